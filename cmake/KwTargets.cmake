@@ -1,0 +1,18 @@
+# One test program per top folder, labelled with the folder's name so that
+# `ctest -L raster` runs one library's tests.
+function(kw_test_program name label)
+  add_executable(${name})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A shared library of the system, with headers found from the project root
+# ("platform/CString.h", "raster/KWFrameBuffer.h").
+function(kw_shared_library name)
+  add_library(${name} SHARED)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()

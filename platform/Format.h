@@ -1,0 +1,14 @@
+#pragma once
+// printf-style formatting as the Windows C run-time does it, for UTF-16 and
+// for 8-bit format strings: %d %i %u %x %X %o %c %s %S %ls %hs %f %e %g %p
+// %%, flags - 0 + space #, width and precision (also *), length prefixes
+// h l ll I64. %s takes a string of the format's own width and %S the other
+// width; numbers are always written in the "C" locale.
+
+#include <cstdarg>
+#include <string>
+
+std::u16string KwFormatV(const char16_t* pszFormat, va_list args);
+std::string KwFormatVA(const char* pszFormat, va_list args);
+std::u16string KwFormat(const char16_t* pszFormat, ...);
+std::string KwFormatA(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
