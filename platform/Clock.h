@@ -1,0 +1,29 @@
+#pragma once
+// Time as the system reads it: local time with milliseconds, the tick
+// count, a high-resolution counter and sleeping. Everything goes through
+// one replaceable clock so that tests can fix the date and time.
+
+#include <cstdint>
+
+#include "platform/WinTypes.h"
+
+class IKwClock {
+public:
+    virtual ~IKwClock() = default;
+    virtual void GetLocalTime(SYSTEMTIME* pTime) = 0;
+    virtual DWORD GetTickCount() = 0;            // milliseconds, wraps at 2^32
+    virtual int64_t QueryPerformanceCounter() = 0;
+    virtual int64_t QueryPerformanceFrequency() = 0;
+    virtual void Sleep(DWORD dwMilliseconds) = 0;
+};
+
+// The clock in use (the real one unless a test installed another).
+IKwClock& KwClock();
+// Installs pClock for the whole process; nullptr restores the real clock.
+// The caller keeps ownership and uninstalls it before destroying it.
+void KwSetClock(IKwClock* pClock);
+
+// The Windows-shaped entry points callers use.
+inline void GetLocalTime(SYSTEMTIME* pTime) { KwClock().GetLocalTime(pTime); }
+inline DWORD GetTickCount() { return KwClock().GetTickCount(); }
+inline void Sleep(DWORD dwMilliseconds) { KwClock().Sleep(dwMilliseconds); }
