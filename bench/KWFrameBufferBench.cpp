@@ -1,0 +1,166 @@
+// Whole-frame operations of CKWFrameBuffer. Beside each figure stand two
+// references for the same frame size, measured once per size in the same
+// run: memcpy_ms (a plain copy of the frame's bytes, the memory bound) and
+// pixman_over_ms (pixman's OVER composite), so the ratios read off at once.
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include "raster/KWFrameBuffer.h"
+#include "raster/KWGrayBitmap.h"
+
+namespace {
+
+// Mixed alphas so that the compositing loops take every path.
+void FillPattern(CKWFrameBuffer& fb)
+{
+    uint32_t seed = 1;
+    DWORD* p = fb.GetBufferDWord();
+    for (DWORD i = 0; i < fb.GetSize() / 4; ++i) {
+        seed = seed * 214013 + 2531011;
+        p[i] = seed;
+    }
+}
+
+template <class F>
+double BestMs(F&& run)
+{
+    double best = 1e30;
+    for (int i = 0; i < 7; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+struct CReference {
+    double dMemcpyMs;
+    double dPixmanMs;
+};
+
+const CReference& ReferenceFor(int w, int h)
+{
+    static std::map<std::pair<int, int>, CReference> cache;
+    const auto key = std::make_pair(w, h);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::vector<uint32_t> src(n), dst(n);
+    uint32_t seed = 3;
+    for (auto& p : src) p = (seed = seed * 214013 + 2531011);
+    CReference ref{};
+    ref.dMemcpyMs = BestMs([&] {
+        std::memcpy(dst.data(), src.data(), n * 4);
+        benchmark::DoNotOptimize(dst.data());
+    });
+    pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, src.data(), w * 4);
+    pixman_image_t* pd = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, dst.data(), w * 4);
+    ref.dPixmanMs = BestMs([&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, w, h);
+        benchmark::DoNotOptimize(dst.data());
+    });
+    pixman_image_unref(ps);
+    pixman_image_unref(pd);
+    return cache.emplace(key, ref).first->second;
+}
+
+void AddReferences(benchmark::State& state, int w, int h)
+{
+    const CReference& ref = ReferenceFor(w, h);
+    state.counters["memcpy_ms"] = ref.dMemcpyMs;
+    state.counters["pixman_over_ms"] = ref.dPixmanMs;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
+}
+
+void BM_FbCopy(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const LONG mode = static_cast<LONG>(state.range(2));
+    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
+    FillPattern(src);
+    for (auto _ : state) {
+        dst.FbCopy(&src, 0, 0, w, h, 0, 0, mode, nullptr);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+    }
+    AddReferences(state, w, h);
+}
+
+void BM_FbCopyMask(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
+    FillPattern(src);
+    CKWGrayBitmap mask;
+    mask.Create(w, h);
+    for (DWORD i = 0; i < mask.m_dwSize; ++i) mask.m_pData[i] = static_cast<BYTE>(i * 7);
+    for (auto _ : state) {
+        dst.FbCopyMask(&src, &mask, 0, 0, w, h, 0, 0, nullptr);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+    }
+    AddReferences(state, w, h);
+}
+
+void BM_ClearCol(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    CKWFrameBuffer fb(w, h, 1);
+    for (auto _ : state) {
+        fb.ClearCol(0x80102030);
+        benchmark::DoNotOptimize(fb.GetBufferByte());
+    }
+    AddReferences(state, w, h);
+}
+
+void BM_MakeLuminanceKey(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    CKWFrameBuffer fb(w, h, 1);
+    FillPattern(fb);
+    for (auto _ : state) {
+        fb.MakeLuminanceKey(16, 219);
+        benchmark::DoNotOptimize(fb.GetBufferByte());
+    }
+    AddReferences(state, w, h);
+}
+
+// range(2) 0: the frame shrunk to half (area averaging); 1: a half-size
+// picture enlarged to the frame (cubic).
+void BM_SizeChange(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const bool bUp = state.range(2) != 0;
+    CKWFrameBuffer src(bUp ? w / 2 : w, bUp ? h / 2 : h, 1), dst;
+    FillPattern(src);
+    for (auto _ : state) {
+        src.SizeChange(&dst, bUp ? w : w / 2, bUp ? h : h / 2);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+    }
+    AddReferences(state, w, h);
+}
+
+void Sizes(benchmark::internal::Benchmark* b, std::vector<int64_t> extra)
+{
+    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        if (extra.empty()) b->Args({w, h});
+        for (int64_t e : extra) b->Args({w, h, e});
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FbCopy)->ArgNames({"w", "h", "mode"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
+BENCHMARK(BM_FbCopyMask)->ArgNames({"w", "h"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_ClearCol)->ArgNames({"w", "h"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_MakeLuminanceKey)->ArgNames({"w", "h"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_SizeChange)->ArgNames({"w", "h", "up"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
+
+BENCHMARK_MAIN();

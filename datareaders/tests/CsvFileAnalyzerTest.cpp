@@ -1,0 +1,4 @@
+#include "datareaders/CsvFileAnalyzer.h"
+
+#include <gtest/gtest.h>
+TEST(CsvFileAnalyzer, Placeholder) {}

@@ -1,0 +1,66 @@
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+int64_t MonotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+class CRealClock final : public IKwClock {
+public:
+    void GetLocalTime(SYSTEMTIME* pTime) override
+    {
+        if (pTime == nullptr) return;
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        tm local{};
+        localtime_r(&ts.tv_sec, &local);
+        pTime->wYear = static_cast<WORD>(local.tm_year + 1900);
+        pTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
+        pTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+        pTime->wDay = static_cast<WORD>(local.tm_mday);
+        pTime->wHour = static_cast<WORD>(local.tm_hour);
+        pTime->wMinute = static_cast<WORD>(local.tm_min);
+        // A leap second shows as 59, as Windows never reports 60.
+        pTime->wSecond = static_cast<WORD>(local.tm_sec > 59 ? 59 : local.tm_sec);
+        pTime->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
+    }
+
+    DWORD GetTickCount() override
+    {
+        return static_cast<DWORD>(static_cast<uint64_t>(MonotonicNs() / 1000000));
+    }
+
+    int64_t QueryPerformanceCounter() override { return MonotonicNs(); }
+    int64_t QueryPerformanceFrequency() override { return 1000000000; }
+
+    void Sleep(DWORD dwMilliseconds) override
+    {
+        timespec ts{static_cast<time_t>(dwMilliseconds / 1000), static_cast<long>(dwMilliseconds % 1000) * 1000000};
+        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+        }
+    }
+};
+
+CRealClock s_realClock;
+std::atomic<IKwClock*> s_pClock{nullptr};
+
+} // namespace
+
+IKwClock& KwClock()
+{
+    IKwClock* p = s_pClock.load(std::memory_order_acquire);
+    return p ? *p : s_realClock;
+}
+
+void KwSetClock(IKwClock* pClock)
+{
+    s_pClock.store(pClock, std::memory_order_release);
+}

@@ -1,0 +1,14 @@
+target_sources(KwPlatform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/File.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WinPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProfileIni.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafeWrite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
+)
+target_sources(platform_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ArchiveTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WinPathTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RegistryTest.cpp
+)

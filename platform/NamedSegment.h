@@ -1,0 +1,46 @@
+#pragma once
+// Internal to the platform layer: the folder where this user's programs
+// meet, and named shared segments with the lifetime of Windows kernel
+// objects (the name goes away with its last holder), on which shared
+// memory, named mutexes and named events are built.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kw {
+
+// $XDG_RUNTIME_DIR/kwcaption (or /tmp/kwcaption-<uid> without it), made
+// with mode 0700 and refused when it is not a folder of this user that
+// only this user can enter. Empty when no such folder can be had.
+std::string IpcFolder();
+
+class CNamedSegment {
+public:
+    CNamedSegment() = default;
+    CNamedSegment(const CNamedSegment&) = delete;
+    CNamedSegment& operator=(const CNamedSegment&) = delete;
+    ~CNamedSegment() { Close(); }
+
+    // Opens the segment strKind/name. A missing one is made (cbCreate
+    // zero bytes, then fnInit runs on it before any other process can
+    // open it) when bCreate is set, else the call fails. An existing one
+    // keeps its own size. A segment that no process holds any more is
+    // treated as missing, as Windows frees an object with its last handle.
+    bool Open(std::string_view strKind, std::u16string_view name, uint64_t cbCreate, bool bCreate,
+              const std::function<bool(int fd)>& fnInit = {});
+    void Close();
+
+    bool AlreadyExisted() const { return m_bExisted; }
+    uint64_t Size() const { return m_cbSize; }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    bool m_bExisted = false;
+    uint64_t m_cbSize = 0;
+    std::string m_strShmName;
+};
+
+} // namespace kw

@@ -1,0 +1,271 @@
+#include "platform/Process.h"
+
+#include "platform/CodePage.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// Children let go of while still running; reaped whenever a later child
+// starts, so no zombie outlives the next start.
+std::mutex s_orphansLock;
+std::vector<int> s_orphans;
+
+void ReapOrphans()
+{
+    std::lock_guard lock(s_orphansLock);
+    std::erase_if(s_orphans, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+DWORD ExitCodeOf(int nStatus)
+{
+    if (WIFEXITED(nStatus))
+        return static_cast<DWORD>(WEXITSTATUS(nStatus));
+    if (WIFSIGNALED(nStatus))
+        return 128 + static_cast<DWORD>(WTERMSIG(nStatus));
+    return 0;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string_view WithoutExe(std::string_view s)
+{
+    if (s.size() > 4 && EqualsNoCase(s.substr(s.size() - 4), ".exe"))
+        s.remove_suffix(4);
+    return s;
+}
+
+} // namespace
+
+CKwProcess::~CKwProcess()
+{
+    if (m_pid > 0 && !m_bEnded && !Reap(false)) {
+        std::lock_guard lock(s_orphansLock);
+        s_orphans.push_back(m_pid);
+    }
+    if (m_pidfd >= 0)
+        close(m_pidfd);
+}
+
+BOOL CKwProcess::CreateProcess(const CString& strPath, const std::vector<CString>& args, const KW_STARTUPINFO* pStartup)
+{
+    if (m_pid > 0 || strPath.IsEmpty())
+        return FALSE;
+    ReapOrphans();
+    const std::string strFile = kw::Utf16ToUtf8(strPath.str());
+    std::vector<std::string> argStore;
+    for (const CString& s : args)
+        argStore.push_back(kw::Utf16ToUtf8(s.str()));
+    if (argStore.empty())
+        argStore.push_back(strFile);
+    std::vector<char*> argv;
+    for (std::string& s : argStore)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string strDir;
+    if (pStartup) {
+        const int fds[3] = {pStartup->hStdInput, pStartup->hStdOutput, pStartup->hStdError};
+        for (int i = 0; i < 3; ++i) {
+            if (fds[i] >= 0)
+                posix_spawn_file_actions_adddup2(&actions, fds[i], i);
+        }
+        if (!pStartup->strCurrentDirectory.IsEmpty()) {
+            strDir = kw::Utf16ToUtf8(pStartup->strCurrentDirectory.str());
+            posix_spawn_file_actions_addchdir_np(&actions, strDir.c_str());
+        }
+    }
+    pid_t pid = 0;
+    const int r = posix_spawn(&pid, strFile.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0)
+        return FALSE;
+    m_pid = pid;
+    m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    m_bEnded = false;
+    m_dwExitCode = STILL_ACTIVE;
+    return TRUE;
+}
+
+bool CKwProcess::Reap(bool bBlock)
+{
+    if (m_bEnded)
+        return true;
+    int nStatus = 0;
+    pid_t r;
+    do {
+        r = waitpid(m_pid, &nStatus, bBlock ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r != m_pid)
+        return false;
+    m_bEnded = true;
+    m_dwExitCode = (m_bTerminated && WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL)
+        ? m_uTerminateCode : ExitCodeOf(nStatus);
+    return true;
+}
+
+DWORD CKwProcess::WaitForSingleObject(DWORD dwMilliseconds)
+{
+    if (m_pid <= 0)
+        return WAIT_FAILED;
+    if (Reap(false))
+        return WAIT_OBJECT_0;
+    if (dwMilliseconds == INFINITE)
+        return Reap(true) ? WAIT_OBJECT_0 : WAIT_FAILED;
+    if (m_pidfd < 0)
+        return WAIT_FAILED;
+    // The pid file descriptor becomes readable when the child ends.
+    pollfd pfd {m_pidfd, POLLIN, 0};
+    int r;
+    do {
+        r = poll(&pfd, 1, static_cast<int>(dwMilliseconds > 0x7FFFFFFF ? 0x7FFFFFFF : dwMilliseconds));
+    } while (r < 0 && errno == EINTR);
+    if (r > 0 && Reap(true))
+        return WAIT_OBJECT_0;
+    return r == 0 ? WAIT_TIMEOUT : WAIT_FAILED;
+}
+
+BOOL CKwProcess::GetExitCodeProcess(DWORD* pdwExitCode)
+{
+    if (m_pid <= 0 || !pdwExitCode)
+        return FALSE;
+    Reap(false);
+    *pdwExitCode = m_bEnded ? m_dwExitCode : STILL_ACTIVE;
+    return TRUE;
+}
+
+BOOL CKwProcess::TerminateProcess(UINT uExitCode)
+{
+    if (m_pid <= 0 || m_bEnded)
+        return FALSE;
+    m_bTerminated = true;
+    m_uTerminateCode = uExitCode;
+    return kill(m_pid, SIGKILL) == 0 ? TRUE : FALSE;
+}
+
+BOOL KwCreatePipe(int* phReadPipe, int* phWritePipe)
+{
+    int fds[2];
+    if (!phReadPipe || !phWritePipe || pipe2(fds, O_CLOEXEC) != 0)
+        return FALSE;
+    *phReadPipe = fds[0];
+    *phWritePipe = fds[1];
+    return TRUE;
+}
+
+BOOL KwReadPipe(int hPipe, void* pBuffer, DWORD cb, DWORD* pcbRead)
+{
+    DWORD cbDone = 0;
+    while (cbDone < cb) {
+        ssize_t n = read(hPipe, static_cast<char*>(pBuffer) + cbDone, cb - cbDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (pcbRead)
+                *pcbRead = cbDone;
+            return FALSE;
+        }
+        if (n == 0)
+            break;
+        cbDone += static_cast<DWORD>(n);
+    }
+    if (pcbRead)
+        *pcbRead = cbDone;
+    return TRUE;
+}
+
+BOOL KwWritePipe(int hPipe, const void* pBuffer, DWORD cb)
+{
+    // A reader that has gone must give FALSE, not end this process.
+    sigset_t pipeSet, oldSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
+    DWORD cbDone = 0;
+    bool bOk = true;
+    while (cbDone < cb) {
+        ssize_t n = write(hPipe, static_cast<const char*>(pBuffer) + cbDone, cb - cbDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            bOk = false;
+            break;
+        }
+        cbDone += static_cast<DWORD>(n);
+    }
+    if (!bOk && errno == EPIPE) {
+        // Drop the SIGPIPE this thread now has pending before unblocking.
+        timespec zero {};
+        sigtimedwait(&pipeSet, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+    return bOk ? TRUE : FALSE;
+}
+
+void KwClosePipe(int hPipe)
+{
+    if (hPipe >= 0)
+        close(hPipe);
+}
+
+std::vector<DWORD> KwFindProcesses(const char16_t* pszProgramName)
+{
+    std::vector<DWORD> pids;
+    if (!pszProgramName || !*pszProgramName)
+        return pids;
+    const std::string strWanted = kw::Utf16ToUtf8(pszProgramName);
+    const std::string_view wanted = WithoutExe(strWanted);
+    DIR* pDir = opendir("/proc");
+    if (!pDir)
+        return pids;
+    while (dirent* pEnt = readdir(pDir)) {
+        char* pEnd = nullptr;
+        const long nPid = strtol(pEnt->d_name, &pEnd, 10);
+        if (nPid <= 0 || *pEnd != '\0')
+            continue;
+        const std::string strProc = std::string("/proc/") + pEnt->d_name;
+        struct stat st {};
+        if (stat(strProc.c_str(), &st) != 0 || st.st_uid != getuid())
+            continue;
+        char szExe[4096];
+        const ssize_t n = readlink((strProc + "/exe").c_str(), szExe, sizeof szExe - 1);
+        if (n <= 0)
+            continue;
+        std::string_view exe(szExe, static_cast<size_t>(n));
+        if (exe.ends_with(" (deleted)"))
+            exe.remove_suffix(10);
+        const size_t nSlash = exe.rfind('/');
+        if (nSlash != std::string_view::npos)
+            exe.remove_prefix(nSlash + 1);
+        if (EqualsNoCase(WithoutExe(exe), wanted))
+            pids.push_back(static_cast<DWORD>(nPid));
+    }
+    closedir(pDir);
+    return pids;
+}

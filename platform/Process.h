@@ -1,0 +1,68 @@
+#pragma once
+// Child processes: started from a program path with an argument vector
+// (posix_spawn; never a shell string, never a search along PATH), waited
+// for with a time-out, with their exit code; anonymous pipes to a child;
+// and the running processes of a program name.
+
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Wait.h"
+#include "platform/WinTypes.h"
+
+constexpr DWORD STILL_ACTIVE = 259;
+
+// Handles a child gets as its standard streams (-1: inherit ours), and
+// the folder it starts in (empty: ours).
+struct KW_STARTUPINFO {
+    int hStdInput = -1;
+    int hStdOutput = -1;
+    int hStdError = -1;
+    CString strCurrentDirectory;
+};
+
+class CKwProcess {
+public:
+    CKwProcess() = default;
+    CKwProcess(const CKwProcess&) = delete;
+    CKwProcess& operator=(const CKwProcess&) = delete;
+    // Lets go of the child without ending it, as closing a process handle
+    // does; a child that ends later is still reaped.
+    ~CKwProcess();
+
+    // strPath is the program file itself (a local path); args is the whole
+    // argument vector, args[0] included (empty: the path alone).
+    BOOL CreateProcess(const CString& strPath, const std::vector<CString>& args,
+                       const KW_STARTUPINFO* pStartup = nullptr);
+    // WAIT_OBJECT_0 once the child has ended, else WAIT_TIMEOUT (or
+    // WAIT_FAILED without a child).
+    DWORD WaitForSingleObject(DWORD dwMilliseconds);
+    // STILL_ACTIVE while running; the exit status, or 128 + the signal
+    // number for a child ended by a signal (the code given to
+    // TerminateProcess when it was that).
+    BOOL GetExitCodeProcess(DWORD* pdwExitCode);
+    BOOL TerminateProcess(UINT uExitCode);
+    DWORD GetProcessId() const { return static_cast<DWORD>(m_pid); }
+
+private:
+    bool Reap(bool bBlock);
+    int m_pid = 0;
+    int m_pidfd = -1;
+    bool m_bEnded = false;
+    DWORD m_dwExitCode = STILL_ACTIVE;
+    bool m_bTerminated = false;
+    UINT m_uTerminateCode = 0;
+};
+
+// Both ends close on exec; hand an end to a child through KW_STARTUPINFO.
+BOOL KwCreatePipe(int* phReadPipe, int* phWritePipe);
+// Reads up to cb bytes (fewer at the end of the pipe; 0 when the writer
+// closed). FALSE on an error.
+BOOL KwReadPipe(int hPipe, void* pBuffer, DWORD cb, DWORD* pcbRead);
+// Writes all cb bytes; FALSE when the reader has gone.
+BOOL KwWritePipe(int hPipe, const void* pBuffer, DWORD cb);
+void KwClosePipe(int hPipe);
+
+// Ids of this user's running processes whose program file is named
+// pszProgramName (without regard to case, with or without ".exe").
+std::vector<DWORD> KwFindProcesses(const char16_t* pszProgramName);

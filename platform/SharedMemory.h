@@ -1,0 +1,51 @@
+#pragma once
+// Named shared memory with the semantics of CreateFileMapping,
+// OpenFileMapping and MapViewOfFile: create-or-open, a flag telling
+// whether the name already existed, and the section living as long as
+// some process holds it. Sections are this user's alone (mode 0600).
+//
+// The real size of an opened section is known, and a view larger than the
+// section is refused, so a reader never reads past its end whatever size
+// a message announced.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/NamedSegment.h"
+#include "platform/WinTypes.h"
+
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
+
+class CKwSharedMemory {
+public:
+    CKwSharedMemory() = default;
+    CKwSharedMemory(const CKwSharedMemory&) = delete;
+    CKwSharedMemory& operator=(const CKwSharedMemory&) = delete;
+    ~CKwSharedMemory() { Close(); }
+
+    // Creates the section cbSize bytes long (zero-filled), or opens the
+    // existing one of that name with its own size (AlreadyExisted() then
+    // tells so). A null or empty name gives a section of this process
+    // alone. Size 0 fails.
+    BOOL CreateFileMapping(const char16_t* pszName, uint64_t cbSize);
+    // Opens an existing section; fails when none of that name exists.
+    BOOL OpenFileMapping(const char16_t* pszName);
+    // Maps cb bytes from dwOffset (cb 0: up to the end). Refused (null)
+    // when the range goes past the section's end.
+    void* MapViewOfFile(DWORD dwDesiredAccess, uint64_t dwOffset = 0, size_t cb = 0);
+    BOOL UnmapViewOfFile(const void* pView);
+    // Unmaps every view and lets go of the section.
+    void Close();
+
+    BOOL IsOpen() const { return m_segment.Fd() >= 0; }
+    BOOL AlreadyExisted() const { return m_segment.AlreadyExisted(); }
+    uint64_t GetSize() const { return m_segment.Size(); }
+
+private:
+    struct CView { void* pBase; size_t cbMapped; const void* pUser; };
+    kw::CNamedSegment m_segment;
+    std::vector<CView> m_views;
+};

@@ -1,0 +1,363 @@
+#include "platform/WinPath.h"
+
+#include "platform/CodePage.h"
+#include "platform/ProfileIni.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+bool IsSep(char16_t ch) { return ch == u'\\' || ch == u'/'; }
+
+bool IsDriveLetter(char16_t ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
+
+std::vector<std::u16string> SplitComponents(std::u16string_view s)
+{
+    std::vector<std::u16string> parts;
+    std::u16string cur;
+    for (char16_t ch : s) {
+        if (IsSep(ch)) {
+            if (!cur.empty()) parts.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    if (!cur.empty()) parts.push_back(std::move(cur));
+    return parts;
+}
+
+// Below a drive or share root Windows drops "." and stops ".." at the root,
+// so "D:\..\..\etc" is "D:\etc"; mapping must never climb out of the folder
+// the root maps to.
+std::string JoinUnderRoot(std::string strRoot, const std::vector<std::u16string>& parts)
+{
+    std::vector<const std::u16string*> kept;
+    for (const auto& p : parts) {
+        if (p == u".") continue;
+        if (p == u"..") {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(&p);
+    }
+    for (const auto* p : kept) {
+        if (strRoot.empty() || strRoot.back() != '/') strRoot += '/';
+        strRoot += kw::Utf16ToUtf8(*p);
+    }
+    return strRoot;
+}
+
+struct CPathMapSettings {
+    std::string strRoot;
+    struct timespec mtime = {};
+    off_t size = -1;
+    bool bLoaded = false;
+    std::vector<std::pair<CString, std::string>> drives;  // letter -> folder
+    std::vector<std::pair<CString, std::string>> uncs;    // \\server\share -> folder
+};
+
+std::vector<std::pair<CString, std::string>> ReadMapSection(const CString& strFile, const char16_t* pszSection)
+{
+    std::vector<std::pair<CString, std::string>> result;
+    std::u16string keys(32768, u'\0');
+    DWORD n = GetPrivateProfileString(pszSection, nullptr, u"", keys.data(), static_cast<DWORD>(keys.size()), strFile);
+    keys.resize(n);
+    size_t pos = 0;
+    while (pos < keys.size()) {
+        size_t e = keys.find(u'\0', pos);
+        if (e == std::u16string::npos) e = keys.size();
+        CString key(keys.substr(pos, e - pos));
+        pos = e + 1;
+        if (key.IsEmpty()) continue;
+        CString value = kw::GetIniString(pszSection, key, u"", strFile);
+        if (!value.IsEmpty()) result.emplace_back(key, value.ToUtf8());
+    }
+    return result;
+}
+
+// The map file is read again only when it changes.
+void CurrentSettings(CPathMapSettings& out)
+{
+    static std::mutex s_mutex;
+    static CPathMapSettings s_cache;
+    std::string strRoot = kw::KwRootFolder();
+    std::string strFile = strRoot + "/PathMap.ini";
+    struct stat st {};
+    bool bExists = ::stat(strFile.c_str(), &st) == 0;
+    std::lock_guard lock(s_mutex);
+    if (!s_cache.bLoaded || s_cache.strRoot != strRoot || (bExists ? st.st_size : -1) != s_cache.size ||
+        (bExists && (st.st_mtim.tv_sec != s_cache.mtime.tv_sec || st.st_mtim.tv_nsec != s_cache.mtime.tv_nsec))) {
+        CPathMapSettings fresh;
+        fresh.strRoot = strRoot;
+        fresh.bLoaded = true;
+        if (bExists) {
+            fresh.size = st.st_size;
+            fresh.mtime = st.st_mtim;
+            CString strIni(strFile);
+            fresh.drives = ReadMapSection(strIni, u"Drives");
+            fresh.uncs = ReadMapSection(strIni, u"UNC");
+        }
+        s_cache = std::move(fresh);
+    }
+    out = s_cache;
+}
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return CString(a).CompareNoCase(CString(b)) == 0;
+}
+
+} // namespace
+
+namespace kw {
+
+std::string KwRootFolder()
+{
+    const char* pszRoot = std::getenv("KW_ROOT");
+    std::string strRoot;
+    if (pszRoot && *pszRoot) {
+        strRoot = pszRoot;
+    } else {
+        const char* pszHome = std::getenv("HOME");
+        strRoot = std::string(pszHome && *pszHome ? pszHome : "/tmp") + "/.local/share/kwcaption";
+    }
+    while (strRoot.size() > 1 && strRoot.back() == '/') strRoot.pop_back();
+    return strRoot;
+}
+
+std::string MapPath(const CString& strPath)
+{
+    const std::u16string& s = strPath.str();
+    if (s.empty()) return std::string();
+    if (s[0] == u'/') return Utf16ToUtf8(s);
+
+    if (s.size() >= 2 && s[0] == u'\\' && IsSep(s[1])) {
+        auto parts = SplitComponents(s);
+        if (parts.empty()) return std::string();
+        CPathMapSettings settings;
+        CurrentSettings(settings);
+        // The longest configured prefix wins: "\\server\share" before "\\server".
+        for (size_t nTake = std::min<size_t>(2, parts.size()); nTake >= 1; --nTake) {
+            CString strPrefix(u"\\\\");
+            for (size_t i = 0; i < nTake; ++i) {
+                if (i) strPrefix += u'\\';
+                strPrefix += CString(parts[i]);
+            }
+            for (const auto& [key, folder] : settings.uncs) {
+                CString k(key);
+                k.TrimRight(u"\\/");
+                if (k.CompareNoCase(strPrefix) == 0)
+                    return JoinUnderRoot(folder, {parts.begin() + nTake, parts.end()});
+            }
+        }
+        std::string strBase = settings.strRoot + "/unc/" + Utf16ToUtf8(parts[0]);
+        if (parts.size() >= 2) strBase += "/" + Utf16ToUtf8(parts[1]);
+        return JoinUnderRoot(strBase, {parts.begin() + std::min<size_t>(2, parts.size()), parts.end()});
+    }
+
+    char16_t chDrive = 0;
+    std::u16string_view rest = s;
+    if (s.size() >= 2 && IsDriveLetter(s[0]) && s[1] == u':') {
+        chDrive = s[0];
+        rest = std::u16string_view(s).substr(2);
+    } else if (IsSep(s[0])) {
+        chDrive = u'C';  // rooted without a drive: the system drive
+    }
+    if (!chDrive) {
+        std::string strRel = Utf16ToUtf8(s);
+        std::replace(strRel.begin(), strRel.end(), '\\', '/');
+        return strRel;
+    }
+    if (chDrive >= u'a' && chDrive <= u'z') chDrive = static_cast<char16_t>(chDrive - u'a' + u'A');
+    CPathMapSettings settings;
+    CurrentSettings(settings);
+    std::string strBase = settings.strRoot + "/" + static_cast<char>(chDrive);
+    for (const auto& [key, folder] : settings.drives) {
+        CString k(key);
+        k.TrimRight(u":");
+        if (k.GetLength() == 1 && CString(chDrive).CompareNoCase(k) == 0) {
+            strBase = folder;
+            break;
+        }
+    }
+    return JoinUnderRoot(strBase, SplitComponents(rest));
+}
+
+std::string ResolveCase(const std::string& strLocal)
+{
+    if (strLocal.empty()) return strLocal;
+    std::string strCur = strLocal[0] == '/' ? "/" : "";
+    std::vector<std::string> parts;
+    {
+        size_t pos = 0;
+        while (pos <= strLocal.size()) {
+            size_t e = strLocal.find('/', pos);
+            if (e == std::string::npos) e = strLocal.size();
+            if (e > pos) parts.push_back(strLocal.substr(pos, e - pos));
+            pos = e + 1;
+        }
+    }
+    bool bTrailingSep = strLocal.size() > 1 && strLocal.back() == '/';
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        std::string strExact = strCur + part;
+        struct stat st {};
+        std::string strNext;
+        if (::lstat(strExact.c_str(), &st) == 0 || part == "." || part == "..") {
+            strNext = strExact;
+        } else {
+            DIR* pDir = ::opendir(strCur.empty() ? "." : strCur.c_str());
+            std::string strBest;
+            if (pDir) {
+                while (dirent* pEnt = ::readdir(pDir)) {
+                    std::string name = pEnt->d_name;
+                    if (name == "." || name == "..") continue;
+                    // Several spellings of one name: take the smallest so
+                    // that every caller resolves to the same file.
+                    if (SameNoCase(name, part) && (strBest.empty() || name < strBest)) strBest = name;
+                }
+                ::closedir(pDir);
+            }
+            if (strBest.empty()) {
+                for (size_t j = i; j < parts.size(); ++j) {
+                    strCur += parts[j];
+                    if (j + 1 < parts.size()) strCur += '/';
+                }
+                if (bTrailingSep) strCur += '/';
+                return strCur;
+            }
+            strNext = strCur + strBest;
+        }
+        strCur = strNext;
+        if (i + 1 < parts.size()) strCur += '/';
+    }
+    if (bTrailingSep) strCur += '/';
+    return strCur;
+}
+
+std::string LocalPath(const CString& strPath)
+{
+    return ResolveCase(MapPath(strPath));
+}
+
+void SplitPath(const CString& strPath, CString* pDrive, CString* pDir, CString* pFname, CString* pExt)
+{
+    std::u16string_view s = strPath.str();
+    std::u16string_view drive, dir, fname, ext;
+    if (s.size() >= 2 && s[1] == u':') {
+        drive = s.substr(0, 2);
+        s.remove_prefix(2);
+    }
+    size_t nLastSep = std::u16string_view::npos;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (IsSep(s[i])) nLastSep = i;
+    if (nLastSep != std::u16string_view::npos) {
+        dir = s.substr(0, nLastSep + 1);
+        s.remove_prefix(nLastSep + 1);
+    }
+    size_t nDot = s.rfind(u'.');
+    if (nDot != std::u16string_view::npos) {
+        fname = s.substr(0, nDot);
+        ext = s.substr(nDot);
+    } else {
+        fname = s;
+    }
+    if (pDrive) *pDrive = CString(drive);
+    if (pDir) *pDir = CString(dir);
+    if (pFname) *pFname = CString(fname);
+    if (pExt) *pExt = CString(ext);
+}
+
+CString MakePath(const char16_t* pszDrive, const char16_t* pszDir, const char16_t* pszFname, const char16_t* pszExt)
+{
+    CString r;
+    if (pszDrive && *pszDrive) {
+        r += pszDrive[0];
+        r += u':';
+    }
+    if (pszDir && *pszDir) {
+        r += pszDir;
+        if (!IsSep(r.str().back())) r += u'\\';
+    }
+    if (pszFname) r += pszFname;
+    if (pszExt && *pszExt) {
+        if (*pszExt != u'.') r += u'.';
+        r += pszExt;
+    }
+    return r;
+}
+
+} // namespace kw
+
+namespace {
+
+bool CopyOut(char16_t* pDst, size_t nDst, const CString& s)
+{
+    if (!pDst) return true;
+    if (static_cast<size_t>(s.GetLength()) + 1 > nDst) return false;
+    std::memcpy(pDst, s.GetString(), (s.GetLength() + 1) * sizeof(char16_t));
+    return true;
+}
+
+void Clear(char16_t* p, size_t n)
+{
+    if (p && n) *p = 0;
+}
+
+void CopyCut(char16_t* pDst, size_t nDst, const CString& s)
+{
+    if (!pDst || !nDst) return;
+    size_t n = std::min<size_t>(s.GetLength(), nDst - 1);
+    std::memcpy(pDst, s.GetString(), n * sizeof(char16_t));
+    pDst[n] = 0;
+}
+
+} // namespace
+
+int _wsplitpath_s(const char16_t* pszPath, char16_t* pDrive, size_t nDrive, char16_t* pDir, size_t nDir,
+                  char16_t* pFname, size_t nFname, char16_t* pExt, size_t nExt)
+{
+    Clear(pDrive, nDrive), Clear(pDir, nDir), Clear(pFname, nFname), Clear(pExt, nExt);
+    if (!pszPath || (pDrive && !nDrive) || (pDir && !nDir) || (pFname && !nFname) || (pExt && !nExt)) return EINVAL;
+    CString drive, dir, fname, ext;
+    kw::SplitPath(CString(pszPath), &drive, &dir, &fname, &ext);
+    if (!CopyOut(pDrive, nDrive, drive) || !CopyOut(pDir, nDir, dir) || !CopyOut(pFname, nFname, fname) ||
+        !CopyOut(pExt, nExt, ext)) {
+        Clear(pDrive, nDrive), Clear(pDir, nDir), Clear(pFname, nFname), Clear(pExt, nExt);
+        return ERANGE;
+    }
+    return 0;
+}
+
+void _wsplitpath(const char16_t* pszPath, char16_t* pDrive, char16_t* pDir, char16_t* pFname, char16_t* pExt)
+{
+    CString drive, dir, fname, ext;
+    kw::SplitPath(CString(pszPath), &drive, &dir, &fname, &ext);
+    CopyCut(pDrive, _MAX_DRIVE, drive);
+    CopyCut(pDir, _MAX_DIR, dir);
+    CopyCut(pFname, _MAX_FNAME, fname);
+    CopyCut(pExt, _MAX_EXT, ext);
+}
+
+int _wmakepath_s(char16_t* pPath, size_t nPath, const char16_t* pszDrive, const char16_t* pszDir,
+                 const char16_t* pszFname, const char16_t* pszExt)
+{
+    if (!pPath || !nPath) return EINVAL;
+    *pPath = 0;
+    return CopyOut(pPath, nPath, kw::MakePath(pszDrive, pszDir, pszFname, pszExt)) ? 0 : ERANGE;
+}
+
+void _wmakepath(char16_t* pPath, const char16_t* pszDrive, const char16_t* pszDir, const char16_t* pszFname,
+                const char16_t* pszExt)
+{
+    CopyCut(pPath, _MAX_PATH, kw::MakePath(pszDrive, pszDir, pszFname, pszExt));
+}

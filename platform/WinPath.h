@@ -1,0 +1,58 @@
+#pragma once
+// Windows paths as the system stores them ("D:\Caption\A\001\A001.qvo",
+// "\\server\share\x") and the local paths they stand for.
+//
+// The drive map is a setting: the INI file "PathMap.ini" in $KW_ROOT, with
+//   [Drives]  D=/srv/caption          (a drive letter to a local folder)
+//   [UNC]     \\server\share=/mnt/x   (a UNC prefix to a local folder)
+// A drive without an entry maps to $KW_ROOT/<letter>, a UNC share without
+// one to $KW_ROOT/unc/<server>/<share>. $KW_ROOT defaults to
+// ~/.local/share/kwcaption. A path that starts with "/" is already local.
+// A path without drive or root stays relative, with "/" separators.
+
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+constexpr int _MAX_PATH = 260;
+constexpr int _MAX_DRIVE = 3;
+constexpr int _MAX_DIR = 256;
+constexpr int _MAX_FNAME = 256;
+constexpr int _MAX_EXT = 256;
+
+namespace kw {
+
+// $KW_ROOT, or ~/.local/share/kwcaption; no trailing "/".
+std::string KwRootFolder();
+
+// The local form of a stored path, without looking at the disk.
+std::string MapPath(const CString& strPath);
+
+// The local form with every existing component found without regard to
+// case when the exact name is missing; the first component that exists in
+// no case and everything after it stay as written. Use it for every open,
+// create, delete and listing.
+std::string LocalPath(const CString& strPath);
+
+// Case-insensitive resolution of an already local path (see LocalPath).
+std::string ResolveCase(const std::string& strLocal);
+
+// Splits like _wsplitpath: drive "D:" (or empty), folder with its trailing
+// separator, name, extension with its dot. Null outputs are skipped.
+void SplitPath(const CString& strPath, CString* pDrive, CString* pDir, CString* pFname, CString* pExt);
+// Joins like _wmakepath: adds ":" after a one-letter drive, "\" after a
+// folder that lacks a separator and "." before an extension that lacks one.
+CString MakePath(const char16_t* pszDrive, const char16_t* pszDir, const char16_t* pszFname, const char16_t* pszExt);
+
+} // namespace kw
+
+// The C run-time forms. Outputs are cut to their sizes (the _s forms) or to
+// the _MAX_ sizes; the _s forms return 0, or EINVAL/ERANGE and empty outputs.
+int _wsplitpath_s(const char16_t* pszPath, char16_t* pDrive, size_t nDrive, char16_t* pDir, size_t nDir,
+                  char16_t* pFname, size_t nFname, char16_t* pExt, size_t nExt);
+void _wsplitpath(const char16_t* pszPath, char16_t* pDrive, char16_t* pDir, char16_t* pFname, char16_t* pExt);
+int _wmakepath_s(char16_t* pPath, size_t nPath, const char16_t* pszDrive, const char16_t* pszDir,
+                 const char16_t* pszFname, const char16_t* pszExt);
+void _wmakepath(char16_t* pPath, const char16_t* pszDrive, const char16_t* pszDir, const char16_t* pszFname,
+                const char16_t* pszExt);

@@ -1,0 +1,198 @@
+#include "platform/File.h"
+
+#include "FilesTestSupport.h"
+
+#include <fstream>
+
+namespace {
+
+class File : public CTempRootTest {
+protected:
+    CString Path(const char* name) const { return CString(Root() + "/" + name); }
+    void MakeFile(const char* name, const std::string& content = "abc")
+    {
+        std::ofstream(Root() + "/" + name, std::ios::binary) << content;
+    }
+};
+
+int OpenCause(const CString& path, UINT flags)
+{
+    CFile f;
+    CFileException e;
+    return f.Open(path, flags, &e) ? 0 : e.m_cause;
+}
+
+// Access x share of a first open against a second; Windows' rule: each
+// open's access must be allowed by the other's share mode.
+TEST_F(File, ShareModeMatrixInOneProcess)
+{
+    MakeFile("m.bin");
+    const struct { const char* what; UINT first, second; int cause; } cases[] = {
+        {"readers denying writes",          0x20, 0x20, 0},
+        {"writer after deny-write reader",  0x20, 0x41, 11},
+        {"deny-write reader after writer",  0x41, 0x20, 11},
+        {"deny-none reader and writer",     0x40, 0x41, 0},
+        {"two deny-none writers",           0x41, 0x42, 0},
+        {"exclusive after reader",          0x40, 0x12, 11},
+        {"reader after exclusive",          0x12, 0x40, 11},
+        {"share compat is exclusive",       0x00, 0x40, 11},
+        {"deny-read writers together",      0x31, 0x31, 0},
+        {"reader after deny-read",          0x31, 0x40, 11},
+        {"deny-read writer after reader",   0x40, 0x31, 11},
+        {"deny-write writer, deny-none rd", 0x21, 0x40, 0},
+        {"deny-write writer, deny-none wr", 0x21, 0x41, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFile first;
+        ASSERT_TRUE(first.Open(Path("m.bin"), c.first));
+        EXPECT_EQ(OpenCause(Path("m.bin"), c.second), c.cause);
+    }
+    // Every lock went with its file.
+    EXPECT_EQ(OpenCause(Path("m.bin"), 0x12), 0);
+}
+
+TEST_F(File, ShareModesHoldAcrossProcesses)
+{
+    MakeFile("p.bin");
+    {
+        CFile held;
+        ASSERT_TRUE(held.Open(Path("p.bin"), 0x20));  // read, deny write
+        EXPECT_EQ(RunInChild([&] { return OpenCause(Path("p.bin"), 0x20); }), 0);
+        EXPECT_EQ(RunInChild([&] { return OpenCause(Path("p.bin"), 0x1012); }), CFileException::sharingViolation);
+        EXPECT_EQ(RunInChild([&] { return OpenCause(Path("p.bin"), 0x41); }), CFileException::sharingViolation);
+    }
+    CHeldChild child([&] {
+        static CFile f;  // lives until the child ends
+        return f.Open(Path("p.bin"), 0x1012) ? 0 : 1;
+    });
+    ASSERT_EQ(child.Result(), 0);
+    EXPECT_EQ(OpenCause(Path("p.bin"), 0x40), CFileException::sharingViolation);
+    child.Release();
+    EXPECT_EQ(OpenCause(Path("p.bin"), 0x40), 0);
+}
+
+// A refused create must not truncate the holder's file.
+TEST_F(File, RefusedCreateLeavesContent)
+{
+    MakeFile("keep.bin", "content");
+    CFile held;
+    ASSERT_TRUE(held.Open(Path("keep.bin"), 0x20));
+    EXPECT_EQ(OpenCause(Path("keep.bin"), 0x1012), CFileException::sharingViolation);
+    EXPECT_EQ(held.GetLength(), 7u);
+}
+
+// The owner of a lock file proves it is alive by its lock; a file left by a
+// program that ended opens for anybody.
+TEST_F(File, LockFileLiveAndStale)
+{
+    CString lock = Path("C0A8010A_3001.LOC");
+    {
+        CHeldChild owner([&] {
+            static CFile f;
+            return f.Open(lock, 0x1012) ? 0 : 1;
+        });
+        ASSERT_EQ(owner.Result(), 0);
+        EXPECT_EQ(OpenCause(lock, 0x10), CFileException::sharingViolation);  // live
+        try {
+            CFile::Remove(lock);
+            ADD_FAILURE() << "removed a held lock file";
+        } catch (CFileException* e) {
+            EXPECT_EQ(e->m_cause, CFileException::sharingViolation);
+            e->Delete();
+        }
+    }
+    EXPECT_EQ(RunInChild([&] { CFile f; return f.Open(lock, 0x1012) ? 0 : 1; }), 0);  // owner ends, file stays
+    CFileStatus st;
+    ASSERT_TRUE(CFile::GetStatus(lock, st));
+    EXPECT_EQ(OpenCause(lock, 0x10), 0);  // stale
+    EXPECT_NO_THROW(CFile::Remove(lock));
+    EXPECT_FALSE(CFile::GetStatus(lock, st));
+}
+
+TEST_F(File, OpenFailureCauses)
+{
+    std::filesystem::create_directories(Root() + "/dir");
+    const struct { const char* what; std::string path; UINT flags; int cause; } cases[] = {
+        {"missing file",   Root() + "/none.bin",       0x20,   CFileException::fileNotFound},
+        {"missing folder", Root() + "/nodir/x.bin",    0x1012, CFileException::badPath},
+        {"a folder",       Root() + "/dir",            0x20,   CFileException::accessDenied},
+        {"bad access",     Root() + "/dir/x",          0x1013, CFileException::genericException},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFile f;
+        CFileException e;
+        EXPECT_FALSE(f.Open(CString(c.path), c.flags, &e));
+        EXPECT_EQ(e.m_cause, c.cause);
+        EXPECT_EQ(f.m_hFile, CFile::hFileNull);
+    }
+    char16_t text[16];
+    CFileException e(CFileException::sharingViolation);
+    ASSERT_TRUE(e.GetErrorMessage(text, 16));
+    EXPECT_EQ(std::u16string(text), u"The process can");
+}
+
+TEST_F(File, ReadWriteSeekAndErrors)
+{
+    CFile f;
+    ASSERT_TRUE(f.Open(Path("rw.bin"), CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive));
+    f.Write("hello world", 11);
+    EXPECT_EQ(f.GetLength(), 11u);
+    EXPECT_EQ(f.Seek(-5, CFile::end), 6u);
+    char buf[16] = {};
+    EXPECT_EQ(f.Read(buf, 16), 5u);
+    EXPECT_EQ(std::string(buf), "world");
+    EXPECT_EQ(f.Read(buf, 16), 0u);  // end of file is no error
+    f.SetLength(5);
+    EXPECT_EQ(f.GetLength(), 5u);
+    try {
+        f.Seek(-1, CFile::begin);
+        ADD_FAILURE();
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::badSeek);
+        e->Delete();
+    }
+    f.Close();
+
+    CFile r;
+    ASSERT_TRUE(r.Open(Path("rw.bin"), CFile::modeRead | CFile::shareDenyWrite));
+    try {
+        r.Write("x", 1);
+        ADD_FAILURE();
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::accessDenied);
+        e->Delete();
+    }
+    // modeCreate | modeNoTruncate keeps the content.
+    r.Close();
+    CFile k;
+    ASSERT_TRUE(k.Open(Path("rw.bin"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone));
+    EXPECT_EQ(k.GetLength(), 5u);
+    EXPECT_THROW(CFile(Path("absent.bin"), CFile::modeRead), CFileException*);
+}
+
+TEST_F(File, WindowsPathOpensMappedFileWithoutRegardToCase)
+{
+    std::filesystem::create_directories(Root() + "/D/Caption/A/001");
+    std::ofstream(Root() + "/D/Caption/A/001/A001.scd") << "x";
+    CFile f;
+    ASSERT_TRUE(f.Open(u"d:\\CAPTION\\a\\001\\A001.SCD", CFile::modeRead | CFile::shareDenyWrite));
+    EXPECT_EQ(f.GetLocalPath(), Root() + "/D/Caption/A/001/A001.scd");
+    EXPECT_EQ(f.GetFileName(), CString(u"A001.SCD"));
+    EXPECT_EQ(f.GetFileTitle(), CString(u"A001"));
+    CFileStatus st;
+    ASSERT_TRUE(f.GetStatus(st));
+    EXPECT_EQ(st.m_size, 1u);
+    EXPECT_EQ(std::u16string(st.m_szFullName), u"d:\\CAPTION\\a\\001\\A001.SCD");
+}
+
+TEST_F(File, RenameRefusesExistingTarget)
+{
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    EXPECT_THROW(CFile::Rename(Path("a.txt"), Path("b.txt")), CFileException*);
+    EXPECT_NO_THROW(CFile::Rename(Path("a.txt"), Path("c.txt")));
+}
+
+} // namespace

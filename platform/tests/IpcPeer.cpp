@@ -1,0 +1,119 @@
+// The other process of the two-process tests. Each mode prints "ready ..."
+// on its standard output once set up, reports what it receives line by
+// line, and ends when its standard input closes (or as the mode says).
+
+#include "platform/MessageTarget.h"
+#include "platform/NamedSync.h"
+#include "platform/SharedMemory.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::u16string Wide(const char* psz)
+{
+    std::u16string s;
+    for (; *psz; ++psz)
+        s += static_cast<char16_t>(static_cast<unsigned char>(*psz));
+    return s;
+}
+
+void Say(const std::string& strLine)
+{
+    std::string s = strLine + "\n";
+    (void)!write(1, s.data(), s.size());
+}
+
+void WaitForStdinClose()
+{
+    char c;
+    while (read(0, &c, 1) > 0) {
+    }
+}
+
+std::string Hex(HWND h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string strMode = argc > 1 ? argv[1] : "";
+    if (strMode == "exit" && argc > 2)
+        return std::atoi(argv[2]);
+    if (strMode == "args") {
+        for (int i = 2; i < argc; ++i)
+            Say(std::string("[") + argv[i] + "]");
+        return 0;
+    }
+    if (strMode == "echo") {
+        char sz[256];
+        ssize_t n = read(0, sz, sizeof sz);
+        if (n > 0)
+            (void)!write(1, sz, static_cast<size_t>(n));
+        return 0;
+    }
+    if (strMode == "register" && argc > 2) {
+        Say("id " + std::to_string(RegisterWindowMessage(Wide(argv[2]).c_str())));
+        return 0;
+    }
+    if ((strMode == "target" || strMode == "hang") && argc > 3) {
+        HWND h = KwCreateMessageTarget(Wide(argv[2]).c_str(), Wide(argv[3]).c_str(),
+            [](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+                DWORD pid = 0;
+                KwGetMessageSender(&pid, nullptr);
+                if (msg == WM_COPYDATA) {
+                    const auto* p = reinterpret_cast<const COPYDATASTRUCT*>(l);
+                    Say("copy " + std::to_string(pid) + " " + std::to_string(p->dwData) + " "
+                        + std::string(static_cast<const char*>(p->lpData), p->cbData));
+                    return 77;
+                }
+                if (msg == WM_CLOSE) {
+                    PostQuitMessage(3);
+                    return 0;
+                }
+                Say("msg " + std::to_string(pid) + " " + std::to_string(msg) + " " + std::to_string(w) + " "
+                    + std::to_string(l));
+                return static_cast<LRESULT>(w + 1);
+            },
+            KWMT_TOPLEVEL);
+        if (!h)
+            return 2;
+        SetProp(h, u"CptMonitor", 5);
+        Say("ready " + Hex(h));
+        if (strMode == "hang") {
+            WaitForStdinClose();
+            return 0;
+        }
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0))
+            DispatchMessage(&msg);
+        return static_cast<int>(msg.wParam);
+    }
+    if (strMode == "shmwrite" && argc > 4) {
+        CKwSharedMemory shm;
+        if (!shm.CreateFileMapping(Wide(argv[2]).c_str(), std::strtoull(argv[3], nullptr, 10)))
+            return 2;
+        auto* p = static_cast<unsigned char*>(shm.MapViewOfFile(FILE_MAP_WRITE));
+        if (!p)
+            return 2;
+        std::memset(p, std::atoi(argv[4]), shm.GetSize());
+        Say("ready");
+        WaitForStdinClose();
+        return 0;
+    }
+    if (strMode == "mutex" && argc > 2) {
+        CKwNamedMutex mutex;
+        if (!mutex.CreateMutex(TRUE, Wide(argv[2]).c_str()))
+            return 2;
+        Say(std::string("ready ") + (mutex.AlreadyExisted() ? "existed" : "new"));
+        WaitForStdinClose();
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,99 @@
+#include "platform/NamedSync.h"
+
+#include "platform/tests/IpcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <semaphore>
+#include <thread>
+
+TEST(NamedSync, MutexIsOwnedByItsThreadAndWaitsTimeOut)
+{
+    kwtest::UseTestRuntimeFolder();
+    CKwNamedMutex mutex;
+    ASSERT_TRUE(mutex.CreateMutex(TRUE, u"Kw Test Mutex"));
+    EXPECT_FALSE(mutex.AlreadyExisted());
+    EXPECT_EQ(mutex.WaitForSingleObject(0), WAIT_OBJECT_0);      // again, same thread
+    std::thread other([] {
+        CKwNamedMutex same;
+        ASSERT_TRUE(same.OpenMutex(u"Kw Test Mutex"));
+        EXPECT_EQ(same.WaitForSingleObject(50), WAIT_TIMEOUT);
+        EXPECT_FALSE(same.ReleaseMutex());
+    });
+    other.join();
+    EXPECT_TRUE(mutex.ReleaseMutex());
+    EXPECT_TRUE(mutex.ReleaseMutex());
+    EXPECT_FALSE(mutex.ReleaseMutex());
+    mutex.Close();
+    // Gone with its last holder.
+    EXPECT_FALSE(CKwNamedMutex().OpenMutex(u"Kw Test Mutex"));
+}
+
+TEST(NamedSync, SingleInstanceMutexIsFreeAfterItsHolderIsKilled)
+{
+    CKwNamedMutex watcher;      // keeps the name alive to see the abandonment
+    {
+        kwtest::CPeerProcess peer({"mutex", "CptMonitor"});
+        ASSERT_TRUE(peer.Started());
+        ASSERT_EQ(peer.ReadLine(), "ready new");
+        ASSERT_TRUE(watcher.CreateMutex(TRUE, u"CptMonitor"));
+        EXPECT_TRUE(watcher.AlreadyExisted());
+        EXPECT_EQ(watcher.WaitForSingleObject(0), WAIT_TIMEOUT);
+        ASSERT_TRUE(peer.Process().TerminateProcess(1));
+        ASSERT_EQ(peer.Process().WaitForSingleObject(5000), WAIT_OBJECT_0);
+    }
+    EXPECT_EQ(watcher.WaitForSingleObject(1000), WAIT_ABANDONED);
+    EXPECT_TRUE(watcher.ReleaseMutex());
+    watcher.Close();
+
+    // Killed while nobody else held the name: a new start finds it free.
+    {
+        kwtest::CPeerProcess peer({"mutex", "CptMonitor"});
+        ASSERT_EQ(peer.ReadLine(), "ready new");
+        ASSERT_TRUE(peer.Process().TerminateProcess(1));
+        ASSERT_EQ(peer.Process().WaitForSingleObject(5000), WAIT_OBJECT_0);
+    }
+    CKwNamedMutex next;
+    ASSERT_TRUE(next.CreateMutex(TRUE, u"CptMonitor"));
+    EXPECT_FALSE(next.AlreadyExisted());
+    EXPECT_TRUE(next.ReleaseMutex());
+}
+
+TEST(NamedSync, AutoResetLetsOneWaiterThroughManualResetAll)
+{
+    kwtest::UseTestRuntimeFolder();
+    for (BOOL bManual : {FALSE, TRUE}) {
+        SCOPED_TRACE(bManual ? "manual" : "auto");
+        CKwNamedEvent ev;
+        ASSERT_TRUE(ev.CreateEvent(bManual, FALSE, u"Kw Test Event"));
+        EXPECT_EQ(ev.WaitForSingleObject(10), WAIT_TIMEOUT);
+        std::latch started(2);
+        std::atomic<int> nThrough {0};
+        std::counting_semaphore<2> passed(0);
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < 2; ++i) {
+            waiters.emplace_back([&] {
+                CKwNamedEvent same;
+                ASSERT_TRUE(same.OpenEvent(u"Kw Test Event"));
+                started.count_down();
+                if (same.WaitForSingleObject(5000) == WAIT_OBJECT_0)
+                    ++nThrough;
+                passed.release();
+            });
+        }
+        started.wait();
+        ASSERT_TRUE(ev.SetEvent());
+        if (!bManual) {
+            // One waiter went through and reset it: the other needs a second set.
+            passed.acquire();
+            ASSERT_TRUE(ev.SetEvent());
+        }
+        for (auto& t : waiters)
+            t.join();
+        EXPECT_EQ(nThrough, 2);
+        EXPECT_EQ(ev.WaitForSingleObject(0), bManual ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+        EXPECT_TRUE(ev.ResetEvent());
+        EXPECT_EQ(ev.WaitForSingleObject(0), WAIT_TIMEOUT);
+    }
+}

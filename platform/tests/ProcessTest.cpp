@@ -1,0 +1,61 @@
+#include "platform/Process.h"
+
+#include "platform/tests/IpcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+TEST(Process, ExitCodesAndArgumentsPassUnchanged)
+{
+    const struct { const char* code; DWORD expected; } cases[] = {{"0", 0}, {"7", 7}, {"255", 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        CKwProcess p;
+        ASSERT_TRUE(p.CreateProcess(kwtest::Wide(kwtest::PeerPath()), {u"peer", u"exit", kwtest::Wide(c.code)}));
+        EXPECT_EQ(p.WaitForSingleObject(5000), WAIT_OBJECT_0);
+        DWORD dw = 0;
+        EXPECT_TRUE(p.GetExitCodeProcess(&dw));
+        EXPECT_EQ(dw, c.expected);
+    }
+    // No shell sees the arguments.
+    kwtest::CPeerProcess args({"args", "a b", "\"q\"; echo x", "$HOME"});
+    ASSERT_TRUE(args.Started());
+    EXPECT_EQ(args.ReadLine(), "[a b]");
+    EXPECT_EQ(args.ReadLine(), "[\"q\"; echo x]");
+    EXPECT_EQ(args.ReadLine(), "[$HOME]");
+    CKwProcess missing;
+    EXPECT_FALSE(missing.CreateProcess(u"/nonexistent/program", {}));
+}
+
+TEST(Process, WaitTimesOutUntilTerminatedAndPipesCarryData)
+{
+    kwtest::CPeerProcess echo({"echo"});
+    ASSERT_TRUE(echo.Started());
+    EXPECT_EQ(echo.Process().WaitForSingleObject(50), WAIT_TIMEOUT);
+    DWORD dw = 0;
+    EXPECT_TRUE(echo.Process().GetExitCodeProcess(&dw));
+    EXPECT_EQ(dw, STILL_ACTIVE);
+    std::vector<DWORD> pids = KwFindProcesses(u"PLATFORM_IPC_PEER.exe");
+    EXPECT_NE(std::find(pids.begin(), pids.end(), echo.Process().GetProcessId()), pids.end());
+
+    kwtest::CPeerProcess hung({"echo"});
+    ASSERT_TRUE(hung.Process().TerminateProcess(42));
+    EXPECT_EQ(hung.Process().WaitForSingleObject(5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(hung.Process().GetExitCodeProcess(&dw));
+    EXPECT_EQ(dw, 42u);
+}
+
+TEST(Process, PipeWriteToAGoneReaderFails)
+{
+    int hRead = -1, hWrite = -1;
+    ASSERT_TRUE(KwCreatePipe(&hRead, &hWrite));
+    ASSERT_TRUE(KwWritePipe(hWrite, "ping", 4));
+    char sz[4];
+    DWORD cb = 0;
+    ASSERT_TRUE(KwReadPipe(hRead, sz, 4, &cb));
+    EXPECT_EQ(cb, 4u);
+    KwClosePipe(hRead);
+    EXPECT_FALSE(KwWritePipe(hWrite, "ping", 4));
+    KwClosePipe(hWrite);
+}

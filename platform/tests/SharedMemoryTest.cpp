@@ -1,0 +1,63 @@
+#include "platform/SharedMemory.h"
+
+#include "platform/tests/IpcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(SharedMemory, CreateOpenSizesAndViewsAreBounded)
+{
+    kwtest::UseTestRuntimeFolder();
+    CKwSharedMemory first, second;
+    ASSERT_TRUE(first.CreateFileMapping(u"Kw Test/Map 1", 10000));
+    EXPECT_FALSE(first.AlreadyExisted());
+    // The second create opens the same section with its real size.
+    ASSERT_TRUE(second.CreateFileMapping(u"Kw Test/Map 1", 50000));
+    EXPECT_TRUE(second.AlreadyExisted());
+    EXPECT_EQ(second.GetSize(), 10000u);
+
+    auto* pWrite = static_cast<char*>(first.MapViewOfFile(FILE_MAP_WRITE));
+    ASSERT_TRUE(pWrite);
+    std::memcpy(pWrite + 5000, "frame", 5);
+    const auto* pRead = static_cast<const char*>(second.MapViewOfFile(FILE_MAP_READ, 5000, 5));
+    ASSERT_TRUE(pRead);
+    EXPECT_EQ(std::memcmp(pRead, "frame", 5), 0);
+    EXPECT_TRUE(second.UnmapViewOfFile(pRead));
+
+    const struct { const char* what; uint64_t offset; size_t cb; bool ok; } cases[] = {
+        {"whole", 0, 0, true},
+        {"exactly all", 0, 10000, true},
+        {"one byte more", 0, 10001, false},
+        {"tail past end", 9000, 1001, false},
+        {"offset at end", 10000, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(second.MapViewOfFile(FILE_MAP_READ, c.offset, c.cb) != nullptr, c.ok);
+    }
+
+    EXPECT_FALSE(CKwSharedMemory().CreateFileMapping(u"Kw Zero", 0));
+    // The name lives as long as a holder does.
+    first.Close();
+    second.Close();
+    CKwSharedMemory third;
+    EXPECT_FALSE(third.OpenFileMapping(u"Kw Test/Map 1"));
+}
+
+TEST(SharedMemory, AnotherProcessReadsWhatOneWrote)
+{
+    kwtest::CPeerProcess peer({"shmwrite", "Lumora Message Image Output", "4096", "171"});
+    ASSERT_TRUE(peer.Started());
+    ASSERT_EQ(peer.ReadLine(), "ready");
+    CKwSharedMemory shm;
+    ASSERT_TRUE(shm.CreateFileMapping(u"Lumora Message Image Output", 1920 * 1080 * 4));
+    EXPECT_TRUE(shm.AlreadyExisted());
+    ASSERT_EQ(shm.GetSize(), 4096u);
+    // A reader trusting a larger announced frame is refused, never overrun.
+    EXPECT_EQ(shm.MapViewOfFile(FILE_MAP_READ, 0, 1920 * 1080 * 4), nullptr);
+    const auto* p = static_cast<const unsigned char*>(shm.MapViewOfFile(FILE_MAP_READ, 0, 4096));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p[0], 171);
+    EXPECT_EQ(p[4095], 171);
+}

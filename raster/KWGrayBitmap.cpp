@@ -1,0 +1,3 @@
+#include "raster/KWGrayBitmap.h"
+
+template class CKWBitmapT<8>;

@@ -1,0 +1,3 @@
+#include "raster/KWMonoBitmap.h"
+
+template class CKWBitmapT<1>;

@@ -1,0 +1,52 @@
+#pragma once
+// The per-pixel rules of the frame buffer as row kernels. Pixels are
+// 0xAARRGGBB words with straight (not premultiplied) colour; all arithmetic
+// is integer with every division rounding down.
+
+#include <cstddef>
+#include <cstdint>
+
+// floor(x / 255) for x in [0, 255 * 255], the products of two bytes.
+inline uint32_t KwDiv255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// floor(x / a) for a in [1, 255] and x in [0, 255 * a]. Single precision
+// division rounds correctly, and in this range a true quotient that is not
+// an integer stays at least 1/a below the next one, far beyond the rounding
+// error, so truncation gives the floor; unlike an integer division it
+// vectorises. (A reciprocal multiply with integer corrections measured
+// slower.)
+inline uint32_t KwDivByAlpha(uint32_t x, uint32_t a)
+{
+    // Through int32_t: a float to unsigned conversion costs a branch.
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(x)) /
+                                                      static_cast<float>(static_cast<int32_t>(a))));
+}
+
+// Luminance 0..255 of a pixel.
+inline uint32_t KwLuminance(uint32_t p)
+{
+    const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return (19661 * r + 38666 * g + 7209 * b + 32768) >> 16;
+}
+
+// Compositing of one source pixel over one destination pixel (the copy's
+// mode 1). A source of alpha 0 only reaches a destination of alpha 0, and
+// only when it is not all zero.
+uint32_t KwCompositePixel(uint32_t s, uint32_t d);
+
+// Rows of n pixels; source and destination may be the same buffer, and the
+// pixels are taken left to right.
+void KwCompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
+// Masked compositing with the grey mask values of the row (0 beyond the
+// mask is the caller's business: pass a row of zeros).
+void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n);
+
+// Whole-block helpers.
+void KwFill(uint32_t* pDst, size_t n, uint32_t col);
+void KwClearKey(uint32_t* pDst, size_t n);
+// Each pixel's alpha replaced by aAlpha[luminance].
+void KwLuminanceKey(uint32_t* pDst, size_t n, const uint8_t (&aAlpha)[256]);
+// Each pixel's colour replaced from its luminance through three tables.
+void KwLuminanceColor(uint32_t* pDst, size_t n, const uint8_t (&aR)[256], const uint8_t (&aG)[256], const uint8_t (&aB)[256]);
+// The alpha of each source pixel written into all four bytes.
+void KwKeyToGray(uint32_t* pDst, const uint32_t* pSrc, size_t n);

@@ -1,0 +1,38 @@
+#include "system/base/VyrSystemW64.h"
+
+#include <atomic>
+
+#include "system/base/VyrLog.h"
+
+namespace {
+
+std::atomic<bool> s_bAttached{false};
+std::atomic<bool> s_bDetached{false};
+
+// Constructed after the log's and the file class's state (which carry a
+// higher init priority) and destroyed before them, so the unload flush
+// finds the log alive.
+struct CLibraryLifetime {
+    CVyrSystemObjects m_objects;
+    CLibraryLifetime() { VyrSystemProcessAttach(); }
+    ~CLibraryLifetime() { VyrSystemProcessDetach(); }
+} s_library;
+
+} // namespace
+
+CVyrSystemObjects& VyrSystemObjects() { return s_library.m_objects; }
+
+BOOL VyrSystemProcessAttach()
+{
+    if (s_bAttached.exchange(true)) return TRUE;
+    CVyrLog::StartGlobalLogPerformanceCounter();
+    return TRUE;
+}
+
+void VyrSystemProcessDetach()
+{
+    if (s_bDetached.exchange(true)) return;
+    CVyrLog::StopGlobalLogPerformanceCounter();
+    CVyrLog::FlushGlobalLog();
+    CVyrLog::CloseLogWindow();
+}

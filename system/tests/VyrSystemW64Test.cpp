@@ -1,0 +1,45 @@
+#include "system/base/VyrSystemW64.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/tests/FilesTestSupport.h"
+#include "system/base/VyrLog.h"
+
+namespace {
+
+using CVyrSystemW64Test = CTempRootTest;
+
+TEST_F(CVyrSystemW64Test, UnloadWritesTheLinesLeftInTheBuffer)
+{
+    std::string ring = m_strRoot + "/ring.log";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // A program that logs without a flush and ends normally.
+        CVyrLog::SetGlobalLogPath(0, CString(ring));
+        CVyrLog::AddGlobalLog(0, 0, u"Child", u"unflushed", 0);
+        std::exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::filesystem::file_size(ring), 2u * 512 * 2);
+}
+
+TEST(VyrSystemW64, AttachPreparedTheLogAndTheSharedObjects)
+{
+    EXPECT_EQ(VyrSystemProcessAttach(), TRUE);
+    EXPECT_FALSE(CVyrLog::m_GlobalProcessName.IsEmpty());
+    EXPECT_GT(CVyrLog::m_GlobalProcessStart, 0);
+    CVyrSystemObjects& objects = VyrSystemObjects();
+    std::lock_guard lock(objects.m_csMultiCritical);
+    EXPECT_TRUE(objects.m_arMovieHost.empty());
+}
+
+} // namespace
