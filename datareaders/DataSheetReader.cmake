@@ -35,4 +35,7 @@ target_compile_definitions(datareaders_tests PRIVATE
   DATASHEETREADER_LIBRARY_PATH="$<TARGET_FILE:DataSheetReader>")
 target_sources(datareaders_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/CsvFileAnalyzerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/XmlDeserializerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DataSheetReaderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/NumberRendererTest.cpp
 )

@@ -70,7 +70,7 @@ public:
             // An era year that cannot be formatted prints nothing.
             formatDatePicture(st, std::string(t.text.size(), 'y'), DateLocale::JaJP, true, text);
             if (o.locale == "ja-JP-x-gannen" && (text == u"1" || text == u"01"))
-                text = u"元";
+                text.assign(1, u'\u5143');   // 元: the first year of an era
         }
         m_text = finish(text, o);
     }

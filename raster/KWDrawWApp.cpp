@@ -4,8 +4,8 @@ CKWDrawWApp::CKWDrawWApp() { InitInstance(); }
 
 CKWDrawWApp::~CKWDrawWApp() { ExitInstance(); }
 
-// The imaging kit's libraries are loaded here once its adapter is part of
-// the library.
+// The imaging kit adapter (CImgFileLT::LoadLibraries / UnloadLibraries)
+// belongs in these two.
 BOOL CKWDrawWApp::InitInstance() { return TRUE; }
 
 int CKWDrawWApp::ExitInstance() { return 0; }

@@ -1,10 +1,25 @@
 # The body, edge and shadow rasteriser, its fills and the figure object.
+# Cairo stands in for the platform's figure drawing; only GraphScan.cpp
+# sees it.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+
 target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KWBwDraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWBwDrawFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DrawGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphScan.cpp
 )
+target_link_libraries(KWDrawW64 PRIVATE PkgConfig::CAIRO)
+
+# The image entries of the frame buffer join once its header declares them.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/KWFrameBuffer.h _kw_fb_header)
+if(_kw_fb_header MATCHES "SetEdgeOrgSize")
+  target_sources(KWDrawW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KWFrameBufferEdge.cpp)
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/KWFrameBuffer.h)
 
 target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBwDrawTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBwDrawFillTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DrawGraphTest.cpp
 )

@@ -83,6 +83,16 @@ int OpenWithRetries(TFile* pFile, const char16_t* pszPath, UINT nFlags)
     return 0;
 }
 
+template <typename TFile>
+void AbortFile(TFile* pFile)
+{
+    if (pFile == nullptr) return;
+    CString strLine;
+    strLine.Format(u"FileClose( %s )", pFile->GetFilePath().GetString());
+    Trace(strLine);
+    pFile->Abort();
+}
+
 CString AnsiPath(const char* pszPathAnsi)
 {
     return CString(kw::Cp932ToUtf16(pszPathAnsi ? pszPathAnsi : ""));
@@ -119,23 +129,9 @@ int CVyrFiles::FileOpen(CKwTextFile* pFile, const char* pszPathAnsi, UINT nFlags
     return OpenWithRetries(pFile, AnsiPath(pszPathAnsi).GetString(), nFlags);
 }
 
-void CVyrFiles::FileClose(CFile* pFile)
-{
-    if (pFile == nullptr) return;
-    CString strLine;
-    strLine.Format(u"FileClose( %s )", pFile->GetFilePath().GetString());
-    Trace(strLine);
-    pFile->Abort();
-}
+void CVyrFiles::FileClose(CFile* pFile) { AbortFile(pFile); }
 
-void CVyrFiles::FileClose(CKwTextFile* pFile)
-{
-    if (pFile == nullptr) return;
-    CString strLine;
-    strLine.Format(u"FileClose( %s )", pFile->GetFilePath().GetString());
-    Trace(strLine);
-    pFile->Abort();
-}
+void CVyrFiles::FileClose(CKwTextFile* pFile) { AbortFile(pFile); }
 
 UINT CVyrFiles::FileRead(CFile* pFile, void* pBuffer, UINT nLength)
 {

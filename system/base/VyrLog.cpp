@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,11 +47,22 @@ constexpr struct { int nType; const char16_t* pszText; } s_typeTexts[] = {
 constexpr int kSourceWidth = 20;
 constexpr int kTypeWidth = 10;
 
+// "%0*d"; a negative value gets its "-" before the zeros.
 void AppendPadded(std::u16string& s, int nValue, int nWidth)
 {
-    char sz[16];
-    int n = snprintf(sz, sizeof sz, "%0*d", nWidth, nValue);
-    for (int i = 0; i < n; ++i) s += static_cast<char16_t>(sz[i]);
+    char16_t digits[12];
+    int n = 0;
+    uint32_t u = nValue < 0 ? 0u - static_cast<uint32_t>(nValue) : static_cast<uint32_t>(nValue);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (nValue < 0) {
+        s += u'-';
+        --nWidth;
+    }
+    for (int i = n; i < nWidth; ++i) s += u'0';
+    while (n > 0) s += digits[--n];
 }
 
 void AppendLeft(std::u16string& s, std::u16string_view text, size_t nWidth)
@@ -60,10 +73,10 @@ void AppendLeft(std::u16string& s, std::u16string_view text, size_t nWidth)
 
 // "%04d/%02d/%02d %02d:%02d:%02d.%03d %d %-10s %-20s " with the source cut
 // to its column.
-std::u16string LinePrefix(const SYSTEMTIME& t, int level, int type, const char16_t* pszSource)
+std::u16string LinePrefix(const SYSTEMTIME& t, int level, int type, const char16_t* pszSource, size_t nRest)
 {
     std::u16string s;
-    s.reserve(96);
+    s.reserve(64 + nRest);
     AppendPadded(s, t.wYear, 4); s += u'/';
     AppendPadded(s, t.wMonth, 2); s += u'/';
     AppendPadded(s, t.wDay, 2); s += u' ';
@@ -113,7 +126,16 @@ void PostToWindow(CLogDebugWndBase* pWnd, const std::u16string& line)
     if (!KwPostMessageOwned(hWnd, WM_APP, reinterpret_cast<WPARAM>(pCopy), 0, FreeLineCopy)) delete[] pCopy;
 }
 
-std::string LeBytes(std::u16string_view units) { return kw::Utf16UnitsToLeBytes(units); }
+// Writes UTF-16 units as UTF-16LE; on a little-endian host they already are.
+void WriteLe(CFile& file, std::u16string_view units)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        file.Write(units.data(), static_cast<UINT>(units.size() * sizeof(char16_t)));
+    } else {
+        std::string bytes = kw::Utf16UnitsToLeBytes(units);
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    }
+}
 
 bool IsAbsolutePath(const CString& strPath)
 {
@@ -177,8 +199,9 @@ void CVyrLog::SetLogWindowFactory(LOGWINDOWFACTORY pFactory)
 void CVyrLog::InsideAddGlobalLog(const SYSTEMTIME& time, int level, int type, const char16_t* pszSource,
                                  const char16_t* pszMessage)
 {
-    std::u16string line = LinePrefix(time, level, type, pszSource);
     std::u16string_view message = pszMessage ? pszMessage : u"";
+    size_t nRest = std::max(message.size(), static_cast<size_t>(m_GlobalFileMode == 1 ? 0 : m_GlobalLineLen)) + 2;
+    std::u16string line = LinePrefix(time, level, type, pszSource, nRest);
     if (m_GlobalFileMode == 1) {
         line += message;
         line += u"\r\n";
@@ -245,11 +268,13 @@ int CVyrLog::FlushDaily()
     int nResult = 1;
     try {
         std::u16string text;
+        size_t nTotal = 1;
+        for (const CString& line : m_GlobalLogBuff) nTotal += line.str().size();
+        text.reserve(nTotal);
         if (file.GetLength() == 0) text += u'\xFEFF';
         for (const CString& line : m_GlobalLogBuff) text += line.str();
         file.SeekToEnd();
-        std::string bytes = LeBytes(text);
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        WriteLe(file, text);
     } catch (CFileException* e) {
         e->Delete();
         nResult = 0;
@@ -291,6 +316,7 @@ int CVyrLog::FlushRing()
         int64_t nSlot = nIndex % nMaxLine;
         size_t nRun = 0;
         std::u16string run;
+        run.reserve(std::min<size_t>(m_GlobalLogBuff.size() - i, static_cast<size_t>(nMaxLine - nSlot)) * nLineLen);
         while (i + nRun < m_GlobalLogBuff.size() && nSlot + static_cast<int64_t>(nRun) < nMaxLine) {
             std::u16string_view line = m_GlobalLogBuff[i + nRun].str();
             // A record keeps its length even if the settings changed after
@@ -305,8 +331,7 @@ int CVyrLog::FlushRing()
         }
         try {
             file.Seek((nSlot + 1) * static_cast<int64_t>(cbRecord), CFile::begin);
-            std::string bytes = LeBytes(run);
-            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            WriteLe(file, run);
         } catch (CFileException* e) {
             e->Delete();
             nResult = 0;
@@ -322,8 +347,7 @@ int CVyrLog::FlushRing()
     strHeader.SetAt(0, u'\xFEFF');
     try {
         file.Seek(0, CFile::begin);
-        std::string bytes = LeBytes(strHeader.str());
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        WriteLe(file, strHeader.str());
     } catch (CFileException* e) {
         e->Delete();
         nResult = 0;

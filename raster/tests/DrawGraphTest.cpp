@@ -1,0 +1,2 @@
+#include "raster/DrawGraph.h"
+#include <gtest/gtest.h>
