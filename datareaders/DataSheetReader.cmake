@@ -2,8 +2,8 @@
 # The sources are built once as objects; the shared library shows only its
 # two plain exports (and the era-table setting), while the tests link the
 # objects directly to reach the inner classes.
-pkg_check_modules(DSR_XERCES REQUIRED IMPORTED_TARGET xerces-c)
-pkg_check_modules(DSR_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(DSR_XERCES REQUIRED IMPORTED_TARGET GLOBAL xerces-c)
+pkg_check_modules(DSR_LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 
 add_library(DataSheetReaderObjects OBJECT)
 set_target_properties(DataSheetReaderObjects PROPERTIES
@@ -38,4 +38,5 @@ target_sources(datareaders_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/XmlDeserializerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DataSheetReaderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NumberRendererTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/XlsxFileAnalyzerTest.cpp
 )

@@ -12,8 +12,6 @@ namespace OVRIN::plumo_extension::Xlsx {
 
 namespace {
 
-[[noreturn]] void throwIllegal() { throw XlsxAnalyzerException(kIllegalValue); }
-
 bool isJapaneseLocale(const FormatOptions& o) { return o.locale == "411" || o.locale == "ja-JP-x-gannen"; }
 
 // Digits are shown full-width for "[DBNum3]" unless another locale is named.

@@ -24,8 +24,6 @@ struct MapEntry {
     CharClass cls;
 };
 
-[[noreturn]] void throwIllegal() { throw XlsxAnalyzerException(kIllegalValue); }
-
 bool rawContains(const FormatTokenList& tokens, char ch)
 {
     return std::any_of(tokens.begin(), tokens.end(), [ch](const FormatToken& t) {

@@ -38,4 +38,6 @@ public:
 // The text that marks a value its number format cannot show.
 inline constexpr const char* kIllegalValue = "ILLEGAL_VALUE";
 
+[[noreturn]] inline void throwIllegal() { throw XlsxAnalyzerException(kIllegalValue); }
+
 } // namespace OVRIN::plumo_extension::Xlsx

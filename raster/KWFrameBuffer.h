@@ -16,6 +16,7 @@
 #include "raster/KWReentrantLock.h"
 
 class CKWGrayBitmap;
+struct tagKWBWDRAWINFO;
 
 class CKWFrameBuffer {
 public:
@@ -63,6 +64,11 @@ public:
     // the mask): 255 replaces the destination, 0 adds the two coverages.
     int FbCopyMask(CKWFrameBuffer* pSrc, CKWGrayBitmap* pMask, LONG sx, LONG sy, LONG nWidth, LONG nHeight,
                    LONG dx, LONG dy, CBox* pBox = nullptr);
+    // Decorates this buffer's picture (its key as the shape) into pDst with
+    // the body, edge and shadow of pInfo; the boxes report what was drawn.
+    int SetEdge(CKWFrameBuffer* pDst, tagKWBWDRAWINFO* pInfo, CBox& boxArea, CBox& boxBody, CBox& boxEdge,
+                CBox& boxShad);
+    int SetEdgeOrgSize(CKWFrameBuffer* pDst, tagKWBWDRAWINFO* pInfo);
     // One pixel by the rule of mode 1; a source of alpha 0 leaves the
     // destination unchanged.
     static DWORD CopyKeyPixcel(DWORD dwSrc, DWORD dwDst);

@@ -8,15 +8,9 @@ target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KWBwDrawFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphScan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWFrameBufferEdge.cpp
 )
 target_link_libraries(KWDrawW64 PRIVATE PkgConfig::CAIRO)
-
-# The image entries of the frame buffer join once its header declares them.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/KWFrameBuffer.h _kw_fb_header)
-if(_kw_fb_header MATCHES "SetEdgeOrgSize")
-  target_sources(KWDrawW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KWFrameBufferEdge.cpp)
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/KWFrameBuffer.h)
 
 target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBwDrawTest.cpp

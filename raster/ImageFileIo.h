@@ -1,0 +1,61 @@
+#pragma once
+// Byte-level helpers shared by the library's own image codecs: reading the
+// rest of an open file into memory, writing a block in pieces, and the
+// fixed-endian number forms of the file formats. The file calls raise
+// CFileException* as CFile does; the codecs catch them.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+class CFile;
+class CString;
+
+namespace kw {
+
+// Reads from the current position to the end of the file in pieces of
+// cbPiece bytes, yielding the processor after each piece. The vector holds
+// what actually arrived.
+void ReadRestOfFile(CFile* pFile, std::vector<BYTE>& data, UINT cbPiece);
+
+// Writes the block in pieces of cbPiece bytes, yielding after each piece.
+void WriteInPieces(CFile* pFile, const BYTE* pData, size_t cbData, UINT cbPiece);
+
+// Opens a file for a codec's reader; returns CFileException::none or the
+// cause of the failed open.
+int OpenImageForRead(CFile& file, const char16_t* pszPath, UINT nShareFlags);
+
+inline WORD GetBe16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
+inline DWORD GetBe32(const BYTE* p)
+{
+    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
+}
+inline WORD GetLe16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+inline DWORD GetLe32(const BYTE* p)
+{
+    return p[0] | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+}
+inline void PutBe16(std::vector<BYTE>& out, WORD w)
+{
+    out.push_back(static_cast<BYTE>(w >> 8));
+    out.push_back(static_cast<BYTE>(w));
+}
+inline void PutBe32(std::vector<BYTE>& out, DWORD d)
+{
+    PutBe16(out, static_cast<WORD>(d >> 16));
+    PutBe16(out, static_cast<WORD>(d));
+}
+inline void PutLe16(BYTE* p, WORD w)
+{
+    p[0] = static_cast<BYTE>(w);
+    p[1] = static_cast<BYTE>(w >> 8);
+}
+inline void PutLe32(BYTE* p, DWORD d)
+{
+    PutLe16(p, static_cast<WORD>(d));
+    PutLe16(p + 2, static_cast<WORD>(d >> 16));
+}
+
+} // namespace kw

@@ -1,0 +1,290 @@
+#include "raster/KWTargaImage.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/File.h"
+#include "platform/SafeWrite.h"
+#include "raster/ImageFileIo.h"
+#include "raster/KWFrameBuffer.h"
+
+// The reader trusts nothing in the file: the header is checked field by
+// field, and every pixel, packet header and run value is checked against
+// the bytes that actually arrived before it is used. A short or malformed
+// file gives -1; a frame buffer created before the failure keeps the pixels
+// placed so far, and the callers discard it.
+
+namespace {
+
+constexpr UINT kReadPiece = 4096;
+constexpr UINT kWritePiece = 16384;
+constexpr BYTE kDescriptorRightToLeft = 0x10;
+constexpr BYTE kDescriptorTopFirst = 0x20;
+constexpr LONG kMaxPackets = 127;
+
+// Frame buffer row of the stored row r.
+BYTE* RowOf(BYTE* pDst, LONG nWidth, LONG nHeight, LONG r, int nTopFirst)
+{
+    const LONG nRow = nTopFirst ? r : nHeight - 1 - r;
+    return pDst + static_cast<size_t>(nRow) * nWidth * 4;
+}
+
+void PutPixel(BYTE* pOut, const BYTE* pIn, int nBytes)
+{
+    pOut[0] = pIn[0];
+    pOut[1] = pIn[1];
+    pOut[2] = pIn[2];
+    pOut[3] = nBytes == 4 ? pIn[3] : 255;
+}
+
+int DecodeRaw(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG nHeight, int nTopFirst, int nBytes)
+{
+    const uint64_t nNeed = static_cast<uint64_t>(nWidth) * nHeight * nBytes;
+    if (!pData || !pDst || dwLength < nNeed) return -1;
+    const BYTE* pIn = pData;
+    for (LONG r = 0; r < nHeight; ++r) {
+        BYTE* pOut = RowOf(pDst, nWidth, nHeight, r, nTopFirst);
+        for (LONG x = 0; x < nWidth; ++x, pIn += nBytes, pOut += 4) PutPixel(pOut, pIn, nBytes);
+    }
+    return 0;
+}
+
+// Packets may continue from one row into the next; decoding stops when the
+// last pixel is placed, whatever the packet still announces.
+int DecodeRle(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG nHeight, int nTopFirst, int nBytes)
+{
+    if (!pData || !pDst) return -1;
+    const uint64_t nTotal = static_cast<uint64_t>(nWidth) * nHeight;
+    uint64_t nPlaced = 0;
+    size_t nPos = 0;
+    auto place = [&](const BYTE* pIn) {
+        const LONG r = static_cast<LONG>(nPlaced / nWidth), x = static_cast<LONG>(nPlaced % nWidth);
+        PutPixel(RowOf(pDst, nWidth, nHeight, r, nTopFirst) + static_cast<size_t>(x) * 4, pIn, nBytes);
+        ++nPlaced;
+    };
+    while (nPlaced < nTotal) {
+        if (nPos >= dwLength) return -1;
+        const BYTE bHeader = pData[nPos++];
+        const int nCount = (bHeader & 0x7F) + 1;
+        if (bHeader & 0x80) {
+            if (nPos + nBytes > dwLength) return -1;
+            for (int i = 0; i < nCount && nPlaced < nTotal; ++i) place(pData + nPos);
+            nPos += nBytes;
+        } else {
+            for (int i = 0; i < nCount && nPlaced < nTotal; ++i) {
+                if (nPos + nBytes > dwLength) return -1;
+                place(pData + nPos);
+                nPos += nBytes;
+            }
+        }
+    }
+    return 0;
+}
+
+int OpenResult(int nCause) { return nCause != CFileException::none ? nCause : -1; }
+
+} // namespace
+
+int CKWTargaImage::LoadImg(const char16_t* pszPath, CKWFrameBuffer* pFb)
+{
+    CFile file;
+    const int nCause = kw::OpenImageForRead(file, pszPath, CFile::shareDenyWrite);
+    if (nCause != CFileException::none) return OpenResult(nCause);
+    const int nResult = LoadImg_Proc(&file, pFb);
+    file.Abort();
+    return nResult;
+}
+
+int CKWTargaImage::LoadImg(CFile* pFile, CKWFrameBuffer* pFb)
+{
+    if (!pFile) return -1;
+    return LoadImg_Proc(pFile, pFb);
+}
+
+int CKWTargaImage::LoadImg_Proc(CFile* pFile, CKWFrameBuffer* pFb)
+{
+    if (!pFb || !pFb->IsBuffer()) return -1;
+    tagTGA_HEADER header{};
+    std::vector<BYTE> data;
+    try {
+        pFile->SeekToBegin();
+        if (pFile->Read(&header, sizeof(header)) < sizeof(header)) return -1;
+        if (header.ColorMapType != 0 || (header.ImageType != 2 && header.ImageType != 10) ||
+            header.PixelDepth == 8 || header.PixelDepth == 16 || (header.ImageDescriptor & kDescriptorRightToLeft))
+            return -1;
+        if (header.IDLength != 0) {
+            BYTE id[255];
+            if (pFile->Read(id, header.IDLength) < header.IDLength) return -1;
+        }
+        kw::ReadRestOfFile(pFile, data, kReadPiece);
+    } catch (CFileException* e) {
+        e->Delete();
+        return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (data.size() > UINT32_MAX) return -1;
+    return ImgConv_TgaToFb(data.data(), static_cast<DWORD>(data.size()), &header, pFb);
+}
+
+int CKWTargaImage::ImgConv_TgaToFb(const BYTE* pData, DWORD dwLength, tagTGA_HEADER* pHeader, CKWFrameBuffer* pFb)
+{
+    if (!pHeader || !pFb) return -1;
+    const LONG w = pHeader->Width, h = pHeader->Height;
+    if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
+    const bool b32 = pHeader->PixelDepth == 32;
+    const int nTopFirst = (pHeader->ImageDescriptor & kDescriptorTopFirst) ? 1 : 0;
+    BYTE* pDst = pFb->GetBufferByte();
+    int nResult;
+    if (pHeader->ImageType == 10)
+        nResult = b32 ? ImgConv_Comp32(pData, dwLength, pDst, w, h, nTopFirst)
+                      : ImgConv_Comp24(pData, dwLength, pDst, w, h, nTopFirst);
+    else
+        nResult = b32 ? ImgConv_UnComp32(pData, dwLength, pDst, w, h, nTopFirst)
+                      : ImgConv_UnComp24(pData, dwLength, pDst, w, h, nTopFirst);
+    if (nResult != 0) return -1;
+    m_lKeyFlag = b32 ? 1 : 0;
+    return 0;
+}
+
+int CKWTargaImage::ImgConv_UnComp24(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG nHeight,
+                                    int nTopFirst)
+{
+    return DecodeRaw(pData, dwLength, pDst, nWidth, nHeight, nTopFirst, 3);
+}
+
+int CKWTargaImage::ImgConv_UnComp32(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG nHeight,
+                                    int nTopFirst)
+{
+    return DecodeRaw(pData, dwLength, pDst, nWidth, nHeight, nTopFirst, 4);
+}
+
+int CKWTargaImage::ImgConv_Comp24(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG nHeight,
+                                  int nTopFirst)
+{
+    return DecodeRle(pData, dwLength, pDst, nWidth, nHeight, nTopFirst, 3);
+}
+
+int CKWTargaImage::ImgConv_Comp32(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG nHeight,
+                                  int nTopFirst)
+{
+    return DecodeRle(pData, dwLength, pDst, nWidth, nHeight, nTopFirst, 4);
+}
+
+int CKWTargaImage::SaveImage(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG lCompress)
+{
+    if (!pszPath || !*pszPath) return CFileException::badPath;
+    std::vector<BYTE> file;
+    if (Encode(pFb, lCompress, file) != 0) return -1;
+    const int nCause = kw::SafeWriteFile(CString(pszPath), file.data(), file.size());
+    return nCause == CFileException::none ? 0 : nCause;
+}
+
+int CKWTargaImage::SaveImage(CFile* pFile, CKWFrameBuffer* pFb, LONG lCompress)
+{
+    if (!pFile) return -1;
+    return SaveImage_Proc(pFile, pFb, lCompress);
+}
+
+int CKWTargaImage::SaveImage_Proc(CFile* pFile, CKWFrameBuffer* pFb, LONG lCompress)
+{
+    std::vector<BYTE> file;
+    if (Encode(pFb, lCompress, file) != 0) return -1;
+    try {
+        pFile->SeekToBegin();
+        pFile->Write(file.data(), sizeof(tagTGA_HEADER));
+        kw::WriteInPieces(pFile, file.data() + sizeof(tagTGA_HEADER), file.size() - sizeof(tagTGA_HEADER),
+                          kWritePiece);
+    } catch (CFileException* e) {
+        e->Delete();
+        return -1;
+    }
+    return 0;
+}
+
+int CKWTargaImage::Encode(CKWFrameBuffer* pFb, LONG lCompress, std::vector<BYTE>& file)
+{
+    if (!pFb || pFb->IsBuffer() || pFb->GetWidth() == 0 || pFb->GetHeight() == 0 || pFb->GetSize() == 0) return -1;
+    // The header holds 16-bit sizes; a larger picture would be written with
+    // wrapped sizes that no reader could decode.
+    if (pFb->GetWidth() > 0xFFFF || pFb->GetHeight() > 0xFFFF) return -1;
+    const size_t cbSize = pFb->GetSize();
+    try {
+        file.assign(sizeof(tagTGA_HEADER) + cbSize + cbSize / 2, 0);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    tagTGA_HEADER header{};
+    DWORD dwLength = 0;
+    ImgConv_FbToTga(file.data() + sizeof(header), &dwLength, &header, pFb, lCompress);
+    std::memcpy(file.data(), &header, sizeof(header));
+    file.resize(sizeof(header) + dwLength);
+    return 0;
+}
+
+int CKWTargaImage::ImgConv_FbToTga(BYTE* pDst, DWORD* pdwLength, tagTGA_HEADER* pHeader, CKWFrameBuffer* pFb,
+                                   LONG lCompress)
+{
+    std::memset(pHeader, 0, sizeof(*pHeader));
+    pHeader->ImageType = lCompress ? 10 : 2;
+    pHeader->Width = static_cast<WORD>(pFb->GetWidth());
+    pHeader->Height = static_cast<WORD>(pFb->GetHeight());
+    pHeader->PixelDepth = 32;
+    // Bits 0 to 3 count 4 attribute bits although every pixel carries an
+    // 8-bit alpha; files in the field say 4, so writers keep it.
+    pHeader->ImageDescriptor = 0x04;
+    m_lKeyFlag = 1;
+    const LONG w = static_cast<LONG>(pFb->GetWidth()), h = static_cast<LONG>(pFb->GetHeight());
+    if (lCompress)
+        ImgConv_TgaComp(pFb->GetBufferByte(), pDst, w, h, pdwLength);
+    else
+        ImgConv_TgaUnComp(pFb->GetBufferByte(), pDst, w, h, pdwLength);
+    return 0;
+}
+
+int CKWTargaImage::ImgConv_TgaUnComp(const BYTE* pSrc, BYTE* pDst, LONG nWidth, LONG nHeight, DWORD* pdwLength)
+{
+    const size_t cbRow = static_cast<size_t>(nWidth) * 4;
+    for (LONG r = nHeight - 1; r >= 0; --r, pDst += cbRow) std::memcpy(pDst, pSrc + r * cbRow, cbRow);
+    *pdwLength = static_cast<DWORD>(cbRow * nHeight);
+    return 0;
+}
+
+int CKWTargaImage::ImgConv_TgaComp(const BYTE* pSrc, BYTE* pDst, LONG nWidth, LONG nHeight, DWORD* pdwLength)
+{
+    BYTE* pOut = pDst;
+    for (LONG r = nHeight - 1; r >= 0; --r) {
+        const DWORD* pRow = reinterpret_cast<const DWORD*>(pSrc + static_cast<size_t>(r) * nWidth * 4);
+        LONG i = 0;
+        while (i < nWidth) {
+            int bRun = 0;
+            const int n = TgaCheckComp(pRow + i, nWidth - i, &bRun);
+            if (bRun) {
+                *pOut++ = static_cast<BYTE>(0x80 + n - 1);
+                std::memcpy(pOut, pRow + i, 4);
+                pOut += 4;
+            } else {
+                *pOut++ = static_cast<BYTE>(n - 1);
+                std::memcpy(pOut, pRow + i, static_cast<size_t>(n) * 4);
+                pOut += static_cast<size_t>(n) * 4;
+            }
+            i += n;
+        }
+    }
+    *pdwLength = static_cast<DWORD>(pOut - pDst);
+    return 0;
+}
+
+int CKWTargaImage::TgaCheckComp(const DWORD* pPixels, LONG nLeft, int* pbRun)
+{
+    *pbRun = 0;
+    if (nLeft <= 1) return 1;
+    LONG n = 1;
+    if (pPixels[0] == pPixels[1]) {
+        *pbRun = 1;
+        while (n < nLeft && n < kMaxPackets && pPixels[n] == pPixels[0]) ++n;
+        return n;
+    }
+    while (n < nLeft && n < kMaxPackets && !(n + 1 < nLeft && pPixels[n] == pPixels[n + 1])) ++n;
+    return n;
+}
