@@ -3,6 +3,8 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${KW_BUILD_DIR:-$ROOT/build}
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
 
 kw_install_deps() {
     local missing=()
@@ -14,10 +16,8 @@ kw_install_deps() {
     done < "$ROOT/scripts/deps.txt"
     if [ ${#missing[@]} -gt 0 ]; then
         echo "installing: ${missing[*]}"
-        local sudo=""
-        [ "$(id -u)" -eq 0 ] || sudo=sudo
-        $sudo apt-get update -q
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+        $SUDO apt-get update -q
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
     fi
 }
 

@@ -136,6 +136,11 @@ int CBlSock::Bind(const CSockAddr* pAddr)
 {
     if (m_hSocket == INVALID_SOCKET || !pAddr) return 0;
     sockaddr_in sa = ToNative(pAddr->m_addr);
+    // Windows lets a listener rebind a port whose old connections still
+    // linger in TIME_WAIT; Linux needs this option for the same (it still
+    // refuses a second listener on the port).
+    int nOn = 1;
+    ::setsockopt(Fd(m_hSocket), SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
     if (::bind(Fd(m_hSocket), reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0) { SetErrno(errno); return 0; }
     return 1;
 }
