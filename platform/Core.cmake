@@ -6,6 +6,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DebugOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontSetup.cpp
 )
 target_link_libraries(KwPlatform PRIVATE PkgConfig::KW_FONTCONFIG)

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/File.h"
+#include "platform/SafeWrite.h"
 
 namespace kw {
 
@@ -43,6 +44,12 @@ int OpenImageForRead(CFile& file, const char16_t* pszPath, UINT nShareFlags)
     if (!file.Open(pszPath, CFile::modeRead | CFile::typeBinary | nShareFlags, &ex))
         return ex.m_cause != CFileException::none ? ex.m_cause : CFileException::genericException;
     return CFileException::none;
+}
+
+int WriteImageFile(const char16_t* pszPath, const std::vector<BYTE>& bytes)
+{
+    if (!pszPath || !*pszPath) return CFileException::badPath;
+    return SafeWriteFile(CString(pszPath), bytes.data(), bytes.size());
 }
 
 } // namespace kw

@@ -27,6 +27,11 @@ void WriteInPieces(CFile* pFile, const BYTE* pData, size_t cbData, UINT cbPiece)
 // cause of the failed open.
 int OpenImageForRead(CFile& file, const char16_t* pszPath, UINT nShareFlags);
 
+// Replaces the file with the bytes through a temporary file and a rename,
+// so readers never see a partly written picture. Returns
+// CFileException::none or the cause of the failure.
+int WriteImageFile(const char16_t* pszPath, const std::vector<BYTE>& bytes);
+
 inline WORD GetBe16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
 inline DWORD GetBe32(const BYTE* p)
 {
@@ -56,6 +61,16 @@ inline void PutLe32(BYTE* p, DWORD d)
 {
     PutLe16(p, static_cast<WORD>(d));
     PutLe16(p + 2, static_cast<WORD>(d >> 16));
+}
+
+// The 14-byte BMP file header for an information header (with its colour
+// table) of cbHeader bytes followed by cbImage bytes of image.
+inline void MakeBmpFileHeader(BYTE* p, DWORD cbHeader, DWORD cbImage)
+{
+    PutLe16(p, 0x4D42);     // "BM"
+    PutLe32(p + 2, 14 + cbHeader + cbImage);
+    PutLe32(p + 6, 0);
+    PutLe32(p + 10, 14 + cbHeader);
 }
 
 } // namespace kw

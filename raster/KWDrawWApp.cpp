@@ -1,14 +1,22 @@
 #include "raster/KWDrawWApp.h"
 
+#include "raster/ImgFileLT.h"
+
 CKWDrawWApp::CKWDrawWApp() { InitInstance(); }
 
 CKWDrawWApp::~CKWDrawWApp() { ExitInstance(); }
 
-// The imaging kit adapter (CImgFileLT::LoadLibraries / UnloadLibraries)
-// belongs in these two.
-BOOL CKWDrawWApp::InitInstance() { return TRUE; }
+BOOL CKWDrawWApp::InitInstance()
+{
+    CImgFileLT::LoadLibraries();
+    return TRUE;
+}
 
-int CKWDrawWApp::ExitInstance() { return 0; }
+int CKWDrawWApp::ExitInstance()
+{
+    CImgFileLT::UnloadLibraries();
+    return 0;
+}
 
 namespace {
 CKWDrawWApp theApp;

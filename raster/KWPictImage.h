@@ -84,7 +84,8 @@ protected:
     int ImgConv_Comp16(const BYTE* pData, DWORD dwLength, DWORD dwRowBytes, CKWFrameBuffer* pFb);
     // Packs the pixels row by row; returns the packed length (even).
     DWORD ImgConv_Comp32A(CKWFrameBuffer* pFb, BYTE* pDst);
-    // Packs into the caller's buffer (at least 1.5 x the byte size).
+    // Packs into the caller's buffer (at least height x (2 + 8 x width) + 1
+    // bytes: every byte a literal packet of its own in the worst case).
     int ImgConv_FbToPict(CKWFrameBuffer* pFb, BYTE* pDst, DWORD* pdwLength);
     // Length of the next PackBits packet at p with nLeft bytes left.
     int PictCheckComp(const BYTE* p, LONG nLeft, int* pbRepeat);

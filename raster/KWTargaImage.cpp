@@ -4,7 +4,6 @@
 #include <new>
 
 #include "platform/File.h"
-#include "platform/SafeWrite.h"
 #include "raster/ImageFileIo.h"
 #include "raster/KWFrameBuffer.h"
 
@@ -81,15 +80,13 @@ int DecodeRle(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG n
     return 0;
 }
 
-int OpenResult(int nCause) { return nCause != CFileException::none ? nCause : -1; }
-
 } // namespace
 
 int CKWTargaImage::LoadImg(const char16_t* pszPath, CKWFrameBuffer* pFb)
 {
     CFile file;
     const int nCause = kw::OpenImageForRead(file, pszPath, CFile::shareDenyWrite);
-    if (nCause != CFileException::none) return OpenResult(nCause);
+    if (nCause != CFileException::none) return nCause;
     const int nResult = LoadImg_Proc(&file, pFb);
     file.Abort();
     return nResult;
@@ -173,10 +170,9 @@ int CKWTargaImage::ImgConv_Comp32(const BYTE* pData, DWORD dwLength, BYTE* pDst,
 
 int CKWTargaImage::SaveImage(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG lCompress)
 {
-    if (!pszPath || !*pszPath) return CFileException::badPath;
     std::vector<BYTE> file;
     if (Encode(pFb, lCompress, file) != 0) return -1;
-    const int nCause = kw::SafeWriteFile(CString(pszPath), file.data(), file.size());
+    const int nCause = kw::WriteImageFile(pszPath, file);
     return nCause == CFileException::none ? 0 : nCause;
 }
 

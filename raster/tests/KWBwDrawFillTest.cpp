@@ -30,8 +30,11 @@ std::vector<DWORD> Paint(int w, int h, int cx, int cy, DWORD c1, DWORD c2, int p
 // Installs an in-memory texture loader for one test and removes it after.
 class KWBwDrawTexture : public ::testing::Test {
 protected:
-    void SetUp() override { CKWBwDraw::SetTextureLoader(&Load); }
-    void TearDown() override { CKWBwDraw::SetTextureLoader(nullptr); }
+    // The image-file dispatcher installs its loader at library load; each
+    // test puts back whatever loader it found.
+    void SetUp() override { m_pfnSaved = CKWBwDraw::GetTextureLoader(); CKWBwDraw::SetTextureLoader(&Load); }
+    void TearDown() override { CKWBwDraw::SetTextureLoader(m_pfnSaved); }
+    CKWBwDraw::TextureLoader m_pfnSaved = nullptr;
     // Each texture pixel is 0xFF000000 | (y << 8) | x.
     static int Load(const char16_t* pszFile, CKWFrameBuffer* pImage)
     {
@@ -165,7 +168,9 @@ TEST_F(KWBwDrawTexture, CentredTiledAndMissing)
 
 TEST(KWBwDrawFill, TexturesWithoutALoaderPaintBlack)
 {
-    ASSERT_EQ(CKWBwDraw::GetTextureLoader(), nullptr);
+    const CKWBwDraw::TextureLoader pfnSaved = CKWBwDraw::GetTextureLoader();
+    CKWBwDraw::SetTextureLoader(nullptr);
+    struct CRestore { CKWBwDraw::TextureLoader pfn; ~CRestore() { CKWBwDraw::SetTextureLoader(pfn); } } restore{pfnSaved};
     std::u16string name(u"anything.tga");
     tagTEXTUREINFO text{1, 0, name.data()};
     CKWGrayBitmap gray = Coverage(3, 2, 255);

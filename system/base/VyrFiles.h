@@ -12,10 +12,13 @@
 #include "platform/CString.h"
 #include "platform/File.h"
 #include "platform/WinTypes.h"
+#include "system/base/VyrRecordFiles.h"
 
 class CKwTextFile;
 
-class CVyrFiles {
+// The record-file operations come from CVyrRecordFiles, so callers name
+// them CVyrFiles::SaveEventInfo and so on.
+class CVyrFiles : public CVyrRecordFiles {
 public:
     static void SetRetry(DWORD dwCount, DWORD dwWait) { m_RetryCount = dwCount; m_RetryWait = dwWait; }
     static void SetRetryCount(DWORD dwCount) { m_RetryCount = dwCount; }

@@ -1,6 +1,7 @@
 #include "system/base/VyrMessage.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/CString.h"
 #include "platform/SharedMemory.h"
@@ -33,10 +34,14 @@ private:
     bool m_bHeld = false;
 };
 
-void LogFailure(const char16_t* pszFormat, uint64_t a, uint64_t b, uint64_t c)
+// The operation, the frame size asked for and the bytes the section has
+// (0 when it could not be had).
+void LogFailure(const char16_t* pszOperation, uint64_t nWidth, uint64_t nHeight, uint64_t cbSection)
 {
     CString strMsg;
-    strMsg.Format(pszFormat, static_cast<long long>(a), static_cast<long long>(b), static_cast<long long>(c));
+    strMsg.Format(u"%s( %lld x %lld ): section of %lld bytes refused", pszOperation,
+                  static_cast<long long>(nWidth), static_cast<long long>(nHeight),
+                  static_cast<long long>(cbSection));
     CVyrLog::AddGlobalLog(2, 0, u"CVyrMessage", strMsg, 0);
 }
 
@@ -80,21 +85,19 @@ void CVyrMessage::StartPostImageOutput(DWORD dwWidth, DWORD dwHeight)
     // The size is a 32-bit count of bytes; a frame beyond it cannot be sent.
     const uint64_t cbFrame = static_cast<uint64_t>(dwWidth) * dwHeight * 4;
     if (cbFrame == 0 || cbFrame > UINT32_MAX) {
-        LogFailure(u"StartPostImageOutput( %lld x %lld )=%lld bytes refused", dwWidth, dwHeight, cbFrame);
+        LogFailure(u"StartPostImageOutput", dwWidth, dwHeight, cbFrame);
         return;
     }
-    auto* pSection = new CKwSharedMemory;
-    if (!pSection->CreateFileMapping(s_pszImageOutput, cbFrame)) {
+    auto* pSection = new (std::nothrow) CKwSharedMemory;
+    if (pSection == nullptr || !pSection->CreateFileMapping(s_pszImageOutput, cbFrame)) {
         delete pSection;
-        LogFailure(u"StartPostImageOutput( %lld x %lld ) section of %lld bytes not created", dwWidth, dwHeight,
-                   cbFrame);
+        LogFailure(u"StartPostImageOutput", dwWidth, dwHeight, 0);
         return;
     }
     // A section of the name that someone else still holds keeps its own
     // size; one too small for our frames cannot carry them.
     if (pSection->GetSize() < cbFrame) {
-        LogFailure(u"StartPostImageOutput: existing section of %lld bytes, frame needs %lld (%lld)",
-                   pSection->GetSize(), cbFrame, 0);
+        LogFailure(u"StartPostImageOutput", dwWidth, dwHeight, pSection->GetSize());
         delete pSection;
         return;
     }
@@ -147,8 +150,8 @@ int CVyrMessage::ReceiveImageOutput(WPARAM wParam, LPARAM lParam, CKWFrameBuffer
     CKwSharedMemory section;
     if (!section.CreateFileMapping(s_pszImageOutput, cbFrame)) return 0;
     if (section.GetSize() < cbFrame) {
-        LogFailure(u"ReceiveImageOutput: section of %lld bytes, frame needs %lld (width %lld)", section.GetSize(),
-                   cbFrame, static_cast<uint64_t>(nWidth));
+        LogFailure(u"ReceiveImageOutput", static_cast<uint64_t>(nWidth), static_cast<uint64_t>(nHeight),
+                   section.GetSize());
         return 0;
     }
     const void* pView = section.MapViewOfFile(FILE_MAP_READ, 0, cbFrame);

@@ -1,13 +1,19 @@
 // kwsample <dataDir> <out.png>: renders the sample picture of the system's
-// main job. Until text can be drawn it writes colour bars over a key ramp.
+// main job: the caption of <dataDir>/sample/caption.txt, drawn through the
+// text object with its edge and shadow over colour bars and a key ramp.
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <png.h>
 
 #include "platform/FontSetup.h"
 #include "platform/WinTypes.h"
+#include "raster/DrawText.h"
+#include "raster/KWFrameBuffer.h"
 
 namespace {
 
@@ -35,6 +41,60 @@ std::vector<BYTE> MakePicture()
                 p[3] = v;
             }
         }
+    }
+    return rgba;
+}
+
+// The sample caption: key=value lines; '#' starts a comment. Unknown keys
+// and malformed values are reported and skipped.
+bool LoadCaption(const std::string& strPath, CDrawText& text)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        const CString wide(value.c_str());
+        long a = 0;
+        unsigned long b = 0;
+        char comma = 0;
+        if (key == "text") {
+            text.SetString(wide);
+        } else if (key == "face") {
+            text.SetFontName(wide);
+        } else if (key == "height") {
+            text.SetSize(std::atoi(value.c_str()), 100);
+        } else if (key == "pos" && std::sscanf(value.c_str(), "%ld%c%lu", &a, &comma, &b) == 3) {
+            text.SetPos(static_cast<LONG>(a), static_cast<LONG>(b));
+        } else if (key == "body") {
+            text.SetBodyCol(static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 16)));
+        } else if (key == "edge" && std::sscanf(value.c_str(), "%ld,%lx", &a, &b) == 2) {
+            text.SetEdgeType(0, static_cast<LONG>(a), 0);
+            text.SetEdgeCol(static_cast<DWORD>(b));
+        } else if (key == "shadow" && std::sscanf(value.c_str(), "%ld,%lx", &a, &b) == 2) {
+            text.SetShadType(0, static_cast<LONG>(a), 0, 0);
+            text.SetShadCol(static_cast<DWORD>(b));
+        } else {
+            std::fprintf(stderr, "kwsample: skipped \"%s\"\n", line.c_str());
+        }
+    }
+    return true;
+}
+
+// The frame buffer's 0xAARRGGBB pixels as RGBA bytes.
+std::vector<BYTE> ToRgba(const CKWFrameBuffer& fb)
+{
+    std::vector<BYTE> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+    const DWORD* p = fb.GetBufferDWord();
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+        rgba[i * 4 + 0] = static_cast<BYTE>(p[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<BYTE>(p[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<BYTE>(p[i]);
+        rgba[i * 4 + 3] = static_cast<BYTE>(p[i] >> 24);
     }
     return rgba;
 }
@@ -69,12 +129,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kwsample <dataDir> <out.png>\n");
         return 2;
     }
-    // The font set is part of every start-up; the picture does not need it
-    // yet, so a missing one is reported and the run goes on.
     if (!KwFontSetup(argv[1])) {
         std::fprintf(stderr, "kwsample: no font set under %s/fonts\n", argv[1]);
     }
-    if (!WritePng(argv[2], MakePicture())) {
+    const std::vector<BYTE> bars = MakePicture();
+    CKWFrameBuffer fb(kWidth, kHeight, 1);
+    DWORD* p = fb.GetBufferDWord();
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+        const BYTE* c = &bars[i * 4];
+        p[i] = (DWORD(c[3]) << 24) | (DWORD(c[0]) << 16) | (DWORD(c[1]) << 8) | c[2];
+    }
+    CDrawText text;
+    const std::string strCaption = std::string(argv[1]) + "/sample/caption.txt";
+    if (!LoadCaption(strCaption, text)) {
+        std::fprintf(stderr, "kwsample: cannot read %s\n", strCaption.c_str());
+        return 1;
+    }
+    text.DrawFrame(nullptr, &fb);
+    if (!WritePng(argv[2], ToRgba(fb))) {
         std::fprintf(stderr, "kwsample: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,0 +1,159 @@
+// PNG through libpng, read from and written to memory. libpng checks the
+// chunk lengths and CRCs itself; its errors arrive through longjmp and
+// become kErrorFileFormat. Every picture is delivered as 8-bit BGRA: palette,
+// grey and 16-bit files are expanded, tRNS becomes the key.
+#include "raster/Kit.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+struct CReadState {
+    const Bytes* pData;
+    size_t nPos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep pOut, png_size_t cb)
+{
+    auto* pState = static_cast<CReadState*>(png_get_io_ptr(png));
+    if (cb > pState->pData->size() - pState->nPos) png_error(png, "truncated");
+    std::memcpy(pOut, pState->pData->data() + pState->nPos, cb);
+    pState->nPos += cb;
+}
+
+void WriteToMemory(png_structp png, png_bytep pIn, png_size_t cb)
+{
+    auto* pOut = static_cast<Bytes*>(png_get_io_ptr(png));
+    pOut->insert(pOut->end(), pIn, pIn + cb);
+}
+
+void FlushNothing(png_structp) {}
+
+void Quiet(png_structp, png_const_charp) {}
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Owns the libpng read structures for one decoding.
+class CPngReader {
+public:
+    explicit CPngReader(const Bytes& data) : m_state{&data, 0}
+    {
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, Quiet);
+        if (m_png) m_info = png_create_info_struct(m_png);
+    }
+    ~CPngReader() { png_destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr); }
+    CPngReader(const CPngReader&) = delete;
+    CPngReader& operator=(const CPngReader&) = delete;
+
+    bool Ok() const { return m_png && m_info; }
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    CReadState m_state;
+};
+
+void FillInfo(png_structp png, png_infop pInfo, CKitInfo& info)
+{
+    const int nChannels = png_get_channels(png, pInfo);
+    const int nDepth = png_get_bit_depth(png, pInfo);
+    info.nFormat = kFormatPng;
+    info.nWidth = static_cast<int>(png_get_image_width(png, pInfo));
+    info.nHeight = static_cast<int>(png_get_image_height(png, pInfo));
+    info.nBits = nChannels * nDepth;
+    info.strCompression = u"PNG";
+    const int nColourType = png_get_color_type(png, pInfo);
+    if ((nColourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, pInfo, PNG_INFO_tRNS))
+        info.dwFlags |= kInfoTransparency;
+    png_uint_32 xRes = 0, yRes = 0;
+    int nUnit = 0;
+    if (png_get_pHYs(png, pInfo, &xRes, &yRes, &nUnit) && nUnit == PNG_RESOLUTION_METER && xRes && yRes) {
+        info.nXResolution = static_cast<int>((xRes * 254 + 5000) / 10000);
+        info.nYResolution = static_cast<int>((yRes * 254 + 5000) / 10000);
+    }
+}
+
+// The functions that call setjmp keep no locals that change after it.
+bool ReadHeaderExpanded(CPngReader& reader)
+{
+    png_structp png = reader.m_png;
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, &reader.m_state, ReadFromMemory);
+    png_read_info(png, reader.m_info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, reader.m_info);
+    return true;
+}
+
+bool ReadRows(CPngReader& reader, png_bytep* pRows)
+{
+    if (setjmp(png_jmpbuf(reader.m_png))) return false;
+    png_read_image(reader.m_png, pRows);
+    png_read_end(reader.m_png, nullptr);
+    return true;
+}
+
+int WriteRows(png_structp png, png_infop pInfo, const CKitImage& image, png_bytep* pRows, Bytes& out)
+{
+    if (setjmp(png_jmpbuf(png))) return kErrorFileWrite;
+    png_set_write_fn(png, &out, WriteToMemory, FlushNothing);
+    png_set_IHDR(png, pInfo, image.nWidth, image.nHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, pInfo);
+    png_set_bgr(png);
+    png_write_image(png, pRows);
+    png_write_end(png, nullptr);
+    return kSuccess;
+}
+
+} // namespace
+
+bool PngProbe(const Bytes& data) { return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0; }
+
+int PngInfo(const Bytes& data, CKitInfo& info)
+{
+    CPngReader reader(data);
+    if (!reader.Ok()) return kErrorNoMemory;
+    if (setjmp(png_jmpbuf(reader.m_png))) return kErrorFileFormat;
+    png_set_read_fn(reader.m_png, &reader.m_state, ReadFromMemory);
+    png_read_info(reader.m_png, reader.m_info);
+    FillInfo(reader.m_png, reader.m_info, info);
+    return kSuccess;
+}
+
+int PngLoad(const Bytes& data, CKitBitmap& bitmap)
+{
+    CPngReader reader(data);
+    if (!reader.Ok()) return kErrorNoMemory;
+    if (!ReadHeaderExpanded(reader)) return kErrorFileFormat;
+    const int nWidth = static_cast<int>(png_get_image_width(reader.m_png, reader.m_info));
+    const int nHeight = static_cast<int>(png_get_image_height(reader.m_png, reader.m_info));
+    if (png_get_rowbytes(reader.m_png, reader.m_info) != static_cast<size_t>(nWidth) * 4) return kErrorFileFormat;
+    if (!bitmap.Allocate(nWidth, nHeight)) return kErrorNoMemory;
+    std::vector<png_bytep> rows(nHeight);
+    for (int y = 0; y < nHeight; ++y) rows[y] = bitmap.Row(y);
+    return ReadRows(reader, rows.data()) ? kSuccess : kErrorFileFormat;
+}
+
+int PngSave(const CKitImage& image, Bytes& out)
+{
+    std::vector<png_bytep> rows(image.nHeight);
+    for (int y = 0; y < image.nHeight; ++y)
+        rows[y] = const_cast<png_bytep>(image.pPixels + static_cast<size_t>(y) * image.nWidth * 4);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, Quiet);
+    if (!png) return kErrorNoMemory;
+    png_infop pInfo = png_create_info_struct(png);
+    const int nResult = pInfo ? WriteRows(png, pInfo, image, rows.data(), out) : kErrorNoMemory;
+    png_destroy_write_struct(&png, pInfo ? &pInfo : nullptr);
+    return nResult;
+}
+
+} // namespace kit

@@ -1,0 +1,14 @@
+# Fonts, text layout and the text object. The font engine is the platform's
+# GDI text layer; no font library is seen here.
+target_sources(KWDrawW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DrawText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextLayout.cpp
+)
+target_sources(raster_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DrawTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/TextLayoutTest.cpp
+)
+# The tests set the project font set up from the source tree.
+target_compile_definitions(raster_tests PRIVATE KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")

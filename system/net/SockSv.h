@@ -1,0 +1,70 @@
+#pragma once
+// Server-side connections: a listening object runs an accept loop and
+// makes one child per accepted connection, each with its own connection
+// thread and length-prefixed framing (SockFrame.h). Children remove and
+// delete themselves when their connection ends.
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "system/net/BlSock.h"
+#include "system/net/NetThread.h"
+
+class CSockSv;
+
+// Runs on the connection's thread. The frame handed to OnReceive becomes
+// the receiver's: it frees it with delete[].
+class CSockSvRcvSub {
+public:
+    virtual ~CSockSvRcvSub() = default;
+    virtual void OnConnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) = 0;
+    virtual void OnDisconnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) = 0;
+    virtual void OnReceive(const char16_t* pszAddress, CSockSv* pConnection, int nPort, BYTE* pFrame, int nLength) = 0;
+};
+
+class CSockSvChildtbl {
+public:
+    explicit CSockSvChildtbl(int nCapacity);
+    virtual ~CSockSvChildtbl() = default;
+    // 0 when the table is full or the child is null.
+    int Add(CSockSv* pChild);
+    int Remove(CSockSv* pChild);
+    CSockSv* GetFirst();
+
+    std::recursive_mutex m_cs;
+    int m_nCapacity;
+    std::vector<CSockSv*> m_pChild; // free slots are null
+    int m_nUsed = 0;
+};
+
+class CSockSv : public CBlSock {
+public:
+    // A child.
+    CSockSv();
+    // A listening object with its child table.
+    CSockSv(CSockSvRcvSub* pReceiver, int nCapacity, int64_t nUserValue);
+    // A listening object closes every child and joins every thread first.
+    ~CSockSv() override;
+
+    int Attach(CSockSv* pChild, SOCKET hSocket);
+    void CloseAll();
+    int RemoveChild(CSockSv* pChild);
+    // Starts the accept loop on this object's listening socket.
+    int StartAccept();
+
+    CSockSvRcvSub* m_pReceiver = nullptr;
+    int m_nPort = 0;
+    char16_t m_szAddress[32] = {};
+    CSockSv* m_pParent = nullptr;
+    CSockSvChildtbl* m_pChildTbl = nullptr;
+    int64_t m_nUserValue = 0;
+
+private:
+    void AcceptLoop();
+    void ConnectionThread();
+
+    CKwWorkerSet m_connections; // of a listening object: its children's threads
+    std::thread m_threadAccept;
+};
