@@ -35,16 +35,17 @@ inline const std::string& UseTestRuntimeFolder()
     return s_strFolder;
 }
 
-inline std::string PeerPath()
+// A helper program built beside the test program.
+inline std::string PeerPath(const char* pszProgram = "platform_ipc_peer")
 {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "platform_ipc_peer").string();
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / pszProgram).string();
 }
 
 inline CString Wide(const std::string& s) { return CString(s.c_str()); }
 
 class CPeerProcess {
 public:
-    explicit CPeerProcess(const std::vector<std::string>& args)
+    explicit CPeerProcess(const std::vector<std::string>& args, const char* pszProgram = "platform_ipc_peer")
     {
         UseTestRuntimeFolder();
         int hInRead = -1, hOutWrite = -1;
@@ -53,10 +54,10 @@ public:
         KW_STARTUPINFO si;
         si.hStdInput = hInRead;
         si.hStdOutput = hOutWrite;
-        std::vector<CString> argv {Wide("platform_ipc_peer")};
+        std::vector<CString> argv {Wide(pszProgram)};
         for (const std::string& s : args)
             argv.push_back(Wide(s));
-        m_bStarted = m_process.CreateProcess(Wide(PeerPath()), argv, &si) != FALSE;
+        m_bStarted = m_process.CreateProcess(Wide(PeerPath(pszProgram)), argv, &si) != FALSE;
         KwClosePipe(hInRead);
         KwClosePipe(hOutWrite);
     }

@@ -60,57 +60,12 @@ protected:
 };
 
 // The receiving program, with pipes to its standard streams.
-class CReceiver {
+class CReceiver : public kwtest::CPeerProcess {
 public:
     CReceiver(int nWidth, int nHeight)
+        : CPeerProcess({std::to_string(nWidth), std::to_string(nHeight)}, "system_message_peer")
     {
-        int hInRead = -1, hOutWrite = -1;
-        KwCreatePipe(&hInRead, &m_hIn);
-        KwCreatePipe(&m_hOut, &hOutWrite);
-        KW_STARTUPINFO si;
-        si.hStdInput = hInRead;
-        si.hStdOutput = hOutWrite;
-        const std::string strPath =
-            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "system_message_peer").string();
-        m_bStarted = m_process.CreateProcess(kwtest::Wide(strPath),
-            {u"system_message_peer", kwtest::Wide(std::to_string(nWidth)), kwtest::Wide(std::to_string(nHeight))},
-            &si) != FALSE;
-        KwClosePipe(hInRead);
-        KwClosePipe(hOutWrite);
     }
-    ~CReceiver()
-    {
-        KwClosePipe(m_hIn);
-        if (m_process.WaitForSingleObject(5000) != WAIT_OBJECT_0) m_process.TerminateProcess(1);
-        m_process.WaitForSingleObject(INFINITE);
-        KwClosePipe(m_hOut);
-    }
-    bool Started() const { return m_bStarted; }
-    // One line of its output, waiting at most 5 s; empty when none.
-    std::string ReadLine()
-    {
-        for (;;) {
-            const size_t n = m_strBuffer.find('\n');
-            if (n != std::string::npos) {
-                std::string s = m_strBuffer.substr(0, n);
-                m_strBuffer.erase(0, n + 1);
-                return s;
-            }
-            pollfd pfd {m_hOut, POLLIN, 0};
-            char sz[256];
-            if (poll(&pfd, 1, 5000) <= 0) return {};
-            const ssize_t cb = read(m_hOut, sz, sizeof sz);
-            if (cb <= 0) return {};
-            m_strBuffer.append(sz, static_cast<size_t>(cb));
-        }
-    }
-
-private:
-    CKwProcess m_process;
-    int m_hIn = -1;
-    int m_hOut = -1;
-    bool m_bStarted = false;
-    std::string m_strBuffer;
 };
 
 std::string Got(int nResult, DWORD dwWidth, DWORD dwHeight, uint64_t nHash)
