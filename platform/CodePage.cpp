@@ -58,11 +58,6 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp)
     return n;
 }
 
-bool IsCp932Lead(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // iconv descriptors keep shift state and are not safe to share between
 // threads, so each thread opens its own pair on first use.
 class CIconvPair {
@@ -251,7 +246,7 @@ size_t Utf16ToCp932Field(std::u16string_view s, char* pField, size_t cbField)
     const std::string bytes = Utf16ToCp932(s);
     size_t n = 0;
     while (n < bytes.size()) {
-        const size_t cbChar = (IsCp932Lead(static_cast<unsigned char>(bytes[n])) && n + 1 < bytes.size()) ? 2 : 1;
+        const size_t cbChar = (kw::IsCp932LeadByte(static_cast<unsigned char>(bytes[n])) && n + 1 < bytes.size()) ? 2 : 1;
         if (n + cbChar > cbField - 1) break;
         n += cbChar;
     }
@@ -285,6 +280,11 @@ std::string Utf16UnitsToLeBytes(std::u16string_view units)
         out[2 * i + 1] = static_cast<char>(units[i] >> 8);
     }
     return out;
+}
+
+bool IsCp932LeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 } // namespace kw

@@ -25,6 +25,9 @@ std::string Utf16ToCp932(std::u16string_view s, bool bStrict = false, bool* pbOk
 std::u16string ToUtf16(UINT nCodePage, std::string_view s, bool bStrict = false, bool* pbOk = nullptr);
 std::string FromUtf16(UINT nCodePage, std::u16string_view s, bool bStrict = false, bool* pbOk = nullptr);
 
+// True for the first byte of a CP932 double-byte character.
+bool IsCp932LeadByte(unsigned char b);
+
 // Writes s as CP932 into a fixed-size field of cbField bytes, NUL-filled
 // after the text. At most cbField - 1 bytes of text go in, and a
 // double-byte character that would not fit whole is left out, never split.

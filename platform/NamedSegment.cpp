@@ -166,12 +166,16 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
     m_fd = fd;
     m_bExisted = !bFresh;
     m_strShmName = std::move(strShm);
+    m_nOwnerPid = getpid();
     return true;
 }
 
 void CNamedSegment::Close()
 {
-    if (m_fd >= 0 && !m_strShmName.empty()) {
+    // A child made by fork shares the parent's open description and so its
+    // lock: upgrading it there would see "no other holder" and remove the
+    // name under the parent. Only the process that opened it may decide.
+    if (m_fd >= 0 && !m_strShmName.empty() && m_nOwnerPid == getpid()) {
         CSegmentsLock lock;
         if (lock.Held() && flock(m_fd, LOCK_EX | LOCK_NB) == 0)
             shm_unlink(m_strShmName.c_str());
@@ -182,6 +186,7 @@ void CNamedSegment::Close()
     m_bExisted = false;
     m_cbSize = 0;
     m_strShmName.clear();
+    m_nOwnerPid = 0;
 }
 
 } // namespace kw

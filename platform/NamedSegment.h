@@ -41,6 +41,7 @@ private:
     bool m_bExisted = false;
     uint64_t m_cbSize = 0;
     std::string m_strShmName;
+    int m_nOwnerPid = 0; // the process that opened it; a forked child only closes
 };
 
 } // namespace kw

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 TEST(SharedMemory, CreateOpenSizesAndViewsAreBounded)
@@ -43,6 +46,23 @@ TEST(SharedMemory, CreateOpenSizesAndViewsAreBounded)
     second.Close();
     CKwSharedMemory third;
     EXPECT_FALSE(third.OpenFileMapping(u"Kw Test/Map 1"));
+}
+
+TEST(SharedMemory, AForkedChildEndingKeepsTheParentsSection)
+{
+    kwtest::UseTestRuntimeFolder();
+    auto pShm = std::make_unique<CKwSharedMemory>();
+    ASSERT_TRUE(pShm->CreateFileMapping(u"Kw Test/Forked", 4096));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        pShm.reset(); // what a child's exit does to the objects it inherited
+        _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    CKwSharedMemory other;
+    EXPECT_TRUE(other.OpenFileMapping(u"Kw Test/Forked"));
 }
 
 TEST(SharedMemory, AnotherProcessReadsWhatOneWrote)

@@ -10,6 +10,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/WinPath.h"
+#include "system/base/CalcTakeCount.h"
 #include "system/base/CptSystemEnv.h"
 #include "system/base/KwTextFile.h"
 #include "system/base/VyrFiles.h"
@@ -1220,4 +1221,19 @@ CString CVyrRecordFiles::GetCompDBFolder(const char16_t* pszFullPath, CCptSystem
             return pEnv->GetQVSList(strName, strPath, i) ? strName : CString();
     }
     return CString();
+}
+
+int CVyrRecordFiles::CalcEventInfoTakeCount(const VYR_EVENT_INFO_W* pInfo, int bFlag)
+{
+    if (!pInfo) return 0;
+    int nIn = 0, nOut = 0;
+    return CCalcTakeCount::CalcEventInfoTakeCount(pInfo, bFlag, 0, nullptr, nIn, nOut);
+}
+
+int CVyrRecordFiles::CalcEventInfoTakeCount(const VYR_EVENT_INFO* pInfo, int bFlag)
+{
+    if (!pInfo) return 0;
+    auto pWide = std::make_unique<VYR_EVENT_INFO_W>();
+    MBtoWCEventInfo(pInfo, pWide.get());
+    return CalcEventInfoTakeCount(pWide.get(), bFlag);
 }

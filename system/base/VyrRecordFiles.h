@@ -133,4 +133,9 @@ public:
     // The scene-store root (ending in a backslash) of the caption at
     // nAddress; empty when it cannot be found.
     static CString GetCompDBFolder(const char16_t* pszFullPath, CCptSystemEnv* pEnv, int nAddress, int nStoreNumber);
+
+    // The takes a caption needs, from its event record alone (the tools'
+    // entry to CCalcTakeCount); bFlag is the adjust flag.
+    static int CalcEventInfoTakeCount(const VYR_EVENT_INFO_W* pInfo, int bFlag);
+    static int CalcEventInfoTakeCount(const VYR_EVENT_INFO* pInfo, int bFlag);
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "platform/CodePage.h"
 
-bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+namespace {
 
 template <typename T, size_t N>
 auto GetField(const T (&field)[N])
@@ -31,7 +31,7 @@ void SetField(char (&field)[N], const char* pszText)
     size_t n = 0;
     const size_t cbText = pszText ? std::strlen(pszText) : 0;
     while (n < cbText) {
-        const size_t cb = (IsCp932Lead(static_cast<unsigned char>(pszText[n])) && n + 1 < cbText) ? 2 : 1;
+        const size_t cb = (kw::IsCp932LeadByte(static_cast<unsigned char>(pszText[n])) && n + 1 < cbText) ? 2 : 1;
         if (n + cb > N) break;
         n += cb;
     }

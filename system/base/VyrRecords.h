@@ -17,6 +17,14 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+// The text of a fixed-width wide field: up to its first NUL or its width.
+inline CString VyrFieldText(const char16_t* pField, int nWidth)
+{
+    int n = 0;
+    while (n < nWidth && pField[n]) ++n;
+    return CString(pField, n);
+}
+
 // ---------------------------------------------------------------------------
 // Programme record: one 256-character line of "PROGRAM.MST"/"PROGRAM.LST".
 

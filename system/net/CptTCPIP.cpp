@@ -1,16 +1,13 @@
 #include "system/net/CptTCPIP.h"
 
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/File.h"
-#include "platform/WinPath.h"
+#include "system/base/QvsFileLock.h"
 #include "system/base/VyrLog.h"
 #include "system/net/KwkSock2.h"
-#include "system/net/LockFolderScan.h"
 
 namespace {
 
@@ -59,23 +56,6 @@ CString Printable(const char* pszText, size_t cbField)
     return str;
 }
 
-bool MatchWild(const char16_t* p, const char16_t* s)
-{
-    auto up = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; };
-    for (; *p; ++p, ++s) {
-        if (*p == u'*') {
-            while (p[1] == u'*') ++p;
-            for (const char16_t* t = s;; ++t) {
-                if (MatchWild(p + 1, t)) return true;
-                if (!*t) return false;
-            }
-        }
-        if (!*s) return false;
-        if (*p != u'?' && up(*p) != up(*s)) return false;
-    }
-    return *s == 0;
-}
-
 void SendCallback(int nResult, const char16_t* pszAddress, WORD wPort, const char16_t* pszPath)
 {
     if (nResult == KWKSOCK2_SEND_OK) return;
@@ -93,7 +73,7 @@ void SendCallback(int nResult, const char16_t* pszAddress, WORD wPort, const cha
     CVyrLog::AddGlobalLog(1, kTypeSocket, kSource, strMsg, 1);
     // An unreachable machine whose lock is free has gone: its file goes,
     // while the file of a running owner stays.
-    if (nResult == KWKSOCK2_SEND_CONNECT && pszPath && *pszPath && KwDeleteStaleLockFile(pszPath)) {
+    if (nResult == KWKSOCK2_SEND_CONNECT && pszPath && *pszPath && CQvsFileLock::DeleteStaleLockFile(pszPath)) {
         strMsg.Format(u"ファイル削除[%s]", pszPath);
         CVyrLog::AddGlobalLog(0, kTypeSocket, kSource, strMsg, 1);
     }
@@ -234,13 +214,16 @@ int CCptTCPIP::TcpipCptSystemSend(CString strRoot, CString strName1, CString str
 int CCptTCPIP::SendToLockFolder(const CString& strFolder, DWORD dwOwnIP, int nOwnPort, bool bPathInCallback)
 {
     if (strFolder.IsEmpty()) return 0;
-    std::vector<KWLOCKOWNER> owners;
-    if (!KwScanLockFolder(strFolder, owners)) return 0;
-    for (const KWLOCKOWNER& o : owners) {
-        if (o.dwIP == dwOwnIP && o.nPort == nOwnPort) continue;
+    CStringArray names;
+    if (!GetLockList(strFolder, u"*.LOC", names)) return 0;
+    for (const CString& strName : names) {
+        DWORD dwIP = 0;
+        int nPort = 0;
+        CQvsFileLock::ReadLockName(strName, dwIP, nPort);
+        if (dwIP == dwOwnIP && nPort == nOwnPort) continue;
         if (m_nSendDisabled != 0) continue;
-        CString strPath = bPathInCallback ? strFolder + o.strFileName : CString();
-        m_pSock->DataSend(IpText(o.dwIP), o.nPort, sizeof(m_SendMail), &m_SendMail, SendCallback, strPath);
+        CString strPath = bPathInCallback ? strFolder + strName : CString();
+        m_pSock->DataSend(IpText(dwIP), nPort, sizeof(m_SendMail), &m_SendMail, SendCallback, strPath);
     }
     return 1;
 }
@@ -272,37 +255,7 @@ int CCptTCPIP::GetLockList(CString strFolder, CString strPattern, CStringArray& 
 int CCptTCPIP::CptMakeFileList(CString strRoot, CString strSubPath, CString strPattern, CStringArray& list,
                                int nMode)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::directory_iterator it(kw::LocalPath(strRoot + strSubPath), ec);
-    if (ec) return 0;
-    int nFound = 0;
-    for (const fs::directory_entry& e : it) {
-        CString strName(e.path().filename().string());
-        if (strName == u"." || strName == u".." || !MatchWild(strPattern, strName)) continue;
-        ++nFound;
-        if (e.is_directory(ec)) {
-            if (nMode % 10 != 1) list.push_back(strSubPath + strName);
-            if (nMode >= 10) CptMakeFileList(strRoot, strSubPath + strName + u"\\", strPattern, list, nMode);
-        } else if (nMode % 10 != 0) {
-            list.push_back(strSubPath + strName);
-        }
-    }
-    return nFound ? 1 : 0;
+    return CQvsFileLock::QvsMakeFileList(strRoot, strSubPath, strPattern, list, nMode);
 }
 
-int32_t CCptTCPIP::StrHexToLong(const char16_t* pszText, int nCount)
-{
-    uint32_t v = 0;
-    bool bEnded = !pszText;
-    for (int i = 0; i < nCount; ++i) {
-        char16_t c = bEnded ? 0 : pszText[i];
-        if (!c) bEnded = true;
-        uint32_t d = 0;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        v = (v << 4) + d;
-    }
-    return static_cast<int32_t>(v);
-}
+int32_t CCptTCPIP::StrHexToLong(const char16_t* pszText, int nCount) { return CQvsFileLock::StrHexToLong(pszText, nCount); }

@@ -5,7 +5,6 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SockCl2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SockSv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwkSock2.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LockFolderScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptTCPIP.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnlineClient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOnlineCtrl.cpp

@@ -1,0 +1,53 @@
+#pragma once
+// What the take count of 3D captions needs of the 3D render library: a
+// renderer of its own in which it plays a caption's scene step by step.
+// The render library installs its entry points with
+// KwSetLumora3DRenderLibrary when it is loaded; until then
+// CreateLumora3DRender gives null and a 3D caption counts no takes.
+// Channel -1 addresses the renderer's current channel.
+
+#include "platform/WinTypes.h"
+
+struct HWND__;
+using HWND = HWND__*;
+
+struct LUMORA3DRENDER_CREATEPARAM {
+    HWND hMainWnd;          // the application's main window; null when none
+    float fAspect;          // 1.7777778f (16:9)
+    DWORD dwMemorySize;     // 248832000 (1920 x 1080 x 4 x 30)
+};
+
+class CLumora3DRender {
+public:
+    virtual ~CLumora3DRender() = default;
+    // Non-zero on success.
+    virtual int Init() = 0;
+    // With 1 the renderer draws and advances only when asked.
+    virtual void SetMode_RequestDraw(int bFlag) = 0;
+    virtual void SetMode_RequestStep(int bFlag) = 0;
+    // Non-zero on success.
+    virtual int Load3DScene(const char16_t* pszPath) = 0;
+    virtual void Remove3DScene(int nFlag) = 0;
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
+    virtual void Play3DMotion(int nChannel) = 0;
+    virtual void Pause3DMotion(int nChannel) = 0;
+    virtual void Take3DMotion(int nChannel) = 0;
+    // Non-zero when the current take's motion has ended.
+    virtual int CheckEnd3DMotion(int nChannel) = 0;
+    // Non-zero when the whole scene's motion has ended.
+    virtual int CheckEnd3DSceneMotion(int nChannel) = 0;
+    // Non-zero when the motion has ended at rest.
+    virtual int CheckStillEnd3DMotion(int nChannel) = 0;
+    virtual void StepMotionFrame(int nSteps) = 0;
+};
+
+using PFN_CreateLumora3DRender = CLumora3DRender* (*)(const LUMORA3DRENDER_CREATEPARAM* pParam);
+using PFN_ReleaseLumora3DRender = void (*)(CLumora3DRender* pRender);
+
+// Null when no render library is installed or it refused.
+CLumora3DRender* CreateLumora3DRender(const LUMORA3DRENDER_CREATEPARAM* pParam);
+void ReleaseLumora3DRender(CLumora3DRender* pRender);
+
+// Installs the render library's entry points (null, null removes them).
+void KwSetLumora3DRenderLibrary(PFN_CreateLumora3DRender pfnCreate, PFN_ReleaseLumora3DRender pfnRelease);
