@@ -153,7 +153,7 @@ constexpr CFormatComment s_comments[] = {
     {255, u"Scalable Vector Graphics. "},
     {256, u"Microsoft HD Photo. "},
     {257, u"Microsoft HD Photo with a separate alpha plane. "},
-    {258, u"XML Paper Specification. "},
+    {258, u"XML Paper (XPS) document. "},
     {259, u"Windows Animated Icon. "},
     {260, u"Truevision Vista. "},
     {261, u"Macintosh Icon. "},
