@@ -130,12 +130,7 @@ TEST_F(CommonTyphoonFile, MalformedFilesGiveFormatError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> lines = valid;
-        lines[c.nLine] = c.text;
-        if (c.nKeep)
-            lines.resize(c.nKeep);
-        const std::string path = PathOf("bad.txt");
-        WriteAll(path, JoinLines(lines));
+        const std::string path = WriteDamaged(valid, c.nLine, c.text, c.nKeep);
         CommonTyphoonRecord read{};
         EXPECT_EQ(ReadCommonTyphoonInfo(path.c_str(), &read), c.result);
     }

@@ -317,12 +317,7 @@ TEST_F(TyphoonInfoFile, MalformedFilesGiveFormatError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> lines = valid;
-        lines[c.nLine] = c.text;
-        if (c.nKeep)
-            lines.resize(c.nKeep);
-        const std::string path = PathOf("bad.txt");
-        WriteAll(path, JoinLines(lines));
+        const std::string path = WriteDamaged(valid, c.nLine, c.text, c.nKeep);
         TyphoonInfoRecord read{};
         EXPECT_EQ(ReadTyphoonInfo(path.c_str(), &read), c.info);
         std::vector<TyphoonTrackPoint> points(3);

@@ -54,6 +54,18 @@ protected:
             s += l;
         return s;
     }
+    // A damaged copy of a valid file: line nLine replaced by text, and only
+    // the first nKeep lines kept when nKeep is not 0. Returns its path.
+    std::string WriteDamaged(std::vector<std::string> lines, std::size_t nLine, const std::string& text,
+                             std::size_t nKeep) const
+    {
+        lines[nLine] = text;
+        if (nKeep)
+            lines.resize(nKeep);
+        const std::string path = PathOf("bad.txt");
+        WriteAll(path, JoinLines(lines));
+        return path;
+    }
     std::size_t FilesInFolder() const
     {
         return std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator());
