@@ -362,7 +362,7 @@ void CDib::Empty()
     if (m_nBmihAlloc == 1)
         delete[] reinterpret_cast<BYTE*>(m_lpBMIH);
     else if (m_nBmihAlloc == 2)
-        std::free(m_hGlobal);
+        GlobalFree(m_hGlobal);
     if (m_nImageAlloc == 1) delete[] m_lpImage;
     m_palette.clear();
     delete[] m_pSection;

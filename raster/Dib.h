@@ -14,6 +14,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Geometry.h"
+#include "platform/GlobalMemory.h"
 #include "platform/WinTypes.h"
 
 class CFile;
@@ -96,7 +97,7 @@ private:
     BYTE* m_pSection = nullptr;
     BYTE* m_lpImage = nullptr;
     BITMAPINFOHEADER* m_lpBMIH = nullptr;
-    void* m_hGlobal = nullptr;
+    HGLOBAL m_hGlobal = nullptr;
     int m_nBmihAlloc = 0;       // 0 not owned, 1 new[] block, 2 malloc'd global block
     int m_nImageAlloc = 0;      // 1 owned new[] block
     DWORD m_dwSizeImage = 0;

@@ -43,8 +43,6 @@ int EnumerateInto(HWND hWnd, const char16_t* pszFace, CFontBlock& block)
 
 } // namespace
 
-void GlobalFree(HGLOBAL hMem) { std::free(hMem); }
-
 int CKWFont::GetFontLogfont(HWND hWnd, const char16_t* pszFaceName, LOGFONTW* plf)
 {
     CFontBlock block{};

@@ -8,6 +8,7 @@
 
 #include "platform/CString.h"
 #include "platform/GdiText.h"
+#include "platform/GlobalMemory.h"
 #include "platform/WinTypes.h"
 #include "raster/Box.h"
 #include "raster/KWBwDrawInfo.h"
@@ -53,12 +54,8 @@ static_assert(offsetof(tagKWFONTINFO, nPosX) == 136);
 static_assert(offsetof(tagKWFONTINFO, nAddressMode) == 152);
 static_assert(offsetof(tagKWFONTINFO, DrawInfo) == 160);
 
-// A moveable memory block of the font list: allocated with std::malloc,
-// freed by its owner with GlobalFree.
-using HGLOBAL = void*;
-void GlobalFree(HGLOBAL hMem);
-
-// Records of 364 bytes: font type (32-bit), ENUMLOGFONTW, NEWTEXTMETRICW.
+// Records of 364 bytes: font type (32-bit), ENUMLOGFONTW, NEWTEXTMETRICW,
+// in one block that the receiver frees with GlobalFree.
 struct tagENUMER {
     HGLOBAL hGlobal;
     DWORD dwCount;
