@@ -138,7 +138,13 @@ std::string MapPath(const CString& strPath)
 {
     const std::u16string& s = strPath.str();
     if (s.empty()) return std::string();
-    if (s[0] == u'/') return Utf16ToUtf8(s);
+    // A local folder with Windows-style names appended to it
+    // ("/srv/store" + "\\A\\001") separates with both characters too.
+    if (s[0] == u'/') {
+        std::string strLocal = Utf16ToUtf8(s);
+        std::replace(strLocal.begin(), strLocal.end(), '\\', '/');
+        return strLocal;
+    }
 
     if (s.size() >= 2 && s[0] == u'\\' && IsSep(s[1])) {
         auto parts = SplitComponents(s);

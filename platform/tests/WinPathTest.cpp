@@ -23,6 +23,7 @@ TEST_F(WinPath, MapsStoredPaths)
         {u"\\\\STORE\\share\\y\\..\\z", "/mnt/store/z"},
         {u"\\Windows\\win.ini", r + "/C/Windows/win.ini"},
         {u"/home/u/file", "/home/u/file"},
+        {u"/home/u\\A\\001.qvo", "/home/u/A/001.qvo"},
         {u"sub\\file.txt", "sub/file.txt"},
     };
     for (const auto& c : cases) {

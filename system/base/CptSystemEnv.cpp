@@ -63,8 +63,6 @@ int CCptSystemEnv::Initial(const char16_t* pszFolder)
     CString strPath;
     if (strFolder.IsEmpty())
         strPath = u"CptSystem.Env";
-    else if (strFolder[0] == u'/')
-        strPath = strFolder + u"/CptSystem.Env"; // a local folder (the current one) takes no Windows separator
     else
         strPath.Format(u"%s\\CptSystem.Env", strFolder.GetString());
     CCptEnvFile file;
