@@ -193,7 +193,9 @@ protected:
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(q), std::chars_format::fixed, 0);
         std::string digits(buffer, r.ptr);
         const size_t minDigits = t.text.size() >= 2 ? t.text.size() - 2 : 0;
-        std::string text = q < 0 ? "-" : "";
+        // As printf shows it: a negative span of less than one unit cuts to
+        // -0 and keeps its sign.
+        std::string text = std::signbit(q) ? "-" : "";
         if (digits.size() + text.size() < minDigits)
             text.append(minDigits - digits.size() - text.size(), '0');
         text += digits;

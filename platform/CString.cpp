@@ -70,11 +70,12 @@ S RightOf(const S& s, int nCount)
     return s.substr(nLength - nCount);
 }
 
+// A negative start finds nothing, as in MFC, so that Find(x, Find(y))
+// with y missing gives -1 rather than a hit from the start.
 template <class S, class V>
 int FindOf(const S& s, V sub, int nStart)
 {
-    if (nStart < 0) nStart = 0;
-    if (nStart > static_cast<int>(s.size())) return -1;
+    if (nStart < 0 || nStart > static_cast<int>(s.size())) return -1;
     const auto pos = s.find(sub, nStart);
     return pos == S::npos ? -1 : static_cast<int>(pos);
 }
@@ -219,6 +220,8 @@ int CString::FindOneOf(const char16_t* pszCharSet) const
 
 int CString::Replace(char16_t chOld, char16_t chNew)
 {
+    // MFC counts nothing when the character stays the same.
+    if (chOld == chNew) return 0;
     int nCount = 0;
     for (char16_t& c : m_str) {
         if (c == chOld) { c = chNew; ++nCount; }

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/NamedSegment.h"
 #include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -164,6 +166,32 @@ DWORD CopyList(const std::vector<std::u16string>& items, char16_t* pszOut, DWORD
     return n;
 }
 
+// A write reads the file, changes one line and writes it whole, so two
+// writers at once would each drop the other's change. Windows serialises
+// profile writes on the machine; here this user's writers, in any thread
+// or process, take turns on a lock file (the lock goes with the
+// descriptor, also when a writer dies).
+class CWriteTurn {
+public:
+    CWriteTurn()
+    {
+        const std::string strFolder = kw::IpcFolder();
+        if (strFolder.empty()) return;
+        m_fd = ::open((strFolder + "/profile.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0) return;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        while (::fcntl(m_fd, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {}
+    }
+    ~CWriteTurn() { if (m_fd >= 0) ::close(m_fd); }
+    CWriteTurn(const CWriteTurn&) = delete;
+    CWriteTurn& operator=(const CWriteTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 bool Save(const CIniText& ini, const char16_t* pszFileName)
 {
     std::u16string text;
@@ -219,7 +247,8 @@ UINT GetPrivateProfileInt(const char16_t* pszAppName, const char16_t* pszKeyName
 {
     if (!pszAppName || !pszKeyName || !pszFileName) return static_cast<UINT>(nDefault);
     auto v = FindValue(Load(pszFileName), pszAppName, pszKeyName);
-    if (!v) return static_cast<UINT>(nDefault);
+    // "Key=" (or a pair of empty quotes) reads as a missing key.
+    if (!v || v->empty()) return static_cast<UINT>(nDefault);
     const std::u16string& s = *v;
     size_t i = 0;
     bool bNeg = false;
@@ -243,6 +272,7 @@ BOOL WritePrivateProfileString(const char16_t* pszAppName, const char16_t* pszKe
                                const char16_t* pszFileName)
 {
     if (!pszAppName || !pszFileName) return FALSE;
+    CWriteTurn turn;
     CIniText ini = Load(pszFileName);
     size_t h = 0, e = 0;
     bool bFound = FindSection(ini, pszAppName, h, e);

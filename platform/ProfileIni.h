@@ -17,10 +17,13 @@
 DWORD GetPrivateProfileString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
                               char16_t* pszReturnedString, DWORD nSize, const char16_t* pszFileName);
 // The value's leading integer (decimal with a sign, or "0x" hexadecimal);
-// 0 when the value does not start with one, nDefault when the key is missing.
+// 0 when the value does not start with one, nDefault when the key is missing
+// or its value empty.
 UINT GetPrivateProfileInt(const char16_t* pszAppName, const char16_t* pszKeyName, INT nDefault,
                           const char16_t* pszFileName);
 // pszKeyName null deletes the section, pszString null deletes the key.
+// Writers in any thread or process take turns, so none loses another's
+// change.
 BOOL WritePrivateProfileString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszString,
                                const char16_t* pszFileName);
 

@@ -8,7 +8,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
+
+namespace {
+
+// The umask is read from the kernel's report rather than set and restored,
+// because umask() changes it for the whole process: a file another thread
+// made in between would get no mask at all.
+mode_t CurrentUmask()
+{
+    FILE* f = std::fopen("/proc/self/status", "re");
+    if (!f) return 022;
+    char line[256];
+    unsigned nMask = 022;
+    while (std::fgets(line, sizeof(line), f)) {
+        if (std::sscanf(line, "Umask: %o", &nMask) == 1) break;
+    }
+    std::fclose(f);
+    return static_cast<mode_t>(nMask & 0777);
+}
+
+} // namespace
 
 namespace kw {
 
@@ -24,9 +45,7 @@ int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_
         ::close(fdOld);
         if (bHeld) return CFileException::sharingViolation;
     } else {
-        mode_t nMask = ::umask(0);
-        ::umask(nMask);
-        nMode = 0666 & ~nMask;
+        nMode = 0666 & ~CurrentUmask();
     }
     size_t nSlash = strLocalPath.rfind('/');
     std::string strDir = nSlash == std::string::npos ? std::string() : strLocalPath.substr(0, nSlash + 1);

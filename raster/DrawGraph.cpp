@@ -12,6 +12,8 @@
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWMonoBitmap.h"
 
+IMPLEMENT_SERIAL(CDrawGraph, CObject, VERSIONABLE_SCHEMA | 0)
+
 namespace {
 
 enum : LONG { kNone = 0, kLine, kPolyLine, kRect, kRoundRect, kEllipse, kPie, kPolyGon, kSpline };
@@ -86,7 +88,7 @@ private:
 
 CDrawGraph::CDrawGraph() { SetDefault(); }
 
-CDrawGraph::CDrawGraph(const CDrawGraph& src) { *this = src; }
+CDrawGraph::CDrawGraph(const CDrawGraph& src) : CObject() { *this = src; }
 
 CDrawGraph& CDrawGraph::operator=(const CDrawGraph& src)
 {
@@ -522,6 +524,18 @@ int CDrawGraph::Write(CFile* pFile)
     } catch (const std::bad_alloc&) {
     }
     return 0;
+}
+
+void CDrawGraph::Serialize(CArchive& ar)
+{
+    // What the archive has buffered for writing goes out first, so the
+    // bytes stay in order.
+    if (ar.IsLoading()) {
+        Read(ar.GetFile());
+    } else {
+        ar.Flush();
+        Write(ar.GetFile());
+    }
 }
 
 // The tag is read but not compared: records are accepted whatever their

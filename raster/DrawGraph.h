@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "platform/Archive.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "raster/Box.h"
@@ -20,13 +21,14 @@ class CFile;
 class CKWFrameBuffer;
 class CKWMonoBitmap;
 
-class CDrawGraph {
+class CDrawGraph : public CObject {
+    DECLARE_SERIAL(CDrawGraph)
+
 public:
     CDrawGraph();
     CDrawGraph(const CDrawGraph& src);
     CDrawGraph& operator=(const CDrawGraph& src);
-    virtual ~CDrawGraph() = default;
-    static CDrawGraph* CreateObject() { return new CDrawGraph; }
+    ~CDrawGraph() override = default;
 
     void SetDefault();
 
@@ -161,6 +163,8 @@ public:
     // 1 on success, 0 on failure.
     int Write(CFile* pFile);
     int Read(CFile* pFile);
+    // The record goes straight to or from the archive's file.
+    void Serialize(CArchive& ar) override;
 
 private:
     void SetPoints(LONG lKind, const POINT* pPoints, int nCount);

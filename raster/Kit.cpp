@@ -143,17 +143,23 @@ int GetFileInfo(const char16_t* pszPath, CKitInfo& info)
     int nResult = ReadWholeFile(pszPath, data);
     if (nResult != kSuccess) return nResult;
     int nFormat = 0;
-    switch (Recognise(data, pszPath, &nFormat)) {
-    case Reader::Page: nResult = PageInfo(kw::LocalPath(CString(pszPath)), nFormat, info); break;
-    case Reader::Png: nResult = PngInfo(data, info); break;
-    case Reader::Jpeg: nResult = JpegInfo(data, info); break;
-    case Reader::Gif: nResult = GifInfo(data, info); break;
-    case Reader::Tiff: nResult = TiffInfo(data, info); break;
-    case Reader::Webp: nResult = WebpInfo(data, info); break;
-    case Reader::Jpeg2000: nResult = Jpeg2000Info(data, info); break;
-    case Reader::Psd: nResult = PsdInfo(data, info); break;
-    case Reader::Own: nResult = OwnInfo(pszPath, data, nFormat, info); break;
-    case Reader::None: nResult = kErrorFileFormat; break;
+    // A reader that cannot get the memory a file asks for fails like a
+    // file it cannot read; nothing escapes to the callers.
+    try {
+        switch (Recognise(data, pszPath, &nFormat)) {
+        case Reader::Page: nResult = PageInfo(kw::LocalPath(CString(pszPath)), nFormat, info); break;
+        case Reader::Png: nResult = PngInfo(data, info); break;
+        case Reader::Jpeg: nResult = JpegInfo(data, info); break;
+        case Reader::Gif: nResult = GifInfo(data, info); break;
+        case Reader::Tiff: nResult = TiffInfo(data, info); break;
+        case Reader::Webp: nResult = WebpInfo(data, info); break;
+        case Reader::Jpeg2000: nResult = Jpeg2000Info(data, info); break;
+        case Reader::Psd: nResult = PsdInfo(data, info); break;
+        case Reader::Own: nResult = OwnInfo(pszPath, data, nFormat, info); break;
+        case Reader::None: nResult = kErrorFileFormat; break;
+        }
+    } catch (const std::bad_alloc&) {
+        nResult = kErrorNoMemory;
     }
     if (nResult != kSuccess) {
         info = CKitInfo();
@@ -171,19 +177,23 @@ int LoadFile(const char16_t* pszPath, int nPageWidth, int nPageHeight, CKitBitma
     int nResult = ReadWholeFile(pszPath, data);
     if (nResult != kSuccess) return nResult;
     int nFormat = 0;
-    switch (Recognise(data, pszPath, &nFormat)) {
-    case Reader::Page:
-        nResult = PageLoad(kw::LocalPath(CString(pszPath)), nFormat, nPageWidth, nPageHeight, bitmap);
-        break;
-    case Reader::Png: nResult = PngLoad(data, bitmap); break;
-    case Reader::Jpeg: nResult = JpegLoad(data, bitmap); break;
-    case Reader::Gif: nResult = GifLoad(data, bitmap); break;
-    case Reader::Tiff: nResult = TiffLoad(data, bitmap); break;
-    case Reader::Webp: nResult = WebpLoad(data, bitmap); break;
-    case Reader::Jpeg2000: nResult = Jpeg2000Load(data, bitmap); break;
-    case Reader::Psd: nResult = PsdLoad(data, bitmap); break;
-    case Reader::Own: nResult = OwnLoad(pszPath, nFormat, bitmap); break;
-    case Reader::None: nResult = kErrorFileFormat; break;
+    try {
+        switch (Recognise(data, pszPath, &nFormat)) {
+        case Reader::Page:
+            nResult = PageLoad(kw::LocalPath(CString(pszPath)), nFormat, nPageWidth, nPageHeight, bitmap);
+            break;
+        case Reader::Png: nResult = PngLoad(data, bitmap); break;
+        case Reader::Jpeg: nResult = JpegLoad(data, bitmap); break;
+        case Reader::Gif: nResult = GifLoad(data, bitmap); break;
+        case Reader::Tiff: nResult = TiffLoad(data, bitmap); break;
+        case Reader::Webp: nResult = WebpLoad(data, bitmap); break;
+        case Reader::Jpeg2000: nResult = Jpeg2000Load(data, bitmap); break;
+        case Reader::Psd: nResult = PsdLoad(data, bitmap); break;
+        case Reader::Own: nResult = OwnLoad(pszPath, nFormat, bitmap); break;
+        case Reader::None: nResult = kErrorFileFormat; break;
+        }
+    } catch (const std::bad_alloc&) {
+        nResult = kErrorNoMemory;
     }
     if (nResult != kSuccess) bitmap = CKitBitmap();
     return nResult;

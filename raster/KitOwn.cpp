@@ -109,12 +109,14 @@ int SaveBmp(const char16_t* pszPath, CKWFrameBuffer& fb)
     if (!dib.Create(static_cast<int>(fb.GetWidth()), static_cast<int>(fb.GetHeight()), 24, 0) ||
         fb.CopyBitmap24(dib.GetImageBuffer(), nullptr, 0) != 0)
         return kErrorFileWrite;
-    CFile file;
-    if (!file.Open(pszPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive))
-        return kErrorFileWrite;
-    const BOOL bWritten = dib.Write(&file);
-    file.Abort();
-    return bWritten ? kSuccess : kErrorFileWrite;
+    // Built whole in memory so that a failed write never leaves an old
+    // file cut short.
+    const DWORD cbHeader = static_cast<DWORD>(dib.GetSizeHeader());
+    Bytes file(kBmpFileHeader + cbHeader + dib.GetSizeImage());
+    kw::MakeBmpFileHeader(file.data(), cbHeader, dib.GetSizeImage());
+    std::memcpy(file.data() + kBmpFileHeader, dib.GetBitmapInfoHeader(), cbHeader);
+    std::memcpy(file.data() + kBmpFileHeader + cbHeader, dib.GetImageBuffer(), dib.GetSizeImage());
+    return WriteWholeFile(pszPath, file);
 }
 
 } // namespace

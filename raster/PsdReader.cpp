@@ -225,18 +225,23 @@ bool ReadPlanes(const Bytes& data, size_t nPos, size_t nEnd, int nPlanes, int w,
     CCursor c(data, nPos, nEnd);
     const uint32_t nCompression = c.U16();
     const size_t cbPlane = static_cast<size_t>(w) * h;
-    out.assign(cbPlane * nPlanes, 0);
+    // The sizes come from the file: the data must be able to hold the
+    // planes before memory is set aside for them. A PackBits row of w bytes
+    // takes at least two bytes per 128.
     if (nCompression == 0) {
         const BYTE* p = c.Take(cbPlane * nPlanes);
         if (!p) return false;
-        std::memcpy(out.data(), p, cbPlane * nPlanes);
+        out.assign(p, p + cbPlane * nPlanes);
         return true;
     }
     if (nCompression != 1) return false;
     const size_t nRows = static_cast<size_t>(h) * nPlanes;
+    const size_t cbMinRow = 2 * ((static_cast<size_t>(w) + 127) / 128);
+    if (nRows > c.Left() / (2 + cbMinRow)) return false;
     std::vector<uint32_t> counts(nRows);
     for (auto& n : counts) n = c.U16();
     if (c.Failed()) return false;
+    out.assign(cbPlane * nPlanes, 0);
     bool bOk = true;
     for (size_t r = 0; r < nRows && bOk; ++r) {
         const BYTE* p = c.Take(counts[r]);

@@ -50,6 +50,8 @@ TEST(CString, Searching)
     EXPECT_EQ(s.Find(u"c.q"), 4);
     EXPECT_EQ(s.Find(u"a", 99), -1);
     EXPECT_EQ(s.Find(u"", 2), 2);
+    EXPECT_EQ(s.Find(u'a', -1), -1);  // a negative start finds nothing
+    EXPECT_EQ(s.Find(u"a", -1), -1);
     EXPECT_EQ(s.ReverseFind(u'\\'), 3);
     EXPECT_EQ(s.ReverseFind(u'z'), -1);
     EXPECT_EQ(s.FindOneOf(u".\\"), 1);
@@ -61,6 +63,7 @@ TEST(CString, EditingReturnsCounts)
     CString s(u"a-b-c--");
     EXPECT_EQ(s.Replace(u"--", u"+"), 1);
     EXPECT_EQ(s, u"a-b-c+");
+    EXPECT_EQ(s.Replace(u'-', u'-'), 0);  // nothing changes, nothing counted
     EXPECT_EQ(s.Replace(u'-', u'_'), 2);
     EXPECT_EQ(s.Replace(u"", u"x"), 0);
     EXPECT_EQ(s.Replace(u"_", u""), 2);

@@ -5,6 +5,9 @@
 #include "FilesTestSupport.h"
 
 #include <fstream>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,7 +91,7 @@ protected:
 TEST_F(ProfileIni, ReadsWithWindowsRules)
 {
     // CP932 file: "値" is 0x92 0x6C.
-    WriteBytes("[Main]\r\nKey = \"quoted\" \r\nkey=second\r\nNum=-12abc\r\nHex=0x1F\r\nText=\x92\x6C\r\nBad=x\r\n"
+    WriteBytes("[Main]\r\nKey = \"quoted\" \r\nkey=second\r\nNum=-12abc\r\nHex=0x1F\r\nText=\x92\x6C\r\nBad=x\r\nEmpty=\r\nQuotes=\"\"\r\n"
                "[main]\r\nOther=1\r\n");
     const struct { const char16_t *sec, *key; std::u16string value; } cases[] = {
         {u"MAIN", u"KEY", u"quoted"},            // first match, quotes and blanks gone
@@ -107,6 +110,8 @@ TEST_F(ProfileIni, ReadsWithWindowsRules)
     EXPECT_EQ(GetPrivateProfileInt(u"Main", u"Hex", 5, File()), 31u);
     EXPECT_EQ(GetPrivateProfileInt(u"Main", u"Bad", 5, File()), 0u);
     EXPECT_EQ(GetPrivateProfileInt(u"Main", u"Missing", 5, File()), 5u);
+    EXPECT_EQ(GetPrivateProfileInt(u"Main", u"Empty", 5, File()), 5u);  // an empty value reads as missing
+    EXPECT_EQ(GetPrivateProfileInt(u"Main", u"Quotes", 5, File()), 5u);
     char16_t small[4];
     EXPECT_EQ(GetPrivateProfileString(u"Main", u"Key", u"", small, 4, File()), 3u);
     EXPECT_EQ(std::u16string(small), u"quo");
@@ -132,6 +137,32 @@ TEST_F(ProfileIni, WritesKeepOtherLinesAndEncoding)
     EXPECT_EQ(GetPrivateProfileInt(u"New", u"K", 0, File()), 0u);            // "v" is no number
     EXPECT_EQ(RunInChild([&] { return static_cast<int>(GetPrivateProfileInt(u"A", u"Z", 0, File())); }), 3);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Root()), {}), 1);  // no temporary left
+}
+
+TEST_F(ProfileIni, WritersAtOnceLoseNothing)
+{
+    constexpr int kThreads = 6, kKeys = 20;
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int k = 0; k < kKeys; ++k) {
+                CString key, value;
+                key.Format(u"K%d_%d", t, k);
+                value.Format(u"%d", t * 100 + k);
+                WritePrivateProfileString(u"S", key, value, File());
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int k = 0; k < kKeys; ++k) {
+            CString key;
+            key.Format(u"K%d_%d", t, k);
+            EXPECT_EQ(GetPrivateProfileInt(u"S", key, -1, File()), static_cast<UINT>(t * 100 + k)) << key.ToUtf8();
+        }
+    }
 }
 
 TEST_F(ProfileIni, NewFileIsAnsi)

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/Archive.h"
 #include "platform/File.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWMonoBitmap.h"
@@ -329,4 +330,42 @@ TEST(DrawGraph, ShortAndForeignRecords)
         EXPECT_EQ(r.Read(&f), 0);
     }
     EXPECT_EQ(r.GetSize(), 1);
+}
+
+TEST(DrawGraph, SerialClassThroughAnArchive)
+{
+    const CRuntimeClass* pClass = CRuntimeClass::FromName("CDrawGraph");
+    ASSERT_NE(pClass, nullptr);
+    EXPECT_EQ(pClass->m_wSchema, VERSIONABLE_SCHEMA | 0);
+    std::unique_ptr<CObject> pObject(pClass->CreateObject());
+    ASSERT_NE(pObject, nullptr);
+    ASSERT_TRUE(pObject->IsKindOf(RUNTIME_CLASS(CDrawGraph)));
+    auto* pRead = static_cast<CDrawGraph*>(pObject.get());
+
+    CDrawGraph g;
+    g.SetLine(POINT{3, 4}, POINT{30, 40});
+    g.SetPenSize(3);
+    g.SetBodyText(1, u"石.png");
+    CTempRecord tmp;
+    {
+        CFile f(tmp.Path(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store);
+        ar << int32_t{7};  // still in the archive's buffer when the record is written
+        g.Serialize(ar);
+        ar.Close();
+    }
+    {
+        CFile f(tmp.Path(), CFile::modeRead);
+        char aHead[8] = {};
+        ASSERT_EQ(f.Read(aHead, 8), 8u);
+        EXPECT_EQ(aHead[0], 7);
+        EXPECT_EQ(std::string(aHead + 4, 4), "DGO0");
+        f.Seek(4, CFile::begin);
+        CArchive ar(&f, CArchive::load);
+        pRead->Serialize(ar);
+    }
+    EXPECT_EQ(pRead->GetGraphType(), 1);
+    EXPECT_EQ(pRead->GetPenSize(), 3);
+    EXPECT_EQ(pRead->GetAt(1).y, 40);
+    EXPECT_EQ(pRead->GetBodyText_File(), CString(u"石.png"));
 }

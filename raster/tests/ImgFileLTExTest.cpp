@@ -197,3 +197,25 @@ TEST_F(ImgFileLTEx, MergedPictureLoadsAndDamagedFilesFail)
         EXPECT_EQ(ex.LoadLayer(Path("cut.psd"), 2), nCut == good.size() - 10 ? 0 : -1) << nCut;
     }
 }
+
+TEST_F(ImgFileLTEx, HugeDocumentSizesFailCleanly)
+{
+    // Sizes no file this short can hold: the reader must refuse them before
+    // it sets memory aside for the pixels.
+    for (const uint32_t nSize : {300000u, 40000u}) {
+        SCOPED_TRACE(nSize);
+        std::vector<BYTE> psd = MakePsd(2, 2, {});
+        for (int k = 0; k < 2; ++k) {
+            psd[14 + 4 * k] = static_cast<BYTE>(nSize >> 24);
+            psd[15 + 4 * k] = static_cast<BYTE>(nSize >> 16);
+            psd[16 + 4 * k] = static_cast<BYTE>(nSize >> 8);
+            psd[17 + 4 * k] = static_cast<BYTE>(nSize);
+        }
+        WriteBytes("huge.psd", psd);
+        CImgFileLT file;
+        EXPECT_EQ(file.LoadImg(Path("huge.psd")), -1);
+        CKWFrameBuffer fb;
+        EXPECT_EQ(file.LoadImg(Path("huge.psd"), &fb), -1);
+        EXPECT_NE(fb.IsBuffer(), 0);
+    }
+}

@@ -94,7 +94,7 @@ TEST_F(ImgFileLT, SaveAndLoadRoundTrips)
     const struct { const char* name; LONG option; int format; bool keyed, keyedResult; int tolerance; } cases[] = {
         {"a.png", 0, 75, true, true, 0},    {"a.tif", 0, 17, true, true, 0},  {"b.tif", 1, 3, true, true, 0},
         {"a.gif", 0, 2, true, true, 0},     {"a.jp2", -1, 163, true, true, 0}, {"a.j2k", -1, 164, true, true, 0},
-        {"a.jpg", 95, 23, false, false, 3}, {"c.jp2", 100, 163, false, true, 3},
+        {"a.jpg", 95, 23, false, false, 3}, {"c.jp2", 100, 163, false, true, 3}, {"a.dib", 0, 6, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

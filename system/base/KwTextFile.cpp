@@ -7,7 +7,7 @@
 
 #include "platform/CodePage.h"
 
-int CKwTextFile::m_InitializedLocale = 0;
+std::atomic<int> CKwTextFile::m_InitializedLocale{0};
 
 namespace {
 
@@ -179,7 +179,8 @@ CKwTextFile::~CKwTextFile() { Abort(); }
 
 int CKwTextFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* pError)
 {
-    if (m_InitializedLocale == 0) m_InitializedLocale = 1;
+    int nUnset = 0;
+    m_InitializedLocale.compare_exchange_strong(nUnset, 1);
     const SMode* pMode = nullptr;
     for (const auto& m : s_modes)
         if (m.nMode == (nOpenFlags & 0xFF)) pMode = &m;

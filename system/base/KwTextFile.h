@@ -10,6 +10,8 @@
 // encoding (0x10000 UNICODE, 0x20000 UTF-8, 0x40000 UTF-16LE, anything
 // else the default: UTF-16LE for "w", UNICODE for the other modes).
 
+#include <atomic>
+
 #include "platform/CString.h"
 #include "platform/File.h"
 #include "platform/WinTypes.h"
@@ -54,7 +56,8 @@ public:
     static DWORD HexStringToNum(const char16_t* pszText);
     static CString NumToHexString(DWORD dwValue);
 
-    static int m_InitializedLocale;
+    // Every opener of any thread sets it, so it is atomic.
+    static std::atomic<int> m_InitializedLocale;
 
 private:
     struct CStream;

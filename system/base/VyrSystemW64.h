@@ -24,7 +24,7 @@ public:
     std::recursive_mutex m_csMovieHost;      // the movie-host bridge, with m_arMovieHost
     std::vector<void*> m_arMovieHost;
     std::recursive_mutex m_csOutput[3];      // the output interfaces (one for saving output frames)
-    std::recursive_mutex m_csMultiCritical;  // the playout engine's multi-line output
+    std::recursive_mutex m_MultiCriticalSection; // the playout engine's multi-line output
     std::recursive_mutex m_csGlobalFileLoad; // file loading of the image controls
     CSimpleWavePlay m_WavePlay;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -260,6 +263,26 @@ TEST_F(CVyrLogTest, PathCreatesItsFolders)
     EXPECT_TRUE(std::filesystem::is_directory(kw::LocalPath(u"D:\\Log")));
     EXPECT_EQ(CVyrLog::AddGlobalLog(0, 0, u"S", u"x", 1), 1);
     EXPECT_TRUE(std::filesystem::exists(kw::LocalPath(u"D:\\Log\\app_20240131.log")));
+}
+
+TEST_F(CVyrLogTest, RelativePathJoinsTheCurrentFolder)
+{
+    // The current folder belongs to the whole process, so a child changes it.
+    const std::string prog = m_strRoot + "/prog";
+    std::filesystem::create_directories(prog);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(prog.c_str()) != 0) _exit(3);
+        if (CVyrLog::SetGlobalLogPath(0, u"log\\app.log") != 1) _exit(4);
+        _exit(CVyrLog::AddGlobalLog(0, 0, u"S", u"x", 1) == 1 ? 0 : 5);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(prog + "/log"));
+    EXPECT_EQ(std::filesystem::file_size(prog + "/log/app.log"), 2u * 512 * 2);
 }
 
 TEST_F(CVyrLogTest, FlushFailuresDiscardTheBuffer)

@@ -38,7 +38,7 @@ TEST(VyrSystemW64, AttachPreparedTheLogAndTheSharedObjects)
     EXPECT_FALSE(CVyrLog::m_GlobalProcessName.IsEmpty());
     EXPECT_GT(CVyrLog::m_GlobalProcessStart, 0);
     CVyrSystemObjects& objects = VyrSystemObjects();
-    std::lock_guard lock(objects.m_csMultiCritical);
+    std::lock_guard lock(objects.m_MultiCriticalSection);
     EXPECT_TRUE(objects.m_arMovieHost.empty());
 }
 
