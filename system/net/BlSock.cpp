@@ -167,6 +167,13 @@ SOCKET CBlSock::Accept()
 int CBlSock::Connect(const CSockAddr* pAddr)
 {
     if (m_hSocket == INVALID_SOCKET || !pAddr) return 0;
+    // Linux takes 0.0.0.0 as this machine and would reach a local listener;
+    // WinSock refuses it, so a host name that did not resolve stays
+    // unreachable instead of landing on ourselves.
+    if (pAddr->m_addr.sin_addr == 0) {
+        t_nLastError = WSAEADDRNOTAVAIL;
+        return 0;
+    }
     const int fd = Fd(m_hSocket);
     sockaddr_in sa = ToNative(pAddr->m_addr);
     const int nFlags = ::fcntl(fd, F_GETFL);

@@ -25,6 +25,18 @@ int CSockCl2::SetReceiver(CSockClRcvSub* pReceiver)
 
 int CSockCl2::Connect(const char16_t* pszHost, int nPort)
 {
+    // The thread of an earlier connection is joined before another starts.
+    // One the peer ended has left its handle open (see ReceiveThread): it
+    // is closed now, as the thread itself would have, so that connecting
+    // again works; one still open is ended and, as before, not replaced.
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id()) return 0;
+        const bool bEnded = m_bDropped;
+        Shutdown();
+        m_thread.join();
+        if (bEnded) Close();
+    }
+    m_bDropped = false;
     m_nPort = nPort;
     std::memset(m_szHost, 0, sizeof(m_szHost));
     for (int i = 0; pszHost && i < 31 && pszHost[i]; ++i) m_szHost[i] = pszHost[i];
@@ -67,6 +79,7 @@ void CSockCl2::ReceiveThread()
         if (n <= 0) break;
         m_frame.Feed(buffer, n, fnDeliver);
     }
+    m_bDropped = true;
     if (m_pReceiver) m_pReceiver->OnDisconnect(m_szHost, this, m_nPort);
     // The handle stays until the destructor: an owner thread may still be
     // sending on it, and closing here could hand its number to a new file.

@@ -42,6 +42,7 @@ private:
 
     CSockClRcvSub* m_pReceiver = nullptr;
     std::atomic<int> m_nPort {0};
+    std::atomic<bool> m_bDropped {false}; // the receive thread has seen the end
     char16_t m_szHost[32] = {};
     CSockFrameAssembler m_frame;
     void* m_pContext = nullptr;

@@ -50,6 +50,9 @@ CSockSv::~CSockSv()
 {
     CloseAll();
     if (m_threadAccept.joinable()) m_threadAccept.join();
+    // Again: a child accepted while the first pass ran is reached now that
+    // no more can come.
+    CloseAll();
     m_connections.JoinAll();
     delete m_pChildTbl;
 }
@@ -80,6 +83,7 @@ void CSockSv::CloseAll()
             pChild->CloseAll();
             m_pChildTbl->Remove(pChild);
         }
+        for (CSockSv* pChild : m_live) pChild->CloseAll();
     }
     Shutdown();
 }
@@ -116,7 +120,17 @@ void CSockSv::AcceptLoop()
             delete pChild;
             continue;
         }
-        if (!m_connections.Start("SockSvConn", [pChild] { pChild->ConnectionThread(); })) delete pChild;
+        {
+            std::lock_guard lock(m_pChildTbl->m_cs);
+            m_live.push_back(pChild);
+        }
+        if (!m_connections.Start("SockSvConn", [pChild] { pChild->ConnectionThread(); })) {
+            {
+                std::lock_guard lock(m_pChildTbl->m_cs);
+                std::erase(m_live, pChild);
+            }
+            delete pChild;
+        }
     }
 }
 
@@ -141,5 +155,6 @@ void CSockSv::ConnectionThread()
     // child while it goes.
     std::lock_guard lock(pTable->m_cs);
     pTable->Remove(this);
+    std::erase(m_pParent->m_live, this);
     delete this;
 }

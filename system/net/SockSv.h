@@ -65,6 +65,11 @@ private:
     void AcceptLoop();
     void ConnectionThread();
 
+    // Of a listening object: every child whose thread has not ended, in
+    // the table or not (a full table, or a thread not yet started), so
+    // that closing reaches them all before their threads are joined.
+    // Guarded by the child table's lock.
+    std::vector<CSockSv*> m_live;
     CKwWorkerSet m_connections; // of a listening object: its children's threads
     std::thread m_threadAccept;
 };

@@ -135,6 +135,20 @@ TEST(SockCl2, SendsFramesReceivesAndReportsDisconnect)
 
     peer.Close();
     ASSERT_TRUE(sink.Wait([&] { return sink.nDisconnects == 1; }));
+
+    // A connection the peer ended leaves the object able to connect again.
+    CBlSock server2;
+    WORD wPort2 = 0;
+    ASSERT_TRUE(nettest::ListenLoopback(server2, wPort2));
+    ASSERT_EQ(client.Connect(u"127.0.0.1", wPort2), 1);
+    CBlSock peer2;
+    peer2.m_hSocket = server2.Accept();
+    ASSERT_EQ(peer2.SendAll(f.data(), int(f.size()), 5), int(f.size()));
+    ASSERT_TRUE(sink.Wait([&] { return sink.frames.size() == 2; }));
+    // Connecting while connected ends that connection and fails.
+    EXPECT_EQ(client.Connect(u"127.0.0.1", wPort2), 0);
+    ASSERT_TRUE(sink.Wait([&] { return sink.nDisconnects == 2; }));
+    EXPECT_EQ(client.GetPort(), 0);
 }
 
 TEST(SockCl2, ConnectRefusesHostNamesAndClosedPorts)
@@ -146,4 +160,14 @@ TEST(SockCl2, ConnectRefusesHostNamesAndClosedPorts)
     EXPECT_EQ(refused.Connect(u"127.0.0.1", nettest::FreePort()), 0);
     EXPECT_EQ(CBlSock::GetLastError(), WSAECONNREFUSED);
     EXPECT_EQ(refused.Send("x", 1, 1), 0); // closed: nothing sent
+
+    // 0.0.0.0 is no address to connect to, even with a listener here.
+    CBlSock server;
+    WORD wPort = 0;
+    ASSERT_TRUE(nettest::ListenLoopback(server, wPort));
+    CBlSock any;
+    const CSockAddr addrAny(0u, wPort);
+    ASSERT_EQ(any.Create(KW_SOCK_STREAM), 1);
+    EXPECT_EQ(any.Connect(&addrAny), 0);
+    EXPECT_EQ(CBlSock::GetLastError(), WSAEADDRNOTAVAIL);
 }

@@ -183,6 +183,30 @@ TEST(KwkSock2, AsyncSendReportsEveryOutcomeOnce)
     EXPECT_EQ(s_results[1].nResult, KWKSOCK2_SEND_OK);
 }
 
+TEST(KwkSock2, UnresolvedHostIsNotThisMachine)
+{
+    nettest::CLogCapture log;
+    {
+        std::lock_guard l(s_mutex);
+        s_results.clear();
+    }
+    // A listener of this machine on the port: the address 0.0.0.0 of a name
+    // that did not resolve must not reach it.
+    CBlSock server;
+    WORD wPort = 0;
+    ASSERT_TRUE(nettest::ListenLoopback(server, wPort));
+    CKwkSock2 sock;
+    ASSERT_EQ(sock.DataSend(u"no-such-host.invalid", wPort, 4, "lost", Callback, u"p"), 1);
+    ASSERT_TRUE(WaitResults(1));
+    {
+        std::lock_guard l(s_mutex);
+        EXPECT_EQ(s_results[0].nResult, KWKSOCK2_SEND_CONNECT);
+        EXPECT_EQ(s_results[0].strAddress, u"0.0.0.0");
+    }
+    EXPECT_EQ(log.Count(u"ERR:(10049)"), 1);
+    EXPECT_EQ(sock.DataSend(u"no-such-host.invalid", wPort, 4, "lost", nullptr, nullptr), 0);
+}
+
 TEST(KwkSock2, PeerFilterDropsRefusedPeers)
 {
     nettest::CLogCapture log;

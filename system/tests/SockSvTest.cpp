@@ -69,3 +69,23 @@ TEST(SockSv, ChildrenReportTheirConnectionsAndGoWhenItEnds)
     EXPECT_EQ(sink.events.size(), 5u);
     EXPECT_EQ(sink.events.back(), "disconnect");
 }
+
+TEST(SockSv, ChildBeyondAFullTableIsClosedWithTheServer)
+{
+    CServerSink sink;
+    CSockCl2 first, second;
+    {
+        CSockSv server(&sink, 1, 0);
+        WORD wPort = 0;
+        ASSERT_TRUE(nettest::ListenLoopback(server, wPort));
+        ASSERT_EQ(server.StartAccept(), 1);
+        ASSERT_EQ(first.Connect(u"127.0.0.1", wPort), 1);
+        ASSERT_TRUE(sink.WaitCount(1));
+        ASSERT_EQ(second.Connect(u"127.0.0.1", wPort), 1);
+        ASSERT_TRUE(sink.WaitCount(2));
+        // Both peers stay connected: the server's going must end both.
+    }
+    std::lock_guard l(sink.m);
+    EXPECT_EQ(sink.events, (std::vector<std::string> {"connect 127.0.0.1", "connect 127.0.0.1", "disconnect",
+                                                      "disconnect"}));
+}
