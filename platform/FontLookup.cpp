@@ -149,13 +149,22 @@ std::vector<CFaceMatch> StylesOfLocked(std::u16string_view strName)
     std::vector<CFaceMatch> styles;
     if (strName.empty()) return styles;
     const std::string strTarget = FirstFamilyAfterSubstitution(Utf8(strName));
+    // fontconfig lists families ignoring blanks as well as case; GDI ignores
+    // case only, so a name that no alias leads away must be one of the
+    // font's own family names.
+    const bool bAliased = strTarget != Utf8(strName);
     FcFontSet* pSet = nullptr;
     for (FcPattern* p : ListPatterns(&pSet, strTarget)) {
         CFaceMatch m = ToMatch(p);
         m.strFamily = std::u16string(strName);
+        bool bNamed = false;
         for (const std::u16string& family : Families(p)) {
-            if (SameNameIgnoringCase(family, strName)) m.strFamily = family;
+            if (SameNameIgnoringCase(family, strName)) {
+                m.strFamily = family;
+                bNamed = true;
+            }
         }
+        if (!bAliased && !bNamed) continue;
         styles.push_back(std::move(m));
     }
     if (pSet) FcFontSetDestroy(pSet);

@@ -179,6 +179,23 @@ std::vector<CRunGlyph> ShapeRun(const KwGdiFont& f, const char16_t* psz, int nCo
     return glyphs;
 }
 
+// Where an upright glyph of an "@" face sits against the pen: the shift of
+// its origin along the line and across it (towards the ascent), and its
+// advance along the line, from its horizontal advance at the font's size.
+struct CUpright {
+    double dAlong;
+    double dAcross;
+    double dAdvance;
+};
+
+CUpright UprightPlacement(const KwGdiFont& f, double dHorizontalAdvance)
+{
+    const CFaceTables& t = kwgdi::GetTables(f.pFace);
+    const double dEmTop = static_cast<double>(t.nHheaAscent) / std::max(1, t.nHheaAscent - t.nHheaDescent);
+    return {f.dEmX * dEmTop, -f.tm.tmDescent + (f.tm.tmHeight - dHorizontalAdvance) / 2,
+            dHorizontalAdvance * f.dEmX / f.dEmY};
+}
+
 // Walks a string as TextOut draws it from the reference point (x, y):
 // advances in whole pixels, the character extra after every character and
 // the break extra at every break character. Returns the length of the run
@@ -189,8 +206,6 @@ int WalkRun(const KwGdiFont& f, const char16_t* psz, int nCount, int nExtra, int
     const double du = std::cos(f.dAngle), dv = -std::sin(f.dAngle);   // along the line, y down
     const double nu = std::sin(f.dAngle), nv = std::cos(f.dAngle);    // down the cell
     const double bx = x + f.tm.tmAscent * nu, by = y + f.tm.tmAscent * nv;
-    const CFaceTables& t = kwgdi::GetTables(f.pFace);
-    const double dEmTop = static_cast<double>(t.nHheaAscent) / std::max(1, t.nHheaAscent - t.nHheaDescent);
     int nBreaksSeen = 0;
     int nPen = 0;
     for (const CRunGlyph& g : ShapeRun(f, psz, nCount)) {
@@ -199,9 +214,10 @@ int WalkRun(const KwGdiFont& f, const char16_t* psz, int nCount, int nExtra, int
         int nAdvance = 0;
         double u = nPen, v = 0;
         if (g.bUpright) {
-            nAdvance = Round(dAdvance * f.dEmX / f.dEmY);
-            u += f.dEmX * dEmTop;
-            v = -f.tm.tmDescent + (f.tm.tmHeight - dAdvance) / 2;
+            const CUpright up = UprightPlacement(f, dAdvance);
+            nAdvance = Round(up.dAdvance);
+            u += up.dAlong;
+            v = up.dAcross;
         } else {
             nAdvance = Round(dAdvance);
         }
@@ -403,17 +419,38 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
     }
     const CGlyphImage* pImage = kwgdi::GetGlyph(f.pFace, KeyFor(f, nGlyph, bUpright, m));
     if (!pImage) return GDI_ERROR;
-    // The advance goes through the same matrix and turn as the outline;
-    // the cell increment is in device terms, y growing downwards.
+    // The advance, and for an upright glyph the shift that stands it in the
+    // column, go through the same matrix and turn as the outline, so the
+    // glyph lands where TextOut draws it. An upright glyph's em box is
+    // turned a quarter left against the line: the line runs down its own y
+    // and the ascent side lies along its own x. The cell increment is in
+    // device terms, y growing downwards.
     const double a = f.dAngle + (bUpright ? kPi / 2 : 0);
+    const double c = std::cos(a), s = std::sin(a);
     const double adv = pImage->nAdvance / 64.0;
-    const double gx = m[0] * adv, gy = m[2] * adv;
+    double advX = adv, advY = 0, shiftX = 0, shiftY = 0;
+    if (bUpright) {
+        const CUpright up = UprightPlacement(f, adv);
+        advX = 0;
+        advY = -up.dAdvance;
+        shiftX = up.dAcross;
+        shiftY = -up.dAlong;
+    }
+    // Glyph space to device space, y up.
+    auto toDevice = [&](double x, double y, double* pX, double* pY) {
+        const double gx = m[0] * x + m[1] * y, gy = m[2] * x + m[3] * y;
+        *pX = gx * c - gy * s;
+        *pY = gx * s + gy * c;
+    };
+    double incX = 0, incY = 0, offX = 0, offY = 0;
+    toDevice(advX, advY, &incX, &incY);
+    toDevice(shiftX, shiftY, &offX, &offY);
     const bool bBlank = pImage->nWidth == 0 || pImage->nRows == 0;
     pgm->gmBlackBoxX = bBlank ? 1 : static_cast<UINT>(pImage->nWidth);
     pgm->gmBlackBoxY = bBlank ? 1 : static_cast<UINT>(pImage->nRows);
-    pgm->gmptGlyphOrigin = {pImage->nLeft, pImage->nTop};
-    pgm->gmCellIncX = static_cast<SHORT>(Round(gx * std::cos(a) - gy * std::sin(a)));
-    pgm->gmCellIncY = static_cast<SHORT>(-Round(gx * std::sin(a) + gy * std::cos(a)));
+    pgm->gmptGlyphOrigin = {pImage->nLeft + Round(offX), pImage->nTop + Round(offY)};
+    pgm->gmCellIncX = static_cast<SHORT>(Round(incX));
+    pgm->gmCellIncY = static_cast<SHORT>(-Round(incY));
     if (uKind == GGO_METRICS) return 1;
     if (bBlank) return 0;
     const DWORD nLine = (static_cast<DWORD>(pImage->nWidth) - 1) / 32 * 4 + 4;

@@ -89,6 +89,7 @@ TEST_F(GdiText, FamiliesExistByNameAliasOrVerticalForm)
         {u"@ＭＳ ゴシック", true, SHIFTJIS_CHARSET},  // its vertical form
         {u"IPAGothic", true, SHIFTJIS_CHARSET},
         {u"ipagothic", true, SHIFTJIS_CHARSET},     // GDI matches names without case
+        {u"IPA Gothic", false, 0},                  // but not without blanks
         {u"DejaVu Sans", true, ANSI_CHARSET},
         {u"@DejaVu Sans", false, 0},                // only Japanese faces have a vertical form
         {u"No Such Face KW", false, 0},
@@ -257,6 +258,46 @@ TEST_F(GdiText, GlyphOutlineGivesGdiBitmapRows)
     EXPECT_EQ(f.dc.GetGlyphOutlineW(nIndex, GGO_BITMAP | GGO_GLYPH_INDEX, &gm, 0, nullptr, &identity), nSize);
     const MAT2 singular{{0, 0}, {0, 0}, {0, 0}, {0, 0}};
     EXPECT_EQ(f.dc.GetGlyphOutlineW(u'漢', GGO_BITMAP, &gm, 0, nullptr, &singular), GDI_ERROR);
+}
+
+TEST_F(GdiText, GlyphMetricsPlaceGlyphsWhereTextOutDrawsThem)
+{
+    // The pen is the baseline point of the reference corner: the ascent
+    // below it on a horizontal line, the ascent to its left on a line that
+    // runs downwards.
+    const struct { const char16_t* face; LONG esc; char16_t ch; } cases[] = {
+        {u"@ＭＳ ゴシック", -900, u'漢'},   // upright in the column
+        {u"@ＭＳ ゴシック", 2700, u'漢'},
+        {u"@ＭＳ ゴシック", -900, u'A'},    // on its side
+        {u"@ＭＳ ゴシック", 0, u'漢'},      // a vertical face on a horizontal line
+        {u"ＭＳ ゴシック", -900, u'漢'},
+        {u"ＭＳ ゴシック", 0, u'漢'},
+    };
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        CFontDC f(Font(c.face, 64, 0, c.esc));
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(f.dc.GetTextMetricsW(&tm));
+        const bool bDown = c.esc != 0;
+        SIZE extent{};
+        ASSERT_TRUE(f.dc.GetTextExtentPoint32W(&c.ch, 1, &extent));
+        GLYPHMETRICS gm{};
+        ASSERT_NE(f.dc.GetGlyphOutlineW(c.ch, GGO_METRICS, &gm, 0, nullptr, &identity), GDI_ERROR);
+        EXPECT_EQ(gm.gmCellIncX, bDown ? 0 : extent.cx);
+        EXPECT_EQ(gm.gmCellIncY, bDown ? extent.cx : 0);
+
+        CTarget target(224, 300);
+        f.dc.SelectBitmap(target.bits.data(), target.nWidth, target.nHeight, target.nLine);
+        ASSERT_TRUE(f.dc.TextOutW(100, 100, &c.ch, 1));
+        const CTarget::CInk ink = target.Ink();
+        const int nPenX = bDown ? 100 - tm.tmAscent : 100, nPenY = bDown ? 100 : 100 + tm.tmAscent;
+        const int nLeft = nPenX + gm.gmptGlyphOrigin.x, nTop = nPenY - gm.gmptGlyphOrigin.y;
+        EXPECT_NEAR(ink.nLeft, nLeft, 1);
+        EXPECT_NEAR(ink.nTop, nTop, 1);
+        EXPECT_NEAR(ink.nRight, nLeft + static_cast<int>(gm.gmBlackBoxX), 1);
+        EXPECT_NEAR(ink.nBottom, nTop + static_cast<int>(gm.gmBlackBoxY), 1);
+    }
 }
 
 TEST_F(GdiText, ThreadsDrawTheSameBits)

@@ -57,7 +57,44 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
 };
 
+class KWFont : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
+};
+
 } // namespace
+
+TEST_F(KWFont, FontLookupResults)
+{
+    CKWFont font;
+    LOGFONTW lf{};
+    lf.lfHeight = 12345;
+    EXPECT_EQ(font.GetFontLogfont(nullptr, u"No Such Face KW", &lf), 254);
+    EXPECT_EQ(lf.lfHeight, 12345);
+    EXPECT_EQ(font.GetFontLogfont(nullptr, u"ＭＳ ゴシック", &lf), 0);
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"ＭＳ ゴシック");
+    EXPECT_EQ(lf.lfCharSet, 128);
+    EXPECT_EQ(lf.lfEscapement, 0);
+
+    // Every family in one block of 364-byte records: type, ENUMLOGFONTW,
+    // NEWTEXTMETRICW; Japanese families also as their vertical form.
+    tagENUMER list{};
+    ASSERT_EQ(font.GetAllFontList(nullptr, &list), 0);
+    ASSERT_NE(list.hGlobal, nullptr);
+    ASSERT_GT(list.dwCount, 0u);
+    bool bVertical = false;
+    for (DWORD i = 0; i < list.dwCount; ++i) {
+        const BYTE* pRecord = static_cast<const BYTE*>(list.hGlobal) + i * 364;
+        DWORD dwType = 0;
+        std::memcpy(&dwType, pRecord, 4);
+        EXPECT_EQ(dwType, TRUETYPE_FONTTYPE);
+        ENUMLOGFONTW elf{};
+        std::memcpy(&elf, pRecord + 4, sizeof elf);
+        bVertical |= std::u16string(elf.elfLogFont.lfFaceName) == u"@IPAゴシック";
+    }
+    EXPECT_TRUE(bVertical);
+    EXPECT_EQ(GlobalFree(list.hGlobal), nullptr);
+}
 
 TEST_F(DrawText, DefaultsAreTheSystemsOwn)
 {
