@@ -1,7 +1,6 @@
 # The image-output message belongs to the system library itself, which
 # hands frames of the 2D library to other programs.
 target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/VyrMessage.cpp)
-target_link_libraries(VyrSystemW64 PUBLIC KWDrawW64)
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/VyrMessageTest.cpp)
 
 # The receiving program of the two-process image-output tests.

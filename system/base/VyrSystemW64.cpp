@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "raster/KWFont.h"
 #include "system/base/VyrLog.h"
 
 namespace {
@@ -18,6 +19,13 @@ struct CLibraryLifetime {
     ~CLibraryLifetime() { VyrSystemProcessDetach(); }
 } s_library;
 
+// The 2D library cannot link the log; its lines (a missing font face)
+// come here once the system library is loaded.
+void FontLogToGlobalLog(const char16_t* pszSource, const char16_t* pszMessage)
+{
+    CVyrLog::AddGlobalLog(1, 0, pszSource, pszMessage, 0);
+}
+
 } // namespace
 
 CVyrSystemObjects& VyrSystemObjects() { return s_library.m_objects; }
@@ -26,12 +34,14 @@ BOOL VyrSystemProcessAttach()
 {
     if (s_bAttached.exchange(true)) return TRUE;
     CVyrLog::StartGlobalLogPerformanceCounter();
+    CKWFont::SetLogHook(&FontLogToGlobalLog);
     return TRUE;
 }
 
 void VyrSystemProcessDetach()
 {
     if (s_bDetached.exchange(true)) return;
+    CKWFont::SetLogHook(nullptr);
     CVyrLog::StopGlobalLogPerformanceCounter();
     CVyrLog::FlushGlobalLog();
     CVyrLog::CloseLogWindow();

@@ -7,8 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/tests/FilesTestSupport.h"
+#include "raster/DrawText.h"
+#include "raster/KWFrameBuffer.h"
 #include "system/base/VyrLog.h"
 
 namespace {
@@ -40,6 +45,27 @@ TEST(VyrSystemW64, AttachPreparedTheLogAndTheSharedObjects)
     CVyrSystemObjects& objects = VyrSystemObjects();
     std::lock_guard lock(objects.m_MultiCriticalSection);
     EXPECT_TRUE(objects.m_arMovieHost.empty());
+}
+
+TEST(VyrSystemW64, FontLinesOfTheDrawingLibraryReachTheGlobalLog)
+{
+    ASSERT_EQ(VyrSystemProcessAttach(), TRUE);
+    static std::vector<std::pair<int, std::u16string>> s_lines;
+    CVyrLog::SetHookFuncInfo(
+        [](void*, SYSTEMTIME, int level, int, const char16_t* pszSource, const char16_t* pszMessage, int) -> int64_t {
+            if (std::u16string_view(pszSource) == u"CKWFont") s_lines.emplace_back(level, pszMessage);
+            return 1;
+        },
+        nullptr);
+    CDrawText text;
+    text.SetFontName(u"No Such Face");
+    text.SetString(u"字幕");
+    CKWFrameBuffer fb(64, 64, 1);
+    text.DrawFrame(nullptr, &fb);
+    CVyrLog::SetHookFuncInfo(nullptr, nullptr);
+    ASSERT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(s_lines[0].first, 1);
+    EXPECT_EQ(s_lines[0].second, u"face \"No Such Face\" not found; drawing with \"ＭＳ ゴシック\"");
 }
 
 } // namespace
