@@ -65,13 +65,32 @@ CTaps AreaTaps(int nSrc, int nDst)
     return taps;
 }
 
+// One output row from the float row of the vertical pass. The tap count is
+// a compile-time constant where it is known (the cubic's four), so the
+// inner loops unroll; the summation order is the same in both forms.
+template <int kTaps>
+void HorizontalRow(const float* pRow, const CTaps& tx, int nTaps, uint8_t* pOut, int nDstW)
+{
+    const int n = kTaps > 0 ? kTaps : nTaps;
+    const int* pIndex = tx.m_aIndex.data();
+    const float* pWeight = tx.m_aWeight.data();
+    for (int x = 0; x < nDstW; ++x, pIndex += n, pWeight += n) {
+        float a[4] = {0, 0, 0, 0};
+        for (int k = 0; k < n; ++k) {
+            const float* p = pRow + static_cast<size_t>(pIndex[k]) * 4;
+            const float w = pWeight[k];
+            for (int c = 0; c < 4; ++c) a[c] += w * p[c];
+        }
+        for (int c = 0; c < 4; ++c)
+            pOut[x * 4 + c] = static_cast<uint8_t>(static_cast<int>(std::clamp(a[c], 0.0f, 255.0f) + 0.5f));
+    }
+}
+
 // Per output row: the vertical taps summed over whole source rows (which
 // vectorises), then the horizontal taps from that one float row. Working
 // memory stays one row, whatever the picture size.
-bool Resample(const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int nDstW, int nDstH,
-              const CTaps& tx, const CTaps& ty)
+bool Resample(const uint8_t* pSrc, int nSrcW, uint8_t* pDst, int nDstW, int nDstH, const CTaps& tx, const CTaps& ty)
 {
-    (void)nSrcH;
     try {
         const size_t nSrcRow = static_cast<size_t>(nSrcW) * 4;
         std::vector<float> aRow(nSrcRow);
@@ -84,16 +103,10 @@ bool Resample(const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int nDst
                 for (size_t i = 0; i < nSrcRow; ++i) aRow[i] += w * static_cast<float>(pIn[i]);
             }
             uint8_t* pOut = pDst + static_cast<size_t>(nDstW) * 4 * y;
-            for (int x = 0; x < nDstW; ++x) {
-                float a[4] = {0, 0, 0, 0};
-                for (int k = 0; k < tx.m_nTaps; ++k) {
-                    const float* p = aRow.data() + static_cast<size_t>(tx.m_aIndex[x * tx.m_nTaps + k]) * 4;
-                    const float w = tx.m_aWeight[x * tx.m_nTaps + k];
-                    for (int c = 0; c < 4; ++c) a[c] += w * p[c];
-                }
-                for (int c = 0; c < 4; ++c)
-                    pOut[x * 4 + c] = static_cast<uint8_t>(static_cast<int>(std::clamp(a[c], 0.0f, 255.0f) + 0.5f));
-            }
+            if (tx.m_nTaps == 4)
+                HorizontalRow<4>(aRow.data(), tx, 4, pOut, nDstW);
+            else
+                HorizontalRow<0>(aRow.data(), tx, tx.m_nTaps, pOut, nDstW);
         }
         return true;
     } catch (const std::bad_alloc&) {
@@ -111,7 +124,7 @@ EKwResizeKernel KwResizeKernelFor(double dFactorX, double dFactorY)
 bool KwResizeCubic(const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int nDstW, int nDstH)
 {
     try {
-        return Resample(pSrc, nSrcW, nSrcH, pDst, nDstW, nDstH, CubicTaps(nSrcW, nDstW), CubicTaps(nSrcH, nDstH));
+        return Resample(pSrc, nSrcW, pDst, nDstW, nDstH, CubicTaps(nSrcW, nDstW), CubicTaps(nSrcH, nDstH));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -120,7 +133,7 @@ bool KwResizeCubic(const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int
 bool KwResizeSuper(const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int nDstW, int nDstH)
 {
     try {
-        return Resample(pSrc, nSrcW, nSrcH, pDst, nDstW, nDstH, AreaTaps(nSrcW, nDstW), AreaTaps(nSrcH, nDstH));
+        return Resample(pSrc, nSrcW, pDst, nDstW, nDstH, AreaTaps(nSrcW, nDstW), AreaTaps(nSrcH, nDstH));
     } catch (const std::bad_alloc&) {
         return false;
     }
