@@ -30,43 +30,41 @@ void MakeTextLike(CKWMonoBitmap& bmp)
     }
 }
 
-void BM_SetFbTextEdgeSoftShadow(benchmark::State& state)
+// SetFb of the text-like shape at scale 16, white body and black edge,
+// with the decoration that each case adds.
+void RunSetFb(benchmark::State& state, tagKWBWDRAWINFO info)
 {
     CKWMonoBitmap bmp;
     MakeTextLike(bmp);
-    tagKWBWDRAWINFO info{};
     info.lAntiScale = 16;
-    info.lEdgeType = 0;
-    info.lEdgeSize = 4;
-    info.lShadType = 2;
-    info.lShadSize = 8;
-    info.lShadSoftSize = 8;
     info.dwBodyCol = 0xFFFFFFFF;
     info.dwEdgeCol = 0xFF000000;
-    info.dwShadCol = 0x80000000;
     CKWFrameBuffer fb;
     for (auto _ : state) {
         CBox area, body, edge, shad;
         benchmark::DoNotOptimize(CKWBwDraw().SetFb(&fb, &info, &bmp, area, body, edge, shad));
     }
 }
+
+void BM_SetFbTextEdgeSoftShadow(benchmark::State& state)
+{
+    tagKWBWDRAWINFO info{};
+    info.lEdgeType = 0;
+    info.lEdgeSize = 4;
+    info.lShadType = 2;
+    info.lShadSize = 8;
+    info.lShadSoftSize = 8;
+    info.dwShadCol = 0x80000000;
+    RunSetFb(state, info);
+}
 BENCHMARK(BM_SetFbTextEdgeSoftShadow)->Unit(benchmark::kMillisecond);
 
 void BM_SetFbTextSoftEdge(benchmark::State& state)
 {
-    CKWMonoBitmap bmp;
-    MakeTextLike(bmp);
     tagKWBWDRAWINFO info{};
-    info.lAntiScale = 16;
     info.lEdgeType = 1;
     info.lEdgeSize = 8;
-    info.dwBodyCol = 0xFFFFFFFF;
-    info.dwEdgeCol = 0xFF000000;
-    CKWFrameBuffer fb;
-    for (auto _ : state) {
-        CBox area, body, edge, shad;
-        benchmark::DoNotOptimize(CKWBwDraw().SetFb(&fb, &info, &bmp, area, body, edge, shad));
-    }
+    RunSetFb(state, info);
 }
 BENCHMARK(BM_SetFbTextSoftEdge)->Unit(benchmark::kMillisecond);
 
