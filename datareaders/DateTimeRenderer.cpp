@@ -188,6 +188,9 @@ class DurationTokenGenerator : public TokenGenerator {
 protected:
     DurationTokenGenerator(const FormatToken& t, const FormatOptions& o, double quotient)
     {
+        // A span too long for any unit has no digits to show.
+        if (!std::isfinite(quotient))
+            throwIllegal();
         const double q = std::trunc(quotient);
         char buffer[400];
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(q), std::chars_format::fixed, 0);
@@ -307,7 +310,7 @@ std::unique_ptr<TokenGenerator> makeDurationGenerator(const FormatToken& token, 
     case TokenKind::Minute:
     case TokenKind::Second:
     case TokenKind::SubSecond: {
-        if (seconds < 0)
+        if (!(seconds >= 0) || !std::isfinite(seconds) || !std::isfinite(milliseconds))
             throwIllegal();
         SYSTEMTIME st{};
         st.wMinute = static_cast<WORD>(std::floor(std::fmod(seconds, 3600) / 60));
@@ -336,6 +339,10 @@ std::string renderDateTime(double value, const FormatTokenList& tokens, const Fo
         const double ms = std::round(value * 24 * 3600 * 1000);
         double seconds = 0, milliseconds = 0;
         splitMilliseconds(ms, decimals, seconds, milliseconds);
+        // A value near the largest double overflows to infinity in
+        // milliseconds; it is as unshowable as infinity itself.
+        if (!std::isfinite(seconds) || !std::isfinite(milliseconds))
+            throwIllegal();
         for (const FormatToken& token : tokens)
             if (auto g = makeDurationGenerator(token, options, seconds, milliseconds))
                 out += g->text();

@@ -307,6 +307,25 @@ const ParsedFormat& FormatCodeCache::get(const std::string& code)
     return *slot;
 }
 
+namespace {
+
+// Several spreadsheet programs store the general format as the custom code
+// "General"; its letters would otherwise make it a date code.
+bool isGeneralCode(std::string_view code)
+{
+    constexpr std::string_view general = "general";
+    if (code.size() != general.size())
+        return false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char ch = (code[i] >= 'A' && code[i] <= 'Z') ? static_cast<char>(code[i] - 'A' + 'a') : code[i];
+        if (ch != general[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string formatCellValue(const JapaneseEraList& eras, std::u16string_view value, int type, const std::string& code,
                             FormatCodeCache* cache)
 {
@@ -316,7 +335,7 @@ std::string formatCellValue(const JapaneseEraList& eras, std::u16string_view val
 
     std::shared_ptr<const ParsedFormat> uncached;
     const ParsedFormat* format = nullptr;
-    if (!code.empty()) {
+    if (!code.empty() && !isGeneralCode(code)) {
         if (cache) {
             format = &cache->get(code);
         } else {

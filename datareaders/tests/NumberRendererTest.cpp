@@ -108,6 +108,11 @@ TEST(NumberRenderer, SectionsAndIllegalValues)
         {"0\"E\"", "1", 0, "1E"},
         {"0\\/", "1", 0, "1/"},
         {"YYYY/MM/DD", "25569", 0, kIllegal},
+        // The custom code "General" is the general format, whatever its case.
+        {"General", "1.5", 0, "1.5"},
+        {"GENERAL", "-2", 0, "-2"},
+        {"general", "text", 1, "text"},
+        {"General", "a_x0041_", 1, "aA"},
         {"0;\"a;b\"", "-1", 0, "a;b"},
     });
 }
@@ -130,6 +135,12 @@ TEST(NumberRenderer, DatesAndTimes)
         {"[h]", "-0.01", 0, "-0"},                       // -14.4 minutes
         {"[hh]", "-0.25", 0, "-6"},                      // the sign takes a digit's place
         {"[h]:mm", "-0.5", 0, kIllegal},
+        // Spans whose milliseconds overflow a double have no digits.
+        {"[h]", "1e306", 0, kIllegal},
+        {"[h]", "-1e306", 0, kIllegal},
+        {"[h]:mm", "1e306", 0, kIllegal},
+        {"[ss].00", "1e305", 0, kIllegal},
+        {"[h]", "1e300", 0, kIllegal},
         {"ss.00", "0.000139467592592593", 0, "12.05"},   // 12.05 s
         {"ss.0", "0.000139583333333333", 0, "12.1"},     // 12.06 s
         {"ss.0", "0.00015", 0, "13.0"},                  // 12.96 s
