@@ -13,10 +13,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/WinPath.h"
 
 namespace OVRIN::plumo_extension {
 
@@ -158,19 +159,42 @@ std::vector<std::string> splitQuoted(std::string_view text, char delimiter, bool
 std::vector<char> readFileBytes(const std::u16string& path)
 {
     const std::string utf8Path = kw::Utf16ToUtf8(path);
+    const CString name(path.c_str());
+    // Read access with every sharing allowed, as the system's programs open
+    // a data file that another program may be writing; an opener that
+    // denies reading keeps this reader out. A pipe would block the open
+    // and, like a folder, is no data file.
     std::error_code ec;
-    std::ifstream in;
-    // A folder opens on Linux but is no data file.
-    if (std::filesystem::is_regular_file(std::filesystem::path(utf8Path), ec))
-        in.open(utf8Path, std::ios::binary);
-    if (!in.is_open())
+    CFile file;
+    ULONGLONG length = 0;
+    bool opened = std::filesystem::is_regular_file(std::filesystem::path(kw::LocalPath(name)), ec) &&
+                  file.Open(name, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary);
+    if (opened) {
+        try {
+            length = file.GetLength();
+        } catch (CFileException* e) {
+            e->Delete();
+            opened = false;
+        }
+    }
+    if (!opened)
         throw std::runtime_error("--- Can't open the file \"" + utf8Path + "\".");
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<char> bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    // A file that shrank meanwhile leaves zeros, as a short read does.
+
+    std::vector<char> bytes(static_cast<size_t>(length), '\0');
+    // A file that shrank meanwhile, or a failed read, leaves zeros, as a
+    // short read does.
+    size_t done = 0;
+    try {
+        while (done < bytes.size()) {
+            const UINT want = static_cast<UINT>(std::min<size_t>(bytes.size() - done, size_t(1) << 30));
+            const UINT got = file.Read(bytes.data() + done, want);
+            if (got == 0)
+                break;
+            done += got;
+        }
+    } catch (CFileException* e) {
+        e->Delete();
+    }
     return bytes;
 }
 

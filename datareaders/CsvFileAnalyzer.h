@@ -38,8 +38,10 @@ private:
 // very end adds no empty piece; an empty text gives nothing.
 std::vector<std::string> splitQuoted(std::string_view text, char delimiter, bool quoteAware);
 
-// The file's bytes as stored. Throws std::runtime_error with the reader's
-// open-failure text when the file cannot be opened or is not a file.
+// The file's bytes as stored, read through CFile with every sharing
+// allowed. Throws std::runtime_error with the reader's open-failure text
+// when the file cannot be opened (also while another opener denies
+// reading) or is not a file.
 std::vector<char> readFileBytes(const std::u16string& path);
 
 // The bytes as the C runtime's text mode delivers them: CR LF becomes LF,

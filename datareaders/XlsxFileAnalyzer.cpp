@@ -9,12 +9,17 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
 #include "datareaders/CellXmlHandlers.h"
 #include "datareaders/DateTimeRenderer.h"
 #include "datareaders/NumberFormatXmlHandler.h"
 #include "datareaders/NumberRenderer.h"
 #include "datareaders/SheetLocatorXmlHandlers.h"
 #include "platform/CodePage.h"
+#include "platform/File.h"
 #include "platform/Format.h"
 
 namespace OVRIN::plumo_extension {
@@ -26,6 +31,99 @@ namespace {
 constexpr const char16_t* kSource = u"XlsxFileAnalyzer";
 
 struct Cancelled {};
+
+// The archive's bytes come through a CFile, so the workbook is opened with
+// the share modes every program of the system uses: read access, every
+// sharing allowed. libzip owns the record once the source exists and
+// deletes it at ZIP_SOURCE_FREE.
+struct CFileZipSource {
+    CFile file;
+    zip_error_t error;
+    CFileZipSource() { zip_error_init(&error); }
+    ~CFileZipSource() { zip_error_fini(&error); }
+};
+
+zip_int64_t cfileZipCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<CFileZipSource*>(userdata);
+    // No exception may cross libzip.
+    try {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source->file.SeekToBegin();
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const UINT want = static_cast<UINT>(std::min<zip_uint64_t>(length, zip_uint64_t(1) << 30));
+            return source->file.Read(data, want);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->size = source->file.GetLength();
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete source;
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t offset = zip_source_seek_compute_offset(
+                source->file.GetPosition(), source->file.GetLength(), data, length, &source->error);
+            if (offset < 0)
+                return -1;
+            source->file.Seek(offset, CFile::begin);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(source->file.GetPosition());
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    } catch (CFileException* e) {
+        const int code = command == ZIP_SOURCE_SEEK ? ZIP_ER_SEEK : command == ZIP_SOURCE_TELL ? ZIP_ER_TELL : ZIP_ER_READ;
+        zip_error_set(&source->error, code, e->m_lOsError > 0 ? e->m_lOsError : EIO);
+        e->Delete();
+        return -1;
+    } catch (const std::exception&) {
+        zip_error_set(&source->error, ZIP_ER_MEMORY, 0);
+        return -1;
+    }
+}
+
+// The archive over the file at path; null with the reason in error. A file
+// held by an opener that denies reading gives the text a C runtime open
+// gives for a sharing violation.
+zip_t* openArchive(const std::u16string& path, zip_error_t* error)
+{
+    auto record = std::make_unique<CFileZipSource>();
+    CFileException e;
+    if (!record->file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &e)) {
+        if (e.m_cause == CFileException::fileNotFound || e.m_cause == CFileException::badPath)
+            zip_error_set(error, ZIP_ER_NOENT, 0);
+        else
+            zip_error_set(error, ZIP_ER_OPEN, e.m_cause == CFileException::sharingViolation ? EACCES : e.m_lOsError);
+        return nullptr;
+    }
+    zip_source_t* source = zip_source_function_create(cfileZipCallback, record.get(), error);
+    if (!source)
+        return nullptr;
+    record.release();
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, error);
+    if (!archive)
+        zip_source_free(source);
+    return archive;
+}
 
 } // namespace
 
@@ -69,12 +167,13 @@ struct XlsxFileAnalyzer::Analysis {
 
     bool openPackage()
     {
-        int error = 0;
-        archive = zip_open(kw::Utf16ToUtf8(state.path).c_str(), ZIP_RDONLY, &error);
-        if (archive)
-            return true;
         zip_error_t zipError;
-        zip_error_init_with_code(&zipError, error);
+        zip_error_init(&zipError);
+        archive = openArchive(state.path, &zipError);
+        if (archive) {
+            zip_error_fini(&zipError);
+            return true;
+        }
         state.write(2, KwFormat(u"The file \"%s\" was opened UNSUCCESSFULLY : %s", state.path.c_str(),
                                 kw::Utf8ToUtf16(zip_error_strerror(&zipError)).c_str()));
         zip_error_fini(&zipError);

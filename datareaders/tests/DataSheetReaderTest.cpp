@@ -4,6 +4,10 @@
 
 #include <dlfcn.h>
 
+#include "datareaders/tests/DataSheetTestSupport.h"
+#include "datareaders/tests/XlsxTestWorkbook.h"
+#include "platform/File.h"
+
 using namespace OVRIN::plumo_extension;
 
 namespace {
@@ -74,4 +78,61 @@ TEST(DataSheetReaderExports, MissingFileShowsOnlyInAnalyze)
     EXPECT_FALSE(reader->analyze(table, [] { return false; }));
     EXPECT_EQ(errors, 1);
     releaseDataSheetReader(reader);
+}
+
+TEST(DataSheetReaderExports, ReadersShareFilesAsTheSystemsProgramsDo)
+{
+    dsrtest::TempFolder folder;
+    const std::string csv = folder.write("data.csv", "a,b\n");
+    dsrtest::XlsxTestWorkbook book;
+    book.sheets = {"<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"};
+    const std::string xlsx = folder.file("book.xlsx");
+    ASSERT_TRUE(book.write(xlsx));
+
+    // What another program holding the file lets the readers do: they read
+    // with every sharing allowed, so only an opener that denies reading
+    // keeps them out.
+    const std::string kDenied = "denied";
+    const struct {
+        const char* what;
+        UINT holder;
+        std::string csv;
+        std::string xlsx;
+    } cases[] = {
+        {"writer that lets others read", CFile::modeReadWrite | CFile::shareDenyWrite, "", ""},
+        {"writer sharing everything", CFile::modeWrite | CFile::shareDenyNone, "", ""},
+        {"exclusive holder", CFile::modeRead | CFile::shareExclusive,
+         "--- Can't open the file \"" + csv + "\".",
+         "The file \"" + xlsx + "\" was opened UNSUCCESSFULLY : Can't open file: Permission denied"},
+        {"reader that denies reading", CFile::modeRead | CFile::shareDenyRead,
+         "--- Can't open the file \"" + csv + "\".",
+         "The file \"" + xlsx + "\" was opened UNSUCCESSFULLY : Can't open file: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [path, error] : {std::pair{csv, c.csv}, std::pair{xlsx, c.xlsx}}) {
+            CFile holder;
+            ASSERT_TRUE(holder.Open(dsrtest::u16(path).c_str(), c.holder));
+            const dsrtest::Analysis a = dsrtest::analyzeFile(path);
+            EXPECT_EQ(a.ok, error.empty()) << path;
+            EXPECT_EQ(a.firstError(), error);
+        }
+    }
+
+    // While the workbook is open for reading, a writer that shares
+    // everything gets in and an opener that denies reading does not.
+    CFileException e;
+    BOOL writerOpened = FALSE, denierOpened = TRUE;
+    int denierCause = 0;
+    const dsrtest::Analysis a = dsrtest::analyzeFile(xlsx, [&] {
+        CFile writer, denier;
+        writerOpened = writer.Open(dsrtest::u16(xlsx).c_str(), CFile::modeReadWrite | CFile::shareDenyNone);
+        denierOpened = denier.Open(dsrtest::u16(xlsx).c_str(), CFile::modeRead | CFile::shareDenyRead, &e);
+        denierCause = e.m_cause;
+        return false;
+    });
+    EXPECT_TRUE(a.ok);
+    EXPECT_TRUE(writerOpened);
+    EXPECT_FALSE(denierOpened);
+    EXPECT_EQ(denierCause, CFileException::sharingViolation);
 }

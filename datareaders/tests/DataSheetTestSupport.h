@@ -40,6 +40,30 @@ struct LogCapture {
     }
 };
 
+// One analysis through the factory, as the system's callers run it.
+struct Analysis {
+    bool ok = false;
+    OVRIN::plumo_extension::CellTable table;
+    LogCapture log;
+    std::string firstError() const
+    {
+        const std::vector<std::string> errors = log.messages(2);
+        return errors.empty() ? std::string() : errors.front();
+    }
+};
+
+inline Analysis analyzeFile(const std::string& path,
+                            OVRIN::plumo_extension::CancelFunction cancel = [] { return false; })
+{
+    Analysis a;
+    const std::u16string wide = kw::Utf8ToUtf16(path);
+    OVRIN::plumo_extension::DataSheetReader* reader = createDataSheetReader(wide.c_str());
+    reader->setLogger(a.log.function());
+    a.ok = reader->analyze(a.table, std::move(cancel));
+    releaseDataSheetReader(reader);
+    return a;
+}
+
 // A fresh folder per test under the test temporary folder; removed with it.
 class TempFolder {
 public:
