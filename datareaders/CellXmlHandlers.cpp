@@ -1,5 +1,6 @@
 #include "datareaders/CellXmlHandlers.h"
 
+#include "datareaders/ReaderLimits.h"
 #include "platform/Format.h"
 
 namespace OVRIN::plumo_extension::Xlsx {
@@ -28,6 +29,8 @@ void SharedStringsXmlHandler::characters(const XMLCh* const chars, const XMLSize
         strings.back().append(chars, length);
 }
 
+WorksheetXmlHandler::WorksheetXmlHandler() : m_maxCells(dataSheetReaderLimits().maxCells) {}
+
 void WorksheetXmlHandler::startElement(const XMLCh* const name, xercesc::AttributeList& attributes)
 {
     const std::u16string_view element = xmlView(name);
@@ -45,8 +48,10 @@ void WorksheetXmlHandler::startElement(const XMLCh* const name, xercesc::Attribu
         // format's last row would only ask for memory.
         if (number > kMaxRows)
             throw XmlHandlerException(KwFormatA("Row \"%s\" is out of range for <row> element", r.c_str()));
-        for (; m_rowCounter < number; ++m_rowCounter)
-            rows.emplace_back();
+        if (m_rowCounter < number) {
+            rows.resize(rows.size() + static_cast<size_t>(number - m_rowCounter));
+            m_rowCounter = number;
+        }
     } else if (element == u"c") {
         m_cell.reference = getAttribute(attributes, "c", "r", false);
         if (columnNumber(m_cell.reference) > kMaxColumns)
@@ -71,6 +76,11 @@ void WorksheetXmlHandler::endElement(const XMLCh* const name)
 {
     const std::u16string_view element = xmlView(name);
     if (element == u"c") {
+        // Every stored cell costs memory whether or not it ends in the
+        // table, so the count is bounded while the sheet streams in.
+        if (++m_cellCount > m_maxCells)
+            throw XmlHandlerException(KwFormatA("The sheet holds more cells than the limit of %llu",
+                                                static_cast<unsigned long long>(m_maxCells)));
         m_row.push_back(std::move(m_cell));
         m_cell = RawCell();
     } else if (element == u"v") {

@@ -24,9 +24,11 @@ private:
 
 // Rows of raw cells, one per row number from 1 to the last row, and the
 // column count of the sheet's dimension. Row numbers above the format's
-// last row and columns beyond its last column are refused.
+// last row, columns beyond its last column and more cells than the cell
+// limit are refused.
 class WorksheetXmlHandler : public xercesc::HandlerBase {
 public:
+    WorksheetXmlHandler();
     void startElement(const XMLCh* const name, xercesc::AttributeList& attributes) override;
     void endElement(const XMLCh* const name) override;
     void characters(const XMLCh* const chars, const XMLSize_t length) override;
@@ -37,6 +39,8 @@ private:
     int m_rowCounter = 1;
     RawCell m_cell;
     bool m_inValue = false;
+    uint64_t m_cellCount = 0;
+    uint64_t m_maxCells;
 };
 
 class XmlSharedStringsDeserializer : public HandlerDeserializer<SharedStringsXmlHandler> {

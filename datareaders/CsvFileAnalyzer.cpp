@@ -1,9 +1,11 @@
 #include "datareaders/CsvFileAnalyzer.h"
 
 // What this reader checks: the byte-order mark (UTF-16BE and broken marks
-// are refused). What it trusts: nothing else; any byte sequence splits
-// into lines and fields. A failure ends as one level-2 log line and false,
-// with the rows appended so far left in the table.
+// are refused) and the size of the padded table, row by row, against the
+// cell limit before any row is padded: one long line would otherwise pad
+// every other line to its length. What it trusts: nothing else; any byte
+// sequence splits into lines and fields. A failure ends as one level-2 log
+// line and false, with the rows appended so far left in the table.
 //
 // 8-bit files are read under the Windows text-mode rules that stored CSV
 // files were written for (CR LF to LF, 0x1A ends the data). A UTF-16LE
@@ -15,8 +17,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "datareaders/ReaderLimits.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/Format.h"
 #include "platform/WinPath.h"
 
 namespace OVRIN::plumo_extension {
@@ -104,6 +108,11 @@ bool CsvFileAnalyzer::analyze(CellTable& table, CancelFunction cancel)
         // a file without a final line end carries this one.
         text.push_back('\0');
 
+        const uint64_t maxCells = dataSheetReaderLimits().maxCells;
+        size_t width = 0;
+        for (const auto& row : table)
+            width = std::max(width, row.size());
+
         const std::vector<std::string> lines = splitQuoted(text, '\n', true);
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string& line = lines[i];
@@ -114,14 +123,19 @@ bool CsvFileAnalyzer::analyze(CellTable& table, CancelFunction cancel)
                 row.push_back(Cell{std::move(piece), 0});
             if (!line.empty() && line.back() == ',')
                 row.push_back(Cell{});
+            // The padded table only grows: refuse it as soon as it passes
+            // the limit, before the rest of the file costs anything.
+            width = std::max(width, row.size());
+            const uint64_t rows = table.size() + 1;
+            if (width != 0 && rows > maxCells / width)
+                throw std::runtime_error(KwFormatA("--- The table exceeds the limit of %llu cells at line %llu.",
+                                                   static_cast<unsigned long long>(maxCells),
+                                                   static_cast<unsigned long long>(i + 1)));
             table.push_back(std::move(row));
             if (cancel())
                 return false;
         }
 
-        size_t width = 0;
-        for (const auto& row : table)
-            width = std::max(width, row.size());
         for (auto& row : table)
             row.resize(width);
         return true;

@@ -24,6 +24,7 @@ target_sources(DataSheetReaderObjects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DateTimeRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NumberRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XlsxFileAnalyzer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReaderLimits.cpp
 )
 
 kw_shared_library(DataSheetReader)
@@ -39,4 +40,5 @@ target_sources(datareaders_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/DataSheetReaderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NumberRendererTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/XlsxFileAnalyzerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ReaderLimitsTest.cpp
 )

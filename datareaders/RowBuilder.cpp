@@ -1,5 +1,6 @@
 #include "datareaders/RowBuilder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -68,6 +69,30 @@ std::string quoteCsvField(std::string_view text)
     }
     out.push_back('"');
     return out;
+}
+
+uint64_t builtRowSize(const RawRow& row, int width)
+{
+    int64_t column = 1;
+    uint64_t size = 0;
+    for (const RawCell& cell : row) {
+        const int wanted = columnNumber(cell.reference);
+        if (column < wanted) {
+            size += static_cast<uint64_t>(wanted - column);
+            column = wanted;
+        }
+        ++size;
+        ++column;
+    }
+    if (column <= width)
+        size += static_cast<uint64_t>(width - column + 1);
+    return size;
+}
+
+bool hasValue(const RawRow& row, const std::vector<std::u16string>& sharedStrings)
+{
+    return std::any_of(row.begin(), row.end(),
+                       [&](const RawCell& cell) { return !cellText(cell, sharedStrings).empty(); });
 }
 
 bool buildRow(const RawRow& row, int width, const std::vector<std::u16string>& sharedStrings,

@@ -39,6 +39,12 @@ int decimalNumber(std::string_view text);
 std::u16string cellText(const RawCell& cell, const std::vector<std::u16string>& sharedStrings);
 std::string quoteCsvField(std::string_view text);
 
+// The number of cells buildRow appends for the row.
+uint64_t builtRowSize(const RawRow& row, int width);
+
+// True when the row holds a non-empty value, as buildRow reports it.
+bool hasValue(const RawRow& row, const std::vector<std::u16string>& sharedStrings);
+
 // Appends the row's cells to out, at least width of them. True when the
 // row holds a non-empty value (an unrenderable one included).
 bool buildRow(const RawRow& row, int width, const std::vector<std::u16string>& sharedStrings,

@@ -1,9 +1,12 @@
 #include "datareaders/XlsxFileAnalyzer.h"
 
 // What this reader checks: that the archive opens, that each needed part
-// is present (shared strings may be missing) and parses, that required
-// attributes are there, and that row and column numbers stay within what
-// a worksheet can hold. Parts are parsed with external entities off (see
+// is present (shared strings may be missing), within the part limits and
+// parses, that required attributes are there, that row and column numbers
+// stay within what a worksheet can hold, and that the padded table stays
+// within the cell limit: its size is counted from the raw rows before any
+// row is built, since a one-row sheet can declare a dimension that pads to
+// billions of cells. Parts are parsed with external entities off (see
 // XmlDeserializer). Every failure ends as one level-2 log line and false;
 // nothing is thrown to the caller.
 
@@ -17,6 +20,7 @@
 #include "datareaders/DateTimeRenderer.h"
 #include "datareaders/NumberFormatXmlHandler.h"
 #include "datareaders/NumberRenderer.h"
+#include "datareaders/ReaderLimits.h"
 #include "datareaders/SheetLocatorXmlHandlers.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
@@ -275,24 +279,48 @@ struct XlsxFileAnalyzer::Analysis {
             return false;
         checkpoint(480);
 
-        FormatCodeCache cache;
+        // Rows after the last one with a value are dropped, so they are
+        // never built; rows the table held before this analysis stay.
         size_t lastWithContent = 0;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            std::vector<Cell> row;
-            if (rows[i].empty()) {
-                row.resize(static_cast<size_t>(std::max(columnCount, 0)));
-            } else if (buildRow(rows[i], columnCount, sharedStrings, numFmts, cellFormatIds, state.eras, cache, row)) {
-                lastWithContent = i + 1;
+        for (size_t i = rows.size(); i > 0; --i) {
+            if (hasValue(rows[i - 1], sharedStrings)) {
+                lastWithContent = i;
+                break;
             }
+        }
+        if (!withinCellLimit(lastWithContent))
+            return false;
+
+        FormatCodeCache cache;
+        for (size_t i = 0; i < lastWithContent; ++i) {
+            std::vector<Cell> row;
+            if (rows[i].empty())
+                row.resize(static_cast<size_t>(std::max(columnCount, 0)));
+            else
+                buildRow(rows[i], columnCount, sharedStrings, numFmts, cellFormatIds, state.eras, cache, row);
             table.push_back(std::move(row));
             checkpoint(502);
         }
-        // Rows after the last one with a value are dropped; rows the table
-        // held before this analysis stay.
-        const size_t firstNew = table.size() - rows.size();
-        table.resize(firstNew + lastWithContent);
         state.write(0, u"Analyzing finished.");
         return true;
+    }
+
+    // The padded table of the first rowCount rows against the cell limit,
+    // counted before anything is allocated.
+    bool withinCellLimit(size_t rowCount)
+    {
+        const uint64_t maxCells = dataSheetReaderLimits().maxCells;
+        uint64_t cells = 0;
+        for (size_t i = 0; i < rowCount && cells <= maxCells; ++i)
+            cells += builtRowSize(rows[i], columnCount);
+        if (cells <= maxCells)
+            return true;
+        state.write(2, KwFormat(u"UNSUCCESSFULLY got cells information from the sheet. (%s)",
+                                kw::Utf8ToUtf16(KwFormatA("The table of %llu rows exceeds the limit of %llu cells",
+                                                          static_cast<unsigned long long>(rowCount),
+                                                          static_cast<unsigned long long>(maxCells)))
+                                    .c_str()));
+        return false;
     }
 };
 

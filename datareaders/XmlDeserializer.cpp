@@ -4,6 +4,12 @@
 // every external entity to an empty text (so no local file or URL is ever
 // read on a part's behalf) and caps entity expansion. Package parts of a
 // workbook never carry a DOCTYPE, so nothing legitimate is lost.
+//
+// A part is streamed from the archive into the parser in small chunks and
+// never held whole. Its size and compression ratio, as the archive states
+// them, are checked against the limits before any byte is inflated, and
+// the stream stops at the stated size, so a part can cost no more than it
+// claimed.
 
 #include <zip.h>
 
@@ -11,11 +17,15 @@
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
+
+#include "datareaders/ReaderLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 
@@ -26,7 +36,62 @@ using namespace xercesc;
 namespace {
 
 constexpr XMLSize_t kEntityExpansionLimit = 10000;
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr const XMLCh* kSystemId = u"XmlInXlsx";
+
+[[noreturn]] void throwShortRead()
+{
+    throw XlsxAnalyzerException("Error occurred on upzipping the file (zip_fread).");
+}
+
+// The bytes of an open archive entry up to its stated size. The parser
+// asks for its own chunk size; an entry that ends early is a short read.
+class ZipEntryStream : public BinInputStream {
+public:
+    ZipEntryStream(zip_file_t* file, zip_uint64_t size) : m_file(file), m_size(size) {}
+    XMLFilePos curPos() const override { return m_done; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        if (m_done >= m_size || maxToRead == 0)
+            return 0;
+        const zip_uint64_t want = std::min<zip_uint64_t>(maxToRead, m_size - m_done);
+        const zip_int64_t got = zip_fread(m_file, toFill, want);
+        if (got <= 0)
+            throwShortRead();
+        m_done += static_cast<zip_uint64_t>(got);
+        return static_cast<XMLSize_t>(got);
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+private:
+    zip_file_t* m_file;
+    zip_uint64_t m_size;
+    zip_uint64_t m_done = 0;
+};
+
+class ZipEntrySource : public InputSource {
+public:
+    ZipEntrySource(zip_file_t* file, zip_uint64_t size) : InputSource(kSystemId), m_file(file), m_size(size) {}
+    BinInputStream* makeStream() const override { return new ZipEntryStream(m_file, m_size); }
+private:
+    zip_file_t* m_file;
+    zip_uint64_t m_size;
+};
+
+// Refuses an entry whose stated size or ratio is over the limits.
+void checkPartLimits(const zip_stat_t& st)
+{
+    const DataSheetReaderLimits limits = dataSheetReaderLimits();
+    if (st.size > limits.maxPartBytes)
+        throw XlsxAnalyzerException(KwFormatA(
+            "Error occurred on upzipping the file (the part holds %llu bytes, over the limit of %llu).",
+            static_cast<unsigned long long>(st.size), static_cast<unsigned long long>(limits.maxPartBytes)));
+    const zip_uint64_t compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    if (static_cast<unsigned __int128>(compressed) * limits.maxCompressionRatio < st.size)
+        throw XlsxAnalyzerException(KwFormatA(
+            "Error occurred on upzipping the file (the part inflates %llu bytes to %llu, over the ratio limit of "
+            "%llu:1).",
+            static_cast<unsigned long long>(compressed), static_cast<unsigned long long>(st.size),
+            static_cast<unsigned long long>(limits.maxCompressionRatio)));
+}
 
 class EmptyEntityResolver : public EntityResolver {
 public:
@@ -85,7 +150,12 @@ XmlDeserializer::~XmlDeserializer()
 
 void XmlDeserializer::deserialize(std::string_view bytes)
 {
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), u"XmlInXlsx", false);
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), kSystemId, false);
+    deserialize(source);
+}
+
+void XmlDeserializer::deserialize(const InputSource& source)
+{
     SAXParser parser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
     parser.setValidationScheme(SAXParser::Val_Never);
     parser.setLoadExternalDTD(false);
@@ -125,32 +195,16 @@ void readPart(zip* archive, XmlDeserializer& d, const std::string& partName, con
 
     zip_stat_t st;
     zip_stat_init(&st);
-    zip_uint64_t size = 0;
-    if (zip_stat(archive, partName.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-        size = st.size;
-    if (size == 0)
+    if (zip_stat(archive, partName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size == 0)
         return;
+    checkPartLimits(st);
 
-    // The buffer grows with the bytes that actually arrive, never with the
-    // size the archive claims.
-    std::string bytes;
-    while (bytes.size() < size) {
-        const size_t want = static_cast<size_t>(std::min<zip_uint64_t>(kReadChunk, size - bytes.size()));
-        const size_t had = bytes.size();
-        bytes.resize(had + want);
-        const zip_int64_t got = zip_fread(file, bytes.data() + had, want);
-        if (got <= 0) {
-            bytes.resize(had);
-            break;
-        }
-        bytes.resize(had + static_cast<size_t>(got));
-    }
-    if (bytes.size() < size)
-        throw XlsxAnalyzerException("Error occurred on upzipping the file (zip_fread).");
-
+    const ZipEntrySource source(file, st.size);
     try {
-        d.deserialize(bytes);
+        d.deserialize(source);
         result();
+    } catch (const XlsxAnalyzerException&) {
+        throw;
     } catch (const std::exception& e) {
         throw XlsxAnalyzerException(KwFormatA("Error occurred on getting %s (%s)", description.c_str(), e.what()));
     }

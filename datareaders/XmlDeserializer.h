@@ -1,7 +1,7 @@
 #pragma once
-// What every package part of a workbook goes through: read out of the zip
-// archive whole, parsed from memory by a SAX parser, the handler's result
-// copied out. Internal to the XLSX reader.
+// What every package part of a workbook goes through: streamed out of the
+// zip archive into a SAX parser, the handler's result copied out. Internal
+// to the XLSX reader.
 
 #include <functional>
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax/InputSource.hpp>
 
 #include "datareaders/XlsxExceptions.h"
 
@@ -32,8 +33,10 @@ public:
     // Copies the handler's result into the deserializer after a parse.
     virtual void storeResult() = 0;
 
-    // Parses bytes with handler(), then calls storeResult. A parse or
-    // handler failure raises XmlDeserializerException with its text.
+    // Parses the source with handler(), then calls storeResult. A parse or
+    // handler failure raises XmlDeserializerException with its text; an
+    // XlsxAnalyzerException raised by the source's stream passes as it is.
+    void deserialize(const xercesc::InputSource& source);
     void deserialize(std::string_view bytes);
 
 protected:
@@ -52,9 +55,10 @@ protected:
     std::shared_ptr<Handler> m_typed;
 };
 
-// Reads the entry partName of archive (exact name) and parses it with d,
-// then calls result. A missing entry, a short read or a parse failure
-// raises XlsxAnalyzerException; an empty entry is parsed not at all.
+// Streams the entry partName of archive (exact name) into d's parser, then
+// calls result. A missing entry, an entry over the part limits of
+// dataSheetReaderLimits, a short read or a parse failure raises
+// XlsxAnalyzerException; an empty entry is parsed not at all.
 void readPart(zip* archive, XmlDeserializer& d, const std::string& partName, const std::string& description,
               const std::function<void()>& result);
 

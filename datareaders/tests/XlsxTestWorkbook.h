@@ -17,6 +17,7 @@ struct XlsxTestWorkbook {
     std::string styles = "<styleSheet><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
     bool withStyles = true;
     std::map<std::string, std::string> extraParts;   // name -> content, added or replacing
+    bool stored = false;                             // parts kept uncompressed
 
     std::map<std::string, std::string> parts() const
     {
@@ -54,8 +55,11 @@ struct XlsxTestWorkbook {
         const std::map<std::string, std::string> contents = parts();
         for (const auto& [name, content] : contents) {
             zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-            if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
-                zip_source_free(source);
+            const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) : -1;
+            if (index < 0 || (stored && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                                                 ZIP_CM_STORE, 0) < 0)) {
+                if (index < 0)
+                    zip_source_free(source);
                 zip_discard(archive);
                 return false;
             }
