@@ -155,8 +155,8 @@ public:
     int DrawFrame(CKWFrameBuffer* pFb);
     int DrawFrameEria(CKWFrameBuffer* pFb, CBox& boxArea, CBox& boxBody, CBox& boxEdge, CBox& boxShad);
 
-    // 0, or -1 when no coverage of the figure's size can be made (the
-    // bitmap is then left empty).
+    // Each builds the whole coverage of its kind: 0, or -1 when no coverage
+    // of the figure's size can be made (the bitmap is then left empty).
     int DispBwBmp_Line(CKWMonoBitmap* pBmp, POINT* pPos);
     int DispBwBmp_PolyLine(CKWMonoBitmap* pBmp, POINT* pPos);
     int DispBwBmp_Rect(CKWMonoBitmap* pBmp, POINT* pPos);
