@@ -236,7 +236,7 @@ TEST(DrawGraph, DrawFrameDecoratesAtThePosition)
 // Figures wider and taller than one rasteriser surface at scale 16 cover
 // what they cover at scale 4, up to the grey levels scale 4 rounds to on
 // the figure's boundary.
-TEST(DrawGraph, LargeFiguresCoverAlikeAtEveryScale)
+TEST(DrawGraph, LargeFiguresCoverAlikeAtScales4And16)
 {
     const struct {
         const char* what;
