@@ -1,8 +1,10 @@
-// SetFb of a caption-sized text-like shape, and a full-frame gradation.
+// SetFb of a caption-sized text-like shape, a full-frame gradation, and
+// full-frame figures at the finest anti-scale.
 
 #include <benchmark/benchmark.h>
 
 #include "platform/MsvcRand.h"
+#include "raster/DrawGraph.h"
 #include "raster/KWBwDraw.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
@@ -78,6 +80,29 @@ void BM_GradationFullFrame(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(CKWBwDraw().MakeFb_Grad(&gray, &fb, &grad));
 }
 BENCHMARK(BM_GradationFullFrame)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// A filled frame-sized rectangle: at scale 16 its coverage is many
+// rasteriser surfaces wide and tall. The arguments are the frame's width
+// (16:9) and the anti-scale.
+void BM_DrawFrameFullFrameRect(benchmark::State& state)
+{
+    const LONG w = static_cast<LONG>(state.range(0)), h = w * 9 / 16;
+    CDrawGraph g;
+    const RECT rc{0, 0, w - 1, h - 1};
+    g.SetRect(&rc);
+    g.SetFillMode(1);
+    g.SetPenSize(4);
+    g.SetAntiScale(static_cast<LONG>(state.range(1)));
+    g.SetBodyCol(0xFF2040C0);
+    CKWFrameBuffer fb(w, h, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(g.DrawFrame(&fb));
+}
+BENCHMARK(BM_DrawFrameFullFrameRect)
+    ->Args({1920, 16})
+    ->Args({3840, 8})
+    ->Args({3840, 16})
+    ->Args({7680, 16})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

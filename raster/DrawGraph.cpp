@@ -1,5 +1,6 @@
 #include "raster/DrawGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "raster/GraphScan.h"
 #include "raster/KWBwDraw.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWGrayBitmap.h"
 #include "raster/KWMonoBitmap.h"
 
 IMPLEMENT_SERIAL(CDrawGraph, CObject, VERSIONABLE_SCHEMA | 0)
@@ -401,7 +403,10 @@ void CDrawGraph::GetDegAdd(double dDeg, int nRadius, int /*nUnused*/, POINT* pOf
     *pOffset = POINT{RoundAway(std::cos(t) * nRadius), RoundAway(std::sin(t) * nRadius)};
 }
 
-int CDrawGraph::DispBwBmp(int nKind, CKWMonoBitmap* pBmp, POINT* pPos)
+// The figure mapped onto its coverage raster at the anti-scale, with the
+// raster's size and its position in the frame buffer. False when no raster
+// of that size can be drawn.
+bool CDrawGraph::MapFigure(int nKind, CGraphScanFigure& fig, LONG& nWidth, LONG& nHeight, POINT* pPos)
 {
     const bool bTwoCorners = nKind != kPolyLine && nKind != kPolyGon && nKind != kSpline;
     NeedPoints(nKind == kRoundRect ? 3 : (bTwoCorners ? 2 : 1));
@@ -417,18 +422,16 @@ int CDrawGraph::DispBwBmp(int nKind, CKWMonoBitmap* pBmp, POINT* pPos)
         minY = std::min<int64_t>(minY, m_aPoints[i].y);
         maxY = std::max<int64_t>(maxY, m_aPoints[i].y);
     }
-    const int64_t nWidth = 2 * m + (maxX - minX + 1) * s;
-    const int64_t nHeight = 2 * m + (maxY - minY + 1) * s;
+    // Sizes come from stored records; one that no raster can hold is
+    // refused before anything is drawn.
+    const int64_t nW = 2 * m + (maxX - minX + 1) * s;
+    const int64_t nH = 2 * m + (maxY - minY + 1) * s;
+    if (s < 1 || nW < 1 || nH < 1 || nW > kGraphScanMaxSide || nH > kGraphScanMaxSide) return false;
+    nWidth = static_cast<LONG>(nW);
+    nHeight = static_cast<LONG>(nH);
     pPos->x = static_cast<LONG>((static_cast<double>(minX * s - m)) / s + 0.5);
     pPos->y = static_cast<LONG>((static_cast<double>(minY * s - m)) / s + 0.5);
 
-    // Sizes come from stored records; one that no raster can hold leaves
-    // the coverage empty.
-    if (nWidth < 1 || nHeight < 1 || nWidth > INT32_MAX || nHeight > INT32_MAX || W > INT32_MAX) {
-        pBmp->Delete();
-        return 0;
-    }
-    CGraphScanFigure fig;
     fig.nKind = nKind;
     for (size_t i = 0; i < nUsed; ++i) {
         fig.aPoints.push_back(POINT{static_cast<LONG>(m_aPoints[i].x * s + m - minX * s),
@@ -439,8 +442,12 @@ int CDrawGraph::DispBwBmp(int nKind, CKWMonoBitmap* pBmp, POINT* pPos)
     fig.bRoundCap = bType0 || nKind == kRoundRect;
     fig.bMiterJoin = !bType0 && (nKind == kRect || nKind == kEllipse || nKind == kPie);
     fig.bFill = m_lFillMode != 0 && nKind != kLine && nKind != kPolyLine && nKind != kSpline;
-    if (nKind == kRoundRect)
-        fig.sizeCorner = SIZE{static_cast<LONG>(s * m_aPoints[2].x), static_cast<LONG>(s * m_aPoints[2].y)};
+    if (nKind == kRoundRect) {
+        const auto corner = [&](LONG v) {
+            return static_cast<LONG>(std::clamp<int64_t>(s * v, -kGraphScanMaxSide, kGraphScanMaxSide));
+        };
+        fig.sizeCorner = SIZE{corner(m_aPoints[2].x), corner(m_aPoints[2].y)};
+    }
     if (nKind == kPie) {
         const LONG rx = (fig.aPoints[1].x - fig.aPoints[0].x) / 2;
         const LONG ry = (fig.aPoints[1].y - fig.aPoints[0].y) / 2;
@@ -452,8 +459,18 @@ int CDrawGraph::DispBwBmp(int nKind, CKWMonoBitmap* pBmp, POINT* pPos)
         fig.ptStart = radial(m_dPieStart);
         fig.ptEnd = radial(m_dPieEnd);
     }
-    GraphScanDraw(fig, static_cast<LONG>(nWidth), static_cast<LONG>(nHeight), pBmp);
-    return 0;
+    return true;
+}
+
+int CDrawGraph::DispBwBmp(int nKind, CKWMonoBitmap* pBmp, POINT* pPos)
+{
+    CGraphScanFigure fig;
+    LONG nWidth = 0, nHeight = 0;
+    if (!MapFigure(nKind, fig, nWidth, nHeight, pPos)) {
+        pBmp->Delete();
+        return -1;
+    }
+    return GraphScanDraw(fig, nWidth, nHeight, pBmp);
 }
 
 int CDrawGraph::DispBwBmp_Line(CKWMonoBitmap* pBmp, POINT* pPos) { return DispBwBmp(kLine, pBmp, pPos); }
@@ -465,30 +482,64 @@ int CDrawGraph::DispBwBmp_Pie(CKWMonoBitmap* pBmp, POINT* pPos) { return DispBwB
 int CDrawGraph::DispBwBmp_PolyGon(CKWMonoBitmap* pBmp, POINT* pPos) { return DispBwBmp(kPolyGon, pBmp, pPos); }
 int CDrawGraph::DispBwBmp_Spline(CKWMonoBitmap* pBmp, POINT* pPos) { return DispBwBmp(kSpline, pBmp, pPos); }
 
-int CDrawGraph::BuildCoverage(CKWMonoBitmap* pBmp)
+// The body's grey coverage, reduced from the anti-scale one band of rows
+// at a time: at scale 16 a full-frame figure's coverage would be hundreds
+// of megabytes, its grey a few. The grey is the one the rasteriser makes
+// from the whole coverage, bands being whole groups of rows. On success
+// the decoration's position fields receive the coverage's position.
+bool CDrawGraph::BuildGray(CKWGrayBitmap* pGray)
 {
+    const LONG s = m_DrawInfo.lAntiScale;
+    if (s != 1 && s != 4 && s != 8 && s != 16) return false;
+    CGraphScanFigure fig;
+    LONG nWidth = 0, nHeight = 0;
     POINT pos{0, 0};
-    DispBwBmp(m_lGraphType, pBmp, &pos);
+    if (!MapFigure(m_lGraphType, fig, nWidth, nHeight, &pos)) return false;
+
+    // Bands of about 4 MB, in whole groups of 16 rows, which every
+    // anti-scale divides.
+    constexpr int64_t nBandBytes = int64_t{1} << 22;
+    const int64_t nLineByte = (int64_t{nWidth} + 15) / 16 * 2;
+    const LONG nBandRows = static_cast<LONG>(std::max<int64_t>(16, nBandBytes / nLineByte / 16 * 16));
+    CKWBwDraw bw;
+    CKWGrayBitmap bandGray;
+    pGray->Delete();
+    const auto reduce = [&](LONG nTop, CKWMonoBitmap& band) {
+        // Rows short of a whole group at the bottom are dropped, as the
+        // reduction of the whole coverage drops them.
+        if (band.m_nHeight < s) return true;
+        if (bw.MakeAntiGray(s, &band, &bandGray) != 0 || !bandGray.m_pBuffer) return false;
+        if (!pGray->m_pBuffer && pGray->Create(bandGray.m_nWidth, nHeight / s) != 0) return false;
+        const LONG nRow = nTop / s;
+        if (bandGray.m_dwLineByte != pGray->m_dwLineByte || nRow + bandGray.m_nHeight > pGray->m_nHeight) return false;
+        std::memcpy(pGray->m_pData + static_cast<size_t>(nRow) * pGray->m_dwLineByte, bandGray.m_pData,
+                    bandGray.m_dwSize);
+        return true;
+    };
+    if (GraphScanBands(fig, nWidth, nHeight, nBandRows, reduce) != 0 || !pGray->m_pBuffer) {
+        pGray->Delete();
+        return false;
+    }
     m_DrawInfo.x = pos.x;
     m_DrawInfo.y = pos.y;
-    return 0;
+    return true;
 }
 
 int CDrawGraph::DrawFrame(CKWFrameBuffer* pFb)
 {
     if (m_lGraphType < kLine || m_lGraphType > kSpline) return 1;
-    CKWMonoBitmap bmp;
-    BuildCoverage(&bmp);
-    CKWBwDraw().DispFb(pFb, &m_DrawInfo, &bmp, &m_DispEria);
+    CKWGrayBitmap gray;
+    if (!BuildGray(&gray)) return 1;
+    CKWBwDraw().DispFbGray(pFb, &m_DrawInfo, &gray, &m_DispEria);
     return 0;
 }
 
 int CDrawGraph::DrawFrameEria(CKWFrameBuffer* pFb, CBox& boxArea, CBox& boxBody, CBox& boxEdge, CBox& boxShad)
 {
     if (m_lGraphType < kLine || m_lGraphType > kSpline) return 1;
-    CKWMonoBitmap bmp;
-    BuildCoverage(&bmp);
-    CKWBwDraw().SetFb(pFb, &m_DrawInfo, &bmp, m_DispEria, boxBody, boxEdge, boxShad);
+    CKWGrayBitmap gray;
+    if (!BuildGray(&gray)) return 1;
+    CKWBwDraw().SetFbGray(pFb, &m_DrawInfo, &gray, m_DispEria, boxBody, boxEdge, boxShad);
     boxArea = m_DispEria;
     return 0;
 }

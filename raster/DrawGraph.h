@@ -19,7 +19,9 @@
 
 class CFile;
 class CKWFrameBuffer;
+class CKWGrayBitmap;
 class CKWMonoBitmap;
+struct CGraphScanFigure;
 
 class CDrawGraph : public CObject {
     DECLARE_SERIAL(CDrawGraph)
@@ -146,10 +148,15 @@ public:
     // drawing put the coverage.
     const tagKWBWDRAWINFO& GetDrawInfo() const { return m_DrawInfo; }
 
-    // 0 when a figure was drawn, 1 when the kind is not 1 to 8.
+    // 0 when a figure was drawn; 1 when nothing was drawn and nothing
+    // changed: the kind is not 1 to 8, or the figure's coverage cannot be
+    // built (a size no raster can hold, or an anti-scale the rasteriser
+    // cannot reduce).
     int DrawFrame(CKWFrameBuffer* pFb);
     int DrawFrameEria(CKWFrameBuffer* pFb, CBox& boxArea, CBox& boxBody, CBox& boxEdge, CBox& boxShad);
 
+    // Each builds the whole coverage of its kind: 0, or -1 when no coverage
+    // of the figure's size can be made (the bitmap is then left empty).
     int DispBwBmp_Line(CKWMonoBitmap* pBmp, POINT* pPos);
     int DispBwBmp_PolyLine(CKWMonoBitmap* pBmp, POINT* pPos);
     int DispBwBmp_Rect(CKWMonoBitmap* pBmp, POINT* pPos);
@@ -173,8 +180,9 @@ private:
     RECT RectOf(LONG lKind);
     POINT* PointsOf(LONG lKind, int* pCount, bool bTwo);
     POINT PointOf(LONG lKind, int nIndex) const;
+    bool MapFigure(int nKind, CGraphScanFigure& fig, LONG& nWidth, LONG& nHeight, POINT* pPos);
     int DispBwBmp(int nKind, CKWMonoBitmap* pBmp, POINT* pPos);
-    int BuildCoverage(CKWMonoBitmap* pBmp);
+    bool BuildGray(CKWGrayBitmap* pGray);
 
     LONG m_lGraphType = 0;
     LONG m_lFillMode = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/WinTypes.h"
 
@@ -49,6 +50,17 @@ public:
         delete[] m_pBuffer;
         Clear();
         return nResult;
+    }
+
+    // Trades blocks without copying pixels.
+    void Swap(CKWBitmapT& other) noexcept
+    {
+        std::swap(m_pBuffer, other.m_pBuffer);
+        std::swap(m_pData, other.m_pData);
+        std::swap(m_nWidth, other.m_nWidth);
+        std::swap(m_nHeight, other.m_nHeight);
+        std::swap(m_dwLineByte, other.m_dwLineByte);
+        std::swap(m_dwSize, other.m_dwSize);
     }
 
     BYTE* m_pBuffer = nullptr;

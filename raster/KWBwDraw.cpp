@@ -294,6 +294,11 @@ int CKWBwDraw::PaintLayer(LONG lMode, DWORD* pCol, tagGRADINFO* pGrad, tagTEXTUR
 int CKWBwDraw::BuildShapeLayers(CLayers& layers, CKWMonoBitmap* pBmp)
 {
     if (MakeAntiGray(m_pInfo->lAntiScale, pBmp, &layers.grayBody) != 0) return -1;
+    return BuildBodyLayers(layers);
+}
+
+int CKWBwDraw::BuildBodyLayers(CLayers& layers)
+{
     const LONG lMode = m_pInfo->lBodyMode;
     if (lMode < 0 || lMode > 2) return -1;
     const int nResult = PaintLayer(lMode, &m_pInfo->dwBodyCol, &m_pInfo->BodyGrad, &m_pInfo->BodyText,
@@ -401,6 +406,23 @@ int CKWBwDraw::DispFb(CKWFrameBuffer* pFb, tagKWBWDRAWINFO* pInfo, CKWMonoBitmap
     CLayers layers;
     const int nResult = BuildShapeLayers(layers, pBmp);
     if (nResult != 0) return nResult;
+    return DispLayers(layers, pBox);
+}
+
+int CKWBwDraw::DispFbGray(CKWFrameBuffer* pFb, tagKWBWDRAWINFO* pInfo, CKWGrayBitmap* pGray, CBox* pBox)
+{
+    m_pFb = pFb;
+    m_pInfo = pInfo;
+    CLayers layers;
+    layers.grayBody.Swap(*pGray);
+    const int nResult = BuildBodyLayers(layers);
+    if (nResult != 0) return nResult;
+    return DispLayers(layers, pBox);
+}
+
+int CKWBwDraw::DispLayers(CLayers& layers, CBox* pBox)
+{
+    const tagKWBWDRAWINFO* pInfo = m_pInfo;
     const LONG px = pInfo->x, py = pInfo->y, e = pInfo->lEdgeSize;
     const LONG o = ShadowOffset(*pInfo);
     bool bAny = false;
@@ -426,6 +448,18 @@ int CKWBwDraw::SetFb(CKWFrameBuffer* pFb, tagKWBWDRAWINFO* pInfo, CKWMonoBitmap*
     m_pInfo = pInfo;
     CLayers layers;
     const int nResult = BuildShapeLayers(layers, pBmp);
+    if (nResult != 0) return nResult;
+    return ComposeNew(layers, false, boxArea, boxBody, boxEdge, boxShad);
+}
+
+int CKWBwDraw::SetFbGray(CKWFrameBuffer* pFb, tagKWBWDRAWINFO* pInfo, CKWGrayBitmap* pGray, CBox& boxArea,
+                         CBox& boxBody, CBox& boxEdge, CBox& boxShad)
+{
+    m_pFb = pFb;
+    m_pInfo = pInfo;
+    CLayers layers;
+    layers.grayBody.Swap(*pGray);
+    const int nResult = BuildBodyLayers(layers);
     if (nResult != 0) return nResult;
     return ComposeNew(layers, false, boxArea, boxBody, boxEdge, boxShad);
 }

@@ -75,8 +75,18 @@ public:
                             int nCy, double* pValue);
 
 private:
+    // The figure object reduces its coverage band by band, so that a large
+    // figure never holds its whole coverage at the anti-alias scale; these
+    // are DispFb and SetFb from that grey body, which they take over.
+    friend class CDrawGraph;
+    int DispFbGray(CKWFrameBuffer* pFb, tagKWBWDRAWINFO* pInfo, CKWGrayBitmap* pGray, CBox* pBox);
+    int SetFbGray(CKWFrameBuffer* pFb, tagKWBWDRAWINFO* pInfo, CKWGrayBitmap* pGray, CBox& boxArea, CBox& boxBody,
+                  CBox& boxEdge, CBox& boxShad);
+
     struct CLayers;
     int BuildShapeLayers(CLayers& layers, CKWMonoBitmap* pBmp);
+    int BuildBodyLayers(CLayers& layers);
+    int DispLayers(CLayers& layers, CBox* pBox);
     void BuildImageLayers(CLayers& layers, CKWFrameBuffer* pImg);
     void BuildEdgeAndShadow(CLayers& layers);
     int PaintLayer(LONG lMode, DWORD* pCol, tagGRADINFO* pGrad, tagTEXTUREINFO* pText, CKWGrayBitmap* pGray,

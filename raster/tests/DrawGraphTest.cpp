@@ -233,6 +233,73 @@ TEST(DrawGraph, DrawFrameDecoratesAtThePosition)
     EXPECT_EQ(g.GetDispEria().x, 8);
 }
 
+// Figures wider and taller than one rasteriser surface at scale 16 cover
+// what they cover at scale 4, up to the grey levels scale 4 rounds to on
+// the figure's boundary.
+TEST(DrawGraph, LargeFiguresCoverAlikeAtScales4And16)
+{
+    const struct {
+        const char* what;
+        RECT rc;            // line end points, or the rectangle
+        bool bRect;
+        LONG nPen;
+        LONG nFbWidth, nFbHeight;
+    } cases[] = {
+        {"4096-pixel line", {16, 16, 4111, 16}, false, 4, 4128, 32},
+        {"filled 3840 x 2160 rectangle", {0, 0, 3839, 2159}, true, 1, 3840, 2160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint64_t aSum[2] = {};
+        CBox aBox[2];
+        const LONG aScale[2] = {4, 16};
+        for (int k = 0; k < 2; ++k) {
+            CDrawGraph g;
+            if (c.bRect) {
+                g.SetRect(&c.rc);
+                g.SetFillMode(1);
+            } else {
+                g.SetLine(POINT{c.rc.left, c.rc.top}, POINT{c.rc.right, c.rc.bottom});
+            }
+            g.SetPenSize(c.nPen);
+            g.SetAntiScale(aScale[k]);
+            CKWFrameBuffer fb(c.nFbWidth, c.nFbHeight, 1);
+            ASSERT_EQ(g.DrawFrame(&fb), 0);
+            const DWORD* px = fb.GetBufferDWord();
+            for (size_t i = 0; i < static_cast<size_t>(c.nFbWidth) * c.nFbHeight; ++i) aSum[k] += px[i] >> 24;
+            aBox[k] = g.GetDispEria();
+            const LONG cy = (c.rc.top + c.rc.bottom) / 2, cx = (c.rc.left + c.rc.right) / 2;
+            EXPECT_EQ(px[static_cast<size_t>(cy) * c.nFbWidth + cx], 0xFFFFFFFFu) << aScale[k];
+        }
+        EXPECT_EQ(aBox[0].x, aBox[1].x);
+        EXPECT_EQ(aBox[0].y, aBox[1].y);
+        EXPECT_EQ(aBox[0].width, aBox[1].width);
+        EXPECT_EQ(aBox[0].height, aBox[1].height);
+        const double dPerimeter = 2.0 * (c.rc.right - c.rc.left + c.rc.bottom - c.rc.top + 2 * c.nPen);
+        const double dFull = 255.0 * (c.rc.right - c.rc.left + 1) * (c.bRect ? c.rc.bottom - c.rc.top + 1 : c.nPen);
+        EXPECT_NEAR(static_cast<double>(aSum[1]), dFull, dFull * 0.01);
+        EXPECT_NEAR(static_cast<double>(aSum[1]), static_cast<double>(aSum[0]), dPerimeter * 32);
+    }
+}
+
+// A figure whose coverage no raster can hold draws nothing and says so.
+TEST(DrawGraph, UndrawableSizeIsRefused)
+{
+    CDrawGraph g;
+    g.SetLine(POINT{0, 0}, POINT{100000, 0});
+    CKWFrameBuffer fb(8, 8, 1);
+    EXPECT_EQ(g.DrawFrame(&fb), 1);
+    EXPECT_EQ(g.GetDispEria().width, 0);
+    EXPECT_EQ(fb.GetBufferDWord()[0], 0u);
+    CBox area, body, edge, shad;
+    EXPECT_EQ(g.DrawFrameEria(&fb, area, body, edge, shad), 1);
+    EXPECT_EQ(fb.GetWidth(), 8u);
+    CKWMonoBitmap bmp;
+    POINT pos;
+    EXPECT_EQ(g.DispBwBmp_Line(&bmp, &pos), -1);
+    EXPECT_EQ(bmp.m_pBuffer, nullptr);
+}
+
 TEST(DrawGraph, CopyOwnsItsTextureNames)
 {
     auto src = std::make_unique<CDrawGraph>();
