@@ -40,23 +40,33 @@ struct CKernel {
         for (int64_t x : CKWDrawFilter::CalcWeight(2 * r + 1, nTotal, 0)) w.push_back(static_cast<T>(x));
         total = uint64_t(nTotal);
         inv = 1.0 / double(total);
+        // Colours divide by the visible part of the total, so every divisor
+        // up to the total recurs; their reciprocals are taken once.
+        if (total <= 65536)
+            for (uint64_t d = 0; d <= total; ++d) invOf.push_back(d ? 1.0 / double(d) : 0.0);
     }
+    double Inv(uint64_t d) const { return d < invOf.size() ? invOf[d] : 1.0 / double(d); }
     std::vector<T> w;
     uint64_t total;
     double inv;
+    std::vector<double> invOf;
 };
 
-// acc[x] = Σk w[k] × in[x + k × tap step]: one loop per tap so that the
-// compiler vectorises across the outputs.
+// acc[x] += w × in[x]: the inner step of both passes. Chosen at load for
+// the machine (AVX2 when present); the sums are exact either way.
+template <typename T>
+__attribute__((target_clones("avx2", "default"))) void MulAdd(T* __restrict pAcc, const T* __restrict pIn, T w, int n)
+{
+    for (int x = 0; x < n; ++x) pAcc[x] += w * pIn[x];
+}
+
+// acc[x] = Σk w[k] × in[x + k × tap step], one sweep per tap so that the
+// work vectorises across the outputs.
 template <typename T>
 void Convolve(T* pAcc, int nOut, const T* pIn, size_t nTapStep, const std::vector<T>& w)
 {
     std::fill(pAcc, pAcc + nOut, T(0));
-    for (size_t k = 0; k < w.size(); ++k) {
-        const T wk = w[k];
-        const T* p = pIn + k * nTapStep;
-        for (int x = 0; x < nOut; ++x) pAcc[x] += wk * p[x];
-    }
+    for (size_t k = 0; k < w.size(); ++k) MulAdd(pAcc, pIn + k * nTapStep, w[k], nOut);
 }
 
 // The rounded average of the coverage, half up, at most 255.
@@ -114,9 +124,7 @@ void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
         for (int k = 0; k < nRing; ++k) {
             const int yy = y - b + k;
             if (yy < 0 || yy >= H) continue;
-            const T wk = kb.w[size_t(k)];
-            const T* slot = &ring[size_t(yy % nRing) * W];
-            for (int x = 0; x < W; ++x) acc[size_t(x)] += wk * slot[x];
+            MulAdd(acc.data(), &ring[size_t(yy % nRing) * W], kb.w[size_t(k)], W);
         }
         StoreGray(p + nStride * y, acc.data(), W, kb);
     }
@@ -166,7 +174,7 @@ void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount, const CKernel<T>& k)
             pOut[x] = 0;
             continue;
         }
-        const double dInv = 1.0 / double(nVis);
+        const double dInv = k.Inv(nVis);
         const uint64_t h = nVis / 2;
         const uint64_t al = std::min<uint64_t>(255, DivFloor(uint64_t(pa[x]) + nHalf, k.total, k.inv));
         const uint64_t r = std::min<uint64_t>(255, DivFloor(uint64_t(pr[x]) + h, nVis, dInv));
@@ -213,9 +221,7 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
             for (int k = 0; k < nRing; ++k) {
                 const int yy = y - b + k;
                 if (yy < 0 || yy >= H) continue;
-                const T wk = kb.w[size_t(k)];
-                const T* slot = ring.Plane(size_t(yy % nRing), c);
-                for (int x = 0; x < W; ++x) pAcc[x] += wk * slot[x];
+                MulAdd(pAcc, ring.Plane(size_t(yy % nRing), c), kb.w[size_t(k)], W);
             }
         }
         StoreColor(p + size_t(W) * y, acc, W, kb);

@@ -71,6 +71,17 @@ double CellAngle(double x, double y, int nAngle, double dPi)
     return o;
 }
 
+// Frame-sized work maps are kept per thread between calls: a fresh block
+// of that size costs more in page faults than the bevel spends computing.
+// Each holds what the largest picture of its thread needed.
+template <typename T>
+T* Scratch(size_t n)
+{
+    thread_local std::vector<T> t_buffer;
+    if (t_buffer.size() < n) t_buffer.resize(n);
+    return t_buffer.data();
+}
+
 } // namespace
 
 std::vector<int64_t> CKWDrawFilter::CalcWeight(int n, int64_t& nTotal, int nCumulative)
@@ -133,46 +144,80 @@ void CKWDrawFilter::CalcFilter(const CKWGrayBitmap* pGB, int a, int b, const int
     // Kernel cells of non-zero rank, nearest first; equal ranks keep the
     // row-by-row order, which is the order in which a scan meets them. The
     // first three that qualify are then the three the scan would keep.
-    struct CCell { int dx, dy, rank, coeff; };
+    struct CCell { int dx, dy, rank, coeff; ptrdiff_t offset; };
     std::vector<CCell> cells;
     const int nCols = 2 * a + 1;
     for (int dy = -b; dy <= b; ++dy)
         for (int dx = -a; dx <= a; ++dx) {
             const size_t i = size_t(dy + b) * nCols + size_t(dx + a);
-            if (pRank[i] != 0) cells.push_back({dx, dy, pRank[i], pCoeff[i]});
+            if (pRank[i] != 0) cells.push_back({dx, dy, pRank[i], pCoeff[i], ptrdiff_t(dy) * (W + 2) + dx});
         }
     std::stable_sort(cells.begin(), cells.end(), [](const CCell& l, const CCell& r) { return l.rank < r.rank; });
 
-    // Empty map over the image grown by one pixel (outside counts as
-    // empty). A window without an empty pixel has no qualifying cell, which
-    // settles most inner pixels at once; the empties of each window are
-    // counted from column counts kept up to date row by row.
+    // Chessboard distance of every pixel of the image grown by one pixel
+    // (outside counts as empty) to the nearest empty one, by two chamfer
+    // sweeps. Cells nearer than that distance cannot be empty, so the scan
+    // of the sorted cells starts past them, and a pixel farther than every
+    // cell has no qualifying cell at all, which settles most inner pixels
+    // at once.
     const int EW = W + 2, EH = H + 2;
-    std::vector<BYTE> empty(size_t(EW) * EH, 1);
+    uint16_t* dist = Scratch<uint16_t>(size_t(EW) * EH);
+    std::fill_n(dist, size_t(EW) * EH, 0);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) empty[size_t(y + 1) * EW + x + 1] = pCov[nLine * y + x] == 0;
-    std::vector<int32_t> colCount(size_t(EW), 0), prefix(size_t(EW) + 1, 0);
-    int gyLo = 0, gyHi = -1;   // grown rows held in colCount
+        for (int x = 0; x < W; ++x) dist[size_t(y + 1) * EW + x + 1] = pCov[nLine * y + x] ? 0xFFFF : 0;
+    // The sweeps run inside the ring, so every neighbour is on the map.
+    for (int gy = 1; gy < EH - 1; ++gy) {
+        uint16_t* p = &dist[size_t(gy) * EW];
+        const uint16_t* up = p - EW;
+        for (int gx = 1; gx < EW - 1; ++gx) {
+            if (!p[gx]) continue;
+            const int m = std::min({p[gx - 1], up[gx - 1], up[gx], up[gx + 1]}) + 1;
+            p[gx] = uint16_t(std::min<int>(p[gx], m));
+        }
+    }
+    for (int gy = EH - 2; gy >= 1; --gy) {
+        uint16_t* p = &dist[size_t(gy) * EW];
+        const uint16_t* down = p + EW;
+        for (int gx = EW - 2; gx >= 1; --gx) {
+            if (!p[gx]) continue;
+            const int m = std::min({p[gx + 1], down[gx + 1], down[gx], down[gx - 1]}) + 1;
+            p[gx] = uint16_t(std::min<int>(p[gx], m));
+        }
+    }
+    const int nReach = std::max(a, b);
+    std::vector<size_t> first(size_t(nReach) + 2, cells.size());
+    for (int d = 0; d <= nReach + 1; ++d)
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (std::max(std::abs(cells[i].dx), std::abs(cells[i].dy)) >= d) {
+                first[size_t(d)] = i;
+                break;
+            }
 
     for (int y = 0; y < H; ++y) {
-        const int gy0 = std::max(y - b, -1) + 1, gy1 = std::min(y + b, H) + 1;
-        for (; gyHi < gy1; ++gyHi)
-            for (int gx = 0; gx < EW; ++gx) colCount[size_t(gx)] += empty[size_t(gyHi + 1) * EW + gx];
-        for (; gyLo < gy0; ++gyLo)
-            for (int gx = 0; gx < EW; ++gx) colCount[size_t(gx)] -= empty[size_t(gyLo) * EW + gx];
-        for (int gx = 0; gx < EW; ++gx) prefix[size_t(gx) + 1] = prefix[size_t(gx)] + colCount[size_t(gx)];
         for (int x = 0; x < W; ++x) {
             int32_t& v = pValues[size_t(y) * W + x];
             if (pCov[nLine * y + x] == 0) { v = NoValue; continue; }
-            const int gx0 = std::max(x - a, -1) + 1, gx1 = std::min(x + a, W) + 1;
-            if (prefix[size_t(gx1) + 1] - prefix[size_t(gx0)] == 0) { v = 0; continue; }
+            const uint16_t* pAt = &dist[size_t(y + 1) * EW + x + 1];
+            const int nNear = *pAt;
+            if (nNear > nReach) { v = 0; continue; }
             int nFound = 0, nSum = 0;
-            for (const CCell& c : cells) {
-                const int nx = x + c.dx, ny = y + c.dy;
-                if (nx < -1 || nx > W || ny < -1 || ny > H) continue;
-                if (!empty[size_t(ny + 1) * EW + nx + 1]) continue;
-                nSum += c.coeff;
-                if (++nFound == 3) break;
+            const size_t nStart = first[size_t(nNear)];
+            if (x - a >= -1 && x + a <= W && y - b >= -1 && y + b <= H) {
+                // The whole window lies on the grown map: no bounds to test.
+                for (size_t i = nStart; i < cells.size(); ++i) {
+                    if (pAt[cells[i].offset]) continue;
+                    nSum += cells[i].coeff;
+                    if (++nFound == 3) break;
+                }
+            } else {
+                for (size_t i = nStart; i < cells.size(); ++i) {
+                    const CCell& c = cells[i];
+                    const int nx = x + c.dx, ny = y + c.dy;
+                    if (nx < -1 || nx > W || ny < -1 || ny > H) continue;
+                    if (dist[size_t(ny + 1) * EW + nx + 1]) continue;
+                    nSum += c.coeff;
+                    if (++nFound == 3) break;
+                }
             }
             v = nFound ? nSum / nFound : 0;
         }
@@ -203,8 +248,9 @@ void CKWDrawFilter::DoBebelFilter(CKWGrayBitmap* pGB, CKWFrameBuffer* pFB, int a
         }
     }
 
-    std::vector<int32_t> values(size_t(W) * H);
-    CalcFilter(pGB, a, b, rank.data(), slope.data(), values.data());
+    // Every entry is written by CalcFilter.
+    int32_t* values = Scratch<int32_t>(size_t(W) * H);
+    CalcFilter(pGB, a, b, rank.data(), slope.data(), values);
 
     // Three smoothing passes over the inside; the border rows and columns
     // keep their values. Each pass sums the present values and counts them
@@ -246,7 +292,7 @@ void CKWDrawFilter::DoBebelFilter(CKWGrayBitmap* pGB, CKWFrameBuffer* pFB, int a
 
     DWORD* pPx = pFB->GetBufferDWord();
     const DWORD la = dwLight >> 24;
-    for (size_t i = 0; i < values.size(); ++i) {
+    for (size_t i = 0, n = size_t(W) * H; i < n; ++i) {
         const int32_t v = values[i];
         const DWORD px = pPx[i];
         if (v == 0 || v == NoValue || (px >> 24) == 0) continue;

@@ -347,3 +347,145 @@ TEST(KWDrawFilter, ArchiveFormIs360BytesAndRoundTrips)
     EXPECT_EQ(read.IsSame(f), 1);
     EXPECT_EQ(read.m_dValue[1][4], -2.25);
 }
+
+namespace {
+
+// The blur as defined, over a physically padded buffer: each pass writes
+// only where its whole window fits, then the inside is cut out.
+std::vector<DWORD> DirectBlur32(const std::vector<DWORD>& in, int w, int h, int a, int b)
+{
+    const int W = w + 2 * a, H = h + 2 * b;
+    std::vector<DWORD> p(size_t(W) * H, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p[size_t(y + b) * W + x + a] = in[size_t(y) * w + x];
+    auto pass = [&](const std::vector<DWORD>& src, bool bHoriz, int r) {
+        if (r < 1) return src;
+        int64_t S = 0;
+        const auto wt = CKWDrawFilter::CalcWeight(2 * r + 1, S, 0);
+        std::vector<DWORD> out = src;
+        for (int y = bHoriz ? 0 : r; y < (bHoriz ? H : H - r); ++y)
+            for (int x = bHoriz ? r : 0; x < (bHoriz ? W - r : W); ++x) {
+                int64_t sa = 0, sr = 0, sg = 0, sb = 0, vis = 0;
+                for (int k = 0; k <= 2 * r; ++k) {
+                    const DWORD q = bHoriz ? src[size_t(y) * W + x - r + k] : src[size_t(y - r + k) * W + x];
+                    sa += wt[size_t(k)] * (q >> 24);
+                    if (!(q >> 24)) continue;
+                    vis += wt[size_t(k)];
+                    sr += wt[size_t(k)] * ((q >> 16) & 0xFF);
+                    sg += wt[size_t(k)] * ((q >> 8) & 0xFF);
+                    sb += wt[size_t(k)] * (q & 0xFF);
+                }
+                auto cap = [](int64_t v) { return DWORD(std::min<int64_t>(255, v)); };
+                out[size_t(y) * W + x] = vis ? cap((sa + S / 2) / S) << 24 | cap((sr + vis / 2) / vis) << 16 |
+                                                   cap((sg + vis / 2) / vis) << 8 | cap((sb + vis / 2) / vis)
+                                             : 0;
+            }
+        return out;
+    };
+    p = pass(pass(p, true, a), false, b);
+    std::vector<DWORD> out(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = p[size_t(y + b) * W + x + a];
+    return out;
+}
+
+std::vector<BYTE> DirectBlur8(const std::vector<BYTE>& in, int w, int h, int a, int b)
+{
+    const int W = w + 2 * a, H = h + 2 * b;
+    std::vector<int64_t> p(size_t(W) * H, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p[size_t(y + b) * W + x + a] = in[size_t(y) * w + x];
+    auto pass = [&](const std::vector<int64_t>& src, bool bHoriz, int r) {
+        if (r < 1) return src;
+        int64_t S = 0;
+        const auto wt = CKWDrawFilter::CalcWeight(2 * r + 1, S, 0);
+        std::vector<int64_t> out = src;
+        for (int y = bHoriz ? 0 : r; y < (bHoriz ? H : H - r); ++y)
+            for (int x = bHoriz ? r : 0; x < (bHoriz ? W - r : W); ++x) {
+                int64_t s = S / 2;
+                for (int k = 0; k <= 2 * r; ++k)
+                    s += wt[size_t(k)] * (bHoriz ? src[size_t(y) * W + x - r + k] : src[size_t(y - r + k) * W + x]);
+                out[size_t(y) * W + x] = std::min<int64_t>(255, s / S);
+            }
+        return out;
+    };
+    p = pass(pass(p, true, a), false, b);
+    std::vector<BYTE> out(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = BYTE(p[size_t(y + b) * W + x + a]);
+    return out;
+}
+
+} // namespace
+
+TEST(KWDrawFilter, BlurAgreesWithThePaddedForm)
+{
+    const int w = 13, h = 9;
+    uint32_t seed = 5;
+    std::vector<DWORD> px(size_t(w) * h);
+    std::vector<BYTE> cov(px.size());
+    for (size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 214013 + 2531011;
+        // A third fully transparent (with colour), the rest of mixed alpha.
+        px[i] = (seed % 3 == 0) ? (seed & 0x00FFFFFF) : seed;
+        cov[i] = BYTE(seed >> 24);
+    }
+    const struct { int a, b; } radii[] = {{2, 3}, {0, 2}, {3, 0}, {1, 1}, {5, 6}, {20, 1}};
+    for (const auto& r : radii) {
+        SCOPED_TRACE(testing::Message() << r.a << "," << r.b);
+        CKWFrameBuffer fb;
+        MakeFB(fb, w, h, px);
+        CKWDrawFilter::DoBlurFilterFB(&fb, r.a, r.b);
+        EXPECT_EQ(Pixels(fb), DirectBlur32(px, w, h, r.a, r.b));
+        CKWGrayBitmap g = Gray(w, h, cov);
+        CKWDrawFilter::DoBlurFilterGB(&g, r.a, r.b);
+        EXPECT_EQ(Bytes(g), DirectBlur8(cov, w, h, r.a, r.b));
+    }
+}
+
+TEST(KWDrawFilter, NearestCellsAgreeWithTheWindowScan)
+{
+    // Random ranks with many ties, and a coverage with holes: the three
+    // smallest ranks of the uncovered cells, ties to the first met row by
+    // row, averaged.
+    const int w = 17, h = 11, a = 3, b = 2, nCols = 2 * a + 1, nCells = nCols * (2 * b + 1);
+    uint32_t seed = 9;
+    auto next = [&] { return (seed = seed * 214013 + 2531011) >> 16; };
+    std::vector<int> rank(static_cast<size_t>(nCells)), coeff(static_cast<size_t>(nCells));
+    for (int i = 0; i < nCells; ++i) {
+        rank[size_t(i)] = int(next() % 4) * 100;   // 0 means ignored
+        coeff[size_t(i)] = int(next() % 511) - 255;
+    }
+    std::vector<BYTE> cov(size_t(w) * h);
+    for (auto& c : cov) c = next() % 5 ? 200 : 0;
+    CKWGrayBitmap g = Gray(w, h, cov);
+    std::vector<int32_t> values(cov.size());
+    CKWDrawFilter::CalcFilter(&g, a, b, rank.data(), coeff.data(), values.data());
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const int32_t got = values[size_t(y) * w + x];
+            if (!cov[size_t(y) * w + x]) {
+                EXPECT_EQ(got, CKWDrawFilter::NoValue);
+                continue;
+            }
+            int kr[3], kc[3], n = 0;
+            for (int dy = -b; dy <= b; ++dy)
+                for (int dx = -a; dx <= a; ++dx) {
+                    const int i = (dy + b) * nCols + dx + a, nx = x + dx, ny = y + dy;
+                    if (!rank[size_t(i)] || nx < -1 || nx > w || ny < -1 || ny > h) continue;
+                    if (nx >= 0 && nx < w && ny >= 0 && ny < h && cov[size_t(ny) * w + nx]) continue;
+                    int at = n;
+                    while (at > 0 && rank[size_t(i)] < kr[at - 1]) --at;
+                    if (at >= 3) continue;
+                    for (int j = std::min(n, 2); j > at; --j) { kr[j] = kr[j - 1]; kc[j] = kc[j - 1]; }
+                    kr[at] = rank[size_t(i)];
+                    kc[at] = coeff[size_t(i)];
+                    n = std::min(n + 1, 3);
+                }
+            int sum = 0;
+            for (int j = 0; j < n; ++j) sum += kc[j];
+            EXPECT_EQ(got, n ? sum / n : 0);
+        }
+}
