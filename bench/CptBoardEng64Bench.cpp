@@ -99,14 +99,16 @@ void BM_Blur(benchmark::State& state)
 BENCHMARK(BM_Blur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The limiter as the scene store runs it: every pixel of a UHD frame,
-// written back where it reports a change. Random colours, so many pixels
-// need limiting.
+// written back where it reports a change. range(0) 0: random colours, so
+// most pixels need limiting; 1: a grey ramp, which none does.
 void BM_LimitColor(benchmark::State& state)
 {
     const int w = 3840, h = 2160;
     CKWFrameBuffer base, fb;
     base.CreateFrameBuffer(w, h, 1);
     FillPattern(base);
+    if (state.range(0) == 1)
+        for (size_t i = 0, n = size_t(w) * h; i < n; ++i) base.GetBufferDWord()[i] = 0xFF000000u | DWORD(i % 256) * 0x010101u;
     const CNtscFilter filter(255, 0, 110, -15);
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,7 +124,7 @@ void BM_LimitColor(benchmark::State& state)
     }
     state.counters["memcpy_ms"] = MemcpyMs(w, h);
 }
-BENCHMARK(BM_LimitColor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitColor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertBT709_422(benchmark::State& state)
 {

@@ -160,7 +160,8 @@ struct CPlanes {
 // Alpha averages over every weight, so transparent pixels count as 0;
 // colours over the visible weights only, so soft edges keep their hue.
 template <typename T>
-void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount, const CKernel<T>& k)
+__attribute__((target_clones("avx2", "default"))) void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount,
+                                                                  const CKernel<T>& k)
 {
     const T* pa = acc.Plane(0, 0);
     const T* pr = acc.Plane(0, 1);

@@ -397,6 +397,28 @@ void CKWFillter::FBtoBMP(CDibPainter* pDC, CKWFrameBuffer* pFB)
     dib.DrawVfw(pDC, CPoint(0, 0), size);
 }
 
+namespace {
+// One row of 4:2:2 simulation over whole pairs. Chosen at load for the
+// machine (AVX2 when present), where the divisions by 10000 vectorise;
+// the integers are the same either way.
+__attribute__((target_clones("avx2", "default"))) void Bt709PairsRow(const DWORD* __restrict s, DWORD* __restrict d,
+                                                                     int nPairs)
+{
+    for (int i = 0; i < nPairs; ++i) {
+        const DWORD p0 = s[2 * i], p1 = s[2 * i + 1];
+        const int r0 = int(R(p0)), g0 = int(G(p0)), b0 = int(B(p0));
+        const int cr = std::clamp((5000 * r0 - 4542 * g0 - 458 * b0 + 5000) / 10000, -255, 255);
+        const int cb = std::clamp((5000 * b0 - 3854 * g0 - 1146 * r0 + 5000) / 10000, -255, 255);
+        const int y1 = (7152 * int(G(p1)) + 2126 * int(R(p1)) + 722 * int(B(p1)) + 5000) / 10000;
+        const int r = std::clamp((10000 * y1 + 5000 + 15748 * cr) / 10000, 0, 255);
+        const int g = std::clamp((10000 * y1 + 5000 - 1873 * cb - 4681 * cr) / 10000, 0, 255);
+        const int b = std::clamp((10000 * y1 + 5000 + 18556 * cb) / 10000, 0, 255);
+        d[2 * i] = p0;
+        d[2 * i + 1] = Argb(A(p1), DWORD(r), DWORD(g), DWORD(b));
+    }
+}
+} // namespace
+
 void CKWFillter::ConvertBT709_422(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst)
 {
     if (!HasData(pSrc) || !pDst || !Fit(pDst, pSrc)) return;
@@ -404,17 +426,13 @@ void CKWFillter::ConvertBT709_422(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst)
     for (int y = 0; y < H; ++y) {
         const DWORD* s = pSrc->GetBufferDWord() + size_t(y) * W;
         DWORD* d = pDst->GetBufferDWord() + size_t(y) * W;
-        for (int i = 0; i < W / 2; ++i) {
-            const DWORD p0 = s[2 * i], p1 = s[2 * i + 1];
-            const int r0 = int(R(p0)), g0 = int(G(p0)), b0 = int(B(p0));
-            const int cr = std::clamp((5000 * r0 - 4542 * g0 - 458 * b0 + 5000) / 10000, -255, 255);
-            const int cb = std::clamp((5000 * b0 - 3854 * g0 - 1146 * r0 + 5000) / 10000, -255, 255);
-            const int y1 = (7152 * int(G(p1)) + 2126 * int(R(p1)) + 722 * int(B(p1)) + 5000) / 10000;
-            const int r = std::clamp((10000 * y1 + 5000 + 15748 * cr) / 10000, 0, 255);
-            const int g = std::clamp((10000 * y1 + 5000 - 1873 * cb - 4681 * cr) / 10000, 0, 255);
-            const int b = std::clamp((10000 * y1 + 5000 + 18556 * cb) / 10000, 0, 255);
-            d[2 * i] = p0;
-            d[2 * i + 1] = Argb(A(p1), DWORD(r), DWORD(g), DWORD(b));
+        if (s == d) {
+            // In place: the first pixel of each pair stays, so only the
+            // second is written.
+            std::vector<DWORD> row(s, s + W);
+            Bt709PairsRow(row.data(), d, W / 2);
+        } else {
+            Bt709PairsRow(s, d, W / 2);
         }
         if (W & 1) d[W - 1] = s[W - 1];
     }
