@@ -115,8 +115,8 @@ void CKWDrawFilter::Margins(LONG& nX, LONG& nY) const
     nX = nY = 0;
     for (int i = 0; i < StageCount; ++i) {
         if (m_nKind[i] != KindBlur && m_nKind[i] != KindNoise) continue;
-        nX += std::max(m_nParam[i][0], 0);
-        nY += std::max(m_nParam[i][1], 0);
+        nX += SpreadAmount(m_nParam[i][0]);
+        nY += SpreadAmount(m_nParam[i][1]);
     }
 }
 

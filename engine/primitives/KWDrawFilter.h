@@ -8,7 +8,8 @@
 // Blur and noise spread pixels outward by their first two parameters
 // (horizontal and vertical), so buffers are grown by that margin before
 // the filter runs (CalcRect, GetPos, ResizeBuffer). Negative amounts count
-// as 0 everywhere, margins included: no buffer ever shrinks.
+// as 0 everywhere, margins included: no buffer ever shrinks; so do amounts
+// above MaxAmount.
 //
 // A plain value class, copied whole; its archive form is 72 bytes a stage,
 // 360 in all, with no count or version.
@@ -120,6 +121,12 @@ public:
 
     // The map value of a pixel without one; no real value can take it.
     static constexpr int32_t NoValue = INT32_MAX;
+    // Amounts come from stored filter records. Beyond this no picture the
+    // system makes is large enough for them to mean anything, while their
+    // tables and margins would overflow; such amounts count as 0, as
+    // negative ones do.
+    static constexpr int MaxAmount = 16384;
+    static int SpreadAmount(int n) { return (n < 0 || n > MaxAmount) ? 0 : n; }
 
     int32_t m_nKind[StageCount];
     int32_t m_nParam[StageCount][5];

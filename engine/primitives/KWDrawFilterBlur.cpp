@@ -60,13 +60,15 @@ __attribute__((target_clones("avx2", "default"))) void MulAdd(T* __restrict pAcc
     for (int x = 0; x < n; ++x) pAcc[x] += w * pIn[x];
 }
 
-// acc[x] = Σk w[k] × in[x + k × tap step], one sweep per tap so that the
-// work vectorises across the outputs.
+// acc[x] = Σk w[k] × in[x + k] over one padded row, one sweep per tap so
+// that the work vectorises across the outputs. Taps that can only meet the
+// zero padding (radii wider than the row) are skipped.
 template <typename T>
-void Convolve(T* pAcc, int nOut, const T* pIn, size_t nTapStep, const std::vector<T>& w)
+void Convolve(T* pAcc, int nOut, const T* pIn, int nRadius, const std::vector<T>& w)
 {
     std::fill(pAcc, pAcc + nOut, T(0));
-    for (size_t k = 0; k < w.size(); ++k) MulAdd(pAcc, pIn + k * nTapStep, w[k], nOut);
+    const int kFirst = std::max(0, nRadius - nOut + 1), kLast = std::min(2 * nRadius, nRadius + nOut - 1);
+    for (int k = kFirst; k <= kLast; ++k) MulAdd(pAcc, pIn + k, w[size_t(k)], nOut);
 }
 
 // The rounded average of the coverage, half up, at most 255.
@@ -100,7 +102,7 @@ void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
             return;
         }
         for (int x = 0; x < W; ++x) row[size_t(a + x)] = T(src[x]);
-        Convolve(acc.data(), W, row.data(), 1, ka.w);
+        Convolve(acc.data(), W, row.data(), a, ka.w);
         StoreGray(inter.data(), acc.data(), W, ka);
     };
     if (b == 0) {
@@ -110,7 +112,9 @@ void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
         }
         return;
     }
-    const int nRing = 2 * b + 1;
+    // The window holds at most H rows of the picture at once; rows
+    // outside it are zero and never stored.
+    const int nRing = std::min(2 * b + 1, H);
     std::vector<T> ring(size_t(nRing) * W);
     int nDone = 0;
     for (int y = 0; y < H; ++y) {
@@ -121,7 +125,7 @@ void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
             for (int x = 0; x < W; ++x) slot[x] = T(inter[size_t(x)]);
         }
         std::fill(acc.begin(), acc.end(), T(0));
-        for (int k = 0; k < nRing; ++k) {
+        for (int k = 0; k <= 2 * b; ++k) {
             const int yy = y - b + k;
             if (yy < 0 || yy >= H) continue;
             MulAdd(acc.data(), &ring[size_t(yy % nRing) * W], kb.w[size_t(k)], W);
@@ -198,7 +202,7 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
             return;
         }
         row.Split(0, size_t(a), src, W);
-        for (int c = 0; c < 5; ++c) Convolve(acc.Plane(0, c), W, row.Plane(0, c), 1, ka.w);
+        for (int c = 0; c < 5; ++c) Convolve(acc.Plane(0, c), W, row.Plane(0, c), a, ka.w);
         StoreColor(inter.data(), acc, W, ka);
     };
     if (b == 0) {
@@ -208,7 +212,9 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
         }
         return;
     }
-    const int nRing = 2 * b + 1;
+    // The window holds at most H rows of the picture at once; rows
+    // outside it are zero and never stored.
+    const int nRing = std::min(2 * b + 1, H);
     CPlanes<T> ring(static_cast<size_t>(W), static_cast<size_t>(nRing));
     int nDone = 0;
     for (int y = 0; y < H; ++y) {
@@ -219,7 +225,7 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
         for (int c = 0; c < 5; ++c) {
             T* pAcc = acc.Plane(0, c);
             std::fill(pAcc, pAcc + W, T(0));
-            for (int k = 0; k < nRing; ++k) {
+            for (int k = 0; k <= 2 * b; ++k) {
                 const int yy = y - b + k;
                 if (yy < 0 || yy >= H) continue;
                 MulAdd(pAcc, ring.Plane(size_t(yy % nRing), c), kb.w[size_t(k)], W);
@@ -233,8 +239,8 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
 
 void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, int a, int b)
 {
-    a = std::max(a, 0);
-    b = std::max(b, 0);
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
     if (!pData || nLineByte < 1 || nHeight < 1 || a + b == 0) return;
     if (FloatExact(a, b)) BlurGray<float>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
     else BlurGray<double>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
@@ -242,8 +248,8 @@ void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, 
 
 void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, int a, int b)
 {
-    a = std::max(a, 0);
-    b = std::max(b, 0);
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
     if (!pData || nWidth < 1 || nHeight < 1 || a + b == 0) return;
     if (FloatExact(a, b)) BlurColor<float>(pData, nWidth, nHeight, a, b);
     else BlurColor<double>(pData, nWidth, nHeight, a, b);
@@ -251,8 +257,8 @@ void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, in
 
 void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
 {
-    a = std::max(a, 0);
-    b = std::max(b, 0);
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
     if (!HasData(pGB) || a + b == 0) return;
     // The bitmap's own pad byte lies outside the picture, so the width is
     // the bound, not the line length.
@@ -262,8 +268,8 @@ void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
 
 void CKWDrawFilter::DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b)
 {
-    a = std::max(a, 0);
-    b = std::max(b, 0);
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
     if (!HasData(pFB)) return;
     DoBlurFilter_32bit(pFB->GetBufferDWord(), int(pFB->GetWidth()), int(pFB->GetHeight()), a, b);
 }

@@ -111,8 +111,8 @@ int CKWDrawFilter::GetRandValue(CMsvcRand& rand, const int64_t* pSums, int nCoun
 
 void CKWDrawFilter::DoNoiseFilterFB(CKWFrameBuffer* pFB, int a, int b)
 {
-    a = std::max(a, 0);
-    b = std::max(b, 0);
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
     if (!HasData(pFB) || a + b == 0) return;
     const int w = int(pFB->GetWidth());
     DWORD* p = pFB->GetBufferDWord();
@@ -123,8 +123,8 @@ void CKWDrawFilter::DoNoiseFilterFB(CKWFrameBuffer* pFB, int a, int b)
 
 void CKWDrawFilter::DoNoiseFilterGB(CKWGrayBitmap* pGB, int a, int b)
 {
-    a = std::max(a, 0);
-    b = std::max(b, 0);
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
     if (!HasData(pGB) || a + b == 0) return;
     const size_t nLine = pGB->m_dwLineByte;
     BYTE* p = pGB->m_pData;
@@ -231,11 +231,16 @@ void CKWDrawFilter::DoBebelFilter(CKWGrayBitmap* pGB, CKWFrameBuffer* pFB, int a
     const int W = pGB->m_nWidth, H = pGB->m_nHeight;
     if (DWORD(W) != pFB->GetWidth() || DWORD(H) != pFB->GetHeight()) return;
 
-    const int nCols = 2 * a + 1, nRows = 2 * b + 1;
+    if (a > MaxAmount || b > MaxAmount) return;
+    // Cells reaching past the image grown by one pixel can never be
+    // considered, so the tables stop there; each cell keeps the values the
+    // full kernel gives it.
+    const int ea = std::min(a, W + 1), eb = std::min(b, H + 1);
+    const int nCols = 2 * ea + 1, nRows = 2 * eb + 1;
     std::vector<int> rank(size_t(nCols) * nRows), slope(size_t(nCols) * nRows);
-    for (int dy = -b; dy <= b; ++dy) {
-        for (int dx = -a; dx <= a; ++dx) {
-            const size_t i = size_t(dy + b) * nCols + size_t(dx + a);
+    for (int dy = -eb; dy <= eb; ++dy) {
+        for (int dx = -ea; dx <= ea; ++dx) {
+            const size_t i = size_t(dy + eb) * nCols + size_t(dx + ea);
             const double x = static_cast<double>(dx) * b / a, y = dy;
             double e = std::sqrt(x * x + y * y);
             if (e > b) e = 0;
@@ -250,7 +255,7 @@ void CKWDrawFilter::DoBebelFilter(CKWGrayBitmap* pGB, CKWFrameBuffer* pFB, int a
 
     // Every entry is written by CalcFilter.
     int32_t* values = Scratch<int32_t>(size_t(W) * H);
-    CalcFilter(pGB, a, b, rank.data(), slope.data(), values);
+    CalcFilter(pGB, ea, eb, rank.data(), slope.data(), values);
 
     // Three smoothing passes over the inside; the border rows and columns
     // keep their values. Each pass sums the present values and counts them
@@ -417,6 +422,9 @@ void CKWDrawFilter::DoInsideFilter(CKWGrayBitmap* pGB, CKWFrameBuffer* pFB, int 
     const int W = pGB->m_nWidth, H = pGB->m_nHeight;
     if (DWORD(W) != pFB->GetWidth() || DWORD(H) != pFB->GetHeight()) return;
     const size_t nCells = size_t(2 * a + 1) * (2 * b + 1);
+    // The tables are built whole here; a kernel far larger than any
+    // picture is refused rather than allocated.
+    if (a > MaxAmount || b > MaxAmount || nCells > (size_t(1) << 24)) return;
     std::vector<int> dx(nCells), dy(nCells), rank(nCells), code(nCells);
     CalcDistance(a, b, nAngle, dx.data(), dy.data(), rank.data(), code.data());
     AddCoeff(code.data(), int(nCells), nMode);

@@ -157,6 +157,7 @@ TEST(KWDrawFilter, MarginsAndPositions)
         {"bevel adds nothing", Stages({{1, 8, 8}}), 0, 0, 0, 1},
         {"unknown kind adds nothing", Stages({{2, 9, 9}}), 0, 0, 0, 1},
         {"negative amounts count as 0", Stages({{3, -4, 3}}), 0, 3, 1, 1},
+        {"absurd amounts count as 0", Stages({{4, 1000000000, 2}, {3, 1000000000, 1000000000}}), 0, 2, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,6 +274,23 @@ TEST(KWDrawFilter, InsideFilterNeedsBothAmounts)
     EXPECT_EQ(Pixels(fb), std::vector<DWORD>(64, 0xFF808080));
     CKWDrawFilter::DoInsideFilter(&g, &fb, 2, 2, 45, 0, 0, 0xFFFFFFFF, 0xFF000000);
     EXPECT_NE(Pixels(fb), std::vector<DWORD>(64, 0xFF808080));
+}
+
+TEST(KWDrawFilter, AbsurdAmountsFromRecordsAreHarmless)
+{
+    CKWFrameBuffer fb;
+    MakeFB(fb, 4, 4, std::vector<DWORD>(16, 0xFF808080));
+    CKWGrayBitmap g = Gray(4, 4, std::vector<BYTE>(16, 255));
+    CKWDrawFilter::DoBlurFilterFB(&fb, 1 << 30, 0);
+    CKWDrawFilter::DoNoiseFilterGB(&g, 1 << 30, 1 << 30);
+    EXPECT_EQ(Pixels(fb), std::vector<DWORD>(16, 0xFF808080));
+    // A bevel wider than the picture only looks as far as the picture.
+    CKWFrameBuffer wide;
+    MakeFB(wide, 4, 4, std::vector<DWORD>(16, 0xFF808080));
+    CKWDrawFilter::DoBebelFilter(&g, &wide, 16000, 16000, 0, 100, 0, 0xFFFFFFFF, 0xFF000000);
+    CKWDrawFilter::DoBebelFilter(&g, &fb, 1 << 30, 1 << 30, 0, 100, 0, 0xFFFFFFFF, 0xFF000000);
+    EXPECT_NE(Pixels(wide), std::vector<DWORD>(16, 0xFF808080));
+    EXPECT_EQ(Pixels(fb), std::vector<DWORD>(16, 0xFF808080));
 }
 
 TEST(KWDrawFilter, UnknownKindDrawsNothing)
@@ -430,7 +448,8 @@ TEST(KWDrawFilter, BlurAgreesWithThePaddedForm)
         px[i] = (seed % 3 == 0) ? (seed & 0x00FFFFFF) : seed;
         cov[i] = BYTE(seed >> 24);
     }
-    const struct { int a, b; } radii[] = {{2, 3}, {0, 2}, {3, 0}, {1, 1}, {5, 6}, {20, 1}};
+    // Radii wider than the picture meet only padding on the far side.
+    const struct { int a, b; } radii[] = {{2, 3}, {0, 2}, {3, 0}, {1, 1}, {5, 6}, {20, 1}, {40, 30}};
     for (const auto& r : radii) {
         SCOPED_TRACE(testing::Message() << r.a << "," << r.b);
         CKWFrameBuffer fb;
