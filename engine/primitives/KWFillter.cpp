@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -491,6 +492,7 @@ void CKWFillter::UpScaleFrameBuffer(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst, 
 {
     if (!HasData(pSrc) || !pDst || pSrc == pDst || f < 1) return;
     const int W = Width(pSrc), H = Height(pSrc);
+    if (int64_t(W) * f > INT32_MAX || int64_t(H) * f > INT32_MAX) return;
     if (!Recreate(pDst, W * f, H * f, 1)) return;
     const size_t nOut = size_t(W) * f;
     for (int y = 0; y < H; ++y) {
@@ -505,6 +507,7 @@ void CKWFillter::UpScaleGrayBitmap(CKWGrayBitmap* pSrc, CKWGrayBitmap* pDst, int
 {
     if (!HasData(pSrc) || !pDst || pSrc == pDst || f < 1) return;
     const int W = pSrc->m_nWidth, H = pSrc->m_nHeight;
+    if (int64_t(W) * f > INT32_MAX || int64_t(H) * f > INT32_MAX) return;
     if (!Recreate(pDst, W * f, H * f)) return;
     const size_t nLine = pDst->m_dwLineByte;
     for (int y = 0; y < H; ++y) {
@@ -518,7 +521,7 @@ void CKWFillter::UpScaleGrayBitmap(CKWGrayBitmap* pSrc, CKWGrayBitmap* pDst, int
 void CKWFillter::DownScaleFrameBuffer(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst, int f)
 {
     if (!HasData(pSrc) || !pDst || pSrc == pDst || f < 1) return;
-    const int W = Width(pSrc), H = Height(pSrc), w = (W + f - 1) / f, h = (H + f - 1) / f;
+    const int W = Width(pSrc), H = Height(pSrc), w = int((int64_t(W) + f - 1) / f), h = int((int64_t(H) + f - 1) / f);
     if (!Recreate(pDst, w, h, 1)) return;
     const DWORD* s = pSrc->GetBufferDWord();
     DWORD* d = pDst->GetBufferDWord();
@@ -539,7 +542,7 @@ void CKWFillter::DownScaleFrameBuffer(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst
 void CKWFillter::DownScaleGrayBitmap(CKWGrayBitmap* pSrc, CKWGrayBitmap* pDst, int f)
 {
     if (!HasData(pSrc) || !pDst || pSrc == pDst || f < 1) return;
-    const int W = pSrc->m_nWidth, H = pSrc->m_nHeight, w = (W + f - 1) / f, h = (H + f - 1) / f;
+    const int W = pSrc->m_nWidth, H = pSrc->m_nHeight, w = int((int64_t(W) + f - 1) / f), h = int((int64_t(H) + f - 1) / f);
     if (!Recreate(pDst, w, h)) return;
     for (int oy = 0; oy < h; ++oy) {
         for (int ox = 0; ox < w; ++ox) {
