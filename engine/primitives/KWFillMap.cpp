@@ -446,22 +446,10 @@ int CKWFillMap::Fill(CKWFrameBuffer* pTarget, CKWGrayBitmap* pGray, int x, int y
     m_fbRender.DeleteFrameBuffer();
     if (!pGray || GrayToFb(pGray, &m_fbRender) != 0) return 0;
 
-    // The margins of the filter are applied once, at the first stage that
-    // spreads pixels.
+    // The margins of the filter are applied once.
     CKWGrayBitmap grown;
-    CKWGrayBitmap* pCov = pGray;
-    for (int i = 0; i < CKWDrawFilter::StageCount; ++i) {
-        const int k = m_Filter.m_nKind[i];
-        if ((k != CKWDrawFilter::KindBlur && k != CKWDrawFilter::KindNoise) ||
-            (m_Filter.m_nParam[i][0] <= 0 && m_Filter.m_nParam[i][1] <= 0))
-            continue;
-        m_Filter.ResizeBuffer(&m_fbRender);
-        RECT rc{0, 0, pGray->m_nWidth, pGray->m_nHeight};
-        m_Filter.CalcRect(&rc);
-        CKWDrawFilter::CopyBufferBig(pGray, &grown, -rc.left, -rc.top, rc.right - rc.left, rc.bottom - rc.top);
-        if (grown.m_pData) pCov = &grown;
-        break;
-    }
+    CKWGrayBitmap* pCov = GrowCoverage(pGray, grown);
+    if (pCov != pGray) m_Filter.ResizeBuffer(&m_fbRender);
     m_Filter.Do(pCov, &m_fbRender);
     composite(&m_fbRender, pCov);
     if (m_nReleaseFb) m_fbRender.DeleteFrameBuffer();
@@ -475,10 +463,31 @@ int CKWFillMap::CreatedFill(CKWFrameBuffer* pTarget, CKWGrayBitmap* pGray, int x
         return 1;
     }
     if (!pTarget) return 1;
+    // The kept render carries the filter's margins; so must its coverage.
+    CKWGrayBitmap grown;
+    CKWGrayBitmap* pCov = pGray ? GrowCoverage(pGray, grown) : nullptr;
     const LONG w = LONG(m_fbRender.GetWidth()), h = LONG(m_fbRender.GetHeight());
-    if (nMaskFlag) pTarget->FbCopyMask(&m_fbRender, pGray, 0, 0, w, h, x, y, nullptr);
+    if (nMaskFlag) pTarget->FbCopyMask(&m_fbRender, pCov, 0, 0, w, h, x, y, nullptr);
     else pTarget->FbCopy(&m_fbRender, 0, 0, w, h, x, y, 1, nullptr);
     return 1;
+}
+
+CKWGrayBitmap* CKWFillMap::GrowCoverage(CKWGrayBitmap* pGray, CKWGrayBitmap& grown) const
+{
+    // At the first stage that spreads pixels, the coverage grows by the
+    // margins of all of them.
+    for (int i = 0; i < CKWDrawFilter::StageCount; ++i) {
+        const int k = m_Filter.m_nKind[i];
+        if ((k != CKWDrawFilter::KindBlur && k != CKWDrawFilter::KindNoise) ||
+            (CKWDrawFilter::SpreadAmount(m_Filter.m_nParam[i][0]) <= 0 &&
+             CKWDrawFilter::SpreadAmount(m_Filter.m_nParam[i][1]) <= 0))
+            continue;
+        RECT rc{0, 0, pGray->m_nWidth, pGray->m_nHeight};
+        m_Filter.CalcRect(&rc);
+        CKWDrawFilter::CopyBufferBig(pGray, &grown, -rc.left, -rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        return grown.m_pData ? &grown : pGray;
+    }
+    return pGray;
 }
 
 int CKWFillMap::CreateFrameBuffer(CKWFrameBuffer* pFb)

@@ -244,4 +244,7 @@ protected:
 
 private:
     void CopySettings(const CKWFillMap& src);
+    // The coverage grown by the filter's margins into the local bitmap, or
+    // the coverage itself when the filter spreads nothing.
+    CKWGrayBitmap* GrowCoverage(CKWGrayBitmap* pGray, CKWGrayBitmap& grown) const;
 };

@@ -125,6 +125,11 @@ TEST(KWFillMap, FilterMarginsGrowTheResultOnce)
     map.SetSolidMap(0xFF000000);
     EXPECT_EQ(map.CreatedFill(&target, &cov, 1, 0, 0), 1);
     EXPECT_EQ(Pixels(target), (std::vector<DWORD>{0, 0x33FFFFFF, 0x99FFFFFF, 0x33FFFFFF}));
+    // Through the coverage, grown with the render: outside the shape an
+    // opaque target keeps its pixels.
+    MakeFB(target, 4, 1, std::vector<DWORD>(4, 0xFF000000));
+    EXPECT_EQ(map.CreatedFill(&target, &cov, 1, 0, 1), 1);
+    EXPECT_EQ(Pixels(target), (std::vector<DWORD>{0xFF000000, 0xFF000000, 0x99FFFFFF, 0xFF000000}));
 }
 
 TEST(KWFillMap, OutsideFrameBuffer)
