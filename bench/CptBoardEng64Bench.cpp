@@ -1,0 +1,146 @@
+// Per-frame primitives of the drawing engine. The filters change their
+// buffers in place, so each iteration starts from a fresh copy; the copy
+// is outside the timing. Beside each figure stands memcpy_ms, a plain copy
+// of the frame's bytes, measured once in the same run.
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/primitives/KWDrawFilter.h"
+#include "engine/primitives/KWFillter.h"
+#include "engine/primitives/NtscFilter.h"
+#include "raster/KWFrameBuffer.h"
+#include "raster/KWGrayBitmap.h"
+
+namespace {
+
+// Caption-like content: rows of blocks with gaps, so that a good share of
+// the covered pixels lie near an edge, with soft one-pixel borders.
+void MakeCaption(CKWGrayBitmap& g, CKWFrameBuffer& fb, int w, int h)
+{
+    g.Delete();
+    fb.DeleteFrameBuffer();
+    g.Create(w, h);
+    fb.CreateFrameBuffer(w, h, 1);
+    uint32_t seed = 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int bx = x % 96, by = y % 64;
+            BYTE c = 0;
+            if (bx >= 8 && bx < 88 && by >= 12 && by < 52) c = 255;
+            if (c && (bx == 8 || bx == 87 || by == 12 || by == 51)) c = 128;
+            g.m_pData[size_t(g.m_dwLineByte) * y + x] = c;
+            seed = seed * 214013 + 2531011;
+            fb.GetBufferDWord()[size_t(y) * w + x] = c ? (DWORD(c) << 24) | (seed >> 8 & 0xFFFFFF) : 0;
+        }
+    }
+}
+
+void FillPattern(CKWFrameBuffer& fb)
+{
+    uint32_t seed = 7;
+    DWORD* p = fb.GetBufferDWord();
+    for (DWORD i = 0; i < fb.GetSize() / 4; ++i) p[i] = (seed = seed * 214013 + 2531011);
+}
+
+double MemcpyMs(int w, int h)
+{
+    std::vector<DWORD> a(size_t(w) * h, 1), b(a.size());
+    double best = 1e30;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::DoNotOptimize(b.data());
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+void BM_Bevel(benchmark::State& state)
+{
+    const int w = 1920, h = 1080;
+    CKWGrayBitmap g;
+    CKWFrameBuffer base, fb;
+    MakeCaption(g, base, w, h);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fb = base;
+        state.ResumeTiming();
+        CKWDrawFilter::DoBebelFilter(&g, &fb, 8, 8, 45, 100, 1, 0xFFFFFFFF, 0xFF000000);
+        benchmark::DoNotOptimize(fb.GetBufferByte());
+    }
+    state.counters["memcpy_ms"] = MemcpyMs(w, h);
+}
+BENCHMARK(BM_Bevel)->Unit(benchmark::kMillisecond);
+
+// range(0) 0: the picture's blur, 1: the coverage's.
+void BM_Blur(benchmark::State& state)
+{
+    const int w = 1920, h = 1080;
+    CKWGrayBitmap baseG, g;
+    CKWFrameBuffer base, fb;
+    MakeCaption(baseG, base, w, h);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fb = base;
+        g = baseG;
+        state.ResumeTiming();
+        if (state.range(0) == 0) CKWDrawFilter::DoBlurFilterFB(&fb, 10, 10);
+        else CKWDrawFilter::DoBlurFilterGB(&g, 10, 10);
+        benchmark::DoNotOptimize(fb.GetBufferByte());
+        benchmark::DoNotOptimize(g.m_pData);
+    }
+    state.counters["memcpy_ms"] = MemcpyMs(w, h);
+}
+BENCHMARK(BM_Blur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The limiter as the scene store runs it: every pixel of a UHD frame,
+// written back where it reports a change. range(0) 0: random colours, so
+// most pixels need limiting; 1: a grey ramp, which none does.
+void BM_LimitColor(benchmark::State& state)
+{
+    const int w = 3840, h = 2160;
+    CKWFrameBuffer base, fb;
+    base.CreateFrameBuffer(w, h, 1);
+    FillPattern(base);
+    if (state.range(0) == 1)
+        for (size_t i = 0, n = size_t(w) * h; i < n; ++i) base.GetBufferDWord()[i] = 0xFF000000u | DWORD(i % 256) * 0x010101u;
+    const CNtscFilter filter(255, 0, 110, -15);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fb = base;
+        state.ResumeTiming();
+        DWORD* p = fb.GetBufferDWord();
+        for (size_t i = 0, n = size_t(w) * h; i < n; ++i) {
+            int r, g, b;
+            if (filter.LimitColor((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF, r, g, b))
+                p[i] = (p[i] & 0xFF000000) | DWORD(r) << 16 | DWORD(g) << 8 | DWORD(b);
+        }
+        benchmark::DoNotOptimize(fb.GetBufferByte());
+    }
+    state.counters["memcpy_ms"] = MemcpyMs(w, h);
+}
+BENCHMARK(BM_LimitColor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertBT709_422(benchmark::State& state)
+{
+    const int w = 3840, h = 2160;
+    CKWFrameBuffer src, dst;
+    src.CreateFrameBuffer(w, h, 1);
+    FillPattern(src);
+    dst.CreateFrameBuffer(w, h, 1);
+    for (auto _ : state) {
+        CKWFillter::ConvertBT709_422(&src, &dst);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+    }
+    state.counters["memcpy_ms"] = MemcpyMs(w, h);
+}
+BENCHMARK(BM_ConvertBT709_422)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,275 @@
+// The blur stage of CKWDrawFilter. The defined form pads the picture by the
+// radii, runs a horizontal and a vertical pass over the padded buffer and
+// copies the inside back. Here the padding is implicit (outside counts as
+// zero) and the two passes stream row by row through a ring of the 2b + 1
+// horizontal results the vertical pass needs, writing each finished row
+// back in place: no frame-sized work buffer, same results.
+//
+// Sums are taken in float while they stay below 2^24 (every value is then
+// an exact integer, and float vectorises best), else in double; each
+// rounded average is then an exact integer division.
+
+#include "engine/primitives/KWDrawFilter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "raster/KWFrameBuffer.h"
+#include "raster/KWGrayBitmap.h"
+
+namespace {
+
+bool HasData(const CKWGrayBitmap* p) { return p && p->m_pData && p->m_nWidth > 0 && p->m_nHeight > 0; }
+bool HasData(const CKWFrameBuffer* p) { return p && !p->IsBuffer() && p->GetWidth() > 0 && p->GetHeight() > 0; }
+
+// floor(n / d) for an integer n held exactly, through the reciprocal and a
+// one-step correction of its rounding.
+inline uint64_t DivFloor(uint64_t n, uint64_t d, double dInv)
+{
+    uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * dInv);
+    if (q * d > n) --q;
+    else if ((q + 1) * d <= n) ++q;
+    return q;
+}
+
+template <typename T>
+struct CKernel {
+    explicit CKernel(int r)
+    {
+        int64_t nTotal = 0;
+        for (int64_t x : CKWDrawFilter::CalcWeight(2 * r + 1, nTotal, 0)) w.push_back(static_cast<T>(x));
+        total = uint64_t(nTotal);
+        inv = 1.0 / double(total);
+        // Colours divide by the visible part of the total, so every divisor
+        // up to the total recurs; their reciprocals are taken once.
+        if (total <= 65536)
+            for (uint64_t d = 0; d <= total; ++d) invOf.push_back(d ? 1.0 / double(d) : 0.0);
+    }
+    double Inv(uint64_t d) const { return d < invOf.size() ? invOf[d] : 1.0 / double(d); }
+    std::vector<T> w;
+    uint64_t total;
+    double inv;
+    std::vector<double> invOf;
+};
+
+// acc[x] += w × in[x]: the inner step of both passes. Chosen at load for
+// the machine (AVX2 when present); the sums are exact either way.
+template <typename T>
+__attribute__((target_clones("avx2", "default"))) void MulAdd(T* __restrict pAcc, const T* __restrict pIn, T w, int n)
+{
+    for (int x = 0; x < n; ++x) pAcc[x] += w * pIn[x];
+}
+
+// acc[x] = Σk w[k] × in[x + k] over one padded row, one sweep per tap so
+// that the work vectorises across the outputs. Taps that can only meet the
+// zero padding (radii wider than the row) are skipped.
+template <typename T>
+void Convolve(T* pAcc, int nOut, const T* pIn, int nRadius, const std::vector<T>& w)
+{
+    std::fill(pAcc, pAcc + nOut, T(0));
+    const int kFirst = std::max(0, nRadius - nOut + 1), kLast = std::min(2 * nRadius, nRadius + nOut - 1);
+    for (int k = kFirst; k <= kLast; ++k) MulAdd(pAcc, pIn + k, w[size_t(k)], nOut);
+}
+
+// The rounded average of the coverage, half up, at most 255.
+template <typename T>
+void StoreGray(BYTE* pOut, const T* pAcc, int n, const CKernel<T>& k)
+{
+    const uint64_t nHalf = k.total / 2;
+    for (int x = 0; x < n; ++x)
+        pOut[x] = BYTE(std::min<uint64_t>(255, DivFloor(uint64_t(pAcc[x]) + nHalf, k.total, k.inv)));
+}
+
+// Whether float sums stay exact for these radii.
+bool FloatExact(int a, int b)
+{
+    int64_t ta = 0, tb = 0;
+    CKWDrawFilter::CalcWeight(2 * a + 1, ta, 0);
+    CKWDrawFilter::CalcWeight(2 * b + 1, tb, 0);
+    return std::max(ta, tb) * 256 < (int64_t(1) << 24);
+}
+
+template <typename T>
+void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
+{
+    const CKernel<T> ka(a), kb(b);
+    std::vector<T> row(size_t(W) + 2 * size_t(a), T(0)), acc(static_cast<size_t>(W));
+    std::vector<BYTE> inter(static_cast<size_t>(W));
+    auto horizontal = [&](int y) {
+        const BYTE* src = p + nStride * y;
+        if (a == 0) {
+            std::memcpy(inter.data(), src, size_t(W));
+            return;
+        }
+        for (int x = 0; x < W; ++x) row[size_t(a + x)] = T(src[x]);
+        Convolve(acc.data(), W, row.data(), a, ka.w);
+        StoreGray(inter.data(), acc.data(), W, ka);
+    };
+    if (b == 0) {
+        for (int y = 0; y < H; ++y) {
+            horizontal(y);
+            std::memcpy(p + nStride * y, inter.data(), size_t(W));
+        }
+        return;
+    }
+    // The window holds at most H rows of the picture at once; rows
+    // outside it are zero and never stored.
+    const int nRing = std::min(2 * b + 1, H);
+    std::vector<T> ring(size_t(nRing) * W);
+    int nDone = 0;
+    for (int y = 0; y < H; ++y) {
+        // Row y + b is read before any row at or below y is rewritten.
+        for (; nDone < H && nDone <= y + b; ++nDone) {
+            horizontal(nDone);
+            T* slot = &ring[size_t(nDone % nRing) * W];
+            for (int x = 0; x < W; ++x) slot[x] = T(inter[size_t(x)]);
+        }
+        std::fill(acc.begin(), acc.end(), T(0));
+        for (int k = 0; k <= 2 * b; ++k) {
+            const int yy = y - b + k;
+            if (yy < 0 || yy >= H) continue;
+            MulAdd(acc.data(), &ring[size_t(yy % nRing) * W], kb.w[size_t(k)], W);
+        }
+        StoreGray(p + nStride * y, acc.data(), W, kb);
+    }
+}
+
+// Planes of one row of pixels: alpha, each colour only where the pixel is
+// visible (alpha > 0), and visibility as 0 or 1.
+template <typename T>
+struct CPlanes {
+    CPlanes(size_t nLength, size_t nRows) : n(nLength), v(5 * nLength * nRows, T(0)) {}
+    T* Plane(size_t nRow, int c) { return &v[(nRow * 5 + size_t(c)) * n]; }
+    void Split(size_t nRow, size_t at, const DWORD* px, int nCount)
+    {
+        T* pa = Plane(nRow, 0);
+        T* pr = Plane(nRow, 1);
+        T* pg = Plane(nRow, 2);
+        T* pb = Plane(nRow, 3);
+        T* pv = Plane(nRow, 4);
+        for (int i = 0; i < nCount; ++i) {
+            const DWORD q = px[i];
+            const bool vis = (q >> 24) != 0;
+            pa[at + i] = T(q >> 24);
+            pr[at + i] = vis ? T((q >> 16) & 0xFF) : T(0);
+            pg[at + i] = vis ? T((q >> 8) & 0xFF) : T(0);
+            pb[at + i] = vis ? T(q & 0xFF) : T(0);
+            pv[at + i] = vis ? T(1) : T(0);
+        }
+    }
+    size_t n;
+    std::vector<T> v;
+};
+
+// Alpha averages over every weight, so transparent pixels count as 0;
+// colours over the visible weights only, so soft edges keep their hue.
+template <typename T>
+__attribute__((target_clones("avx2", "default"))) void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount,
+                                                                  const CKernel<T>& k)
+{
+    const T* pa = acc.Plane(0, 0);
+    const T* pr = acc.Plane(0, 1);
+    const T* pg = acc.Plane(0, 2);
+    const T* pb = acc.Plane(0, 3);
+    const T* pv = acc.Plane(0, 4);
+    const uint64_t nHalf = k.total / 2;
+    for (int x = 0; x < nCount; ++x) {
+        const uint64_t nVis = uint64_t(pv[x]);
+        if (nVis == 0) {
+            pOut[x] = 0;
+            continue;
+        }
+        const double dInv = k.Inv(nVis);
+        const uint64_t h = nVis / 2;
+        const uint64_t al = std::min<uint64_t>(255, DivFloor(uint64_t(pa[x]) + nHalf, k.total, k.inv));
+        const uint64_t r = std::min<uint64_t>(255, DivFloor(uint64_t(pr[x]) + h, nVis, dInv));
+        const uint64_t g = std::min<uint64_t>(255, DivFloor(uint64_t(pg[x]) + h, nVis, dInv));
+        const uint64_t bl = std::min<uint64_t>(255, DivFloor(uint64_t(pb[x]) + h, nVis, dInv));
+        pOut[x] = DWORD(al << 24 | r << 16 | g << 8 | bl);
+    }
+}
+
+template <typename T>
+void BlurColor(DWORD* p, int W, int H, int a, int b)
+{
+    const CKernel<T> ka(a), kb(b);
+    CPlanes<T> row(size_t(W) + 2 * size_t(a), 1), acc(static_cast<size_t>(W), 1);
+    std::vector<DWORD> inter(static_cast<size_t>(W));
+    auto horizontal = [&](int y) {
+        const DWORD* src = p + size_t(W) * y;
+        if (a == 0) {
+            std::memcpy(inter.data(), src, size_t(W) * 4);
+            return;
+        }
+        row.Split(0, size_t(a), src, W);
+        for (int c = 0; c < 5; ++c) Convolve(acc.Plane(0, c), W, row.Plane(0, c), a, ka.w);
+        StoreColor(inter.data(), acc, W, ka);
+    };
+    if (b == 0) {
+        for (int y = 0; y < H; ++y) {
+            horizontal(y);
+            std::memcpy(p + size_t(W) * y, inter.data(), size_t(W) * 4);
+        }
+        return;
+    }
+    // The window holds at most H rows of the picture at once; rows
+    // outside it are zero and never stored.
+    const int nRing = std::min(2 * b + 1, H);
+    CPlanes<T> ring(static_cast<size_t>(W), static_cast<size_t>(nRing));
+    int nDone = 0;
+    for (int y = 0; y < H; ++y) {
+        for (; nDone < H && nDone <= y + b; ++nDone) {
+            horizontal(nDone);
+            ring.Split(size_t(nDone % nRing), 0, inter.data(), W);
+        }
+        for (int c = 0; c < 5; ++c) {
+            T* pAcc = acc.Plane(0, c);
+            std::fill(pAcc, pAcc + W, T(0));
+            for (int k = 0; k <= 2 * b; ++k) {
+                const int yy = y - b + k;
+                if (yy < 0 || yy >= H) continue;
+                MulAdd(pAcc, ring.Plane(size_t(yy % nRing), c), kb.w[size_t(k)], W);
+            }
+        }
+        StoreColor(p + size_t(W) * y, acc, W, kb);
+    }
+}
+
+} // namespace
+
+void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, int a, int b)
+{
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
+    if (!pData || nLineByte < 1 || nHeight < 1 || a + b == 0) return;
+    if (FloatExact(a, b)) BlurGray<float>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
+    else BlurGray<double>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
+}
+
+void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, int a, int b)
+{
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
+    if (!pData || nWidth < 1 || nHeight < 1 || a + b == 0) return;
+    if (FloatExact(a, b)) BlurColor<float>(pData, nWidth, nHeight, a, b);
+    else BlurColor<double>(pData, nWidth, nHeight, a, b);
+}
+
+void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
+{
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
+    if (!HasData(pGB) || a + b == 0) return;
+    // The bitmap's own pad byte lies outside the picture, so the width is
+    // the bound, not the line length.
+    if (FloatExact(a, b)) BlurGray<float>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
+    else BlurGray<double>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
+}
+
+void CKWDrawFilter::DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b)
+{
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
+    if (!HasData(pFB)) return;
+    DoBlurFilter_32bit(pFB->GetBufferDWord(), int(pFB->GetWidth()), int(pFB->GetHeight()), a, b);
+}
