@@ -122,6 +122,8 @@ int CCptTCPIP::Receive(LPARAM lParam, bool bLog)
         std::memcpy(&m_RecvMail, pBlock->byData, n);
         KwkSock2FreeRecvBlock(lParam);
     }
+    // A peer may fill the whole text; readers of the record expect it ended.
+    m_RecvMail.szText[sizeof(m_RecvMail.szText) - 1] = 0;
     if (bLog) {
         const TCPIP_MAIL& m = m_RecvMail;
         CString strMsg;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -154,8 +155,10 @@ TEST(CptTCPIP, ReceiveTakesNoMoreThanTheRecordWhateverTheLengthSays)
         CCptTCPIP rx;
         EXPECT_EQ(rx.TcpipDataRecvNoLog(0, reinterpret_cast<LPARAM>(pBlock)), 1);
         const BYTE* p = reinterpret_cast<const BYTE*>(&rx.m_RecvMail);
-        const uint32_t nCopied = nLength < 508 ? nLength : 508;
+        // The text's last byte is always its end, however full the peer sent it.
+        const uint32_t nCopied = nLength < 507 ? nLength : 507;
         for (uint32_t i = 0; i < 508; ++i) ASSERT_EQ(p[i], i < nCopied ? 0x11 : 0) << i;
+        EXPECT_EQ(std::strlen(rx.m_RecvMail.szText), nLength < 256 ? 0u : 251u);
     }
     EXPECT_TRUE(log.Lines().empty());
 }
