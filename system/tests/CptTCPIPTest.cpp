@@ -19,6 +19,7 @@
 
 #include "platform/File.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "system/base/CptSystemEnv.h"
 #include "system/net/KwkSock2.h"
 #include "system/tests/NetTestSupport.h"
 #include "system/tests/VyrTestClock.h"
@@ -214,13 +215,16 @@ TEST(CptTCPIP, ListenerHearsOnlyTheMachinesOfTheSystem)
         nettest::CTarget target;
         char szFolder[] = "/tmp/cpttcpip_env_XXXXXX";
         if (!::mkdtemp(szFolder)) return 1;
+        struct CRemove {
+            const char* pszFolder;
+            ~CRemove() { std::filesystem::remove_all(pszFolder); }
+        } removeFolder {szFolder};
         std::ofstream(std::string(szFolder) + "/CptSystem.Env", std::ios::binary)
             << "\xEF\xBB\xBF" "SETHARDINFORMATION=C6.33.64.07,C0.00.02.01,OTHER,,0\r\n"
                "SETHARDINFORMATION=0A.00.00.09,,THIRD,,0\r\n";
         CCptTCPIP rx;
         const WORD wPort = nettest::FreePort();
         const int nInit = rx.TcpipInit(wPort, 1027, target.m_hWnd, CString(szFolder));
-        std::filesystem::remove_all(szFolder);
         if (nInit != 1) return 2;
         CString strList;
         strList.Format(u"machine list: 3 addresses from %s\\CptSystem.Env", CString(szFolder).GetString());
@@ -256,6 +260,23 @@ TEST(CptTCPIP, ListenerHearsOnlyTheMachinesOfTheSystem)
         }
         // Nothing of the dropped block arrived after all.
         if (target.Pump(50, nTaken + 1)) return 99;
+
+        // A refreshed list takes the address it now names.
+        std::ofstream(std::string(szFolder) + "/CptSystem.Env", std::ios::binary)
+            << "\xEF\xBB\xBF" "SETHARDINFORMATION=C0.00.02.02,,OTHER,,0\r\n";
+        CCptSystemEnv env;
+        if (env.Initial(CString(szFolder)) != 1) return 100;
+        rx.SetMachineList(env);
+        CBlSock sock;
+        CSockAddr local(CString(u"192.0.2.2"), 0), dest(CString(u"192.0.2.2"), wPort);
+        KWKSOCK_BLOCK block;
+        KwkSockBlockSet(block, "take", 4);
+        if (!sock.Create(KW_SOCK_STREAM) || !sock.Bind(&local) || !sock.Connect(&dest) ||
+            sock.SendAll(&block, 512, 5) != 512)
+            return 101;
+        if (!target.Pump(5000, nTaken + 1)) return 102;
+        const MSG& msg = target.m_msgs.back();
+        rx.TcpipDataRecvNoLog(msg.wParam, msg.lParam);
         return 0;
     });
     if (nResult == 1000) GTEST_SKIP() << "no network namespace can be made here";
