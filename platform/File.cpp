@@ -430,6 +430,14 @@ void CFile::Rename(const char16_t* pszOldName, const char16_t* pszNewName)
     }
 }
 
+BOOL CFile::IsNamedByPath() const
+{
+    if (m_hFile == hFileNull) return FALSE;
+    struct stat held {}, named {};
+    if (::fstat(m_hFile, &held) != 0 || ::stat(m_strLocalPath.c_str(), &named) != 0) return FALSE;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? TRUE : FALSE;
+}
+
 CString CFile::GetFileName() const
 {
     int nSep = std::max(m_strFileName.ReverseFind(u'\\'), m_strFileName.ReverseFind(u'/'));
