@@ -25,6 +25,24 @@ private:
     const CKWFrameBuffer& m_fb;
 };
 
+// The source's read lock, unless the source is the destination, whose write
+// lock alone covers both.
+class CSourceGuard {
+public:
+    CSourceGuard(const CKWFrameBuffer& src, const CKWFrameBuffer& dst) : m_pSrc(&src == &dst ? nullptr : &src)
+    {
+        if (m_pSrc) m_pSrc->ReadLock();
+    }
+    ~CSourceGuard()
+    {
+        if (m_pSrc) m_pSrc->ReadUnlock();
+    }
+    CSourceGuard(const CSourceGuard&) = delete;
+    CSourceGuard& operator=(const CSourceGuard&) = delete;
+private:
+    const CKWFrameBuffer* m_pSrc;
+};
+
 class CWriteGuard {
 public:
     explicit CWriteGuard(const CKWFrameBuffer& fb) : m_fb(fb) { m_fb.WriteLock(); }
@@ -152,35 +170,10 @@ void CKWFrameBuffer::TakeBlock(CKWFrameBuffer& other)
     other.ResetFields();
 }
 
-void CKWFrameBuffer::ReadLock() const
-{
-    m_csReadCount.Lock();
-    if (++m_nReadCount == 1) {
-        m_csWrite.Lock();
-        m_csData.Lock();
-        m_csWrite.Unlock();
-    }
-    m_csReadCount.Unlock();
-}
-
-void CKWFrameBuffer::ReadUnlock() const
-{
-    m_csReadCount.Lock();
-    if (m_nReadCount > 0 && --m_nReadCount == 0) m_csData.Unlock();
-    m_csReadCount.Unlock();
-}
-
-void CKWFrameBuffer::WriteLock() const
-{
-    m_csWrite.Lock();
-    m_csData.Lock();
-}
-
-void CKWFrameBuffer::WriteUnlock() const
-{
-    m_csData.Unlock();
-    m_csWrite.Unlock();
-}
+void CKWFrameBuffer::ReadLock() const { m_lock.ReadLock(); }
+void CKWFrameBuffer::ReadUnlock() const { m_lock.ReadUnlock(); }
+void CKWFrameBuffer::WriteLock() const { m_lock.WriteLock(); }
+void CKWFrameBuffer::WriteUnlock() const { m_lock.WriteUnlock(); }
 
 // Clips in 64 bits so that extreme arguments cannot wrap; the results lie
 // inside both pictures and fit the 32-bit fields again.
@@ -209,7 +202,7 @@ int CKWFrameBuffer::FbCopy(CKWFrameBuffer* pSrc, LONG sx, LONG sy, LONG nWidth, 
                            LONG nMode, CBox* pBox)
 {
     if (!pSrc) return -1;
-    CReadGuard read(*pSrc);
+    CSourceGuard read(*pSrc, *this);
     CWriteGuard write(*this);
     if (pSrc->IsBuffer() || IsBuffer()) return -1;
     if (Clip(*pSrc, sx, sy, nWidth, nHeight, dx, dy) != 0) return -1;
@@ -230,7 +223,7 @@ int CKWFrameBuffer::FbCopyMask(CKWFrameBuffer* pSrc, CKWGrayBitmap* pMask, LONG 
                                LONG nHeight, LONG dx, LONG dy, CBox* pBox)
 {
     if (!pSrc || !pMask) return -1;
-    CReadGuard read(*pSrc);
+    CSourceGuard read(*pSrc, *this);
     CWriteGuard write(*this);
     if (pSrc->IsBuffer() || IsBuffer()) return -1;
     if (Clip(*pSrc, sx, sy, nWidth, nHeight, dx, dy) != 0) return -1;

@@ -7,7 +7,7 @@ target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KWGrayBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWMonoBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/KWReentrantLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWReadWriteLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
 )
 # The per-pixel loops are written to vectorise. -O2 keeps GCC's cheapest
