@@ -34,18 +34,25 @@ inline uint32_t KwLuminance(uint32_t p)
 // only when it is not all zero.
 uint32_t KwCompositePixel(uint32_t s, uint32_t d);
 
+// The row kernels below run on the best vector unit the processor has,
+// chosen once at load; every one gives the same bits.
+
 // Rows of n pixels; source and destination may be the same buffer, and the
-// pixels are taken left to right.
+// result is that of taking the pixels left to right.
 void KwCompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
 // Masked compositing with the grey mask values of the row (0 beyond the
 // mask is the caller's business: pass a row of zeros).
 void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n);
+// Each pixel's alpha from its luminance L: with d = L - low (0 when L is not
+// above low), 255 when d > range, else min(255, floor(d * 255 / (range + 1))).
+void KwLuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange);
+
+// The vector target the kernels now run on ("AVX2", "AVX3", ...).
+const char* KwPixelKernelsTarget();
 
 // Whole-block helpers.
 void KwFill(uint32_t* pDst, size_t n, uint32_t col);
 void KwClearKey(uint32_t* pDst, size_t n);
-// Each pixel's alpha replaced by aAlpha[luminance].
-void KwLuminanceKey(uint32_t* pDst, size_t n, const uint8_t (&aAlpha)[256]);
 // Each pixel's colour replaced from its luminance through three tables.
 void KwLuminanceColor(uint32_t* pDst, size_t n, const uint8_t (&aR)[256], const uint8_t (&aG)[256], const uint8_t (&aB)[256]);
 // The alpha of each source pixel written into all four bytes.

@@ -1,9 +1,12 @@
 #include "raster/KWResize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <vector>
+
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -91,27 +94,30 @@ void HorizontalRow(const float* pRow, const CTaps& tx, int nTaps, uint8_t* pOut,
 // memory stays one row, whatever the picture size.
 bool Resample(const uint8_t* pSrc, int nSrcW, uint8_t* pDst, int nDstW, int nDstH, const CTaps& tx, const CTaps& ty)
 {
-    try {
-        const size_t nSrcRow = static_cast<size_t>(nSrcW) * 4;
-        std::vector<float> aRow(nSrcRow);
-        for (int y = 0; y < nDstH; ++y) {
-            std::fill(aRow.begin(), aRow.end(), 0.0f);
-            for (int k = 0; k < ty.m_nTaps; ++k) {
-                const float w = ty.m_aWeight[y * ty.m_nTaps + k];
-                if (w == 0.0f) continue;
-                const uint8_t* pIn = pSrc + nSrcRow * ty.m_aIndex[y * ty.m_nTaps + k];
-                for (size_t i = 0; i < nSrcRow; ++i) aRow[i] += w * static_cast<float>(pIn[i]);
+    std::atomic<bool> bFailed{false};
+    KwForRows(nDstH, static_cast<size_t>(nDstW) * static_cast<size_t>(nDstH), [&](int nBegin, int nEnd) {
+        try {
+            const size_t nSrcRow = static_cast<size_t>(nSrcW) * 4;
+            std::vector<float> aRow(nSrcRow);
+            for (int y = nBegin; y < nEnd; ++y) {
+                std::fill(aRow.begin(), aRow.end(), 0.0f);
+                for (int k = 0; k < ty.m_nTaps; ++k) {
+                    const float w = ty.m_aWeight[y * ty.m_nTaps + k];
+                    if (w == 0.0f) continue;
+                    const uint8_t* pIn = pSrc + nSrcRow * ty.m_aIndex[y * ty.m_nTaps + k];
+                    for (size_t i = 0; i < nSrcRow; ++i) aRow[i] += w * static_cast<float>(pIn[i]);
+                }
+                uint8_t* pOut = pDst + static_cast<size_t>(nDstW) * 4 * y;
+                if (tx.m_nTaps == 4)
+                    HorizontalRow<4>(aRow.data(), tx, 4, pOut, nDstW);
+                else
+                    HorizontalRow<0>(aRow.data(), tx, tx.m_nTaps, pOut, nDstW);
             }
-            uint8_t* pOut = pDst + static_cast<size_t>(nDstW) * 4 * y;
-            if (tx.m_nTaps == 4)
-                HorizontalRow<4>(aRow.data(), tx, 4, pOut, nDstW);
-            else
-                HorizontalRow<0>(aRow.data(), tx, tx.m_nTaps, pOut, nDstW);
+        } catch (const std::bad_alloc&) {
+            bFailed = true;
         }
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
+    return !bFailed.load();
 }
 
 }  // namespace

@@ -9,13 +9,15 @@ target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWReadWriteLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWWorkerPool.cpp
 )
-# The per-pixel loops are written to vectorise. -O2 keeps GCC's cheapest
-# vectoriser model, which gives up on loops that need an overlap check, and
-# with trapping math it will not turn the compositing selects into masks
-# (a division there could trap); these flags change no result.
+find_package(hwy REQUIRED)
+target_link_libraries(KWDrawW64 PRIVATE hwy::hwy)
+target_link_libraries(raster_tests PRIVATE hwy::hwy)
+# The pixel kernels are built for SSE4, AVX2 and AVX-512 (and a portable
+# fallback) and pick one at load; no -march, so the library runs anywhere.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp
-  PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
+  PROPERTIES COMPILE_OPTIONS -O3 COMPILE_DEFINITIONS "HWY_DISABLED_TARGETS=HWY_SSSE3")
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
   PROPERTIES COMPILE_OPTIONS -O3)
 
