@@ -172,6 +172,65 @@ void LuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange)
     });
 }
 
+// Coverage to colour: with c the coverage byte, the alpha becomes
+// floor(alpha * c / 255); bClear empties the pixels of coverage 0, and
+// bFlat first paints every pixel the colour dwCol.
+void CoverageRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bFlat, uint32_t dwCol, bool bClear)
+{
+    const DU du;
+    const hn::Rebind<uint8_t, DU> d8;
+    const VU zero = hn::Zero(du), col = hn::Set(du, dwCol), kRgb = hn::Set(du, 0x00FFFFFF);
+    auto paint = [&](VU p, VU c) {
+        if (bFlat) p = col;
+        const VU out = hn::Or(hn::And(p, kRgb), hn::ShiftLeft<24>(Div255(du, hn::Mul(hn::ShiftRight<24>(p), c))));
+        return bClear ? hn::IfThenElseZero(hn::Ne(c, zero), out) : out;
+    };
+    HWY_ALIGN uint32_t aD[HWY_MAX_BYTES / 4] = {};
+    HWY_ALIGN uint8_t aC[HWY_MAX_BYTES / 4] = {};
+    ForBlocks(pRow, pRow, n, [&](size_t i, size_t nCount, bool bPartial) {
+        if (!bPartial) {
+            hn::StoreU(paint(hn::LoadU(du, pRow + i), hn::PromoteTo(du, hn::LoadU(d8, pCov + i))), du, pRow + i);
+            return;
+        }
+        std::memcpy(aD, pRow + i, nCount * 4);
+        std::memcpy(aC, pCov + i, nCount);
+        hn::Store(paint(hn::Load(du, aD), hn::PromoteTo(du, hn::Load(d8, aC))), du, aD);
+        std::memcpy(pRow + i, aD, nCount * 4);
+    });
+}
+
+// One row of the circular gradation: v = -sqrt(dx^2 + dy^2) and each byte
+// k = base + trunc(step * v), all in double precision as the rule has it
+// (the squares are whole numbers, exact however they are summed).
+void RadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double* pStep, const int32_t* pBase)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<int32_t, decltype(dd)> di;
+    const size_t N = hn::Lanes(dd);
+    const auto dy2 = hn::Set(dd, static_cast<double>(nDy) * nDy);
+    const auto step0 = hn::Set(dd, pStep[0]), step1 = hn::Set(dd, pStep[1]);
+    const auto step2 = hn::Set(dd, pStep[2]), step3 = hn::Set(dd, pStep[3]);
+    const auto base0 = hn::Set(di, pBase[0]), base1 = hn::Set(di, pBase[1]);
+    const auto base2 = hn::Set(di, pBase[2]), base3 = hn::Set(di, pBase[3]);
+    const auto kFF = hn::Set(di, 0xFF);
+    auto dx = hn::Iota(dd, -static_cast<double>(nCx));
+    const auto vN = hn::Set(dd, static_cast<double>(N));
+    HWY_ALIGN int32_t aOut[HWY_MAX_BYTES / 8] = {};
+    for (size_t i = 0; i < n; i += N, dx = hn::Add(dx, vN)) {
+        const auto v = hn::Neg(hn::Sqrt(hn::Add(hn::Mul(dx, dx), dy2)));
+        auto px = hn::And(hn::Add(base0, hn::DemoteTo(di, hn::Mul(step0, v))), kFF);
+        px = hn::Or(px, hn::ShiftLeft<8>(hn::And(hn::Add(base1, hn::DemoteTo(di, hn::Mul(step1, v))), kFF)));
+        px = hn::Or(px, hn::ShiftLeft<16>(hn::And(hn::Add(base2, hn::DemoteTo(di, hn::Mul(step2, v))), kFF)));
+        px = hn::Or(px, hn::ShiftLeft<24>(hn::And(hn::Add(base3, hn::DemoteTo(di, hn::Mul(step3, v))), kFF)));
+        if (i + N <= n) {
+            hn::StoreU(px, di, reinterpret_cast<int32_t*>(pRow + i));
+        } else {
+            hn::Store(px, di, aOut);
+            std::memcpy(pRow + i, aOut, (n - i) * 4);
+        }
+    }
+}
+
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
 }  // namespace HWY_NAMESPACE
@@ -184,6 +243,8 @@ namespace kw_kernels {
 HWY_EXPORT(CompositeRow);
 HWY_EXPORT(CompositeMaskRow);
 HWY_EXPORT(LuminanceKey);
+HWY_EXPORT(RadialGradRow);
+HWY_EXPORT(CoverageRow);
 HWY_EXPORT(TargetName);
 }  // namespace kw_kernels
 
@@ -212,6 +273,21 @@ void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMa
 void KwLuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange)
 {
     HWY_DYNAMIC_DISPATCH(kw_kernels::LuminanceKey)(pDst, n, dwLow, dwRange);
+}
+
+void KwRadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double (&aStep)[4], const int32_t (&aBase)[4])
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::RadialGradRow)(pRow, n, nCx, nDy, aStep, aBase);
+}
+
+void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearUncovered)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::CoverageRow)(pRow, pCov, n, false, 0, bClearUncovered);
+}
+
+void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::CoverageRow)(pRow, pCov, n, true, dwCol, true);
 }
 
 const char* KwPixelKernelsTarget() { return HWY_DYNAMIC_DISPATCH(kw_kernels::TargetName)(); }

@@ -47,6 +47,19 @@ void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMa
 // above low), 255 when d > range, else min(255, floor(d * 255 / (range + 1))).
 void KwLuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange);
 
+// Each pixel's alpha scaled by its coverage byte c: floor(alpha * c / 255);
+// with bClearUncovered a pixel of coverage 0 becomes 0 whole.
+void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearUncovered);
+// Each pixel of coverage c > 0 becomes dwCol's colour with alpha
+// floor(dwCol's alpha * c / 255), each of coverage 0 becomes 0.
+void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol);
+
+// A row of n pixels of the circular gradation centred nCx pixels from the
+// row's start and nDy rows away: with v = -sqrt(dx^2 + dy^2), byte k of each
+// pixel is the low 8 bits of aBase[k] + trunc(aStep[k] * v), in double
+// precision.
+void KwRadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double (&aStep)[4], const int32_t (&aBase)[4]);
+
 // The vector target the kernels now run on ("AVX2", "AVX3", ...).
 const char* KwPixelKernelsTarget();
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <hwy/targets.h>
 
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
 #include "raster/KWWorkerPool.h"
+#include "raster/tests/KernelTargets.h"
 
 namespace {
 
@@ -109,27 +109,6 @@ std::vector<uint32_t> Pixels(const CKWFrameBuffer& fb)
     return std::vector<uint32_t>(fb.GetBufferDWord(), fb.GetBufferDWord() + fb.GetSize() / 4);
 }
 
-// Runs the body once on each vector target this processor has, with the
-// kernels forced to it, and checks that they really run there. The
-// portable fallback is whichever of Highway's two the build chose.
-template <class F>
-void ForEachTarget(F&& fnBody)
-{
-    const int64_t aTargets[] = {HWY_EMU128 | HWY_SCALAR, HWY_SSE4, HWY_AVX2, HWY_AVX3};
-    const int64_t nHave = hwy::SupportedTargets();
-    for (int64_t targets : aTargets) {
-        if ((nHave & targets) == 0) continue;
-        hwy::SetSupportedTargetsForTest(targets);
-        const std::string running = KwPixelKernelsTarget();
-        SCOPED_TRACE(running);
-        bool bForced = false;
-        for (int64_t t = targets; t != 0; t &= t - 1) bForced |= running == hwy::TargetName(t & -t);
-        EXPECT_TRUE(bForced);
-        fnBody();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-}
-
 }  // namespace
 
 // The kernels replace integer divisions by cheaper forms; these prove them
@@ -166,7 +145,7 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
     src.push_back(0x00123456);   // a remainder beyond the last whole vector
     dst.push_back(0x00000000);
     mask.push_back(0);
-    ForEachTarget([&] {
+    ForEachKernelTarget([&] {
         std::vector<uint32_t> out = dst, outMask = dst;
         KwCompositeRow(out.data(), src.data(), out.size());
         KwCompositeMaskRow(outMask.data(), src.data(), mask.data(), out.size());
@@ -184,7 +163,7 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
 TEST(KWPixelKernels, CopiesMatchTheRulesOnRandomFrames)
 {
     std::mt19937 rng(2024);
-    ForEachTarget([&] {
+    ForEachKernelTarget([&] {
         for (int nCase = 0; nCase < 300; ++nCase) {
             const bool bSelf = nCase % 3 == 0;
             const int nMode = nCase % 4 == 3 ? 2 : static_cast<int>(rng() % 2);   // 2: through a mask
@@ -239,7 +218,7 @@ TEST(KWPixelKernels, LuminanceKeyMatchesTheRule)
     std::mt19937 rng(11);
     CKWFrameBuffer fb;
     ASSERT_EQ(fb.CreateFrameBuffer(37, 9, 1), 0);   // no multiple of a vector
-    ForEachTarget([&] {
+    ForEachKernelTarget([&] {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "low " << c.low << " range " << c.range);
             DWORD* p = fb.GetBufferDWord();
