@@ -14,12 +14,10 @@ target_sources(KWDrawW64 PRIVATE
 find_package(hwy REQUIRED)
 target_link_libraries(KWDrawW64 PRIVATE hwy::hwy)
 target_link_libraries(raster_tests PRIVATE hwy::hwy)
-# The pixel kernels are built for SSE4, AVX2 and AVX-512 (and a portable
+# The pixel and resampling kernels are built for SSE4, AVX2 and AVX-512 (and a portable
 # fallback) and pick one at load; no -march, so the library runs anywhere.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp ${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
   PROPERTIES COMPILE_OPTIONS -O3 COMPILE_DEFINITIONS "HWY_DISABLED_TARGETS=HWY_SSSE3")
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
-  PROPERTIES COMPILE_OPTIONS -O3)
 
 target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/BoxTest.cpp
@@ -27,4 +25,5 @@ target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBitmapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWFrameBufferTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWPixelKernelsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/KWResizeTest.cpp
 )
