@@ -58,12 +58,36 @@ void VerticalRow(float* pAcc, size_t n, const uint8_t* const* ppRows, const floa
 // order, then clamped and rounded as bytes.
 void HorizontalRow(const float* pRow, const int* pIndex, const float* pWeight, int nTaps, int nDstW, uint8_t* pOut)
 {
+    int x = 0;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
+    // Two pixels to a 256-bit vector, each in its own half.
+    {
+        const hn::Full256<float> d8;
+        const hn::Full128<float> d4;
+        const hn::RebindToSigned<decltype(d8)> di;
+        const hn::Rebind<uint8_t, decltype(d8)> db;
+        const auto lo = hn::Zero(d8), hi = hn::Set(d8, 255.0f), half = hn::Set(d8, 0.5f);
+        for (; x + 2 <= nDstW; x += 2, pIndex += 2 * nTaps, pWeight += 2 * nTaps) {
+            const int* pIndex1 = pIndex + nTaps;
+            const float* pWeight1 = pWeight + nTaps;
+            auto acc = hn::Zero(d8);
+            for (int k = 0; k < nTaps; ++k) {
+                const auto p = hn::Combine(d8, hn::LoadU(d4, pRow + static_cast<size_t>(pIndex1[k]) * 4),
+                                           hn::LoadU(d4, pRow + static_cast<size_t>(pIndex[k]) * 4));
+                const auto w = hn::Combine(d8, hn::Set(d4, pWeight1[k]), hn::Set(d4, pWeight[k]));
+                acc = hn::Add(acc, hn::Mul(w, p));
+            }
+            hn::StoreU(hn::DemoteTo(db, hn::ConvertTo(di, hn::Add(hn::Min(hn::Max(acc, lo), hi), half))), db,
+                       pOut + static_cast<size_t>(x) * 4);
+        }
+    }
+#endif
     const hn::CappedTag<float, 4> d4;
     const hn::RebindToSigned<decltype(d4)> di;
     const hn::Rebind<uint8_t, decltype(d4)> d8;
     const size_t N = hn::Lanes(d4);   // 4, or 1 on the portable fallback
     const auto lo = hn::Zero(d4), hi = hn::Set(d4, 255.0f), half = hn::Set(d4, 0.5f);
-    for (int x = 0; x < nDstW; ++x, pIndex += nTaps, pWeight += nTaps) {
+    for (; x < nDstW; ++x, pIndex += nTaps, pWeight += nTaps) {
         for (size_t c = 0; c < 4; c += N) {
             auto acc = hn::Zero(d4);
             for (int k = 0; k < nTaps; ++k)
