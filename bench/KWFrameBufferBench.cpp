@@ -116,6 +116,28 @@ void BM_FbCopy(benchmark::State& state)
     run.Finish(w, h);
 }
 
+// A caption over the frame: empty above, an opaque band in the lower
+// third with soft top and bottom edges, empty below; composited (mode 1).
+// The references beside it are still those of random frames.
+void BM_FbCopyCaption(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
+    FillPattern(dst);
+    const int nTop = h * 2 / 3, nBottom = h * 5 / 6, nSoft = 8;
+    for (int y = nTop; y < nBottom; ++y) {
+        const int nEdge = std::min(y - nTop, nBottom - 1 - y);
+        const DWORD a = nEdge >= nSoft ? 255 : static_cast<DWORD>(255 * (nEdge + 1) / (nSoft + 1));
+        for (int x = 0; x < w; ++x) src.GetBufferDWord()[static_cast<size_t>(y) * w + x] = (a << 24) | 0x00F0E0D0;
+    }
+    CRun run(state, 2);
+    for (auto _ : state) {
+        dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+    }
+    run.Finish(w, h);
+}
+
 void BM_FbCopyMask(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -186,6 +208,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::vector<int64_t> extra)
 }  // namespace
 
 BENCHMARK(BM_FbCopy)->ArgNames({"w", "h", "mode", "threads"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
+BENCHMARK(BM_FbCopyCaption)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_FbCopyMask)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_ClearCol)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_MakeLuminanceKey)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });

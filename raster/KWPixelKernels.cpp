@@ -104,9 +104,18 @@ void CompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
 {
     const DU du;
     HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
+    const VU zero = hn::Zero(du), kOpaque = hn::Set(du, 0xFF000000u);
     ForBlocks(pDst, pSrc, n, [&](size_t i, size_t nCount, bool bPartial) {
         if (!bPartial) {
-            hn::StoreU(Composite(du, hn::LoadU(du, pSrc + i), hn::LoadU(du, pDst + i)), du, pDst + i);
+            // Captions are mostly empty or opaque: an empty run leaves the
+            // destination as it is (and unwritten), an opaque one replaces it.
+            const VU s = hn::LoadU(du, pSrc + i);
+            if (hn::AllTrue(du, hn::Eq(s, zero))) return;
+            if (hn::AllTrue(du, hn::Eq(hn::And(s, kOpaque), kOpaque))) {
+                hn::StoreU(s, du, pDst + i);
+                return;
+            }
+            hn::StoreU(Composite(du, s, hn::LoadU(du, pDst + i)), du, pDst + i);
             return;
         }
         std::memcpy(aS, pSrc + i, nCount * 4);

@@ -31,6 +31,9 @@ public:
         if (!busy) return false;
         {
             std::lock_guard lock(m_mutex);
+            // Once stopped (the library unloading) everything runs on the
+            // caller.
+            if (m_bStop) return false;
             if (!m_thread.joinable()) {
                 try {
                     m_thread = std::thread([this] { Loop(); });

@@ -142,6 +142,17 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
             dst.push_back((da << 24) | (rng() & 0xFFFFFF));
             mask.push_back(static_cast<uint8_t>((sa * 7 + da) % 5 == 0 ? 0 : (da % 3 == 0 ? 255 : rng() & 0xFF)));
         }
+    // Runs of empty and of opaque source pixels, a whole vector and more.
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(0);
+        dst.push_back(i % 2 ? 0 : rng());
+        mask.push_back(static_cast<uint8_t>(rng()));
+    }
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(0xFF000000u | rng());
+        dst.push_back(rng());
+        mask.push_back(static_cast<uint8_t>(rng()));
+    }
     src.push_back(0x00123456);   // a remainder beyond the last whole vector
     dst.push_back(0x00000000);
     mask.push_back(0);
