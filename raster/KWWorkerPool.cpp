@@ -10,6 +10,9 @@
 namespace {
 
 std::atomic<bool> s_bSplit{true};
+// Set on the caller while it runs its part: a split inside a split runs
+// where it is.
+thread_local bool t_bInJob = false;
 
 class CWorker {
 public:
@@ -45,7 +48,9 @@ public:
             m_bDone = false;
         }
         m_cvWake.notify_all();
+        t_bInJob = true;
         fnHere();
+        t_bInJob = false;
         std::unique_lock lock(m_mutex);
         m_cvDone.wait(lock, [this] { return m_bDone; });
         return true;
@@ -55,6 +60,7 @@ private:
     void Loop()
     {
         pthread_setname_np(pthread_self(), "kw-frame-rows");
+        t_bInJob = true;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_cvWake.wait(lock, [this] { return m_bStop || m_pJob; });
@@ -95,7 +101,7 @@ void KwForRows(int nRows, size_t nPixels, const std::function<void(int, int)>& f
 {
     if (nRows <= 0) return;
     const int nMid = nRows / 2;
-    if (nPixels < kKwSplitPixels || nMid == 0 || !s_bSplit.load() ||
+    if (nPixels < kKwSplitPixels || nMid == 0 || !s_bSplit.load() || t_bInJob ||
         !s_worker.Run([&] { fnRows(nMid, nRows); }, [&] { fnRows(0, nMid); }))
         fnRows(0, nRows);
 }
