@@ -131,10 +131,19 @@ void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask
     const hn::Rebind<uint8_t, DU> d8;
     HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
     HWY_ALIGN uint8_t aM[HWY_MAX_BYTES / 4] = {};
+    const VU zero = hn::Zero(du), k255 = hn::Set(du, 255);
     ForBlocks(pDst, pSrc, n, [&](size_t i, size_t nCount, bool bPartial) {
         if (!bPartial) {
+            // Full mask gives the source; an empty source under an empty
+            // mask leaves the destination as it is (and unwritten).
+            const VU s = hn::LoadU(du, pSrc + i);
             const VU m = hn::PromoteTo(du, hn::LoadU(d8, pMask + i));
-            hn::StoreU(CompositeMask(du, hn::LoadU(du, pSrc + i), hn::LoadU(du, pDst + i), m), du, pDst + i);
+            if (hn::AllTrue(du, hn::Eq(m, k255))) {
+                hn::StoreU(s, du, pDst + i);
+                return;
+            }
+            if (hn::AllTrue(du, hn::Eq(hn::Or(s, m), zero))) return;
+            hn::StoreU(CompositeMask(du, s, hn::LoadU(du, pDst + i), m), du, pDst + i);
             return;
         }
         std::memcpy(aS, pSrc + i, nCount * 4);

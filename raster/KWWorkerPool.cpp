@@ -10,8 +10,8 @@
 namespace {
 
 std::atomic<bool> s_bSplit{true};
-// Set on the caller while it runs its part: a split inside a split runs
-// where it is.
+// Set on the caller while it runs its part and on the worker throughout: a
+// split inside a split runs where it is.
 thread_local bool t_bInJob = false;
 
 class CWorker {

@@ -142,11 +142,17 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
             dst.push_back((da << 24) | (rng() & 0xFFFFFF));
             mask.push_back(static_cast<uint8_t>((sa * 7 + da) % 5 == 0 ? 0 : (da % 3 == 0 ? 255 : rng() & 0xFF)));
         }
-    // Runs of empty and of opaque source pixels, a whole vector and more.
+    // Runs of empty and of opaque source pixels and of a full mask, a whole
+    // vector and more.
     for (int i = 0; i < 64; ++i) {
         src.push_back(0);
         dst.push_back(i % 2 ? 0 : rng());
-        mask.push_back(static_cast<uint8_t>(rng()));
+        mask.push_back(static_cast<uint8_t>(i < 32 ? 0 : rng()));
+    }
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(rng());
+        dst.push_back(rng());
+        mask.push_back(255);
     }
     for (int i = 0; i < 64; ++i) {
         src.push_back(0xFF000000u | rng());
