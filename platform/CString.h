@@ -117,7 +117,11 @@ private:
     bool m_bBufferOut = false;
 };
 
-// Bytes: CP932 ("ANSI") or UTF-8 text as the caller says.
+// Bytes: ANSI (CP932) text. Lengths and indices count bytes, but searching,
+// replacing and case mapping go character by character as the Windows
+// multibyte functions do, so the second byte of a double-byte character
+// never matches '\\' or a letter. Text in another encoding (UTF-8 from a
+// wide argument of Format) is only to be stored and passed on.
 class CStringA {
 public:
     CStringA() = default;
