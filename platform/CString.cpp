@@ -478,23 +478,7 @@ int CStringA::CompareNoCase(const char* psz) const
     return i == a.size() && j == b.size() ? 0 : (i == a.size() ? -1 : 1);
 }
 
-void CStringA::Format(const char* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    FormatV(pszFormat, args);
-    va_end(args);
-}
-
 void CStringA::FormatV(const char* pszFormat, va_list args)
 {
     m_str = KwFormatVA(pszFormat, args);
-}
-
-void CStringA::AppendFormat(const char* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    m_str += KwFormatVA(pszFormat, args);
-    va_end(args);
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Format.h"
+
 class CStringA;
 
 class CString {
@@ -155,9 +157,12 @@ public:
     CStringA& MakeLower();
     int CompareNoCase(const char* psz) const;
 
-    void Format(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    // Formats are checked as KwFormatA's are: literals only, Windows widths.
+    template <class... Args>
+    void Format(kw::FormatStringA<Args...> format, Args... args) { m_str = KwFormatArgsA(format.Get(), args...); }
     void FormatV(const char* pszFormat, va_list args);
-    void AppendFormat(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    template <class... Args>
+    void AppendFormat(kw::FormatStringA<Args...> format, Args... args) { m_str += KwFormatArgsA(format.Get(), args...); }
 
     CStringA& operator=(const char* psz) { m_str = psz ? psz : ""; return *this; }
     CStringA& operator+=(const CStringA& s) { m_str += s.m_str; return *this; }
