@@ -63,6 +63,21 @@ int main(int argc, char** argv)
         Say("id " + std::to_string(RegisterWindowMessage(Wide(argv[2]).c_str())));
         return 0;
     }
+    if (strMode == "fontlibs") {
+        // The font libraries mapped into this process, which links the core
+        // platform library alone.
+        std::string strFound;
+        if (FILE* f = std::fopen("/proc/self/maps", "r")) {
+            char sz[4096];
+            while (std::fgets(sz, sizeof sz, f))
+                for (const char* pszLib : {"libfreetype", "libharfbuzz", "libfontconfig"})
+                    if (std::strstr(sz, pszLib) && strFound.find(pszLib) == std::string::npos)
+                        strFound += std::string(" ") + pszLib;
+            std::fclose(f);
+        }
+        Say("fontlibs" + (strFound.empty() ? std::string(" none") : strFound));
+        return 0;
+    }
     if (strMode == "names" && argc > 3) {
         // names forward|reverse <name>...: registers the names (in reverse
         // order when asked) once a line arrives, then prints the ids in
