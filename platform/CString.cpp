@@ -35,8 +35,46 @@ char16_t Lower16(char16_t ch)
     return ch;
 }
 
-char Upper8(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 0x20) : ch; }
-char Lower8(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 0x20) : ch; }
+// ANSI text is CP932. The second byte of a double-byte character may have
+// the value of '\\' or of a letter, so searching and case mapping step
+// over whole characters; a lead byte cut off at the end stands alone.
+size_t Cp932CharBytes(std::string_view s, size_t i)
+{
+    return (kw::IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+}
+
+// A single byte as its value, a double-byte character as lead * 256 + trail.
+unsigned Cp932CharAt(std::string_view s, size_t i)
+{
+    const auto b = static_cast<unsigned char>(s[i]);
+    return Cp932CharBytes(s, i) == 2 ? b * 256u + static_cast<unsigned char>(s[i + 1]) : b;
+}
+
+void SetCp932Char(std::string& s, size_t i, unsigned ch)
+{
+    if (Cp932CharBytes(s, i) == 2) {
+        s[i] = static_cast<char>(ch >> 8);
+        s[i + 1] = static_cast<char>(ch & 0xFF);
+    } else {
+        s[i] = static_cast<char>(ch);
+    }
+}
+
+// The same letters as the wide string's mapping: ASCII and the full-width
+// Latin letters (0x8260-0x8279 upper, 0x8281-0x829A lower).
+unsigned Upper932(unsigned ch)
+{
+    if (ch >= 'a' && ch <= 'z') return ch - 0x20;
+    if (ch >= 0x8281 && ch <= 0x829A) return ch - 0x21;
+    return ch;
+}
+
+unsigned Lower932(unsigned ch)
+{
+    if (ch >= 'A' && ch <= 'Z') return ch + 0x20;
+    if (ch >= 0x8260 && ch <= 0x8279) return ch + 0x21;
+    return ch;
+}
 
 int Sign(int n) { return n < 0 ? -1 : (n > 0 ? 1 : 0); }
 
@@ -359,47 +397,88 @@ CStringA CStringA::Left(int nCount) const { return LeftOf(m_str, nCount); }
 CStringA CStringA::Right(int nCount) const { return RightOf(m_str, nCount); }
 CStringA CStringA::Mid(int nFirst) const { return MidOf(m_str, nFirst, GetLength()); }
 CStringA CStringA::Mid(int nFirst, int nCount) const { return MidOf(m_str, nFirst, nCount); }
-int CStringA::Find(char ch, int nStart) const { return FindOf(m_str, ch, nStart); }
-int CStringA::Find(const char* pszSub, int nStart) const { return FindOf(m_str, View(pszSub), nStart); }
+int CStringA::Find(char ch, int nStart) const
+{
+    if (nStart < 0) return -1;
+    for (size_t i = static_cast<size_t>(nStart); i < m_str.size(); i += Cp932CharBytes(m_str, i))
+        if (m_str[i] == ch && Cp932CharBytes(m_str, i) == 1) return static_cast<int>(i);
+    return -1;
+}
+
+int CStringA::Find(const char* pszSub, int nStart) const
+{
+    if (nStart < 0 || nStart > GetLength()) return -1;
+    const std::string_view sub = View(pszSub);
+    for (size_t i = static_cast<size_t>(nStart); i + sub.size() <= m_str.size(); i += Cp932CharBytes(m_str, i))
+        if (m_str.compare(i, sub.size(), sub) == 0) return static_cast<int>(i);
+    return -1;
+}
 
 int CStringA::ReverseFind(char ch) const
 {
-    return ReverseFindOf(m_str, ch);
+    int nFound = -1;
+    for (size_t i = 0; i < m_str.size(); i += Cp932CharBytes(m_str, i))
+        if (m_str[i] == ch && Cp932CharBytes(m_str, i) == 1) nFound = static_cast<int>(i);
+    return nFound;
 }
 
 int CStringA::Replace(const char* pszOld, const char* pszNew)
 {
-    return ReplaceOf(m_str, View(pszOld), View(pszNew));
+    const std::string_view oldText = View(pszOld);
+    const std::string_view newText = View(pszNew);
+    if (oldText.empty()) return 0;
+    int nCount = 0;
+    std::string result;
+    for (size_t i = 0; i < m_str.size();) {
+        if (m_str.compare(i, oldText.size(), oldText) == 0) {
+            result += newText;
+            i += oldText.size();
+            ++nCount;
+        } else {
+            const size_t n = Cp932CharBytes(m_str, i);
+            result.append(m_str, i, n);
+            i += n;
+        }
+    }
+    if (nCount > 0) m_str = std::move(result);
+    return nCount;
 }
 
 CStringA& CStringA::Trim() { return TrimRight().TrimLeft(); }
+// No trail byte is white space, so these need not step by characters.
 CStringA& CStringA::TrimLeft() { TrimLeftIf(m_str, IsSpace8); return *this; }
 CStringA& CStringA::TrimRight() { TrimRightIf(m_str, IsSpace8); return *this; }
-CStringA& CStringA::MakeUpper() { std::transform(m_str.begin(), m_str.end(), m_str.begin(), Upper8); return *this; }
-CStringA& CStringA::MakeLower() { std::transform(m_str.begin(), m_str.end(), m_str.begin(), Lower8); return *this; }
+
+CStringA& CStringA::MakeUpper()
+{
+    for (size_t i = 0; i < m_str.size(); i += Cp932CharBytes(m_str, i)) SetCp932Char(m_str, i, Upper932(Cp932CharAt(m_str, i)));
+    return *this;
+}
+
+CStringA& CStringA::MakeLower()
+{
+    for (size_t i = 0; i < m_str.size(); i += Cp932CharBytes(m_str, i)) SetCp932Char(m_str, i, Lower932(Cp932CharAt(m_str, i)));
+    return *this;
+}
 
 int CStringA::CompareNoCase(const char* psz) const
 {
-    return CompareFolded(std::string_view(m_str), View(psz), Lower8);
-}
-
-void CStringA::Format(const char* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    FormatV(pszFormat, args);
-    va_end(args);
+    // Character by character, a double-byte character as its 16-bit value,
+    // as _mbsicmp compares.
+    const std::string_view a(m_str);
+    const std::string_view b = View(psz);
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const unsigned ca = Lower932(Cp932CharAt(a, i));
+        const unsigned cb = Lower932(Cp932CharAt(b, j));
+        if (ca != cb) return ca < cb ? -1 : 1;
+        i += Cp932CharBytes(a, i);
+        j += Cp932CharBytes(b, j);
+    }
+    return i == a.size() && j == b.size() ? 0 : (i == a.size() ? -1 : 1);
 }
 
 void CStringA::FormatV(const char* pszFormat, va_list args)
 {
     m_str = KwFormatVA(pszFormat, args);
-}
-
-void CStringA::AppendFormat(const char* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    m_str += KwFormatVA(pszFormat, args);
-    va_end(args);
 }

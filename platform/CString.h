@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Format.h"
+
 class CStringA;
 
 class CString {
@@ -117,7 +119,11 @@ private:
     bool m_bBufferOut = false;
 };
 
-// Bytes: CP932 ("ANSI") or UTF-8 text as the caller says.
+// Bytes: ANSI (CP932) text. Lengths and indices count bytes, but searching,
+// replacing and case mapping go character by character as the Windows
+// multibyte functions do, so the second byte of a double-byte character
+// never matches '\\' or a letter. Text in another encoding (UTF-8 from a
+// wide argument of Format) is only to be stored and passed on.
 class CStringA {
 public:
     CStringA() = default;
@@ -151,9 +157,12 @@ public:
     CStringA& MakeLower();
     int CompareNoCase(const char* psz) const;
 
-    void Format(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    // Formats are checked as KwFormatA's are: literals only, Windows widths.
+    template <class... Args>
+    void Format(kw::FormatStringA<Args...> format, Args... args) { m_str = KwFormatArgsA(format.Get(), args...); }
     void FormatV(const char* pszFormat, va_list args);
-    void AppendFormat(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    template <class... Args>
+    void AppendFormat(kw::FormatStringA<Args...> format, Args... args) { m_str += KwFormatArgsA(format.Get(), args...); }
 
     CStringA& operator=(const char* psz) { m_str = psz ? psz : ""; return *this; }
     CStringA& operator+=(const CStringA& s) { m_str += s.m_str; return *this; }

@@ -385,7 +385,7 @@ std::u16string KwFormat(const char16_t* pszFormat, ...)
     return out;
 }
 
-std::string KwFormatA(const char* pszFormat, ...)
+std::string KwFormatArgsA(const char* pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);

@@ -12,7 +12,21 @@
 #include <cstdarg>
 #include <string>
 
+#include "platform/FormatCheck.h"
+
 std::u16string KwFormatV(const char16_t* pszFormat, va_list args);
 std::string KwFormatVA(const char* pszFormat, va_list args);
 std::u16string KwFormat(const char16_t* pszFormat, ...);
-std::string KwFormatA(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// The common body of KwFormatA and CStringA::Format, whose formats are
+// checked where they are written; a format made at run time comes here or
+// to KwFormatVA unchecked.
+std::string KwFormatArgsA(const char* pszFormat, ...);
+
+// The format must be a literal whose conversions fit the arguments with the
+// Windows widths (FormatCheck.h); a mismatch does not compile.
+template <class... Args>
+std::string KwFormatA(kw::FormatStringA<Args...> format, Args... args)
+{
+    return KwFormatArgsA(format.Get(), args...);
+}

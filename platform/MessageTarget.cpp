@@ -655,15 +655,7 @@ UINT RegisterWindowMessage(const char16_t* lpString)
 {
     if (!lpString || !*lpString)
         return 0;
-    // FNV-1a over the upper-cased UTF-16 units: fixed by the name alone.
-    uint32_t h = 2166136261u;
-    for (char16_t c : UpperName(lpString)) {
-        h ^= static_cast<uint32_t>(c & 0xFF);
-        h *= 16777619u;
-        h ^= static_cast<uint32_t>(c >> 8);
-        h *= 16777619u;
-    }
-    return 0xC000u + (h % 0x4000u);
+    return kw::ipc::RegisteredMessageId(UpperName(lpString));
 }
 
 namespace {

@@ -107,7 +107,8 @@ void KwSetMessageWakeup(std::function<void()> fnWake);
 BOOL KwGetMessageSender(DWORD* pdwProcessId, DWORD* pdwUserId);
 
 // The same name (without regard to case) gives the same id, 0xC000 to
-// 0xFFFF, in every process.
+// 0xFFFF, in every process of this user, and no two names share an id.
+// 0 for an empty name, one over 255 characters, or when all ids are taken.
 UINT RegisterWindowMessage(const char16_t* lpString);
 
 // Top-level targets of this process first, then of this user's others.

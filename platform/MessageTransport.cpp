@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -406,6 +407,113 @@ void CListener::Run()
             // One bad request must not end the listener.
         }
     }
+}
+
+namespace {
+
+constexpr UINT kFirstRegisteredId = 0xC000;
+constexpr size_t kMaxRegistered = 0x4000;
+constexpr size_t kMaxNameUnits = 255;
+// A list of that many names of that length; a longer file was not written
+// by us and only its first part is read.
+constexpr size_t kMaxNamesBytes = kMaxRegistered * (kMaxNameUnits + 1) * 2;
+
+// The whole file, at most kMaxNamesBytes of it.
+bool ReadNames(int fd, std::string* pBytes)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    pBytes->resize(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), kMaxNamesBytes));
+    size_t cbDone = 0;
+    while (cbDone < pBytes->size()) {
+        const ssize_t cb = pread(fd, pBytes->data() + cbDone, pBytes->size() - cbDone, static_cast<off_t>(cbDone));
+        if (cb < 0 && errno == EINTR)
+            continue;
+        if (cb <= 0)
+            break;
+        cbDone += static_cast<size_t>(cb);
+    }
+    pBytes->resize(cbDone);
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes, off_t at)
+{
+    size_t cbDone = 0;
+    while (cbDone < bytes.size()) {
+        const ssize_t cb = pwrite(fd, bytes.data() + cbDone, bytes.size() - cbDone, at + static_cast<off_t>(cbDone));
+        if (cb < 0 && errno == EINTR)
+            continue;
+        if (cb <= 0)
+            return false;
+        cbDone += static_cast<size_t>(cb);
+    }
+    return true;
+}
+
+} // namespace
+
+UINT RegisteredMessageId(std::u16string_view name)
+{
+    if (name.empty() || name.size() > kMaxNameUnits || name.find(u'\0') != std::u16string_view::npos)
+        return 0;
+    const std::string strFolder = IpcFolder();
+    if (strFolder.empty())
+        return 0;
+    const int fd = open((strFolder + "/" + kMessageNamesFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return 0;
+    struct CCloser {
+        int fd;
+        ~CCloser() { close(fd); }
+    } closer {fd};
+    // Readers take the same lock as writers: a name half appended is never
+    // seen, and two processes never append the same new name.
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    int nLock;
+    while ((nLock = fcntl(fd, F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {
+    }
+    if (nLock != 0)
+        return 0;
+
+    std::string bytes;
+    if (!ReadNames(fd, &bytes))
+        return 0;
+    // Whole names only: a writer that died mid-append leaves a tail that
+    // the next append overwrites.
+    size_t nCount = 0;
+    size_t cbValid = 0;
+    std::u16string current;
+    for (size_t at = 0; at + 1 < bytes.size() && nCount < kMaxRegistered; at += 2) {
+        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[at])
+                                                    | static_cast<unsigned char>(bytes[at + 1]) << 8);
+        if (unit != 0) {
+            current += unit;
+            continue;
+        }
+        if (current == name)
+            return kFirstRegisteredId + static_cast<UINT>(nCount);
+        ++nCount;
+        cbValid = at + 2;
+        current.clear();
+    }
+    if (nCount >= kMaxRegistered)
+        return 0;
+    std::string record;
+    for (char16_t unit : name) {
+        record += static_cast<char>(unit & 0xFF);
+        record += static_cast<char>(unit >> 8);
+    }
+    record.append(2, '\0');
+    if (!WriteAll(fd, record, static_cast<off_t>(cbValid))
+        || ftruncate(fd, static_cast<off_t>(cbValid + record.size())) != 0) {
+        (void)!ftruncate(fd, static_cast<off_t>(cbValid));
+        return 0;
+    }
+    return kFirstRegisteredId + static_cast<UINT>(nCount);
 }
 
 } // namespace kw::ipc

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,18 @@ bool Call(pid_t pid, const CRequest& request, uint32_t dwTimeout, int64_t* pnRes
 bool EnumProcess(pid_t pid, uint32_t dwTimeout, std::vector<CRemoteTarget>* pTargets);
 // Top-level targets of every other process of this user that listens.
 std::vector<CRemoteTarget> EnumOtherProcesses(uint32_t dwTimeoutEach);
+
+// Registered message names. Their ids are handed out in turns from one
+// list per user, <IpcFolder>/message-names: a name's id is 0xC000 plus its
+// place in the list, so every process of this user gets the same id for a
+// name and no two names share one. The list holds each name (as given,
+// already folded to one case) in UTF-16LE units ended by a zero unit, and
+// is only ever appended to, under an open-file-description lock on it.
+inline constexpr const char* kMessageNamesFile = "message-names";
+// The id of the name, entered in the list when new; 0 for a name over 255
+// units (the Windows limit), when the 0x4000 ids are all given out, or when
+// the list cannot be read or written.
+UINT RegisteredMessageId(std::u16string_view name);
 
 class CListener {
 public:

@@ -142,28 +142,32 @@ std::optional<std::u16string> FindValue(const CIniText& ini, const char16_t* psz
     return std::nullopt;
 }
 
+// Windows' rule for a list that does not fit: as much as fits, then two
+// NULs that end inside the buffer, answering nSize - 2. Sizes stay
+// unsigned and n never passes nSize - 1 (the final NUL's place), so the
+// room left can never wrap.
 DWORD CopyList(const std::vector<std::u16string>& items, char16_t* pszOut, DWORD nSize)
 {
     if (nSize < 2) {
         if (nSize == 1) pszOut[0] = 0;
         return 0;
     }
-    DWORD n = 0;
+    const size_t nLast = nSize - 1;
+    size_t n = 0;
     for (const auto& it : items) {
-        if (n + it.size() + 1 > nSize - 1) {
-            // Cut: what fits, then the two closing NULs.
-            DWORD nFit = nSize - 2 - n;
+        if (it.size() + 1 > nLast - n) {
+            const size_t nFit = n < nSize - 2 ? std::min(it.size(), nSize - 2 - n) : 0;
             std::memcpy(pszOut + n, it.data(), nFit * sizeof(char16_t));
             pszOut[nSize - 2] = 0;
             pszOut[nSize - 1] = 0;
             return nSize - 2;
         }
         std::memcpy(pszOut + n, it.data(), it.size() * sizeof(char16_t));
-        n += static_cast<DWORD>(it.size());
+        n += it.size();
         pszOut[n++] = 0;
     }
     pszOut[n] = 0;
-    return n;
+    return static_cast<DWORD>(n);
 }
 
 // A write reads the file, changes one line and writes it whole, so two

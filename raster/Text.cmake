@@ -1,5 +1,7 @@
 # Fonts, text layout and the text object. The font engine is the platform's
-# GDI text layer; no font library is seen here.
+# GDI text layer; no font library is seen here. Its types are in our
+# headers (KWFont.h, TextDevice.h), so users of this library see it too.
+target_link_libraries(KWDrawW64 PUBLIC KwPlatformText)
 target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DrawText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWFont.cpp

@@ -124,6 +124,38 @@ TEST(CString, CaseAndComparison)
     EXPECT_EQ(CStringA("abc").MakeUpper(), "ABC");
 }
 
+// ANSI text is CP932: the second byte of a double-byte character is never
+// a character of its own, whatever ASCII value it has. "ソ" is 0x83 0x5C
+// ('\\' second), "ア" 0x83 0x41 ('A'), "ヂ" 0x83 0x61 ('a'), "ａ"/"Ａ" are
+// 0x82 0x81 / 0x82 0x60.
+TEST(CString, AnsiTextStepsOverDoubleByteCharacters)
+{
+    const CStringA path("C:\\\x83\x5C");  // C:\ソ
+    EXPECT_EQ(path.ReverseFind('\\'), 2);
+    EXPECT_EQ(CStringA("\x83\x5C\\").Find('\\'), 2);
+    EXPECT_EQ(CStringA("\x83\x5C").Find('\\'), -1);
+    EXPECT_EQ(CStringA("\x83\x5C\x83\x5C\\").Find("\\"), 4);
+    EXPECT_EQ(CStringA("\x83\x41").Find("A"), -1);
+    EXPECT_EQ(CStringA("x\x83").ReverseFind('\x83'), 1);  // a lead byte cut off at the end stands alone
+
+    CStringA replaced("a\\\x83\x5C");
+    EXPECT_EQ(replaced.Replace("\\", "/"), 1);
+    EXPECT_EQ(replaced.str(), "a/\x83\x5C");
+
+    const struct { const char* what; const char* text; const char* upper; const char* lower; } cases[] = {
+        {"trail bytes keep their value", "a\x83\x41\x83\x61z", "A\x83\x41\x83\x61Z", "a\x83\x41\x83\x61z"},
+        {"full-width letters", "\x82\x81\x82\x60", "\x82\x60\x82\x60", "\x82\x81\x82\x81"},
+        {"half-width katakana", "\xB1" "b", "\xB1" "B", "\xB1" "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CStringA(c.text).MakeUpper().str(), c.upper);
+        EXPECT_EQ(CStringA(c.text).MakeLower().str(), c.lower);
+    }
+    EXPECT_NE(CStringA("\x83\x41").CompareNoCase("\x83\x61"), 0);  // ア is not ヂ
+    EXPECT_EQ(CStringA("\x82\x81" "b").CompareNoCase("\x82\x60" "B"), 0);
+}
+
 TEST(CString, TokenizeWalksLikeMfc)
 {
     const CString s(u",,a,,bc;d,");

@@ -1,6 +1,8 @@
 #include "platform/Format.h"
 
 #include <clocale>
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +20,16 @@ std::string Reference(const char* pszFormat, Args... args)
     char buffer[512];
     std::snprintf(buffer, sizeof(buffer), pszFormat, args...);
     return buffer;
+}
+
+// The tables' formats vary at run time, so they take the unchecked entry.
+std::string FormatAt(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    std::string out = KwFormatVA(pszFormat, args);
+    va_end(args);
+    return out;
 }
 
 // Restores the process's numeric locale when a test changed it.
@@ -50,18 +62,9 @@ TEST(Format, IntegersMatchSnprintf)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fmt);
-        // The formats vary at run time on purpose; each row is well formed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat"
-        EXPECT_EQ(KwFormatA(c.fmt, c.v), Reference(c.fmt, c.v));
-#pragma GCC diagnostic pop
+        EXPECT_EQ(FormatAt(c.fmt, c.v), Reference(c.fmt, c.v));
     }
 }
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat"
 
 TEST(Format, WideIntegersAndFloatsMatchSnprintf)
 {
@@ -70,7 +73,7 @@ TEST(Format, WideIntegersAndFloatsMatchSnprintf)
     };
     for (const auto& c : ints) {
         SCOPED_TRACE(c.fmt);
-        EXPECT_EQ(KwFormatA(c.fmt, c.v), Reference(c.fmt, c.v));
+        EXPECT_EQ(FormatAt(c.fmt, c.v), Reference(c.fmt, c.v));
     }
     const struct { const char* fmt; double v; } floats[] = {
         {"%f", 3.14159}, {"%.2f", 2.005}, {"%10.3f|", -1.5}, {"%-10.1f|", 9.96}, {"%010.2f", -3.5},
@@ -80,7 +83,7 @@ TEST(Format, WideIntegersAndFloatsMatchSnprintf)
     };
     for (const auto& c : floats) {
         SCOPED_TRACE(c.fmt);
-        EXPECT_EQ(KwFormatA(c.fmt, c.v), Reference(c.fmt, c.v));
+        EXPECT_EQ(FormatAt(c.fmt, c.v), Reference(c.fmt, c.v));
     }
 }
 
@@ -92,31 +95,22 @@ TEST(Format, StarWidthAndPrecisionMatchSnprintf)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fmt);
-        EXPECT_EQ(KwFormatA(c.fmt, c.w, c.p, c.v), Reference(c.fmt, c.w, c.p, c.v));
+        EXPECT_EQ(FormatAt(c.fmt, c.w, c.p, c.v), Reference(c.fmt, c.w, c.p, c.v));
     }
     EXPECT_EQ(KwFormatA("%-*d|%.*s|", 4, 7, 2, "abcdef"), "7   |ab|");
 }
-
-#pragma GCC diagnostic pop
 
 TEST(Format, StringsOnTheEightBitSide)
 {
     EXPECT_EQ(KwFormatA("[%s][%8s][%-8s][%.2s]", "abc", "abc", "abc", "abc"),
               "[abc][     abc][abc     ][ab]");
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-overflow"
     EXPECT_EQ(KwFormatA("%s|%.3s", static_cast<const char*>(nullptr), static_cast<const char*>(nullptr)),
               "(null)|(nu");
-#pragma GCC diagnostic pop
     EXPECT_EQ(KwFormatA("100%%"), "100%");
 }
 
 TEST(Format, WindowsOnlyConversions)
 {
-    // The format attribute knows nothing of MSVC's prefixes.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat"
-#pragma GCC diagnostic ignored "-Wformat-extra-args"
     EXPECT_EQ(KwFormatA("%I64d %I64X", static_cast<int64_t>(-5000000000LL), static_cast<uint64_t>(0xFFFFFFFFFFULL)),
               "-5000000000 FFFFFFFFFF");
     EXPECT_EQ(KwFormatA("%I32d %Iu", -3, static_cast<size_t>(1) << 33), "-3 8589934592");
@@ -124,10 +118,32 @@ TEST(Format, WindowsOnlyConversions)
     EXPECT_EQ(KwFormatA("%S/%ls/%lc", u"日本", u"語", static_cast<int>(u'字')), "日本/語/字");
     EXPECT_EQ(KwFormatA("%05s", "ab"), "000ab");
     // l is 32 bits wide, as long is on Windows.
-    EXPECT_EQ(KwFormatA("%ld %lu %lx", -7, 0xFFFFFFFFu, -1), "-7 4294967295 ffffffff");
-#pragma GCC diagnostic pop
+    EXPECT_EQ(KwFormatA("%ld %lu %lx|%lld", -7, 0xFFFFFFFFu, -1, static_cast<int64_t>(5000000000LL)),
+              "-7 4294967295 ffffffff|5000000000");
     EXPECT_EQ(KwFormatA("%p", reinterpret_cast<void*>(0x12FF7C)), "000000000012FF7C");
 }
+
+// Formats are checked with the Windows widths when they are compiled: a
+// 64-bit value for %ld or %d, whose low half alone would print, does not
+// compile, while the Windows prefixes do.
+static_assert(kw::FormatArgsFit<int32_t, uint32_t, int64_t, uint64_t, size_t>("%ld %lx %lld %I64u %Iu"));
+static_assert(!kw::FormatArgsFit<int64_t>("%ld"));
+static_assert(!kw::FormatArgsFit<long>("%d"));
+static_assert(!kw::FormatArgsFit<int32_t>("%lld"));
+static_assert(kw::FormatArgsFit<short, char, bool, char16_t>("%hd %c %d %lc"));
+static_assert(kw::FormatArgsFit<float, double>("%f %lf"));
+static_assert(!kw::FormatArgsFit<long double>("%Lf"));
+static_assert(!kw::FormatArgsFit<int>("%f"));
+static_assert(kw::FormatArgsFit<const char*, char*, const char16_t*, const char16_t*, const char*>("%s %hs %S %ls %hS"));
+static_assert(!kw::FormatArgsFit<const char16_t*>("%s"));
+static_assert(!kw::FormatArgsFit<const char*>("%S"));
+static_assert(kw::FormatArgsFit<int, int, const char*, void*, std::nullptr_t>("%*.*s %p %p"));
+static_assert(!kw::FormatArgsFit<std::string>("%s"));
+static_assert(!kw::FormatArgsFit<int>("%d %d"));        // too few arguments
+static_assert(!kw::FormatArgsFit<int, int>("%d"));      // too many
+static_assert(!kw::FormatArgsFit<int>("%y %d"));        // an unknown conversion
+static_assert(!kw::FormatArgsFit<>("100%"));            // a lone % at the end
+static_assert(kw::FormatArgsFit<>("100%%"));
 
 TEST(Format, Utf16FormatStrings)
 {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,43 @@ int main(int argc, char** argv)
     }
     if (strMode == "register" && argc > 2) {
         Say("id " + std::to_string(RegisterWindowMessage(Wide(argv[2]).c_str())));
+        return 0;
+    }
+    if (strMode == "fontlibs") {
+        // The font libraries mapped into this process, which links the core
+        // platform library alone.
+        std::string strFound;
+        if (FILE* f = std::fopen("/proc/self/maps", "r")) {
+            char sz[4096];
+            while (std::fgets(sz, sizeof sz, f))
+                for (const char* pszLib : {"libfreetype", "libharfbuzz", "libfontconfig"})
+                    if (std::strstr(sz, pszLib) && strFound.find(pszLib) == std::string::npos)
+                        strFound += std::string(" ") + pszLib;
+            std::fclose(f);
+        }
+        Say("fontlibs" + (strFound.empty() ? std::string(" none") : strFound));
+        return 0;
+    }
+    if (strMode == "names" && argc > 3) {
+        // names forward|reverse <name>...: registers the names (in reverse
+        // order when asked) once a line arrives, then prints the ids in
+        // the order given.
+        const bool bReverse = std::strcmp(argv[2], "reverse") == 0;
+        const int nCount = argc - 3;
+        Say("ready");
+        char c;
+        while (read(0, &c, 1) > 0 && c != '\n') {
+        }
+        std::vector<UINT> ids(static_cast<size_t>(nCount));
+        for (int k = 0; k < nCount; ++k) {
+            const int i = bReverse ? nCount - 1 - k : k;
+            ids[static_cast<size_t>(i)] = RegisterWindowMessage(Wide(argv[3 + i]).c_str());
+        }
+        std::string strIds = "ids";
+        for (UINT id : ids)
+            strIds += " " + std::to_string(id);
+        Say(strIds);
+        WaitForStdinClose();
         return 0;
     }
     if ((strMode == "target" || strMode == "hang") && argc > 3) {

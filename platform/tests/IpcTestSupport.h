@@ -3,10 +3,13 @@
 // processes: a private runtime folder for the whole test program, and the
 // peer helper program started with pipes to its standard streams.
 
+#include "platform/MessageTransport.h"
+#include "platform/NamedSegment.h"
 #include "platform/Process.h"
 
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,6 +27,16 @@ inline const std::string& UseTestRuntimeFolder()
         char sz[] = "/tmp/kwipc-test-XXXXXX";
         const char* p = mkdtemp(sz);
         std::string s = p ? p : "";
+        // Message names registered before the switch (by the libraries'
+        // start-up) keep their ids: the new folder starts with the list of
+        // names handed out so far, as the processes started from here
+        // will register the same names again.
+        const std::string strOld = kw::IpcFolder();
+        if (!s.empty() && !strOld.empty() && mkdir((s + "/kwcaption").c_str(), 0700) == 0) {
+            std::error_code ec;
+            std::filesystem::copy_file(strOld + "/" + kw::ipc::kMessageNamesFile,
+                                       s + "/kwcaption/" + kw::ipc::kMessageNamesFile, ec);
+        }
         setenv("XDG_RUNTIME_DIR", s.c_str(), 1);
         // Runs after the message listener (made later) has closed.
         std::atexit([] {
@@ -72,6 +85,11 @@ public:
 
     bool Started() const { return m_bStarted; }
     CKwProcess& Process() { return m_process; }
+    void WriteLine(const std::string& strLine)
+    {
+        const std::string s = strLine + "\n";
+        (void)!write(m_hIn, s.data(), s.size());
+    }
     void CloseInput()
     {
         KwClosePipe(m_hIn);

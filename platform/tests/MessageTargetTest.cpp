@@ -9,8 +9,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <latch>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,7 @@ void CountFree(WPARAM, LPARAM lParam)
 
 TEST(MessageTarget, RegisteredIdsAreStableCaseFreeAndDistinct)
 {
+    kwtest::UseTestRuntimeFolder();
     const char16_t* names[] = {u"Lumora Message Image Output", u"OVRIN FARROW Message Online Client Disconnect",
                                u"Lumora Monitior Memory File Name", u"CptMonitor"};
     for (const char16_t* psz : names) {
@@ -57,6 +62,46 @@ TEST(MessageTarget, RegisteredIdsAreStableCaseFreeAndDistinct)
     kwtest::CPeerProcess peer({"register", "lumora message image output"});
     ASSERT_TRUE(peer.Started());
     EXPECT_EQ(peer.ReadLine(), "id " + std::to_string(RegisterWindowMessage(names[0])));
+}
+
+// Three processes register the same new names at once, in different
+// orders: each name gets one id in all of them, and no two names share one.
+// The names are scattered as real ones are (a 14-bit hash of them gives
+// ten pairs the same id).
+TEST(MessageTarget, RegisteredNamesAgreeAcrossProcessesAndNeverCollide)
+{
+    kwtest::UseTestRuntimeFolder();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < 400; ++i) {
+        char sz[32];
+        std::snprintf(sz, sizeof sz, "KwTest Name %08X", i * 2654435761u);
+        names.push_back(sz);
+    }
+    std::vector<std::string> args {"names", "forward"};
+    args.insert(args.end(), names.begin(), names.end());
+    kwtest::CPeerProcess forward(args);
+    args[1] = "reverse";
+    kwtest::CPeerProcess reverse(args);
+    ASSERT_TRUE(forward.Started());
+    ASSERT_TRUE(reverse.Started());
+    ASSERT_EQ(forward.ReadLine(), "ready");
+    ASSERT_EQ(reverse.ReadLine(), "ready");
+    forward.WriteLine("go");
+    reverse.WriteLine("go");
+    std::set<UINT> distinct;
+    for (size_t i = 0; i < names.size(); i += 2)  // every other name first, then all in order
+        distinct.insert(RegisterWindowMessage(kwtest::Wide(names[i])));
+    std::string strMine = "ids";
+    for (const std::string& strName : names) {
+        const UINT id = RegisterWindowMessage(kwtest::Wide(strName));
+        EXPECT_GE(id, 0xC000u);
+        EXPECT_LE(id, 0xFFFFu);
+        strMine += " " + std::to_string(id);
+        distinct.insert(id);
+    }
+    EXPECT_EQ(distinct.size(), names.size());
+    EXPECT_EQ(forward.ReadLine(), strMine);
+    EXPECT_EQ(reverse.ReadLine(), strMine);
 }
 
 TEST(MessageTarget, PostsFromOtherThreadsArriveInOrderAndQuitEndsTheLoop)

@@ -4,6 +4,7 @@
 
 #include "FilesTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <latch>
 #include <thread>
@@ -123,6 +124,44 @@ TEST_F(ProfileIni, ReadsWithWindowsRules)
     char16_t list[64];
     DWORD n = GetPrivateProfileString(nullptr, nullptr, u"", list, 64, File());
     EXPECT_EQ(std::u16string(list, n), std::u16string(u"Main\0main\0", 10));
+}
+
+// Every buffer size from none to room for the whole list: a cut list still
+// ends in two NULs inside the buffer and answers the size less two, and no
+// size writes past the buffer.
+TEST_F(ProfileIni, NameListsFitEveryBufferSize)
+{
+    const struct { const char* what; std::string file; const char16_t* sec; std::u16string list; } cases[] = {
+        {"sections", "[abcdef]\r\n[x]\r\n", nullptr, std::u16string(u"abcdef\0x\0", 9)},
+        {"keys", "[S]\r\nk=1\r\nlonger=2\r\n;c\r\nab\r\n[T]\r\nz=3\r\n", u"s", std::u16string(u"k\0longer\0ab\0", 12)},
+        {"one section", "[only]\r\n", nullptr, std::u16string(u"only\0", 5)},
+        {"no sections", "x=1\r\n", nullptr, std::u16string()},
+    };
+    constexpr char16_t kGuard = 0xA5A5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(c.file);
+        for (DWORD nSize = 0; nSize <= c.list.size() + 2; ++nSize) {
+            SCOPED_TRACE(nSize);
+            std::vector<char16_t> buf(nSize + 8, kGuard);
+            const DWORD n = GetPrivateProfileString(c.sec, nullptr, u"", buf.data(), nSize, File());
+            EXPECT_TRUE(std::all_of(buf.begin() + nSize, buf.end(), [](char16_t ch) { return ch == kGuard; }));
+            if (nSize < 2) {
+                EXPECT_EQ(n, 0u);
+                continue;
+            }
+            if (nSize > c.list.size()) {
+                EXPECT_EQ(n, c.list.size());
+                EXPECT_EQ(std::u16string(buf.data(), n), c.list);
+                EXPECT_EQ(buf[n], 0);
+            } else {
+                EXPECT_EQ(n, nSize - 2);
+                EXPECT_EQ(std::u16string(buf.data(), n), c.list.substr(0, n));
+                EXPECT_EQ(buf[nSize - 2], 0);
+                EXPECT_EQ(buf[nSize - 1], 0);
+            }
+        }
+    }
 }
 
 TEST_F(ProfileIni, WritesKeepOtherLinesAndEncoding)
