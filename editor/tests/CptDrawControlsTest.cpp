@@ -1,0 +1,1 @@
+#include "editor/tests/KitTestSupport.h"
