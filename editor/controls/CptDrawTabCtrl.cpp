@@ -68,8 +68,8 @@ void CCptDrawTabCtrl::OnPaint()
             }
         }
     }
-    if (m_spin.isVisible()) {
+    // Qt paints the child right after this paint; forcing it here would
+    // paint recursively.
+    if (m_spin.isVisible())
         m_spin.Invalidate(FALSE);
-        m_spin.UpdateWindow();
-    }
 }
