@@ -161,3 +161,20 @@ TEST(DrawingManager2, LayoutUnitsAndPicturesFollowTheScreenScale)
     }
     SetLayoutUnits(96, 96);
 }
+
+TEST(DrawingManager2, FillGradientAngleRunsFromTopLeftToBottomRight)
+{
+    const COLORREF S = RGB(0, 0, 0), F = RGB(252, 128, 64);
+    QImage image = Canvas(64, 64, RGB(9, 9, 9));
+    CDC dc(&image);
+    CDrawingManager2 dm(dc);
+    dm.FillGradientAngle(CRect(0, 0, 64, 64), S, S);
+    EXPECT_EQ(CountColour(image, image.rect(), S), 64 * 64);
+    dm.FillGradientAngle(CRect(0, 0, 64, 64), S, F);
+    EXPECT_EQ(dc.GetPixel(0, 0), S);
+    EXPECT_EQ(dc.GetPixel(63, 63), RGB((63 * 252) >> 6, (63 * 128) >> 6, (63 * 64) >> 6));
+    // The bands lean: a step right or down both move towards the finish.
+    EXPECT_LT(GetRValue(dc.GetPixel(10, 10)), GetRValue(dc.GetPixel(30, 10)));
+    EXPECT_LT(GetRValue(dc.GetPixel(10, 10)), GetRValue(dc.GetPixel(10, 40)));
+    EXPECT_EQ(CountColour(image, image.rect(), RGB(9, 9, 9)), 0);
+}

@@ -4,3 +4,5 @@ target_sources(KwPlatformQt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Wnd.cpp)
 target_link_libraries(KwPlatformQt PUBLIC Qt6::Widgets Qt6::Gui)
+target_sources(platform_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTest.cpp)
+target_link_libraries(platform_qt_tests PRIVATE Qt6::Gui)
