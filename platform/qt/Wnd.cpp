@@ -27,7 +27,6 @@ constexpr int s_nTabPadding = 6;
 CWnd::CWnd(QWidget* pParent, DWORD dwStyle) : QWidget(pParent), m_dwStyle(dwStyle)
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CWnd::~CWnd() = default;
