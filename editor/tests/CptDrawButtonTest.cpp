@@ -237,3 +237,35 @@ TEST_F(CptDrawButtonTest, FlatButtonFaceAndHoverFrame)
         EXPECT_EQ(PixelAt(image, 39, 19), c.frame);
     }
 }
+
+TEST_F(CptDrawButtonTest, CaptionLayoutFollowsTheAlignmentBits)
+{
+    const struct { DWORD style; UINT format; } formats[] = {
+        {0, DT_CENTER | DT_SINGLELINE},
+        {BS_LEFT, DT_LEFT | DT_SINGLELINE},
+        {BS_RIGHT | BS_MULTILINE, DT_RIGHT | DT_WORDBREAK},
+        {BS_LEFT | BS_RIGHT, DT_CENTER | DT_SINGLELINE},
+    };
+    for (const auto& c : formats)
+        EXPECT_EQ(ButtonCaptionFormat(c.style), c.format) << std::hex << c.style;
+
+    CDC dc(10, 10);
+    const int h = QFontMetrics(QFont()).height();
+    const CRect rc(0, 10, 100, 60);
+    const struct { const char* what; DWORD style; int top; } tops[] = {
+        {"top", BS_TOP, 10},
+        {"bottom", BS_BOTTOM, 60 - h},
+        {"centred", 0, 10 + (50 - h) / 2},
+        {"both bits centre", BS_TOP | BS_BOTTOM, 10 + (50 - h) / 2},
+    };
+    for (const auto& c : tops) {
+        SCOPED_TRACE(c.what);
+        const CRect rcText = ButtonCaptionRect(dc, u"Text", rc, c.style);
+        EXPECT_EQ(rcText.top, c.top);
+        EXPECT_EQ(rcText.Height(), h);
+    }
+    // A multi-line caption wraps inside its rectangle and grows downwards.
+    const CRect rcWrapped = ButtonCaptionRect(dc, u"one two three four five six", CRect(0, 0, 40, 200),
+                                              BS_MULTILINE | BS_TOP);
+    EXPECT_GE(rcWrapped.Height(), 3 * h);
+}
