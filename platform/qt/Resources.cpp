@@ -1,0 +1,59 @@
+#include "platform/qt/Resources.h"
+
+#include <QFile>
+#include <QString>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace {
+
+struct CAdded {
+    std::mutex mutex;
+    std::map<std::pair<std::u16string, UINT>, std::vector<BYTE>> table;
+};
+
+CAdded& Added()
+{
+    static CAdded s_added;
+    return s_added;
+}
+
+} // namespace
+
+bool KwFindResource(UINT nID, const char16_t* pszType, std::vector<BYTE>& bytes)
+{
+    // Integer resource names are 16 bits wide.
+    nID &= 0xFFFF;
+    const std::u16string strType = pszType ? pszType : u"";
+    {
+        CAdded& added = Added();
+        std::lock_guard lock(added.mutex);
+        auto it = added.table.find({strType, nID});
+        if (it != added.table.end()) {
+            bytes = it->second;
+            return !bytes.empty();
+        }
+    }
+    QFile file(QStringLiteral(":/%1/%2").arg(QString::fromStdU16String(strType)).arg(nID));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (data.isEmpty())
+        return false;
+    bytes.assign(data.begin(), data.end());
+    return true;
+}
+
+void KwAddResource(UINT nID, const char16_t* pszType, std::vector<BYTE> bytes)
+{
+    CAdded& added = Added();
+    std::lock_guard lock(added.mutex);
+    auto key = std::make_pair(std::u16string(pszType ? pszType : u""), nID & 0xFFFF);
+    if (bytes.empty())
+        added.table.erase(key);
+    else
+        added.table[key] = std::move(bytes);
+}

@@ -1,0 +1,8 @@
+# The MFC drawing and window stand-ins the editor's controls derive from.
+target_sources(KwPlatformQt PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Gdi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Wnd.cpp)
+target_link_libraries(KwPlatformQt PUBLIC Qt6::Widgets Qt6::Gui)
+target_sources(platform_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTest.cpp)
+target_link_libraries(platform_qt_tests PRIVATE Qt6::Gui)

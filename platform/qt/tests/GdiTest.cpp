@@ -1,0 +1,90 @@
+#include "platform/qt/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+namespace {
+
+void EnsureGuiApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int s_argc = 1;
+    static char s_szName[] = "platform_qt_tests";
+    static char* s_argv[] = {s_szName, nullptr};
+    new QGuiApplication(s_argc, s_argv);
+}
+
+} // namespace
+
+TEST(Gdi, AlphaBlendComposesPremultipliedPixelsOverTheTarget)
+{
+    const struct { const char* what; DWORD src; COLORREF dst, result; } cases[] = {
+        {"transparent keeps the target", 0x00000000u, RGB(10, 20, 30), RGB(10, 20, 30)},
+        {"opaque replaces it", 0xFF0000FFu, RGB(10, 20, 30), RGB(0, 0, 255)},
+        {"half over white", 0x80800000u, RGB(255, 255, 255), RGB(255, 127, 127)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDC src(1, 1);
+        *src.GetPixelAddress(0, 0) = c.src;
+        CDC dst(3, 3);
+        dst.FillSolidRect(0, 0, 3, 3, c.dst);
+        ASSERT_TRUE(dst.AlphaBlend(1, 1, 1, 1, &src, 0, 0, 1, 1));
+        EXPECT_EQ(dst.GetPixel(1, 1), c.result);
+        EXPECT_EQ(dst.GetPixel(0, 0), c.dst);
+    }
+}
+
+TEST(Gdi, ClippedFillsBlitsAndTheFocusFrame)
+{
+    CDC dc(10, 10);
+    dc.FillSolidRect(-5, -5, 8, 8, RGB(1, 2, 3));   // clipped at the edges
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetPixel(2, 2), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(10, 0), 0xFFFFFFFFu);
+
+    CDC copy(10, 10);
+    copy.BitBlt(5, 5, 10, 10, &dc, 0, 0);
+    EXPECT_EQ(copy.GetPixel(5, 5), RGB(1, 2, 3));
+    EXPECT_EQ(copy.GetPixel(4, 4), RGB(0, 0, 0));
+
+    // The focus frame flips every other pixel of the border; twice undoes it.
+    dc.DrawFocusRect(CRect(0, 0, 10, 10));
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(254, 253, 252));
+    EXPECT_EQ(dc.GetPixel(1, 0), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 0));
+    dc.DrawFocusRect(CRect(0, 0, 10, 10));
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(1, 2, 3));
+}
+
+TEST(Gdi, DrawTextMeasuresAndDrawsInsideItsRectangle)
+{
+    EnsureGuiApplication();
+    CDC dc(200, 40);
+    RECT rc{10, 5, 190, 35};
+    const int h = dc.DrawText(u"Wide text", &rc, DT_SINGLELINE | DT_CENTER | DT_CALCRECT);
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(rc.left, 10);
+    EXPECT_EQ(rc.bottom - rc.top, h);
+    EXPECT_GT(rc.right - rc.left, 20);
+    EXPECT_LT(rc.right - rc.left, 180);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(dc.GetPixel(x, y), RGB(0, 0, 0));   // measuring draws nothing
+
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    RECT box{50, 10, 60, 30};
+    dc.DrawText(u"Wide text", &box, DT_SINGLELINE | DT_LEFT);
+    int nInside = 0, nOutside = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (dc.GetPixel(x, y) == RGB(255, 255, 255))
+                (CRect(box).PtInRect(CPoint(x, y)) ? nInside : nOutside)++;
+    EXPECT_GT(nInside, 0);
+    EXPECT_EQ(nOutside, 0);
+}
