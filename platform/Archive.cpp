@@ -216,13 +216,15 @@ CString CArchive::ReadStringObj()
         *this >> nLength;
         break;
     }
-    // Read in pieces so that a corrupt length meets the end of the data
-    // before it allocates what it claims.
+    // Read in pieces that start small and double, so that a corrupt length
+    // meets the end of the data before it allocates, or clears, much more
+    // than the data that was really there.
     std::string bytes;
     ULONGLONG cbLeft = nLength * static_cast<ULONGLONG>(nCharSize);
     if (nLength > (1ull << 40)) throw new CArchiveException(CArchiveException::endOfFile, m_strFileName);
     while (cbLeft) {
-        size_t n = static_cast<size_t>(std::min<ULONGLONG>(cbLeft, 1 << 20));
+        const ULONGLONG cbPiece = std::clamp<ULONGLONG>(bytes.size(), 4096, 1 << 20);
+        size_t n = static_cast<size_t>(std::min<ULONGLONG>(cbLeft, cbPiece));
         size_t nOld = bytes.size();
         bytes.resize(nOld + n);
         ReadExact(bytes.data() + nOld, n);

@@ -1,0 +1,51 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace kwfuzz {
+
+namespace {
+
+struct CPrivateFolder {
+    CPrivateFolder()
+    {
+        const char* pTmp = std::getenv("TMPDIR");
+        std::string strTemplate = std::string(pTmp && *pTmp ? pTmp : "/tmp") + "/kwfuzzXXXXXX";
+        if (!mkdtemp(strTemplate.data())) throw std::runtime_error("cannot make the fuzz folder");
+        strPath = strTemplate;
+    }
+    ~CPrivateFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(strPath, ec);
+    }
+    std::string strPath;
+};
+
+} // namespace
+
+const std::string& Folder()
+{
+    static const CPrivateFolder s_folder;
+    return s_folder.strPath;
+}
+
+std::string WriteInput(const std::string& name, const uint8_t* pData, size_t cb)
+{
+    const std::string strPath = Folder() + "/" + name;
+    FILE* fp = std::fopen(strPath.c_str(), "wb");
+    if (!fp) std::abort();
+    if (cb && std::fwrite(pData, 1, cb, fp) != cb) std::abort();
+    std::fclose(fp);
+    return strPath;
+}
+
+CString WriteInputWide(const std::string& name, const uint8_t* pData, size_t cb)
+{
+    return CString(WriteInput(name, pData, cb));
+}
+
+} // namespace kwfuzz

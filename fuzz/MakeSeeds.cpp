@@ -1,0 +1,215 @@
+// Writes the seed corpora of the fuzz targets with the system's own
+// writers: fuzz_make_seeds FUZZ_FOLDER writes FUZZ_FOLDER/corpus/<target>/.
+// Seeds are kept small (a few kB) so that the fuzzer mutates structure,
+// not bulk. Targets that take a selector byte get it in front of the file.
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datareaders/WindTrackIo.h"
+#include "datareaders/tests/XlsxTestWorkbook.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "raster/DrawGraph.h"
+#include "raster/DrawText.h"
+#include "raster/ImgFile.h"
+#include "raster/ImgFileLT.h"
+#include "raster/KWFrameBuffer.h"
+#include "system/base/VyrRecordFiles.h"
+
+namespace {
+
+std::string g_strCorpus;
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes, int nSelector = -1)
+{
+    const std::string folder = g_strCorpus + "/" + target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    if (nSelector >= 0) out.put(static_cast<char>(nSelector));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void PutText(const std::string& target, const std::string& name, const std::string& text, int nSelector = -1)
+{
+    Put(target, name, std::vector<uint8_t>(text.begin(), text.end()), nSelector);
+}
+
+std::string Temp(const std::string& name) { return kwfuzz::Folder() + "/" + name; }
+
+void Picture(CKWFrameBuffer& fb, LONG w, LONG h)
+{
+    fb.CreateFrameBuffer(w, h, 1);
+    for (LONG i = 0; i < w * h; ++i) fb.GetBufferDWord()[i] = (i % 3 ? 0xFF2080C0u : 0x80FF0000u) + static_cast<DWORD>(i);
+}
+
+void ImageSeeds()
+{
+    CKWFrameBuffer fb;
+    Picture(fb, 7, 5);
+    // Selector bytes of the image_file and kit targets, by extension.
+    const struct { const char* ext; int nImageFile; int nKit; } formats[] = {
+        {"tga", 0, -1}, {"pct", 1, -1}, {"bmp", 2, -1}, {"png", 4, 0}, {"jpg", 5, 1},
+        {"tif", 6, 2},  {"webp", 9, 3}, {"jp2", 10, 4}, {"gif", 7, 6},
+    };
+    CImgFileLT::LoadLibraries();
+    for (const auto& f : formats) {
+        const std::string path = Temp(std::string("seed.") + f.ext);
+        int nResult;
+        if (f.nKit < 0) {
+            CImgFile img;
+            nResult = img.SaveImage(&fb, CString(path));
+        } else {
+            CImgFileLT kit;
+            nResult = static_cast<int>(kit.SaveImage(&fb, CString(path), 0));
+        }
+        if (nResult != 0) {
+            std::fprintf(stderr, "cannot write a %s seed\n", f.ext);
+            continue;
+        }
+        const std::vector<uint8_t> bytes = ReadAll(path);
+        Put("image_file", std::string("seed.") + f.ext, bytes, f.nImageFile);
+        if (f.nKit >= 0) Put("kit", std::string("seed.") + f.ext, bytes, f.nKit);
+        if (std::strcmp(f.ext, "tga") == 0) Put("targa", "seed.tga", bytes);
+        if (std::strcmp(f.ext, "pct") == 0) Put("pict", "seed.pct", bytes);
+        if (std::strcmp(f.ext, "bmp") == 0) Put("dib", "seed.bmp", bytes);
+        if (std::strcmp(f.ext, "gif") == 0) Put("gif", "seed.gif", bytes);
+    }
+    // A 3 x 2 RGB PSD with raw planes and no layer section; the kit writes
+    // no PSD of its own.
+    std::vector<uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 3, 0, 8, 0, 3,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 18; ++i) psd.push_back(static_cast<uint8_t>(i * 14));
+    Put("psd", "plain.psd", psd);
+    Put("kit", "plain.psd", psd, 7);
+    Put("image_file", "plain.psd", psd, 8);
+}
+
+template <class T>
+std::vector<uint8_t> Record(T& object)
+{
+    const std::string path = Temp("seed.rec");
+    {
+        CFile file;
+        if (!file.Open(CString(path), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return {};
+        object.Write(&file);
+    }
+    return ReadAll(path);
+}
+
+void RecordSeeds()
+{
+    CImgFile img(u"D:\\Caption\\pic\\logo.tga", 10, 20, 1);
+    Put("records_2d", "ifo0", Record(img), 0);
+    CDrawText text;
+    text.SetDefault();
+    text.SetString(u"テロップ ABC");
+    Put("records_2d", "dto0", Record(text), 1);
+    CDrawGraph graph;
+    graph.SetDefault();
+    const RECT rc = {2, 3, 40, 30};
+    graph.SetEllipse(&rc);
+    Put("records_2d", "dgo0", Record(graph), 2);
+
+    const std::string arc = Temp("seed.arc");
+    {
+        CFile file;
+        file.Open(CString(arc), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        CArchive ar(&file, CArchive::store);
+        ar << BYTE(0);
+        ar.WriteCount(3);
+        ar << BYTE(1) << CString(u"名前") << BYTE(2) << DWORD(0x12345678) << BYTE(1) << CString(u"");
+        ar.Close();
+    }
+    Put("archive", "strings", ReadAll(arc));
+}
+
+void DataSeeds()
+{
+    PutText("csv", "plain.csv", "a,b,c\r\n1,\"two, quoted\",3\r\n\"多\"\"言\",,\r\n");
+    Put("csv", "utf16.csv", {0xFF, 0xFE, 'a', 0, ',', 0, 'b', 0, '\r', 0, '\n', 0, '1', 0, ',', 0, 0x1A, 0xFF});
+    dsrtest::XlsxTestWorkbook book;
+    book.sharedStrings = "<si><t>名前</t></si>";
+    book.styles = "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"[h]:mm;@\"/></numFmts>"
+                  "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+    book.sheets = {"<dimension ref=\"A1:B2\"/><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                   "<c r=\"B1\" s=\"1\"><v>1.25</v></c></row><row r=\"2\"><c r=\"B2\"><v>3</v></c></row></sheetData>"};
+    const std::string xlsx = Temp("seed.xlsx");
+    if (book.write(xlsx)) Put("xlsx", "small.xlsx", ReadAll(xlsx));
+
+    auto info = std::make_unique<TyphoonInfoRecord>();
+    std::vector<TyphoonTrackPoint> points(3);
+    const std::string typhoon = Temp("seed.txt");
+    if (WriteTyphoonInfo(typhoon.c_str(), info.get(), 3, points.data()) >= 0) {
+        Put("typhoon", "info", ReadAll(typhoon), 0);
+        Put("typhoon", "track", ReadAll(typhoon), 2);
+    }
+    if (WriteTyphoonInfo5(typhoon.c_str(), info.get(), 3, points.data()) >= 0) Put("typhoon", "info5", ReadAll(typhoon), 1);
+    auto common = std::make_unique<CommonTyphoonRecord>();
+    if (WriteCommonTyphoonInfo(typhoon.c_str(), common.get()) >= 0) Put("typhoon", "common", ReadAll(typhoon), 4);
+}
+
+void SystemSeeds()
+{
+    const CString path(Temp("seed.dat"));
+    auto event = std::make_unique<VYR_EVENT_INFO_W>();
+    if (CVyrRecordFiles::SaveEventInfo(path, event.get())) Put("programme_records", "event", ReadAll(Temp("seed.dat")), 1);
+    std::vector<VYR_EVENT_INFO_W> slots(4);
+    if (CVyrRecordFiles::SaveEventQvs(path, slots.data(), 0, 4)) Put("programme_records", "schedule", ReadAll(Temp("seed.dat")), 2);
+    std::vector<VYR_PROGRAM_INFO_W> programmes(2);
+    if (CVyrRecordFiles::SaveProgramInfo(path, programmes.data(), 2)) Put("programme_records", "programme", ReadAll(Temp("seed.dat")), 3);
+    auto scroll = std::make_unique<VYR_SCROLL_INFO_W>();
+    if (CVyrRecordFiles::SaveScrollInfo(path, scroll.get())) Put("programme_records", "scroll", ReadAll(Temp("seed.dat")), 4);
+    if (CVyrRecordFiles::SaveMovieInfo(path, u"D:\\movie\\clip.avi", 2, 1)) Put("programme_records", "movie", ReadAll(Temp("seed.dat")), 8);
+    auto comp = std::make_unique<VYR_COMP_INFO>();
+    if (CVyrRecordFiles::SaveCompInfo(path, comp.get())) Put("programme_records", "comp", ReadAll(Temp("seed.dat")), 9);
+    if (CVyrRecordFiles::SaveCommentTxt(path, u"コメント\r\n二行目")) Put("programme_records", "comment", ReadAll(Temp("seed.dat")), 15);
+
+    PutText("text_files", "utf8", "\xEF\xBB\xBF" "a,b,\"c\"\r\n名前,1\r\n", 3);
+    PutText("text_files", "plain", "line one\r\nline two,2\r\n", 0);
+    PutText("text_files", "env", "[ENV]\r\nSETHARDINFORMATION,1,2,3\r\nLOGPATH,D:\\log\r\n", 1);
+    PutText("text_files", "sysenv",
+            "SETHARDINFORMATION,PC1,192.168.0.1,192.168.1.1\r\nQVSLIST,D:\\Caption,A,1,X\r\nLOGMODE,1\r\n", 2);
+
+    // Two frames in one stream, cut into pieces of 5 bytes.
+    Put("sock_frame", "two", {4, 3, 0, 0, 0, 'a', 'b', 'c', 1, 0, 0, 0, 'z'});
+    PutText("online_reply", "status", "9001\x1b" "L3");
+    PutText("online_reply", "reply", "101 0 L5 X1F F2.5 \x1b" "name \x1c" "0A0B");
+}
+
+void PlatformSeeds()
+{
+    PutText("ini", "sections", "[First]\r\nkey=value\r\nother = \"quoted\" \r\n[Second]\r\nn=0x1F\r\n", 7);
+    Put("ini", "utf16", {0xFF, 0xFE, '[', 0, 'a', 0, ']', 0, '\n', 0, 'k', 0, '=', 0, '1', 0}, 3);
+    PutText("registry", "values", "1 Name%20One 48006900\n4 Count 2A000000\n3 Blob 00FF\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_make_seeds FUZZ_FOLDER\n");
+        return 2;
+    }
+    g_strCorpus = std::string(argv[1]) + "/corpus";
+    ImageSeeds();
+    RecordSeeds();
+    DataSeeds();
+    SystemSeeds();
+    PlatformSeeds();
+    return 0;
+}

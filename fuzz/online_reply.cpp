@@ -1,0 +1,20 @@
+// Replies and notices of the online-client protocol as they arrive from
+// the output server, one frame per input.
+
+#include <cstdint>
+#include <cstring>
+
+#include "system/net/OnlineClient.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
+{
+    if (cb > (1u << 20)) return 0;
+    static COnlineClient s_client;
+    // The receiver owns the frame: a 4-byte length, then the text.
+    BYTE* pFrame = new BYTE[cb + 4];
+    const uint32_t n = static_cast<uint32_t>(cb);
+    std::memcpy(pFrame, &n, 4);
+    if (cb) std::memcpy(pFrame + 4, pData, cb);
+    s_client.OnReceive(u"127.0.0.1", nullptr, 0, pFrame, static_cast<int>(cb + 4));
+    return 0;
+}
