@@ -98,7 +98,15 @@ void CDrawText::SetFontName(const char16_t* pszFace)
     for (int i = 0; pszFace && i < 32 && pszFace[i]; ++i) m_FontInfo.szFaceName[i] = pszFace[i];
 }
 
-CString CDrawText::GetFontName() const { return CString(m_FontInfo.szFaceName); }
+CString CDrawText::GetFontName() const
+{
+    // A record read from a file may fill the field without a terminator.
+    const char16_t* p = m_FontInfo.szFaceName;
+    constexpr int nField = static_cast<int>(sizeof m_FontInfo.szFaceName / sizeof *p);
+    int n = 0;
+    while (n < nField && p[n]) ++n;
+    return CString(p, n);
+}
 
 void CDrawText::SetAntiScale(LONG n)
 {

@@ -32,6 +32,32 @@ int OpenImageForRead(CFile& file, const char16_t* pszPath, UINT nShareFlags);
 // CFileException::none or the cause of the failure.
 int WriteImageFile(const char16_t* pszPath, const std::vector<BYTE>& bytes);
 
+// The largest picture any reader decodes: a frame buffer's 2 GiB block at
+// four bytes a pixel.
+constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 29;
+
+// The fewest coded bytes that can hold nUnits decoded units (pixels or
+// bytes, as the format counts them) when the format's best compression
+// gives at most nUnitsPerPacket units for every cbPacket bytes.
+constexpr uint64_t LeastCodedBytes(uint64_t nUnits, uint64_t nUnitsPerPacket, uint64_t cbPacket)
+{
+    return (nUnits + nUnitsPerPacket - 1) / nUnitsPerPacket * cbPacket;
+}
+
+// The check every reader makes on a header before it allocates: the
+// picture has a size, stays within the picture limit, and the cbData bytes
+// the file still holds are at least the cbLeast bytes that the format
+// needs for it at its best compression. cbLeast is computed by the caller
+// from a size this function has not yet bounded, so it is taken only
+// after the size passed.
+template <typename LeastBytes>
+bool PictureFitsData(int64_t nWidth, int64_t nHeight, uint64_t cbData, LeastBytes cbLeast)
+{
+    if (nWidth < 1 || nHeight < 1 || static_cast<uint64_t>(nWidth) * static_cast<uint64_t>(nHeight) > kMaxPicturePixels)
+        return false;
+    return cbLeast(static_cast<uint64_t>(nWidth), static_cast<uint64_t>(nHeight)) <= cbData;
+}
+
 inline WORD GetBe16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
 inline DWORD GetBe32(const BYTE* p)
 {

@@ -11,8 +11,9 @@
 // flag and unit against the bytes that actually arrived, and refuses a
 // source rectangle wider than the stored row. Unpacking never writes past
 // its row: a packet that announces more than the row still needs gives
-// only what fits. A malformed file gives -1; rows decoded before the fault
-// stay in the frame buffer, and the callers discard it.
+// only what fits. A source rectangle whose rows the data could not hold
+// even as the longest runs is refused before the frame buffer is made. A
+// malformed file gives -1 and leaves the frame buffer empty.
 
 namespace {
 
@@ -221,21 +222,34 @@ int CKWPictImage::ImgConv_PictToFb(const BYTE* pData, DWORD dwLength, tagFMT_PIC
     }
     // A source wider than the stored row would read pixels the row lacks.
     if (w > static_cast<LONG>(dwRowBytes / (b32 ? 4 : 2))) return -1;
+    // Every row needs its length and, at best, one two-byte run packet
+    // (three for 16-bit units) for every 128 units of the row.
+    const uint64_t nUnit = b32 ? 1 : 2;
+    const uint64_t cbRow = b32 ? dwRowBytes / 4 * pPixmap->wCmpCount : dwRowBytes & ~1u;
+    const uint64_t cbPrefix = dwRowBytes <= kOneByteRowLimit ? 1 : 2;
+    if (!kw::PictureFitsData(w, h, dwLength, [&](uint64_t, uint64_t cy) {
+            return cy * (cbPrefix + kw::LeastCodedBytes(cbRow / nUnit, kMaxPacket + 1, 1 + nUnit));
+        }))
+        return -1;
     if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
+    int nResult = -1;
     try {
         if (pPixmap->wPixelSize == 16) {
             m_lKeyFlag = 0;
-            return ImgConv_Comp16(pData, dwLength, dwRowBytes, pFb);
-        }
-        if (pPixmap->wCmpCount == 4) {
+            nResult = ImgConv_Comp16(pData, dwLength, dwRowBytes, pFb);
+        } else if (pPixmap->wCmpCount == 4) {
             m_lKeyFlag = 1;
-            return ImgConv_Comp32(pData, dwLength, dwRowBytes, pFb);
+            nResult = ImgConv_Comp32(pData, dwLength, dwRowBytes, pFb);
+        } else {
+            m_lKeyFlag = 0;
+            nResult = ImgConv_Comp24(pData, dwLength, dwRowBytes, pFb);
         }
-        m_lKeyFlag = 0;
-        return ImgConv_Comp24(pData, dwLength, dwRowBytes, pFb);
     } catch (const std::bad_alloc&) {
-        return -1;
+        nResult = -1;
     }
+    // The caller gave an empty frame buffer and gets one back.
+    if (nResult != 0) pFb->DeleteFrameBuffer();
+    return nResult;
 }
 
 int CKWPictImage::ImgConv_Comp32(const BYTE* pData, DWORD dwLength, DWORD dwRowBytes, CKWFrameBuffer* pFb)

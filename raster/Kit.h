@@ -153,7 +153,8 @@ bool IsPageFormat(int nFormat);
 // Writes a finished file, replacing any old one.
 int WriteWholeFile(const char16_t* pszPath, const Bytes& data);
 // Size in memory of a picture at the bits per pixel given (rows padded to
-// 4 bytes, as the kit counts it).
+// 4 bytes, as the kit counts it); 0 without a size, -1 when the size does
+// not fit 64 bits.
 int64_t MemorySize(int nWidth, int nHeight, int nBits);
 
 // --- readers and writers, one per foreign library ---

@@ -27,6 +27,10 @@ DWORD Le32(const Bytes& d, size_t n) { return kw::GetLe32(d.data() + n); }
 WORD Le16(const Bytes& d, size_t n) { return kw::GetLe16(d.data() + n); }
 WORD Be16(const Bytes& d, size_t n) { return kw::GetBe16(d.data() + n); }
 
+// A BMP height without its sign; the one height that has no positive
+// counterpart gives 0, which every caller refuses.
+int AbsHeight(int32_t h) { return h == INT32_MIN ? 0 : (h < 0 ? -h : h); }
+
 bool ExtensionIs(const char16_t* pszPath, std::initializer_list<const char16_t*> exts)
 {
     CString strExt;
@@ -70,7 +74,7 @@ int LoadBmp(const char16_t* pszPath, CKitBitmap& bitmap)
     if (!bRead || !pHeader || !pBits || pHeader->biCompression != BI_RGB) return kErrorFileFormat;
     const int nBits = pHeader->biBitCount;
     const int w = pHeader->biWidth;
-    const int h = pHeader->biHeight < 0 ? -pHeader->biHeight : pHeader->biHeight;
+    const int h = AbsHeight(pHeader->biHeight);
     if ((nBits != 1 && nBits != 4 && nBits != 8 && nBits != 24 && nBits != 32) || w < 1 || h < 1) return kErrorFileFormat;
     const size_t cbLine = (static_cast<size_t>(w) * nBits + 31) / 32 * 4;
     if (cbLine * h > dib.GetSizeImage()) return kErrorFileFormat;
@@ -145,7 +149,7 @@ int OwnInfo(const char16_t* pszPath, const Bytes& data, int nFormat, CKitInfo& i
     if (nFormat == kFormatBmp || nFormat == kFormatBmpRle) {
         const int h = static_cast<int32_t>(Le32(data, kBmpFileHeader + 8));
         info.nWidth = static_cast<int32_t>(Le32(data, kBmpFileHeader + 4));
-        info.nHeight = h < 0 ? -h : h;
+        info.nHeight = AbsHeight(h);
         info.nBits = Le16(data, kBmpFileHeader + 14);
         info.nViewPerspective = h < 0 ? kTopLeft : kBottomLeft;
         info.strCompression = nFormat == kFormatBmp ? u"Uncompressed" : u"RLE";
