@@ -153,7 +153,7 @@ int GetFileInfo(const char16_t* pszPath, CKitInfo& info)
     // file it cannot read; nothing escapes to the callers.
     try {
         switch (Recognise(data, pszPath, &nFormat)) {
-        case Reader::Page: nResult = PageInfo(kw::LocalPath(CString(pszPath)), nFormat, info); break;
+        case Reader::Page: nResult = PageInfo(data, kw::LocalPath(CString(pszPath)), nFormat, info); break;
         case Reader::Png: nResult = PngInfo(data, info); break;
         case Reader::Jpeg: nResult = JpegInfo(data, info); break;
         case Reader::Gif: nResult = GifInfo(data, info); break;
@@ -190,7 +190,7 @@ int LoadFile(const char16_t* pszPath, int nPageWidth, int nPageHeight, CKitBitma
     try {
         switch (Recognise(data, pszPath, &nFormat)) {
         case Reader::Page:
-            nResult = PageLoad(kw::LocalPath(CString(pszPath)), nFormat, nPageWidth, nPageHeight, bitmap);
+            nResult = PageLoad(data, kw::LocalPath(CString(pszPath)), nFormat, nPageWidth, nPageHeight, bitmap);
             break;
         case Reader::Png: nResult = PngLoad(data, bitmap); break;
         case Reader::Jpeg: nResult = JpegLoad(data, bitmap); break;
