@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 
 class CFile;
+class CKWFrameBuffer;
 class CString;
 
 namespace kw {
@@ -26,6 +27,19 @@ void WriteInPieces(CFile* pFile, const BYTE* pData, size_t cbData, UINT cbPiece)
 // Opens a file for a codec's reader; returns CFileException::none or the
 // cause of the failed open.
 int OpenImageForRead(CFile& file, const char16_t* pszPath, UINT nShareFlags);
+
+// Writes the frame buffer as a 24-bit BMP file with bottom-up rows (the key
+// is not written), built whole in memory so that a failed write never
+// leaves an old file cut short. Returns CFileException::none or a cause;
+// genericException when the frame buffer is empty or cannot be converted.
+int WriteBmpFile(const char16_t* pszPath, CKWFrameBuffer* pFb);
+
+// Decodes PackBits: a flag byte n, then n + 1 literal units (n >= 0) or one
+// unit repeated 1 - n times (n < 0; -128 is no packet), each unit nUnit
+// bytes, until cbDst bytes are out. A packet that announces more than the
+// output still lacks gives what fits when bClip; otherwise it fails, as
+// does a source that ends first. Returns whether cbDst bytes came out.
+bool UnpackBits(const BYTE* pSrc, size_t cbSrc, BYTE* pDst, size_t cbDst, size_t nUnit, bool bClip);
 
 // Replaces the file with the bytes through a temporary file and a rename,
 // so readers never see a partly written picture. Returns

@@ -38,33 +38,6 @@ enum : WORD {
     kOpHeader = 0x0C00,
 };
 
-// Unpacks one row of nRowLen bytes from nPos into pRow, taking units of
-// nUnit bytes. Returns false when a flag or unit lies beyond the data.
-bool UnpackRow(const BYTE* pData, size_t nLength, size_t nPos, BYTE* pRow, size_t nRowLen, size_t nUnit)
-{
-    size_t nOut = 0;
-    auto put = [&](const BYTE* pUnit) {
-        for (size_t k = 0; k < nUnit && nOut < nRowLen; ++k) pRow[nOut++] = pUnit[k];
-    };
-    while (nOut < nRowLen) {
-        if (nPos >= nLength) return false;
-        const int nFlag = static_cast<signed char>(pData[nPos++]);
-        if (nFlag == -128) continue;
-        if (nFlag >= 0) {
-            for (int i = 0; i <= nFlag; ++i) {
-                if (nPos + nUnit > nLength) return false;
-                put(pData + nPos);
-                nPos += nUnit;
-            }
-        } else {
-            if (nPos + nUnit > nLength) return false;
-            for (int i = 0; i < 1 - nFlag; ++i) put(pData + nPos);
-            nPos += nUnit;
-        }
-    }
-    return true;
-}
-
 // Walks the packed rows, unpacks each into one row buffer and hands it to
 // the pixel conversion of the format.
 template <typename Convert>
@@ -84,7 +57,9 @@ int DecodeRows(const BYTE* pData, DWORD dwLength, DWORD dwRowBytes, size_t nRowL
             nPacked = kw::GetBe16(pData + nPos);
             nPos += 2;
         }
-        if (!UnpackRow(pData, dwLength, nPos, row.data(), nRowLen, nUnit)) return -1;
+        // A packet that announces more than the row still needs gives only
+        // what fits.
+        if (nPos > dwLength || !kw::UnpackBits(pData + nPos, dwLength - nPos, row.data(), nRowLen, nUnit, true)) return -1;
         convert(row.data(), reinterpret_cast<BYTE*>(pFb->GetBufferDWord() + static_cast<size_t>(y) * pFb->GetWidth()));
         nPos += nPacked;
     }

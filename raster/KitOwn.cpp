@@ -107,22 +107,6 @@ int LoadBmp(const char16_t* pszPath, CKitBitmap& bitmap)
     return kSuccess;
 }
 
-int SaveBmp(const char16_t* pszPath, CKWFrameBuffer& fb)
-{
-    CDib dib;
-    if (!dib.Create(static_cast<int>(fb.GetWidth()), static_cast<int>(fb.GetHeight()), 24, 0) ||
-        fb.CopyBitmap24(dib.GetImageBuffer(), nullptr, 0) != 0)
-        return kErrorFileWrite;
-    // Built whole in memory so that a failed write never leaves an old
-    // file cut short.
-    const DWORD cbHeader = static_cast<DWORD>(dib.GetSizeHeader());
-    Bytes file(kBmpFileHeader + cbHeader + dib.GetSizeImage());
-    kw::MakeBmpFileHeader(file.data(), cbHeader, dib.GetSizeImage());
-    std::memcpy(file.data() + kBmpFileHeader, dib.GetBitmapInfoHeader(), cbHeader);
-    std::memcpy(file.data() + kBmpFileHeader + cbHeader, dib.GetImageBuffer(), dib.GetSizeImage());
-    return WriteWholeFile(pszPath, file);
-}
-
 } // namespace
 
 bool OwnProbe(const Bytes& data, const char16_t* pszPath, int* pnFormat)
@@ -205,7 +189,7 @@ int OwnSave(const char16_t* pszPath, const CKitImage& image, int nFormat)
     case kFormatTga: nResult = CKWTargaImage().SaveImage(pszPath, pFb, 0); break;
     case kFormatTgaRle: nResult = CKWTargaImage().SaveImage(pszPath, pFb, 1); break;
     case kFormatPict: nResult = CKWPictImage().SaveImage(pszPath, pFb, 0); break;
-    case kFormatBmp: return SaveBmp(pszPath, *pFb);
+    case kFormatBmp: return kw::WriteBmpFile(pszPath, pFb) == CFileException::none ? kSuccess : kErrorFileWrite;
     default: return kErrorFileFormat;
     }
     return nResult == 0 ? kSuccess : kErrorFileWrite;

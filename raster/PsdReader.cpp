@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/CodePage.h"
+#include "raster/ImageFileIo.h"
 
 namespace kit {
 
@@ -197,27 +198,6 @@ bool ReadLayers(const Bytes& data, const CHeader& h, std::vector<CLayerRecord>& 
     return true;
 }
 
-void UnpackBits(const BYTE* pSrc, size_t cbSrc, BYTE* pDst, size_t cbDst, bool& bOk)
-{
-    size_t i = 0, o = 0;
-    while (i < cbSrc && o < cbDst) {
-        const int n = static_cast<int8_t>(pSrc[i++]);
-        if (n >= 0) {
-            const size_t cb = static_cast<size_t>(n) + 1;
-            if (cb > cbSrc - i || cb > cbDst - o) { bOk = false; return; }
-            std::memcpy(pDst + o, pSrc + i, cb);
-            i += cb;
-            o += cb;
-        } else if (n != -128) {
-            const size_t cb = static_cast<size_t>(1 - n);
-            if (i >= cbSrc || cb > cbDst - o) { bOk = false; return; }
-            std::memset(pDst + o, pSrc[i++], cb);
-            o += cb;
-        }
-    }
-    if (o != cbDst) bOk = false;
-}
-
 // nPlanes planes of w x h bytes stored with one compression word in front
 // (the merged picture) or one plane per call (a layer channel).
 bool ReadPlanes(const Bytes& data, size_t nPos, size_t nEnd, int nPlanes, int w, int h, std::vector<BYTE>& out)
@@ -246,7 +226,7 @@ bool ReadPlanes(const Bytes& data, size_t nPos, size_t nEnd, int nPlanes, int w,
     for (size_t r = 0; r < nRows && bOk; ++r) {
         const BYTE* p = c.Take(counts[r]);
         if (!p) return false;
-        UnpackBits(p, counts[r], out.data() + r * w, static_cast<size_t>(w), bOk);
+        bOk = kw::UnpackBits(p, counts[r], out.data() + r * w, static_cast<size_t>(w), 1, false);
     }
     return bOk;
 }
