@@ -216,7 +216,8 @@ TEST_F(MalformedImageFile, OversizedHeadersAreRefusedBeforeAllocating)
         EXPECT_EQ(CImgFile::LoadImg(Path(c.name), &fb, nullptr), -1);
         EXPECT_NE(fb.IsBuffer(), 0);
     }
-    EXPECT_LT(MaxResidentKb() - nBefore, 64 * 1024);
+    // Less than half of any one picture, with room for a sanitizer's own use.
+    EXPECT_LT(MaxResidentKb() - nBefore, 128 * 1024);
 }
 
 // A bitmap that needs no image bytes for its pixels, or whose run-length
