@@ -208,16 +208,19 @@ bool ReadPlanes(const Bytes& data, size_t nPos, size_t nEnd, int nPlanes, int w,
     // The sizes come from the file: the data must be able to hold the
     // planes before memory is set aside for them. A PackBits row of w bytes
     // takes at least two bytes per 128.
+    if (nCompression != 0 && nCompression != 1) return false;
+    if (!kw::PictureFitsData(w, h, c.Left(), [&](uint64_t cx, uint64_t cy) {
+            return nCompression == 0 ? cx * cy * static_cast<uint64_t>(nPlanes)
+                                     : cy * static_cast<uint64_t>(nPlanes) * (2 + kw::LeastCodedBytes(cx, 128, 2));
+        }))
+        return false;
     if (nCompression == 0) {
         const BYTE* p = c.Take(cbPlane * nPlanes);
         if (!p) return false;
         out.assign(p, p + cbPlane * nPlanes);
         return true;
     }
-    if (nCompression != 1) return false;
     const size_t nRows = static_cast<size_t>(h) * nPlanes;
-    const size_t cbMinRow = 2 * ((static_cast<size_t>(w) + 127) / 128);
-    if (nRows > c.Left() / (2 + cbMinRow)) return false;
     std::vector<uint32_t> counts(nRows);
     for (auto& n : counts) n = c.U16();
     if (c.Failed()) return false;
@@ -305,17 +308,30 @@ int PsdLoadLayer(const Bytes& data, int nIndex, bool bDecode, CKitBitmap& bitmap
     bitmap = CKitBitmap();
     // An empty layer (a group marker, a cleared layer) has no pixels.
     if (w == 0 || hgt == 0) return kSuccess;
+    // The planes of a layer come from its channels: the layer's size must
+    // be one that every channel it uses can hold (at best as PackBits rows)
+    // before memory is set aside for it.
+    auto targetOf = [&h](const CChannel& ch) {
+        return ch.nId == 0 ? 0 : (ch.nId == 1 && h.nMode == kModeRgb) ? 1 : (ch.nId == 2 && h.nMode == kModeRgb) ? 2 : ch.nId == -1 ? 3 : -1;
+    };
+    bool bAnyPlane = false;
+    for (const CChannel& ch : record.channels) {
+        if (targetOf(ch) < 0) continue;
+        bAnyPlane = true;
+        if (!kw::PictureFitsData(w, hgt, ch.nLength, [](uint64_t cx, uint64_t cy) {
+                return 2 + cy * (2 + kw::LeastCodedBytes(cx, 128, 2));
+            }))
+            return kErrorFileFormat;
+    }
+    if (!bAnyPlane) return kErrorFileFormat;
     if (!bitmap.Allocate(static_cast<int>(w), static_cast<int>(hgt))) return kErrorNoMemory;
     const size_t cbPlane = static_cast<size_t>(w) * hgt;
     std::vector<BYTE> red(cbPlane, 0), green(cbPlane, 0), blue(cbPlane, 0), alpha(cbPlane, 255);
+    BYTE* const pTargets[4] = {red.data(), green.data(), blue.data(), alpha.data()};
     std::vector<BYTE> plane;
     for (const CChannel& ch : record.channels) {
-        BYTE* pTarget = nullptr;
-        if (ch.nId == 0) pTarget = red.data();
-        else if (ch.nId == 1 && h.nMode == kModeRgb) pTarget = green.data();
-        else if (ch.nId == 2 && h.nMode == kModeRgb) pTarget = blue.data();
-        else if (ch.nId == -1) pTarget = alpha.data();
-        if (!pTarget) continue;
+        if (targetOf(ch) < 0) continue;
+        BYTE* pTarget = pTargets[targetOf(ch)];
         if (!ReadPlanes(data, ch.nOffset, ch.nOffset + ch.nLength, 1, static_cast<int>(w), static_cast<int>(hgt), plane))
             return kErrorFileFormat;
         std::memcpy(pTarget, plane.data(), cbPlane);

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include "platform/File.h"
 #include "platform/MsvcRand.h"
 #include "raster/Dib.h"
 #include "raster/ImageFileIo.h"
 #include "raster/ImgFile.h"
+#include "raster/Kit.h"
 #include "raster/tests/ImageFileFixture.h"
 
 namespace {
@@ -133,13 +133,6 @@ DWORD Crc32(const BYTE* p, size_t n)
     return ~c;
 }
 
-long MaxResidentKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // A BMP of the given header fields, colour table and image bytes.
 std::vector<BYTE> BmpFile(int32_t w, int32_t h, WORD nBits, DWORD dwCompression, size_t cbTable, size_t cbImage)
 {
@@ -245,4 +238,29 @@ TEST_F(MalformedImageFile, DibRefusesPicturesItsDataCannotJustify)
         CDib mapped;
         EXPECT_EQ(mapped.AttachMapFile(Path("r.bmp"), TRUE), c.ok ? TRUE : FALSE);
     }
+}
+
+// A picture whose own signature says what it is never goes to Ghostscript
+// because a PDF marker appears among its first bytes (here in a PNG text
+// chunk).
+TEST_F(MalformedImageFile, OwnSignatureComesBeforeThePdfMarker)
+{
+    CKWFrameBuffer small;
+    FillPattern(small, 8, 8);
+    ASSERT_EQ(CImgFile().SaveImage(&small, Path("s.png")), 0);
+    std::vector<BYTE> png = ReadBytes("s.png");
+    const std::string text = std::string("Comment") + '\0' + "%PDF-1.4";
+    std::vector<BYTE> chunk(4, 0);
+    PutBe32At(chunk, 0, static_cast<DWORD>(text.size()));
+    chunk.insert(chunk.end(), {'t', 'E', 'X', 't'});
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    chunk.resize(chunk.size() + 4);
+    PutBe32At(chunk, chunk.size() - 4, Crc32(chunk.data() + 4, chunk.size() - 8));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());   // after the IHDR chunk
+    WriteBytes("marked.png", png);
+    const unsigned nRuns = kit::GetPageRunCount();
+    CKWFrameBuffer fb;
+    ASSERT_EQ(CImgFile::LoadImg(Path("marked.png"), &fb, nullptr), 0);
+    EXPECT_TRUE(SamePixels(fb, small));
+    EXPECT_EQ(kit::GetPageRunCount(), nRuns);
 }
