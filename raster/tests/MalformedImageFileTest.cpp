@@ -78,6 +78,9 @@ TEST_F(MalformedImageFile, CorruptedFieldsFail)
         {"bmp huge colour table", "b.bmp", with(bmp, 46, {0xFF, 0xFF, 0xFF, 0x0F})},
         {"bmp 24-bit with compression and a tiny image", "b.bmp", with(with(bmp, 30, {4}), 34, {1, 0, 0, 0})},
         {"bmp 32-bit", "b.bmp", with(bmp, 28, {32})},
+        // Through the kit: fields whose arithmetic overflows 32 and 64 bits.
+        {"dib height with no positive form", "b.dib", with(bmp, 22, {0, 0, 0, 0x80})},
+        {"dib size beyond 64 bits", "b.dib", with(with(bmp, 18, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F}), 28, {0xFF, 0xFF})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
