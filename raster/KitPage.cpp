@@ -44,8 +44,12 @@ constexpr uint64_t kPpmHeaderBytes = 4096;
 // Ghostscript's own working memory, on top of the page it may hold whole.
 constexpr uint64_t kChildWorkingMemory = uint64_t{1} << 30;
 // Resolution of the run that learns the size of a page that does not state
-// it: one pixel for every eight points.
+// it: one pixel for every eight points. A page must be within the picture
+// limit at the loading resolution of 96 dpi to be taken at all, so at this
+// resolution it has less than a hundredth of the limit's pixels; the probe
+// may write no more.
 constexpr int kProbeResolution = 9;
+constexpr uint64_t kProbeMaxPixels = kw::kMaxPicturePixels / 100;
 // A side longer than this is no page; it keeps the pixel arithmetic of the
 // callers inside int.
 constexpr double kMaxPageSide = 1 << 20;
@@ -233,7 +237,7 @@ int PageRaster(const Bytes& data, const std::string& strPath, int nFormat, int n
         return kSuccess;
     }
     Bytes ppm;
-    const int nResult = Rasterise(strPath, nFormat, kProbeResolution, kProbeResolution, kw::kMaxPicturePixels, ppm);
+    const int nResult = Rasterise(strPath, nFormat, kProbeResolution, kProbeResolution, kProbeMaxPixels, ppm);
     if (nResult != kSuccess) return nResult;
     int pw = 0, ph = 0;
     size_t nPixels = 0;

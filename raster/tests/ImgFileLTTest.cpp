@@ -403,16 +403,20 @@ TEST_F(ImgFileLTPage, PdfPageAtItsOwnSizeAndThroughTheStaticLoad)
 TEST_F(ImgFileLTPage, OversizedAndEndlessPagesAreRefused)
 {
     const DWORD dwOldLimit = kit::GetPageTimeLimit();
-    kit::SetPageTimeLimit(300);
     const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 ";
     const std::string pdf = WritePdfText("0 0 20000 20000");
-    const struct { const char* what; std::string name; std::string text; unsigned runs; } cases[] = {
-        {"20000-point EPS", "big.eps", eps + "20000 20000\nshowpage\n", 0},
-        {"20000-point PDF", "big.pdf", pdf, 0},
-        {"looping EPS", "loop.eps", eps + "100 100\n{} loop\n", 1},
+    const struct { const char* what; std::string name; std::string text; DWORD limitMs; unsigned runs; } cases[] = {
+        {"20000-point EPS", "big.eps", eps + "20000 20000\nshowpage\n", 30000, 0},
+        {"20000-point PDF", "big.pdf", pdf, 30000, 0},
+        {"looping EPS", "loop.eps", eps + "100 100\n{} loop\n", 300, 1},
+        // Measured by a small run that the page overflows, tried once more
+        // after the kit's restart like any failed read.
+        {"PostScript setting a 20000-point page", "big.ps", "%!PS\n<< /PageSize [20000 20000] >> setpagedevice\nshowpage\n",
+         30000, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        kit::SetPageTimeLimit(c.limitMs);
         WriteBytes(c.name, std::vector<BYTE>(c.text.begin(), c.text.end()));
         const unsigned nRuns = kit::GetPageRunCount();
         CKWFrameBuffer fb;
