@@ -5,6 +5,8 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SafeWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Archive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileMapping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TempFolder.cpp
 )
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileTest.cpp

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -89,6 +90,9 @@ BOOL CKwProcess::CreateProcess(const CString& strPath, const std::vector<CString
         argv.push_back(s.data());
     argv.push_back(nullptr);
 
+    if (pStartup && (pStartup->cbMaxFileSize || pStartup->cbMaxMemory))
+        return SpawnWithLimits(strFile, argv, *pStartup);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     std::string strDir;
@@ -108,6 +112,62 @@ BOOL CKwProcess::CreateProcess(const CString& strPath, const std::vector<CString
     posix_spawn_file_actions_destroy(&actions);
     if (r != 0)
         return FALSE;
+    m_pid = pid;
+    m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    m_bEnded = false;
+    m_dwExitCode = STILL_ACTIVE;
+    return TRUE;
+}
+
+// posix_spawn cannot set a child's resource limits, and setting them on
+// this process would bind every thread, so a limited child is forked and
+// sets them itself before exec. Between fork and exec the child makes only
+// async-signal-safe calls. A failed exec comes back through a pipe that
+// the exec closes, so a missing program fails here as it does with
+// posix_spawn.
+BOOL CKwProcess::SpawnWithLimits(const std::string& strFile, std::vector<char*>& argv, const KW_STARTUPINFO& startup)
+{
+    const std::string strDir =
+        startup.strCurrentDirectory.IsEmpty() ? std::string() : kw::Utf16ToUtf8(startup.strCurrentDirectory.str());
+    int fdsReport[2];
+    if (pipe2(fdsReport, O_CLOEXEC) != 0)
+        return FALSE;
+    const int fds[3] = {startup.hStdInput, startup.hStdOutput, startup.hStdError};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (int i = 0; i < 3; ++i) {
+            if (fds[i] >= 0 && dup2(fds[i], i) < 0)
+                _exit(127);
+        }
+        if (!strDir.empty() && chdir(strDir.c_str()) != 0)
+            _exit(127);
+        const rlimit file{startup.cbMaxFileSize, startup.cbMaxFileSize};
+        const rlimit memory{startup.cbMaxMemory, startup.cbMaxMemory};
+        if ((startup.cbMaxFileSize && setrlimit(RLIMIT_FSIZE, &file) != 0) ||
+            (startup.cbMaxMemory && setrlimit(RLIMIT_AS, &memory) != 0))
+            _exit(127);
+        execve(strFile.c_str(), argv.data(), environ);
+        const int nError = errno;
+        (void)!write(fdsReport[1], &nError, sizeof(nError));
+        _exit(127);
+    }
+    close(fdsReport[1]);
+    if (pid < 0) {
+        close(fdsReport[0]);
+        return FALSE;
+    }
+    int nError = 0;
+    ssize_t n;
+    do {
+        n = read(fdsReport[0], &nError, sizeof(nError));
+    } while (n < 0 && errno == EINTR);
+    close(fdsReport[0]);
+    if (n > 0) {
+        int nStatus = 0;
+        while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
+        }
+        return FALSE;
+    }
     m_pid = pid;
     m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     m_bEnded = false;

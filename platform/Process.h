@@ -4,6 +4,8 @@
 // for with a time-out, with their exit code; anonymous pipes to a child;
 // and the running processes of a program name.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -12,13 +14,18 @@
 
 constexpr DWORD STILL_ACTIVE = 259;
 
-// Handles a child gets as its standard streams (-1: inherit ours), and
-// the folder it starts in (empty: ours).
+// Handles a child gets as its standard streams (-1: inherit ours), the
+// folder it starts in (empty: ours), and limits on what it may take: the
+// largest file it may write and its address space, in bytes (0: no limit).
+// A child that passes the file limit is ended by SIGXFSZ; one that passes
+// the memory limit sees its allocations fail.
 struct KW_STARTUPINFO {
     int hStdInput = -1;
     int hStdOutput = -1;
     int hStdError = -1;
     CString strCurrentDirectory;
+    uint64_t cbMaxFileSize = 0;
+    uint64_t cbMaxMemory = 0;
 };
 
 class CKwProcess {
@@ -46,6 +53,7 @@ public:
 
 private:
     bool Reap(bool bBlock);
+    BOOL SpawnWithLimits(const std::string& strFile, std::vector<char*>& argv, const KW_STARTUPINFO& startup);
     int m_pid = 0;
     int m_pidfd = -1;
     bool m_bEnded = false;

@@ -5,21 +5,6 @@
 
 namespace {
 
-void SetGrad(tagGRADINFO& grad, LONG mode, LONG patern, LONG x, LONG y, DWORD col1, DWORD col2)
-{
-    grad = tagGRADINFO{mode, patern, x, y, col1, col2};
-}
-
-void GetGrad(const tagGRADINFO& grad, LONG* pMode, LONG* pPatern, LONG* pX, LONG* pY, DWORD* pCol1, DWORD* pCol2)
-{
-    *pMode = grad.lMode;
-    *pPatern = grad.lPatern;
-    *pX = grad.x;
-    *pY = grad.y;
-    *pCol1 = grad.dwCol1;
-    *pCol2 = grad.dwCol2;
-}
-
 char16_t* DupName(const char16_t* psz)
 {
     if (!psz) return nullptr;
@@ -85,65 +70,49 @@ void CBwDrawInfo::SetAntiScale(LONG s)
 
 void CBwDrawInfo::SetBodyGrad(LONG mode, LONG patern, LONG x, LONG y, DWORD col1, DWORD col2)
 {
-    m_Info.lBodyMode = 1;
-    SetGrad(m_Info.BodyGrad, mode, patern, x, y, col1, col2);
+    KWBwDrawInfoSetGrad(m_Info.lBodyMode, m_Info.BodyGrad, mode, patern, x, y, col1, col2);
 }
 
 void CBwDrawInfo::SetEdgeGrad(LONG mode, LONG patern, LONG x, LONG y, DWORD col1, DWORD col2)
 {
-    m_Info.lEdgeMode = 1;
-    SetGrad(m_Info.EdgeGrad, mode, patern, x, y, col1, col2);
+    KWBwDrawInfoSetGrad(m_Info.lEdgeMode, m_Info.EdgeGrad, mode, patern, x, y, col1, col2);
 }
 
 void CBwDrawInfo::SetShadGrad(LONG mode, LONG patern, LONG x, LONG y, DWORD col1, DWORD col2)
 {
-    m_Info.lShadMode = 1;
-    SetGrad(m_Info.ShadGrad, mode, patern, x, y, col1, col2);
+    KWBwDrawInfoSetGrad(m_Info.lShadMode, m_Info.ShadGrad, mode, patern, x, y, col1, col2);
 }
 
-void CBwDrawInfo::SetEdgeType(LONG type, LONG size, LONG softPen)
-{
-    m_Info.lEdgeType = type;
-    m_Info.lEdgeSize = size;
-    m_Info.lEdgeSoftPen = softPen;
-}
+void CBwDrawInfo::SetEdgeType(LONG type, LONG size, LONG softPen) { KWBwDrawInfoSetEdgeType(m_Info, type, size, softPen); }
 
 void CBwDrawInfo::SetShadType(LONG type, LONG size, LONG softSize, LONG softPen)
 {
-    m_Info.lShadType = type;
-    m_Info.lShadSize = size;
-    m_Info.lShadSoftSize = softSize;
-    m_Info.lShadSoftPen = softPen;
+    KWBwDrawInfoSetShadType(m_Info, type, size, softSize, softPen);
 }
 
 void CBwDrawInfo::GetEdgeType(LONG* pType, LONG* pSize, LONG* pSoftPen) const
 {
-    *pType = m_Info.lEdgeType;
-    *pSize = m_Info.lEdgeSize;
-    *pSoftPen = m_Info.lEdgeSoftPen;
+    KWBwDrawInfoGetEdgeType(m_Info, pType, pSize, pSoftPen);
 }
 
 void CBwDrawInfo::GetShadType(LONG* pType, LONG* pSize, LONG* pSoftSize, LONG* pSoftPen) const
 {
-    *pType = m_Info.lShadType;
-    *pSize = m_Info.lShadSize;
-    *pSoftSize = m_Info.lShadSoftSize;
-    *pSoftPen = m_Info.lShadSoftPen;
+    KWBwDrawInfoGetShadType(m_Info, pType, pSize, pSoftSize, pSoftPen);
 }
 
 void CBwDrawInfo::GetBodyGrad(LONG* pMode, LONG* pPatern, LONG* pX, LONG* pY, DWORD* pCol1, DWORD* pCol2) const
 {
-    GetGrad(m_Info.BodyGrad, pMode, pPatern, pX, pY, pCol1, pCol2);
+    KWBwDrawInfoGetGrad(m_Info.BodyGrad, pMode, pPatern, pX, pY, pCol1, pCol2);
 }
 
 void CBwDrawInfo::GetEdgeGrad(LONG* pMode, LONG* pPatern, LONG* pX, LONG* pY, DWORD* pCol1, DWORD* pCol2) const
 {
-    GetGrad(m_Info.EdgeGrad, pMode, pPatern, pX, pY, pCol1, pCol2);
+    KWBwDrawInfoGetGrad(m_Info.EdgeGrad, pMode, pPatern, pX, pY, pCol1, pCol2);
 }
 
 void CBwDrawInfo::GetShadGrad(LONG* pMode, LONG* pPatern, LONG* pX, LONG* pY, DWORD* pCol1, DWORD* pCol2) const
 {
-    GetGrad(m_Info.ShadGrad, pMode, pPatern, pX, pY, pCol1, pCol2);
+    KWBwDrawInfoGetGrad(m_Info.ShadGrad, pMode, pPatern, pX, pY, pCol1, pCol2);
 }
 
 void CBwDrawInfo::GetBodyText(LONG* pMode, CString& strFile) const { GetText(m_Info.BodyText, pMode, strFile); }

@@ -1,21 +1,20 @@
 #include "raster/Dib.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform/File.h"
+#include "platform/FileMapping.h"
 #include "raster/DibPainter.h"
 #include "raster/ImageFileIo.h"
 
 // Read checks what the file announces against what is there: the header
 // block (sized by the image offset) and the image (sized by the header)
 // must lie inside the file before they are allocated, the colour table
-// must fit in the header block, and plain rows must fill the announced
-// picture. A mapped file is checked the same way before it is used. A file
+// must fit in the header block, plain rows must fill the announced
+// picture, and run-length data must be able to expand to it. A mapped file is checked the same way before it is used. A file
 // that fails any check gives 0 and an empty object.
 
 IMPLEMENT_SERIAL(CDib, CObject, 0)
@@ -25,6 +24,15 @@ namespace {
 constexpr WORD kBmType = 0x4D42;     // "BM"
 constexpr DWORD kFileHeader = 14;
 constexpr DWORD kInfoHeader = 40;
+
+// A header inside a mapped file or a caller's packed bitmap sits at any
+// address (14 bytes into a BMP file, for one), so it is read by copying.
+BITMAPINFOHEADER Hdr(const BITMAPINFOHEADER* p)
+{
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, p, sizeof(h));
+    return h;
+}
 
 bool IsCreatableBitCount(int n) { return n == 1 || n == 4 || n == 8 || n == 16 || n == 24 || n == 32; }
 
@@ -64,6 +72,23 @@ uint64_t PlainSize64(const BITMAPINFOHEADER& h) { return PlainRowBytes(h) * AbsH
 
 bool IsPlain(DWORD dwCompression) { return dwCompression == BI_RGB || dwCompression == BI_BITFIELDS; }
 
+// What Read and AttachMapFile ask of a header before the image is taken:
+// a bit count the class can paint, a picture within the picture limit, and
+// run-length data that could expand to the announced picture (a run of two
+// bytes gives at most 255 pixels), so that painting never expands a small
+// file into a huge picture. cbImage is the image size already checked
+// against the file.
+bool HeaderFitsImage(const BITMAPINFOHEADER& h, DWORD cbImage)
+{
+    if (!IsCreatableBitCount(h.biBitCount)) return false;
+    const bool bRle8 = h.biCompression == BI_RLE8, bRle4 = h.biCompression == BI_RLE4;
+    if ((bRle8 && h.biBitCount != 8) || (bRle4 && h.biBitCount != 4)) return false;
+    return kw::PictureFitsData(h.biWidth, static_cast<int64_t>(AbsHeight(h)), cbImage, [&](uint64_t w, uint64_t y) {
+        if (bRle8 || bRle4) return kw::LeastCodedBytes(w * y, 255, 2);
+        return IsPlain(h.biCompression) ? PlainSize64(h) : 0;
+    });
+}
+
 void PutIndex(BYTE* pRow, int nBitCount, LONG x, BYTE v)
 {
     if (nBitCount == 8) {
@@ -89,8 +114,11 @@ void DecodeRle(const BYTE* p, size_t n, int nBitCount, LONG w, LONG h, size_t nP
 {
     LONG x = 0, y = 0;
     size_t i = 0;
+    // x stops at the row's end: a row that runs on past it until an escape
+    // would otherwise count beyond any integer.
     auto put = [&](BYTE v) {
-        if (x < w && y < h) PutIndex(pOut + static_cast<size_t>(y) * nPitch, nBitCount, x, v);
+        if (x >= w) return;
+        if (y < h) PutIndex(pOut + static_cast<size_t>(y) * nPitch, nBitCount, x, v);
         ++x;
     };
     while (i + 2 <= n && y < h) {
@@ -105,7 +133,7 @@ void DecodeRle(const BYTE* p, size_t n, int nBitCount, LONG w, LONG h, size_t nP
             break;
         } else if (b1 == 2) {
             if (i + 2 > n) break;
-            x += p[i];
+            x = std::min<LONG>(x + p[i], w);
             y += p[i + 1];
             i += 2;
         } else {
@@ -198,13 +226,13 @@ void CDib::MakeHeader(int nWidth, int nHeight, int nBitCount, int nInvert)
 
 void CDib::ComputePaletteSize(int)
 {
-    if (m_lpBMIH) m_nColorTableEntries = EntriesOf(*m_lpBMIH, m_nColorTableEntries);
+    if (m_lpBMIH) m_nColorTableEntries = EntriesOf(Hdr(m_lpBMIH), m_nColorTableEntries);
 }
 
 void CDib::ComputeMetrics()
 {
     if (!m_lpBMIH) return;
-    m_dwSizeImage = SizeOf(*m_lpBMIH);
+    m_dwSizeImage = SizeOf(Hdr(m_lpBMIH));
     m_lpvColorTable = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(m_lpBMIH) + kInfoHeader);
 }
 
@@ -216,7 +244,7 @@ BOOL CDib::Create(int nWidth, int nHeight, int nBitCount, int nInvert)
     if (!m_lpBMIH) return FALSE;
     // The 32-bit size rule wraps for pictures beyond 4 GB; such a size
     // would give an image smaller than its rows.
-    if (PlainSize64(*m_lpBMIH) != m_dwSizeImage) {
+    if (PlainSize64(Hdr(m_lpBMIH)) != m_dwSizeImage) {
         Empty();
         return FALSE;
     }
@@ -245,7 +273,7 @@ BOOL CDib::AttachMemory(void* pPackedDib, BOOL bMustDelete, void* hGlobal)
     m_lpBMIH = static_cast<BITMAPINFOHEADER*>(pPackedDib);
     m_hGlobal = hGlobal;
     m_nBmihAlloc = !bMustDelete ? 0 : (hGlobal ? 2 : 1);
-    ComputePaletteSize(m_lpBMIH->biBitCount);
+    ComputePaletteSize(Hdr(m_lpBMIH).biBitCount);
     ComputeMetrics();
     m_lpImage = reinterpret_cast<BYTE*>(m_lpvColorTable + m_nColorTableEntries);
     MakePalette();
@@ -262,25 +290,24 @@ BOOL CDib::AttachMapFile(const char16_t* pszPath, BOOL bShare)
         return FALSE;
     }
     size_t cbFile = 0;
-    void* pView = MAP_FAILED;
+    void* pView = nullptr;
     try {
         cbFile = static_cast<size_t>(pFile->GetLength());
     } catch (CFileException* e) {
         e->Delete();
     }
-    if (cbFile >= kFileHeader + kInfoHeader) pView = mmap(nullptr, cbFile, PROT_READ, MAP_SHARED, pFile->m_hFile, 0);
-    bool bOk = pView != MAP_FAILED;
+    if (cbFile >= kFileHeader + kInfoHeader) pView = KwMapViewOfFile(pFile->m_hFile, cbFile, FALSE);
+    bool bOk = pView != nullptr;
     if (bOk) {
         const BYTE* p = static_cast<const BYTE*>(pView);
-        BITMAPINFOHEADER h;
-        std::memcpy(&h, p + kFileHeader, sizeof(h));
+        const BITMAPINFOHEADER h = Hdr(reinterpret_cast<const BITMAPINFOHEADER*>(p + kFileHeader));
         const uint64_t nNeed = uint64_t{kFileHeader} + kInfoHeader +
                                4ull * static_cast<uint32_t>(EntriesOf(h, m_nColorTableEntries)) + SizeOf(h);
         bOk = kw::GetLe16(p) == kBmType && EntriesOf(h, m_nColorTableEntries) >= 0 && nNeed <= cbFile &&
-              (!IsPlain(h.biCompression) || PlainSize64(h) <= SizeOf(h));
+              (!IsPlain(h.biCompression) || PlainSize64(h) <= SizeOf(h)) && HeaderFitsImage(h, SizeOf(h));
     }
     if (!bOk) {
-        if (pView != MAP_FAILED) munmap(pView, cbFile);
+        KwUnmapViewOfFile(pView, cbFile);
         pFile->Abort();
         delete pFile;
         return FALSE;
@@ -290,7 +317,7 @@ BOOL CDib::AttachMapFile(const char16_t* pszPath, BOOL bShare)
     m_lpvFile = pView;
     m_cbMap = cbFile;
     m_lpBMIH = reinterpret_cast<BITMAPINFOHEADER*>(static_cast<BYTE*>(pView) + kFileHeader);
-    ComputePaletteSize(m_lpBMIH->biBitCount);
+    ComputePaletteSize(Hdr(m_lpBMIH).biBitCount);
     ComputeMetrics();
     m_lpImage = reinterpret_cast<BYTE*>(m_lpvColorTable + m_nColorTableEntries);
     MakePalette();
@@ -309,14 +336,14 @@ BOOL CDib::CopyToMapFile(const char16_t* pszPath)
         delete pFile;
         return FALSE;
     }
-    void* pView = MAP_FAILED;
+    void* pView = nullptr;
     try {
         pFile->SetLength(cbFile);
-        pView = mmap(nullptr, cbFile, PROT_READ | PROT_WRITE, MAP_SHARED, pFile->m_hFile, 0);
+        pView = KwMapViewOfFile(pFile->m_hFile, cbFile, TRUE);
     } catch (CFileException* e) {
         e->Delete();
     }
-    if (pView == MAP_FAILED) {
+    if (!pView) {
         pFile->Abort();
         delete pFile;
         return FALSE;
@@ -331,7 +358,7 @@ BOOL CDib::CopyToMapFile(const char16_t* pszPath)
     m_cbMap = cbFile;
     m_lpBMIH = reinterpret_cast<BITMAPINFOHEADER*>(p + kFileHeader);
     m_lpImage = p + kFileHeader + cbHeader;
-    ComputePaletteSize(m_lpBMIH->biBitCount);
+    ComputePaletteSize(Hdr(m_lpBMIH).biBitCount);
     ComputeMetrics();
     MakePalette();
     return TRUE;
@@ -340,7 +367,7 @@ BOOL CDib::CopyToMapFile(const char16_t* pszPath)
 void CDib::DetachMapFile()
 {
     if (!m_pFile) return;
-    if (m_lpvFile) munmap(m_lpvFile, m_cbMap);
+    KwUnmapViewOfFile(m_lpvFile, m_cbMap);
     m_pFile->Abort();
     delete m_pFile;
     m_pFile = nullptr;
@@ -407,18 +434,22 @@ BOOL CDib::DrawImpl(CDibPainter* pDC, LONG xDst, LONG yDst, LONG cxDst, LONG cyD
 {
     if (!pDC) return TRUE;
     const LONG w = GetWidth(), h = GetHeight();
+    // The painter takes the row pitch as a LONG; a bitmap whose rows of
+    // 32-bit pixels do not fit one draws nothing.
+    const int64_t nPitch = int64_t{w} * 4;
+    if (w <= 0 || h <= 0 || nPitch > INT32_MAX) return TRUE;
     // Source rows of a bottom-up bitmap are counted from its bottom edge;
     // the painter counts from the top.
-    const LONG ySrcTop = GetInvert() ? ySrc : h - ySrc - cySrc;
-    if (GetBitCount() == 32 && IsPlain(m_lpBMIH->biCompression) && GetInvert() && m_lpImage &&
-        PlainSize64(*m_lpBMIH) <= m_dwSizeImage) {
-        pDC->StretchPixels(xDst, yDst, cxDst, cyDst, m_lpImage, w, h, w * 4, xSrc, ySrcTop, cxSrc, cySrc);
+    const LONG ySrcTop = GetInvert() ? ySrc : static_cast<LONG>(int64_t{h} - ySrc - cySrc);
+    if (GetBitCount() == 32 && IsPlain(Hdr(m_lpBMIH).biCompression) && GetInvert() && m_lpImage &&
+        PlainSize64(Hdr(m_lpBMIH)) <= m_dwSizeImage) {
+        pDC->StretchPixels(xDst, yDst, cxDst, cyDst, m_lpImage, w, h, static_cast<LONG>(nPitch), xSrc, ySrcTop, cxSrc, cySrc);
         return TRUE;
     }
     std::vector<BYTE> pixels;
     try {
         if (ToTopDown32(pixels))
-            pDC->StretchPixels(xDst, yDst, cxDst, cyDst, pixels.data(), w, h, w * 4, xSrc, ySrcTop, cxSrc, cySrc);
+            pDC->StretchPixels(xDst, yDst, cxDst, cyDst, pixels.data(), w, h, static_cast<LONG>(nPitch), xSrc, ySrcTop, cxSrc, cySrc);
     } catch (const std::bad_alloc&) {
     }
     return TRUE;
@@ -426,20 +457,20 @@ BOOL CDib::DrawImpl(CDibPainter* pDC, LONG xDst, LONG yDst, LONG cxDst, LONG cyD
 
 bool CDib::ToPlainRows(std::vector<BYTE>& out) const
 {
-    if (!m_lpBMIH || !m_lpImage || m_lpBMIH->biWidth <= 0) return false;
-    const uint64_t nPlain = PlainSize64(*m_lpBMIH);
+    if (!m_lpBMIH || !m_lpImage || Hdr(m_lpBMIH).biWidth <= 0) return false;
+    const uint64_t nPlain = PlainSize64(Hdr(m_lpBMIH));
     if (nPlain > UINT32_MAX) return false;
-    const int nBitCount = m_lpBMIH->biBitCount;
-    if (IsPlain(m_lpBMIH->biCompression)) {
+    const int nBitCount = Hdr(m_lpBMIH).biBitCount;
+    if (IsPlain(Hdr(m_lpBMIH).biCompression)) {
         if (m_dwSizeImage < nPlain) return false;
         out.assign(m_lpImage, m_lpImage + nPlain);
         return true;
     }
-    const bool bRle = (m_lpBMIH->biCompression == BI_RLE8 && nBitCount == 8) ||
-                      (m_lpBMIH->biCompression == BI_RLE4 && nBitCount == 4);
+    const bool bRle = (Hdr(m_lpBMIH).biCompression == BI_RLE8 && nBitCount == 8) ||
+                      (Hdr(m_lpBMIH).biCompression == BI_RLE4 && nBitCount == 4);
     if (!bRle) return false;
     out.assign(nPlain, 0);
-    DecodeRle(m_lpImage, m_dwSizeImage, nBitCount, m_lpBMIH->biWidth, GetHeight(), GetLineByte(), out.data());
+    DecodeRle(m_lpImage, m_dwSizeImage, nBitCount, Hdr(m_lpBMIH).biWidth, GetHeight(), GetLineByte(), out.data());
     return true;
 }
 
@@ -519,7 +550,7 @@ BOOL CDib::Compress(CDibPainter*, BOOL bCompress)
         if (!ToPlainRows(rows)) return FALSE;
         const DWORD cbHeader = static_cast<DWORD>(GetSizeHeader());
         std::vector<BYTE> image;
-        BITMAPINFOHEADER h = *m_lpBMIH;
+        BITMAPINFOHEADER h = Hdr(m_lpBMIH);
         if (bCompress) {
             // Run-length bitmaps are bottom-up by definition.
             if (GetInvert()) return FALSE;
@@ -589,7 +620,7 @@ BOOL CDib::Read(CFile* pFile)
             Empty();
             return FALSE;
         }
-        const BITMAPINFOHEADER& h = *m_lpBMIH;
+        const BITMAPINFOHEADER h = Hdr(m_lpBMIH);
         const int nEntries = EntriesOf(h, 0);
         if (nEntries < 0 || kInfoHeader + 4ull * static_cast<uint32_t>(nEntries) > cbBlock) {
             Empty();
@@ -603,7 +634,7 @@ BOOL CDib::Read(CFile* pFile)
             Empty();
             return FALSE;
         }
-        if (dwSize > nLeft - cbBlock) {
+        if (dwSize > nLeft - cbBlock || !HeaderFitsImage(h, dwSize)) {
             Empty();
             return FALSE;
         }
@@ -638,19 +669,19 @@ void CDib::Serialize(CArchive& ar)
 CSize CDib::GetDimensions() const
 {
     if (!m_lpBMIH) return CSize(0, 0);
-    return CSize(m_lpBMIH->biWidth, GetHeight());
+    return CSize(Hdr(m_lpBMIH).biWidth, GetHeight());
 }
 
-int CDib::GetWidth() const { return m_lpBMIH ? m_lpBMIH->biWidth : 0; }
+int CDib::GetWidth() const { return m_lpBMIH ? Hdr(m_lpBMIH).biWidth : 0; }
 
-int CDib::GetHeight() const { return m_lpBMIH ? static_cast<int>(AbsHeight(*m_lpBMIH)) : 0; }
+int CDib::GetHeight() const { return m_lpBMIH ? static_cast<int>(AbsHeight(Hdr(m_lpBMIH))) : 0; }
 
-int CDib::GetInvert() const { return m_lpBMIH && m_lpBMIH->biHeight < 0 ? 1 : 0; }
+int CDib::GetInvert() const { return m_lpBMIH && Hdr(m_lpBMIH).biHeight < 0 ? 1 : 0; }
 
-int CDib::GetBitCount() const { return m_lpBMIH ? m_lpBMIH->biBitCount : 0; }
+int CDib::GetBitCount() const { return m_lpBMIH ? Hdr(m_lpBMIH).biBitCount : 0; }
 
 int CDib::GetLineByte() const
 {
     if (!m_lpBMIH) return 0;
-    return static_cast<int>(((static_cast<DWORD>(m_lpBMIH->biBitCount) * m_lpBMIH->biWidth + 31) / 8) & ~3u);
+    return static_cast<int>(((static_cast<DWORD>(Hdr(m_lpBMIH).biBitCount) * Hdr(m_lpBMIH).biWidth + 31) / 8) & ~3u);
 }

@@ -284,53 +284,24 @@ double CDrawGraph::GetPie_DegEnd() { return m_lGraphType == kPie ? m_dPieEnd : 0
 
 void CDrawGraph::SetAntiScale(LONG s) { m_DrawInfo.lAntiScale = s >= 9 ? 16 : (s >= 5 ? 8 : (s >= 2 ? 4 : 1)); }
 
-void CDrawGraph::SetEdgeType(LONG lType, LONG lSize, LONG lSoftPen)
-{
-    m_DrawInfo.lEdgeType = lType;
-    m_DrawInfo.lEdgeSize = lSize;
-    m_DrawInfo.lEdgeSoftPen = lSoftPen;
-}
+void CDrawGraph::SetEdgeType(LONG lType, LONG lSize, LONG lSoftPen) { KWBwDrawInfoSetEdgeType(m_DrawInfo, lType, lSize, lSoftPen); }
 
 void CDrawGraph::SetShadType(LONG lType, LONG lSize, LONG lSoftSize, LONG lSoftPen)
 {
-    m_DrawInfo.lShadType = lType;
-    m_DrawInfo.lShadSize = lSize;
-    m_DrawInfo.lShadSoftSize = lSoftSize;
-    m_DrawInfo.lShadSoftPen = lSoftPen;
+    KWBwDrawInfoSetShadType(m_DrawInfo, lType, lSize, lSoftSize, lSoftPen);
 }
 
 void CDrawGraph::GetEdgeType(LONG* pType, LONG* pSize, LONG* pSoftPen) const
 {
-    *pType = m_DrawInfo.lEdgeType;
-    *pSize = m_DrawInfo.lEdgeSize;
-    *pSoftPen = m_DrawInfo.lEdgeSoftPen;
+    KWBwDrawInfoGetEdgeType(m_DrawInfo, pType, pSize, pSoftPen);
 }
 
 void CDrawGraph::GetShadType(LONG* pType, LONG* pSize, LONG* pSoftSize, LONG* pSoftPen) const
 {
-    *pType = m_DrawInfo.lShadType;
-    *pSize = m_DrawInfo.lShadSize;
-    *pSoftSize = m_DrawInfo.lShadSoftSize;
-    *pSoftPen = m_DrawInfo.lShadSoftPen;
+    KWBwDrawInfoGetShadType(m_DrawInfo, pType, pSize, pSoftSize, pSoftPen);
 }
 
 namespace {
-
-void SetGrad(LONG& lLayerMode, tagGRADINFO& g, LONG lMode, LONG lPatern, LONG x, LONG y, DWORD c1, DWORD c2)
-{
-    lLayerMode = 1;
-    g = tagGRADINFO{lMode, lPatern, x, y, c1, c2};
-}
-
-void GetGrad(const tagGRADINFO& g, LONG* pMode, LONG* pPatern, LONG* px, LONG* py, DWORD* pCol1, DWORD* pCol2)
-{
-    *pMode = g.lMode;
-    *pPatern = g.lPatern;
-    *px = g.x;
-    *py = g.y;
-    *pCol1 = g.dwCol1;
-    *pCol2 = g.dwCol2;
-}
 
 void SetText(LONG& lLayerMode, tagTEXTUREINFO& t, CString& str, LONG lMode, const char16_t* pszFile)
 {
@@ -344,27 +315,27 @@ void SetText(LONG& lLayerMode, tagTEXTUREINFO& t, CString& str, LONG lMode, cons
 
 void CDrawGraph::SetBodyGrad(LONG lMode, LONG lPatern, LONG x, LONG y, DWORD dwCol1, DWORD dwCol2)
 {
-    SetGrad(m_DrawInfo.lBodyMode, m_DrawInfo.BodyGrad, lMode, lPatern, x, y, dwCol1, dwCol2);
+    KWBwDrawInfoSetGrad(m_DrawInfo.lBodyMode, m_DrawInfo.BodyGrad, lMode, lPatern, x, y, dwCol1, dwCol2);
 }
 void CDrawGraph::SetEdgeGrad(LONG lMode, LONG lPatern, LONG x, LONG y, DWORD dwCol1, DWORD dwCol2)
 {
-    SetGrad(m_DrawInfo.lEdgeMode, m_DrawInfo.EdgeGrad, lMode, lPatern, x, y, dwCol1, dwCol2);
+    KWBwDrawInfoSetGrad(m_DrawInfo.lEdgeMode, m_DrawInfo.EdgeGrad, lMode, lPatern, x, y, dwCol1, dwCol2);
 }
 void CDrawGraph::SetShadGrad(LONG lMode, LONG lPatern, LONG x, LONG y, DWORD dwCol1, DWORD dwCol2)
 {
-    SetGrad(m_DrawInfo.lShadMode, m_DrawInfo.ShadGrad, lMode, lPatern, x, y, dwCol1, dwCol2);
+    KWBwDrawInfoSetGrad(m_DrawInfo.lShadMode, m_DrawInfo.ShadGrad, lMode, lPatern, x, y, dwCol1, dwCol2);
 }
 void CDrawGraph::GetBodyGrad(LONG* pMode, LONG* pPatern, LONG* px, LONG* py, DWORD* pCol1, DWORD* pCol2) const
 {
-    GetGrad(m_DrawInfo.BodyGrad, pMode, pPatern, px, py, pCol1, pCol2);
+    KWBwDrawInfoGetGrad(m_DrawInfo.BodyGrad, pMode, pPatern, px, py, pCol1, pCol2);
 }
 void CDrawGraph::GetEdgeGrad(LONG* pMode, LONG* pPatern, LONG* px, LONG* py, DWORD* pCol1, DWORD* pCol2) const
 {
-    GetGrad(m_DrawInfo.EdgeGrad, pMode, pPatern, px, py, pCol1, pCol2);
+    KWBwDrawInfoGetGrad(m_DrawInfo.EdgeGrad, pMode, pPatern, px, py, pCol1, pCol2);
 }
 void CDrawGraph::GetShadGrad(LONG* pMode, LONG* pPatern, LONG* px, LONG* py, DWORD* pCol1, DWORD* pCol2) const
 {
-    GetGrad(m_DrawInfo.ShadGrad, pMode, pPatern, px, py, pCol1, pCol2);
+    KWBwDrawInfoGetGrad(m_DrawInfo.ShadGrad, pMode, pPatern, px, py, pCol1, pCol2);
 }
 
 void CDrawGraph::SetBodyText(LONG lMode, const char16_t* pszFile)

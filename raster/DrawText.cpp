@@ -9,7 +9,6 @@ IMPLEMENT_SERIAL(CDrawText, CObject, VERSIONABLE_SCHEMA | 0)
 
 namespace {
 
-constexpr char16_t kDefaultFace[] = u"ＭＳ ゴシック";
 constexpr BYTE kTag[4] = {'D', 'T', 'O', '0'};
 constexpr size_t kSettingsSize = sizeof(tagKWFONTINFO);
 constexpr size_t kTextSettingsSize = offsetof(tagKWFONTINFO, DrawInfo);
@@ -23,11 +22,6 @@ void AppendString(std::vector<BYTE>& out, const CString& s)
         out.push_back(static_cast<BYTE>(ch & 0xFF));
         out.push_back(static_cast<BYTE>(ch >> 8));
     }
-}
-
-void SetGrad(tagGRADINFO& g, LONG nMode, LONG nPatern, LONG x, LONG y, DWORD dwCol1, DWORD dwCol2)
-{
-    g = {nMode, nPatern, x, y, dwCol1, dwCol2};
 }
 
 } // namespace
@@ -68,7 +62,7 @@ void CDrawText::SetDefault()
 {
     const LONG x = Info().x, y = Info().y;
     std::memset(&m_FontInfo, 0, sizeof m_FontInfo);
-    SetFontName(kDefaultFace);
+    SetFontName(kKWDefaultFaceName);
     m_FontInfo.nPosX = 72;
     m_FontInfo.nPosY = 438;
     m_FontInfo.nHeight = 32;
@@ -81,9 +75,8 @@ void CDrawText::SetDefault()
     di.dwBodyCol = 0xFFFFFFFF;
     di.dwEdgeCol = 0xFF000000;
     di.dwShadCol = 0xFF000000;
-    SetGrad(di.BodyGrad, 0, 0, -1, -1, 0xFFFFFFFF, 0xFFFFFFFF);
-    SetGrad(di.EdgeGrad, 0, 0, -1, -1, 0xFF000000, 0xFF000000);
-    SetGrad(di.ShadGrad, 0, 0, -1, -1, 0xFF000000, 0xFF000000);
+    di.BodyGrad = tagGRADINFO{0, 0, -1, -1, 0xFFFFFFFF, 0xFFFFFFFF};
+    di.EdgeGrad = di.ShadGrad = tagGRADINFO{0, 0, -1, -1, 0xFF000000, 0xFF000000};
     m_strBodyText.Empty();
     m_strEdgeText.Empty();
     m_strShadText.Empty();
@@ -98,7 +91,15 @@ void CDrawText::SetFontName(const char16_t* pszFace)
     for (int i = 0; pszFace && i < 32 && pszFace[i]; ++i) m_FontInfo.szFaceName[i] = pszFace[i];
 }
 
-CString CDrawText::GetFontName() const { return CString(m_FontInfo.szFaceName); }
+CString CDrawText::GetFontName() const
+{
+    // A record read from a file may fill the field without a terminator.
+    const char16_t* p = m_FontInfo.szFaceName;
+    constexpr int nField = static_cast<int>(sizeof m_FontInfo.szFaceName / sizeof *p);
+    int n = 0;
+    while (n < nField && p[n]) ++n;
+    return CString(p, n);
+}
 
 void CDrawText::SetAntiScale(LONG n)
 {
@@ -107,37 +108,26 @@ void CDrawText::SetAntiScale(LONG n)
     Info().lAntiScale = s;
 }
 
-void CDrawText::SetEdgeType(LONG nType, LONG nSize, LONG nSoftPen)
-{
-    Info().lEdgeType = nType;
-    Info().lEdgeSize = nSize;
-    Info().lEdgeSoftPen = nSoftPen;
-}
+void CDrawText::SetEdgeType(LONG nType, LONG nSize, LONG nSoftPen) { KWBwDrawInfoSetEdgeType(Info(), nType, nSize, nSoftPen); }
 
 void CDrawText::SetShadType(LONG nType, LONG nSize, LONG nSoftSize, LONG nSoftPen)
 {
-    Info().lShadType = nType;
-    Info().lShadSize = nSize;
-    Info().lShadSoftSize = nSoftSize;
-    Info().lShadSoftPen = nSoftPen;
+    KWBwDrawInfoSetShadType(Info(), nType, nSize, nSoftSize, nSoftPen);
 }
 
 void CDrawText::SetBodyGrad(LONG nMode, LONG nPatern, LONG x, LONG y, DWORD dwCol1, DWORD dwCol2)
 {
-    Info().lBodyMode = 1;
-    SetGrad(Info().BodyGrad, nMode, nPatern, x, y, dwCol1, dwCol2);
+    KWBwDrawInfoSetGrad(Info().lBodyMode, Info().BodyGrad, nMode, nPatern, x, y, dwCol1, dwCol2);
 }
 
 void CDrawText::SetEdgeGrad(LONG nMode, LONG nPatern, LONG x, LONG y, DWORD dwCol1, DWORD dwCol2)
 {
-    Info().lEdgeMode = 1;
-    SetGrad(Info().EdgeGrad, nMode, nPatern, x, y, dwCol1, dwCol2);
+    KWBwDrawInfoSetGrad(Info().lEdgeMode, Info().EdgeGrad, nMode, nPatern, x, y, dwCol1, dwCol2);
 }
 
 void CDrawText::SetShadGrad(LONG nMode, LONG nPatern, LONG x, LONG y, DWORD dwCol1, DWORD dwCol2)
 {
-    Info().lShadMode = 1;
-    SetGrad(Info().ShadGrad, nMode, nPatern, x, y, dwCol1, dwCol2);
+    KWBwDrawInfoSetGrad(Info().lShadMode, Info().ShadGrad, nMode, nPatern, x, y, dwCol1, dwCol2);
 }
 
 void CDrawText::SetBodyText(LONG nMode, const char16_t* pszFile)
@@ -166,17 +156,12 @@ void CDrawText::SetShadText(LONG nMode, const char16_t* pszFile)
 
 void CDrawText::GetEdgeType(LONG* pType, LONG* pSize, LONG* pSoftPen) const
 {
-    *pType = GetEdgeType_Type();
-    *pSize = GetEdgeType_Size();
-    *pSoftPen = GetEdgeType_SoftPen();
+    KWBwDrawInfoGetEdgeType(m_FontInfo.DrawInfo, pType, pSize, pSoftPen);
 }
 
 void CDrawText::GetShadType(LONG* pType, LONG* pSize, LONG* pSoftSize, LONG* pSoftPen) const
 {
-    *pType = GetShadType_Type();
-    *pSize = GetShadType_Size();
-    *pSoftSize = GetShadType_SoftSize();
-    *pSoftPen = GetShadType_SoftPen();
+    KWBwDrawInfoGetShadType(m_FontInfo.DrawInfo, pType, pSize, pSoftSize, pSoftPen);
 }
 
 int CDrawText::CheckFontName(HWND hWnd, const char16_t* pszFace)

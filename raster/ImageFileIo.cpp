@@ -1,10 +1,14 @@
 #include "raster/ImageFileIo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <thread>
 
 #include "platform/File.h"
 #include "platform/SafeWrite.h"
+#include "raster/Dib.h"
+#include "raster/KWFrameBuffer.h"
 
 namespace kw {
 
@@ -44,6 +48,58 @@ int OpenImageForRead(CFile& file, const char16_t* pszPath, UINT nShareFlags)
     if (!file.Open(pszPath, CFile::modeRead | CFile::typeBinary | nShareFlags, &ex))
         return ex.m_cause != CFileException::none ? ex.m_cause : CFileException::genericException;
     return CFileException::none;
+}
+
+int WriteBmpFile(const char16_t* pszPath, CKWFrameBuffer* pFb)
+{
+    if (!pFb || pFb->IsBuffer()) return CFileException::genericException;
+    CDib dib;
+    if (!dib.Create(static_cast<int>(pFb->GetWidth()), static_cast<int>(pFb->GetHeight()), 24, 0) ||
+        pFb->CopyBitmap24(dib.GetImageBuffer(), dib.GetBitmapInfoHeader(), 0) != 0)
+        return CFileException::genericException;
+    const DWORD cbHeader = static_cast<DWORD>(dib.GetSizeHeader());
+    constexpr size_t kFileHeader = 14;
+    std::vector<BYTE> file;
+    try {
+        file.resize(kFileHeader + static_cast<size_t>(cbHeader) + dib.GetSizeImage());
+    } catch (const std::bad_alloc&) {
+        return CFileException::genericException;
+    }
+    MakeBmpFileHeader(file.data(), cbHeader, dib.GetSizeImage());
+    std::memcpy(file.data() + kFileHeader, dib.GetBitmapInfoHeader(), cbHeader);
+    std::memcpy(file.data() + kFileHeader + cbHeader, dib.GetImageBuffer(), dib.GetSizeImage());
+    return WriteImageFile(pszPath, file);
+}
+
+bool UnpackBits(const BYTE* pSrc, size_t cbSrc, BYTE* pDst, size_t cbDst, size_t nUnit, bool bClip)
+{
+    size_t i = 0, o = 0;
+    auto put = [&](const BYTE* pUnit) {
+        const size_t n = std::min(nUnit, cbDst - o);
+        std::memcpy(pDst + o, pUnit, n);
+        o += n;
+    };
+    while (o < cbDst) {
+        if (i >= cbSrc) return false;
+        const int n = static_cast<signed char>(pSrc[i++]);
+        if (n == -128) continue;
+        const size_t nUnits = n >= 0 ? static_cast<size_t>(n) + 1 : static_cast<size_t>(1 - n);
+        if (!bClip && nUnits * nUnit > cbDst - o) return false;
+        if (n >= 0) {
+            // Units past the output's end are still part of the packet and
+            // must be in the source.
+            for (size_t k = 0; k < nUnits; ++k) {
+                if (nUnit > cbSrc - i) return false;
+                if (o < cbDst) put(pSrc + i);
+                i += nUnit;
+            }
+        } else {
+            if (nUnit > cbSrc - i) return false;
+            for (size_t k = 0; k < nUnits && o < cbDst; ++k) put(pSrc + i);
+            i += nUnit;
+        }
+    }
+    return true;
 }
 
 int WriteImageFile(const char16_t* pszPath, const std::vector<BYTE>& bytes)

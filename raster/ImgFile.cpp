@@ -288,21 +288,7 @@ int CImgFile::PictImageSave(const char16_t* pszPath, CKWFrameBuffer* pFb)
 
 int CImgFile::BmpImageSave(const char16_t* pszPath, CKWFrameBuffer* pFb)
 {
-    if (!pFb || pFb->IsBuffer()) return -1;
-    CDib dib;
-    if (!dib.Create(static_cast<int>(pFb->GetWidth()), static_cast<int>(pFb->GetHeight()), 24, 0)) return -1;
-    if (pFb->CopyBitmap24(dib.GetImageBuffer(), dib.GetBitmapInfoHeader(), 0) != 0) return -1;
-    const DWORD cbHeader = static_cast<DWORD>(dib.GetSizeHeader());
-    std::vector<BYTE> file;
-    try {
-        file.resize(14 + static_cast<size_t>(cbHeader) + dib.GetSizeImage());
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    kw::MakeBmpFileHeader(file.data(), cbHeader, dib.GetSizeImage());
-    std::memcpy(file.data() + 14, dib.GetBitmapInfoHeader(), cbHeader);
-    std::memcpy(file.data() + 14 + cbHeader, dib.GetImageBuffer(), dib.GetSizeImage());
-    return kw::WriteImageFile(pszPath, file) == CFileException::none ? 0 : -1;
+    return kw::WriteBmpFile(pszPath, pFb) == CFileException::none ? 0 : -1;
 }
 
 int CImgFile::JpegImageSave(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG lQuality, LONG)

@@ -175,7 +175,9 @@ int CImgFileLT::GetInfo(const char16_t* pszPath, _LT_FILEINFO* pInfo)
     int nResult = kit::GetFileInfo(pszPath, info);
     if (nResult != kit::kSuccess) {
         DebugLine(u"LFile::GetInfo(%s)=%d(%s) Error\n", pszPath ? pszPath : u"", nResult, kit::ErrorString(nResult));
-        if (nResult == kit::kErrorFileNotFound) return 0;
+        // A page that ran out of time would only run out of time again,
+        // with the kit lock held all the while: the time limit is final.
+        if (nResult == kit::kErrorFileNotFound || nResult == kit::kErrorTimeOut) return 0;
         LoadLibraries();
         if (kit::GetFileInfo(pszPath, info) != kit::kSuccess) return 0;
     }
@@ -309,7 +311,7 @@ int CImgFileLT::CreateFrameBuffer(const char16_t* pszPath, CKWFrameBuffer* pDst,
         DebugLine(u"LBitmapBase::Load(%s)=%d(%s) Error frm=%d w=%d h=%d bpp=%d szDsk=%d szMem=%d\n", pszPath, nResult,
                   kit::ErrorString(nResult), pInfo->Format, pInfo->Width, pInfo->Height, pInfo->BitsPerPixel,
                   pInfo->SizeDisk, pInfo->SizeMem);
-        if (nResult == kit::kErrorFileNotFound) return 0;
+        if (nResult == kit::kErrorFileNotFound || nResult == kit::kErrorTimeOut) return 0;
         // The restart resets the page options; the deferred ones are put
         // back for the second try.
         const kit::CKitPageOptions options = kit::GetPageOptions();

@@ -100,3 +100,55 @@ inline void KWBwDrawInfoLoad(const BYTE* pBytes, tagKWBWDRAWINFO& info)
     std::memcpy(&info, pBytes, sizeof info);
     info.BodyText.lpFile = info.EdgeText.lpFile = info.ShadText.lpFile = nullptr;
 }
+
+// The decoration setters and getters of every holder of the record (the
+// drawing information, the figure and the text object). A gradient set on
+// a layer makes that layer's mode 1.
+inline void KWBwDrawInfoSetGrad(LONG& lLayerMode, tagGRADINFO& grad, LONG lMode, LONG lPatern, LONG x, LONG y,
+                                DWORD dwCol1, DWORD dwCol2)
+{
+    lLayerMode = 1;
+    grad = tagGRADINFO{lMode, lPatern, x, y, dwCol1, dwCol2};
+}
+
+inline void KWBwDrawInfoGetGrad(const tagGRADINFO& grad, LONG* pMode, LONG* pPatern, LONG* pX, LONG* pY, DWORD* pCol1,
+                                DWORD* pCol2)
+{
+    *pMode = grad.lMode;
+    *pPatern = grad.lPatern;
+    *pX = grad.x;
+    *pY = grad.y;
+    *pCol1 = grad.dwCol1;
+    *pCol2 = grad.dwCol2;
+}
+
+inline void KWBwDrawInfoSetEdgeType(tagKWBWDRAWINFO& info, LONG lType, LONG lSize, LONG lSoftPen)
+{
+    info.lEdgeType = lType;
+    info.lEdgeSize = lSize;
+    info.lEdgeSoftPen = lSoftPen;
+}
+
+inline void KWBwDrawInfoSetShadType(tagKWBWDRAWINFO& info, LONG lType, LONG lSize, LONG lSoftSize, LONG lSoftPen)
+{
+    info.lShadType = lType;
+    info.lShadSize = lSize;
+    info.lShadSoftSize = lSoftSize;
+    info.lShadSoftPen = lSoftPen;
+}
+
+inline void KWBwDrawInfoGetEdgeType(const tagKWBWDRAWINFO& info, LONG* pType, LONG* pSize, LONG* pSoftPen)
+{
+    *pType = info.lEdgeType;
+    *pSize = info.lEdgeSize;
+    *pSoftPen = info.lEdgeSoftPen;
+}
+
+inline void KWBwDrawInfoGetShadType(const tagKWBWDRAWINFO& info, LONG* pType, LONG* pSize, LONG* pSoftSize,
+                                    LONG* pSoftPen)
+{
+    *pType = info.lShadType;
+    *pSize = info.lShadSize;
+    *pSoftSize = info.lShadSoftSize;
+    *pSoftPen = info.lShadSoftPen;
+}

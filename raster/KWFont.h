@@ -17,6 +17,10 @@ class CKWFrameBuffer;
 class CKWMonoBitmap;
 class IKWTextDevice;
 
+// The face a new text object starts with, and the one text falls back to
+// when its face cannot be found.
+inline constexpr char16_t kKWDefaultFaceName[] = u"ＭＳ ゴシック";
+
 // The text settings; "DTO0" records store it byte for byte.
 struct tagKWFONTINFO {
     LONG nAntiScale;

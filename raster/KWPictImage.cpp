@@ -11,8 +11,9 @@
 // flag and unit against the bytes that actually arrived, and refuses a
 // source rectangle wider than the stored row. Unpacking never writes past
 // its row: a packet that announces more than the row still needs gives
-// only what fits. A malformed file gives -1; rows decoded before the fault
-// stay in the frame buffer, and the callers discard it.
+// only what fits. A source rectangle whose rows the data could not hold
+// even as the longest runs is refused before the frame buffer is made. A
+// malformed file gives -1 and leaves the frame buffer empty.
 
 namespace {
 
@@ -37,33 +38,6 @@ enum : WORD {
     kOpHeader = 0x0C00,
 };
 
-// Unpacks one row of nRowLen bytes from nPos into pRow, taking units of
-// nUnit bytes. Returns false when a flag or unit lies beyond the data.
-bool UnpackRow(const BYTE* pData, size_t nLength, size_t nPos, BYTE* pRow, size_t nRowLen, size_t nUnit)
-{
-    size_t nOut = 0;
-    auto put = [&](const BYTE* pUnit) {
-        for (size_t k = 0; k < nUnit && nOut < nRowLen; ++k) pRow[nOut++] = pUnit[k];
-    };
-    while (nOut < nRowLen) {
-        if (nPos >= nLength) return false;
-        const int nFlag = static_cast<signed char>(pData[nPos++]);
-        if (nFlag == -128) continue;
-        if (nFlag >= 0) {
-            for (int i = 0; i <= nFlag; ++i) {
-                if (nPos + nUnit > nLength) return false;
-                put(pData + nPos);
-                nPos += nUnit;
-            }
-        } else {
-            if (nPos + nUnit > nLength) return false;
-            for (int i = 0; i < 1 - nFlag; ++i) put(pData + nPos);
-            nPos += nUnit;
-        }
-    }
-    return true;
-}
-
 // Walks the packed rows, unpacks each into one row buffer and hands it to
 // the pixel conversion of the format.
 template <typename Convert>
@@ -83,7 +57,9 @@ int DecodeRows(const BYTE* pData, DWORD dwLength, DWORD dwRowBytes, size_t nRowL
             nPacked = kw::GetBe16(pData + nPos);
             nPos += 2;
         }
-        if (!UnpackRow(pData, dwLength, nPos, row.data(), nRowLen, nUnit)) return -1;
+        // A packet that announces more than the row still needs gives only
+        // what fits.
+        if (nPos > dwLength || !kw::UnpackBits(pData + nPos, dwLength - nPos, row.data(), nRowLen, nUnit, true)) return -1;
         convert(row.data(), reinterpret_cast<BYTE*>(pFb->GetBufferDWord() + static_cast<size_t>(y) * pFb->GetWidth()));
         nPos += nPacked;
     }
@@ -221,21 +197,34 @@ int CKWPictImage::ImgConv_PictToFb(const BYTE* pData, DWORD dwLength, tagFMT_PIC
     }
     // A source wider than the stored row would read pixels the row lacks.
     if (w > static_cast<LONG>(dwRowBytes / (b32 ? 4 : 2))) return -1;
+    // Every row needs its length and, at best, one two-byte run packet
+    // (three for 16-bit units) for every 128 units of the row.
+    const uint64_t nUnit = b32 ? 1 : 2;
+    const uint64_t cbRow = b32 ? dwRowBytes / 4 * pPixmap->wCmpCount : dwRowBytes & ~1u;
+    const uint64_t cbPrefix = dwRowBytes <= kOneByteRowLimit ? 1 : 2;
+    if (!kw::PictureFitsData(w, h, dwLength, [&](uint64_t, uint64_t cy) {
+            return cy * (cbPrefix + kw::LeastCodedBytes(cbRow / nUnit, kMaxPacket + 1, 1 + nUnit));
+        }))
+        return -1;
     if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
+    int nResult = -1;
     try {
         if (pPixmap->wPixelSize == 16) {
             m_lKeyFlag = 0;
-            return ImgConv_Comp16(pData, dwLength, dwRowBytes, pFb);
-        }
-        if (pPixmap->wCmpCount == 4) {
+            nResult = ImgConv_Comp16(pData, dwLength, dwRowBytes, pFb);
+        } else if (pPixmap->wCmpCount == 4) {
             m_lKeyFlag = 1;
-            return ImgConv_Comp32(pData, dwLength, dwRowBytes, pFb);
+            nResult = ImgConv_Comp32(pData, dwLength, dwRowBytes, pFb);
+        } else {
+            m_lKeyFlag = 0;
+            nResult = ImgConv_Comp24(pData, dwLength, dwRowBytes, pFb);
         }
-        m_lKeyFlag = 0;
-        return ImgConv_Comp24(pData, dwLength, dwRowBytes, pFb);
     } catch (const std::bad_alloc&) {
-        return -1;
+        nResult = -1;
     }
+    // The caller gave an empty frame buffer and gets one back.
+    if (nResult != 0) pFb->DeleteFrameBuffer();
+    return nResult;
 }
 
 int CKWPictImage::ImgConv_Comp32(const BYTE* pData, DWORD dwLength, DWORD dwRowBytes, CKWFrameBuffer* pFb)

@@ -9,9 +9,10 @@
 
 // The reader trusts nothing in the file: the header is checked field by
 // field, and every pixel, packet header and run value is checked against
-// the bytes that actually arrived before it is used. A short or malformed
-// file gives -1; a frame buffer created before the failure keeps the pixels
-// placed so far, and the callers discard it.
+// the bytes that actually arrived before it is used; a header whose pixels
+// the data could not hold even as run packets of 128 is refused before the
+// frame buffer is made. A short or malformed file gives -1 and leaves the
+// frame buffer empty.
 
 namespace {
 
@@ -128,18 +129,29 @@ int CKWTargaImage::ImgConv_TgaToFb(const BYTE* pData, DWORD dwLength, tagTGA_HEA
 {
     if (!pHeader || !pFb) return -1;
     const LONG w = pHeader->Width, h = pHeader->Height;
-    if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
     const bool b32 = pHeader->PixelDepth == 32;
+    const uint64_t nBytes = b32 ? 4 : 3;
+    const bool bRle = pHeader->ImageType == 10;
+    // A run packet gives at most 128 pixels for its header and one value.
+    if (!kw::PictureFitsData(w, h, dwLength, [&](uint64_t cx, uint64_t cy) {
+            return bRle ? kw::LeastCodedBytes(cx * cy, 128, 1 + nBytes) : cx * cy * nBytes;
+        }))
+        return -1;
+    if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
     const int nTopFirst = (pHeader->ImageDescriptor & kDescriptorTopFirst) ? 1 : 0;
     BYTE* pDst = pFb->GetBufferByte();
     int nResult;
-    if (pHeader->ImageType == 10)
+    if (bRle)
         nResult = b32 ? ImgConv_Comp32(pData, dwLength, pDst, w, h, nTopFirst)
                       : ImgConv_Comp24(pData, dwLength, pDst, w, h, nTopFirst);
     else
         nResult = b32 ? ImgConv_UnComp32(pData, dwLength, pDst, w, h, nTopFirst)
                       : ImgConv_UnComp24(pData, dwLength, pDst, w, h, nTopFirst);
-    if (nResult != 0) return -1;
+    if (nResult != 0) {
+        // The caller gave an empty frame buffer and gets one back.
+        pFb->DeleteFrameBuffer();
+        return -1;
+    }
     m_lKeyFlag = b32 ? 1 : 0;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/File.h"
 #include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
+#include "raster/ImageFileIo.h"
 
 namespace kit {
 
@@ -25,7 +26,9 @@ enum class Reader { None, Page, Png, Jpeg, Gif, Tiff, Webp, Jpeg2000, Psd, Own }
 Reader Recognise(const Bytes& data, const char16_t* pszPath, int* pnFormat)
 {
     *pnFormat = 0;
-    if (PageProbe(data, pnFormat)) return Reader::Page;
+    // The formats read in this process are recognised by their own exact
+    // signatures first; the page probe, which accepts a PDF marker anywhere
+    // in the first kilobyte, must not send one of them to Ghostscript.
     if (PngProbe(data)) return Reader::Png;
     if (JpegProbe(data)) return Reader::Jpeg;
     if (GifProbe(data)) return Reader::Gif;
@@ -34,6 +37,7 @@ Reader Recognise(const Bytes& data, const char16_t* pszPath, int* pnFormat)
     if (Jpeg2000Probe(data)) return Reader::Jpeg2000;
     if (PsdProbe(data)) return Reader::Psd;
     if (OwnProbe(data, pszPath, pnFormat)) return Reader::Own;
+    if (PageProbe(data, pnFormat)) return Reader::Page;
     return Reader::None;
 }
 
@@ -41,7 +45,7 @@ Reader Recognise(const Bytes& data, const char16_t* pszPath, int* pnFormat)
 
 bool CKitBitmap::Allocate(int w, int h)
 {
-    if (w < 1 || h < 1 || static_cast<int64_t>(w) * h > (int64_t{1} << 29)) return false;
+    if (w < 1 || h < 1 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kw::kMaxPicturePixels) return false;
     try {
         pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     } catch (const std::bad_alloc&) {
@@ -83,8 +87,10 @@ void SetPageOptions(const CKitPageOptions& options)
 
 int64_t MemorySize(int nWidth, int nHeight, int nBits)
 {
-    const int64_t nStride = (static_cast<int64_t>(nWidth) * nBits + 31) / 32 * 4;
-    return nStride * nHeight;
+    if (nWidth < 1 || nHeight < 1 || nBits < 1) return 0;
+    const uint64_t nStride = (static_cast<uint64_t>(nWidth) * static_cast<uint64_t>(nBits) + 31) / 32 * 4;
+    if (static_cast<uint64_t>(nHeight) > static_cast<uint64_t>(INT64_MAX) / nStride) return -1;
+    return static_cast<int64_t>(nStride * static_cast<uint64_t>(nHeight));
 }
 
 int ReadWholeFile(const char16_t* pszPath, Bytes& data)
@@ -147,7 +153,7 @@ int GetFileInfo(const char16_t* pszPath, CKitInfo& info)
     // file it cannot read; nothing escapes to the callers.
     try {
         switch (Recognise(data, pszPath, &nFormat)) {
-        case Reader::Page: nResult = PageInfo(kw::LocalPath(CString(pszPath)), nFormat, info); break;
+        case Reader::Page: nResult = PageInfo(data, kw::LocalPath(CString(pszPath)), nFormat, info); break;
         case Reader::Png: nResult = PngInfo(data, info); break;
         case Reader::Jpeg: nResult = JpegInfo(data, info); break;
         case Reader::Gif: nResult = GifInfo(data, info); break;
@@ -167,6 +173,10 @@ int GetFileInfo(const char16_t* pszPath, CKitInfo& info)
     }
     info.nSizeDisk = static_cast<int64_t>(data.size());
     if (info.nSizeMem == 0) info.nSizeMem = MemorySize(info.nWidth, info.nHeight, info.nBits);
+    if (info.nSizeMem < 0) {
+        info = CKitInfo();
+        return kErrorFileFormat;
+    }
     return kSuccess;
 }
 
@@ -180,7 +190,7 @@ int LoadFile(const char16_t* pszPath, int nPageWidth, int nPageHeight, CKitBitma
     try {
         switch (Recognise(data, pszPath, &nFormat)) {
         case Reader::Page:
-            nResult = PageLoad(kw::LocalPath(CString(pszPath)), nFormat, nPageWidth, nPageHeight, bitmap);
+            nResult = PageLoad(data, kw::LocalPath(CString(pszPath)), nFormat, nPageWidth, nPageHeight, bitmap);
             break;
         case Reader::Png: nResult = PngLoad(data, bitmap); break;
         case Reader::Jpeg: nResult = JpegLoad(data, bitmap); break;

@@ -153,7 +153,8 @@ bool IsPageFormat(int nFormat);
 // Writes a finished file, replacing any old one.
 int WriteWholeFile(const char16_t* pszPath, const Bytes& data);
 // Size in memory of a picture at the bits per pixel given (rows padded to
-// 4 bytes, as the kit counts it).
+// 4 bytes, as the kit counts it); 0 without a size, -1 when the size does
+// not fit 64 bits.
 int64_t MemorySize(int nWidth, int nHeight, int nBits);
 
 // --- readers and writers, one per foreign library ---
@@ -208,11 +209,18 @@ struct CPsdLayer {
 };
 int PsdLoadLayer(const Bytes& data, int nIndex, bool bDecode, CKitBitmap& bitmap, CPsdLayer& layer);
 
-// Page formats: the file is rasterised by Ghostscript from its path.
+// Page formats: the file is rasterised by Ghostscript from its path; its
+// bytes tell the size the page states. A run that passes the time limit
+// gives kErrorTimeOut, which callers take as final.
 bool PageProbe(const Bytes& data, int* pnFormat);
-int PageInfo(const std::string& strLocalPath, int nFormat, CKitInfo& info);
-int PageLoad(const std::string& strLocalPath, int nFormat, int nRasterWidth, int nRasterHeight,
+int PageInfo(const Bytes& data, const std::string& strLocalPath, int nFormat, CKitInfo& info);
+int PageLoad(const Bytes& data, const std::string& strLocalPath, int nFormat, int nRasterWidth, int nRasterHeight,
              CKitBitmap& bitmap);
+// How long one Ghostscript run may take (30 s unless set), and how many
+// runs have started in this process.
+DWORD GetPageTimeLimit();
+void SetPageTimeLimit(DWORD dwMilliseconds);
+unsigned GetPageRunCount();
 
 // The library's own Targa, BMP and PICT codecs.
 bool OwnProbe(const Bytes& data, const char16_t* pszPath, int* pnFormat);

@@ -5,6 +5,8 @@
 // bitmap's transparent colour.
 #include "raster/Kit.h"
 
+#include "raster/ImageFileIo.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -94,7 +96,15 @@ int GifLoad(const Bytes& data, CKitBitmap& bitmap)
 {
     CGifReader reader(data);
     GifFileType* pGif = reader.m_pGif;
-    if (!pGif || DGifSlurp(pGif) != GIF_OK || pGif->ImageCount < 1) return kErrorFileFormat;
+    // The canvas is the logical screen, which the frames are meant to
+    // cover: a screen larger than the file's LZW codes could fill (at best
+    // a 12-bit code for a string of 4096 pixels) is refused before it is
+    // allocated.
+    if (!pGif || !kw::PictureFitsData(pGif->SWidth, pGif->SHeight, data.size(), [](uint64_t w, uint64_t h) {
+            return kw::LeastCodedBytes(w * h, 8192, 3);
+        }))
+        return kErrorFileFormat;
+    if (DGifSlurp(pGif) != GIF_OK || pGif->ImageCount < 1) return kErrorFileFormat;
     const SavedImage& image = pGif->SavedImages[0];
     const GifImageDesc& desc = image.ImageDesc;
     const ColorMapObject* pMap = desc.ColorMap ? desc.ColorMap : pGif->SColorMap;

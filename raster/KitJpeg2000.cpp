@@ -5,6 +5,8 @@
 // other component layouts fail like an unreadable file.
 #include "raster/Kit.h"
 
+#include "raster/ImageFileIo.h"
+
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -105,9 +107,21 @@ public:
         opj_dparameters_t params;
         opj_set_default_decoder_parameters(&params);
         if (!opj_setup_decoder(m_pCodec, &params)) return false;
+        // A stream that ends before its declared picture is complete fails
+        // rather than loading as a picture padded with nothing.
+        if (!opj_decoder_set_strict_mode(m_pCodec, OPJ_TRUE)) return false;
         if (!opj_read_header(m_pStream, m_pCodec, &m_pImage) || !m_pImage) return false;
         const OPJ_UINT32 w = m_pImage->x1 - m_pImage->x0, h = m_pImage->y1 - m_pImage->y0;
-        return m_pImage->numcomps >= 1 && m_pImage->numcomps <= 4 && w >= 1 && h >= 1 && w <= 0x7FFFFFFF && h <= 0x7FFFFFFF;
+        if (m_pImage->numcomps < 1 || m_pImage->numcomps > 4 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+        // Every tile needs at least its tile-part header (12 bytes) and the
+        // start of its data (2 bytes); the pixels themselves can be coded
+        // in almost nothing, so the picture limit bounds the rest.
+        uint64_t nTiles = 0;
+        if (opj_codestream_info_v2_t* pInfo = opj_get_cstr_info(m_pCodec)) {
+            nTiles = uint64_t{pInfo->tw} * pInfo->th;
+            opj_destroy_cstr_info(&pInfo);
+        }
+        return nTiles >= 1 && kw::PictureFitsData(w, h, m_copy.size(), [&](uint64_t, uint64_t) { return nTiles * 14; });
     }
     bool Decode() { return opj_decode(m_pCodec, m_pStream, m_pImage) && opj_end_decompress(m_pCodec, m_pStream); }
 

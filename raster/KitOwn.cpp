@@ -27,6 +27,10 @@ DWORD Le32(const Bytes& d, size_t n) { return kw::GetLe32(d.data() + n); }
 WORD Le16(const Bytes& d, size_t n) { return kw::GetLe16(d.data() + n); }
 WORD Be16(const Bytes& d, size_t n) { return kw::GetBe16(d.data() + n); }
 
+// A BMP height without its sign; the one height that has no positive
+// counterpart gives 0, which every caller refuses.
+int AbsHeight(int32_t h) { return h == INT32_MIN ? 0 : (h < 0 ? -h : h); }
+
 bool ExtensionIs(const char16_t* pszPath, std::initializer_list<const char16_t*> exts)
 {
     CString strExt;
@@ -70,7 +74,7 @@ int LoadBmp(const char16_t* pszPath, CKitBitmap& bitmap)
     if (!bRead || !pHeader || !pBits || pHeader->biCompression != BI_RGB) return kErrorFileFormat;
     const int nBits = pHeader->biBitCount;
     const int w = pHeader->biWidth;
-    const int h = pHeader->biHeight < 0 ? -pHeader->biHeight : pHeader->biHeight;
+    const int h = AbsHeight(pHeader->biHeight);
     if ((nBits != 1 && nBits != 4 && nBits != 8 && nBits != 24 && nBits != 32) || w < 1 || h < 1) return kErrorFileFormat;
     const size_t cbLine = (static_cast<size_t>(w) * nBits + 31) / 32 * 4;
     if (cbLine * h > dib.GetSizeImage()) return kErrorFileFormat;
@@ -103,22 +107,6 @@ int LoadBmp(const char16_t* pszPath, CKitBitmap& bitmap)
     return kSuccess;
 }
 
-int SaveBmp(const char16_t* pszPath, CKWFrameBuffer& fb)
-{
-    CDib dib;
-    if (!dib.Create(static_cast<int>(fb.GetWidth()), static_cast<int>(fb.GetHeight()), 24, 0) ||
-        fb.CopyBitmap24(dib.GetImageBuffer(), nullptr, 0) != 0)
-        return kErrorFileWrite;
-    // Built whole in memory so that a failed write never leaves an old
-    // file cut short.
-    const DWORD cbHeader = static_cast<DWORD>(dib.GetSizeHeader());
-    Bytes file(kBmpFileHeader + cbHeader + dib.GetSizeImage());
-    kw::MakeBmpFileHeader(file.data(), cbHeader, dib.GetSizeImage());
-    std::memcpy(file.data() + kBmpFileHeader, dib.GetBitmapInfoHeader(), cbHeader);
-    std::memcpy(file.data() + kBmpFileHeader + cbHeader, dib.GetImageBuffer(), dib.GetSizeImage());
-    return WriteWholeFile(pszPath, file);
-}
-
 } // namespace
 
 bool OwnProbe(const Bytes& data, const char16_t* pszPath, int* pnFormat)
@@ -145,7 +133,7 @@ int OwnInfo(const char16_t* pszPath, const Bytes& data, int nFormat, CKitInfo& i
     if (nFormat == kFormatBmp || nFormat == kFormatBmpRle) {
         const int h = static_cast<int32_t>(Le32(data, kBmpFileHeader + 8));
         info.nWidth = static_cast<int32_t>(Le32(data, kBmpFileHeader + 4));
-        info.nHeight = h < 0 ? -h : h;
+        info.nHeight = AbsHeight(h);
         info.nBits = Le16(data, kBmpFileHeader + 14);
         info.nViewPerspective = h < 0 ? kTopLeft : kBottomLeft;
         info.strCompression = nFormat == kFormatBmp ? u"Uncompressed" : u"RLE";
@@ -201,7 +189,7 @@ int OwnSave(const char16_t* pszPath, const CKitImage& image, int nFormat)
     case kFormatTga: nResult = CKWTargaImage().SaveImage(pszPath, pFb, 0); break;
     case kFormatTgaRle: nResult = CKWTargaImage().SaveImage(pszPath, pFb, 1); break;
     case kFormatPict: nResult = CKWPictImage().SaveImage(pszPath, pFb, 0); break;
-    case kFormatBmp: return SaveBmp(pszPath, *pFb);
+    case kFormatBmp: return kw::WriteBmpFile(pszPath, pFb) == CFileException::none ? kSuccess : kErrorFileWrite;
     default: return kErrorFileFormat;
     }
     return nResult == 0 ? kSuccess : kErrorFileWrite;

@@ -4,6 +4,8 @@
 // grey and 16-bit files are expanded, tRNS becomes the key.
 #include "raster/Kit.h"
 
+#include "raster/ImageFileIo.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -54,6 +56,8 @@ public:
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
     CReadState m_state;
+    // Bits of one pixel as the file stores it, before any expansion.
+    int m_nStoredBits = 0;
 };
 
 void FillInfo(png_structp png, png_infop pInfo, CKitInfo& info)
@@ -83,6 +87,7 @@ bool ReadHeaderExpanded(CPngReader& reader)
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &reader.m_state, ReadFromMemory);
     png_read_info(png, reader.m_info);
+    reader.m_nStoredBits = png_get_channels(png, reader.m_info) * png_get_bit_depth(png, reader.m_info);
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -137,6 +142,13 @@ int PngLoad(const Bytes& data, CKitBitmap& bitmap)
     const int nWidth = static_cast<int>(png_get_image_width(reader.m_png, reader.m_info));
     const int nHeight = static_cast<int>(png_get_image_height(reader.m_png, reader.m_info));
     if (png_get_rowbytes(reader.m_png, reader.m_info) != static_cast<size_t>(nWidth) * 4) return kErrorFileFormat;
+    // Each stored row is a filter byte and its packed pixels; deflate gives
+    // at most 1032 bytes for every byte it reads.
+    const uint64_t nBits = static_cast<uint64_t>(reader.m_nStoredBits);
+    if (!kw::PictureFitsData(nWidth, nHeight, data.size(), [&](uint64_t w, uint64_t h) {
+            return kw::LeastCodedBytes(h * (1 + (w * nBits + 7) / 8), 1032, 1);
+        }))
+        return kErrorFileFormat;
     if (!bitmap.Allocate(nWidth, nHeight)) return kErrorNoMemory;
     std::vector<png_bytep> rows(nHeight);
     for (int y = 0; y < nHeight; ++y) rows[y] = bitmap.Row(y);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/CodePage.h"
+#include "raster/ImageFileIo.h"
 
 namespace kit {
 
@@ -197,27 +198,6 @@ bool ReadLayers(const Bytes& data, const CHeader& h, std::vector<CLayerRecord>& 
     return true;
 }
 
-void UnpackBits(const BYTE* pSrc, size_t cbSrc, BYTE* pDst, size_t cbDst, bool& bOk)
-{
-    size_t i = 0, o = 0;
-    while (i < cbSrc && o < cbDst) {
-        const int n = static_cast<int8_t>(pSrc[i++]);
-        if (n >= 0) {
-            const size_t cb = static_cast<size_t>(n) + 1;
-            if (cb > cbSrc - i || cb > cbDst - o) { bOk = false; return; }
-            std::memcpy(pDst + o, pSrc + i, cb);
-            i += cb;
-            o += cb;
-        } else if (n != -128) {
-            const size_t cb = static_cast<size_t>(1 - n);
-            if (i >= cbSrc || cb > cbDst - o) { bOk = false; return; }
-            std::memset(pDst + o, pSrc[i++], cb);
-            o += cb;
-        }
-    }
-    if (o != cbDst) bOk = false;
-}
-
 // nPlanes planes of w x h bytes stored with one compression word in front
 // (the merged picture) or one plane per call (a layer channel).
 bool ReadPlanes(const Bytes& data, size_t nPos, size_t nEnd, int nPlanes, int w, int h, std::vector<BYTE>& out)
@@ -228,16 +208,19 @@ bool ReadPlanes(const Bytes& data, size_t nPos, size_t nEnd, int nPlanes, int w,
     // The sizes come from the file: the data must be able to hold the
     // planes before memory is set aside for them. A PackBits row of w bytes
     // takes at least two bytes per 128.
+    if (nCompression != 0 && nCompression != 1) return false;
+    if (!kw::PictureFitsData(w, h, c.Left(), [&](uint64_t cx, uint64_t cy) {
+            return nCompression == 0 ? cx * cy * static_cast<uint64_t>(nPlanes)
+                                     : cy * static_cast<uint64_t>(nPlanes) * (2 + kw::LeastCodedBytes(cx, 128, 2));
+        }))
+        return false;
     if (nCompression == 0) {
         const BYTE* p = c.Take(cbPlane * nPlanes);
         if (!p) return false;
         out.assign(p, p + cbPlane * nPlanes);
         return true;
     }
-    if (nCompression != 1) return false;
     const size_t nRows = static_cast<size_t>(h) * nPlanes;
-    const size_t cbMinRow = 2 * ((static_cast<size_t>(w) + 127) / 128);
-    if (nRows > c.Left() / (2 + cbMinRow)) return false;
     std::vector<uint32_t> counts(nRows);
     for (auto& n : counts) n = c.U16();
     if (c.Failed()) return false;
@@ -246,7 +229,7 @@ bool ReadPlanes(const Bytes& data, size_t nPos, size_t nEnd, int nPlanes, int w,
     for (size_t r = 0; r < nRows && bOk; ++r) {
         const BYTE* p = c.Take(counts[r]);
         if (!p) return false;
-        UnpackBits(p, counts[r], out.data() + r * w, static_cast<size_t>(w), bOk);
+        bOk = kw::UnpackBits(p, counts[r], out.data() + r * w, static_cast<size_t>(w), 1, false);
     }
     return bOk;
 }
@@ -325,17 +308,30 @@ int PsdLoadLayer(const Bytes& data, int nIndex, bool bDecode, CKitBitmap& bitmap
     bitmap = CKitBitmap();
     // An empty layer (a group marker, a cleared layer) has no pixels.
     if (w == 0 || hgt == 0) return kSuccess;
+    // The planes of a layer come from its channels: the layer's size must
+    // be one that every channel it uses can hold (at best as PackBits rows)
+    // before memory is set aside for it.
+    auto targetOf = [&h](const CChannel& ch) {
+        return ch.nId == 0 ? 0 : (ch.nId == 1 && h.nMode == kModeRgb) ? 1 : (ch.nId == 2 && h.nMode == kModeRgb) ? 2 : ch.nId == -1 ? 3 : -1;
+    };
+    bool bAnyPlane = false;
+    for (const CChannel& ch : record.channels) {
+        if (targetOf(ch) < 0) continue;
+        bAnyPlane = true;
+        if (!kw::PictureFitsData(w, hgt, ch.nLength, [](uint64_t cx, uint64_t cy) {
+                return 2 + cy * (2 + kw::LeastCodedBytes(cx, 128, 2));
+            }))
+            return kErrorFileFormat;
+    }
+    if (!bAnyPlane) return kErrorFileFormat;
     if (!bitmap.Allocate(static_cast<int>(w), static_cast<int>(hgt))) return kErrorNoMemory;
     const size_t cbPlane = static_cast<size_t>(w) * hgt;
     std::vector<BYTE> red(cbPlane, 0), green(cbPlane, 0), blue(cbPlane, 0), alpha(cbPlane, 255);
+    BYTE* const pTargets[4] = {red.data(), green.data(), blue.data(), alpha.data()};
     std::vector<BYTE> plane;
     for (const CChannel& ch : record.channels) {
-        BYTE* pTarget = nullptr;
-        if (ch.nId == 0) pTarget = red.data();
-        else if (ch.nId == 1 && h.nMode == kModeRgb) pTarget = green.data();
-        else if (ch.nId == 2 && h.nMode == kModeRgb) pTarget = blue.data();
-        else if (ch.nId == -1) pTarget = alpha.data();
-        if (!pTarget) continue;
+        if (targetOf(ch) < 0) continue;
+        BYTE* pTarget = pTargets[targetOf(ch)];
         if (!ReadPlanes(data, ch.nOffset, ch.nOffset + ch.nLength, 1, static_cast<int>(w), static_cast<int>(hgt), plane))
             return kErrorFileFormat;
         std::memcpy(pTarget, plane.data(), cbPlane);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char16_t kDefaultFace[] = u"ＭＳ ゴシック";
 constexpr char16_t kHalfRunMark = 0x25CB;  // white circle: the cell of a half-width run
 constexpr double kAspect = 1.125;
 
@@ -186,9 +185,9 @@ int CKWFont::Layout(IKWTextDevice& dev, ERoutine nRoutine, tagKWFONTINFO* pInfo,
     if (dev.LookupFace(szFace, &lf) != 0) {
         CString strMsg;
         strMsg.Format(u"face \"%s\" not found; drawing with \"%s\"", Printable(CString(szFace)).GetString(),
-                      kDefaultFace);
+                      kKWDefaultFaceName);
         KWFontLog(u"CKWFont", strMsg.GetString());
-        if (dev.LookupFace(kDefaultFace, &lf) != 0) {
+        if (dev.LookupFace(kKWDefaultFaceName, &lf) != 0) {
             std::copy_n(szFace, LF_FACESIZE, lf.lfFaceName);
         }
     }

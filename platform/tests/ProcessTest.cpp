@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 
 TEST(Process, ExitCodesAndArgumentsPassUnchanged)
 {
@@ -58,4 +62,36 @@ TEST(Process, PipeWriteToAGoneReaderFails)
     KwClosePipe(hRead);
     EXPECT_FALSE(KwWritePipe(hWrite, "ping", 4));
     KwClosePipe(hWrite);
+}
+
+TEST(Process, LimitsBindTheChildOnly)
+{
+    char szDir[] = "/tmp/kwprocXXXXXX";
+    ASSERT_NE(mkdtemp(szDir), nullptr);
+    const std::string strOut = std::string(szDir) + "/out";
+    const CString of = kwtest::Wide("of=" + strOut);
+    constexpr uint64_t kMiB = 1 << 20;
+    const struct { const char* what; std::vector<CString> args; uint64_t cbFile, cbMemory; DWORD exit; } cases[] = {
+        {"within both", {u"dd", u"if=/dev/zero", of, u"bs=1M", u"count=1", u"status=none"}, 2 * kMiB, 512 * kMiB, 0},
+        {"file past its limit", {u"dd", u"if=/dev/zero", of, u"bs=1M", u"count=3", u"status=none"}, 2 * kMiB, 0, 128 + SIGXFSZ},
+        {"buffer past the memory", {u"dd", u"if=/dev/zero", of, u"bs=1G", u"count=1", u"status=none"}, 0, 256 * kMiB, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KW_STARTUPINFO startup;
+        startup.cbMaxFileSize = c.cbFile;
+        startup.cbMaxMemory = c.cbMemory;
+        CKwProcess p;
+        ASSERT_TRUE(p.CreateProcess(u"/bin/dd", c.args, &startup));
+        ASSERT_EQ(p.WaitForSingleObject(10000), WAIT_OBJECT_0);
+        DWORD dw = 0;
+        EXPECT_TRUE(p.GetExitCodeProcess(&dw));
+        EXPECT_EQ(dw, c.exit);
+        if (c.cbFile) EXPECT_LE(std::filesystem::file_size(strOut), c.cbFile);
+    }
+    KW_STARTUPINFO limited;
+    limited.cbMaxMemory = 256 * kMiB;
+    CKwProcess missing;
+    EXPECT_FALSE(missing.CreateProcess(u"/nonexistent/program", {}, &limited));
+    std::filesystem::remove_all(szDir);
 }

@@ -299,3 +299,22 @@ TEST_F(DrawText, VerticalJapaneseTextFillsAColumn)
     EXPECT_NEAR(area.width, 36, 4);
     EXPECT_NEAR(area.height, 90, 6);
 }
+
+TEST_F(DrawText, FaceNameStopsAtItsFieldOnAFullRecord)
+{
+    CDrawText t;
+    t.SetString(u"abc");
+    CTempRecord file;
+    {
+        CFile f(file.Path(), CFile::modeCreate | CFile::modeWrite);
+        t.Write(&f);
+    }
+    // All 34 units of the face and the field after it without a zero.
+    std::string bytes = file.Bytes();
+    for (size_t i = 4 + 8; i < 4 + 8 + 34 * 2 + 4; i += 2) bytes.replace(i, 2, "A\0", 2);
+    file.WriteBytes(bytes);
+    CDrawText back;
+    CFile f(file.Path(), CFile::modeRead);
+    ASSERT_EQ(back.Read(&f), 1);
+    EXPECT_EQ(back.GetFontName(), CString(u'A', 34));
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,15 @@ protected:
     {
         return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetSize() == b.GetSize() &&
                std::equal(a.GetBufferByte(), a.GetBufferByte() + a.GetSize(), b.GetBufferByte());
+    }
+
+    // The most this process has held in memory so far, in KiB. Each test
+    // runs in its own process, so a rise shows what the test itself took.
+    static long MaxResidentKb()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
     }
 
     std::string m_strDir;

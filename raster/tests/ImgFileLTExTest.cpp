@@ -219,3 +219,19 @@ TEST_F(ImgFileLTEx, HugeDocumentSizesFailCleanly)
         EXPECT_NE(fb.IsBuffer(), 0);
     }
 }
+
+TEST_F(ImgFileLTEx, LayerLargerThanItsChannelsIsRefusedBeforeAllocating)
+{
+    // A 4 x 4 layer whose record then claims 12000 x 12000 pixels (half a
+    // gigabyte of bitmap and planes) for the same few channel bytes.
+    std::vector<BYTE> psd = MakePsd(4, 4, {{0, 0, 4, 4, "L", u"", 0xFF102030u, true}});
+    for (size_t at : {52, 56}) {
+        psd[at + 2] = 12000 >> 8;
+        psd[at + 3] = 12000 & 0xFF;
+    }
+    WriteBytes("wide.psd", psd);
+    const long nBefore = MaxResidentKb();
+    CImgFileLTEx file;
+    EXPECT_EQ(file.LoadLayer(Path("wide.psd"), 0), -1);
+    EXPECT_LT(MaxResidentKb() - nBefore, 128 * 1024);
+}

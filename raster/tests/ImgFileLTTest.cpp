@@ -11,6 +11,7 @@
 #include <string>
 
 #include "raster/tests/ImageFileFixture.h"
+#include "raster/ImgFile.h"
 #include "raster/ImgFileKit.h"
 #include "raster/Kit.h"
 
@@ -291,11 +292,17 @@ protected:
     }
     void WritePdf(const std::string& name)
     {
+        const std::string s = WritePdfText("0 0 600 450");
+        WriteBytes(name, std::vector<BYTE>(s.begin(), s.end()));
+    }
+    // A one-page PDF of the media box given, filled red.
+    static std::string WritePdfText(const std::string& strMediaBox)
+    {
         const std::string content = "1 0 0 rg 0 0 600 450 re f\n";
         std::vector<std::string> objects = {
             "<< /Type /Catalog /Pages 2 0 R >>",
             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 450] /Contents 4 0 R >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [" + strMediaBox + "] /Contents 4 0 R >>",
             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
         };
         std::string s = "%PDF-1.4\n";
@@ -312,7 +319,7 @@ protected:
             s += sz;
         }
         s += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(nXref) + "\n%%EOF\n";
-        WriteBytes(name, std::vector<BYTE>(s.begin(), s.end()));
+        return s;
     }
 };
 
@@ -388,4 +395,45 @@ TEST_F(ImgFileLTPage, PdfPageAtItsOwnSizeAndThroughTheStaticLoad)
     ASSERT_EQ(CImgFileLT().LoadImg(Path("p.pdf"), &fb), 0);
     EXPECT_EQ(fb.GetWH(), CSize(800, 600));
     EXPECT_EQ(Pixel(fb, 400, 300), 0xFFFF0000u);
+}
+
+// Untrusted pages: a page whose raster would pass the picture limit is
+// refused without running Ghostscript, and a document that never finishes
+// is ended once, after one time limit, and not tried again.
+TEST_F(ImgFileLTPage, OversizedAndEndlessPagesAreRefused)
+{
+    const DWORD dwOldLimit = kit::GetPageTimeLimit();
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 ";
+    const std::string pdf = WritePdfText("0 0 20000 20000");
+    const struct { const char* what; std::string name; std::string text; DWORD limitMs; unsigned runs; } cases[] = {
+        {"20000-point EPS", "big.eps", eps + "20000 20000\nshowpage\n", 30000, 0},
+        {"20000-point PDF", "big.pdf", pdf, 30000, 0},
+        {"looping EPS", "loop.eps", eps + "100 100\n{} loop\n", 300, 1},
+        // Measured by a small run that the page overflows, tried once more
+        // after the kit's restart like any failed read.
+        {"PostScript setting a 20000-point page", "big.ps", "%!PS\n<< /PageSize [20000 20000] >> setpagedevice\nshowpage\n",
+         30000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::SetPageTimeLimit(c.limitMs);
+        WriteBytes(c.name, std::vector<BYTE>(c.text.begin(), c.text.end()));
+        const unsigned nRuns = kit::GetPageRunCount();
+        CKWFrameBuffer fb;
+        EXPECT_EQ(CImgFile::LoadImg(Path(c.name), &fb, nullptr), -1);
+        EXPECT_NE(fb.IsBuffer(), 0);
+        EXPECT_EQ(kit::GetPageRunCount() - nRuns, c.runs);
+    }
+    kit::SetPageTimeLimit(dwOldLimit);
+}
+
+// A document that states no page size is measured by Ghostscript first.
+TEST_F(ImgFileLTPage, PostScriptWithoutABoxIsMeasured)
+{
+    const std::string ps = "%!PS\n<< /PageSize [300 150] >> setpagedevice\n0 0 1 setrgbcolor 0 0 300 150 rectfill\nshowpage\n";
+    WriteBytes("p.ps", std::vector<BYTE>(ps.begin(), ps.end()));
+    CKWFrameBuffer fb;
+    ASSERT_EQ(CImgFile::LoadImg(Path("p.ps"), &fb, nullptr), 0);
+    EXPECT_EQ(fb.GetWH(), CSize(400, 200));
+    EXPECT_EQ(Pixel(fb, 200, 100), 0xFF0000FFu);
 }
