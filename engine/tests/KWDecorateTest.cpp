@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/tests/ArchiveBytes.h"
+#include "raster/KWFrameBuffer.h"
 
 namespace {
 
@@ -462,4 +463,70 @@ TEST(KWDecorate, ArchiveFormsRoundTrip)
         ASSERT_NE(pClass, nullptr) << name;
         EXPECT_EQ(pClass->m_wSchema, VERSIONABLE_SCHEMA) << name;
     }
+}
+
+TEST(KWDecorate, DrawPaintsTheBuiltCoverageAtItsBox)
+{
+    CKWGrayBitmap src = Gray(1, 1, {255});
+    CKWEdge edge;
+    edge.SetEdge(0, 1, 1, 1);
+    CKWFillMap fill(0xFFFF0000);
+    edge.SetFillMap(&fill);
+    CKWFrameBuffer fb;
+    ASSERT_EQ(fb.CreateFrameBuffer(20, 20, 1), 0);
+    CBox target(5, 5, 20, 20);
+    EXPECT_EQ(edge.Draw(&fb, target, 0), 0);
+
+    CBox box(10, 10, 1, 1);
+    edge.CreateGrayBitmap(&src, box);
+    EXPECT_EQ(edge.Draw(&fb, target, 0), 1);
+    const DWORD* px = fb.GetBufferDWord();
+    // The edge's box is (9, 9), 4 x 3; the target starts at (5, 5).
+    EXPECT_EQ(px[4 * 20 + 4], 0xFFFF0000u);
+    EXPECT_EQ(px[6 * 20 + 6], 0xFFFF0000u);
+    EXPECT_EQ(px[4 * 20 + 3] >> 24, 0u);
+    EXPECT_EQ(px[7 * 20 + 4] >> 24, 0u);
+}
+
+TEST(KWEdge, StaticsTheDrawingDoesNotUse)
+{
+    // Neighbour spreading: one pass lifts each neighbour of a full pixel
+    // by (255 - 0) x 255 / 2040.
+    CKWGrayBitmap one = Gray(1, 1, {255}), spread;
+    EXPECT_EQ(CKWEdge::GrayMakeSoftEdge2(1, &one, &spread), 0);
+    ASSERT_EQ(spread.m_nWidth, 3);
+    EXPECT_EQ(At(spread, 1, 1), 255);
+    EXPECT_EQ(At(spread, 0, 0), 31);
+    EXPECT_EQ(At(spread, 2, 1), 31);
+
+    // The inside pixels below 255 take the mean of their covered
+    // neighbours; the border is left alone.
+    CKWGrayBitmap src = Gray(3, 3, {90, 0, 0, 0, 0, 30, 0, 0, 0}), out;
+    CKWEdge::GrayFillter(&src, &out);
+    EXPECT_EQ(At(out, 1, 1), 60);
+    EXPECT_EQ(At(out, 0, 0), 0);
+
+    CKWGrayBitmap wide = Gray(5, 3, {0, 0, 0, 0, 0, 0, 7, 8, 0, 0, 0, 9, 1, 0, 0}), small;
+    EXPECT_EQ(CKWEdge::DeflateGrayBitmap(&wide, &small, 1, 1, 2, 0), 1);
+    ASSERT_EQ(small.m_nWidth, 2);
+    ASSERT_EQ(small.m_nHeight, 2);
+    EXPECT_EQ(At(small, 0, 0), 7);
+    EXPECT_EQ(At(small, 1, 1), 1);
+    EXPECT_EQ(CKWEdge::DeflateGrayBitmap(&wide, &small, 3, 0, 2, 0), 0);
+
+    // The square plate around the ink's box, counted on the line length.
+    CKWGrayBitmap ink = Gray(6, 3, {0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0}), plate;
+    EXPECT_EQ(CKWBoard::MakeBoard(0, 1, 1, &ink, &plate), 1);
+    ASSERT_EQ(plate.m_nWidth, 8);
+    ASSERT_EQ(plate.m_nHeight, 5);
+    const auto runs = Runs(plate);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].nWidth, 3);
+    EXPECT_EQ(runs[0].nCentre2, 6);
+    EXPECT_EQ(At(plate, 3, 0), 0);
+    EXPECT_EQ(At(plate, 3, 1), 255);
+    EXPECT_EQ(CKWBoard::MakeBoard(1, 1, 1, &ink, &plate), 1);
+    EXPECT_EQ(Runs(plate).size(), 5u);
+    CKWGrayBitmap none;
+    EXPECT_EQ(CKWBoard::MakeBoard(1, 1, 1, &none, &plate), 0);
 }
