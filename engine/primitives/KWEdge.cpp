@@ -82,8 +82,13 @@ void SlidingMax(const BYTE* in, int n, int r, std::vector<BYTE>& pad, std::vecto
     std::memcpy(pad.data() + 2 * size_t(r), in, size_t(n));
     pre.resize(N);
     suf.resize(N);
-    for (size_t t = 0; t < N; ++t) pre[t] = (t % L == 0) ? pad[t] : std::max(pre[t - 1], pad[t]);
-    for (size_t t = N; t-- > 0;) suf[t] = (t + 1 == N || (t + 1) % L == 0) ? pad[t] : std::max(suf[t + 1], pad[t]);
+    for (size_t b0 = 0; b0 < N; b0 += L) {
+        const size_t b1 = std::min(b0 + L, N);
+        pre[b0] = pad[b0];
+        for (size_t t = b0 + 1; t < b1; ++t) pre[t] = std::max(pre[t - 1], pad[t]);
+        suf[b1 - 1] = pad[b1 - 1];
+        for (size_t t = b1 - 1; t-- > b0;) suf[t] = std::max(suf[t + 1], pad[t]);
+    }
     for (size_t j = 0; j < size_t(n) + 2 * size_t(r); ++j) out[j] = std::max(suf[j], pre[j + L - 1]);
 }
 
