@@ -337,38 +337,50 @@ int CKWEdge::GrayMakeSoftEdge3(int nCX, int nCY, CKWGrayBitmap* pSource, CKWGray
         nCells += 2 * aHalf[size_t(j)] + 1;
     }
 
-    // Running sums of each row of S, so a run costs two reads.
-    std::vector<int64_t> aSum(size_t(SH) * size_t(SW + 1), 0);
+    if (nCX == 0 && nCY == 0) {
+        for (int64_t Y = 0; Y < SH && int64_t(t) + Y < pDest->m_nHeight; ++Y) {
+            const int64_t c = std::min<int64_t>(SW, int64_t(pDest->m_nWidth) - l);
+            if (c > 0) std::memcpy(Row(pDest, LONG(t + Y)) + l, S(Y), size_t(c));
+        }
+        return 0;
+    }
+
+    // Running sums of each row of S, so a run costs two reads. Each row is
+    // padded by K on both sides (0 on the left, the row's total on the
+    // right), so that every run of every output pixel reads inside it.
+    const int64_t K = 2 * int64_t(nCX) + 1, QW = SW + 2 * K + 1;
+    std::vector<int64_t> aSum(size_t(SH) * size_t(QW), 0);
     for (int64_t y = 0; y < SH; ++y) {
-        int64_t* p = aSum.data() + size_t(y) * size_t(SW + 1);
+        int64_t* q = aSum.data() + size_t(y) * size_t(QW);
         const BYTE* s = S(y);
-        for (int64_t x = 0; x < SW; ++x) p[x + 1] = p[x] + s[x];
+        int64_t run = 0;
+        for (int64_t x = 0; x < SW; ++x) q[K + x + 1] = run += s[x];
+        for (int64_t i = K + SW + 1; i < QW; ++i) q[i] = run;
     }
     // The output covers S widened by cx and cy and lands at (left, top),
-    // so the source keeps its place in dest.
-    for (int64_t Y = 0; Y < OH; ++Y) {
+    // so the source keeps its place in dest. A sum is at most 255 for each
+    // kernel cell, which 32 bits hold for any kernel a bitmap can carry.
+    const int64_t nOutW = std::min<int64_t>(OW, int64_t(pDest->m_nWidth) - l);
+    std::vector<int64_t> acc(size_t(std::max<int64_t>(nOutW, 0)));
+    for (int64_t Y = 0; Y < OH && nOutW > 0; ++Y) {
         const int64_t dy = int64_t(t) + Y;
         if (dy >= pDest->m_nHeight) break;
-        BYTE* dst = Row(pDest, LONG(dy));
-        for (int64_t X = 0; X < OW; ++X) {
-            const int64_t dx = int64_t(l) + X;
-            if (dx >= pDest->m_nWidth) break;
-            if (nCX == 0 && nCY == 0) {
-                dst[dx] = S(Y)[X];
-                continue;
-            }
-            int64_t sum = 0;
-            for (int64_t j = 0; j <= 2 * int64_t(nCY); ++j) {
-                const int64_t h = aHalf[size_t(j)];
-                const int64_t sy = Y - nCY + (j - nCY);
-                if (h < 0 || sy < 0 || sy >= SH) continue;
-                const int64_t a = std::max<int64_t>(0, X - nCX - h), e = std::min<int64_t>(SW, X - nCX + h + 1);
-                if (a < e) {
-                    const int64_t* p = aSum.data() + size_t(sy) * size_t(SW + 1);
-                    sum += p[e] - p[a];
-                }
-            }
-            dst[dx] = BYTE(sum / nCells);
+        std::fill(acc.begin(), acc.end(), 0);
+        for (int64_t j = 0; j <= 2 * int64_t(nCY); ++j) {
+            const int64_t h = aHalf[size_t(j)];
+            const int64_t sy = Y - nCY + (j - nCY);
+            if (h < 0 || sy < 0 || sy >= SH) continue;
+            // Output X sums S's columns X - cx - h to X - cx + h.
+            const int64_t* qa = aSum.data() + size_t(sy) * size_t(QW) + (K - nCX - h);
+            const int64_t* qe = qa + 2 * h + 1;
+            for (int64_t X = 0; X < nOutW; ++X) acc[size_t(X)] += qe[X] - qa[X];
+        }
+        BYTE* dst = Row(pDest, LONG(dy)) + l;
+        if (nCells <= int64_t(UINT32_MAX / 255)) {
+            const uint32_t nDiv = uint32_t(nCells);
+            for (int64_t X = 0; X < nOutW; ++X) dst[X] = BYTE(uint32_t(acc[size_t(X)]) / nDiv);
+        } else {
+            for (int64_t X = 0; X < nOutW; ++X) dst[X] = BYTE(acc[size_t(X)] / nCells);
         }
     }
     return 0;

@@ -130,6 +130,47 @@ TEST(KWEdge, EdgesEqualTheElementsStampedAtEveryPixel)
     }
 }
 
+// The disc average read straight from its definition: the cells within
+// sqrt(2 (cx + cy)) of the centre, inside the (2cx + 1) x (2cy + 1) box,
+// summed over the ink's bounding box and divided by their count.
+TEST(KWEdge, DiscAverageOfAnyCoverage)
+{
+    std::mt19937 rng(11);
+    const int W = 19, H = 13;
+    std::vector<BYTE> px(size_t(W) * H, 0);
+    for (int y = 2; y < H - 3; ++y)
+        for (int x = 3; x < W - 2; ++x) px[size_t(y) * W + x] = (rng() % 2) ? BYTE(rng() % 256) : 0;
+    px[2 * W + 3] = px[size_t(H - 4) * W + W - 3] = 255;   // the ink's corners
+    CKWGrayBitmap src = Gray(W, H, px);
+
+    const struct { int cx, cy; } cases[] = {{3, 3}, {5, 2}, {0, 4}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cx << "x" << c.cy);
+        CKWGrayBitmap got;
+        ASSERT_EQ(CKWEdge::MakeEdge(1, 2, c.cx, c.cy, &src, &got), 0);
+        int nCells = 0;
+        for (int dj = -c.cy; dj <= c.cy; ++dj)
+            for (int di = -c.cx; di <= c.cx; ++di) nCells += di * di + dj * dj <= 2 * (c.cx + c.cy);
+        int nDiff = 0;
+        for (int y = 0; y < got.m_nHeight; ++y)
+            for (int x = 0; x < got.m_nWidth; ++x) {
+                // dest (x, y) is source (x - cx, y - cy); the kernel reads
+                // the ink's box only.
+                int sum = 0;
+                for (int dj = -c.cy; dj <= c.cy; ++dj)
+                    for (int di = -c.cx; di <= c.cx; ++di) {
+                        const int sx = x - c.cx + di, sy = y - c.cy + dj;
+                        if (di * di + dj * dj > 2 * (c.cx + c.cy) || sx < 3 || sx > W - 3 || sy < 2 || sy > H - 4)
+                            continue;
+                        sum += px[size_t(sy) * W + sx];
+                    }
+                const bool inOut = x >= 3 && x < 3 + (W - 5) + 2 * c.cx && y >= 2 && y < 2 + (H - 5) + 2 * c.cy;
+                nDiff += At(got, x, y) != (inOut ? sum / nCells : 0);
+            }
+        EXPECT_EQ(nDiff, 0);
+    }
+}
+
 TEST(KWEdge, SoftEdgeMethodsAroundOnePixel)
 {
     // Distance fall-off: 255 at the pixel, trunc(255 x 0.75) one pixel on.
