@@ -1,5 +1,5 @@
-# bench_CptBoardEng64: the drawing engine's per-frame primitives (bevel and
-# blur at HD, the NTSC limiter and the 4:2:2 simulation at UHD).
+# bench_CptBoardEng64: the drawing engine's per-frame primitives (edges,
+# bevel and blur at HD, the NTSC limiter and the 4:2:2 simulation at UHD).
 if(TARGET CptBoardEng64)
   add_executable(bench_CptBoardEng64 ${CMAKE_CURRENT_LIST_DIR}/CptBoardEng64Bench.cpp)
   target_include_directories(bench_CptBoardEng64 PRIVATE ${PROJECT_SOURCE_DIR})

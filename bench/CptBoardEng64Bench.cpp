@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/primitives/KWDecorate.h"
 #include "engine/primitives/KWDrawFilter.h"
 #include "engine/primitives/KWFillter.h"
 #include "engine/primitives/NtscFilter.h"
@@ -140,6 +141,28 @@ void BM_ConvertBT709_422(benchmark::State& state)
     state.counters["memcpy_ms"] = MemcpyMs(w, h);
 }
 BENCHMARK(BM_ConvertBT709_422)->Unit(benchmark::kMillisecond);
+
+// An edge around an HD caption, as a figure's decoration builds it.
+// range(0): the edge's type (0 hard, 1 soft); range(1): its method (hard:
+// 0 ellipse, 1 rectangle; soft: 0 distance, 2 disc, 1 split); range(2):
+// the widening on each side.
+void BM_Edge(benchmark::State& state)
+{
+    const int w = 1920, h = 1080;
+    CKWGrayBitmap g, dst;
+    CKWFrameBuffer fb;
+    MakeCaption(g, fb, w, h);
+    const int n = int(state.range(2));
+    for (auto _ : state) {
+        CKWEdge::MakeEdge(int(state.range(0)), int(state.range(1)), n, n, &g, &dst);
+        benchmark::DoNotOptimize(dst.m_pData);
+    }
+    state.counters["memcpy_ms"] = MemcpyMs(w, h);
+}
+BENCHMARK(BM_Edge)
+    ->Args({0, 0, 4})->Args({0, 0, 20})->Args({0, 1, 20})
+    ->Args({1, 0, 4})->Args({1, 0, 20})->Args({1, 2, 8})->Args({1, 1, 8})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/primitives/KWRound.h"
 #include "raster/Box.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
@@ -24,8 +25,6 @@ CTaps Taps(double x, double y)
     return {int(fx0), int(fx1), int(fy0), int(fy1), (fx1 - x) * (fy1 - y), (x - fx0) * (fy1 - y),
             (fx1 - x) * (y - fy0), (x - fx0) * (y - fy0)};
 }
-
-inline int RoundHalfAway(double v) { return v > 0 ? int(v + 0.5) : int(v - 0.5); }
 
 // Destination pixel (j − l, i − t) samples the source at the point turned
 // back by θ about the source centre.
