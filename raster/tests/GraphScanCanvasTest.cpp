@@ -159,6 +159,28 @@ TEST(GraphScanCanvas, DashesAlternateAsTheirTables)
     }
 }
 
+// Round caps grow every dash by the pen's width, out of the gap, so a table
+// keeps its period and its dashes stay apart when the gap allows the caps.
+TEST(GraphScanCanvas, RoundCappedDashesKeepTheirPeriod)
+{
+    CGraphScanPen pen = Pen(4);
+    pen.nDash = 7;
+    pen.nDashCount = 2;
+    pen.aDash[0] = 9, pen.aDash[1] = 11;
+    CGraphScanCanvas canvas;
+    ASSERT_EQ(canvas.Create(170, 12), 0);
+    canvas.SetPen(pen);
+    const POINT line[] = {{10, 5}, {160, 5}};
+    canvas.Segments(line);
+    const std::vector<LONG> runs = Runs(canvas.GetBitmap(), 5);
+    ASSERT_GE(runs.size(), 8u);
+    for (size_t i = 0; i + 1 < 8; i += 2) {
+        EXPECT_EQ(runs[i] + runs[i + 1], 20);
+        EXPECT_GE(runs[i], 12);
+        EXPECT_LE(runs[i], 13);
+    }
+}
+
 // The outer corner of a right-angled turn of a 10-pixel pen at (50, 50):
 // a miter keeps the square corner, a round join the disc, a bevel cuts the
 // corner off; segments drawn apart leave it open with flat caps. A turn too
