@@ -1,6 +1,6 @@
 #include "system/drawfile/QvoConvert.h"
 
-#include <cstring>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Clock.h"
@@ -214,6 +214,7 @@ int CQvoConvert::ReadLine(CStringA& strLine, CFile* pFile)
 {
     std::string& str = strLine.str();
     str.clear();
+    if (pFile == nullptr || m_pReadBuf == nullptr) return 0;
     auto refill = [&]() {
         if (m_ReadBufPos < m_ReadBufSize) return true;
         m_ReadBufSize = static_cast<int>(pFile->Read(m_pReadBuf, kReadBufSize));

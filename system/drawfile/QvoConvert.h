@@ -248,6 +248,7 @@ private:
     int64_t AnimeLine();
     int SetExNumber(std::initializer_list<int> types, int64_t nField, int64_t nValue);
     int SetExText(std::initializer_list<int> types, int64_t nField, const char16_t* pszText);
+    int TypedExNumber(int nType, int64_t nField);
     int SetAnimeNumber(int64_t nField, int64_t nValue);
     int GetAnimeNumber(int64_t nField);
     bool PolyLine(int64_t& nLine, int64_t& n);

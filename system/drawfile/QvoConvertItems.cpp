@@ -113,44 +113,22 @@ int CQvoConvert::GetBoxPointRight() { return GetBoxPoint(3); }
 int CQvoConvert::SetBoxPointBottom(int64_t nValue) { return SetBoxPoint(4, nValue); }
 int CQvoConvert::GetBoxPointBottom() { return GetBoxPoint(4); }
 
-namespace {
 // -1 for another type, 0 without the ITEM_EX line.
-template <typename TSelf>
-int TypedNumber(TSelf& self, int64_t nLine, int nType, int nWanted, int64_t nField)
+int CQvoConvert::TypedExNumber(int nType, int64_t nField)
 {
-    if (nType != nWanted) return -1;
-    return nLine < 0 ? 0 : self(nLine, nField);
+    if (GetObjectType() != nType) return -1;
+    const int64_t nLine = LineFind(kItemEx, SelectedLine());
+    return nLine < 0 ? 0 : FieldNumber(nLine, nField);
 }
-} // namespace
 
 int CQvoConvert::SetVertex(int64_t nValue) { return SetExNumber(kRegular, 5, nValue); }
 int CQvoConvert::SetAddReg(int64_t nValue) { return SetExNumber(kRegular, 6, nValue); }
 int CQvoConvert::SetDegStart(int64_t nValue) { return SetExNumber(kEllipse, 6, nValue); }
 int CQvoConvert::SetDegEnd(int64_t nValue) { return SetExNumber(kEllipse, 7, nValue); }
-
-int CQvoConvert::GetVertex()
-{
-    auto read = [this](int64_t l, int64_t f) { return FieldNumber(l, f); };
-    return TypedNumber(read, ExLine(kRegular), GetObjectType(), 6, 5);
-}
-
-int CQvoConvert::GetAddReg()
-{
-    auto read = [this](int64_t l, int64_t f) { return FieldNumber(l, f); };
-    return TypedNumber(read, ExLine(kRegular), GetObjectType(), 6, 6);
-}
-
-int CQvoConvert::GetDegStart()
-{
-    auto read = [this](int64_t l, int64_t f) { return FieldNumber(l, f); };
-    return TypedNumber(read, ExLine(kEllipse), GetObjectType(), 5, 6);
-}
-
-int CQvoConvert::GetDegEnd()
-{
-    auto read = [this](int64_t l, int64_t f) { return FieldNumber(l, f); };
-    return TypedNumber(read, ExLine(kEllipse), GetObjectType(), 5, 7);
-}
+int CQvoConvert::GetVertex() { return TypedExNumber(6, 5); }
+int CQvoConvert::GetAddReg() { return TypedExNumber(6, 6); }
+int CQvoConvert::GetDegStart() { return TypedExNumber(5, 6); }
+int CQvoConvert::GetDegEnd() { return TypedExNumber(5, 7); }
 
 int CQvoConvert::SetSector(int64_t nStart, int64_t nEnd)
 {
