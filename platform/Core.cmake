@@ -7,6 +7,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DebugOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputerName.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CrtNumbers.cpp
 )
 
 target_sources(platform_tests PRIVATE
@@ -16,4 +17,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/GeometryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ClockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NamesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CrtNumbersTest.cpp
 )

@@ -1,0 +1,27 @@
+#pragma once
+// The C run-time's wide number readers, always in the "C" locale whatever
+// the environment says: the decimal point is ".", and the white space
+// skipped before a number is the C locale's (blank, tab, LF, VT, FF, CR).
+// A null text reads as no number.
+
+// <cwchar> and <string> come first so that the standard library's own
+// references to ::wcstod see only the C library's wide-character form.
+#include <cstdint>
+#include <cwchar>
+#include <string>
+
+// Leading white space, an optional sign and decimal digits; 0 when there
+// are none; held at the type's lowest or highest value when the digits
+// would overflow it.
+int _wtoi(const char16_t* psz);
+int64_t _wtoi64(const char16_t* psz);
+
+// A decimal or hexadecimal floating-point number, "inf" or "nan" after
+// white space; 0.0 when there is none.
+double _wtof(const char16_t* psz);
+
+// As _wtof, and *ppEnd (when given) receives the first character not
+// used, or psz itself when no number was read. A value out of range gives
+// HUGE_VAL (signed) or a denormal or zero and sets errno to ERANGE;
+// otherwise errno is left as it was.
+double wcstod(const char16_t* psz, char16_t** ppEnd);
