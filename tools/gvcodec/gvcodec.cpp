@@ -248,13 +248,15 @@ struct GVC_VideoDecoder {
     // (libswscale passes RGB through YUV here and would lose bits).
     void InterleaveRows(const GVC_Picture& picture)
     {
-        for (int32_t y = 0; y < nHeight; ++y) {
+        // Locals: the byte stores could otherwise alias the members.
+        const int32_t w = nWidth, h = nHeight;
+        for (int32_t y = 0; y < h; ++y) {
             uint8_t* __restrict pDst = picture.pPlane[0] + size_t(picture.nStride[0]) * size_t(y);
             const uint8_t* __restrict pG = pDecoded->data[0] + size_t(pDecoded->linesize[0]) * size_t(y);
             const uint8_t* __restrict pB = pDecoded->data[1] + size_t(pDecoded->linesize[1]) * size_t(y);
             const uint8_t* __restrict pR = pDecoded->data[2] + size_t(pDecoded->linesize[2]) * size_t(y);
             const uint8_t* __restrict pA = pDecoded->data[3] + size_t(pDecoded->linesize[3]) * size_t(y);
-            for (int32_t x = 0; x < nWidth; ++x) {
+            for (int32_t x = 0; x < w; ++x) {
                 pDst[4 * x + 0] = pB[x];
                 pDst[4 * x + 1] = pG[x];
                 pDst[4 * x + 2] = pR[x];
@@ -320,13 +322,14 @@ struct GVC_VideoEncoder {
     // B, G, R, A pixels into planes G, B, R, A, exactly.
     void SplitRows(const GVC_Picture& picture)
     {
-        for (int32_t y = 0; y < nHeight; ++y) {
+        const int32_t w = nWidth, h = nHeight;
+        for (int32_t y = 0; y < h; ++y) {
             const uint8_t* __restrict pSrc = picture.pPlane[0] + size_t(picture.nStride[0]) * size_t(y);
             uint8_t* __restrict pG = pPlanar->data[0] + size_t(pPlanar->linesize[0]) * size_t(y);
             uint8_t* __restrict pB = pPlanar->data[1] + size_t(pPlanar->linesize[1]) * size_t(y);
             uint8_t* __restrict pR = pPlanar->data[2] + size_t(pPlanar->linesize[2]) * size_t(y);
             uint8_t* __restrict pA = pPlanar->data[3] + size_t(pPlanar->linesize[3]) * size_t(y);
-            for (int32_t x = 0; x < nWidth; ++x) {
+            for (int32_t x = 0; x < w; ++x) {
                 pB[x] = pSrc[4 * x + 0];
                 pG[x] = pSrc[4 * x + 1];
                 pR[x] = pSrc[4 * x + 2];
