@@ -311,6 +311,11 @@ TEST_F(Gvcodec, RefusesWhatItDoesNotTake)
          GVC_ERR_PICTURE_SIZE},
         {"encoder: height beyond the largest",
          EncoderQuery(GVC_CODEC_HQX, [](CStream& s) { s.format.nHeight = GVC_MAX_SIDE + 1; }), GVC_ERR_PICTURE_SIZE},
+        {"encoder: area beyond the largest", EncoderQuery(GVC_CODEC_HQX, [](CStream& s) {
+             s.format.nWidth = GVC_MAX_SIDE, s.format.nHeight = GVC_MAX_PIXELS / GVC_MAX_SIDE + 1;
+         }), GVC_ERR_PICTURE_SIZE},
+        {"encoder: 8K", EncoderQuery(GVC_CODEC_HQX, [](CStream& s) { s.format.nWidth = 7680, s.format.nHeight = 4320; }),
+         GVC_OK},
         {"decoder: HQ accepted", DecoderQuery(GVC_CODEC_HQ_LOWER, 14, none), GVC_OK},
         {"decoder: HQX accepted", DecoderQuery(GVC_CODEC_HQX, 12, none), GVC_OK},
         {"decoder: other pixel format",
@@ -406,6 +411,8 @@ TEST_F(Gvcodec, MalformedFramesFailCleanly)
          true},
         {"HQX header, slices past the end",
          Join(Bytes(std::string("HQ\x81\x00\x07\x80\x04\x38", 8)), std::vector<uint8_t>(60, 0xFF)), false, true},
+        {"HQX header, a size beyond the largest",
+         Join(Bytes(std::string("HQ\x81\x00\x3f\xff\x3f\xff", 8)), std::vector<uint8_t>(400, 0)), false, true},
         {"HQX header, zero size", Join(Bytes(std::string("HQ\x81\x00\x00\x00\x00\x00", 8)), Random(200, 9)), false,
          true},
     };

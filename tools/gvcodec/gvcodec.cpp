@@ -53,7 +53,11 @@ uint32_t RecordSize(const void* p)
     return dw;
 }
 
-bool SideInRange(int32_t n) { return n >= 1 && n <= GVC_MAX_SIDE; }
+bool SizeInRange(int32_t nWidth, int32_t nHeight)
+{
+    return nWidth >= 1 && nWidth <= GVC_MAX_SIDE && nHeight >= 1 && nHeight <= GVC_MAX_SIDE &&
+           int64_t(nWidth) * nHeight <= GVC_MAX_PIXELS;
+}
 
 bool DecoderSettingsSizeFits(EStream stream, uint32_t dwSize)
 {
@@ -94,7 +98,7 @@ int32_t CheckEncoderInfo(uint32_t dwCodec, const GVC_StreamInfo* pInfo, GVC_Vide
     std::memcpy(&settings, pSettings, sizeof settings);
     if (settings.dwId != GVC_ENCODER_SETTINGS_ID) return GVC_ERR_ARGUMENT;
     if (pFormat->dwPixelFormat != GVC_PIXEL_FORMAT_BGRA) return GVC_ERR_PIXEL_FORMAT;
-    if (!SideInRange(pFormat->nWidth) || !SideInRange(pFormat->nHeight)) return GVC_ERR_PICTURE_SIZE;
+    if (!SizeInRange(pFormat->nWidth, pFormat->nHeight)) return GVC_ERR_PICTURE_SIZE;
     *ppFormat = pFormat;
     return GVC_OK;
 }
@@ -189,6 +193,13 @@ struct GVC_VideoDecoder {
         pDecoded = av_frame_alloc();
         if (!pContext || !pPacket || !pDecoded) return GVC_ERR_MEMORY;
         pContext->thread_count = 1;
+        // A frame's header names its own size, and FFmpeg allocates the
+        // picture before it finds the data short: a few bytes must not
+        // cost more than the stream's picture (or the largest accepted).
+        // FFmpeg counts the width rounded up to its row alignment; the
+        // exact size is checked once decoded.
+        const int64_t nMargin = 128 * int64_t(GVC_MAX_SIDE);
+        pContext->max_pixels = (nW > 0 ? int64_t(nW) * nH : GVC_MAX_PIXELS) + nMargin;
         if (s == EStream::ULRA) {
             static const uint8_t s_header[GVC_ULRA_STREAM_HEADER_SIZE] = GVC_ULRA_STREAM_HEADER;
             pContext->codec_tag = GVC_CODEC_ULRA;
@@ -425,13 +436,13 @@ GVC_API int32_t GVC_VideoDecoder_GetStreamInfo(uint32_t dwCodec, const GVC_Compr
         if (const int32_t n = CheckDecoderInfo(stream, pInfo, &pFormat)) return n;
         if (const int32_t n = CheckInputFrame(pFrame)) return n;
         if (stream == EStream::ULRA)
-            return SideInRange(pFormat->nWidth) && SideInRange(pFormat->nHeight) ? GVC_OK : GVC_ERR_PICTURE_SIZE;
+            return SizeInRange(pFormat->nWidth, pFormat->nHeight) ? GVC_OK : GVC_ERR_PICTURE_SIZE;
         // Decoding the frame is the one way to learn its size that holds for
         // every HQ and HQX variant, and it proves the frame usable.
         GVC_VideoDecoder probe;
         if (const int32_t n = probe.Open(stream, 0, 0)) return n;
         if (const int32_t n = probe.Decode(*pFrame)) return n;
-        if (!SideInRange(probe.pDecoded->width) || !SideInRange(probe.pDecoded->height))
+        if (!SizeInRange(probe.pDecoded->width, probe.pDecoded->height))
             return GVC_ERR_PICTURE_SIZE;
         pFormat->nWidth = probe.pDecoded->width;
         pFormat->nHeight = probe.pDecoded->height;
@@ -449,7 +460,7 @@ GVC_API int32_t GVC_VideoDecoder_Init(uint32_t dwCodec, const GVC_StreamInfo* pI
         GVC_VideoFormat* pFormat = nullptr;
         if (const int32_t n = CheckDecoderInfo(stream, pInfo, &pFormat)) return n;
         if (pFormat->dwPixelFormat != GVC_PIXEL_FORMAT_BGRA) return GVC_ERR_PIXEL_FORMAT;
-        if (!SideInRange(pFormat->nWidth) || !SideInRange(pFormat->nHeight)) return GVC_ERR_PICTURE_SIZE;
+        if (!SizeInRange(pFormat->nWidth, pFormat->nHeight)) return GVC_ERR_PICTURE_SIZE;
         auto* pDecoder = new (std::nothrow) GVC_VideoDecoder;
         if (!pDecoder) return GVC_ERR_MEMORY;
         if (const int32_t n = pDecoder->Open(stream, pFormat->nWidth, pFormat->nHeight)) {

@@ -34,7 +34,7 @@
 //
 // Input from other machines' files is checked before use: lengths against
 // capacities, every record size, the picture size against the stream
-// information; FFmpeg's errors become a non-zero result, and a malformed
+// information and GVC_MAX_PIXELS (before FFmpeg allocates a picture); FFmpeg's errors become a non-zero result, and a malformed
 // frame never writes outside the picture.
 //
 // Handles are opaque and independent: two threads may use two handles at
@@ -67,8 +67,10 @@ extern "C" {
 #define GVC_PIXEL_FORMAT_BGRA 0x10006u
 #define GVC_ENCODER_SETTINGS_ID 0x10003u
 
-// The largest picture side accepted in either direction.
+// The largest picture accepted in either direction: a side, and an area
+// (that of the largest canvas, 7680 × 4320).
 #define GVC_MAX_SIDE 16384
+#define GVC_MAX_PIXELS (7680 * 4320)
 
 // Results: 0 is success, anything else a failure.
 enum {
