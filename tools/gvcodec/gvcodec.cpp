@@ -2,7 +2,7 @@
 
 // Every entry point checks each record it is handed (its size field, its
 // pointers, lengths against capacities, picture sizes against
-// GVC_MAX_SIDE) before it touches FFmpeg; after that the records are
+// GVC_MAX_SIDE and GVC_MAX_PIXELS) before it touches FFmpeg; after that the records are
 // trusted except for what the frame itself says, which FFmpeg parses and
 // which is checked again against the stream's size once decoded. Frame
 // bytes are copied into a padded packet, since FFmpeg's parsers read a
@@ -17,7 +17,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
