@@ -10,11 +10,16 @@ target_sources(CptBoardEng64 PRIVATE
 )
 # Per-frame loops on output paths: -O3 lets GCC vectorise the row passes;
 # no result changes.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterStages.cpp PROPERTIES COMPILE_OPTIONS -O3)
+# The blur's and the 4:2:2 simulation's kernels are built for SSE4, AVX2 and
+# AVX-512 (and a portable fallback) and pick one at load, as raster's do.
+find_package(hwy REQUIRED)
+target_link_libraries(CptBoardEng64 PRIVATE hwy::hwy)
+target_link_libraries(engine_tests PRIVATE hwy::hwy)
 set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterBlur.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterStages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWFillter.cpp
-  PROPERTIES COMPILE_OPTIONS -O3)
+  PROPERTIES COMPILE_OPTIONS -O3 COMPILE_DEFINITIONS "HWY_DISABLED_TARGETS=HWY_SSSE3")
 
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KWDrawFilterTest.cpp

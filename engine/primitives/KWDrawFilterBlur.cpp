@@ -12,10 +12,117 @@
 #include "engine/primitives/KWDrawFilter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
+
+// The inner step of both passes and the colour averages are written once
+// against Highway's portable vectors, built for every target and chosen at
+// the first call. Products and sums are exact integers held in float or
+// double, so a target with fused multiply-add gives the same bits (and the
+// build keeps the compiler from fusing anyway).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/primitives/KWDrawFilterBlur.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace kw_blur {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+template <class D, typename T>
+HWY_INLINE void MulAddLanes(D d, T* HWY_RESTRICT pAcc, const T* HWY_RESTRICT pIn, T w, size_t x)
+{
+    hn::StoreU(hn::Add(hn::LoadU(d, pAcc + x), hn::Mul(hn::Set(d, w), hn::LoadU(d, pIn + x))), d, pAcc + x);
+}
+
+// acc[x] += w × in[x]; the last partial vector goes a lane at a time.
+template <typename T>
+HWY_INLINE void MulAddT(T* HWY_RESTRICT pAcc, const T* HWY_RESTRICT pIn, T w, size_t n)
+{
+    const hn::ScalableTag<T> d;
+    const hn::CappedTag<T, 1> d1;
+    const size_t N = hn::Lanes(d);
+    size_t x = 0;
+    for (; x + N <= n; x += N) MulAddLanes(d, pAcc, pIn, w, x);
+    for (; x < n; ++x) MulAddLanes(d1, pAcc, pIn, w, x);
+}
+
+void MulAddF(float* HWY_RESTRICT pAcc, const float* HWY_RESTRICT pIn, float w, size_t n) { MulAddT(pAcc, pIn, w, n); }
+void MulAddD(double* HWY_RESTRICT pAcc, const double* HWY_RESTRICT pIn, double w, size_t n) { MulAddT(pAcc, pIn, w, n); }
+
+// floor(n / d), at most 255 (0 in the lanes of mNone), for exact integers
+// n >= 0 and d >= 1 with d × 256 within the type's exact integers (the
+// choice of float or double sees to that): a quotient that is not an
+// integer then stays at least 1/d below the next one, more than half a unit
+// in the last place, so the correctly rounded division truncates to the
+// floor.
+template <class D>
+HWY_INLINE hn::Vec<hn::Rebind<uint32_t, D>> Average(D d, hn::Vec<D> n, hn::Vec<D> div, hn::Mask<D> mNone)
+{
+    using T = hn::TFromD<D>;
+    const hn::Rebind<int32_t, D> di;
+    const auto q = hn::IfThenZeroElse(mNone, hn::Min(hn::Div(n, div), hn::Set(d, T(255))));
+    if constexpr (sizeof(T) == 4) return hn::BitCast(hn::Rebind<uint32_t, D>(), hn::ConvertTo(di, q));
+    else return hn::BitCast(hn::Rebind<uint32_t, D>(), hn::DemoteTo(di, q));
+}
+
+// A pixel from the summed planes of its row: alpha, the colours of the
+// visible pixels (red, green, blue) and the visible weight. Alpha averages
+// over every weight, so transparent pixels count as 0; colours over the
+// visible weights only, so soft edges keep their hue. Both round half up.
+template <class D, typename T>
+HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T total, size_t x)
+{
+    const hn::Rebind<uint32_t, D> du;
+    const auto vis = hn::LoadU(d, ppPlanes[4] + x);
+    const auto none = hn::Eq(vis, hn::Zero(d));
+    const auto div = hn::Max(vis, hn::Set(d, T(1)));   // no 0 / 0 in the lanes set to 0
+    const auto half = hn::Floor(hn::Mul(vis, hn::Set(d, T(0.5))));
+    const auto totalHalf = hn::Set(d, std::floor(total * T(0.5)));
+    const auto al = Average(d, hn::Add(hn::LoadU(d, ppPlanes[0] + x), totalHalf), hn::Set(d, total), none);
+    const auto r = Average(d, hn::Add(hn::LoadU(d, ppPlanes[1] + x), half), div, none);
+    const auto g = Average(d, hn::Add(hn::LoadU(d, ppPlanes[2] + x), half), div, none);
+    const auto b = Average(d, hn::Add(hn::LoadU(d, ppPlanes[3] + x), half), div, none);
+    const auto px = hn::Or(hn::Or(hn::ShiftLeft<24>(al), hn::ShiftLeft<16>(r)), hn::Or(hn::ShiftLeft<8>(g), b));
+    hn::StoreU(px, du, pOut + x);
+}
+
+template <typename T>
+HWY_INLINE void StoreColorT(DWORD* pOut, const T* const* ppPlanes, T total, size_t n)
+{
+    const hn::ScalableTag<T> d;
+    const hn::CappedTag<T, 1> d1;
+    const size_t N = hn::Lanes(d);
+    size_t x = 0;
+    for (; x + N <= n; x += N) StoreColorLanes(d, pOut, ppPlanes, total, x);
+    for (; x < n; ++x) StoreColorLanes(d1, pOut, ppPlanes, total, x);
+}
+
+void StoreColorF(DWORD* pOut, const float* const* ppPlanes, float total, size_t n)
+{
+    StoreColorT(pOut, ppPlanes, total, n);
+}
+void StoreColorD(DWORD* pOut, const double* const* ppPlanes, double total, size_t n)
+{
+    StoreColorT(pOut, ppPlanes, total, n);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace kw_blur
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace kw_blur {
+HWY_EXPORT(MulAddF);
+HWY_EXPORT(MulAddD);
+HWY_EXPORT(StoreColorF);
+HWY_EXPORT(StoreColorD);
+}  // namespace kw_blur
 
 namespace {
 
@@ -40,24 +147,20 @@ struct CKernel {
         for (int64_t x : CKWDrawFilter::CalcWeight(2 * r + 1, nTotal, 0)) w.push_back(static_cast<T>(x));
         total = uint64_t(nTotal);
         inv = 1.0 / double(total);
-        // Colours divide by the visible part of the total, so every divisor
-        // up to the total recurs; their reciprocals are taken once.
-        if (total <= 65536)
-            for (uint64_t d = 0; d <= total; ++d) invOf.push_back(d ? 1.0 / double(d) : 0.0);
     }
-    double Inv(uint64_t d) const { return d < invOf.size() ? invOf[d] : 1.0 / double(d); }
     std::vector<T> w;
     uint64_t total;
     double inv;
-    std::vector<double> invOf;
 };
 
-// acc[x] += w × in[x]: the inner step of both passes. Chosen at load for
-// the machine (AVX2 when present); the sums are exact either way.
-template <typename T>
-__attribute__((target_clones("avx2", "default"))) void MulAdd(T* __restrict pAcc, const T* __restrict pIn, T w, int n)
+// acc[x] += w × in[x]: the inner step of both passes.
+inline void MulAdd(float* pAcc, const float* pIn, float w, int n)
 {
-    for (int x = 0; x < n; ++x) pAcc[x] += w * pIn[x];
+    HWY_DYNAMIC_DISPATCH(kw_blur::MulAddF)(pAcc, pIn, w, size_t(n));
+}
+inline void MulAdd(double* pAcc, const double* pIn, double w, int n)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::MulAddD)(pAcc, pIn, w, size_t(n));
 }
 
 // acc[x] = Σk w[k] × in[x + k] over one padded row, one sweep per tap so
@@ -161,32 +264,13 @@ struct CPlanes {
     std::vector<T> v;
 };
 
-// Alpha averages over every weight, so transparent pixels count as 0;
-// colours over the visible weights only, so soft edges keep their hue.
+// Each pixel's average from the summed planes of the row.
 template <typename T>
-__attribute__((target_clones("avx2", "default"))) void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount,
-                                                                  const CKernel<T>& k)
+void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount, const CKernel<T>& k)
 {
-    const T* pa = acc.Plane(0, 0);
-    const T* pr = acc.Plane(0, 1);
-    const T* pg = acc.Plane(0, 2);
-    const T* pb = acc.Plane(0, 3);
-    const T* pv = acc.Plane(0, 4);
-    const uint64_t nHalf = k.total / 2;
-    for (int x = 0; x < nCount; ++x) {
-        const uint64_t nVis = uint64_t(pv[x]);
-        if (nVis == 0) {
-            pOut[x] = 0;
-            continue;
-        }
-        const double dInv = k.Inv(nVis);
-        const uint64_t h = nVis / 2;
-        const uint64_t al = std::min<uint64_t>(255, DivFloor(uint64_t(pa[x]) + nHalf, k.total, k.inv));
-        const uint64_t r = std::min<uint64_t>(255, DivFloor(uint64_t(pr[x]) + h, nVis, dInv));
-        const uint64_t g = std::min<uint64_t>(255, DivFloor(uint64_t(pg[x]) + h, nVis, dInv));
-        const uint64_t bl = std::min<uint64_t>(255, DivFloor(uint64_t(pb[x]) + h, nVis, dInv));
-        pOut[x] = DWORD(al << 24 | r << 16 | g << 8 | bl);
-    }
+    const T* const apPlanes[5] = {acc.Plane(0, 0), acc.Plane(0, 1), acc.Plane(0, 2), acc.Plane(0, 3), acc.Plane(0, 4)};
+    if constexpr (sizeof(T) == 4) HWY_DYNAMIC_DISPATCH(kw_blur::StoreColorF)(pOut, apPlanes, T(k.total), size_t(nCount));
+    else HWY_DYNAMIC_DISPATCH(kw_blur::StoreColorD)(pOut, apPlanes, T(k.total), size_t(nCount));
 }
 
 template <typename T>
@@ -273,3 +357,5 @@ void CKWDrawFilter::DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b)
     if (!HasData(pFB)) return;
     DoBlurFilter_32bit(pFB->GetBufferDWord(), int(pFB->GetWidth()), int(pFB->GetHeight()), a, b);
 }
+
+#endif  // HWY_ONCE

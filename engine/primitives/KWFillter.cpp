@@ -11,6 +11,97 @@
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
 
+// The 4:2:2 simulation's row kernel is written once against Highway's
+// portable vectors, built for every target and chosen at the first call;
+// its arithmetic is the integer rule, so every target gives the same bits.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/primitives/KWFillter.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace kw_bt709 {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// n / 10000 truncated toward zero, as integer division. Every numerator
+// here stays below 2^23 in magnitude and every quotient below 1024, so a
+// quotient that is not an integer lies at least 1/10000 from the next one,
+// more than half a unit in the last place of single precision: the
+// correctly rounded division truncates to the same integer, and unlike an
+// integer division it vectorises.
+template <class DI>
+HWY_INLINE hn::Vec<DI> Div10000(DI di, hn::Vec<DI> n)
+{
+    const hn::RebindToFloat<DI> df;
+    return hn::ConvertTo(di, hn::Div(hn::ConvertTo(df, n), hn::Set(df, 10000.0f)));
+}
+
+template <class DI>
+HWY_INLINE hn::Vec<DI> Clamp(DI di, hn::Vec<DI> v, int32_t nLow, int32_t nHigh)
+{
+    return hn::Min(hn::Max(v, hn::Set(di, nLow)), hn::Set(di, nHigh));
+}
+
+// Pairs i.. of the row, as many as DI has lanes: the first pixel of each
+// pair is copied, the second takes the first one's chroma with its own luma.
+template <class DI>
+HWY_INLINE void PairsLanes(DI di, const DWORD* HWY_RESTRICT s, DWORD* HWY_RESTRICT d, size_t i)
+{
+    const hn::RebindToUnsigned<DI> du;
+    hn::Vec<decltype(du)> p0, p1;
+    hn::LoadInterleaved2(du, s + 2 * i, p0, p1);
+    const auto kFF = hn::Set(du, 0xFF);
+    const auto r0 = hn::BitCast(di, hn::And(hn::ShiftRight<16>(p0), kFF));
+    const auto g0 = hn::BitCast(di, hn::And(hn::ShiftRight<8>(p0), kFF));
+    const auto b0 = hn::BitCast(di, hn::And(p0, kFF));
+    const auto r1 = hn::BitCast(di, hn::And(hn::ShiftRight<16>(p1), kFF));
+    const auto g1 = hn::BitCast(di, hn::And(hn::ShiftRight<8>(p1), kFF));
+    const auto b1 = hn::BitCast(di, hn::And(p1, kFF));
+    auto k = [di](int32_t n) { return hn::Set(di, n); };
+    const auto cr = Clamp(di,
+                          Div10000(di, hn::Add(hn::Sub(hn::Sub(hn::Mul(k(5000), r0), hn::Mul(k(4542), g0)),
+                                                       hn::Mul(k(458), b0)),
+                                               k(5000))),
+                          -255, 255);
+    const auto cb = Clamp(di,
+                          Div10000(di, hn::Add(hn::Sub(hn::Sub(hn::Mul(k(5000), b0), hn::Mul(k(3854), g0)),
+                                                       hn::Mul(k(1146), r0)),
+                                               k(5000))),
+                          -255, 255);
+    const auto y1 = Div10000(
+        di, hn::Add(hn::Add(hn::Add(hn::Mul(k(7152), g1), hn::Mul(k(2126), r1)), hn::Mul(k(722), b1)), k(5000)));
+    const auto base = hn::Add(hn::Mul(k(10000), y1), k(5000));
+    const auto r = Clamp(di, Div10000(di, hn::Add(base, hn::Mul(k(15748), cr))), 0, 255);
+    const auto g = Clamp(di, Div10000(di, hn::Sub(hn::Sub(base, hn::Mul(k(1873), cb)), hn::Mul(k(4681), cr))), 0, 255);
+    const auto b = Clamp(di, Div10000(di, hn::Add(base, hn::Mul(k(18556), cb))), 0, 255);
+    const auto rgb = hn::Or(hn::Or(hn::ShiftLeft<16>(hn::BitCast(du, r)), hn::ShiftLeft<8>(hn::BitCast(du, g))),
+                            hn::BitCast(du, b));
+    hn::StoreInterleaved2(p0, hn::Or(hn::And(p1, hn::Set(du, 0xFF000000u)), rgb), du, d + 2 * i);
+}
+
+// One row of 4:2:2 simulation over nPairs whole pairs; the last partial
+// vector goes a pair at a time.
+void Bt709PairsRow(const DWORD* HWY_RESTRICT s, DWORD* HWY_RESTRICT d, size_t nPairs)
+{
+    const hn::ScalableTag<int32_t> di;
+    const hn::CappedTag<int32_t, 1> di1;
+    const size_t N = hn::Lanes(di);
+    size_t i = 0;
+    for (; i + N <= nPairs; i += N) PairsLanes(di, s, d, i);
+    for (; i < nPairs; ++i) PairsLanes(di1, s, d, i);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace kw_bt709
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace kw_bt709 {
+HWY_EXPORT(Bt709PairsRow);
+}  // namespace kw_bt709
+
 namespace {
 
 inline DWORD A(DWORD p) { return p >> 24; }
@@ -398,28 +489,6 @@ void CKWFillter::FBtoBMP(CDibPainter* pDC, CKWFrameBuffer* pFB)
     dib.DrawVfw(pDC, CPoint(0, 0), size);
 }
 
-namespace {
-// One row of 4:2:2 simulation over whole pairs. Chosen at load for the
-// machine (AVX2 when present), where the divisions by 10000 vectorise;
-// the integers are the same either way.
-__attribute__((target_clones("avx2", "default"))) void Bt709PairsRow(const DWORD* __restrict s, DWORD* __restrict d,
-                                                                     int nPairs)
-{
-    for (int i = 0; i < nPairs; ++i) {
-        const DWORD p0 = s[2 * i], p1 = s[2 * i + 1];
-        const int r0 = int(R(p0)), g0 = int(G(p0)), b0 = int(B(p0));
-        const int cr = std::clamp((5000 * r0 - 4542 * g0 - 458 * b0 + 5000) / 10000, -255, 255);
-        const int cb = std::clamp((5000 * b0 - 3854 * g0 - 1146 * r0 + 5000) / 10000, -255, 255);
-        const int y1 = (7152 * int(G(p1)) + 2126 * int(R(p1)) + 722 * int(B(p1)) + 5000) / 10000;
-        const int r = std::clamp((10000 * y1 + 5000 + 15748 * cr) / 10000, 0, 255);
-        const int g = std::clamp((10000 * y1 + 5000 - 1873 * cb - 4681 * cr) / 10000, 0, 255);
-        const int b = std::clamp((10000 * y1 + 5000 + 18556 * cb) / 10000, 0, 255);
-        d[2 * i] = p0;
-        d[2 * i + 1] = Argb(A(p1), DWORD(r), DWORD(g), DWORD(b));
-    }
-}
-} // namespace
-
 void CKWFillter::ConvertBT709_422(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst)
 {
     if (!HasData(pSrc) || !pDst || !Fit(pDst, pSrc)) return;
@@ -431,9 +500,9 @@ void CKWFillter::ConvertBT709_422(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst)
             // In place: the first pixel of each pair stays, so only the
             // second is written.
             std::vector<DWORD> row(s, s + W);
-            Bt709PairsRow(row.data(), d, W / 2);
+            HWY_DYNAMIC_DISPATCH(kw_bt709::Bt709PairsRow)(row.data(), d, size_t(W / 2));
         } else {
-            Bt709PairsRow(s, d, W / 2);
+            HWY_DYNAMIC_DISPATCH(kw_bt709::Bt709PairsRow)(s, d, size_t(W / 2));
         }
         if (W & 1) d[W - 1] = s[W - 1];
     }
@@ -608,3 +677,5 @@ void CKWFillter::FrameBufferToGrayBitmap(CKWFrameBuffer* pFB, CKWGrayBitmap* pGB
         }
     }
 }
+
+#endif  // HWY_ONCE

@@ -15,6 +15,7 @@
 #include "platform/File.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
+#include "raster/tests/KernelTargets.h"
 
 namespace {
 
@@ -438,28 +439,35 @@ std::vector<BYTE> DirectBlur8(const std::vector<BYTE>& in, int w, int h, int a, 
 
 TEST(KWDrawFilter, BlurAgreesWithThePaddedForm)
 {
-    const int w = 13, h = 9;
-    uint32_t seed = 5;
-    std::vector<DWORD> px(size_t(w) * h);
-    std::vector<BYTE> cov(px.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        seed = seed * 214013 + 2531011;
-        // A third fully transparent (with colour), the rest of mixed alpha.
-        px[i] = (seed % 3 == 0) ? (seed & 0x00FFFFFF) : seed;
-        cov[i] = BYTE(seed >> 24);
-    }
-    // Radii wider than the picture meet only padding on the far side.
-    const struct { int a, b; } radii[] = {{2, 3}, {0, 2}, {3, 0}, {1, 1}, {5, 6}, {20, 1}, {40, 30}};
-    for (const auto& r : radii) {
-        SCOPED_TRACE(testing::Message() << r.a << "," << r.b);
-        CKWFrameBuffer fb;
-        MakeFB(fb, w, h, px);
-        CKWDrawFilter::DoBlurFilterFB(&fb, r.a, r.b);
-        EXPECT_EQ(Pixels(fb), DirectBlur32(px, w, h, r.a, r.b));
-        CKWGrayBitmap g = Gray(w, h, cov);
-        CKWDrawFilter::DoBlurFilterGB(&g, r.a, r.b);
-        EXPECT_EQ(Bytes(g), DirectBlur8(cov, w, h, r.a, r.b));
-    }
+    // On every vector target, at widths that end in a partial vector: one
+    // narrower than any vector, one of two whole AVX-512 vectors and more.
+    ForEachKernelTarget([] {
+        for (const int w : {13, 37}) {
+            const int h = 9;
+            uint32_t seed = 5;
+            std::vector<DWORD> px(size_t(w) * h);
+            std::vector<BYTE> cov(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                seed = seed * 214013 + 2531011;
+                // A third fully transparent (with colour), the rest of mixed alpha.
+                px[i] = (seed % 3 == 0) ? (seed & 0x00FFFFFF) : seed;
+                cov[i] = BYTE(seed >> 24);
+            }
+            // Radii wider than the picture meet only padding on the far
+            // side; the largest sum beyond what float holds exactly.
+            const struct { int a, b; } radii[] = {{2, 3}, {0, 2}, {3, 0}, {1, 1}, {5, 6}, {20, 1}, {40, 30}, {60, 2}};
+            for (const auto& r : radii) {
+                SCOPED_TRACE(testing::Message() << w << ": " << r.a << "," << r.b);
+                CKWFrameBuffer fb;
+                MakeFB(fb, w, h, px);
+                CKWDrawFilter::DoBlurFilterFB(&fb, r.a, r.b);
+                EXPECT_EQ(Pixels(fb), DirectBlur32(px, w, h, r.a, r.b));
+                CKWGrayBitmap g = Gray(w, h, cov);
+                CKWDrawFilter::DoBlurFilterGB(&g, r.a, r.b);
+                EXPECT_EQ(Bytes(g), DirectBlur8(cov, w, h, r.a, r.b));
+            }
+        }
+    });
 }
 
 TEST(KWDrawFilter, NearestCellsAgreeWithTheWindowScan)

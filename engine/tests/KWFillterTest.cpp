@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "raster/DibPainter.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
+#include "raster/tests/KernelTargets.h"
 
 namespace {
 
@@ -213,6 +216,46 @@ TEST(KWFillter, Bt709)
     CKWFillter::ConvertBT709_Luminance(&src, &dst);
     EXPECT_EQ(Pixels(dst)[0], 0xFF363636u);
     EXPECT_EQ(Pixels(dst)[1], 0x80646464u);
+}
+
+TEST(KWFillter, Bt709OnEveryVectorTarget)
+{
+    // The rule pair by pair as plain integer code.
+    auto ref = [](DWORD p0, DWORD p1) {
+        auto ch = [](DWORD p, int sh) { return int((p >> sh) & 0xFF); };
+        const int r0 = ch(p0, 16), g0 = ch(p0, 8), b0 = ch(p0, 0);
+        const int cr = std::clamp((5000 * r0 - 4542 * g0 - 458 * b0 + 5000) / 10000, -255, 255);
+        const int cb = std::clamp((5000 * b0 - 3854 * g0 - 1146 * r0 + 5000) / 10000, -255, 255);
+        const int y1 = (7152 * ch(p1, 8) + 2126 * ch(p1, 16) + 722 * ch(p1, 0) + 5000) / 10000;
+        const int r = std::clamp((10000 * y1 + 5000 + 15748 * cr) / 10000, 0, 255);
+        const int g = std::clamp((10000 * y1 + 5000 - 1873 * cb - 4681 * cr) / 10000, 0, 255);
+        const int b = std::clamp((10000 * y1 + 5000 + 18556 * cb) / 10000, 0, 255);
+        return (p1 & 0xFF000000) | DWORD(r) << 16 | DWORD(g) << 8 | DWORD(b);
+    };
+    // 37 pairs and an odd pixel a row: two whole AVX-512 vectors and a
+    // partial one. The rows start with the extreme chromas and lumas, the
+    // rest is random.
+    const int w = 75, h = 64;
+    std::vector<DWORD> px(size_t(w) * h);
+    uint32_t seed = 11;
+    for (DWORD& p : px) {
+        seed = seed * 214013 + 2531011;
+        p = seed ^ (seed >> 16);
+    }
+    const DWORD aEdge[] = {0xFFFF0000, 0xFFFFFFFF, 0xFF0000FF, 0x00000000, 0xFF00FF00, 0x80FF00FF,
+                           0xFFFFFF00, 0x7F00FFFF, 0xFF000000, 0xFF0000FF, 0x01FF00FF, 0xFFFFFFFF};
+    std::copy(std::begin(aEdge), std::end(aEdge), px.begin());
+    std::vector<DWORD> want = px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x + 1 < w; x += 2) want[size_t(y) * w + x + 1] = ref(px[size_t(y) * w + x], px[size_t(y) * w + x + 1]);
+    ForEachKernelTarget([&] {
+        CKWFrameBuffer src, dst;
+        MakeFB(src, w, h, px);
+        CKWFillter::ConvertBT709_422(&src, &dst);
+        EXPECT_EQ(Pixels(dst), want);
+        CKWFillter::ConvertBT709_422(&src, &src);
+        EXPECT_EQ(Pixels(src), want);
+    });
 }
 
 TEST(KWFillter, ImageFilterAveragesVisibleColours)

@@ -1,7 +1,9 @@
 #pragma once
 // Runs a test body once on each vector target this processor has, with the
 // frame kernels forced to it, and checks that they really run there. The
-// portable fallback is whichever of Highway's two the build chose.
+// choice is one for the whole process, so the kernels of the libraries
+// above raster follow it too. The portable fallback is whichever of
+// Highway's two the build chose.
 
 #include <string>
 
