@@ -23,6 +23,7 @@
 #include "raster/ImgFileLT.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrRecordFiles.h"
+#include "tools/gvcodec/gvcodec.h"
 
 namespace {
 
@@ -190,6 +191,54 @@ void SystemSeeds()
     PutText("online_reply", "reply", "101 0 L5 X1F F2.5 \x1b" "name \x1c" "0A0B");
 }
 
+// One Ut Video frame of an 8 x 6 picture as the codec library writes it;
+// the selector and the two size bytes lead, as the target reads them.
+void CodecSeeds()
+{
+    if (GVC_Startup(0x10000) != GVC_OK) return;
+    GVC_VideoFormat format {};
+    format.dwSize = sizeof format;
+    format.dwPixelFormat = GVC_PIXEL_FORMAT_BGRA;
+    format.nWidth = 8;
+    format.nHeight = 6;
+    GVC_EncoderSettings settings {};
+    settings.dwSize = sizeof settings;
+    settings.dwId = GVC_ENCODER_SETTINGS_ID;
+    GVC_StreamInfo info {};
+    info.dwSize = sizeof info;
+    info.pFormat = &format;
+    info.pSettings = &settings;
+    uint32_t dwMax = 0;
+    GVC_VideoEncoder* pEncoder = nullptr;
+    if (GVC_VideoEncoder_Query(GVC_CODEC_HQX, &info) != GVC_OK ||
+        GVC_VideoEncoder_GetMaxFrameSize(GVC_CODEC_HQX, &info, &dwMax) != GVC_OK ||
+        GVC_VideoEncoder_Init(GVC_CODEC_HQX, &info, &pEncoder) != GVC_OK)
+        return;
+    std::vector<uint8_t> pixels(8 * 6 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 37);
+    GVC_Picture picture {};
+    picture.dwSize = sizeof picture;
+    picture.pPlane[0] = pixels.data();
+    picture.nStride[0] = 8 * 4;
+    std::vector<uint8_t> block(dwMax);
+    GVC_CompressedFrame frame {};
+    frame.dwSize = sizeof frame;
+    frame.pData = block.data();
+    frame.dwCapacity = dwMax;
+    if (GVC_VideoEncoder_EncodeFrame(pEncoder, &picture, nullptr, &frame) == GVC_OK) {
+        block.resize(frame.dwLength);
+        block.insert(block.begin(), {2, 8 - 1, 6 - 1});
+        Put("gvcodec_decode", "ulra-8x6", block);
+        // The same bytes announced as HQ and HQX frames.
+        block[0] = 0;
+        Put("gvcodec_decode", "as-hq", block);
+        block[0] = 1;
+        Put("gvcodec_decode", "as-hqx", block);
+    }
+    GVC_VideoEncoder_Close(pEncoder);
+    GVC_Cleanup();
+}
+
 void PlatformSeeds()
 {
     PutText("ini", "sections", "[First]\r\nkey=value\r\nother = \"quoted\" \r\n[Second]\r\nn=0x1F\r\n", 7);
@@ -211,5 +260,6 @@ int main(int argc, char** argv)
     DataSeeds();
     SystemSeeds();
     PlatformSeeds();
+    CodecSeeds();
     return 0;
 }
