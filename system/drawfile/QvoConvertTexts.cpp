@@ -297,6 +297,11 @@ int CQvoConvert::CutTextAfterFirst()
     if (nFirst < 0) return 0;
     const int64_t nEnd = LineFind(kTextEnd, nFirst);
     if (nEnd < 0) return 0;
+    // A text without a block of its own has nothing to cut; the first
+    // TEXT_DATA line would otherwise be another text's, and that text
+    // would lose its blocks.
+    const int64_t nOwnEnd = LineFind(kTextEnd, SelectedLine());
+    if (nOwnEnd < nFirst) return 0;
     const int64_t nSecond = LineFind(kTextData, nFirst + 1);
     if (nSecond < 0) return -1;
     if (nSecond > nEnd) return 0;

@@ -216,6 +216,23 @@ TEST_F(CQvoTextsTest, SectionsThatAreNotWhole)
     }
 }
 
+// A text whose section holds no block cuts nothing, not even the blocks of
+// the text that follows it.
+TEST_F(CQvoTextsTest, CutStaysInsideItsOwnText)
+{
+    const std::string strFile = QvoLines({"QVO4,1,", QvoItemBase(1, "empty"), TextEx(), "TEXT_START,", "TEXT_END,",
+                                          QvoItemBase(1, "two"), TextEx(), "TEXT_START,", TextData("a", 1),
+                                          TextData("b", 0), "TEXT_END,"});
+    CQvoConvert qvo;
+    ASSERT_EQ(LoadBytes(qvo, strFile), 1);
+    ASSERT_EQ(qvo.SearchTag(u"empty"), 1);
+    EXPECT_EQ(qvo.CutTextAfterFirst(), 0);
+    EXPECT_EQ(SavedBytes(qvo), strFile);
+    ASSERT_EQ(qvo.SearchTag(u"two"), 1);
+    EXPECT_EQ(qvo.CutTextAfterFirst(), 1);
+    EXPECT_EQ(qvo.GetTextAllString().ToUtf8(), "a\n");
+}
+
 // Every line the edits do not reach comes back as it was read.
 TEST_F(CQvoTextsTest, EditsKeepEveryOtherLine)
 {
