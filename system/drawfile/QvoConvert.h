@@ -262,9 +262,13 @@ public:
     CString GetTextLineString(int nLine);
     int SetTextLineString(int nLine, const char16_t* pszText);
     // 1 after removing the blocks after the first; 0 when there is nothing
-    // to cut; -1 when no later TEXT_DATA line exists anywhere in the table.
+    // to cut; -1 when no later TEXT_DATA line exists anywhere in the table,
+    // so a one-block text answers 0 or -1 by whether another text follows.
     int CutTextAfterFirst();
     int ClearTextCaret();
+    // Each coordinate rounded down, held inside the 32-bit range;
+    // (-2147483648, -2147483648) when the object is not text or has no
+    // ITEM_EX line.
     POINT GetTextBasePoint();
     int GetTextDir();
     int GetTextLimit();

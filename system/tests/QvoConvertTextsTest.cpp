@@ -216,6 +216,25 @@ TEST_F(CQvoTextsTest, SectionsThatAreNotWhole)
     }
 }
 
+// Base points round down; values of a damaged file stay inside the 32-bit
+// range.
+TEST_F(CQvoTextsTest, BasePointRoundsDownInsideTheRange)
+{
+    const struct { const char* x; const char* y; POINT expected; } cases[] = {
+        {"-0.5000", "2.5000", {-1, 2}},
+        {"-2147483648.5", "2147483647.9", {INT32_MIN, INT32_MAX}},
+        {"1e300", "-inf", {INT32_MAX, INT32_MIN}},
+        {"nan", "", {INT32_MIN, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y);
+        CQvoConvert qvo;
+        ASSERT_EQ(LoadBytes(qvo, QvoLines({"QVO4,", QvoItemBase(1, "t"), QvoRecord("ITEM_EX", 21, {{19, c.x}, {20, c.y}})})), 1);
+        ASSERT_EQ(qvo.SearchTag(u"t"), 1);
+        EXPECT_EQ(Pt(qvo.GetTextBasePoint()), Pt(c.expected));
+    }
+}
+
 // A text whose section holds no block cuts nothing, not even the blocks of
 // the text that follows it.
 TEST_F(CQvoTextsTest, CutStaysInsideItsOwnText)
