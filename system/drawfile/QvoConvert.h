@@ -202,6 +202,170 @@ public:
     int SetAnimeDispScene(int64_t nValue);
     int GetAnimeDispScene();
 
+    // ---- Texts of the text object under the cursor -------------------------
+    // Blocks are numbered from 0 in file order inside the first TEXT_START
+    // ... TEXT_END section at or after the cursor.
+    int64_t GetTextBlockIndex(int64_t n);
+    int GetTextBlockCount();
+    // A line break inside a block is U+0007.
+    CString GetTextBlockString(int n);
+    // CR LF, CR and LF each become one U+0007.
+    int SetTextBlockString(int n, const char16_t* pszText);
+    int ChangeTextBlockString(int n, const char16_t* pszText);
+    int GetTextBlockLineFeed(int n);
+    CString GetTextBlockFontName(int n);
+    int SetTextBlockFontName(int n, const char16_t* pszName);
+    int GetTextBlockFontSize(int n);
+    int SetTextBlockFontSize(int n, int64_t nSize);
+    int GetTextBlockFontWidthPer(int n);
+    int SetTextBlockFontWidthPer(int n, int64_t nValue);
+    int GetTextBlockFontWeight(int n);
+    int SetTextBlockFontWeight(int n, int64_t nValue);
+    int GetTextBlockFontItalic(int n);
+    int SetTextBlockFontItalic(int n, int64_t nValue);
+    int GetTextBlockFontHeightPer(int n);
+    int SetTextBlockFontHeightPer(int n, int64_t nValue);
+    // Block n is copied; the copy stays block n with the old text and the
+    // copied block, now n + 1, takes pszText. With nJoin the two stay on
+    // one text line.
+    int CopyAndInsertTextBlock(int n, const char16_t* pszText, int nJoin);
+    // The lines after block n's TEXT_DATA line up to the next block or the
+    // TEXT_END.
+    int GetTextBlockDecArea(int n, int64_t& nFirst, int64_t& nEnd);
+    int GetTextBlockDecCount(int n);
+    int SetTextBlockDecColor(int n, int64_t d, COLORREF color);
+    int SetTextBlockBodyColor(int n, COLORREF color);
+
+    CString GetTextFirstFontName();
+    int GetTextFirstFontSize();
+    int GetTextFirstFontWidthPer();
+    int GetTextFirstFontHeightPer();
+    int GetTextFirstFontItalic();
+    int GetTextFirstDecCount();
+    int SetTextFirstFontName(const char16_t* pszName);
+    int SetTextFirstFontSize(int64_t nSize);
+    int SetTextFirstFontWidthPer(int64_t nValue);
+    int SetTextFirstFontHeightPer(int64_t nValue);
+    int SetTextFirstFontItalic(int64_t nValue);
+    int ChangeTextFirstString(const char16_t* pszText);
+    // The first TEXT_DATA line at or after the cursor, whether or not the
+    // text section is whole.
+    CString GetTextFirstString();
+
+    CString GetTextAllString();
+    // Every block becomes a copy of the first block with its own lines,
+    // one per piece of the text cut at LF. 1; -1 when TEXT_START or
+    // TEXT_END is missing; 0 when the object is not text, the section is
+    // out of order or there is no block to copy.
+    int SetTextAllString(const char16_t* pszText);
+    int GetTextLineCount();
+    CString GetTextLineString(int nLine);
+    int SetTextLineString(int nLine, const char16_t* pszText);
+    // 1 after removing the blocks after the first; 0 when there is nothing
+    // to cut; -1 when no later TEXT_DATA line exists anywhere in the table,
+    // so a one-block text answers 0 or -1 by whether another text follows.
+    int CutTextAfterFirst();
+    int ClearTextCaret();
+    // Each coordinate rounded down, held inside the 32-bit range;
+    // (-2147483648, -2147483648) when the object is not text or has no
+    // ITEM_EX line.
+    POINT GetTextBasePoint();
+    int GetTextDir();
+    int GetTextLimit();
+    int GetTextLineLimit();
+
+    // ---- Decorations and fills of the object under the cursor -------------
+    // An object's own decorations are the ITEM_EDGE and ITEM_SHDW lines of
+    // its area outside the groups and text sections that begin there.
+    int64_t GetItemDecArea(int64_t& nFirst, int64_t& nEnd);
+    int64_t GetItemDecCount();
+    int64_t GetItemDecLine(int64_t d, int64_t nFirst, int64_t nEnd);
+    int GetItemDecType(int64_t d);
+    int GetItemDecSize1(int64_t d);
+    int SetItemDecSize1(int64_t d, int64_t nValue);
+    int SetItemDecColor(int64_t d, COLORREF color);
+    void ClearDec();
+    int SetBodyColor(COLORREF color);
+    // nMode -1 keeps the mode of a fill that is already a texture, else 0.
+    int SetBodyTexture(const char16_t* pszPath, int nMode);
+    // Both replace the whole line; a line index outside the table raises
+    // std::invalid_argument.
+    int SetFillColor(int64_t nLine, COLORREF color);
+    int SetTexture(int64_t nLine, const char16_t* pszPath, int nMode);
+
+    // ---- Header, screen tags and layers ------------------------------------
+    int GetLayerCount();
+    int GetVideoSize();
+    int GetCheckFlag();
+    int SetCheckFlag(int nFlag);
+    int GetOutFlag();
+    int SetOutFlag(int nFlag);
+    CString GetTitle();
+    void GetScreenTagList(CStringArray& first, CStringArray& second);
+    int GetLayerImageType(int n);
+    SIZE GetLayerImageSize(int n);
+    int SetLayerImageSize(int n, SIZE size);
+
+    // A layer's ROLL, IN-EFFECT and OUT-EFFECT lines are its own: they are
+    // looked for only up to the next LAYER line, so a layer without one
+    // never reaches another layer's line.
+    int SetLayerRollStep(int n, int nValue);
+    int GetLayerRollStep(int n);
+    int SetLayerRollDir(int n, int nValue);
+    int GetLayerRollDir(int n);
+    int SetLayerRollStartMode(int n, int nValue);
+    int GetLayerRollStartMode(int n);
+    int SetLayerRollWait(int n, int nValue);
+    int GetLayerRollWait(int n);
+    int SetLayerRollLimit(int n, int nValue);
+    int GetLayerRollLimit(int n);
+    int SetLayerRollLimitAreaX(int n, int nValue);
+    int GetLayerRollLimitAreaX(int n);
+    int SetLayerRollLimitAreaY(int n, int nValue);
+    int GetLayerRollLimitAreaY(int n);
+    int SetLayerRollLimitAreaW(int n, int nValue);
+    int GetLayerRollLimitAreaW(int n);
+    int SetLayerRollLimitAreaH(int n, int nValue);
+    int GetLayerRollLimitAreaH(int n);
+
+    int SetLayerInEffectType(int n, int nValue);
+    int GetLayerInEffectType(int n);
+    int SetLayerInEffectPattern(int n, int nValue);
+    int GetLayerInEffectPattern(int n);
+    int SetLayerInEffectSpeed(int n, int nValue);
+    int GetLayerInEffectSpeed(int n);
+    int SetLayerInEffectDir(int n, int nValue);
+    int GetLayerInEffectDir(int n);
+    int SetLayerOutEffectType(int n, int nValue);
+    int GetLayerOutEffectType(int n);
+    int SetLayerOutEffectPattern(int n, int nValue);
+    int GetLayerOutEffectPattern(int n);
+    int SetLayerOutEffectSpeed(int n, int nValue);
+    int GetLayerOutEffectSpeed(int n);
+    int SetLayerOutEffectDir(int n, int nValue);
+    int GetLayerOutEffectDir(int n);
+
+    int SetGlobalInEffectType(int nValue);
+    int GetGlobalInEffectType();
+    int SetGlobalInEffectPattern(int nValue);
+    int GetGlobalInEffectPattern();
+    int SetGlobalInEffectSpeed(int nValue);
+    int GetGlobalInEffectSpeed();
+    int SetGlobalInEffectDir(int nValue);
+    int GetGlobalInEffectDir();
+    int SetGlobalOutEffectType(int nValue);
+    int GetGlobalOutEffectType();
+    int SetGlobalOutEffectPattern(int nValue);
+    int GetGlobalOutEffectPattern();
+    int SetGlobalOutEffectSpeed(int nValue);
+    int GetGlobalOutEffectSpeed();
+    int SetGlobalOutEffectDir(int nValue);
+    int GetGlobalOutEffectDir();
+
+    // nWhich 1 or 2 sets the step's first or second layer number; 0 sets
+    // the one of the two that is in use, and refuses when both are.
+    int SetLayerEffectStepNoChange(int nStep, int nWhich, int nLayer);
+
 protected:
     // Index of the first line at or after nStart whose record name is
     // pszName (case-sensitive); -1 when none or nStart is outside the table.
@@ -233,6 +397,13 @@ protected:
     // Copies of the lines [nFirst, nEnd).
     CLineArray CopyLines(int64_t nFirst, int64_t nEnd) const;
 
+    // Layer n's LAYER line (the (n + 1)-th); -1 when there are fewer.
+    int64_t GetLayerLine(int n);
+    int SetLayerEffectValue(int n, int bIn, int nField, int nValue);
+    int GetLayerEffectValue(int n, int bIn, int nField);
+    int SetGlobalEffectValue(const char16_t* pszRecord, int nField, int nValue);
+    int GetGlobalEffectValue(const char16_t* pszRecord, int nField);
+
 private:
     // The bytes Save writes: every field in UTF-8 followed by a comma, CR
     // LF after every line.
@@ -253,6 +424,18 @@ private:
     int GetAnimeNumber(int64_t nField);
     bool PolyLine(int64_t& nLine, int64_t& n);
     void CheckLine(int64_t nLine) const;
+    // The TEXT_DATA lines of the text object's valid section and its
+    // TEXT_END line; false when the object is not text or the section is
+    // missing or out of order.
+    bool TextBlocks(std::vector<int64_t>& blocks, int64_t& nEnd);
+    int SetBlockNumber(int n, int64_t nField, int64_t nValue);
+    int GetBlockNumber(int n, int64_t nField, int nMissing);
+    int TextExNumber(int64_t nField);
+    int64_t LayerOwnLine(int n, const char16_t* pszRecord);
+    int64_t RollLine(int n);
+    int SetRollValue(int n, int nField, int nValue);
+    int GetRollValue(int n, int nField);
+    int SetHeaderNumber(int64_t nField, int nValue);
 
     CString m_LastErrorMsg;
     std::vector<CStringArray*> m_Lines;
