@@ -1,6 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -41,6 +43,17 @@ std::string WriteInput(const std::string& name, const uint8_t* pData, size_t cb)
     if (cb && std::fwrite(pData, 1, cb, fp) != cb) std::abort();
     std::fclose(fp);
     return strPath;
+}
+
+bool IsPageDocument(const uint8_t* pData, size_t cb)
+{
+    static const uint8_t s_dosEps[] = {0xC5, 0xD0, 0xD3, 0xC6};
+    if (cb >= 4 && std::memcmp(pData, s_dosEps, 4) == 0) return true;
+    if (cb >= 2 && std::memcmp(pData, "%!", 2) == 0) return true;
+    const size_t nScan = std::min<size_t>(cb, 1024);
+    for (size_t i = 0; i + 5 <= nScan; ++i)
+        if (std::memcmp(pData + i, "%PDF-", 5) == 0) return true;
+    return false;
 }
 
 CString WriteInputWide(const std::string& name, const uint8_t* pData, size_t cb)

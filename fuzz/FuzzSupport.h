@@ -16,6 +16,11 @@ const std::string& Folder();
 // Writes the input whole to Folder()/name and returns the local path.
 std::string WriteInput(const std::string& name, const uint8_t* pData, size_t cb);
 
+// True for inputs the image kit hands to Ghostscript (PDF, PostScript,
+// EPS): a child process with limits of its own, whose start would make
+// every such input cost a second. The image targets pass them over.
+bool IsPageDocument(const uint8_t* pData, size_t cb);
+
 // The same, as the wide path the system's readers take.
 CString WriteInputWide(const std::string& name, const uint8_t* pData, size_t cb);
 

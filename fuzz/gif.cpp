@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
+    if (kwfuzz::IsPageDocument(pData, cb)) return 0;
     const CString strPath = kwfuzz::WriteInputWide("in.gif", pData, cb);
     CImgFileLT::LoadLibraries();
     CImgFileLT kit;

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     static const char* const s_ext[] = {"tga", "pct", "bmp", "dib", "png", "jpg", "tif", "gif", "psd", "webp", "jp2", "j2k"};
-    if (cb < 1) return 0;
+    if (cb < 1 || kwfuzz::IsPageDocument(pData + 1, cb - 1)) return 0;
     const char* pszExt = s_ext[pData[0] % (sizeof(s_ext) / sizeof(s_ext[0]))];
     const CString strPath = kwfuzz::WriteInputWide(std::string("in.") + pszExt, pData + 1, cb - 1);
     CKWFrameBuffer fb;

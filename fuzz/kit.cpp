@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     static const char* const s_ext[] = {"png", "jpg", "tif", "webp", "jp2", "j2k", "gif", "psd"};
-    if (cb < 1) return 0;
+    if (cb < 1 || kwfuzz::IsPageDocument(pData + 1, cb - 1)) return 0;
     const char* pszExt = s_ext[pData[0] % (sizeof(s_ext) / sizeof(s_ext[0]))];
     const CString strPath = kwfuzz::WriteInputWide(std::string("in.") + pszExt, pData + 1, cb - 1);
     CImgFileLT::LoadLibraries();
