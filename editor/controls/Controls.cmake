@@ -5,6 +5,7 @@ target_sources(CptBoardControls PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/LayoutUnits.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/PngResource.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/DrawingManager2.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawHoverButton.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawButton.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawFlatButton.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawScrollBar.cpp

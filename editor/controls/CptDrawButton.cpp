@@ -104,7 +104,7 @@ CCptDrawButton::EPainter CCptDrawButton::ChoosePainter(DWORD dwStyle, int nPictu
     return EPainter::PushButton;
 }
 
-CCptDrawButton::CCptDrawButton(QWidget* pParent, DWORD dwStyle) : CButton(pParent, dwStyle) {}
+CCptDrawButton::CCptDrawButton(QWidget* pParent, DWORD dwStyle) : CCptDrawHoverButton(pParent, dwStyle) {}
 
 CCptDrawButton::~CCptDrawButton()
 {
@@ -133,26 +133,6 @@ void CCptDrawButton::SetImagesWithText(UINT nFirstID, UINT nSecondID)
     m_nPictureOnly = 0;
     m_nPictureWithCaption = 1;
     LoadImages(nFirstID, nSecondID);
-}
-
-void CCptDrawButton::OnMouseMove(UINT nFlags, CPoint point)
-{
-    RECT rc;
-    GetClientRect(&rc);
-    if (CRect(rc).PtInRect(point) && m_nHover == 0) {
-        m_nHover = 1;
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
-    CButton::OnMouseMove(nFlags, point);
-}
-
-void CCptDrawButton::OnMouseLeave()
-{
-    m_nHover = 0;
-    Invalidate(FALSE);
-    UpdateWindow();
-    CButton::OnMouseLeave();
 }
 
 void CCptDrawButton::OnEnable(BOOL bEnable)

@@ -3,9 +3,10 @@
 // picture modes for tool-like buttons.
 
 #include "platform/qt/Gdi.h"
+#include "editor/controls/CptDrawHoverButton.h"
 #include "platform/qt/Wnd.h"
 
-class CCptDrawButton : public CButton {
+class CCptDrawButton : public CCptDrawHoverButton {
 public:
     // The eight ways a button paints itself.
     enum class EPainter {
@@ -20,7 +21,6 @@ public:
     void SetImages(UINT nFirstID, UINT nSecondID);
     void SetImagesWithText(UINT nFirstID, UINT nSecondID);
 
-    int m_nHover = 0;
     int m_nPictureOnly = 0;
     int m_nPictureWithCaption = 0;
     CImage m_image1;
@@ -29,8 +29,6 @@ public:
     COLORREF m_crPictureBack = RGB(85, 85, 85);
 
 protected:
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
     void OnEnable(BOOL bEnable) override;
     void OnPaint() override;
 

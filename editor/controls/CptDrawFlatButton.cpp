@@ -4,28 +4,8 @@
 #include "editor/controls/DrawingManager2.h"
 #include "platform/qt/Gdi.h"
 
-CCptDrawFlatButton::CCptDrawFlatButton(QWidget* pParent, DWORD dwStyle) : CButton(pParent, dwStyle) {}
+CCptDrawFlatButton::CCptDrawFlatButton(QWidget* pParent, DWORD dwStyle) : CCptDrawHoverButton(pParent, dwStyle) {}
 CCptDrawFlatButton::~CCptDrawFlatButton() = default;
-
-void CCptDrawFlatButton::OnMouseMove(UINT nFlags, CPoint point)
-{
-    RECT rc;
-    GetClientRect(&rc);
-    if (CRect(rc).PtInRect(point) && m_nHover == 0) {
-        m_nHover = 1;
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
-    CButton::OnMouseMove(nFlags, point);
-}
-
-void CCptDrawFlatButton::OnMouseLeave()
-{
-    m_nHover = 0;
-    Invalidate(FALSE);
-    UpdateWindow();
-    CButton::OnMouseLeave();
-}
 
 void CCptDrawFlatButton::OnEnable(BOOL bEnable)
 {

@@ -1,14 +1,14 @@
 #pragma once
 // A flat button: one face colour per state and a frame while hot.
 
+#include "editor/controls/CptDrawHoverButton.h"
 #include "platform/qt/Wnd.h"
 
-class CCptDrawFlatButton : public CButton {
+class CCptDrawFlatButton : public CCptDrawHoverButton {
 public:
     explicit CCptDrawFlatButton(QWidget* pParent = nullptr, DWORD dwStyle = BS_PUSHBUTTON);
     ~CCptDrawFlatButton() override;
 
-    int m_nHover = 0;
     COLORREF m_crDisabledFace = RGB(85, 85, 85);
     COLORREF m_crFace = RGB(60, 60, 60);
     COLORREF m_crHoverFrame = RGB(20, 20, 20);
@@ -17,8 +17,6 @@ public:
     COLORREF m_crDisabledText = RGB(160, 160, 160);
 
 protected:
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
     void OnEnable(BOOL bEnable) override;
     void OnPaint() override;
 };
