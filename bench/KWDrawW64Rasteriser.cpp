@@ -9,6 +9,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
 #include "raster/KWMonoBitmap.h"
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -75,11 +76,19 @@ void BM_GradationFullFrame(benchmark::State& state)
     CKWGrayBitmap gray;
     gray.Create(1920, 1080);
     for (DWORD i = 0; i < gray.m_dwSize; ++i) gray.m_pData[i] = 255;
-    tagGRADINFO grad{0, static_cast<LONG>(state.range(0)), -1, -1, 0xFF102030, 0xFFF0E0D0};
+    const bool bCentred = state.range(1) != 0;
+    tagGRADINFO grad{0, static_cast<LONG>(state.range(0)), bCentred ? 700 : -1, bCentred ? 400 : -1, 0xFF102030,
+                     0xFFF0E0D0};
     CKWFrameBuffer fb;
+    KwSetFrameThreads(state.range(2) > 1);
     for (auto _ : state) benchmark::DoNotOptimize(CKWBwDraw().MakeFb_Grad(&gray, &fb, &grad));
+    KwSetFrameThreads(true);
 }
-BENCHMARK(BM_GradationFullFrame)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond);
+// Patterns 0 and 6, without and with a centre, on one and two threads.
+BENCHMARK(BM_GradationFullFrame)
+    ->ArgNames({"pattern", "centred", "threads"})
+    ->ArgsProduct({{0, 6}, {0, 1}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // A filled frame-sized rectangle: at scale 16 its coverage is many
 // rasteriser surfaces wide and tall. The arguments are the frame's width

@@ -1,7 +1,9 @@
 // Whole-frame operations of CKWFrameBuffer. Beside each figure stand two
 // references for the same frame size, measured once per size in the same
 // run: memcpy_ms (a plain copy of the frame's bytes, the memory bound) and
-// pixman_over_ms (pixman's OVER composite), so the ratios read off at once.
+// pixman_over_ms (pixman's OVER composite), and the ratios to both
+// (x_memcpy, x_pixman_over). The last argument is the number of threads the
+// library may use for one frame (1 or 2).
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -72,13 +75,32 @@ const CReference& ReferenceFor(int w, int h)
     return cache.emplace(key, ref).first->second;
 }
 
-void AddReferences(benchmark::State& state, int w, int h)
-{
-    const CReference& ref = ReferenceFor(w, h);
-    state.counters["memcpy_ms"] = ref.dMemcpyMs;
-    state.counters["pixman_over_ms"] = ref.dPixmanMs;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
-}
+// Times the loop itself, so that the ratios use the same figure as the
+// report.
+class CRun {
+public:
+    // nThreadsArg: the index of the threads argument.
+    CRun(benchmark::State& state, int nThreadsArg) : m_state(state)
+    {
+        KwSetFrameThreads(state.range(nThreadsArg) > 1);
+        m_t0 = std::chrono::steady_clock::now();
+    }
+    void Finish(int w, int h)
+    {
+        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count() /
+                           static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(m_state.iterations())));
+        KwSetFrameThreads(true);
+        const CReference& ref = ReferenceFor(w, h);
+        m_state.counters["memcpy_ms"] = ref.dMemcpyMs;
+        m_state.counters["pixman_over_ms"] = ref.dPixmanMs;
+        m_state.counters["x_memcpy"] = dMs / ref.dMemcpyMs;
+        m_state.counters["x_pixman_over"] = dMs / ref.dPixmanMs;
+        m_state.SetBytesProcessed(static_cast<int64_t>(m_state.iterations()) * w * h * 4);
+    }
+private:
+    benchmark::State& m_state;
+    std::chrono::steady_clock::time_point m_t0;
+};
 
 void BM_FbCopy(benchmark::State& state)
 {
@@ -86,11 +108,34 @@ void BM_FbCopy(benchmark::State& state)
     const LONG mode = static_cast<LONG>(state.range(2));
     CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
     FillPattern(src);
+    CRun run(state, 3);
     for (auto _ : state) {
         dst.FbCopy(&src, 0, 0, w, h, 0, 0, mode, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
     }
-    AddReferences(state, w, h);
+    run.Finish(w, h);
+}
+
+// A caption over the frame: empty above, an opaque band in the lower
+// third with soft top and bottom edges, empty below; composited (mode 1).
+// The references beside it are still those of random frames.
+void BM_FbCopyCaption(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
+    FillPattern(dst);
+    const int nTop = h * 2 / 3, nBottom = h * 5 / 6, nSoft = 8;
+    for (int y = nTop; y < nBottom; ++y) {
+        const int nEdge = std::min(y - nTop, nBottom - 1 - y);
+        const DWORD a = nEdge >= nSoft ? 255 : static_cast<DWORD>(255 * (nEdge + 1) / (nSoft + 1));
+        for (int x = 0; x < w; ++x) src.GetBufferDWord()[static_cast<size_t>(y) * w + x] = (a << 24) | 0x00F0E0D0;
+    }
+    CRun run(state, 2);
+    for (auto _ : state) {
+        dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+    }
+    run.Finish(w, h);
 }
 
 void BM_FbCopyMask(benchmark::State& state)
@@ -101,22 +146,24 @@ void BM_FbCopyMask(benchmark::State& state)
     CKWGrayBitmap mask;
     mask.Create(w, h);
     for (DWORD i = 0; i < mask.m_dwSize; ++i) mask.m_pData[i] = static_cast<BYTE>(i * 7);
+    CRun run(state, 2);
     for (auto _ : state) {
         dst.FbCopyMask(&src, &mask, 0, 0, w, h, 0, 0, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
     }
-    AddReferences(state, w, h);
+    run.Finish(w, h);
 }
 
 void BM_ClearCol(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     CKWFrameBuffer fb(w, h, 1);
+    CRun run(state, 2);
     for (auto _ : state) {
         fb.ClearCol(0x80102030);
         benchmark::DoNotOptimize(fb.GetBufferByte());
     }
-    AddReferences(state, w, h);
+    run.Finish(w, h);
 }
 
 void BM_MakeLuminanceKey(benchmark::State& state)
@@ -124,11 +171,12 @@ void BM_MakeLuminanceKey(benchmark::State& state)
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     CKWFrameBuffer fb(w, h, 1);
     FillPattern(fb);
+    CRun run(state, 2);
     for (auto _ : state) {
         fb.MakeLuminanceKey(16, 219);
         benchmark::DoNotOptimize(fb.GetBufferByte());
     }
-    AddReferences(state, w, h);
+    run.Finish(w, h);
 }
 
 // range(2) 0: the frame shrunk to half (area averaging); 1: a half-size
@@ -139,28 +187,31 @@ void BM_SizeChange(benchmark::State& state)
     const bool bUp = state.range(2) != 0;
     CKWFrameBuffer src(bUp ? w / 2 : w, bUp ? h / 2 : h, 1), dst;
     FillPattern(src);
+    CRun run(state, 3);
     for (auto _ : state) {
         src.SizeChange(&dst, bUp ? w : w / 2, bUp ? h : h / 2);
         benchmark::DoNotOptimize(dst.GetBufferByte());
     }
-    AddReferences(state, w, h);
+    run.Finish(w, h);
 }
 
 void Sizes(benchmark::internal::Benchmark* b, std::vector<int64_t> extra)
 {
-    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
-        if (extra.empty()) b->Args({w, h});
-        for (int64_t e : extra) b->Args({w, h, e});
-    }
+    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
+        for (int64_t nThreads : {1, 2}) {
+            if (extra.empty()) b->Args({w, h, nThreads});
+            for (int64_t e : extra) b->Args({w, h, e, nThreads});
+        }
     b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FbCopy)->ArgNames({"w", "h", "mode"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
-BENCHMARK(BM_FbCopyMask)->ArgNames({"w", "h"})->Apply([](auto* b) { Sizes(b, {}); });
-BENCHMARK(BM_ClearCol)->ArgNames({"w", "h"})->Apply([](auto* b) { Sizes(b, {}); });
-BENCHMARK(BM_MakeLuminanceKey)->ArgNames({"w", "h"})->Apply([](auto* b) { Sizes(b, {}); });
-BENCHMARK(BM_SizeChange)->ArgNames({"w", "h", "up"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
+BENCHMARK(BM_FbCopy)->ArgNames({"w", "h", "mode", "threads"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
+BENCHMARK(BM_FbCopyCaption)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_FbCopyMask)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_ClearCol)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_MakeLuminanceKey)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_SizeChange)->ArgNames({"w", "h", "up", "threads"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
 
 BENCHMARK_MAIN();

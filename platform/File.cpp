@@ -147,6 +147,20 @@ bool LocalFileHeldByOther(const std::string& strLocal)
     return bHeld;
 }
 
+int CheckTruncateShare(int fd, bool bHoldsWrite)
+{
+    // Emptying a file writes it, whatever access the open asked for, so an
+    // opener that denies writes refuses it. The write byte is held across
+    // the test, as every opener does, so that a deny-write opener racing
+    // with the truncation sees one or the other; a descriptor that can take
+    // no lock (write-only) is still tested.
+    bool bTemporary = false;
+    if (!bHoldsWrite) bTemporary = LockBytes(fd, F_RDLCK, kAccessWrite, 1) == 0;
+    int cause = HeldByOther(fd, kDenyWrite, 1) ? CFileException::sharingViolation : CFileException::none;
+    if (bTemporary) LockBytes(fd, F_UNLCK, kAccessWrite, 1);
+    return cause;
+}
+
 } // namespace
 
 namespace kw {
@@ -271,10 +285,17 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
         ::close(fd);
         return fail(cause, EAGAIN);
     }
-    if (bTruncate && ::ftruncate(fd, 0) != 0) {
-        int nErr = errno;
-        ::close(fd);
-        return fail(CFileException::OsErrorToException(nErr), nErr);
+    if (bTruncate) {
+        cause = CheckTruncateShare(fd, bWrite);
+        if (cause != CFileException::none) {
+            ::close(fd);
+            return fail(cause, EAGAIN);
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            int nErr = errno;
+            ::close(fd);
+            return fail(CFileException::OsErrorToException(nErr), nErr);
+        }
     }
     m_hFile = fd;
     m_strFileName = pszFileName;
@@ -428,6 +449,14 @@ void CFile::Rename(const char16_t* pszOldName, const char16_t* pszNewName)
         int nErr = errno;
         CFileException::ThrowErrno(CauseForOpen(nErr, strOld), nErr, pszOldName);
     }
+}
+
+BOOL CFile::IsNamedByPath() const
+{
+    if (m_hFile == hFileNull) return FALSE;
+    struct stat held {}, named {};
+    if (::fstat(m_hFile, &held) != 0 || ::stat(m_strLocalPath.c_str(), &named) != 0) return FALSE;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? TRUE : FALSE;
 }
 
 CString CFile::GetFileName() const

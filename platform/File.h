@@ -116,6 +116,10 @@ public:
     CString GetFileTitle() const;
     // The local path the stored path mapped to (UTF-8).
     const std::string& GetLocalPath() const { return m_strLocalPath; }
+    // TRUE while the path the file was opened with still names this open
+    // file (same device and inode). Linux lets another process delete or
+    // replace the name of an open file, which Windows would refuse.
+    BOOL IsNamedByPath() const;
 
     static BOOL GetStatus(const char16_t* pszFileName, CFileStatus& rStatus);
     // Refused with sharingViolation while any opener holds the file, as

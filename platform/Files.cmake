@@ -11,4 +11,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/ArchiveTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WinPathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RegistryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SafeWriteTest.cpp
 )

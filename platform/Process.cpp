@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 extern char** environ;
 
@@ -268,4 +270,12 @@ std::vector<DWORD> KwFindProcesses(const char16_t* pszProgramName)
     }
     closedir(pDir);
     return pids;
+}
+
+CString KwGetModuleFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return CString();
+    return CString(exe.parent_path().string());
 }

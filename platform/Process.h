@@ -66,3 +66,7 @@ void KwClosePipe(int hPipe);
 // Ids of this user's running processes whose program file is named
 // pszProgramName (without regard to case, with or without ".exe").
 std::vector<DWORD> KwFindProcesses(const char16_t* pszProgramName);
+
+// The folder of the running program's file, without a closing separator;
+// empty when it cannot be had.
+CString KwGetModuleFolder();

@@ -116,12 +116,15 @@ bool SaveKey(const KwRegKey* k, const std::vector<CValue>& values)
 }
 
 // Writers of the whole store take turns on one lock file; the lock goes
-// with the descriptor, also when a writer dies.
+// with the descriptor, also when a writer dies. A store whose folder cannot
+// be made answers as a key Windows may not write.
 class CStoreLock {
 public:
     CStoreLock()
     {
-        std::filesystem::create_directories(StoreFolder());
+        std::error_code ec;
+        std::filesystem::create_directories(StoreFolder(), ec);
+        if (ec) return;
         m_fd = ::open((StoreFolder() + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) return;
         struct flock fl {};
@@ -130,6 +133,7 @@ public:
         while (::fcntl(m_fd, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {}
     }
     ~CStoreLock() { if (m_fd >= 0) ::close(m_fd); }
+    LSTATUS Status() const { return m_fd >= 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED; }
 
 private:
     int m_fd = -1;
@@ -158,10 +162,10 @@ LSTATUS OpenOrCreate(HKEY hKey, const char16_t* lpSubKey, bool bCreate, HKEY* ph
         strFolder += "/" + part.ToUtf8();
     }
     std::string strPath = StoreFolder() + "/" + strFolder;
-    bool bExists = std::filesystem::is_directory(strPath);
+    std::error_code ec;
+    bool bExists = std::filesystem::is_directory(strPath, ec);
     if (!bExists) {
         if (!bCreate) return ERROR_FILE_NOT_FOUND;
-        std::error_code ec;
         std::filesystem::create_directories(strPath, ec);
         if (ec) return ERROR_ACCESS_DENIED;
     }
@@ -187,7 +191,9 @@ LSTATUS CopyData(const CValue& v, DWORD* lpType, BYTE* lpData, DWORD* lpcbData)
 LSTATUS RegCreateKeyEx(HKEY hKey, const char16_t* lpSubKey, DWORD, char16_t*, DWORD, REGSAM, void*, HKEY* phkResult,
                        DWORD* lpdwDisposition)
 {
+    if (phkResult) *phkResult = nullptr;
     CStoreLock lock;
+    if (lock.Status() != ERROR_SUCCESS) return hKey && phkResult ? lock.Status() : ERROR_INVALID_PARAMETER;
     return OpenOrCreate(hKey, lpSubKey, true, phkResult, lpdwDisposition);
 }
 
@@ -217,6 +223,7 @@ LSTATUS RegSetValueEx(HKEY hKey, const char16_t* lpValueName, DWORD, DWORD dwTyp
     if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
     if (dwType == REG_DWORD && cbData != 4) return ERROR_INVALID_PARAMETER;
     CStoreLock lock;
+    if (lock.Status() != ERROR_SUCCESS) return lock.Status();
     auto values = LoadKey(hKey);
     std::string data(reinterpret_cast<const char*>(lpData), cbData);
     bool bFound = false;
@@ -244,6 +251,7 @@ LSTATUS RegDeleteValue(HKEY hKey, const char16_t* lpValueName)
 {
     if (!hKey) return ERROR_INVALID_HANDLE;
     CStoreLock lock;
+    if (lock.Status() != ERROR_SUCCESS) return lock.Status();
     auto values = LoadKey(hKey);
     for (size_t i = 0; i < values.size(); ++i) {
         if (!SameName(values[i].name, lpValueName)) continue;

@@ -3,15 +3,44 @@
 #include "platform/File.h"
 #include "platform/WinPath.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+// A writer that dies between creating its temporary file and renaming it
+// leaves the temporary behind, as large as what it had written. Temporaries
+// carry the target's name and a fixed mark, and their writer holds a lock
+// on each from creation to rename, so that the next writer of the same
+// target can tell an abandoned one (nobody holds it) from one being written
+// now, and removes it. The lock goes with the process, also on kill -9.
+//
+// A remover takes a read lock on the temporary before unlinking it and the
+// writer takes a write lock right after creating it: when a remover gets in
+// first, the writer's lock fails and it starts again under a new name.
+// Where the file system has no locks nothing is removed, since a live
+// writer cannot be told from a dead one.
 namespace {
+
+constexpr char kTempMark[] = ".kwtmp-";
+constexpr size_t kTempRandom = 6;  // the XXXXXX of mkostemp
+// Far beyond any real file end and apart from the share-mode bytes.
+constexpr off_t kTempLockByte = 0x7FFFFFFE00000000LL;
+
+int LockTemp(int fd, short nType)
+{
+    struct flock fl {};
+    fl.l_type = nType;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kTempLockByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl);
+}
 
 // The umask is read from the kernel's report rather than set and restored,
 // because umask() changes it for the whole process: a file another thread
@@ -29,6 +58,38 @@ mode_t CurrentUmask()
     return static_cast<mode_t>(nMask & 0777);
 }
 
+void RemoveAbandonedTemps(const std::string& strDir, const std::string& strPrefix)
+{
+    DIR* pDir = ::opendir(strDir.empty() ? "." : strDir.c_str());
+    if (!pDir) return;
+    int fdDir = ::dirfd(pDir);
+    while (dirent* pEnt = ::readdir(pDir)) {
+        const char* pszName = pEnt->d_name;
+        size_t nLen = std::strlen(pszName);
+        if (nLen != strPrefix.size() + kTempRandom || std::strncmp(pszName, strPrefix.c_str(), strPrefix.size()) != 0)
+            continue;
+        int fd = ::openat(fdDir, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat stOpen {}, stName {};
+        // Only a regular file that is still the one under this name, and
+        // that no writer holds.
+        if (::fstat(fd, &stOpen) == 0 && S_ISREG(stOpen.st_mode) && LockTemp(fd, F_RDLCK) == 0 &&
+            ::fstatat(fdDir, pszName, &stName, AT_SYMLINK_NOFOLLOW) == 0 && stName.st_dev == stOpen.st_dev &&
+            stName.st_ino == stOpen.st_ino) {
+            ::unlinkat(fdDir, pszName, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(pDir);
+}
+
+// A file without any write permission is what Windows marks read-only.
+// The mode is checked itself, because root passes every access test.
+bool IsReadOnly(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
 } // namespace
 
 namespace kw {
@@ -41,26 +102,44 @@ int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_
     if (fdOld >= 0) {
         struct stat st {};
         bool bHeld = IsShareLockedByOther(fdOld);
-        if (::fstat(fdOld, &st) == 0) nMode = st.st_mode & 07777;
+        bool bStat = ::fstat(fdOld, &st) == 0;
         ::close(fdOld);
         if (bHeld) return CFileException::sharingViolation;
+        if (bStat) {
+            if (IsReadOnly(st)) return CFileException::accessDenied;
+            nMode = st.st_mode & 07777;
+        }
     } else {
         nMode = 0666 & ~CurrentUmask();
     }
     size_t nSlash = strLocalPath.rfind('/');
     std::string strDir = nSlash == std::string::npos ? std::string() : strLocalPath.substr(0, nSlash + 1);
     std::string strName = nSlash == std::string::npos ? strLocalPath : strLocalPath.substr(nSlash + 1);
-    std::string strTemplate = strDir + "." + strName + ".XXXXXX";
-    std::vector<char> tmpl(strTemplate.begin(), strTemplate.end());
-    tmpl.push_back('\0');
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        int nErr = errno;
-        return nErr == ENOENT ? CFileException::badPath : CFileException::OsErrorToException(nErr);
+    std::string strPrefix = "." + strName + kTempMark;
+    RemoveAbandonedTemps(strDir, strPrefix);
+
+    std::vector<char> tmpl;
+    int fd = -1;
+    for (int nTry = 0; nTry < 16 && fd < 0; ++nTry) {
+        std::string strTemplate = strDir + strPrefix + std::string(kTempRandom, 'X');
+        tmpl.assign(strTemplate.begin(), strTemplate.end());
+        tmpl.push_back('\0');
+        fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+        if (fd < 0) {
+            int nErr = errno;
+            return nErr == ENOENT ? CFileException::badPath : CFileException::OsErrorToException(nErr);
+        }
+        // Refused only while another writer's remover holds it: that one
+        // unlinks it, so take another name.
+        if (LockTemp(fd, F_WRLCK) != 0 && (errno == EAGAIN || errno == EACCES)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
+    if (fd < 0) return CFileException::sharingViolation;
     auto failWith = [&](int nErr) {
-        ::close(fd);
         ::unlink(tmpl.data());
+        ::close(fd);
         return CFileException::OsErrorToException(nErr);
     };
     const char* p = static_cast<const char*>(pData);
@@ -73,16 +152,10 @@ int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_
         nLeft -= static_cast<size_t>(n);
     }
     if (::fchmod(fd, nMode) != 0 || ::fsync(fd) != 0) return failWith(errno);
-    if (::close(fd) != 0) {
-        int nErr = errno;
-        ::unlink(tmpl.data());
-        return CFileException::OsErrorToException(nErr);
-    }
-    if (::rename(tmpl.data(), strLocalPath.c_str()) != 0) {
-        int nErr = errno;
-        ::unlink(tmpl.data());
-        return CFileException::OsErrorToException(nErr);
-    }
+    // Renamed while its lock is held, so that no remover takes it between.
+    // The data is on the disk already: closing has nothing left to report.
+    if (::rename(tmpl.data(), strLocalPath.c_str()) != 0) return failWith(errno);
+    ::close(fd);
     return CFileException::none;
 }
 

@@ -149,6 +149,10 @@ std::string MapPath(const CString& strPath)
     if (s.size() >= 2 && s[0] == u'\\' && IsSep(s[1])) {
         auto parts = SplitComponents(s);
         if (parts.empty()) return std::string();
+        // "." or ".." as the server or the share would climb out of the
+        // folder the shares map to; Windows has no such share either.
+        for (size_t i = 0; i < std::min<size_t>(2, parts.size()); ++i)
+            if (parts[i] == u"." || parts[i] == u"..") return std::string();
         CPathMapSettings settings;
         CurrentSettings(settings);
         // The longest configured prefix wins: "\\server\share" before "\\server".

@@ -26,7 +26,9 @@ namespace kw {
 // $KW_ROOT, or ~/.local/share/kwcaption; no trailing "/".
 std::string KwRootFolder();
 
-// The local form of a stored path, without looking at the disk.
+// The local form of a stored path, without looking at the disk. Empty for
+// a path that names no place (a UNC path whose server or share is "." or
+// ".."), which no open finds.
 std::string MapPath(const CString& strPath);
 
 // The local form with every existing component found without regard to

@@ -1,19 +1,21 @@
 #pragma once
-// Scan conversion of one figure into a 1-bit raster, standing in for the
-// platform's 2D graphics interface: pens and brushes set bits, nothing
-// clears them. Coordinates are already mapped to the raster; integer
+// Scan conversion into 1-bit rasters, standing in for the platform's 2D
+// graphics interface: one figure at a time (its pens and brushes set bits,
+// nothing clears them), or several shapes, fills and inversions in turn on
+// one canvas. Coordinates are already mapped to the raster; integer
 // coordinates name pixel centres.
 //
 // The rasteriser's surfaces are limited in size, so a raster is drawn in
-// tiles and handed out in bands of whole rows: a figure of any size the
-// bitmaps can hold is drawn the same as one that fits a single surface.
+// tiles (and a figure handed out in bands of whole rows if wished): a
+// raster of any size the bitmaps can hold is drawn the same as one that
+// fits a single surface.
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/WinTypes.h"
-
-class CKWMonoBitmap;
+#include "raster/KWMonoBitmap.h"
 
 struct CGraphScanFigure {
     int nKind = 0;                  // the figure kinds of CDrawGraph, 1 to 8
@@ -46,3 +48,91 @@ int GraphScanDraw(const CGraphScanFigure& fig, LONG nWidth, LONG nHeight, CKWMon
 // drawn or a band cannot be allocated, 1 when fnBand stopped the drawing.
 int GraphScanBands(const CGraphScanFigure& fig, LONG nWidth, LONG nHeight, LONG nBandRows,
                    const std::function<bool(LONG nTop, CKWMonoBitmap& band)>& fnBand, LONG nTileWidth = 0);
+
+// The joins of a canvas pen. A miter longer than ten pen widths falls back
+// to a bevel, the limit the figure interface has always used.
+enum class EGraphScanJoin { Round, Bevel, Miter };
+
+// A geometric pen of the canvas: it always draws white.
+struct CGraphScanPen {
+    LONG nWidth = 0;            // pixels; 0 is the one-pixel pen
+    int nDash = 0;              // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 7 the table below
+    int nDashCount = 0;         // entries of aDash that code 7 uses
+    DWORD aDash[6] = {};        // pixels, alternately drawn and skipped
+    bool bFlatCap = false;      // otherwise round
+    EGraphScanJoin join = EGraphScanJoin::Round;
+};
+
+struct CGraphScanShape;
+
+// One 1-bit raster onto which several shapes are drawn in turn, as on a
+// memory device that holds a 1-bit bitmap: it starts black, a white pen
+// outlines, a solid brush of either colour fills closed shapes (under the
+// outline), and flood fill and inversion work on the whole raster.
+// Coordinates are raster pixels, integer coordinates naming pixel centres.
+// A shape reaching further than kGraphScanMaxSide outside the raster is not
+// drawn, nor is anything on a canvas that was not created.
+//
+// The raster is held whole; each shape is drawn in tiles over the part of
+// it that the shape can touch, so small shapes on a large raster cost
+// little.
+class CGraphScanCanvas {
+public:
+    // nTileWidth and nTileRows bound the raster drawn per surface (0: sizes
+    // chosen for speed); they change only the cost, never the bits.
+    explicit CGraphScanCanvas(LONG nTileWidth = 0, LONG nTileRows = 0);
+
+    // A cleared raster of nWidth x nHeight; 0, or -1 when none of that size
+    // can be made (the canvas is then empty).
+    int Create(LONG nWidth, LONG nHeight);
+    const CKWMonoBitmap& GetBitmap() const { return m_bmp; }
+
+    void SetPen(const CGraphScanPen& pen) { m_pen = pen; }
+    // A white brush covers what closed shapes enclose and what a flood fill
+    // reaches; a black one clears it.
+    void SetBrush(bool bWhite) { m_bBrushWhite = bWhite; }
+
+    // Every segment between consecutive points by itself, each with its own
+    // caps and no joins, as moving to the first point and drawing a line to
+    // each next one does.
+    void Segments(std::span<const POINT> aPoints);
+    void Polyline(std::span<const POINT> aPoints);
+    // A chain of cubic Bezier segments: start, then two controls and an end
+    // per segment. Any other count of points draws nothing.
+    void PolyBezier(std::span<const POINT> aPoints);
+    // Closed implicitly; filled alternately, so overlaps of an even count
+    // stay open.
+    void Polygon(std::span<const POINT> aPoints);
+    void Rectangle(POINT pt0, POINT pt1);
+    // nEllipseWidth x nEllipseHeight is the corner ellipse's whole size.
+    void RoundRect(POINT pt0, POINT pt1, LONG nEllipseWidth, LONG nEllipseHeight);
+    void Ellipse(POINT pt0, POINT pt1);
+    // The ellipse in the box pt0 (the minimum corner) to pt1 cut clockwise
+    // on screen from the direction of ptStart to that of ptEnd, both seen
+    // from the box's centre.
+    void Pie(POINT pt0, POINT pt1, POINT ptStart, POINT ptEnd);
+
+    // Gives the brush's colour to the clear area that reaches (x, y) through
+    // edge neighbours, up to set pixels and the raster's sides. False when
+    // the point lies outside or on a set pixel (nothing changes then).
+    bool FloodFill(LONG x, LONG y);
+    // Every pixel of the raster flips; the row padding stays clear.
+    void Invert();
+
+    // The rectangle of the raster at (nLeft, nTop), nLeft a multiple of 8,
+    // into a bitmap of nWidth x nHeight. 0, or -1 when the rectangle is empty
+    // or leaves the raster or the bitmap cannot be made (pBmp is then empty).
+    int Read(CKWMonoBitmap* pBmp, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight) const;
+    // Hands the whole raster over without copying; the canvas is empty after.
+    void Detach(CKWMonoBitmap* pBmp);
+
+private:
+    void Draw(const CGraphScanShape& shape);
+
+    CKWMonoBitmap m_bmp;
+    CGraphScanPen m_pen;
+    bool m_bBrushWhite = false;
+    bool m_bBlank = true;       // nothing set since Create: a black fill has nothing to clear
+    LONG m_nTileWidth;
+    LONG m_nTileRows;
+};

@@ -6,9 +6,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
+#include "raster/KWPixelKernels.h"
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -28,19 +32,11 @@ void ScaleAlpha(CKWGrayBitmap* pGray, CKWFrameBuffer* pFb, bool bClearUncovered)
 {
     DWORD* px = pFb->GetBufferDWord();
     const LONG w = pGray->m_nWidth;
-    for (LONG r = 0; r < pGray->m_nHeight; ++r) {
-        const BYTE* cov = pGray->m_pData + r * pGray->m_dwLineByte;
-        DWORD* row = px + static_cast<size_t>(r) * w;
-        for (LONG c = 0; c < w; ++c) {
-            const DWORD v = cov[c];
-            if (v == 0 && bClearUncovered) {
-                row[c] = 0;
-                continue;
-            }
-            const DWORD a = (row[c] >> 24) * v / 255;
-            row[c] = (row[c] & 0x00FFFFFF) | (a << 24);
-        }
-    }
+    KwForRows(pGray->m_nHeight, static_cast<size_t>(w) * pGray->m_nHeight, [&](int nBegin, int nEnd) {
+        for (LONG r = nBegin; r < nEnd; ++r)
+            KwScaleAlphaRow(px + static_cast<size_t>(r) * w, pGray->m_pData + r * pGray->m_dwLineByte,
+                            static_cast<size_t>(w), bClearUncovered);
+    });
 }
 
 int PatternBase(int nPattern) { return nPattern >= 100 ? nPattern - 100 : nPattern; }
@@ -56,14 +52,13 @@ int CKWBwDraw::MakeFb_Color(CKWGrayBitmap* pGray, CKWFrameBuffer* pFb, DWORD* pC
     if (!pGray || !pFb || !pCol) return -1;
     if (!RecreateFor(pGray, pFb)) return 0;
     const DWORD k = *pCol;
-    const DWORD rgb = k & 0x00FFFFFF, a = k >> 24;
     DWORD* px = pFb->GetBufferDWord();
     const LONG w = pGray->m_nWidth;
-    for (LONG r = 0; r < pGray->m_nHeight; ++r) {
-        const BYTE* cov = pGray->m_pData + r * pGray->m_dwLineByte;
-        DWORD* row = px + static_cast<size_t>(r) * w;
-        for (LONG c = 0; c < w; ++c) row[c] = cov[c] ? (((a * cov[c] / 255) << 24) | rgb) : 0;
-    }
+    KwForRows(pGray->m_nHeight, static_cast<size_t>(w) * pGray->m_nHeight, [&](int nBegin, int nEnd) {
+        for (LONG r = nBegin; r < nEnd; ++r)
+            KwCoverageColourRow(px + static_cast<size_t>(r) * w, pGray->m_pData + r * pGray->m_dwLineByte,
+                                static_cast<size_t>(w), k);
+    });
     return 0;
 }
 
@@ -197,24 +192,58 @@ int CKWBwDraw::Pis_Grad_Paint(DWORD* pPixels, int nWidth, int nHeight, int nCx, 
         return 0;
     }
     double aStep[4];
-    int aBase[4];
+    int32_t aBase[4];
     for (int k = 0; k < 4; ++k) {
         const int b1 = (dwCol1 >> (8 * k)) & 0xFF, b2 = (dwCol2 >> (8 * k)) & 0xFF;
         aStep[k] = static_cast<double>(b2 - b1) / R;
         aBase[k] = b2;
     }
-    for (int y = 0; y < nHeight; ++y) {
-        DWORD* row = pPixels + static_cast<size_t>(y) * nWidth;
-        for (int x = 0; x < nWidth; ++x) {
-            double v = 0;
-            Pis_Grad_Paint_Conv(nPat, x, y, 0, 0, nWidth - 1, nHeight - 1, cx, cy, &v);
-            DWORD px = 0;
-            for (int k = 0; k < 4; ++k) {
-                const int n = aBase[k] + static_cast<int>(std::trunc(aStep[k] * v));
-                px |= static_cast<DWORD>(n & 0xFF) << (8 * k);
-            }
-            row[x] = px;
-        }
+    const int p = PatternBase(nPat);
+    if (p == 6) {
+        KwForRows(nHeight, nCount, [&](int nBegin, int nEnd) {
+            for (int y = nBegin; y < nEnd; ++y)
+                KwRadialGradRow(pPixels + static_cast<size_t>(y) * nWidth, static_cast<size_t>(nWidth), cx, y - cy,
+                                aStep, aBase);
+        });
+        return 0;
     }
+    // Every other pattern's value is a whole number between -2 (W + H) and
+    // 0, so each colour is worked out once, indexed by -v, and the pixels
+    // only look it up.
+    std::vector<DWORD> aLut;
+    try {
+        aLut.resize(2 * (static_cast<size_t>(nWidth) + nHeight) + 1);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (size_t i = 0; i < aLut.size(); ++i) {
+        const double v = -static_cast<double>(i);
+        DWORD px = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int n = aBase[k] + static_cast<int>(std::trunc(aStep[k] * v));
+            px |= static_cast<DWORD>(n & 0xFF) << (8 * k);
+        }
+        aLut[i] = px;
+    }
+    const DWORD* lut = aLut.data();
+    const int r = nWidth - 1, b = nHeight - 1;
+    KwForRows(nHeight, nCount, [&](int nBegin, int nEnd) {
+        for (int y = nBegin; y < nEnd; ++y) {
+            DWORD* row = pPixels + static_cast<size_t>(y) * nWidth;
+            const int ay = std::abs(y - cy);
+            switch (p) {
+            case 1: std::fill_n(row, nWidth, lut[b - y]); break;
+            case 2: for (int x = 0; x < nWidth; ++x) row[x] = lut[r + b - x - y]; break;
+            case 3: for (int x = 0; x < nWidth; ++x) row[x] = lut[x - y + b]; break;
+            case 4: for (int x = 0; x < nWidth; ++x) row[x] = lut[std::abs(x - cx) + ay]; break;
+            case 5: for (int x = 0; x < nWidth; ++x) row[x] = lut[2 * std::max(std::abs(x - cx), ay)]; break;
+            case 7: for (int x = 0; x < nWidth; ++x) row[x] = lut[std::abs(x - cx)]; break;
+            case 8: std::fill_n(row, nWidth, lut[ay]); break;
+            case 9: for (int x = 0; x < nWidth; ++x) row[x] = lut[std::abs(x + y - cx - cy)]; break;
+            case 10: for (int x = 0; x < nWidth; ++x) row[x] = lut[std::abs(y - x + cx - cy)]; break;
+            default: for (int x = 0; x < nWidth; ++x) row[x] = lut[r - x]; break;
+            }
+        }
+    });
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "raster/KWGrayBitmap.h"
 #include "raster/KWPixelKernels.h"
 #include "raster/KWResize.h"
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -23,6 +24,24 @@ public:
     CReadGuard& operator=(const CReadGuard&) = delete;
 private:
     const CKWFrameBuffer& m_fb;
+};
+
+// The source's read lock, unless the source is the destination, whose write
+// lock alone covers both.
+class CSourceGuard {
+public:
+    CSourceGuard(const CKWFrameBuffer& src, const CKWFrameBuffer& dst) : m_pSrc(&src == &dst ? nullptr : &src)
+    {
+        if (m_pSrc) m_pSrc->ReadLock();
+    }
+    ~CSourceGuard()
+    {
+        if (m_pSrc) m_pSrc->ReadUnlock();
+    }
+    CSourceGuard(const CSourceGuard&) = delete;
+    CSourceGuard& operator=(const CSourceGuard&) = delete;
+private:
+    const CKWFrameBuffer* m_pSrc;
 };
 
 class CWriteGuard {
@@ -152,35 +171,10 @@ void CKWFrameBuffer::TakeBlock(CKWFrameBuffer& other)
     other.ResetFields();
 }
 
-void CKWFrameBuffer::ReadLock() const
-{
-    m_csReadCount.Lock();
-    if (++m_nReadCount == 1) {
-        m_csWrite.Lock();
-        m_csData.Lock();
-        m_csWrite.Unlock();
-    }
-    m_csReadCount.Unlock();
-}
-
-void CKWFrameBuffer::ReadUnlock() const
-{
-    m_csReadCount.Lock();
-    if (m_nReadCount > 0 && --m_nReadCount == 0) m_csData.Unlock();
-    m_csReadCount.Unlock();
-}
-
-void CKWFrameBuffer::WriteLock() const
-{
-    m_csWrite.Lock();
-    m_csData.Lock();
-}
-
-void CKWFrameBuffer::WriteUnlock() const
-{
-    m_csData.Unlock();
-    m_csWrite.Unlock();
-}
+void CKWFrameBuffer::ReadLock() const { m_lock.ReadLock(); }
+void CKWFrameBuffer::ReadUnlock() const { m_lock.ReadUnlock(); }
+void CKWFrameBuffer::WriteLock() const { m_lock.WriteLock(); }
+void CKWFrameBuffer::WriteUnlock() const { m_lock.WriteUnlock(); }
 
 // Clips in 64 bits so that extreme arguments cannot wrap; the results lie
 // inside both pictures and fit the 32-bit fields again.
@@ -209,19 +203,27 @@ int CKWFrameBuffer::FbCopy(CKWFrameBuffer* pSrc, LONG sx, LONG sy, LONG nWidth, 
                            LONG nMode, CBox* pBox)
 {
     if (!pSrc) return -1;
-    CReadGuard read(*pSrc);
+    CSourceGuard read(*pSrc, *this);
     CWriteGuard write(*this);
     if (pSrc->IsBuffer() || IsBuffer()) return -1;
     if (Clip(*pSrc, sx, sy, nWidth, nHeight, dx, dy) != 0) return -1;
-    for (LONG row = 0; row < nHeight; ++row) {
-        const DWORD* pIn = pSrc->m_pdwBuffer + static_cast<size_t>(sy + row) * pSrc->m_dwWidth + sx;
-        DWORD* pOut = m_pdwBuffer + static_cast<size_t>(dy + row) * m_dwWidth + dx;
-        // memmove: a copy within one buffer may overlap itself.
-        if (nMode <= 0)
-            std::memmove(pOut, pIn, static_cast<size_t>(nWidth) * 4);
-        else
-            KwCompositeRow(pOut, pIn, static_cast<size_t>(nWidth));
-    }
+    auto rows = [&](int nBegin, int nEnd) {
+        for (LONG row = nBegin; row < nEnd; ++row) {
+            const DWORD* pIn = pSrc->m_pdwBuffer + static_cast<size_t>(sy + row) * pSrc->m_dwWidth + sx;
+            DWORD* pOut = m_pdwBuffer + static_cast<size_t>(dy + row) * m_dwWidth + dx;
+            // memmove: a copy within one buffer may overlap itself.
+            if (nMode <= 0)
+                std::memmove(pOut, pIn, static_cast<size_t>(nWidth) * 4);
+            else
+                KwCompositeRow(pOut, pIn, static_cast<size_t>(nWidth));
+        }
+    };
+    // Within one buffer a row may read rows written before it, so the rows
+    // stay in order on one thread.
+    if (pSrc == this)
+        rows(0, nHeight);
+    else
+        KwForRows(nHeight, static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), rows);
     if (pBox) pBox->SetBox(dx, dy, nWidth, nHeight);
     return 0;
 }
@@ -230,7 +232,7 @@ int CKWFrameBuffer::FbCopyMask(CKWFrameBuffer* pSrc, CKWGrayBitmap* pMask, LONG 
                                LONG nHeight, LONG dx, LONG dy, CBox* pBox)
 {
     if (!pSrc || !pMask) return -1;
-    CReadGuard read(*pSrc);
+    CSourceGuard read(*pSrc, *this);
     CWriteGuard write(*this);
     if (pSrc->IsBuffer() || IsBuffer()) return -1;
     if (Clip(*pSrc, sx, sy, nWidth, nHeight, dx, dy) != 0) return -1;
@@ -240,19 +242,26 @@ int CKWFrameBuffer::FbCopyMask(CKWFrameBuffer* pSrc, CKWGrayBitmap* pMask, LONG 
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    for (LONG row = 0; row < nHeight; ++row) {
-        const DWORD* pIn = pSrc->m_pdwBuffer + static_cast<size_t>(sy + row) * pSrc->m_dwWidth + sx;
-        DWORD* pOut = m_pdwBuffer + static_cast<size_t>(dy + row) * m_dwWidth + dx;
-        // Columns under the mask first, then those beyond its right edge or
-        // below its last row, which see mask value 0.
-        const LONG my = sy + row;
-        size_t nMasked = 0;
-        if (pMask->m_pData && my < pMask->m_nHeight && sx < pMask->m_nWidth) {
-            nMasked = static_cast<size_t>(std::min<LONG>(nWidth, pMask->m_nWidth - sx));
-            KwCompositeMaskRow(pOut, pIn, pMask->m_pData + static_cast<size_t>(my) * pMask->m_dwLineByte + sx, nMasked);
+    auto rows = [&](int nBegin, int nEnd) {
+        for (LONG row = nBegin; row < nEnd; ++row) {
+            const DWORD* pIn = pSrc->m_pdwBuffer + static_cast<size_t>(sy + row) * pSrc->m_dwWidth + sx;
+            DWORD* pOut = m_pdwBuffer + static_cast<size_t>(dy + row) * m_dwWidth + dx;
+            // Columns under the mask first, then those beyond its right edge
+            // or below its last row, which see mask value 0.
+            const LONG my = sy + row;
+            size_t nMasked = 0;
+            if (pMask->m_pData && my < pMask->m_nHeight && sx < pMask->m_nWidth) {
+                nMasked = static_cast<size_t>(std::min<LONG>(nWidth, pMask->m_nWidth - sx));
+                KwCompositeMaskRow(pOut, pIn, pMask->m_pData + static_cast<size_t>(my) * pMask->m_dwLineByte + sx,
+                                   nMasked);
+            }
+            KwCompositeMaskRow(pOut + nMasked, pIn + nMasked, aZeros.data(), static_cast<size_t>(nWidth) - nMasked);
         }
-        KwCompositeMaskRow(pOut + nMasked, pIn + nMasked, aZeros.data(), static_cast<size_t>(nWidth) - nMasked);
-    }
+    };
+    if (pSrc == this)
+        rows(0, nHeight);
+    else
+        KwForRows(nHeight, static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), rows);
     if (pBox) pBox->SetBox(dx, dy, nWidth, nHeight);
     return 0;
 }
@@ -294,7 +303,9 @@ int CKWFrameBuffer::ClearCol(DWORD dwCol)
 {
     CWriteGuard write(*this);
     if (IsBuffer()) return -1;
-    KwFill(m_pdwBuffer, m_dwSize / 4, dwCol);
+    KwForRows(m_nHeight, m_dwSize / 4, [&](int nBegin, int nEnd) {
+        KwFill(m_pdwBuffer + static_cast<size_t>(nBegin) * m_dwWidth, static_cast<size_t>(nEnd - nBegin) * m_dwWidth, dwCol);
+    });
     return 0;
 }
 
@@ -347,15 +358,10 @@ int CKWFrameBuffer::MakeLuminanceKey(DWORD dwLow, DWORD dwRange)
 {
     CWriteGuard write(*this);
     if (IsBuffer()) return -1;
-    // range + 1 is formed in 64 bits, so the largest range cannot wrap to a
-    // division by zero.
-    const uint64_t nDivisor = static_cast<uint64_t>(dwRange) + 1;
-    uint8_t aAlpha[256];
-    for (uint32_t l = 0; l < 256; ++l) {
-        const uint32_t d = l > dwLow ? l - dwLow : 0;
-        aAlpha[l] = d > dwRange ? 255 : static_cast<uint8_t>(std::min<uint64_t>(255, d * 255ull / nDivisor));
-    }
-    KwLuminanceKey(m_pdwBuffer, m_dwSize / 4, aAlpha);
+    KwForRows(m_nHeight, m_dwSize / 4, [&](int nBegin, int nEnd) {
+        KwLuminanceKey(m_pdwBuffer + static_cast<size_t>(nBegin) * m_dwWidth, static_cast<size_t>(nEnd - nBegin) * m_dwWidth,
+                       dwLow, dwRange);
+    });
     return 0;
 }
 

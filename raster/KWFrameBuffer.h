@@ -4,16 +4,17 @@
 // alpha is the key (255 opaque) with straight colour, rows run top-down with
 // no padding, and the first pixel lies on a 128-byte boundary.
 //
-// Each buffer carries a many-readers/one-writer lock. Readers share the data
-// lock as a group: the first to arrive takes it, the last to leave releases
-// it, on whatever thread that is. All locks are re-entrant per thread, so a
-// writer may read-lock or write-lock its own buffer again. Operations on two
-// buffers take the source's read lock before the destination's write lock.
+// Each buffer carries a many-readers/one-writer lock (KWReadWriteLock.h):
+// readers share it as a group that any of them may be the last to leave,
+// and a writer may read-lock or write-lock its own buffer again. Operations
+// on two buffers take the source's read lock before the destination's write
+// lock; on one buffer, only its write lock (a reader asking to write would
+// wait for itself).
 
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 #include "raster/Box.h"
-#include "raster/KWReentrantLock.h"
+#include "raster/KWReadWriteLock.h"
 
 class CKWGrayBitmap;
 struct tagKWBWDRAWINFO;
@@ -98,6 +99,8 @@ public:
     int CopyBitmap24(BYTE* pBits, BITMAPINFOHEADER* pHeader, int nTopDown);
 
 private:
+    friend struct CKWFrameBufferLockProbe;   // tests watch for blocked callers
+
     int Allocate(LONG nWidth, LONG nHeight, bool bClear);
     void ResetFields();
     void CopyPixelsFrom(const CKWFrameBuffer& src);
@@ -105,10 +108,7 @@ private:
     void TakeBlock(CKWFrameBuffer& other);
 
     BYTE* m_pRawBuffer = nullptr;
-    mutable CKWReentrantLock m_csReadCount;
-    mutable CKWReentrantLock m_csData;
-    mutable CKWReentrantLock m_csWrite;
-    mutable LONG m_nReadCount = 0;
+    mutable CKWReadWriteLock m_lock;
     BYTE* m_pBuffer = nullptr;
     DWORD* m_pdwBuffer = nullptr;
     DWORD m_dwSize = 0;

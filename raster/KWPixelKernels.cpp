@@ -1,74 +1,320 @@
 #include "raster/KWPixelKernels.h"
 
 #include <algorithm>
+#include <cstring>
 
-// The loops below are written without per-pixel branches (the special cases
-// become selects) so that the compiler can vectorise them. The compositing
-// rows are also built for AVX2 and picked at load time where the processor
-// has it (eight lanes and a native 32-bit multiply make them several times
-// faster); the results are the same bit for bit, the arithmetic being exact.
+// Each kernel is written once against Highway's portable vectors and built
+// for every target in the list below; the best one the processor has is
+// chosen at the first call. The arithmetic is the exact integer rule (the
+// float division is exact in its range, see KwDivByAlpha), so every target
+// gives the same bits.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "raster/KWPixelKernels.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
-namespace {
+HWY_BEFORE_NAMESPACE();
+namespace kw_kernels {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
 
-inline uint32_t Composite(uint32_t s, uint32_t d)
+using DU = hn::ScalableTag<uint32_t>;
+using VU = hn::Vec<DU>;
+
+HWY_INLINE VU Div255(DU du, VU x)
+{
+    return hn::ShiftRight<8>(hn::Add(hn::Add(x, hn::Set(du, 1)), hn::ShiftRight<8>(x)));
+}
+
+// floor(x / a) through single precision, as KwDivByAlpha.
+HWY_INLINE VU DivByAlpha(DU du, VU x, hn::Vec<hn::RebindToFloat<DU>> fa)
+{
+    const hn::RebindToSigned<DU> di;
+    const hn::RebindToFloat<DU> df;
+    return hn::BitCast(du, hn::ConvertTo(di, hn::Div(hn::ConvertTo(df, hn::BitCast(di, x)), fa)));
+}
+
+HWY_INLINE VU Channel(DU du, VU p, int nShift)
+{
+    const VU kFF = hn::Set(du, 0xFF);
+    switch (nShift) {
+    case 0: return hn::And(p, kFF);
+    case 8: return hn::And(hn::ShiftRight<8>(p), kFF);
+    default: return hn::And(hn::ShiftRight<16>(p), kFF);
+    }
+}
+
+HWY_INLINE VU Composite(DU du, VU s, VU d)
+{
+    const hn::RebindToFloat<DU> df;
+    const VU zero = hn::Zero(du);
+    const VU sa = hn::ShiftRight<24>(s), da = hn::ShiftRight<24>(d);
+    const VU w = hn::Sub(da, Div255(du, hn::Mul(da, sa)));
+    const VU a = hn::Add(sa, w);
+    const auto fa = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), hn::Max(a, hn::Set(du, 1))));
+    VU mixed = hn::ShiftLeft<24>(a);
+    mixed = hn::Or(mixed, DivByAlpha(du, hn::Add(hn::Mul(Channel(du, s, 0), sa), hn::Mul(Channel(du, d, 0), w)), fa));
+    mixed = hn::Or(mixed, hn::ShiftLeft<8>(DivByAlpha(
+                              du, hn::Add(hn::Mul(Channel(du, s, 8), sa), hn::Mul(Channel(du, d, 8), w)), fa)));
+    mixed = hn::Or(mixed, hn::ShiftLeft<16>(DivByAlpha(
+                              du, hn::Add(hn::Mul(Channel(du, s, 16), sa), hn::Mul(Channel(du, d, 16), w)), fa)));
+    const auto carry = hn::And(hn::Eq(da, zero), hn::Ne(s, zero));
+    const VU transparent = hn::IfThenElse(carry, s, d);
+    return hn::IfThenElse(hn::Eq(sa, zero), transparent, mixed);
+}
+
+HWY_INLINE VU CompositeMask(DU du, VU s, VU d, VU m)
+{
+    const hn::RebindToFloat<DU> df;
+    const VU zero = hn::Zero(du), k255 = hn::Set(du, 255);
+    const VU sa = hn::ShiftRight<24>(s), da = hn::ShiftRight<24>(d);
+    const VU dw = Div255(du, hn::Mul(da, hn::Sub(k255, m)));
+    const VU e = hn::Min(hn::Add(sa, dw), k255);
+    const VU sw = hn::Sub(e, dw);
+    const auto fe = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), hn::Max(e, hn::Set(du, 1))));
+    VU mixed = hn::ShiftLeft<24>(e);
+    mixed = hn::Or(mixed, hn::Min(DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 0), dw), hn::Mul(Channel(du, s, 0), sw)), fe), k255));
+    mixed = hn::Or(mixed, hn::ShiftLeft<8>(hn::Min(
+                              DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 8), dw), hn::Mul(Channel(du, s, 8), sw)), fe), k255)));
+    mixed = hn::Or(mixed, hn::ShiftLeft<16>(hn::Min(
+                              DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 16), dw), hn::Mul(Channel(du, s, 16), sw)), fe), k255)));
+    const VU empty = hn::IfThenElse(hn::Ne(m, zero), s, hn::And(d, hn::Set(du, 0x00FFFFFF)));
+    return hn::IfThenElse(hn::Eq(e, zero), empty, mixed);
+}
+
+// Whole vectors straight from memory, the rest of the row through a
+// vector-sized buffer. When the destination starts less than a vector after
+// the source (an overlapping copy to the right), a pixel must see the
+// results already written to its left, so the row goes in blocks no longer
+// than that distance.
+template <class FBlock>
+HWY_INLINE void ForBlocks(uint32_t* pDst, const void* pSrc, size_t n, FBlock fnBlock)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const uintptr_t nGap = reinterpret_cast<uintptr_t>(pDst) - reinterpret_cast<uintptr_t>(pSrc);
+    const size_t nBlock = (nGap > 0 && nGap < N * 4) ? std::max<size_t>(nGap / 4, 1) : N;
+    size_t i = 0;
+    if (nBlock == N)
+        for (; i + N <= n; i += N) fnBlock(i, N, false);
+    for (; i < n; i += nBlock) fnBlock(i, std::min(nBlock, n - i), true);
+}
+
+void CompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
+{
+    const DU du;
+    HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
+    const VU zero = hn::Zero(du), kOpaque = hn::Set(du, 0xFF000000u);
+    ForBlocks(pDst, pSrc, n, [&](size_t i, size_t nCount, bool bPartial) {
+        if (!bPartial) {
+            // Captions are mostly empty or opaque: an empty run leaves the
+            // destination as it is (and unwritten), an opaque one replaces it.
+            const VU s = hn::LoadU(du, pSrc + i);
+            if (hn::AllTrue(du, hn::Eq(s, zero))) return;
+            if (hn::AllTrue(du, hn::Eq(hn::And(s, kOpaque), kOpaque))) {
+                hn::StoreU(s, du, pDst + i);
+                return;
+            }
+            hn::StoreU(Composite(du, s, hn::LoadU(du, pDst + i)), du, pDst + i);
+            return;
+        }
+        std::memcpy(aS, pSrc + i, nCount * 4);
+        std::memcpy(aD, pDst + i, nCount * 4);
+        hn::Store(Composite(du, hn::Load(du, aS), hn::Load(du, aD)), du, aD);
+        std::memcpy(pDst + i, aD, nCount * 4);
+    });
+}
+
+void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
+{
+    const DU du;
+    const hn::Rebind<uint8_t, DU> d8;
+    HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
+    HWY_ALIGN uint8_t aM[HWY_MAX_BYTES / 4] = {};
+    const VU zero = hn::Zero(du), k255 = hn::Set(du, 255);
+    ForBlocks(pDst, pSrc, n, [&](size_t i, size_t nCount, bool bPartial) {
+        if (!bPartial) {
+            // Full mask gives the source; an empty source under an empty
+            // mask leaves the destination as it is (and unwritten).
+            const VU s = hn::LoadU(du, pSrc + i);
+            const VU m = hn::PromoteTo(du, hn::LoadU(d8, pMask + i));
+            if (hn::AllTrue(du, hn::Eq(m, k255))) {
+                hn::StoreU(s, du, pDst + i);
+                return;
+            }
+            if (hn::AllTrue(du, hn::Eq(hn::Or(s, m), zero))) return;
+            hn::StoreU(CompositeMask(du, s, hn::LoadU(du, pDst + i), m), du, pDst + i);
+            return;
+        }
+        std::memcpy(aS, pSrc + i, nCount * 4);
+        std::memcpy(aD, pDst + i, nCount * 4);
+        std::memcpy(aM, pMask + i, nCount);
+        const VU m = hn::PromoteTo(du, hn::Load(d8, aM));
+        hn::Store(CompositeMask(du, hn::Load(du, aS), hn::Load(du, aD), m), du, aD);
+        std::memcpy(pDst + i, aD, nCount * 4);
+    });
+}
+
+// d * 255 stays below 2^16 and a divisor above 65025 gives 0 for every d,
+// so the divisor is capped there and both are exact in single precision,
+// where (as in KwDivByAlpha) truncating the quotient gives the floor.
+void LuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange)
+{
+    const DU du;
+    const hn::RebindToFloat<DU> df;
+    const hn::RebindToSigned<DU> di;
+    const VU low = hn::Set(du, std::min<uint32_t>(dwLow, 256));
+    const VU range = hn::Set(du, std::min<uint32_t>(dwRange, 256));
+    const auto fDiv = hn::Set(df, static_cast<float>(std::min<uint64_t>(static_cast<uint64_t>(dwRange) + 1, 65026)));
+    const VU k255 = hn::Set(du, 255);
+    auto key = [&](VU p) {
+        VU l = hn::Mul(Channel(du, p, 16), hn::Set(du, 19661));
+        l = hn::Add(l, hn::Mul(Channel(du, p, 8), hn::Set(du, 38666)));
+        l = hn::Add(l, hn::Mul(Channel(du, p, 0), hn::Set(du, 7209)));
+        l = hn::ShiftRight<16>(hn::Add(l, hn::Set(du, 32768)));
+        const VU d = hn::Sub(l, hn::Min(l, low));
+        const VU q = hn::BitCast(
+            du, hn::ConvertTo(di, hn::Div(hn::ConvertTo(df, hn::BitCast(di, hn::Mul(d, k255))), fDiv)));
+        const VU a = hn::IfThenElse(hn::Gt(d, range), k255, hn::Min(q, k255));
+        return hn::Or(hn::And(p, hn::Set(du, 0x00FFFFFF)), hn::ShiftLeft<24>(a));
+    };
+    HWY_ALIGN uint32_t aD[HWY_MAX_BYTES / 4] = {};
+    ForBlocks(pDst, pDst, n, [&](size_t i, size_t nCount, bool bPartial) {
+        if (!bPartial) {
+            hn::StoreU(key(hn::LoadU(du, pDst + i)), du, pDst + i);
+            return;
+        }
+        std::memcpy(aD, pDst + i, nCount * 4);
+        hn::Store(key(hn::Load(du, aD)), du, aD);
+        std::memcpy(pDst + i, aD, nCount * 4);
+    });
+}
+
+// Coverage to colour: with c the coverage byte, the alpha becomes
+// floor(alpha * c / 255); bClear empties the pixels of coverage 0, and
+// bFlat first paints every pixel the colour dwCol.
+void CoverageRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bFlat, uint32_t dwCol, bool bClear)
+{
+    const DU du;
+    const hn::Rebind<uint8_t, DU> d8;
+    const VU zero = hn::Zero(du), col = hn::Set(du, dwCol), kRgb = hn::Set(du, 0x00FFFFFF);
+    auto paint = [&](VU p, VU c) {
+        if (bFlat) p = col;
+        const VU out = hn::Or(hn::And(p, kRgb), hn::ShiftLeft<24>(Div255(du, hn::Mul(hn::ShiftRight<24>(p), c))));
+        return bClear ? hn::IfThenElseZero(hn::Ne(c, zero), out) : out;
+    };
+    HWY_ALIGN uint32_t aD[HWY_MAX_BYTES / 4] = {};
+    HWY_ALIGN uint8_t aC[HWY_MAX_BYTES / 4] = {};
+    ForBlocks(pRow, pRow, n, [&](size_t i, size_t nCount, bool bPartial) {
+        if (!bPartial) {
+            hn::StoreU(paint(hn::LoadU(du, pRow + i), hn::PromoteTo(du, hn::LoadU(d8, pCov + i))), du, pRow + i);
+            return;
+        }
+        std::memcpy(aD, pRow + i, nCount * 4);
+        std::memcpy(aC, pCov + i, nCount);
+        hn::Store(paint(hn::Load(du, aD), hn::PromoteTo(du, hn::Load(d8, aC))), du, aD);
+        std::memcpy(pRow + i, aD, nCount * 4);
+    });
+}
+
+// One row of the circular gradation: v = -sqrt(dx^2 + dy^2) and each byte
+// k = base + trunc(step * v), all in double precision as the rule has it
+// (the squares are whole numbers, exact however they are summed).
+void RadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double* pStep, const int32_t* pBase)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<int32_t, decltype(dd)> di;
+    const size_t N = hn::Lanes(dd);
+    const auto dy2 = hn::Set(dd, static_cast<double>(nDy) * nDy);
+    const auto step0 = hn::Set(dd, pStep[0]), step1 = hn::Set(dd, pStep[1]);
+    const auto step2 = hn::Set(dd, pStep[2]), step3 = hn::Set(dd, pStep[3]);
+    const auto base0 = hn::Set(di, pBase[0]), base1 = hn::Set(di, pBase[1]);
+    const auto base2 = hn::Set(di, pBase[2]), base3 = hn::Set(di, pBase[3]);
+    const auto kFF = hn::Set(di, 0xFF);
+    auto dx = hn::Iota(dd, -static_cast<double>(nCx));
+    const auto vN = hn::Set(dd, static_cast<double>(N));
+    HWY_ALIGN int32_t aOut[HWY_MAX_BYTES / 8] = {};
+    for (size_t i = 0; i < n; i += N, dx = hn::Add(dx, vN)) {
+        const auto v = hn::Neg(hn::Sqrt(hn::Add(hn::Mul(dx, dx), dy2)));
+        auto px = hn::And(hn::Add(base0, hn::DemoteTo(di, hn::Mul(step0, v))), kFF);
+        px = hn::Or(px, hn::ShiftLeft<8>(hn::And(hn::Add(base1, hn::DemoteTo(di, hn::Mul(step1, v))), kFF)));
+        px = hn::Or(px, hn::ShiftLeft<16>(hn::And(hn::Add(base2, hn::DemoteTo(di, hn::Mul(step2, v))), kFF)));
+        px = hn::Or(px, hn::ShiftLeft<24>(hn::And(hn::Add(base3, hn::DemoteTo(di, hn::Mul(step3, v))), kFF)));
+        if (i + N <= n) {
+            hn::StoreU(px, di, reinterpret_cast<int32_t*>(pRow + i));
+        } else {
+            hn::Store(px, di, aOut);
+            std::memcpy(pRow + i, aOut, (n - i) * 4);
+        }
+    }
+}
+
+const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace kw_kernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace kw_kernels {
+HWY_EXPORT(CompositeRow);
+HWY_EXPORT(CompositeMaskRow);
+HWY_EXPORT(LuminanceKey);
+HWY_EXPORT(RadialGradRow);
+HWY_EXPORT(CoverageRow);
+HWY_EXPORT(TargetName);
+}  // namespace kw_kernels
+
+uint32_t KwCompositePixel(uint32_t s, uint32_t d)
 {
     const uint32_t sa = s >> 24, da = d >> 24;
+    if (sa == 0) return (da == 0 && s != 0) ? s : d;
     const uint32_t w = da - KwDiv255(da * sa);
     const uint32_t a = sa + w;
-    // a is 0 only when sa is 0, a case the select below discards.
-    const uint32_t div = a | (a == 0);
-    const uint32_t b = KwDivByAlpha((s & 0xFF) * sa + (d & 0xFF) * w, div);
-    const uint32_t g = KwDivByAlpha(((s >> 8) & 0xFF) * sa + ((d >> 8) & 0xFF) * w, div);
-    const uint32_t r = KwDivByAlpha(((s >> 16) & 0xFF) * sa + ((d >> 16) & 0xFF) * w, div);
-    const uint32_t mixed = b | (g << 8) | (r << 16) | (a << 24);
-    const uint32_t transparent = ((da == 0) & (s != 0)) ? s : d;
-    return sa == 0 ? transparent : mixed;
+    const uint32_t b = KwDivByAlpha((s & 0xFF) * sa + (d & 0xFF) * w, a);
+    const uint32_t g = KwDivByAlpha(((s >> 8) & 0xFF) * sa + ((d >> 8) & 0xFF) * w, a);
+    const uint32_t r = KwDivByAlpha(((s >> 16) & 0xFF) * sa + ((d >> 16) & 0xFF) * w, a);
+    return b | (g << 8) | (r << 16) | (a << 24);
 }
 
-inline uint32_t CompositeMask(uint32_t s, uint32_t d, uint32_t m)
-{
-    const uint32_t sa = s >> 24, da = d >> 24;
-    const uint32_t dw = KwDiv255(da * (255 - m));
-    const uint32_t e = std::min(sa + dw, 255u);
-    const uint32_t sw = e - dw;
-    const uint32_t div = e | (e == 0);
-    const uint32_t b = std::min(KwDivByAlpha((d & 0xFF) * dw + (s & 0xFF) * sw, div), 255u);
-    const uint32_t g = std::min(KwDivByAlpha(((d >> 8) & 0xFF) * dw + ((s >> 8) & 0xFF) * sw, div), 255u);
-    const uint32_t r = std::min(KwDivByAlpha(((d >> 16) & 0xFF) * dw + ((s >> 16) & 0xFF) * sw, div), 255u);
-    const uint32_t mixed = b | (g << 8) | (r << 16) | (e << 24);
-    const uint32_t empty = m != 0 ? s : (d & 0x00FFFFFF);
-    return e == 0 ? empty : mixed;
-}
-
-}  // namespace
-
-uint32_t KwCompositePixel(uint32_t s, uint32_t d) { return Composite(s, d); }
-
-__attribute__((target_clones("avx2", "default")))
 void KwCompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) pDst[i] = Composite(pSrc[i], pDst[i]);
+    HWY_DYNAMIC_DISPATCH(kw_kernels::CompositeRow)(pDst, pSrc, n);
 }
 
-__attribute__((target_clones("avx2", "default")))
 void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) pDst[i] = CompositeMask(pSrc[i], pDst[i], pMask[i]);
+    HWY_DYNAMIC_DISPATCH(kw_kernels::CompositeMaskRow)(pDst, pSrc, pMask, n);
 }
+
+void KwLuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::LuminanceKey)(pDst, n, dwLow, dwRange);
+}
+
+void KwRadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double (&aStep)[4], const int32_t (&aBase)[4])
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::RadialGradRow)(pRow, n, nCx, nDy, aStep, aBase);
+}
+
+void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearUncovered)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::CoverageRow)(pRow, pCov, n, false, 0, bClearUncovered);
+}
+
+void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::CoverageRow)(pRow, pCov, n, true, dwCol, true);
+}
+
+const char* KwPixelKernelsTarget() { return HWY_DYNAMIC_DISPATCH(kw_kernels::TargetName)(); }
 
 void KwFill(uint32_t* pDst, size_t n, uint32_t col) { std::fill_n(pDst, n, col); }
 
 void KwClearKey(uint32_t* pDst, size_t n)
 {
     for (size_t i = 0; i < n; ++i) pDst[i] &= 0x00FFFFFF;
-}
-
-void KwLuminanceKey(uint32_t* pDst, size_t n, const uint8_t (&aAlpha)[256])
-{
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t p = pDst[i];
-        pDst[i] = (p & 0x00FFFFFF) | (static_cast<uint32_t>(aAlpha[KwLuminance(p)]) << 24);
-    }
 }
 
 void KwLuminanceColor(uint32_t* pDst, size_t n, const uint8_t (&aR)[256], const uint8_t (&aG)[256], const uint8_t (&aB)[256])
@@ -84,3 +330,5 @@ void KwKeyToGray(uint32_t* pDst, const uint32_t* pSrc, size_t n)
 {
     for (size_t i = 0; i < n; ++i) pDst[i] = (pSrc[i] >> 24) * 0x01010101u;
 }
+
+#endif  // HWY_ONCE

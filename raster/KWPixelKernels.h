@@ -34,18 +34,38 @@ inline uint32_t KwLuminance(uint32_t p)
 // only when it is not all zero.
 uint32_t KwCompositePixel(uint32_t s, uint32_t d);
 
+// The row kernels below run on the best vector unit the processor has,
+// chosen once at load; every one gives the same bits.
+
 // Rows of n pixels; source and destination may be the same buffer, and the
-// pixels are taken left to right.
+// result is that of taking the pixels left to right.
 void KwCompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
 // Masked compositing with the grey mask values of the row (0 beyond the
 // mask is the caller's business: pass a row of zeros).
 void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n);
+// Each pixel's alpha from its luminance L: with d = L - low (0 when L is not
+// above low), 255 when d > range, else min(255, floor(d * 255 / (range + 1))).
+void KwLuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange);
+
+// Each pixel's alpha scaled by its coverage byte c: floor(alpha * c / 255);
+// with bClearUncovered a pixel of coverage 0 becomes 0 whole.
+void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearUncovered);
+// Each pixel of coverage c > 0 becomes dwCol's colour with alpha
+// floor(dwCol's alpha * c / 255), each of coverage 0 becomes 0.
+void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol);
+
+// A row of n pixels of the circular gradation centred nCx pixels from the
+// row's start and nDy rows away: with v = -sqrt(dx^2 + dy^2), byte k of each
+// pixel is the low 8 bits of aBase[k] + trunc(aStep[k] * v), in double
+// precision.
+void KwRadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double (&aStep)[4], const int32_t (&aBase)[4]);
+
+// The vector target the kernels now run on ("AVX2", "AVX3", ...).
+const char* KwPixelKernelsTarget();
 
 // Whole-block helpers.
 void KwFill(uint32_t* pDst, size_t n, uint32_t col);
 void KwClearKey(uint32_t* pDst, size_t n);
-// Each pixel's alpha replaced by aAlpha[luminance].
-void KwLuminanceKey(uint32_t* pDst, size_t n, const uint8_t (&aAlpha)[256]);
 // Each pixel's colour replaced from its luminance through three tables.
 void KwLuminanceColor(uint32_t* pDst, size_t n, const uint8_t (&aR)[256], const uint8_t (&aG)[256], const uint8_t (&aB)[256]);
 // The alpha of each source pixel written into all four bytes.

@@ -1,9 +1,114 @@
 #include "raster/KWResize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
+
+#include "raster/KWWorkerPool.h"
+
+// The two passes of a row are written once against Highway's vectors and
+// built for SSE4, AVX2 and AVX-512 (chosen at load). Every sum keeps the
+// order of taps of the plain form and no multiply is fused with its add, so
+// each target gives the same bits.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "raster/KWResize.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace kw_resize {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// pAcc[i] = sum over the taps, in order, of weight * source byte i; taps of
+// weight 0 are skipped.
+void VerticalRow(float* pAcc, size_t n, const uint8_t* const* ppRows, const float* pWeights, int nTaps)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(df)> d8;
+    const size_t N = hn::Lanes(df);
+    std::fill(pAcc, pAcc + n, 0.0f);
+    HWY_ALIGN uint8_t aIn[HWY_MAX_BYTES / 4] = {};
+    HWY_ALIGN float aAcc[HWY_MAX_BYTES / 4] = {};
+    for (int k = 0; k < nTaps; ++k) {
+        if (pWeights[k] == 0.0f) continue;
+        const auto w = hn::Set(df, pWeights[k]);
+        const uint8_t* pIn = ppRows[k];
+        size_t i = 0;
+        for (; i + N <= n; i += N) {
+            const auto p = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, pIn + i)));
+            hn::StoreU(hn::Add(hn::LoadU(df, pAcc + i), hn::Mul(w, p)), df, pAcc + i);
+        }
+        if (i < n) {
+            std::memcpy(aIn, pIn + i, n - i);
+            std::memcpy(aAcc, pAcc + i, (n - i) * 4);
+            const auto p = hn::ConvertTo(df, hn::PromoteTo(di, hn::Load(d8, aIn)));
+            hn::Store(hn::Add(hn::Load(df, aAcc), hn::Mul(w, p)), df, aAcc);
+            std::memcpy(pAcc + i, aAcc, (n - i) * 4);
+        }
+    }
+}
+
+// One output row of nDstW pixels from the float row of the vertical pass:
+// per pixel, its taps' source pixels (four channels side by side) summed in
+// order, then clamped and rounded as bytes.
+void HorizontalRow(const float* pRow, const int* pIndex, const float* pWeight, int nTaps, int nDstW, uint8_t* pOut)
+{
+    int x = 0;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
+    // Two pixels to a 256-bit vector, each in its own half.
+    {
+        const hn::Full256<float> d8;
+        const hn::Full128<float> d4;
+        const hn::RebindToSigned<decltype(d8)> di;
+        const hn::Rebind<uint8_t, decltype(d8)> db;
+        const auto lo = hn::Zero(d8), hi = hn::Set(d8, 255.0f), half = hn::Set(d8, 0.5f);
+        for (; x + 2 <= nDstW; x += 2, pIndex += 2 * nTaps, pWeight += 2 * nTaps) {
+            const int* pIndex1 = pIndex + nTaps;
+            const float* pWeight1 = pWeight + nTaps;
+            auto acc = hn::Zero(d8);
+            for (int k = 0; k < nTaps; ++k) {
+                const auto p = hn::Combine(d8, hn::LoadU(d4, pRow + static_cast<size_t>(pIndex1[k]) * 4),
+                                           hn::LoadU(d4, pRow + static_cast<size_t>(pIndex[k]) * 4));
+                const auto w = hn::Combine(d8, hn::Set(d4, pWeight1[k]), hn::Set(d4, pWeight[k]));
+                acc = hn::Add(acc, hn::Mul(w, p));
+            }
+            hn::StoreU(hn::DemoteTo(db, hn::ConvertTo(di, hn::Add(hn::Min(hn::Max(acc, lo), hi), half))), db,
+                       pOut + static_cast<size_t>(x) * 4);
+        }
+    }
+#endif
+    const hn::CappedTag<float, 4> d4;
+    const hn::RebindToSigned<decltype(d4)> di;
+    const hn::Rebind<uint8_t, decltype(d4)> d8;
+    const size_t N = hn::Lanes(d4);   // 4, or 1 on the portable fallback
+    const auto lo = hn::Zero(d4), hi = hn::Set(d4, 255.0f), half = hn::Set(d4, 0.5f);
+    for (; x < nDstW; ++x, pIndex += nTaps, pWeight += nTaps) {
+        for (size_t c = 0; c < 4; c += N) {
+            auto acc = hn::Zero(d4);
+            for (int k = 0; k < nTaps; ++k)
+                acc = hn::Add(acc, hn::Mul(hn::Set(d4, pWeight[k]),
+                                           hn::LoadU(d4, pRow + static_cast<size_t>(pIndex[k]) * 4 + c)));
+            hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, hn::Add(hn::Min(hn::Max(acc, lo), hi), half))), d8,
+                       pOut + static_cast<size_t>(x) * 4 + c);
+        }
+    }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace kw_resize
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace kw_resize {
+HWY_EXPORT(VerticalRow);
+HWY_EXPORT(HorizontalRow);
+}  // namespace kw_resize
 
 namespace {
 
@@ -65,53 +170,30 @@ CTaps AreaTaps(int nSrc, int nDst)
     return taps;
 }
 
-// One output row from the float row of the vertical pass. The tap count is
-// a compile-time constant where it is known (the cubic's four), so the
-// inner loops unroll; the summation order is the same in both forms.
-template <int kTaps>
-void HorizontalRow(const float* pRow, const CTaps& tx, int nTaps, uint8_t* pOut, int nDstW)
-{
-    const int n = kTaps > 0 ? kTaps : nTaps;
-    const int* pIndex = tx.m_aIndex.data();
-    const float* pWeight = tx.m_aWeight.data();
-    for (int x = 0; x < nDstW; ++x, pIndex += n, pWeight += n) {
-        float a[4] = {0, 0, 0, 0};
-        for (int k = 0; k < n; ++k) {
-            const float* p = pRow + static_cast<size_t>(pIndex[k]) * 4;
-            const float w = pWeight[k];
-            for (int c = 0; c < 4; ++c) a[c] += w * p[c];
-        }
-        for (int c = 0; c < 4; ++c)
-            pOut[x * 4 + c] = static_cast<uint8_t>(static_cast<int>(std::clamp(a[c], 0.0f, 255.0f) + 0.5f));
-    }
-}
-
-// Per output row: the vertical taps summed over whole source rows (which
-// vectorises), then the horizontal taps from that one float row. Working
-// memory stays one row, whatever the picture size.
+// Per output row: the vertical taps summed over whole source rows, then the
+// horizontal taps from that one float row. Working memory stays one row per
+// thread, whatever the picture size.
 bool Resample(const uint8_t* pSrc, int nSrcW, uint8_t* pDst, int nDstW, int nDstH, const CTaps& tx, const CTaps& ty)
 {
-    try {
-        const size_t nSrcRow = static_cast<size_t>(nSrcW) * 4;
-        std::vector<float> aRow(nSrcRow);
-        for (int y = 0; y < nDstH; ++y) {
-            std::fill(aRow.begin(), aRow.end(), 0.0f);
-            for (int k = 0; k < ty.m_nTaps; ++k) {
-                const float w = ty.m_aWeight[y * ty.m_nTaps + k];
-                if (w == 0.0f) continue;
-                const uint8_t* pIn = pSrc + nSrcRow * ty.m_aIndex[y * ty.m_nTaps + k];
-                for (size_t i = 0; i < nSrcRow; ++i) aRow[i] += w * static_cast<float>(pIn[i]);
+    std::atomic<bool> bFailed{false};
+    KwForRows(nDstH, static_cast<size_t>(nDstW) * static_cast<size_t>(nDstH), [&](int nBegin, int nEnd) {
+        try {
+            const size_t nSrcRow = static_cast<size_t>(nSrcW) * 4;
+            std::vector<float> aRow(nSrcRow);
+            std::vector<const uint8_t*> aRows(ty.m_nTaps);
+            for (int y = nBegin; y < nEnd; ++y) {
+                for (int k = 0; k < ty.m_nTaps; ++k) aRows[k] = pSrc + nSrcRow * ty.m_aIndex[y * ty.m_nTaps + k];
+                HWY_DYNAMIC_DISPATCH(kw_resize::VerticalRow)(aRow.data(), nSrcRow, aRows.data(),
+                                                             ty.m_aWeight.data() + static_cast<size_t>(y) * ty.m_nTaps,
+                                                             ty.m_nTaps);
+                HWY_DYNAMIC_DISPATCH(kw_resize::HorizontalRow)(aRow.data(), tx.m_aIndex.data(), tx.m_aWeight.data(),
+                                                               tx.m_nTaps, nDstW, pDst + static_cast<size_t>(nDstW) * 4 * y);
             }
-            uint8_t* pOut = pDst + static_cast<size_t>(nDstW) * 4 * y;
-            if (tx.m_nTaps == 4)
-                HorizontalRow<4>(aRow.data(), tx, 4, pOut, nDstW);
-            else
-                HorizontalRow<0>(aRow.data(), tx, tx.m_nTaps, pOut, nDstW);
+        } catch (const std::bad_alloc&) {
+            bFailed = true;
         }
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
+    return !bFailed.load();
 }
 
 }  // namespace
@@ -138,3 +220,5 @@ bool KwResizeSuper(const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int
         return false;
     }
 }
+
+#endif  // HWY_ONCE

@@ -17,4 +17,5 @@ target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBwDrawFillTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DrawGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/GraphScanTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GraphScanCanvasTest.cpp
 )

@@ -7,17 +7,17 @@ target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KWGrayBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWMonoBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/KWReentrantLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWReadWriteLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWWorkerPool.cpp
 )
-# The per-pixel loops are written to vectorise. -O2 keeps GCC's cheapest
-# vectoriser model, which gives up on loops that need an overlap check, and
-# with trapping math it will not turn the compositing selects into masks
-# (a division there could trap); these flags change no result.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp
-  PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
-  PROPERTIES COMPILE_OPTIONS -O3)
+find_package(hwy REQUIRED)
+target_link_libraries(KWDrawW64 PRIVATE hwy::hwy)
+target_link_libraries(raster_tests PRIVATE hwy::hwy)
+# The pixel and resampling kernels are built for SSE4, AVX2 and AVX-512 (and a portable
+# fallback) and pick one at load; no -march, so the library runs anywhere.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp ${CMAKE_CURRENT_LIST_DIR}/KWResize.cpp
+  PROPERTIES COMPILE_OPTIONS -O3 COMPILE_DEFINITIONS "HWY_DISABLED_TARGETS=HWY_SSSE3")
 
 target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/BoxTest.cpp
@@ -25,4 +25,5 @@ target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBitmapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWFrameBufferTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWPixelKernelsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/KWResizeTest.cpp
 )

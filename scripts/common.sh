@@ -28,6 +28,6 @@ kw_build() {
     export CCACHE_NOHASHDIR=1
     export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
     export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${KW_CMAKE_ARGS:-} >/dev/null
     cmake --build "$BUILD" -j "$(nproc)"
 }

@@ -15,6 +15,21 @@ protected:
     }
 };
 
+// The cause of the exception fn throws, deleted as every catcher must;
+// -1 when it throws none.
+template <class F>
+int ThrownCause(F&& fn)
+{
+    try {
+        fn();
+    } catch (CFileException* e) {
+        int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
 int OpenCause(const CString& path, UINT flags)
 {
     CFile f;
@@ -72,14 +87,33 @@ TEST_F(File, ShareModesHoldAcrossProcesses)
     EXPECT_EQ(OpenCause(Path("p.bin"), 0x40), 0);
 }
 
-// A refused create must not truncate the holder's file.
+// A create that would empty a file another process holds with deny-write
+// is refused before the content is touched, whatever access it asks for.
 TEST_F(File, RefusedCreateLeavesContent)
 {
     MakeFile("keep.bin", "content");
-    CFile held;
-    ASSERT_TRUE(held.Open(Path("keep.bin"), 0x20));
-    EXPECT_EQ(OpenCause(Path("keep.bin"), 0x1012), CFileException::sharingViolation);
-    EXPECT_EQ(held.GetLength(), 7u);
+    CHeldChild holder([&] {
+        static CFile f;  // read, deny write, until the child ends
+        return f.Open(Path("keep.bin"), 0x20) ? 0 : 1;
+    });
+    ASSERT_EQ(holder.Result(), 0);
+    const struct { const char* what; UINT flags; } cases[] = {
+        {"read-write, exclusive", 0x1012},
+        {"read, deny none",       0x1040},
+        {"read, deny write",      0x1020},
+        {"read, share compat",    0x1000},
+        {"write, deny none",      0x1041},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OpenCause(Path("keep.bin"), c.flags), CFileException::sharingViolation);
+        EXPECT_EQ(std::filesystem::file_size(Root() + "/keep.bin"), 7u);
+    }
+    // Without truncation the reader that agrees with the holder gets in.
+    EXPECT_EQ(OpenCause(Path("keep.bin"), 0x3020), 0);
+    holder.Release();
+    EXPECT_EQ(OpenCause(Path("keep.bin"), 0x1040), 0);
+    EXPECT_EQ(std::filesystem::file_size(Root() + "/keep.bin"), 0u);
 }
 
 // The owner of a lock file proves it is alive by its lock; a file left by a
@@ -94,13 +128,7 @@ TEST_F(File, LockFileLiveAndStale)
         });
         ASSERT_EQ(owner.Result(), 0);
         EXPECT_EQ(OpenCause(lock, 0x10), CFileException::sharingViolation);  // live
-        try {
-            CFile::Remove(lock);
-            ADD_FAILURE() << "removed a held lock file";
-        } catch (CFileException* e) {
-            EXPECT_EQ(e->m_cause, CFileException::sharingViolation);
-            e->Delete();
-        }
+        EXPECT_EQ(ThrownCause([&] { CFile::Remove(lock); }), CFileException::sharingViolation);
     }
     EXPECT_EQ(RunInChild([&] { CFile f; return f.Open(lock, 0x1012) ? 0 : 1; }), 0);  // owner ends, file stays
     CFileStatus st;
@@ -146,30 +174,18 @@ TEST_F(File, ReadWriteSeekAndErrors)
     EXPECT_EQ(f.Read(buf, 16), 0u);  // end of file is no error
     f.SetLength(5);
     EXPECT_EQ(f.GetLength(), 5u);
-    try {
-        f.Seek(-1, CFile::begin);
-        ADD_FAILURE();
-    } catch (CFileException* e) {
-        EXPECT_EQ(e->m_cause, CFileException::badSeek);
-        e->Delete();
-    }
+    EXPECT_EQ(ThrownCause([&] { f.Seek(-1, CFile::begin); }), CFileException::badSeek);
     f.Close();
 
     CFile r;
     ASSERT_TRUE(r.Open(Path("rw.bin"), CFile::modeRead | CFile::shareDenyWrite));
-    try {
-        r.Write("x", 1);
-        ADD_FAILURE();
-    } catch (CFileException* e) {
-        EXPECT_EQ(e->m_cause, CFileException::accessDenied);
-        e->Delete();
-    }
+    EXPECT_EQ(ThrownCause([&] { r.Write("x", 1); }), CFileException::accessDenied);
     // modeCreate | modeNoTruncate keeps the content.
     r.Close();
     CFile k;
     ASSERT_TRUE(k.Open(Path("rw.bin"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone));
     EXPECT_EQ(k.GetLength(), 5u);
-    EXPECT_THROW(CFile(Path("absent.bin"), CFile::modeRead), CFileException*);
+    EXPECT_EQ(ThrownCause([&] { CFile absent(Path("absent.bin"), CFile::modeRead); }), CFileException::fileNotFound);
 }
 
 TEST_F(File, WindowsPathOpensMappedFileWithoutRegardToCase)
@@ -191,8 +207,8 @@ TEST_F(File, RenameRefusesExistingTarget)
 {
     MakeFile("a.txt");
     MakeFile("b.txt");
-    EXPECT_THROW(CFile::Rename(Path("a.txt"), Path("b.txt")), CFileException*);
-    EXPECT_NO_THROW(CFile::Rename(Path("a.txt"), Path("c.txt")));
+    EXPECT_EQ(ThrownCause([&] { CFile::Rename(Path("a.txt"), Path("b.txt")); }), CFileException::accessDenied);
+    EXPECT_EQ(ThrownCause([&] { CFile::Rename(Path("a.txt"), Path("c.txt")); }), -1);
 }
 
 } // namespace

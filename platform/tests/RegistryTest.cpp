@@ -2,6 +2,8 @@
 
 #include "FilesTestSupport.h"
 
+#include <fstream>
+
 namespace {
 
 class Registry : public CTempRootTest {};
@@ -55,6 +57,27 @@ TEST_F(Registry, KeyFunctionsFollowWindowsResults)
     EXPECT_EQ(RegQueryValueEx(h, u"Count", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
     HKEY hEscape = nullptr;
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\..\\..\\x", 0, nullptr, 0, 0, nullptr, &hEscape, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
+}
+
+// A store folder that cannot be made (its parent is a file; permissions
+// would not stop root) answers Windows codes, never an exception.
+TEST_F(Registry, UnwritableStoreAnswersAccessDenied)
+{
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Korrin", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    std::ofstream(m_strRoot + "/file") << "x";
+    SaveEnv("XDG_CONFIG_HOME", m_strRoot + "/file/config");
+    DWORD v = 1;
+    HKEY h2 = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Korrin", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h2, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(h2, nullptr);
+    EXPECT_EQ(RegSetValueEx(h, u"Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValue(h, u"Count"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Korrin", 0, KEY_READ, &h2), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(CKwAppProfile(u"Software\\Korrin").WriteProfileInt(u"S", u"E", 1));
     EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
 }
 

@@ -28,6 +28,11 @@ TEST_F(WinPath, MapsStoredPaths)
         {u"/home/u/file", "/home/u/file"},
         {u"/home/u\\A\\001.qvo", "/home/u/A/001.qvo"},
         {u"sub\\file.txt", "sub/file.txt"},
+        {u"\\\\..\\..\\etc\\passwd", ""},
+        {u"\\\\server\\..\\..\\x", ""},
+        {u"\\\\.\\share\\x", ""},
+        {u"\\/../x", ""},
+        {u"\\\\server\\share\\..\\..\\x", r + "/unc/server/share/x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.path).ToUtf8());

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
+#include "raster/tests/KernelTargets.h"
 
 namespace {
 
@@ -177,4 +180,83 @@ TEST(KWBwDrawFill, TexturesWithoutALoaderPaintBlack)
     CKWFrameBuffer fb;
     ASSERT_EQ(CKWBwDraw().MakeFb_Text(&gray, &fb, &text), 0);
     EXPECT_EQ(Px(fb, 2, 1), 0xFF000000u);
+}
+
+// The painter against the rule read pixel by pixel through the value and
+// range functions, for every pattern (and numbers beyond them), with and
+// without a centre, on sizes that are no multiple of a vector, on every
+// vector target.
+TEST(KWBwDrawFill, GradationPainterMatchesTheValueFunction)
+{
+    std::mt19937 rng(99);
+    const int aPatterns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 100, 106, -1};
+    ForEachKernelTarget([&] {
+        for (int nCase = 0; nCase < 60; ++nCase) {
+            const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % 13);
+            const bool bCentre = nCase % 2 == 0;
+            const int gx = bCentre ? static_cast<int>(rng() % w) : -1, gy = bCentre ? static_cast<int>(rng() % h) : -1;
+            const DWORD c1 = rng(), c2 = rng();
+            for (int pattern : aPatterns) {
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " centre " << gx << "," << gy << " pattern "
+                                                << pattern);
+                CKWBwDraw draw;
+                const int nPat = bCentre ? pattern + 100 : pattern;
+                int cx = 0, cy = 0, R = 0;
+                draw.Pis_Grad_Paint_Set1(nPat, gx, gy, 0, 0, w - 1, h - 1, &cx, &cy, &R);
+                std::vector<DWORD> want(static_cast<size_t>(w) * h, c2);
+                if (R != 0) {
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            double v = 0;
+                            draw.Pis_Grad_Paint_Conv(nPat, x, y, 0, 0, w - 1, h - 1, cx, cy, &v);
+                            DWORD px = 0;
+                            for (int k = 0; k < 4; ++k) {
+                                const int b1 = (c1 >> (8 * k)) & 0xFF, b2 = (c2 >> (8 * k)) & 0xFF;
+                                const int n = b2 + static_cast<int>(std::trunc(static_cast<double>(b2 - b1) / R * v));
+                                px |= static_cast<DWORD>(n & 0xFF) << (8 * k);
+                            }
+                            want[static_cast<size_t>(y) * w + x] = px;
+                        }
+                }
+                std::vector<DWORD> got(want.size(), 0x5A5A5A5A);
+                draw.Pis_Grad_Paint(got.data(), w, h, gx, gy, c1, c2, pattern);
+                ASSERT_EQ(got, want);
+            }
+        }
+    });
+}
+
+// Coverage to colour on random coverage of a width that is no multiple of a
+// vector: the flat colour, the gradation (colour kept where uncovered) and
+// the texture (emptied where uncovered), on every vector target.
+TEST(KWBwDrawFill, CoverageToColourMatchesTheRule)
+{
+    std::mt19937 rng(3);
+    const LONG w = 37, h = 5;
+    CKWGrayBitmap gray = Coverage(w, h, 0);
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) gray.m_pData[y * gray.m_dwLineByte + x] = rng() % 4 == 0 ? 0 : rng() % 3 == 0 ? 255 : rng();
+    auto scaled = [&](DWORD px, LONG x, LONG y, bool bClear) -> DWORD {
+        const DWORD c = gray.m_pData[y * gray.m_dwLineByte + x];
+        if (c == 0 && bClear) return 0;
+        return (px & 0x00FFFFFF) | (((px >> 24) * c / 255) << 24);
+    };
+    ForEachKernelTarget([&] {
+        for (int nCase = 0; nCase < 8; ++nCase) {
+            DWORD col = rng();
+            tagGRADINFO grad{0, static_cast<LONG>(rng() % 11), -1, -1, rng(), rng()};
+            tagTEXTUREINFO text{0, 0, nullptr};
+            const std::vector<DWORD> gradPixels = Paint(w, h, -1, -1, grad.dwCol1, grad.dwCol2, grad.lPatern);
+            CKWFrameBuffer fbCol, fbGrad, fbText;
+            ASSERT_EQ(CKWBwDraw().MakeFb_Color(&gray, &fbCol, &col), 0);
+            ASSERT_EQ(CKWBwDraw().MakeFb_Grad(&gray, &fbGrad, &grad), 0);
+            ASSERT_EQ(CKWBwDraw().MakeFb_Text(&gray, &fbText, &text), 0);
+            for (LONG y = 0; y < h; ++y)
+                for (LONG x = 0; x < w; ++x) {
+                    ASSERT_EQ(Px(fbCol, x, y), scaled(col, x, y, true)) << x << "," << y;
+                    ASSERT_EQ(Px(fbGrad, x, y), scaled(gradPixels[y * w + x], x, y, false)) << x << "," << y;
+                    ASSERT_EQ(Px(fbText, x, y), scaled(0xFF000000, x, y, true)) << x << "," << y;
+                }
+        }
+    });
 }

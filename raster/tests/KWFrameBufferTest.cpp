@@ -1,10 +1,14 @@
 #include "raster/KWFrameBuffer.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <latch>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -414,63 +418,163 @@ TEST(KWFrameBuffer, SizeChangeKernelChoice)
     EXPECT_EQ(std::memcmp(same.GetBufferByte(), src.GetBufferByte(), 96), 0);
 }
 
-TEST(KWFrameBuffer, WriterMayReenterItsOwnLocks)
+// Runs calls on three threads one step at a time against a buffer of its
+// own. After each step it waits (bounded) until every thread with a call in
+// hand is blocked in the buffer's lock, then reports which threads those
+// are, so a call that gets in where it must wait shows as not blocked
+// rather than as a race.
+struct CKWFrameBufferLockProbe {
+    static size_t Blocked(const CKWFrameBuffer& fb) { return fb.m_lock.Blocked(); }
+};
+
+class CLockScript {
+public:
+    static constexpr int kThreads = 3;
+    CLockScript()
+    {
+        for (int t = 0; t < kThreads; ++t) m_aThread[t] = std::thread([this, t] { Run(t); });
+    }
+    ~CLockScript()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cvWork.notify_all();
+        // A thread left blocked by a broken lock would hang the join, and
+        // after a failure the buffer's destructor may wait for a lock still
+        // held; the test has failed already, so both are left to the end
+        // of the process.
+        bool bStuck = false;
+        for (auto& t : m_aThread) {
+            if (m_aPending[&t - m_aThread].load() == 0) {
+                t.join();
+            } else {
+                new std::thread(std::move(t));
+                bStuck = true;
+            }
+        }
+        if (!bStuck && !testing::Test::HasFailure()) delete m_pFb;
+    }
+
+    CKWFrameBuffer& Fb() { return *m_pFb; }
+
+    // Gives the call to thread t and returns the threads then blocked, as
+    // letters ("" when none).
+    std::string Step(int t, std::function<void()> fnCall)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_aWork[t] = std::move(fnCall);
+            ++m_aPending[t];
+        }
+        m_cvWork.notify_all();
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        for (;;) {
+            size_t nPending = 0;
+            for (auto& n : m_aPending) nPending += n.load();
+            if (nPending == CKWFrameBufferLockProbe::Blocked(*m_pFb)) break;
+            if (std::chrono::steady_clock::now() > deadline) return "unsettled";
+            std::this_thread::yield();
+        }
+        std::string blocked;
+        for (int i = 0; i < kThreads; ++i)
+            if (m_aPending[i].load() != 0) blocked += static_cast<char>('A' + i);
+        return blocked;
+    }
+
+private:
+    void Run(int t)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_cvWork.wait(lock, [&] { return m_bStop || m_aWork[t]; });
+            if (!m_aWork[t]) return;
+            auto fnCall = std::move(m_aWork[t]);
+            m_aWork[t] = nullptr;
+            lock.unlock();
+            fnCall();
+            --m_aPending[t];
+            lock.lock();
+        }
+    }
+
+    CKWFrameBuffer* m_pFb = new CKWFrameBuffer;
+    std::mutex m_mutex;
+    std::condition_variable m_cvWork;
+    bool m_bStop = false;
+    std::function<void()> m_aWork[kThreads];
+    std::atomic<int> m_aPending[kThreads] = {};
+    std::thread m_aThread[kThreads];
+};
+
+// Each row: a thread (A, B, C), a call (R read lock, r read unlock, W write
+// lock, w write unlock), and the threads blocked once the call has settled.
+TEST(KWFrameBuffer, LockExcludesWritersAcrossThreads)
 {
-    CKWFrameBuffer fb;
-    ASSERT_EQ(fb.CreateFrameBuffer(2, 2, 1), 0);
-    fb.WriteLock();
-    fb.ReadLock();
-    fb.WriteLock();
-    EXPECT_EQ(fb.ClearCol(5), 0);
-    fb.WriteUnlock();
-    fb.ReadUnlock();
-    auto reader = std::async(std::launch::async, [&fb] { fb.ReadLock(); fb.ReadUnlock(); });
-    EXPECT_NE(reader.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    fb.WriteUnlock();
-    EXPECT_EQ(reader.wait_for(kBound), std::future_status::ready);
-    fb.ReadUnlock();   // without a read lock: changes nothing
-    EXPECT_TRUE(Unlocked(fb));
+    struct CStep { char cThread, cCall; const char* blocked; };
+    const struct { const char* what; std::vector<CStep> steps; } cases[] = {
+        {"readers share", {{'A', 'R', ""}, {'B', 'R', ""}, {'A', 'r', ""}, {'B', 'r', ""}}},
+        {"a reader that left cannot write while another reads",
+         {{'A', 'R', ""}, {'B', 'R', ""}, {'A', 'r', ""}, {'A', 'W', "A"}, {'B', 'r', ""}, {'A', 'w', ""}}},
+        {"a writer keeps readers out",
+         {{'A', 'W', ""}, {'B', 'R', "B"}, {'C', 'R', "BC"}, {'A', 'w', ""}, {'B', 'r', ""}, {'C', 'r', ""}}},
+        {"a writer keeps writers out", {{'A', 'W', ""}, {'B', 'W', "B"}, {'A', 'w', ""}, {'B', 'w', ""}}},
+        {"the last reader, on another thread, lets the writer in",
+         {{'A', 'R', ""}, {'B', 'R', ""}, {'C', 'W', "C"}, {'A', 'r', "C"}, {'B', 'r', ""}, {'C', 'w', ""}}},
+        {"readers join a reading group past a waiting writer",
+         {{'A', 'R', ""}, {'C', 'W', "C"}, {'B', 'R', "C"}, {'A', 'r', "C"}, {'B', 'r', ""}, {'C', 'w', ""}}},
+        {"a writer re-enters, and its reads keep other readers out",
+         {{'A', 'W', ""}, {'A', 'R', ""}, {'A', 'W', ""}, {'B', 'R', "B"}, {'A', 'w', "B"}, {'A', 'r', "B"},
+          {'A', 'w', ""}, {'B', 'r', ""}}},
+        {"a read taken while writing outlasts the write lock",
+         {{'A', 'W', ""}, {'A', 'R', ""}, {'A', 'w', ""}, {'B', 'W', "B"}, {'A', 'r', ""}, {'B', 'w', ""}}},
+        {"unlocks without a lock change nothing",
+         {{'A', 'r', ""}, {'A', 'w', ""}, {'B', 'W', ""}, {'A', 'r', ""}, {'C', 'R', "C"}, {'B', 'w', ""},
+          {'C', 'r', ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLockScript script;
+        CKWFrameBuffer& fb = script.Fb();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const CStep& step = c.steps[i];
+            SCOPED_TRACE(testing::Message() << "step " << i << ": " << step.cThread << step.cCall);
+            std::function<void()> fnCall;
+            switch (step.cCall) {
+            case 'R': fnCall = [&fb] { fb.ReadLock(); }; break;
+            case 'r': fnCall = [&fb] { fb.ReadUnlock(); }; break;
+            case 'W': fnCall = [&fb] { fb.WriteLock(); }; break;
+            default: fnCall = [&fb] { fb.WriteUnlock(); }; break;
+            }
+            ASSERT_EQ(script.Step(step.cThread - 'A', std::move(fnCall)), step.blocked);
+        }
+        EXPECT_EQ(script.Step(0, [&fb] { fb.WriteLock(); fb.WriteUnlock(); }), "");
+    }
 }
 
-// Readers on two threads share the buffer. The first reader leaves first,
-// so the data lock it took is released by the second, on another thread,
-// and only then does the waiting writer get in.
-TEST(KWFrameBuffer, LastReaderOnAnotherThreadLetsWriterIn)
+// A copy within one buffer takes only its write lock: taking a read lock
+// first would join another thread's reading group and then wait for itself.
+TEST(KWFrameBuffer, CopyWithinOneBufferWaitsForReaderOnAnotherThread)
 {
-    CKWFrameBuffer fb;
-    ASSERT_EQ(fb.CreateFrameBuffer(8, 8, 1), 0);
-    std::promise<void> firstIn, secondIn, firstLeave, secondLeave, writerDone;
-    std::atomic<bool> writerIn{false};
-
-    std::thread first([&, leave = firstLeave.get_future()] {
-        fb.ReadLock();
-        firstIn.set_value();
-        leave.wait();
-        fb.ReadUnlock();
-    });
-    EXPECT_EQ(firstIn.get_future().wait_for(kBound), std::future_status::ready);
-    std::thread second([&, leave = secondLeave.get_future()] {
-        fb.ReadLock();   // joins the reading group without waiting
-        secondIn.set_value();
-        leave.wait();
-        fb.ReadUnlock();
-    });
-    EXPECT_EQ(secondIn.get_future().wait_for(kBound), std::future_status::ready);
-    std::thread writer([&] {
-        fb.WriteLock();
-        writerIn = true;
-        fb.ClearCol(0xFFFFFFFF);
-        fb.WriteUnlock();
-        writerDone.set_value();
-    });
-
-    firstLeave.set_value();
-    first.join();
-    EXPECT_FALSE(writerIn.load());
-    secondLeave.set_value();
-    second.join();
-    EXPECT_EQ(writerDone.get_future().wait_for(kBound), std::future_status::ready);
-    writer.join();
-    EXPECT_EQ(At(fb, 7, 7), 0xFFFFFFFFu);
-    EXPECT_TRUE(Unlocked(fb));
+    const struct { const char* what; bool bMask; } cases[] = {{"FbCopy", false}, {"FbCopyMask", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLockScript script;
+        CKWFrameBuffer& fb = script.Fb();
+        ASSERT_EQ(fb.CreateFrameBuffer(4, 1, 1), 0);
+        for (DWORD x = 0; x < 4; ++x) fb.GetBufferDWord()[x] = 0xFF000000u | x;
+        CKWGrayBitmap mask;
+        ASSERT_EQ(mask.Create(4, 1), 0);
+        std::memset(mask.m_pData, 255, mask.m_dwLineByte);
+        std::atomic<int> nResult = 1;
+        ASSERT_EQ(script.Step(1, [&fb] { fb.ReadLock(); }), "");
+        ASSERT_EQ(script.Step(0, [&] {
+            nResult = c.bMask ? fb.FbCopyMask(&fb, &mask, 0, 0, 2, 1, 2, 0) : fb.FbCopy(&fb, 0, 0, 2, 1, 2, 0, 0);
+        }), "A");
+        ASSERT_EQ(script.Step(1, [&fb] { fb.ReadUnlock(); }), "");
+        EXPECT_EQ(nResult.load(), 0);
+        for (DWORD x = 0; x < 4; ++x) EXPECT_EQ(At(fb, x, 0), 0xFF000000u | (x & 1));
+        EXPECT_EQ(script.Step(2, [&fb] { fb.WriteLock(); fb.WriteUnlock(); }), "");
+    }
 }

@@ -1,8 +1,115 @@
 #include "raster/KWPixelKernels.h"
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "raster/KWFrameBuffer.h"
+#include "raster/KWGrayBitmap.h"
+#include "raster/KWWorkerPool.h"
+#include "raster/tests/KernelTargets.h"
+
+namespace {
+
+// The rules as plain per-pixel code, the reference the vector kernels must
+// match bit for bit.
+uint32_t RefComposite(uint32_t s, uint32_t d)
+{
+    const uint32_t sa = s >> 24, da = d >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return (da == 0 && s != 0) ? s : d;
+    const uint32_t w = da - da * sa / 255, a = sa + w;
+    uint32_t out = a << 24;
+    for (int sh = 0; sh < 24; sh += 8) out |= ((((s >> sh) & 0xFF) * sa + ((d >> sh) & 0xFF) * w) / a) << sh;
+    return out;
+}
+
+uint32_t RefCompositeMask(uint32_t s, uint32_t d, uint32_t m)
+{
+    const uint32_t sa = s >> 24, da = d >> 24;
+    const uint32_t dw = da * (255 - m) / 255;
+    uint32_t e = sa + dw, sw = sa;
+    if (e > 255) {
+        e = 255;
+        sw = 255 - dw;
+    }
+    if (e == 0) return m != 0 ? s : (d & 0x00FFFFFF);
+    uint32_t out = e << 24;
+    for (int sh = 0; sh < 24; sh += 8)
+        out |= std::min<uint32_t>(255, (((d >> sh) & 0xFF) * dw + ((s >> sh) & 0xFF) * sw) / e) << sh;
+    return out;
+}
+
+uint32_t RefLuminanceKey(uint32_t p, uint32_t low, uint32_t range)
+{
+    const uint32_t l = KwLuminance(p);
+    const uint32_t d = l > low ? l - low : 0;
+    const uint64_t a = d > range ? 255 : std::min<uint64_t>(255, d * 255ull / (static_cast<uint64_t>(range) + 1));
+    return (p & 0x00FFFFFF) | static_cast<uint32_t>(a << 24);
+}
+
+// The copy as the rules state it: clipped, then rows top to bottom and
+// pixels left to right, each read just before it is written (so a copy
+// within one buffer sees what it wrote).
+void RefCopy(std::vector<uint32_t>& dst, LONG dw, LONG dh, const std::vector<uint32_t>* pSrc, LONG sw, LONG sh,
+             LONG sx, LONG sy, LONG w, LONG h, LONG dx, LONG dy, int nMode, const CKWGrayBitmap* pMask)
+{
+    if (sx < 0) { w += sx; sx = 0; }
+    if (sy < 0) { h += sy; sy = 0; }
+    if (sx + w > sw) w = sw - sx;
+    if (sy + h > sh) h = sh - sy;
+    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
+    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    if (dx + w > dw) w = dw - dx;
+    if (dy + h > dh) h = dh - dy;
+    if (w <= 0 || h <= 0) return;
+    const std::vector<uint32_t>& src = pSrc ? *pSrc : dst;
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (LONG y = 0; y < h; ++y) {
+        // A plain copy moves the row whole, as memmove does.
+        for (LONG x = 0; x < w; ++x) row[x] = src[static_cast<size_t>(sy + y) * sw + sx + x];
+        for (LONG x = 0; x < w; ++x) {
+            uint32_t& d = dst[static_cast<size_t>(dy + y) * dw + dx + x];
+            const uint32_t s = nMode == 0 ? row[x] : src[static_cast<size_t>(sy + y) * sw + sx + x];
+            if (nMode == 0) {
+                d = s;
+            } else if (nMode == 1) {
+                d = RefComposite(s, d);
+            } else {
+                const LONG mx = sx + x, my = sy + y;
+                const uint32_t m = (pMask->m_pData && mx < pMask->m_nWidth && my < pMask->m_nHeight)
+                                       ? pMask->m_pData[static_cast<size_t>(my) * pMask->m_dwLineByte + mx]
+                                       : 0;
+                d = RefCompositeMask(s, d, m);
+            }
+        }
+    }
+}
+
+// Pixels whose alphas hit every branch of the rules.
+uint32_t RandomPixel(std::mt19937& rng)
+{
+    static constexpr uint32_t aAlpha[] = {0, 0, 1, 2, 100, 127, 128, 200, 254, 255, 255};
+    const uint32_t a = rng() % 3 == 0 ? rng() & 0xFF : aAlpha[rng() % std::size(aAlpha)];
+    const uint32_t c = rng() % 8 == 0 ? 0 : rng() & 0xFFFFFF;
+    return (a << 24) | c;
+}
+
+void FillRandom(CKWFrameBuffer& fb, std::mt19937& rng)
+{
+    for (DWORD i = 0; i < fb.GetSize() / 4; ++i) fb.GetBufferDWord()[i] = RandomPixel(rng);
+}
+
+std::vector<uint32_t> Pixels(const CKWFrameBuffer& fb)
+{
+    return std::vector<uint32_t>(fb.GetBufferDWord(), fb.GetBufferDWord() + fb.GetSize() / 4);
+}
+
+}  // namespace
 
 // The kernels replace integer divisions by cheaper forms; these prove them
 // equal to floor division over every input they can receive.
@@ -22,31 +129,144 @@ TEST(KWPixelKernels, LuminanceOfGreyIsTheGrey)
     for (uint32_t v = 0; v < 256; ++v) ASSERT_EQ(KwLuminance(v * 0x010101u), v);
 }
 
-// The row kernel against a plain per-pixel reading of the rule, over a
-// spread of alphas and colours.
-TEST(KWPixelKernels, CompositeRowMatchesTheRule)
+// Every alpha pair through both compositing kernels on every target, rows
+// long enough for whole vectors and a remainder.
+TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
 {
-    auto rule = [](uint32_t s, uint32_t d) -> uint32_t {
-        const uint32_t sa = s >> 24, da = d >> 24;
-        if (sa == 255) return s;
-        if (sa == 0) return (da == 0 && s != 0) ? s : d;
-        const uint32_t w = da - da * sa / 255, a = sa + w;
-        uint32_t out = a << 24;
-        for (int sh = 0; sh < 24; sh += 8)
-            out |= ((((s >> sh) & 0xFF) * sa + ((d >> sh) & 0xFF) * w) / a) << sh;
-        return out;
-    };
+    std::mt19937 rng(7);
     std::vector<uint32_t> src, dst;
-    uint32_t seed = 12345;
-    auto next = [&] { seed = seed * 214013 + 2531011; return seed; };
-    for (uint32_t sa : {0u, 1u, 2u, 127u, 128u, 254u, 255u})
-        for (uint32_t da : {0u, 1u, 100u, 254u, 255u})
-            for (int i = 0; i < 8; ++i) {
-                src.push_back((sa << 24) | (i == 0 ? 0 : (next() & 0xFFFFFF)));
-                dst.push_back((da << 24) | (next() & 0xFFFFFF));
+    std::vector<uint8_t> mask;
+    for (uint32_t sa = 0; sa < 256; ++sa)
+        for (uint32_t da = 0; da < 256; ++da) {
+            src.push_back((sa << 24) | ((sa + da) % 5 == 0 ? 0 : (rng() & 0xFFFFFF)));
+            dst.push_back((da << 24) | (rng() & 0xFFFFFF));
+            mask.push_back(static_cast<uint8_t>((sa * 7 + da) % 5 == 0 ? 0 : (da % 3 == 0 ? 255 : rng() & 0xFF)));
+        }
+    // Runs of empty and of opaque source pixels and of a full mask, a whole
+    // vector and more.
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(0);
+        dst.push_back(i % 2 ? 0 : rng());
+        mask.push_back(static_cast<uint8_t>(i < 32 ? 0 : rng()));
+    }
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(rng());
+        dst.push_back(rng());
+        mask.push_back(255);
+    }
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(0xFF000000u | rng());
+        dst.push_back(rng());
+        mask.push_back(static_cast<uint8_t>(rng()));
+    }
+    src.push_back(0x00123456);   // a remainder beyond the last whole vector
+    dst.push_back(0x00000000);
+    mask.push_back(0);
+    ForEachKernelTarget([&] {
+        std::vector<uint32_t> out = dst, outMask = dst;
+        KwCompositeRow(out.data(), src.data(), out.size());
+        KwCompositeMaskRow(outMask.data(), src.data(), mask.data(), out.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], RefComposite(src[i], dst[i])) << std::hex << src[i] << " over " << dst[i];
+            ASSERT_EQ(outMask[i], RefCompositeMask(src[i], dst[i], mask[i]))
+                << std::hex << src[i] << " over " << dst[i] << " mask " << +mask[i];
+        }
+    });
+}
+
+// Random rectangles between frames of odd sizes: clipped at every edge,
+// widths that are no multiple of a vector, and copies within one buffer
+// that overlap themselves in either direction.
+TEST(KWPixelKernels, CopiesMatchTheRulesOnRandomFrames)
+{
+    std::mt19937 rng(2024);
+    ForEachKernelTarget([&] {
+        for (int nCase = 0; nCase < 300; ++nCase) {
+            const bool bSelf = nCase % 3 == 0;
+            const int nMode = nCase % 4 == 3 ? 2 : static_cast<int>(rng() % 2);   // 2: through a mask
+            const LONG sw = 1 + rng() % 70, sh = 1 + rng() % 9;
+            const LONG dw = bSelf ? sw : 1 + rng() % 70, dh = bSelf ? sh : 1 + rng() % 9;
+            CKWFrameBuffer src, dst;
+            ASSERT_EQ(dst.CreateFrameBuffer(dw, dh, 1), 0);
+            FillRandom(dst, rng);
+            if (!bSelf) {
+                ASSERT_EQ(src.CreateFrameBuffer(sw, sh, 1), 0);
+                FillRandom(src, rng);
             }
-    std::vector<uint32_t> out = dst;
-    KwCompositeRow(out.data(), src.data(), out.size());
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_EQ(out[i], rule(src[i], dst[i])) << std::hex << src[i] << " over " << dst[i];
+            CKWGrayBitmap mask;
+            if (nMode == 2 && rng() % 4 != 0) {
+                ASSERT_EQ(mask.Create(1 + rng() % sw, 1 + rng() % sh), 0);
+                for (DWORD i = 0; i < mask.m_dwSize; ++i) mask.m_pData[i] = static_cast<BYTE>(rng() % 3 ? rng() : 0);
+            }
+            auto pos = [&](LONG n) { return static_cast<LONG>(rng() % (n + 12)) - 6; };
+            const LONG sx = pos(sw), sy = pos(sh);
+            // Half the copies within one buffer move right along a row by
+            // less than a vector, where each pixel sees its left neighbours'
+            // results.
+            const bool bNear = bSelf && nCase % 2 == 0;
+            const LONG dx = bNear ? sx + 1 + static_cast<LONG>(rng() % 17) : pos(dw), dy = bNear ? sy : pos(dh);
+            const LONG w = static_cast<LONG>(rng() % (sw + 8)), h = static_cast<LONG>(rng() % (sh + 4));
+            SCOPED_TRACE(testing::Message() << "case " << nCase << " mode " << nMode << (bSelf ? " self " : " ")
+                                            << sw << "x" << sh << " -> " << dw << "x" << dh << " src " << sx << ","
+                                            << sy << " " << w << "x" << h << " dst " << dx << "," << dy);
+            const std::vector<uint32_t> srcPixels = bSelf ? std::vector<uint32_t>() : Pixels(src);
+            std::vector<uint32_t> want = Pixels(dst);
+            RefCopy(want, dw, dh, bSelf ? nullptr : &srcPixels, sw, sh, sx, sy, w, h, dx, dy, nMode, &mask);
+            CKWFrameBuffer* pSrc = bSelf ? &dst : &src;
+            if (nMode == 2)
+                dst.FbCopyMask(pSrc, &mask, sx, sy, w, h, dx, dy);
+            else
+                dst.FbCopy(pSrc, sx, sy, w, h, dx, dy, nMode);
+            ASSERT_EQ(Pixels(dst), want);
+        }
+    });
+}
+
+// Every luminance through the key for thresholds and ranges at the edges
+// of the arithmetic (the largest range included, whose range + 1 needs
+// more than 32 bits).
+TEST(KWPixelKernels, LuminanceKeyMatchesTheRule)
+{
+    const struct { uint32_t low, range; } cases[] = {
+        {0, 0},         {16, 219},      {0, 254},         {0, 255},   {100, 1},          {254, 3},
+        {255, 0},       {256, 7},       {0, 65024},       {0, 65025}, {10, 65026},       {0, 0x7FFFFFFF},
+        {0, 0xFFFFFFFE}, {0, 0xFFFFFFFF}, {0xFFFFFFFF, 0}, {3, 1000},  {17, 0xFFFFFFFF},
+    };
+    std::mt19937 rng(11);
+    CKWFrameBuffer fb;
+    ASSERT_EQ(fb.CreateFrameBuffer(37, 9, 1), 0);   // no multiple of a vector
+    ForEachKernelTarget([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "low " << c.low << " range " << c.range);
+            DWORD* p = fb.GetBufferDWord();
+            for (DWORD i = 0; i < fb.GetSize() / 4; ++i) p[i] = i < 256 ? (rng() & 0xFF000000u) | i * 0x010101u : rng();
+            std::vector<uint32_t> want = Pixels(fb);
+            for (auto& px : want) px = RefLuminanceKey(px, c.low, c.range);
+            ASSERT_EQ(fb.MakeLuminanceKey(c.low, c.range), 0);
+            ASSERT_EQ(Pixels(fb), want);
+        }
+    });
+}
+
+// A frame large enough to be split over two threads gives the bits of the
+// rules, and the same bits with the splitting turned off.
+TEST(KWPixelKernels, SplitFramesMatchOneThread)
+{
+    std::mt19937 rng(5);
+    CKWFrameBuffer src, dst;
+    ASSERT_EQ(src.CreateFrameBuffer(1921, 1081, 1), 0);
+    ASSERT_EQ(dst.CreateFrameBuffer(1923, 1083, 1), 0);
+    FillRandom(src, rng);
+    FillRandom(dst, rng);
+    const std::vector<uint32_t> start = Pixels(dst), srcPixels = Pixels(src);
+    std::vector<uint32_t> want = start;
+    RefCopy(want, 1923, 1083, &srcPixels, 1921, 1081, 0, 0, 1921, 1081, 1, 1, 1, nullptr);
+    for (bool bSplit : {true, false}) {
+        SCOPED_TRACE(bSplit ? "two threads" : "one thread");
+        KwSetFrameThreads(bSplit);
+        std::memcpy(dst.GetBufferDWord(), start.data(), start.size() * 4);
+        ASSERT_EQ(dst.FbCopy(&src, 0, 0, 1921, 1081, 1, 1, 1), 0);
+        EXPECT_EQ(Pixels(dst), want);
+    }
+    KwSetFrameThreads(true);
 }

@@ -25,6 +25,12 @@ int CCptEnvFile::Load(const char16_t* pszPath)
     }
     CVyrFiles::FileClose(&file);
     m_strPath = pszPath;
+    if (m_arrEnvIndex.empty()) {
+        // Every setting then keeps its default, which is easy to miss.
+        CString strMsg;
+        strMsg.Format(u"no setting line in %s", pszPath);
+        CVyrLog::AddGlobalLog(1, 0, u"CCptEnvFile", strMsg, 1);
+    }
     return 1;
 }
 

@@ -16,7 +16,8 @@ public:
     ~CCptEnvFile() = default;
 
     // 1 when the file was opened (a read error keeps the lines read so
-    // far); 0 and an empty object when it failed to open.
+    // far); 0 and an empty object when it failed to open. A file without
+    // any setting line logs a warning naming it.
     int Load(const char16_t* pszPath);
 
     int GetEnvCount() const { return static_cast<int>(m_arrEnvIndex.size()); }

@@ -1,11 +1,9 @@
 #include "system/base/CptSystemEnv.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/CodePage.h"
+#include "platform/ComputerName.h"
 #include "system/base/CptEnvFile.h"
 #include "system/base/VyrTextNumber.h"
 
@@ -13,20 +11,6 @@ namespace {
 
 // One option character as a number: "0" to "9", anything else 0.
 int OptionValue(char16_t ch) { return (ch >= u'0' && ch <= u'9') ? ch - u'0' : 0; }
-
-// The name Windows reports for this computer: the host name's first label,
-// upper-cased; empty when the host name cannot be had.
-CString ComputerName()
-{
-    char szHost[256] = {};
-    if (::gethostname(szHost, sizeof(szHost) - 1) != 0) return CString();
-    CString strName(kw::Utf8ToUtf16(szHost));
-    const int nDot = strName.Find(u'.');
-    if (nDot >= 0) strName = strName.Left(nDot);
-    strName = strName.Left(128);
-    strName.MakeUpper();
-    return strName;
-}
 
 // The four two-character pairs of an "hh.hh.hh.hh" text, joined.
 CString AddressDigits(const CString& strText)
@@ -137,7 +121,7 @@ void CCptSystemEnv::GetHardInfomation(const char16_t* pszLine, CCptEnvFile& file
     machine.dwIP2 = static_cast<DWORD>(StrHexToLong(AddressDigits(strIP2), 8));
     m_arrMachine.push_back(machine);
 
-    const CString strComputer = ComputerName();
+    const CString strComputer = KwGetComputerName();
     if (strComputer.IsEmpty() || strComputer != machine.strName) return;
     m_strIPText = strIP;
     m_strIPText2 = strIP2;

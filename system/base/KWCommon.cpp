@@ -1,8 +1,7 @@
 #include "system/base/KWCommon.h"
 
-#include <filesystem>
-#include <system_error>
 
+#include "platform/Process.h"
 #include "platform/ProfileIni.h"
 #include "platform/WinPath.h"
 #include "system/base/CptSystemEnv.h"
@@ -30,10 +29,8 @@ void CKWCommon::SetProgramFolder(const char16_t* pszFolder) { m_strProgramFolder
 
 CString CKWCommon::GetModuleFolder() const
 {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return CString();
-    return CString(exe.parent_path().string() + "/");
+    const CString strFolder = KwGetModuleFolder();
+    return strFolder.IsEmpty() ? strFolder : strFolder + u"/";
 }
 
 int CKWCommon::GetProgManagementFlag() const

@@ -33,6 +33,39 @@ enum class ECcs { Unicode, Utf8, Utf16Le };
 
 constexpr size_t kChunk = 64 * 1024;
 
+// True when every byte of the file from nFrom on forms valid UTF-8 (plain
+// ASCII does). Read in chunks, so a large file costs no more memory than
+// one chunk; a character split across two chunks is carried over.
+bool IsValidUtf8(CFile& file, ULONGLONG nFrom)
+{
+    file.Seek(static_cast<LONGLONG>(nFrom), CFile::begin);
+    std::string buf(kChunk + 4, '\0');
+    size_t nCarry = 0;
+    for (;;) {
+        const UINT nRead = file.Read(buf.data() + nCarry, static_cast<UINT>(kChunk));
+        const size_t nHave = nCarry + nRead;
+        size_t i = 0;
+        while (i < nHave) {
+            const uint8_t b = static_cast<uint8_t>(buf[i]);
+            const size_t nLen = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+            if (nLen == 0) return false;
+            if (i + nLen > nHave) break;  // completed by the next chunk, or cut off at the end
+            char32_t cp = nLen == 1 ? b : nLen == 2 ? (b & 0x1F) : nLen == 3 ? (b & 0x0F) : (b & 0x07);
+            for (size_t k = 1; k < nLen; ++k) {
+                const uint8_t c = static_cast<uint8_t>(buf[i + k]);
+                if ((c & 0xC0) != 0x80) return false;
+                cp = (cp << 6) | (c & 0x3F);
+            }
+            static constexpr char32_t s_minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (cp < s_minimum[nLen] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+            i += nLen;
+        }
+        nCarry = nHave - i;
+        if (nRead == 0) return nCarry == 0;
+        std::memmove(buf.data(), buf.data() + i, nCarry);
+    }
+}
+
 } // namespace
 
 // The stream: a CFile for the share modes, a read-ahead of raw bytes that
@@ -41,6 +74,7 @@ constexpr size_t kChunk = 64 * 1024;
 struct CKwTextFile::CStream {
     CFile file;
     bool bUtf8 = false;
+    bool bCp932 = false;        // neither mark nor valid UTF-8: an ANSI program's file
     bool bCanRead = false;
     bool bCanWrite = false;
     bool bAppend = false;
@@ -119,6 +153,17 @@ struct CKwTextFile::CStream {
     {
         if (bPushback) { bPushback = false; ch = chPushback; return true; }
         if (chLowSurrogate != 0) { ch = chLowSurrogate; chLowSurrogate = 0; return true; }
+        if (bCp932) {
+            if (!Ensure(1)) return false;
+            const uint8_t b = static_cast<uint8_t>(raw[nRawPos]);
+            if (b < 0x80) { ++nRawPos; ch = b; return true; }
+            size_t nLen = kw::IsCp932LeadByte(b) ? 2 : 1;
+            if (!Ensure(nLen)) nLen = 1;
+            const std::u16string units = kw::Cp932ToUtf16(std::string_view(raw.data() + nRawPos, nLen));
+            nRawPos += nLen;
+            ch = units.size() == 1 ? units[0] : u'\xFFFD';
+            return true;
+        }
         if (!bUtf8) {
             if (!Ensure(2)) { nRawPos = raw.size(); return false; }
             ch = static_cast<char16_t>(static_cast<uint8_t>(raw[nRawPos]) | (static_cast<uint8_t>(raw[nRawPos + 1]) << 8));
@@ -168,7 +213,7 @@ struct CKwTextFile::CStream {
             if (c == u'\n') crlf += u'\r';
             crlf += c;
         }
-        out += bUtf8 ? kw::Utf16ToUtf8(crlf) : kw::Utf16UnitsToLeBytes(crlf);
+        out += bUtf8 ? kw::Utf16ToUtf8(crlf) : bCp932 ? kw::Utf16ToCp932(crlf) : kw::Utf16UnitsToLeBytes(crlf);
         if (out.size() >= kChunk) FlushOut();
     }
 };
@@ -233,6 +278,12 @@ int CKwTextFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileExcepti
             } else if (n == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF) {
                 pStream->bUtf8 = true;
                 nDataStart = 3;
+            } else if (n > 0 && ccs == ECcs::Unicode) {
+                // "UNICODE" without a mark is UTF-8, as the Windows C
+                // run-time reads it; files written by ANSI programs are not
+                // valid UTF-8 and are read in their code page.
+                pStream->bUtf8 = IsValidUtf8(pStream->file, 0);
+                pStream->bCp932 = !pStream->bUtf8;
             }
         }
         if (pMode->bWrite && pStream->file.GetLength() == 0) {

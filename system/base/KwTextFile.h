@@ -9,6 +9,9 @@
 // 0x200 deny read, 0x400 deny write, 0x800 deny both), the third byte the
 // encoding (0x10000 UNICODE, 0x20000 UTF-8, 0x40000 UTF-16LE, anything
 // else the default: UTF-16LE for "w", UNICODE for the other modes).
+// Read as UNICODE, a file without a byte-order mark is UTF-8, or code page
+// 932 when its bytes are not valid UTF-8; writing to it keeps that
+// encoding.
 
 #include <atomic>
 

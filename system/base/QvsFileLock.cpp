@@ -11,6 +11,7 @@ namespace {
 
 constexpr UINT kLockFlags = CFile::modeCreate | CFile::shareExclusive | CFile::modeReadWrite; // 0x1012
 constexpr DWORD kSchRetryWait = 500;
+constexpr int kNamelessRounds = 8;
 
 // FindFirstFile's pattern rule: "*" any run, "?" one character, letters
 // without regard to case.
@@ -71,10 +72,24 @@ int CQvsFileLock::LockOpen(CFile& file, int& bLock, CString& strPath, const CStr
     strPath = strFolder + MakeLockName(dwIP, dwPort);
     for (int i = 0; i < nAttempts; ++i) {
         if (i > 0) Sleep(kSchRetryWait);
-        if (file.Open(strPath, kLockFlags)) {
+        if (OpenNamed(file, strPath)) {
             bLock = 1;
             return 1;
         }
+    }
+    return 0;
+}
+
+int CQvsFileLock::OpenNamed(CFile& file, const CString& strPath)
+{
+    // A reader that found the file stale may delete its name between our
+    // open and our lock; the lock is then on a file nobody can see, so the
+    // path is opened again, which makes a new file under the name. Each
+    // such loss needs another reader's whole delete, so a few rounds do.
+    for (int nRound = 0; nRound < kNamelessRounds; ++nRound) {
+        if (!file.Open(strPath, kLockFlags)) return 0;
+        if (file.IsNamedByPath()) return 1;
+        file.Abort();
     }
     return 0;
 }
@@ -189,13 +204,15 @@ BOOL CQvsFileLock::DeleteStaleLockFile(const char16_t* pszPath)
 {
     CFile file;
     if (!file.Open(pszPath, CFile::modeReadWrite | CFile::shareExclusive)) return FALSE;
-    file.Abort();
-    // Remove refuses again should a new owner have taken the file since.
-    try {
-        CFile::Remove(pszPath);
-    } catch (CFileException* e) {
-        e->Delete();
-        return FALSE;
+    // The name goes while the lock is still ours: released first, an owner
+    // could take the file in between and keep running on a file without a
+    // name. A name that no longer leads to the file we hold is somebody
+    // else's now and stays.
+    BOOL bRemoved = FALSE;
+    if (file.IsNamedByPath()) {
+        std::error_code ec;
+        bRemoved = std::filesystem::remove(file.GetLocalPath(), ec) ? TRUE : FALSE;
     }
-    return TRUE;
+    file.Abort();
+    return bRemoved;
 }

@@ -62,4 +62,7 @@ public:
 private:
     int LockOpen(CFile& file, int& bLock, CString& strPath, const CString& strFolder, DWORD dwIP, DWORD dwPort,
                  int nAttempts);
+    // Opens and locks the path, and makes sure the name still leads to the
+    // file locked; 1 when it does.
+    static int OpenNamed(CFile& file, const CString& strPath);
 };

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,13 +55,18 @@ sockaddr_in ToNative(const KW_SOCKADDR_IN& a)
     return sa;
 }
 
-// Waits for the events within nSeconds; false on time-out or error.
-bool WaitFor(int fd, short nEvents, int nTimeoutMs)
+// Waits for the events within nTimeoutMs, or until the stop handle (when
+// not -1) becomes readable; false on time-out, stop or error.
+bool WaitFor(int fd, short nEvents, int nTimeoutMs, int hStop = -1)
 {
-    pollfd p {fd, nEvents, 0};
+    pollfd p[2] = {{fd, nEvents, 0}, {hStop, POLLIN, 0}};
+    const nfds_t nCount = hStop >= 0 ? 2 : 1;
     for (;;) {
-        int n = ::poll(&p, 1, nTimeoutMs);
-        if (n > 0) return true;
+        int n = ::poll(p, nCount, nTimeoutMs);
+        if (n > 0) {
+            if (nCount == 2 && p[1].revents != 0) { t_nLastError = WSAEINTR; return false; }
+            return true;
+        }
         if (n == 0) { t_nLastError = WSAETIMEDOUT; return false; }
         if (errno != EINTR) { SetErrno(errno); return false; }
     }
@@ -117,6 +123,25 @@ CString CSockAddr::GetAddressText() const
     return str;
 }
 
+CSockStopEvent::CSockStopEvent() : m_hEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+CSockStopEvent::~CSockStopEvent()
+{
+    if (m_hEvent >= 0) ::close(m_hEvent);
+}
+
+void CSockStopEvent::Set()
+{
+    const uint64_t nOne = 1;
+    if (m_hEvent >= 0) (void)!::write(m_hEvent, &nOne, sizeof(nOne));
+}
+
+bool CSockStopEvent::IsSet() const
+{
+    pollfd p {m_hEvent, POLLIN, 0};
+    return m_hEvent >= 0 && ::poll(&p, 1, 0) > 0;
+}
+
 // POSIX sockets need no start-up, so the WinSock start-up count and its
 // closing pause have no counterpart here.
 CBlSock::CBlSock() = default;
@@ -164,7 +189,7 @@ SOCKET CBlSock::Accept()
     }
 }
 
-int CBlSock::Connect(const CSockAddr* pAddr)
+int CBlSock::Connect(const CSockAddr* pAddr, const CSockStopEvent* pStop)
 {
     if (m_hSocket == INVALID_SOCKET || !pAddr) return 0;
     // Linux takes 0.0.0.0 as this machine and would reach a local listener;
@@ -181,11 +206,11 @@ int CBlSock::Connect(const CSockAddr* pAddr)
     int nResult = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
     int nErr = nResult == 0 ? 0 : errno;
     if (nErr == EINPROGRESS) {
-        if (WaitFor(fd, POLLOUT, kConnectTimeoutMs)) {
+        if (WaitFor(fd, POLLOUT, kConnectTimeoutMs, pStop ? pStop->GetHandle() : -1)) {
             socklen_t len = sizeof(nErr);
             if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &nErr, &len) != 0) nErr = errno;
         } else {
-            nErr = ETIMEDOUT;
+            nErr = pStop && pStop->IsSet() ? EINTR : ETIMEDOUT;
         }
     }
     ::fcntl(fd, F_SETFL, nFlags);

@@ -68,6 +68,26 @@ public:
     KW_SOCKADDR_IN m_addr;
 };
 
+// Set once by an owner that is going away. A connect that watches it
+// gives up as soon as it is set (WSAEINTR, as a cancelled blocking call
+// gives on Windows), so no thread of the owner waits out a machine that
+// does not answer.
+class CSockStopEvent {
+public:
+    CSockStopEvent();
+    ~CSockStopEvent();
+    CSockStopEvent(const CSockStopEvent&) = delete;
+    CSockStopEvent& operator=(const CSockStopEvent&) = delete;
+
+    void Set();
+    bool IsSet() const;
+    // What a wait watches: readable once set.
+    int GetHandle() const { return m_hEvent; }
+
+private:
+    int m_hEvent = -1;
+};
+
 class CBlSock {
 public:
     CBlSock();
@@ -79,7 +99,9 @@ public:
     int Bind(const CSockAddr* pAddr);
     int Listen();
     SOCKET Accept();
-    int Connect(const CSockAddr* pAddr);
+    // Waits for the connection at most about 21 s, and no longer than
+    // until pStop (when given) is set.
+    int Connect(const CSockAddr* pAddr, const CSockStopEvent* pStop = nullptr);
     int GetPeerName(CSockAddr* pAddr);
     int SendWait(const void* pData, int nLength, int nSeconds);
     int SendAll(const void* pData, int nLength, int nSeconds);

@@ -1,10 +1,13 @@
 #include "system/net/CptTCPIP.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/Process.h"
+#include "system/base/CptSystemEnv.h"
 #include "system/base/QvsFileLock.h"
 #include "system/base/VyrLog.h"
 #include "system/net/KwkSock2.h"
@@ -14,7 +17,6 @@ namespace {
 constexpr const char16_t* kSource = u"CptTCPIP";
 constexpr int kTypeInternal = 0;
 constexpr int kTypeSocket = 2;
-constexpr DWORD kLoopback = 0x7F000001;
 
 constexpr struct { int nKind; const char16_t* pszName; } s_kindNames[] = {
     {0, u"Mail_Null"}, {1010, u"Mail_Cont_Test"}, {1020, u"Mail_Cont_Time"}, {1030, u"Mail_Cont_Condi"},
@@ -83,17 +85,33 @@ void SendCallback(int nResult, const char16_t* pszAddress, WORD wPort, const cha
 
 CCptTCPIP::CCptTCPIP() : m_pSock(new CKwkSock2), m_nSendDisabled(-1), m_RecvMail {}, m_SendMail {}
 {
-    m_pSock->SetPeerFilter([this](DWORD dwPeer) {
-        if (dwPeer == kLoopback) return true;
-        for (DWORD d : m_machines)
-            if (d == dwPeer) return true;
-        return false;
-    });
+    m_pSock->SetPeerFilter([this](DWORD dwPeer) { return IsMachineOfTheSystem(dwPeer); });
 }
 
 CCptTCPIP::~CCptTCPIP() { delete m_pSock; }
 
-void CCptTCPIP::SetMachineList(const std::vector<DWORD>& addresses) { m_machines = addresses; }
+void CCptTCPIP::SetMachineList(const CCptSystemEnv& env)
+{
+    std::vector<DWORD> machines;
+    for (int i = 0; i < env.GetMachinCount(); ++i) {
+        for (DWORD dwIP : {env.GetMachinIP(i), env.GetMachinIP2(i)}) {
+            // A machine without a second address reads it as 0.
+            if (dwIP != 0 && std::find(machines.begin(), machines.end(), dwIP) == machines.end())
+                machines.push_back(dwIP);
+        }
+    }
+    std::lock_guard lock(m_mutexMachines);
+    m_machines = std::move(machines);
+}
+
+bool CCptTCPIP::IsMachineOfTheSystem(DWORD dwPeer)
+{
+    // Anything from 127.0.0.0/8 comes from this machine. The listener is
+    // IPv4 only, so ::1 never reaches it.
+    if ((dwPeer >> 24) == 127) return true;
+    std::lock_guard lock(m_mutexMachines);
+    return std::find(m_machines.begin(), m_machines.end(), dwPeer) != m_machines.end();
+}
 
 CString CCptTCPIP::GetKindName(int nKind)
 {
@@ -104,9 +122,32 @@ CString CCptTCPIP::GetKindName(int nKind)
     return str;
 }
 
-int CCptTCPIP::TcpipInit(int nPort, UINT uMessage, HWND hWnd)
+int CCptTCPIP::TcpipInit(int nPort, UINT uMessage, HWND hWnd, const char16_t* pszEnvFolder)
 {
     if (nPort == 0) return 0;
+    CString strFolder;
+    if (pszEnvFolder) {
+        strFolder = pszEnvFolder;
+    } else {
+        strFolder = KwGetModuleFolder();
+    }
+    CCptSystemEnv env;
+    CString strMsg;
+    if (!strFolder.IsEmpty() && env.Initial(strFolder)) {
+        SetMachineList(env);
+        size_t nCount;
+        {
+            std::lock_guard lock(m_mutexMachines);
+            nCount = m_machines.size();
+        }
+        strMsg.Format(u"machine list: %d addresses from %s\\CptSystem.Env", static_cast<int>(nCount),
+                      strFolder.GetString());
+        CVyrLog::AddGlobalLog(0, kTypeSocket, kSource, strMsg, 1);
+    } else {
+        strMsg.Format(u"machine list: no %s\\CptSystem.Env, blocks are taken from this machine only",
+                      strFolder.GetString());
+        CVyrLog::AddGlobalLog(1, kTypeSocket, kSource, strMsg, 1);
+    }
     int nResult = m_pSock->Init(nPort, uMessage, hWnd);
     if (nResult == 1) m_nSendDisabled = 0;
     return nResult;
@@ -122,6 +163,8 @@ int CCptTCPIP::Receive(LPARAM lParam, bool bLog)
         std::memcpy(&m_RecvMail, pBlock->byData, n);
         KwkSock2FreeRecvBlock(lParam);
     }
+    // A peer may fill the whole text; readers of the record expect it ended.
+    m_RecvMail.szText[sizeof(m_RecvMail.szText) - 1] = 0;
     if (bLog) {
         const TCPIP_MAIL& m = m_RecvMail;
         CString strMsg;

@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/CString.h"
 #include "platform/MessageTarget.h"
 #include "platform/WinTypes.h"
 
+class CCptSystemEnv;
 class CKwkSock2;
 
 // Little-endian, as the x86-64 machines hold it; travels unchanged as the
@@ -45,7 +47,10 @@ public:
     CCptTCPIP(const CCptTCPIP&) = delete;
     CCptTCPIP& operator=(const CCptTCPIP&) = delete;
 
-    int TcpipInit(int nPort, UINT uMessage, HWND hWnd);
+    // Also reads the machines of the system from "CptSystem.Env" in
+    // pszEnvFolder (null: the program's own folder) and logs how many
+    // addresses the listener will hear.
+    int TcpipInit(int nPort, UINT uMessage, HWND hWnd, const char16_t* pszEnvFolder = nullptr);
     int TcpipDataRecv(WPARAM wParam, LPARAM lParam);
     int TcpipDataRecvNoLog(WPARAM wParam, LPARAM lParam);
 
@@ -68,11 +73,12 @@ public:
     // The log name of a kind code, or its decimal number.
     static CString GetKindName(int nKind);
 
-    // The machines of the system ("SETHARDINFORMATION" of "CptSystem.Env"),
-    // set before TcpipInit: the listener takes blocks only from these
-    // addresses and from 127.0.0.1, because the kinds include remote take
-    // and clear commands. Without a list only 127.0.0.1 is heard.
-    void SetMachineList(const std::vector<DWORD>& addresses);
+    // The machines of the system (both addresses of every
+    // "SETHARDINFORMATION" line): the listener takes blocks only from these
+    // and from this machine's loopback range, because the kinds include
+    // remote take and clear commands. TcpipInit sets it; calling it again
+    // later replaces the list, also while blocks arrive.
+    void SetMachineList(const CCptSystemEnv& env);
 
     CKwkSock2* m_pSock;
     int m_nSendDisabled;
@@ -83,6 +89,8 @@ private:
     void StampSender(DWORD dwOwnIP, int nOwnPort);
     int SendToLockFolder(const CString& strFolder, DWORD dwOwnIP, int nOwnPort, bool bPathInCallback);
     int Receive(LPARAM lParam, bool bLog);
+    bool IsMachineOfTheSystem(DWORD dwPeer);
 
-    std::vector<DWORD> m_machines;
+    std::mutex m_mutexMachines;
+    std::vector<DWORD> m_machines;  // guarded by m_mutexMachines
 };

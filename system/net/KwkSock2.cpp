@@ -27,12 +27,14 @@ CKwkSock2::CKwkSock2() = default;
 
 CKwkSock2::~CKwkSock2()
 {
-    m_byStop = 1;
     {
-        // Shut down, not closed: the listener thread owns the socket and
-        // closes it once its Accept has returned.
+        // Shut down, not closed: each thread owns its socket and closes it
+        // once its blocked call has returned.
         std::lock_guard lock(m_mutex);
+        m_byStop = 1;
+        m_stop.Set();
         if (m_pRecvSock) m_pRecvSock->Shutdown();
+        for (CBlSock* pSock : m_active) pSock->Shutdown();
     }
     if (m_threadRecv.joinable()) m_threadRecv.join();
     m_workers.JoinAll();
@@ -55,6 +57,20 @@ int CKwkSock2::Init(int nPort, UINT uMessage, HWND hWnd)
     }
     m_cvState.wait(lock, [this] { return !m_bStarting; });
     return m_pRecvSock ? 1 : 0;
+}
+
+bool CKwkSock2::TrackSock(CBlSock* pSock)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_byStop) return false;
+    m_active.insert(pSock);
+    return true;
+}
+
+void CKwkSock2::UntrackSock(CBlSock* pSock)
+{
+    std::lock_guard lock(m_mutex);
+    m_active.erase(pSock);
 }
 
 void CKwkSock2::SetRecvSock(CBlSock* pSock)
@@ -125,6 +141,16 @@ void CKwkSock2::ThreadRecvSub(RECV_REQUEST* pRequest)
 {
     CBlSock sock;
     sock.m_hSocket = pRequest->hSocket;
+    if (!TrackSock(&sock)) {
+        delete pRequest;
+        return;
+    }
+    // Leaves the destructor's list before the socket closes.
+    struct CUntrack {
+        CKwkSock2* pOwner;
+        CBlSock* pSock;
+        ~CUntrack() { pOwner->UntrackSock(pSock); }
+    } untrack {this, &sock};
     CSockAddr peer;
     sock.GetPeerName(&peer);
 
@@ -191,7 +217,7 @@ int CKwkSock2::DataSend(const char16_t* pszHost, int nPort, int nLength, const v
         pRequest->wPort = addr.GetPort();
         CopyText(pRequest->szAddress, 16, strAddress);
         pRequest->block = block;
-        if (!m_workers.Start("KwkSock2Send", [pRequest] { ThreadSend(pRequest); })) {
+        if (!m_workers.Start("KwkSock2Send", [this, pRequest] { ThreadSend(pRequest); })) {
             delete pRequest;
             return 0;
         }
@@ -200,7 +226,7 @@ int CKwkSock2::DataSend(const char16_t* pszHost, int nPort, int nLength, const v
 
     CBlSock sock;
     if (!sock.Create(KW_SOCK_STREAM)) return 0;
-    if (ConnectWithRetry(sock, addr) != KWKSOCK2_SEND_OK) {
+    if (ConnectWithRetry(sock, addr, &m_stop) != KWKSOCK2_SEND_OK) {
         sock.Close();
         return 0;
     }
@@ -209,11 +235,11 @@ int CKwkSock2::DataSend(const char16_t* pszHost, int nPort, int nLength, const v
     return nSent == KWKSOCK_BLOCK_SIZE ? 1 : 0;
 }
 
-int CKwkSock2::ConnectWithRetry(CBlSock& sock, const CSockAddr& addr)
+int CKwkSock2::ConnectWithRetry(CBlSock& sock, const CSockAddr& addr, const CSockStopEvent* pStop)
 {
     int nRetry = 0;
     for (;;) {
-        if (sock.Connect(&addr)) return KWKSOCK2_SEND_OK;
+        if (sock.Connect(&addr, pStop)) return KWKSOCK2_SEND_OK;
         if (sock.m_hSocket == INVALID_SOCKET) return KWKSOCK2_SEND_INVALID;
         const int nError = CBlSock::GetLastError();
         CString strMsg;
@@ -221,14 +247,10 @@ int CKwkSock2::ConnectWithRetry(CBlSock& sock, const CSockAddr& addr)
         Log(2, strMsg);
         if (nError == WSAEISCONN) return KWKSOCK2_SEND_OK;
         if (nError == WSAEADDRINUSE || nError == WSAEINPROGRESS) {
-            if (++nRetry > 5) {
-                sock.Close();
-                return KWKSOCK2_SEND_INUSE;
-            }
+            if (++nRetry > 5) return KWKSOCK2_SEND_INUSE;
             Sleep(10);
             continue;
         }
-        sock.Close();
         return KWKSOCK2_SEND_CONNECT;
     }
 }
@@ -237,27 +259,29 @@ void CKwkSock2::ThreadSend(SEND_REQUEST* pRequest)
 {
     CBlSock sock;
     int nResult = KWKSOCK2_SEND_OK;
+    int nError = 0;
     if (!sock.Create(KW_SOCK_STREAM)) {
         nResult = KWKSOCK2_SEND_CREATE;
+    } else if (!TrackSock(&sock)) {
+        nResult = KWKSOCK2_SEND_CONNECT;  // going away: never connected
     } else {
         CSockAddr addr(pRequest->szAddress, pRequest->wPort);
-        nResult = ConnectWithRetry(sock, addr);
+        nResult = ConnectWithRetry(sock, addr, &m_stop);
         if (nResult == KWKSOCK2_SEND_OK) {
             int nSent = sock.SendAll(&pRequest->block, KWKSOCK_BLOCK_SIZE, 10);
             if (nSent != KWKSOCK_BLOCK_SIZE) {
-                const int nError = CBlSock::GetLastError();
+                nError = CBlSock::GetLastError();
                 nResult = KWKSOCK2_SEND_INCOMPLETE;
-                CString strMsg;
-                strMsg.Format(u"ERR:(%d) bufflen=%d", nError, KWKSOCK_BLOCK_SIZE);
-                sock.Close();
-                pRequest->pCallback(nResult, pRequest->szAddress, pRequest->wPort, pRequest->szPath);
-                Log(2, strMsg);
-                delete pRequest;
-                return;
             }
         }
-        sock.Close();
+        UntrackSock(&sock);
     }
+    sock.Close();
     pRequest->pCallback(nResult, pRequest->szAddress, pRequest->wPort, pRequest->szPath);
+    if (nResult == KWKSOCK2_SEND_INCOMPLETE) {
+        CString strMsg;
+        strMsg.Format(u"ERR:(%d) bufflen=%d", nError, KWKSOCK_BLOCK_SIZE);
+        Log(2, strMsg);
+    }
     delete pRequest;
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/MessageTarget.h"
@@ -52,7 +53,9 @@ public:
     using PEERFILTER = std::function<bool(DWORD dwPeer)>;
 
     CKwkSock2();
-    // Stops the listener and joins every thread it started.
+    // Stops the listener, cancels the sends and receives under way (a
+    // connect still waiting ends with KWKSOCK2_SEND_CONNECT) and joins
+    // every thread it started, without waiting on any peer.
     ~CKwkSock2();
     CKwkSock2(const CKwkSock2&) = delete;
     CKwkSock2& operator=(const CKwkSock2&) = delete;
@@ -82,12 +85,16 @@ private:
 
     void ThreadRecv();
     void ThreadRecvSub(RECV_REQUEST* pRequest);
-    static void ThreadSend(SEND_REQUEST* pRequest);
+    void ThreadSend(SEND_REQUEST* pRequest);
     static CBlSock* CreateRecvSock(WORD wPort);
     // Connects with the retry rule of the senders; the callback code, 0
-    // when connected.
-    static int ConnectWithRetry(CBlSock& sock, const CSockAddr& addr);
+    // when connected. The caller closes the socket in every case.
+    static int ConnectWithRetry(CBlSock& sock, const CSockAddr& addr, const CSockStopEvent* pStop);
     void SetRecvSock(CBlSock* pSock);
+    // A connection socket the destructor shuts down; false (and not kept)
+    // once the object is going away.
+    bool TrackSock(CBlSock* pSock);
+    void UntrackSock(CBlSock* pSock);
 
     std::mutex m_mutex;
     std::condition_variable m_cvState;
@@ -97,6 +104,8 @@ private:
     UINT m_uMessage = 0xFFFFFFFF;
     HWND m_hWnd = nullptr;
     std::atomic<BYTE> m_byStop {0};
+    CSockStopEvent m_stop;            // set with m_byStop; connects watch it
+    std::set<CBlSock*> m_active;      // guarded by m_mutex
     PEERFILTER m_fnPeerFilter;
     CKwWorkerSet m_workers;          // connection and send threads
     std::thread m_threadRecv;        // last: what it uses exists before it runs

@@ -10,15 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include <pthread.h>
-
-// Names the calling thread (at most 15 characters show).
-inline void KwNameThisThread(const char* pszName)
-{
-    char szName[16] = {};
-    for (int i = 0; i < 15 && pszName[i]; ++i) szName[i] = pszName[i];
-    pthread_setname_np(pthread_self(), szName);
-}
+#include "platform/ThreadName.h"
 
 class CKwWorkerSet {
 public:

@@ -26,9 +26,16 @@ public:
     void Reset();
 
 private:
+    // Grows the open frame to hold nNeeded bytes, header included, never
+    // beyond its announced size; false when memory ran out.
+    bool Reserve(int nNeeded);
+
     BYTE m_header[4] = {};
     int m_nHeader = 0;         // header bytes collected
     int32_t m_nExpected = 0;   // payload length of the open frame
     int m_nReceived = 0;       // payload bytes of the open frame so far
-    BYTE* m_pFrame = nullptr;  // open frame, header included
+    BYTE* m_pFrame = nullptr;  // open frame, header included; grows with its data
+    int m_nCapacity = 0;       // bytes m_pFrame holds room for
+    bool m_bOpen = false;      // a header was read and its payload is due
+    bool m_bDropping = false;  // the open frame could not grow and is skipped
 };

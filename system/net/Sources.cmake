@@ -12,6 +12,7 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/BlSockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/SockSvTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/SockFrameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwkSock2Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptTCPIPTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OnlineClientTest.cpp

@@ -231,6 +231,71 @@ TEST_F(CCalcTakeCountTest, LayerStepsReplayThePlanes)
     EXPECT_EQ(CCalcTakeCount::CalcLayerTakeCount(u"D:\\Nowhere\\"), 0);
 }
 
+// Both planes in one step. Layers: 1 slides in and out once, 2 a still,
+// 3 a movie, 4 (the last) slides in once and then animates. Each row starts
+// the planes in given states and runs the step to its end states; the
+// expected figures follow the plane transitions and the pair rule by hand.
+TEST(CalcTakeCount, TwoPlaneStepsFollowThePairRule)
+{
+    auto entry = [](int nIn, int nInSlide, int nOut, int nOutSlide, int nAnime, int nMovie) {
+        CCalcTakeCountLayer::LAYER_ENTRY e {};
+        e.EventInfo.InEffect.Type = nIn;
+        e.EventInfo.OutEffect.Type = nOut;
+        e.nInSlideCount = nInSlide;
+        e.nOutSlideCount = nOutSlide;
+        e.nAnimeCount = nAnime;
+        e.nMovieCount = nMovie;
+        return e;
+    };
+    const struct {
+        const char* what;
+        int layer[2], start[2], end[2], startStep[2];
+        int count, state[2], stepCount[2], layerAfter[2];
+    } cases[] = {
+        {"0/0 advances both", {2, 3}, {0, 0}, {2, 2}, {0, 0}, 0, {2, 2}, {0, 0}, {2, 3}},
+        {"1/1 finishes both", {2, 3}, {2, 2}, {1, 1}, {0, 0}, 0, {1, 1}, {0, 0}, {2, 3}},
+        {"0/1 advances 1, finishes 2", {2, 2}, {0, 2}, {2, 1}, {0, 0}, 0, {2, 1}, {0, 0}, {2, 2}},
+        {"2/0, 2/1 then 1/0", {1, 2}, {4, 0}, {3, 2}, {0, 0}, 2, {3, 4}, {2, 1}, {1, 2}},
+        {"0/2, 1/2 then 0/1", {2, 1}, {0, 4}, {2, 3}, {0, 0}, 2, {4, 3}, {1, 2}, {2, 1}},
+        {"2/2 counts once per round", {1, 1}, {4, 4}, {3, 3}, {0, 0}, 2, {3, 3}, {2, 2}, {1, 1}},
+        {"3/3 counts the movie of plane 2", {2, 3}, {4, 4}, {3, 3}, {0, 0}, 1, {3, 3}, {0, 0}, {2, 3}},
+        {"3/3 with nothing to play counts none", {2, 2}, {4, 4}, {3, 3}, {0, 0}, 0, {3, 3}, {0, 0}, {2, 2}},
+        {"0/3 waits for plane 1, then 3/3", {2, 3}, {1, 4}, {3, 3}, {0, 0}, 1, {3, 3}, {1, 0}, {2, 3}},
+        {"3/0 waits for plane 2, then 3/3", {3, 2}, {4, 1}, {3, 3}, {0, 0}, 1, {3, 3}, {0, 1}, {3, 2}},
+        {"1/3 then 0/3 then 3/3", {2, 3}, {2, 4}, {1, 3}, {0, 0}, 1, {3, 3}, {1, 0}, {2, 3}},
+        {"3/1 then 3/0 then 3/3", {3, 2}, {4, 2}, {3, 1}, {0, 0}, 1, {3, 3}, {0, 1}, {3, 2}},
+        {"2/3 until the last layer animates", {4, 3}, {4, 4}, {3, 3}, {0, 0}, 3, {3, 3}, {2, 0}, {4, 3}},
+        {"3/2 with plane 2 on the last layer", {3, 4}, {4, 4}, {3, 3}, {0, 0}, 3, {3, 3}, {0, 2}, {3, 4}},
+        {"both finished return to rest", {2, 2}, {7, 7}, {6, 6}, {5, 5}, 0, {0, 0}, {0, 0}, {0, 0}},
+        {"a layer past the last takes no part", {5, 4}, {0, 0}, {2, 2}, {0, 0}, 0, {0, 2}, {0, 0}, {0, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalcTakeCountLayer layer;
+        layer.m_arrLayer = {entry(6, 1, 6, 1, 0, 0), entry(2, 0, 0, 0, 0, 0), entry(2, 0, 0, 0, 0, 1),
+                            entry(6, 1, 0, 0, 1, 0)};
+        VYR_LAYER_STEP_INFO step {};
+        step.Plane1LayerNo = c.layer[0];
+        step.Plane2LayerNo = c.layer[1];
+        step.Plane1EndState = c.end[0];
+        step.Plane2EndState = c.end[1];
+        for (int p = 0; p < 2; ++p) {
+            layer.m_nState[p] = c.start[p];
+            layer.m_nStepCount[p] = c.startStep[p];
+            layer.m_nLayerNo[p] = 0;
+        }
+        int nCount = 0;
+        layer.StepEffectLoop(step, nCount);
+        EXPECT_EQ(nCount, c.count);
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p + 1);
+            EXPECT_EQ(layer.m_nState[p], c.state[p]);
+            EXPECT_EQ(layer.m_nStepCount[p], c.stepCount[p]);
+            EXPECT_EQ(layer.m_nLayerNo[p], c.layerAfter[p]);
+        }
+    }
+}
+
 TEST_F(CCalcTakeCountTest, ThreeDScenePlayedInItsOwnRenderer)
 {
     EXPECT_EQ(CCalcTakeCount::Calc3DTakeCount(kFolder, u"A001"), 0); // no render library

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "platform/CodePage.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "system/base/CptSystemEnv.h"
 #include "system/base/VyrFiles.h"
+#include "system/tests/NetTestSupport.h"
 
 namespace {
 
@@ -54,6 +57,41 @@ TEST_F(CCptEnvFileTest, SettingLinesAreIndexed)
     EXPECT_EQ(file.GetEnvCount(), 1);
     EXPECT_EQ(file.Load(CString(m_strRoot + "/missing.Env")), 0);
     EXPECT_EQ(file.GetEnvCount(), 0);
+}
+
+// Settings files written by hand or by an installer carry no byte-order
+// mark; they must still give their settings, and a file that gives none
+// says so once.
+TEST_F(CCptEnvFileTest, FileWithoutAMarkGivesItsSettingsAndAnEmptyOneWarns)
+{
+    nettest::CLogCapture log;
+    const std::string strFolder = m_strRoot + "/plain";
+    std::filesystem::create_directories(strFolder);
+    std::ofstream(strFolder + "/CptSystem.Env", std::ios::binary) << "SETQVSLOGFOLDER=D:\\Log\\\r\nSETQVSLOGTYPE=2\r\n";
+    CCptSystemEnv env;
+    ASSERT_EQ(env.Initial(CString(strFolder)), 1);
+    CString strLog;
+    env.GetLog(strLog);
+    EXPECT_EQ(strLog, u"D:\\Log\\");
+    int nType = 0;
+    env.GetLogType(nType);
+    EXPECT_EQ(nType, 2);
+    auto warnings = [&log] {
+        std::vector<nettest::CLine> found;
+        for (const auto& l : log.Lines())
+            if (l.level > 0) found.push_back(l);
+        return found;
+    };
+    EXPECT_TRUE(warnings().empty());
+
+    const CString strPath = Write("none.Env", u"// only a comment\r\n\r\n");
+    CCptEnvFile file;
+    ASSERT_EQ(file.Load(strPath), 1);
+    const auto lines = warnings();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, 1);
+    EXPECT_EQ(lines[0].source, u"CCptEnvFile");
+    EXPECT_EQ(lines[0].message, u"no setting line in " + strPath);
 }
 
 TEST_F(CCptEnvFileTest, DataFields)

@@ -1,12 +1,25 @@
 #include "system/net/CptTCPIP.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/File.h"
+#include "platform/tests/FilesTestSupport.h"
+#include "system/base/CptSystemEnv.h"
 #include "system/net/KwkSock2.h"
 #include "system/tests/NetTestSupport.h"
 #include "system/tests/VyrTestClock.h"
@@ -154,36 +167,118 @@ TEST(CptTCPIP, ReceiveTakesNoMoreThanTheRecordWhateverTheLengthSays)
         CCptTCPIP rx;
         EXPECT_EQ(rx.TcpipDataRecvNoLog(0, reinterpret_cast<LPARAM>(pBlock)), 1);
         const BYTE* p = reinterpret_cast<const BYTE*>(&rx.m_RecvMail);
-        const uint32_t nCopied = nLength < 508 ? nLength : 508;
+        // The text's last byte is always its end, however full the peer sent it.
+        const uint32_t nCopied = nLength < 507 ? nLength : 507;
         for (uint32_t i = 0; i < 508; ++i) ASSERT_EQ(p[i], i < nCopied ? 0x11 : 0) << i;
+        EXPECT_EQ(std::strlen(rx.m_RecvMail.szText), nLength < 256 ? 0u : 251u);
     }
     EXPECT_TRUE(log.Lines().empty());
 }
 
+namespace {
+
+// Runs fn in a child process inside a network namespace of its own, whose
+// loopback device also carries the given addresses, so that blocks can come
+// from addresses other than 127.x without leaving this machine. 1000 when
+// no namespace can be made here.
+int RunInOwnNetwork(const std::vector<const char*>& addresses, const std::function<int()>& fn)
+{
+    return RunInChild([&] {
+        if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return 1000;
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq ifr {};
+        std::strcpy(ifr.ifr_name, "lo");
+        if (::ioctl(s, SIOCGIFFLAGS, &ifr) != 0) return 1000;
+        ifr.ifr_flags |= IFF_UP;
+        if (::ioctl(s, SIOCSIFFLAGS, &ifr) != 0) return 1000;
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            ifreq alias {};
+            std::snprintf(alias.ifr_name, sizeof(alias.ifr_name), "lo:%d", int(i + 1));
+            auto* pAddr = reinterpret_cast<sockaddr_in*>(&alias.ifr_addr);
+            pAddr->sin_family = AF_INET;
+            ::inet_pton(AF_INET, addresses[i], &pAddr->sin_addr);
+            if (::ioctl(s, SIOCSIFADDR, &alias) != 0) return 1000;
+        }
+        ::close(s);
+        return fn();
+    });
+}
+
+} // namespace
+
+// The machine list comes from "CptSystem.Env" (both addresses of every
+// machine) when listening starts; the whole loopback range is this machine.
 TEST(CptTCPIP, ListenerHearsOnlyTheMachinesOfTheSystem)
 {
-    nettest::CLogCapture log;
-    nettest::CTarget target;
-    const WORD wPort = nettest::FreePort();
-    auto sendFrom = [&](DWORD dwFrom) {
+    const int nResult = RunInOwnNetwork({"198.51.100.7", "192.0.2.1", "192.0.2.2"}, [] {
+        nettest::CLogCapture log;
+        nettest::CTarget target;
+        char szFolder[] = "/tmp/cpttcpip_env_XXXXXX";
+        if (!::mkdtemp(szFolder)) return 1;
+        struct CRemove {
+            const char* pszFolder;
+            ~CRemove() { std::filesystem::remove_all(pszFolder); }
+        } removeFolder {szFolder};
+        std::ofstream(std::string(szFolder) + "/CptSystem.Env", std::ios::binary)
+            << "\xEF\xBB\xBF" "SETHARDINFORMATION=C6.33.64.07,C0.00.02.01,OTHER,,0\r\n"
+               "SETHARDINFORMATION=0A.00.00.09,,THIRD,,0\r\n";
+        CCptTCPIP rx;
+        const WORD wPort = nettest::FreePort();
+        const int nInit = rx.TcpipInit(wPort, 1027, target.m_hWnd, CString(szFolder));
+        if (nInit != 1) return 2;
+        CString strList;
+        strList.Format(u"machine list: 3 addresses from %s\\CptSystem.Env", CString(szFolder).GetString());
+        if (log.Count(strList) != 1) return 3;
+
+        // Each block goes to the listener at an address of the sender's own
+        // network, so it arrives from the sender's address.
+        const struct { const char* pszFrom; const char* pszTo; bool bTaken; } cases[] = {
+            {"198.51.100.7", "198.51.100.7", true}, // listed first address
+            {"192.0.2.1", "192.0.2.1", true},       // listed second address
+            {"127.0.0.3", "127.0.0.1", true},       // this machine
+            {"192.0.2.2", "192.0.2.2", false},      // not a machine of the system
+        };
+        size_t nTaken = 0;
+        int nRow = 10;
+        for (const auto& c : cases) {
+            ++nRow;
+            CBlSock sock;
+            CSockAddr local(CString(c.pszFrom), 0), dest(CString(c.pszTo), wPort);
+            if (!sock.Create(KW_SOCK_STREAM) || !sock.Bind(&local) || !sock.Connect(&dest)) return nRow;
+            KWKSOCK_BLOCK block;
+            KwkSockBlockSet(block, "take", 4);
+            if (sock.SendAll(&block, 512, 5) != 512) return nRow;
+            if (c.bTaken) {
+                if (!target.Pump(5000, ++nTaken)) return nRow + 20;
+                const MSG& msg = target.m_msgs.back();
+                if (rx.TcpipDataRecvNoLog(msg.wParam, msg.lParam) != 1) return nRow + 40;
+            } else {
+                CString strDropped;
+                strDropped.Format(u"block from [%s] dropped: not a machine of the system", CString(c.pszFrom).GetString());
+                if (!log.WaitFor(strDropped) || log.Count(strDropped) != 1) return nRow + 60;
+            }
+        }
+        // Nothing of the dropped block arrived after all.
+        if (target.Pump(50, nTaken + 1)) return 99;
+
+        // A refreshed list takes the address it now names.
+        std::ofstream(std::string(szFolder) + "/CptSystem.Env", std::ios::binary)
+            << "\xEF\xBB\xBF" "SETHARDINFORMATION=C0.00.02.02,,OTHER,,0\r\n";
+        CCptSystemEnv env;
+        if (env.Initial(CString(szFolder)) != 1) return 100;
+        rx.SetMachineList(env);
         CBlSock sock;
-        CSockAddr local(dwFrom, 0), dest(kLocal, wPort);
-        ASSERT_TRUE(sock.Create(KW_SOCK_STREAM) && sock.Bind(&local) && sock.Connect(&dest));
+        CSockAddr local(CString(u"192.0.2.2"), 0), dest(CString(u"192.0.2.2"), wPort);
         KWKSOCK_BLOCK block;
         KwkSockBlockSet(block, "take", 4);
-        ASSERT_EQ(sock.SendAll(&block, 512, 5), 512);
-    };
-    {
-        CCptTCPIP rx;
-        ASSERT_EQ(rx.TcpipInit(wPort, 1027, target.m_hWnd), 1);
-        sendFrom(0x7F000002);
-        ASSERT_TRUE(log.WaitFor(u"[127.0.0.2]"));
-        EXPECT_FALSE(target.Pump(50));
-    }
-    CCptTCPIP rx;
-    rx.SetMachineList({0x7F000002});
-    ASSERT_EQ(rx.TcpipInit(wPort, 1027, target.m_hWnd), 1);
-    sendFrom(0x7F000002);
-    ASSERT_TRUE(target.Pump());
-    EXPECT_EQ(rx.TcpipDataRecvNoLog(target.m_msgs[0].wParam, target.m_msgs[0].lParam), 1);
+        if (!sock.Create(KW_SOCK_STREAM) || !sock.Bind(&local) || !sock.Connect(&dest) ||
+            sock.SendAll(&block, 512, 5) != 512)
+            return 101;
+        if (!target.Pump(5000, nTaken + 1)) return 102;
+        const MSG& msg = target.m_msgs.back();
+        rx.TcpipDataRecvNoLog(msg.wParam, msg.lParam);
+        return 0;
+    });
+    if (nResult == 1000) GTEST_SKIP() << "no network namespace can be made here";
+    EXPECT_EQ(nResult, 0);
 }

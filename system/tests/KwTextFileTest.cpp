@@ -118,14 +118,40 @@ TEST_F(CKwTextFileTest, EachEncodingReadsBackIdentically)
     }
 }
 
-TEST_F(CKwTextFileTest, UnicodeWithoutAByteOrderMarkReadsAsUtf16)
+TEST_F(CKwTextFileTest, FilesWithoutAByteOrderMark)
 {
-    MakeFile("nobom16.txt", kw::Utf16UnitsToLeBytes(u"ab\r\nc"));
-    EXPECT_EQ(ReadAll("nobom16.txt", 0x401), (std::vector<CString>{u"ab", u"c"}));
-    MakeFile("nobom8.txt", "x\xE3\x81\x82\n\xFFy");
-    EXPECT_EQ(ReadAll("nobom8.txt", 0x20401), (std::vector<CString>{u"xあ", u"\xFFFDy"}));
-    MakeFile("empty.txt", "");
-    EXPECT_TRUE(ReadAll("empty.txt", 0x401).empty());
+    // Long enough that the first code-page byte lies beyond the first read.
+    const std::string strLongAscii(70000, 'a');
+    const struct { const char* what; std::string bytes; UINT flags; std::vector<CString> lines; } cases[] = {
+        {"plain ASCII, as an installer writes it", "A=1\r\nB=2", 0x401, {u"A=1", u"B=2"}},
+        {"UTF-8", "x\xE3\x81\x82\n", 0x10401, {u"xあ"}},
+        {"code page 932, as ANSI programs write it", "\x93\xfa\x96\x7b\r\nz", 0x401, {u"日本", u"z"}},
+        {"code page 932 after a long ASCII start", strLongAscii + "\r\n\x83\x4a\x83\x69", 0x401,
+         {CString(strLongAscii), u"カナ"}},
+        {"UTF-8 asked for: bad bytes stay marked", "x\xE3\x81\x82\n\xFFy", 0x20401, {u"xあ", u"\xFFFDy"}},
+        {"UTF-16LE asked for", kw::Utf16UnitsToLeBytes(u"ab\r\nc"), 0x40101, {u"ab", u"c"}},
+        {"empty", "", 0x401, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeFile("nobom.txt", c.bytes);
+        EXPECT_EQ(ReadAll("nobom.txt", c.flags), c.lines);
+    }
+
+    // Appending keeps the encoding the file was found in.
+    const struct { const char* what; std::string before; std::string after; } appends[] = {
+        {"ASCII grows as UTF-8", "A=1\r\n", "A=1\r\n追記\r\n"},
+        {"code page 932 stays so", "\x93\xfa\r\n", "\x93\xfa\r\n\x92\xc7\x8b\x4c\r\n"},
+    };
+    for (const auto& c : appends) {
+        SCOPED_TRACE(c.what);
+        MakeFile("append.txt", c.before);
+        CKwTextFile file;
+        ASSERT_EQ(file.Open(Path("append.txt"), 0x104), 1);
+        file.WriteString(u"追記\n");
+        file.Close();
+        EXPECT_EQ(Bytes("append.txt"), c.after);
+    }
 }
 
 TEST_F(CKwTextFileTest, AnsiTextAndAppendKeepTheFilesEncoding)

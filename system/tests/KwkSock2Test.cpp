@@ -1,8 +1,15 @@
 #include "system/net/KwkSock2.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -219,4 +226,74 @@ TEST(KwkSock2, PeerFilterDropsRefusedPeers)
     ASSERT_EQ(sender.DataSend(u"127.0.0.1", wPort, 4, "drop", nullptr, nullptr), 1);
     ASSERT_TRUE(log.WaitFor(u"dropped"));
     EXPECT_FALSE(target.Pump(50));
+}
+
+// A loopback listener whose accept queue is full: a further connect gets
+// no answer at all, as from a machine that is switched off.
+class CSilentListener {
+public:
+    CSilentListener()
+    {
+        m_fdListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa {};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(sa);
+        if (::bind(m_fdListen, reinterpret_cast<sockaddr*>(&sa), len) != 0 || ::listen(m_fdListen, 0) != 0) return;
+        ::getsockname(m_fdListen, reinterpret_cast<sockaddr*>(&sa), &len);
+        m_wPort = ntohs(sa.sin_port);
+        // Connect until one is left waiting (a bounded number of tries).
+        for (int i = 0; i < 8 && !m_bSilent; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            m_fdClients.push_back(fd);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0) continue;
+            pollfd p {fd, POLLOUT, 0};
+            m_bSilent = errno == EINPROGRESS && ::poll(&p, 1, 200) == 0;
+        }
+    }
+    ~CSilentListener()
+    {
+        for (int fd : m_fdClients) ::close(fd);
+        ::close(m_fdListen);
+    }
+    int m_fdListen = -1;
+    std::vector<int> m_fdClients;
+    WORD m_wPort = 0;
+    bool m_bSilent = false;
+};
+
+// The owner goes away while its threads wait on peers that never answer;
+// its destructor must not wait with them.
+TEST(KwkSock2, DestructorCancelsSendsAndReceivesWaitingOnSilentPeers)
+{
+    nettest::CLogCapture log;
+    CSilentListener silent;
+    ASSERT_TRUE(silent.m_bSilent) << "the loopback accept queue never filled";
+    {
+        std::lock_guard l(s_mutex);
+        s_results.clear();
+    }
+    nettest::CTarget target;
+    const WORD wPort = nettest::FreePort();
+    auto* pSock = new CKwkSock2;
+    std::promise<void> accepted;
+    pSock->SetPeerFilter([&accepted](DWORD) {
+        accepted.set_value();
+        return true;
+    });
+    ASSERT_EQ(pSock->Init(wPort, 1027, target.m_hWnd), 1);
+    // A send stuck in its connect...
+    ASSERT_EQ(pSock->DataSend(u"127.0.0.1", silent.m_wPort, 4, "abcd", Callback, u""), 1);
+    // ...and a peer that connects but sends nothing.
+    CBlSock quiet;
+    CSockAddr listener(0x7F000001u, wPort);
+    ASSERT_TRUE(quiet.Create(KW_SOCK_STREAM) && quiet.Connect(&listener));
+    ASSERT_EQ(accepted.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+    auto done = std::async(std::launch::async, [pSock] { delete pSock; });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    done.wait();
+    std::lock_guard l(s_mutex);
+    ASSERT_EQ(s_results.size(), 1u);
+    EXPECT_EQ(s_results[0].nResult, KWKSOCK2_SEND_CONNECT);
 }

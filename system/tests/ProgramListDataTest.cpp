@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -181,4 +182,32 @@ TEST_F(CProgramListDataTest, DayFileTakesMasterOrderAndDates)
     WritePrograms(kFolder + u"PROGRAM.MST", {{u"0001", u"One", u"19000101", u"99999999", u"1111111"}});
     ASSERT_EQ(list.LoadProgramList(kFolder, u"20240601", 0, 1), 3);
     EXPECT_EQ(Names(list), (std::vector<std::string> {"2:0001", "2:0002", "2:0009"}));
+}
+
+// The master stays cached while its file's time stands still, and is read
+// again, without a reload being asked for, once the time moves either way.
+TEST_F(CProgramListDataTest, MasterIsReadAgainWhenItsTimeChanges)
+{
+    const std::string strMaster = kw::MapPath(kFolder + u"PROGRAM.MST");
+    WritePrograms(kFolder + u"PROGRAM.MST", {{u"0001", u"One", u"19000101", u"99999999", u"1111111"}});
+    const auto tFirst = std::filesystem::last_write_time(strMaster);
+    CProgramListData list;
+    ASSERT_EQ(list.LoadProgramList(kFolder, u"20240602", 0, 0), 1);
+    ASSERT_EQ(list.GetTitle(0), CString(u"One"));
+
+    // Steps in order: an optional new title written, the time the file is
+    // then given, and the title the next load shows.
+    const struct { const char16_t* pszWrite; int nSeconds; const char16_t* pszTitle; } steps[] = {
+        {u"Uno", 0, u"One"},       // rewritten, same time: the cached master
+        {nullptr, 10, u"Uno"},     // the time moves on
+        {u"Tres", 10, u"Uno"},     // rewritten at the time already seen
+        {nullptr, 0, u"Tres"},     // the time moves back
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.nSeconds);
+        if (c.pszWrite) WritePrograms(kFolder + u"PROGRAM.MST", {{u"0001", c.pszWrite, u"19000101", u"99999999", u"1111111"}});
+        std::filesystem::last_write_time(strMaster, tFirst + std::chrono::seconds(c.nSeconds));
+        ASSERT_EQ(list.LoadProgramList(kFolder, u"20240602", 0, 0), 1);
+        EXPECT_EQ(list.GetTitle(0), CString(c.pszTitle));
+    }
 }

@@ -1,7 +1,12 @@
 #include "system/base/QvsFileLock.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -156,4 +161,54 @@ TEST_F(CQvsFileLockTest, FileListerModes)
     }
     CStringArray list;
     EXPECT_EQ(CQvsFileLock::QvsMakeFileList(u"D:\\Tree\\", CString(), u"*.none", list, 2), 0);
+}
+
+// An owner takes its lock over and over while another process deletes
+// every lock it finds stale. Each take leaves its file behind unheld, as an
+// owner that ended without releasing does, so the deleter always has work.
+// A take must never end on a file whose name has gone.
+TEST_F(CQvsFileLockTest, TakeRacingAStaleDeleteNeverEndsOnANamelessFile)
+{
+    constexpr int kRounds = 4000;
+    const CString strPath = Folder() + CQvsFileLock::MakeLockName(kIP, 3001);
+    auto* pStop = static_cast<std::atomic<int>*>(
+        ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pStop, MAP_FAILED);
+    new (pStop) std::atomic<int>(0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        (void)!::write(ready[1], "r", 1);
+        // Bounded even should the parent never say stop.
+        for (int i = 0; i < 50 * kRounds && !pStop->load(); ++i) CQvsFileLock::DeleteStaleLockFile(strPath);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+
+    int nTaken = 0, nNameless = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        CQvsFileLock lock;
+        if (!lock.LockQvsOpen(Folder(), kIP, 3001)) continue;
+        ++nTaken;
+        struct stat held {}, named {};
+        ::fstat(lock.m_QvsFile.m_hFile, &held);
+        const bool bNamed = ::stat(kw::MapPath(strPath).c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+                            named.st_dev == held.st_dev;
+        nNameless += bNamed ? 0 : 1;
+        // Let go without deleting, leaving a stale file.
+        lock.m_QvsFile.Abort();
+        lock.m_bQvsLock = 0;
+        lock.m_strQvsPath.Empty();
+    }
+    pStop->store(1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::munmap(pStop, sizeof(std::atomic<int>));
+    EXPECT_GT(nTaken, 0);
+    EXPECT_EQ(nNameless, 0) << "of " << nTaken << " takes";
 }

@@ -1,0 +1,11 @@
+#include "platform/ThreadName.h"
+
+#include <pthread.h>
+
+void KwNameThisThread(const char* pszName)
+{
+    // Longer names are refused outright, so they are cut here.
+    char szName[16] = {};
+    for (int i = 0; pszName && i < 15 && pszName[i]; ++i) szName[i] = pszName[i];
+    pthread_setname_np(pthread_self(), szName);
+}

@@ -1,0 +1,156 @@
+#include "platform/SafeWrite.h"
+
+#include "platform/File.h"
+
+#include "FilesTestSupport.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+class SafeWrite : public CTempRootTest {
+protected:
+    std::string Target() const { return Root() + "/target.txt"; }
+    std::string Content() const
+    {
+        std::ifstream in(Target(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int Write(const std::string& text) const { return kw::SafeWriteLocalFile(Target(), text.data(), text.size()); }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Root())) names.insert(e.path().filename().string());
+        return names;
+    }
+    mode_t Mode() const
+    {
+        struct stat st {};
+        return ::stat(Target().c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+};
+
+// A writer that is stopped inside its write and stays there until killed:
+// the file size limit stops it at a known point, with its temporary
+// created, half written and held, without any waiting in the test.
+int s_fdStopped = -1;
+
+void OnFileSizeLimit(int)
+{
+    char c = 's';
+    (void)!::write(s_fdStopped, &c, 1);
+    for (;;) ::pause();
+}
+
+class CStoppedWriter {
+public:
+    explicit CStoppedWriter(const std::string& strTarget)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            s_fdStopped = fds[1];
+            struct sigaction sa {};
+            sa.sa_handler = OnFileSizeLimit;
+            ::sigaction(SIGXFSZ, &sa, nullptr);
+            struct rlimit lim {1 << 20, 1 << 20};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            std::string big(4 << 20, 'n');
+            kw::SafeWriteLocalFile(strTarget, big.data(), big.size());
+            ::_exit(0);  // not reached: the limit stops the write
+        }
+        ::close(fds[1]);
+        char c = 0;
+        m_bStopped = ::read(fds[0], &c, 1) == 1;
+        ::close(fds[0]);
+    }
+    ~CStoppedWriter() { Kill(); }
+    bool Stopped() const { return m_bStopped; }
+    void Kill()
+    {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_bStopped = false;
+};
+
+// A writer killed in the middle leaves the old file whole; its temporary
+// stays only while its writer lives and goes with the next write, which
+// leaves other files (another target's temporary, names that merely look
+// alike) alone and keeps the target's permissions.
+TEST_F(SafeWrite, KilledWriterLeavesOldFileAndItsTemporaryGoesNextTime)
+{
+    ASSERT_EQ(Write("old"), 0);
+    ASSERT_EQ(::chmod(Target().c_str(), 0640), 0);
+    const std::set<std::string> others = {
+        ".other.txt.kwtmp-abcdef", ".target.txt.kwtmp-abcdefg", ".target.txt.kwtmp-", "target.txt.kwtmp-abcdef",
+    };
+    for (const auto& name : others) std::ofstream(Root() + "/" + name) << "x";
+    std::set<std::string> expected = others;
+    expected.insert("target.txt");
+
+    CStoppedWriter writer(Target());
+    ASSERT_TRUE(writer.Stopped());
+    EXPECT_EQ(Content(), "old");
+    EXPECT_EQ(Names().size(), expected.size() + 1);  // the live writer's temporary
+
+    ASSERT_EQ(Write("second"), 0);  // leaves the live writer's temporary
+    EXPECT_EQ(Names().size(), expected.size() + 1);
+    writer.Kill();
+    EXPECT_EQ(Content(), "second");
+    EXPECT_EQ(Names().size(), expected.size() + 1);
+
+    ASSERT_EQ(Write("third"), 0);
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(Content(), "third");
+    EXPECT_EQ(Mode(), 0640u);
+}
+
+// Windows refuses to replace a read-only file (checked on the mode, since
+// root passes every permission test) or one another opener holds; the file
+// stays as it was and no temporary is left.
+TEST_F(SafeWrite, RefusedWriteKeepsFile)
+{
+    const struct { const char* what; mode_t mode; bool bHeld; int cause; } cases[] = {
+        {"read-only",         0444, false, CFileException::accessDenied},
+        {"read-only to all",  0400, false, CFileException::accessDenied},
+        {"held by an opener", 0644, true,  CFileException::sharingViolation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Target());
+        ASSERT_EQ(Write("kept"), 0);
+        ASSERT_EQ(::chmod(Target().c_str(), c.mode), 0);
+        CFile holder;
+        if (c.bHeld) {
+            ASSERT_TRUE(holder.Open(CString(Target()), CFile::modeRead | CFile::shareDenyNone));
+        }
+        EXPECT_EQ(Write("lost"), c.cause);
+        EXPECT_EQ(kw::SafeWriteFile(CString(Target()), "lost", 4), c.cause);
+        holder.Abort();
+        EXPECT_EQ(Content(), "kept");
+        EXPECT_EQ(Mode(), c.mode);
+        EXPECT_EQ(Names(), std::set<std::string>{"target.txt"});
+    }
+    ASSERT_EQ(::chmod(Target().c_str(), 0200), 0);  // writable by its owner
+    EXPECT_EQ(Write("new"), 0);
+    EXPECT_EQ(Content(), "new");
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "raster/KWWorkerPool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
+namespace {
+
+std::atomic<bool> s_bSplit{true};
+// Set on the caller while it runs its part and on the worker throughout: a
+// split inside a split runs where it is.
+thread_local bool t_bInJob = false;
+
+class CWorker {
+public:
+    ~CWorker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cvWake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // Runs fnThere on the worker and fnHere on the caller, and returns once
+    // both are done; false (nothing run) when another caller has the worker.
+    bool Run(const std::function<void()>& fnThere, const std::function<void()>& fnHere)
+    {
+        std::unique_lock busy(m_busy, std::try_to_lock);
+        if (!busy) return false;
+        {
+            std::lock_guard lock(m_mutex);
+            // Once stopped (the library unloading) everything runs on the
+            // caller.
+            if (m_bStop) return false;
+            if (!m_thread.joinable()) {
+                try {
+                    m_thread = std::thread([this] { Loop(); });
+                } catch (const std::system_error&) {
+                    return false;
+                }
+            }
+            m_pJob = &fnThere;
+            m_bDone = false;
+        }
+        m_cvWake.notify_all();
+        t_bInJob = true;
+        fnHere();
+        t_bInJob = false;
+        std::unique_lock lock(m_mutex);
+        m_cvDone.wait(lock, [this] { return m_bDone; });
+        return true;
+    }
+
+private:
+    void Loop()
+    {
+        pthread_setname_np(pthread_self(), "kw-frame-rows");
+        t_bInJob = true;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_cvWake.wait(lock, [this] { return m_bStop || m_pJob; });
+            if (m_bStop) return;
+            const std::function<void()>* pJob = m_pJob;
+            m_pJob = nullptr;
+            lock.unlock();
+            // The kernels do not throw; a stray exception must not leave the
+            // caller waiting.
+            try {
+                (*pJob)();
+            } catch (...) {
+            }
+            lock.lock();
+            m_bDone = true;
+            m_cvDone.notify_all();
+        }
+    }
+
+    std::mutex m_busy;               // held by the caller that has the worker
+    std::mutex m_mutex;
+    std::condition_variable m_cvWake, m_cvDone;
+    const std::function<void()>* m_pJob = nullptr;  // guarded by m_mutex
+    bool m_bDone = true;             // guarded by m_mutex
+    bool m_bStop = false;            // guarded by m_mutex
+    std::thread m_thread;            // last: what it uses exists before it runs
+};
+
+CWorker s_worker;
+
+}  // namespace
+
+void KwSetFrameThreads(bool bOn) { s_bSplit.store(bOn); }
+
+bool KwGetFrameThreads() { return s_bSplit.load(); }
+
+void KwForRows(int nRows, size_t nPixels, const std::function<void(int, int)>& fnRows)
+{
+    if (nRows <= 0) return;
+    const int nMid = nRows / 2;
+    if (nPixels < kKwSplitPixels || nMid == 0 || !s_bSplit.load() || t_bInJob ||
+        !s_worker.Run([&] { fnRows(nMid, nRows); }, [&] { fnRows(0, nMid); }))
+        fnRows(0, nRows);
+}

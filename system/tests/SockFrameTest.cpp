@@ -1,0 +1,91 @@
+#include "system/net/SockFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+// The assembler allocates with the non-throwing new[]; this replacement
+// records the largest request made while a test watches. It allocates as
+// the library's own form does (through operator new), so delete[] pairs
+// with it and the rest of the program is unaffected.
+namespace {
+std::atomic<bool> s_bWatch {false};
+std::atomic<size_t> s_nLargest {0};
+} // namespace
+
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept
+{
+    if (s_bWatch.load()) {
+        size_t nSeen = s_nLargest.load();
+        while (n > nSeen && !s_nLargest.compare_exchange_weak(nSeen, n)) {
+        }
+    }
+    return ::operator new(n, tag);
+}
+
+namespace {
+
+struct CWatch {
+    CWatch()
+    {
+        s_nLargest = 0;
+        s_bWatch = true;
+    }
+    ~CWatch() { s_bWatch = false; }
+    size_t Largest() const { return s_nLargest.load(); }
+};
+
+std::string Frame(const std::string& payload)
+{
+    const uint32_t n = static_cast<uint32_t>(payload.size());
+    return std::string {char(n), char(n >> 8), char(n >> 16), char(n >> 24)} + payload;
+}
+
+} // namespace
+
+TEST(SockFrame, AnnouncedLengthReservesNothingTheBytesDoNotJustify)
+{
+    CSockFrameAssembler frames;
+    int nDelivered = 0;
+    const auto fnDeliver = [&](BYTE* p, int) {
+        ++nDelivered;
+        delete[] p;
+    };
+    const BYTE header[] = {0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}; // 2^31 - 1 announced
+    {
+        CWatch watch;
+        frames.Feed(header, sizeof(header), fnDeliver);
+        EXPECT_LE(watch.Largest(), 64u);
+    }
+    EXPECT_EQ(nDelivered, 0);
+    frames.Reset();
+}
+
+TEST(SockFrame, FrameSentInSmallPiecesArrivesWhole)
+{
+    std::string payload;
+    for (int i = 0; i < 70000; ++i) payload += char('A' + i % 26);
+    const std::string stream = Frame(payload) + Frame("tail") + Frame("");
+    // Several piece sizes, each splitting header and payload differently.
+    for (size_t nPiece : {1u, 3u, 7u, 4096u, 100000u}) {
+        SCOPED_TRACE(nPiece);
+        CSockFrameAssembler frames;
+        std::vector<std::string> got;
+        CWatch watch;
+        for (size_t i = 0; i < stream.size(); i += nPiece) {
+            const size_t n = std::min(nPiece, stream.size() - i);
+            frames.Feed(reinterpret_cast<const BYTE*>(stream.data() + i), int(n), [&](BYTE* p, int nLength) {
+                got.emplace_back(reinterpret_cast<char*>(p), size_t(nLength));
+                delete[] p;
+            });
+        }
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0], Frame(payload));
+        EXPECT_EQ(got[1], Frame("tail"));
+        EXPECT_LE(watch.Largest(), payload.size() + 4);
+    }
+}
