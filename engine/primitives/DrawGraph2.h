@@ -343,6 +343,23 @@ protected:
     std::vector<int> GetJointIndices(int nPoints) const;
     CGraphMark CalcPointMark(POINT pt) const;
 
+    // The rasterisers: the figure white on black in pBmp (re-created) at
+    // the scale GetAntiScale gives, and the caption position of its
+    // top-left pixel in pPos. A point array too short for the kind throws
+    // std::invalid_argument before anything changes. 0; the spline gives
+    // -1, touching nothing, when it has fewer than two points.
+    int DispBwBmp_Line(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_PolyLine(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_Rect(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_RoundRect(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_Ellipse(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_Pie(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_PolyGon(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_BezierCurve(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_SplineCurve(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_RegPolyGon(CKWMonoBitmap* pBmp, POINT* pPos);
+    int DispBwBmp_SerPolyGon(CKWMonoBitmap* pBmp, POINT* pPos);
+
     // The rasteriser of the figure's kind at the scale GetAntiScale gives:
     // 1 with pMono and the caption position of its top-left pixel, or 0
     // when the kind has none or the scale is not 1, 4, 8 or 16.
