@@ -292,6 +292,24 @@ TEST(DrawGraph2Draw, StackingOrder)
         EXPECT_EQ(Px(fb, 1, 1), 0xFF0000FFu);
         EXPECT_EQ(Px(fb, 5, 5), 0xFFFF0000u);
     }
+    // A drop shadow inside the shape: the shape less itself moved toward
+    // the lower right, a strip along the top and the left.
+    {
+        CDrawGraph2 g;
+        SetSquare(g, gray, box, 0, 0, 10, 10, 0xFFFF0000);
+        CKWShadow shadow;
+        shadow.SetShadow(0, 135, 4, 0, 100);
+        CKWFillMap fill(0xFF00FF00);
+        shadow.SetFillMap(&fill);
+        shadow.SetSort(2);
+        g.DecorateAdd(shadow);
+        CKWFrameBuffer fb;
+        ASSERT_EQ(g.DrawFrame(&fb), 1);
+        ASSERT_EQ(fb.GetWidth(), 10u);
+        EXPECT_EQ(Px(fb, 1, 6), 0xFF00FF00u);
+        EXPECT_EQ(Px(fb, 6, 1), 0xFF00FF00u);
+        EXPECT_EQ(Px(fb, 6, 6), 0xFFFF0000u);
+    }
 }
 
 TEST(DrawGraph2Draw, WholeCoverageKeptOnlyWhenAsked)

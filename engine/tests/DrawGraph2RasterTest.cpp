@@ -147,6 +147,29 @@ TEST(DrawGraph2Raster, ShapesCoverWhatTheyShould)
              g.SetFillMode(2);
          },
          {{50, 0}}, {{50, 40}}},
+        // A pen of no width with a begin arrow draws the head alone.
+        {"headed line without a body",
+         [&](CTestGraph& g) {
+             g.SetLine(tagDBLPOINT{0, 50}, tagDBLPOINT{100, 50});
+             g.SetPenSize(0);
+             g.SetArrowBeginType(1);
+             g.SetArrowBeginSize(20);
+             g.SetArrowBeginSize2(10);
+         },
+         {{1, 50}, {15, 50}, {18, 43}}, {{60, 50}, {99, 50}}},
+        // Markers on the inner points only when both ends have heads.
+        {"polyline markers",
+         [&](CTestGraph& g) {
+             const tagDBLPOINT pts[3] = {{0, 0}, {50, 0}, {50, 50}};
+             g.SetPolyLine(pts, 3);
+             g.SetArrowBeginType(2);
+             g.SetArrowBeginSize(4);
+             g.SetArrowEndType(2);
+             g.SetArrowEndSize(4);
+             g.SetArrowJointType(2);
+             g.SetArrowJointSize(10);
+         },
+         {{45, -4}, {54, 4}, {-1, 1}}, {{-4, 4}, {45, 46}}},
         {"spline through its points",
          [&](CTestGraph& g) {
              const tagDBLPOINT pts[3] = {{0, 0}, {100, 0}, {100, 100}};
@@ -301,6 +324,20 @@ TEST(DrawGraph2Raster, PipelineScaleAndTurning)
     CBox cut = turned;
     EXPECT_EQ(CDrawGraph2::CalcCutGrayMargin(pBody, cut), 1);
     EXPECT_TRUE(SameBox(cut, turned));
+
+    // Miter joints leave a wide allowance, trimmed from the body.
+    const tagDBLPOINT tri[3] = {{10, 10}, {40, 10}, {25, 30}};
+    g.SetRotateAngle(0);
+    g.SetPolyGon(tri, 3);
+    g.SetPenJoint(3);
+    g.SetFillMode(0);
+    ASSERT_EQ(g.DrawFrame(&fb), 1);
+    cut = g.GetBodyEria();
+    EXPECT_EQ(CDrawGraph2::CalcCutGrayMargin(g.GetBodyGray(), cut), 1);
+    EXPECT_TRUE(SameBox(cut, g.GetBodyEria()));
+    // Untrimmed it would span 31 units and four and a half pen widths on
+    // each side.
+    EXPECT_LT(g.GetBodyEria().width, 31 + 8);
 
     // A scale loaded as stored and not one of 1, 4, 8, 16 draws nothing.
     CTestGraph odd;
