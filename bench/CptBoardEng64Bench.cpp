@@ -3,6 +3,8 @@
 // is outside the timing. Beside each figure stands memcpy_ms, a plain copy
 // of the frame's bytes, measured once in the same run.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/primitives/DrawGraph2.h"
 #include "engine/primitives/KWDecorate.h"
 #include "engine/primitives/KWDrawFilter.h"
 #include "engine/primitives/KWFillter.h"
@@ -163,6 +166,43 @@ BENCHMARK(BM_Edge)
     ->Args({0, 0, 4})->Args({0, 0, 20})->Args({0, 1, 20})
     ->Args({1, 0, 4})->Args({1, 0, 20})->Args({1, 2, 8})->Args({1, 1, 8})
     ->Unit(benchmark::kMillisecond);
+
+// A full-canvas filled ellipse at HD drawn as a figure with a hard edge
+// of 4 and a drop shadow of 8, through the whole pipeline (rasterising at
+// the super-sampling scale, reduction, decorations, fills). range(0): the
+// scale, 16 or 8. peak_mb is the process's peak resident size after the
+// run: the super-sampled raster is held whole (at 16, 30720 x 17280 bits).
+void BM_FigureEllipse(benchmark::State& state)
+{
+    CDrawGraph2 g;
+    const tagDBLRECT box{0, 0, 1919, 1079};
+    g.SetEllipse(&box);
+    g.SetFillMode(1);
+    g.SetAntiScale(LONG(state.range(0)));
+    CKWFillMap body(0xFFE0E0E0);
+    g.SetBodyFillMap(body);
+    CKWEdge edge;
+    edge.SetEdge(0, 4, 4, 0);
+    CKWFillMap edgeFill(0xFF202020);
+    edge.SetFillMap(&edgeFill);
+    edge.SetSort(1);
+    g.DecorateAdd(edge);
+    CKWShadow shadow;
+    shadow.SetShadow(0, 135, 8, 0, 100);
+    CKWFillMap shadowFill(0x80000000);
+    shadow.SetFillMap(&shadowFill);
+    shadow.SetSort(1);
+    g.DecorateAdd(shadow);
+    CKWFrameBuffer fb;
+    for (auto _ : state) {
+        g.DrawFrame(&fb);
+        benchmark::DoNotOptimize(fb.GetBufferDWord());
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    state.counters["peak_mb"] = double(ru.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_FigureEllipse)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
