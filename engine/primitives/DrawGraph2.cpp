@@ -162,6 +162,7 @@ void CDrawGraph2::Serialize(CArchive& ar)
         ar.WriteCount(m_aDecorate.size());
         for (size_t i = 0; i < m_aDecorate.size(); ++i) ar.Write(aEntry, sizeof aEntry);
     } else {
+        for (auto& p : m_aDecorate) ForgetWholeGrayOf(p.get());
         m_aDecorate.clear();
         for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) ar.ReadExact(aEntry, sizeof aEntry);
     }
@@ -594,12 +595,14 @@ void CDrawGraph2::DecorateRemoveAt(int nIndex, int nCount)
     if (nIndex < 0 || nCount < 0 || size_t(nIndex) >= m_aDecorate.size() ||
         size_t(nIndex) + size_t(nCount) > m_aDecorate.size())
         throw std::invalid_argument("CDrawGraph2: decoration range out of range");
+    for (int i = nIndex; i < nIndex + nCount; ++i) ForgetWholeGrayOf(m_aDecorate[size_t(i)].get());
     m_aDecorate.erase(m_aDecorate.begin() + nIndex, m_aDecorate.begin() + nIndex + nCount);
     SetChanged();
 }
 
 void CDrawGraph2::DecorateRemoveAll()
 {
+    for (auto& p : m_aDecorate) ForgetWholeGrayOf(p.get());
     m_aDecorate.clear();
     m_aDecorate.shrink_to_fit();
     SetChanged();

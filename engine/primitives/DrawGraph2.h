@@ -87,8 +87,17 @@ public:
     virtual int Delete();
 
     // The figure's coverage alone into pOut: 1, or 0 for a kind without a
-    // rasteriser.
+    // rasteriser (or a scale the rasterisers cannot draw at).
     int CreateGrayBitmap(CKWGrayBitmap* pOut);
+    // Adding (saturating) the whole or the body coverage into pDst, seen
+    // from a target whose top-left lies at (x, y): 1 when it was placed.
+    int DrawWholeGray(CKWGrayBitmap* pDst, int x, int y);
+    int DrawBodyGray(CKWGrayBitmap* pDst, int x, int y);
+    // Composites the drawn frame buffer into pDst, seen from (x, y). 1.
+    int DrawFrameBuffer(CKWFrameBuffer* pDst, int x, int y);
+    // Trims the box to the ink of pSrc as CutGrayMargin does, without
+    // copying: 1, or 0 for a missing or empty bitmap.
+    static int CalcCutGrayMargin(CKWGrayBitmap* pSrc, CBox& box);
 
     // Geometry. Corners are stored as the minimum corner, then the maximum.
     void SetLine(tagDBLPOINT ptStart, tagDBLPOINT ptEnd);
@@ -231,6 +240,49 @@ public:
     // argument of GetDegAdd is not used.
     static void GetDegAdd(double dAngle, int r, int, POINT* pPt);
     static void GetDegAdd2(double dAngle, int rx, int ry, POINT* pPt);
+    // Coverage helpers. A bitmap "holds pixels" when it has data and a
+    // size; every helper meeting one that does not returns 0 or does
+    // nothing.
+
+    // 1-bit super-samples to coverage: nScale x nScale samples a pixel,
+    // the output as wide as the input's padded rows allow and then cut to
+    // the input's own width / nScale. 0; -1 for a scale other than 1, 4, 8
+    // and 16 (pOut is then empty).
+    static int MakeAntiGray(int nScale, CKWMonoBitmap* pIn, CKWGrayBitmap* pOut);
+    // The reductions behind it, on raw rows: an input row holds exactly
+    // nWidth x scale / 8 bytes, an output row the coverage row length
+    // (nWidth rounded up to even); the output's pad byte is left alone.
+    static void MonoToGrayX1(const BYTE* pIn, BYTE* pOut, int nWidth, int nHeight);
+    static void MonoToGrayX4(const BYTE* pIn, BYTE* pOut, int nWidth, int nHeight);
+    static void MonoToGrayX8(const BYTE* pIn, BYTE* pOut, int nWidth, int nHeight);
+    static void MonoToGrayX16(const BYTE* pIn, BYTE* pOut, int nWidth, int nHeight);
+    // dst becomes a copy of src (emptied when src is). 1.
+    static int CopyGrayBitmap(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc);
+    // dst becomes the w x h rectangle of src at (x, y): 1, or 0 when src
+    // is empty, x or y is negative, w or h is not positive or the
+    // rectangle leaves src.
+    static int CopyGrayBitmap(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc, int x, int y, int w, int h);
+    // src placed at (x, y) of dst: nMax 0 adds (saturating), otherwise the
+    // larger value stays. Columns and rows of src left of or above dst are
+    // skipped. 1; 0 when src reaches past dst's right or bottom edge.
+    static int ApendGrayBitmap(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc, int x, int y, int nMax);
+    // Screen combination of src at (x, y), which must lie inside dst: 1 or 0.
+    static int ApendGrayBitmap2(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc, int x, int y);
+    // src at (x, y) of dst raises dst where fb's pixel under src has a key
+    // and lowers it elsewhere, clamped. fb must be as large as src. 1 or 0.
+    static int ApendGrayBitmapMaskFb(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc, CKWFrameBuffer* pFb, int x, int y);
+    static void GrayClearBox(CKWGrayBitmap* pGray, int x, int y, int w, int h);
+    // dst at src's size: 255 where src is nonzero (Mask2: where it is 255).
+    static void GrayCopyFaceMask(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc);
+    static void GrayCopyFaceMask2(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc);
+    // Up to w x h pixels of src at (x, y) of dst, clipped to both: copied,
+    // multiplied in (every dst pixel outside the overlap cleared), or
+    // knocked out (dst loses what src covers). 1; 0 when nothing overlaps
+    // or a bitmap holds no pixels.
+    static int CopyGrayAt(CKWGrayBitmap* pDst, int x, int y, CKWGrayBitmap* pSrc, int w, int h);
+    static int MaskGrayAt(CKWGrayBitmap* pDst, int x, int y, CKWGrayBitmap* pSrc, int w, int h);
+    static int KnockOutGrayAt(CKWGrayBitmap* pDst, int x, int y, CKWGrayBitmap* pSrc, int w, int h);
+
     static int IsAnti256Enable() { return m_bAnti256; }
     static void SetAnti256Enable(int n) { m_bAnti256 = n; }
 
@@ -238,6 +290,28 @@ public:
     static int m_bAnti256;
 
 protected:
+    // The drawing steps, shared with the character and the text block.
+
+    // Decorations, whole coverage and filter around a body coverage at its
+    // box, then GrayToFbInside; outBox gets fb's caption box. 1.
+    int GrayToFb(CKWGrayBitmap* pGray, CBox box, CKWFrameBuffer* pFb, CBox& outBox);
+    // fb recreated at wholeBox and painted in stacking order: decorations
+    // of Sort 1, the body (BodySort 1: as a hard mask), Sort 0, the body
+    // (any other BodySort: its coverage), Sort 2, then the filter. 1.
+    int GrayToFbInside(CKWGrayBitmap* pGray, CBox& box, CKWFrameBuffer* pFb, CBox& wholeBox);
+    // Builds every decoration's coverage from the body's and the earlier
+    // ones', and the whole coverage (kept only with WholeGrayMode). 1.
+    int GrayToDecGray(CKWGrayBitmap* pGray, CBox& box, CBox& outBox);
+    // Paints the decorations of one stacking phase, the last first so that
+    // the first ends on top. fb is recreated at box when asked or when its
+    // size differs. 1.
+    int DecGrayToDecFb(CKWFrameBuffer* pFb, CBox& box, int nRecreate, int nPhase);
+    // Drops the decorations' coverages the whole coverage does not need. 1.
+    int DecGrayToDecFbAfter();
+    // dst = src trimmed to its ink, the box moved with it: 1, or 0 (nothing
+    // changed) when src has no ink. src and dst may be the same.
+    static int CutGrayMargin(CKWGrayBitmap* pSrc, CKWGrayBitmap* pDst, CBox& box);
+
     // Line styling of the rasterisers, all in bitmap pixels at the figure's
     // anti-alias scale s.
 
@@ -268,6 +342,16 @@ protected:
     // are off.
     std::vector<int> GetJointIndices(int nPoints) const;
     CGraphMark CalcPointMark(POINT pt) const;
+
+    // The rasteriser of the figure's kind at the scale GetAntiScale gives:
+    // 1 with pMono and the caption position of its top-left pixel, or 0
+    // when the kind has none or the scale is not 1, 4, 8 or 16.
+    int RasteriseKind(CKWMonoBitmap* pMono, POINT* pPos);
+    // Steps shared by DrawFrame and CreateGrayBitmap: rasterise at the
+    // scale in force and reduce into pOut. 1, or 0 as RasteriseKind.
+    int RasteriseGray(CKWGrayBitmap* pOut, POINT* pPos);
+    // A whole-gray pointer into a decoration about to go is dropped.
+    void ForgetWholeGrayOf(CKWDecorate* pDecorate);
 
     void SetChanged() { m_nChanged = 1; }
     // The number of points a kind with fixed points needs.

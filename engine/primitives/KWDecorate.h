@@ -66,6 +66,9 @@ public:
     void AddFilterArea(CKWGrayBitmap* pBase, CKWGrayBitmap* pFiltered, CKWGrayBitmap** ppCurrent);
 
 protected:
+    // The figure's pipeline reads the fill's filter margins in place.
+    friend class CDrawGraph2;
+
     // The kind's field comparison of IsSame, past the common part.
     int IsSameBase(const CKWDecorate* pOther) const;
 
