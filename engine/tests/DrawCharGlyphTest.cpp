@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +80,11 @@ public:
             glyphScales.push_back(pmat->eM11.value);
         }
         if (pmat->eM11.value > nFailAbove) return GDI_ERROR;
+        if (uChar == u' ') {
+            // A blank: no raster, a 1 x 1 black box and an advance.
+            *pgm = GLYPHMETRICS{1, 1, POINT{0, 0}, SHORT(std::lround(12 * kx)), 0};
+            return 0;
+        }
         const int w = int(std::lround(10 * std::fabs(kx))), h = int(std::lround(16 * std::fabs(ky)));
         *pgm = GLYPHMETRICS{UINT(w), UINT(h), POINT{LONG(std::lround(1 * kx)), LONG(std::lround(14 * ky))},
                             SHORT(std::lround(12 * kx)), 0};
@@ -291,6 +298,19 @@ TEST(DrawCharGlyph, ShapingFailureIsLoggedOnce)
     SCRIPT_CACHE cache = nullptr;
     EXPECT_EQ(GetGlyphIndicesFromWChar(CString(u"A\uFE00"), &dc, cache), 0xFFFF);
     ScriptFreeCache(&cache);
+
+    LOGFONTW lf{};
+    lf.lfHeight = 24;
+    std::u16string face = u"ＭＳ ゴシック";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT hFont = CreateFontIndirectW(&lf);
+    ASSERT_NE(hFont, nullptr);
+    dc.SelectObject(hFont);
+    const WORD nIndex = GetGlyphIndicesFromWChar(CString(u"A\uFE00"), &dc, cache);
+    EXPECT_GE(nIndex, 1);
+    EXPECT_LE(nIndex, 0xFFFE);
+    dc.SelectObject(nullptr);
+    DeleteObject(hFont);
     CVyrLog::SetHookFuncInfo(nullptr, nullptr);
     ASSERT_EQ(s_lines.size(), 1u);
     EXPECT_EQ(s_lines[0], u"ScriptShape failed: 0x80004005");
@@ -366,4 +386,68 @@ TEST(DrawCharGlyph, CreateDrawsTheDecoratedCharacter)
     EXPECT_TRUE(empty.IsChanged());
     EXPECT_EQ(empty.CreateChar(3), 0);
     EXPECT_EQ(empty.GetCreateStatus(), 0);
+}
+
+TEST(DrawCharGlyph, TransformPlacementAndAdvance)
+{
+    // Factor 1 on the fake: a 24-pixel font has ascent 21, descent 3,
+    // average width 12; a glyph advances 12 with ink 10 wide from x 1.
+    const struct {
+        const char* what; const char16_t* text; std::function<void(CDrawChar&)> set;
+        double m11, m21, nextX; LONG selTop, selBottom;
+    } cases[] = {
+        {"whole pixels: the pen on the base point", u"i", [](CDrawChar& c) { c.SetTextDrawMode(0); },
+         1, 0, 22, 9, 33},
+        {"sub-pixels: the baseline the descent above", u"i", [](CDrawChar&) {}, 1, 0, 22, 6, 30},
+        // The advance follows the flipped matrix.
+        {"mirrored and sheared", u"i", [](CDrawChar& c) { c.SetTextDrawMode(0); c.SetMatrix(1, 0, 0.5, 0); },
+         -1, -0.5, -2, 9, 33},
+        {"aspect mode 0 widens", u"i", [](CDrawChar& c) { c.SetTextDrawMode(0); c.SetAspcetMode(0); },
+         1.125, 0, 24, 9, 33},
+        {"width snapped to the average width", u"i", [](CDrawChar& c) { c.SetWidthPer(90); }, 11.0 / 12, 0, 21, 6, 30},
+        {"proportional: the ink's width", u"i", [](CDrawChar& c) { c.SetTextDrawMode(0); c.SetPropMode(1); },
+         1, 0, 20, 9, 33},
+        {"proportional space keeps its advance", u" ",
+         [](CDrawChar& c) { c.SetTextDrawMode(0); c.SetPropMode(1); }, 1, 0, 22, 9, 33},
+        {"space percentage", u" ", [](CDrawChar& c) { c.SetTextDrawMode(0); c.SetSpCodePer(50); }, 0.5, 0, 16, 9, 33},
+        {"spacing after the advance", u"i", [](CDrawChar& c) { c.SetTextDrawMode(0); c.SetSpace(3, 0, 0); },
+         1, 0, 25, 9, 33},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeChar f(c.text);
+        f.ch.SetAntiScale(1);
+        f.ch.SetBasePos(10, 30);
+        c.set(f.ch);
+        ASSERT_EQ(f.ch.CreateChar(0), 1);
+        const MAT2 m = f.ch.GetGlyphMatrix();
+        EXPECT_DOUBLE_EQ(CDrawChar::FixedToDouble(m.eM11), CDrawChar::FixedToDouble(CDrawChar::DoubleToFixed(c.m11)));
+        EXPECT_EQ(CDrawChar::FixedToDouble(m.eM21), c.m21);
+        EXPECT_EQ(f.ch.GetNextBaseX(), c.nextX);
+        EXPECT_EQ(f.ch.GetSelArea().top, c.selTop);
+        EXPECT_EQ(f.ch.GetSelArea().bottom, c.selBottom);
+    }
+}
+
+TEST(DrawCharGlyph, BlankGlyphCoverage)
+{
+    const struct { LONG clip; CBox box; } cases[] = {
+        {0, CBox(10, 30, 1, 1)},
+        {2, CBox(10, 9, 24, 24)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        CFakeChar f(u" ");
+        f.ch.SetAntiScale(1);
+        f.ch.SetTextDrawMode(0);
+        f.ch.SetBasePos(10, 30);
+        f.ch.SetBoardClip(c.clip);
+        ASSERT_EQ(f.ch.CreateChar(0), 1);
+        const CBox& b = f.ch.GetBodyEria();
+        EXPECT_EQ(b.x, c.box.x);
+        EXPECT_EQ(b.y, c.box.y);
+        EXPECT_EQ(b.width, c.box.width);
+        EXPECT_EQ(b.height, c.box.height);
+        EXPECT_EQ(InkSum(f.ch.GetBodyGray()), 0);
+    }
 }
