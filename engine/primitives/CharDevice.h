@@ -30,6 +30,8 @@ public:
 };
 
 // The display device over the GDI text layer, made per rasterisation.
+// Face lookups and font objects are kept for the process, since the font
+// set does not change while it runs.
 class CKWGdiCharDevice : public IKWCharDevice {
 public:
     CKWGdiCharDevice() = default;
@@ -50,8 +52,12 @@ public:
     WORD GetGlyphIndex(const CString& str) override;
 
 private:
+    struct CFontSlot {
+        HFONT hFont;
+        bool bKept;  // one of the process's kept fonts: never deleted here
+    };
     CKwTextDC m_dc;
-    std::vector<HFONT> m_fonts;
+    std::vector<CFontSlot> m_fonts;
     int m_nSelected = -1;
 };
 

@@ -46,20 +46,24 @@ bool IsUpright(LONG nEscapement, LONG nOrientation, double dDistortX, double dDi
 }
 
 // Copies src's rows into dst shifted right by nShiftX bits and down by
-// nShiftY rows; dst is zeroed and large enough.
+// nShiftY rows; dst is zeroed. Each destination byte takes the two source
+// bytes it straddles, so the loop has no carry from byte to byte.
 void BlitShifted(const CKWMonoBitmap& src, CKWMonoBitmap& dst, int nShiftX, int nShiftY)
 {
     const int nByte = nShiftX / 8, nBit = nShiftX % 8;
     const int nSrcLine = int(src.m_dwLineByte), nDstLine = int(dst.m_dwLineByte);
+    if (nByte >= nDstLine) return;
+    const int n = std::min(nSrcLine, nDstLine - nByte);
     for (int r = 0; r < src.m_nHeight && r + nShiftY < dst.m_nHeight; ++r) {
         const BYTE* s = src.m_pData + size_t(r) * nSrcLine;
-        BYTE* d = dst.m_pData + size_t(r + nShiftY) * nDstLine;
-        for (int i = 0; i < nSrcLine; ++i) {
-            if (!s[i]) continue;
-            const int j = i + nByte;
-            if (j < nDstLine) d[j] |= BYTE(s[i] >> nBit);
-            if (nBit && j + 1 < nDstLine) d[j + 1] |= BYTE(s[i] << (8 - nBit));
+        BYTE* d = dst.m_pData + size_t(r + nShiftY) * nDstLine + nByte;
+        if (nBit == 0) {
+            std::memcpy(d, s, size_t(n));
+            continue;
         }
+        d[0] = BYTE(s[0] >> nBit);
+        for (int i = 1; i < n; ++i) d[i] = BYTE((s[i] >> nBit) | (s[i - 1] << (8 - nBit)));
+        if (n < nDstLine - nByte) d[n] = BYTE(s[n - 1] << (8 - nBit));
     }
 }
 
