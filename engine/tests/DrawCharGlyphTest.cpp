@@ -7,6 +7,12 @@
 
 #include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <latch>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <cstring>
 #include <string>
@@ -251,6 +257,9 @@ TEST(DrawCharGlyph, ControlCharactersMoveThePen)
         EXPECT_TRUE(f.dev.glyphChars.empty());
         const CRect sel = f.ch.GetSelArea(), area = f.ch.GetArea();
         EXPECT_EQ(std::memcmp(&sel, &area, sizeof(RECT)), 0);
+        // Nothing to decorate is no failure: the character completes.
+        EXPECT_EQ(f.ch.CreateChar(3), 1);
+        EXPECT_EQ(f.ch.GetCreateStatus(), 3);
     }
 }
 
@@ -450,4 +459,56 @@ TEST(DrawCharGlyph, BlankGlyphCoverage)
         EXPECT_EQ(b.height, c.box.height);
         EXPECT_EQ(InkSum(f.ch.GetBodyGray()), 0);
     }
+}
+
+namespace {
+
+// A device whose face lookup holds the first caller until a second one
+// arrives (or a bound passes), so two lookups running at once are seen.
+class CGateDevice : public CFakeCharDevice {
+public:
+    struct CGate {
+        std::mutex m;
+        std::condition_variable cv;
+        int nArrived = 0;
+        std::atomic<int> nInside{0};
+        std::atomic<bool> bOverlap{false};
+    };
+    explicit CGateDevice(CGate& gate) : m_gate(gate) {}
+    int LookupFace(HWND h, const char16_t* psz, LOGFONTW* plf) override
+    {
+        if (++m_gate.nInside > 1) m_gate.bOverlap = true;
+        {
+            std::unique_lock lock(m_gate.m);
+            ++m_gate.nArrived;
+            m_gate.cv.notify_all();
+            m_gate.cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return m_gate.nArrived >= 2; });
+        }
+        --m_gate.nInside;
+        return CFakeCharDevice::LookupFace(h, psz, plf);
+    }
+
+private:
+    CGate& m_gate;
+};
+
+} // namespace
+
+TEST(DrawCharGlyph, FontLookupsOfTwoThreadsNeverOverlap)
+{
+    CGateDevice::CGate gate;
+    CGateDevice dev1(gate), dev2(gate);
+    CDrawChar ch1, ch2;
+    ch1.SetCharDevice(&dev1);
+    ch2.SetCharDevice(&dev2);
+    std::latch start(2);
+    auto run = [&](CDrawChar& ch) {
+        start.arrive_and_wait();
+        ch.RenewTextMetric();
+    };
+    std::thread t1(run, std::ref(ch1)), t2(run, std::ref(ch2));
+    t1.join();
+    t2.join();
+    EXPECT_FALSE(gate.bOverlap);
+    EXPECT_GE(gate.nArrived, 2);
 }
