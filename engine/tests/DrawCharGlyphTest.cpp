@@ -512,3 +512,41 @@ TEST(DrawCharGlyph, FontLookupsOfTwoThreadsNeverOverlap)
     EXPECT_FALSE(gate.bOverlap);
     EXPECT_GE(gate.nArrived, 2);
 }
+
+TEST(DrawCharGlyph, FontsCarryRotationScalingAndTheMeasuringHeight)
+{
+    // Factor 4; the probe font of a 24-pixel character is 24 high with an
+    // average width of 12. Fonts are made probe, line, glyph, measuring.
+    const struct {
+        const char* what; const char16_t* text; std::function<void(CDrawChar&)> set;
+        LONG width, height, lineEsc, glyphEsc, measure;
+    } cases[] = {
+        {"upright", u"字", [](CDrawChar&) {}, 0, 24, 0, 0, 96},
+        {"turned, half width", u"字", [](CDrawChar& c) { c.SetDirInfo(0, 0, 900, 300); c.SetWidthPer(50); },
+         6, 24, 900, 1200, 96},
+        // Only the width of a space follows the space percentage.
+        {"turned space at half", u" ", [](CDrawChar& c) { c.SetEscapement(900); c.SetSpCodePer(50); },
+         6, 24, 900, 900, 96},
+        {"vertical and turned: the percentages swap", u"字",
+         [](CDrawChar& c) { c.SetDirInfo(1, 1, 900, 0); c.SetWidthPer(50); }, 12, 12, 3600, 3600, 24},
+        {"vertical, aspect mode 0: a taller measuring font", u"字",
+         [](CDrawChar& c) { c.SetDir(1); c.SetAspcetMode(0); }, 0, 24, 2700, 2700, 108},
+        {"second fitting scales the measuring font", u"字",
+         [](CDrawChar& c) { c.SetFitting2(1, 0.5, 0); }, 0, 24, 0, 0, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeChar f(c.text);
+        f.ch.SetAntiScale(4);
+        c.set(f.ch);
+        ASSERT_EQ(f.ch.RenewTextMetric(), 1);
+        ASSERT_EQ(f.dev.fonts.size(), 4u);
+        const LOGFONTW line = f.ch.GetLogFont();
+        EXPECT_EQ(line.lfWidth, c.width);
+        EXPECT_EQ(line.lfHeight, c.height);
+        EXPECT_EQ(line.lfEscapement, c.lineEsc);
+        EXPECT_EQ(f.dev.fonts[2].lfEscapement, c.glyphEsc);
+        EXPECT_EQ(f.dev.fonts[3].lfHeight, c.measure);
+        EXPECT_EQ(f.ch.GetDescent(), (c.measure / 8) / 4.0);
+    }
+}
