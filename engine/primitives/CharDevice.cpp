@@ -33,8 +33,17 @@ constexpr size_t kMaxFaces = 1024;
 // rasterisation makes four. Kept fonts live as long as the process and are
 // only read, so devices on any thread may select them; past the limit new
 // fonts are made and deleted per use as before.
+struct CFontCache : std::map<std::string, HFONT> {
+    CFontCache() = default;
+    CFontCache(const CFontCache&) = delete;
+    CFontCache& operator=(const CFontCache&) = delete;
+    ~CFontCache()
+    {
+        for (auto& [key, hFont] : *this) DeleteObject(hFont);
+    }
+};
 std::mutex s_fontMutex;
-std::map<std::string, HFONT> s_fontCache;
+CFontCache s_fontCache;
 constexpr size_t kMaxFonts = 4096;
 
 std::string FontKey(const LOGFONTW& lf) { return std::string(reinterpret_cast<const char*>(&lf), sizeof(lf)); }
