@@ -121,6 +121,15 @@ private:
 };
 using HDC = CKwTextDC*;
 
+// Uniscribe's per-font shaping cache. Shaping here keeps its caches per
+// face inside this layer, so the handle stays null; freeing clears it.
+using SCRIPT_CACHE = void*;
+inline int ScriptFreeCache(SCRIPT_CACHE* psc)
+{
+    if (psc) *psc = nullptr;
+    return 0;
+}
+
 // Counters of the caches, for tests and benchmarks: glyphs rendered by the
 // font engine (a glyph is rendered once per face, size and transform) and
 // the faces opened.
