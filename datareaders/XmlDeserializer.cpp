@@ -44,19 +44,24 @@ constexpr const XMLCh* kSystemId = u"XmlInXlsx";
 }
 
 // The bytes of an open archive entry up to its stated size. The parser
-// asks for its own chunk size; an entry that ends early is a short read.
+// asks for its own chunk size. An entry that ends early ends the stream and
+// is reported after the parse: the parser does not free what it holds when
+// an exception passes through it.
 class ZipEntryStream : public BinInputStream {
 public:
-    ZipEntryStream(zip_file_t* file, zip_uint64_t size) : m_file(file), m_size(size) {}
+    ZipEntryStream(zip_file_t* file, zip_uint64_t size, bool* pShortRead)
+        : m_file(file), m_size(size), m_pShortRead(pShortRead) {}
     XMLFilePos curPos() const override { return m_done; }
     XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
     {
-        if (m_done >= m_size || maxToRead == 0)
+        if (m_done >= m_size || maxToRead == 0 || *m_pShortRead)
             return 0;
         const zip_uint64_t want = std::min<zip_uint64_t>(maxToRead, m_size - m_done);
         const zip_int64_t got = zip_fread(m_file, toFill, want);
-        if (got <= 0)
-            throwShortRead();
+        if (got <= 0) {
+            *m_pShortRead = true;
+            return 0;
+        }
         m_done += static_cast<zip_uint64_t>(got);
         return static_cast<XMLSize_t>(got);
     }
@@ -65,15 +70,18 @@ private:
     zip_file_t* m_file;
     zip_uint64_t m_size;
     zip_uint64_t m_done = 0;
+    bool* m_pShortRead;
 };
 
 class ZipEntrySource : public InputSource {
 public:
     ZipEntrySource(zip_file_t* file, zip_uint64_t size) : InputSource(kSystemId), m_file(file), m_size(size) {}
-    BinInputStream* makeStream() const override { return new ZipEntryStream(m_file, m_size); }
+    BinInputStream* makeStream() const override { return new ZipEntryStream(m_file, m_size, &m_bShortRead); }
+    bool ShortRead() const { return m_bShortRead; }
 private:
     zip_file_t* m_file;
     zip_uint64_t m_size;
+    mutable bool m_bShortRead = false;
 };
 
 // Refuses an entry whose stated size or ratio is over the limits.
@@ -202,6 +210,16 @@ void readPart(zip* archive, XmlDeserializer& d, const std::string& partName, con
     const ZipEntrySource source(file, st.size);
     try {
         d.deserialize(source);
+    } catch (const XlsxAnalyzerException&) {
+        if (source.ShortRead()) throwShortRead();
+        throw;
+    } catch (const std::exception& e) {
+        // A part cut short makes the parse fail too; the short read is the cause.
+        if (source.ShortRead()) throwShortRead();
+        throw XlsxAnalyzerException(KwFormatA("Error occurred on getting %s (%s)", description.c_str(), e.what()));
+    }
+    if (source.ShortRead()) throwShortRead();
+    try {
         result();
     } catch (const XlsxAnalyzerException&) {
         throw;

@@ -75,6 +75,53 @@ DWORD PaletteColour(const ColorMapObject* pMap, int nIndex)
     return (static_cast<DWORD>(c.Red) << 16) | (static_cast<DWORD>(c.Green) << 8) | c.Blue;
 }
 
+// Least bytes of LZW codes for w x h pixels: at best a 12-bit code for a
+// string of 4096 pixels.
+uint64_t LeastGifBytes(uint64_t w, uint64_t h) { return kw::LeastCodedBytes(w * h, 8192, 3); }
+
+// giflib sets aside each frame's declared size before decoding it, so the
+// block structure is walked first and a frame whose pixels its own data
+// blocks could not fill is refused before giflib sees it. A structure that
+// ends early is left to giflib, which fails on it cleanly.
+bool FramesFitData(const Bytes& data)
+{
+    const size_t n = data.size();
+    if (n < 13) return true;
+    size_t pos = 13;
+    if (data[10] & 0x80) pos += size_t(3) << ((data[10] & 7) + 1);
+    // Skips data sub-blocks from pos; returns the bytes they hold, or
+    // false when the file ends inside them.
+    auto SkipSubBlocks = [&](uint64_t& cbData) {
+        cbData = 0;
+        while (pos < n) {
+            const size_t cb = data[pos++];
+            if (cb == 0) return true;
+            pos += cb;
+            cbData += cb;
+        }
+        return false;
+    };
+    uint64_t cbData = 0;
+    while (pos < n) {
+        const BYTE byKind = data[pos++];
+        if (byKind == 0x21) {
+            if (++pos > n || !SkipSubBlocks(cbData)) return true;
+        } else if (byKind == 0x2C) {
+            if (pos + 9 > n) return true;
+            const int64_t w = kw::GetLe16(&data[pos + 4]), h = kw::GetLe16(&data[pos + 6]);
+            const BYTE byPacked = data[pos + 8];
+            pos += 9;
+            if (byPacked & 0x80) pos += size_t(3) << ((byPacked & 7) + 1);
+            if (++pos > n) return true;   // the LZW minimum code size
+            if (!SkipSubBlocks(cbData)) cbData = n;   // cut short: judged on what is there
+            if (!kw::PictureFitsData(w, h, cbData, LeastGifBytes)) return false;
+        } else {
+            return true;   // the trailer, or something giflib will refuse
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool GifProbe(const Bytes& data) { return data.size() >= 6 && std::memcmp(data.data(), "GIF8", 4) == 0; }
@@ -100,9 +147,8 @@ int GifLoad(const Bytes& data, CKitBitmap& bitmap)
     // cover: a screen larger than the file's LZW codes could fill (at best
     // a 12-bit code for a string of 4096 pixels) is refused before it is
     // allocated.
-    if (!pGif || !kw::PictureFitsData(pGif->SWidth, pGif->SHeight, data.size(), [](uint64_t w, uint64_t h) {
-            return kw::LeastCodedBytes(w * h, 8192, 3);
-        }))
+    if (!pGif || !kw::PictureFitsData(pGif->SWidth, pGif->SHeight, data.size(), LeastGifBytes) ||
+        !FramesFitData(data))
         return kErrorFileFormat;
     if (DGifSlurp(pGif) != GIF_OK || pGif->ImageCount < 1) return kErrorFileFormat;
     const SavedImage& image = pGif->SavedImages[0];

@@ -195,6 +195,16 @@ TEST_F(MalformedImageFile, OversizedHeadersAreRefusedBeforeAllocating)
     std::vector<BYTE> gif = ReadBytes("s.gif");
     kw::PutLe16(gif.data() + 6, n);
     kw::PutLe16(gif.data() + 8, n);
+    // The first frame raised instead, under a screen of its true size.
+    std::vector<BYTE> gifFrame = ReadBytes("s.gif");
+    size_t at = 13 + ((gifFrame[10] & 0x80) ? size_t(3) << ((gifFrame[10] & 7) + 1) : 0);
+    while (gifFrame[at] == 0x21) {
+        for (at += 2; gifFrame[at]; at += gifFrame[at] + 1) {}
+        ++at;
+    }
+    ASSERT_EQ(gifFrame[at], 0x2C);
+    kw::PutLe16(gifFrame.data() + at + 5, n);
+    kw::PutLe16(gifFrame.data() + at + 7, n);
 
     const struct { const char* what; std::string name; std::vector<BYTE> bytes; } cases[] = {
         {"tga header alone", "a.tga", tga},
@@ -203,6 +213,7 @@ TEST_F(MalformedImageFile, OversizedHeadersAreRefusedBeforeAllocating)
         {"png size raised", "d.png", png},
         {"jpeg 2000 size raised", "e.j2k", j2k},
         {"gif screen raised", "f.gif", gif},
+        {"gif frame raised", "g.gif", gifFrame},
     };
     const long nBefore = MaxResidentKb();
     for (const auto& c : cases) {
