@@ -59,6 +59,13 @@ TEST(GVHQCore, NotReadyWithoutACompleteStartedCodec)
         EXPECT_EQ(hq.CloseWriteVideoFile(), 0);
         EXPECT_EQ(hq.GetLastError().str(), kNotReady);
     }
+    // Each start-up that succeeded is matched by one clean-up, and only those.
+    for (int32_t nStartup : {0, 1}) {
+        const CGVHQCodec codec = fakecodec::Table();
+        fakecodec::State().nStartup = nStartup;
+        { CGVHQCore hq(codec); }
+        EXPECT_EQ(fakecodec::State().nCleanups, nStartup == 0 ? 1 : 0);
+    }
     EXPECT_EQ(CGVHQCore::GetFmtCodeStr(GVC_CODEC_HQX).str(), u"CHQX");
 }
 
@@ -103,8 +110,9 @@ TEST(GVHQCore, OpeningFindsTheFrameChunks)
         {"no movi list", List("RIFF", "AVI ", hq), 0, u"フォーマットエラー：movi Listが見つかりませんでした", {}, 0},
         {"no frame chunk", Movie(hq, Chunk("00wb", "abcd")), 0, u"フォーマットエラー：dc00が見つかりませんでした", {}, 0},
         // Damaged files: nothing past the bytes present is believed.
-        {"cut inside the second frame", movie.substr(0, movie.size() - 30), 0,
-         u"フォーマットエラー：AVIチャンクが見つかりませんでした", {}, 0},
+        {"cut inside the second frame", movie.substr(0, movie.size() - 30), 1, u"", {10}, GVC_CODEC_HQ},
+        {"cut inside the bitmap header", movie.substr(0, 192), 0, u"フォーマットエラー：strfチャンクが見つかりませんでした",
+         {}, 0},
         {"a frame claiming more than its list",
          Movie(hq, Chunk("00dc", Frame(1)) + "00dc" + U32(0x7FFFFFF0) + Frame(2)), 1, u"", {1}, GVC_CODEC_HQ},
         {"a picture larger than the codec takes", Movie(Headers(16385, 6, 1, "CUVC", "CUVC"), Chunk("00dc", Frame(1))),

@@ -124,7 +124,9 @@ CGVHQCore::~CGVHQCore()
 {
     AbandonWriter();
     for (CSlot& slot : *m_pSlots) ReleaseSlot(slot);
-    if (m_codec.GVC_Cleanup) m_codec.GVC_Cleanup();
+    // Only a start-up that succeeded is matched: the library counts them,
+    // and a stray clean-up would end another object's.
+    if (m_bInit) m_codec.GVC_Cleanup();
     if (m_hModule) ::dlclose(m_hModule);
 }
 

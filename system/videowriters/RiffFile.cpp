@@ -1,5 +1,6 @@
 #include "system/videowriters/RiffFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/File.h"
@@ -41,29 +42,32 @@ bool CRiffFile::Descend(CRiffChunk& ck, const CRiffChunk* pParent, uint32_t nFla
         if (!ReadExact(header, 8)) return false;
         const uint32_t ckid = GetLE32(header), cksize = GetLE32(header + 4);
         const uint64_t nData = nPos + 8;
-        if (cksize > nEnd - nData) return false;
         const bool bGroup = ckid == kRiff || ckid == kList;
+        // A form or list cut short (a truncated file) keeps the chunks that
+        // are whole; a chunk of data cut short is not there.
+        if (cksize > nEnd - nData && !bGroup) return false;
+        const uint32_t cbPresent = uint32_t(std::min<uint64_t>(cksize, nEnd - nData));
         uint32_t fccType = 0;
-        if (bGroup && cksize >= 4) {
+        if (bGroup && cbPresent >= 4) {
             if (!ReadExact(header + 8, 4)) return false;
             fccType = GetLE32(header + 8);
         }
         bool bMatch = false;
         switch (nFlags) {
         case findChunk: bMatch = ckid == ck.ckid; break;
-        case findRiff: bMatch = ckid == kRiff && cksize >= 4 && fccType == ck.fccType; break;
-        case findList: bMatch = ckid == kList && cksize >= 4 && fccType == ck.fccType; break;
+        case findRiff: bMatch = ckid == kRiff && cbPresent >= 4 && fccType == ck.fccType; break;
+        case findList: bMatch = ckid == kList && cbPresent >= 4 && fccType == ck.fccType; break;
         default: bMatch = true; break;
         }
         if (bMatch) {
             ck.ckid = ckid;
-            ck.cksize = cksize;
+            ck.cksize = cbPresent;
             ck.fccType = bGroup ? fccType : 0;
             ck.dwDataOffset = nData;
             ck.bCreated = false;
             return true;
         }
-        nPos = nData + cksize + (cksize & 1);
+        nPos = nData + cbPresent + (cbPresent & 1);
         if (!Seek(nPos)) return false;
     }
 }

@@ -7,8 +7,9 @@
 // Reading trusts nothing of the file: a chunk is found only when its
 // header and its whole data lie inside its parent (or the file, for a
 // top-level chunk); a chunk that runs past either ends the search as a
-// missing chunk does, so no caller sees a size larger than the bytes
-// present.
+// missing chunk does. A form or list that runs past is cut to the bytes
+// present, so that the whole chunks of a truncated file stay readable. No
+// caller sees a size larger than the bytes present.
 
 #include <cstdint>
 
