@@ -21,6 +21,8 @@ struct CState {
     int nDecoderInits = 0, nDecoderCloses = 0;
     int nStartups = 0, nCleanups = 0;
     uint32_t dwLastDecodeCodec = 0;
+    GVC_VideoFormat lastFormat {};        // as the last encoder query saw them
+    GVC_EncoderSettings lastSettings {};
 };
 
 inline CState& State()
@@ -87,6 +89,8 @@ inline int32_t DecoderClose(GVC_VideoDecoder* d)
 }
 inline int32_t EncoderQuery(uint32_t, GVC_StreamInfo* p)
 {
+    State().lastFormat = *p->pFormat;
+    State().lastSettings = *static_cast<const GVC_EncoderSettings*>(p->pSettings);
     if (State().nEncoderQuery) return State().nEncoderQuery;
     p->dwCodec = State().dwAnswerCodec;
     return 0;

@@ -219,6 +219,51 @@ TEST(OdmlWriter, FailuresAndTheirTexts)
     EXPECT_EQ(hq.GetLastError().str(), u"ファイルの生成に失敗しました");
 }
 
+// What the encoder is given for each frame; a writer destroyed while open
+// leaves its file unfinished.
+TEST(OdmlWriter, EncoderSettingsAndAnUnfinishedFile)
+{
+    CTempFolder temp;
+    ASSERT_TRUE(temp.Made());
+    CKWFrameBuffer fb(64, 48, 1);
+    const struct { const char* what; int nAspect1, nAspect2; DWORD q1, q2; int32_t x, y; int16_t n1, n2; } cases[] = {
+        {"defaults", -1, -1, 0, 0, 64, 48, 40, 4},
+        {"given", 16, 9, 70000, 5, 16, 9, int16_t(70000 - 65536), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CGVHQCore hq(fakecodec::Table());
+            if (c.q1) hq.SetWriteVideoQuality(c.q1, c.q2);
+            ASSERT_EQ(hq.OpenWriteVideoFile(CString(temp / "u.avi"), CSize(64, 48), 5, 0, c.nAspect1, c.nAspect2, 24000,
+                                            1001, 2, 1000000),
+                      1);
+            ASSERT_EQ(hq.AddWriteVideoFile(&fb), 1);
+            ASSERT_EQ(hq.AddWriteVideoFile(&fb), 1);
+            const GVC_VideoFormat& f = fakecodec::State().lastFormat;
+            EXPECT_EQ(f.dwPixelFormat, GVC_PIXEL_FORMAT_BGRA);
+            EXPECT_EQ(f.dwReserved12, 2u);
+            EXPECT_EQ(f.nWidth, 64);
+            EXPECT_EQ(f.nHeight, 48);
+            EXPECT_EQ(f.nAspectX, c.x);
+            EXPECT_EQ(f.nAspectY, c.y);
+            EXPECT_EQ(f.nRate, 24000);
+            EXPECT_EQ(f.nScale, 1001);
+            EXPECT_EQ(f.nFieldOrder, 2);
+            const GVC_EncoderSettings& e = fakecodec::State().lastSettings;
+            EXPECT_EQ(e.dwSize, 16u);
+            EXPECT_EQ(e.dwId, GVC_ENCODER_SETTINGS_ID);
+            EXPECT_EQ(e.nQuality1, c.n1);
+            EXPECT_EQ(e.nQuality2, c.n2);
+        }
+        const std::vector<uint8_t> b = ReadAll(temp / "u.avi");
+        const std::string text(b.begin(), b.end());
+        EXPECT_EQ(text.find("ix00"), std::string::npos);
+        EXPECT_EQ(text.find("idx1"), std::string::npos);
+        EXPECT_NE(text.find("00dc", text.find("movi")), std::string::npos);
+    }
+}
+
 // A file that keeps only small writes (headers, sizes, indexes) and counts
 // the rest, so that a movie past 4 GiB costs no disk.
 class CCountingFile : public CFile {
