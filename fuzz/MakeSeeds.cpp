@@ -23,6 +23,7 @@
 #include "raster/ImgFileLT.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrRecordFiles.h"
+#include "system/videowriters/GVHQCore.h"
 #include "tools/gvcodec/gvcodec.h"
 
 namespace {
@@ -239,6 +240,29 @@ void CodecSeeds()
     GVC_Cleanup();
 }
 
+// Small movies of the HQ movie writer: one form, and one form per frame.
+void MovieSeeds()
+{
+    CKWFrameBuffer fb;
+    Picture(fb, 8, 6);
+    const struct { const char* name; DWORD dwFrames; DWORD dwMaxForm; } movies[] = {
+        {"one-form", 2, 1000000000},
+        {"two-forms", 2, 1},
+    };
+    for (const auto& m : movies) {
+        CGVHQCore hq(CGVHQCodec::Linked());
+        const std::string path = Temp("seed.avi");
+        if (!hq.OpenWriteVideoFile(CString(path), CSize(8, 6), m.dwFrames, GVC_CODEC_HQX, -1, -1, 30000, 1001, 2,
+                                   m.dwMaxForm))
+            continue;
+        for (DWORD i = 0; i < m.dwFrames; ++i) {
+            fb.GetBufferDWord()[0] = i;
+            hq.AddWriteVideoFile(&fb);
+        }
+        if (hq.CloseWriteVideoFile()) Put("hq_avi", m.name, ReadAll(path));
+    }
+}
+
 void PlatformSeeds()
 {
     PutText("ini", "sections", "[First]\r\nkey=value\r\nother = \"quoted\" \r\n[Second]\r\nn=0x1F\r\n", 7);
@@ -261,5 +285,6 @@ int main(int argc, char** argv)
     SystemSeeds();
     PlatformSeeds();
     CodecSeeds();
+    MovieSeeds();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -338,4 +339,12 @@ CString KwGetModuleFolder()
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return CString();
     return CString(exe.parent_path().string());
+}
+
+CString kw::ProgramFolder()
+{
+    const char* pszDir = std::getenv("KW_PROGRAM_DIR");
+    CString strFolder = (pszDir && *pszDir) ? CString(pszDir) : KwGetModuleFolder();
+    if (!strFolder.IsEmpty() && strFolder[strFolder.GetLength() - 1] != u'/') strFolder += u"/";
+    return strFolder;
 }

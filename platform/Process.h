@@ -78,3 +78,13 @@ std::vector<DWORD> KwFindProcesses(const char16_t* pszProgramName);
 // The folder of the running program's file, without a closing separator;
 // empty when it cannot be had.
 CString KwGetModuleFolder();
+
+namespace kw {
+
+// The folder that libraries and helper programs loaded by name come from,
+// ending in a separator: $KW_PROGRAM_DIR when set (tests, relocated
+// installs), else the running program's folder; empty when neither can be
+// had.
+CString ProgramFolder();
+
+} // namespace kw

@@ -95,3 +95,25 @@ TEST(Process, LimitsBindTheChildOnly)
     EXPECT_FALSE(missing.CreateProcess(u"/nonexistent/program", {}, &limited));
     std::filesystem::remove_all(szDir);
 }
+
+// Libraries loaded by name come from the program's folder, or from the
+// folder the environment names; either way the text ends in a separator
+// so that a file name can follow.
+TEST(Process, ProgramFolderEndsInASeparator)
+{
+    const char* pszOld = std::getenv("KW_PROGRAM_DIR");
+    const std::string strOld = pszOld ? pszOld : "";
+    const struct { const char* what; const char* env; std::u16string expected; } cases[] = {
+        {"set without separator", "/opt/kw", u"/opt/kw/"},
+        {"set with separator", "/opt/kw/", u"/opt/kw/"},
+        {"unset", nullptr, KwGetModuleFolder().str() + u"/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.env) ::setenv("KW_PROGRAM_DIR", c.env, 1);
+        else ::unsetenv("KW_PROGRAM_DIR");
+        EXPECT_EQ(kw::ProgramFolder().str(), c.expected);
+    }
+    if (pszOld) ::setenv("KW_PROGRAM_DIR", strOld.c_str(), 1);
+    else ::unsetenv("KW_PROGRAM_DIR");
+}

@@ -27,6 +27,13 @@ void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept
     return ::operator new(n, tag);
 }
 
+// The array forms all go to the single-object ones, so that every array
+// in the program is made and freed by one matching pair (the sanitizer
+// checks the pairs).
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+
 namespace {
 
 struct CWatch {

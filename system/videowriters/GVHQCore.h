@@ -1,0 +1,93 @@
+#pragma once
+// The HQ movie reader and writer shared by every build of CGVHQCtrl: the
+// binding of the HQ codec library, 100 read slots over HQ/HQX AVI files
+// and one OpenDML writer. Each build is a thin class over this one, so
+// that the builds differ only where their callers expect them to.
+//
+// Files come from other machines. The reader walks the chunks only as far
+// as the bytes present carry them (see RiffFile.h), sizes its buffers by
+// the chunks it found and the picture limits of the codec library, and
+// hands each frame to the codec with the size the file's headers give;
+// a frame that decodes to another size than the target fails.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Geometry.h"
+#include "system/videowriters/GVHQCodec.h"
+
+class CFile;
+class CKWFrameBuffer;
+class COdmlWriter;
+
+class CGVHQCore {
+public:
+    static constexpr int kSlots = 100;
+
+    // Binds "libgvcodec2.so", else "libgvcodec.so", from kw::ProgramFolder().
+    CGVHQCore();
+    // Binds the given entry points (all twelve, or the object is not ready).
+    explicit CGVHQCore(const CGVHQCodec& codec);
+    ~CGVHQCore();
+    CGVHQCore(const CGVHQCore&) = delete;
+    CGVHQCore& operator=(const CGVHQCore&) = delete;
+
+    bool GetGVHQInit() const { return m_bInit; }
+    CString GetLastError() const { return m_strLastError; }
+    static CString GetFmtCodeStr(DWORD dwCode);
+
+    DWORD CheckVideoCodec(const char16_t* pszPath);
+    bool CheckVideoCodecIsGVHQ(const char16_t* pszPath);
+
+    int OpenReadVideoFile(int nSlot, const char16_t* pszPath);
+    DWORD GetReadVideoFreams(int nSlot);
+    DWORD GetReadVideoWidth(int nSlot);
+    DWORD GetReadVideoHeight(int nSlot);
+    DWORD GetReadVideoCodec(int nSlot);
+    double GetReadVideoFps(int nSlot);
+    bool ReadVideoFrame(int nSlot, int nFrame, CKWFrameBuffer* pTarget);
+    CKWFrameBuffer* ReadVideoFrame(int nSlot, int nFrame);
+    int CloseReadVideoFile(int nSlot);
+
+    void SetWriteVideoQuality(DWORD dwValue1, DWORD dwValue2) { m_dwQuality[0] = dwValue1, m_dwQuality[1] = dwValue2; }
+    int OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwFrames, DWORD dwCodec, int nAspect1,
+                           int nAspect2, int nRate, int nScale, GVC_FieldOrder nFieldOrder, DWORD dwMaxFormBytes);
+    int AddWriteVideoFile(CKWFrameBuffer* pFrame);
+    int CloseWriteVideoFile();
+
+protected:
+    CKWFrameBuffer* ReadVideoFrameHQ(int nSlot, int nFrame, CKWFrameBuffer* pTarget);
+    CKWFrameBuffer* ReadVideoFrameHQX(int nSlot, int nFrame, CKWFrameBuffer* pTarget);
+    // A block from malloc, to be freed with free(); null on failure.
+    BYTE* ChangeFbtoHQX(CKWFrameBuffer* pFrame, DWORD& dwLength, int nAspect1, int nAspect2, int nRate, int nScale,
+                        GVC_FieldOrder nFieldOrder);
+
+private:
+    struct CSlot;
+    struct CHeaders;
+
+    void Bind(const CGVHQCodec& codec);
+    void Fail(const CString& strText) { m_strLastError = strText; }
+    CSlot* OpenSlot(int nSlot);
+    bool ReadHeaders(CFile& file, CHeaders& headers);
+    CKWFrameBuffer* Decode(int nSlot, int nFrame, CKWFrameBuffer* pTarget, bool bHQX);
+    void ReleaseSlot(CSlot& slot);
+    void AbandonWriter();
+
+    bool m_bInit = false;
+    void* m_hModule = nullptr;
+    CGVHQCodec m_codec;
+    CString m_strLastError;
+    std::unique_ptr<std::array<CSlot, kSlots>> m_pSlots;
+
+    // Writer.
+    std::unique_ptr<CFile> m_pWriteFile;
+    std::unique_ptr<COdmlWriter> m_pWriter;
+    DWORD m_dwQuality[2] = {40, 4};
+    int m_nAspect[2] = {0, 0};
+    int m_nRate = 0, m_nScale = 0;
+    GVC_FieldOrder m_nFieldOrder = 0;
+};
