@@ -113,6 +113,29 @@ TEST(ToshibaJ2KCtrl, ColourConversionAndFieldSplit)
     }
     EXPECT_EQ(cb127, (std::vector<int>{186, 203, 220, 237, 244, 254}));
 
+    // The whole-frame conversion agrees with the pixel one on varied
+    // colours, and luma with its formula (exact in double precision).
+    const uint32_t w = 512;
+    std::vector<uint8_t> varied(size_t(w) * 2 * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& v : varied) seed = seed * 1103515245 + 12345, v = uint8_t(seed >> 16);
+    std::vector<int32_t> y[2], cb[2], cr[2];
+    for (int f = 0; f < 2; ++f) y[f].resize(w), cb[f].resize(w / 2), cr[f].resize(w / 2);
+    J2KConvertFrame(varied.data(), w, 2, {y[0].data(), cb[0].data(), cr[0].data()},
+                    {y[1].data(), cb[1].data(), cr[1].data()});
+    for (int f = 0; f < 2; ++f)
+        for (uint32_t x = 0; x < w; x += 2) {
+            const uint8_t* p = &varied[(size_t(f) * w + x) * 4];
+            int ya, cba, cra, yb, cbb, crb;
+            J2KConvertPixel(p[0], p[1], p[2], ya, cba, cra);
+            J2KConvertPixel(p[4], p[5], p[6], yb, cbb, crb);
+            ASSERT_EQ(ya, int((257.0 * p[2] + 504.0 * p[1] + 98.0 * p[0]) / 1000 + 16));
+            ASSERT_EQ(y[f][x], ya);
+            ASSERT_EQ(y[f][x + 1], yb);
+            ASSERT_EQ(cb[f][x / 2], (cba + cbb) / 2);
+            ASSERT_EQ(cr[f][x / 2], (cra + crb) / 2);
+        }
+
     // A two-line frame: line 0 to field 1, line 1 to field 2, the pair's
     // chroma the mean rounded down.
     const uint8_t frame[] = {255, 255, 255, 0, 0, 0, 255, 0, /* line 1 */ 0, 0, 0, 0, 0, 0, 0, 0};

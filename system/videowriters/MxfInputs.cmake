@@ -15,7 +15,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/J2KFieldConvert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToshibaJ2KCtrl.cpp
 )
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/J2KFieldConvert.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/J2KFieldConvert.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-O3")
 target_link_libraries(VyrSystemW64 PRIVATE PkgConfig::MXF_OPENJP2)
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ToshibaJ2KCtrlTest.cpp
