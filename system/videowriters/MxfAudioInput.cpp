@@ -125,7 +125,15 @@ bool CMxfAudioInput::OpenWave()
     if (riff.Read(data.data(), ckData.cksize) != ckData.cksize) return false;
     CWavSource src{data.data(), data.size(), nChannels, nBits, bFloat, int(std::min<uint32_t>(nRate, INT32_MAX))};
     const int nOutBits = (!bFloat && nBits <= 16) ? 16 : 24;
-    if (!ResampleWaveTo48k(src, nOutBits, m_converted) || m_converted.size() > size_t(INT32_MAX)) {
+    bool bConverted = false;
+    try {
+        bConverted = ResampleWaveTo48k(src, nOutBits, m_converted);
+    } catch (const std::bad_alloc&) {
+        m_converted.clear();
+        m_strMessage = u"メモリ確保エラー";
+        return false;
+    }
+    if (!bConverted || m_converted.size() > size_t(INT32_MAX)) {
         m_converted.clear();
         m_strMessage.Format(u"WAVフォーマットエラー:%s", static_cast<const char16_t*>(m_strPath));
         return false;

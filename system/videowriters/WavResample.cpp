@@ -23,6 +23,8 @@ bool ResampleWaveTo48k(const CWavSource& src, int nOutBits, std::vector<uint8_t>
     if (src.nChannels < 1 || src.nChannels > 2 || (nOutBits != 16 && nOutBits != 24)) return false;
     // Rates outside this range would make the output far larger than the file.
     if (src.nRate < 8000 || src.nRate > 384000) return false;
+    // The result is counted in signed 32 bits by its reader.
+    if (src.nBytes > size_t(INT32_MAX)) return false;
     AVSampleFormat inFmt;
     std::vector<uint8_t> widened;
     const uint8_t* pIn = src.pData;
@@ -59,6 +61,7 @@ bool ResampleWaveTo48k(const CWavSource& src, int nOutBits, std::vector<uint8_t>
     const int64_t nOutMax = swr_get_out_samples(swr.get(), int(nFrames)) + 64;
     if (nOutMax <= 0) return false;
     const size_t nOutSample = nOutBits == 16 ? 2 : 4;
+    if (size_t(nOutMax) * nOutSample * size_t(src.nChannels) > size_t(INT32_MAX)) return false;
     std::vector<uint8_t> buf(size_t(nOutMax) * nOutSample * src.nChannels);
     uint8_t* pOut = buf.data();
     const uint8_t* pInPlane = pIn;
