@@ -4,10 +4,12 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DrawInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawInfoGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawInfoFigure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawObject.cpp
 )
 
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoGroupsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoFigureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawObjectTest.cpp
 )
