@@ -5,6 +5,7 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DrawInfoGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawInfoFigure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawRectMedia.cpp
 )
 
 target_sources(engine_tests PRIVATE
@@ -12,4 +13,5 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoGroupsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoFigureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawObjectTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawRectMediaTest.cpp
 )
