@@ -8,12 +8,11 @@
 
 int CDrawInfo::m_bEcoMode = 0;
 float CDrawInfo::m_bDef3DBlurBlend = 0.5f;
+CCashCollection CDrawInfo::m_CashCollection;
 
 namespace {
 
 constexpr double kPi = 3.14159;
-
-CCashCollection s_cashCollection;
 
 void CheckSlot(int nIndex)
 {
@@ -296,7 +295,7 @@ void CDrawInfo::Set3DChildMotion(BYTE* pBuff, LONGLONG nLen)
     m_n3DChildMotionLen = nLen;
 }
 
-CCashCollection* CDrawInfo::GetCashCollection() { return &s_cashCollection; }
+CCashCollection* CDrawInfo::GetCashCollection() { return &m_CashCollection; }
 
 int CDrawInfo::GetAntiByte() const
 {

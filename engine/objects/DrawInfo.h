@@ -280,6 +280,7 @@ public:
 protected:
     static int m_bEcoMode;
     static float m_bDef3DBlurBlend;
+    static CCashCollection m_CashCollection;
 
     int m_nEnableCreate;
     int m_nVisible;

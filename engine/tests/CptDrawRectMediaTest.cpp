@@ -138,3 +138,26 @@ TEST(CptDrawRectMedia, HandleDragRestoresAndMovieFlipsShift)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CptDrawRectMedia, FitResizeKeepsFrameMarginsAndNeverShrinksTheBody)
+{
+    // Body 2..8 inside a frame 0..10 on both axes.
+    const struct { int useBody, useFrame; double left, right; double x, w; } cases[] = {
+        {0, 0, 0, 20, 2, 16},    // margins kept: 2..18
+        {0, 0, 4, 6, 2, 6},      // 6..4 swapped, then the union with the body
+        {1, 0, 0, 20, 0, 20},
+        {0, 1, 0, 20, 4, 12},    // the frame 0..10 onto 0..20
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.useBody << c.useFrame << " " << c.left << ".." << c.right);
+        CRectKind k(2, 2, 6, 6);
+        k.SetWidth(10);
+        k.SetHeight(10);
+        EXPECT_EQ(k.FitResize(1, c.left, 0, c.right, 0, c.useBody, c.useFrame), 1);
+        ExpectRect(k, c.x, 2, c.w, 6);
+    }
+}
+
+} // namespace
