@@ -211,3 +211,36 @@ TEST(DrawInfoFigure, ForgottenTextureIsCachedAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DrawInfoFigure, BodyTakesFaceLayeredFaceFilterAndSort)
+{
+    CDrawInfo info;
+    _KWK_BRUSH layered = GradientBrush(0, {10, 90}, {255});
+    info.SetLayerdFace(&layered);
+    info.SetEnableLayered(1);
+    info.SetFaceSort(2);
+    _KWK_FILTER noise{};
+    noise.data[1].nKind = 4;
+    noise.data[1].nParam[1] = 9;
+    info.SetFilterFace(noise);
+    CDrawGraph2 dg2;
+    info.SetDG2Body(&dg2, 3);
+    CKWFillMap map = dg2.GetBodyFillMap();
+    EXPECT_EQ(map.GetType(), 0);
+    EXPECT_EQ(map.GetSolidCol(), 0xFFFFFFFFu);
+    EXPECT_EQ(map.GetEnableLayered(), 1);
+    EXPECT_EQ(map.GetLayeredType(), 1);
+    ASSERT_EQ(map.LayeredGradGetSize(), 2);
+    DWORD dw;
+    BYTE pos;
+    map.LayeredGradGetAt(1, dw, pos);
+    EXPECT_EQ(pos, 100);
+    EXPECT_EQ(map.GetFilter().m_nParam[1][1], 3);
+    EXPECT_EQ(dg2.GetBodySort(), 2);
+    // The record's own layered face got the forced end positions too.
+    EXPECT_EQ(info.GetLayerdFace().color[1].nPos, 100);
+}
+
+} // namespace
