@@ -1,0 +1,17 @@
+# The draw-object model: the attribute record with its update groups and
+# figure set-up, the draw-object base and the shared rectangle geometry.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DrawInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DrawInfoGroups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DrawInfoFigure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawRectMedia.cpp
+)
+
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoGroupsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawInfoFigureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawObjectTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawRectMediaTest.cpp
+)
