@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/primitives/CharDevice.h"
+#include "engine/tests/ArchiveBytes.h"
 #include "platform/InvalidArgException.h"
 
 namespace {
@@ -504,4 +505,54 @@ TEST(DrawText2, HidingSwappingAndComparingAttributes)
     h.SetCaretVisible(0);
     EXPECT_EQ(h.GetDrawChar(0)->GetVisibleFlag(), 0);
     EXPECT_EQ(Str(h.GetDispText()), u"");
+}
+
+TEST(DrawText2, ArchivesOnlyItsFigurePartAndBothClassesAreCreatable)
+{
+    CDrawText2 t;
+    t.SetBodySort(1);
+    t.AddText(u"abc");
+    t.SetDir(1);
+    CDrawGraph2 figure;
+    figure.SetBodySort(1);
+    const std::string bytes = kwtest::StoreBytes([&](CArchive& ar) { t.Serialize(ar); });
+    EXPECT_EQ(bytes, kwtest::StoreBytes([&](CArchive& ar) { figure.Serialize(ar); }));
+
+    for (const char* name : {"CDrawText2", "CDrawRuby"}) {
+        const CRuntimeClass* rc = CRuntimeClass::FromName(name);
+        ASSERT_NE(rc, nullptr) << name;
+        CObject* p = rc->CreateObject();
+        EXPECT_NE(p, nullptr) << name;
+        delete p;
+    }
+}
+
+TEST(DrawText2, HandedOverRunsAndTheCaretTemplate)
+{
+    CDrawText2 t;
+    t.AddText(u"abc");
+    CDrawChar tmpl;
+    tmpl.SetSize(7);
+    tmpl.SetDir(1);
+    auto* run = new CDrawRuby;
+    run->SetStart(1);
+    run->SetEnd(2);
+    run->AddChar(new CDrawChar(tmpl));
+    run->GetDrawChar(0)->SetChar(u'k');
+    // A combining unit joins the run's own last character; sizes are kept.
+    EXPECT_EQ(t.AddRuby(run, &tmpl, u"\u0301m"), 1);
+    ASSERT_EQ(t.GetDrawRubySize(), 1);
+    EXPECT_EQ(Str(run->GetText()), u"k\u0301m");
+    EXPECT_EQ(run->GetDrawChar(1)->GetSize(), 7);
+    EXPECT_EQ(run->GetStart(), 1);
+
+    // Without a selection the caret also takes the template's direction;
+    // with one the selected characters keep theirs.
+    t.SetCaret(&tmpl);
+    EXPECT_EQ(t.GetCaretFontSize(), 7);
+    EXPECT_EQ(t.GetCaretDrawChar()->GetDir(), 1);
+    t.SetSel(0, 1);
+    t.SetCaret(&tmpl);
+    EXPECT_EQ(t.GetDrawChar(0)->GetSize(), 7);
+    EXPECT_EQ(t.GetDrawChar(0)->GetDir(), 0);
 }
