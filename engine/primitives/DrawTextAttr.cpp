@@ -1,10 +1,9 @@
 // Character attributes of a text block: on the selected characters, or on
 // the caret character while nothing is selected; and the runs that follow
 // their base character's attributes.
-#include <algorithm>
-
 #include "engine/primitives/DrawText2.h"
-#include "engine/primitives/KWRound.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The text block's chain of character positions and the caret geometry.
-#include <cmath>
+#include "engine/primitives/DrawText2.h"
+
 #include <cstdlib>
 
-#include "engine/primitives/DrawText2.h"
 #include "engine/primitives/KWRound.h"
 
 namespace {
@@ -215,8 +215,8 @@ void CDrawText2::SetCaretInfo(int nCopy)
         const tagDBLPOINT next = NextOf(p);
         c.SetBasePos(next.x, next.y);
         c.SetNextBase(next.x, next.y);
-        // The caret character's own code decides, as the editing object
-        // expects of a selection.
+        // With a selection the caret character's own code says whether the
+        // caret starts a new line.
         if (c.GetSpecialCode() == 10) {
             c.SetLineBase(next.x, next.y);
             c.SetBlockBase(next.x, next.y);
