@@ -556,3 +556,17 @@ TEST(DrawText2, HandedOverRunsAndTheCaretTemplate)
     EXPECT_EQ(t.GetDrawChar(0)->GetSize(), 7);
     EXPECT_EQ(t.GetDrawChar(0)->GetDir(), 0);
 }
+
+TEST(DrawText2, RefreshSelectPushesTheBlockDirectionWithoutFlipping)
+{
+    CDrawText2 t;
+    t.AddText(u"a\fb");
+    ASSERT_EQ(t.GetDrawChar(2)->GetDir(), 1);
+    EXPECT_EQ(t.RefreshSelect(), 1);
+    EXPECT_EQ(t.GetDrawChar(2)->GetDir(), 1);
+    t.SetSel(2, 3);
+    EXPECT_EQ(t.RefreshSelect(), 1);
+    EXPECT_EQ(t.GetDrawChar(2)->GetDir(), 0);
+    t.RefreshDir();
+    EXPECT_EQ(t.GetDrawChar(2)->GetDir(), 1);
+}
