@@ -481,7 +481,14 @@ TEST(DrawText2, LinkedRubiesFollowTheirBaseCharacter)
     t.GetDrawRuby(1)->SetFontSize(-30, 1);
     EXPECT_EQ(t.GetDrawRuby(1)->GetFontSize(), -20);
     CDrawRuby empty;
-    EXPECT_THROW(empty.GetFontSize(), CInvalidArgException*);
+    bool bThrown = false;
+    try {
+        empty.GetFontSize();
+    } catch (CInvalidArgException* e) {
+        bThrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
 }
 
 TEST(DrawText2, HidingSwappingAndComparingAttributes)
