@@ -131,6 +131,8 @@ public:
     int GetTextDrawMode() const { return m_nTextDrawMode; }
     int GetNextBaseNsFlag() const { return m_nNextBaseNsFlag; }
     CString GetFontName() const { return m_strFontName; }
+    // The name's own characters, valid until the name changes.
+    const char16_t* GetFontNameStr() const { return m_strFontName.GetString(); }
     int GetPropMode() const { return m_nPropMode; }
     double GetSize() const { return m_dSize; }
     double GetWidthPer() const { return m_dWidthPer; }

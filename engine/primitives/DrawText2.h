@@ -1,0 +1,280 @@
+#pragma once
+// CDrawText2: a block of caption text. It owns its characters in text
+// order, the ruby runs laid over them, and a caret character that holds
+// what the next typed character looks like and where the caret stands.
+// Editing counts UTF-16 code units: a combining mark, a low surrogate or a
+// variation selector joins the character before the caret.
+//
+// Every character knows where it starts, where its line and its block of
+// lines start and where the next one starts; the block keeps that chain
+// up to date after each edit from the caret on, and entirely after a
+// setting changes.
+//
+// Only the figure part is archived; the owner persists the rest.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/primitives/DrawChar.h"
+#include "engine/primitives/DrawRuby.h"
+
+class CCptDrawText;
+
+class CDrawText2 : public CDrawGraph2 {
+    DECLARE_SERIAL(CDrawText2)
+public:
+    CDrawText2();
+    CDrawText2(const CDrawText2& src);
+    // Settings, caret and selection, then copies of every character and run.
+    CDrawText2& operator=(const CDrawText2& src);
+    ~CDrawText2() override;
+
+    void SetDefault();
+    // Settings, caret and selection only; the text is left empty.
+    void SetDrawTextInfo(const CDrawText2& src);
+
+    void SetAntiScale(LONG nScale) override;
+    void SetGradDrawMode(LONG nMode) override;
+    int Delete() override;
+
+    void SetTextDrawMode(int n);
+    void SetLastSpaceMode(int n);
+    void SetAspectMode(int n);
+    void SetJustified(int n) { m_nJustified = n; }
+    void SetHJustified(int n);
+    void SetDir(int n);
+    void SetEscapement(int n);
+    void SetDecorateOn(int n);
+    void SetDecorateRubyOff(int n);
+    void SetFillOn(int n);
+    void SetTabWidth(int n);
+    void SetCompositeType(int n);
+    void SetCompositeCompare(int n);
+    void SetLineSpace(int n);
+    void SetBoardClip(int n);
+    void SetMirror(int n);
+    void SetReflect(int n);
+    void SetDistortX(double d);
+    void SetDistortY(double d);
+    void SetMatrix(int nMirror, int nReflect, double dDistortX, double dDistortY);
+    void SetFittingMode(int n);
+    void SetFittingLineMode(int n);
+    void SetFittingWidth(int n);
+    void SetFittingHeight(int n);
+    void SetFittingMaxCharWidth(int n);
+    void SetFittingMinCharWidth(int n);
+    void SetFittingMaxSpace(int n);
+    void SetFittingMinSpace(int n);
+    void SetFittingMaxCharSize(int n);
+    void SetFittingMinCharSize(int n);
+    void SetFittingMaxLineSpace(int n);
+    void SetFittingMinLineSpace(int n);
+    void SetFitting(int nMode, int nLineMode, int nWidth, int nHeight, int nMaxCharWidth, int nMinCharWidth,
+                    int nMaxSpace, int nMinSpace, int nMaxCharSize, int nMinCharSize, int nMaxLineSpace,
+                    int nMinLineSpace);
+    void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
+    void SetBasePos(double x, double y);
+    void SetBasePosX(double x) { SetBasePos(x, m_BasePos.y); }
+    void SetBasePosY(double y) { SetBasePos(m_BasePos.x, y); }
+
+    HWND GetWnd() const { return m_hWnd; }
+    int GetTextDrawMode() const { return m_nTextDrawMode; }
+    int GetLastSpaceMode() const { return m_nLastSpaceMode; }
+    int GetAspectMode() const { return m_nAspectMode; }
+    int GetJustified() const { return m_nJustified; }
+    int GetHJustfied() const { return m_nHJustified; }
+    int GetDir() const { return m_nDir; }
+    int GetEscapement() const { return m_nEscapement; }
+    int GetDecorateOn() const { return m_nDecorateOn; }
+    int GetDecorateRubyOff() const { return m_nDecorateRubyOff; }
+    int GetFillOn() const { return m_nFillOn; }
+    int GetTabWidth() const { return m_nTabWidth; }
+    int GetCompositeType() const { return m_nCompositeType; }
+    int GetCompositeCompare() const { return m_nCompositeCompare; }
+    int GetLineSpace() const { return m_nLineSpace; }
+    int GetBoardClip() const { return m_nBoardClip; }
+    int GetMirror() const { return m_nMirror; }
+    int GetReflect() const { return m_nReflect; }
+    double GetDistortX() const { return m_dDistortX; }
+    double GetDistortY() const { return m_dDistortY; }
+    void GetMatix(int& nMirror, int& nReflect, double& dDistortX, double& dDistortY) const;
+    int GetFittingMode() const { return m_aFitting[0]; }
+    int GEtFittingLineMode() const { return m_aFitting[1]; }
+    int GetFittingWidth() const { return m_aFitting[2]; }
+    int GetFittingHeight() const { return m_aFitting[3]; }
+    int GetFittingMaxCharWidth() const { return m_aFitting[4]; }
+    int GetFittingMinCharWidth() const { return m_aFitting[5]; }
+    int GetFittingMaxSpace() const { return m_aFitting[6]; }
+    int GetFittingMinSpace() const { return m_aFitting[7]; }
+    int GetFittingMaxCharSize() const { return m_aFitting[8]; }
+    int GetFittingMinCharSize() const { return m_aFitting[9]; }
+    int GetFittingMaxLineSpace() const { return m_aFitting[10]; }
+    int GetFittingMinLineSpace() const { return m_aFitting[11]; }
+    void GetFitting(int& nMode, int& nLineMode, int& nWidth, int& nHeight, int& nMaxCharWidth, int& nMinCharWidth,
+                    int& nMaxSpace, int& nMinSpace, int& nMaxCharSize, int& nMinCharSize, int& nMaxLineSpace,
+                    int& nMinLineSpace) const;
+    void GetBasePos(double& x, double& y) const { x = m_BasePos.x; y = m_BasePos.y; }
+    double GetBasePosX() const { return m_BasePos.x; }
+    double GetBasePosY() const { return m_BasePos.y; }
+    int GetCaretChar() const { return m_nCaretChar; }
+    void GetSel(long& nStart, long& nEnd) const { nStart = m_nSelStart; nEnd = m_nSelEnd; }
+    int GetSelStart() const { return m_nSelStart; }
+    int GetSelEnd() const { return m_nSelEnd; }
+    CBox GetEditEria() const { return m_EditEria; }
+    int GetFirstLineStartX() const;
+    int GetFirstLineStartY() const;
+    int GetFirstLineEndX() const;
+    int GetFirstLineEndY() const;
+
+    CDrawChar* GetCaretDrawChar() { return &m_CaretChar; }
+    std::vector<CDrawChar*>& GetDrawCharArray() { return m_aChar; }
+    std::vector<CDrawRuby*>& GetDrawRubyArray() { return m_aRuby; }
+    int GetLength() const { return int(m_aChar.size()); }
+    int64_t GetDrawRubySize() const { return int64_t(m_aRuby.size()); }
+    // Null outside the array.
+    CDrawChar* GetDrawChar(int i) const;
+    CDrawRuby* GetDrawRuby(int i) const;
+
+    // Inserts at the caret; pCount, when given, receives the net number of
+    // characters added. 0 when a high surrogate started a character.
+    int AddText(const char16_t* psz, long* pCount = nullptr);
+    // The block owns pChar from now on.
+    int AddText(CDrawChar* pChar);
+    int AddText(CDrawText2* pSrc);
+    // Backspace (8), line feed (10) and direction switch (12).
+    int AddCtrlChar(UINT nCode, int nCopy);
+    int DeleteChar();
+    // Bit 0 extends the selection, bit 1 takes Home and End to the ends of
+    // the whole text.
+    int MoveCaret(UINT nKey, UINT nFlags);
+    void SetCaretChar(long nIndex);
+    void SetSel(long nStart, long nEnd);
+
+    CString GetText() const;
+    CString GetDispText() const;
+    CString GetSelectText() const;
+    CString GetSelectText(int64_t nStart, int64_t nEnd) const;
+
+    int RefreshAll();
+    int RefreshSelect();
+    void RefreshDir();
+    int GetCaretInfo(int& x, int& y, int& nVertical, int& nHorizontal);
+    CRect GetCharRect(int i) const;
+
+    // With a selection these change the selected characters; without one
+    // the caret character, which the next typed character copies.
+    void SetCaretFontName(const char16_t* psz);
+    void SetCaretFontProp(int n);
+    void SetCaretFontSize(long nValue, int nRelative);
+    void SetCaretFontWidthPer(long nValue, int nRelative);
+    void SetCaretFontHeightPer(long nValue, int nRelative);
+    void SetCaretFontBold(int n);
+    void SetCaretFontItalic(int n);
+    // Inside the text without a selection, the character before the caret
+    // takes the spacing.
+    void SetCaretSpace(long nValue, int nRelative);
+    void SetCaretSpCodePer(long n);
+    void SetCaretBaseAddX(long x, long y);
+    void SetCaretBaseAddX(long nValue, int nRelative);
+    void SetCaretBaseAddY(long nValue, int nRelative);
+    void SetCaretSuperPos(long n);
+    void SetCaretOrientation(long nValue, int nRelative);
+    void SetCaret(CDrawChar* pTemplate);
+    void SetCaretVisible(int n);
+    const char16_t* GetCaretFontName() const { return m_CaretChar.GetFontNameStr(); }
+    int GetCaretFontProp() const { return m_CaretChar.GetPropMode(); }
+    double GetCaretFontSize() const { return m_CaretChar.GetSize(); }
+    double GetCaretFontWidthPer() const { return m_CaretChar.GetWidthPer(); }
+    double GetCaretFontHeightPer() const { return m_CaretChar.GetHeightPer(); }
+    int GetCaretFontBold() const { return m_CaretChar.GetBold(); }
+    int GetCaretFontItalic() const { return m_CaretChar.GetItalic(); }
+    long GetCaretSpace() const { return m_CaretChar.GetSpace(); }
+    long GetCaretSpCodePer() const { return m_CaretChar.GetSpCodePer(); }
+    void GetCaretBaseAdd(long& x, long& y) const { x = m_CaretChar.GetBaseAddX(); y = m_CaretChar.GetBaseAddY(); }
+    long GetCaretBaseAddX() const { return m_CaretChar.GetBaseAddX(); }
+    long GetCaretBaseAddY() const { return m_CaretChar.GetBaseAddY(); }
+    long GetCaretSuperPos() const { return m_CaretChar.GetSuperPos(); }
+    long GetCaretOrientation() const { return m_CaretChar.GetOrientation(); }
+    int GetCaretVisible() const { return m_CaretChar.GetVisibleFlag(); }
+    // Swaps the width and height percentages of the selected characters:
+    // 1 when any of them is to be drawn again.
+    int SwapCaretWHPer();
+    int IsSameAllCharAttribute() const;
+
+    int AddRuby(int nStart, int nEnd, const char16_t* psz);
+    int AddRuby(CDrawRuby* pRuby, CDrawChar* pTemplate, const char16_t* psz);
+    int ClearRubyAll();
+
+protected:
+    friend class CCptDrawText;
+
+    int SelCharDelete(int nCopy);
+    void LinkRuby(int nIndex, int nRemoved);
+    void BackCharMove();
+    void SetCaretInfo(int nCopy);
+    void RefreshPos();
+    void RenewSelectChar(int nKind, long nValue, const char16_t* psz, CDrawChar* pTemplate);
+
+private:
+    struct Origins {
+        tagDBLPOINT base;
+        tagDBLPOINT line;
+        tagDBLPOINT block;
+    };
+
+    CDrawChar* At(int i) const;
+    bool IsBreakAt(int i) const { const UINT n = At(i)->GetSpecialCode(); return n == 10 || n == 12; }
+    bool HasSel() const { return m_nSelStart != m_nSelEnd; }
+    int SelEndOrLength() const { return m_nSelEnd == -1 ? GetLength() : m_nSelEnd; }
+    // A copy of the template turned into the code unit nCode.
+    CDrawChar* NewChar(const CDrawChar& tmpl, UINT nCode) const;
+    // Inserts at the caret, re-links the runs, takes the new character as
+    // the caret's and moves the caret past it.
+    void InsertAtCaret(CDrawChar* pChar);
+    void RemoveAt(int i);
+    void SetSelToCaret() { m_nSelStart = m_nSelEnd = m_nCaretChar; }
+    static void Advance(Origins& o, const CDrawChar& c);
+    Origins SelStartOrigins() const;
+    void PushSettings(CDrawChar& c, bool bCaret);
+    void MarkBlock() { SetChanged(); }
+    // A kind on the selection, then the caret and the chain follow.
+    void RenewSelection(int nKind, long nValue, const char16_t* psz = nullptr, CDrawChar* pTemplate = nullptr);
+    // Replaces a string of code units with the characters of a run.
+    void AddRubyUnits(CDrawRuby* pRuby, const CDrawChar& tmpl, const char16_t* psz, bool bScale, int nMade);
+
+    HWND m_hWnd;
+    int m_nTextDrawMode;
+    int m_nLastSpaceMode;
+    int m_nAspectMode;
+    int m_nJustified;
+    int m_nHJustified;
+    int m_nDir;
+    int m_nEscapement;
+    int m_nDecorateOn;
+    int m_nDecorateRubyOff;
+    int m_nFillOn;
+    int m_nTabWidth;
+    int m_nCompositeType;
+    int m_nCompositeCompare;
+    int m_nLineSpace;
+    int m_nBoardClip;
+    int m_nMirror;
+    int m_nReflect;
+    double m_dDistortX;
+    double m_dDistortY;
+    int m_aFitting[12];
+    tagDBLPOINT m_BasePos;
+    int m_nCaretChar;
+    int m_nSelStart;
+    int m_nSelEnd;
+
+    CDrawChar m_CaretChar;
+    std::vector<CDrawChar*> m_aChar;
+    std::vector<CDrawRuby*> m_aRuby;
+    CKWGrayBitmap m_BlockGray;
+    CBox m_EditEria;
+    tagDBLPOINT m_FirstLineStart{};
+    tagDBLPOINT m_FirstLineEnd{};
+    tagDBLPOINT m_FirstLineStart2{};
+    tagDBLPOINT m_FirstLineEnd2{};
+};
