@@ -1,7 +1,5 @@
 #include "system/videowriters/ToshibaJ2KCtrl.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Process.h"
+#include "platform/tests/RunProgramSupport.h"
 #include "system/tests/AviTestSupport.h"
 #include "system/videowriters/J2KFieldConvert.h"
 
@@ -20,31 +18,12 @@ namespace {
 
 using avitest::CTempFolder;
 
-// A program run with an argument vector and a bounded wait; its standard
-// output is collected in a file.
+// A program that must end well; its standard output.
 std::string RunProgram(const std::string& strProgram, const std::vector<std::string>& args, const std::string& strOut)
 {
-    const int fdOut = ::open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int fdNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    KW_STARTUPINFO si;
-    si.hStdInput = si.hStdError = fdNull;
-    si.hStdOutput = fdOut;
-    std::vector<CString> argv;
-    for (const std::string& s : args) argv.emplace_back(s.c_str());
-    CKwProcess process;
-    DWORD dwExit = 1;
-    if (fdOut >= 0 && fdNull >= 0 && process.CreateProcess(CString(strProgram.c_str()), argv, &si)) {
-        if (process.WaitForSingleObject(60000) != WAIT_OBJECT_0) {
-            process.TerminateProcess(1);
-            process.WaitForSingleObject(10000);
-        }
-        process.GetExitCodeProcess(&dwExit);
-    }
-    if (fdOut >= 0) ::close(fdOut);
-    if (fdNull >= 0) ::close(fdNull);
-    EXPECT_EQ(dwExit, 0u) << strProgram;
-    const std::vector<uint8_t> out = avitest::ReadAll(strOut);
-    return std::string(out.begin(), out.end());
+    const kwtest::CRunResult r = kwtest::RunProgram(strProgram, args, strOut);
+    EXPECT_EQ(r.dwExit, 0u) << strProgram;
+    return r.out;
 }
 
 // A caption picture: a vertical gradient band, flat areas, and a white
