@@ -13,6 +13,12 @@
 #include <vector>
 
 #include "datareaders/WindTrackIo.h"
+#include "engine/primitives/DrawChar.h"
+#include "engine/primitives/DrawGraph2.h"
+#include "engine/primitives/DrawText2.h"
+#include "engine/primitives/KWDecorate.h"
+#include "engine/primitives/KWDrawFilter.h"
+#include "engine/primitives/KWFillMap.h"
 #include "datareaders/tests/XlsxTestWorkbook.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Archive.h"
@@ -263,6 +269,35 @@ void MovieSeeds()
     }
 }
 
+// The engine's records as they store themselves, default-made; the
+// selector byte is the target's.
+template <class T>
+void EngineSeed(const char* pszName, int nSelector)
+{
+    const std::string path = Temp("seed.eng");
+    {
+        CFile file;
+        if (!file.Open(CString(path), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return;
+        CArchive ar(&file, CArchive::store);
+        T record;
+        record.Serialize(ar);
+        ar.Close();
+    }
+    Put("engine_records", pszName, ReadAll(path), nSelector);
+}
+
+void EngineSeeds()
+{
+    EngineSeed<CDrawGraph2>("figure", 0);
+    EngineSeed<CDrawChar>("char", 1);
+    EngineSeed<CDrawText2>("text", 2);
+    EngineSeed<CKWFillMap>("fillmap", 3);
+    EngineSeed<CKWDrawFilter>("filter", 4);
+    EngineSeed<CKWEdge>("edge", 5);
+    EngineSeed<CKWShadow>("shadow", 6);
+    EngineSeed<CKWBoard>("board", 7);
+}
+
 void PlatformSeeds()
 {
     PutText("ini", "sections", "[First]\r\nkey=value\r\nother = \"quoted\" \r\n[Second]\r\nn=0x1F\r\n", 7);
@@ -285,6 +320,7 @@ int main(int argc, char** argv)
     SystemSeeds();
     PlatformSeeds();
     CodecSeeds();
+    EngineSeeds();
     MovieSeeds();
     return 0;
 }

@@ -142,6 +142,14 @@ static_assert(std::endian::native == std::endian::little, "archive forms are wri
 
 namespace kw {
 
+// One value in its archive form: stored or loaded by the archive's mode.
+template <typename T>
+void SerializeItem(CArchive& ar, T& value)
+{
+    if (ar.IsStoring()) ar << value;
+    else ar >> value;
+}
+
 // CArray/CDWordArray/CByteArray archive form of plain elements: the count
 // in the count form, then the elements' bytes.
 template <typename T>

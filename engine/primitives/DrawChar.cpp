@@ -11,36 +11,29 @@ std::mutex CDrawChar::s_csFont;
 
 namespace {
 
-template <typename T>
-void Item(CArchive& ar, T& v)
-{
-    if (ar.IsStoring()) ar << v;
-    else ar >> v;
-}
-
 // The metrics record field by field, 57 bytes, with no padding.
 void ItemMetrics(CArchive& ar, TEXTMETRICW& tm)
 {
-    Item(ar, tm.tmHeight);
-    Item(ar, tm.tmAscent);
-    Item(ar, tm.tmDescent);
-    Item(ar, tm.tmInternalLeading);
-    Item(ar, tm.tmExternalLeading);
-    Item(ar, tm.tmAveCharWidth);
-    Item(ar, tm.tmMaxCharWidth);
-    Item(ar, tm.tmWeight);
-    Item(ar, tm.tmOverhang);
-    Item(ar, tm.tmDigitizedAspectX);
-    Item(ar, tm.tmDigitizedAspectY);
-    Item(ar, tm.tmFirstChar);
-    Item(ar, tm.tmLastChar);
-    Item(ar, tm.tmDefaultChar);
-    Item(ar, tm.tmBreakChar);
-    Item(ar, tm.tmItalic);
-    Item(ar, tm.tmUnderlined);
-    Item(ar, tm.tmStruckOut);
-    Item(ar, tm.tmPitchAndFamily);
-    Item(ar, tm.tmCharSet);
+    kw::SerializeItem(ar, tm.tmHeight);
+    kw::SerializeItem(ar, tm.tmAscent);
+    kw::SerializeItem(ar, tm.tmDescent);
+    kw::SerializeItem(ar, tm.tmInternalLeading);
+    kw::SerializeItem(ar, tm.tmExternalLeading);
+    kw::SerializeItem(ar, tm.tmAveCharWidth);
+    kw::SerializeItem(ar, tm.tmMaxCharWidth);
+    kw::SerializeItem(ar, tm.tmWeight);
+    kw::SerializeItem(ar, tm.tmOverhang);
+    kw::SerializeItem(ar, tm.tmDigitizedAspectX);
+    kw::SerializeItem(ar, tm.tmDigitizedAspectY);
+    kw::SerializeItem(ar, tm.tmFirstChar);
+    kw::SerializeItem(ar, tm.tmLastChar);
+    kw::SerializeItem(ar, tm.tmDefaultChar);
+    kw::SerializeItem(ar, tm.tmBreakChar);
+    kw::SerializeItem(ar, tm.tmItalic);
+    kw::SerializeItem(ar, tm.tmUnderlined);
+    kw::SerializeItem(ar, tm.tmStruckOut);
+    kw::SerializeItem(ar, tm.tmPitchAndFamily);
+    kw::SerializeItem(ar, tm.tmCharSet);
 }
 
 void ItemRect(CArchive& ar, CRect& rc)
@@ -192,59 +185,59 @@ CDrawChar& CDrawChar::operator=(const CDrawChar& src)
 void CDrawChar::Serialize(CArchive& ar)
 {
     CDrawGraph2::Serialize(ar);
-    Item(ar, m_nTextDrawMode);
-    Item(ar, m_nNextBaseNsFlag);
-    Item(ar, m_strChar);
-    Item(ar, m_strFontName);
-    Item(ar, m_nPropMode);
-    Item(ar, m_dSize);
-    Item(ar, m_dWidthPer);
-    Item(ar, m_dHeightPer);
-    Item(ar, m_nBold);
-    Item(ar, m_nItalic);
-    Item(ar, m_nAspcetMode);
-    Item(ar, m_nTabWidth);
-    Item(ar, m_nHJustfied);
-    Item(ar, m_nMirror);
-    Item(ar, m_nReflect);
-    Item(ar, m_dDistortX);
-    Item(ar, m_dDistortY);
-    Item(ar, m_nFittingMode);
-    Item(ar, m_dFittingWidthPer);
-    Item(ar, m_dFittingHeightPer);
-    Item(ar, m_dFittingSpaceX);
-    Item(ar, m_dFittingSpaceY);
-    Item(ar, m_nFittingMode2);
-    Item(ar, m_dFittingSize);
-    Item(ar, m_dFittingLineSpace);
-    Item(ar, m_BasePos.x);
-    Item(ar, m_BasePos.y);
-    Item(ar, m_LineBase.x);
-    Item(ar, m_LineBase.y);
-    Item(ar, m_BlockBase.x);
-    Item(ar, m_BlockBase.y);
-    Item(ar, m_nDir);
-    Item(ar, m_nDirBase);
-    Item(ar, m_nEscapement);
-    Item(ar, m_nOrientation);
-    Item(ar, m_nSpace);
-    Item(ar, m_nSpaceTemp);
-    Item(ar, m_nSpCodePer);
-    Item(ar, m_nLineSpace);
-    Item(ar, m_nSuperPos);
-    Item(ar, m_nBaseAddX);
-    Item(ar, m_nBaseAddY);
-    Item(ar, m_nSpecialCode);
+    kw::SerializeItem(ar, m_nTextDrawMode);
+    kw::SerializeItem(ar, m_nNextBaseNsFlag);
+    kw::SerializeItem(ar, m_strChar);
+    kw::SerializeItem(ar, m_strFontName);
+    kw::SerializeItem(ar, m_nPropMode);
+    kw::SerializeItem(ar, m_dSize);
+    kw::SerializeItem(ar, m_dWidthPer);
+    kw::SerializeItem(ar, m_dHeightPer);
+    kw::SerializeItem(ar, m_nBold);
+    kw::SerializeItem(ar, m_nItalic);
+    kw::SerializeItem(ar, m_nAspcetMode);
+    kw::SerializeItem(ar, m_nTabWidth);
+    kw::SerializeItem(ar, m_nHJustfied);
+    kw::SerializeItem(ar, m_nMirror);
+    kw::SerializeItem(ar, m_nReflect);
+    kw::SerializeItem(ar, m_dDistortX);
+    kw::SerializeItem(ar, m_dDistortY);
+    kw::SerializeItem(ar, m_nFittingMode);
+    kw::SerializeItem(ar, m_dFittingWidthPer);
+    kw::SerializeItem(ar, m_dFittingHeightPer);
+    kw::SerializeItem(ar, m_dFittingSpaceX);
+    kw::SerializeItem(ar, m_dFittingSpaceY);
+    kw::SerializeItem(ar, m_nFittingMode2);
+    kw::SerializeItem(ar, m_dFittingSize);
+    kw::SerializeItem(ar, m_dFittingLineSpace);
+    kw::SerializeItem(ar, m_BasePos.x);
+    kw::SerializeItem(ar, m_BasePos.y);
+    kw::SerializeItem(ar, m_LineBase.x);
+    kw::SerializeItem(ar, m_LineBase.y);
+    kw::SerializeItem(ar, m_BlockBase.x);
+    kw::SerializeItem(ar, m_BlockBase.y);
+    kw::SerializeItem(ar, m_nDir);
+    kw::SerializeItem(ar, m_nDirBase);
+    kw::SerializeItem(ar, m_nEscapement);
+    kw::SerializeItem(ar, m_nOrientation);
+    kw::SerializeItem(ar, m_nSpace);
+    kw::SerializeItem(ar, m_nSpaceTemp);
+    kw::SerializeItem(ar, m_nSpCodePer);
+    kw::SerializeItem(ar, m_nLineSpace);
+    kw::SerializeItem(ar, m_nSuperPos);
+    kw::SerializeItem(ar, m_nBaseAddX);
+    kw::SerializeItem(ar, m_nBaseAddY);
+    kw::SerializeItem(ar, m_nSpecialCode);
     ItemMetrics(ar, m_tmLine);
     ItemMetrics(ar, m_tmGlyph);
-    Item(ar, m_NextBase.x);
-    Item(ar, m_NextBase.y);
-    Item(ar, m_NextBaseNs.x);
-    Item(ar, m_NextBaseNs.y);
+    kw::SerializeItem(ar, m_NextBase.x);
+    kw::SerializeItem(ar, m_NextBase.y);
+    kw::SerializeItem(ar, m_NextBaseNs.x);
+    kw::SerializeItem(ar, m_NextBaseNs.y);
     ItemRect(ar, m_SelArea);
     ItemRect(ar, m_Area);
-    Item(ar, m_nBoardClip);
-    Item(ar, m_nVisibleFlag);
+    kw::SerializeItem(ar, m_nBoardClip);
+    kw::SerializeItem(ar, m_nVisibleFlag);
 }
 
 // Setters that store and mark on a change.

@@ -12,13 +12,6 @@ int CDrawGraph2::m_bAnti256 = 1;
 
 namespace {
 
-template <typename T>
-void Item(CArchive& ar, T& v)
-{
-    if (ar.IsStoring()) ar << v;
-    else ar >> v;
-}
-
 // The figure rasterisers and the angle helpers turn degrees with this
 // constant, not with pi / 180.
 constexpr double kDegToRad = 0.0174532925;
@@ -127,32 +120,32 @@ CDrawGraph2& CDrawGraph2::operator=(const CDrawGraph2& src)
 
 void CDrawGraph2::Serialize(CArchive& ar)
 {
-    Item(ar, m_nGraphType);
-    Item(ar, m_nFillMode);
-    Item(ar, m_nPenSize);
-    Item(ar, m_nPenStyle);
-    Item(ar, m_nPenDashSize);
-    Item(ar, m_nPenSpaceSize);
-    Item(ar, m_nPenType);
-    Item(ar, m_nPenJoint);
-    Item(ar, m_nColorMix);
-    Item(ar, m_nBodySort);
-    Item(ar, m_dPieStart);
-    Item(ar, m_dPieEnd);
-    Item(ar, m_nCurveOpt);
-    Item(ar, m_nAntiScale);
-    Item(ar, m_nGradDrawMode);
-    Item(ar, m_dRotateAngle);
-    Item(ar, m_nArrowBeginType);
-    Item(ar, m_nArrowBeginSize);
-    Item(ar, m_nArrowBeginSize2);
-    Item(ar, m_nArrowBeginSize3);
-    Item(ar, m_nArrowEndType);
-    Item(ar, m_nArrowEndSize);
-    Item(ar, m_nArrowEndSize2);
-    Item(ar, m_nArrowEndSize3);
-    Item(ar, m_nArrowJointType);
-    Item(ar, m_nArrowJointSize);
+    kw::SerializeItem(ar, m_nGraphType);
+    kw::SerializeItem(ar, m_nFillMode);
+    kw::SerializeItem(ar, m_nPenSize);
+    kw::SerializeItem(ar, m_nPenStyle);
+    kw::SerializeItem(ar, m_nPenDashSize);
+    kw::SerializeItem(ar, m_nPenSpaceSize);
+    kw::SerializeItem(ar, m_nPenType);
+    kw::SerializeItem(ar, m_nPenJoint);
+    kw::SerializeItem(ar, m_nColorMix);
+    kw::SerializeItem(ar, m_nBodySort);
+    kw::SerializeItem(ar, m_dPieStart);
+    kw::SerializeItem(ar, m_dPieEnd);
+    kw::SerializeItem(ar, m_nCurveOpt);
+    kw::SerializeItem(ar, m_nAntiScale);
+    kw::SerializeItem(ar, m_nGradDrawMode);
+    kw::SerializeItem(ar, m_dRotateAngle);
+    kw::SerializeItem(ar, m_nArrowBeginType);
+    kw::SerializeItem(ar, m_nArrowBeginSize);
+    kw::SerializeItem(ar, m_nArrowBeginSize2);
+    kw::SerializeItem(ar, m_nArrowBeginSize3);
+    kw::SerializeItem(ar, m_nArrowEndType);
+    kw::SerializeItem(ar, m_nArrowEndSize);
+    kw::SerializeItem(ar, m_nArrowEndSize2);
+    kw::SerializeItem(ar, m_nArrowEndSize3);
+    kw::SerializeItem(ar, m_nArrowJointType);
+    kw::SerializeItem(ar, m_nArrowJointSize);
     kw::SerializeArray(ar, m_aPoints);
     m_BodyFillMap.Serialize(ar);
     // Each decoration's entry carries no data: 8 zero bytes, never an

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool Same(const tagDBLPOINT& a, const tagDBLPOINT& b) { return a.x == b.x && a.y == b.y; }
-
 tagDBLPOINT NextOf(const CDrawChar& c) { return tagDBLPOINT{c.GetNextBaseX(), c.GetNextBaseY()}; }
 
 }  // namespace

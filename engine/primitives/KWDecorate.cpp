@@ -16,13 +16,6 @@ using namespace kw::deco;
 
 namespace {
 
-template <typename T>
-void Item(CArchive& ar, T& v)
-{
-    if (ar.IsStoring()) ar << v;
-    else ar >> v;
-}
-
 // Shadows turn their direction with this constant, not with pi.
 constexpr double kShadowRadian = 3.14159 / 180;
 
@@ -64,9 +57,9 @@ void CKWDecorate::Serialize(CArchive& ar)
     // The kind is the class: a stored kind that names another one is read
     // past, so a decoration never claims a kind whose fields it lacks.
     int nType = m_nDecorateType;
-    Item(ar, nType);
-    Item(ar, m_nSort);
-    Item(ar, m_nSrc);
+    kw::SerializeItem(ar, nType);
+    kw::SerializeItem(ar, m_nSort);
+    kw::SerializeItem(ar, m_nSrc);
     m_FillMap.Serialize(ar);
 }
 
@@ -135,11 +128,11 @@ CKWShadow& CKWShadow::operator=(const CKWShadow& src)
 void CKWShadow::Serialize(CArchive& ar)
 {
     CKWDecorate::Serialize(ar);
-    Item(ar, m_nType);
-    Item(ar, m_nDir);
-    Item(ar, m_nSize);
-    Item(ar, m_nSoftSize);
-    Item(ar, m_nDeducPer);
+    kw::SerializeItem(ar, m_nType);
+    kw::SerializeItem(ar, m_nDir);
+    kw::SerializeItem(ar, m_nSize);
+    kw::SerializeItem(ar, m_nSoftSize);
+    kw::SerializeItem(ar, m_nDeducPer);
 }
 
 void CKWShadow::SetShadow(int nType, int nDir, int nSize, int nSoftSize, int nDeducPer)
@@ -296,12 +289,12 @@ CKWBoard& CKWBoard::operator=(const CKWBoard& src)
 void CKWBoard::Serialize(CArchive& ar)
 {
     CKWDecorate::Serialize(ar);
-    Item(ar, m_nSizeW);
-    Item(ar, m_nSizeH);
-    Item(ar, m_nRound);
-    Item(ar, m_nOffsetX);
-    Item(ar, m_nOffsetY);
-    Item(ar, m_nClip);
+    kw::SerializeItem(ar, m_nSizeW);
+    kw::SerializeItem(ar, m_nSizeH);
+    kw::SerializeItem(ar, m_nRound);
+    kw::SerializeItem(ar, m_nOffsetX);
+    kw::SerializeItem(ar, m_nOffsetY);
+    kw::SerializeItem(ar, m_nClip);
 }
 
 void CKWBoard::SetBoard(int nW, int nH, int nRound, int nOffsetX, int nOffsetY, int nClip)

@@ -16,13 +16,6 @@ using namespace kw::deco;
 
 namespace {
 
-template <typename T>
-void Item(CArchive& ar, T& v)
-{
-    if (ar.IsStoring()) ar << v;
-    else ar >> v;
-}
-
 // Round half up, as the element's row tables round.
 inline int64_t RoundUp(double v) { return int64_t(std::floor(v + 0.5)); }
 
@@ -118,10 +111,10 @@ CKWEdge& CKWEdge::operator=(const CKWEdge& src)
 void CKWEdge::Serialize(CArchive& ar)
 {
     CKWDecorate::Serialize(ar);
-    Item(ar, m_nType);
-    Item(ar, m_nSizeCX);
-    Item(ar, m_nSizeCY);
-    Item(ar, m_nOpt);
+    kw::SerializeItem(ar, m_nType);
+    kw::SerializeItem(ar, m_nSizeCX);
+    kw::SerializeItem(ar, m_nSizeCY);
+    kw::SerializeItem(ar, m_nOpt);
 }
 
 void CKWEdge::SetEdge(int nType, int nCX, int nCY, int nOpt)

@@ -352,10 +352,7 @@ KW_FILLMAP_LIST(LayeredKey, BYTE, m_aLKeyValue, m_aLKeyPos)
 
 void CKWFillMap::Serialize(CArchive& ar)
 {
-    auto item = [&ar](auto& v) {
-        if (ar.IsStoring()) ar << v;
-        else ar >> v;
-    };
+    auto item = [&ar](auto& v) { kw::SerializeItem(ar, v); };
     item(m_nType);
     item(m_dwSolidColor);
     item(m_nGradPattern);

@@ -137,7 +137,9 @@ TEST(DrawText2, EditingScripts)
         EXPECT_EQ(Str(t.GetText()), c.text);
         EXPECT_EQ(t.GetCaretChar(), c.caret);
         EXPECT_EQ(n, c.count);
-        if (!t.GetSelEnd() || t.GetSelStart() == t.GetSelEnd()) EXPECT_LE(t.GetCaretChar(), t.GetLength());
+        if (!t.GetSelEnd() || t.GetSelStart() == t.GetSelEnd()) {
+            EXPECT_LE(t.GetCaretChar(), t.GetLength());
+        }
     }
 }
 
@@ -433,7 +435,9 @@ TEST(DrawText2, AttributeKindsOnTheSelectionAndTheCaret)
             const CDrawChar* p = bSel ? t.GetDrawChar(0) : t.GetCaretDrawChar();
             EXPECT_EQ(p->GetSize(), bSel ? c.selSize : c.caretSize) << bSel;
             EXPECT_EQ(p->GetWidthPer(), bSel ? c.selWidth : c.caretWidth) << bSel;
-            if (bSel) EXPECT_EQ(t.GetDrawChar(1)->GetSize(), c.size);
+            if (bSel) {
+                EXPECT_EQ(t.GetDrawChar(1)->GetSize(), c.size);
+            }
         }
     }
 }
