@@ -8,6 +8,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ThreadName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputerName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrtNumbers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp
 )
 
 target_sources(platform_tests PRIVATE
@@ -18,4 +19,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/ClockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NamesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CrtNumbersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/UuidTest.cpp
 )
