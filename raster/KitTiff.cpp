@@ -1,6 +1,7 @@
 // TIFF through libtiff over an in-memory stream. libtiff checks the
 // directory offsets and strip sizes against the stream's size; a read past
-// the end returns short and becomes kErrorFileFormat. Only the first
+// the end returns short and becomes kErrorFileFormat. Strips and tiles are
+// checked against the data before the picture is allocated. Only the first
 // directory (page) is read. 8-bit RGB, RGBA and grey strips are copied
 // directly; every other layout goes through libtiff's RGBA reader, whose
 // premultiplied output is turned back into straight colour.
@@ -154,26 +155,77 @@ bool ReadDirect(TIFF* tif, CKitBitmap& bitmap)
     return true;
 }
 
+// libtiff's RGBA reader writes R, G, B, A bytes per pixel (premultiplied),
+// straight into the bitmap, which is then turned into straight B, G, R, A
+// in place: no second picture-sized buffer.
 bool ReadThroughRgba(TIFF* tif, CKitBitmap& bitmap)
 {
-    std::vector<uint32_t> raster(static_cast<size_t>(bitmap.nWidth) * bitmap.nHeight);
+    auto* pRaster = reinterpret_cast<uint32_t*>(bitmap.pixels.data());
     if (!TIFFReadRGBAImageOriented(tif, static_cast<uint32_t>(bitmap.nWidth), static_cast<uint32_t>(bitmap.nHeight),
-                                   raster.data(), ORIENTATION_TOPLEFT, 0))
+                                   pRaster, ORIENTATION_TOPLEFT, 0))
         return false;
-    BYTE* pDst = bitmap.pixels.data();
-    for (const uint32_t v : raster) {
-        const int a = static_cast<int>(TIFFGetA(v));
-        int r = static_cast<int>(TIFFGetR(v)), g = static_cast<int>(TIFFGetG(v)), b = static_cast<int>(TIFFGetB(v));
+    BYTE* p = bitmap.pixels.data();
+    BYTE* const pEnd = p + bitmap.pixels.size();
+    for (; p < pEnd; p += 4) {
+        const int a = p[3];
+        int r = p[0], g = p[1], b = p[2];
         if (a != 0 && a != 255) {
             r = std::min(255, (r * 255 + a / 2) / a);
             g = std::min(255, (g * 255 + a / 2) / a);
             b = std::min(255, (b * 255 + a / 2) / a);
         }
-        pDst[0] = static_cast<BYTE>(b);
-        pDst[1] = static_cast<BYTE>(g);
-        pDst[2] = static_cast<BYTE>(r);
-        pDst[3] = static_cast<BYTE>(a);
-        pDst += 4;
+        p[0] = static_cast<BYTE>(b);
+        p[1] = static_cast<BYTE>(g);
+        p[2] = static_cast<BYTE>(r);
+    }
+    return true;
+}
+
+// How many bytes a codec can make of one stored byte at most; 0 where no
+// bound holds (JPEG, fax codes). PackBits repeats a byte 128 times from
+// two; LZW's longest string is 4096 bytes from one code of 9 bits or more;
+// deflate's limit is 1032 to 1.
+uint64_t MaxExpansion(uint16_t nCompression)
+{
+    switch (nCompression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    default: return 0;
+    }
+}
+
+// Every strip or tile must lie inside the data and, for codecs with a
+// bounded expansion, hold enough bytes for what it decodes to. Checked
+// before the picture is allocated: a file of a few bytes declaring a
+// huge picture would otherwise cost gigabytes and seconds to refuse.
+bool StrilesPresent(TIFF* tif, uint64_t cbData, uint32_t nHeight)
+{
+    const bool bTiled = TIFFIsTiled(tif);
+    const uint32_t nStriles = bTiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (nStriles == 0) return false;
+    uint16_t nCompression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &nCompression);
+    const uint64_t nRatio = MaxExpansion(nCompression);
+    uint32_t nRowsPerStrip = nHeight;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &nRowsPerStrip);
+    if (nRowsPerStrip == 0 || nRowsPerStrip > nHeight) nRowsPerStrip = nHeight;
+    const uint32_t nStripsPerPlane = (nHeight + nRowsPerStrip - 1) / nRowsPerStrip;
+    for (uint32_t i = 0; i < nStriles; ++i) {
+        const uint64_t nOffset = TIFFGetStrileOffset(tif, i);
+        const uint64_t cbStrile = TIFFGetStrileByteCount(tif, i);
+        if (cbStrile == 0 || nOffset > cbData || cbStrile > cbData - nOffset) return false;
+        if (nRatio == 0) continue;
+        uint64_t cbDecoded = 0;
+        if (bTiled) {
+            cbDecoded = TIFFTileSize64(tif);
+        } else {
+            const uint32_t nFirstRow = (i % nStripsPerPlane) * nRowsPerStrip;
+            cbDecoded = TIFFVStripSize64(tif, std::min(nRowsPerStrip, nHeight - nFirstRow));
+        }
+        if (cbDecoded > cbStrile * nRatio) return false;
     }
     return true;
 }
@@ -233,7 +285,7 @@ int TiffLoad(const Bytes& data, CKitBitmap& bitmap)
     if (!tif) return kErrorFileFormat;
     uint32_t w = 0, h = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || w > 0x7FFFFFFF ||
-        h > 0x7FFFFFFF)
+        h > 0x7FFFFFFF || h == 0 || !StrilesPresent(tif, data.size(), h))
         return kErrorFileFormat;
     if (!bitmap.Allocate(static_cast<int>(w), static_cast<int>(h))) return kErrorNoMemory;
     if (ReadDirect(tif, bitmap)) return kSuccess;

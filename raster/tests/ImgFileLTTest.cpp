@@ -50,6 +50,42 @@ double MeanDifference(const CKWFrameBuffer& a, const CKWFrameBuffer& b)
 
 bool HaveGhostscript() { return access("/usr/bin/gs", X_OK) == 0; }
 
+// A little-endian RGB TIFF of one strip holding `strip`, whose byte count
+// field says cbDeclared (the strip's size when 0).
+std::vector<BYTE> MakeTiff(uint32_t w, uint32_t h, uint16_t nCompression, uint16_t nOrientation,
+                           const std::vector<BYTE>& strip, uint32_t cbDeclared = 0)
+{
+    std::vector<BYTE> out = {'I', 'I', 42, 0};
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+    };
+    auto put16 = [&out](uint16_t v) {
+        out.push_back(static_cast<BYTE>(v));
+        out.push_back(static_cast<BYTE>(v >> 8));
+    };
+    put32(static_cast<uint32_t>(8 + strip.size()));
+    out.insert(out.end(), strip.begin(), strip.end());
+    const struct { uint16_t nTag, nType; uint32_t nValue; } tags[] = {
+        {256, 4, w}, {257, 4, h}, {258, 3, 8}, {259, 3, nCompression}, {262, 3, 2}, {273, 4, 8},
+        {274, 3, nOrientation}, {277, 3, 3}, {278, 4, h},
+        {279, 4, cbDeclared ? cbDeclared : static_cast<uint32_t>(strip.size())}, {284, 3, 1},
+    };
+    put16(static_cast<uint16_t>(std::size(tags)));
+    for (const auto& t : tags) {
+        put16(t.nTag);
+        put16(t.nType);
+        put32(1);
+        if (t.nType == 3) {
+            put16(static_cast<uint16_t>(t.nValue));
+            put16(0);
+        } else {
+            put32(t.nValue);
+        }
+    }
+    put32(0);
+    return out;
+}
+
 } // namespace
 
 using ImgFileLT = CImageFileFixture;
@@ -216,6 +252,42 @@ TEST_F(ImgFileLT, UnreadableFilesFailAndLeaveTheObjectEmpty)
         _LT_FILEINFO info;
         EXPECT_EQ(CImgFileLT::GetInfo(Path(name), &info), 0) << name;
     }
+}
+
+TEST_F(ImgFileLT, TiffStripsThatCannotHoldThePictureAreRefusedBeforeAllocating)
+{
+    // A picture declared at 16000 x 16000 from a few bytes would cost
+    // gigabytes to allocate before the decoder noticed.
+    const struct { const char* what; std::vector<BYTE> file; } cases[] = {
+        {"uncompressed strip shorter than its rows", MakeTiff(16000, 16000, 1, 1, std::vector<BYTE>(16, 0))},
+        {"strip running past the end", MakeTiff(16000, 16000, 1, 1, std::vector<BYTE>(16, 0), 16000u * 16000u * 3u)},
+        {"LZW strip beyond its expansion", MakeTiff(16000, 16000, 5, 1, {0x80, 0, 0, 0, 0, 0, 0, 0})},
+        {"deflate strip beyond its expansion", MakeTiff(16000, 16000, 8, 1, {0x78, 0x9C, 0x03, 0, 0, 0, 0, 1})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("big.tif", c.file);
+        CKWFrameBuffer fb;
+        EXPECT_EQ(CImgFileLT().LoadImg(Path("big.tif"), &fb), -1);
+    }
+    // The header alone is still described.
+    WriteBytes("big.tif", cases[0].file);
+    _LT_FILEINFO info;
+    ASSERT_EQ(CImgFileLT::GetInfo(Path("big.tif"), &info), 1);
+    EXPECT_EQ(info.Width, 16000);
+}
+
+TEST_F(ImgFileLT, TiffOutsideTheDirectLayoutsComesThroughTheRgbaReader)
+{
+    // Bottom-left orientation is not read directly: rows arrive flipped,
+    // colours in B, G, R order with an opaque key.
+    const std::vector<BYTE> strip = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    WriteBytes("flip.tif", MakeTiff(2, 2, 1, 4, strip));
+    CKWFrameBuffer fb;
+    ASSERT_EQ(CImgFileLT().LoadImg(Path("flip.tif"), &fb), 0);
+    ASSERT_EQ(fb.GetWidth(), 2);
+    EXPECT_EQ(Pixel(fb, 0, 0), 0xFF46505Au);
+    EXPECT_EQ(Pixel(fb, 1, 1), 0xFF28323Cu);
 }
 
 TEST_F(ImgFileLT, ResizedPicturesAreCachedAndTheOwnSizeIsTheMainImage)

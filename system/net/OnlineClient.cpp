@@ -261,6 +261,14 @@ int COnlineClient::SendText(int nCommand, const std::string& strText, bool bWait
     return bWait ? WaitReply(0, 0) : 0;
 }
 
+void COnlineClient::ExpectReplyForTest(int nCommand)
+{
+    std::lock_guard lock(m_cs);
+    m_nWaiting = 1;
+    m_nExpected = nCommand;
+    m_bReplySignalled = false;
+}
+
 int COnlineClient::SendRequest(int nCommand, int nMode, const COnlineParams& params)
 {
     return SendCommand(nCommand, nMode, params, nMode != 0);

@@ -142,6 +142,10 @@ public:
     int FirstLong(int nResult, int& nValue);
     int FirstString(int nResult, CString& strValue);
 
+    // The state of a command sent and awaiting its reply, without a
+    // connection: the reply fuzz target feeds replies straight in.
+    void ExpectReplyForTest(int nCommand);
+
 private:
     int SendCommand(int nCommand, int nFlag, const COnlineParams& params, bool bWait);
     void ParseValues(const std::string& strText, size_t nPos);
