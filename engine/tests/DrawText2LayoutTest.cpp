@@ -141,6 +141,27 @@ TEST(DrawText2Layout, SubPixelFitReachesTheBoxExactly)
     EXPECT_EQ(std::lround(t.GetDrawChar(6)->GetNextBaseNsX() - t.GetDrawChar(5)->GetBasePosX()), 50);
 }
 
+// Whole pixels: the spacing of -2 leaves 74 pixels for a box of 73, and
+// the second step corrects the factor by the overshoot. Counting a gap of
+// the (negative) spacing again would raise the factor above 1 and stretch
+// the line it was to shrink.
+TEST(DrawText2Layout, WholePixelShrinkNeverStretches)
+{
+    for (int nLineMode : {0, 1}) {
+        SCOPED_TRACE(nLineMode);
+        CAdvanceDevice dev;
+        CLaidText t;
+        t.SetTextDrawMode(0);
+        Fill(t, dev, u"abcd");
+        t.SetFitting(1, nLineMode, 73, 0, 0, 0, 0, -5, 0, 0, 0, 0);
+        if (nLineMode) t.FittingLine();
+        else t.Fitting();
+        EXPECT_EQ(t.GetDrawChar(0)->GetFittingSpaceX(), -2);
+        EXPECT_LT(t.GetDrawChar(0)->GetFittingWidthPer(), 1 - 1.0 / 80);
+        EXPECT_LE(std::lround(t.GetDrawChar(3)->GetNextBaseNsX() - t.GetDrawChar(0)->GetBasePosX()), 74);
+    }
+}
+
 // A line that measures nothing must not hand an infinite factor to its
 // characters.
 TEST(DrawText2Layout, EmptyMeasuredLineKeepsFactorOne)
