@@ -298,6 +298,10 @@ private:
     // The second step of a fitting: the factor less dOver x factor / e2,
     // clamped, then the range fitted again.
     void CorrectAlong(int nFirst, int nLast, double dOver, int e2, CAlongFit& fit);
+    // fn on every character that ends a line: the one before a line feed
+    // or a direction switch, and the last.
+    template <typename Fn>
+    void ForLineEnds(Fn fn);
     // The three drawing cases of DrawFrame.
     void DrawEmpty(CKWFrameBuffer* pFb);
     void DrawBreaksOnly(CKWFrameBuffer* pFb);

@@ -108,6 +108,27 @@ void FlushRun(CKWFrameBuffer* pFb, CKWGrayBitmap& scratch, const CBox& area, CRu
     run = CRun();
 }
 
+// The characters in their runs, a run flushed whenever its number
+// changes, then every ruby as a run of its own.
+template <typename Flush, typename Take>
+void WalkRuns(const std::vector<CDrawChar*>& chars, const std::vector<CDrawRuby*>& rubies, const int* pRun,
+              Flush flush, Take take)
+{
+    int nCurrent = -1;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (pRun[i] != nCurrent) {
+            flush(false);
+            nCurrent = pRun[i];
+        }
+        take(*chars[i]);
+    }
+    flush(false);
+    for (CDrawRuby* r : rubies) {
+        for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
+        flush(true);
+    }
+}
+
 // A box grown on each side by the blur and noise stages of a filter.
 CBox GrownBy(const CKWDrawFilter& filter, const CBox& box)
 {
@@ -393,19 +414,7 @@ void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int 
             pDec = p;
         };
 
-        int nCurrent = -1;
-        for (int i = 0; i < GetLength(); ++i) {
-            if (pRun[i] != nCurrent) {
-                flush(false);
-                nCurrent = pRun[i];
-            }
-            take(*m_aChar[size_t(i)]);
-        }
-        flush(false);
-        for (CDrawRuby* r : m_aRuby) {
-            for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
-            flush(true);
-        }
+        WalkRuns(m_aChar, m_aRuby, pRun, flush, take);
     }
 }
 
@@ -427,19 +436,7 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int
         run.bPending = true;
         fill = c.GetBodyFillMap();
     };
-    int nCurrent = -1;
-    for (int i = 0; i < GetLength(); ++i) {
-        if (pRun[i] != nCurrent) {
-            flush(false);
-            nCurrent = pRun[i];
-        }
-        take(*m_aChar[size_t(i)]);
-    }
-    flush(false);
-    for (CDrawRuby* r : m_aRuby) {
-        for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
-        flush(true);
-    }
+    WalkRuns(m_aChar, m_aRuby, pRun, flush, take);
 }
 
 void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, CKWGrayBitmap& scratch)

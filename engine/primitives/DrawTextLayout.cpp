@@ -709,24 +709,26 @@ int CDrawText2::CreateRuby()
 
 // ---- spacing after the last character of each line ---------------------------
 
-void CDrawText2::ClearLastSpace()
+template <typename Fn>
+void CDrawText2::ForLineEnds(Fn fn)
 {
     const int n = GetLength();
-    for (int i = 0; i < n; ++i) {
-        if (i + 1 < n && !At(i + 1)->IsCharOf(u'\n') && !At(i + 1)->IsCharOf(u'\f')) continue;
-        CDrawChar& c = *At(i);
+    for (int i = 0; i < n; ++i)
+        if (i + 1 == n || At(i + 1)->IsCharOf(u'\n') || At(i + 1)->IsCharOf(u'\f')) fn(*At(i));
+}
+
+void CDrawText2::ClearLastSpace()
+{
+    ForLineEnds([](CDrawChar& c) {
         c.SetSpaceTemp(c.GetSpace());
         c.SetSpace(0);
-    }
+    });
 }
 
 void CDrawText2::ResetLastSpace()
 {
-    const int n = GetLength();
-    for (int i = 0; i < n; ++i) {
-        if (i + 1 < n && !At(i + 1)->IsCharOf(u'\n') && !At(i + 1)->IsCharOf(u'\f')) continue;
-        CDrawChar& c = *At(i);
+    ForLineEnds([](CDrawChar& c) {
         c.SetSpace(c.GetSpaceTemp());
         c.SetSpaceTemp(0);
-    }
+    });
 }
