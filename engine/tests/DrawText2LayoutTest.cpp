@@ -252,6 +252,46 @@ TEST(DrawText2Layout, JustificationShiftsAndGuide)
     }
 }
 
+// A vertical block fits, justifies and guides along y.
+TEST(DrawText2Layout, VerticalBlockWorksAlongY)
+{
+    {
+        CAdvanceDevice dev;
+        CLaidText t;
+        t.SetDir(1);
+        Fill(t, dev, u"abcd");
+        t.SetFitting(1, 0, 0, 73, 0, 0, 0, -5, 0, 0, 0, 0);
+        t.Fitting();
+        EXPECT_NEAR(t.GetDrawChar(0)->GetFittingSpaceY(), -7.0 / 3, 1e-9);
+        EXPECT_EQ(t.GetDrawChar(0)->GetFittingSpaceX(), 0);
+        EXPECT_EQ(t.GetDrawChar(0)->GetFittingHeightPer(), 1);
+    }
+    struct Case {
+        int nJustified, nFittingMode;
+        int nFirstY, nGuideStartY, nGuideEndY;
+    };
+    // Three characters of 21 down from (100, 50): the line ends at 113.
+    const Case cases[] = {{1, 0, -13, 50, -13}, {0, 1, 50, 50, 150}, {2, 1, 18, 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nJustified);
+        CAdvanceDevice dev;
+        CLaidText t;
+        t.SetTextDrawMode(0);
+        t.SetDir(1);
+        t.SetBasePos(100, 50);
+        Fill(t, dev, u"abc", 42);
+        t.SetJustified(c.nJustified);
+        t.SetFitting(c.nFittingMode, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0);
+        t.Fitting();
+        t.Justified();
+        EXPECT_EQ(t.GetDrawChar(0)->GetBasePosY(), c.nFirstY);
+        EXPECT_EQ(t.GetDrawChar(0)->GetBasePosX(), 100);
+        EXPECT_EQ(t.GetFirstLineStartY(), c.nGuideStartY);
+        EXPECT_EQ(t.GetFirstLineEndY(), c.nGuideEndY);
+        EXPECT_EQ(t.GetFirstLineStartX(), 100);
+    }
+}
+
 TEST(DrawText2Layout, RubyGapsAndOverhang)
 {
     struct Case {
