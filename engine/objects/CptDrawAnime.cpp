@@ -186,12 +186,7 @@ void CCptDrawAnime::SetDispScene(LONG n)
         m_nDispScene = n < m_nSceneCnt ? n : 0;
 }
 
-CString CCptDrawAnime::GetSampleText() const
-{
-    CString strName, strExt;
-    kw::SplitPath(FormatAnimeFileName(m_strFilePath, m_nStartNo), nullptr, nullptr, &strName, &strExt);
-    return strName + strExt;
-}
+CString CCptDrawAnime::GetSampleText() const { return FileNameOf(FormatAnimeFileName(m_strFilePath, m_nStartNo)); }
 
 int CCptDrawAnime::Create()
 {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/objects/CptDrawMediaFile.h"
 #include "engine/primitives/KWRound.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
@@ -43,10 +44,7 @@ int CCptDrawContImage::AddFileList(const CString& strPath)
 
 CString CCptDrawContImage::GetSampleText() const
 {
-    if (m_FileList.empty()) return CString();
-    CString strName, strExt;
-    kw::SplitPath(m_FileList[0], nullptr, nullptr, &strName, &strExt);
-    return strName + strExt;
+    return m_FileList.empty() ? CString() : FileNameOf(m_FileList[0]);
 }
 
 int CCptDrawContImage::Create()

@@ -9,6 +9,14 @@
 #include "platform/CString.h"
 #include "platform/WinPath.h"
 
+// The name and extension of a path, without its folder.
+inline CString FileNameOf(const CString& strPath)
+{
+    CString strName, strExt;
+    kw::SplitPath(strPath, nullptr, nullptr, &strName, &strExt);
+    return strName + strExt;
+}
+
 // An existing file that is not a folder.
 inline bool IsMediaFile(const CString& strPath)
 {

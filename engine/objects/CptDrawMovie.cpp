@@ -1,5 +1,6 @@
 #include "engine/objects/CptDrawMovie.h"
 
+#include "engine/objects/CptDrawMediaFile.h"
 #include "engine/primitives/KWRound.h"
 #include "engine/scenestore/MovieFrames.h"
 #include "platform/WinPath.h"
@@ -79,12 +80,7 @@ double CCptDrawMovie2::GetMovieOrgAspectW() const
     return double(m_nMovieOrgHeight) / double(m_nMovieOrgWidth);
 }
 
-CString CCptDrawMovie2::GetSampleText() const
-{
-    CString strName, strExt;
-    kw::SplitPath(m_strMoviePath, nullptr, nullptr, &strName, &strExt);
-    return strName + strExt;
-}
+CString CCptDrawMovie2::GetSampleText() const { return FileNameOf(m_strMoviePath); }
 
 int CCptDrawMovie2::Create()
 {

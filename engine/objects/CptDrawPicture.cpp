@@ -453,12 +453,7 @@ CKWGrayBitmap* CCptDrawPicture::GetWholeGray()
     return &m_GrayBitmap;
 }
 
-CString CCptDrawPicture::GetFileName() const
-{
-    CString strName, strExt;
-    kw::SplitPath(m_strFilePath, nullptr, nullptr, &strName, &strExt);
-    return strName + strExt;
-}
+CString CCptDrawPicture::GetFileName() const { return FileNameOf(m_strFilePath); }
 
 CString CCptDrawPicture::GetSampleText() const
 {
