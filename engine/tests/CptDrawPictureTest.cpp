@@ -237,6 +237,26 @@ TEST(CptDrawPicture, FitModesAndAnchors)
     EXPECT_DOUBLE_EQ(none.GetPicWidth(), 7);
 }
 
+TEST(CptDrawPicture, CopyPictureAttributeLeavesKeyMaskAndNearest)
+{
+    CCptDrawPicture src;
+    src.SetDefFitMode(3), src.SetLumiCut(10), src.SetPaintModeGrad(0), src.SetEdgeOption(0);
+    src.SetFirstRotate(1), src.SetFlipV(1), src.SetConvertHsbB(-4), src.SetOrgSizeTexture(1);
+    src.Set3DKeyMask(1), src.SetNearest(1);
+    CCptDrawPicture dst;
+    dst.CopyPictureAttribute(&src);
+    EXPECT_EQ(dst.GetDefFitMode(), 3);
+    EXPECT_EQ(dst.GetLumiCut(), 10);
+    EXPECT_EQ(dst.GetPaintModeGrad(), 0);
+    EXPECT_EQ(dst.GetEdgeOption(), 0);
+    EXPECT_EQ(dst.GetFirstRotate(), 1);
+    EXPECT_EQ(dst.GetFlipV(), 1);
+    EXPECT_EQ(dst.GetConvertHsbB(), -4);
+    EXPECT_EQ(dst.GetOrgSizeTexture(), 1);
+    EXPECT_EQ(dst.Get3DKeyMask(), 0);
+    EXPECT_EQ(dst.GetNearest(), 0);
+}
+
 TEST(CptDrawPicture, ResizeNearest)
 {
     CKWFrameBuffer src(3, 2, 1);
@@ -275,6 +295,12 @@ TEST_F(CptDrawPictureFiles, PlainPathSharesTheLoadersImage)
     EXPECT_EQ(pShown->GetWidth(), 40u);
     EXPECT_EQ(pic.GetWidth(), 40);
     EXPECT_EQ(pShown->GetBufferDWord()[0], 0xFF102030u);
+
+    // The 3D texture of a picture that needs only scaling may be the
+    // unscaled image.
+    EXPECT_EQ(pic.GetTextureFrameBuffer(), pShown);
+    pic.SetOrgSizeTexture(1);
+    EXPECT_EQ(pic.GetTextureFrameBuffer(), pic.GetOrgFrameBuffer());
 
     // A flip needs pixels of the picture's own.
     pic.SetFlipH(1);
