@@ -1,4 +1,2 @@
 # The image cache the object model looks textures up in.
 target_sources(CptBoardEng64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CashCollection.cpp)
-# Single frames of movie files, for the movie objects' pictures.
-target_sources(CptBoardEng64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MovieFrames.cpp)
