@@ -46,6 +46,47 @@ int CCptDrawBox::DrawFrameEria(CCptDrawObject* pObject, int nDraft)
     return nResult;
 }
 
+int CCptDrawBox::BeginFigure(CCptDrawObject* p, int bDecorate)
+{
+    if (GetEcoMode() && !p->GetEnableCreate()) {
+        p->SetCreated(0);
+        return 0;
+    }
+    p->SetCreated(1);
+    CDrawGraph2* pDG2 = p->GetDrawGraph2();
+    pDG2->SetDefault();
+    p->SetDG2Base(pDG2, p->GetDraftMode());
+    p->SetDG2Body(pDG2, p->GetDraftMode());
+    if (bDecorate) p->SetDG2Decorate(pDG2, 0, p->GetDraftMode());
+    return 1;
+}
+
+void CCptDrawBox::SetFigureArrows(CCptDrawObject* p, int n, int bJoint)
+{
+    // The primitive's setters mark it changed only when a value differs.
+    CDrawGraph2* pDG2 = p->GetDrawGraph2();
+    pDG2->SetArrowBeginType(p->GetArrowBeginType());
+    pDG2->SetArrowBeginSize(p->GetArrowBeginSize() / n);
+    pDG2->SetArrowBeginSize2(p->GetArrowBeginSize2() / n);
+    pDG2->SetArrowBeginSize3(p->GetArrowBeginSize3() / n);
+    pDG2->SetArrowEndType(p->GetArrowEndType());
+    pDG2->SetArrowEndSize(p->GetArrowEndSize() / n);
+    pDG2->SetArrowEndSize2(p->GetArrowEndSize2() / n);
+    pDG2->SetArrowEndSize3(p->GetArrowEndSize3() / n);
+    if (bJoint) {
+        pDG2->SetArrowJointType(p->GetArrowJointType());
+        pDG2->SetArrowJointSize(p->GetArrowJointSize() / n);
+    }
+}
+
+void CCptDrawBox::KeepOneAxis(CDblPoint a, double& x, double& y)
+{
+    if (std::fabs(a.x - x) > std::fabs(a.y - y))
+        y = a.y;
+    else
+        x = a.x;
+}
+
 KwCursor CCptDrawBox::FrameHandleCursor(int nHandle)
 {
     switch (nHandle) {
@@ -209,21 +250,12 @@ tagDBLPOINT CCptDrawBox::GetGridMoveAdd(double dx, double dy, double dGridX, dou
 
 int CCptDrawBox::CreateBox()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
-        m_nCreated = 0;
-        return 1;
-    }
-    m_nCreated = 1;
-    Normalize();
-    CDrawGraph2* pDG2 = GetDrawGraph2();
-    pDG2->SetDefault();
-    SetDG2Base(pDG2, m_nDraftMode);
-    SetDG2Body(pDG2, m_nDraftMode);
     // The 3D texture value switches the decorations of box figures.
-    if (Get3DTexture()) SetDG2Decorate(pDG2, 0, m_nDraftMode);
+    if (!BeginFigure(this, Get3DTexture())) return 1;
+    Normalize();
     const int n = DraftDivisor();
     const tagDBLRECT r = {m_Box.left / n, m_Box.top / n, m_Box.right / n, m_Box.bottom / n};
-    SetFigure(pDG2, r, n);
+    SetFigure(GetDrawGraph2(), r, n);
     return DrawFrameEria(this, n);
 }
 

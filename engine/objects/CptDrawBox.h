@@ -57,6 +57,17 @@ public:
     // Returns what the primitive's drawing returned; a figure whose points
     // the primitive cannot draw gives 0 and leaves the frame as it was.
     static int DrawFrameEria(CCptDrawObject* pObject, int nDraft);
+    // Create's first steps for every figure kind: 0 when eco mode defers
+    // the build (the created flag cleared); else 1 with the created flag
+    // set and the primitive reset and dressed from the record, its
+    // decorations included when bDecorate is set.
+    static int BeginFigure(CCptDrawObject* pObject, int bDecorate);
+    // The record's arrow heads into the primitive with the sizes divided by
+    // n, and the joint marker too when bJoint is set.
+    static void SetFigureArrows(CCptDrawObject* pObject, int n, int bJoint);
+    // Holds (x, y) on the horizontal or vertical through a, whichever is
+    // nearer to the pointer's move.
+    static void KeepOneAxis(CDblPoint a, double& x, double& y);
     // The size cursors of the eight frame handles, the arrow elsewhere.
     static KwCursor FrameHandleCursor(int nHandle);
     // The handle's position on r: corners, then edge middles.

@@ -13,29 +13,13 @@ tagDBLPOINT CCptDrawLine::GetPoint(int nHandle)
 
 int CCptDrawLine::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
-        m_nCreated = 0;
-        return 1;
-    }
-    m_nCreated = 1;
-    CDrawGraph2* pDG2 = GetDrawGraph2();
-    pDG2->SetDefault();
-    SetDG2Base(pDG2, m_nDraftMode);
-    SetDG2Body(pDG2, m_nDraftMode);
     // Unlike the box figures, a line keeps its decorations whatever the 3D
     // texture value is.
-    SetDG2Decorate(pDG2, 0, m_nDraftMode);
+    if (!CCptDrawBox::BeginFigure(this, 1)) return 1;
     const int n = m_nDraftMode > 1 ? m_nDraftMode : 1;
-    pDG2->SetLine({m_Point1.x / n, m_Point1.y / n}, {m_Point2.x / n, m_Point2.y / n});
+    GetDrawGraph2()->SetLine({m_Point1.x / n, m_Point1.y / n}, {m_Point2.x / n, m_Point2.y / n});
     // The joint marker settings stay at the primitive's defaults.
-    pDG2->SetArrowBeginType(m_nArrowBeginType);
-    pDG2->SetArrowBeginSize(m_nArrowBeginSize / n);
-    pDG2->SetArrowBeginSize2(m_nArrowBeginSize2 / n);
-    pDG2->SetArrowBeginSize3(m_nArrowBeginSize3 / n);
-    pDG2->SetArrowEndType(m_nArrowEndType);
-    pDG2->SetArrowEndSize(m_nArrowEndSize / n);
-    pDG2->SetArrowEndSize2(m_nArrowEndSize2 / n);
-    pDG2->SetArrowEndSize3(m_nArrowEndSize3 / n);
+    CCptDrawBox::SetFigureArrows(this, n, 0);
     return CCptDrawBox::DrawFrameEria(this, n);
 }
 
@@ -116,11 +100,7 @@ int CCptDrawLine::OnMouseMovePoint(UINT nFlags, int nHandle, double& x, double& 
             x = moving.x;
         }
     } else if (bCtrl || bShift) {
-        const CDblPoint a = bCtrl ? moving : fixed;
-        if (std::fabs(a.x - x) > std::fabs(a.y - y))
-            y = a.y;
-        else
-            x = a.x;
+        CCptDrawBox::KeepOneAxis(bCtrl ? moving : fixed, x, y);
     }
     return 0;
 }

@@ -224,11 +224,7 @@ int CCptDrawPoly::OnMouseMovePoint(UINT nFlags, int k, double& x, double& y, int
         const tagDBLRECT r = GetBodyRect();
         OnMouseMovePointRect(r, {r.right - r.left, r.bottom - r.top}, nFlags, k - n, x, y, bPixelAspect, bFromCenter);
     } else if (k >= 1 && k <= n && (nFlags & KW_MK_CONTROL)) {
-        const CDblPoint v = m_aPoints[size_t(k - 1)];
-        if (std::fabs(x - v.x) > std::fabs(y - v.y))
-            y = v.y;
-        else
-            x = v.x;
+        CCptDrawBox::KeepOneAxis(m_aPoints[size_t(k - 1)], x, y);
     }
     return 1;
 }
@@ -253,32 +249,13 @@ tagDBLRECT CCptDrawPoly::GetBodyRect()
 
 int CCptDrawPoly::CreatePoly()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
-        m_nCreated = 0;
-        return 1;
-    }
-    m_nCreated = 1;
-    CDrawGraph2* pDG2 = GetDrawGraph2();
-    pDG2->SetDefault();
-    SetDG2Base(pDG2, m_nDraftMode);
-    SetDG2Body(pDG2, m_nDraftMode);
-    SetDG2Decorate(pDG2, 0, m_nDraftMode);
+    if (!CCptDrawBox::BeginFigure(this, 1)) return 1;
     const int d = m_nDraftMode > 1 ? m_nDraftMode : 1;
-    // The primitive's setters mark it changed only when a value differs.
-    pDG2->SetArrowBeginType(m_nArrowBeginType);
-    pDG2->SetArrowBeginSize(m_nArrowBeginSize / d);
-    pDG2->SetArrowBeginSize2(m_nArrowBeginSize2 / d);
-    pDG2->SetArrowBeginSize3(m_nArrowBeginSize3 / d);
-    pDG2->SetArrowEndType(m_nArrowEndType);
-    pDG2->SetArrowEndSize(m_nArrowEndSize / d);
-    pDG2->SetArrowEndSize2(m_nArrowEndSize2 / d);
-    pDG2->SetArrowEndSize3(m_nArrowEndSize3 / d);
-    pDG2->SetArrowJointType(m_nArrowJointType);
-    pDG2->SetArrowJointSize(m_nArrowJointSize / d);
+    CCptDrawBox::SetFigureArrows(this, d, 1);
     std::vector<CDblPoint> aPoints = m_aPoints;
     if (d > 1)
         for (CDblPoint& p : aPoints) p = {p.x / d, p.y / d};
-    SetFigure(pDG2, aPoints);
+    SetFigure(GetDrawGraph2(), aPoints);
     return CCptDrawBox::DrawFrameEria(this, d);
 }
 

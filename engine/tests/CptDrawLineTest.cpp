@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "system/base/VyrLog.h"
+#include "system/tests/NetTestSupport.h"
 
 namespace {
 
@@ -132,20 +129,14 @@ TEST(CptDrawLine, CreateHandsArrowSizesDividedByTheDraftMode)
 
 TEST(CptDrawLine, VerticalLineResizedHorizontallyScalesOnlyVertically)
 {
-    std::vector<std::u16string> lines;
-    CVyrLog::SetHookFuncInfo(
-        [](void* p, SYSTEMTIME, int, int, const char16_t*, const char16_t* m, int) -> int64_t {
-            static_cast<std::vector<std::u16string>*>(p)->push_back(m);
-            return 1;
-        },
-        &lines);
+    nettest::CLogCapture log;
     CCptDrawLine line = MakeLine(5, 0, 5, 10);
-    const int nResult = line.Resize({5, 0, 5, 10}, {0, 0, 20, 40}, 0);
-    CVyrLog::SetHookFuncInfo(nullptr, nullptr);
-    EXPECT_EQ(nResult, 1);
+    EXPECT_EQ(line.Resize({5, 0, 5, 10}, {0, 0, 20, 40}, 0), 1);
     ExpectEnds(line, 5, 0, 5, 40);
+    const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind(u"W Resize Invalid(Type:2,", 0), 0u);
+    EXPECT_EQ(lines[0].message.Find(u"W Resize Invalid(Type:2,"), 0);
+    EXPECT_EQ(lines[0].source, u"CheckResize");
 }
 
 } // namespace
