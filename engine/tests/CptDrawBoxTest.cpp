@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/objects/CptDrawLine.h"
+#include "engine/objects/CptDrawPoly.h"
+#include "engine/objects/CptDrawSlide.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -222,6 +226,36 @@ TEST(CptDrawBox, ResizeAndFit)
         fit.SetWidth(30);
         EXPECT_EQ(fit.FitRect(1, c.l, 0, c.r, 0, c.exact), 1);
         ExpectBox(fit, c.boxL, 0, c.boxR, 5);
+    }
+}
+
+// Alignment moves the frame rectangle; every kind carries its own geometry
+// by the same distance, and a locked one refuses.
+TEST(CptDrawBox, AlignmentCarriesEachKindsGeometry)
+{
+    CCptDrawRect box;
+    SetBox(box, 12, 12, 28, 28);
+    CCptDrawLine line;
+    line.SetPoint1({12, 28});
+    line.SetPoint2({28, 12});
+    CCptDrawPolygon poly;
+    poly.Add({12, 12});
+    poly.Add({28, 20});
+    poly.Add({12, 28});
+    CCptDrawSlide slide;
+    slide.SetSrcX(12), slide.SetSrcY(12), slide.SetSrcWidth(16), slide.SetSrcHeight(16);
+    CCptDrawObject* kinds[] = {&box, &line, &poly, &slide};
+    for (CCptDrawObject* o : kinds) {
+        SCOPED_TRACE(o->GetType());
+        o->SetX(10), o->SetY(10), o->SetWidth(20), o->SetHeight(20);
+        const tagDBLRECT before = o->GetBodyRect();
+        EXPECT_EQ(o->MovePosition(0, 100, 50, 300, 300), 1);  // left, top
+        const tagDBLRECT after = o->GetBodyRect();
+        EXPECT_DOUBLE_EQ(after.left - before.left, 90);
+        EXPECT_DOUBLE_EQ(after.bottom - before.bottom, 40);
+        o->SetLock(1);
+        EXPECT_EQ(o->MovePosition(0, 0, 0, 300, 300), 0);
+        EXPECT_EQ(o->GetBodyRect().left, after.left);
     }
 }
 
