@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/objects/CptDrawBox.h"
 #include "engine/primitives/KWRound.h"
 
 int CCptDrawRectMedia::GetPointCnt() { return m_bMovieRules && m_nLock ? 0 : 8; }
@@ -22,16 +23,7 @@ tagDBLPOINT CCptDrawRectMedia::GetPoint(int n)
     }
 }
 
-KwCursor CCptDrawRectMedia::GetPointCursor(int n)
-{
-    switch (n) {
-    case 1: case 4: return KwCursorSizeNWSE;
-    case 2: case 3: return KwCursorSizeNESW;
-    case 5: case 7: return KwCursorSizeWE;
-    case 6: case 8: return KwCursorSizeNS;
-    default: return KwCursorArrow;
-    }
-}
+KwCursor CCptDrawRectMedia::GetPointCursor(int n) { return CCptDrawBox::FrameHandleCursor(n); }
 
 int CCptDrawRectMedia::Move(LONG x, LONG y, int bRelative, int bCheckLock)
 {

@@ -29,3 +29,17 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawContImageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawMovieTest.cpp
 )
+
+# Box figures, lines, point-list figures and slide pieces.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawPoly.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawSlide.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawLineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawPolyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawSlideTest.cpp
+)
