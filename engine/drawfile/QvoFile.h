@@ -149,7 +149,12 @@ public:
 protected:
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }
-    void ChangeFactors(double* pfx, double* pfy, double* pox, double* poy) const;
+    // Unit sizes and the origin of the conversion in force; 1 and 0 when
+    // none is.
+    struct CChangeFactors {
+        double fx = 1, fy = 1, ox = 0, oy = 0;
+    };
+    CChangeFactors ChangeFactors() const;
 
     CString m_strAppName;
     int32_t m_nVideoMode = 2;

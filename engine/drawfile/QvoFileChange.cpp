@@ -76,13 +76,13 @@ void CQvoFile::ReverseChange()
     }
 }
 
-void CQvoFile::ChangeFactors(double* pfx, double* pfy, double* pox, double* poy) const
+CQvoFile::CChangeFactors CQvoFile::ChangeFactors() const
 {
-    *pfx = *pfy = 1;
-    *pox = *poy = 0;
+    CChangeFactors r;
+    if (!IsChanging()) return r;
     const int32_t d = m_nVideoMode;
     const int32_t f = m_nOldVideoMode;
-    if (!IsCanvas(d) || !IsCanvas(f)) return;
+    if (!IsCanvas(d) || !IsCanvas(f)) return r;
     // Sizes are exact in a double, so each quotient is the double nearest
     // the fraction; the offsets are formed from integers for the same reason.
     const double wd = kw::CanvasWidth(d), hd = kw::CanvasHeight(d);
@@ -90,76 +90,61 @@ void CQvoFile::ChangeFactors(double* pfx, double* pfy, double* pox, double* poy)
     switch (m_nChangeKind) {
     case 2:
         if (f == d) break;
-        *pfx = wd / wf;
-        *pfy = hd / hf;
+        r.fx = wd / wf;
+        r.fy = hd / hf;
         break;
     case 3:
         if (f != 0 || d == 0) break;
-        *pfx = hd / 540;
-        *pfy = hd / 486;
-        *pox = (540 * wd - 720 * hd) / 1080;
+        r.fx = hd / 540;
+        r.fy = hd / 486;
+        r.ox = (540 * wd - 720 * hd) / 1080;
         break;
     case 4:
         if (f != 0 || d == 0) break;
-        *pfx = wd / 720;
-        *pfy = wd / 648;
-        *poy = (648 * hd - 486 * wd) / 1296;
+        r.fx = wd / 720;
+        r.fy = wd / 648;
+        r.oy = (648 * hd - 486 * wd) / 1296;
         break;
     case 5:
         if (d != 0 || f == 0) break;
-        *pfx = 540 / hf;
-        *pfy = 486 / hf;
-        *pox = -120;
+        r.fx = 540 / hf;
+        r.fy = 486 / hf;
+        r.ox = -120;
         break;
     case 6:
         if (d != 0 || f == 0) break;
-        *pfx = 720 / wf;
-        *pfy = 648 / wf;
-        *poy = 60.75;
+        r.fx = 720 / wf;
+        r.fy = 648 / wf;
+        r.oy = 60.75;
         break;
     default:
         break;
     }
+    return r;
 }
 
-double CQvoFile::ChangeSizeX(double x) const
-{
-    if (!IsChanging()) return x;
-    double fx, fy, ox, oy;
-    ChangeFactors(&fx, &fy, &ox, &oy);
-    return x * fx;
-}
-
-double CQvoFile::ChangeSizeY(double y) const
-{
-    if (!IsChanging()) return y;
-    double fx, fy, ox, oy;
-    ChangeFactors(&fx, &fy, &ox, &oy);
-    return y * fy;
-}
+double CQvoFile::ChangeSizeX(double x) const { return IsChanging() ? x * ChangeFactors().fx : x; }
+double CQvoFile::ChangeSizeY(double y) const { return IsChanging() ? y * ChangeFactors().fy : y; }
 
 double CQvoFile::ChangeSize(double s) const
 {
     if (!IsChanging()) return s;
-    double fx, fy, ox, oy;
-    ChangeFactors(&fx, &fy, &ox, &oy);
-    return (s * fx + s * fy) * 0.5;
+    const CChangeFactors f = ChangeFactors();
+    return (s * f.fx + s * f.fy) * 0.5;
 }
 
 double CQvoFile::ChangePointX(double x) const
 {
     if (!IsChanging()) return x;
-    double fx, fy, ox, oy;
-    ChangeFactors(&fx, &fy, &ox, &oy);
-    return x * fx + ox;
+    const CChangeFactors f = ChangeFactors();
+    return x * f.fx + f.ox;
 }
 
 double CQvoFile::ChangePointY(double y) const
 {
     if (!IsChanging()) return y;
-    double fx, fy, ox, oy;
-    ChangeFactors(&fx, &fy, &ox, &oy);
-    return y * fy + oy;
+    const CChangeFactors f = ChangeFactors();
+    return y * f.fy + f.oy;
 }
 
 int32_t CQvoFile::ChangeSizeX(int32_t x) const { return IsChanging() ? RoundHalfAway(ChangeSizeX(double(x))) : x; }
@@ -168,21 +153,9 @@ int32_t CQvoFile::ChangeSize(int32_t s) const { return IsChanging() ? RoundHalfA
 int32_t CQvoFile::ChangePointX(int32_t x) const { return IsChanging() ? RoundHalfAway(ChangePointX(double(x))) : x; }
 int32_t CQvoFile::ChangePointY(int32_t y) const { return IsChanging() ? RoundHalfAway(ChangePointY(double(y))) : y; }
 
-double CQvoFile::AddPointX() const
-{
-    if (!IsChanging()) return 0;
-    double fx, fy, ox, oy;
-    ChangeFactors(&fx, &fy, &ox, &oy);
-    return ox;
-}
-
-double CQvoFile::AddPointY() const
-{
-    if (!IsChanging()) return 0;
-    double fx, fy, ox, oy;
-    ChangeFactors(&fx, &fy, &ox, &oy);
-    return oy;
-}
+// Both are 0 while no conversion is in force.
+double CQvoFile::AddPointX() const { return ChangeFactors().ox; }
+double CQvoFile::AddPointY() const { return ChangeFactors().oy; }
 
 int32_t CQvoFile::GetChangeStep(int32_t nStep, int32_t nDir, int32_t nStartMode, int32_t nQuality, int32_t nBaseWidth,
                                 int32_t nBaseHeight, int32_t nWidth, int32_t nHeight, int32_t nOldWidth,

@@ -64,6 +64,25 @@ CString FieldText(const char16_t* pField, size_t nField)
 
 int32_t Int(CCsv& csv) { return CQvoFile::CnvInt(csv.GetWord(), 0); }
 
+// A count and its entries of two fields each. Entries past the record's 16
+// are passed over (a count no line can hold stops with the line) and the
+// count is held to 16; a negative count reads no entry and stays as read.
+template <class TPut>
+int32_t ReadEntries(CCsv& csv, TPut put)
+{
+    const int32_t nCount = Int(csv);
+    for (int32_t i = 0; i < nCount; ++i) {
+        if (i < kStops) {
+            put(static_cast<int>(i));
+        } else {
+            if (csv.GetLength() == 0) break;
+            csv.GetWord();
+            csv.GetWord();
+        }
+    }
+    return nCount > kStops ? kStops : nCount;
+}
+
 // Sums of values read from a file wrap in 32 bits, as they do where the
 // files are written.
 int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
@@ -180,36 +199,20 @@ int32_t CQvoFile::LoadFill(CString& strLine, CFile* pFile, _KWK_BRUSH* p)
     csv.GetWord();
     p->nKind = Int(csv);
     if (p->nKind == 0 || p->nKind == 2) {
-        const int32_t nColors = Int(csv);
-        p->nColorCnt = nColors > kStops ? kStops : nColors;
-        for (int32_t i = 0; i < nColors; ++i) {
-            if (i >= kStops) {
-                if (csv.GetLength() == 0) break;      // the rest are empty
-                csv.GetWord();
-                csv.GetWord();
-                continue;
-            }
+        p->nColorCnt = ReadEntries(csv, [&](int i) {
             _KWK_COLOR_STOP& c = p->color[i];
-            ColorBytes(CnvHex(csv.GetWord(), 0), &c.a, &c.r, &c.g, &c.b);
+            ColorBytes(CQvoFile::CnvHex(csv.GetWord(), 0), &c.a, &c.r, &c.g, &c.b);
             c.nPos = BYTE(Int(csv));
-        }
+        });
         p->nGradMode = Int(csv);
         p->nGradXper = BYTE(Int(csv));
         p->nGradYper = BYTE(Int(csv));
         p->nGradPattern = Int(csv);
         if (p->nKind == 2) {
-            const int32_t nKeys = Int(csv);
-            p->nKeyCnt = nKeys > kStops ? kStops : nKeys;
-            for (int32_t i = 0; i < nKeys; ++i) {
-                if (i >= kStops) {
-                    if (csv.GetLength() == 0) break;
-                    csv.GetWord();
-                    csv.GetWord();
-                    continue;
-                }
-                p->key[i].nKey = BYTE(CnvHex(csv.GetWord(), 0));
+            p->nKeyCnt = ReadEntries(csv, [&](int i) {
+                p->key[i].nKey = BYTE(CQvoFile::CnvHex(csv.GetWord(), 0));
                 p->key[i].nPos = BYTE(Int(csv));
-            }
+            });
             p->nKeyMode = Int(csv);
             p->nKeyXper = BYTE(Int(csv));
             p->nKeyYper = BYTE(Int(csv));
