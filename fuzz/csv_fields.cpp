@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
         default: csv.GetWordLLU(); break;
         }
     }
+    // Fields built back into a line split into the same fields; a field is
+    // quoted as the C string it holds, so a NUL ends it.
     CCsv built;
     for (int n = 0; n < 4; ++n) built.SetWordStr(CQvoFile::CSV_Read(strLine, n));
     CCsv back(static_cast<CString&>(built));
     for (int n = 0; n < 4; ++n)
-        if (back.GetWord() != CQvoFile::CSV_Read(strLine, n)) __builtin_trap();
+        if (back.GetWord() != CString(CQvoFile::CSV_Read(strLine, n).GetString())) __builtin_trap();
     return 0;
 }
