@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "datareaders/WindTrackIo.h"
+#include "engine/drawfile/QvoFile.h"
+#include "engine/objects/DrawInfo.h"
 #include "engine/primitives/DrawChar.h"
+#include "engine/scenestore/Csv.h"
 #include "engine/primitives/DrawGraph2.h"
 #include "engine/primitives/DrawText2.h"
 #include "engine/primitives/KWDecorate.h"
@@ -23,6 +26,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/MemFile.h"
 #include "raster/DrawGraph.h"
 #include "raster/DrawText.h"
 #include "raster/ImgFile.h"
@@ -298,6 +302,71 @@ void EngineSeeds()
     EngineSeed<CKWBoard>("board", 7);
 }
 
+// An object's style lines as the draw-file writer writes them: every fill
+// kind, each decoration and a filter, then the same text with CR and LF
+// line ends. The selector byte is the target's (UTF-8, 3D and movie
+// support on; the second seed also with a canvas change).
+void DrawFileSeeds()
+{
+    CQvoFile qvo;
+    qvo.SetUTF8Flag(1);
+    CMemFile file;
+    _KWK_BRUSH brush;
+    CDrawInfo::InitBrush(&brush, 0);
+    qvo.SaveFill(&file, &brush, u"");
+    brush.nKind = 2;
+    brush.nColorCnt = 2;
+    brush.nKeyCnt = 2;
+    qvo.SaveFill(&file, &brush, u"");
+    brush.nKind = 1;
+    std::memcpy(brush.szTextureFile, u"D:\\Base\\tex.mov", sizeof u"D:\\Base\\tex.mov");
+    brush.nTextureType = 3;
+    qvo.SaveFill(&file, &brush, u"");
+    CDrawInfo info;
+    qvo.SaveLayerdFace(&file, &info, u"");
+    _KWK_DECORATE deco;
+    CDrawInfo::InitDecorate(&deco);
+    for (int32_t nKind : {1, 2, 3}) {
+        deco.nKind = nKind;
+        deco.nSizeX = 4;
+        deco.nSizeY = 2;
+        deco.nSizeOption = -90;
+        qvo.SaveDecorate(&file, &deco, u"\t");
+    }
+    qvo.WriteLine(u"ITEM_SHDW,2,2,2,4,2,0,0", &file);
+    _KWK_FILTER filter;
+    CDrawInfo::InitFilter(&filter);
+    filter.data[0] = {3, {4, 4, 0, 0, 0}, {0.5, 0, 0, 0, 0}, {0xFF, 0, 0x80, 0x40}, {0, 0, 0, 0}};
+    filter.data[1] = filter.data[0];
+    qvo.SaveFilterAll(&file, &filter, u"");
+    std::string text(static_cast<size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(text.data(), static_cast<UINT>(text.size()));
+    PutText("qvo_lines", "style_lines", text, 0x07);
+    std::string cr, lf;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            cr += '\r';
+            lf += '\n';
+            ++i;
+        } else {
+            cr += text[i];
+            lf += text[i];
+        }
+    }
+    PutText("qvo_lines", "style_lines_cr", cr, 0xCF);
+    PutText("qvo_lines", "style_lines_lf", lf, 0x01);
+
+    CCsv csv;
+    csv.SetWordStr(u"a\"b,c");
+    csv.SetWordNum(-7);
+    csv.SetWordNum(1.5);
+    csv.SetWordCol(0xFF8000u);
+    csv.SetWordCsv(CString(u"xy\"z\"w,18446744073709551615,"));
+    PutText("csv_fields", "fields", static_cast<CString&>(csv).ToUtf8(), 0);
+    PutText("csv_fields", "cp932", "\x8a\xbf\x8e\x9a,\"\x82\xa0\"\"\",X00FF0000", 1);
+}
+
 void PlatformSeeds()
 {
     PutText("ini", "sections", "[First]\r\nkey=value\r\nother = \"quoted\" \r\n[Second]\r\nn=0x1F\r\n", 7);
@@ -322,5 +391,6 @@ int main(int argc, char** argv)
     CodecSeeds();
     EngineSeeds();
     MovieSeeds();
+    DrawFileSeeds();
     return 0;
 }

@@ -41,6 +41,45 @@ T ReadInteger(const char16_t* psz)
     return nValue == kMin ? std::numeric_limits<T>::max() : static_cast<T>(-nValue);
 }
 
+int DigitValue(char16_t ch)
+{
+    if (ch >= u'0' && ch <= u'9') return ch - u'0';
+    if (ch >= u'a' && ch <= u'z') return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'Z') return ch - u'A' + 10;
+    return 99;
+}
+
+template <typename T>
+T ReadUnsigned(const char16_t* psz, char16_t** ppEnd, int nBase)
+{
+    if (ppEnd) *ppEnd = const_cast<char16_t*>(psz);
+    if (psz == nullptr || nBase < 0 || nBase == 1 || nBase > 36) return 0;
+    const char16_t* p = SkipSpace(psz);
+    bool bNegative = false;
+    if (*p == u'+' || *p == u'-') bNegative = *p++ == u'-';
+    // A "0x" only counts as a prefix when a hexadecimal digit follows it;
+    // otherwise the "0" alone is the number.
+    const bool bHexPrefix = p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16;
+    if (nBase == 0) nBase = bHexPrefix ? 16 : (p[0] == u'0' ? 8 : 10);
+    if (nBase == 16 && bHexPrefix) p += 2;
+    const T nMax = std::numeric_limits<T>::max();
+    T nValue = 0;
+    bool bOverflow = false;
+    const char16_t* pDigits = p;
+    for (int nDigit; (nDigit = DigitValue(*p)) < nBase; ++p) {
+        const T nBaseT = static_cast<T>(nBase);
+        if (nValue > (nMax - static_cast<T>(nDigit)) / nBaseT) bOverflow = true;
+        nValue = static_cast<T>(nValue * nBaseT + static_cast<T>(nDigit));
+    }
+    if (p == pDigits) return 0;
+    if (ppEnd) *ppEnd = const_cast<char16_t*>(p);
+    if (bOverflow) {
+        errno = ERANGE;
+        return nMax;
+    }
+    return bNegative ? static_cast<T>(T(0) - nValue) : nValue;
+}
+
 locale_t CLocale()
 {
     static const locale_t s_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -52,6 +91,16 @@ locale_t CLocale()
 int _wtoi(const char16_t* psz) { return ReadInteger<int>(psz); }
 
 int64_t _wtoi64(const char16_t* psz) { return ReadInteger<int64_t>(psz); }
+
+uint32_t wcstoul(const char16_t* psz, char16_t** ppEnd, int nBase)
+{
+    return ReadUnsigned<uint32_t>(psz, ppEnd, nBase);
+}
+
+uint64_t _wcstoui64(const char16_t* psz, char16_t** ppEnd, int nBase)
+{
+    return ReadUnsigned<uint64_t>(psz, ppEnd, nBase);
+}
 
 double wcstod(const char16_t* psz, char16_t** ppEnd)
 {

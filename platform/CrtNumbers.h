@@ -16,6 +16,16 @@
 int _wtoi(const char16_t* psz);
 int64_t _wtoi64(const char16_t* psz);
 
+// Unsigned conversion in base 2 to 36, or base 0 (a "0x" prefix means 16,
+// a leading "0" means 8, else 10); in base 16 a "0x" or "0X" prefix is
+// allowed. Leading white space and a sign are taken; a "-" negates the
+// result in the type's width. A value that does not fit gives the type's
+// highest value and sets errno to ERANGE. *ppEnd (when given) receives the
+// first character not used, or psz itself when no digit was read.
+// wcstoul is 32 bits wide, as the Windows "unsigned long" is.
+uint32_t wcstoul(const char16_t* psz, char16_t** ppEnd, int nBase);
+uint64_t _wcstoui64(const char16_t* psz, char16_t** ppEnd, int nBase);
+
 // A decimal or hexadecimal floating-point number, "inf" or "nan" after
 // white space; 0.0 when there is none.
 double _wtof(const char16_t* psz);

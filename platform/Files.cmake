@@ -15,3 +15,6 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/RegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SafeWriteTest.cpp
 )
+# Files in memory.
+target_sources(KwPlatform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MemFile.cpp)
+target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/MemFileTest.cpp)

@@ -371,3 +371,141 @@ void _wmakepath(char16_t* pPath, const char16_t* pszDrive, const char16_t* pszDi
 {
     CopyCut(pPath, _MAX_PATH, kw::MakePath(pszDrive, pszDir, pszFname, pszExt));
 }
+
+namespace {
+
+// A stored path cut into its root ("D:", "\\server\share", "\" or empty
+// for a relative path) and the components below it.
+struct CWinPathParts {
+    std::u16string strRoot;
+    std::vector<std::u16string> parts;
+    bool bTrailingSep = false;
+};
+
+CWinPathParts SplitWinPath(std::u16string_view s)
+{
+    CWinPathParts r;
+    r.bTrailingSep = !s.empty() && IsSep(s.back());
+    if (s.size() >= 2 && IsSep(s[0]) && IsSep(s[1])) {
+        auto parts = SplitComponents(s);
+        r.strRoot = u"\\\\";
+        size_t nRoot = std::min<size_t>(2, parts.size());
+        for (size_t i = 0; i < nRoot; ++i) r.strRoot += (i ? u"\\" : u"") + parts[i];
+        r.parts.assign(parts.begin() + nRoot, parts.end());
+        return r;
+    }
+    if (s.size() >= 2 && IsDriveLetter(s[0]) && s[1] == u':') {
+        r.strRoot = s.substr(0, 2);
+        s.remove_prefix(2);
+        // "D:x" is relative to the drive's current folder, which a stored
+        // path cannot know; it is read as "D:\x".
+    } else if (!s.empty() && IsSep(s[0])) {
+        r.strRoot = u"\\";
+    }
+    r.parts = SplitComponents(s);
+    return r;
+}
+
+bool SameNoCase16(const std::u16string& a, const std::u16string& b)
+{
+    return CString(a).CompareNoCase(b.c_str()) == 0;
+}
+
+// "." dropped, ".." taking the component before it; at the root of an
+// absolute path ".." is dropped, in a relative path it stays.
+std::vector<std::u16string> Canonical(const std::vector<std::u16string>& parts, bool bRooted)
+{
+    std::vector<std::u16string> out;
+    for (const auto& part : parts) {
+        if (part == u".") continue;
+        if (part == u"..") {
+            if (!out.empty() && out.back() != u"..") out.pop_back();
+            else if (!bRooted) out.push_back(part);
+            continue;
+        }
+        out.push_back(part);
+    }
+    return out;
+}
+
+BOOL PutResult(char16_t* pszDest, const std::u16string& s)
+{
+    if (s.size() >= static_cast<size_t>(MAX_PATH)) {
+        pszDest[0] = 0;
+        return FALSE;
+    }
+    std::copy(s.begin(), s.end(), pszDest);
+    pszDest[s.size()] = 0;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL PathIsRelativeW(const char16_t* pszPath)
+{
+    if (!pszPath || !*pszPath) return TRUE;
+    return !(IsSep(pszPath[0]) || (IsDriveLetter(pszPath[0]) && pszPath[1] == u':'));
+}
+
+BOOL PathRelativePathToW(char16_t* pszPath, const char16_t* pszFrom, DWORD dwAttrFrom, const char16_t* pszTo,
+                         DWORD)
+{
+    if (!pszPath) return FALSE;
+    pszPath[0] = 0;
+    if (!pszFrom || !pszTo) return FALSE;
+    CWinPathParts from = SplitWinPath(pszFrom);
+    CWinPathParts to = SplitWinPath(pszTo);
+    if (!(dwAttrFrom & FILE_ATTRIBUTE_DIRECTORY) && !from.parts.empty()) from.parts.pop_back();
+    from.parts = Canonical(from.parts, !from.strRoot.empty());
+    to.parts = Canonical(to.parts, !to.strRoot.empty());
+    if (!SameNoCase16(from.strRoot, to.strRoot)) return FALSE;
+    size_t nCommon = 0;
+    while (nCommon < from.parts.size() && nCommon < to.parts.size() &&
+           SameNoCase16(from.parts[nCommon], to.parts[nCommon]))
+        ++nCommon;
+    if (from.strRoot.empty() && nCommon == 0) return FALSE;
+    std::u16string strResult;
+    const size_t nUp = from.parts.size() - nCommon;
+    if (nUp == 0) strResult = u".";
+    for (size_t i = 0; i < nUp; ++i) strResult += i ? u"\\.." : u"..";
+    for (size_t i = nCommon; i < to.parts.size(); ++i) strResult += u"\\" + to.parts[i];
+    return PutResult(pszPath, strResult);
+}
+
+char16_t* PathCombineW(char16_t* pszDest, const char16_t* pszDir, const char16_t* pszFile)
+{
+    if (!pszDest) return nullptr;
+    pszDest[0] = 0;
+    if (!pszDir && !pszFile) return nullptr;
+    const std::u16string_view dir = pszDir ? pszDir : u"";
+    const std::u16string_view file = pszFile ? pszFile : u"";
+    std::u16string strJoined;
+    const bool bFileUnc = file.size() >= 2 && IsSep(file[0]) && IsSep(file[1]);
+    const bool bFileDrive = file.size() >= 2 && IsDriveLetter(file[0]) && file[1] == u':';
+    if (bFileUnc || bFileDrive || dir.empty()) {
+        strJoined = file;
+    } else if (!file.empty() && IsSep(file[0])) {
+        strJoined = SplitWinPath(dir).strRoot;
+        if (strJoined == u"\\") strJoined.clear();
+        strJoined += file;
+    } else {
+        strJoined = dir;
+        if (!file.empty()) {
+            if (!IsSep(strJoined.back())) strJoined += u'\\';
+            strJoined += file;
+        }
+    }
+    CWinPathParts joined = SplitWinPath(strJoined);
+    const auto parts = Canonical(joined.parts, !joined.strRoot.empty());
+    std::u16string strResult = joined.strRoot;
+    // A drive root keeps its separator ("D:\"), as a share root does not.
+    const bool bDrive = strResult.size() == 2 && strResult[1] == u':';
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!(i == 0 && (strResult.empty() || strResult == u"\\"))) strResult += u'\\';
+        strResult += parts[i];
+    }
+    if (parts.empty() && bDrive) strResult += u'\\';
+    if (!parts.empty() && joined.bTrailingSep) strResult += u'\\';
+    if (strResult.empty()) strResult = u"\\";
+    return PutResult(pszDest, strResult) ? pszDest : nullptr;
+}

@@ -20,6 +20,9 @@ constexpr int _MAX_DRIVE = 3;
 constexpr int _MAX_DIR = 256;
 constexpr int _MAX_FNAME = 256;
 constexpr int _MAX_EXT = 256;
+constexpr int MAX_PATH = 260;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
 namespace kw {
 
@@ -58,3 +61,25 @@ int _wmakepath_s(char16_t* pPath, size_t nPath, const char16_t* pszDrive, const 
                  const char16_t* pszFname, const char16_t* pszExt);
 void _wmakepath(char16_t* pPath, const char16_t* pszDrive, const char16_t* pszDir, const char16_t* pszFname,
                 const char16_t* pszExt);
+
+// The shell's path routines on stored Windows paths. Both separators are
+// read; results use "\". Output buffers hold MAX_PATH characters, and a
+// result that would not fit in them fails.
+
+// FALSE for a path that starts with a separator or a drive ("D:").
+BOOL PathIsRelativeW(const char16_t* pszPath);
+
+// The path from pszFrom to pszTo, written as ".\x\y" or "..\..\x".
+// pszFrom is a folder when dwAttrFrom has FILE_ATTRIBUTE_DIRECTORY, else a
+// file whose folder counts. Components compare without regard to case, and
+// the result takes the letter case of pszTo. FALSE, with an empty result,
+// when the two share no root (another drive or share, one relative).
+BOOL PathRelativePathToW(char16_t* pszPath, const char16_t* pszFrom, DWORD dwAttrFrom, const char16_t* pszTo,
+                         DWORD dwAttrTo);
+
+// pszFile joined to pszDir, with "." and ".." segments resolved (".."
+// never climbs above the root). An absolute pszFile stands alone, one that
+// starts with a single separator goes under pszDir's drive or share.
+// Returns pszDest, or null with an empty pszDest when the result would not
+// fit or both inputs are null.
+char16_t* PathCombineW(char16_t* pszDest, const char16_t* pszDir, const char16_t* pszFile);

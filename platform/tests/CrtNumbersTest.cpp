@@ -96,3 +96,33 @@ TEST(CrtNumbers, WcstodReportsRangeErrors)
     EXPECT_EQ(_wtof(u"1e999"), HUGE_VAL);
     EXPECT_EQ(errno, EINVAL);
 }
+
+TEST(CrtNumbers, UnsignedReaders)
+{
+    const struct { const char16_t* text; int base; uint32_t n32; uint64_t n64; size_t used; bool range; } cases[] = {
+        {u"ff8000", 16, 0xFF8000u, 0xFF8000u, 6, false},
+        {u"  0xFF102030,1", 16, 0xFF102030u, 0xFF102030u, 12, false},
+        {u"0X1g", 16, 1, 1, 3, false},
+        {u"0xg", 16, 0, 0, 1, false},                     // the "0" alone is the number
+        {u"zz", 16, 0, 0, 0, false},
+        {u"1FFFFFFFF", 16, 0xFFFFFFFFu, 0x1FFFFFFFFull, 9, true},
+        {u"-1", 10, 0xFFFFFFFFu, UINT64_MAX, 2, false},
+        {u"18446744073709551615", 10, 0xFFFFFFFFu, UINT64_MAX, 20, true},
+        {u"18446744073709551616", 10, 0xFFFFFFFFu, UINT64_MAX, 20, true},
+        {u"0x10", 0, 16, 16, 4, false},
+        {u"017", 0, 15, 15, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::u16string(c.text).size());
+        char16_t* pEnd = nullptr;
+        errno = 0;
+        EXPECT_EQ(wcstoul(c.text, &pEnd, c.base), c.n32);
+        EXPECT_EQ(static_cast<size_t>(pEnd - c.text), c.used);
+        const bool bRange32 = errno == ERANGE;
+        errno = 0;
+        EXPECT_EQ(_wcstoui64(c.text, &pEnd, c.base), c.n64);
+        EXPECT_EQ(static_cast<size_t>(pEnd - c.text), c.used);
+        EXPECT_EQ(bRange32 || errno == ERANGE, c.range);
+    }
+    EXPECT_EQ(wcstoul(static_cast<const char16_t*>(nullptr), nullptr, 10), 0u);
+}

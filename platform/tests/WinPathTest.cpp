@@ -216,3 +216,58 @@ TEST_F(ProfileIni, NewFileIsAnsi)
 }
 
 } // namespace
+
+TEST(WinPathShell, RelativePaths)
+{
+    const struct { const char* what; const char16_t* from; DWORD attr; const char16_t* to; BOOL ok; const char16_t* result; } cases[] = {
+        {"inside the folder", u"D:\\Caption\\Base", FILE_ATTRIBUTE_DIRECTORY, u"D:\\Caption\\Base\\pic\\a.png", TRUE, u".\\pic\\a.png"},
+        {"case differs", u"D:\\Caption\\Base\\", FILE_ATTRIBUTE_DIRECTORY, u"d:\\caption\\BASE\\Pic\\A.png", TRUE, u".\\Pic\\A.png"},
+        {"sibling folder", u"D:\\Caption\\Base", FILE_ATTRIBUTE_DIRECTORY, u"D:\\Caption\\Other\\b.png", TRUE, u"..\\Other\\b.png"},
+        {"two levels up", u"D:\\a\\b\\c", FILE_ATTRIBUTE_DIRECTORY, u"D:\\x.png", TRUE, u"..\\..\\..\\x.png"},
+        {"from a file", u"D:\\a\\doc.qvo", FILE_ATTRIBUTE_NORMAL, u"D:\\a\\x.png", TRUE, u".\\x.png"},
+        {"another drive", u"D:\\Caption", FILE_ATTRIBUTE_DIRECTORY, u"E:\\Caption\\x.png", FALSE, u""},
+        {"share", u"\\\\srv\\share\\a", FILE_ATTRIBUTE_DIRECTORY, u"\\\\SRV\\Share\\a\\b\\c.png", TRUE, u".\\b\\c.png"},
+        {"another share", u"\\\\srv\\share\\a", FILE_ATTRIBUTE_DIRECTORY, u"\\\\srv\\other\\a\\c.png", FALSE, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        char16_t sz[MAX_PATH] = {u'x'};
+        EXPECT_EQ(PathRelativePathToW(sz, c.from, c.attr, c.to, FILE_ATTRIBUTE_NORMAL), c.ok);
+        EXPECT_EQ(std::u16string(sz), c.result);
+    }
+    // A result of MAX_PATH characters or more does not fit.
+    const std::u16string strLong = u"D:\\a\\" + std::u16string(300, u'n');
+    char16_t sz[MAX_PATH];
+    EXPECT_FALSE(PathRelativePathToW(sz, u"D:\\a", FILE_ATTRIBUTE_DIRECTORY, strLong.c_str(), 0));
+}
+
+TEST(WinPathShell, CombinesAndResolvesDots)
+{
+    const struct { const char16_t* dir; const char16_t* file; const char16_t* result; } cases[] = {
+        {u"D:\\Caption\\Base", u".\\pic\\a.png", u"D:\\Caption\\Base\\pic\\a.png"},
+        {u"D:\\Caption\\Base\\", u"..\\Other\\.\\b.png", u"D:\\Caption\\Other\\b.png"},
+        {u"D:\\a", u"..\\..\\..\\x.png", u"D:\\x.png"},
+        {u"D:\\a", u"E:\\b\\c.png", u"E:\\b\\c.png"},
+        {u"D:\\a\\b", u"\\c.png", u"D:\\c.png"},
+        {u"\\\\srv\\share\\a", u"..\\..\\c.png", u"\\\\srv\\share\\c.png"},
+        {u"D:\\a", u"b\\", u"D:\\a\\b\\"},
+        {u"D:\\", u"..", u"D:\\"},
+        {u"", u"x\\y", u"x\\y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::u16string(c.file).size());
+        char16_t sz[MAX_PATH];
+        EXPECT_EQ(PathCombineW(sz, c.dir, c.file), sz);
+        EXPECT_EQ(std::u16string(sz), c.result);
+    }
+    const std::u16string strLong(300, u'n');
+    char16_t sz[MAX_PATH];
+    EXPECT_EQ(PathCombineW(sz, u"D:\\a", strLong.c_str()), nullptr);
+    EXPECT_EQ(sz[0], 0);
+
+    EXPECT_TRUE(PathIsRelativeW(u".\\a"));
+    EXPECT_TRUE(PathIsRelativeW(u"a\\b"));
+    EXPECT_FALSE(PathIsRelativeW(u"D:\\a"));
+    EXPECT_FALSE(PathIsRelativeW(u"\\\\srv\\s"));
+    EXPECT_FALSE(PathIsRelativeW(u"/srv/a"));
+}

@@ -1,0 +1,12 @@
+# The draw-file reader and writer CQvoFile: lines, fields, paths, the
+# rescaling between canvas formats, and the fill, decoration and filter lines.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileChange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileFill.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileChangeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileFillTest.cpp
+)

@@ -1,0 +1,252 @@
+#include "engine/drawfile/QvoFile.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "engine/scenestore/Csv.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/CrtNumbers.h"
+#include "platform/File.h"
+#include "platform/WinPath.h"
+#include "system/base/VyrFiles.h"
+
+uint16_t CQvoFile::m_cfKwObject = 0;
+uint16_t CQvoFile::m_cfKwTextObject = 0;
+std::atomic<int32_t> CQvoFile::m_nConvFontSizeSelToHeight{0};
+
+namespace {
+
+// The C library's white space in the "C" locale.
+bool IsCSpace(unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// Font names that older systems stored and the names of their successors;
+// compared exactly.
+constexpr struct { const char16_t* pszOld; const char16_t* pszNew; } s_fontNames[] = {
+    {u"TT-JTCウインM8", u"TT-JTCウインM8N"},
+    {u"TT-JTCウインM8_P", u"TT-JTCウインM8N_P"},
+    {u"TT-JTCナミキPOP-U", u"TT-JTCナミキPOP-UN"},
+    {u"TT-JTCナミキPOP-U_P", u"TT-JTCナミキPOP-UN_P"},
+    {u"TT-ｳｲﾝｸｽ-L10-S10", u"TT-ｳｲﾝｸｽ-L10-S10N"},
+    {u"TT-ｳｲﾝｸｽ-L10-S10_P", u"TT-ｳｲﾝｸｽ-L10-S10N_P"},
+};
+
+int HexDigitOrZero(char16_t ch)
+{
+    if (ch >= u'1' && ch <= u'9') return ch - u'0';
+    if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
+    if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
+    return 0;
+}
+
+} // namespace
+
+CQvoFile::CQvoFile() : m_DBDate(static_cast<int64_t>(std::time(nullptr))) {}
+
+// ---- Lines ----
+
+int32_t CQvoFile::WriteLine(const CString& str, CFile* pFile, int32_t nUtf8)
+{
+    std::string bytes = nUtf8 ? kw::Utf16ToUtf8(str.str()) : kw::Utf16ToCp932(str.str());
+    bytes += "\r\n";
+    pFile->Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    return 0;
+}
+
+int32_t CQvoFile::ReadLineA(CStringA& str, CFile* pFile)
+{
+    std::string& line = str.str();
+    line.clear();
+    if (!pFile) return 0;
+    char chunk[128];
+    for (;;) {
+        size_t nChunk = 0;
+        bool bEnd = false;
+        for (;;) {
+            unsigned char ch = 0;
+            if (pFile->Read(&ch, 1) != 1) {
+                bEnd = true;
+                break;
+            }
+            if (ch == '\n') break;
+            if (ch == '\r') {
+                // A CR ends the line alone or with the LF after it. At the
+                // end of the data there is nothing to put back, so the next
+                // call finds the end at once.
+                unsigned char chNext = 0;
+                if (pFile->Read(&chNext, 1) == 1 && chNext != '\n') pFile->Seek(-1, CFile::current);
+                break;
+            }
+            chunk[nChunk++] = static_cast<char>(ch);
+            if (nChunk == sizeof chunk) {
+                line.append(chunk, nChunk);
+                nChunk = 0;
+            }
+        }
+        line.append(chunk, nChunk);
+        size_t nSkip = 0;
+        while (nSkip < line.size() && IsCSpace(static_cast<unsigned char>(line[nSkip]))) ++nSkip;
+        line.erase(0, nSkip);
+        if (!line.empty()) return 1;
+        if (bEnd) return 0;
+    }
+}
+
+int32_t CQvoFile::ReadLine(CString& str, CFile* pFile, int32_t nUtf8)
+{
+    str.Empty();
+    CStringA strBytes;
+    if (!ReadLineA(strBytes, pFile)) return 0;
+    str = CString(nUtf8 ? kw::Utf8ToUtf16(strBytes.str()) : kw::Cp932ToUtf16(strBytes.str()));
+    return 1;
+}
+
+void CQvoFile::UTF8toString(const char* pszUtf8, CString& str)
+{
+    str = CString(pszUtf8 ? kw::Utf8ToUtf16(pszUtf8) : std::u16string());
+}
+
+void CQvoFile::StringUTF8toString(const CString& str, CString& strOut)
+{
+    strOut = CString(kw::Utf8ToUtf16(kw::Utf16ToCp932(str.str())));
+}
+
+// ---- Fields ----
+
+CString CQvoFile::SetString(const CString& str)
+{
+    return CCsv::CnvString(str);
+}
+
+CString CQvoFile::CSV_Read(const CString& strLine, int32_t n)
+{
+    if (n < 0) return CString();
+    CCsv csv(strLine);
+    CString strField;
+    for (int32_t i = 0; i <= n; ++i) {
+        strField = csv.GetWord();
+        // Past the end every field is empty; no need to count the rest.
+        if (csv.GetLength() == 0 && i < n) return CString();
+    }
+    return strField;
+}
+
+CString& CQvoFile::CSV_Read_Top(const char16_t* pszLine, CString& strTop)
+{
+    if (!pszLine) {
+        strTop.Empty();
+        return strTop;
+    }
+    const std::u16string_view line(pszLine);
+    strTop = CString(line.substr(0, line.find(u',')));
+    return strTop;
+}
+
+int32_t CQvoFile::CnvInt(const char16_t* psz, int32_t nDef)
+{
+    if (!psz || !*psz) return nDef;
+    return _wtoi(psz);
+}
+
+double CQvoFile::CnvDbl(const char16_t* psz, double dDef)
+{
+    if (!psz || !*psz) return dDef;
+    return _wtof(psz);
+}
+
+uint32_t CQvoFile::CnvHex(const char16_t* psz, uint32_t nDef)
+{
+    if (!psz || !*psz) return nDef;
+    return CCsv::CnvHex(psz);
+}
+
+CString CQvoFile::BinaryToString(const BYTE* pData, uint64_t nCount)
+{
+    if (!pData) return CString();
+    static constexpr char16_t s_digits[] = u"0123456789ABCDEF";
+    std::u16string s;
+    s.reserve(static_cast<size_t>(nCount) * 2);
+    for (uint64_t i = 0; i < nCount; ++i) {
+        s += s_digits[pData[i] >> 4];
+        s += s_digits[pData[i] & 15];
+    }
+    return CString(std::move(s));
+}
+
+std::unique_ptr<BYTE[]> CQvoFile::StringToBinary(const CString& str, uint64_t& nCount)
+{
+    nCount = 0;
+    if (str.IsEmpty()) return nullptr;
+    const std::u16string& s = str.str();
+    nCount = s.size() / 2;
+    auto pData = std::make_unique<BYTE[]>(static_cast<size_t>(nCount));
+    for (size_t i = 0; i < nCount; ++i)
+        pData[i] = static_cast<BYTE>(HexDigitOrZero(s[2 * i]) << 4 | HexDigitOrZero(s[2 * i + 1]));
+    return pData;
+}
+
+// ---- Files and paths ----
+
+int32_t CQvoFile::FileOpen(CFile* pFile, const char16_t* pszPath, UINT nFlags)
+{
+    DWORD nAttempts = CVyrFiles::GetRetryCount();
+    if (nAttempts == 0) nAttempts = 3;
+    DWORD dwWait = CVyrFiles::GetRetryWait();
+    if (dwWait == 0) dwWait = 200;
+    for (DWORD nAttempt = 1;; ++nAttempt) {
+        CFileException e;
+        if (pFile->Open(pszPath, nFlags, &e)) return 1;
+        char16_t szError[512] = {};
+        e.GetErrorMessage(szError, 512);
+        m_strErrMsg = szError;
+        if (!FileRetryCheck(e.m_cause) || nAttempt >= nAttempts) return 0;
+        Sleep(dwWait);
+    }
+}
+
+int32_t CQvoFile::FileRetryCheck(int32_t nCause)
+{
+    return CVyrFiles::FileRetryCheck(nCause) ? 1 : 0;
+}
+
+CString CQvoFile::AbsoluteToRelativePath(const CString& strPath) const
+{
+    if (m_nRelativePathMode == 0) return strPath;
+    if (strPath.Left(m_strRelativePath.GetLength()).CompareNoCase(m_strRelativePath) != 0) return strPath;
+    char16_t szRelative[MAX_PATH] = {};
+    if (!PathRelativePathToW(szRelative, m_strRelativePath, FILE_ATTRIBUTE_DIRECTORY, strPath, FILE_ATTRIBUTE_NORMAL))
+        return strPath;
+    return CString(szRelative);
+}
+
+CString CQvoFile::RelativeToAbsolutePath(const CString& strPath) const
+{
+    if (m_nRelativePathMode == 0 || strPath.IsEmpty() || !PathIsRelativeW(strPath)) return strPath;
+    char16_t szJoined[MAX_PATH] = {};
+    if (!PathCombineW(szJoined, m_strRelativePath, strPath)) return strPath;
+    return CString(szJoined);
+}
+
+void CQvoFile::RegistCurrentFolder(const CString& strPath)
+{
+    CString strDrive, strDir;
+    kw::SplitPath(strPath, &strDrive, &strDir, nullptr, nullptr);
+    m_strCurrentFolder = strDrive + strDir;
+}
+
+CString CQvoFile::ConvertToCurrentFolderAbsolutePath(const CString& strPath) const
+{
+    // An empty reference names no file; it stays empty.
+    if (strPath.IsEmpty() || !PathIsRelativeW(strPath)) return strPath;
+    char16_t szJoined[MAX_PATH] = {};
+    if (!PathCombineW(szJoined, m_strCurrentFolder, strPath)) return strPath;
+    return CString(szJoined);
+}
+
+CString CQvoFile::ReplaceFontName(const CString& strName)
+{
+    for (const auto& names : s_fontNames)
+        if (strName == names.pszOld) return CString(names.pszNew);
+    return strName;
+}

@@ -1,0 +1,212 @@
+#pragma once
+// CQvoFile reads and writes the draw file, the text form of a caption
+// document, and moves objects through the same form for the clipboard and
+// for copies. It is a plain value: callers set its options and hand it a
+// file object or a path for each operation; it keeps no file open.
+//
+// A draw file is a file of lines, each a tag and comma-separated fields
+// (CCsv). The readers take outside data: every line of any length and any
+// bytes is accepted, missing fields read as 0 (or the default named),
+// counts are held to the record's arrays, and texts are cut to their
+// fields; nothing a file says can make a reader write outside a record.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "engine/objects/DrawInfoRecords.h"
+#include "engine/primitives/KWRound.h"
+#include "platform/CString.h"
+#include "platform/MessageTarget.h"
+#include "platform/WinTypes.h"
+
+class CFile;
+class CDrawInfo;
+
+class CQvoFile {
+public:
+    CQvoFile();
+    CQvoFile(const CQvoFile&) = default;
+    CQvoFile& operator=(const CQvoFile&) = default;
+    virtual ~CQvoFile() = default;
+
+    // ---- Options and state ----
+    void SetHWND(HWND hWnd) { m_hWnd = hWnd; }
+    void SetStartWaitMode(int32_t nSetting, int32_t nMode)
+    {
+        m_nAnimeStartWaitMode = nSetting;
+        m_nAnimeStartWaitMode2 = nMode;
+    }
+    void SetBordType(int32_t n) { m_nBordType = n; }
+    void SetBackCopy(int32_t n) { m_nBackCopy = n; }
+    void SetRelativePath(int32_t nMode, const CString& strFolder)
+    {
+        m_nRelativePathMode = nMode;
+        m_strRelativePath = strFolder;
+    }
+    void SetAppName(const CString& str) { m_strAppName = str; }
+    void SetVideoMode(int32_t n) { m_nVideoMode = n; }
+    int32_t GetVideoMode() const { return m_nVideoMode; }
+    void SetChangeMode(int32_t n) { m_nChangeMode = n; }
+    int32_t GetChangeMode() const { return m_nChangeMode; }
+    int32_t GetOldVideoMode() const { return m_nOldVideoMode; }
+    void SetIsEnable3DSupport(int32_t n) { m_nIsEnable3DSupport = n; }
+    void SetIsEnableMovieSupport(int32_t n) { m_nIsEnableMovieSupport = n; }
+    void SetIsEnableXR7700Support(int32_t n) { m_nIsEnableXR7700Support = n; }
+    void SetIsEnableLegacySupport(int32_t n) { m_nIsEnableLegacySupport = n; }
+    void SetDBDate(int64_t tDate) { m_DBDate = tDate; }
+    void SetApplyAutoText(int32_t n) { m_nApplyAutoText = n; }
+    void SetUTF8Flag(int32_t n) { m_nUTF8Flag = n; }
+    static void SetConvFontSizeSelToHeight(int32_t n) { m_nConvFontSizeSelToHeight = n; }
+    CString GetErrMsg() const { return m_strErrMsg; }
+
+    // ---- Lines ----
+    // Writes the text and CR LF, as UTF-8 (nUtf8 nonzero) or code page 932
+    // (unmappable characters "?"); never a byte-order mark. Always 0.
+    static int32_t WriteLine(const CString& str, CFile* pFile, int32_t nUtf8);
+    int32_t WriteLine(const CString& str, CFile* pFile) { return WriteLine(str, pFile, m_nUTF8Flag); }
+    // The next line that is not blank, as bytes, without its line end and
+    // leading white space; 1, or 0 at the end of the data.
+    static int32_t ReadLineA(CStringA& str, CFile* pFile);
+    static int32_t ReadLine(CString& str, CFile* pFile, int32_t nUtf8);
+    int32_t ReadLine(CString& str, CFile* pFile) { return ReadLine(str, pFile, m_nUTF8Flag); }
+    static void UTF8toString(const char* pszUtf8, CString& str);
+    // The text narrowed through code page 932 and read back as UTF-8.
+    static void StringUTF8toString(const CString& str, CString& strOut);
+
+    // ---- Fields ----
+    static CString SetString(const CString& str);
+    // Field n (0 is the tag); empty for a negative n or past the end.
+    static CString CSV_Read(const CString& strLine, int32_t n);
+    // The text before the first comma, quotes not read.
+    static CString& CSV_Read_Top(const char16_t* pszLine, CString& strTop);
+    static int32_t CnvInt(const char16_t* psz, int32_t nDef);
+    static double CnvDbl(const char16_t* psz, double dDef);
+    static uint32_t CnvHex(const char16_t* psz, uint32_t nDef);
+    static CString BinaryToString(const BYTE* pData, uint64_t nCount);
+    // Null, with a count of 0, for an empty text.
+    static std::unique_ptr<BYTE[]> StringToBinary(const CString& str, uint64_t& nCount);
+    static CString GetString(const CString& str) { return str; }
+
+    // ---- Files and paths ----
+    // Opens with retries while another opener holds the file; 1 or 0 with
+    // the failure's text as the error text.
+    int32_t FileOpen(CFile* pFile, const char16_t* pszPath, UINT nFlags);
+    static int32_t FileRetryCheck(int32_t nCause);
+    CString AbsoluteToRelativePath(const CString& strPath) const;
+    CString RelativeToAbsolutePath(const CString& strPath) const;
+    void RegistCurrentFolder(const CString& strPath);
+    CString ConvertToCurrentFolderAbsolutePath(const CString& strPath) const;
+    static CString ReplaceFontName(const CString& strName);
+
+    // ---- Rescaling between canvas formats ----
+    void SetChangeSize(int32_t nFileMode);
+    void ReverseChange();
+    double ChangeSizeX(double x) const;
+    double ChangeSizeY(double y) const;
+    double ChangeSize(double s) const;
+    double ChangePointX(double x) const;
+    double ChangePointY(double y) const;
+    int32_t ChangeSizeX(int32_t x) const;
+    int32_t ChangeSizeY(int32_t y) const;
+    int32_t ChangeSize(int32_t s) const;
+    int32_t ChangePointX(int32_t x) const;
+    int32_t ChangePointY(int32_t y) const;
+    double AddPointX() const;
+    double AddPointY() const;
+    // Gives a roll layer the step that keeps its roll's duration in the
+    // document's format. TLayer is the layer class with its roll accessors.
+    template <class TLayer>
+    void ChangeScrollSpeed(TLayer* pLayer);
+    static int32_t GetChangeStep(int32_t nStep, int32_t nDir, int32_t nStartMode, int32_t nQuality, int32_t nBaseWidth,
+                                 int32_t nBaseHeight, int32_t nWidth, int32_t nHeight, int32_t nOldWidth,
+                                 int32_t nOldHeight, int32_t nScrollWidth, int32_t nScrollHeight);
+
+    // ---- Fill, decoration and layered-face lines ----
+    void SaveFill(CFile* pFile, const _KWK_BRUSH* pBrush, const char16_t* pszIndent);
+    void SaveLayerdFace(CFile* pFile, CDrawInfo* pInfo, const char16_t* pszIndent);
+    // Normalises the shadow angle in the record it is given.
+    void SaveDecorate(CFile* pFile, _KWK_DECORATE* pDecorate, const char16_t* pszIndent);
+    int32_t LoadFill(CString& strLine, CFile* pFile, _KWK_BRUSH* pBrush);
+    int32_t LoadLayerdFace(CString& strLine, CFile* pFile, CDrawInfo* pInfo);
+    int32_t LoadDecorate(CString& strLine, CFile* pFile, _KWK_DECORATE* pDecorate);
+
+    // ---- Filter lines ----
+    void SaveFilterAll(CFile* pFile, const _KWK_FILTER* pFilter, const char16_t* pszIndent);
+    void SaveFilter(CFile* pFile, const _KWK_FILTER* pFilter, const char16_t* pszIndent);
+    void SaveFilterData(CFile* pFile, const _KWK_FILTER_DATA* pData, const char16_t* pszIndent);
+    int32_t LoadFilter(CString& strLine, CFile* pFile, _KWK_FILTER* pFilter);
+    int32_t LoadFilterData(CString& strLine, CFile* pFile, _KWK_FILTER_DATA* pData);
+    int32_t LoadFilterAll(CString& strLine, CFile* pFile, _KWK_FILTER* pFilter);
+
+    // Clipboard format ids of "CF_KW_OBJECT" and "CF_KW_TEXT_OBJECT"; 0
+    // until the clipboard layer registers them.
+    static uint16_t m_cfKwObject;
+    static uint16_t m_cfKwTextObject;
+    // Read by the text readers on whichever thread loads a document.
+    static std::atomic<int32_t> m_nConvFontSizeSelToHeight;
+
+protected:
+    // True while a conversion between canvas formats is in force.
+    bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }
+    // Unit sizes and the origin of the conversion in force; 1 and 0 when
+    // none is.
+    struct CChangeFactors {
+        double fx = 1, fy = 1, ox = 0, oy = 0;
+    };
+    CChangeFactors ChangeFactors() const;
+
+    CString m_strAppName;
+    int32_t m_nVideoMode = 2;
+    int32_t m_nChangeMode = 0;
+    HWND m_hWnd = nullptr;
+    int32_t m_nBackCopy = 0;
+    int32_t m_nAnimeStartWaitMode = 0;
+    int32_t m_nAnimeStartWaitMode2 = 2;
+    int32_t m_nBordType = 0;
+    int32_t m_nRelativePathMode = 0;
+    CString m_strRelativePath;
+    CString m_strCurrentFolder;
+    int32_t m_nHeaderRevision = 9000;
+    CString m_strErrMsg;
+    int32_t m_nSaveToPath = 0;
+    int32_t m_nIsEnable3DSupport = 1;
+    int32_t m_nIsEnableMovieSupport = 1;
+    int32_t m_nIsEnableXR7700Support = 1;
+    int32_t m_nIsEnableLegacySupport = 1;
+    int64_t m_DBDate = 0;               // seconds since 1970-01-01
+    int32_t m_nApplyAutoText = 1;
+    int32_t m_nUTF8Flag = 0;
+    int32_t m_nChangeFlag = 0;
+    int32_t m_nChangeKind = 0;
+    int32_t m_nOldVideoMode = 0;
+    int32_t m_nAspectKept = 0;
+};
+
+namespace kw {
+// Canvas size of a format code; any other code counts as format 0.
+int32_t CanvasWidth(int32_t nVideoMode);
+int32_t CanvasHeight(int32_t nVideoMode);
+} // namespace kw
+
+template <class TLayer>
+void CQvoFile::ChangeScrollSpeed(TLayer* pLayer)
+{
+    if (!pLayer || !IsChanging() || m_nOldVideoMode == m_nVideoMode || pLayer->GetRollType() == 0) return;
+    const int32_t nOldWidth = kw::CanvasWidth(m_nOldVideoMode);
+    const int32_t nOldHeight = kw::CanvasHeight(m_nOldVideoMode);
+    const auto nWidth = static_cast<int32_t>(pLayer->GetWidth());
+    const auto nHeight = static_cast<int32_t>(pLayer->GetHeight());
+    ReverseChange();
+    int32_t nScrollWidth = RoundHalfAway(ChangeSizeX(static_cast<double>(nWidth))) + RoundHalfAway(2 * AddPointX());
+    int32_t nScrollHeight = RoundHalfAway(ChangeSizeY(static_cast<double>(nHeight))) + RoundHalfAway(2 * AddPointY());
+    ReverseChange();
+    if (nScrollWidth < nOldWidth) nScrollWidth = nOldWidth;
+    if (nScrollHeight < nOldHeight) nScrollHeight = nOldHeight;
+    pLayer->SetRollStep(GetChangeStep(static_cast<int32_t>(pLayer->GetRollStep()), static_cast<int32_t>(pLayer->GetRollDir()),
+                                      static_cast<int32_t>(pLayer->GetRollStartMode()),
+                                      static_cast<int32_t>(pLayer->GetRollQuality()),
+                                      static_cast<int32_t>(pLayer->GetBaseWidth()),
+                                      static_cast<int32_t>(pLayer->GetBaseHeight()), nWidth, nHeight, nOldWidth,
+                                      nOldHeight, nScrollWidth, nScrollHeight));
+}

@@ -1,0 +1,97 @@
+#include "engine/scenestore/Csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::u16string> Fields(const char16_t* pszLine, int nCount)
+{
+    CCsv csv(pszLine);
+    std::vector<std::u16string> fields;
+    for (int i = 0; i < nCount; ++i) fields.push_back(csv.GetWord().str());
+    return fields;
+}
+
+} // namespace
+
+TEST(Csv, GetWordQuotingTable)
+{
+    using V = std::vector<std::u16string>;
+    const struct { const char* what; const char16_t* line; V fields; } cases[] = {
+        {"comma inside quotes", u"abc,\"d,e\",f", V{u"abc", u"d,e", u"f", u"", u""}},
+        {"doubled quote", u"\"a\"\"b\"", V{u"a\"b", u""}},
+        {"text around the quotes dropped", u"xy\"z\"w,next", V{u"z", u"next", u""}},
+        {"quote opens to the end", u"a\"b", V{u"b", u""}},
+        {"trailing comma", u"a,b,", V{u"a", u"b", u"", u""}},
+        {"no trimming", u" a , b", V{u" a ", u" b"}},
+        {"empty fields", u",,x", V{u"", u"", u"x"}},
+        {"quote after closing quote skipped", u"\"a\"\"\"x\"y,z", V{u"a\"", u"z"}},
+        {"empty line", u"", V{u"", u""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Fields(c.line, static_cast<int>(c.fields.size())), c.fields);
+    }
+}
+
+TEST(Csv, TypedGettersAndTheRestOfTheLine)
+{
+    CCsv csv(u"12.5,-7,18446744073709551615,abc,tail,\"x\"");
+    EXPECT_DOUBLE_EQ(csv.GetWordF(), 12.5);
+    EXPECT_EQ(csv.GetWordD(), -7);
+    EXPECT_EQ(csv.GetWordLLU(), UINT64_MAX);
+    EXPECT_EQ(csv.GetWordD(), 0);
+    EXPECT_EQ(csv.GetLength(), 8);
+    EXPECT_EQ(static_cast<CString&>(csv), u"tail,\"x\"");
+    CCsv copy(csv);
+    EXPECT_EQ(copy.GetWord(), u"tail");
+    EXPECT_EQ(csv.GetWord(), u"tail");     // the copy consumed only its own text
+    EXPECT_EQ(csv.GetWord(), u"x");
+    EXPECT_EQ(csv.GetLength(), 0);
+    EXPECT_EQ(csv.GetWordF(), 0.0);
+}
+
+TEST(Csv, BuildingLines)
+{
+    CCsv csv;
+    csv.SetWordStr(u"a\"b");
+    csv.SetWordNum(static_cast<int32_t>(-3));
+    csv.SetWordNum(0x80000001u);
+    csv.SetWordNum(1.5);
+    csv.SetWordCol(0xFF8000u);
+    CCsv inner(u"p,q");
+    csv.SetWordCsv(inner);
+    EXPECT_EQ(static_cast<CString&>(csv), u"\"a\"\"b\",-3,-2147483647,1.500000,X00ff8000,p,q");
+
+    CCsv back(static_cast<CString&>(csv));
+    EXPECT_EQ(back.GetWord(), u"a\"b");
+    EXPECT_EQ(back.GetWordD(), -3);
+    EXPECT_EQ(static_cast<uint32_t>(back.GetWordD()), 0x80000001u);
+    EXPECT_EQ(back.GetWordF(), 1.5);
+    EXPECT_EQ(CCsv::CnvHex(back.GetWord()), 0xFF8000u);
+}
+
+TEST(Csv, CnvHexForms)
+{
+    for (const char16_t* psz : {u"X00ff8000", u"x00ff8000", u"00ff8000", u" \tX00FF8000", u"0x00ff8000"}) {
+        SCOPED_TRACE(std::u16string(psz).size());
+        EXPECT_EQ(CCsv::CnvHex(psz), 0xFF8000u);
+    }
+    EXPECT_EQ(CCsv::CnvHex(u""), 0u);
+    EXPECT_EQ(CCsv::CnvHex(nullptr), 0u);
+    EXPECT_EQ(CCsv::CnvString(u"\"\""), u"\"\"\"\"\"\"");
+}
+
+TEST(Csv, NarrowTextIsCodePage932)
+{
+    // "漢字,b" in code page 932.
+    const char szLine[] = "\x8a\xbf\x8e\x9a,b";
+    CCsv csv(szLine);
+    EXPECT_EQ(csv.GetWord(), u"漢字");
+    csv = reinterpret_cast<const unsigned char*>(szLine);
+    EXPECT_EQ(csv.GetWord(), u"漢字");
+    EXPECT_EQ(csv.GetWord(), u"b");
+}

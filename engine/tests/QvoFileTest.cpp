@@ -1,0 +1,273 @@
+#include "engine/drawfile/QvoFile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/File.h"
+#include "platform/MemFile.h"
+#include "platform/TempFolder.h"
+#include "system/base/VyrFiles.h"
+#include "system/tests/VyrTestClock.h"
+
+namespace {
+
+std::vector<std::string> ReadAllA(CFile* pFile)
+{
+    std::vector<std::string> lines;
+    CStringA str;
+    while (CQvoFile::ReadLineA(str, pFile)) {
+        lines.push_back(str.str());
+        if (lines.size() > 100) break;      // a reader that never ends
+    }
+    EXPECT_EQ(CQvoFile::ReadLineA(str, pFile), 0);
+    return lines;
+}
+
+std::string Bytes(CMemFile& file)
+{
+    std::string s(static_cast<size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(s.data(), static_cast<UINT>(s.size()));
+    return s;
+}
+
+// A file of this user's temporary folder, removed at the end of the test.
+class CTempFile {
+public:
+    CTempFile() : m_path(kw::CreateTempFile("qvofile")) {}
+    ~CTempFile() { ::unlink(m_path.c_str()); }
+    CString Path() const { return CString(m_path); }
+    const std::string& Local() const { return m_path; }
+private:
+    std::string m_path;
+};
+
+} // namespace
+
+TEST(QvoFileLines, EveryLineEndReadsTheSameRecords)
+{
+    const std::string strLong(1000, 'L');
+    const std::vector<std::string> expected = {"QVO4,1", "ITEM_FILL,0,\"x y\" ", strLong, "END"};
+    const struct { const char* what; std::string text; } cases[] = {
+        {"CR LF", "QVO4,1\r\n\t\tITEM_FILL,0,\"x y\" \r\n\r\n \t \r\n" + strLong + "\r\nEND\r\n"},
+        {"LF", "QVO4,1\n\t\tITEM_FILL,0,\"x y\" \n\n \t \n" + strLong + "\nEND\n"},
+        {"CR", "QVO4,1\r\t\tITEM_FILL,0,\"x y\" \r\r \t \r" + strLong + "\rEND\r"},
+        {"mixed, no last line end", "QVO4,1\r\n  ITEM_FILL,0,\"x y\" \r\r\n\v\f\n" + strLong + "\rEND"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMemFile file(reinterpret_cast<const BYTE*>(c.text.data()), static_cast<UINT>(c.text.size()));
+        EXPECT_EQ(ReadAllA(&file), expected);
+    }
+    // Nothing but blank lines, and a file that ends in a bare CR after a
+    // blank line: both end.
+    for (const std::string text : {"\r\n \t\r\n\n", "\r", "A\r\r"}) {
+        CMemFile file(reinterpret_cast<const BYTE*>(text.data()), static_cast<UINT>(text.size()));
+        EXPECT_EQ(ReadAllA(&file).size(), text == "A\r\r" ? 1u : 0u);
+    }
+}
+
+TEST(QvoFileLines, FileOnDiskPutsBackTheByteAfterACarriageReturn)
+{
+    CTempFile temp;
+    std::ofstream(temp.Local(), std::ios::binary) << "ONE\rTWO\r\nTHREE\r";
+    CFile file;
+    ASSERT_TRUE(file.Open(temp.Path(), CFile::modeRead | CFile::shareDenyWrite));
+    EXPECT_EQ(ReadAllA(&file), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
+}
+
+TEST(QvoFileLines, JapaneseThroughBothEncodings)
+{
+    const CString strText(u"ITEM_TEXT,\"漢字ｶﾅ\",\"😀\"");
+    const struct { int32_t utf8; std::string bytes; CString back; } cases[] = {
+        {1, "ITEM_TEXT,\"\xe6\xbc\xa2\xe5\xad\x97\xef\xbd\xb6\xef\xbe\x85\",\"\xf0\x9f\x98\x80\"\r\n", strText},
+        {0, "ITEM_TEXT,\"\x8a\xbf\x8e\x9a\xb6\xc5\",\"?\"\r\n", CString(u"ITEM_TEXT,\"漢字ｶﾅ\",\"?\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        CQvoFile qvo;
+        qvo.SetUTF8Flag(c.utf8);
+        CMemFile file;
+        EXPECT_EQ(qvo.WriteLine(strText, &file), 0);
+        EXPECT_EQ(qvo.WriteLine(CString(), &file), 0);     // a blank line
+        EXPECT_EQ(Bytes(file), c.bytes + "\r\n");            // never a byte-order mark
+        file.SeekToBegin();
+        CString strBack;
+        EXPECT_EQ(qvo.ReadLine(strBack, &file), 1);
+        EXPECT_EQ(strBack, c.back);
+        EXPECT_EQ(qvo.ReadLine(strBack, &file), 0);
+        EXPECT_TRUE(strBack.IsEmpty());
+        // The flag stays as set for later writes through the same object.
+        EXPECT_EQ(qvo.WriteLine(u"漢", &file), 0);
+        EXPECT_EQ(Bytes(file).substr(c.bytes.size() + 2), c.utf8 ? "\xe6\xbc\xa2\r\n" : "\x8a\xbf\r\n");
+    }
+    CString str;
+    CQvoFile::UTF8toString("\xe6\xbc\xa2", str);
+    EXPECT_EQ(str, u"漢");
+    // Text read as ANSI that held UTF-8 bytes: narrowed back and decoded.
+    CQvoFile::StringUTF8toString(CString(u"ASCII"), str);
+    EXPECT_EQ(str, u"ASCII");
+}
+
+TEST(QvoFileFields, SplittingAndQuoting)
+{
+    const CString strLine(u"ITEM_X,12,\"a,\"\"b\"\"\",x\"q\"y,,");
+    const struct { int32_t n; const char16_t* field; } cases[] = {
+        {-1, u""}, {0, u"ITEM_X"}, {1, u"12"}, {2, u"a,\"b\""}, {3, u"q"}, {4, u""}, {5, u""}, {6, u""}, {100000000, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(CQvoFile::CSV_Read(strLine, c.n), c.field);
+    }
+    CString strTop;
+    EXPECT_EQ(CQvoFile::CSV_Read_Top(strLine, strTop), u"ITEM_X");
+    EXPECT_EQ(CQvoFile::CSV_Read_Top(u"ITEM_FILTER_ALL", strTop), u"ITEM_FILTER_ALL");
+    EXPECT_EQ(CQvoFile::CSV_Read_Top(nullptr, strTop), u"");
+    EXPECT_EQ(CQvoFile::SetString(u"a\"b,c"), u"\"a\"\"b,c\"");
+    EXPECT_EQ(CQvoFile::CSV_Read(u"T," + CQvoFile::SetString(u"a\"b,c"), 1), u"a\"b,c");
+}
+
+TEST(QvoFileFields, NumberConversions)
+{
+    EXPECT_EQ(CQvoFile::CnvInt(CQvoFile::CSV_Read(u"A,1", 5), 77), 77);
+    EXPECT_EQ(CQvoFile::CnvInt(nullptr, 77), 77);
+    EXPECT_EQ(CQvoFile::CnvInt(u"abc", 77), 0);
+    EXPECT_EQ(CQvoFile::CnvInt(u" -12px", 77), -12);
+    EXPECT_EQ(CQvoFile::CnvDbl(u"", 2.5), 2.5);
+    EXPECT_EQ(CQvoFile::CnvDbl(u"0.1250", 2.5), 0.125);
+    for (const char16_t* psz : {u"FF102030", u"XFF102030", u"xff102030", u"0xFF102030", u" \tXFF102030"}) {
+        SCOPED_TRACE(std::u16string(psz).size());
+        EXPECT_EQ(CQvoFile::CnvHex(psz, 5), 0xFF102030u);
+    }
+    EXPECT_EQ(CQvoFile::CnvHex(u"", 5), 5u);
+    EXPECT_EQ(CQvoFile::CnvHex(u"zz", 5), 0u);
+}
+
+TEST(QvoFileFields, ByteData)
+{
+    uint64_t nCount = 99;
+    auto p = CQvoFile::StringToBinary(u"0AF", nCount);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(nCount, 1u);
+    EXPECT_EQ(p[0], 0x0A);
+    p = CQvoFile::StringToBinary(u"fFG1z9", nCount);
+    ASSERT_EQ(nCount, 3u);
+    EXPECT_EQ(p[0], 0xFF);
+    EXPECT_EQ(p[1], 0x01);      // "G" counts 0
+    EXPECT_EQ(p[2], 0x09);
+    EXPECT_EQ(CQvoFile::StringToBinary(CString(), nCount), nullptr);
+    EXPECT_EQ(nCount, 0u);
+
+    const BYTE bytes[] = {10, 255};
+    EXPECT_EQ(CQvoFile::BinaryToString(bytes, 2), u"0AFF");
+    EXPECT_EQ(CQvoFile::BinaryToString(nullptr, 2), u"");
+    auto back = CQvoFile::StringToBinary(CQvoFile::BinaryToString(bytes, 2), nCount);
+    EXPECT_EQ(nCount, 2u);
+    EXPECT_EQ(back[1], 255);
+}
+
+TEST(QvoFilePaths, RelativeReferences)
+{
+    const struct { const char* what; int32_t mode; const char16_t* path; const char16_t* stored; const char16_t* read; } cases[] = {
+        {"inside, other case", 1, u"d:\\caption\\BASE\\pic\\a.png", u".\\pic\\a.png", u"D:\\Caption\\Base\\pic\\a.png"},
+        {"same case", 1, u"D:\\Caption\\Base\\a.png", u".\\a.png", u"D:\\Caption\\Base\\a.png"},
+        {"another drive", 1, u"E:\\pic\\a.png", u"E:\\pic\\a.png", u"E:\\pic\\a.png"},
+        {"outside the folder", 1, u"D:\\Caption\\a.png", u"D:\\Caption\\a.png", u"D:\\Caption\\a.png"},
+        {"mode off", 0, u"D:\\Caption\\Base\\a.png", u"D:\\Caption\\Base\\a.png", u"D:\\Caption\\Base\\a.png"},
+        {"empty", 1, u"", u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvoFile qvo;
+        qvo.SetRelativePath(c.mode, u"D:\\Caption\\Base");
+        const CString strStored = qvo.AbsoluteToRelativePath(c.path);
+        EXPECT_EQ(strStored, c.stored);
+        EXPECT_EQ(qvo.RelativeToAbsolutePath(strStored), c.read);
+    }
+    CQvoFile qvo;
+    qvo.SetRelativePath(0, u"D:\\Caption\\Base");
+    EXPECT_EQ(qvo.RelativeToAbsolutePath(u".\\a.png"), u".\\a.png");
+    qvo.RegistCurrentFolder(u"D:\\Caption\\A\\001\\A001.qvo");
+    EXPECT_EQ(qvo.ConvertToCurrentFolderAbsolutePath(u"..\\pic\\b.png"), u"D:\\Caption\\A\\pic\\b.png");
+    EXPECT_EQ(qvo.ConvertToCurrentFolderAbsolutePath(u"E:\\b.png"), u"E:\\b.png");
+}
+
+TEST(QvoFilePaths, FontNames)
+{
+    const struct { const char16_t* name; const char16_t* used; } cases[] = {
+        {u"TT-JTCウインM8", u"TT-JTCウインM8N"},
+        {u"TT-JTCウインM8_P", u"TT-JTCウインM8N_P"},
+        {u"TT-JTCナミキPOP-U", u"TT-JTCナミキPOP-UN"},
+        {u"TT-JTCナミキPOP-U_P", u"TT-JTCナミキPOP-UN_P"},
+        {u"TT-\uFF73\uFF72\uFF9D\uFF78\uFF7D-L10-S10", u"TT-\uFF73\uFF72\uFF9D\uFF78\uFF7D-L10-S10N"},
+        {u"TT-\uFF73\uFF72\uFF9D\uFF78\uFF7D-L10-S10_P", u"TT-\uFF73\uFF72\uFF9D\uFF78\uFF7D-L10-S10N_P"},
+        {u"tt-jtcウインm8", u"tt-jtcウインm8"},                 // exact, case included
+        {u"TT-JTCウインM8N", u"TT-JTCウインM8N"},
+        {u"ＭＳ ゴシック", u"ＭＳ ゴシック"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CQvoFile::ReplaceFontName(c.name), c.used);
+}
+
+class QvoFileOpen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_nSavedCount = CVyrFiles::GetRetryCount();
+        m_nSavedWait = CVyrFiles::GetRetryWait();
+    }
+    void TearDown() override { CVyrFiles::SetRetry(m_nSavedCount, m_nSavedWait); }
+    DWORD m_nSavedCount = 0;
+    DWORD m_nSavedWait = 0;
+    CTempFile m_temp;
+    CVyrTestClock m_clock;
+};
+
+TEST_F(QvoFileOpen, RetriesOnlyWhileAnotherOpenerHoldsTheFile)
+{
+    // An open description of its own stands for the other process: the
+    // share locks tell descriptions apart, not processes.
+    CFile holder;
+    ASSERT_TRUE(holder.Open(m_temp.Path(), CFile::modeReadWrite | CFile::shareExclusive));
+
+    const struct { DWORD count, wait; int sleeps; DWORD slept; } cases[] = {
+        {3, 300, 2, 600},       // the engine's settings: three tries 300 ms apart
+        {0, 0, 2, 400},         // unset: 3 tries, 200 ms
+        {1, 300, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        CVyrFiles::SetRetry(c.count, c.wait);
+        m_clock.m_nSleeps = 0;
+        m_clock.m_dwSlept = 0;
+        CQvoFile qvo;
+        CFile file;
+        EXPECT_EQ(qvo.FileOpen(&file, m_temp.Path(), CFile::modeRead | CFile::shareDenyWrite), 0);
+        EXPECT_EQ(m_clock.m_nSleeps, c.sleeps);
+        EXPECT_EQ(m_clock.m_dwSlept, c.slept);
+        EXPECT_EQ(qvo.GetErrMsg(), u"The process cannot access the file because it is being used by another process.");
+    }
+
+    holder.Close();
+    CVyrFiles::SetRetry(3, 300);
+    m_clock.m_nSleeps = 0;
+    CQvoFile qvo;
+    CFile file;
+    EXPECT_EQ(qvo.FileOpen(&file, m_temp.Path(), CFile::modeRead | CFile::shareDenyWrite), 1);
+    EXPECT_EQ(m_clock.m_nSleeps, 0);
+
+    CFile missing;
+    EXPECT_EQ(qvo.FileOpen(&missing, m_temp.Path() + u".missing", CFile::modeRead | CFile::shareDenyWrite), 0);
+    EXPECT_EQ(m_clock.m_nSleeps, 0);
+    EXPECT_EQ(qvo.GetErrMsg(), u"The system cannot find the file specified.");
+}
+
+TEST(QvoFileOpenCauses, RetriedCauses)
+{
+    for (int nCause = 0; nCause <= 14; ++nCause)
+        EXPECT_EQ(CQvoFile::FileRetryCheck(nCause), nCause == 5 || nCause == 7 || nCause == 11 || nCause == 12) << nCause;
+}
