@@ -47,6 +47,14 @@ std::string WriteWave(const avitest::CTempFolder& temp, const char* name, uint32
     return path;
 }
 
+// A content package of four copies of one picture.
+int WritePackage(CMxfEssenceWriter& essence, const Bytes& picture, int nFrameIndex = 0)
+{
+    const BYTE* p = picture.data();
+    const int n = int(picture.size());
+    return essence.WriteContentPackage(nFrameIndex, p, n, p, n, p, n, p, n);
+}
+
 bool HeldByNobody(const std::string& path)
 {
     CFile f;
@@ -259,8 +267,6 @@ Bytes WriteByPath(const avitest::CTempFolder& temp, int nKind, int nFrames, std:
     essence.SetMaterialNumber(material);
     essence.SetFilePath(strPath.GetString()), essence.SetKind(nKind);
     const Bytes picture = Jp2(300);
-    const BYTE* p = picture.data();
-    const int n = int(picture.size());
     for (int f = 0; f < nFrames; ++f) {
         const bool bStill = nKind >= 3;
         if (bStill || f % 30 == 0) {
@@ -268,7 +274,7 @@ Bytes WriteByPath(const avitest::CTempFolder& temp, int nKind, int nFrames, std:
             bodies.push_back(body.GetFilePos());
             footer.SetOffset(body.GetFilePos(), 0);
         }
-        step(essence.WriteContentPackage(bStill ? 0 : f % 30, p, n, p, n, p, n, p, n), essence.GetErrorText());
+        step(WritePackage(essence, picture, bStill ? 0 : f % 30), essence.GetErrorText());
     }
     footerPartition.SetFilePath(strPath.GetString()), footerPartition.SetKind(nKind);
     footerPartition.SetLastBodyPartition(body.GetFilePos());
@@ -373,13 +379,7 @@ TEST(MxfPartWriters, OwnOpensTryThreeTimes)
     const struct { const char* what; std::function<int()> run; std::function<CString()> text; } cases[] = {
         {"body partition", [&] { return body.Write(); }, [&] { return body.GetErrorText(); }},
         {"footer patch", [&] { return body.PatchFooterPartition(9); }, [&] { return body.GetErrorText(); }},
-        {"content package",
-         [&] {
-             const BYTE* p = picture.data();
-             const int n = int(picture.size());
-             return essence.WriteContentPackage(0, p, n, p, n, p, n, p, n);
-         },
-         [&] { return essence.GetErrorText(); }},
+        {"content package", [&] { return WritePackage(essence, picture); }, [&] { return essence.GetErrorText(); }},
         {"header byte count", [&] { return metadata.PatchHeaderByteCount(false); }, [&] { return metadata.GetErrorText(); }},
         {"footer", [&] { return footer.Write(); }, [&] { return footer.GetErrorText(); }},
     };
@@ -413,9 +413,7 @@ TEST(MxfPartWriters, FailedWriteInsideAContentPackageKeepsTheEarlierBytes)
         CMxfEssenceWriter essence;
         essence.SetKind(1);
         essence.SetOwner(&owner);
-        const BYTE* p = picture.data();
-        const int n = int(picture.size());
-        if (essence.WriteContentPackage(0, p, n, p, n, p, n, p, n) != 0) return 1;
+        if (WritePackage(essence, picture) != 0) return 1;
         return Text(essence.GetErrorText()) == u"There is not enough space on the disk." ? 0 : 2;
     });
     EXPECT_EQ(nResult, 0);
@@ -445,13 +443,7 @@ TEST(MxfPartWriters, FileErrorsOfSeeksAndSizesAnswerZero)
         {"body partition", [&] { return body.Write(); }, [&] { return body.GetErrorText(); }},
         {"body patch", [&] { return body.PatchFooterPartition(1); }, [&] { return body.GetErrorText(); }},
         {"header patch", [&] { return header.PatchFooterPartition(1); }, [&] { return header.GetErrorText(); }},
-        {"content package",
-         [&] {
-             const BYTE* p = picture.data();
-             const int n = int(picture.size());
-             return essence.WriteContentPackage(0, p, n, p, n, p, n, p, n);
-         },
-         [&] { return essence.GetErrorText(); }},
+        {"content package", [&] { return WritePackage(essence, picture); }, [&] { return essence.GetErrorText(); }},
         {"sound", [&] { return essence.WriteSound(1); }, [&] { return essence.GetErrorText(); }},
         {"footer partition", [&] { return footerPartition.Write(); }, [&] { return footerPartition.GetErrorText(); }},
         {"footer", [&] { return footer.Write(); }, [&] { return footer.GetErrorText(); }},

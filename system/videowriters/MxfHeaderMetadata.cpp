@@ -61,15 +61,20 @@ public:
 private:
     bool Movie() const { return m_nKind == 0 || m_nKind == 1; }
 
-    // A new identifier: the first 16 characters of a fresh UUID text.
-    void NewId(char (&sz)[17])
+    // A fresh UUID text; the build fails when the system gives none.
+    std::string NewText()
     {
         std::string strText;
         if (!mxf::MakeUuidText(strText)) {
             m_bFailed = true;
             strText.assign(36, '0');
         }
-        std::memcpy(sz, strText.data(), 16);
+        return strText;
+    }
+    // A new identifier: the first 16 characters of a fresh UUID text.
+    void NewId(char (&sz)[17])
+    {
+        std::memcpy(sz, NewText().data(), 16);
         sz[16] = 0;
     }
 
@@ -190,11 +195,7 @@ void CMxfHeaderMetadataWriter::CBuilder::Identification()
 void CMxfHeaderMetadataWriter::CBuilder::ContentStorage()
 {
     // Both package references come from one UUID text.
-    std::string strText;
-    if (!mxf::MakeUuidText(strText)) {
-        m_bFailed = true;
-        strText.assign(36, '0');
-    }
+    const std::string strText = NewText();
     std::memcpy(m_ids.szMaterialPackage, strText.data(), 16);
     std::memcpy(m_ids.szSourcePackage, strText.data() + 16, 16);
     NewId(m_ids.szEssenceContainerData);
@@ -506,7 +507,7 @@ int CMxfHeaderMetadataWriter::Write()
         m_ids = CIdentifierStore{};
         CBuilder builder(*this);
         if (!builder.Build()) {
-            m_head.SetError(u"MXFの識別子を作成できませんでした。");
+            m_head.SetError(mxf::kNoIdentifierText);
             return false;
         }
         const size_t nSize = builder.Size();

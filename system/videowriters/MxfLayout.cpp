@@ -123,53 +123,42 @@ void CMxfBytes::Fill(uint32_t cbValue)
 
 // ---- partitions ----
 
-uint32_t ContainerCount(int nKind)
+namespace {
+
+// The essence container labels per kind (0, 1, 3, 4): the partition packs
+// and the Preface list them in other orders, and kind 1's Preface names
+// the picture container with version byte 0A.
+struct CContainerList {
+    uint32_t nCount;
+    const Label* labels[5];
+};
+const CContainerList s_partitionContainers[] = {
+    {5, {&kJ2k, &kJ2k, &kMultipleMappings, &kAes3, &kVbi}},
+    {4, {&kJ2k, &kJ2k, &kMultipleMappings, &kVbi}},
+    {2, {&kJ2k, &kMultipleMappings}},
+    {3, {&kJ2k, &kJ2k, &kMultipleMappings}},
+};
+const CContainerList s_prefaceContainers[] = {
+    {5, {&kJ2k, &kJ2k, &kVbi, &kMultipleMappings, &kAes3}},
+    {4, {&kJ2k0A, &kJ2k0A, &kVbi, &kMultipleMappings}},
+    {2, {&kJ2k, &kMultipleMappings}},
+    {3, {&kJ2k, &kJ2k, &kMultipleMappings}},
+};
+size_t KindRow(int nKind) { return nKind == 0 ? 0 : nKind == 1 ? 1 : nKind == 3 ? 2 : 3; }
+
+void PutContainers(CMxfBytes& out, const CContainerList& list)
 {
-    switch (nKind) {
-    case 0: return 5;
-    case 1: return 4;
-    case 3: return 2;
-    default: return 3;
-    }
+    out.Batch(list.nCount, 16);
+    for (uint32_t i = 0; i < list.nCount; ++i) out.Key(*list.labels[i]);
 }
 
-void PutPartitionContainers(CMxfBytes& out, int nKind)
-{
-    out.Batch(ContainerCount(nKind), 16);
-    switch (nKind) {
-    case 0:
-        for (const Label* p : {&kJ2k, &kJ2k, &kMultipleMappings, &kAes3, &kVbi}) out.Key(*p);
-        break;
-    case 1:
-        for (const Label* p : {&kJ2k, &kJ2k, &kMultipleMappings, &kVbi}) out.Key(*p);
-        break;
-    case 3:
-        for (const Label* p : {&kJ2k, &kMultipleMappings}) out.Key(*p);
-        break;
-    default:
-        for (const Label* p : {&kJ2k, &kJ2k, &kMultipleMappings}) out.Key(*p);
-        break;
-    }
-}
+}  // namespace
 
-void PutPrefaceContainers(CMxfBytes& out, int nKind)
-{
-    out.Batch(ContainerCount(nKind), 16);
-    switch (nKind) {
-    case 0:
-        for (const Label* p : {&kJ2k, &kJ2k, &kVbi, &kMultipleMappings, &kAes3}) out.Key(*p);
-        break;
-    case 1:
-        for (const Label* p : {&kJ2k0A, &kJ2k0A, &kVbi, &kMultipleMappings}) out.Key(*p);
-        break;
-    case 3:
-        for (const Label* p : {&kJ2k, &kMultipleMappings}) out.Key(*p);
-        break;
-    default:
-        for (const Label* p : {&kJ2k, &kJ2k, &kMultipleMappings}) out.Key(*p);
-        break;
-    }
-}
+uint32_t ContainerCount(int nKind) { return s_partitionContainers[KindRow(nKind)].nCount; }
+
+void PutPartitionContainers(CMxfBytes& out, int nKind) { PutContainers(out, s_partitionContainers[KindRow(nKind)]); }
+
+void PutPrefaceContainers(CMxfBytes& out, int nKind) { PutContainers(out, s_prefaceContainers[KindRow(nKind)]); }
 
 void BuildPartitionBlock(uint8_t* p, EPartition kind, int nKind, const CMxfPartitionFields& fields)
 {

@@ -118,5 +118,7 @@ void BuildFooterTail(uint8_t* p, const char* id, uint64_t nLastBody, uint64_t nF
 // A fresh identifier text: the 36-character lower-case text of a new
 // random UUID. False when the system gives none.
 bool MakeUuidText(std::string& strText);
+// The error text of a step that got no identifier.
+inline constexpr char16_t kNoIdentifierText[] = u"MXFの識別子を作成できませんでした。";
 
 }  // namespace mxf

@@ -390,7 +390,7 @@ int CMxfFooterWriter::Write()
 {
     std::string strId;
     if (!mxf::MakeUuidText(strId)) {
-        m_head.SetError(u"MXFの識別子を作成できませんでした。");
+        m_head.SetError(mxf::kNoIdentifierText);
         return 0;
     }
     return m_head.Run(CMxfPartWriter::EStep::Append, [&](CFile& file) {
