@@ -350,6 +350,39 @@ TEST(MxfLayout, SoundDescriptorsFollowTheFirstInput)
     }
 }
 
+TEST(MxfLayout, OtherNameLengthsMoveOnlyTheFirstFill)
+{
+    const std::u16string strLong(40, u'n');
+    const struct { const char16_t* company; const char16_t* product; uint32_t nIdentification, nMaterial; } cases[] = {
+        {u"ab", u"abcdefghij", 120 - 28 + 4 + 20, 286 - 14 + 4},
+        {strLong.c_str(), u"", 120 - 28 + 64, 286 - 14 + 64}, // cut to 32 characters
+    };
+    for (const auto& c : cases) {
+        avitest::CTempFolder temp;
+        const std::string path = temp / "names.mxf";
+        CMxfHeaderPartitionWriter partition;
+        partition.SetFilePath(CString(path.c_str()).GetString());
+        partition.SetKind(0);
+        ASSERT_EQ(partition.Write(), 1);
+        CMxfHeaderMetadataWriter metadata;
+        metadata.Reset();
+        metadata.SetIdentificationNames(c.company, c.product);
+        metadata.SetFilePath(CString(path.c_str()).GetString());
+        metadata.SetKind(0);
+        ASSERT_EQ(metadata.Write(), 1);
+        const Bytes b = avitest::ReadAll(path);
+        ASSERT_EQ(b.size(), 512u + 14336);
+        const std::vector<CKlv> sets = Walk(b, 512 + 1648, b.size());
+        EXPECT_EQ(sets[1].len, c.nIdentification);
+        EXPECT_EQ(sets[4].len, c.nMaterial);
+        for (const CKlv& k : sets) {
+            if (k.key == SetKey(0x37)) {
+                EXPECT_EQ(k.pos, 512u + 7680);
+            }
+        }
+    }
+}
+
 TEST(MxfLayout, FailedIdentifierWritesNothing)
 {
     CCountingUuids uuids;

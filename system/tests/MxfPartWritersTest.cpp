@@ -342,23 +342,39 @@ TEST(MxfPartWriters, UnattachedWritersMakeAWholeFileByPath)
 
 TEST(MxfPartWriters, TwoFilesShareNoIdentifier)
 {
+    // One set of writers, reset between the files as each new file is.
     avitest::CTempFolder temp;
-    std::vector<uint64_t> bodies;
-    auto identifiers = [&](const Bytes& b) {
+    CMxfHeaderPartitionWriter header;
+    CMxfHeaderMetadataWriter metadata;
+    auto writeFile = [&](const char* name, uint8_t (&material)[16]) {
+        const CString strPath((temp / name).c_str());
+        header.Reset(), metadata.Reset();
+        header.SetFilePath(strPath.GetString()), header.SetKind(0);
+        metadata.SetFilePath(strPath.GetString()), metadata.SetKind(0);
+        EXPECT_EQ(header.Write(), 1);
+        EXPECT_EQ(metadata.Write(), 1);
+        metadata.GetMaterialNumber(material);
+        const Bytes b = avitest::ReadAll(temp / name);
         std::set<Bytes> ids;
-        for (const CKlv& k : Walk(b, 512 + 1648, 512 + 14336)) {
+        for (const CKlv& k : Walk(b, 512 + 1648, b.size())) {
             if (k.key == FillKey()) continue;
             for (const CItem& item : Items(b, k))
                 if (item.tag == 0x3C0A || item.tag == 0x4401 || item.tag == 0x2701 || item.tag == 0x1101)
                     ids.insert(Slice(item.value, item.value.size() - 16, 16));
+                else if (item.tag == 0x1901 || item.tag == 0x4403 || item.tag == 0x3F01)
+                    for (const Bytes& entry : Entries(item.value)) ids.insert(entry);
         }
         ids.erase(Bytes(16, 0));
         return ids;
     };
-    const std::set<Bytes> first = identifiers(WriteByPath(temp, 0, 1, bodies));
-    const std::set<Bytes> second = identifiers(WriteByPath(temp, 0, 1, bodies));
+    uint8_t material1[16], material2[16];
+    const std::set<Bytes> first = writeFile("one.mxf", material1);
+    const std::set<Bytes> second = writeFile("two.mxf", material2);
     EXPECT_GT(first.size(), 80u);
+    EXPECT_EQ(first.size(), second.size());
     for (const Bytes& id : second) EXPECT_EQ(first.count(id), 0u) << std::string(id.begin(), id.end());
+    EXPECT_EQ(first.count(Bytes(material1, material1 + 16)), 1u);
+    EXPECT_NE(Bytes(material1, material1 + 16), Bytes(material2, material2 + 16));
 }
 
 TEST(MxfPartWriters, OwnOpensTryThreeTimes)
