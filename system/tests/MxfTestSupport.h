@@ -1,0 +1,152 @@
+#pragma once
+// MXF files as the tests read them: KLV items with 4-byte lengths, local
+// sets as lists of tagged items, repeatable identifiers through the UUID
+// hook, and small JP2 files shaped as the field coder writes them.
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Uuid.h"
+
+namespace mxftest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes Hex(const char* psz)
+{
+    Bytes b;
+    for (const char* p = psz; *p;) {
+        if (*p == '.' || *p == ' ') {
+            ++p;
+            continue;
+        }
+        b.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return b;
+}
+
+inline uint64_t Be(const Bytes& b, size_t at, int cb)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < cb; ++i) v = v << 8 | (at + i < b.size() ? b[at + i] : 0);
+    return v;
+}
+
+inline Bytes Slice(const Bytes& b, size_t at, size_t cb)
+{
+    if (at > b.size()) return {};
+    return Bytes(b.begin() + at, b.begin() + std::min(b.size(), at + cb));
+}
+
+struct CKlv {
+    size_t pos = 0;
+    Bytes key;
+    uint32_t len = 0;
+    size_t Value() const { return pos + 20; }
+    size_t End() const { return pos + 20 + len; }
+};
+
+// The KLV items in [from, to); every length must be in the 0x83 form.
+inline std::vector<CKlv> Walk(const Bytes& b, size_t from, size_t to)
+{
+    std::vector<CKlv> out;
+    while (from + 20 <= to) {
+        CKlv k;
+        k.pos = from;
+        k.key = Slice(b, from, 16);
+        EXPECT_EQ(b[from + 16], 0x83) << "at " << from;
+        k.len = static_cast<uint32_t>(Be(b, from + 17, 3));
+        out.push_back(k);
+        from = k.End();
+    }
+    EXPECT_EQ(from, to);
+    return out;
+}
+
+// A local set's items in order.
+struct CItem {
+    uint16_t tag;
+    Bytes value;
+};
+inline std::vector<CItem> Items(const Bytes& b, const CKlv& k)
+{
+    std::vector<CItem> out;
+    size_t p = k.Value();
+    while (p + 4 <= k.End()) {
+        CItem item{static_cast<uint16_t>(Be(b, p, 2)), Slice(b, p + 4, Be(b, p + 2, 2))};
+        p += 4 + item.value.size();
+        out.push_back(item);
+    }
+    EXPECT_EQ(p, k.End()) << "set at " << k.pos;
+    return out;
+}
+inline Bytes Item(const std::vector<CItem>& items, uint16_t tag)
+{
+    for (const auto& i : items)
+        if (i.tag == tag) return i.value;
+    ADD_FAILURE() << "no item " << std::hex << tag;
+    return {};
+}
+inline bool HasItem(const std::vector<CItem>& items, uint16_t tag)
+{
+    for (const auto& i : items)
+        if (i.tag == tag) return true;
+    return false;
+}
+// The 16-byte entries of a batch item.
+inline std::vector<Bytes> Entries(const Bytes& batch)
+{
+    std::vector<Bytes> out;
+    for (size_t p = 8; p + 16 <= batch.size(); p += 16) out.push_back(Slice(batch, p, 16));
+    return out;
+}
+
+inline const Bytes& FillKey()
+{
+    static const Bytes key = Hex("06.0E.2B.34.01.01.01.02.03.01.02.10.01.00.00.00");
+    return key;
+}
+inline Bytes SetKey(uint8_t nSet)
+{
+    Bytes key = Hex("06.0E.2B.34.02.53.01.01.0D.01.01.01.01.01.00.00");
+    key[14] = nSet;
+    return key;
+}
+
+// Makes every UUID from a counter, so identifiers repeat from run to run
+// and differ within one; restores the kernel's generator when done.
+class CCountingUuids {
+public:
+    CCountingUuids()
+    {
+        kw::SetUuidSourceForTest([this](BYTE (&bytes)[16]) {
+            ++m_nCount;
+            for (int i = 0; i < 16; ++i) bytes[i] = static_cast<BYTE>(0xA0 + i);
+            for (int i = 0; i < 4; ++i) bytes[i] = static_cast<BYTE>(m_nCount >> (24 - 8 * i));
+            return !m_bFail;
+        });
+    }
+    ~CCountingUuids() { kw::SetUuidSourceForTest({}); }
+    uint32_t m_nCount = 0;
+    bool m_bFail = false;
+};
+
+// A JP2 file shaped as the field coder writes it: 77 bytes of boxes, the
+// codestream box header, then a codestream of n bytes opening with SOC.
+inline Bytes Jp2(uint32_t n, uint8_t nFill = 0x5A)
+{
+    Bytes b(85 + n, nFill);
+    std::memset(b.data(), 0, 77);
+    b[77] = 0, b[78] = 0, b[79] = 0, b[80] = 0;
+    std::memcpy(b.data() + 81, "jp2c", 4);
+    if (n >= 2) b[85] = 0xFF, b[86] = 0x4F;
+    return b;
+}
+
+}  // namespace mxftest
