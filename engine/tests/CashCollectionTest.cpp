@@ -17,12 +17,6 @@ namespace {
 
 class CashCollection : public CCashTest {
 protected:
-    void SetUp() override
-    {
-        CCashTest::SetUp();
-        m_strCache = Dir("cache");
-        ASSERT_EQ(m_cash.SetCashFolder(CString(m_strCache)), 1);
-    }
     CString Source(const std::string& strName, const std::string& strData)
     {
         const std::string strPath = Dir("src") + "/" + strName;
@@ -34,17 +28,8 @@ protected:
         struct timeval tv[2] = {{t, 0}, {t, 0}};
         ::utimes(strPath.ToUtf8().c_str(), tv);
     }
-    std::string m_strCache;
-    CTestCash m_cash;
 };
 
-template <typename T>
-T At(const std::string& data, size_t nOffset)
-{
-    T v;
-    std::memcpy(&v, data.data() + nOffset, sizeof v);
-    return v;
-}
 
 std::u16string Text(const std::string& data, size_t nOffset, size_t nUnits)
 {

@@ -10,12 +10,6 @@ namespace {
 
 class CashPack : public CCashTest {
 protected:
-    void SetUp() override
-    {
-        CCashTest::SetUp();
-        m_strCache = Dir("cache");
-        ASSERT_EQ(m_cash.SetCashFolder(CString(m_strCache)), 1);
-    }
     CString Take(const std::string& strName, const std::string& strData)
     {
         const std::string strPath = Dir("src") + "/" + strName;
@@ -40,17 +34,8 @@ protected:
         cash.Unlock();
         return nResult;
     }
-    std::string m_strCache;
-    CTestCash m_cash;
 };
 
-template <typename T>
-T At(const std::string& data, size_t nOffset)
-{
-    T v;
-    std::memcpy(&v, data.data() + nOffset, sizeof v);
-    return v;
-}
 
 template <typename T>
 void Put(std::string& data, size_t nOffset, T v)

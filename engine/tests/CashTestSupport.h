@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,15 @@ public:
     using CCashCollection::GetLastestID;
     using CCashCollection::LoadClipboardArray;
 };
+
+// A number stored little-endian at an offset of a byte string.
+template <typename T>
+T At(const std::string& data, size_t nOffset)
+{
+    T v;
+    std::memcpy(&v, data.data() + nOffset, sizeof v);
+    return v;
+}
 
 class CCashTest : public ::testing::Test {
 protected:
@@ -43,6 +53,8 @@ protected:
                 return 1;
             },
             this);
+        m_strCache = Dir("cache");
+        ASSERT_EQ(m_cash.SetCashFolder(CString(m_strCache)), 1);
     }
     void TearDown() override
     {
@@ -98,6 +110,8 @@ protected:
     }
 
     std::string m_strRoot;
+    std::string m_strCache;  // the folder of m_cash
+    CTestCash m_cash;
     std::string m_strOldRoot;
     bool m_bHadRoot = false;
     std::vector<std::u16string> m_lines;
