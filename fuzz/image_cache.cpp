@@ -3,12 +3,25 @@
 // looked up and packed again; 1 an index "list.dat", followed by a mark
 // pass that keeps the first item; 2 a DIB turned into a BMP file.
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/scenestore/CashCollection.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/ShellFiles.h"
+
+// Every input rewrites "list.dat" and packs, each flushed to the disk
+// before its rename; on a disk that flush is nearly all the time an input
+// takes. A memory file system keeps the same code paths without the wait.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* pszTmp = std::getenv("TMPDIR");
+    if (!(pszTmp && *pszTmp) && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {

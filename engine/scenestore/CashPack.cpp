@@ -36,9 +36,12 @@ namespace {
 constexpr size_t kCopyBuffer = 10485760;
 constexpr size_t kHeader = 512;
 
-std::unique_ptr<BYTE[]> CopyBuffer()
+// The copy buffer: 10 MiB, or less when fewer bytes are to be copied at
+// all, so that a small pack does not cost a large allocation.
+std::unique_ptr<BYTE[]> CopyBuffer(uint64_t nNeeded, size_t& nSize)
 {
-    return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[kCopyBuffer]);
+    nSize = static_cast<size_t>(std::clamp<uint64_t>(nNeeded, 1, kCopyBuffer));
+    return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[nSize]);
 }
 
 // The older capture index: a 4-byte count and 284-byte records whose
@@ -151,15 +154,18 @@ int CCashCollection::WritePack(kw::CTempBeside& pack, const std::vector<TD_CASH_
         return 0;
     }
     if (!nEmbed) return 1;
-    std::unique_ptr<BYTE[]> pBuf = CopyBuffer();
+    uint64_t nLargest = 0;
+    for (const TD_CASH_ITEM& item : items) nLargest = std::max(nLargest, item.nSize);
+    size_t nBuf = 0;
+    std::unique_ptr<BYTE[]> pBuf = CopyBuffer(nLargest, nBuf);
     if (!pBuf) return 0;
     for (const TD_CASH_ITEM& item : items) {
         if (IsCapture(item)) {
-            if (!SaveOutputArrayClipboardPack(&pack.m_file, item, pBuf.get(), kCopyBuffer)) return 0;
+            if (!SaveOutputArrayClipboardPack(&pack.m_file, item, pBuf.get(), nBuf)) return 0;
             continue;
         }
         const CString strPath = GetCashFullPath(item, 1);
-        if (strPath.IsEmpty() || !AppendFile(&pack.m_file, strPath, item.nSize, pBuf.get(), kCopyBuffer)) return 0;
+        if (strPath.IsEmpty() || !AppendFile(&pack.m_file, strPath, item.nSize, pBuf.get(), nBuf)) return 0;
     }
     return 1;
 }
@@ -363,12 +369,13 @@ int CCashCollection::LoadOutputFile(const char16_t* pszPath)
     if (nEmbed) {
         // Unpacked files need a cache folder to go to.
         if (m_strCashFolder.IsEmpty()) return fail();
-        std::unique_ptr<BYTE[]> pBuf = CopyBuffer();
+        size_t nBuf = 0;
+        std::unique_ptr<BYTE[]> pBuf = CopyBuffer(nLength, nBuf);
         if (!pBuf) return fail();
         for (TD_CASH_ITEM& rec : fresh) {
-            const int nDone = IsCapture(rec) ? LoadOutputFilePackClipboard(&pack, rec, pBuf.get(), kCopyBuffer)
+            const int nDone = IsCapture(rec) ? LoadOutputFilePackClipboard(&pack, rec, pBuf.get(), nBuf)
                                              : CopyOutputFile(GetCashFullPath(rec, 0), &pack, rec.nOffset, rec.nSize,
-                                                              pBuf.get(), kCopyBuffer);
+                                                              pBuf.get(), nBuf);
             if (!nDone) return fail();
             rec.nOffset = 0;
             m_arrCash.push_back(rec);
