@@ -80,7 +80,10 @@ bool ShellCopyFile(const CString& strFrom, const CString& strTo)
     if (!std::filesystem::is_regular_file(strSrc, ec)) return false;
     if (std::filesystem::equivalent(strSrc, strDst, ec)) return true;
     if (std::filesystem::copy_file(strSrc, strDst, std::filesystem::copy_options::overwrite_existing, ec)) return true;
-    std::filesystem::remove(strDst, ec);
+    // A copy cut short leaves no partial file; anything else there stays.
+    std::error_code ecType;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(strDst, ecType)))
+        std::filesystem::remove(strDst, ecType);
     return false;
 }
 

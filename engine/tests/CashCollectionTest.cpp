@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 #include "CashTestSupport.h"
@@ -359,6 +361,42 @@ TEST_F(CashCollection, BackendReplacesTheStorage)
     m_cash.SetBackend(nullptr);
     EXPECT_EQ(m_cash.Search(CString(u"FIXED")), -1);
     EXPECT_EQ(m_cash.CashArrayGetSize(), 0);
+}
+
+// A copy that keeps failing is tried three times, 500 ms apart on the
+// clock, and leaves no item behind.
+TEST_F(CashCollection, FailedCopyIsRetriedThenLogged)
+{
+    CountingGuids();
+    CVyrTestClock clock;
+    const std::string strId = "00000000000040008000000000000000" "0";
+    Dir("cache/" + strId + ".png");  // a folder where the copy must go
+    const CString a = Source("a.png", "x");
+    EXPECT_TRUE(m_cash.AppendFile(a).IsEmpty());
+    EXPECT_EQ(clock.m_nSleeps, 2);
+    EXPECT_EQ(clock.m_dwSlept, 1000u);
+    ASSERT_EQ(m_lines.size(), 1u);
+    EXPECT_EQ(m_lines[0], u"ファイル(" + a.str() + u")のコピー失敗");
+    EXPECT_EQ(m_cash.CashArrayGetSize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_strCache + "/list.dat"));
+}
+
+// While one thread holds the cache lock, a locked operation of another
+// thread waits for it.
+TEST_F(CashCollection, HeldLockKeepsOtherThreadsOut)
+{
+    m_cash.AppendFile(Source("a.png", "x"));
+    m_cash.Lock();
+    std::promise<void> started;
+    std::future<void> isStarted = started.get_future();
+    auto total = std::async(std::launch::async, [&] {
+        started.set_value();
+        return m_cash.GetCashTotalSize();
+    });
+    isStarted.wait();
+    EXPECT_EQ(total.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    m_cash.Unlock();
+    EXPECT_EQ(total.get(), 1u);
 }
 
 } // namespace
