@@ -61,6 +61,21 @@ std::string Record(const std::u16string& id, const std::u16string& path, uint64_
     return rec;
 }
 
+// One format record of a capture index at nAt, in the older 284-byte form
+// (4-byte handle value) or the 288-byte one.
+void PutFormat(std::string& index, size_t nAt, bool bOld, int32_t nNo, const std::u16string& name, int32_t nSave,
+               uint64_t nHandle, uint64_t nSize, uint64_t nOffset)
+{
+    Put(index, nAt, nNo);
+    PutText(index, nAt + 4, name);
+    Put(index, nAt + 260, nSave);
+    if (bOld) Put(index, nAt + 264, static_cast<uint32_t>(nHandle));
+    else Put(index, nAt + 264, nHandle);
+    const size_t nRest = nAt + (bOld ? 268 : 272);
+    Put(index, nRest, nSize);
+    Put(index, nRest + 8, nOffset);
+}
+
 std::string Header(int32_t nCount, int32_t nEmbed)
 {
     std::string h(512, '\0');
@@ -176,14 +191,8 @@ TEST_F(CashPack, OlderCaptureIndexIsWidened)
     std::string index(4 + 2 * 284, '\0');
     Put<int32_t>(index, 0, 2);
     // 1: "DIB", saved; 2: "BITMAP", not saved, with a handle value.
-    Put<int32_t>(index, 4, 1);
-    PutText(index, 8, u"DIB");
-    Put<int32_t>(index, 4 + 260, 1);
-    Put<uint64_t>(index, 4 + 268, format.size());
-    Put<uint64_t>(index, 4 + 276, index.size());
-    Put<int32_t>(index, 288, 2);
-    PutText(index, 292, u"BITMAP");
-    Put<uint32_t>(index, 288 + 264, 0xDEADBEEF);
+    PutFormat(index, 4, true, 1, u"DIB", 1, 0, format.size(), index.size());
+    PutFormat(index, 288, true, 2, u"BITMAP", 0, 0xDEADBEEF, 0, 0);
     const std::string data = index + format + main;
     const std::string pack = Header(1, 1) + Record(id, u"?CLIPBOARD?.bmp", data.size(), 512 + 1024) + data;
     const std::string strPack = Dir("in") + "/old.qvd";
@@ -218,27 +227,42 @@ TEST_F(CashPack, OlderCaptureIndexIsWidened)
         EXPECT_EQ(Read(strOther + "/" + CString(id).ToUtf8() + ext), Read(base + ext)) << ext;
 }
 
-// With nothing left for the main file, the DIB format becomes the BMP.
-TEST_F(CashPack, CaptureWithoutMainFileFallsBackToItsDib)
+// With nothing left for the main file, the saved EPS, else the DIB,
+// becomes the main file.
+TEST_F(CashPack, CaptureWithoutMainFileFallsBackToItsFormats)
 {
-    const std::u16string id = u"V8CVN1R1QV70";
     std::string dib(40 + 1024 + 4, '\0');
     Put<uint32_t>(dib, 0, 40);
     Put<uint16_t>(dib, 14, 8);
-    std::string index(8 + 288, '\0');
-    Put<int64_t>(index, 0, 1);
-    Put<int32_t>(index, 8, 3);
-    PutText(index, 12, u"DIB");
-    Put<int32_t>(index, 8 + 260, 1);
-    Put<uint64_t>(index, 8 + 272, dib.size());
-    Put<uint64_t>(index, 8 + 280, index.size());
-    const std::string data = index + dib;
-    Write(Dir("in") + "/dib.qvd", Header(1, 1) + Record(id, u"?CLIPBOARD?", data.size(), 1536) + data);
-    ASSERT_EQ(Load(m_cash, m_strRoot + "/in/dib.qvd"), 1);
-    const std::string bmp = Read(m_strCache + "/V8CVN1R1QV70.BMP");
-    ASSERT_EQ(bmp.size(), dib.size() + 14);
-    EXPECT_EQ(At<uint32_t>(bmp, 10), 1078u);
-    EXPECT_EQ(m_cash.GetCashFullPath(CString(id)), CString(m_strCache) + u"\\\\V8CVN1R1QV70.bmp");
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0";
+    const struct { const char* what; bool bEps; const char* file; const char16_t* ext; } cases[] = {
+        {"DIB only", false, "V8CVN1R1QV70.BMP", u".bmp"},
+        {"EPS and DIB", true, "V8CVN1R1QV70.EPS", u".eps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestCash cash;
+        std::filesystem::remove_all(m_strRoot + "/c");
+        ASSERT_EQ(cash.SetCashFolder(CString(Dir("c"))), 1);
+        const int nFormats = c.bEps ? 2 : 1;
+        std::string index(8 + 288 * nFormats, '\0');
+        Put<int64_t>(index, 0, nFormats);
+        PutFormat(index, 8, false, 3, u"DIB", 1, 0, dib.size(), index.size());
+        if (c.bEps) PutFormat(index, 8 + 288, false, 5, u"Encapsulated PostScript", 1, 0, eps.size(), index.size() + dib.size());
+        const std::string data = index + dib + (c.bEps ? eps : "");
+        Write(Dir("in") + "/fmt.qvd", Header(1, 1) + Record(u"V8CVN1R1QV70", u"?CLIPBOARD?", data.size(), 1536) + data);
+        ASSERT_EQ(Load(cash, m_strRoot + "/in/fmt.qvd"), 1);
+        const std::string main = Read(m_strRoot + "/c/" + c.file);
+        if (c.bEps) {
+            EXPECT_EQ(main, eps);
+        } else {
+            ASSERT_EQ(main.size(), dib.size() + 14);
+            EXPECT_EQ(At<uint32_t>(main, 10), 1078u);
+        }
+        EXPECT_EQ(cash.GetCashFullPath(u"V8CVN1R1QV70"), CString(m_strRoot + "/c") + u"\\\\V8CVN1R1QV70" + c.ext);
+        const std::string list = Read(m_strRoot + "/c/list.dat");
+        EXPECT_EQ(At<uint64_t>(list, 600), index.size() + dib.size() + (c.bEps ? eps.size() : 0) + main.size());
+    }
 }
 
 // Ids and extensions from a pack become file names: anything that would
