@@ -15,3 +15,13 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawObjectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawRectMediaTest.cpp
 )
+
+# The text object: record and attributes, editing, rendering and geometry.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextGeom.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextTest.cpp
+)

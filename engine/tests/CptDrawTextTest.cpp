@@ -1,0 +1,1 @@
+#include "engine/objects/CptDrawText.h"
