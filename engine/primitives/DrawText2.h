@@ -37,6 +37,17 @@ public:
     void SetGradDrawMode(LONG nMode) override;
     int Delete() override;
 
+    // Lays the block out, draws every character and its ruby, decorates
+    // and fills the block as a whole when asked, and records the display,
+    // body and edit areas. 1.
+    int DrawFrame(CKWFrameBuffer* pFb) override;
+    // DrawFrame trimmed to the painted pixels; disp and body receive the
+    // areas. DrawFrame's result.
+    int DrawFrameEria(CKWFrameBuffer* pFb, CBox& disp, CBox& body) override;
+    // The longest line along the block: its extents in pixels and its
+    // character count (a row of a direction-switched group counts 1).
+    void FittingDataEria(int& nWidth, int& nHeight, int& nCount);
+
     void SetTextDrawMode(int n);
     void SetLastSpaceMode(int n);
     void SetAspectMode(int n);
@@ -215,6 +226,35 @@ protected:
     void RefreshPos();
     void RenewSelectChar(int nKind, long nValue, const char16_t* psz, CDrawChar* pTemplate);
 
+    // Layout. Every drawing starts from the reset and fits afresh.
+    int FittingCreateSel(int nFirst, int nLast, int nType, int nMode, double dWidthPer, double dHeightPer,
+                         double dSpaceX, double dSpaceY);
+    int FittingCreateAll(int nMode, double dWidthPer, double dHeightPer, double dSpaceX, double dSpaceY);
+    int FittingResetAll();
+    int Fitting2CreateAll(int nMode, double dSize, double dLineSpace);
+    int Fitting2ResetAll();
+    void Fitting();
+    void FittingLine();
+    void FittingV();
+    void Fitting2();
+    void SelectFitting(int nFlag, int nFirst, int nLast);
+    int Justified();
+    int CreateRuby();
+    void CreateRubyBody(CDrawChar* pBase, CDrawRuby* pRuby, double x, double y, double& dEndX, double& dEndY,
+                        double dWidthPer, double dHeightPer, double dSpaceX, double dSpaceY);
+    void ClearLastSpace();
+    void ResetLastSpace();
+
+    // Compositing of the laid-out characters into a buffer of the area's
+    // size.
+    void CompositeText_0(CKWFrameBuffer* pFb, CBox area);
+    void CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int nSort, int nLevels, const int* pRun,
+                                    CKWGrayBitmap& scratch);
+    void CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int nBodySort, int nLevels, const int* pRun,
+                                     CKWGrayBitmap& scratch);
+    void CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, CKWGrayBitmap& scratch);
+    void CompositeText_1(CKWFrameBuffer* pFb, CBox area);
+
 private:
     struct Origins {
         tagDBLPOINT base;
@@ -234,6 +274,21 @@ private:
     void RemoveAt(int i);
     void SetSelToCaret() { m_nSelStart = m_nSelEnd = m_nCaretChar; }
     static void Advance(Origins& o, const CDrawChar& c);
+    // The fitting value of each axis: along the block's lines and across.
+    double Along(double x, double y) const { return m_nDir == 1 ? y : x; }
+    double Across(double x, double y) const { return m_nDir == 1 ? x : y; }
+    // The first and the last character of a range measured along (or
+    // across) the lines, as a whole number of pixels.
+    int ExtentAlong(int nFirst, int nLast) const;
+    int ExtentAcross(int nFirst, int nLast) const;
+    // Applies a justification shift to the characters [nFirst, nLast].
+    void ShiftChars(int nFirst, int nLast, double dx, double dy);
+    void WriteFirstLineGuide(double x0, double y0, double x1, double y1);
+    // The three drawing cases of DrawFrame.
+    void DrawEmpty(CKWFrameBuffer* pFb);
+    void DrawBreaksOnly(CKWFrameBuffer* pFb);
+    void DrawLaidOut(CKWFrameBuffer* pFb);
+    void DecorateBlock(CKWFrameBuffer* pFb, CKWFrameBuffer& faces, CBox area);
     Origins SelStartOrigins() const;
     void PushSettings(CDrawChar& c, bool bCaret);
     void MarkBlock() { SetChanged(); }

@@ -1,0 +1,567 @@
+// The text block's drawing: the layout, the characters' coverage, the
+// composite of characters and ruby (layer by layer, merging neighbours
+// with equal attributes into one shape and one fill, or character by
+// character), the decoration and fill of the block as a whole, and the
+// display, body and edit areas every drawing leaves behind.
+//
+// Coverages travel with their caption boxes; the area A of the composite
+// is the union of the characters' display boxes, and every placement is
+// relative to its top-left corner.
+
+#include "engine/primitives/DrawText2.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/primitives/KWFillter.h"
+#include "engine/primitives/KWRound.h"
+
+namespace {
+
+// A union of rectangles that starts empty: the first one taken sets it.
+class CUnion {
+public:
+    void Add(LONG l, LONG t, LONG r, LONG b)
+    {
+        if (!m_bAny) {
+            m_rc = RECT{l, t, r, b};
+            m_bAny = true;
+            return;
+        }
+        m_rc.left = std::min(m_rc.left, l);
+        m_rc.top = std::min(m_rc.top, t);
+        m_rc.right = std::max(m_rc.right, r);
+        m_rc.bottom = std::max(m_rc.bottom, b);
+    }
+    // Boxes and rectangles without an inside take no part.
+    void Add(const CBox& box)
+    {
+        if (box.width > 0 && box.height > 0) Add(box.x, box.y, box.x + box.width, box.y + box.height);
+    }
+    void Add(const CRect& rc)
+    {
+        if (rc.right > rc.left && rc.bottom > rc.top) Add(rc.left, rc.top, rc.right, rc.bottom);
+    }
+    void AddPoint(POINT pt) { Add(pt.x, pt.y, pt.x, pt.y); }
+    CBox Box() const { return m_bAny ? CBox(m_rc) : CBox(); }
+
+private:
+    RECT m_rc{0, 0, 0, 0};
+    bool m_bAny = false;
+};
+
+bool IsBreak(const CDrawChar& c) { return c.GetSpecialCode() == 10 || c.GetSpecialCode() == 12; }
+
+// Where the caret stands after a line feed or a direction switch.
+POINT CaretPoint(const CDrawChar& c)
+{
+    const TEXTMETRICW tm = c.GetTextMetric();
+    double x = c.GetNextBaseNsX() + c.GetBaseAddX();
+    double y = c.GetNextBaseNsY() + c.GetBaseAddY();
+    if (c.GetDir() == 1) x += tm.tmHeight - tm.tmInternalLeading - tm.tmDescent;
+    else y += tm.tmHeight - tm.tmInternalLeading - tm.tmAscent;
+    return POINT{RoundHalfAway(x), RoundHalfAway(y)};
+}
+
+// 255 wherever the coverage holds anything.
+void MakeHard(CKWGrayBitmap& gray)
+{
+    if (!gray.m_pData) return;
+    for (DWORD i = 0; i < gray.m_dwSize; ++i)
+        if (gray.m_pData[i]) gray.m_pData[i] = 255;
+}
+
+// A scratch coverage cleared only where a run wrote into it.
+void ClearRect(CKWGrayBitmap& scratch, const CBox& box, const CBox& area)
+{
+    if (box.width > 0 && box.height > 0)
+        CDrawGraph2::GrayClearBox(&scratch, box.x - area.x, box.y - area.y, box.width, box.height);
+}
+
+// The rectangle of a run grown by a box, and whether it is still empty.
+struct CRun {
+    CUnion rect;
+    bool bPending = false;
+};
+
+// A box grown on each side by the blur and noise stages of a filter.
+CBox GrownBy(const CKWDrawFilter& filter, const CBox& box)
+{
+    RECT rc{box.x, box.y, box.x + box.width, box.y + box.height};
+    filter.CalcRect(&rc);
+    return CBox(rc);
+}
+
+} // namespace
+
+// ---- drawing ------------------------------------------------------------------
+
+int CDrawText2::DrawFrame(CKWFrameBuffer* pFb)
+{
+    // Drawing for the areas alone is allowed: a caller without a buffer
+    // gets the layout and the areas, and the picture is dropped.
+    CKWFrameBuffer own;
+    if (!pFb) pFb = &own;
+    if (m_nLastSpaceMode == 1) ClearLastSpace();
+    FittingResetAll();
+    Fitting2ResetAll();
+    m_BodyGray.Delete();
+    m_BlockGray.Delete();
+    m_pWholeGray = nullptr;
+
+    int nBreaks = 0;
+    for (CDrawChar* p : m_aChar)
+        if (IsBreak(*p)) ++nBreaks;
+    if (m_aChar.empty()) DrawEmpty(pFb);
+    else if (nBreaks == GetLength()) DrawBreaksOnly(pFb);
+    else DrawLaidOut(pFb);
+
+    if (m_nLastSpaceMode == 1) ResetLastSpace();
+    return 1;
+}
+
+void CDrawText2::DrawEmpty(CKWFrameBuffer* pFb)
+{
+    int x = 0, y = 0, nVertical = 0, nHorizontal = 0;
+    GetCaretInfo(x, y, nVertical, nHorizontal);
+    int w = nHorizontal, h = nVertical;
+    if (w == 0) w = h;
+    if (h == 0) h = w;
+
+    const bool bWhole = m_nTextDrawMode == 0;
+    const tagDBLPOINT anchor{bWhole ? double(RoundHalfAway(m_BasePos.x)) : m_BasePos.x,
+                             bWhole ? double(RoundHalfAway(m_BasePos.y)) : m_BasePos.y};
+    m_FirstLineStart = m_FirstLineEnd = m_FirstLineStart2 = m_FirstLineEnd2 = anchor;
+    m_BodyGray.Create(w, h);
+    m_BlockGray.Create(w, h);
+    pFb->DeleteFrameBuffer();
+    pFb->CreateFrameBuffer(w, h, 1);
+    m_DispEria = m_BodyEria = m_EditEria = CBox(x, y, w, h);
+    if (GetFittingMode() == 0) return;
+
+    const double fw = m_nMirror ? -GetFittingWidth() : GetFittingWidth();
+    const double fh = GetFittingHeight();
+    double& s = m_nDir == 1 ? m_FirstLineStart.y : m_FirstLineStart.x;
+    double& e = m_nDir == 1 ? m_FirstLineEnd.y : m_FirstLineEnd.x;
+    const double f = m_nDir == 1 ? fh : fw;
+    if (m_nJustified == 0) {
+        e += f;
+    } else if (m_nJustified == 1) {
+        e -= f;
+    } else if (m_nJustified == 2) {
+        s -= f * 0.5;
+        e += f * 0.5;
+    }
+}
+
+void CDrawText2::DrawBreaksOnly(CKWFrameBuffer* pFb)
+{
+    CUnion area, body, edit;
+    for (CDrawChar* p : m_aChar) {
+        area.Add(p->GetArea());
+        body.Add(p->GetBodyEria());
+        edit.Add(p->GetSelArea());
+        edit.AddPoint(CaretPoint(*p));
+    }
+    const CBox a = area.Box();
+    m_BodyGray.Create(a.width, a.height);
+    pFb->DeleteFrameBuffer();
+    pFb->CreateFrameBuffer(a.width, a.height, 1);
+    m_DispEria = m_EditEria = edit.Box();
+    m_BodyEria = body.Box();
+}
+
+void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
+{
+    const int nMode = GetFittingMode();
+    if (nMode >= 4 && nMode <= 6) {
+        FittingV();
+        m_aFitting[0] = nMode - 3;
+    }
+    if (GEtFittingLineMode() != 0) FittingLine();
+    else Fitting();
+    Fitting2();
+    m_aFitting[0] = nMode;
+    Justified();
+    CreateRuby();
+
+    const auto forAll = [this](auto fn) {
+        for (CDrawChar* p : m_aChar) fn(*p, false);
+        for (CDrawRuby* r : m_aRuby)
+            for (CDrawChar* p : r->GetDrawCharArray()) fn(*p, true);
+    };
+    forAll([](CDrawChar& c, bool) {
+        if (c.IsChanged() || c.GetCreateStatus() < 2) c.CreateChar(1);
+    });
+
+    CUnion area, body, edit;
+    forAll([&](CDrawChar& c, bool bRuby) {
+        edit.Add(c.GetDispEria());
+        edit.Add(c.GetSelArea());
+        if (!bRuby && IsBreak(c)) {
+            edit.AddPoint(CaretPoint(c));
+            return;
+        }
+        area.Add(c.GetDispEria());
+        if (m_nTextDrawMode == 0) area.Add(c.GetArea());
+        body.Add(c.GetBodyEria());
+    });
+    CBox A = area.Box();
+    const CBox bodyBox = body.Box(), editBox = edit.Box();
+
+    CKWFrameBuffer faces;
+    faces.CreateFrameBuffer(A.width, A.height, 1);
+    m_BodyGray.Create(A.width, A.height);
+    m_BlockGray.Create(A.width, A.height);
+
+    if (m_nWholeGrayMode != 0) {
+        const bool bRubyApart = m_nDecorateOn == 1 && m_nDecorateRubyOff != 0 && !m_aRuby.empty();
+        forAll([&](CDrawChar& c, bool bRuby) {
+            if (bRuby ? bRubyApart : (c.GetSpecialCode() != 0 || !c.GetVisibleFlag())) return;
+            ApendGrayBitmap(&m_BodyGray, c.GetBodyGray(), c.GetBodyEria().x - A.x, c.GetBodyEria().y - A.y, 0);
+            ApendGrayBitmap(&m_BlockGray, c.GetWholeGray(), c.GetDispEria().x - A.x, c.GetDispEria().y - A.y, 0);
+        });
+    }
+
+    if (m_nCompositeType == 0) CompositeText_0(&faces, A);
+    else if (m_nCompositeType == 1) CompositeText_1(&faces, A);
+
+    if (!m_nDecorateOn) {
+        pFb->DeleteFrameBuffer();
+        pFb->CreateFrameBuffer(A.width, A.height, 1);
+        pFb->FbCopy(&faces, 0, 0, A.width, A.height, 0, 0, 0);
+        m_DispEria = A;
+        m_pWholeGray = &m_BlockGray;
+    } else {
+        if (m_nFillOn) {
+            const CKWDrawFilter& fillFilter = m_BodyFillMap.GetFilter();
+            const CBox grown = GrownBy(fillFilter, A);
+            if (grown.width != bodyBox.width || grown.height != bodyBox.height) {
+                A = grown;
+                fillFilter.ResizeBuffer(&m_BlockGray, &faces);
+                fillFilter.ResizeBuffer(&m_BodyGray);
+                fillFilter.DoGrayBitmap(&m_BodyGray);
+                ApendGrayBitmap(&m_BlockGray, &m_BodyGray, 0, 0, m_nCompositeCompare);
+            }
+        }
+        DecorateBlock(pFb, faces, A);
+    }
+    m_BodyEria = bodyBox;
+    m_EditEria = editBox;
+
+    if (m_nWholeGrayMode == 0 || (m_nWholeGrayMode == 1 && m_pWholeGray != &m_BlockGray)) m_BlockGray.Delete();
+    if (m_nWholeGrayMode == 0) m_BodyGray.Delete();
+}
+
+void CDrawText2::DecorateBlock(CKWFrameBuffer* pFb, CKWFrameBuffer& faces, CBox A)
+{
+    CBox D;
+    GrayToDecGray(&m_BlockGray, A, D);
+
+    if (m_nDecorateRubyOff != 0 && !m_aRuby.empty()) {
+        for (CDrawRuby* r : m_aRuby) {
+            for (CDrawChar* p : r->GetDrawCharArray()) {
+                const CBox& b = p->GetBodyEria();
+                const CBox& d = p->GetDispEria();
+                ApendGrayBitmap(&m_BodyGray, p->GetBodyGray(), b.x - A.x, b.y - A.y, 0);
+                ApendGrayBitmap(&m_BlockGray, p->GetWholeGray(), d.x - A.x, d.y - A.y, 0);
+                if (m_pWholeGray && m_pWholeGray != &m_BlockGray)
+                    ApendGrayBitmap(m_pWholeGray, p->GetWholeGray(), d.x - D.x, d.y - D.y, 0);
+            }
+        }
+    }
+
+    const CBox grown = GrownBy(m_Filter, D);
+    if (grown.width != D.width || grown.height != D.height) {
+        D = grown;
+        if (m_pWholeGray) {
+            m_Filter.ResizeBuffer(m_pWholeGray);
+            m_Filter.DoGrayBitmap(m_pWholeGray);
+        }
+    }
+
+    pFb->DeleteFrameBuffer();
+    pFb->CreateFrameBuffer(D.width, D.height, 1);
+    DecGrayToDecFb(pFb, D, 0, 1);
+
+    const LONG ax = A.x - D.x, ay = A.y - D.y;
+    const LONG fw = LONG(faces.GetWidth()), fh = LONG(faces.GetHeight());
+    if (m_nBodySort == 1) {
+        CKWGrayBitmap hard;
+        GrayCopyFaceMask(&hard, &m_BlockGray);
+        if (m_nColorMix != 0) pFb->FbCopyMask(&faces, &hard, 0, 0, fw, fh, ax, ay);
+        else pFb->FbCopy(&faces, 0, 0, fw, fh, ax, ay, 1);
+        if (m_nFillOn) {
+            CKWGrayBitmap hardBody;
+            GrayCopyFaceMask(&hardBody, &m_BodyGray);
+            m_BodyFillMap.Fill(pFb, &hardBody, ax, ay, m_nColorMix);
+        }
+    }
+    DecGrayToDecFb(pFb, D, 0, 0);
+    DecGrayToDecFb(pFb, D, 0, 2);
+    if (m_nBodySort != 1) {
+        CKWFillMap facesFill;
+        facesFill.SetFBuffMap(&faces, 0);
+        facesFill.Fill(pFb, &m_BlockGray, ax, ay, m_nColorMix);
+        if (m_nFillOn) m_BodyFillMap.Fill(pFb, &m_BodyGray, ax, ay, m_nColorMix);
+    }
+    m_Filter.Do(m_pWholeGray, pFb);
+    m_DispEria = D;
+}
+
+// ---- layer-by-layer composite -----------------------------------------------
+
+void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area)
+{
+    int nLevels = 0;
+    for (CDrawChar* p : m_aChar) nLevels = std::max(nLevels, p->DecorateGetSize());
+    for (CDrawRuby* r : m_aRuby)
+        for (CDrawChar* p : r->GetDrawCharArray()) nLevels = std::max(nLevels, p->DecorateGetSize());
+
+    const int n = GetLength();
+    std::vector<int> aRun(size_t(std::max(n, 1)), 0);
+    for (int i = 1; i < n; ++i) {
+        CDrawChar* p = m_aChar[size_t(i)];
+        CDrawChar* q = m_aChar[size_t(i) - 1];
+        const bool bSame = p->IsSameCharAttribute(q) && p->GetSpecialCode() == 0 && q->GetSpecialCode() == 0;
+        aRun[size_t(i)] = aRun[size_t(i) - 1] + (bSame ? 0 : 1);
+    }
+    CKWGrayBitmap scratch;
+    scratch.Create(area.width, area.height);
+    CompositeText_0_Inside_Dec(pFb, area, 1, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Face(pFb, area, 1, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Dec(pFb, area, 0, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Face(pFb, area, 0, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Dec(pFb, area, 2, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Filter(pFb, area, scratch);
+}
+
+void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int nSort, int nLevels, const int* pRun,
+                                            CKWGrayBitmap& scratch)
+{
+    const LONG nMix = nSort == 2 ? 0 : m_nColorMix;
+    for (int d = nLevels - 1; d >= 0; --d) {
+        CRun run;
+        CKWDecorate* pDec = nullptr;
+        const auto drop = [&] {
+            ClearRect(scratch, run.rect.Box(), area);
+            run = CRun();
+            pDec = nullptr;
+        };
+        const auto flush = [&](bool bCheckInside) {
+            const CBox r = run.rect.Box();
+            if (run.bPending && pDec && r.width > 0 && r.height > 0) {
+                const bool bInside = r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+                                     r.y + r.height <= area.y + area.height;
+                CKWGrayBitmap part;
+                if ((!bCheckInside || bInside) &&
+                    CopyGrayBitmap(&part, &scratch, r.x - area.x, r.y - area.y, r.width, r.height)) {
+                    CKWFillMap fill = pDec->GetFillMap();
+                    fill.Fill(pFb, &part, r.x - area.x, r.y - area.y, nMix);
+                }
+            }
+            drop();
+        };
+        const auto take = [&](CDrawChar& c) {
+            if (c.DecorateGetSize() < d + 1 || c.GetSpecialCode() != 0) {
+                drop();
+                return;
+            }
+            CKWDecorate* p = c.DecorateGetAt(d);
+            if (!p || p->GetSort() != nSort) return;
+            const CBox& box = p->GetBox();
+            if (c.GetVisibleFlag())
+                ApendGrayBitmap(&scratch, p->GetGrayBitmapBase(), box.x - area.x, box.y - area.y,
+                                m_nCompositeCompare);
+            run.rect.Add(box);
+            run.bPending = true;
+            pDec = p;
+        };
+
+        int nCurrent = -1;
+        for (int i = 0; i < GetLength(); ++i) {
+            if (pRun[i] != nCurrent) {
+                flush(false);
+                nCurrent = pRun[i];
+            }
+            take(*m_aChar[size_t(i)]);
+        }
+        flush(false);
+        for (CDrawRuby* r : m_aRuby) {
+            for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
+            flush(true);
+        }
+    }
+}
+
+void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int nBodySort, int /*nLevels*/,
+                                             const int* pRun, CKWGrayBitmap& scratch)
+{
+    if (m_nDecorateOn && m_nFillOn) return;
+    CRun run;
+    CKWFillMap fill;
+    const auto flush = [&](bool bCheckInside) {
+        const CBox r = run.rect.Box();
+        if (run.bPending && r.width > 0 && r.height > 0) {
+            const bool bInside = r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+                                 r.y + r.height <= area.y + area.height;
+            CKWGrayBitmap part;
+            if ((!bCheckInside || bInside) &&
+                CopyGrayBitmap(&part, &scratch, r.x - area.x, r.y - area.y, r.width, r.height)) {
+                if (nBodySort == 1) MakeHard(part);
+                CKWFillMap copy = fill;
+                copy.Fill(pFb, &part, r.x - area.x, r.y - area.y, m_nColorMix);
+            }
+        }
+        ClearRect(scratch, r, area);
+        run = CRun();
+    };
+    const auto take = [&](CDrawChar& c) {
+        if (c.GetSpecialCode() != 0 || c.GetBodySort() != nBodySort) return;
+        const CBox& box = c.GetBodyEria();
+        if (c.GetVisibleFlag())
+            ApendGrayBitmap(&scratch, c.GetBodyGray(), box.x - area.x, box.y - area.y, m_nCompositeCompare);
+        run.rect.Add(box);
+        run.bPending = true;
+        fill = c.GetBodyFillMap();
+    };
+    int nCurrent = -1;
+    for (int i = 0; i < GetLength(); ++i) {
+        if (pRun[i] != nCurrent) {
+            flush(false);
+            nCurrent = pRun[i];
+        }
+        take(*m_aChar[size_t(i)]);
+    }
+    flush(false);
+    for (CDrawRuby* r : m_aRuby) {
+        for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
+        flush(true);
+    }
+}
+
+void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, CKWGrayBitmap& scratch)
+{
+    if (m_nFillOn == 1) return;
+    std::vector<CKWDrawFilter> aFilter;
+    const auto collect = [&](const CKWDrawFilter& f) {
+        for (const CKWDrawFilter& g : aFilter)
+            if (g.IsSame(f)) return;
+        aFilter.push_back(f);
+    };
+    for (CDrawChar* p : m_aChar)
+        if (p->GetSpecialCode() == 0 && p->GetVisibleFlag() && p->GetFilter().IsFilter()) collect(p->GetFilter());
+    for (CDrawRuby* r : m_aRuby)
+        if (r->GetDrawCharSize() > 0 && r->GetDrawChar(0)->GetVisibleFlag()) collect(r->GetDrawChar(0)->GetFilter());
+    if (aFilter.empty() || !scratch.m_pData || pFb->IsBuffer()) return;
+
+    const LONG w = LONG(pFb->GetWidth()), h = LONG(pFb->GetHeight());
+    for (const CKWDrawFilter& F : aFilter) {
+        std::memset(scratch.m_pData, 0, scratch.m_dwSize);
+        const auto merge = [&](CDrawChar& c) {
+            if (!c.GetFilter().IsSame(F)) return;
+            const CBox& d = c.GetDispEria();
+            ApendGrayBitmap(&scratch, c.GetWholeGrayBase(), d.x - area.x, d.y - area.y, m_nCompositeCompare);
+        };
+        for (CDrawChar* p : m_aChar)
+            if (p->GetSpecialCode() == 0 && p->GetVisibleFlag()) merge(*p);
+        for (CDrawRuby* r : m_aRuby)
+            for (CDrawChar* p : r->GetDrawCharArray())
+                if (p->GetVisibleFlag()) merge(*p);
+
+        CKWFrameBuffer moved;
+        if (moved.CreateFrameBuffer(w, h, 1) != 0) continue;
+        const LONG gw = std::min<LONG>(w, scratch.m_nWidth), gh = std::min<LONG>(h, scratch.m_nHeight);
+        DWORD* pOut = pFb->GetBufferDWord();
+        DWORD* pMoved = moved.GetBufferDWord();
+        for (LONG y = 0; y < gh; ++y) {
+            const BYTE* g = scratch.m_pData + size_t(scratch.m_dwLineByte) * y;
+            for (LONG x = 0; x < gw; ++x) {
+                if (!g[x]) continue;
+                const size_t i = size_t(y) * w + x;
+                pMoved[i] = pOut[i];
+                pOut[i] = 0;
+            }
+        }
+        for (int i = 0; i < CKWDrawFilter::StageCount; ++i) {
+            const int32_t* p = F.m_nParam[i];
+            switch (F.m_nKind[i]) {
+            case CKWDrawFilter::KindBevel:
+                CKWDrawFilter::DoBebelFilter(&scratch, &moved, p[0], p[1], p[2], p[3], p[4], F.m_dwColor[i][0],
+                                             F.m_dwColor[i][1]);
+                break;
+            case CKWDrawFilter::KindBlur:
+                CKWDrawFilter::DoBlurFilterFB(&moved, p[0], p[1]);
+                CKWDrawFilter::DoBlurFilterGB(&scratch, p[0], p[1]);
+                break;
+            case CKWDrawFilter::KindNoise:
+                CKWDrawFilter::DoNoiseFilterFB(&moved, p[0], p[1]);
+                CKWDrawFilter::DoNoiseFilterGB(&scratch, p[0], p[1]);
+                break;
+            default:
+                break;
+            }
+        }
+        pFb->FbCopy(&moved, 0, 0, w, h, 0, 0, 1);
+    }
+}
+
+// ---- character-by-character composite ---------------------------------------
+
+void CDrawText2::CompositeText_1(CKWFrameBuffer* pFb, CBox area)
+{
+    CKWFrameBuffer a(area.width, area.height, 1), b(area.width, area.height, 1);
+    CKWFrameBuffer* pCur = &a;
+    CKWFrameBuffer* pOther = &b;
+    const auto draw = [&](CDrawChar& c) {
+        if (c.GetSpecialCode() != 0 || !c.GetVisibleFlag()) return;
+        if (c.IsChanged() || c.GetCreateStatus() < 3) c.CreateChar(3);
+        if (c.GetSuperPos() == 0) {
+            c.DrawFrameBuffer(pCur, area.x, area.y);
+            return;
+        }
+        // The character goes under everything drawn before it.
+        pOther->Clear();
+        c.DrawFrameBuffer(pOther, area.x, area.y);
+        pOther->FbCopy(pCur, 0, 0, area.width, area.height, 0, 0, 1);
+        std::swap(pCur, pOther);
+    };
+    for (CDrawChar* p : m_aChar) draw(*p);
+    for (CDrawRuby* r : m_aRuby)
+        for (CDrawChar* p : r->GetDrawCharArray()) draw(*p);
+    pFb->FbCopy(pCur, 0, 0, area.width, area.height, 0, 0, 0);
+}
+
+// ---- trimmed drawing ----------------------------------------------------------
+
+int CDrawText2::DrawFrameEria(CKWFrameBuffer* pFb, CBox& disp, CBox& body)
+{
+    CKWFrameBuffer tmp;
+    const int nResult = DrawFrame(&tmp);
+    CBox box = m_DispEria;
+    int nTop = 0, nBottom = 0, nLeft = 0, nRight = 0;
+    // The margins come from the coverage the whole-coverage pointer names,
+    // which always has the drawn buffer's size; without one (or with one
+    // freed by the drawing) from the buffer's own key.
+    CKWGrayBitmap* pWhole = m_pWholeGray;
+    if (!pWhole || !pWhole->m_pData) {
+        CKWFillter::ClippingFBufferArea(&tmp, nTop, nBottom, nLeft, nRight);
+    } else {
+        CKWFillter::ClippingGBitmapArea(pWhole, nTop, nBottom, nLeft, nRight);
+        CKWFillter::CuttingGBitmapArea(pWhole, nTop, nBottom, nLeft, nRight);
+    }
+    box.x += nLeft;
+    box.y += nTop;
+    box.width -= nLeft + nRight;
+    box.height -= nTop + nBottom;
+    m_DispEria = box;
+    if (pFb) {
+        pFb->DeleteFrameBuffer();
+        if (pFb->CreateFrameBuffer(box.width, box.height, 1) == 0)
+            pFb->FbCopy(&tmp, nLeft, nTop, box.width, box.height, 0, 0, 0);
+    }
+    disp = m_DispEria;
+    body = m_BodyEria;
+    return nResult;
+}

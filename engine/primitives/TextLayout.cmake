@@ -1,0 +1,12 @@
+# The text block's layout (fitting, justification, ruby placement) and its
+# drawing into a frame buffer.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DrawTextLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DrawTextDraw.cpp
+)
+
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawText2LayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawText2DrawTest.cpp
+)
+target_compile_definitions(engine_tests PRIVATE KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")

@@ -1,0 +1,3 @@
+#include "engine/primitives/DrawText2.h"
+
+#include <gtest/gtest.h>
