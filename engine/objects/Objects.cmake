@@ -24,4 +24,5 @@ target_sources(CptBoardEng64 PRIVATE
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextGeomTest.cpp
 )
