@@ -1,6 +1,9 @@
-// kwsample <dataDir> <out.png>: renders the sample picture of the system's
-// main job: the caption of <dataDir>/sample/caption.txt, drawn through the
-// text object with its edge and shadow over colour bars and a key ramp.
+// kwsample <dataDir> <out.png> [<block.png>]: renders the sample picture of
+// the system's main job: the caption of <dataDir>/sample/caption.txt, drawn
+// through the text object with its edge and shadow over colour bars and a
+// key ramp. With a third path, also a caption text block of the engine
+// (two lines of Japanese with ruby, an edge, a shadow and a gradient face)
+// over the same bars.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 
 #include <png.h>
 
+#include "engine/primitives/DrawText2.h"
 #include "platform/FontSetup.h"
 #include "platform/WinTypes.h"
 #include "raster/DrawText.h"
@@ -121,17 +125,8 @@ bool WritePng(const char* pszPath, const std::vector<BYTE>& rgba)
     return std::fclose(fp) == 0 && bOk;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+CKWFrameBuffer MakeBars()
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kwsample <dataDir> <out.png>\n");
-        return 2;
-    }
-    if (!KwFontSetup(argv[1])) {
-        std::fprintf(stderr, "kwsample: no font set under %s/fonts\n", argv[1]);
-    }
     const std::vector<BYTE> bars = MakePicture();
     CKWFrameBuffer fb(kWidth, kHeight, 1);
     DWORD* p = fb.GetBufferDWord();
@@ -139,6 +134,59 @@ int main(int argc, char** argv)
         const BYTE* c = &bars[i * 4];
         p[i] = (DWORD(c[3]) << 24) | (DWORD(c[0]) << 16) | (DWORD(c[1]) << 8) | c[2];
     }
+    return fb;
+}
+
+// The engine's text block: every character copies the caret character's
+// face, fill and decorations as it is typed.
+void DrawBlock(CKWFrameBuffer& fb)
+{
+    CDrawText2 block;
+    block.SetAntiScale(16);
+    block.SetTextDrawMode(1);
+    block.SetBasePos(40, 150);
+    block.SetJustified(0);
+    CDrawChar* c = block.GetCaretDrawChar();
+    c->SetFontName(u"ＭＳ ゴシック");
+    c->SetSize(52);
+    CKWFillMap face;
+    face.SetGradMap(0, 0, 50, 50);
+    face.GradAdd(0xFFFFFFFF, 0);
+    face.GradAdd(0xFFFFE040, 60);
+    face.GradAdd(0xFFFF8000, 100);
+    c->SetBodyFillMap(face);
+    CKWEdge edge;
+    edge.SetEdge(0, 4, 4, 0);
+    CKWFillMap edgeFill(0xFF1838A0);
+    edge.SetFillMap(&edgeFill);
+    c->DecorateAdd(edge);
+    CKWShadow shadow;
+    shadow.SetShadow(0, 135, 6, 2, 100);
+    CKWFillMap shadowFill(0xA0000000);
+    shadow.SetFillMap(&shadowFill);
+    c->DecorateAdd(shadow);
+    block.AddText(u"台風１５号　関東に接近中\n夜遅くにかけて大雨のおそれ");
+    block.AddRuby(0, 2, u"たいふう");
+    block.SetFitting(1, 0, 560, 0, 0, 50, 0, -4, 0, 0, 0, 0);
+
+    CKWFrameBuffer out;
+    block.DrawFrame(&out);
+    const CBox d = block.GetDispEria();
+    fb.FbCopy(&out, 0, 0, LONG(out.GetWidth()), LONG(out.GetHeight()), d.x, d.y, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kwsample <dataDir> <out.png> [<block.png>]\n");
+        return 2;
+    }
+    if (!KwFontSetup(argv[1])) {
+        std::fprintf(stderr, "kwsample: no font set under %s/fonts\n", argv[1]);
+    }
+    CKWFrameBuffer fb = MakeBars();
     CDrawText text;
     const std::string strCaption = std::string(argv[1]) + "/sample/caption.txt";
     if (!LoadCaption(strCaption, text)) {
@@ -149,6 +197,14 @@ int main(int argc, char** argv)
     if (!WritePng(argv[2], ToRgba(fb))) {
         std::fprintf(stderr, "kwsample: cannot write %s\n", argv[2]);
         return 1;
+    }
+    if (argc == 4) {
+        CKWFrameBuffer block = MakeBars();
+        DrawBlock(block);
+        if (!WritePng(argv[3], ToRgba(block))) {
+            std::fprintf(stderr, "kwsample: cannot write %s\n", argv[3]);
+            return 1;
+        }
     }
     return 0;
 }

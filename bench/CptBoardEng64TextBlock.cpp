@@ -1,0 +1,117 @@
+// Caption text blocks drawn whole: a 40-character, 3-line Japanese block
+// with edge, shadow and a blur filter on every character at sampling
+// factor 16, drawn into a 1080p and a 2160p caption (the font scaled with
+// the caption); and the editing latency of one typed character (insert,
+// layout and redraw) in that block and in a 500-character block.
+
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/primitives/DrawText2.h"
+#include "platform/FontSetup.h"
+
+namespace {
+
+constexpr char16_t kBlock40[] =
+    u"台風第十二号は日本の南を\n北西へ進んでいます。今夜から明日\nにかけて非常に強い風が吹き";
+
+// nScale 1 for a 1920 x 1080 caption, 2 for 3840 x 2160.
+void SetUpBlock(CDrawText2& t, int nScale, const std::u16string& text, bool bBlur = true)
+{
+    static const bool s_bFonts = KwFontSetup();
+    (void)s_bFonts;
+    t.SetAntiScale(16);
+    t.SetBasePos(100.0 * nScale, 800.0 * nScale);
+    CDrawChar* c = t.GetCaretDrawChar();
+    c->SetFontName(u"ＭＳ ゴシック");
+    c->SetSize(60.0 * nScale);
+    c->SetBodyFillMap(CKWFillMap(0xFFFFFFFF));
+    CKWEdge edge;
+    edge.SetEdge(0, 4 * nScale, 4 * nScale, 0);
+    CKWFillMap edgeFill(0xFF1838A0);
+    edge.SetFillMap(&edgeFill);
+    c->DecorateAdd(edge);
+    CKWShadow shadow;
+    shadow.SetShadow(0, 135, 5 * nScale, 2 * nScale, 100);
+    CKWFillMap shadowFill(0xA0000000);
+    shadow.SetFillMap(&shadowFill);
+    c->DecorateAdd(shadow);
+    CKWDrawFilter blur;
+    blur.m_nKind[0] = CKWDrawFilter::KindBlur;
+    blur.m_nParam[0][0] = blur.m_nParam[0][1] = 2 * nScale;
+    if (bBlur) c->SetFilter(blur);
+    t.AddText(text.c_str());
+}
+
+void Composite(CDrawText2& t, CKWFrameBuffer& out, CKWFrameBuffer& caption)
+{
+    t.DrawFrame(&out);
+    const CBox d = t.GetDispEria();
+    caption.FbCopy(&out, 0, 0, LONG(out.GetWidth()), LONG(out.GetHeight()), d.x, d.y, 1);
+}
+
+// Every character drawn anew, as when a caption is opened.
+void BM_TextBlockDrawFrame(benchmark::State& state)
+{
+    const int nScale = int(state.range(0));
+    CDrawText2 t;
+    SetUpBlock(t, nScale, kBlock40);
+    CKWFrameBuffer caption(1920 * nScale, 1080 * nScale, 1);
+    CKWFrameBuffer out;
+    Composite(t, out, caption);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.Delete();
+        state.ResumeTiming();
+        Composite(t, out, caption);
+    }
+    state.counters["width"] = double(out.GetWidth());
+    state.counters["height"] = double(out.GetHeight());
+}
+
+// One character typed in the middle: the insert, the layout and the
+// redraw of the block into the caption. The character is taken out again
+// outside the timing. The 40-character block also runs without its blur,
+// to show what the filter pass over the whole block costs.
+void TypedCharacter(benchmark::State& state, const std::u16string& text, int nScale, bool bBlur = true)
+{
+    CDrawText2 t;
+    SetUpBlock(t, nScale, text, bBlur);
+    CKWFrameBuffer caption(1920 * nScale, 1080 * nScale, 1);
+    CKWFrameBuffer out;
+    Composite(t, out, caption);
+    const long nAt = long(text.size() / 2);
+    for (auto _ : state) {
+        t.SetCaretChar(nAt);
+        t.AddText(u"風");
+        Composite(t, out, caption);
+        state.PauseTiming();
+        t.AddCtrlChar(8, 1);
+        Composite(t, out, caption);
+        state.ResumeTiming();
+    }
+}
+
+void BM_TextBlockTypedCharacter40(benchmark::State& state)
+{
+    TypedCharacter(state, kBlock40, 1, state.range(0) != 0);
+}
+
+void BM_TextBlockTypedCharacter500(benchmark::State& state)
+{
+    std::u16string text;
+    const std::u16string line = u"台風第十二号は日本の南を北西へ進んでいます。今夜から明日にかけて";
+    while (text.size() < 500) {
+        if (!text.empty()) text += u'\n';
+        text += line;
+    }
+    text.resize(500);
+    TypedCharacter(state, text, 1);
+}
+
+} // namespace
+
+BENCHMARK(BM_TextBlockDrawFrame)->ArgName("uhd")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBlockTypedCharacter40)->ArgName("blur")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBlockTypedCharacter500)->Unit(benchmark::kMillisecond);
