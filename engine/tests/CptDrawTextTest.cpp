@@ -555,3 +555,34 @@ TEST_F(CptDrawTextTest, PropertyReachesEveryRecordAndTheCaretRecord)
     EXPECT_EQ(t.CheckProperty(&src, &u), 0);
     EXPECT_EQ(u.nAntiScale, 1);
 }
+
+TEST_F(CptDrawTextTest, RubiesKeepTheirRecordsThroughEdits)
+{
+    CCptDrawText t;
+    t.SetRubyDefaultAutoFontSize(0.25);
+    Type(t, u"abcdef");
+    ASSERT_EQ(t.GetDrawText()->AddRuby(4, 5, u"x"), 1);
+    ASSERT_EQ(t.GetDrawText()->AddRuby(1, 2, u"y"), 1);
+    t.LinkRuby();
+    ASSERT_EQ(t.GetRubyCount(), 2);
+    // Sorted by start, each with its own record, the defaults applied.
+    EXPECT_EQ(t.GetDrawRuby(0)->GetStart(), 1);
+    EXPECT_EQ(t.GetDrawRuby(1)->GetStart(), 4);
+    EXPECT_EQ(t.GetDrawRuby(0)->GetAutoFontSize(), 0.25);
+    EXPECT_EQ(t.GetDrawRuby(0)->GetDrawChar(0)->GetSize(), 8);
+    EXPECT_NE(t.GetDrawRubyInfo(0), t.GetDrawRubyInfo(1));
+    EXPECT_THROW(t.GetDrawRuby(2), std::invalid_argument);
+    // Typing before both moves them; removing the base of one drops it
+    // together with its record.
+    t.SetSel(0, 0);
+    t.SetEdit(1);
+    EXPECT_EQ(t.OnChar(u'z', 0), 1);
+    ASSERT_EQ(t.GetRubyCount(), 2);
+    EXPECT_EQ(t.GetDrawRuby(0)->GetStart(), 2);
+    t.SetSel(2, 3);
+    EXPECT_EQ(t.OnChar(8, 0), 1);
+    ASSERT_EQ(t.GetRubyCount(), 1);
+    EXPECT_EQ(t.GetDrawRuby(0)->GetStart(), 4);
+    EXPECT_THROW(t.GetDrawRubyInfo(1), std::invalid_argument);
+    ExpectInStep(t);
+}
