@@ -462,42 +462,25 @@ int CCptDrawText::SetSelPoints(tagDBLPOINT pt1, tagDBLPOINT pt2, int nFlags)
     const auto before = [](const CRect& r, int d, LONG x, LONG y) {
         return d == 0 ? (r.left + r.right) / 2 < x : (r.top + r.bottom) / 2 < y;
     };
-    int w = -1, l = -1;
-    bool bStop = false;
-    for (int i = 0; i < n && !bStop; ++i) {
-        const CRect r = AreaOf(i);
-        if (!overlaps(r)) continue;
-        const int d = dirOf(i);
-        if (d != 0 && d != 1) {
-            bStop = true;
-            break;
+    // The first (bFromEnd false) or last overlapping character, moved past
+    // itself by the band's corners; -1 for none, -2 when a character of
+    // another direction stops the search.
+    const auto edge = [&](bool bFromEnd) {
+        for (int k = 0; k < n; ++k) {
+            const int i = bFromEnd ? n - 1 - k : k;
+            const CRect r = AreaOf(i);
+            if (!overlaps(r)) continue;
+            const int d = dirOf(i);
+            if (d != 0 && d != 1) return -2;
+            if (inside(r, x1, y1)) return before(r, d, x1, y1) ? i + 1 : i;
+            if (inside(r, x2, y2)) return before(r, d, x2, y2) ? i + 1 : i;
+            return bFromEnd ? i + 1 : i;
         }
-        w = i;
-        if (inside(r, x1, y1)) {
-            if (before(r, d, x1, y1)) ++w;
-        } else if (inside(r, x2, y2)) {
-            if (before(r, d, x2, y2)) ++w;
-        }
-        break;
-    }
-    for (int i = n - 1; i >= 0 && !bStop && w >= 0; --i) {
-        const CRect r = AreaOf(i);
-        if (!overlaps(r)) continue;
-        const int d = dirOf(i);
-        if (d != 0 && d != 1) {
-            bStop = true;
-            break;
-        }
-        l = i;
-        if (inside(r, x1, y1)) {
-            if (before(r, d, x1, y1)) ++l;
-        } else if (inside(r, x2, y2)) {
-            if (before(r, d, x2, y2)) ++l;
-        } else {
-            ++l;
-        }
-        break;
-    }
+        return -1;
+    };
+    const int w = edge(false);
+    const int l = w >= 0 ? edge(true) : -1;
+    const bool bStop = w == -2 || l == -2;
     if (!bStop && w >= 0 && l >= 0) {
         const LONG s = std::min(w, l), t = std::max(w, l);
         if (s == m_nStartChar && t == m_nEndChar) return 0;

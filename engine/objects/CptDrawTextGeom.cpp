@@ -660,21 +660,21 @@ int CCptDrawText::MovePosition(int nCode, double dLeft, double dTop, double dRig
         const bool bBody = nCode >= 100;
         const double refW = bBody ? m_BodyRect.right - m_BodyRect.left : m_nWidth;
         const double refH = bBody ? m_BodyRect.bottom - m_BodyRect.top : m_nHeight;
+        // The frame on one axis: the rounded text box where it is the wider,
+        // else the reference extent.
+        const auto frame = [bBody](double boxLo, double boxHi, double ref, double bodyLo, double bodyHi, LONG fbLo,
+                                   LONG fbSize, double& lo, double& hi) {
+            if (boxHi - boxLo > ref) {
+                lo = RoundHalfAway(boxLo);
+                hi = RoundHalfAway(boxHi);
+            } else {
+                lo = bBody ? bodyLo : fbLo;
+                hi = bBody ? bodyHi : fbLo + fbSize;
+            }
+        };
         double fl, fr, ft, fb;
-        if (GetTextBoxWidth() > refW) {
-            fl = RoundHalfAway(m_TextBox.left);
-            fr = RoundHalfAway(m_TextBox.right);
-        } else {
-            fl = bBody ? m_BodyRect.left : m_nX;
-            fr = bBody ? m_BodyRect.right : m_nX + m_nWidth;
-        }
-        if (GetTextBoxHeight() > refH) {
-            ft = RoundHalfAway(m_TextBox.top);
-            fb = RoundHalfAway(m_TextBox.bottom);
-        } else {
-            ft = bBody ? m_BodyRect.top : m_nY;
-            fb = bBody ? m_BodyRect.bottom : m_nY + m_nHeight;
-        }
+        frame(m_TextBox.left, m_TextBox.right, refW, m_BodyRect.left, m_BodyRect.right, m_nX, m_nWidth, fl, fr);
+        frame(m_TextBox.top, m_TextBox.bottom, refH, m_BodyRect.top, m_BodyRect.bottom, m_nY, m_nHeight, ft, fb);
         const int k = nCode % 100;
         switch (k) {
         case 1: case 4: case 7: case 10: dx = std::trunc((dLeft + dRight) / 2 - (fl + fr) / 2); break;

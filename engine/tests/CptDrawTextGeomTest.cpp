@@ -11,33 +11,14 @@
 #include <vector>
 
 #include "engine/primitives/KWRound.h"
-#include "platform/KeyState.h"
+#include "engine/tests/CptDrawTextFixture.h"
 #include "system/base/VyrLog.h"
 
 namespace {
 
-class CptDrawTextGeom : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CCptDrawText::SetEnterSelAll(1);
-        CCptDrawText::SetLineFeedType(0);
-        CCptDrawText::SetSwapHomeKey(0);
-        CCptDrawText::SetTextBodyRectMode(0);
-        CDrawInfo::SetEcoMode(0);
-        CCptDrawObject::SetKeyMovePointDir(0);
-    }
-    void TearDown() override
-    {
-        CCptDrawText::SetTextBodyRectMode(0);
-        CDrawInfo::SetEcoMode(0);
-    }
-};
+class CptDrawTextGeom : public CptDrawTextFixture {};
 
-void Type(CCptDrawText& t, const std::u16string& s)
-{
-    for (char16_t c : s) t.OnChar(c == u'\n' ? 10 : c, 1);
-}
+void Type(CCptDrawText& t, const std::u16string& s) { TypeText(t, s); }
 
 // A created text of the given characters, not being edited.
 void Make(CCptDrawText& t, const std::u16string& s)

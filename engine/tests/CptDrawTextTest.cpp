@@ -9,36 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyState.h"
+#include "engine/tests/CptDrawTextFixture.h"
 
 namespace {
 
-// Statics back to their start-up values and no modifier held.
-class CptDrawTextTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CCptDrawText::SetEnterSelAll(1);
-        CCptDrawText::SetLineFeedType(0);
-        CCptDrawText::SetSwapHomeKey(0);
-        CCptDrawText::SetTextBodyRectMode(0);
-        CDrawInfo::SetEcoMode(0);
-        KwSetKeyState(KW_VK_SHIFT, 0);
-        KwSetKeyState(KW_VK_CONTROL, 0);
-    }
-    void TearDown() override
-    {
-        KwSetKeyState(KW_VK_SHIFT, 0);
-        KwSetKeyState(KW_VK_CONTROL, 0);
-    }
-};
+class CptDrawTextTest : public CptDrawTextFixture {};
 
 std::u16string Text(CCptDrawText& t) { return std::u16string(t.GetText().GetString()); }
 
-void Type(CCptDrawText& t, const std::u16string& s)
-{
-    for (char16_t c : s) t.OnChar(c, 1);
-}
+void Type(CCptDrawText& t, const std::u16string& s) { TypeText(t, s); }
 
 // Records one per character in both blocks, and the object's caret and
 // selection equal to the main block's.
