@@ -294,6 +294,7 @@ void CCptDrawText::SetMultiCaretInfo()
         }
         return;
     }
+    if (m_aSelectText[0] >= UINT(GetLength())) throw std::invalid_argument("multi-selected character out of range");
     const int k = int(m_aSelectText[0]) + 1;
     BothBlocks([k](CDrawText2& b) {
         b.m_nCaretChar = b.m_nSelStart = b.m_nSelEnd = k;
@@ -424,8 +425,16 @@ void CCptDrawText::GetTargets(std::vector<int>& chars, std::vector<int>& rubies)
         const int e = m_nEndChar == -1 ? n : int(m_nEndChar);
         for (int i = int(m_nStartChar); i < e; ++i) chars.push_back(i);
     } else if (m_nEdit == 2) {
-        for (UINT k : m_aSelectText) chars.push_back(int(k));
-        for (UINT k : m_aSelectRuby) rubies.push_back(int(k));
+        // Checked before anything changes: a stale index must not leave half
+        // of a change behind.
+        for (UINT k : m_aSelectText) {
+            if (k >= UINT(n)) throw std::invalid_argument("multi-selected character out of range");
+            chars.push_back(int(k));
+        }
+        for (UINT k : m_aSelectRuby) {
+            if (k >= m_aRuby.size()) throw std::invalid_argument("multi-selected ruby out of range");
+            rubies.push_back(int(k));
+        }
     }
 }
 

@@ -136,6 +136,8 @@ TEST_F(CptDrawTextTest, EditingScripts)
          u"ab\r\ncd", 0, 0, 0, 1, 1},
         {"ctrl+home goes to the text start", u"ab\ncd", -2, -2, 1, 0, 0, {{Key, KW_VK_HOME, 0, 1}},
          u"ab\r\ncd", 0, 0, 0, 1, 1},
+        {"a surrogate pair typed in halves is one character", u"ab", -2, -2, 1, 0, 0,
+         {{Char, 0xD83D, 0, 0}, {Char, 0xDE00, 0, 0}}, u"ab\xD83D\xDE00", 3, 3, 3, 1, 1},
         {"other keys are handled without change", u"ab", -2, -2, 1, 0, 0, {{Key, 0x70, 0, 0}},
          u"ab", 2, 2, 2, 1, 1},
     };
@@ -405,6 +407,10 @@ TEST_F(CptDrawTextTest, SetInfoRoutesByEditMode)
     EXPECT_NE(FaceColor(&t), 0xFFABCDEFu);
     t.GetSelectTextArray() = {2};
     t.SetEdit(2);
+    t.GetSelectTextArray() = {7};
+    EXPECT_THROW(t.SetCaretFontBold(1), std::invalid_argument);
+    EXPECT_EQ(t.GetTextDrawChar(0)->GetBold(), 0);
+    t.GetSelectTextArray() = {2};
     CDrawInfo src2 = StyleSource(0xFF010203u);
     t.SetInfo(&src2, 0, 1, 0);
     EXPECT_EQ(FaceColor(t.GetTextDrawInfo(2)), 0xFF010203u);
