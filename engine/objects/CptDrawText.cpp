@@ -614,9 +614,9 @@ void CCptDrawText::RestoreSel(LONG nStart, LONG nEnd, LONG nCaret)
     if (GetLength() == 0) return;
     if (m_DrawText.GetSelStart() == nStart && m_DrawText.GetSelEnd() == nEnd && m_DrawText.GetCaretChar() == nCaret)
         return;
-    SetSel(nStart, nEnd);
-    m_nCaretChar = nCaret;
-    SetCaretInfo();
+    // The blocks take the remembered caret too, so that they and the object
+    // keep agreeing on where the caret stands.
+    StoreSelection(nStart, nEnd, nCaret);
 }
 
 namespace {
@@ -845,11 +845,7 @@ void CCptDrawText::SetCaret(CDrawChar* pModel, int bFont, int bSize, int bScale,
     } else {
         applyBlocks();
     }
-    if (GetLength() > 0) {
-        SetSel(nStart, nEnd);
-        m_nCaretChar = nCaret;
-        SetCaretInfo();
-    }
+    if (GetLength() > 0) StoreSelection(nStart, nEnd, nCaret);
 }
 
 int CCptDrawText::SwapCaretWHPer()

@@ -424,13 +424,16 @@ TEST_F(CptDrawTextTest, CaretFontOnTheWholeTextKeepsTheSelection)
 {
     CCptDrawText t;
     Type(t, u"abcd");
+    // A forward drag leaves the caret at the selection's end.
     t.SetSel(1, 2);
+    t.SetCaretChar(2);
+    t.GetDrawText()->SetCaretChar(2);
     t.SetEdit(0);
     t.SetCaretFontBold(1);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.GetTextDrawChar(i)->GetBold(), 1);
     EXPECT_EQ(t.GetStartChar(), 1);
     EXPECT_EQ(t.GetEndChar(), 2);
-    EXPECT_EQ(t.GetCaretChar(), 1);
+    EXPECT_EQ(t.GetCaretChar(), 2);
     ExpectInStep(t);
 }
 
