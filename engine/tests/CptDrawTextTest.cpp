@@ -574,3 +574,37 @@ TEST_F(CptDrawTextTest, RubiesKeepTheirRecordsThroughEdits)
     EXPECT_THROW(t.GetDrawRubyInfo(1), std::invalid_argument);
     ExpectInStep(t);
 }
+
+TEST_F(CptDrawTextTest, DraftBlockStaysInStepThroughAnEditingScript)
+{
+    CCptDrawText t;
+    t.ChangeDraftMode(3);
+    Type(t, u"abc\ndef");
+    const auto same = [&t] {
+        CDrawText2& m = *t.GetDrawText();
+        CDrawText2& d = *t.GetDrawTextDraft();
+        EXPECT_EQ(std::u16string(d.GetText().GetString()), std::u16string(m.GetText().GetString()));
+        EXPECT_EQ(d.GetCaretChar(), m.GetCaretChar());
+        EXPECT_EQ(d.GetSelStart(), m.GetSelStart());
+        EXPECT_EQ(d.GetSelEnd(), m.GetSelEnd());
+        ExpectInStep(t);
+    };
+    same();
+    KwSetKeyState(KW_VK_SHIFT, 1);
+    EXPECT_EQ(t.OnKeyDown(KW_VK_LEFT, 1, 0), 1);
+    EXPECT_EQ(t.OnKeyDown(KW_VK_LEFT, 1, 0), 1);
+    KwSetKeyState(KW_VK_SHIFT, 0);
+    same();
+    EXPECT_EQ(t.OnKeyDown(KW_VK_DELETE, 1, 0), 2);
+    same();
+    EXPECT_EQ(t.OnKeyDown(KW_VK_HOME, 1, 0), 1);
+    EXPECT_EQ(t.OnKeyDown(KW_VK_DELETE, 1, 0), 2);
+    same();
+    EXPECT_EQ(t.OnChar(u'x', 0), 1);
+    EXPECT_EQ(t.OnChar(8, 0), 1);
+    EXPECT_EQ(t.ReplaceTextW(u"ab", u"yz", -1, nullptr), 1);
+    same();
+    EXPECT_EQ(std::u16string(t.GetText().GetString()), u"yzc\r\n");
+    EXPECT_EQ(t.DeleteAll(1), 1);
+    same();
+}
