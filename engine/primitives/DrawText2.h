@@ -284,6 +284,24 @@ private:
     // Applies a justification shift to the characters [nFirst, nLast].
     void ShiftChars(int nFirst, int nLast, double dx, double dy);
     void WriteFirstLineGuide(double x0, double y0, double x1, double y1);
+    // A fitting along the lines: the factor along, the one across and the
+    // spacing between characters.
+    struct CAlongFit {
+        double dFactor = 1;
+        double dOther = 1;
+        double dSpace = 0;
+    };
+    // The width factor limits of the block fittings in the modes that use
+    // them.
+    void ClampCharWidth(double& v) const;
+    void FittingCreateAlong(int nFirst, int nLast, const CAlongFit& fit);
+    // The second step of a fitting: the factor less dOver x factor / e2,
+    // clamped, then the range fitted again.
+    void CorrectAlong(int nFirst, int nLast, double dOver, int e2, CAlongFit& fit);
+    // fn on every character that ends a line: the one before a line feed
+    // or a direction switch, and the last.
+    template <typename Fn>
+    void ForLineEnds(Fn fn);
     // The three drawing cases of DrawFrame.
     void DrawEmpty(CKWFrameBuffer* pFb);
     void DrawBreaksOnly(CKWFrameBuffer* pFb);

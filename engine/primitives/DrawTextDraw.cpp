@@ -85,6 +85,50 @@ struct CRun {
     bool bPending = false;
 };
 
+// Fills a pending run's rectangle of the scratch into the frame buffer with
+// a copy of the run's fill (hard-edged when asked), then clears the
+// rectangle and the run. A ruby's run is filled only when its rectangle
+// lies inside the scratch.
+void FlushRun(CKWFrameBuffer* pFb, CKWGrayBitmap& scratch, const CBox& area, CRun& run, const CKWFillMap* pFill,
+              LONG nMix, bool bHard, bool bCheckInside)
+{
+    const CBox r = run.rect.Box();
+    if (run.bPending && pFill && r.width > 0 && r.height > 0) {
+        const bool bInside = r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+                             r.y + r.height <= area.y + area.height;
+        CKWGrayBitmap part;
+        if ((!bCheckInside || bInside) &&
+            CDrawGraph2::CopyGrayBitmap(&part, &scratch, r.x - area.x, r.y - area.y, r.width, r.height)) {
+            if (bHard) MakeHard(part);
+            CKWFillMap fill = *pFill;
+            fill.Fill(pFb, &part, r.x - area.x, r.y - area.y, nMix);
+        }
+    }
+    ClearRect(scratch, r, area);
+    run = CRun();
+}
+
+// The characters in their runs, a run flushed whenever its number
+// changes, then every ruby as a run of its own.
+template <typename Flush, typename Take>
+void WalkRuns(const std::vector<CDrawChar*>& chars, const std::vector<CDrawRuby*>& rubies, const int* pRun,
+              Flush flush, Take take)
+{
+    int nCurrent = -1;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (pRun[i] != nCurrent) {
+            flush(false);
+            nCurrent = pRun[i];
+        }
+        take(*chars[i]);
+    }
+    flush(false);
+    for (CDrawRuby* r : rubies) {
+        for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
+        flush(true);
+    }
+}
+
 // A box grown on each side by the blur and noise stages of a filter.
 CBox GrownBy(const CKWDrawFilter& filter, const CBox& box)
 {
@@ -350,18 +394,9 @@ void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int 
             pDec = nullptr;
         };
         const auto flush = [&](bool bCheckInside) {
-            const CBox r = run.rect.Box();
-            if (run.bPending && pDec && r.width > 0 && r.height > 0) {
-                const bool bInside = r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
-                                     r.y + r.height <= area.y + area.height;
-                CKWGrayBitmap part;
-                if ((!bCheckInside || bInside) &&
-                    CopyGrayBitmap(&part, &scratch, r.x - area.x, r.y - area.y, r.width, r.height)) {
-                    CKWFillMap fill = pDec->GetFillMap();
-                    fill.Fill(pFb, &part, r.x - area.x, r.y - area.y, nMix);
-                }
-            }
-            drop();
+            const CKWFillMap fill = pDec ? pDec->GetFillMap() : CKWFillMap();
+            FlushRun(pFb, scratch, area, run, pDec ? &fill : nullptr, nMix, false, bCheckInside);
+            pDec = nullptr;
         };
         const auto take = [&](CDrawChar& c) {
             if (c.DecorateGetSize() < d + 1 || c.GetSpecialCode() != 0) {
@@ -379,19 +414,7 @@ void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int 
             pDec = p;
         };
 
-        int nCurrent = -1;
-        for (int i = 0; i < GetLength(); ++i) {
-            if (pRun[i] != nCurrent) {
-                flush(false);
-                nCurrent = pRun[i];
-            }
-            take(*m_aChar[size_t(i)]);
-        }
-        flush(false);
-        for (CDrawRuby* r : m_aRuby) {
-            for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
-            flush(true);
-        }
+        WalkRuns(m_aChar, m_aRuby, pRun, flush, take);
     }
 }
 
@@ -402,20 +425,7 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int
     CRun run;
     CKWFillMap fill;
     const auto flush = [&](bool bCheckInside) {
-        const CBox r = run.rect.Box();
-        if (run.bPending && r.width > 0 && r.height > 0) {
-            const bool bInside = r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
-                                 r.y + r.height <= area.y + area.height;
-            CKWGrayBitmap part;
-            if ((!bCheckInside || bInside) &&
-                CopyGrayBitmap(&part, &scratch, r.x - area.x, r.y - area.y, r.width, r.height)) {
-                if (nBodySort == 1) MakeHard(part);
-                CKWFillMap copy = fill;
-                copy.Fill(pFb, &part, r.x - area.x, r.y - area.y, m_nColorMix);
-            }
-        }
-        ClearRect(scratch, r, area);
-        run = CRun();
+        FlushRun(pFb, scratch, area, run, &fill, m_nColorMix, nBodySort == 1, bCheckInside);
     };
     const auto take = [&](CDrawChar& c) {
         if (c.GetSpecialCode() != 0 || c.GetBodySort() != nBodySort) return;
@@ -426,19 +436,7 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int
         run.bPending = true;
         fill = c.GetBodyFillMap();
     };
-    int nCurrent = -1;
-    for (int i = 0; i < GetLength(); ++i) {
-        if (pRun[i] != nCurrent) {
-            flush(false);
-            nCurrent = pRun[i];
-        }
-        take(*m_aChar[size_t(i)]);
-    }
-    flush(false);
-    for (CDrawRuby* r : m_aRuby) {
-        for (CDrawChar* p : r->GetDrawCharArray()) take(*p);
-        flush(true);
-    }
+    WalkRuns(m_aChar, m_aRuby, pRun, flush, take);
 }
 
 void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, CKWGrayBitmap& scratch)

@@ -184,6 +184,33 @@ double GapSpacing(int nMode, int nTextDrawMode, int e, int t, int nGaps, int nMi
 
 } // namespace
 
+void CDrawText2::ClampCharWidth(double& v) const
+{
+    const int nMode = GetFittingMode();
+    if ((nMode == 1 || nMode == 3) && GetFittingMinCharWidth() != 0) v = std::max(v, GetFittingMinCharWidth() / 100.0);
+    if ((nMode == 2 || nMode == 3) && GetFittingMaxCharWidth() != 0) v = std::min(v, GetFittingMaxCharWidth() / 100.0);
+}
+
+void CDrawText2::FittingCreateAlong(int nFirst, int nLast, const CAlongFit& fit)
+{
+    if (m_nDir == 1) FittingCreateSel(nFirst, nLast, 0, 1, fit.dOther, fit.dFactor, 0, fit.dSpace);
+    else FittingCreateSel(nFirst, nLast, 0, 1, fit.dFactor, fit.dOther, fit.dSpace, 0);
+}
+
+void CDrawText2::CorrectAlong(int nFirst, int nLast, double dOver, int e2, CAlongFit& fit)
+{
+    double q;
+    if (Divide(dOver * fit.dFactor, e2, q)) {
+        fit.dFactor -= q;
+    } else {
+        fit.dFactor = 1;
+        fit.dSpace = 0;
+    }
+    ClampCharWidth(fit.dFactor);
+    ClampCharWidth(fit.dOther);
+    FittingCreateAlong(nFirst, nLast, fit);
+}
+
 void CDrawText2::Fitting()
 {
     FittingResetAll();
@@ -197,44 +224,22 @@ void CDrawText2::Fitting()
     if (FitsAlready(nMode, e, t)) return;
 
     const int nGaps = nCount - 1;
-    double s = GapSpacing(nMode, m_nTextDrawMode, e, t, nGaps, GetFittingMinSpace(), GetFittingMaxSpace());
-    double f = 1;
-    const auto clampFactor = [&](double& v) {
-        if ((nMode == 1 || nMode == 3) && GetFittingMinCharWidth() != 0) v = std::max(v, GetFittingMinCharWidth() / 100.0);
-        if ((nMode == 2 || nMode == 3) && GetFittingMaxCharWidth() != 0) v = std::min(v, GetFittingMaxCharWidth() / 100.0);
-    };
-    double fOther = 1;
-    const int e1 = e + RoundHalfAway(nGaps * s);
+    CAlongFit fit;
+    fit.dSpace = GapSpacing(nMode, m_nTextDrawMode, e, t, nGaps, GetFittingMinSpace(), GetFittingMaxSpace());
+    const int e1 = e + RoundHalfAway(nGaps * fit.dSpace);
     if ((nMode == 1 && e1 > t) || (nMode == 2 && e1 < t) || (nMode == 3 && e1 != t)) {
         double q;
-        if (Divide(e1 - t, e1, q)) {
-            f = 1 - q;
-        } else {
-            f = 1;
-            s = 0;
-        }
-        clampFactor(f);
-        clampFactor(fOther);
+        if (Divide(e1 - t, e1, q)) fit.dFactor = 1 - q;
+        else fit.dSpace = 0;
+        ClampCharWidth(fit.dFactor);
+        ClampCharWidth(fit.dOther);
     }
-    const auto create = [&] {
-        if (m_nDir == 1) FittingCreateSel(0, GetLength() - 1, 0, 1, fOther, f, 0, s);
-        else FittingCreateSel(0, GetLength() - 1, 0, 1, f, fOther, s, 0);
-    };
-    create();
+    const int nLast = GetLength() - 1;
+    FittingCreateAlong(0, nLast, fit);
 
     FittingDataEria(w, h, nCount);
     const int e2 = m_nDir == 1 ? h : w;
-    if (FitsAlready(nMode, e2, t)) return;
-    double q;
-    if (Divide((e2 - t) * f, e2, q)) {
-        f -= q;
-    } else {
-        f = 1;
-        s = 0;
-    }
-    clampFactor(f);
-    clampFactor(fOther);
-    create();
+    if (!FitsAlready(nMode, e2, t)) CorrectAlong(0, nLast, e2 - t, e2, fit);
 }
 
 void CDrawText2::FittingLine()
@@ -244,10 +249,6 @@ void CDrawText2::FittingLine()
     const int t = m_nDir == 1 ? GetFittingHeight() : GetFittingWidth();
     if (nMode == 0 || t == 0) return;
     const int n = GetLength();
-    const auto clampFactor = [&](double& v) {
-        if ((nMode == 1 || nMode == 3) && GetFittingMinCharWidth() != 0) v = std::max(v, GetFittingMinCharWidth() / 100.0);
-        if ((nMode == 2 || nMode == 3) && GetFittingMaxCharWidth() != 0) v = std::min(v, GetFittingMaxCharWidth() / 100.0);
-    };
     int nStart = 0;
     while (nStart < n) {
         int nCount = 0;
@@ -274,31 +275,22 @@ void CDrawText2::FittingLine()
         const int e = ExtentAlong(nLineStart, nLast);
         if (FitsAlready(nMode, e, t)) continue;
         const int nGaps = nCount - 1;
-        double s = GapSpacing(nMode, m_nTextDrawMode, e, t, nGaps, GetFittingMinSpace(), GetFittingMaxSpace());
-        double f = 1, fOther = 1, q;
-        if (Divide(RoundHalfAway(nGaps * s) - t + e, e, q)) {
-            f = 1 - q;
-        } else {
-            s = 0;
-        }
-        clampFactor(f);
-        clampFactor(fOther);
-        const auto create = [&] {
-            if (m_nDir == 1) FittingCreateSel(nLineStart, nFitEnd, 0, 1, fOther, f, 0, s);
-            else FittingCreateSel(nLineStart, nFitEnd, 0, 1, f, fOther, s, 0);
-        };
-        create();
+        CAlongFit fit;
+        fit.dSpace = GapSpacing(nMode, m_nTextDrawMode, e, t, nGaps, GetFittingMinSpace(), GetFittingMaxSpace());
+        double q;
+        // The spacing is counted again in the factor, even where it already
+        // reaches the target.
+        if (Divide(RoundHalfAway(nGaps * fit.dSpace) - t + e, e, q)) fit.dFactor = 1 - q;
+        else fit.dSpace = 0;
+        ClampCharWidth(fit.dFactor);
+        ClampCharWidth(fit.dOther);
+        FittingCreateAlong(nLineStart, nFitEnd, fit);
+        // The measured extent already holds the spacing: counting one gap
+        // of it again would turn a shrink with negative spacing into a
+        // stretch, so the line is corrected by its overshoot alone, as the
+        // block is.
         const int e2 = ExtentAlong(nLineStart, nLast);
-        if (FitsAlready(nMode, e2, t)) continue;
-        if (Divide((RoundHalfAway(s) - t + e2) * f, e2, q)) {
-            f -= q;
-        } else {
-            f = 1;
-            s = 0;
-        }
-        clampFactor(f);
-        clampFactor(fOther);
-        create();
+        if (!FitsAlready(nMode, e2, t)) CorrectAlong(nLineStart, nFitEnd, e2 - t, e2, fit);
     }
 }
 
@@ -717,24 +709,26 @@ int CDrawText2::CreateRuby()
 
 // ---- spacing after the last character of each line ---------------------------
 
-void CDrawText2::ClearLastSpace()
+template <typename Fn>
+void CDrawText2::ForLineEnds(Fn fn)
 {
     const int n = GetLength();
-    for (int i = 0; i < n; ++i) {
-        if (i + 1 < n && !At(i + 1)->IsCharOf(u'\n') && !At(i + 1)->IsCharOf(u'\f')) continue;
-        CDrawChar& c = *At(i);
+    for (int i = 0; i < n; ++i)
+        if (i + 1 == n || At(i + 1)->IsCharOf(u'\n') || At(i + 1)->IsCharOf(u'\f')) fn(*At(i));
+}
+
+void CDrawText2::ClearLastSpace()
+{
+    ForLineEnds([](CDrawChar& c) {
         c.SetSpaceTemp(c.GetSpace());
         c.SetSpace(0);
-    }
+    });
 }
 
 void CDrawText2::ResetLastSpace()
 {
-    const int n = GetLength();
-    for (int i = 0; i < n; ++i) {
-        if (i + 1 < n && !At(i + 1)->IsCharOf(u'\n') && !At(i + 1)->IsCharOf(u'\f')) continue;
-        CDrawChar& c = *At(i);
+    ForLineEnds([](CDrawChar& c) {
         c.SetSpace(c.GetSpaceTemp());
         c.SetSpaceTemp(0);
-    }
+    });
 }

@@ -295,3 +295,27 @@ TEST_F(DrawText2Draw, RubyStaysPaintedOutsideTheBlockDecoration)
     EXPECT_GE(r->GetBodyEria().y, d.y);
     EXPECT_GT(CountOf(fb, kWhite), 0);
 }
+
+TEST_F(DrawText2Draw, BlocksThatPaintNoCharacter)
+{
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int nCompositeType;
+    };
+    const Case cases[] = {
+        {"ideographic spaces only", u"　　", 0},
+        {"an unknown composite type", u"字幕", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawText2 t;
+        Type(t, c.text);
+        t.SetCompositeType(c.nCompositeType);
+        CKWFrameBuffer fb;
+        EXPECT_EQ(t.DrawFrame(&fb), 1);
+        EXPECT_EQ(CountOf(fb, kWhite), 0);
+        CBox disp, body;
+        EXPECT_EQ(t.DrawFrameEria(&fb, disp, body), 1);
+    }
+}

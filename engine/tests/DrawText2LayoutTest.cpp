@@ -141,6 +141,27 @@ TEST(DrawText2Layout, SubPixelFitReachesTheBoxExactly)
     EXPECT_EQ(std::lround(t.GetDrawChar(6)->GetNextBaseNsX() - t.GetDrawChar(5)->GetBasePosX()), 50);
 }
 
+// Whole pixels: the spacing of -2 leaves 74 pixels for a box of 73, and
+// the second step corrects the factor by the overshoot. Counting a gap of
+// the (negative) spacing again would raise the factor above 1 and stretch
+// the line it was to shrink.
+TEST(DrawText2Layout, WholePixelShrinkNeverStretches)
+{
+    for (int nLineMode : {0, 1}) {
+        SCOPED_TRACE(nLineMode);
+        CAdvanceDevice dev;
+        CLaidText t;
+        t.SetTextDrawMode(0);
+        Fill(t, dev, u"abcd");
+        t.SetFitting(1, nLineMode, 73, 0, 0, 0, 0, -5, 0, 0, 0, 0);
+        if (nLineMode) t.FittingLine();
+        else t.Fitting();
+        EXPECT_EQ(t.GetDrawChar(0)->GetFittingSpaceX(), -2);
+        EXPECT_LT(t.GetDrawChar(0)->GetFittingWidthPer(), 1 - 1.0 / 80);
+        EXPECT_LE(std::lround(t.GetDrawChar(3)->GetNextBaseNsX() - t.GetDrawChar(0)->GetBasePosX()), 74);
+    }
+}
+
 // A line that measures nothing must not hand an infinite factor to its
 // characters.
 TEST(DrawText2Layout, EmptyMeasuredLineKeepsFactorOne)
@@ -228,6 +249,46 @@ TEST(DrawText2Layout, JustificationShiftsAndGuide)
         EXPECT_EQ(t.GetDrawChar(2)->GetBasePosX(), c.nFirstX + 42);
         EXPECT_EQ(t.GetFirstLineStartX(), c.nGuideStart);
         EXPECT_EQ(t.GetFirstLineEndX(), c.nGuideEnd);
+    }
+}
+
+// A vertical block fits, justifies and guides along y.
+TEST(DrawText2Layout, VerticalBlockWorksAlongY)
+{
+    {
+        CAdvanceDevice dev;
+        CLaidText t;
+        t.SetDir(1);
+        Fill(t, dev, u"abcd");
+        t.SetFitting(1, 0, 0, 73, 0, 0, 0, -5, 0, 0, 0, 0);
+        t.Fitting();
+        EXPECT_NEAR(t.GetDrawChar(0)->GetFittingSpaceY(), -7.0 / 3, 1e-9);
+        EXPECT_EQ(t.GetDrawChar(0)->GetFittingSpaceX(), 0);
+        EXPECT_EQ(t.GetDrawChar(0)->GetFittingHeightPer(), 1);
+    }
+    struct Case {
+        int nJustified, nFittingMode;
+        int nFirstY, nGuideStartY, nGuideEndY;
+    };
+    // Three characters of 21 down from (100, 50): the line ends at 113.
+    const Case cases[] = {{1, 0, -13, 50, -13}, {0, 1, 50, 50, 150}, {2, 1, 18, 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nJustified);
+        CAdvanceDevice dev;
+        CLaidText t;
+        t.SetTextDrawMode(0);
+        t.SetDir(1);
+        t.SetBasePos(100, 50);
+        Fill(t, dev, u"abc", 42);
+        t.SetJustified(c.nJustified);
+        t.SetFitting(c.nFittingMode, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0);
+        t.Fitting();
+        t.Justified();
+        EXPECT_EQ(t.GetDrawChar(0)->GetBasePosY(), c.nFirstY);
+        EXPECT_EQ(t.GetDrawChar(0)->GetBasePosX(), 100);
+        EXPECT_EQ(t.GetFirstLineStartY(), c.nGuideStartY);
+        EXPECT_EQ(t.GetFirstLineEndY(), c.nGuideEndY);
+        EXPECT_EQ(t.GetFirstLineStartX(), 100);
     }
 }
 
