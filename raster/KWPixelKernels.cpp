@@ -331,4 +331,38 @@ void KwKeyToGray(uint32_t* pDst, const uint32_t* pSrc, size_t n)
     for (size_t i = 0; i < n; ++i) pDst[i] = (pSrc[i] >> 24) * 0x01010101u;
 }
 
+void KwKey0Clear(uint32_t* pRow, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if ((pRow[i] >> 24) == 0) pRow[i] = 0;
+}
+
+void KwSelfKeyRow(uint32_t* pRow, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = pRow[i], a = p >> 24;
+        if (a == 255) continue;
+        pRow[i] = 0xFF000000u | KwDiv255(((p >> 16) & 0xFF) * a) << 16 | KwDiv255(((p >> 8) & 0xFF) * a) << 8 |
+                  KwDiv255((p & 0xFF) * a);
+    }
+}
+
+void KwSelfKeyColRow(uint32_t* pRow, size_t n, uint32_t dwBack)
+{
+    const uint32_t ca = dwBack >> 24;
+    const uint32_t cr = (dwBack >> 16) & 0xFF, cg = (dwBack >> 8) & 0xFF, cb = dwBack & 0xFF;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = pRow[i], a = p >> 24;
+        if (a == 255) continue;
+        if (a == 0) {
+            pRow[i] = dwBack;
+            continue;
+        }
+        // f = 255 - (255 - a)(255 - ca) / 255 rounded up, so 1 <= f <= 255.
+        const uint32_t e = ca - KwDiv255(ca * a), f = a + e;
+        pRow[i] = f << 24 | (((p >> 16) & 0xFF) * a + cr * e) / f << 16 | (((p >> 8) & 0xFF) * a + cg * e) / f << 8 |
+                  ((p & 0xFF) * a + cb * e) / f;
+    }
+}
+
 #endif  // HWY_ONCE
