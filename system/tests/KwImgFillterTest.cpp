@@ -166,24 +166,39 @@ TEST(KwImgFillter, PixelRunConversions)
         // e = 128 - 8192 / 255 = 96, f = 160.
         {"over a half-transparent colour", 3, Px(64, 10, 20, 30), Px(128, 200, 100, 50), Px(160, 124, 68, 42)},
     };
+    // Runs of 37 pixels go through whole vectors and a scalar tail.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DWORD px[2] = {c.in, c.in};
+        std::vector<DWORD> px(37, c.in);
         switch (c.op) {
         case 0: {
             CKWFrameBuffer fb;
-            Fill(fb, 1, 2, {c.in, c.in});
+            Fill(fb, 1, 37, px);
             CKwImgFillter::Key0Clear(&fb);
-            px[0] = At(fb, 0, 0), px[1] = At(fb, 0, 1);
+            px.assign(fb.GetBufferDWord(), fb.GetBufferDWord() + 37);
             break;
         }
-        case 1: CKwImgFillter::ConvertKeyImage(px, 2); break;
-        case 2: CKwImgFillter::ConvertSelfKey(px, 2); break;
-        default: CKwImgFillter::ConvertSelfKeyCol(px, 2, c.back); break;
+        case 1: CKwImgFillter::ConvertKeyImage(px.data(), 37); break;
+        case 2: CKwImgFillter::ConvertSelfKey(px.data(), 37); break;
+        default: CKwImgFillter::ConvertSelfKeyCol(px.data(), 37, c.back); break;
         }
-        EXPECT_EQ(px[0], c.out);
-        EXPECT_EQ(px[1], c.out);
+        EXPECT_EQ(px, std::vector<DWORD>(37, c.out));
     }
+    // Opaque, transparent and partly transparent pixels side by side.
+    std::vector<DWORD> run, expected;
+    for (int i = 0; i < 37; ++i) {
+        const auto& c = cases[7 + i % 3];
+        run.push_back(c.in);
+        expected.push_back(c.out);
+    }
+    CKwImgFillter::ConvertSelfKeyCol(run.data(), 37, kBack);
+    EXPECT_EQ(run, expected);
+    run.assign(37, Px(1, 0, 0, 0));
+    for (int i = 0; i < 37; i += 3) run[i] = Px(0, 255, 255, 255);
+    CKWFrameBuffer fb;
+    Fill(fb, 37, 1, run);
+    CKwImgFillter::Key0Clear(&fb);
+    for (int i = 0; i < 37; ++i) EXPECT_EQ(At(fb, i, 0), i % 3 ? Px(1, 0, 0, 0) : 0) << i;
 }
 
 TEST(KwImgFillter, FlipKeepsTheMiddleRow)
