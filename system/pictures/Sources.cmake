@@ -9,3 +9,4 @@ target_sources(system_tests PRIVATE
 # The filter's inner rows are written with Highway.
 find_package(hwy REQUIRED)
 target_link_libraries(VyrSystemW64 PRIVATE hwy::hwy)
+target_link_libraries(system_tests PRIVATE hwy::hwy)  # the tests force each vector target

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "raster/KWFrameBuffer.h"
+#include "raster/tests/KernelTargets.h"
 
 namespace {
 
@@ -117,36 +118,49 @@ TEST(KwImgFillter, NegativeWeightsSharpenAndClamp)
     }
 }
 
+// A picture of random pixels, keys mostly 0 or 255.
+void FillRandom(CKWFrameBuffer& fb, int nWidth, int nHeight, std::mt19937& rng)
+{
+    ASSERT_EQ(fb.CreateFrameBuffer(nWidth, nHeight, 1), 0);
+    DWORD* p = fb.GetBufferDWord();
+    for (int i = 0; i < nWidth * nHeight; ++i) {
+        const DWORD keys[] = {0, 0, 255, 255, 1, 128, static_cast<DWORD>(rng() & 0xFF)};
+        p[i] = keys[rng() % 7] << 24 | static_cast<DWORD>(rng() & 0xFFFFFF);
+    }
+}
+
 // The vector rows must give what the rule gives for the pixel alone: the
 // centre of a 3 x 3 crop is always computed by the scalar rule.
+void ExpectPixelRule(const CKWFrameBuffer& src, const CKWFrameBuffer& dst, const Kernel& k, int x, int y)
+{
+    CKWFrameBuffer crop, one;
+    ASSERT_EQ(crop.CreateFrameBuffer(3, 3, 1), 0);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) crop.GetBufferDWord()[r * 3 + c] = At(src, x - 1 + c, y - 1 + r);
+    CKwImgFillter::ImageFilter(&crop, &one, k);
+    ASSERT_EQ(At(dst, x, y), At(one, 1, 1)) << x << "," << y;
+}
+
 TEST(KwImgFillter, InnerRowsAgreeWithThePixelRule)
 {
     constexpr Kernel kWide = {{100, 200, 100}, {200, 0, 200}, {100, 200, 100}};  // total above 257
     const Kernel* kernels[] = {&kPlayout, &kOnes, &kWide};
     std::mt19937 rng(7);
-    const int nWidth = 1920, nHeight = 1082;  // large enough to be split between threads
     CKWFrameBuffer src;
-    ASSERT_EQ(src.CreateFrameBuffer(nWidth, nHeight, 1), 0);
-    DWORD* p = src.GetBufferDWord();
-    for (int i = 0; i < nWidth * nHeight; ++i) {
-        const DWORD keys[] = {0, 0, 255, 255, 1, 128, static_cast<DWORD>(rng() & 0xFF)};
-        p[i] = keys[rng() % 7] << 24 | static_cast<DWORD>(rng() & 0xFFFFFF);
-    }
-    std::vector<std::pair<int, int>> points = {{1, 1}, {nWidth - 2, 1}, {1, nHeight / 2}, {nWidth - 2, nHeight - 2}};
-    for (int i = 0; i < 300; ++i)
-        points.push_back({1 + static_cast<int>(rng() % (nWidth - 2)), 1 + static_cast<int>(rng() % (nHeight - 2))});
-    for (const Kernel* k : kernels) {
-        CKWFrameBuffer dst;
-        CKwImgFillter::ImageFilter(&src, &dst, *k);
-        for (auto [x, y] : points) {
-            CKWFrameBuffer crop, one;
-            ASSERT_EQ(crop.CreateFrameBuffer(3, 3, 1), 0);
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) crop.GetBufferDWord()[r * 3 + c] = At(src, x - 1 + c, y - 1 + r);
-            CKwImgFillter::ImageFilter(&crop, &one, *k);
-            ASSERT_EQ(At(dst, x, y), At(one, 1, 1)) << x << "," << y;
+    FillRandom(src, 67, 6, rng);
+    ForEachKernelTarget([&] {
+        for (const Kernel* k : kernels) {
+            CKWFrameBuffer dst;
+            CKwImgFillter::ImageFilter(&src, &dst, *k);
+            for (int y = 1; y < 5; ++y)
+                for (int x = 1; x < 66; ++x) ExpectPixelRule(src, dst, *k, x, y);
         }
-    }
+    });
+    // A frame large enough to be split between two threads.
+    CKWFrameBuffer frame, dst;
+    FillRandom(frame, 1920, 1082, rng);
+    CKwImgFillter::ImageFilter(&frame, &dst, kPlayout);
+    for (int y = 1; y < 1081; y += 7) ExpectPixelRule(frame, dst, kPlayout, 1 + static_cast<int>(rng() % 1918), y);
 }
 
 TEST(KwImgFillter, PixelRunConversions)
@@ -167,38 +181,40 @@ TEST(KwImgFillter, PixelRunConversions)
         {"over a half-transparent colour", 3, Px(64, 10, 20, 30), Px(128, 200, 100, 50), Px(160, 124, 68, 42)},
     };
     // Runs of 37 pixels go through whole vectors and a scalar tail.
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<DWORD> px(37, c.in);
-        switch (c.op) {
-        case 0: {
-            CKWFrameBuffer fb;
-            Fill(fb, 1, 37, px);
-            CKwImgFillter::Key0Clear(&fb);
-            px.assign(fb.GetBufferDWord(), fb.GetBufferDWord() + 37);
-            break;
+    ForEachKernelTarget([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<DWORD> px(37, c.in);
+            switch (c.op) {
+            case 0: {
+                CKWFrameBuffer fb;
+                Fill(fb, 1, 37, px);
+                CKwImgFillter::Key0Clear(&fb);
+                px.assign(fb.GetBufferDWord(), fb.GetBufferDWord() + 37);
+                break;
+            }
+            case 1: CKwImgFillter::ConvertKeyImage(px.data(), 37); break;
+            case 2: CKwImgFillter::ConvertSelfKey(px.data(), 37); break;
+            default: CKwImgFillter::ConvertSelfKeyCol(px.data(), 37, c.back); break;
+            }
+            EXPECT_EQ(px, std::vector<DWORD>(37, c.out));
         }
-        case 1: CKwImgFillter::ConvertKeyImage(px.data(), 37); break;
-        case 2: CKwImgFillter::ConvertSelfKey(px.data(), 37); break;
-        default: CKwImgFillter::ConvertSelfKeyCol(px.data(), 37, c.back); break;
+        // Opaque, transparent and partly transparent pixels side by side.
+        std::vector<DWORD> run, expected;
+        for (int i = 0; i < 37; ++i) {
+            const auto& c = cases[7 + i % 3];
+            run.push_back(c.in);
+            expected.push_back(c.out);
         }
-        EXPECT_EQ(px, std::vector<DWORD>(37, c.out));
-    }
-    // Opaque, transparent and partly transparent pixels side by side.
-    std::vector<DWORD> run, expected;
-    for (int i = 0; i < 37; ++i) {
-        const auto& c = cases[7 + i % 3];
-        run.push_back(c.in);
-        expected.push_back(c.out);
-    }
-    CKwImgFillter::ConvertSelfKeyCol(run.data(), 37, kBack);
-    EXPECT_EQ(run, expected);
-    run.assign(37, Px(1, 0, 0, 0));
-    for (int i = 0; i < 37; i += 3) run[i] = Px(0, 255, 255, 255);
-    CKWFrameBuffer fb;
-    Fill(fb, 37, 1, run);
-    CKwImgFillter::Key0Clear(&fb);
-    for (int i = 0; i < 37; ++i) EXPECT_EQ(At(fb, i, 0), i % 3 ? Px(1, 0, 0, 0) : 0) << i;
+        CKwImgFillter::ConvertSelfKeyCol(run.data(), 37, kBack);
+        EXPECT_EQ(run, expected);
+        run.assign(37, Px(1, 0, 0, 0));
+        for (int i = 0; i < 37; i += 3) run[i] = Px(0, 255, 255, 255);
+        CKWFrameBuffer fb;
+        Fill(fb, 37, 1, run);
+        CKwImgFillter::Key0Clear(&fb);
+        for (int i = 0; i < 37; ++i) EXPECT_EQ(At(fb, i, 0), i % 3 ? Px(1, 0, 0, 0) : 0) << i;
+    });
 }
 
 TEST(KwImgFillter, FlipKeepsTheMiddleRow)
