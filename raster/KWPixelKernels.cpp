@@ -125,6 +125,53 @@ void CompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
     });
 }
 
+// Whole vectors of a run; answers how many pixels it took. Runs of opaque
+// pixels are left unwritten.
+size_t Key0ClearRun(uint32_t* pRow, size_t n)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const VU zero = hn::Zero(du);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const VU p = hn::LoadU(du, pRow + i);
+        const auto clear = hn::Eq(hn::ShiftRight<24>(p), zero);
+        if (hn::AllFalse(du, clear)) continue;
+        hn::StoreU(hn::IfThenZeroElse(clear, p), du, pRow + i);
+    }
+    return i;
+}
+
+size_t SelfKeyColRun(uint32_t* pRow, size_t n, uint32_t dwBack)
+{
+    const DU du;
+    const hn::RebindToFloat<DU> df;
+    const size_t N = hn::Lanes(du);
+    const VU zero = hn::Zero(du), k255 = hn::Set(du, 255), back = hn::Set(du, dwBack);
+    const VU ca = hn::Set(du, dwBack >> 24);
+    const VU cb = hn::Set(du, dwBack & 0xFF), cg = hn::Set(du, (dwBack >> 8) & 0xFF), cr = hn::Set(du, (dwBack >> 16) & 0xFF);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const VU p = hn::LoadU(du, pRow + i);
+        const VU a = hn::ShiftRight<24>(p);
+        const auto opaque = hn::Eq(a, k255), empty = hn::Eq(a, zero);
+        if (hn::AllTrue(du, opaque)) continue;
+        if (hn::AllTrue(du, empty)) {
+            hn::StoreU(back, du, pRow + i);
+            continue;
+        }
+        const VU e = hn::Sub(ca, Div255(du, hn::Mul(ca, a)));
+        const VU f = hn::Max(hn::Add(a, e), hn::Set(du, 1));
+        const auto ff = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), f));
+        VU mixed = hn::ShiftLeft<24>(f);
+        mixed = hn::Or(mixed, DivByAlpha(du, hn::Add(hn::Mul(Channel(du, p, 0), a), hn::Mul(cb, e)), ff));
+        mixed = hn::Or(mixed, hn::ShiftLeft<8>(DivByAlpha(du, hn::Add(hn::Mul(Channel(du, p, 8), a), hn::Mul(cg, e)), ff)));
+        mixed = hn::Or(mixed, hn::ShiftLeft<16>(DivByAlpha(du, hn::Add(hn::Mul(Channel(du, p, 16), a), hn::Mul(cr, e)), ff)));
+        hn::StoreU(hn::IfThenElse(opaque, p, hn::IfThenElse(empty, back, mixed)), du, pRow + i);
+    }
+    return i;
+}
+
 void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
 {
     const DU du;
@@ -264,6 +311,8 @@ HWY_EXPORT(LuminanceKey);
 HWY_EXPORT(RadialGradRow);
 HWY_EXPORT(CoverageRow);
 HWY_EXPORT(TargetName);
+HWY_EXPORT(Key0ClearRun);
+HWY_EXPORT(SelfKeyColRun);
 }  // namespace kw_kernels
 
 uint32_t KwCompositePixel(uint32_t s, uint32_t d)
@@ -329,6 +378,40 @@ void KwLuminanceColor(uint32_t* pDst, size_t n, const uint8_t (&aR)[256], const 
 void KwKeyToGray(uint32_t* pDst, const uint32_t* pSrc, size_t n)
 {
     for (size_t i = 0; i < n; ++i) pDst[i] = (pSrc[i] >> 24) * 0x01010101u;
+}
+
+void KwKey0Clear(uint32_t* pRow, size_t n)
+{
+    for (size_t i = HWY_DYNAMIC_DISPATCH(kw_kernels::Key0ClearRun)(pRow, n); i < n; ++i)
+        if ((pRow[i] >> 24) == 0) pRow[i] = 0;
+}
+
+void KwSelfKeyRow(uint32_t* pRow, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = pRow[i], a = p >> 24;
+        if (a == 255) continue;
+        pRow[i] = 0xFF000000u | KwDiv255(((p >> 16) & 0xFF) * a) << 16 | KwDiv255(((p >> 8) & 0xFF) * a) << 8 |
+                  KwDiv255((p & 0xFF) * a);
+    }
+}
+
+void KwSelfKeyColRow(uint32_t* pRow, size_t n, uint32_t dwBack)
+{
+    const uint32_t ca = dwBack >> 24;
+    const uint32_t cr = (dwBack >> 16) & 0xFF, cg = (dwBack >> 8) & 0xFF, cb = dwBack & 0xFF;
+    for (size_t i = HWY_DYNAMIC_DISPATCH(kw_kernels::SelfKeyColRun)(pRow, n, dwBack); i < n; ++i) {
+        const uint32_t p = pRow[i], a = p >> 24;
+        if (a == 255) continue;
+        if (a == 0) {
+            pRow[i] = dwBack;
+            continue;
+        }
+        // f = 255 - (255 - a)(255 - ca) / 255 rounded up, so 1 <= f <= 255.
+        const uint32_t e = ca - KwDiv255(ca * a), f = a + e;
+        pRow[i] = f << 24 | (((p >> 16) & 0xFF) * a + cr * e) / f << 16 | (((p >> 8) & 0xFF) * a + cg * e) / f << 8 |
+                  ((p & 0xFF) * a + cb * e) / f;
+    }
 }
 
 #endif  // HWY_ONCE

@@ -70,3 +70,13 @@ void KwClearKey(uint32_t* pDst, size_t n);
 void KwLuminanceColor(uint32_t* pDst, size_t n, const uint8_t (&aR)[256], const uint8_t (&aG)[256], const uint8_t (&aB)[256]);
 // The alpha of each source pixel written into all four bytes.
 void KwKeyToGray(uint32_t* pDst, const uint32_t* pSrc, size_t n);
+// Each pixel of alpha 0 becomes 0.
+void KwKey0Clear(uint32_t* pRow, size_t n);
+// Each pixel laid onto black: alpha 255 unchanged, else each colour
+// floor(c * a / 255) with alpha 255.
+void KwSelfKeyRow(uint32_t* pRow, size_t n);
+// Each pixel laid over the background colour dwBack (alpha ca, colours C):
+// alpha 255 unchanged, alpha 0 the background itself, else with
+// e = ca - floor(ca * a / 255) and f = a + e the alpha f and each colour
+// floor((c * a + C * e) / f).
+void KwSelfKeyColRow(uint32_t* pRow, size_t n, uint32_t dwBack);

@@ -10,6 +10,7 @@
 #include "raster/Dib.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
+#include "raster/KWPixelKernels.h"
 
 // The 4:2:2 simulation's row kernel is written once against Highway's
 // portable vectors, built for every target and chosen at the first call;
@@ -227,26 +228,12 @@ void CKWFillter::ChangeAlphaCoefficientMap(DWORD* p, int n, const DWORD* pMap)
 
 void CKWFillter::ConvertSelfKey(DWORD* p, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        const DWORD a = A(p[i]);
-        if (a == 255) continue;
-        p[i] = Argb(255, R(p[i]) * a / 255, G(p[i]) * a / 255, B(p[i]) * a / 255);
-    }
+    if (n > 0) KwSelfKeyRow(p, static_cast<size_t>(n));
 }
 
 void CKWFillter::ConvertSelfKeyCol(DWORD* p, int n, DWORD bg)
 {
-    const DWORD bgA = A(bg);
-    for (int i = 0; i < n; ++i) {
-        const DWORD a = A(p[i]);
-        if (a == 255) continue;
-        const DWORD c = bgA - a * bgA / 255, t = a + c;
-        if (a == 0 || t == 0) {
-            p[i] = bg;
-            continue;
-        }
-        p[i] = Argb(t, (R(p[i]) * a + c * R(bg)) / t, (G(p[i]) * a + c * G(bg)) / t, (B(p[i]) * a + c * B(bg)) / t);
-    }
+    if (n > 0) KwSelfKeyColRow(p, static_cast<size_t>(n), bg);
 }
 
 void CKWFillter::ConvertFillterCol(DWORD* p, int n, DWORD col)
@@ -266,8 +253,7 @@ void CKWFillter::ConvertFillterCol(DWORD* p, int n, DWORD col)
 
 void CKWFillter::Key0Clear(DWORD* p, int n)
 {
-    for (int i = 0; i < n; ++i)
-        if (A(p[i]) == 0) p[i] = 0;
+    if (n > 0) KwKey0Clear(p, static_cast<size_t>(n));
 }
 
 DWORD CKWFillter::MixColor(DWORD a, DWORD b)
