@@ -31,61 +31,6 @@ using namespace mxftest;
 std::u16string Text(const CString& str) { return str.GetString(); }
 std::string Utf8(const CString& str) { return kw::Utf16ToUtf8(str.GetString()); }
 
-// One KLV item of a walk: any BER length form.
-struct CBerKlv {
-    size_t pos = 0;
-    size_t value = 0;
-    uint64_t len = 0;
-    Bytes key;
-    size_t End() const { return value + size_t(len); }
-};
-
-// Every item of the file from its first byte to its last, by keys and BER
-// lengths alone.
-std::vector<CBerKlv> WalkFile(const Bytes& b)
-{
-    std::vector<CBerKlv> out;
-    size_t at = 0;
-    while (at < b.size()) {
-        CBerKlv k;
-        k.pos = at;
-        if (at + 17 > b.size()) {
-            ADD_FAILURE() << "cut key at " << at;
-            break;
-        }
-        k.key = Slice(b, at, 16);
-        const uint8_t l = b[at + 16];
-        size_t p = at + 17;
-        if (l < 0x80) {
-            k.len = l;
-        } else {
-            const int n = l & 0x7F;
-            if (n > 8 || p + size_t(n) > b.size()) {
-                ADD_FAILURE() << "bad length at " << at;
-                break;
-            }
-            k.len = Be(b, p, n);
-            p += size_t(n);
-        }
-        k.value = p;
-        if (k.len > b.size() - p) {
-            ADD_FAILURE() << "item past the end at " << at;
-            break;
-        }
-        out.push_back(k);
-        at = k.End();
-    }
-    return out;
-}
-
-const Bytes kPartitionPrefix = Hex("06.0E.2B.34.02.05.01.01.0D.01.02.01.01");
-const Bytes kEssencePrefix = Hex("06.0E.2B.34.01.02.01.01.0D.01.03.01");
-
-bool StartsWith(const Bytes& key, const Bytes& prefix) { return Slice(key, 0, prefix.size()) == prefix; }
-bool IsPartition(const CBerKlv& k, uint8_t nKind) { return StartsWith(k.key, kPartitionPrefix) && k.key[13] == nKind; }
-bool IsPicture(const CBerKlv& k) { return StartsWith(k.key, kEssencePrefix) && k.key[12] == 0x15; }
-bool IsSound(const CBerKlv& k) { return StartsWith(k.key, kEssencePrefix) && k.key[12] == 0x16; }
-
 // The file's shape: H header, B body partition, P<n> a content package of
 // n pictures, S the sound of one frame (eight elements), F footer, R the
 // random index pack; repeats as "*count".

@@ -5,3 +5,6 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MxfWriterTest.cpp
 )
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/MxfWriterReadBackTest.cpp
+)

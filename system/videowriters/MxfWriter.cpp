@@ -124,6 +124,7 @@ BOOL CMxfWriter::Open(const char16_t* pszPath, int nKind, int nSoundDelay, int n
     m_metadata.SetFilePath(pszTemp);
     m_metadata.SetKind(m_nKind);
     m_metadata.SetOwner(this);
+    m_metadata.SetStandardPackageRef(m_bStandardPackageRef);
     for (int i = 0; i < 4; ++i) m_metadata.SetSampleBits(i, m_inputs[i].GetBitsPerSample());
     if (!m_metadata.Write() || !m_metadata.PatchHeaderByteCount(true)) return Fail(m_metadata.GetErrorText());
 

@@ -41,8 +41,9 @@ public:
 
     const CString& GetMessage() const { return m_strMessage; }
     void SetProgress(VideoWriteProgress progress) { m_progress = std::move(progress); }
-    // The names the header metadata carries (CMxfHeaderMetadataWriter).
-    CMxfHeaderMetadataWriter& GetHeaderMetadataWriter() { return m_metadata; }
+    // Off by default (see CMxfHeaderMetadataWriter::SetStandardPackageRef);
+    // read by Open.
+    void SetStandardPackageRef(bool bOn) { m_bStandardPackageRef = bOn; }
 
     // First member: the output file every attached part writer uses.
     CFile m_file;
@@ -80,4 +81,5 @@ private:
     int m_nFramesWritten = 0;
     int m_nUnsounded = 0; // frames of the current group whose sound is not yet written
     VideoWriteProgress m_progress;
+    bool m_bStandardPackageRef = false;
 };
