@@ -131,15 +131,15 @@ TEST(MxfWriter, LayoutFollowsTheFramesAndTheKind)
     } cases[] = {
         {"kind 0, 45 frames", {0, 45, 45, 0, {wave}}, "H B P4*30 S*30 B P4*15 S*15 F R"},
         {"kind 0, 60 frames", {0, 60, 60, 0, {wave}}, "H B P4*30 S*30 B P4*30 S*30 F R"},
-        {"kind 1, 31 frames", {1, 31, 31}, "H B P4*30 B P4 F R"},
-        {"kind 4 still", {4, 1, 1}, "H B P4 F R"},
-        {"kind 3 still", {3, 1, 1}, "H B P2 F R"},
+        {"kind 1, 31 frames", {1, 31, 31, 0, {}}, "H B P4*30 B P4 F R"},
+        {"kind 4 still", {4, 1, 1, 0, {}}, "H B P4 F R"},
+        {"kind 3 still", {3, 1, 1, 0, {}}, "H B P2 F R"},
         // The last group's sound still follows its last frame.
         {"kind 0, one frame short", {0, 44, 45, 0, {wave}}, "H B P4*30 S*30 B P4*14 S*14 F R"},
         {"kind 0, one frame of 45", {0, 1, 45, 0, {wave}}, "H B P4 S F R"},
         // A file without a frame is complete all the same.
         {"kind 0, no frame", {0, 0, 45, 0, {wave}}, "H F R"},
-        {"kind 1, no frame", {1, 0, 1}, "H F R"},
+        {"kind 1, no frame", {1, 0, 1, 0, {}}, "H F R"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +160,7 @@ TEST(MxfWriter, LayoutFollowsTheFramesAndTheKind)
         }
         ASSERT_NE(nFooter, 0u);
         EXPECT_EQ(Be(file, 44, 8), nFooter);
-        if (!bodies.empty()) EXPECT_EQ(Be(file, bodies.back() + 44, 8), nFooter);
+        if (!bodies.empty()) { EXPECT_EQ(Be(file, bodies.back() + 44, 8), nFooter); }
         const CBerKlv& rip = items.back();
         const Bytes ripValue = Slice(file, rip.value, rip.len);
         auto names = [&](uint64_t nPos) {
@@ -168,8 +168,8 @@ TEST(MxfWriter, LayoutFollowsTheFramesAndTheKind)
                 if (Be(ripValue, p, 8) == nPos) return true;
             return false;
         };
-        if (!bodies.empty()) EXPECT_TRUE(names(bodies.back()));
-        if (bodies.size() > 1) EXPECT_FALSE(names(bodies.front()));
+        if (!bodies.empty()) { EXPECT_TRUE(names(bodies.back())); }
+        if (bodies.size() > 1) { EXPECT_FALSE(names(bodies.front())); }
         EXPECT_TRUE(names(nFooter));
 
         // Pictures hold the codestreams in frame order.
@@ -240,7 +240,7 @@ TEST(MxfWriter, RefusedOpensLeaveTheTargetAsItWas)
         SCOPED_TRACE(c.what);
         avitest::WriteAll(path, Old());
         CFile held;
-        if (c.bHeld) ASSERT_TRUE(held.Open(strPath.GetString(), CFile::modeRead | CFile::shareDenyWrite));
+        if (c.bHeld) { ASSERT_TRUE(held.Open(strPath.GetString(), CFile::modeRead | CFile::shareDenyWrite)); }
         CMxfWriter writer;
         EXPECT_FALSE(writer.Open(c.pszPath, c.nKind, 0, 1, c.pszWave, nullptr, nullptr, nullptr, 0));
         if (c.text.empty()) {
@@ -275,11 +275,11 @@ TEST(MxfWriter, OlderFileIsReplacedOnlyByAWholeFile)
             for (int f = 0; f < 3; ++f) ASSERT_TRUE(CFramePictures(f).WriteTo(writer));
             EXPECT_TRUE(oldIsThere());
             EXPECT_EQ(Names(temp / ".").size(), 2u); // the target and the file being written
-            if (bClose) ASSERT_TRUE(writer.Close()) << Utf8(writer.GetMessage());
+            if (bClose) { ASSERT_TRUE(writer.Close()) << Utf8(writer.GetMessage()); }
         }
         EXPECT_EQ(Names(temp / "."), std::vector<std::string>{"out.mxf"});
         EXPECT_EQ(oldIsThere(), !bClose);
-        if (bClose) EXPECT_EQ(Shape(avitest::ReadAll(path)), "H B P4*3 F R");
+        if (bClose) { EXPECT_EQ(Shape(avitest::ReadAll(path)), "H B P4*3 F R"); }
     }
 }
 
