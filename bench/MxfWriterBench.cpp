@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "system/tests/MxfWaveSupport.h"
 #include "system/videowriters/MxfWriter.h"
 
 namespace {
@@ -34,16 +35,7 @@ struct CBenchFolder {
         if (::mkdtemp(s.data())) path = s;
         const uint32_t nSamples = 48048 * (kFrames / 30);
         for (int i = 0; i < 4; ++i) {
-            std::string b = "RIFF....WAVEfmt ";
-            auto put = [&](uint32_t v, int cb) {
-                for (int k = 0; k < cb; ++k) b.push_back(char(v >> (8 * k)));
-            };
-            put(16, 4), put(1, 2), put(2, 2), put(48000, 4), put(192000, 4), put(4, 2), put(16, 2);
-            b += "data";
-            put(nSamples * 4, 4);
-            for (uint32_t s2 = 0; s2 < nSamples; ++s2) put(s2 * 7 + i, 2), put(s2 * 13 + i, 2);
-            const uint32_t nRiff = uint32_t(b.size() - 8);
-            for (int k = 0; k < 4; ++k) b[4 + k] = char(nRiff >> (8 * k));
+            const std::string b = mxftest::WaveBytes(nSamples, uint32_t(i), 7, 0x1234);
             waves.push_back(path + "/in" + std::to_string(i) + ".wav");
             std::ofstream(waves.back(), std::ios::binary).write(b.data(), std::streamsize(b.size()));
         }

@@ -14,6 +14,7 @@
 
 #include "platform/Uuid.h"
 #include "system/tests/AviTestSupport.h"
+#include "system/tests/MxfWaveSupport.h"
 
 namespace mxftest {
 
@@ -156,18 +157,8 @@ inline Bytes Jp2(uint32_t n, uint8_t nFill = 0x5A)
 inline std::string WriteWave(const avitest::CTempFolder& temp, const char* name, uint32_t nSamples,
                              uint32_t nFirst = 0)
 {
-    std::string b = "RIFF....WAVEfmt ";
-    auto put = [&](uint32_t v, int cb) {
-        for (int i = 0; i < cb; ++i) b.push_back(char(v >> (8 * i)));
-    };
-    put(16, 4), put(1, 2), put(2, 2), put(48000, 4), put(192000, 4), put(4, 2), put(16, 2);
-    b += "data";
-    put(nSamples * 4, 4);
-    for (uint32_t i = nFirst; i < nFirst + nSamples; ++i) put(i & 0xFFFF, 2), put((i ^ 0x5555) & 0xFFFF, 2);
-    const uint32_t nRiff = uint32_t(b.size() - 8);
-    for (int i = 0; i < 4; ++i) b[4 + i] = char(nRiff >> (8 * i));
     const std::string path = temp / name;
-    avitest::WriteAll(path, b);
+    avitest::WriteAll(path, WaveBytes(nSamples, nFirst));
     return path;
 }
 
