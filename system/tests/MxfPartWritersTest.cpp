@@ -28,25 +28,6 @@ const std::u16string kBadPicture = u"JPEG2000データが不正です";
 
 std::u16string Text(const CString& str) { return str.GetString(); }
 
-// A 48 kHz 16-bit stereo WAV file whose left sample i is i and right
-// sample i is i ^ 0x5555 (both modulo 2^16).
-std::string WriteWave(const avitest::CTempFolder& temp, const char* name, uint32_t nSamples)
-{
-    std::string b = "RIFF....WAVEfmt ";
-    auto put = [&](uint32_t v, int cb) {
-        for (int i = 0; i < cb; ++i) b.push_back(char(v >> (8 * i)));
-    };
-    put(16, 4), put(1, 2), put(2, 2), put(48000, 4), put(192000, 4), put(4, 2), put(16, 2);
-    b += "data";
-    put(nSamples * 4, 4);
-    for (uint32_t i = 0; i < nSamples; ++i) put(i & 0xFFFF, 2), put((i ^ 0x5555) & 0xFFFF, 2);
-    const uint32_t nRiff = uint32_t(b.size() - 8);
-    for (int i = 0; i < 4; ++i) b[4 + i] = char(nRiff >> (8 * i));
-    const std::string path = temp / name;
-    avitest::WriteAll(path, b);
-    return path;
-}
-
 // A content package of four copies of one picture.
 int WritePackage(CMxfEssenceWriter& essence, const Bytes& picture, int nFrameIndex = 0)
 {

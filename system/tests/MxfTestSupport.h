@@ -3,6 +3,7 @@
 // sets as lists of tagged items, repeatable identifiers through the UUID
 // hook, and small JP2 files shaped as the field coder writes them.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Uuid.h"
+#include "system/tests/AviTestSupport.h"
+#include "system/tests/MxfWaveSupport.h"
 
 namespace mxftest {
 
@@ -147,6 +150,83 @@ inline Bytes Jp2(uint32_t n, uint8_t nFill = 0x5A)
     std::memcpy(b.data() + 81, "jp2c", 4);
     if (n >= 2) b[85] = 0xFF, b[86] = 0x4F;
     return b;
+}
+
+// A 48 kHz 16-bit stereo WAV file whose left sample i is i + nFirst and
+// right sample i is (i + nFirst) ^ 0x5555 (both modulo 2^16).
+inline std::string WriteWave(const avitest::CTempFolder& temp, const char* name, uint32_t nSamples,
+                             uint32_t nFirst = 0)
+{
+    const std::string path = temp / name;
+    avitest::WriteAll(path, WaveBytes(nSamples, nFirst));
+    return path;
+}
+
+// One KLV item of a walk: any BER length form.
+struct CBerKlv {
+    size_t pos = 0;
+    size_t value = 0;
+    uint64_t len = 0;
+    Bytes key;
+    size_t End() const { return value + size_t(len); }
+};
+
+// Every item of the file from its first byte to its last, by keys and BER
+// lengths alone.
+inline std::vector<CBerKlv> WalkFile(const Bytes& b)
+{
+    std::vector<CBerKlv> out;
+    size_t at = 0;
+    while (at < b.size()) {
+        CBerKlv k;
+        k.pos = at;
+        if (at + 17 > b.size()) {
+            ADD_FAILURE() << "cut key at " << at;
+            break;
+        }
+        k.key = Slice(b, at, 16);
+        const uint8_t l = b[at + 16];
+        size_t p = at + 17;
+        if (l < 0x80) {
+            k.len = l;
+        } else {
+            const int n = l & 0x7F;
+            if (n > 8 || p + size_t(n) > b.size()) {
+                ADD_FAILURE() << "bad length at " << at;
+                break;
+            }
+            k.len = Be(b, p, n);
+            p += size_t(n);
+        }
+        k.value = p;
+        if (k.len > b.size() - p) {
+            ADD_FAILURE() << "item past the end at " << at;
+            break;
+        }
+        out.push_back(k);
+        at = k.End();
+    }
+    return out;
+}
+
+inline const Bytes kPartitionPrefix = Hex("06.0E.2B.34.02.05.01.01.0D.01.02.01.01");
+inline const Bytes kEssencePrefix = Hex("06.0E.2B.34.01.02.01.01.0D.01.03.01");
+
+inline bool StartsWith(const Bytes& key, const Bytes& prefix) { return Slice(key, 0, prefix.size()) == prefix; }
+inline bool IsPartition(const CBerKlv& k, uint8_t nKind) { return StartsWith(k.key, kPartitionPrefix) && k.key[13] == nKind; }
+inline bool IsPicture(const CBerKlv& k) { return StartsWith(k.key, kEssencePrefix) && k.key[12] == 0x15; }
+inline bool IsSound(const CBerKlv& k) { return StartsWith(k.key, kEssencePrefix) && k.key[12] == 0x16; }
+
+// The PSNR of decoded 8-bit samples against the expected values, in dB;
+// 99 when they are equal.
+inline double Psnr(const uint8_t* pDecoded, const int32_t* pExpected, size_t n)
+{
+    double se = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double d = double(pDecoded[i]) - pExpected[i];
+        se += d * d;
+    }
+    return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(n) / se);
 }
 
 }  // namespace mxftest

@@ -311,7 +311,19 @@ void CMxfHeaderMetadataWriter::CBuilder::SourcePackage()
     m_out.Bytes(m_ids.filePackageUmid, 32);
     Stamp(0x4405);
     Stamp(0x4404);
-    IdBatch(0x4403, nTracks, m_ids.szFileTracks, nTracks);
+    if (m_w.m_bStandardPackageRef && Movie()) {
+        // Standard readers give up on a track listed without a set: only
+        // the tracks that get one (timecode, picture, the sound of kind 0).
+        char listed[12][17];
+        uint32_t nListed = 0;
+        for (uint32_t i = 0; i < nTracks; ++i) {
+            if (i == kTrackData || i == 11 || (m_nKind == 1 && i >= kTrackSound)) continue;
+            std::memcpy(listed[nListed++], m_ids.szFileTracks[i], 17);
+        }
+        IdBatch(0x4403, nListed, listed, nListed);
+    } else {
+        IdBatch(0x4403, nTracks, m_ids.szFileTracks, nTracks);
+    }
     Id(0x4701, m_ids.szMultipleDescriptor);
     EndSet();
 }
@@ -464,14 +476,19 @@ bool CMxfHeaderMetadataWriter::CBuilder::Build()
     uint8_t umid[32];
     std::memcpy(umid, mxf::kUmidPrefixA, 16);
     std::memcpy(umid + 16, szFileNumber, 16);
-    ClipChain(m_ids.szMaterialTracks[kTrackPicture], 2, 0, kPictureDef, umid, 2);
+    // Receivers of these files know the material clips by the A prefix and
+    // a number of their own; standard readers find the essence only through
+    // the file package's own PackageUID.
+    const bool bStandard = m_w.m_bStandardPackageRef;
+    ClipChain(m_ids.szMaterialTracks[kTrackPicture], 2, 0, kPictureDef, bStandard ? m_ids.filePackageUmid : umid, 2);
     if (!Movie()) ClipChain(m_ids.szMaterialTracks[kTrackData], 3, 0, kDataDef, m_ids.filePackageUmid, 3);
     if (m_nKind == 0) {
         for (uint32_t i = 0; i < 8; ++i) {
             char szNumber[17];
             NewId(szNumber);
             std::memcpy(umid + 16, szNumber, 16);
-            ClipChain(m_ids.szMaterialTracks[kTrackSound + i], 4 + i, 0, kSoundDef, umid, 4 + i);
+            ClipChain(m_ids.szMaterialTracks[kTrackSound + i], 4 + i, 0, kSoundDef,
+                      bStandard ? m_ids.filePackageUmid : umid, 4 + i);
         }
     }
     FillTo(Movie() ? 7680 : 3584);

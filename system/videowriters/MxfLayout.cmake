@@ -9,3 +9,4 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MxfLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MxfPartWritersTest.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/MxfWriter.cmake) # the writer from Open to Close

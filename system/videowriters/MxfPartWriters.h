@@ -100,6 +100,11 @@ public:
     // characters are cut so that the sets before the source package always
     // fit in front of it.
     void SetIdentificationNames(const char16_t* pszCompany, const char16_t* pszProduct);
+    // Off by default: the material picture and sound clips then name the
+    // file package as its receivers expect it, which standard readers
+    // cannot follow. On, they name the file package's own PackageUID.
+    // A setting kept across resets.
+    void SetStandardPackageRef(bool bOn) { m_bStandardPackageRef = bOn; }
 
     int Write();
     // Writes file size - 512 at offset 52, through the owner's file when
@@ -144,6 +149,7 @@ private:
     CIdentifierStore m_ids{};
     CString m_strCompany;
     CString m_strProduct;
+    bool m_bStandardPackageRef = false;
 };
 
 class CMxfBodyPartitionWriter {
