@@ -22,6 +22,7 @@
 #include "engine/primitives/KWDecorate.h"
 #include "engine/primitives/KWDrawFilter.h"
 #include "engine/primitives/KWFillMap.h"
+#include "engine/scenestore/CashCollection.h"
 #include "datareaders/tests/XlsxTestWorkbook.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Archive.h"
@@ -367,6 +368,36 @@ void DrawFileSeeds()
     PutText("csv_fields", "cp932", "\x8a\xbf\x8e\x9a,\"\x82\xa0\"\"\",X00FF0000", 1);
 }
 
+// Packs of both forms and the index as the cache writes them, and a
+// small 8-bit DIB.
+void CacheSeeds()
+{
+    const std::string folder = Temp("seedcache");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/src");
+    std::ofstream(folder + "/src/a.png", std::ios::binary) << "picture bytes";
+    std::ofstream(folder + "/src/b", std::ios::binary) << "no extension";
+    CCashCollection cash;
+    if (!cash.SetCashFolder(CString(folder + "/cache"))) return;
+    cash.Lock();
+    cash.AddOutputArray(cash.AppendFileNL(CString(folder + "/src/a.png")).GetString());
+    cash.AddOutputArray(cash.AppendFileNL(CString(folder + "/src/b")).GetString());
+    cash.SaveOutputArray(CString(folder + "/embedded.qvd").GetString(), 1);
+    cash.SaveOutputArray(CString(folder + "/side.qvd").GetString(), 0);
+    cash.Unlock();
+    Put("image_cache", "pack_embedded", ReadAll(folder + "/embedded.qvd"), 0);
+    Put("image_cache", "pack_side_copy", ReadAll(folder + "/side.qvd"), 0);
+    Put("image_cache", "list", ReadAll(folder + "/cache/list.dat"), 1);
+    std::vector<uint8_t> dib(40 + 2 * 4 + 4, 0);
+    dib[0] = 40;
+    dib[4] = dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 8;
+    dib[32] = 2;
+    Put("image_cache", "dib_8bit", dib, 2);
+    std::filesystem::remove_all(folder);
+}
+
 void PlatformSeeds()
 {
     PutText("ini", "sections", "[First]\r\nkey=value\r\nother = \"quoted\" \r\n[Second]\r\nn=0x1F\r\n", 7);
@@ -390,6 +421,7 @@ int main(int argc, char** argv)
     PlatformSeeds();
     CodecSeeds();
     EngineSeeds();
+    CacheSeeds();
     MovieSeeds();
     DrawFileSeeds();
     return 0;

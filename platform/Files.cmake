@@ -7,6 +7,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileMapping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TempFolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellFiles.cpp
 )
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileTest.cpp
@@ -14,6 +15,7 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/WinPathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SafeWriteTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ShellFilesTest.cpp
 )
 # Files in memory.
 target_sources(KwPlatform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MemFile.cpp)

@@ -94,9 +94,25 @@ bool IsReadOnly(const struct stat& st)
 
 namespace kw {
 
-int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_t cbData)
+CTempBeside::~CTempBeside()
 {
-    if (strLocalPath.empty() || (!pData && cbData)) return CFileException::badPath;
+    DiscardTempFile(*this);
+}
+
+void DiscardTempFile(CTempBeside& temp)
+{
+    temp.m_file.Abort();
+    if (temp.m_fdLock >= 0) {
+        ::unlink(temp.m_strTemp.c_str());
+        ::close(temp.m_fdLock);
+        temp.m_fdLock = -1;
+    }
+}
+
+int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp)
+{
+    DiscardTempFile(temp);
+    if (strLocalPath.empty()) return CFileException::badPath;
     mode_t nMode = 0;
     int fdOld = ::open(strLocalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fdOld >= 0) {
@@ -137,26 +153,72 @@ int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_
         }
     }
     if (fd < 0) return CFileException::sharingViolation;
+    temp.m_fdLock = fd;
+    temp.m_nMode = nMode;
+    temp.m_strTemp.assign(tmpl.data());
+    temp.m_strTarget = strLocalPath;
+    CFileException error;
+    if (!temp.m_file.Open(CString(temp.m_strTemp).GetString(),
+                          CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary, &error)) {
+        DiscardTempFile(temp);
+        return error.m_cause == CFileException::none ? CFileException::genericException : error.m_cause;
+    }
+    return CFileException::none;
+}
+
+int CreateTempBeside(const CString& strPath, CTempBeside& temp)
+{
+    return CreateTempBesideLocal(LocalPath(strPath), temp);
+}
+
+int CommitTempFile(CTempBeside& temp)
+{
+    if (temp.m_fdLock < 0) return CFileException::invalidFile;
     auto failWith = [&](int nErr) {
-        ::unlink(tmpl.data());
-        ::close(fd);
+        DiscardTempFile(temp);
         return CFileException::OsErrorToException(nErr);
     };
-    const char* p = static_cast<const char*>(pData);
-    size_t nLeft = cbData;
-    while (nLeft) {
-        ssize_t n = ::write(fd, p, nLeft);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failWith(n < 0 ? errno : ENOSPC);
-        p += n;
-        nLeft -= static_cast<size_t>(n);
+    temp.m_file.Abort();
+    int fdOld = ::open(temp.m_strTarget.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fdOld >= 0) {
+        bool bHeld = IsShareLockedByOther(fdOld);
+        ::close(fdOld);
+        if (bHeld) {
+            DiscardTempFile(temp);
+            return CFileException::sharingViolation;
+        }
     }
-    if (::fchmod(fd, nMode) != 0 || ::fsync(fd) != 0) return failWith(errno);
+    if (::fchmod(temp.m_fdLock, temp.m_nMode) != 0 || ::fsync(temp.m_fdLock) != 0) return failWith(errno);
     // Renamed while its lock is held, so that no remover takes it between.
     // The data is on the disk already: closing has nothing left to report.
-    if (::rename(tmpl.data(), strLocalPath.c_str()) != 0) return failWith(errno);
-    ::close(fd);
+    if (::rename(temp.m_strTemp.c_str(), temp.m_strTarget.c_str()) != 0) return failWith(errno);
+    ::close(temp.m_fdLock);
+    temp.m_fdLock = -1;
     return CFileException::none;
+}
+
+int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_t cbData)
+{
+    if (strLocalPath.empty() || (!pData && cbData)) return CFileException::badPath;
+    CTempBeside temp;
+    int nCause = CreateTempBesideLocal(strLocalPath, temp);
+    if (nCause != CFileException::none) return nCause;
+    const char* p = static_cast<const char*>(pData);
+    size_t nLeft = cbData;
+    try {
+        while (nLeft) {
+            const UINT n = static_cast<UINT>(nLeft < 0x40000000u ? nLeft : 0x40000000u);
+            temp.m_file.Write(p, n);
+            p += n;
+            nLeft -= n;
+        }
+    } catch (CFileException* e) {
+        nCause = e->m_cause;
+        e->Delete();
+        DiscardTempFile(temp);
+        return nCause;
+    }
+    return CommitTempFile(temp);
 }
 
 int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData)

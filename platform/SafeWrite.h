@@ -7,8 +7,47 @@
 #include <string>
 
 #include "platform/CString.h"
+#include "platform/File.h"
 
 namespace kw {
+
+// A file written piece by piece that must replace its target whole or not
+// at all. CreateTempBeside makes a unique temporary beside the target and
+// opens m_file on it for reading and writing; CommitTempFile renames it
+// over the target; a temporary that is not committed is removed when the
+// object goes (or by DiscardTempFile). SafeWriteFile is one such write.
+class CTempBeside {
+public:
+    CTempBeside() = default;
+    ~CTempBeside();
+    CTempBeside(const CTempBeside&) = delete;
+    CTempBeside& operator=(const CTempBeside&) = delete;
+
+    CFile m_file;
+    // Local paths of the temporary and of the target.
+    const std::string& GetTempPath() const { return m_strTemp; }
+    const std::string& GetTargetPath() const { return m_strTarget; }
+
+private:
+    friend int CreateTempBesideLocal(const std::string&, CTempBeside&);
+    friend int CommitTempFile(CTempBeside&);
+    friend void DiscardTempFile(CTempBeside&);
+    int m_fdLock = -1;      // holds the temporary's writer lock until rename
+    unsigned m_nMode = 0;   // permissions the target gets
+    std::string m_strTemp;
+    std::string m_strTarget;
+};
+
+// Returns a CFileException cause, as SafeWriteFile does: sharingViolation
+// while another opener holds the target, accessDenied for a read-only
+// target, badPath when the folder is missing.
+int CreateTempBeside(const CString& strPath, CTempBeside& temp);
+int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp);
+// Flushes the temporary to the disk and renames it over the target; on
+// failure (also sharingViolation when the target is held open by now) the
+// temporary is removed and the target is unchanged.
+int CommitTempFile(CTempBeside& temp);
+void DiscardTempFile(CTempBeside& temp);
 
 // strPath in stored (Windows) or local form. Returns a CFileException
 // cause: none on success; sharingViolation while another opener holds the

@@ -1,15 +1,63 @@
 #pragma once
-// CCashCollection: the process's image cache. Callers hold Lock/Unlock
-// around AppendFileNL; the other queries take the lock themselves.
+// CCashCollection: the process's image cache. Every picture a caption uses
+// is copied into one folder under a generated id; "list.dat" there holds
+// the item records; the image pack (".qvd") carries items to other
+// machines.
 //
-// The cache's storage lives behind CCashBackend, so the object model can be
-// used before the cache store is set up. Without a backend the cache acts
-// as one that is switched off: no ids are made and none is known.
+// Locking: the operations that lock take the recursive cache lock
+// themselves; the NL bodies, the output list, the pack and the mark pass
+// expect the caller to hold it (Lock/Unlock).
+//
+// The object model's tests may replace the storage behind AppendFileNL,
+// Search, GetCashFullPath and GetCashComment with a CCashBackend; without
+// one the cache itself answers.
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CFile;
+class CKWFrameBuffer;
+namespace kw { class CTempBeside; }
+
+static_assert(std::endian::native == std::endian::little, "the cache records are stored as they lie in memory");
+
+// One cache item: the record of "list.dat" and of the image pack.
+struct TD_CASH_ITEM {
+    char16_t szID[35];       // 33 characters (12 in the time form), NUL-filled
+    char16_t szPath[261];    // source path, or "?CLIPBOARD?" and an extension
+    int64_t nTime;           // last-write time, seconds since 1970 (UTC)
+    uint64_t nSize;          // bytes of the cached file (all files of a capture)
+    uint64_t nOffset;        // data offset inside a pack; 0 elsewhere
+    BYTE reserve[408];
+};
+static_assert(sizeof(TD_CASH_ITEM) == 1024);
+static_assert(offsetof(TD_CASH_ITEM, szPath) == 70);
+static_assert(offsetof(TD_CASH_ITEM, nTime) == 592);
+static_assert(offsetof(TD_CASH_ITEM, nSize) == 600);
+static_assert(offsetof(TD_CASH_ITEM, nOffset) == 608);
+static_assert(offsetof(TD_CASH_ITEM, reserve) == 616);
+
+// One clipboard format of a capture's index (".cb").
+struct TD_CLIPBOARD_ITEM {
+    int32_t nNo;             // position in the clipboard's enumeration, from 1
+    char16_t szName[128];    // format name
+    int32_t nSave;           // 1 when the bytes are in the format file
+    uint64_t hHandle;        // handle value at capture time; 0 when saved
+    uint64_t nSize;
+    uint64_t nOffset;        // within the capture's packed form
+};
+static_assert(sizeof(TD_CLIPBOARD_ITEM) == 288);
+static_assert(offsetof(TD_CLIPBOARD_ITEM, nSave) == 260);
+static_assert(offsetof(TD_CLIPBOARD_ITEM, hHandle) == 264);
+static_assert(offsetof(TD_CLIPBOARD_ITEM, nSize) == 272);
+static_assert(offsetof(TD_CLIPBOARD_ITEM, nOffset) == 280);
 
 class CCashBackend {
 public:
@@ -22,19 +70,87 @@ public:
 
 class CCashCollection {
 public:
-    void Lock() { m_mutex.lock(); }
-    void Unlock() { m_mutex.unlock(); }
+    CCashCollection();
+    ~CCashCollection();
+    CCashCollection(const CCashCollection&) = delete;
+    CCashCollection& operator=(const CCashCollection&) = delete;
 
-    // Called with the lock held.
-    CString AppendFileNL(const CString& strPath);
-    int Search(const CString& strId);
+    void Lock() { m_cs.lock(); }
+    void Unlock() { m_cs.unlock(); }
+
+    CString GetCashFolder() const { return m_strCashFolder; }
+    int SetCashFolder(const CString& strFolder);
+    int SetDefCashFolder(const CString& strProduct);
+    int LoadCashList();
+    int SaveCashList();
+    void ClearCash();
+
+    int64_t Search(const CString& strId);
+    int64_t Search(const CString& strPath, int64_t nTime, uint64_t nSize);
+    int64_t CashArrayGetSize() const { return static_cast<int64_t>(m_arrCash.size()); }
+    // Throws std::invalid_argument for an index outside the list.
+    CString CashArrayGetAtID(int64_t nIndex) const;
+
     CString GetCashFullPath(const CString& strId);
     CString GetCashComment(const CString& strId);
 
-    // Replaces the storage; null switches the cache off.
+    CString AppendFile(const CString& strPath);
+    CString AppendFileCompel(const CString& strPath);
+    CString AppendFileNL(const CString& strPath);
+    CString AppendImage(CKWFrameBuffer* pFb, const CString& strName);
+    CString AppendImageNL(CKWFrameBuffer* pFb, const CString& strName);
+
+    void SetFileCashMode(int64_t nMode) { m_nFileCashMode = nMode; }
+    int64_t GetFileCashMode() const { return m_nFileCashMode; }
+    uint64_t GetCashTotalSize();
+
+    int StartCheckUsed();
+    int CheckUsed(const CString& strId);
+    int EndCheckUsed();
+
+    // The image pack.
+    void ClearOutputArray() { m_arrOutput.clear(); }
+    int64_t AddOutputArray(const char16_t* pszId);
+    int SaveOutputArray(const char16_t* pszPath, int nEmbed);
+    int LoadOutputFile(const char16_t* pszPath);
+
+    // A BMP file of a DIB file: 1 on success.
+    static int ConvertFilesDIBtoBMP(const CString& strDib, const CString& strBmp);
+    // Writes a BMP file: the 14-byte file header, whose pixel offset comes
+    // from the DIB's own header, then the DIB. 1 on success.
+    static int WriteDibAsBmp(const CString& strBmp, const BYTE* pDib, size_t cbDib);
+    // The pixel array's offset in such a file (14 + the DIB's header,
+    // colour table and masks).
+    static DWORD BmpPixelOffset(const BYTE* pDib, size_t cbDib);
+
+    // Replaces the storage; null returns to the cache itself.
     void SetBackend(std::unique_ptr<CCashBackend> pBackend);
 
+protected:
+    int CreateID(char16_t* pszId);
+    CString GetLastestID() const { return CString(m_szLastestID); }
+    CString GetCashFullPath(const TD_CASH_ITEM& item, int bSearch) const;
+    int LoadClipboardArray(const CString& strPath, std::vector<TD_CLIPBOARD_ITEM>& arr);
+
+    int AppendFile(CFile* pPack, const CString& strPath, uint64_t nSize, BYTE* pBuf, size_t nBuf);
+    int CopyOutputFile(const CString& strPath, CFile* pPack, uint64_t nOffset, uint64_t nSize, BYTE* pBuf,
+                       size_t nBuf);
+    int SaveOutputArrayClipboardPack(CFile* pPack, const TD_CASH_ITEM& item, BYTE* pBuf, size_t nBuf);
+    int SaveOutputArrayClipboardCopy(const TD_CASH_ITEM& item, const CString& strFolder);
+    int LoadOutputFilePackClipboard(CFile* pPack, TD_CASH_ITEM& item, BYTE* pBuf, size_t nBuf);
+
 private:
-    std::recursive_mutex m_mutex;
+    int64_t SearchNL(const CString& strId) const;
+    int SaveCashListNL();
+    int WritePack(kw::CTempBeside& pack, const std::vector<TD_CASH_ITEM>& items, int nEmbed);
+
+    CString m_strCashFolder;
+    std::vector<CString> m_arrSearchFolder;
+    std::vector<TD_CASH_ITEM> m_arrCash;
+    char16_t m_szLastestID[34];
+    std::vector<CString> m_arrOutput;
+    int64_t m_nFileCashMode = 1;
+    std::recursive_mutex m_cs;
+    std::unique_ptr<std::vector<uint64_t>> m_pUsed;  // only during a mark pass
     std::unique_ptr<CCashBackend> m_pBackend;
 };

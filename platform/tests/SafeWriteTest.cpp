@@ -153,4 +153,40 @@ TEST_F(SafeWrite, RefusedWriteKeepsFile)
     EXPECT_EQ(Content(), "new");
 }
 
+// A file written in pieces replaces its target only on commit; one that is
+// dropped, or whose target another opener took in the meantime, leaves the
+// target as it was and no temporary behind.
+TEST_F(SafeWrite, TempBesideReplacesOnlyOnCommit)
+{
+    ASSERT_EQ(Write("old"), 0);
+    {
+        kw::CTempBeside temp;
+        ASSERT_EQ(kw::CreateTempBeside(CString(Target()), temp), 0);
+        temp.m_file.Write("dropped", 7);
+    }
+    EXPECT_EQ(Content(), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"target.txt"});
+
+    kw::CTempBeside held;
+    ASSERT_EQ(kw::CreateTempBeside(CString(Target()), held), 0);
+    held.m_file.Write("late", 4);
+    {
+        CFile holder;
+        ASSERT_TRUE(holder.Open(CString(Target()), CFile::modeRead | CFile::shareDenyNone));
+        kw::CTempBeside refused;
+        EXPECT_EQ(kw::CreateTempBeside(CString(Target()), refused), CFileException::sharingViolation);
+        EXPECT_EQ(kw::CommitTempFile(held), CFileException::sharingViolation);
+    }
+    EXPECT_EQ(Content(), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"target.txt"});
+
+    kw::CTempBeside temp;
+    ASSERT_EQ(kw::CreateTempBeside(CString(Target()), temp), 0);
+    temp.m_file.Write("new ", 4);
+    temp.m_file.Write("content", 7);
+    EXPECT_EQ(kw::CommitTempFile(temp), 0);
+    EXPECT_EQ(Content(), "new content");
+    EXPECT_EQ(Names(), std::set<std::string>{"target.txt"});
+}
+
 } // namespace

@@ -1,0 +1,129 @@
+#include "platform/ShellFiles.h"
+
+#include "platform/WinPath.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+char16_t Fold(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
+}
+
+// Windows-style wildcard match, iterative with one backtrack point.
+bool Match(const std::u16string& name, const std::u16string& pattern)
+{
+    size_t n = 0, p = 0, nStar = std::u16string::npos, nMark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || Fold(pattern[p]) == Fold(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            nStar = p++;
+            nMark = n;
+        } else if (nStar != std::u16string::npos) {
+            p = nStar + 1;
+            n = ++nMark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    return p == pattern.size();
+}
+
+bool MatchName(const std::u16string& name, const std::u16string& pattern)
+{
+    if (Match(name, pattern)) return true;
+    // "x.*" names "x" as well.
+    const size_t nLen = pattern.size();
+    return nLen >= 2 && pattern.compare(nLen - 2, 2, u".*") == 0 && name.find(u'.') == std::u16string::npos &&
+           Match(name, pattern.substr(0, nLen - 2));
+}
+
+} // namespace
+
+namespace kw {
+
+CString RoamingAppDataFolder()
+{
+    const char* pszRoot = std::getenv("KW_ROOT");
+    const char* pszHome = std::getenv("HOME");
+    if (!(pszRoot && *pszRoot) && !(pszHome && *pszHome)) return CString();
+    return CString(KwRootFolder() + "/AppData/Roaming");
+}
+
+int ShellCreateFolder(const CString& strFolder)
+{
+    const std::string strLocal = LocalPath(strFolder);
+    if (strLocal.empty()) return 3;
+    std::error_code ec;
+    if (std::filesystem::is_directory(strLocal, ec)) return 183;
+    if (std::filesystem::create_directories(strLocal, ec)) return 0;
+    if (std::filesystem::is_directory(strLocal, ec)) return 183;
+    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system) return 5;
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return 3;
+    return 1;
+}
+
+bool ShellCopyFile(const CString& strFrom, const CString& strTo)
+{
+    const std::string strSrc = LocalPath(strFrom);
+    const std::string strDst = LocalPath(strTo);
+    if (strSrc.empty() || strDst.empty()) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(strSrc, ec)) return false;
+    if (std::filesystem::equivalent(strSrc, strDst, ec)) return true;
+    if (std::filesystem::copy_file(strSrc, strDst, std::filesystem::copy_options::overwrite_existing, ec)) return true;
+    // A copy cut short leaves no partial file; anything else there stays.
+    std::error_code ecType;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(strDst, ecType)))
+        std::filesystem::remove(strDst, ecType);
+    return false;
+}
+
+bool ShellDeleteFiles(const CString& strFolder, const CString& strNamePattern)
+{
+    const std::string strLocal = LocalPath(strFolder);
+    if (strLocal.empty()) return false;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(strLocal, ec);
+    if (ec) return false;
+    bool bAll = true;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) return false;
+        std::error_code ecType;
+        if (!it->is_regular_file(ecType) || it->is_symlink(ecType)) continue;
+        const CString strName(it->path().filename().string());
+        if (!MatchName(strName.str(), strNamePattern.str())) continue;
+        std::error_code ecRemove;
+        if (!std::filesystem::remove(it->path(), ecRemove) && ecRemove) bAll = false;
+    }
+    return !ec && bAll;
+}
+
+CString FullPathName(const CString& strPath)
+{
+    const std::u16string& s = strPath.str();
+    const bool bRooted = !s.empty() && (s[0] == u'\\' || s[0] == u'/');
+    const bool bDrive = s.size() >= 2 && s[1] == u':';
+    if (s.empty() || bRooted || bDrive) return strPath;
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec) return strPath;
+    return CString(cwd.string() + "/") + strPath;
+}
+
+bool FileExists(const CString& strPath)
+{
+    const std::string strLocal = LocalPath(strPath);
+    struct stat st {};
+    return !strLocal.empty() && ::stat(strLocal.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace kw

@@ -1,0 +1,42 @@
+#pragma once
+// What the system asks of the Windows shell and known folders: the roaming
+// application-data folder, creating a folder with its parents, copying a
+// file over another, and deleting the files of a folder that match a name
+// pattern. Paths are stored (Windows) or local paths; every one goes
+// through kw::LocalPath before use.
+
+#include <cstdint>
+
+#include "platform/CString.h"
+
+namespace kw {
+
+// $KW_ROOT/AppData/Roaming, the user's roaming application-data folder
+// (with $KW_ROOT defaulting as kw::KwRootFolder does); empty when neither
+// $KW_ROOT nor $HOME is set.
+CString RoamingAppDataFolder();
+
+// As SHCreateDirectoryExW answers: 0 when the folder was made (with its
+// parents), 183 (ERROR_ALREADY_EXISTS) when it was there, 3 for a path
+// that names no place, 5 when it may not be made, otherwise 1.
+int ShellCreateFolder(const CString& strFolder);
+
+// Copies a file, replacing the target; false when the source cannot be
+// read or the target not written (no partial target stays).
+bool ShellCopyFile(const CString& strFrom, const CString& strTo);
+
+// Deletes the regular files directly in strFolder whose names match
+// strNamePattern ("*" any run, "?" one character, without regard to case;
+// a final ".*" also matches a name without extension, as on Windows).
+// Names only: the pattern never reaches another folder. False when the
+// folder cannot be listed or a matching file cannot be deleted.
+bool ShellDeleteFiles(const CString& strFolder, const CString& strNamePattern);
+
+// GetFullPathNameW: a relative path joined to the current folder; a path
+// with a root (drive, UNC, "\" or "/") as given.
+CString FullPathName(const CString& strPath);
+
+// True when the path names an existing regular file.
+bool FileExists(const CString& strPath);
+
+} // namespace kw

@@ -1,0 +1,78 @@
+#include "platform/ShellFiles.h"
+
+#include "FilesTestSupport.h"
+
+#include <fstream>
+#include <set>
+
+namespace {
+
+class ShellFiles : public CTempRootTest {
+protected:
+    void Touch(const std::string& strName) const { std::ofstream(Root() + "/c/" + strName) << strName; }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Root() + "/c")) names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(ShellFiles, RoamingFolderFollowsTheRoot)
+{
+    EXPECT_EQ(kw::RoamingAppDataFolder().ToUtf8(), Root() + "/AppData/Roaming");
+    SaveEnv("KW_ROOT", "");
+    SaveEnv("HOME", "/home/somebody");
+    EXPECT_EQ(kw::RoamingAppDataFolder().ToUtf8(), "/home/somebody/.local/share/kwcaption/AppData/Roaming");
+    ::unsetenv("HOME");
+    EXPECT_TRUE(kw::RoamingAppDataFolder().IsEmpty());
+}
+
+TEST_F(ShellFiles, CreateFolderAnswersAsTheShell)
+{
+    const CString strFolder(Root() + "/a/b/c");
+    EXPECT_EQ(kw::ShellCreateFolder(strFolder), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(Root() + "/a/b/c"));
+    EXPECT_EQ(kw::ShellCreateFolder(strFolder), 183);
+    std::ofstream(Root() + "/file") << "x";
+    EXPECT_NE(kw::ShellCreateFolder(CString(Root() + "/file/sub")), 0);
+}
+
+// Deletion by pattern stays inside the folder, spares sub-folders, and a
+// final ".*" also takes the bare name, as the shell does.
+TEST_F(ShellFiles, DeleteFilesByPattern)
+{
+    const struct { const char* what; const char16_t* pattern; std::set<std::string> left; } cases[] = {
+        {"one id",            u"ID1.*", {"ID10.tga", "id2.cb", "sub", "x.txt"}},
+        {"any case",          u"id1.*", {"ID10.tga", "id2.cb", "sub", "x.txt"}},
+        {"question mark",     u"ID?.*", {"ID10.tga", "sub", "x.txt"}},
+        {"every file",        u"*.*",   {"sub"}},
+        {"outside the folder", u"..\\x.*", {"ID1", "ID1.01", "ID1.cb", "ID10.tga", "id2.cb", "sub", "x.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Root() + "/c");
+        std::filesystem::create_directories(Root() + "/c/sub");
+        for (const char* name : {"ID1", "ID1.01", "ID1.cb", "ID10.tga", "id2.cb", "x.txt"}) Touch(name);
+        std::ofstream(Root() + "/x.txt") << "outside";
+        EXPECT_TRUE(kw::ShellDeleteFiles(CString(Root() + "/c"), c.pattern));
+        EXPECT_EQ(Names(), c.left);
+        EXPECT_TRUE(std::filesystem::exists(Root() + "/x.txt"));
+    }
+    EXPECT_FALSE(kw::ShellDeleteFiles(CString(Root() + "/missing"), u"*.*"));
+}
+
+TEST_F(ShellFiles, CopyReplacesTheTarget)
+{
+    std::filesystem::create_directories(Root() + "/c");
+    Touch("a");
+    std::ofstream(Root() + "/c/b") << "older and longer";
+    EXPECT_TRUE(kw::ShellCopyFile(CString(Root() + "/c/a"), CString(Root() + "/c/b")));
+    std::ifstream in(Root() + "/c/b");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "a");
+    EXPECT_FALSE(kw::ShellCopyFile(CString(Root() + "/c/none"), CString(Root() + "/c/b")));
+}
+
+} // namespace
