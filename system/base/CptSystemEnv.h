@@ -114,6 +114,12 @@ public:
 
 protected:
     static LONG StrHexToLong(const char16_t* pszText, int nCount);
+    // For an environment whose values are fixed rather than read.
+    void SetLogFolder(const CString& strLog, int nLogType)
+    {
+        m_strLog = strLog;
+        m_nLogType = nLogType;
+    }
     void ENVAnalyze(const char16_t* pszLine, CCptEnvFile& file);
     void GetQVSFolder(const char16_t* pszLine, CCptEnvFile& file);
     void GetQVSInitialFolder(const char16_t* pszLine, CCptEnvFile& file);

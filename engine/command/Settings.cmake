@@ -1,0 +1,9 @@
+# The settings objects every program of the system hands to the engine's
+# start-up: the environment file, the engine INI file, the system INI and
+# the system environment.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawEnv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawIni.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptSystemIni.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptSystemEnv2.cpp)
+target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/EngineSettingsTest.cpp)
