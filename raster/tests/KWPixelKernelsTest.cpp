@@ -124,6 +124,25 @@ TEST(KWPixelKernels, DivByAlphaIsExactFloorDivision)
         for (uint32_t x = 0; x <= 255 * a; ++x) ASSERT_EQ(KwDivByAlpha(x, a), x / a) << x << " / " << a;
 }
 
+// Every dividend and alpha the compositing rules can give (x <= 255 a),
+// through the kernels' reciprocal form on every target.
+TEST(KWPixelKernels, KernelDivisionByAlphaIsExactFloorDivision)
+{
+    std::vector<uint32_t> x, a;
+    for (uint32_t nA = 1; nA <= 255; ++nA)
+        for (uint32_t nX = 0; nX <= 255 * nA; ++nX) {
+            x.push_back(nX);
+            a.push_back(nA);
+        }
+    x.push_back(7);   // a remainder beyond the last whole vector
+    a.push_back(3);
+    ForEachKernelTarget([&] {
+        std::vector<uint32_t> q(x.size());
+        KwDivByAlphaRow(q.data(), x.data(), a.data(), x.size());
+        for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(q[i], x[i] / a[i]) << x[i] << " / " << a[i];
+    });
+}
+
 TEST(KWPixelKernels, LuminanceOfGreyIsTheGrey)
 {
     for (uint32_t v = 0; v < 256; ++v) ASSERT_EQ(KwLuminance(v * 0x010101u), v);
