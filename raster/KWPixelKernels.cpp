@@ -65,12 +65,15 @@ HWY_INLINE VU Composite(DU du, VU s, VU d)
     const VU w = hn::Sub(da, Div255(du, hn::Mul(da, sa)));
     const VU a = hn::Add(sa, w);
     const auto fa = AlphaReciprocal(du, hn::Max(a, hn::Set(du, 1)));
+    // Red and blue side by side: each weighted sum is at most 255 a, so
+    // neither spills into the other's 16 bits.
+    const VU kRB = hn::Set(du, 0x00FF00FF), kLow = hn::Set(du, 0xFFFF);
+    const VU rb = hn::Add(hn::Mul(hn::And(s, kRB), sa), hn::Mul(hn::And(d, kRB), w));
     VU mixed = hn::ShiftLeft<24>(a);
-    mixed = hn::Or(mixed, DivByAlpha(du, hn::Add(hn::Mul(Channel(du, s, 0), sa), hn::Mul(Channel(du, d, 0), w)), fa));
+    mixed = hn::Or(mixed, DivByAlpha(du, hn::And(rb, kLow), fa));
     mixed = hn::Or(mixed, hn::ShiftLeft<8>(DivByAlpha(
                               du, hn::Add(hn::Mul(Channel(du, s, 8), sa), hn::Mul(Channel(du, d, 8), w)), fa)));
-    mixed = hn::Or(mixed, hn::ShiftLeft<16>(DivByAlpha(
-                              du, hn::Add(hn::Mul(Channel(du, s, 16), sa), hn::Mul(Channel(du, d, 16), w)), fa)));
+    mixed = hn::Or(mixed, hn::ShiftLeft<16>(DivByAlpha(du, hn::ShiftRight<16>(rb), fa)));
     const auto carry = hn::And(hn::Eq(da, zero), hn::Ne(s, zero));
     const VU transparent = hn::IfThenElse(carry, s, d);
     return hn::IfThenElse(hn::Eq(sa, zero), transparent, mixed);
@@ -84,12 +87,14 @@ HWY_INLINE VU CompositeMask(DU du, VU s, VU d, VU m)
     const VU e = hn::Min(hn::Add(sa, dw), k255);
     const VU sw = hn::Sub(e, dw);
     const auto fe = AlphaReciprocal(du, hn::Max(e, hn::Set(du, 1)));
+    // Red and blue side by side, as in Composite (sw + dw = e).
+    const VU kRB = hn::Set(du, 0x00FF00FF), kLow = hn::Set(du, 0xFFFF);
+    const VU rb = hn::Add(hn::Mul(hn::And(d, kRB), dw), hn::Mul(hn::And(s, kRB), sw));
     VU mixed = hn::ShiftLeft<24>(e);
-    mixed = hn::Or(mixed, hn::Min(DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 0), dw), hn::Mul(Channel(du, s, 0), sw)), fe), k255));
+    mixed = hn::Or(mixed, hn::Min(DivByAlpha(du, hn::And(rb, kLow), fe), k255));
     mixed = hn::Or(mixed, hn::ShiftLeft<8>(hn::Min(
                               DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 8), dw), hn::Mul(Channel(du, s, 8), sw)), fe), k255)));
-    mixed = hn::Or(mixed, hn::ShiftLeft<16>(hn::Min(
-                              DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 16), dw), hn::Mul(Channel(du, s, 16), sw)), fe), k255)));
+    mixed = hn::Or(mixed, hn::ShiftLeft<16>(hn::Min(DivByAlpha(du, hn::ShiftRight<16>(rb), fe), k255)));
     const VU empty = hn::IfThenElse(hn::Ne(m, zero), s, hn::And(d, hn::Set(du, 0x00FFFFFF)));
     return hn::IfThenElse(hn::Eq(e, zero), empty, mixed);
 }
