@@ -285,6 +285,26 @@ void DivByAlphaRow(uint32_t* pQ, const uint32_t* pX, const uint32_t* pA, size_t 
     }
 }
 
+// d[i] = max(d[i], s[i]) or min(d[i] + s[i], 255) over rows that do not
+// overlap.
+template <bool bMax>
+HWY_INLINE void MergeBytes(uint8_t* HWY_RESTRICT pDst, const uint8_t* HWY_RESTRICT pSrc, size_t n)
+{
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::CappedTag<uint8_t, 1> d1;
+    auto lanes = [&](auto d, size_t i) {
+        const auto a = hn::LoadU(d, pDst + i), b = hn::LoadU(d, pSrc + i);
+        hn::StoreU(bMax ? hn::Max(a, b) : hn::SaturatedAdd(a, b), d, pDst + i);
+    };
+    const size_t N = hn::Lanes(d8);
+    size_t i = 0;
+    for (; i + N <= n; i += N) lanes(d8, i);
+    for (; i < n; ++i) lanes(d1, i);
+}
+
+void MaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n) { MergeBytes<true>(pDst, pSrc, n); }
+void AddSatBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n) { MergeBytes<false>(pDst, pSrc, n); }
+
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
 }  // namespace HWY_NAMESPACE
@@ -301,6 +321,8 @@ HWY_EXPORT(RadialGradRow);
 HWY_EXPORT(CoverageRow);
 HWY_EXPORT(TargetName);
 HWY_EXPORT(DivByAlphaRow);
+HWY_EXPORT(MaxBytes);
+HWY_EXPORT(AddSatBytes);
 }  // namespace kw_kernels
 
 uint32_t KwCompositePixel(uint32_t s, uint32_t d)
@@ -343,6 +365,24 @@ void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearU
 void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol)
 {
     HWY_DYNAMIC_DISPATCH(kw_kernels::CoverageRow)(pRow, pCov, n, true, dwCol, true);
+}
+
+namespace {
+// Rows that overlap (a bitmap merged into itself) go byte by byte, each
+// byte seeing the ones already written.
+bool Apart(const uint8_t* pDst, const uint8_t* pSrc, size_t n) { return pDst + n <= pSrc || pSrc + n <= pDst; }
+}  // namespace
+
+void KwMaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n)
+{
+    if (Apart(pDst, pSrc, n)) HWY_DYNAMIC_DISPATCH(kw_kernels::MaxBytes)(pDst, pSrc, n);
+    else for (size_t i = 0; i < n; ++i) pDst[i] = std::max(pDst[i], pSrc[i]);
+}
+
+void KwAddSatBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n)
+{
+    if (Apart(pDst, pSrc, n)) HWY_DYNAMIC_DISPATCH(kw_kernels::AddSatBytes)(pDst, pSrc, n);
+    else for (size_t i = 0; i < n; ++i) pDst[i] = static_cast<uint8_t>(std::min(pDst[i] + pSrc[i], 255));
 }
 
 void KwDivByAlphaRow(uint32_t* pQ, const uint32_t* pX, const uint32_t* pA, size_t n)
