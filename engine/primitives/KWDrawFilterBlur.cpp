@@ -33,6 +33,18 @@ namespace kw_blur {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// fnLanes(d, x) over x from nFrom to n: whole vectors, then single lanes.
+template <typename T, class F>
+HWY_INLINE void ForLanes(size_t nFrom, size_t n, F&& fnLanes)
+{
+    const hn::ScalableTag<T> d;
+    const hn::CappedTag<T, 1> d1;
+    const size_t N = hn::Lanes(d);
+    size_t x = nFrom;
+    for (; x + N <= n; x += N) fnLanes(d, x);
+    for (; x < n; ++x) fnLanes(d1, x);
+}
+
 // acc[x] = Σk w[k] × in[k][x], the taps in order, each sum held in a
 // register until it is complete: four vectors at a time to hide the latency
 // of the adds, then single vectors, then single lanes.
@@ -40,7 +52,6 @@ template <typename T>
 HWY_INLINE void WeightedSumT(T* HWY_RESTRICT pAcc, const T* const* ppIn, const T* pW, size_t nTaps, size_t n)
 {
     const hn::ScalableTag<T> d;
-    const hn::CappedTag<T, 1> d1;
     const size_t N = hn::Lanes(d);
     size_t x = 0;
     for (; x + 4 * N <= n; x += 4 * N) {
@@ -58,13 +69,11 @@ HWY_INLINE void WeightedSumT(T* HWY_RESTRICT pAcc, const T* const* ppIn, const T
         hn::StoreU(a2, d, pAcc + x + 2 * N);
         hn::StoreU(a3, d, pAcc + x + 3 * N);
     }
-    auto lanes = [&](auto dd, size_t at) {
+    ForLanes<T>(x, n, [&](auto dd, size_t at) {
         auto acc = hn::Zero(dd);
         for (size_t k = 0; k < nTaps; ++k) acc = hn::Add(acc, hn::Mul(hn::Set(dd, pW[k]), hn::LoadU(dd, ppIn[k] + at)));
         hn::StoreU(acc, dd, pAcc + at);
-    };
-    for (; x + N <= n; x += N) lanes(d, x);
-    for (; x < n; ++x) lanes(d1, x);
+    });
 }
 
 void WeightedSumF(float* HWY_RESTRICT pAcc, const float* const* ppIn, const float* pW, size_t nTaps, size_t n)
@@ -79,26 +88,17 @@ void WeightedSumD(double* HWY_RESTRICT pAcc, const double* const* ppIn, const do
 // Bytes to floats.
 void BytesToF(float* HWY_RESTRICT pOut, const uint8_t* HWY_RESTRICT pIn, size_t n)
 {
-    const hn::ScalableTag<float> d;
-    const hn::CappedTag<float, 1> d1;
-    const size_t N = hn::Lanes(d);
-    auto lanes = [&](auto dd, size_t x) {
+    ForLanes<float>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
         hn::StoreU(hn::ConvertTo(dd, hn::PromoteTo(di, hn::LoadU(d8, pIn + x))), dd, pOut + x);
-    };
-    size_t x = 0;
-    for (; x + N <= n; x += N) lanes(d, x);
-    for (; x < n; ++x) lanes(d1, x);
+    });
 }
 
 // The planes of a row of pixels, as CPlanes::Split.
 void SplitF(const uint32_t* HWY_RESTRICT pPx, float* const* ppPlanes, size_t n)
 {
-    const hn::ScalableTag<float> d;
-    const hn::CappedTag<float, 1> d1;
-    const size_t N = hn::Lanes(d);
-    auto lanes = [&](auto dd, size_t x) {
+    ForLanes<float>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<uint32_t, decltype(dd)> du;
         const hn::Rebind<int32_t, decltype(dd)> di;
         const auto kFF = hn::Set(du, 0xFF);
@@ -111,10 +111,7 @@ void SplitF(const uint32_t* HWY_RESTRICT pPx, float* const* ppPlanes, size_t n)
         hn::StoreU(hn::IfThenElseZero(vis, plane(hn::And(hn::ShiftRight<8>(q), kFF))), dd, ppPlanes[2] + x);
         hn::StoreU(hn::IfThenElseZero(vis, plane(hn::And(q, kFF))), dd, ppPlanes[3] + x);
         hn::StoreU(hn::IfThenElseZero(vis, hn::Set(dd, 1.0f)), dd, ppPlanes[4] + x);
-    };
-    size_t x = 0;
-    for (; x + N <= n; x += N) lanes(d, x);
-    for (; x < n; ++x) lanes(d1, x);
+    });
 }
 
 // floor(n / d), at most 255 (0 in the lanes of mNone), for exact integers
@@ -157,12 +154,7 @@ HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T to
 template <typename T>
 HWY_INLINE void StoreColorT(DWORD* pOut, const T* const* ppPlanes, T total, size_t n)
 {
-    const hn::ScalableTag<T> d;
-    const hn::CappedTag<T, 1> d1;
-    const size_t N = hn::Lanes(d);
-    size_t x = 0;
-    for (; x + N <= n; x += N) StoreColorLanes(d, pOut, ppPlanes, total, x);
-    for (; x < n; ++x) StoreColorLanes(d1, pOut, ppPlanes, total, x);
+    ForLanes<T>(0, n, [&](auto d, size_t x) { StoreColorLanes(d, pOut, ppPlanes, total, x); });
 }
 
 void StoreColorF(DWORD* pOut, const float* const* ppPlanes, float total, size_t n)
@@ -178,19 +170,13 @@ void StoreColorD(DWORD* pOut, const double* const* ppPlanes, double total, size_
 // sums (whose totals keep Average exact).
 void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
 {
-    const hn::ScalableTag<float> d;
-    const hn::CappedTag<float, 1> d1;
-    const size_t N = hn::Lanes(d);
-    auto lanes = [&](auto dd, size_t x) {
+    ForLanes<float>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
         const auto half = hn::Set(dd, std::floor(total * 0.5f));
         const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total), hn::FirstN(dd, 0));
         hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pOut + x);
-    };
-    size_t x = 0;
-    for (; x + N <= n; x += N) lanes(d, x);
-    for (; x < n; ++x) lanes(d1, x);
+    });
 }
 
 }  // namespace HWY_NAMESPACE
