@@ -374,8 +374,9 @@ int CKWFrameBuffer::SizeChange(CKWFrameBuffer* pDst, LONG nNewWidth, LONG nNewHe
     if (pDst == this) {
         // Resampled aside first: re-creating the destination would free the
         // picture being read.
+        // The resampling writes every pixel, so nothing is cleared first.
         CKWFrameBuffer result;
-        if (result.CreateFrameBuffer(nNewWidth, nNewHeight, 1) != 0) return -1;
+        if (result.CreateFrameBuffer(nNewWidth, nNewHeight, 0) != 0) return -1;
         if (!resize(m_pBuffer, static_cast<int>(m_dwWidth), m_nHeight, result.m_pBuffer, nNewWidth, nNewHeight))
             return -1;
         CWriteGuard write(*this);
@@ -383,15 +384,19 @@ int CKWFrameBuffer::SizeChange(CKWFrameBuffer* pDst, LONG nNewWidth, LONG nNewHe
         TakeBlock(result);
         return 0;
     }
+    // The resampling writes every pixel, so the destination is cleared only
+    // when it fails part way.
     pDst->DeleteFrameBuffer();
-    pDst->CreateFrameBuffer(nNewWidth, nNewHeight, 1);
+    pDst->CreateFrameBuffer(nNewWidth, nNewHeight, 0);
     if (pDst->IsBuffer() || pDst->GetWidth() != static_cast<DWORD>(nNewWidth) ||
         pDst->GetHeight() != static_cast<DWORD>(nNewHeight)) {
         pDst->DeleteFrameBuffer();
-        pDst->CreateFrameBuffer(nNewWidth, nNewHeight, 1);
+        pDst->CreateFrameBuffer(nNewWidth, nNewHeight, 0);
         if (pDst->IsBuffer()) return -1;
     }
-    return resize(m_pBuffer, static_cast<int>(m_dwWidth), m_nHeight, pDst->m_pBuffer, nNewWidth, nNewHeight) ? 0 : -1;
+    if (resize(m_pBuffer, static_cast<int>(m_dwWidth), m_nHeight, pDst->m_pBuffer, nNewWidth, nNewHeight)) return 0;
+    pDst->Clear();
+    return -1;
 }
 
 int CKWFrameBuffer::SizeChangeScale(CKWFrameBuffer* pDst, float fScaleX, float fScaleY)

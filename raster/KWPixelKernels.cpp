@@ -26,12 +26,26 @@ HWY_INLINE VU Div255(DU du, VU x)
     return hn::ShiftRight<8>(hn::Add(hn::Add(x, hn::Set(du, 1)), hn::ShiftRight<8>(x)));
 }
 
-// floor(x / a) through single precision, as KwDivByAlpha.
-HWY_INLINE VU DivByAlpha(DU du, VU x, hn::Vec<hn::RebindToFloat<DU>> fa)
+// The reciprocal of a alpha (1 to 255) nudged one unit in the last place
+// up: r >= 1 / a, within 2^-22 of it relatively.
+HWY_INLINE hn::Vec<hn::RebindToFloat<DU>> AlphaReciprocal(DU du, VU a)
+{
+    const hn::RebindToFloat<DU> df;
+    const auto fa = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), a));
+    return hn::BitCast(df, hn::Add(hn::BitCast(du, hn::Div(hn::Set(df, 1.0f), fa)), hn::Set(du, 1)));
+}
+
+// floor(x / a) for x <= 255 a as trunc(x r), one multiply per channel in
+// place of a division: x r lies in [x / a, x / a + 255 * 2^-22] before its
+// rounding, which moves it less than 2^-16 and never below floor(x / a);
+// a quotient that is not whole lies at least 1 / a >= 1 / 255 below the next
+// integer, far more than both, so truncation gives the floor. A test checks
+// every x and a on every target.
+HWY_INLINE VU DivByAlpha(DU du, VU x, hn::Vec<hn::RebindToFloat<DU>> r)
 {
     const hn::RebindToSigned<DU> di;
     const hn::RebindToFloat<DU> df;
-    return hn::BitCast(du, hn::ConvertTo(di, hn::Div(hn::ConvertTo(df, hn::BitCast(di, x)), fa)));
+    return hn::BitCast(du, hn::ConvertTo(di, hn::Mul(hn::ConvertTo(df, hn::BitCast(di, x)), r)));
 }
 
 HWY_INLINE VU Channel(DU du, VU p, int nShift)
@@ -46,18 +60,20 @@ HWY_INLINE VU Channel(DU du, VU p, int nShift)
 
 HWY_INLINE VU Composite(DU du, VU s, VU d)
 {
-    const hn::RebindToFloat<DU> df;
     const VU zero = hn::Zero(du);
     const VU sa = hn::ShiftRight<24>(s), da = hn::ShiftRight<24>(d);
     const VU w = hn::Sub(da, Div255(du, hn::Mul(da, sa)));
     const VU a = hn::Add(sa, w);
-    const auto fa = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), hn::Max(a, hn::Set(du, 1))));
+    const auto fa = AlphaReciprocal(du, hn::Max(a, hn::Set(du, 1)));
+    // Red and blue side by side: each weighted sum is at most 255 a, so
+    // neither spills into the other's 16 bits.
+    const VU kRB = hn::Set(du, 0x00FF00FF), kLow = hn::Set(du, 0xFFFF);
+    const VU rb = hn::Add(hn::Mul(hn::And(s, kRB), sa), hn::Mul(hn::And(d, kRB), w));
     VU mixed = hn::ShiftLeft<24>(a);
-    mixed = hn::Or(mixed, DivByAlpha(du, hn::Add(hn::Mul(Channel(du, s, 0), sa), hn::Mul(Channel(du, d, 0), w)), fa));
+    mixed = hn::Or(mixed, DivByAlpha(du, hn::And(rb, kLow), fa));
     mixed = hn::Or(mixed, hn::ShiftLeft<8>(DivByAlpha(
                               du, hn::Add(hn::Mul(Channel(du, s, 8), sa), hn::Mul(Channel(du, d, 8), w)), fa)));
-    mixed = hn::Or(mixed, hn::ShiftLeft<16>(DivByAlpha(
-                              du, hn::Add(hn::Mul(Channel(du, s, 16), sa), hn::Mul(Channel(du, d, 16), w)), fa)));
+    mixed = hn::Or(mixed, hn::ShiftLeft<16>(DivByAlpha(du, hn::ShiftRight<16>(rb), fa)));
     const auto carry = hn::And(hn::Eq(da, zero), hn::Ne(s, zero));
     const VU transparent = hn::IfThenElse(carry, s, d);
     return hn::IfThenElse(hn::Eq(sa, zero), transparent, mixed);
@@ -65,19 +81,20 @@ HWY_INLINE VU Composite(DU du, VU s, VU d)
 
 HWY_INLINE VU CompositeMask(DU du, VU s, VU d, VU m)
 {
-    const hn::RebindToFloat<DU> df;
     const VU zero = hn::Zero(du), k255 = hn::Set(du, 255);
     const VU sa = hn::ShiftRight<24>(s), da = hn::ShiftRight<24>(d);
     const VU dw = Div255(du, hn::Mul(da, hn::Sub(k255, m)));
     const VU e = hn::Min(hn::Add(sa, dw), k255);
     const VU sw = hn::Sub(e, dw);
-    const auto fe = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), hn::Max(e, hn::Set(du, 1))));
+    const auto fe = AlphaReciprocal(du, hn::Max(e, hn::Set(du, 1)));
+    // Red and blue side by side, as in Composite (sw + dw = e).
+    const VU kRB = hn::Set(du, 0x00FF00FF), kLow = hn::Set(du, 0xFFFF);
+    const VU rb = hn::Add(hn::Mul(hn::And(d, kRB), dw), hn::Mul(hn::And(s, kRB), sw));
     VU mixed = hn::ShiftLeft<24>(e);
-    mixed = hn::Or(mixed, hn::Min(DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 0), dw), hn::Mul(Channel(du, s, 0), sw)), fe), k255));
+    mixed = hn::Or(mixed, hn::Min(DivByAlpha(du, hn::And(rb, kLow), fe), k255));
     mixed = hn::Or(mixed, hn::ShiftLeft<8>(hn::Min(
                               DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 8), dw), hn::Mul(Channel(du, s, 8), sw)), fe), k255)));
-    mixed = hn::Or(mixed, hn::ShiftLeft<16>(hn::Min(
-                              DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 16), dw), hn::Mul(Channel(du, s, 16), sw)), fe), k255)));
+    mixed = hn::Or(mixed, hn::ShiftLeft<16>(hn::Min(DivByAlpha(du, hn::ShiftRight<16>(rb), fe), k255)));
     const VU empty = hn::IfThenElse(hn::Ne(m, zero), s, hn::And(d, hn::Set(du, 0x00FFFFFF)));
     return hn::IfThenElse(hn::Eq(e, zero), empty, mixed);
 }
@@ -296,6 +313,45 @@ void RadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const dou
     }
 }
 
+// The compositing kernels' division, lane by lane, for the test that
+// proves it exact.
+void DivByAlphaRow(uint32_t* pQ, const uint32_t* pX, const uint32_t* pA, size_t n)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreU(DivByAlpha(du, hn::LoadU(du, pX + i), AlphaReciprocal(du, hn::LoadU(du, pA + i))), du, pQ + i);
+    HWY_ALIGN uint32_t aX[HWY_MAX_BYTES / 4] = {}, aA[HWY_MAX_BYTES / 4] = {}, aQ[HWY_MAX_BYTES / 4] = {};
+    if (i < n) {
+        std::fill_n(aA, N, 1u);
+        std::memcpy(aX, pX + i, (n - i) * 4);
+        std::memcpy(aA, pA + i, (n - i) * 4);
+        hn::Store(DivByAlpha(du, hn::Load(du, aX), AlphaReciprocal(du, hn::Load(du, aA))), du, aQ);
+        std::memcpy(pQ + i, aQ, (n - i) * 4);
+    }
+}
+
+// d[i] = max(d[i], s[i]) or min(d[i] + s[i], 255) over rows that do not
+// overlap.
+template <bool bMax>
+HWY_INLINE void MergeBytes(uint8_t* HWY_RESTRICT pDst, const uint8_t* HWY_RESTRICT pSrc, size_t n)
+{
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::CappedTag<uint8_t, 1> d1;
+    auto lanes = [&](auto d, size_t i) {
+        const auto a = hn::LoadU(d, pDst + i), b = hn::LoadU(d, pSrc + i);
+        hn::StoreU(bMax ? hn::Max(a, b) : hn::SaturatedAdd(a, b), d, pDst + i);
+    };
+    const size_t N = hn::Lanes(d8);
+    size_t i = 0;
+    for (; i + N <= n; i += N) lanes(d8, i);
+    for (; i < n; ++i) lanes(d1, i);
+}
+
+void MaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n) { MergeBytes<true>(pDst, pSrc, n); }
+void AddSatBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n) { MergeBytes<false>(pDst, pSrc, n); }
+
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
 }  // namespace HWY_NAMESPACE
@@ -313,6 +369,9 @@ HWY_EXPORT(CoverageRow);
 HWY_EXPORT(TargetName);
 HWY_EXPORT(Key0ClearRun);
 HWY_EXPORT(SelfKeyColRun);
+HWY_EXPORT(DivByAlphaRow);
+HWY_EXPORT(MaxBytes);
+HWY_EXPORT(AddSatBytes);
 }  // namespace kw_kernels
 
 uint32_t KwCompositePixel(uint32_t s, uint32_t d)
@@ -355,6 +414,29 @@ void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearU
 void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol)
 {
     HWY_DYNAMIC_DISPATCH(kw_kernels::CoverageRow)(pRow, pCov, n, true, dwCol, true);
+}
+
+namespace {
+// Rows that overlap (a bitmap merged into itself) go byte by byte, each
+// byte seeing the ones already written.
+bool Apart(const uint8_t* pDst, const uint8_t* pSrc, size_t n) { return pDst + n <= pSrc || pSrc + n <= pDst; }
+}  // namespace
+
+void KwMaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n)
+{
+    if (Apart(pDst, pSrc, n)) HWY_DYNAMIC_DISPATCH(kw_kernels::MaxBytes)(pDst, pSrc, n);
+    else for (size_t i = 0; i < n; ++i) pDst[i] = std::max(pDst[i], pSrc[i]);
+}
+
+void KwAddSatBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n)
+{
+    if (Apart(pDst, pSrc, n)) HWY_DYNAMIC_DISPATCH(kw_kernels::AddSatBytes)(pDst, pSrc, n);
+    else for (size_t i = 0; i < n; ++i) pDst[i] = static_cast<uint8_t>(std::min(pDst[i] + pSrc[i], 255));
+}
+
+void KwDivByAlphaRow(uint32_t* pQ, const uint32_t* pX, const uint32_t* pA, size_t n)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::DivByAlphaRow)(pQ, pX, pA, n);
 }
 
 const char* KwPixelKernelsTarget() { return HWY_DYNAMIC_DISPATCH(kw_kernels::TargetName)(); }

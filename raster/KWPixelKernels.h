@@ -60,6 +60,14 @@ void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t
 // precision.
 void KwRadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double (&aStep)[4], const int32_t (&aBase)[4]);
 
+// Grey rows merged into pDst: the larger byte, or the sum capped at 255.
+void KwMaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n);
+void KwAddSatBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n);
+
+// floor(x / a) lane by lane as the compositing kernels divide, for x up to
+// 255 a and a from 1 to 255.
+void KwDivByAlphaRow(uint32_t* pQ, const uint32_t* pX, const uint32_t* pA, size_t n);
+
 // The vector target the kernels now run on ("AVX2", "AVX3", ...).
 const char* KwPixelKernelsTarget();
 

@@ -24,39 +24,70 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // pAcc[i] = sum over the taps, in order, of weight * source byte i; taps of
-// weight 0 are skipped.
+// weight 0 are skipped. Each sum stays in a register over up to 16 taps at a
+// time, four vectors at a time.
 void VerticalRow(float* pAcc, size_t n, const uint8_t* const* ppRows, const float* pWeights, int nTaps)
 {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
     const hn::Rebind<uint8_t, decltype(df)> d8;
     const size_t N = hn::Lanes(df);
-    std::fill(pAcc, pAcc + n, 0.0f);
+    auto load = [&](const uint8_t* p) { return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, p))); };
+    const uint8_t* apRows[16];
+    float aW[16];
     HWY_ALIGN uint8_t aIn[HWY_MAX_BYTES / 4] = {};
     HWY_ALIGN float aAcc[HWY_MAX_BYTES / 4] = {};
-    for (int k = 0; k < nTaps; ++k) {
-        if (pWeights[k] == 0.0f) continue;
-        const auto w = hn::Set(df, pWeights[k]);
-        const uint8_t* pIn = ppRows[k];
+    bool bFirst = true;
+    int k = 0;
+    do {
+        size_t nUsed = 0;
+        for (; k < nTaps && nUsed < std::size(apRows); ++k) {
+            if (pWeights[k] == 0.0f) continue;
+            apRows[nUsed] = ppRows[k];
+            aW[nUsed++] = pWeights[k];
+        }
+        if (nUsed == 0 && !bFirst) break;
         size_t i = 0;
-        for (; i + N <= n; i += N) {
-            const auto p = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, pIn + i)));
-            hn::StoreU(hn::Add(hn::LoadU(df, pAcc + i), hn::Mul(w, p)), df, pAcc + i);
+        for (; i + 4 * N <= n; i += 4 * N) {
+            auto a0 = bFirst ? hn::Zero(df) : hn::LoadU(df, pAcc + i);
+            auto a1 = bFirst ? hn::Zero(df) : hn::LoadU(df, pAcc + i + N);
+            auto a2 = bFirst ? hn::Zero(df) : hn::LoadU(df, pAcc + i + 2 * N);
+            auto a3 = bFirst ? hn::Zero(df) : hn::LoadU(df, pAcc + i + 3 * N);
+            for (size_t j = 0; j < nUsed; ++j) {
+                const auto w = hn::Set(df, aW[j]);
+                const uint8_t* p = apRows[j] + i;
+                a0 = hn::Add(a0, hn::Mul(w, load(p)));
+                a1 = hn::Add(a1, hn::Mul(w, load(p + N)));
+                a2 = hn::Add(a2, hn::Mul(w, load(p + 2 * N)));
+                a3 = hn::Add(a3, hn::Mul(w, load(p + 3 * N)));
+            }
+            hn::StoreU(a0, df, pAcc + i);
+            hn::StoreU(a1, df, pAcc + i + N);
+            hn::StoreU(a2, df, pAcc + i + 2 * N);
+            hn::StoreU(a3, df, pAcc + i + 3 * N);
         }
-        if (i < n) {
-            std::memcpy(aIn, pIn + i, n - i);
-            std::memcpy(aAcc, pAcc + i, (n - i) * 4);
-            const auto p = hn::ConvertTo(df, hn::PromoteTo(di, hn::Load(d8, aIn)));
-            hn::Store(hn::Add(hn::Load(df, aAcc), hn::Mul(w, p)), df, aAcc);
-            std::memcpy(pAcc + i, aAcc, (n - i) * 4);
+        for (; i < n; i += N) {
+            const size_t nCount = std::min(N, n - i);
+            if (!bFirst) std::memcpy(aAcc, pAcc + i, nCount * 4);
+            auto acc = bFirst ? hn::Zero(df) : hn::Load(df, aAcc);
+            for (size_t j = 0; j < nUsed; ++j) {
+                std::memcpy(aIn, apRows[j] + i, nCount);
+                acc = hn::Add(acc, hn::Mul(hn::Set(df, aW[j]), load(aIn)));
+            }
+            hn::Store(acc, df, aAcc);
+            std::memcpy(pAcc + i, aAcc, nCount * 4);
         }
-    }
+        bFirst = false;
+    } while (k < nTaps);
 }
 
 // One output row of nDstW pixels from the float row of the vertical pass:
 // per pixel, its taps' source pixels (four channels side by side) summed in
-// order, then clamped and rounded as bytes.
-void HorizontalRow(const float* pRow, const int* pIndex, const float* pWeight, int nTaps, int nDstW, uint8_t* pOut)
+// order, then clamped and rounded as bytes. pPairWeight holds the weights of
+// each pair of pixels tap by tap, each repeated over the four channels of
+// its pixel, so that a pair's weights are one load.
+void HorizontalRow(const float* pRow, const int* pIndex, const float* pWeight, const float* pPairWeight, int nTaps,
+                   int nDstW, uint8_t* pOut)
 {
     int x = 0;
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
@@ -67,20 +98,20 @@ void HorizontalRow(const float* pRow, const int* pIndex, const float* pWeight, i
         const hn::RebindToSigned<decltype(d8)> di;
         const hn::Rebind<uint8_t, decltype(d8)> db;
         const auto lo = hn::Zero(d8), hi = hn::Set(d8, 255.0f), half = hn::Set(d8, 0.5f);
-        for (; x + 2 <= nDstW; x += 2, pIndex += 2 * nTaps, pWeight += 2 * nTaps) {
+        for (; x + 2 <= nDstW; x += 2, pIndex += 2 * nTaps, pWeight += 2 * nTaps, pPairWeight += 8 * nTaps) {
             const int* pIndex1 = pIndex + nTaps;
-            const float* pWeight1 = pWeight + nTaps;
             auto acc = hn::Zero(d8);
             for (int k = 0; k < nTaps; ++k) {
                 const auto p = hn::Combine(d8, hn::LoadU(d4, pRow + static_cast<size_t>(pIndex1[k]) * 4),
                                            hn::LoadU(d4, pRow + static_cast<size_t>(pIndex[k]) * 4));
-                const auto w = hn::Combine(d8, hn::Set(d4, pWeight1[k]), hn::Set(d4, pWeight[k]));
-                acc = hn::Add(acc, hn::Mul(w, p));
+                acc = hn::Add(acc, hn::Mul(hn::LoadU(d8, pPairWeight + 8 * k), p));
             }
             hn::StoreU(hn::DemoteTo(db, hn::ConvertTo(di, hn::Add(hn::Min(hn::Max(acc, lo), hi), half))), db,
                        pOut + static_cast<size_t>(x) * 4);
         }
     }
+#else
+    (void)pPairWeight;
 #endif
     const hn::CappedTag<float, 4> d4;
     const hn::RebindToSigned<decltype(d4)> di;
@@ -118,6 +149,17 @@ struct CTaps {
     int m_nTaps = 0;
     std::vector<int> m_aIndex;
     std::vector<float> m_aWeight;
+    // Per pair of outputs, per tap, the two weights each four times.
+    std::vector<float> m_aPairWeight;
+    void MakePairWeights()
+    {
+        const size_t nPairs = m_aIndex.size() / static_cast<size_t>(m_nTaps) / 2;
+        m_aPairWeight.resize(nPairs * m_nTaps * 8);
+        for (size_t i = 0; i < nPairs; ++i)
+            for (int k = 0; k < m_nTaps; ++k)
+                for (int j = 0; j < 8; ++j)
+                    m_aPairWeight[(i * m_nTaps + k) * 8 + j] = m_aWeight[(2 * i + j / 4) * m_nTaps + k];
+    }
 };
 
 // Catmull-Rom: interpolating, and the usual cubic of image resizers.
@@ -146,6 +188,7 @@ CTaps CubicTaps(int nSrc, int nDst)
             taps.m_aWeight[i * 4 + k] = static_cast<float>(CubicWeight(dPos - nTap));
         }
     }
+    taps.MakePairWeights();
     return taps;
 }
 
@@ -167,6 +210,7 @@ CTaps AreaTaps(int nSrc, int nDst)
             taps.m_aWeight[i * taps.m_nTaps + k] = static_cast<float>(static_cast<double>(nOverlap) / nSrc);
         }
     }
+    taps.MakePairWeights();
     return taps;
 }
 
@@ -187,7 +231,7 @@ bool Resample(const uint8_t* pSrc, int nSrcW, uint8_t* pDst, int nDstW, int nDst
                                                              ty.m_aWeight.data() + static_cast<size_t>(y) * ty.m_nTaps,
                                                              ty.m_nTaps);
                 HWY_DYNAMIC_DISPATCH(kw_resize::HorizontalRow)(aRow.data(), tx.m_aIndex.data(), tx.m_aWeight.data(),
-                                                               tx.m_nTaps, nDstW, pDst + static_cast<size_t>(nDstW) * 4 * y);
+                                                               tx.m_aPairWeight.data(), tx.m_nTaps, nDstW, pDst + static_cast<size_t>(nDstW) * 4 * y);
             }
         } catch (const std::bad_alloc&) {
             bFailed = true;

@@ -13,6 +13,7 @@
 #include "engine/primitives/KWDecorateInternal.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWMonoBitmap.h"
+#include "raster/KWPixelKernels.h"
 
 using namespace kw::deco;
 
@@ -263,13 +264,9 @@ int CDrawGraph2::ApendGrayBitmap(CKWGrayBitmap* pDst, CKWGrayBitmap* pSrc, int x
     if (!HasPixels(pDst) || !HasPixels(pSrc)) return 0;
     if (int64_t(x) + pSrc->m_nWidth > pDst->m_nWidth || int64_t(y) + pSrc->m_nHeight > pDst->m_nHeight) return 0;
     if (nMax) {
-        ForOverlap(pDst, pSrc, x, y, [](BYTE* d, const BYTE* s, size_t n) {
-            for (size_t i = 0; i < n; ++i) d[i] = std::max(d[i], s[i]);
-        });
+        ForOverlap(pDst, pSrc, x, y, [](BYTE* d, const BYTE* s, size_t n) { KwMaxBytes(d, s, n); });
     } else {
-        ForOverlap(pDst, pSrc, x, y, [](BYTE* d, const BYTE* s, size_t n) {
-            for (size_t i = 0; i < n; ++i) d[i] = Clamp255(d[i] + s[i]);
-        });
+        ForOverlap(pDst, pSrc, x, y, [](BYTE* d, const BYTE* s, size_t n) { KwAddSatBytes(d, s, n); });
     }
     return 1;
 }

@@ -33,26 +33,86 @@ namespace kw_blur {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-template <class D, typename T>
-HWY_INLINE void MulAddLanes(D d, T* HWY_RESTRICT pAcc, const T* HWY_RESTRICT pIn, T w, size_t x)
-{
-    hn::StoreU(hn::Add(hn::LoadU(d, pAcc + x), hn::Mul(hn::Set(d, w), hn::LoadU(d, pIn + x))), d, pAcc + x);
-}
-
-// acc[x] += w × in[x]; the last partial vector goes a lane at a time.
-template <typename T>
-HWY_INLINE void MulAddT(T* HWY_RESTRICT pAcc, const T* HWY_RESTRICT pIn, T w, size_t n)
+// fnLanes(d, x) over x from nFrom to n: whole vectors, then single lanes.
+template <typename T, class F>
+HWY_INLINE void ForLanes(size_t nFrom, size_t n, F&& fnLanes)
 {
     const hn::ScalableTag<T> d;
     const hn::CappedTag<T, 1> d1;
     const size_t N = hn::Lanes(d);
-    size_t x = 0;
-    for (; x + N <= n; x += N) MulAddLanes(d, pAcc, pIn, w, x);
-    for (; x < n; ++x) MulAddLanes(d1, pAcc, pIn, w, x);
+    size_t x = nFrom;
+    for (; x + N <= n; x += N) fnLanes(d, x);
+    for (; x < n; ++x) fnLanes(d1, x);
 }
 
-void MulAddF(float* HWY_RESTRICT pAcc, const float* HWY_RESTRICT pIn, float w, size_t n) { MulAddT(pAcc, pIn, w, n); }
-void MulAddD(double* HWY_RESTRICT pAcc, const double* HWY_RESTRICT pIn, double w, size_t n) { MulAddT(pAcc, pIn, w, n); }
+// acc[x] = Σk w[k] × in[k][x], the taps in order, each sum held in a
+// register until it is complete: four vectors at a time to hide the latency
+// of the adds, then single vectors, then single lanes.
+template <typename T>
+HWY_INLINE void WeightedSumT(T* HWY_RESTRICT pAcc, const T* const* ppIn, const T* pW, size_t nTaps, size_t n)
+{
+    const hn::ScalableTag<T> d;
+    const size_t N = hn::Lanes(d);
+    size_t x = 0;
+    for (; x + 4 * N <= n; x += 4 * N) {
+        auto a0 = hn::Zero(d), a1 = hn::Zero(d), a2 = hn::Zero(d), a3 = hn::Zero(d);
+        for (size_t k = 0; k < nTaps; ++k) {
+            const auto w = hn::Set(d, pW[k]);
+            const T* pIn = ppIn[k] + x;
+            a0 = hn::Add(a0, hn::Mul(w, hn::LoadU(d, pIn)));
+            a1 = hn::Add(a1, hn::Mul(w, hn::LoadU(d, pIn + N)));
+            a2 = hn::Add(a2, hn::Mul(w, hn::LoadU(d, pIn + 2 * N)));
+            a3 = hn::Add(a3, hn::Mul(w, hn::LoadU(d, pIn + 3 * N)));
+        }
+        hn::StoreU(a0, d, pAcc + x);
+        hn::StoreU(a1, d, pAcc + x + N);
+        hn::StoreU(a2, d, pAcc + x + 2 * N);
+        hn::StoreU(a3, d, pAcc + x + 3 * N);
+    }
+    ForLanes<T>(x, n, [&](auto dd, size_t at) {
+        auto acc = hn::Zero(dd);
+        for (size_t k = 0; k < nTaps; ++k) acc = hn::Add(acc, hn::Mul(hn::Set(dd, pW[k]), hn::LoadU(dd, ppIn[k] + at)));
+        hn::StoreU(acc, dd, pAcc + at);
+    });
+}
+
+void WeightedSumF(float* HWY_RESTRICT pAcc, const float* const* ppIn, const float* pW, size_t nTaps, size_t n)
+{
+    WeightedSumT(pAcc, ppIn, pW, nTaps, n);
+}
+void WeightedSumD(double* HWY_RESTRICT pAcc, const double* const* ppIn, const double* pW, size_t nTaps, size_t n)
+{
+    WeightedSumT(pAcc, ppIn, pW, nTaps, n);
+}
+
+// Bytes to floats.
+void BytesToF(float* HWY_RESTRICT pOut, const uint8_t* HWY_RESTRICT pIn, size_t n)
+{
+    ForLanes<float>(0, n, [&](auto dd, size_t x) {
+        const hn::Rebind<int32_t, decltype(dd)> di;
+        const hn::Rebind<uint8_t, decltype(dd)> d8;
+        hn::StoreU(hn::ConvertTo(dd, hn::PromoteTo(di, hn::LoadU(d8, pIn + x))), dd, pOut + x);
+    });
+}
+
+// The planes of a row of pixels, as CPlanes::Split.
+void SplitF(const uint32_t* HWY_RESTRICT pPx, float* const* ppPlanes, size_t n)
+{
+    ForLanes<float>(0, n, [&](auto dd, size_t x) {
+        const hn::Rebind<uint32_t, decltype(dd)> du;
+        const hn::Rebind<int32_t, decltype(dd)> di;
+        const auto kFF = hn::Set(du, 0xFF);
+        const auto q = hn::LoadU(du, pPx + x);
+        const auto al = hn::ShiftRight<24>(q);
+        const auto vis = hn::RebindMask(dd, hn::Ne(al, hn::Zero(du)));
+        auto plane = [&](auto c) { return hn::ConvertTo(dd, hn::BitCast(di, c)); };
+        hn::StoreU(plane(al), dd, ppPlanes[0] + x);
+        hn::StoreU(hn::IfThenElseZero(vis, plane(hn::And(hn::ShiftRight<16>(q), kFF))), dd, ppPlanes[1] + x);
+        hn::StoreU(hn::IfThenElseZero(vis, plane(hn::And(hn::ShiftRight<8>(q), kFF))), dd, ppPlanes[2] + x);
+        hn::StoreU(hn::IfThenElseZero(vis, plane(hn::And(q, kFF))), dd, ppPlanes[3] + x);
+        hn::StoreU(hn::IfThenElseZero(vis, hn::Set(dd, 1.0f)), dd, ppPlanes[4] + x);
+    });
+}
 
 // floor(n / d), at most 255 (0 in the lanes of mNone), for exact integers
 // n >= 0 and d >= 1 with d × 256 within the type's exact integers (the
@@ -94,12 +154,7 @@ HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T to
 template <typename T>
 HWY_INLINE void StoreColorT(DWORD* pOut, const T* const* ppPlanes, T total, size_t n)
 {
-    const hn::ScalableTag<T> d;
-    const hn::CappedTag<T, 1> d1;
-    const size_t N = hn::Lanes(d);
-    size_t x = 0;
-    for (; x + N <= n; x += N) StoreColorLanes(d, pOut, ppPlanes, total, x);
-    for (; x < n; ++x) StoreColorLanes(d1, pOut, ppPlanes, total, x);
+    ForLanes<T>(0, n, [&](auto d, size_t x) { StoreColorLanes(d, pOut, ppPlanes, total, x); });
 }
 
 void StoreColorF(DWORD* pOut, const float* const* ppPlanes, float total, size_t n)
@@ -111,6 +166,19 @@ void StoreColorD(DWORD* pOut, const double* const* ppPlanes, double total, size_
     StoreColorT(pOut, ppPlanes, total, n);
 }
 
+// The rounded average of the coverage, half up, at most 255, for float
+// sums (whose totals keep Average exact).
+void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
+{
+    ForLanes<float>(0, n, [&](auto dd, size_t x) {
+        const hn::Rebind<int32_t, decltype(dd)> di;
+        const hn::Rebind<uint8_t, decltype(dd)> d8;
+        const auto half = hn::Set(dd, std::floor(total * 0.5f));
+        const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total), hn::FirstN(dd, 0));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pOut + x);
+    });
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace kw_blur
 HWY_AFTER_NAMESPACE();
@@ -118,8 +186,11 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 
 namespace kw_blur {
-HWY_EXPORT(MulAddF);
-HWY_EXPORT(MulAddD);
+HWY_EXPORT(WeightedSumF);
+HWY_EXPORT(WeightedSumD);
+HWY_EXPORT(BytesToF);
+HWY_EXPORT(SplitF);
+HWY_EXPORT(StoreGrayF);
 HWY_EXPORT(StoreColorF);
 HWY_EXPORT(StoreColorD);
 }  // namespace kw_blur
@@ -153,34 +224,47 @@ struct CKernel {
     double inv;
 };
 
-// acc[x] += w × in[x]: the inner step of both passes.
-inline void MulAdd(float* pAcc, const float* pIn, float w, int n)
+// acc[x] = Σk w[k] × in[k][x] over the taps given: the inner step of both
+// passes.
+inline void WeightedSum(float* pAcc, const float* const* ppIn, const float* pW, size_t nTaps, int n)
 {
-    HWY_DYNAMIC_DISPATCH(kw_blur::MulAddF)(pAcc, pIn, w, size_t(n));
+    HWY_DYNAMIC_DISPATCH(kw_blur::WeightedSumF)(pAcc, ppIn, pW, nTaps, size_t(n));
 }
-inline void MulAdd(double* pAcc, const double* pIn, double w, int n)
+inline void WeightedSum(double* pAcc, const double* const* ppIn, const double* pW, size_t nTaps, int n)
 {
-    HWY_DYNAMIC_DISPATCH(kw_blur::MulAddD)(pAcc, pIn, w, size_t(n));
+    HWY_DYNAMIC_DISPATCH(kw_blur::WeightedSumD)(pAcc, ppIn, pW, nTaps, size_t(n));
 }
 
-// acc[x] = Σk w[k] × in[x + k] over one padded row, one sweep per tap so
-// that the work vectorises across the outputs. Taps that can only meet the
-// zero padding (radii wider than the row) are skipped.
+// acc[x] = Σk w[k] × in[x + k] over one padded row. Taps that can only
+// meet the zero padding (radii wider than the row) are skipped.
 template <typename T>
 void Convolve(T* pAcc, int nOut, const T* pIn, int nRadius, const std::vector<T>& w)
 {
-    std::fill(pAcc, pAcc + nOut, T(0));
     const int kFirst = std::max(0, nRadius - nOut + 1), kLast = std::min(2 * nRadius, nRadius + nOut - 1);
-    for (int k = kFirst; k <= kLast; ++k) MulAdd(pAcc, pIn + k, w[size_t(k)], nOut);
+    std::vector<const T*> apIn;
+    for (int k = kFirst; k <= kLast; ++k) apIn.push_back(pIn + k);
+    WeightedSum(pAcc, apIn.data(), w.data() + kFirst, apIn.size(), nOut);
 }
 
 // The rounded average of the coverage, half up, at most 255.
 template <typename T>
 void StoreGray(BYTE* pOut, const T* pAcc, int n, const CKernel<T>& k)
 {
-    const uint64_t nHalf = k.total / 2;
-    for (int x = 0; x < n; ++x)
-        pOut[x] = BYTE(std::min<uint64_t>(255, DivFloor(uint64_t(pAcc[x]) + nHalf, k.total, k.inv)));
+    if constexpr (sizeof(T) == 4) {
+        HWY_DYNAMIC_DISPATCH(kw_blur::StoreGrayF)(pOut, pAcc, T(k.total), size_t(n));
+    } else {
+        const uint64_t nHalf = k.total / 2;
+        for (int x = 0; x < n; ++x)
+            pOut[x] = BYTE(std::min<uint64_t>(255, DivFloor(uint64_t(pAcc[x]) + nHalf, k.total, k.inv)));
+    }
+}
+
+// Bytes to the sums' type.
+template <typename T>
+void Widen(T* pOut, const BYTE* pIn, int n)
+{
+    if constexpr (sizeof(T) == 4) HWY_DYNAMIC_DISPATCH(kw_blur::BytesToF)(pOut, pIn, size_t(n));
+    else for (int x = 0; x < n; ++x) pOut[x] = T(pIn[x]);
 }
 
 // Whether float sums stay exact for these radii.
@@ -204,7 +288,7 @@ void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
             std::memcpy(inter.data(), src, size_t(W));
             return;
         }
-        for (int x = 0; x < W; ++x) row[size_t(a + x)] = T(src[x]);
+        Widen(row.data() + a, src, W);
         Convolve(acc.data(), W, row.data(), a, ka.w);
         StoreGray(inter.data(), acc.data(), W, ka);
     };
@@ -219,20 +303,25 @@ void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
     // outside it are zero and never stored.
     const int nRing = std::min(2 * b + 1, H);
     std::vector<T> ring(size_t(nRing) * W);
+    std::vector<const T*> apIn;
+    std::vector<T> aW;
     int nDone = 0;
     for (int y = 0; y < H; ++y) {
         // Row y + b is read before any row at or below y is rewritten.
         for (; nDone < H && nDone <= y + b; ++nDone) {
             horizontal(nDone);
-            T* slot = &ring[size_t(nDone % nRing) * W];
-            for (int x = 0; x < W; ++x) slot[x] = T(inter[size_t(x)]);
+            Widen(&ring[size_t(nDone % nRing) * W], inter.data(), W);
         }
-        std::fill(acc.begin(), acc.end(), T(0));
+        // Rows outside the picture are zero and add nothing.
+        apIn.clear();
+        aW.clear();
         for (int k = 0; k <= 2 * b; ++k) {
             const int yy = y - b + k;
             if (yy < 0 || yy >= H) continue;
-            MulAdd(acc.data(), &ring[size_t(yy % nRing) * W], kb.w[size_t(k)], W);
+            apIn.push_back(&ring[size_t(yy % nRing) * W]);
+            aW.push_back(kb.w[size_t(k)]);
         }
+        WeightedSum(acc.data(), apIn.data(), aW.data(), apIn.size(), W);
         StoreGray(p + nStride * y, acc.data(), W, kb);
     }
 }
@@ -245,6 +334,12 @@ struct CPlanes {
     T* Plane(size_t nRow, int c) { return &v[(nRow * 5 + size_t(c)) * n]; }
     void Split(size_t nRow, size_t at, const DWORD* px, int nCount)
     {
+        if constexpr (sizeof(T) == 4) {
+            float* const apPlanes[5] = {Plane(nRow, 0) + at, Plane(nRow, 1) + at, Plane(nRow, 2) + at,
+                                        Plane(nRow, 3) + at, Plane(nRow, 4) + at};
+            HWY_DYNAMIC_DISPATCH(kw_blur::SplitF)(px, apPlanes, size_t(nCount));
+            return;
+        }
         T* pa = Plane(nRow, 0);
         T* pr = Plane(nRow, 1);
         T* pg = Plane(nRow, 2);
@@ -300,6 +395,8 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
     // outside it are zero and never stored.
     const int nRing = std::min(2 * b + 1, H);
     CPlanes<T> ring(static_cast<size_t>(W), static_cast<size_t>(nRing));
+    std::vector<const T*> apIn;
+    std::vector<T> aW;
     int nDone = 0;
     for (int y = 0; y < H; ++y) {
         for (; nDone < H && nDone <= y + b; ++nDone) {
@@ -307,13 +404,15 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
             ring.Split(size_t(nDone % nRing), 0, inter.data(), W);
         }
         for (int c = 0; c < 5; ++c) {
-            T* pAcc = acc.Plane(0, c);
-            std::fill(pAcc, pAcc + W, T(0));
+            apIn.clear();
+            aW.clear();
             for (int k = 0; k <= 2 * b; ++k) {
                 const int yy = y - b + k;
                 if (yy < 0 || yy >= H) continue;
-                MulAdd(pAcc, ring.Plane(size_t(yy % nRing), c), kb.w[size_t(k)], W);
+                apIn.push_back(ring.Plane(size_t(yy % nRing), c));
+                aW.push_back(kb.w[size_t(k)]);
             }
+            WeightedSum(acc.Plane(0, c), apIn.data(), aW.data(), apIn.size(), W);
         }
         StoreColor(p + size_t(W) * y, acc, W, kb);
     }

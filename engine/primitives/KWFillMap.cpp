@@ -12,6 +12,7 @@
 #include "platform/WinPath.h"
 #include "raster/ImgFileLT.h"
 #include "raster/KWGrayBitmap.h"
+#include "raster/KWPixelKernels.h"
 
 IMPLEMENT_SERIAL(CKWFillMap, CObject, VERSIONABLE_SCHEMA | 0)
 
@@ -564,15 +565,20 @@ int CKWFillMap::MakeFb_Sub_CreateFb(CKWGrayBitmap* pGray, CKWFrameBuffer* pFb)
 int CKWFillMap::MakeFb_Color(CKWGrayBitmap* pGray, CKWFrameBuffer* pFb, DWORD dwColor)
 {
     if (!pGray || !pFb) return -1;
-    MakeFb_Sub_CreateFb(pGray, pFb);
-    if (!HasPixels(pFb) || !pGray->m_pData) return 0;
-    const DWORD a = dwColor >> 24, rgb = dwColor & 0x00FFFFFF;
-    const int W = pGray->m_nWidth;
-    for (int y = 0; y < pGray->m_nHeight; ++y) {
-        const BYTE* g = pGray->m_pData + size_t(pGray->m_dwLineByte) * y;
-        DWORD* p = pFb->GetBufferDWord() + size_t(y) * W;
-        for (int x = 0; x < W; ++x) p[x] = g[x] ? ((DWORD(g[x]) * a / 255) << 24) | rgb : 0;
+    if (!pGray->m_pData) {
+        MakeFb_Sub_CreateFb(pGray, pFb);
+        return 0;
     }
+    // Every pixel is written below, so the buffer is not cleared first:
+    // uncovered pixels become 0, the rest the colour with its alpha scaled
+    // by the coverage.
+    pFb->DeleteFrameBuffer();
+    pFb->CreateFrameBuffer(pGray->m_nWidth, pGray->m_nHeight, 0);
+    if (!HasPixels(pFb)) return 0;
+    const int W = pGray->m_nWidth;
+    for (int y = 0; y < pGray->m_nHeight; ++y)
+        KwCoverageColourRow(pFb->GetBufferDWord() + size_t(y) * W, pGray->m_pData + size_t(pGray->m_dwLineByte) * y,
+                            size_t(W), dwColor);
     return 0;
 }
 
@@ -617,12 +623,9 @@ void CKWFillMap::MakeFb_Sub_BlendGray(CKWGrayBitmap* pGray, CKWFrameBuffer* pFb)
     if (!pGray || !pGray->m_pData || !HasPixels(pFb)) return;
     const int W = std::min<int>(pGray->m_nWidth, int(pFb->GetWidth()));
     const int H = std::min<int>(pGray->m_nHeight, int(pFb->GetHeight()));
-    for (int y = 0; y < H; ++y) {
-        const BYTE* g = pGray->m_pData + size_t(pGray->m_dwLineByte) * y;
-        DWORD* p = pFb->GetBufferDWord() + size_t(y) * pFb->GetWidth();
-        for (int x = 0; x < W; ++x)
-            p[x] = g[x] ? (((p[x] >> 24) * g[x] / 255) << 24) | (p[x] & 0x00FFFFFF) : 0;
-    }
+    for (int y = 0; y < H; ++y)
+        KwScaleAlphaRow(pFb->GetBufferDWord() + size_t(y) * pFb->GetWidth(),
+                        pGray->m_pData + size_t(pGray->m_dwLineByte) * y, size_t(W), true);
 }
 
 int CKWFillMap::MakeFb_Sub_SetText(CKWFrameBuffer* pFb, int nType, const CString& strFile, int nHsbH, int nHsbS,

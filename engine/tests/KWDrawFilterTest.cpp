@@ -440,9 +440,10 @@ std::vector<BYTE> DirectBlur8(const std::vector<BYTE>& in, int w, int h, int a, 
 TEST(KWDrawFilter, BlurAgreesWithThePaddedForm)
 {
     // On every vector target, at widths that end in a partial vector: one
-    // narrower than any vector, one of two whole AVX-512 vectors and more.
+    // narrower than any vector, one of two whole AVX-512 vectors and more,
+    // one of several groups of four vectors.
     ForEachKernelTarget([] {
-        for (const int w : {13, 37}) {
+        for (const int w : {13, 37, 133}) {
             const int h = 9;
             uint32_t seed = 5;
             std::vector<DWORD> px(size_t(w) * h);

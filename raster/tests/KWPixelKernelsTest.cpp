@@ -124,6 +124,49 @@ TEST(KWPixelKernels, DivByAlphaIsExactFloorDivision)
         for (uint32_t x = 0; x <= 255 * a; ++x) ASSERT_EQ(KwDivByAlpha(x, a), x / a) << x << " / " << a;
 }
 
+// Every dividend and alpha the compositing rules can give (x <= 255 a),
+// through the kernels' reciprocal form on every target.
+TEST(KWPixelKernels, KernelDivisionByAlphaIsExactFloorDivision)
+{
+    std::vector<uint32_t> x, a;
+    for (uint32_t nA = 1; nA <= 255; ++nA)
+        for (uint32_t nX = 0; nX <= 255 * nA; ++nX) {
+            x.push_back(nX);
+            a.push_back(nA);
+        }
+    x.push_back(7);   // a remainder beyond the last whole vector
+    a.push_back(3);
+    ForEachKernelTarget([&] {
+        std::vector<uint32_t> q(x.size());
+        KwDivByAlphaRow(q.data(), x.data(), a.data(), x.size());
+        for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(q[i], x[i] / a[i]) << x[i] << " / " << a[i];
+    });
+}
+
+// Grey merges on every target, at lengths that end in a partial vector, and
+// a row merged into itself one byte further on.
+TEST(KWPixelKernels, GreyMergesMatchTheRules)
+{
+    std::mt19937 rng(3);
+    ForEachKernelTarget([&] {
+        for (size_t n : {1u, 63u, 64u, 200u}) {
+            std::vector<uint8_t> d(n + 1), s(n);
+            for (auto& b : d) b = static_cast<uint8_t>(rng() % 4 == 0 ? 255 : rng());
+            for (auto& b : s) b = static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng());
+            std::vector<uint8_t> max = d, add = d, self = d, want = d;
+            KwMaxBytes(max.data(), s.data(), n);
+            KwAddSatBytes(add.data(), s.data(), n);
+            KwAddSatBytes(self.data() + 1, self.data(), n);
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(max[i], std::max(d[i], s[i])) << n << " at " << i;
+                ASSERT_EQ(add[i], std::min(d[i] + s[i], 255)) << n << " at " << i;
+                want[i + 1] = static_cast<uint8_t>(std::min(want[i + 1] + want[i], 255));
+            }
+            ASSERT_EQ(self, want) << n;
+        }
+    });
+}
+
 TEST(KWPixelKernels, LuminanceOfGreyIsTheGrey)
 {
     for (uint32_t v = 0; v < 256; ++v) ASSERT_EQ(KwLuminance(v * 0x010101u), v);

@@ -142,10 +142,17 @@ std::vector<uint8_t> RefResize(bool bCubic, const std::vector<uint8_t>& src, int
 TEST(KWResize, ResamplersMatchThePlainForm)
 {
     std::mt19937 rng(17);
+    // After the random sizes, strong reductions: more vertical taps than
+    // the vector form sums at once.
+    const struct { int sw, sh, dw, dh; } aFixed[] = {{21, 70, 3, 2}, {40, 37, 1, 1}};
     ForEachKernelTarget([&] {
-        for (int nCase = 0; nCase < 40; ++nCase) {
-            const int sw = 1 + static_cast<int>(rng() % 37), sh = 1 + static_cast<int>(rng() % 11);
-            const int dw = 1 + static_cast<int>(rng() % 45), dh = 1 + static_cast<int>(rng() % 13);
+        for (int nCase = 0; nCase < 40 + static_cast<int>(std::size(aFixed)); ++nCase) {
+            const bool bFixed = nCase >= 40;
+            const auto& f = aFixed[bFixed ? nCase - 40 : 0];
+            const int sw = bFixed ? f.sw : 1 + static_cast<int>(rng() % 37);
+            const int sh = bFixed ? f.sh : 1 + static_cast<int>(rng() % 11);
+            const int dw = bFixed ? f.dw : 1 + static_cast<int>(rng() % 45);
+            const int dh = bFixed ? f.dh : 1 + static_cast<int>(rng() % 13);
             std::vector<uint8_t> src(static_cast<size_t>(sw) * sh * 4);
             for (auto& b : src) b = static_cast<uint8_t>(rng() % 5 == 0 ? (rng() % 2) * 255 : rng());
             for (bool bCubic : {true, false}) {
