@@ -15,3 +15,17 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawObjectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawRectMediaTest.cpp
 )
+
+# Pictures, image sequences, continuous images and movies.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawPicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawAnime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawContImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawMovie.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawAnimeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawContImageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawMovieTest.cpp
+)
