@@ -1,6 +1,7 @@
 // Frames fetched through the movie host bridge from the real host: each
 // iteration is one GetFrame round trip (request, decode into the section,
-// reply, copy into the client's buffer), frames taken in order.
+// reply, copy into the client's buffer), frames taken in order once
+// every frame has been fetched once.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,8 @@ void BM_QtHostGetFrame(benchmark::State& state)
     {
         CQtHostClient client;
         if (client.Open(CString(path)) != 1) state.SkipWithError("movie not opened");
+        // The first frames pay for the decoder's and converter's set-up.
+        for (int i = 0; i < nFrames; ++i) client.GetFrame(i);
         int n = 0;
         for (auto _ : state) {
             benchmark::DoNotOptimize(client.GetFrame(n));

@@ -64,7 +64,7 @@ void EndHostLocked(CBridge& b)
     if (b.pHost) b.pHost->TerminateProcess(1);
 }
 
-void ReaderThread(int hReply, DWORD dwHostPid)
+void QtHostReaderThread(int hReply, DWORD dwHostPid)
 {
     KwNameThisThread("QtHostReader");
     CQtHostReplyReader reader;
@@ -171,7 +171,7 @@ BOOL StartQtHost()
     b.bGone = false;
     const DWORD dwPid = pHost->GetProcessId();
     b.pHost = std::move(pHost);
-    b.reader = std::thread(ReaderThread, hReplyRead, dwPid);
+    b.reader = std::thread(QtHostReaderThread, hReplyRead, dwPid);
     b.nStart = 1;
     return TRUE;
 }

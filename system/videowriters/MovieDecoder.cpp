@@ -124,7 +124,10 @@ bool CMovieDecoder::Open(const char* pszPath)
     if (pPar->width < 1 || pPar->height < 1 || pPar->width > qthost::kMaxSide || pPar->height > qthost::kMaxSide) return false;
     p->pCodec = avcodec_alloc_context3(pDecoder);
     if (!p->pCodec || avcodec_parameters_to_context(p->pCodec, pPar) < 0) return false;
+    // Frame threads would hold frames back until several packets are in,
+    // which costs a fetch of one frame after a seek; slices delay nothing.
     p->pCodec->thread_count = 0;
+    p->pCodec->thread_type = FF_THREAD_SLICE;
     if (avcodec_open2(p->pCodec, pDecoder, nullptr) < 0) return false;
     p->pFrame = av_frame_alloc();
     p->pPacket = av_packet_alloc();
