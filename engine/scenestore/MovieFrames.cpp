@@ -81,7 +81,10 @@ bool OpenMov(CQtHostClient& client, const CString& strPath)
     return false;
 }
 
-int ReadFrame(const CString& strPath, CKWFrameBuffer* pFb, int nFrame)
+// The common start, then the ".avi" or ".mov" part with the movie open
+// (3 when it cannot be opened or reports no picture).
+template <class FAvi, class FMov>
+int WithMovie(const CString& strPath, FAvi fnAvi, FMov fnMov)
 {
     switch (CommonStart(strPath)) {
     case kMissing: return 1;
@@ -90,18 +93,14 @@ int ReadFrame(const CString& strPath, CKWFrameBuffer* pFb, int nFrame)
         CGVHQCtrl hq;
         LONG w = 0, h = 0, nFrames = 0;
         if (!OpenAvi(hq, strPath, &w, &h, &nFrames)) return 3;
-        pFb->DeleteFrameBuffer();
-        pFb->CreateFrameBuffer(w, h, 1);
-        // A frame that cannot be decoded leaves what was (zero when nothing).
-        hq.ReadVideoFrame(0, nFrame, pFb);
+        fnAvi(hq, w, h, nFrames);
         hq.CloseReadVideoFile(0);
         return 0;
     }
     case kMov: {
         CQtHostClient client;
         if (!OpenMov(client, strPath)) return 3;
-        const CKWFrameBuffer* pFrame = client.GetFrame(nFrame);
-        if (pFrame) *pFb = *pFrame;
+        fnMov(client);
         client.Close();
         return 0;
     }
@@ -109,56 +108,58 @@ int ReadFrame(const CString& strPath, CKWFrameBuffer* pFb, int nFrame)
     return 3;
 }
 
-int LoadPreview(const CString& strPath, CKWFrameBuffer* pFb, uint32_t* pFrameCount)
+int ReadFrame(const CString& strPath, CKWFrameBuffer* pFb, int nFrame)
 {
-    switch (CommonStart(strPath)) {
-    case kMissing: return 1;
-    case kOther: return 2;
-    case kAvi: {
-        CGVHQCtrl hq;
-        LONG w = 0, h = 0, nFrames = 0;
-        if (!OpenAvi(hq, strPath, &w, &h, &nFrames)) return 3;
-        CString strDrive, strDir, strName;
-        kw::SplitPath(strPath, &strDrive, &strDir, &strName, nullptr);
-        const CString strTga = strDrive + strDir + strName + u".tga";
-        const bool bCompanion = CImgFile::LoadImg(strTga, pFb, nullptr) == 0 && pFb->GetWidth() == DWORD(w) &&
-                                pFb->GetHeight() == DWORD(h) && !pFb->IsBuffer();
-        if (!bCompanion) {
+    return WithMovie(
+        strPath,
+        [&](CGVHQCtrl& hq, LONG w, LONG h, LONG) {
             pFb->DeleteFrameBuffer();
             pFb->CreateFrameBuffer(w, h, 1);
-            int nTry[3];
-            PreviewFrames(nFrames, nTry);
-            for (int i = 0; i < 3; ++i) {
-                hq.ReadVideoFrame(0, nTry[i], pFb);
-                if (HasOpaquePixel(*pFb)) break;
+            // A frame that cannot be decoded leaves what was (zero when nothing).
+            hq.ReadVideoFrame(0, nFrame, pFb);
+        },
+        [&](CQtHostClient& client) {
+            if (const CKWFrameBuffer* pFrame = client.GetFrame(nFrame)) *pFb = *pFrame;
+        });
+}
+
+int LoadPreview(const CString& strPath, CKWFrameBuffer* pFb, uint32_t* pFrameCount)
+{
+    return WithMovie(
+        strPath,
+        [&](CGVHQCtrl& hq, LONG w, LONG h, LONG nFrames) {
+            CString strDrive, strDir, strName;
+            kw::SplitPath(strPath, &strDrive, &strDir, &strName, nullptr);
+            const CString strTga = strDrive + strDir + strName + u".tga";
+            const bool bCompanion = CImgFile::LoadImg(strTga, pFb, nullptr) == 0 && !pFb->IsBuffer() &&
+                                    pFb->GetWidth() == DWORD(w) && pFb->GetHeight() == DWORD(h);
+            if (!bCompanion) {
+                pFb->DeleteFrameBuffer();
+                pFb->CreateFrameBuffer(w, h, 1);
+                int nTry[3];
+                PreviewFrames(nFrames, nTry);
+                for (int i = 0; i < 3; ++i) {
+                    hq.ReadVideoFrame(0, nTry[i], pFb);
+                    if (HasOpaquePixel(*pFb)) break;
+                }
             }
-        }
-        hq.CloseReadVideoFile(0);
-        *pFrameCount = uint32_t(nFrames);
-        return 0;
-    }
-    case kMov: {
-        CQtHostClient client;
-        if (!OpenMov(client, strPath)) return 3;
-        int nTry[3];
-        PreviewFrames(client.GetFrameCount(), nTry);
-        // A frame the host cannot give is never used; the last one it gave
-        // stands when none has an opaque pixel.
-        CKWFrameBuffer chosen;
-        for (int i = 0; i < 3; ++i) {
-            const CKWFrameBuffer* pFrame = client.GetFrame(nTry[i]);
-            if (!pFrame) continue;
-            chosen = *pFrame;
-            if (HasOpaquePixel(chosen)) break;
-        }
-        const LONG nFrames = client.GetFrameCount();
-        client.Close();
-        if (!chosen.IsBuffer()) *pFb = chosen;
-        *pFrameCount = uint32_t(nFrames);
-        return 0;
-    }
-    }
-    return 3;
+            *pFrameCount = uint32_t(nFrames);
+        },
+        [&](CQtHostClient& client) {
+            int nTry[3];
+            PreviewFrames(client.GetFrameCount(), nTry);
+            // A frame the host cannot give is never used; the last one it
+            // gave stands when none has an opaque pixel.
+            CKWFrameBuffer chosen;
+            for (int i = 0; i < 3; ++i) {
+                const CKWFrameBuffer* pFrame = client.GetFrame(nTry[i]);
+                if (!pFrame) continue;
+                chosen = *pFrame;
+                if (HasOpaquePixel(chosen)) break;
+            }
+            if (!chosen.IsBuffer()) *pFb = chosen;
+            *pFrameCount = uint32_t(client.GetFrameCount());
+        });
 }
 
 } // namespace

@@ -88,13 +88,21 @@ int FrameShown(const CKWFrameBuffer& fb)
     return i;
 }
 
-TEST(QtHostBridge, RealHostFetchesFramesByNumberInAnyOrder)
-{
+// The real host from bin/, and a folder for the movies it opens.
+class QtHostRealHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.Made());
+        ASSERT_TRUE(m_host.m_bStarted);
+    }
     CTempFolder temp;
-    ASSERT_TRUE(temp.Made());
+    CStartedHost m_host;
+};
+
+TEST_F(QtHostRealHost, FetchesFramesByNumberInAnyOrder)
+{
     ASSERT_TRUE(WriteMovie(temp / "clip.mov", 32, 18));
-    const CStartedHost host;
-    ASSERT_TRUE(host.m_bStarted);
     CQtHostClient client;
     ASSERT_EQ(client.Open(CString(temp / "clip.mov")), 1);
     EXPECT_EQ(client.GetWidth(), 32);
@@ -115,14 +123,10 @@ TEST(QtHostBridge, RealHostFetchesFramesByNumberInAnyOrder)
     EXPECT_EQ(client.GetFrame(0), nullptr);
 }
 
-TEST(QtHostBridge, AnotherSizeRecreatesTheBufferAndOpenClientsHaveTheirOwnSections)
+TEST_F(QtHostRealHost, AnotherSizeRecreatesTheBufferAndOpenClientsHaveTheirOwnSections)
 {
-    CTempFolder temp;
-    ASSERT_TRUE(temp.Made());
     ASSERT_TRUE(WriteMovie(temp / "a.mov", 16, 8));
     ASSERT_TRUE(WriteMovie(temp / "b.mov", 6, 4));
-    const CStartedHost host;
-    ASSERT_TRUE(host.m_bStarted);
     CQtHostClient client, other;
     EXPECT_NE(client.GetId(), other.GetId());
     ASSERT_EQ(client.Open(CString(temp / "a.mov")), 1);
@@ -147,13 +151,9 @@ TEST(QtHostBridge, AnotherSizeRecreatesTheBufferAndOpenClientsHaveTheirOwnSectio
 
 // A section of the name the host would use, made beforehand by someone
 // else, fails the open instead of being shared.
-TEST(QtHostBridge, ASectionThatExistsFailsTheOpen)
+TEST_F(QtHostRealHost, ASectionThatExistsFailsTheOpen)
 {
-    CTempFolder temp;
-    ASSERT_TRUE(temp.Made());
     ASSERT_TRUE(WriteMovie(temp / "clip.mov", 8, 8));
-    const CStartedHost host;
-    ASSERT_TRUE(host.m_bStarted);
     CQtHostClient client;
     CString strName;
     strName.Format(u"OvrinQtMapFile_%08X_%08X", unsigned(GetQtHostProcessId()), unsigned(client.GetId()));
