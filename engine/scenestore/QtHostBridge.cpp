@@ -299,13 +299,22 @@ CKWFrameBuffer* CQtHostClient::GetFrame(int nFrame)
 {
     if (GetQtHostProcessId() == 0) return nullptr;
     std::lock_guard lock(m_lock);
-    if (!m_nOpen || !m_pView) return nullptr;
+    if (!m_nOpen) return nullptr;
+    {
+        std::lock_guard bridge(Bridge().lock);
+        if (!m_pView) return nullptr;
+    }
     uint8_t message[qthost::kGetFrameBytes];
     qthost::Put32(message, qthost::kMagic);
     qthost::Put32(message + 4, m_dwId);
     qthost::Put32(message + 8, qthost::kGetFrame);
     qthost::Put32(message + 12, uint32_t(nFrame));
-    if (!Request(message, sizeof(message)) || !m_pView) return nullptr;
+    if (!Request(message, sizeof(message))) return nullptr;
+    // A stray reply from the host could unmap the view meanwhile; the
+    // bridge lock keeps it mapped, and its size, while the frame is copied.
+    CBridge& b = Bridge();
+    std::lock_guard bridge(b.lock);
+    if (!m_pView) return nullptr;
     if (m_FrameBuffer.IsBuffer() || m_FrameBuffer.GetWidth() != DWORD(m_nWidth) ||
         m_FrameBuffer.GetHeight() != DWORD(m_nHeight)) {
         m_FrameBuffer.DeleteFrameBuffer();
