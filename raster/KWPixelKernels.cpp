@@ -162,7 +162,6 @@ size_t Key0ClearRun(uint32_t* pRow, size_t n)
 size_t SelfKeyColRun(uint32_t* pRow, size_t n, uint32_t dwBack)
 {
     const DU du;
-    const hn::RebindToFloat<DU> df;
     const size_t N = hn::Lanes(du);
     const VU zero = hn::Zero(du), k255 = hn::Set(du, 255), back = hn::Set(du, dwBack);
     const VU ca = hn::Set(du, dwBack >> 24);
@@ -179,7 +178,8 @@ size_t SelfKeyColRun(uint32_t* pRow, size_t n, uint32_t dwBack)
         }
         const VU e = hn::Sub(ca, Div255(du, hn::Mul(ca, a)));
         const VU f = hn::Max(hn::Add(a, e), hn::Set(du, 1));
-        const auto ff = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), f));
+        // Each sum is at most 255 f, inside the reciprocal's exact range.
+        const auto ff = AlphaReciprocal(du, f);
         VU mixed = hn::ShiftLeft<24>(f);
         mixed = hn::Or(mixed, DivByAlpha(du, hn::Add(hn::Mul(Channel(du, p, 0), a), hn::Mul(cb, e)), ff));
         mixed = hn::Or(mixed, hn::ShiftLeft<8>(DivByAlpha(du, hn::Add(hn::Mul(Channel(du, p, 8), a), hn::Mul(cg, e)), ff)));
