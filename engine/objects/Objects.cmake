@@ -43,3 +43,14 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawPolyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawSlideTest.cpp
 )
+
+# The text object: record and attributes, editing, rendering and geometry.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextGeom.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextGeomTest.cpp
+)
