@@ -109,6 +109,15 @@ int CCptDrawGroup::IndexOf(const CCptDrawObject* p) const
     return it == m_aObjects.end() ? -1 : int(it - m_aObjects.begin());
 }
 
+std::vector<CCptDrawObject*> CCptDrawGroup::ActiveOrAll() const
+{
+    if (!HasActive()) return m_aObjects;
+    std::vector<CCptDrawObject*> list;
+    for (size_t i = 0; i < m_aActiveObject.size(); ++i)
+        if (CCptDrawObject* o = GetActiveObject(int(i))) list.push_back(o);
+    return list;
+}
+
 void CCptDrawGroup::Retake(CCptDrawObject* p)
 {
     if (m_nTextGroup == 2) Create_CalcRelative(IndexOf(p));
@@ -801,24 +810,13 @@ tagDBLPOINT CCptDrawGroup::GetGridMoveAdd(double dx, double dy, double dGridX, d
         result.x = std::min(result.x, p.x);
         result.y = std::min(result.y, p.y);
     };
-    if (HasActive()) {
-        for (size_t i = 0; i < m_aActiveObject.size(); ++i)
-            if (CCptDrawObject* o = GetActiveObject(int(i))) take(o);
-    } else {
-        for (CCptDrawObject* o : m_aObjects) take(o);
-    }
+    for (CCptDrawObject* o : ActiveOrAll()) take(o);
     return result;
 }
 
 tagDBLRECT CCptDrawGroup::GetBodyRect()
 {
-    std::vector<CCptDrawObject*> list;
-    if (HasActive()) {
-        for (size_t i = 0; i < m_aActiveObject.size(); ++i)
-            if (CCptDrawObject* o = GetActiveObject(int(i))) list.push_back(o);
-    } else {
-        list = m_aObjects;
-    }
+    const std::vector<CCptDrawObject*> list = ActiveOrAll();
     if (list.empty()) return {0, 0, 0, 0};
     tagDBLRECT r = list[0]->GetBodyRect();
     for (size_t i = 1; i < list.size(); ++i) {
@@ -831,13 +829,7 @@ tagDBLRECT CCptDrawGroup::GetBodyRect()
 
 RECT CCptDrawGroup::GetBodyFBRect()
 {
-    std::vector<CCptDrawObject*> list;
-    if (HasActive()) {
-        for (size_t i = 0; i < m_aActiveObject.size(); ++i)
-            if (CCptDrawObject* o = GetActiveObject(int(i))) list.push_back(o);
-    } else {
-        list = m_aObjects;
-    }
+    const std::vector<CCptDrawObject*> list = ActiveOrAll();
     if (list.empty()) return {0, 0, 0, 0};
     RECT r = list[0]->GetBodyFBRect();
     for (size_t i = 1; i < list.size(); ++i) {

@@ -118,6 +118,8 @@ protected:
 
 private:
     bool HasActive() const { return m_bOpen && !m_aActiveObject.empty(); }
+    // The selected members of an open group with a selection, else all.
+    std::vector<CCptDrawObject*> ActiveOrAll() const;
     // Whether member i takes part in the rendering (counted, bounded).
     bool TakesPart(int i) const;
     // Whether member i is left out of the composite and the coverage.
