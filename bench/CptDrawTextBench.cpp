@@ -4,7 +4,8 @@
 // at sampling factor 16). The 200-character text runs on a 1080p and a
 // 2160p caption (the font scaled with the caption) at draft modes 1 and 4;
 // the 40-character, 3-line text at 1080p is the one the text block's own
-// typing benchmark draws, so the two figures show what the object adds.
+// typing benchmark draws, so the two figures show what the object adds
+// (without the gradient and against the block's run without blur).
 // The character is taken out again outside the timing.
 
 #include <string>
@@ -21,7 +22,7 @@ constexpr char16_t kBlock40[] =
     u"台風第十二号は日本の南を\n北西へ進んでいます。今夜から明日\nにかけて非常に強い風が吹き";
 
 // nScale 1 for a 1920 x 1080 caption, 2 for 3840 x 2160.
-void SetUpText(CCptDrawText& t, int nScale, const std::u16string& text)
+void SetUpText(CCptDrawText& t, int nScale, const std::u16string& text, bool bGradient)
 {
     static const bool s_bFonts = KwFontSetup();
     (void)s_bFonts;
@@ -37,6 +38,7 @@ void SetUpText(CCptDrawText& t, int nScale, const std::u16string& text)
     face.color[0] = {255, 255, 255, 255, 0};
     face.color[1] = {255, 255, 200, 40, 100};
     face.nGradMode = 1;
+    if (!bGradient) face = CDrawInfo::GetMonoBrush(0xFFFFFFFF);
     r->SetFace(&face);
     _KWK_DECORATE edge;
     CDrawInfo::InitDecorate(&edge);
@@ -54,10 +56,10 @@ void SetUpText(CCptDrawText& t, int nScale, const std::u16string& text)
     t.AddText(text.c_str());
 }
 
-void Typing(benchmark::State& state, const std::u16string& text, int nScale, int nDraft)
+void Typing(benchmark::State& state, const std::u16string& text, int nScale, int nDraft, bool bGradient = true)
 {
     CCptDrawText t;
-    SetUpText(t, nScale, text);
+    SetUpText(t, nScale, text, bGradient);
     t.ChangeDraftMode(nDraft);
     t.Create();
     const LONG nAt = LONG(text.size() / 2);
@@ -85,7 +87,8 @@ void BM_TextObjectTyped200(benchmark::State& state)
     Typing(state, text, int(state.range(0)), int(state.range(1)));
 }
 
-void BM_TextObjectTyped40(benchmark::State& state) { Typing(state, kBlock40, 1, 1); }
+// Without the gradient the decoration is the block benchmark's, blur aside.
+void BM_TextObjectTyped40(benchmark::State& state) { Typing(state, kBlock40, 1, 1, state.range(0) != 0); }
 
 } // namespace
 
@@ -96,4 +99,4 @@ BENCHMARK(BM_TextObjectTyped200)
     ->Args({2, 1})
     ->Args({2, 4})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextObjectTyped40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextObjectTyped40)->ArgName("gradient")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
