@@ -23,22 +23,7 @@ void CCptDraw3D::TakeBox(const tagDBLRECT& r)
     m_dCenterY = (r.top + r.bottom) / 2;
 }
 
-tagDBLPOINT CCptDraw3D::GetPoint(int n)
-{
-    const tagDBLRECT r = GetBox();
-    const double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    switch (n) {
-    case 1: return {r.left, r.top};
-    case 2: return {r.left, r.bottom};
-    case 3: return {r.right, r.top};
-    case 4: return {r.right, r.bottom};
-    case 5: return {r.left, cy};
-    case 6: return {cx, r.top};
-    case 7: return {r.right, cy};
-    case 8: return {cx, r.bottom};
-    default: return {-1, -1};
-    }
-}
+tagDBLPOINT CCptDraw3D::GetPoint(int n) { return CCptDrawBox::FrameHandlePoint(GetBox(), n); }
 
 KwCursor CCptDraw3D::GetPointCursor(int n) { return CCptDrawBox::FrameHandleCursor(n); }
 

@@ -746,9 +746,9 @@ int CCptDrawGroup::Resize(tagDBLRECT before, tagDBLRECT after, int nFlag)
 }
 
 int CCptDrawGroup::FitResize(int nAxes, double dLeft, double dTop, double dRight, double dBottom, int bUseBody,
-                             int)
+                             int bUseFrame)
 {
-    if (!HasActive()) return CCptDrawObject::FitResize(nAxes, dLeft, dTop, dRight, dBottom, bUseBody, 0);
+    if (!HasActive()) return CCptDrawObject::FitResize(nAxes, dLeft, dTop, dRight, dBottom, bUseBody, bUseFrame);
     int nResult = 0;
     for (size_t i = 0; i < m_aActiveObject.size(); ++i) {
         CCptDrawObject* o = GetActiveObject(int(i));

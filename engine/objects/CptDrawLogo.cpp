@@ -270,6 +270,11 @@ tagDBLPOINT CCptDrawLogo::GetPoint(int n)
     }
 }
 
+KwCursor CCptDrawLogo::GetPointCursor(int n)
+{
+    return n >= 1 && n <= 4 ? CCptDrawBox::FrameHandleCursor(n) : KwCursorArrow;
+}
+
 int CCptDrawLogo::Move(LONG x, LONG y, int bRelative, int bCheckLock)
 {
     if (bCheckLock && m_nLock) return 0;

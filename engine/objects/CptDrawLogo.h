@@ -33,6 +33,7 @@ public:
 
     int GetPointCnt() override { return m_nLock ? 0 : 4; }
     tagDBLPOINT GetPoint(int nHandle) override;
+    KwCursor GetPointCursor(int nHandle) override;
     int Create() override;
     int Delete() override;
     int Move(LONG x, LONG y, int bRelative, int bCheckLock) override;

@@ -89,6 +89,8 @@ TEST(CptDrawLogo, EdgeAndGeometry)
     EXPECT_EQ(logo.GetPointCnt(), 4);
     EXPECT_EQ(logo.GetPoint(4).x, 1050);
     EXPECT_EQ(logo.GetPoint(5).x, 0);
+    EXPECT_EQ(logo.GetPointCursor(4), KwCursorSizeNWSE);
+    EXPECT_EQ(logo.GetPointCursor(7), KwCursorArrow);
     // A drag keeps the aspect inside the dragged box.
     EXPECT_EQ(logo.MovePoint(4, {525, 440}, 0), 1);
     EXPECT_DOUBLE_EQ(logo.GetLogoW(), 525);
