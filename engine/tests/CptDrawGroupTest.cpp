@@ -312,6 +312,37 @@ TEST(CptDrawGroup, MoveCarriesEveryMemberEvenLockedOnes)
     EXPECT_EQ(g.GetPointCnt(), 0);
 }
 
+TEST(CptDrawGroup, OpenGroupMovesOnlyItsSelection)
+{
+    CTestGroup g;
+    CBlock* a = g.Add(0, 0, 20, 20);
+    CBlock* b = g.Add(40, 0, 20, 20);
+    g.SetOpen(1);
+    g.Select(1);
+    EXPECT_EQ(g.Move(5, 7, 1, 1), 1);
+    EXPECT_EQ(a->GetX(), 0);
+    EXPECT_EQ(b->GetX(), 45);
+    EXPECT_EQ(b->GetY(), 7);
+    g.SetOpen(0);
+    EXPECT_EQ(g.GetActiveObjectCnt(), 0);
+}
+
+TEST(CptDrawGroup, DraftModeDrawsSmallAndEnlarges)
+{
+    CTestGroup g;
+    g.Add(10, 20, 40, 30);
+    g.ChangeDraftMode(2);
+    g.Create();
+    const RECT r = g.GetPointRect();
+    EXPECT_EQ(r.left, g.GetX());
+    EXPECT_EQ(r.right, g.GetX() + g.GetWidth());
+    EXPECT_EQ(g.GetX() % 2, 0);
+    EXPECT_EQ(g.GetWidth() % 2, 0);
+    EXPECT_GE(g.GetWidth(), 40);
+    EXPECT_EQ(LONG(g.GetFrameBuffer()->GetWidth()), g.GetWidth());
+    EXPECT_EQ(g.GetWholeGray()->m_nWidth, g.GetWidth());
+}
+
 TEST(CptDrawGroup, KeyResizeMovesTheEdgeTheDirectionNames)
 {
     const struct { int nDir; LONG top, bottom; } cases[] = {{0, 5, 40}, {1, 5, 40}, {2, 10, 35}};
