@@ -54,3 +54,17 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextGeomTest.cpp
 )
+
+# Groups, logos, effect clips and 3D model boxes.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawGroup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawLogo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawAfterEffects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDraw3D.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawGroupTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawLogoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawAfterEffectsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDraw3DTest.cpp
+)
