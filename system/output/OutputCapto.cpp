@@ -54,14 +54,18 @@ long COutputCapto::GetFrameHeight(int nFormat)
 CString COutputCapto::ParseCompPath(const CCptSystemEnv* pEnv, const char16_t* pszFolder, const char16_t* pszName,
                                     int nStore, int nCode)
 {
+    const CString strRoot =
+        nCode / 1000 >= 32 ? ParseCompLocalFolder(pszFolder, pszName) : ParseCompGlobalFolder(pEnv, pszFolder, nStore);
+    return MakeStorePartPath(strRoot, nCode);
+}
+
+CString COutputCapto::MakeStorePartPath(const CString& strRoot, int nCode)
+{
     const int nArea = nCode / 1000, nAddr = nCode % 1000;
     // A code outside the store's areas and addresses names no part.
     const char16_t chArea = CVyrFiles::QvsAreaNoToChar(nArea);
     const CString strAddr = CVyrFiles::QvsAddrIntToStr(nAddr);
-    if (chArea == 0 || strAddr.IsEmpty()) return CString();
-    const CString strRoot =
-        nArea >= 32 ? ParseCompLocalFolder(pszFolder, pszName) : ParseCompGlobalFolder(pEnv, pszFolder, nStore);
-    if (strRoot.IsEmpty()) return CString();
+    if (strRoot.IsEmpty() || chArea == 0 || strAddr.IsEmpty()) return CString();
     const CString strArea(&chArea, 1);
     CString strPart;
     strPart.Format(u"%s%s\\%s\\%s%s.DAT", strRoot.GetString(), strArea.GetString(), strAddr.GetString(),

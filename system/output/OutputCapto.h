@@ -27,6 +27,9 @@ public:
     // program folder's is read for the store lookups.
     static CString ParseCompPath(const CCptSystemEnv* pEnv, const char16_t* pszFolder, const char16_t* pszName,
                                  int nStore, int nCode);
+    // The ".DAT" path of the caption at the address code in the store at the
+    // root (ending in "\"); empty when either names nothing.
+    static CString MakeStorePartPath(const CString& strRoot, int nCode);
     // The store root (lower case, ending in "\") that holds the caption
     // itself, when the caption is a store address ("a\123\A123"); else
     // empty.

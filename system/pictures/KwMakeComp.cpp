@@ -53,21 +53,12 @@ void CKwMakeComp::MakePartPaths(const char16_t* pszPath, const VYR_COMP_INFO& in
 
 CString CKwMakeComp::MakePartPath(const char16_t* pszPath, int nStore, int nCode) const
 {
-    const int nArea = nCode / 1000, nAddr = nCode % 1000;
-    // A code outside the store's areas and addresses names no part.
-    const char16_t chArea = CVyrFiles::QvsAreaNoToChar(nArea);
-    const CString strAddr = CVyrFiles::QvsAddrIntToStr(nAddr);
-    if (chArea == 0 || strAddr.IsEmpty()) return CString();
+    const int nArea = nCode / 1000;
     CString strRoot;
     if (nArea >= 32) strRoot = FindLocalStoreRoot(pszPath);
     else if (nStore != 0) strRoot = FindStoreFolderByNo(nStore);
     else strRoot = FindStoreFolderByPath(pszPath);
-    if (strRoot.IsEmpty()) return CString();
-    const CString strArea(&chArea, 1);
-    CString strPart;
-    strPart.Format(u"%s%s\\%s\\%s%s.DAT", strRoot.GetString(), strArea.GetString(), strAddr.GetString(),
-                   strArea.GetString(), strAddr.GetString());
-    return strPart;
+    return COutputCapto::MakeStorePartPath(strRoot, nCode);
 }
 
 CString CKwMakeComp::FindLocalStoreRoot(const char16_t* pszPath) const
