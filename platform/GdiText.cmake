@@ -26,3 +26,5 @@ target_sources(platform_tests PRIVATE
 )
 target_link_libraries(platform_tests PRIVATE KwPlatformText PkgConfig::KW_FONTCONFIG)
 target_compile_definitions(platform_tests PRIVATE KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+target_sources(KwPlatformText PRIVATE ${CMAKE_CURRENT_LIST_DIR}/GdiDrawText.cpp)
+target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/GdiDrawTextTest.cpp)

@@ -121,6 +121,22 @@ private:
 };
 using HDC = CKwTextDC*;
 
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_CALCRECT = 0x0400;
+
+// GDI's DrawTextW for DT_LEFT | DT_TOP, DT_WORDBREAK and DT_CALCRECT (other
+// flags are ignored). Lines break at CR LF, LF and CR; with DT_WORDBREAK
+// also where the next word would pass the rectangle's right edge: at a space
+// (dropped) or next to a full-width character (U+2E80 and above). A word
+// wider than the rectangle stays whole. DT_CALCRECT sets the rectangle's
+// right to its left plus the widest line and its bottom to its top plus
+// lines x cell height, drawing nothing; otherwise the lines are drawn
+// left-aligned from the rectangle's top into the selected bitmap. nCount -1:
+// up to the NUL. Returns the height of the text, 0 on failure.
+int DrawTextW(HDC hDC, const char16_t* psz, int nCount, RECT* prc, UINT uFormat);
+
 // Uniscribe's per-font shaping cache. Shaping here keeps its caches per
 // face inside this layer, so the handle stays null; freeing clears it.
 using SCRIPT_CACHE = void*;

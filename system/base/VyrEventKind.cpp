@@ -29,3 +29,15 @@ int VyrEventFileKind(const VYR_EVENT_INFO_W& info)
     kw::SplitPath(VyrEventFileName(info), nullptr, nullptr, nullptr, &strExt);
     return VyrEventKindOfExt(strExt.GetString());
 }
+
+const char16_t* VyrStillImageSuffix(int nFormat)
+{
+    switch (nFormat) {
+    case 1: return u"-SD.tga";
+    case 2:
+    case 3: return u"-HD.tga";
+    case 4: return u"-4K.tga";
+    case 5: return u"-8K.tga";
+    default: return u".tga";
+    }
+}

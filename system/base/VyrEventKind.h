@@ -23,3 +23,8 @@ CString VyrEventFileName(const VYR_EVENT_INFO_W& info);
 
 // The kind of the event's file by the extension of VyrEventFileName.
 int VyrEventFileKind(const VYR_EVENT_INFO_W& info);
+
+// The still picture beside a stored caption's ".DAT", by the caption's
+// output format: 1 "-SD.tga", 2 and 3 "-HD.tga", 4 "-4K.tga", 5 "-8K.tga",
+// any other ".tga".
+const char16_t* VyrStillImageSuffix(int nFormat);

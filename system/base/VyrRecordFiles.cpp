@@ -1185,27 +1185,35 @@ int CVyrRecordFiles::LoadRecorderInfo(const char16_t* pszPath, CString& strText)
 // ---------------------------------------------------------------------------
 // Scene-store root of a caption
 
-CString CVyrRecordFiles::GetCompDBFolder(const char16_t* pszFullPath, CCptSystemEnv* pEnv, int nAddress,
+CString CVyrRecordFiles::GetLocalCompDBFolder(const char16_t* pszFolder, const char16_t* pszTitle)
+{
+    // Lower-case and katakana areas live under the folder of the caption
+    // itself: <root>\<area>\<number>\<area><number>.ext
+    if (pszFolder == nullptr || pszTitle == nullptr) return CString();
+    CString strTitle(pszTitle);
+    if (strTitle.GetLength() != 4) return CString();
+    if (!CVyrFiles::CheckQvsAreaChar(strTitle[0], 0) || !CVyrFiles::CheckQvsAddrStr(strTitle.Mid(1)))
+        return CString();
+    CString strFolder(pszFolder);
+    if (strFolder.GetLength() > 0 && strFolder[strFolder.GetLength() - 1] == u'\\')
+        strFolder = strFolder.Left(strFolder.GetLength() - 1);
+    if (strFolder.GetLength() <= 7) return CString();
+    strTitle.MakeLower();
+    strFolder.MakeLower();
+    const CString strTail = CString(strTitle[0]) + u"\\" + strTitle.Mid(1);
+    if (strFolder.Right(5) != strTail) return CString();
+    return strFolder.Left(strFolder.GetLength() - 5);
+}
+
+CString CVyrRecordFiles::GetCompDBFolder(const char16_t* pszFullPath, const CCptSystemEnv* pEnv, int nAddress,
                                          int nStoreNumber)
 {
     const CString strFullPath(pszFullPath);
     if (nAddress / 1000 > 31) {
-        // Lower-case and katakana areas live under the folder of the caption
-        // itself: <root>\<area>\<number>\<area><number>.ext
         CString strDrive, strDir, strTitle, strExt;
         kw::SplitPath(strFullPath, &strDrive, &strDir, &strTitle, &strExt);
-        if (strDrive.GetLength() > 256 || strDir.GetLength() > 256 || strTitle.GetLength() != 4) return CString();
-        if (!CVyrFiles::CheckQvsAreaChar(strTitle[0], 0) || !CVyrFiles::CheckQvsAddrStr(strTitle.Mid(1)))
-            return CString();
-        CString strFolder = strDrive + strDir;
-        if (strFolder.GetLength() > 0 && strFolder[strFolder.GetLength() - 1] == u'\\')
-            strFolder = strFolder.Left(strFolder.GetLength() - 1);
-        if (strFolder.GetLength() <= 7) return CString();
-        strTitle.MakeLower();
-        strFolder.MakeLower();
-        const CString strTail = CString(strTitle[0]) + u"\\" + strTitle.Mid(1);
-        if (strFolder.Right(5) != strTail) return CString();
-        return strFolder.Left(strFolder.GetLength() - 5);
+        if (strDrive.GetLength() > 256 || strDir.GetLength() > 256) return CString();
+        return GetLocalCompDBFolder((strDrive + strDir).GetString(), strTitle.GetString());
     }
     if (pEnv == nullptr) return CString();
     CString strName, strPath, strText;

@@ -132,7 +132,12 @@ public:
 
     // The scene-store root (ending in a backslash) of the caption at
     // nAddress; empty when it cannot be found.
-    static CString GetCompDBFolder(const char16_t* pszFullPath, CCptSystemEnv* pEnv, int nAddress, int nStoreNumber);
+    static CString GetCompDBFolder(const char16_t* pszFullPath, const CCptSystemEnv* pEnv, int nAddress,
+                                   int nStoreNumber);
+    // The root (lower case, ending in a backslash) of the store that holds
+    // a caption named by a store address ("a123" in "...\a\123\"), from
+    // its folder and base name; empty for any other caption.
+    static CString GetLocalCompDBFolder(const char16_t* pszFolder, const char16_t* pszTitle);
 
     // The takes a caption needs, from its event record alone (the tools'
     // entry to CCalcTakeCount); bFlag is the adjust flag.

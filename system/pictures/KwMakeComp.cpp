@@ -1,11 +1,12 @@
 #include "system/pictures/KwMakeComp.h"
 
-#include "platform/Process.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
+#include "system/base/VyrEventKind.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/KwOutputInterface.h"
+#include "system/output/OutputCapto.h"
 #include "system/playout/KwVideo.h"
 
 namespace {
@@ -24,19 +25,6 @@ CString WithoutExt(const CString& strPath)
     return strCut.Left(strCut.GetLength() - strExt.GetLength());
 }
 
-// The still picture of a stored caption by its output format.
-const char16_t* ResolutionSuffix(int nSizeCode)
-{
-    switch (nSizeCode) {
-    case 1: return u"-SD.tga";
-    case 2:
-    case 3: return u"-HD.tga";
-    case 4: return u"-4K.tga";
-    case 5: return u"-8K.tga";
-    default: return u".tga";
-    }
-}
-
 // An effect's direction as the picture placement counts it.
 int MappedDirection(int nDir)
 {
@@ -53,10 +41,7 @@ int MappedDirection(int nDir)
 
 void CKwMakeComp::LoadSystemEnv()
 {
-    CString strFolder = kw::ProgramFolder();
-    if (strFolder.IsEmpty()) return;
-    strFolder.TrimRight(u'/');
-    m_SystemEnv.Initial(strFolder.IsEmpty() ? u"/" : strFolder.GetString());
+    COutputCapto::LoadProgramSystemEnv(m_SystemEnv);
 }
 
 void CKwMakeComp::MakePartPaths(const char16_t* pszPath, const VYR_COMP_INFO& info, CString& strBack,
@@ -68,21 +53,12 @@ void CKwMakeComp::MakePartPaths(const char16_t* pszPath, const VYR_COMP_INFO& in
 
 CString CKwMakeComp::MakePartPath(const char16_t* pszPath, int nStore, int nCode) const
 {
-    const int nArea = nCode / 1000, nAddr = nCode % 1000;
-    // A code outside the store's areas and addresses names no part.
-    const char16_t chArea = CVyrFiles::QvsAreaNoToChar(nArea);
-    const CString strAddr = CVyrFiles::QvsAddrIntToStr(nAddr);
-    if (chArea == 0 || strAddr.IsEmpty()) return CString();
+    const int nArea = nCode / 1000;
     CString strRoot;
     if (nArea >= 32) strRoot = FindLocalStoreRoot(pszPath);
     else if (nStore != 0) strRoot = FindStoreFolderByNo(nStore);
     else strRoot = FindStoreFolderByPath(pszPath);
-    if (strRoot.IsEmpty()) return CString();
-    const CString strArea(&chArea, 1);
-    CString strPart;
-    strPart.Format(u"%s%s\\%s\\%s%s.DAT", strRoot.GetString(), strArea.GetString(), strAddr.GetString(),
-                   strArea.GetString(), strAddr.GetString());
-    return strPart;
+    return COutputCapto::MakeStorePartPath(strRoot, nCode);
 }
 
 CString CKwMakeComp::FindLocalStoreRoot(const char16_t* pszPath) const
@@ -90,18 +66,7 @@ CString CKwMakeComp::FindLocalStoreRoot(const char16_t* pszPath) const
     if (pszPath == nullptr) return CString();
     CString strDrive, strDir, strName;
     kw::SplitPath(CString(pszPath), &strDrive, &strDir, &strName, nullptr);
-    if (strName.GetLength() != 4 || !CVyrFiles::CheckQvsAreaChar(strName[0], 0) ||
-        !CVyrFiles::CheckQvsAddrStr(strName.Mid(1).GetString()))
-        return CString();
-    CString strFolder = strDrive + strDir;
-    if (!strFolder.IsEmpty() && strFolder[strFolder.GetLength() - 1] == u'\\')
-        strFolder = strFolder.Left(strFolder.GetLength() - 1);
-    if (strFolder.GetLength() <= 7) return CString();
-    strFolder.MakeLower();
-    strName.MakeLower();
-    const CString strTail = strName.Left(1) + u"\\" + strName.Mid(1);
-    if (strFolder.Right(5) != strTail) return CString();
-    return strFolder.Left(strFolder.GetLength() - 5);
+    return COutputCapto::ParseCompLocalFolder((strDrive + strDir).GetString(), strName.GetString());
 }
 
 CString CKwMakeComp::FindStoreFolderByNo(int nStore) const
@@ -156,7 +121,7 @@ void CKwMakeComp::LoadPartImageScene(const char16_t* pszPart, const VYR_EVENT_IN
 {
     pOutput->MakeNewScene();
     const int nSizeCode = event.SizeCode;
-    const CString strImage = WithoutExt(pszPart) + ResolutionSuffix(nSizeCode);
+    const CString strImage = WithoutExt(pszPart) + VyrStillImageSuffix(nSizeCode);
     CKWFrameBuffer image;
     if (CImgFile::LoadImg(strImage.GetString(), &image, nullptr) != 0 || image.IsBuffer()) {
         image.DeleteFrameBuffer();
@@ -178,7 +143,7 @@ void CKwMakeComp::LoadPartImage(const char16_t* pszPart, CKWFrameBuffer* pFb) co
     VYR_EVENT_INFO_W event{};
     if (!CVyrFiles::LoadEventInfo(pszPart, &event)) return;
     const int nSizeCode = event.SizeCode;
-    const CString strImage = WithoutExt(pszPart) + ResolutionSuffix(nSizeCode);
+    const CString strImage = WithoutExt(pszPart) + VyrStillImageSuffix(nSizeCode);
     CImgFile::LoadImg(strImage.GetString(), pFb, nullptr);
 }
 

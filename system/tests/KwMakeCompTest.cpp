@@ -16,6 +16,7 @@
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/KwOutputInterface.h"
+#include "system/tests/StoreTreeSupport.h"
 
 // Reaches the maker's path steps.
 struct CKwMakeCompProbe {
@@ -88,31 +89,8 @@ struct PartSpec {
     int nInType = 1, nDir = 0, nSpeed = 0, nVariant = 0;
 };
 
-class CKwMakeCompTest : public CTempRootTest {
+class CKwMakeCompTest : public CStoreTreeTest {
 protected:
-    void SetUp() override
-    {
-        CTempRootTest::SetUp();
-        CVyrFiles::SetRetry(0, 0);
-        m_strProgram = m_strRoot + "/program";
-        std::filesystem::create_directories(m_strProgram);
-        SaveEnv("KW_PROGRAM_DIR", m_strProgram);
-    }
-    void TearDown() override
-    {
-        CVyrFiles::SetRetry(3, 200);
-        CTempRootTest::TearDown();
-    }
-    static std::string Local(const std::u16string& path) { return kw::MapPath(CString(path.c_str())); }
-    static void WriteFile(const std::string& local, const std::string& bytes)
-    {
-        std::filesystem::create_directories(std::filesystem::path(local).parent_path());
-        std::ofstream(local, std::ios::binary) << bytes;
-    }
-    void WriteEnv(const std::string& folder, const std::u16string& lines)
-    {
-        WriteFile(folder + "/CptSystem.Env", "\xFF\xFE" + kw::Utf16UnitsToLeBytes(lines));
-    }
     // The info file: order flag, back store and code, front store and code.
     static void WriteComp(const std::u16string& path, int32_t nOrder, int32_t nStore1, int32_t nAddr1,
                           int32_t nStore2, int32_t nAddr2, size_t cb = 48)
@@ -152,7 +130,6 @@ protected:
         return m_maker;
     }
 
-    std::string m_strProgram;
     CKwMakeComp m_maker;
 };
 
