@@ -11,4 +11,9 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OdmlWriterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/GVHQCoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/SysGVHQCtrlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/SysGVHQCtrlModuleTest.cpp
 )
+# The module tests load the codec stand-in from the program folder.
+if(TARGET gvcodec2 OR EXISTS ${PROJECT_SOURCE_DIR}/tools/gvcodec/CMakeLists.txt)
+  add_dependencies(system_tests gvcodec2)
+endif()
