@@ -4,9 +4,10 @@
 // ".avi" nor ".mov", 3 when the movie cannot be opened or reports a width,
 // height or frame count that is not positive.
 //
-// The decoding lives behind CMovieFrameSource. Until a movie host is
-// installed the loaders find no movie they can open: 1 for a missing file,
-// 3 for anything else.
+// ".avi" movies are read through a local CGVHQCtrl, ".mov" movies through
+// the movie host, which the first call starts for the rest of the process
+// (a failed start is not retried; the engine's unload stops it). A
+// CMovieFrameSource installed for the process takes the place of both.
 
 #include <cstdint>
 

@@ -1,0 +1,340 @@
+#include "engine/scenestore/QtHostBridge.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/scenestore/QtHostReplies.h"
+#include "platform/Process.h"
+#include "platform/ThreadName.h"
+#include "system/videowriters/QtHostProtocol.h"
+
+namespace kw::engine {
+
+void HandleQtHostReply(const CQtHostReply& reply, DWORD dwHostPid);
+void FailQtHostClients();
+
+namespace {
+
+constexpr DWORD kStopWaitMs = 5000;
+// The host holds at most a few frames of the largest pictures it accepts.
+constexpr uint64_t kHostMemory = uint64_t(8) << 30;
+constexpr uint64_t kHostFileBytes = uint64_t(qthost::kMaxSide) * qthost::kMaxSide * 4;
+
+struct CBridge {
+    std::mutex lock; // the bridge lock: everything below
+    int nStart = 0;
+    int hRequest = -1;
+    int hReply = -1;
+    std::unique_ptr<CKwProcess> pHost;
+    bool bGone = false; // the reply pipe broke, or the host was ended
+    uint32_t dwIdCounter = 0;
+    std::vector<CQtHostClient*> clients;
+    std::thread reader;
+};
+
+// Never destroyed: the engine's unload stops the host through it late in
+// the process's life.
+CBridge& Bridge()
+{
+    static CBridge* s_p = new CBridge;
+    return *s_p;
+}
+
+// Serialises starting and stopping, which let go of the bridge lock while
+// they wait for the host and its reader.
+std::mutex s_startStop;
+std::atomic<DWORD> s_dwReplyTimeoutMs{30000};
+
+uint32_t NextId(CBridge& b)
+{
+    if (++b.dwIdCounter == 0) ++b.dwIdCounter;
+    return b.dwIdCounter;
+}
+
+// Ends the host as a broken pipe would; the reader then fails every
+// waiting request. Called with the bridge lock held.
+void EndHostLocked(CBridge& b)
+{
+    b.bGone = true;
+    if (b.pHost) b.pHost->TerminateProcess(1);
+}
+
+void QtHostReaderThread(int hReply, DWORD dwHostPid)
+{
+    KwNameThisThread("QtHostReader");
+    CQtHostReplyReader reader;
+    uint8_t buffer[qthost::kOpenReplyBytes];
+    for (;;) {
+        const size_t cbWanted = reader.Wanted();
+        DWORD cbRead = 0;
+        const BOOL bRead = KwReadPipe(hReply, buffer, DWORD(cbWanted), &cbRead);
+        reader.Append(buffer, cbRead);
+        CQtHostReply reply;
+        while (reader.Take(&reply)) HandleQtHostReply(reply, dwHostPid);
+        if (!bRead || cbRead < cbWanted) break;
+    }
+    FailQtHostClients();
+}
+
+} // namespace
+
+void HandleQtHostReply(const CQtHostReply& reply, DWORD dwHostPid)
+{
+    CBridge& b = Bridge();
+    std::lock_guard lock(b.lock);
+    const auto it = std::find_if(b.clients.begin(), b.clients.end(),
+                                 [&](const CQtHostClient* p) { return p->m_dwId == reply.dwId; });
+    if (it == b.clients.end()) return;
+    CQtHostClient& c = **it;
+    c.m_nResult = 0;
+    if (reply.dwStatus == 0) {
+        switch (reply.dwType) {
+        case qthost::kOpenRead: {
+            c.Unmap();
+            c.m_nWidth = reply.values[0], c.m_nHeight = reply.values[1];
+            c.m_nFrames = reply.values[2], c.m_nFourth = reply.values[3];
+            if (c.m_nWidth <= 0 || c.m_nHeight <= 0 || c.m_nWidth > qthost::kMaxSide || c.m_nHeight > qthost::kMaxSide)
+                break;
+            const size_t cb = size_t(c.m_nWidth) * size_t(c.m_nHeight) * 4;
+            CString strName;
+            strName.Format(qthost::kMapNameFormat, unsigned(dwHostPid), unsigned(c.m_dwId));
+            // A section smaller than the picture is refused by the view.
+            if (c.m_Mapping.OpenFileMapping(strName))
+                c.m_pView = static_cast<const BYTE*>(c.m_Mapping.MapViewOfFile(FILE_MAP_READ, 0, cb));
+            if (c.m_pView) c.m_nResult = 1;
+            else c.m_Mapping.Close();
+            break;
+        }
+        case qthost::kClose:
+            c.Unmap();
+            c.m_nWidth = c.m_nHeight = c.m_nFrames = c.m_nFourth = 0;
+            c.m_nResult = 1;
+            break;
+        default: c.m_nResult = 1; break;
+        }
+    }
+    c.SetReplyEvent();
+}
+
+void FailQtHostClients()
+{
+    CBridge& b = Bridge();
+    std::lock_guard lock(b.lock);
+    b.bGone = true;
+    for (CQtHostClient* p : b.clients) {
+        p->m_nResult = 0;
+        p->SetReplyEvent();
+    }
+}
+
+BOOL StartQtHost()
+{
+    std::lock_guard startStop(s_startStop);
+    CBridge& b = Bridge();
+    std::lock_guard lock(b.lock);
+    if (b.nStart != 0) {
+        ++b.nStart;
+        return TRUE;
+    }
+    const CString strFolder = kw::ProgramFolder();
+    if (strFolder.IsEmpty()) return FALSE;
+    int hRequestRead = -1, hRequestWrite = -1, hReplyRead = -1, hReplyWrite = -1;
+    if (!KwCreatePipe(&hRequestRead, &hRequestWrite)) return FALSE;
+    if (!KwCreatePipe(&hReplyRead, &hReplyWrite)) {
+        KwClosePipe(hRequestRead), KwClosePipe(hRequestWrite);
+        return FALSE;
+    }
+    // The host gets its two pipe ends and our error stream, nothing else:
+    // every other descriptor of ours closes on exec.
+    KW_STARTUPINFO startup;
+    startup.hStdInput = hRequestRead;
+    startup.hStdOutput = hReplyWrite;
+    startup.cbMaxFileSize = kHostFileBytes;
+#if !defined(__SANITIZE_ADDRESS__)
+    startup.cbMaxMemory = kHostMemory;
+#endif
+    const CString strPath = strFolder + u"OvrinQtHost";
+    auto pHost = std::make_unique<CKwProcess>();
+    const BOOL bStarted = pHost->CreateProcess(strPath, {strPath, CString(u"OvrinQtPipe")}, &startup);
+    KwClosePipe(hRequestRead), KwClosePipe(hReplyWrite);
+    if (!bStarted) {
+        KwClosePipe(hRequestWrite), KwClosePipe(hReplyRead);
+        return FALSE;
+    }
+    b.hRequest = hRequestWrite;
+    b.hReply = hReplyRead;
+    b.bGone = false;
+    const DWORD dwPid = pHost->GetProcessId();
+    b.pHost = std::move(pHost);
+    b.reader = std::thread(QtHostReaderThread, hReplyRead, dwPid);
+    b.nStart = 1;
+    return TRUE;
+}
+
+void StopQtHost()
+{
+    std::lock_guard startStop(s_startStop);
+    CBridge& b = Bridge();
+    std::unique_lock lock(b.lock);
+    if (b.nStart >= 2) {
+        --b.nStart;
+        return;
+    }
+    if (b.nStart == 0) return;
+    KwClosePipe(b.hRequest);
+    b.hRequest = -1;
+    b.bGone = true;
+    std::unique_ptr<CKwProcess> pHost = std::move(b.pHost);
+    std::thread reader = std::move(b.reader);
+    const int hReply = b.hReply;
+    b.hReply = -1;
+    b.nStart = 0;
+    lock.unlock();
+    // The end of its input tells the host to end.
+    if (pHost->WaitForSingleObject(kStopWaitMs) != WAIT_OBJECT_0) {
+        pHost->TerminateProcess(1);
+        pHost->WaitForSingleObject(INFINITE);
+    }
+    // The host's end of the reply pipe is gone with it, so the reader ends.
+    if (reader.joinable()) reader.join();
+    KwClosePipe(hReply);
+}
+
+DWORD GetQtHostProcessId()
+{
+    CBridge& b = Bridge();
+    std::lock_guard lock(b.lock);
+    return b.pHost ? b.pHost->GetProcessId() : 0;
+}
+
+void SetQtHostReplyTimeout(DWORD dwMilliseconds) { s_dwReplyTimeoutMs.store(dwMilliseconds); }
+
+CQtHostClient::CQtHostClient()
+{
+    CBridge& b = Bridge();
+    std::lock_guard lock(b.lock);
+    m_dwId = NextId(b);
+    while (std::any_of(b.clients.begin(), b.clients.end(), [&](const CQtHostClient* p) { return p->m_dwId == m_dwId; }))
+        m_dwId = NextId(b);
+    b.clients.push_back(this);
+}
+
+CQtHostClient::~CQtHostClient()
+{
+    CBridge& b = Bridge();
+    std::lock_guard lock(b.lock);
+    Unmap();
+    b.clients.erase(std::remove(b.clients.begin(), b.clients.end(), this), b.clients.end());
+}
+
+void CQtHostClient::Unmap()
+{
+    m_Mapping.Close();
+    m_pView = nullptr;
+}
+
+void CQtHostClient::SetReplyEvent()
+{
+    {
+        std::lock_guard lock(m_eventLock);
+        m_bEvent = true;
+    }
+    m_eventCv.notify_all();
+}
+
+// Called with the client's lock held.
+int CQtHostClient::Request(const uint8_t* pMessage, DWORD cb)
+{
+    CBridge& b = Bridge();
+    {
+        std::lock_guard lock(b.lock);
+        if (!b.pHost || b.bGone) return 0;
+        {
+            std::lock_guard event(m_eventLock);
+            m_bEvent = false;
+        }
+        if (!KwWritePipe(b.hRequest, pMessage, cb)) return 0;
+    }
+    std::unique_lock event(m_eventLock);
+    const auto limit = std::chrono::milliseconds(s_dwReplyTimeoutMs.load());
+    if (!m_eventCv.wait_for(event, limit, [this] { return m_bEvent; })) {
+        event.unlock();
+        {
+            std::lock_guard lock(b.lock);
+            EndHostLocked(b);
+        }
+        event.lock();
+        // The reader fails every client once the ended host's pipe breaks.
+        m_eventCv.wait_for(event, limit, [this] { return m_bEvent; });
+        m_bEvent = false;
+        return 0;
+    }
+    m_bEvent = false;
+    return m_nResult;
+}
+
+int CQtHostClient::Open(const CString& strPath)
+{
+    if (GetQtHostProcessId() == 0) return 0;
+    std::lock_guard lock(m_lock);
+    uint8_t message[qthost::kOpenReadBytes] = {};
+    qthost::Put32(message, qthost::kMagic);
+    qthost::Put32(message + 4, m_dwId);
+    qthost::Put32(message + 8, qthost::kOpenRead);
+    const int nUnits = std::min(strPath.GetLength(), int(qthost::kPathUnits) - 1);
+    for (int i = 0; i < nUnits; ++i) {
+        message[12 + 2 * i] = uint8_t(strPath.GetAt(i));
+        message[13 + 2 * i] = uint8_t(strPath.GetAt(i) >> 8);
+    }
+    m_nOpen = Request(message, sizeof(message));
+    return m_nOpen;
+}
+
+CKWFrameBuffer* CQtHostClient::GetFrame(int nFrame)
+{
+    if (GetQtHostProcessId() == 0) return nullptr;
+    std::lock_guard lock(m_lock);
+    if (!m_nOpen) return nullptr;
+    {
+        std::lock_guard bridge(Bridge().lock);
+        if (!m_pView) return nullptr;
+    }
+    uint8_t message[qthost::kGetFrameBytes];
+    qthost::Put32(message, qthost::kMagic);
+    qthost::Put32(message + 4, m_dwId);
+    qthost::Put32(message + 8, qthost::kGetFrame);
+    qthost::Put32(message + 12, uint32_t(nFrame));
+    if (!Request(message, sizeof(message))) return nullptr;
+    // A stray reply from the host could unmap the view meanwhile; the
+    // bridge lock keeps it mapped, and its size, while the frame is copied.
+    CBridge& b = Bridge();
+    std::lock_guard bridge(b.lock);
+    if (!m_pView) return nullptr;
+    if (m_FrameBuffer.IsBuffer() || m_FrameBuffer.GetWidth() != DWORD(m_nWidth) ||
+        m_FrameBuffer.GetHeight() != DWORD(m_nHeight)) {
+        m_FrameBuffer.DeleteFrameBuffer();
+        if (m_FrameBuffer.CreateFrameBuffer(m_nWidth, m_nHeight, 0) != 0) return nullptr;
+    }
+    std::memcpy(m_FrameBuffer.GetBufferByte(), m_pView, size_t(m_nWidth) * size_t(m_nHeight) * 4);
+    return &m_FrameBuffer;
+}
+
+int CQtHostClient::Close()
+{
+    if (GetQtHostProcessId() == 0) return 0;
+    std::lock_guard lock(m_lock);
+    if (!m_nOpen) return 0;
+    m_nOpen = 0;
+    uint8_t message[qthost::kCloseBytes];
+    qthost::Put32(message, qthost::kMagic);
+    qthost::Put32(message + 4, m_dwId);
+    qthost::Put32(message + 8, qthost::kClose);
+    return Request(message, sizeof(message));
+}
+
+} // namespace kw::engine

@@ -1,0 +1,112 @@
+// A scripted movie host for the bridge's tests, started by the bridge in
+// place of the real one. What it does with an open request depends on the
+// movie's name:
+//   "hold"   no answer until the next open arrives; then both answers go
+//            in one write
+//   "split"  the answer in two writes with a pause between them
+//   "fail"   a failure status
+//   "mute"   never answers
+//   "quit"   no answer; the second "quit" ends the program
+//   other    a 2 x 2 movie of 3 frames
+// A frame request is answered after a reply to an id no client has, in
+// the same write, and fills the picture with 0xFF000000 + the frame number.
+
+#include <unistd.h>
+
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Process.h"
+#include "platform/SharedMemory.h"
+#include "system/videowriters/QtHostProtocol.h"
+#include "tools/OvrinQtHost/QtHostRequests.h"
+
+namespace {
+
+std::vector<uint8_t> Reply(uint32_t dwId, uint32_t dwType, uint32_t dwStatus, bool bValues)
+{
+    std::vector<uint8_t> r(bValues ? 32 : 16);
+    qthost::Put32(r.data(), qthost::kMagic);
+    qthost::Put32(r.data() + 4, dwId);
+    qthost::Put32(r.data() + 8, dwType);
+    qthost::Put32(r.data() + 12, dwStatus);
+    if (bValues) qthost::Put32(&r[16], 2), qthost::Put32(&r[20], 2), qthost::Put32(&r[24], 3), qthost::Put32(&r[28], 30);
+    return r;
+}
+
+void Write(const std::vector<uint8_t>& r) { KwWritePipe(1, r.data(), DWORD(r.size())); }
+
+std::map<uint32_t, std::unique_ptr<CKwSharedMemory>> s_sections;
+
+std::vector<uint8_t> OpenMovie(uint32_t dwId)
+{
+    CString strName;
+    strName.Format(qthost::kMapNameFormat, unsigned(getpid()), unsigned(dwId));
+    auto p = std::make_unique<CKwSharedMemory>();
+    if (!p->CreateFileMapping(strName, 16)) return Reply(dwId, 1, 1, false);
+    s_sections[dwId] = std::move(p);
+    return Reply(dwId, 1, 0, true);
+}
+
+} // namespace
+
+int main()
+{
+    CQtHostRequestReader reader;
+    std::vector<uint8_t> held;
+    int nQuits = 0;
+    uint8_t buffer[qthost::kOpenWriteBytes];
+    for (;;) {
+        const size_t cbWanted = reader.Wanted();
+        DWORD cbRead = 0;
+        if (!KwReadPipe(0, buffer, DWORD(cbWanted), &cbRead) || cbRead < cbWanted) return 0;
+        reader.Append(buffer, cbRead);
+        CQtHostRequest req;
+        while (reader.Take(&req)) {
+            const std::u16string& s = req.strPath;
+            if (req.dwType == qthost::kOpenRead) {
+                if (s == u"mute") continue;
+                if (s == u"quit") {
+                    if (++nQuits == 2) return 0;
+                    continue;
+                }
+                if (s == u"fail") {
+                    Write(Reply(req.dwId, 1, 1, false));
+                    continue;
+                }
+                std::vector<uint8_t> r = OpenMovie(req.dwId);
+                if (s == u"hold" && held.empty()) {
+                    held = r;
+                    continue;
+                }
+                if (s == u"split") {
+                    Write(std::vector<uint8_t>(r.begin(), r.begin() + 10));
+                    const timespec pause{0, 20 * 1000 * 1000};
+                    nanosleep(&pause, nullptr);
+                    Write(std::vector<uint8_t>(r.begin() + 10, r.end()));
+                    continue;
+                }
+                held.insert(held.end(), r.begin(), r.end());
+                Write(held);
+                held.clear();
+            } else if (req.dwType == qthost::kGetFrame) {
+                const auto it = s_sections.find(req.dwId);
+                if (it != s_sections.end()) {
+                    auto* p = static_cast<uint32_t*>(it->second->MapViewOfFile(FILE_MAP_ALL_ACCESS));
+                    for (int i = 0; p && i < 4; ++i) p[i] = 0xFF000000u + req.dwValue;
+                    it->second->UnmapViewOfFile(p);
+                }
+                std::vector<uint8_t> r = Reply(req.dwId + 1000, 4, 0, false);
+                const std::vector<uint8_t> own = Reply(req.dwId, 4, it == s_sections.end() ? 1 : 0, false);
+                r.insert(r.end(), own.begin(), own.end());
+                Write(r);
+            } else {
+                s_sections.erase(req.dwId);
+                Write(Reply(req.dwId, req.dwType, 0, false));
+            }
+        }
+    }
+}

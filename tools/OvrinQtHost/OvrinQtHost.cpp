@@ -1,0 +1,111 @@
+// OvrinQtHost: the movie host. Started by the bridge as
+// "<program folder>/OvrinQtHost OvrinQtPipe" with a pipe on its standard
+// input and one on its standard output; answers each request with one
+// whole reply, the id and type copied, and ends at the end of its input.
+// Each open movie's current frame passes through a section of its own
+// that this program creates (never one that already exists) before it
+// answers the open.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/CString.h"
+#include "platform/Process.h"
+#include "platform/SharedMemory.h"
+#include "platform/WinPath.h"
+#include "system/videowriters/MovieDecoder.h"
+#include "system/videowriters/QtHostProtocol.h"
+#include "tools/OvrinQtHost/QtHostRequests.h"
+
+namespace {
+
+struct CHostMovie {
+    CMovieDecoder decoder;
+    CKwSharedMemory section;
+    uint8_t* pView = nullptr;
+};
+
+class CHost {
+public:
+    // The reply's length; pReply holds up to 32 bytes.
+    size_t Answer(const CQtHostRequest& req, uint8_t* pReply)
+    {
+        std::memset(pReply, 0, qthost::kOpenReplyBytes);
+        qthost::Put32(pReply, qthost::kMagic);
+        qthost::Put32(pReply + 4, req.dwId);
+        qthost::Put32(pReply + 8, req.dwType);
+        uint32_t values[4] = {};
+        const bool bOk = Handle(req, values);
+        qthost::Put32(pReply + 12, bOk ? 0 : 1);
+        if (!bOk || req.dwType != qthost::kOpenRead) return qthost::kReplyBytes;
+        for (int i = 0; i < 4; ++i) qthost::Put32(pReply + 16 + 4 * i, values[i]);
+        return qthost::kOpenReplyBytes;
+    }
+
+private:
+    bool Handle(const CQtHostRequest& req, uint32_t* pValues)
+    {
+        switch (req.dwType) {
+        case qthost::kOpenRead: return Open(req, pValues);
+        case qthost::kGetFrame: {
+            const auto it = m_movies.find(req.dwId);
+            return it != m_movies.end() && req.dwValue <= 0x7FFFFFFF &&
+                   it->second->decoder.DecodeFrame(int(req.dwValue), it->second->pView);
+        }
+        case qthost::kClose: return m_movies.erase(req.dwId) != 0;
+        default: return false; // writing comes with the writers that need it
+        }
+    }
+
+    bool Open(const CQtHostRequest& req, uint32_t* pValues)
+    {
+        m_movies.erase(req.dwId);
+        auto p = std::make_unique<CHostMovie>();
+        const std::string strPath = kw::LocalPath(CString(req.strPath.c_str()));
+        if (!p->decoder.Open(strPath.c_str())) return false;
+        const int w = p->decoder.GetWidth(), h = p->decoder.GetHeight();
+        CString strName;
+        strName.Format(qthost::kMapNameFormat, unsigned(getpid()), unsigned(req.dwId));
+        // Another process's section of the same name is never written to.
+        if (!p->section.CreateFileMapping(strName, uint64_t(w) * uint64_t(h) * 4) || p->section.AlreadyExisted())
+            return false;
+        p->pView = static_cast<uint8_t*>(p->section.MapViewOfFile(FILE_MAP_ALL_ACCESS));
+        if (!p->pView) return false;
+        pValues[0] = uint32_t(w);
+        pValues[1] = uint32_t(h);
+        pValues[2] = uint32_t(p->decoder.GetFrameCount());
+        pValues[3] = uint32_t(std::lround(p->decoder.GetFrameRate()));
+        m_movies[req.dwId] = std::move(p);
+        return true;
+    }
+
+    std::map<uint32_t, std::unique_ptr<CHostMovie>> m_movies;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "OvrinQtPipe") != 0) return 2;
+    CHost host;
+    CQtHostRequestReader reader;
+    uint8_t buffer[qthost::kOpenWriteBytes];
+    for (;;) {
+        const size_t cbWanted = reader.Wanted();
+        DWORD cbRead = 0;
+        if (!KwReadPipe(0, buffer, DWORD(cbWanted), &cbRead) || cbRead == 0) break;
+        reader.Append(buffer, cbRead);
+        CQtHostRequest req;
+        while (reader.Take(&req)) {
+            uint8_t reply[qthost::kOpenReplyBytes];
+            const size_t cb = host.Answer(req, reply);
+            if (!KwWritePipe(1, reply, DWORD(cb))) return 0;
+        }
+        if (cbRead < cbWanted) break; // the end of the input
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "tools/OvrinQtHost/QtHostRequests.h"
+
+size_t QtHostRequestBytes(const uint8_t* p)
+{
+    switch (qthost::Get32(p + 8)) {
+    case qthost::kOpenRead: return qthost::kOpenReadBytes;
+    case qthost::kOpenWrite: return qthost::kOpenWriteBytes;
+    case qthost::kGetFrame: return qthost::kGetFrameBytes;
+    default: return qthost::kCloseBytes;
+    }
+}
+
+bool CQtHostRequestReader::Take(CQtHostRequest* pRequest)
+{
+    size_t cb = 0;
+    const uint8_t* p = m_buffer.Front(&cb);
+    if (!p) return false;
+    *pRequest = CQtHostRequest();
+    pRequest->dwId = qthost::Get32(p + 4);
+    pRequest->dwType = qthost::Get32(p + 8);
+    if (pRequest->dwType == qthost::kOpenRead || pRequest->dwType == qthost::kOpenWrite) {
+        for (size_t i = 0; i + 1 < qthost::kPathUnits; ++i) {
+            const char16_t ch = char16_t(p[12 + 2 * i] | p[13 + 2 * i] << 8);
+            if (ch == 0) break;
+            pRequest->strPath.push_back(ch);
+        }
+    } else if (pRequest->dwType == qthost::kGetFrame) {
+        pRequest->dwValue = qthost::Get32(p + 12);
+    }
+    m_buffer.Pop(cb);
+    return true;
+}
