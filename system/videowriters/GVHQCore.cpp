@@ -9,6 +9,7 @@
 
 #include "platform/File.h"
 #include "platform/Process.h"
+#include "platform/SafeWrite.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/videowriters/OdmlWriter.h"
 #include "system/videowriters/RiffFile.h"
@@ -63,9 +64,10 @@ struct CGVHQCore::CHeaders {
     uint8_t avih[56] = {};
     uint8_t strh[56] = {};
     uint8_t strf[40] = {};
-    DWORD Codec() const
+    DWORD Codec(bool bHandlerOnly) const
     {
         const DWORD dwHandler = Le32(strh + 4);
+        if (bHandlerOnly) return dwHandler;
         return dwHandler ? dwHandler : Le32(strf + 16);
     }
 };
@@ -173,12 +175,14 @@ bool CGVHQCore::ReadHeaders(CFile& file, CHeaders& h)
     riff.Read(h.strh, std::min<uint32_t>(strh.cksize, sizeof h.strh));
     riff.Ascend(strh);
     strf.ckid = RiffFourCC("strf");
-    if (!riff.Descend(strf, &strl, CRiffFile::findChunk)) {
-        Fail(u"フォーマットエラー：strfチャンクが見つかりませんでした");
-        return false;
+    if (!m_flavour.bHandlerOnly) {
+        if (!riff.Descend(strf, &strl, CRiffFile::findChunk)) {
+            Fail(u"フォーマットエラー：strfチャンクが見つかりませんでした");
+            return false;
+        }
+        riff.Read(h.strf, std::min<uint32_t>(strf.cksize, sizeof h.strf));
+        riff.Ascend(strf);
     }
-    riff.Read(h.strf, std::min<uint32_t>(strf.cksize, sizeof h.strf));
-    riff.Ascend(strf);
     // The frames come after the header list.
     riff.Ascend(strl);
     riff.Ascend(hdrl);
@@ -198,7 +202,7 @@ DWORD CGVHQCore::CheckVideoCodec(const char16_t* pszPath)
     }
     CHeaders headers;
     if (!ReadHeaders(file, headers)) return 0;
-    return headers.Codec();
+    return headers.Codec(m_flavour.bHandlerOnly);
 }
 
 bool CGVHQCore::CheckVideoCodecIsGVHQ(const char16_t* pszPath)
@@ -232,7 +236,7 @@ int CGVHQCore::OpenReadVideoFile(int nSlot, const char16_t* pszPath)
     }
     CHeaders h;
     if (!ReadHeaders(*pFile, h)) return 0;
-    const DWORD dwCodec = h.Codec();
+    const DWORD dwCodec = h.Codec(m_flavour.bHandlerOnly);
     if (!IsAccepted(dwCodec)) {
         Fail(u"フォーマットエラー：未対応のコーデックです");
         return 0;
@@ -254,7 +258,8 @@ int CGVHQCore::OpenReadVideoFile(int nSlot, const char16_t* pszPath)
         return 0;
     }
     ck.ckid = kFrameChunk;
-    if (!riff.Descend(ck, &movi, CRiffFile::findChunk)) {
+    const UINT nFind = m_flavour.bFirstChunkAnyId ? CRiffFile::findAny : CRiffFile::findChunk;
+    if (!riff.Descend(ck, &movi, nFind)) {
         Fail(u"フォーマットエラー：dc00が見つかりませんでした");
         return 0;
     }
@@ -273,7 +278,7 @@ int CGVHQCore::OpenReadVideoFile(int nSlot, const char16_t* pszPath)
             return 0;
         }
         ck.ckid = dwId;
-        if (!riff.Descend(ck, &movi, CRiffFile::findChunk)) break;
+        if (!riff.Descend(ck, &movi, nFind)) break;
         if (ck.ckid == kFrameChunk || ck.ckid == kFrameChunkPlain) Record(ck);
     }
     if (!riff.Ascend(ck)) {
@@ -625,7 +630,7 @@ int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwF
         Fail(u"HQコーデックが初期化されていません");
         return 0;
     }
-    if (m_pWriteFile) {
+    if (IsWriting()) {
         Fail(u"既にビデオがオープンされています");
         return 0;
     }
@@ -663,6 +668,24 @@ int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwF
                                                                                                 : GVC_CODEC_HQX;
     if (params.dwHandler == GVC_CODEC_ULRA) params.formatExtra = GVC_ULRA_STREAM_HEADER;
 
+    params.bIndexPadAlways = m_flavour.bIndexPadAlways;
+
+    if (m_flavour.bWriteBesideTarget) {
+        // An older movie stays at the target until the new one is whole.
+        auto pTemp = std::make_unique<kw::CTempBeside>();
+        if (kw::CreateTempBeside(CString(pszPath), *pTemp) != CFileException::none) {
+            Fail(u"ファイルの生成に失敗しました");
+            return 0;
+        }
+        auto pWriter = std::make_unique<COdmlWriter>(pTemp->m_file);
+        if (const char16_t* psz = pWriter->Open(params)) {
+            Fail(psz);
+            return 0;   // the temporary goes with pTemp
+        }
+        m_pWriteTemp = std::move(pTemp);
+        m_pWriter = std::move(pWriter);
+        return 1;
+    }
     auto pFile = std::make_unique<CFile>();
     if (!pFile->Open(pszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
         Fail(u"ファイルの生成に失敗しました");
@@ -685,7 +708,7 @@ int CGVHQCore::AddWriteVideoFile(CKWFrameBuffer* pFrame)
         Fail(u"HQコーデックが初期化されていません");
         return 0;
     }
-    if (!m_pWriteFile) {
+    if (!IsWriting()) {
         Fail(u"ビデオがオープンされていません");
         return 0;
     }
@@ -695,7 +718,10 @@ int CGVHQCore::AddWriteVideoFile(CKWFrameBuffer* pFrame)
     const char16_t* pszWrite = pBlock ? m_pWriter->AddFrame(pBlock, dwLength) : nullptr;
     std::free(pBlock);
     if (pBlock && !pszWrite) return 1;
-    CloseWriteVideoFile();
+    // A movie cut short is finished where it stands, unless it is written
+    // beside its target: then it is dropped and the target kept.
+    if (m_pWriteTemp) AbandonWriter();
+    else CloseWriteVideoFile();
     Fail(pBlock ? CString(pszWrite) : strFailure);
     return 0;
 }
@@ -706,16 +732,21 @@ int CGVHQCore::CloseWriteVideoFile()
         Fail(u"HQコーデックが初期化されていません");
         return 0;
     }
-    if (!m_pWriteFile) {
+    if (!IsWriting()) {
         Fail(u"ビデオがオープンされていません");
         return 0;
     }
     const char16_t* psz = m_pWriter->Close();
-    try {
-        m_pWriteFile->Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        if (!psz) psz = u"ビデオの書き込み終了処理に失敗しました";
+    if (m_pWriteTemp) {
+        if (!psz && kw::CommitTempFile(*m_pWriteTemp) != CFileException::none)
+            psz = u"ビデオの書き込み終了処理に失敗しました";
+    } else {
+        try {
+            m_pWriteFile->Close();
+        } catch (CFileException* e) {
+            e->Delete();
+            if (!psz) psz = u"ビデオの書き込み終了処理に失敗しました";
+        }
     }
     AbandonWriter();
     if (psz) {
@@ -730,4 +761,6 @@ void CGVHQCore::AbandonWriter()
     m_pWriter.reset();
     if (m_pWriteFile) m_pWriteFile->Abort();
     m_pWriteFile.reset();
+    if (m_pWriteTemp) kw::DiscardTempFile(*m_pWriteTemp);
+    m_pWriteTemp.reset();
 }

@@ -22,6 +22,23 @@
 class CFile;
 class CKWFrameBuffer;
 class COdmlWriter;
+namespace kw {
+class CTempBeside;
+}
+
+// Where the builds of CGVHQCtrl part ways; the defaults are the drawing
+// engine's.
+struct CGVHQFlavour {
+    // The codec is the stream header's handler alone; no "strf" is read.
+    bool bHandlerOnly = false;
+    // The first chunk of the first "movi" is frame 0 whatever its id.
+    bool bFirstChunkAnyId = false;
+    // Standard indexes padded past their 1024-byte boundary.
+    bool bIndexPadAlways = false;
+    // The movie is written to a temporary beside the target that only a
+    // successful close renames over it.
+    bool bWriteBesideTarget = false;
+};
 
 class CGVHQCore {
 public:
@@ -59,6 +76,8 @@ public:
     int CloseWriteVideoFile();
 
 protected:
+    void SetFlavour(const CGVHQFlavour& flavour) { m_flavour = flavour; }
+
     CKWFrameBuffer* ReadVideoFrameHQ(int nSlot, int nFrame, CKWFrameBuffer* pTarget);
     CKWFrameBuffer* ReadVideoFrameHQX(int nSlot, int nFrame, CKWFrameBuffer* pTarget);
     // A block from malloc, to be freed with free(); null on failure.
@@ -76,6 +95,7 @@ private:
     CKWFrameBuffer* Decode(int nSlot, int nFrame, CKWFrameBuffer* pTarget, bool bHQX);
     void ReleaseSlot(CSlot& slot);
     void AbandonWriter();
+    bool IsWriting() const { return m_pWriteFile || m_pWriteTemp; }
 
     bool m_bInit = false;
     void* m_hModule = nullptr;
@@ -84,7 +104,9 @@ private:
     std::unique_ptr<std::array<CSlot, kSlots>> m_pSlots;
 
     // Writer.
+    CGVHQFlavour m_flavour;
     std::unique_ptr<CFile> m_pWriteFile;
+    std::unique_ptr<kw::CTempBeside> m_pWriteTemp;   // instead of m_pWriteFile
     std::unique_ptr<COdmlWriter> m_pWriter;
     DWORD m_dwQuality[2] = {40, 4};
     int m_nAspect[2] = {0, 0};

@@ -32,10 +32,14 @@ uint32_t Truncate32(double d)
     return d >= 4294967295.0 ? UINT32_MAX : uint32_t(d);
 }
 
-// Data bytes of a standard index of n entries: whole multiples of 1024.
-uint64_t IndexDataBytes(uint64_t n) { return (24 + 8 * n + 1023) / 1024 * 1024; }
-
 } // namespace
+
+// Data bytes of a standard index of n entries: whole multiples of 1024.
+uint64_t COdmlWriter::IndexDataBytes(uint64_t n) const
+{
+    const uint64_t cb = 24 + 8 * n;
+    return m_params.bIndexPadAlways ? (cb / 1024 + 1) * 1024 : (cb + 1023) / 1024 * 1024;
+}
 
 const char16_t* COdmlWriter::Open(const COdmlParams& params)
 {

@@ -27,6 +27,9 @@ struct COdmlParams {
     uint32_t dwHandler = 0;      // stream handler and bitmap compression
     // Codec data that follows the 40-byte bitmap header in "strf".
     std::vector<uint8_t> formatExtra;
+    // Every standard index padded past its 1024-byte boundary (a whole
+    // 1024 bytes when already aligned) rather than up to it.
+    bool bIndexPadAlways = false;
 };
 
 class COdmlWriter {
@@ -48,6 +51,7 @@ private:
     const char16_t* WriteJunk(const char16_t* pszDataFailure);
     const char16_t* StartMovi();
     bool FormWouldWrap(uint32_t cb);
+    uint64_t IndexDataBytes(uint64_t n) const;
 
     CRiffFile m_riff;
     COdmlParams m_params;

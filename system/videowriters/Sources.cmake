@@ -4,9 +4,16 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RiffFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OdmlWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GVHQCore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GVHQCtrl.cpp
 )
 target_link_libraries(VyrSystemW64 PRIVATE ${CMAKE_DL_LIBS})
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OdmlWriterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/GVHQCoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/SysGVHQCtrlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/SysGVHQCtrlModuleTest.cpp
 )
+# The module tests load the codec stand-in from the program folder.
+if(TARGET gvcodec2 OR EXISTS ${PROJECT_SOURCE_DIR}/tools/gvcodec/CMakeLists.txt)
+  add_dependencies(system_tests gvcodec2)
+endif()

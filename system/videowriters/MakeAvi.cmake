@@ -1,0 +1,18 @@
+# Plain AVI movies: "mp42" video through libavformat and libavcodec.
+pkg_check_modules(KW_AVI_CODEC REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MakeAviCtrl.cpp
+)
+target_link_libraries(VyrSystemW64 PRIVATE PkgConfig::KW_AVI_CODEC)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/MakeAviCtrlTest.cpp
+)
+# First frames of movie events: ".avi" through the HQ reader, ".mov"
+# through the movie host client (decoding in this process for now).
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MovieFirstFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../output/QtHostClient.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/MovieFirstFrameTest.cpp
+)
