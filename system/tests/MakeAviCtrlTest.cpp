@@ -267,4 +267,22 @@ TEST(MakeAviCtrl, DestroyedWhileOpenKeepsTheOlderFile)
     EXPECT_EQ(FilesIn(Folder(temp)), 1u);
 }
 
+TEST(MakeAviCtrl, CloseReportsAMovieThatCouldNotReplaceTheTarget)
+{
+    // A folder holding a file stands at the target: the finished movie
+    // cannot be renamed over it, whoever runs the test.
+    avitest::CTempFolder temp;
+    const std::string path = temp / "taken.avi";
+    std::filesystem::create_directory(path);
+    avitest::WriteAll(path + "/inside", "x");
+    CMakeAviCtrl avi;
+    ASSERT_EQ(avi.Open(CString(path.c_str()), CString(), 0, 64, 48, 30), 1);
+    CKWFrameBuffer fb(64, 48, 1);
+    ASSERT_EQ(avi.AddFrame(&fb, 0), 1);
+    EXPECT_EQ(avi.Close(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(FilesIn(Folder(temp)), 1u);
+    EXPECT_EQ(avi.Close(), 1);  // nothing open any more
+}
+
 }  // namespace

@@ -206,9 +206,9 @@ void CMakeAviCtrl::Report(int nWritten)
     }
 }
 
-void CMakeAviCtrl::Release(bool bCommit)
+bool CMakeAviCtrl::Release(bool bCommit)
 {
-    if (!m_pImpl) return;
+    if (!m_pImpl) return true;
     bool bDone = false;
     if (bCommit && m_pImpl->bHeaderWritten) bDone = m_pImpl->Finish();
     if (bDone) {
@@ -218,6 +218,7 @@ void CMakeAviCtrl::Release(bool bCommit)
     }
     m_pImpl.reset();
     if (bDone) Report(m_nWritten);
+    return bDone;
 }
 
 int CMakeAviCtrl::Open(const CString& strPath, const CString& /*strText*/, int nLastIndex, int nWidth, int nHeight,
@@ -268,6 +269,5 @@ int CMakeAviCtrl::AddFrame(CKWFrameBuffer* pFrame, int nIndex)
 
 int CMakeAviCtrl::Close()
 {
-    Release(true);
-    return 1;
+    return Release(true) ? 1 : 0;
 }

@@ -39,8 +39,9 @@ public:
     // The frame with the last index is marked in its top row's two
     // rightmost pixels (16 darker, or 16 brighter on a dark picture).
     int AddFrame(CKWFrameBuffer* pFrame, int nIndex);
-    // Always 1. The movie replaces the target only when every step since
-    // Open succeeded.
+    // 1 when the movie replaced the target (or nothing was open); 0 when
+    // no frame was written or the last write or the rename failed, the
+    // target then left as it was.
     int Close();
 
     // Called after every frame written and once when Close completes the
@@ -53,7 +54,7 @@ protected:
 
 private:
     struct CImpl;
-    void Release(bool bCommit);
+    bool Release(bool bCommit);
     void Report(int nWritten);
 
     std::unique_ptr<CImpl> m_pImpl;
