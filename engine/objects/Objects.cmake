@@ -49,8 +49,10 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextGeom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextRuby.cpp
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextGeomTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextRubyTest.cpp
 )
