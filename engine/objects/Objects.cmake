@@ -56,3 +56,11 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextGeomTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextRubyTest.cpp
 )
+
+# The live-video rectangle.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawVideo.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawVideoTest.cpp
+)
