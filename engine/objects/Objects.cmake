@@ -64,3 +64,11 @@ target_sources(CptBoardEng64 PRIVATE
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawVideoTest.cpp
 )
+
+# Timer objects drawn from text or from picture files.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTimer.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTimerTest.cpp
+)

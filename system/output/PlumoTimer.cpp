@@ -7,9 +7,7 @@ namespace ovrin::plumo {
 
 namespace {
 
-// Reading order (hundreds, tens, ones, unit per group; the milliseconds
-// without a unit) to the record order (ones, tens, hundreds, unit).
-constexpr int kReadingToRecord[kTimerPositions] = {2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 18, 17, 16};
+constexpr const int (&kReadingToRecord)[kTimerPositions] = kTimerReadingToRecord;
 
 bool HasPixels(const CKWFrameBuffer* p) { return p != nullptr && !p->IsBuffer(); }
 

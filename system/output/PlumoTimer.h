@@ -15,6 +15,10 @@ namespace ovrin::plumo {
 // ones, tens, hundreds, unit for days, hours, minutes and seconds, then
 // ones, tens, hundreds of the milliseconds.
 constexpr int kTimerPositions = 19;
+// Reading order (hundreds, tens, ones, unit per group; the milliseconds
+// without a unit), in which the maker takes its flags, to the record order.
+constexpr int kTimerReadingToRecord[kTimerPositions] = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,
+                                                        8,  11, 14, 13, 12, 15, 18, 17, 16};
 
 #pragma pack(push, 1)
 // One timer's settings; the same bytes are held in memory and written to
