@@ -71,6 +71,19 @@ TEST(CptDrawVideo, NormalizePointOrdersEveryCornerOrder)
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+TEST(CptDrawVideo, NormalizePointKeepsItsExchangesForAQuadrilateral)
+{
+    // Not a rectangle: only the six exchanges apply (1-2 and then 3-4 here).
+    CCptDrawVideo v;
+    SetCorners(v, {{{0, 100}, {0, 0}, {210, 100}, {200, 0}}});
+    v.NormalizePoint();
+    EXPECT_EQ(v.GetVideoPoint1Y(), 0);
+    EXPECT_EQ(v.GetVideoPoint2Y(), 100);
+    EXPECT_EQ(v.GetVideoPoint3X(), 200);
+    EXPECT_EQ(v.GetVideoPoint4X(), 210);
+    EXPECT_EQ(v.IsVideoRect(), 0);
+}
+
 TEST(CptDrawVideo, CreateRoundsTheSizeAndScalesTheStill)
 {
     CCptDrawVideo v = MakeVideo(10.5, 20.4, 99.5, 50);
