@@ -119,6 +119,28 @@ public:
     // property group, then the character's figure part is rebuilt from it.
     void SetStyle(CDrawInfo* pInfo, CDrawChar* pChar, int bUseDraft);
     void SetStyleRuby(CDrawInfo* pInfo, CDrawRuby* pRuby, int bUseDraft);
+    // The first ruby starting at nStart and (unless nEnd is -1) ending at
+    // nEnd; null when there is none.
+    CDrawRuby* SearchRuby(int nStart, int nEnd);
+    CDrawInfo* SearchRubyInfo(CDrawRuby* pRuby);
+    int ClearRubyAll();
+    int AddRuby(int nStart, int nEnd, const char16_t* psz);
+    // Takes the ruby over: its characters copy the caret record.
+    int AddRuby(CDrawRuby* pRuby, const char16_t* psz);
+    // Edit mode 2: a click toggles the character or ruby under the point
+    // into the selection. 1 when the selection changed.
+    int SelectMulti(POINT pt);
+    void GetSelectIndex(std::vector<UINT>& chars, std::vector<UINT>& rubies);
+
+    // ---- name fit ---------------------------------------------------------------
+    // The spacing section of a name: total length, longer, shorter.
+    static CString NameFitSection(int nLast, int nFirst);
+    int ChangeNameFitMode(const CString& strFile, const CString& strLast, const CString& strFirst);
+    void SplietTextName();
+    void RefreshNameFit();
+    void ResetNameFit();
+    int GetNameFitCount() const { return m_nNameFitCount; }
+    int GetNameFitJustified() const { return m_nNameFitJustified; }
 
     // ---- rendering and geometry --------------------------------------------
     CDrawGraph2* GetDrawGraph2() override { return &m_DrawText; }
@@ -348,6 +370,9 @@ private:
     CRect AreaOf(int i);
     void CaretCharTemplate();
     void CreateBody(CBox& body, CBox& frame);
+    // Create with the enable-create flag held at 1 for the call.
+    void CreateEnabled();
+    void AddNameFitChars(const CString& strName);
 
     LONG m_nEdit = 0;
     LONG m_nTextDrawMode = 1;

@@ -49,10 +49,28 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextGeom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextRuby.cpp
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextGeomTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTextRubyTest.cpp
+)
+
+# The live-video rectangle.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawVideo.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawVideoTest.cpp
+)
+
+# Timer objects drawn from text or from picture files.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTimer.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawTimerTest.cpp
 )
 
 # Groups, logos, effect clips and 3D model boxes.
