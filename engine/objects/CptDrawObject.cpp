@@ -1,9 +1,11 @@
 #include "engine/objects/CptDrawObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
+#include "engine/primitives/KWFillter.h"
 #include "engine/primitives/KWRound.h"
 #include "platform/Format.h"
 #include "raster/KWGrayBitmap.h"
@@ -414,4 +416,28 @@ int CCptDrawObject::CheckResize(CCptDrawObject* pObject, tagDBLRECT& before, tag
         before.bottom = after.bottom = 1;
     }
     return bBadW && bBadH ? 0 : 1;
+}
+
+int CCptDrawObject::DrawDecoratedImage(CDrawGraph2* pFigure, CKWFrameBuffer* pImage, CKWGrayBitmap* pCover, CBox box,
+                                       int nDraft, CKWFrameBuffer* pOut)
+{
+    const int D = std::max(nDraft, 1);
+    pFigure->SetDefault();
+    SetDG2Base(pFigure, D);
+    CKWFillMap face;
+    face.SetFBuffMap(pImage, m_dRotationAngle);
+    pFigure->SetBodyFillMap(face);
+    SetDG2Decorate(pFigure, 0, D);
+    pFigure->SetGrayBmp(pCover, &box);
+    if (D == 1) return pFigure->DrawFrame(pOut);
+    CKWFrameBuffer drawn;
+    const int nResult = pFigure->DrawFrame(&drawn);
+    pOut->DeleteFrameBuffer();
+    CKWFillter::UpScaleFrameBuffer(&drawn, pOut, D);
+    if (CKWGrayBitmap* pWhole = pFigure->GetWholeGray()) {
+        CKWGrayBitmap small = *pWhole;
+        pWhole->Delete();
+        CKWFillter::UpScaleGrayBitmap(&small, pWhole, D);
+    }
+    return nResult;
 }

@@ -126,6 +126,14 @@ public:
     static tagDBLPOINT TurnPoint(tagDBLPOINT pt, tagDBLPOINT centre, double dAngle);
 
 protected:
+    // An image drawn as a grey-bitmap figure: pCover at box is its shape,
+    // the image itself its fill, and this object's base and decorations
+    // (reduced by nDraft) go round it. With nDraft above 1 the drawing and
+    // the figure's whole coverage are enlarged by nDraft into pOut. Returns
+    // the figure's drawing result.
+    int DrawDecoratedImage(CDrawGraph2* pFigure, CKWFrameBuffer* pImage, CKWGrayBitmap* pCover, CBox box,
+                           int nDraft, CKWFrameBuffer* pOut);
+
     static int m_nSelectArea;
     static int m_nKeyMovePointDir;
 

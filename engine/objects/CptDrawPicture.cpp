@@ -398,36 +398,15 @@ int CCptDrawPicture::Create()
 
     Create_MakeGray(pWork);
     if (m_nClearAlpha) ZeroAlpha(pWork);
+    // A picture turned before its filters is drawn upright here.
     const double dAngle = m_dRotationAngle;
     if (m_nFirstRotate) m_dRotationAngle = 0;
-    m_DrawGraph2.SetDefault();
-    SetDG2Base(&m_DrawGraph2, D);
-    CKWFillMap face;
-    face.SetFBuffMap(pWork, m_dRotationAngle);
-    m_DrawGraph2.SetBodyFillMap(face);
-    SetDG2Decorate(&m_DrawGraph2, 0, D);
-    CBox box(X0, Y0, nProducedW, nProducedH);
-    m_DrawGraph2.SetGrayBmp(&m_GrayBitmap, &box);
+    const int nResult = DrawDecoratedImage(&m_DrawGraph2, pWork, &m_GrayBitmap, CBox(X0, Y0, nProducedW, nProducedH),
+                                           D, &m_FrameBuffer);
     m_dRotationAngle = dAngle;
-
-    if (D > 1) {
-        CKWFrameBuffer drawn;
-        const int nResult = m_DrawGraph2.DrawFrame(&drawn);
-        m_FrameBuffer.DeleteFrameBuffer();
-        CKWFillter::UpScaleFrameBuffer(&drawn, &m_FrameBuffer, D);
-        if (CKWGrayBitmap* pWhole = m_DrawGraph2.GetWholeGray()) {
-            CKWGrayBitmap small = *pWhole;
-            pWhole->Delete();
-            CKWFillter::UpScaleGrayBitmap(&small, pWhole, D);
-        }
-        const CBox& disp = m_DrawGraph2.GetDispEria();
-        m_nX = disp.x * D, m_nY = disp.y * D, m_nWidth = disp.width * D, m_nHeight = disp.height * D;
-        return nResult;
-    }
-    m_DrawGraph2.DrawFrame(&m_FrameBuffer);
     const CBox& disp = m_DrawGraph2.GetDispEria();
-    m_nX = disp.x, m_nY = disp.y, m_nWidth = disp.width, m_nHeight = disp.height;
-    return 1;
+    m_nX = disp.x * D, m_nY = disp.y * D, m_nWidth = disp.width * D, m_nHeight = disp.height * D;
+    return D > 1 ? nResult : 1;
 }
 
 int CCptDrawPicture::Delete()

@@ -10,6 +10,7 @@
 #include "engine/primitives/KWRound.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
+#include "raster/KWGrayBitmap.h"
 
 using ovrin::plumo::CMakePlumoTimerFB;
 using ovrin::plumo::kTimerPositions;
@@ -273,6 +274,8 @@ void CCptDrawTextTimer::MakeTextFrameBuffer(const CString& str, CKWFrameBuffer* 
     b.SetAntiScale(GetAntiByte());
     b.SetGradDrawMode(m_nGradDrawMode);
     b.SetWholeGrayMode(0);
+    // The block keeps its face sort as the figure's body sort.
+    b.SetBodySort(m_nFaceSort);
     b.SetWnd(m_hWnd);
     b.SetTextDrawMode(1);
     b.SetLastSpaceMode(1);
@@ -405,15 +408,32 @@ void CCptDrawPixTimer::MakeParts()
 int CCptDrawPixTimer::MakePixFrameBuffer(const CString& strPath, CKWFrameBuffer* pPart)
 {
     if (strPath.IsEmpty()) return 0;
-    const double a = m_dScaleW / 100, b = m_dScaleH / 100;
-    CKWFrameBuffer img;
-    if (CImgFile::LoadImg(strPath.GetString(), &img, nullptr) != 0 || img.IsBuffer()) return 0;
-    if (a == 1 && b == 1) {
-        *pPart = img;
-        return 1;
+    const bool bDecorated = m_FilterAll.data[0].nKind != 0 || m_Decorate[0].nKind != 0;
+    double a = m_dScaleW / 100, b = m_dScaleH / 100;
+    // A draft draws the part small and enlarges it, like the object's
+    // other drawings.
+    const int D = (a != 1 || b != 1 || bDecorated) && m_nDraftMode >= 2 ? m_nDraftMode : 1;
+    a /= D, b /= D;
+    CKWFrameBuffer loaded, resized;
+    if (CImgFile::LoadImg(strPath.GetString(), &loaded, nullptr) != 0 || loaded.IsBuffer()) return 0;
+    CKWFrameBuffer* pImg = &loaded;
+    if (a != 1 || b != 1) {
+        const LONG w = LONG(std::ceil(loaded.GetWidth() * a)), h = LONG(std::ceil(loaded.GetHeight() * b));
+        if (w < 1 || h < 1) return 0;
+        loaded.SizeChange(&resized, w, h);
+        pImg = &resized;
     }
-    const LONG w = LONG(std::ceil(img.GetWidth() * a)), h = LONG(std::ceil(img.GetHeight() * b));
-    if (w < 1 || h < 1) return 0;
-    img.SizeChange(pPart, w, h);
-    return pPart->IsBuffer() ? 0 : 1;
+    if (pImg->IsBuffer()) return 0;
+    if (bDecorated) {
+        CKWGrayBitmap cover;
+        CKWFillter::FrameBufferToGrayBitmap(pImg, &cover, 0);
+        CDrawGraph2 figure;
+        const CBox box(0, 0, LONG(pImg->GetWidth()), LONG(pImg->GetHeight()));
+        DrawDecoratedImage(&figure, pImg, &cover, box, D, pPart);
+    } else if (D > 1) {
+        CKWFillter::UpScaleFrameBuffer(pImg, pPart, D);
+    } else {
+        *pPart = *pImg;
+    }
+    return 1;
 }

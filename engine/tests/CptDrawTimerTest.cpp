@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/objects/CptDrawText.h"
 #include "engine/objects/CptDrawTimer.h"
+#include "engine/tests/MediaTestFiles.h"
 
 namespace {
 
@@ -158,6 +160,89 @@ TEST(CptDrawTimer, TextPartsShareOneDigitCell)
     EXPECT_EQ(t.GetFontSize(), 40);
     EXPECT_EQ(t.GetFontBold(), 1);
     EXPECT_EQ(t.GetDistortX(), 5);
+}
+
+DWORD At(CKWFrameBuffer& fb, int x, int y) { return fb.GetBufferDWord()[size_t(y) * fb.GetWidth() + size_t(x)]; }
+
+_KWK_DECORATE Edge(const CDrawInfo& info, int nSize)
+{
+    _KWK_DECORATE edge = info.GetDecorate(0);
+    edge.nKind = 1;
+    edge.nSizeX = edge.nSizeY = nSize;
+    return edge;
+}
+
+class CptDrawPixTimerFiles : public CMediaFilesTest {};
+
+TEST_F(CptDrawPixTimerFiles, PartsAreScaledDecoratedAndDrafted)
+{
+    // Fourteen opaque 10 x 20 part files; the hour unit is left missing.
+    for (const char16_t* s : {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"D", u"M", u"S"})
+        WriteImage(CString(u"C:\\t\\n") + s + u".tga", 10, 20, 0xFFFF0000);
+    struct Case {
+        double scaleW;
+        int edge, draft;
+        long w, h, tolerance;
+    } cases[] = {
+        {100, 0, 0, 10, 20, 0},
+        {200, 0, 0, 20, 20, 0},
+        // Drawn at 10 x 10 and enlarged back.
+        {200, 0, 2, 20, 20, 0},
+        // Unscaled and undecorated: a draft changes nothing.
+        {100, 0, 2, 10, 20, 0},
+        // The edge goes round the picture on every side.
+        {100, 4, 0, 18, 28, 1},
+        // Picture and edge both drawn at half size and enlarged.
+        {100, 4, 2, 18, 28, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scaleW << " edge " << c.edge << " draft " << c.draft);
+        CCptDrawPixTimer t;
+        t.Load(u"C:\\t\\n5.tga");
+        t.SetScaleW(c.scaleW);
+        if (c.edge) {
+            const _KWK_DECORATE edge = Edge(t, c.edge);
+            t.SetDecorate(&edge, 0);
+        }
+        t.ChangeDraftMode(c.draft);
+        ASSERT_EQ(t.Create(), 1);
+        CKWFrameBuffer& part = t.GetPart(7);
+        ASSERT_FALSE(part.IsBuffer());
+        EXPECT_NEAR(long(part.GetWidth()), c.w, c.tolerance);
+        EXPECT_NEAR(long(part.GetHeight()), c.h, c.tolerance);
+        const int cx = int(part.GetWidth() / 2), cy = int(part.GetHeight() / 2);
+        // The face is the picture itself.
+        EXPECT_EQ(At(part, cx, cy) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(At(part, cx, cy) >> 24, 0xFFu);
+        // The edge inks the margin round the picture in its own colour.
+        if (c.edge) {
+            EXPECT_GT(At(part, 1, cy) >> 24, 0u);
+            EXPECT_NE(At(part, 1, cy), At(part, cx, cy));
+        }
+        EXPECT_TRUE(t.GetPart(11).IsBuffer());
+        EXPECT_GT(t.GetFbW(), 0);
+    }
+}
+
+TEST(CptDrawTimer, TextPartsFollowTheFaceSort)
+{
+    // Face sort 1 fills the face through a hard mask: no partly covered
+    // pixels are left at the glyph's edges.
+    for (int nSort : {0, 1}) {
+        SCOPED_TRACE(nSort);
+        CCptDrawTextTimer t;
+        t.SetFontSize(32);
+        t.SetFaceSort(nSort);
+        ASSERT_EQ(t.Create(), 1);
+        CKWFrameBuffer& part = t.GetPart(8);
+        ASSERT_FALSE(part.IsBuffer());
+        int nPartial = 0;
+        for (size_t i = 0; i < size_t(part.GetWidth()) * part.GetHeight(); ++i) {
+            const DWORD a = part.GetBufferDWord()[i] >> 24;
+            nPartial += a != 0 && a != 0xFF;
+        }
+        EXPECT_EQ(nPartial == 0, nSort == 1) << nPartial;
+    }
 }
 
 } // namespace
