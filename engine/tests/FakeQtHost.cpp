@@ -7,6 +7,11 @@
 //   "fail"   a failure status
 //   "mute"   never answers
 //   "quit"   no answer; the second "quit" ends the program
+//   "latch"  no answer until a "release" arrives (one given earlier
+//            counts); a second "latch" of the same client while the first
+//            waits fails both at once: a client sent a request before its
+//            previous one was answered
+//   "release" frees a waiting "latch" and answers a failure status itself
 //   other    a 2 x 2 movie of 3 frames
 // A frame request is answered after a reply to an id no client has, in
 // the same write, and fills the picture with 0xFF000000 + the frame number.
@@ -58,6 +63,9 @@ int main()
     CQtHostRequestReader reader;
     std::vector<uint8_t> held;
     int nQuits = 0;
+    std::vector<uint8_t> latched; // the waiting "latch" answer, if any
+    uint32_t dwLatchedId = 0;
+    int nReleases = 0; // "release"s that found no "latch" waiting
     uint8_t buffer[qthost::kOpenWriteBytes];
     for (;;) {
         const size_t cbWanted = reader.Wanted();
@@ -71,6 +79,34 @@ int main()
                 if (s == u"mute") continue;
                 if (s == u"quit") {
                     if (++nQuits == 2) return 0;
+                    continue;
+                }
+                if (s == u"latch") {
+                    if (!latched.empty() && dwLatchedId == req.dwId) {
+                        std::vector<uint8_t> r = Reply(req.dwId, 1, 1, false);
+                        const std::vector<uint8_t> first = Reply(req.dwId, 1, 1, false);
+                        r.insert(r.end(), first.begin(), first.end());
+                        Write(r);
+                        latched.clear();
+                        continue;
+                    }
+                    s_sections.erase(req.dwId);
+                    std::vector<uint8_t> r = OpenMovie(req.dwId);
+                    if (nReleases > 0) {
+                        --nReleases;
+                        Write(r);
+                    } else {
+                        latched = r, dwLatchedId = req.dwId;
+                    }
+                    continue;
+                }
+                if (s == u"release") {
+                    std::vector<uint8_t> r = std::move(latched);
+                    latched.clear();
+                    if (r.empty()) ++nReleases;
+                    const std::vector<uint8_t> own = Reply(req.dwId, 1, 1, false);
+                    r.insert(r.end(), own.begin(), own.end());
+                    Write(r);
                     continue;
                 }
                 if (s == u"fail") {

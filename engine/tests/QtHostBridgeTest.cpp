@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <latch>
 #include <thread>
 
 #include "engine/scenestore/GVHQCtrl.h"
@@ -306,6 +307,36 @@ TEST(QtHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
     CQtHostClient a, b;
     EXPECT_EQ(a.Open(u"mute"), 0);
     EXPECT_EQ(b.Open(u"clip"), 0);
+}
+
+// Two threads on one client: the client's lock keeps the second request
+// back until the first is answered. The scripted host holds each "latch"
+// answer until a "release" from another client, and fails both requests
+// when a client's second "latch" arrives while its first still waits.
+// Without the lock the two requests meet at the host in some round.
+TEST(QtHostBridge, AClientHasOneRequestOutstandingAtATime)
+{
+    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    ASSERT_TRUE(host.m_bStarted);
+    SetQtHostReplyTimeout(5000);
+    CQtHostClient client, releaser;
+    for (int nRound = 0; nRound < 200; ++nRound) {
+        SCOPED_TRACE(nRound);
+        std::latch start(3);
+        const auto open = [&] {
+            start.arrive_and_wait();
+            return client.Open(u"latch");
+        };
+        auto first = std::async(std::launch::async, open);
+        auto second = std::async(std::launch::async, open);
+        start.arrive_and_wait();
+        releaser.Open(u"release");
+        releaser.Open(u"release");
+        const int nFirst = first.get(), nSecond = second.get();
+        ASSERT_EQ(nFirst, 1);
+        ASSERT_EQ(nSecond, 1);
+    }
+    EXPECT_EQ(client.Close(), 1);
 }
 
 } // namespace
