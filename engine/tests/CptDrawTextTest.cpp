@@ -300,7 +300,9 @@ TEST_F(CptDrawTextTest, ReplaceTextW)
         EXPECT_EQ(t.ReplaceTextW(c.search.c_str(), c.replace.c_str(), c.start, c.useCounter ? &counter : nullptr),
                   c.result);
         EXPECT_EQ(Text(t), c.after);
-        if (c.useCounter) EXPECT_EQ(counter, c.counter);
+        if (c.useCounter) {
+            EXPECT_EQ(counter, c.counter);
+        }
         ExpectInStep(t);
     }
 }

@@ -251,7 +251,9 @@ TEST(QtHostBridge, AviPreviewTakesACompanionOfTheMoviesSize)
         ASSERT_EQ(fb.GetWidth(), DWORD(w));
         ASSERT_EQ(fb.GetHeight(), DWORD(h));
         EXPECT_EQ(fb.GetBufferDWord()[0] == 0xFF123456u, c.bShown);
-        if (!c.bShown) EXPECT_EQ(FrameShown(fb), 3);
+        if (!c.bShown) {
+            EXPECT_EQ(FrameShown(fb), 3);
+        }
     }
     CKWFrameBuffer fb;
     ASSERT_EQ(ReadMovieFileFrame(CString(temp / "m.avi"), &fb, 2), 0);
