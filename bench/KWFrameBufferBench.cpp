@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include "bench/BenchTiming.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
 #include "raster/KWWorkerPool.h"
@@ -32,18 +33,6 @@ void FillPattern(CKWFrameBuffer& fb)
     }
 }
 
-template <class F>
-double BestMs(F&& run)
-{
-    double best = 1e30;
-    for (int i = 0; i < 7; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return best;
-}
 
 struct CReference {
     double dMemcpyMs;

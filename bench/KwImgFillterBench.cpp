@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include "bench/BenchTiming.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWWorkerPool.h"
 #include "system/pictures/KwImgFillter.h"
@@ -23,17 +24,6 @@ namespace {
 
 constexpr int32_t kPlayout[3][3] = {{1, 2, 1}, {2, 20, 2}, {1, 2, 1}};
 
-template <class F>
-double BestMs(F&& run)
-{
-    double best = 1e30;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 // Text-like shapes: opaque strokes with one-pixel soft edges on a
 // transparent ground, every colour varied.

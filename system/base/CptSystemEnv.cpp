@@ -5,6 +5,7 @@
 
 #include "platform/ComputerName.h"
 #include "system/base/CptEnvFile.h"
+#include "system/base/QvsFileLock.h"
 #include "system/base/VyrTextNumber.h"
 
 namespace {
@@ -296,18 +297,7 @@ void CCptSystemEnv::SearchMachin(DWORD dwIP, CString& strName) const
 
 LONG CCptSystemEnv::StrHexToLong(const char16_t* pszText, int nCount)
 {
-    uint32_t nValue = 0;
-    bool bEnded = pszText == nullptr;
-    for (int i = 0; i < nCount; ++i) {
-        const char16_t ch = bEnded ? u'\0' : pszText[i];
-        if (ch == u'\0') bEnded = true;
-        int nDigit = 0;
-        if (ch >= u'0' && ch <= u'9') nDigit = ch - u'0';
-        else if (ch >= u'A' && ch <= u'F') nDigit = ch - u'A' + 10;
-        else if (ch >= u'a' && ch <= u'f') nDigit = ch - u'a' + 10;
-        nValue = (nValue << 4) + nDigit;
-    }
-    return static_cast<LONG>(nValue);
+    return CQvsFileLock::StrHexToLong(pszText, nCount);
 }
 
 void CCptSystemEnv::GetIPInfomation(LONG& lIP) const { lIP = StrHexToLong(AddressDigits(m_strIPText), 8); }
