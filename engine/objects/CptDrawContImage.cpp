@@ -55,8 +55,7 @@ int CCptDrawContImage::Create()
     }
     m_nCreated = 1;
     m_pFrameBuffer = &m_FrameBuffer;
-    if (m_dRectW < 0) m_dRectX += m_dRectW, m_dRectW = -m_dRectW;
-    if (m_dRectH < 0) m_dRectY += m_dRectH, m_dRectH = -m_dRectH;
+    NormalizeRect();
 
     CString strName;
     if (!m_FileList.empty()) {

@@ -322,8 +322,7 @@ int CCptDrawPicture::Create()
     }
     m_nCreated = 1;
     m_pFrameBuffer = &m_FrameBuffer;
-    if (m_dRectW < 0) m_dRectX += m_dRectW, m_dRectW = -m_dRectW;
-    if (m_dRectH < 0) m_dRectY += m_dRectH, m_dRectH = -m_dRectH;
+    NormalizeRect();
 
     if (!m_nLoaded) {
         SetFilePath(m_strFilePath, m_strFilePathID, 1);

@@ -29,6 +29,12 @@ public:
     tagDBLRECT GetBodyRect() override;
 
 protected:
+    // A rectangle drawn right to left or bottom to top turned round.
+    void NormalizeRect()
+    {
+        if (m_dRectW < 0) m_dRectX += m_dRectW, m_dRectW = -m_dRectW;
+        if (m_dRectH < 0) m_dRectY += m_dRectH, m_dRectH = -m_dRectH;
+    }
     // The size proportional drags keep (width, height).
     virtual tagDBLPOINT GetAspectSize() = 0;
 

@@ -24,8 +24,7 @@ int CCptDrawSlide::Create()
     }
     m_nCreated = 1;
     Follow([this] {
-        if (m_dRectW < 0) m_dRectX += m_dRectW, m_dRectW = -m_dRectW;
-        if (m_dRectH < 0) m_dRectY += m_dRectH, m_dRectH = -m_dRectH;
+        NormalizeRect();
         return 1;
     });
     CDrawGraph2* pDG2 = GetDrawGraph2();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/objects/CptDrawBox.h"
 #include "engine/primitives/KWFillter.h"
 #include "engine/primitives/KWRound.h"
 #include "raster/KWGrayBitmap.h"
@@ -478,35 +479,17 @@ int CCptDrawText::GetPointCnt()
 
 tagDBLPOINT CCptDrawText::GetPoint(int nHandle)
 {
-    const tagDBLRECT& r = m_nTextBoxType != 0 ? m_TextBox : m_BodyRect;
-    const double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    switch (nHandle) {
-    case 1: return {r.left, r.top};
-    case 2: return {r.left, r.bottom};
-    case 3: return {r.right, r.top};
-    case 4: return {r.right, r.bottom};
-    case 5: return {r.left, cy};
-    case 6: return {cx, r.top};
-    case 7: return {r.right, cy};
-    case 8: return {cx, r.bottom};
-    case 9: return {double(m_nFirstLineStartX), double(m_nFirstLineStartY)};
-    case 10: return {double(m_nFirstLineEndX), double(m_nFirstLineEndY)};
-    default: return {-1, -1};
-    }
+    // Handles 9 and 10 are the base line's ends; 1 to 8 the frame's.
+    if (nHandle == 9) return {double(m_nFirstLineStartX), double(m_nFirstLineStartY)};
+    if (nHandle == 10) return {double(m_nFirstLineEndX), double(m_nFirstLineEndY)};
+    return CCptDrawBox::FrameHandlePoint(m_nTextBoxType != 0 ? m_TextBox : m_BodyRect, nHandle);
 }
 
 KwCursor CCptDrawText::GetPointCursor(int nHandle)
 {
-    switch (nHandle) {
-    case 1: case 4: return KwCursorSizeNWSE;
-    case 2: case 3: return KwCursorSizeNESW;
-    case 5: case 7: return KwCursorSizeWE;
-    case 6: case 8: return KwCursorSizeNS;
-    case 9: case 10:
-        if (m_aFitting[0] >= 4) return m_nDir == 0 ? KwCursorSizeNWSE : KwCursorSizeNESW;
-        return m_nDir == 0 ? KwCursorSizeWE : KwCursorSizeNS;
-    default: return KwCursorArrow;
-    }
+    if (nHandle != 9 && nHandle != 10) return CCptDrawBox::FrameHandleCursor(nHandle);
+    if (m_aFitting[0] >= 4) return m_nDir == 0 ? KwCursorSizeNWSE : KwCursorSizeNESW;
+    return m_nDir == 0 ? KwCursorSizeWE : KwCursorSizeNS;
 }
 
 int CCptDrawText::MovePoint(int nHandle, tagDBLPOINT pt, int bFromCenter)
@@ -723,14 +706,7 @@ int CCptDrawText::OnMouseMovePoint(UINT nFlags, int nHandle, double& x, double& 
 
 tagDBLPOINT CCptDrawText::GetGridMoveAdd(double dx, double dy, double dGridX, double dGridY)
 {
-    const tagDBLRECT& r = m_nTextBoxType != 0 ? m_TextBox : m_BodyRect;
-    const auto snap = [](double lo, double hi, double d, double g) {
-        if (g == 0) return d;
-        const double a = g * RoundHalfAway((lo + d) / g) - lo;
-        const double b = g * RoundHalfAway((hi + d) / g) - hi;
-        return std::fabs(b) < std::fabs(a) ? b : a;
-    };
-    return tagDBLPOINT{snap(r.left, r.right, dx, dGridX), snap(r.top, r.bottom, dy, dGridY)};
+    return CCptDrawBox::GridMoveAddRect(m_nTextBoxType != 0 ? m_TextBox : m_BodyRect, dx, dy, dGridX, dGridY);
 }
 
 // ---- rotation and base position ------------------------------------------------------------
