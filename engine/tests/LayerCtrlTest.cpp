@@ -207,6 +207,42 @@ TEST(LayerCtrl, LayerOrderOperationsAnswerAndFollowTheActiveLayer)
     EXPECT_EQ(ctrl.LayerMove(0, 4), 0);
 }
 
+TEST(LayerCtrl, InsertLayerPlacesTheLayer)
+{
+    CLayerCtrl ctrl;
+    MakeDocument(ctrl, 2);
+    ctrl.InsertLayer(CString(), 0);
+    EXPECT_EQ(ctrl.GetLayer(0)->GetTitle(), u"レイヤー3");
+    auto* pLayer = new CLayer(1920, 1080, nullptr, u"レイヤー1", 1920, 1080);
+    EXPECT_EQ(ctrl.InsertLayer(pLayer, 1), 1);
+    EXPECT_EQ(ctrl.GetLayer(1), pLayer);
+    EXPECT_EQ(pLayer->GetTitle(), u"レイヤー4");
+    EXPECT_EQ(pLayer->GetDefEffectSpeed(), 30);
+    EXPECT_THROW(ctrl.InsertLayer(CString(), 9), std::invalid_argument);
+    EXPECT_EQ(ctrl.GetLayerCount(), 4);
+}
+
+TEST(LayerCtrl, ALayerChangeMarksTheSideOfTheActiveLayer)
+{
+    const struct { int layer, front, back; } cases[] = {{0, 1, 0}, {1, 0, 0}, {2, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        CLayerCtrl ctrl;
+        MakeDocument(ctrl, 3);
+        ctrl.SetActiveLayer(1);
+        ctrl.SetInvalidate(0);
+        ctrl.SetFrontInvalid(0);
+        ctrl.SetBackInvalid(0);
+        ctrl.SetLayerShow(c.layer, 0);
+        EXPECT_EQ(ctrl.GetLayerShow(c.layer), 0);
+        EXPECT_EQ(ctrl.GetInvalidate(), 1);
+        EXPECT_EQ(ctrl.GetFrontInvalid(), c.front);
+        EXPECT_EQ(ctrl.GetBackInvalid(), c.back);
+    }
+    CLayerCtrl ctrl;
+    EXPECT_THROW(ctrl.SetLayerShow(0, 1), std::invalid_argument);
+}
+
 TEST(LayerCtrl, DeleteLayerKeepsTheActiveNumberInRange)
 {
     CLayerCtrl ctrl;
@@ -632,6 +668,26 @@ TEST(LayerCtrl, ChangeDraftModeScalesWithTheCanvas)
         EXPECT_EQ(pGroup->GetDraftMode(), c.expected);
         EXPECT_EQ(pMember->GetDraftMode(), c.expected);
     }
+}
+
+TEST(LayerCtrl, ReloadMovieObjectFindsMoviesByPathIgnoringCase)
+{
+    CLayerCtrl ctrl;
+    MakeDocument(ctrl, 1);
+    auto* pMovie = static_cast<CCptDrawMovie2*>(ctrl.NewObject(17));
+    pMovie->SetMoviePath(u"D:\\Movies\\Clip.mov");
+    auto* pGroup = new CCptDrawGroup;
+    pGroup->AddGroup(pMovie);
+    ctrl.AddObject(pGroup);
+    pGroup->SetCreated(1);
+    ctrl.SetInvalidate(0);
+    ctrl.GetLayer(0)->SetObjectInvalid(0);
+
+    EXPECT_EQ(ctrl.ReloadMovieObject(u"d:\\movies\\other.mov"), 0);
+    EXPECT_EQ(ctrl.GetInvalidate(), 0);
+    EXPECT_EQ(ctrl.ReloadMovieObject(u"d:\\movies\\clip.MOV"), 1);
+    EXPECT_EQ(ctrl.GetInvalidate(), 1);
+    EXPECT_EQ(ctrl.GetLayer(0)->GetObjectInvalid(), 1);
 }
 
 TEST(LayerCtrl, FrontAndBackPictures)
