@@ -61,8 +61,11 @@ double RoundValue(double dValue, int32_t nMode, int32_t nDigits)
 // stays in front of them and never gets a separator after it.
 CString FormatNumber(double dValue, const AUTOTEXT_TARGET_DATA& target)
 {
+    // Every double is exact within 1074 decimals; more would only add zeros,
+    // and a decimals field read from a file must not ask for gigabytes.
+    constexpr int32_t s_nMaxDecimals = 1074;
     CString strFormat;
-    strFormat.Format(u"%%0.%df", target.nDecimals > 0 ? target.nDecimals : 1);
+    strFormat.Format(u"%%0.%df", target.nDecimals > 0 ? std::min(target.nDecimals, s_nMaxDecimals) : 1);
     CString strText;
     strText.Format(strFormat.GetString(), dValue);
 
