@@ -388,6 +388,14 @@ private:
     // Create with the enable-create flag held at 1 for the call.
     void CreateEnabled();
     void AddNameFitChars(const CString& strName);
+    // The split steps. MakePieces gets every piece from the controller or
+    // none (false, nothing kept).
+    static bool MakePieces(CLayerCtrl* pCtrl, int nCount, std::vector<CCptDrawText*>& aPieces);
+    void PrepareSplitSource();
+    CCptDrawText* TakePiece(std::vector<CCptDrawText*>& aPieces, size_t& nNext, std::vector<CCptDrawObject*>& aOut);
+    void CopyCharTo(CCptDrawText* pPiece, int i);
+    void PlaceAtChar(CCptDrawText* pPiece, int i);
+    void FinishPiece(CCptDrawText* pPiece);
 
     LONG m_nEdit = 0;
     LONG m_nTextDrawMode = 1;
