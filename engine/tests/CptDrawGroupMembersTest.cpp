@@ -457,3 +457,25 @@ TEST_F(CptDrawGroupMembers, VisibleWithLockLocksHiddenAndUnlocksShownMembers)
     EXPECT_EQ(g.GetObjectW(1)->GetLock(), 0);
     EXPECT_EQ(g.GetObjectW(2)->GetLock(), 2);
 }
+
+TEST_F(CptDrawGroupMembers, PaletteGivesTheLookByKindAndKeepsVisibilityAndLock)
+{
+    CGroup g("ab");
+    auto* pic = new CCptDrawPicture;
+    g.AddGroup(pic);
+    CMember src('s');
+    _KWK_BRUSH face = CDrawInfo::GetMonoBrush(0xFF123456);
+    src.SetFace(&face);
+    src.SetVisible(0);
+    EXPECT_EQ(g.SetActiveObjectPalette(&src, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1), 0);
+    EXPECT_EQ(g.SetActiveObjectPalette(&src, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1), 1);
+    EXPECT_EQ(g.GetFace().solid[3], 0x56);  // the group itself took it
+    g.GetObjectW(1)->SetLock(1);
+    Select(g, {1, 2});
+    EXPECT_EQ(g.SetActiveObjectPalette(&src, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1), 1);
+    EXPECT_EQ(g.GetObjectW(1)->GetFace().solid[3], 0x56);
+    EXPECT_EQ(g.GetObjectW(1)->GetVisible(), 1);
+    EXPECT_EQ(g.GetObjectW(1)->GetLock(), 1);
+    EXPECT_NE(pic->GetFace().solid[3], 0x56);  // pictures not asked for
+    EXPECT_NE(g.GetObjectW(0)->GetFace().solid[3], 0x56);
+}
