@@ -396,6 +396,8 @@ private:
     void CopyCharTo(CCptDrawText* pPiece, int i);
     void PlaceAtChar(CCptDrawText* pPiece, int i);
     void FinishPiece(CCptDrawText* pPiece);
+    // A piece begins at each character marked in aCut (character 0 always).
+    int SplitAtCuts(const std::vector<bool>& aCut, int nPieces, std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
 
     LONG m_nEdit = 0;
     LONG m_nTextDrawMode = 1;
