@@ -11,4 +11,5 @@ target_sources(CptBoardEng64 PRIVATE
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawGroupMembersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawGroupTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawGroupSplitTest.cpp
 )
