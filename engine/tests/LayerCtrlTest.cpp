@@ -39,11 +39,10 @@ CCptDrawRect* NewRect(LONG x, LONG y, LONG w, LONG h)
     return p;
 }
 
-// An object whose picture is one solid colour over its rectangle, and which
-// counts how often a layer draws it.
-class CCountingObject final : public CCptDrawObject {
+// An object whose picture is one solid colour over its rectangle.
+class CSolidObject final : public CCptDrawObject {
 public:
-    CCountingObject(LONG w, LONG h, DWORD dwColor) : m_dwColor(dwColor)
+    CSolidObject(LONG w, LONG h, DWORD dwColor) : m_dwColor(dwColor)
     {
         m_nType = 4;
         SetWidth(w);
@@ -57,13 +56,6 @@ public:
         SetCreated(1);
         return 1;
     }
-    void Draw(CKWFrameBuffer* pTarget, LONG nOffsetX, LONG nOffsetY) override
-    {
-        ++m_nDraws;
-        if (!IsCreated()) Create();
-        pTarget->FbCopy(GetFrameBuffer(), 0, 0, GetWidth(), GetHeight(), GetX() - nOffsetX, GetY() - nOffsetY, 1);
-    }
-    int m_nDraws = 0;
     DWORD m_dwColor;
 };
 
@@ -695,7 +687,7 @@ TEST(LayerCtrl, FrontAndBackPictures)
     CLayerCtrl ctrl;
     MakeDocument(ctrl, 3, 64, 32);
     EXPECT_EQ(ctrl.GetFront2(0, 0, 0), nullptr);  // the first layer is active
-    auto* pBack = new CCountingObject(8, 8, 0xFF00FF00);
+    auto* pBack = new CSolidObject(8, 8, 0xFF00FF00);
     ctrl.GetLayer(2)->AddObject(pBack);
     ctrl.SetActiveLayer(1);
 
@@ -715,6 +707,15 @@ TEST(LayerCtrl, FrontAndBackPictures)
     ctrl.Invalidate();
     ctrl.GetBack2(0, 0, 0);
     EXPECT_EQ(PixelAt(pFb, 1, 1), 0xFFFF0000u);
+
+    // The view position stops at the layer's end: a 64-wide layer seen
+    // from x 40 is seen from 0; from -4 the picture moves right.
+    const struct { int x; DWORD expected; } views[] = {{-4, 0u}, {40, 0xFFFF0000u}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.x);
+        ctrl.Invalidate();
+        EXPECT_EQ(PixelAt(ctrl.GetBack2(v.x, 0, 0), 1, 1), v.expected);
+    }
 
     ctrl.SetActiveLayer(2);
     EXPECT_EQ(ctrl.GetBack2(0, 0, 0), nullptr);
