@@ -40,7 +40,10 @@ std::string UserCacheFolder(const std::string& strSub)
     for (size_t i = 1; i <= strPath.size(); ++i) {
         if (i < strPath.size() && strPath[i] != '/') continue;
         const std::string strLevel = strPath.substr(0, i);
-        if (mkdir(strLevel.c_str(), 0700) != 0 && errno != EEXIST) return {};
+        struct stat st;
+        if (mkdir(strLevel.c_str(), 0700) != 0 && errno != EEXIST &&
+            !(stat(strLevel.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+            return {};
     }
     struct stat st;
     if (stat(strPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(strPath.c_str(), W_OK) != 0) return {};

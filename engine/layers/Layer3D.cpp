@@ -23,8 +23,6 @@
 
 namespace {
 
-CLumora3DCommon* Scene3D(CLumora3DCommon* p) { return p; }
-
 // The library scales 3840- and 7680-wide canvases itself.
 MoniterMode ReduceModeOf(double dBaseWidth)
 {
@@ -73,7 +71,7 @@ CString FromLocal(const std::string& s) { return CString(kw::Utf8ToUtf16(s).c_st
 
 void CLayer::Create3DScene(int nMotion, int nTiming, CLumora3DCommon* pScene, CKWFrameBuffer* pBack)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     if (!pCommon) return;
     // The anime texture cache starts afresh; the data blocks belong to the
     // library and are not freed here.
@@ -120,7 +118,7 @@ int CLayer::Create3DAnime(CLumora3DCommon* pScene, int nIndex, int nLayer, int n
     if (nIndex < 0 || nIndex >= static_cast<int>(anime.size())) throw std::invalid_argument("Create3DAnime: index");
     CCptDrawObject* pObject = anime[nIndex];
     if (!pObject || !pObject->GetVisible()) return 1;
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const int nLayerId = pCommon->GetLayer(nLayer);
     if (!nLayerId) return 0;
     const int nId = Create3DObject(pScene, nLayerId, pObject, nMotion, nTiming);
@@ -143,7 +141,7 @@ int CLayer::Create3DTopObject(CLumora3DCommon* pScene, int nIndex, int nLayer, i
 
 uint32_t CLayer::Create3DTopObject(CLumora3DCommon* pScene, CCptDrawObject* pObject, int nLayer, int nMotion, int nTiming)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const int nLayerId = pCommon->GetLayer(nLayer);
     if (!nLayerId) return 0;
     const int nSort = Get3DSortMode();
@@ -175,7 +173,7 @@ void CLayer::Set3DCameraZDistance(CLumora3DCommon* pCommon, int nLayer)
 
 void CLayer::Set3DObjectPers(CLumora3DCommon* pScene, CCptDrawObject* pObject, int nLayer)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const double dW = GetBaseWidth(), dH = GetBaseHeight();
     if (GetStereoMode()) {
         pCommon->SetLayerPersCenter(nLayer, 0, 0);
@@ -207,7 +205,7 @@ void CLayer::Update3DPers(CLumora3DCommon* pScene)
 
 int CLayer::Update3DObject(CLumora3DCommon* pScene, std::vector<CCptDrawObject*>& objects)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     if (!pCommon || !pCommon->GetScene()) return 0;
     for (CCptDrawObject* pObject : objects) {
         if (!pObject) break;   // step 3 clears the scene for it
@@ -245,21 +243,21 @@ void CLayer::Capture3DScene(CKWFrameBuffer* pTarget, CLumora3DCommon* pScene, UI
     PrepareCaptureTarget(pTarget, w, h);
     // The rendering has no window of ours to own it here. The interface
     // takes four values after the field: background, key, mode, samples.
-    Scene3D(pScene)->DoCapture(pTarget->GetBufferByte(), nullptr, static_cast<int>(w), static_cast<int>(h),
+    pScene->DoCapture(pTarget->GetBufferByte(), nullptr, static_cast<int>(w), static_cast<int>(h),
                                CaptureField(nFrame), 0, -1, 1, 4);
 }
 
 void CLayer::Capture3DSceneMag(CKWFrameBuffer* pTarget, CLumora3DCommon* pScene, UINT w, UINT h, int nFrame)
 {
     PrepareCaptureTarget(pTarget, w, h);
-    Scene3D(pScene)->DoCaptureMag(pTarget->GetBufferByte(), nullptr, static_cast<int>(w), static_cast<int>(h), 0.5f,
+    pScene->DoCaptureMag(pTarget->GetBufferByte(), nullptr, static_cast<int>(w), static_cast<int>(h), 0.5f,
                                   CaptureField(nFrame), 0, -1, 1, 4);
 }
 
 void CLayer::Get3DObjectsFb(CLumora3DCommon* pScene, CKWFrameBuffer* pBack, CKWFrameBuffer* pTarget)
 {
     const DWORD dwStart = GetTickCount();
-    Scene3D(pScene)->Remove3DScene();
+    pScene->Remove3DScene();
     Create3DScene(0, 0, pScene, pBack);
     Capture3DScene(pTarget, pScene, static_cast<unsigned>(static_cast<int>(GetBaseWidth())),
                    static_cast<unsigned>(static_cast<int>(GetBaseHeight())), Get3DSceneCapFrame());
@@ -271,7 +269,7 @@ void CLayer::Get3DObjectsFb(CLumora3DCommon* pScene, CKWFrameBuffer* pBack, CKWF
 void CLayer::Get3DObjectsFbMag(CLumora3DCommon* pScene, CKWFrameBuffer* pBack, CKWFrameBuffer* pTarget)
 {
     const DWORD dwStart = GetTickCount();
-    Scene3D(pScene)->Remove3DScene();
+    pScene->Remove3DScene();
     Create3DScene(0, 0, pScene, pBack);
     Capture3DSceneMag(pTarget, pScene, static_cast<unsigned>(static_cast<int>(GetBaseWidth() * 2)),
                       static_cast<unsigned>(static_cast<int>(GetBaseHeight() * 2)), Get3DSceneCapFrame());
@@ -282,7 +280,7 @@ void CLayer::Get3DObjectsFbMag(CLumora3DCommon* pScene, CKWFrameBuffer* pBack, C
 
 UINT CLayer::Create3DScendOneOjbect(CLumora3DCommon* pScene, CCptDrawObject* pObject)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     if (!pCommon || !pObject) return 0;
     pCommon->Remove3DScene();
     pCommon->SetMoniterMode(ReduceModeOf(GetBaseWidth()));
@@ -296,14 +294,14 @@ UINT CLayer::Create3DScendOneOjbect(CLumora3DCommon* pScene, CCptDrawObject* pOb
 
 void CLayer::Delete3DScene(CLumora3DCommon* pScene)
 {
-    if (pScene) Scene3D(pScene)->Remove3DScene();
+    if (pScene) pScene->Remove3DScene();
 }
 
 // ------------------------------------------------------------ scene files
 
 int CLayer::SaveVyr3DFile(const char16_t* pszPath, CLumora3DCommon* pScene, bool bByTemp)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     if (!bByTemp) return pCommon->Save3DScene(pszPath) ? 1 : 0;
     // A unique file of this user's own (never a fixed shared name), so two
     // engines of one user cannot overwrite each other's scene.

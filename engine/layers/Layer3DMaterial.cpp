@@ -1,5 +1,6 @@
 #include "engine/layers/Layer3DMaterial.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -49,6 +50,20 @@ VYR3D_MATERIAL_INFO* MakeMaterialPreset(VYR3D_MATERIAL_INFO* pOut, const float c
 }
 
 namespace kw3d {
+
+VYR3D_MATERIAL_INFO LayerMaterial(const float color[4], int nType, int nRole)
+{
+    VYR3D_MATERIAL_INFO info;
+    std::memset(&info, 0, sizeof info);
+    MakeMaterialPreset(&info, color, nType);
+    info.nRenderKind = nRole;
+    info.nBlendMode[0] = 6;
+    info.nBlendMode[1] = 2;
+    info.nBlendMode[2] = 6;
+    info.nBlendMode[3] = 5;
+    return info;
+}
+
 namespace {
 
 enum DirTable { DirNone, DirZero, DirSide, DirCurl, DirPageCurl };

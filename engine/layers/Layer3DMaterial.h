@@ -10,6 +10,11 @@ VYR3D_MATERIAL_INFO* MakeMaterialPreset(VYR3D_MATERIAL_INFO* pOut, const float c
 
 namespace kw3d {
 
+// A cleared material record with preset nType of the colour, stencil role
+// nRole (0 ordinary, 1 key mask, 2 clipping stencil) and the blend codes
+// 6, 2, 6, 5 that every material of a layer carries.
+VYR3D_MATERIAL_INFO LayerMaterial(const float color[4], int nType, int nRole);
+
 // The first and last transition codes that select an effect plug-in.
 constexpr int kPluginFirst = 1000;
 constexpr int kPluginLast = 1011;

@@ -25,8 +25,6 @@
 
 namespace {
 
-CLumora3DCommon* Scene3D(CLumora3DCommon* p) { return p; }
-
 void SetBuildName(VYR3D_OBJECT_BUILDINFO& info, const char16_t* psz)
 {
     std::char_traits<char16_t>::copy(info.szBuildName, psz, std::char_traits<char16_t>::length(psz) + 1);
@@ -40,20 +38,26 @@ CString FileNameOf(const CString& strPath)
     return CString(at == std::u16string::npos ? s.c_str() : s.c_str() + at + 1);
 }
 
-// The type-0 preset of a colour with the fixed tail of every material the
-// layer sends: reserved 0, the stencil role and the blend codes 6, 2, 6, 5.
+// The type-0 preset of a colour with a stencil role.
 VYR3D_MATERIAL_INFO PresetMaterial(float r, float g, float b, float a, int nRole)
 {
-    VYR3D_MATERIAL_INFO info;
-    std::memset(&info, 0, sizeof info);
     const float color[4] = {r, g, b, a};
-    MakeMaterialPreset(&info, color, 0);
-    info.nRenderKind = nRole;
-    info.nBlendMode[0] = 6;
-    info.nBlendMode[1] = 2;
-    info.nBlendMode[2] = 6;
-    info.nBlendMode[3] = 5;
-    return info;
+    return kw3d::LayerMaterial(color, 0, nRole);
+}
+
+// One 32-bit picture of the object's own, drawn without blending.
+VYR3D_TEXTURE_HEADER PictureHeader(int w, int h, int bNearest)
+{
+    VYR3D_TEXTURE_HEADER header;
+    std::memset(&header, 0, sizeof header);
+    header.nBits = 32;
+    header.nCount = 1;
+    header.nWidth = w;
+    header.nHeight = h;
+    header.fTexRect[2] = header.fTexRect[3] = 1.0f;
+    header.fOpacity = 1.0f;
+    header.nNearest = bNearest ? 1 : 0;
+    return header;
 }
 
 void FailLog(const char16_t* pszFormat, const CString& strName)
@@ -198,7 +202,7 @@ int CLayer::Create3DObject_AfterEffects(CLumora3DCommon*, int, CCptDrawObject*, 
 void CLayer::Create3DObjectTail(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nMotion, int nTiming,
                                 bool bHalfThick)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     pCommon->SetObjectRotate(nId, static_cast<float>(pObject->Get3DRotateX()),
                              static_cast<float>(pObject->Get3DRotateY()), 0.0f);
     // Objects of one top object are pushed apart by 1/512 each so that
@@ -243,7 +247,7 @@ VYR3D_OBJECT_BUILDINFO CLayer::RectMeshInfo(float cx, float cy)
 int CLayer::Set3DTwoSidedTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, CKWFrameBuffer* pFb,
                                  bool bCopyFront, int* pFront, int* pBack)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const int w = static_cast<int>(pFb->GetWidth()), h = static_cast<int>(pFb->GetHeight());
     const size_t nPixels = static_cast<size_t>(w) * static_cast<size_t>(h);
     const DWORD* pSrc = pFb->GetBufferDWord();
@@ -266,15 +270,7 @@ int CLayer::Set3DTwoSidedTexture(CLumora3DCommon* pScene, int nId, CCptDrawObjec
         Filter_3DTex_Ntsc(reinterpret_cast<BYTE*>(pFrontData), static_cast<int>(nPixels));
         Filter_3DTex_Ntsc(reinterpret_cast<BYTE*>(pMirror), static_cast<int>(nPixels));
     }
-    VYR3D_TEXTURE_HEADER header;
-    std::memset(&header, 0, sizeof header);
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = w;
-    header.nHeight = h;
-    header.fTexRect[2] = header.fTexRect[3] = 1.0f;
-    header.fOpacity = 1.0f;
-    header.nNearest = pObject->Get3DNearest() ? 1 : 0;
+    VYR3D_TEXTURE_HEADER header = PictureHeader(w, h, pObject->Get3DNearest());
     *pFront = pCommon->SetTexture_Front(nId, &header, pFrontData,
                                         pFront2 ? MemReleaseMode_Free : MemReleaseMode_Borrow);
     *pBack = pCommon->SetTexture_Back(nId, &header, pMirror, MemReleaseMode_Free);
@@ -292,7 +288,7 @@ int CLayer::Uses3DFlatPlane(CCptDrawObject* pObject)
 int CLayer::Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming)
 {
     if (Uses3DFlatPlane(pObject)) return Create3DObject_2DEffectTrans(pScene, nParent, pObject, nMotion, nTiming);
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     CKWFrameBuffer* pFb = pObject->GetFrameBuffer();
     const LONG w = pFb->IsBuffer() ? pObject->GetFbW() : static_cast<LONG>(pFb->GetWidth());
     const LONG h = pFb->IsBuffer() ? pObject->GetFbH() : static_cast<LONG>(pFb->GetHeight());
@@ -318,7 +314,7 @@ int CLayer::Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDr
 int CLayer::Create3DObject_2DEffectTrans(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion,
                                          int nTiming)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const int nId = pCommon->AddObject(nParent, u"Object_Plain_2DEffect", Make3DObjName(pObject).GetString());
     pObject->Set3DID(static_cast<uint32_t>(nId));
     LONG w = pObject->GetFbW(), h = pObject->GetFbH();
@@ -343,15 +339,7 @@ int CLayer::Create3DObject_2DEffectTrans(CLumora3DCommon* pScene, int nParent, C
             nMode = MemReleaseMode_Free;
         }
     }
-    VYR3D_TEXTURE_HEADER header;
-    std::memset(&header, 0, sizeof header);
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = tw;
-    header.nHeight = th;
-    header.fTexRect[2] = header.fTexRect[3] = 1.0f;
-    header.fOpacity = 1.0f;
-    header.nNearest = pObject->Get3DNearest() ? 1 : 0;
+    VYR3D_TEXTURE_HEADER header = PictureHeader(tw, th, pObject->Get3DNearest());
     pCommon->SetTexture(nId, &header, pData, nMode);
     const Plane3D plane = Calc3DPlane(pObject->GetFbX(), pObject->GetFbY(), w, h);
     pCommon->Set2DEffectBoundingBox(nId, plane.left, plane.bottom, plane.right, plane.top);
@@ -362,7 +350,7 @@ int CLayer::Create3DObject_2DEffectTrans(CLumora3DCommon* pScene, int nParent, C
 
 int CLayer::Move3DObject_2DEffect(CLumora3DCommon* pScene, CCptDrawObject* pObject)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     CKWFrameBuffer* pFb = pObject->GetFrameBuffer();
     const LONG w = pFb->IsBuffer() ? pObject->GetFbW() : static_cast<LONG>(pFb->GetWidth());
     const LONG h = pFb->IsBuffer() ? pObject->GetFbH() : static_cast<LONG>(pFb->GetHeight());
@@ -382,7 +370,7 @@ int CLayer::Move3DObject_2DEffect(CLumora3DCommon* pScene, CCptDrawObject* pObje
 
 int CLayer::Create3DObject_Figure(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const LONG nType = pObject->GetType();
     const double W = GetBaseWidth(), H = GetBaseHeight();
     const float fRot = static_cast<float>(pObject->GetRotationAngle());
@@ -524,7 +512,7 @@ int CLayer::Create3DObject_Figure(CLumora3DCommon* pScene, int nParent, CCptDraw
 
 int CLayer::Create3DObject_Group(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     auto* pGroup = dynamic_cast<CCptDrawGroup*>(pObject);
     const CString strName = Make3DObjName(pObject);
     const int nId = pCommon->AddObject(nParent, u"Object_Plain_Group", strName.GetString());
@@ -579,7 +567,7 @@ int CLayer::Create3DObject_Group(CLumora3DCommon* pScene, int nParent, CCptDrawO
 int CLayer::Create3DMaskPlane(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, const char16_t* pszName,
                               const char16_t* pszWhat, int nMotion, int nTiming)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const CString strName = Make3DObjName(pObject);
     auto Fail = [&](const char16_t* pszStep) {
         CString strFormat;

@@ -20,8 +20,6 @@
 
 namespace {
 
-CLumora3DCommon* Scene3D(CLumora3DCommon* p) { return p; }
-
 VYR3D_2DEffect_Take Take(int n) { return VYR3D_2DEffect_Take(n); }
 
 bool IsMovieFile(const CString& strFile)
@@ -123,17 +121,12 @@ void CLayer::SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, const _KWK_
                                    int bNearest)
 {
     if (nPart < 0 || nPart > 5) return;
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     if (brush.nKind != 1) {
         const BYTE* argb = brush.nKind == 3 ? brush.solid : &brush.color[0].a;
         const float color[4] = {argb[1] / 255.0f, argb[2] / 255.0f, argb[3] / 255.0f, argb[0] / 255.0f};
-        VYR3D_MATERIAL_INFO info;
-        std::memset(&info, 0, sizeof info);
-        MakeMaterialPreset(&info, color, (nMaterialType >= 1 && nMaterialType <= 3) ? nMaterialType : 0);
-        info.nBlendMode[0] = 6;
-        info.nBlendMode[1] = 2;
-        info.nBlendMode[2] = 6;
-        info.nBlendMode[3] = 5;
+        VYR3D_MATERIAL_INFO info =
+            kw3d::LayerMaterial(color, (nMaterialType >= 1 && nMaterialType <= 3) ? nMaterialType : 0, 0);
         (pCommon->*s_partMaterials[nPart])(nId, &info);
         return;
     }
@@ -194,7 +187,7 @@ struct SideFields {
 void CLayer::Set3DObject_2DEffect(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nMotion, int nTiming)
 {
     (void)nTiming;
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     if (!nMotion) {
         pCommon->Set2DEffectInfo(nId, VYR3D_2DEffect_Type(30), VYR3D_2DEffect_Direction(0), Take(0));
         return;
@@ -261,7 +254,7 @@ void CLayer::Set3DObject_2DEffect(CLumora3DCommon* pScene, int nId, CCptDrawObje
 
 void CLayer::GetSetMotionTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject)
 {
-    CLumora3DCommon* pCommon = Scene3D(pScene);
+    CLumora3DCommon* pCommon = pScene;
     const bool bMode3 = s_nStartWaitMode2 == 3;
     for (int nTake = 0; nTake <= 1; ++nTake) {
         const VYR3D_2DEffect_Take take = Take(nTake);
@@ -322,7 +315,7 @@ void CLayer::GetSetMotionEffectPlugin(CLumora3DCommon* pScene, int nId, CCptDraw
     nDir = 0;
     char16_t szEffect[512] = {};
     char16_t szDir[512] = {};
-    Scene3D(pScene)->Get2DEffect_NowPlugin(nId, szEffect, szDir, Take(bInSide ? 0 : 1));
+    pScene->Get2DEffect_NowPlugin(nId, szEffect, szDir, Take(bInSide ? 0 : 1));
     szEffect[511] = szDir[511] = 0;
     const int nCode = kw3d::EffectPluginCode(szEffect);
     if (!nCode) return;
