@@ -68,8 +68,6 @@ int LayerOf(const CLumora3DRecorder& scene, const std::string& strName)
     return -1;
 }
 
-std::string Name(const char* pszKind, const char* pszTag) { return std::string(pszKind) + "[" + pszTag + "]"; }
-
 } // namespace
 
 TEST(Layer3D, CanvasWidthSetsReductionAndUnits)
@@ -125,7 +123,9 @@ TEST(Layer3D, SceneLayerNumbering)
         EXPECT_EQ(LayerOf(scene, "矩形[a]"), c.a);
         EXPECT_EQ(LayerOf(scene, "矩形[b]"), c.b);
         EXPECT_EQ(LayerOf(scene, "矩形[c]"), c.c);
-        if (c.back >= 0) EXPECT_EQ(scene.With("GetLayer").back(), "GetLayer(" + std::to_string(c.back) + ")");
+        if (c.back >= 0) {
+            EXPECT_EQ(scene.With("GetLayer").back(), "GetLayer(" + std::to_string(c.back) + ")");
+        }
         EXPECT_EQ(scene.With("SetLayerGroupParallelProjection"), std::vector<std::string>{"SetLayerGroupParallelProjection(-1,0)"});
     }
 }
