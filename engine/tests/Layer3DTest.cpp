@@ -21,6 +21,7 @@
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/tests/LogLines.h"
 #include "engine/tests/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
 
@@ -28,6 +29,10 @@ struct CLayer3DTestAccess {
     static void GetSetMotionTexture(CLayer& layer, CLumora3DRecorder& scene, int nId, CCptDrawObject* p)
     {
         layer.GetSetMotionTexture(&scene, nId, p);
+    }
+    static void Get3DObjectsFb(CLayer& layer, CLumora3DRecorder& scene, CKWFrameBuffer* pTarget)
+    {
+        layer.Get3DObjectsFb(&scene, nullptr, pTarget);
     }
 };
 
@@ -182,6 +187,22 @@ TEST(Layer3D, CaptureFieldOfAFrame)
     }
 }
 
+TEST(Layer3D, ObjectsImageIsACapturedSceneAndALogLine)
+{
+    CTestLayer layer(1280, 720);
+    layer.Set3DSceneCapFrame(2);
+    layer.AddObject2(MakeRect(0, 0, 10, 10, u"a"));
+    CLumora3DRecorder scene;
+    CKWFrameBuffer target;
+    CLogLines log;
+    CLayer3DTestAccess::Get3DObjectsFb(layer, scene, &target);
+    EXPECT_EQ(scene.calls.front(), "Remove3DScene()");
+    EXPECT_EQ(scene.calls.back(), "DoCapture((nil),1280,720,2,0,-1,1,4)");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind(u"CLayer|Get3DObjectsFb = ", 0), 0u);
+    EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - 6), u"ms|001");
+}
+
 TEST(Layer3D, UpdateMovesFlatPlanesAndClearsForAnythingElse)
 {
     CTestLayer layer(1920, 1080);
@@ -278,7 +299,17 @@ TEST_F(Layer3DFiles, SaveThroughTheTemporaryFile)
     CTestLayer layer(1920, 1080);
     CLumora3DRecorder scene;
     const std::u16string strTarget = kw::Utf8ToUtf16(m_strRoot + "/out.lm3d");
-    EXPECT_EQ(layer.SaveVyr3DFile(strTarget.c_str(), &scene, true), 1);
+    {
+        CLogLines log;
+        EXPECT_EQ(layer.SaveVyr3DFile(strTarget.c_str(), &scene, true), 1);
+        ASSERT_EQ(scene.With("Save3DScene").size(), 1u);
+        const std::string strSave = scene.With("Save3DScene")[0];
+        const std::u16string t = kw::Utf8ToUtf16(strSave.substr(12, strSave.size() - 13));
+        EXPECT_EQ(log.lines, (std::vector<std::u16string>{u"LAYER|テンポラリに保存(" + t + u")|000",
+                                                           u"LAYER|テンポラリからコピー(" + strTarget + u")|000",
+                                                           u"LAYER|テンポラリファイル削除(" + t + u")|000",
+                                                           u"LAYER|完了(" + strTarget + u")|000"}));
+    }
     EXPECT_EQ(access((m_strRoot + "/out.lm3d").c_str(), F_OK), 0);
     EXPECT_EQ(TempFiles(), 0);
 
