@@ -60,18 +60,33 @@ void LoadTexturePicture(const CString& strPath, CKWFrameBuffer* pFb)
     }
 }
 
-using PartTexture = int (CLumora3DCommon::*)(int, VYR3D_TEXTURE_HEADER*, void*, MemReleaseMode);
-using PartMaterial = int (CLumora3DCommon::*)(int, VYR3D_MATERIAL_INFO*);
+// Part 0 is the whole mesh, 1..5 front, back, side, front and back bevel.
+int SetPartTexture(CLumora3DCommon* p, int nPart, int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData)
+{
+    const MemReleaseMode m = MemReleaseMode_Copy;
+    switch (nPart) {
+    case 0: return p->SetTexture(nId, pHeader, pData, m);
+    case 1: return p->SetTexture_Front(nId, pHeader, pData, m);
+    case 2: return p->SetTexture_Back(nId, pHeader, pData, m);
+    case 3: return p->SetTexture_Side(nId, pHeader, pData, m);
+    case 4: return p->SetTexture_BebelF(nId, pHeader, pData, m);
+    case 5: return p->SetTexture_BebelB(nId, pHeader, pData, m);
+    default: return 0;
+    }
+}
 
-constexpr PartTexture s_partTextures[] = {
-    &CLumora3DCommon::SetTexture,        &CLumora3DCommon::SetTexture_Front,  &CLumora3DCommon::SetTexture_Back,
-    &CLumora3DCommon::SetTexture_Side,   &CLumora3DCommon::SetTexture_BebelF, &CLumora3DCommon::SetTexture_BebelB,
-};
-constexpr PartMaterial s_partMaterials[] = {
-    &CLumora3DCommon::SetMaterialInfo_All,    &CLumora3DCommon::SetMaterialInfo_Front,
-    &CLumora3DCommon::SetMaterialInfo_Back,   &CLumora3DCommon::SetMaterialInfo_Side,
-    &CLumora3DCommon::SetMaterialInfo_BebelF, &CLumora3DCommon::SetMaterialInfo_BebelB,
-};
+int SetPartMaterial(CLumora3DCommon* p, int nPart, int nId, VYR3D_MATERIAL_INFO* pInfo)
+{
+    switch (nPart) {
+    case 0: return p->SetMaterialInfo_All(nId, pInfo);
+    case 1: return p->SetMaterialInfo_Front(nId, pInfo);
+    case 2: return p->SetMaterialInfo_Back(nId, pInfo);
+    case 3: return p->SetMaterialInfo_Side(nId, pInfo);
+    case 4: return p->SetMaterialInfo_BebelF(nId, pInfo);
+    case 5: return p->SetMaterialInfo_BebelB(nId, pInfo);
+    default: return 0;
+    }
+}
 
 int RoundHalfAway(double d) { return static_cast<int>(std::lround(d)); }
 
@@ -120,14 +135,15 @@ void CLayer::SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, const _KWK_
                                    int bMask, int nMovieLoop, int nLoopUnit, int nStartWait, int nStartCut,
                                    int bNearest)
 {
-    if (nPart < 0 || nPart > 5) return;
     CLumora3DCommon* pCommon = pScene;
     if (brush.nKind != 1) {
-        const BYTE* argb = brush.nKind == 3 ? brush.solid : &brush.color[0].a;
+        const _KWK_COLOR_STOP& stop = brush.color[0];
+        const BYTE argb[4] = {brush.nKind == 3 ? brush.solid[0] : stop.a, brush.nKind == 3 ? brush.solid[1] : stop.r,
+                              brush.nKind == 3 ? brush.solid[2] : stop.g, brush.nKind == 3 ? brush.solid[3] : stop.b};
         const float color[4] = {argb[1] / 255.0f, argb[2] / 255.0f, argb[3] / 255.0f, argb[0] / 255.0f};
         VYR3D_MATERIAL_INFO info =
             kw3d::LayerMaterial(color, (nMaterialType >= 1 && nMaterialType <= 3) ? nMaterialType : 0, 0);
-        (pCommon->*s_partMaterials[nPart])(nId, &info);
+        SetPartMaterial(pCommon, nPart, nId, &info);
         return;
     }
     VYR3D_TEXTURE_HEADER header;
@@ -148,7 +164,7 @@ void CLayer::SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, const _KWK_
         header.nStartDelay = nStartWait * 2;
         header.nStep = 0;
         std::u16string path = strFile.GetString();
-        (pCommon->*s_partTextures[nPart])(nId, &header, path.data(), MemReleaseMode_Copy);
+        SetPartTexture(pCommon, nPart, nId, &header, path.data());
         return;
     }
     CString strPath;
@@ -171,7 +187,7 @@ void CLayer::SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, const _KWK_
     header.nBits = 32;
     header.nWidth = static_cast<int32_t>(image.GetWidth());
     header.nHeight = static_cast<int32_t>(image.GetHeight());
-    (pCommon->*s_partTextures[nPart])(nId, &header, image.GetBufferByte(), MemReleaseMode_Copy);
+    SetPartTexture(pCommon, nPart, nId, &header, image.GetBufferByte());
 }
 
 // ----------------------------------------------------------- transitions
