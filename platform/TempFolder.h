@@ -14,4 +14,13 @@ std::string TempFolder();
 // TempFolder() and returns its local path; empty when it cannot.
 std::string CreateTempFile(const char* pszPrefix);
 
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache) with strSub
+// appended, made with its parents (mode 0700); empty when there is no such
+// folder or it cannot be made. Never falls back to a shared folder.
+std::string UserCacheFolder(const std::string& strSub);
+
+// Creates an empty file named pszPrefix, six unique characters and
+// pszSuffix in strFolder and returns its path; empty when it cannot.
+std::string CreateTempFileIn(const std::string& strFolder, const char* pszPrefix, const char* pszSuffix);
+
 } // namespace kw

@@ -27,6 +27,8 @@
 class CCptDrawObject;
 class CCptDrawGroup;
 class CLumora3DCommon;
+class CDrawInfo;
+struct _KWK_BRUSH;
 namespace ovrin::plumo {
 class CTimerCtrl;
 }
@@ -338,7 +340,8 @@ public:
     int CalcScrollTotalFrame();
 
     // ---- 3D scene: the layer's side of the scene exchange ----
-    // Built by the 3D layer sources; until then these draw nothing.
+    // The scene belongs to the caller; the layer keeps no pointer to it
+    // between calls (Layer3D.cpp, Layer3DObject.cpp, Layer3DTexture.cpp).
     void Create3DScene(int nMotion, int nTiming, CLumora3DCommon* pScene, CKWFrameBuffer* pBackground);
     void Delete3DScene(CLumora3DCommon* pScene);
     int Update3DObject(CLumora3DCommon* pScene, std::vector<CCptDrawObject*>& objects);
@@ -350,6 +353,15 @@ public:
     int Get3DTex_NtscFlag() const { return m_n3DTex_NtscFlag; }
     void Set3DTex_NtscFlag(int n) { m_n3DTex_NtscFlag = n; }
     void Set3DTex_Ntsc(int nLevel100, int nLevel0, int nUpper, int nLower);
+    // Limits nCount pixels (B, G, R, A bytes) to the NTSC levels; alpha stays.
+    void Filter_3DTex_Ntsc(BYTE* pPixels, int nCount);
+    // Gives every transparent pixel the distance-weighted colour of the
+    // nearest opaque ones, so that filtering pulls no dark fringe into edges.
+    static void Filter_3DTex_Scale(DWORD* pPixels, int nWidth, int nHeight);
+    static CString GetTempLm3DFileFolder();
+    static CString GetTempLm3DFileName();
+    // The name an object is added to the scene under and found again by.
+    CString Make3DObjName(CCptDrawObject* pObject);
 
 protected:
     // ---- 3D coordinate functions ----
@@ -367,6 +379,62 @@ protected:
     void Get3DObjectsFbMag(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, CKWFrameBuffer* pTarget);
 
 private:
+    // ---- 3D scene building ----
+    struct Plane3D {
+        float left, top, right, bottom;   // the 2D-effect bounding box
+        float param[3];                   // the rectangle mesh's size
+        float cx, cy;                     // and centre
+    };
+    int Create3DTopObject(CLumora3DCommon* pScene, int nIndex, int nLayer, int nMotion, int nTiming);
+    uint32_t Create3DTopObject(CLumora3DCommon* pScene, CCptDrawObject* pObject, int nLayer, int nMotion, int nTiming);
+    int Create3DAnime(CLumora3DCommon* pScene, int nIndex, int nLayer, int nMotion, int nTiming);
+    void Set3DObjectPers(CLumora3DCommon* pScene, CCptDrawObject* pObject, int nLayer);
+    void Set3DCameraZDistance(CLumora3DCommon* pCommon, int nLayer);
+    static CString GetTestMotionFilePath();
+    static CString GetTempLm3DFilePath();
+
+    int Create3DObject(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_2DEffectTrans(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Figure(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Group(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Stencil(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_KeyMask(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Moji(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Anime(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_3D(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Movie(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_ContImage(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Video(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_Timer(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Create3DObject_AfterEffects(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    int Move3DObject_2DEffect(CLumora3DCommon* pScene, CCptDrawObject* pObject);
+    // Turn, depth and stencil mark of every builder.
+    void Create3DObjectTail(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nMotion, int nTiming,
+                            bool bHalfThick);
+    // The masked-plane choice: 1 when the object becomes a flat 2D-effect plane.
+    static int Uses3DFlatPlane(CCptDrawObject* pObject);
+    Plane3D Calc3DPlane(LONG x, LONG y, LONG w, LONG h);
+    static VYR3D_OBJECT_BUILDINFO RectMeshInfo(float cx, float cy);
+    // Front and back textures of a mesh from a frame buffer; 0 when memory
+    // for them could not be had.
+    int Set3DTwoSidedTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, CKWFrameBuffer* pFb, bool bCopyFront,
+                             int* pFront, int* pBack);
+    int Create3DMaskPlane(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, const char16_t* pszName,
+                          const char16_t* pszWhat, int nMotion, int nTiming);
+
+    void SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, CDrawInfo* pInfo);
+    void SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, const _KWK_BRUSH& brush, int nPart, int nMaterialType, int bMask,
+                               int nMovieLoop, int nLoopUnit, int nStartWait, int nStartCut, int bNearest);
+    void Set3DObject_2DEffect(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nMotion, int nTiming);
+    void GetSetMotionTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
+    void GetSetMotionEffectPlugin(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int bInSide, int& nType, int& nDir);
+
+    friend struct CLayer3DTestAccess;
+    // Scene layer of the last object of Objects in the last build; -1
+    // before the first build.
+    int m_n3DObjectLayerStart = -1;
+
     int CalcScrollStepFromFrame(int nFrames, int nUnit, int nMaxStep, int nLength);
     void RefreshAllObjects_Group(CCptDrawGroup* pGroup);
     // The anime part image of one kind (front or back).

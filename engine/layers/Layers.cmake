@@ -1,9 +1,7 @@
 # Layers: the layer with its four object lists and cached images, and the
-# layer steps. Layer3DStub.cpp stands in for the layer's 3D scene
-# operations until the 3D layer sources take its place.
+# layer steps. The layer's 3D scene operations are in Layer3D.cmake.
 target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Layer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Layer3DStub.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayerStep.cpp
 )
 # Callers hand the engine their scene interface, so its library comes along.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tests/LogLines.h"
 #include "system/base/VyrLog.h"
 
 namespace {
@@ -27,22 +28,6 @@ public:
     DWORD m_dwColor;
     int m_nCreates = 0;
     int m_nEnableAtCreate = -1;
-};
-
-struct CLogLines {
-    CLogLines()
-    {
-        CVyrLog::SetHookFuncInfo(
-            [](void* p, SYSTEMTIME, int level, int type, const char16_t* s, const char16_t* m, int flush) -> int64_t {
-                static_cast<CLogLines*>(p)->lines.push_back(
-                    std::u16string(s) + u"|" + m + u"|" + char16_t(u'0' + level) + char16_t(u'0' + type) +
-                    char16_t(u'0' + flush));
-                return 1;
-            },
-            this);
-    }
-    ~CLogLines() { CVyrLog::SetHookFuncInfo(nullptr, nullptr); }
-    std::vector<std::u16string> lines;
 };
 
 TEST(CptDrawObject, DrawBuildsVisibleObjectsAndPicksTheCopy)

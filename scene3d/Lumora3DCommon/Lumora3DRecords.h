@@ -1,6 +1,8 @@
 #pragma once
 // Records the 3D scene interface takes from its callers, laid out as the
-// library reads them (they are copied whole into the scene).
+// library reads them (they are copied whole into the scene and saved into
+// scene files), and the codes that go with them. Callers clear a record to
+// zero before filling it.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,3 +27,118 @@ static_assert(sizeof(VYR3D_LIGHT_INFO) == 96);
 static_assert(offsetof(VYR3D_LIGHT_INFO, Position) == 52);
 static_assert(offsetof(VYR3D_LIGHT_INFO, SpotDirection) == 76);
 static_assert(offsetof(VYR3D_LIGHT_INFO, SpotCutoff) == 92);
+
+// Size-reduction mode of the monitor picture: 0 full, 1 half, 2 quarter.
+enum MoniterMode : int32_t {};
+
+// Ownership of texture data handed to the library.
+enum MemReleaseMode : int32_t {
+    MemReleaseMode_Copy = 0,    // the library copies the data at once
+    MemReleaseMode_Borrow = 1,  // the library keeps the caller's pointer and never frees it
+    MemReleaseMode_Free = 2,    // memory from Lumora3DCommonMalloc; the library frees it
+};
+
+// The in (0) or out (1) side of a 2D effect.
+enum VYR3D_2DEffect_Take : int32_t {};
+// Transition codes below 1000 are the library's own; 11 is an effect plug-in.
+enum VYR3D_2DEffect_Type : int32_t {};
+enum VYR3D_2DEffect_Direction : int32_t {};
+enum VYR3D_2DEffect_FilterType : int32_t {};
+// Depth-sort mode of a scene layer (0..3).
+enum VYR3D_RENDERING_LAYER_MODE : int32_t {};
+enum VYR3D_ImportSizeAdjust : int32_t {};
+
+struct VYR3D_COLOR4F {
+    float r, g, b, a;
+};
+static_assert(sizeof(VYR3D_COLOR4F) == 16);
+
+// What a mesh object builds and how thick; the parameter block of the
+// build follows separately, fParamSize bytes of it.
+struct VYR3D_OBJECT_BUILDINFO {
+    int32_t nDataSize;              // bytes of the separate parameter block
+    char16_t szBuildName[64];       // "Build_Rectangle" ...
+    float fDepth;                   // extrusion depth
+    float fBevelWidth;
+    float fOffsetX, fOffsetY, fOffsetZ;  // centre of the object, scene units
+    float fFitWidth;
+    int16_t nBevelSteps;            // the option word's low half
+    int16_t nCurveDivisions;        // the option word's high half
+    int32_t nKeepSize;              // shrink by the bevel width on each side
+    int32_t nTexMapMode[5];
+    int32_t nMaterialFactors;
+    float fMaterialFactors[17];
+    float fBevelDepth;
+    int32_t nGlyphOutline;          // 1 for "Build_PlainString"
+    float fEdgeWidth;
+    uint8_t reserved[36];
+};
+static_assert(sizeof(VYR3D_OBJECT_BUILDINFO) == 304);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, szBuildName) == 4);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fDepth) == 132);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fBevelWidth) == 136);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fOffsetX) == 140);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fFitWidth) == 152);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, nBevelSteps) == 156);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, nCurveDivisions) == 158);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, nKeepSize) == 160);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, nTexMapMode) == 164);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, nMaterialFactors) == 184);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fMaterialFactors) == 188);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fBevelDepth) == 256);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, nGlyphOutline) == 260);
+static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fEdgeWidth) == 264);
+
+// A texture source: one image, a sequence, a movie path or live video.
+struct VYR3D_TEXTURE_HEADER {
+    int32_t nBits;
+    int32_t nCount;                 // images; 0 for a movie file
+    int32_t nWidth, nHeight;
+    float fTexRect[4];              // 0, 0, 1, 1
+    int32_t nFilter;
+    float fOpacity;
+    int32_t nBlend;
+    int32_t nLoopCount;
+    int32_t nStep;
+    int32_t nStartFrame, nEndFrame;
+    int32_t nDataKind;              // 0 pixels, 1 a path, 3 image pointers, 6 + channel live video, ...
+    uint8_t reserved1[16];
+    int32_t nUnitLoopCount;
+    int32_t nStartDelay;
+    int32_t nStartCut;
+    uint8_t reserved2[12];
+    float fChangeDelay;
+    int32_t nNearest;
+    uint8_t reserved3[76];
+};
+static_assert(sizeof(VYR3D_TEXTURE_HEADER) == 188);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, fTexRect) == 16);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, nFilter) == 32);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, nBlend) == 40);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, nDataKind) == 60);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, nUnitLoopCount) == 80);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, nStartCut) == 88);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, fChangeDelay) == 104);
+static_assert(offsetof(VYR3D_TEXTURE_HEADER, nNearest) == 108);
+
+// The material of a mesh part. Bytes 0..67 are the 17 colour floats.
+struct VYR3D_MATERIAL_INFO {
+    float fDiffuse[4];
+    float fAmbient[4];
+    float fSpecular[4];
+    float fShininess;
+    float fEmission[4];
+    int32_t nUnlit;
+    int32_t nRenderKind;            // 0 ordinary, 1 key mask (cut-out), 2 clipping stencil
+    uint8_t nBlendMode[4];          // always 6, 2, 6, 5
+};
+static_assert(sizeof(VYR3D_MATERIAL_INFO) == 80);
+static_assert(offsetof(VYR3D_MATERIAL_INFO, fShininess) == 48);
+static_assert(offsetof(VYR3D_MATERIAL_INFO, fEmission) == 52);
+static_assert(offsetof(VYR3D_MATERIAL_INFO, nUnlit) == 68);
+static_assert(offsetof(VYR3D_MATERIAL_INFO, nRenderKind) == 72);
+static_assert(offsetof(VYR3D_MATERIAL_INFO, nBlendMode) == 76);
+
+// Memory the library may free itself (texture data of MemReleaseMode 2).
+void* Lumora3DCommonMalloc(size_t nBytes);
+void Lumora3DCommonFree(void* p);
