@@ -158,9 +158,10 @@ HWY_INLINE VU CompositeMask(DU du, const CPixelShuffles& k, VU s, VU d, VU m)
     const VU dw2 = Shuffle(dw, k.lowPair), sw2 = Shuffle(hn::Sub(e, dw), k.lowPair);
     const VU rb = hn::Add(MulHalves(du, hn::And(d, kRB), dw2), MulHalves(du, hn::And(s, kRB), sw2));
     const VU g = hn::Add(MulHalves(du, Shuffle(d, k.green), dw2), MulHalves(du, Shuffle(s, k.green), sw2));
-    const VU mixed = MixedPixel(du, rb, g, e);
-    const VU empty = hn::IfThenElse(hn::Ne(m, zero), s, hn::And(d, hn::Set(du, 0x00FFFFFF)));
-    return hn::IfThenElse(hn::Eq(e, zero), empty, mixed);
+    // A result alpha of 0 under a mask of 0 means a destination alpha of 0,
+    // which the rule's clearing of that alpha leaves as it is.
+    const VU empty = hn::IfThenElse(hn::Eq(m, zero), d, s);
+    return hn::IfThenElse(hn::Eq(e, zero), empty, MixedPixel(du, rb, g, e));
 }
 
 // Whole vectors straight from memory, the rest of the row through a
