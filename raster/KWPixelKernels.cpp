@@ -6,8 +6,8 @@
 // Each kernel is written once against Highway's portable vectors and built
 // for every target in the list below; the best one the processor has is
 // chosen at the first call. The arithmetic is the exact integer rule (the
-// float division is exact in its range, see KwDivByAlpha), so every target
-// gives the same bits.
+// divisions by an alpha are exact in their range, see DivByAlpha), so every
+// target gives the same bits.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "raster/KWPixelKernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -27,10 +27,9 @@ HWY_INLINE VU Div255(DU du, VU x)
 }
 
 // The reciprocal of a alpha (1 to 255), correctly rounded.
-HWY_INLINE hn::Vec<hn::RebindToFloat<DU>> AlphaReciprocal(DU du, VU a)
+HWY_INLINE hn::Vec<hn::RebindToFloat<DU>> AlphaReciprocal(DU /*du*/, VU a)
 {
     const hn::RebindToFloat<DU> df;
-    (void)du;
     return hn::Div(hn::Set(df, 1.0f), hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), a)));
 }
 
