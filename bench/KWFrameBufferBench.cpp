@@ -1,8 +1,8 @@
 // Whole-frame operations of CKWFrameBuffer. Beside each figure stand two
-// references for the same frame size, measured once per size in the same
-// run: memcpy_ms (a plain copy of the frame's bytes, the memory bound) and
-// pixman_over_ms (pixman's OVER composite), and the ratios to both
-// (x_memcpy, x_pixman_over). The last argument is the number of threads the
+// references for the same frame size, measured right after it: memcpy_ms
+// (a plain copy of the frame's bytes, the memory bound) and pixman_over_ms
+// (pixman's OVER composite), and the ratios to both (x_memcpy,
+// x_pixman_over). The last argument is the number of threads the
 // library may use for one frame (1 or 2).
 
 #include <algorithm>
@@ -39,15 +39,27 @@ struct CReference {
     double dPixmanMs;
 };
 
-const CReference& ReferenceFor(int w, int h)
+// Measured anew beside every figure, so that each repetition compares with
+// references taken under the same load of the machine; the frames are made
+// once per size.
+CReference ReferenceFor(int w, int h)
 {
-    static std::map<std::pair<int, int>, CReference> cache;
+    struct CFrames {
+        std::vector<uint32_t> src, dst;
+    };
+    static std::map<std::pair<int, int>, CFrames> cache;
     const auto key = std::make_pair(w, h);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    const size_t n = static_cast<size_t>(w) * h;
-    std::vector<uint32_t> src(n), dst(n);
-    uint32_t seed = 3;
-    for (auto& p : src) p = (seed = seed * 214013 + 2531011);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const size_t n = static_cast<size_t>(w) * h;
+        CFrames frames{std::vector<uint32_t>(n), std::vector<uint32_t>(n)};
+        uint32_t seed = 3;
+        for (auto& p : frames.src) p = (seed = seed * 214013 + 2531011);
+        it = cache.emplace(key, std::move(frames)).first;
+    }
+    std::vector<uint32_t>& src = it->second.src;
+    std::vector<uint32_t>& dst = it->second.dst;
+    const size_t n = src.size();
     CReference ref{};
     ref.dMemcpyMs = BestMs([&] {
         std::memcpy(dst.data(), src.data(), n * 4);
@@ -61,7 +73,7 @@ const CReference& ReferenceFor(int w, int h)
     });
     pixman_image_unref(ps);
     pixman_image_unref(pd);
-    return cache.emplace(key, ref).first->second;
+    return ref;
 }
 
 // Times the loop itself, so that the ratios use the same figure as the
@@ -79,7 +91,7 @@ public:
         const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count() /
                            static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(m_state.iterations())));
         KwSetFrameThreads(true);
-        const CReference& ref = ReferenceFor(w, h);
+        const CReference ref = ReferenceFor(w, h);
         m_state.counters["memcpy_ms"] = ref.dMemcpyMs;
         m_state.counters["pixman_over_ms"] = ref.dPixmanMs;
         m_state.counters["x_memcpy"] = dMs / ref.dMemcpyMs;
