@@ -139,6 +139,23 @@ void BM_FbCopyCaption(benchmark::State& state)
     run.Finish(w, h);
 }
 
+// Mixed alphas composited over an opaque picture (the layer beneath a
+// caption is mostly video), where every result alpha is 255.
+void BM_FbCopyOverOpaque(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
+    FillPattern(src);
+    FillPattern(dst);
+    for (DWORD i = 0; i < dst.GetSize() / 4; ++i) dst.GetBufferDWord()[i] |= 0xFF000000u;
+    CRun run(state, 2);
+    for (auto _ : state) {
+        dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+    }
+    run.Finish(w, h);
+}
+
 void BM_FbCopyMask(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -210,6 +227,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::vector<int64_t> extra)
 
 BENCHMARK(BM_FbCopy)->ArgNames({"w", "h", "mode", "threads"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
 BENCHMARK(BM_FbCopyCaption)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_FbCopyOverOpaque)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_FbCopyMask)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_ClearCol)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_MakeLuminanceKey)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });

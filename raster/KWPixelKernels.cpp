@@ -142,6 +142,10 @@ HWY_INLINE VU Composite(DU du, const CPixelShuffles& k, VU s, VU d)
     const VU rb = hn::Add(MulHalves(du, hn::And(s, kRB), sa2), MulHalves(du, hn::And(d, kRB), w2));
     const VU g = hn::Add(MulHalves(du, Shuffle(s, k.green), sa2), MulHalves(du, Shuffle(d, k.green), w2));
     const VU a = hn::ShiftRight<16>(hn::Add(sa2, w2));
+    // Over an opaque destination (or under an opaque source) the result
+    // alpha is 255 and the division the exact multiply of Div255Halves.
+    if (hn::AllTrue(du, hn::Eq(a, hn::Set(du, 255))))
+        return hn::Or3(Div255Halves(du, rb), hn::ShiftLeft<8>(Div255Halves(du, g)), hn::Set(du, 0xFF000000u));
     const VU mixed = MixedPixel(du, rb, g, a);
     return hn::IfThenElse(hn::Eq(a, zero), hn::IfThenElse(hn::Eq(s, zero), d, s), mixed);
 }

@@ -210,6 +210,12 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
         dst.push_back(i % 4 == 0 ? rng() & 0x00FFFFFF : rng());
         mask.push_back(static_cast<uint8_t>(i % 2 ? 255 : rng()));
     }
+    // Any source over opaque destinations: every result alpha is 255.
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(rng());
+        dst.push_back(0xFF000000u | rng());
+        mask.push_back(static_cast<uint8_t>(rng()));
+    }
     src.push_back(0x00123456);   // a remainder beyond the last whole vector
     dst.push_back(0x00000000);
     mask.push_back(0);
