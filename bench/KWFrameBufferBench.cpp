@@ -1,9 +1,9 @@
 // Whole-frame operations of CKWFrameBuffer. Beside each figure stand two
 // references for the same frame size, measured right after it: memcpy_ms
 // (a plain copy of the frame's bytes, the memory bound) and pixman_over_ms
-// (pixman's OVER composite), and the ratios to both (x_memcpy,
-// x_pixman_over). The last argument is the number of threads the
-// library may use for one frame (1 or 2).
+// (pixman's OVER composite), and the ratios of the best pass to both
+// (x_memcpy, x_pixman_over; see CRun). The last argument is the number of
+// threads the library may use for one frame (1 or 2).
 
 #include <algorithm>
 #include <chrono>
@@ -76,31 +76,40 @@ CReference ReferenceFor(int w, int h)
     return ref;
 }
 
-// Times the loop itself, so that the ratios use the same figure as the
-// report.
+// Times each pass of the loop. The ratios compare the best pass with the
+// best reference run: on a machine shared with other work a mean measures
+// mostly that work, and the best of either is the figure least disturbed by
+// it. best_ms is that pass; the reported time stays the mean.
 class CRun {
 public:
     // nThreadsArg: the index of the threads argument.
     CRun(benchmark::State& state, int nThreadsArg) : m_state(state)
     {
         KwSetFrameThreads(state.range(nThreadsArg) > 1);
-        m_t0 = std::chrono::steady_clock::now();
+        m_tLast = std::chrono::steady_clock::now();
+    }
+    // At the end of each pass.
+    void Lap()
+    {
+        const auto t = std::chrono::steady_clock::now();
+        m_dBestMs = std::min(m_dBestMs, std::chrono::duration<double, std::milli>(t - m_tLast).count());
+        m_tLast = t;
     }
     void Finish(int w, int h)
     {
-        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count() /
-                           static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(m_state.iterations())));
         KwSetFrameThreads(true);
         const CReference ref = ReferenceFor(w, h);
+        m_state.counters["best_ms"] = m_dBestMs;
         m_state.counters["memcpy_ms"] = ref.dMemcpyMs;
         m_state.counters["pixman_over_ms"] = ref.dPixmanMs;
-        m_state.counters["x_memcpy"] = dMs / ref.dMemcpyMs;
-        m_state.counters["x_pixman_over"] = dMs / ref.dPixmanMs;
+        m_state.counters["x_memcpy"] = m_dBestMs / ref.dMemcpyMs;
+        m_state.counters["x_pixman_over"] = m_dBestMs / ref.dPixmanMs;
         m_state.SetBytesProcessed(static_cast<int64_t>(m_state.iterations()) * w * h * 4);
     }
 private:
     benchmark::State& m_state;
-    std::chrono::steady_clock::time_point m_t0;
+    std::chrono::steady_clock::time_point m_tLast;
+    double m_dBestMs = 1e30;
 };
 
 void BM_FbCopy(benchmark::State& state)
@@ -113,6 +122,7 @@ void BM_FbCopy(benchmark::State& state)
     for (auto _ : state) {
         dst.FbCopy(&src, 0, 0, w, h, 0, 0, mode, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -135,6 +145,7 @@ void BM_FbCopyCaption(benchmark::State& state)
     for (auto _ : state) {
         dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -152,6 +163,7 @@ void BM_FbCopyOverOpaque(benchmark::State& state)
     for (auto _ : state) {
         dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -168,6 +180,7 @@ void BM_FbCopyMask(benchmark::State& state)
     for (auto _ : state) {
         dst.FbCopyMask(&src, &mask, 0, 0, w, h, 0, 0, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -180,6 +193,7 @@ void BM_ClearCol(benchmark::State& state)
     for (auto _ : state) {
         fb.ClearCol(0x80102030);
         benchmark::DoNotOptimize(fb.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -193,6 +207,7 @@ void BM_MakeLuminanceKey(benchmark::State& state)
     for (auto _ : state) {
         fb.MakeLuminanceKey(16, 219);
         benchmark::DoNotOptimize(fb.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -209,6 +224,7 @@ void BM_SizeChange(benchmark::State& state)
     for (auto _ : state) {
         src.SizeChange(&dst, bUp ? w : w / 2, bUp ? h : h / 2);
         benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
