@@ -112,19 +112,30 @@ private:
     double m_dBestMs = 1e30;
 };
 
-void BM_FbCopy(benchmark::State& state)
+// The whole of src copied onto dst in the given mode, pass after pass.
+void CopyLoop(benchmark::State& state, CKWFrameBuffer& src, CKWFrameBuffer& dst, LONG mode, int nThreadsArg)
 {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const LONG mode = static_cast<LONG>(state.range(2));
-    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
-    FillPattern(src);
-    CRun run(state, 3);
+    const int w = static_cast<int>(src.GetWidth()), h = static_cast<int>(src.GetHeight());
+    CRun run(state, nThreadsArg);
     for (auto _ : state) {
         dst.FbCopy(&src, 0, 0, w, h, 0, 0, mode, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
         run.Lap();
     }
     run.Finish(w, h);
+}
+
+// Composited (mode 1) pass after pass onto its own results, the
+// destination's alphas climb to 255 wherever the source's are not 0, so
+// after the first passes most of the frame takes the path of an opaque
+// result.
+void BM_FbCopy(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const LONG mode = static_cast<LONG>(state.range(2));
+    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
+    FillPattern(src);
+    CopyLoop(state, src, dst, mode, 3);
 }
 
 // A caption over the frame: empty above, an opaque band in the lower
@@ -141,13 +152,7 @@ void BM_FbCopyCaption(benchmark::State& state)
         const DWORD a = nEdge >= nSoft ? 255 : static_cast<DWORD>(255 * (nEdge + 1) / (nSoft + 1));
         for (int x = 0; x < w; ++x) src.GetBufferDWord()[static_cast<size_t>(y) * w + x] = (a << 24) | 0x00F0E0D0;
     }
-    CRun run(state, 2);
-    for (auto _ : state) {
-        dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
-        benchmark::DoNotOptimize(dst.GetBufferByte());
-        run.Lap();
-    }
-    run.Finish(w, h);
+    CopyLoop(state, src, dst, 1, 2);
 }
 
 // Mixed alphas composited over an opaque picture (the layer beneath a
@@ -159,13 +164,7 @@ void BM_FbCopyOverOpaque(benchmark::State& state)
     FillPattern(src);
     FillPattern(dst);
     for (DWORD i = 0; i < dst.GetSize() / 4; ++i) dst.GetBufferDWord()[i] |= 0xFF000000u;
-    CRun run(state, 2);
-    for (auto _ : state) {
-        dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
-        benchmark::DoNotOptimize(dst.GetBufferByte());
-        run.Lap();
-    }
-    run.Finish(w, h);
+    CopyLoop(state, src, dst, 1, 2);
 }
 
 void BM_FbCopyMask(benchmark::State& state)
