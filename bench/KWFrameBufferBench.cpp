@@ -1,9 +1,9 @@
 // Whole-frame operations of CKWFrameBuffer. Beside each figure stand two
-// references for the same frame size, measured once per size in the same
-// run: memcpy_ms (a plain copy of the frame's bytes, the memory bound) and
-// pixman_over_ms (pixman's OVER composite), and the ratios to both
-// (x_memcpy, x_pixman_over). The last argument is the number of threads the
-// library may use for one frame (1 or 2).
+// references for the same frame size, measured right after it: memcpy_ms
+// (a plain copy of the frame's bytes, the memory bound) and pixman_over_ms
+// (pixman's OVER composite), and the ratios of the best pass to both
+// (x_memcpy, x_pixman_over; see CRun). The last argument is the number of
+// threads the library may use for one frame (1 or 2).
 
 #include <algorithm>
 #include <chrono>
@@ -39,15 +39,27 @@ struct CReference {
     double dPixmanMs;
 };
 
-const CReference& ReferenceFor(int w, int h)
+// Measured anew beside every figure, so that each repetition compares with
+// references taken under the same load of the machine; the frames are made
+// once per size.
+CReference ReferenceFor(int w, int h)
 {
-    static std::map<std::pair<int, int>, CReference> cache;
+    struct CFrames {
+        std::vector<uint32_t> src, dst;
+    };
+    static std::map<std::pair<int, int>, CFrames> cache;
     const auto key = std::make_pair(w, h);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    const size_t n = static_cast<size_t>(w) * h;
-    std::vector<uint32_t> src(n), dst(n);
-    uint32_t seed = 3;
-    for (auto& p : src) p = (seed = seed * 214013 + 2531011);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const size_t n = static_cast<size_t>(w) * h;
+        CFrames frames{std::vector<uint32_t>(n), std::vector<uint32_t>(n)};
+        uint32_t seed = 3;
+        for (auto& p : frames.src) p = (seed = seed * 214013 + 2531011);
+        it = cache.emplace(key, std::move(frames)).first;
+    }
+    std::vector<uint32_t>& src = it->second.src;
+    std::vector<uint32_t>& dst = it->second.dst;
+    const size_t n = src.size();
     CReference ref{};
     ref.dMemcpyMs = BestMs([&] {
         std::memcpy(dst.data(), src.data(), n * 4);
@@ -61,48 +73,69 @@ const CReference& ReferenceFor(int w, int h)
     });
     pixman_image_unref(ps);
     pixman_image_unref(pd);
-    return cache.emplace(key, ref).first->second;
+    return ref;
 }
 
-// Times the loop itself, so that the ratios use the same figure as the
-// report.
+// Times each pass of the loop. The ratios compare the best pass with the
+// best reference run: on a machine shared with other work a mean measures
+// mostly that work, and the best of either is the figure least disturbed by
+// it. best_ms is that pass; the reported time stays the mean.
 class CRun {
 public:
     // nThreadsArg: the index of the threads argument.
     CRun(benchmark::State& state, int nThreadsArg) : m_state(state)
     {
         KwSetFrameThreads(state.range(nThreadsArg) > 1);
-        m_t0 = std::chrono::steady_clock::now();
+        m_tLast = std::chrono::steady_clock::now();
+    }
+    // At the end of each pass.
+    void Lap()
+    {
+        const auto t = std::chrono::steady_clock::now();
+        m_dBestMs = std::min(m_dBestMs, std::chrono::duration<double, std::milli>(t - m_tLast).count());
+        m_tLast = t;
     }
     void Finish(int w, int h)
     {
-        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count() /
-                           static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(m_state.iterations())));
         KwSetFrameThreads(true);
-        const CReference& ref = ReferenceFor(w, h);
+        const CReference ref = ReferenceFor(w, h);
+        m_state.counters["best_ms"] = m_dBestMs;
         m_state.counters["memcpy_ms"] = ref.dMemcpyMs;
         m_state.counters["pixman_over_ms"] = ref.dPixmanMs;
-        m_state.counters["x_memcpy"] = dMs / ref.dMemcpyMs;
-        m_state.counters["x_pixman_over"] = dMs / ref.dPixmanMs;
+        m_state.counters["x_memcpy"] = m_dBestMs / ref.dMemcpyMs;
+        m_state.counters["x_pixman_over"] = m_dBestMs / ref.dPixmanMs;
         m_state.SetBytesProcessed(static_cast<int64_t>(m_state.iterations()) * w * h * 4);
     }
 private:
     benchmark::State& m_state;
-    std::chrono::steady_clock::time_point m_t0;
+    std::chrono::steady_clock::time_point m_tLast;
+    double m_dBestMs = 1e30;
 };
 
+// The whole of src copied onto dst in the given mode, pass after pass.
+void CopyLoop(benchmark::State& state, CKWFrameBuffer& src, CKWFrameBuffer& dst, LONG mode, int nThreadsArg)
+{
+    const int w = static_cast<int>(src.GetWidth()), h = static_cast<int>(src.GetHeight());
+    CRun run(state, nThreadsArg);
+    for (auto _ : state) {
+        dst.FbCopy(&src, 0, 0, w, h, 0, 0, mode, nullptr);
+        benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
+    }
+    run.Finish(w, h);
+}
+
+// Composited (mode 1) pass after pass onto its own results, the
+// destination's alphas climb to 255 wherever the source's are not 0, so
+// after the first passes most of the frame takes the path of an opaque
+// result.
 void BM_FbCopy(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const LONG mode = static_cast<LONG>(state.range(2));
     CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
     FillPattern(src);
-    CRun run(state, 3);
-    for (auto _ : state) {
-        dst.FbCopy(&src, 0, 0, w, h, 0, 0, mode, nullptr);
-        benchmark::DoNotOptimize(dst.GetBufferByte());
-    }
-    run.Finish(w, h);
+    CopyLoop(state, src, dst, mode, 3);
 }
 
 // A caption over the frame: empty above, an opaque band in the lower
@@ -119,12 +152,19 @@ void BM_FbCopyCaption(benchmark::State& state)
         const DWORD a = nEdge >= nSoft ? 255 : static_cast<DWORD>(255 * (nEdge + 1) / (nSoft + 1));
         for (int x = 0; x < w; ++x) src.GetBufferDWord()[static_cast<size_t>(y) * w + x] = (a << 24) | 0x00F0E0D0;
     }
-    CRun run(state, 2);
-    for (auto _ : state) {
-        dst.FbCopy(&src, 0, 0, w, h, 0, 0, 1, nullptr);
-        benchmark::DoNotOptimize(dst.GetBufferByte());
-    }
-    run.Finish(w, h);
+    CopyLoop(state, src, dst, 1, 2);
+}
+
+// Mixed alphas composited over an opaque picture (the layer beneath a
+// caption is mostly video), where every result alpha is 255.
+void BM_FbCopyOverOpaque(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    CKWFrameBuffer src(w, h, 1), dst(w, h, 1);
+    FillPattern(src);
+    FillPattern(dst);
+    for (DWORD i = 0; i < dst.GetSize() / 4; ++i) dst.GetBufferDWord()[i] |= 0xFF000000u;
+    CopyLoop(state, src, dst, 1, 2);
 }
 
 void BM_FbCopyMask(benchmark::State& state)
@@ -139,6 +179,7 @@ void BM_FbCopyMask(benchmark::State& state)
     for (auto _ : state) {
         dst.FbCopyMask(&src, &mask, 0, 0, w, h, 0, 0, nullptr);
         benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -151,6 +192,7 @@ void BM_ClearCol(benchmark::State& state)
     for (auto _ : state) {
         fb.ClearCol(0x80102030);
         benchmark::DoNotOptimize(fb.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -164,6 +206,7 @@ void BM_MakeLuminanceKey(benchmark::State& state)
     for (auto _ : state) {
         fb.MakeLuminanceKey(16, 219);
         benchmark::DoNotOptimize(fb.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -180,6 +223,7 @@ void BM_SizeChange(benchmark::State& state)
     for (auto _ : state) {
         src.SizeChange(&dst, bUp ? w : w / 2, bUp ? h : h / 2);
         benchmark::DoNotOptimize(dst.GetBufferByte());
+        run.Lap();
     }
     run.Finish(w, h);
 }
@@ -198,6 +242,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::vector<int64_t> extra)
 
 BENCHMARK(BM_FbCopy)->ArgNames({"w", "h", "mode", "threads"})->Apply([](auto* b) { Sizes(b, {0, 1}); });
 BENCHMARK(BM_FbCopyCaption)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
+BENCHMARK(BM_FbCopyOverOpaque)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_FbCopyMask)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_ClearCol)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });
 BENCHMARK(BM_MakeLuminanceKey)->ArgNames({"w", "h", "threads"})->Apply([](auto* b) { Sizes(b, {}); });

@@ -6,8 +6,8 @@
 // Each kernel is written once against Highway's portable vectors and built
 // for every target in the list below; the best one the processor has is
 // chosen at the first call. The arithmetic is the exact integer rule (the
-// float division is exact in its range, see KwDivByAlpha), so every target
-// gives the same bits.
+// divisions by an alpha are exact in their range, see DivByAlpha), so every
+// target gives the same bits.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "raster/KWPixelKernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -26,26 +26,37 @@ HWY_INLINE VU Div255(DU du, VU x)
     return hn::ShiftRight<8>(hn::Add(hn::Add(x, hn::Set(du, 1)), hn::ShiftRight<8>(x)));
 }
 
-// The reciprocal of a alpha (1 to 255) nudged one unit in the last place
-// up: r >= 1 / a, within 2^-22 of it relatively.
-HWY_INLINE hn::Vec<hn::RebindToFloat<DU>> AlphaReciprocal(DU du, VU a)
+// The reciprocal of a alpha (1 to 255), correctly rounded.
+HWY_INLINE hn::Vec<hn::RebindToFloat<DU>> AlphaReciprocal(DU /*du*/, VU a)
 {
     const hn::RebindToFloat<DU> df;
-    const auto fa = hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), a));
-    return hn::BitCast(df, hn::Add(hn::BitCast(du, hn::Div(hn::Set(df, 1.0f), fa)), hn::Set(du, 1)));
+    return hn::Div(hn::Set(df, 1.0f), hn::ConvertTo(df, hn::BitCast(hn::RebindToSigned<DU>(), a)));
 }
 
-// floor(x / a) for x <= 255 a as trunc(x r), one multiply per channel in
-// place of a division: x r lies in [x / a, x / a + 255 * 2^-22] before its
-// rounding, which moves it less than 2^-16 and never below floor(x / a);
-// a quotient that is not whole lies at least 1 / a >= 1 / 255 below the next
-// integer, far more than both, so truncation gives the floor. A test checks
-// every x and a on every target.
-HWY_INLINE VU DivByAlpha(DU du, VU x, hn::Vec<hn::RebindToFloat<DU>> r)
+// floor(x / a) for x <= 255 a without a division or a conversion back from
+// float (whose range checks cost more than the rest): t = x r + 2^-10 - 1/2
+// in one multiply-add, then t + 1.5 * 2^23, which the addition itself
+// rounds to the nearest integer (whole numbers are the only floats between
+// 2^23 and 2^24), leaving that integer in the low bits. With r within 2^-24
+// of 1 / a relatively, x r lies within 2^-16 of x / a <= 255, and each
+// rounding before the last moves it less than 2^-16 again; x / a lies
+// between q and q + 1 - 1 / a, so t stays more than 2^-11 inside
+// (q - 1/2, q + 1/2) and rounds to q. A test checks every x and a on every
+// target.
+constexpr uint32_t kQuotientBias = 0x4B400000u;   // the bits of 1.5 * 2^23
+
+// The quotient in the low 8 bits over kQuotientBias.
+HWY_INLINE VU BiasedDivByAlpha(DU du, VU x, hn::Vec<hn::RebindToFloat<DU>> r)
 {
     const hn::RebindToSigned<DU> di;
     const hn::RebindToFloat<DU> df;
-    return hn::BitCast(du, hn::ConvertTo(di, hn::Mul(hn::ConvertTo(df, hn::BitCast(di, x)), r)));
+    const auto t = hn::MulAdd(hn::ConvertTo(df, hn::BitCast(di, x)), r, hn::Set(df, 1.0f / 1024 - 0.5f));
+    return hn::BitCast(du, hn::Add(t, hn::Set(df, 12582912.0f)));
+}
+
+HWY_INLINE VU DivByAlpha(DU du, VU x, hn::Vec<hn::RebindToFloat<DU>> r)
+{
+    return hn::Sub(BiasedDivByAlpha(du, x, r), hn::Set(du, kQuotientBias));
 }
 
 HWY_INLINE VU Channel(DU du, VU p, int nShift)
@@ -58,45 +69,102 @@ HWY_INLINE VU Channel(DU du, VU p, int nShift)
     }
 }
 
-HWY_INLINE VU Composite(DU du, VU s, VU d)
+// The compositing weights are bytes, so every product of a weight and a
+// channel fits 16 bits: the kernels multiply two channels of a pixel at
+// once in the two 16-bit halves of its lane.
+HWY_INLINE VU MulHalves(DU du, VU a, VU b)
 {
-    const VU zero = hn::Zero(du);
-    const VU sa = hn::ShiftRight<24>(s), da = hn::ShiftRight<24>(d);
-    const VU w = hn::Sub(da, Div255(du, hn::Mul(da, sa)));
-    const VU a = hn::Add(sa, w);
-    const auto fa = AlphaReciprocal(du, hn::Max(a, hn::Set(du, 1)));
-    // Red and blue side by side: each weighted sum is at most 255 a, so
-    // neither spills into the other's 16 bits.
-    const VU kRB = hn::Set(du, 0x00FF00FF), kLow = hn::Set(du, 0xFFFF);
-    const VU rb = hn::Add(hn::Mul(hn::And(s, kRB), sa), hn::Mul(hn::And(d, kRB), w));
-    VU mixed = hn::ShiftLeft<24>(a);
-    mixed = hn::Or(mixed, DivByAlpha(du, hn::And(rb, kLow), fa));
-    mixed = hn::Or(mixed, hn::ShiftLeft<8>(DivByAlpha(
-                              du, hn::Add(hn::Mul(Channel(du, s, 8), sa), hn::Mul(Channel(du, d, 8), w)), fa)));
-    mixed = hn::Or(mixed, hn::ShiftLeft<16>(DivByAlpha(du, hn::ShiftRight<16>(rb), fa)));
-    const auto carry = hn::And(hn::Eq(da, zero), hn::Ne(s, zero));
-    const VU transparent = hn::IfThenElse(carry, s, d);
-    return hn::IfThenElse(hn::Eq(sa, zero), transparent, mixed);
+#if HWY_TARGET == HWY_SCALAR
+    const uint32_t x = hn::GetLane(a), y = hn::GetLane(b);
+    return hn::Set(du, (((x & 0xFFFF) * (y & 0xFFFF)) & 0xFFFF) | (x >> 16) * (y >> 16) << 16);
+#else
+    const hn::Repartition<uint16_t, DU> d16;
+    return hn::BitCast(du, hn::Mul(hn::BitCast(d16, a), hn::BitCast(d16, b)));
+#endif
 }
 
-HWY_INLINE VU CompositeMask(DU du, VU s, VU d, VU m)
+// floor(x / 255) in each 16-bit half for x up to 255 * 255, as
+// (x * 0x8081) >> 23: 0x8081 * 255 exceeds 2^23 by 127, and 127 x < 2^23.
+HWY_INLINE VU Div255Halves(DU du, VU x)
 {
-    const VU zero = hn::Zero(du), k255 = hn::Set(du, 255);
+#if HWY_TARGET == HWY_SCALAR
+    const uint32_t v = hn::GetLane(x);
+    return hn::Set(du, KwDiv255(v & 0xFFFF) | KwDiv255(v >> 16) << 16);
+#else
+    const hn::Repartition<uint16_t, DU> d16;
+    return hn::BitCast(du, hn::ShiftRight<7>(hn::MulHigh(hn::BitCast(d16, x), hn::Set(d16, 0x8081))));
+#endif
+}
+
+// Byte shuffles inside each pixel: a pattern names for bytes 0 to 3 of the
+// result the byte of the pixel to take, 0x80 for zero. The patterns become
+// table indices once per row.
+struct CPixelShuffles {
+    VU alphaPair;   // the alpha in both 16-bit halves
+    VU green;       // the green alone
+    VU lowPair;     // the low byte in both halves
+    explicit CPixelShuffles(DU du)
+    {
+        // Each pixel's bytes lie 4 i further into its 16-byte block.
+        const VU offset = hn::Mul(hn::And(hn::Iota(du, 0), hn::Set(du, 3)), hn::Set(du, 0x04040404));
+        alphaPair = hn::Add(hn::Set(du, 0x80038003u), offset);
+        green = hn::Add(hn::Set(du, 0x80808001u), offset);
+        lowPair = hn::Add(hn::Set(du, 0x80008000u), offset);
+    }
+};
+
+HWY_INLINE VU Shuffle(VU v, VU idx) { return hn::TableLookupBytesOr0(v, idx); }
+
+// Blue, green and red of the weighted sums, divided by the result alpha a;
+// rb holds blue's sum in its low and red's in its high half. The biases
+// cancel in the exclusive or: green's and red's shift out but for green's
+// top byte, which blue's cleared byte 2 carries too.
+HWY_INLINE VU MixedPixel(DU du, VU rb, VU g, VU a)
+{
+    const auto r = AlphaReciprocal(du, hn::Max(a, hn::Set(du, 1)));
+    const VU b = hn::Xor(BiasedDivByAlpha(du, hn::And(rb, hn::Set(du, 0xFFFF)), r),
+                         hn::Set(du, kQuotientBias ^ (kQuotientBias << 8)));
+    const VU bgr = hn::Xor3(b, hn::ShiftLeft<8>(BiasedDivByAlpha(du, g, r)),
+                            hn::ShiftLeft<16>(BiasedDivByAlpha(du, hn::ShiftRight<16>(rb), r)));
+    return hn::Or(bgr, hn::ShiftLeft<24>(a));
+}
+
+// Opaque sources need no case of their own (the weight of the destination
+// is then 0 and the sums divide back to the source), nor do empty sources
+// over a destination with alpha (the sums divide back to the destination).
+// Only a result alpha of 0 is apart: an all-zero source leaves the
+// destination, any other is carried over whole.
+HWY_INLINE VU Composite(DU du, const CPixelShuffles& k, VU s, VU d)
+{
+    const VU zero = hn::Zero(du), kRB = hn::Set(du, 0x00FF00FF);
+    const VU sa2 = Shuffle(s, k.alphaPair), da2 = Shuffle(d, k.alphaPair);
+    const VU w2 = hn::Sub(da2, Div255Halves(du, MulHalves(du, da2, sa2)));
+    const VU rb = hn::Add(MulHalves(du, hn::And(s, kRB), sa2), MulHalves(du, hn::And(d, kRB), w2));
+    const VU g = hn::Add(MulHalves(du, Shuffle(s, k.green), sa2), MulHalves(du, Shuffle(d, k.green), w2));
+    const VU a = hn::ShiftRight<16>(hn::Add(sa2, w2));
+    // Over an opaque destination (or under an opaque source) the result
+    // alpha is 255 and the division the exact multiply of Div255Halves.
+    if (hn::AllTrue(du, hn::Eq(a, hn::Set(du, 255))))
+        return hn::Or3(Div255Halves(du, rb), hn::ShiftLeft<8>(Div255Halves(du, g)), hn::Set(du, 0xFF000000u));
+    const VU mixed = MixedPixel(du, rb, g, a);
+    return hn::IfThenElse(hn::Eq(a, zero), hn::IfThenElse(hn::Eq(s, zero), d, s), mixed);
+}
+
+// The sums never exceed 255 times the result alpha (the two weights add up
+// to it), so no quotient needs capping at 255.
+HWY_INLINE VU CompositeMask(DU du, const CPixelShuffles& k, VU s, VU d, VU m)
+{
+    const VU zero = hn::Zero(du), k255 = hn::Set(du, 255), kRB = hn::Set(du, 0x00FF00FF);
     const VU sa = hn::ShiftRight<24>(s), da = hn::ShiftRight<24>(d);
-    const VU dw = Div255(du, hn::Mul(da, hn::Sub(k255, m)));
+    const VU dw = Div255Halves(du, MulHalves(du, da, hn::Sub(k255, m)));
     const VU e = hn::Min(hn::Add(sa, dw), k255);
-    const VU sw = hn::Sub(e, dw);
-    const auto fe = AlphaReciprocal(du, hn::Max(e, hn::Set(du, 1)));
-    // Red and blue side by side, as in Composite (sw + dw = e).
-    const VU kRB = hn::Set(du, 0x00FF00FF), kLow = hn::Set(du, 0xFFFF);
-    const VU rb = hn::Add(hn::Mul(hn::And(d, kRB), dw), hn::Mul(hn::And(s, kRB), sw));
-    VU mixed = hn::ShiftLeft<24>(e);
-    mixed = hn::Or(mixed, hn::Min(DivByAlpha(du, hn::And(rb, kLow), fe), k255));
-    mixed = hn::Or(mixed, hn::ShiftLeft<8>(hn::Min(
-                              DivByAlpha(du, hn::Add(hn::Mul(Channel(du, d, 8), dw), hn::Mul(Channel(du, s, 8), sw)), fe), k255)));
-    mixed = hn::Or(mixed, hn::ShiftLeft<16>(hn::Min(DivByAlpha(du, hn::ShiftRight<16>(rb), fe), k255)));
-    const VU empty = hn::IfThenElse(hn::Ne(m, zero), s, hn::And(d, hn::Set(du, 0x00FFFFFF)));
-    return hn::IfThenElse(hn::Eq(e, zero), empty, mixed);
+    const VU dw2 = Shuffle(dw, k.lowPair), sw2 = Shuffle(hn::Sub(e, dw), k.lowPair);
+    const VU rb = hn::Add(MulHalves(du, hn::And(d, kRB), dw2), MulHalves(du, hn::And(s, kRB), sw2));
+    const VU g = hn::Add(MulHalves(du, Shuffle(d, k.green), dw2), MulHalves(du, Shuffle(s, k.green), sw2));
+    // A result alpha of 0 under a mask of 0 means a destination alpha of 0,
+    // which the rule's clearing of that alpha leaves as it is.
+    const VU empty = hn::IfThenElse(hn::Eq(m, zero), d, s);
+    return hn::IfThenElse(hn::Eq(e, zero), empty, MixedPixel(du, rb, g, e));
 }
 
 // Whole vectors straight from memory, the rest of the row through a
@@ -120,24 +188,32 @@ HWY_INLINE void ForBlocks(uint32_t* pDst, const void* pSrc, size_t n, FBlock fnB
 void CompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
 {
     const DU du;
+    const CPixelShuffles k(du);
     HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
     const VU zero = hn::Zero(du), kOpaque = hn::Set(du, 0xFF000000u);
     ForBlocks(pDst, pSrc, n, [&](size_t i, size_t nCount, bool bPartial) {
         if (!bPartial) {
-            // Captions are mostly empty or opaque: an empty run leaves the
-            // destination as it is (and unwritten), an opaque one replaces it.
+            // Captions are mostly empty or opaque: an empty pixel leaves the
+            // destination as it is, an opaque one replaces it, and a vector
+            // of nothing else needs no arithmetic (and an empty one no
+            // write).
             const VU s = hn::LoadU(du, pSrc + i);
-            if (hn::AllTrue(du, hn::Eq(s, zero))) return;
-            if (hn::AllTrue(du, hn::Eq(hn::And(s, kOpaque), kOpaque))) {
-                hn::StoreU(s, du, pDst + i);
+            const auto empty = hn::Eq(s, zero);
+            const auto opaque = hn::Eq(hn::And(s, kOpaque), kOpaque);
+            if (hn::AllTrue(du, hn::Or(empty, opaque))) {
+                if (hn::AllFalse(du, empty)) {
+                    hn::StoreU(s, du, pDst + i);
+                } else if (!hn::AllTrue(du, empty)) {
+                    hn::StoreU(hn::IfThenElse(empty, hn::LoadU(du, pDst + i), s), du, pDst + i);
+                }
                 return;
             }
-            hn::StoreU(Composite(du, s, hn::LoadU(du, pDst + i)), du, pDst + i);
+            hn::StoreU(Composite(du, k, s, hn::LoadU(du, pDst + i)), du, pDst + i);
             return;
         }
         std::memcpy(aS, pSrc + i, nCount * 4);
         std::memcpy(aD, pDst + i, nCount * 4);
-        hn::Store(Composite(du, hn::Load(du, aS), hn::Load(du, aD)), du, aD);
+        hn::Store(Composite(du, k, hn::Load(du, aS), hn::Load(du, aD)), du, aD);
         std::memcpy(pDst + i, aD, nCount * 4);
     });
 }
@@ -192,6 +268,7 @@ size_t SelfKeyColRun(uint32_t* pRow, size_t n, uint32_t dwBack)
 void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
 {
     const DU du;
+    const CPixelShuffles k(du);
     const hn::Rebind<uint8_t, DU> d8;
     HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
     HWY_ALIGN uint8_t aM[HWY_MAX_BYTES / 4] = {};
@@ -207,14 +284,14 @@ void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask
                 return;
             }
             if (hn::AllTrue(du, hn::Eq(hn::Or(s, m), zero))) return;
-            hn::StoreU(CompositeMask(du, s, hn::LoadU(du, pDst + i), m), du, pDst + i);
+            hn::StoreU(CompositeMask(du, k, s, hn::LoadU(du, pDst + i), m), du, pDst + i);
             return;
         }
         std::memcpy(aS, pSrc + i, nCount * 4);
         std::memcpy(aD, pDst + i, nCount * 4);
         std::memcpy(aM, pMask + i, nCount);
         const VU m = hn::PromoteTo(du, hn::Load(d8, aM));
-        hn::Store(CompositeMask(du, hn::Load(du, aS), hn::Load(du, aD), m), du, aD);
+        hn::Store(CompositeMask(du, k, hn::Load(du, aS), hn::Load(du, aD), m), du, aD);
         std::memcpy(pDst + i, aD, nCount * 4);
     });
 }

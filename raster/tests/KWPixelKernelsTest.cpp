@@ -185,8 +185,8 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
             dst.push_back((da << 24) | (rng() & 0xFFFFFF));
             mask.push_back(static_cast<uint8_t>((sa * 7 + da) % 5 == 0 ? 0 : (da % 3 == 0 ? 255 : rng() & 0xFF)));
         }
-    // Runs of empty and of opaque source pixels and of a full mask, a whole
-    // vector and more.
+    // Runs of empty and of opaque source pixels and of a full mask, each a
+    // whole vector and more.
     for (int i = 0; i < 64; ++i) {
         src.push_back(0);
         dst.push_back(i % 2 ? 0 : rng());
@@ -200,6 +200,20 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
     for (int i = 0; i < 64; ++i) {
         src.push_back(0xFF000000u | rng());
         dst.push_back(rng());
+        mask.push_back(static_cast<uint8_t>(rng()));
+    }
+    // Empty and opaque pixels mixed within whole vectors (opaque black
+    // among them), over destinations with and without alpha.
+    for (int i = 0; i < 64; ++i) {
+        const uint32_t r = rng();
+        src.push_back(r % 3 == 0 ? 0 : (r % 3 == 1 ? 0xFF000000u : 0xFF000000u | rng()));
+        dst.push_back(i % 4 == 0 ? rng() & 0x00FFFFFF : rng());
+        mask.push_back(static_cast<uint8_t>(i % 2 ? 255 : rng()));
+    }
+    // Any source over opaque destinations: every result alpha is 255.
+    for (int i = 0; i < 64; ++i) {
+        src.push_back(rng());
+        dst.push_back(0xFF000000u | rng());
         mask.push_back(static_cast<uint8_t>(rng()));
     }
     src.push_back(0x00123456);   // a remainder beyond the last whole vector
