@@ -231,6 +231,10 @@ private:
     void RetitleMovedSlide(CCptDrawSlide* pPiece, int nFromGroup, int nToGroup);
     void UpdateSlideEffects(CLayer* pLayer);
     int EditSelectStep(bool bNext);
+    // The selection's frame or body rectangle.
+    RECT FoldActiveRects(bool bBody);
+    // The active layer with the selection kept to it, or null.
+    CLayer* ActiveLayerForOrder();
     void GetPrintPages(int& nx, int& ny);
     void DrawSavePiece(CLayer* pLayer, CKWFrameBuffer& scratch, CKWFrameBuffer* pTarget, LONG nOffX, LONG nOffY,
                        LONG nPosX, LONG nPosY);

@@ -24,12 +24,7 @@ protected:
         CLayerCtrl::SetDragSelectMode(0);
         CLayerCtrl::SetSelectGroupMode(0);
     }
-    std::vector<UINT> Ids()
-    {
-        std::vector<UINT> a;
-        for (int i = 0; i < doc.GetActiveObjectCnt(); ++i) a.push_back(doc.GetActiveObjectNo(i));
-        return a;
-    }
+    std::vector<UINT> Ids() { return doc.GetActiveObjectArray(); }
     CLayerCtrl doc;
 };
 
