@@ -130,7 +130,8 @@ public:
     // 3 anime frames.
     int FindObjectTitle(const CString& strTitle, int nArrayType, LONG nKind);
     static int IsTitleTempName(const CString& strTitle, const CString& strItemName);
-    // The item name of a title group (the base of default titles).
+    // The item name of a title group (the base of default titles) and its
+    // counter; a group outside 0..18 raises std::invalid_argument.
     CString GetTitlePrefix(int nGroup) const;
     void SetTitlePrefix(int nGroup, const CString& strName);
     int GetTitleCounter(int nGroup) const;
