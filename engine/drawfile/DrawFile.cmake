@@ -4,6 +4,7 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QvoFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QvoFileChange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QvoFileFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileObject.cpp
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileTest.cpp

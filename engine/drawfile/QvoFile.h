@@ -22,6 +22,8 @@
 
 class CFile;
 class CDrawInfo;
+class CCptDrawObject;
+class CLayerCtrl;
 
 class CQvoFile {
 public:
@@ -139,6 +141,19 @@ public:
     int32_t LoadFilterData(CString& strLine, CFile* pFile, _KWK_FILTER_DATA* pData);
     int32_t LoadFilterAll(CString& strLine, CFile* pFile, _KWK_FILTER* pFilter);
 
+    // ---- Object records ----
+    // lock and visible are the enclosing group's (0 and 1 at the top).
+    void SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible, const char16_t* pszIndent,
+                  CLayerCtrl* pDocument);
+    void SaveItemBase(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
+                      const char16_t* pszIndent);
+    // strLine holds the ITEM_BASE line. *ppObject is set only when an
+    // object is made (callers hand a cleared pointer); strLine is left with
+    // the first line after the record. 0 when the file ended.
+    int32_t LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // The kind name of ITEM_BASE field 3; "" for unnamed kinds.
+    static const char16_t* GetItemName(int32_t nType);
+
     // Clipboard format ids of "CF_KW_OBJECT" and "CF_KW_TEXT_OBJECT"; 0
     // until the clipboard layer registers them.
     static uint16_t m_cfKwObject;
@@ -147,6 +162,10 @@ public:
     static std::atomic<int32_t> m_nConvFontSizeSelToHeight;
 
 protected:
+    // Passes over a kind's own lines from its ITEM_EX line up to the first
+    // line of the record's common lines or of what follows the record.
+    int32_t SkipKindLines(CString& strLine, CFile* pFile);
+
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }
     // Unit sizes and the origin of the conversion in force; 1 and 0 when
