@@ -41,6 +41,13 @@ public:
     int64_t QueryPerformanceCounter() override { return MonotonicNs(); }
     int64_t QueryPerformanceFrequency() override { return 1000000000; }
 
+    int64_t GetTime64() override
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<int64_t>(ts.tv_sec);
+    }
+
     void Sleep(DWORD dwMilliseconds) override
     {
         timespec ts{static_cast<time_t>(dwMilliseconds / 1000), static_cast<long>(dwMilliseconds % 1000) * 1000000};
@@ -53,6 +60,21 @@ CRealClock s_realClock;
 std::atomic<IKwClock*> s_pClock{nullptr};
 
 } // namespace
+
+int64_t IKwClock::GetTime64()
+{
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    tm local{};
+    local.tm_year = st.wYear - 1900;
+    local.tm_mon = st.wMonth - 1;
+    local.tm_mday = st.wDay;
+    local.tm_hour = st.wHour;
+    local.tm_min = st.wMinute;
+    local.tm_sec = st.wSecond;
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&local));
+}
 
 IKwClock& KwClock()
 {

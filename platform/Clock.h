@@ -15,6 +15,9 @@ public:
     virtual int64_t QueryPerformanceCounter() = 0;
     virtual int64_t QueryPerformanceFrequency() = 0;
     virtual void Sleep(DWORD dwMilliseconds) = 0;
+    // Seconds since 1970-01-01 UTC. A clock that only fixes the local time
+    // gets the moment of that local time, so both reads agree.
+    virtual int64_t GetTime64();
 };
 
 // The clock in use (the real one unless a test installed another).
@@ -27,3 +30,9 @@ void KwSetClock(IKwClock* pClock);
 inline void GetLocalTime(SYSTEMTIME* pTime) { KwClock().GetLocalTime(pTime); }
 inline DWORD GetTickCount() { return KwClock().GetTickCount(); }
 inline void Sleep(DWORD dwMilliseconds) { KwClock().Sleep(dwMilliseconds); }
+inline int64_t _time64(int64_t* pTime)
+{
+    const int64_t t = KwClock().GetTime64();
+    if (pTime != nullptr) *pTime = t;
+    return t;
+}
