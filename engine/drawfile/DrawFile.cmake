@@ -10,4 +10,5 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileChangeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileFillTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileObjectTest.cpp
 )
