@@ -24,6 +24,8 @@ class CFile;
 class CDrawInfo;
 class CCptDrawObject;
 class CLayerCtrl;
+struct AUTOTEXT_EXTDATA_DATA;
+struct AUTOTEXT_TARGET_DATA;
 
 class CQvoFile {
 public:
@@ -153,6 +155,18 @@ public:
     int32_t LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
     // The kind name of ITEM_BASE field 3; "" for unnamed kinds.
     static const char16_t* GetItemName(int32_t nType);
+
+    // ---- Document sections ----
+    void SaveAutoTextExdata(CFile* pFile, AUTOTEXT_EXTDATA_DATA& data);
+    void SaveAutoTextTarget(CFile* pFile, AUTOTEXT_TARGET_DATA& data);
+    // The fields of one line into a record; the tag is not checked.
+    static void ReadAutoTextExdata(const CString& strLine, AUTOTEXT_EXTDATA_DATA& data);
+    static void ReadAutoTextTarget(const CString& strLine, AUTOTEXT_TARGET_DATA& data);
+    // A time as local year, month, day, hour, minute and second; a time
+    // the system cannot split gives 0, 0, 0, -1, -1, -1.
+    static void SplitLocalTime(int64_t tTime, int32_t aFields[6]);
+    // The local time of six such fields; 0 when they cannot form one.
+    static int64_t JoinLocalTime(const int32_t aFields[6]);
 
     // Clipboard format ids of "CF_KW_OBJECT" and "CF_KW_TEXT_OBJECT"; 0
     // until the clipboard layer registers them.
