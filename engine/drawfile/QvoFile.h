@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/objects/DrawInfoRecords.h"
@@ -21,6 +22,7 @@
 #include "platform/WinTypes.h"
 
 class CFile;
+class CFileException;
 class CDrawInfo;
 class CCptDrawObject;
 class CLayerCtrl;
@@ -176,6 +178,10 @@ public:
     static std::atomic<int32_t> m_nConvFontSizeSelToHeight;
 
 protected:
+    // Runs attempt (which sets the cause of its failure) until it succeeds,
+    // fails for a cause other than another opener's hold, or has used the
+    // configured tries; FileOpen's counting. 1 or 0 with the error text.
+    int32_t RetryWhileHeld(const std::function<bool(CFileException&)>& attempt);
     // Passes over a kind's own lines from its ITEM_EX line up to the first
     // line of the record's common lines or of what follows the record.
     int32_t SkipKindLines(CString& strLine, CFile* pFile);
