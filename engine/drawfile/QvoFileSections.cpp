@@ -10,8 +10,11 @@
 
 #include <ctime>
 
+#include "engine/layers/LayerCtrl.h"
+#include "engine/layers/LayerStep.h"
 #include "engine/scenestore/Autotext.h"
 #include "engine/scenestore/Csv.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -154,4 +157,137 @@ void CQvoFile::ReadAutoTextTarget(const CString& strLine, AUTOTEXT_TARGET_DATA& 
     data.strVisibleA = csv.GetWord();
     data.strVisibleB = csv.GetWord();
     data.dwVisibleMode = static_cast<uint32_t>(Int(csv));
+}
+
+// ---- Lines of the document ----
+
+void CQvoFile::SaveScreenTag(CFile* pFile, CLayerCtrl* pDocument)
+{
+    for (int i = 0; i < 10; ++i) {
+        const CString strTag = pDocument->GetScreenTagName(i);
+        if (strTag.IsEmpty()) continue;
+        CCsv csv(u"SCREEN_TAG");
+        csv.SetWordNum(int32_t(i + 1));
+        csv.SetWordStr(strTag);
+        csv.SetWordStr(pDocument->GetScreenTagName2(i));
+        csv.SetWordCsv(CString());
+        WriteLine(static_cast<CString&>(csv), pFile);
+    }
+}
+
+int32_t CQvoFile::LoadScreenTag(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
+{
+    CCsv csv(strLine);
+    csv.GetWord();
+    const int32_t nSlot = Int(csv);
+    if (nSlot >= 1 && nSlot <= 10) {
+        pDocument->SetScreenTagName(nSlot - 1, csv.GetWord());
+        pDocument->SetScreenTagName2(nSlot - 1, csv.GetWord());
+    }
+    return ReadLine(strLine, pFile);
+}
+
+void CQvoFile::SaveGlobalEffect(CFile* pFile, CLayerCtrl* pDocument)
+{
+    CCsv in(u"GLOBAL_IN-EFFECT");
+    for (int32_t n : {int32_t(pDocument->GetGlobalInEffectType()), int32_t(pDocument->GetGlobalInEffectPattern()),
+                      int32_t(pDocument->GetGlobalInEffectSpeed()), int32_t(pDocument->GetGlobalInEffectDir())})
+        in.SetWordNum(n);
+    in.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalInEffect2dv()));
+    in.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalInEffect3dv()));
+    in.SetWordNum(int32_t(pDocument->GetGlobalAudioNo()));
+    in.SetWordCsv(CString());
+    WriteLine(static_cast<CString&>(in), pFile);
+
+    CCsv out(u"GLOBAL_OUT-EFFECT");
+    for (int32_t n : {int32_t(pDocument->GetGlobalOutEffectType()), int32_t(pDocument->GetGlobalOutEffectPattern()),
+                      int32_t(pDocument->GetGlobalOutEffectSpeed()), int32_t(pDocument->GetGlobalOutEffectDir())})
+        out.SetWordNum(n);
+    out.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalOutEffect2dv()));
+    out.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalOutEffect3dv()));
+    out.SetWordNum(int32_t(pDocument->GetGlobalAudioDelay()));
+    out.SetWordCsv(CString());
+    WriteLine(static_cast<CString&>(out), pFile);
+}
+
+int32_t CQvoFile::LoadGlobalInEffect(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
+{
+    CCsv csv(strLine);
+    csv.GetWord();
+    pDocument->SetGlobalInEffectType(Int(csv));
+    pDocument->SetGlobalInEffectPattern(Int(csv));
+    pDocument->SetGlobalInEffectSpeed(Int(csv));
+    pDocument->SetGlobalInEffectDir(Int(csv));
+    pDocument->SetGlobalInEffect2dv(RelativeToAbsolutePath(csv.GetWord()));
+    pDocument->SetGlobalInEffect3dv(RelativeToAbsolutePath(csv.GetWord()));
+    pDocument->SetGlobalAudioNo(Int(csv));
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadGlobalOutEffect(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
+{
+    CCsv csv(strLine);
+    csv.GetWord();
+    pDocument->SetGlobalOutEffectType(Int(csv));
+    pDocument->SetGlobalOutEffectPattern(Int(csv));
+    pDocument->SetGlobalOutEffectSpeed(Int(csv));
+    pDocument->SetGlobalOutEffectDir(Int(csv));
+    pDocument->SetGlobalOutEffect2dv(RelativeToAbsolutePath(csv.GetWord()));
+    pDocument->SetGlobalOutEffect3dv(RelativeToAbsolutePath(csv.GetWord()));
+    pDocument->SetGlobalAudioDelay(Int(csv));
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadAutoTextExdata(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
+{
+    AUTOTEXT_EXTDATA_DATA data;
+    ReadAutoTextExdata(strLine, data);
+    pDocument->GetAutoText()->AddExdata(data);
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadAutoTextTarget(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
+{
+    AUTOTEXT_TARGET_DATA data;
+    ReadAutoTextTarget(strLine, data);
+    pDocument->GetAutoText()->AddTarget(data);
+    return ReadLine(strLine, pFile);
+}
+
+void CQvoFile::SaveLayerStep(CFile* pFile, int32_t nIndex, CLayerCtrl* pDocument)
+{
+    const CLayerStep& step = pDocument->GetLayerStep(nIndex);
+    CCsv csv(u"LAYER_STEP");
+    for (int32_t n : {nIndex + 1, int32_t(step.GetTakeType()), int32_t(step.GetTakeWait()), 0, 0,
+                      int32_t(step.GetPlane1LayerNo()), int32_t(step.GetPlane2LayerNo()),
+                      int32_t(step.GetPlane1StartState()), int32_t(step.GetPlane2StartState()),
+                      int32_t(step.GetPlane1EndState()), int32_t(step.GetPlane2EndState())})
+        csv.SetWordNum(n);
+    csv.SetWordCsv(CString());
+    WriteLine(static_cast<CString&>(csv), pFile);
+}
+
+int32_t CQvoFile::LoadLayerStep(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
+{
+    CCsv csv(strLine);
+    csv.GetWord();
+    csv.GetWord();   // the step number: steps go in file order
+    CLayerStep step;
+    step.SetTakeType(static_cast<short>(Int(csv)));
+    step.SetTakeWait(static_cast<short>(Int(csv)));
+    csv.GetWord();
+    csv.GetWord();
+    step.SetPlane1LayerNo(static_cast<short>(Int(csv)));
+    step.SetPlane2LayerNo(static_cast<short>(Int(csv)));
+    step.SetPlane1StartState(static_cast<short>(Int(csv)));
+    step.SetPlane2StartState(static_cast<short>(Int(csv)));
+    step.SetPlane1EndState(static_cast<short>(Int(csv)));
+    step.SetPlane2EndState(static_cast<short>(Int(csv)));
+    pDocument->AddLayerStep(step);
+    return ReadLine(strLine, pFile);
+}
+
+void CQvoFile::SaveActiveObject(CFile* pFile, int32_t nIndex, CLayerCtrl* pDocument)
+{
+    WriteLine(CString(KwFormat(u"%s,%d", u"ACTIVE_OBJECT", int32_t(pDocument->GetActiveObjectNo(nIndex)))), pFile);
 }
