@@ -260,7 +260,6 @@ protected:
     int32_t DecideMerge(bool bOneLayer, const char16_t* pszRefusal, CLayerCtrl* pDocument, int32_t& nMode);
     int32_t ReadWholeFile(const char16_t* pszPath, std::string& bytes);
     void ApplyAutoTextOnLoad(CLayerCtrl* pDocument);
-    static void SelectInDocument(CLayerCtrl* pDocument, UINT nId);
     void LoadRollLine(const CString& strLine, CLayer* pLayer);
     void LoadZoomLine(const CString& strLine, CLayer* pLayer);
     void LoadCutLine(const CString& strLine, CLayer* pLayer, bool bTake);

@@ -13,7 +13,6 @@
 
 #include "engine/drawfile/QvoFile.h"
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -310,16 +309,8 @@ int32_t CQvoFile::Load(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int3
 void CQvoFile::ApplyAutoTextOnLoad(CLayerCtrl* pDocument)
 {
     if (m_nApplyAutoText != 1 || pDocument->GetAutoText()->GetOpenMode() != 1) return;
-    // The controller's ApplyAutoText (the DB date as the reference time)
-    // goes here once the controller has it.
-}
-
-void CQvoFile::SelectInDocument(CLayerCtrl* pDocument, UINT nId)
-{
-    // Adds to the selection as the controller's SelectObject does in add
-    // mode: an id already selected stays once.
-    std::vector<UINT>& ids = pDocument->GetActiveObjectArray();
-    if (std::find(ids.begin(), ids.end(), nId) == ids.end()) ids.push_back(nId);
+    int nMissing = 0;
+    pDocument->ApplyAutoText(m_DBDate, nMissing);
 }
 
 int32_t CQvoFile::Load_Header(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int32_t& nMode,
@@ -535,7 +526,7 @@ void CQvoFile::Load_SelectActiveObject(CLayerCtrl* pDocument, const std::vector<
     for (UINT n : selected) {
         const int nIndex = n / 10000 != 0 ? static_cast<int>(n / 10000) - 1 : pDocument->GetActiveLayer();
         if (nIndex < 0 || nIndex >= pDocument->GetLayerCount()) continue;
-        if (pDocument->GetLayer(nIndex)->GetObjectW(static_cast<int>(n % 10000))) SelectInDocument(pDocument, n);
+        if (pDocument->GetLayer(nIndex)->GetObjectW(static_cast<int>(n % 10000))) pDocument->SelectObject(n, 1);
     }
 }
 

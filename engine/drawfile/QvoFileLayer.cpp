@@ -294,7 +294,7 @@ int32_t CQvoFile::LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, 
                 strInsertPos = InsertObject(pLayer, pObject, strInsertPos, pDocument);
             } else {
                 const int nNumber = pLayer->AddObject2(pObject);
-                if (pDocument) SelectInDocument(pDocument, UINT(nNumber));
+                if (pDocument) pDocument->SelectObject(UINT(nNumber), 1);
             }
         } else if (strTag == u"ROLL" || strTag == u"ZOOM" || strTag == u"CUT_OBJECT" || strTag == u"CUT_TAKE") {
             if (strTag == u"ROLL") LoadRollLine(strLine, pLayer);
@@ -335,10 +335,10 @@ CString CQvoFile::InsertObject(CLayer* pLayer, CCptDrawObject* pObject, CString 
     }
     if (!bGroupPart) {
         pLayer->InsertObject(n + 1, pObject);
-        if (pDocument) SelectInDocument(pDocument, UINT(5001 + n));
+        if (pDocument) pDocument->SelectObject(UINT(5001 + n), 1);
         return Group4(5001 + n);
     }
-    if (pDocument) SelectInDocument(pDocument, UINT(5000 + n));
+    if (pDocument) pDocument->SelectObject(UINT(5000 + n), 1);
     return strInsertPos.Left(4) + InsertObject_Group(pGroup, pObject, strInsertPos.Mid(4), pDocument);
 }
 
