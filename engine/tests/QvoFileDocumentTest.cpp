@@ -413,3 +413,28 @@ TEST_F(QvoFileDocument, TruncatedAndCorruptedFilesLoad)
         }
     }
 }
+
+TEST_F(QvoFileDocument, AutotextAppliedOnLoadWhenTheDocumentAsks)
+{
+    // A visibility target that hides the object named "v": its two texts
+    // differ and it shows the object only when they are equal.
+    CLayerCtrl file;
+    Build(file, {{u"v", 1}});
+    file.GetLayer(0)->GetObjectsArray()[0]->SetTagName(u"v");
+    AUTOTEXT_TARGET_DATA target;
+    target.strObjectName = u"v";
+    target.dwType = 6;
+    target.strVisibleA = u"x";
+    target.strVisibleB = u"y";
+    file.GetAutoText()->AddTarget(target);
+    const struct { int32_t nOpenMode, nApply, nVisible; } cases[] = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nOpenMode * 10 + c.nApply);
+        file.GetAutoText()->SetOpenMode(c.nOpenMode);
+        const std::string bytes = SaveBytes(file);
+        m_qvo.SetApplyAutoText(c.nApply);
+        CLayerCtrl back;
+        ASSERT_EQ(LoadBytes(back, bytes), 1);
+        EXPECT_EQ(back.GetLayer(0)->GetObjectsArray()[0]->GetVisible(), c.nVisible);
+    }
+}
