@@ -18,6 +18,8 @@
 #include "engine/objects/CptDrawObject.h"
 #include "engine/primitives/DrawText2.h"
 
+class CLayerCtrl;
+
 class CCptDrawText : public CCptDrawObject {
 public:
     CCptDrawText();
@@ -131,6 +133,19 @@ public:
     // into the selection. 1 when the selection changed.
     int SelectMulti(POINT pt);
     void GetSelectIndex(std::vector<UINT>& chars, std::vector<UINT>& rubies);
+
+    // ---- whole-text operations -----------------------------------------------
+    // Each split fills aOut (empty on entry) with new texts made through the
+    // controller, which belong to the caller, and answers their count. A
+    // split that makes no piece answers 0 and leaves this text as it was;
+    // otherwise this text has lost its text box and rubies and the caller
+    // deletes it.
+    int SplitLine(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    int SplitSel(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    int SplitSame(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    int SplitAll(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    void CopyTextAttribute(CCptDrawText* pSrc);
+    int SetTextProperty(CCptDrawText* pSrc, const _KWK_UPDATE_TEXT_PROPERTY* pUpdate);
 
     // ---- name fit ---------------------------------------------------------------
     // The spacing section of a name: total length, longer, shorter.
@@ -373,6 +388,16 @@ private:
     // Create with the enable-create flag held at 1 for the call.
     void CreateEnabled();
     void AddNameFitChars(const CString& strName);
+    // The split steps. MakePieces gets every piece from the controller or
+    // none (false, nothing kept).
+    static bool MakePieces(CLayerCtrl* pCtrl, int nCount, std::vector<CCptDrawText*>& aPieces);
+    void PrepareSplitSource();
+    CCptDrawText* TakePiece(std::vector<CCptDrawText*>& aPieces, size_t& nNext, std::vector<CCptDrawObject*>& aOut);
+    void CopyCharTo(CCptDrawText* pPiece, int i);
+    void PlaceAtChar(CCptDrawText* pPiece, int i);
+    void FinishPiece(CCptDrawText* pPiece);
+    // A piece begins at each character marked in aCut (character 0 always).
+    int SplitAtCuts(const std::vector<bool>& aCut, int nPieces, std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
 
     LONG m_nEdit = 0;
     LONG m_nTextDrawMode = 1;
