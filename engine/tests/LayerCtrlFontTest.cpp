@@ -188,3 +188,30 @@ TEST_F(LayerCtrlFont, TextSubPixelVisitsEveryTextOnce)
     EXPECT_EQ(doc.GetFrontInvalid(), 1);
     EXPECT_EQ(doc.GetBackInvalid(), 1);
 }
+
+TEST_F(LayerCtrlFont, GroupsPassTheChangeToTheirSelectedTexts)
+{
+    auto* g = new CTestGroup;
+    auto* picked = new CCptDrawText;
+    TypeText(*picked, u"ab");
+    picked->SetEdit(0);
+    auto* other = new CCptDrawText;
+    TypeText(*other, u"cd");
+    other->SetEdit(0);
+    g->AddGroup(picked);
+    g->AddGroup(other);
+    g->Pick({0});
+    g->Create();
+    layer->AddObject(g);
+    Select({5000});
+    ClearMarks();
+    EXPECT_EQ(doc.SetFontBold(1), 1);
+    EXPECT_EQ(picked->GetTextDrawChar(0)->GetBold(), 1);
+    EXPECT_EQ(other->GetTextDrawChar(0)->GetBold(), 0);
+    EXPECT_EQ(layer->GetObjectInvalid(), 1);
+    // A group with no selected member reports no change and is not marked.
+    g->Pick({});
+    ClearMarks();
+    EXPECT_EQ(doc.SetFontItalic(1), 0);
+    EXPECT_EQ(layer->GetObjectInvalid(), 0);
+}

@@ -96,6 +96,27 @@ TEST_F(LayerCtrlText, OnKeyDownMarksTheLayerOnlyWhenTheTextChanged)
     EXPECT_EQ(doc.GetInvalidate(), 1);
 }
 
+TEST_F(LayerCtrlText, AddTextAndSetSelNeedAText)
+{
+    layer->AddObject(Block(9, 0, 0, 50, 50));
+    CCptDrawText* t = AddText(u"ad");
+    Select({5000});
+    EXPECT_EQ(doc.AddText(u"x"), 0);
+    EXPECT_EQ(doc.SetSel({0, 0}, {1000, 1000}, 0), 0);
+    t->SetEdit(1);
+    t->SetSel(1, 1);
+    Select({5001});
+    ClearMarks();
+    EXPECT_EQ(doc.AddText(u"bc"), 1);
+    EXPECT_EQ(TextAt(5001), u"abcd");
+    EXPECT_EQ(layer->GetObjectInvalid(), 1);
+    // A drag over the whole text selects every character.
+    EXPECT_EQ(doc.SetSel({0, 0}, {1900, 1000}, 0), 1);
+    LONG s = 0, e = 0;
+    t->GetSel(s, e);
+    EXPECT_EQ(e - s, 4);
+}
+
 TEST_F(LayerCtrlText, ArrowMoveSkipsLockedTextsSwapDoesNot)
 {
     CCptDrawText* open = AddText(u"ab");
