@@ -2,10 +2,9 @@
 // default text first, so that the next new text has it, then to every
 // selected unlocked text and group; the text applies it to the characters
 // of its editing state.
-#include <cmath>
+#include "engine/layers/LayerCtrl.h"
 
 #include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
 

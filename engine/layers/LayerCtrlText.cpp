@@ -3,14 +3,15 @@
 // of the other writing direction, and splitting and combining text objects.
 // The text object does the character work; the controller picks the object,
 // re-creates it, records the change and keeps the new-text defaults in step.
-#include <algorithm>
+#include "engine/layers/LayerCtrl.h"
 
 #include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrl.h"
 #include "engine/layers/SelectionIds.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/KWRound.h"
+
+#include <algorithm>
 
 namespace {
 

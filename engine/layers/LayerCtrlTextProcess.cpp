@@ -2,18 +2,19 @@
 // width and height ratio, spacing, offsets or rotation, running from a first
 // to a last value over the characters in ascending, descending, one of three
 // fixed shuffled orders, or drawn at random.
-#include <algorithm>
+#include "engine/layers/LayerCtrl.h"
 
 #include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
 #include "platform/MsvcRand.h"
 
+#include <algorithm>
+
 namespace {
 
-// Fixed permutations of 0..99; stored documents were styled with them, so
-// they never change.
+// Fixed permutations of 0..99: a fixed order gives a text the same look
+// each time it is processed.
 constexpr int kShuffle[3][100] = {
     {0,  74, 82, 31, 80, 69, 2,  35, 8,  5,  17, 91, 33, 48, 11, 62, 97, 90, 75, 20, 87, 65, 10, 44, 96,
      83, 26, 71, 28, 55, 27, 6,  42, 41, 46, 61, 89, 54, 94, 9,  72, 37, 77, 49, 64, 92, 16, 30, 67, 21,
