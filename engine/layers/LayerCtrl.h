@@ -12,6 +12,8 @@
 //
 // Everything runs on the caller's thread.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/layers/ClickMode.h"
@@ -241,6 +243,61 @@ private:
                        LONG nPosX, LONG nPosY);
 public:
     // ---- end of the selection block ----
+
+    // ---- text editing, fonts and character progressions of the selection ----
+    // The 28 values of a progression set: seven groups (size, width %,
+    // height %, spacing, X offset, Y offset, rotation) of enable, first,
+    // last and order.
+    using TextProcessValues = std::array<int, 28>;
+    int OnChar(UINT nChar, int bStart);
+    int OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    int AddText(const char16_t* psz);
+    int SetSel(tagDBLPOINT pt1, tagDBLPOINT pt2, int nFlags);
+    int ArrowMove(int nKind, int nDir, LONG nAmount);
+    int SwapWHPer();
+    int ActiveTextVisible(int bRange, int bVisible);
+    int TextIntermingled();
+    // Modes 0 lines, 1 selected characters, 2 runs of equal attributes,
+    // 3 characters.
+    int SplitText(int nMode, int bGroup, int bTakeNumbering);
+    int CombineText();
+    int SetFontName(const char16_t* pszName, int nCharSet);
+    int SetFontSize(int nSize);
+    int SetFontWidthPer(int nPercent);
+    int SetFontHeightPer(int nPercent);
+    int SetFontBold(int bBold);
+    int SetFontItalic(int bItalic);
+    // Types 0 size, 1 character spacing, 2 line spacing.
+    int AddTextProperty(int nType, int nValue);
+    int SetFontSizeAdd(int nStep);
+    int SetTextDir(int nDir, int nHJustified);
+    int SetTextDir2(int nHJustifiedHorz, int nHJustifiedVert);
+    int SetTextJustified(int nMode);
+    int TextSubPixel();
+    int TextProcess(const TextProcessValues& v);
+    int TextProcessText(CCptDrawText* pText, const TextProcessValues& v);
+    int TextProcessGroup(CCptDrawGroup* pGroup, const TextProcessValues& v);
+    // The progression value of character i of n; order 5 draws from the
+    // calling thread's generator.
+    static double TextProcessValue(int i, int n, int nFirst, int nLast, int nOrder);
+    // The place of character i among the first min(n, 100) characters in
+    // fixed shuffle 1..3.
+    static int TextProcessRank(int nShuffle, int i, int n);
+    // Restarts the calling thread's generator (seed 1 at thread start).
+    static void SeedTextProcessRandom(uint32_t nSeed);
+private:
+    // The layer mark: objects changed and the document changed flag.
+    void MarkLayerObjects(CLayer* pLayer);
+    // The positional mark: objects changed and InvalidateLayer.
+    void MarkLayerAt(int nLayer);
+    // Calls fnText for each selected, present, unlocked text and fnGroup
+    // for each such group; a text always counts as changed, a group when
+    // fnGroup answers 1. Changed objects are re-created and get the
+    // positional mark. 1 when any changed.
+    template <typename TextFn, typename GroupFn>
+    int ForActiveTexts(TextFn fnText, GroupFn fnGroup);
+public:
+    // ---- end of the text block ----
 
     // ---- document-wide queries and upkeep -----------------------------------
     CString GetItemFirstString();
