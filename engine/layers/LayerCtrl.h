@@ -25,6 +25,7 @@
 #include "raster/KWFrameBuffer.h"
 
 class CCptDrawGroup;
+class CCptDrawLogo;
 class CCptDrawObject;
 class CCptDrawSlide;
 class CLayer;
@@ -241,6 +242,71 @@ private:
                        LONG nPosX, LONG nPosY);
 public:
     // ---- end of the selection block ----
+
+    // ---- drops, handles and alignment, logos, searches -----------------------
+    // Drop paths name a place by four-digit groups: layer index, object
+    // number, then one member index per group level. Object paths leave out
+    // the layer (the active one). Caught objects belong to the drop until
+    // they are inserted again.
+    int DropActiveObject2(CString strPath, int bAfter);
+    void CatchDropActiveObject2(CString& strPath, std::vector<CCptDrawObject*>& aOut);
+    int DropActiveObject(int nLayer, int bAtEnd);
+    int DropActiveObject(CString strPath, int bAfter);
+    void CatchDropActiveObject(CString& strPath, std::vector<CCptDrawObject*>& aOut);
+    void InsertDropActiveObjectGroup(CString strPath, std::vector<CCptDrawObject*>& aList, CCptDrawGroup* pGroup,
+                                     int bAfter);
+    int DropActiveObject(CString& strSource, CString& strTarget);
+    static CCptDrawObject* GetDropActiveObject(const CString& strPath, CLayer* pLayer);
+    static int RemoveDropActiveObject(const CString& strPath, CLayer* pLayer);
+    static int InsertDropActiveObject(const CString& strPath, CLayer* pLayer, CCptDrawObject* pObject);
+    int SelectDropActiveObject(const CString& strSource, const CString& strTarget, CLayer* pLayer);
+
+    // Logos in the ordinary object lists, groups included, in layer order.
+    void UpdateLogoObject(int nMode);
+    void ChangeLogoData(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
+                        unsigned long dwColor);
+    int CountLogo();
+    bool OperateLogoObjects(int nCode);
+    bool ChangeLogoEdgeSize(int nEdgeSize);
+
+    void ListUpObjects(long nType, int bActiveOnly, std::vector<CCptDrawObject*>& aOut);
+    void ListUpLogoObjects(int bActiveOnly, std::vector<CCptDrawObject*>& aOut);
+    bool FindObject(const char16_t* pszText, std::vector<CCptDrawObject*>& aOut);
+    void UpdateObject(CCptDrawObject* pObject);
+
+private:
+    struct LogoParam {
+        double dHalfW = 0, dHalfH = 0;
+        unsigned nKeyPixels = 0;
+        double dCx = 0, dCy = 0;
+    };
+    bool UpdateLogoObject_Group(CCptDrawGroup* pGroup, int nMode, int& nCounter);
+    bool UpdateLogoObject_Logo(CCptDrawLogo* pLogo, int nMode, int& nCounter);
+    bool ChangeLogoData_Group(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
+                              unsigned long dwColor, CCptDrawGroup* pGroup, int& nCounter);
+    bool ChangeLogoData_Logo(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
+                             unsigned long dwColor, CCptDrawLogo* pLogo, int& nCounter);
+    void CountLogo_Group(CCptDrawGroup* pGroup, int& nCount);
+    static void OperateLogoObjects_GetParam(int nCode, CCptDrawLogo* pLogo, LogoParam& param);
+    bool OperateLogoObjects_Group(int nCode, CCptDrawGroup* pGroup, bool& bPending, LogoParam& param,
+                                  std::vector<CCptDrawLogo*>& aAlign);
+    bool OperateLogoObjects_Logo(int nCode, CCptDrawLogo* pLogo, bool& bPending, LogoParam& param,
+                                 std::vector<CCptDrawLogo*>& aAlign);
+    static bool OperateLogoObjects_FitSize(CCptDrawLogo* pLogo, const LogoParam& param);
+    static bool OperateLogoObjects_FitArea(CCptDrawLogo* pLogo, const LogoParam& param);
+    static bool OperateLogoObjects_AlignH(CCptDrawLogo* pLogo, const LogoParam& param);
+    static bool OperateLogoObjects_AlignV(CCptDrawLogo* pLogo, std::vector<CCptDrawLogo*>& aAlign);
+    bool OperateLogoObjects_AlignV_Set(std::vector<CCptDrawLogo*>& aAlign);
+    bool ChangeLogoEdgeSize_Group(CCptDrawGroup* pGroup, int nEdgeSize);
+    bool ChangeLogoEdgeSize_Logo(CCptDrawLogo* pLogo, int nEdgeSize);
+    void ListUpObjects_Group(long nType, CCptDrawGroup* pGroup, std::vector<CCptDrawObject*>& aOut);
+    void FindObject_Group(CCptDrawGroup* pGroup, const char16_t* pszText, std::vector<CCptDrawObject*>& aOut);
+    bool UpdateObject_Layer(CLayer* pLayer, CCptDrawObject* pObject);
+    bool UpdateObject_Array(std::vector<CCptDrawObject*>& aArray, CCptDrawObject* pObject);
+    bool UpdateObject_Object(CCptDrawObject* pCandidate, CCptDrawObject* pObject);
+    bool UpdateObject_Group(CCptDrawGroup* pGroup, CCptDrawObject* pObject);
+public:
+    // ---- end of the drop, alignment, logo and search block ----
 
     // ---- document-wide queries and upkeep -----------------------------------
     CString GetItemFirstString();
