@@ -261,6 +261,17 @@ public:
     static int InsertDropActiveObject(const CString& strPath, CLayer* pLayer, CCptDrawObject* pObject);
     int SelectDropActiveObject(const CString& strSource, const CString& strTarget, CLayer* pLayer);
 
+    // Handles, resizing, placing and distributing the selection. With the
+    // select-group mode 1 several objects are one box; the align-target
+    // mode chooses body rectangles over frame rectangles.
+    int MoveActivePoint(int nHandle, CDblPoint pt, int bSymmetric);
+    int ResizeActiveObject(double dWidth, double dHeight, int nResizeMode, int bBodySize);
+    int MoveActiveObjectFullPagePosition(int nCode, double dLeft, double dTop, double dRight, double dBottom,
+                                         int bSafeArea);
+    int MoveActiveObjectObjectPosition(int nCode, int bToLast);
+    int MoveActiveObjectObjectPosAve(int nCode);
+    int MoveActiveObjectObjectPosAve2(int nCode, int nGap);
+
     // Logos in the ordinary object lists, groups included, in layer order.
     void UpdateLogoObject(int nMode);
     void ChangeLogoData(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
@@ -275,6 +286,27 @@ public:
     void UpdateObject(CCptDrawObject* pObject);
 
 private:
+    // One object taking part in a distribution: its sort key and its frame
+    // rectangle when the item was built.
+    struct AVE_ITEM {
+        CCptDrawObject* pObject;
+        double dKey;
+        int32_t nLeft, nTop, nRight, nBottom;
+    };
+    void MoveActivePoint_Group(CCptDrawGroup* pGroup, CDblRect rcOld, CDblRect rcNew);
+    void ResizeActiveObject_Group(CCptDrawGroup* pGroup, CDblRect rcOld, CDblRect rcNew, int nResizeMode);
+    void InsideMoveActiveObjectObjectPosAveGroup(int nCode, CCptDrawGroup* pGroup, std::vector<AVE_ITEM>& aItems);
+    void InsideMoveActiveObjectObjectPosAve2Group(int nCode, CCptDrawGroup* pGroup, std::vector<AVE_ITEM>& aItems);
+    void InsideMoveActiveObjectObjectPosAveGroupInvalidate(CCptDrawGroup* pGroup);
+    void InsideMoveActiveObjectObjectPosAve2GroupInvalidate(CCptDrawGroup* pGroup)
+    {
+        InsideMoveActiveObjectObjectPosAveGroupInvalidate(pGroup);
+    }
+    // Collects the items of the selection (members of open groups in their
+    // place) and sorts them; false with fewer than three.
+    bool CollectAveItems(int nCode, bool bGivenGap, std::vector<AVE_ITEM>& aItems);
+    // Marks every unlocked selected object changed after a distribution.
+    void FinishAve();
     struct LogoParam {
         double dHalfW = 0, dHalfH = 0;
         unsigned nKeyPixels = 0;
