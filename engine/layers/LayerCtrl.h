@@ -312,16 +312,10 @@ private:
         unsigned nKeyPixels = 0;
         double dCx = 0, dCy = 0;
     };
-    bool UpdateLogoObject_Group(CCptDrawGroup* pGroup, int nMode, int& nCounter);
     bool UpdateLogoObject_Logo(CCptDrawLogo* pLogo, int nMode, int& nCounter);
-    bool ChangeLogoData_Group(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
-                              unsigned long dwColor, CCptDrawGroup* pGroup, int& nCounter);
     bool ChangeLogoData_Logo(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
                              unsigned long dwColor, CCptDrawLogo* pLogo, int& nCounter);
-    void CountLogo_Group(CCptDrawGroup* pGroup, int& nCount);
     static void OperateLogoObjects_GetParam(int nCode, CCptDrawLogo* pLogo, LogoParam& param);
-    bool OperateLogoObjects_Group(int nCode, CCptDrawGroup* pGroup, bool& bPending, LogoParam& param,
-                                  std::vector<CCptDrawLogo*>& aAlign);
     bool OperateLogoObjects_Logo(int nCode, CCptDrawLogo* pLogo, bool& bPending, LogoParam& param,
                                  std::vector<CCptDrawLogo*>& aAlign);
     static bool OperateLogoObjects_FitSize(CCptDrawLogo* pLogo, const LogoParam& param);
@@ -329,8 +323,11 @@ private:
     static bool OperateLogoObjects_AlignH(CCptDrawLogo* pLogo, const LogoParam& param);
     static bool OperateLogoObjects_AlignV(CCptDrawLogo* pLogo, std::vector<CCptDrawLogo*>& aAlign);
     bool OperateLogoObjects_AlignV_Set(std::vector<CCptDrawLogo*>& aAlign);
-    bool ChangeLogoEdgeSize_Group(CCptDrawGroup* pGroup, int nEdgeSize);
     bool ChangeLogoEdgeSize_Logo(CCptDrawLogo* pLogo, int nEdgeSize);
+    // One walk over the logos (groups entered in place, changed groups
+    // re-created) serves every logo operation; this marks the layers it
+    // changed and answers whether there were any.
+    bool MarkLogoLayers(const std::vector<int>& aChanged);
     void ListUpObjects_Group(long nType, CCptDrawGroup* pGroup, std::vector<CCptDrawObject*>& aOut);
     void FindObject_Group(CCptDrawGroup* pGroup, const char16_t* pszText, std::vector<CCptDrawObject*>& aOut);
     bool UpdateObject_Layer(CLayer* pLayer, CCptDrawObject* pObject);

@@ -24,43 +24,63 @@ CCptDrawLogo* AsLogo(CCptDrawObject* p)
     return p && p->GetType() == 81 ? static_cast<CCptDrawLogo*>(p) : nullptr;
 }
 
+// Visits the logos of a group in member order, groups entered in their
+// place; a group in which the visitor changed something is re-created
+// after its members.
+template <class F>
+bool WalkGroup(CCptDrawGroup* pGroup, F&& visit)
+{
+    bool bChanged = false;
+    for (CCptDrawObject* p : pGroup->GetGroupArray()) {
+        if (CCptDrawGroup* g = AsAnyGroup(p)) {
+            if (WalkGroup(g, visit)) bChanged = true;
+        } else if (CCptDrawLogo* l = AsLogo(p)) {
+            if (visit(l)) bChanged = true;
+        }
+    }
+    if (bChanged) pGroup->Create();
+    return bChanged;
+}
+
+// The same over every layer's object list; answers the indices of the
+// layers with a change.
+template <class F>
+std::vector<int> WalkLayers(const std::vector<CLayer*>& aLayers, F&& visit)
+{
+    std::vector<int> aChanged;
+    for (int li = 0; li < int(aLayers.size()); ++li) {
+        CLayer* pLayer = aLayers[size_t(li)];
+        if (!pLayer) continue;
+        bool bChanged = false;
+        for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
+            if (CCptDrawGroup* g = AsAnyGroup(p)) {
+                if (WalkGroup(g, visit)) bChanged = true;
+            } else if (CCptDrawLogo* l = AsLogo(p)) {
+                if (visit(l)) bChanged = true;
+            }
+        }
+        if (bChanged) aChanged.push_back(li);
+    }
+    return aChanged;
+}
+
 } // namespace
+
+bool CLayerCtrl::MarkLogoLayers(const std::vector<int>& aChanged)
+{
+    for (const int li : aChanged) {
+        m_aLayers[size_t(li)]->InvalidateObject();
+        InvalidateLayer(li);
+    }
+    return !aChanged.empty();
+}
 
 // ---- numbering --------------------------------------------------------------------
 
 void CLayerCtrl::UpdateLogoObject(int nMode)
 {
     int nCounter = 0;
-    for (int li = 0; li < int(m_aLayers.size()); ++li) {
-        CLayer* pLayer = m_aLayers[size_t(li)];
-        if (!pLayer) continue;
-        bool bChanged = false;
-        for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
-            if (CCptDrawGroup* g = AsAnyGroup(p)) {
-                if (UpdateLogoObject_Group(g, nMode, nCounter)) bChanged = true;
-            } else if (CCptDrawLogo* l = AsLogo(p)) {
-                if (UpdateLogoObject_Logo(l, nMode, nCounter)) bChanged = true;
-            }
-        }
-        if (bChanged) {
-            pLayer->InvalidateObject();
-            InvalidateLayer(li);
-        }
-    }
-}
-
-bool CLayerCtrl::UpdateLogoObject_Group(CCptDrawGroup* pGroup, int nMode, int& nCounter)
-{
-    bool bChanged = false;
-    for (CCptDrawObject* p : pGroup->GetGroupArray()) {
-        if (CCptDrawGroup* g = AsAnyGroup(p)) {
-            if (UpdateLogoObject_Group(g, nMode, nCounter)) bChanged = true;
-        } else if (CCptDrawLogo* l = AsLogo(p)) {
-            if (UpdateLogoObject_Logo(l, nMode, nCounter)) bChanged = true;
-        }
-    }
-    if (bChanged) pGroup->Create();
-    return bChanged;
+    MarkLogoLayers(WalkLayers(m_aLayers, [&](CCptDrawLogo* l) { return UpdateLogoObject_Logo(l, nMode, nCounter); }));
 }
 
 bool CLayerCtrl::UpdateLogoObject_Logo(CCptDrawLogo* pLogo, int nMode, int& nCounter)
@@ -84,43 +104,15 @@ bool CLayerCtrl::UpdateLogoObject_Logo(CCptDrawLogo* pLogo, int nMode, int& nCou
 
 // ---- the n-th logo ----------------------------------------------------------------
 
+// The walk goes on past the n-th logo, but no later logo matches: only the
+// groups around it are re-created and only its layer is marked.
 void CLayerCtrl::ChangeLogoData(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
                                 unsigned long dwColor)
 {
     int nCounter = 0;
-    for (int li = 0; li < int(m_aLayers.size()); ++li) {
-        CLayer* pLayer = m_aLayers[size_t(li)];
-        if (!pLayer) continue;
-        for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
-            bool bFound = false;
-            if (CCptDrawGroup* g = AsAnyGroup(p))
-                bFound = ChangeLogoData_Group(n, strID, strPath, bMono, nEdgeSize, dwColor, g, nCounter);
-            else if (CCptDrawLogo* l = AsLogo(p))
-                bFound = ChangeLogoData_Logo(n, strID, strPath, bMono, nEdgeSize, dwColor, l, nCounter);
-            if (bFound) {
-                pLayer->InvalidateObject();
-                InvalidateLayer(li);
-                break;
-            }
-        }
-    }
-}
-
-bool CLayerCtrl::ChangeLogoData_Group(int n, const CString& strID, const CString& strPath, bool bMono,
-                                      int nEdgeSize, unsigned long dwColor, CCptDrawGroup* pGroup, int& nCounter)
-{
-    for (CCptDrawObject* p : pGroup->GetGroupArray()) {
-        bool bFound = false;
-        if (CCptDrawGroup* g = AsAnyGroup(p))
-            bFound = ChangeLogoData_Group(n, strID, strPath, bMono, nEdgeSize, dwColor, g, nCounter);
-        else if (CCptDrawLogo* l = AsLogo(p))
-            bFound = ChangeLogoData_Logo(n, strID, strPath, bMono, nEdgeSize, dwColor, l, nCounter);
-        if (bFound) {
-            pGroup->Create();
-            return true;
-        }
-    }
-    return false;
+    MarkLogoLayers(WalkLayers(m_aLayers, [&](CCptDrawLogo* l) {
+        return ChangeLogoData_Logo(n, strID, strPath, bMono, nEdgeSize, dwColor, l, nCounter);
+    }));
 }
 
 bool CLayerCtrl::ChangeLogoData_Logo(int n, const CString& strID, const CString& strPath, bool bMono,
@@ -150,22 +142,8 @@ bool CLayerCtrl::ChangeLogoData_Logo(int n, const CString& strID, const CString&
 int CLayerCtrl::CountLogo()
 {
     int nCount = 0;
-    for (CLayer* pLayer : m_aLayers) {
-        if (!pLayer) continue;
-        for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
-            if (CCptDrawGroup* g = AsAnyGroup(p)) CountLogo_Group(g, nCount);
-            else if (AsLogo(p)) ++nCount;
-        }
-    }
+    WalkLayers(m_aLayers, [&](CCptDrawLogo*) { return ++nCount, false; });
     return nCount;
-}
-
-void CLayerCtrl::CountLogo_Group(CCptDrawGroup* pGroup, int& nCount)
-{
-    for (CCptDrawObject* p : pGroup->GetGroupArray()) {
-        if (CCptDrawGroup* g = AsAnyGroup(p)) CountLogo_Group(g, nCount);
-        else if (AsLogo(p)) ++nCount;
-    }
 }
 
 // ---- sizes, areas and places ------------------------------------------------------------
@@ -179,24 +157,8 @@ bool CLayerCtrl::OperateLogoObjects(int nCode)
         bPending = false;
     }
     std::vector<CCptDrawLogo*> aAlign;
-    bool bResult = false;
-    for (int li = 0; li < int(m_aLayers.size()); ++li) {
-        CLayer* pLayer = m_aLayers[size_t(li)];
-        if (!pLayer) continue;
-        bool bChanged = false;
-        for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
-            if (CCptDrawGroup* g = AsAnyGroup(p)) {
-                if (OperateLogoObjects_Group(nCode, g, bPending, param, aAlign)) bChanged = true;
-            } else if (CCptDrawLogo* l = AsLogo(p)) {
-                if (OperateLogoObjects_Logo(nCode, l, bPending, param, aAlign)) bChanged = true;
-            }
-        }
-        if (bChanged) {
-            pLayer->InvalidateObject();
-            InvalidateLayer(li);
-            bResult = true;
-        }
-    }
+    bool bResult = MarkLogoLayers(WalkLayers(
+        m_aLayers, [&](CCptDrawLogo* l) { return OperateLogoObjects_Logo(nCode, l, bPending, param, aAlign); }));
     if (nCode == 2 && aAlign.size() > 2) bResult = OperateLogoObjects_AlignV_Set(aAlign);
     return bResult;
 }
@@ -215,21 +177,6 @@ void CLayerCtrl::OperateLogoObjects_GetParam(int nCode, CCptDrawLogo* pLogo, Log
         break;
     default: break;
     }
-}
-
-bool CLayerCtrl::OperateLogoObjects_Group(int nCode, CCptDrawGroup* pGroup, bool& bPending, LogoParam& param,
-                                          std::vector<CCptDrawLogo*>& aAlign)
-{
-    bool bChanged = false;
-    for (CCptDrawObject* p : pGroup->GetGroupArray()) {
-        if (CCptDrawGroup* g = AsAnyGroup(p)) {
-            if (OperateLogoObjects_Group(nCode, g, bPending, param, aAlign)) bChanged = true;
-        } else if (CCptDrawLogo* l = AsLogo(p)) {
-            if (OperateLogoObjects_Logo(nCode, l, bPending, param, aAlign)) bChanged = true;
-        }
-    }
-    if (bChanged) pGroup->Create();
-    return bChanged;
 }
 
 bool CLayerCtrl::OperateLogoObjects_Logo(int nCode, CCptDrawLogo* pLogo, bool& bPending, LogoParam& param,
@@ -313,39 +260,8 @@ bool CLayerCtrl::OperateLogoObjects_AlignV_Set(std::vector<CCptDrawLogo*>& aAlig
 bool CLayerCtrl::ChangeLogoEdgeSize(int nEdgeSize)
 {
     if (nEdgeSize < 0) return false;
-    bool bResult = false;
-    for (int li = 0; li < int(m_aLayers.size()); ++li) {
-        CLayer* pLayer = m_aLayers[size_t(li)];
-        if (!pLayer) continue;
-        bool bChanged = false;
-        for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
-            if (CCptDrawGroup* g = AsAnyGroup(p)) {
-                if (ChangeLogoEdgeSize_Group(g, nEdgeSize)) bChanged = true;
-            } else if (CCptDrawLogo* l = AsLogo(p)) {
-                if (ChangeLogoEdgeSize_Logo(l, nEdgeSize)) bChanged = true;
-            }
-        }
-        if (bChanged) {
-            pLayer->InvalidateObject();
-            InvalidateLayer(li);
-            bResult = true;
-        }
-    }
-    return bResult;
-}
-
-bool CLayerCtrl::ChangeLogoEdgeSize_Group(CCptDrawGroup* pGroup, int nEdgeSize)
-{
-    bool bChanged = false;
-    for (CCptDrawObject* p : pGroup->GetGroupArray()) {
-        if (CCptDrawGroup* g = AsAnyGroup(p)) {
-            if (ChangeLogoEdgeSize_Group(g, nEdgeSize)) bChanged = true;
-        } else if (CCptDrawLogo* l = AsLogo(p)) {
-            if (ChangeLogoEdgeSize_Logo(l, nEdgeSize)) bChanged = true;
-        }
-    }
-    if (bChanged) pGroup->Create();
-    return bChanged;
+    return MarkLogoLayers(
+        WalkLayers(m_aLayers, [&](CCptDrawLogo* l) { return ChangeLogoEdgeSize_Logo(l, nEdgeSize); }));
 }
 
 bool CLayerCtrl::ChangeLogoEdgeSize_Logo(CCptDrawLogo* pLogo, int nEdgeSize)
