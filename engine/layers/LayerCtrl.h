@@ -27,6 +27,7 @@
 #include "raster/KWFrameBuffer.h"
 
 class CCptDrawGroup;
+class CCptDrawLogo;
 class CCptDrawObject;
 class CCptDrawSlide;
 class CLayer;
@@ -298,6 +299,100 @@ private:
     int ForActiveTexts(TextFn fnText, GroupFn fnGroup);
 public:
     // ---- end of the text block ----
+
+    // ---- drops, handles and alignment, logos, searches -----------------------
+    // Drop paths name a place by four-digit groups: layer index, object
+    // number, then one member index per group level. Object paths leave out
+    // the layer (the active one). Caught objects belong to the drop until
+    // they are inserted again.
+    int DropActiveObject2(CString strPath, int bAfter);
+    void CatchDropActiveObject2(CString& strPath, std::vector<CCptDrawObject*>& aOut);
+    int DropActiveObject(int nLayer, int bAtEnd);
+    int DropActiveObject(CString strPath, int bAfter);
+    void CatchDropActiveObject(CString& strPath, std::vector<CCptDrawObject*>& aOut);
+    void InsertDropActiveObjectGroup(CString strPath, std::vector<CCptDrawObject*>& aList, CCptDrawGroup* pGroup,
+                                     int bAfter);
+    int DropActiveObject(CString& strSource, CString& strTarget);
+    static CCptDrawObject* GetDropActiveObject(const CString& strPath, CLayer* pLayer);
+    static int RemoveDropActiveObject(const CString& strPath, CLayer* pLayer);
+    static int InsertDropActiveObject(const CString& strPath, CLayer* pLayer, CCptDrawObject* pObject);
+    int SelectDropActiveObject(const CString& strSource, const CString& strTarget, CLayer* pLayer);
+
+    // Handles, resizing, placing and distributing the selection. With the
+    // select-group mode 1 several objects are one box; the align-target
+    // mode chooses body rectangles over frame rectangles.
+    int MoveActivePoint(int nHandle, CDblPoint pt, int bSymmetric);
+    int ResizeActiveObject(double dWidth, double dHeight, int nResizeMode, int bBodySize);
+    int MoveActiveObjectFullPagePosition(int nCode, double dLeft, double dTop, double dRight, double dBottom,
+                                         int bSafeArea);
+    int MoveActiveObjectObjectPosition(int nCode, int bToLast);
+    int MoveActiveObjectObjectPosAve(int nCode);
+    int MoveActiveObjectObjectPosAve2(int nCode, int nGap);
+
+    // Logos in the ordinary object lists, groups included, in layer order.
+    void UpdateLogoObject(int nMode);
+    void ChangeLogoData(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
+                        unsigned long dwColor);
+    int CountLogo();
+    bool OperateLogoObjects(int nCode);
+    bool ChangeLogoEdgeSize(int nEdgeSize);
+
+    void ListUpObjects(long nType, int bActiveOnly, std::vector<CCptDrawObject*>& aOut);
+    void ListUpLogoObjects(int bActiveOnly, std::vector<CCptDrawObject*>& aOut);
+    bool FindObject(const char16_t* pszText, std::vector<CCptDrawObject*>& aOut);
+    void UpdateObject(CCptDrawObject* pObject);
+
+private:
+    // One object taking part in a distribution: its sort key and its frame
+    // rectangle when the item was built.
+    struct AVE_ITEM {
+        CCptDrawObject* pObject;
+        double dKey;
+        int32_t nLeft, nTop, nRight, nBottom;
+    };
+    void MoveActivePoint_Group(CCptDrawGroup* pGroup, CDblRect rcOld, CDblRect rcNew);
+    void ResizeActiveObject_Group(CCptDrawGroup* pGroup, CDblRect rcOld, CDblRect rcNew, int nResizeMode);
+    void InsideMoveActiveObjectObjectPosAveGroup(int nCode, CCptDrawGroup* pGroup, std::vector<AVE_ITEM>& aItems);
+    void InsideMoveActiveObjectObjectPosAve2Group(int nCode, CCptDrawGroup* pGroup, std::vector<AVE_ITEM>& aItems);
+    void InsideMoveActiveObjectObjectPosAveGroupInvalidate(CCptDrawGroup* pGroup);
+    void InsideMoveActiveObjectObjectPosAve2GroupInvalidate(CCptDrawGroup* pGroup)
+    {
+        InsideMoveActiveObjectObjectPosAveGroupInvalidate(pGroup);
+    }
+    // Collects the items of the selection (members of open groups in their
+    // place) and sorts them; false with fewer than three.
+    bool CollectAveItems(int nCode, bool bGivenGap, std::vector<AVE_ITEM>& aItems);
+    // Marks every unlocked selected object changed after a distribution.
+    void FinishAve();
+    struct LogoParam {
+        double dHalfW = 0, dHalfH = 0;
+        unsigned nKeyPixels = 0;
+        double dCx = 0, dCy = 0;
+    };
+    bool UpdateLogoObject_Logo(CCptDrawLogo* pLogo, int nMode, int& nCounter);
+    bool ChangeLogoData_Logo(int n, const CString& strID, const CString& strPath, bool bMono, int nEdgeSize,
+                             unsigned long dwColor, CCptDrawLogo* pLogo, int& nCounter);
+    static void OperateLogoObjects_GetParam(int nCode, CCptDrawLogo* pLogo, LogoParam& param);
+    bool OperateLogoObjects_Logo(int nCode, CCptDrawLogo* pLogo, bool& bPending, LogoParam& param,
+                                 std::vector<CCptDrawLogo*>& aAlign);
+    static bool OperateLogoObjects_FitSize(CCptDrawLogo* pLogo, const LogoParam& param);
+    static bool OperateLogoObjects_FitArea(CCptDrawLogo* pLogo, const LogoParam& param);
+    static bool OperateLogoObjects_AlignH(CCptDrawLogo* pLogo, const LogoParam& param);
+    static bool OperateLogoObjects_AlignV(CCptDrawLogo* pLogo, std::vector<CCptDrawLogo*>& aAlign);
+    bool OperateLogoObjects_AlignV_Set(std::vector<CCptDrawLogo*>& aAlign);
+    bool ChangeLogoEdgeSize_Logo(CCptDrawLogo* pLogo, int nEdgeSize);
+    // One walk over the logos (groups entered in place, changed groups
+    // re-created) serves every logo operation; this marks the layers it
+    // changed and answers whether there were any.
+    bool MarkLogoLayers(const std::vector<int>& aChanged);
+    void ListUpObjects_Group(long nType, CCptDrawGroup* pGroup, std::vector<CCptDrawObject*>& aOut);
+    void FindObject_Group(CCptDrawGroup* pGroup, const char16_t* pszText, std::vector<CCptDrawObject*>& aOut);
+    bool UpdateObject_Layer(CLayer* pLayer, CCptDrawObject* pObject);
+    bool UpdateObject_Array(std::vector<CCptDrawObject*>& aArray, CCptDrawObject* pObject);
+    bool UpdateObject_Object(CCptDrawObject* pCandidate, CCptDrawObject* pObject);
+    bool UpdateObject_Group(CCptDrawGroup* pGroup, CCptDrawObject* pObject);
+public:
+    // ---- end of the drop, alignment, logo and search block ----
 
     // ---- document-wide queries and upkeep -----------------------------------
     CString GetItemFirstString();

@@ -53,6 +53,7 @@ const char16_t s_szTitleTarget[] = u"テロップタイトル";
 
 CKWFrameBuffer* CLayerCtrl::GetComposite2(int x, int y, int nMag)
 {
+    UpdateLogoObject(0);
     ChangeDraftMode(m_nDraftMode);
     const double aw = GetActiveLayerWidth(), ah = GetActiveLayerHeight();
     const int bw = int(m_dBaseWidth), bh = int(m_dBaseHeight);
