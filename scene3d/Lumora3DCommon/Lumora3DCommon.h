@@ -9,6 +9,8 @@
 
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 
+class CErrorMessenger;
+
 class CLumora3DCommon {
 public:
     virtual ~CLumora3DCommon() = default;
@@ -25,6 +27,8 @@ public:
     virtual int SwapCurrentScene(int nIndex) = 0;
     // Placement of a 2D-effect plane (scaled by the reduction mode).
     virtual int Set2DEffectBoundingBox(int nId, float fLeft, float fBottom, float fRight, float fTop) = 0;
+    // The errors this object recorded; null when it keeps none.
+    virtual CErrorMessenger* GetErrorRecorder() { return nullptr; }
 };
 
 extern "C" {
