@@ -153,12 +153,6 @@ bool IsClickAnimePass(CCptDrawObject* p, bool bBack)
     return !(a->GetReadMode() == 2 && a->GetCompsMode() == 0);
 }
 
-// The group's point hit tests are still to come from the group's side; until
-// then no member is hit by a point, and a closed group counts as hit whole.
-int GroupCheckSelectObject(CCptDrawGroup*, POINT, tagCLICK_MODE, double) { return 0; }
-int GroupSelectObject(CCptDrawGroup*, POINT, int, tagCLICK_MODE, double) { return 0; }
-int GroupPtCheckActive(CCptDrawGroup* g, POINT, tagCLICK_MODE, double) { return g->IsOpen() ? 0 : 1; }
-
 }  // namespace
 
 // ---- resolving ---------------------------------------------------------------------------
@@ -353,7 +347,7 @@ int CLayerCtrl::SelectObject(POINT pt, int nAddMode, tagCLICK_MODE mode, double 
         if (!p || p->GetLock() != 0) return false;
         if (p->GetType() == 10) {
             auto* g = static_cast<CCptDrawGroup*>(p);
-            if (GroupCheckSelectObject(g, pt, mode, dScale) || ClickHit(p, pt, m, dScale)) return true;
+            if (g->CheckSelectObject(pt, mode, dScale) || ClickHit(p, pt, m, dScale)) return true;
             if (nAddMode == 0) g->RemoveAllActiveObject();
             return false;
         }
@@ -394,9 +388,9 @@ int CLayerCtrl::SelectObject(POINT pt, int nAddMode, tagCLICK_MODE mode, double 
     };
     if (nAt >= 0) {
         if (nAddMode != 1 && nAddMode != 2) {
-            if (AsOpenGroup(pHit)) GroupSelectObject(pGroup, pt, nAddMode, mode, dScale);
+            if (AsOpenGroup(pHit)) pGroup->SelectObject(pt, nAddMode, mode, dScale);
         } else if (pGroup) {
-            if (GroupSelectObject(pGroup, pt, nAddMode, mode, dScale)) {
+            if (pGroup->SelectObject(pt, nAddMode, mode, dScale)) {
                 const UINT id = m_aActiveObjects[size_t(nAt)];
                 m_aActiveObjects.erase(m_aActiveObjects.begin() + nAt);
                 m_aActiveObjects.push_back(id);
@@ -414,7 +408,7 @@ int CLayerCtrl::SelectObject(POINT pt, int nAddMode, tagCLICK_MODE mode, double 
         m_aActiveObjects.push_back(MakeSelectionId(nHitLayer, nHitNumber));
         if (pGroup) {
             if (nAddMode == 2) pGroup->SetOpen(1);
-            GroupSelectObject(pGroup, pt, nAddMode, mode, dScale);
+            pGroup->SelectObject(pt, nAddMode, mode, dScale);
         }
     }
     if (m_aActiveObjects.size() != 1) EndCaretEditing(pRemembered);
@@ -629,7 +623,7 @@ int CLayerCtrl::PtCheckActive(POINT pt, tagCLICK_MODE mode, double dScale)
         CCptDrawObject* p = ResolveActiveId(m_aActiveObjects[size_t(i)], nullptr);
         if (!p || p->GetLock() != 0 || !SelectionHit(p, pt, m, dScale)) continue;
         if (p->GetType() != 10) return 1;
-        if (GroupPtCheckActive(static_cast<CCptDrawGroup*>(p), pt, mode, dScale)) return 1;
+        if (static_cast<CCptDrawGroup*>(p)->PtCheckActive(pt, mode, dScale)) return 1;
     }
     return 0;
 }

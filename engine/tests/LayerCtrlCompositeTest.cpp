@@ -66,6 +66,13 @@ TEST(LayerCtrlComposite, SecondCompositeDrawsNothing)
     EXPECT_EQ(front->m_nDraws, nFront);
     EXPECT_EQ(back->m_nDraws, nBack);
 
+    // Stale pictures with no object changed are put together from the
+    // layers' cached images.
+    doc.Invalidate();
+    doc.GetComposite2(0, 0, 0);
+    EXPECT_EQ(front->m_nDraws, nFront);
+    EXPECT_EQ(back->m_nDraws, nBack);
+
     // A change in the active layer rebuilds its image; the back image is
     // reused.
     doc.SelectObject(UINT(5000), 0);

@@ -151,6 +151,24 @@ TEST_F(LayerCtrlSelect, OpenGroupStandsForItsSelectedMembers)
     EXPECT_EQ(doc.GetActiveObjectType(nullptr), 1201);
 }
 
+TEST_F(LayerCtrlSelect, ClickWithAddModeTwoOpensAGroup)
+{
+    MakeDocument(doc, 1);
+    auto* g = new CTestGroup;
+    CTestBlock* a = Block(4, 0, 0, 10, 10);
+    CTestBlock* b = Block(4, 20, 0, 10, 10);
+    g->AddGroup(a);
+    g->AddGroup(b);
+    g->SetX(0), g->SetY(0), g->SetWidth(30), g->SetHeight(10);
+    doc.GetLayer(0)->AddObject(g);
+    EXPECT_EQ(doc.SelectObject(POINT{25, 5}, 2, ClickMode(1), 1.0), 1);
+    EXPECT_EQ(Ids(), (std::vector<UINT>{15000}));
+    EXPECT_EQ(g->IsOpen(), 1);
+    EXPECT_EQ(doc.GetOneActiveObject(), b);
+    EXPECT_EQ(doc.PtCheckActive(POINT{25, 5}, ClickMode(1), 1.0), 1);
+    EXPECT_EQ(doc.PtCheckActive(POINT{5, 5}, ClickMode(1), 1.0), 0);
+}
+
 TEST_F(LayerCtrlSelect, HandleToleranceBelowOneActsAsOne)
 {
     MakeDocument(doc, 1);

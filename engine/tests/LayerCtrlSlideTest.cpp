@@ -131,6 +131,22 @@ TEST_F(LayerCtrlSlide, SlideModeZeroComesBackAsFour)
     EXPECT_EQ(piece->GetSlideMode(), 4);
 }
 
+TEST_F(LayerCtrlSlide, DefaultTitlesFollowThePiece)
+{
+    MakeDocument(doc, 2);
+    doc.SetTitlePrefix(CLayerCtrl::TitleSlideIn, u"IN");
+    doc.SetTitlePrefix(CLayerCtrl::TitleSlideOut, u"OUT");
+    doc.GetLayer(1)->AddOutSlide(Piece(1, 0, u"OUT1"), 1);
+    CLayer* layer = doc.GetLayer(0);
+    layer->AddInSlide(Piece(0, 0, u"IN7"), 1);
+    layer->AddInSlide(Piece(0, 0, u"Mine"), 1);
+    doc.SelectObject(UINT(1000), 0);
+    doc.SelectObject(UINT(1001), 1);
+    EXPECT_EQ(doc.ChangeInOutActiveSlide(), 1);
+    EXPECT_EQ(layer->GetObjectW(7000)->GetTagName(), CString(u"OUT2"));
+    EXPECT_EQ(layer->GetObjectW(7001)->GetTagName(), CString(u"Mine"));
+}
+
 TEST_F(LayerCtrlSlide, OrdinaryObjectsAreNoSlides)
 {
     MakeDocument(doc, 1);
