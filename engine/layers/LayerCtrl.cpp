@@ -19,6 +19,19 @@ namespace {
 
 constexpr UINT kLayerIdBase = 10000;
 
+// Element i of a fixed table; an index outside it raises.
+template <class T, size_t N>
+T& Slot(T (&aTable)[N], int i)
+{
+    if (i < 0 || size_t(i) >= N) throw std::invalid_argument("CLayerCtrl: index outside the table");
+    return aTable[i];
+}
+template <class T, size_t N>
+const T& Slot(const T (&aTable)[N], int i)
+{
+    return Slot(const_cast<T(&)[N]>(aTable), i);
+}
+
 bool IsOpenGroupWithSelection(CCptDrawObject* pObject)
 {
     if (pObject == nullptr || pObject->GetType() != 10) return false;
@@ -479,29 +492,14 @@ void CLayerCtrl::RemoveAllLayerStep() { m_aLayerStep.clear(); }
 
 // ---- plain fields -----------------------------------------------------------
 
-CString CLayerCtrl::GetScreenTagName(int i) const
-{
-    if (i < 0 || i >= ScreenTagMax) throw std::invalid_argument("CLayerCtrl::GetScreenTagName");
-    return m_strScreenTagName[i];
-}
-
-void CLayerCtrl::SetScreenTagName(int i, const CString& s)
-{
-    if (i < 0 || i >= ScreenTagMax) throw std::invalid_argument("CLayerCtrl::SetScreenTagName");
-    m_strScreenTagName[i] = s;
-}
-
-CString CLayerCtrl::GetScreenTagName2(int i) const
-{
-    if (i < 0 || i >= ScreenTagMax) throw std::invalid_argument("CLayerCtrl::GetScreenTagName2");
-    return m_strScreenTagName2[i];
-}
-
-void CLayerCtrl::SetScreenTagName2(int i, const CString& s)
-{
-    if (i < 0 || i >= ScreenTagMax) throw std::invalid_argument("CLayerCtrl::SetScreenTagName2");
-    m_strScreenTagName2[i] = s;
-}
+CString CLayerCtrl::GetScreenTagName(int i) const { return Slot(m_strScreenTagName, i); }
+void CLayerCtrl::SetScreenTagName(int i, const CString& s) { Slot(m_strScreenTagName, i) = s; }
+CString CLayerCtrl::GetScreenTagName2(int i) const { return Slot(m_strScreenTagName2, i); }
+void CLayerCtrl::SetScreenTagName2(int i, const CString& s) { Slot(m_strScreenTagName2, i) = s; }
+CString CLayerCtrl::GetTitlePrefix(int nGroup) const { return Slot(m_strTitlePrefix, nGroup); }
+void CLayerCtrl::SetTitlePrefix(int nGroup, const CString& strName) { Slot(m_strTitlePrefix, nGroup) = strName; }
+int CLayerCtrl::GetTitleCounter(int nGroup) const { return Slot(m_nTitleCounter, nGroup); }
+void CLayerCtrl::SetTitleCounter(int nGroup, int n) { Slot(m_nTitleCounter, nGroup) = n; }
 
 // ---- selection --------------------------------------------------------------
 

@@ -130,7 +130,8 @@ public:
     // 3 anime frames.
     int FindObjectTitle(const CString& strTitle, int nArrayType, LONG nKind);
     static int IsTitleTempName(const CString& strTitle, const CString& strItemName);
-    // The item name of a title group (the base of default titles).
+    // The item name of a title group (the base of default titles) and its
+    // counter; a group outside 0..18 raises std::invalid_argument.
     CString GetTitlePrefix(int nGroup) const;
     void SetTitlePrefix(int nGroup, const CString& strName);
     int GetTitleCounter(int nGroup) const;
@@ -231,6 +232,10 @@ private:
     void RetitleMovedSlide(CCptDrawSlide* pPiece, int nFromGroup, int nToGroup);
     void UpdateSlideEffects(CLayer* pLayer);
     int EditSelectStep(bool bNext);
+    // The selection's frame or body rectangle.
+    RECT FoldActiveRects(bool bBody);
+    // The active layer with the selection kept to it, or null.
+    CLayer* ActiveLayerForOrder();
     void GetPrintPages(int& nx, int& ny);
     void DrawSavePiece(CLayer* pLayer, CKWFrameBuffer& scratch, CKWFrameBuffer* pTarget, LONG nOffX, LONG nOffY,
                        LONG nPosX, LONG nPosY);

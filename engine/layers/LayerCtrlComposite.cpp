@@ -76,8 +76,8 @@ CKWFrameBuffer* CLayerCtrl::GetComposite2(int x, int y, int nMag)
     CKWFrameBuffer* pBack = GetBack2(x, y, nMag);
     CKWFrameBuffer* pFront = GetFront2(x, y, nMag);
     CKWFrameBuffer* pLayerFb = nullptr;
-    if (m_nActiveLayer >= 0 && m_nActiveLayer < int(m_aLayers.size()) && m_aLayers[size_t(m_nActiveLayer)])
-        pLayerFb = m_aLayers[size_t(m_nActiveLayer)]->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, x, y, 0, nMag);
+    if (CLayer* pActive = GetActiveLayerPtr())
+        pLayerFb = pActive->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, x, y, 0, nMag);
     bool bFirst = true;
     for (CKWFrameBuffer* pPiece : {pBack, pLayerFb, pFront}) {
         if (!pPiece) continue;

@@ -5,6 +5,7 @@
 #include "engine/layers/LayerCtrl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -122,19 +123,28 @@ struct ListOfLayer {
     std::vector<CCptDrawObject*>* pList;
     int nBase;
 };
+
+// The order the order operations walk a layer's lists in.
+std::array<ListOfLayer, 4> ListsInOrder(CLayer* pLayer)
+{
+    return {{{&pLayer->GetSlideInArray(), KW_NUMBER_SLIDEIN},
+             {&pLayer->GetAnimeArray(), KW_NUMBER_ANIME},
+             {&pLayer->GetObjectsArray(), KW_NUMBER_OBJECTS},
+             {&pLayer->GetSlideOutArray(), KW_NUMBER_SLIDEOUT}}};
+}
 }  // namespace
+
+CLayer* CLayerCtrl::ActiveLayerForOrder()
+{
+    CLayer* pLayer = GetActiveLayerPtr();
+    return pLayer && ClearOtherLayerActiveObject() ? pLayer : nullptr;
+}
 
 int CLayerCtrl::StepActiveObject(bool bUp)
 {
-    if (m_nActiveLayer < 0 || m_nActiveLayer >= int(m_aLayers.size()) || !m_aLayers[size_t(m_nActiveLayer)])
-        return 0;
-    if (!ClearOtherLayerActiveObject()) return 0;
-    CLayer* pLayer = m_aLayers[size_t(m_nActiveLayer)];
-    const ListOfLayer lists[] = {{&pLayer->GetSlideInArray(), KW_NUMBER_SLIDEIN},
-                                 {&pLayer->GetAnimeArray(), KW_NUMBER_ANIME},
-                                 {&pLayer->GetObjectsArray(), KW_NUMBER_OBJECTS},
-                                 {&pLayer->GetSlideOutArray(), KW_NUMBER_SLIDEOUT}};
-    for (const ListOfLayer& l : lists) {
+    CLayer* pLayer = ActiveLayerForOrder();
+    if (!pLayer) return 0;
+    for (const ListOfLayer& l : ListsInOrder(pLayer)) {
         auto& list = *l.pList;
         const int n = int(list.size());
         for (int k = 0; k < n; ++k) {
@@ -168,16 +178,10 @@ int CLayerCtrl::DownActiveObject() { return StepActiveObject(false); }
 
 int CLayerCtrl::MoveActiveObjectToEnd(bool bStart)
 {
-    if (m_nActiveLayer < 0 || m_nActiveLayer >= int(m_aLayers.size()) || !m_aLayers[size_t(m_nActiveLayer)])
-        return 0;
-    if (!ClearOtherLayerActiveObject()) return 0;
-    CLayer* pLayer = m_aLayers[size_t(m_nActiveLayer)];
-    const ListOfLayer lists[] = {{&pLayer->GetSlideInArray(), KW_NUMBER_SLIDEIN},
-                                 {&pLayer->GetAnimeArray(), KW_NUMBER_ANIME},
-                                 {&pLayer->GetObjectsArray(), KW_NUMBER_OBJECTS},
-                                 {&pLayer->GetSlideOutArray(), KW_NUMBER_SLIDEOUT}};
+    CLayer* pLayer = ActiveLayerForOrder();
+    if (!pLayer) return 0;
     std::vector<UINT> aSelect, aGroups;
-    for (const ListOfLayer& l : lists) {
+    for (const ListOfLayer& l : ListsInOrder(pLayer)) {
         auto& list = *l.pList;
         std::vector<CCptDrawObject*> moved, rest;
         std::vector<int> groupsInRest;

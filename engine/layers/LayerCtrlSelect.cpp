@@ -9,6 +9,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/SelectionIds.h"
 #include "engine/objects/CptDrawAnime.h"
+#include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/CptDrawText.h"
@@ -666,16 +667,7 @@ int CLayerCtrl::PtCheckActivePoint(POINT pt, double dTolerance, int bVerticesOnl
     return 0;
 }
 
-KwCursor CLayerCtrl::GetActiveObjectGroupPointCursor(int nCode)
-{
-    switch (nCode) {
-    case 1: case 4: return KwCursorSizeNWSE;
-    case 2: case 3: return KwCursorSizeNESW;
-    case 5: case 7: return KwCursorSizeWE;
-    case 6: case 8: return KwCursorSizeNS;
-    default: return KwCursorArrow;
-    }
-}
+KwCursor CLayerCtrl::GetActiveObjectGroupPointCursor(int nCode) { return CCptDrawBox::FrameHandleCursor(nCode); }
 
 KwCursor CLayerCtrl::GetActiveObjectPointCursor(int nCode)
 {

@@ -44,10 +44,8 @@ void CLayerCtrl::RetitleMovedSlide(CCptDrawSlide* pPiece, int nFromGroup, int nT
 
 int CLayerCtrl::ChangeInOutActiveSlide()
 {
-    if (m_nActiveLayer < 0 || m_nActiveLayer >= int(m_aLayers.size()) || !m_aLayers[size_t(m_nActiveLayer)])
-        return 0;
-    if (!ClearOtherLayerActiveObject()) return 0;
-    CLayer* pLayer = m_aLayers[size_t(m_nActiveLayer)];
+    CLayer* pLayer = ActiveLayerForOrder();
+    if (!pLayer) return 0;
     auto& in = pLayer->GetSlideInArray();
     auto& out = pLayer->GetSlideOutArray();
     std::vector<CCptDrawObject*> stayIn, outgoing, stayOut, incoming;
@@ -107,10 +105,8 @@ void CLayerCtrl::UpdateSlideEffects(CLayer* pLayer)
 
 int CLayerCtrl::CopyInOutActiveSlide()
 {
-    if (m_nActiveLayer < 0 || m_nActiveLayer >= int(m_aLayers.size()) || !m_aLayers[size_t(m_nActiveLayer)])
-        return 0;
-    if (!ClearOtherLayerActiveObject()) return 0;
-    CLayer* pLayer = m_aLayers[size_t(m_nActiveLayer)];
+    CLayer* pLayer = ActiveLayerForOrder();
+    if (!pLayer) return 0;
     auto& in = pLayer->GetSlideInArray();
     auto& out = pLayer->GetSlideOutArray();
     auto copyOf = [&](CCptDrawObject* pSource, int nCode, int nFlag) -> CCptDrawObject* {
@@ -185,30 +181,61 @@ void JoinRect(CRect& r, int& bFirst, const RECT& add)
 
 }  // namespace
 
-void CLayerCtrl::GetActiveObjectGroupRect_Group(CRect& r, int& bFirst, CCptDrawGroup* g)
+namespace {
+
+// Folds the rectangles of a group's selected members, descending into
+// selected open groups, into r.
+template <typename RectOf>
+void FoldSelectedMembers(CRect& r, int& bFirst, CCptDrawGroup* g, RectOf rectOf)
 {
     for (int i = 0; i < g->GetActiveObjectCnt(); ++i) {
         const int n = g->GetActiveObjectNo(i);
         if (n < 0 || n >= g->GetObjectCnt()) continue;
         CCptDrawObject* m = g->GetObjectW(n);
         if (!m) continue;
-        if (CCptDrawGroup* inner = AsOpenGroup(m)) GetActiveObjectGroupRect_Group(r, bFirst, inner);
-        else JoinRect(r, bFirst, m->GetRect());
+        if (CCptDrawGroup* inner = AsOpenGroup(m)) FoldSelectedMembers(r, bFirst, inner, rectOf);
+        else JoinRect(r, bFirst, rectOf(m));
     }
 }
 
-RECT CLayerCtrl::GetActiveObjectGroupRect()
+}  // namespace
+
+void CLayerCtrl::GetActiveObjectGroupRect_Group(CRect& r, int& bFirst, CCptDrawGroup* g)
+{
+    FoldSelectedMembers(r, bFirst, g, [](CCptDrawObject* m) { return m->GetRect(); });
+}
+
+void CLayerCtrl::GetActiveObjectGroupBodyRect_Group(CRect& r, int& bFirst, CCptDrawGroup* g)
+{
+    FoldSelectedMembers(r, bFirst, g, [](CCptDrawObject* m) { return m->GetBodyFBRect(); });
+}
+
+RECT CLayerCtrl::FoldActiveRects(bool bBody)
 {
     CRect r(0, 0, 0, 0);
     int bFirst = 1;
     for (const UINT id : m_aActiveObjects) {
         CCptDrawObject* p = ResolveActiveId(id, nullptr);
         if (!p) continue;
-        if (CCptDrawGroup* g = AsOpenGroup(p)) GetActiveObjectGroupRect_Group(r, bFirst, g);
-        else JoinRect(r, bFirst, p->GetRect());
+        if (CCptDrawGroup* g = AsOpenGroup(p)) {
+            if (bBody) GetActiveObjectGroupBodyRect_Group(r, bFirst, g);
+            else GetActiveObjectGroupRect_Group(r, bFirst, g);
+            continue;
+        }
+        const RECT add = bBody ? p->GetBodyFBRect() : p->GetRect();
+        if (bFirst || !bBody) {
+            JoinRect(r, bFirst, add);
+        } else {
+            // Side by side: unlike the union, an empty rectangle takes part.
+            r.left = std::min(r.left, add.left), r.top = std::min(r.top, add.top);
+            r.right = std::max(r.right, add.right), r.bottom = std::max(r.bottom, add.bottom);
+        }
     }
     return r;
 }
+
+RECT CLayerCtrl::GetActiveObjectGroupRect() { return FoldActiveRects(false); }
+RECT CLayerCtrl::GetActiveObjectGroupBodyRect() { return FoldActiveRects(true); }
 
 void CLayerCtrl::GetActiveObjectGroupPoint(CDblPoint* pPoints)
 {
@@ -217,40 +244,4 @@ void CLayerCtrl::GetActiveObjectGroupPoint(CDblPoint* pPoints)
     const double mx = (rt - l) * 0.5 + l, my = (b - t) * 0.5 + t;
     const CDblPoint pts[8] = {{l, t}, {l, b}, {rt, t}, {rt, b}, {l, my}, {mx, t}, {rt, my}, {mx, b}};
     std::copy(pts, pts + 8, pPoints);
-}
-
-void CLayerCtrl::GetActiveObjectGroupBodyRect_Group(CRect& r, int& bFirst, CCptDrawGroup* g)
-{
-    for (int i = 0; i < g->GetActiveObjectCnt(); ++i) {
-        const int n = g->GetActiveObjectNo(i);
-        if (n < 0 || n >= g->GetObjectCnt()) continue;
-        CCptDrawObject* m = g->GetObjectW(n);
-        if (!m) continue;
-        if (CCptDrawGroup* inner = AsOpenGroup(m)) GetActiveObjectGroupBodyRect_Group(r, bFirst, inner);
-        else JoinRect(r, bFirst, m->GetBodyFBRect());
-    }
-}
-
-RECT CLayerCtrl::GetActiveObjectGroupBodyRect()
-{
-    CRect r(0, 0, 0, 0);
-    int bFirst = 1;
-    for (const UINT id : m_aActiveObjects) {
-        CCptDrawObject* p = ResolveActiveId(id, nullptr);
-        if (!p) continue;
-        if (CCptDrawGroup* g = AsOpenGroup(p)) {
-            GetActiveObjectGroupBodyRect_Group(r, bFirst, g);
-            continue;
-        }
-        const RECT b = p->GetBodyFBRect();
-        if (bFirst) {
-            r = b;
-            bFirst = 0;
-        } else {
-            // Side by side: unlike the union, an empty rectangle takes part.
-            r.left = std::min(r.left, b.left), r.top = std::min(r.top, b.top);
-            r.right = std::max(r.right, b.right), r.bottom = std::max(r.bottom, b.bottom);
-        }
-    }
-    return r;
 }

@@ -63,9 +63,8 @@ int CLayerCtrl::EditSelectAll()
         return 1;
     }
     UnSelectAllObject();
-    if (m_nActiveLayer < 0 || m_nActiveLayer >= int(m_aLayers.size()) || !m_aLayers[size_t(m_nActiveLayer)])
-        return 0;
-    CLayer* pLayer = m_aLayers[size_t(m_nActiveLayer)];
+    CLayer* pLayer = GetActiveLayerPtr();
+    if (!pLayer) return 0;
     for (int i = 0; i < pLayer->GetObjectMax(); ++i) m_aActiveObjects.push_back(UINT(KW_NUMBER_OBJECTS + i));
     for (int i = 0; i < pLayer->GetAnimeMax(); ++i) m_aActiveObjects.push_back(UINT(KW_NUMBER_ANIME + i));
     for (int i = 0; i < pLayer->GetSlideInMax(); ++i) m_aActiveObjects.push_back(UINT(KW_NUMBER_SLIDEIN + i));
@@ -94,10 +93,9 @@ int CLayerCtrl::EditSelectAll2()
 
 int CLayerCtrl::EditSelectStep(bool bNext)
 {
-    if (m_nActiveLayer < 0 || m_nActiveLayer >= int(m_aLayers.size()) || !m_aLayers[size_t(m_nActiveLayer)])
-        return 0;
+    CLayer* pLayer = GetActiveLayerPtr();
+    if (!pLayer) return 0;
     ClearOtherLayerActiveObject();
-    CLayer* pLayer = m_aLayers[size_t(m_nActiveLayer)];
     StepRange r[4];
     StepRanges(pLayer, r);
     if (r[0].nCount + r[1].nCount + r[2].nCount + r[3].nCount == 0) return 0;

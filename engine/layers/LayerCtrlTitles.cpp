@@ -1,7 +1,5 @@
 #include "engine/layers/LayerCtrl.h"
 
-#include <stdexcept>
-
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDraw3D.h"
 #include "engine/objects/CptDrawAnime.h"
@@ -243,30 +241,6 @@ int CLayerCtrl::IsTitleTempName(const CString& strTitle, const CString& strItemN
         if (ch < u'0' || ch > u'9') return 0;
     }
     return 1;
-}
-
-CString CLayerCtrl::GetTitlePrefix(int nGroup) const
-{
-    if (nGroup < 0 || nGroup >= TitleGroupMax) throw std::invalid_argument("CLayerCtrl::GetTitlePrefix");
-    return m_strTitlePrefix[nGroup];
-}
-
-void CLayerCtrl::SetTitlePrefix(int nGroup, const CString& strName)
-{
-    if (nGroup < 0 || nGroup >= TitleGroupMax) throw std::invalid_argument("CLayerCtrl::SetTitlePrefix");
-    m_strTitlePrefix[nGroup] = strName;
-}
-
-int CLayerCtrl::GetTitleCounter(int nGroup) const
-{
-    if (nGroup < 0 || nGroup >= TitleGroupMax) throw std::invalid_argument("CLayerCtrl::GetTitleCounter");
-    return m_nTitleCounter[nGroup];
-}
-
-void CLayerCtrl::SetTitleCounter(int nGroup, int n)
-{
-    if (nGroup < 0 || nGroup >= TitleGroupMax) throw std::invalid_argument("CLayerCtrl::SetTitleCounter");
-    m_nTitleCounter[nGroup] = n;
 }
 
 void CLayerCtrl::SetObjectTitleFmt(CCptDrawObject* pObject, const CString& strPrefix, int n)

@@ -328,8 +328,8 @@ CKWFrameBuffer* CLayerCtrl::ComposeLayers(CKWFrameBuffer* pFb, int nFirst, int n
         }
         // Compared unsigned as the view does, so a layer shorter than the
         // picture starts at its own end less the picture size.
-        const int px = uint32_t(ox) < uint32_t(x + w) ? ox - w : x;
-        const int py = uint32_t(oy) < uint32_t(y + h) ? oy - h : y;
+        const int px = uint32_t(ox) < uint32_t(int64_t(x) + w) ? ox - w : x;
+        const int py = uint32_t(oy) < uint32_t(int64_t(y) + h) ? oy - h : y;
         CKWFrameBuffer* pLayerFb = pLayer->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, px, py, 0, bMargin);
         if (pLayerFb == nullptr) continue;
         pFb->FbCopy(pLayerFb, 0, 0, w, h, 0, 0, nDrawn ? 1 : 0);

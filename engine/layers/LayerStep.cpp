@@ -2,35 +2,9 @@
 
 #include <cstring>
 
-CLayerStep::CLayerStep(const CLayerStep& src)
-    : m_nTakeType(src.m_nTakeType), m_nTakeWait(src.m_nTakeWait), m_nPlane1LayerNo(src.m_nPlane1LayerNo),
-      m_nPlane2LayerNo(src.m_nPlane2LayerNo), m_strPlane1LayerID(src.m_strPlane1LayerID),
-      m_strPlane2LayerID(src.m_strPlane2LayerID), m_nPlane1StartState(src.m_nPlane1StartState),
-      m_nPlane2StartState(src.m_nPlane2StartState), m_nPlane1EndState(src.m_nPlane1EndState),
-      m_nPlane2EndState(src.m_nPlane2EndState)
-{
-}
-
 CLayerStep::CLayerStep(const VYR_LAYER_STEP_INFO& info)
 {
     *this = info;
-}
-
-CLayerStep& CLayerStep::operator=(const CLayerStep& src)
-{
-    if (this == &src) return *this;
-    Initialize();
-    m_nTakeType = src.m_nTakeType;
-    m_nTakeWait = src.m_nTakeWait;
-    m_nPlane1LayerNo = src.m_nPlane1LayerNo;
-    m_nPlane2LayerNo = src.m_nPlane2LayerNo;
-    m_strPlane1LayerID = src.m_strPlane1LayerID;
-    m_strPlane2LayerID = src.m_strPlane2LayerID;
-    m_nPlane1StartState = src.m_nPlane1StartState;
-    m_nPlane2StartState = src.m_nPlane2StartState;
-    m_nPlane1EndState = src.m_nPlane1EndState;
-    m_nPlane2EndState = src.m_nPlane2EndState;
-    return *this;
 }
 
 CLayerStep& CLayerStep::operator=(const VYR_LAYER_STEP_INFO& info)

@@ -16,12 +16,13 @@
 class CLayerStep {
 public:
     CLayerStep() = default;
-    CLayerStep(const CLayerStep& src);
+    // A copy is every field, ids included (clearing first changes nothing).
+    CLayerStep(const CLayerStep& src) = default;
     explicit CLayerStep(const VYR_LAYER_STEP_INFO& info);
     virtual ~CLayerStep() = default;
 
-    // Both assignments clear the step first; a record leaves the ids empty.
-    CLayerStep& operator=(const CLayerStep& src);
+    CLayerStep& operator=(const CLayerStep& src) = default;
+    // Clears the step first: the ids end empty.
     CLayerStep& operator=(const VYR_LAYER_STEP_INFO& info);
     // The eight numbers; both reserved areas zero.
     operator VYR_LAYER_STEP_INFO() const;

@@ -226,6 +226,10 @@ private:
     CCptDrawObject* SingleActiveObject() const;
     // Texts get fnText and are rendered; groups get fnGroup and are rendered
     // when it answers 1. 1 when any member was rendered.
+    // The attribute updates: the group itself without a selection, else each
+    // selected member (hard-locked ones only when the update lifts the lock).
+    template <typename SelfFn, typename GroupFn, typename MemberFn>
+    int UpdateActiveObject(SelfFn fnSelf, GroupFn fnGroup, MemberFn fnMember, bool bLiftsHardLock);
     template <typename TextFn, typename GroupFn>
     int ForSelectedTexts(TextFn fnText, GroupFn fnGroup, bool bSkipHardLocked = false);
 

@@ -73,54 +73,43 @@ int CCptDrawGroup::ShiftProportional(int v, int c)
     return v;
 }
 
-int CCptDrawGroup::SetActiveObjectProperty(CDrawInfo* pSrc, _KWK_UPDATE_PROPERTY* pUpdate)
+template <typename SelfFn, typename GroupFn, typename MemberFn>
+int CCptDrawGroup::UpdateActiveObject(SelfFn fnSelf, GroupFn fnGroup, MemberFn fnMember, bool bLiftsHardLock)
 {
     if (!HasActive()) {
-        SetProperty(pSrc, pUpdate);
+        fnSelf();
         return 1;
     }
     for (size_t k = 0; k < m_aActiveObject.size(); ++k) {
         CCptDrawObject* p = GetActiveObject(int64_t(k));
-        if (!p) continue;
-        // A hard lock can only be lifted by an update that carries the lock.
-        if (p->GetLock() == 2 && !(pUpdate && pUpdate->nLock)) continue;
-        if (CCptDrawGroup* g = AsGroup(p)) g->SetActiveObjectProperty(pSrc, pUpdate);
-        else p->SetProperty(pSrc, pUpdate);
+        if (!p || (p->GetLock() == 2 && !bLiftsHardLock)) continue;
+        if (CCptDrawGroup* g = AsGroup(p)) fnGroup(g);
+        else fnMember(p);
         p->Create();
     }
     return 1;
+}
+
+int CCptDrawGroup::SetActiveObjectProperty(CDrawInfo* pSrc, _KWK_UPDATE_PROPERTY* pUpdate)
+{
+    // A hard lock can only be lifted by an update that carries the lock.
+    return UpdateActiveObject([&] { SetProperty(pSrc, pUpdate); },
+                              [&](CCptDrawGroup* g) { g->SetActiveObjectProperty(pSrc, pUpdate); },
+                              [&](CCptDrawObject* p) { p->SetProperty(pSrc, pUpdate); }, pUpdate && pUpdate->nLock);
 }
 
 int CCptDrawGroup::SetActiveObjectStyle(CDrawInfo* pSrc, _KWK_UPDATE_STYLE* pUpdate)
 {
-    if (!HasActive()) {
-        SetStyle(pSrc, pUpdate);
-        return 1;
-    }
-    for (size_t k = 0; k < m_aActiveObject.size(); ++k) {
-        CCptDrawObject* p = GetActiveObject(int64_t(k));
-        if (!p || p->GetLock() == 2) continue;
-        if (CCptDrawGroup* g = AsGroup(p)) g->SetActiveObjectStyle(pSrc, pUpdate);
-        else p->SetStyle(pSrc, pUpdate);
-        p->Create();
-    }
-    return 1;
+    return UpdateActiveObject([&] { SetStyle(pSrc, pUpdate); },
+                              [&](CCptDrawGroup* g) { g->SetActiveObjectStyle(pSrc, pUpdate); },
+                              [&](CCptDrawObject* p) { p->SetStyle(pSrc, pUpdate); }, false);
 }
 
 int CCptDrawGroup::SetActiveObject3D(CDrawInfo* pSrc, _KWK_UPDATE_3D* pUpdate)
 {
-    if (!HasActive()) {
-        Set3D(pSrc, pUpdate);
-        return 1;
-    }
-    for (size_t k = 0; k < m_aActiveObject.size(); ++k) {
-        CCptDrawObject* p = GetActiveObject(int64_t(k));
-        if (!p || p->GetLock() == 2) continue;
-        if (CCptDrawGroup* g = AsGroup(p)) g->SetActiveObject3D(pSrc, pUpdate);
-        else p->Set3D(pSrc, pUpdate);
-        p->Create();
-    }
-    return 1;
+    return UpdateActiveObject([&] { Set3D(pSrc, pUpdate); },
+                              [&](CCptDrawGroup* g) { g->SetActiveObject3D(pSrc, pUpdate); },
+                              [&](CCptDrawObject* p) { p->Set3D(pSrc, pUpdate); }, false);
 }
 
 int CCptDrawGroup::SetActiveFigureProperty(CDrawInfo* pSrc, _KWK_UPDATE_FIGURE_PROPERTY* pUpdate)

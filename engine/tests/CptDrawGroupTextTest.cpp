@@ -266,3 +266,25 @@ TEST_F(CptDrawGroupText, SetTextPropertyTextBox)
         EXPECT_EQ(t.GetLineSpace(), 21);
     }
 }
+
+TEST_F(CptDrawGroupText, PaletteDressesEveryCharacterOfATextNotBeingEdited)
+{
+    CTextGroup g;
+    CCptDrawText* t = g.AddText(u"ab");
+    t->SetEdit(0);
+    t->SetSel(1, 1);
+    g.SelectObject(0, 0);
+    CCptDrawText src;
+    CDrawInfo look;
+    _KWK_BRUSH face = CDrawInfo::GetMonoBrush(0xFF123456);
+    look.SetFace(&face);
+    src.GetCaretDrawInfo()->SetFace(&face);
+    src.SetTextDrawMode(0);
+    EXPECT_EQ(g.SetActiveObjectPalette(&src, 1, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 1), 1);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(t->GetTextDrawInfo(i)->GetFace().solid[3], 0x56) << i;
+    // The text leaves the borrowed editing as it was, and so does the source.
+    EXPECT_EQ(t->GetEdit(), 0);
+    EXPECT_EQ(t->GetStartChar(), 1);
+    EXPECT_EQ(t->GetEndChar(), 1);
+    EXPECT_EQ(src.GetTextDrawMode(), 0);
+}

@@ -8,12 +8,7 @@ namespace {
 
 class LayerCtrlMove : public ::testing::Test {
 protected:
-    std::vector<UINT> Ids()
-    {
-        std::vector<UINT> a;
-        for (int i = 0; i < doc.GetActiveObjectCnt(); ++i) a.push_back(doc.GetActiveObjectNo(i));
-        return a;
-    }
+    std::vector<UINT> Ids() { return doc.GetActiveObjectArray(); }
     // The layer's ordinary objects as letters of their tag names.
     std::string Order(int nLayer = 0)
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/objects/CptDrawSlide.h"
+#include "engine/objects/CptDrawText.h"
 #include "engine/tests/LayerDocFixture.h"
 
 namespace {
@@ -15,6 +16,14 @@ tagCLICK_MODE ClickMode(BYTE nMode)
     return m;
 }
 
+// An object of the kind; texts are real ones, since the controller reads
+// a selected text's attributes.
+CCptDrawObject* OfKind(LONG nType)
+{
+    if (nType == 1) return new CCptDrawText;
+    return Block(nType, 0, 0, 10, 10);
+}
+
 // The class statics return to their load values after each test.
 class LayerCtrlSelect : public ::testing::Test {
 protected:
@@ -24,12 +33,7 @@ protected:
         CLayerCtrl::SetDragSelectMode(0);
         CLayerCtrl::SetSelectGroupMode(0);
     }
-    std::vector<UINT> Ids()
-    {
-        std::vector<UINT> a;
-        for (int i = 0; i < doc.GetActiveObjectCnt(); ++i) a.push_back(doc.GetActiveObjectNo(i));
-        return a;
-    }
+    std::vector<UINT> Ids() { return doc.GetActiveObjectArray(); }
     CLayerCtrl doc;
 };
 
@@ -111,8 +115,8 @@ TEST_F(LayerCtrlSelect, KindCodesOfSeveralObjects)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MakeDocument(doc, 1);
-        doc.GetLayer(0)->AddObject(Block(c.a, 0, 0, 10, 10));
-        doc.GetLayer(0)->AddObject(Block(c.b, 0, 0, 10, 10));
+        doc.GetLayer(0)->AddObject(OfKind(c.a));
+        doc.GetLayer(0)->AddObject(OfKind(c.b));
         doc.SelectObject(UINT(5000), 0);
         doc.SelectObject(UINT(5001), 1);
         CCptDrawObject* first = nullptr;
@@ -135,7 +139,7 @@ TEST_F(LayerCtrlSelect, OpenGroupStandsForItsSelectedMembers)
     MakeDocument(doc, 1);
     auto* g = new CTestGroup;
     CTestBlock* a = Block(4, 0, 0, 10, 10);
-    CTestBlock* b = Block(1, 20, 0, 10, 10);
+    CCptDrawObject* b = OfKind(1);
     g->AddGroup(a);
     g->AddGroup(b);
     g->AddGroup(Block(5, 40, 0, 10, 10));

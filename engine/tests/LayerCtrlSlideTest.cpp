@@ -9,12 +9,7 @@ namespace {
 
 class LayerCtrlSlide : public ::testing::Test {
 protected:
-    std::vector<UINT> Ids()
-    {
-        std::vector<UINT> a;
-        for (int i = 0; i < doc.GetActiveObjectCnt(); ++i) a.push_back(doc.GetActiveObjectNo(i));
-        return a;
-    }
+    std::vector<UINT> Ids() { return doc.GetActiveObjectArray(); }
     CCptDrawSlide* Piece(int nFlag, int nMode, const char16_t* pszTitle = u"")
     {
         auto* p = new CCptDrawSlide;

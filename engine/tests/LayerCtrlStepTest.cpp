@@ -10,12 +10,7 @@ namespace {
 
 class LayerCtrlStep : public ::testing::Test {
 protected:
-    std::vector<UINT> Ids()
-    {
-        std::vector<UINT> a;
-        for (int i = 0; i < doc.GetActiveObjectCnt(); ++i) a.push_back(doc.GetActiveObjectNo(i));
-        return a;
-    }
+    std::vector<UINT> Ids() { return doc.GetActiveObjectArray(); }
     // Two in-slide pieces, no anime, three objects.
     void TwoPiecesThreeObjects()
     {

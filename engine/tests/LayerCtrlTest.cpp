@@ -39,11 +39,10 @@ CCptDrawRect* NewRect(LONG x, LONG y, LONG w, LONG h)
     return p;
 }
 
-// An object whose picture is one solid colour over its rectangle, and which
-// counts how often a layer draws it.
-class CCountingObject final : public CCptDrawObject {
+// An object whose picture is one solid colour over its rectangle.
+class CSolidObject final : public CCptDrawObject {
 public:
-    CCountingObject(LONG w, LONG h, DWORD dwColor) : m_dwColor(dwColor)
+    CSolidObject(LONG w, LONG h, DWORD dwColor) : m_dwColor(dwColor)
     {
         m_nType = 4;
         SetWidth(w);
@@ -57,13 +56,6 @@ public:
         SetCreated(1);
         return 1;
     }
-    void Draw(CKWFrameBuffer* pTarget, LONG nOffsetX, LONG nOffsetY) override
-    {
-        ++m_nDraws;
-        if (!IsCreated()) Create();
-        pTarget->FbCopy(GetFrameBuffer(), 0, 0, GetWidth(), GetHeight(), GetX() - nOffsetX, GetY() - nOffsetY, 1);
-    }
-    int m_nDraws = 0;
     DWORD m_dwColor;
 };
 
@@ -205,6 +197,42 @@ TEST(LayerCtrl, LayerOrderOperationsAnswerAndFollowTheActiveLayer)
     EXPECT_EQ(ctrl.GetActiveLayer(), 3);
     EXPECT_EQ(ctrl.GetLayer(3), p[1]);
     EXPECT_EQ(ctrl.LayerMove(0, 4), 0);
+}
+
+TEST(LayerCtrl, InsertLayerPlacesTheLayer)
+{
+    CLayerCtrl ctrl;
+    MakeDocument(ctrl, 2);
+    ctrl.InsertLayer(CString(), 0);
+    EXPECT_EQ(ctrl.GetLayer(0)->GetTitle(), u"レイヤー3");
+    auto* pLayer = new CLayer(1920, 1080, nullptr, u"レイヤー1", 1920, 1080);
+    EXPECT_EQ(ctrl.InsertLayer(pLayer, 1), 1);
+    EXPECT_EQ(ctrl.GetLayer(1), pLayer);
+    EXPECT_EQ(pLayer->GetTitle(), u"レイヤー4");
+    EXPECT_EQ(pLayer->GetDefEffectSpeed(), 30);
+    EXPECT_THROW(ctrl.InsertLayer(CString(), 9), std::invalid_argument);
+    EXPECT_EQ(ctrl.GetLayerCount(), 4);
+}
+
+TEST(LayerCtrl, ALayerChangeMarksTheSideOfTheActiveLayer)
+{
+    const struct { int layer, front, back; } cases[] = {{0, 1, 0}, {1, 0, 0}, {2, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        CLayerCtrl ctrl;
+        MakeDocument(ctrl, 3);
+        ctrl.SetActiveLayer(1);
+        ctrl.SetInvalidate(0);
+        ctrl.SetFrontInvalid(0);
+        ctrl.SetBackInvalid(0);
+        ctrl.SetLayerShow(c.layer, 0);
+        EXPECT_EQ(ctrl.GetLayerShow(c.layer), 0);
+        EXPECT_EQ(ctrl.GetInvalidate(), 1);
+        EXPECT_EQ(ctrl.GetFrontInvalid(), c.front);
+        EXPECT_EQ(ctrl.GetBackInvalid(), c.back);
+    }
+    CLayerCtrl ctrl;
+    EXPECT_THROW(ctrl.SetLayerShow(0, 1), std::invalid_argument);
 }
 
 TEST(LayerCtrl, DeleteLayerKeepsTheActiveNumberInRange)
@@ -634,12 +662,32 @@ TEST(LayerCtrl, ChangeDraftModeScalesWithTheCanvas)
     }
 }
 
+TEST(LayerCtrl, ReloadMovieObjectFindsMoviesByPathIgnoringCase)
+{
+    CLayerCtrl ctrl;
+    MakeDocument(ctrl, 1);
+    auto* pMovie = static_cast<CCptDrawMovie2*>(ctrl.NewObject(17));
+    pMovie->SetMoviePath(u"D:\\Movies\\Clip.mov");
+    auto* pGroup = new CCptDrawGroup;
+    pGroup->AddGroup(pMovie);
+    ctrl.AddObject(pGroup);
+    pGroup->SetCreated(1);
+    ctrl.SetInvalidate(0);
+    ctrl.GetLayer(0)->SetObjectInvalid(0);
+
+    EXPECT_EQ(ctrl.ReloadMovieObject(u"d:\\movies\\other.mov"), 0);
+    EXPECT_EQ(ctrl.GetInvalidate(), 0);
+    EXPECT_EQ(ctrl.ReloadMovieObject(u"d:\\movies\\clip.MOV"), 1);
+    EXPECT_EQ(ctrl.GetInvalidate(), 1);
+    EXPECT_EQ(ctrl.GetLayer(0)->GetObjectInvalid(), 1);
+}
+
 TEST(LayerCtrl, FrontAndBackPictures)
 {
     CLayerCtrl ctrl;
     MakeDocument(ctrl, 3, 64, 32);
     EXPECT_EQ(ctrl.GetFront2(0, 0, 0), nullptr);  // the first layer is active
-    auto* pBack = new CCountingObject(8, 8, 0xFF00FF00);
+    auto* pBack = new CSolidObject(8, 8, 0xFF00FF00);
     ctrl.GetLayer(2)->AddObject(pBack);
     ctrl.SetActiveLayer(1);
 
@@ -659,6 +707,15 @@ TEST(LayerCtrl, FrontAndBackPictures)
     ctrl.Invalidate();
     ctrl.GetBack2(0, 0, 0);
     EXPECT_EQ(PixelAt(pFb, 1, 1), 0xFFFF0000u);
+
+    // The view position stops at the layer's end: a 64-wide layer seen
+    // from x 40 is seen from 0; from -4 the picture moves right.
+    const struct { int x; DWORD expected; } views[] = {{-4, 0u}, {40, 0xFFFF0000u}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.x);
+        ctrl.Invalidate();
+        EXPECT_EQ(PixelAt(ctrl.GetBack2(v.x, 0, 0), 1, 1), v.expected);
+    }
 
     ctrl.SetActiveLayer(2);
     EXPECT_EQ(ctrl.GetBack2(0, 0, 0), nullptr);

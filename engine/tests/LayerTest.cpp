@@ -508,8 +508,9 @@ TEST(Layer, A3DLayerWithoutSceneShowsAClearedImage)
     EXPECT_EQ(layer.IsInvalidate(), 0);
     EXPECT_EQ(layer.GetAnimeInvalid(), 0);
 
-    // The scene update answers no change, so the layer stays to be rebuilt.
-    ::testing::StrictMock<CFakeLumora3DCommon> scene;
+    // An object the scene cannot move in place leaves the layer to be
+    // rebuilt.
+    ::testing::NiceMock<CFakeLumora3DCommon> scene;
     std::vector<CCptDrawObject*> objects = layer.GetObjectsArray();
     layer.InvalidateObject();
     layer.UpdateLayer3DFrameBuffer(&scene, objects);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "platform/MsvcRand.h"
 
 namespace {
@@ -39,6 +41,11 @@ TEST(Clock, RealClockGivesPlausibleValues)
     Sleep(2);
     EXPECT_GT(clock.QueryPerformanceCounter(), a);
     EXPECT_GE(static_cast<DWORD>(GetTickCount() - t0), 2u);
+
+    const int64_t tmBefore = static_cast<int64_t>(time(nullptr));
+    const int64_t tmNow = _time64(nullptr);
+    EXPECT_GE(tmNow, tmBefore);
+    EXPECT_LE(tmNow, static_cast<int64_t>(time(nullptr)));
 }
 
 TEST(Clock, TestsCanInstallTheirOwnClock)
@@ -50,7 +57,18 @@ TEST(Clock, TestsCanInstallTheirOwnClock)
     const DWORD t0 = GetTickCount();
     Sleep(0x20);
     const DWORD t1 = GetTickCount();
+    int64_t tmFixed = 0;
+    _time64(&tmFixed);
     KwSetClock(nullptr);
+    // A clock that fixes only the local time gives the moment of that time.
+    const time_t tFixed = static_cast<time_t>(tmFixed);
+    tm local{};
+    ASSERT_NE(localtime_r(&tFixed, &local), nullptr);
+    EXPECT_EQ(local.tm_year, 2024 - 1900);
+    EXPECT_EQ(local.tm_mday, 9);
+    EXPECT_EQ(local.tm_hour, 8);
+    EXPECT_EQ(local.tm_min, 5);
+    EXPECT_EQ(local.tm_sec, 1);
     EXPECT_EQ(t.wYear, 2024);
     EXPECT_EQ(t.wMilliseconds, 7);
     // Differences of tick counts survive the wrap at 2^32.
