@@ -8,6 +8,7 @@
 
 #include "engine/layers/LayerCtrl.h"
 #include "platform/CodePage.h"
+#include "platform/MemFile.h"
 #include "platform/WinPath.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -22,9 +23,8 @@ std::condition_variable_any CQvsFile::s_cvChannelFreed;
 
 namespace {
 
-constexpr struct { int nCode, nWidth, nHeight; } s_formats[] = {
-    {0, 720, 486}, {1, 864, 486}, {2, 1920, 1080}, {3, 1280, 720}, {4, 3840, 2160}, {5, 7680, 4320},
-};
+constexpr int kCanvasCodes = 6;
+constexpr UINT kMemoryGrowth = 8192;
 
 constexpr int kMaxMessengerRecords = 1024;
 constexpr int kMessengerText = 1024;
@@ -129,24 +129,14 @@ int CQvsFile::GetVideoType(CLayerCtrl* pLayerCtrl)
     const double dWidth = pLayerCtrl->GetBaseWidth();
     if (!(dWidth > -1 && dWidth < 1e9)) return -1;
     const int nWidth = static_cast<int>(dWidth);
-    for (const auto& f : s_formats)
-        if (f.nWidth == nWidth) return f.nCode;
+    for (int nCode = 0; nCode < kCanvasCodes; ++nCode)
+        if (kw::CanvasWidth(nCode) == nWidth) return nCode;
     return -1;
 }
 
-int CQvsFile::GetBW(int nCode)
-{
-    for (const auto& f : s_formats)
-        if (f.nCode == nCode) return f.nWidth;
-    return -1;
-}
+int CQvsFile::GetBW(int nCode) { return nCode >= 0 && nCode < kCanvasCodes ? kw::CanvasWidth(nCode) : -1; }
 
-int CQvsFile::GetBH(int nCode)
-{
-    for (const auto& f : s_formats)
-        if (f.nCode == nCode) return f.nHeight;
-    return -1;
-}
+int CQvsFile::GetBH(int nCode) { return nCode >= 0 && nCode < kCanvasCodes ? kw::CanvasHeight(nCode) : -1; }
 
 CString CQvsFile::GetText(const char16_t* pBuffer, int nCount)
 {
@@ -271,6 +261,22 @@ CString CQvsFile::Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex)
     str.Format(u"type=%d no=%d func=%s path=%s msg=%s", pMessenger->GetType(nIndex), pMessenger->GetNo(nIndex),
                szFunc, szPath, szMsg);
     return str;
+}
+
+// ---- Document through the draw file ----
+
+int CQvsFile::LoadFile(CFile* pFile) { return m_QvoFile.Load(pFile, m_pLayerCtrl, 0, 0, 0, 0, 0); }
+
+int CQvsFile::SaveFile(CFile* pFile) { return m_QvoFile.Save(pFile, m_pLayerCtrl); }
+
+int CQvsFile::ChangeVideoFormat(DWORD dwMode, int nChangeMode)
+{
+    CMemFile memory(kMemoryGrowth);
+    if (!m_QvoFile.Save(&memory, m_pLayerCtrl)) return 0;
+    m_QvoFile.SetVideoMode(static_cast<int32_t>(dwMode));
+    m_QvoFile.SetChangeMode(nChangeMode);
+    memory.SeekToBegin();
+    return m_QvoFile.Load(&memory, m_pLayerCtrl, 0, 0, 0, 0, 0);
 }
 
 // ---- Scene files ----

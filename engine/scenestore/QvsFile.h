@@ -54,6 +54,13 @@ public:
     void Save3DLog();
     CString Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex);
 
+    // ---- Document through the draw file ----
+    int LoadFile(CFile* pFile);
+    int SaveFile(CFile* pFile);
+    // Through a memory file; the document stays as it was when it cannot
+    // be saved there.
+    int ChangeVideoFormat(DWORD dwMode, int nChangeMode);
+
     // Folder ends with a backslash; failures are ignored.
     void DeleteQvsFiles(const CString& strFolder, const CString& strName);
 

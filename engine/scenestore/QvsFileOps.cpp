@@ -116,10 +116,9 @@ bool CopyEntry(const fs::path& from, const CString& strTo)
 // every match into the target folder.
 bool CopyPair(const CString& strFrom, const CString& strTo, bool bFolderTarget)
 {
-    CString strDir, strName, strExt;
+    CString strName, strExt;
     kw::SplitPath(strFrom, nullptr, nullptr, &strName, &strExt);
-    const int nSep = std::max(strFrom.ReverseFind(u'\\'), strFrom.ReverseFind(u'/'));
-    strDir = strFrom.Left(nSep + 1);
+    const CString strDir = strFrom.Left(std::max(strFrom.ReverseFind(u'\\'), strFrom.ReverseFind(u'/')) + 1);
     const CString strPattern = strName + strExt;
     CString strTarget = strTo;
     strTarget.TrimRight(u"\\/");
@@ -132,7 +131,7 @@ bool CopyPair(const CString& strFrom, const CString& strTo, bool bFolderTarget)
         bool bOk = true;
         for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
             const CString strEntry(it->path().filename().string());
-            if (!kw::ShellNameMatches(strPattern.str(), strEntry.str())) continue;
+            if (!kw::ShellNameMatches(strEntry.str(), strPattern.str())) continue;
             bOk = CopyEntry(it->path(), strTarget + u"\\" + strEntry) && bOk;
         }
         return bOk && !ec;
@@ -141,6 +140,9 @@ bool CopyPair(const CString& strFrom, const CString& strTo, bool bFolderTarget)
     const fs::path from(kw::LocalPath(strFrom));
     if (!fs::exists(from, ec)) return false;
     if (bFolderTarget && IsFolder(strTarget)) strTarget += u"\\" + strPattern;
+    // Missing folders of the target are made, as the shell makes them.
+    const int nSep = std::max(strTarget.ReverseFind(u'\\'), strTarget.ReverseFind(u'/'));
+    if (nSep > 0 && !IsFolder(strTarget.Left(nSep))) kw::ShellCreateFolder(strTarget.Left(nSep));
     return CopyEntry(from, strTarget);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/tests/QvsTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "raster/KWFrameBuffer.h"
 #include "platform/tests/IpcTestSupport.h"
 #include "system/tests/VyrTestClock.h"
 

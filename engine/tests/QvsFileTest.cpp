@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/tests/FakeLumora3DCommon.h"
 #include "engine/tests/QvsTestSupport.h"
+#include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "system/base/Render3DService.h"
 
@@ -249,6 +251,32 @@ TEST(QvsFile, CanvasFormatsAndTexts)
     EXPECT_EQ(CQvsFile::GetText(inner, 3), u"A");
     const char ansi[] = {'\x82', '\xa0', 'x', 'y'};     // "あ" in code page 932
     EXPECT_EQ(CQvsFile::GetText(ansi, 3), u"あx");
+}
+
+TEST(QvsFile, TheDocumentThroughTheDrawFile)
+{
+    CLayerCtrl doc;
+    doc.Create(1920, 1080, nullptr, 1);
+    doc.AddLayer(u"second");
+    CQvsFile qvs;
+    qvs.m_QvoFile.SetVideoMode(2);
+    qvs.m_pLayerCtrl = &doc;
+    CMemFile memory;
+    ASSERT_NE(qvs.SaveFile(&memory), 0);
+
+    CLayerCtrl copy;
+    CQvsFile reader;
+    reader.m_QvoFile.SetVideoMode(2);
+    reader.m_pLayerCtrl = &copy;
+    memory.SeekToBegin();
+    ASSERT_NE(reader.LoadFile(&memory), 0);
+    EXPECT_EQ(copy.GetLayerCount(), 2);
+    EXPECT_EQ(copy.GetBaseWidth(), 1920);
+
+    // To the 1280 x 720 canvas.
+    ASSERT_NE(reader.ChangeVideoFormat(3, 0), 0);
+    EXPECT_EQ(copy.GetBaseWidth(), 1280);
+    EXPECT_EQ(copy.GetLayerCount(), 2);
 }
 
 TEST(QvsFile, DeleteQvsFilesKeepsWhatEverySaveWritesAnew)
