@@ -430,6 +430,38 @@ private:
     void GetSetMotionTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
     void GetSetMotionEffectPlugin(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int bInSide, int& nType, int& nDir);
 
+    // ---- Motions, cut scenes, the motion editor, text and media
+    // (Layer3DMotion.cpp, Layer3DMedia.cpp) ----
+public:
+    int AttachMotionData(const char16_t* pszPath, CLumora3DCommon* pScene);
+    int DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, const char16_t* pszCaption);
+    void CreateCut3DScene(CLumora3DCommon* pScene);
+    void AddFront3DImage(CLumora3DCommon* pScene, CKWFrameBuffer* pImage, int bNearest);
+    // The cut motion text of a take plane; *ppOut is new[] and the caller's.
+    // The third number is not read.
+    static int MakeCutMotion(int g, int a, int nUnused, int b, int f, BYTE** ppOut, int* pLen);
+    // The timing of the cut planes, pass k of 0..n for n takes.
+    struct CutTiming {
+        int g, a, b, f;
+    };
+    static std::vector<CutTiming> CalcCutTiming(const std::vector<UINT>& types, const std::vector<UINT>& times);
+
+private:
+    void GetSetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
+    void GetSetMotionChild(CLumora3DCommon* pScene, int nChild, CCptDrawObject* pObject);
+    void SetGetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nTiming);
+    void SetGetMotionChild(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
+    void DoMotionEditer_MSet_Group(CLumora3DCommon* pScene, CCptDrawGroup* pGroup);
+    VYR_ANIME_INFO_W Get3DAnimeCheckInfo(CCptDrawObject* pAnime) const;
+    int CheckReuseTexture(CCptDrawObject* pAnime) const;
+    int MakeAnimeTexture(CCptDrawObject* pAnime, VYR3D_TEXTURE_HEADER& header, void*& pData);
+    // The texture cache of the scene being built; the three lists stay in
+    // step (blank entries for textures that are never shared).
+    void ClearAnimeTextureCache();
+    void AppendAnimeTextureBlank();
+    std::vector<VYR3D_TEXTURE_HEADER> m_a3DTexHeader;
+    friend struct CLayer3DMotionTestAccess;
+
     friend struct CLayer3DTestAccess;
     // Scene layer of the last object of Objects in the last build; -1
     // before the first build.

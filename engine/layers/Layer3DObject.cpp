@@ -212,8 +212,7 @@ void CLayer::Create3DObjectTail(CLumora3DCommon* pScene, int nId, CCptDrawObject
     if (bHalfThick) z -= static_cast<float>(pObject->Get3DThick() * 1920 / GetBaseWidth() / 2);
     pCommon->SetObjectPosZ(nId, z);
     ++m_nObject3DCount;
-    (void)nMotion;
-    (void)nTiming;
+    if (nMotion) SetGetMotion(pScene, nId, pObject, nTiming);
     if (m_nStencilApply) pCommon->SetStencil(nId, -1);
 }
 

@@ -1,0 +1,231 @@
+// Motions of a 3D layer: the cut planes' timing and motion text, motions
+// between records and the scene, the front image plane, and the anime
+// texture cache with the media planes.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawBox.h"
+#include "engine/tests/Lumora3DRecorder.h"
+#include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
+
+struct CLayer3DMotionTestAccess {
+    static void GetSetMotion(CLayer& l, CLumora3DCommon& s, int nId, CCptDrawObject* p) { l.GetSetMotion(&s, nId, p); }
+    static void SetGetMotion(CLayer& l, CLumora3DCommon& s, int nId, CCptDrawObject* p, int t)
+    {
+        l.SetGetMotion(&s, nId, p, t);
+    }
+    static void SetGetMotionChild(CLayer& l, CLumora3DCommon& s, int nId, CCptDrawObject* p)
+    {
+        l.SetGetMotionChild(&s, nId, p);
+    }
+};
+
+namespace {
+
+struct CTestLayer : CLayer {
+    CTestLayer(double w, double h) : CLayer(w, h, nullptr, u"", w, h) {}
+};
+
+// The recorder, with motions: PutMotionText writes a given text to the
+// named file, AttachMotion keeps what the object received.
+struct CMotionScene : CLumora3DRecorder {
+    std::string strPut;            // written by PutMotionText; empty fails
+    std::map<int, std::string> attached, attachedMLine;
+    std::vector<std::string> putPaths;
+    int nMotionLength = 0;
+    int Rec(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char buf[256];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(buf, sizeof buf, pszFormat, args);
+        va_end(args);
+        calls.push_back(buf);
+        return 1;
+    }
+    int PutMotionText(int nId, int, int, const char16_t* pszFile) override
+    {
+        Rec("PutMotionText(%d)", nId);
+        putPaths.push_back(kw::Utf16ToUtf8(pszFile));
+        if (strPut.empty()) return 0;
+        FILE* f = std::fopen(putPaths.back().c_str(), "wb");
+        if (!f) return 0;
+        std::fwrite(strPut.data(), 1, strPut.size(), f);
+        std::fclose(f);
+        return 1;
+    }
+    int AttachMotion(int nId, CLumora3DMotionPack* p, int nAll) override
+    {
+        Rec("AttachMotion(%d,%d)", nId, nAll);
+        attached[nId] = p ? std::string(p->text.begin(), p->text.end()) : "";
+        return 1;
+    }
+    int AttachMotion_MLine(int nId, CLumora3DMotionPack* p, int nAll, int nDelay, int) override
+    {
+        Rec("AttachMotion_MLine(%d,%d,%d)", nId, nAll, nDelay);
+        attachedMLine[nId] = p ? std::string(p->text.begin(), p->text.end()) : "";
+        return 1;
+    }
+    int GetMotionLength(int, int) override { return nMotionLength; }
+    int SetExtendTime(int nId, float f) override { return Rec("SetExtendTime(%d,%g)", nId, f), 1; }
+    int SetWaitFirst(int nId, int n) override { return Rec("SetWaitFirst(%d,%d)", nId, n), 1; }
+};
+
+void SetMotion(CCptDrawObject* p, const std::string& s)
+{
+    auto* b = new BYTE[s.size()];
+    std::memcpy(b, s.data(), s.size());
+    p->Set3DMotion(b, static_cast<LONGLONG>(s.size()));
+}
+
+std::string MotionOf(const CCptDrawObject* p)
+{
+    return p->Get3DMotion() ? std::string(reinterpret_cast<const char*>(p->Get3DMotion()), size_t(p->Get3DMotionLen())) : "";
+}
+
+bool Exists(const std::string& s)
+{
+    FILE* f = std::fopen(s.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+} // namespace
+
+TEST(Layer3DMotion, CutTakeTiming)
+{
+    const struct {
+        std::vector<UINT> types, times;
+        std::vector<CLayer::CutTiming> expect;
+    } cases[] = {
+        {{1, 1}, {10, 10}, {{0, 0, 60, 0}, {0, 60, 120, 0}, {0, 120, 120, 0}}},
+        {{1, 0, 1}, {5, 7, 9}, {{0, 0, 30, 1}, {0, 30, 0, 1}, {1, 0, 54, 0}, {1, 54, 54, 0}}},
+        {{}, {}, {{0, 0, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        const auto got = CLayer::CalcCutTiming(c.types, c.times);
+        ASSERT_EQ(got.size(), c.expect.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(got[k].g, c.expect[k].g);
+            EXPECT_EQ(got[k].a, c.expect[k].a);
+            EXPECT_EQ(got[k].b, c.expect[k].b);
+            EXPECT_EQ(got[k].f, c.expect[k].f);
+        }
+    }
+}
+
+TEST(Layer3DMotion, CutMotionText)
+{
+    const char* kShow = ",  0.000000, 0.200000, 0.200000, 0.200000, 0.200000\r\n";
+    const char* kHide = ", -1.000000, 0.200000, 0.200000, 0.200000, 0.200000\r\n";
+    const std::string head = "txt\r\nversion=1\r\nObject_Mesh_Figure{\r\nFrameGroupArray{\r\n";
+    const std::string mesh = "}\r\nMesh{\r\nDiffuseMotion{\r\nKeyFrameArray{\r\n}\r\nKeyFrameArray{\r\n}\r\n"
+                             "KeyFrameArray{\r\n}\r\nKeyFrameArray{\r\n";
+    const std::string tail = std::string("key_frame = 19999") + kShow + "key_frame = 20000" + kHide + "}\r\n}\r\n}\r\n}\n";
+    const std::string expect = head + "frame_group = 10000, 10030, 0, 0, 0\r\n" + mesh + "key_frame =     0" + kHide +
+                               "key_frame = 10029" + kHide + "key_frame = 10030" + kShow + tail;
+    BYTE* p = nullptr;
+    int n = 0;
+    ASSERT_EQ(CLayer::MakeCutMotion(0, 30, 12345, 0, 0, &p, &n), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p), size_t(n)), expect);
+    delete[] p;
+
+    // Two hidden groups, an out group and the fade back out at b.
+    ASSERT_EQ(CLayer::MakeCutMotion(2, 0, 0, 54, 1, &p, &n), 1);
+    const std::string s(reinterpret_cast<char*>(p), size_t(n));
+    delete[] p;
+    const std::string groups = head + "frame_group =     0,     1, 0, 0, 0\r\nframe_group =     0,     1, 0, 0, 0\r\n"
+                               "frame_group = 10000, 10054, 0, 0, 0\r\nframe_group = 20000, 20001, 0, 0, 0\r\n";
+    EXPECT_EQ(s.substr(0, groups.size()), groups);
+    const std::string keys = std::string("key_frame = 9999") + kHide + "key_frame = 10000" + kShow + "key_frame = 10053" +
+                             kShow + "key_frame = 10054" + kHide + "key_frame = 19998" + kHide + tail;
+    ASSERT_GE(s.size(), keys.size());
+    EXPECT_EQ(s.substr(s.size() - keys.size()), keys);
+}
+
+TEST(Layer3DMotion, SceneToRecordReplacesOnlyOnSuccessAndLeavesNoFile)
+{
+    CTestLayer layer(1920, 1080);
+    CMotionScene scene;
+    CCptDrawRect rect;
+    SetMotion(&rect, "old");
+    CLayer3DMotionTestAccess::GetSetMotion(layer, scene, 7, &rect);   // the scene writes nothing
+    EXPECT_EQ(MotionOf(&rect), "old");
+    scene.strPut = "txt\r\nnew motion";
+    CLayer3DMotionTestAccess::GetSetMotion(layer, scene, 7, &rect);
+    EXPECT_EQ(MotionOf(&rect), "txt\r\nnew motion");
+    ASSERT_EQ(scene.putPaths.size(), 2u);
+    EXPECT_NE(scene.putPaths[0], scene.putPaths[1]);
+    for (const auto& s : scene.putPaths) EXPECT_FALSE(Exists(s)) << s;
+}
+
+TEST(Layer3DMotion, RecordToSceneWithTiming)
+{
+    CTestLayer layer(1920, 1080);
+    CMotionScene scene;
+    CCptDrawRect rect;
+    CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);   // no motion: nothing at all
+    EXPECT_TRUE(scene.calls.empty());
+
+    SetMotion(&rect, "motion text");
+    rect.Set3DExtraTime(30);
+    rect.Set3DExtraDelay(4);
+    scene.nMotionLength = 60;
+    CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);
+    EXPECT_EQ(scene.attached[5], "motion text");
+    EXPECT_EQ(scene.With("SetExtendTime"), std::vector<std::string>{"SetExtendTime(5,0.5)"});
+    EXPECT_EQ(scene.With("SetWaitFirst"), std::vector<std::string>{"SetWaitFirst(5,4)"});
+
+    scene.calls.clear();
+    scene.nMotionLength = 0;   // no length: no extension, the wait still
+    CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);
+    EXPECT_TRUE(scene.With("SetExtendTime").empty());
+    EXPECT_EQ(scene.With("SetWaitFirst").size(), 1u);
+    scene.calls.clear();
+    CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 0);
+    EXPECT_TRUE(scene.With("SetWaitFirst").empty());
+}
+
+TEST(Layer3DMotion, ChildMotionAlwaysAttached)
+{
+    CTestLayer layer(1920, 1080);
+    CMotionScene scene;
+    CCptDrawRect rect;
+    rect.Set3DChildDelay(3);
+    CLayer3DMotionTestAccess::SetGetMotionChild(layer, scene, 9, &rect);
+    EXPECT_EQ(scene.With("AttachMotion_MLine"), std::vector<std::string>{"AttachMotion_MLine(9,1,3)"});
+    EXPECT_EQ(scene.attachedMLine[9], "");
+    auto* b = new BYTE[5];
+    std::memcpy(b, "child", 5);
+    rect.Set3DChildMotion(b, 5);
+    CLayer3DMotionTestAccess::SetGetMotionChild(layer, scene, 9, &rect);
+    EXPECT_EQ(scene.attachedMLine[9], "child");
+}
+
+TEST(Layer3DMotion, FrontImagePlane)
+{
+    CTestLayer layer(1920, 1080);
+    CLumora3DRecorder scene;
+    CKWFrameBuffer image;
+    image.CreateFrameBuffer(4, 2, 1);
+    layer.AddFront3DImage(&scene, &image, 1);   // no scene yet: no layer, nothing made
+    EXPECT_TRUE(scene.objects.empty());
+    scene.MakeNewScene();
+    layer.AddFront3DImage(&scene, &image, 1);
+    const int nId = scene.IdNamed("OVRIN");
+    ASSERT_NE(nId, 0);
+    ASSERT_EQ(scene.builds.count(nId), 1u);
+    EXPECT_EQ(scene.builds[nId].params, (std::vector<float>{4, 2, 0}));
+    ASSERT_EQ(scene.textures.size(), 1u);
+    EXPECT_EQ(scene.textures[0].header.nBlend, 1);
+    EXPECT_EQ(scene.textures[0].header.nNearest, 1);
+    EXPECT_EQ(scene.textures[0].nMode, MemReleaseMode_Copy);
+}
