@@ -414,7 +414,7 @@ private:
                             bool bHalfThick);
     // The masked-plane choice: 1 when the object becomes a flat 2D-effect plane.
     static int Uses3DFlatPlane(CCptDrawObject* pObject);
-    Plane3D Calc3DPlane(LONG x, LONG y, LONG w, LONG h);
+    Plane3D Calc3DPlane(double x, double y, double w, double h);
     static VYR3D_OBJECT_BUILDINFO RectMeshInfo(float cx, float cy);
     // Front and back textures of a mesh from a frame buffer; 0 when memory
     // for them could not be had.
@@ -445,6 +445,9 @@ public:
         int g, a, b, f;
     };
     static std::vector<CutTiming> CalcCutTiming(const std::vector<UINT>& types, const std::vector<UINT>& times);
+    // The frames a movie plays in the scene out of n: a start or end not
+    // below n becomes 0, and so does an end not above the start.
+    static void Calc3DMovieFrames(long long n, int nStart, int nEnd, int& s, int& e);
 
 private:
     void GetSetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/layers/Layer3DMaterial.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawText.h"
@@ -234,16 +235,8 @@ void CLayer::AddFront3DImage(CLumora3DCommon* pScene, CKWFrameBuffer* pImage, in
     VYR3D_OBJECT_BUILDINFO info = RectMeshInfo(0, 0);
     float param[3] = {static_cast<float>(w), static_cast<float>(h), 0.0f};
     if (!pScene->SetBuild3DInfo(nId, &info, param)) return;
-    VYR3D_TEXTURE_HEADER header;
-    std::memset(&header, 0, sizeof header);
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = w;
-    header.nHeight = h;
-    header.fTexRect[2] = header.fTexRect[3] = 1.0f;
-    header.fOpacity = 1.0f;
+    VYR3D_TEXTURE_HEADER header = kw3d::PictureHeader(w, h, bNearest);
     header.nBlend = 1;
-    header.nNearest = bNearest ? 1 : 0;
     if (pScene->SetTexture(nId, &header, pImage->GetBufferByte(), MemReleaseMode_Copy)) {
         pScene->SetObjectRotate(nId, 0, 0, 0);
         pScene->SetObjectPosZ(nId, 0);

@@ -10,7 +10,13 @@
 #include <string>
 
 #include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawAfterEffects.h"
+#include "engine/objects/CptDrawAnime.h"
 #include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawContImage.h"
+#include "engine/objects/CptDrawMovie.h"
+#include "engine/tests/LogLines.h"
+#include "engine/tests/MediaTestFiles.h"
 #include "engine/tests/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
@@ -20,6 +26,22 @@ struct CLayer3DMotionTestAccess {
     static void SetGetMotion(CLayer& l, CLumora3DCommon& s, int nId, CCptDrawObject* p, int t)
     {
         l.SetGetMotion(&s, nId, p, t);
+    }
+    static int Build(CLayer& l, CLumora3DCommon& s, CCptDrawObject* p, int nMotion)
+    {
+        const int nParent = s.GetLayer(0);
+        switch (p->GetType()) {
+        case 12: return l.Create3DObject_Anime(&s, nParent, p, nMotion, 0);
+        case 17: return l.Create3DObject_Movie(&s, nParent, p, nMotion, 0);
+        case 18: return l.Create3DObject_ContImage(&s, nParent, p, nMotion, 0);
+        case 22: return l.Create3DObject_AfterEffects(&s, nParent, p, nMotion, 0);
+        default: return 0;
+        }
+    }
+    static size_t CheckCount(const CLayer& l) { return l.m_aAnimeCheck.size(); }
+    static bool ListsInStep(const CLayer& l)
+    {
+        return l.m_aAnimeCheck.size() == l.m_a3DTexHeader.size() && l.m_a3DTexHeader.size() == l.m_a3DTexData.size();
     }
     static void SetGetMotionChild(CLayer& l, CLumora3DCommon& s, int nId, CCptDrawObject* p)
     {
@@ -228,4 +250,173 @@ TEST(Layer3DMotion, FrontImagePlane)
     EXPECT_EQ(scene.textures[0].header.nBlend, 1);
     EXPECT_EQ(scene.textures[0].header.nNearest, 1);
     EXPECT_EQ(scene.textures[0].nMode, MemReleaseMode_Copy);
+}
+
+namespace {
+
+CCptDrawAnime* MakeSequence(const char16_t* pszPattern, int nCount, int nStartWait)
+{
+    auto* p = new CCptDrawAnime;
+    p->SetFilePath(pszPattern);
+    p->SetStartNo(0);
+    p->SetSceneCnt(nCount);
+    p->SetLoopCnt(1);
+    p->SetStartWait(nStartWait);
+    p->SetAnimeWait(2);
+    p->SetAnimeBaseWidth(8);
+    p->SetAnimeBaseHeight(4);
+    return p;
+}
+
+// The recorder frees only the pointer array of an in-memory sequence; the
+// frames inside belong to the scene as well.
+struct CMediaScene : CLumora3DRecorder {
+    ~CMediaScene() override
+    {
+        for (auto& t : textures)
+            if (t.nMode == MemReleaseMode_Free && t.header.nDataKind == 3)
+                for (int i = 0; i < t.header.nCount; ++i) Lumora3DCommonFree(static_cast<void* const*>(t.pData)[i]);
+    }
+};
+
+} // namespace
+
+TEST(Layer3DMedia, EqualSequencesShareOneTexture)
+{
+    CTestLayer layer(1920, 1080);
+    CMediaScene scene;
+    scene.MakeNewScene();
+    std::unique_ptr<CCptDrawAnime> a(MakeSequence(u"C:\\seq\\a%04d.tga", 3, 5)), b(MakeSequence(u"C:\\seq\\a%04d.tga", 3, 5)),
+        c(MakeSequence(u"C:\\seq\\a%04d.tga", 3, 6)), d(MakeSequence(u"C:\\seq\\b%04d.tga", 3, 5));
+    for (CCptDrawAnime* p : {a.get(), b.get(), c.get(), d.get()}) ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, p, 1), 0);
+    ASSERT_EQ(scene.textures.size(), 4u);
+    const auto& t = scene.textures;
+    EXPECT_EQ(t[0].nMode, MemReleaseMode_Free);
+    EXPECT_EQ(t[1].nMode, MemReleaseMode_Borrow);   // the first one's data again
+    EXPECT_EQ(t[1].pData, t[0].pData);
+    EXPECT_EQ(std::memcmp(&t[1].header, &t[0].header, sizeof t[0].header), 0);
+    EXPECT_EQ(t[2].nMode, MemReleaseMode_Free);     // another start wait: its own texture
+    EXPECT_NE(t[2].pData, t[0].pData);
+    EXPECT_EQ(t[0].header.nDataKind, 257);
+    EXPECT_EQ(t[2].header.nDataKind, 258);
+    EXPECT_EQ(t[3].header.nDataKind, 259);          // the third texture of the scene
+    EXPECT_EQ(t[0].header.nCount, 3);
+    EXPECT_EQ(t[0].header.nStep, 6);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(t[0].pData) + 260), u"C:\\seq\\a0001.tga");
+    EXPECT_EQ(CLayer3DMotionTestAccess::CheckCount(layer), 3u);
+    EXPECT_TRUE(CLayer3DMotionTestAccess::ListsInStep(layer));
+    const std::vector<std::string> delays = scene.With("Set2DEffectFirstDelay");
+    ASSERT_EQ(delays.size(), 4u);
+    EXPECT_NE(delays[0].find(",10,"), std::string::npos) << delays[0];
+
+    // A new scene starts an empty cache.
+    layer.Create3DScene(1, 0, &scene, nullptr);
+    EXPECT_EQ(CLayer3DMotionTestAccess::CheckCount(layer), 0u);
+}
+
+class Layer3DMediaFiles : public CMediaFilesTest {};
+
+TEST_F(Layer3DMediaFiles, FramesInMemoryRepeatTheFrameBeforeAMissingOne)
+{
+    const DWORD colors[] = {0xFF000001, 0xFF000002, 0, 0xFF000004, 0xFF000005};
+    for (int i = 0; i < 5; ++i) {
+        if (!colors[i]) continue;
+        CString s;
+        s.Format(u"C:\\mem\\f%04d.tga", i);
+        WriteImage(s, 3, 2, colors[i]);
+    }
+    CTestLayer layer(1920, 1080);
+    layer.Set3DAnimeRead(1);
+    CMediaScene scene;
+    scene.MakeNewScene();
+    std::unique_ptr<CCptDrawAnime> a(MakeSequence(u"C:\\mem\\f%04d.tga", 5, 0));
+    CLogLines log;
+    ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, a.get(), 1), 0);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], u"LAYER|連番アニメ読み込み失敗(C:\\mem\\f0002.tga)|100");
+    ASSERT_EQ(scene.textures.size(), 1u);
+    const auto& h = scene.textures[0].header;
+    EXPECT_EQ(h.nDataKind, 3);
+    EXPECT_EQ(h.nCount, 5);
+    EXPECT_EQ(h.nWidth, 3);
+    EXPECT_EQ(h.nHeight, 2);
+    auto* const* frames = static_cast<void* const*>(scene.textures[0].pData);
+    auto Pixel = [&](int i) { return static_cast<const DWORD*>(frames[i])[0]; };
+    EXPECT_EQ(Pixel(1), colors[1]);
+    EXPECT_EQ(Pixel(2), colors[1]);
+    EXPECT_EQ(Pixel(3), colors[3]);
+
+    // A missing first frame makes no texture.
+    std::unique_ptr<CCptDrawAnime> b(MakeSequence(u"C:\\mem\\none%04d.tga", 2, 0));
+    EXPECT_EQ(CLayer3DMotionTestAccess::Build(layer, scene, b.get(), 1), 0);
+    EXPECT_EQ(scene.textures.size(), 1u);
+}
+
+TEST(Layer3DMedia, OneFrameSequenceIsAStillPicture)
+{
+    CTestLayer layer(1920, 1080);
+    CMediaScene scene;
+    scene.MakeNewScene();
+    std::unique_ptr<CCptDrawAnime> a(MakeSequence(u"C:\\seq\\a%04d.tga", 1, 0));
+    ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, a.get(), 1), 0);
+    ASSERT_EQ(scene.textures.size(), 1u);
+    EXPECT_EQ(scene.textures[0].nMode, MemReleaseMode_Borrow);
+    EXPECT_EQ(scene.textures[0].header.nDataKind, 0);
+    EXPECT_EQ(scene.With("Set2DEffectInfo").size(), 1u);
+    EXPECT_NE(scene.With("Set2DEffectInfo")[0].find(",30,"), std::string::npos);
+    EXPECT_EQ(CLayer3DMotionTestAccess::CheckCount(layer), 0u);
+}
+
+TEST(Layer3DMedia, ClipsAndContinuousImagesTakeBlankCacheEntries)
+{
+    CTestLayer layer(1920, 1080);
+    CMediaScene scene;
+    scene.MakeNewScene();
+    const struct { double fps; int nStep; } clips[] = {{29.97, 2}, {59.94, 1}};
+    for (const auto& c : clips) {
+        std::unique_ptr<CCptDrawAfterEffects> clip(new CCptDrawAfterEffects);
+        clip->SetAeImagePath(u"C:\\ae\\shot_0000.tga");
+        clip->SetAeFrame(3);
+        clip->SetAeFrameRate(c.fps);
+        clip->SetAeWidth(64);
+        clip->SetAeHeight(32);
+        ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, clip.get(), 1), 0);
+        EXPECT_EQ(scene.textures.back().header.nStep, c.nStep) << c.fps;
+    }
+    EXPECT_EQ(scene.textures[0].header.nDataKind, 357);
+    EXPECT_EQ(scene.textures[1].header.nDataKind, 358);
+    EXPECT_EQ(scene.textures[0].header.nWidth, 64);
+    std::unique_ptr<CCptDrawContImage> cont(new CCptDrawContImage);
+    for (const char16_t* psz : {u"C:\\c\\x.tga", u"C:\\c\\y.tga", u"C:\\c\\z.tga"}) cont->AddFileList(psz);
+    cont->SetDispDelay(3);
+    ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, cont.get(), 1), 0);
+    const auto& t = scene.textures.back();
+    EXPECT_EQ(t.header.nDataKind, 359);
+    EXPECT_EQ(t.header.nCount, 3);
+    EXPECT_EQ(t.header.nStep, 8);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(t.pData) + 2 * 260), u"C:\\c\\z.tga");
+    EXPECT_EQ(CLayer3DMotionTestAccess::CheckCount(layer), 3u);
+    EXPECT_TRUE(CLayer3DMotionTestAccess::ListsInStep(layer));
+
+    // A blank entry is never handed out to a sequence.
+    std::unique_ptr<CCptDrawAnime> blank(MakeSequence(u"", 2, 0));
+    blank->SetStartNo(0);
+    blank->SetLoopCnt(0);
+    blank->SetAnimeWait(0);
+    blank->SetAnimeBaseWidth(4);
+    ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, blank.get(), 1), 0);
+    EXPECT_EQ(scene.textures.back().nMode, MemReleaseMode_Free);
+}
+
+TEST(Layer3DMedia, MovieFrames)
+{
+    const struct { long long n; int nStart, nEnd, s, e; } cases[] = {
+        {10, 5, 5, 5, 0}, {10, 7, 3, 7, 0}, {10, 2, 6, 2, 6}, {10, 12, 6, 0, 6}, {10, 2, 10, 2, 0}, {0, 2, 6, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int s = -1, e = -1;
+        CLayer::Calc3DMovieFrames(c.n, c.nStart, c.nEnd, s, e);
+        EXPECT_EQ(s, c.s) << c.nStart << " " << c.nEnd;
+        EXPECT_EQ(e, c.e) << c.nStart << " " << c.nEnd;
+    }
 }
