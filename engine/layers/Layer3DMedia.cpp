@@ -16,9 +16,11 @@
 #include "engine/objects/CptDrawMovie.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawVideo.h"
+#include "engine/objects/CptDrawTimer.h"
 #include "raster/ImgFile.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/VyrLog.h"
+#include "system/output/PlumoTimerCtrl.h"
 
 namespace {
 
@@ -438,4 +440,21 @@ int CLayer::Create3DObject_Video(CLumora3DCommon* pScene, int nParent, CCptDrawO
     pScene->Set2DEffectBoundingBox(nId, plane.left, plane.bottom, plane.right, plane.top);
     Create3DObjectTail(pScene, nId, pObject, nMotion, nTiming, false);
     return nId;
+}
+
+int CLayer::Create3DObject_Timer(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming)
+{
+    if (ovrin::plumo::CTimerCtrl* pCtrl = GetTimerCtrl(); pCtrl) {
+        auto* pTimer = dynamic_cast<CCptDrawTimer*>(pObject);
+        for (int n = 0; n < ovrin::plumo::CTimerCtrl::kTimers && pTimer; ++n) {
+            ovrin::plumo::CTimerObject* pSlot = pCtrl->GetData(n);
+            if (pSlot->IsEnable()) continue;
+            pTimer->PasteParamTimerObject(pSlot);
+            pSlot->GetData()->nNumber = n + 1;
+            break;
+        }
+    }
+    // The plane itself is the timer's picture; the output layer plays the
+    // numbered timer object over it.
+    return Create3DObject_2DEffect(pScene, nParent, pObject, nMotion, nTiming);
 }

@@ -177,7 +177,6 @@ int CLayer::Create3DObject(CLumora3DCommon* pScene, int nParent, CCptDrawObject*
 // no scene object.
 int CLayer::Create3DObject_Moji(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
 int CLayer::Create3DObject_3D(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_Timer(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
 
 // ----------------------------------------------------------- common steps
 

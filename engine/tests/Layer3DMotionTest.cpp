@@ -15,6 +15,8 @@
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawContImage.h"
 #include "engine/objects/CptDrawMovie.h"
+#include "engine/objects/CptDrawTimer.h"
+#include "system/output/PlumoTimerCtrl.h"
 #include "engine/tests/LogLines.h"
 #include "engine/tests/MediaTestFiles.h"
 #include "engine/tests/Lumora3DRecorder.h"
@@ -35,6 +37,7 @@ struct CLayer3DMotionTestAccess {
         case 17: return l.Create3DObject_Movie(&s, nParent, p, nMotion, 0);
         case 18: return l.Create3DObject_ContImage(&s, nParent, p, nMotion, 0);
         case 22: return l.Create3DObject_AfterEffects(&s, nParent, p, nMotion, 0);
+        case 20: case 21: return l.Create3DObject_Timer(&s, nParent, p, nMotion, 0);
         default: return 0;
         }
     }
@@ -419,4 +422,28 @@ TEST(Layer3DMedia, MovieFrames)
         EXPECT_EQ(s, c.s) << c.nStart << " " << c.nEnd;
         EXPECT_EQ(e, c.e) << c.nStart << " " << c.nEnd;
     }
+}
+
+TEST(Layer3DMedia, TimerPlaneTakesTheFirstFreeOutputTimer)
+{
+    CTestLayer layer(1920, 1080);
+    ovrin::plumo::CTimerCtrl timers;
+    ovrin::plumo::TIMER_DATA used{};
+    used.nNumber = 1;
+    timers.GetData(0)->SetData(&used);
+    layer.SetTimerCtrl(&timers);
+    CMediaScene scene;
+    scene.MakeNewScene();
+    std::unique_ptr<CCptDrawTimer> timer(new CCptDrawPixTimer);
+    ASSERT_EQ(timer->GetType(), 20);
+    ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, timer.get(), 0), 0);
+    EXPECT_EQ(timers.GetData(0)->GetData()->nNumber, 1);
+    EXPECT_EQ(timers.GetData(1)->GetData()->nNumber, 2);
+    EXPECT_FALSE(timers.GetData(2)->IsEnable());
+    EXPECT_EQ(timers.GetData(10), nullptr);
+
+    // Without a controller the plane is still made.
+    layer.SetTimerCtrl(nullptr);
+    std::unique_ptr<CCptDrawTimer> other(new CCptDrawTextTimer);
+    EXPECT_NE(CLayer3DMotionTestAccess::Build(layer, scene, other.get(), 0), 0);
 }
