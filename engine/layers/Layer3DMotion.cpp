@@ -223,6 +223,131 @@ std::vector<CLayer::CutTiming> CLayer::CalcCutTiming(const std::vector<UINT>& ty
     return out;
 }
 
+namespace {
+
+// Shows or hides characters [nStart, nEnd) of a text the way the editor
+// does, leaving its edit flag and selection as they were.
+void SetTextCharsVisible(CCptDrawText* pText, LONG nStart, LONG nEnd, int bVisible)
+{
+    const LONG nEdit = pText->GetEdit();
+    LONG nSelStart = 0, nSelEnd = 0;
+    pText->GetSel(nSelStart, nSelEnd);
+    pText->SetEdit(1);
+    pText->SetSel(nStart, nEnd);
+    pText->SetCaretFontVisible(bVisible);
+    pText->SetSel(nSelStart, nSelEnd);
+    pText->SetEdit(nEdit);
+}
+
+struct CutEntry {
+    CCptDrawObject* pObject;
+    LONG nStart, nEnd;
+    UINT nTake;
+};
+
+// What a cut scene changes on an object, to give it back afterwards.
+struct SavedLook {
+    CCptDrawObject* pObject;
+    int bVisible;
+    std::vector<int> chars;   // a text's character visibility
+};
+
+} // namespace
+
+void CLayer::CreateCut3DScene(CLumora3DCommon* pScene)
+{
+    if (!pScene) return;
+    std::vector<CutEntry> entries;
+    for (int i = 0; i < GetCutObjectCount(); ++i) {
+        CCptDrawObject* p = GetCutObject(i);
+        if (p && p->GetVisible())
+            entries.push_back({p, static_cast<LONG>(GetCutObjectStart(i)), static_cast<LONG>(GetCutObjectEnd(i)),
+                               GetCutObjectTake(i)});
+    }
+    const std::vector<UINT> types(m_aCutTakeType), times(m_aCutTakeTime);
+
+    // Every visibility changed here is given back at the end: the planes
+    // hold copies of the pictures, and the document (saved right after a
+    // cut scene is built) must not keep the hidden state.
+    std::vector<SavedLook> saved;
+    for (const CutEntry& e : entries) {
+        bool bKnown = false;
+        for (const SavedLook& s : saved) bKnown = bKnown || s.pObject == e.pObject;
+        if (bKnown) continue;
+        SavedLook look{e.pObject, e.pObject->GetVisible(), {}};
+        if (auto* pText = dynamic_cast<CCptDrawText*>(e.pObject))
+            for (int i = 0; i < pText->GetLength(); ++i) look.chars.push_back(pText->GetTextDrawInfo(i)->GetVisible());
+        saved.push_back(std::move(look));
+    }
+    for (const SavedLook& s : saved) {
+        s.pObject->SetVisible(0);
+        if (auto* pText = dynamic_cast<CCptDrawText*>(s.pObject)) SetTextCharsVisible(pText, 0, pText->GetLength(), 0);
+        s.pObject->Create();
+    }
+
+    pScene->Remove3DScene();
+    pScene->MakeNewScene();
+    const int nLayer = pScene->GetLayer(0);
+    const std::vector<CutTiming> timing = CalcCutTiming(types, times);
+    for (size_t k = 0; k < timing.size(); ++k) {
+        for (const CutEntry& e : entries) {
+            if (e.nTake != k) continue;
+            e.pObject->SetVisible(1);
+            if (auto* pText = dynamic_cast<CCptDrawText*>(e.pObject)) SetTextCharsVisible(pText, e.nStart, e.nEnd, 1);
+            e.pObject->Create();
+        }
+        CKWFrameBuffer image;
+        image.CreateFrameBuffer(static_cast<LONG>(GetBaseWidth()), static_cast<LONG>(GetBaseHeight()), 1);
+        InvalidateObject();
+        if (GetLayerMode() == 2 || !GetObjectsArray().empty()) {
+            if (m_nLastObjectsPosX != 0 || m_nLastObjectsPosY != 0) m_nLastObjectsPosX = m_nLastObjectsPosY = 0;
+            if (GetLayerMode() == 2) {
+                // The layer's own rendering needs a scene of its own; the
+                // scene being built here is never cleared for it.
+                if (CLumora3DCommon* pOwn = CreateLumora3DCommon(Get3DSortMode() > 1 ? 1 : 0)) {
+                    Create3DScene(0, 0, pOwn, nullptr);
+                    Get3DObjectsFb(pOwn, nullptr, &image);
+                    pOwn->Remove3DScene();
+                    ReleaseLumora3DCommon(pOwn);
+                }
+            } else {
+                for (CCptDrawObject* p : GetObjectsArray())
+                    if (p) p->Draw(&image, 0, 0);
+            }
+        }
+        SetObjectInvalid(0);
+        const int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
+        if (m_n3DTex_NtscFlag && !image.IsBuffer()) Filter_3DTex_Ntsc(image.GetBufferByte(), w * h);
+
+        const int nPlane = pScene->AddObject(nLayer, u"Object_Plain_Mesh_Figure_Rect", u"");
+        if (!nPlane) continue;
+        VYR3D_OBJECT_BUILDINFO info = RectMeshInfo(0, 0);
+        float param[3] = {static_cast<float>(Calc3DSizeX(w)), static_cast<float>(Calc3DSizeY(h)), 0.0f};
+        pScene->SetBuild3DInfo(nPlane, &info, param);
+        VYR3D_TEXTURE_HEADER header = kw3d::PictureHeader(w, h, 0);
+        header.nBlend = 1;
+        if (!image.IsBuffer()) pScene->SetTexture(nPlane, &header, image.GetBufferByte(), MemReleaseMode_Copy);
+        BYTE* pText = nullptr;
+        int nLen = 0;
+        MakeCutMotion(timing[k].g, timing[k].a, 0, timing[k].b, timing[k].f, &pText, &nLen);
+        {
+            LoderHolder loder;
+            if (loder.p && loder.p->LoadFile(pText, static_cast<size_t>(nLen)))
+                pScene->AttachMotion(nPlane, loder.p->GetMotionPack(), 1);
+        }
+        delete[] pText;
+    }
+
+    for (const SavedLook& s : saved) {
+        if (auto* pText = dynamic_cast<CCptDrawText*>(s.pObject))
+            for (int i = 0; i < pText->GetLength() && i < static_cast<int>(s.chars.size()); ++i)
+                if (pText->GetTextDrawInfo(i)->GetVisible() != s.chars[static_cast<size_t>(i)])
+                    SetTextCharsVisible(pText, i, i + 1, s.chars[static_cast<size_t>(i)]);
+        s.pObject->SetVisible(s.bVisible);
+        s.pObject->Create();
+    }
+}
+
 // ------------------------------------------------------ front image plane
 
 void CLayer::AddFront3DImage(CLumora3DCommon* pScene, CKWFrameBuffer* pImage, int bNearest)

@@ -447,3 +447,33 @@ TEST(Layer3DMedia, TimerPlaneTakesTheFirstFreeOutputTimer)
     std::unique_ptr<CCptDrawTimer> other(new CCptDrawTextTimer);
     EXPECT_NE(CLayer3DMotionTestAccess::Build(layer, scene, other.get(), 0), 0);
 }
+
+TEST(Layer3DMotion, CutSceneGivesEveryVisibilityBack)
+{
+    CTestLayer layer(64, 36);
+    auto* a = new CCptDrawRect;
+    auto* b = new CCptDrawRect;
+    auto* hidden = new CCptDrawRect;
+    for (CCptDrawRect* p : {a, b, hidden}) {
+        p->SetLeft(2);
+        p->SetTop(2);
+        p->SetRight(10);
+        p->SetBottom(8);
+        layer.AddObject(p);
+    }
+    hidden->SetVisible(0);
+    layer.AddCutObject(5000, 0, 0, 0);
+    layer.AddCutObject(5001, 0, 0, 7);   // a take beyond the take count
+    layer.AddCutObject(5002, 0, 0, 0);   // not visible: not collected
+    layer.AddCutTake(1, 10);
+    CMotionScene scene;
+    layer.CreateCut3DScene(&scene);
+    EXPECT_EQ(a->GetVisible(), 1);
+    EXPECT_EQ(b->GetVisible(), 1);
+    EXPECT_EQ(hidden->GetVisible(), 0);
+    // One plane per take and the closing pass, each with its motion.
+    EXPECT_EQ(scene.With("AddObject").size(), 2u);
+    ASSERT_EQ(scene.attached.size(), 2u);
+    EXPECT_NE(scene.attached.begin()->second.find("frame_group = 10000, 10060, 0, 0, 0\r\n"), std::string::npos);
+    EXPECT_EQ(scene.textures.size(), 2u);
+}
