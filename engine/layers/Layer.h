@@ -440,6 +440,11 @@ public:
     // The cut motion text of a take plane; *ppOut is new[] and the caller's.
     // The third number is not read.
     static int MakeCutMotion(int g, int a, int nUnused, int b, int f, BYTE** ppOut, int* pLen);
+    // Dispatches the messages waiting for the calling thread before the
+    // modal editor opens; null restores the default, which drains the
+    // thread's message targets.
+    using MessagePump = void (*)();
+    static void SetMessagePump(MessagePump pPump) { s_pMessagePump = pPump; }
     // The timing of the cut planes, pass k of 0..n for n takes.
     struct CutTiming {
         int g, a, b, f;
@@ -463,6 +468,8 @@ private:
     void ClearAnimeTextureCache();
     void AppendAnimeTextureBlank();
     std::vector<VYR3D_TEXTURE_HEADER> m_a3DTexHeader;
+    static MessagePump s_pMessagePump;
+    struct MotionTakeBack;
     friend struct CLayer3DMotionTestAccess;
 
     friend struct CLayer3DTestAccess;

@@ -4,3 +4,4 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Layer3DMedia.cpp
 )
 target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/Layer3DMotionTest.cpp)
+target_link_libraries(CptBoardEng64 PUBLIC Lumora3DMotionEditorR)

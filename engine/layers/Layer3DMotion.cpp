@@ -15,6 +15,8 @@
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
+#include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
+#include "platform/MessageTarget.h"
 
 #include <unistd.h>
 
@@ -163,6 +165,94 @@ int CLayer::AttachMotionData(const char16_t* pszPath, CLumora3DCommon* pScene)
                 if (m) GetSetMotion(pScene, static_cast<int>(m->Get3DID()), m);
     }
     return 1;
+}
+
+// ------------------------------------------------------- motion editor
+
+CLayer::MessagePump CLayer::s_pMessagePump = nullptr;
+
+namespace {
+
+void DrainThreadMessages()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+} // namespace
+
+namespace {
+
+// Takes one object's edited motions back; the text random only at the top
+// level, group members keep theirs.
+template <class Layer>
+void TakeBackMotions(Layer& layer, CLumora3DCommon* pScene, CCptDrawObject* p, bool bTopLevel)
+{
+    const int nId = static_cast<int>(p->Get3DID());
+    layer.GetSetMotionOf(pScene, nId, p);
+    if (IsText(p)) {
+        if (p->Get3DTexture() && p->Get3DTextLine()) {
+            p->Set3DChildMotion(nullptr, 0);
+            return;
+        }
+        layer.GetSetMotionChildOf(pScene, pScene->GetChild(nId, 0), p);
+        if (bTopLevel) {
+            int nRandom = 0;
+            if (!pScene->GetRandomMotion_MLine(nId, &nRandom)) nRandom = 0;
+            p->Set3DTextRandom(nRandom);
+        }
+        int nDelay1 = -1, nDelay2 = 0;
+        pScene->GetMorionDelay_MLine(nId, &nDelay1, &nDelay2);
+        if (nDelay1 >= 0 && nDelay1 <= 1000) p->Set3DChildDelay(nDelay1);
+    } else if (auto* pGroup = dynamic_cast<CCptDrawGroup*>(p)) {
+        layer.MSetGroupOf(pScene, pGroup);
+    }
+}
+
+} // namespace
+
+// The take-back walk reaches the private steps through these.
+struct CLayer::MotionTakeBack {
+    CLayer& layer;
+    void GetSetMotionOf(CLumora3DCommon* s, int nId, CCptDrawObject* p) { layer.GetSetMotion(s, nId, p); }
+    void GetSetMotionChildOf(CLumora3DCommon* s, int nId, CCptDrawObject* p) { layer.GetSetMotionChild(s, nId, p); }
+    void MSetGroupOf(CLumora3DCommon* s, CCptDrawGroup* g) { layer.DoMotionEditer_MSet_Group(s, g); }
+};
+
+int CLayer::DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, const char16_t* pszCaption)
+{
+    if (!pScene) return 0;
+    (s_pMessagePump ? s_pMessagePump : DrainThreadMessages)();
+    Create3DScene(1, 0, pScene, pBackground);
+    SetSoundEnabled(0);
+    const int nAnswer = DoModalMEditorCommonR(pScene, pszCaption);
+    if (nAnswer == 1) {
+        for (CCptDrawObject* p : GetAnimeArray())
+            if (p) GetSetMotion(pScene, static_cast<int>(p->Get3DID()), p);
+        MotionTakeBack back{*this};
+        for (CCptDrawObject* p : GetObjectsArray())
+            if (p) TakeBackMotions(back, pScene, p, true);
+        for (int nTake = 0; nTake <= 98; ++nTake) {
+            if (pScene->IsExistSound(nTake)) {
+                char16_t szPath[261] = {};
+                pScene->GetSoundPath(nTake, szPath, 260);
+                Set3DSoundPath(nTake, szPath);
+                Set3DSoundDelay(nTake, pScene->GetSoundDelay(nTake));
+            } else {
+                Set3DSoundPath(nTake, u"");
+                Set3DSoundDelay(nTake, 0);
+            }
+        }
+    }
+    pScene->Remove3DScene();
+    return nAnswer == 1 ? 1 : 0;
+}
+
+void CLayer::DoMotionEditer_MSet_Group(CLumora3DCommon* pScene, CCptDrawGroup* pGroup)
+{
+    MotionTakeBack back{*this};
+    for (CCptDrawObject* p : pGroup->GetGroupArray())
+        if (p) TakeBackMotions(back, pScene, p, false);
 }
 
 // ---------------------------------------------------------- cut scenes

@@ -15,6 +15,8 @@
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawContImage.h"
 #include "engine/objects/CptDrawMovie.h"
+#include "engine/objects/CptDrawText.h"
+#include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "engine/objects/CptDrawTimer.h"
 #include "system/output/PlumoTimerCtrl.h"
 #include "engine/tests/LogLines.h"
@@ -476,4 +478,83 @@ TEST(Layer3DMotion, CutSceneGivesEveryVisibilityBack)
     ASSERT_EQ(scene.attached.size(), 2u);
     EXPECT_NE(scene.attached.begin()->second.find("frame_group = 10000, 10060, 0, 0, 0\r\n"), std::string::npos);
     EXPECT_EQ(scene.textures.size(), 2u);
+}
+
+namespace {
+
+// The recorder with sounds the editor left in takes 0 and 3.
+struct CEditorScene : CMotionScene {
+    int IsExistSound(int nTake) override { return nTake == 0 || nTake == 3; }
+    int GetSoundPath(int nTake, char16_t* psz, int n) override
+    {
+        const std::u16string s = nTake == 0 ? u"C:\\s\\a.wav" : u"C:\\s\\d.wav";
+        if (n <= int(s.size())) return 0;
+        std::char_traits<char16_t>::copy(psz, s.c_str(), s.size() + 1);
+        return 1;
+    }
+    int GetSoundDelay(int nTake) override { return nTake + 10; }
+};
+
+struct EditorAnswer {
+    int nAnswer;
+    int nCalls = 0;
+    static int Run(void* p, CLumora3DCommon*, const char16_t*)
+    {
+        auto* self = static_cast<EditorAnswer*>(p);
+        ++self->nCalls;
+        return self->nAnswer;
+    }
+};
+
+int s_nPumped = 0;
+
+} // namespace
+
+TEST(Layer3DMotion, MotionEditorCancelledOrAccepted)
+{
+    for (int nAnswer : {2, 1}) {
+        SCOPED_TRACE(nAnswer);
+        CTestLayer layer(1920, 1080);
+        layer.SetLayerMode(2);
+        auto* text = new CCptDrawText;
+        text->Set3DTexture(1);
+        text->Set3DTextLine(1);
+        SetMotion(text, "text motion");
+        auto* b = new BYTE[5];
+        std::memcpy(b, "child", 5);
+        text->Set3DChildMotion(b, 5);
+        layer.AddObject(text);
+        layer.Set3DSoundPath(5, u"C:\\old.wav");
+        layer.Set3DSoundDelay(5, 7);
+        CEditorScene scene;
+        scene.strPut = "edited";
+        EditorAnswer editor{nAnswer};
+        SetMEditorCommonRHandler(&EditorAnswer::Run, &editor);
+        s_nPumped = 0;
+        CLayer::SetMessagePump([] { ++s_nPumped; });
+        const int nResult = layer.DoMotionEditer(&scene, nullptr, u"caption");
+        SetMEditorCommonRHandler(nullptr, nullptr);
+        CLayer::SetMessagePump(nullptr);
+        EXPECT_EQ(editor.nCalls, 1);
+        EXPECT_EQ(s_nPumped, 1);
+        EXPECT_EQ(GetSoundEnabled(), 0);
+        EXPECT_EQ(scene.calls.back(), "Remove3DScene()");
+        if (nAnswer == 2) {
+            EXPECT_EQ(nResult, 0);
+            EXPECT_EQ(MotionOf(text), "text motion");
+            EXPECT_EQ(text->Get3DChildMotionLen(), 5);
+            EXPECT_EQ(std::u16string(layer.Get3DSoundPath(5).GetString()), u"C:\\old.wav");
+            EXPECT_EQ(layer.Get3DSoundDelay(5), 7);
+        } else {
+            EXPECT_EQ(nResult, 1);
+            EXPECT_EQ(MotionOf(text), "edited");
+            EXPECT_EQ(text->Get3DChildMotion(), nullptr);
+            EXPECT_EQ(text->Get3DChildMotionLen(), 0);
+            EXPECT_EQ(std::u16string(layer.Get3DSoundPath(0).GetString()), u"C:\\s\\a.wav");
+            EXPECT_EQ(layer.Get3DSoundDelay(3), 13);
+            EXPECT_EQ(std::u16string(layer.Get3DSoundPath(5).GetString()), u"");
+            EXPECT_EQ(layer.Get3DSoundDelay(5), 0);
+        }
+    }
+    SetSoundEnabled(1);
 }
