@@ -414,7 +414,7 @@ private:
                             bool bHalfThick);
     // The masked-plane choice: 1 when the object becomes a flat 2D-effect plane.
     static int Uses3DFlatPlane(CCptDrawObject* pObject);
-    Plane3D Calc3DPlane(LONG x, LONG y, LONG w, LONG h);
+    Plane3D Calc3DPlane(double x, double y, double w, double h);
     static VYR3D_OBJECT_BUILDINFO RectMeshInfo(float cx, float cy);
     // Front and back textures of a mesh from a frame buffer; 0 when memory
     // for them could not be had.
@@ -429,6 +429,48 @@ private:
     void Set3DObject_2DEffect(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nMotion, int nTiming);
     void GetSetMotionTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
     void GetSetMotionEffectPlugin(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int bInSide, int& nType, int& nDir);
+
+    // ---- Motions, cut scenes, the motion editor, text and media
+    // (Layer3DMotion.cpp, Layer3DMedia.cpp) ----
+public:
+    int AttachMotionData(const char16_t* pszPath, CLumora3DCommon* pScene);
+    int DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, const char16_t* pszCaption);
+    void CreateCut3DScene(CLumora3DCommon* pScene);
+    void AddFront3DImage(CLumora3DCommon* pScene, CKWFrameBuffer* pImage, int bNearest);
+    // The cut motion text of a take plane; *ppOut is new[] and the caller's.
+    // The third number is not read.
+    static int MakeCutMotion(int g, int a, int nUnused, int b, int f, BYTE** ppOut, int* pLen);
+    // Dispatches the messages waiting for the calling thread before the
+    // modal editor opens; null restores the default, which drains the
+    // thread's message targets.
+    using MessagePump = void (*)();
+    static void SetMessagePump(MessagePump pPump) { s_pMessagePump = pPump; }
+    // The timing of the cut planes, pass k of 0..n for n takes.
+    struct CutTiming {
+        int g, a, b, f;
+    };
+    static std::vector<CutTiming> CalcCutTiming(const std::vector<UINT>& types, const std::vector<UINT>& times);
+    // The frames a movie plays in the scene out of n: a start or end not
+    // below n becomes 0, and so does an end not above the start.
+    static void Calc3DMovieFrames(long long n, int nStart, int nEnd, int& s, int& e);
+
+private:
+    void GetSetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
+    void GetSetMotionChild(CLumora3DCommon* pScene, int nChild, CCptDrawObject* pObject);
+    void SetGetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nTiming);
+    void SetGetMotionChild(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
+    void DoMotionEditer_MSet_Group(CLumora3DCommon* pScene, CCptDrawGroup* pGroup);
+    VYR_ANIME_INFO_W Get3DAnimeCheckInfo(CCptDrawObject* pAnime) const;
+    int CheckReuseTexture(CCptDrawObject* pAnime) const;
+    int MakeAnimeTexture(CCptDrawObject* pAnime, VYR3D_TEXTURE_HEADER& header, void*& pData);
+    // The texture cache of the scene being built; the three lists stay in
+    // step (blank entries for textures that are never shared).
+    void ClearAnimeTextureCache();
+    void AppendAnimeTextureBlank();
+    std::vector<VYR3D_TEXTURE_HEADER> m_a3DTexHeader;
+    static MessagePump s_pMessagePump;
+    struct MotionTakeBack;
+    friend struct CLayer3DMotionTestAccess;
 
     friend struct CLayer3DTestAccess;
     // Scene layer of the last object of Objects in the last build; -1

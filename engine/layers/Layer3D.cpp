@@ -73,10 +73,7 @@ void CLayer::Create3DScene(int nMotion, int nTiming, CLumora3DCommon* pScene, CK
 {
     CLumora3DCommon* pCommon = pScene;
     if (!pCommon) return;
-    // The anime texture cache starts afresh; the data blocks belong to the
-    // library and are not freed here.
-    std::vector<VYR_ANIME_INFO_W>().swap(m_aAnimeCheck);
-    m_a3DTexData.clear();
+    ClearAnimeTextureCache();
     pCommon->Remove3DScene();
     pCommon->SetSceneVersion(Get3DSortMode() > 1 ? 1 : 0);
     pCommon->SetMoniterMode(ReduceModeOf(GetBaseWidth()));
@@ -282,6 +279,8 @@ UINT CLayer::Create3DScendOneOjbect(CLumora3DCommon* pScene, CCptDrawObject* pOb
 {
     CLumora3DCommon* pCommon = pScene;
     if (!pCommon || !pObject) return 0;
+    // The library frees the textures of the scene removed here.
+    ClearAnimeTextureCache();
     pCommon->Remove3DScene();
     pCommon->SetMoniterMode(ReduceModeOf(GetBaseWidth()));
     pCommon->MakeNewScene();

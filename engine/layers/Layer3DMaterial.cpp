@@ -138,4 +138,18 @@ int EffectDirectionCode(int nCode, const char16_t* pszName)
     return 0;
 }
 
+VYR3D_TEXTURE_HEADER PictureHeader(int w, int h, int bNearest)
+{
+    VYR3D_TEXTURE_HEADER header;
+    std::memset(&header, 0, sizeof header);
+    header.nBits = 32;
+    header.nCount = 1;
+    header.nWidth = w;
+    header.nHeight = h;
+    header.fTexRect[2] = header.fTexRect[3] = 1.0f;
+    header.fOpacity = 1.0f;
+    header.nNearest = bNearest ? 1 : 0;
+    return header;
+}
+
 } // namespace kw3d

@@ -15,6 +15,9 @@ namespace kw3d {
 // 6, 2, 6, 5 that every material of a layer carries.
 VYR3D_MATERIAL_INFO LayerMaterial(const float color[4], int nType, int nRole);
 
+// One 32-bit picture: count 1, the whole texture, opaque, no blending.
+VYR3D_TEXTURE_HEADER PictureHeader(int w, int h, int bNearest);
+
 // The first and last transition codes that select an effect plug-in.
 constexpr int kPluginFirst = 1000;
 constexpr int kPluginLast = 1011;

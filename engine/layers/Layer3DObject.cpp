@@ -45,20 +45,7 @@ VYR3D_MATERIAL_INFO PresetMaterial(float r, float g, float b, float a, int nRole
     return kw3d::LayerMaterial(color, 0, nRole);
 }
 
-// One 32-bit picture of the object's own, drawn without blending.
-VYR3D_TEXTURE_HEADER PictureHeader(int w, int h, int bNearest)
-{
-    VYR3D_TEXTURE_HEADER header;
-    std::memset(&header, 0, sizeof header);
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = w;
-    header.nHeight = h;
-    header.fTexRect[2] = header.fTexRect[3] = 1.0f;
-    header.fOpacity = 1.0f;
-    header.nNearest = bNearest ? 1 : 0;
-    return header;
-}
+VYR3D_TEXTURE_HEADER PictureHeader(int w, int h, int bNearest) { return kw3d::PictureHeader(w, h, bNearest); }
 
 void FailLog(const char16_t* pszFormat, const CString& strName)
 {
@@ -189,13 +176,7 @@ int CLayer::Create3DObject(CLumora3DCommon* pScene, int nParent, CCptDrawObject*
 // Text and media kinds come with their own builders; until then they make
 // no scene object.
 int CLayer::Create3DObject_Moji(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_Anime(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
 int CLayer::Create3DObject_3D(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_Movie(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_ContImage(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_Video(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_Timer(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_AfterEffects(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
 
 // ----------------------------------------------------------- common steps
 
@@ -212,12 +193,11 @@ void CLayer::Create3DObjectTail(CLumora3DCommon* pScene, int nId, CCptDrawObject
     if (bHalfThick) z -= static_cast<float>(pObject->Get3DThick() * 1920 / GetBaseWidth() / 2);
     pCommon->SetObjectPosZ(nId, z);
     ++m_nObject3DCount;
-    (void)nMotion;
-    (void)nTiming;
+    if (nMotion) SetGetMotion(pScene, nId, pObject, nTiming);
     if (m_nStencilApply) pCommon->SetStencil(nId, -1);
 }
 
-CLayer::Plane3D CLayer::Calc3DPlane(LONG x, LONG y, LONG w, LONG h)
+CLayer::Plane3D CLayer::Calc3DPlane(double x, double y, double w, double h)
 {
     const double W = GetBaseWidth(), H = GetBaseHeight();
     Plane3D p;

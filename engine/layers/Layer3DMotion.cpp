@@ -1,0 +1,459 @@
+// Motions between the draw objects' records and the scene, scene files
+// read back, the cut-mode scene with its generated visibility motions, and
+// the front image plane.
+#include "engine/layers/Layer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/layers/Layer3DMaterial.h"
+#include "engine/objects/CptDrawGroup.h"
+#include "engine/objects/CptDrawObject.h"
+#include "engine/objects/CptDrawText.h"
+#include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
+#include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
+#include "platform/MessageTarget.h"
+
+#include <unistd.h>
+
+namespace {
+
+// The temporary motion file of one transfer, removed when it ends.
+class CMotionFile {
+public:
+    explicit CMotionFile(CString strPath) : m_strPath(std::move(strPath)), m_strLocal(kw::Utf16ToUtf8(m_strPath.GetString())) {}
+    ~CMotionFile()
+    {
+        if (!m_strLocal.empty()) unlink(m_strLocal.c_str());
+    }
+    CMotionFile(const CMotionFile&) = delete;
+    CMotionFile& operator=(const CMotionFile&) = delete;
+    bool IsValid() const { return !m_strLocal.empty(); }
+    const char16_t* Path() const { return m_strPath.GetString(); }
+    // The whole file as a new[] buffer; null when it is empty or unreadable.
+    BYTE* ReadAll(LONGLONG& nLen) const
+    {
+        nLen = 0;
+        FILE* f = std::fopen(m_strLocal.c_str(), "rb");
+        if (!f) return nullptr;
+        BYTE* p = nullptr;
+        if (std::fseek(f, 0, SEEK_END) == 0) {
+            const long n = std::ftell(f);
+            if (n > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+                p = new BYTE[static_cast<size_t>(n)];
+                if (std::fread(p, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n)) {
+                    delete[] p;
+                    p = nullptr;
+                } else {
+                    nLen = n;
+                }
+            }
+        }
+        std::fclose(f);
+        return p;
+    }
+    bool Write(const BYTE* p, LONGLONG nLen) const
+    {
+        FILE* f = std::fopen(m_strLocal.c_str(), "wb");
+        if (!f) return false;
+        const bool bOk = std::fwrite(p, 1, static_cast<size_t>(nLen), f) == static_cast<size_t>(nLen);
+        return std::fclose(f) == 0 && bOk;
+    }
+
+private:
+    CString m_strPath;
+    std::string m_strLocal;
+};
+
+struct LoderHolder {
+    CLumora3DMotionLoder* p = CreateLumora3DMotionLoder();
+    ~LoderHolder() { ReleaseLumora3DMotionLoder(p); }
+};
+
+bool IsText(CCptDrawObject* p) { return p && p->GetType() == 1; }
+
+void AppendF(std::string& s, const char* pszFormat, int n)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, pszFormat, n);
+    s += buf;
+}
+
+} // namespace
+
+// -------------------------------------------------- scene to the record
+
+void CLayer::GetSetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject)
+{
+    if (!pScene || !pObject) return;
+    CMotionFile file(GetTestMotionFilePath());
+    if (!file.IsValid() || !pScene->PutMotionText(nId, 0, 0, file.Path())) return;
+    LONGLONG nLen = 0;
+    BYTE* p = file.ReadAll(nLen);
+    if (!p) return;
+    pObject->Set3DMotion(p, nLen);
+    const LONG nType = pObject->GetType();
+    if (!pObject->Get3DTexture()) return;
+    switch (nType) {
+    case 11: case 12: case 15: case 16: case 17: case 18: case 97: case 98: return;
+    default: break;
+    }
+    if (nType == 1 && !pObject->Get3DTextLine()) return;
+    GetSetMotionTexture(pScene, nId, pObject);
+}
+
+void CLayer::GetSetMotionChild(CLumora3DCommon* pScene, int nChild, CCptDrawObject* pObject)
+{
+    if (!pScene || !pObject || nChild == 0) return;
+    CMotionFile file(GetTestMotionFilePath());
+    if (!file.IsValid() || !pScene->PutMotionText(nChild, 0, 0, file.Path())) return;
+    LONGLONG nLen = 0;
+    BYTE* p = file.ReadAll(nLen);
+    if (!p) return;
+    pObject->Set3DChildMotion(p, nLen);
+    if (pObject->Get3DTexture()) GetSetMotionTexture(pScene, nChild, pObject);
+}
+
+// -------------------------------------------------- record to the scene
+
+void CLayer::SetGetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nTiming)
+{
+    if (!pScene || !pObject || !pObject->Get3DMotion() || pObject->Get3DMotionLen() <= 0) return;
+    LoderHolder loder;
+    if (!loder.p) return;
+    if (loder.p->LoadFile(pObject->Get3DMotion(), static_cast<size_t>(pObject->Get3DMotionLen())))
+        pScene->AttachMotion(nId, loder.p->GetMotionPack(), 1);
+    if (!nTiming) return;
+    const int nExtra = pObject->Get3DExtraTime();
+    if (nExtra > 0) {
+        const int nLength = pScene->GetMotionLength(nId, -1);
+        if (nLength > 0) pScene->SetExtendTime(nId, static_cast<float>(nExtra) / static_cast<float>(nLength));
+    }
+    pScene->SetWaitFirst(nId, pObject->Get3DExtraDelay());
+}
+
+void CLayer::SetGetMotionChild(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject)
+{
+    if (!pScene || !pObject) return;
+    LoderHolder loder;
+    if (!loder.p) return;
+    if (pObject->Get3DChildMotion() && pObject->Get3DChildMotionLen() > 0) {
+        CMotionFile file(GetTestMotionFilePath());
+        if (file.IsValid() && file.Write(pObject->Get3DChildMotion(), pObject->Get3DChildMotionLen()))
+            loder.p->LoadFile(file.Path());
+    }
+    pScene->AttachMotion_MLine(nId, loder.p->GetMotionPack(), 1, pObject->Get3DChildDelay(), 0);
+}
+
+// -------------------------------------------------------- scene files
+
+int CLayer::AttachMotionData(const char16_t* pszPath, CLumora3DCommon* pScene)
+{
+    if (!pScene || !pScene->Load3DScene(pszPath)) return 0;
+    pScene->GetLayer(0);
+    for (CCptDrawObject* p : GetObjectsArray()) {
+        if (!p) continue;
+        const int nId = static_cast<int>(p->Get3DID());
+        GetSetMotion(pScene, nId, p);
+        if (IsText(p) && !p->Get3DTexture()) GetSetMotionChild(pScene, pScene->GetChild(nId, 0), p);
+        if (auto* pGroup = dynamic_cast<CCptDrawGroup*>(p))
+            for (CCptDrawObject* m : pGroup->GetGroupArray())
+                if (m) GetSetMotion(pScene, static_cast<int>(m->Get3DID()), m);
+    }
+    return 1;
+}
+
+// ------------------------------------------------------- motion editor
+
+CLayer::MessagePump CLayer::s_pMessagePump = nullptr;
+
+namespace {
+
+void DrainThreadMessages()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+} // namespace
+
+namespace {
+
+// Takes one object's edited motions back; the text random only at the top
+// level, group members keep theirs.
+template <class Layer>
+void TakeBackMotions(Layer& layer, CLumora3DCommon* pScene, CCptDrawObject* p, bool bTopLevel)
+{
+    const int nId = static_cast<int>(p->Get3DID());
+    layer.GetSetMotionOf(pScene, nId, p);
+    if (IsText(p)) {
+        if (p->Get3DTexture() && p->Get3DTextLine()) {
+            p->Set3DChildMotion(nullptr, 0);
+            return;
+        }
+        layer.GetSetMotionChildOf(pScene, pScene->GetChild(nId, 0), p);
+        if (bTopLevel) {
+            int nRandom = 0;
+            if (!pScene->GetRandomMotion_MLine(nId, &nRandom)) nRandom = 0;
+            p->Set3DTextRandom(nRandom);
+        }
+        int nDelay1 = -1, nDelay2 = 0;
+        pScene->GetMorionDelay_MLine(nId, &nDelay1, &nDelay2);
+        if (nDelay1 >= 0 && nDelay1 <= 1000) p->Set3DChildDelay(nDelay1);
+    } else if (auto* pGroup = dynamic_cast<CCptDrawGroup*>(p)) {
+        layer.MSetGroupOf(pScene, pGroup);
+    }
+}
+
+} // namespace
+
+// The take-back walk reaches the private steps through these.
+struct CLayer::MotionTakeBack {
+    CLayer& layer;
+    void GetSetMotionOf(CLumora3DCommon* s, int nId, CCptDrawObject* p) { layer.GetSetMotion(s, nId, p); }
+    void GetSetMotionChildOf(CLumora3DCommon* s, int nId, CCptDrawObject* p) { layer.GetSetMotionChild(s, nId, p); }
+    void MSetGroupOf(CLumora3DCommon* s, CCptDrawGroup* g) { layer.DoMotionEditer_MSet_Group(s, g); }
+};
+
+int CLayer::DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, const char16_t* pszCaption)
+{
+    if (!pScene) return 0;
+    (s_pMessagePump ? s_pMessagePump : DrainThreadMessages)();
+    Create3DScene(1, 0, pScene, pBackground);
+    SetSoundEnabled(0);
+    const int nAnswer = DoModalMEditorCommonR(pScene, pszCaption);
+    if (nAnswer == 1) {
+        for (CCptDrawObject* p : GetAnimeArray())
+            if (p) GetSetMotion(pScene, static_cast<int>(p->Get3DID()), p);
+        MotionTakeBack back{*this};
+        for (CCptDrawObject* p : GetObjectsArray())
+            if (p) TakeBackMotions(back, pScene, p, true);
+        for (int nTake = 0; nTake <= 98; ++nTake) {
+            if (pScene->IsExistSound(nTake)) {
+                char16_t szPath[261] = {};
+                pScene->GetSoundPath(nTake, szPath, 260);
+                Set3DSoundPath(nTake, szPath);
+                Set3DSoundDelay(nTake, pScene->GetSoundDelay(nTake));
+            } else {
+                Set3DSoundPath(nTake, u"");
+                Set3DSoundDelay(nTake, 0);
+            }
+        }
+    }
+    pScene->Remove3DScene();
+    return nAnswer == 1 ? 1 : 0;
+}
+
+void CLayer::DoMotionEditer_MSet_Group(CLumora3DCommon* pScene, CCptDrawGroup* pGroup)
+{
+    MotionTakeBack back{*this};
+    for (CCptDrawObject* p : pGroup->GetGroupArray())
+        if (p) TakeBackMotions(back, pScene, p, false);
+}
+
+// ---------------------------------------------------------- cut scenes
+
+int CLayer::MakeCutMotion(int g, int a, int /*nUnused*/, int b, int f, BYTE** ppOut, int* pLen)
+{
+    static const char kShown[] = "key_frame = %d,  0.000000, 0.200000, 0.200000, 0.200000, 0.200000\r\n";
+    static const char kHidden[] = "key_frame = %d, -1.000000, 0.200000, 0.200000, 0.200000, 0.200000\r\n";
+    std::string s = "txt\r\nversion=1\r\nObject_Mesh_Figure{\r\nFrameGroupArray{\r\n";
+    for (int i = 0; i < g; ++i) s += "frame_group =     0,     1, 0, 0, 0\r\n";
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "frame_group = %d, %d, 0, 0, 0\r\n", 10000, b ? b + 10000 : a + 10000);
+    s += buf;
+    if (f) s += "frame_group = 20000, 20001, 0, 0, 0\r\n";
+    s += "}\r\nMesh{\r\nDiffuseMotion{\r\nKeyFrameArray{\r\n}\r\nKeyFrameArray{\r\n}\r\nKeyFrameArray{\r\n}\r\n"
+         "KeyFrameArray{\r\nkey_frame =     0, -1.000000, 0.200000, 0.200000, 0.200000, 0.200000\r\n";
+    AppendF(s, kHidden, a + 9999);
+    AppendF(s, kShown, a + 10000);
+    if (f && b) {
+        AppendF(s, kShown, b + 9999);
+        AppendF(s, kHidden, b + 10000);
+        AppendF(s, kHidden, 19998);
+    }
+    s += "key_frame = 19999,  0.000000, 0.200000, 0.200000, 0.200000, 0.200000\r\n"
+         "key_frame = 20000, -1.000000, 0.200000, 0.200000, 0.200000, 0.200000\r\n}\r\n}\r\n}\r\n}\n";
+    auto* p = new BYTE[s.size()];
+    std::memcpy(p, s.data(), s.size());
+    *ppOut = p;
+    *pLen = static_cast<int>(s.size());
+    return 1;
+}
+
+std::vector<CLayer::CutTiming> CLayer::CalcCutTiming(const std::vector<UINT>& types, const std::vector<UINT>& times)
+{
+    const int n = static_cast<int>(std::min(types.size(), times.size()));
+    std::vector<CutTiming> out;
+    int g = 0, a = 0, b = 0, f = 0;
+    for (int k = 0; k <= n; ++k) {
+        if (k > 0) {
+            if (types[k - 1] != 0) a += 6 * static_cast<int>(times[k - 1]);
+            else ++g, a = 0;
+        }
+        if (k < n) {
+            if (types[k] != 0) {
+                b = a + 6 * static_cast<int>(times[k]);
+                f = 0;
+                for (int j = k; j < n; ++j)
+                    if (types[j] == 0) f = 1;
+            } else {
+                b = 0;
+                f = 1;
+            }
+        } else {
+            f = 0;
+        }
+        out.push_back({g, a, b, f});
+    }
+    return out;
+}
+
+namespace {
+
+// Shows or hides characters [nStart, nEnd) of a text the way the editor
+// does, leaving its edit flag and selection as they were.
+void SetTextCharsVisible(CCptDrawText* pText, LONG nStart, LONG nEnd, int bVisible)
+{
+    const LONG nEdit = pText->GetEdit();
+    LONG nSelStart = 0, nSelEnd = 0;
+    pText->GetSel(nSelStart, nSelEnd);
+    pText->SetEdit(1);
+    pText->SetSel(nStart, nEnd);
+    pText->SetCaretFontVisible(bVisible);
+    pText->SetSel(nSelStart, nSelEnd);
+    pText->SetEdit(nEdit);
+}
+
+struct CutEntry {
+    CCptDrawObject* pObject;
+    LONG nStart, nEnd;
+    UINT nTake;
+};
+
+// What a cut scene changes on an object, to give it back afterwards.
+struct SavedLook {
+    CCptDrawObject* pObject;
+    int bVisible;
+    std::vector<int> chars;   // a text's character visibility
+};
+
+} // namespace
+
+void CLayer::CreateCut3DScene(CLumora3DCommon* pScene)
+{
+    if (!pScene) return;
+    std::vector<CutEntry> entries;
+    for (int i = 0; i < GetCutObjectCount(); ++i) {
+        CCptDrawObject* p = GetCutObject(i);
+        if (p && p->GetVisible())
+            entries.push_back({p, static_cast<LONG>(GetCutObjectStart(i)), static_cast<LONG>(GetCutObjectEnd(i)),
+                               GetCutObjectTake(i)});
+    }
+    const std::vector<UINT> types(m_aCutTakeType), times(m_aCutTakeTime);
+
+    // Every visibility changed here is given back at the end: the planes
+    // hold copies of the pictures, and the document (saved right after a
+    // cut scene is built) must not keep the hidden state.
+    std::vector<SavedLook> saved;
+    for (const CutEntry& e : entries) {
+        bool bKnown = false;
+        for (const SavedLook& s : saved) bKnown = bKnown || s.pObject == e.pObject;
+        if (bKnown) continue;
+        SavedLook look{e.pObject, e.pObject->GetVisible(), {}};
+        if (auto* pText = dynamic_cast<CCptDrawText*>(e.pObject))
+            for (int i = 0; i < pText->GetLength(); ++i) look.chars.push_back(pText->GetTextDrawInfo(i)->GetVisible());
+        saved.push_back(std::move(look));
+    }
+    for (const SavedLook& s : saved) {
+        s.pObject->SetVisible(0);
+        if (auto* pText = dynamic_cast<CCptDrawText*>(s.pObject)) SetTextCharsVisible(pText, 0, pText->GetLength(), 0);
+        s.pObject->Create();
+    }
+
+    pScene->Remove3DScene();
+    pScene->MakeNewScene();
+    const int nLayer = pScene->GetLayer(0);
+    const std::vector<CutTiming> timing = CalcCutTiming(types, times);
+    for (size_t k = 0; k < timing.size(); ++k) {
+        for (const CutEntry& e : entries) {
+            if (e.nTake != k) continue;
+            e.pObject->SetVisible(1);
+            if (auto* pText = dynamic_cast<CCptDrawText*>(e.pObject)) SetTextCharsVisible(pText, e.nStart, e.nEnd, 1);
+            e.pObject->Create();
+        }
+        CKWFrameBuffer image;
+        image.CreateFrameBuffer(static_cast<LONG>(GetBaseWidth()), static_cast<LONG>(GetBaseHeight()), 1);
+        InvalidateObject();
+        if (GetLayerMode() == 2 || !GetObjectsArray().empty()) {
+            if (m_nLastObjectsPosX != 0 || m_nLastObjectsPosY != 0) m_nLastObjectsPosX = m_nLastObjectsPosY = 0;
+            if (GetLayerMode() == 2) {
+                // The layer's own rendering needs a scene of its own; the
+                // scene being built here is never cleared for it.
+                if (CLumora3DCommon* pOwn = CreateLumora3DCommon(Get3DSortMode() > 1 ? 1 : 0)) {
+                    Create3DScene(0, 0, pOwn, nullptr);
+                    Get3DObjectsFb(pOwn, nullptr, &image);
+                    pOwn->Remove3DScene();
+                    ReleaseLumora3DCommon(pOwn);
+                }
+            } else {
+                for (CCptDrawObject* p : GetObjectsArray())
+                    if (p) p->Draw(&image, 0, 0);
+            }
+        }
+        SetObjectInvalid(0);
+        const int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
+        if (m_n3DTex_NtscFlag && !image.IsBuffer()) Filter_3DTex_Ntsc(image.GetBufferByte(), w * h);
+
+        const int nPlane = pScene->AddObject(nLayer, u"Object_Plain_Mesh_Figure_Rect", u"");
+        if (!nPlane) continue;
+        VYR3D_OBJECT_BUILDINFO info = RectMeshInfo(0, 0);
+        float param[3] = {static_cast<float>(Calc3DSizeX(w)), static_cast<float>(Calc3DSizeY(h)), 0.0f};
+        pScene->SetBuild3DInfo(nPlane, &info, param);
+        VYR3D_TEXTURE_HEADER header = kw3d::PictureHeader(w, h, 0);
+        header.nBlend = 1;
+        if (!image.IsBuffer()) pScene->SetTexture(nPlane, &header, image.GetBufferByte(), MemReleaseMode_Copy);
+        BYTE* pText = nullptr;
+        int nLen = 0;
+        MakeCutMotion(timing[k].g, timing[k].a, 0, timing[k].b, timing[k].f, &pText, &nLen);
+        {
+            LoderHolder loder;
+            if (loder.p && loder.p->LoadFile(pText, static_cast<size_t>(nLen)))
+                pScene->AttachMotion(nPlane, loder.p->GetMotionPack(), 1);
+        }
+        delete[] pText;
+    }
+
+    for (const SavedLook& s : saved) {
+        if (auto* pText = dynamic_cast<CCptDrawText*>(s.pObject))
+            for (int i = 0; i < pText->GetLength() && i < static_cast<int>(s.chars.size()); ++i)
+                if (pText->GetTextDrawInfo(i)->GetVisible() != s.chars[static_cast<size_t>(i)])
+                    SetTextCharsVisible(pText, i, i + 1, s.chars[static_cast<size_t>(i)]);
+        s.pObject->SetVisible(s.bVisible);
+        s.pObject->Create();
+    }
+}
+
+// ------------------------------------------------------ front image plane
+
+void CLayer::AddFront3DImage(CLumora3DCommon* pScene, CKWFrameBuffer* pImage, int bNearest)
+{
+    if (!pScene || !pImage) return;
+    const int nLayer = pScene->GetLayer(0);
+    if (!nLayer) return;
+    const int nId = pScene->AddObject(nLayer, u"Object_Plain_Mesh_Figure_Rect", u"OVRIN");
+    const int w = static_cast<int>(pImage->GetWidth()), h = static_cast<int>(pImage->GetHeight());
+    VYR3D_OBJECT_BUILDINFO info = RectMeshInfo(0, 0);
+    float param[3] = {static_cast<float>(w), static_cast<float>(h), 0.0f};
+    if (!pScene->SetBuild3DInfo(nId, &info, param)) return;
+    VYR3D_TEXTURE_HEADER header = kw3d::PictureHeader(w, h, bNearest);
+    header.nBlend = 1;
+    if (pScene->SetTexture(nId, &header, pImage->GetBufferByte(), MemReleaseMode_Copy)) {
+        pScene->SetObjectRotate(nId, 0, 0, 0);
+        pScene->SetObjectPosZ(nId, 0);
+    }
+}
