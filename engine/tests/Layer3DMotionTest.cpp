@@ -360,9 +360,10 @@ TEST_F(Layer3DMediaFiles, FramesInMemoryRepeatTheFrameBeforeAMissingOne)
 TEST(Layer3DMedia, OneFrameSequenceIsAStillPicture)
 {
     CTestLayer layer(1920, 1080);
+    // The scene borrows the object's picture, so the object outlives it.
+    std::unique_ptr<CCptDrawAnime> a(MakeSequence(u"C:\\seq\\a%04d.tga", 1, 0));
     CMediaScene scene;
     scene.MakeNewScene();
-    std::unique_ptr<CCptDrawAnime> a(MakeSequence(u"C:\\seq\\a%04d.tga", 1, 0));
     ASSERT_NE(CLayer3DMotionTestAccess::Build(layer, scene, a.get(), 1), 0);
     ASSERT_EQ(scene.textures.size(), 1u);
     EXPECT_EQ(scene.textures[0].nMode, MemReleaseMode_Borrow);
