@@ -38,6 +38,8 @@ public:
         return static_cast<DWORD>(static_cast<uint64_t>(MonotonicNs() / 1000000));
     }
 
+    uint64_t GetTickCount64() override { return static_cast<uint64_t>(MonotonicNs() / 1000000); }
+
     int64_t QueryPerformanceCounter() override { return MonotonicNs(); }
     int64_t QueryPerformanceFrequency() override { return 1000000000; }
 

@@ -12,6 +12,9 @@ public:
     virtual ~IKwClock() = default;
     virtual void GetLocalTime(SYSTEMTIME* pTime) = 0;
     virtual DWORD GetTickCount() = 0;            // milliseconds, wraps at 2^32
+    // Milliseconds that do not wrap; a clock that keeps only the 32-bit
+    // count answers that.
+    virtual uint64_t GetTickCount64() { return GetTickCount(); }
     virtual int64_t QueryPerformanceCounter() = 0;
     virtual int64_t QueryPerformanceFrequency() = 0;
     virtual void Sleep(DWORD dwMilliseconds) = 0;
@@ -29,6 +32,7 @@ void KwSetClock(IKwClock* pClock);
 // The Windows-shaped entry points callers use.
 inline void GetLocalTime(SYSTEMTIME* pTime) { KwClock().GetLocalTime(pTime); }
 inline DWORD GetTickCount() { return KwClock().GetTickCount(); }
+inline uint64_t GetTickCount64() { return KwClock().GetTickCount64(); }
 inline void Sleep(DWORD dwMilliseconds) { KwClock().Sleep(dwMilliseconds); }
 inline int64_t _time64(int64_t* pTime)
 {

@@ -37,7 +37,9 @@ bool Match(const std::u16string& name, const std::u16string& pattern)
     return p == pattern.size();
 }
 
-bool MatchName(const std::u16string& name, const std::u16string& pattern)
+} // namespace
+
+bool kw::ShellNameMatches(const std::u16string& name, const std::u16string& pattern)
 {
     if (Match(name, pattern)) return true;
     // "x.*" names "x" as well.
@@ -45,8 +47,6 @@ bool MatchName(const std::u16string& name, const std::u16string& pattern)
     return nLen >= 2 && pattern.compare(nLen - 2, 2, u".*") == 0 && name.find(u'.') == std::u16string::npos &&
            Match(name, pattern.substr(0, nLen - 2));
 }
-
-} // namespace
 
 namespace kw {
 
@@ -100,7 +100,7 @@ bool ShellDeleteFiles(const CString& strFolder, const CString& strNamePattern)
         std::error_code ecType;
         if (!it->is_regular_file(ecType) || it->is_symlink(ecType)) continue;
         const CString strName(it->path().filename().string());
-        if (!MatchName(strName.str(), strNamePattern.str())) continue;
+        if (!ShellNameMatches(strName.str(), strNamePattern.str())) continue;
         std::error_code ecRemove;
         if (!std::filesystem::remove(it->path(), ecRemove) && ecRemove) bAll = false;
     }

@@ -32,6 +32,10 @@ bool ShellCopyFile(const CString& strFrom, const CString& strTo);
 // folder cannot be listed or a matching file cannot be deleted.
 bool ShellDeleteFiles(const CString& strFolder, const CString& strNamePattern);
 
+// The pattern rule of ShellDeleteFiles and of folder listings.
+bool ShellNameMatches(const std::u16string& name, const std::u16string& pattern);
+
+
 // GetFullPathNameW: a relative path joined to the current folder; a path
 // with a root (drive, UNC, "\" or "/") as given.
 CString FullPathName(const CString& strPath);

@@ -12,6 +12,7 @@
 struct HWND__;
 using HWND = HWND__*;
 class CLumora3DMotionPack;
+class CErrorMessenger;
 
 class CLumora3DCommon {
 public:
@@ -133,6 +134,8 @@ public:
     // The picture shown where an input picture is missing (copied).
     virtual int SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight) = 0;
     virtual int SetStencil(int nId, int nStencil) = 0;
+    // The errors this object recorded; null when it keeps none.
+    virtual CErrorMessenger* GetErrorRecorder() { return nullptr; }
 };
 
 extern "C" {

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr UINT kLockFlags = CFile::modeCreate | CFile::shareExclusive | CFile::modeReadWrite; // 0x1012
 constexpr DWORD kSchRetryWait = 500;
 constexpr int kNamelessRounds = 8;
 
@@ -80,14 +79,14 @@ int CQvsFileLock::LockOpen(CFile& file, int& bLock, CString& strPath, const CStr
     return 0;
 }
 
-int CQvsFileLock::OpenNamed(CFile& file, const CString& strPath)
+int CQvsFileLock::OpenNamed(CFile& file, const CString& strPath, UINT nFlags)
 {
     // A reader that found the file stale may delete its name between our
     // open and our lock; the lock is then on a file nobody can see, so the
     // path is opened again, which makes a new file under the name. Each
     // such loss needs another reader's whole delete, so a few rounds do.
     for (int nRound = 0; nRound < kNamelessRounds; ++nRound) {
-        if (!file.Open(strPath, kLockFlags)) return 0;
+        if (!file.Open(strPath, nFlags)) return 0;
         if (file.IsNamedByPath()) return 1;
         file.Abort();
     }

@@ -59,10 +59,13 @@ public:
     CString m_strSchPath;
     CString m_strQvsPath;
 
+    // Opens and locks the path (with the lock files' flags unless others
+    // are given), and makes sure the name still leads to the file locked;
+    // 1 when it does.
+    static int OpenNamed(CFile& file, const CString& strPath, UINT nFlags = kLockOpenFlags);
+    static constexpr UINT kLockOpenFlags = CFile::modeCreate | CFile::shareExclusive | CFile::modeReadWrite;
+
 private:
     int LockOpen(CFile& file, int& bLock, CString& strPath, const CString& strFolder, DWORD dwIP, DWORD dwPort,
                  int nAttempts);
-    // Opens and locks the path, and makes sure the name still leads to the
-    // file locked; 1 when it does.
-    static int OpenNamed(CFile& file, const CString& strPath);
 };

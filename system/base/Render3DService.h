@@ -8,6 +8,8 @@
 
 #include "platform/WinTypes.h"
 
+class CLumora3DCommon;
+class CErrorMessenger;
 struct HWND__;
 using HWND = HWND__*;
 
@@ -40,6 +42,12 @@ public:
     // Non-zero when the motion has ended at rest.
     virtual int CheckStillEnd3DMotion(int nChannel) = 0;
     virtual void StepMotionFrame(int nSteps) = 0;
+    // The channel (0 to 3) that later calls address; the scene object of
+    // the selected channel; the renderer's own error record. A renderer
+    // without channels keeps the defaults.
+    virtual void ChangeCurrentTargetChannel(int /*nChannel*/) {}
+    virtual CLumora3DCommon* Get3DCommon() { return nullptr; }
+    virtual CErrorMessenger* GetErrorRecoder() { return nullptr; }
 };
 
 using PFN_CreateLumora3DRender = CLumora3DRender* (*)(const LUMORA3DRENDER_CREATEPARAM* pParam);

@@ -1,0 +1,144 @@
+#pragma once
+// CQvsFile files the document of one CLayerCtrl into the scene store as the
+// file set of an address and reads such a set back. One object serves one
+// operation. It also owns the process-wide table of 3D render channels and
+// the 3D lock: outside that lock the renderer always has channel 0
+// selected.
+//
+// The save lock is a ".iolock" file held open with exclusive sharing,
+// which on this platform is an open-file-description lock. It excludes
+// other saves on this machine and on machines whose network file system
+// carries POSIX locks (NFSv4, SMB3 with POSIX extensions); it cannot meet
+// the share modes of Windows peers.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "engine/drawfile/QvoFile.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CFile;
+class CLayerCtrl;
+class CLayer;
+class CCptDrawObject;
+class CCptDrawGroup;
+class CKWFrameBuffer;
+class CLumora3DRender;
+class CLumora3DCommon;
+class CErrorMessenger;
+struct VYR_EVENT_INFO_W;
+
+class CQvsFile {
+public:
+    CQvsFile();
+    CQvsFile(const CQvsFile&) = delete;
+    CQvsFile& operator=(const CQvsFile&) = delete;
+    virtual ~CQvsFile();
+
+    // ---- Canvas formats ----
+    static int GetVideoType(CLayerCtrl* pLayerCtrl);
+    static int GetBW(int nCode);
+    static int GetBH(int nCode);
+    static CString GetText(const char16_t* pBuffer, int nCount);
+    static CString GetText(const char* pBuffer, int nCount);
+    CString ConvFormatPath(const CString& strPath);
+
+    // ---- 3D channels and log ----
+    static void Init3D(int nChannels);
+    void LockCh();
+    void UnlockCh();
+    void Lock3D();
+    void Unlock3D();
+    void Save3DLog();
+    CString Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex);
+
+    // ---- Document through the draw file ----
+    int LoadFile(CFile* pFile);
+    int SaveFile(CFile* pFile);
+    // Through a memory file; the document stays as it was when it cannot
+    // be saved there.
+    int ChangeVideoFormat(DWORD dwMode, int nChangeMode);
+
+    // Folder ends with a backslash; failures are ignored.
+    void DeleteQvsFiles(const CString& strFolder, const CString& strName);
+
+    // ---- File operations, save lock and save log ----
+    int Lock(CFile& file, const CString& strFolder, const CString& strName);
+    void Unlock(CFile& file);
+    bool _remove_retry(const CString& strPath);
+    bool _rename_retry(const CString& strOld, const CString& strNew);
+    int CopyFiles(const CStringArray& arrFrom, const CStringArray& arrTo);
+    int DeleteFolder(const CString& strFolder);
+    bool CreateTempFolder();
+    void DeleteTempFolder();
+    bool CopyFolderFromTemp(const CString& strFrom, const CString& strTo);
+    bool CopyFolderBandLimit(const CString& strFrom, const CString& strTo);
+    static CString AbsoluteToRelativePath(const CString& strPath, const CString& strBase);
+    static CString MakePath(const char16_t* pszDrive, const char16_t* pszDir, const char16_t* pszName,
+                            const char16_t* pszExt);
+    static CString PathRenameExt(const CString& strPath, const char16_t* pszExt);
+    static int GetEventPathType(const VYR_EVENT_INFO_W& info);
+    int SaveImageFile(const CString& strPath, CKWFrameBuffer* pFb);
+    // The format holds one "%s", which takes the file name of the path.
+    void AddErrorLog(const CString& strPath, const char16_t* pszFormat);
+    void WriteLog(int nLevel, const CString& strText);
+    void WriteLogFormat(int nLevel, const char16_t* pszFormat, ...);
+
+    // ---- Object list ----
+    int SaveObjectText(const CString& strPath, CLayerCtrl* pLayerCtrl, const CString& strExtra);
+    int SaveObjectText_Group(CCptDrawGroup* pGroup, CFile* pFile, int& nNumber, int bVisible, int bLocked,
+                             const CString& strBase);
+    int SaveObjectText_Object(CCptDrawObject* pObject, CFile* pFile, int& nNumber, int bVisible, int bLocked,
+                              const CString& strBase);
+    int WriteObjectTextLine(CCptDrawObject* pObject, CFile* pFile, int nNumber, int bLocked, int nKind, int nIndex,
+                            const CString& strValue);
+
+    // ---- Members, in their fixed order ----
+    CLayerCtrl* m_pLayerCtrl = nullptr;
+    CQvoFile m_QvoFile;
+    int m_bNtscFilter = 0;
+    int m_nNtscWhite = 255;
+    int m_nNtscBlack = 0;
+    int m_nNtscUpper = 110;
+    int m_nNtscLower = -15;
+    int m_nFlickerCount = 0;
+    int m_bKey0Filter = 0;
+    int m_bSaveTif = 0;
+    int m_bEmbedImages = 1;
+    int m_nOpenSelectReset = 0;
+    CString m_strBaseFolder;
+    int m_bRollDivide = 0;
+    int m_nAnimeStartWaitMode = 0;
+    int m_nAnimeStartWaitMode2 = 0;
+    int m_nScrollHMax = 65535;
+    int m_nScrollVMax = 65535;
+    int m_nLoopTakeCount = 0;
+    int m_nAnimeCommonMultiple = 0;
+    CLumora3DRender* m_p3DRender = nullptr;
+    CLumora3DCommon* m_p3DCommon = nullptr;
+    CKWFrameBuffer* m_pfb3DVideo = nullptr;
+    int m_nEditFlag = -1;
+    CString m_strPreviewFolder;
+    CStringArray m_arrPreviewTga;
+    int m_bPreRenderLoop = 0;
+    CString m_strContImageCopyFolder;
+    CString m_strContImageFolder;
+    CString m_strTempFolder;
+    int m_nBandLimit = 0;
+    CStringArray m_arrErrorPath;
+    CStringArray m_arrErrorMsg;
+    int m_nChannel = -1;
+
+    // ---- Process-wide 3D state ----
+    static int s_chState[4];
+    static int s_chMax;
+    static std::recursive_mutex s_csRender3D;
+    static std::recursive_mutex s_csPre;
+
+private:
+    void SaveMessengerLog(CErrorMessenger* pMessenger, const char16_t* pszFormat);
+    void ReleaseChannel();
+    static std::condition_variable_any s_cvChannelFreed;
+};

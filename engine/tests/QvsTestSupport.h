@@ -1,0 +1,74 @@
+#pragma once
+// Shared by the scene writer's tests: the global log's lines caught while
+// an object lives, and a private folder removed with everything in it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+#include "system/base/VyrLog.h"
+
+struct QVS_LOG_LINE {
+    int nLevel;
+    std::u16string strSource, strMessage;
+    int nFlush;
+};
+
+class CQvsLogLines {
+public:
+    CQvsLogLines()
+    {
+        CVyrLog::SetHookFuncInfo(
+            [](void* p, SYSTEMTIME, int level, int, const char16_t* s, const char16_t* m, int flush) -> int64_t {
+                static_cast<CQvsLogLines*>(p)->m_lines.push_back({level, s, m, flush});
+                return 1;
+            },
+            this);
+    }
+    ~CQvsLogLines() { CVyrLog::SetHookFuncInfo(nullptr, nullptr); }
+    std::vector<std::u16string> Messages() const
+    {
+        std::vector<std::u16string> v;
+        for (const auto& l : m_lines) v.push_back(l.strMessage);
+        return v;
+    }
+    std::vector<QVS_LOG_LINE> m_lines;
+};
+
+class CQvsFolder {
+public:
+    CQvsFolder()
+    {
+        char sz[] = "/tmp/kwqvs-XXXXXX";
+        const char* p = mkdtemp(sz);
+        m_strRoot = p ? p : "";
+    }
+    ~CQvsFolder()
+    {
+        std::error_code ec;
+        if (!m_strRoot.empty()) std::filesystem::remove_all(m_strRoot, ec);
+    }
+    // The folder as the store names it, with its trailing backslash.
+    CString Store(const std::string& strSub = "") const
+    {
+        return CString(m_strRoot + (strSub.empty() ? "" : "/" + strSub)) + u"\\";
+    }
+    std::string Local(const std::string& strRel) const { return m_strRoot + "/" + strRel; }
+    void Write(const std::string& strRel, const std::string& strData = "x") const
+    {
+        std::filesystem::create_directories(std::filesystem::path(Local(strRel)).parent_path());
+        std::ofstream(Local(strRel), std::ios::binary) << strData;
+    }
+    bool Exists(const std::string& strRel) const { return std::filesystem::exists(Local(strRel)); }
+    std::string Read(const std::string& strRel) const
+    {
+        std::ifstream in(Local(strRel), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string m_strRoot;
+};
