@@ -4,6 +4,7 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandStatics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawJournal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawFonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResourceFont.cpp
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandTest.cpp

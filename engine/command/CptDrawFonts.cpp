@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <string>
 
+#include "engine/command/ResourceFont.h"
 #include "platform/GdiText.h"
 #include "system/base/KwTextFile.h"
 
@@ -147,6 +148,7 @@ void CCptDrawFonts::LoadAutoPropFontList(const char16_t* pszPath) { m_arrAutoPro
 
 void CCptDrawFonts::AppendCanvasFontList()
 {
+    CResourceFont::GetInstance();
     CStringArray head(std::begin(kCanvasFonts), std::end(kCanvasFonts));
     m_arrFontList.insert(m_arrFontList.begin(), head.begin(), head.end());
     m_arrName.insert(m_arrName.begin(), head.begin(), head.end());

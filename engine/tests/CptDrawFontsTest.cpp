@@ -7,7 +7,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include <filesystem>
+
+#include "engine/command/ResourceFont.h"
 #include "platform/CodePage.h"
+#include "platform/FontSetup.h"
 
 namespace {
 
@@ -130,6 +134,31 @@ TEST(CptDrawFonts, StringSortIgnoresCaseAndSwapsTheFirstOfEqualsIn)
     // "A" and "a" compare equal: "A" comes first and "a" is then the first
     // of the rest; "b" before "B" likewise.
     EXPECT_EQ(Plain(arr), (std::vector<std::u16string>{u"A", u"a", u"b", u"B", u"C"}));
+}
+
+TEST(CptDrawFonts, ProgramFontsAreRegisteredFromTheFolderBesideTheProgram)
+{
+    namespace fs = std::filesystem;
+    KwFontSetup();
+    const fs::path root = fs::path(::testing::TempDir()) / ("rfont_" + std::to_string(::getpid()));
+    fs::create_directories(root / "none");
+    // No "R_FONT" folder: nothing to add, and the lists come all the same.
+    EXPECT_EQ(CResourceFont::GetInstance().RegisterFonts(CString((root / "none").string().c_str())), 0);
+    CCptDrawFonts fonts;
+    fonts.Load(u"", u"", 0);
+    EXPECT_EQ(fonts.GetFontListName(0), u"TT-JTCウインM8N");
+    // An empty file is skipped; a real font file under a resource name is
+    // added.
+    fs::create_directories(root / "R_FONT");
+    { FILE* f = std::fopen((root / "R_FONT" / "IDF_NIS_M8.ttf").c_str(), "wb"); std::fclose(f); }
+    const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (fs::exists(font)) {
+        fs::copy_file(font, root / "R_FONT" / "IDF_MORI_FOLKB.otf", fs::copy_options::overwrite_existing);
+        EXPECT_EQ(CResourceFont::GetInstance().RegisterFonts(CString(root.string().c_str())), 1);
+    } else {
+        EXPECT_EQ(CResourceFont::GetInstance().RegisterFonts(CString(root.string().c_str())), 0);
+    }
+    fs::remove_all(root);
 }
 
 } // namespace
