@@ -61,3 +61,10 @@ bool KwFontSetup(const char* pszDataDir)
     FcConfigDestroy(pConfig);
     return bOk;
 }
+
+bool KwAddPrivateFontFile(const char* pszPath)
+{
+    if (pszPath == nullptr || *pszPath == 0) return false;
+    std::lock_guard lock(s_mutex);
+    return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(pszPath)) == FcTrue;
+}

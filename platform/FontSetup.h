@@ -11,3 +11,8 @@
 // leaving the current configuration as it was, when no folder holds the
 // file or fontconfig rejects it. Call it once, before any text is drawn.
 bool KwFontSetup(const char* pszDataDir = nullptr);
+
+// Adds one font file to the current configuration for this process only;
+// the text layer sees its families from then on. False when fontconfig
+// cannot read it.
+bool KwAddPrivateFontFile(const char* pszPath);

@@ -1,0 +1,177 @@
+#pragma once
+// CCptDrawCommand: one open caption as the programs drive it. The object
+// owns the caption's document controller; the process-wide settings, the
+// 3D engine, the font lists and the live objects are statics that the
+// global start-up fills before the first object is made. Neighbours read
+// and set several statics directly, so they are public.
+
+#include <vector>
+
+#include "engine/command/CptDrawFonts.h"
+#include "engine/layers/ClickMode.h"
+#include "engine/layers/LayerCtrl.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "raster/KWFrameBuffer.h"
+
+class CCptDrawObject;
+class CLumora3DCommon;
+class CLumora3DRender;
+class CQvoFile;
+class CQvsFile;
+
+class CCptDrawCommand {
+public:
+    CCptDrawCommand();
+    CCptDrawCommand(const CCptDrawCommand&) = delete;
+    CCptDrawCommand& operator=(const CCptDrawCommand&) = delete;
+    virtual ~CCptDrawCommand();
+
+    // The embedded controller; never null, owned by this object.
+    CLayerCtrl* GetLayerCtrl() { return &m_LayerCtrl; }
+
+    void SetSclae(double dScale) { m_dScale = dScale; }
+    double GetScale() const { return m_dScale; }
+    int GetDraftMode() const { return m_nDraftMode; }
+    // Also the draft mode of objects made later; the next view image is
+    // recomposed.
+    void SetDraftMode(int nMode);
+    void SetEditFlag(int nFlag) { m_nEditFlag = nFlag; }
+    CString GetErrorMessage() const { return m_strErrorMessage; }
+
+    // The canvas's video type; a width of no known format gives the default
+    // format.
+    int GetVideoType();
+
+    void InitializeQvsFile(CQvsFile* pQvsFile);
+    void InitializeQvoFile(CQvoFile* pQvoFile);
+    void InitializeDefault();
+    void InitializeDefaultTxt();
+    void InitializeDefaultPix();
+    void InitializeDefaultFig();
+    void InitializeDefaultGrp();
+
+    // ---- static accessors ----
+    static void SetDefaultTxt(CCptDrawObject* p) { s_DefaultTxt = p; }
+    static void SetDefaultPic(CCptDrawObject* p) { s_DefaultPic = p; }
+    static void SetDefaultFig(CCptDrawObject* p) { s_DefaultFig = p; }
+    static void SetDefaultGrp(CCptDrawObject* p) { s_DefaultGrp = p; }
+    static int GetNtscFlag() { return s_NtscFlag; }
+    static int GetNtscWhiteLevel() { return s_NtscWhiteLevel; }
+    static int GetNtscBlackLevel() { return s_NtscBlackLevel; }
+    static int GetNtscUpperLevel() { return s_NtscUpperLevel; }
+    static int GetNtscLowerLevel() { return s_NtscLowerLevel; }
+    static int GetDefaultFormat() { return s_DefaultFormat; }
+    static void SetDefaultFormat(int n) { s_DefaultFormat = n; }
+    static int GetDefaultDraftMode() { return s_DefaultDraftMode; }
+    static void SetDefaultDraftMode(int n) { s_DefaultDraftMode = n; }
+    static int GetNewStyleMode() { return s_NewStyleMode; }
+    static void SetNewStyleMode(int n) { s_NewStyleMode = n; }
+    static unsigned char GetClickMode() { return s_clickMode.ClickMode; }
+    static void SetClickMode(unsigned char n) { s_clickMode.ClickMode = n; }
+    static int GetRelativePathMode() { return s_RelativePathMode; }
+    static CString GetRelativePathPath() { return s_RelativePathPath; }
+    static void SetRelativePathMode(int n) { s_RelativePathMode = n; }
+    static void SetRelativePathPath(const char16_t* psz) { s_RelativePathPath = psz; }
+    static void SetRelativePath(int nMode, const char16_t* psz)
+    {
+        s_RelativePathMode = nMode;
+        s_RelativePathPath = psz;
+    }
+    static CKWFrameBuffer* GetDummpyInputVideo() { return &s_fbDummy; }
+    static CCptDrawFonts* GetCptDrawFonts() { return &s_fonts; }
+    static CLumora3DCommon* Get3DCommon() { return s_p3DCommon; }
+
+    // ---- process-wide state ----
+    static std::vector<CCptDrawCommand*> s_List;
+    static CString s_AppName;
+    static CString s_TempFolder;
+    static CCptDrawFonts s_fonts;
+    static HWND s_h3DWnd;
+    static CLumora3DRender* s_p3DRender;
+    static CLumora3DCommon* s_p3DCommon;
+    static int s_3DEngineFlag;
+    static int s_renderMaxChannel;
+    static CKWFrameBuffer s_fbDummy;
+    static CCptDrawObject* s_DefaultTxt;
+    static CCptDrawObject* s_DefaultPic;
+    static CCptDrawObject* s_DefaultFig;
+    static CCptDrawObject* s_DefaultGrp;
+    static int s_DefaultFormat;
+    static int s_DefaultDraftMode;
+    static int s_NewStyleMode;
+    static tagCLICK_MODE s_clickMode;
+    static int s_RelativePathMode;
+    static CString s_RelativePathPath;
+    static int s_NtscFlag;
+    static int s_NtscWhiteLevel;
+    static int s_NtscBlackLevel;
+    static int s_NtscUpperLevel;
+    static int s_NtscLowerLevel;
+    static int s_FilterFlicker;
+    static int s_FilterKey0;
+    static int s_SaveTiff;
+    static int s_SaveBandLimit;
+    static int s_ScrollDiv;
+    static int s_ScrollHMax;
+    static int s_ScrollVMax;
+    static int s_AnimeStartWaitMode;
+    static int s_AnimeStartWaitMode2;
+    static int s_AnimeCommonMultiple;
+    static int s_SlideInitMode;
+    static int s_SlideInitDir;
+    static int s_SlideInitSpeed;
+    static int s_EffectDefaultSpeed;
+    static int s_EffectInType;
+    static int s_EffectInSpeed;
+    static int s_EffectOutType;
+    static int s_EffectOutSpeed;
+    static int s_OpenSelectReset;
+    static int s_OpenStyleReset;
+    static int s_BackCopy;
+    static int s_LayerNew3D;
+    static int s_3DStandbyFrame;
+    static int s_LoopTakeCount;
+    static CString s_PreRenderMovieFolder;
+    static CString s_PreRenderContImageServerFolder;
+    static CString s_PreRenderContImageLocalFolder;
+    static int s_TextCompComp;
+    static int s_TextHJustified;
+    static int s_FontSizeNegative;
+    static int s_ObjectHideLock;
+    static int s_GroupCountLimit;
+    static int s_PixLoadAspect;
+    static int s_PixEps;
+    static int s_IsEnable3DSupport;
+    static int s_IsEnableMovieSupport;
+    static int s_IsEnableXR7700Support;
+    static int s_IsEnableLegacySupport;
+    static CString s_itemName_Text;
+    static CString s_itemName_Picture;
+    static CString s_itemName_Rect;
+    static CString s_itemName_Ellipse;
+    static CString s_itemName_RegPolygon;
+    static CString s_itemName_Line;
+    static CString s_itemName_Polygon;
+    static CString s_itemName_Polyline;
+    static CString s_itemName_BezierCurve;
+    static CString s_itemName_SplineCurve;
+    static CString s_itemName_Group;
+    static CString s_itemName_SlideIn;
+    static CString s_itemName_SlideOut;
+    static CString s_itemName_Anime;
+    static CString s_itemName_3DObj;
+    static CString s_itemName_ContImage;
+    static CString s_itemName_Video;
+    static CString s_itemName_Timer;
+    static CString s_itemName_Logo;
+
+protected:
+    CLayerCtrl m_LayerCtrl;
+    HWND m_hWnd = nullptr;
+    double m_dScale = 1.0;
+    int m_nDraftMode = 0;
+    int m_nEditFlag = -1;
+    CString m_strErrorMessage;
+    CString m_strSaveTempFolder;
+};
