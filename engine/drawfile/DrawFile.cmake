@@ -4,9 +4,13 @@ target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QvoFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QvoFileChange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QvoFileFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileSections.cpp
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileChangeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileFillTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileObjectTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileSectionsTest.cpp
 )

@@ -190,13 +190,18 @@ std::unique_ptr<BYTE[]> CQvoFile::StringToBinary(const CString& str, uint64_t& n
 
 int32_t CQvoFile::FileOpen(CFile* pFile, const char16_t* pszPath, UINT nFlags)
 {
+    return RetryWhileHeld([&](CFileException& e) { return pFile->Open(pszPath, nFlags, &e) != 0; });
+}
+
+int32_t CQvoFile::RetryWhileHeld(const std::function<bool(CFileException&)>& attempt)
+{
     DWORD nAttempts = CVyrFiles::GetRetryCount();
     if (nAttempts == 0) nAttempts = 3;
     DWORD dwWait = CVyrFiles::GetRetryWait();
     if (dwWait == 0) dwWait = 200;
     for (DWORD nAttempt = 1;; ++nAttempt) {
         CFileException e;
-        if (pFile->Open(pszPath, nFlags, &e)) return 1;
+        if (attempt(e)) return 1;
         char16_t szError[512] = {};
         e.GetErrorMessage(szError, 512);
         m_strErrMsg = szError;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/objects/DrawInfoRecords.h"
@@ -21,7 +22,12 @@
 #include "platform/WinTypes.h"
 
 class CFile;
+class CFileException;
 class CDrawInfo;
+class CCptDrawObject;
+class CLayerCtrl;
+struct AUTOTEXT_EXTDATA_DATA;
+struct AUTOTEXT_TARGET_DATA;
 
 class CQvoFile {
 public:
@@ -139,6 +145,31 @@ public:
     int32_t LoadFilterData(CString& strLine, CFile* pFile, _KWK_FILTER_DATA* pData);
     int32_t LoadFilterAll(CString& strLine, CFile* pFile, _KWK_FILTER* pFilter);
 
+    // ---- Object records ----
+    // lock and visible are the enclosing group's (0 and 1 at the top).
+    void SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible, const char16_t* pszIndent,
+                  CLayerCtrl* pDocument);
+    void SaveItemBase(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
+                      const char16_t* pszIndent);
+    // strLine holds the ITEM_BASE line. *ppObject is set only when an
+    // object is made (callers hand a cleared pointer); strLine is left with
+    // the first line after the record. 0 when the file ended.
+    int32_t LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // The kind name of ITEM_BASE field 3; "" for unnamed kinds.
+    static const char16_t* GetItemName(int32_t nType);
+
+    // ---- Document sections ----
+    void SaveAutoTextExdata(CFile* pFile, AUTOTEXT_EXTDATA_DATA& data);
+    void SaveAutoTextTarget(CFile* pFile, AUTOTEXT_TARGET_DATA& data);
+    // The fields of one line into a record; the tag is not checked.
+    static void ReadAutoTextExdata(const CString& strLine, AUTOTEXT_EXTDATA_DATA& data);
+    static void ReadAutoTextTarget(const CString& strLine, AUTOTEXT_TARGET_DATA& data);
+    // A time as local year, month, day, hour, minute and second; a time
+    // the system cannot split gives 0, 0, 0, -1, -1, -1.
+    static void SplitLocalTime(int64_t tTime, int32_t aFields[6]);
+    // The local time of six such fields; 0 when they cannot form one.
+    static int64_t JoinLocalTime(const int32_t aFields[6]);
+
     // Clipboard format ids of "CF_KW_OBJECT" and "CF_KW_TEXT_OBJECT"; 0
     // until the clipboard layer registers them.
     static uint16_t m_cfKwObject;
@@ -147,6 +178,14 @@ public:
     static std::atomic<int32_t> m_nConvFontSizeSelToHeight;
 
 protected:
+    // Runs attempt (which sets the cause of its failure) until it succeeds,
+    // fails for a cause other than another opener's hold, or has used the
+    // configured tries; FileOpen's counting. 1 or 0 with the error text.
+    int32_t RetryWhileHeld(const std::function<bool(CFileException&)>& attempt);
+    // Passes over a kind's own lines from its ITEM_EX line up to the first
+    // line of the record's common lines or of what follows the record.
+    int32_t SkipKindLines(CString& strLine, CFile* pFile);
+
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }
     // Unit sizes and the origin of the conversion in force; 1 and 0 when

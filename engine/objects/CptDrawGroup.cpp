@@ -91,18 +91,6 @@ void CCptDrawGroup::InsertGroup(int nIndex, CCptDrawObject* pObject)
     m_aObjects.insert(m_aObjects.begin() + std::ptrdiff_t(n), pObject);
 }
 
-CCptDrawObject* CCptDrawGroup::GetActiveObject(int i) const
-{
-    if (i < 0 || i >= int(m_aActiveObject.size())) return nullptr;
-    return GetObjectW(int(m_aActiveObject[size_t(i)]));
-}
-
-int CCptDrawGroup::GetActiveObjectNo(int i) const
-{
-    if (i < 0 || i >= int(m_aActiveObject.size())) return -1;
-    return int(m_aActiveObject[size_t(i)]);
-}
-
 int CCptDrawGroup::IndexOf(const CCptDrawObject* p) const
 {
     const auto it = std::find(m_aObjects.begin(), m_aObjects.end(), p);

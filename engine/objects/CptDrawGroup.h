@@ -14,12 +14,18 @@
 // Handle moves and resizes of a closed group only edit its point
 // rectangle; the members follow once, at the next Create.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/objects/CptDrawObject.h"
 #include "platform/Geometry.h"
 #include "raster/Box.h"
 #include "raster/KWGrayBitmap.h"
+
+class CCptDrawText;
+class CLayerCtrl;
+struct tagCLICK_MODE;
+struct _KWK_UPDATE_TEXT_PROPERTY;
 
 class CCptDrawGroup : public CCptDrawObject {
 public:
@@ -97,10 +103,98 @@ public:
     int AddGroup(CCptDrawObject* pObject);
     void InsertGroup(int nIndex, CCptDrawObject* pObject);
 
-    int GetActiveObjectCnt() const { return int(m_aActiveObject.size()); }
-    CCptDrawObject* GetActiveObject(int i) const;
-    int GetActiveObjectNo(int i) const;
-    void RemoveAllActiveObject() { m_aActiveObject.clear(); }
+    // ---- member selection ----------------------------------------------------
+    // The selection holds member indices in the order they were selected.
+    // A selected member that is itself an open group with a selection is
+    // "active inside": it takes every operation below in turn.
+    int IsSelect() const;
+    int64_t GetActiveObjectCnt() const { return int64_t(m_aActiveObject.size()); }
+    CCptDrawObject* GetActiveObject(int64_t i) const;
+    // Entry i must be within the list (-1 as unsigned when it is not).
+    UINT GetActiveObjectNo(int64_t i) const;
+    void RemoveAllActiveObject();
+    void RemoveAllActiveObjectAll();
+    void OnKillActive() override { RemoveAllActiveObject(); }
+    void OnKillActiveAll() override { RemoveAllActiveObjectAll(); }
+    int SelectObject(int nIndex, int bAdd);
+    // nAddMode 0 replaces, 1 adds or toggles, 2 also multi-selects inside
+    // text members; 1 when the selection is not empty afterwards.
+    int SelectObject(POINT pt, int nAddMode, tagCLICK_MODE mode, double dScale);
+    // nRectMode 1 intersecting, 0 wholly inside; 1 when a member was hit.
+    int SelectObject(RECT rect, int bAdd, int nRectMode, int bVisibleOnly);
+    int SelectObject(CCptDrawObject* pObject, int bPassOn);
+    int SelectObject(const CString& strName, int bAdd);
+    int UnSelectObject(CCptDrawObject* pObject);
+    int IsActiveObject(CCptDrawObject* pObject) const;
+    using CCptDrawObject::CheckSelectObject;
+    int CheckSelectObject(POINT pt, tagCLICK_MODE mode, double dScale);
+    int PtCheckActive(POINT pt, tagCLICK_MODE mode, double dScale);
+    int EditSelectAll();
+    int EditSelectNext();
+    int EditSelectBack();
+    void SortActiveObject();
+    RECT GetSelectRect();
+
+    // ---- operations on the selected members ------------------------------------
+    int VisibleActiveObject(int bVisible, int bWithLock);
+    int LockActiveObject(LONG nLock);
+    int MUpActiveObject();
+    int UpActiveObject();
+    int DownActiveObject();
+    int MDownActiveObject();
+    int DeleteActiveObject();
+    // bRefuseSingle non-zero refuses to group a single member.
+    int GroupActiveObject(CLayerCtrl* pCtrl, int bRefuseSingle);
+    int UnGroupActiveObject();
+    // Takes the selected members out of the group into aOut, highest index
+    // first; they belong to the caller from then on. strPath (four-digit
+    // member indices) is adjusted so that it keeps naming the same target.
+    void CatchDropActiveObject(CString& strPath, std::vector<CCptDrawObject*>& aOut);
+    int RenewActiveObject(int bCreate);
+    int RefreshActiveObject();
+    int SetActiveObjectProperty(CDrawInfo* pSrc, _KWK_UPDATE_PROPERTY* pUpdate);
+    int SetActiveObjectStyle(CDrawInfo* pSrc, _KWK_UPDATE_STYLE* pUpdate);
+    int SetActiveObject3D(CDrawInfo* pSrc, _KWK_UPDATE_3D* pUpdate);
+    int SetActiveFigureProperty(CDrawInfo* pSrc, _KWK_UPDATE_FIGURE_PROPERTY* pUpdate);
+    int SetActiveObjectPalette(CCptDrawObject* pSrc, int bText, int bPicture, int bOther, int bSelf, int nTextMode,
+                               int bCaret1, int bCaret2, int bCaret3, int bCaret4, int bProperty, int bFace,
+                               int bDecorate);
+    int ConvertHsbActiveObject(int nHue, int nSaturation, int nBrightness, int nKey);
+    // A value in -100..100 moved by c towards -100 (c < 0) or 100 (c > 0)
+    // in proportion to the room left.
+    static int ShiftProportional(int v, int c);
+
+    // ---- text commands passed on to the selected texts ----------------------------
+    int OnChar(UINT nChar, UINT nFlags);
+    int OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    int AddText(const char16_t* psz);
+    int ArrowMove(int nKind, int nDir, LONG nAmount);
+    // nType 0 lines, 1 selection, 2 same attributes, 3 characters.
+    int SplitText(int nType, int bIntoGroup, CLayerCtrl* pCtrl);
+    int CombineText();
+    int SwapWHPer();
+    int ActiveTextVisible(int bSelectOnly, int bVisible);
+    // nKind 0 size, 1 spacing, 2 line space.
+    int AddTextProperty(int nKind, LONG nAmount);
+    int SetFontName(const char16_t* pszName, int bProportional);
+    int SetFontSize(double dSize);
+    int SetFontSizeAdd(double dStep);
+    int SetFontWidthPer(double dPercent);
+    int SetFontHeightPer(double dPercent);
+    int SetFontBold(int bBold);
+    int SetFontItalic(int bItalic);
+    int SetTextDir(LONG nDir, LONG nHJustified);
+    int SetTextDir2(LONG nHJustifiedHorz, LONG nHJustifiedVert);
+    int SetTextJustified(LONG nJustified);
+    int SetActiveTextProperty(CCptDrawText* pSrc, _KWK_UPDATE_TEXT_PROPERTY* pUpdate);
+    int ReplaceTextW(const char16_t* pszSearch, const char16_t* pszReplace, int nStart, int* pCounter);
+    CString GetItemFirstString();
+    CString GetItemSelectString();
+    int TextSubPixel();
+    // The base position that keeps a text in place when its justification
+    // changes from nOld to nNew, from its widest line's ends (a, b) and
+    // (c, d); false when the pair needs no re-anchoring.
+    static bool ReanchorBase(LONG nOld, LONG nNew, LONG a, LONG b, LONG c, LONG d, double& x, double& y);
 
     static void SetInitOpen(int n) { m_bInitOpen = n; }
     static int GetInitOpen() { return m_bInitOpen; }
@@ -117,6 +211,20 @@ protected:
     std::vector<UINT> m_aActiveObject;
 
 private:
+    int EditSelectStep(bool bNext);
+    // Reordering or taking out members ends the held relative placement.
+    void ReleaseTextGroup();
+    int StepActiveObject(bool bUp);
+    int JumpActiveObject(bool bToBack);
+    void PaletteText(CCptDrawText* t, CCptDrawObject* pSrc, CDrawInfo* pLook, int nTextMode, int bCaret1,
+                     int bCaret2, int bCaret3, int bCaret4, int bProperty, int bFace, int bDecorate);
+    // The member of the only selection entry; null unless there is exactly one.
+    CCptDrawObject* SingleActiveObject() const;
+    // Texts get fnText and are rendered; groups get fnGroup and are rendered
+    // when it answers 1. 1 when any member was rendered.
+    template <typename TextFn, typename GroupFn>
+    int ForSelectedTexts(TextFn fnText, GroupFn fnGroup, bool bSkipHardLocked = false);
+
     bool HasActive() const { return m_bOpen && !m_aActiveObject.empty(); }
     // The selected members of an open group with a selection, else all.
     std::vector<CCptDrawObject*> ActiveOrAll() const;

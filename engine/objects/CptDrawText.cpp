@@ -124,10 +124,17 @@ void CCptDrawText::SetFitting(int nIndex, LONG n)
 
 void CCptDrawText::SetBasePos(double x, double y)
 {
+    // A laid-out text with line feed keeps its block's offset from the
+    // object's base; an empty one puts the block on the point itself.
+    if (m_DrawText.GetLength() > 0 && m_nLineFeed != 0)
+        m_DrawText.SetBasePos(m_DrawText.GetBasePosX() + (x - m_dBasePosX),
+                              m_DrawText.GetBasePosY() + (y - m_dBasePosY));
+    else
+        m_DrawText.SetBasePos(x, y);
+    if (Drafting())
+        m_DrawTextDraft.SetBasePos(m_DrawText.GetBasePosX() / m_nDraftMode, m_DrawText.GetBasePosY() / m_nDraftMode);
     m_dBasePosX = x;
     m_dBasePosY = y;
-    m_DrawText.SetBasePos(x, y);
-    if (Drafting()) m_DrawTextDraft.SetBasePos(x / m_nDraftMode, y / m_nDraftMode);
 }
 
 // ---- transform overrides ---------------------------------------------------------

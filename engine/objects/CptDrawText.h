@@ -18,6 +18,8 @@
 #include "engine/objects/CptDrawObject.h"
 #include "engine/primitives/DrawText2.h"
 
+class CLayerCtrl;
+
 class CCptDrawText : public CCptDrawObject {
 public:
     CCptDrawText();
@@ -131,6 +133,19 @@ public:
     // into the selection. 1 when the selection changed.
     int SelectMulti(POINT pt);
     void GetSelectIndex(std::vector<UINT>& chars, std::vector<UINT>& rubies);
+
+    // ---- whole-text operations -----------------------------------------------
+    // Each split fills aOut (empty on entry) with new texts made through the
+    // controller, which belong to the caller, and answers their count. A
+    // split that makes no piece answers 0 and leaves this text as it was;
+    // otherwise this text has lost its text box and rubies and the caller
+    // deletes it.
+    int SplitLine(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    int SplitSel(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    int SplitSame(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    int SplitAll(std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
+    void CopyTextAttribute(CCptDrawText* pSrc);
+    int SetTextProperty(CCptDrawText* pSrc, const _KWK_UPDATE_TEXT_PROPERTY* pUpdate);
 
     // ---- name fit ---------------------------------------------------------------
     // The spacing section of a name: total length, longer, shorter.

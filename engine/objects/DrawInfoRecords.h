@@ -99,6 +99,21 @@ struct _KWK_UPDATE_3D {
     int32_t nFilterColor1, nFilterColor2;
 };
 
+// Text settings copied from a source text by SetTextProperty: one flag per
+// setting, non-zero to copy it.
+struct _KWK_UPDATE_TEXT_PROPERTY {
+    int32_t nTextDrawMode, nLastSpaceMode, nBasePosX, nBasePosY, nDir, nLineFeed, nRotationAngle, nJustified;
+    int32_t nHJustified, nCompositeType, nCompositeCompare, nDecorateOn, nDecorateRubyOff, nFillOn, nBoardClip;
+    int32_t nMirror, nReflect, nDistortX, nDistortY, nTabWidth, nLineSpace;
+    int32_t nCaretFontName, nCaretFontProp, nCaretFontSize, nCaretFontWidthPer, nCaretFontHeightPer;
+    int32_t nCaretFontBold, nCaretFontItalic, nCaretFontSpace, nCaretFontSpCodePer, nCaretFontBaseAddX;
+    int32_t nCaretFontBaseAddY, nCaretFontSuperPos, nCaretFontOrientation, nCaretFontVisible;
+    int32_t nFittingMode, nFittingLineMode, nFittingWidth, nFittingHeight, nFittingMaxCharWidth;
+    int32_t nFittingMinCharWidth, nFittingMaxSpace, nFittingMinSpace, nFittingMaxCharSize, nFittingMinCharSize;
+    int32_t nFittingMaxLineSpace, nFittingMinLineSpace, nTextLimit, nLineLimit;
+    int32_t nTextBoxType, nTextBoxLeft, nTextBoxTop, nTextBoxRight, nTextBoxBottom, nTextBoxWidth, nTextBoxHeight;
+};
+
 static_assert(sizeof(_KWK_BRUSH) == 764);
 static_assert(offsetof(_KWK_BRUSH, color) == 8);
 static_assert(offsetof(_KWK_BRUSH, nGradMode) == 88);
@@ -127,3 +142,7 @@ static_assert(sizeof(_KWK_UPDATE_FIGURE_PROPERTY) == 72);
 static_assert(sizeof(_KWK_UPDATE_STYLE) == 592);
 static_assert(offsetof(_KWK_UPDATE_STYLE, nFilterDecorate) == 136 * 4);
 static_assert(sizeof(_KWK_UPDATE_3D) == 188);
+static_assert(sizeof(_KWK_UPDATE_TEXT_PROPERTY) == 224);
+static_assert(offsetof(_KWK_UPDATE_TEXT_PROPERTY, nCaretFontName) == 21 * 4);
+static_assert(offsetof(_KWK_UPDATE_TEXT_PROPERTY, nFittingMode) == 35 * 4);
+static_assert(offsetof(_KWK_UPDATE_TEXT_PROPERTY, nTextBoxType) == 49 * 4);

@@ -86,3 +86,12 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawAfterEffectsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDraw3DTest.cpp
 )
+
+# An open group's member selection and edits, and the text commands it
+# passes on to its selected texts.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawGroupSelect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawGroupAttr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawGroupText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawTextCopy.cpp
+)

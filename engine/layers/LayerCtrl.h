@@ -1,0 +1,405 @@
+#pragma once
+// CLayerCtrl: one caption document. It owns the layers (index 0 the
+// front-most), the layer steps, the selection, the defaults and title
+// counters for new objects, the autotext data and the cached pictures of
+// the view, and holds the 3D scene interface that 3D layers build on.
+//
+// Selection ids are (layer index + 1) x 10000 + object number; an id below
+// 10000 names an object of the active layer. Operations that need an active
+// layer answer 0 or null without one (the roll operations -1) and change
+// nothing; an object that was not added stays the caller's. Without a scene
+// interface the document works in 2D: 3D layers compose nothing.
+//
+// Everything runs on the caller's thread.
+
+#include <vector>
+
+#include "engine/layers/ClickMode.h"
+#include "engine/layers/LayerStep.h"
+#include "engine/objects/CptDrawText.h"
+#include "engine/objects/DrawInfo.h"
+#include "engine/scenestore/Autotext.h"
+#include "platform/CString.h"
+#include "platform/Geometry.h"
+#include "platform/MessageTarget.h"
+#include "raster/KWFrameBuffer.h"
+
+class CCptDrawGroup;
+class CCptDrawObject;
+class CCptDrawSlide;
+class CLayer;
+class CLumora3DCommon;
+
+class CLayerCtrl {
+public:
+    // The title groups of new objects, in the order the counters and the
+    // item names are kept.
+    enum {
+        TitleText = 0, TitlePicture, TitleRect, TitleEllipse, TitleRegPolygon, TitleLine, TitlePolygon,
+        TitlePolyline, TitleBezierCurve, TitleSplineCurve, TitleGroup, TitleSlideIn, TitleSlideOut, TitleAnime,
+        Title3DObj, TitleContImage, TitleVideo, TitleTimer, TitleLogo,
+        TitleGroupMax
+    };
+    enum { ScreenTagMax = 10 };
+
+    CLayerCtrl();
+    CLayerCtrl(const CLayerCtrl&) = delete;
+    CLayerCtrl& operator=(const CLayerCtrl&) = delete;
+    virtual ~CLayerCtrl();
+
+    // ---- life cycle ---------------------------------------------------------
+    int Create(double dWidth, double dHeight, HWND hWnd, int bAddLayer);
+    void Destroy();
+    // The interface is held, not owned; a non-null one is prepared.
+    void Set3DCommon(CLumora3DCommon* p3DCommon);
+    // Creates and owns an interface (none while the 3D library is absent).
+    void Create3DCommon();
+    CLumora3DCommon* Get3DCommon() { return m_p3DCommon; }
+    void Set3DVideoDummy(CKWFrameBuffer* pFb) { m_p3DVideoDummy = pFb; }
+    CKWFrameBuffer* Get3DVideoDummy() { return m_p3DVideoDummy; }
+
+    // ---- layers -------------------------------------------------------------
+    // An empty title gives "レイヤー<n>"; answers the new index.
+    int AddLayer(const CString& strTitle);
+    // The controller takes ownership; answers the index.
+    int AddLayer(CLayer* pLayer);
+    void InsertLayer(const CString& strTitle, int nIndex);
+    int InsertLayer(CLayer* pLayer, int nIndex);
+    void InitializeLayer(CLayer* pLayer);
+    int DeleteLayer(int nIndex);
+    int LayerMove(int nFrom, int nTo);
+    int LayerMUp(int nIndex);
+    int LayerUp(int nIndex);
+    int LayerDown(int nIndex);
+    int LayerMDown(int nIndex);
+    CLayer* GetLayer(int nIndex);
+    int GetLayerCount() const { return int(m_aLayers.size()); }
+    std::vector<CLayer*>& GetLayerArray() { return m_aLayers; }
+    int GetLayerShow(int nIndex);
+    void SetLayerShow(int nIndex, int nShow);
+    void SetAllLayerShow(int nShow);
+    void SetActiveLayer(int nIndex);
+    int GetActiveLayer() const { return m_nActiveLayer; }
+    // The active layer itself, or null.
+    CLayer* GetActiveLayerPtr();
+    double GetActiveLayerWidth();
+    double GetActiveLayerHeight();
+    int SetActiveLayerComposite(int nObjects, int nSlideIn, int nSlideOut, int nAnime);
+    CString GetLayerID(int nIndex);
+    int SearchLayerID(const char16_t* pszID);
+
+    // ---- objects into the active layer --------------------------------------
+    int AddObject(CCptDrawObject* pObject);
+    int AddInSlide(CCptDrawSlide* pPiece);
+    int AddOutSlide(CCptDrawSlide* pPiece);
+    int AddAnime(CCptDrawObject* pPiece);
+
+    // ---- roll of the active layer -------------------------------------------
+    int ActiveLayerRollChange(int nCode);
+    int ActiveLayerRollAdd(int nAdd);
+    int ActiveLayerRollCut(int nLength);
+
+    // ---- invalidation -------------------------------------------------------
+    void Invalidate();
+    void InvalidateAll();
+    void InvalidateActiveLayer(int nObjects, int nSlides, int nAnime);
+    int GetInvalidate() const { return m_nInvalidate; }
+    void SetInvalidate(int n) { m_nInvalidate = n; }
+    int GetFrontInvalid() const { return m_nFrontInvalid; }
+    void SetFrontInvalid(int n) { m_nFrontInvalid = n; }
+    int GetBackInvalid() const { return m_nBackInvalid; }
+    void SetBackInvalid(int n) { m_nBackInvalid = n; }
+
+    // ---- titles and effect speeds -------------------------------------------
+    void SetObjectTitleFmt(CCptDrawObject* pObject, const CString& strPrefix, int n);
+    int ChangeLayerEffectSpeed(int bHalve, int nSpeed, int nEffectType, int bForce);
+
+    // ---- layer steps --------------------------------------------------------
+    int AddLayerStep(const CLayerStep& step);
+    CLayerStep& GetLayerStep(int nIndex);
+    int GetLayerStepSize() const { return int(m_aLayerStep.size()); }
+    std::vector<CLayerStep>& GetLayerStepArray() { return m_aLayerStep; }
+    void RemoveAllLayerStep();
+
+    // ---- new objects and their titles ---------------------------------------
+    CCptDrawObject* NewObjectSimple(int nCode);
+    CCptDrawObject* NewObject(int nCode);
+    int SetDefaultText(CCptDrawText* pText);
+    void CheckObjectTitle(CCptDrawObject* pObject);
+    // Array types: 0 objects, 1 in-slide pieces, 2 out-slide pieces,
+    // 3 anime frames.
+    int FindObjectTitle(const CString& strTitle, int nArrayType, LONG nKind);
+    static int IsTitleTempName(const CString& strTitle, const CString& strItemName);
+    // The item name of a title group (the base of default titles).
+    CString GetTitlePrefix(int nGroup) const;
+    void SetTitlePrefix(int nGroup, const CString& strName);
+    int GetTitleCounter(int nGroup) const;
+    void SetTitleCounter(int nGroup, int n);
+
+    // ---- selection ----------------------------------------------------------
+    void UnSelectAllObject();
+    void RenewActiveObjectIndex();
+    int GetActiveObjectCnt() const { return int(m_aActiveObjects.size()); }
+    std::vector<UINT>& GetActiveObjectArray() { return m_aActiveObjects; }
+    CCptDrawObject* GetActiveObject(int nIndex, CLayer** ppLayer = nullptr);
+    CCptDrawObject* GetOneActiveObject();
+    int GetActiveObjectList(int nLayerNo, int bStop, std::vector<CCptDrawObject*>& aObjects);
+    static int GetActiveObjectList_Group(CCptDrawGroup* pGroup, int bStop, std::vector<CCptDrawObject*>& aObjects);
+
+    // ---- document-wide queries and upkeep -----------------------------------
+    CString GetItemFirstString();
+    CString GetItemSelectFirstString();
+    void GetItemStringArray(std::vector<CString>& aStrings, int nMode);
+    void GetItemStringArray2(std::vector<CString>& aStrings, int nMode);
+    void GetItemStringArray_Group(std::vector<CString>& aStrings, int nMode, CCptDrawGroup* pGroup);
+    CString GetItemStringAll();
+    CString GetItemStringAll2(int bReverse);
+    CCptDrawObject* GetObjectForTag(const CString& strTag);
+    int CheckNewLayerTitle(const CString& strTitle);
+    int SetNewLayerTitle(CLayer* pLayer, int n);
+    void ChangeDraftMode(int nMode);
+    int ChangeDraftMode_Group(int nMode, CCptDrawGroup* pGroup);
+    int ReloadMovieObject(const CString& strPath);
+    int ReloadMovieObject_Group(const CString& strPath, CCptDrawGroup* pGroup);
+    void RefreshAllObjects();
+    CKWFrameBuffer* GetFront2(int x, int y, int bMargin);
+    CKWFrameBuffer* GetBack2(int x, int y, int bMargin);
+
+    // ---- plain fields -------------------------------------------------------
+    double GetBaseWidth() const { return m_dBaseWidth; }
+    void SetBaseWidth(double d) { m_dBaseWidth = d; }
+    double GetBaseHeight() const { return m_dBaseHeight; }
+    void SetBaseheight(double d) { m_dBaseHeight = d; }
+    CString GetTitle() const { return m_strTitle; }
+    void SetTitle(const CString& s) { m_strTitle = s; }
+    CString GetTemplate() const { return m_strTemplate; }
+    void SetTemplate(const CString& s) { m_strTemplate = s; }
+    int GetDispStrEria() const { return m_nDispStrEria; }
+    void SetDispStrEria(int n) { m_nDispStrEria = n; }
+    int GetDefaultEffectSpeed() const { return m_nDefaultEffectSpeed; }
+    void SetDefaultEffectSpeed(int n) { m_nDefaultEffectSpeed = n; }
+    int GetInitInEffectType() const { return m_nInitInEffectType; }
+    void SetInitInEffectType(int n) { m_nInitInEffectType = n; }
+    int GetInitInEffectSpeed() const { return m_nInitInEffectSpeed; }
+    void SetInitInEffectSpeed(int n) { m_nInitInEffectSpeed = n; }
+    int GetInitOutEffectType() const { return m_nInitOutEffectType; }
+    void SetInitOutEffectType(int n) { m_nInitOutEffectType = n; }
+    int GetInitOutEffectSpeed() const { return m_nInitOutEffectSpeed; }
+    void SetInitOutEffectSpeed(int n) { m_nInitOutEffectSpeed = n; }
+    int GetInitRollQuality() const { return m_nInitRollQuality; }
+    void SetInitRollQuality(int n) { m_nInitRollQuality = n; }
+    int GetInitRollStartTiming() const { return m_nInitRollStartTiming; }
+    void SetInitRollStartTiming(int n) { m_nInitRollStartTiming = n; }
+    int GetAspect1125() const { return m_nAspect1125; }
+    void SetAspect1125(int n) { m_nAspect1125 = n; }
+    // The document mode: 0 ordinary, 1 layer steps, 2 movie, 3 3D (not a
+    // layer's own mode).
+    int GetLayerMode() const { return m_nLayerMode; }
+    void SetLayerMode(int n) { m_nLayerMode = n; }
+    int GetLayerThumbnailStep() const { return m_nLayerThumbnailStep; }
+    void SetLayerThumbnailStep(int n) { m_nLayerThumbnailStep = n; }
+    int GetLayerWaitType() const { return m_nLayerWaitType; }
+    void SetLayerWaitType(int n) { m_nLayerWaitType = n; }
+    int GetDirectPlay() const { return m_nDirectPlay; }
+    void SetDirectPlay(int n) { m_nDirectPlay = n; }
+    int GetTitleDraw() const { return m_nTitleDraw; }
+    void SetTitleDraw(int n) { m_nTitleDraw = n; }
+    int GetDebugAudioDelay() const { return m_nDebugAudioDelay; }
+    void SetDebugAudioDelay(int n) { m_nDebugAudioDelay = n; }
+    int GetGlobalInEffectType() const { return m_nGlobalInEffectType; }
+    void SetGlobalInEffectType(int n) { m_nGlobalInEffectType = n; }
+    int GetGlobalInEffectPattern() const { return m_nGlobalInEffectPattern; }
+    void SetGlobalInEffectPattern(int n) { m_nGlobalInEffectPattern = n; }
+    int GetGlobalInEffectDir() const { return m_nGlobalInEffectDir; }
+    void SetGlobalInEffectDir(int n) { m_nGlobalInEffectDir = n; }
+    int GetGlobalInEffectSpeed() const { return m_nGlobalInEffectSpeed; }
+    void SetGlobalInEffectSpeed(int n) { m_nGlobalInEffectSpeed = n; }
+    CString GetGlobalInEffect2dv() const { return m_strGlobalInEffect2dv; }
+    void SetGlobalInEffect2dv(const CString& s) { m_strGlobalInEffect2dv = s; }
+    CString GetGlobalInEffect3dv() const { return m_strGlobalInEffect3dv; }
+    void SetGlobalInEffect3dv(const CString& s) { m_strGlobalInEffect3dv = s; }
+    int GetGlobalOutEffectType() const { return m_nGlobalOutEffectType; }
+    void SetGlobalOutEffectType(int n) { m_nGlobalOutEffectType = n; }
+    int GetGlobalOutEffectPattern() const { return m_nGlobalOutEffectPattern; }
+    void SetGlobalOutEffectPattern(int n) { m_nGlobalOutEffectPattern = n; }
+    int GetGlobalOutEffectDir() const { return m_nGlobalOutEffectDir; }
+    void SetGlobalOutEffectDir(int n) { m_nGlobalOutEffectDir = n; }
+    int GetGlobalOutEffectSpeed() const { return m_nGlobalOutEffectSpeed; }
+    void SetGlobalOutEffectSpeed(int n) { m_nGlobalOutEffectSpeed = n; }
+    CString GetGlobalOutEffect2dv() const { return m_strGlobalOutEffect2dv; }
+    void SetGlobalOutEffect2dv(const CString& s) { m_strGlobalOutEffect2dv = s; }
+    CString GetGlobalOutEffect3dv() const { return m_strGlobalOutEffect3dv; }
+    void SetGlobalOutEffect3dv(const CString& s) { m_strGlobalOutEffect3dv = s; }
+    int GetGlobalAudioNo() const { return m_nGlobalAudioNo; }
+    void SetGlobalAudioNo(int n) { m_nGlobalAudioNo = n; }
+    int GetGlobalAudioDelay() const { return m_nGlobalAudioDelay; }
+    void SetGlobalAudioDelay(int n) { m_nGlobalAudioDelay = n; }
+    int GetGlobalOverlayMode() const { return m_nGlobalOverlayMode; }
+    void SetGlobalOverlayMode(int n) { m_nGlobalOverlayMode = n; }
+    // Index 0..9; others raise std::invalid_argument.
+    CString GetScreenTagName(int i) const;
+    void SetScreenTagName(int i, const CString& s);
+    CString GetScreenTagName2(int i) const;
+    void SetScreenTagName2(int i, const CString& s);
+    int GetWorkSpecStatus() const { return m_nWorkSpecStatus; }
+    void SetWorkSpecStatus(int n) { m_nWorkSpecStatus = n; }
+    int GetWorkSpecRank() const { return m_nWorkSpecRank; }
+    void SetWorkSpecRank(int n) { m_nWorkSpecRank = n; }
+    int GetWorkSpecTime() const { return m_nWorkSpecTime; }
+    void SetWorkSpecTime(int n) { m_nWorkSpecTime = n; }
+    CAutotext* GetAutoText() { return &m_AutoText; }
+    int GetAutoTextUpdateOpen() const { return m_nAutoTextUpdateOpen; }
+    void SetAutoTextUpdateOpen(int n) { m_nAutoTextUpdateOpen = n; }
+    int GetAutoTextUpdateNext() const { return m_nAutoTextUpdateNext; }
+    void SetAutoTextUpdateNext(int n) { m_nAutoTextUpdateNext = n; }
+    int GetAutoTextUpdateNextTime() const { return m_nAutoTextUpdateNextTime; }
+    void SetAutoTextUpdateNextTime(int n) { m_nAutoTextUpdateNextTime = n; }
+    int GetAutoTextUpdateOa() const { return m_nAutoTextUpdateOa; }
+    void SetAutoTextUpdateOa(int n) { m_nAutoTextUpdateOa = n; }
+    int GetAutoTextUpdateOaTime() const { return m_nAutoTextUpdateOaTime; }
+    void SetAutoTextUpdateOaTime(int n) { m_nAutoTextUpdateOaTime = n; }
+    int GetAutoTextUpdateNextRealtime() const { return m_nAutoTextUpdateNextRealtime; }
+    void SetAutoTextUpdateNextRealtime(int n) { m_nAutoTextUpdateNextRealtime = n; }
+    int GetAutoTextUpdateOaRealtime() const { return m_nAutoTextUpdateOaRealtime; }
+    void SetAutoTextUpdateOaRealtime(int n) { m_nAutoTextUpdateOaRealtime = n; }
+    int GetAutoTextUpdateNoRender() const { return m_nAutoTextUpdateNoRender; }
+    void SetAutoTextUpdateNoRender(int n) { m_nAutoTextUpdateNoRender = n; }
+    CKWFrameBuffer* GetLastComposite() { return &m_LastComposite; }
+    CKWFrameBuffer* GetFrontFb() { return &m_FrontFb; }
+    CKWFrameBuffer* GetBackFb() { return &m_BackFb; }
+    HWND GetWnd() const { return m_hWnd; }
+    CRect GetLastWindowRect() const { return m_LastWindowRect; }
+    int GetLastWindowPosX() const { return m_nLastWindowPosX; }
+    int GetLastWindowPosY() const { return m_nLastWindowPosY; }
+    CCptDrawText* GetDefaultText() { return &m_DefaultText; }
+    CDrawInfo* GetDefaultInfoFigure() { return &m_DefaultInfoFigure; }
+    CDrawInfo* GetDefaultInfoPicture() { return &m_DefaultInfoPicture; }
+    CDrawInfo* GetDefaultInfoGroup() { return &m_DefaultInfoGroup; }
+    int GetDraftMode() const { return m_nDraftMode; }
+
+    static int GetDragSelectMode() { return s_nDragSelectMode; }
+    static void SetDragSelectMode(int n) { s_nDragSelectMode = n; }
+    static int GetLayerSelectMode() { return s_nLayerSelectMode; }
+    static void SetLayerSelectMode(int n) { s_nLayerSelectMode = n; }
+    static int GetDragResizeMode() { return s_nDragResizeMode; }
+    static void SetDragResizeMode(int n) { s_nDragResizeMode = n; }
+    static int GetSelectGroupMode() { return s_nSelectGroupMode; }
+    static void SetSelectGroupMode(int n) { s_nSelectGroupMode = n; }
+    static int GetAlignTargetMode() { return s_nAlignTargetMode; }
+    static void SetAlignTargetMode(int n) { s_nAlignTargetMode = n; }
+
+private:
+    void InvalidateLayer(int nIndex);
+    void SetDefault();
+    void Update3DLayerFb();
+    // Prepares a scene interface for the layers' effect planes.
+    void Prepare3DCommon();
+    void Release3DCommon();
+    // Marks every flag a change of the whole layer list needs.
+    void InvalidateAllFlags();
+    // The title group of an object by its kind (and slide flag), or -1.
+    static int TitleGroupOfObject(CCptDrawObject* pObject);
+    // CheckObjectTitle within a known title group.
+    void CheckObjectTitleGroup(CCptDrawObject* pObject, int nGroup);
+    // Sets the title "<item name><counter>" after raising the counter.
+    void NextObjectTitle(CCptDrawObject* pObject, int nGroup);
+    // The object of a selection id and, when asked, its layer index.
+    CCptDrawObject* ResolveActiveId(UINT id, int* pLayerIndex);
+    void AppendItemString(std::vector<CString>& aStrings, int nMode, CCptDrawObject* pObject);
+    // A text's whole display text, a picture's file title, a group's first
+    // (or first selected) member string.
+    static CString WholeItemString(CCptDrawObject* pObject, bool bSelected);
+    // The file title of the only object when the document is one layer
+    // holding one picture, else "".
+    CString SinglePictureTitle();
+    int ChangeDraftModeOf(int nMode, CCptDrawObject* pObject);
+    int ReloadMovieOf(const CString& strPath, CCptDrawObject* pObject);
+    // The front or back picture composed from layers nFirst down to nLast.
+    CKWFrameBuffer* ComposeLayers(CKWFrameBuffer* pFb, int nFirst, int nLast, int x, int y, int bMargin);
+
+    int m_nActiveLayer = -1;
+    double m_dBaseWidth = 0;
+    double m_dBaseHeight = 0;
+    int m_nInvalidate = 0;
+    int m_nFrontInvalid = 0;
+    int m_nBackInvalid = 0;
+    CString m_strTitle;
+    CString m_strTemplate;
+    int m_nDispStrEria = 0;
+    int m_nDefaultEffectSpeed = 30;
+    int m_nInitInEffectType = 1;
+    int m_nInitInEffectSpeed = 0;
+    int m_nInitOutEffectType = 0;
+    int m_nInitOutEffectSpeed = 0;
+    int m_nInitRollQuality = 1;
+    int m_nInitRollStartTiming = 1;
+    int m_nAspect1125 = 0;
+    int m_nLayerMode = 0;
+    std::vector<CLayerStep> m_aLayerStep;
+    int m_nLayerThumbnailStep = 0;
+    int m_nLayerWaitType = 0;
+    int m_nDirectPlay = 0;
+    int m_nTitleDraw = 0;
+    int m_nDebugAudioDelay = 1;
+    int m_nGlobalInEffectType = 0;
+    int m_nGlobalInEffectPattern = 0;
+    int m_nGlobalInEffectDir = 0;
+    int m_nGlobalInEffectSpeed = 0;
+    CString m_strGlobalInEffect2dv;
+    CString m_strGlobalInEffect3dv;
+    int m_nGlobalOutEffectType = 0;
+    int m_nGlobalOutEffectPattern = 0;
+    int m_nGlobalOutEffectDir = 0;
+    int m_nGlobalOutEffectSpeed = 0;
+    CString m_strGlobalOutEffect2dv;
+    CString m_strGlobalOutEffect3dv;
+    int m_nGlobalAudioNo = 0;
+    int m_nGlobalAudioDelay = 0;
+    int m_nGlobalOverlayMode = 0;
+    CString m_strScreenTagName[ScreenTagMax];
+    CString m_strScreenTagName2[ScreenTagMax];
+    int m_nWorkSpecStatus = 0;
+    int m_nWorkSpecRank = 0;
+    int m_nWorkSpecTime = 0;
+    int m_nOwns3DCommon = 0;
+    CLumora3DCommon* m_p3DCommon = nullptr;
+    CKWFrameBuffer* m_p3DVideoDummy = nullptr;
+    int m_nTitleCounter[TitleGroupMax] = {};
+    CAutotext m_AutoText;  // its reference time is the construction time
+    int m_nAutoTextUpdateOpen = 0;
+    int m_nAutoTextUpdateNext = 0;
+    int m_nAutoTextUpdateNextTime = 0;
+    int m_nAutoTextUpdateOa = 0;
+    int m_nAutoTextUpdateOaTime = 0;
+    int m_nAutoTextUpdateNextRealtime = 0;
+    int m_nAutoTextUpdateOaRealtime = 0;
+    int m_nAutoTextUpdateNoRender = 0;
+    CString m_strTitlePrefix[TitleGroupMax];
+    CKWFrameBuffer m_LastComposite;
+    CKWFrameBuffer m_FrontFb;
+    CKWFrameBuffer m_BackFb;
+    std::vector<CLayer*> m_aLayers;
+    std::vector<UINT> m_aActiveObjects;
+    HWND m_hWnd = nullptr;
+    CRect m_LastWindowRect;
+    int m_nLastWindowPosX = -1;
+    int m_nLastWindowPosY = -1;
+    CCptDrawText m_DefaultText;
+    CDrawInfo m_DefaultInfoFigure;
+    CDrawInfo m_DefaultInfoPicture;
+    CDrawInfo m_DefaultInfoGroup;
+    int m_nDraftMode = 0;
+
+    static int s_nDragSelectMode;
+    static int s_nLayerSelectMode;
+    static int s_nDragResizeMode;
+    static int s_nSelectGroupMode;
+    static int s_nAlignTargetMode;
+};
+
+// Places an effect-clip plane of the 3D scene over the object's rectangle:
+// origin at the canvas centre, y upward, scaled to a 1920 x 1080 frame
+// unless the canvas is 1920, 3840 or 7680 wide. Answers the scene's answer
+// (0 without a scene interface).
+int SetAfterEffects2DEffectBox(CLumora3DCommon* p3DCommon, int nObjectId, CCptDrawObject* pObject,
+                               int nCanvasWidth, int nCanvasHeight);

@@ -1,0 +1,16 @@
+# Layers: the layer with its four object lists and cached images, and the
+# layer steps. Layer3DStub.cpp stands in for the layer's 3D scene
+# operations until the 3D layer sources take its place.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Layer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Layer3DStub.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayerStep.cpp
+)
+# Callers hand the engine their scene interface, so its library comes along.
+target_link_libraries(CptBoardEng64 PUBLIC Lumora3DCommon)
+
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/Lumora3DCommonTest.cpp
+)

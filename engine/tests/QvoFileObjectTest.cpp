@@ -1,0 +1,383 @@
+#include "engine/drawfile/QvoFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objects/CptDrawLogo.h"
+#include "engine/objects/CptDrawObject.h"
+#include "engine/tests/QvoFileTestSupport.h"
+#include "platform/MemFile.h"
+
+using qvotest::CLineFile;
+using qvotest::Lines;
+
+namespace {
+
+// A reader of a file of the given header revision.
+class CRevisionReader : public CQvoFile {
+public:
+    explicit CRevisionReader(int32_t nRevision) { m_nHeaderRevision = nRevision; }
+};
+
+_KWK_DECORATE Decorate(int32_t nKind, int32_t nSize)
+{
+    _KWK_DECORATE d;
+    CDrawInfo::InitDecorate(&d);
+    d.nKind = nKind;
+    d.nSizeX = nSize;
+    d.nSizeY = nSize;
+    return d;
+}
+
+std::string Bytes(CMemFile& file)
+{
+    file.SeekToBegin();
+    std::string s(static_cast<size_t>(file.GetLength()), '\0');
+    file.Read(s.data(), static_cast<UINT>(s.size()));
+    return s;
+}
+
+// Reads the record that the line file begins with.
+std::unique_ptr<CCptDrawObject> LoadOne(CQvoFile& qvo, CLineFile& lf, int32_t* pResult = nullptr)
+{
+    CCptDrawObject* p = nullptr;
+    const int32_t nResult = qvo.LoadItem(lf.m_strLine, &lf.m_file, &p);
+    if (pResult) *pResult = nResult;
+    return std::unique_ptr<CCptDrawObject>(p);
+}
+
+// An ITEM_BASE line of a plain object with the given fields replaced
+// (position 1 is the tag).
+std::string BaseLine(std::vector<std::pair<int, std::string>> fields)
+{
+    std::vector<std::string> f(49, "0");
+    f[1] = "ITEM_BASE";
+    f[3] = "\"\"";
+    f[11] = "16";
+    f[23] = f[30] = "\"\"";
+    for (auto& [n, s] : fields) f[n] = s;
+    std::string s = f[1];
+    for (int i = 2; i <= 48; ++i) s += "," + f[i];
+    return s + ",";
+}
+
+} // namespace
+
+TEST(QvoFileObject, KindNames)
+{
+    const struct { int32_t nType; const char16_t* pszName; } cases[] = {
+        {1, u"Text"}, {3, u"Plolyline"}, {11, u"Slide"}, {22, u"AfterEffects"}, {81, u"Logo"},
+        {0, u""},     {13, u""},         {80, u""},      {23, u""},            {-1, u""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(std::u16string(CQvoFile::GetItemName(c.nType)), c.pszName) << c.nType;
+}
+
+TEST(QvoFileObject, PlainObjectRoundTrip)
+{
+    CCptDrawObject obj;
+    // The frame-buffer rectangle is written but not read: it stays 0 here
+    // so that the record reads back to the same bytes.
+    obj.SetLock(0);
+    obj.SetCopyMode(2);
+    obj.SetAntiScale(1);
+    obj.SetAspectMode(1);
+    obj.SetFillMode(3);
+    obj.SetPenType(2);
+    obj.SetPenSize(5);
+    obj.SetRotationAngle(12.5);
+    obj.SetDistortX(-0.25);
+    obj.SetMirror(1);
+    obj.SetFaceSort(2);
+    obj.SetTagName(u"名前 \"a\",b");
+    obj.SetTagName2(u"second");
+    obj.SetPenStyle(1);
+    obj.SetArrowEndSize3(9);
+    obj.SetArrowJointSize(4);
+    obj.Set3DBugFix(2);
+    obj.SetRelativePos(3);
+    obj.SetRelativeX(-11);
+    obj.SetRelativeY(22);
+    obj.SetReflect(1);
+    _KWK_DECORATE edge = Decorate(1, 3);
+    obj.SetDecorate(&edge, 0);
+    _KWK_DECORATE shadow = Decorate(2, 4);
+    shadow.nSizeOption = -90;   // normalised in the file only
+    obj.SetDecorate(&shadow, 1);
+    _KWK_DECORATE board = Decorate(3, 5);
+    obj.SetDecorate(&board, 3);   // after an empty slot: not written
+
+    CQvoFile qvo;
+    qvo.SetUTF8Flag(1);
+    CMemFile file;
+    qvo.SaveItem(&file, &obj, 0, 1, u"\t", nullptr);
+    const auto lines = Lines(file);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 2), u"\t\t");
+    EXPECT_EQ(lines.back(), u"");
+    // 48 fields and a comma after the last; field 11 is the factor, 16 the
+    // number of used decorations.
+    const CString strBase(lines[0].substr(2));
+    EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), u','), 48 + 1) << "one inside the quoted tag name";
+    EXPECT_EQ(lines[0].back(), u',');
+    EXPECT_EQ(CQvoFile::CSV_Read(strBase, 10), u"4");
+    EXPECT_EQ(CQvoFile::CSV_Read(strBase, 15), u"2");
+    EXPECT_EQ(CQvoFile::CSV_Read(strBase, 16), u"12.5000");
+    EXPECT_EQ(CQvoFile::CSV_Read(strBase, 27), u"0");
+    int nShadow = 0, nEdge = 0, nBoard = 0;
+    for (const auto& l : lines) {
+        if (l.find(u"ITEM_SHDW,2,") != std::u16string::npos) {
+            ++nShadow;
+            EXPECT_NE(l.find(u",1270,"), std::u16string::npos) << "angle 270 + 1000";
+        }
+        nEdge += l.find(u"ITEM_EDGE") != std::u16string::npos;
+        nBoard += l.find(u"ITEM_BOARD") != std::u16string::npos;
+    }
+    EXPECT_EQ(nShadow, 1);
+    EXPECT_EQ(nEdge, 1);
+    EXPECT_EQ(nBoard, 0);
+    EXPECT_EQ(obj.GetDecorate(1).nSizeOption, -90) << "the object keeps its angle";
+
+    file.SeekToBegin();
+    CString strLine;
+    ASSERT_EQ(qvo.ReadLine(strLine, &file), 1);
+    CCptDrawObject* pBack = nullptr;
+    EXPECT_EQ(qvo.LoadItem(strLine, &file, &pBack), 0);   // the file ends with the record
+    ASSERT_NE(pBack, nullptr);
+    std::unique_ptr<CCptDrawObject> back(pBack);
+    EXPECT_EQ(back->GetType(), 0);
+    EXPECT_EQ(back->GetCopyMode(), 2);
+    EXPECT_EQ(back->GetAntiScale(), 1);
+    EXPECT_EQ(back->GetAspectMode(), 1);
+    EXPECT_EQ(back->GetFillMode(), 3);
+    EXPECT_EQ(back->GetPenType(), 2);
+    EXPECT_EQ(back->GetPenSize(), 5);
+    EXPECT_DOUBLE_EQ(back->GetRotationAngle(), 12.5);
+    EXPECT_DOUBLE_EQ(back->GetDistortX(), -0.25);
+    EXPECT_EQ(back->GetMirror(), 1);
+    EXPECT_EQ(back->GetFaceSort(), 2);
+    EXPECT_EQ(back->GetTagName(), u"名前 \"a\",b");
+    EXPECT_EQ(back->GetTagName2(), u"second");
+    EXPECT_EQ(back->GetPenStyle(), 1);
+    EXPECT_EQ(back->GetArrowEndSize3(), 9);
+    EXPECT_EQ(back->GetArrowJointSize(), 4);
+    EXPECT_EQ(back->Get3DBugFix(), 2);
+    EXPECT_EQ(back->GetRelativePos(), 3);
+    EXPECT_EQ(back->GetRelativeX(), -11);
+    EXPECT_EQ(back->GetRelativeY(), 22);
+    EXPECT_EQ(back->GetReflect(), 1);
+    EXPECT_EQ(back->GetDecorateCnt(), 2);
+    EXPECT_EQ(back->GetDecorate(1).nSizeOption, 270);
+    EXPECT_EQ(back->GetDecorate(2).nKind, 0);
+
+    // Written again, the record is the same bytes.
+    CMemFile again;
+    qvo.SaveItem(&again, back.get(), 0, 1, u"\t", nullptr);
+    shadow.nSizeOption = 270;
+    obj.SetDecorate(&shadow, 1);
+    CMemFile first;
+    qvo.SaveItem(&first, &obj, 0, 1, u"\t", nullptr);
+    EXPECT_EQ(Bytes(again), Bytes(first));
+}
+
+TEST(QvoFileObject, EffectiveLockAndVisibility)
+{
+    const struct { int32_t nLock, nVisible, nObjLock, nObjVisible; const char16_t* p41; const char16_t* p42; } cases[] = {
+        {0, 1, 0, 1, u"0", u"1"},
+        {2, 1, 1, 1, u"2", u"1"},
+        {0, 1, 2, 1, u"2", u"1"},
+        {0, 0, 0, 1, u"0", u"0"},
+        {0, 1, 0, 0, u"0", u"0"},
+    };
+    for (const auto& c : cases) {
+        CCptDrawObject obj;
+        obj.SetLock(c.nObjLock);
+        obj.SetVisible(c.nObjVisible);
+        CQvoFile qvo;
+        CMemFile file;
+        qvo.SaveItem(&file, &obj, c.nLock, c.nVisible, u"", nullptr);
+        const CString strLine(Lines(file)[0]);
+        EXPECT_EQ(CQvoFile::CSV_Read(strLine, 40), c.p41);
+        EXPECT_EQ(CQvoFile::CSV_Read(strLine, 41), c.p42);
+    }
+}
+
+TEST(QvoFileObject, ReadingItemBaseFields)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, std::string>> fields;
+        int32_t nRevision, nLegacy;
+        LONG nAnti, n3DBugFix, n3DTexBugFix;
+    } cases[] = {
+        {"factor 4", {{11, "4"}}, 9000, 1, 1, 0, 0},
+        {"factor 1", {{11, "1"}}, 9000, 1, 0, 0, 0},
+        {"factor 5 keeps the constructor's", {{11, "5"}}, 9000, 1, 3, 0, 0},
+        {"empty 3D fix at revision 1", {{43, ""}}, 1, 1, 3, 0, 0},
+        {"empty 3D fix at revision 2", {{43, ""}}, 2, 1, 3, 1, 0},
+        {"empty 3D fix at a negative revision", {{43, ""}}, -1, 1, 3, 1, 0},
+        {"legacy support off", {{43, ""}, {44, "0"}}, 1, 0, 3, 2, 1},
+        {"3D fix as written", {{43, "3"}, {44, "4"}}, 1, 1, 3, 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRevisionReader qvo(c.nRevision);
+        qvo.SetIsEnableLegacySupport(c.nLegacy);
+        CLineFile lf({BaseLine(c.fields), "ITEM_FILTER_ALL", "NEXT"});
+        int32_t nResult = -1;
+        auto p = LoadOne(qvo, lf, &nResult);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(nResult, 1);
+        EXPECT_EQ(lf.m_strLine, u"NEXT");
+        EXPECT_EQ(p->GetAntiScale(), c.nAnti);
+        EXPECT_EQ(p->Get3DBugFix(), c.n3DBugFix);
+        EXPECT_EQ(p->Get3DTexBugFix(), c.n3DTexBugFix);
+    }
+}
+
+TEST(QvoFileObject, AntiScaleCodesWrittenAsFactors)
+{
+    const struct { LONG nCode; const char16_t* pszFactor; } cases[] = {
+        {0, u"1"}, {1, u"4"}, {2, u"8"}, {3, u"16"}, {7, u"16"}, {-1, u"16"},
+    };
+    for (const auto& c : cases) {
+        CCptDrawObject obj;
+        obj.SetAntiScale(c.nCode);
+        CQvoFile qvo;
+        CMemFile file;
+        qvo.SaveItemBase(&file, &obj, 0, 1, u"");
+        EXPECT_EQ(CQvoFile::CSV_Read(CString(Lines(file)[0]), 10), c.pszFactor) << c.nCode;
+    }
+}
+
+TEST(QvoFileObject, MoveOffsetsApplyToUnlockedObjects)
+{
+    const struct { const char* lock; LONG x, y; } cases[] = {{"0", 5, -3}, {"1", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock);
+        // Field 9 is Lock, 28 and 29 the offsets; the plain object starts
+        // at (0, 0) and the fill after ITEM_BASE is still read first.
+        CLineFile lf({BaseLine({{9, c.lock}, {28, "5"}, {29, "-3"}}), "ITEM_FILTER_ALL", "ITEM_FILL,7,0,0", "NEXT"});
+        CQvoFile qvo;
+        int32_t nResult = 0;
+        auto p = LoadOne(qvo, lf, &nResult);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(nResult, 1);
+        EXPECT_EQ(p->GetX(), c.x);
+        EXPECT_EQ(p->GetY(), c.y);
+        EXPECT_EQ(p->GetFace().nKind, 7);
+    }
+}
+
+TEST(QvoFileObject, RecordsThatMakeNoObject)
+{
+    // A kind other than 0 needs its ITEM_EX line: the line read is dropped
+    // and the pointer is left as it was.
+    CLineFile lf({BaseLine({{2, "1"}}), "ITEM_FILL,7,0,0", "NEXT"});
+    CQvoFile qvo;
+    CCptDrawObject* p = nullptr;
+    EXPECT_EQ(qvo.LoadItem(lf.m_strLine, &lf.m_file, &p), 1);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
+    CString strNext;
+    ASSERT_EQ(qvo.ReadLine(strNext, &lf.m_file), 1);
+    EXPECT_EQ(strNext, u"NEXT");
+
+    // An ITEM_BASE line at the end of the file.
+    CLineFile alone({BaseLine({})});
+    EXPECT_EQ(qvo.LoadItem(alone.m_strLine, &alone.m_file, &p), 0);
+    EXPECT_EQ(p, nullptr);
+}
+
+TEST(QvoFileObject, SupportSwitchesDropKinds)
+{
+    const struct { const char* what; const char* kind; int32_t n3D, nMovie; bool bKept; } cases[] = {
+        {"movie2 without movies", "17", 1, 0, false},
+        {"movie without movies", "15", 1, 0, false},
+        {"movie2 with movies", "17", 1, 1, true},
+        {"anime without 3D", "12", 0, 1, false},
+        {"video without 3D", "19", 0, 1, false},
+        {"logo without 3D", "81", 0, 0, true},
+        {"text without either", "1", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvoFile qvo;
+        qvo.SetIsEnable3DSupport(c.n3D);
+        qvo.SetIsEnableMovieSupport(c.nMovie);
+        CLineFile lf({BaseLine({{2, c.kind}}), "ITEM_EX,1,2,3,", "ITEM_FILTER_ALL", "ITEM_FILL,7,0,0",
+                      BaseLine({}), "ITEM_FILTER_ALL", "NEXT"});
+        int32_t nResult = 0;
+        auto p = LoadOne(qvo, lf, &nResult);
+        EXPECT_EQ(nResult, 1);
+        EXPECT_EQ(p != nullptr, c.bKept);
+        if (p) {
+            EXPECT_EQ(p->GetFace().nKind, 7);
+        }
+        // The whole record is consumed: the next one reads normally.
+        ASSERT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
+        auto next = LoadOne(qvo, lf, &nResult);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetType(), 0);
+        EXPECT_EQ(lf.m_strLine, u"NEXT");
+    }
+}
+
+TEST(QvoFileObject, KindLinesPassedOverWithTheirBlocks)
+{
+    // A text's runs and a group's members carry lines of their own kind;
+    // the record's own fill is the one after the blocks.
+    const struct { const char* what; std::vector<std::string> lines; LONG nType; } cases[] = {
+        {"text",
+         {BaseLine({{2, "1"}}), "ITEM_EX,1,", "TEXT_START", "TEXT_DATA,\"ab\",0,", "ITEM_FILTER_ALL",
+          "ITEM_FILL,5,0,0", "TEXT_END", "ITEM_FILTER_ALL", "ITEM_FILL,7,0,0", "NEXT"},
+         1},
+        {"group with a nested group",
+         {BaseLine({{2, "10"}}), "ITEM_EX,0,", "GROUP_START", BaseLine({{2, "10"}}), "ITEM_EX,0,", "GROUP_START",
+          BaseLine({}), "ITEM_FILL,5,0,0", "GROUP_END", "ITEM_FILL,6,0,0", "GROUP_END", "ITEM_FILTER_ALL",
+          "ITEM_FILL,7,0,0", "NEXT"},
+         10},
+        {"logo masks", {BaseLine({{2, "81"}}), "ITEM_EX,0,", "LOGO_MASK,1,", "LOGO_MASK,2,", "ITEM_FILL,7,0,0", "NEXT"}, 81},
+        {"older sponsor", {BaseLine({{2, "80"}}), "ITEM_EX,0,", "ITEM_FILL,7,0,0", "NEXT"}, 81},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvoFile qvo;
+        CLineFile lf(c.lines);
+        int32_t nResult = 0;
+        auto p = LoadOne(qvo, lf, &nResult);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(nResult, 1);
+        EXPECT_EQ(p->GetType(), c.nType);
+        EXPECT_EQ(p->GetFace().nKind, 7);
+        EXPECT_EQ(lf.m_strLine, u"NEXT");
+    }
+}
+
+TEST(QvoFileObject, DecorationLinesBeyondTheSlotsAreDropped)
+{
+    std::vector<std::string> lines = {BaseLine({})};
+    for (int i = 1; i <= 13; ++i) lines.push_back("ITEM_EDGE,1,0," + std::to_string(i) + ",1,0,0,0,,0,0,");
+    lines.push_back("NEXT");
+    CLineFile lf(lines);
+    CQvoFile qvo;
+    auto p = LoadOne(qvo, lf);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetDecorateCnt(), 12);
+    EXPECT_EQ(p->GetDecorate(11).nSizeX, 12);
+    EXPECT_EQ(lf.m_strLine, u"NEXT");
+}
+
+TEST(QvoFileObject, FollowerLinesWithoutReadersArePassedOver)
+{
+    CLineFile lf({BaseLine({}), "ITEM_3D,1,2,", "ITEM_3D_TRANS,1,", "ITEM_3D_FILTER,1,", "3D_TEXTURE,\"a\",",
+                  "IMAGE_FILE,\"b\",", "ITEM_FILL,7,0,0", "NEXT"});
+    CQvoFile qvo;
+    auto p = LoadOne(qvo, lf);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetFace().nKind, 7);
+    EXPECT_EQ(lf.m_strLine, u"NEXT");
+}

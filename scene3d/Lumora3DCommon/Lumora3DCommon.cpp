@@ -1,0 +1,13 @@
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+
+extern "C" CLumora3DCommon* CreateLumora3DCommon(unsigned int /*nSceneVersion*/)
+{
+    // No scene implementation exists yet: callers fall back to 2D.
+    return nullptr;
+}
+
+extern "C" int ReleaseLumora3DCommon(CLumora3DCommon* pCommon)
+{
+    delete pCommon;
+    return 1;
+}
