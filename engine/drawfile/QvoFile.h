@@ -25,6 +25,8 @@ class CFile;
 class CFileException;
 class CDrawInfo;
 class CCptDrawObject;
+class CCptDrawPoly;
+class CCptDrawLogo;
 class CLayerCtrl;
 struct AUTOTEXT_EXTDATA_DATA;
 struct AUTOTEXT_TARGET_DATA;
@@ -159,8 +161,20 @@ public:
     static const char16_t* GetItemName(int32_t nType);
 
     // ---- Document sections ----
+    void SaveScreenTag(CFile* pFile, CLayerCtrl* pDocument);
+    void SaveGlobalEffect(CFile* pFile, CLayerCtrl* pDocument);
     void SaveAutoTextExdata(CFile* pFile, AUTOTEXT_EXTDATA_DATA& data);
     void SaveAutoTextTarget(CFile* pFile, AUTOTEXT_TARGET_DATA& data);
+    void SaveLayerStep(CFile* pFile, int32_t nIndex, CLayerCtrl* pDocument);
+    void SaveActiveObject(CFile* pFile, int32_t nIndex, CLayerCtrl* pDocument);
+    // Each reader parses strLine into the document and reads the next line
+    // into it: 1, or 0 at the end of the file.
+    int32_t LoadScreenTag(CString& strLine, CFile* pFile, CLayerCtrl* pDocument);
+    int32_t LoadGlobalInEffect(CString& strLine, CFile* pFile, CLayerCtrl* pDocument);
+    int32_t LoadGlobalOutEffect(CString& strLine, CFile* pFile, CLayerCtrl* pDocument);
+    int32_t LoadAutoTextExdata(CString& strLine, CFile* pFile, CLayerCtrl* pDocument);
+    int32_t LoadAutoTextTarget(CString& strLine, CFile* pFile, CLayerCtrl* pDocument);
+    int32_t LoadLayerStep(CString& strLine, CFile* pFile, CLayerCtrl* pDocument);
     // The fields of one line into a record; the tag is not checked.
     static void ReadAutoTextExdata(const CString& strLine, AUTOTEXT_EXTDATA_DATA& data);
     static void ReadAutoTextTarget(const CString& strLine, AUTOTEXT_TARGET_DATA& data);
@@ -176,6 +190,56 @@ public:
     static uint16_t m_cfKwTextObject;
     // Read by the text readers on whichever thread loads a document.
     static std::atomic<int32_t> m_nConvFontSizeSelToHeight;
+
+    // ---- Kind lines: figures, pictures and movies, groups, logos, effect clips ----
+    // The ITEM_EX line of the object's kind and its follower lines, one
+    // tab deeper than pszIndent (the ITEM_BASE line's); nothing for kinds
+    // without such lines here. lock and visible go on to group members.
+    void SaveKindLines(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
+                       const char16_t* pszIndent, CLayerCtrl* pDocument);
+    // strLine holds the ITEM_EX line of a kind-nType object; the result is
+    // that of the last line read, or -1 when the kind has no reader here.
+    int32_t LoadKindLines(int32_t nType, CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    void SaveRect(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveEllipse(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveRegPolygon(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveLine(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SavePoly(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t LoadRect(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadEllipse(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadRegPolygon(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadLine(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadPolyline(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadPolygon(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadBezierCurve(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadSplineCurve(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadPoly(CString& strLine, CFile* pFile, CCptDrawPoly* pPoly);
+    void SavePicture(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveMovie(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveMovie2(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveContImage(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveVideo(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t LoadPicture(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadMovie(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadMovie2(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadContImage(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // One IMAGE_FILE line into the list; reads no further line. Always 1.
+    int32_t LoadContImage_File(CString& strLine, CFile* pFile, CCptDrawObject* pObject);
+    int32_t LoadVideo(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    void SaveGroup(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible, const char16_t* pszIndent,
+                   CLayerCtrl* pDocument);
+    // The selected members of an open group as records side by side, in
+    // ascending member order, an open sub-group's selection in its place.
+    void SaveGroupActiveItem(CFile* pFile, CCptDrawObject* pGroup, const char16_t* pszIndent);
+    void SaveLogo(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveLogoMask(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveAfterEffects(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t LoadGroup(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadLogo(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // The older sponsor record, read into a logo.
+    int32_t LoadSponsor(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadLogoMask(CString& strLine, CFile* pFile, CCptDrawLogo* pLogo);
+    int32_t LoadAfterEffects(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
 
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,

@@ -123,15 +123,13 @@ const char16_t* CQvoFile::GetItemName(int32_t nType)
 void CQvoFile::SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
                         const char16_t* pszIndent, CLayerCtrl* pDocument)
 {
-    (void)pDocument;   // handed on to the group writer
     CString strIndent(pszIndent);
     strIndent += u'\t';
     const int32_t nEffLock = nLock > pObject->GetLock() ? nLock : pObject->GetLock();
     const int32_t nEffVisible = pObject->GetVisible() != 0 ? nVisible : 0;
     SaveItemBase(pFile, pObject, nEffLock, nEffVisible, strIndent);
 
-    // The kind's own lines (the ITEM_EX line and its followers) are written
-    // by the kind writers.
+    SaveKindLines(pFile, pObject, nEffLock, nEffVisible, strIndent, pDocument);
 
     const _KWK_FILTER filterAll = pObject->GetFilterAll();
     SaveFilterAll(pFile, &filterAll, strIndent);
@@ -300,7 +298,10 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
 
     // The kind readers fill the object from the ITEM_EX line and its
     // followers; until a kind has one, its lines are passed over.
-    if (HasKindReader(nType)) nResult = SkipKindLines(strNext, pFile);
+    if (HasKindReader(nType)) {
+        const int32_t nKind = LoadKindLines(nType, strNext, pFile, &p);
+        nResult = nKind >= 0 ? nKind : SkipKindLines(strNext, pFile);
+    }
 
     strLine = strNext;
     int nDecorate = 0;
@@ -338,6 +339,7 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
             p->SetFilterAll(filter);
         } else if (strTag == u"ITEM_3D" || strTag == u"ITEM_3D_TRANS" || strTag == u"ITEM_3D_FILTER" ||
                    strTag == u"3D_TEXTURE" || strTag == u"IMAGE_FILE") {
+            if (strTag == u"IMAGE_FILE" && p->GetType() == 18) LoadContImage_File(strLine, pFile, p);
             // The 3D, texture and continuous-image lines have their own
             // readers; without them the line is passed over.
             nResult = ReadLine(strLine, pFile);

@@ -289,5 +289,5 @@ int32_t CQvoFile::LoadLayerStep(CString& strLine, CFile* pFile, CLayerCtrl* pDoc
 
 void CQvoFile::SaveActiveObject(CFile* pFile, int32_t nIndex, CLayerCtrl* pDocument)
 {
-    WriteLine(CString(KwFormat(u"%s,%d", u"ACTIVE_OBJECT", int32_t(pDocument->GetActiveObjectNo(nIndex)))), pFile);
+    WriteLine(CString(KwFormat(u"%s,%d", u"ACTIVE_OBJECT", int32_t(pDocument->GetActiveObjectArray()[size_t(nIndex)]))), pFile);
 }
