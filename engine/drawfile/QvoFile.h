@@ -27,6 +27,8 @@ class CDrawInfo;
 class CCptDrawObject;
 class CCptDrawPoly;
 class CCptDrawLogo;
+class CCptDrawText;
+class CDrawChar;
 class CLayerCtrl;
 struct AUTOTEXT_EXTDATA_DATA;
 struct AUTOTEXT_TARGET_DATA;
@@ -240,6 +242,14 @@ public:
     int32_t LoadSponsor(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
     int32_t LoadLogoMask(CString& strLine, CFile* pFile, CCptDrawLogo* pLogo);
     int32_t LoadAfterEffects(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // Text records. nSelection 1 writes the selected characters only (the
+    // clipboard): edit state, caret and selection as 0.
+    void SaveText(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent, int32_t nSelection);
+    void SaveTextData(const char16_t* pszText, int32_t nBreak, CDrawChar* pChar, CDrawInfo* pInfo, CFile* pFile,
+                      const char16_t* pszIndent);
+    int32_t LoadText(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // Inserts the runs from the next TEXT_START up to TEXT_END at the caret.
+    int32_t LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* pText);
 
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,
@@ -249,6 +259,13 @@ protected:
     // Passes over a kind's own lines from its ITEM_EX line up to the first
     // line of the record's common lines or of what follows the record.
     int32_t SkipKindLines(CString& strLine, CFile* pFile);
+
+    // The fill, decoration and filter lines of a text run into its record.
+    int32_t LoadRunLines(CString& strLine, CFile* pFile, CDrawInfo* pInfo);
+    // A conversion in force that rescales texts (kinds other than 0 and 1).
+    bool IsTextRescale() const;
+    // The stored size as the font-size convention reads it.
+    void ConvertFontSize(CDrawChar* pChar) const;
 
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }

@@ -8,6 +8,7 @@ void CQvoFile::SaveKindLines(CFile* pFile, CCptDrawObject* pObject, int32_t nLoc
                              const char16_t* pszIndent, CLayerCtrl* pDocument)
 {
     switch (pObject->GetType()) {
+    case 1: SaveText(pFile, pObject, pszIndent, 0); break;
     case 2: SaveLine(pFile, pObject, pszIndent); break;
     case 3:
     case 7:
@@ -31,6 +32,7 @@ void CQvoFile::SaveKindLines(CFile* pFile, CCptDrawObject* pObject, int32_t nLoc
 int32_t CQvoFile::LoadKindLines(int32_t nType, CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
 {
     switch (nType) {
+    case 1: return LoadText(strLine, pFile, ppObject);
     case 2: return LoadLine(strLine, pFile, ppObject);
     case 3: return LoadPolyline(strLine, pFile, ppObject);
     case 4: return LoadRect(strLine, pFile, ppObject);
