@@ -197,3 +197,64 @@ TEST_F(QvoFileText, SelectionModeWritesNoEditState)
     for (int n : {21, 22, 23, 24}) EXPECT_EQ(CQvoFile::CSV_Read(strEx, n), u"0") << n;
     EXPECT_EQ(RunLines(file), (std::vector<std::u16string>{u"BC|0"}));
 }
+
+TEST_F(QvoFileText, FontSizeConvention)
+{
+    // The cell height less the internal leading of the pinned font.
+    CDrawChar probe;
+    probe.SetFontName(u"IPAGothic");
+    probe.SetSize(400);
+    probe.RenewTextMetric();
+    const TEXTMETRICW tm = probe.GetTextMetric();
+    ASSERT_GT(tm.tmHeight, 0);
+    ASSERT_GT(tm.tmInternalLeading, 0);
+
+    const struct { int32_t nConv; const char* size; double dExpected; } cases[] = {
+        {1, "40", -double(tm.tmHeight - tm.tmInternalLeading) / 10},
+        {0, "40", 40},
+        {1, "-30", -30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        CQvoFile::SetConvFontSizeSelToHeight(c.nConv);
+        CLineFile lf({"ITEM_EX,0,", "TEXT_START",
+                      std::string("TEXT_DATA,\"A\",0,0,0,\"IPAGothic\",") + c.size + ",100,", "TEXT_END", "NEXT"});
+        CQvoFile qvo;
+        CCptDrawText t;
+        CCptDrawObject* p = &t;
+        EXPECT_EQ(qvo.LoadText(lf.m_strLine, &lf.m_file, &p), 1);
+        ASSERT_EQ(t.GetLength(), 1);
+        EXPECT_NEAR(t.GetTextDrawChar(0)->GetSize(), c.dExpected, 1e-9);
+    }
+    // A stored character height reads as the cell height of that font: larger.
+    CQvoFile::SetConvFontSizeSelToHeight(0);
+    CLineFile lf({"ITEM_EX,0,", "TEXT_START", "TEXT_DATA,\"A\",0,0,0,\"IPAGothic\",-30,100,", "TEXT_END"});
+    CQvoFile qvo;
+    CCptDrawText t;
+    CCptDrawObject* p = &t;
+    qvo.LoadText(lf.m_strLine, &lf.m_file, &p);
+    ASSERT_EQ(t.GetLength(), 1);
+    EXPECT_GT(t.GetTextDrawChar(0)->GetSize(), 30);
+}
+
+TEST_F(QvoFileText, AnsiRunsInWesternFontsReadAsLatin1)
+{
+    // The byte 0xC4 is a half-width katakana in the ANSI code page and "Ä"
+    // in ISO 8859-1.
+    const struct { const char* font; const char16_t* pszExpected; } cases[] = {
+        {"DejaVu Sans", u"A\u00C4"},
+        {"IPAGothic", u"A\uFF84"},
+        {"No Such Font", u"A\uFF84"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        CLineFile lf({"ITEM_EX,0,", "TEXT_START", std::string("TEXT_DATA,\"A\xC4\",0,0,0,\"") + c.font + "\",40,100,",
+                      "TEXT_END"});
+        CQvoFile qvo;
+        qvo.SetUTF8Flag(0);
+        CCptDrawText t;
+        CCptDrawObject* p = &t;
+        qvo.LoadText(lf.m_strLine, &lf.m_file, &p);
+        EXPECT_EQ(t.GetText(), c.pszExpected);
+    }
+}
