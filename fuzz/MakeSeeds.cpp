@@ -14,6 +14,11 @@
 
 #include "datareaders/WindTrackIo.h"
 #include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/layers/LayerStep.h"
+#include "engine/objects/CptDrawObject.h"
+#include "engine/scenestore/Autotext.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/primitives/DrawChar.h"
 #include "engine/scenestore/Csv.h"
@@ -405,6 +410,50 @@ void PlatformSeeds()
     PutText("registry", "values", "1 Name%20One 48006900\n4 Count 2A000000\n3 Blob 00FF\n");
 }
 
+// A document of two layers with the document's own lines, objects with
+// decorations and a selection, loaded alone and merged in each mode.
+void DocumentSeeds()
+{
+    CQvoFile qvo;
+    qvo.SetVideoMode(2);
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 0);
+    for (const char16_t* pszTitle : {u"一", u"二"}) {
+        CLayer* pLayer = doc.GetLayer(doc.AddLayer(pszTitle));
+        auto* pObject = new CCptDrawObject();
+        pObject->SetTagName(u"obj");
+        _KWK_DECORATE deco;
+        CDrawInfo::InitDecorate(&deco);
+        deco.nKind = 2;
+        deco.nSizeX = 4;
+        pObject->SetDecorate(&deco, 0);
+        pLayer->AddObject2(pObject);
+    }
+    doc.GetLayer(1)->SetRollType(1);
+    doc.GetLayer(1)->AddCutTake(1, 30);
+    doc.SetScreenTagName(2, u"tag");
+    doc.SetLayerMode(1);
+    CLayerStep step;
+    step.SetPlane1LayerNo(1);
+    step.SetPlane1LayerID(doc.GetLayerID(0));
+    doc.AddLayerStep(step);
+    AUTOTEXT_TARGET_DATA target;
+    target.strObjectName = u"obj";
+    target.chGroupSeparator = u',';
+    doc.GetAutoText()->AddTarget(target);
+    doc.GetAutoText()->AddExdata(AUTOTEXT_EXTDATA_DATA());
+    doc.GetActiveObjectArray() = {10000 + 5000};
+    CMemFile file;
+    qvo.Save(&file, &doc);
+    std::string text(static_cast<size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(text.data(), static_cast<UINT>(text.size()));
+    PutText("qvo_document", "document", text, 0x38);
+    PutText("qvo_document", "merge_objects", text, 0x39);
+    PutText("qvo_document", "merge_steps", text, 0x3D);
+    PutText("qvo_document", "qvo3_rescaled", "QVO3" + text.substr(4), 0xC0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -424,5 +473,6 @@ int main(int argc, char** argv)
     CacheSeeds();
     MovieSeeds();
     DrawFileSeeds();
+    DocumentSeeds();
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/objects/DrawInfoRecords.h"
 #include "engine/primitives/KWRound.h"
@@ -30,6 +32,8 @@ class CCptDrawLogo;
 class CCptDrawText;
 class CDrawChar;
 class CLayerCtrl;
+class CLayer;
+class CCptDrawGroup;
 struct AUTOTEXT_EXTDATA_DATA;
 struct AUTOTEXT_TARGET_DATA;
 
@@ -149,18 +153,34 @@ public:
     int32_t LoadFilterData(CString& strLine, CFile* pFile, _KWK_FILTER_DATA* pData);
     int32_t LoadFilterAll(CString& strLine, CFile* pFile, _KWK_FILTER* pFilter);
 
-    // ---- Object records ----
-    // lock and visible are the enclosing group's (0 and 1 at the top).
-    void SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible, const char16_t* pszIndent,
-                  CLayerCtrl* pDocument);
-    void SaveItemBase(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
-                      const char16_t* pszIndent);
-    // strLine holds the ITEM_BASE line. *ppObject is set only when an
-    // object is made (callers hand a cleared pointer); strLine is left with
-    // the first line after the record. 0 when the file ended.
-    int32_t LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
-    // The kind name of ITEM_BASE field 3; "" for unnamed kinds.
-    static const char16_t* GetItemName(int32_t nType);
+    // ---- Documents ----
+    // A save by path builds the file in memory and replaces the old file
+    // whole; it is refused while another opener holds the file.
+    int32_t Save(const char16_t* pszPath, CLayerCtrl* pDocument);
+    int32_t Save(CFile* pFile, CLayerCtrl* pDocument);
+    // A load by path reads the whole file, then parses it from memory.
+    int32_t Load(const char16_t* pszPath, CLayerCtrl* pDocument, int32_t nNoSelect);
+    int32_t Load(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int32_t nNoSelect, int32_t nOffsetX,
+                 int32_t nOffsetY, int32_t nMode);
+    int32_t Composite(const char16_t* pszPath, CLayerCtrl* pDocument, int32_t nOffsetX, int32_t nOffsetY,
+                      int32_t nMode);
+    int32_t New(CLayerCtrl* pDocument);
+    int32_t CreateLayerCtrl(CLayerCtrl* pDocument, int32_t nAddLayer);
+    void SaveHeader(CFile* pFile, CLayerCtrl* pDocument);
+    int32_t Load_Header(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int32_t& nMode, int32_t& nFileFormat,
+                        int32_t& nFileStartWait);
+    // The layers read go to layers (the caller owns them).
+    int32_t Load_Data(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, std::vector<CLayer*>& layers,
+                      std::vector<UINT>& selected);
+    int32_t Load_CheckComposMode(CLayerCtrl* pDocument, std::vector<CLayer*>& layers, int32_t& nMode);
+    // Both take over the layers and empty the list.
+    void Load_AppendObject(CLayerCtrl* pDocument, std::vector<CLayer*>& layers, int32_t x, int32_t y);
+    void Load_AppendLayer(CLayerCtrl* pDocument, std::vector<CLayer*>& layers);
+    void Load_SetParaPara(CLayerCtrl* pDocument);
+    void Load_SelectActiveObject(CLayerCtrl* pDocument, const std::vector<UINT>& selected);
+    void Load_UpdateLayerStepLayerID(CLayerCtrl* pDocument);
+    void Load_SetDebugAudioDelay(CLayerCtrl* pDocument);
+    int32_t GetHeaderRevision() const { return m_nHeaderRevision; }
 
     // ---- Document sections ----
     void SaveScreenTag(CFile* pFile, CLayerCtrl* pDocument);
@@ -185,6 +205,37 @@ public:
     static void SplitLocalTime(int64_t tTime, int32_t aFields[6]);
     // The local time of six such fields; 0 when they cannot form one.
     static int64_t JoinLocalTime(const int32_t aFields[6]);
+
+    // ---- Layer records ----
+    void SaveLayer(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument);
+    void SaveInEffect(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument);
+    void SaveOutEffect(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument);
+    // strLine holds the LAYER line; the new layer (the caller's) goes to
+    // *ppLayer and strLine is left with the line after the record.
+    int32_t LoadLayer(CString& strLine, CFile* pFile, CLayer** ppLayer, CLayerCtrl* pDocument, int32_t nUnused);
+    // Adds the pieces that follow to pLayer up to a LAYER line or the end;
+    // with a document each piece is also selected.
+    int32_t LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, CString strInsertPos,
+                          CLayerCtrl* pDocument, int32_t nWholeLayer);
+    int32_t LoadInEffect(CString& strLine, CFile* pFile, CLayer* pLayer);
+    int32_t LoadOutEffect(CString& strLine, CFile* pFile, CLayer* pLayer);
+    // Returns the position of the inserted object.
+    CString InsertObject(CLayer* pLayer, CCptDrawObject* pObject, CString strInsertPos, CLayerCtrl* pDocument);
+    CString InsertObject_Group(CCptDrawGroup* pGroup, CCptDrawObject* pObject, CString strRest,
+                               CLayerCtrl* pDocument);
+
+    // ---- Object records ----
+    // lock and visible are the enclosing group's (0 and 1 at the top).
+    void SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible, const char16_t* pszIndent,
+                  CLayerCtrl* pDocument);
+    void SaveItemBase(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
+                      const char16_t* pszIndent);
+    // strLine holds the ITEM_BASE line. *ppObject is set only when an
+    // object is made (callers hand a cleared pointer); strLine is left with
+    // the first line after the record. 0 when the file ended.
+    int32_t LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // The kind name of ITEM_BASE field 3; "" for unnamed kinds.
+    static const char16_t* GetItemName(int32_t nType);
 
     // Clipboard format ids of "CF_KW_OBJECT" and "CF_KW_TEXT_OBJECT"; 0
     // until the clipboard layer registers them.
@@ -256,6 +307,24 @@ protected:
     // fails for a cause other than another opener's hold, or has used the
     // configured tries; FileOpen's counting. 1 or 0 with the error text.
     int32_t RetryWhileHeld(const std::function<bool(CFileException&)>& attempt);
+    // The fields of an effect line, the layer's and the document's alike;
+    // paths stand relative in the file.
+    struct CEffectFields {
+        int32_t nType = 0, nPattern = 0, nSpeed = 0, nDir = 0;
+        CString str2dv, str3dv;
+        int32_t nAudio = 0, nOverlay = 0;
+    };
+    void SaveEffectLine(CFile* pFile, const char16_t* pszTag, const CEffectFields& effect, bool bOverlay);
+    CEffectFields ReadEffectLine(const CString& strLine) const;
+    void RefreshLayerStepNumbers(CLayerCtrl* pDocument);
+    // The end of both merge checks: the refusal found for a single layer,
+    // or the rule for several (mode 1, refused into a one-layer document).
+    int32_t DecideMerge(bool bOneLayer, const char16_t* pszRefusal, CLayerCtrl* pDocument, int32_t& nMode);
+    int32_t ReadWholeFile(const char16_t* pszPath, std::string& bytes);
+    void ApplyAutoTextOnLoad(CLayerCtrl* pDocument);
+    void LoadRollLine(const CString& strLine, CLayer* pLayer);
+    void LoadZoomLine(const CString& strLine, CLayer* pLayer);
+    void LoadCutLine(const CString& strLine, CLayer* pLayer, bool bTake);
     // Passes over a kind's own lines from its ITEM_EX line up to the first
     // line of the record's common lines or of what follows the record.
     int32_t SkipKindLines(CString& strLine, CFile* pFile);

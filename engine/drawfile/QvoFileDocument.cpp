@@ -62,19 +62,20 @@ CLayer* ActiveLayer(CLayerCtrl* pDocument)
     return (nActive >= 0 && nActive < pDocument->GetLayerCount()) ? pDocument->GetLayer(nActive) : nullptr;
 }
 
+// The text of a raised file error (at most 511 characters); the error is
+// deleted.
+CString TakeFileError(CFileException* e)
+{
+    char16_t szError[512] = {};
+    e->GetErrorMessage(szError, 512);
+    e->Delete();
+    return CString(szError);
+}
+
 void DestroyLayers(std::vector<CLayer*>& layers)
 {
     for (CLayer* p : layers) delete p;
     layers.clear();
-}
-
-// Gives a read layer its title and defaults and hands it to the document.
-void AppendReadLayer(CLayerCtrl* pDocument, CLayer* pLayer)
-{
-    pDocument->Invalidate();
-    pDocument->SetNewLayerTitle(pLayer, pDocument->GetLayerCount() + 1);
-    pLayer->SetDefEffectSpeed(pDocument->GetDefaultEffectSpeed());
-    pDocument->GetLayerArray().push_back(pLayer);
 }
 
 } // namespace
@@ -125,10 +126,7 @@ int32_t CQvoFile::Save(CFile* pFile, CLayerCtrl* pDocument)
         }
         for (int i = pDocument->GetLayerCount() - 1; i >= 0; --i) SaveLayer(pFile, pDocument->GetLayer(i), pDocument);
     } catch (CFileException* e) {
-        char16_t szError[512] = {};
-        e->GetErrorMessage(szError, 512);
-        m_strErrMsg = szError;
-        e->Delete();
+        m_strErrMsg = TakeFileError(e);
         pFile->Abort();
         return 0;
     } catch (const std::exception& e) {
@@ -189,7 +187,7 @@ void CQvoFile::SaveHeader(CFile* pFile, CLayerCtrl* pDocument)
 
 int32_t CQvoFile::New(CLayerCtrl* pDocument)
 {
-    pDocument->SetTitle(u"");
+    pDocument->SetTitle(CString());
     pDocument->SetTemplate(CString());
     return CreateLayerCtrl(pDocument, 1);
 }
@@ -236,10 +234,7 @@ int32_t CQvoFile::ReadWholeFile(const char16_t* pszPath, std::string& bytes)
             bytes.append(buffer, nRead);
         }
     } catch (CFileException* e) {
-        char16_t szError[512] = {};
-        e->GetErrorMessage(szError, 512);
-        m_strErrMsg = szError;
-        e->Delete();
+        m_strErrMsg = TakeFileError(e);
         file.Abort();
         return 0;
     }
@@ -257,14 +252,19 @@ int32_t CQvoFile::Load(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int3
     std::vector<UINT> selected;
     try {
         Load_Data(pFile, pDocument, nMerge, layers, selected);
-    } catch (...) {
+    } catch (CFileException* e) {
+        m_strErrMsg = TakeFileError(e);
         DestroyLayers(layers);
-        throw;
+        return 0;
+    } catch (const std::exception& e) {
+        m_strErrMsg = CString(kw::Utf8ToUtf16(e.what()));
+        DestroyLayers(layers);
+        return 0;
     }
     for (size_t i = 0; i < layers.size(); ++i) ApplyAutoTextOnLoad(pDocument);
 
     if (nMerge == 0) {
-        for (CLayer* pLayer : layers) AppendReadLayer(pDocument, pLayer);
+        for (CLayer* pLayer : layers) pDocument->AddLayer(pLayer);
         layers.clear();
         if (!nNoSelect) Load_SelectActiveObject(pDocument, selected);
         if (static_cast<uint32_t>(m_nHeaderRevision) < 7) Load_SetDebugAudioDelay(pDocument);
@@ -308,8 +308,9 @@ int32_t CQvoFile::Load(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int3
 
 void CQvoFile::ApplyAutoTextOnLoad(CLayerCtrl* pDocument)
 {
-    if (m_nApplyAutoText == 1 && pDocument->GetAutoText()->GetOpenMode() == 1)
-        pDocument->ApplyAutoText(m_DBDate, 0);
+    if (m_nApplyAutoText != 1 || pDocument->GetAutoText()->GetOpenMode() != 1) return;
+    int nMissing = 0;
+    pDocument->ApplyAutoText(m_DBDate, nMissing);
 }
 
 int32_t CQvoFile::Load_Header(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int32_t& nMode,
@@ -380,16 +381,19 @@ int32_t CQvoFile::Load_Header(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerg
             pszRefusal = kErr3DOntoRoll;
         else if (pActive && pActive->GetLayerMode() == 0 && pActive->GetZoomType() != 0 && nLayerMode == 3)
             pszRefusal = kErr3DOntoZoom;
-    } else if (pDocument->GetLayerCount() == 1) {
-        pszRefusal = kErrManyOntoOne;
-    } else {
-        nMode = 1;
     }
-    if (pszRefusal) {
-        m_strErrMsg = pszRefusal;
-        return 0;
+    return DecideMerge(nLayers == 1, pszRefusal, pDocument, nMode);
+}
+
+int32_t CQvoFile::DecideMerge(bool bOneLayer, const char16_t* pszRefusal, CLayerCtrl* pDocument, int32_t& nMode)
+{
+    if (!bOneLayer) {
+        if (pDocument->GetLayerCount() == 1) pszRefusal = kErrManyOntoOne;
+        else nMode = 1;
     }
-    return 1;
+    if (!pszRefusal) return 1;
+    m_strErrMsg = pszRefusal;
+    return 0;
 }
 
 int32_t CQvoFile::Load_Data(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, std::vector<CLayer*>& layers,
@@ -443,16 +447,8 @@ int32_t CQvoFile::Load_CheckComposMode(CLayerCtrl* pDocument, std::vector<CLayer
         else if (pActive && pActive->GetLayerMode() == 1) pszRefusal = kErrOntoMovieLayer;
         else if (pActive && pActive->GetLayerMode() != 2 && pActive->GetRollType() != 0 && pRead->GetLayerMode() == 2)
             pszRefusal = kErr3DOntoRoll;
-    } else if (pDocument->GetLayerCount() == 1) {
-        pszRefusal = kErrManyOntoOne;
-    } else {
-        nMode = 1;
     }
-    if (pszRefusal) {
-        m_strErrMsg = pszRefusal;
-        return 0;
-    }
-    return 1;
+    return DecideMerge(layers.size() == 1, pszRefusal, pDocument, nMode);
 }
 
 void CQvoFile::Load_AppendObject(CLayerCtrl* pDocument, std::vector<CLayer*>& layers, int32_t x, int32_t y)
@@ -503,7 +499,7 @@ void CQvoFile::Load_AppendLayer(CLayerCtrl* pDocument, std::vector<CLayer*>& lay
             pOnly->GetSlideOutArray().empty())
             pDocument->DeleteLayer(0);
     }
-    for (CLayer* pLayer : layers) AppendReadLayer(pDocument, pLayer);
+    for (CLayer* pLayer : layers) pDocument->AddLayer(pLayer);
     pDocument->SetActiveLayer(0);
     layers.clear();
 }

@@ -83,21 +83,15 @@ void CQvoFile::SaveLayer(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument)
         WriteLine(static_cast<CString&>(zoom), pFile);
     }
     if (pLayer->GetCutType() != 0) {
-        const auto& index = pLayer->GetCutObjectIndex();
-        const auto& start = pLayer->GetCutObjectStart();
-        const auto& end = pLayer->GetCutObjectEnd();
-        const auto& take = pLayer->GetCutObjectTake();
-        // The four lists grow together; a shorter one would be a fault of
-        // the document, and its missing entries are written as 0.
-        auto at = [](const auto& list, size_t i) { return i < list.size() ? static_cast<int32_t>(list[i]) : 0; };
-        for (size_t i = 0; i < index.size(); ++i)
-            WriteLine(CString(KwFormat(u"\t%s,%d,%d,%d,%d,", u"CUT_OBJECT", at(index, i), at(start, i), at(end, i),
-                                       at(take, i))),
+        for (int i = 0; i < pLayer->GetCutObjectCount(); ++i)
+            WriteLine(CString(KwFormat(u"\t%s,%d,%d,%d,%d,", u"CUT_OBJECT", int32_t(pLayer->GetCutObjectIndex(i)),
+                                       int32_t(pLayer->GetCutObjectStart(i)), int32_t(pLayer->GetCutObjectEnd(i)),
+                                       int32_t(pLayer->GetCutObjectTake(i)))),
                       pFile);
-        const auto& takeType = pLayer->GetCutTakeType();
-        const auto& takeTime = pLayer->GetCutTakeTime();
-        for (size_t i = 0; i < takeType.size(); ++i)
-            WriteLine(CString(KwFormat(u"\t%s,%d,%d,", u"CUT_TAKE", at(takeType, i), at(takeTime, i))), pFile);
+        for (int i = 0; i < pLayer->GetCutTakeCount(); ++i)
+            WriteLine(CString(KwFormat(u"\t%s,%d,%d,", u"CUT_TAKE", int32_t(pLayer->GetCutTakeType(i)),
+                                       int32_t(pLayer->GetCutTakeTime(i)))),
+                      pFile);
     }
     // The 3D layer lines, the slide pieces and the image sequences have
     // writers of their own.
@@ -108,33 +102,50 @@ void CQvoFile::SaveLayer(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument)
 
 void CQvoFile::SaveInEffect(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument)
 {
-    const int32_t nType = pLayer->GetInEffectType();
     int32_t nSpeed = pLayer->GetInEffectSpeed();
-    if (pDocument && pDocument->GetLayerMode() == 1 && IsHalvedEffect(nType)) nSpeed /= 2;
-    CCsv csv(u"\tIN-EFFECT");
-    for (int32_t n : {nType, int32_t(pLayer->GetInEffectPattern()), nSpeed, int32_t(pLayer->GetInEffectDir())})
-        csv.SetWordNum(n);
-    csv.SetWordStr(AbsoluteToRelativePath(pLayer->GetInEffect2dv()));
-    csv.SetWordStr(AbsoluteToRelativePath(pLayer->GetInEffect3dv()));
-    csv.SetWordNum(int32_t(pLayer->GetAudioNo()));
-    csv.SetWordNum(int32_t(pLayer->GetOverlayMode()));
-    csv.SetWordCsv(CString());
-    WriteLine(static_cast<CString&>(csv), pFile);
+    if (pDocument && pDocument->GetLayerMode() == 1 && IsHalvedEffect(pLayer->GetInEffectType())) nSpeed /= 2;
+    const CEffectFields effect = {pLayer->GetInEffectType(), pLayer->GetInEffectPattern(), nSpeed,
+                                  pLayer->GetInEffectDir(),  pLayer->GetInEffect2dv(),     pLayer->GetInEffect3dv(),
+                                  pLayer->GetAudioNo(),      pLayer->GetOverlayMode()};
+    SaveEffectLine(pFile, u"\tIN-EFFECT", effect, true);
 }
 
 void CQvoFile::SaveOutEffect(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument)
 {
-    const int32_t nType = pLayer->GetOutEffectType();
     int32_t nSpeed = pLayer->GetOutEffectSpeed();
-    if (pDocument && pDocument->GetLayerMode() == 1 && IsHalvedEffect(nType)) nSpeed /= 2;
-    CCsv csv(u"\tOUT-EFFECT");
-    for (int32_t n : {nType, int32_t(pLayer->GetOutEffectPattern()), nSpeed, int32_t(pLayer->GetOutEffectDir())})
-        csv.SetWordNum(n);
-    csv.SetWordStr(AbsoluteToRelativePath(pLayer->GetOutEffect2dv()));
-    csv.SetWordStr(AbsoluteToRelativePath(pLayer->GetOutEffect3dv()));
-    csv.SetWordNum(int32_t(pLayer->GetAudioDelay()));
+    if (pDocument && pDocument->GetLayerMode() == 1 && IsHalvedEffect(pLayer->GetOutEffectType())) nSpeed /= 2;
+    const CEffectFields effect = {pLayer->GetOutEffectType(), pLayer->GetOutEffectPattern(), nSpeed,
+                                  pLayer->GetOutEffectDir(),  pLayer->GetOutEffect2dv(),     pLayer->GetOutEffect3dv(),
+                                  pLayer->GetAudioDelay(),    0};
+    SaveEffectLine(pFile, u"\tOUT-EFFECT", effect, false);
+}
+
+void CQvoFile::SaveEffectLine(CFile* pFile, const char16_t* pszTag, const CEffectFields& effect, bool bOverlay)
+{
+    CCsv csv(pszTag);
+    for (int32_t n : {effect.nType, effect.nPattern, effect.nSpeed, effect.nDir}) csv.SetWordNum(n);
+    csv.SetWordStr(AbsoluteToRelativePath(effect.str2dv));
+    csv.SetWordStr(AbsoluteToRelativePath(effect.str3dv));
+    csv.SetWordNum(effect.nAudio);
+    if (bOverlay) csv.SetWordNum(effect.nOverlay);
     csv.SetWordCsv(CString());
     WriteLine(static_cast<CString&>(csv), pFile);
+}
+
+CQvoFile::CEffectFields CQvoFile::ReadEffectLine(const CString& strLine) const
+{
+    CCsv csv(strLine);
+    csv.GetWord();
+    CEffectFields effect;
+    effect.nType = Int(csv);
+    effect.nPattern = Int(csv);
+    effect.nSpeed = Int(csv);
+    effect.nDir = Int(csv);
+    effect.str2dv = RelativeToAbsolutePath(csv.GetWord());
+    effect.str3dv = RelativeToAbsolutePath(csv.GetWord());
+    effect.nAudio = Int(csv);
+    effect.nOverlay = Int(csv);
+    return effect;
 }
 
 // ---- Reading ----
@@ -142,7 +153,7 @@ void CQvoFile::SaveOutEffect(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument
 int32_t CQvoFile::LoadLayer(CString& strLine, CFile* pFile, CLayer** ppLayer, CLayerCtrl* pDocument, int32_t)
 {
     CCsv csv(strLine);
-    for (int i = 0; i < 9; ++i) csv.GetWord();
+    for (int i = 0; i < 8; ++i) csv.GetWord();   // the tag and the piece counts
     const int32_t nRollType = Int(csv);
     const int32_t w = Int(csv);
     const int32_t h = Int(csv);
@@ -189,30 +200,28 @@ int32_t CQvoFile::LoadLayer(CString& strLine, CFile* pFile, CLayer** ppLayer, CL
 
 int32_t CQvoFile::LoadInEffect(CString& strLine, CFile* pFile, CLayer* pLayer)
 {
-    CCsv csv(strLine);
-    csv.GetWord();
-    pLayer->SetInEffectType(Int(csv));
-    pLayer->SetInEffectPattern(Int(csv));
-    pLayer->SetInEffectSpeed(Int(csv));
-    pLayer->SetInEffectDir(Int(csv));
-    pLayer->SetInEffect2dv(RelativeToAbsolutePath(csv.GetWord()));
-    pLayer->SetInEffect3dv(RelativeToAbsolutePath(csv.GetWord()));
-    pLayer->SetAudioNo(Int(csv));
-    pLayer->SetOverlayMode(Int(csv));
+    const CEffectFields effect = ReadEffectLine(strLine);
+    pLayer->SetInEffectType(effect.nType);
+    pLayer->SetInEffectPattern(effect.nPattern);
+    pLayer->SetInEffectSpeed(effect.nSpeed);
+    pLayer->SetInEffectDir(effect.nDir);
+    pLayer->SetInEffect2dv(effect.str2dv);
+    pLayer->SetInEffect3dv(effect.str3dv);
+    pLayer->SetAudioNo(effect.nAudio);
+    pLayer->SetOverlayMode(effect.nOverlay);
     return ReadLine(strLine, pFile);
 }
 
 int32_t CQvoFile::LoadOutEffect(CString& strLine, CFile* pFile, CLayer* pLayer)
 {
-    CCsv csv(strLine);
-    csv.GetWord();
-    pLayer->SetOutEffectType(Int(csv));
-    pLayer->SetOutEffectPattern(Int(csv));
-    pLayer->SetOutEffectSpeed(Int(csv));
-    pLayer->SetOutEffectDir(Int(csv));
-    pLayer->SetOutEffect2dv(RelativeToAbsolutePath(csv.GetWord()));
-    pLayer->SetOutEffect3dv(RelativeToAbsolutePath(csv.GetWord()));
-    pLayer->SetAudioDelay(Int(csv));
+    const CEffectFields effect = ReadEffectLine(strLine);
+    pLayer->SetOutEffectType(effect.nType);
+    pLayer->SetOutEffectPattern(effect.nPattern);
+    pLayer->SetOutEffectSpeed(effect.nSpeed);
+    pLayer->SetOutEffectDir(effect.nDir);
+    pLayer->SetOutEffect2dv(effect.str2dv);
+    pLayer->SetOutEffect3dv(effect.str3dv);
+    pLayer->SetAudioDelay(effect.nAudio);
     return ReadLine(strLine, pFile);
 }
 
@@ -257,14 +266,14 @@ void CQvoFile::LoadCutLine(const CString& strLine, CLayer* pLayer, bool bTake)
     csv.GetWord();
     pLayer->SetCutType(1);
     if (bTake) {
-        pLayer->GetCutTakeType().push_back(static_cast<UINT>(Int(csv)));
-        pLayer->GetCutTakeTime().push_back(static_cast<UINT>(Int(csv)));
+        const UINT nType = static_cast<UINT>(Int(csv));
+        pLayer->AddCutTake(nType, static_cast<UINT>(Int(csv)));
         return;
     }
-    pLayer->GetCutObjectIndex().push_back(static_cast<UINT>(Int(csv)));
-    pLayer->GetCutObjectStart().push_back(static_cast<UINT>(Int(csv)));
-    pLayer->GetCutObjectEnd().push_back(static_cast<UINT>(Int(csv)));
-    pLayer->GetCutObjectTake().push_back(static_cast<UINT>(Int(csv)));
+    const UINT nIndex = static_cast<UINT>(Int(csv));
+    const UINT nStart = static_cast<UINT>(Int(csv));
+    const UINT nEnd = static_cast<UINT>(Int(csv));
+    pLayer->AddCutObject(nIndex, nStart, nEnd, static_cast<UINT>(Int(csv)));
 }
 
 int32_t CQvoFile::LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, CString strInsertPos,
@@ -284,10 +293,8 @@ int32_t CQvoFile::LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, 
             if (!strInsertPos.IsEmpty()) {
                 strInsertPos = InsertObject(pLayer, pObject, strInsertPos, pDocument);
             } else {
-                auto& objects = pLayer->GetObjectsArray();
-                objects.push_back(pObject);
-                pLayer->InvalidateObject();
-                if (pDocument) pDocument->SelectObject(5000 + UINT(objects.size() - 1), 1);
+                const int nNumber = pLayer->AddObject2(pObject);
+                if (pDocument) pDocument->SelectObject(UINT(nNumber), 1);
             }
         } else if (strTag == u"ROLL" || strTag == u"ZOOM" || strTag == u"CUT_OBJECT" || strTag == u"CUT_TAKE") {
             if (strTag == u"ROLL") LoadRollLine(strLine, pLayer);
@@ -327,8 +334,7 @@ CString CQvoFile::InsertObject(CLayer* pLayer, CCptDrawObject* pObject, CString 
         bGroupPart = false;
     }
     if (!bGroupPart) {
-        objects.insert(objects.begin() + (n + 1), pObject);
-        pLayer->InvalidateObject();
+        pLayer->InsertObject(n + 1, pObject);
         if (pDocument) pDocument->SelectObject(UINT(5001 + n), 1);
         return Group4(5001 + n);
     }
@@ -356,9 +362,9 @@ CString CQvoFile::InsertObject_Group(CCptDrawGroup* pGroup, CCptDrawObject* pObj
     if (!bDeeper) {
         pGroup->InsertGroup(m + 1, pObject);
         pGroup->SetCreated(1);
-        if (pDocument) SelectGroupMember(pGroup, m + 1);
+        if (pDocument) pGroup->SelectObject(m + 1, 1);
         return Group4(m + 1);
     }
-    if (pDocument) SelectGroupMember(pGroup, m);
+    if (pDocument) pGroup->SelectObject(m, 1);
     return strRest.Left(4) + InsertObject_Group(pMember, pObject, strRest.Mid(4), pDocument);
 }

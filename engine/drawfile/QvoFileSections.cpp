@@ -189,52 +189,42 @@ int32_t CQvoFile::LoadScreenTag(CString& strLine, CFile* pFile, CLayerCtrl* pDoc
 
 void CQvoFile::SaveGlobalEffect(CFile* pFile, CLayerCtrl* pDocument)
 {
-    CCsv in(u"GLOBAL_IN-EFFECT");
-    for (int32_t n : {int32_t(pDocument->GetGlobalInEffectType()), int32_t(pDocument->GetGlobalInEffectPattern()),
-                      int32_t(pDocument->GetGlobalInEffectSpeed()), int32_t(pDocument->GetGlobalInEffectDir())})
-        in.SetWordNum(n);
-    in.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalInEffect2dv()));
-    in.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalInEffect3dv()));
-    in.SetWordNum(int32_t(pDocument->GetGlobalAudioNo()));
-    in.SetWordCsv(CString());
-    WriteLine(static_cast<CString&>(in), pFile);
-
-    CCsv out(u"GLOBAL_OUT-EFFECT");
-    for (int32_t n : {int32_t(pDocument->GetGlobalOutEffectType()), int32_t(pDocument->GetGlobalOutEffectPattern()),
-                      int32_t(pDocument->GetGlobalOutEffectSpeed()), int32_t(pDocument->GetGlobalOutEffectDir())})
-        out.SetWordNum(n);
-    out.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalOutEffect2dv()));
-    out.SetWordStr(AbsoluteToRelativePath(pDocument->GetGlobalOutEffect3dv()));
-    out.SetWordNum(int32_t(pDocument->GetGlobalAudioDelay()));
-    out.SetWordCsv(CString());
-    WriteLine(static_cast<CString&>(out), pFile);
+    const CLayerCtrl& d = *pDocument;
+    SaveEffectLine(pFile, u"GLOBAL_IN-EFFECT",
+                   {d.GetGlobalInEffectType(), d.GetGlobalInEffectPattern(), d.GetGlobalInEffectSpeed(),
+                    d.GetGlobalInEffectDir(), d.GetGlobalInEffect2dv(), d.GetGlobalInEffect3dv(),
+                    d.GetGlobalAudioNo(), 0},
+                   false);
+    SaveEffectLine(pFile, u"GLOBAL_OUT-EFFECT",
+                   {d.GetGlobalOutEffectType(), d.GetGlobalOutEffectPattern(), d.GetGlobalOutEffectSpeed(),
+                    d.GetGlobalOutEffectDir(), d.GetGlobalOutEffect2dv(), d.GetGlobalOutEffect3dv(),
+                    d.GetGlobalAudioDelay(), 0},
+                   false);
 }
 
 int32_t CQvoFile::LoadGlobalInEffect(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
 {
-    CCsv csv(strLine);
-    csv.GetWord();
-    pDocument->SetGlobalInEffectType(Int(csv));
-    pDocument->SetGlobalInEffectPattern(Int(csv));
-    pDocument->SetGlobalInEffectSpeed(Int(csv));
-    pDocument->SetGlobalInEffectDir(Int(csv));
-    pDocument->SetGlobalInEffect2dv(RelativeToAbsolutePath(csv.GetWord()));
-    pDocument->SetGlobalInEffect3dv(RelativeToAbsolutePath(csv.GetWord()));
-    pDocument->SetGlobalAudioNo(Int(csv));
+    const CEffectFields effect = ReadEffectLine(strLine);
+    pDocument->SetGlobalInEffectType(effect.nType);
+    pDocument->SetGlobalInEffectPattern(effect.nPattern);
+    pDocument->SetGlobalInEffectSpeed(effect.nSpeed);
+    pDocument->SetGlobalInEffectDir(effect.nDir);
+    pDocument->SetGlobalInEffect2dv(effect.str2dv);
+    pDocument->SetGlobalInEffect3dv(effect.str3dv);
+    pDocument->SetGlobalAudioNo(effect.nAudio);
     return ReadLine(strLine, pFile);
 }
 
 int32_t CQvoFile::LoadGlobalOutEffect(CString& strLine, CFile* pFile, CLayerCtrl* pDocument)
 {
-    CCsv csv(strLine);
-    csv.GetWord();
-    pDocument->SetGlobalOutEffectType(Int(csv));
-    pDocument->SetGlobalOutEffectPattern(Int(csv));
-    pDocument->SetGlobalOutEffectSpeed(Int(csv));
-    pDocument->SetGlobalOutEffectDir(Int(csv));
-    pDocument->SetGlobalOutEffect2dv(RelativeToAbsolutePath(csv.GetWord()));
-    pDocument->SetGlobalOutEffect3dv(RelativeToAbsolutePath(csv.GetWord()));
-    pDocument->SetGlobalAudioDelay(Int(csv));
+    const CEffectFields effect = ReadEffectLine(strLine);
+    pDocument->SetGlobalOutEffectType(effect.nType);
+    pDocument->SetGlobalOutEffectPattern(effect.nPattern);
+    pDocument->SetGlobalOutEffectSpeed(effect.nSpeed);
+    pDocument->SetGlobalOutEffectDir(effect.nDir);
+    pDocument->SetGlobalOutEffect2dv(effect.str2dv);
+    pDocument->SetGlobalOutEffect3dv(effect.str3dv);
+    pDocument->SetGlobalAudioDelay(effect.nAudio);
     return ReadLine(strLine, pFile);
 }
 
@@ -256,7 +246,7 @@ int32_t CQvoFile::LoadAutoTextTarget(CString& strLine, CFile* pFile, CLayerCtrl*
 
 void CQvoFile::SaveLayerStep(CFile* pFile, int32_t nIndex, CLayerCtrl* pDocument)
 {
-    const CLayerStep& step = pDocument->GetLayerStep(nIndex);
+    const CLayerStep& step = pDocument->GetLayerStep(nIndex);   // throws outside the steps
     CCsv csv(u"LAYER_STEP");
     for (int32_t n : {nIndex + 1, int32_t(step.GetTakeType()), int32_t(step.GetTakeWait()), 0, 0,
                       int32_t(step.GetPlane1LayerNo()), int32_t(step.GetPlane2LayerNo()),
@@ -289,5 +279,5 @@ int32_t CQvoFile::LoadLayerStep(CString& strLine, CFile* pFile, CLayerCtrl* pDoc
 
 void CQvoFile::SaveActiveObject(CFile* pFile, int32_t nIndex, CLayerCtrl* pDocument)
 {
-    WriteLine(CString(KwFormat(u"%s,%d", u"ACTIVE_OBJECT", int32_t(pDocument->GetActiveObjectArray()[size_t(nIndex)]))), pFile);
+    WriteLine(CString(KwFormat(u"%s,%d", u"ACTIVE_OBJECT", static_cast<int32_t>(pDocument->GetActiveObjectArray().at(static_cast<size_t>(nIndex))))), pFile);
 }

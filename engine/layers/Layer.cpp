@@ -68,6 +68,20 @@ bool IsOffCanvas(const RECT& r, const RECT& canvas)
     return r.right < 0 || r.bottom < 0 || r.left > canvas.right || r.top > canvas.bottom;
 }
 
+// A part image covers the effective size; doubled (mag 1) it keeps the
+// pieces centred by drawing them half a size in.
+struct PartSize {
+    int w, h;
+    LONG offX, offY;
+};
+
+PartSize PartSizeOf(double dWidth, double dHeight, int nMag)
+{
+    const int w = int(dWidth), h = int(dHeight);
+    if (nMag != 1) return {w, h, 0, 0};
+    return {2 * w, 2 * h, w / 2, h / 2};
+}
+
 bool IsNative3DWidth(double d)
 {
     return d == 1920.0 || d == 3840.0 || d == 7680.0;
@@ -391,10 +405,13 @@ CKWFrameBuffer* CLayer::GetLayerFb2(CLumora3DCommon* pScene, CKWFrameBuffer* pVi
         m_nLastLayerPosX = nPosX;
         m_nLastLayerPosY = nPosY;
     }
-    if (!m_nInvalidate && !m_LayerFb.IsBuffer()) return &m_LayerFb;
+    // A cached image serves only a request of its own size (mag may change
+    // without the layer being told).
+    if (!m_nInvalidate && SizeIs(m_LayerFb, w, h)) return &m_LayerFb;
     if (!SizeIs(m_LayerFb, w, h)) {
         m_LayerFb.DeleteFrameBuffer();
         m_LayerFb.CreateFrameBuffer(w, h, 1);
+        m_nObjectInvalid = 1;  // the objects drawn into it are gone
     }
 
     if (m_nLayerMode == 2) {
@@ -477,18 +494,14 @@ CKWFrameBuffer* CLayer::GetAnimePartFb(int nMag, bool bFront)
         if (bFront ? bIsFront : pAnime->GetReadMode() == 2) pieces.push_back(pAnime);
     }
     CKWFrameBuffer& fb = bFront ? m_AnimeFrontFb : m_AnimeBackFb;
+    const PartSize size = PartSizeOf(GetWidth(), GetHeight(), nMag);
+    const int w = size.w, h = size.h;
+    const LONG nOffX = size.offX, nOffY = size.offY;
     if (!m_nAnimeInvalid) {
-        if (!pieces.empty() && !fb.IsBuffer()) return &fb;
+        if (!pieces.empty() && SizeIs(fb, w, h)) return &fb;
         if (bFront && pieces.empty()) return nullptr;
     }
 
-    const int nEffW = int(GetWidth()), nEffH = int(GetHeight());
-    int w = nEffW, h = nEffH;
-    LONG nOffX = 0, nOffY = 0;
-    if (nMag == 1) {
-        w *= 2, h *= 2;
-        nOffX = nEffW / 2, nOffY = nEffH / 2;
-    }
     fb.Clear();
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (i == 0 && !SizeIs(fb, w, h)) {
@@ -505,7 +518,7 @@ CKWFrameBuffer* CLayer::GetObjectsFb(CLumora3DCommon* pScene, CKWFrameBuffer* pV
 {
     if (!m_nCompositeObject) return nullptr;
     if (m_nLayerMode != 2 && m_aObjects.empty()) return nullptr;
-    if (!m_nObjectInvalid && !m_ObjectsFb.IsBuffer()) return &m_ObjectsFb;
+    if (!m_nObjectInvalid && SizeIs(m_ObjectsFb, int(GetWidth()), int(GetHeight()))) return &m_ObjectsFb;
     PrepareFb(m_ObjectsFb, int(GetWidth()), int(GetHeight()));
     if (m_nLayerMode == 2) {
         if (pScene) Get3DObjectsFb(pScene, pVideoDummy, &m_ObjectsFb);
@@ -527,10 +540,10 @@ CKWFrameBuffer* CLayer::GetObjectsFb2(CLumora3DCommon* pScene, CKWFrameBuffer* p
             m_nLastObjectsPosX = nPosX;
             m_nLastObjectsPosY = nPosY;
         }
-        if (!m_nObjectInvalid && !pTarget->IsBuffer()) return pTarget;
     }
     int w = int(m_dBaseWidth), h = int(m_dBaseHeight);
     if (nMag == 1) w *= 2, h *= 2;
+    if (!bForce && !m_nObjectInvalid && SizeIs(*pTarget, w, h)) return pTarget;
     PrepareFb(*pTarget, w, h);
     if (m_nLayerMode == 2) {
         if (pScene) Get3DObjectsFb(pScene, pVideoDummy, pTarget);
@@ -559,15 +572,10 @@ CKWFrameBuffer* CLayer::GetSlideFb(int nMag)
     if (!m_nCompositeSlideIn && m_aSlideOut.empty()) return nullptr;
     if (!m_nCompositeSlideOut && m_aSlideIn.empty()) return nullptr;
     if (m_nCompositeSlideOut && m_aSlideIn.empty() && m_aSlideOut.empty()) return nullptr;
-    if (!m_nSlideInvalid && !m_SlideFb.IsBuffer()) return &m_SlideFb;
-
-    const int nEffW = int(GetWidth()), nEffH = int(GetHeight());
-    int w = nEffW, h = nEffH;
-    LONG nOffX = 0, nOffY = 0;
-    if (nMag == 1) {
-        w *= 2, h *= 2;
-        nOffX = nEffW / 2, nOffY = nEffH / 2;
-    }
+    const PartSize size = PartSizeOf(GetWidth(), GetHeight(), nMag);
+    const int w = size.w, h = size.h;
+    const LONG nOffX = size.offX, nOffY = size.offY;
+    if (!m_nSlideInvalid && SizeIs(m_SlideFb, w, h)) return &m_SlideFb;
     PrepareFb(m_SlideFb, w, h);
     if (m_nCompositeSlideIn)
         for (CCptDrawObject* p : m_aSlideIn) p->Draw(&m_SlideFb, nOffX, nOffY);

@@ -146,6 +146,97 @@ public:
     int GetActiveObjectList(int nLayerNo, int bStop, std::vector<CCptDrawObject*>& aObjects);
     static int GetActiveObjectList_Group(CCptDrawGroup* pGroup, int bStop, std::vector<CCptDrawObject*>& aObjects);
 
+    // ---- pictures, autotext and replacement; selection and hit tests; edits of the selection ----
+    CKWFrameBuffer* GetComposite2(int x, int y, int nMag);
+    int MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOnly, int nOffX, int nOffY);
+    void GetPrintImage(CKWFrameBuffer* pTarget, DWORD dwFill, DWORD dwOutside, int nPage);
+    CSize GetPrintImageSize();
+    int GetPrintImagePageMax();
+    CPoint GetPrintImagePagePos(int nPage);
+    void ReleaseCompositeFB();
+    void ReleaseLayersFB();
+    int ApplyAutoText(int64_t tmReference, int& bMissing);
+    int ApplyAutoText_Layer(CLayer* pLayer);
+    int ApplyAutoText_Object(CCptDrawObject* pObject);
+    int ApplyAutoText_Group(CCptDrawGroup* pGroup);
+    int ReplaceTextW(const char16_t* pszSearch, const char16_t* pszReplace, int nStart);
+
+    int SelectObject(UINT id, int bAdd);
+    int SelectObject(POINT pt, int nAddMode, tagCLICK_MODE mode, double dScale);
+    int SelectObject(RECT rc, int nAddMode, int bVisibleOnly);
+    int SelectObject(CCptDrawObject* pObject, int bAdd);
+    int SelectObject(const CString& strName, int bAdd);
+    int UnSelectObject(CCptDrawObject* pObject);
+    void UnSelectAllObjectAll();
+    int ClearOtherLayerActiveObject();
+    int IsActiveObject(CCptDrawObject* pObject);
+    int GetActiveObjectCntTotal();
+    int GetActiveObjectCntTotal_Group(CCptDrawGroup* pGroup);
+    UINT GetActiveObjectNo(int i);
+    int GetActiveObjectNo(int i, int& nLayer, int& nNumber);
+    CCptDrawObject* GetFirstActiveObject();
+    CCptDrawObject* GetLastActiveObject();
+    int GetActivePointCnt();
+    int GetActiveObjectType(CCptDrawObject** ppObject);
+    int GetActiveObjectType_Group(CCptDrawGroup* pGroup);
+    // Folds the object's code into the running code (0 to start).
+    int GetActiveObjectType_Object(CCptDrawObject* pObject, int nCode);
+    static int IsPluralObject(int nCode);
+    static int IsPluralObjectFigure(int nCode);
+    int PtCheckActive(POINT pt, tagCLICK_MODE mode, double dScale);
+    int PtCheckActivePoint(POINT pt, double dTolerance, int bVerticesOnly);
+    KwCursor GetActiveObjectPointCursor(int nCode);
+
+    int GetActiveObjectMoveAddOnGrid(double& dx, double& dy, int32_t nGridWidth, int32_t nGridHeight);
+    int MoveActiveObject(int x, int y, int bRelative);
+    int MoveAllObject(int x, int y, int bRelative);
+    int MoveActiveObjectPoint(UINT nKey, int nAmount);
+    int VisibleActiveObject(int bVisible, int bLockWithVisibility);
+    int LockActiveObject(int nLock);
+    int UpActiveObject();
+    int DownActiveObject();
+    int MUpActiveObject();
+    int MDownActiveObject();
+    void SortActiveObject();
+    int RenewActiveObject(int bCreate);
+    int DeleteActiveObject();
+
+    int ChangeInOutActiveSlide();
+    int CopyInOutActiveSlide();
+    RECT GetActiveObjectGroupRect();
+    void GetActiveObjectGroupRect_Group(CRect& r, int& bFirst, CCptDrawGroup* pGroup);
+    void GetActiveObjectGroupPoint(CDblPoint* pPoints);
+    static KwCursor GetActiveObjectGroupPointCursor(int nCode);
+    RECT GetActiveObjectGroupBodyRect();
+    void GetActiveObjectGroupBodyRect_Group(CRect& r, int& bFirst, CCptDrawGroup* pGroup);
+
+    int EditSelectAll();
+    int EditSelectAll2();
+    int EditSelectNext();
+    int EditSelectBack();
+    int EditSelPointNext();
+    int EditSelPointBack();
+    DWORD Srynge(POINT pt);
+    int PtCheckActiveRotate(POINT pt, int nRadius);
+    int FindParentLayerIndex(CCptDrawObject* pObject);
+    int FindParentLayerIndex_Group(CCptDrawGroup* pGroup, CCptDrawObject* pObject);
+    int MoveObjectOpt(int bAll, int bRelative, int nAnchor, int bX, int x, int bY, int y);
+
+private:
+    // The index in ActiveObjects of an id naming that object, -1 for none.
+    int FindSelectionId(int nLayer, int nNumber) const;
+    void MarkObjectChanged(int nLayer, CCptDrawObject* pObject);
+    int StepActiveObject(bool bUp);
+    int MoveActiveObjectToEnd(bool bStart);
+    void RetitleMovedSlide(CCptDrawSlide* pPiece, int nFromGroup, int nToGroup);
+    void UpdateSlideEffects(CLayer* pLayer);
+    int EditSelectStep(bool bNext);
+    void GetPrintPages(int& nx, int& ny);
+    void DrawSavePiece(CLayer* pLayer, CKWFrameBuffer& scratch, CKWFrameBuffer* pTarget, LONG nOffX, LONG nOffY,
+                       LONG nPosX, LONG nPosY);
+public:
+    // ---- end of the selection block ----
+
     // ---- document-wide queries and upkeep -----------------------------------
     CString GetItemFirstString();
     CString GetItemSelectFirstString();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/layers/ClickMode.h"
 #include "engine/objects/CptDrawObject.h"
 #include "platform/Geometry.h"
 #include "raster/Box.h"
@@ -24,7 +25,6 @@
 
 class CCptDrawText;
 class CLayerCtrl;
-struct tagCLICK_MODE;
 struct _KWK_UPDATE_TEXT_PROPERTY;
 
 class CCptDrawGroup : public CCptDrawObject {
@@ -211,6 +211,10 @@ protected:
     std::vector<UINT> m_aActiveObject;
 
 private:
+    // Point hits: the last member index a click may reach (-2 when the
+    // group's own key test fails), and whether member i is hit.
+    int LastCandidate(const tagCLICK_MODE& mode, POINT pt, double dScale);
+    int HitCandidate(POINT pt, const tagCLICK_MODE& mode, double dScale, int i);
     int EditSelectStep(bool bNext);
     // Reordering or taking out members ends the held relative placement.
     void ReleaseTextGroup();

@@ -388,6 +388,16 @@ private:
     // Create with the enable-create flag held at 1 for the call.
     void CreateEnabled();
     void AddNameFitChars(const CString& strName);
+    // The split steps. MakePieces gets every piece from the controller or
+    // none (false, nothing kept).
+    static bool MakePieces(CLayerCtrl* pCtrl, int nCount, std::vector<CCptDrawText*>& aPieces);
+    void PrepareSplitSource();
+    CCptDrawText* TakePiece(std::vector<CCptDrawText*>& aPieces, size_t& nNext, std::vector<CCptDrawObject*>& aOut);
+    void CopyCharTo(CCptDrawText* pPiece, int i);
+    void PlaceAtChar(CCptDrawText* pPiece, int i);
+    void FinishPiece(CCptDrawText* pPiece);
+    // A piece begins at each character marked in aCut (character 0 always).
+    int SplitAtCuts(const std::vector<bool>& aCut, int nPieces, std::vector<CCptDrawObject*>& aOut, CLayerCtrl* pCtrl);
 
     LONG m_nEdit = 0;
     LONG m_nTextDrawMode = 1;

@@ -20,22 +20,7 @@ namespace {
 // The system runs on Japanese time; the time fields are local.
 class QvoFileSections : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* pszOld = std::getenv("TZ");
-        m_bHadTz = pszOld != nullptr;
-        if (pszOld) m_strOldTz = pszOld;
-        setenv("TZ", "Asia/Tokyo", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_bHadTz) setenv("TZ", m_strOldTz.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    bool m_bHadTz = false;
-    std::string m_strOldTz;
+    qvotest::CTokyoTime m_tokyo;
 };
 
 AUTOTEXT_TARGET_DATA FullTarget()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "engine/tests/QvoFileTestSupport.h"
 #include "platform/MemFile.h"
 #include "platform/TempFolder.h"
 #include "system/base/VyrFiles.h"
@@ -36,16 +37,7 @@ std::string Bytes(CMemFile& file)
     return s;
 }
 
-// A file of this user's temporary folder, removed at the end of the test.
-class CTempFile {
-public:
-    CTempFile() : m_path(kw::CreateTempFile("qvofile")) {}
-    ~CTempFile() { ::unlink(m_path.c_str()); }
-    CString Path() const { return CString(m_path); }
-    const std::string& Local() const { return m_path; }
-private:
-    std::string m_path;
-};
+using qvotest::CTempFile;
 
 } // namespace
 

@@ -3,16 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
 #include <string>
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/CodePage.h"
 #include "platform/MemFile.h"
+#include "platform/TempFolder.h"
 
 namespace qvotest {
 
-// The lines a writer produced, indentation kept, each byte widened (the
-// tests write ASCII lines).
+// The lines a writer produced (UTF-8), indentation kept.
 inline std::vector<std::u16string> Lines(CMemFile& file)
 {
     file.SeekToBegin();
@@ -22,9 +28,7 @@ inline std::vector<std::u16string> Lines(CMemFile& file)
     // Indentation is part of what a writer produces, so split by hand.
     size_t nStart = 0;
     for (size_t nEnd; (nEnd = bytes.find("\r\n", nStart)) != std::string::npos; nStart = nEnd + 2) {
-        std::u16string line;
-        for (char ch : bytes.substr(nStart, nEnd - nStart)) line += static_cast<char16_t>(static_cast<unsigned char>(ch));
-        lines.push_back(line);
+        lines.push_back(kw::Utf8ToUtf16(bytes.substr(nStart, nEnd - nStart)));
     }
     EXPECT_EQ(nStart, bytes.size()) << "every line ends with CR LF";
     return lines;
@@ -43,6 +47,46 @@ struct CLineFile {
     std::string m_text;
     CMemFile m_file;
     CString m_strLine;
+};
+
+// A file of this user's temporary folder, removed at the end of the test.
+class CTempFile {
+public:
+    CTempFile() : m_path(kw::CreateTempFile("qvofile")) {}
+    ~CTempFile() { ::unlink(m_path.c_str()); }
+    CTempFile(const CTempFile&) = delete;
+    CTempFile& operator=(const CTempFile&) = delete;
+    CString Path() const { return CString(m_path); }
+    const std::string& Local() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Japanese local time (the system's) while it lives; the zone before it
+// comes back afterwards.
+class CTokyoTime {
+public:
+    CTokyoTime()
+    {
+        const char* pszOld = std::getenv("TZ");
+        m_bHadTz = pszOld != nullptr;
+        if (pszOld) m_strOldTz = pszOld;
+        setenv("TZ", "Asia/Tokyo", 1);
+        tzset();
+    }
+    ~CTokyoTime()
+    {
+        if (m_bHadTz) setenv("TZ", m_strOldTz.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    CTokyoTime(const CTokyoTime&) = delete;
+    CTokyoTime& operator=(const CTokyoTime&) = delete;
+
+private:
+    bool m_bHadTz = false;
+    std::string m_strOldTz;
 };
 
 } // namespace qvotest

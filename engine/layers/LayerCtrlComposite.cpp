@@ -1,0 +1,362 @@
+// The pictures of a document: the view composite with its caches, the save
+// picture, the print picture and its pages; and the document-wide content
+// changes: autotext results written into the objects, search and replace.
+//
+// The view composite is built from three cached images: the layers behind
+// the active one (BackFb, kept while BackInvalid is clear), the active
+// layer's own image (kept by the layer) and the layers in front of it
+// (FrontFb, rebuilt every time). LastComposite itself is handed back
+// unchanged while nothing changed at the same view position.
+#include "engine/layers/LayerCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawGroup.h"
+#include "engine/objects/CptDrawPicture.h"
+#include "engine/objects/CptDrawText.h"
+
+namespace {
+
+// Pictures are re-allocated only when their size changes; the pixels are
+// left as they were, every caller clears or overwrites them.
+void KeepSize(CKWFrameBuffer& fb, LONG w, LONG h)
+{
+    if (!fb.IsBuffer() && LONG(fb.GetWidth()) == w && LONG(fb.GetHeight()) == h) return;
+    fb.DeleteFrameBuffer();
+    fb.CreateFrameBuffer(w, h, 0);
+}
+
+void FillRegion(CKWFrameBuffer& fb, DWORD x0, DWORD y0, DWORD dwColour)
+{
+    DWORD* p = fb.GetBufferDWord();
+    if (!p) return;
+    const DWORD w = fb.GetWidth(), h = fb.GetHeight();
+    for (DWORD y = y0; y < h; ++y) std::fill(p + size_t(y) * w + x0, p + size_t(y) * w + w, dwColour);
+}
+
+// A whole number of pages for a positive quotient that is not whole; any
+// other quotient is truncated.
+int PagesBeyond(double dQuotient)
+{
+    if (dQuotient > 0 && dQuotient != std::floor(dQuotient)) return int(std::ceil(dQuotient));
+    return int(dQuotient);
+}
+
+const char16_t s_szVisibleResult[] = u"表示する";
+const char16_t s_szTitleTarget[] = u"テロップタイトル";
+
+}  // namespace
+
+// ---- view composite ----------------------------------------------------------------------
+
+CKWFrameBuffer* CLayerCtrl::GetComposite2(int x, int y, int nMag)
+{
+    ChangeDraftMode(m_nDraftMode);
+    const double aw = GetActiveLayerWidth(), ah = GetActiveLayerHeight();
+    const int bw = int(m_dBaseWidth), bh = int(m_dBaseHeight);
+    int mx = 0, my = 0, ow = bw, oh = bh, lx = int(aw), ly = int(ah);
+    if (nMag) mx = bw / 2, my = bh / 2, ow = 2 * bw, oh = 2 * bh, lx = bw + int(aw), ly = bh + int(ah);
+    // The view is pulled back so that it ends at the layer's end; a
+    // negative position stays for the layers' images.
+    if (x + mx + ow > lx) x = lx - mx - ow;
+    if (y + my + oh > ly) y = ly - my - oh;
+    if (x != m_nLastWindowPosX || y != m_nLastWindowPosY) {
+        Invalidate();
+        m_nLastWindowPosX = x;
+        m_nLastWindowPosY = y;
+        const LONG left = std::min(std::max(mx + x, 0), lx - ow);
+        const LONG top = std::min(std::max(my + y, 0), ly - oh);
+        m_LastWindowRect = CRect(left, top, left + ow, top + oh);
+    }
+    if (!m_nInvalidate) return &m_LastComposite;
+    KeepSize(m_LastComposite, ow, oh);
+
+    CKWFrameBuffer* pBack = GetBack2(x, y, nMag);
+    CKWFrameBuffer* pFront = GetFront2(x, y, nMag);
+    CKWFrameBuffer* pLayerFb = nullptr;
+    if (m_nActiveLayer >= 0 && m_nActiveLayer < int(m_aLayers.size()) && m_aLayers[size_t(m_nActiveLayer)])
+        pLayerFb = m_aLayers[size_t(m_nActiveLayer)]->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, x, y, 0, nMag);
+    bool bFirst = true;
+    for (CKWFrameBuffer* pPiece : {pBack, pLayerFb, pFront}) {
+        if (!pPiece) continue;
+        m_LastComposite.FbCopy(pPiece, 0, 0, ow, oh, 0, 0, bFirst ? 0 : 1);
+        bFirst = false;
+    }
+    if (bFirst) m_LastComposite.Clear();
+    m_nInvalidate = 0;
+    return &m_LastComposite;
+}
+
+// ---- save picture ------------------------------------------------------------------------
+
+void CLayerCtrl::DrawSavePiece(CLayer* pLayer, CKWFrameBuffer& scratch, CKWFrameBuffer* pTarget, LONG nOffX,
+                               LONG nOffY, LONG nPosX, LONG nPosY)
+{
+    const int bw = int(m_dBaseWidth), bh = int(m_dBaseHeight);
+    if (pLayer->GetLayerMode() == 2) {
+        pLayer->GetObjectsFbFull(m_p3DCommon, m_p3DVideoDummy, &scratch);
+    } else {
+        KeepSize(scratch, bw, bh);
+        scratch.Clear();
+        for (CCptDrawObject* p : pLayer->GetObjectsArray())
+            if (p) p->Draw(&scratch, nOffX, nOffY);
+    }
+    pTarget->FbCopy(&scratch, 0, 0, bw, bh, nPosX, nPosY, 1);
+}
+
+int CLayerCtrl::MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOnly, int nOffX, int nOffY)
+{
+    if (m_aLayers.empty()) return 0;
+    ChangeDraftMode(m_nDraftMode);
+    const int bw = int(m_dBaseWidth), bh = int(m_dBaseHeight);
+    LONG ow = bw, oh = bh;
+    if (!bCanvasOnly && m_aLayers.front()) {
+        ow = LONG(m_aLayers.front()->GetWidth());
+        oh = LONG(m_aLayers.front()->GetHeight());
+    }
+    KeepSize(*pTarget, ow, oh);
+    pTarget->Clear();
+    // A scratch of our own: drawing into a layer's cached objects image
+    // would leave that image wrong while its flags call it current.
+    CKWFrameBuffer scratch;
+    for (int li = int(m_aLayers.size()) - 1; li >= 0; --li) {
+        CLayer* pLayer = m_aLayers[size_t(li)];
+        if (!pLayer || !pLayer->GetShow()) continue;
+        if (pLayer->GetLayerMode() != 2 && pLayer->GetObjectsArray().empty()) continue;
+        if (bCanvasOnly) {
+            DrawSavePiece(pLayer, scratch, pTarget, -nOffX, -nOffY, 0, 0);
+            continue;
+        }
+        // A long roll is saved at its full length, one canvas-sized piece
+        // after another.
+        DrawSavePiece(pLayer, scratch, pTarget, 0, 0, 0, 0);
+        const LONG ew = LONG(pLayer->GetWidth()), eh = LONG(pLayer->GetHeight());
+        if (ew == bw && eh != bh) {
+            for (LONG py = bh; bh > 0 && py < eh && py < oh; py += bh) DrawSavePiece(pLayer, scratch, pTarget, 0, -py, 0, py);
+        } else if (ew > bw) {
+            for (LONG px = bw; bw > 0 && px < ew && px < ow; px += bw) DrawSavePiece(pLayer, scratch, pTarget, -px, 0, px, 0);
+        }
+    }
+    return 1;
+}
+
+// ---- print picture -----------------------------------------------------------------------
+
+CSize CLayerCtrl::GetPrintImageSize()
+{
+    LONG w = LONG(m_dBaseWidth), h = LONG(m_dBaseHeight);
+    for (CLayer* pLayer : m_aLayers) {
+        if (!pLayer || !pLayer->GetShow()) continue;
+        w = std::max(w, LONG(pLayer->GetWidth()));
+        h = std::max(h, LONG(pLayer->GetHeight()));
+    }
+    return CSize(w, h);
+}
+
+void CLayerCtrl::GetPrintPages(int& nx, int& ny)
+{
+    const CSize s = GetPrintImageSize();
+    const int pw = int(m_dBaseWidth), ph = int(m_dBaseHeight);
+    nx = pw > 0 ? PagesBeyond(double(s.cx - pw) / pw) : 0;
+    ny = ph > 0 ? PagesBeyond(double(s.cy - ph) / ph) : 0;
+}
+
+int CLayerCtrl::GetPrintImagePageMax()
+{
+    const CSize s = GetPrintImageSize();
+    int nx = 0, ny = 0;
+    GetPrintPages(nx, ny);
+    int n = s.cx > LONG(m_dBaseWidth) ? 1 + nx : 1;
+    if (s.cy > LONG(m_dBaseHeight)) n += ny;
+    return n;
+}
+
+CPoint CLayerCtrl::GetPrintImagePagePos(int nPage)
+{
+    int nx = 0, ny = 0;
+    GetPrintPages(nx, ny);
+    const int pw = int(m_dBaseWidth), ph = int(m_dBaseHeight);
+    if (nPage >= 2 && nPage <= nx + 1) return CPoint((nPage - 1) * pw, 0);
+    if (nPage > nx + 1 && nPage <= nx + 1 + ny) return CPoint(0, (nPage - nx - 1) * ph);
+    return CPoint(0, 0);
+}
+
+void CLayerCtrl::GetPrintImage(CKWFrameBuffer* pTarget, DWORD dwFill, DWORD dwOutside, int nPage)
+{
+    ChangeDraftMode(m_nDraftMode);
+    const CSize size = GetPrintImageSize();
+    const CPoint pos = GetPrintImagePagePos(nPage);
+    const int pw = int(m_dBaseWidth), ph = int(m_dBaseHeight);
+    if (nPage != 0) KeepSize(*pTarget, pw, ph);
+    else KeepSize(*pTarget, size.cx, size.cy);
+    pTarget->ClearCol(dwFill);
+    for (int li = int(m_aLayers.size()) - 1; li >= 0; --li) {
+        CLayer* pLayer = m_aLayers[size_t(li)];
+        if (!pLayer) continue;
+        auto blend = [&](LONG sx, LONG sy, LONG dx, LONG dy) {
+            if (CKWFrameBuffer* p = pLayer->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, sx, sy, 0, 0))
+                pTarget->FbCopy(p, 0, 0, pw, ph, dx, dy, 1);
+        };
+        if (nPage != 0) {
+            blend(pos.x, pos.y, 0, 0);
+            continue;
+        }
+        blend(0, 0, 0, 0);
+        const LONG ew = LONG(pLayer->GetWidth()), eh = LONG(pLayer->GetHeight());
+        if (ew > pw) {
+            for (LONG x = pw; pw > 0 && x < ew; x += pw) blend(x, 0, x, 0);
+        } else {
+            for (LONG y = ph; ph > 0 && y < eh; y += ph) blend(0, y, 0, y);
+        }
+    }
+    if (LONG(pTarget->GetWidth()) > pw && LONG(pTarget->GetHeight()) > ph)
+        FillRegion(*pTarget, DWORD(pw), DWORD(ph), dwOutside);
+}
+
+void CLayerCtrl::ReleaseCompositeFB()
+{
+    m_LastComposite.DeleteFrameBuffer();
+    m_FrontFb.DeleteFrameBuffer();
+    m_BackFb.DeleteFrameBuffer();
+    Invalidate();
+}
+
+void CLayerCtrl::ReleaseLayersFB()
+{
+    for (CLayer* pLayer : m_aLayers)
+        if (pLayer) pLayer->ReleaseFB();
+}
+
+// ---- autotext ----------------------------------------------------------------------------
+
+int CLayerCtrl::ApplyAutoText(int64_t tmReference, int& bMissing)
+{
+    if (m_AutoText.GetTargetSize() == 0) return 0;
+    m_AutoText.SetDBTime(tmReference);
+    bMissing = m_AutoText.UpdateExdataData() ? 0 : 1;
+    for (int i = 0; i < m_AutoText.GetTargetSize(); ++i)
+        if (!m_AutoText.UpdateTargetResult(m_AutoText.GetTarget(i))) bMissing = 1;
+    int bChanged = 0;
+    for (int li = 0; li < int(m_aLayers.size()); ++li) {
+        if (!m_aLayers[size_t(li)] || !ApplyAutoText_Layer(m_aLayers[size_t(li)])) continue;
+        InvalidateLayer(li);
+        bChanged = 1;
+    }
+    if (bChanged) {
+        for (int i = 0; i < m_AutoText.GetTargetSize(); ++i) {
+            const AUTOTEXT_TARGET_DATA& t = m_AutoText.GetTarget(i);
+            if (t.dwType >= 1 && t.dwType <= 4 && t.strObjectName == s_szTitleTarget) {
+                m_strTitle = t.strResult;
+                break;
+            }
+        }
+    }
+    return bChanged;
+}
+
+int CLayerCtrl::ApplyAutoText_Layer(CLayer* pLayer)
+{
+    int bChanged = 0;
+    for (CCptDrawObject* p : pLayer->GetObjectsArray())
+        if (p && ApplyAutoText_Object(p)) bChanged = 1;
+    if (bChanged) pLayer->InvalidateObject();
+    return bChanged;
+}
+
+int CLayerCtrl::ApplyAutoText_Object(CCptDrawObject* pObject)
+{
+    const CString strName = pObject->GetTagName();
+    int bChanged = 0;
+    if (const AUTOTEXT_TARGET_DATA* v = m_AutoText.SearchTargetVisible(strName)) {
+        const int bVisible = v->strResult == s_szVisibleResult ? 1 : 0;
+        if ((pObject->GetVisible() != 0) != (bVisible != 0)) {
+            pObject->SetVisible(bVisible);
+            bChanged = 1;
+        }
+    }
+    switch (pObject->GetType()) {
+    case 1: {
+        const AUTOTEXT_TARGET_DATA* t = m_AutoText.SearchTargetText(strName);
+        if (!t) break;
+        auto* pText = static_cast<CCptDrawText*>(pObject);
+        if (t->strResult == pText->GetDrawText()->GetText()) break;
+        if (t->strResult.IsEmpty()) {
+            pText->DeleteAll(1);
+            return 1;
+        }
+        pText->SetSel(0, -1);
+        pText->AddText(t->strResult.GetString());
+        pObject->Create();
+        return 1;
+    }
+    case 9: {
+        const AUTOTEXT_TARGET_DATA* t = m_AutoText.SearchTargetPix(strName);
+        if (!t) break;
+        auto* pPicture = static_cast<CCptDrawPicture*>(pObject);
+        if (pPicture->GetFilePathID().IsEmpty() && pPicture->GetFilePath() == t->strResult) break;
+        pPicture->SetFilePath(t->strResult, u"", 1);
+        pObject->Create();
+        return 1;
+    }
+    case 10:
+        return ApplyAutoText_Group(static_cast<CCptDrawGroup*>(pObject)) | bChanged;
+    default:
+        break;
+    }
+    return bChanged;
+}
+
+int CLayerCtrl::ApplyAutoText_Group(CCptDrawGroup* pGroup)
+{
+    int bChanged = 0;
+    for (CCptDrawObject* m : pGroup->GetGroupArray())
+        if (m && ApplyAutoText_Object(m)) bChanged = 1;
+    if (bChanged) pGroup->Create();
+    return bChanged;
+}
+
+// ---- search and replace ------------------------------------------------------------------
+
+int CLayerCtrl::ReplaceTextW(const char16_t* pszSearch, const char16_t* pszReplace, int nStart)
+{
+    UnSelectAllObject();
+    // The count runs on across objects as if the texts were one text with
+    // a line break between each two.
+    int nCounter = 0;
+    auto replaceInText = [&](CCptDrawObject* p) {
+        auto* t = static_cast<CCptDrawText*>(p);
+        const int r = t->ReplaceTextW(pszSearch, pszReplace, nStart, &nCounter);
+        if (!t->IsEndNewLine()) ++nCounter;
+        return r != 0;
+    };
+    int bAny = 0;
+    for (int li = 0; li < int(m_aLayers.size()); ++li) {
+        CLayer* pLayer = m_aLayers[size_t(li)];
+        if (!pLayer || !(nStart == -1 || m_nLayerMode != 0 || pLayer->GetShow())) continue;
+        for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
+            if (!p || !(nStart == -1 || p->GetVisible())) continue;
+            bool bChanged = false;
+            if (p->GetType() == 1) {
+                bChanged = replaceInText(p);
+            } else if (p->GetType() == 10 && p->GetLock() != 2) {
+                auto* g = static_cast<CCptDrawGroup*>(p);
+                for (CCptDrawObject* m : g->GetGroupArray()) {
+                    if (!m) continue;
+                    if (m->GetType() == 1 && replaceInText(m)) bChanged = true;
+                    else if (m->GetType() == 10 &&
+                             static_cast<CCptDrawGroup*>(m)->ReplaceTextW(pszSearch, pszReplace, nStart,
+                                               &nCounter))
+                        bChanged = true;
+                }
+                if (bChanged) g->Create();
+            }
+            if (!bChanged) continue;
+            pLayer->InvalidateObject();
+            InvalidateLayer(li);
+            bAny = 1;
+        }
+    }
+    return bAny;
+}

@@ -1,0 +1,181 @@
+#include "engine/layers/LayerCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/objects/CptDrawText.h"
+#include "engine/tests/LayerDocFixture.h"
+#include "platform/FontSetup.h"
+
+namespace {
+
+DWORD Pixel(CKWFrameBuffer* fb, LONG x, LONG y) { return fb->GetBufferDWord()[size_t(y) * fb->GetWidth() + x]; }
+
+CCptDrawText* Text(const char16_t* pszTag, const char16_t* pszText)
+{
+    static const bool s_bFonts = KwFontSetup();
+    (void)s_bFonts;
+    auto* t = new CCptDrawText;
+    t->SetTagName(pszTag);
+    t->SetBasePos(10, 10);
+    t->SetEdit(1);
+    t->SetCaretFontName(u"ＭＳ ゴシック");
+    t->SetCaretFontSize(24, 0);
+    t->AddText(pszText);
+    t->SetEdit(0);
+    t->Create();
+    return t;
+}
+
+TEST(LayerCtrlComposite, ViewPositionAtTheEndsOfAScrollLayer)
+{
+    const struct {
+        const char* what;
+        int x, mag;
+        int posX;
+        CRect rect;
+    } cases[] = {
+        {"past the end", 2000, 0, 1080, CRect(1080, 0, 3000, 1080)},
+        {"negative", -50, 0, -50, CRect(0, 0, 1920, 1080)},
+        {"past the end, magnified", 3000, 1, 120, CRect(1080, 0, 4920, 2160)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLayerCtrl doc;
+        MakeDocument(doc, 1);
+        CLayer* layer = doc.GetLayer(0);
+        layer->SetRollType(1);
+        layer->SetWidth(3000);
+        doc.GetComposite2(c.x, 0, c.mag);
+        EXPECT_EQ(doc.GetLastWindowPosX(), c.posX);
+        EXPECT_EQ(CRect(doc.GetLastWindowRect()), c.rect);
+    }
+}
+
+TEST(LayerCtrlComposite, SecondCompositeDrawsNothing)
+{
+    CLayerCtrl doc;
+    MakeDocument(doc, 2, 64, 32);
+    CTestBlock* front = Block(4, 0, 0, 8, 8);
+    CTestBlock* back = Block(4, 0, 0, 8, 8);
+    doc.GetLayer(0)->AddObject(front);
+    doc.GetLayer(1)->AddObject(back);
+    CKWFrameBuffer* first = doc.GetComposite2(0, 0, 0);
+    const int nFront = front->m_nDraws, nBack = back->m_nDraws;
+    EXPECT_GT(nFront + nBack, 0);
+    EXPECT_EQ(doc.GetComposite2(0, 0, 0), first);
+    EXPECT_EQ(front->m_nDraws, nFront);
+    EXPECT_EQ(back->m_nDraws, nBack);
+
+    // Stale pictures with no object changed are put together from the
+    // layers' cached images.
+    doc.Invalidate();
+    doc.GetComposite2(0, 0, 0);
+    EXPECT_EQ(front->m_nDraws, nFront);
+    EXPECT_EQ(back->m_nDraws, nBack);
+
+    // A change in the active layer rebuilds its image; the back image is
+    // reused.
+    doc.SelectObject(UINT(5000), 0);
+    doc.MoveActiveObject(1, 0, 1);
+    doc.GetComposite2(0, 0, 0);
+    EXPECT_GT(front->m_nDraws, nFront);
+    EXPECT_EQ(back->m_nDraws, nBack);
+}
+
+TEST(LayerCtrlComposite, BackAndActiveLayerWithoutFront)
+{
+    CLayerCtrl doc;
+    MakeDocument(doc, 2, 64, 32);
+    doc.GetLayer(0)->AddObject(Block(4, 4, 0, 4, 4, 0xFF0000FF));
+    doc.GetLayer(1)->AddObject(Block(4, 0, 0, 6, 4, 0xFFFF0000));
+    CKWFrameBuffer* fb = doc.GetComposite2(0, 0, 0);
+    ASSERT_EQ(fb->GetWidth(), 64u);
+    EXPECT_EQ(Pixel(fb, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(fb, 5, 0), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(fb, 20, 20) >> 24, 0u);
+}
+
+TEST(LayerCtrlComposite, PrintPagesOfAWideLayer)
+{
+    CLayerCtrl doc;
+    MakeDocument(doc, 1);
+    EXPECT_EQ(doc.GetPrintImagePageMax(), 1);
+    doc.GetLayer(0)->SetRollType(1);
+    doc.GetLayer(0)->SetWidth(5000);
+    EXPECT_EQ(doc.GetPrintImageSize(), CSize(5000, 1080));
+    EXPECT_EQ(doc.GetPrintImagePageMax(), 3);
+    const struct { int page; CPoint pos; } pages[] = {
+        {0, CPoint(0, 0)}, {1, CPoint(0, 0)}, {2, CPoint(1920, 0)}, {3, CPoint(3840, 0)}, {4, CPoint(0, 0)},
+    };
+    for (const auto& p : pages) EXPECT_EQ(doc.GetPrintImagePagePos(p.page), p.pos) << p.page;
+}
+
+TEST(LayerCtrlComposite, SavePictureAtFullLength)
+{
+    CLayerCtrl doc;
+    MakeDocument(doc, 1, 64, 32);
+    CLayer* layer = doc.GetLayer(0);
+    layer->SetRollType(1);
+    layer->SetWidth(150);
+    layer->AddObject(Block(4, 130, 0, 4, 4, 0xFF00FF00));
+    CKWFrameBuffer out;
+    EXPECT_EQ(doc.MakeCompositeSaveFBuffer2(&out, 0, 0, 0), 1);
+    ASSERT_EQ(out.GetWidth(), 150u);
+    EXPECT_EQ(Pixel(&out, 131, 1), 0xFF00FF00u);
+    EXPECT_EQ(doc.MakeCompositeSaveFBuffer2(&out, 1, 128, 0), 1);
+    ASSERT_EQ(out.GetWidth(), 64u);
+    EXPECT_EQ(Pixel(&out, 3, 1), 0xFF00FF00u);
+}
+
+TEST(LayerCtrlComposite, AutotextWritesTextsAndTitle)
+{
+    CLayerCtrl doc;
+    MakeDocument(doc, 1);
+    CCptDrawText* same = Text(u"same", u"abc");
+    CCptDrawText* title = Text(u"テロップタイトル", u"old");
+    doc.GetLayer(0)->AddObject(same);
+    doc.GetLayer(0)->AddObject(title);
+
+    int bMissing = 7;
+    EXPECT_EQ(doc.ApplyAutoText(0, bMissing), 0);
+    EXPECT_EQ(bMissing, 7);
+
+    AUTOTEXT_TARGET_DATA t;
+    t.dwType = 1;
+    t.strObjectName = u"same";
+    t.strTemplate = u"abc";
+    doc.GetAutoText()->AddTarget(t);
+    doc.GetComposite2(0, 0, 0);
+    EXPECT_EQ(doc.ApplyAutoText(0, bMissing), 0);
+    EXPECT_EQ(bMissing, 0);
+    EXPECT_EQ(doc.GetInvalidate(), 0);
+
+    t.strObjectName = u"テロップタイトル";
+    t.strTemplate = u"new";
+    doc.GetAutoText()->AddTarget(t);
+    EXPECT_EQ(doc.ApplyAutoText(0, bMissing), 1);
+    EXPECT_EQ(title->GetText(), CString(u"new"));
+    EXPECT_EQ(same->GetText(), CString(u"abc"));
+    EXPECT_EQ(doc.GetTitle(), CString(u"new"));
+    EXPECT_EQ(doc.GetInvalidate(), 1);
+}
+
+TEST(LayerCtrlComposite, ReplaceReachesHiddenLayersOnlyFromMinusOne)
+{
+    const struct { const char* what; int start; int result; const char16_t* text; } cases[] = {
+        {"start -1", -1, 1, u"xbarx"},
+        {"start 0", 0, 0, u"xfoox"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLayerCtrl doc;
+        MakeDocument(doc, 2);
+        CCptDrawText* t = Text(u"t", u"xfoox");
+        doc.GetLayer(1)->AddObject(t);
+        doc.SetLayerShow(1, 0);
+        EXPECT_EQ(doc.ReplaceTextW(u"foo", u"bar", c.start), c.result);
+        EXPECT_EQ(t->GetText(), CString(c.text));
+    }
+}
+
+}  // namespace
