@@ -329,8 +329,10 @@ protected:
     // line of the record's common lines or of what follows the record.
     int32_t SkipKindLines(CString& strLine, CFile* pFile);
 
-    // The fill, decoration and filter lines of a text run into its record.
-    int32_t LoadRunLines(CString& strLine, CFile* pFile, CDrawInfo* pInfo);
+    // The fill, decoration and filter lines of an object or a text run
+    // into its record, up to the first other line (left in strLine);
+    // nDecorate counts the decoration slots filled so far.
+    int32_t LoadRunLines(CString& strLine, CFile* pFile, CDrawInfo* pInfo, int& nDecorate);
     // A conversion in force that rescales texts (kinds other than 0 and 1).
     bool IsTextRescale() const;
     // The stored size as the font-size convention reads it.

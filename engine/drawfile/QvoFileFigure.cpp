@@ -8,6 +8,7 @@
 // as every missing field does.
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawLine.h"
@@ -15,19 +16,11 @@
 #include "engine/scenestore/Csv.h"
 #include "platform/Format.h"
 
+using kw::qvo::Fixed4;
+using kw::qvo::Indented;
+using kw::qvo::TagOf;
+
 namespace {
-
-CString Fixed4(double d)
-{
-    return CString(KwFormat(u"%0.4f", d));
-}
-
-CString Indented(const char16_t* pszIndent)
-{
-    CString str(pszIndent);
-    str += u'\t';
-    return str;
-}
 
 // The number of comma-separated fields of a line (the tag included).
 int32_t FieldCount(const CString& strLine)

@@ -7,6 +7,7 @@
 // as before.
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,25 +19,11 @@
 #include "platform/Format.h"
 #include "platform/WinPath.h"
 
+using kw::qvo::Fixed4;
+using kw::qvo::Indented;
+using kw::qvo::TagOf;
+
 namespace {
-
-CString Fixed4(double d)
-{
-    return CString(KwFormat(u"%0.4f", d));
-}
-
-CString Indented(const char16_t* pszIndent)
-{
-    CString str(pszIndent);
-    str += u'\t';
-    return str;
-}
-
-CString TagOf(const CString& strLine)
-{
-    CString strTag;
-    return CQvoFile::CSV_Read_Top(strLine, strTag);
-}
 
 constexpr int32_t s_maskPointsMax = int32_t(std::size(LOGO_MASK_AREA{}.pt));
 

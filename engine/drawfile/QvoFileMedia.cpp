@@ -2,6 +2,7 @@
 // rectangles, and the IMAGE_FILE lines of a continuous image.
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 
 #include <cwctype>
 
@@ -15,19 +16,11 @@
 #include "platform/WinPath.h"
 #include "system/base/VyrFiles.h"
 
+using kw::qvo::Fixed4;
+using kw::qvo::Indented;
+using kw::qvo::TagOf;
+
 namespace {
-
-CString Fixed4(double d)
-{
-    return CString(KwFormat(u"%0.4f", d));
-}
-
-CString Indented(const char16_t* pszIndent)
-{
-    CString str(pszIndent);
-    str += u'\t';
-    return str;
-}
 
 bool IsAsciiDigit(char16_t c)
 {

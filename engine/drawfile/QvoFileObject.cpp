@@ -306,42 +306,15 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
     strLine = strNext;
     int nDecorate = 0;
     while (nResult) {
+        // A file that ends inside the lines ends the record with 0.
+        nResult = LoadRunLines(strLine, pFile, p, nDecorate);
+        if (!nResult) break;
         const CString strTag = TagOf(strLine);
-        if (strTag == u"ITEM_FILL") {
-            // A file that ends inside the lines ends the record with 0.
-            _KWK_BRUSH face = p->GetFace();
-            nResult = LoadFill(strLine, pFile, &face);
-            p->SetFace(&face);
-            if (nResult) nResult = LoadLayerdFace(strLine, pFile, p);
-            _KWK_FILTER filter = p->GetFilterFace();
-            if (nResult) nResult = LoadFilter(strLine, pFile, &filter);
-            p->SetFilterFace(filter);
-        } else if (strTag == u"ITEM_EDGE" || strTag == u"ITEM_SHDW" || strTag == u"ITEM_BOARD") {
-            // A decoration past the record's slots is read and dropped.
-            _KWK_DECORATE decorate;
-            CDrawInfo::InitDecorate(&decorate);
-            _KWK_FILTER filter{};
-            const bool bSlot = nDecorate < CDrawInfo::DecorateMax;
-            if (bSlot) {
-                decorate = p->GetDecorate(nDecorate);
-                filter = p->GetFilterDecorate(nDecorate);
-            }
-            nResult = LoadDecorate(strLine, pFile, &decorate);
-            if (nResult) nResult = LoadFilter(strLine, pFile, &filter);
-            if (bSlot) {
-                p->SetDecorate(&decorate, nDecorate);
-                p->SetFilterDecorate(filter, nDecorate);
-                ++nDecorate;
-            }
-        } else if (strTag == u"ITEM_FILTER_ALL") {
-            _KWK_FILTER filter = p->GetFilterAll();
-            nResult = LoadFilterAll(strLine, pFile, &filter);
-            p->SetFilterAll(filter);
-        } else if (strTag == u"ITEM_3D" || strTag == u"ITEM_3D_TRANS" || strTag == u"ITEM_3D_FILTER" ||
-                   strTag == u"3D_TEXTURE" || strTag == u"IMAGE_FILE") {
+        if (strTag == u"ITEM_3D" || strTag == u"ITEM_3D_TRANS" || strTag == u"ITEM_3D_FILTER" ||
+            strTag == u"3D_TEXTURE" || strTag == u"IMAGE_FILE") {
             if (strTag == u"IMAGE_FILE" && p->GetType() == 18) LoadContImage_File(strLine, pFile, p);
-            // The 3D, texture and continuous-image lines have their own
-            // readers; without them the line is passed over.
+            // The 3D and texture lines have their own readers; without them
+            // the line is passed over.
             nResult = ReadLine(strLine, pFile);
         } else {
             break;

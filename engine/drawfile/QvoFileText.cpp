@@ -7,6 +7,7 @@
 // characters already read.
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 
 #include <algorithm>
 #include <iterator>
@@ -23,20 +24,13 @@
 #include "platform/Format.h"
 #include "raster/KWFont.h"
 
+using kw::qvo::Fixed4;
+using kw::qvo::Indented;
+using kw::qvo::TagOf;
+
 namespace {
 
 constexpr BYTE s_shiftJisCharset = 128;
-
-CString Fixed4(double d)
-{
-    return CString(KwFormat(u"%0.4f", d));
-}
-
-CString TagOf(const CString& strLine)
-{
-    CString strTag;
-    return CQvoFile::CSV_Read_Top(strLine, strTag);
-}
 
 // True when the character can join a run opened by the run's first
 // character and attribute record.
@@ -355,10 +349,9 @@ int32_t CQvoFile::LoadText(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
     return nResult;
 }
 
-int32_t CQvoFile::LoadRunLines(CString& strLine, CFile* pFile, CDrawInfo* pInfo)
+int32_t CQvoFile::LoadRunLines(CString& strLine, CFile* pFile, CDrawInfo* pInfo, int& nDecorate)
 {
     int32_t nResult = 1;
-    int nDecorate = 0;
     while (nResult) {
         const CString strTag = TagOf(strLine);
         if (strTag == u"ITEM_FILL") {
@@ -370,6 +363,7 @@ int32_t CQvoFile::LoadRunLines(CString& strLine, CFile* pFile, CDrawInfo* pInfo)
             if (nResult) nResult = LoadFilter(strLine, pFile, &filter);
             pInfo->SetFilterFace(filter);
         } else if (strTag == u"ITEM_EDGE" || strTag == u"ITEM_SHDW" || strTag == u"ITEM_BOARD") {
+            // A decoration past the record's slots is read and dropped.
             _KWK_DECORATE decorate;
             CDrawInfo::InitDecorate(&decorate);
             _KWK_FILTER filter{};
@@ -482,7 +476,8 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
             pInfo->Initialize();
             pInfo->SetFaceSort(c->GetBodySort());
             nResult = ReadLine(strLine, pFile);
-            if (nResult) nResult = LoadRunLines(strLine, pFile, pInfo);
+            int nDecorate = 0;
+            if (nResult) nResult = LoadRunLines(strLine, pFile, pInfo, nDecorate);
             if (!strText.IsEmpty()) {
                 if (m_nUTF8Flag == 0) {
                     // Text in a Western font was stored byte for byte in the
