@@ -10,4 +10,5 @@ target_sources(CptBoardEng64 PRIVATE
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileKindsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileSampleTest.cpp
 )
