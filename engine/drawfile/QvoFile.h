@@ -27,6 +27,10 @@ class CFile;
 class CFileException;
 class CDrawInfo;
 class CCptDrawObject;
+class CCptDrawPoly;
+class CCptDrawLogo;
+class CCptDrawText;
+class CDrawChar;
 class CLayerCtrl;
 class CLayer;
 class CCptDrawGroup;
@@ -240,6 +244,64 @@ public:
     // Read by the text readers on whichever thread loads a document.
     static std::atomic<int32_t> m_nConvFontSizeSelToHeight;
 
+    // ---- Kind lines: figures, pictures and movies, groups, logos, effect clips ----
+    // The ITEM_EX line of the object's kind and its follower lines, one
+    // tab deeper than pszIndent (the ITEM_BASE line's); nothing for kinds
+    // without such lines here. lock and visible go on to group members.
+    void SaveKindLines(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
+                       const char16_t* pszIndent, CLayerCtrl* pDocument);
+    // strLine holds the ITEM_EX line of a kind-nType object; the result is
+    // that of the last line read, or -1 when the kind has no reader here.
+    int32_t LoadKindLines(int32_t nType, CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    void SaveRect(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveEllipse(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveRegPolygon(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveLine(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SavePoly(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t LoadRect(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadEllipse(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadRegPolygon(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadLine(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadPolyline(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadPolygon(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadBezierCurve(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadSplineCurve(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadPoly(CString& strLine, CFile* pFile, CCptDrawPoly* pPoly);
+    void SavePicture(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveMovie(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveMovie2(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveContImage(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveVideo(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t LoadPicture(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadMovie(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadMovie2(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadContImage(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // One IMAGE_FILE line into the list; reads no further line. Always 1.
+    int32_t LoadContImage_File(CString& strLine, CFile* pFile, CCptDrawObject* pObject);
+    int32_t LoadVideo(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    void SaveGroup(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible, const char16_t* pszIndent,
+                   CLayerCtrl* pDocument);
+    // The selected members of an open group as records side by side, in
+    // ascending member order, an open sub-group's selection in its place.
+    void SaveGroupActiveItem(CFile* pFile, CCptDrawObject* pGroup, const char16_t* pszIndent);
+    void SaveLogo(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveLogoMask(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SaveAfterEffects(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t LoadGroup(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadLogo(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // The older sponsor record, read into a logo.
+    int32_t LoadSponsor(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadLogoMask(CString& strLine, CFile* pFile, CCptDrawLogo* pLogo);
+    int32_t LoadAfterEffects(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // Text records. nSelection 1 writes the selected characters only (the
+    // clipboard): edit state, caret and selection as 0.
+    void SaveText(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent, int32_t nSelection);
+    void SaveTextData(const char16_t* pszText, int32_t nBreak, CDrawChar* pChar, CDrawInfo* pInfo, CFile* pFile,
+                      const char16_t* pszIndent);
+    int32_t LoadText(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // Inserts the runs from the next TEXT_START up to TEXT_END at the caret.
+    int32_t LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* pText);
+
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,
     // fails for a cause other than another opener's hold, or has used the
@@ -266,6 +328,15 @@ protected:
     // Passes over a kind's own lines from its ITEM_EX line up to the first
     // line of the record's common lines or of what follows the record.
     int32_t SkipKindLines(CString& strLine, CFile* pFile);
+
+    // The fill, decoration and filter lines of an object or a text run
+    // into its record, up to the first other line (left in strLine);
+    // nDecorate counts the decoration slots filled so far.
+    int32_t LoadRunLines(CString& strLine, CFile* pFile, CDrawInfo* pInfo, int& nDecorate);
+    // A conversion in force that rescales texts (kinds other than 0 and 1).
+    bool IsTextRescale() const;
+    // The stored size as the font-size convention reads it.
+    void ConvertFontSize(CDrawChar* pChar) const;
 
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }

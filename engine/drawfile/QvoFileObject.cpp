@@ -123,15 +123,13 @@ const char16_t* CQvoFile::GetItemName(int32_t nType)
 void CQvoFile::SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, int32_t nVisible,
                         const char16_t* pszIndent, CLayerCtrl* pDocument)
 {
-    (void)pDocument;   // handed on to the group writer
     CString strIndent(pszIndent);
     strIndent += u'\t';
     const int32_t nEffLock = nLock > pObject->GetLock() ? nLock : pObject->GetLock();
     const int32_t nEffVisible = pObject->GetVisible() != 0 ? nVisible : 0;
     SaveItemBase(pFile, pObject, nEffLock, nEffVisible, strIndent);
 
-    // The kind's own lines (the ITEM_EX line and its followers) are written
-    // by the kind writers.
+    SaveKindLines(pFile, pObject, nEffLock, nEffVisible, strIndent, pDocument);
 
     const _KWK_FILTER filterAll = pObject->GetFilterAll();
     SaveFilterAll(pFile, &filterAll, strIndent);
@@ -300,46 +298,23 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
 
     // The kind readers fill the object from the ITEM_EX line and its
     // followers; until a kind has one, its lines are passed over.
-    if (HasKindReader(nType)) nResult = SkipKindLines(strNext, pFile);
+    if (HasKindReader(nType)) {
+        const int32_t nKind = LoadKindLines(nType, strNext, pFile, &p);
+        nResult = nKind >= 0 ? nKind : SkipKindLines(strNext, pFile);
+    }
 
     strLine = strNext;
     int nDecorate = 0;
     while (nResult) {
+        // A file that ends inside the lines ends the record with 0.
+        nResult = LoadRunLines(strLine, pFile, p, nDecorate);
+        if (!nResult) break;
         const CString strTag = TagOf(strLine);
-        if (strTag == u"ITEM_FILL") {
-            // A file that ends inside the lines ends the record with 0.
-            _KWK_BRUSH face = p->GetFace();
-            nResult = LoadFill(strLine, pFile, &face);
-            p->SetFace(&face);
-            if (nResult) nResult = LoadLayerdFace(strLine, pFile, p);
-            _KWK_FILTER filter = p->GetFilterFace();
-            if (nResult) nResult = LoadFilter(strLine, pFile, &filter);
-            p->SetFilterFace(filter);
-        } else if (strTag == u"ITEM_EDGE" || strTag == u"ITEM_SHDW" || strTag == u"ITEM_BOARD") {
-            // A decoration past the record's slots is read and dropped.
-            _KWK_DECORATE decorate;
-            CDrawInfo::InitDecorate(&decorate);
-            _KWK_FILTER filter{};
-            const bool bSlot = nDecorate < CDrawInfo::DecorateMax;
-            if (bSlot) {
-                decorate = p->GetDecorate(nDecorate);
-                filter = p->GetFilterDecorate(nDecorate);
-            }
-            nResult = LoadDecorate(strLine, pFile, &decorate);
-            if (nResult) nResult = LoadFilter(strLine, pFile, &filter);
-            if (bSlot) {
-                p->SetDecorate(&decorate, nDecorate);
-                p->SetFilterDecorate(filter, nDecorate);
-                ++nDecorate;
-            }
-        } else if (strTag == u"ITEM_FILTER_ALL") {
-            _KWK_FILTER filter = p->GetFilterAll();
-            nResult = LoadFilterAll(strLine, pFile, &filter);
-            p->SetFilterAll(filter);
-        } else if (strTag == u"ITEM_3D" || strTag == u"ITEM_3D_TRANS" || strTag == u"ITEM_3D_FILTER" ||
-                   strTag == u"3D_TEXTURE" || strTag == u"IMAGE_FILE") {
-            // The 3D, texture and continuous-image lines have their own
-            // readers; without them the line is passed over.
+        if (strTag == u"ITEM_3D" || strTag == u"ITEM_3D_TRANS" || strTag == u"ITEM_3D_FILTER" ||
+            strTag == u"3D_TEXTURE" || strTag == u"IMAGE_FILE") {
+            if (strTag == u"IMAGE_FILE" && p->GetType() == 18) LoadContImage_File(strLine, pFile, p);
+            // The 3D and texture lines have their own readers; without them
+            // the line is passed over.
             nResult = ReadLine(strLine, pFile);
         } else {
             break;

@@ -1,0 +1,213 @@
+// The ITEM_EX lines of the figure kinds: box figures (rectangle, ellipse,
+// regular polygon), the line, and the point lists shared by polyline,
+// polygon, Bezier and spline curves.
+//
+// A point list gives its own count; the reader never takes more points
+// than the line has fields, so a huge count cannot make it allocate what
+// the line does not hold. Pairs that are missing within that bound read 0,
+// as every missing field does.
+
+#include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
+
+#include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawLine.h"
+#include "engine/objects/CptDrawPoly.h"
+#include "engine/scenestore/Csv.h"
+#include "platform/Format.h"
+
+using kw::qvo::Fixed4;
+using kw::qvo::Indented;
+using kw::qvo::TagOf;
+
+namespace {
+
+// The number of comma-separated fields of a line (the tag included).
+int32_t FieldCount(const CString& strLine)
+{
+    int32_t n = 1;
+    for (int i = 0; i < strLine.GetLength(); ++i)
+        if (strLine[i] == u',') ++n;
+    return n;
+}
+
+} // namespace
+
+void CQvoFile::SaveRect(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent)
+{
+    auto* p = static_cast<CCptDrawRect*>(pObject);
+    CCsv csv(u"ITEM_EX");
+    for (double d : {p->GetLeft(), p->GetTop(), p->GetRight(), p->GetBottom()}) csv.SetWordCsv(Fixed4(d));
+    for (int32_t n : {int32_t(p->GetVertexType()), int32_t(p->GetRadiusX()), int32_t(p->GetRadiusY()), 0, 0})
+        csv.SetWordNum(n);
+    csv.SetWordCsv(CString());
+    WriteLine(Indented(pszIndent) + static_cast<CString&>(csv), pFile);
+}
+
+void CQvoFile::SaveEllipse(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent)
+{
+    auto* p = static_cast<CCptDrawEllipse*>(pObject);
+    CCsv csv(u"ITEM_EX");
+    for (double d : {p->GetLeft(), p->GetTop(), p->GetRight(), p->GetBottom()}) csv.SetWordCsv(Fixed4(d));
+    csv.SetWordNum(int32_t(p->GetSector()));
+    csv.SetWordCsv(Fixed4(p->GetDegStart()));
+    csv.SetWordCsv(Fixed4(p->GetDegEnd()));
+    csv.SetWordNum(int32_t(0));
+    csv.SetWordNum(int32_t(0));
+    csv.SetWordCsv(CString());
+    WriteLine(Indented(pszIndent) + static_cast<CString&>(csv), pFile);
+}
+
+void CQvoFile::SaveRegPolygon(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent)
+{
+    auto* p = static_cast<CCptDrawRegPolygon*>(pObject);
+    CCsv csv(u"ITEM_EX");
+    for (double d : {p->GetLeft(), p->GetTop(), p->GetRight(), p->GetBottom()}) csv.SetWordCsv(Fixed4(d));
+    csv.SetWordNum(int32_t(p->GetVertex()));
+    csv.SetWordCsv(Fixed4(p->GetAddReg()));
+    csv.SetWordNum(int32_t(p->GetSerrate()));
+    csv.SetWordCsv(Fixed4(p->GetEvenPer()));
+    csv.SetWordCsv(Fixed4(p->GetEvenAddReg()));
+    csv.SetWordNum(int32_t(0));
+    csv.SetWordNum(int32_t(0));
+    csv.SetWordCsv(CString());
+    WriteLine(Indented(pszIndent) + static_cast<CString&>(csv), pFile);
+}
+
+void CQvoFile::SaveLine(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent)
+{
+    auto* p = static_cast<CCptDrawLine*>(pObject);
+    CCsv csv(u"ITEM_EX");
+    for (double d : {p->GetPoint1().x, p->GetPoint1().y, p->GetPoint2().x, p->GetPoint2().y})
+        csv.SetWordCsv(Fixed4(d));
+    csv.SetWordCsv(CString());
+    WriteLine(Indented(pszIndent) + static_cast<CString&>(csv), pFile);
+}
+
+void CQvoFile::SavePoly(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent)
+{
+    auto* p = static_cast<CCptDrawPoly*>(pObject);
+    CCsv csv(u"ITEM_EX");
+    for (int32_t n : {int32_t(p->GetSize()), int32_t(p->GetSelect()), int32_t(p->GetOption1()),
+                      int32_t(p->GetOption2()), 0, 0})
+        csv.SetWordNum(n);
+    for (int i = 0; i < p->GetSize(); ++i) {
+        const CDblPoint pt = p->GetAt(i);
+        csv.SetWordCsv(Fixed4(pt.x));
+        csv.SetWordCsv(Fixed4(pt.y));
+    }
+    // The end mark of the list.
+    csv.SetWordNum(int32_t(0));
+    csv.SetWordNum(int32_t(0));
+    csv.SetWordCsv(CString());
+    WriteLine(Indented(pszIndent) + static_cast<CString&>(csv), pFile);
+}
+
+namespace {
+
+// Reads the four box fields after the tag into the figure.
+template <class TQvo>
+void ReadBox(const TQvo& qvo, CCsv& csv, CCptDrawBox* p)
+{
+    p->SetLeft(qvo.ChangePointX(CQvoFile::CnvDbl(csv.GetWord(), 0)));
+    p->SetTop(qvo.ChangePointY(CQvoFile::CnvDbl(csv.GetWord(), 0)));
+    p->SetRight(qvo.ChangePointX(CQvoFile::CnvDbl(csv.GetWord(), 0)));
+    p->SetBottom(qvo.ChangePointY(CQvoFile::CnvDbl(csv.GetWord(), 0)));
+}
+
+} // namespace
+
+int32_t CQvoFile::LoadRect(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    auto* p = static_cast<CCptDrawRect*>(*ppObject);
+    CCsv csv(strLine);
+    csv.GetWord();
+    ReadBox(*this, csv, p);
+    p->SetVertexType(CnvInt(csv.GetWord(), 0));
+    p->SetRadiusX(RoundHalfAway(ChangeSizeX(double(CnvInt(csv.GetWord(), 0)))));
+    p->SetRadiusY(RoundHalfAway(ChangeSizeY(double(CnvInt(csv.GetWord(), 0)))));
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadEllipse(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    auto* p = static_cast<CCptDrawEllipse*>(*ppObject);
+    CCsv csv(strLine);
+    csv.GetWord();
+    ReadBox(*this, csv, p);
+    p->SetSector(CnvInt(csv.GetWord(), 0));
+    p->SetDegStart(CnvDbl(csv.GetWord(), 0));
+    p->SetDegEnd(CnvDbl(csv.GetWord(), 0));
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadRegPolygon(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    auto* p = static_cast<CCptDrawRegPolygon*>(*ppObject);
+    CCsv csv(strLine);
+    csv.GetWord();
+    ReadBox(*this, csv, p);
+    p->SetVertex(CnvInt(csv.GetWord(), 0));
+    p->SetAddReg(CnvDbl(csv.GetWord(), 0));
+    p->SetSerrate(CnvInt(csv.GetWord(), 0));
+    p->SetEvenPer(CnvDbl(csv.GetWord(), 0));
+    p->SetEvenAddReg(CnvDbl(csv.GetWord(), 0));
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadLine(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    auto* p = static_cast<CCptDrawLine*>(*ppObject);
+    CCsv csv(strLine);
+    csv.GetWord();
+    const double x1 = ChangePointX(CnvDbl(csv.GetWord(), 0));
+    const double y1 = ChangePointY(CnvDbl(csv.GetWord(), 0));
+    const double x2 = ChangePointX(CnvDbl(csv.GetWord(), 0));
+    const double y2 = ChangePointY(CnvDbl(csv.GetWord(), 0));
+    p->SetPoint1({x1, y1});
+    p->SetPoint2({x2, y2});
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadPoly(CString& strLine, CFile* pFile, CCptDrawPoly* p)
+{
+    CCsv csv(strLine);
+    csv.GetWord();
+    int32_t n = CnvInt(csv.GetWord(), 0);
+    const int32_t nSelect = CnvInt(csv.GetWord(), 0);
+    const int32_t nOption1 = CnvInt(csv.GetWord(), 0);
+    const int32_t nOption2 = CnvInt(csv.GetWord(), 0);
+    csv.GetWord();
+    csv.GetWord();
+    const int32_t nFields = FieldCount(strLine);
+    if (n > nFields) n = nFields;
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = ChangePointX(CnvDbl(csv.GetWord(), 0));
+        const double y = ChangePointY(CnvDbl(csv.GetWord(), 0));
+        p->Add({x, y});
+    }
+    if (p->GetSize() >= nSelect) p->SetSelect(nSelect);
+    p->SetOption1(nOption1);
+    p->SetOption2(nOption2);
+    return ReadLine(strLine, pFile);
+}
+
+int32_t CQvoFile::LoadPolyline(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    return LoadPoly(strLine, pFile, static_cast<CCptDrawPoly*>(*ppObject));
+}
+
+int32_t CQvoFile::LoadPolygon(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    return LoadPoly(strLine, pFile, static_cast<CCptDrawPoly*>(*ppObject));
+}
+
+int32_t CQvoFile::LoadBezierCurve(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    return LoadPoly(strLine, pFile, static_cast<CCptDrawPoly*>(*ppObject));
+}
+
+int32_t CQvoFile::LoadSplineCurve(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
+{
+    return LoadPoly(strLine, pFile, static_cast<CCptDrawPoly*>(*ppObject));
+}

@@ -1,0 +1,107 @@
+// The caption shipped in data/captions: loaded as the engine prepares a
+// load, composed, and saved back to the very bytes it was read from.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "platform/FontSetup.h"
+#include "platform/MemFile.h"
+#include "raster/KWFrameBuffer.h"
+
+namespace {
+
+const std::string kFolder = std::string(KW_SOURCE_DATA_DIR) + "/captions";
+
+struct CInk {
+    LONG l, t, r, b;
+    bool Holds(LONG x, LONG y) const { return x >= l && x < r && y >= t && y < b; }
+};
+
+// Ink (alpha above zero) inside the box, and the first pixel of the colour.
+int InkIn(const CKWFrameBuffer& fb, const CInk& box, DWORD dwColor, bool* pFound)
+{
+    int n = 0;
+    for (LONG y = box.t; y < box.b; ++y) {
+        for (LONG x = box.l; x < box.r; ++x) {
+            const DWORD p = fb.GetBufferDWord()[size_t(y) * fb.GetWidth() + size_t(x)];
+            n += (p >> 24) != 0;
+            if (p == dwColor) *pFound = true;
+        }
+    }
+    return n;
+}
+
+void Prepare(CQvoFile& qvo)
+{
+    qvo.SetChangeMode(1);
+    qvo.SetRelativePath(1, CString(kFolder.c_str()));
+    qvo.SetUTF8Flag(1);
+    qvo.SetIsEnable3DSupport(1);
+    qvo.SetIsEnableMovieSupport(1);
+    qvo.SetIsEnableXR7700Support(1);
+    qvo.SetIsEnableLegacySupport(1);
+}
+
+class QvoFileSample : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
+    void SetUp() override { CQvoFile::SetConvFontSizeSelToHeight(1); }
+    void TearDown() override { CQvoFile::SetConvFontSizeSelToHeight(0); }
+};
+
+} // namespace
+
+TEST_F(QvoFileSample, LoadsRendersAndSavesBackToTheSameBytes)
+{
+    std::ifstream in(kFolder + "/sample.qvo", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.rfind("QVO4,", 0), 0u) << "no byte-order mark, the current header";
+
+    CQvoFile qvo;
+    Prepare(qvo);
+    CLayerCtrl doc;
+    doc.Create(1920, 1080, nullptr, 0);
+    ASSERT_EQ(qvo.Load(CString((kFolder + "/sample.qvo").c_str()), &doc, 1), 1);
+    ASSERT_EQ(doc.GetLayerCount(), 2);
+    ASSERT_EQ(doc.GetLayer(0)->GetObjectMax(), 1);
+    EXPECT_EQ(doc.GetLayer(0)->GetObjectsArray()[0]->GetType(), 10);
+    ASSERT_EQ(doc.GetLayer(1)->GetObjectMax(), 2);
+    EXPECT_EQ(doc.GetLayer(1)->GetObjectsArray()[0]->GetType(), 2);
+    EXPECT_EQ(doc.GetLayer(1)->GetObjectsArray()[1]->GetType(), 9);
+
+    CKWFrameBuffer frame;
+    ASSERT_EQ(doc.MakeCompositeSaveFBuffer2(&frame, 1, 0, 0), 1);
+    ASSERT_EQ(frame.GetWidth(), 1920u);
+    ASSERT_EQ(frame.GetHeight(), 1080u);
+    // Front: the plate with the text and its ruby above it. Back: the arrow
+    // line and the picture read through the caption's own folder.
+    const struct { const char* what; CInk box; DWORD dwColor; int nMinInk; } parts[] = {
+        {"text on the plate", {190, 720, 1730, 1010}, 0xFFFFFFFFu, 200000},
+        {"arrow line", {100, 100, 720, 330}, 0xFFFFD020u, 3000},
+        {"picture", {1600, 80, 1696, 128}, 0xFF1E50C8u, 96 * 48},
+    };
+    int nInside = 0;
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.what);
+        bool bFound = false;
+        const int n = InkIn(frame, p.box, p.dwColor, &bFound);
+        EXPECT_GE(n, p.nMinInk);
+        EXPECT_TRUE(bFound);
+        nInside += n;
+    }
+    bool bUnused = false;
+    EXPECT_EQ(InkIn(frame, {0, 0, 1920, 1080}, 0, &bUnused), nInside) << "no ink outside the parts";
+
+    CMemFile saved;
+    ASSERT_EQ(qvo.Save(&saved, &doc), 1);
+    saved.SeekToBegin();
+    std::string again(size_t(saved.GetLength()), '\0');
+    saved.Read(again.data(), UINT(again.size()));
+    EXPECT_EQ(again, bytes);
+}
