@@ -218,18 +218,7 @@ int CLayerCtrl::TextSubPixel()
         for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
             if (!p) continue;
             if (p->GetType() == 1) {
-                auto* t = static_cast<CCptDrawText*>(p);
-                if (t->GetTextDrawMode() == 1) continue;
-                t->SetTextDrawMode(1);
-                // The glyphs stay where they were: the base line moves by
-                // the first character's descent.
-                if (t->GetLength() > 0) {
-                    const LONG nDescent = t->GetTextDrawChar(0)->GetTextMetric().tmDescent;
-                    if (t->GetDir() == 0) t->Move(0, nDescent, 1, 1);
-                    else if (t->GetDir() == 1) t->Move(-nDescent, 0, 1, 1);
-                }
-                t->Create();
-                nLayerChanged = 1;
+                if (static_cast<CCptDrawText*>(p)->SwitchToSubPixel()) nLayerChanged = 1;
             } else if (p->GetType() == 10) {
                 auto* g = static_cast<CCptDrawGroup*>(p);
                 if (g->TextSubPixel() != 1) continue;

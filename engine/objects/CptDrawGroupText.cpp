@@ -335,15 +335,7 @@ int CCptDrawGroup::TextSubPixel()
     int nResult = 0;
     for (CCptDrawObject* p : m_aObjects) {
         if (CCptDrawText* t = AsText(p)) {
-            if (t->GetTextDrawMode() == 1) continue;
-            t->SetTextDrawMode(1);
-            if (t->GetLength() > 0) {
-                const LONG nDescent = t->GetTextDrawChar(0)->GetTextMetric().tmDescent;
-                if (t->GetDir() == 0) t->Move(0, nDescent, 1, 1);
-                else if (t->GetDir() == 1) t->Move(-nDescent, 0, 1, 1);
-            }
-            t->Create();
-            nResult = 1;
+            if (t->SwitchToSubPixel()) nResult = 1;
         } else if (CCptDrawGroup* g = AsGroup(p)) {
             if (g->TextSubPixel() == 1) {
                 g->Create();

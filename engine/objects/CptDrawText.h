@@ -198,6 +198,9 @@ public:
     void SetEdit(LONG n) { m_nEdit = n; }
     LONG GetTextDrawMode() const { return m_nTextDrawMode; }
     void SetTextDrawMode(LONG n);
+    // Switches to sub-pixel drawing (mode 1) with the glyphs kept where they
+    // were and re-creates; 0 when the text already draws so.
+    int SwitchToSubPixel();
     LONG GetLastSpaceMode() const { return m_nLastSpaceMode; }
     void SetLastSpaceMode(LONG n);
     LONG GetDir() const { return m_nDir; }

@@ -743,3 +743,18 @@ void CCptDrawText::SwitchBasePos(int bFirst)
         SetBasePos((l->GetLineBaseX() + f->GetLineBaseX()) / 2, (l->GetLineBaseY() + f->GetLineBaseY()) / 2);
     else SetBasePos(l->GetLineBaseX(), l->GetLineBaseY());
 }
+
+int CCptDrawText::SwitchToSubPixel()
+{
+    if (GetTextDrawMode() == 1) return 0;
+    SetTextDrawMode(1);
+    // The glyphs stay where they were: the base line moves by the first
+    // character's descent.
+    if (GetLength() > 0) {
+        const LONG nDescent = GetTextDrawChar(0)->GetTextMetric().tmDescent;
+        if (GetDir() == 0) Move(0, nDescent, 1, 1);
+        else if (GetDir() == 1) Move(-nDescent, 0, 1, 1);
+    }
+    Create();
+    return 1;
+}
