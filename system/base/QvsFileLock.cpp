@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/Clock.h"
+#include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "system/base/VyrTextNumber.h"
 
@@ -11,25 +12,6 @@ namespace {
 
 constexpr DWORD kSchRetryWait = 500;
 constexpr int kNamelessRounds = 8;
-
-// FindFirstFile's pattern rule: "*" any run, "?" one character, letters
-// without regard to case.
-bool MatchWild(const char16_t* p, const char16_t* s)
-{
-    auto up = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; };
-    for (; *p; ++p, ++s) {
-        if (*p == u'*') {
-            while (p[1] == u'*') ++p;
-            for (const char16_t* t = s;; ++t) {
-                if (MatchWild(p + 1, t)) return true;
-                if (!*t) return false;
-            }
-        }
-        if (!*s) return false;
-        if (*p != u'?' && up(*p) != up(*s)) return false;
-    }
-    return *s == 0;
-}
 
 void RemoveQuietly(const CString& strPath)
 {
@@ -155,7 +137,7 @@ int CQvsFileLock::QvsMakeFileList(CString strRoot, CString strSubPath, CString s
     int nFound = 0;
     for (const fs::directory_entry& e : it) {
         CString strName(e.path().filename().string());
-        if (strName == u"." || strName == u".." || !MatchWild(strPattern, strName)) continue;
+        if (strName == u"." || strName == u".." || !kw::ShellNameMatches(strName.str(), strPattern.str())) continue;
         ++nFound;
         if (e.is_directory(ec)) {
             if (nMode % 10 != 1) list.push_back(strSubPath + strName);
