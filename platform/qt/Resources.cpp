@@ -57,3 +57,34 @@ void KwAddResource(UINT nID, const char16_t* pszType, std::vector<BYTE> bytes)
     else
         added.table[key] = std::move(bytes);
 }
+
+namespace {
+
+std::map<UINT, std::vector<CKwMenuItem>>& Menus()
+{
+    static std::map<UINT, std::vector<CKwMenuItem>> s_menus;
+    return s_menus;
+}
+
+std::mutex s_menuMutex;
+
+} // namespace
+
+bool KwFindMenu(UINT nID, std::vector<CKwMenuItem>& items)
+{
+    std::lock_guard lock(s_menuMutex);
+    const auto it = Menus().find(nID);
+    if (it == Menus().end())
+        return false;
+    items = it->second;
+    return true;
+}
+
+void KwAddMenu(UINT nID, std::vector<CKwMenuItem> items)
+{
+    std::lock_guard lock(s_menuMutex);
+    if (items.empty())
+        Menus().erase(nID);
+    else
+        Menus()[nID] = std::move(items);
+}

@@ -6,3 +6,7 @@ target_sources(KwPlatformQt PRIVATE
 target_link_libraries(KwPlatformQt PUBLIC Qt6::Widgets Qt6::Gui)
 target_sources(platform_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTest.cpp)
 target_link_libraries(platform_qt_tests PRIVATE Qt6::Gui)
+# The common controls, dialogs and menu bars the control kit derives from.
+target_sources(KwPlatformQt PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CommonCtrls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp)

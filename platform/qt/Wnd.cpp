@@ -3,9 +3,13 @@
 #include "platform/qt/Gdi.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -29,7 +33,92 @@ CWnd::CWnd(QWidget* pParent, DWORD dwStyle) : QWidget(pParent), m_dwStyle(dwStyl
     setMouseTracking(true);
 }
 
-CWnd::~CWnd() = default;
+CWnd::~CWnd()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow(m_hWnd);
+}
+
+namespace {
+CWnd* s_pMainWnd = nullptr;
+} // namespace
+
+CWnd* AfxGetMainWnd() { return s_pMainWnd; }
+void KwSetMainWnd(CWnd* pWnd) { s_pMainWnd = pWnd; }
+
+void CWnd::PostNotify(UINT nCode)
+{
+    QPointer<CWnd> pThis(this);
+    QTimer::singleShot(0, this, [pThis, nCode] {
+        if (pThis)
+            pThis->Notify(nCode);
+    });
+}
+
+HWND CWnd::GetSafeHwnd()
+{
+    if (m_hWnd == nullptr)
+        m_hWnd = KwCreateMessageTarget(u"KwWnd", nullptr, [this](HWND, UINT m, WPARAM w, LPARAM l) {
+            return WindowProc(m, w, l);
+        });
+    return m_hWnd;
+}
+
+LRESULT CWnd::WindowProc(UINT, WPARAM, LPARAM) { return 0; }
+BOOL CWnd::OnCmdMsg(UINT, int, void*) { return FALSE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+int CWnd::OnCreate() { return 0; }
+void CWnd::PreSubclassWindow() {}
+void CWnd::OnStyleChanged() {}
+void CWnd::OnSetFocus() {}
+void CWnd::OnKillFocus() {}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
+
+BOOL CWnd::Create(DWORD dwStyle, const RECT& rect, QWidget* pParent, UINT nID)
+{
+    CREATESTRUCT cs{dwStyle, m_dwExStyle};
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    m_dwStyle = cs.style;
+    m_dwExStyle = cs.dwExStyle;
+    setParent(pParent);
+    m_nID = static_cast<int>(nID);
+    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (OnCreate() == -1)
+        return FALSE;
+    OnStyleChanged();
+    if (dwStyle & WS_VISIBLE)
+        show();
+    return TRUE;
+}
+
+void CWnd::SubclassDlgItem(UINT nID, QWidget* pParent)
+{
+    if (pParent != nullptr && pParent != parentWidget())
+        setParent(pParent);
+    m_nID = static_cast<int>(nID);
+    PreSubclassWindow();
+    OnStyleChanged();
+}
+
+void CWnd::focusInEvent(QFocusEvent* p)
+{
+    QWidget::focusInEvent(p);
+    OnSetFocus();
+}
+
+void CWnd::focusOutEvent(QFocusEvent* p)
+{
+    QWidget::focusOutEvent(p);
+    OnKillFocus();
+}
+
+void CWnd::wheelEvent(QWheelEvent* p)
+{
+    const QPoint q = p->position().toPoint();
+    if (!OnMouseWheel(0, static_cast<short>(std::clamp(p->angleDelta().y(), -32768, 32767)), CPoint(q.x(), q.y())))
+        p->ignore();
+}
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd)
 {
@@ -37,6 +126,7 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd)
     if (dwNew == m_dwStyle)
         return FALSE;
     m_dwStyle = dwNew;
+    OnStyleChanged();
     return TRUE;
 }
 
@@ -46,6 +136,7 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd)
     if (dwNew == m_dwExStyle)
         return FALSE;
     m_dwExStyle = dwNew;
+    OnStyleChanged();
     return TRUE;
 }
 

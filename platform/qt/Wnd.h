@@ -12,6 +12,7 @@
 
 #include "platform/CString.h"
 #include "platform/Geometry.h"
+#include "platform/MessageTarget.h"
 #include "platform/WinTypes.h"
 
 class CDC;
@@ -67,6 +68,31 @@ constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
 
 constexpr UINT MK_LBUTTON = 0x1;
 
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_EX_CLIENTEDGE = 0x200;
+constexpr UINT WM_COMMAND = 0x0111;
+
+// What a window made in code is created with; PreCreateWindow may change it.
+struct CREATESTRUCT {
+    DWORD style;
+    DWORD dwExStyle;
+};
+
+// The enable and check state a command's owner gives a menu item.
+struct CCmdUI {
+    UINT m_nID = 0;
+    BOOL m_bEnabled = TRUE;
+    int m_nCheck = 0;
+    void Enable(BOOL bOn = TRUE) { m_bEnabled = bOn; }
+    void SetCheck(int nCheck = 1) { m_nCheck = nCheck; }
+};
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
+
 struct SCROLLINFO {
     UINT cbSize;
     UINT fMask;
@@ -100,9 +126,34 @@ public:
     void SetDlgCtrlID(int nID) { m_nID = nID; }
     // The parent's WM_COMMAND/WM_NOTIFY for this control: (control, code).
     void SetNotifyHandler(std::function<void(CWnd*, UINT)> fn) { m_fnNotify = std::move(fn); }
+    // The same notice queued on the event loop, as a posted WM_COMMAND is;
+    // dropped when the control is gone before it is delivered.
+    void PostNotify(UINT nCode);
+
+    // The window's message target, made on first use by the GUI thread:
+    // messages sent or posted to it reach WindowProc.
+    HWND GetSafeHwnd();
+    // A window made in code: PreCreateWindow may change the styles and
+    // OnCreate refuse with -1 (FALSE then).
+    BOOL Create(DWORD dwStyle, const RECT& rect, QWidget* pParent, UINT nID);
+    // A window bound to an item of a dialog's template.
+    void SubclassDlgItem(UINT nID, QWidget* pParent);
+    // MFC's command routing: CN_COMMAND runs a command, CN_UPDATE_COMMAND_UI
+    // fills the CCmdUI given as pExtra; TRUE when handled.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra);
 
 protected:
     void Notify(UINT nCode);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual int OnCreate();
+    virtual void PreSubclassWindow();
+    // WM_STYLECHANGED, after ModifyStyle or ModifyStyleEx changed a bit.
+    virtual void OnStyleChanged();
+    virtual void OnSetFocus();
+    virtual void OnKillFocus();
+    // Delta > 0 is a turn away from the user; TRUE when handled.
+    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
     virtual void OnPaint();
     virtual void OnMouseMove(UINT nFlags, CPoint point);
     virtual void OnMouseLeave();
@@ -121,6 +172,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
 
 private:
     DWORD m_dwStyle;
@@ -128,7 +182,12 @@ private:
     CString m_strText;
     int m_nID = 0;
     std::function<void(CWnd*, UINT)> m_fnNotify;
+    HWND m_hWnd = nullptr;
 };
+
+// The application's main window, set by the program; null until then.
+CWnd* AfxGetMainWnd();
+void KwSetMainWnd(CWnd* pWnd);
 
 // Push button, check box, radio button or group box by its BS_ type; keeps
 // the check state and the pushed state of a press, and notifies BN_CLICKED.
