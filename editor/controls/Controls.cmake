@@ -14,6 +14,18 @@ target_sources(CptBoardControls PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawTabCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawStatic.cpp)
 target_link_libraries(CptBoardControls PUBLIC KwPlatformQt KWDrawW64 Qt6::Widgets)
+# Edits, combo boxes, lists, the font tree, the brush preview and the pane
+# menu bar.
+target_sources(CptBoardControls PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawEdit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawComboBox.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawListBox.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawHeaderCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawListCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KwFontTree.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/BrushPreviewStatic.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/PaneMenuBar.cpp)
+target_link_libraries(CptBoardControls PUBLIC CptBoardEng64)
 
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/KitTestSupport.cpp

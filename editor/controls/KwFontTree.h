@@ -36,9 +36,19 @@ public:
     HWND m_hPopup = nullptr;
 
 protected:
+    friend class CKwCmbPopUp;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKillFocus() override;
+};
+
+// The edit of CKwCmbBox: white text on the box's grey.
+class CKwCmbBoxEdit : public CEdit {
+public:
+    explicit CKwCmbBoxEdit(QWidget* pParent = nullptr) : CEdit(pParent) { ApplyColours(); }
+
+protected:
+    COLORREF CtlColor(CDC* pDC, UINT nCtlColor) override;
 };
 
 class CKwCmbPopUp : public CDialogEx {
@@ -54,10 +64,13 @@ public:
     // The tree fills the popup less 2 pixels on every side.
     void LayoutTree();
     void ResetTree();
-    // Installs the application-wide press filter for this popup.
+    // Installs the application-wide press filter: every left press of the
+    // thread sends 1026 to the most recently initialised popup.
     void InstallHook();
     static void RemoveHook();
     static bool IsHookInstalled();
+    // The screen position of the last left press the filter saw.
+    static QPoint LastPress();
 
 protected:
     BOOL OnInitDialog() override;
@@ -75,7 +88,7 @@ public:
     ~CKwCmbBox() override;
 
     CKwCmbPopUp m_popup;
-    CEdit m_edit;
+    CKwCmbBoxEdit m_edit;
     CCptDrawStatic m_arrow;
     HWND m_hNotify = nullptr;
     int m_nDropped = 0;
