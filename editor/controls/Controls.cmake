@@ -26,6 +26,11 @@ target_sources(CptBoardControls PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/BrushPreviewStatic.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/PaneMenuBar.cpp)
 target_link_libraries(CptBoardControls PUBLIC CptBoardEng64)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawEditTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawListsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/KwFontTreeTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/BrushPreviewTest.cpp)
 
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/KitTestSupport.cpp

@@ -175,6 +175,8 @@ public:
 protected:
     bool eventFilter(QObject* pObj, QEvent* pEvent) override
     {
+        if (m_pEdit->GetField() == nullptr)
+            return false;
         switch (pEvent->type()) {
         case QEvent::FocusIn:
             m_pEdit->OnSetFocus();
@@ -246,7 +248,15 @@ CEdit::CEdit(QWidget* pParent, DWORD dwStyle) : CKwNcWnd(pParent, dwStyle), m_pI
     setFocusPolicy(Qt::StrongFocus);
 }
 
-CEdit::~CEdit() = default;
+CEdit::~CEdit()
+{
+    // The field leaves first: losing the focus on the way out must not
+    // reach hooks of a half-destroyed edit.
+    QWidget* pField = GetField();
+    m_pImpl->pLine = nullptr;
+    m_pImpl->pText = nullptr;
+    delete pField;
+}
 
 QWidget* CEdit::GetField() const
 {

@@ -1,0 +1,197 @@
+#include "editor/controls/CptDrawListBox.h"
+#include "editor/controls/CptDrawListCtrl.h"
+#include "editor/controls/LayoutUnits.h"
+#include "editor/tests/KitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <string>
+
+namespace {
+
+constexpr COLORREF s_crSelected = RGB(50, 110, 180);
+
+class CptDrawListsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureKitApplication();
+        SetLayoutUnits(96, 96);
+    }
+};
+
+// A list made in code, 200 pixels wide inside, two columns and two rows.
+void MakeList(CCptDrawListCtrl& list, int nFirstWidth, int nSecondWidth)
+{
+    ASSERT_TRUE(list.Create(LVS_REPORT | LVS_OWNERDRAWFIXED, RECT{0, 0, 200, 120}, nullptr, 1100));
+    list.InsertColumn(0, CString(u"Name"), LVCFMT_LEFT, nFirstWidth);
+    list.InsertColumn(1, CString(u"Value"), LVCFMT_RIGHT, nSecondWidth);
+    list.InsertItem(0, CString(u"first"));
+    list.SetItemText(0, 1, CString(u"1"));
+    list.InsertItem(1, CString(u"second"));
+    list.SetItemText(1, 1, CString(u"2"));
+}
+
+// The columns at which a colour appears in a row band of the image.
+std::pair<int, int> Span(const QImage& image, const RECT& rc, COLORREF cr)
+{
+    int nFirst = -1, nLast = -1;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            if (PixelAt(image, x, y) == cr) {
+                if (nFirst < 0 || x < nFirst)
+                    nFirst = x;
+                nLast = std::max(nLast, x);
+            }
+    return {nFirst, nLast};
+}
+
+} // namespace
+
+TEST_F(CptDrawListsTest, ListBoxRowsKeepTheirOwnTextCopies)
+{
+    CCptDrawListBox box;
+    box.Create(LBS_NOTIFY, RECT{0, 0, 120, 80}, nullptr, 1000);
+    EXPECT_TRUE(box.GetStyle() & LBS_OWNERDRAWFIXED);
+    {
+        std::u16string text = u"kept";
+        box.AddString(text.c_str());
+        text.assign(u"gone");
+    }
+    box.AddString(nullptr);
+    box.AddString(u"third");
+    box.SetCurSel(2);
+    CString str;
+    box.GetText(0, str);
+    EXPECT_EQ(str, CString(u"kept"));
+    EXPECT_EQ(box.GetItemData(1), 0u);
+
+    const QImage image = RenderWidget(box);
+    const CRect c = box.GetClientInWindow();
+    RECT rc0, rc1, rc2;
+    box.GetItemRect(0, &rc0);
+    box.GetItemRect(1, &rc1);
+    box.GetItemRect(2, &rc2);
+    const QRect nullRow(c.left + rc1.left, c.top + rc1.top, rc1.right - rc1.left, rc1.bottom - rc1.top);
+    EXPECT_EQ(CountColour(image, nullRow, RGB(60, 60, 60)), nullRow.width() * nullRow.height());
+    EXPECT_GT(CountColour(image, QRect(c.left, c.top + rc0.top, c.Width(), rc0.bottom - rc0.top), RGB(255, 255, 255)), 0);
+    EXPECT_EQ(PixelAt(image, c.right - 2, c.top + rc2.top + 1), s_crSelected);
+}
+
+TEST_F(CptDrawListsTest, SelectionCoversTheRowOrOnlyTheFirstText)
+{
+    for (bool bFullRow : {false, true}) {
+        SCOPED_TRACE(bFullRow ? "full row" : "first column");
+        CCptDrawListCtrl list;
+        MakeList(list, 80, 60);
+        if (bFullRow)
+            list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+        list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        const QImage image = RenderWidget(list);
+        const CRect c = list.GetClientInWindow();
+        RECT r1;
+        list.GetItemRect(1, &r1);
+        CRect rc(r1);
+        rc.OffsetRect(c.left, c.top);
+        const auto span = Span(image, RECT{rc.left, rc.top, rc.right, rc.bottom - 1}, s_crSelected);
+        if (bFullRow) {
+            EXPECT_EQ(span.first, rc.left);
+        } else {
+            // The odd row keeps its grey; the blue is the measured text of
+            // the first column only.
+            EXPECT_EQ(PixelAt(image, rc.left + 1, rc.top + 1), RGB(75, 75, 75));
+            EXPECT_GE(span.first, rc.left + 2);
+            EXPECT_LT(span.second, rc.left + 80);
+            EXPECT_GT(span.second, span.first);
+        }
+        RECT r0;
+        list.GetItemRect(0, &r0);
+        EXPECT_EQ(PixelAt(image, c.left + 70, c.top + r0.top + 1), RGB(85, 85, 85));
+    }
+}
+
+TEST_F(CptDrawListsTest, SeparatorsStopAtTheClientEdge)
+{
+    CCptDrawListCtrl list;
+    ASSERT_TRUE(list.Create(LVS_REPORT | LVS_OWNERDRAWFIXED, RECT{0, 0, 200, 120}, nullptr, 1100));
+    const CRect c = list.GetClientInWindow();
+    list.InsertColumn(0, CString(u"A"), LVCFMT_LEFT, 50);
+    list.InsertColumn(1, CString(u"B"), LVCFMT_LEFT, c.Width() - 50 - 1);
+    list.InsertItem(0, CString(u"x"));
+    const QImage image = RenderWidget(list);
+    RECT rc;
+    list.GetItemRect(0, &rc);
+    const int y = c.top + rc.top + 2;
+    EXPECT_EQ(PixelAt(image, c.left + 49, y), RGB(20, 20, 20));
+    EXPECT_EQ(PixelAt(image, c.left + c.Width() - 2, y), RGB(85, 85, 85));
+    EXPECT_EQ(PixelAt(image, c.left + 20, c.top + rc.bottom - 1), RGB(20, 20, 20));
+}
+
+TEST_F(CptDrawListsTest, LineFeedTextTakesSeveralLines)
+{
+    CKwImageList tall;
+    tall.nWidth = 1;
+    tall.nHeight = 60;
+    CCptDrawListCtrl list;
+    MakeList(list, 60, 120);
+    list.SetImageList(&tall, LVSIL_SMALL);
+    list.SetItemText(0, 1, CString(u"W\nW"));
+    const QImage image = RenderWidget(list);
+    const CRect c = list.GetClientInWindow();
+    RECT rc;
+    list.GetItemRect(0, &rc);
+    // White rows of the second cell: two separate bands.
+    int nBands = 0;
+    bool bIn = false;
+    for (int y = c.top + rc.top; y < c.top + rc.bottom; ++y) {
+        const bool bWhite = CountColour(image, QRect(c.left + 60, y, 120, 1), RGB(255, 255, 255)) > 0;
+        if (bWhite && !bIn)
+            ++nBands;
+        bIn = bWhite;
+    }
+    EXPECT_EQ(nBands, 2);
+}
+
+TEST_F(CptDrawListsTest, CodeListsGetTheSkinnedHeaderTemplateListsAlsoOwnerDrawnItems)
+{
+    CCptDrawListCtrl made;
+    MakeList(made, 80, 60);
+    EXPECT_EQ(made.GetBkColor(), RGB(85, 85, 85));
+    EXPECT_EQ(made.GetHeaderCtrl(), &made.m_header);
+    HDITEMW hdi{HDI_FORMAT, 0, nullptr, 0, 0};
+    made.m_header.GetItem(0, &hdi);
+    EXPECT_FALSE(hdi.fmt & HDF_OWNERDRAW);
+
+    CCptDrawListCtrl bound(nullptr, LVS_REPORT | LVS_OWNERDRAWFIXED);
+    bound.InsertColumn(0, CString(u"A"), LVCFMT_LEFT, 50);
+    bound.SubclassDlgItem(1101, nullptr);
+    EXPECT_EQ(bound.GetHeaderCtrl(), &bound.m_header);
+    EXPECT_EQ(bound.GetBkColor(), RGB(85, 85, 85));
+    bound.m_header.GetItem(0, &hdi);
+    EXPECT_TRUE(hdi.fmt & HDF_OWNERDRAW);
+}
+
+TEST_F(CptDrawListsTest, HeaderGradientSeparatorsAndCentredText)
+{
+    CCptDrawHeaderCtrl header;
+    header.resize(150, 20);
+    std::u16string a = u"Name", b = u"Value";
+    HDITEMW hdi{HDI_TEXT | HDI_WIDTH, 60, a.data(), 0, HDF_LEFT};
+    header.InsertItem(0, &hdi);
+    hdi.pszText = b.data();
+    header.InsertItem(1, &hdi);
+    const QImage image = RenderWidget(header);
+    EXPECT_EQ(PixelAt(image, 5, 19), RGB(20, 20, 20));
+    EXPECT_EQ(PixelAt(image, 59, 5), RGB(20, 20, 20));
+    EXPECT_EQ(PixelAt(image, 119, 5), RGB(20, 20, 20));
+    const COLORREF top = PixelAt(image, 2, 1), bottom = PixelAt(image, 2, 17);
+    EXPECT_GT(GetRValue(top), GetRValue(bottom));
+    EXPECT_GE(GetRValue(bottom), 55);
+    EXPECT_LE(GetRValue(top), 65);
+    // Left-aligned items are still centred.
+    const auto span = Span(image, RECT{0, 0, 59, 19}, RGB(255, 255, 255));
+    ASSERT_GE(span.first, 0);
+    EXPECT_NEAR((span.first + span.second) / 2, 30, 3);
+}
