@@ -1,7 +1,14 @@
 // Writes a sheet of every control of the kit in its states, rendered
 // offscreen: kwkitsheet <out.png>.
 
+#include "editor/controls/BrushPreviewStatic.h"
 #include "editor/controls/CptDrawButton.h"
+#include "editor/controls/CptDrawComboBox.h"
+#include "editor/controls/CptDrawEdit.h"
+#include "editor/controls/CptDrawListBox.h"
+#include "editor/controls/CptDrawListCtrl.h"
+#include "editor/controls/KwFontTree.h"
+#include "engine/objects/DrawInfo.h"
 #include "editor/controls/CptDrawFlatButton.h"
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/controls/CptDrawSliderCtl.h"
@@ -202,6 +209,72 @@ int main(int argc, char** argv)
              case Focus: b = new CCptDrawStatic(p); b->SetImages(21296, 21297); b->m_fScale = 2.0f; b->resize(120, 44); return b;
              }
              b->resize(120, 28);
+             return b;
+         }},
+        {"edit", [](QWidget* p, EState s) -> CWnd* {
+             if (s != Normal && s != Disabled && s != Focus && s != Pressed)
+                 return nullptr;
+             auto* b = new CCptDrawEdit(p);
+             b->Create(ES_AUTOHSCROLL, RECT{0, 0, 120, 24}, p, 1000);
+             b->SetDouble(12.5, 2, CString(u" %"), s == Pressed ? u"+" : nullptr);
+             b->SetSel(-1, 0);
+             if (s == Disabled) b->EnableWindow(FALSE);
+             return b;
+         }},
+        {"combo box", [](QWidget* p, EState s) -> CWnd* {
+             if (s == Pressed || s == Indeterminate)
+                 return nullptr;
+             auto* b = new CCptDrawComboBox(p, CBS_DROPDOWNLIST);
+             b->resize(120, 22);
+             b->AddString(CString(u"Item"));
+             b->SetCurSel(0);
+             if (s == Hot) b->m_ptCursor = CPoint(10, 10);
+             if (s == Disabled) b->EnableWindow(FALSE);
+             return b;
+         }},
+        {"list box", [](QWidget* p, EState s) -> CWnd* {
+             if (s != Normal)
+                 return nullptr;
+             auto* b = new CCptDrawListBox(p);
+             b->Create(LBS_NOTIFY | WS_VSCROLL, RECT{0, 0, 120, 44}, p, 1001);
+             for (const char16_t* t : {u"One", u"Two", u"Three", u"Four"})
+                 b->AddString(t);
+             b->SetCurSel(1);
+             return b;
+         }},
+        {"list control", [](QWidget* p, EState s) -> CWnd* {
+             if (s != Normal && s != Hot)
+                 return nullptr;
+             auto* b = new CCptDrawListCtrl(p);
+             b->Create(LVS_REPORT | LVS_OWNERDRAWFIXED, RECT{0, 0, 120, 44}, p, 1002);
+             b->InsertColumn(0, CString(u"Name"), LVCFMT_LEFT, 60);
+             b->InsertColumn(1, CString(u"No."), LVCFMT_RIGHT, 50);
+             b->InsertItem(0, CString(u"A"));
+             b->SetItemText(0, 1, CString(u"1"));
+             b->InsertItem(1, CString(u"B"));
+             b->SetItemText(1, 1, CString(u"2"));
+             if (s == Hot) b->SetExtendedStyle(LVS_EX_FULLROWSELECT);
+             b->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+             return b;
+         }},
+        {"font tree", [](QWidget* p, EState s) -> CWnd* {
+             if (s != Normal)
+                 return nullptr;
+             static CStringArray s_lines = {CString(u"---日本語---"), CString(u"===ＭＳ==="), CString(u"ＭＳ ゴシック"),
+                                            CString(u"Arial")};
+             auto* b = new CKwFontTree(p);
+             b->resize(120, 44);
+             b->InsertFontItems(&s_lines);
+             b->SelectFontName(CString(u"ＭＳ ゴシック"));
+             return b;
+         }},
+        {"brush preview", [](QWidget* p, EState s) -> CWnd* {
+             if (s != Normal && s != Disabled && s != Hot)
+                 return nullptr;
+             auto* b = new CBrushPreviewStatic(p);
+             b->resize(40, 28);
+             b->SetSolidColor(s == Hot ? 0x80FF4000 : 0xFF3080FF);
+             if (s == Disabled) b->EnableWindow(FALSE);
              return b;
          }},
     };

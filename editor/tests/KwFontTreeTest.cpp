@@ -191,3 +191,45 @@ TEST_F(KwFontTreeTest, TreeComboTakesAChosenNameAndIgnoresANonZeroFirstParameter
     CCptDrawTreeComboBox::s_hNotify = nullptr;
     CKwCmbPopUp::RemoveHook();
 }
+
+TEST_F(KwFontTreeTest, ComboBoxPostsTheChosenNameOnAndFreesItWhenNobodyListens)
+{
+    CStringArray lines = Lines({u"Arial", u"Meiryo"});
+    CKwCmbBox box;
+    ASSERT_TRUE(box.CreateDlg(nullptr));
+    box.m_popup.m_tree.InsertFontItems(&lines);
+    box.resize(200, 24);
+
+    box.OnArrowClicked();
+    EXPECT_EQ(box.m_nDropped, 1);
+    EXPECT_TRUE(box.m_popup.isVisible());
+    EXPECT_TRUE(CKwCmbPopUp::IsHookInstalled());
+    box.OnArrowClicked();                      // a second click only clears the flag
+    EXPECT_EQ(box.m_nDropped, 0);
+    box.m_nDropped = 1;
+
+    EXPECT_EQ(SendMessage(box.GetSafeHwnd(), WM_KW_FONTCHOSEN, 1, 0), 0);
+    EXPECT_EQ(box.m_nDropped, 1);
+
+    {
+        CNameSink sink;
+        box.m_hNotify = sink.m_hWnd;
+        SendMessage(box.GetSafeHwnd(), WM_KW_FONTCHOSEN, 0, reinterpret_cast<LPARAM>(new CString(u"Meiryo")));
+        EXPECT_EQ(box.m_edit.GetWindowText(), CString(u"Meiryo"));
+        EXPECT_EQ(box.m_nDropped, 0);
+        EXPECT_FALSE(box.m_popup.isVisible());
+        EXPECT_EQ(box.m_popup.m_tree.GetSelectedItem(), box.m_popup.m_tree.GetRootItem());
+        EXPECT_TRUE(sink.names.empty());       // posted, not sent
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        EXPECT_EQ(sink.names, std::vector<CString>{CString(u"Meiryo")});
+        // A name posted to a window that goes away undelivered is freed
+        // with the dropped message (the leak check of the sanitised run).
+        SendMessage(box.GetSafeHwnd(), WM_KW_FONTCHOSEN, 0, reinterpret_cast<LPARAM>(new CString(u"Arial")));
+    }
+    // The window is gone now: the name ends with the box.
+    SendMessage(box.GetSafeHwnd(), WM_KW_FONTCHOSEN, 0, reinterpret_cast<LPARAM>(new CString(u"Arial")));
+    EXPECT_EQ(box.m_edit.GetWindowText(), CString(u"Arial"));
+    CKwCmbPopUp::RemoveHook();
+}

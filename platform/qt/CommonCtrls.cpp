@@ -35,6 +35,32 @@ UINT FlagsOf(const QMouseEvent* p) { return (p->buttons() & Qt::LeftButton) ? MK
 // Rows of a list when no owner sets a height: the font's line plus room.
 int DefaultRowHeight(const QWidget* p) { return QFontMetrics(p->font()).height() + 2; }
 
+// The item lists of the list box and the combo box: an insertion (at the
+// end for an index outside) or a removal keeps the selection on its item.
+template <class T>
+int InsertKeepingSelection(std::vector<T>& items, int& nCurSel, int nIndex, T item)
+{
+    if (nIndex < 0 || nIndex > static_cast<int>(items.size()))
+        nIndex = static_cast<int>(items.size());
+    items.insert(items.begin() + nIndex, std::move(item));
+    if (nCurSel >= nIndex)
+        ++nCurSel;
+    return nIndex;
+}
+
+template <class T>
+bool EraseKeepingSelection(std::vector<T>& items, int& nCurSel, UINT nIndex)
+{
+    if (nIndex >= items.size())
+        return false;
+    items.erase(items.begin() + nIndex);
+    if (nCurSel == static_cast<int>(nIndex))
+        nCurSel = -1;
+    else if (nCurSel > static_cast<int>(nIndex))
+        --nCurSel;
+    return true;
+}
+
 } // namespace
 
 // ------------------------------------------------------------ CKwNcWnd
@@ -419,27 +445,18 @@ int CListBox::AddString(const char16_t* psz) { return InsertString(-1, psz); }
 
 int CListBox::InsertString(int nIndex, const char16_t* psz)
 {
-    if (nIndex < 0 || nIndex > GetCount())
-        nIndex = GetCount();
     CItem item{psz ? std::make_unique<std::u16string>(psz) : nullptr, 0};
     if (!(GetStyle() & LBS_HASSTRINGS) && item.pText)
         item.dwData = reinterpret_cast<DWORD_PTR>(item.pText->c_str());
-    m_items.insert(m_items.begin() + nIndex, std::move(item));
-    if (m_nCurSel >= nIndex)
-        ++m_nCurSel;
+    nIndex = InsertKeepingSelection(m_items, m_nCurSel, nIndex, std::move(item));
     GetViewport()->update();
     return nIndex;
 }
 
 int CListBox::DeleteString(UINT nIndex)
 {
-    if (nIndex >= m_items.size())
+    if (!EraseKeepingSelection(m_items, m_nCurSel, nIndex))
         return LB_ERR;
-    m_items.erase(m_items.begin() + nIndex);
-    if (m_nCurSel == static_cast<int>(nIndex))
-        m_nCurSel = -1;
-    else if (m_nCurSel > static_cast<int>(nIndex))
-        --m_nCurSel;
     GetViewport()->update();
     return GetCount();
 }
@@ -460,7 +477,7 @@ int CListBox::SetCurSel(int nSelect)
         return LB_ERR;
     }
     m_nCurSel = nSelect;
-    const int nRows = std::max(1, GetViewport()->height() / std::max(1, GetItemHeight(0)));
+    const int nRows = std::max(1, GetClientInWindow().Height() / std::max(1, GetItemHeight(0)));
     if (nSelect < m_nTop)
         m_nTop = nSelect;
     else if (nSelect >= m_nTop + nRows)
@@ -520,7 +537,7 @@ int CListBox::GetItemRect(int nIndex, RECT* prc) const
     if (prc == nullptr || nIndex < 0 || nIndex >= GetCount())
         return LB_ERR;
     const int h = GetItemHeight(nIndex);
-    *prc = RECT{0, (nIndex - m_nTop) * h, GetViewport()->width(), (nIndex - m_nTop + 1) * h};
+    *prc = RECT{0, (nIndex - m_nTop) * h, GetClientInWindow().Width(), (nIndex - m_nTop + 1) * h};
     return 0;
 }
 
@@ -531,7 +548,7 @@ BOOL CListBox::GetScrollInfo(int nBar, SCROLLINFO* pInfo) const
     *pInfo = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     if (nBar == SB_VERT) {
         pInfo->nMax = std::max(0, GetCount() - 1);
-        pInfo->nPage = static_cast<UINT>(std::max(1, GetViewport()->height() / std::max(1, GetItemHeight(0))));
+        pInfo->nPage = static_cast<UINT>(std::max(1, GetClientInWindow().Height() / std::max(1, GetItemHeight(0))));
         pInfo->nPos = m_nTop;
     }
     return TRUE;
@@ -591,7 +608,7 @@ void CListBox::OnLButtonDown(UINT, CPoint point)
 
 BOOL CListBox::OnMouseWheel(UINT, short zDelta, CPoint)
 {
-    const int nRows = std::max(1, GetViewport()->height() / std::max(1, GetItemHeight(0)));
+    const int nRows = std::max(1, GetClientInWindow().Height() / std::max(1, GetItemHeight(0)));
     const int nTop = std::clamp(m_nTop + (zDelta > 0 ? -3 : 3), 0, std::max(0, GetCount() - nRows));
     SetTopIndex(nTop);
     return TRUE;
@@ -641,24 +658,12 @@ int CComboBox::AddString(const CString& str) { return InsertString(-1, str); }
 
 int CComboBox::InsertString(int nIndex, const CString& str)
 {
-    if (nIndex < 0 || nIndex > GetCount())
-        nIndex = GetCount();
-    m_items.insert(m_items.begin() + nIndex, str);
-    if (m_nCurSel >= nIndex)
-        ++m_nCurSel;
-    return nIndex;
+    return InsertKeepingSelection(m_items, m_nCurSel, nIndex, str);
 }
 
 int CComboBox::DeleteString(UINT nIndex)
 {
-    if (nIndex >= m_items.size())
-        return CB_ERR;
-    m_items.erase(m_items.begin() + nIndex);
-    if (m_nCurSel == static_cast<int>(nIndex))
-        m_nCurSel = -1;
-    else if (m_nCurSel > static_cast<int>(nIndex))
-        --m_nCurSel;
-    return GetCount();
+    return EraseKeepingSelection(m_items, m_nCurSel, nIndex) ? GetCount() : CB_ERR;
 }
 
 void CComboBox::ResetContent()
@@ -1024,7 +1029,7 @@ BOOL CTreeCtrl::SelectItemBy(HTREEITEM h, UINT nAction)
             p->bExpanded = true;
         const auto items = VisibleItems();
         const int nIndex = static_cast<int>(std::find(items.begin(), items.end(), h) - items.begin());
-        const int nRows = std::max(1, GetViewport()->height() / GetItemHeight());
+        const int nRows = std::max(1, GetClientInWindow().Height() / GetItemHeight());
         if (nIndex < m_nTop)
             m_nTop = nIndex;
         else if (nIndex >= m_nTop + nRows)
@@ -1046,7 +1051,7 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM h, RECT* prc) const
     if (prc == nullptr || it == items.end())
         return FALSE;
     const int nRow = static_cast<int>(it - items.begin()) - m_nTop;
-    *prc = RECT{0, nRow * GetItemHeight(), GetViewport()->width(), (nRow + 1) * GetItemHeight()};
+    *prc = RECT{0, nRow * GetItemHeight(), GetClientInWindow().Width(), (nRow + 1) * GetItemHeight()};
     return TRUE;
 }
 
@@ -1054,7 +1059,7 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
 {
     const auto items = VisibleItems();
     const int nRow = pt.y >= 0 ? m_nTop + pt.y / GetItemHeight() : -1;
-    if (pt.x < 0 || pt.x >= GetViewport()->width() || pt.y < 0 || nRow >= static_cast<int>(items.size())) {
+    if (pt.x < 0 || pt.x >= GetClientInWindow().Width() || pt.y < 0 || nRow >= static_cast<int>(items.size())) {
         if (pFlags)
             *pFlags = TVHT_NOWHERE;
         return nullptr;
@@ -1081,7 +1086,7 @@ BOOL CTreeCtrl::GetScrollInfo(int nBar, SCROLLINFO* pInfo) const
     *pInfo = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     if (nBar == SB_VERT) {
         pInfo->nMax = std::max(0, static_cast<int>(VisibleItems().size()) - 1);
-        pInfo->nPage = static_cast<UINT>(std::max(1, GetViewport()->height() / GetItemHeight()));
+        pInfo->nPage = static_cast<UINT>(std::max(1, GetClientInWindow().Height() / GetItemHeight()));
         pInfo->nPos = m_nTop;
     }
     return TRUE;
@@ -1149,7 +1154,7 @@ void CTreeCtrl::OnLButtonDblClk(UINT, CPoint point)
 
 BOOL CTreeCtrl::OnMouseWheel(UINT, short zDelta, CPoint)
 {
-    const int nRows = std::max(1, GetViewport()->height() / GetItemHeight());
+    const int nRows = std::max(1, GetClientInWindow().Height() / GetItemHeight());
     const int nCount = static_cast<int>(VisibleItems().size());
     m_nTop = std::clamp(m_nTop + (zDelta > 0 ? -3 : 3), 0, std::max(0, nCount - nRows));
     GetViewport()->update();
@@ -1317,7 +1322,7 @@ void CListCtrl::LayoutClient()
 {
     CKwNcWnd::LayoutClient();
     if (m_pHeader != nullptr) {
-        m_pHeader->setGeometry(0, 0, GetViewport()->width(), HeaderHeight());
+        m_pHeader->setGeometry(0, 0, GetClientInWindow().Width(), HeaderHeight());
         m_pHeader->setVisible(HeaderHeight() > 0);
     }
 }
@@ -1522,7 +1527,7 @@ void CListCtrl::OnLButtonDown(UINT, CPoint point)
 
 BOOL CListCtrl::OnMouseWheel(UINT, short zDelta, CPoint)
 {
-    const int nRows = std::max(1, (GetViewport()->height() - HeaderHeight()) / std::max(1, GetItemHeight()));
+    const int nRows = std::max(1, (GetClientInWindow().Height() - HeaderHeight()) / std::max(1, GetItemHeight()));
     m_nTop = std::clamp(m_nTop + (zDelta > 0 ? -3 : 3), 0, std::max(0, GetItemCount() - nRows));
     GetViewport()->update();
     return TRUE;
