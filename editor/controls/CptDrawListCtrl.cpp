@@ -20,7 +20,7 @@ CCptDrawListCtrl::CCptDrawListCtrl(QWidget* pParent, DWORD dwStyle) : CListCtrl(
 CCptDrawListCtrl::~CCptDrawListCtrl()
 {
     // The header member goes first; the list must not keep pointing at it.
-    m_header.setParent(nullptr);
+    SubclassHeader(nullptr);
 }
 
 void CCptDrawListCtrl::SetUp()

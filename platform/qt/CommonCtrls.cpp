@@ -1307,11 +1307,7 @@ CListCtrl::CListCtrl(QWidget* pParent, DWORD dwStyle)
     LayoutClient();
 }
 
-CListCtrl::~CListCtrl()
-{
-    if (m_pHeader != nullptr && m_pHeader != m_pOwnHeader.get())
-        m_pHeader->setParent(nullptr);
-}
+CListCtrl::~CListCtrl() = default;
 
 int CListCtrl::HeaderHeight() const
 {
@@ -1329,10 +1325,14 @@ void CListCtrl::LayoutClient()
 
 void CListCtrl::SubclassHeader(CHeaderCtrl* pHeader)
 {
-    if (pHeader == nullptr || pHeader == m_pHeader)
+    if (pHeader == nullptr)
+        pHeader = m_pOwnHeader.get();
+    if (pHeader == m_pHeader)
         return;
     pHeader->TakeItems(*m_pHeader);
     m_pHeader->hide();
+    if (m_pHeader != m_pOwnHeader.get())
+        m_pHeader->setParent(nullptr);
     m_pHeader = pHeader;
     m_pHeader->setParent(GetViewport());
     m_pHeader->setFont(font());

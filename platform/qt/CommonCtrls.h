@@ -439,7 +439,8 @@ public:
     // The header window, null with LVS_NOCOLUMNHEADER.
     CHeaderCtrl* GetHeaderCtrl() const { return m_pHeader; }
     // Binds a header of the caller's class in place of the list's own,
-    // which gives up its items to it.
+    // which gives up its items to it; null binds the list's own again. A
+    // list whose bound header dies first binds its own before that.
     void SubclassHeader(CHeaderCtrl* pHeader);
     int GetItemHeight() const;
     BOOL GetItemRect(int nItem, RECT* prc) const;
