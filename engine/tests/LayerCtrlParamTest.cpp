@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/objects/CptDrawAnime.h"
+#include "engine/objects/CptDraw3D.h"
 #include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawContImage.h"
+#include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawMovie.h"
 #include "engine/objects/CptDrawPicture.h"
+#include "engine/scenestore/CashCollection.h"
 #include "engine/scenestore/MovieFrames.h"
 #include "engine/tests/CptDrawTextFixture.h"
 #include "engine/tests/LayerDocFixture.h"
@@ -74,6 +79,22 @@ protected:
     }
     CLayerCtrl doc;
     CLayer* layers[3] = {};
+};
+
+// A cache that notes the file-caching mode each file was added under.
+class CModeCash final : public CCashBackend {
+public:
+    CString AppendFile(const CString& strPath) override
+    {
+        m_aModes.push_back(CDrawInfo::GetCashCollection()->GetFileCashMode());
+        m_strPath = strPath;
+        return u"NEW";
+    }
+    int Search(const CString& strId) override { return strId == CString(u"NEW") ? 0 : -1; }
+    CString GetFullPath(const CString& strId) override { return Search(strId) == 0 ? m_strPath : CString(); }
+    CString GetComment(const CString&) override { return CString(); }
+    std::vector<int64_t> m_aModes;
+    CString m_strPath;
 };
 
 // Answers the next result of its list for each object it is handed.
@@ -289,4 +310,48 @@ TEST_F(LayerCtrlParam, TagNamesReachLockedObjectsAndKeepANullTag)
     EXPECT_EQ(a->GetTagName2(), CString(u"B"));
     EXPECT_EQ(b->GetTagName2(), CString(u"B"));
     EXPECT_EQ(a->m_nCreates + b->m_nCreates, 0);
+}
+
+TEST_F(LayerCtrlParam, ANewPictureFileGoesIntoTheCacheOnlyForEmbeddedPictures)
+{
+    auto pBackend = std::make_unique<CModeCash>();
+    CModeCash* pCash = pBackend.get();
+    CCashCollection* pCollection = CDrawInfo::GetCashCollection();
+    pCollection->SetBackend(std::move(pBackend));
+    pCollection->SetFileCashMode(0);
+    WriteImage(u"C:\\p\\new.png", 8, 4);
+    auto* embedded = Add<CCptDrawPicture>();
+    embedded->SetFilePathID(u"OLD");
+    auto* linked = Add<CCptDrawPicture>();
+    Select({5000, 5001});
+    EXPECT_EQ(doc.SetActivePropertyPicture(1, 0, 0, 0, 0, u"C:\\p\\new.png", 0), 1);
+    EXPECT_EQ(pCash->m_aModes, std::vector<int64_t>{1});  // forced on for the one embedded picture
+    EXPECT_EQ(pCollection->GetFileCashMode(), 0);
+    EXPECT_EQ(embedded->GetFilePathID(), CString(u"NEW"));
+    EXPECT_EQ(linked->GetFilePathID(), CString());
+    EXPECT_EQ(linked->GetFilePath(), CString(u"C:\\p\\new.png"));
+    pCollection->SetBackend(nullptr);
+    pCollection->SetFileCashMode(1);
+}
+
+TEST_F(LayerCtrlParam, OtherKindTables)
+{
+    auto* line = Add<CCptDrawLine>();
+    auto* group = Add<CCptDrawGroup>();
+    auto* model = Add<CCptDraw3D>();
+    auto* cont = Add<CCptDrawContImage>();
+    Select({5000, 5001, 5002, 5003});
+    EXPECT_EQ(doc.SetActivePropertyLine(4, 0, 0, 0, 33.0, nullptr, 0), 1);
+    EXPECT_DOUBLE_EQ(line->GetPoint2().y, 33);
+    EXPECT_EQ(doc.SetActivePropertyGroup(10, 0, 1, 0, 0, nullptr, 0), 1);
+    EXPECT_EQ(group->GetCutoutTarget(), 1);
+    EXPECT_EQ(doc.SetActiveProperty3DObj(5, 0, 0, 0, 2.5, nullptr, 0), 1);
+    EXPECT_FLOAT_EQ(model->Get3DPosZ(), 2.5f);
+    EXPECT_EQ(doc.SetActiveProperty3DObj(11, 0, 0, 40, 0, nullptr, 0), 1);
+    EXPECT_EQ(model->Get3DExtraDelay(), 40);
+    // A continuous image without its image keeps the ratio 1.
+    EXPECT_EQ(doc.SetActivePropertyContImage(6, 0, 0, 0, 50.0, nullptr, 0), 1);
+    EXPECT_DOUBLE_EQ(cont->GetImageH(), 50);
+    EXPECT_EQ(doc.SetActivePropertyContImage(11, 0, 0, 3, 0, nullptr, 0), 0);
+    EXPECT_EQ(cont->GetLoopCount(), 3);
 }
