@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrlUpdateKinds.h"
+#include "engine/layers/SelectionIds.h"
+#include "engine/objects/CptDrawGroupMembers.h"
 
-using kwupdate::GroupOf;
-using kwupdate::TextOf;
+using kwgroup::AsGroup;
+using kwgroup::AsText;
+
 
 namespace {
 
@@ -55,7 +57,7 @@ void PaletteOnText(CCptDrawText* t, CCptDrawObject* pSrc, PaletteSwitches& sw)
     }
     // Resolved at the first text, the mode holds for the rest of the call.
     if (sw.nTextMode == 0) sw.nTextMode = nEdit == 1 ? 1 : 3;
-    if (CCptDrawText* s = TextOf(pSrc)) {
+    if (CCptDrawText* s = AsText(pSrc)) {
         const ShieldedText own(s);
         ShieldedText(t).ApplyTo(s);
         if (sw.nTextMode == 2 || sw.nTextMode == 3) {
@@ -98,7 +100,7 @@ int CLayerCtrl::SetActiveObjectPalette(CCptDrawObject* pSrc, int bText, int bPic
         return 0;
     }
     PaletteSwitches sw{nTextMode, bCaret1, bCaret2, bCaret3, bCaret4, bProperty, b3D, bFace, bDecorate};
-    CCptDrawText* pSrcText = TextOf(pSrc);
+    CCptDrawText* pSrcText = AsText(pSrc);
     CDrawInfo* pLook = pSrcText ? pSrcText->GetCaretDrawInfo() : static_cast<CDrawInfo*>(pSrc);
     const std::vector<UINT> aIds = m_aActiveObjects;
     for (const UINT id : aIds) {
@@ -108,7 +110,7 @@ int CLayerCtrl::SetActiveObjectPalette(CCptDrawObject* pSrc, int bText, int bPic
         // The look never carries the target's visibility, lock or 3D fix levels.
         const int nVisible = p->GetVisible();
         const LONG nLock = p->GetLock(), n3DBugFix = p->Get3DBugFix(), n3DTexBugFix = p->Get3DTexBugFix();
-        if (CCptDrawText* t = TextOf(p)) {
+        if (CCptDrawText* t = AsText(p)) {
             if (bText) PaletteOnText(t, pSrc, sw);
         } else if (p->GetType() == 9) {
             if (bPicture) {
@@ -119,7 +121,7 @@ int CLayerCtrl::SetActiveObjectPalette(CCptDrawObject* pSrc, int bText, int bPic
                 Copy3D(p, pSrc, sw);
                 p->Create();
             }
-        } else if (CCptDrawGroup* g = GroupOf(p)) {
+        } else if (CCptDrawGroup* g = AsGroup(p)) {
             if (g->SetActiveObjectPalette(pSrc, bText, bPicture, bOther, bSelf, sw.nTextMode, bCaret1, bCaret2,
                                           bCaret3, bCaret4, bProperty, bFace, bDecorate)) {
                 Copy3D(g, pSrc, sw);
@@ -146,7 +148,7 @@ void CLayerCtrl::PaletteDefaults(CCptDrawObject* pSrc, int bText, int bPicture, 
                                  bool bNothingSelected)
 {
     const PaletteSwitches sw{0, bCaret1, bCaret2, bCaret3, bCaret4, bProperty, b3D, bFace, bDecorate};
-    CCptDrawText* s = TextOf(pSrc);
+    CCptDrawText* s = AsText(pSrc);
     CDrawInfo* pLook = s ? s->GetCaretDrawInfo() : static_cast<CDrawInfo*>(pSrc);
     if (bText) {
         CCptDrawText& d = m_DefaultText;

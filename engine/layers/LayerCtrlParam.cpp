@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrlUpdateKinds.h"
+#include "engine/layers/SelectionIds.h"
+#include "engine/objects/CptDrawGroupMembers.h"
+
+using kwgroup::AsGroup;
+using kwgroup::AsText;
 #include "engine/objects/CptDraw3D.h"
 #include "engine/objects/CptDrawAnime.h"
 #include "engine/objects/CptDrawBox.h"
@@ -19,9 +23,6 @@
 #include "engine/objects/CptDrawPoly.h"
 #include "engine/scenestore/CashCollection.h"
 
-using kwupdate::GroupOf;
-using kwupdate::OpenGroupOf;
-using kwupdate::TextOf;
 
 namespace {
 
@@ -122,7 +123,7 @@ int CLayerCtrl::ChangeLayerCtrlObjectPram(ObjectPramFn fn, void* pData)
         int nLayer = -1;
         CCptDrawObject* p = ResolveActiveId(id, &nLayer);
         if (!p) continue;
-        CCptDrawGroup* g = OpenGroupOf(p);
+        CCptDrawGroup* g = AsOpenGroup(p);
         const int64_t n = g ? ChangeLayerCtrlObjectPram_Group(g, fn, pData) : fn(p, pData);
         if (n == kChanged) {
             nResult = 1;
@@ -142,7 +143,7 @@ int64_t CLayerCtrl::ChangeLayerCtrlObjectPram_Group(CCptDrawGroup* pGroup, Objec
     for (int64_t k = 0; k < pGroup->GetActiveObjectCnt(); ++k) {
         CCptDrawObject* m = pGroup->GetActiveObject(k);
         if (!m) continue;
-        CCptDrawGroup* g = OpenGroupOf(m);
+        CCptDrawGroup* g = AsOpenGroup(m);
         const int64_t n = g ? ChangeLayerCtrlObjectPram_Group(g, fn, pData) : fn(m, pData);
         if (n != kChanged && n != kNotApplicable) return n;
         if (n == kChanged) bChanged = true;
@@ -495,7 +496,7 @@ int CLayerCtrl::SetActivePropertyAnime(int nCode, int nValueKind, int n1, int n2
         if (p->GetType() == 12) {
             if (auto* a = dynamic_cast<CCptDrawAnime*>(p))
                 n = SetActivePropertyAnime_Anime(a, nCode, nValueKind, n1, n2, d, psz, nSize);
-        } else if (CCptDrawGroup* g = GroupOf(p)) {
+        } else if (CCptDrawGroup* g = AsGroup(p)) {
             n = SetActivePropertyAnime_Group(g, nCode, nValueKind, n1, n2, d, psz, nSize);
         }
         if (n != 1) continue;
@@ -551,7 +552,7 @@ int CLayerCtrl::SetActivePropertyAnime_Group(CCptDrawGroup* pGroup, int nCode, i
         if (m->GetType() == 12) {
             if (auto* a = dynamic_cast<CCptDrawAnime*>(m))
                 n = SetActivePropertyAnime_Anime(a, nCode, nValueKind, n1, n2, d, psz, nSize);
-        } else if (CCptDrawGroup* g = GroupOf(m)) {
+        } else if (CCptDrawGroup* g = AsGroup(m)) {
             n = SetActivePropertyAnime_Group(g, nCode, nValueKind, n1, n2, d, psz, nSize);
         }
         if (n != 1) continue;
@@ -577,10 +578,10 @@ void CLayerCtrl::ChangeActiveTextNameFit(const char16_t* pszFile, const char16_t
     for (const UINT id : aIds) {
         int nLayer = -1;
         CCptDrawObject* p = ResolveActiveId(id, &nLayer);
-        if (CCptDrawText* t = TextOf(p)) {
+        if (CCptDrawText* t = AsText(p)) {
             t->ChangeNameFitMode(strFile, strLast, strFirst);
             MarkLayerAt(nLayer);
-        } else if (CCptDrawGroup* g = OpenGroupOf(p)) {
+        } else if (CCptDrawGroup* g = AsOpenGroup(p)) {
             if (!ChangeTextNameFit_Group(g, strFile, strLast, strFirst)) continue;
             g->Create();
             MarkLayerAt(nLayer);
@@ -594,10 +595,10 @@ int CLayerCtrl::ChangeTextNameFit_Group(CCptDrawGroup* pGroup, const CString& st
     int nResult = 0;
     for (int64_t k = 0; k < pGroup->GetActiveObjectCnt(); ++k) {
         CCptDrawObject* m = pGroup->GetActiveObject(k);
-        if (CCptDrawText* t = TextOf(m)) {
+        if (CCptDrawText* t = AsText(m)) {
             t->ChangeNameFitMode(strFile, strLast, strFirst);
             nResult = 1;
-        } else if (CCptDrawGroup* g = OpenGroupOf(m)) {
+        } else if (CCptDrawGroup* g = AsOpenGroup(m)) {
             if (!ChangeTextNameFit_Group(g, strFile, strLast, strFirst)) continue;
             g->Create();
             nResult = 1;
