@@ -355,3 +355,27 @@ TEST_F(LayerCtrlParam, OtherKindTables)
     EXPECT_EQ(doc.SetActivePropertyContImage(11, 0, 0, 3, 0, nullptr, 0), 0);
     EXPECT_EQ(cont->GetLoopCount(), 3);
 }
+
+TEST_F(LayerCtrlParam, NameFitReachesTextsAndTheirOpenGroups)
+{
+    auto* top = Add<CCptDrawText>(0);
+    auto* member = new CCptDrawText;
+    auto* g = new CCounted<CTestGroup>;
+    g->AddGroup(member);
+    g->Pick({0});
+    layers[1]->AddObject(g);
+    layers[2]->AddObject(Block(4, 0, 0, 5, 5));
+    Select({15000, 25000, 35000});
+    ClearMarks();
+    doc.ChangeActiveTextNameFit(u"C:\\n\\fit.ini", u"山田", u"太郎");
+    for (CCptDrawText* t : {static_cast<CCptDrawText*>(top), member}) {
+        EXPECT_EQ(t->GetNameFitMode(), 1);
+        EXPECT_EQ(t->GetNameFitLastName(), CString(u"山田"));
+        EXPECT_EQ(t->GetNameFitFirstName(), CString(u"太郎"));
+    }
+    EXPECT_EQ(top->m_nCreates, 0);  // a top-level text is only marked
+    EXPECT_EQ(g->m_nCreates, 1);
+    EXPECT_EQ(layers[0]->GetObjectInvalid(), 1);
+    EXPECT_EQ(layers[1]->GetObjectInvalid(), 1);
+    EXPECT_EQ(layers[2]->GetObjectInvalid(), 0);
+}
