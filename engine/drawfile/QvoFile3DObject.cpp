@@ -121,7 +121,9 @@ int32_t CQvoFile::Load3DObject(CString& strLine, CFile* pFile, CCptDrawObject** 
 
 int32_t CQvoFile::Load3DObject_Texture(CString& strLine, CFile*, CCptDrawObject* pObject)
 {
-    auto* p = static_cast<CCptDraw3D*>(pObject);
+    // Texture lines under any other kind have no list to fill.
+    auto* p = dynamic_cast<CCptDraw3D*>(pObject);
+    if (!p) return 1;
     CCsv csv(strLine);
     csv.GetWord();
     const int32_t nNumber = CnvInt(csv.GetWord(), 0);
