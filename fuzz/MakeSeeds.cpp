@@ -17,7 +17,10 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/layers/LayerStep.h"
+#include "engine/objects/CptDraw3D.h"
+#include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/objects/CptDrawTimer.h"
 #include "engine/scenestore/Autotext.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/primitives/DrawChar.h"
@@ -454,6 +457,78 @@ void DocumentSeeds()
     PutText("qvo_document", "qvo3_rescaled", "QVO3" + text.substr(4), 0xC0);
 }
 
+
+// A document with a 3D layer: scene, light, sounds and key frames, an
+// object with its 3D lines and motion data, a 3D model with textures and
+// both timers; for the object records also a 3D filter line.
+void Draw3DSeeds()
+{
+    CQvoFile qvo;
+    qvo.SetVideoMode(2);
+    qvo.SetUTF8Flag(1);
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 0);
+    CLayer* pLayer = doc.GetLayer(doc.AddLayer(u"3D"));
+    pLayer->SetLayerMode(2);
+    pLayer->Set3DScenePersCenterX(960);
+    pLayer->Set3DSceneCapFrame(5);
+    pLayer->Set3DSoundPath(1, u"D:\\Base\\a,b.wav");
+    pLayer->Set3DSoundPath(99, u"D:\\Base\\end.wav");
+    CLayer::EX3D_FRAME frame;
+    frame.tag = u"key";
+    frame.pos = 30;
+    frame.rotate = 1.5f;
+    pLayer->GetEx3D_Frame() = {frame, frame};
+
+    auto* pRect = new CCptDrawRect();
+    pRect->SetRight(100);
+    pRect->SetBottom(50);
+    pRect->Set3DID(3);
+    pRect->Set3DThick(10);
+    pRect->Set3DMotion(new BYTE[3]{0x01, 0xAB, 0xFF}, 3);
+    pRect->Set3DTrangition_In_Type(1011);
+    pRect->Set3DTrangition_In_Dir(2);
+    pLayer->AddObject2(pRect);
+    auto* pModel = new CCptDraw3D();
+    pModel->SetModelPath(u"D:\\Base\\model.fbx");
+    pModel->SetBaseWidth(1920);
+    pModel->SetBaseHeight(1080);
+    pModel->SetScale(0.5);
+    pModel->SetTextureRead(1);
+    pModel->GetTextureNames() = {u"a.png", u"b.png"};
+    pModel->GetTextureWidths() = {64, 32};
+    pModel->GetTextureHeights() = {64, 32};
+    pModel->GetTextureAssigns() = {100, 104};
+    pLayer->AddObject2(pModel);
+    auto* pText = new CCptDrawTextTimer();
+    pText->SetFontName(u"IPAGothic");
+    pText->SetFontSize(40);
+    pText->SetDispPeriodEnd(5000000000ULL);
+    pLayer->AddObject2(pText);
+    auto* pPix = new CCptDrawPixTimer();
+    for (int i = 0; i < 10; ++i) pPix->SetNumber(i, u"D:\\Base\\n.png");
+    pLayer->AddObject2(pPix);
+
+    CMemFile file;
+    qvo.Save(&file, &doc);
+    std::string text(static_cast<size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(text.data(), static_cast<UINT>(text.size()));
+    PutText("qvo_document", "layer_3d", text, 0x28);
+    PutText("qvo_document", "layer_3d_plain_rescaled", text, 0x40);
+
+    CMemFile filter;
+    CCptDrawRect plain;
+    qvo.SaveItemBase(&filter, &plain, 0, 1, u"\t");
+    qvo.WriteLine(u"\t\tITEM_EX,0,0,0,0,0,0,0,0,", &filter);
+    qvo.Save3DFilter(&filter, &plain, u"\t");
+    std::string extra(static_cast<size_t>(filter.GetLength()), '\0');
+    filter.SeekToBegin();
+    filter.Read(extra.data(), static_cast<UINT>(extra.size()));
+    PutText("qvo_items", "timers_3d", text + extra, 0x01);
+    PutText("qvo_items", "timers_3d_old_rescaled", text + extra, 0x2D);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -474,5 +549,6 @@ int main(int argc, char** argv)
     MovieSeeds();
     DrawFileSeeds();
     DocumentSeeds();
+    Draw3DSeeds();
     return 0;
 }

@@ -36,6 +36,8 @@ class CLayer;
 class CCptDrawGroup;
 struct AUTOTEXT_EXTDATA_DATA;
 struct AUTOTEXT_TARGET_DATA;
+class CCsv;
+class CCptDrawTimer;
 
 class CQvoFile {
 public:
@@ -301,6 +303,41 @@ public:
     int32_t LoadText(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
     // Inserts the runs from the next TEXT_START up to TEXT_END at the caret.
     int32_t LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* pText);
+
+    // ---- 3D layer lines, 3D lines of an object, timers and 3D objects ----
+    // The five 3D lines of a layer, one tab deep; written for 3D layers.
+    void SaveLayer3D(CFile* pFile, CLayer* pLayer);
+    // Each parses strLine into the layer (any layer) and reads the next
+    // line into it: 1, or 0 at the end of the file.
+    int32_t LoadLayer3DScene(CString& strLine, CFile* pFile, CLayer* pLayer);
+    int32_t LoadLayer3DLight(CString& strLine, CFile* pFile, CLayer* pLayer);
+    int32_t LoadLayer3DSound(CString& strLine, CFile* pFile, CLayer* pLayer);
+    // Empties the key-frame list that the LAYER_3DEX_DATA lines refill.
+    int32_t LoadLayer3DEx(CString& strLine, CFile* pFile, CLayer* pLayer);
+    int32_t LoadLayer3DExData(CString& strLine, CFile* pFile, CLayer* pLayer);
+    // One line each, one tab deeper than pszIndent.
+    void Save3DInfo(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void Save3DTrans(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void Save3DFilter(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    // Each reads the line in strLine into the object and no further line.
+    void Load3DInfo(CString& strLine, CFile* pFile, CCptDrawObject* pObject);
+    void Load3DTrans(CString& strLine, CFile* pFile, CCptDrawObject* pObject);
+    void Load3DFilter(CString& strLine, CFile* pFile, CCptDrawObject* pObject);
+    // The 51 fields every timer line carries, without a comma before the
+    // first or after the last.
+    CString MakeTimerCommonText(CCptDrawTimer* pTimer);
+    // Takes the next 51 fields of csv (its tag already taken). Always 1.
+    int32_t LoadTimerCommon(CCsv& csv, CCptDrawTimer* pTimer);
+    void SaveTxtTimer(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    void SavePixTimer(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t LoadTxtTimer(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    int32_t LoadPixTimer(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // The ITEM_EX line and, once the model's texture list is known, one
+    // 3D_TEXTURE line per texture.
+    void Save3DObject(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent);
+    int32_t Load3DObject(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // One 3D_TEXTURE line into its entry; reads no further line. Always 1.
+    int32_t Load3DObject_Texture(CString& strLine, CFile* pFile, CCptDrawObject* pObject);
 
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,

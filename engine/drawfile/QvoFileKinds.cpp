@@ -20,9 +20,12 @@ void CQvoFile::SaveKindLines(CFile* pFile, CCptDrawObject* pObject, int32_t nLoc
     case 9: SavePicture(pFile, pObject, pszIndent); break;
     case 10: SaveGroup(pFile, pObject, nLock, nVisible, pszIndent, pDocument); break;
     case 15: SaveMovie(pFile, pObject, pszIndent); break;
+    case 16: Save3DObject(pFile, pObject, pszIndent); break;
     case 17: SaveMovie2(pFile, pObject, pszIndent); break;
     case 18: SaveContImage(pFile, pObject, pszIndent); break;
     case 19: SaveVideo(pFile, pObject, pszIndent); break;
+    case 20: SavePixTimer(pFile, pObject, pszIndent); break;
+    case 21: SaveTxtTimer(pFile, pObject, pszIndent); break;
     case 22: SaveAfterEffects(pFile, pObject, pszIndent); break;
     case 81: SaveLogo(pFile, pObject, pszIndent); break;
     default: break;
@@ -44,9 +47,12 @@ int32_t CQvoFile::LoadKindLines(int32_t nType, CString& strLine, CFile* pFile, C
     case 10: return LoadGroup(strLine, pFile, ppObject);
     case 14: return LoadSplineCurve(strLine, pFile, ppObject);
     case 15: return LoadMovie(strLine, pFile, ppObject);
+    case 16: return Load3DObject(strLine, pFile, ppObject);
     case 17: return LoadMovie2(strLine, pFile, ppObject);
     case 18: return LoadContImage(strLine, pFile, ppObject);
     case 19: return LoadVideo(strLine, pFile, ppObject);
+    case 20: return LoadPixTimer(strLine, pFile, ppObject);
+    case 21: return LoadTxtTimer(strLine, pFile, ppObject);
     case 22: return LoadAfterEffects(strLine, pFile, ppObject);
     case 80: return LoadSponsor(strLine, pFile, ppObject);
     case 81: return LoadLogo(strLine, pFile, ppObject);

@@ -93,8 +93,8 @@ void CQvoFile::SaveLayer(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument)
                                        int32_t(pLayer->GetCutTakeTime(i)))),
                       pFile);
     }
-    // The 3D layer lines, the slide pieces and the image sequences have
-    // writers of their own.
+    if (pLayer->GetLayerMode() == 2) SaveLayer3D(pFile, pLayer);
+    // The slide pieces and the image sequences have writers of their own.
     SaveInEffect(pFile, pLayer, pDocument);
     for (CCptDrawObject* pObject : objects) SaveItem(pFile, pObject, 0, pLayer->GetShow(), u"", pDocument);
     SaveOutEffect(pFile, pLayer, pDocument);
@@ -301,6 +301,16 @@ int32_t CQvoFile::LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, 
             else if (strTag == u"ZOOM") LoadZoomLine(strLine, pLayer);
             else LoadCutLine(strLine, pLayer, strTag == u"CUT_TAKE");
             nResult = ReadLine(strLine, pFile);
+        } else if (strTag == u"LAYER_3D") {
+            nResult = LoadLayer3DScene(strLine, pFile, pLayer);
+        } else if (strTag == u"LAYER_LIGHT") {
+            nResult = LoadLayer3DLight(strLine, pFile, pLayer);
+        } else if (strTag == u"LAYER_SOUND") {
+            nResult = LoadLayer3DSound(strLine, pFile, pLayer);
+        } else if (strTag == u"LAYER_3DEX") {
+            nResult = LoadLayer3DEx(strLine, pFile, pLayer);
+        } else if (strTag == u"LAYER_3DEX_DATA") {
+            nResult = LoadLayer3DExData(strLine, pFile, pLayer);
         } else if (strTag == u"IN-EFFECT") {
             nResult = LoadInEffect(strLine, pFile, pLayer);
         } else if (strTag == u"OUT-EFFECT") {
@@ -308,8 +318,8 @@ int32_t CQvoFile::LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, 
         } else if (strTag == u"LAYER") {
             break;
         } else {
-            // The 3D layer lines, slide pieces and image sequences have
-            // readers of their own; without them they are passed over.
+            // Slide pieces and image sequences have readers of their own;
+            // without them they are passed over.
             nResult = ReadLine(strLine, pFile);
         }
     }

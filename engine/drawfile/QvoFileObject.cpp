@@ -149,7 +149,10 @@ void CQvoFile::SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, in
         const _KWK_FILTER filter = pObject->GetFilterDecorate(i);
         SaveFilter(pFile, &filter, strDeeper);
     }
-    // The 3D lines of an object with a 3D id are written by the 3D writers.
+    if (pObject->Get3DID() != 0) {
+        Save3DInfo(pFile, pObject, strIndent);
+        Save3DTrans(pFile, pObject, strIndent);
+    }
     WriteLine(CString(), pFile);
 }
 
@@ -312,9 +315,11 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
         const CString strTag = TagOf(strLine);
         if (strTag == u"ITEM_3D" || strTag == u"ITEM_3D_TRANS" || strTag == u"ITEM_3D_FILTER" ||
             strTag == u"3D_TEXTURE" || strTag == u"IMAGE_FILE") {
-            if (strTag == u"IMAGE_FILE" && p->GetType() == 18) LoadContImage_File(strLine, pFile, p);
-            // The 3D and texture lines have their own readers; without them
-            // the line is passed over.
+            if (strTag == u"ITEM_3D") Load3DInfo(strLine, pFile, p);
+            else if (strTag == u"ITEM_3D_TRANS") Load3DTrans(strLine, pFile, p);
+            else if (strTag == u"ITEM_3D_FILTER") Load3DFilter(strLine, pFile, p);
+            else if (strTag == u"3D_TEXTURE" && p->GetType() == 16) Load3DObject_Texture(strLine, pFile, p);
+            else if (strTag == u"IMAGE_FILE" && p->GetType() == 18) LoadContImage_File(strLine, pFile, p);
             nResult = ReadLine(strLine, pFile);
         } else {
             break;

@@ -59,6 +59,10 @@ public:
     std::vector<UINT>& GetTextureAssigns() { return m_aTextureAssigns; }
     double GetModelRotateZ() const { return m_dModelRotateZ; }
     void SetModelRotateZ(double d) { m_dModelRotateZ = d; }
+    // 1 for an object the add-3D-object command made; files and copies
+    // carry it.
+    int GetModelFlag() const { return m_nModelFlag; }
+    void SetModelFlag(int n) { m_nModelFlag = n; }
 
 private:
     bool HasBase() const { return m_dBaseWidth != 0 && m_dBaseHeight != 0; }
@@ -75,5 +79,6 @@ private:
     std::vector<UINT> m_aTextureHeights;
     std::vector<UINT> m_aTextureAssigns;
     double m_dModelRotateZ = 0;
+    int m_nModelFlag = 0;
     double m_dReserved = 0;
 };
