@@ -302,6 +302,31 @@ public:
     // Inserts the runs from the next TEXT_START up to TEXT_END at the caret.
     int32_t LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* pText);
 
+    // ---- QVO2 conversion ----
+    // The oldest text form of the draw file, converted into a document.
+    // Nothing loads it on its own: the caller decides that a file is QVO2
+    // and sets the UTF-8 flag off, as its lines are ANSI. Its fields are
+    // taken as they stand; only their reading is bounded, by the fields a
+    // line holds and the capacities of the records they go into.
+    // Returns 1 when the file had a first line, 0 when it was empty, when
+    // append names no active layer or when an object could not be made
+    // (what was added before stays).
+    int32_t QVO2ToQVO3(CFile* pFile, CLayerCtrl* pDocument, int32_t nAppend, int32_t nOffsetX, int32_t nOffsetY);
+    // One record held in strLine into pLayer; strLine is left with the next
+    // line: 1, or 0 at the end of the file. nRecord is not read.
+    int32_t QVO2ItemToQVO3Item(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t& nRecord, int32_t nOffsetX,
+                               int32_t nOffsetY);
+    int32_t QVO2ExtraToQVO3ItemExtra(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t& nRecord,
+                                     int32_t nOffsetX, int32_t nOffsetY);
+    // The text fields of a text record (field 32 on) into a new text.
+    // Always 1.
+    int32_t QVO2CharToQVO3Text(CCptDrawText* pText, CString& strLine);
+    // The 34-field style block after field nIndex (counted from the tag
+    // as 0) into pInfo; nIndex is left on the block's last field. Always 1.
+    int32_t SetStyleQVO2(CDrawInfo* pInfo, CString& strLine, int32_t& nIndex);
+    // The 9-field fill block after field nIndex; nIndex as above.
+    void SetFillQVO2(_KWK_BRUSH* pBrush, CString& strLine, int32_t& nIndex);
+
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,
     // fails for a cause other than another opener's hold, or has used the

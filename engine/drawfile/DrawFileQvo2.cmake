@@ -1,0 +1,5 @@
+# The conversion of QVO2 files: object records, texts, styles and fills,
+# and the image-sequence, effect and slide records.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileQvo2.cpp
+)
