@@ -363,6 +363,18 @@ protected:
     // The stored size as the font-size convention reads it.
     void ConvertFontSize(CDrawChar* pChar) const;
 
+    // ---- QVO2 conversion: the record conversions behind the guarded entries ----
+    // A failed allocation leaves them as std::bad_alloc, with the object
+    // being built freed and nothing half-added.
+    int32_t Qvo2ItemRecord(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t nOffsetX, int32_t nOffsetY);
+    int32_t Qvo2ExtraRecord(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t nOffsetX, int32_t nOffsetY);
+    // The layer made for a file from its header line; the document owns it.
+    CLayer* Qvo2NewLayer(const CString& strHeader, CLayerCtrl* pDocument);
+    // The "Back.TGA" beside the file being read (or, for a file object
+    // without a path, in the folder recorded for it) when one is there and
+    // is not strPath itself; else strPath.
+    CString BackPictureBeside(const CString& strPath, CFile* pFile) const;
+
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }
     // Unit sizes and the origin of the conversion in force; 1 and 0 when
