@@ -21,18 +21,21 @@
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/DrawChar.h"
 #include "engine/tests/MediaTestFiles.h"
+#include "engine/tests/QvoFileTestSupport.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
 #include "platform/WinPath.h"
+
+using qvotest::Changing;
 
 namespace {
 
 using Fields = std::initializer_list<std::pair<int, std::string>>;
 
 // A line whose field at position p (the tag at 1) holds the text given;
-// the fields between are empty.
-std::string Line(Fields fields)
+// the fields between are empty. A later field of the same position wins.
+std::string Join(const std::vector<std::pair<int, std::string>>& fields)
 {
     int nLast = 0;
     for (const auto& f : fields) nLast = std::max(nLast, f.first);
@@ -43,18 +46,17 @@ std::string Line(Fields fields)
     return line;
 }
 
+std::string Line(Fields fields)
+{
+    return Join(fields);
+}
+
 // An object record of a kind with more fields.
 std::string Head(int nKind, Fields more = {})
 {
     std::vector<std::pair<int, std::string>> v = {{1, "HEAD"}, {3, std::to_string(nKind)}};
     v.insert(v.end(), more.begin(), more.end());
-    int nLast = 0;
-    for (const auto& f : v) nLast = std::max(nLast, f.first);
-    std::vector<std::string> out(static_cast<size_t>(nLast));
-    for (const auto& [p, s] : v) out[static_cast<size_t>(p - 1)] = s;
-    std::string line;
-    for (size_t i = 0; i < out.size(); ++i) line += (i ? "," : "") + out[i];
-    return line;
+    return Join(v);
 }
 
 std::string Header(int nWidth, int nHeight, int nFormat)
@@ -92,15 +94,6 @@ struct CQvo2Doc {
     CLayerCtrl m_doc;
     CQvoFile m_qvo;
 };
-
-CQvoFile Changing(int32_t nDocMode, int32_t nFileMode, int32_t nChangeMode)
-{
-    CQvoFile qvo;
-    qvo.SetVideoMode(nDocMode);
-    qvo.SetChangeMode(nChangeMode);
-    qvo.SetChangeSize(nFileMode);
-    return qvo;
-}
 
 class QvoFileQvo2Media : public CMediaFilesTest {};
 
@@ -365,18 +358,8 @@ std::unique_ptr<CCptDrawText> ConvertText(CQvoFile& qvo, Fields fields)
 {
     std::vector<std::pair<int, std::string>> v = {{1, "HEAD"}, {3, "1"}, {32, "\"Ab\""}, {35, "20"},
                                                   {42, "\"ＭＳ ゴシック\""}};
-    for (const auto& f : fields) {
-        bool bReplaced = false;
-        for (auto& e : v)
-            if (e.first == f.first) e.second = f.second, bReplaced = true;
-        if (!bReplaced) v.push_back(f);
-    }
-    int nLast = 0;
-    for (const auto& f : v) nLast = std::max(nLast, f.first);
-    std::vector<std::string> out(static_cast<size_t>(nLast));
-    for (const auto& [p, s] : v) out[static_cast<size_t>(p - 1)] = s;
-    std::string line;
-    for (size_t i = 0; i < out.size(); ++i) line += (i ? "," : "") + out[i];
+    v.insert(v.end(), fields.begin(), fields.end());
+    const std::string line = Join(v);
     auto t = std::make_unique<CCptDrawText>();
     CString strLine(line);
     EXPECT_EQ(qvo.QVO2CharToQVO3Text(t.get(), strLine), 1);
