@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/InvalidArgException.h"
 
 namespace {
 
@@ -40,7 +39,10 @@ int CKWFillMap::MakeFb_Sub_SetGrad(CKWFrameBuffer* pFb, int nPattern, int nMode,
         Pis_Grad_Paint(pFb->GetBufferDWord(), W, H, cx, cy, aColor[bSwap ? 1 : 0], aColor[bSwap ? 0 : 1], nPattern);
         return 0;
     }
-    if (aPos.empty()) AfxThrowInvalidArgException();
+    // A draw file can carry a gradient with no colour at all; it paints
+    // nothing, as one with a single colour does, rather than ending the
+    // program from deep inside a load.
+    if (aPos.empty()) return 0;
     aPos.front() = 0;
     aPos.back() = 100;
     GradCalc(pFb->GetBufferDWord(), W, H, nPattern, cx, cy, aColor, aPos);

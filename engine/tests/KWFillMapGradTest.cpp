@@ -117,6 +117,11 @@ TEST(KWFillMapGrad, KeyGradientWritesColourThenAlpha)
 
 TEST(KWFillMapGrad, NothingOrTheTableEndsOutsideTheRamp)
 {
+    // No entry at all (a fill line cut after its kind) paints nothing either.
+    CKWFillMap none;
+    none.SetGradMap(0, 0, 50, 50);
+    EXPECT_EQ(Paint(none, 3, 1, 0x12345678), std::vector<DWORD>(3, 0x12345678));
+
     // One entry paints nothing.
     CKWFillMap one;
     one.SetGradMap(0, 0, 50, 50);
