@@ -31,8 +31,10 @@ CString CharName(const CString& c)
 // One 16.16 value times k, the fraction of the result truncated.
 FIXED ScaleFixed(FIXED f, double k)
 {
-    const double d = (f.value + f.fract / 65536.0) * k;
-    const auto n = static_cast<int32_t>(d * 65536.0);
+    double d = (f.value + f.fract / 65536.0) * k * 65536.0;
+    // A canvas size read from a file can make the factor huge or undefined.
+    if (!(std::fabs(d) < 2147483647.0)) d = d > 0 ? 2147483647.0 : d < 0 ? -2147483647.0 : 0.0;
+    const auto n = static_cast<int32_t>(d);
     FIXED r;
     r.fract = static_cast<WORD>(static_cast<uint32_t>(n) & 0xFFFF);
     r.value = static_cast<SHORT>(n >> 16);
