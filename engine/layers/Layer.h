@@ -26,11 +26,14 @@
 
 class CCptDrawObject;
 class CCptDrawGroup;
+class CCptDrawText;
+class CDrawChar;
 class CLumora3DCommon;
 class CDrawInfo;
 struct _KWK_BRUSH;
 namespace ovrin::plumo {
 class CTimerCtrl;
+class CTimerObject;
 }
 
 class CLayer {
@@ -394,8 +397,12 @@ private:
     static CString GetTempLm3DFilePath();
 
     int Create3DObject(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
-    int Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
-    int Create3DObject_2DEffectTrans(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
+    // With a timer object the plane is named after it and the timer puts
+    // its own texture on it.
+    int Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming,
+                                ovrin::plumo::CTimerObject* pTimer = nullptr);
+    int Create3DObject_2DEffectTrans(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming,
+                                     ovrin::plumo::CTimerObject* pTimer = nullptr);
     int Create3DObject_Figure(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
     int Create3DObject_Group(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
     int Create3DObject_Stencil(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming);
@@ -411,15 +418,17 @@ private:
     int Move3DObject_2DEffect(CLumora3DCommon* pScene, CCptDrawObject* pObject);
     // Turn, depth and stencil mark of every builder.
     void Create3DObjectTail(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nMotion, int nTiming,
-                            bool bHalfThick);
+                            bool bHalfThick, float fTurnZ = 0.0f);
     // The masked-plane choice: 1 when the object becomes a flat 2D-effect plane.
     static int Uses3DFlatPlane(CCptDrawObject* pObject);
     Plane3D Calc3DPlane(double x, double y, double w, double h);
     static VYR3D_OBJECT_BUILDINFO RectMeshInfo(float cx, float cy);
     // Front and back textures of a mesh from a frame buffer; 0 when memory
     // for them could not be had.
+    // An uncopied front is handed over as nFrontMode (the buffer lent, or
+    // copied at once by the library when it is the builder's own).
     int Set3DTwoSidedTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, CKWFrameBuffer* pFb, bool bCopyFront,
-                             int* pFront, int* pBack);
+                             int* pFront, int* pBack, MemReleaseMode nFrontMode = MemReleaseMode_Borrow);
     int Create3DMaskPlane(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, const char16_t* pszName,
                           const char16_t* pszWhat, int nMotion, int nTiming);
 
@@ -469,6 +478,30 @@ private:
     void AppendAnimeTextureBlank();
     std::vector<VYR3D_TEXTURE_HEADER> m_a3DTexHeader;
     static MessagePump s_pMessagePump;
+
+    // ---- 3D text and imported models (Layer3DText.cpp, Layer3DImport.cpp) ----
+    int Create3DObject_MojiTex(CLumora3DCommon* pScene, int nParent, CCptDrawText* pText, CDrawChar* pChar,
+                               CDrawInfo* pInfo, int nMotion, int nTiming);
+    int Create3DObject_MojiPol(CLumora3DCommon* pScene, int nParent, CCptDrawText* pText, CDrawChar* pChar,
+                               CDrawInfo* pInfo);
+    // One character under a text or ruby group, with its depth step.
+    int Create3DObject_MojiChar(CLumora3DCommon* pScene, int nParent, CCptDrawText* pText, CDrawChar* pChar,
+                                CDrawInfo* pInfo, bool bTextured, int nMotion, int nTiming);
+    // The build record of a mesh with depth: the object's thickness and
+    // bevels, centred on canvas point (cx, cy).
+    VYR3D_OBJECT_BUILDINFO MeshBuildInfo(CCptDrawObject* pObject, const char16_t* pszBuild, double cx, double cy,
+                                         int nDataSize) const;
+    friend struct CLayer3DTextTestAccess;
+public:
+    // Runs fn (p) at once, or, while a motion edit runs on this thread,
+    // when the outermost one returns: the edit pumps messages, and a close
+    // or delete arriving then must not free the layer or scene it uses.
+    static void RunAfterMotionEdit(void (*fn)(void*), void* p);
+    // A model texture's name as the model object keeps it: "\" separated and,
+    // where it can be, relative to the model's folder.
+    static CString Import3DTextureName(const CString& strName, const CString& strModelFolder);
+
+private:
     struct MotionTakeBack;
     friend struct CLayer3DMotionTestAccess;
 

@@ -2,7 +2,10 @@
 // The parts of a 3D layer's exchange with the scene that need no layer:
 // the material presets and the names of the transition plug-ins, both ways.
 
+#include "platform/CString.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
+
+struct _KWK_BRUSH;
 
 // Fills the colour fields and the shininess of pOut (diffuse, ambient,
 // specular, shininess, emission) for preset nType and leaves the rest.
@@ -17,6 +20,10 @@ VYR3D_MATERIAL_INFO LayerMaterial(const float color[4], int nType, int nRole);
 
 // One 32-bit picture: count 1, the whole texture, opaque, no blending.
 VYR3D_TEXTURE_HEADER PictureHeader(int w, int h, int bNearest);
+
+// The picture file of a picture brush: the cache's full path of its cache
+// id, or its own file name when the cache gives none.
+CString BrushPicturePath(const _KWK_BRUSH& brush);
 
 // The first and last transition codes that select an effect plug-in.
 constexpr int kPluginFirst = 1000;

@@ -444,6 +444,7 @@ int CLayer::Create3DObject_Video(CLumora3DCommon* pScene, int nParent, CCptDrawO
 
 int CLayer::Create3DObject_Timer(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming)
 {
+    ovrin::plumo::CTimerObject* pTimerObject = nullptr;
     if (ovrin::plumo::CTimerCtrl* pCtrl = GetTimerCtrl(); pCtrl) {
         auto* pTimer = dynamic_cast<CCptDrawTimer*>(pObject);
         for (int n = 0; n < ovrin::plumo::CTimerCtrl::kTimers && pTimer; ++n) {
@@ -451,10 +452,9 @@ int CLayer::Create3DObject_Timer(CLumora3DCommon* pScene, int nParent, CCptDrawO
             if (pSlot->IsEnable()) continue;
             pTimer->PasteParamTimerObject(pSlot);
             pSlot->GetData()->nNumber = n + 1;
+            pTimerObject = pSlot;
             break;
         }
     }
-    // The plane itself is the timer's picture; the output layer plays the
-    // numbered timer object over it.
-    return Create3DObject_2DEffect(pScene, nParent, pObject, nMotion, nTiming);
+    return Create3DObject_2DEffect(pScene, nParent, pObject, nMotion, nTiming, pTimerObject);
 }

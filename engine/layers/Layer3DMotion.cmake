@@ -5,3 +5,9 @@ target_sources(CptBoardEng64 PRIVATE
 )
 target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/Layer3DMotionTest.cpp)
 target_link_libraries(CptBoardEng64 PUBLIC Lumora3DMotionEditorR)
+# 3D text and imported models.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Layer3DText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Layer3DImport.cpp
+)
+target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/Layer3DTextTest.cpp)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/layers/Layer3DMaterial.h"
 #include "engine/objects/CptDrawGroup.h"
@@ -179,7 +180,37 @@ void DrainThreadMessages()
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
+// What waits for the running motion edits of this thread to return.
+thread_local int t_nMotionEdits = 0;
+thread_local std::vector<std::pair<void (*)(void*), void*>> t_afterMotionEdit;
+
+// Marks a motion edit as running for its lifetime; the last one to end
+// runs what was put off, after the edit's own work is done.
+struct CMotionEditScope {
+    CMotionEditScope() { ++t_nMotionEdits; }
+    ~CMotionEditScope()
+    {
+        if (--t_nMotionEdits > 0) return;
+        while (!t_afterMotionEdit.empty()) {
+            const auto next = t_afterMotionEdit.front();
+            t_afterMotionEdit.erase(t_afterMotionEdit.begin());
+            next.first(next.second);
+        }
+    }
+    CMotionEditScope(const CMotionEditScope&) = delete;
+    CMotionEditScope& operator=(const CMotionEditScope&) = delete;
+};
+
 } // namespace
+
+void CLayer::RunAfterMotionEdit(void (*fn)(void*), void* p)
+{
+    if (!fn) return;
+    if (t_nMotionEdits > 0)
+        t_afterMotionEdit.emplace_back(fn, p);
+    else
+        fn(p);
+}
 
 namespace {
 
@@ -222,6 +253,9 @@ struct CLayer::MotionTakeBack {
 int CLayer::DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, const char16_t* pszCaption)
 {
     if (!pScene) return 0;
+    // Declared first, so it ends last: nothing of this layer is touched
+    // after what it runs.
+    CMotionEditScope scope;
     (s_pMessagePump ? s_pMessagePump : DrainThreadMessages)();
     Create3DScene(1, 0, pScene, pBackground);
     SetSoundEnabled(0);

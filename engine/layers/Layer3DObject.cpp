@@ -22,6 +22,7 @@
 #include "engine/scenestore/CashCollection.h"
 #include "engine/layers/Layer3DMaterial.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/output/PlumoTimer.h"
 
 namespace {
 
@@ -50,6 +51,20 @@ VYR3D_TEXTURE_HEADER PictureHeader(int w, int h, int bNearest) { return kw3d::Pi
 void FailLog(const char16_t* pszFormat, const CString& strName)
 {
     AddEngineLog(1, 0, u"CLayer", pszFormat, strName.GetString());
+}
+
+// A timer's plane carries the output timer's name, so the output finds it.
+CString PlaneName(CLayer& layer, CCptDrawObject* pObject, ovrin::plumo::CTimerObject* pTimer)
+{
+    if (!pTimer) return layer.Make3DObjName(pObject);
+    return CString(ovrin::plumo::CTimerObject::GetObjectName(static_cast<unsigned>(pTimer->GetData()->nNumber)).c_str());
+}
+
+// The timer switches its four pictures on the plane itself.
+void TimerTexture(CLumora3DCommon* pScene, int nId, ovrin::plumo::CTimerObject* pTimer)
+{
+    ovrin::plumo::CPlumo3D_Common common(pScene);
+    pTimer->SwitchTexture(&common, nId);
 }
 
 int PictureKeyMask(CCptDrawObject* p)
@@ -173,19 +188,14 @@ int CLayer::Create3DObject(CLumora3DCommon* pScene, int nParent, CCptDrawObject*
     }
 }
 
-// Text and media kinds come with their own builders; until then they make
-// no scene object.
-int CLayer::Create3DObject_Moji(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-int CLayer::Create3DObject_3D(CLumora3DCommon*, int, CCptDrawObject*, int, int) { return 0; }
-
 // ----------------------------------------------------------- common steps
 
 void CLayer::Create3DObjectTail(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nMotion, int nTiming,
-                                bool bHalfThick)
+                                bool bHalfThick, float fTurnZ)
 {
     CLumora3DCommon* pCommon = pScene;
     pCommon->SetObjectRotate(nId, static_cast<float>(pObject->Get3DRotateX()),
-                             static_cast<float>(pObject->Get3DRotateY()), 0.0f);
+                             static_cast<float>(pObject->Get3DRotateY()), fTurnZ);
     // Objects of one top object are pushed apart by 1/512 each so that
     // coplanar planes keep their drawing order.
     float z = static_cast<float>(m_nObject3DCount) / 512.0f + static_cast<float>(Calc3DPosZ(pObject->Get3DPosZ())) +
@@ -225,7 +235,7 @@ VYR3D_OBJECT_BUILDINFO CLayer::RectMeshInfo(float cx, float cy)
 }
 
 int CLayer::Set3DTwoSidedTexture(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, CKWFrameBuffer* pFb,
-                                 bool bCopyFront, int* pFront, int* pBack)
+                                 bool bCopyFront, int* pFront, int* pBack, MemReleaseMode nFrontMode)
 {
     CLumora3DCommon* pCommon = pScene;
     const int w = static_cast<int>(pFb->GetWidth()), h = static_cast<int>(pFb->GetHeight());
@@ -252,9 +262,30 @@ int CLayer::Set3DTwoSidedTexture(CLumora3DCommon* pScene, int nId, CCptDrawObjec
     }
     VYR3D_TEXTURE_HEADER header = PictureHeader(w, h, pObject->Get3DNearest());
     *pFront = pCommon->SetTexture_Front(nId, &header, pFrontData,
-                                        pFront2 ? MemReleaseMode_Free : MemReleaseMode_Borrow);
+                                        pFront2 ? MemReleaseMode_Free : nFrontMode);
     *pBack = pCommon->SetTexture_Back(nId, &header, pMirror, MemReleaseMode_Free);
     return 1;
+}
+
+VYR3D_OBJECT_BUILDINFO CLayer::MeshBuildInfo(CCptDrawObject* pObject, const char16_t* pszBuild, double cx, double cy,
+                                             int nDataSize) const
+{
+    const double W = GetBaseWidth(), H = GetBaseHeight();
+    const float fBevel = pObject->Get3DBebel();
+    VYR3D_OBJECT_BUILDINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.nDataSize = nDataSize;
+    SetBuildName(info, pszBuild);
+    info.fDepth = static_cast<float>(pObject->Get3DThick() * 1920 / W);
+    info.fBevelWidth = fBevel;
+    info.fOffsetX = static_cast<float>(Calc3DPosX(cx - W / 2));
+    info.fOffsetY = static_cast<float>(Calc3DPosY(-(cy - H / 2)));
+    info.nBevelSteps = 1;          // the option word 0x00080001
+    info.nCurveDivisions = 8;
+    const int bEdge = pObject->Get3DBebelEdge();
+    info.nKeepSize = bEdge == 0 ? 1 : 0;
+    info.fBevelDepth = bEdge == 0 ? fBevel : 0.0f;
+    return info;
 }
 
 // ----------------------------------------------------------------- planes
@@ -265,20 +296,24 @@ int CLayer::Uses3DFlatPlane(CCptDrawObject* pObject)
            pObject->Get3DFilter_Type();
 }
 
-int CLayer::Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming)
+int CLayer::Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion, int nTiming,
+                                    ovrin::plumo::CTimerObject* pTimer)
 {
-    if (Uses3DFlatPlane(pObject)) return Create3DObject_2DEffectTrans(pScene, nParent, pObject, nMotion, nTiming);
+    if (Uses3DFlatPlane(pObject))
+        return Create3DObject_2DEffectTrans(pScene, nParent, pObject, nMotion, nTiming, pTimer);
     CLumora3DCommon* pCommon = pScene;
     CKWFrameBuffer* pFb = pObject->GetFrameBuffer();
     const LONG w = pFb->IsBuffer() ? pObject->GetFbW() : static_cast<LONG>(pFb->GetWidth());
     const LONG h = pFb->IsBuffer() ? pObject->GetFbH() : static_cast<LONG>(pFb->GetHeight());
-    const int nId = pCommon->AddObject(nParent, u"Object_Plain_Mesh_Figure_Rect", Make3DObjName(pObject).GetString());
+    const int nId = pCommon->AddObject(nParent, u"Object_Plain_Mesh_Figure_Rect", PlaneName(*this, pObject, pTimer).GetString());
     pObject->Set3DID(static_cast<uint32_t>(nId));
     const Plane3D plane = Calc3DPlane(pObject->GetFbX(), pObject->GetFbY(), w, h);
     VYR3D_OBJECT_BUILDINFO info = RectMeshInfo(plane.cx, plane.cy);
     float param[3] = {plane.param[0], plane.param[1], plane.param[2]};
     pCommon->SetBuild3DInfo(nId, &info, param);
-    if (pFb->IsBuffer()) {
+    if (pTimer) {
+        TimerTexture(pScene, nId, pTimer);
+    } else if (pFb->IsBuffer()) {
         VYR3D_MATERIAL_INFO material = PresetMaterial(0, 0, 0, 0, 0);
         pCommon->SetMaterialInfo_All(nId, &material);
     } else {
@@ -292,16 +327,24 @@ int CLayer::Create3DObject_2DEffect(CLumora3DCommon* pScene, int nParent, CCptDr
 }
 
 int CLayer::Create3DObject_2DEffectTrans(CLumora3DCommon* pScene, int nParent, CCptDrawObject* pObject, int nMotion,
-                                         int nTiming)
+                                         int nTiming, ovrin::plumo::CTimerObject* pTimer)
 {
     CLumora3DCommon* pCommon = pScene;
-    const int nId = pCommon->AddObject(nParent, u"Object_Plain_2DEffect", Make3DObjName(pObject).GetString());
+    const int nId = pCommon->AddObject(nParent, u"Object_Plain_2DEffect", PlaneName(*this, pObject, pTimer).GetString());
     pObject->Set3DID(static_cast<uint32_t>(nId));
     LONG w = pObject->GetFbW(), h = pObject->GetFbH();
     CKWFrameBuffer* pCurrent = pObject->GetFrameBuffer();
     if (pObject->Get3DBugFix() >= 2) {
         w = static_cast<LONG>(pCurrent->GetWidth());
         h = static_cast<LONG>(pCurrent->GetHeight());
+    }
+    if (pTimer) {
+        TimerTexture(pScene, nId, pTimer);
+        const Plane3D plane = Calc3DPlane(pObject->GetFbX(), pObject->GetFbY(), w, h);
+        pCommon->Set2DEffectBoundingBox(nId, plane.left, plane.bottom, plane.right, plane.top);
+        Set3DObject_2DEffect(pScene, nId, pObject, nMotion, nTiming);
+        Create3DObjectTail(pScene, nId, pObject, nMotion, nTiming, false);
+        return nId;
     }
     CKWFrameBuffer* pTex = pObject->GetTextureFrameBuffer();
     if (pTex->IsBuffer()) pTex->CreateFrameBuffer(w > 0 ? w : 100, h > 0 ? h : 100, 1);
@@ -352,7 +395,6 @@ int CLayer::Create3DObject_Figure(CLumora3DCommon* pScene, int nParent, CCptDraw
 {
     CLumora3DCommon* pCommon = pScene;
     const LONG nType = pObject->GetType();
-    const double W = GetBaseWidth(), H = GetBaseHeight();
     const float fRot = static_cast<float>(pObject->GetRotationAngle());
     std::vector<float> block;
     const char16_t* pszType = nullptr;
@@ -463,21 +505,8 @@ int CLayer::Create3DObject_Figure(CLumora3DCommon* pScene, int nParent, CCptDraw
     }
     if (!pszType) return 0;
 
-    const float fThick = static_cast<float>(pObject->Get3DThick() * 1920 / W);
-    const float fBevel = pObject->Get3DBebel();
-    VYR3D_OBJECT_BUILDINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.nDataSize = static_cast<int32_t>(block.size() * sizeof(float));
-    SetBuildName(info, pszBuild);
-    info.fDepth = fThick;
-    info.fBevelWidth = fBevel;
-    info.fOffsetX = static_cast<float>(Calc3DPosX(cx - W / 2));
-    info.fOffsetY = static_cast<float>(Calc3DPosY(-(cy - H / 2)));
-    info.nBevelSteps = 1;          // the option word 0x00080001
-    info.nCurveDivisions = 8;
-    const int bEdge = pObject->Get3DBebelEdge();
-    info.nKeepSize = bEdge == 0 ? 1 : 0;
-    info.fBevelDepth = bEdge == 0 ? fBevel : 0.0f;
+    VYR3D_OBJECT_BUILDINFO info =
+        MeshBuildInfo(pObject, pszBuild, cx, cy, static_cast<int>(block.size() * sizeof(float)));
 
     const int nId = pCommon->AddObject(nParent, pszType, Make3DObjName(pObject).GetString());
     if (!nId) return 0;

@@ -94,6 +94,16 @@ int RoundHalfAway(double d) { return static_cast<int>(std::lround(d)); }
 
 // ---------------------------------------------------------- mesh parts
 
+CString kw3d::BrushPicturePath(const _KWK_BRUSH& brush)
+{
+    CString strPath;
+    const CString strCash(brush.szCashName);
+    if (!strCash.IsEmpty())
+        if (CCashCollection* pCash = CDrawInfo::GetCashCollection()) strPath = pCash->GetCashFullPath(strCash);
+    if (strPath.IsEmpty()) strPath = CString(brush.szTextureFile);
+    return strPath;
+}
+
 void CLayer::SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, CDrawInfo* pInfo)
 {
     const _KWK_BRUSH face = pInfo->GetFace();
@@ -167,11 +177,7 @@ void CLayer::SetMaterialAndTexture(CLumora3DCommon* pScene, int nId, const _KWK_
         SetPartTexture(pCommon, nPart, nId, &header, path.data());
         return;
     }
-    CString strPath;
-    const CString strCash(brush.szCashName);
-    if (!strCash.IsEmpty())
-        if (CCashCollection* pCash = CDrawInfo::GetCashCollection()) strPath = pCash->GetCashFullPath(strCash);
-    if (strPath.IsEmpty()) strPath = strFile;
+    const CString strPath = kw3d::BrushPicturePath(brush);
     CKWFrameBuffer image;
     LoadTexturePicture(strPath, &image);
     if (brush.nTextureHsbH || brush.nTextureHsbS || brush.nTextureHsbB)

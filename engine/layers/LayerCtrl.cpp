@@ -39,6 +39,9 @@ bool IsOpenGroupWithSelection(CCptDrawObject* pObject)
     return pGroup->IsOpen() && pGroup->GetActiveObjectCnt() != 0;
 }
 
+// A layer removed while a motion edit runs is freed when the edit returns.
+void DeleteLayerObject(void* p) { delete static_cast<CLayer*>(p); }
+
 }  // namespace
 
 CLayerCtrl::CLayerCtrl() = default;
@@ -91,7 +94,7 @@ void CLayerCtrl::Destroy()
     m_dBaseWidth = m_dBaseHeight = 0;
     m_nInvalidate = m_nFrontInvalid = m_nBackInvalid = 0;
     m_hWnd = nullptr;
-    for (CLayer* pLayer : m_aLayers) delete pLayer;
+    for (CLayer* pLayer : m_aLayers) CLayer::RunAfterMotionEdit(DeleteLayerObject, pLayer);
     m_aLayers.clear();
     m_aActiveObjects.clear();
     m_LastComposite.DeleteFrameBuffer();
@@ -104,7 +107,8 @@ void CLayerCtrl::Destroy()
 
 void CLayerCtrl::Release3DCommon()
 {
-    if (m_nOwns3DCommon && m_p3DCommon != nullptr) ReleaseLumora3DCommon(m_p3DCommon);
+    if (m_nOwns3DCommon && m_p3DCommon != nullptr)
+        CLayer::RunAfterMotionEdit([](void* p) { ReleaseLumora3DCommon(static_cast<CLumora3DCommon*>(p)); }, m_p3DCommon);
     if (m_nOwns3DCommon) m_p3DCommon = nullptr;
     m_nOwns3DCommon = 0;
 }
@@ -193,7 +197,7 @@ int CLayerCtrl::InsertLayer(CLayer* pLayer, int nIndex)
 int CLayerCtrl::DeleteLayer(int nIndex)
 {
     if (nIndex < 0 || nIndex >= GetLayerCount()) return 0;
-    delete m_aLayers[nIndex];
+    CLayer::RunAfterMotionEdit(DeleteLayerObject, m_aLayers[nIndex]);
     m_aLayers.erase(m_aLayers.begin() + nIndex);
     if (m_nActiveLayer >= GetLayerCount()) m_nActiveLayer = GetLayerCount() - 1;
     m_aActiveObjects.clear();

@@ -220,6 +220,7 @@ public:
     // uses instead of a display device made per rasterisation; null goes
     // back to that. The character does not own it.
     void SetCharDevice(IKWCharDevice* pDevice) { m_pDevice = pDevice; }
+    IKWCharDevice* GetCharDevice() const { return m_pDevice; }
 
     static std::mutex s_csFont;
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/WinTypes.h"
+
 // The base light of a scene: 24 four-byte values. Position, attenuation
 // and spot values are the library's; the three position values are pixels
 // and follow the scene's reduction mode.
@@ -88,6 +90,20 @@ static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fMaterialFactors) == 188);
 static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fBevelDepth) == 256);
 static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, nGlyphOutline) == 260);
 static_assert(offsetof(VYR3D_OBJECT_BUILDINFO, fEdgeWidth) == 264);
+
+// The parameter block of "Build_PlainString": one polygon character.
+struct VYR3D_PLAINSTRING_PARAM {
+    uint32_t nCode;                 // UTF-16 code unit or glyph index
+    MAT2 mat;                       // glyph transform, 16.16 each
+    LOGFONTW lf;                    // the character's font
+    int32_t nGlyphIndex;            // 1: nCode is a glyph index
+    uint8_t reserved[124];
+};
+static_assert(sizeof(LOGFONTW) == 92);
+static_assert(sizeof(VYR3D_PLAINSTRING_PARAM) == 240);
+static_assert(offsetof(VYR3D_PLAINSTRING_PARAM, mat) == 4);
+static_assert(offsetof(VYR3D_PLAINSTRING_PARAM, lf) == 20);
+static_assert(offsetof(VYR3D_PLAINSTRING_PARAM, nGlyphIndex) == 112);
 
 // A texture source: one image, a sequence, a movie path or live video.
 struct VYR3D_TEXTURE_HEADER {

@@ -1,6 +1,7 @@
 #include "system/output/PlumoTimer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace ovrin::plumo {
@@ -195,6 +196,18 @@ void CTimerObject::GetData(TIMER_DATA* p) const
 void CTimerObject::SetPartsNumber(int64_t n, CKWFrameBuffer& fb)
 {
     if (n >= 0 && n <= 9) m_aNumber[n] = fb;
+}
+
+namespace {
+std::atomic<CTimerObject::TextureSwitcher> s_pSwitcher{nullptr};
+} // namespace
+
+void CTimerObject::SetTextureSwitcher(TextureSwitcher p) { s_pSwitcher.store(p); }
+
+int CTimerObject::SwitchTexture(CPlumo3D_Common* pCommon, int nId)
+{
+    const TextureSwitcher p = s_pSwitcher.load();
+    return p && pCommon ? p(*this, *pCommon, nId) : 0;
 }
 
 std::u16string CTimerObject::GetObjectName(unsigned n)

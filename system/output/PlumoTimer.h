@@ -9,6 +9,8 @@
 
 #include "raster/KWFrameBuffer.h"
 
+class CLumora3DCommon;
+
 namespace ovrin::plumo {
 
 // The 19 positions, in the order of both flag blocks and of the layout:
@@ -111,11 +113,32 @@ private:
     CKWFrameBuffer* m_apParts[14] = {};
 };
 
+// A scene interface as the output timers use it; the scene stays the
+// caller's.
+class CPlumo3D_Common {
+public:
+    explicit CPlumo3D_Common(CLumora3DCommon* pCommon) : m_pCommon(pCommon) {}
+    ~CPlumo3D_Common() = default;
+    CPlumo3D_Common(const CPlumo3D_Common&) = delete;
+    CPlumo3D_Common& operator=(const CPlumo3D_Common&) = delete;
+    CLumora3DCommon* GetCommon() const { return m_pCommon; }
+
+private:
+    CLumora3DCommon* m_pCommon;
+};
+
 // The data side of one output timer: its record and its fourteen part
 // pictures. Playing it on a 3D object belongs to the output layer.
 class CTimerObject {
 public:
     CTimerObject() { Clear(); }
+
+    // Puts the timer's four-picture texture on scene object nId. The output
+    // layer, which plays the timer, installs the switcher that does it;
+    // without one nothing is switched and the answer is 0.
+    int SwitchTexture(CPlumo3D_Common* pCommon, int nId);
+    using TextureSwitcher = int (*)(CTimerObject& timer, CPlumo3D_Common& common, int nId);
+    static void SetTextureSwitcher(TextureSwitcher p);
 
     void Clear();
     void SetData(const TIMER_DATA* p);
