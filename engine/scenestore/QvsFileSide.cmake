@@ -7,4 +7,6 @@ target_sources(CptBoardEng64 PRIVATE
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileSideTest.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileSideLayerTest.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileCheckTest.cpp
 )

@@ -13,6 +13,7 @@
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/scenestore/QvsFileSide.h"
+#include "engine/tests/FakeLumora3DCommon.h"
 #include "engine/tests/QvsTestSupport.h"
 #include "platform/CodePage.h"
 #include "system/base/VyrFiles.h"
@@ -414,6 +415,57 @@ TEST_F(QvsFileSide, NtscSwitchFollowsTheFilterSetting)
     EXPECT_EQ(Layer().Get3DTex_NtscFlag(), 1);
     m_qvs.Reset3DLayerNtscFilter(&Layer());
     EXPECT_EQ(Layer().Get3DTex_NtscFlag(), 0);
+}
+
+TEST_F(QvsFileSide, SceneFilesTryFiveTimesHalfASecondApart)
+{
+    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    struct SAVED {
+        std::u16string strPath;
+        int nNtsc;
+    };
+    std::vector<SAVED> saved;
+    int nFailures = 99;
+    ON_CALL(scene, Save3DScene(::testing::_)).WillByDefault(::testing::Invoke([&](const char16_t* psz) {
+        saved.push_back({psz, Layer().Get3DTex_NtscFlag()});
+        return nFailures-- > 0 ? 0 : 1;
+    }));
+    const CString strTarget = Path("A001.lm3d");
+    {
+        // A cut scene: always by way of a temporary file, the NTSC limit on
+        // while it is written and off afterwards, also when it fails.
+        CVyrTestClock clock;
+        m_qvs.m_bNtscFilter = 1;
+        EXPECT_EQ(m_qvs.SaveCutInfo(strTarget, &Layer(), &scene), 0);
+        ASSERT_EQ(saved.size(), 5u);
+        EXPECT_EQ(clock.m_nSleeps, 4);
+        EXPECT_EQ(clock.m_dwSlept, 2000u);
+        EXPECT_NE(saved[0].strPath, strTarget.str());
+        EXPECT_EQ(saved[0].nNtsc, 1);
+        EXPECT_EQ(Layer().Get3DTex_NtscFlag(), 0);
+        ASSERT_EQ(m_qvs.m_arrErrorMsg.size(), 1u);
+        EXPECT_EQ(m_qvs.m_arrErrorMsg[0], CString(u"3Dシーンファイル(A001.lm3d)の保存に失敗しました。"));
+    }
+    const struct {
+        const char* what;
+        const char16_t* pszTempFolder;
+        bool bDirect;
+    } cases[] = {
+        {"into the store: by way of a temporary file", u"", false},
+        {"into a temporary folder: directly", u"/tmp/kwqvs-temp", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVyrTestClock clock;
+        saved.clear();
+        nFailures = 2;
+        m_qvs.m_strTempFolder = c.pszTempFolder;
+        EXPECT_EQ(m_qvs.SaveLm3d(strTarget, &Layer(), &scene), 1);
+        ASSERT_EQ(saved.size(), 3u);
+        EXPECT_EQ(clock.m_nSleeps, 2);
+        EXPECT_EQ(saved[2].strPath == strTarget.str(), c.bDirect);
+    }
+    EXPECT_EQ(m_qvs.SaveLm3d(strTarget, &Layer(), nullptr), 0);   // no scene: nothing to write
 }
 
 } // namespace
