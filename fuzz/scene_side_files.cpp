@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -20,19 +19,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     CLayer layer;
     const CString strEx3d = kwfuzz::WriteInputWide("side.ex3d", pData, cb);
     if (qvs.LoadEx3D(strEx3d, &layer)) {
-        auto pInfo = std::make_unique<VYR_EX3D_INFO>();
-        std::memset(pInfo.get(), 0, sizeof(VYR_EX3D_INFO));
-        CQvsFile::CopyEx3DtoInfo(&layer, 100, pInfo.get());
+        static VYR_EX3D_INFO s_info;   // 192 kB: made once, not per input
+        std::memset(&s_info, 0, sizeof(s_info));
+        CQvsFile::CopyEx3DtoInfo(&layer, 100, &s_info);
     }
 
     // Two layers whose event files are the input; up to 16 steps of eight
     // bytes each, layer numbers kept near the layer count so that every
     // branch of the entry and the state run is reached.
-    CLayerCtrl doc;
-    doc.Create(1920, 1080, nullptr, 0);
-    doc.AddLayer(CString());
-    doc.AddLayer(CString());
-    doc.SetLayerMode(1);
+    // Making a document costs more than the count; one serves every input.
+    static CLayerCtrl* s_pDoc = [] {
+        auto* p = new CLayerCtrl;
+        p->Create(1920, 1080, nullptr, 0);
+        p->AddLayer(CString());
+        p->AddLayer(CString());
+        p->SetLayerMode(1);
+        return p;
+    }();
+    CLayerCtrl& doc = *s_pDoc;
+    doc.RemoveAllLayerStep();
     constexpr int16_t kLayerNumbers[] = {0, 1, 2, 3, 9999, -1, 1, 2};
     for (size_t i = 0; i + 8 <= cb && i < 16 * 8; i += 8) {
         const uint8_t* p = pData + i;
