@@ -473,8 +473,22 @@ int CGraphScanCanvas::Create(LONG nWidth, LONG nHeight)
 {
     m_bmp.Delete();
     m_bBlank = true;
-    if (!Drawable(nWidth, nHeight) || m_bmp.Create(nWidth, nHeight) != 0) return -1;
+    m_bUncleared = false;
+    if (!Drawable(nWidth, nHeight) || m_bmp.CreateUncleared(nWidth, nHeight) != 0) return -1;
+    m_bUncleared = true;
     return 0;
+}
+
+const CKWMonoBitmap& CGraphScanCanvas::GetBitmap() const
+{
+    Settle();
+    return m_bmp;
+}
+
+void CGraphScanCanvas::Settle() const
+{
+    if (m_bUncleared && m_bmp.m_pBuffer) std::memset(m_bmp.m_pBuffer, 0, m_bmp.m_dwSize);
+    m_bUncleared = false;
 }
 
 void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
@@ -511,6 +525,25 @@ void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
         if (nLeft >= nRight || nTop >= nBottom) return;
         CTileScanner scanner(nRight - nLeft, nBottom - nTop, m_nTileWidth, m_nTileRows);
         if (!scanner.Ok()) return;
+        if (m_bUncleared && store == EStore::Set) {
+            // Setting bits on a clear raster is copying them: the tiles
+            // write their rows from nLeft on to at least nRight, and the
+            // rest is cleared here.
+            const size_t nLine = m_bmp.m_dwLineByte;
+            const size_t nFirst = static_cast<size_t>(nLeft) / 8;
+            const size_t nEnd = std::min<size_t>((static_cast<size_t>(nRight) + 7) / 8, nLine);
+            std::memset(m_bmp.m_pData, 0, static_cast<size_t>(nTop) * nLine);
+            for (LONG y = nTop; y < nBottom; ++y) {
+                BYTE* pRow = m_bmp.m_pData + static_cast<size_t>(y) * nLine;
+                std::memset(pRow, 0, nFirst);
+                std::memset(pRow + nEnd, 0, nLine - nEnd);
+            }
+            std::memset(m_bmp.m_pData + static_cast<size_t>(nBottom) * nLine, 0,
+                        static_cast<size_t>(m_bmp.m_nHeight - nBottom) * nLine);
+            m_bUncleared = false;
+            store = EStore::Copy;
+        }
+        Settle();
         const CPainter paint = [&](cairo_t* cr) {
             ApplyPen(cr, m_pen);
             ShapePath(cr, shape);
@@ -580,6 +613,7 @@ void CGraphScanCanvas::Pie(POINT pt0, POINT pt1, POINT ptStart, POINT ptEnd)
 
 bool CGraphScanCanvas::FloodFill(LONG x, LONG y)
 {
+    Settle();
     if (!m_bmp.m_pBuffer || x < 0 || y < 0 || x >= m_bmp.m_nWidth || y >= m_bmp.m_nHeight) return false;
     const LONG W = m_bmp.m_nWidth, H = m_bmp.m_nHeight;
     const auto row = [&](LONG r) { return m_bmp.m_pData + static_cast<size_t>(r) * m_bmp.m_dwLineByte; };
@@ -611,6 +645,7 @@ bool CGraphScanCanvas::FloodFill(LONG x, LONG y)
 
 void CGraphScanCanvas::Invert()
 {
+    Settle();
     if (!m_bmp.m_pBuffer) return;
     const size_t nBytes = (static_cast<size_t>(m_bmp.m_nWidth) + 7) / 8;
     const int nTail = m_bmp.m_nWidth % 8;
@@ -624,6 +659,7 @@ void CGraphScanCanvas::Invert()
 
 int CGraphScanCanvas::Read(CKWMonoBitmap* pBmp, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight) const
 {
+    Settle();
     pBmp->Delete();
     if (!m_bmp.m_pBuffer || nLeft < 0 || nTop < 0 || nLeft % 8 != 0 || nWidth < 1 || nHeight < 1 ||
         int64_t{nLeft} + nWidth > m_bmp.m_nWidth || int64_t{nTop} + nHeight > m_bmp.m_nHeight)
@@ -641,6 +677,7 @@ int CGraphScanCanvas::Read(CKWMonoBitmap* pBmp, LONG nLeft, LONG nTop, LONG nWid
 
 void CGraphScanCanvas::Detach(CKWMonoBitmap* pBmp)
 {
+    Settle();
     pBmp->Delete();
     pBmp->Swap(m_bmp);
     m_bBlank = true;
