@@ -144,11 +144,24 @@ void CDrawGraph2::MonoToGrayX16(const BYTE* pIn, BYTE* pOut, int nWidth, int nHe
         BYTE* q = pOut + size_t(r) * nOutLine;
         size_t c = 0;
         for (; c + 4 <= size_t(nWidth); c += 4) {
+            // Figures are mostly wholly inside or wholly outside: four
+            // pixels of nothing but set or clear samples need no counting.
+            uint64_t aRows[16];
+            uint64_t nAll = ~uint64_t{0}, nAny = 0;
+            for (int k = 0; k < 16; ++k) {
+                aRows[k] = Load64(p + k * nInLine + 2 * c);
+                nAll &= aRows[k];
+                nAny |= aRows[k];
+            }
+            if (nAny == 0 || nAll == ~uint64_t{0}) {
+                std::memset(q + c, nAny == 0 ? 0 : Clamp255(256), 4);
+                continue;
+            }
             // Each 16-bit lane is one output pixel's row of samples; 16 rows
             // of at most 16 bits sum to 256 at most, which a lane holds.
             uint64_t n = 0;
             for (int k = 0; k < 16; ++k) {
-                const uint64_t b = LaneBits8(Load64(p + k * nInLine + 2 * c));
+                const uint64_t b = LaneBits8(aRows[k]);
                 n += (b & 0x00FF00FF00FF00FFull) + ((b >> 8) & 0x00FF00FF00FF00FFull);
             }
             for (int i = 0; i < 4; ++i) q[c + i] = Clamp255(int((n >> (16 * i)) & 0xFFFF));
