@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "raster/KWMonoBitmap.h"
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -211,6 +212,7 @@ public:
     CTileScanner& operator=(const CTileScanner&) = delete;
 
     bool Ok() const { return m_bOk; }
+    LONG TileRows() const { return m_nTileRows; }
 
     // Rows nTop to nTop + nRows - 1 and columns nLeft (a multiple of 32) to
     // nRight - 1 of a raster nWidth wide, into pDst (holding row nTop),
@@ -283,6 +285,39 @@ CPainter FigurePainter(const CGraphScanFigure& fig)
         cairo_set_miter_limit(cr, s_dMiterLimit);
         DrawFigure(cr, fig);
     };
+}
+
+// Draws as scanner.Draw does, with the bands of whole tile rows split over
+// the library's worker: every tile is the one a single scanner would draw
+// and writes only its own rows, so the bits are the same however the work
+// is split. The other part gets a scanner of its own, made with the same
+// sizes; one that cannot be made leaves its rows undrawn (clear, where a
+// copy was asked for).
+void DrawSplit(CTileScanner& scanner, LONG nSpanWidth, LONG nMaxRows, LONG nTileWidth, LONG nTileRowsLimit,
+               const CPainter& paint, LONG nWidth, LONG nLeft, LONG nRight, LONG nTop, LONG nRows, BYTE* pDst,
+               size_t nLineByte, EStore store)
+{
+    const LONG nTileRows = std::max<LONG>(scanner.TileRows(), 1);
+    const int nBands = static_cast<int>((nRows + nTileRows - 1) / nTileRows);
+    // The worker's threshold counts frame pixels; a 1-bit sample costs far
+    // less, and four of them count as one.
+    const size_t nPixels = static_cast<size_t>(nRight - nLeft) * static_cast<size_t>(nRows) / 4;
+    KwForRows(nBands, nPixels, [&](int nBegin, int nEnd) {
+        const LONG y0 = static_cast<LONG>(nBegin) * nTileRows;
+        const LONG y1 = std::min<LONG>(static_cast<LONG>(nEnd) * nTileRows, nRows);
+        BYTE* pBand = pDst + static_cast<size_t>(y0) * nLineByte;
+        if (nBegin == 0) {
+            scanner.Draw(paint, nWidth, nLeft, nRight, nTop + y0, y1 - y0, pBand, nLineByte, store);
+            return;
+        }
+        CTileScanner own(nSpanWidth, nMaxRows, nTileWidth, nTileRowsLimit);
+        if (own.Ok()) {
+            own.Draw(paint, nWidth, nLeft, nRight, nTop + y0, y1 - y0, pBand, nLineByte, store);
+        } else if (store == EStore::Copy) {
+            const size_t nFirst = static_cast<size_t>(nLeft) / 8, nRowBytes = (static_cast<size_t>(nWidth) + 7) / 8;
+            for (LONG y = y0; y < y1; ++y) std::memset(pBand + static_cast<size_t>(y - y0) * nLineByte + nFirst, 0, nRowBytes - nFirst);
+        }
+    });
 }
 
 bool Drawable(LONG nWidth, LONG nHeight)
@@ -551,8 +586,9 @@ void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
             if (bStroke) cairo_stroke(cr);
             cairo_new_path(cr);
         };
-        scanner.Draw(paint, m_bmp.m_nWidth, nLeft, nRight, nTop, nBottom - nTop,
-                     m_bmp.m_pData + static_cast<size_t>(nTop) * m_bmp.m_dwLineByte, m_bmp.m_dwLineByte, store);
+        DrawSplit(scanner, nRight - nLeft, nBottom - nTop, m_nTileWidth, m_nTileRows, paint, m_bmp.m_nWidth, nLeft,
+                  nRight, nTop, nBottom - nTop, m_bmp.m_pData + static_cast<size_t>(nTop) * m_bmp.m_dwLineByte,
+                  m_bmp.m_dwLineByte, store);
     };
     if (!shape.Closed()) {
         pass(nReach, EStore::Set, false, true);
