@@ -35,7 +35,8 @@ void CopyReversed(BYTE* dst, const unsigned char* src, size_t n)
     for (; i + 8 <= n; i += 8) {
         uint64_t v;
         std::memcpy(&v, src + i, 8);
-        v = ReverseBytesBits(v);
+        // Figures are mostly wide runs, whose words read the same reversed.
+        if (v != 0 && v != ~uint64_t{0}) v = ReverseBytesBits(v);
         std::memcpy(dst + i, &v, 8);
     }
     for (; i < n; ++i) dst[i] = static_cast<BYTE>(ReverseBytesBits(src[i]));
