@@ -42,6 +42,16 @@ inline uint64_t Load64(const BYTE* p)
     return v;
 }
 
+// Set bits of a 16-bit value, without the library call a popcount
+// becomes on processors the build does not assume.
+inline int Bits16(unsigned v)
+{
+    v = v - ((v >> 1) & 0x5555u);
+    v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
+    v = (v + (v >> 4)) & 0x0F0Fu;
+    return int((v + (v >> 8)) & 0x1Fu);
+}
+
 inline size_t GrayLine(int nWidth) { return (size_t(nWidth) + 1) / 2 * 2; }
 
 inline BYTE Clamp255(int v) { return BYTE(v > 255 ? 255 : v); }
@@ -174,7 +184,7 @@ void CDrawGraph2::MonoToGrayX16(const BYTE* pIn, BYTE* pOut, int nWidth, int nHe
                 int n = 0;
                 for (int k = 0; k < 16; ++k) {
                     const BYTE* b = p + k * nInLine + 2 * c;
-                    n += __builtin_popcount(b[0]) + __builtin_popcount(b[1]);
+                    n += Bits16(unsigned(b[0]) << 8 | b[1]);
                 }
                 q[c] = Clamp255(n);
             }
