@@ -4,9 +4,9 @@
 //    (16.7 ms);
 //  - save and load of a generated document of 50 layers x 200 objects
 //    (rectangles, a 200-character text per layer, so 10000 characters, and
-//    nested groups) in memory, in MB/s of file bytes. Loading creates the
-//    objects as it does in the engine; the figures are plain rectangles so
-//    that the file work dominates.
+//    nested groups) in memory, in MB/s of file bytes. Loading runs in the
+//    engine's eco mode, so the objects are read but not drawn: the figure
+//    is the file work alone.
 
 #include <string>
 
@@ -18,6 +18,7 @@
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/objects/DrawInfo.h"
 #include "platform/FontSetup.h"
 #include "platform/MemFile.h"
 #include "raster/KWFrameBuffer.h"
@@ -122,6 +123,7 @@ void BM_LargeLoad(benchmark::State& state)
         qvo.Save(&saved, &doc);
     }
     int64_t nBytes = 0;
+    CDrawInfo::SetEcoMode(1);
     for (auto _ : state) {
         saved.SeekToBegin();
         CQvoFile qvo;
@@ -133,6 +135,7 @@ void BM_LargeLoad(benchmark::State& state)
         }
         nBytes += int64_t(saved.GetLength());
     }
+    CDrawInfo::SetEcoMode(0);
     state.SetBytesProcessed(nBytes);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "raster/KWMonoBitmap.h"
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ void CopyReversed(BYTE* dst, const unsigned char* src, size_t n)
     for (; i + 8 <= n; i += 8) {
         uint64_t v;
         std::memcpy(&v, src + i, 8);
-        v = ReverseBytesBits(v);
+        // Figures are mostly wide runs, whose words read the same reversed.
+        if (v != 0 && v != ~uint64_t{0}) v = ReverseBytesBits(v);
         std::memcpy(dst + i, &v, 8);
     }
     for (; i < n; ++i) dst[i] = static_cast<BYTE>(ReverseBytesBits(src[i]));
@@ -211,6 +213,7 @@ public:
     CTileScanner& operator=(const CTileScanner&) = delete;
 
     bool Ok() const { return m_bOk; }
+    LONG TileRows() const { return m_nTileRows; }
 
     // Rows nTop to nTop + nRows - 1 and columns nLeft (a multiple of 32) to
     // nRight - 1 of a raster nWidth wide, into pDst (holding row nTop),
@@ -283,6 +286,39 @@ CPainter FigurePainter(const CGraphScanFigure& fig)
         cairo_set_miter_limit(cr, s_dMiterLimit);
         DrawFigure(cr, fig);
     };
+}
+
+// Draws as scanner.Draw does, with the bands of whole tile rows split over
+// the library's worker: every tile is the one a single scanner would draw
+// and writes only its own rows, so the bits are the same however the work
+// is split. The other part gets a scanner of its own, made with the same
+// sizes; one that cannot be made leaves its rows undrawn (clear, where a
+// copy was asked for).
+void DrawSplit(CTileScanner& scanner, LONG nSpanWidth, LONG nMaxRows, LONG nTileWidth, LONG nTileRowsLimit,
+               const CPainter& paint, LONG nWidth, LONG nLeft, LONG nRight, LONG nTop, LONG nRows, BYTE* pDst,
+               size_t nLineByte, EStore store)
+{
+    const LONG nTileRows = std::max<LONG>(scanner.TileRows(), 1);
+    const int nBands = static_cast<int>((nRows + nTileRows - 1) / nTileRows);
+    // The worker's threshold counts frame pixels; a 1-bit sample costs far
+    // less, and four of them count as one.
+    const size_t nPixels = static_cast<size_t>(nRight - nLeft) * static_cast<size_t>(nRows) / 4;
+    KwForRows(nBands, nPixels, [&](int nBegin, int nEnd) {
+        const LONG y0 = static_cast<LONG>(nBegin) * nTileRows;
+        const LONG y1 = std::min<LONG>(static_cast<LONG>(nEnd) * nTileRows, nRows);
+        BYTE* pBand = pDst + static_cast<size_t>(y0) * nLineByte;
+        if (nBegin == 0) {
+            scanner.Draw(paint, nWidth, nLeft, nRight, nTop + y0, y1 - y0, pBand, nLineByte, store);
+            return;
+        }
+        CTileScanner own(nSpanWidth, nMaxRows, nTileWidth, nTileRowsLimit);
+        if (own.Ok()) {
+            own.Draw(paint, nWidth, nLeft, nRight, nTop + y0, y1 - y0, pBand, nLineByte, store);
+        } else if (store == EStore::Copy) {
+            const size_t nFirst = static_cast<size_t>(nLeft) / 8, nRowBytes = (static_cast<size_t>(nWidth) + 7) / 8;
+            for (LONG y = y0; y < y1; ++y) std::memset(pBand + static_cast<size_t>(y - y0) * nLineByte + nFirst, 0, nRowBytes - nFirst);
+        }
+    });
 }
 
 bool Drawable(LONG nWidth, LONG nHeight)
@@ -473,8 +509,22 @@ int CGraphScanCanvas::Create(LONG nWidth, LONG nHeight)
 {
     m_bmp.Delete();
     m_bBlank = true;
-    if (!Drawable(nWidth, nHeight) || m_bmp.Create(nWidth, nHeight) != 0) return -1;
+    m_bUncleared = false;
+    if (!Drawable(nWidth, nHeight) || m_bmp.CreateUncleared(nWidth, nHeight) != 0) return -1;
+    m_bUncleared = true;
     return 0;
+}
+
+const CKWMonoBitmap& CGraphScanCanvas::GetBitmap() const
+{
+    Settle();
+    return m_bmp;
+}
+
+void CGraphScanCanvas::Settle() const
+{
+    if (m_bUncleared && m_bmp.m_pBuffer) std::memset(m_bmp.m_pBuffer, 0, m_bmp.m_dwSize);
+    m_bUncleared = false;
 }
 
 void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
@@ -511,6 +561,25 @@ void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
         if (nLeft >= nRight || nTop >= nBottom) return;
         CTileScanner scanner(nRight - nLeft, nBottom - nTop, m_nTileWidth, m_nTileRows);
         if (!scanner.Ok()) return;
+        if (m_bUncleared && store == EStore::Set) {
+            // Setting bits on a clear raster is copying them: the tiles
+            // write their rows from nLeft on to at least nRight, and the
+            // rest is cleared here.
+            const size_t nLine = m_bmp.m_dwLineByte;
+            const size_t nFirst = static_cast<size_t>(nLeft) / 8;
+            const size_t nEnd = std::min<size_t>((static_cast<size_t>(nRight) + 7) / 8, nLine);
+            std::memset(m_bmp.m_pData, 0, static_cast<size_t>(nTop) * nLine);
+            for (LONG y = nTop; y < nBottom; ++y) {
+                BYTE* pRow = m_bmp.m_pData + static_cast<size_t>(y) * nLine;
+                std::memset(pRow, 0, nFirst);
+                std::memset(pRow + nEnd, 0, nLine - nEnd);
+            }
+            std::memset(m_bmp.m_pData + static_cast<size_t>(nBottom) * nLine, 0,
+                        static_cast<size_t>(m_bmp.m_nHeight - nBottom) * nLine);
+            m_bUncleared = false;
+            store = EStore::Copy;
+        }
+        Settle();
         const CPainter paint = [&](cairo_t* cr) {
             ApplyPen(cr, m_pen);
             ShapePath(cr, shape);
@@ -518,8 +587,9 @@ void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
             if (bStroke) cairo_stroke(cr);
             cairo_new_path(cr);
         };
-        scanner.Draw(paint, m_bmp.m_nWidth, nLeft, nRight, nTop, nBottom - nTop,
-                     m_bmp.m_pData + static_cast<size_t>(nTop) * m_bmp.m_dwLineByte, m_bmp.m_dwLineByte, store);
+        DrawSplit(scanner, nRight - nLeft, nBottom - nTop, m_nTileWidth, m_nTileRows, paint, m_bmp.m_nWidth, nLeft,
+                  nRight, nTop, nBottom - nTop, m_bmp.m_pData + static_cast<size_t>(nTop) * m_bmp.m_dwLineByte,
+                  m_bmp.m_dwLineByte, store);
     };
     if (!shape.Closed()) {
         pass(nReach, EStore::Set, false, true);
@@ -580,6 +650,7 @@ void CGraphScanCanvas::Pie(POINT pt0, POINT pt1, POINT ptStart, POINT ptEnd)
 
 bool CGraphScanCanvas::FloodFill(LONG x, LONG y)
 {
+    Settle();
     if (!m_bmp.m_pBuffer || x < 0 || y < 0 || x >= m_bmp.m_nWidth || y >= m_bmp.m_nHeight) return false;
     const LONG W = m_bmp.m_nWidth, H = m_bmp.m_nHeight;
     const auto row = [&](LONG r) { return m_bmp.m_pData + static_cast<size_t>(r) * m_bmp.m_dwLineByte; };
@@ -611,6 +682,7 @@ bool CGraphScanCanvas::FloodFill(LONG x, LONG y)
 
 void CGraphScanCanvas::Invert()
 {
+    Settle();
     if (!m_bmp.m_pBuffer) return;
     const size_t nBytes = (static_cast<size_t>(m_bmp.m_nWidth) + 7) / 8;
     const int nTail = m_bmp.m_nWidth % 8;
@@ -624,6 +696,7 @@ void CGraphScanCanvas::Invert()
 
 int CGraphScanCanvas::Read(CKWMonoBitmap* pBmp, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight) const
 {
+    Settle();
     pBmp->Delete();
     if (!m_bmp.m_pBuffer || nLeft < 0 || nTop < 0 || nLeft % 8 != 0 || nWidth < 1 || nHeight < 1 ||
         int64_t{nLeft} + nWidth > m_bmp.m_nWidth || int64_t{nTop} + nHeight > m_bmp.m_nHeight)
@@ -641,6 +714,7 @@ int CGraphScanCanvas::Read(CKWMonoBitmap* pBmp, LONG nLeft, LONG nTop, LONG nWid
 
 void CGraphScanCanvas::Detach(CKWMonoBitmap* pBmp)
 {
+    Settle();
     pBmp->Delete();
     pBmp->Swap(m_bmp);
     m_bBlank = true;

@@ -85,7 +85,7 @@ public:
     // A cleared raster of nWidth x nHeight; 0, or -1 when none of that size
     // can be made (the canvas is then empty).
     int Create(LONG nWidth, LONG nHeight);
-    const CKWMonoBitmap& GetBitmap() const { return m_bmp; }
+    const CKWMonoBitmap& GetBitmap() const;
 
     void SetPen(const CGraphScanPen& pen) { m_pen = pen; }
     // A white brush covers what closed shapes enclose and what a flood fill
@@ -128,8 +128,13 @@ public:
 
 private:
     void Draw(const CGraphScanShape& shape);
+    void Settle() const;
 
-    CKWMonoBitmap m_bmp;
+    // A new raster is cleared only when first looked at, or around the
+    // first shape, which writes its own part whole: a large raster is then
+    // written once instead of twice.
+    mutable CKWMonoBitmap m_bmp;
+    mutable bool m_bUncleared = false;
     CGraphScanPen m_pen;
     bool m_bBrushWhite = false;
     bool m_bBlank = true;       // nothing set since Create: a black fill has nothing to clear

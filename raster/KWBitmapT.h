@@ -24,24 +24,10 @@ public:
 
     // 0 created, 1 a block already exists, 2 out of memory (left empty),
     // 4 width or height below 1.
-    int Create(LONG nWidth, LONG nHeight)
-    {
-        if (m_pBuffer) return 1;
-        if (nWidth < 1 || nHeight < 1) return 4;
-        const uint64_t nLine = (static_cast<uint64_t>(nWidth) * nBitsPerPixel + 15) / 16 * 2;
-        const uint64_t nSize = nLine * static_cast<uint64_t>(nHeight);
-        // Sizes are held in 32 bits; a block that large could not be described.
-        if (nSize > 0x7FFFFFFFu) { Clear(); return 2; }
-        m_pBuffer = new (std::nothrow) BYTE[nSize];
-        if (!m_pBuffer) { Clear(); return 2; }
-        std::memset(m_pBuffer, 0, nSize);
-        m_pData = m_pBuffer;
-        m_nWidth = nWidth;
-        m_nHeight = nHeight;
-        m_dwLineByte = static_cast<DWORD>(nLine);
-        m_dwSize = static_cast<DWORD>(nSize);
-        return 0;
-    }
+    int Create(LONG nWidth, LONG nHeight) { return Allocate(nWidth, nHeight, true); }
+    // As Create, but the pixels and padding are left as the allocator gave
+    // them: for a caller that writes every byte before anyone reads one.
+    int CreateUncleared(LONG nWidth, LONG nHeight) { return Allocate(nWidth, nHeight, false); }
 
     // 0 freed, 3 there was nothing to free; the fields are cleared either way.
     int Delete()
@@ -71,6 +57,24 @@ public:
     DWORD m_dwSize = 0;
 
 private:
+    int Allocate(LONG nWidth, LONG nHeight, bool bClear)
+    {
+        if (m_pBuffer) return 1;
+        if (nWidth < 1 || nHeight < 1) return 4;
+        const uint64_t nLine = (static_cast<uint64_t>(nWidth) * nBitsPerPixel + 15) / 16 * 2;
+        const uint64_t nSize = nLine * static_cast<uint64_t>(nHeight);
+        // Sizes are held in 32 bits; a block that large could not be described.
+        if (nSize > 0x7FFFFFFFu) { Clear(); return 2; }
+        m_pBuffer = new (std::nothrow) BYTE[nSize];
+        if (!m_pBuffer) { Clear(); return 2; }
+        if (bClear) std::memset(m_pBuffer, 0, nSize);
+        m_pData = m_pBuffer;
+        m_nWidth = nWidth;
+        m_nHeight = nHeight;
+        m_dwLineByte = static_cast<DWORD>(nLine);
+        m_dwSize = static_cast<DWORD>(nSize);
+        return 0;
+    }
     void Clear()
     {
         m_pBuffer = m_pData = nullptr;

@@ -98,13 +98,35 @@ void CLayerCtrl::DrawSavePiece(CLayer* pLayer, CKWFrameBuffer& scratch, CKWFrame
     const int bw = int(m_dBaseWidth), bh = int(m_dBaseHeight);
     if (pLayer->GetLayerMode() == 2) {
         pLayer->GetObjectsFbFull(m_p3DCommon, m_p3DVideoDummy, &scratch);
-    } else {
-        KeepSize(scratch, bw, bh);
-        scratch.Clear();
-        for (CCptDrawObject* p : pLayer->GetObjectsArray())
-            if (p) p->Draw(&scratch, nOffX, nOffY);
+        pTarget->FbCopy(&scratch, 0, 0, bw, bh, nPosX, nPosY, 1);
+        // The next piece finds the scratch empty, as it always does.
+        scratch.DeleteFrameBuffer();
+        return;
     }
-    pTarget->FbCopy(&scratch, 0, 0, bw, bh, nPosX, nPosY, 1);
+    // The scratch holds no pixels between pieces, so only the boxes the
+    // objects drew into are composited and cleared again: an object draws
+    // its own picture at its box and nowhere else, and an empty pixel
+    // composited leaves the target as it was.
+    if (scratch.IsBuffer() || LONG(scratch.GetWidth()) != bw || LONG(scratch.GetHeight()) != bh) {
+        scratch.DeleteFrameBuffer();
+        if (scratch.CreateFrameBuffer(bw, bh, 1) != 0) return;
+    }
+    int64_t x0 = bw, y0 = bh, x1 = 0, y1 = 0;
+    for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
+        if (!p) continue;
+        p->Draw(&scratch, nOffX, nOffY);
+        if (p->GetWidth() <= 0 || p->GetHeight() <= 0) continue;
+        const int64_t l = int64_t(nOffX) + p->GetX(), t = int64_t(nOffY) + p->GetY();
+        x0 = std::min(x0, std::max<int64_t>(l, 0));
+        y0 = std::min(y0, std::max<int64_t>(t, 0));
+        x1 = std::max(x1, std::min<int64_t>(l + p->GetWidth(), bw));
+        y1 = std::max(y1, std::min<int64_t>(t + p->GetHeight(), bh));
+    }
+    if (x0 >= x1 || y0 >= y1) return;
+    const LONG w = LONG(x1 - x0), h = LONG(y1 - y0);
+    pTarget->FbCopy(&scratch, LONG(x0), LONG(y0), w, h, LONG(nPosX + x0), LONG(nPosY + y0), 1);
+    DWORD* pPixels = scratch.GetBufferDWord();
+    for (int64_t y = y0; y < y1; ++y) std::fill_n(pPixels + size_t(y) * size_t(bw) + size_t(x0), size_t(w), DWORD(0));
 }
 
 int CLayerCtrl::MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOnly, int nOffX, int nOffY)

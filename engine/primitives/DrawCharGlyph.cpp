@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -62,7 +63,17 @@ void BlitShifted(const CKWMonoBitmap& src, CKWMonoBitmap& dst, int nShiftX, int 
             continue;
         }
         d[0] = BYTE(s[0] >> nBit);
-        for (int i = 1; i < n; ++i) d[i] = BYTE((s[i] >> nBit) | (s[i - 1] << (8 - nBit)));
+        int i = 1;
+        // Eight bytes at a time as one big-endian word: the leftmost pixel
+        // is each byte's highest bit, so the row is one stream of bits.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, s + i, 8);
+            v = (__builtin_bswap64(v) >> nBit) | (uint64_t(s[i - 1]) << (64 - nBit));
+            v = __builtin_bswap64(v);
+            std::memcpy(d + i, &v, 8);
+        }
+        for (; i < n; ++i) d[i] = BYTE((s[i] >> nBit) | (s[i - 1] << (8 - nBit)));
         if (n < nDstLine - nByte) d[n] = BYTE(s[n - 1] << (8 - nBit));
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/primitives/KWDecorateInternal.h"
+#include "raster/KWPixelKernels.h"
 
 IMPLEMENT_SERIAL(CKWEdge, CKWDecorate, VERSIONABLE_SCHEMA | 0)
 
@@ -217,7 +218,7 @@ int CKWEdge::GrayMakeNomEdge(int nShape, int nCX, int nCY, CKWGrayBitmap* pSourc
                 BYTE* dst = Row(pDest, LONG(Y));
                 const int64_t from = std::max<int64_t>(0, start);
                 const int64_t to = std::min<int64_t>(pDest->m_nWidth, start + int64_t(aMax[i].size()));
-                for (int64_t X = from; X < to; ++X) dst[X] = std::max(dst[X], m[X - start]);
+                if (from < to) KwMaxBytes(dst + from, m + (from - start), size_t(to - from));
             }
         }
     } catch (const std::bad_alloc&) {

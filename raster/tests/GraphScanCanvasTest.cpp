@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "raster/KWMonoBitmap.h"
+#include "raster/KWWorkerPool.h"
 
 namespace {
 
@@ -397,4 +398,39 @@ TEST(GraphScanCanvas, TilesDrawTheSameBitsAndReadBackCrops)
     EXPECT_EQ(whole.GetBitmap().m_pBuffer, nullptr);
     whole.Rectangle({1, 1}, {5, 5});    // nothing to draw on
     EXPECT_EQ(whole.Create(kGraphScanMaxSide + 1, 4), -1);
+}
+
+TEST(GraphScanCanvas, LargeRastersDrawTheSameOnOneThreadOrTwo)
+{
+    // Large enough that its bands are split over the worker; the first shape
+    // leaves most of the raster, padding included, to be cleared around it.
+    const auto draw = [](CGraphScanCanvas& c) {
+        c.SetPen(Pen(40));
+        c.SetBrush(true);
+        c.RoundRect({1000, 300}, {5000, 1700}, 600, 400);
+        c.SetBrush(false);
+        c.SetPen(Pen(9));
+        c.Ellipse({200, 100}, {900, 1900});
+    };
+    CGraphScanCanvas one, two;
+    KwSetFrameThreads(false);
+    ASSERT_EQ(one.Create(6001, 2003), 0);
+    draw(one);
+    KwSetFrameThreads(true);
+    ASSERT_EQ(two.Create(6001, 2003), 0);
+    draw(two);
+    const CKWMonoBitmap& a = one.GetBitmap();
+    const CKWMonoBitmap& b = two.GetBitmap();
+    ASSERT_EQ(a.m_dwSize, b.m_dwSize);
+    EXPECT_EQ(std::memcmp(a.m_pData, b.m_pData, a.m_dwSize), 0);
+    const CCover cover = Cover(b);
+    EXPECT_EQ(cover.nLeft, 196);
+    EXPECT_EQ(cover.nRight, 5019);
+    EXPECT_TRUE(Bit(b, 3000, 1000));    // the filled plate
+    EXPECT_FALSE(Bit(b, 550, 1000));    // inside the outlined ellipse
+    EXPECT_FALSE(Bit(b, 5500, 1000));
+    EXPECT_FALSE(Bit(b, 6000, 2002));
+    bool bPaddingClear = true;
+    for (LONG y = 0; y < b.m_nHeight; ++y) bPaddingClear &= (b.m_pData[size_t(y) * b.m_dwLineByte + 750] & 0x7F) == 0;
+    EXPECT_TRUE(bPaddingClear);
 }
