@@ -27,12 +27,14 @@
 #include "platform/MessageTarget.h"
 #include "raster/KWFrameBuffer.h"
 
+class CCptDrawAnime;
 class CCptDrawGroup;
 class CCptDrawLogo;
 class CCptDrawObject;
 class CCptDrawSlide;
 class CLayer;
 class CLumora3DCommon;
+struct _KWK_SLIDE_UPDATE;
 
 class CLayerCtrl {
 public:
@@ -300,6 +302,134 @@ private:
     int ForActiveTexts(TextFn fnText, GroupFn fnGroup);
 public:
     // ---- end of the text block ----
+
+    // ---- attribute updates, grouping, per-kind parameters, palettes ----------
+    // The updates copy the flagged items of the source into every selected
+    // object that is not fully locked (Lock 2; a property update that carries
+    // the Lock flag reaches those too), hand open groups the update for their
+    // selected members, re-create and mark every object they reached, and
+    // then keep the defaults for new objects in step with the first selected
+    // object. 0 with an empty selection.
+    int SetActiveObjectProperty(CDrawInfo* pSrc, _KWK_UPDATE_PROPERTY* pUpdate);
+    int SetActiveObjectStyle(CDrawInfo* pSrc, _KWK_UPDATE_STYLE* pUpdate);
+    int SetActiveObject3D(CDrawInfo* pSrc, _KWK_UPDATE_3D* pUpdate);
+    int SetActiveFigureProperty(CDrawInfo* pSrc, _KWK_UPDATE_FIGURE_PROPERTY* pUpdate);
+    int SetActiveTextProperty(CCptDrawText* pSrc, _KWK_UPDATE_TEXT_PROPERTY* pUpdate);
+    // 1 when a slide piece changed.
+    int SetActiveSlide(CCptDrawSlide* pSrc, _KWK_SLIDE_UPDATE* pUpdate);
+    // 1 when any selected object was re-created (locked ones included).
+    int RefreshActiveObject();
+    // The update kinds whose defaults follow the first selected object.
+    enum { DefaultStepProperty = 0, DefaultStepStyle, DefaultStep3D, DefaultStepFigure, DefaultStepText };
+    // Gives the defaults for new objects the attributes of the first selected
+    // object (through open groups to their first selected member) as an
+    // update of nKind does afterwards; the 3D kind applies pSrc and p3D to
+    // the defaults instead. 0 when the first id does not resolve, else 1.
+    int SetDefaultFromActive(int nKind, CDrawInfo* pSrc = nullptr, const _KWK_UPDATE_3D* p3D = nullptr);
+    // Which text attributes every selected text shares, in this order: font
+    // name, size, width %, height %, spacing, line spacing, rotation,
+    // orientation, distortion X and Y (1 common). 1 when the selection
+    // holds texts only.
+    int CheckAcitveTextProperty(int& bFontName, int& bFontSize, int& bWidthPer, int& bHeightPer, int& bSpace,
+                                int& bLineSpace, int& bRotation, int& bOrientation, int& bDistortX, int& bDistortY);
+    // The first text's values the others are compared with.
+    struct TextPropertyRef {
+        CString strFontName;
+        double dFontSize = 0, dWidthPer = 0, dHeightPer = 0;
+        LONG nSpace = 0, nLineSpace = 0;
+        double dRotation = 0, dOrientation = 0, dDistortX = 0, dDistortY = 0;
+    };
+    // Clear the outputs (ten, in the order above) that differ from the reference.
+    static void CheckAcitveTextProperty_Text(CCptDrawText* pText, const TextPropertyRef& ref, int* pCommon);
+    static void CheckAcitveTextProperty_Char(CDrawChar* pChar, const TextPropertyRef& ref, int* pCommon);
+
+    // Group types 0 plain, 1 clipping mask, 2 cut-out; a limit that is not 0
+    // refuses to group a single object. 1 when a group was made.
+    int GroupActiveObject(int nType, int nLimit);
+    int UnGroupActiveObject();
+    // Renders every object the economy mode left unrendered.
+    void AllEcoCreate();
+    void AllEcoCreate_Group(CCptDrawGroup* pGroup);
+    // Re-creates the object and the list entry (a group one level up at
+    // most) that holds it.
+    void RenewObject(CCptDrawObject* pObject);
+    bool RenewObject_Group(CCptDrawObject* pObject, CCptDrawGroup* pGroup);
+
+    // One per-kind setting for the selected objects: the code, how the
+    // caller decoded its value, and the value in the field the code reads.
+    struct ObjectPram {
+        int nCode = 0;
+        int nValueKind = 0;
+        int nInt1 = 0;
+        int nInt2 = 0;
+        double dReal = 0;
+        const char16_t* pszText = nullptr;
+        uint64_t nSize = 0;
+    };
+    // Callback results: 0 changed, 1 not for this object, else stop the walk.
+    using ObjectPramFn = int64_t (*)(CCptDrawObject* pObject, void* pData);
+    int ChangeLayerCtrlObjectPram(ObjectPramFn fn, void* pData);
+    // 0 when a member changed, 1 when none did, else the stopping result.
+    static int64_t ChangeLayerCtrlObjectPram_Group(CCptDrawGroup* pGroup, ObjectPramFn fn, void* pData);
+    // The kind callbacks (pData is an ObjectPram).
+    static int64_t ObjectPramPicture(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramRect(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramEllipse(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramRegPolygon(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramLine(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramPoly(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramGroup(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPram3DObj(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramMovie2(CCptDrawObject* pObject, void* pData);
+    static int64_t ObjectPramContImage(CCptDrawObject* pObject, void* pData);
+    int SetActivePropertyPicture(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                                 uint64_t nSize);
+    int SetActivePropertyRect(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz, uint64_t nSize);
+    int SetActivePropertyEllipse(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                                 uint64_t nSize);
+    int SetActivePropertyRegPolygon(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                                    uint64_t nSize);
+    int SetActivePropertyLine(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz, uint64_t nSize);
+    int SetActivePropertyPoly(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz, uint64_t nSize);
+    int SetActivePropertyGroup(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                               uint64_t nSize);
+    int SetActiveProperty3DObj(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                               uint64_t nSize);
+    int SetActivePropertyMovie2(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                                uint64_t nSize);
+    int SetActivePropertyContImage(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                                   uint64_t nSize);
+    int SetActivePropertyAnime(int nCode, int nValueKind, int n1, int n2, double d, const char16_t* psz,
+                               uint64_t nSize);
+    static int SetActivePropertyAnime_Anime(CCptDrawAnime* pAnime, int nCode, int nValueKind, int n1, int n2,
+                                            double d, const char16_t* psz, uint64_t nSize);
+    static int SetActivePropertyAnime_Group(CCptDrawGroup* pGroup, int nCode, int nValueKind, int n1, int n2,
+                                            double d, const char16_t* psz, uint64_t nSize);
+    // Either tag may be null to leave it; locked objects are included.
+    int ChangeActiveObjectTagName(const char16_t* pszTag, const char16_t* pszTag2);
+    void ChangeActiveTextNameFit(const char16_t* pszFile, const char16_t* pszLast, const char16_t* pszFirst);
+
+    // Copies the chosen attribute groups of a palette object onto the
+    // selection and the defaults. Switches in order: texts, pictures,
+    // others, closed groups, text mode, the four caret switches, property,
+    // 3D, fill, decoration. 0 for a null source or an empty selection (the
+    // defaults still change then), else 1.
+    int SetActiveObjectPalette(CCptDrawObject* pSrc, int bText, int bPicture, int bOther, int bSelf, int nTextMode,
+                               int bCaret1, int bCaret2, int bCaret3, int bCaret4, int bProperty, int b3D, int bFace,
+                               int bDecorate);
+private:
+    // The update walk shared by the five attribute updates.
+    template <typename GroupFn, typename ObjectFn>
+    int UpdateActiveObjects(bool bLiftsHardLock, GroupFn fnGroup, ObjectFn fnObject);
+    // The kind-specific operations: the walk with fn, then re-creation.
+    int SetActivePropertyKind(ObjectPramFn fn, bool bAlwaysRenew, int nCode, int nValueKind, int n1, int n2,
+                              double d, const char16_t* psz, uint64_t nSize);
+    static int ChangeTextNameFit_Group(CCptDrawGroup* pGroup, const CString& strFile, const CString& strLast,
+                                       const CString& strFirst);
+    void PaletteDefaults(CCptDrawObject* pSrc, int bText, int bPicture, int bOther, int bCaret1, int bCaret2,
+                         int bCaret3, int bCaret4, int bProperty, int b3D, int bFace, int bDecorate, bool bCallerCaret);
+public:
+    // ---- end of the update, grouping, parameter and palette block ----
 
     // ---- drops, handles and alignment, logos, searches -----------------------
     // Drop paths name a place by four-digit groups: layer index, object
