@@ -576,9 +576,6 @@ private:
     // layer; null otherwise.
     CCptDrawObject* OneActiveOfKinds(std::initializer_list<LONG> kinds, CLayer** ppLayer);
     void FinishPointEdit(CCptDrawObject* pObject, CLayer* pLayer);
-    // The defaults for new objects follow the first selected object as after
-    // a style update; 0 when its id does not resolve.
-    int TakeStyleDefaults();
 public:
     // ---- end of the colour shift, point, picture and conversion block ----
 

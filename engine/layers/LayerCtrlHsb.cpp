@@ -146,24 +146,5 @@ int CLayerCtrl::ConvertHsbActiveObject(int nHue, int nSaturation, int nBrightnes
         }
         MarkObjectChanged(nLayer, p);
     }
-    return TakeStyleDefaults();
-}
-
-int CLayerCtrl::TakeStyleDefaults()
-{
-    if (m_aActiveObjects.empty()) return 0;
-    CCptDrawObject* p = ResolveActiveId(m_aActiveObjects.front(), nullptr);
-    if (!p) return 0;
-    while (CCptDrawGroup* g = AsOpenGroup(p)) {
-        p = g->GetActiveObject(0);
-        if (!p) return 1;
-    }
-    if (p->GetType() == 1) {
-        auto* t = static_cast<CCptDrawText*>(p);
-        const bool bCaret = t->GetEdit() != 0 || (t->GetDecorateOn() == 0 && t->IsSameAllCharAttribute());
-        t->GetStyle(bCaret ? m_DefaultText.GetCaretDrawInfo() : static_cast<CDrawInfo*>(&m_DefaultText));
-    } else if (p->GetType() != 10) {
-        m_DefaultInfoFigure.SetInfo(p, 1, 1, 1);
-    }
-    return 1;
+    return SetDefaultFromActive(DefaultStepStyle);
 }
