@@ -31,6 +31,7 @@ class CCptDrawAnime;
 class CCptDrawGroup;
 class CCptDrawLogo;
 class CCptDrawObject;
+class CCptDrawPoly;
 class CCptDrawSlide;
 class CLayer;
 class CLumora3DCommon;
@@ -576,6 +577,8 @@ private:
     // layer; null otherwise.
     CCptDrawObject* OneActiveOfKinds(std::initializer_list<LONG> kinds, CLayer** ppLayer);
     void FinishPointEdit(CCptDrawObject* pObject, CLayer* pLayer);
+    // Runs one point-list edit on the one active point-list figure.
+    int EditActivePoly(void (CCptDrawPoly::*pfnEdit)());
 public:
     // ---- end of the colour shift, point, picture and conversion block ----
 

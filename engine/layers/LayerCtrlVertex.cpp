@@ -44,25 +44,19 @@ CDblPoint Mirror(CDblPoint anchor, CDblPoint handle) { return {2 * anchor.x - ha
 
 } // namespace
 
-int CLayerCtrl::ActivePolyInsertVertex()
+int CLayerCtrl::EditActivePoly(void (CCptDrawPoly::*pfnEdit)())
 {
     CLayer* pLayer = nullptr;
     CCptDrawObject* p = OneActiveOfKinds({3, 7, 8, 14}, &pLayer);
     if (!p) return 0;
-    AsPoly(p)->InsertVertex();
+    (AsPoly(p)->*pfnEdit)();
     FinishPointEdit(p, pLayer);
     return 1;
 }
 
-int CLayerCtrl::ActivePolyAddVertex()
-{
-    CLayer* pLayer = nullptr;
-    CCptDrawObject* p = OneActiveOfKinds({3, 7, 8, 14}, &pLayer);
-    if (!p) return 0;
-    AsPoly(p)->AddVertex();
-    FinishPointEdit(p, pLayer);
-    return 1;
-}
+int CLayerCtrl::ActivePolyInsertVertex() { return EditActivePoly(&CCptDrawPoly::InsertVertex); }
+
+int CLayerCtrl::ActivePolyAddVertex() { return EditActivePoly(&CCptDrawPoly::AddVertex); }
 
 int CLayerCtrl::ActivePolyDeleteVertex()
 {

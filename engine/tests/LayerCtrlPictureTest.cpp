@@ -18,52 +18,12 @@
 #include "engine/scenestore/CashCollection.h"
 #include "engine/tests/CashTestSupport.h"
 #include "engine/tests/CptDrawTextFixture.h"
+#include "engine/tests/FakeCash.h"
 #include "engine/tests/LayerDocFixture.h"
 #include "engine/tests/MediaTestFiles.h"
 #include "platform/MessageBox.h"
 
 namespace {
-
-// A cache that copies nothing: ids name the files they were made for; ids
-// starting with "CB" are captures whose outside file is "capture.bmp".
-class CFakeCash final : public CCashBackend {
-public:
-    CString AppendFile(const CString& strPath) override
-    {
-        CString strId;
-        strId.Format(u"ID%d", int(m_files.size()));
-        m_files.emplace_back(strId, strPath);
-        return strId;
-    }
-    int Search(const CString& strId) override
-    {
-        for (size_t i = 0; i < m_files.size(); ++i)
-            if (m_files[i].first == strId) return int(i);
-        return -1;
-    }
-    CString GetFullPath(const CString& strId) override
-    {
-        const int i = Search(strId);
-        return i < 0 ? CString() : m_files[size_t(i)].second;
-    }
-    CString GetComment(const CString&) override { return CString(); }
-    int IsClipboardImage(const CString& strId) override { return strId.Left(2) == u"CB" ? 1 : 0; }
-    int AttachClipboard(const CString& strId) override
-    {
-        m_attached.push_back(strId);
-        return 1;
-    }
-    CString GetOutputFullPath(const CString& strId, CString& strExt) override
-    {
-        if (strId.Left(2) != u"CB") return GetFullPath(strId);
-        strExt = u".BMP";
-        return m_strCapture;
-    }
-
-    std::vector<std::pair<CString, CString>> m_files;
-    std::vector<CString> m_attached;
-    CString m_strCapture;
-};
 
 class CBoxes final : public IKwMessageBoxHost {
 public:
@@ -219,6 +179,7 @@ TEST_F(LayerCtrlPicture, OpenReportsAMissingFileAndPutsCapturesBack)
     EXPECT_TRUE(s_launches.empty());
 
     MakeDocument(doc, 1);
+    m_pCash->m_captures.push_back(u"CB1");
     AddPicture(CString(), u"CB1");
     SelectAll();
     doc.ActivePictureOpen();
@@ -242,6 +203,7 @@ TEST_F(LayerCtrlPicture, CopyNamesTheFileToCopyOut)
     WriteFile(u"C:\\cache\\cap.bmp", "bmp");
     m_pCash->m_strCapture = u"C:\\cache\\cap.bmp";
     m_pCash->m_files.emplace_back(u"CB1", u"?CLIPBOARD?.bmp");
+    m_pCash->m_captures.push_back(u"CB1");
     const struct {
         const char* what;
         const char16_t* path;
