@@ -423,12 +423,13 @@ private:
     template <typename GroupFn, typename ObjectFn>
     int UpdateActiveObjects(bool bLiftsHardLock, GroupFn fnGroup, ObjectFn fnObject);
     // The kind-specific operations: the walk with fn, then re-creation.
-    int SetActivePropertyKind(ObjectPramFn fn, bool bAlwaysRenew, int nCode, int nValueKind, int n1, int n2,
+    int SetActivePropertyKind(ObjectPramFn fn, bool bTimingKind, int nCode, int nValueKind, int n1, int n2,
                               double d, const char16_t* psz, uint64_t nSize);
     static int ChangeTextNameFit_Group(CCptDrawGroup* pGroup, const CString& strFile, const CString& strLast,
                                        const CString& strFirst);
     void PaletteDefaults(CCptDrawObject* pSrc, int bText, int bPicture, int bOther, int bCaret1, int bCaret2,
-                         int bCaret3, int bCaret4, int bProperty, int b3D, int bFace, int bDecorate, bool bCallerCaret);
+                         int bCaret3, int bCaret4, int bProperty, int b3D, int bFace, int bDecorate,
+                         bool bNothingSelected);
 public:
     // ---- end of the update, grouping, parameter and palette block ----
 

@@ -8,4 +8,6 @@ target_sources(CptBoardEng64 PRIVATE
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlUpdateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlParamTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlPaletteTest.cpp
 )

@@ -10,15 +10,19 @@
 #include <vector>
 
 #include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrlUpdateKinds.h"
+#include "engine/layers/SelectionIds.h"
+#include "engine/objects/CptDrawGroupMembers.h"
+
+using kwgroup::AsGroup;
+using kwgroup::AsText;
 #include "engine/objects/CptDrawSlide.h"
 
-using kwupdate::GroupOf;
-using kwupdate::IsFigureKind;
-using kwupdate::OpenGroupOf;
-using kwupdate::TextOf;
 
 namespace {
+
+// Line, polyline, rectangle, ellipse, regular polygon, polygon, Bezier and
+// spline curves.
+bool IsFigureKind(LONG nType) { return (nType >= 2 && nType <= 8) || nType == 14; }
 
 enum { CommonFontName = 0, CommonFontSize, CommonWidthPer, CommonHeightPer, CommonSpace, CommonLineSpace,
        CommonRotation, CommonOrientation, CommonDistortX, CommonDistortY, CommonMax };
@@ -37,7 +41,7 @@ int CLayerCtrl::UpdateActiveObjects(bool bLiftsHardLock, GroupFn fnGroup, Object
         CCptDrawObject* p = ResolveActiveId(id, &nLayer);
         if (!p) continue;
         if (p->GetLock() == 2 && !bLiftsHardLock) continue;
-        if (CCptDrawGroup* g = GroupOf(p)) fnGroup(g);
+        if (CCptDrawGroup* g = AsGroup(p)) fnGroup(g);
         else fnObject(p);
         // Also where the update had nothing for this kind: the panels expect
         // every reached object redrawn.
@@ -89,7 +93,7 @@ int CLayerCtrl::SetActiveTextProperty(CCptDrawText* pSrc, _KWK_UPDATE_TEXT_PROPE
     if (m_nActiveLayer == -1 || m_aActiveObjects.empty()) return 0;
     UpdateActiveObjects(false, [&](CCptDrawGroup* g) { g->SetActiveTextProperty(pSrc, pUpdate); },
                         [&](CCptDrawObject* p) {
-                            if (CCptDrawText* t = TextOf(p)) t->SetTextProperty(pSrc, pUpdate);
+                            if (CCptDrawText* t = AsText(p)) t->SetTextProperty(pSrc, pUpdate);
                         });
     return SetDefaultFromActive(DefaultStepText);
 }
@@ -99,11 +103,11 @@ int CLayerCtrl::SetDefaultFromActive(int nKind, CDrawInfo* pSrc, const _KWK_UPDA
     if (m_aActiveObjects.empty()) return 0;
     CCptDrawObject* p = ResolveActiveId(m_aActiveObjects.front(), nullptr);
     if (!p) return 0;
-    while (CCptDrawGroup* g = OpenGroupOf(p)) {
+    while (CCptDrawGroup* g = AsOpenGroup(p)) {
         p = g->GetActiveObject(0);
         if (!p) return 1;
     }
-    if (CCptDrawText* t = TextOf(p)) {
+    if (CCptDrawText* t = AsText(p)) {
         // New characters take what an edited or uniformly dressed text shows
         // at its caret; otherwise the text's own record stands for it.
         const bool bCaret = t->GetEdit() != 0 || (t->GetDecorateOn() == 0 && t->IsSameAllCharAttribute());
@@ -164,7 +168,7 @@ int CLayerCtrl::RefreshActiveObject()
         int nLayer = -1;
         CCptDrawObject* p = ResolveActiveId(id, &nLayer);
         if (!p) continue;
-        if (CCptDrawGroup* g = GroupOf(p)) g->RefreshActiveObject();
+        if (CCptDrawGroup* g = AsGroup(p)) g->RefreshActiveObject();
         p->Create();
         CLayer* pLayer = m_aLayers[size_t(nLayer)];
         if (p->GetType() == 11) pLayer->InvalidateSlide();
@@ -187,7 +191,7 @@ int CLayerCtrl::CheckAcitveTextProperty(int& bFontName, int& bFontSize, int& bWi
     for (int* p : aOut) *p = 1;
     std::vector<CCptDrawObject*> aList;
     GetActiveObjectList(0, 0, aList);
-    CCptDrawText* pFirst = aList.empty() ? nullptr : TextOf(aList.front());
+    CCptDrawText* pFirst = aList.empty() ? nullptr : AsText(aList.front());
     if (!pFirst) return 0;
     TextPropertyRef ref;
     ref.strFontName = pFirst->GetCaretFontName();
@@ -206,7 +210,7 @@ int CLayerCtrl::CheckAcitveTextProperty(int& bFontName, int& bFontSize, int& bWi
         for (int i = 0; i < CommonMax; ++i) *aOut[i] = aCommon[i];
     };
     for (CCptDrawObject* p : aList) {
-        CCptDrawText* t = TextOf(p);
+        CCptDrawText* t = AsText(p);
         if (!t) {
             publish();
             return 0;

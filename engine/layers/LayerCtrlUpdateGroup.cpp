@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrlUpdateKinds.h"
 #include "engine/layers/SelectionIds.h"
+#include "engine/objects/CptDrawGroupMembers.h"
 
-using kwupdate::GroupOf;
-using kwupdate::OpenGroupOf;
+using kwgroup::AsGroup;
+using kwgroup::AsText;
+
 
 namespace {
 
@@ -47,7 +48,7 @@ int CLayerCtrl::GroupActiveObject(int nType, int nLimit)
     CLayer* pLayer = GetActiveLayerPtr();
     if (!pLayer) return 0;
     if (m_aActiveObjects.size() == 1) {
-        if (CCptDrawGroup* g = OpenGroupOf(ResolveActiveId(m_aActiveObjects.front(), nullptr))) {
+        if (CCptDrawGroup* g = AsOpenGroup(ResolveActiveId(m_aActiveObjects.front(), nullptr))) {
             const int nResult = g->GroupActiveObject(this, nLimit);
             if (nResult) {
                 pLayer->InvalidateObject();
@@ -114,12 +115,12 @@ int CLayerCtrl::UnGroupActiveObject()
     size_t i = 0;
     while (i < sel.size()) {
         const int nNumber = int(sel[i]);
-        CCptDrawGroup* g = GroupOf(pLayer->GetObjectW(nNumber));
+        CCptDrawGroup* g = AsGroup(pLayer->GetObjectW(nNumber));
         if (!g) {
             ++i;
             continue;
         }
-        if (OpenGroupOf(g)) {
+        if (AsOpenGroup(g)) {
             g->UnGroupActiveObject();
             ++i;
             continue;
@@ -156,7 +157,7 @@ void CLayerCtrl::AllEcoCreate()
         for (auto* aList : {&pLayer->GetObjectsArray(), &pLayer->GetAnimeArray()})
             for (CCptDrawObject* p : *aList) {
                 if (!p) continue;
-                if (CCptDrawGroup* g = GroupOf(p)) AllEcoCreate_Group(g);
+                if (CCptDrawGroup* g = AsGroup(p)) AllEcoCreate_Group(g);
                 if (!p->IsCreated()) RenderForced(p);
             }
         pLayer->InvalidateAnime();
@@ -168,7 +169,7 @@ void CLayerCtrl::AllEcoCreate()
 void CLayerCtrl::AllEcoCreate_Group(CCptDrawGroup* pGroup)
 {
     for (CCptDrawObject* m : pGroup->GetGroupArray())
-        if (CCptDrawGroup* g = GroupOf(m)) AllEcoCreate_Group(g);
+        if (CCptDrawGroup* g = AsGroup(m)) AllEcoCreate_Group(g);
     for (CCptDrawObject* m : pGroup->GetGroupArray())
         if (m && !m->IsCreated()) RenderForced(m);
 }
@@ -192,7 +193,7 @@ void CLayerCtrl::RenewObject(CCptDrawObject* pObject)
                 if (!p) continue;
                 bool bHit = p == pObject;
                 if (!bHit)
-                    if (CCptDrawGroup* g = GroupOf(p)) bHit = RenewObject_Group(pObject, g);
+                    if (CCptDrawGroup* g = AsGroup(p)) bHit = RenewObject_Group(pObject, g);
                 if (!bHit) continue;
                 p->Create();
                 (pLayer->*l.pMark)();

@@ -1,6 +1,7 @@
 #pragma once
 // What the group's member operations ask of a member, shared by the files
-// that implement them. Not for other folders.
+// that implement them and by the controller's edits of the selection. Not
+// for other libraries.
 
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
