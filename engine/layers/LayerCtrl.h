@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/layers/ClickMode.h"
@@ -30,6 +31,7 @@ class CCptDrawAnime;
 class CCptDrawGroup;
 class CCptDrawLogo;
 class CCptDrawObject;
+class CCptDrawPoly;
 class CCptDrawSlide;
 class CLayer;
 class CLumora3DCommon;
@@ -543,6 +545,43 @@ public:
     void RefreshAllObjects();
     CKWFrameBuffer* GetFront2(int x, int y, int bMargin);
     CKWFrameBuffer* GetBack2(int x, int y, int bMargin);
+
+    // ---- colour shift, point and picture edits, motions, kind conversion ----
+    // Hue -180..180, the others -100..100 (clamped).
+    int ConvertHsbActiveObject(int nHue, int nSaturation, int nBrightness, int nKey);
+    int ActivePolyInsertVertex();
+    int ActivePolyAddVertex();
+    int ActivePolyDeleteVertex();
+    int ActivePolySwap();
+    int ActivePolyAdd(int nAngle);
+    int ActiveBezierClose();
+    void ActivePictureReload();
+    void ActivePictureOpen();
+    int ActivePictureCopy(CString& strPath, CString& strName, CString& strExt);
+    void SelectActiveObject3DMotion(const char16_t* pszPath, int bChild);
+    void SelectActiveObject3DMotion__Group(const BYTE* pBuff, uint64_t nLen, int bChild, CCptDrawGroup* pGroup);
+    // A new object of the kind made from the source's geometry, the caller's;
+    // null for a pair that does not convert.
+    CCptDrawObject* MakeConvertObject(CCptDrawObject* pSource, UINT nKind);
+    int ReplaceObject(CCptDrawObject* pOld, CCptDrawObject* pNew);
+    // The picture editor that ActivePictureOpen starts with the file as its
+    // one argument (a program path; empty: the desktop's handler for image
+    // files). Starting goes through the launcher, which tests replace; null
+    // puts the process starter back. A launcher answers 1 when started.
+    using PictureLaunchFn = int (*)(const CString& strProgram, const std::vector<CString>& args);
+    static void SetPictureEditor(const CString& strProgram);
+    static CString GetPictureEditor();
+    static void SetPictureLauncher(PictureLaunchFn fn);
+private:
+    void ConvertHsbObject(CCptDrawObject* pObject, int nHue, int nSaturation, int nBrightness, int nKey);
+    // The one active object when it is of one of the kinds, with the active
+    // layer; null otherwise.
+    CCptDrawObject* OneActiveOfKinds(std::initializer_list<LONG> kinds, CLayer** ppLayer);
+    void FinishPointEdit(CCptDrawObject* pObject, CLayer* pLayer);
+    // Runs one point-list edit on the one active point-list figure.
+    int EditActivePoly(void (CCptDrawPoly::*pfnEdit)());
+public:
+    // ---- end of the colour shift, point, picture and conversion block ----
 
     // ---- plain fields -------------------------------------------------------
     double GetBaseWidth() const { return m_dBaseWidth; }

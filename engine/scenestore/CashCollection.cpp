@@ -225,6 +225,29 @@ CString CCashCollection::GetCashFullPath(const CString& strId)
     return GetCashFullPath(m_arrCash[size_t(nIndex)], 1);
 }
 
+int CCashCollection::IsClipboardImage(const CString& strId)
+{
+    std::lock_guard lock(m_cs);
+    return m_pBackend ? m_pBackend->IsClipboardImage(strId) : 0;
+}
+
+int CCashCollection::AttachClipboardNL(const CString& strId)
+{
+    return m_pBackend ? m_pBackend->AttachClipboard(strId) : 0;
+}
+
+CString CCashCollection::GetOutputFullPath(const CString& strId, CString& strExt)
+{
+    std::lock_guard lock(m_cs);
+    if (m_pBackend) return m_pBackend->GetOutputFullPath(strId, strExt);
+    const int64_t nIndex = SearchNL(strId);
+    if (nIndex < 0) return CString();
+    const TD_CASH_ITEM& item = m_arrCash[size_t(nIndex)];
+    if (IsCapture(item)) return CString();
+    const CString strPath = GetCashFullPath(item, 1);
+    return strPath.IsEmpty() ? CString(item.szPath) : strPath;
+}
+
 CString CCashCollection::GetCashComment(const CString& strId)
 {
     std::lock_guard lock(m_cs);

@@ -66,6 +66,12 @@ public:
     virtual int Search(const CString& strId) = 0;
     virtual CString GetFullPath(const CString& strId) = 0;
     virtual CString GetComment(const CString& strId) = 0;
+    // Clipboard captures: this build keeps none unless a backend brings
+    // them, so by default there is no capture, nothing to put back and no
+    // outside file of one.
+    virtual int IsClipboardImage(const CString&) { return 0; }
+    virtual int AttachClipboard(const CString&) { return 0; }
+    virtual CString GetOutputFullPath(const CString&, CString&) { return CString(); }
 };
 
 class CCashCollection {
@@ -122,6 +128,18 @@ public:
     // The pixel array's offset in such a file (14 + the DIB's header,
     // colour table and masks).
     static DWORD BmpPixelOffset(const BYTE* pDib, size_t cbDib);
+
+    // 1 when the id names a clipboard capture (never without a backend that
+    // keeps captures).
+    int IsClipboardImage(const CString& strId);
+    // Puts a capture back on the clipboard; the caller holds the lock. 1 on
+    // success, 0 without a capture.
+    int AttachClipboardNL(const CString& strId);
+    // The file that stands for the item outside the program: a cached file
+    // where it is found, else its source path (the extension is left as it
+    // is); a capture's main file with ".EPS" or ".BMP" only from a backend
+    // that keeps captures. Empty for an id that is not cached.
+    CString GetOutputFullPath(const CString& strId, CString& strExt);
 
     // Replaces the storage; null returns to the cache itself.
     void SetBackend(std::unique_ptr<CCashBackend> pBackend);

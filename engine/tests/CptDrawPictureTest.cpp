@@ -9,39 +9,12 @@
 #include <vector>
 
 #include "engine/scenestore/CashCollection.h"
+#include "engine/tests/FakeCash.h"
 #include "engine/tests/MediaTestFiles.h"
 #include "raster/tests/PsdTestFile.h"
 #include "system/base/VyrLog.h"
 
 namespace {
-
-// A cache that copies nothing: ids name the files they were made for.
-class CFakeCash final : public CCashBackend {
-public:
-    CString AppendFile(const CString& strPath) override
-    {
-        if (!m_bOn || strPath.IsEmpty()) return CString();
-        CString strId;
-        strId.Format(u"ID%d", int(m_files.size()));
-        m_files.emplace_back(strId, strPath);
-        return strId;
-    }
-    int Search(const CString& strId) override
-    {
-        for (size_t i = 0; i < m_files.size(); ++i)
-            if (m_files[i].first == strId) return int(i);
-        return -1;
-    }
-    CString GetFullPath(const CString& strId) override
-    {
-        const int i = Search(strId);
-        return i < 0 ? CString() : m_files[size_t(i)].second;
-    }
-    CString GetComment(const CString& strId) override { return Search(strId) < 0 ? CString() : CString(u"comment"); }
-
-    bool m_bOn = true;
-    std::vector<std::pair<CString, CString>> m_files;
-};
 
 class CptDrawPictureFiles : public CMediaFilesTest {
 protected:
