@@ -188,7 +188,9 @@ BOOL CCptDrawMsgBox::OnInitDialog()
         if (static_cast<UINT>(m_pButtons[i]->GetDlgCtrlID()) == GetDefID() && GetDefID() != 0)
             SetInitialFocus(m_pButtons[i].get());
     }
-    return FALSE;
+    // The focus is the default button's (SetInitialFocus); TRUE here only
+    // says the window was made.
+    return TRUE;
 }
 
 BOOL CCptDrawMsgBox::OnCommand(UINT nID)
