@@ -1,0 +1,7 @@
+# Timing units and legacy corrections on load, slide and image-sequence
+# lines, and the clipboard copy and paste.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileTiming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileSlide.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvoFileClipboard.cpp
+)
