@@ -164,9 +164,19 @@ int32_t CQvoFile::ClipbordPaste_Text(CLayerCtrl* pDocument, CCptDrawText* pText,
     const KwClipboardItem* pAnsi = nullptr;
     for (const KwClipboardItem& item : data) {
         if (item.nFormat == m_cfKwTextObject) {
+            // The runs are read from the clip's first TEXT_START line on:
+            // the record lines before it would end the run reader's search.
             auto mem = StreamOf(item.bytes);
             CString strLine;
-            LoadTextData(strLine, mem.get(), pText);
+            for (;;) {
+                const ULONGLONG nAt = mem->GetPosition();
+                if (!ReadLine(strLine, mem.get())) break;
+                if (TagOf(strLine) == u"TEXT_START") {
+                    mem->Seek(LONGLONG(nAt), CFile::begin);
+                    LoadTextData(strLine, mem.get(), pText);
+                    break;
+                }
+            }
             pDocument->RefreshActiveObject();
             return 1;
         }
