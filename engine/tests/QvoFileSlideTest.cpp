@@ -53,7 +53,7 @@ TEST(QvoFileSlide, SlideLineWrittenAndReadBack)
     qvo.SaveSlide(&file, &slide, 1);
     const auto lines = Lines(file);
     ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ(u"\tOUT-SLIDE,0,0,0,3,0,0,0xFF123456,0,0,100.7500,-2.5000,0.0000,0.0000,0.0000,0.0000,0.0000,0,0,1,1,"
+    EXPECT_EQ(u"\tOUT-SLIDE,0,0,0,3,1,0,0xFF123456,0,30,100.7500,-2.5000,0.0000,0.0000,0.0000,0.0000,0.0000,0,0,1,1,"
               u"\"名前\",\"\",",
               lines[0]);
 
@@ -92,7 +92,7 @@ TEST(QvoFileSlide, AnimeLineFieldsSceneAnd3DLines)
     qvo.SaveAnime(&file, &anime, u"", 0);
     auto lines = Lines(file);
     ASSERT_EQ(1u, lines.size()) << "no 3D lines without a 3D id";
-    EXPECT_EQ(u"\tANIME,\"\",\"\",0,30,0.0000,0.0000,0,0,0.0000,0.0000,0,0,0,0,0,0,0,0,1,1,\"\",", lines[0]);
+    EXPECT_EQ(u"\tANIME,\"\",\"\",0,30,0.0000,0.0000,1,0,0.0000,0.0000,0,0,0,1,0,0,0,0,1,1,\"\",", lines[0]);
 
     struct Case {
         const char* pszScene;
