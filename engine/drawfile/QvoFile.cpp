@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/scenestore/Csv.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/CrtNumbers.h"
@@ -42,7 +43,17 @@ int HexDigitOrZero(char16_t ch)
 
 } // namespace
 
-CQvoFile::CQvoFile() : m_DBDate(static_cast<int64_t>(std::time(nullptr))) {}
+CQvoFile::CQvoFile() : m_DBDate(static_cast<int64_t>(std::time(nullptr)))
+{
+    // Once per process, so that constructions on several threads never
+    // write the class-wide ids at the same time.
+    static const bool s_bRegistered = [] {
+        m_cfKwObject = static_cast<uint16_t>(KwRegisterClipboardFormat(u"CF_KW_OBJECT"));
+        m_cfKwTextObject = static_cast<uint16_t>(KwRegisterClipboardFormat(u"CF_KW_TEXT_OBJECT"));
+        return true;
+    }();
+    (void)s_bRegistered;
+}
 
 // ---- Lines ----
 

@@ -38,6 +38,7 @@ struct AUTOTEXT_EXTDATA_DATA;
 struct AUTOTEXT_TARGET_DATA;
 class CCsv;
 class CCptDrawTimer;
+struct KwClipboardItem;
 
 class CQvoFile {
 public:
@@ -239,8 +240,8 @@ public:
     // The kind name of ITEM_BASE field 3; "" for unnamed kinds.
     static const char16_t* GetItemName(int32_t nType);
 
-    // Clipboard format ids of "CF_KW_OBJECT" and "CF_KW_TEXT_OBJECT"; 0
-    // until the clipboard layer registers them.
+    // Clipboard format ids of "CF_KW_OBJECT" and "CF_KW_TEXT_OBJECT",
+    // registered by every construction (one name always gives one id).
     static uint16_t m_cfKwObject;
     static uint16_t m_cfKwTextObject;
     // Read by the text readers on whichever thread loads a document.
@@ -363,6 +364,41 @@ public:
     int32_t SetStyleQVO2(CDrawInfo* pInfo, CString& strLine, int32_t& nIndex);
     // The 9-field fill block after field nIndex; nIndex as above.
     void SetFillQVO2(_KWK_BRUSH* pBrush, CString& strLine, int32_t& nIndex);
+
+    // ---- Timing units, legacy corrections, slide and image-sequence lines, clipboard ----
+    // Convert timings from a file's start-wait mode to the running system's
+    // (the document's layers, one layer, or one object's 3D timings between
+    // units 1 and 0, members first). A mode outside 0..3 converts nothing.
+    void ChangeStartWaitMode(CLayerCtrl* pDocument, int32_t nMode);
+    void ChangeStartWaitMode2(CLayer* pLayer, int32_t nMode);
+    void ChangeStartWaitMode3D(CCptDrawObject* pObject, int32_t nFrom, int32_t nTo);
+    // The 3D speed and fade correction of revision-0 files of formats 4 and 5.
+    void ChangeShv3DBug(CLayerCtrl* pDocument, int32_t nVideoMode);
+    void ChangeShv3DBug2(CLayer* pLayer, int32_t nVideoMode);
+    void ChangeShv3DBug_Obj(CCptDrawObject* pObject, int32_t nVideoMode);
+    // IN-SLIDE (nOut 0) or OUT-SLIDE line of a slide piece.
+    void SaveSlide(CFile* pFile, CCptDrawObject* pObject, int32_t nOut);
+    // Makes a slide piece from strLine into *ppObject and reads the next line.
+    int32_t LoadSlide(CString& strLine, CFile* pFile, CCptDrawObject** ppObject, int32_t nOut);
+    // The ANIME line (nItemEx 0) or an image sequence's ITEM_EX line, one tab
+    // deeper than pszIndent, then its 3D lines when it has a 3D id.
+    void SaveAnime(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent, int32_t nItemEx);
+    // Fills *ppObject (made when null) from strLine and the 3D lines after
+    // it; strLine is left with the first other line.
+    int32_t LoadAnime(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // Clipboard copy and paste through the installed clipboard
+    // (platform/Clipboard.h), and duplicates through the same line form.
+    long ClipbordCopy(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t nAttribute);
+    long ClipbordPaste(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t nTextFirst, int32_t nAtSelection);
+    int32_t ClipbordPaste_Text(CLayerCtrl* pDocument, CCptDrawText* pText, int32_t x, int32_t y,
+                               const std::vector<KwClipboardItem>& data);
+    long ClipbordPaste_Objects(CLayerCtrl* pDocument, CLayer* pLayer, int32_t x, int32_t y, int32_t nAtSelection,
+                               const std::vector<KwClipboardItem>& data);
+    CString FindInsertIndex(CLayerCtrl* pDocument, CLayer* pLayer, int32_t nAtSelection);
+    CString FindInsertIndex_Group(CCptDrawGroup* pGroup);
+    long CopyActiveObject(CLayerCtrl* pDocument, int32_t dx, int32_t dy, int32_t nAtSelection);
+    // A rendered duplicate owned by the caller, or null.
+    CCptDrawObject* CopyObject(CCptDrawObject* pObject);
 
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,

@@ -261,7 +261,12 @@ int32_t CQvoFile::Load(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int3
         DestroyLayers(layers);
         return 0;
     }
-    for (size_t i = 0; i < layers.size(); ++i) ApplyAutoTextOnLoad(pDocument);
+    // Every layer read is corrected and converted before it joins the document.
+    for (CLayer* pLayer : layers) {
+        if (m_nHeaderRevision == 0 && (nFileFormat == 4 || nFileFormat == 5)) ChangeShv3DBug2(pLayer, nFileFormat);
+        ChangeStartWaitMode2(pLayer, nFileStartWait);
+        ApplyAutoTextOnLoad(pDocument);
+    }
 
     if (nMerge == 0) {
         for (CLayer* pLayer : layers) pDocument->AddLayer(pLayer);

@@ -19,6 +19,7 @@ void CQvoFile::SaveKindLines(CFile* pFile, CCptDrawObject* pObject, int32_t nLoc
     case 6: SaveRegPolygon(pFile, pObject, pszIndent); break;
     case 9: SavePicture(pFile, pObject, pszIndent); break;
     case 10: SaveGroup(pFile, pObject, nLock, nVisible, pszIndent, pDocument); break;
+    case 12: SaveAnime(pFile, pObject, pszIndent, 1); break;
     case 15: SaveMovie(pFile, pObject, pszIndent); break;
     case 16: Save3DObject(pFile, pObject, pszIndent); break;
     case 17: SaveMovie2(pFile, pObject, pszIndent); break;
@@ -45,6 +46,7 @@ int32_t CQvoFile::LoadKindLines(int32_t nType, CString& strLine, CFile* pFile, C
     case 8: return LoadBezierCurve(strLine, pFile, ppObject);
     case 9: return LoadPicture(strLine, pFile, ppObject);
     case 10: return LoadGroup(strLine, pFile, ppObject);
+    case 12: return LoadAnime(strLine, pFile, ppObject);
     case 14: return LoadSplineCurve(strLine, pFile, ppObject);
     case 15: return LoadMovie(strLine, pFile, ppObject);
     case 16: return Load3DObject(strLine, pFile, ppObject);

@@ -94,10 +94,15 @@ void CQvoFile::SaveLayer(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument)
                       pFile);
     }
     if (pLayer->GetLayerMode() == 2) SaveLayer3D(pFile, pLayer);
-    // The slide pieces and the image sequences have writers of their own.
     SaveInEffect(pFile, pLayer, pDocument);
+    for (CCptDrawObject* pSlide : pLayer->GetSlideInArray()) SaveSlide(pFile, pSlide, 0);
+    if (nIn > 0) WriteLine(CString(), pFile);
+    for (CCptDrawObject* pAnime : pLayer->GetAnimeArray()) SaveAnime(pFile, pAnime, u"", 0);
+    if (nAnime > 0) WriteLine(CString(), pFile);
     for (CCptDrawObject* pObject : objects) SaveItem(pFile, pObject, 0, pLayer->GetShow(), u"", pDocument);
     SaveOutEffect(pFile, pLayer, pDocument);
+    for (CCptDrawObject* pSlide : pLayer->GetSlideOutArray()) SaveSlide(pFile, pSlide, 1);
+    if (nOut > 0) WriteLine(CString(), pFile);
 }
 
 void CQvoFile::SaveInEffect(CFile* pFile, CLayer* pLayer, CLayerCtrl* pDocument)
@@ -277,7 +282,7 @@ void CQvoFile::LoadCutLine(const CString& strLine, CLayer* pLayer, bool bTake)
 }
 
 int32_t CQvoFile::LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, CString strInsertPos,
-                                CLayerCtrl* pDocument, int32_t)
+                                CLayerCtrl* pDocument, int32_t nWholeLayer)
 {
     int32_t nResult = ReadLine(strLine, pFile);
     while (nResult) {
@@ -315,11 +320,26 @@ int32_t CQvoFile::LoadAddObject(CString& strLine, CFile* pFile, CLayer* pLayer, 
             nResult = LoadInEffect(strLine, pFile, pLayer);
         } else if (strTag == u"OUT-EFFECT") {
             nResult = LoadOutEffect(strLine, pFile, pLayer);
+        } else if (strTag == u"IN-SLIDE" || strTag == u"OUT-SLIDE") {
+            const int32_t nOut = strTag == u"OUT-SLIDE" ? 1 : 0;
+            CCptDrawObject* pSlide = nullptr;
+            nResult = LoadSlide(strLine, pFile, &pSlide, nOut);
+            if (!pSlide) continue;
+            if (pDocument) pDocument->CheckObjectTitle(pSlide);
+            // Read into a whole layer, the layer's own effect lines decide.
+            const int nNumber =
+                nOut ? pLayer->AddOutSlide(pSlide, nWholeLayer) : pLayer->AddInSlide(pSlide, nWholeLayer);
+            if (pDocument) pDocument->SelectObject(UINT(nNumber), 1);
+        } else if (strTag == u"ANIME") {
+            CCptDrawObject* pAnime = nullptr;
+            nResult = LoadAnime(strLine, pFile, &pAnime);
+            if (!pAnime) continue;
+            if (pDocument) pDocument->CheckObjectTitle(pAnime);
+            const int nNumber = pLayer->AddAnime(pAnime);
+            if (pDocument) pDocument->SelectObject(UINT(nNumber), 1);
         } else if (strTag == u"LAYER") {
             break;
         } else {
-            // Slide pieces and image sequences have readers of their own;
-            // without them they are passed over.
             nResult = ReadLine(strLine, pFile);
         }
     }
