@@ -76,7 +76,7 @@ CScaled ScaleFont(const CFaceTables& t, const LOGFONTW& lf, const kwgdi::CFaceMa
     const LONG nHeight = lf.lfHeight == 0 ? kDefaultCellHeight : lf.lfHeight;
     if (nHeight > 0) {
         s.dEmY = nHeight * upem / cell;
-        nAscent = Round(t.nWinAscent * nHeight / cell);
+        nAscent = Round(t.nWinAscent * double(nHeight) / cell);
         nDescent = nHeight - nAscent;
     } else {
         s.dEmY = -static_cast<double>(nHeight);

@@ -339,6 +339,31 @@ public:
     // One 3D_TEXTURE line into its entry; reads no further line. Always 1.
     int32_t Load3DObject_Texture(CString& strLine, CFile* pFile, CCptDrawObject* pObject);
 
+    // ---- QVO2 conversion ----
+    // The oldest text form of the draw file, converted into a document.
+    // Nothing loads it on its own: the caller decides that a file is QVO2
+    // and sets the UTF-8 flag off, as its lines are ANSI. Its fields are
+    // taken as they stand; only their reading is bounded, by the fields a
+    // line holds and the capacities of the records they go into.
+    // Returns 1 when the file had a first line, 0 when it was empty, when
+    // append names no active layer or when an object could not be made
+    // (what was added before stays).
+    int32_t QVO2ToQVO3(CFile* pFile, CLayerCtrl* pDocument, int32_t nAppend, int32_t nOffsetX, int32_t nOffsetY);
+    // One record held in strLine into pLayer; strLine is left with the next
+    // line: 1, or 0 at the end of the file. nRecord is not read.
+    int32_t QVO2ItemToQVO3Item(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t& nRecord, int32_t nOffsetX,
+                               int32_t nOffsetY);
+    int32_t QVO2ExtraToQVO3ItemExtra(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t& nRecord,
+                                     int32_t nOffsetX, int32_t nOffsetY);
+    // The text fields of a text record (field 32 on) into a new text.
+    // Always 1.
+    int32_t QVO2CharToQVO3Text(CCptDrawText* pText, CString& strLine);
+    // The 34-field style block after field nIndex (counted from the tag
+    // as 0) into pInfo; nIndex is left on the block's last field. Always 1.
+    int32_t SetStyleQVO2(CDrawInfo* pInfo, CString& strLine, int32_t& nIndex);
+    // The 9-field fill block after field nIndex; nIndex as above.
+    void SetFillQVO2(_KWK_BRUSH* pBrush, CString& strLine, int32_t& nIndex);
+
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,
     // fails for a cause other than another opener's hold, or has used the
@@ -374,6 +399,18 @@ protected:
     bool IsTextRescale() const;
     // The stored size as the font-size convention reads it.
     void ConvertFontSize(CDrawChar* pChar) const;
+
+    // ---- QVO2 conversion: the record conversions behind the guarded entries ----
+    // A failed allocation leaves them as std::bad_alloc, with the object
+    // being built freed and nothing half-added.
+    int32_t Qvo2ItemRecord(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t nOffsetX, int32_t nOffsetY);
+    int32_t Qvo2ExtraRecord(CString& strLine, CFile* pFile, CLayer* pLayer, int32_t nOffsetX, int32_t nOffsetY);
+    // The layer made for a file from its header line; the document owns it.
+    CLayer* Qvo2NewLayer(const CString& strHeader, CLayerCtrl* pDocument);
+    // The "Back.TGA" beside the file being read (or, for a file object
+    // without a path, in the folder recorded for it) when one is there and
+    // is not strPath itself; else strPath.
+    CString BackPictureBeside(const CString& strPath, CFile* pFile) const;
 
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }

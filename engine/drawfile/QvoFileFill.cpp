@@ -4,6 +4,7 @@
 // fields, and a line that ends early leaves the remaining values 0.
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,16 +45,6 @@ void ColorBytes(uint32_t n, BYTE* pa, BYTE* pr, BYTE* pg, BYTE* pb)
 }
 
 int StopsInRecord(int32_t n) { return n < 0 ? 0 : (n > kStops ? kStops : n); }
-
-// A text field of a record: NUL-filled, cut so that the terminator fits
-// and no surrogate pair is split.
-void PutField(char16_t* pField, size_t nField, const CString& str)
-{
-    std::memset(pField, 0, nField * sizeof(char16_t));
-    size_t n = std::min(static_cast<size_t>(str.GetLength()), nField - 1);
-    if (n > 0 && n < static_cast<size_t>(str.GetLength()) && str[int(n) - 1] >= 0xD800 && str[int(n) - 1] <= 0xDBFF) --n;
-    std::memcpy(pField, str.GetString(), n * sizeof(char16_t));
-}
 
 CString FieldText(const char16_t* pField, size_t nField)
 {
@@ -101,6 +92,8 @@ bool HasTag(const CString& strLine, const char16_t* pszTag)
 }
 
 } // namespace
+
+using kw::qvo::PutField;
 
 void CQvoFile::SaveFill(CFile* pFile, const _KWK_BRUSH* p, const char16_t* pszIndent)
 {

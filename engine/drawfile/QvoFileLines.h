@@ -1,6 +1,10 @@
 #pragma once
 // Small line helpers shared by the draw-file writers and readers.
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "engine/drawfile/QvoFile.h"
 #include "platform/CString.h"
 #include "platform/Format.h"
@@ -26,6 +30,16 @@ inline CString TagOf(const CString& strLine)
 {
     CString strTag;
     return CQvoFile::CSV_Read_Top(strLine, strTag);
+}
+
+// A text field of a record: NUL-filled, cut so that the terminator fits
+// and no surrogate pair is split.
+inline void PutField(char16_t* pField, size_t nField, const CString& str)
+{
+    std::memset(pField, 0, nField * sizeof(char16_t));
+    size_t n = std::min(static_cast<size_t>(str.GetLength()), nField - 1);
+    if (n > 0 && n < static_cast<size_t>(str.GetLength()) && str[int(n) - 1] >= 0xD800 && str[int(n) - 1] <= 0xDBFF) --n;
+    std::memcpy(pField, str.GetString(), n * sizeof(char16_t));
 }
 
 } // namespace kw::qvo

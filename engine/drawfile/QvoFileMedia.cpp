@@ -121,23 +121,7 @@ int32_t CQvoFile::LoadPicture(CString& strLine, CFile* pFile, CCptDrawObject** p
     }
     p->SetLayerNo(num());
 
-    if (m_nBackCopy != 0 && IsStoreBackPicture(strPath)) {
-        // A file object read from memory names no file; the folder recorded
-        // for the draw file stands in, never the process's working folder.
-        CString strFolder;
-        const CString strFilePath = pFile ? pFile->GetFilePath() : CString();
-        if (!strFilePath.IsEmpty()) {
-            CString strDrive, strDir;
-            kw::SplitPath(strFilePath, &strDrive, &strDir, nullptr, nullptr);
-            strFolder = strDrive + strDir;
-        } else {
-            strFolder = m_strCurrentFolder;
-        }
-        if (!strFolder.IsEmpty()) {
-            const CString strBack = strFolder + u"Back.TGA";
-            if (strBack.CompareNoCase(strPath) != 0 && CVyrFiles::FileStat(strBack)) strPath = strBack;
-        }
-    }
+    if (m_nBackCopy != 0 && IsStoreBackPicture(strPath)) strPath = BackPictureBeside(strPath, pFile);
 
     p->SetFilePathOnly(strPath);
     p->SetFilePathID(strId);
@@ -149,6 +133,25 @@ int32_t CQvoFile::LoadPicture(CString& strLine, CFile* pFile, CCptDrawObject** p
     p->SetPicHeight(ChangeSizeY(h));
     if (nFit != 0) p->Fit(int(p->GetDefFitMode()), int(p->GetDefFitBase()));
     return ReadLine(strLine, pFile);
+}
+
+CString CQvoFile::BackPictureBeside(const CString& strPath, CFile* pFile) const
+{
+    // A file object read from memory names no file; the folder recorded
+    // for the draw file stands in, never the process's working folder.
+    CString strFolder;
+    const CString strFilePath = pFile ? pFile->GetFilePath() : CString();
+    if (!strFilePath.IsEmpty()) {
+        CString strDrive, strDir;
+        kw::SplitPath(strFilePath, &strDrive, &strDir, nullptr, nullptr);
+        strFolder = strDrive + strDir;
+    } else {
+        strFolder = m_strCurrentFolder;
+    }
+    if (strFolder.IsEmpty()) return strPath;
+    const CString strBack = strFolder + u"Back.TGA";
+    if (strBack.CompareNoCase(strPath) != 0 && CVyrFiles::FileStat(strBack)) return strBack;
+    return strPath;
 }
 
 void CQvoFile::SaveMovie(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent)

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "engine/tests/QvoFileTestSupport.h"
 
-CQvoFile Changing(int32_t nDocMode, int32_t nFileMode, int32_t nChangeMode)
-{
-    CQvoFile qvo;
-    qvo.SetVideoMode(nDocMode);
-    qvo.SetChangeMode(nChangeMode);
-    qvo.SetChangeSize(nFileMode);
-    return qvo;
-}
+using qvotest::Changing;
+
+namespace {
 
 // The roll accessors of a layer, as the roll conversion reads them.
 struct CRollLayer {

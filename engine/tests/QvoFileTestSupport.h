@@ -11,12 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawfile/QvoFile.h"
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 #include "platform/MemFile.h"
 #include "platform/TempFolder.h"
 
 namespace qvotest {
+
+// A reader converting from the file's canvas format to the document's.
+inline CQvoFile Changing(int32_t nDocMode, int32_t nFileMode, int32_t nChangeMode)
+{
+    CQvoFile qvo;
+    qvo.SetVideoMode(nDocMode);
+    qvo.SetChangeMode(nChangeMode);
+    qvo.SetChangeSize(nFileMode);
+    return qvo;
+}
 
 // The lines a writer produced (UTF-8), indentation kept.
 inline std::vector<std::u16string> Lines(CMemFile& file)
