@@ -68,40 +68,46 @@ int32_t CQvoFile::WriteLine(const CString& str, CFile* pFile, int32_t nUtf8)
 int32_t CQvoFile::ReadLineA(CStringA& str, CFile* pFile)
 {
     std::string& line = str.str();
-    line.clear();
-    if (!pFile) return 0;
-    char chunk[128];
-    for (;;) {
-        size_t nChunk = 0;
-        bool bEnd = false;
-        for (;;) {
-            unsigned char ch = 0;
-            if (pFile->Read(&ch, 1) != 1) {
-                bEnd = true;
-                break;
-            }
-            if (ch == '\n') break;
-            if (ch == '\r') {
-                // A CR ends the line alone or with the LF after it. At the
-                // end of the data there is nothing to put back, so the next
-                // call finds the end at once.
-                unsigned char chNext = 0;
-                if (pFile->Read(&chNext, 1) == 1 && chNext != '\n') pFile->Seek(-1, CFile::current);
-                break;
-            }
-            chunk[nChunk++] = static_cast<char>(ch);
-            if (nChunk == sizeof chunk) {
-                line.append(chunk, nChunk);
-                nChunk = 0;
-            }
-        }
-        line.append(chunk, nChunk);
+    while (ReadRawLineA(str, pFile)) {
         size_t nSkip = 0;
         while (nSkip < line.size() && IsCSpace(static_cast<unsigned char>(line[nSkip]))) ++nSkip;
         line.erase(0, nSkip);
         if (!line.empty()) return 1;
-        if (bEnd) return 0;
     }
+    return 0;
+}
+
+int32_t CQvoFile::ReadRawLineA(CStringA& str, CFile* pFile)
+{
+    std::string& line = str.str();
+    line.clear();
+    if (!pFile) return 0;
+    char chunk[128];
+    size_t nChunk = 0;
+    bool bEnd = false;
+    for (;;) {
+        unsigned char ch = 0;
+        if (pFile->Read(&ch, 1) != 1) {
+            bEnd = true;
+            break;
+        }
+        if (ch == '\n') break;
+        if (ch == '\r') {
+            // A CR ends the line alone or with the LF after it. At the end
+            // of the data there is nothing to put back, so the next call
+            // finds the end at once.
+            unsigned char chNext = 0;
+            if (pFile->Read(&chNext, 1) == 1 && chNext != '\n') pFile->Seek(-1, CFile::current);
+            break;
+        }
+        chunk[nChunk++] = static_cast<char>(ch);
+        if (nChunk == sizeof chunk) {
+            line.append(chunk, nChunk);
+            nChunk = 0;
+        }
+    }
+    line.append(chunk, nChunk);
+    return bEnd && line.empty() ? 0 : 1;
 }
 
 int32_t CQvoFile::ReadLine(CString& str, CFile* pFile, int32_t nUtf8)

@@ -85,6 +85,8 @@ public:
     // The next line that is not blank, as bytes, without its line end and
     // leading white space; 1, or 0 at the end of the data.
     static int32_t ReadLineA(CStringA& str, CFile* pFile);
+    // The next line as it stands, blank ones included; 1, or 0 at the end.
+    static int32_t ReadRawLineA(CStringA& str, CFile* pFile);
     static int32_t ReadLine(CString& str, CFile* pFile, int32_t nUtf8);
     int32_t ReadLine(CString& str, CFile* pFile) { return ReadLine(str, pFile, m_nUTF8Flag); }
     static void UTF8toString(const char* pszUtf8, CString& str);
@@ -400,6 +402,16 @@ public:
     // A rendered duplicate owned by the caller, or null.
     CCptDrawObject* CopyObject(CCptDrawObject* pObject);
 
+    // ---- Layout files ----
+    // Reads a layout file (ANSI lines) into a new document of one layer:
+    // one group per section, tiled items copied cell by cell, slide pieces
+    // and image sequences in the layer's lists. 1 when the file was opened
+    // (an empty one included), 0 when it could not be, the document then
+    // untouched. The UTF-8 flag is left off.
+    int32_t LoadLay(const char16_t* pszPath, CLayerCtrl* pDocument);
+    // The same on a file already open, read from its current position.
+    int32_t LoadLay(CFile* pFile, CLayerCtrl* pDocument);
+
 protected:
     // Runs attempt (which sets the cause of its failure) until it succeeds,
     // fails for a cause other than another opener's hold, or has used the
@@ -447,6 +459,11 @@ protected:
     // without a path, in the folder recorded for it) when one is there and
     // is not strPath itself; else strPath.
     CString BackPictureBeside(const CString& strPath, CFile* pFile) const;
+
+    // ---- Layout files: one item line into one new, built object, moved by
+    // the cell offset; null for a code that makes none. The display
+    // marker is stored in either case.
+    CCptDrawObject* LayItemToQvoItem(CString& strLine, int32_t nOffsetX, int32_t nOffsetY, int32_t& nMarker);
 
     // True while a conversion between canvas formats is in force.
     bool IsChanging() const { return m_nChangeFlag != 0 && m_nChangeKind != 0; }

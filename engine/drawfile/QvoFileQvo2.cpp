@@ -28,6 +28,7 @@
 #include "platform/File.h"
 
 using kw::qvo::CQvo2Fields;
+using kw::qvo::SetAntiFactor;
 
 namespace {
 
@@ -47,24 +48,6 @@ CCanvas FileCanvas(int32_t nFormat)
     case 2: return {1920, 1080};
     default: return {0, 0};
     }
-}
-
-// The anti-aliasing scale of a factor, or -1 for a factor it has none for.
-LONG AntiScaleOf(int32_t nFactor)
-{
-    switch (nFactor) {
-    case 1: return 0;
-    case 4: return 1;
-    case 8: return 2;
-    case 16: return 3;
-    default: return -1;
-    }
-}
-
-void SetAntiFactor(CDrawInfo* pInfo, int32_t nFactor)
-{
-    const LONG nScale = AntiScaleOf(nFactor);
-    if (nScale >= 0) pInfo->SetAntiScale(nScale);
 }
 
 // The new object of a QVO2 kind, or null for the kinds that make none.

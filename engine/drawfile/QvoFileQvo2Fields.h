@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/Csv.h"
 #include "platform/CString.h"
 
@@ -36,5 +37,27 @@ private:
     std::vector<CString> m_fields;
     CString m_strEmpty;
 };
+
+// The anti-aliasing scale of a factor 1, 4, 8 or 16; any other factor
+// leaves the scale the object has.
+inline void SetAntiFactor(CDrawInfo* pInfo, int32_t nFactor)
+{
+    switch (nFactor) {
+    case 1: pInfo->SetAntiScale(0); break;
+    case 4: pInfo->SetAntiScale(1); break;
+    case 8: pInfo->SetAntiScale(2); break;
+    case 16: pInfo->SetAntiScale(3); break;
+    default: break;
+    }
+}
+
+// A colour 0xKKRRGGBB into a brush's colour point.
+inline void PutColor(_KWK_COLOR_STOP& c, uint32_t n)
+{
+    c.a = BYTE(n >> 24);
+    c.r = BYTE(n >> 16);
+    c.g = BYTE(n >> 8);
+    c.b = BYTE(n);
+}
 
 } // namespace kw::qvo

@@ -20,6 +20,8 @@
 #include "engine/primitives/DrawChar.h"
 
 using kw::qvo::CQvo2Fields;
+using kw::qvo::PutColor;
+using kw::qvo::SetAntiFactor;
 
 namespace {
 
@@ -27,13 +29,6 @@ constexpr BYTE kShiftJisCharset = 128;
 // The brush holds 260 characters of its path with the terminator.
 constexpr size_t kBrushPath = 260;
 
-void PutColor(_KWK_COLOR_STOP& c, uint32_t n)
-{
-    c.a = BYTE(n >> 24);
-    c.r = BYTE(n >> 16);
-    c.g = BYTE(n >> 8);
-    c.b = BYTE(n);
-}
 
 // The fill block after field i; i is left on its last field.
 void ReadFill(_KWK_BRUSH* p, const CQvo2Fields& f, int64_t& i)
@@ -151,13 +146,7 @@ int32_t CQvoFile::QVO2CharToQVO3Text(CCptDrawText* t, CString& strLine)
     t->SetFittingMinCharWidth(f.Int(47));
     t->SetFittingMaxSpace(ChangeSize(f.Int(48)));
     t->SetFittingMinSpace(ChangeSize(f.Int(49)));
-    switch (f.Int(50)) {
-    case 1: t->SetAntiScale(0); break;
-    case 4: t->SetAntiScale(1); break;
-    case 8: t->SetAntiScale(2); break;
-    case 16: t->SetAntiScale(3); break;
-    default: break;
-    }
+    SetAntiFactor(t, f.Int(50));
     t->SetAspectMode(f.Int(51));
 
     const LONG nDir = t->GetDir();
