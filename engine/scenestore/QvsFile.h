@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "engine/drawfile/QvoFile.h"
 #include "platform/CString.h"
@@ -29,6 +30,13 @@ class CLumora3DRender;
 class CLumora3DCommon;
 class CErrorMessenger;
 struct VYR_EVENT_INFO_W;
+struct VYR_EX3D_INFO;
+struct VYR_LAYER_INFO;
+struct VYR_MOVIE_INFO_W;
+struct VYR_SCROLL_INFO;
+struct VYR_ZOOM_INFO;
+struct VYR_ANIME_INFO;
+struct VYR_SLIDE_INFO;
 
 class CQvsFile {
 public:
@@ -94,6 +102,50 @@ public:
                               const CString& strBase);
     int WriteObjectTextLine(CCptDrawObject* pObject, CFile* pFile, int nNumber, int bLocked, int nKind, int nIndex,
                             const CString& strValue);
+
+    // ---- Side files, the layer record and take count, checks before a save ----
+    // Writers answer 1 when written; a failure goes into the error lists.
+    int SaveDat(const CString& strPath, const VYR_EVENT_INFO_W* pEvent);
+    int SaveScroll(const CString& strPath, const CString& strImageName, CLayer* pLayer);
+    int SaveZoom(const CString& strPath, const CString& strImageName, CLayer* pLayer);
+    int SaveAnime(const CString& strPath, const CString& strImageName, const std::vector<CCptDrawObject*>& frames);
+    int SaveSlide(const CString& strPath, const std::vector<CCptDrawObject*>& pieces);
+    int SaveLink(const CString& strPath, const CString& strMoviePath, int nLoopCount, int nEndMode);
+    // Stamps the signature into the caller's record before writing it.
+    int SaveLay(const CString& strPath, VYR_LAYER_INFO* pInfo);
+    int SaveCutInfo(const CString& strPath, CLayer* pLayer, CLumora3DCommon* pScene);
+    int SaveLm3d(const CString& strPath, CLayer* pLayer, CLumora3DCommon* pScene);
+    int SaveEx3d(const CString& strPath, CLayer* pLayer, int nMotionLength);
+    int LoadScroll(const CString& strPath, CLayer* pLayer);
+    int LoadEx3D(const CString& strPath, CLayer* pLayer);
+    int LoadMovie(const CString& strPath, VYR_MOVIE_INFO_W* pInfo);
+    void StructureScroll(CLayer* pLayer, VYR_SCROLL_INFO* pInfo);
+    void StructureZoom(CLayer* pLayer, VYR_ZOOM_INFO* pInfo);
+    // nCount: the records wanted on entry, lowered to the array's size.
+    void StructureAnime(const std::vector<CCptDrawObject*>& frames, VYR_ANIME_INFO* pOut, int& nCount);
+    void StructureSlide(const std::vector<CCptDrawObject*>& pieces, VYR_SLIDE_INFO* pOut, int& nCount);
+    // Append the usable entries to out and the reasons for the others to
+    // the message; 1 when out is not empty.
+    int CreateSafeAnimeArray(std::vector<CCptDrawObject*>& out, const std::vector<CCptDrawObject*>& frames,
+                             CString& strMessage);
+    int CreateSafeSlideArray(std::vector<CCptDrawObject*>& out, const std::vector<CCptDrawObject*>& pieces,
+                             CString& strMessage);
+    static void CopyEx3DtoLayer(const VYR_EX3D_INFO* pInfo, CLayer* pLayer);
+    static void CopyEx3DtoInfo(CLayer* pLayer, int nMotionLength, VYR_EX3D_INFO* pInfo);
+    // Switch the layer's 3D-texture NTSC limiting on (only when this
+    // object's NTSC filter is set, with its four levels) or off.
+    void Set3DLayerNtscFilter(CLayer* pLayer);
+    void Reset3DLayerNtscFilter(CLayer* pLayer);
+    // The common cycle end, in fields, of the endless anime frames; 0 when
+    // there is none, 2147483647 when the cycles never meet.
+    int CheckAnimeCommonMultiple(const std::vector<CCptDrawObject*>& frames);
+    // pInfo zeroed by the caller.
+    static void MakeLayerInfo(VYR_LAYER_INFO* pInfo, CLayerCtrl* pLayerCtrl);
+    // Reads strBasePath + "Lay%02d.DAT" per layer; at least 1.
+    int CalcLayerTakeCount(const CString& strBasePath);
+    // 1 when the document may be saved; asks the operator through the
+    // message-box host.
+    int CheckSave();
 
     // ---- Members, in their fixed order ----
     CLayerCtrl* m_pLayerCtrl = nullptr;
