@@ -8,6 +8,7 @@
 #include "engine/layers/LayerStep.h"
 #include "engine/tests/FakeLumora3DCommon.h"
 #include "engine/tests/LayerDocFixture.h"
+#include "engine/tests/QvsTestSupport.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace {
@@ -167,6 +168,24 @@ TEST_F(QvsFileExport, ThreeDCaptionWithoutCaptureFrameIsRenderedAtFrameZero)
     m_doc.GetLayer(0)->Set3DSceneCapFrame(5);
     EXPECT_CALL(scene, DoCapture(_, _, 1920, 1080, 8, _, _, _, _)).Times(1);
     EXPECT_EQ(m_qvs.MakeExportImage(&fb), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QvsFile3DTga, TheCaptureIsSavedLikeACaptionPicture)
+{
+    using ::testing::_;
+    CQvsFolder folder;
+    CLayerCtrl doc;
+    doc.Create(1920, 1080, nullptr, 1);
+    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    EXPECT_CALL(scene, DoCapture(_, _, 1920, 1080, 4, _, _, _, _)).Times(1);
+    CQvsFile qvs;
+    qvs.m_pLayerCtrl = &doc;
+    EXPECT_EQ(qvs.Save3DTga(folder.Store() + u"A", &scene, doc.GetLayer(0), 2, 3), 1);
+    for (const char* name : {"A.tga", "A-HD.tga", "A.bmp", "A.jpg", "A.png"}) EXPECT_TRUE(folder.Exists(name)) << name;
 }
 
 } // namespace

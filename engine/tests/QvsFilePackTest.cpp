@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,35 @@ TEST_F(QvsFilePack, ADrawFileFailureIsRecordedWithItsReason)
         bJournal |= line.nLevel == 0 && line.strSource == u"FILE" &&
                     line.strMessage.find(u"ＱＶＯファイル(") == 0;
     EXPECT_TRUE(bJournal);
+}
+
+} // namespace
+
+namespace {
+
+// The pack is collected and written under the cache's lock: while another
+// thread holds it, a save cannot start.
+TEST_F(QvsFilePack, ThePackWaitsForTheCacheLock)
+{
+    CLayerCtrl doc;
+    doc.Create(720, 486, nullptr, 1);
+    doc.GetLayer(0)->AddObject(Picture(0));
+    CQvsFile qvs;
+    qvs.m_pLayerCtrl = &doc;
+    const CString strPath = m_folder.Store() + u"A.qvd";
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        m_pCash->Lock();
+        held.set_value();
+        release.get_future().wait();
+        m_pCash->Unlock();
+    });
+    held.get_future().wait();
+    auto save = std::async(std::launch::async, [&] { return qvs.SaveQvd(strPath, &doc); });
+    EXPECT_EQ(save.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_EQ(save.get(), 1);
+    holder.join();
 }
 
 } // namespace
