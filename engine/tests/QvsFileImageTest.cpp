@@ -17,16 +17,11 @@ namespace {
 
 constexpr LONG kBlockType = 3;
 
-struct CPictureSize {
-    bool bLoaded;
-    DWORD w, h;
-};
-
 CKWFrameBuffer Load(const CQvsFolder& folder, const std::string& name)
 {
     CKWFrameBuffer fb;
     const CString path(folder.Local(name).c_str());
-    if (name.size() > 4 && (name.ends_with(".png") || name.ends_with(".tif")))
+    if (name.ends_with(".png") || name.ends_with(".tif"))
         CImgFileLT().LoadImg(path.GetString(), &fb);
     else
         CImgFile::LoadImg(path.GetString(), &fb, nullptr);
