@@ -365,7 +365,7 @@ TEST_F(QvsFileEx3d, WithoutAGroupSizesStayZeroAndNamesAreCut)
     std::memset(pInfo.get(), 0, sizeof(VYR_EX3D_INFO));
     CQvsFile::CopyEx3DtoInfo(&Layer(), 10, pInfo.get());
     EXPECT_EQ(pInfo->TargetName[0], u'\0');
-    EXPECT_EQ(pInfo->TargetWidth, 0);
+    EXPECT_EQ(int32_t(pInfo->TargetWidth), 0);   // unaligned: copied out
     EXPECT_EQ(pInfo->Track[0].Entry[0].Width, 0);
     EXPECT_EQ(VyrFieldText(pInfo->Track[0].Name[0], 128), CString(std::u16string(50, u'名')));
 }
