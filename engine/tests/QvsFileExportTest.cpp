@@ -168,6 +168,7 @@ TEST_F(QvsFileExport, ThreeDCaptionWithoutCaptureFrameIsRenderedAtFrameZero)
     m_doc.GetLayer(0)->Set3DSceneCapFrame(5);
     EXPECT_CALL(scene, DoCapture(_, _, 1920, 1080, 8, _, _, _, _)).Times(1);
     EXPECT_EQ(m_qvs.MakeExportImage(&fb), 1);
+    m_qvs.m_p3DCommon = nullptr;   // the scene dies before the fixture
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr LONG kBlockType = 3;
+// A kind the draw file writes with the common lines only, so the test block
+// is never read as a figure of its own kind.
+constexpr LONG kBlockType = 16;
 
 CKWFrameBuffer Load(const CQvsFolder& folder, const std::string& name)
 {
