@@ -147,6 +147,30 @@ public:
     // message-box host.
     int CheckSave();
 
+    // ---- Pictures, filters, export images, the draw file and the image pack ----
+    // P is the scene folder plus the scene name, without extension.
+    int SaveImage(const CString& strPath, int bNoRoll);
+    int SaveTga(const CString& strPath, CKWFrameBuffer* pFb, int nCode, CString& strName, int bNoSd);
+    int SaveIco(const CString& strPath, CKWFrameBuffer* pFb, int nCode);
+    int SaveRollTga(const CString& strPath, CKWFrameBuffer* pFb, int nCode, int nRollType, CString& strName);
+    int SaveRollTgaDiv(const CString& strPath, int nCode, CLayer* pLayer, CLayerCtrl* pLayerCtrl, CString& strName);
+    int Save3DTga(const CString& strPath, CLumora3DCommon* pScene, CLayer* pLayer, int nCode, int nCaptureFrame);
+    int FlickerFillter(CKWFrameBuffer* pFb);
+    int Key0Filter(CKWFrameBuffer* pFb);
+    int NtscFilter(CKWFrameBuffer* pFb, int bOn);
+    int NtscFilter(CKWFrameBuffer* pFb);
+    int MakeExportImage(CKWFrameBuffer* pFb);
+    int MakeExportImage_0(CKWFrameBuffer* pFb);
+    int MakeExportImage_1(CKWFrameBuffer* pFb);
+    int MakeExportImage_2(CKWFrameBuffer* pFb);
+    int MakeExportImage_3(CKWFrameBuffer* pFb);
+    // nStep 0-based; planes 0 both, 1 plane 1 only, 2 plane 2 only.
+    void GetStepThumbnail(CKWFrameBuffer* pFb, int nStep, int nPlanes);
+    int SaveQvo(const CString& strPath, CLayerCtrl* pLayerCtrl);
+    int SaveQvd(const CString& strPath, CLayerCtrl* pLayerCtrl);
+    // Needs no bound controller: the object palette packs on a stack object.
+    int SaveQvd_Obj(CCptDrawObject* pObject);
+
     // ---- Members, in their fixed order ----
     CLayerCtrl* m_pLayerCtrl = nullptr;
     CQvoFile m_QvoFile;
@@ -188,6 +212,11 @@ public:
     static int s_chMax;
     static std::recursive_mutex s_csRender3D;
     static std::recursive_mutex s_csPre;
+
+protected:
+    // The flicker filter's final copy after an odd number of passes; tests
+    // count the copies here.
+    virtual void FlickerCopyBack(CKWFrameBuffer* pDst, CKWFrameBuffer* pSrc);
 
 private:
     void SaveMessengerLog(CErrorMessenger* pMessenger, const char16_t* pszFormat);
