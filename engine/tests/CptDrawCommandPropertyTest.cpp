@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,7 +144,9 @@ TEST_F(CommandProperty, KindsZeroAndOutsideTheTable)
     const auto lines = Journal(log);
     ASSERT_EQ(lines.size(), 3u);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "SetActivePropertyCommon(3, 7, %p)", static_cast<void*>(&n));
+    // The journal's pointer form: sixteen upper-case hex digits.
+    std::snprintf(buf, sizeof buf, "SetActivePropertyCommon(3, 7, %016llX)",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&n)));
     EXPECT_EQ(lines[0], std::u16string(buf, buf + std::strlen(buf)));
     EXPECT_EQ(lines[2], u"SetActivePropertyCommon(3, 0)");
 }
@@ -275,8 +279,10 @@ TEST_F(CommandProperty, LockTwoKeepsEveryMemberOff)
     MakeDocument(doc, 1);
     auto* timer = Add(new CCptDrawTextTimer);
     timer->SetLock(2);
-    EXPECT_EQ(cmd.SetActivePropertyTimer(10, 2, &n), 0);
-    EXPECT_EQ(timer->GetDispDay(0), 0);
+    const int nDay = timer->GetDispDay(0);
+    int nFlip = nDay ? 0 : 1;
+    EXPECT_EQ(cmd.SetActivePropertyTimer(10, 2, &nFlip), 0);
+    EXPECT_EQ(timer->GetDispDay(0), nDay);
     auto* logo = Add(new CCptDrawLogo);
     logo->SetLock(2);
     logo->SetLogoW(100), logo->SetLogoH(100);
