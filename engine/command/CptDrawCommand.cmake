@@ -10,3 +10,9 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawFontsTest.cpp
 )
+# The property panel's members: value decoding, carriers and per-object kinds.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandProperty.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandPropertyObject.cpp
+)
+target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandPropertyTest.cpp)

@@ -51,6 +51,41 @@ public:
     void InitializeDefaultFig();
     void InitializeDefaultGrp();
 
+    // ---- property commands: one attribute of the selection at a time ----
+    // (id, kind, value): the id names the attribute within the member's
+    // group, the kind what the value points to (0 nothing, 1 BOOL int,
+    // 2 int, 3 double, 4 UTF-16 text, 5 unsigned 64-bit). Each journals
+    // first; objects locked with 2 are never changed.
+    int SetActivePropertyCommon(int nID, int nKind, void* pValue);
+    int SetActivePropertyText(int nID, int nKind, void* pValue);
+    int SetActivePropertyFitting(int nID, int nKind, void* pValue);
+    // Numbers: 0 the text's ruby defaults, 1..count its ruby runs.
+    int SetActivePropertyRuby(std::vector<UINT>& aRubyNumbers, int nID, int nKind, void* pValue);
+    int SetActivePropertyFigure(int nID, int nKind, void* pValue);
+    int SetActiveProperty3D(int nID, int nKind, void* pValue);
+    int SetActiveProperty3DFilterDetail(float fOpt1, float fOpt2, float fOpt3, float fOpt4, float fOpt5,
+                                        DWORD dwColor1, DWORD dwColor2);
+    int SetActivePropertySlide(int nID, int nKind, void* pValue);
+    int SetActivePropertyPicture(int nID, int nKind, void* pValue);
+    int SetActivePropertyRect(int nID, int nKind, void* pValue);
+    int SetActivePropertyEllipse(int nID, int nKind, void* pValue);
+    int SetActivePropertyRegPolygon(int nID, int nKind, void* pValue);
+    int SetActivePropertyLine(int nID, int nKind, void* pValue);
+    int SetActivePropertyPoly(int nID, int nKind, void* pValue);
+    int SetActivePropertyGroup(int nID, int nKind, void* pValue);
+    int SetActiveProperty3DObj(int nID, int nKind, void* pValue);
+    int SetActivePropertyMovie2(int nID, int nKind, void* pValue);
+    int SetActivePropertyContImage(int nID, int nKind, void* pValue);
+    int SetActivePropertyAnime(int nID, int nKind, void* pValue);
+    int SetActivePropertyMovie(int nID, int nKind, void* pValue);
+    int SetActivePropertyContImageFileList(CStringArray& aFiles);
+    int SetActivePropertyVideo(int nID, int nKind, void* pValue);
+    int SetActivePropertyTimer(int nID, int nKind, void* pValue);
+    int SetActivePropertyTxtTimer(int nID, int nKind, void* pValue);
+    int SetActivePropertyPixTimer(int nID, int nKind, void* pValue);
+    int SetActivePropertyLogo(int nID, int nKind, void* pValue);
+    int SetActivePropertyAfterEffects(int nID, int nKind, void* pValue);
+
     // ---- static accessors ----
     static void SetDefaultTxt(CCptDrawObject* p) { s_DefaultTxt = p; }
     static void SetDefaultPic(CCptDrawObject* p) { s_DefaultPic = p; }
@@ -165,6 +200,15 @@ public:
     static CString s_itemName_Video;
     static CString s_itemName_Timer;
     static CString s_itemName_Logo;
+
+private:
+    // Decodes a property value into its five readings and journals the
+    // call under pszName; 0 for a kind outside 0..5.
+    int SetActiveProperty_Header(const char16_t* pszName, int nID, int nKind, void* pValue, int& bValue,
+                                 int& nValue, double& dValue, CString& strValue, uint64_t& nValue64);
+    // The single object a single-object member works on: its kind code
+    // (folded when several are selected) and the object, null when none.
+    int ActiveSingleObject(CCptDrawObject** ppObject);
 
 protected:
     CLayerCtrl m_LayerCtrl;
