@@ -3,6 +3,7 @@
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawIni.h"
+#include "engine/primitives/KWFillter.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/Gdi.h"
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
@@ -72,6 +74,27 @@ public:
         return RGB(qRed(c), qGreen(c), qBlue(c));
     }
 };
+
+// The eyedropper cursor (423): a pipette drawn here, its tip, the hot
+// spot, at the bottom-left.
+QCursor EyedropperCursor()
+{
+    QPixmap pix(16, 16);
+    pix.fill(Qt::transparent);
+    {
+        QPainter painter(&pix);
+        painter.setPen(QPen(Qt::black, 3));
+        painter.drawLine(2, 13, 10, 5);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(2, 13, 10, 5);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(10, 1, 4, 4);
+        painter.drawPoint(0, 15);
+        painter.drawLine(0, 15, 2, 13);
+    }
+    return QCursor(pix, 0, 15);
+}
 
 } // namespace
 
@@ -134,27 +157,11 @@ DWORD CCptDrawColorDialog::GetColor() const { return m_bNoAlpha ? (m_crColor | 0
 
 DWORD CCptDrawColorDialog::HsvToRgb(int nHue, int nSat, int nVal)
 {
-    const double s = nSat / 100.0;
-    const double v = nVal / 100.0;
-    double r = v, g = v, b = v;
-    if (s != 0) {
-        // A hue of 360 or more would reach a sector without a formula.
-        const int hue = ((nHue % 360) + 360) % 360;
-        const double h = hue / 60.0;
-        const int i = static_cast<int>(h);
-        const double f = h - i;
-        const double p = (1 - s) * v, q = (1 - f * s) * v, t = (1 - (1 - f) * s) * v;
-        switch (i) {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
-        }
-    }
-    const auto c = [](double x) { return static_cast<DWORD>(RoundHalfAway(x * 255)) % 256; };
-    return 0xFF000000u + c(r) * 65536 + c(g) * 256 + c(b);
+    // A hue of 360 or more would reach a sector without a formula: it wraps.
+    int r = 0, g = 0, b = 0;
+    CKWFillter::HSBtoRGB(((nHue % 360) + 360) % 360, nSat, nVal, r, g, b);
+    return 0xFF000000u + static_cast<DWORD>(r % 256) * 65536 + static_cast<DWORD>(g % 256) * 256 +
+           static_cast<DWORD>(b % 256);
 }
 
 void CCptDrawColorDialog::RgbToHsv(DWORD crColor, int& nHue, int& nSat, int& nVal)
@@ -329,18 +336,7 @@ void CCptDrawColorDialog::UpdateColor(int nSource)
 
 void CCptDrawColorDialog::RefreshViews()
 {
-    for (CColorTableStatic* p : {&m_stArea, &m_stBar}) {
-        p->m_nChannel = s_nColorType;
-        p->m_nHue = m_nHue;
-        p->m_nSat = m_nSat;
-        p->m_nVal = m_nVal;
-        p->m_nRed = m_nRed;
-        p->m_nGreen = m_nGreen;
-        p->m_nBlue = m_nBlue;
-        p->Invalidate(FALSE);
-    }
-    m_stArea.m_nDisplay = 0;
-    m_stBar.m_nDisplay = 1;
+    SetPickerValues();
     m_stKeyBar.m_nDisplay = 2;
     m_stKeyBar.m_nChannel = 6;
     m_stKeyBar.m_nKey = m_nAlpha;
@@ -460,8 +456,15 @@ void CCptDrawColorDialog::SetTableMode(int nMode)
 void CCptDrawColorDialog::OnColorType(int nType)
 {
     s_nColorType = nType;
+    SetPickerValues();
+}
+
+void CCptDrawColorDialog::SetPickerValues()
+{
+    m_stArea.m_nDisplay = 0;
+    m_stBar.m_nDisplay = 1;
     for (CColorTableStatic* p : {&m_stArea, &m_stBar}) {
-        p->m_nChannel = nType;
+        p->m_nChannel = s_nColorType;
         p->m_nHue = m_nHue;
         p->m_nSat = m_nSat;
         p->m_nVal = m_nVal;
@@ -470,8 +473,6 @@ void CCptDrawColorDialog::OnColorType(int nType)
         p->m_nBlue = m_nBlue;
         p->Invalidate(FALSE);
     }
-    m_stArea.m_nDisplay = 0;
-    m_stBar.m_nDisplay = 1;
 }
 
 BOOL CCptDrawColorDialog::OnInitDialog()
@@ -786,12 +787,9 @@ int CCptDrawColorDialog::FocusedEditIndex() const
     return -1;
 }
 
-BOOL CCptDrawColorDialog::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
+void CCptDrawColorDialog::StepFocused(int nStep)
 {
-    const int n = FocusedEditIndex();
-    // Integer division truncates toward zero, as the step wants.
-    const int nStep = zDelta / 120;
-    switch (n) {
+    switch (FocusedEditIndex()) {
     case 0: StepHue(nStep); break;
     case 1: StepSat(nStep); break;
     case 2: StepVal(nStep); break;
@@ -801,6 +799,12 @@ BOOL CCptDrawColorDialog::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
     case 6: StepAlpha(nStep); break;
     default: break;
     }
+}
+
+BOOL CCptDrawColorDialog::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
+{
+    // Integer division truncates toward zero, as the step wants.
+    StepFocused(zDelta / 120);
     return CKwTemplateDialog::OnMouseWheel(nFlags, zDelta, point);
 }
 
@@ -811,17 +815,7 @@ BOOL CCptDrawColorDialog::PreTranslateKey(int nKey)
         return TRUE;
     }
     if (nKey == Qt::Key_Up || nKey == Qt::Key_Down) {
-        const int nStep = nKey == Qt::Key_Up ? 1 : -1;
-        switch (FocusedEditIndex()) {
-        case 0: StepHue(nStep); break;
-        case 1: StepSat(nStep); break;
-        case 2: StepVal(nStep); break;
-        case 3: StepRed(nStep); break;
-        case 4: StepGreen(nStep); break;
-        case 5: StepBlue(nStep); break;
-        case 6: StepAlpha(nStep); break;
-        default: break;
-        }
+        StepFocused(nKey == Qt::Key_Up ? 1 : -1);
         return TRUE;
     }
     return FALSE;
@@ -874,7 +868,7 @@ void CCptDrawColorDialog::OnPickMove()
     m_stPick.m_nDrawFrame = 1;
     m_stPick.m_crBack = cr;
     m_stPick.Invalidate(FALSE);
-    setCursor(QCursor(Qt::CrossCursor));
+    setCursor(EyedropperCursor());
 }
 
 void CCptDrawColorDialog::OnPickDown()

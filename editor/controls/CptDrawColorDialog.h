@@ -148,6 +148,9 @@ private:
     // Up/Down/Escape before the focused control sees them; TRUE swallows.
     BOOL PreTranslateKey(int nKey);
     int FocusedEditIndex() const;
+    void StepFocused(int nStep);
+    // The area's and the bar's type and values from the model.
+    void SetPickerValues();
 
     IKwScreenPixelReader* m_pReader = nullptr;
     std::unique_ptr<IKwScreenPixelReader> m_pOwnReader;

@@ -9,6 +9,7 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/QtMessagePump.h"
 #include "raster/KWFrameBuffer.h"
 
 #include <QApplication>
@@ -374,16 +375,24 @@ TEST_F(ColorDialog, KeysAndWheel)
 TEST_F(ColorDialog, EyedropperPicksAndAlwaysLetsGo)
 {
     CFakeReader reader;
+    CKwQtMessagePump pump;   // the program's delivery of posted messages
     {
         auto dlg = Make(0x33000000);
         dlg->SetPixelReader(&reader);
         dlg->OnCommand(1329);
         EXPECT_EQ(dlg->m_bPicking, 1);
         EXPECT_EQ(QWidget::mouseGrabber(), dlg.get());
-        dlg->OnPickMove();
+        // The grab brings moves and the press here; they arrive as posted
+        // notices.
+        SendMouse(*dlg, QEvent::MouseMove, 500, 500, false);
+        EXPECT_EQ(dlg->m_stPick.m_crBack, RGB(85, 85, 85));
+        QApplication::processEvents();
         EXPECT_EQ(dlg->m_stPick.m_crBack, RGB(12, 34, 56));
         EXPECT_EQ(dlg->m_stPick.m_nDrawFrame, 1);
-        dlg->OnPickDown();
+        EXPECT_EQ(dlg->cursor().shape(), Qt::BitmapCursor);
+        SendMouse(*dlg, QEvent::MouseButtonPress, 500, 500, true);
+        EXPECT_EQ(dlg->m_nDrag, 0);
+        QApplication::processEvents();
         EXPECT_EQ(dlg->m_crColor, 0x330C2238u);
         EXPECT_EQ(dlg->m_bPicking, 0);
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
