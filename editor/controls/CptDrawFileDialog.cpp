@@ -10,6 +10,7 @@
 #include "system/base/VyrFiles.h"
 
 #include <QFileDialog>
+#include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QTimer>
@@ -144,6 +145,8 @@ CCptDrawFileDialog::CCptDrawFileDialog(BOOL bOpenFileDialog, const CString& strD
         strExt = strExt.Mid(1);
     dlg.setDefaultSuffix(ToQ(strExt));
     dlg.setNameFilters(MfcFilterToQt(strFilter));
+    // Patterns match names in any case, as on the original file system.
+    dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
 
     m_pPanel = new CKwTemplateDialog(207, CSize(282, 171), u"Meiryo UI", 9);
     m_pPanel->CreateItems(PanelItems());
@@ -162,6 +165,8 @@ CCptDrawFileDialog::CCptDrawFileDialog(BOOL bOpenFileDialog, const CString& strD
     // the lower part of the panel is added below them.
     if (auto* pGrid = qobject_cast<QGridLayout*>(dlg.layout()))
         pGrid->addWidget(m_pPanel, pGrid->rowCount(), 0, 1, -1);
+    else
+        m_pPanel->setParent(&dlg);
     m_pPanel->show();
 
     auto rerun = [this](CWnd*, UINT) { OnFileNameChange(m_strCurrentPath); };

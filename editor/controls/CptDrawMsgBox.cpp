@@ -138,6 +138,8 @@ BOOL CCptDrawMsgBox::OnInitDialog()
     setWindowTitle(QString::fromUtf16(m_strCaption.GetString(), m_strCaption.GetLength()));
     m_stText.setFont(font());
     m_stSeparator.setFont(font());
+    if (m_pIcon)
+        m_pIcon->setFont(font());
     for (auto& pButton : m_pButtons) {
         if (pButton)
             pButton->setFont(font());
