@@ -456,6 +456,10 @@ void CCptDrawColorDialog::SetTableMode(int nMode)
 void CCptDrawColorDialog::OnColorType(int nType)
 {
     s_nColorType = nType;
+    // One group: the dialog manager unchecks the other automatic radios.
+    for (int k = 0; k < 6; ++k)
+        if (m_btType[k] != nullptr && k != nType)
+            m_btType[k]->SetCheck(BST_UNCHECKED);
     SetPickerValues();
 }
 

@@ -248,6 +248,17 @@ TEST_F(ColorDialog, DraggingInTheArea)
     EXPECT_EQ(dlg->m_nVal, 0);
     EXPECT_EQ(dlg->m_nHue, 240);
     SendMouse(*dlg, QEvent::MouseButtonRelease, a.right() + 50, a.bottom() + 50, false);
+    // Type R by its radio button: blue grows to the right.
+    SendMouse(*dlg->m_btType[3], QEvent::MouseButtonPress, 3, 3, true);
+    SendMouse(*dlg->m_btType[3], QEvent::MouseButtonRelease, 3, 3, false);
+    EXPECT_EQ(CCptDrawColorDialog::s_nColorType, 3);
+    EXPECT_EQ(dlg->m_btType[0]->GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(dlg->m_stArea.m_nChannel, 3);
+    SendMouse(*dlg, QEvent::MouseButtonPress, a.center().x(), a.center().y(), true);
+    SendMouse(*dlg, QEvent::MouseButtonRelease, a.right() + 5, a.top() - 5, false);
+    EXPECT_EQ(dlg->m_nBlue, 255);
+    EXPECT_EQ(dlg->m_nGreen, 255);
+    EXPECT_EQ(dlg->m_nHue, 180);
     EXPECT_EQ(dlg->m_nDrag, 0);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(Text(dlg->m_edNumber[1]), CString(u"100%"));
