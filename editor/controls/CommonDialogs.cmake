@@ -1,0 +1,14 @@
+# The common dialogs: dialogs from templates, the message box, the file
+# dialog with its preview, the path functions and the shared editor
+# functions.
+target_sources(CptBoardControls PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KwTemplateDialog.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawMsgBox.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawFilePaths.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawFileDialog.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/ImageStatic.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/EditorShared.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/EditorSharedTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawMsgBoxTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawFileDialogTest.cpp)
