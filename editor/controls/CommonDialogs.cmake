@@ -12,3 +12,8 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/EditorSharedTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawMsgBoxTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawFileDialogTest.cpp)
+# The input boxes, the progress count dialog and the font dialog.
+target_sources(CptBoardControls PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/InputBoxes.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/InputBoxesTest.cpp)
