@@ -390,6 +390,8 @@ BOOL CSelectInput::OnInitDialog()
     for (const CString& str : m_arrItems)
         m_list.AddString(str.GetString());
     m_list.SetCurSel(m_nSelect);
+    // No initial focus is set (the framework's answer 0); TRUE only says the
+    // window was made.
     return TRUE;
 }
 
@@ -464,7 +466,7 @@ BOOL CRadioInput::OnInitDialog()
         pFirstShown->SetCheck(BST_CHECKED);
         SetInitialFocus(pFirstShown);
     }
-    return FALSE;
+    return TRUE;
 }
 
 void CRadioInput::OnOK()
