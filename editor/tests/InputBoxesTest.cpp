@@ -4,6 +4,7 @@
 #include "editor/controls/InputBoxes.h"
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 
 #include <QApplication>
@@ -16,45 +17,13 @@
 
 namespace {
 
-// Runs the box; act runs once it shows. A box act left open is cancelled
-// afterwards, so a refused OK shows as result 2.
-int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act)
-{
-    QTimer::singleShot(0, &dlg, [&] {
-        QTimer::singleShot(0, &dlg, [&] {
-            act();
-            if (dlg.IsModalRunning() && dlg.isVisible())
-                dlg.EndDialog(IDCANCEL);
-        });
-    });
-    return dlg.DoModal();
-}
-
 // Presses OK on the box; the texts of the message boxes this raises are
 // collected (each answered with OK).
 std::vector<std::u16string> PressOk(CKwTemplateDialog& dlg)
 {
-    auto texts = std::make_shared<std::vector<std::u16string>>();
-    auto answer = std::make_shared<std::function<void()>>();
-    bool bDone = false;
-    *answer = [texts, answer, &bDone] {
-        if (bDone)
-            return;
-        if (auto* pHost = QApplication::activeModalWidget(); pHost != nullptr) {
-            if (auto* pBox = pHost->findChild<CCptDrawMsgBox*>(); pBox != nullptr) {
-                texts->push_back(pBox->m_strText.str());
-                pBox->OnCommand(IDOK);
-            }
-        }
-        QTimer::singleShot(0, *answer);
-    };
-    QTimer::singleShot(0, *answer);
+    CMsgBoxAnswerer answerer(IDOK);
     dlg.OnCommand(IDOK);
-    bDone = true;
-    // Drops the pending answerer.
-    QApplication::processEvents();
-    *answer = nullptr;
-    return *texts;
+    return answerer.m_texts;
 }
 
 class InputBoxesTest : public ::testing::Test {
