@@ -5,7 +5,12 @@
 #include "editor/controls/LayoutUnits.h"
 #include "platform/CodePage.h"
 
+#include <QDateEdit>
+#include <QEvent>
+#include <QDateTime>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -477,5 +482,175 @@ void CRadioInput::OnOK()
             break;
         }
     }
+    EndDialog(IDOK);
+}
+
+// ---- Text viewer -----------------------------------------------------------
+
+CTextOutput::CTextOutput(QWidget* pParent)
+    : CKwTemplateDialog(284, CSize(150, 75), kFace, 9, pParent), m_edText(this, ES_MULTILINE | ES_READONLY)
+{
+    setWindowTitle(QStringLiteral("テキスト"));
+}
+
+CTextOutput::~CTextOutput() = default;
+
+BOOL CTextOutput::OnInitDialog()
+{
+    Place(*this, m_edText, 1250, nullptr, 0, 0, 150, 75);
+    m_edText.SetReadOnly(TRUE);
+    m_edText.SetWindowText(m_strText);
+    m_edText.setGeometry(rect());
+    return TRUE;
+}
+
+void CTextOutput::resizeEvent(QResizeEvent* pEvent)
+{
+    CKwTemplateDialog::resizeEvent(pEvent);
+    m_edText.setGeometry(rect());
+}
+
+// ---- Date and time ---------------------------------------------------------
+
+QString DateTimePickerFormatToQt(const CString& strFormat)
+{
+    const std::u16string& s = strFormat.str();
+    QString out;
+    for (size_t i = 0; i < s.size();) {
+        const char16_t ch = s[i];
+        if (ch == u'\'') {
+            const size_t nEnd = s.find(u'\'', i + 1);
+            const size_t nStop = nEnd == std::u16string::npos ? s.size() : nEnd + 1;
+            out += QString::fromUtf16(s.data() + i, static_cast<qsizetype>(nStop - i));
+            i = nStop;
+            continue;
+        }
+        size_t n = 1;
+        while (i + n < s.size() && s[i + n] == ch)
+            ++n;
+        switch (ch) {
+        case u'd': out += QString(static_cast<qsizetype>(std::min<size_t>(n, 4)), QChar('d')); break;
+        case u'M': out += QString(static_cast<qsizetype>(std::min<size_t>(n, 4)), QChar('M')); break;
+        case u'y': out += n >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"); break;
+        case u'h': out += n >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
+        case u'H': out += n >= 2 ? QStringLiteral("HH") : QStringLiteral("H"); break;
+        case u'm': out += n >= 2 ? QStringLiteral("mm") : QStringLiteral("m"); break;
+        case u's': out += n >= 2 ? QStringLiteral("ss") : QStringLiteral("s"); break;
+        case u't': out += QStringLiteral("AP"); break;
+        default:
+            // Letters the toolkit would read as fields are quoted.
+            if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'))
+                out += QLatin1Char('\'') + QString::fromUtf16(s.data() + i, static_cast<qsizetype>(n)) + QLatin1Char('\'');
+            else
+                out += QString::fromUtf16(s.data() + i, static_cast<qsizetype>(n));
+        }
+        i += n;
+    }
+    return out;
+}
+
+CDateTimeInput::CDateTimeInput(QWidget* pParent)
+    : CKwTemplateDialog(294, CSize(146, 50), kFace, 9, pParent), m_btnOK(this), m_btnCancel(this)
+{
+    setWindowTitle(QStringLiteral("日時選択"));
+    m_pDate = new QDateEdit(this);
+    m_pTime = new QTimeEdit(this);
+}
+
+CDateTimeInput::~CDateTimeInput() = default;
+
+BOOL CDateTimeInput::OnInitDialog()
+{
+    m_pDate->setObjectName(QStringLiteral("1131"));
+    m_pTime->setObjectName(QStringLiteral("1132"));
+    m_pDate->setFont(font());
+    m_pTime->setFont(font());
+    PlaceItem(m_pDate, RECT{7, 7, 84, 18});
+    PlaceItem(m_pTime, RECT{90, 6, 138, 18});
+    m_pDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pDate->setCalendarPopup(true);
+    // The time value starts at 1970: no earlier date can be chosen.
+    const QDate first(1970, 1, 1);
+    m_pDate->setMinimumDate(first);
+    m_pDate->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    m_pTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
+    if (!m_strDateFormat.IsEmpty())
+        m_pDate->setDisplayFormat(DateTimePickerFormatToQt(m_strDateFormat));
+    if (!m_strTimeFormat.IsEmpty())
+        m_pTime->setDisplayFormat(DateTimePickerFormatToQt(m_strTimeFormat));
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(m_time);
+    m_pDate->setDate(when.date());
+    m_pTime->setTime(when.time());
+    PlaceButtons(*this, m_btnOK, m_btnCancel, 36, 90, 30, 48, 12);
+    return TRUE;
+}
+
+void CDateTimeInput::OnOK()
+{
+    const QDate date = m_pDate->date();
+    const QTime time = m_pTime->time();
+    const bool bSeconds = m_strTimeFormat.IsEmpty() || m_strTimeFormat.Find(u's') >= 0;
+    const QDateTime when(date, QTime(time.hour(), time.minute(), bSeconds ? time.second() : 0), Qt::LocalTime);
+    m_time = when.toSecsSinceEpoch();
+    EndDialog(IDOK);
+}
+
+// ---- Tag list --------------------------------------------------------------
+
+CTagListInput::CTagListInput(QWidget* pParent)
+    : CKwTemplateDialog(302, CSize(195, 197), kFace, 9, pParent), m_stComment(this), m_edText(this), m_list(this),
+      m_btnOK(this), m_btnCancel(this)
+{
+    setWindowTitle(QStringLiteral("タグ名変更"));
+}
+
+CTagListInput::~CTagListInput() = default;
+
+BOOL CTagListInput::OnInitDialog()
+{
+    Place(*this, m_stComment, 1113, u"新しいタイトルを入力してください", 6, 6, 182, 9);
+    Place(*this, m_edText, 1114, nullptr, 6, 21, 182, 12);
+    Place(*this, m_list, 1115, nullptr, 6, 36, 182, 138);
+    PlaceButtons(*this, m_btnOK, m_btnCancel, 85, 138, 178, 50, 14);
+    m_edText.SetWindowText(m_strText);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_list.InsertColumn(0, CString(u"タグ名"), LVCFMT_LEFT, static_cast<int>(80 * g_dScaleX));
+    m_list.InsertColumn(1, CString(u"コメント"), LVCFMT_LEFT, static_cast<int>(120 * g_dScaleX));
+    for (size_t i = 0; i < m_arrTagName.size(); ++i) {
+        const int nRow = m_list.InsertItem(static_cast<int>(i), m_arrTagName[i]);
+        // A shorter comment array is the caller's error, reported as the
+        // string array reports an index outside it.
+        m_list.SetItemText(nRow, 1, m_arrTagComment.at(i));
+    }
+    m_list.installEventFilter(this);
+    for (QWidget* pChild : m_list.findChildren<QWidget*>())
+        pChild->installEventFilter(this);
+    SetInitialFocus(&m_edText);
+    return TRUE;
+}
+
+void CTagListInput::OnDblClkList()
+{
+    for (int i = 0; i < m_list.GetItemCount(); ++i) {
+        if (m_list.GetItemState(i, LVIS_SELECTED) != 0) {
+            m_edText.SetWindowText(m_list.GetItemText(i, 0));
+            return;
+        }
+    }
+}
+
+bool CTagListInput::eventFilter(QObject* pObj, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::MouseButtonDblClick) {
+        // The list's own handling selects the row first.
+        QTimer::singleShot(0, this, [this] { OnDblClkList(); });
+    }
+    return CKwTemplateDialog::eventFilter(pObj, pEvent);
+}
+
+void CTagListInput::OnOK()
+{
+    m_strText = m_edText.GetWindowText();
     EndDialog(IDOK);
 }

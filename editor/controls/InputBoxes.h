@@ -6,6 +6,7 @@
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawListBox.h"
+#include "editor/controls/CptDrawListCtrl.h"
 #include "editor/controls/CptDrawSpinButtonCtrl.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/KwTemplateDialog.h"
@@ -169,4 +170,70 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+};
+
+// A resizable read-only text; the edit fills the client area on every
+// resize. Also made modeless by a window that sets title and text itself.
+class CTextOutput : public CKwTemplateDialog {
+public:
+    explicit CTextOutput(QWidget* pParent = nullptr);
+    ~CTextOutput() override;
+
+    CString m_strText;
+    CCptDrawEdit m_edText;
+
+protected:
+    BOOL OnInitDialog() override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+};
+
+// The picker's format letters as the toolkit's: quoted literals kept, the
+// one-letter AM/PM mark as the whole one.
+QString DateTimePickerFormatToQt(const CString& strFormat);
+
+class QDateEdit;
+class QTimeEdit;
+
+class CDateTimeInput : public CKwTemplateDialog {
+public:
+    explicit CDateTimeInput(QWidget* pParent = nullptr);
+    ~CDateTimeInput() override;
+
+    int64_t m_time = 0;
+    CString m_strDateFormat;
+    CString m_strTimeFormat;
+
+    QDateEdit* m_pDate = nullptr;
+    QTimeEdit* m_pTime = nullptr;
+    CCptDrawButton m_btnOK;
+    CCptDrawButton m_btnCancel;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};
+
+class CTagListInput : public CKwTemplateDialog {
+public:
+    explicit CTagListInput(QWidget* pParent = nullptr);
+    ~CTagListInput() override;
+
+    CString m_strText;
+    CStringArray m_arrTagName;
+    // At least as many entries as m_arrTagName (the caller's obligation).
+    CStringArray m_arrTagComment;
+
+    CCptDrawStatic m_stComment;
+    CCptDrawEdit m_edText;
+    CCptDrawListCtrl m_list;
+    CCptDrawButton m_btnOK;
+    CCptDrawButton m_btnCancel;
+
+    // A double click in the list: the name of the first selected row.
+    void OnDblClkList();
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    bool eventFilter(QObject* pObj, QEvent* pEvent) override;
 };

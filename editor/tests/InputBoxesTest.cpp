@@ -8,6 +8,8 @@
 #include "editor/tests/KitTestSupport.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -245,4 +247,72 @@ TEST_F(InputBoxesTest, OkWithoutSelection)
     chosen.m_nSelect = 1;
     EXPECT_EQ(RunBox(chosen, [&] { chosen.OnCommand(IDOK); }), IDOK);
     EXPECT_EQ(chosen.m_nSelect, 1);
+}
+
+TEST(DateTimePickerFormat, LettersMapToTheToolkits)
+{
+    const std::pair<const char16_t*, const char*> rows[] = {
+        {u"HH:mm", "HH:mm"},
+        {u"yyyy'年'M'月'd'日'", "yyyy'年'M'月'd'日'"},
+        {u"yyy/MM/dd ddd", "yyyy/MM/dd ddd"},
+        {u"hh:mm tt", "hh:mm AP"},
+        {u"H時m分s秒", "H時m分s秒"},
+    };
+    for (const auto& [in, out] : rows)
+        EXPECT_EQ(DateTimePickerFormatToQt(CString(in)), QString::fromUtf8(out)) << out;
+}
+
+TEST_F(InputBoxesTest, DateTimeKeepsSecondsOnlyWhenTheTimeFormatShowsThem)
+{
+    const QDateTime start(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::LocalTime);
+    const std::pair<const char16_t*, int> rows[] = {{u"HH:mm", 0}, {u"", 9}, {u"HH:mm:ss", 9}};
+    for (const auto& [pszFormat, nSeconds] : rows) {
+        CDateTimeInput dlg;
+        dlg.m_time = start.toSecsSinceEpoch();
+        dlg.m_strTimeFormat = pszFormat;
+        const int nResult = RunBox(dlg, [&] {
+            EXPECT_EQ(dlg.m_pDate->minimumDate(), QDate(1970, 1, 1));
+            dlg.m_pDate->setDate(QDate(2025, 1, 2));
+            dlg.OnCommand(IDOK);
+        });
+        EXPECT_EQ(nResult, IDOK);
+        const QDateTime got = QDateTime::fromSecsSinceEpoch(dlg.m_time);
+        EXPECT_EQ(got.date(), QDate(2025, 1, 2));
+        EXPECT_EQ(got.time(), QTime(7, 8, nSeconds)) << QString::fromUtf16(pszFormat).toStdString();
+    }
+}
+
+TEST_F(InputBoxesTest, TagListDoubleClickCopiesTheFirstSelectedName)
+{
+    CTagListInput dlg;
+    dlg.m_strText = u"old";
+    dlg.m_arrTagName = {u"T1", u"T2", u"T3"};
+    dlg.m_arrTagComment = {u"c1", u"c2", u"c3"};
+    const int nResult = RunBox(dlg, [&] {
+        EXPECT_EQ(dlg.m_stComment.GetWindowText(), CString(u"新しいタイトルを入力してください"));
+        EXPECT_NE(dlg.m_list.GetExtendedStyle() & LVS_EX_FULLROWSELECT, 0u);
+        EXPECT_EQ(dlg.m_list.GetItemText(1, 1), CString(u"c2"));
+        dlg.OnDblClkList();   // nothing selected: unchanged
+        EXPECT_EQ(dlg.m_edText.GetWindowText(), CString(u"old"));
+        dlg.m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        dlg.m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        dlg.OnDblClkList();
+        dlg.OnCommand(IDOK);
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(dlg.m_strText, CString(u"T2"));
+}
+
+TEST_F(InputBoxesTest, TextOutputFillsItsClientAlsoModeless)
+{
+    QWidget owner;
+    CTextOutput view(&owner);
+    view.m_strText = u"line1\r\nline2";
+    ASSERT_TRUE(view.CreateDlg(nullptr));
+    view.show();
+    EXPECT_EQ(view.m_edText.GetWindowText(), CString(u"line1\r\nline2"));
+    EXPECT_EQ(view.m_edText.geometry(), view.rect());
+    view.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(view.m_edText.geometry(), QRect(0, 0, 400, 300));
 }
