@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class CountStatusTest : public ::testing::Test {
@@ -19,14 +21,17 @@ protected:
     void SetUp() override
     {
         EnsureKitApplication();
-        m_main.resize(200, 100);
-        m_owner.resize(100, 100);
-        KwSetMainWnd(&m_main);
+        m_pMain = std::make_unique<CWnd>();
+        m_pOwner = std::make_unique<CWnd>();
+        (*m_pMain).resize(200, 100);
+        (*m_pOwner).resize(100, 100);
+        KwSetMainWnd(m_pMain.get());
     }
     void TearDown() override { KwSetMainWnd(nullptr); }
 
-    CWnd m_main;
-    CWnd m_owner;
+    // Made once the application exists.
+    std::unique_ptr<CWnd> m_pMain;
+    std::unique_ptr<CWnd> m_pOwner;
 };
 
 void Key(QWidget& w, int nKey)
@@ -39,7 +44,7 @@ void Key(QWidget& w, int nKey)
 
 TEST_F(CountStatusTest, RunsWithOwnerAndMainDisabledAndGivesThemBack)
 {
-    CCountStatusDialog dlg(&m_owner);
+    CCountStatusDialog dlg(&(*m_pOwner));
     dlg.m_nMax = 70000;
     ASSERT_EQ(dlg.Begin(), 1);
     EXPECT_EQ(dlg.m_nState, 2);
@@ -48,20 +53,20 @@ TEST_F(CountStatusTest, RunsWithOwnerAndMainDisabledAndGivesThemBack)
     EXPECT_EQ(dlg.m_staticCount.GetWindowText(), CString(u"  1/100"));
     // The whole total: a count beyond 16 bits keeps its range.
     EXPECT_EQ(dlg.m_progress->maximum(), 70000);
-    EXPECT_FALSE(m_owner.isEnabled());
-    EXPECT_FALSE(m_main.isEnabled());
+    EXPECT_FALSE((*m_pOwner).isEnabled());
+    EXPECT_FALSE((*m_pMain).isEnabled());
     EXPECT_NE(dlg.PumpMessages(), IDCANCEL);
     dlg.Finish();
     EXPECT_EQ(dlg.m_nState, -1);
     EXPECT_EQ(dlg.GetModalResult(), IDOK);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_TRUE(m_owner.isEnabled());
-    EXPECT_TRUE(m_main.isEnabled());
+    EXPECT_TRUE((*m_pOwner).isEnabled());
+    EXPECT_TRUE((*m_pMain).isEnabled());
 }
 
 TEST_F(CountStatusTest, EnterAndEscapeAreInertAndCancelAsksFirst)
 {
-    CCountStatusDialog dlg(&m_owner);
+    CCountStatusDialog dlg(&(*m_pOwner));
     dlg.m_nMax = 10;
     ASSERT_EQ(dlg.Begin(), 1);
     {
@@ -86,24 +91,24 @@ TEST_F(CountStatusTest, EnterAndEscapeAreInertAndCancelAsksFirst)
     EXPECT_EQ(dlg.m_nState, 3);
     EXPECT_EQ(dlg.PumpMessages(), IDCANCEL);
     dlg.Finish();
-    EXPECT_TRUE(m_owner.isEnabled());
+    EXPECT_TRUE((*m_pOwner).isEnabled());
 }
 
 TEST_F(CountStatusTest, DestroyingARunningDialogGivesTheWindowsBack)
 {
     {
-        CCountStatusDialog dlg(&m_owner);
+        CCountStatusDialog dlg(&(*m_pOwner));
         dlg.m_nMax = 3;
         ASSERT_EQ(dlg.Begin(), 1);
-        EXPECT_FALSE(m_owner.isEnabled());
+        EXPECT_FALSE((*m_pOwner).isEnabled());
     }
-    EXPECT_TRUE(m_owner.isEnabled());
-    EXPECT_TRUE(m_main.isEnabled());
+    EXPECT_TRUE((*m_pOwner).isEnabled());
+    EXPECT_TRUE((*m_pMain).isEnabled());
 }
 
 TEST_F(CountStatusTest, QuitRequestEndsTheDialogAndIsPostedAgain)
 {
-    CCountStatusDialog dlg(&m_owner);
+    CCountStatusDialog dlg(&(*m_pOwner));
     dlg.m_nMax = 3;
     ASSERT_EQ(dlg.Begin(), 1);
     PostQuitMessage(5);
@@ -114,6 +119,6 @@ TEST_F(CountStatusTest, QuitRequestEndsTheDialogAndIsPostedAgain)
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 5u);
     dlg.Finish();
-    EXPECT_TRUE(m_owner.isEnabled());
-    EXPECT_TRUE(m_main.isEnabled());
+    EXPECT_TRUE((*m_pOwner).isEnabled());
+    EXPECT_TRUE((*m_pMain).isEnabled());
 }
