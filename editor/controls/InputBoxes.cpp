@@ -7,6 +7,7 @@
 
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <limits>
 
@@ -97,6 +99,44 @@ CString FormatDouble(double d)
     return CString(sz);
 }
 
+// Up and Down in a number edit step its spin.
+class CArrowKeys : public QObject {
+public:
+    CArrowKeys(QObject* pParent, std::function<void(int)> fnStep) : QObject(pParent), m_fnStep(std::move(fnStep)) {}
+
+protected:
+    bool eventFilter(QObject* pObj, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::KeyPress) {
+            const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+            if (nKey == Qt::Key_Up || nKey == Qt::Key_Down) {
+                m_fnStep(nKey == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(pObj, pEvent);
+    }
+
+private:
+    std::function<void(int)> m_fnStep;
+};
+
+void SyncSpinFromEdit(KwNumberRow& row)
+{
+    double d = 0;
+    if (ParseDouble(row.pEdit->GetWindowText(), d))
+        row.pSpin->SetPos32(static_cast<int>(std::clamp(d, double(row.nLower), double(row.nUpper))));
+}
+
+void WriteSpinToEdit(KwNumberRow& row, int nPos)
+{
+    nPos = std::clamp(nPos, row.nLower, row.nUpper);
+    row.pSpin->SetPos32(nPos);
+    CString str;
+    str.Format(u"%d", nPos);
+    row.pEdit->SetWindowText(str);
+}
+
 void InitNumberRow(CKwTemplateDialog& dlg, KwNumberRow& row, CCptDrawEdit& edit, CCptDrawSpinButtonCtrl& spin,
                    double dValue, double dMin, double dMax)
 {
@@ -108,23 +148,20 @@ void InitNumberRow(CKwTemplateDialog& dlg, KwNumberRow& row, CCptDrawEdit& edit,
     NumberSpinRange(dMin, dMax, row.nLower, row.nUpper);
     spin.SetRange32(row.nLower, row.nUpper);
     edit.DetachInputMethod();
-    // The attached buddy: the arrows start from the edit's number and write
-    // their integer back without separators.
+    // The attached buddy: the arrows, and the arrow keys in the edit, step
+    // from the edit's number and write their integer back without
+    // separators.
     spin.SetNotifyHandler([&row, &dlg](CWnd*, UINT nCode) {
         if (nCode != UDN_DELTAPOS)
             return;
-        double d = 0;
-        if (ParseDouble(row.pEdit->GetWindowText(), d))
-            row.pSpin->SetPos32(static_cast<int>(std::clamp(d, double(row.nLower), double(row.nUpper))));
-        const int nBefore = row.pSpin->GetPos32();
-        QTimer::singleShot(0, &dlg, [&row, nBefore] {
-            const int nPos = std::clamp(row.pSpin->GetPos32(), row.nLower, row.nUpper);
-            (void)nBefore;
-            CString str;
-            str.Format(u"%d", nPos);
-            row.pEdit->SetWindowText(str);
-        });
+        SyncSpinFromEdit(row);
+        QTimer::singleShot(0, &dlg, [&row] { WriteSpinToEdit(row, row.pSpin->GetPos32()); });
     });
+    auto* pKeys = new CArrowKeys(edit.GetField(), [&row](int nStep) {
+        SyncSpinFromEdit(row);
+        WriteSpinToEdit(row, row.pSpin->GetPos32() + nStep);
+    });
+    edit.GetField()->installEventFilter(pKeys);
 }
 
 // The number exchange and range check out of one row; on failure the edit

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,26 @@ TEST_F(InputBoxesTest, NumberBoxDefaultButtonAndSpinRange)
         dlg.m_btnDefault.PostNotify(BN_CLICKED);
         QApplication::processEvents();
         EXPECT_EQ(dlg.m_edValue.GetWindowText(), CString(u"-3"));
+
+        // The arrows step from the edit's number inside the spin range and
+        // write the integer back.
+        struct Step {
+            const char16_t* pszBefore;
+            int nKey;
+            const char16_t* pszAfter;
+        } steps[] = {{u"10", Qt::Key_Up, u"10"}, {u"10", Qt::Key_Down, u"9"}, {u"3.7", Qt::Key_Down, u"2"},
+                     {u"-3", Qt::Key_Up, u"2"}};
+        for (const Step& st : steps) {
+            dlg.m_edValue.SetWindowText(CString(st.pszBefore));
+            QKeyEvent press(QEvent::KeyPress, st.nKey, Qt::NoModifier);
+            QApplication::sendEvent(dlg.m_edValue.GetField(), &press);
+            EXPECT_EQ(dlg.m_edValue.GetWindowText(), CString(st.pszAfter)) << st.nKey;
+        }
+        dlg.m_edValue.SetWindowText(CString(u"5"));
+        SendMouse(dlg.m_spin, QEvent::MouseButtonPress, 2, 1, true);
+        SendMouse(dlg.m_spin, QEvent::MouseButtonRelease, 2, 1, false);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.m_edValue.GetWindowText(), CString(u"6"));
     });
 }
 
