@@ -12,3 +12,14 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/EditorSharedTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawMsgBoxTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawFileDialogTest.cpp)
+# The input boxes, the progress count dialog and the font dialog.
+target_sources(CptBoardControls PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/InputBoxes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CountStatusDialog.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawFontDialog.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/EngineFontList.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/DialogTestSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/InputBoxesTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CountStatusDialogTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawFontDialogTest.cpp)

@@ -1,0 +1,35 @@
+#include "editor/tests/DialogTestSupport.h"
+
+#include "editor/controls/CptDrawMsgBox.h"
+
+#include <QApplication>
+
+int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act)
+{
+    QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(0, &dlg, [&] {
+            act();
+            if (dlg.IsModalRunning() && dlg.isVisible())
+                dlg.EndDialog(IDCANCEL);
+        });
+    });
+    return dlg.DoModal();
+}
+
+CMsgBoxAnswerer::CMsgBoxAnswerer(int nAnswer)
+{
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, [this, nAnswer] {
+        auto* pHost = QApplication::activeModalWidget();
+        if (pHost == nullptr)
+            return;
+        if (auto* pBox = pHost->findChild<CCptDrawMsgBox*>(); pBox != nullptr && pBox->IsModalRunning() &&
+                                                              pBox->isVisible()) {
+            m_texts.push_back(pBox->m_strText.str());
+            pBox->OnCommand(static_cast<UINT>(nAnswer));
+        }
+    });
+    m_timer.start();
+}
+
+CMsgBoxAnswerer::~CMsgBoxAnswerer() = default;

@@ -1,0 +1,27 @@
+#pragma once
+// Shared by the dialog tests: running a box modally with the test's steps,
+// and answering the editor's message boxes the steps raise.
+
+#include "editor/controls/KwTemplateDialog.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs the box; act runs once it shows. A box act left open is cancelled
+// afterwards, so a refused OK shows as result 2.
+int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act);
+
+// While alive, answers every message box that shows with nAnswer and keeps
+// its text.
+class CMsgBoxAnswerer {
+public:
+    explicit CMsgBoxAnswerer(int nAnswer);
+    ~CMsgBoxAnswerer();
+    std::vector<std::u16string> m_texts;
+
+private:
+    QTimer m_timer;
+};
