@@ -14,3 +14,12 @@ target_sources(engine_tests PRIVATE
 add_executable(engine_qvs_lock_peer ${CMAKE_SOURCE_DIR}/engine/tests/QvsLockPeer.cpp)
 target_link_libraries(engine_qvs_lock_peer PRIVATE CptBoardEng64)
 add_dependencies(engine_tests engine_qvs_lock_peer)
+# The image files of a caption and the 3D captions of the scene store.
+target_sources(CptBoardEng64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QvsFileImages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvsFile3D.cpp
+)
+target_sources(engine_tests PRIVATE
+  ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileImagesTest.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/QvsFile3DTest.cpp
+)

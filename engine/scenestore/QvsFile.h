@@ -171,6 +171,49 @@ public:
     // Needs no bound controller: the object palette packs on a stack object.
     int SaveQvd_Obj(CCptDrawObject* pObject);
 
+    // ---- Image files of a scene ----
+    // Copies every file the caption's layers refer to into strFolder (ending
+    // in a backslash) and points the references there. Decides before
+    // touching anything: a missing or clashing file, or a failed copy,
+    // answers 0 with every reference as it was. The lines that explain a
+    // refusal stay in m_arrCopyImageReport for the caller.
+    int CopyImageFiles(const CString& strFolder, CLayerCtrl* pLayerCtrl);
+    int CopyImageFilesSearchAnime(CCptDrawObject* pAnime, CStringArray& arrSrc, CStringArray& arrDst,
+                                  CStringArray& arrReport, const CString& strFolder);
+    int CopyImageFilesSearchObject(CCptDrawObject* pObject, CStringArray& arrSrc, CStringArray& arrDst,
+                                   CStringArray& arrReport, const CString& strFolder);
+    int CopyImageFilesSearchFile(const CString& strSrc, const CString& strDst, CStringArray& arrSrc,
+                                 CStringArray& arrDst, CStringArray& arrReport);
+    int CopyImageFilesSearchFile(const CString& strSrc, CStringArray& arrSrc, CStringArray& arrDst,
+                                 CStringArray& arrReport, const CString& strFolder);
+    static CString CopyImageFilesPathChange(const CString& strPath, const CString& strFolder);
+    void CopyImageFilesRenameObject(CCptDrawObject* pObject, const CString& strFolder);
+    // Continuous-image sequences between their folder and the local copy
+    // folder; toFolder 0 copies them there, non-zero points them back.
+    int IsReplaceContImagePath() const;
+    int ReplaceContImagePath(int bToFolder);
+    int ReplaceContImagePath_Group(CCptDrawGroup* pGroup, int bToFolder);
+    int ReplaceContImagePath_ContImage(CCptDrawObject* pContImage, int bToFolder);
+    static int ReplacePath(const CString& strPath, CString& strOut, const CString& strPrefix,
+                           const CString& strReplace);
+    int CopyContImageFile(const CString& strSrc, const CString& strDst);
+    static int IsSameFile(const CString& strA, const CString& strB);
+    int CopyFile2(const CString& strSrc, const CString& strDst, int bMakeFolders);
+    CStringArray m_arrCopyImageReport;
+
+    // ---- 3D captions ----
+    // The pre-rendered movie's path; with a preview folder its folder is
+    // made and stale work files of an earlier movie are removed.
+    CString Make3DScneMoviePath(const CString& strFolder, const CString& strName);
+    int Make3DScneMovieFileTga(const CString& strFolder, int nNumber, CKWFrameBuffer* pFb);
+    // A scene on m_p3DCommon that plays the movie; 0 without a layer or object.
+    int Make3DScneMovieScene(const CString& strMoviePath);
+    // 1 when a visible video object is shown outside any hidden or
+    // 3D-textured group.
+    short CheckSubCaptoMode(CLayerCtrl* pLayerCtrl);
+    short CheckSubCaptoMode_Layer(CLayer* pLayer);
+    short CheckSubCaptoMode_Group(CCptDrawGroup* pGroup);
+
     // ---- Members, in their fixed order ----
     CLayerCtrl* m_pLayerCtrl = nullptr;
     CQvoFile m_QvoFile;
