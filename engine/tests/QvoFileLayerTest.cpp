@@ -226,7 +226,9 @@ TEST(QvoFileLayer, BodyLinesAndObjects)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Names(back->GetObjectsArray()), (std::vector<std::u16string>{u"a", u"b"}));
     EXPECT_EQ(strRest, u"LAYER,0,");
-    EXPECT_TRUE(back->GetSlideInArray().empty());
+    // The slide and image-sequence lines among the body lines are read into
+    // the layer's own lists, not taken for objects.
+    EXPECT_EQ(back->GetSlideInArray().size(), 1u);
 }
 
 TEST(QvoFileLayer, InsertPositions)

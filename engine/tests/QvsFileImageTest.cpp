@@ -17,7 +17,7 @@ namespace {
 
 // A kind the draw file writes with the common lines only, so the test block
 // is never read as a figure of its own kind.
-constexpr LONG kBlockType = 16;
+constexpr LONG kBlockType = 13;
 
 CKWFrameBuffer Load(const CQvsFolder& folder, const std::string& name)
 {
