@@ -104,6 +104,22 @@ void CreateFoldersOf(const CString& strPath)
     if (nSep > 0) kw::ShellCreateFolder(strPath.Left(nSep));
 }
 
+// The visible continuous images of one list, groups searched member by
+// member; 0 as soon as one of them cannot be moved.
+int ReplaceContImagePathIn(CQvsFile& qvs, const std::vector<CCptDrawObject*>& objects, int bToFolder)
+{
+    for (CCptDrawObject* pObject : objects) {
+        if (pObject == nullptr || !pObject->GetVisible()) continue;
+        int nResult = 1;
+        if (pObject->GetType() == kItemGroup)
+            nResult = qvs.ReplaceContImagePath_Group(static_cast<CCptDrawGroup*>(pObject), bToFolder);
+        else if (pObject->GetType() == kItemContImage)
+            nResult = qvs.ReplaceContImagePath_ContImage(pObject, bToFolder);
+        if (nResult == 0) return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 
@@ -241,32 +257,14 @@ int CQvsFile::ReplaceContImagePath(int bToFolder)
     if (m_pLayerCtrl == nullptr) return 1;
     for (int l = 0; l < m_pLayerCtrl->GetLayerCount(); ++l) {
         CLayer* pLayer = m_pLayerCtrl->GetLayer(l);
-        if (pLayer == nullptr) continue;
-        for (CCptDrawObject* pObject : pLayer->GetObjectsArray()) {
-            if (pObject == nullptr || !pObject->GetVisible()) continue;
-            int nResult = 1;
-            if (pObject->GetType() == kItemGroup)
-                nResult = ReplaceContImagePath_Group(static_cast<CCptDrawGroup*>(pObject), bToFolder);
-            else if (pObject->GetType() == kItemContImage)
-                nResult = ReplaceContImagePath_ContImage(pObject, bToFolder);
-            if (nResult == 0) return 0;
-        }
+        if (pLayer != nullptr && ReplaceContImagePathIn(*this, pLayer->GetObjectsArray(), bToFolder) == 0) return 0;
     }
     return 1;
 }
 
 int CQvsFile::ReplaceContImagePath_Group(CCptDrawGroup* pGroup, int bToFolder)
 {
-    for (CCptDrawObject* pObject : pGroup->GetGroupArray()) {
-        if (pObject == nullptr || !pObject->GetVisible()) continue;
-        int nResult = 1;
-        if (pObject->GetType() == kItemGroup)
-            nResult = ReplaceContImagePath_Group(static_cast<CCptDrawGroup*>(pObject), bToFolder);
-        else if (pObject->GetType() == kItemContImage)
-            nResult = ReplaceContImagePath_ContImage(pObject, bToFolder);
-        if (nResult == 0) return 0;
-    }
-    return 1;
+    return ReplaceContImagePathIn(*this, pGroup->GetGroupArray(), bToFolder);
 }
 
 int CQvsFile::ReplaceContImagePath_ContImage(CCptDrawObject* pObject, int bToFolder)
