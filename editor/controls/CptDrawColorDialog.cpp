@@ -151,6 +151,16 @@ CCptDrawColorDialog::~CCptDrawColorDialog()
     // way out: their notices must find the model closed.
     m_bCreated = false;
     s_nColorTable = m_nTableMode;
+    // Freed here, while the dialog is still whole: left to the window's own
+    // teardown, their focus-loss notice would reach a dialog already gone.
+    for (auto& pEdit : m_edNumber) {
+        delete pEdit;
+        pEdit = nullptr;
+    }
+    delete m_edHex;
+    m_edHex = nullptr;
+    delete m_edKey;
+    m_edKey = nullptr;
 }
 
 DWORD CCptDrawColorDialog::GetColor() const { return m_bNoAlpha ? (m_crColor | 0xFF000000u) : m_crColor; }
