@@ -130,6 +130,7 @@ BOOL CCptDrawFontDialog::OnInitDialog()
         m_tree.SetImageList(&m_images);
         m_tree.InsertFontItems(pList);
         m_tree.SetBkColor(RGB(65, 65, 65));
+        m_tree.SetTextColor(RGB(255, 255, 255));
         m_tree.show();
         m_tree.EnableWindow(TRUE);
         m_list.hide();

@@ -96,6 +96,15 @@ TEST_F(FontDialogTest, TreeDisplayPreviewsAClassFirstFontWithoutTakingIt)
         EXPECT_FALSE(dlg.m_list.isEnabled());
         EXPECT_EQ(dlg.m_edit.m_pTree, &dlg.m_tree);
         EXPECT_EQ(dlg.m_tree.GetBkColor(), RGB(65, 65, 65));
+        EXPECT_EQ(dlg.m_tree.GetTextColor(), RGB(255, 255, 255));
+        // One class and one font picture, 20 pixels wide, the mask clear.
+        ASSERT_EQ(dlg.m_images.images.size(), 2u);
+        EXPECT_EQ(dlg.m_images.nWidth, 20);
+        for (const QImage& image : dlg.m_images.images) {
+            EXPECT_EQ(image.width(), 20);
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+            EXPECT_EQ(qAlpha(image.pixel(10, 8)), 255);
+        }
         HTREEITEM hSelected = dlg.m_tree.GetSelectedItem();
         ASSERT_NE(hSelected, nullptr);
         EXPECT_EQ(dlg.m_tree.GetFontName(hSelected), CString(u"Arial"));

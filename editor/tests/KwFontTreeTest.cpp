@@ -233,3 +233,33 @@ TEST_F(KwFontTreeTest, ComboBoxPostsTheChosenNameOnAndFreesItWhenNobodyListens)
     EXPECT_EQ(box.m_edit.GetWindowText(), CString(u"Arial"));
     CKwCmbPopUp::RemoveHook();
 }
+
+TEST_F(KwFontTreeTest, TextColourReachesTheItemsAndMinusOneGivesTheBackgroundsContrast)
+{
+    CKwFontTree tree(nullptr);
+    tree.resize(160, 80);
+    CStringArray lines = Lines({u"Alpha Face", u"Beta Face"});
+    tree.InsertFontItems(&lines);
+    auto count = [&](auto test) {
+        const QImage image = RenderWidget(tree);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += test(image.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto reddish = [](QRgb p) { return qRed(p) > 160 && qGreen(p) < 90 && qBlue(p) < 90; };
+    auto whitish = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+
+    EXPECT_EQ(tree.GetTextColor(), static_cast<COLORREF>(-1));
+    EXPECT_EQ(count(reddish), 0);
+    EXPECT_GT(count(whitish), 10);   // dark background, light text
+
+    EXPECT_EQ(tree.SetTextColor(RGB(255, 0, 0)), static_cast<COLORREF>(-1));
+    EXPECT_EQ(tree.GetTextColor(), RGB(255, 0, 0));
+    EXPECT_GT(count(reddish), 10);
+    EXPECT_EQ(count(whitish), 0);
+
+    EXPECT_EQ(tree.SetTextColor(static_cast<COLORREF>(-1)), RGB(255, 0, 0));
+    EXPECT_EQ(count(reddish), 0);
+}

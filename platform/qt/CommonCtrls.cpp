@@ -1079,6 +1079,14 @@ COLORREF CTreeCtrl::SetBkColor(COLORREF cr)
     return crOld;
 }
 
+COLORREF CTreeCtrl::SetTextColor(COLORREF cr)
+{
+    const COLORREF crOld = m_crText;
+    m_crText = cr;
+    GetViewport()->update();
+    return crOld;
+}
+
 BOOL CTreeCtrl::GetScrollInfo(int nBar, SCROLLINFO* pInfo) const
 {
     if (pInfo == nullptr)
@@ -1096,7 +1104,8 @@ void CTreeCtrl::OnClientPaint(CDC& dc)
 {
     dc.FillSolidRect(CRect(0, 0, dc.GetWidth(), dc.GetHeight()), m_crBack);
     const bool bDark = GetRValue(m_crBack) + GetGValue(m_crBack) + GetBValue(m_crBack) < 3 * 128;
-    const COLORREF crText = bDark ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    const COLORREF crText =
+        m_crText != static_cast<COLORREF>(-1) ? m_crText : bDark ? RGB(255, 255, 255) : RGB(0, 0, 0);
     const auto items = VisibleItems();
     const int h = GetItemHeight();
     dc.SetBkMode(TRANSPARENT);

@@ -300,6 +300,10 @@ public:
     UINT GetLastSelectAction() const { return m_nLastAction; }
     COLORREF SetBkColor(COLORREF cr);
     COLORREF GetBkColor() const { return m_crBack; }
+    // The items' text colour; (COLORREF)-1, the default, takes white on a
+    // dark background and black on a light one. Answers the previous one.
+    COLORREF SetTextColor(COLORREF cr);
+    COLORREF GetTextColor() const { return m_crText; }
     void SetImageList(const CKwImageList* pList) { m_pImageList = pList; }
     BOOL GetScrollInfo(int nBar, SCROLLINFO* pInfo) const override;
 
@@ -317,6 +321,7 @@ private:
     UINT m_nLastAction = TVC_UNKNOWN;
     int m_nTop = 0;
     COLORREF m_crBack = RGB(255, 255, 255);
+    COLORREF m_crText = static_cast<COLORREF>(-1);
     const CKwImageList* m_pImageList = nullptr;
 };
 

@@ -1,0 +1,230 @@
+// Draws the editor's own pictures and writes them as PNG files, with the
+// resource list that compiles them into the control kit:
+//   kwpictures <folder>
+// writes <folder>/<id>.png for every picture and <folder>/pictures.qrc.
+// Each picture is drawn in its small pixel grid; the second of a button's
+// pair is the same drawing in the greys of a disabled control.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+struct CRgb {
+    double r, g, b;
+};
+
+CRgb Rgb(int r, int g, int b) { return CRgb{r / 255.0, g / 255.0, b / 255.0}; }
+
+// The colours one drawing uses; a disabled twin swaps the whole set.
+struct CInks {
+    CRgb fore;     // the shape itself
+    CRgb accent;   // a part that tells the picture apart
+    CRgb light;    // a label or highlight on the shape
+};
+
+const CInks s_normal{Rgb(226, 226, 226), Rgb(96, 160, 228), Rgb(250, 250, 250)};
+const CInks s_disabled{Rgb(112, 112, 112), Rgb(96, 96, 96), Rgb(128, 128, 128)};
+
+void Fill(cairo_t* cr, const CRgb& c)
+{
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_fill(cr);
+}
+
+void Stroke(cairo_t* cr, const CRgb& c, double dWidth)
+{
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_set_line_width(cr, dWidth);
+    cairo_stroke(cr);
+}
+
+void Polygon(cairo_t* cr, std::initializer_list<double> xy)
+{
+    const double* p = xy.begin();
+    cairo_move_to(cr, p[0], p[1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2)
+        cairo_line_to(cr, p[i], p[i + 1]);
+    cairo_close_path(cr);
+}
+
+// Cuts the current path out of what is drawn, down to the background.
+void Cut(cairo_t* cr)
+{
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// A waste bin: lid with its grip, tapered body with three slots.
+void DrawDelete(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 5, 1, 5, 3);
+    Fill(cr, k.fore);
+    cairo_rectangle(cr, 6, 2, 3, 1);
+    Cut(cr);
+    cairo_rectangle(cr, 1, 4, 13, 2);
+    Fill(cr, k.fore);
+    Polygon(cr, {2.5, 7, 12.5, 7, 11.5, 15, 3.5, 15});
+    Fill(cr, k.fore);
+    for (int x : {5, 7, 9}) {
+        cairo_rectangle(cr, x, 8, 1, 5);
+        Cut(cr);
+    }
+}
+
+// A pipette, bulb at the top right and tip at the bottom left, the glass
+// holding a drop of colour.
+void DrawEyedropper(cairo_t* cr, const CInks& k)
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_arc(cr, 12, 4, 2.7, 0, 2 * M_PI);
+    Fill(cr, k.fore);
+    cairo_move_to(cr, 8.3, 4.7);
+    cairo_line_to(cr, 11.3, 7.7);
+    Stroke(cr, k.fore, 2);
+    cairo_move_to(cr, 9.3, 6.7);
+    cairo_line_to(cr, 3.6, 12.4);
+    Stroke(cr, k.fore, 2.6);
+    cairo_move_to(cr, 7.3, 8.7);
+    cairo_line_to(cr, 4.2, 11.8);
+    Stroke(cr, k.accent, 1.1);
+    cairo_move_to(cr, 3.6, 12.4);
+    cairo_line_to(cr, 1.8, 14.2);
+    Stroke(cr, k.fore, 1.2);
+}
+
+// A diskette: body with a cut corner, shutter and label.
+void DrawSave(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {1, 1, 12, 1, 15, 4, 15, 15, 1, 15});
+    Fill(cr, k.accent);
+    cairo_rectangle(cr, 4, 1, 7, 5);
+    Fill(cr, k.fore);
+    cairo_rectangle(cr, 8, 2, 2, 3);
+    Cut(cr);
+    cairo_rectangle(cr, 3, 8, 10, 6);
+    Fill(cr, k.light);
+    for (int y : {10, 12}) {
+        cairo_rectangle(cr, 5, y, 6, 1);
+        Fill(cr, k.accent);
+    }
+}
+
+// The key as a checkerboard, the usual sign of see-through pixels, framed.
+void DrawKey(cairo_t* cr, const CInks& k)
+{
+    const CRgb dark{k.light.r * 0.6, k.light.g * 0.6, k.light.b * 0.6};
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            cairo_rectangle(cr, 2 + 3 * col, 2 + 3 * row, 3, 3);
+            Fill(cr, (row + col) % 2 == 0 ? k.light : dark);
+        }
+    }
+    cairo_rectangle(cr, 1.5, 1.5, 13, 13);
+    Stroke(cr, k.fore, 1);
+}
+
+// A folder with its tab: a class of the font tree.
+void DrawFontClass(cairo_t* cr, const CInks&)
+{
+    Polygon(cr, {2.5, 3, 7.5, 3, 9, 4.5, 17.5, 4.5, 17.5, 13.5, 2.5, 13.5});
+    Fill(cr, Rgb(214, 164, 62));
+    Polygon(cr, {2.5, 6.5, 17.5, 6.5, 17.5, 13.5, 2.5, 13.5});
+    Fill(cr, Rgb(246, 206, 112));
+}
+
+// A letter on a card: a font of the font tree.
+void DrawFontFace(cairo_t* cr, const CInks&)
+{
+    cairo_rectangle(cr, 4, 1.5, 12, 13);
+    Fill(cr, Rgb(236, 236, 236));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Polygon(cr, {6.2, 13, 9.2, 3.5, 10.8, 3.5, 13.8, 13, 12.2, 13, 11.5, 10.6, 8.5, 10.6, 7.8, 13});
+    Polygon(cr, {8.9, 9.2, 11.1, 9.2, 10, 5.6});
+    Fill(cr, Rgb(40, 72, 130));
+}
+
+struct CPicture {
+    unsigned nID;
+    int nWidth, nHeight;
+    void (*pfnDraw)(cairo_t*, const CInks&);
+    const CInks* pInks;
+    // Tree bitmaps have no alpha: they are drawn opaque on the mask colour
+    // that the image list makes clear.
+    bool bOnMask;
+};
+
+const CPicture s_pictures[] = {
+    {20513, 20, 16, DrawFontClass, &s_normal, true},
+    {20514, 20, 16, DrawFontFace, &s_normal, true},
+    {21413, 16, 16, DrawDelete, &s_normal, false},
+    {21414, 16, 16, DrawDelete, &s_disabled, false},
+    {21429, 16, 16, DrawEyedropper, &s_normal, false},
+    {21430, 16, 16, DrawEyedropper, &s_disabled, false},
+    {21455, 16, 16, DrawSave, &s_normal, false},
+    {21456, 16, 16, DrawSave, &s_disabled, false},
+    {21479, 16, 16, DrawKey, &s_normal, false},
+    {21480, 16, 16, DrawKey, &s_disabled, false},
+};
+
+// The image list's mask colour of the tree bitmaps.
+const CRgb s_mask = Rgb(65, 65, 65);
+
+// Writes the picture; cairo stores its premultiplied pixels as the
+// straight-alpha RGBA that PNG holds.
+bool WritePicture(const CPicture& pic, const std::string& strPath)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pic.nWidth, pic.nHeight);
+    cairo_t* cr = cairo_create(surface);
+    if (pic.bOnMask) {
+        cairo_set_source_rgb(cr, s_mask.r, s_mask.g, s_mask.b);
+        cairo_paint(cr);
+    }
+    pic.pfnDraw(cr, *pic.pInks);
+    const bool bDrawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    const bool bWritten = bDrawn && cairo_surface_write_to_png(surface, strPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return bWritten;
+}
+
+bool WriteText(const std::string& strPath, const std::string& strText)
+{
+    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    out << strText;
+    return static_cast<bool>(out.flush());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kwpictures <folder>\n");
+        return 2;
+    }
+    const std::string strFolder = argv[1];
+    std::string strList = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/PNG\">\n";
+    for (const CPicture& pic : s_pictures) {
+        const std::string strName = std::to_string(pic.nID) + ".png";
+        if (!WritePicture(pic, strFolder + "/" + strName)) {
+            std::fprintf(stderr, "kwpictures: cannot write %s/%s\n", strFolder.c_str(), strName.c_str());
+            return 1;
+        }
+        strList += "  <file alias=\"" + std::to_string(pic.nID) + "\">" + strName + "</file>\n";
+    }
+    strList += "</qresource>\n</RCC>\n";
+    if (!WriteText(strFolder + "/pictures.qrc", strList)) {
+        std::fprintf(stderr, "kwpictures: cannot write %s/pictures.qrc\n", strFolder.c_str());
+        return 1;
+    }
+    cairo_debug_reset_static_data();
+    return 0;
+}
