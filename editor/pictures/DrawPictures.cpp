@@ -37,8 +37,10 @@ void Fill(cairo_t* cr, const CRgb& c)
     cairo_fill(cr);
 }
 
-void Stroke(cairo_t* cr, const CRgb& c, double dWidth)
+void Line(cairo_t* cr, double x0, double y0, double x1, double y1, const CRgb& c, double dWidth)
 {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
     cairo_set_line_width(cr, dWidth);
     cairo_stroke(cr);
@@ -86,18 +88,10 @@ void DrawEyedropper(cairo_t* cr, const CInks& k)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_arc(cr, 12, 4, 2.7, 0, 2 * M_PI);
     Fill(cr, k.fore);
-    cairo_move_to(cr, 8.3, 4.7);
-    cairo_line_to(cr, 11.3, 7.7);
-    Stroke(cr, k.fore, 2);
-    cairo_move_to(cr, 9.3, 6.7);
-    cairo_line_to(cr, 3.6, 12.4);
-    Stroke(cr, k.fore, 2.6);
-    cairo_move_to(cr, 7.3, 8.7);
-    cairo_line_to(cr, 4.2, 11.8);
-    Stroke(cr, k.accent, 1.1);
-    cairo_move_to(cr, 3.6, 12.4);
-    cairo_line_to(cr, 1.8, 14.2);
-    Stroke(cr, k.fore, 1.2);
+    Line(cr, 8.3, 4.7, 11.3, 7.7, k.fore, 2);        // collar
+    Line(cr, 9.3, 6.7, 3.6, 12.4, k.fore, 2.6);      // glass
+    Line(cr, 7.3, 8.7, 4.2, 11.8, k.accent, 1.1);    // the drop inside
+    Line(cr, 3.6, 12.4, 1.8, 14.2, k.fore, 1.2);     // tip
 }
 
 // A diskette: body with a cut corner, shutter and label.
@@ -128,7 +122,9 @@ void DrawKey(cairo_t* cr, const CInks& k)
         }
     }
     cairo_rectangle(cr, 1.5, 1.5, 13, 13);
-    Stroke(cr, k.fore, 1);
+    cairo_set_source_rgb(cr, k.fore.r, k.fore.g, k.fore.b);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
 }
 
 // A folder with its tab: a class of the font tree.
