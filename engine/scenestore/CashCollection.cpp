@@ -31,14 +31,6 @@ void Log(const char16_t* pszFormat, Args... args)
     AddEngineLog(1, 0, kSource, pszFormat, args...);
 }
 
-template <size_t N>
-void CopyText(char16_t (&dst)[N], const CString& src)
-{
-    std::memset(dst, 0, sizeof dst);
-    const size_t n = std::min<size_t>(size_t(src.GetLength()), N - 1);
-    std::memcpy(dst, src.GetString(), n * sizeof(char16_t));
-}
-
 bool IsIdText(const CString& strId)
 {
     return kwcash::IsIdText(strId.GetString(), size_t(strId.GetLength()) + 1);
@@ -222,29 +214,6 @@ CString CCashCollection::GetCashFullPath(const CString& strId)
         return CString();
     }
     return GetCashFullPath(m_arrCash[size_t(nIndex)], 1);
-}
-
-int CCashCollection::IsClipboardImage(const CString& strId)
-{
-    std::lock_guard lock(m_cs);
-    return m_pBackend ? m_pBackend->IsClipboardImage(strId) : 0;
-}
-
-int CCashCollection::AttachClipboardNL(const CString& strId)
-{
-    return m_pBackend ? m_pBackend->AttachClipboard(strId) : 0;
-}
-
-CString CCashCollection::GetOutputFullPath(const CString& strId, CString& strExt)
-{
-    std::lock_guard lock(m_cs);
-    if (m_pBackend) return m_pBackend->GetOutputFullPath(strId, strExt);
-    const int64_t nIndex = SearchNL(strId);
-    if (nIndex < 0) return CString();
-    const TD_CASH_ITEM& item = m_arrCash[size_t(nIndex)];
-    if (IsCapture(item)) return CString();
-    const CString strPath = GetCashFullPath(item, 1);
-    return strPath.IsEmpty() ? CString(item.szPath) : strPath;
 }
 
 CString CCashCollection::GetCashComment(const CString& strId)
