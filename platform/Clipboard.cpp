@@ -204,12 +204,24 @@ bool CKwListClipboard::Empty()
 
 bool CKwListClipboard::Close()
 {
+    std::vector<KwClipboardItem> items;
+    bool bChanged = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!HeldByCaller()) return false;
+        bChanged = m_bChanged;
+        if (bChanged) items = m_items;
+        m_bChanged = false;
+    }
+    // Offering the content can call back into this clipboard on the same
+    // thread (a toolkit's change notice), so it runs without the lock,
+    // while the transaction is still held.
+    const bool bDone = !bChanged || Commit(items);
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!HeldByCaller()) return false;
-    const bool bDone = !m_bChanged || Commit(m_items);
-    m_items.clear();
-    m_bChanged = false;
-    m_owner = std::thread::id();
+    if (HeldByCaller()) {
+        m_items.clear();
+        m_owner = std::thread::id();
+    }
     return bDone;
 }
 

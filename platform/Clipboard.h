@@ -107,7 +107,8 @@ public:
     bool SetData(const KwClipboardItem& item) override;
 
 protected:
-    // Called on the thread that opens, with the transaction's lock held.
+    // Called on the thread that holds the transaction: Load with its lock
+    // held, Commit without it.
     virtual bool Load(std::vector<KwClipboardItem>& items) = 0;
     virtual bool Commit(const std::vector<KwClipboardItem>& items) = 0;
 

@@ -34,7 +34,17 @@ TEST(QtClipboard, FormatsRoundTripThroughTheDesktopClipboard)
     const std::vector<KwClipboardItem> offered = {
         {nClip, "CLIP_HEADER,1,2,2,0,\r\n"}, KwMakeUnicodeTextItem(u"日本語"), {CF_DIB, dib}, {nEps, "%!PS"},
         {CF_TEXT, "ansi"}};
+    // A change notice handled by reading the clipboard again, as an editor
+    // refreshing its paste command does, sees the new content.
+    size_t nSeen = 0;
+    const QMetaObject::Connection changed =
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&nSeen] {
+            std::vector<KwClipboardItem> items;
+            if (KwGetClipboard()->GetItems(items)) nSeen = items.size();
+        });
     ASSERT_TRUE(KwGetClipboard()->SetItems(offered));
+    QObject::disconnect(changed);
+    EXPECT_EQ(offered.size(), nSeen);
 
     // Seen from the desktop: MIME types named after the formats.
     const QMimeData* pMime = QGuiApplication::clipboard()->mimeData();
