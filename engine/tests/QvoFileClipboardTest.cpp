@@ -15,6 +15,16 @@
 
 namespace {
 
+CCptDrawRect* NewRect(double x, double y)
+{
+    auto* p = new CCptDrawRect();
+    p->SetLeft(x);
+    p->SetTop(y);
+    p->SetRight(x + 10);
+    p->SetBottom(y + 10);
+    return p;
+}
+
 // A document of the given canvas format with one layer, and the in-memory
 // clipboard of its own.
 struct CClipFixture : testing::Test {
@@ -27,18 +37,19 @@ struct CClipFixture : testing::Test {
         qvo.CreateLayerCtrl(&doc, 1);
         doc.SetActiveLayer(0);
     }
+    // Copies a 10 x 10 rectangle at (x, y) of a document of that canvas
+    // format, copy point (0, 0).
+    static long CopyRect(double x, double y, int nFormat)
+    {
+        CQvoFile writer;
+        CLayerCtrl src;
+        Prepare(writer, src, nFormat);
+        src.GetLayer(0)->AddObject2(NewRect(x, y));
+        src.SelectObject(5000u, 1);
+        return writer.ClipbordCopy(&src, 0, 0, 1);
+    }
     CKwMemoryClipboard m_clip;
 };
-
-CCptDrawRect* NewRect(double x, double y)
-{
-    auto* p = new CCptDrawRect();
-    p->SetLeft(x);
-    p->SetTop(y);
-    p->SetRight(x + 10);
-    p->SetBottom(y + 10);
-    return p;
-}
 
 CCptDrawSlide* NewSlide(int nOut, double x)
 {
@@ -202,12 +213,7 @@ TEST_F(CClipFixture, EditedTextCopiedAndPastedAtTheCaret)
 
 TEST_F(CClipFixture, ClipFromAnotherCanvasFormatIsRescaled)
 {
-    CQvoFile qvo;
-    CLayerCtrl doc;
-    Prepare(qvo, doc, 0);
-    doc.GetLayer(0)->AddObject2(NewRect(100, 50));
-    doc.SelectObject(5000u, 1);
-    ASSERT_EQ(1, qvo.ClipbordCopy(&doc, 0, 0, 1));
+    ASSERT_EQ(1, CopyRect(100, 50, 0));
 
     // The same clip pasted into its own format and into format 2, with the
     // conversion the engine's paste command asks for.
@@ -255,15 +261,7 @@ TEST_F(CClipFixture, PastedObjectsFollowTheSelectionOrTheEnd)
         CLayer* pLayer = doc.GetLayer(0);
         for (int i = 0; i < 4; ++i) pLayer->AddObject2(NewRect(i, 0));
         doc.SelectObject(5002u, 1);
-        // A clip of one rectangle at x 500.
-        {
-            CQvoFile writer;
-            CLayerCtrl src;
-            Prepare(writer, src, 2);
-            src.GetLayer(0)->AddObject2(NewRect(500, 0));
-            src.SelectObject(5000u, 1);
-            ASSERT_EQ(1, writer.ClipbordCopy(&src, 0, 0, 1));
-        }
+        ASSERT_EQ(1, CopyRect(500, 0, 2));
         ASSERT_EQ(2, qvo.ClipbordPaste(&doc, 0, 0, 0, c.nAtSelection));
         std::vector<double> lefts;
         for (CCptDrawObject* p : pLayer->GetObjectsArray()) lefts.push_back(static_cast<CCptDrawRect*>(p)->GetLeft());
@@ -284,12 +282,7 @@ TEST_F(CClipFixture, OpenGroupTakesThePasteAfterItsSelectedMember)
     pGroup->SelectObject(1, 0);
     EXPECT_EQ(CString(u"50000001"), qvo.FindInsertIndex(&doc, doc.GetLayer(0), 1));
 
-    CQvoFile writer;
-    CLayerCtrl src;
-    Prepare(writer, src, 2);
-    src.GetLayer(0)->AddObject2(NewRect(500, 0));
-    src.SelectObject(5000u, 1);
-    ASSERT_EQ(1, writer.ClipbordCopy(&src, 0, 0, 1));
+    ASSERT_EQ(1, CopyRect(500, 0, 2));
     ASSERT_EQ(2, qvo.ClipbordPaste(&doc, 0, 0, 0, 1));
     ASSERT_EQ(4, pGroup->GetObjectCnt());
     EXPECT_EQ(500.0, static_cast<CCptDrawRect*>(pGroup->GetObjectW(2))->GetLeft());
