@@ -18,8 +18,10 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/layers/LayerStep.h"
 #include "engine/objects/CptDraw3D.h"
+#include "engine/objects/CptDrawAnime.h"
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/CptDrawTimer.h"
 #include "engine/scenestore/Autotext.h"
 #include "engine/objects/DrawInfo.h"
@@ -531,6 +533,33 @@ void Draw3DSeeds()
 
 } // namespace
 
+// A document whose layer holds an in-slide, an image sequence with its 3D
+// lines and an out-slide.
+void SlideSeeds()
+{
+    CQvoFile qvo;
+    qvo.SetVideoMode(2);
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 0);
+    CLayer* pLayer = doc.GetLayer(doc.AddLayer(u"slides"));
+    auto* pIn = new CCptDrawSlide();
+    pIn->SetSrcX(12.5);
+    pIn->SetSrcWidth(400);
+    pLayer->AddInSlide(pIn, 1);
+    auto* pAnime = new CCptDrawAnime();
+    pAnime->Set3DID(1);
+    pLayer->AddAnime(pAnime);
+    auto* pOut = new CCptDrawSlide();
+    pOut->SetSlideFlag(1);
+    pLayer->AddOutSlide(pOut, 1);
+    CMemFile file;
+    qvo.Save(&file, &doc);
+    std::string text(static_cast<size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(text.data(), static_cast<UINT>(text.size()));
+    PutText("qvo_document", "slides_anime", text, 0x38);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -550,5 +579,6 @@ int main(int argc, char** argv)
     DrawFileSeeds();
     DocumentSeeds();
     Draw3DSeeds();
+    SlideSeeds();
     return 0;
 }

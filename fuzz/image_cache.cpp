@@ -1,6 +1,6 @@
 // The image cache's outside input; the first byte picks the reader:
 // 0 an image pack (".qvd") unpacked into an empty cache, its items then
-// looked up and packed again; 1 an index "list.dat", followed by a mark
+// looked up, their captures put back on the clipboard and packed again; 1 an index "list.dat", followed by a mark
 // pass that keeps the first item; 2 a DIB turned into a BMP file.
 
 #include <unistd.h>
@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
             const CString strId = cash.CashArrayGetAtID(i);
             cash.GetCashFullPath(strId);
             cash.GetCashComment(strId);
+            CString strExt;
+            cash.GetOutputFullPath(strId, strExt);
+            cash.AttachClipboardNL(strId);
             cash.AddOutputArray(strId.GetString());
         }
         cash.SaveOutputArray((strOut + u"/again.qvd").GetString(), 1);

@@ -2,14 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "QvoFileTestSupport.h"
+
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/CptDrawText.h"
 #include "platform/Clipboard.h"
+#include "platform/MemFile.h"
 
 namespace {
+
+CCptDrawRect* NewRect(double x, double y)
+{
+    auto* p = new CCptDrawRect();
+    p->SetLeft(x);
+    p->SetTop(y);
+    p->SetRight(x + 10);
+    p->SetBottom(y + 10);
+    return p;
+}
 
 // A document of the given canvas format with one layer, and the in-memory
 // clipboard of its own.
@@ -23,18 +37,19 @@ struct CClipFixture : testing::Test {
         qvo.CreateLayerCtrl(&doc, 1);
         doc.SetActiveLayer(0);
     }
+    // Copies a 10 x 10 rectangle at (x, y) of a document of that canvas
+    // format, copy point (0, 0).
+    static long CopyRect(double x, double y, int nFormat)
+    {
+        CQvoFile writer;
+        CLayerCtrl src;
+        Prepare(writer, src, nFormat);
+        src.GetLayer(0)->AddObject2(NewRect(x, y));
+        src.SelectObject(5000u, 1);
+        return writer.ClipbordCopy(&src, 0, 0, 1);
+    }
     CKwMemoryClipboard m_clip;
 };
-
-CCptDrawRect* NewRect(double x, double y)
-{
-    auto* p = new CCptDrawRect();
-    p->SetLeft(x);
-    p->SetTop(y);
-    p->SetRight(x + 10);
-    p->SetBottom(y + 10);
-    return p;
-}
 
 CCptDrawSlide* NewSlide(int nOut, double x)
 {
@@ -134,4 +149,142 @@ TEST_F(CClipFixture, CopyObjectOfAnOutSlide)
     EXPECT_EQ(1, p->GetSlideFlag());
     EXPECT_EQ(12.0, p->GetSrcX());
     EXPECT_EQ(9, p->GetSpeedDelay());
+}
+
+namespace {
+
+// A text being edited in its own document, holding the text with the bold
+// setting given, the caret at nCaret or the characters [nFirst, nEnd)
+// selected.
+struct CEditedText {
+    CEditedText(const char16_t* psz, int nBold, LONG nFirst, LONG nEnd)
+    {
+        CClipFixture::Prepare(m_qvo, m_doc, 2);
+        m_pText = new CCptDrawText();
+        m_pText->SetCaretFontBold(nBold);
+        m_pText->AddText(psz);
+        m_doc.GetLayer(0)->AddObject2(m_pText);
+        m_doc.SelectObject(5000u, 1);
+        m_pText->SetEdit(1);
+        m_pText->SetSel(nFirst, nEnd);
+    }
+    CQvoFile m_qvo;
+    CLayerCtrl m_doc;
+    CCptDrawText* m_pText = nullptr;
+};
+
+} // namespace
+
+TEST_F(CClipFixture, EditedTextCopiedAndPastedAtTheCaret)
+{
+    const struct { const char* what; int nAttribute; size_t nItems; int nPastedBold; } cases[] = {
+        {"with attributes: the clip and the text", 1, 2, 1},
+        {"without: the text alone", 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEditedText source(u"ABCDE", 1, 1, 3);
+        ASSERT_EQ(1, source.m_qvo.ClipbordCopy(&source.m_doc, 0, 0, c.nAttribute));
+        std::vector<KwClipboardItem> items;
+        ASSERT_TRUE(m_clip.GetItems(items));
+        ASSERT_EQ(c.nItems, items.size());
+        EXPECT_EQ(CF_UNICODETEXT, items.back().nFormat);
+        EXPECT_EQ(CString(u"BC"), KwReadUnicodeText(items.back().bytes));
+        if (c.nAttribute) {
+            EXPECT_EQ(CQvoFile::m_cfKwTextObject, items[0].nFormat);
+            EXPECT_EQ(std::string::npos, items[0].bytes.find("ABC")) << "only the selected characters";
+        }
+
+        CEditedText target(u"xy", 0, 1, 1);
+        EXPECT_EQ(1, target.m_qvo.ClipbordPaste(&target.m_doc, 0, 0, 0, 0));
+        EXPECT_EQ(CString(u"xBCy"), target.m_pText->GetText());
+        ASSERT_NE(nullptr, target.m_pText->GetTextDrawChar(1));
+        EXPECT_EQ(c.nPastedBold, target.m_pText->GetTextDrawChar(1)->GetBold());
+        EXPECT_EQ(0, target.m_pText->GetTextDrawChar(3)->GetBold());
+    }
+
+    // Nothing selected in the edited text: nothing copied, the clipboard kept.
+    CEditedText empty(u"ABC", 0, 2, 2);
+    EXPECT_EQ(0, empty.m_qvo.ClipbordCopy(&empty.m_doc, 0, 0, 1));
+    std::vector<KwClipboardItem> items;
+    ASSERT_TRUE(m_clip.GetItems(items));
+    EXPECT_FALSE(items.empty());
+}
+
+TEST_F(CClipFixture, ClipFromAnotherCanvasFormatIsRescaled)
+{
+    ASSERT_EQ(1, CopyRect(100, 50, 0));
+
+    // The same clip pasted into its own format and into format 2, with the
+    // conversion the engine's paste command asks for.
+    const auto pasted = [this](int nFormat) {
+        CQvoFile other;
+        CLayerCtrl target;
+        Prepare(other, target, nFormat);
+        other.SetChangeMode(2);
+        EXPECT_EQ(2, other.ClipbordPaste(&target, 0, 0, 0, 0));
+        auto* p = static_cast<CCptDrawRect*>(target.GetLayer(0)->GetObjectsArray().at(0));
+        return std::pair(p->GetLeft(), p->GetRight() - p->GetLeft());
+    };
+    const auto same = pasted(0);
+    EXPECT_EQ(100.0, same.first);
+    EXPECT_EQ(10.0, same.second);
+
+    // What a reader converting from format 0 makes of the same record.
+    CQvoFile converting = qvotest::Changing(2, 0, 2);
+    std::unique_ptr<CCptDrawRect> rect(NewRect(100, 50));
+    CMemFile mem;
+    converting.SaveItem(&mem, rect.get(), 0, 1, u"", nullptr);
+    mem.SeekToBegin();
+    CString strLine;
+    ASSERT_TRUE(converting.ReadLine(strLine, &mem));
+    CCptDrawObject* pRead = nullptr;
+    converting.LoadItem(strLine, &mem, &pRead);
+    std::unique_ptr<CCptDrawObject> read(pRead);
+    auto* pExpect = dynamic_cast<CCptDrawRect*>(pRead);
+    ASSERT_NE(nullptr, pExpect);
+    ASSERT_NE(100.0, pExpect->GetLeft()) << "the formats differ in scale";
+    EXPECT_EQ(std::pair(pExpect->GetLeft(), pExpect->GetRight() - pExpect->GetLeft()), pasted(2));
+}
+
+TEST_F(CClipFixture, PastedObjectsFollowTheSelectionOrTheEnd)
+{
+    const struct { const char* what; int nAtSelection; std::vector<double> lefts; } cases[] = {
+        {"after the selection", 1, {0, 1, 2, 500, 3}},
+        {"appended", 0, {0, 1, 2, 3, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvoFile qvo;
+        CLayerCtrl doc;
+        Prepare(qvo, doc, 2);
+        CLayer* pLayer = doc.GetLayer(0);
+        for (int i = 0; i < 4; ++i) pLayer->AddObject2(NewRect(i, 0));
+        doc.SelectObject(5002u, 1);
+        ASSERT_EQ(1, CopyRect(500, 0, 2));
+        ASSERT_EQ(2, qvo.ClipbordPaste(&doc, 0, 0, 0, c.nAtSelection));
+        std::vector<double> lefts;
+        for (CCptDrawObject* p : pLayer->GetObjectsArray()) lefts.push_back(static_cast<CCptDrawRect*>(p)->GetLeft());
+        EXPECT_EQ(c.lefts, lefts);
+    }
+}
+
+TEST_F(CClipFixture, OpenGroupTakesThePasteAfterItsSelectedMember)
+{
+    CQvoFile qvo;
+    CLayerCtrl doc;
+    Prepare(qvo, doc, 2);
+    auto* pGroup = new CCptDrawGroup();
+    for (int i = 0; i < 3; ++i) pGroup->AddGroup(NewRect(i, 0));
+    doc.GetLayer(0)->AddObject2(pGroup);
+    doc.SelectObject(5000u, 1);
+    pGroup->SetOpen(1);
+    pGroup->SelectObject(1, 0);
+    EXPECT_EQ(CString(u"50000001"), qvo.FindInsertIndex(&doc, doc.GetLayer(0), 1));
+
+    ASSERT_EQ(1, CopyRect(500, 0, 2));
+    ASSERT_EQ(2, qvo.ClipbordPaste(&doc, 0, 0, 0, 1));
+    ASSERT_EQ(4, pGroup->GetObjectCnt());
+    EXPECT_EQ(500.0, static_cast<CCptDrawRect*>(pGroup->GetObjectW(2))->GetLeft());
+    EXPECT_EQ(1u, doc.GetLayer(0)->GetObjectsArray().size());
 }

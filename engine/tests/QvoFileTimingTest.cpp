@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawAnime.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/CptDrawText.h"
+#include "platform/MemFile.h"
 
 namespace {
 
@@ -111,5 +114,50 @@ TEST(QvoFileTiming, EarlyLargeFormatSpeedsAndFades)
             EXPECT_EQ(c.fade, p->Get3DTrangition_In_Fade());
             EXPECT_EQ(c.fade, p->Get3DTrangition_Out_Fade());
         }
+    }
+}
+
+// Only files of the large formats written at revision 0 have their 3D
+// speeds and fades corrected when they load.
+TEST(QvoFileTiming, LoadCorrectsOnlyEarlyLargeFormatFiles)
+{
+    const struct { const char* what; int nFormat; bool bRevision0; long long speed, fade; } cases[] = {
+        {"revision 0, format 5", 5, true, 2, 12},
+        {"revision 9000, format 5", 5, false, 9, 3},
+        {"revision 0, format 2", 2, true, 9, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvoFile qvo;
+        qvo.SetVideoMode(c.nFormat);
+        CLayerCtrl doc;
+        qvo.CreateLayerCtrl(&doc, 0);
+        auto* pRect = new CCptDrawRect();
+        pRect->SetRight(10);
+        pRect->SetBottom(10);
+        pRect->Set3DID(1);
+        pRect->Set3DTrangition_In_Speed(9);
+        pRect->Set3DTrangition_In_Fade(3);
+        doc.GetLayer(doc.AddLayer(u"A"))->AddObject2(pRect);
+        CMemFile file;
+        ASSERT_EQ(1, qvo.Save(&file, &doc));
+        std::string bytes(size_t(file.GetLength()), '\0');
+        file.SeekToBegin();
+        file.Read(bytes.data(), UINT(bytes.size()));
+        if (c.bRevision0) {
+            const size_t nAt = bytes.find(",9000,");
+            ASSERT_NE(std::string::npos, nAt);
+            bytes.replace(nAt, 6, ",0,");
+        }
+
+        CQvoFile reader;
+        reader.SetVideoMode(c.nFormat);
+        CLayerCtrl back;
+        CMemFile in(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
+        ASSERT_EQ(1, reader.Load(&in, &back, 0, 0, 0, 0, 0));
+        ASSERT_EQ(1u, back.GetLayer(0)->GetObjectsArray().size());
+        const CCptDrawObject* p = back.GetLayer(0)->GetObjectsArray()[0];
+        EXPECT_EQ(c.speed, p->Get3DTrangition_In_Speed());
+        EXPECT_EQ(c.fade, p->Get3DTrangition_In_Fade());
     }
 }
