@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/command/EngineLog.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/SafeWrite.h"
@@ -30,14 +31,6 @@ void Log(const char16_t* pszFormat, Args... args)
     AddEngineLog(1, 0, kSource, pszFormat, args...);
 }
 
-template <size_t N>
-void CopyText(char16_t (&dst)[N], const CString& src)
-{
-    std::memset(dst, 0, sizeof dst);
-    const size_t n = std::min<size_t>(size_t(src.GetLength()), N - 1);
-    std::memcpy(dst, src.GetString(), n * sizeof(char16_t));
-}
-
 bool IsIdText(const CString& strId)
 {
     return kwcash::IsIdText(strId.GetString(), size_t(strId.GetLength()) + 1);
@@ -49,8 +42,6 @@ void Terminate(TD_CASH_ITEM& item)
     item.szID[34] = 0;
     item.szPath[260] = 0;
 }
-
-uint32_t Le32(const BYTE* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 } // namespace
 
@@ -223,29 +214,6 @@ CString CCashCollection::GetCashFullPath(const CString& strId)
         return CString();
     }
     return GetCashFullPath(m_arrCash[size_t(nIndex)], 1);
-}
-
-int CCashCollection::IsClipboardImage(const CString& strId)
-{
-    std::lock_guard lock(m_cs);
-    return m_pBackend ? m_pBackend->IsClipboardImage(strId) : 0;
-}
-
-int CCashCollection::AttachClipboardNL(const CString& strId)
-{
-    return m_pBackend ? m_pBackend->AttachClipboard(strId) : 0;
-}
-
-CString CCashCollection::GetOutputFullPath(const CString& strId, CString& strExt)
-{
-    std::lock_guard lock(m_cs);
-    if (m_pBackend) return m_pBackend->GetOutputFullPath(strId, strExt);
-    const int64_t nIndex = SearchNL(strId);
-    if (nIndex < 0) return CString();
-    const TD_CASH_ITEM& item = m_arrCash[size_t(nIndex)];
-    if (IsCapture(item)) return CString();
-    const CString strPath = GetCashFullPath(item, 1);
-    return strPath.IsEmpty() ? CString(item.szPath) : strPath;
 }
 
 CString CCashCollection::GetCashComment(const CString& strId)
@@ -470,38 +438,13 @@ int CCashCollection::LoadClipboardArray(const CString& strPath, std::vector<TD_C
     return bRead && nRecords > 0 ? 1 : 0;
 }
 
-// The pixel offset follows the DIB's own layout, so V4 and V5 headers, a
-// short colour table (biClrUsed) and BI_BITFIELDS masks all land on the
-// pixels; for a plain 40-byte BI_RGB DIB it is 62, 118, 1078 or 54.
-DWORD CCashCollection::BmpPixelOffset(const BYTE* pDib, size_t cbDib)
-{
-    if (cbDib < 16) return 54;
-    const uint32_t nHeader = Le32(pDib);
-    const uint32_t nBitCount = uint32_t(pDib[14]) | uint32_t(pDib[15]) << 8;
-    if (nHeader < 40 || cbDib < 40) {
-        switch (nBitCount) {
-        case 1: return 62;
-        case 4: return 118;
-        case 8: return 1078;
-        default: return 54;
-        }
-    }
-    const uint32_t nCompression = Le32(pDib + 16);
-    const uint32_t nClrUsed = Le32(pDib + 32);
-    uint64_t nEntries = nClrUsed;
-    if (nEntries == 0 && nBitCount <= 8) nEntries = uint64_t(1) << nBitCount;
-    uint64_t nOffset = 14 + uint64_t(nHeader) + nEntries * 4;
-    if (nCompression == 3 && nHeader == 40) nOffset += 12;  // BI_BITFIELDS masks
-    return static_cast<DWORD>(std::min<uint64_t>(nOffset, 0xFFFFFFFFu));
-}
+DWORD CCashCollection::BmpPixelOffset(const BYTE* pDib, size_t cbDib) { return KwBmpPixelOffset(pDib, cbDib); }
 
 int CCashCollection::WriteDibAsBmp(const CString& strBmp, const BYTE* pDib, size_t cbDib)
 {
     if (!pDib || cbDib == 0 || cbDib > 0xFFFFFFFFu - 14) return 0;
     BYTE header[14];
-    const DWORD nOffset = BmpPixelOffset(pDib, cbDib);
-    const DWORD cbHeader = nOffset - 14;
-    kw::MakeBmpFileHeader(header, cbHeader, static_cast<DWORD>(cbDib) - cbHeader);
+    KwMakeBmpFileHeader(header, pDib, cbDib);
     kw::CTempBeside file;
     if (kw::CreateTempBeside(strBmp, file) != CFileException::none) return 0;
     try {

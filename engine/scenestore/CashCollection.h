@@ -24,6 +24,7 @@
 
 class CFile;
 class CKWFrameBuffer;
+struct KwClipboardItem;
 namespace kw { class CTempBeside; }
 
 static_assert(std::endian::native == std::endian::little, "the cache records are stored as they lie in memory");
@@ -66,9 +67,8 @@ public:
     virtual int Search(const CString& strId) = 0;
     virtual CString GetFullPath(const CString& strId) = 0;
     virtual CString GetComment(const CString& strId) = 0;
-    // Clipboard captures: this build keeps none unless a backend brings
-    // them, so by default there is no capture, nothing to put back and no
-    // outside file of one.
+    // Clipboard captures of a replaced storage: by default it keeps none,
+    // so there is no capture, nothing to put back and no outside file.
     virtual int IsClipboardImage(const CString&) { return 0; }
     virtual int AttachClipboard(const CString&) { return 0; }
     virtual CString GetOutputFullPath(const CString&, CString&) { return CString(); }
@@ -129,16 +129,26 @@ public:
     // colour table and masks).
     static DWORD BmpPixelOffset(const BYTE* pDib, size_t cbDib);
 
-    // 1 when the id names a clipboard capture (never without a backend that
-    // keeps captures).
+    // Clipboard captures: the whole clipboard saved as an item whose main
+    // file (an EPS or a BMP) is the picture. The new item's id, or empty
+    // when the clipboard holds none of "Encapsulated PostScript", "Adobe
+    // Photoshop Image" and "DIB" or cannot be saved.
+    CString AppendClipboard();
+    // Saves the clipboard's formats under a base path ("%s.%02d", "%s.cb"
+    // and the main file); the total size, 0 when nothing was saved. strExt
+    // becomes the main file's extension when one is written.
+    uint64_t SaveClipboard(const CString& strBase, CString& strExt);
+    // 1 when the id names a clipboard capture.
     int IsClipboardImage(const CString& strId);
-    // Puts a capture back on the clipboard; the caller holds the lock. 1 on
-    // success, 0 without a capture.
+    // Puts a capture back on the clipboard with every saved format; 1 on
+    // success. AttachClipboardNL expects the caller to hold the lock.
+    int AttachClipboard(const CString& strId);
     int AttachClipboardNL(const CString& strId);
     // The file that stands for the item outside the program: a cached file
     // where it is found, else its source path (the extension is left as it
-    // is); a capture's main file with ".EPS" or ".BMP" only from a backend
-    // that keeps captures. Empty for an id that is not cached.
+    // is); for a capture its EPS format file with ".EPS", else a ".BMP"
+    // made once beside its index from its DIB, with ".BMP". Empty for an id
+    // that is not cached.
     CString GetOutputFullPath(const CString& strId, CString& strExt);
 
     // Replaces the storage; null returns to the cache itself.
@@ -149,6 +159,20 @@ protected:
     CString GetLastestID() const { return CString(m_szLastestID); }
     CString GetCashFullPath(const TD_CASH_ITEM& item, int bSearch) const;
     int LoadClipboardArray(const CString& strPath, std::vector<TD_CLIPBOARD_ITEM>& arr);
+    CString AppendClipboardNL();
+    uint64_t SaveClipboardNL(const CString& strBase, CString& strExt);
+    // Replaces a capture's main file by a TGA of the frame buffer (in
+    // memory; the next save of the list keeps it). 1 on success.
+    int SwitchClipbordImage(const CString& strId, CKWFrameBuffer* pFb);
+    // Opens the clipboard and takes the data of the first format of that
+    // name, leaving the clipboard open for the caller to close; false, the
+    // clipboard closed, when there is none.
+    bool SearchClipboardFormat(const CString& strName, KwClipboardItem& item);
+    // Format numbers and names: the predefined names, else the registered
+    // name (at most 255 characters); a name that is not predefined is
+    // registered.
+    CString GetClipboadFormatName(UINT nFormat);
+    UINT GetClipboadFormatType(const CString& strName);
 
     int AppendFile(CFile* pPack, const CString& strPath, uint64_t nSize, BYTE* pBuf, size_t nBuf);
     int CopyOutputFile(const CString& strPath, CFile* pPack, uint64_t nOffset, uint64_t nSize, BYTE* pBuf,

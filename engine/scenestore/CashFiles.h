@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/scenestore/CashCollection.h"
@@ -18,6 +19,15 @@ namespace kwcash {
 
 inline constexpr char16_t kIdTable[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUV";
 inline constexpr char16_t kClipboard[] = u"?CLIPBOARD?";
+
+// A text field of a record: cut to fit, NUL-filled.
+template <size_t N>
+void CopyText(char16_t (&dst)[N], const CString& src)
+{
+    std::memset(dst, 0, sizeof dst);
+    const size_t n = std::min<size_t>(size_t(src.GetLength()), N - 1);
+    std::memcpy(dst, src.GetString(), n * sizeof(char16_t));
+}
 
 inline bool IsCapture(const TD_CASH_ITEM& item)
 {

@@ -24,6 +24,9 @@ public:
     using CCashCollection::CreateID;
     using CCashCollection::GetLastestID;
     using CCashCollection::LoadClipboardArray;
+    using CCashCollection::GetClipboadFormatName;
+    using CCashCollection::GetClipboadFormatType;
+    using CCashCollection::SwitchClipbordImage;
 };
 
 // A number stored little-endian at an offset of a byte string.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(ClipboardTest, OneNameAlwaysGivesOneId)
 {
     const UINT a = KwRegisterClipboardFormat(u"CF_KW_TEXT_OBJECT");
@@ -51,4 +53,86 @@ TEST(ClipboardTest, TextWithoutTerminatorAndTheInstalledClipboard)
     EXPECT_EQ(&mine, KwGetClipboard());
     KwSetClipboard(nullptr);
     EXPECT_EQ(pDefault, KwGetClipboard());
+}
+
+TEST(ClipboardTest, TheTransactionBelongsToTheThreadThatOpened)
+{
+    CKwMemoryClipboard clip;
+    auto onOtherThread = [&clip](auto call) {
+        bool bResult = true;
+        std::thread([&] { bResult = call(); }).join();
+        return bResult;
+    };
+    ASSERT_TRUE(clip.Open());
+    EXPECT_TRUE(clip.Open()) << "the holder may open again";
+    EXPECT_FALSE(onOtherThread([&] { return clip.Open(); }));
+    EXPECT_FALSE(onOtherThread([&] { return clip.Empty(); }));
+    EXPECT_FALSE(onOtherThread([&] { return clip.SetData(KwMakeAnsiTextItem(u"x")); }));
+    EXPECT_FALSE(onOtherThread([&] { return clip.Close(); }));
+    ASSERT_TRUE(clip.Empty());
+    ASSERT_TRUE(clip.SetData(KwMakeAnsiTextItem(u"a")));
+    ASSERT_TRUE(clip.Close());
+    EXPECT_FALSE(clip.Close()) << "closed once";
+    EXPECT_FALSE(clip.SetData(KwMakeAnsiTextItem(u"b"))) << "writes need an open transaction";
+    EXPECT_EQ(0u, clip.EnumFormats(0));
+
+    // Released, the clipboard opens on another thread and shows the content.
+    EXPECT_TRUE(onOtherThread([&] {
+        KwClipboardItem item;
+        const bool bRead = clip.Open() && clip.GetData(CF_TEXT, item) && item.bytes == std::string("a", 2);
+        return clip.Close() && bRead;
+    }));
+}
+
+TEST(ClipboardTest, FormatsEnumeratedInOfferOrderWithTheirKinds)
+{
+    CKwMemoryClipboard clip;
+    const UINT nEps = KwRegisterClipboardFormat(u"Encapsulated PostScript");
+    ASSERT_TRUE(clip.SetItems({{CF_DIB, "dib"}, {CF_BITMAP, "", KwClipData::Object}, {nEps, "", KwClipData::Null},
+                               {CF_DIB, "DIB2"}}));
+    ASSERT_TRUE(clip.Open());
+    std::vector<UINT> formats;
+    for (UINT n = clip.EnumFormats(0); n; n = clip.EnumFormats(n)) formats.push_back(n);
+    EXPECT_EQ((std::vector<UINT>{CF_DIB, CF_BITMAP, nEps}), formats) << "a format set twice keeps its place";
+    KwClipboardItem item;
+    ASSERT_TRUE(clip.GetData(CF_DIB, item));
+    EXPECT_EQ("DIB2", item.bytes);
+    ASSERT_TRUE(clip.GetData(CF_BITMAP, item));
+    EXPECT_EQ(KwClipData::Object, item.nKind);
+    ASSERT_TRUE(clip.GetData(nEps, item));
+    EXPECT_EQ(KwClipData::Null, item.nKind);
+    EXPECT_FALSE(clip.GetData(CF_PALETTE, item));
+    // Reading changes nothing, so closing offers nothing anew.
+    ASSERT_TRUE(clip.Close());
+    std::vector<KwClipboardItem> items;
+    ASSERT_TRUE(clip.GetItems(items));
+    EXPECT_EQ(3u, items.size());
+}
+
+TEST(ClipboardTest, PredefinedNamesBothWays)
+{
+    const struct { UINT nFormat; const char16_t* pszName; } cases[] = {
+        {CF_TEXT, u"TEXT"}, {CF_DIB, u"DIB"}, {CF_UNICODETEXT, u"UNICODETEXT"}, {CF_DIBV5, u"DIBV5"},
+        {CF_MAX, u"MAX"}, {CF_OWNERDISPLAY, u"OWNERDISPLAY"}, {CF_DSPENHMETAFILE, u"DSPENHMETAFILE"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CString(c.pszName), KwPredefinedClipboardFormatName(c.nFormat));
+        EXPECT_EQ(c.nFormat, KwPredefinedClipboardFormat(c.pszName));
+    }
+    EXPECT_TRUE(KwPredefinedClipboardFormatName(0x84).IsEmpty());
+    EXPECT_EQ(0u, KwPredefinedClipboardFormat(u"dib")) << "names compare exactly";
+}
+
+TEST(ClipboardTest, BmpFileHeaderOfADib)
+{
+    // An 8-bit DIB with a full colour table: pixels at 14 + 40 + 1024.
+    std::string dib(40 + 1024 + 16, '\0');
+    dib[0] = 40;
+    dib[14] = 8;
+    BYTE header[14];
+    KwMakeBmpFileHeader(header, reinterpret_cast<const BYTE*>(dib.data()), dib.size());
+    EXPECT_EQ('B', header[0]);
+    EXPECT_EQ('M', header[1]);
+    EXPECT_EQ(dib.size() + 14, size_t(header[2] | header[3] << 8 | header[4] << 16));
+    EXPECT_EQ(1078u, unsigned(header[10] | header[11] << 8));
 }
