@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDraw3D.h"
 #include "engine/objects/CptDrawAfterEffects.h"
+#include "engine/objects/CptDrawAnime.h"
 #include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawContImage.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawLogo.h"
@@ -22,6 +25,7 @@
 #include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/objects/CptDrawVideo.h"
 #include "engine/scenestore/CashCollection.h"
 #include "engine/scenestore/MovieFrames.h"
 #include "engine/tests/CptDrawTextFixture.h"
@@ -29,6 +33,8 @@
 #include "engine/tests/LogLines.h"
 #include "engine/tests/MediaTestFiles.h"
 #include "platform/Clipboard.h"
+#include "platform/File.h"
+#include "system/base/VyrFiles.h"
 
 namespace {
 
@@ -566,4 +572,95 @@ TEST_F(CommandEdit, JournalLines)
     auto* p3D = dynamic_cast<CCptDraw3D*>(doc.GetLayer(0)->GetObjectW(5002));
     ASSERT_NE(p3D, nullptr);
     EXPECT_EQ(p3D->GetModelFlag(), 1);
+}
+
+TEST_F(CommandEdit, PastedImageGoesNextToTheSelection)
+{
+    ASSERT_EQ(cmd.AddNewRect({10, 10}, {50, 30}, 0), 1);
+    ASSERT_EQ(cmd.AddNewRect({60, 10}, {90, 30}, 0), 1);
+    doc.UnSelectAllObject();
+    doc.SelectObject(UINT(5000), 0);
+    ASSERT_TRUE(m_clip.SetItems({{CF_DIB, Dib32(2, 2)}}));
+    EXPECT_EQ(cmd.ClipbordPaste(7, 8, 0, 1), 2u);
+    ASSERT_EQ(Objects(), 3);
+    EXPECT_EQ(doc.GetLayer(0)->GetObjectW(5001)->GetType(), 9);
+    EXPECT_EQ(doc.GetActiveObjectArray(), std::vector<UINT>({5000, 5001}));
+}
+
+TEST_F(CommandEdit, PaletteObjectIsPlacedAtThePointOrInTheView)
+{
+    // A palette of one rectangle, written as a draw file's object record.
+    MakeFolder(u"C:\\pal");
+    {
+        CCptDrawCommand other;
+        MakeDocument(*other.GetLayerCtrl(), 1);
+        ASSERT_EQ(other.AddNewRect({10, 10}, {50, 30}, 0), 1);
+        CQvoFile qvo;
+        other.InitializeQvoFile(&qvo);
+        CFile file;
+        ASSERT_EQ(CVyrFiles::FileOpen(&file, u"C:\\pal\\one.qvo", CFile::modeCreate | CFile::modeWrite), 1);
+        qvo.SaveItem(&file, other.GetLayerCtrl()->GetOneActiveObject(), 0, 1, u"", other.GetLayerCtrl());
+        file.Close();
+    }
+    ASSERT_EQ(cmd.CopyObjectPalette(u"C:\\pal\\one.qvo", u"C:\\pal\\none.qvd", u"note", 1, 500, 400, 0), 1);
+    auto* r = Selected<CCptDrawRect>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->GetX() + r->GetWidth() / 2.0, 500, 1);
+    EXPECT_NEAR(r->GetY() + r->GetHeight() / 2.0, 400, 1);
+
+    // No view yet: the view is narrower than the canvas, so the object goes
+    // to the last scroll position plus half the canvas.
+    ASSERT_EQ(cmd.CopyObjectPalette(u"C:\\pal\\one.qvo", u"", u"", 0, 0, 0, 0), 1);
+    r = Selected<CCptDrawRect>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetX(), doc.GetLastWindowPosX() + 960);
+    EXPECT_EQ(r->GetY(), doc.GetLastWindowPosY() + 540);
+    EXPECT_EQ(Objects(), 2);
+
+    EXPECT_EQ(cmd.CopyObjectPalette(u"C:\\pal\\missing.qvo", u"", u"", 1, 0, 0, 0), 0);
+}
+
+TEST_F(CommandEdit, BodyColourAndStyleReachTheSelection)
+{
+    ASSERT_EQ(cmd.AddNewRect({10, 10}, {50, 30}, 0), 1);
+    auto* r = Selected<CCptDrawRect>();
+    ASSERT_EQ(cmd.SetActiveObjectBodySolidColor(0x80112233), 1);
+    const _KWK_BRUSH face = r->GetFace(), mono = CDrawInfo::GetMonoBrush(0x80112233);
+    EXPECT_EQ(face.nKind, 3);
+    EXPECT_EQ(std::memcmp(face.solid, mono.solid, sizeof face.solid), 0);
+
+    // A text style takes the canvas aspect while it is applied and 1 after.
+    MakeDocument(doc, 1, 720, 486);
+    CCptDrawText style;
+    style.SetAspectMode(0);
+    EXPECT_EQ(cmd.ApplyActiveObjectStyle(&style, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0), 0);  // nothing selected
+    EXPECT_EQ(style.GetAspectMode(), 1);
+    ASSERT_EQ(cmd.AddNewText({10, 10}, {10, 10}, 0), 1);
+    EXPECT_EQ(cmd.ApplyActiveObjectStyle(&style, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0), 1);
+}
+
+TEST_F(CommandEdit, MediaObjectsAroundThePoint)
+{
+    WriteImage(u"C:\\s\\a0001.tga", 64, 32);
+    WriteImage(u"C:\\s\\a0002.tga", 64, 32);
+    CStringArray files = {u"C:\\s\\a0001.tga", u"C:\\s\\a0002.tga"};
+    ASSERT_EQ(cmd.AddNewContImage({100, 100}, files), 1);
+    auto* c = Selected<CCptDrawContImage>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetImageX(), 68);
+    EXPECT_EQ(c->GetImageW(), 64);
+    CStringArray missing = {u"C:\\s\\none.tga"};
+    EXPECT_EQ(cmd.AddNewContImage({0, 0}, missing), 0);
+
+    ASSERT_EQ(cmd.AddNewAnime({10, 10}, u"C:\\s\\a0001.tga", 1), 1);
+    auto* a = static_cast<CCptDrawAnime*>(doc.GetActiveObject(0));
+    ASSERT_EQ(doc.GetActiveObjectArray(), std::vector<UINT>({3000}));
+    EXPECT_EQ(a->GetAnimeX(), 0);  // kept inside the canvas
+
+    ASSERT_EQ(cmd.AddNewVideo({100, 50}, {20, 10}), 1);
+    auto* v = Selected<CCptDrawVideo>();
+    EXPECT_EQ(v->GetVideoWidth(), -80);
+    EXPECT_EQ(v->GetVideoPoint2Y(), 1080);
+    EXPECT_EQ(v->GetVideoPoint3X(), 1920);
+    EXPECT_EQ(Objects(), 2);
 }
