@@ -63,6 +63,19 @@ bool Converts(LONG nFrom, int nTo)
     return false;
 }
 
+// The selected logo, unless fully locked, with its logo data replaced (a
+// new path drops the loaded image); null when there is none.
+CCptDrawLogo* ChangeActiveLogo(CLayerCtrl& doc, const char16_t* pszID, const char16_t* pszPath, bool bMono)
+{
+    CCptDrawObject* pObject = doc.GetOneActiveObject();
+    if (pObject == nullptr || pObject->GetType() != kTypeLogo || pObject->GetLock() == 2) return nullptr;
+    auto* pLogo = static_cast<CCptDrawLogo*>(pObject);
+    pLogo->SetLogoID(CString(pszID ? pszID : u""));
+    pLogo->SetLogoPath(CString(pszPath ? pszPath : u""));
+    pLogo->SetIsMono(bMono);
+    return pLogo;
+}
+
 } // namespace
 
 int CCptDrawCommand::CheckPixEmbedded(CString& strPath, CString& strCacheId, int nMode)
@@ -203,12 +216,8 @@ int CCptDrawCommand::CopyActiveSlide()
 int CCptDrawCommand::ChangeActiveLogoID(const char16_t* pszID, const char16_t* pszPath, bool bMono)
 {
     CptDrawJournal(u"ChangeActiveLogoID(%s, %s, %s)", pszID, pszPath, bMono ? u"true" : u"false");
-    CCptDrawObject* pObject = m_LayerCtrl.GetOneActiveObject();
-    if (pObject == nullptr || pObject->GetType() != kTypeLogo || pObject->GetLock() == 2) return 0;
-    auto* pLogo = static_cast<CCptDrawLogo*>(pObject);
-    pLogo->SetLogoID(CString(pszID ? pszID : u""));
-    pLogo->SetLogoPath(CString(pszPath ? pszPath : u""));
-    pLogo->SetIsMono(bMono);
+    CCptDrawLogo* pLogo = ChangeActiveLogo(m_LayerCtrl, pszID, pszPath, bMono);
+    if (pLogo == nullptr) return 0;
     m_LayerCtrl.UpdateLogoObject(0);
     return m_LayerCtrl.RenewActiveObject(1);
 }
@@ -218,12 +227,8 @@ int CCptDrawCommand::ChangeActiveLogoID2(const char16_t* pszID, const char16_t* 
 {
     CptDrawJournal(u"ChangeActiveLogoID2(%s, %s, %s, %d, %08X)", pszID, pszPath, bMono ? u"true" : u"false",
                    nEdgeSize, unsigned(dwEdgeColor));
-    CCptDrawObject* pObject = m_LayerCtrl.GetOneActiveObject();
-    if (pObject == nullptr || pObject->GetType() != kTypeLogo || pObject->GetLock() == 2) return 0;
-    auto* pLogo = static_cast<CCptDrawLogo*>(pObject);
-    pLogo->SetLogoID(CString(pszID ? pszID : u""));
-    pLogo->SetLogoPath(CString(pszPath ? pszPath : u""));
-    pLogo->SetIsMono(bMono);
+    CCptDrawLogo* pLogo = ChangeActiveLogo(m_LayerCtrl, pszID, pszPath, bMono);
+    if (pLogo == nullptr) return 0;
     pLogo->ChangeLogoEdge(nEdgeSize, CDrawInfo::GetMonoBrush(dwEdgeColor));
     m_LayerCtrl.UpdateLogoObject(0);
     return m_LayerCtrl.RenewActiveObject(1);

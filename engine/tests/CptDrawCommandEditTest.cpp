@@ -141,13 +141,7 @@ protected:
         p->Create();
         return Add(p);
     }
-    static std::vector<std::u16string> Journal(const CLogLines& log)
-    {
-        std::vector<std::u16string> out;
-        for (const std::u16string& l : log.lines)
-            if (l.rfind(u"Command|", 0) == 0) out.push_back(l.substr(8, l.find(u'|', 8) - 8));
-        return out;
-    }
+    static std::vector<std::u16string> Journal(const CLogLines& log) { return CommandJournal(log); }
     int Objects() { return doc.GetLayer(0)->GetObjectMax(); }
 
     CFixedClock m_clock;
@@ -360,6 +354,14 @@ TEST_F(CommandEdit, LogoWithoutAnAreaTakesTheReferenceSize)
     EXPECT_EQ(l->GetLogoW(), 1050);
     EXPECT_EQ(l->GetLogoH(), 220);
     EXPECT_EQ(cmd.ChangeLogoEdgeSize(-1), 0);
+
+    cmd.ChangeActiveLogoID2(u"L7", u"C:\\logo\\l7.png", true, 4, 0xFFFF0000);
+    EXPECT_EQ(l->GetLogoID(), CString(u"L7"));
+    EXPECT_EQ(l->GetLogoPath(), CString(u"C:\\logo\\l7.png"));
+    EXPECT_TRUE(l->GetIsMono());
+    l->SetLock(2);
+    EXPECT_EQ(cmd.ChangeActiveLogoID(u"L8", u"", false), 0);
+    EXPECT_EQ(l->GetLogoID(), CString(u"L7"));
 }
 
 TEST_F(CommandEdit, GroupOfTheRubberBand)
