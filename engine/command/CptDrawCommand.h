@@ -210,6 +210,85 @@ private:
     // (folded when several are selected) and the object, null when none.
     int ActiveSingleObject(CCptDrawObject** ppObject);
 
+public:
+    // ---- clipboard and new objects; picture, slide, logo, style and
+    // conversion commands ----
+    // Each journals first. A new object is rendered, added to the active
+    // layer and made the single selection; without an active layer it is
+    // deleted again and the command answers 0.
+    int ClipbordCopy(int x, int y, BOOL bFlag);
+    int ClipbordCut(int x, int y, BOOL bFlag);
+    // 2 for a picture made from an image on the clipboard, else the draw
+    // file's paste result.
+    UINT ClipbordPaste(int x, int y, BOOL bFlag, BOOL bInsert);
+    int AddNewText(CDblPoint p1, CDblPoint p2, int nBox);
+    int AddNewNextLineText();
+    int AddNewPix(CDblPoint pt, const char16_t* pszPath, int32_t nOption, BOOL bAdd);
+    int AddNewPixEmb(CDblPoint pt, CKWFrameBuffer* pImage, const char16_t* pszName, int32_t nValue);
+    int AddNewRect(CDblPoint p1, CDblPoint p2, int nCorners);
+    int AddNewEllipse(CDblPoint p1, CDblPoint p2, int nSector);
+    int AddNewRegPolygon(CDblPoint p1, CDblPoint p2, int nStar);
+    int AddNewPolygon(std::vector<CDblPoint>* pPoints);
+    int AddNewPolyline(std::vector<CDblPoint>* pPoints);
+    int AddNewSplineCurve(std::vector<CDblPoint>* pPoints);
+    int AddNewBezierCurve(std::vector<CDblPoint>* pPoints);
+    int AddNewLine(CDblPoint p1, CDblPoint p2);
+    int AddNew3D(CDblPoint pt, const char16_t* pszPath);
+    int AddNewGroup(CDblPoint p1, CDblPoint p2);
+    int AddNewSlide(CDblPoint p1, CDblPoint p2, int nOut);
+    int AddNewAnime(CDblPoint pt, const char16_t* pszPath, BOOL bKeepInside);
+    int AddNewMovie(CDblPoint pt, const char16_t* pszPath);
+    int AddNewContImage(CDblPoint pt, CStringArray& aFiles);
+    int AddNewVideo(CDblPoint p1, CDblPoint p2);
+    int AddNewTxtTimer(CDblPoint pt);
+    int AddNewPixTImer(CDblPoint pt, const char16_t* pszPath);
+    int AddNewLogo(CDblPoint p1, CDblPoint p2);
+
+    int SetActivePictureEmbedded(BOOL bEmbed);
+    int ReloadActivePicture();
+    int UpdateActivePicture(CKWFrameBuffer* pImage, int dx, int dy);
+    int TrimActivePictureOrg(int nLeft, int nTop, int nRight, int nBottom);
+    int SwapActiveSlide();
+    int CopyActiveSlide();
+    int ChangeActiveLogoID(const char16_t* pszID, const char16_t* pszPath, bool bMono);
+    int ChangeActiveLogoID2(const char16_t* pszID, const char16_t* pszPath, bool bMono, int nEdgeSize,
+                            DWORD dwEdgeColor);
+    int ApplyActiveObjectStyle(CCptDrawObject* pStyle, BOOL b1, BOOL b2, BOOL b3, BOOL b4, BOOL b5, BOOL b6,
+                               BOOL b7, BOOL b8, BOOL b9, BOOL b10, BOOL b11, BOOL b12);
+    int ConvertHsbActiveObject(int nHue, int nSaturation, int nBrightness, int nFlags);
+    int CopyObjectPalette(const char16_t* pszPaletteFile, const char16_t* pszImagePack, const char16_t* pszNote,
+                          int bAtPoint, double x, double y, int nInsert);
+    int SetActiveObjectBodyBrush(_KWK_BRUSH& brush);
+    int SetActiveObjectBodySolidColor(DWORD dwColor);
+    // 0..7: whether the reference has a cache id, whether the cache holds
+    // it, and whether the path names an existing file. Mode 2 embeds an
+    // existing unembedded file (strCacheId receives the id); mode 1 clears
+    // the id of an embedded picture whose file exists.
+    int CheckPixEmbedded(CString& strPath, CString& strCacheId, int nMode);
+    int IsConvertActiveObject(int nKind);
+    int ConvertActiveObject(int nKind);
+    int MoveObject(int a, int b, int c, int d, int e, int f, int g);
+    int ReloadMovieObject(const char16_t* pszPath);
+    int ReplaceAfterEffectsMovie(const char16_t* pszFrom, const char16_t* pszTo);
+    int FitLogoSize();
+    int FitLogoArea();
+    int AlignLogoV();
+    int AlignLogoH();
+    int ChangeLogoEdgeSize(int nSize);
+    int ClearLogoEdge();
+
+private:
+    // The aspect mode a new text takes on this canvas: 0 standard
+    // definition, 1 the other formats, the default format otherwise.
+    int CanvasAspectMode();
+    // Create, add to the active layer and select (bAdd: beside the
+    // selection); 0, the object deleted, without an active layer.
+    int AddNewFinish(CCptDrawObject* pObject, int bAdd = 0);
+    int AddNewBox(int nCode, CDblPoint p1, CDblPoint p2, int nOption);
+    int AddNewPoints(int nCode, std::vector<CDblPoint>* pPoints);
+public:
+    // ---- end of the clipboard, new-object and picture block ----
+
 protected:
     CLayerCtrl m_LayerCtrl;
     HWND m_hWnd = nullptr;
