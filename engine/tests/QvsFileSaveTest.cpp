@@ -498,3 +498,58 @@ TEST_F(QvsFileSave, MovieCaption)
 }
 
 } // namespace
+
+#include "engine/tests/FakeLumora3DRender.h"
+
+namespace {
+
+// The take counts of a 3D caption from its played scene.
+TEST_F(QvsFileSave, ThreeDCaptionTakes)
+{
+    const struct {
+        const char* what;
+        std::vector<int> takes;
+        int bStill;
+        int nIn, nMarker;
+    } cases[] = {
+        {"two takes, running on", {10, 20}, 0, 3, -1},
+        {"one take", {300}, 1, 1, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSceneWithRoot scene;
+        CSteppedRender render(&scene);
+        render.takeFrames = c.takes;
+        render.bStill = c.bStill;
+        CQvsFolder folder;
+        CLayerCtrl doc;
+        doc.Create(1920, 1080, nullptr, 1);
+        doc.GetLayer(0)->SetLayerMode(2);
+        doc.GetLayer(0)->Set3DStandbyFrame(12);
+        doc.SetLayerMode(3);
+        CQvsFile qvs;
+        qvs.m_pLayerCtrl = &doc;
+        qvs.m_p3DRender = &render;
+        qvs.m_p3DCommon = &scene;
+        VYR_EVENT_INFO_W r = Zeroed();
+        ASSERT_EQ(qvs.SaveDat_3(folder.Store(), u"A001", &r, CString()), 1);
+        EXPECT_EQ(r.TakeCount, c.nIn);
+        EXPECT_EQ(r.MultiTake, c.nMarker);
+        EXPECT_EQ(r.Standby, 12);
+        EXPECT_EQ(VyrFieldText(r.FileName, 40), u"A001.lm3d");
+        EXPECT_TRUE(folder.Exists("A001.ex3d"));
+    }
+}
+
+TEST_F(QvsFileSave, ThreeDCaptionWithoutSceneIsRefused)
+{
+    CLayerCtrl doc;
+    doc.Create(1920, 1080, nullptr, 1);
+    doc.GetLayer(0)->SetLayerMode(2);
+    CQvsFile qvs;
+    qvs.m_pLayerCtrl = &doc;
+    VYR_EVENT_INFO_W r = Zeroed();
+    EXPECT_EQ(qvs.SaveDat_3(m_folder.Store(), u"A001", &r, CString()), 0);
+}
+
+} // namespace
