@@ -37,18 +37,6 @@ constexpr int kEffectSlide = 6;
 constexpr int kEffect2dv = 9;
 constexpr int kEffect3dv = 10;
 
-const char16_t* PictureSuffix(int nCode)
-{
-    switch (nCode) {
-    case 5: return u"-8K.TGA";
-    case 4: return u"-4K.TGA";
-    case 2:
-    case 3: return u"-HD.TGA";
-    case 1: return u"-SD.TGA";
-    default: return u".TGA";
-    }
-}
-
 // The pieces that end a take, the last one aside (it ends the effect).
 int SlideTakeBreaks(const std::vector<CCptDrawObject*>& pieces)
 {
@@ -114,6 +102,18 @@ void PutEffect(VYR_EVENT_EFFECT_W& e, int nType, int nPattern, int nSpeed, int n
 
 namespace kw_qvs {
 
+const char16_t* PictureSuffix(int nCode)
+{
+    switch (nCode) {
+    case 5: return u"-8K.TGA";
+    case 4: return u"-4K.TGA";
+    case 2:
+    case 3: return u"-HD.TGA";
+    case 1: return u"-SD.TGA";
+    default: return u".TGA";
+    }
+}
+
 void PutFileName(VYR_EVENT_INFO_W& record, const CString& strName)
 {
     std::fill(std::begin(record.FileName), std::end(record.FileName), u'\0');
@@ -152,6 +152,7 @@ CString LayerSuffix(CLayer* pLayer, const SAFE_ARRAYS& safe, int nCode)
 } // namespace kw_qvs
 
 using kw_qvs::ApplySaveFilters;
+using kw_qvs::PictureSuffix;
 using kw_qvs::PutFileName;
 
 int CQvsFile::SaveDat_0(const CString& strFolder, const CString& strName, VYR_EVENT_INFO_W* pEvent)

@@ -20,6 +20,8 @@ struct SAFE_ARRAYS {
     std::vector<CCptDrawObject*> slideIn, slideOut, anime;
 };
 
+// The caption picture's ending by canvas format: "-SD.TGA" ... ".TGA".
+const char16_t* PictureSuffix(int nCode);
 // At most the field's 40 characters, without a terminator when full.
 void PutFileName(VYR_EVENT_INFO_W& record, const CString& strName);
 // The ending of a one-layer caption's main file, first matching kind wins.

@@ -7,6 +7,7 @@
 // operator's message, also written to the log.
 
 #include "engine/scenestore/QvsFile.h"
+#include "engine/scenestore/QvsFileKinds.h"
 
 #include <cstring>
 #include <filesystem>
@@ -45,25 +46,15 @@ struct SCENE_PATH {
     CString D, S, N;
 };
 
-const char16_t* FormatSuffix(int nCode)
-{
-    switch (nCode) {
-    case 1: return u"-SD";
-    case 2:
-    case 3: return u"-HD";
-    case 4: return u"-4K";
-    case 5: return u"-8K";
-    default: return u"";
-    }
-}
-
-CString PicturePath(const SCENE_PATH& p, int nCode) { return p.Base() + FormatSuffix(nCode) + u".TGA"; }
+CString PicturePath(const SCENE_PATH& p, int nCode) { return p.Base() + kw_qvs::PictureSuffix(nCode); }
 
 // Tile nTile of a roll stored in pieces, or the whole roll (nTile < 0).
 CString RollPath(const SCENE_PATH& p, int nCode, const VYR_SCROLL_INFO_W& roll, int nTile)
 {
-    CString s = p.Base();
-    s += *FormatSuffix(nCode) ? FormatSuffix(nCode) : u"-";
+    // The picture's ending without ".TGA"; a roll always has its "-".
+    const CString strPicture = kw_qvs::PictureSuffix(nCode);
+    const CString strFormat = strPicture.Left(strPicture.GetLength() - 4);
+    CString s = p.Base() + (strFormat.IsEmpty() ? CString(u"-") : strFormat);
     s += roll.RollDir == 0 ? u"HR" : u"VR";
     if (nTile >= 0) {
         CString strNumber;
