@@ -315,7 +315,10 @@ public:
     int64_t QueryPerformanceFrequency() override { return m_real.QueryPerformanceFrequency(); }
     void Sleep(DWORD ms) override
     {
-        if (ms != 10) return;
+        if (ms != 10) {
+            m_sleeps.push_back(ms);
+            return;
+        }
         ++m_nBreaks;
         bool bFree = false;
         std::thread other([&] {
@@ -329,6 +332,7 @@ public:
     }
     IKwClock& m_real;
     int m_nBreaks = 0, m_nHeld = 0;
+    std::vector<DWORD> m_sleeps;   // other than the breaks between frames
 };
 
 class QvsFile3DPreRender : public QvsFile3DPlay {
@@ -411,6 +415,27 @@ TEST_F(QvsFile3DPreRender, AMovieOfEveryFrameAndOneMoreReadBack)
         EXPECT_EQ(p->GetBufferDWord()[720 * 486 - 1], CSteppedRender::FieldPixel(2 * k + 1));
     }
     reader.CloseReadVideoFile(0);
+}
+
+// A movie that cannot be opened is tried five times, half a second apart,
+// and reported once; the renderer is left as it was found.
+TEST_F(QvsFile3DPreRender, AMovieThatCannotBeOpened)
+{
+    const std::string strMovie = m_root.m_strRoot + "/no/such/folder/A001_pv.avi";
+    m_render.takeFrames = {3};
+    m_render.modeDraw[0] = 1;
+    CQvsLogLines log;
+    EXPECT_EQ(m_qvs.Make3DScneMovieFile(CString(strMovie), 3), 0);
+    int nOpenFailures = 0;
+    for (const auto& l : log.m_lines)
+        if (l.strMessage == u"動画ファイル(" + CString(strMovie).str() + u")のオープン失敗") nOpenFailures += l.nLevel == 1;
+    EXPECT_EQ(nOpenFailures, 5);
+    EXPECT_EQ(m_clock.m_sleeps, std::vector<DWORD>(5, 500));
+    EXPECT_EQ(m_qvs.m_arrErrorMsg, (CStringArray{u"動画ファイル(A001_pv.avi)の保存に失敗しました。"}));
+    EXPECT_EQ(m_render.nCaptures, 0);
+    EXPECT_EQ(m_render.With("Remove3DScene"), std::vector<std::string>{"Remove3DScene(0)"});
+    EXPECT_EQ(m_render.modeDraw[0], 1);
+    EXPECT_EQ(m_render.modeStep[0], 0);
 }
 
 } // namespace
