@@ -21,14 +21,20 @@ int CCptDrawCommand::SetLayer3DExpand()
     if (pfnDialog == nullptr) return 0;
     CQvsFile file;
     InitializeQvsFile(&file);
-    pLayer->Create3DScene(1, 1, file.m_p3DCommon, file.m_pfb3DVideo);
+    // The scene is built and stepped on the file object's render channel
+    // under the 3D lock; the lock is not held across the modal dialog, whose
+    // message loop may start other scene operations.
+    file.Lock3D();
+    CLumora3DCommon* pScene = file.m_p3DCommon;
+    pLayer->Create3DScene(1, 1, pScene, file.m_pfb3DVideo);
     int nFrames = 1, nTakes = 1, nLoop = 0;
     file.Calc3DLayer(nFrames, nTakes, nLoop);
+    file.Unlock3D();
     // The record is large (192,256 bytes): on the heap, zero-filled.
     auto pInfo = std::make_unique<VYR_EX3D_INFO>();
     std::memset(pInfo.get(), 0, sizeof(VYR_EX3D_INFO));
     CQvsFile::CopyEx3DtoInfo(pLayer, nFrames, pInfo.get());
-    const int nResult = pfnDialog(pInfo.get(), file.m_p3DCommon);
+    const int nResult = pfnDialog(pInfo.get(), pScene);
     if (nResult != 0) CQvsFile::CopyEx3DtoLayer(pInfo.get(), pLayer);
     return nResult;
 }

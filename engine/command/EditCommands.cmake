@@ -2,6 +2,7 @@
 # command object, and the cropping-setting dialog they bind.
 target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandLayer3D.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandSelect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawCommandCropping.cpp

@@ -12,18 +12,28 @@
 
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawMovie.h"
+#include "engine/scenestore/QvsFileSide.h"
 #include "engine/tests/LayerDocFixture.h"
 #include "engine/tests/LogLines.h"
 
 namespace {
 
-std::vector<std::u16string> Journal(const CLogLines& log)
-{
-    std::vector<std::u16string> out;
-    for (const std::u16string& l : log.lines)
-        if (l.rfind(u"Command|", 0) == 0) out.push_back(l.substr(8, l.find(u'|', 8) - 8));
-    return out;
-}
+// The cropping dialog's stand-in: records the speed it was given, edits it
+// and answers as told.
+struct FakeCropping {
+    static inline int s_nAnswer = 0;
+    static inline int s_nSeenSpeed = -1;
+    static inline int s_nCalls = 0;
+    static int Dialog(VYR_EX3D_INFO* pInfo, void*)
+    {
+        ++s_nCalls;
+        s_nSeenSpeed = pInfo->Speed;
+        pInfo->Speed = 77;
+        return s_nAnswer;
+    }
+};
+
+std::vector<std::u16string> Journal(const CLogLines& log) { return CommandJournal(log); }
 
 class CommandLayer : public ::testing::Test {
 protected:
@@ -263,6 +273,7 @@ TEST_F(CommandLayer, WithoutAnActiveLayerEachCommandJournalsAndRefuses)
         {u"SetActiveLayerZoomInfo( 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 )",
          [&] { return cmd.SetActiveLayerZoomInfo(1, 2, 3, 4, 5, 6, 7, 8, 9, 10); }},
         {u"SetLayer3DMotion( m.mtn )", [&] { return cmd.SetLayer3DMotion(u"m.mtn"); }},
+        {u"SetLayerEx3D()", [&] { return cmd.SetLayer3DExpand(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));
@@ -297,4 +308,39 @@ TEST_F(CommandLayer, JournalLinesOfTheRemainingCommands)
     int nMissing = 0;
     cmd.ApplyAutoText(0, nMissing);
     EXPECT_TRUE(Journal(log).empty());
+}
+
+TEST_F(CommandLayer, CroppingDialogAnswerDecidesTheWriteBack)
+{
+    CCptDrawCommand::SetCroppingDialog(&FakeCropping::Dialog);
+    for (int nAnswer : {1, 0}) {
+        SCOPED_TRACE(nAnswer);
+        MakeDocument(doc, 1);
+        Active()->SetLayerMode(2);
+        Active()->SetEx3D_Speed(5);
+        FakeCropping::s_nAnswer = nAnswer;
+        FakeCropping::s_nSeenSpeed = -1;
+        CLogLines log;
+        EXPECT_EQ(cmd.SetLayer3DExpand(), nAnswer);
+        EXPECT_EQ(FakeCropping::s_nSeenSpeed, 5);  // filled from the layer
+        EXPECT_EQ(Active()->GetEx3D_Speed(), nAnswer ? 77 : 5);
+        EXPECT_EQ(Journal(log), std::vector<std::u16string>{u"SetLayerEx3D()"});
+    }
+    CCptDrawCommand::SetCroppingDialog(nullptr);
+}
+
+TEST_F(CommandLayer, MissingCroppingLibraryRefusesAndLogsOnce)
+{
+    CCptDrawCommand::SetCroppingDialog(nullptr);
+    FakeCropping::s_nCalls = 0;
+    Active()->SetEx3D_Speed(5);
+    CLogLines log;
+    EXPECT_EQ(cmd.SetLayer3DExpand(), 0);
+    EXPECT_EQ(cmd.SetLayer3DExpand(), 0);
+    EXPECT_EQ(FakeCropping::s_nCalls, 0);
+    EXPECT_EQ(Active()->GetEx3D_Speed(), 5);
+    int nLibraryLines = 0;
+    for (const std::u16string& l : log.lines)
+        if (l.find(u"libCptDrawCtrl.so") != std::u16string::npos) ++nLibraryLines;
+    EXPECT_LE(nLibraryLines, 1);
 }

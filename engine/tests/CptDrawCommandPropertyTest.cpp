@@ -55,13 +55,7 @@ protected:
         return Add(t);
     }
     // The journal lines of the command source only.
-    static std::vector<std::u16string> Journal(const CLogLines& log)
-    {
-        std::vector<std::u16string> out;
-        for (const std::u16string& l : log.lines)
-            if (l.rfind(u"Command|", 0) == 0) out.push_back(l.substr(8, l.find(u'|', 8) - 8));
-        return out;
-    }
+    static std::vector<std::u16string> Journal(const CLogLines& log) { return CommandJournal(log); }
     // The text attributes the tests read back, so one id changing another
     // attribute shows.
     static std::vector<double> Snapshot(CCptDrawText* t)

@@ -21,13 +21,7 @@
 
 namespace {
 
-std::vector<std::u16string> Journal(const CLogLines& log)
-{
-    std::vector<std::u16string> out;
-    for (const std::u16string& l : log.lines)
-        if (l.rfind(u"Command|", 0) == 0) out.push_back(l.substr(8, l.find(u'|', 8) - 8));
-    return out;
-}
+std::vector<std::u16string> Journal(const CLogLines& log) { return CommandJournal(log); }
 
 std::u16string Digits(int n)
 {

@@ -24,3 +24,12 @@ struct CLogLines {
     CLogLines& operator=(const CLogLines&) = delete;
     std::vector<std::u16string> lines;
 };
+
+// The command journal's lines among them, each as its message.
+inline std::vector<std::u16string> CommandJournal(const CLogLines& log)
+{
+    std::vector<std::u16string> out;
+    for (const std::u16string& l : log.lines)
+        if (l.rfind(u"Command|", 0) == 0) out.push_back(l.substr(8, l.find(u'|', 8) - 8));
+    return out;
+}
