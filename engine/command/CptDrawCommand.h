@@ -10,15 +10,18 @@
 #include "engine/command/CptDrawFonts.h"
 #include "engine/layers/ClickMode.h"
 #include "engine/layers/LayerCtrl.h"
+#include "engine/primitives/DblGeometry.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
 
 class CCptDrawObject;
+class CLayer;
 class CLumora3DCommon;
 class CLumora3DRender;
 class CQvoFile;
 class CQvsFile;
+struct VYR_EX3D_INFO;
 
 class CCptDrawCommand {
 public:
@@ -85,6 +88,131 @@ public:
     int SetActivePropertyPixTimer(int nID, int nKind, void* pValue);
     int SetActivePropertyLogo(int nID, int nKind, void* pValue);
     int SetActivePropertyAfterEffects(int nID, int nKind, void* pValue);
+
+    // ---- layer, selection, arrangement and text-editing commands ----
+    // Each journals one line before it acts (the few named below do not), so
+    // a refused command is journaled too. 1 success, 0 refusal unless said.
+    // Layers. Commands on the active layer answer 0 without one.
+    int ApplyAutoText(int64_t tmReference, int& nMissing);  // no journal line
+    int ChangeMovieCapto(const char16_t* pszPath);
+    int SelectLayer(CLayer* pLayer);  // no journal line
+    // Kinds 0 2D, 1 movie (the path is its file), 2 3D.
+    int AddLayer(int nKind, const char16_t* pszPath);
+    int DeleteLayer(int nIndex);
+    int DeleteActiveLayer();
+    int RenameActiveLayer(const char16_t* pszTitle);
+    int SetActiveLayerVisible(BOOL bShow);
+    int SetAllLayerVisible(BOOL bShow);
+    int MoveActiveLayer(int nTo);
+    int MoveActiveLayerFront();
+    int MoveActiveLayerForward();
+    int MoveActiveLayerBackward();
+    int MoveActiveLayerBack();
+    int SetActiveLayerMode(int nMode);
+    int SetActiveLayer2DMode(int nRollMode);
+    int SetActiveLayerInEffect(int nType, int nPattern, int nDir, int nSpeed, const char16_t* pszFile2dv,
+                               const char16_t* pszFile3dv);
+    int SetActiveLayerOutEffect(int nType, int nPattern, int nDir, int nSpeed, const char16_t* pszFile2dv,
+                                const char16_t* pszFile3dv);
+    int SetActiveLayerScrollLength(int nLength);
+    int SetActiveLayerScrollInfo(int nStep, int nDir, int nStartMode, int nTiming, int nWait, int nQuality);
+    int SetActiveLayerZoomInfo(int nSpeed, int nDelay, int nStopX, int nStopY, int nStopW, int nStopH, int nStartX,
+                               int nStartY, int nStartW, int nStartH);
+    int SetLayer3DScene();
+    int SetLayer3DMotion(const char16_t* pszMotionFile);
+    // The cropping-setting dialog on the active layer's extended 3D record;
+    // its answer, the record written back only on non-zero.
+    int SetLayer3DExpand();
+    // The cropping-setting dialog as the draw control library exports it:
+    // the record and the scene it shows; 1 when the operator confirmed.
+    using CroppingDialogFn = int (*)(VYR_EX3D_INFO* pInfo, void* pScene);
+    // Replaces the library's dialog (tests); null binds the library again.
+    static void SetCroppingDialog(CroppingDialogFn fn);
+
+    // Selection, points, arrangement.
+    int SelectObject(CCptDrawObject* pObject, int nAdd);
+    int SelectObject(const char16_t* pszTagName, int nAdd);
+    int SelectObject(const POINT* pPt, int nMode);
+    int SelectObjectNoLog(const POINT* pPt, int nMode);  // no journal line
+    int SelectObject(RECT* pRect, int nMode);
+    int SelectObjectLayerAll();
+    int SelectObjectAll();
+    // Directions 0 left, 1 up, 2 right, 3 down of the selection's far edge;
+    // others the whole plane.
+    int SelectAppend(int nDirection);
+    int SelectNextObject();
+    int SelectBackObject();
+    int DeselectAllObject();
+    int SelectPoint(int n);  // journals only when it goes ahead
+    int SelectNextPoint();
+    int SelectBackPoint();
+    int MoveActiveObject(int dx, int dy, BOOL bSnap);
+    int ResizeActiveObject(double dWidth, double dHeight, int nAnchor, BOOL bKeep);
+    // bNote is journaled and has no other effect.
+    int CopyActiveObject(int dx, int dy, BOOL bNote, BOOL bFlag);
+    int MoveActivePoint(int nHandle, CDblPoint pt, int nMode);
+    int MoveActiveObjectPoint(UINT nPointCode, int nAmount);
+    int DeleteActiveObject();
+    // Null leaves that name as it is; always 1.
+    int SetActiveObjectName(const char16_t* pszName, const char16_t* pszName2);
+    int SetActiveObjectName(const char16_t* pszName);
+    int SetActiveObjectName2(const char16_t* pszName2);
+    int GetActiveObjectVisible();  // no journal line
+    int SetActiveObjectVisible(BOOL bShow);
+    int SetActiveObjectLock(BOOL bLock);
+    int GroupActiveObject(int nType);
+    int UngroupActiveObject();
+    int DropActiveObject(const char16_t* pszInsertPath, BOOL bFlag);
+    int DropActiveObject(int nIndex, BOOL bFlag);
+    int MoveActiveObjectFront();
+    int MoveActiveObjectForward();
+    int MoveActiveObjectBackward();
+    int MoveActiveObjectBack();
+    int AlignActiveObjectWithLayer(int nCode, double dLeft, double dTop, double dRight, double dBottom);
+    int AlignActiveObjectWithObject(int nCode);
+    int AlignActiveObjectWithKeyObject(int nCode);
+    int DistributeActiveObject(int nCode);
+    int DistributeActiveObject2(int nCode, int nGap);
+    double GetActivePropertyPicture_RotationAngle();  // no journal line
+
+    // Text editing of the selected text (the one selected object, a text).
+    CString GetActiveTextText();               // no journal line
+    int SetActiveTextText(const char16_t* psz);  // no journal line
+    int SwitchActiveTextEdit(CDblPoint pt);
+    int SwitchActiveTextEdit();
+    int SetActiveTextSel(CDblPoint ptFrom, CDblPoint ptTo, int nMode);  // no journal line
+    int SetActiveTextSel(int nStart, int nEnd);
+    int AddActiveTextText(const char16_t* psz);
+    int DoActiveTextKeyDown(UINT nKey, UINT nRepeat, UINT nFlags);  // journals handled keys only
+    int DoActiveTextChar(UINT nChar, UINT nRepeat, UINT nFlags, BOOL bFlag);
+    // Proportional -1: taken from the engine's auto-proportional font list.
+    int SetActiveTextFont(const char16_t* pszName, int nProportional);
+    int SetActiveTextItalic(BOOL bOn);
+    int SetActiveTextBold(BOOL bOn);
+    int SetActiveTextSize(int nSize, BOOL bRelative);
+    int SetActiveTextScaleW(int nPercent);
+    int SetActiveTextScaleH(int nPercent);
+    int SetActiveTextSkewX(int nDegrees);
+    int SetActiveTextSkewY(int nDegrees);
+    int SetActiveTextSpace(int nSpace, BOOL bRelative);
+    int SetActiveTextLineSpace(int nSpace, BOOL bRelative);
+    int SetActiveTextSpaceCode(int nPercent);
+    // -1 toggles, 0 horizontal, any other value vertical.
+    int SetActiveTextDir(int nDir);
+    int SetActiveTextVertInHor();
+    int SetActiveTextAlign(int nAlign);
+    int SetActiveTextVAlign(int nAlign);
+    int SetActiveTextLineFeed(int nMode);
+    int SetActiveTextVisible(BOOL bVisible, BOOL bAll);
+    int SplintActiveText(int nMode, BOOL bFlag, int nOption);
+    int CombineActiveText();
+    int AddActiveTextRuby(int nFirst, int nLast, const char16_t* pszRuby);
+    int ClearActiveTextRubyAll();
+    int ArrowMoveActiveText(int dx, int dy, int nKeyFlags);
+    int ActiveTextEqualSpacing();
+    int ActiveTextProcess(int n1, int n2, int n3, int n4, int n5, int n6, int n7, int n8, int n9, int n10, int n11,
+                          int n12, int n13, int n14, int n15, int n16, int n17, int n18, int n19, int n20, int n21,
+                          int n22, int n23, int n24, int n25, int n26, int n27, int n28);
 
     // ---- static accessors ----
     static void SetDefaultTxt(CCptDrawObject* p) { s_DefaultTxt = p; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/command/CptDrawCommand.h"
+#include "engine/command/CommandCarrier.h"
 #include "engine/command/CptDrawJournal.h"
 #include "engine/drawfile/QvoFile.h"
 #include "engine/objects/CptDrawObject.h"
@@ -17,21 +18,8 @@
 
 namespace {
 
-// The update records are rows of int flags; the flag's index is its place.
-template <class Record>
-Record RaiseFlag(int nIndex)
-{
-    constexpr size_t kCount = sizeof(Record) / sizeof(int32_t);
-    static_assert(sizeof(Record) == kCount * sizeof(int32_t));
-    int32_t aFlags[kCount] = {};
-    if (nIndex >= 0 && size_t(nIndex) < kCount) aFlags[nIndex] = 1;
-    Record r;
-    std::memcpy(&r, aFlags, sizeof r);
-    return r;
-}
-
-// Slants are given in degrees; pi as the panel has always used it.
-double SlantFromDegrees(double d) { return std::tan(d * 3.14159 / 180); }
+using kw::command::RaiseFlag;
+using kw::command::SlantFromDegrees;
 
 // A fresh attribute record as the carrier of figure and 3D attributes.
 struct FreshInfo {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/command/CptDrawCommand.h"
+#include "engine/command/CommandCarrier.h"
 #include "engine/command/CptDrawJournal.h"
 #include "engine/objects/CptDrawAfterEffects.h"
 #include "engine/objects/CptDrawContImage.h"
@@ -24,8 +25,7 @@ struct Readings {
     uint64_t n64 = 0;
 };
 
-// Slants are given in degrees; pi as the panel has always used it.
-double SlantFromDegrees(double d) { return std::tan(d * 3.14159 / 180); }
+using kw::command::SlantFromDegrees;
 
 // A size that keeps its partner's ratio; a zero divisor leaves both alone.
 bool KeepRatio(double dValue, double dOld, double dOther, double& dNewOther)
