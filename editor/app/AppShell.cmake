@@ -21,7 +21,8 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app/ReelhouseInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/TagSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/SplashWnd.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/AboutDlg.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/AboutDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/AppCommands.cpp)
 target_link_libraries(CptBoardEditor PRIVATE ${CMAKE_DL_LIBS})
 
 # The stand-in for every program the editor starts: it records its
@@ -36,7 +37,8 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/EventExDataTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ReelhouseInfoTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/TagSelectTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/AboutSplashTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/AboutSplashTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/AppCommandsTest.cpp)
 target_link_libraries(editor_tests PRIVATE CptBoardEditor)
 add_library(editor_test_psplugin MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestPsPlugin.cpp)
 add_dependencies(editor_tests editor_test_psplugin)
