@@ -3,6 +3,7 @@
 // print settings (32836). The application object keeps the values; these
 // do the work on them.
 
+#include "editor/app/NeighbourSeams.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -11,18 +12,6 @@ class QWidget;
 constexpr UINT ID_LOG_WINDOW = 36481;
 constexpr UINT ID_FILE_PRINT_SETUP2 = 32836;
 constexpr UINT ID_APP_ABOUT = 57664;
-
-// The print values of the registry profile the print settings edit.
-struct CPrintSetupValues {
-    int nBackType = 0;
-    COLORREF crBackColor = 0;
-    CString strBackPath;
-    int nTop = 0;
-    int nBottom = 0;
-    int nLeft = 0;
-    int nRight = 0;
-    int nScroll = 0;
-};
 
 // Flips the flag: closes the log window when it was open, else opens it.
 void ToggleLogWindow(int& nLogWindowFlag);

@@ -55,7 +55,21 @@ public:
     static void SetRunHook(RunHook hook);
 };
 
-// The print settings: background, margins and the scroll option.
+// The print values of the registry profile: background, margins and the
+// scroll option.
+struct CPrintSetupValues {
+    int nBackType = 0;
+    COLORREF crBackColor = 0;
+    CString strBackPath;
+    int nTop = 0;
+    int nBottom = 0;
+    int nLeft = 0;
+    int nRight = 0;
+    int nScroll = 0;
+};
+
+// The print settings dialog; the caller fills the values and reads them
+// back after IDOK.
 class CPrintSetup2Dialog {
 public:
     explicit CPrintSetup2Dialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
@@ -63,14 +77,7 @@ public:
 
     virtual int DoModal();
 
-    int m_nBackType = 0;
-    COLORREF m_crBackColor = 0;
-    CString m_strBackPath;
-    int m_nTop = 0;
-    int m_nBottom = 0;
-    int m_nLeft = 0;
-    int m_nRight = 0;
-    int m_nScroll = 0;
+    CPrintSetupValues m_values;
     QWidget* m_pParent;
 
     using DoModalHook = std::function<int(CPrintSetup2Dialog&)>;

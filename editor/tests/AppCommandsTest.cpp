@@ -66,16 +66,8 @@ TEST(AppCommands, PrintSetupTakesTheDialogsValuesOnlyOnOk)
     CPrintSetupValues seen;
     int nAnswer = IDCANCEL;
     CPrintSetup2Dialog::SetDoModalHook([&](CPrintSetup2Dialog& dlg) {
-        seen = {dlg.m_nBackType, dlg.m_crBackColor, dlg.m_strBackPath, dlg.m_nTop,
-                dlg.m_nBottom,   dlg.m_nLeft,       dlg.m_nRight,      dlg.m_nScroll};
-        dlg.m_nBackType = 2;
-        dlg.m_crBackColor = 0xABCDEF;
-        dlg.m_strBackPath = u"E:\\other.png";
-        dlg.m_nTop = 1;
-        dlg.m_nBottom = 2;
-        dlg.m_nLeft = 3;
-        dlg.m_nRight = 4;
-        dlg.m_nScroll = 0;
+        seen = dlg.m_values;
+        dlg.m_values = {2, 0xABCDEF, u"E:\\other.png", 1, 2, 3, 4, 0};
         return nAnswer;
     });
     EXPECT_FALSE(RunPrintSetup(values, &view));
