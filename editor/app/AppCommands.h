@@ -8,6 +8,7 @@
 #include "platform/WinTypes.h"
 
 class QWidget;
+class CCptDrawApp;
 
 constexpr UINT ID_LOG_WINDOW = 36481;
 constexpr UINT ID_FILE_PRINT_SETUP2 = 32836;
@@ -20,6 +21,9 @@ void ToggleLogWindow(int& nLogWindowFlag);
 // values and the active view (when there is one) is repainted whole.
 // TRUE on OK.
 BOOL RunPrintSetup(CPrintSetupValues& values, QWidget* pActiveView, QWidget* pParent = nullptr);
+
+// Command 32836 on the application's print values of the registry profile.
+BOOL OnFilePrintSetup2(CCptDrawApp& app, QWidget* pActiveView, QWidget* pParent = nullptr);
 
 // The About box, modal.
 void RunAboutBox(QWidget* pParent = nullptr);

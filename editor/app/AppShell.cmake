@@ -2,10 +2,6 @@
 # the waits that keep the editor painting, default draw attributes, event
 # page lists, the splash window, the About box, the application commands,
 # the tag hand-off and the movie-drop tests.
-if(NOT TARGET CptBoardEditor)
-  kw_shared_library(CptBoardEditor)
-  target_link_libraries(CptBoardEditor PUBLIC CptBoardControls CptBoardEng64 VyrSystemW64 Qt6::Widgets)
-endif()
 set(KW_CPTBOARD_FILE_VERSION "5.0.0.1")
 set(KW_CPTBOARD_INTERNAL_NAME "CptBoard")
 set(KW_CPTBOARD_LEGAL_COPYRIGHT "Copyright (C) KW Caption developers")
@@ -23,7 +19,7 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app/SplashWnd.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/AboutDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/AppCommands.cpp)
-target_link_libraries(CptBoardEditor PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(CptBoardEditor PUBLIC ${CMAKE_DL_LIBS})
 
 # The stand-in for every program the editor starts: it records its
 # arguments and exits with the code the test asks for.
@@ -39,7 +35,6 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/TagSelectTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/AboutSplashTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/AppCommandsTest.cpp)
-target_link_libraries(editor_tests PRIVATE CptBoardEditor)
 add_library(editor_test_psplugin MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestPsPlugin.cpp)
 add_dependencies(editor_tests editor_test_psplugin)
 target_compile_definitions(editor_tests PRIVATE KW_TEST_PSPLUGIN_PATH="$<TARGET_FILE:editor_test_psplugin>")

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "editor/app/CptDrawApp.h"
 #include "editor/app/NeighbourSeams.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/MessageBox.h"
@@ -54,15 +55,15 @@ TEST(AppCommands, PrintSetupTakesTheDialogsValuesOnlyOnOk)
     QCoreApplication::processEvents();
     const int nPaintsBefore = view.m_nPaints;
 
-    CPrintSetupValues values;
-    values.nBackType = 1;
-    values.crBackColor = 0x123456;
-    values.strBackPath = u"D:\\back.png";
-    values.nTop = 10;
-    values.nBottom = 20;
-    values.nLeft = 30;
-    values.nRight = 40;
-    values.nScroll = 1;
+    CCptDrawApp app;
+    app.m_nPrintBackgroundType = 1;
+    app.m_crPrintBackgroundColor = 0x123456;
+    app.m_strPrintBackgroundPath = u"D:\\back.png";
+    app.m_nPrintMarginTop = 10;
+    app.m_nPrintMarginBottom = 20;
+    app.m_nPrintMarginLeft = 30;
+    app.m_nPrintMarginRight = 40;
+    app.m_nPrintScroll = 1;
     CPrintSetupValues seen;
     int nAnswer = IDCANCEL;
     CPrintSetup2Dialog::SetDoModalHook([&](CPrintSetup2Dialog& dlg) {
@@ -70,23 +71,29 @@ TEST(AppCommands, PrintSetupTakesTheDialogsValuesOnlyOnOk)
         dlg.m_values = {2, 0xABCDEF, u"E:\\other.png", 1, 2, 3, 4, 0};
         return nAnswer;
     });
-    EXPECT_FALSE(RunPrintSetup(values, &view));
+    EXPECT_FALSE(OnFilePrintSetup2(app, &view));
+    EXPECT_EQ(seen.nBackType, 1);
     EXPECT_EQ(seen.strBackPath, u"D:\\back.png");
-    EXPECT_EQ(seen.nRight, 40);
+    EXPECT_EQ(seen.nTop + seen.nBottom * 10 + seen.nLeft * 100 + seen.nRight * 1000, 10 + 200 + 3000 + 40000);
     EXPECT_EQ(seen.crBackColor, 0x123456u);
-    EXPECT_EQ(values.nBackType, 1);
-    EXPECT_EQ(values.strBackPath, u"D:\\back.png");
+    EXPECT_EQ(seen.nScroll, 1);
+    EXPECT_EQ(app.m_nPrintBackgroundType, 1);
+    EXPECT_EQ(app.m_strPrintBackgroundPath, u"D:\\back.png");
 
     nAnswer = IDOK;
-    EXPECT_TRUE(RunPrintSetup(values, &view));
+    EXPECT_TRUE(OnFilePrintSetup2(app, &view));
     QCoreApplication::processEvents();
-    EXPECT_EQ(values.nBackType, 2);
-    EXPECT_EQ(values.crBackColor, 0xABCDEFu);
-    EXPECT_EQ(values.strBackPath, u"E:\\other.png");
-    EXPECT_EQ(values.nTop + values.nBottom * 10 + values.nLeft * 100 + values.nRight * 1000, 4321);
-    EXPECT_EQ(values.nScroll, 0);
+    EXPECT_EQ(app.m_nPrintBackgroundType, 2);
+    EXPECT_EQ(app.m_crPrintBackgroundColor, 0xABCDEFu);
+    EXPECT_EQ(app.m_strPrintBackgroundPath, u"E:\\other.png");
+    EXPECT_EQ(app.m_nPrintMarginTop + app.m_nPrintMarginBottom * 10 + app.m_nPrintMarginLeft * 100 +
+                  app.m_nPrintMarginRight * 1000,
+              4321);
+    EXPECT_EQ(app.m_nPrintScroll, 0);
     EXPECT_GT(view.m_nPaints, nPaintsBefore);
     // Without a view nothing is repainted and the values still come back.
+    CPrintSetupValues values;
     EXPECT_TRUE(RunPrintSetup(values, nullptr));
+    EXPECT_EQ(values.nBackType, 2);
     CPrintSetup2Dialog::SetDoModalHook(nullptr);
 }
