@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/app/CptDrawApp.h"
 #include "editor/app/NeighbourSeams.h"
 #include "editor/app/PaintingWait.h"
 #include "VersionInfo.h"
@@ -105,8 +106,10 @@ void GetVersionInfo(CString& strFileVersion, CString& strInternalName, CString& 
     strLegalCopyright = KW_CPTBOARD_LEGAL_COPYRIGHT;
 }
 
-BOOL BrowseForFolder(QWidget* pOwner, const CString& strTitle, CString& strFolder, int nMode)
+BOOL BrowseForFolder(QWidget* pOwner, const CString& strTitle, CString& strFolder)
 {
+    const CCptDrawApp* pApp = GetCptDrawApp();
+    const int nMode = pApp != nullptr ? pApp->m_CptDrawIni.GetBrowseForFolderMode() : 0;
     const QString strStart = QString::fromStdString(kw::LocalPath(strFolder));
     QString strChosen;
     if (nMode == 1) {

@@ -30,11 +30,12 @@ BOOL ShellExe(const CString& strPath, const std::vector<CString>& args, BOOL bWa
 // The program's file version, internal name and legal text.
 void GetVersionInfo(CString& strFileVersion, CString& strInternalName, CString& strLegalCopyright);
 
-// The folder chooser, opened at strFolder: nMode 1 a plain folder list,
-// otherwise a chooser with a name edit. On OK the chosen folder replaces
-// strFolder and the result is TRUE; a folder of 260 characters or more is
-// refused as the window system's path buffer refuses it.
-BOOL BrowseForFolder(QWidget* pOwner, const CString& strTitle, CString& strFolder, int nMode);
+// The folder chooser, opened at strFolder: a plain folder list when the
+// engine INI's BrowseForFolderMode is 1, otherwise a chooser with a name
+// edit. On OK the chosen folder replaces strFolder and the result is TRUE;
+// a folder of 260 characters or more is refused as the window system's
+// path buffer refuses it.
+BOOL BrowseForFolder(QWidget* pOwner, const CString& strTitle, CString& strFolder);
 
 // Ascending by the locale's case-insensitive collation; texts that collate
 // equal keep their order.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <filesystem>
@@ -192,6 +194,28 @@ TEST(AppUtilities, DeleteFilesShellMovesToTheTrash)
     EXPECT_TRUE(bResult);
     EXPECT_FALSE(std::filesystem::exists(strDir + "/gone.txt"));
     EXPECT_FALSE(DeleteFilesShell(nullptr, u"", {CString(strDir + "/gone.txt")}));
+    std::filesystem::remove_all(strDir);
+}
+
+TEST(AppUtilities, BrowseForFolderGivesTheChosenFolderOnOkOnly)
+{
+    EnsureKitApplication();
+    const std::string strDir = TempDir("browse");
+    std::filesystem::create_directories(strDir + "/inner");
+    CString strFolder(strDir + "/inner");
+    for (const bool bAccept : {false, true}) {
+        QTimer::singleShot(0, [bAccept] {
+            if (auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                if (bAccept) pDlg->accept();
+                else pDlg->reject();
+            }
+        });
+        CString strChosen = u"unchanged";
+        if (bAccept) strChosen = strFolder;
+        const BOOL bResult = BrowseForFolder(nullptr, u"フォルダ", strChosen);
+        EXPECT_EQ(bResult, bAccept ? TRUE : FALSE);
+        EXPECT_EQ(strChosen, bAccept ? strFolder : CString(u"unchanged"));
+    }
     std::filesystem::remove_all(strDir);
 }
 
