@@ -13,3 +13,7 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app/DeleteFileRetry.cpp)
 target_link_libraries(CptBoardEditor PUBLIC CptBoardControls CptBoardEng64)
 target_link_libraries(editor_tests PRIVATE CptBoardEditor)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawAppProfileTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/WindowPosFileTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/EditLockTest.cpp)
