@@ -1,5 +1,7 @@
 #include "editor/app/DefaultDrawInfo.h"
 
+#include <cstdlib>
+
 #include "editor/app/PaintingWait.h"
 #include "engine/drawfile/QvoFile.h"
 #include "engine/objects/CptDrawGroup.h"
