@@ -18,6 +18,7 @@ add_dependencies(engine_tests engine_qvs_lock_peer)
 target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QvsFileImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QvsFile3D.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QvsFile3DRender.cpp
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileImagesTest.cpp

@@ -213,6 +213,18 @@ public:
     short CheckSubCaptoMode(CLayerCtrl* pLayerCtrl);
     short CheckSubCaptoMode_Layer(CLayer* pLayer);
     short CheckSubCaptoMode_Group(CCptDrawGroup* pGroup);
+    // Steps the scene on the held channel to its end, two fields a frame:
+    // frames, takes and whether it loops; 0 (frames 1, takes 1) when a
+    // file the scene uses is missing. Runs with the 3D channel taken.
+    int Calc3DLayer(int& nFrames, int& nTakes, int& nLoop);
+    // The extended-3D key motion and timing of the layer added to the
+    // scene; nFrames, the motion's frames on entry, becomes the caption's.
+    void AttachEx3D(CLayer* pLayer, CLumora3DCommon* pScene, int& nFrames);
+    // 1 when the layer's scene was pre-rendered into the movie.
+    int PreRender3DCapto(CLayer* pLayer, const CString& strMoviePath);
+    // nFrames + 1 frames of the played scene into an HQX movie; runs with
+    // the 3D channel taken and lets it go for 10 ms between frames.
+    int Make3DScneMovieFile(const CString& strPath, int nFrames);
 
     // ---- Members, in their fixed order ----
     CLayerCtrl* m_pLayerCtrl = nullptr;

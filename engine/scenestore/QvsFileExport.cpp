@@ -5,6 +5,8 @@
 // allows.
 #include "engine/scenestore/QvsFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/layers/Layer.h"
@@ -142,13 +144,16 @@ int CQvsFile::MakeExportImage_3(CKWFrameBuffer* pFb)
     Unlock3D();
     Lock3D();
     int nFrame = 0;
-    if (pLayer->Get3DSceneCapFrame() != 0) {
+    if (pLayer->Get3DSceneCapFrame() != 0 || pLayer->GetEx3D_Frame_Size() > 0) {
         pLayer->Create3DScene(1, 0, m_p3DCommon, m_pfb3DVideo);
-        nFrame = pLayer->Get3DSceneCapFrame();
+        int nFrames = 0, nTakes = 1, nLoop = 0;
+        Calc3DLayer(nFrames, nTakes, nLoop);
+        AttachEx3D(pLayer, m_p3DCommon, nFrames);
+        // Without a capture frame the picture is the end of the key motion.
+        nFrame = pLayer->Get3DSceneCapFrame() != 0
+                     ? pLayer->Get3DSceneCapFrame()
+                     : int(std::min<int64_t>(2 * int64_t(nFrames) + 1, INT32_MAX / 2));
     } else {
-        // Extended-3D keys without a capture frame need the layer's frame
-        // count and attached key motion, which the 3D save code provides;
-        // until then such a caption is captured like one without keys.
         pLayer->Create3DScene(0, 0, m_p3DCommon, m_pfb3DVideo);
     }
     int w = 0, h = 0;

@@ -7,6 +7,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/layers/LayerStep.h"
 #include "engine/tests/FakeLumora3DCommon.h"
+#include "engine/tests/FakeLumora3DRender.h"
 #include "engine/tests/LayerDocFixture.h"
 #include "engine/tests/QvsTestSupport.h"
 #include "raster/KWFrameBuffer.h"
@@ -169,6 +170,33 @@ TEST_F(QvsFileExport, ThreeDCaptionWithoutCaptureFrameIsRenderedAtFrameZero)
     EXPECT_CALL(scene, DoCapture(_, _, 1920, 1080, 8, _, _, _, _)).Times(1);
     EXPECT_EQ(m_qvs.MakeExportImage(&fb), 1);
     m_qvs.m_p3DCommon = nullptr;   // the scene dies before the fixture
+}
+
+// Extended-3D keys without a capture frame: the scene is stepped for its
+// frames, the key motion is attached after them and the picture is the
+// frame after the last.
+TEST_F(QvsFileExport, ThreeDCaptionWithKeysIsCapturedAfterItsKeyMotion)
+{
+    Open(1920, 1080, 1);
+    m_doc.SetLayerMode(3);
+    CLayer* pLayer = m_doc.GetLayer(0);
+    pLayer->GetEx3D_Frame().push_back(CLayer::EX3D_FRAME{});
+    pLayer->SetEx3D_StartWait(3);
+    pLayer->SetEx3D_StopWait(4);
+    CSceneWithRoot scene;
+    CSteppedRender render(&scene);
+    render.takeFrames = {20};
+    m_qvs.m_p3DRender = &render;
+    m_qvs.m_p3DCommon = &scene;
+    CKWFrameBuffer fb;
+    EXPECT_EQ(m_qvs.MakeExportImage(&fb), 1);
+    // 20 frames + 3 + 4 waits = 27; frame 55 is field 108.
+    EXPECT_EQ(scene.With("DoCapture"), std::vector<std::string>{"DoCapture((nil),1920,1080,108,0,-1,1,4)"});
+    EXPECT_EQ(render.With("Switch3DScene").size(), 2u);
+    EXPECT_EQ(scene.nFrameOffset, 6);   // the start wait, in fields
+    EXPECT_EQ(scene.GetScene(), 0);
+    m_qvs.m_p3DRender = nullptr;
+    m_qvs.m_p3DCommon = nullptr;
 }
 
 } // namespace

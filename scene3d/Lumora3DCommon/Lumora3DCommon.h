@@ -136,6 +136,29 @@ public:
     virtual int SetStencil(int nId, int nStencil) = 0;
     // The errors this object recorded; null when it keeps none.
     virtual CErrorMessenger* GetErrorRecorder() { return nullptr; }
+
+    // ---- Motion keys, the scene root's timing and take list, the files a
+    // scene uses. The defaults answer as a scene object without a scene ----
+    // One key of an object's motion: kind 0 position, 1 rotation, 2 size;
+    // a key at the same time is replaced. 0 for other kinds.
+    virtual int AddMotion(int /*nId*/, int /*nKind*/, int /*nTake*/, VYR3D_MOTION_KEY* /*pKey*/) { return 0; }
+    // Ignored unless above 0.
+    virtual void SetRootTimeScale(float /*fScale*/) {}
+    virtual float GetRootTimeScale() { return 0.0f; }
+    // The root take: fields before the root's motions start; ignored when
+    // negative.
+    virtual void SetRootFrameOffset(int /*nFields*/) {}
+    virtual int GetRootFrameOffset() { return 0; }
+    // The take list, kept ascending: a take point at a field time.
+    virtual int AddRootTake(int /*nField*/) { return 0; }
+    virtual int GetRootTakeCount() { return 0; }
+    virtual void RemoveRootTakeAt(int /*nIndex*/) {}
+    // Collects the file names the current scene uses; GetUseFilePath copies
+    // them into GetUseFilePathNum buffers of 260 code units and answers the
+    // count.
+    virtual int SearchUseFilePath() { return 0; }
+    virtual int GetUseFilePathNum() { return 0; }
+    virtual int GetUseFilePath(char16_t (*)[260]) { return 0; }
 };
 
 extern "C" {

@@ -155,6 +155,15 @@ static_assert(offsetof(VYR3D_MATERIAL_INFO, nUnlit) == 68);
 static_assert(offsetof(VYR3D_MATERIAL_INFO, nRenderKind) == 72);
 static_assert(offsetof(VYR3D_MATERIAL_INFO, nBlendMode) == 76);
 
+// One motion key handed to a scene object: the time in fields, the value
+// and the curve's four tensions.
+struct VYR3D_MOTION_KEY {
+    int32_t nTime;
+    float fValue;
+    float fTension[4];
+};
+static_assert(sizeof(VYR3D_MOTION_KEY) == 24);
+
 // Memory the library may free itself (texture data of MemReleaseMode 2).
 void* Lumora3DCommonMalloc(size_t nBytes);
 void Lumora3DCommonFree(void* p);

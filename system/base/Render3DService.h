@@ -48,6 +48,36 @@ public:
     virtual void ChangeCurrentTargetChannel(int /*nChannel*/) {}
     virtual CLumora3DCommon* Get3DCommon() { return nullptr; }
     virtual CErrorMessenger* GetErrorRecoder() { return nullptr; }
+
+    // ---- Stepping and capturing a channel's played scene (the scene
+    // store's 3D captions). The defaults are a renderer without channels:
+    // modes off, nothing played, every motion ended, nothing captured ----
+    // The channel's request modes; a negative channel ANDs those of every
+    // channel with output on.
+    virtual int CheckMode_RequestDraw(int /*nChannel*/) { return 0; }
+    virtual int CheckMode_RequestStep(int /*nChannel*/) { return 0; }
+    // Render nCount frames, waiting up to nMilliseconds for each (0: no
+    // wait); 258 when a wait timed out, else 0.
+    virtual int DoRequestDraw(int /*nCount*/, int /*nMilliseconds*/) { return 0; }
+    // Advance nSteps fields and wait up to nMilliseconds for them; 258 on
+    // a time-out, else 0.
+    virtual int DoRequestStep(int /*nSteps*/, int /*nMilliseconds*/) { return 0; }
+    virtual int CheckLastTake(int /*nGroup*/) { return 1; }
+    // The played scene and its movie textures back at time 0 and take 0.
+    virtual int ReSet3DMotionAndTake() { return 1; }
+    // Clears the channel's scene-change transition.
+    virtual void ResetSceneChange() {}
+    // The scene object's current scene becomes the played one; the one
+    // played until now takes its place there and, with bRemoveOld, is
+    // removed.
+    virtual int Switch3DScene(int /*bRemoveOld*/) { return 1; }
+    // Reads the channel's output (32-bit pixels, nWidth x nHeight);
+    // nGroup -1 is every layer group. 0 when nothing was read.
+    virtual int DoCapture(void* /*pBuffer*/, int /*nWidth*/, int /*nHeight*/, int /*nGroup*/, int /*bSceneOnly*/,
+                          int /*nColourMode*/)
+    {
+        return 0;
+    }
 };
 
 using PFN_CreateLumora3DRender = CLumora3DRender* (*)(const LUMORA3DRENDER_CREATEPARAM* pParam);
