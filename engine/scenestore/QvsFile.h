@@ -226,6 +226,39 @@ public:
     // the 3D channel taken and lets it go for 10 ms between frames.
     int Make3DScneMovieFile(const CString& strPath, int nFrames);
 
+    // ---- Saving a scene, the writers by caption kind, opening ----
+    // The store root R gives the folder R + area letter + "\" + three digits
+    // + "\", made with its parents. The caller's records, when given, end
+    // holding the record written and the one that was there before.
+    int SaveDat(const CString& strRoot, int nArea, int nNumber, VYR_EVENT_INFO_W* pEvent,
+                VYR_EVENT_INFO_W* pOldEvent);
+    int SaveDat(const CString& strFolder, const CString& strName, int nArea, int nNumber,
+                VYR_EVENT_INFO_W* pEvent, VYR_EVENT_INFO_W* pOldEvent);
+    // The draw file, its image pack and (bPictures) its pictures beside it.
+    int SaveQvo(const CString& strPath, int bPictures);
+    static int CalcParaParaFlag(CLayerCtrl* pLayerCtrl);
+    // Corrects a one-layer document's kind to its layer's before it answers.
+    int CheckMovieAudio();
+    // W ends with a backslash; each fills the kind's fields of the record.
+    int SaveDat_0(const CString& strFolder, const CString& strName, VYR_EVENT_INFO_W* pEvent);
+    int SaveDat_1(const CString& strFolder, const CString& strName, VYR_EVENT_INFO_W* pEvent);
+    int SaveDat_2(const CString& strFolder, const CString& strName, VYR_EVENT_INFO_W* pEvent);
+    int SaveDat_3(const CString& strFolder, const CString& strName, VYR_EVENT_INFO_W* pEvent,
+                  const CString& strMovie);
+    int SaveDat_Layer(const CString& strFolder, int nIndex);
+    int OpenNew();
+    int OpenQvo(const CString& strPath, int bSetTitle, CString& strError);
+    int OpenLay(const CString& strPath, CString& strError);
+    int OpenDat(const CString& strPath, VYR_EVENT_INFO_W* pEvent, int bForceQvo, CString& strError);
+    // 0 no record, 1 draw file, 2 picture, 3 picture newer than the draw
+    // file, 4 recorder material, 5 composite material.
+    int CheckOpenDat(const CString& strPath);
+    void ApplyEventInfo(CLayerCtrl* pLayerCtrl, const VYR_EVENT_INFO_W* pEvent, const CString& strDrive,
+                        const CString& strDir, const CString& strName);
+    int AppendQvo(const CString& strPath, int nOffsetX, int nOffsetY, CString& strError);
+    int AppendLayerQvo(const CString& strPath, CString& strError);
+    void Normalize();
+
     // ---- Members, in their fixed order ----
     CLayerCtrl* m_pLayerCtrl = nullptr;
     CQvoFile m_QvoFile;

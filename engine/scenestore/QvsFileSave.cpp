@@ -1,0 +1,401 @@
+// Filing the open document into the scene store as the file set of one
+// address. A save is taken in one of two ways: under the address's save
+// lock, writing into the store directly, or into a private temporary
+// folder first, so that the store is touched only once everything was
+// written and then under the lock for the copy alone. Every early return
+// after the lock or the temporary folder was taken gives both back.
+
+#include "engine/scenestore/QvsFile.h"
+#include "engine/scenestore/QvsFileKinds.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/layers/LayerStep.h"
+#include "engine/objects/CptDrawMovie.h"
+#include "engine/scenestore/Autotext.h"
+#include "platform/Clock.h"
+#include "platform/File.h"
+#include "platform/ShellFiles.h"
+#include "platform/WinPath.h"
+#include "raster/KWFrameBuffer.h"
+#include "system/base/VyrFiles.h"
+#include "system/base/VyrRecords.h"
+
+namespace kw_qvs {
+void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode);
+}
+
+namespace {
+
+constexpr int kItemMovie = 15;
+constexpr int kFirstObject = 5000;
+constexpr int kStepsMax = 99;
+constexpr int kPlaneKept = 9999;
+constexpr int kTitleChars = 40;
+
+bool IsFolder(const CString& strPath)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(kw::LocalPath(strPath), ec);
+}
+
+bool IsPlaneLayer(int n) { return n != 0 && n != kPlaneKept; }
+
+// The document title as the record carries it: without tabs and line
+// breaks (characters 7 to 13), at most the field's width.
+void PutTitle(const CString& strTitle, char16_t (&field)[kTitleChars])
+{
+    std::u16string s;
+    for (char16_t c : strTitle.str())
+        if (c < 7 || c > 13) s.push_back(c);
+    std::fill(std::begin(field), std::end(field), u'\0');
+    std::copy_n(s.begin(), std::min<size_t>(s.size(), kTitleChars), field);
+}
+
+uint8_t ClampByte(int n) { return uint8_t(std::clamp(n, 0, 255)); }
+
+uint8_t AutotextFlags(CLayerCtrl& ctrl)
+{
+    uint8_t n = 0;
+    if (ctrl.GetAutoTextUpdateOpen()) n |= 0x02;
+    if (ctrl.GetAutoTextUpdateNext()) n |= 0x04;
+    if (ctrl.GetAutoTextUpdateOa()) n |= 0x08;
+    if (ctrl.GetAutoTextUpdateNextRealtime()) n |= 0x10;
+    if (ctrl.GetAutoTextUpdateOaRealtime()) n |= 0x20;
+    if (ctrl.GetAutoTextUpdateNoRender()) n |= 0x40;
+    return n == 0 ? 1 : n;
+}
+
+void PutEffect(VYR_EVENT_EFFECT_W& e, int nType, int nPattern, int nSpeed, int nDir)
+{
+    e.Type = nType;
+    e.Pattern = nPattern;
+    e.Speed = nSpeed;
+    e.Dir = nDir;
+}
+
+// A movie object first among the layer's objects whose sound lies beside
+// it as a ".wav" file.
+bool HasMovieSound(CLayer* pLayer)
+{
+    if (!pLayer) return false;
+    auto* pMovie = dynamic_cast<CCptDrawMovie*>(pLayer->GetObjectW(kFirstObject));
+    if (!pMovie || pMovie->GetType() != kItemMovie) return false;
+    return CVyrFiles::FileStat(CQvsFile::PathRenameExt(pMovie->GetMoviePath(), u".wav").GetString()) != 0;
+}
+
+bool Has3DSound(CLayer* pLayer)
+{
+    if (!pLayer) return false;
+    for (int i = 0; i < CLayer::SOUND_MAX; ++i)
+        if (!pLayer->Get3DSoundPath(i).IsEmpty()) return true;
+    return false;
+}
+
+// What a save holds that must be given back on every way out.
+class CSaveHold {
+public:
+    explicit CSaveHold(CQvsFile& qvs) : m_qvs(qvs) {}
+    ~CSaveHold() { Release(); }
+    CSaveHold(const CSaveHold&) = delete;
+    CSaveHold& operator=(const CSaveHold&) = delete;
+
+    bool Lock(const CString& strFolder, const CString& strName)
+    {
+        m_bLocked = m_qvs.Lock(m_file, strFolder, strName) != 0;
+        return m_bLocked;
+    }
+    void Unlock()
+    {
+        if (m_bLocked) m_qvs.Unlock(m_file);
+        m_bLocked = false;
+    }
+    void HoldTempFolder() { m_bTemp = true; }
+    void DropTempFolder()
+    {
+        if (m_bTemp) m_qvs.DeleteTempFolder();
+        m_bTemp = false;
+    }
+    void Release()
+    {
+        DropTempFolder();
+        Unlock();
+    }
+
+private:
+    CQvsFile& m_qvs;
+    CFile m_file;
+    bool m_bLocked = false;
+    bool m_bTemp = false;
+};
+
+void EmptyErrors(CQvsFile& qvs)
+{
+    qvs.m_arrErrorPath.clear();
+    qvs.m_arrErrorMsg.clear();
+}
+
+// Puts the pre-rendered movie M + ".wrk2" in M's place, keeping the old
+// one as M + ".wrk" until the new one is there.
+bool ReplaceMovie(CQvsFile& qvs, const CString& strMovie)
+{
+    const CString strOld = strMovie + u".wrk", strNew = strMovie + u".wrk2";
+    qvs._remove_retry(strOld);
+    qvs._rename_retry(strMovie, strOld);
+    if (!qvs._rename_retry(strNew, strMovie)) {
+        qvs._rename_retry(strOld, strMovie);
+        qvs._remove_retry(strNew);
+        qvs._remove_retry(strOld);
+        EmptyErrors(qvs);
+        qvs.AddErrorLog(strMovie, u"プリレンダ動画の保存に失敗しました。(%s)");
+        return false;
+    }
+    qvs._remove_retry(strNew);
+    qvs._remove_retry(strOld);
+    return true;
+}
+
+} // namespace
+
+int CQvsFile::SaveDat(const CString& strRoot, int nArea, int nNumber, VYR_EVENT_INFO_W* pEvent,
+                      VYR_EVENT_INFO_W* pOldEvent)
+{
+    const char16_t cArea = CVyrFiles::QvsAreaNoToChar(nArea);
+    CString strFolder, strName;
+    strFolder.Format(u"%s%c\\%03d\\", strRoot.GetString(), cArea, nNumber);
+    strName.Format(u"%c%03d", cArea, nNumber);
+    kw::ShellCreateFolder(strFolder);
+    if (IsFolder(strFolder)) return SaveDat(strFolder, strName, nArea, nNumber, pEvent, pOldEvent);
+    EmptyErrors(*this);
+    AddErrorLog(strFolder, u"ＤＢフォルダ(%s)の構築に失敗しました。");
+    return 0;
+}
+
+int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nArea, int nNumber,
+                      VYR_EVENT_INFO_W* pEvent, VYR_EVENT_INFO_W* pOldEvent)
+{
+    CString T = strFolder;
+    if (T.Right(1) != u"\\") T += u"\\";
+    EmptyErrors(*this);
+    if (!IsFolder(strFolder)) {
+        AddErrorLog(T, u"フォルダ(%s)がありません。");
+        return 0;
+    }
+    CLayerCtrl* pCtrl = m_pLayerCtrl;
+    if (!pCtrl) return 0;
+    m_arrPreviewTga.clear();
+    m_bPreRenderLoop = 0;
+    CString M;
+    if (pCtrl->GetLayerMode() == 3 && pCtrl->GetLayerCount() > 0 && pCtrl->GetLayer(0) &&
+        pCtrl->GetLayer(0)->Get3DPreRender()) {
+        std::lock_guard pre(s_csPre);
+        M = kw_qvs::PreRenderForSave(*this, T, strName);
+    }
+
+    const bool bTemp = !m_strTempFolder.IsEmpty();
+    CSaveHold hold(*this);
+    if (bTemp) {
+        if (!CreateTempFolder()) {
+            EmptyErrors(*this);
+            AddErrorLog(T, u"テンポラリフォルダ作成に失敗しました。(%s)");
+            return 0;
+        }
+        hold.HoldTempFolder();
+    } else {
+        if (!hold.Lock(strFolder, strName)) {
+            EmptyErrors(*this);
+            AddErrorLog(T, u"保存のロックに失敗しました。(%s)");
+            return 0;
+        }
+        if (!M.IsEmpty() && !ReplaceMovie(*this, M)) return 0;
+    }
+
+    VYR_EVENT_INFO_W record;
+    std::memset(&record, 0, sizeof record);
+    CVyrFiles::LoadEventInfo((T + strName + u".dat").GetString(), &record);
+    if (pOldEvent) *pOldEvent = record;
+    VYR_EVENT_INFO_W* pRecord = &record;
+    if (pEvent) {
+        std::copy(std::begin(pEvent->Caller128), std::end(pEvent->Caller128), record.Caller128);
+        record.Caller196 = pEvent->Caller196;
+        *pEvent = record;
+        pRecord = pEvent;
+    }
+    VYR_EVENT_INFO_W& r = *pRecord;
+    const int16_t nOldEditFlag = r.EditFlag;
+    const int8_t nOldAudioMode = r.AudioMode;
+    r.ParaParaFlag = 0;
+    if (!bTemp) DeleteQvsFiles(T, strName);
+    pCtrl->AllEcoCreate();
+    const CString W = bTemp ? m_strTempFolder + u"\\" : T;
+
+    int bWritten = 0;
+    switch (pCtrl->GetLayerMode()) {
+    case 0: bWritten = SaveDat_0(W, strName, &r); break;
+    case 1: bWritten = SaveDat_1(W, strName, &r); break;
+    case 2: bWritten = SaveDat_2(W, strName, &r); break;
+    case 3: bWritten = SaveDat_3(W, strName, &r, M); break;
+    default: break;
+    }
+    if (!bWritten) return 0;
+
+    if (CheckMovieAudio()) {
+        r.AudioMode = nOldAudioMode == 1 ? 1 : 2;
+        if (nOldAudioMode == 0) r.AudioOption = 0;
+    } else {
+        r.AudioMode = 0;
+        r.AudioOption = 0;
+    }
+    r.SubCaptionMode = CheckSubCaptoMode(pCtrl);
+    PutTitle(pCtrl->GetTitle(), r.Title);
+    r.Use = 1;
+    r.Addr = nArea * 1000 + nNumber;
+    r.SizeCode = GetVideoType(pCtrl);
+    r.GlobalAudioNo = pCtrl->GetGlobalAudioNo();
+    r.GlobalAudioDelay = pCtrl->GetGlobalAudioDelay();
+    PutEffect(r.InEffect, pCtrl->GetGlobalInEffectType(), pCtrl->GetGlobalInEffectPattern(),
+              pCtrl->GetGlobalInEffectSpeed(), pCtrl->GetGlobalInEffectDir());
+    PutEffect(r.OutEffect, pCtrl->GetGlobalOutEffectType(), pCtrl->GetGlobalOutEffectPattern(),
+              pCtrl->GetGlobalOutEffectSpeed(), pCtrl->GetGlobalOutEffectDir());
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    r.SaveDate = now.wYear * 10000 + now.wMonth * 100 + now.wDay;
+    r.SaveTime = now.wHour * 10000 + now.wMinute * 100 + now.wSecond;
+    r.SaveDate2 = r.SaveDate;
+    r.GlobalOverlayMode = pCtrl->GetGlobalOverlayMode();
+    r.DirectPlay = pCtrl->GetDirectPlay();
+    r.TitleDraw = int16_t(pCtrl->GetTitleDraw());
+    r.DebugAudioDelay = int16_t(pCtrl->GetDebugAudioDelay());
+    r.AnimeStartWaitMode = m_nAnimeStartWaitMode2;
+    r.EditFlag = m_nEditFlag != -1 ? int16_t(m_nEditFlag) : int16_t(nOldEditFlag != 0 ? 4 : 0);
+    std::memset(r.Reserve180, 0, sizeof r.Reserve180);
+    r.Reserve194 = 0;
+    r.AutoTextUpdateFlags = 0;
+    if (pCtrl->GetAutoText()->GetTargetSize() > 0) {
+        r.AutoTextUpdateFlags = AutotextFlags(*pCtrl);
+        r.AutoTextUpdateNextTime = ClampByte(pCtrl->GetAutoTextUpdateNextTime());
+        r.AutoTextUpdateOaTime = ClampByte(pCtrl->GetAutoTextUpdateOaTime());
+    }
+
+    SaveDat(W + strName + u".dat", &r);
+    SaveQvd(W + strName + u".qvd", pCtrl);
+    SaveQvo(W + strName + u".qvo", pCtrl);
+    SaveObjectText(W + u"Object.txt", pCtrl, M);
+    pCtrl->ReleaseCompositeFB();
+    pCtrl->ReleaseLayersFB();
+
+    if (bTemp) {
+        if (!m_arrErrorPath.empty()) return 0;
+        if (!hold.Lock(strFolder, strName)) {
+            EmptyErrors(*this);
+            AddErrorLog(T, u"保存のロックに失敗しました。(%s)");
+            return 0;
+        }
+        if (!M.IsEmpty() && !ReplaceMovie(*this, M)) return 0;
+        DeleteQvsFiles(T, strName);
+        if (!CopyFolderFromTemp(W, T)) {
+            EmptyErrors(*this);
+            AddErrorLog(T, u"テンポラリからのコピーに失敗しました。(%s)");
+            return 0;
+        }
+        hold.DropTempFolder();
+    }
+    hold.Unlock();
+    return m_arrErrorPath.empty() ? 1 : 0;
+}
+
+int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
+{
+    EmptyErrors(*this);
+    CString strDrive, strDir, strName;
+    kw::SplitPath(strPath, &strDrive, &strDir, &strName, nullptr);
+    const CString B = MakePath(strDrive, strDir, strName, u"");
+    CLayerCtrl* pCtrl = m_pLayerCtrl;
+    if (!pCtrl) return 0;
+    if (bPictures) {
+        const int nCode = GetVideoType(pCtrl);
+        CKWFrameBuffer composite, full;
+        if (CKWFrameBuffer* pComposite = pCtrl->GetComposite2(0, 0, 0); pComposite && !pComposite->IsBuffer())
+            composite = *pComposite;
+        pCtrl->MakeCompositeSaveFBuffer2(&full, 1, 0, 0);
+        kw_qvs::ApplySaveFilters(*this, &composite, nCode);
+        kw_qvs::ApplySaveFilters(*this, &full, nCode);
+        CString strPicture;
+        SaveTga(B, &full, nCode, strPicture, 0);
+        SaveIco(B, &composite, nCode);
+    }
+    SaveQvd(B + u".qvd", pCtrl);
+    SaveQvo(B + u".qvo", pCtrl);
+    pCtrl->ReleaseCompositeFB();
+    pCtrl->ReleaseLayersFB();
+    return m_arrErrorPath.empty() ? 1 : 0;
+}
+
+int CQvsFile::CalcParaParaFlag(CLayerCtrl* pLayerCtrl)
+{
+    if (!pLayerCtrl) return 0;
+    const int n = std::min(pLayerCtrl->GetLayerStepSize(), kStepsMax);
+    if (n <= 0) return 1;
+    int nAnswer = 1;
+    int nTakeType = 0, nTakeWait = 0, nType = 0, nPattern = 0, nSpeed = 0;
+    for (int i = 0; i < n && nAnswer == 1; ++i) {
+        const CLayerStep& s = pLayerCtrl->GetLayerStep(i);
+        const int n1 = s.GetPlane1LayerNo(), n2 = s.GetPlane2LayerNo();
+        const bool bPlane1 = IsPlaneLayer(n1) && n2 == 0 && s.GetPlane1StartState() == 1 && s.GetPlane1EndState() == 5;
+        const bool bPlane2 = IsPlaneLayer(n2) && n1 != 0 && s.GetPlane2StartState() == 1 && s.GetPlane2EndState() == 5;
+        if (!bPlane1 && !bPlane2) {
+            nAnswer = 0;
+            break;
+        }
+        CLayer* pLayer = n1 >= 1 && n1 <= pLayerCtrl->GetLayerCount() ? pLayerCtrl->GetLayer(n1 - 1) : nullptr;
+        if (!pLayer || pLayer->GetLayerMode() != 0 || pLayer->GetRollType() != 0 || pLayer->GetZoomType() != 0 ||
+            !pLayer->GetAnimeArray().empty()) {
+            nAnswer = 0;
+            break;
+        }
+        if (i == 0) continue;
+        const int v[5] = {s.GetTakeType(), s.GetTakeWait(), pLayer->GetInEffectType(), pLayer->GetInEffectPattern(),
+                          pLayer->GetInEffectSpeed()};
+        if (i == 1) {
+            nTakeType = v[0], nTakeWait = v[1], nType = v[2], nPattern = v[3], nSpeed = v[4];
+        } else if (v[0] != nTakeType || v[1] != nTakeWait || v[2] != nType || v[3] != nPattern || v[4] != nSpeed) {
+            nAnswer = 0;
+        }
+    }
+    if (nAnswer == 1 && nTakeType > 2) nAnswer = nTakeType == 4 ? 1 : 0;
+    return nAnswer;
+}
+
+int CQvsFile::CheckMovieAudio()
+{
+    CLayerCtrl* pCtrl = m_pLayerCtrl;
+    if (!pCtrl) return 0;
+    if (pCtrl->GetLayerCount() == 1 && pCtrl->GetLayer(0)) {
+        const int nMode = pCtrl->GetLayer(0)->GetLayerMode();
+        if (pCtrl->GetLayerMode() == 0 && nMode == 2) pCtrl->SetLayerMode(3);
+        else if (pCtrl->GetLayerMode() == 3 && nMode == 0) pCtrl->SetLayerMode(0);
+    }
+    CLayer* pFirst = pCtrl->GetLayerCount() > 0 ? pCtrl->GetLayer(0) : nullptr;
+    switch (pCtrl->GetLayerMode()) {
+    case 1:
+        for (int i = 0; i < pCtrl->GetLayerStepSize(); ++i) {
+            const CLayerStep& s = pCtrl->GetLayerStep(i);
+            for (int p = 0; p < 2; ++p) {
+                if (!IsPlaneLayer(s.GetLayerNo(p))) continue;
+                const int nIndex = pCtrl->SearchLayerID(s.GetLayerID(p).GetString());
+                CLayer* pLayer = nIndex >= 0 ? pCtrl->GetLayer(nIndex) : nullptr;
+                if (!pLayer) continue;
+                if ((pLayer->GetLayerMode() == 2 && Has3DSound(pLayer)) || HasMovieSound(pLayer)) return 1;
+            }
+        }
+        return 0;
+    case 2: return HasMovieSound(pFirst) ? 1 : 0;
+    case 3: return Has3DSound(pFirst) ? 1 : 0;
+    default: return 0;
+    }
+}
