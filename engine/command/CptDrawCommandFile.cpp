@@ -276,6 +276,7 @@ int CCptDrawCommand::SaveImage(const char16_t* pszPath, int bFlag, CStringArray&
 int CCptDrawCommand::LoadFile(CFile* pFile)
 {
     CptDrawJournal(u"LoadFile( 0x%08X )", JournalPtr(pFile));
+    if (!pFile) return 0;
     CQvsFile file;
     InitializeQvsFile(&file);
     return file.LoadFile(pFile);
@@ -283,6 +284,7 @@ int CCptDrawCommand::LoadFile(CFile* pFile)
 
 int CCptDrawCommand::SaveFile(CFile* pFile)
 {
+    if (!pFile) return 0;
     CQvsFile file;
     InitializeQvsFile(&file);
     return file.SaveFile(pFile);
