@@ -42,6 +42,7 @@ protected:
         m_strOldRoot = std::getenv("KW_ROOT") ? std::getenv("KW_ROOT") : "";
         ::setenv("KW_ROOT", m_strRoot.c_str(), 1);
         m_nDefaultFormat = CCptDrawCommand::s_DefaultFormat;
+        CCptDrawCommand::s_DefaultFormat = 2;
         CCptDrawCommand::SetRelativePath(1, CString(kSampleFolder.c_str()).GetString());
     }
     void TearDown() override

@@ -23,33 +23,12 @@
 #include "engine/scenestore/CashCollection.h"
 #include "engine/tests/FakeLumora3DCommon.h"
 #include "engine/tests/LogLines.h"
+#include "engine/tests/ScopedEnv.h"
 #include "platform/CodePage.h"
 #include "platform/MessageTarget.h"
 #include "system/base/Render3DService.h"
 
 namespace {
-
-class CScopedEnv {
-public:
-    CScopedEnv(const char* pszName, const std::string& strValue) : m_strName(pszName)
-    {
-        const char* pszOld = std::getenv(pszName);
-        m_bHad = pszOld != nullptr;
-        if (pszOld) m_strOld = pszOld;
-        ::setenv(pszName, strValue.c_str(), 1);
-    }
-    ~CScopedEnv()
-    {
-        if (m_bHad) ::setenv(m_strName.c_str(), m_strOld.c_str(), 1);
-        else ::unsetenv(m_strName.c_str());
-    }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    std::string m_strName, m_strOld;
-    bool m_bHad = false;
-};
 
 // A renderer that writes each call as text, with the scene object of the
 // channel that is current when asked.
