@@ -25,6 +25,7 @@ target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KitTiff.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KitWebp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PsdReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureSupport.cpp
 )
 target_include_directories(KWDrawW64 PRIVATE ${KIT_GIF_INCLUDE_DIR})
 target_link_libraries(KWDrawW64 PRIVATE

@@ -7,6 +7,7 @@
 #include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 #include "raster/ImageFileIo.h"
+#include "raster/PictureSupport.h"
 
 namespace kit {
 
@@ -37,7 +38,12 @@ Reader Recognise(const Bytes& data, const char16_t* pszPath, int* pnFormat)
     if (Jpeg2000Probe(data)) return Reader::Jpeg2000;
     if (PsdProbe(data)) return Reader::Psd;
     if (OwnProbe(data, pszPath, pnFormat)) return Reader::Own;
-    if (PageProbe(data, pnFormat)) return Reader::Page;
+    // Pages go to an outside program; a process that has not asked for
+    // them never starts it.
+    if (PageProbe(data, pnFormat)) {
+        if (KwIsPagePictureSupport()) return Reader::Page;
+        *pnFormat = 0;
+    }
     return Reader::None;
 }
 

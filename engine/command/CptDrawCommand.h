@@ -15,8 +15,14 @@
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
 
+class CCptDrawEnv;
+class CCptDrawIni;
 class CCptDrawObject;
 class CLayer;
+class CCptSystemEnv2;
+class CCptSystemIni;
+class CFile;
+struct VYR_EVENT_INFO_W;
 class CLumora3DCommon;
 class CLumora3DRender;
 class CQvoFile;
@@ -328,6 +334,140 @@ public:
     static CString s_itemName_Video;
     static CString s_itemName_Timer;
     static CString s_itemName_Logo;
+
+    // ---- global start-up and shut-down, the 3D engine, and the file,
+    // image and format commands ----
+    // The start-up record: SetupGlobal fills it from the settings objects,
+    // the program completes the fields marked "caller", and InitializeGlobal
+    // reads it once. Texts include their terminator; pointers name texts of
+    // the caller that live until InitializeGlobal returns.
+    struct INITIALIZE_INFO {
+        char16_t szTempName[257];
+        char16_t szCashFolder[261];
+        char16_t szAppName[257];
+        int nFileCashMode;
+        int nScrollDiv;
+        int nScrollHMax;
+        int nScrollVMax;
+        int nAnimeStartWaitMode;
+        int nAnimeStartWaitMode2;
+        int nSlideInitMode;
+        int nSlideInitDir;
+        int nSlideInitSpeed;
+        int nEffectDefaultSpeed;
+        int nEffectInType;
+        int nEffectInSpeed;
+        int nEffectOutType;
+        int nEffectOutSpeed;
+        int nDefaultFormat;
+        int nOpenSelectReset;
+        int nAnimeCommonMultiple;
+        int nOpenStyleReset;
+        int nBackCopy;
+        int nNtscFlag;
+        int nNtscWhiteLevel;
+        int nNtscBlackLevel;
+        int nNtscUpperLevel;
+        int nNtscLowerLevel;
+        int nFilterFlicker;
+        int nFilterKey0;
+        int nSaveTiff;
+        int nSaveBandLimit;             // caller
+        int nLayerNew3D;
+        int n3DStandbyFrame;
+        const char16_t* pszPreRenderMovieFolder;
+        const char16_t* pszPreRenderContImageServerFolder;
+        const char16_t* pszPreRenderContImageLocalFolder;
+        int nLoopTakeCount;
+        int bEnable3DSupport;
+        int bEnableMovieSupport;
+        int bEnableXR7700Support;
+        int bEnableLegacySupport;
+        int nSelectArea;
+        int nKeyMovePointDir;
+        int nObjectHideLock;            // caller
+        float fDef3DBlurBlend;
+        int nFontSizeNegative;
+        int bEnterSelAll;
+        int nLineFeedType;
+        int bSwapHomeKey;
+        int nTextCompComp;
+        int nTextHJustified;
+        int nPictureEdgeOption;
+        int nPixLoadAspect;
+        int nPixEps;
+        int bAnti256;
+        int bGroupInitOpen;
+        int nGroupCountLimit;
+        int bLogoIncludeEdge;           // caller
+        int nLogoWidth;                 // caller; 1050 when not positive
+        int nLogoHeight;                // caller; 220 when not positive
+        const char16_t* pszLogoSampleDir; // caller
+        char16_t szFontListFile[261];
+        char16_t szAutoPropFontListFile[261];
+        int nFontSortMode;
+        const char16_t* pszItemName[19]; // caller; kinds in title-group order
+        int nRenderMaxChannel;          // caller
+    };
+
+    static void SetupGlobal(INITIALIZE_INFO& info, const char16_t* pszAppName, const char16_t* pszTempName,
+                            CCptSystemEnv2* pSystemEnv, CCptSystemIni* pSystemIni, CCptDrawEnv* pDrawEnv,
+                            CCptDrawIni* pDrawIni, int nDefaultFormat);
+    static void InitializeGlobal(INITIALIZE_INFO* pInfo);
+    static void FinalizeGloabal();
+    static void Create3DEngine();
+    static void Delete3DEngine();
+    // The caller keeps both: the engine never releases them.
+    static void Set3DEngine(CLumora3DRender* pRender, CLumora3DCommon* p3DCommon);
+    static void ResetDummyInputVideo();
+    // Deep copy into s_fbDummy; null leaves it empty.
+    static void SetDummyInputVideo(CKWFrameBuffer* pFb);
+
+    int OpenNew();
+    int OpenQvo(const char16_t* pszPath, int bFlag);
+    int OpenLay(const char16_t* pszPath);
+    int OpenDat(const char16_t* pszPath, VYR_EVENT_INFO_W* pInfo, int nMode);
+    int OpenDatAutotext(const char16_t* pszPath, VYR_EVENT_INFO_W* pInfo);
+    int CheckOpenDat(const char16_t* pszPath);
+    int AppendQvo(const char16_t* pszPath, int nA, int nB);
+    // Appending a data file is not supported: always 0.
+    int AppendDat(const char16_t* pszPath, int nA, int nB);
+    int AppendLayerQvo(const char16_t* pszPath);
+    void Normalize();
+    int CheckSave();
+    int SaveQvo(const char16_t* pszPath, int bFlag, CStringArray& arrErrors);
+    int SaveDat(const char16_t* pszPath, int nA, int nB, VYR_EVENT_INFO_W* pInfo, VYR_EVENT_INFO_W* pInfo2,
+                CStringArray& arrErrors);
+    // The second event record is not used by this form.
+    int SaveDat(const char16_t* pszPath, const char16_t* pszPath2, int nA, int nB, VYR_EVENT_INFO_W* pInfo,
+                VYR_EVENT_INFO_W* pInfo2, CStringArray& arrErrors);
+    int SaveImage(const char16_t* pszPath, int bFlag, CStringArray& arrErrors);
+    int LoadFile(CFile* pFile);
+    int SaveFile(CFile* pFile);
+    // 0 when nFormat is the canvas's format already, else the reload result;
+    // the default format follows nFormat even when the reload fails.
+    int ChangeCaptoFormat(int nFormat, int nMode);
+    UINT GetBaseWidth();
+    UINT GetBaseHeight();
+    UINT GetActiveLayerWidth();
+    UINT GetActiveLayerHeight();
+    void DoNtscFilter(CKWFrameBuffer* pFb);
+    // The controller's composite, owned by the controller.
+    CKWFrameBuffer* GetViewImage(int x, int y, int& dx, int& dy, int nMargin);
+    int GetExportImage(CKWFrameBuffer* pOut);
+    void SetCaptoTitle(const char16_t* pszTitle);
+    // Slots 0 to 9; another slot changes nothing.
+    void SetScreenTagName1(int n, const char16_t* pszName);
+    void SetScreenTagName2(int n, const char16_t* pszName);
+    int ReplaceTextW(const char16_t* pszFind, const char16_t* pszReplace, int nFlags);
+    // Adds to pCounters[code] (at least 8 ints) and appends messages to
+    // arrList; neither is reset first.
+    void CheckPixEmbededStatus(int* pCounters, CStringArray& arrList);
+    void ChangePixEmbeded(int bEmbed);
+    // The draw file and the pictures and movie beside it; 1 when any exist.
+    static int GetQvoFileList(const char16_t* pszPath, CStringArray& arrFiles);
+    void SetSaveTempFolderName(const char16_t* pszName);
+    // ---- end of the start-up, 3D engine, file, image and format block ----
 
 private:
     // Decodes a property value into its five readings and journals the

@@ -19,31 +19,11 @@
 #include "engine/command/CptDrawIni.h"
 #include "engine/command/CptSystemEnv2.h"
 #include "engine/command/CptSystemIni.h"
+#include "engine/tests/ScopedEnv.h"
 #include "platform/CodePage.h"
 #include "system/base/VyrLog.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* pszName, const std::string& strValue) : m_strName(pszName)
-    {
-        const char* pszOld = std::getenv(pszName);
-        m_bHad = pszOld != nullptr;
-        if (pszOld) m_strOld = pszOld;
-        ::setenv(pszName, strValue.c_str(), 1);
-    }
-    ~CScopedEnv()
-    {
-        if (m_bHad) ::setenv(m_strName.c_str(), m_strOld.c_str(), 1);
-        else ::unsetenv(m_strName.c_str());
-    }
-
-private:
-    std::string m_strName, m_strOld;
-    bool m_bHad = false;
-};
 
 class CSettingsTest : public ::testing::Test {
 protected:

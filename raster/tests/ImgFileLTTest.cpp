@@ -14,8 +14,12 @@
 #include "raster/ImgFile.h"
 #include "raster/ImgFileKit.h"
 #include "raster/Kit.h"
+#include "raster/PictureSupport.h"
 
 namespace {
+
+// These tests load page pictures, which a process must ask for.
+const int s_bPagePictures = (KwSetPagePictureSupport(1), 1);
 
 // Exposes the protected steps that callers rely on indirectly.
 class CTestImgFileLT : public CImgFileLT {

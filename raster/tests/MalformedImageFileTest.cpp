@@ -12,8 +12,12 @@
 #include "raster/ImgFile.h"
 #include "raster/Kit.h"
 #include "raster/tests/ImageFileFixture.h"
+#include "raster/PictureSupport.h"
 
 namespace {
+
+// These tests load page pictures, which a process must ask for.
+const int s_bPagePictures = (KwSetPagePictureSupport(1), 1);
 
 class MalformedImageFile : public CImageFileFixture {
 protected:

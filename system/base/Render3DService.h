@@ -17,6 +17,10 @@ struct LUMORA3DRENDER_CREATEPARAM {
     HWND hMainWnd;          // the application's main window; null when none
     float fAspect;          // 1.7777778f (16:9)
     DWORD dwMemorySize;     // 248832000 (1920 x 1080 x 4 x 30)
+    // The engine's own renderer: the loader threads and the texture
+    // loading buffer; zero elsewhere.
+    int loadThreadCount;    // 4
+    int texLoadBufferSize;  // 536870912
 };
 
 class CLumora3DRender {
@@ -78,6 +82,14 @@ public:
     {
         return 0;
     }
+
+    // ---- Channels as the engine's start-up prepares them. The defaults
+    // are a renderer without channels ----
+    virtual void MakeTargetChannel(int /*nChannel*/) {}
+    // Binds a window to a channel for output index nIndex (0 to 3).
+    virtual void SetPreviewWindow(HWND /*hWnd*/, int /*nChannel*/, int /*nIndex*/) {}
+    // Stored and handed to each channel scene's draw.
+    virtual void AdjustLongrollSpeed(float /*fFactor*/) {}
 };
 
 using PFN_CreateLumora3DRender = CLumora3DRender* (*)(const LUMORA3DRENDER_CREATEPARAM* pParam);
