@@ -77,7 +77,9 @@ CKwProcess::~CKwProcess()
 
 BOOL CKwProcess::CreateProcess(const CString& strPath, const std::vector<CString>& args, const KW_STARTUPINFO* pStartup)
 {
-    if (m_pid > 0 || strPath.IsEmpty())
+    // Programs by absolute path only: a relative one would be found through
+    // whatever folder the process or the child happens to stand in.
+    if (m_pid > 0 || strPath.IsEmpty() || strPath[0] != u'/')
         return FALSE;
     ReapOrphans();
     const std::string strFile = kw::Utf16ToUtf8(strPath.str());

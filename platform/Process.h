@@ -37,7 +37,8 @@ public:
     // does; a child that ends later is still reaped.
     ~CKwProcess();
 
-    // strPath is the program file itself (a local path); args is the whole
+    // strPath is the program file itself (an absolute local path; any other
+    // is refused); args is the whole
     // argument vector, args[0] included (empty: the path alone).
     BOOL CreateProcess(const CString& strPath, const std::vector<CString>& args,
                        const KW_STARTUPINFO* pStartup = nullptr);

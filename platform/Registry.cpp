@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,10 @@ std::string StoreFolder()
 }
 
 std::string KeyFile(const KwRegKey* k) { return StoreFolder() + "/" + k->strFolder + "/values.kwreg"; }
+
+// Beside the values, the names of the key's subkeys as first given, one
+// %-escaped UTF-8 line each, in creation order.
+std::string SubkeyFile(const std::string& strFolder) { return StoreFolder() + "/" + strFolder + "/keys.kwreg"; }
 
 std::string Escape(const std::string& s)
 {
@@ -141,6 +146,48 @@ private:
 
 bool SameName(const std::u16string& a, const char16_t* b) { return CString(a).CompareNoCase(b ? b : u"") == 0; }
 
+std::string ReadWhole(const std::string& strPath)
+{
+    std::string text;
+    int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buf[8192];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof(buf))) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+std::vector<std::u16string> LoadSubkeyNames(const std::string& strFolder)
+{
+    std::vector<std::u16string> names;
+    std::string text = ReadWhole(SubkeyFile(strFolder));
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t e = text.find('\n', pos);
+        if (e == std::string::npos) e = text.size();
+        auto name = Unhex(std::string_view(text).substr(pos, e - pos), true);
+        pos = e + 1;
+        if (!name) break;
+        names.push_back(kw::Utf8ToUtf16(*name));
+    }
+    return names;
+}
+
+bool SaveSubkeyNames(const std::string& strFolder, const std::vector<std::u16string>& names)
+{
+    std::string text;
+    for (const auto& n : names) text += Escape(kw::Utf16ToUtf8(n)) + "\n";
+    return kw::SafeWriteLocalFile(SubkeyFile(strFolder), text.data(), text.size()) == 0;
+}
+
+// The parent's folder of a key folder; empty for a root.
+std::string ParentFolder(const std::string& strFolder)
+{
+    size_t n = strFolder.rfind('/');
+    return n == std::string::npos ? std::string() : strFolder.substr(0, n);
+}
+
 } // namespace
 
 const HKEY HKEY_CURRENT_USER = &s_hkcu;
@@ -156,10 +203,16 @@ LSTATUS OpenOrCreate(HKEY hKey, const char16_t* lpSubKey, bool bCreate, HKEY* ph
     CString strSub(lpSubKey ? lpSubKey : u"");
     strSub.Replace(u'/', u'\\');
     int iStart = 0;
+    std::vector<std::pair<std::string, std::u16string>> newKeys;  // parent folder, name as given
     for (CString part = strSub.Tokenize(u"\\", iStart); iStart >= 0; part = strSub.Tokenize(u"\\", iStart)) {
         if (part == u"." || part == u"..") return ERROR_INVALID_PARAMETER;
+        const std::u16string strGiven = part.GetString();
         part.MakeLower();
+        const std::string strParent = strFolder;
         strFolder += "/" + part.ToUtf8();
+        std::error_code ecPart;
+        if (bCreate && !std::filesystem::is_directory(StoreFolder() + "/" + strFolder, ecPart))
+            newKeys.push_back({strParent, strGiven});
     }
     std::string strPath = StoreFolder() + "/" + strFolder;
     std::error_code ec;
@@ -168,6 +221,11 @@ LSTATUS OpenOrCreate(HKEY hKey, const char16_t* lpSubKey, bool bCreate, HKEY* ph
         if (!bCreate) return ERROR_FILE_NOT_FOUND;
         std::filesystem::create_directories(strPath, ec);
         if (ec) return ERROR_ACCESS_DENIED;
+        for (const auto& [strParent, strName] : newKeys) {
+            auto names = LoadSubkeyNames(strParent);
+            names.push_back(strName);
+            SaveSubkeyNames(strParent, names);
+        }
     }
     if (pdwDisposition) *pdwDisposition = bExists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     *phkResult = new KwRegKey{strFolder, false};
@@ -357,4 +415,73 @@ BOOL CKwAppProfile::WriteProfileBinary(const char16_t* pszSection, const char16_
     LSTATUS rc = RegSetValueEx(h, pszEntry, 0, REG_BINARY, pData, nBytes);
     RegCloseKey(h);
     return rc == ERROR_SUCCESS;
+}
+
+LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, char16_t* lpName, DWORD* lpcchName, DWORD*, char16_t* lpClass,
+                     DWORD* lpcchClass, FILETIME* lpftLastWriteTime)
+{
+    if (!hKey) return ERROR_INVALID_HANDLE;
+    if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
+    // Listed names whose folder is gone are skipped; folders made before
+    // the list existed follow the listed ones, by their stored name.
+    std::vector<std::u16string> names;
+    std::vector<std::string> seen;
+    const std::string strBase = StoreFolder() + "/" + hKey->strFolder;
+    std::error_code ec;
+    for (const auto& n : LoadSubkeyNames(hKey->strFolder)) {
+        std::string strLower = CString(n).MakeLower().ToUtf8();
+        if (std::find(seen.begin(), seen.end(), strLower) != seen.end()) continue;
+        if (!std::filesystem::is_directory(strBase + "/" + strLower, ec)) continue;
+        seen.push_back(strLower);
+        names.push_back(n);
+    }
+    std::vector<std::string> extra;
+    for (std::filesystem::directory_iterator it(strBase, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_directory(ec)) continue;
+        std::string strName = it->path().filename().string();
+        if (std::find(seen.begin(), seen.end(), strName) == seen.end()) extra.push_back(strName);
+    }
+    std::sort(extra.begin(), extra.end());
+    for (const auto& e : extra) names.push_back(kw::Utf8ToUtf16(e));
+    if (dwIndex >= names.size()) return ERROR_NO_MORE_ITEMS;
+    const std::u16string& name = names[dwIndex];
+    if (*lpcchName <= name.size()) return ERROR_MORE_DATA;
+    std::memcpy(lpName, name.c_str(), (name.size() + 1) * sizeof(char16_t));
+    *lpcchName = static_cast<DWORD>(name.size());
+    if (lpClass && lpcchClass && *lpcchClass) *lpClass = 0;
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpftLastWriteTime) *lpftLastWriteTime = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegDeleteTree(HKEY hKey, const char16_t* lpSubKey)
+{
+    if (!hKey) return ERROR_INVALID_HANDLE;
+    CStoreLock lock;
+    if (lock.Status() != ERROR_SUCCESS) return lock.Status();
+    std::error_code ec;
+    if (!lpSubKey || !*lpSubKey) {
+        if (hKey->bRoot) return ERROR_ACCESS_DENIED;
+        const std::string strBase = StoreFolder() + "/" + hKey->strFolder;
+        for (std::filesystem::directory_iterator it(strBase, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ecRemove;
+            std::filesystem::remove_all(it->path(), ecRemove);
+            if (ecRemove) return ERROR_ACCESS_DENIED;
+        }
+        return ec ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+    }
+    HKEY hSub = nullptr;
+    LSTATUS rc = OpenOrCreate(hKey, lpSubKey, false, &hSub, nullptr);
+    if (rc != ERROR_SUCCESS) return rc;
+    const std::string strFolder = hSub->strFolder;
+    RegCloseKey(hSub);
+    if (ParentFolder(strFolder).empty()) return ERROR_ACCESS_DENIED;   // a root itself
+    std::filesystem::remove_all(StoreFolder() + "/" + strFolder, ec);
+    if (ec) return ERROR_ACCESS_DENIED;
+    const std::string strParent = ParentFolder(strFolder);
+    const std::string strLeaf = strFolder.substr(strParent.size() + 1);
+    auto names = LoadSubkeyNames(strParent);
+    std::erase_if(names, [&](const std::u16string& n) { return CString(n).MakeLower().ToUtf8() == strLeaf; });
+    SaveSubkeyNames(strParent, names);
+    return ERROR_SUCCESS;
 }

@@ -41,6 +41,14 @@ LSTATUS RegSetValueEx(HKEY hKey, const char16_t* lpValueName, DWORD Reserved, DW
 LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, char16_t* lpValueName, DWORD* lpcchValueName, DWORD* lpReserved,
                      DWORD* lpType, BYTE* lpData, DWORD* lpcbData);
 LSTATUS RegDeleteValue(HKEY hKey, const char16_t* lpValueName);
+// Subkeys in the order they were created, by the name first given to them
+// (the store keeps folders in lower case). *lpcchName is the buffer size in
+// characters on entry and the name's length without its NUL on success.
+LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, char16_t* lpName, DWORD* lpcchName, DWORD* lpReserved,
+                     char16_t* lpClass, DWORD* lpcchClass, FILETIME* lpftLastWriteTime);
+// Deletes the subkey with all its subkeys and values; a null or empty
+// lpSubKey deletes the key's own values and subkeys and keeps the key.
+LSTATUS RegDeleteTree(HKEY hKey, const char16_t* lpSubKey);
 
 // CWinApp's profile functions over "<registry key>\<section>", for example
 // "Software\Korrin\CptDraw".

@@ -509,3 +509,11 @@ char16_t* PathCombineW(char16_t* pszDest, const char16_t* pszDir, const char16_t
     if (strResult.empty()) strResult = u"\\";
     return PutResult(pszDest, strResult) ? pszDest : nullptr;
 }
+
+BOOL PathCanonicalizeW(char16_t* pszDest, const char16_t* pszSrc)
+{
+    if (!pszDest) return FALSE;
+    pszDest[0] = 0;
+    if (!pszSrc) return FALSE;
+    return PathCombineW(pszDest, nullptr, pszSrc) ? TRUE : FALSE;
+}

@@ -83,3 +83,7 @@ BOOL PathRelativePathToW(char16_t* pszPath, const char16_t* pszFrom, DWORD dwAtt
 // Returns pszDest, or null with an empty pszDest when the result would not
 // fit or both inputs are null.
 char16_t* PathCombineW(char16_t* pszDest, const char16_t* pszDir, const char16_t* pszFile);
+
+// The path with "." and ".." segments resolved as PathCombineW resolves
+// them; FALSE, with an empty pszDest, when the result would not fit.
+BOOL PathCanonicalizeW(char16_t* pszDest, const char16_t* pszSrc);

@@ -5,6 +5,7 @@
 
 #include "platform/CString.h"
 
+#include <cstdint>
 #include <vector>
 
 // The application state these functions read; the application fills it.
@@ -23,6 +24,24 @@ struct CEditorDisplaySettings {
     int nAlign[2][2] = {{0, 0}, {0, 0}};
     int nProgAlign[2] = {0, 0};
     double dProgSafeArea[6] = {0, 0, 0, 0, 0, 0};
+    // The canvas display defaults the registry profile keeps: a new
+    // document copies them, display commands write them back.
+    int nShowForeground = 1;
+    int nShowForegroundPicture = 1;
+    int nShowCenterMark = 1;
+    int nShowSafetyFrame = 1;
+    int nShowSafetyVLine = 1;
+    int nShowSafetyHLine = 1;
+    int nShowWylSafety = 1;
+    int nShowWorkArea = 1;
+    CString strForegroundPicture;
+    int nBackground = 5;
+    CString strBackgroundPicture;
+    uint32_t clrBackground = 0xFF00FF00;
+    uint32_t clrLattice1 = 0xFF8C8C8C;
+    uint32_t clrLattice2 = 0xFF5A5A5A;
+    // The base zoom per video type 0-5.
+    double s_dBaseZoom[6] = {1.0, 1.0, 0.5, 0.5, 0.25, 0.125};
 };
 
 struct CEditorAppState {

@@ -164,6 +164,8 @@ int CCptDrawFonts::CheckAutoProp(const char16_t* pszName) const
     return 0;
 }
 
+std::wstring CCptDrawFonts::CollationKeyNoCase(const CString& str) { return CollationKey(str); }
+
 void CCptDrawFonts::StringSort(CStringArray& arr)
 {
     std::vector<std::wstring> keys;

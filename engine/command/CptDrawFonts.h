@@ -5,6 +5,7 @@
 // carries, placed at the head of the lists.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -33,6 +34,8 @@ public:
     // Ascending by the locale's case-insensitive collation; a selection sort
     // that swaps the first of equal strings in.
     static void StringSort(CStringArray& arr);
+    // The key StringSort orders by: texts with equal keys collate equal.
+    static std::wstring CollationKeyNoCase(const CString& str);
     static int EnumFontFamiliesExProc(const ENUMLOGFONTW* pelf, const NEWTEXTMETRICW* pntm, DWORD dwFontType,
                                       LPARAM lParam);
 

@@ -30,6 +30,7 @@ TEST(Process, ExitCodesAndArgumentsPassUnchanged)
     EXPECT_EQ(args.ReadLine(), "[$HOME]");
     CKwProcess missing;
     EXPECT_FALSE(missing.CreateProcess(u"/nonexistent/program", {}));
+    EXPECT_FALSE(missing.CreateProcess(u"bin/true", {}));
 }
 
 TEST(Process, WaitTimesOutUntilTerminatedAndPipesCarryData)

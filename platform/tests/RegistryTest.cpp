@@ -82,3 +82,58 @@ TEST_F(Registry, UnwritableStoreAnswersAccessDenied)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::u16string> SubkeyNames(HKEY h)
+{
+    std::vector<std::u16string> names;
+    char16_t sz[64];
+    for (DWORD i = 0;; ++i) {
+        DWORD cch = 64;
+        LSTATUS rc = RegEnumKeyEx(h, i, sz, &cch, nullptr, nullptr, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS) {
+            EXPECT_EQ(rc, ERROR_NO_MORE_ITEMS);
+            break;
+        }
+        names.emplace_back(sz, cch);
+    }
+    return names;
+}
+
+TEST_F(Registry, SubkeysEnumerateInCreationOrderAndDeleteAsTrees)
+{
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\T", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    for (const char16_t* psz : {u"Zeta\\Deep\\Deeper", u"alpha", u"Mid", u"ZETA\\Other"}) {
+        HKEY hSub = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(h, psz, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hSub, nullptr), ERROR_SUCCESS);
+        RegCloseKey(hSub);
+    }
+    EXPECT_EQ(SubkeyNames(h), (std::vector<std::u16string>{u"Zeta", u"alpha", u"Mid"}));
+    char16_t szShort[4];
+    DWORD cch = 4;
+    EXPECT_EQ(RegEnumKeyEx(h, 1, szShort, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+    EXPECT_EQ(RegDeleteTree(h, u"zeta"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTree(h, u"zeta"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(SubkeyNames(h), (std::vector<std::u16string>{u"alpha", u"Mid"}));
+    HKEY hGone = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(h, u"Zeta\\Deep", 0, KEY_READ, &hGone), ERROR_FILE_NOT_FOUND);
+    // Made again, a key goes to the end under its new spelling.
+    ASSERT_EQ(RegCreateKeyEx(h, u"ZETA", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hGone, nullptr), ERROR_SUCCESS);
+    RegCloseKey(hGone);
+    EXPECT_EQ(SubkeyNames(h), (std::vector<std::u16string>{u"alpha", u"Mid", u"ZETA"}));
+
+    const DWORD v = 1;
+    ASSERT_EQ(RegSetValueEx(h, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTree(h, nullptr), ERROR_SUCCESS);   // the key stays, empty
+    EXPECT_TRUE(SubkeyNames(h).empty());
+    EXPECT_EQ(RegQueryValueEx(h, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(h);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_READ, &h), ERROR_SUCCESS);
+    RegCloseKey(h);
+}
+
+} // namespace

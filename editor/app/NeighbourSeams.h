@@ -1,0 +1,85 @@
+#pragma once
+// Dialogs and the filter host that later parts of the editor build: each
+// carries the members the application layer fills and reads. Until its own
+// part builds it, DoModal answers IDCANCEL and the host runs nothing; a
+// test installs a scripted answer in their place.
+
+#include <functional>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class QWidget;
+class CKWFrameBuffer;
+class CWnd;
+
+// Chooses the filter plug-in file to run.
+class CPsPluginSelectDialog {
+public:
+    explicit CPsPluginSelectDialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
+    virtual ~CPsPluginSelectDialog() = default;
+
+    virtual int DoModal();
+    // The plug-in file chosen, after IDOK.
+    CString GetPluginPath() const { return m_strPluginPath; }
+
+    CString m_strPluginPath;
+    QWidget* m_pParent;
+
+    using DoModalHook = std::function<int(CPsPluginSelectDialog&)>;
+    static void SetDoModalHook(DoModalHook hook);
+};
+
+// The host that runs a loaded filter plug-in over a frame buffer.
+class CKwPSPlugin {
+public:
+    // The plug-in's entry point as the host calls it: selector, the
+    // host's record, the plug-in's data and the result.
+    using PLUGINPROC = void (*)(int16_t nSelector, void* pRecord, intptr_t* pData, int16_t* pResult);
+
+    // The one host of the editor.
+    static CKwPSPlugin& Get();
+
+    // The result of the filter: nonzero when it changed the picture.
+    virtual int Run(CKWFrameBuffer* pFrameBuffer);
+    virtual ~CKwPSPlugin() = default;
+
+    CString m_strPath;
+    // The plug-in's folder, where it finds its own files (the process's
+    // current folder is never changed for it).
+    CString m_strFolder;
+    PLUGINPROC m_pPluginMain = nullptr;
+    CWnd* m_pParent = nullptr;
+
+    using RunHook = std::function<int(CKwPSPlugin&, CKWFrameBuffer*)>;
+    static void SetRunHook(RunHook hook);
+};
+
+// The print values of the registry profile: background, margins and the
+// scroll option.
+struct CPrintSetupValues {
+    int nBackType = 0;
+    COLORREF crBackColor = 0;
+    CString strBackPath;
+    int nTop = 0;
+    int nBottom = 0;
+    int nLeft = 0;
+    int nRight = 0;
+    int nScroll = 0;
+};
+
+// The print settings dialog; the caller fills the values and reads them
+// back after IDOK.
+class CPrintSetup2Dialog {
+public:
+    explicit CPrintSetup2Dialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
+    virtual ~CPrintSetup2Dialog() = default;
+
+    virtual int DoModal();
+
+    CPrintSetupValues m_values;
+    QWidget* m_pParent;
+
+    using DoModalHook = std::function<int(CPrintSetup2Dialog&)>;
+    static void SetDoModalHook(DoModalHook hook);
+};
