@@ -1,5 +1,8 @@
 #include "editor/app/DefaultDrawInfo.h"
 
+#include <cstdlib>
+#include <exception>
+
 #include "editor/app/PaintingWait.h"
 #include "engine/drawfile/QvoFile.h"
 #include "engine/objects/CptDrawGroup.h"
@@ -7,6 +10,7 @@
 #include "engine/objects/CptDrawPicture.h"
 #include "engine/objects/CptDrawText.h"
 #include "platform/File.h"
+#include "platform/InvalidArgException.h"
 #include "platform/MemFile.h"
 #include "platform/SafeWrite.h"
 #include "system/base/VyrFiles.h"
@@ -74,6 +78,31 @@ BOOL CDefaultDrawInfo::Load(const CString& strPath, int nCreateFontSizeHeight, i
     qvo.SetIsEnableXR7700Support(nEnableXR7700);
     qvo.SetIsEnableLegacySupport(nEnableLegacy);
 
+    // An item the draw-file reader cannot take (its failures are raised)
+    // ends the reading: what was placed before it stays.
+    bool bDamaged = false;
+    try {
+        ReadItems(qvo, file);
+    } catch (CFileException* e) {
+        e->Delete();
+        bDamaged = true;
+    } catch (CInvalidArgException* e) {
+        e->Delete();
+        bDamaged = true;
+    } catch (const std::exception&) {
+        bDamaged = true;
+    }
+    file.Abort();
+    if (bDamaged) {
+        strLog.Format(u"環境設定ファイル読み込み( %s ) = error", strPath.GetString());
+        CVyrLog::AddGlobalLog(2, 0, u"DrawInfo", strLog, 1);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDefaultDrawInfo::ReadItems(CQvoFile& qvo, CFile& file)
+{
     CString strLine;
     int32_t nMore = qvo.ReadLine(strLine, &file);
     while (nMore) {
@@ -101,8 +130,6 @@ BOOL CDefaultDrawInfo::Load(const CString& strPath, int nCreateFontSizeHeight, i
         else if (bGroup) SetDefaultGroup(pObject);
         else delete pObject;
     }
-    file.Close();
-    return TRUE;
 }
 
 BOOL CDefaultDrawInfo::SaveDefaults()

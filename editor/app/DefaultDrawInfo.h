@@ -8,6 +8,8 @@
 #include "platform/WinTypes.h"
 
 class CCptDrawObject;
+class CFile;
+class CQvoFile;
 
 class CDefaultDrawInfo {
 public:
@@ -17,7 +19,8 @@ public:
     virtual ~CDefaultDrawInfo();
 
     // Remembers the path and reads the file; FALSE when it cannot be read
-    // (the objects stay as they were). The support switches and the
+    // (the objects stay as they were) or holds an item the reader refuses
+    // (the items before it are kept). The support switches and the
     // font-size convention are those the draw-file reader takes.
     BOOL Load(const CString& strPath, int nCreateFontSizeHeight, int nEnable3D, int nEnableMovie,
               int nEnableXR7700, int nEnableLegacy);
@@ -38,6 +41,8 @@ public:
 
 private:
     static void Replace(CCptDrawObject*& pSlot, CCptDrawObject* pObject);
+    // The palette items from the reader's position to the end of the file.
+    void ReadItems(CQvoFile& qvo, CFile& file);
 
     CString m_strPath;
     CCptDrawObject* m_pDefaultText = nullptr;

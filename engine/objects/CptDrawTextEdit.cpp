@@ -229,7 +229,19 @@ int CCptDrawText::DeleteAll(int bRender)
 
 void CCptDrawText::SetSel(LONG nStart, LONG nEnd)
 {
-    BothBlocks([&](CDrawText2& b) { b.SetSel(nStart, nEnd); });
+    BothBlocks([&](CDrawText2& b) {
+        // A selection read from a file may name characters a block does not
+        // hold (the draft block before it is built, a damaged record): the
+        // block selects what it holds, and a start at or past its end
+        // selects nothing there.
+        const LONG nLen = b.GetLength();
+        if (nStart == 0 && nEnd == -1)
+            b.SetSel(0, -1);
+        else if (nStart >= nLen)
+            b.SetSel(nLen, nLen);
+        else
+            b.SetSel(std::max<LONG>(nStart, 0), std::min<LONG>(nEnd, nLen));
+    });
     CopySelFromBlock();
     SetCaretInfo();
 }

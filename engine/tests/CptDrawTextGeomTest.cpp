@@ -533,3 +533,21 @@ TEST_F(CptDrawTextGeom, RotationKeepsTheBodyCentre)
     EXPECT_EQ(t.GetDrawText()->GetEscapement(), 300);
     EXPECT_NEAR(t.CalcRotateAngle(tagDBLPOINT{t.GetBasePosX() + 10, t.GetBasePosY() - 10}), 45, 0.01);
 }
+
+TEST_F(CptDrawTextGeom, SelectionsPastTheTextSelectWhatTheTextHolds)
+{
+    CCptDrawText t;
+    Make(t, u"abc");
+    const std::vector<std::pair<std::pair<LONG, LONG>, std::pair<LONG, LONG>>> cases = {
+        {{5, 7}, {3, 3}},
+        {{3, 9}, {3, 3}},
+        {{1, 9}, {1, 3}},
+        {{-2, 2}, {0, 2}},
+    };
+    for (const auto& [sel, expected] : cases) {
+        t.SetSel(sel.first, sel.second);
+        const CDrawText2* pBlock = t.GetDrawText();
+        EXPECT_EQ(std::make_pair(LONG(pBlock->GetSelStart()), LONG(pBlock->GetSelEnd())), expected)
+            << sel.first << "," << sel.second;
+    }
+}
