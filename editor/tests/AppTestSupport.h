@@ -6,6 +6,7 @@
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/EditorShared.h"
 #include "platform/CodePage.h"
+#include "platform/Registry.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/base/VyrLog.h"
 
@@ -68,6 +69,14 @@ protected:
         for (const auto& l : m_log)
             if (l.message == strMessage) return true;
         return false;
+    }
+    // Whether the key exists under HKEY_CURRENT_USER.
+    static bool KeyExists(const CString& strKey)
+    {
+        HKEY h = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+        RegCloseKey(h);
+        return true;
     }
     static std::string ReadBytes(const std::string& strPath)
     {

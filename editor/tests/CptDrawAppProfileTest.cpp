@@ -17,13 +17,6 @@ protected:
         for (int k = 0; k < 11; ++k) n |= app.m_bResetFlag[k] ? 1 << k : 0;
         return n;
     }
-    static bool KeyExists(const char16_t* pszKey)
-    {
-        HKEY h = nullptr;
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, pszKey, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-        RegCloseKey(h);
-        return true;
-    }
 };
 
 TEST_F(CptDrawAppProfile, ProfileKeyFollowsRegName)

@@ -48,13 +48,6 @@ protected:
         RegCloseKey(h);
         return {nType, data};
     }
-    static bool KeyExists(const CString& strKey)
-    {
-        HKEY h = nullptr;
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-        RegCloseKey(h);
-        return true;
-    }
     std::string LayoutFile(int n) const
     {
         char sz[32];
