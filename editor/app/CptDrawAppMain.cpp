@@ -243,7 +243,7 @@ BOOL CCptDrawAppMain::InitInstance()
         CCptDrawCommand::SetDefaultFormat(m_CptDrawIni.GetDefaultScale() - 1);
     if (m_CptDrawIni.GetSaveProofread() != 2) m_nSaveProof = m_CptDrawIni.GetSaveProofread();
 
-    if (EngineStart().fnSetupAndInitialize) EngineStart().fnSetupAndInitialize(m_strProgramName);
+    if (EngineStart().fnSetupAndInitialize) EngineStart().fnSetupAndInitialize(m_strProgramName, s_szKindNames, 19);
 
     CCptDrawCommand::SetDefaultTxt(m_defaultDrawInfo.GetDefaultText());
     CCptDrawCommand::SetDefaultPic(m_defaultDrawInfo.GetDefaultPicture());

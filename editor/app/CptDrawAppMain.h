@@ -31,7 +31,10 @@ constexpr UINT BACKUP_TIMER_ID = 251;
 // the engine's command facade installs them, and until then they do
 // nothing.
 struct CCptDrawEngineStart {
-    std::function<void(const CString& strProgramName)> fnSetupAndInitialize;
+    // The program name "%s Ver.%s" and the start-up record's object-kind
+    // names by kind (null where a kind has none).
+    std::function<void(const CString& strProgramName, const char16_t* const* ppszKindNames, int nKinds)>
+        fnSetupAndInitialize;
     std::function<void()> fnFinalize;
 };
 CCptDrawEngineStart& EngineStart();
