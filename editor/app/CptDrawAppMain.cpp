@@ -214,6 +214,25 @@ BOOL CCptDrawAppMain::InitInstance()
     }
 
     m_strRegName = m_CptDrawIni.GetRegName();
+
+    m_arrQvsFolder.clear();
+    m_arrQvsName.clear();
+    m_arrQvsFolder2.clear();
+    m_arrScText.clear();
+    m_arrQvsNumber.clear();
+    for (int i = 0;; ++i) {
+        CString strName, strFolder, strText, strScText, strScFolder;
+        UINT nNumber = 0;
+        if (!m_CptSystemEnv2.GetQVSList(strName, strFolder, nNumber, strText, i) ||
+            !m_CptSystemEnv2.GetScList(strScFolder, strScText, i))
+            break;
+        m_arrQvsFolder.push_back(strFolder);
+        m_arrQvsName.push_back(strName);
+        m_arrQvsFolder2.push_back(strScFolder);
+        m_arrScText.push_back(strScText);
+        m_arrQvsNumber.push_back(nNumber);
+    }
+
     SetRegistryKeyName();
     LoadProfile();
 

@@ -86,6 +86,10 @@ public:
     int m_nBusy = 0;
     CDefaultDrawInfo m_defaultDrawInfo;
     CString m_strTagIniPath;
+    // The scene-store lists, one entry per folder line of the system
+    // environment: folder, name, folder again, column-2 text, number.
+    std::vector<CString> m_arrQvsFolder, m_arrQvsName, m_arrQvsFolder2, m_arrScText;
+    std::vector<UINT> m_arrQvsNumber;
     CString m_strProgramName;
     int m_nGameType = 0;
     CString m_strGameName, m_strPixPath, m_strQvoPath;
