@@ -10,3 +10,6 @@ target_link_libraries(platform_qt_tests PRIVATE Qt6::Gui)
 target_sources(KwPlatformQt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommonCtrls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp)
+# The document/view framework: command maps and routing, documents,
+# templates, the MDI frame and child frames, views and the application.
+target_sources(KwPlatformQt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DocView.cpp)

@@ -89,6 +89,11 @@ struct CCmdUI {
     int m_nCheck = 0;
     void Enable(BOOL bOn = TRUE) { m_bEnabled = bOn; }
     void SetCheck(int nCheck = 1) { m_nCheck = nCheck; }
+    void SetRadio(BOOL bOn = TRUE) { m_nCheck = bOn ? 1 : 0; m_bRadio = TRUE; }
+    void SetText(const char16_t* pszText) { m_strText = pszText; m_bTextSet = TRUE; }
+    BOOL m_bRadio = FALSE;
+    BOOL m_bTextSet = FALSE;
+    CString m_strText;
 };
 constexpr int CN_COMMAND = 0;
 constexpr int CN_UPDATE_COMMAND_UI = -1;

@@ -1,0 +1,292 @@
+#pragma once
+// The MFC document/view framework the editor's classes derive from, over Qt
+// widgets: command targets with their command maps as data, routing of a
+// command from the frame to the active view, its document and the
+// application, document templates and their manager, the MDI frame (a
+// tabbed QMdiArea in a QMainWindow) with a top-level message target that
+// carries the frame's message map, child frames, views, the application
+// with its Qt event loop, and the string table.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Accel.h"
+#include "platform/CString.h"
+#include "platform/MessageTarget.h"
+#include "platform/WinTypes.h"
+#include "platform/qt/Wnd.h"
+
+class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QKeyEvent;
+class CDocument;
+class CDocTemplate;
+class CView;
+class CMDIChildWndEx;
+class CMDIFrameWndEx;
+
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT AFX_IDS_OPENFILE = 61440;
+constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
+constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
+constexpr UINT WM_KEYDOWN = 0x0100;
+// Asks whether a command has a handler, without running it.
+constexpr int KW_CN_PROBE = -2;
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return MAKELONG(lo, hi); }
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+
+// ---- String table ----
+// The program's texts by number; FALSE (and an empty text) when missing.
+BOOL KwLoadString(UINT nID, CString& str);
+CString KwLoadString(UINT nID);
+// Adds or replaces texts; the program registers its table at start.
+void KwAddStrings(std::initializer_list<std::pair<UINT, const char16_t*>> strings);
+
+// ---- Commands ----
+// One line of a command map: a command or an inclusive range of commands,
+// the handler (given the command number) and the handler that fills a
+// menu item's or tool-bar button's state. Either may be empty.
+struct KW_CMDMAP_ENTRY {
+    UINT nID;
+    UINT nLastID;
+    std::function<void(UINT)> fnCommand;
+    std::function<void(CCmdUI*)> fnUpdate;
+};
+
+class CCmdTarget {
+public:
+    virtual ~CCmdTarget() = default;
+    // Runs (CN_COMMAND) or asks the state of (CN_UPDATE_COMMAND_UI, pExtra
+    // the CCmdUI) a command from the own map; TRUE when a line took it.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra);
+
+    // Lines earlier in the map win, as in a message map.
+    void OnCommand(UINT nID, std::function<void()> fn);
+    void OnCommandRange(UINT nFirst, UINT nLast, std::function<void(UINT)> fn);
+    void OnUpdateCommandUI(UINT nID, std::function<void(CCmdUI*)> fn);
+    BOOL DispatchCmdMap(UINT nID, int nCode, void* pExtra);
+
+protected:
+    std::vector<KW_CMDMAP_ENTRY> m_commandMap;
+};
+
+// ---- Documents and views ----
+class CDocument : public CCmdTarget {
+public:
+    CDocument() = default;
+    ~CDocument() override;
+
+    const CString& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(const CString& strPath, BOOL bAddToMRU = TRUE);
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const CString& strTitle);
+    BOOL IsModified() const { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    // Every view but the sender gets OnUpdate(sender, hint, object).
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CCmdTarget* pHint = nullptr);
+
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(const char16_t* pszPathName);
+    virtual BOOL OnSaveDocument(const char16_t* pszPathName);
+    virtual void OnCloseDocument();
+    // The after-open event the document manager sends after a re-read or
+    // an open into an existing document.
+    virtual void OnDocumentEvent(int nEvent) { (void)nEvent; }
+    // Asked before the document closes: a modified one asks to save.
+    // FALSE keeps it open.
+    virtual BOOL SaveModified();
+    virtual BOOL DoFileSave();
+    virtual BOOL CanCloseFrame(CMDIChildWndEx* pFrame);
+
+    enum { onAfterOpenDocument = 2 };
+
+private:
+    friend class CDocTemplate;
+    CString m_strPathName;
+    CString m_strTitle;
+    BOOL m_bModified = FALSE;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    std::vector<CView*> m_views;
+};
+
+class CView : public CWnd {
+public:
+    explicit CView(QWidget* pParent = nullptr);
+    ~CView() override;
+    CDocument* GetDocument() const { return m_pDocument; }
+    CMDIChildWndEx* GetParentFrame() const;
+    // The view's own map, then its document's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CCmdTarget* pHint);
+    // A key message before its translation; TRUE eats it.
+    virtual BOOL PreTranslateMessage(MSG* pMsg) { (void)pMsg; return FALSE; }
+    // The view's command map, routed as the framework routes a view's.
+    CCmdTarget m_cmdTarget;
+
+private:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+};
+
+class CMDIChildWndEx : public CWnd {
+public:
+    explicit CMDIChildWndEx(QWidget* pParent = nullptr);
+    ~CMDIChildWndEx() override;
+    CView* GetActiveView() const { return m_pView; }
+    void SetActiveView(CView* pView) { m_pView = pView; }
+    CDocument* GetActiveDocument() const { return m_pView ? m_pView->GetDocument() : nullptr; }
+    QMdiSubWindow* GetSubWindow() const { return m_pSubWindow; }
+    void MDIActivate();
+    // Asks the document when this is its last frame; TRUE when it closed.
+    virtual BOOL CloseFrame();
+    virtual BOOL PreTranslateMessage(MSG* pMsg) { (void)pMsg; return FALSE; }
+    CCmdTarget m_cmdTarget;
+
+private:
+    friend class CMDIFrameWndEx;
+    friend class CDocTemplate;
+    CView* m_pView = nullptr;
+    QMdiSubWindow* m_pSubWindow = nullptr;
+};
+
+// ---- Templates and their manager ----
+class CDocTemplate {
+public:
+    using DocFactory = std::function<CDocument*()>;
+    using FrameFactory = std::function<CMDIChildWndEx*()>;
+    using ViewFactory = std::function<CView*()>;
+    enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign, yesAttemptNative, yesAlreadyOpen };
+
+    CDocTemplate(UINT nIDResource, DocFactory fnDoc, FrameFactory fnFrame, ViewFactory fnView);
+    virtual ~CDocTemplate();
+    UINT GetResourceID() const { return m_nIDResource; }
+    const std::vector<std::unique_ptr<CDocument>>& GetDocuments() const { return m_docs; }
+
+    // An open document of that path is "already open"; ".qvo" is native,
+    // any other file a foreign document that may open.
+    virtual Confidence MatchDocType(const char16_t* pszPathName, CDocument*& rpDocMatch);
+    // Null path: a new, untitled document. A new document window each call.
+    virtual CDocument* OpenDocumentFile(const char16_t* pszPathName, BOOL bAddToMRU = TRUE, BOOL bMakeVisible = TRUE);
+    void RemoveDocument(CDocument* pDoc);
+    void CloseAllDocuments();
+
+private:
+    UINT m_nIDResource;
+    DocFactory m_fnDoc;
+    FrameFactory m_fnFrame;
+    ViewFactory m_fnView;
+    std::vector<std::unique_ptr<CDocument>> m_docs;
+    int m_nUntitled = 0;
+};
+using CMultiDocTemplate = CDocTemplate;
+
+class CDocManager {
+public:
+    virtual ~CDocManager();
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    const std::vector<std::unique_ptr<CDocTemplate>>& GetTemplates() const { return m_templates; }
+    virtual CDocument* OpenDocumentFile(const char16_t* pszFileName, BOOL bAddToMRU = TRUE);
+    virtual void OnFileNew();
+    virtual void OnFileOpen();
+    // The file dialog over every template; FALSE on Cancel.
+    virtual BOOL DoPromptFileName(CString& strFileName, UINT nIDSTitle);
+    BOOL SaveAllModified();
+    void CloseAllDocuments();
+    std::vector<CDocument*> GetDocuments() const;
+
+protected:
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+};
+
+// ---- Frames ----
+class CMDIFrameWndEx : public CWnd {
+public:
+    CMDIFrameWndEx();
+    ~CMDIFrameWndEx() override;
+    // The menu of nIDResource becomes the menu bar; FALSE when a frame
+    // refuses to be built.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwStyle = 0);
+    QMainWindow* GetMainWindow() const { return m_pMainWindow; }
+    QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+    CMDIChildWndEx* MDIGetActive() const;
+    void AddChild(CMDIChildWndEx* pChild);
+    // The frame's top-level message target: its message map receives local
+    // and outside messages; WM_COMMAND routes as a command.
+    HWND GetFrameHwnd() const { return m_hWndFrame; }
+    using MessageHandler = std::function<LRESULT(WPARAM, LPARAM)>;
+    void OnMessage(UINT nMessage, MessageHandler fn);
+
+    // Frame, active view, its document, application.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+    // WM_COMMAND: LOWORD the command, HIWORD 0 from a menu, 1 from an
+    // accelerator.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // The accelerator table that TranslateAccelerator applies.
+    void SetAccelerators(std::vector<ACCEL> accels) { m_accels = std::move(accels); }
+    // A key down in virtual-key form: the matching accelerator's command
+    // goes out as WM_COMMAND code 1; TRUE when one matched.
+    BOOL TranslateAccelerator(UINT nVirtKey, BYTE fModifiers);
+    virtual BOOL PreTranslateMessage(MSG* pMsg) { (void)pMsg; return FALSE; }
+    // Fills a menu item's state through the route before the menu opens.
+    void UpdateCmdUI(CCmdUI* pCmdUI);
+    CCmdTarget m_cmdTarget;
+
+protected:
+    LRESULT FrameProc(UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+private:
+    QMainWindow* m_pMainWindow = nullptr;
+    QMdiArea* m_pMdiArea = nullptr;
+    HWND m_hWndFrame = nullptr;
+    std::vector<std::pair<UINT, MessageHandler>> m_messageMap;
+    std::vector<ACCEL> m_accels;
+};
+
+// A key press for the widgets from pStart outwards: each view's and child
+// frame's PreTranslateMessage, then the main frame's, then its
+// accelerators; TRUE when one took it. The application's key filter calls
+// it with the focus widget.
+BOOL KwPreTranslateKey(QWidget* pStart, QKeyEvent* pKey);
+
+// A Qt key with its keypad flag → the virtual-key code; 0 when unmapped.
+UINT KwVirtualKeyFromQt(int nQtKey, bool bKeypad);
+
+// ---- Application ----
+class CWinAppEx : public CCmdTarget {
+public:
+    explicit CWinAppEx(const char16_t* pszAppName);
+    ~CWinAppEx() override;
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance() { return 0; }
+    // InitInstance, then the Qt event loop with the message pump (a
+    // QApplication must exist), then ExitInstance.
+    int Run();
+    virtual int DoMessageBox(const char16_t* pszPrompt, UINT nType, UINT nIDPrompt);
+    CDocument* OpenDocumentFile(const char16_t* pszFileName, BOOL bAddToMRU = TRUE);
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    CDocManager* m_pDocManager = nullptr;
+    CMDIFrameWndEx* m_pMainWnd = nullptr;
+    CString m_strAppName;
+    void OnFileNew();
+    void OnFileOpen();
+    // The framework's own parse of the command line: the first argument
+    // after the program that is no option ("/x", "-x") is opened, else a
+    // new document is made. FALSE when that fails.
+    BOOL ProcessShellCommand(const std::vector<CString>& args);
+    // Installs the application event filter that gives key presses first
+    // to the focus widget's framework windows, then to the main frame's
+    // accelerators.
+    void InstallKeyFilter();
+};
+CWinAppEx* AfxGetApp();
+int AfxMessageBox(const char16_t* pszText, UINT nType = 0, UINT nIDHelp = 0);
+int AfxMessageBox(UINT nIDPrompt, UINT nType = 0, UINT nIDHelp = 0);
