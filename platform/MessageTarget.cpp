@@ -705,6 +705,26 @@ DWORD GetWindowThreadProcessId(HWND hWnd, DWORD* lpdwProcessId)
     return p ? static_cast<DWORD>(p->tid) : static_cast<DWORD>(PidOf(id));
 }
 
+HWND KwFirstWindowOfProcess(DWORD dwProcessId)
+{
+    struct CSearch {
+        DWORD dwProcessId;
+        HWND hFound;
+    } search{dwProcessId, nullptr};
+    if (dwProcessId == 0) return nullptr;
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* pSearch = reinterpret_cast<CSearch*>(lParam);
+            DWORD dwPid = 0;
+            GetWindowThreadProcessId(hWnd, &dwPid);
+            if (dwPid != pSearch->dwProcessId) return TRUE;
+            pSearch->hFound = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
 BOOL SetProp(HWND hWnd, const char16_t* lpString, DWORD_PTR hData)
 {
     if (!hWnd || !lpString || !IsLocal(IdOf(hWnd)))

@@ -116,6 +116,9 @@ UINT RegisterWindowMessage(const char16_t* lpString);
 HWND FindWindow(const char16_t* lpClassName, const char16_t* lpWindowName);
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 DWORD GetWindowThreadProcessId(HWND hWnd, DWORD* lpdwProcessId);
+// The first top-level target of a process in EnumWindows order; null for
+// process 0 or one without targets.
+HWND KwFirstWindowOfProcess(DWORD dwProcessId);
 // Properties are set on this process's targets and read from any.
 BOOL SetProp(HWND hWnd, const char16_t* lpString, DWORD_PTR hData);
 DWORD_PTR GetProp(HWND hWnd, const char16_t* lpString);

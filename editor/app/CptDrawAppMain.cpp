@@ -82,21 +82,6 @@ std::vector<HWND> TopLevelWithProp(const CString& strProp)
     return search.found;
 }
 
-struct CProcessSearch {
-    DWORD dwProcessId;
-    HWND hFound;
-};
-
-BOOL FindOfProcess(HWND hWnd, LPARAM lParam)
-{
-    auto* pSearch = reinterpret_cast<CProcessSearch*>(lParam);
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    if (dwPid != pSearch->dwProcessId) return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
 // The document of the active caption window, when it is a caption.
 CCptDrawDoc* ActiveCaption()
 {
@@ -420,11 +405,7 @@ BOOL CCptDrawAppMain::CheckSingleInstance()
 
 HWND CCptDrawAppMain::FindCallerWindow()
 {
-    const DWORD dwParent = KwGetParentProcessId();
-    if (dwParent == 0) return nullptr;
-    CProcessSearch search{dwParent, nullptr};
-    EnumWindows(&FindOfProcess, reinterpret_cast<LPARAM>(&search));
-    return search.hFound;
+    return KwFirstWindowOfProcess(KwGetParentProcessId());
 }
 
 void CCptDrawAppMain::ActivateCaller(UINT nMessage, WPARAM wParam)

@@ -6,29 +6,6 @@
 
 namespace {
 
-struct CFindWindow {
-    DWORD dwProcessId;
-    HWND hWnd;
-};
-
-BOOL FindFirstWindow(HWND hWnd, LPARAM lParam)
-{
-    auto* pFind = reinterpret_cast<CFindWindow*>(lParam);
-    DWORD dwProcessId = 0;
-    GetWindowThreadProcessId(hWnd, &dwProcessId);
-    if (dwProcessId != pFind->dwProcessId) return TRUE;
-    pFind->hWnd = hWnd;
-    return FALSE;
-}
-
-HWND FirstWindowOf(DWORD dwProcessId)
-{
-    if (dwProcessId == 0) return nullptr;
-    CFindWindow find{dwProcessId, nullptr};
-    EnumWindows(FindFirstWindow, reinterpret_cast<LPARAM>(&find));
-    return find.hWnd;
-}
-
 void PutText(BYTE* pField, size_t nUnits, const char16_t* pszText)
 {
     if (pszText == nullptr) return;
@@ -44,7 +21,7 @@ constexpr UINT kSendTimeoutMs = 5000;
 
 BOOL IsProcessWindowPresent(DWORD dwProcessId)
 {
-    return FirstWindowOf(dwProcessId) != nullptr ? TRUE : FALSE;
+    return KwFirstWindowOfProcess(dwProcessId) != nullptr ? TRUE : FALSE;
 }
 
 void MakeTagSelectBlock(const char16_t* pszText1, const char16_t* pszText2, BYTE (&block)[7168])
@@ -56,7 +33,7 @@ void MakeTagSelectBlock(const char16_t* pszText1, const char16_t* pszText2, BYTE
 
 BOOL SendTagSelect(DWORD dwProcessId, const char16_t* pszText1, const char16_t* pszText2)
 {
-    HWND hWnd = FirstWindowOf(dwProcessId);
+    HWND hWnd = KwFirstWindowOfProcess(dwProcessId);
     if (hWnd == nullptr) return FALSE;
     BYTE block[7168];
     MakeTagSelectBlock(pszText1, pszText2, block);
