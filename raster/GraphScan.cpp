@@ -600,6 +600,9 @@ int CGraphScanCanvas::DrawBands(LONG nBandRows, const std::function<void(LONG nT
             } else {
                 std::memset(band.m_pBuffer, 0, band.m_dwSize);
             }
+            // On the cleared band, the first pass to reach it sets its bits
+            // by copying them, as the first shape on a whole raster does.
+            bool bTouched = false;
             for (size_t i = 0; i < m_aPasses.size(); ++i) {
                 const CPass& pass = m_aPasses[i];
                 const LONG y0 = std::max(pass.nTop, nTop), y1 = std::min(pass.nBottom, nTop + nBand);
@@ -609,9 +612,11 @@ int CGraphScanCanvas::DrawBands(LONG nBandRows, const std::function<void(LONG nT
                 if (!pScanner->Ok()) continue;
                 CGraphScanShape shape = pass.shape;
                 shape.aPoints = pass.aPoints;
+                const EStore store = pass.bClear ? EStore::Clear : bTouched ? EStore::Set : EStore::Copy;
                 pScanner->Draw(ShapePainter(pass.pen, shape, pass.bFill, pass.bStroke), m_nWidth, pass.nLeft,
                                pass.nRight, y0, y1 - y0, band.m_pData + static_cast<size_t>(y0 - nTop) * band.m_dwLineByte,
-                               band.m_dwLineByte, pass.bClear ? EStore::Clear : EStore::Set);
+                               band.m_dwLineByte, store);
+                bTouched = true;
             }
             fnBand(nTop, band);
         }
