@@ -3,10 +3,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "raster/KWMonoBitmap.h"
@@ -40,6 +42,28 @@ void CopyReversed(BYTE* dst, const unsigned char* src, size_t n)
         std::memcpy(dst + i, &v, 8);
     }
     for (; i < n; ++i) dst[i] = static_cast<BYTE>(ReverseBytesBits(src[i]));
+}
+
+// Sets (or, with bClear, clears) in dst the pixels set in src, reversed
+// as CopyReversed reverses them; the last byte is masked first. Words with
+// nothing set change nothing and are passed over.
+void StoreReversed(BYTE* dst, const unsigned char* src, size_t n, BYTE nTailMask, bool bClear)
+{
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) {
+        uint64_t v, d;
+        std::memcpy(&v, src + i, 8);
+        if (v == 0) continue;
+        if (v != ~uint64_t{0}) v = ReverseBytesBits(v);
+        std::memcpy(&d, dst + i, 8);
+        d = bClear ? d & ~v : d | v;
+        std::memcpy(dst + i, &d, 8);
+    }
+    for (; i < n; ++i) {
+        BYTE b = static_cast<BYTE>(ReverseBytesBits(src[i]));
+        if (i == n - 1) b &= nTailMask;
+        dst[i] = bClear ? static_cast<BYTE>(dst[i] & ~b) : static_cast<BYTE>(dst[i] | b);
+    }
 }
 
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
@@ -194,7 +218,6 @@ public:
         const size_t nBudgetRows = std::clamp<size_t>(s_nTileBytes / nStride, 2 * s_nSeam + 1, s_nMaxSurface);
         m_nTileRows = std::min(static_cast<LONG>(nBudgetRows) - 2 * s_nSeam, nMaxRows);
         if (nTileRows > 0) m_nTileRows = std::min(m_nTileRows, nTileRows);
-        m_row.resize((static_cast<size_t>(m_nTileWidth) + 7) / 8);
         m_surface = cairo_image_surface_create(CAIRO_FORMAT_A1, nSurfaceWidth, m_nTileRows + 2 * s_nSeam);
         if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) return;
         m_cr = cairo_create(m_surface);
@@ -254,14 +277,7 @@ public:
                         dst[nCopy - 1] &= nTailMask;
                         continue;
                     }
-                    BYTE* row = m_row.data();
-                    CopyReversed(row, src, nCopy);
-                    row[nCopy - 1] &= nTailMask;
-                    if (store == EStore::Set) {
-                        for (size_t i = 0; i < nCopy; ++i) dst[i] |= row[i];
-                    } else {
-                        for (size_t i = 0; i < nCopy; ++i) dst[i] &= static_cast<BYTE>(~row[i]);
-                    }
+                    StoreReversed(dst, src, nCopy, nTailMask, store == EStore::Clear);
                 }
             }
         }
@@ -270,7 +286,6 @@ public:
 private:
     LONG m_nTileWidth = 0;
     LONG m_nTileRows = 0;
-    std::vector<BYTE> m_row;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
     bool m_bOk = false;
@@ -503,16 +518,110 @@ void SetRun(BYTE* row, LONG l, LONG r)
 
 }  // namespace
 
+namespace {
+
+// What one pass over a shape paints: the pen's outline, the brush's fill
+// (under the outline), or both.
+CPainter ShapePainter(const CGraphScanPen& pen, const CGraphScanShape& shape, bool bFill, bool bStroke)
+{
+    return [&pen, &shape, bFill, bStroke](cairo_t* cr) {
+        ApplyPen(cr, pen);
+        ShapePath(cr, shape);
+        if (bFill) bStroke ? cairo_fill_preserve(cr) : cairo_fill(cr);
+        if (bStroke) cairo_stroke(cr);
+        cairo_new_path(cr);
+    };
+}
+
+}  // namespace
+
+// One pass of a shape on a banded canvas, kept with its own copy of the
+// points and the part of the raster it can touch.
+struct CGraphScanCanvas::CPass {
+    CGraphScanShape shape;
+    std::vector<POINT> aPoints;
+    CGraphScanPen pen;
+    bool bFill = false, bStroke = false, bClear = false;
+    LONG nLeft = 0, nRight = 0, nTop = 0, nBottom = 0;
+};
+
 CGraphScanCanvas::CGraphScanCanvas(LONG nTileWidth, LONG nTileRows) : m_nTileWidth(nTileWidth), m_nTileRows(nTileRows) {}
+
+CGraphScanCanvas::~CGraphScanCanvas() = default;
 
 int CGraphScanCanvas::Create(LONG nWidth, LONG nHeight)
 {
     m_bmp.Delete();
     m_bBlank = true;
     m_bUncleared = false;
+    m_bBanded = false;
+    m_aPasses.clear();
+    m_nWidth = m_nHeight = 0;
     if (!Drawable(nWidth, nHeight) || m_bmp.CreateUncleared(nWidth, nHeight) != 0) return -1;
     m_bUncleared = true;
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
     return 0;
+}
+
+int CGraphScanCanvas::CreateBanded(LONG nWidth, LONG nHeight)
+{
+    Create(0, 0);
+    if (!Drawable(nWidth, nHeight)) return -1;
+    m_bBanded = true;
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    return 0;
+}
+
+int CGraphScanCanvas::DrawBands(LONG nBandRows, const std::function<void(LONG nTop, const CKWMonoBitmap& band)>& fnBand) const
+{
+    if (!m_bBanded || nBandRows < 1) return -1;
+    const LONG nRows = std::min(nBandRows, m_nHeight);
+    const int nBands = static_cast<int>((m_nHeight + nRows - 1) / nRows);
+    std::atomic<bool> bFailed{false};
+    // Counted as the whole raster's drawing would be: four samples a pixel.
+    const size_t nPixels = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) / 4;
+    KwForRows(nBands, nPixels, [&](int nBegin, int nEnd) {
+        // Each part has its own band and surfaces, made once and reused by
+        // all of its bands. The tiles differ from the whole raster's, which
+        // changes no bit.
+        CKWMonoBitmap band;
+        std::vector<std::unique_ptr<CTileScanner>> aScanners(m_aPasses.size());
+        for (int b = nBegin; b < nEnd; ++b) {
+            const LONG nTop = static_cast<LONG>(b) * nRows;
+            const LONG nBand = std::min(nRows, m_nHeight - nTop);
+            if (!band.m_pBuffer || band.m_nHeight != nBand) {
+                band.Delete();
+                if (band.Create(m_nWidth, nBand) != 0) {
+                    bFailed = true;
+                    return;
+                }
+            } else {
+                std::memset(band.m_pBuffer, 0, band.m_dwSize);
+            }
+            // On the cleared band, the first pass to reach it sets its bits
+            // by copying them, as the first shape on a whole raster does.
+            bool bTouched = false;
+            for (size_t i = 0; i < m_aPasses.size(); ++i) {
+                const CPass& pass = m_aPasses[i];
+                const LONG y0 = std::max(pass.nTop, nTop), y1 = std::min(pass.nBottom, nTop + nBand);
+                if (y0 >= y1) continue;
+                std::unique_ptr<CTileScanner>& pScanner = aScanners[i];
+                if (!pScanner) pScanner = std::make_unique<CTileScanner>(pass.nRight - pass.nLeft, nRows, m_nTileWidth, m_nTileRows);
+                if (!pScanner->Ok()) continue;
+                CGraphScanShape shape = pass.shape;
+                shape.aPoints = pass.aPoints;
+                const EStore store = pass.bClear ? EStore::Clear : bTouched ? EStore::Set : EStore::Copy;
+                pScanner->Draw(ShapePainter(pass.pen, shape, pass.bFill, pass.bStroke), m_nWidth, pass.nLeft,
+                               pass.nRight, y0, y1 - y0, band.m_pData + static_cast<size_t>(y0 - nTop) * band.m_dwLineByte,
+                               band.m_dwLineByte, store);
+                bTouched = true;
+            }
+            fnBand(nTop, band);
+        }
+    });
+    return bFailed ? -1 : 0;
 }
 
 const CKWMonoBitmap& CGraphScanCanvas::GetBitmap() const
@@ -529,7 +638,7 @@ void CGraphScanCanvas::Settle() const
 
 void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
 {
-    if (!m_bmp.m_pBuffer) return;
+    if (!m_bmp.m_pBuffer && !m_bBanded) return;
     int64_t minX, minY, maxX, maxY;
     if (shape.Closed() && shape.nKind != CGraphScanShape::Polygon) {
         minX = shape.pt0.x, minY = shape.pt0.y, maxX = shape.pt1.x, maxY = shape.pt1.y;
@@ -549,16 +658,25 @@ void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
     const int64_t nReach = (m_pen.join == EGraphScanJoin::Miter ? 10 : 1) * (w + 1) / 2 + 2;
     // Beyond this the rasteriser's fixed-point coordinates would wrap.
     if (minX - nReach < -kGraphScanMaxSide || minY - nReach < -kGraphScanMaxSide ||
-        maxX + nReach > int64_t{m_bmp.m_nWidth} + kGraphScanMaxSide ||
-        maxY + nReach > int64_t{m_bmp.m_nHeight} + kGraphScanMaxSide)
+        maxX + nReach > int64_t{m_nWidth} + kGraphScanMaxSide || maxY + nReach > int64_t{m_nHeight} + kGraphScanMaxSide)
         return;
 
     const auto pass = [&](int64_t nGrow, EStore store, bool bFill, bool bStroke) {
         const LONG nLeft = static_cast<LONG>(std::max<int64_t>(0, minX - nGrow)) / 32 * 32;
-        const LONG nRight = static_cast<LONG>(std::min<int64_t>(m_bmp.m_nWidth, maxX + nGrow + 1));
+        const LONG nRight = static_cast<LONG>(std::min<int64_t>(m_nWidth, maxX + nGrow + 1));
         const LONG nTop = static_cast<LONG>(std::max<int64_t>(0, minY - nGrow));
-        const LONG nBottom = static_cast<LONG>(std::min<int64_t>(m_bmp.m_nHeight, maxY + nGrow + 1));
+        const LONG nBottom = static_cast<LONG>(std::min<int64_t>(m_nHeight, maxY + nGrow + 1));
         if (nLeft >= nRight || nTop >= nBottom) return;
+        if (m_bBanded) {
+            CPass& kept = m_aPasses.emplace_back();
+            kept.shape = shape;
+            kept.aPoints.assign(shape.aPoints.begin(), shape.aPoints.end());
+            kept.shape.aPoints = {};
+            kept.pen = m_pen;
+            kept.bFill = bFill, kept.bStroke = bStroke, kept.bClear = store == EStore::Clear;
+            kept.nLeft = nLeft, kept.nRight = nRight, kept.nTop = nTop, kept.nBottom = nBottom;
+            return;
+        }
         CTileScanner scanner(nRight - nLeft, nBottom - nTop, m_nTileWidth, m_nTileRows);
         if (!scanner.Ok()) return;
         if (m_bUncleared && store == EStore::Set) {
@@ -580,13 +698,7 @@ void CGraphScanCanvas::Draw(const CGraphScanShape& shape)
             store = EStore::Copy;
         }
         Settle();
-        const CPainter paint = [&](cairo_t* cr) {
-            ApplyPen(cr, m_pen);
-            ShapePath(cr, shape);
-            if (bFill) bStroke ? cairo_fill_preserve(cr) : cairo_fill(cr);
-            if (bStroke) cairo_stroke(cr);
-            cairo_new_path(cr);
-        };
+        const CPainter paint = ShapePainter(m_pen, shape, bFill, bStroke);
         DrawSplit(scanner, nRight - nLeft, nBottom - nTop, m_nTileWidth, m_nTileRows, paint, m_bmp.m_nWidth, nLeft,
                   nRight, nTop, nBottom - nTop, m_bmp.m_pData + static_cast<size_t>(nTop) * m_bmp.m_dwLineByte,
                   m_bmp.m_dwLineByte, store);
@@ -717,5 +829,5 @@ void CGraphScanCanvas::Detach(CKWMonoBitmap* pBmp)
     Settle();
     pBmp->Delete();
     pBmp->Swap(m_bmp);
-    m_bBlank = true;
+    Create(0, 0);
 }

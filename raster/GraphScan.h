@@ -73,9 +73,9 @@ struct CGraphScanShape;
 // A shape reaching further than kGraphScanMaxSide outside the raster is not
 // drawn, nor is anything on a canvas that was not created.
 //
-// The raster is held whole; each shape is drawn in tiles over the part of
-// it that the shape can touch, so small shapes on a large raster cost
-// little.
+// The raster is held whole, or banded (below); each shape is drawn in
+// tiles over the part of it that the shape can touch, so small shapes on a
+// large raster cost little.
 class CGraphScanCanvas {
 public:
     // nTileWidth and nTileRows bound the raster drawn per surface (0: sizes
@@ -126,7 +126,31 @@ public:
     // Hands the whole raster over without copying; the canvas is empty after.
     void Detach(CKWMonoBitmap* pBmp);
 
+    // A canvas of nWidth x nHeight whose raster is never held whole: each
+    // shape is kept as it is drawn, and DrawBands draws them all again one
+    // band of rows at a time, so a large raster costs the memory of a band
+    // and stays in the processor's cache. FloodFill, Invert, Read and
+    // GetBitmap need the whole raster and find none. 0, or -1 when no
+    // raster of that size can be drawn (the canvas is then empty).
+    int CreateBanded(LONG nWidth, LONG nHeight);
+    bool IsBanded() const { return m_bBanded; }
+    LONG GetWidth() const { return m_nWidth; }
+    LONG GetHeight() const { return m_nHeight; }
+    // Hands a banded canvas's raster over top to bottom, in bands of
+    // nBandRows rows (the last may be shorter): fnBand gets each band's
+    // first raster row and a bitmap as wide as the raster holding its rows,
+    // with the bits the whole raster would have there. The bands of a large
+    // raster are shared with the library's worker, so fnBand may run on two
+    // threads at once, for different bands. 0, or -1 when the canvas is not
+    // banded or a band cannot be made (some bands may have been handed over).
+    int DrawBands(LONG nBandRows, const std::function<void(LONG nTop, const CKWMonoBitmap& band)>& fnBand) const;
+
+    CGraphScanCanvas(const CGraphScanCanvas&) = delete;
+    CGraphScanCanvas& operator=(const CGraphScanCanvas&) = delete;
+    ~CGraphScanCanvas();
+
 private:
+    struct CPass;
     void Draw(const CGraphScanShape& shape);
     void Settle() const;
 
@@ -140,4 +164,8 @@ private:
     bool m_bBlank = true;       // nothing set since Create: a black fill has nothing to clear
     LONG m_nTileWidth;
     LONG m_nTileRows;
+    LONG m_nWidth = 0;          // the raster's size, held whole or banded
+    LONG m_nHeight = 0;
+    bool m_bBanded = false;
+    std::vector<CPass> m_aPasses;   // a banded canvas's drawing, in order
 };

@@ -4,8 +4,8 @@
 // drawing engine read the fields directly.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "platform/WinTypes.h"
@@ -20,7 +20,7 @@ public:
         if (this != &src) { Delete(); CopyFrom(src); }
         return *this;
     }
-    virtual ~CKWBitmapT() { delete[] m_pBuffer; }
+    virtual ~CKWBitmapT() { std::free(m_pBuffer); }
 
     // 0 created, 1 a block already exists, 2 out of memory (left empty),
     // 4 width or height below 1.
@@ -33,7 +33,7 @@ public:
     int Delete()
     {
         const int nResult = m_pBuffer ? 0 : 3;
-        delete[] m_pBuffer;
+        std::free(m_pBuffer);
         Clear();
         return nResult;
     }
@@ -49,6 +49,9 @@ public:
         std::swap(m_dwSize, other.m_dwSize);
     }
 
+    // The bytes of one row nWidth pixels wide, padding included.
+    static uint64_t LineBytes(LONG nWidth) { return (static_cast<uint64_t>(nWidth) * nBitsPerPixel + 15) / 16 * 2; }
+
     BYTE* m_pBuffer = nullptr;
     BYTE* m_pData = nullptr;
     LONG m_nWidth = 0;
@@ -61,13 +64,14 @@ private:
     {
         if (m_pBuffer) return 1;
         if (nWidth < 1 || nHeight < 1) return 4;
-        const uint64_t nLine = (static_cast<uint64_t>(nWidth) * nBitsPerPixel + 15) / 16 * 2;
+        const uint64_t nLine = LineBytes(nWidth);
         const uint64_t nSize = nLine * static_cast<uint64_t>(nHeight);
         // Sizes are held in 32 bits; a block that large could not be described.
         if (nSize > 0x7FFFFFFFu) { Clear(); return 2; }
-        m_pBuffer = new (std::nothrow) BYTE[nSize];
+        // calloc knows when fresh pages are already zero, so a large
+        // cleared block is not written twice.
+        m_pBuffer = static_cast<BYTE*>(bClear ? std::calloc(nSize, 1) : std::malloc(nSize));
         if (!m_pBuffer) { Clear(); return 2; }
-        if (bClear) std::memset(m_pBuffer, 0, nSize);
         m_pData = m_pBuffer;
         m_nWidth = nWidth;
         m_nHeight = nHeight;

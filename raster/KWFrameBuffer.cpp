@@ -1,6 +1,7 @@
 #include "raster/KWFrameBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -116,12 +117,14 @@ int CKWFrameBuffer::Allocate(LONG nWidth, LONG nHeight, bool bClear)
         ResetFields();
         return 2;
     }
-    BYTE* pRaw = new (std::nothrow) BYTE[nSize + kAlign];
+    // A cleared block comes from calloc, which knows when fresh pages are
+    // already zero: a frame is then written once, by its drawing, and pages
+    // no drawing reaches are never touched.
+    BYTE* pRaw = static_cast<BYTE*>(bClear ? std::calloc(nSize + kAlign, 1) : std::malloc(nSize + kAlign));
     if (!pRaw) {
         ResetFields();
         return 2;
     }
-    if (bClear) std::memset(pRaw, 0, nSize + kAlign);
     m_pRawBuffer = pRaw;
     const uintptr_t nAddr = reinterpret_cast<uintptr_t>(pRaw);
     m_pBuffer = pRaw + ((kAlign - (nAddr & (kAlign - 1))) & (kAlign - 1));
@@ -154,7 +157,7 @@ int CKWFrameBuffer::DeleteFrameBuffer()
 int CKWFrameBuffer::UnlockDeleteFrameBuffer()
 {
     const int nResult = m_pRawBuffer ? 0 : 3;
-    delete[] m_pRawBuffer;
+    std::free(m_pRawBuffer);
     ResetFields();
     return nResult;
 }

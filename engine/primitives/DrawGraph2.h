@@ -30,6 +30,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
 
+class CGraphScanCanvas;
 class CKWMonoBitmap;
 
 // One head or joint marker in bitmap pixels, as the 1-bit layer draws it
@@ -249,6 +250,9 @@ public:
     // the input's own width / nScale. 0; -1 for a scale other than 1, 4, 8
     // and 16 (pOut is then empty).
     static int MakeAntiGray(int nScale, CKWMonoBitmap* pIn, CKWGrayBitmap* pOut);
+    // The same coverage of a banded canvas's raster, reduced band by band
+    // as it is drawn; pOut is empty when a band cannot be made.
+    static int MakeAntiGrayBands(int nScale, const CGraphScanCanvas& canvas, CKWGrayBitmap* pOut);
     // The reductions behind it, on raw rows: an input row holds exactly
     // nWidth x scale / 8 bytes, an output row the coverage row length
     // (nWidth rounded up to even); the output's pad byte is left alone.
@@ -425,4 +429,7 @@ protected:
     CKWGrayBitmap* m_pGrayBmp;
     CBox m_GrayBmpEria;
     int m_nChanged;
+    // Set only while RasteriseGray runs: the kinds that draw nothing but
+    // shapes keep them on this banded canvas instead of a whole raster.
+    CGraphScanCanvas* m_pBandCanvas = nullptr;
 };

@@ -16,6 +16,7 @@
 
 #include "engine/primitives/KWDecorateInternal.h"
 #include "engine/primitives/KWRotate.h"
+#include "raster/GraphScan.h"
 #include "raster/KWMonoBitmap.h"
 
 using namespace kw::deco;
@@ -39,6 +40,19 @@ public:
 private:
     LONG& m_nScale;
     LONG m_nSaved;
+};
+
+// The banded canvas offered to the rasterisers for one drawing, taken
+// back however the drawing ends.
+class CBandCanvasFor {
+public:
+    CBandCanvasFor(CGraphScanCanvas*& pSlot, CGraphScanCanvas* pCanvas) : m_pSlot(pSlot) { pSlot = pCanvas; }
+    ~CBandCanvasFor() { m_pSlot = nullptr; }
+    CBandCanvasFor(const CBandCanvasFor&) = delete;
+    CBandCanvasFor& operator=(const CBandCanvasFor&) = delete;
+
+private:
+    CGraphScanCanvas*& m_pSlot;
 };
 
 void ApplyGrowStages(const CKWDrawFilter& filter, CKWGrayBitmap* pGray)
@@ -68,8 +82,17 @@ int CDrawGraph2::RasteriseGray(CKWGrayBitmap* pOut, POINT* pPos)
 {
     CScaleForDrawing scale(m_nAntiScale, m_bAnti256);
     CKWMonoBitmap mono;
-    if (!RasteriseKind(&mono, pPos)) return 0;
-    MakeAntiGray(m_nAntiScale, &mono, pOut);
+    // A large figure's raster at 16 times its size runs to megabytes; the
+    // kinds that can keep their shapes on a banded canvas never hold it.
+    CGraphScanCanvas banded;
+    int nKind;
+    {
+        CBandCanvasFor band(m_pBandCanvas, &banded);
+        nKind = RasteriseKind(&mono, pPos);
+    }
+    if (!nKind) return 0;
+    if (banded.IsBanded()) MakeAntiGrayBands(m_nAntiScale, banded, pOut);
+    else MakeAntiGray(m_nAntiScale, &mono, pOut);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/primitives/KWDecorateInternal.h"
+#include "raster/GraphScan.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWMonoBitmap.h"
 #include "raster/KWPixelKernels.h"
@@ -192,30 +193,75 @@ void CDrawGraph2::MonoToGrayX16(const BYTE* pIn, BYTE* pOut, int nWidth, int nHe
     });
 }
 
-int CDrawGraph2::MakeAntiGray(int nScale, CKWMonoBitmap* pIn, CKWGrayBitmap* pOut)
-{
-    if (!pOut) return nScale == 1 || nScale == 4 || nScale == 8 || nScale == 16 ? 0 : -1;
-    pOut->Delete();
-    if (nScale != 1 && nScale != 4 && nScale != 8 && nScale != 16) return -1;
-    if (!pIn || !pIn->m_pData || pIn->m_nWidth < 1 || pIn->m_nHeight < 1) return 0;
+namespace {
 
-    // The padded rows reduce whole; the result then drops the columns that
-    // only the padding fed.
-    const int nPadded = int(int64_t(pIn->m_dwLineByte) * 8 / nScale);
-    const int nW = pIn->m_nWidth / nScale, nH = pIn->m_nHeight / nScale;
-    if (nW < 1 || nH < 1) return 0;
+bool KnownScale(int nScale) { return nScale == 1 || nScale == 4 || nScale == 8 || nScale == 16; }
+
+void ReduceRows(int nScale, const BYTE* pIn, BYTE* pOut, int nWidth, int nRows)
+{
+    switch (nScale) {
+    case 1: CDrawGraph2::MonoToGrayX1(pIn, pOut, nWidth, nRows); break;
+    case 4: CDrawGraph2::MonoToGrayX4(pIn, pOut, nWidth, nRows); break;
+    case 8: CDrawGraph2::MonoToGrayX8(pIn, pOut, nWidth, nRows); break;
+    default: CDrawGraph2::MonoToGrayX16(pIn, pOut, nWidth, nRows); break;
+    }
+}
+
+// The padded rows of a raster nLine bytes a row reduce whole; the result
+// then drops the columns that only the padding fed. fnReduce fills the
+// padded coverage, nPadded wide; false leaves pOut empty.
+template <typename F>
+void ReducePadded(int nScale, uint64_t nLine, LONG nWidth, LONG nHeight, CKWGrayBitmap* pOut, F&& fnReduce)
+{
+    const int nPadded = int(nLine * 8 / uint64_t(nScale));
+    const int nW = nWidth / nScale, nH = nHeight / nScale;
+    if (nW < 1 || nH < 1) return;
     CKWGrayBitmap full;
     CKWGrayBitmap* pFull = nPadded == nW ? pOut : &full;
-    if (pFull->Create(nPadded, nH) != 0) return 0;
-    switch (nScale) {
-    case 1: MonoToGrayX1(pIn->m_pData, pFull->m_pData, nPadded, nH); break;
-    case 4: MonoToGrayX4(pIn->m_pData, pFull->m_pData, nPadded, nH); break;
-    case 8: MonoToGrayX8(pIn->m_pData, pFull->m_pData, nPadded, nH); break;
-    default: MonoToGrayX16(pIn->m_pData, pFull->m_pData, nPadded, nH); break;
+    if (pFull->Create(nPadded, nH) != 0) return;
+    if (!fnReduce(pFull, nPadded, nH)) {
+        pOut->Delete();
+        return;
     }
-    if (pFull == pOut) return 0;
-    if (pOut->Create(nW, nH) != 0) return 0;
+    if (pFull == pOut) return;
+    if (pOut->Create(nW, nH) != 0) return;
     for (int r = 0; r < nH; ++r) std::memcpy(Row(pOut, r), Row(pFull, r), size_t(nW));
+}
+
+} // namespace
+
+int CDrawGraph2::MakeAntiGray(int nScale, CKWMonoBitmap* pIn, CKWGrayBitmap* pOut)
+{
+    if (!pOut) return KnownScale(nScale) ? 0 : -1;
+    pOut->Delete();
+    if (!KnownScale(nScale)) return -1;
+    if (!pIn || !pIn->m_pData || pIn->m_nWidth < 1 || pIn->m_nHeight < 1) return 0;
+    ReducePadded(nScale, pIn->m_dwLineByte, pIn->m_nWidth, pIn->m_nHeight, pOut,
+                 [&](CKWGrayBitmap* pFull, int nPadded, int nH) {
+                     ReduceRows(nScale, pIn->m_pData, pFull->m_pData, nPadded, nH);
+                     return true;
+                 });
+    return 0;
+}
+
+int CDrawGraph2::MakeAntiGrayBands(int nScale, const CGraphScanCanvas& canvas, CKWGrayBitmap* pOut)
+{
+    if (!pOut) return KnownScale(nScale) ? 0 : -1;
+    pOut->Delete();
+    if (!KnownScale(nScale)) return -1;
+    if (!canvas.IsBanded()) return 0;
+    const uint64_t nLine = CKWMonoBitmap::LineBytes(canvas.GetWidth());
+    ReducePadded(nScale, nLine, canvas.GetWidth(), canvas.GetHeight(), pOut,
+                 [&](CKWGrayBitmap* pFull, int nPadded, int nH) {
+        // Bands of whole output rows and about half a megabyte of samples:
+        // each is drawn, reduced and dropped while it is still in the cache.
+        const LONG nBandRows = LONG(std::max<uint64_t>(1, (uint64_t{1} << 19) / nLine / uint64_t(nScale)) * uint64_t(nScale));
+        return canvas.DrawBands(nBandRows, [&](LONG nTop, const CKWMonoBitmap& band) {
+            // Rows short of a whole pixel at the bottom are dropped, as whole.
+            const int nRows = std::min(int(band.m_nHeight / nScale), nH - int(nTop / nScale));
+            if (nRows > 0) ReduceRows(nScale, band.m_pData, Row(pFull, nTop / nScale), nPadded, nRows);
+        }) == 0;
+    });
     return 0;
 }
 

@@ -43,12 +43,20 @@ LONG RoundOrigin(int64_t v, int64_t s) { return RoundHalfAway(double(v) / double
 
 // The raster of one drawing: its scale, pen width and margin, size and
 // super-sampled origin, and the canvas it is drawn on.
+// A frame given a banded canvas draws on it instead, and hands back no
+// bitmap: its caller reduces the canvas band by band.
 struct CFrame {
+    explicit CFrame(CGraphScanCanvas* pBanded = nullptr) : canvas(pBanded ? *pBanded : own), bBanded(pBanded) {}
+    CFrame(const CFrame&) = delete;
+    CFrame& operator=(const CFrame&) = delete;
+
     int64_t s = 1, w = 0, m = 0;
     int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
     LONG W = 0, H = 0, Ox = 0, Oy = 0;
     bool bDrawable = true;
-    CGraphScanCanvas canvas;
+    CGraphScanCanvas own;
+    CGraphScanCanvas& canvas;
+    bool bBanded;
 
     void Box(const std::vector<POINT>& a)
     {
@@ -80,12 +88,17 @@ struct CFrame {
     bool Open()
     {
         bDrawable = bDrawable && W >= 1 && H >= 1 && W <= kGraphScanMaxSide && H <= kGraphScanMaxSide;
-        return bDrawable && canvas.Create(W, H) == 0;
+        if (!bDrawable) return false;
+        return (bBanded ? canvas.CreateBanded(W, H) : canvas.Create(W, H)) == 0;
     }
     // The raster into the caller's bitmap; a raster that could not be
     // drawn leaves it cleared at the frame's size, or empty.
     void ReadBack(CKWMonoBitmap* pBmp)
     {
+        if (canvas.IsBanded()) {
+            pBmp->Delete();
+            return;
+        }
         if (canvas.GetBitmap().m_pData) {
             canvas.Detach(pBmp);
             return;
@@ -185,7 +198,7 @@ int CDrawGraph2::DispBwBmp_Line(CKWMonoBitmap* pBmp, POINT* pPos)
     CheckPoints(2);
     std::vector<POINT> a{POINT{RoundHalfAway(m_aPoints[0].x), RoundHalfAway(m_aPoints[0].y)},
                          POINT{RoundHalfAway(m_aPoints[1].x), RoundHalfAway(m_aPoints[1].y)}};
-    CFrame f;
+    CFrame f(m_pBandCanvas);
     f.Box(a);
     f.Size(m_nAntiScale, m_nPenSize, false);
     for (POINT& p : a) p = f.Map(p);
@@ -210,7 +223,7 @@ int CDrawGraph2::DispBwBmp_PolyLine(CKWMonoBitmap* pBmp, POINT* pPos)
     CheckPoints(1);
     std::vector<POINT> a;
     for (const tagDBLPOINT& p : m_aPoints) a.push_back(POINT{RoundHalfAway(p.x), RoundHalfAway(p.y)});
-    CFrame f;
+    CFrame f(m_pBandCanvas);
     f.Box(a);
     f.Size(m_nAntiScale, m_nPenSize, m_nPenJoint == 3);
     AddJointRoom(f.W, f.H, f.Ox, f.Oy);
@@ -247,10 +260,10 @@ enum class EClosed { Rect, RoundRect, Ellipse, Pie, Polygon };
 // The shared body of the closed kinds: a, the converted defining points
 // (vertices for polygons, the two corners otherwise).
 static void DrawClosed(CDrawGraph2& g, EClosed kind, std::vector<POINT> a, bool bMiterMargin, EJoinDefault nJoin,
-                       const POINT* pCorner, const double* pAngles, const CDash& dash, CKWMonoBitmap* pBmp,
-                       POINT* pPos)
+                       const POINT* pCorner, const double* pAngles, const CDash& dash, CGraphScanCanvas* pBanded,
+                       CKWMonoBitmap* pBmp, POINT* pPos)
 {
-    CFrame f;
+    CFrame f(pBanded);
     f.Box(a);
     f.Size(g.GetAntiScale(), g.GetPenSize(), bMiterMargin);
     for (POINT& p : a) p = f.Map(p);
@@ -302,7 +315,7 @@ int CDrawGraph2::DispBwBmp_Rect(CKWMonoBitmap* pBmp, POINT* pPos)
     CDash dash;
     dash.nCode = GetPenStyleData(dash.nCount, dash.aTable);
     DrawClosed(*this, EClosed::Rect, {Converted(m_aPoints[0]), Converted(m_aPoints[1])}, false,
-               EJoinDefault::MiterWhenFlat, nullptr, nullptr, dash, pBmp, pPos);
+               EJoinDefault::MiterWhenFlat, nullptr, nullptr, dash, m_pBandCanvas, pBmp, pPos);
     return 0;
 }
 
@@ -313,7 +326,7 @@ int CDrawGraph2::DispBwBmp_RoundRect(CKWMonoBitmap* pBmp, POINT* pPos)
     dash.nCode = GetPenStyleData(dash.nCount, dash.aTable);
     const POINT corner = Converted(m_aPoints[2]);
     DrawClosed(*this, EClosed::RoundRect, {Converted(m_aPoints[0]), Converted(m_aPoints[1])}, false,
-               EJoinDefault::MiterWhenFlat, &corner, nullptr, dash, pBmp, pPos);
+               EJoinDefault::MiterWhenFlat, &corner, nullptr, dash, m_pBandCanvas, pBmp, pPos);
     return 0;
 }
 
@@ -323,7 +336,7 @@ int CDrawGraph2::DispBwBmp_Ellipse(CKWMonoBitmap* pBmp, POINT* pPos)
     CDash dash;
     dash.nCode = GetPenStyleData(dash.nCount, dash.aTable);
     DrawClosed(*this, EClosed::Ellipse, {Converted(m_aPoints[0]), Converted(m_aPoints[1])}, false,
-               EJoinDefault::MiterWhenFlat, nullptr, nullptr, dash, pBmp, pPos);
+               EJoinDefault::MiterWhenFlat, nullptr, nullptr, dash, m_pBandCanvas, pBmp, pPos);
     return 0;
 }
 
@@ -334,7 +347,7 @@ int CDrawGraph2::DispBwBmp_Pie(CKWMonoBitmap* pBmp, POINT* pPos)
     dash.nCode = GetPenStyleData(dash.nCount, dash.aTable);
     const double aAngles[2] = {m_dPieStart, m_dPieEnd};
     DrawClosed(*this, EClosed::Pie, {Converted(m_aPoints[0]), Converted(m_aPoints[1])}, false,
-               EJoinDefault::MiterWhenFlat, nullptr, aAngles, dash, pBmp, pPos);
+               EJoinDefault::MiterWhenFlat, nullptr, aAngles, dash, m_pBandCanvas, pBmp, pPos);
     return 0;
 }
 
@@ -345,8 +358,8 @@ int CDrawGraph2::DispBwBmp_PolyGon(CKWMonoBitmap* pBmp, POINT* pPos)
     dash.nCode = GetPenStyleData(dash.nCount, dash.aTable);
     std::vector<POINT> a;
     for (const tagDBLPOINT& p : m_aPoints) a.push_back(Converted(p));
-    DrawClosed(*this, EClosed::Polygon, std::move(a), m_nPenJoint == 3, EJoinDefault::Round, nullptr, nullptr, dash, pBmp,
-               pPos);
+    DrawClosed(*this, EClosed::Polygon, std::move(a), m_nPenJoint == 3, EJoinDefault::Round, nullptr, nullptr, dash,
+               m_pBandCanvas, pBmp, pPos);
     return 0;
 }
 
@@ -388,7 +401,7 @@ int CDrawGraph2::DispBwBmp_RegPolyGon(CKWMonoBitmap* pBmp, POINT* pPos)
     CDash dash;
     dash.nCode = GetPenStyleData(dash.nCount, dash.aTable);
     DrawClosed(*this, EClosed::Polygon, PolygonVertices(m_aPoints[0], m_aPoints[1], m_aPoints[2], nullptr),
-               m_nPenJoint == 3, EJoinDefault::Round, nullptr, nullptr, dash, pBmp, pPos);
+               m_nPenJoint == 3, EJoinDefault::Round, nullptr, nullptr, dash, m_pBandCanvas, pBmp, pPos);
     return 0;
 }
 
@@ -398,7 +411,7 @@ int CDrawGraph2::DispBwBmp_SerPolyGon(CKWMonoBitmap* pBmp, POINT* pPos)
     CDash dash;
     dash.nCode = GetPenStyleData(dash.nCount, dash.aTable);
     DrawClosed(*this, EClosed::Polygon, PolygonVertices(m_aPoints[0], m_aPoints[1], m_aPoints[2], &m_aPoints[3]),
-               m_nPenJoint == 3, EJoinDefault::Round, nullptr, nullptr, dash, pBmp, pPos);
+               m_nPenJoint == 3, EJoinDefault::Round, nullptr, nullptr, dash, m_pBandCanvas, pBmp, pPos);
     return 0;
 }
 
@@ -470,7 +483,7 @@ int CDrawGraph2::DispBwBmp_SplineCurve(CKWMonoBitmap* pBmp, POINT* pPos)
     std::vector<POINT> q, x;
     for (const tagDBLPOINT& p : aCurve) q.push_back(Converted(p));
     for (const tagDBLPOINT& p : m_aPoints) x.push_back(Converted(p));
-    CFrame f;
+    CFrame f(m_pBandCanvas);
     f.Box(q);
     f.Size(m_nAntiScale, m_nPenSize, m_nPenJoint == 3);
     AddJointRoom(f.W, f.H, f.Ox, f.Oy);

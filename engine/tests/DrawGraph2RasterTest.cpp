@@ -366,3 +366,57 @@ TEST(DrawGraph2Raster, RoundBoard)
     EXPECT_GT(At(plate, 2, 2), 0);
     EXPECT_LT(At(plate, 1, 1), 255);
 }
+
+// The kinds that keep their shapes on a banded canvas reduce it band by
+// band; the coverage is the whole raster's, byte for byte, whatever the
+// size, scale and pen.
+TEST(DrawGraph2Raster, BandedCoverageIsTheWholeRasters)
+{
+    const tagDBLRECT plate = Rect(20, 30, 1540, 270), small = Rect(3, 4, 17, 12);
+    const tagDBLPOINT star[5] = {{200, 10}, {320, 380}, {10, 150}, {390, 150}, {80, 380}};
+    const tagDBLPOINT wave[5] = {{10, 200}, {100, 20}, {200, 380}, {300, 40}, {390, 210}};
+    const struct {
+        const char* what;
+        std::function<void(CTestGraph&)> set;
+        LONG nScale;
+    } cases[] = {
+        {"filled rounded plate", [&](CTestGraph& g) { g.SetRoundRect(&plate, tagDBLPOINT{40, 40}); g.SetFillMode(1); }, 16},
+        {"outlined dashed ellipse",
+         [&](CTestGraph& g) { g.SetEllipse(&plate); g.SetPenSize(5); g.SetPenStyle(2); }, 16},
+        {"line with arrow heads",
+         [&](CTestGraph& g) {
+             g.SetLine(tagDBLPOINT{120, 120}, tagDBLPOINT{700, 300});
+             g.SetPenSize(10);
+             g.SetArrowBeginType(1);
+             g.SetArrowEndType(2);
+             g.SetArrowEndSize(40);
+         },
+         16},
+        {"mitred star", [&](CTestGraph& g) { g.SetPolyGon(star, 5); g.SetPenJoint(3); g.SetPenSize(3); }, 16},
+        {"closed spline", [&](CTestGraph& g) { g.SetSplineCurve(wave, 5, 1); g.SetFillMode(1); }, 16},
+        {"rectangle at 4", [&](CTestGraph& g) { g.SetRect(&plate); g.SetFillMode(1); }, 4},
+        {"one band", [&](CTestGraph& g) { g.SetRect(&small); g.SetPenSize(2); }, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestGraph g;
+        c.set(g);
+        g.SetAntiScale(c.nScale);
+        const CRaster whole = Rasterise(g);
+        CKWGrayBitmap expected, banded;
+        ASSERT_EQ(CDrawGraph2::MakeAntiGray(c.nScale, const_cast<CKWMonoBitmap*>(&whole.mono), &expected), 0);
+        ASSERT_NE(expected.m_pData, nullptr);
+        ASSERT_EQ(g.CreateGrayBitmap(&banded), 1);
+        ASSERT_EQ(banded.m_nWidth, expected.m_nWidth);
+        ASSERT_EQ(banded.m_nHeight, expected.m_nHeight);
+        bool bSame = true, bInk = false;
+        for (LONG y = 0; y < expected.m_nHeight; ++y) {
+            const BYTE* a = expected.m_pData + size_t(y) * expected.m_dwLineByte;
+            const BYTE* b = banded.m_pData + size_t(y) * banded.m_dwLineByte;
+            bSame &= std::memcmp(a, b, size_t(expected.m_nWidth)) == 0;
+            for (LONG x = 0; x < expected.m_nWidth; ++x) bInk |= a[x] != 0;
+        }
+        EXPECT_TRUE(bSame);
+        EXPECT_TRUE(bInk);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -433,4 +434,64 @@ TEST(GraphScanCanvas, LargeRastersDrawTheSameOnOneThreadOrTwo)
     bool bPaddingClear = true;
     for (LONG y = 0; y < b.m_nHeight; ++y) bPaddingClear &= (b.m_pData[size_t(y) * b.m_dwLineByte + 750] & 0x7F) == 0;
     EXPECT_TRUE(bPaddingClear);
+}
+
+// A banded canvas hands over, band after band, the bits the whole raster
+// holds: outlines, fills and black brushes clearing earlier shapes, bands
+// crossing the tiles, on one thread or two.
+TEST(GraphScanCanvas, BandsHoldTheWholeRastersBits)
+{
+    const POINT marker[] = {{1200, 900}, {900, 1500}, {1500, 1500}};
+    const auto draw = [&](CGraphScanCanvas& c) {
+        c.SetPen(Pen(40));
+        c.SetBrush(true);
+        c.RoundRect({1000, 300}, {5000, 1700}, 600, 400);
+        c.SetPen(Pen(0));
+        c.SetBrush(false);
+        c.Ellipse({2000, 600}, {4000, 1400});    // a black brush: clears inside the plate
+        CGraphScanPen dash = Pen(9, true, EGraphScanJoin::Miter);
+        dash.nDash = 3;
+        c.SetPen(dash);
+        c.Polygon(marker);
+        c.Segments(marker);
+    };
+    CGraphScanCanvas whole;
+    ASSERT_EQ(whole.Create(6001, 2003), 0);
+    draw(whole);
+    const CKWMonoBitmap& a = whole.GetBitmap();
+    ASSERT_GT(Cover(a).nCount, 1000000);
+    for (const bool bThreads : {false, true}) {
+        for (const LONG nBandRows : {7, 256, 4000}) {
+            SCOPED_TRACE(testing::Message() << "threads " << bThreads << ", bands of " << nBandRows);
+            KwSetFrameThreads(bThreads);
+            CGraphScanCanvas banded(nBandRows == 7 ? 96 : 0);
+            ASSERT_EQ(banded.CreateBanded(6001, 2003), 0);
+            draw(banded);
+            EXPECT_EQ(banded.GetBitmap().m_pBuffer, nullptr);
+            std::vector<BYTE> joined(a.m_dwSize, 0xAA);
+            std::vector<int> aSeen(2003, 0);
+            ASSERT_EQ(banded.DrawBands(nBandRows,
+                                       [&](LONG nTop, const CKWMonoBitmap& band) {
+                                           ASSERT_EQ(band.m_dwLineByte, a.m_dwLineByte);
+                                           ASSERT_EQ(band.m_nHeight, std::min<LONG>(nBandRows, 2003 - nTop));
+                                           std::memcpy(joined.data() + size_t(nTop) * a.m_dwLineByte, band.m_pData,
+                                                       band.m_dwSize);
+                                           for (LONG y = nTop; y < nTop + band.m_nHeight; ++y) ++aSeen[size_t(y)];
+                                       }),
+                      0);
+            EXPECT_EQ(std::memcmp(joined.data(), a.m_pData, a.m_dwSize), 0);
+            EXPECT_EQ(std::count(aSeen.begin(), aSeen.end(), 1), 2003);
+        }
+    }
+    KwSetFrameThreads(true);
+
+    // Operations on the whole raster find none; a canvas drawn whole has no bands.
+    CGraphScanCanvas banded;
+    ASSERT_EQ(banded.CreateBanded(64, 64), 0);
+    EXPECT_FALSE(banded.FloodFill(3, 3));
+    CKWMonoBitmap crop;
+    EXPECT_EQ(banded.Read(&crop, 0, 0, 8, 8), -1);
+    EXPECT_EQ(whole.DrawBands(16, [](LONG, const CKWMonoBitmap&) {}), -1);
+    EXPECT_EQ(banded.CreateBanded(kGraphScanMaxSide + 1, 4), -1);
+    EXPECT_FALSE(banded.IsBanded());
 }
