@@ -220,7 +220,7 @@ TEST_F(CommandSelect, NamesAlwaysAnswerOne)
 
 TEST_F(CommandSelect, JournalLineOfEachCommand)
 {
-    CTestBlock* p = Add(Block(4, 0, 0, 5, 5), true);
+    CTestBlock* p = Add(Block(13, 0, 0, 5, 5), true);
     p->SetTagName(u"タグ");
     POINT pt = {3, 4};
     RECT rc = {1, 2, 3, 4};

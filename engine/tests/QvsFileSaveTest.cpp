@@ -290,7 +290,7 @@ TEST_F(QvsFileSave, MovieSoundSetsTheAudioMode)
         EXPECT_EQ(r.AudioMode, c.nMode);
         EXPECT_EQ(r.AudioOption, c.nOption);
         EXPECT_EQ(VyrFieldText(r.FileName, 40), u"A001.lik");
-        EXPECT_EQ(r.TakeCount, 1);
+        EXPECT_EQ(static_cast<int>(r.TakeCount), 1);
     }
 }
 
@@ -418,8 +418,8 @@ TEST_F(QvsFileSave, OneLayerTakes)
         c.setUp(doc.GetLayer(0), qvs);
         VYR_EVENT_INFO_W r = Zeroed();
         ASSERT_EQ(qvs.SaveDat_0(folder.Store(), u"A001", &r), 1);
-        EXPECT_EQ(r.TakeCount, c.nIn);
-        EXPECT_EQ(r.MultiTake, c.nMarker);
+        EXPECT_EQ(static_cast<int>(r.TakeCount), c.nIn);
+        EXPECT_EQ(static_cast<int>(r.MultiTake), c.nMarker);
         EXPECT_EQ(VyrFieldText(r.FileName, 40), CString(u"A001") + CString(c.suffix));
     }
 }
@@ -492,7 +492,7 @@ TEST_F(QvsFileSave, MovieCaption)
     movieDoc.GetLayer(0)->AddObject(pMovie);
     qvs.m_pLayerCtrl = &movieDoc;
     ASSERT_EQ(qvs.SaveDat_2(m_folder.Store("m"), u"A001", &r), 1);
-    EXPECT_EQ(r.TakeCount, 2);
+    EXPECT_EQ(static_cast<int>(r.TakeCount), 2);
     EXPECT_EQ(VyrFieldText(r.FileName, 40), u"A001.lik");
     EXPECT_TRUE(m_folder.Exists("m/A001.lik"));
 }
@@ -533,9 +533,9 @@ TEST_F(QvsFileSave, ThreeDCaptionTakes)
         qvs.m_p3DCommon = &scene;
         VYR_EVENT_INFO_W r = Zeroed();
         ASSERT_EQ(qvs.SaveDat_3(folder.Store(), u"A001", &r, CString()), 1);
-        EXPECT_EQ(r.TakeCount, c.nIn);
-        EXPECT_EQ(r.MultiTake, c.nMarker);
-        EXPECT_EQ(r.Standby, 12);
+        EXPECT_EQ(static_cast<int>(r.TakeCount), c.nIn);
+        EXPECT_EQ(static_cast<int>(r.MultiTake), c.nMarker);
+        EXPECT_EQ(static_cast<int>(r.Standby), 12);
         EXPECT_EQ(VyrFieldText(r.FileName, 40), u"A001.lm3d");
         EXPECT_TRUE(folder.Exists("A001.ex3d"));
     }
