@@ -23,6 +23,8 @@ CFormatTable& Formats()
 }
 
 constexpr UINT kFirstRegistered = 0xC000;
+// Ids stay 16-bit, as the draw file and the window system keep them.
+constexpr UINT kLastRegistered = 0xFFFF;
 
 constexpr struct { UINT nFormat; const char16_t* pszName; } s_predefined[] = {
     {CF_TEXT, u"TEXT"}, {CF_BITMAP, u"BITMAP"}, {CF_METAFILEPICT, u"METAFILEPICT"}, {CF_SYLK, u"SYLK"},
@@ -67,6 +69,7 @@ UINT KwRegisterClipboardFormat(const CString& strName)
     auto it = table.ids.find(strName.str());
     if (it != table.ids.end()) return it->second;
     const UINT nId = kFirstRegistered + static_cast<UINT>(table.names.size());
+    if (nId > kLastRegistered) return 0;
     table.names.push_back(strName.str());
     table.ids.emplace(strName.str(), nId);
     return nId;

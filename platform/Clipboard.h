@@ -126,8 +126,9 @@ private:
 void KwSetClipboard(IKwClipboard* pClipboard);
 IKwClipboard* KwGetClipboard();
 
-// The id of a named format, from 0xC000 up; the same name (compared as
-// written) always gives the same id. 0 for an empty name.
+// The id of a named format, 0xC000 to 0xFFFF; the same name (compared as
+// written) always gives the same id. 0 for an empty name, or a new name
+// once every id is taken (other programs can offer any number of names).
 UINT KwRegisterClipboardFormat(const CString& strName);
 // The name a registered id was given; empty for other ids.
 CString KwGetClipboardFormatName(UINT nFormat);

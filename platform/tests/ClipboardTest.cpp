@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 TEST(ClipboardTest, OneNameAlwaysGivesOneId)
@@ -14,6 +15,27 @@ TEST(ClipboardTest, OneNameAlwaysGivesOneId)
     EXPECT_EQ(CString(u"CF_KW_OBJECT"), KwGetClipboardFormatName(b));
     EXPECT_EQ(0u, KwRegisterClipboardFormat(CString()));
     EXPECT_TRUE(KwGetClipboardFormatName(CF_UNICODETEXT).IsEmpty());
+}
+
+// The table is filled in a child process, so the ids of the other tests
+// stay as they were.
+TEST(ClipboardTest, IdsStaySixteenBitOnceTheTableIsFull)
+{
+    EXPECT_EXIT(
+        {
+            const UINT first = KwRegisterClipboardFormat(u"first name");
+            UINT last = first;
+            for (int i = 0; i < 0x4010; ++i) {
+                CString strName;
+                strName.Format(u"name %d", i);
+                const UINT n = KwRegisterClipboardFormat(strName);
+                if (n == 0) break;
+                last = n;
+            }
+            const bool bFull = last == 0xFFFFu && KwRegisterClipboardFormat(u"one more") == 0u;
+            std::exit(bFull && KwRegisterClipboardFormat(u"first name") == first ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ClipboardTest, FormatsOfferedTogetherComeBackInOfferOrder)
