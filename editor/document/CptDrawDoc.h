@@ -218,7 +218,6 @@ public:
     int RenderPrintImage(CKWFrameBuffer* pOut, int nPage);
     void MakeBackgroundImage(CKWFrameBuffer* pOut, int nKind, DWORD clr, const CString& strPicture);
     void MakeOverlayImage();
-    void ApplyBaseZoom();
     // The fitting question for a conversion to video type 0 or 1: the
     // chosen conversion kind, -1 on Cancel.
     int AskFormatConversion(int nTarget);
@@ -264,14 +263,21 @@ public:
     int FindLayerIndex(CLayer* pLayer);
     int EditPictureImage();
     int EditLogoMask();
-    // Runs a dialog of an edit command inside the application's modal
-    // guard; the dialog's answer.
-    static int RunModalGuarded(const std::function<int()>& fnDoModal);
     // The row of a whole-area placement: the usable area's edges, the
     // engine call and the snapshot "全面配置".
     static CDocEditCommand AlignToLayerRow(UINT nID, int nPlacement);
     // The usable area for whole-area placement as fractions of the layer:
     // left, top, right, bottom.
     void GetPlacementEdges(double e[4]);
+
+private:
+    // Puts the edit tables into the command map as the document is built,
+    // after every member they reach.
+    struct CEditMapInstaller {
+        explicit CEditMapInstaller(CCptDrawDoc& doc);
+    };
+    CEditMapInstaller m_editMapInstaller{*this};
+
+public:
     // ---- end of the edit-command block ----
 };
