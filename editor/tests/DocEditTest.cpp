@@ -19,6 +19,9 @@
 #include "editor/tests/KitTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawLogo.h"
+#include "engine/objects/DrawInfo.h"
+#include "engine/scenestore/CashCollection.h"
 #include "engine/objects/CptDrawPicture.h"
 #include "engine/objects/CptDrawText.h"
 #include "platform/KeyState.h"
@@ -600,6 +603,46 @@ TEST_F(DocEdit, PictureEditingCountsTheImageOutsideTheCaption)
     EXPECT_EQ(seen.m_nOutBottom, int((1200 - double(Engine().GetBaseHeight())) / 2));
     EXPECT_EQ(seen.m_fbImage.GetWidth(), 200u);
     EXPECT_FALSE(Snapshot());
+
+    // Accepted without trims: the processed image replaces the picture's,
+    // kept in the image cache.
+    CCashCollection* pCash = CDrawInfo::GetCashCollection();
+    const CString strOldCash = pCash->GetCashFolder();
+    ASSERT_EQ(pCash->SetCashFolder(CString((m_strRoot + "/cache").c_str())), 1);
+    CImageProcDialog::SetDoModalHook([](CImageProcDialog& dlg) {
+        dlg.m_nPosX = 3, dlg.m_nPosY = -4;
+        return IDOK;
+    });
+    Mark();
+    EXPECT_EQ(m_doc->EditPictureImage(), 1);
+    const std::u16string strLine = LastJournal();
+    EXPECT_EQ(strLine.substr(0, 21), u"UpdateActivePicture( ");
+    EXPECT_EQ(strLine.substr(strLine.size() - 9), u", 3, -4 )");
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Label(), u"静止画プロパティ変更");
+    EXPECT_EQ(m_view->m_hints, std::vector<LPARAM>{kProps});
+    if (!strOldCash.IsEmpty()) pCash->SetCashFolder(strOldCash);
+}
+
+TEST_F(DocEdit, LogoMaskEditingRenewsTheLogo)
+{
+    ASSERT_EQ(Engine().AddNewLogo({100, 100}, {600, 200}), 1);
+    int nAnswer = IDCANCEL;
+    CCptDrawObject* pSeen = nullptr;
+    CWylLogoMaskDialog::SetDoModalHook([&](CWylLogoMaskDialog& dlg) {
+        pSeen = dlg.m_pLogo;
+        return nAnswer;
+    });
+    Mark();
+    EXPECT_EQ(m_doc->EditLogoMask(), 0);
+    EXPECT_EQ(pSeen, Ctrl().GetOneActiveObject());
+    EXPECT_FALSE(Snapshot());
+    nAnswer = IDOK;
+    Mark();
+    EXPECT_EQ(m_doc->EditLogoMask(), 1);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Label(), u"エッジマスク変更");
+    EXPECT_EQ(m_view->m_hints, std::vector<LPARAM>{kProps});
 }
 
 TEST_F(DocEdit, LogoChangeWithoutACatalogueEntryTakesNoEdge)
