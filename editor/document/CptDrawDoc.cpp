@@ -177,14 +177,7 @@ BOOL CCptDrawDoc::OnOpenDocument(const char16_t* pszPathName)
         nResult = m_CptDrawCommand.OpenNew();
     }
     if (nResult == 0) {
-        const CString strError = m_CptDrawCommand.GetErrorMessage();
-        // A refused file may have been read in part: the caption goes back
-        // to its last snapshot, so the document really is unchanged.
-        if (m_pSnapshot) {
-            m_pSnapshot->SeekToBegin();
-            m_CptDrawCommand.LoadFile(m_pSnapshot.get());
-        }
-        AfxMessageBox(strError.GetString(), MB_OK);
+        AfxMessageBox(m_CptDrawCommand.GetErrorMessage().GetString(), MB_OK);
         return FALSE;
     }
 
