@@ -51,7 +51,6 @@ constexpr UINT ID_REALTIME_APPLY = 32850;
 // document registers them when the first one is built.
 void RegisterDocumentStrings();
 
-class CKWFrameBuffer;
 class CCptDrawObject;
 class CLayer;
 
