@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-#include "editor/app/CptDrawAppMain.h"
+#include "editor/app/CptDrawApp.h"
+#include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/DocEditBoxes.h"
 #include "editor/document/DocEditSeams.h"
 #include "editor/document/DocEditTables.h"
@@ -16,7 +17,6 @@
 #include "engine/objects/CptDrawLogo.h"
 #include "engine/objects/CptDrawPicture.h"
 #include "platform/MessageBox.h"
-#include "platform/qt/WaitCursor.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ int CCptDrawDoc::ChangeLogoId(const char16_t* pszName, const char16_t* pszFile, 
 int CCptDrawDoc::CopyObjectPalette(const char16_t* pszCellFile, const char16_t* pszDataFile,
                                    const char16_t* pszImageFile, int nAtPoint, double x, double y)
 {
-    const CCptDrawAppMain* pApp = GetCptDrawAppMain();
+    const CCptDrawApp* pApp = GetCptDrawApp();
     const int nPasteNext = pApp != nullptr ? pApp->m_nPasteNext : 0;
     if ((*GetCommand()).CopyObjectPalette(pszCellFile, pszDataFile, pszImageFile, nAtPoint, x, y, nPasteNext) == 0)
         return 0;
@@ -199,7 +199,7 @@ int CCptDrawDoc::SaveQvoWithMessage(const char16_t* pszPath)
     CStringArray arrMessages;
     int nResult;
     {
-        CWaitCursor wait;
+        CDocWaitCursor wait;
         nResult = (*GetCommand()).SaveQvo(pszPath, 1, arrMessages);
     }
     if (nResult == 0) {

@@ -5,11 +5,12 @@
 // HINT_PROPERTIES_CHANGED.
 #include "editor/document/CptDrawDoc.h"
 
-#include "editor/app/CptDrawAppMain.h"
+#include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/DocEditBoxes.h"
 #include "editor/document/DocEditSeams.h"
 #include "editor/document/DocEditTables.h"
 #include "engine/command/CptDrawCommand.h"
+#include "engine/command/CptDrawIni.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -20,11 +21,7 @@ constexpr int NONE = KW_EDIT_UPDATE_NONE;
 constexpr LPARAM P = HINT_PROPERTIES_CHANGED;
 
 // The move list named by the application's settings; empty without one.
-CString MoveListPath()
-{
-    const CCptDrawAppMain* pApp = GetCptDrawAppMain();
-    return pApp != nullptr ? CString(pApp->m_CptDrawIni.GetMoveListPath()) : CString();
-}
+CString MoveListPath() { return CString(DocDrawIni().GetMoveListPath()); }
 
 // The gap box of "横間数値入力" and "縦間数値入力", then the gap in the
 // direction; 0 when the operator cancelled.
