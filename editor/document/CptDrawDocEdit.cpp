@@ -47,23 +47,23 @@ void RegisterEditLabels()
     });
 }
 
-using Cmd = CCptDrawCommand;
-
-
 } // namespace
+
+using Cmd = CCptDrawCommand;
 
 std::vector<CDocEditCommand> SelectionEditRows()
 {
     constexpr int T12 = KW_EDIT_ONE_OR_TWO, NZ = KW_EDIT_NONZERO;
     constexpr int ALWAYS = KW_EDIT_UPDATE_ALWAYS, NONE = KW_EDIT_UPDATE_NONE;
-    // Select-all and append answer 1 for all characters of the text in
-    // edit and 2 for objects; the hint follows.
+    constexpr LPARAM S = HINT_SELECTION_CHANGED;
+    // Select-all answers 1 when it took all characters of the text in edit
+    // and 2 for objects; the hint follows the result.
     return {
         FixedEditRow(33319, [](Cmd& c) { return c.SelectObjectLayerAll(); }, T12, FALSE, 19977, HINT_PROPERTIES_CHANGED,
               HINT_SELECTION_CHANGED, ALWAYS),
         FixedEditRow(57642, [](Cmd& c) { return c.SelectObjectAll(); }, T12, FALSE, 19977, HINT_PROPERTIES_CHANGED,
               HINT_SELECTION_CHANGED, ALWAYS),
-        FixedEditRow(33320, [](Cmd& c) { return c.DeselectAllObject(); }, NZ, TRUE, 20000, HINT_SELECTION_CHANGED, 0, ALWAYS),
+        FixedEditRow(33320, [](Cmd& c) { return c.DeselectAllObject(); }, NZ, TRUE, 20000, S, 0, ALWAYS),
         FixedEditRow(33321, [](Cmd& c) { return c.SelectAppend(0); }, T12, FALSE, 19977, HINT_PROPERTIES_CHANGED,
               HINT_SELECTION_CHANGED, NONE),
         FixedEditRow(33322, [](Cmd& c) { return c.SelectAppend(1); }, T12, FALSE, 19977, HINT_PROPERTIES_CHANGED,
@@ -72,8 +72,8 @@ std::vector<CDocEditCommand> SelectionEditRows()
               HINT_SELECTION_CHANGED, NONE),
         FixedEditRow(33324, [](Cmd& c) { return c.SelectAppend(3); }, T12, FALSE, 19977, HINT_PROPERTIES_CHANGED,
               HINT_SELECTION_CHANGED, NONE),
-        FixedEditRow(33315, [](Cmd& c) { return c.SelectNextObject(); }, NZ, FALSE, 19977, HINT_SELECTION_CHANGED, 0, NONE),
-        FixedEditRow(33316, [](Cmd& c) { return c.SelectBackObject(); }, NZ, FALSE, 19977, HINT_SELECTION_CHANGED, 0, NONE),
+        FixedEditRow(33315, [](Cmd& c) { return c.SelectNextObject(); }, NZ, FALSE, 19977, S, 0, NONE),
+        FixedEditRow(33316, [](Cmd& c) { return c.SelectBackObject(); }, NZ, FALSE, 19977, S, 0, NONE),
         FixedEditRow(33318, [](Cmd& c) { return c.SelectNextPoint(); }, NZ, FALSE, 19977, HINT_OBJECT_EDITED, 0, NONE),
         FixedEditRow(33317, [](Cmd& c) { return c.SelectBackPoint(); }, NZ, FALSE, 19977, HINT_OBJECT_EDITED, 0, NONE),
     };
@@ -122,7 +122,7 @@ void CCptDrawDoc::EditSucceeded(BOOL bModified, UINT nLabel, const char16_t* psz
 
 int CCptDrawDoc::RunEditCommand(const CDocEditCommand& row)
 {
-    const int nResult = row.fnCall(*this, (*GetCommand()));
+    const int nResult = row.fnCall(*this, *GetCommand());
     const bool bGoesAhead = row.nTest == KW_EDIT_ONE_OR_TWO ? (nResult == 1 || nResult == 2) : nResult != 0;
     if (!bGoesAhead) return nResult;
     const LPARAM lHint = nResult == 2 && row.lHint2 != 0 ? row.lHint2 : row.lHint;

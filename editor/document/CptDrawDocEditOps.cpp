@@ -46,28 +46,28 @@ void OutsideCounts(int nSize, int nTrimNear, int nTrimFar, double dPos, double d
 // selection steps, as a selection label would be.
 int CCptDrawDoc::SelectLayerWithUndo(CLayer* pLayer)
 {
-    if ((*GetCommand()).SelectLayer(pLayer) == 0) return 0;
+    if (GetCommand()->SelectLayer(pLayer) == 0) return 0;
     EditSucceeded(TRUE, KW_EDIT_LABEL_TEXT, u"レイヤー選択", HINT_LAYER_SELECTED);
     return 1;
 }
 
 int CCptDrawDoc::AddPictureObject(int x, int y, const char16_t* pszFile)
 {
-    if ((*GetCommand()).AddNewPix(CDblPoint{double(x), double(y)}, pszFile, 0, 0) == 0) return 0;
+    if (GetCommand()->AddNewPix(CDblPoint{double(x), double(y)}, pszFile, 0, 0) == 0) return 0;
     EditSucceeded(TRUE, 19985, nullptr, HINT_LAYERS_CHANGED);
     return 1;
 }
 
 int CCptDrawDoc::AddMovieObject(int x, int y, const char16_t* pszFile)
 {
-    if ((*GetCommand()).AddNewMovie(CDblPoint{double(x), double(y)}, pszFile) == 0) return 0;
+    if (GetCommand()->AddNewMovie(CDblPoint{double(x), double(y)}, pszFile) == 0) return 0;
     EditSucceeded(TRUE, 19998, nullptr, HINT_LAYERS_CHANGED);
     return 1;
 }
 
 int CCptDrawDoc::AddSplineCurve(std::vector<CDblPoint>& points)
 {
-    if ((*GetCommand()).AddNewSplineCurve(&points) == 0) return 0;
+    if (GetCommand()->AddNewSplineCurve(&points) == 0) return 0;
     EditSucceeded(TRUE, 19993, nullptr, HINT_LAYERS_CHANGED);
     return 1;
 }
@@ -87,38 +87,38 @@ int SelectionResult(CCptDrawDoc& doc, int nResult)
 
 int CCptDrawDoc::SelectObjectWithUndo(CCptDrawObject* pObject, int nMode)
 {
-    return SelectionResult(*this, (*GetCommand()).SelectObject(pObject, nMode));
+    return SelectionResult(*this, GetCommand()->SelectObject(pObject, nMode));
 }
 
 int CCptDrawDoc::SelectObjectAtPoint(POINT pt, int nMode)
 {
-    return SelectionResult(*this, (*GetCommand()).SelectObject(&pt, nMode));
+    return SelectionResult(*this, GetCommand()->SelectObject(&pt, nMode));
 }
 
 int CCptDrawDoc::SetRollLength(int nLength)
 {
-    if ((*GetCommand()).SetActiveLayerScrollLength(nLength) == 0) return 0;
+    if (GetCommand()->SetActiveLayerScrollLength(nLength) == 0) return 0;
     EditSucceeded(TRUE, KW_EDIT_LABEL_TEXT, u"長尺ロール長さ指定", HINT_EDIT_COMMAND);
     return 1;
 }
 
 int CCptDrawDoc::DropSelectedObjects(const char16_t* pszTarget, BOOL bFlag)
 {
-    if ((*GetCommand()).DropActiveObject(pszTarget, bFlag) == 0) return 0;
+    if (GetCommand()->DropActiveObject(pszTarget, bFlag) == 0) return 0;
     EditSucceeded(TRUE, KW_EDIT_LABEL_TEXT, u"オブジェクトの並び順変更", HINT_LAYERS_CHANGED);
     return 1;
 }
 
 int CCptDrawDoc::SetObjectName(const char16_t* pszName)
 {
-    const int nResult = (*GetCommand()).SetActiveObjectName(pszName);
+    const int nResult = GetCommand()->SetActiveObjectName(pszName);
     if (nResult != 0) EditSucceeded(TRUE, 20001, nullptr, HINT_PROPERTIES_CHANGED);
     return nResult;
 }
 
 int CCptDrawDoc::SetObjectName2(const char16_t* pszName)
 {
-    const int nResult = (*GetCommand()).SetActiveObjectName2(pszName);
+    const int nResult = GetCommand()->SetActiveObjectName2(pszName);
     if (nResult != 0) EditSucceeded(TRUE, 20001, nullptr, HINT_PROPERTIES_CHANGED);
     return nResult;
 }
@@ -126,7 +126,7 @@ int CCptDrawDoc::SetObjectName2(const char16_t* pszName)
 int CCptDrawDoc::TextKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
 {
     // 1: the character selection moved; 2: the text changed.
-    const int nResult = (*GetCommand()).DoActiveTextKeyDown(nKey, nRepeat, nFlags);
+    const int nResult = GetCommand()->DoActiveTextKeyDown(nKey, nRepeat, nFlags);
     if (nResult == 1) EditSucceeded(FALSE, 19979, nullptr, HINT_PROPERTIES_CHANGED);
     else if (nResult == 2) EditSucceeded(TRUE, 19983, nullptr, HINT_PROPERTIES_CHANGED);
     return nResult == 1 || nResult == 2 ? 1 : 0;
@@ -134,21 +134,21 @@ int CCptDrawDoc::TextKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
 
 int CCptDrawDoc::SetTextFont(const char16_t* pszFace)
 {
-    if ((*GetCommand()).SetActiveTextFont(pszFace, -1) == 0) return 0;
+    if (GetCommand()->SetActiveTextFont(pszFace, -1) == 0) return 0;
     EditSucceeded(TRUE, 20008, nullptr, HINT_PROPERTIES_CHANGED);
     return 1;
 }
 
 int CCptDrawDoc::SetTextScaleW(int nPercent)
 {
-    if ((*GetCommand()).SetActiveTextScaleW(nPercent) == 0) return 0;
+    if (GetCommand()->SetActiveTextScaleW(nPercent) == 0) return 0;
     EditSucceeded(TRUE, 20008, nullptr, HINT_PROPERTIES_CHANGED);
     return 1;
 }
 
 int CCptDrawDoc::SetTextScaleH(int nPercent)
 {
-    if ((*GetCommand()).SetActiveTextScaleH(nPercent) == 0) return 0;
+    if (GetCommand()->SetActiveTextScaleH(nPercent) == 0) return 0;
     EditSucceeded(TRUE, 20008, nullptr, HINT_PROPERTIES_CHANGED);
     return 1;
 }
@@ -160,7 +160,7 @@ int CCptDrawDoc::ChangeLogoId(const char16_t* pszName, const char16_t* pszFile, 
         // The catalogue's edge preset for this caption's template, else
         // for template 1; none gives no edge in opaque black.
         const CWylInfo& info = CWylInfo::Get();
-        const CString strTemplate = (*GetCommand()).GetLayerCtrl()->GetTemplate();
+        const CString strTemplate = GetCommand()->GetLayerCtrl()->GetTemplate();
         const CWylInfo::CLogo* pEntry = nullptr;
         for (const auto& logo : info.m_arrLogo)
             if (logo.nKind == 1 && logo.strTemplateId == strTemplate) { pEntry = &logo; break; }
@@ -174,9 +174,9 @@ int CCptDrawDoc::ChangeLogoId(const char16_t* pszName, const char16_t* pszFile, 
             if (!pEntry->arrValue[k].empty()) nValue = pEntry->arrValue[k][0];
             if (!pEntry->arrColor[k].empty()) dwColor = pEntry->arrColor[k][0];
         }
-        nResult = (*GetCommand()).ChangeActiveLogoID2(pszName, pszFile, nMode != 0, nValue, dwColor);
+        nResult = GetCommand()->ChangeActiveLogoID2(pszName, pszFile, nMode != 0, nValue, dwColor);
     } else {
-        nResult = (*GetCommand()).ChangeActiveLogoID(pszName, pszFile, nMode != 0);
+        nResult = GetCommand()->ChangeActiveLogoID(pszName, pszFile, nMode != 0);
     }
     if (nResult == 0) return 0;
     EditSucceeded(TRUE, 20011, nullptr, HINT_PROPERTIES_CHANGED);
@@ -188,7 +188,7 @@ int CCptDrawDoc::CopyObjectPalette(const char16_t* pszCellFile, const char16_t* 
 {
     const CCptDrawApp* pApp = GetCptDrawApp();
     const int nPasteNext = pApp != nullptr ? pApp->m_nPasteNext : 0;
-    if ((*GetCommand()).CopyObjectPalette(pszCellFile, pszDataFile, pszImageFile, nAtPoint, x, y, nPasteNext) == 0)
+    if (GetCommand()->CopyObjectPalette(pszCellFile, pszDataFile, pszImageFile, nAtPoint, x, y, nPasteNext) == 0)
         return 0;
     EditSucceeded(TRUE, KW_EDIT_LABEL_TEXT, u"オブジェクトパレットのコピー", HINT_LAYERS_CHANGED);
     return 1;
@@ -200,7 +200,7 @@ int CCptDrawDoc::SaveQvoWithMessage(const char16_t* pszPath)
     int nResult;
     {
         CDocWaitCursor wait;
-        nResult = (*GetCommand()).SaveQvo(pszPath, 1, arrMessages);
+        nResult = GetCommand()->SaveQvo(pszPath, 1, arrMessages);
     }
     if (nResult == 0) {
         CString strText = u"テロップの保存に失敗しました。";
@@ -215,7 +215,7 @@ int CCptDrawDoc::SaveQvoWithMessage(const char16_t* pszPath)
 
 int CCptDrawDoc::FindLayerIndex(CLayer* pLayer)
 {
-    CLayerCtrl* pCtrl = (*GetCommand()).GetLayerCtrl();
+    CLayerCtrl* pCtrl = GetCommand()->GetLayerCtrl();
     for (int i = 0; i < pCtrl->GetLayerCount(); ++i)
         if (pCtrl->GetLayer(i) == pLayer) return i;
     return -1;
@@ -223,7 +223,7 @@ int CCptDrawDoc::FindLayerIndex(CLayer* pLayer)
 
 int CCptDrawDoc::EditPictureImage()
 {
-    CCptDrawObject* pObject = (*GetCommand()).GetLayerCtrl()->GetOneActiveObject();
+    CCptDrawObject* pObject = GetCommand()->GetLayerCtrl()->GetOneActiveObject();
     if (pObject == nullptr || pObject->GetType() != KIND_PICTURE) return 0;
     auto* pPicture = static_cast<CCptDrawPicture*>(pObject);
     CKWFrameBuffer* pImage = pPicture->GetOrgFrameBuffer();
@@ -234,9 +234,9 @@ int CCptDrawDoc::EditPictureImage()
     const int r = pPicture->GetTrimRight(), b = pPicture->GetTrimBottom();
     CImageProcDialog dlg;
     if (W - l - r > 0 && H - t - b > 0) {
-        OutsideCounts(W, l, r, pPicture->GetX(), pPicture->GetWidth(), double((*GetCommand()).GetBaseWidth()),
+        OutsideCounts(W, l, r, pPicture->GetX(), pPicture->GetWidth(), double(GetCommand()->GetBaseWidth()),
                       dlg.m_nOutLeft, dlg.m_nOutRight);
-        OutsideCounts(H, t, b, pPicture->GetY(), pPicture->GetHeight(), double((*GetCommand()).GetBaseHeight()),
+        OutsideCounts(H, t, b, pPicture->GetY(), pPicture->GetHeight(), double(GetCommand()->GetBaseHeight()),
                       dlg.m_nOutTop, dlg.m_nOutBottom);
     }
     dlg.m_fbImage = *pImage;
@@ -244,9 +244,10 @@ int CCptDrawDoc::EditPictureImage()
     if (RunEditDialog([&] { return dlg.DoModal(); }) != IDOK) return 0;
 
     if (l + t + r + b != 0) {
-        if ((*GetCommand()).TrimActivePictureOrg(dlg.m_nTrimLeft, dlg.m_nTrimTop, dlg.m_nTrimRight, dlg.m_nTrimBottom) == 0)
+        if (GetCommand()->TrimActivePictureOrg(dlg.m_nTrimLeft, dlg.m_nTrimTop, dlg.m_nTrimRight,
+                                               dlg.m_nTrimBottom) == 0)
             return 0;
-    } else if ((*GetCommand()).UpdateActivePicture(&dlg.m_fbImage, dlg.m_nPosX, dlg.m_nPosY) == 0) {
+    } else if (GetCommand()->UpdateActivePicture(&dlg.m_fbImage, dlg.m_nPosX, dlg.m_nPosY) == 0) {
         return 1;
     }
     EditSucceeded(TRUE, 20011, nullptr, HINT_PROPERTIES_CHANGED);
@@ -255,7 +256,7 @@ int CCptDrawDoc::EditPictureImage()
 
 int CCptDrawDoc::EditLogoMask()
 {
-    CLayerCtrl* pCtrl = (*GetCommand()).GetLayerCtrl();
+    CLayerCtrl* pCtrl = GetCommand()->GetLayerCtrl();
     CCptDrawObject* pObject = pCtrl->GetOneActiveObject();
     if (pObject == nullptr || pObject->GetType() != KIND_LOGO) return 0;
     CWylLogoMaskDialog dlg;

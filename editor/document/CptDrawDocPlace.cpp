@@ -75,7 +75,9 @@ CDocEditCommand ConvertRow(UINT nID, int nKind)
 {
     CDocEditCommand r = FixedEditRow(nID, [nKind](Cmd& c) { return c.ConvertActiveObject(nKind); }, NZ, TRUE, 20030,
                                      P, 0, KW_EDIT_UPDATE_OWN);
-    r.fnUpdate = [nKind](CCptDrawDoc& doc, CCmdUI* p) { p->Enable((*doc.GetCommand()).IsConvertActiveObject(nKind) != 0); };
+    r.fnUpdate = [nKind](CCptDrawDoc& doc, CCmdUI* p) {
+        p->Enable(doc.GetCommand()->IsConvertActiveObject(nKind) != 0);
+    };
     return r;
 }
 
