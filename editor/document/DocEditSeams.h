@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs and the catalogue record that later parts of the editor build,
 // as the document's edit operations use them: each carries the members the
-// document fills and reads. Until its own part builds it, DoModal answers
+// document fills and reads. Until the dialog itself is built, DoModal answers
 // IDCANCEL; a test installs a scripted answer in its place.
 
 #include <cstdint>
