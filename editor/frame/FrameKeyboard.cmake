@@ -1,0 +1,6 @@
+# The frame's keyboard: the command name table, the key file and the
+# accelerator tables, the command log, the shortcut list and its export.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/frame/CommandNameTable.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/CommandNameTableTest.cpp)
