@@ -4,3 +4,10 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/frame/CommandNameTable.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/CommandNameTableTest.cpp)
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/frame/KeyAccelerators.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/frame/ShortcutText.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/frame/ShortcutAboutDialog.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/KeyAcceleratorsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ShortcutTextTest.cpp)
