@@ -11,3 +11,5 @@ target_sources(CptBoardEditor PRIVATE
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/KeyAcceleratorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ShortcutTextTest.cpp)
+target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/frame/FrameKeyboard.cpp)
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/FrameKeyboardTest.cpp)
