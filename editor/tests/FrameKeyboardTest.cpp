@@ -9,6 +9,7 @@
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/CommonCtrls.h"
+#include "platform/qt/DocView.h"
 
 namespace {
 
@@ -118,4 +119,13 @@ TEST_F(FrameKeyboardState, StoredTableReadsBackAndDamagedBytesAreRefused)
     EXPECT_FALSE(ParseKeyboardState(hugeCount, sizeof(hugeCount), kept));
     EXPECT_FALSE(ParseKeyboardState(nullptr, 0, kept));
     EXPECT_TRUE(SameTable(kept, saved));
+}
+
+TEST(FrameKeys, SignKeysFollowTheirCharacters)
+{
+    const struct { int key; bool keypad; UINT vk; } cases[] = {
+        {Qt::Key_Semicolon, false, 187}, {Qt::Key_Plus, false, 187}, {Qt::Key_Minus, false, 189},
+        {Qt::Key_Equal, false, 189},     {Qt::Key_Minus, true, 109}, {Qt::Key_Plus, true, 107},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KwVirtualKeyFromQt(c.key, c.keypad), c.vk) << c.key;
 }

@@ -576,12 +576,14 @@ UINT KwVirtualKeyFromQt(int nQtKey, bool bKeypad)
     if (nQtKey >= Qt::Key_A && nQtKey <= Qt::Key_Z) return 'A' + (nQtKey - Qt::Key_A);
     if (nQtKey >= Qt::Key_0 && nQtKey <= Qt::Key_9) return '0' + (nQtKey - Qt::Key_0);
     if (nQtKey >= Qt::Key_F1 && nQtKey <= Qt::Key_F24) return 0x70 + (nQtKey - Qt::Key_F1);
+    // The sign keys follow the Japanese layout the shortcuts are named for:
+    // ";" and "+" share key 187, "-" and "=" key 189.
     constexpr struct { int nQt; UINT nVk; } s_keys[] = {
         {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09}, {Qt::Key_Backtab, 0x09}, {Qt::Key_Return, 0x0D},
         {Qt::Key_Enter, 0x0D}, {Qt::Key_Escape, 0x1B}, {Qt::Key_Space, 0x20}, {Qt::Key_PageUp, 0x21},
         {Qt::Key_PageDown, 0x22}, {Qt::Key_End, 0x23}, {Qt::Key_Home, 0x24}, {Qt::Key_Left, 0x25},
         {Qt::Key_Up, 0x26}, {Qt::Key_Right, 0x27}, {Qt::Key_Down, 0x28}, {Qt::Key_Insert, 0x2D},
-        {Qt::Key_Delete, 0x2E}, {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Plus, 0xBB}, {Qt::Key_Equal, 0xBB},
+        {Qt::Key_Delete, 0x2E}, {Qt::Key_Semicolon, 0xBB}, {Qt::Key_Plus, 0xBB}, {Qt::Key_Equal, 0xBD},
         {Qt::Key_Comma, 0xBC}, {Qt::Key_Minus, 0xBD}, {Qt::Key_Period, 0xBE}, {Qt::Key_Slash, 0xBF},
         {Qt::Key_BracketLeft, 0xDB}, {Qt::Key_Backslash, 0xDC}, {Qt::Key_BracketRight, 0xDD},
     };
