@@ -11,5 +11,11 @@ target_sources(CptBoardEditor PRIVATE
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/KeyAcceleratorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ShortcutTextTest.cpp)
-target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/frame/FrameKeyboard.cpp)
+target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/frame/FrameKeyboard.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/frame/MainFrameKeyboard.cpp)
 target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/FrameKeyboardTest.cpp)
+find_package(Qt6 COMPONENTS Test)
+if(Qt6Test_FOUND)
+  target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/MainFrameKeyboardTest.cpp)
+  target_link_libraries(editor_tests PRIVATE Qt6::Test)
+endif()

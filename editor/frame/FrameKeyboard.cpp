@@ -94,6 +94,8 @@ bool ParseKeyboardState(const BYTE* pData, UINT nBytes, std::vector<ACCEL>& tabl
         pError->Delete();
         return false;
     }
+    // An empty list makes no table: the frame keeps the one it has.
+    if (list.empty()) return false;
     table = std::move(list);
     return true;
 }

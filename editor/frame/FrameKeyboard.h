@@ -39,5 +39,5 @@ void SaveKeyboardState(CCptDrawApp& app, std::vector<ACCEL> table);
 // False when nothing readable is stored; the list is untouched then.
 bool LoadKeyboardState(const CCptDrawApp& app, std::vector<ACCEL>& table);
 // The stored bytes as an accelerator list; false for bytes that do not
-// hold one whole.
+// hold one whole, and for an empty list (no table can be made of it).
 bool ParseKeyboardState(const BYTE* pData, UINT nBytes, std::vector<ACCEL>& table);

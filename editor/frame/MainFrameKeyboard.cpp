@@ -1,0 +1,93 @@
+// CMainFrame: the key file at loading and closing, the command path, and
+// the shortcut export command.
+
+#include "editor/frame/MainFrame.h"
+
+#include "editor/app/AppUtilities.h"
+#include "editor/app/CptDrawApp.h"
+#include "editor/controls/CptDrawFileDialog.h"
+#include "editor/document/CptDrawDoc.h"
+#include "editor/frame/FrameKeyboard.h"
+#include "editor/frame/KeyAccelerators.h"
+#include "editor/frame/ShortcutAboutDialog.h"
+#include "editor/frame/ShortcutText.h"
+#include "platform/qt/ShowInFolder.h"
+
+namespace {
+
+// Reset flag 2: a profile older than the key file's bindings; the key file
+// alone gives the shortcuts.
+bool KeyFileAlone()
+{
+    const CCptDrawApp* pApp = GetCptDrawApp();
+    return pApp != nullptr && pApp->m_bResetFlag[1] != 0;
+}
+
+// Until the document declares its save-command flag there is nothing to
+// mark.
+template <typename TDoc>
+void MarkSaveByCommand(TDoc* pDoc)
+{
+    if constexpr (requires { pDoc->m_bSaveByCommand = 1; }) pDoc->m_bSaveByCommand = 1;
+}
+
+}  // namespace
+
+void CMainFrame::SetFrameAccelerators(std::vector<ACCEL> table)
+{
+    m_frameAccel = std::move(table);
+    SetAccelerators(m_frameAccel);
+}
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwStyle)
+{
+    if (!CMDIFrameWndEx::LoadFrame(nIDResource, dwStyle)) return FALSE;
+    std::vector<ACCEL> table = LoadAcceleratorResource(nIDResource);
+    if (const CCptDrawApp* pApp = GetCptDrawApp()) LoadKeyboardState(*pApp, table);
+
+    m_hKeyAccel = ReadKeyFile((GetModuleFolder() + KEY_FILE_NAME).GetString());
+    if (!m_hKeyAccel.empty()) {
+        if (KeyFileAlone()) {
+            m_keyAccelAdded = m_hKeyAccel;
+            CopyAccelerators(m_hKeyAccel, table);
+        } else {
+            m_keyAccelAdded = KeyAcceleratorsToMerge(m_hKeyAccel, table);
+            table = MergeKeyAccelerators(m_hKeyAccel, table);
+        }
+    }
+    SetFrameAccelerators(std::move(table));
+    return TRUE;
+}
+
+void CMainFrame::OnClose()
+{
+    if (!m_hKeyAccel.empty()) {
+        SetFrameAccelerators(SubtractAccelerators(m_frameAccel, m_keyAccelAdded));
+        m_hKeyAccel.clear();
+        m_keyAccelAdded.clear();
+    }
+    if (CCptDrawApp* pApp = GetCptDrawApp()) SaveKeyboardState(*pApp, m_frameAccel);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(static_cast<DWORD>(wParam));
+    const UINT nCode = HIWORD(static_cast<DWORD>(wParam));
+    LogFrameCommand(nID, nCode);
+    if (nCode == 1 && RouteComboClipboard(nID)) return TRUE;
+    if (IsSaveCommand(nID)) {
+        CMDIChildWndEx* pChild = MDIGetActive();
+        if (auto* pDoc = pChild ? dynamic_cast<CCptDrawDoc*>(pChild->GetActiveDocument()) : nullptr)
+            MarkSaveByCommand(pDoc);
+    }
+    return CMDIFrameWndEx::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnExportShortcuts()
+{
+    CCptDrawFileDialog dlg(FALSE, u".csv", CString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           u"CSV File(*.csv)|*.csv||", this);
+    if (dlg.DoModal() != IDOK) return;
+    const CString strPath = dlg.GetPathName();
+    if (ExportShortcutsCsv(strPath.GetString(), m_frameAccel)) KwShowFileInFolder(strPath);
+}
