@@ -97,7 +97,9 @@ TEST_F(MainFrameKeyboard, KeyFileBindingsJoinAtLoadingAndNeverReachTheStoredStat
             EXPECT_EQ(Rows(stored), Rows(resource));
         }
         m_app->m_bResetFlag[1] = 0;
-        if (!c.resetFlag2) EXPECT_EQ(Rows(NewFrame().GetFrameAccelerators()), Rows(c.loaded));
+        if (!c.resetFlag2) {
+            EXPECT_EQ(Rows(NewFrame().GetFrameAccelerators()), Rows(c.loaded));
+        }
     }
 }
 
