@@ -12,6 +12,8 @@
 class CCptDrawApp;
 class CComboBox;
 
+constexpr UINT ID_APP_SHORTCUT_EXPORT = 36499;
+
 // The tool-bar combo boxes whose edit field takes the clipboard keys: font
 // name, size in pixels, size in Q.
 constexpr UINT ID_TOOLBAR_COMBO_FONT_NAME = 35328;

@@ -42,6 +42,7 @@ void CMainFrame::SetFrameAccelerators(std::vector<ACCEL> table)
 BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwStyle)
 {
     if (!CMDIFrameWndEx::LoadFrame(nIDResource, dwStyle)) return FALSE;
+    m_cmdTarget.OnCommand(ID_APP_SHORTCUT_EXPORT, [this] { OnExportShortcuts(); });
     std::vector<ACCEL> table = LoadAcceleratorResource(nIDResource);
     if (const CCptDrawApp* pApp = GetCptDrawApp()) LoadKeyboardState(*pApp, table);
 
@@ -85,7 +86,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnExportShortcuts()
 {
-    CCptDrawFileDialog dlg(FALSE, u".csv", CString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    CCptDrawFileDialog dlg(FALSE, u".csv", CString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
                            u"CSV File(*.csv)|*.csv||", this);
     if (dlg.DoModal() != IDOK) return;
     const CString strPath = dlg.GetPathName();

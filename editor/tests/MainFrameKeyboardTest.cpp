@@ -4,17 +4,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 
 #include <fstream>
 
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/frame/FrameKeyboard.h"
 #include "editor/frame/KeyAccelerators.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/CommonCtrls.h"
+#include "platform/qt/ShowInFolder.h"
 
 namespace {
 
@@ -152,4 +155,30 @@ TEST_F(MainFrameKeyboard, CtrlCInTheSizeComboCopiesItsTextAndNotTheCaption)
     QApplication::processEvents();
     QTest::keyClick(&frame, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(nCanvasCopies, 1);
+}
+
+TEST_F(MainFrameKeyboard, ExportCommandWritesTheChosenFileAndShowsIt)
+{
+    CMainFrame& frame = NewFrame();
+    std::vector<CString> shown;
+    KwSetShowFileInFolderHook([&](const CString& strPath) { shown.push_back(strPath); });
+    const QString target = QString::fromStdString(m_strRoot + "/shortcuts.csv");
+    KwSetFileDialogShownHook([target](CCptDrawFileDialog& dlg) {
+        dlg.GetFileDialog().selectFile(target);
+        static_cast<QDialog&>(dlg.GetFileDialog()).accept();
+    });
+    frame.OnCommand(MAKEWPARAM(ID_APP_SHORTCUT_EXPORT, 0), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], CString(target.toStdU16String().c_str()));
+    EXPECT_NE(ReadBytes(m_strRoot + "/shortcuts.csv").find("ID_FILE_OPEN, ID_FILE_OPEN_QVS, Ctrl+O, \r\n"),
+              std::string::npos);
+
+    // Cancel writes nothing and shows nothing.
+    std::filesystem::remove(m_strRoot + "/shortcuts.csv");
+    KwSetFileDialogShownHook([](CCptDrawFileDialog& dlg) { dlg.GetFileDialog().reject(); });
+    frame.OnCommand(MAKEWPARAM(ID_APP_SHORTCUT_EXPORT, 0), 0);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_strRoot + "/shortcuts.csv"));
+    KwSetFileDialogShownHook(nullptr);
+    KwSetShowFileInFolderHook(nullptr);
 }
