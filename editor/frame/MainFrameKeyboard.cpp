@@ -23,14 +23,6 @@ bool KeyFileAlone()
     return pApp != nullptr && pApp->m_bResetFlag[1] != 0;
 }
 
-// Until the document declares its save-command flag there is nothing to
-// mark.
-template <typename TDoc>
-void MarkSaveByCommand(TDoc* pDoc)
-{
-    if constexpr (requires { pDoc->m_bSaveByCommand = 1; }) pDoc->m_bSaveByCommand = 1;
-}
-
 }  // namespace
 
 void CMainFrame::SetFrameAccelerators(std::vector<ACCEL> table)
@@ -79,7 +71,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     if (IsSaveCommand(nID)) {
         CMDIChildWndEx* pChild = MDIGetActive();
         if (auto* pDoc = pChild ? dynamic_cast<CCptDrawDoc*>(pChild->GetActiveDocument()) : nullptr)
-            MarkSaveByCommand(pDoc);
+            pDoc->m_bSaveByCommand = 1;
     }
     return CMDIFrameWndEx::OnCommand(wParam, lParam);
 }
