@@ -12,6 +12,9 @@
 
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawFileDialog.h"
+#include "editor/document/CptDrawDoc.h"
+#include "editor/frame/ChildFrame.h"
+#include "editor/view/CptDrawView.h"
 #include "editor/frame/FrameKeyboard.h"
 #include "editor/frame/KeyAccelerators.h"
 #include "editor/tests/AppTestSupport.h"
@@ -42,6 +45,7 @@ protected:
     void TearDown() override
     {
         m_frame.reset();
+        m_doc.reset();
         m_app.reset();
         CAppTest::TearDown();
     }
@@ -66,6 +70,8 @@ protected:
     }
     std::unique_ptr<CCptDrawAppMain> m_app;
     std::unique_ptr<CMainFrame> m_frame;
+    // Outlives the frame, whose caption windows may still show it.
+    std::unique_ptr<CCptDrawDoc> m_doc;
 };
 
 }  // namespace
@@ -181,4 +187,29 @@ TEST_F(MainFrameKeyboard, ExportCommandWritesTheChosenFileAndShowsIt)
     EXPECT_FALSE(std::filesystem::exists(m_strRoot + "/shortcuts.csv"));
     KwSetFileDialogShownHook(nullptr);
     KwSetShowFileInFolderHook(nullptr);
+}
+
+TEST_F(MainFrameKeyboard, SaveCommandsMarkTheActiveCaption)
+{
+    CMainFrame& frame = NewFrame();
+    frame.OnCommand(MAKEWPARAM(57603, 0), 0);   // no caption window: nothing to mark
+
+    m_doc = std::make_unique<CCptDrawDoc>();
+    CCptDrawDoc& doc = *m_doc;
+    auto* pChild = new CChildFrame;
+    auto* pView = new CCptDrawView;
+    pView->setParent(pChild);
+    doc.AddView(pView);
+    pChild->SetActiveView(pView);
+    frame.AddChild(pChild);
+    ASSERT_EQ(frame.MDIGetActive(), pChild);
+
+    for (UINT nID : {32778u, 32779u, 32780u, 32781u, 57603u, 57604u}) {
+        doc.m_bSaveByCommand = 0;
+        frame.OnCommand(MAKEWPARAM(nID, 0), 0);
+        EXPECT_EQ(doc.m_bSaveByCommand, 1) << nID;
+    }
+    doc.m_bSaveByCommand = 0;
+    frame.OnCommand(MAKEWPARAM(57601, 1), 0);
+    EXPECT_EQ(doc.m_bSaveByCommand, 0);
 }
