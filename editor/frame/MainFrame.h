@@ -39,6 +39,10 @@ public:
     // The shortcut list; its window is made on first use.
     CShortcutAboutDialog m_dlgShortcut;
 
+protected:
+    // WM_CLOSE: OnClose before the window closes.
+    void closeEvent(QCloseEvent* pEvent) override;
+
 private:
     std::vector<ACCEL> m_frameAccel;
     // The key-file entries the frame's table took in at loading: what

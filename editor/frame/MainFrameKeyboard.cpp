@@ -3,6 +3,8 @@
 
 #include "editor/frame/MainFrame.h"
 
+#include <QCloseEvent>
+
 #include "editor/app/AppUtilities.h"
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/CptDrawFileDialog.h"
@@ -60,6 +62,12 @@ void CMainFrame::OnClose()
         m_keyAccelAdded.clear();
     }
     if (CCptDrawApp* pApp = GetCptDrawApp()) SaveKeyboardState(*pApp, m_frameAccel);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent)
+{
+    OnClose();
+    CMDIFrameWndEx::closeEvent(pEvent);
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -95,7 +95,7 @@ TEST_F(MainFrameKeyboard, KeyFileBindingsJoinAtLoadingAndNeverReachTheStoredStat
         m_app->m_bResetFlag[1] = c.resetFlag2;
 
         EXPECT_EQ(Rows(NewFrame().GetFrameAccelerators()), Rows(c.loaded));
-        m_frame->OnClose();
+        m_frame->close();
         std::vector<ACCEL> stored;
         if (c.resetFlag2) {
             // Nothing is left to store, and nothing stored replaces the
