@@ -33,32 +33,34 @@ void CMainFrame::SetFrameAccelerators(std::vector<ACCEL> table)
     SetAccelerators(m_frameAccel);
 }
 
-BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwStyle)
+void CMainFrame::LoadKeyboard(UINT nIDResource)
 {
-    if (!CMDIFrameWndEx::LoadFrame(nIDResource, dwStyle)) return FALSE;
     m_cmdTarget.OnCommand(ID_APP_SHORTCUT_EXPORT, [this] { OnExportShortcuts(); });
     std::vector<ACCEL> table = LoadAcceleratorResource(nIDResource);
     if (const CCptDrawApp* pApp = GetCptDrawApp()) LoadKeyboardState(*pApp, table);
 
-    m_hKeyAccel = ReadKeyFile((GetModuleFolder() + KEY_FILE_NAME).GetString());
-    if (!m_hKeyAccel.empty()) {
+    m_keyAccel = ReadKeyFile((GetModuleFolder() + KEY_FILE_NAME).GetString());
+    m_hKeyAccel = m_keyAccel.empty() ? nullptr : &m_keyAccel;
+    if (m_hKeyAccel != nullptr) {
         if (KeyFileAlone()) {
-            m_keyAccelAdded = m_hKeyAccel;
-            CopyAccelerators(m_hKeyAccel, table);
+            m_keyAccelAdded = m_keyAccel;
+            CopyAccelerators(m_keyAccel, table);
         } else {
-            m_keyAccelAdded = KeyAcceleratorsToMerge(m_hKeyAccel, table);
-            table = MergeKeyAccelerators(m_hKeyAccel, table);
+            m_keyAccelAdded = KeyAcceleratorsToMerge(m_keyAccel, table);
+            table = MergeKeyAccelerators(m_keyAccel, table);
         }
     }
     SetFrameAccelerators(std::move(table));
-    return TRUE;
+
+    for (CMFCToolBar* pBar : GetUserToolBars()) pBar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, m_strCustomize);
 }
 
 void CMainFrame::OnClose()
 {
-    if (!m_hKeyAccel.empty()) {
+    if (m_hKeyAccel != nullptr) {
         SetFrameAccelerators(SubtractAccelerators(m_frameAccel, m_keyAccelAdded));
-        m_hKeyAccel.clear();
+        m_hKeyAccel = nullptr;
+        m_keyAccel.clear();
         m_keyAccelAdded.clear();
     }
     if (CCptDrawApp* pApp = GetCptDrawApp()) SaveKeyboardState(*pApp, m_frameAccel);

@@ -25,6 +25,7 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
+#include "platform/ComputerName.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/ShellFiles.h"
@@ -335,8 +336,17 @@ TEST_F(AppStart, StartUpReadsTheTagsTheDialogFoldersAndTheChosenWindowLayout)
     m_app->WriteProfileInt(u"", u"InitWndowPos", 5);   // the engine INI's choice wins
     RegisterAppMenus();
     RegisterAppStrings();
+    const CString strLogBefore = CVyrLog::m_GlobalLogPath;
 
     ASSERT_TRUE(m_app->InitInstance());
+    // The log goes to the application-data folder, named after the program
+    // and the computer.
+    EXPECT_EQ(CVyrLog::m_GlobalLogPath,
+              kw::RoamingAppDataFolder() + u"\\OVRIN\\CptBoard\\CptBoard_" + KwGetComputerName() + u".log");
+    {
+        std::lock_guard lock(CVyrLog::m_GlobalCS);
+        CVyrLog::m_GlobalLogPath = strLogBefore;
+    }
     const auto& tmpl = m_app->m_TagIni.m_arrTemplate;
     ASSERT_EQ(tmpl.size(), 2u);
     EXPECT_EQ(tmpl[0].m_strTag, CString(u"天気"));
