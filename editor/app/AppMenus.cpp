@@ -186,7 +186,11 @@ Items TextLayout()
 
 Items FileMenu(bool bDocument)
 {
-    Items items = {{u"新規作成(&N)\tCtrl+N", 57600, {}}, {u"開く(&O)...\tCtrl+O", 57601, {}}};
+    // Without a caption window a new one comes from ワークスペースを追加表示;
+    // 新規作成 renews the active caption.
+    Items items;
+    if (bDocument) items.push_back({u"新規作成(&N)\tCtrl+N", 57600, {}});
+    items.push_back({u"開く(&O)...\tCtrl+O", 57601, {}});
     if (bDocument) {
         items.insert(items.end(), {
             {u"重ねて開く...", 32777, {}},

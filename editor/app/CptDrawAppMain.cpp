@@ -112,6 +112,8 @@ CCptDrawAppMain::CCptDrawAppMain() : CWinAppEx(CCptDrawApp::m_pszAppName)
     delete m_pDocManager;
     m_pDocManager = new CDocManagerCptDraw;
     OnCommand(ID_FILE_NEW_WORKSPACE, [this] { OnFileNew(); });
+    // The framework's open, reached when no caption window answers it.
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_ACTIVATE_CALLER, [this] { OnActivateCaller(); });
     OnCommand(ID_CLOSE_ALL_WORKSPACE, [this] { OnCloseAllWorkspace(); });
     OnCommand(ID_APP_ABOUT, [this] { RunAboutBox(m_pMainWnd); });

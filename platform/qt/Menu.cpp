@@ -231,6 +231,15 @@ namespace {
 
 void AddActions(QWidget* pQtMenu, const std::vector<CKwMenuItem>& items, const KW_MENU_HOOKS& hooks);
 
+// Empties a menu or bar before it is built again. Its pop-ups go later, so a
+// command that rebuilds the bar can run from one of their items.
+void ClearQtMenu(QWidget* pQtMenu)
+{
+    for (QMenu* pSub : pQtMenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) pSub->deleteLater();
+    if (auto* pBar = qobject_cast<QMenuBar*>(pQtMenu)) pBar->clear();
+    else if (auto* pMenu = qobject_cast<QMenu*>(pQtMenu)) pMenu->clear();
+}
+
 // A pop-up keeps its definition and is built again each time it opens, so
 // the owner's changes to one showing never stick to the next.
 void AddPopup(QWidget* pParent, const CKwMenuItem& item, const KW_MENU_HOOKS& hooks)
@@ -240,7 +249,7 @@ void AddPopup(QWidget* pParent, const CKwMenuItem& item, const KW_MENU_HOOKS& ho
     else static_cast<QMenu*>(pParent)->addMenu(pSub);
     const std::vector<CKwMenuItem> subItems = item.subItems;
     QObject::connect(pSub, &QMenu::aboutToShow, pSub, [pSub, subItems, hooks] {
-        pSub->clear();
+        ClearQtMenu(pSub);
         CMenu menu;
         menu.SetItems(subItems);
         if (hooks.fnShow && !hooks.fnShow(&menu)) return;
@@ -284,8 +293,7 @@ void AddActions(QWidget* pQtMenu, const std::vector<CKwMenuItem>& items, const K
 
 void KwFillQtMenu(QWidget* pQtMenu, const std::vector<CKwMenuItem>& items, const KW_MENU_HOOKS& hooks)
 {
-    if (auto* pBar = qobject_cast<QMenuBar*>(pQtMenu)) pBar->clear();
-    else if (auto* pMenu = qobject_cast<QMenu*>(pQtMenu)) pMenu->clear();
+    ClearQtMenu(pQtMenu);
     AddActions(pQtMenu, items, hooks);
 }
 
