@@ -73,6 +73,12 @@ protected:
     {
         CAppTest::SetUp();
         EnsureKitApplication();
+        // An application that ran start-up earlier in this process left the
+        // engine its default objects, which went with it.
+        CCptDrawCommand::SetDefaultTxt(nullptr);
+        CCptDrawCommand::SetDefaultPic(nullptr);
+        CCptDrawCommand::SetDefaultFig(nullptr);
+        CCptDrawCommand::SetDefaultGrp(nullptr);
     }
     void TearDown() override
     {
