@@ -131,8 +131,8 @@ private:
 
 public:
     // ---- file identity and state ----
-    // The path member of the framework's document is reached through
-    // GetPathName; this keeps the copy the save pipeline and the title use.
+    // The path itself is the framework's (GetPathName). A second copy: set
+    // with the path on open, by SetPathName and by a save under a new name.
     CString m_strSavedPath2;
     CString m_strTitleText;
     // 0 a free draw file, 1 a package entry.
