@@ -136,6 +136,12 @@ CCptDrawAppMain::~CCptDrawAppMain()
         InstallAppMessageBoxes(CString());
         s_pAppMain = nullptr;
     }
+    // The engine keeps plain pointers to the default draw objects this
+    // application owns; a caption made after us must not read them.
+    CCptDrawCommand::SetDefaultTxt(nullptr);
+    CCptDrawCommand::SetDefaultPic(nullptr);
+    CCptDrawCommand::SetDefaultFig(nullptr);
+    CCptDrawCommand::SetDefaultGrp(nullptr);
 }
 
 CMainFrame* CCptDrawAppMain::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
