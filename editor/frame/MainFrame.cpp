@@ -5,7 +5,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabBar>
+
+#include <memory>
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/app/CptDrawAppMain.h"
@@ -14,6 +17,7 @@
 #include "editor/frame/FrameResources.h"
 #include "editor/frame/ToolBarCustomize.h"
 #include "platform/Registry.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Wnd.h"
 
 namespace {
@@ -33,7 +37,6 @@ constexpr UINT ID_TAG_EDIT1 = 38401;
 constexpr UINT ID_TAG_EDIT2 = 38402;
 constexpr UINT ID_FOREGROUND = 33889;
 constexpr UINT ID_BACKGROUND = 33872;
-constexpr UINT ES_AUTOHSCROLL = 0x0080;
 
 constexpr DWORD s_dwBarStyle =
     WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
@@ -245,6 +248,13 @@ int CMainFrame::OnCreate()
     pMain->tabifyDockWidget(&m_wndTemplatePane, &m_wndPackagePane);
     m_wndTemplatePane.raise();
 
+    // The bars' and panes' context menu: the list of bars and panes, then
+    // the customise command.
+    std::vector<QWidget*> withMenu{&m_wndMenuBar, &m_wndToolBar, &m_wndObjectBar, &m_wndEditBar};
+    if (bTagBar) withMenu.push_back(&m_wndTagBar);
+    for (const auto& p : panes) withMenu.push_back(p.pPane);
+    for (QWidget* pOn : withMenu) EnablePaneMenu(pOn);
+
     LoadFrameState();
 
     ModifyStyle(0, FWS_PREFIXTITLE);
@@ -305,8 +315,24 @@ LRESULT CMainFrame::OnToolbarCreateNew(WPARAM wParam, LPARAM lParam)
     pBar->EnableDocking(CBRS_ALIGN_ANY);
     GetMainWindow()->addToolBar(Qt::TopToolBarArea, pBar);
     pBar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, m_strCustomize);
+    EnablePaneMenu(pBar);
     m_userBars.push_back(pBar);
     return reinterpret_cast<LRESULT>(static_cast<CMFCToolBar*>(pBar));
+}
+
+void CMainFrame::EnablePaneMenu(QWidget* pOn)
+{
+    pOn->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(pOn, &QWidget::customContextMenuRequested, pOn, [this, pOn](const QPoint& pt) {
+        QMenu* pMenu = GetMainWindow()->createPopupMenu();
+        if (pMenu == nullptr) pMenu = new QMenu(this);
+        pMenu->addSeparator();
+        QAction* pCustomize = pMenu->addAction(ToQ(m_strCustomize));
+        QObject::connect(pCustomize, &QAction::triggered, pMenu,
+                         [this] { OnCommand(MAKEWPARAM(ID_VIEW_CUSTOMIZE, 0), 0); });
+        pMenu->exec(pOn->mapToGlobal(pt));
+        delete pMenu;
+    });
 }
 
 CMFCToolBar* CMainFrame::CreateUserToolBar(const CString& strName)
@@ -336,15 +362,21 @@ LRESULT CMainFrame::OnToolbarReset(WPARAM wParam, LPARAM)
         break;
     case 164:
         for (UINT nID : {ID_TAG_EDIT1, ID_TAG_EDIT2}) {
-            CMFCToolBarEditBoxButton box(nID, KwCommandImage(nID), ES_AUTOHSCROLL, m_nTagEditWidth);
-            box.SetLimitText(m_nTagEditWidth);
-            m_wndTagBar.ReplaceButton(nID, box);
+            const std::unique_ptr<CMFCToolBarEditBoxButton> pBox(NewTagEditBox(nID));
+            m_wndTagBar.ReplaceButton(nID, *pBox);
         }
         break;
     default:
         break;
     }
     return 0;
+}
+
+CMFCToolBarEditBoxButton* CMainFrame::NewTagEditBox(UINT nID) const
+{
+    auto* pBox = new CMFCToolBarEditBoxButton(nID, KwCommandImage(nID), ES_AUTOHSCROLL, m_nTagEditWidth);
+    pBox->SetLimitText(m_nTagEditWidth);
+    return pBox;
 }
 
 LRESULT CMainFrame::OnResetMenu(UINT nMenuID, CMenu* pMenu)

@@ -79,6 +79,8 @@ public:
     // off features (scripting, tag maintenance) each time it is shown.
     LRESULT OnResetMenu(UINT nMenuID, CMenu* pMenu) override;
     LRESULT OnChangeActiveTab(WPARAM wParam, LPARAM lParam);
+    // A tag edit box: m_nTagEditWidth pixels wide and as many characters.
+    CMFCToolBarEditBoxButton* NewTagEditBox(UINT nID) const;
     void OnViewCustomize();
     void OnWindowManager();
     void OnNextTab();
@@ -127,6 +129,7 @@ public:
 
 private:
     void ActivateTab(int nStep);
+    void EnablePaneMenu(QWidget* pOn);
     std::vector<CMFCToolBar*> GetStoredBars();
     CString m_strTitle;
     CString m_strCustomize;

@@ -47,6 +47,14 @@ CCptDrawCustomizeDialog::CCptDrawCustomizeDialog(CMainFrame* pFrame) : QDialog(p
         std::vector<CKwMenuItem> items;
         if (KwFindMenu(nMenu, items)) Collect(items, m_commands);
     }
+    // The commands of the bars themselves, for those no menu holds.
+    for (UINT nBar : {128u, 133u, 132u, 164u, 149u, 150u, 151u, 166u}) {
+        std::vector<UINT> commands;
+        KwFindToolBar(nBar, commands);
+        std::vector<CKwMenuItem> items;
+        for (UINT nID : commands) items.push_back({CString(), nID, {}});
+        Collect(items, m_commands);
+    }
     auto* pLayout = new QHBoxLayout(this);
     m_pBars = new QListWidget(this);
     m_pButtons = new QListWidget(this);
@@ -125,13 +133,27 @@ void CCptDrawCustomizeDialog::FillBars()
     for (CMFCToolBar* p : GetBars()) m_pBars->addItem(p->windowTitle());
 }
 
-BOOL CCptDrawCustomizeDialog::AddCommand(CMFCToolBar* pBar, UINT nID)
+CMFCToolBarButton* CCptDrawCustomizeDialog::MakeButton(UINT nID) const
 {
-    if (pBar == nullptr || nID == 0) return FALSE;
+    // The commands whose button is more than a plain one: drop-downs over
+    // the frame's drop-down bars and the tag edit boxes.
+    const struct { UINT nID; CMFCToolBar* pBar; } dropDowns[] = {
+        {33285, &m_pFrame->m_wndTextKindBar}, {33287, &m_pFrame->m_wndFigureBar},
+        {33295, &m_pFrame->m_wndLineBar},     {33310, &m_pFrame->m_wndExtraDropBar},
+    };
+    for (const auto& d : dropDowns)
+        if (d.nID == nID) return new CMFCDropDownToolbarButton(nID, KwCommandImage(nID), d.pBar);
+    if (nID == 38401 || nID == 38402) return m_pFrame->NewTagEditBox(nID);
     CString strText;
     for (const auto& c : m_commands)
         if (c.first == nID) strText = c.second;
-    pBar->InsertButton(new CMFCToolBarButton(nID, KwCommandImage(nID), strText));
+    return new CMFCToolBarButton(nID, KwCommandImage(nID), strText);
+}
+
+BOOL CCptDrawCustomizeDialog::AddCommand(CMFCToolBar* pBar, UINT nID)
+{
+    if (pBar == nullptr || nID == 0) return FALSE;
+    pBar->InsertButton(MakeButton(nID));
     return TRUE;
 }
 

@@ -15,6 +15,7 @@
 
 class CMainFrame;
 class CMFCToolBar;
+class CMFCToolBarButton;
 class QListWidget;
 
 class CCptDrawCustomizeDialog : public QDialog {
@@ -35,6 +36,9 @@ public:
     // In place of the modal loop: tests drive the dialog through it.
     using DoModalHook = std::function<int(CCptDrawCustomizeDialog&)>;
     static void SetDoModalHook(DoModalHook hook);
+
+    // The button the dialog puts on a bar for a command.
+    CMFCToolBarButton* MakeButton(UINT nID) const;
 
 private:
     void FillBars();

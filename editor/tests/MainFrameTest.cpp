@@ -281,6 +281,7 @@ TEST_F(MainFrame, StoredStateAndBarContentsComeBackInANewFrame)
 
 TEST(ToolBarContents, StoredBytesThatDoNotHoldWhatTheyAnnounceAreRefused)
 {
+    EnsureKitApplication();
     CMFCToolBar bar;
     bar.InsertButton(new CMFCToolBarButton(57600, -1));
     bar.InsertSeparator();
@@ -310,4 +311,74 @@ TEST(ToolBarContents, StoredBytesThatDoNotHoldWhatTheyAnnounceAreRefused)
         CMFCToolBar other;
         EXPECT_FALSE(other.RestoreContents(c.bytes));
     }
+}
+
+TEST_F(MainFrame, DestroyingReleasesALoadedScriptEngineOnce)
+{
+    const struct { const char* what; BOOL loaded; int releases; } cases[] = {
+        {"loaded", TRUE, 1},
+        {"never loaded", FALSE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int nReleases = 0;
+        {
+            CMainFrame frame;
+            frame.m_Script.m_bLoaded = c.loaded;
+            frame.m_Script.m_pDialog = c.loaded ? new CScriptDialog : nullptr;
+            frame.m_Script.m_fnRelease = [&nReleases] { ++nReleases; };
+            frame.OnDestroy();
+            EXPECT_EQ(frame.m_Script.m_pDialog, nullptr);
+            frame.OnDestroy();
+        }
+        EXPECT_EQ(nReleases, c.releases);
+    }
+}
+
+TEST_F(MainFrame, CloseWorkspaceClosesTheCaptionWindowAsTheSystemCloseDoes)
+{
+    CWinAppEx app(u"CptBoard");
+    CMainFrame frame;
+    app.m_pMainWnd = &frame;
+    app.AddDocTemplate(new CMultiDocTemplate(
+        129, [] { return new CDocument; }, [] { return new CChildFrame; }, [] { return new CView; }));
+    app.OnFileNew();
+    app.OnFileNew();
+    ASSERT_EQ(app.m_pDocManager->GetDocuments().size(), 2u);
+    ASSERT_NE(frame.MDIGetActive(), nullptr);
+    frame.OnCommand(MAKEWPARAM(ID_CLOSE_WORKSPACE, 0), 0);
+    EXPECT_EQ(app.m_pDocManager->GetDocuments().size(), 1u);
+    app.m_pDocManager->CloseAllDocuments();
+    app.m_pMainWnd = nullptr;
+}
+
+TEST_F(MainFrame, TheCustomiseDialogOffersTheSpecialButtonsAndMenu130)
+{
+    KwAddMenu(130, {{u"その他", 0, {{u"追加コマンド", 36001, {}}}}});
+    StartWith(0, 0);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128));
+    CCptDrawCustomizeDialog dlg(&frame);
+    bool bOffered = false;
+    for (const auto& c : dlg.GetCommands()) bOffered = bOffered || c.first == 36001;
+    EXPECT_TRUE(bOffered);
+    const struct { UINT nID; const CMFCToolBar* bar; } dropDowns[] = {
+        {33285, &frame.m_wndTextKindBar}, {33287, &frame.m_wndFigureBar},
+        {33295, &frame.m_wndLineBar},     {33310, &frame.m_wndExtraDropBar},
+    };
+    for (const auto& d : dropDowns) {
+        SCOPED_TRACE(d.nID);
+        std::unique_ptr<CMFCToolBarButton> p(dlg.MakeButton(d.nID));
+        auto* pDrop = dynamic_cast<CMFCDropDownToolbarButton*>(p.get());
+        ASSERT_NE(pDrop, nullptr);
+        EXPECT_EQ(pDrop->m_pBar, d.bar);
+    }
+    std::unique_ptr<CMFCToolBarButton> pBox(dlg.MakeButton(38402));
+    auto* pEdit = dynamic_cast<CMFCToolBarEditBoxButton*>(pBox.get());
+    ASSERT_NE(pEdit, nullptr);
+    EXPECT_EQ(pEdit->m_nWidth, 200);
+    EXPECT_EQ(pEdit->GetLimitText(), 200);
+    std::unique_ptr<CMFCToolBarButton> pPlain(dlg.MakeButton(57600));
+    EXPECT_EQ(std::string(pPlain->GetClassName()), "CMFCToolBarButton");
+    KwAddMenu(130, {});
 }

@@ -10,6 +10,7 @@
 
 #include "platform/MessageTarget.h"
 #include "platform/qt/DocView.h"
+#include "platform/qt/Resources.h"
 
 namespace {
 
@@ -27,12 +28,38 @@ std::map<UINT, int>& CommandImages()
     return s_images;
 }
 
+// The text of the first item of the command in a menu tree, without its
+// keys and mnemonic marks; empty when none holds it.
+CString MenuText(const std::vector<CKwMenuItem>& items, UINT nID)
+{
+    for (const CKwMenuItem& item : items) {
+        if (!item.subItems.empty()) {
+            if (CString str = MenuText(item.subItems, nID); !str.IsEmpty()) return str;
+            continue;
+        }
+        if (item.nID != nID || item.strText.IsEmpty()) continue;
+        CString str = item.strText;
+        if (const int nTab = str.Find(u'\t'); nTab >= 0) str = str.Left(nTab);
+        str.Replace(u"&", u"");
+        return str;
+    }
+    return CString();
+}
+
 // The tool tip of a command: the string table's text after its "\n", else
-// the whole text, else the number.
+// the whole text, else the command's text in the frame's or the document's
+// menu, else the number.
 QString CommandTip(UINT nID)
 {
     const CString str = KwLoadString(nID);
-    if (str.IsEmpty()) return QString::number(nID);
+    if (str.IsEmpty()) {
+        for (UINT nMenu : {128u, 129u}) {
+            std::vector<CKwMenuItem> items;
+            if (!KwFindMenu(nMenu, items)) continue;
+            if (const CString strMenu = MenuText(items, nID); !strMenu.IsEmpty()) return ToQ(strMenu);
+        }
+        return QString::number(nID);
+    }
     const int n = str.Find(u'\n');
     return ToQ(n >= 0 ? str.Mid(n + 1) : str);
 }
