@@ -2,9 +2,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -13,11 +11,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawScrollBar.h"
-#include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -62,86 +58,6 @@ void (*CCptDrawView::s_pfnSendPreviewToMonitor)(int) = SendPreviewNowhere;
 bool (*CCptDrawView::s_pfnCtrlHeld)() = CtrlFromKeyboard;
 DWORD (*CCptDrawView::s_pfnTickCount)() = TickFromClock;
 
-// The framework makes a view without a creation message, so the controls
-// of the status row are made here, where the window first exists.
-CCptDrawView::CCptDrawView()
-{
-    m_nHandle = RoundHalfAway(3 * g_dScaleX);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    OnCreate();
-}
-
-CCptDrawView::~CCptDrawView()
-{
-    if (HWND hFrame = MainFrameHwnd()) PostMessage(hFrame, WM_VIEW_CLOSED, 0, 0);
-    if (m_nQtTimer != 0) killTimer(m_nQtTimer);
-    delete m_pStatusFont;
-}
-
-int CCptDrawView::OnCreate()
-{
-    if (CView::OnCreate() == -1) return -1;
-    m_pStatusFont = new QFont(QStringLiteral("Meiryo UI"));
-    m_pStatusFont->setPixelSize(RoundHalfAway(12 * g_dScaleY));
-    m_pStatusFont->setWeight(QFont::Normal);
-
-    const RECT rc0{0, 0, 0, 0};
-    auto make = [&](auto* p, DWORD dwStyle, UINT nID) {
-        p->Create(dwStyle | WS_CHILD | WS_VISIBLE, rc0, this, nID);
-        p->setFont(*m_pStatusFont);
-        return p;
-    };
-    m_pHScroll = make(new CCptDrawScrollBar(nullptr, SBS_HORZ), SBS_HORZ, 1011);
-    m_pVScroll = make(new CCptDrawScrollBar(nullptr, SBS_VERT), SBS_VERT, 1012);
-    m_pHScroll->SetNotifyHandler([this](CWnd*, UINT nCode) { OnHScroll(nCode); });
-    m_pVScroll->SetNotifyHandler([this](CWnd*, UINT nCode) { OnVScroll(nCode); });
-
-    auto label = [&](const char16_t* psz, UINT nID) {
-        auto* p = make(new CCptDrawStatic(nullptr, SS_RIGHT), SS_RIGHT, nID);
-        p->SetWindowText(psz);
-        return p;
-    };
-    auto edit = [&](UINT nID) {
-        auto* p = make(new CCptDrawEdit(nullptr, ES_AUTOHSCROLL), ES_AUTOHSCROLL | WS_BORDER, nID);
-        p->ModifyStyleEx(0, WS_EX_RIGHT);
-        return p;
-    };
-    m_pLabelW = label(u"W:", 1013);
-    m_pEditW = edit(1014);
-    m_pLabelH = label(u"H:", 1015);
-    m_pEditH = edit(1016);
-    m_pKeepAspect = make(new CCptDrawButton(nullptr, BS_AUTOCHECKBOX), BS_AUTOCHECKBOX, 1017);
-    m_pKeepAspect->SetImagesWithText(21435, 21436);
-    m_pPercent = make(new CCptDrawButton(nullptr, BS_AUTOCHECKBOX), BS_AUTOCHECKBOX, 1018);
-    m_pPercent->SetWindowText(u"%");
-    m_pPercent->SetImages(21443, 21444);
-    m_pLabelX = label(u"X:", 1019);
-    m_pEditX = edit(1020);
-    m_pLabelY = label(u"Y:", 1021);
-    m_pEditY = edit(1022);
-    m_pPosPicture = make(new CCptDrawStatic(nullptr, SS_LEFT), SS_LEFT, 1023);
-    m_pPosPicture->SetImages(21433, 0);
-    m_pPosText = make(new CCptDrawStatic(nullptr, SS_CENTER), SS_CENTER, 1024);
-    m_pPosText->m_crBack = RGB(60, 60, 60);
-    m_pFormat = make(new CCptDrawStatic(nullptr, SS_LEFT), SS_LEFT, 1025);
-    m_pFormat->SetImages(m_nFormatPng, m_nFormatPng);
-    m_pLayerSize = make(new CCptDrawStatic(nullptr, SS_CENTER), SS_CENTER, 1026);
-    m_pLayerSize->m_crBack = RGB(60, 60, 60);
-    m_pZoom = make(new CCptDrawComboBox(nullptr, CBS_DROPDOWN), CBS_DROPDOWN, 1027);
-    for (const char16_t* psz : {u"20 %", u"50 %", u"70 %", u"100 %", u"150 %", u"200 %", u"400 %"})
-        m_pZoom->AddString(psz);
-    return 0;
-}
-
-CWnd* CCptDrawView::GetStatusControl(UINT nID) const
-{
-    CWnd* const controls[] = {m_pHScroll, m_pVScroll, m_pLabelW, m_pEditW, m_pLabelH, m_pEditH,
-                              m_pKeepAspect, m_pPercent, m_pLabelX, m_pEditX, m_pLabelY, m_pEditY,
-                              m_pPosPicture, m_pPosText, m_pFormat, m_pLayerSize, m_pZoom};
-    return nID >= 1011 && nID <= 1027 ? controls[nID - 1011] : nullptr;
-}
-
 ICptDrawViewDoc* CCptDrawView::GetViewDoc() const { return dynamic_cast<ICptDrawViewDoc*>(GetDocument()); }
 
 CCptDrawCommand* CCptDrawView::GetCommand() const
@@ -163,9 +79,6 @@ HWND CCptDrawView::MainFrameHwnd() const
 }
 
 // ---- display settings ----
-
-void CCptDrawView::SetCheck1017(int n) { m_pKeepAspect->SetCheck(n); }
-void CCptDrawView::SetCheck1018(int n) { m_pPercent->SetCheck(n); }
 
 void CCptDrawView::SetMoveAmounts(int nSmall, int nMedium, int nLarge)
 {
@@ -328,9 +241,9 @@ void CCptDrawView::SetScrollBar(CCptDrawScrollBar* pBar, int nMin, int nMax, int
 
 void CCptDrawView::LayoutCanvas(int bKeepCentre)
 {
-    const int nBarV = GetSystemMetrics(SM_CYHSCROLL);   // width of the vertical bar
-    const int nBarH = GetSystemMetrics(SM_CXVSCROLL);   // height of the horizontal bar
-    const int u = g_nCellWidth, t = g_nRowHeight, gx = g_nGapX, gy = g_nGapY;
+    const int nBarV = g_nHScrollHeight;   // the vertical bar is as wide as the other is high
+    const int nBarH = g_nVScrollWidth;
+    const int t = g_nRowHeight;
     RECT rcc;
     GetClientRect(&rcc);
     CRect rc(rcc);
@@ -369,27 +282,7 @@ void CCptDrawView::LayoutCanvas(int bKeepCentre)
     }
     m_dLayoutZoom = dZoom;
 
-    // The status row.
-    const int y = rc.bottom + gy + nBarH, hCtl = t - 2 * gy;
-    auto place = [&](CWnd* p, int x, int w, int h = -1) { p->setGeometry(x, y, w, h < 0 ? hCtl : h); };
-    place(m_pLabelW, 0, u);
-    place(m_pEditW, u, 2 * u);
-    place(m_pKeepAspect, 3 * u, u);
-    place(m_pLabelH, 4 * u, u);
-    place(m_pEditH, 5 * u, 2 * u);
-    place(m_pPercent, 7 * u, u);
-    place(m_pLabelX, 8 * u, u);
-    place(m_pEditX, 9 * u, 2 * u);
-    place(m_pLabelY, 11 * u, u);
-    place(m_pEditY, 12 * u, 2 * u);
-    const int L = std::max(14 * u, rc.right + nBarV - 13 * u - 2 * gx);
-    place(m_pPosPicture, L, u);
-    place(m_pPosText, L + u, 4 * u);
-    place(m_pFormat, L + 5 * u, u);
-    place(m_pLayerSize, L + 6 * u, 4 * u);
-    // The combo box is as tall as its closed field; the list height is its
-    // own.
-    m_pZoom->setGeometry(L + 10 * u + gx, y - gy, 3 * u, t);
+    PlaceStatusRow(rc, nBarV, nBarH);
 
     m_pHScroll->setGeometry(rc.left, rc.bottom, rc.Width(), nBarH);
     m_pVScroll->setGeometry(rc.right, rc.top, nBarV, rc.Height());
@@ -400,7 +293,7 @@ void CCptDrawView::LayoutCanvas(int bKeepCentre)
 
     CString str;
     if (pLayer) str.Format(u"%d,%d", RoundHalfAway(pLayer->GetWidth()), RoundHalfAway(pLayer->GetHeight()));
-    m_pLayerSize->SetWindowText(str);
+    GetStatusControl(1026)->SetWindowText(str);
     if (QLineEdit* pEdit = m_pZoom->GetEditField()) pEdit->setText(QString::fromUtf16(ZoomText(dZoom).GetString()));
     m_pZoom->SetWindowText(ZoomText(dZoom));
 
@@ -424,67 +317,27 @@ void CCptDrawView::UpdateCaret()
 
 // ---- painting ----
 
-BOOL CCptDrawView::OnEraseBkgnd(CDC* pDC)
-{
-    const COLORREF crSurround = RGB(40, 40, 40), crLine = RGB(20, 20, 20);
-    const CRect& c = m_rcCanvas;
-    const CRect& r = m_rcClient;
-    pDC->FillSolidRect(r.left, r.top, r.Width(), c.top - r.top, crSurround);
-    pDC->FillSolidRect(r.left, c.bottom, r.Width(), r.bottom - c.bottom, crSurround);
-    pDC->FillSolidRect(r.left, c.top, c.left - r.left, c.Height(), crSurround);
-    pDC->FillSolidRect(c.right, c.top, r.right - c.right, c.Height(), crSurround);
-    if (c.top > r.top) pDC->FillSolidRect(c.left - 1, c.top - 1, c.Width() + 2, 1, crLine);
-    if (c.bottom < r.bottom) pDC->FillSolidRect(c.left - 1, c.bottom, c.Width() + 2, 1, crLine);
-    if (c.left > r.left) pDC->FillSolidRect(c.left - 1, c.top - 1, 1, c.Height() + 2, crLine);
-    if (c.right < r.right) pDC->FillSolidRect(c.right, c.top - 1, 1, c.Height() + 2, crLine);
-    const int nBarV = GetSystemMetrics(SM_CYHSCROLL), nBarH = GetSystemMetrics(SM_CXVSCROLL);
-    pDC->FillSolidRect(r.right, r.bottom, nBarV, nBarH, crSurround);
-    pDC->FillSolidRect(r.left, r.bottom + nBarH, r.Width() + nBarV, g_nRowHeight, RGB(85, 85, 85));
-    return TRUE;
-}
-
-void CCptDrawView::PaintCanvas(CDC& dc)
+CKWFrameBuffer* CCptDrawView::FetchCanvasPicture(int cw, int ch, int& x0, int& y0, int& bChanged)
 {
     ICptDrawViewDoc* pDoc = GetViewDoc();
     CCptDrawCommand* pCmd = GetCommand();
     const double dZoom = GetZoom();
-    const int x0 = RoundHalfAway(ViewToCanvasX(m_pHScroll->GetScrollPos()));
-    const int y0 = RoundHalfAway(ViewToCanvasY(m_pVScroll->GetScrollPos()));
-    const int cw = dc.GetWidth(), ch = dc.GetHeight();
-    if (pDoc == nullptr || pCmd == nullptr) return;
-    const int bChanged = pCmd->GetLayerCtrl()->GetInvalidate();
-    CKWFrameBuffer* pFb =
-        pDoc->GetDisplayImage(x0, y0, RoundHalfAway(cw / dZoom), RoundHalfAway(ch / dZoom), cw, ch);
-    if (pFb != nullptr && !pFb->IsBuffer()) {
-        const CSize size = pFb->GetWH();
-        // The engine's pixels are shown as a device-independent bitmap is:
-        // colours only, the key ignored; no copy is made to wrap them.
-        const QImage picture(static_cast<const uchar*>(pFb->GetBufferByte()), size.cx, size.cy, size.cx * 4,
-                             QImage::Format_RGB32);
-        QPainter p(dc.GetImage());
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QRect(0, 0, cw, ch), picture);
-    }
-    if (bChanged) s_pfnSendPreviewToMonitor(0);
-
-    DrawSlideFrames(&dc, x0, y0);
-    DrawObjectFrames(&dc, x0, y0);
-    if (!DrawDragPreview(&dc, x0, y0)) {
-        if (m_nTextEditMode) DrawTextEditMarks(&dc, x0, y0);
-        else DrawSelectionMarks(&dc, x0, y0, 0, 0);
-    }
+    x0 = RoundHalfAway(ViewToCanvasX(m_pHScroll->GetScrollPos()));
+    y0 = RoundHalfAway(ViewToCanvasY(m_pVScroll->GetScrollPos()));
+    bChanged = 0;
+    if (pDoc == nullptr || pCmd == nullptr) return nullptr;
+    bChanged = pCmd->GetLayerCtrl()->GetInvalidate();
+    return pDoc->GetDisplayImage(x0, y0, RoundHalfAway(cw / dZoom), RoundHalfAway(ch / dZoom), cw, ch);
 }
 
-void CCptDrawView::OnPaint()
+void CCptDrawView::DrawOverlays(CDC* pDC, int x0, int y0)
 {
-    CPaintDC dc(this);
-    OnEraseBkgnd(&dc);
-    const int cw = m_rcCanvas.Width(), ch = m_rcCanvas.Height();
-    if (cw <= 0 || ch <= 0) return;
-    CDC mem(cw, ch);
-    PaintCanvas(mem);
-    dc.BitBlt(m_rcCanvas.left, m_rcCanvas.top, cw, ch, &mem, 0, 0);
-    m_pLastCanvas = std::make_unique<QImage>(*mem.GetImage());
+    DrawSlideFrames(pDC, x0, y0);
+    DrawObjectFrames(pDC, x0, y0);
+    if (!DrawDragPreview(pDC, x0, y0)) {
+        if (m_nTextEditMode) DrawTextEditMarks(pDC, x0, y0);
+        else DrawSelectionMarks(pDC, x0, y0, 0, 0);
+    }
 }
 
 // ---- hints ----
@@ -632,12 +485,4 @@ bool CCptDrawView::event(QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::WindowActivate) OnActivate(1);
     return CView::event(pEvent);
-}
-
-COLORREF CCptDrawView::OnCtlColor(CDC* pDC, UINT nCtlColor)
-{
-    if (nCtlColor != CTLCOLOR_EDIT && nCtlColor != CTLCOLOR_LISTBOX) return 0xFFFFFFFF;
-    pDC->SetBkColor(RGB(60, 60, 60));
-    pDC->SetTextColor(RGB(255, 255, 255));
-    return RGB(60, 60, 60);
 }

@@ -9,7 +9,6 @@
 #include "editor/controls/EditorShared.h"
 #include "engine/primitives/DblGeometry.h"
 #include "platform/qt/DocView.h"
-#include "platform/qt/Gdi.h"
 
 class CCptDrawCommand;
 class CCptDrawObject;
@@ -22,6 +21,8 @@ class CCptDrawButton;
 class CCptDrawStatic;
 class CCptDrawComboBox;
 class QImage;
+class QFont;
+class CDC;
 
 constexpr UINT WM_VIEW_READY = WM_APP + 1;    // 32769
 constexpr UINT WM_VIEW_CLOSED = WM_APP + 2;   // 32770
@@ -93,6 +94,12 @@ public:
     void OnPaint() override;
     // Paints the canvas (picture and marks) into a cw x ch device context.
     void PaintCanvas(CDC& dc);
+    // The document's picture of the visible part at cw x ch and the
+    // caption origin (x0, y0) it starts at; bChanged is the engine's change
+    // flag read before it was made. Null without a document.
+    CKWFrameBuffer* FetchCanvasPicture(int cw, int ch, int& x0, int& y0, int& bChanged);
+    // The marks over the picture, in their order.
+    void DrawOverlays(CDC* pDC, int x0, int y0);
     void OnHScroll(UINT nSBCode);
     void OnVScroll(UINT nSBCode);
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
@@ -119,6 +126,12 @@ public:
     void DrawFrameRect(CDC* pDC, const CRect& rc, COLORREF cr);
     void DrawPolyline(CDC* pDC, const CPoint* pts, int n, COLORREF cr);
     void DrawBezier(CDC* pDC, const CPoint* pts, int n, COLORREF cr);
+    // FrameRect with a one-pixel brush: the border inside the rectangle.
+    void DrawThinFrame(CDC* pDC, const CRect& rc, COLORREF cr);
+    void DrawCircle(CDC* pDC, CPoint centre, double dRadius, COLORREF crPen, COLORREF crFill);
+    void DrawLine(CDC* pDC, CPoint a, CPoint b, COLORREF cr, int nWidth = 2);
+    // InvertRgn of the union of the rectangles.
+    void InvertRects(CDC* pDC, const std::vector<CRect>& rects);
     // A caption point in the memory bitmap of origin (x0, y0).
     CPoint ToWindow(int x0, int y0, double x, double y) const;
 
@@ -226,7 +239,9 @@ private:
     void DrawRotationPreview(CDC* pDC, int x0, int y0, CCptDrawObject* pObject, tagDBLPOINT pt);
     void DrawHandlePreview(CDC* pDC, int x0, int y0, CCptDrawObject* pObject, tagDBLPOINT pt);
     void DrawBoxOutline(CDC* pDC, int x0, int y0, const tagDBLRECT& r, COLORREF cr);
-    void DrawLine(CDC* pDC, CPoint a, CPoint b, COLORREF cr, int nWidth = 2);
+    void PlaceStatusRow(const CRect& rcClient, int nBarV, int nBarH);
+    int IsChecked(UINT nID) const;
+    void SetFormatPicture(UINT nPng);
 
     int m_nQtTimer = 0;
     std::unique_ptr<QImage> m_pLastCanvas;

@@ -3,9 +3,6 @@
 // are window pixels on the view's back buffer, never part of the caption.
 #include "editor/view/CptDrawView.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +33,6 @@ constexpr COLORREF kOutSlideBlue = RGB(0, 0, 255);
 
 constexpr int kToolSelect = 33281;
 constexpr int kHandleRotate = 9999;
-
-QColor Q(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
-
-QPainter* Painter(CDC* pDC, QPainter& p)
-{
-    if (pDC->GetImage() == nullptr || pDC->GetImage()->isNull()) return nullptr;
-    p.begin(pDC->GetImage());
-    p.setRenderHint(QPainter::Antialiasing, false);
-    return &p;
-}
 
 bool IsLogo(const CCptDrawObject* p) { return p->GetType() == 80 || p->GetType() == 81; }
 
@@ -79,61 +66,6 @@ CPoint CCptDrawView::ToWindow(int x0, int y0, double x, double y) const
     return CPoint(RoundHalfAway((x - x0) * dZoom), RoundHalfAway((y - y0) * dZoom));
 }
 
-// ---- primitives ----
-
-void CCptDrawView::DrawLine(CDC* pDC, CPoint a, CPoint b, COLORREF cr, int nWidth)
-{
-    QPainter p;
-    if (!Painter(pDC, p)) return;
-    p.setPen(QPen(Q(cr), nWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawLine(a.x, a.y, b.x, b.y);
-}
-
-void CCptDrawView::DrawFrameRect(CDC* pDC, const CRect& rc, COLORREF cr)
-{
-    const CPoint pts[5] = {{rc.left, rc.top}, {rc.left, rc.bottom}, {rc.right, rc.bottom}, {rc.right, rc.top},
-                           {rc.left, rc.top}};
-    DrawPolyline(pDC, pts, 5, cr);
-}
-
-void CCptDrawView::DrawHandle(CDC* pDC, CPoint pt, COLORREF cr)
-{
-    const int h = m_nHandle;
-    pDC->FillSolidRect(pt.x - h, pt.y - h, 2 * h, 2 * h, RGB(255, 255, 255));
-    DrawFrameRect(pDC, CRect(pt.x - h, pt.y - h, pt.x + h, pt.y + h), cr);
-}
-
-void CCptDrawView::DrawFilledHandle(CDC* pDC, CPoint pt, COLORREF cr)
-{
-    const int h = m_nHandle;
-    pDC->FillSolidRect(pt.x - h, pt.y - h, 2 * h, 2 * h, cr);
-    DrawFrameRect(pDC, CRect(pt.x - h, pt.y - h, pt.x + h, pt.y + h), cr);
-}
-
-void CCptDrawView::DrawPolyline(CDC* pDC, const CPoint* pts, int n, COLORREF cr)
-{
-    if (n < 2) return;
-    QPainter p;
-    if (!Painter(pDC, p)) return;
-    p.setPen(QPen(Q(cr), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    std::vector<QPoint> q;
-    q.reserve(n);
-    for (int i = 0; i < n; ++i) q.emplace_back(pts[i].x, pts[i].y);
-    p.drawPolyline(q.data(), n);
-}
-
-void CCptDrawView::DrawBezier(CDC* pDC, const CPoint* pts, int n, COLORREF cr)
-{
-    if (n < 4) return;
-    QPainter p;
-    if (!Painter(pDC, p)) return;
-    p.setPen(QPen(Q(cr), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    QPainterPath path(QPointF(pts[0].x, pts[0].y));
-    for (int i = 1; i + 2 < n; i += 3)
-        path.cubicTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
-    p.drawPath(path);
-}
-
 void CCptDrawView::DrawBoxOutline(CDC* pDC, int x0, int y0, const tagDBLRECT& r, COLORREF cr)
 {
     const CPoint a = ToWindow(x0, y0, r.left, r.top), b = ToWindow(x0, y0, r.right, r.bottom);
@@ -147,18 +79,12 @@ void CCptDrawView::DrawSlideFrames(CDC* pDC, int x0, int y0)
     CCptDrawCommand* pCmd = GetCommand();
     CLayer* pLayer = pCmd ? pCmd->GetLayerCtrl()->GetActiveLayerPtr() : nullptr;
     if (pLayer == nullptr) return;
-    QPainter p;
-    if (!Painter(pDC, p)) return;
     auto frame = [&](const std::vector<CCptDrawObject*>& pieces, COLORREF cr) {
         for (CCptDrawObject* o : pieces) {
             if (o == nullptr || !o->GetVisible()) continue;
             const CPoint a = ToWindow(x0, y0, o->GetX(), o->GetY());
             const CPoint b = ToWindow(x0, y0, o->GetX() + o->GetWidth(), o->GetY() + o->GetHeight());
-            // FrameRect: one pixel inside the rectangle.
-            p.fillRect(a.x, a.y, b.x - a.x, 1, Q(cr));
-            p.fillRect(a.x, b.y - 1, b.x - a.x, 1, Q(cr));
-            p.fillRect(a.x, a.y, 1, b.y - a.y, Q(cr));
-            p.fillRect(b.x - 1, a.y, 1, b.y - a.y, Q(cr));
+            DrawThinFrame(pDC, CRect(a.x, a.y, b.x, b.y), cr);
         }
     };
     frame(pLayer->GetSlideInArray(), kLockRed);
@@ -287,13 +213,7 @@ void CCptDrawView::DrawObjectHandles(CDC* pDC, int x0, int y0, CCptDrawObject* p
     if (nType == 1 || nType == 4 || nType == 5 || nType == 6 || nType == 9 || nType == 10) {
         const tagDBLPOINT c = pObject->GetRotatePoint();
         const CPoint pc = ToWindow(x0, y0, c.x, c.y);
-        const double r = std::sqrt(2.0) * m_nHandle;
-        QPainter p;
-        if (Painter(pDC, p)) {
-            p.setPen(QPen(Q(kMagenta), 2));
-            p.setBrush(Qt::white);
-            p.drawEllipse(QPointF(pc.x, pc.y), r, r);
-        }
+        DrawCircle(pDC, pc, std::sqrt(2.0) * m_nHandle, kMagenta, RGB(255, 255, 255));
     }
     int nSelected = 0;
     if (CCptDrawPoly::IsPoly(pObject)) nSelected = static_cast<CCptDrawPoly*>(pObject)->GetSelect();
@@ -406,8 +326,7 @@ void CCptDrawView::DrawTextEditMarks(CDC* pDC, int x0, int y0)
     const int nEnd = t->GetEndChar() == -1 ? t->GetLength() : t->GetEndChar();
     if (nStart == nEnd) return;
     const int nMode = TextSelectAreaMode();
-    QPainterPath region;
-    region.setFillRule(Qt::WindingFill);
+    std::vector<CRect> rects;
     for (int i = std::max(0, nStart); i < nEnd && i < t->GetLength(); ++i) {
         CRect r = t->GetCharRect(i);
         if (nMode == 1 || nMode == 2) {
@@ -415,13 +334,9 @@ void CCptDrawView::DrawTextEditMarks(CDC* pDC, int x0, int y0)
             else r.top = r.bottom - r.Height() / (nMode == 1 ? 2 : 4);
         }
         const CPoint a = ToWindow(x0, y0, r.left, r.top), b = ToWindow(x0, y0, r.right, r.bottom);
-        region.addRect(a.x, a.y, b.x - a.x, b.y - a.y);
+        rects.emplace_back(a.x, a.y, b.x, b.y);
     }
-    QPainter p;
-    if (!Painter(pDC, p)) return;
-    // InvertRgn: each pixel of the region once, whatever the overlaps.
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.fillPath(region.simplified(), Qt::white);
+    InvertRects(pDC, rects);
 }
 
 // ---- drag preview ----

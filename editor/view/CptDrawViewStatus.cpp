@@ -8,10 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
-#include "editor/controls/CptDrawStatic.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 
@@ -48,7 +46,7 @@ void CCptDrawView::UpdateSizeFields()
     if (bSelected) {
         const RECT r = pCmd->GetLayerCtrl()->GetActiveObjectGroupRect();
         CString str[4];
-        if (m_pPercent->GetCheck()) str[0] = str[1] = u"100%";
+        if (IsChecked(1018)) str[0] = str[1] = u"100%";
         else {
             str[0].Format(u"%d", r.right - r.left);
             str[1].Format(u"%d", r.bottom - r.top);
@@ -85,7 +83,7 @@ void CCptDrawView::ApplySizeField(int nField)
     }
 
     const double rw = r.right - r.left, rh = r.bottom - r.top;
-    const bool bPercent = m_pPercent->GetCheck() != 0, bKeep = m_pKeepAspect->GetCheck() != 0;
+    const bool bPercent = IsChecked(1018) != 0, bKeep = IsChecked(1017) != 0;
     double nw, nh;
     int nAspect = 0;
     if (nField == 0) {
@@ -126,7 +124,5 @@ void CCptDrawView::UpdateFormatIcon()
     case 5: nPng = bDraft ? 21521 : 21442; break;
     default: return;
     }
-    m_nFormatPng = nPng;
-    m_pFormat->SetImages(nPng, nPng);
-    m_pFormat->Invalidate(TRUE);
+    SetFormatPicture(nPng);
 }

@@ -1,0 +1,80 @@
+// editorshot <dataDir> <outPng>: the editor's main frame offscreen with the
+// sample caption open in a caption window and one of its objects selected;
+// the main window is written as a picture.
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+
+#include <cstdio>
+#include <string>
+
+#include "editor/frame/ChildFrame.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/tests/ViewTestDoc.h"
+#include "engine/command/CptDrawCommand.h"
+#include "engine/command/CptDrawEnv.h"
+#include "engine/command/CptDrawIni.h"
+#include "engine/command/CptSystemEnv2.h"
+#include "engine/command/CptSystemIni.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "platform/FontSetup.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: editorshot <dataDir> <outPng>\n");
+        return 2;
+    }
+    const std::string strData = argv[1];
+    QApplication application(argc, argv);
+    if (!KwFontSetup(strData.c_str())) std::fprintf(stderr, "editorshot: no font set under %s/fonts\n", argv[1]);
+    CCptSystemEnv2 systemEnv;
+    CCptSystemIni systemIni;
+    CCptDrawEnv drawEnv;
+    CCptDrawIni drawIni;
+    systemEnv.Initial();
+    systemIni.Initial();
+    drawEnv.Initial();
+    drawIni.Initial();
+    CCptDrawCommand::INITIALIZE_INFO info{};
+    CCptDrawCommand::SetupGlobal(info, u"editorshot", u"", &systemEnv, &systemIni, &drawEnv, &drawIni, 2);
+    info.nRenderMaxChannel = 1;
+    CCptDrawCommand::InitializeGlobal(&info);
+    CCptDrawCommand::SetRelativePath(1, CString((strData + "/captions").c_str()).GetString());
+
+    int nResult = 0;
+    {
+        CWinAppEx app(u"CptBoard");
+        CMainFrame frame;
+        frame.LoadFrame(128);
+        app.m_pMainWnd = &frame;
+        CCptDrawView* pView = nullptr;
+        app.AddDocTemplate(new CMultiDocTemplate(
+            129, [] { return new CViewTestDoc; }, [] { return new CChildFrame; },
+            [&pView] { return pView = new CCptDrawView; }));
+        frame.GetMainWindow()->resize(1280, 800);
+        frame.GetMainWindow()->show();
+        auto* pDoc = dynamic_cast<CViewTestDoc*>(
+            app.OpenDocumentFile(CString((strData + "/captions/sample.qvo").c_str()).GetString()));
+        if (pDoc == nullptr || pView == nullptr) {
+            std::fprintf(stderr, "editorshot: the sample caption did not open\n");
+            nResult = 1;
+        } else {
+            pDoc->m_dZoom = 0.5;
+            CLayer* pLayer = pDoc->m_cmd.GetLayerCtrl()->GetActiveLayerPtr();
+            if (pLayer != nullptr && pLayer->GetObjectMax() > 0)
+                pDoc->m_cmd.SelectObject(pLayer->GetObjectsArray().front(), 0);
+            pDoc->UpdateAllViews(nullptr, HINT_DOC_OPENED);
+            QApplication::processEvents();
+            const QImage shot = frame.GetMainWindow()->grab().toImage();
+            if (!shot.save(QString::fromLocal8Bit(argv[2]))) {
+                std::fprintf(stderr, "editorshot: cannot write %s\n", argv[2]);
+                nResult = 1;
+            }
+        }
+        app.m_pDocManager->CloseAllDocuments();
+    }
+    CCptDrawCommand::FinalizeGloabal();
+    return nResult;
+}
