@@ -1,16 +1,197 @@
 #pragma once
-// The caption document. Until the document part fills it, it has the
-// framework's behaviour only; the members other parts already call exist.
+// The caption document: one caption window's caption, held by the engine's
+// command object, with what the engine does not keep itself: the file
+// identity of the caption, the modified flag and the title that shows it,
+// the display state the view paints with, and the undo and redo snapshots.
 
+#include <memory>
+#include <vector>
+
+#include "engine/command/CptDrawCommand.h"
+#include "platform/CString.h"
+#include "platform/MemFile.h"
 #include "platform/qt/DocView.h"
+#include "raster/KWFrameBuffer.h"
+
+class CLayerCtrl;
+
+// Update hints of UpdateAllViews.
+constexpr LPARAM HINT_DOC_OPENED = 32778;
+constexpr LPARAM HINT_DOC_SAVED = 32779;
+constexpr LPARAM HINT_DRAWING_REPLACED = 32780;
+constexpr LPARAM HINT_AUTOTEXT_APPLIED = 32781;
+constexpr LPARAM HINT_LAYER_SELECTED = 32782;
+constexpr LPARAM HINT_SELECTION_CHANGED = 32783;
+constexpr LPARAM HINT_OBJECT_EDITED = 32784;
+constexpr LPARAM HINT_OBJECTS_ADDED = 32785;
+constexpr LPARAM HINT_EDIT_COMMAND = 32786;
+constexpr LPARAM HINT_LAYERS_CHANGED = 32787;
+constexpr LPARAM HINT_PROPERTIES_CHANGED = 32788;
+
+// Undo labels: string-table ids, the selection labels 19976 to 19979.
+constexpr UINT IDS_UNDO_NEW = 19969;
+constexpr UINT IDS_UNDO_OPEN = 19970;
+constexpr UINT IDS_UNDO_OVERWRITE = 19971;
+constexpr UINT IDS_UNDO_SAVE_AS = 19972;
+constexpr UINT IDS_UNDO_SELECT_LAYER = 19976;
+constexpr UINT IDS_UNDO_SELECT_OBJECT = 19977;
+constexpr UINT IDS_UNDO_SELECT_VERTEX = 19978;
+constexpr UINT IDS_UNDO_SELECT_TEXT = 19979;
+constexpr UINT IDS_UNDO_TEXT_ADD = 19984;
+constexpr UINT IDS_UNDO_ACTION = 19999;
+constexpr UINT IDS_UNDO_TEXT_PROPERTY = 20008;
+
+// The main window commands the document posts.
+constexpr UINT ID_REALTIME_APPLY = 32850;
+
+// The texts of the undo labels join the program's string table; the
+// document registers them when the first one is built.
+void RegisterDocumentStrings();
 
 class CCptDrawDoc : public CDocument {
 public:
-    CCptDrawDoc() = default;
-    // 0 a free draw file, 1 a package entry.
-    int m_nOpenMode = 0;
+    CCptDrawDoc();
+    ~CCptDrawDoc() override;
+    CCptDrawDoc(const CCptDrawDoc&) = delete;
+    CCptDrawDoc& operator=(const CCptDrawDoc&) = delete;
+
+    // ---- the caption's engine objects ----
+    CCptDrawCommand* GetCommand() { return &m_CptDrawCommand; }
+    CLayerCtrl* GetLayerCtrl() { return m_CptDrawCommand.GetLayerCtrl(); }
+
+    // ---- framework entry points ----
+    // The argument is not used: the title is composed from the path and the
+    // modified flag.
+    void SetTitle(const CString& strTitle) override;
+    void SetPathName(const CString& strPath, BOOL bAddToMRU = TRUE) override;
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char16_t* pszPathName) override;
+    // Every save goes through DoFileSave and DoSave; this writes nothing.
+    BOOL OnSaveDocument(const char16_t* pszPathName) override;
+    void OnDocumentEvent(int nEvent) override;
+    BOOL DoFileSave() override;
+    // With a path: FALSE and nothing done; without: the save under a new name.
+    BOOL DoSave(const char16_t* pszPathName, BOOL bReplace = TRUE);
+
+    // ---- the save pipeline ----
+    // Both arguments of each are not read; 1 when saved, 0 otherwise.
+    int DoFileSaveOverWrite(int nA, int nB);
+    int DoFileSaveNew(int nA);
+    void SaveAfter(UINT nLabelId, int nResult);
+    void CloseWorkspaceAfterSave();
+
+    // ---- undo snapshots ----
+    // The label is pszLabel when given, else the string of nLabelId.
+    void AddUndo(UINT nLabelId, int bDropCurrent = 0, const char16_t* pszLabel = nullptr);
+    // n + 1 steps back or forward; nothing unless n is below the list's length.
+    void Undo(int n = 0);
+    void Redo(int n = 0);
+
+    // ---- display defaults by video type, and the document side of the
+    // view's setter interface ----
+    // The zoom, grid and align-layer values of the caption's video type;
+    // both pictures are rebuilt before the next paint.
+    void ApplyBaseZoom();
+    int GetVideoType() { return m_CptDrawCommand.GetVideoType(); }
+    void SetAlign(int nX, int nY)
+    {
+        m_nAlignLayerX = nX;
+        m_nAlignLayerY = nY;
+    }
+    // Index 0 to 5: X1, Y1, X2, Y2, V, H; 0 for another index.
+    double GetSafeArea(int i) const;
+    void SetSafeArea(int i, double d);
+
+    // ---- members of other parts, empty until those parts fill them ----
     // The draw-file open dialog of a free caption; FALSE on Cancel.
     virtual BOOL DoOpenQvoDlg(CString& strPath) { (void)strPath; return FALSE; }
     // Reads a draw file into this caption (the crash backup among them).
     virtual BOOL OpenQvoFile(const char16_t* pszPath) { return OnOpenDocument(pszPath); }
+    // Hands a movie clip of the caption to the movie-management program.
+    virtual void StartReelhouseForMovie() {}
+
+protected:
+    // The package pane's view of an entry path; the pane is not built yet,
+    // so nothing happens.
+    virtual void OpenPackageEntry(const CString& strPath) { (void)strPath; }
+    // Whether the path is an entry of the package open in the package
+    // pane; until the frame answers it, every path is a free draw file.
+    virtual int IsSequenceDrawFileName(const CString& strPath) { (void)strPath; return 0; }
+
+private:
+    // Built before and destroyed after every other member.
+    CCptDrawCommand m_CptDrawCommand;
+
+public:
+    // ---- file identity and state ----
+    // The path member of the framework's document is reached through
+    // GetPathName; this keeps the copy the save pipeline and the title use.
+    CString m_strSavedPath2;
+    CString m_strTitleText;
+    // 0 a free draw file, 1 a package entry.
+    int m_nOpenMode = 0;
+    CString m_strStoreRoot;
+    // Set by the frame's routing when a save command reaches this document.
+    int m_bSaveByCommand = 0;
+
+    // ---- display state ----
+    double m_dZoom = 1.0;
+    int m_nGridX = 20;
+    int m_nGridY = 20;
+    int m_bWorkAreaMode = 0;
+    CKWFrameBuffer m_fbDisplay;
+    CKWFrameBuffer m_fbOverlay;
+    CKWFrameBuffer m_fbCanvasBackground;
+    int m_bOverlayDirty = 1;
+    int m_bBackgroundDirty = 1;
+    int m_nDisplayFilter = 0;
+    int m_bShowForeground = 1;
+    int m_bShowForegroundPicture = 1;
+    int m_bShowCenterMark = 1;
+    int m_bShowSafetyFrame = 1;
+    int m_bShowSafetyVLine = 1;
+    int m_bShowSafetyHLine = 1;
+    int m_bShowWylSafety = 1;
+    int m_bShowWorkArea = 1;
+    CString m_strForegroundPicture;
+    int m_nBackground = 5;
+    DWORD m_clrBackground = 0xFF00FF00;
+    CString m_strBackgroundPicture;
+    DWORD m_clrLattice1 = 0xFF8C8C8C;
+    DWORD m_clrLattice2 = 0xFF5A5A5A;
+    DWORD m_clrGuide = 0x7F00FF00;
+    double m_dSafeX1 = 0, m_dSafeY1 = 0, m_dSafeX2 = 0, m_dSafeY2 = 0, m_dSafeV = 0, m_dSafeH = 0;
+    int m_nAlignLayerX = 0;
+    int m_nAlignLayerY = 0;
+    CString m_strComparePicture;
+    int m_nPasteCount = -1;
+    // The pictures last loaded for the background and the overlay.
+    CString m_strLoadedBackgroundPicture;
+    CString m_strLoadedOverlayPicture;
+
+    // ---- undo snapshots: the caption in draw-file form ----
+    // The present state; none before the first snapshot.
+    std::unique_ptr<CMemFile> m_pSnapshot;
+    CString m_strSnapshotLabel;
+    UINT m_nSnapshotLabelId = 0;
+    // Oldest first, at most 50.
+    std::vector<std::unique_ptr<CMemFile>> m_undoFiles;
+    std::vector<CString> m_undoLabels;
+    std::vector<UINT> m_undoLabelIds;
+    // The entry redone next last.
+    std::vector<std::unique_ptr<CMemFile>> m_redoFiles;
+    std::vector<CString> m_redoLabels;
+    std::vector<UINT> m_redoLabelIds;
+
+private:
+    // The caption written into a new snapshot file; null when the engine
+    // refuses.
+    std::unique_ptr<CMemFile> TakeSnapshot();
+    // Every snapshot's images kept in the image cache, the rest freed,
+    // once the cache has reached its limit.
+    static void SweepImageCache();
+    // Undo (from the undo list to the redo list) or redo.
+    void MoveSnapshots(int n, bool bUndo);
+    void DeleteSnapshots();
 };

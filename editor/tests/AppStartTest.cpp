@@ -75,7 +75,9 @@ protected:
     std::string MakeFile(const std::string& strName) const
     {
         const std::string strPath = m_strRoot + "/" + strName;
-        std::ofstream(strPath) << "x";
+        // The header line of an empty draw file: the caption document
+        // refuses a file the engine cannot read.
+        std::ofstream(strPath) << "QVO4,2,0,2,0,0,0,0,0,,2,0,0,9000,0,1,\"\",\"\",0,0,0,0,0,0,0,0,0\r\n";
         return strPath;
     }
     void UseTemplate()

@@ -1,0 +1,30 @@
+#pragma once
+// What the document's own sources share: the engine settings they read,
+// the wait cursor of a long step, the log line of a document step and the
+// post to the main window.
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CCptDrawIni;
+
+// The application's engine settings; the defaults when no application runs.
+const CCptDrawIni& DocDrawIni();
+
+// The wait cursor while a step runs; nothing without a running toolkit.
+class CDocWaitCursor {
+public:
+    CDocWaitCursor();
+    ~CDocWaitCursor();
+    CDocWaitCursor(const CDocWaitCursor&) = delete;
+    CDocWaitCursor& operator=(const CDocWaitCursor&) = delete;
+
+private:
+    bool m_bShown;
+};
+
+// One flushed line of the document (level 0, source "Document").
+void DocLog(int nType, const CString& strMessage);
+
+// WM_COMMAND nID posted to the main window; nothing without one.
+void PostCommandToMainWindow(UINT nID);
