@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "editor/app/AppMenus.h"
 #include "editor/app/AppStrings.h"
 #include "editor/app/CptDrawAppMain.h"
 #include "engine/command/CptDrawCommand.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     CKwQtClipboardInstall clipboard;
     RegisterAppStrings();
+    RegisterAppMenus();
     CCptDrawAppMain app;
     InstallEngineStart(app);
     return app.Run();

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/app/AppCommands.h"
 #include "editor/app/AppStatics.h"
 #include "editor/app/AppUtilities.h"
 #include "editor/app/DeleteFileRetry.h"
 #include "editor/app/FrameDocView.h"
 #include "editor/app/SplashWnd.h"
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -112,6 +114,12 @@ CCptDrawAppMain::CCptDrawAppMain() : CWinAppEx(CCptDrawApp::m_pszAppName)
     OnCommand(ID_FILE_NEW_WORKSPACE, [this] { OnFileNew(); });
     OnCommand(ID_ACTIVATE_CALLER, [this] { OnActivateCaller(); });
     OnCommand(ID_CLOSE_ALL_WORKSPACE, [this] { OnCloseAllWorkspace(); });
+    OnCommand(ID_APP_ABOUT, [this] { RunAboutBox(m_pMainWnd); });
+    OnCommand(ID_LOG_WINDOW, [this] { ToggleLogWindow(m_nLogWindow); });
+    OnCommand(ID_FILE_PRINT_SETUP2, [this] {
+        CMDIChildWndEx* pChild = m_pMainWnd ? m_pMainWnd->MDIGetActive() : nullptr;
+        OnFilePrintSetup2(*this, pChild ? pChild->GetActiveView() : nullptr, m_pMainWnd);
+    });
     CCptDrawCommand::SetNewStyleMode(0);
 }
 
@@ -175,11 +183,14 @@ BOOL CCptDrawAppMain::InitInstance()
     // An empty order-system folder gives "\Tag.ini", the root of the
     // program's drive on the original; here the drive map's "C:\Tag.ini".
     CString strUvaFolder = TrimTrailingBackslashes(CString(m_CptSystemIni.GetUvaIniPath()));
-    m_strTagIniPath = (strUvaFolder.IsEmpty() ? CString(u"C:") : strUvaFolder) + u"\\Tag.ini";
-    strMsg.Format(u"タグ設定ファイル[%s]読み込み", m_strTagIniPath.GetString());
+    m_TagIni.m_strPath = (strUvaFolder.IsEmpty() ? CString(u"C:") : strUvaFolder) + u"\\Tag.ini";
+    strMsg.Format(u"タグ設定ファイル[%s]読み込み", m_TagIni.m_strPath.GetString());
     Log(0, 5, u"CTagIni", strMsg);
-    if (!PathExists(m_strTagIniPath)) {
-        strMsg.Format(u"タグ設定ファイル[%s]が見つかりません", m_strTagIniPath.GetString());
+    if (PathExists(m_TagIni.m_strPath)) {
+        CTagIni::ReadSection(m_TagIni.m_strPath, u"Template", m_TagIni.m_arrTemplate);
+        CTagIni::ReadSection(m_TagIni.m_strPath, u"Object", m_TagIni.m_arrObject);
+    } else {
+        strMsg.Format(u"タグ設定ファイル[%s]が見つかりません", m_TagIni.m_strPath.GetString());
         Log(2, 5, u"CTagIni", strMsg);
     }
 
@@ -243,9 +254,26 @@ BOOL CCptDrawAppMain::InitInstance()
 
     CVyrLog::ChangeGlobalStockMode(0);
 
+    // Tool tips of every kind take the visual manager's look.
+    m_pContextMenuManager = std::make_unique<CContextMenuManager>();
+    m_pTooltipManager = std::make_unique<CTooltipManager>();
+    CMFCToolTipInfo tipInfo;
+    tipInfo.m_bVislManagerTheme = TRUE;
+    m_pTooltipManager->SetTooltipParams(AFX_TOOLTIP_TYPE_ALL, &tipInfo);
+    m_pContextMenuManager->AddMenu(KwLoadString(IDS_EDIT_MENU).GetString(), IDR_POPUP_EDIT);
+
     if (m_CptDrawIni.GetDefaultScale() != 0)
         CCptDrawCommand::SetDefaultFormat(m_CptDrawIni.GetDefaultScale() - 1);
     if (m_CptDrawIni.GetSaveProofread() != 2) m_nSaveProof = m_CptDrawIni.GetSaveProofread();
+    CCptDrawFileDialogState& dialogs = CptDrawFileDialogState();
+    const char16_t* const pszFolders[KWFOLDER_COUNT] = {
+        m_CptDrawEnv.GetSetCptDrawFolderFile(),    m_CptDrawEnv.GetSetCptDrawFolderPictLoad(),
+        m_CptDrawEnv.GetSetCptDrawFolderPictSave(), m_CptDrawEnv.GetSetCptDrawFolderTexture(),
+        m_CptDrawEnv.GetSetCptDrawFolderAnime(),   m_CptDrawEnv.GetSetCptDrawFolderMovie(),
+        m_CptDrawEnv.GetSetCptDrawFolder3DObject(),
+    };
+    for (int i = 0; i < KWFOLDER_COUNT; ++i) dialogs.strFolders[i] = pszFolders[i];
+    dialogs.nPictureFilterIndex = m_CptDrawIni.GetPixDialogFillterIndex();
 
     if (EngineStart().fnSetupAndInitialize) EngineStart().fnSetupAndInitialize(m_strProgramName, s_szKindNames, 19);
 
@@ -263,7 +291,11 @@ BOOL CCptDrawAppMain::InitInstance()
         m_strPixPath = GetProfileString(u"CptDraw", u"PixPath", u"");
         m_strQvoPath = GetProfileString(u"CptDraw", u"QvoPath", u"");
         SetRegistryKeyName();
-        if (!m_strPixPath.IsEmpty()) CCptDrawCommand::SetRelativePath(1, m_strPixPath.GetString());
+        if (!m_strPixPath.IsEmpty()) {
+            CCptDrawCommand::SetRelativePath(1, m_strPixPath.GetString());
+            for (CString& strFolder : dialogs.strFolders) strFolder = m_strPixPath;
+        }
+        if (!m_strQvoPath.IsEmpty()) dialogs.strFolders[KWFOLDER_QVO] = m_strQvoPath;
     }
 
     CVyrFiles::m_logLevel = 1;
@@ -289,6 +321,7 @@ BOOL CCptDrawAppMain::InitInstance()
     }
     pFrame->FillToolBarCombos();
     KwSetMainWnd(pFrame);
+    pFrame->DragAcceptFiles(TRUE);
     InstallKeyFilter();
 
     CString strPath, strProp;
@@ -304,6 +337,8 @@ BOOL CCptDrawAppMain::InitInstance()
 
     if (m_bResetFlag[0] || m_CptDrawIni.GetInitializeWindowMaximizing() == 1) pFrame->showMaximized();
     else pFrame->show();
+    pFrame->RecalcLayout();
+    CKeyboardManager::ShowAllAccelerators();
     pSplash.reset();
 
     SetProp(pFrame->GetFrameHwnd(), m_strInstanceName.GetString(), 1);

@@ -5,14 +5,17 @@
 // caller window and the open-request queue with its modal guard.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/app/DefaultDrawInfo.h"
+#include "editor/app/TagIni.h"
 #include "platform/CString.h"
 #include "platform/MessageTarget.h"
 #include "platform/NamedSync.h"
 #include "platform/qt/DocView.h"
+#include "platform/qt/Menu.h"
 
 class CMainFrame;
 class QTimer;
@@ -85,7 +88,13 @@ public:
     std::vector<CString> m_arrOpenQueue;
     int m_nBusy = 0;
     CDefaultDrawInfo m_defaultDrawInfo;
-    CString m_strTagIniPath;
+    // The tag settings: "Tag.ini" and its template and object tags.
+    CTagIni m_TagIni;
+    // The framework's managers, made at start-up.
+    CContextMenuManager* GetContextMenuManager() const { return m_pContextMenuManager.get(); }
+    CTooltipManager* GetTooltipManager() const { return m_pTooltipManager.get(); }
+    // The log window is open (command 36481).
+    int m_nLogWindow = 0;
     // The scene-store lists, one entry per folder line of the system
     // environment: folder, name, folder again, column-2 text, number.
     std::vector<CString> m_arrQvsFolder, m_arrQvsName, m_arrQvsFolder2, m_arrScText;
@@ -106,6 +115,8 @@ public:
     DWORD m_dwRetryWaitMs = 1000;
 
 private:
+    std::unique_ptr<CContextMenuManager> m_pContextMenuManager;
+    std::unique_ptr<CTooltipManager> m_pTooltipManager;
     CKwNamedMutex m_instanceMutex;
     int m_nEndFlagAtStart = 0;
     // Start-up got past the crash marker, so shut-down may clear it.

@@ -1,14 +1,131 @@
 #pragma once
-// The editor's main frame. Until the frame part fills it, it has the
-// framework's behaviour only; the members other parts already call exist
-// and do nothing.
+// The editor's main frame: the menu bar, the tool bars, the docking panes,
+// the link to the preview-monitor program and the dialogs that live for the
+// whole run. Handlers of later parts are reached through the frame's
+// message and command maps and do nothing until those parts fill them.
 
+#include "editor/frame/FrameBars.h"
+#include "editor/frame/FramePanes.h"
+#include "platform/NamedSync.h"
 #include "platform/qt/DocView.h"
+
+class QImage;
+struct CKwImageList;
+
+constexpr UINT WM_FONT_CHOSEN = 1025;
+constexpr UINT WM_VIEW_READY = 32769;
+constexpr UINT WM_VIEW_CLOSED = 32770;
+constexpr UINT WM_SCRIPT_DONE = 32790;
+
+constexpr UINT ID_VIEW_CUSTOMIZE = 33793;
+constexpr UINT ID_WINDOW_MANAGER = 36353;
+constexpr UINT ID_WINDOW_NEXT_TAB = 36354;
+constexpr UINT ID_WINDOW_PREV_TAB = 36355;
+constexpr UINT IDS_TOOLBAR_CUSTOMIZE = 16389;
+constexpr UINT ID_TOOLBAR_USER_FIRST = 59432;
+constexpr UINT ID_TOOLBAR_USER_LAST = 59441;
+
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
+
+// The preview-monitor link: the sender window of each copy-data and the
+// frame memory's mutex (made, not owned, by the frame's constructor).
+struct MonitorLink {
+    HWND hOwner = nullptr;
+    CKwNamedMutex mutex;
+};
 
 class CMainFrame : public CMDIFrameWndEx {
 public:
-    CMainFrame() = default;
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The framework's frame, then the frame's own creation; FALSE when
+    // OnCreate refuses.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwStyle = 0) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate() override;
+    void OnDestroy();
+    void UpdateTitle();
+    // Shows the title, after the active caption's name when the frame has
+    // FWS_PREFIXTITLE and bAddToTitle is set.
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+
     // The tool-bar combo boxes' lists (font names, text sizes and the other
     // tool-bar lists); filled by the tool-bar part.
     virtual void FillToolBarCombos() {}
+
+    // ---- Handlers of other parts, empty until they land ----
+    virtual LRESULT OnViewReady(WPARAM wParam, LPARAM lParam) { (void)wParam; (void)lParam; return 0; }
+    virtual LRESULT OnViewClosed(WPARAM wParam, LPARAM lParam) { (void)wParam; (void)lParam; return 0; }
+    virtual void UpdatePreviewMonitor() {}
+    virtual void SendPreviewToMonitor(BOOL bForce = FALSE) { (void)bForce; }
+    virtual LRESULT ShowDrawPreview(WPARAM wParam, LPARAM lParam) { (void)wParam; (void)lParam; return 0; }
+    // Tool-bar completion (special buttons, mode images).
+    virtual void BuildForegroundButton() {}
+    virtual void BuildBackgroundButton() {}
+    virtual void ResetEditBar() {}
+    virtual void ResetObjectBar() {}
+    virtual void UpdateModeImages() {}
+
+    // ---- Bars and tabs ----
+    LRESULT OnToolbarCreateNew(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToolbarReset(WPARAM wParam, LPARAM lParam);
+    LRESULT OnResetMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChangeActiveTab(WPARAM wParam, LPARAM lParam);
+    void OnViewCustomize();
+    void OnWindowManager();
+    void OnNextTab();
+    void OnPrevTab();
+    // A user tool bar (ids 59432 to 59441) made as the customise dialog
+    // makes one; null when all ten exist.
+    CMFCToolBar* CreateUserToolBar(const CString& strName);
+    const std::vector<CMFCToolBar*>& GetUserToolBars() const { return m_userBars; }
+    // The frame's docking state and every bar's contents, to and from the
+    // framework section of the registry profile.
+    BOOL SaveFrameState();
+    BOOL LoadFrameState();
+
+    // ---- Members ----
+    int m_nTagEditWidth = 200;
+    std::vector<ACCEL>* m_hKeyAccel = nullptr;   // the key file's table, owned by the key-file part
+    CCptDrawMenuBar m_wndMenuBar;
+    CCptDrawToolBar m_wndToolBar;
+    CCptDrawToolBar m_wndObjectBar;
+    CCptDrawToolBar m_wndEditBar;
+    CMFCDropDownToolBar m_wndTextKindBar;
+    CMFCDropDownToolBar m_wndFigureBar;
+    CMFCDropDownToolBar m_wndLineBar;
+    CMFCDropDownToolBar m_wndExtraDropBar;
+    CCptDrawToolBar m_wndTagBar;
+    CMFCToolBarImages m_UserImages;
+    CLayerCtrlPane m_wndLayerCtrlPane;
+    CStylePane m_wndStylePane;
+    CPropertyPane m_wndPropertyPane;
+    CStylePalettePane m_wndStylePalettePane;
+    CObjectPalettePane m_wndObjectPalettePane;
+    CColorPalettePane m_wndColorPalettePane;
+    CPackagePane m_wndPackagePane;
+    CTemplatePane m_wndTemplatePane;
+    CArrowDialog m_dlgArrow;
+    MonitorLink m_MonitorLink;
+    int m_nPreviewForm = 0;
+    int m_nPreviewBack = 0;
+    BOOL m_bNtscFilter = FALSE;
+    QImage* m_pFolderBitmap = nullptr;
+    CKwImageList* m_pFolderImages = nullptr;
+    CCptDrawScriptCtrlWrapper m_Script;
+    DWORD m_dwTagMentProcessId = 0;
+    BOOL m_bTagFollow = FALSE;
+    int m_nTagTarget = 0;
+
+private:
+    void ActivateTab(int nStep);
+    std::vector<CMFCToolBar*> GetStoredBars();
+    CString m_strTitle;
+    CString m_strCustomize;
+    std::vector<CMFCToolBar*> m_userBars;
+    BOOL m_bDestroyed = FALSE;
 };

@@ -4,6 +4,9 @@
 
 #include "editor/app/CptDrawAppMain.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,16 +15,22 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/app/AppMenus.h"
 #include "editor/app/AppStatics.h"
+#include "editor/app/AppStrings.h"
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/app/FrameDocView.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
+#include "platform/ComputerName.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
+#include "platform/qt/Resources.h"
 
 namespace {
 
@@ -305,4 +314,108 @@ TEST_F(AppStart, AStartThatStopsEarlyLeavesTheRunningEditorsMarker)
     EXPECT_FALSE(m_app->InitInstance());
     m_app->ExitInstance();
     EXPECT_EQ(EndFlag(*m_app), 1);
+}
+
+TEST_F(AppStart, StartUpReadsTheTagsTheDialogFoldersAndTheChosenWindowLayout)
+{
+    // "Tag.ini" where an empty order-system folder puts it; a gap in the
+    // numbering closes up and a second comma ends the description.
+    const std::string strTags = kw::LocalPath(u"C:\\Tag.ini");
+    std::filesystem::create_directories(std::filesystem::path(strTags).parent_path());
+    {
+        std::ofstream out(strTags, std::ios::binary);
+        out << "\xFF\xFE"
+            << kw::Utf16UnitsToLeBytes(u"[Template]\r\nTag00=天気,天気予報\r\nTag02=ニュース\r\n"
+                                       u"[Object]\r\nTag00=名前,説明,余り\r\n");
+    }
+    const std::string strLayouts = m_strRoot + "/layouts";
+    std::filesystem::create_directories(strLayouts);
+    WriteIni(u"InitializeWindowPos=3\r\nWindowPosFolder=" + std::u16string(U(strLayouts).GetString()) + u"\r\n");
+    WriteEnv(u"SetCptDrawFolderFile=D:\\Caption\r\nSetCptDrawFolder3DObject=D:\\Model\r\n");
+    SelectProfile(*m_app);
+    m_app->WriteProfileInt(u"", u"InitWndowPos", 5);   // the engine INI's choice wins
+    RegisterAppMenus();
+    RegisterAppStrings();
+    const CString strLogBefore = CVyrLog::m_GlobalLogPath;
+
+    ASSERT_TRUE(m_app->InitInstance());
+    // The log goes to the application-data folder, named after the program
+    // and the computer.
+    EXPECT_EQ(CVyrLog::m_GlobalLogPath,
+              kw::RoamingAppDataFolder() + u"\\OVRIN\\CptBoard\\CptBoard_" + KwGetComputerName() + u".log");
+    {
+        std::lock_guard lock(CVyrLog::m_GlobalCS);
+        CVyrLog::m_GlobalLogPath = strLogBefore;
+    }
+    const auto& tmpl = m_app->m_TagIni.m_arrTemplate;
+    ASSERT_EQ(tmpl.size(), 2u);
+    EXPECT_EQ(tmpl[0].m_strTag, CString(u"天気"));
+    EXPECT_EQ(tmpl[0].m_strText, CString(u"天気予報"));
+    EXPECT_EQ(tmpl[1].m_strTag, CString(u"ニュース"));
+    EXPECT_TRUE(tmpl[1].m_strText.IsEmpty());
+    ASSERT_EQ(m_app->m_TagIni.m_arrObject.size(), 1u);
+    EXPECT_EQ(m_app->m_TagIni.m_arrObject[0].m_strText, CString(u"説明"));
+    EXPECT_TRUE(Logged(u"Template index=2, tag=ニュース, text="));
+
+    EXPECT_EQ(CptDrawFileDialogState().strFolders[KWFOLDER_QVO], CString(u"D:\\Caption"));
+    EXPECT_EQ(CptDrawFileDialogState().strFolders[KWFOLDER_MODEL], CString(u"D:\\Model"));
+    EXPECT_TRUE(Logged((u"LoadWindowPosFile( " + std::u16string(U(strLayouts).GetString()) +
+                        u"\\WindowPosRegist02.ini )").c_str()));
+    ASSERT_NE(m_app->GetContextMenuManager(), nullptr);
+    EXPECT_EQ(m_app->GetContextMenuManager()->GetMenuByName(u"編集"), 131u);
+    m_app->ExitInstance();
+    for (UINT nMenu : {128, 129, 130, 131, 144, 145, 146, 147, 148, 155, 156, 157, 158, 159, 174}) KwAddMenu(nMenu, {});
+    for (CString& strFolder : CptDrawFileDialogState().strFolders) strFolder.Empty();
+}
+
+TEST_F(AppStart, ARealSecondStartHandsOverAndEndsWithoutAWindow)
+{
+    // The running editor: the program's own lock name and a target with the
+    // property a second start looks for.
+    CKwNamedMutex held;
+    ASSERT_TRUE(held.CreateMutex(TRUE, u"CptBoard"));
+    HWND hRunning = KwCreateMessageTarget(u"Fake", nullptr, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                          KWMT_TOPLEVEL);
+    ASSERT_NE(hRunning, nullptr);
+    SetProp(hRunning, u"CptBoard", 1);
+    const CString strFile = U(MakeFile("second start.qvo"));
+
+    CKwProcess second;
+    ASSERT_TRUE(second.CreateProcess(CString(KW_CPTBOARD_PATH), {u"CptBoard", strFile}));
+    ASSERT_EQ(second.WaitForSingleObject(60000), WAIT_OBJECT_0);
+    DWORD dwExit = STILL_ACTIVE;
+    ASSERT_TRUE(second.GetExitCodeProcess(&dwExit));
+    EXPECT_EQ(dwExit, 0u);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, hRunning, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_ACTIVATE_INSTANCE);
+    EXPECT_EQ(msg.wParam, 1u);
+    CKwAppProfile plain(u"Software\\Korrin\\CptBoard");
+    EXPECT_EQ(KwSplitCommandLine(plain.GetProfileString(u"Restart", u"CommandLine", u"")).back(), strFile);
+    DestroyWindow(hRunning);
+}
+
+TEST_F(AppStart, AWindowLayoutSwitchStartsTheProgramAgainWithoutArguments)
+{
+    // A stand-in program that reports its argument count through a FIFO,
+    // read with a bounded wait.
+    const std::string strFifo = m_strRoot + "/restart.fifo";
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strFake = m_strProgram + "/" + kw::Utf16ToUtf8(m_app->m_strInstanceName.GetString());
+    std::ofstream(strFake) << "#!/bin/sh\necho \"$#\" > '" << strFifo << "'\n";
+    std::filesystem::permissions(strFake, std::filesystem::perms::owner_all);
+    const int fd = ::open(strFifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+
+    SelectProfile(*m_app);
+    ASSERT_TRUE(m_app->InitInstance());
+    m_app->m_bSaveAtExit = 0;
+    m_app->ExitInstance();
+    EXPECT_EQ(m_app->m_strRestartProgram, kw::ProgramFolder() + m_app->m_strInstanceName);
+    pollfd pfd{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&pfd, 1, 30000), 1);
+    char sz[8] = {};
+    EXPECT_GT(::read(fd, sz, sizeof sz - 1), 0);
+    EXPECT_STREQ(sz, "0\n");
+    ::close(fd);
 }

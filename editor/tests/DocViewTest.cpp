@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@ public:
         m_commands.push_back(static_cast<DWORD>(wParam));
         return CMDIFrameWndEx::OnCommand(wParam, lParam);
     }
+    using CMDIFrameWndEx::dragEnterEvent;
+    using CMDIFrameWndEx::dropEvent;
     std::vector<DWORD> m_commands;
 };
 
@@ -137,4 +141,22 @@ TEST(DocView, KeysReachTheViewFirstThenTheAccelerators)
             EXPECT_TRUE(f.frame.m_commands.empty());
         }
     }
+}
+
+TEST(DocView, FilesDroppedOnTheFrameOpenThroughTheApplication)
+{
+    CFixture f;
+    f.frame.DragAcceptFiles(TRUE);
+    EXPECT_TRUE(f.frame.acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a b.qvo"), QUrl("http://example.invalid/c.qvo"),
+                  QUrl::fromLocalFile("/tmp/d.png")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    f.frame.dragEnterEvent(&enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    f.frame.dropEvent(&drop);
+    std::vector<CString> paths;
+    for (CDocument* pDoc : f.app.m_pDocManager->GetDocuments()) paths.push_back(pDoc->GetPathName());
+    EXPECT_EQ(paths, (std::vector<CString>{CString(), CString(u"/tmp/a b.qvo"), CString(u"/tmp/d.png")}));
 }

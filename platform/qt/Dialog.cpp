@@ -1,19 +1,12 @@
 #include "platform/qt/Dialog.h"
 
+#include "platform/qt/Menu.h"
 #include "platform/qt/Resources.h"
 
-#include <QAction>
 #include <QFont>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
-
-namespace {
-
-QString ToQ(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
-
-} // namespace
 
 CDialogEx::CDialogEx(UINT nIDTemplate, CSize sizeDlu, const char16_t* pszFace, int nPointSize, QWidget* pParent)
     : CWnd(pParent, 0), m_nIDTemplate(nIDTemplate), m_sizeDlu(sizeDlu)
@@ -73,50 +66,6 @@ void CMFCMenuBar::RunCommand(UINT nID)
         m_pOwner->OnCmdMsg(nID, CN_COMMAND, nullptr);
 }
 
-namespace {
-
-void AddItems(CMFCMenuBar* pBar, QWidget* pMenu, const std::vector<CKwMenuItem>& items)
-{
-    for (const CKwMenuItem& item : items) {
-        if (!item.subItems.empty()) {
-            QMenu* pSub = new QMenu(ToQ(item.strText), pMenu);
-            AddItems(pBar, pSub, item.subItems);
-            if (auto* pBarWidget = qobject_cast<QMenuBar*>(pMenu))
-                pBarWidget->addMenu(pSub);
-            else
-                static_cast<QMenu*>(pMenu)->addMenu(pSub);
-            // The owner decides, as each menu opens, which items it takes.
-            QObject::connect(pSub, &QMenu::aboutToShow, pSub, [pBar, pSub] {
-                for (QAction* pAction : pSub->actions()) {
-                    const UINT nID = pAction->data().toUInt();
-                    if (nID == 0 || pAction->menu() != nullptr)
-                        continue;
-                    CCmdUI ui;
-                    ui.m_nID = nID;
-                    if (pBar->GetOwner() != nullptr)
-                        pBar->GetOwner()->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui);
-                    pAction->setEnabled(ui.m_bEnabled != FALSE);
-                    pAction->setCheckable(ui.m_nCheck != 0);
-                    pAction->setChecked(ui.m_nCheck != 0);
-                }
-            });
-            continue;
-        }
-        if (item.nID == 0 && item.strText.IsEmpty()) {
-            if (auto* p = qobject_cast<QMenu*>(pMenu))
-                p->addSeparator();
-            continue;
-        }
-        QAction* pAction = new QAction(ToQ(item.strText), pMenu);
-        pAction->setData(item.nID);
-        const UINT nID = item.nID;
-        QObject::connect(pAction, &QAction::triggered, pAction, [pBar, nID] { pBar->RunCommand(nID); });
-        pMenu->addAction(pAction);
-    }
-}
-
-} // namespace
-
 BOOL CMFCMenuBar::CreateFromMenu(UINT nIDMenu)
 {
     std::vector<CKwMenuItem> items;
@@ -128,7 +77,12 @@ BOOL CMFCMenuBar::CreateFromMenu(UINT nIDMenu)
         pLayout->setContentsMargins(0, 0, 0, 0);
         pLayout->addWidget(m_pBar);
     }
-    m_pBar->clear();
-    AddItems(this, m_pBar, items);
+    // The owner decides, as each menu opens, which items it takes.
+    KW_MENU_HOOKS hooks;
+    hooks.fnUpdate = [this](CCmdUI* pCmdUI) {
+        if (m_pOwner != nullptr) m_pOwner->OnCmdMsg(pCmdUI->m_nID, CN_UPDATE_COMMAND_UI, pCmdUI);
+    };
+    hooks.fnRun = [this](UINT nID) { RunCommand(nID); };
+    KwFillQtMenu(m_pBar, items, hooks);
     return TRUE;
 }

@@ -1,11 +1,16 @@
 #include "platform/qt/DocView.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -15,6 +20,8 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/Dialog.h"
+#include "platform/qt/Menu.h"
+#include "platform/qt/Resources.h"
 #include "platform/qt/QtMessagePump.h"
 
 namespace {
@@ -298,6 +305,7 @@ void CMDIChildWndEx::MDIActivate()
 {
     if (m_pSubWindow != nullptr && m_pSubWindow->mdiArea() != nullptr)
         m_pSubWindow->mdiArea()->setActiveSubWindow(m_pSubWindow);
+    if (s_pApp != nullptr && s_pApp->m_pMainWnd != nullptr) s_pApp->m_pMainWnd->SyncMenuBar(this);
 }
 
 BOOL CMDIChildWndEx::CloseFrame()
@@ -491,17 +499,47 @@ CMDIFrameWndEx::~CMDIFrameWndEx()
 BOOL CMDIFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwStyle)
 {
     ModifyStyle(0, dwStyle);
-    auto* pBar = new CMFCMenuBar(this);
-    if (pBar->CreateFromMenu(nIDResource)) {
-        pBar->SetRouteCommandsViaFrame(FALSE);
-        pBar->SetOwner(new CMenuOwner(this));
-        m_pMainWindow->setMenuWidget(pBar);
-    } else {
-        delete pBar;
-    }
+    m_nIDResource = nIDResource;
+    ShowMenuBar(nIDResource);
+    QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pSub) {
+        // Closing the last child activates nothing; the frame's menu returns
+        // once the child is gone.
+        if (pSub != nullptr) SyncMenuBar(dynamic_cast<CMDIChildWndEx*>(pSub->widget()));
+    });
     CString strTitle;
     if (KwLoadString(nIDResource, strTitle)) setWindowTitle(ToQ(strTitle));
     return TRUE;
+}
+
+void CMDIFrameWndEx::SyncMenuBar(const CMDIChildWndEx* pChild)
+{
+    if (m_nIDResource == 0) return;   // no frame menu loaded yet
+    const CDocument* pDoc = pChild ? pChild->GetActiveDocument() : nullptr;
+    UINT nIDMenu = m_nIDResource;
+    std::vector<CKwMenuItem> probe;
+    if (pDoc && pDoc->GetDocTemplate() && KwFindMenu(pDoc->GetDocTemplate()->GetResourceID(), probe))
+        nIDMenu = pDoc->GetDocTemplate()->GetResourceID();
+    if (nIDMenu != m_nIDMenuShown) ShowMenuBar(nIDMenu);
+}
+
+void CMDIFrameWndEx::ShowMenuBar(UINT nIDMenu)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(nIDMenu)) return;
+    OnResetMenu(nIDMenu, &menu);
+    auto* pBar = dynamic_cast<CMFCMenuBar*>(m_pMainWindow->menuWidget());
+    if (pBar == nullptr) {
+        pBar = new CMFCMenuBar(this);
+        if (!pBar->CreateFromMenu(nIDMenu)) {
+            delete pBar;
+            return;
+        }
+        pBar->SetRouteCommandsViaFrame(FALSE);
+        pBar->SetOwner(new CMenuOwner(this));
+        m_pMainWindow->setMenuWidget(pBar);
+    }
+    KwFillQtMenu(pBar->GetMenuBar(), menu.GetItems(), KwMenuHooksFor(this));
+    m_nIDMenuShown = nIDMenu;
 }
 
 CMDIChildWndEx* CMDIFrameWndEx::MDIGetActive() const
@@ -517,6 +555,10 @@ void CMDIFrameWndEx::AddChild(CMDIChildWndEx* pChild)
     pSub->setAttribute(Qt::WA_DeleteOnClose);
     pChild->show();   // made without a parent, it would stay hidden in its sub-window
     pChild->m_pSubWindow = pSub;
+    SyncMenuBar(pChild);
+    QObject::connect(pSub, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { SyncMenuBar(MDIGetActive()); }, Qt::QueuedConnection);
+    });
 }
 
 void CMDIFrameWndEx::OnMessage(UINT nMessage, MessageHandler fn) { m_messageMap.emplace_back(nMessage, std::move(fn)); }
@@ -549,6 +591,29 @@ void CMDIFrameWndEx::UpdateCmdUI(CCmdUI* pCmdUI)
     // A command nobody handles is disabled, as the framework does.
     if (!OnCmdMsg(pCmdUI->m_nID, CN_UPDATE_COMMAND_UI, pCmdUI) && !OnCmdMsg(pCmdUI->m_nID, KW_CN_PROBE, nullptr))
         pCmdUI->Enable(FALSE);
+}
+
+void CMDIFrameWndEx::DragAcceptFiles(BOOL bAccept) { setAcceptDrops(bAccept != FALSE); }
+
+void CMDIFrameWndEx::OnDropFiles(const std::vector<CString>& files)
+{
+    if (s_pApp == nullptr) return;
+    for (const CString& strFile : files) s_pApp->OpenDocumentFile(strFile.GetString());
+}
+
+void CMDIFrameWndEx::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (pEvent->mimeData()->hasUrls()) pEvent->acceptProposedAction();
+}
+
+void CMDIFrameWndEx::dropEvent(QDropEvent* pEvent)
+{
+    std::vector<CString> files;
+    for (const QUrl& url : pEvent->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(FromQ(url.toLocalFile()));
+    if (files.empty()) return;
+    pEvent->acceptProposedAction();
+    OnDropFiles(files);
 }
 
 BOOL CMDIFrameWndEx::TranslateAccelerator(UINT nVirtKey, BYTE fModifiers)

@@ -21,11 +21,14 @@ class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
 class QKeyEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class CDocument;
 class CDocTemplate;
 class CView;
 class CMDIChildWndEx;
 class CMDIFrameWndEx;
+class CMenu;
 
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
@@ -212,9 +215,19 @@ class CMDIFrameWndEx : public CWnd {
 public:
     CMDIFrameWndEx();
     ~CMDIFrameWndEx() override;
-    // The menu of nIDResource becomes the menu bar; FALSE when a frame
-    // refuses to be built.
+    // The table menu of nIDResource becomes the menu bar (and the string of
+    // that number the title); FALSE when a frame refuses to be built. While
+    // a child frame is active the bar shows its document template's menu
+    // instead, the frame's own again when none is.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwStyle = 0);
+    // Called with a copy of a table menu each time it becomes the menu bar,
+    // so the frame can take out entries the installation switches off.
+    virtual LRESULT OnResetMenu(UINT nMenuID, CMenu* pMenu) { (void)nMenuID; (void)pMenu; return 0; }
+    // Called with each pop-up of the frame (menu bar and context menus)
+    // before it shows; the frame may change it. FALSE keeps it closed.
+    virtual BOOL OnShowPopupMenu(CMenu* pMenuPopup) { (void)pMenuPopup; return TRUE; }
+    // The table menu the bar shows now; 0 without one.
+    UINT GetMenuBarID() const { return m_nIDMenuShown; }
     QMainWindow* GetMainWindow() const { return m_pMainWindow; }
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     CMDIChildWndEx* MDIGetActive() const;
@@ -238,10 +251,20 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg) { (void)pMsg; return FALSE; }
     // Fills a menu item's state through the route before the menu opens.
     void UpdateCmdUI(CCmdUI* pCmdUI);
+    // Files dropped on the frame reach OnDropFiles once this is on.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
+    // The dropped files' local paths, in the order given; the framework
+    // opens each through the application.
+    virtual void OnDropFiles(const std::vector<CString>& files);
+    // Lays the bars and the client area out again; Qt's layouts keep them
+    // placed, so the framework has nothing to do.
+    virtual void RecalcLayout() {}
     CCmdTarget m_cmdTarget;
 
 protected:
     LRESULT FrameProc(UINT nMessage, WPARAM wParam, LPARAM lParam);
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
 
 private:
     QMainWindow* m_pMainWindow = nullptr;
@@ -249,6 +272,12 @@ private:
     HWND m_hWndFrame = nullptr;
     std::vector<std::pair<UINT, MessageHandler>> m_messageMap;
     std::vector<ACCEL> m_accels;
+    UINT m_nIDResource = 0;
+    UINT m_nIDMenuShown = 0;
+    void ShowMenuBar(UINT nIDMenu);
+    friend class CMDIChildWndEx;
+    // The bar shows the child's template menu, or the frame's own.
+    void SyncMenuBar(const CMDIChildWndEx* pChild);
 };
 
 // A key press for the widgets from pStart outwards: each view's and child

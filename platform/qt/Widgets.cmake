@@ -13,3 +13,6 @@ target_sources(KwPlatformQt PRIVATE
 # The document/view framework: command maps and routing, documents,
 # templates, the MDI frame and child frames, views and the application.
 target_sources(KwPlatformQt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DocView.cpp)
+# Menus of the menu table edited and shown as pop-ups; the context-menu,
+# tool-tip and keyboard managers.
+target_sources(KwPlatformQt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Menu.cpp)

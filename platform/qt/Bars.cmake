@@ -1,0 +1,2 @@
+# The framework's tool bars, drop-down bars and docking panes over Qt.
+target_sources(KwPlatformQt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Bars.cpp)

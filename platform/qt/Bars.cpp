@@ -1,0 +1,451 @@
+#include "platform/qt/Bars.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolButton>
+
+#include <cstring>
+
+#include "platform/MessageTarget.h"
+#include "platform/qt/DocView.h"
+
+namespace {
+
+QString ToQ(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
+
+std::map<UINT, std::vector<UINT>>& ToolBars()
+{
+    static std::map<UINT, std::vector<UINT>> s_bars;
+    return s_bars;
+}
+
+std::map<UINT, int>& CommandImages()
+{
+    static std::map<UINT, int> s_images;
+    return s_images;
+}
+
+// The tool tip of a command: the string table's text after its "\n", else
+// the whole text, else the number.
+QString CommandTip(UINT nID)
+{
+    const CString str = KwLoadString(nID);
+    if (str.IsEmpty()) return QString::number(nID);
+    const int n = str.Find(u'\n');
+    return ToQ(n >= 0 ? str.Mid(n + 1) : str);
+}
+
+Qt::ToolBarAreas ToolBarAreas(DWORD dwAlign)
+{
+    Qt::ToolBarAreas areas;
+    if (dwAlign & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
+    if (dwAlign & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
+    if (dwAlign & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
+    if (dwAlign & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
+    return areas;
+}
+
+Qt::DockWidgetAreas DockAreas(DWORD dwAlign)
+{
+    Qt::DockWidgetAreas areas;
+    if (dwAlign & CBRS_ALIGN_TOP) areas |= Qt::TopDockWidgetArea;
+    if (dwAlign & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomDockWidgetArea;
+    if (dwAlign & CBRS_ALIGN_LEFT) areas |= Qt::LeftDockWidgetArea;
+    if (dwAlign & CBRS_ALIGN_RIGHT) areas |= Qt::RightDockWidgetArea;
+    return areas;
+}
+
+// The stored form of one button, as SaveContents writes it.
+void PutWord(std::vector<BYTE>& out, WORD w)
+{
+    out.push_back(static_cast<BYTE>(w));
+    out.push_back(static_cast<BYTE>(w >> 8));
+}
+
+void PutDword(std::vector<BYTE>& out, DWORD d)
+{
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<BYTE>(d >> (8 * k)));
+}
+
+}  // namespace
+
+bool KwFindToolBar(UINT nID, std::vector<UINT>& commands)
+{
+    const auto it = ToolBars().find(nID);
+    if (it == ToolBars().end()) return false;
+    commands = it->second;
+    return true;
+}
+
+void KwAddToolBar(UINT nID, std::vector<UINT> commands)
+{
+    if (commands.empty())
+        ToolBars().erase(nID);
+    else
+        ToolBars()[nID] = std::move(commands);
+}
+
+UINT KwToolbarResetMessage() { return RegisterWindowMessage(u"AFX_WM_RESETTOOLBAR"); }
+UINT KwToolbarCreateMessage() { return RegisterWindowMessage(u"AFX_WM_CREATETOOLBAR"); }
+UINT KwResetMenuMessage() { return RegisterWindowMessage(u"AFX_WM_RESETMENU"); }
+UINT KwChangeActiveTabMessage() { return RegisterWindowMessage(u"AFX_WM_CHANGE_ACTIVE_TAB"); }
+
+void KwRegisterCommandImages(UINT nIDBitmap)
+{
+    std::vector<UINT> commands;
+    if (!KwFindToolBar(nIDBitmap, commands)) return;
+    auto& images = CommandImages();
+    for (UINT nID : commands) {
+        if (nID == 0) continue;
+        images.emplace(nID, static_cast<int>(images.size()));
+    }
+}
+
+int KwCommandImage(UINT nCommand)
+{
+    const auto it = CommandImages().find(nCommand);
+    return it == CommandImages().end() ? -1 : it->second;
+}
+
+// ---- Buttons ----
+
+CMFCToolBarButton* CMFCToolBarEditBoxButton::Clone() const
+{
+    auto* p = new CMFCToolBarEditBoxButton(m_nID, m_iImage, m_dwStyle, m_nWidth);
+    p->m_strText = m_strText;
+    p->m_nStyle = m_nStyle;
+    p->m_nLimit = m_nLimit;
+    return p;
+}
+
+QWidget* CMFCToolBarEditBoxButton::CreateWidget(QWidget* pParent)
+{
+    m_pEdit = new QLineEdit(pParent);
+    m_pEdit->setFixedWidth(m_nWidth);
+    m_pEdit->setToolTip(CommandTip(m_nID));
+    if (m_nLimit > 0) m_pEdit->setMaxLength(m_nLimit);
+    QObject::connect(m_pEdit, &QObject::destroyed, [this] { m_pEdit = nullptr; });
+    return m_pEdit;
+}
+
+void CMFCToolBarEditBoxButton::SetLimitText(int nLimit)
+{
+    m_nLimit = nLimit;
+    if (m_pEdit != nullptr) m_pEdit->setMaxLength(nLimit > 0 ? nLimit : 32767);
+}
+
+QWidget* CMFCToolBarMenuButton::CreateWidget(QWidget* pParent)
+{
+    auto* pButton = new QToolButton(pParent);
+    pButton->setText(ToQ(m_strText));
+    pButton->setToolTip(ToQ(m_strText));
+    pButton->setPopupMode(QToolButton::InstantPopup);
+    auto* pMenu = new QMenu(pButton);
+    for (const auto& [nID, strText] : m_menuItems) {
+        if (nID == 0) {
+            pMenu->addSeparator();
+            continue;
+        }
+        QAction* pAction = pMenu->addAction(ToQ(strText));
+        pAction->setData(nID);
+    }
+    pButton->setMenu(pMenu);
+    return pButton;
+}
+
+QWidget* CMFCDropDownToolbarButton::CreateWidget(QWidget* pParent)
+{
+    auto* pButton = new QToolButton(pParent);
+    pButton->setText(CommandTip(m_nID));
+    pButton->setToolTip(CommandTip(m_nID));
+    pButton->setPopupMode(QToolButton::MenuButtonPopup);
+    if (m_pBar != nullptr) {
+        auto* pMenu = new QMenu(pButton);
+        for (int i = 0; i < m_pBar->GetCount(); ++i) {
+            const CMFCToolBarButton* pItem = m_pBar->GetButton(i);
+            if (pItem->IsSeparator()) continue;
+            QAction* pAction = pMenu->addAction(CommandTip(pItem->m_nID));
+            const UINT nID = pItem->m_nID;
+            CMFCToolBar* pBar = m_pBar;
+            QObject::connect(pAction, &QAction::triggered, pAction, [pBar, nID] {
+                if (CMDIFrameWndEx* pFrame = pBar->GetFrame()) pFrame->OnCommand(MAKEWPARAM(nID, 0), 0);
+            });
+        }
+        pButton->setMenu(pMenu);
+    }
+    return pButton;
+}
+
+// ---- Tool bars ----
+
+CMFCToolBar::CMFCToolBar(QWidget* pParent) : QToolBar(pParent)
+{
+    setIconSize(QSize(20, 20));
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+CMFCToolBar::~CMFCToolBar() = default;
+
+BOOL CMFCToolBar::CreateEx(CMDIFrameWndEx* pFrame, DWORD /*dwCtrlStyle*/, DWORD dwStyle, CRect /*rcBorders*/, UINT nID)
+{
+    if (pFrame == nullptr || pFrame->GetMainWindow() == nullptr) return FALSE;
+    m_pFrame = pFrame;
+    m_nID = nID;
+    m_dwStyle = dwStyle;
+    // The docking state names each bar by its object name.
+    setObjectName(QStringLiteral("MFCToolBar-%1").arg(nID));
+    setParent(pFrame->GetMainWindow());
+    setMovable((dwStyle & CBRS_GRIPPER) != 0);
+    setVisible((dwStyle & WS_VISIBLE) != 0);
+    return TRUE;
+}
+
+BOOL CMFCToolBar::LoadToolBar(UINT nIDResource)
+{
+    std::vector<UINT> commands;
+    if (!KwFindToolBar(nIDResource, commands)) return FALSE;
+    m_nIDResource = nIDResource;
+    m_buttons.clear();
+    for (UINT nID : commands) {
+        auto pButton = std::make_unique<CMFCToolBarButton>(nID, KwCommandImage(nID));
+        if (nID == 0) pButton->m_nStyle = TBBS_SEPARATOR;
+        m_buttons.push_back(std::move(pButton));
+    }
+    Rebuild();
+    if (m_pFrame != nullptr && m_pFrame->GetFrameHwnd() != nullptr)
+        SendMessage(m_pFrame->GetFrameHwnd(), KwToolbarResetMessage(), nIDResource, 0);
+    return TRUE;
+}
+
+void CMFCToolBar::EnableDocking(DWORD dwAlignment)
+{
+    m_dwDockAlign = dwAlignment;
+    setAllowedAreas(ToolBarAreas(dwAlignment));
+}
+
+CMFCToolBarButton* CMFCToolBar::GetButton(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[static_cast<size_t>(nIndex)].get() : nullptr;
+}
+
+int CMFCToolBar::CommandToIndex(UINT nID) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (!m_buttons[static_cast<size_t>(i)]->IsSeparator() && m_buttons[static_cast<size_t>(i)]->m_nID == nID)
+            return i;
+    return -1;
+}
+
+int CMFCToolBar::InsertButton(CMFCToolBarButton* pButton, int nIndex)
+{
+    if (pButton == nullptr) return -1;
+    if (nIndex < 0 || nIndex > GetCount()) nIndex = GetCount();
+    m_buttons.insert(m_buttons.begin() + nIndex, std::unique_ptr<CMFCToolBarButton>(pButton));
+    Rebuild();
+    return nIndex;
+}
+
+int CMFCToolBar::InsertSeparator(int nIndex)
+{
+    auto* p = new CMFCToolBarButton;
+    p->m_nStyle = TBBS_SEPARATOR;
+    return InsertButton(p, nIndex);
+}
+
+BOOL CMFCToolBar::RemoveButton(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+    m_buttons.erase(m_buttons.begin() + nIndex);
+    Rebuild();
+    return TRUE;
+}
+
+void CMFCToolBar::RemoveAllButtons()
+{
+    m_buttons.clear();
+    Rebuild();
+}
+
+int CMFCToolBar::ReplaceButton(UINT nID, const CMFCToolBarButton& button, BOOL bAll)
+{
+    int nCount = 0;
+    for (auto& p : m_buttons) {
+        if (p->IsSeparator() || p->m_nID != nID) continue;
+        p.reset(button.Clone());
+        ++nCount;
+        if (!bAll) break;
+    }
+    if (nCount > 0) Rebuild();
+    return nCount;
+}
+
+void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, UINT nCustomizeCmd, const CString& strText)
+{
+    m_nCustomizeCmd = bEnable ? nCustomizeCmd : 0;
+    m_strCustomizeText = strText;
+    Rebuild();
+}
+
+QWidget* CMFCToolBar::GetButtonWidget(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < static_cast<int>(m_widgets.size()) ? m_widgets[static_cast<size_t>(nIndex)] : nullptr;
+}
+
+QAction* CMFCToolBar::GetButtonAction(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < static_cast<int>(m_actions.size()) ? m_actions[static_cast<size_t>(nIndex)] : nullptr;
+}
+
+void CMFCToolBar::RunCommand(UINT nID)
+{
+    if (m_pFrame != nullptr) m_pFrame->OnCommand(MAKEWPARAM(nID, 0), 0);
+}
+
+void CMFCToolBar::Rebuild()
+{
+    clear();
+    for (QWidget* p : m_widgets) delete p;
+    m_widgets.assign(m_buttons.size(), nullptr);
+    m_actions.assign(m_buttons.size(), nullptr);
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        CMFCToolBarButton& button = *m_buttons[i];
+        if (button.IsSeparator()) {
+            m_actions[i] = addSeparator();
+            continue;
+        }
+        if (QWidget* pWidget = button.CreateWidget(this)) {
+            m_widgets[i] = pWidget;
+            m_actions[i] = addWidget(pWidget);
+            continue;
+        }
+        QAction* pAction = addAction(button.m_strText.IsEmpty() ? CommandTip(button.m_nID) : ToQ(button.m_strText));
+        pAction->setToolTip(CommandTip(button.m_nID));
+        pAction->setData(button.m_nID);
+        const UINT nID = button.m_nID;
+        QObject::connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
+        m_actions[i] = pAction;
+    }
+    if (m_nCustomizeCmd != 0) {
+        QAction* pAction = addAction(ToQ(m_strCustomizeText));
+        pAction->setObjectName(QStringLiteral("CustomizeButton"));
+        pAction->setData(m_nCustomizeCmd);
+        const UINT nID = m_nCustomizeCmd;
+        QObject::connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
+    }
+}
+
+std::vector<BYTE> CMFCToolBar::SaveContents() const
+{
+    std::vector<BYTE> out;
+    PutWord(out, static_cast<WORD>(m_buttons.size()));
+    for (const auto& p : m_buttons) {
+        const char* pszClass = p->GetClassName();
+        const size_t n = std::strlen(pszClass);
+        PutWord(out, static_cast<WORD>(n));
+        out.insert(out.end(), pszClass, pszClass + n);
+        PutDword(out, p->m_nID);
+        PutDword(out, p->m_nStyle);
+        const auto* pEdit = dynamic_cast<const CMFCToolBarEditBoxButton*>(p.get());
+        PutDword(out, pEdit != nullptr ? static_cast<DWORD>(pEdit->m_nWidth) : 0);
+    }
+    return out;
+}
+
+std::vector<KwStoredButton> KwParseToolBarContents(const BYTE* pData, size_t nBytes, bool* pbOk)
+{
+    std::vector<KwStoredButton> buttons;
+    size_t nPos = 0;
+    bool bOk = true;
+    auto take = [&](size_t n) -> const BYTE* {
+        if (!bOk || n > nBytes - nPos) {
+            bOk = false;
+            return nullptr;
+        }
+        const BYTE* p = pData + nPos;
+        nPos += n;
+        return p;
+    };
+    const BYTE* pCount = take(2);
+    const size_t nCount = pCount ? static_cast<size_t>(pCount[0] | (pCount[1] << 8)) : 0;
+    // Each button takes at least 14 bytes; a count the bytes cannot hold
+    // is refused before anything is reserved for it.
+    if (bOk && nCount > (nBytes - nPos) / 14) bOk = false;
+    if (bOk) buttons.reserve(nCount);
+    for (size_t i = 0; bOk && i < nCount; ++i) {
+        KwStoredButton b;
+        const BYTE* pLen = take(2);
+        if (pLen == nullptr) break;
+        const size_t nLen = static_cast<size_t>(pLen[0] | (pLen[1] << 8));
+        const BYTE* pName = take(nLen);
+        const BYTE* pRest = take(12);
+        if (pName == nullptr || pRest == nullptr) break;
+        b.strClass.assign(reinterpret_cast<const char*>(pName), nLen);
+        auto dword = [](const BYTE* p) { return static_cast<DWORD>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24)); };
+        b.nID = dword(pRest);
+        b.nStyle = dword(pRest + 4);
+        b.nWidth = dword(pRest + 8);
+        buttons.push_back(std::move(b));
+    }
+    if (bOk && nPos != nBytes) bOk = false;
+    if (pbOk != nullptr) *pbOk = bOk;
+    if (!bOk) buttons.clear();
+    return buttons;
+}
+
+BOOL CMFCToolBar::RestoreContents(const std::vector<BYTE>& bytes)
+{
+    bool bOk = false;
+    const std::vector<KwStoredButton> stored = KwParseToolBarContents(bytes.data(), bytes.size(), &bOk);
+    if (!bOk) return FALSE;
+    std::vector<std::unique_ptr<CMFCToolBarButton>> buttons;
+    for (const KwStoredButton& b : stored) {
+        std::unique_ptr<CMFCToolBarButton> p;
+        if (b.strClass == "CMFCToolBarEditBoxButton")
+            p = std::make_unique<CMFCToolBarEditBoxButton>(b.nID, KwCommandImage(b.nID), 0, static_cast<int>(b.nWidth));
+        else
+            p = std::make_unique<CMFCToolBarButton>(b.nID, KwCommandImage(b.nID));
+        p->m_nStyle = b.nStyle;
+        buttons.push_back(std::move(p));
+    }
+    m_buttons = std::move(buttons);
+    Rebuild();
+    return TRUE;
+}
+
+// ---- Docking panes ----
+
+CPaneDialog::CPaneDialog(QWidget* pParent) : QDockWidget(pParent) {}
+CPaneDialog::~CPaneDialog() = default;
+
+BOOL CPaneDialog::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL bHasGripper, UINT nIDTemplate,
+                         DWORD dwStyle, UINT nID)
+{
+    if (pFrame == nullptr || pFrame->GetMainWindow() == nullptr) return FALSE;
+    m_nID = nID;
+    m_nIDTemplate = nIDTemplate;
+    setObjectName(QStringLiteral("Pane-%1").arg(nID));
+    setWindowTitle(ToQ(strTitle));
+    setParent(pFrame->GetMainWindow());
+    QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable;
+    if (bHasGripper) features |= QDockWidget::DockWidgetMovable;
+    setFeatures(features);
+    if (m_pContent == nullptr) {
+        m_pContent = new QWidget(this);
+        m_pContent->setObjectName(QStringLiteral("PaneContent"));
+        m_pContent->setMinimumSize(120, 80);
+        m_pContent->setAutoFillBackground(true);
+        setWidget(m_pContent);
+    }
+    setVisible((dwStyle & WS_VISIBLE) != 0);
+    return TRUE;
+}
+
+void CPaneDialog::EnableDocking(DWORD dwAlignment) { setAllowedAreas(DockAreas(dwAlignment)); }
+
+void CPaneDialog::ShowPane(BOOL bShow, BOOL /*bDelay*/, BOOL bActivate)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, bActivate == FALSE);
+    setVisible(bShow != FALSE);
+}
