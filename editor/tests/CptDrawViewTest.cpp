@@ -13,13 +13,12 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawScrollBar.h"
-#include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/tests/KitTestSupport.h"
+#include "editor/frame/MainFrame.h"
 #include "editor/tests/ViewTestDoc.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -133,7 +132,7 @@ TEST(CptDrawView, SmallCaptionIsCentredInTheSurroundAndLargeOneScrolls)
 TEST(CptDrawView, WorkAreaPutsTheCaptionOriginHalfABaseSizeIn)
 {
     CViewFixture f(1200, 800, 0.25);
-    f.doc.m_nWorkArea = 1;
+    f.doc.m_bWorkAreaMode = 1;
     f.view.LayoutCanvas(0);
     const CRect& cv = f.view.m_rcCanvas;
     ASSERT_EQ(cv.Width(), 960);
@@ -252,7 +251,7 @@ TEST(CptDrawView, RollingLayerScrollsFurtherAndShowsItsLength)
     f.view.m_pVScroll->GetScrollInfo(&si);
     EXPECT_EQ(si.nMax, 999);
     EXPECT_TRUE(f.view.m_pVScroll->IsWindowEnabled());
-    EXPECT_EQ(Text(f.view.m_pLayerSize), CString(u"1920,4000"));
+    EXPECT_EQ(Text(f.view.GetStatusControl(1026)), CString(u"1920,4000"));
 }
 
 TEST(CptDrawView, SelectionFramesAreBlueWithTheLastPink)
@@ -379,7 +378,7 @@ TEST(CptDrawView, StatusFieldsFollowTheSelection)
     EXPECT_EQ(Text(f.view.m_pEditW), w);
     EXPECT_EQ(Text(f.view.m_pEditX), x);
     for (CCptDrawEdit* p : fields) EXPECT_TRUE(p->IsWindowEnabled());
-    f.view.m_pPercent->SetCheck(1);
+    f.view.SetCheck1018(1);
     f.view.OnUpdate(nullptr, HINT_SELECTION_CHANGED, nullptr);
     EXPECT_EQ(Text(f.view.m_pEditW), CString(u"100%"));
     EXPECT_EQ(Text(f.view.m_pEditH), CString(u"100%"));
@@ -401,8 +400,8 @@ TEST(CptDrawView, TypedSizeResizesTheSelectionByTheAspectTable)
         const RECT r = f.Lc().GetActiveObjectGroupRect();
         ASSERT_EQ(r.right - r.left, 400);
         ASSERT_EQ(r.bottom - r.top, 200);
-        f.view.m_pPercent->SetCheck(c.percent);
-        f.view.m_pKeepAspect->SetCheck(c.keep);
+        f.view.SetCheck1018(c.percent);
+        f.view.SetCheck1017(c.keep);
         (c.field == 0 ? f.view.m_pEditW : f.view.m_pEditH)->SetWindowText(c.typed);
         CLogLines log;
         f.ready.clear();
@@ -458,7 +457,7 @@ TEST(CptDrawView, FormatPictureFollowsTypeAndDraft)
         ASSERT_NE(f.doc.m_cmd.OpenNew(), 0);
         CCptDrawCommand::s_DefaultFormat = 2;
         f.view.UpdateFormatIcon();
-        f.doc.m_nDraft = c.draft;
+        f.doc.m_cmd.SetDraftMode(c.draft);
         f.view.UpdateFormatIcon();
         EXPECT_EQ(f.view.m_nFormatPng, c.png);
     }

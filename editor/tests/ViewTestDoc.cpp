@@ -1,5 +1,7 @@
 #include "editor/tests/ViewTestDoc.h"
 
+#include <vector>
+
 CKWFrameBuffer* CViewTestDoc::GetDisplayImage(int x, int y, int w, int h, int cw, int ch)
 {
     int dx = 0, dy = 0;
@@ -14,13 +16,15 @@ CKWFrameBuffer* CViewTestDoc::GetDisplayImage(int x, int y, int w, int h, int cw
     const CSize src = pComposite->GetWH();
     const DWORD* pSrc = pComposite->GetBufferDWord();
     DWORD* pDst = m_display.GetBufferDWord();
+    std::vector<int> columns(cw);
+    for (int i = 0; i < cw; ++i) columns[i] = x + static_cast<int>(int64_t(i) * w / cw);
     for (int j = 0; j < ch; ++j) {
         const int sy = y + static_cast<int>(int64_t(j) * h / ch);
         if (sy < 0 || sy >= src.cy) continue;
-        for (int i = 0; i < cw; ++i) {
-            const int sx = x + static_cast<int>(int64_t(i) * w / cw);
-            if (sx >= 0 && sx < src.cx) pDst[size_t(j) * cw + i] = pSrc[size_t(sy) * src.cx + sx] | 0xFF000000u;
-        }
+        const DWORD* pRow = pSrc + size_t(sy) * src.cx;
+        DWORD* pOut = pDst + size_t(j) * cw;
+        for (int i = 0; i < cw; ++i)
+            if (columns[i] >= 0 && columns[i] < src.cx) pOut[i] = pRow[columns[i]] | 0xFF000000u;
     }
     return &m_display;
 }

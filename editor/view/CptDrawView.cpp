@@ -1,6 +1,7 @@
 #include "editor/view/CptDrawView.h"
 
 #include <QFont>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -15,6 +16,8 @@
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/document/CptDrawDoc.h"
+#include "editor/frame/MainFrame.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -40,7 +43,12 @@ DWORD TickFromClock()
     return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SendPreviewNowhere(int) {}
+void SendPreviewToMainFrame(int bForce)
+{
+    CWinAppEx* pApp = AfxGetApp();
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(pApp ? pApp->m_pMainWnd : nullptr))
+        pFrame->SendPreviewToMonitor(bForce);
+}
 
 // A whole zoom (1, 2, 3, 4) reads as a bare percentage, any fractional one
 // with two decimals.
@@ -54,11 +62,60 @@ CString ZoomText(double dZoom)
 
 } // namespace
 
-void (*CCptDrawView::s_pfnSendPreviewToMonitor)(int) = SendPreviewNowhere;
+void (*CCptDrawView::s_pfnSendPreviewToMonitor)(int) = SendPreviewToMainFrame;
 bool (*CCptDrawView::s_pfnCtrlHeld)() = CtrlFromKeyboard;
 DWORD (*CCptDrawView::s_pfnTickCount)() = TickFromClock;
 
-ICptDrawViewDoc* CCptDrawView::GetViewDoc() const { return dynamic_cast<ICptDrawViewDoc*>(GetDocument()); }
+// The caption document as the view asks for it. The zoom is clamped here
+// and the display picture is not had until the document builds it.
+class CCptDrawView::CDocAdapter : public ICptDrawViewDoc {
+public:
+    explicit CDocAdapter(CCptDrawDoc* pDoc) : m_pDoc(pDoc) {}
+    CCptDrawCommand* GetViewCommand() override { return m_pDoc->GetCommand(); }
+    double GetZoom() override { return m_pDoc->m_dZoom; }
+    void SetZoom(double dZoom) override { m_pDoc->m_dZoom = std::clamp(dZoom, 0.1, 4.0); }
+    int GetWorkAreaMode() override { return m_pDoc->m_bWorkAreaMode; }
+    void SetWorkAreaMode(int n) override { m_pDoc->m_bWorkAreaMode = n; }
+    int GetGridSizeX() override { return m_pDoc->m_nGridX; }
+    int GetGridSizeY() override { return m_pDoc->m_nGridY; }
+    void SetGridSizeX(int n) override { m_pDoc->m_nGridX = n; }
+    void SetGridSizeY(int n) override { m_pDoc->m_nGridY = n; }
+    CKWFrameBuffer* GetDisplayImage(int, int, int, int, int, int) override { return nullptr; }
+    void AddUndo(UINT nLabel, const char16_t* pszText) override { m_pDoc->AddUndo(nLabel, 0, pszText); }
+    void SetAlign(int n0, int n1) override { m_pDoc->SetAlign(n0, n1); }
+    double GetSafeArea(int i) override { return m_pDoc->GetSafeArea(i); }
+    void SetSafeArea(int i, double d) override { m_pDoc->SetSafeArea(i, d); }
+    CCptDrawDoc* m_pDoc;
+};
+
+// The framework makes a view without a creation message, so the controls
+// of the status row are made here, where the window first exists.
+CCptDrawView::CCptDrawView()
+{
+    m_nHandle = RoundHalfAway(3 * g_dScaleX);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    OnCreate();
+}
+
+CCptDrawView::~CCptDrawView()
+{
+    if (HWND hFrame = MainFrameHwnd()) PostMessage(hFrame, WM_VIEW_CLOSED, 0, 0);
+    if (m_nQtTimer != 0) killTimer(m_nQtTimer);
+    delete m_pStatusFont;
+}
+
+ICptDrawViewDoc* CCptDrawView::GetViewDoc() const
+{
+    CDocument* pDocument = GetDocument();
+    if (auto* pOwn = dynamic_cast<ICptDrawViewDoc*>(pDocument)) return pOwn;
+    auto* pDoc = dynamic_cast<CCptDrawDoc*>(pDocument);
+    if (pDoc == nullptr) return nullptr;
+    if (!m_pDocAdapter || m_pDocAdapter->m_pDoc != pDoc)
+        const_cast<CCptDrawView*>(this)->m_pDocAdapter = std::make_unique<CDocAdapter>(pDoc);
+    return m_pDocAdapter.get();
+}
+
 
 CCptDrawCommand* CCptDrawView::GetCommand() const
 {

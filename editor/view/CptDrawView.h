@@ -24,23 +24,10 @@ class QImage;
 class QFont;
 class CDC;
 
-constexpr UINT WM_VIEW_READY = WM_APP + 1;    // 32769
-constexpr UINT WM_VIEW_CLOSED = WM_APP + 2;   // 32770
-
-constexpr LPARAM HINT_DOC_OPENED = 32778;
-constexpr LPARAM HINT_DOC_SAVED = 32779;
-constexpr LPARAM HINT_DRAWING_REPLACED = 32780;
-constexpr LPARAM HINT_AUTOTEXT_APPLIED = 32781;
-constexpr LPARAM HINT_LAYER_SELECTED = 32782;
-constexpr LPARAM HINT_SELECTION_CHANGED = 32783;
-constexpr LPARAM HINT_OBJECT_EDITED = 32784;
-constexpr LPARAM HINT_OBJECTS_ADDED = 32785;
-constexpr LPARAM HINT_EDIT_COMMAND = 32786;
-constexpr LPARAM HINT_LAYERS_CHANGED = 32787;
-constexpr LPARAM HINT_PROPERTIES_CHANGED = 32788;
-
-// What the view asks of its document. The caption document answers it; a
-// document that does not leaves the view showing nothing.
+// What the view asks of its document. The caption document is answered
+// for through the view's own adapter; a document of another kind may
+// answer it itself (the view's tests do). The update hints and the frame's
+// messages are the document's and the frame's.
 class ICptDrawViewDoc {
 public:
     virtual ~ICptDrawViewDoc() = default;
@@ -57,8 +44,6 @@ public:
     // The composite of the visible part, cw x ch pixels, for the caption
     // rectangle (x, y, w, h); owned by the document or the engine.
     virtual CKWFrameBuffer* GetDisplayImage(int x, int y, int w, int h, int cw, int ch) = 0;
-    // The reduced 4K/8K display.
-    virtual int GetDraft4K8K() = 0;
     virtual void AddUndo(UINT nLabel, const char16_t* pszText) = 0;
     virtual void SetAlign(int n0, int n1) = 0;
     virtual double GetSafeArea(int i) = 0;
@@ -233,6 +218,7 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
+    class CDocAdapter;
     HWND MainFrameHwnd() const;
     void SetScrollBar(CCptDrawScrollBar* pBar, int nMin, int nMax, int nPage, int nPos);
     void ScrollBy(CCptDrawScrollBar* pBar, UINT nSBCode);
@@ -245,4 +231,5 @@ private:
 
     int m_nQtTimer = 0;
     std::unique_ptr<QImage> m_pLastCanvas;
+    std::unique_ptr<CDocAdapter> m_pDocAdapter;
 };

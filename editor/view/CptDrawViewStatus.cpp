@@ -10,13 +10,13 @@
 
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
+#include "editor/document/CptDrawDoc.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 
 namespace {
 
 constexpr UINT kLabelObjectMove = 19980;
-constexpr UINT kLabelAction = 19999;
 
 // A typed number: an integer or a real number, read as far as it goes; 0
 // for an empty or unreadable text.
@@ -95,7 +95,7 @@ void CCptDrawView::ApplySizeField(int nField)
         nw = !bKeep ? rw : bPercent ? rw * v / 100 : (rh != 0 ? rw * v / rh : rw);
         nAspect = bKeep ? 1 : 0;
     }
-    if (pCmd->ResizeActiveObject(nw, nh, nAspect, 0)) done(kLabelAction, u"オブジェクトサイズ変更");
+    if (pCmd->ResizeActiveObject(nw, nh, nAspect, 0)) done(IDS_UNDO_ACTION, u"オブジェクトサイズ変更");
 }
 
 BOOL CCptDrawView::ApplyZoomEntry()
@@ -113,9 +113,8 @@ BOOL CCptDrawView::ApplyZoomEntry()
 void CCptDrawView::UpdateFormatIcon()
 {
     CCptDrawCommand* pCmd = GetCommand();
-    ICptDrawViewDoc* pDoc = GetViewDoc();
     if (pCmd == nullptr) return;
-    const int bDraft = pDoc ? pDoc->GetDraft4K8K() : 0;
+    const int bDraft = pCmd->GetDraftMode() != 0;
     UINT nPng = 0;
     switch (pCmd->GetVideoType()) {
     case 0: case 1: nPng = 21439; break;

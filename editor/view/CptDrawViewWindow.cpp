@@ -37,23 +37,6 @@ QPen Pen(COLORREF cr, int nWidth) { return QPen(Q(cr), nWidth, Qt::SolidLine, Qt
 
 } // namespace
 
-// The framework makes a view without a creation message, so the controls
-// of the status row are made here, where the window first exists.
-CCptDrawView::CCptDrawView()
-{
-    m_nHandle = RoundHalfAway(3 * g_dScaleX);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    OnCreate();
-}
-
-CCptDrawView::~CCptDrawView()
-{
-    if (HWND hFrame = MainFrameHwnd()) PostMessage(hFrame, WM_VIEW_CLOSED, 0, 0);
-    if (m_nQtTimer != 0) killTimer(m_nQtTimer);
-    delete m_pStatusFont;
-}
-
 int CCptDrawView::OnCreate()
 {
     if (CView::OnCreate() == -1) return -1;

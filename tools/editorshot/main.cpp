@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 
 #include <cstdio>
 #include <string>
@@ -53,21 +54,24 @@ int main(int argc, char** argv)
         app.AddDocTemplate(new CMultiDocTemplate(
             129, [] { return new CViewTestDoc; }, [] { return new CChildFrame; },
             [&pView] { return pView = new CCptDrawView; }));
-        frame.GetMainWindow()->resize(1280, 800);
-        frame.GetMainWindow()->show();
         auto* pDoc = dynamic_cast<CViewTestDoc*>(
             app.OpenDocumentFile(CString((strData + "/captions/sample.qvo").c_str()).GetString()));
         if (pDoc == nullptr || pView == nullptr) {
             std::fprintf(stderr, "editorshot: the sample caption did not open\n");
             nResult = 1;
         } else {
-            pDoc->m_dZoom = 0.5;
+            frame.resize(1600, 1000);
+            frame.show();
+            if (CMDIChildWndEx* pChild = pView->GetParentFrame())
+                if (QMdiSubWindow* pSub = pChild->GetSubWindow()) pSub->showMaximized();
+            QApplication::processEvents();
+            pDoc->m_dZoom = 0.3;
             CLayer* pLayer = pDoc->m_cmd.GetLayerCtrl()->GetActiveLayerPtr();
             if (pLayer != nullptr && pLayer->GetObjectMax() > 0)
                 pDoc->m_cmd.SelectObject(pLayer->GetObjectsArray().front(), 0);
             pDoc->UpdateAllViews(nullptr, HINT_DOC_OPENED);
             QApplication::processEvents();
-            const QImage shot = frame.GetMainWindow()->grab().toImage();
+            const QImage shot = frame.grab().toImage();
             if (!shot.save(QString::fromLocal8Bit(argv[2]))) {
                 std::fprintf(stderr, "editorshot: cannot write %s\n", argv[2]);
                 nResult = 1;
