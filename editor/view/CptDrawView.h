@@ -225,6 +225,10 @@ private:
     void DrawRotationPreview(CDC* pDC, int x0, int y0, CCptDrawObject* pObject, tagDBLPOINT pt);
     void DrawHandlePreview(CDC* pDC, int x0, int y0, CCptDrawObject* pObject, tagDBLPOINT pt);
     void DrawBoxOutline(CDC* pDC, int x0, int y0, const tagDBLRECT& r, COLORREF cr);
+    // Box fitting framed red; line fitting as a line coloured by whether the
+    // fitting length in the writing direction is above 0.
+    void DrawFittingMark(CDC* pDC, int x0, int y0, CCptDrawText* t, COLORREF crLong, COLORREF crShort);
+    void DrawHandleSquare(CDC* pDC, CPoint pt, COLORREF crFill, COLORREF crLine);
     void PlaceStatusRow(const CRect& rcClient, int nBarV, int nBarH);
     int IsChecked(UINT nID) const;
     void SetFormatPicture(UINT nPng);

@@ -207,6 +207,20 @@ void CCptDrawView::DrawSelectionFrame(CDC* pDC, int x0, int y0, CCptDrawObject* 
     rect(pObject->GetRect());
 }
 
+void CCptDrawView::DrawFittingMark(CDC* pDC, int x0, int y0, CCptDrawText* t, COLORREF crLong, COLORREF crShort)
+{
+    if (t->GetFittingMode() > 3) {
+        DrawBoxOutline(pDC, x0, y0,
+                       {double(t->GetFirstLineStartX()), double(t->GetFirstLineStartY()),
+                        double(t->GetFirstLineEndX()), double(t->GetFirstLineEndY())},
+                       kLockRed);
+    } else if (t->GetFittingMode() >= 1) {
+        DrawLine(pDC, ToWindow(x0, y0, t->GetFirstLineStartX(), t->GetFirstLineStartY()),
+                 ToWindow(x0, y0, t->GetFirstLineEndX(), t->GetFirstLineEndY()),
+                 FittingLength(t) > 0 ? crLong : crShort);
+    }
+}
+
 void CCptDrawView::DrawObjectHandles(CDC* pDC, int x0, int y0, CCptDrawObject* pObject)
 {
     const LONG nType = pObject->GetType();
@@ -223,15 +237,8 @@ void CCptDrawView::DrawObjectHandles(CDC* pDC, int x0, int y0, CCptDrawObject* p
             DrawBoxOutline(pDC, x0, y0,
                            {t->GetTextBoxLeft(), t->GetTextBoxTop(), t->GetTextBoxRight(), t->GetTextBoxBottom()},
                            kLockRed);
-        } else if (t->GetFittingMode() > 3) {
-            DrawBoxOutline(pDC, x0, y0,
-                           {double(t->GetFirstLineStartX()), double(t->GetFirstLineStartY()),
-                            double(t->GetFirstLineEndX()), double(t->GetFirstLineEndY())},
-                           kLockRed);
-        } else if (t->GetFittingMode() >= 1) {
-            DrawLine(pDC, ToWindow(x0, y0, t->GetFirstLineStartX(), t->GetFirstLineStartY()),
-                     ToWindow(x0, y0, t->GetFirstLineEndX(), t->GetFirstLineEndY()),
-                     FittingLength(t) > 0 ? kLockRed : kMagenta);
+        } else {
+            DrawFittingMark(pDC, x0, y0, t, kLockRed, kMagenta);
         }
     }
     const int n = pObject->GetPointCnt();
@@ -308,16 +315,8 @@ void CCptDrawView::DrawTextEditMarks(CDC* pDC, int x0, int y0)
     } else {
         const CRect r = t->GetEditRect();
         corners(r.left, r.top, r.right, r.bottom);
-        if (t->GetFittingMode() > 3) {
-            DrawBoxOutline(pDC, x0, y0,
-                           {double(t->GetFirstLineStartX()), double(t->GetFirstLineStartY()),
-                            double(t->GetFirstLineEndX()), double(t->GetFirstLineEndY())},
-                           kLockRed);
-        } else if (t->GetFittingMode() >= 1) {
-            DrawLine(pDC, ToWindow(x0, y0, t->GetFirstLineStartX(), t->GetFirstLineStartY()),
-                     ToWindow(x0, y0, t->GetFirstLineEndX(), t->GetFirstLineEndY()),
-                     FittingLength(t) > 0 ? kMagenta : kLockRed);
-        }
+        // The line's colours are the reverse of the handles' ones.
+        DrawFittingMark(pDC, x0, y0, t, kMagenta, kLockRed);
         const CPoint b = ToWindow(x0, y0, t->GetBasePosX(), t->GetBasePosY());
         DrawLine(pDC, b, b, kLockRed, 4);
     }

@@ -219,19 +219,15 @@ void CCptDrawView::DrawFrameRect(CDC* pDC, const CRect& rc, COLORREF cr)
     DrawPolyline(pDC, pts, 5, cr);
 }
 
-void CCptDrawView::DrawHandle(CDC* pDC, CPoint pt, COLORREF cr)
+void CCptDrawView::DrawHandleSquare(CDC* pDC, CPoint pt, COLORREF crFill, COLORREF crLine)
 {
     const int h = m_nHandle;
-    pDC->FillSolidRect(pt.x - h, pt.y - h, 2 * h, 2 * h, RGB(255, 255, 255));
-    DrawFrameRect(pDC, CRect(pt.x - h, pt.y - h, pt.x + h, pt.y + h), cr);
+    pDC->FillSolidRect(pt.x - h, pt.y - h, 2 * h, 2 * h, crFill);
+    DrawFrameRect(pDC, CRect(pt.x - h, pt.y - h, pt.x + h, pt.y + h), crLine);
 }
 
-void CCptDrawView::DrawFilledHandle(CDC* pDC, CPoint pt, COLORREF cr)
-{
-    const int h = m_nHandle;
-    pDC->FillSolidRect(pt.x - h, pt.y - h, 2 * h, 2 * h, cr);
-    DrawFrameRect(pDC, CRect(pt.x - h, pt.y - h, pt.x + h, pt.y + h), cr);
-}
+void CCptDrawView::DrawHandle(CDC* pDC, CPoint pt, COLORREF cr) { DrawHandleSquare(pDC, pt, RGB(255, 255, 255), cr); }
+void CCptDrawView::DrawFilledHandle(CDC* pDC, CPoint pt, COLORREF cr) { DrawHandleSquare(pDC, pt, cr, cr); }
 
 void CCptDrawView::DrawPolyline(CDC* pDC, const CPoint* pts, int n, COLORREF cr)
 {

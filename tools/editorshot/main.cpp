@@ -13,10 +13,6 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/tests/ViewTestDoc.h"
 #include "engine/command/CptDrawCommand.h"
-#include "engine/command/CptDrawEnv.h"
-#include "engine/command/CptDrawIni.h"
-#include "engine/command/CptSystemEnv2.h"
-#include "engine/command/CptSystemIni.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "platform/FontSetup.h"
@@ -30,18 +26,8 @@ int main(int argc, char** argv)
     const std::string strData = argv[1];
     QApplication application(argc, argv);
     if (!KwFontSetup(strData.c_str())) std::fprintf(stderr, "editorshot: no font set under %s/fonts\n", argv[1]);
-    CCptSystemEnv2 systemEnv;
-    CCptSystemIni systemIni;
-    CCptDrawEnv drawEnv;
-    CCptDrawIni drawIni;
-    systemEnv.Initial();
-    systemIni.Initial();
-    drawEnv.Initial();
-    drawIni.Initial();
-    CCptDrawCommand::INITIALIZE_INFO info{};
-    CCptDrawCommand::SetupGlobal(info, u"editorshot", u"", &systemEnv, &systemIni, &drawEnv, &drawIni, 2);
-    info.nRenderMaxChannel = 1;
-    CCptDrawCommand::InitializeGlobal(&info);
+    // A caption window draws in 2D and needs no render channel, so the
+    // engine's global start-up is not made.
     CCptDrawCommand::SetRelativePath(1, CString((strData + "/captions").c_str()).GetString());
 
     int nResult = 0;
@@ -79,6 +65,5 @@ int main(int argc, char** argv)
         }
         app.m_pDocManager->CloseAllDocuments();
     }
-    CCptDrawCommand::FinalizeGloabal();
     return nResult;
 }
