@@ -24,6 +24,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/tests/LogLines.h"
+#include "platform/qt/QtMessagePump.h"
 
 namespace {
 
@@ -461,4 +462,50 @@ TEST(CptDrawView, FormatPictureFollowsTypeAndDraft)
         f.view.UpdateFormatIcon();
         EXPECT_EQ(f.view.m_nFormatPng, c.png);
     }
+}
+
+TEST(CptDrawView, RebuiltCompositeGoesToThePreviewOnce)
+{
+    static int s_nSent = 0;
+    CViewFixture f;
+    void (*pfnOld)(int) = CCptDrawView::s_pfnSendPreviewToMonitor;
+    CCptDrawView::s_pfnSendPreviewToMonitor = [](int bForce) { s_nSent += bForce == 0 ? 1 : 100; };
+    f.Grab();
+    s_nSent = 0;
+    ASSERT_EQ(f.doc.m_cmd.AddNewRect({100, 100}, {300, 200}, 0), 1);
+    f.Grab();
+    EXPECT_EQ(s_nSent, 1);
+    f.Grab();
+    EXPECT_EQ(s_nSent, 1);
+    CCptDrawView::s_pfnSendPreviewToMonitor = pfnOld;
+}
+
+TEST(CptDrawView, FrameHearsOfTheViewsStartAndEnd)
+{
+    EnsureKitApplication();
+    CKwQtMessagePump pump;   // the program's delivery of posted messages
+    CWinAppEx app(u"CptBoard");
+    CMDIFrameWndEx frame;
+    std::vector<std::pair<UINT, int>> heard;
+    for (UINT nMessage : {WM_VIEW_READY, WM_VIEW_CLOSED})
+        frame.OnMessage(nMessage, [&heard, nMessage](WPARAM w, LPARAM) {
+            heard.emplace_back(nMessage, static_cast<int>(w));
+            return LRESULT(0);
+        });
+    app.m_pMainWnd = &frame;
+    {
+        CViewTestDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        CCptDrawView view;
+        doc.AddView(&view);
+        view.OnInitialUpdate();
+        // The initial update's own hint is sent at once; the ready notice
+        // of the new view is posted.
+        EXPECT_EQ(heard, (std::vector<std::pair<UINT, int>>{{WM_VIEW_READY, 0}}));
+        QApplication::processEvents();
+        EXPECT_EQ(heard.back(), std::make_pair(WM_VIEW_READY, static_cast<int>(HINT_DOC_OPENED)));
+        heard.clear();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::pair<UINT, int>>{{WM_VIEW_CLOSED, 0}}));
 }
