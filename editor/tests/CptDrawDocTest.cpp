@@ -20,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageTarget.h"
 
 #include <fstream>
 #include <string>
@@ -126,7 +127,13 @@ protected:
             static_cast<QDialog&>(dlg.GetFileDialog()).accept();
         });
     }
-    static void RunPosted() { QCoreApplication::processEvents(); }
+    // Queued calls and the messages posted to the frame's target.
+    static void RunPosted()
+    {
+        QCoreApplication::processEvents();
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
 
     std::unique_ptr<CTestApp> m_pApp;
     CQuietHost m_host;
@@ -386,33 +393,84 @@ TEST_F(CptDrawDocTest, AFailedOverwriteKeepsTheCaptionModified)
 
 TEST_F(CptDrawDocTest, TheSwitchClosesExactlyTheSavedCaptionsWindow)
 {
-    const struct { const char* what; int nSwitch, bByCommand; size_t left; int flag; } cases[] = {
-        {"switch on, save command", 1, 1, 1, 0},
-        {"switch off", 0, 1, 2, 1},
-        {"no save command", 1, 0, 2, 0},
+    // SaveAfterClose, the switch, whether a save command started it, the
+    // answer; the documents left, the boxes asked and their style.
+    const struct {
+        const char* what;
+        const char16_t* ini;
+        int nSwitch, bByCommand, nAnswer;
+        size_t left, boxes;
+        UINT style;
+    } cases[] = {
+        {"3 closes without asking", u"SaveAfterClose=3\r\n", 1, 1, IDYES, 1, 0, 0},
+        {"1 asks, Yes first", u"SaveAfterClose=1\r\n", 1, 1, IDYES, 1, 1, MB_YESNO},
+        {"2 asks, No first", u"SaveAfterClose=2\r\n", 1, 1, IDNO, 2, 1, MB_YESNO | 0x100},
+        {"0 never", u"SaveAfterClose=0\r\n", 1, 1, IDYES, 2, 0, 0},
+        {"switch off", u"SaveAfterClose=3\r\n", 0, 1, IDYES, 2, 0, 0},
+        {"no save command", u"SaveAfterClose=3\r\n", 1, 0, IDYES, 2, 0, 0},
     };
+    int nCase = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Start(u"SaveAfterClose=3\r\n");
+        Start(c.ini);
         m_pApp->m_nSaveAfterClose = c.nSwitch;
+        m_pApp->m_nAnswer = c.nAnswer;
         CCptDrawDoc* pSaved = New();
         CCptDrawDoc* pOther = New();
         ASSERT_NE(pOther, nullptr);
         pOther->SetModifiedFlag(TRUE);
         pSaved->m_bSaveByCommand = c.bByCommand;
-        AnswerSaveDialog(Path(c.what) + ".qvo");   // a new file: no overwrite question
+        AnswerSaveDialog(Path("closed") + std::to_string(++nCase) + ".qvo");   // a new file: no overwrite question
         EXPECT_EQ(pSaved->DoFileSave(), 1);
-        if (c.left == 2) {
-            EXPECT_EQ(pSaved->m_bSaveByCommand, c.flag);
-        }
         RunPosted();
         RunPosted();
         const auto docs = m_pApp->m_pDocManager->GetDocuments();
         EXPECT_EQ(docs.size(), c.left);
         EXPECT_NE(std::find(docs.begin(), docs.end(), pOther), docs.end());
-        EXPECT_TRUE(m_pApp->m_boxes.empty());   // no question with 3, none from the modified neighbour
+        ASSERT_EQ(m_pApp->m_boxes.size(), c.boxes);   // none from the modified neighbour
+        if (c.boxes != 0) {
+            EXPECT_EQ(m_pApp->m_boxes[0], CString(u"このワークスペースを閉じますか？"));
+            EXPECT_EQ(m_pApp->m_types[0], c.style);
+        }
+        // The first save that reaches the close step with the switch on
+        // clears the flag, whatever the answer.
+        if (c.left == 2) {
+            EXPECT_EQ(pSaved->m_bSaveByCommand, c.nSwitch == 0 ? 1 : 0);
+        }
         m_pApp->m_pDocManager->CloseAllDocuments();
         m_pApp.reset();
+    }
+}
+
+TEST_F(CptDrawDocTest, APackageEntryWithoutStoreFolderIsNotSavedUnderANewName)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->m_nOpenMode = 1;
+    m_log.clear();
+    EXPECT_EQ(pDoc->DoFileSaveNew(0), 0);
+    EXPECT_EQ(m_pApp->m_boxes, std::vector<CString>{u"保存先が指定されていません。"});
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(CptDrawDocTest, ACaptionThatAppliesRealTimeDataOnOpenAsksAtOnce)
+{
+    Start();
+    std::vector<UINT> commands;
+    m_pApp->m_pMainWnd->m_cmdTarget.OnCommand(ID_REALTIME_APPLY, [&] { commands.push_back(ID_REALTIME_APPLY); });
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    for (int nMode : {1, 2}) {
+        pDoc->GetLayerCtrl()->SetAutoTextUpdateOpen(nMode);
+        CStringArray errors;
+        const std::string strPath = Path("realtime") + std::to_string(nMode) + ".qvo";
+        ASSERT_EQ(pDoc->GetCommand()->SaveQvo(CString(strPath.c_str()).GetString(), 0, errors), 1);
+        CCptDrawDoc* pOpened = Open(strPath);
+        ASSERT_NE(pOpened, nullptr);
+        EXPECT_EQ(pOpened->GetLayerCtrl()->GetAutoTextUpdateOpen(), nMode);
+        RunPosted();
+        EXPECT_EQ(commands.size(), nMode == 2 ? 1u : 0u);
     }
 }
 
