@@ -214,4 +214,20 @@ public:
     // The fitting question for a conversion to video type 0 or 1: the
     // chosen conversion kind, -1 on Cancel.
     int AskFormatConversion(int nTarget);
+
+private:
+    // The background for the canvas (with the work-area margin when asked)
+    // or for the print (never).
+    void BuildBackground(CKWFrameBuffer* pOut, int nKind, DWORD clr, const CString& strPicture, bool bWorkArea);
+    void StoreGridDefaults();
+    void UpdateWorkAreaButtons();
+    void OnFileFormat(const char16_t* pszHandler, int nTarget);
+    int AddFormatCommands();
+    // Scratch pictures of the display picture, kept so that a paint reuses
+    // their memory.
+    CKWFrameBuffer m_fbDisplayWork, m_fbFilterPart, m_fbFilterOut;
+    // The format commands join the document's command map as it is built.
+    int m_nFormatCommands = AddFormatCommands();
+
+public:
 };
