@@ -48,6 +48,20 @@ void DrawArrow(CDC& dc, const CRect& rc, COLORREF cr, bool bDown)
     }
 }
 
+// Grippers and separators of tool bars keep to the image part of the
+// buttons: the strip loses half the button's margin at each end.
+void ShortenStrip(CRect& rc, bool bHorz, int nShorten)
+{
+    if (nShorten <= 0) return;
+    if (bHorz) {
+        rc.top += nShorten / 2;
+        rc.bottom -= nShorten / 2;
+    } else {
+        rc.left += nShorten / 2;
+        rc.right -= nShorten / 2;
+    }
+}
+
 bool DockIsActive(const QWidget* w)
 {
     const QWidget* pFocus = QApplication::focusWidget();
@@ -152,15 +166,7 @@ int CCptDrawVisualManager::OnDrawBarGripper(CDC& dc, CRect rc, bool bHorz, int n
 {
     // A horizontal bar has a column at the gripper's right side, boxes
     // downwards; a vertical one a row at its bottom, boxes side by side.
-    if (nShorten > 0) {
-        if (bHorz) {
-            rc.top += nShorten / 2;
-            rc.bottom -= nShorten / 2;
-        } else {
-            rc.left += nShorten / 2;
-            rc.right -= nShorten / 2;
-        }
-    }
+    ShortenStrip(rc, bHorz, nShorten);
     const int nLength = bHorz ? rc.Height() : rc.Width();
     const int nBoxes = (nLength - 4) / 4;
     if (nBoxes < 1) return 0;
@@ -178,15 +184,7 @@ void CCptDrawVisualManager::OnDrawSeparator(CDC& dc, CRect rc, bool bHorz, int n
 {
     // bHorz: a separator between buttons of a horizontal bar (a vertical
     // line).
-    if (nShorten > 0) {
-        if (bHorz) {
-            rc.top += nShorten / 2;
-            rc.bottom -= nShorten / 2;
-        } else {
-            rc.left += nShorten / 2;
-            rc.right -= nShorten / 2;
-        }
-    }
+    ShortenStrip(rc, bHorz, nShorten);
     if (bHorz) {
         const int x = (rc.left + rc.right) / 2;
         Line(dc, x, rc.top, x, rc.bottom, m_colors.clrSeparator);

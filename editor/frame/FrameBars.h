@@ -7,24 +7,10 @@
 #include "platform/qt/Bars.h"
 #include "platform/qt/Dialog.h"
 
+// The menu bar: the framework's, which fills it with each menu it shows.
 class CCptDrawMenuBar : public CMFCMenuBar {
 public:
     explicit CCptDrawMenuBar(QWidget* pParent = nullptr) : CMFCMenuBar(pParent) {}
-    // The bar shows menu nIDMenu; the frame's menu reset follows, so the
-    // frame removes what its settings switch off. FALSE when the menu is
-    // missing.
-    BOOL LoadMenuResource(UINT nIDMenu, HWND hFrame);
-    UINT GetMenuResource() const { return m_nIDMenu; }
-    // Top-level entry holding the command anywhere below it; -1 when none.
-    int FindTopLevelWithCommand(UINT nID) const;
-    BOOL RemoveTopLevel(int nIndex);
-    // Removes every item of the command; TRUE when one went.
-    BOOL RemoveCommand(UINT nID);
-    // Whether any item of the bar carries the command.
-    BOOL HasCommand(UINT nID) const;
-
-private:
-    UINT m_nIDMenu = 0;
 };
 
 class CCptDrawToolBar : public CMFCToolBar {

@@ -9,9 +9,10 @@
 
 #include <cstdio>
 
+#include "editor/app/AppMenus.h"
+#include "editor/app/AppStrings.h"
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/MainFrame.h"
-#include "platform/qt/Resources.h"
 
 int main(int argc, char** argv)
 {
@@ -20,11 +21,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
-    // A small stand-in for the program's menus, so the bar shows entries.
-    if (std::vector<CKwMenuItem> items; !KwFindMenu(128, items))
-        KwAddMenu(128, {{u"ファイル(&F)", 0, {{u"新規作成(&N)", 57600, {}}}},
-                        {u"表示(&V)", 0, {{u"ツールバー", 59392, {}}}},
-                        {u"ヘルプ(&H)", 0, {{u"バージョン情報", 57664, {}}}}});
+    RegisterAppMenus();
+    RegisterAppStrings();
     CMainFrame frame;
     if (!frame.LoadFrame(128)) {
         std::fprintf(stderr, "kwframe: the frame was not created\n");

@@ -77,24 +77,6 @@ std::vector<BYTE> OriginalItems(UINT nIDResource)
 
 }  // namespace
 
-// Menu items reach the frame as menu commands, through the frame's own
-// command path, so every menu command is seen there first.
-class CFrameMenuOwner : public CWnd {
-public:
-    explicit CFrameMenuOwner(CMDIFrameWndEx* pFrame) : CWnd(pFrame), m_pFrame(pFrame) { hide(); }
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override
-    {
-        if (nCode == CN_UPDATE_COMMAND_UI) {
-            m_pFrame->UpdateCmdUI(static_cast<CCmdUI*>(pExtra));
-            return TRUE;
-        }
-        return m_pFrame->OnCommand(MAKEWPARAM(nID, 0), 0);
-    }
-
-private:
-    CMDIFrameWndEx* m_pFrame;
-};
-
 CMainFrame::CMainFrame()
 {
     RegisterFrameResources();
@@ -113,7 +95,6 @@ CMainFrame::CMainFrame()
               [this](WPARAM w, LPARAM l) { ShowDrawPreview(w, l); return LRESULT(0); });
     OnMessage(KwToolbarCreateMessage(), [this](WPARAM w, LPARAM l) { return OnToolbarCreateNew(w, l); });
     OnMessage(KwToolbarResetMessage(), [this](WPARAM w, LPARAM l) { return OnToolbarReset(w, l); });
-    OnMessage(KwResetMenuMessage(), [this](WPARAM w, LPARAM l) { return OnResetMenu(w, l); });
     OnMessage(KwChangeActiveTabMessage(), [this](WPARAM w, LPARAM l) { return OnChangeActiveTab(w, l); });
 }
 
@@ -136,6 +117,11 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwStyle)
 {
     CREATESTRUCT cs{dwStyle, 0};
     if (!PreCreateWindow(cs)) return FALSE;
+    // The framework fills the bar it finds in place with each menu it shows.
+    m_wndMenuBar.SetDlgCtrlID(0xE807);
+    // Without the menu the framework makes no bar; neither does the frame.
+    if (m_wndMenuBar.GetMenuBar() != nullptr || m_wndMenuBar.CreateFromMenu(nIDResource))
+        GetMainWindow()->setMenuWidget(&m_wndMenuBar);
     if (!CMDIFrameWndEx::LoadFrame(nIDResource, cs.style)) return FALSE;
     if (cs.style & WS_MAXIMIZE) setWindowState(windowState() | Qt::WindowMaximized);
     return OnCreate() == 0;
@@ -172,17 +158,9 @@ int CMainFrame::OnCreate()
                 if (QWidget* pClose = pTabs->tabButton(i, QTabBar::RightSide))
                     pClose->setVisible(i == pTabs->currentIndex());
         }
-        m_wndMenuBar.LoadMenuResource(MDIGetActive() != nullptr ? 129 : 128, GetFrameHwnd());
         OnUpdateFrameTitle(TRUE);
         SendMessage(GetFrameHwnd(), KwChangeActiveTabMessage(), 0, 0);
     });
-
-    // Menu bar: the frame's menu until a caption window is active.
-    m_wndMenuBar.SetRouteCommandsViaFrame(FALSE);
-    m_wndMenuBar.SetOwner(new CFrameMenuOwner(this));
-    m_wndMenuBar.SetDlgCtrlID(0xE807);
-    pMain->setMenuWidget(&m_wndMenuBar);
-    m_wndMenuBar.LoadMenuResource(128, GetFrameHwnd());
 
     if (pApp != nullptr && pApp->m_CptDrawIni.GetTextListFolderDisp() == 1) {
         delete m_pFolderImages;
@@ -348,9 +326,6 @@ LRESULT CMainFrame::OnToolbarReset(WPARAM wParam, LPARAM)
         if (m_wndToolBar.CommandToIndex(ID_FOREGROUND) >= 0) BuildForegroundButton();
         if (m_wndToolBar.CommandToIndex(ID_BACKGROUND) >= 0) BuildBackgroundButton();
         break;
-    case 129:
-        OnResetMenu(129, 0);
-        break;
     case 132:
         ResetEditBar();
         break;
@@ -370,15 +345,23 @@ LRESULT CMainFrame::OnToolbarReset(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CMainFrame::OnResetMenu(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnResetMenu(UINT nMenuID, CMenu* pMenu)
 {
-    if (static_cast<UINT>(wParam) != 129) return 0;
+    if (nMenuID != 129 || pMenu == nullptr) return 0;
     const CCptDrawApp* pApp = App();
-    m_wndMenuBar.RemoveCommand(ID_MENU_PLACEHOLDER);
-    if (pApp == nullptr || pApp->m_CptDrawIni.GetEnableScript() == 0)
-        m_wndMenuBar.RemoveTopLevel(m_wndMenuBar.FindTopLevelWithCommand(ID_SCRIPT_MENU));
-    if (pApp == nullptr || pApp->m_CptDrawIni.GetFarrowMode() == 0)
-        m_wndMenuBar.RemoveTopLevel(m_wndMenuBar.FindTopLevelWithCommand(ID_FARROW_MENU));
+    // The top-level entry holding the command, anywhere below it.
+    auto removeEntryHolding = [pMenu](UINT nID) {
+        for (int i = 0; i < pMenu->GetMenuItemCount(); ++i) {
+            const CMenu* pSub = pMenu->GetSubMenu(i);
+            if (pSub != nullptr ? pSub->GetMenuState(nID, MF_BYCOMMAND) != 0xFFFFFFFF : pMenu->GetMenuItemID(i) == nID) {
+                pMenu->RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
+                return;
+            }
+        }
+    };
+    while (pMenu->RemoveMenu(ID_MENU_PLACEHOLDER, MF_BYCOMMAND)) {}
+    if (pApp == nullptr || pApp->m_CptDrawIni.GetEnableScript() == 0) removeEntryHolding(ID_SCRIPT_MENU);
+    if (pApp == nullptr || pApp->m_CptDrawIni.GetFarrowMode() == 0) removeEntryHolding(ID_FARROW_MENU);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "editor/frame/FramePanes.h"
 #include "platform/NamedSync.h"
 #include "platform/qt/DocView.h"
+#include "platform/qt/Menu.h"
 
 class QImage;
 struct CKwImageList;
@@ -73,7 +74,9 @@ public:
     // ---- Bars and tabs ----
     LRESULT OnToolbarCreateNew(WPARAM wParam, LPARAM lParam);
     LRESULT OnToolbarReset(WPARAM wParam, LPARAM lParam);
-    LRESULT OnResetMenu(WPARAM wParam, LPARAM lParam);
+    // The document menu loses the placeholder and the entries of switched
+    // off features (scripting, tag maintenance) each time it is shown.
+    LRESULT OnResetMenu(UINT nMenuID, CMenu* pMenu) override;
     LRESULT OnChangeActiveTab(WPARAM wParam, LPARAM lParam);
     void OnViewCustomize();
     void OnWindowManager();

@@ -175,12 +175,21 @@ TEST_F(MainFrame, TheDocumentMenuLosesWhatTheSettingsSwitchOff)
         StartWith(c.farrow, c.script);
         CMainFrame frame;
         ASSERT_TRUE(frame.LoadFrame(128));
-        ASSERT_TRUE(frame.m_wndMenuBar.LoadMenuResource(129, frame.GetFrameHwnd()));
-        EXPECT_EQ(frame.m_wndMenuBar.HasCommand(38145) != FALSE, c.scriptMenu);
-        EXPECT_EQ(frame.m_wndMenuBar.HasCommand(38403) != FALSE, c.farrowMenu);
-        EXPECT_FALSE(frame.m_wndMenuBar.HasCommand(36113));
-        EXPECT_TRUE(frame.m_wndMenuBar.HasCommand(57600));
-        EXPECT_TRUE(frame.m_wndMenuBar.HasCommand(36354));
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(129));
+        frame.OnResetMenu(129, &menu);
+        auto has = [&menu](UINT nID) { return menu.GetMenuState(nID, MF_BYCOMMAND) != 0xFFFFFFFF; };
+        EXPECT_EQ(has(38145), c.scriptMenu);
+        EXPECT_EQ(has(38403), c.farrowMenu);
+        EXPECT_FALSE(has(36113));
+        EXPECT_TRUE(has(57600));
+        EXPECT_TRUE(has(36354));
+        EXPECT_EQ(menu.GetMenuItemCount(), 2 + c.scriptMenu + c.farrowMenu);
+        // The frame's own menu is left as it is.
+        CMenu frameMenu;
+        ASSERT_TRUE(frameMenu.LoadMenu(128));
+        frame.OnResetMenu(128, &frameMenu);
+        EXPECT_EQ(frameMenu.GetMenuItemCount(), 1);
     }
 }
 

@@ -89,7 +89,6 @@ void KwAddToolBar(UINT nID, std::vector<UINT> commands)
 
 UINT KwToolbarResetMessage() { return RegisterWindowMessage(u"AFX_WM_RESETTOOLBAR"); }
 UINT KwToolbarCreateMessage() { return RegisterWindowMessage(u"AFX_WM_CREATETOOLBAR"); }
-UINT KwResetMenuMessage() { return RegisterWindowMessage(u"AFX_WM_RESETMENU"); }
 UINT KwChangeActiveTabMessage() { return RegisterWindowMessage(u"AFX_WM_CHANGE_ACTIVE_TAB"); }
 
 void KwRegisterCommandImages(UINT nIDBitmap)

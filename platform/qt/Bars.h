@@ -30,12 +30,12 @@ bool KwFindToolBar(UINT nID, std::vector<UINT>& commands);
 // Adds or replaces a tool-bar resource; an empty list removes it.
 void KwAddToolBar(UINT nID, std::vector<UINT> commands);
 
-// The registered messages a bar sends to its frame's message target:
-// wParam the tool-bar or menu resource (reset), the new bar's number
-// (create; the answer is the bar, as an LRESULT, or 0).
+// The registered messages of the frame's bars: wParam the tool-bar
+// resource (reset, sent by a bar as it loads) or the new bar's number
+// (create; lParam its name, the answer the bar as an LRESULT, or 0), and
+// the change of the active tab.
 UINT KwToolbarResetMessage();
 UINT KwToolbarCreateMessage();
-UINT KwResetMenuMessage();
 UINT KwChangeActiveTabMessage();
 
 // Command images known without a bar (registered from image-only bars):
