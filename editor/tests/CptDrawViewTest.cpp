@@ -408,9 +408,8 @@ TEST(CptDrawView, TypedSizeResizesTheSelectionByTheAspectTable)
         f.ready.clear();
         f.view.ApplySizeField(c.field);
         EXPECT_EQ(CommandJournal(log), std::vector<std::u16string>({c.journal}));
-        ASSERT_EQ(f.doc.m_undo.size(), 1u);
-        EXPECT_EQ(f.doc.m_undo[0].first, 19999u);
-        EXPECT_EQ(f.doc.m_undo[0].second, CString(u"オブジェクトサイズ変更"));
+        EXPECT_EQ(f.doc.m_nSnapshotLabelId, 19999u);
+        EXPECT_EQ(f.doc.m_strSnapshotLabel, CString(u"オブジェクトサイズ変更"));
         EXPECT_TRUE(f.doc.IsModified());
         EXPECT_EQ(f.ready, std::vector<int>({static_cast<int>(HINT_PROPERTIES_CHANGED)}));
     }
@@ -426,8 +425,7 @@ TEST(CptDrawView, TypedPlaceMovesTheSelection)
     f.view.m_pEditX->SetWindowText(str);
     f.view.ApplySizeField(2);
     EXPECT_EQ(f.Lc().GetActiveObjectGroupRect().left, r.left + 30);
-    ASSERT_EQ(f.doc.m_undo.size(), 1u);
-    EXPECT_EQ(f.doc.m_undo[0].first, 19980u);
+    EXPECT_EQ(f.doc.m_nSnapshotLabelId, 19980u);
 }
 
 TEST(CptDrawView, ZoomEntryTakesOnlyPositiveNumbers)

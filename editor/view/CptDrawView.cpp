@@ -66,21 +66,23 @@ void (*CCptDrawView::s_pfnSendPreviewToMonitor)(int) = SendPreviewToMainFrame;
 bool (*CCptDrawView::s_pfnCtrlHeld)() = CtrlFromKeyboard;
 DWORD (*CCptDrawView::s_pfnTickCount)() = TickFromClock;
 
-// The caption document as the view asks for it. The zoom is clamped here
-// and the display picture is not had until the document builds it.
+// The caption document as the view asks for it.
 class CCptDrawView::CDocAdapter : public ICptDrawViewDoc {
 public:
     explicit CDocAdapter(CCptDrawDoc* pDoc) : m_pDoc(pDoc) {}
     CCptDrawCommand* GetViewCommand() override { return m_pDoc->GetCommand(); }
     double GetZoom() override { return m_pDoc->m_dZoom; }
-    void SetZoom(double dZoom) override { m_pDoc->m_dZoom = std::clamp(dZoom, 0.1, 4.0); }
+    void SetZoom(double dZoom) override { m_pDoc->SetZoom(dZoom); }
     int GetWorkAreaMode() override { return m_pDoc->m_bWorkAreaMode; }
-    void SetWorkAreaMode(int n) override { m_pDoc->m_bWorkAreaMode = n; }
+    void SetWorkAreaMode(int n) override { m_pDoc->SetWorkAreaMode(n); }
     int GetGridSizeX() override { return m_pDoc->m_nGridX; }
     int GetGridSizeY() override { return m_pDoc->m_nGridY; }
-    void SetGridSizeX(int n) override { m_pDoc->m_nGridX = n; }
-    void SetGridSizeY(int n) override { m_pDoc->m_nGridY = n; }
-    CKWFrameBuffer* GetDisplayImage(int, int, int, int, int, int) override { return nullptr; }
+    void SetGridSizeX(int n) override { m_pDoc->SetGridSizeX(n); }
+    void SetGridSizeY(int n) override { m_pDoc->SetGridSizeY(n); }
+    CKWFrameBuffer* GetDisplayImage(int x, int y, int w, int h, int cw, int ch) override
+    {
+        return m_pDoc->GetDisplayImage(x, y, w, h, cw, ch);
+    }
     void AddUndo(UINT nLabel, const char16_t* pszText) override { m_pDoc->AddUndo(nLabel, 0, pszText); }
     void SetAlign(int n0, int n1) override { m_pDoc->SetAlign(n0, n1); }
     double GetSafeArea(int i) override { return m_pDoc->GetSafeArea(i); }

@@ -17,6 +17,7 @@
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/document/FrameBufferImage.h"
 #include "engine/primitives/KWRound.h"
 #include "platform/qt/Gdi.h"
 #include "raster/KWFrameBuffer.h"
@@ -169,14 +170,11 @@ void CCptDrawView::PaintCanvas(CDC& dc)
     CKWFrameBuffer* pFb = FetchCanvasPicture(cw, ch, x0, y0, bChanged);
     if (pFb == nullptr && GetViewDoc() == nullptr) return;
     if (pFb != nullptr && !pFb->IsBuffer()) {
-        const CSize size = pFb->GetWH();
-        // The engine's pixels are shown as a device-independent bitmap is:
-        // colours only, the key ignored; no copy is made to wrap them.
-        const QImage picture(static_cast<const uchar*>(pFb->GetBufferByte()), size.cx, size.cy, size.cx * 4,
-                             QImage::Format_RGB32);
+        // Drawn as a device-independent bitmap is, over black where the
+        // picture is not opaque.
+        dc.FillSolidRect(0, 0, cw, ch, RGB(0, 0, 0));
         QPainter p(dc.GetImage());
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QRect(0, 0, cw, ch), picture);
+        p.drawImage(QRect(0, 0, cw, ch), FrameBufferImage(*pFb));
     }
     if (bChanged) s_pfnSendPreviewToMonitor(0);
     DrawOverlays(&dc, x0, y0);

@@ -5,10 +5,10 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewStatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewWindow.cpp)
-# The engine-backed document the view's tests, its benchmark and the
-# editor picture program show.
-add_library(editor_view_testdoc STATIC ${CMAKE_CURRENT_LIST_DIR}/../tests/ViewTestDoc.cpp)
-target_link_libraries(editor_view_testdoc PUBLIC CptBoardEditor)
+# The document the view's tests, its benchmark and the editor picture
+# program open.
+add_library(editor_view_testdoc INTERFACE)
+target_link_libraries(editor_view_testdoc INTERFACE CptBoardEditor)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawViewTest.cpp)
 target_link_libraries(editor_tests PRIVATE editor_view_testdoc)
