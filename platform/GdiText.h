@@ -121,10 +121,7 @@ private:
 };
 using HDC = CKwTextDC*;
 
-constexpr UINT DT_TOP = 0x0000;
-constexpr UINT DT_LEFT = 0x0000;
-constexpr UINT DT_WORDBREAK = 0x0010;
-constexpr UINT DT_CALCRECT = 0x0400;
+#include "platform/DrawTextFlags.h"
 
 // GDI's DrawTextW for DT_LEFT | DT_TOP, DT_WORDBREAK and DT_CALCRECT (other
 // flags are ignored). Lines break at CR LF, LF and CR; with DT_WORDBREAK

@@ -279,4 +279,20 @@ private:
 
 public:
     // ---- end of the edit-command block ----
+
+private:
+    // The background for the canvas (with the work-area margin when asked)
+    // or for the print (never).
+    void BuildBackground(CKWFrameBuffer* pOut, int nKind, DWORD clr, const CString& strPicture, bool bWorkArea);
+    void StoreGridDefaults();
+    void UpdateWorkAreaButtons();
+    void OnFileFormat(const char16_t* pszHandler, int nTarget);
+    int AddFormatCommands();
+    // Scratch pictures of the display picture, kept so that a paint reuses
+    // their memory.
+    CKWFrameBuffer m_fbDisplayWork, m_fbFilterPart, m_fbFilterOut;
+    // The format commands join the document's command map as it is built.
+    int m_nFormatCommands = AddFormatCommands();
+
+public:
 };

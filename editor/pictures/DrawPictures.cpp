@@ -147,6 +147,68 @@ void DrawFontFace(cairo_t* cr, const CInks&)
     Fill(cr, Rgb(40, 72, 130));
 }
 
+// ---- the canvas status row ----
+
+// A cross-hair: the mouse position field.
+void DrawPointer(cairo_t* cr, const CInks& k)
+{
+    Line(cr, 8, 1, 8, 15, k.fore, 1);
+    Line(cr, 1, 8, 15, 8, k.fore, 1);
+    cairo_arc(cr, 8, 8, 4, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// Two chain links: width and height kept together.
+void DrawChainLink(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 1.5, 5.5, 7, 5);
+    cairo_set_source_rgb(cr, k.fore.r, k.fore.g, k.fore.b);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 7.5, 5.5, 7, 5);
+    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
+    cairo_stroke(cr);
+}
+
+// A per-cent sign: sizes as percentages.
+void DrawPercent(cairo_t* cr, const CInks& k)
+{
+    Line(cr, 12, 3, 4, 13, k.fore, 1.5);
+    for (double c : {4.5, 11.5}) {
+        cairo_arc(cr, c, c, 2, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+}
+
+// A screen with one to four bars for SD, HD, 4K and 8K; the reduced
+// display of 4K and 8K has a broken outline.
+void DrawScreen(cairo_t* cr, int nBars, bool bReduced)
+{
+    cairo_rectangle(cr, 1.5, 2.5, 17, 11);
+    cairo_set_source_rgb(cr, 0.89, 0.89, 0.89);
+    cairo_set_line_width(cr, 1);
+    if (bReduced) {
+        const double dash[] = {2, 1};
+        cairo_set_dash(cr, dash, 2, 0);
+    }
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    for (int i = 0; i < nBars; ++i) {
+        cairo_rectangle(cr, 4 + 3.5 * i, 11 - 2 * i, 2.5, 1.5 + 2 * i);
+        Fill(cr, Rgb(96, 160, 228));
+    }
+}
+void DrawFormatSD(cairo_t* cr, const CInks&) { DrawScreen(cr, 1, false); }
+void DrawFormatHD(cairo_t* cr, const CInks&) { DrawScreen(cr, 2, false); }
+void DrawFormat4K(cairo_t* cr, const CInks&) { DrawScreen(cr, 3, false); }
+void DrawFormat8K(cairo_t* cr, const CInks&) { DrawScreen(cr, 4, false); }
+void DrawFormat4KReduced(cairo_t* cr, const CInks&) { DrawScreen(cr, 3, true); }
+void DrawFormat8KReduced(cairo_t* cr, const CInks&) { DrawScreen(cr, 4, true); }
+
 struct CPicture {
     unsigned nID;
     int nWidth, nHeight;
@@ -168,6 +230,18 @@ const CPicture s_pictures[] = {
     {21456, 16, 16, DrawSave, &s_disabled, false},
     {21479, 16, 16, DrawKey, &s_normal, false},
     {21480, 16, 16, DrawKey, &s_disabled, false},
+    // The canvas status row.
+    {21433, 16, 16, DrawPointer, &s_normal, false},
+    {21435, 16, 16, DrawChainLink, &s_normal, false},
+    {21436, 16, 16, DrawChainLink, &s_disabled, false},
+    {21443, 16, 16, DrawPercent, &s_normal, false},
+    {21444, 16, 16, DrawPercent, &s_disabled, false},
+    {21439, 20, 16, DrawFormatSD, &s_normal, false},
+    {21440, 20, 16, DrawFormatHD, &s_normal, false},
+    {21441, 20, 16, DrawFormat4K, &s_normal, false},
+    {21442, 20, 16, DrawFormat8K, &s_normal, false},
+    {21520, 20, 16, DrawFormat4KReduced, &s_normal, false},
+    {21521, 20, 16, DrawFormat8KReduced, &s_normal, false},
 };
 
 // The image list's mask colour of the tree bitmaps.

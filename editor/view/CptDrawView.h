@@ -1,9 +1,239 @@
 #pragma once
-// The canvas view of one caption.
+// The canvas view of one caption: the caption at the document's zoom inside
+// a dark surround, its scroll bars and a status row of its own, with the
+// editing marks drawn over the picture.
 
+#include <memory>
+#include <vector>
+
+#include "editor/controls/EditorShared.h"
+#include "engine/primitives/DblGeometry.h"
 #include "platform/qt/DocView.h"
 
-class CCptDrawView : public CView {
+class CCptDrawCommand;
+class CCptDrawObject;
+class CCptDrawGroup;
+class CCptDrawText;
+class CKWFrameBuffer;
+class CCptDrawScrollBar;
+class CCptDrawEdit;
+class CCptDrawButton;
+class CCptDrawStatic;
+class CCptDrawComboBox;
+class QImage;
+class QFont;
+class CDC;
+
+// What the view asks of its document. The caption document is answered
+// for through the view's own adapter; a document of another kind may
+// answer it itself (the view's tests do). The update hints and the frame's
+// messages are the document's and the frame's.
+class ICptDrawViewDoc {
 public:
-    CCptDrawView() = default;
+    virtual ~ICptDrawViewDoc() = default;
+    virtual CCptDrawCommand* GetViewCommand() = 0;
+    virtual double GetZoom() = 0;
+    // Kept between 0.1 and 4.0.
+    virtual void SetZoom(double dZoom) = 0;
+    virtual int GetWorkAreaMode() = 0;
+    virtual void SetWorkAreaMode(int n) = 0;
+    virtual int GetGridSizeX() = 0;
+    virtual int GetGridSizeY() = 0;
+    virtual void SetGridSizeX(int n) = 0;
+    virtual void SetGridSizeY(int n) = 0;
+    // The composite of the visible part, cw x ch pixels, for the caption
+    // rectangle (x, y, w, h); owned by the document or the engine.
+    virtual CKWFrameBuffer* GetDisplayImage(int x, int y, int w, int h, int cw, int ch) = 0;
+    virtual void AddUndo(UINT nLabel, const char16_t* pszText) = 0;
+    virtual void SetAlign(int n0, int n1) = 0;
+    virtual double GetSafeArea(int i) = 0;
+    virtual void SetSafeArea(int i, double d) = 0;
+};
+
+class CCptDrawView : public CView, public ICptDrawViewTarget {
+public:
+    CCptDrawView();
+    ~CCptDrawView() override;
+
+    ICptDrawViewDoc* GetViewDoc() const;
+    CCptDrawCommand* GetCommand() const;
+    double GetZoom() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CCmdTarget* pHint) override;
+
+    // ---- geometry (caption pixels) ----
+    double ViewToCanvasX(double p) const;
+    double ViewToCanvasY(double p) const;
+    tagDBLPOINT ClientToCanvasPoint(CPoint pt, BOOL bClamp, int* pInside = nullptr) const;
+    tagDBLPOINT ClientToCanvasPointOnGrid(CPoint pt) const;
+    tagDBLPOINT GetViewCentre() const;
+    CPoint CanvasToClientPoint(double x, double y) const;
+    static int IsEditWindow(QWidget* pWnd);
+
+    void LayoutCanvas(int bKeepCentre);
+    void UpdateCaret();
+
+    // ---- painting ----
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnPaint() override;
+    // Paints the canvas (picture and marks) into a cw x ch device context.
+    void PaintCanvas(CDC& dc);
+    // The document's picture of the visible part at cw x ch and the
+    // caption origin (x0, y0) it starts at; bChanged is the engine's change
+    // flag read before it was made. Null without a document.
+    CKWFrameBuffer* FetchCanvasPicture(int cw, int ch, int& x0, int& y0, int& bChanged);
+    // The marks over the picture, in their order.
+    void DrawOverlays(CDC* pDC, int x0, int y0);
+    void OnHScroll(UINT nSBCode);
+    void OnVScroll(UINT nSBCode);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
+    void OnTimer(UINT nIDEvent);
+    void OnSize();
+    void OnActivate(UINT nState);
+    // Edit fields and lists (CTLCOLOR_EDIT 1, CTLCOLOR_LISTBOX 2) dark with
+    // white text; the brush colour, or 0xFFFFFFFF for the framework's.
+    COLORREF OnCtlColor(CDC* pDC, UINT nCtlColor);
+
+    // ---- overlays ----
+    void DrawSlideFrames(CDC* pDC, int x0, int y0);
+    void DrawObjectFrames(CDC* pDC, int x0, int y0);
+    void DrawGroupMemberFrames(CDC* pDC, int x0, int y0, CCptDrawGroup* pGroup);
+    void DrawSelectionMarks(CDC* pDC, int x0, int y0, double dx, double dy);
+    void DrawSelectionFrame(CDC* pDC, int x0, int y0, CCptDrawObject* pObject, double dx, double dy, int bLast);
+    void DrawObjectHandles(CDC* pDC, int x0, int y0, CCptDrawObject* pObject);
+    void DrawBezierHandles(CDC* pDC, int x0, int y0, CCptDrawObject* pObject);
+    void DrawPointHandles(CDC* pDC, int x0, int y0, CCptDrawObject* pObject);
+    void DrawTextEditMarks(CDC* pDC, int x0, int y0);
+    int DrawDragPreview(CDC* pDC, int x0, int y0);
+    void DrawHandle(CDC* pDC, CPoint pt, COLORREF cr);
+    void DrawFilledHandle(CDC* pDC, CPoint pt, COLORREF cr);
+    void DrawFrameRect(CDC* pDC, const CRect& rc, COLORREF cr);
+    void DrawPolyline(CDC* pDC, const CPoint* pts, int n, COLORREF cr);
+    void DrawBezier(CDC* pDC, const CPoint* pts, int n, COLORREF cr);
+    // FrameRect with a one-pixel brush: the border inside the rectangle.
+    void DrawThinFrame(CDC* pDC, const CRect& rc, COLORREF cr);
+    void DrawCircle(CDC* pDC, CPoint centre, double dRadius, COLORREF crPen, COLORREF crFill);
+    void DrawLine(CDC* pDC, CPoint a, CPoint b, COLORREF cr, int nWidth = 2);
+    // InvertRgn of the union of the rectangles.
+    void InvertRects(CDC* pDC, const std::vector<CRect>& rects);
+    // A caption point in the memory bitmap of origin (x0, y0).
+    CPoint ToWindow(int x0, int y0, double x, double y) const;
+
+    // ---- status row ----
+    void UpdateSizeFields();
+    void ApplySizeField(int nField);
+    // Enter in the zoom box; TRUE when the key is consumed.
+    BOOL ApplyZoomEntry();
+    void UpdateFormatIcon();
+
+    // ---- the view side of the display settings ----
+    void SetCheck1017(int n) override;
+    void SetCheck1018(int n) override;
+    void SetSnapGrid(int n) override { m_nSnapGrid = n; }
+    void SetObjectFrames(int n) override { m_nObjectFrames = n; }
+    void SetTextFrames(int n) override { m_nTextFrames = n; }
+    void SetMoveAmounts(int nSmall, int nMedium, int nLarge) override;
+    int GetVideoType() override;
+    void SetAlign(int n0, int n1) override;
+    double GetSafeArea(int i) override;
+    void SetSafeArea(int i, double d) override;
+    void SetModifiedFlag() override;
+    void SetGridSizeX(int n) override;
+    void SetGridSizeY(int n) override;
+    void SetWorkAreaMode(int n) override;
+
+    // The preview output of a rebuilt composite; the frame's
+    // SendPreviewToMonitor.
+    static void (*s_pfnSendPreviewToMonitor)(int);
+    // The Ctrl state the handle display follows; the keyboard by default.
+    static bool (*s_pfnCtrlHeld)();
+    // The tick count in milliseconds; replaced by tests.
+    static DWORD (*s_pfnTickCount)();
+
+    // ---- state ----
+    int m_nTool = 33281;
+    int m_nDragTool = 0;
+    int m_nDragHandle = 0;
+    std::vector<tagDBLPOINT> m_aDragPoints;
+    DWORD m_dwPressTime = 0;
+    int m_nPressShift = 0;
+    int m_nPressCtrl = 0;
+    int m_nPressAlt = 0;
+    // The keys held now, as the drag preview reads them.
+    int m_nShiftHeld = 0;
+    int m_nCtrlHeld = 0;
+    int m_nAltHeld = 0;
+    int m_nMoveSmall = 1;
+    int m_nMoveMedium = 10;
+    int m_nMoveLarge = 20;
+    int m_nSnapGrid = 0;
+    int m_nObjectFrames = 0;
+    int m_nTextFrames = 0;
+    int m_nTextEditMode = 0;
+    int m_nCaretShown = 0;
+    int m_nCaretX = 0, m_nCaretY = 0, m_nCaretW = 0, m_nCaretH = 0;
+    int m_nImeManage = 0;
+    int m_nImeOpen = 1;
+    CRect m_rcClient;
+    CRect m_rcCanvas;
+    double m_dLayoutZoom = 1.0;
+    CPoint m_ptContextMenu;
+    int m_nHandle = 3;
+    int m_nLastCtrl = -1;
+    QFont* m_pStatusFont = nullptr;
+
+    CCptDrawScrollBar* m_pHScroll = nullptr;
+    CCptDrawScrollBar* m_pVScroll = nullptr;
+    CCptDrawStatic* m_pLabelW = nullptr;
+    CCptDrawEdit* m_pEditW = nullptr;
+    CCptDrawStatic* m_pLabelH = nullptr;
+    CCptDrawEdit* m_pEditH = nullptr;
+    CCptDrawButton* m_pKeepAspect = nullptr;
+    CCptDrawButton* m_pPercent = nullptr;
+    CCptDrawStatic* m_pLabelX = nullptr;
+    CCptDrawEdit* m_pEditX = nullptr;
+    CCptDrawStatic* m_pLabelY = nullptr;
+    CCptDrawEdit* m_pEditY = nullptr;
+    CCptDrawStatic* m_pPosPicture = nullptr;
+    CCptDrawStatic* m_pPosText = nullptr;
+    CCptDrawStatic* m_pFormat = nullptr;
+    CCptDrawStatic* m_pLayerSize = nullptr;
+    CCptDrawComboBox* m_pZoom = nullptr;
+    // The video-type picture shown, 0 before the first.
+    UINT m_nFormatPng = 21440;
+
+    // Status controls by id 1011 to 1027, null for none.
+    CWnd* GetStatusControl(UINT nID) const;
+    // The canvas picture of the last paint.
+    const QImage* GetLastCanvas() const { return m_pLastCanvas.get(); }
+
+protected:
+    int OnCreate() override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void timerEvent(QTimerEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
+
+private:
+    class CDocAdapter;
+    HWND MainFrameHwnd() const;
+    void SetScrollBar(CCptDrawScrollBar* pBar, int nMin, int nMax, int nPage, int nPos);
+    void ScrollBy(CCptDrawScrollBar* pBar, UINT nSBCode);
+    void DrawRotationPreview(CDC* pDC, int x0, int y0, CCptDrawObject* pObject, tagDBLPOINT pt);
+    void DrawHandlePreview(CDC* pDC, int x0, int y0, CCptDrawObject* pObject, tagDBLPOINT pt);
+    void DrawBoxOutline(CDC* pDC, int x0, int y0, const tagDBLRECT& r, COLORREF cr);
+    // Box fitting framed red; line fitting as a line coloured by whether the
+    // fitting length in the writing direction is above 0.
+    void DrawFittingMark(CDC* pDC, int x0, int y0, CCptDrawText* t, COLORREF crLong, COLORREF crShort);
+    void DrawHandleSquare(CDC* pDC, CPoint pt, COLORREF crFill, COLORREF crLine);
+    void PlaceStatusRow(const CRect& rcClient, int nBarV, int nBarH);
+    int IsChecked(UINT nID) const;
+    void SetFormatPicture(UINT nPng);
+
+    int m_nQtTimer = 0;
+    std::unique_ptr<QImage> m_pLastCanvas;
+    std::unique_ptr<CDocAdapter> m_pDocAdapter;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/CString.h"
+#include "platform/DrawTextFlags.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -15,16 +16,12 @@ class QFont;
 class QImage;
 class QWidget;
 
-constexpr UINT DT_TOP = 0x0;
-constexpr UINT DT_LEFT = 0x0;
 constexpr UINT DT_CENTER = 0x1;
 constexpr UINT DT_RIGHT = 0x2;
 constexpr UINT DT_VCENTER = 0x4;
 constexpr UINT DT_BOTTOM = 0x8;
-constexpr UINT DT_WORDBREAK = 0x10;
 constexpr UINT DT_SINGLELINE = 0x20;
 constexpr UINT DT_NOPREFIX = 0x800;
-constexpr UINT DT_CALCRECT = 0x400;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
 constexpr int TRANSPARENT = 1;

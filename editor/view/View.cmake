@@ -1,0 +1,14 @@
+# The canvas view: creation, layout and painting, the editing marks over the
+# picture and the status row.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewStatus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewWindow.cpp)
+# The document the view's tests, its benchmark and the editor picture
+# program open.
+add_library(editor_view_testdoc INTERFACE)
+target_link_libraries(editor_view_testdoc INTERFACE CptBoardEditor)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawViewTest.cpp)
+target_link_libraries(editor_tests PRIVATE editor_view_testdoc)

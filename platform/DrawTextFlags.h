@@ -1,0 +1,10 @@
+#pragma once
+// The DrawText flags that both the engine's GDI-text layer and the editor's
+// Qt drawing take, defined once so that code drawing with both compiles.
+
+#include "platform/WinTypes.h"
+
+constexpr UINT DT_TOP = 0x0;
+constexpr UINT DT_LEFT = 0x0;
+constexpr UINT DT_WORDBREAK = 0x10;
+constexpr UINT DT_CALCRECT = 0x400;
