@@ -290,7 +290,7 @@ private:
     int AddFormatCommands();
     // Scratch pictures of the display picture, kept so that a paint reuses
     // their memory.
-    CKWFrameBuffer m_fbDisplayWork, m_fbFilterPart, m_fbFilterOut;
+    CKWFrameBuffer m_fbDisplayWork, m_fbFilterPart;
     // The format commands join the document's command map as it is built.
     int m_nFormatCommands = AddFormatCommands();
 

@@ -111,16 +111,17 @@ CKWFrameBuffer* CCptDrawDoc::GetDisplayImage(int x0, int y0, int w, int h, int c
         // Only the visible part is filtered: each filter works per pixel or
         // per pixel pair, so the part equals that of the whole picture.
         const CFilterSpan s = FilterSpan(*C, ox, oy, w, h);
+        // The part is a copy of its own, so each filter runs in place and
+        // no picture is allocated per paint.
         CKWFrameBuffer& part = m_fbFilterPart;
-        CKWFrameBuffer& F = m_fbFilterOut;
         if (s.x1 > s.x0 && s.y1 > s.y0 && FitFrameBuffer(part, s.x1 - s.x0, s.y1 - s.y0)) {
             part.FbCopy(C, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0, 0, 0, 0);
             switch (m_nDisplayFilter) {
-            case 1: part.GetKeyFreameBuffer(&F); break;
-            case 2: CKWFillter::ConvertBT709_Luminance(&part, &F); break;
-            default: CKWFillter::ConvertBT709_422(&part, &F); break;
+            case 1: part.GetKeyFreameBuffer(&part); break;
+            case 2: CKWFillter::ConvertBT709_Luminance(&part, &part); break;
+            default: CKWFillter::ConvertBT709_422(&part, &part); break;
             }
-            T.FbCopy(&F, ox - s.x0, oy - s.y0, w, h, 0, 0, 0);
+            T.FbCopy(&part, ox - s.x0, oy - s.y0, w, h, 0, 0, 0);
         }
     } else {
         if (m_nBackground != 0) {
