@@ -17,28 +17,20 @@ namespace {
 // short enough that painting never stalls visibly.
 constexpr DWORD kSliceMs = 15;
 
-// The wait cursor for the length of one wait, when there are windows.
-class CWaitCursor {
-public:
-    CWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_bSet = true;
-        }
-    }
-    ~CWaitCursor()
-    {
-        if (m_bSet) QGuiApplication::restoreOverrideCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    bool m_bSet = false;
-};
-
 } // namespace
+
+CWaitCursor::CWaitCursor()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        m_bSet = true;
+    }
+}
+
+CWaitCursor::~CWaitCursor()
+{
+    if (m_bSet) QGuiApplication::restoreOverrideCursor();
+}
 
 DWORD PaintingWait(CKwProcess* pProcess, DWORD dwMilliseconds)
 {

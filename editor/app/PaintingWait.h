@@ -13,3 +13,15 @@ class CKwProcess;
 // passed first, WAIT_FAILED when the process cannot be waited for. Without
 // a process the whole time is waited. INFINITE waits for the process alone.
 DWORD PaintingWait(CKwProcess* pProcess, DWORD dwMilliseconds);
+
+// The wait cursor for as long as the object lives, when there are windows.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool m_bSet = false;
+};

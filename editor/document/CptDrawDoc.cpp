@@ -33,16 +33,6 @@ const CCptDrawIni& DocDrawIni()
     return s_defaults;
 }
 
-CDocWaitCursor::CDocWaitCursor() : m_bShown(QApplication::instance() != nullptr)
-{
-    if (m_bShown) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-CDocWaitCursor::~CDocWaitCursor()
-{
-    if (m_bShown) QApplication::restoreOverrideCursor();
-}
-
 void DocLog(int nType, const CString& strMessage)
 {
     CVyrLog::AddGlobalLog(0, nType, u"Document", strMessage.GetString(), 1);

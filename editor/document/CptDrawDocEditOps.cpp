@@ -199,7 +199,7 @@ int CCptDrawDoc::SaveQvoWithMessage(const char16_t* pszPath)
     CStringArray arrMessages;
     int nResult;
     {
-        CDocWaitCursor wait;
+        CWaitCursor wait;
         nResult = GetCommand()->SaveQvo(pszPath, 1, arrMessages);
     }
     if (nResult == 0) {

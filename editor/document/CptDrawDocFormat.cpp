@@ -85,7 +85,7 @@ int CCptDrawDoc::AddFormatCommands()
 void CCptDrawDoc::OnFileFormat(const char16_t* pszHandler, int nTarget)
 {
     DocLog(1, pszHandler);
-    CDocWaitCursor wait;
+    CWaitCursor wait;
     const int nKind = AskFormatConversion(nTarget);
     if (nKind == -1) return;
     if (m_CptDrawCommand.ChangeCaptoFormat(nTarget, nKind) == 0) return;

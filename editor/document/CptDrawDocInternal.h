@@ -1,8 +1,8 @@
 #pragma once
 // What the document's own sources share: the engine settings they read,
-// the wait cursor of a long step, the log line of a document step and the
-// post to the main window.
+// the log line of a document step and the post to the main window.
 
+#include "editor/app/PaintingWait.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -10,18 +10,6 @@ class CCptDrawIni;
 
 // The application's engine settings; the defaults when no application runs.
 const CCptDrawIni& DocDrawIni();
-
-// The wait cursor while a step runs; nothing without a running toolkit.
-class CDocWaitCursor {
-public:
-    CDocWaitCursor();
-    ~CDocWaitCursor();
-    CDocWaitCursor(const CDocWaitCursor&) = delete;
-    CDocWaitCursor& operator=(const CDocWaitCursor&) = delete;
-
-private:
-    bool m_bShown;
-};
 
 // One flushed line of the document (level 0, source "Document").
 void DocLog(int nType, const CString& strMessage);

@@ -52,7 +52,7 @@ int CCptDrawDoc::DoFileSaveOverWrite(int, int)
 
     int nResult;
     {
-        CDocWaitCursor wait;
+        CWaitCursor wait;
         CStringArray arrErrors;
         nResult = m_CptDrawCommand.SaveQvo(GetPathName().GetString(), 1, arrErrors);
         if (nResult == 0) ShowSaveFailure(arrErrors);
@@ -91,7 +91,7 @@ int CCptDrawDoc::DoFileSaveNew(int)
 
     int nResult;
     {
-        CDocWaitCursor wait;
+        CWaitCursor wait;
         CStringArray arrErrors;
         nResult = m_CptDrawCommand.SaveQvo(strPath.GetString(), 1, arrErrors);
         if (nResult == 0) ShowSaveFailure(arrErrors);

@@ -149,7 +149,7 @@ void CCptDrawDoc::MoveSnapshots(int n, bool bUndo)
     CSnapshotList& from = bUndo ? undo : redo;
     CSnapshotList& to = bUndo ? redo : undo;
     if (n < 0 || static_cast<size_t>(n) >= from.files.size()) return;
-    CDocWaitCursor wait;
+    CWaitCursor wait;
 
     if (!m_pSnapshot) {
         m_pSnapshot = TakeSnapshot();
