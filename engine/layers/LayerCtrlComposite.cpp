@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "engine/layers/KeptScratch.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawPicture.h"
@@ -143,7 +145,9 @@ int CLayerCtrl::MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOn
     pTarget->Clear();
     // A scratch of our own: drawing into a layer's cached objects image
     // would leave that image wrong while its flags call it current.
-    CKWFrameBuffer scratch;
+    std::unique_ptr<CKWFrameBuffer> pKept = CKWKeptScratch::Take(bw, bh);
+    CKWFrameBuffer local;
+    CKWFrameBuffer& scratch = pKept ? *pKept : local;
     for (int li = int(m_aLayers.size()) - 1; li >= 0; --li) {
         CLayer* pLayer = m_aLayers[size_t(li)];
         if (!pLayer || !pLayer->GetShow()) continue;
@@ -162,6 +166,7 @@ int CLayerCtrl::MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOn
             for (LONG px = bw; bw > 0 && px < ew && px < ow; px += bw) DrawSavePiece(pLayer, scratch, pTarget, -px, 0, px, 0);
         }
     }
+    CKWKeptScratch::Give(std::move(pKept));
     return 1;
 }
 

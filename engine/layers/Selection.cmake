@@ -3,6 +3,7 @@
 # the selection (moves, order, slides, stepping).
 target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LayerCtrlComposite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeptScratch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayerCtrlSelect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayerCtrlMove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayerCtrlSlide.cpp
@@ -10,6 +11,7 @@ target_sources(CptBoardEng64 PRIVATE
 )
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlCompositeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KeptScratchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlSelectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlMoveTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlSlideTest.cpp

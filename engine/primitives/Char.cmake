@@ -1,14 +1,17 @@
 # The character: its data model and archive form, the glyph rasterisation
-# over the GDI text layer, and the tab, line feed and direction switch.
+# over the GDI text layer with the coverage kept per glyph, and the tab,
+# line feed and direction switch.
 target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CharDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawChar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawCharControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawCharGlyph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawCharRender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlyphCoverageCache.cpp
 )
 
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawCharTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawCharGlyphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/GlyphCoverageCacheTest.cpp
 )

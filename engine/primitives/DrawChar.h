@@ -24,6 +24,7 @@
 
 class CKWMonoBitmap;
 class IKWCharDevice;
+struct CKWGlyphCoverageKey;
 
 class CDrawChar : public CDrawGraph2 {
     DECLARE_SERIAL(CDrawChar)
@@ -255,6 +256,14 @@ protected:
     int CreateGlyphOutlineMono(CKWMonoBitmap* pMono, GLYPHMETRICS& gm, UINT uFormat, BYTE* pBuffer, int f,
                                int nBufferSize);
     int CreateGlyphOutlineBmp(CKWGrayBitmap* pGray, GLYPHMETRICS& gm, UINT uFormat, BYTE* pBuffer);
+    void SetInkBox(const GLYPHMETRICS& gmGlyph, LONG nRasterWidth, LONG nRasterHeight, double f, double penX,
+                   double penY);
+    // The pixel a glyph's coverage is placed from: the pen's, rounded down
+    // when drawn at its sub-pixel place, else rounded.
+    CPoint CoverageBase(double penX, double penY) const;
+    void FillCoverageKey(CKWGlyphCoverageKey& key, const TEXTMETRICW& tm, const GLYPHMETRICS& gmGlyph, const MAT2& mat,
+                         double f, DWORD dwSize, UINT uFormat, UINT uChar, double sx, double sy, double penX,
+                         double penY) const;
 
     // The character code or glyph index and the format every glyph-outline
     // call of one rasterisation uses.

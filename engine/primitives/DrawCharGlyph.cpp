@@ -7,6 +7,7 @@
 #include "engine/primitives/DrawChar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/primitives/CharDevice.h"
+#include "engine/primitives/GlyphCoverageCache.h"
 #include "engine/primitives/KWRound.h"
 #include "raster/KWMonoBitmap.h"
 
@@ -367,22 +369,114 @@ int CDrawChar::DispBwBmp_Char_CreateBitmap(CKWGrayBitmap* pGray, CBox& box, cons
                                            const LOGFONTW& lfLine, const MAT2& mat, double f, DWORD dwSize,
                                            UINT uFormat, UINT uChar, double sx, double sy, double penX, double penY)
 {
+    const bool bProp = m_nPropMode == 1 && !IsSpaceChar(m_strChar);
+    // Only the font engine's own device draws the same raster for the same
+    // font every time; a device handed in may not.
+    const bool bKeep = m_pDevice == nullptr;
+    CKWGlyphCoverageCache::CKey key;
+    if (bKeep) {
+        // The fit moves the origin the coverage is placed by, so it comes
+        // first; it leaves the line font selected, and the raster is the
+        // glyph font's.
+        if (bProp) {
+            const int hGlyphSel = dc.SelectFont(hLine);
+            dc.SelectFont(hGlyphSel);
+            DispBwBmp_Char_AutoProp(dc, gmGlyph, gmLine, hLine, lfLine, f, uFormat, uChar);
+            dc.SelectFont(hGlyphSel);
+        }
+        FillCoverageKey(key, tm, gmGlyph, mat, f, dwSize, uFormat, uChar, sx, sy, penX, penY);
+        CKWGlyphCoverageCache::CValue kept;
+        if (CKWGlyphCoverageCache::Shared().Lookup(key, kept)) {
+            SetInkBox(gmGlyph, kept.nRasterWidth, kept.nRasterHeight, f, penX, penY);
+            pGray->Delete();
+            pGray->Swap(kept.gray);
+            const CPoint base = CoverageBase(penX, penY);
+            box = CBox(base.x + kept.nDx, base.y + kept.nDy, pGray->m_nWidth, pGray->m_nHeight);
+            return 1;
+        }
+    }
+
+    // The fetch writes the glyph's metrics again; the fit's must stay.
+    GLYPHMETRICS gmFetched = gmGlyph;
+    GLYPHMETRICS& gmRaster = bKeep ? gmFetched : gmGlyph;
     std::vector<BYTE> buffer(dwSize, 0);
-    if (dc.GetGlyphOutline(uChar, uFormat, &gmGlyph, dwSize, buffer.data(), &mat) == GDI_ERROR)
+    if (dc.GetGlyphOutline(uChar, uFormat, &gmRaster, dwSize, buffer.data(), &mat) == GDI_ERROR)
         std::fill(buffer.begin(), buffer.end(), BYTE(0));
     CKWMonoBitmap raster;
-    CreateGlyphOutlineMono(&raster, gmGlyph, uFormat, buffer.data(), int(f), int(dwSize));
-    if (m_nPropMode == 1 && !IsSpaceChar(m_strChar))
-        DispBwBmp_Char_AutoProp(dc, gmGlyph, gmLine, hLine, lfLine, f, uFormat, uChar);
-
-    m_InkBox.left = gmGlyph.gmptGlyphOrigin.x / f + penX;
-    m_InkBox.top = penY - gmGlyph.gmptGlyphOrigin.y / f;
-    m_InkBox.right = m_InkBox.left + raster.m_nWidth / f;
-    m_InkBox.bottom = m_InkBox.top + raster.m_nHeight / f;
+    const bool bRaster = CreateGlyphOutlineMono(&raster, gmRaster, uFormat, buffer.data(), int(f), int(dwSize)) == 1;
+    if (bProp && !bKeep) DispBwBmp_Char_AutoProp(dc, gmGlyph, gmLine, hLine, lfLine, f, uFormat, uChar);
+    const LONG nRasterWidth = raster.m_nWidth, nRasterHeight = raster.m_nHeight;
+    SetInkBox(gmGlyph, nRasterWidth, nRasterHeight, f, penX, penY);
 
     if (m_nTextDrawMode == 1) DispBwBmp_Char_CreateSubPixel(pGray, box, &raster, gmGlyph, tm, f, sx, sy, penX, penY);
     else DispBwBmp_Char_CreateNonSubPixel(pGray, box, &raster, gmGlyph, f, penX, penY);
+    // A raster or coverage that could not be allocated is not kept.
+    if (bKeep && bRaster && pGray->m_pData) {
+        CKWGlyphCoverageCache::CValue value;
+        const CPoint base = CoverageBase(penX, penY);
+        value.nDx = box.x - base.x;
+        value.nDy = box.y - base.y;
+        value.nRasterWidth = nRasterWidth;
+        value.nRasterHeight = nRasterHeight;
+        value.gray = *pGray;
+        CKWGlyphCoverageCache::Shared().Insert(key, value);
+    }
     return 1;
+}
+
+void CDrawChar::SetInkBox(const GLYPHMETRICS& gmGlyph, LONG nRasterWidth, LONG nRasterHeight, double f, double penX,
+                          double penY)
+{
+    m_InkBox.left = gmGlyph.gmptGlyphOrigin.x / f + penX;
+    m_InkBox.top = penY - gmGlyph.gmptGlyphOrigin.y / f;
+    m_InkBox.right = m_InkBox.left + nRasterWidth / f;
+    m_InkBox.bottom = m_InkBox.top + nRasterHeight / f;
+}
+
+CPoint CDrawChar::CoverageBase(double penX, double penY) const
+{
+    if (m_nTextDrawMode == 1) return CPoint(LONG(std::floor(penX)), LONG(std::floor(penY)));
+    return CPoint(RoundHalfAway(penX), RoundHalfAway(penY));
+}
+
+void CDrawChar::FillCoverageKey(CKWGlyphCoverageKey& key, const TEXTMETRICW& tm, const GLYPHMETRICS& gmGlyph,
+                                const MAT2& mat, double f, DWORD dwSize, UINT uFormat, UINT uChar, double sx, double sy,
+                                double penX, double penY) const
+{
+    key.nScaleX = std::bit_cast<uint64_t>(sx);
+    key.nScaleY = std::bit_cast<uint64_t>(sy);
+    key.nDistortX = std::bit_cast<uint64_t>(m_dDistortX);
+    key.nDistortY = std::bit_cast<uint64_t>(m_dDistortY);
+    key.lfGlyph = m_lfGlyph;
+    // The face name past its terminator names no other font.
+    bool bEnd = false;
+    for (WCHAR& ch : key.lfGlyph.lfFaceName) {
+        if (bEnd) ch = 0;
+        else if (ch == 0) bEnd = true;
+    }
+    key.mat = mat;
+    key.uChar = uChar;
+    key.uFormat = uFormat;
+    key.dwRasterBytes = dwSize;
+    key.nFactor = int32_t(f);
+    key.nOriginX = gmGlyph.gmptGlyphOrigin.x;
+    key.nOriginY = gmGlyph.gmptGlyphOrigin.y;
+    key.nHeight = tm.tmHeight;
+    key.nAscent = tm.tmAscent;
+    key.nDescent = tm.tmDescent;
+    key.nInternalLeading = tm.tmInternalLeading;
+    if (m_nTextDrawMode == 1) {
+        const int nf = int(f);
+        key.nPhaseX = RoundHalfAway((penX - std::floor(penX)) * nf);
+        key.nPhaseY = RoundHalfAway((penY - std::floor(penY)) * nf);
+    }
+    key.nEscapement = m_nEscapement;
+    key.nOrientation = m_nOrientation;
+    key.nDir = m_nDir;
+    key.nReflect = m_nReflect;
+    key.nMirror = m_nMirror;
+    key.nBoardClip = m_nBoardClip;
+    key.nTextDrawMode = m_nTextDrawMode == 1 ? 1 : 0;
 }
 
 int CDrawChar::CreateGlyphOutlineMono(CKWMonoBitmap* pMono, GLYPHMETRICS& gm, UINT uFormat, BYTE* pBuffer, int f,

@@ -65,26 +65,47 @@ void DiamondInsets(int cx, int cy, std::vector<int>& aInset)
     }
 }
 
-// out[j] = the largest of in[j - 2r .. j] for j in [0, n + 2r), the input
-// being 0 outside [0, n): the maximum over a window of 2r + 1 centred on
-// input index j - r. Blocks of the window's width give it in linear time.
-void SlidingMax(const BYTE* in, int n, int r, std::vector<BYTE>& pad, std::vector<BYTE>& pre,
-                std::vector<BYTE>& suf, BYTE* out)
-{
-    const size_t L = size_t(2) * r + 1, N = size_t(n) + 4 * size_t(r);
-    pad.assign(N, 0);
-    std::memcpy(pad.data() + 2 * size_t(r), in, size_t(n));
-    pre.resize(N);
-    suf.resize(N);
-    for (size_t b0 = 0; b0 < N; b0 += L) {
-        const size_t b1 = std::min(b0 + L, N);
-        pre[b0] = pad[b0];
-        for (size_t t = b0 + 1; t < b1; ++t) pre[t] = std::max(pre[t - 1], pad[t]);
-        suf[b1 - 1] = pad[b1 - 1];
-        for (size_t t = b1 - 1; t-- > b0;) suf[t] = std::max(suf[t + 1], pad[t]);
+// The running maxima of one row for a rising list of half-widths. a holds
+// the row with 2R zeros on each side (R the largest half-width asked for);
+// a maximum over half-width w + d is the larger of two over w placed d to
+// either side, which join without a gap while d <= w, so the width grows
+// by doubling and each step is two whole-row vector passes. Positions more
+// than 2R from the row stay 0 throughout, so nothing needs clearing ahead.
+class CRowMaxima {
+public:
+    void Start(const BYTE* in, int n, int R)
+    {
+        m_nPad = 2 * size_t(R);
+        m_nLen = size_t(n) + 2 * m_nPad;
+        m_a.assign(m_nLen, 0);
+        m_b.assign(m_nLen, 0);
+        std::memcpy(m_a.data() + m_nPad, in, size_t(n));
+        m_nWidth = 0;
     }
-    for (size_t j = 0; j < size_t(n) + 2 * size_t(r); ++j) out[j] = std::max(suf[j], pre[j + L - 1]);
-}
+    // The maxima over half-width w (not below the last asked) of the input
+    // columns c - w .. c + w; the result's index 0 is column -2R.
+    const BYTE* Grow(int w)
+    {
+        while (m_nWidth < w) {
+            const size_t d = m_nWidth == 0 ? 1 : size_t(std::min(m_nWidth, w - m_nWidth));
+            const size_t n = m_nLen - 2 * d;
+            std::memcpy(m_b.data() + d, m_a.data(), n);
+            // From a single column the two neighbours leave a gap: the
+            // column itself joins them.
+            if (m_nWidth == 0) KwMaxBytes(m_b.data() + d, m_a.data() + d, n);
+            KwMaxBytes(m_b.data() + d, m_a.data() + 2 * d, n);
+            m_a.swap(m_b);
+            m_nWidth += int(d);
+        }
+        return m_a.data();
+    }
+    size_t Pad() const { return m_nPad; }
+
+private:
+    std::vector<BYTE> m_a, m_b;
+    size_t m_nPad = 0, m_nLen = 0;
+    int m_nWidth = 0;
+};
 
 } // namespace
 
@@ -194,9 +215,14 @@ int CKWEdge::GrayMakeNomEdge(int nShape, int nCX, int nCY, CKWGrayBitmap* pSourc
         std::sort(aWidths.begin(), aWidths.end());
         aWidths.erase(std::unique(aWidths.begin(), aWidths.end()), aWidths.end());
 
+        // The element rows of each half-width, widest last.
+        std::vector<std::vector<int>> aRows(aWidths.size());
+        for (size_t k = 0; k < aHalf.size(); ++k)
+            aRows[size_t(std::lower_bound(aWidths.begin(), aWidths.end(), aHalf[k]) - aWidths.begin())].push_back(int(k));
+
         const LONG W = pSource->m_nWidth;
-        std::vector<std::vector<BYTE>> aMax(aWidths.size());
-        std::vector<BYTE> pad, pre, suf;
+        const int R = aWidths.back();
+        CRowMaxima maxima;
         for (LONG y = 0; y < pSource->m_nHeight; ++y) {
             const BYTE* src = Row(pSource, y);
             LONG x0 = 0, x1 = W - 1;
@@ -204,21 +230,21 @@ int CKWEdge::GrayMakeNomEdge(int nShape, int nCX, int nCY, CKWGrayBitmap* pSourc
             if (x0 == W) continue;
             while (src[x1] == 0) --x1;
             const int n = x1 - x0 + 1;
+            maxima.Start(src + x0, n, R);
             for (size_t i = 0; i < aWidths.size(); ++i) {
-                aMax[i].resize(size_t(n) + 2 * size_t(aWidths[i]));
-                SlidingMax(src + x0, n, aWidths[i], pad, pre, suf, aMax[i].data());
-            }
-            for (size_t k = 0; k < aHalf.size(); ++k) {
-                const int64_t Y = int64_t(y) + int64_t(k);
-                if (Y >= pDest->m_nHeight) break;
-                const size_t i = size_t(std::lower_bound(aWidths.begin(), aWidths.end(), aHalf[k]) - aWidths.begin());
-                // Source column xs lies at dest column xs + cx.
-                const int64_t start = int64_t(x0) - aHalf[k] + nCX;
-                const BYTE* m = aMax[i].data();
-                BYTE* dst = Row(pDest, LONG(Y));
+                const int w = aWidths[i];
+                // Columns -w .. n + w - 1 of the run, which lie at dest
+                // columns x0 + nCX - w and on.
+                const BYTE* m = maxima.Grow(w) + maxima.Pad() - size_t(w);
+                const int64_t start = int64_t(x0) - w + nCX;
                 const int64_t from = std::max<int64_t>(0, start);
-                const int64_t to = std::min<int64_t>(pDest->m_nWidth, start + int64_t(aMax[i].size()));
-                if (from < to) KwMaxBytes(dst + from, m + (from - start), size_t(to - from));
+                const int64_t to = std::min<int64_t>(pDest->m_nWidth, start + int64_t(n) + 2 * int64_t(w));
+                if (from >= to) continue;
+                for (int k : aRows[i]) {
+                    const int64_t Y = int64_t(y) + int64_t(k);
+                    if (Y >= pDest->m_nHeight) continue;
+                    KwMaxBytes(Row(pDest, LONG(Y)) + from, m + (from - start), size_t(to - from));
+                }
             }
         }
     } catch (const std::bad_alloc&) {

@@ -162,12 +162,34 @@ void CKWFillMap::GradCalcPaint(DWORD* pPixels, int W, int H, int nPattern, DWORD
         }
     }
     const DWORD dwKeep = ~dwMask;
+    const auto colour = [&](int x, int y) {
+        return table[size_t(std::clamp(GradCalcIndex(nPattern, x, y, &rc), 0, L - 1))];
+    };
+    const auto paint = [&](DWORD* p, int x, DWORD c) { p[x] = (p[x] & dwKeep) | (c & dwMask); };
+    // Patterns that run along one axis give every row, or every pixel of a
+    // row, the same colours: they are looked up once.
+    if (nPattern == 0 || nPattern == 7) {
+        std::vector<DWORD> row(static_cast<size_t>(W));
+        for (int x = 0; x < W; ++x) row[size_t(x)] = colour(x, 0);
+        for (int y = 0; y < H; ++y) {
+            DWORD* p = pPixels + size_t(y) * W;
+            if (dwMask == 0xFFFFFFFF) std::copy(row.begin(), row.end(), p);
+            else for (int x = 0; x < W; ++x) paint(p, x, row[size_t(x)]);
+        }
+        return;
+    }
+    if (nPattern == 1 || nPattern == 8) {
+        for (int y = 0; y < H; ++y) {
+            DWORD* p = pPixels + size_t(y) * W;
+            const DWORD c = colour(0, y);
+            if (dwMask == 0xFFFFFFFF) std::fill_n(p, W, c);
+            else for (int x = 0; x < W; ++x) paint(p, x, c);
+        }
+        return;
+    }
     for (int y = 0; y < H; ++y) {
         DWORD* p = pPixels + size_t(y) * W;
-        for (int x = 0; x < W; ++x) {
-            const int i = std::clamp(GradCalcIndex(nPattern, x, y, &rc), 0, L - 1);
-            p[x] = (p[x] & dwKeep) | (table[size_t(i)] & dwMask);
-        }
+        for (int x = 0; x < W; ++x) paint(p, x, colour(x, y));
     }
 }
 

@@ -73,6 +73,7 @@ TEST(KWEdge, HardEdgeElementsAroundOnePixel)
         {"wide diamond", 2, 4, 2, {1, 5, 9, 5, 1}},
         {"tall diamond", 2, 1, 2, {1, 1, 3, 1, 1}},
         {"one row", 0, 3, 0, {7}},
+        {"wide rectangle", 1, 13, 1, {27, 27, 27}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +105,9 @@ TEST(KWEdge, EdgesEqualTheElementsStampedAtEveryPixel)
 
     const struct { int nType, nOpt, cx, cy; } cases[] = {
         {0, 0, 3, 3}, {0, 0, 5, 2}, {0, 1, 2, 4}, {0, 2, 3, 3}, {0, 2, 2, 5}, {1, 0, 3, 3}, {1, 0, 4, 2}, {1, 0, 0, 3},
+        // Half-widths reached in several unequal steps, and wider than the
+        // source.
+        {0, 0, 11, 7}, {0, 1, 13, 2}, {0, 2, 6, 9}, {0, 0, 30, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.nType << "/" << c.nOpt << " " << c.cx << "x" << c.cy);

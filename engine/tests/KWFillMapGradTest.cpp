@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -144,4 +145,42 @@ TEST(KWFillMapGrad, NothingOrTheTableEndsOutsideTheRamp)
     const int L = CGradProbe::GradCalcRange(6, w, 1, POINT{w / 2, 0}, 2, &rc);
     ASSERT_EQ(CGradProbe::GradCalcIndex(6, w / 2, 0, &rc), L);
     EXPECT_EQ(px[size_t(w / 2)], 0xFFFEFEFEu);
+}
+
+TEST(KWFillMapGrad, EveryPixelTakesTheEntryOfItsIndex)
+{
+    // Three colours over a 13 x 7 buffer, painted whole and as the key's
+    // alpha over a colour: each pixel takes the ramp's entry at its clamped
+    // index, whatever shortcut its pattern allows, and keeps the bits
+    // outside the mask.
+    const int W = 13, H = 7;
+    const std::vector<DWORD> aColor{0xFF0000FF, 0x8000FF00, 0x20FF0000};
+    const std::vector<BYTE> aPos{0, 40, 100};
+    for (int nPattern = 0; nPattern <= 11; ++nPattern) {
+        for (DWORD dwMask : {0xFFFFFFFFu, 0xFF000000u}) {
+            SCOPED_TRACE(testing::Message() << "pattern " << nPattern << " mask " << std::hex << dwMask);
+            std::vector<DWORD> px(size_t(W) * H, 0x11223344);
+            CGradProbe::GradCalcPaint(px.data(), W, H, nPattern, dwMask, 4, 5, aColor, aPos);
+            RECT rc;
+            const int L = CGradProbe::GradCalcRange(nPattern, W, H, POINT{4, 5}, 3, &rc);
+            // The ramp: each channel runs from one colour to the next in
+            // steps cut toward zero.
+            std::vector<DWORD> table(size_t(L), 0);
+            for (size_t j = 0; j + 1 < aColor.size(); ++j) {
+                const int k0 = int(aPos[j] / 100.0 * L), k1 = int(aPos[j + 1] / 100.0 * L);
+                for (int k = k0; k < std::min(k1, L); ++k)
+                    for (int c = 0; c < 32; c += 8) {
+                        const double a = (aColor[j] >> c) & 0xFF, b = (aColor[j + 1] >> c) & 0xFF;
+                        table[size_t(k)] |= DWORD(int(a + (b - a) / (k1 - k0) * (k - k0)) & 0xFF) << c;
+                    }
+            }
+            int nWrong = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const int i = std::clamp(CGradProbe::GradCalcIndex(nPattern, x, y, &rc), 0, L - 1);
+                    nWrong += px[size_t(y) * W + x] != ((table[size_t(i)] & dwMask) | (0x11223344u & ~dwMask));
+                }
+            EXPECT_EQ(nWrong, 0);
+        }
+    }
 }

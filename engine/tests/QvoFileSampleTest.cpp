@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -104,4 +105,16 @@ TEST_F(QvoFileSample, LoadsRendersAndSavesBackToTheSameBytes)
     std::string again(size_t(saved.GetLength()), '\0');
     saved.Read(again.data(), UINT(again.size()));
     EXPECT_EQ(again, bytes);
+
+    // Loaded and composed again, with the glyphs and the scratch frame the
+    // first picture left behind: the very same pixels.
+    CQvoFile qvo2;
+    Prepare(qvo2);
+    CLayerCtrl doc2;
+    doc2.Create(1920, 1080, nullptr, 0);
+    ASSERT_EQ(qvo2.Load(CString((kFolder + "/sample.qvo").c_str()), &doc2, 1), 1);
+    CKWFrameBuffer frame2;
+    ASSERT_EQ(doc2.MakeCompositeSaveFBuffer2(&frame2, 1, 0, 0), 1);
+    ASSERT_EQ(frame2.GetSize(), frame.GetSize());
+    EXPECT_EQ(std::memcmp(frame2.GetBufferByte(), frame.GetBufferByte(), frame.GetSize()), 0);
 }
