@@ -103,6 +103,10 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The tab area outlives this part of the frame while the window is torn
+    // down; its activation signal must not reach a frame already gone.
+    if (GetMdiArea() != nullptr && GetMainWindow() != nullptr)
+        QObject::disconnect(GetMdiArea(), &QMdiArea::subWindowActivated, GetMainWindow(), nullptr);
     if (!m_bDestroyed) OnDestroy();
     delete m_pFolderImages;
     delete m_pFolderBitmap;

@@ -152,7 +152,6 @@ QWidget* CMFCToolBarEditBoxButton::CreateWidget(QWidget* pParent)
     m_pEdit->setFixedWidth(m_nWidth);
     m_pEdit->setToolTip(CommandTip(m_nID));
     if (m_nLimit > 0) m_pEdit->setMaxLength(m_nLimit);
-    QObject::connect(m_pEdit, &QObject::destroyed, [this] { m_pEdit = nullptr; });
     return m_pEdit;
 }
 

@@ -8,6 +8,8 @@
 // and floating frames are Qt's. GUI thread only.
 
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 
 #include <map>
@@ -85,7 +87,9 @@ public:
     int m_nWidth;
 
 private:
-    QLineEdit* m_pEdit = nullptr;
+    // Null once the bar has deleted the box; the button may outlive it or
+    // die first, so no callback of the box may reach the button.
+    QPointer<QLineEdit> m_pEdit;
     int m_nLimit = 0;
 };
 
