@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/app/AppMenus.h"
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tests/ViewTestDoc.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     int nResult = 0;
     {
         CWinAppEx app(u"CptBoard");
+        // The tool buttons take their labels from the menus, as in the program.
+        RegisterAppMenus();
         CMainFrame frame;
         frame.LoadFrame(128);
         app.m_pMainWnd = &frame;
