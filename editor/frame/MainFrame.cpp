@@ -140,12 +140,6 @@ int CMainFrame::OnCreate()
 {
     QMainWindow* pMain = GetMainWindow();
     if (pMain == nullptr) return -1;
-    // QMainWindow makes itself a window of its own whatever flags it is
-    // given; inside the frame it is a child.
-    if (pMain->isWindow()) {
-        pMain->setWindowFlags(Qt::Widget);
-        pMain->setVisible(true);
-    }
     pMain->setAutoFillBackground(true);
     const CCptDrawApp* pApp = App();
 

@@ -480,6 +480,9 @@ CMDIFrameWndEx::CMDIFrameWndEx() : CWnd(nullptr)
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     m_pMainWindow = new QMainWindow(this, Qt::Widget);
+    // QMainWindow adds the window flag whatever it is given; inside the
+    // frame it is a child.
+    m_pMainWindow->setWindowFlags(Qt::Widget);
     m_pMdiArea = new QMdiArea(m_pMainWindow);
     m_pMdiArea->setViewMode(QMdiArea::TabbedView);
     m_pMdiArea->setTabsClosable(true);
@@ -528,6 +531,8 @@ void CMDIFrameWndEx::ShowMenuBar(UINT nIDMenu)
     if (!menu.LoadMenu(nIDMenu)) return;
     OnResetMenu(nIDMenu, &menu);
     auto* pBar = dynamic_cast<CMFCMenuBar*>(m_pMainWindow->menuWidget());
+    // A bar the frame installed itself may not have built its menu yet.
+    if (pBar != nullptr && pBar->GetMenuBar() == nullptr && !pBar->CreateFromMenu(nIDMenu)) return;
     if (pBar == nullptr) {
         pBar = new CMFCMenuBar(this);
         if (!pBar->CreateFromMenu(nIDMenu)) {
