@@ -109,21 +109,21 @@ public:
     double GetSafeArea(int i) const;
     void SetSafeArea(int i, double d);
 
-    // ---- members of other parts, empty until those parts fill them ----
+    // ---- members of other parts; CptDrawDocSeams.cpp holds the bodies of
+    // those not built yet ----
     // The draw-file open dialog of a free caption; FALSE on Cancel.
-    virtual BOOL DoOpenQvoDlg(CString& strPath) { (void)strPath; return FALSE; }
+    virtual BOOL DoOpenQvoDlg(CString& strPath);
     // Reads a draw file into this caption (the crash backup among them).
-    virtual BOOL OpenQvoFile(const char16_t* pszPath) { return OnOpenDocument(pszPath); }
+    virtual BOOL OpenQvoFile(const char16_t* pszPath);
     // Hands a movie clip of the caption to the movie-management program.
-    virtual void StartReelhouseForMovie() {}
+    virtual void StartReelhouseForMovie();
 
 protected:
-    // The package pane's view of an entry path; the pane is not built yet,
-    // so nothing happens.
-    virtual void OpenPackageEntry(const CString& strPath) { (void)strPath; }
+    // The package pane's view of an entry path.
+    virtual void OpenPackageEntry(const CString& strPath);
     // Whether the path is an entry of the package open in the package
-    // pane; until the frame answers it, every path is a free draw file.
-    virtual int IsSequenceDrawFileName(const CString& strPath) { (void)strPath; return 0; }
+    // pane.
+    virtual int IsSequenceDrawFileName(const CString& strPath);
 
 private:
     // Built before and destroyed after every other member.

@@ -57,20 +57,21 @@ public:
 
     // The tool-bar combo boxes' lists (font names, text sizes and the other
     // tool-bar lists); filled by the tool-bar part.
-    virtual void FillToolBarCombos() {}
+    virtual void FillToolBarCombos();
 
-    // ---- Handlers of other parts, empty until they land ----
-    virtual LRESULT OnViewReady(WPARAM wParam, LPARAM lParam) { (void)wParam; (void)lParam; return 0; }
-    virtual LRESULT OnViewClosed(WPARAM wParam, LPARAM lParam) { (void)wParam; (void)lParam; return 0; }
-    virtual void UpdatePreviewMonitor() {}
-    virtual void SendPreviewToMonitor(BOOL bForce = FALSE) { (void)bForce; }
-    virtual LRESULT ShowDrawPreview(WPARAM wParam, LPARAM lParam) { (void)wParam; (void)lParam; return 0; }
+    // ---- Handlers of other parts; MainFrameSeams.cpp holds the empty
+    // bodies of those not built yet ----
+    virtual LRESULT OnViewReady(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnViewClosed(WPARAM wParam, LPARAM lParam);
+    virtual void UpdatePreviewMonitor();
+    virtual void SendPreviewToMonitor(BOOL bForce = FALSE);
+    virtual LRESULT ShowDrawPreview(WPARAM wParam, LPARAM lParam);
     // Tool-bar completion (special buttons, mode images).
-    virtual void BuildForegroundButton() {}
-    virtual void BuildBackgroundButton() {}
-    virtual void ResetEditBar() {}
-    virtual void ResetObjectBar() {}
-    virtual void UpdateModeImages() {}
+    virtual void BuildForegroundButton();
+    virtual void BuildBackgroundButton();
+    virtual void ResetEditBar();
+    virtual void ResetObjectBar();
+    virtual void UpdateModeImages();
 
     // ---- Bars and tabs ----
     LRESULT OnToolbarCreateNew(WPARAM wParam, LPARAM lParam);
