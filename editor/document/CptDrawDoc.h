@@ -295,4 +295,25 @@ private:
     int m_nFormatCommands = AddFormatCommands();
 
 public:
+    // ---- text attribute, text layout and layer commands ----
+    // Their rows, as the command map holds them (the font command, the
+    // font-list commands and the layer-kind choice are handlers of their
+    // own).
+    static const std::vector<CDocEditCommand>& TextLayerCommandTable();
+    // The font dialog on the caret's face, then the set-font operation.
+    void OnTextFontDialog();
+    // The face of font-list entry nID - 34306; nothing past the list.
+    void OnTextFontList(UINT nID);
+    // The layer-kind choice: with neither 3D nor movie layers allowed a 2D
+    // layer at once, otherwise the chosen kind's command.
+    void OnNewLayerChoice();
+
+private:
+    struct CTextLayerMapInstaller {
+        explicit CTextLayerMapInstaller(CCptDrawDoc& doc);
+    };
+    CTextLayerMapInstaller m_textLayerMapInstaller{*this};
+
+public:
+    // ---- end of the text attribute, text layout and layer block ----
 };

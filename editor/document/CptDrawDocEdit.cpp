@@ -137,7 +137,12 @@ CCptDrawDoc::CEditMapInstaller::CEditMapInstaller(CCptDrawDoc& doc)
     doc.OnUpdateCommandUI(57643, [&doc](CCmdUI* p) { p->Enable(!doc.m_undoFiles.empty()); });
     doc.OnCommand(57644, [&doc] { doc.Redo(0); });
     doc.OnUpdateCommandUI(57644, [&doc](CCmdUI* p) { p->Enable(!doc.m_redoFiles.empty()); });
-    for (const CDocEditCommand& row : EditCommandTable()) {
+    InstallEditRows(doc, EditCommandTable());
+}
+
+void InstallEditRows(CCptDrawDoc& doc, const std::vector<CDocEditCommand>& rows)
+{
+    for (const CDocEditCommand& row : rows) {
         doc.OnCommand(row.nID, [&doc, &row] { doc.RunEditCommand(row); });
         if (row.nUpdate == KW_EDIT_UPDATE_ALWAYS)
             doc.OnUpdateCommandUI(row.nID, [](CCmdUI* p) { p->Enable(TRUE); });

@@ -15,6 +15,10 @@ std::vector<CDocEditCommand> ArrangeEditRows();
 // object, distribution, move and shape conversion.
 std::vector<CDocEditCommand> PlacementEditRows();
 
+// Puts rows into the document's command map, each with its update rule;
+// the rows must outlive the document (the tables are static).
+void InstallEditRows(CCptDrawDoc& doc, const std::vector<CDocEditCommand>& rows);
+
 // A row whose engine call takes only fixed arguments.
 template <class Fn>
 CDocEditCommand FixedEditRow(UINT nID, Fn fn, int nTest, BOOL bModified, UINT nLabel, LPARAM lHint, LPARAM lHint2,
