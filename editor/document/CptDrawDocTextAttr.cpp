@@ -87,29 +87,14 @@ CDocEditCommand SizeBoxRow()
         IDS_UNDO_TEXT_PROPERTY, nullptr, P);
 }
 
-// Both ratios are set whatever the first answered: the engine answers 0
-// when a value did not change, so a box that changes only the height must
-// still reach it, and a caption changed by either call must be recorded.
 CDocEditCommand RatioBoxRow()
 {
-    return TextLayerRow(
-        35392,
-        [](CCptDrawDoc& doc, CCptDrawCommand& c) {
-            CCptDrawText* pCaret = CaretText(doc);
-            CDocNumberAsk ask;
-            ask.strComment = KwLoadString(19714);
-            ask.strName[0] = KwLoadString(19777);
-            ask.strName[1] = KwLoadString(19778);
-            ask.strUnit[0] = ask.strUnit[1] = KwLoadString(19841);
-            ask.dValue[0] = RoundHalfAway(pCaret->GetCaretFontWidthPer());
-            ask.dValue[1] = RoundHalfAway(pCaret->GetCaretFontHeightPer());
-            ask.dMax[0] = ask.dMax[1] = 999;
-            if (!AskNumber2Box(ask)) return 0;
-            const int nWidth = c.SetActiveTextScaleW(int(ask.dValue[0]));
-            const int nHeight = c.SetActiveTextScaleH(int(ask.dValue[1]));
-            return nWidth != 0 || nHeight != 0 ? 1 : 0;
-        },
-        KW_EDIT_LABEL_TEXT, u"文字の変体率を変更", P);
+    const CTwoValueBox box{
+        .nComment = 19714, .nName1 = 19777, .nName2 = 19778, .nUnit = 19841, .dMax = 999, .dMin = 0,
+        .fnInitial = [](CCptDrawText* p) { return std::pair(p->GetCaretFontWidthPer(), p->GetCaretFontHeightPer()); },
+        .fnFirst = [](CCptDrawCommand& c, int n) { return c.SetActiveTextScaleW(n); },
+        .fnSecond = [](CCptDrawCommand& c, int n) { return c.SetActiveTextScaleH(n); }};
+    return TwoValueBoxRow(35392, box, u"文字の変体率を変更");
 }
 
 } // namespace
@@ -124,6 +109,32 @@ CDocEditCommand TextLayerRow(UINT nID, std::function<int(CCptDrawDoc&, CCptDrawC
     r.pszLabel = pszLabel;
     r.lHint = lHint;
     return r;
+}
+
+// Both operations run whatever the first answered: the engine answers 0
+// when a value did not change, so a box that changes only the second value
+// must still reach it, and a caption changed by either call is recorded.
+CDocEditCommand TwoValueBoxRow(UINT nID, const CTwoValueBox& box, const char16_t* pszLabel)
+{
+    return TextLayerRow(
+        nID,
+        [box](CCptDrawDoc& doc, CCptDrawCommand& c) {
+            const auto [d1, d2] = box.fnInitial(CaretText(doc));
+            CDocNumberAsk ask;
+            ask.strComment = KwLoadString(box.nComment);
+            ask.strName[0] = KwLoadString(box.nName1);
+            ask.strName[1] = KwLoadString(box.nName2);
+            ask.strUnit[0] = ask.strUnit[1] = KwLoadString(box.nUnit);
+            ask.dValue[0] = RoundHalfAway(d1);
+            ask.dValue[1] = RoundHalfAway(d2);
+            ask.dMax[0] = ask.dMax[1] = box.dMax;
+            ask.dMin[0] = ask.dMin[1] = box.dMin;
+            if (!AskNumber2Box(ask)) return 0;
+            const int nFirst = box.fnFirst(c, int(ask.dValue[0]));
+            const int nSecond = box.fnSecond(c, int(ask.dValue[1]));
+            return nFirst != 0 || nSecond != 0 ? 1 : 0;
+        },
+        KW_EDIT_LABEL_TEXT, pszLabel, HINT_PROPERTIES_CHANGED);
 }
 
 CDocEditCommand WithUpdate(CDocEditCommand row, std::function<void(CCptDrawDoc&, CCmdUI*)> fnUpdate)

@@ -20,7 +20,6 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/DrawRuby.h"
-#include "engine/primitives/KWRound.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 
@@ -72,33 +71,19 @@ CDocEditCommand SpacingRow(UINT nID, int nStep, bool bLine)
         KeepLabel(strLabel));
 }
 
-// The degrees of a skew stored as a tangent.
-double SkewDegrees(double dTangent) { return RoundHalfAway(std::atan(dTangent) * 180 / 3.14159); }
+// The degrees of a skew stored as a tangent; the box rounds them.
+double SkewDegrees(double dTangent) { return std::atan(dTangent) * 180 / 3.14159; }
 
-// Both skews are set whatever the first answered, for the reason the
-// ratio box gives: a change of Y alone must reach the engine, and a caption
-// changed by either call must be recorded.
 CDocEditCommand SkewBoxRow()
 {
-    return TextRow(
-        35440,
-        [](CCptDrawDoc& doc, Cmd& c) {
-            CCptDrawText* pCaret = CaretText(doc);
-            CDocNumberAsk ask;
-            ask.strComment = KwLoadString(19715);
-            ask.strName[0] = KwLoadString(19779);
-            ask.strName[1] = KwLoadString(19780);
-            ask.strUnit[0] = ask.strUnit[1] = KwLoadString(19845);
-            ask.dValue[0] = SkewDegrees(pCaret->GetDistortX());
-            ask.dValue[1] = SkewDegrees(pCaret->GetDistortY());
-            ask.dMax[0] = ask.dMax[1] = 80;
-            ask.dMin[0] = ask.dMin[1] = -80;
-            if (!AskNumber2Box(ask)) return 0;
-            const int nX = c.SetActiveTextSkewX(int(ask.dValue[0]));
-            const int nY = c.SetActiveTextSkewY(int(ask.dValue[1]));
-            return nX != 0 || nY != 0 ? 1 : 0;
+    const CTwoValueBox box{
+        .nComment = 19715, .nName1 = 19779, .nName2 = 19780, .nUnit = 19845, .dMax = 80, .dMin = -80,
+        .fnInitial = [](CCptDrawText* p) {
+            return std::pair(SkewDegrees(p->GetDistortX()), SkewDegrees(p->GetDistortY()));
         },
-        u"文字列の変形");
+        .fnFirst = [](Cmd& c, int n) { return c.SetActiveTextSkewX(n); },
+        .fnSecond = [](Cmd& c, int n) { return c.SetActiveTextSkewY(n); }};
+    return TwoValueBoxRow(35440, box, u"文字列の変形");
 }
 
 // A one-value box opened on the current value; the operation gets the
@@ -247,7 +232,8 @@ std::vector<CDocEditCommand> TextLayoutEditRows()
     rows.push_back(WithUpdate(TextRow(35569, AskRubyAndAdd, u"ルビを入力"), OneTextInEdit));
     rows.push_back(WithUpdate(TextRow(
                                   35570,
-                                  [](CCptDrawDoc&, Cmd& c) {
+                                  [](CCptDrawDoc& doc, Cmd& c) {
+                                      if (OneSelectedText(doc) == nullptr) return 0;
                                       return AskOkCancel(CString(u"ルビをすべてクリアしますか？"))
                                                  ? c.ClearActiveTextRubyAll()
                                                  : 0;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/document/CptDrawDoc.h"
@@ -18,6 +19,15 @@ std::vector<CDocEditCommand> LayerEditRows();
 // id, or KW_EDIT_LABEL_TEXT with the text) and the hint.
 CDocEditCommand TextLayerRow(UINT nID, std::function<int(CCptDrawDoc&, CCptDrawCommand&)> fn, UINT nLabel,
                              const char16_t* pszLabel, LPARAM lHint);
+// A two-value box opened on the caret's values rounded, then both
+// operations with the entered values truncated.
+struct CTwoValueBox {
+    UINT nComment, nName1, nName2, nUnit;  // string ids; one unit for both
+    double dMax, dMin;                     // for both values
+    std::function<std::pair<double, double>(CCptDrawText*)> fnInitial;
+    std::function<int(CCptDrawCommand&, int)> fnFirst, fnSecond;
+};
+CDocEditCommand TwoValueBoxRow(UINT nID, const CTwoValueBox& box, const char16_t* pszLabel);
 // The row with its own update rule.
 CDocEditCommand WithUpdate(CDocEditCommand row, std::function<void(CCptDrawDoc&, CCmdUI*)> fnUpdate);
 // A label text made at run time, kept for the life of the process as the

@@ -78,7 +78,7 @@ protected:
             EXPECT_EQ(Label(), c.strLabel);
             EXPECT_EQ(m_view->m_hints, std::vector<LPARAM>{c.lHint});
             EXPECT_EQ(m_doc->IsModified() != 0, c.bModified);
-            if (c.nMarkAfter != -1) EXPECT_EQ(ItemMark(c.nID), c.nMarkAfter);
+            if (c.nMarkAfter != -1) { EXPECT_EQ(ItemMark(c.nID), c.nMarkAfter); }
         }
     }
     // The selected text out of text editing (a new text starts in it).
@@ -86,7 +86,9 @@ protected:
     {
         auto* pText = static_cast<CCptDrawText*>(Ctrl().GetOneActiveObject());
         ASSERT_NE(pText, nullptr);
-        if (pText->GetEdit() != 0) ASSERT_EQ(Engine().SwitchActiveTextEdit(), 1);
+        if (pText->GetEdit() != 0) {
+            ASSERT_EQ(Engine().SwitchActiveTextEdit(), 1);
+        }
         ASSERT_EQ(pText->GetEdit(), 0);
     }
     int CaretItalic() { return Ctrl().GetDefaultText()->GetCaretFontItalic(); }
@@ -282,7 +284,7 @@ TEST_F(DocTextLayer, RatioBoxTriesBothRatios)
         EXPECT_EQ(j.back(), u"SetActiveTextScaleH( " + c.strHeight + u" )");
         EXPECT_EQ(m_doc->IsModified() != 0, c.bRecorded);
         EXPECT_EQ(Snapshot(), c.bRecorded);
-        if (c.bRecorded) EXPECT_EQ(Label(), u"文字の変体率を変更");
+        if (c.bRecorded) { EXPECT_EQ(Label(), u"文字の変体率を変更"); }
     }
     // The box opens on the caret's ratios.
     NewText();
@@ -473,6 +475,10 @@ TEST_F(DocTextLayer, RubyNeedsACharacterRange)
     Engine().DeselectAllObject();
     EXPECT_EQ(Enabled(35570), 0);
     EXPECT_EQ(Enabled(35601), 0);
+    // Without one text the clearing does not even ask.
+    CMsgBoxAnswerer answerer(IDOK);
+    Run(35570);
+    EXPECT_TRUE(answerer.m_texts.empty());
 }
 
 TEST_F(DocTextLayer, TextEditingIsASelectionStep)
@@ -547,7 +553,7 @@ TEST_F(DocTextLayer, TextProcessingWorksOnAPrivateCopy)
         EXPECT_EQ(dlg.m_pText, pText);
         EXPECT_NE(dlg.m_pPreview, nullptr);
         EXPECT_NE(dlg.m_pPreview, pText);
-        if (dlg.m_pPreview != nullptr) EXPECT_EQ(dlg.m_pPreview->GetText(), CString(u"加工"));
+        if (dlg.m_pPreview != nullptr) { EXPECT_EQ(dlg.m_pPreview->GetText(), CString(u"加工")); }
         for (int i = 0; i < 28; ++i) dlg.m_nValue[i] = i + 1;
         return IDOK;
     });
