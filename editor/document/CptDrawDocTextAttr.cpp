@@ -22,7 +22,7 @@ namespace {
 constexpr LPARAM P = HINT_PROPERTIES_CHANGED;
 constexpr UINT kFontListFirst = 34306, kFontListLast = 35304;
 
-// The box texts and labels of these commands, as the string table holds
+// The texts of these commands' boxes, as the string table holds
 // them.
 void RegisterTextLayerStrings()
 {
