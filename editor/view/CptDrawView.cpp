@@ -95,6 +95,7 @@ public:
 CCptDrawView::CCptDrawView()
 {
     m_nHandle = RoundHalfAway(3 * g_dScaleX);
+    RegisterEditLabels();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     OnCreate();

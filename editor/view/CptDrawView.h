@@ -258,6 +258,9 @@ public:
     // The screen point of the pointer; QCursor::pos by default.
     static CPoint (*s_pfnCursorPos)();
 
+    // The undo labels of the view's own edits, in the string table.
+    static void RegisterEditLabels();
+
     // The state of the mouse and key editing.
     int m_nPressSpace = 0;
     UINT m_nLastFlags = 0;

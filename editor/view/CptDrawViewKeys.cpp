@@ -130,8 +130,8 @@ void CCptDrawView::keyPressEvent(QKeyEvent* pEvent)
     const UINT nRepeat = std::max(1, pEvent->count());
     // Bit 14 of the flags word: the key was down before (bit 30 of lParam).
     const UINT nFlags = pEvent->isAutoRepeat() ? 0x4000u : 0u;
-    const bool bModifier = nKey == KW_VK_SHIFT || nKey == KW_VK_CONTROL || nKey == VK_MENU_;
-    if (bModifier) {
+    const int nQtKey = pEvent->key();
+    if (nQtKey == Qt::Key_Shift || nQtKey == Qt::Key_Control || nQtKey == Qt::Key_Alt) {
         if (m_nDragTool != 0 && !pEvent->isAutoRepeat()) RefreshDragModifiers();
         pEvent->accept();
         return;
@@ -424,12 +424,15 @@ void CCptDrawView::ShowArrowAdjustWindow(int nMode)
     if (nMode < 0 || nMode > 3) return;
     if (!pDlg->m_bCreated) {
         pDlg->setWindowFlags(Qt::Tool);
-        pDlg->CreateDlg(window());
+        // The frame owns the pad; without one, the view's own window.
+        CWinAppEx* pApp = AfxGetApp();
+        QWidget* pOwner = pApp != nullptr && pApp->m_pMainWnd != nullptr ? static_cast<QWidget*>(pApp->m_pMainWnd) : window();
+        pDlg->CreateDlg(pOwner);
         pDlg->m_bCreated = TRUE;
-        if (const CCptDrawApp* pApp = GetCptDrawApp()) {
+        if (const CCptDrawApp* pCptApp = GetCptDrawApp()) {
             BYTE* pData = nullptr;
             UINT nBytes = 0;
-            if (pApp->GetProfileBinary(u"Settings", u"ArrowDlg", &pData, &nBytes) && pData != nullptr) {
+            if (pCptApp->GetProfileBinary(u"Settings", u"ArrowDlg", &pData, &nBytes) && pData != nullptr) {
                 pDlg->restoreGeometry(QByteArray(reinterpret_cast<const char*>(pData), static_cast<int>(nBytes)));
             }
             delete[] pData;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/app/CptDrawAppMain.h"
@@ -143,6 +144,31 @@ CDblPoint Dbl(const tagDBLPOINT& p) { return CDblPoint(p.x, p.y); }
 POINT Rounded(const tagDBLPOINT& p) { return POINT{RoundHalfAway(p.x), RoundHalfAway(p.y)}; }
 
 } // namespace
+
+void CCptDrawView::RegisterEditLabels()
+{
+    static std::once_flag s_once;
+    std::call_once(s_once, [] {
+        KwAddStrings({
+            {19981, u"オブジェクト複製"},
+            {19982, u"頂点移動"},
+            {19986, u"四角追加"},
+            {19987, u"円形追加"},
+            {19988, u"正多角形追加"},
+            {19989, u"多角形追加"},
+            {19990, u"直線追加"},
+            {19991, u"折れ線追加"},
+            {19992, u"ベジェ曲線追加"},
+            {19994, u"３Ｄ追加"},
+            {19995, u"グループ追加"},
+            {19997, u"アニメ追加"},
+            {20037, u"連続静止画追加"},
+            {20039, u"文字タイマー追加"},
+            {20040, u"画像タイマー追加"},
+            {20041, u"提供ロゴ追加"},
+        });
+    });
+}
 
 CCptDrawView::CInputSettings (*CCptDrawView::s_pfnInputSettings)() = SettingsFromApplication;
 CArrowDialog* (*CCptDrawView::s_pfnArrowDialog)() = FrameArrowDialog;

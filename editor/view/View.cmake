@@ -14,3 +14,6 @@ target_link_libraries(editor_view_testdoc INTERFACE CptBoardEditor)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawViewTest.cpp)
 target_link_libraries(editor_tests PRIVATE editor_view_testdoc)
+# Mouse, keys and text input on the canvas.
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawViewInputTest.cpp)
