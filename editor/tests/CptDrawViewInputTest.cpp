@@ -5,6 +5,8 @@
 #include "editor/view/CptDrawView.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/frame/FramePanes.h"
 #include "editor/frame/MainFrame.h"
@@ -546,4 +551,57 @@ TEST(CptDrawViewInput, ArrowPadOpensForTextsWithItsCaption)
         }
         g_pArrow = nullptr;
     }
+}
+
+// ---- round trip ----
+
+TEST(CptDrawViewInput, DrawnAndTypedCaptionSavesAndReopensTheSame)
+{
+    char tmpl[] = "/tmp/kwviewinput.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string strDir = tmpl;
+    const QString path = QString::fromStdString(strDir + "/drawn.qvo");
+    {
+        CInputFixture f;
+        f.view.setFocus();
+        f.view.SetTool(33288);
+        f.Drag(f.At(200, 100), f.At(600, 400));
+        f.view.SetTool(33283);
+        f.Press(f.At(800, 500));
+        f.Release(f.At(800, 500));
+        for (const char* c : {"A", "B"})
+            f.Key(Qt::Key_A + (c[0] - 'A'), Qt::NoModifier, false, QString::fromLatin1(c));
+        ASSERT_EQ(f.Objects(), 2);
+
+        KwSetFileDialogShownHook([path](CCptDrawFileDialog& dlg) {
+            dlg.GetFileDialog().selectFile(path);
+            static_cast<QDialog&>(dlg.GetFileDialog()).accept();
+        });
+        ASSERT_EQ(f.doc.DoFileSaveNew(0), 1);
+        KwSetFileDialogShownHook(nullptr);
+        f.Key(Qt::Key_C, Qt::NoModifier, false, QStringLiteral("C"));
+        ASSERT_EQ(f.doc.DoFileSaveOverWrite(0, 0), 1);
+        const CString strPath(path.toStdU16String());
+
+        CViewTestDoc again;
+        ASSERT_TRUE(again.OnOpenDocument(strPath.GetString()));
+        CLayer* pBefore = f.Layer();
+        CLayer* pAfter = again.m_cmd.GetLayerCtrl()->GetActiveLayerPtr();
+        ASSERT_EQ(pAfter->GetObjectMax(), 2);
+        for (int i = 0; i < 2; ++i) {
+            CCptDrawObject* a = pBefore->GetObjectsArray()[size_t(i)];
+            CCptDrawObject* b = pAfter->GetObjectsArray()[size_t(i)];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a->GetType(), b->GetType());
+            EXPECT_EQ(RectOf(a).left, RectOf(b).left);
+            EXPECT_EQ(RectOf(a).top, RectOf(b).top);
+        }
+        // The text's box follows its layout; the rectangle's is stored.
+        EXPECT_EQ(RectOf(pAfter->GetObjectsArray()[0]).right, RectOf(pBefore->GetObjectsArray()[0]).right);
+        EXPECT_EQ(RectOf(pAfter->GetObjectsArray()[0]).bottom, RectOf(pBefore->GetObjectsArray()[0]).bottom);
+        auto* pText = static_cast<CCptDrawText*>(pAfter->GetObjectsArray()[1]);
+        ASSERT_EQ(pText->GetType(), 1);
+        EXPECT_EQ(pText->GetText(), CString(u"ABC"));
+    }
+    std::filesystem::remove_all(strDir);
 }
