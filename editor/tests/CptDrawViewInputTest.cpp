@@ -605,3 +605,22 @@ TEST(CptDrawViewInput, DrawnAndTypedCaptionSavesAndReopensTheSame)
     }
     std::filesystem::remove_all(strDir);
 }
+
+TEST(CptDrawViewInput, EnterInTheWidthFieldResizesAndIsConsumed)
+{
+    CInputFixture f;
+    CCptDrawObject* p = f.AddRect(200, 200, 400, 400);
+    f.view.UpdateSizeFields();
+    CWnd* pField = f.view.GetStatusControl(1014);
+    ASSERT_NE(pField, nullptr);
+    pField->SetWindowText(u"300");
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = KW_VK_RETURN;
+    QApplication::setActiveWindow(&f.view);
+    pField->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(pField->hasFocus() || pField->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(f.view.PreTranslateMessage(&msg));
+    EXPECT_EQ(RectOf(p).right - RectOf(p).left, 300);
+}
