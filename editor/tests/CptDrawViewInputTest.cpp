@@ -624,3 +624,27 @@ TEST(CptDrawViewInput, EnterInTheWidthFieldResizesAndIsConsumed)
     EXPECT_TRUE(f.view.PreTranslateMessage(&msg));
     EXPECT_EQ(RectOf(p).right - RectOf(p).left, 300);
 }
+
+TEST(CptDrawViewInput, CursorFollowsToolHandleAndCanvas)
+{
+    CInputFixture f;
+    f.AddRect(200, 200, 600, 400);
+    f.view.SetTool(33288);
+    f.Move(f.At(100, 100));
+    EXPECT_EQ(f.view.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(f.view.cursor().hotSpot(), QPoint(7, 7));
+    f.Move(QPoint(2, 2));   // the dark surround
+    EXPECT_EQ(f.view.cursor().shape(), Qt::ArrowCursor);
+    KwSetKeyState(32, 1);
+    f.Move(f.At(100, 100));
+    EXPECT_EQ(f.view.cursor().hotSpot(), QPoint(8, 8));
+    KwSetKeyState(32, 0);
+    f.view.SetTool(33281);
+    f.Move(f.At(600, 400));   // the bottom-right handle
+    EXPECT_EQ(f.view.cursor().shape(), Qt::SizeFDiagCursor);
+    f.Move(f.At(400, 300));   // the rotation grip at the centre
+    EXPECT_EQ(f.view.cursor().shape(), Qt::BitmapCursor);
+    f.Move(f.At(1000, 800));
+    EXPECT_EQ(f.view.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(f.view.GetStatusControl(1024)->GetWindowText(), CString(u"1000,800"));
+}
