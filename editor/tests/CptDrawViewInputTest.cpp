@@ -648,3 +648,53 @@ TEST(CptDrawViewInput, CursorFollowsToolHandleAndCanvas)
     EXPECT_EQ(f.view.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(f.view.GetStatusControl(1024)->GetWindowText(), CString(u"1000,800"));
 }
+
+TEST(CptDrawViewInput, HeldSelectDragsMoveAHandleOrSelectByBand)
+{
+    // A handle: the bottom-right corner of the selection moves there.
+    {
+        CInputFixture f;
+        f.AddRect(200, 200, 600, 400);
+        f.Drag(f.At(600, 400), f.At(800, 500));
+        EXPECT_EQ(f.Count(u"MoveActivePoint( "), 1);
+        EXPECT_EQ(f.doc.m_strSnapshotLabel, CString(u"頂点移動"));
+        EXPECT_TRUE(f.Hinted(HINT_PROPERTIES_CHANGED));
+    }
+    // A band round one of two objects from empty canvas.
+    {
+        CInputFixture f;
+        CCptDrawObject* pA = f.AddRect(200, 200, 400, 400);
+        f.AddRect(1000, 200, 1200, 400);
+        f.doc.m_cmd.DeselectAllObject();
+        f.hints.clear();
+        f.Drag(f.At(100, 100), f.At(500, 500));
+        EXPECT_EQ(f.Journal().back(), u"SelectObject( (100,100,500,500), 0 )");
+        EXPECT_EQ(f.Lc().GetOneActiveObject(), pA);
+        // Selection snapshots are off by default; the hint still goes out.
+        EXPECT_TRUE(f.Hinted(HINT_SELECTION_CHANGED));
+    }
+}
+
+TEST(CptDrawViewInput, DoubleClickOnATextSwitchesItsEditing)
+{
+    const struct { int direct; const char16_t* journal; } cases[] = {
+        {0, u"SwitchActiveTextEdit( ("},
+        {1, u"SwitchActiveTextEdit()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direct);
+        CInputFixture f;
+        g_settings.nTextDirectInput = c.direct;
+        CCptDrawText* pText = f.AddText(300, 300, u"ABCD");
+        pText->SetEdit(0);
+        const RECT r = RectOf(pText);
+        const QPoint p = f.At((r.left + r.right) / 2.0 + 3, (r.top + r.bottom) / 2.0 + 3);
+        f.log.lines.clear();
+        f.hints.clear();
+        f.Mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        f.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton);
+        EXPECT_EQ(f.Count(c.journal), 1);
+        EXPECT_EQ(pText->GetEdit(), 1);
+        EXPECT_TRUE(f.Hinted(HINT_PROPERTIES_CHANGED));
+    }
+}
