@@ -22,9 +22,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/frame/FramePanes.h"
-#include "editor/frame/MainFrame.h"
-#include "editor/tests/KitTestSupport.h"
-#include "editor/tests/ViewTestDoc.h"
+#include "editor/tests/ViewOnFrame.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -47,10 +45,11 @@ CPoint FakeCursor() { return g_ptCursor; }
 
 using Mods = Qt::KeyboardModifiers;
 
-// A frame that records the hints the view relays, a document on a new
-// caption of the given format and its view at the zoom, shown.
-struct CInputFixture {
-    explicit CInputFixture(double dZoom = 0.25, int nFormat = 2, int nWidth = 1000, int nHeight = 700)
+// The view on its frame, on a caption of the given video type, with the
+// clock, the settings, the arrow pad and the pointer the test's.
+struct CInputFixture : CViewOnFrame {
+    explicit CInputFixture(double dZoom = 0.25, int nVideoType = 2, int nWidth = 1000, int nHeight = 700)
+        : CViewOnFrame(nWidth, nHeight, dZoom)
     {
         CCptDrawView::s_pfnTickCount = FakeTick;
         CCptDrawView::s_pfnInputSettings = FakeSettings;
@@ -58,21 +57,11 @@ struct CInputFixture {
         CCptDrawView::s_pfnCursorPos = FakeCursor;
         g_settings = CCptDrawView::CInputSettings();
         for (UINT k : {16u, 17u, 18u, 32u}) KwSetKeyState(k, 0);
-        frame.OnMessage(WM_VIEW_READY, [this](WPARAM w, LPARAM) {
-            hints.push_back(static_cast<int>(w));
-            return LRESULT(0);
-        });
-        app.m_pMainWnd = &frame;
-        CCptDrawCommand::s_DefaultFormat = 2;
-        doc.OnNewDocument();
-        if (nFormat != 2) EXPECT_NE(doc.m_cmd.ChangeCaptoFormat(nFormat, 0), 0);
-        doc.m_dZoom = dZoom;
-        doc.AddView(&view);
-        view.resize(nWidth, nHeight);
-        view.show();
-        view.OnUpdate(nullptr, HINT_DOC_OPENED, nullptr);
-        QApplication::processEvents();
-        hints.clear();
+        if (nVideoType != 2) {
+            EXPECT_NE(doc.m_cmd.ChangeCaptoFormat(nVideoType, 0), 0);
+            view.OnUpdate(nullptr, HINT_DOC_OPENED, nullptr);
+        }
+        ready.clear();
     }
     ~CInputFixture()
     {
@@ -142,16 +131,8 @@ struct CInputFixture {
         for (const auto& l : Journal()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
-    bool Hinted(int nHint) const { return std::find(hints.begin(), hints.end(), nHint) != hints.end(); }
+    bool Hinted(int nHint) const { return std::find(ready.begin(), ready.end(), nHint) != ready.end(); }
 
-    struct CQtFirst {
-        CQtFirst() { EnsureKitApplication(); }
-    } qtFirst;
-    CWinAppEx app{u"CptBoard"};
-    CMDIFrameWndEx frame;
-    std::vector<int> hints;
-    CViewTestDoc doc;
-    CCptDrawView view;
     CLogLines log;
     Qt::MouseButtons m_buttons = Qt::NoButton;
 };
@@ -315,7 +296,7 @@ TEST(CptDrawViewInput, DoubleClickOpensAGroupAndSelectsTheMemberThere)
     auto* pGroup = dynamic_cast<CCptDrawGroup*>(f.Lc().GetOneActiveObject());
     ASSERT_NE(pGroup, nullptr);
     pGroup->SetOpen(0);
-    f.hints.clear();
+    f.ready.clear();
     f.Mouse(QEvent::MouseButtonDblClick, f.At(200, 200), Qt::LeftButton);
     f.Mouse(QEvent::MouseButtonRelease, f.At(200, 200), Qt::LeftButton);
     EXPECT_TRUE(pGroup->IsOpen());
@@ -666,7 +647,7 @@ TEST(CptDrawViewInput, HeldSelectDragsMoveAHandleOrSelectByBand)
         CCptDrawObject* pA = f.AddRect(200, 200, 400, 400);
         f.AddRect(1000, 200, 1200, 400);
         f.doc.m_cmd.DeselectAllObject();
-        f.hints.clear();
+        f.ready.clear();
         f.Drag(f.At(100, 100), f.At(500, 500));
         EXPECT_EQ(f.Journal().back(), u"SelectObject( (100,100,500,500), 0 )");
         EXPECT_EQ(f.Lc().GetOneActiveObject(), pA);
@@ -690,7 +671,7 @@ TEST(CptDrawViewInput, DoubleClickOnATextSwitchesItsEditing)
         const RECT r = RectOf(pText);
         const QPoint p = f.At((r.left + r.right) / 2.0 + 3, (r.top + r.bottom) / 2.0 + 3);
         f.log.lines.clear();
-        f.hints.clear();
+        f.ready.clear();
         f.Mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
         f.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton);
         EXPECT_EQ(f.Count(c.journal), 1);
