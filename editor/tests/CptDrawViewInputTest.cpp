@@ -679,3 +679,27 @@ TEST(CptDrawViewInput, DoubleClickOnATextSwitchesItsEditing)
         EXPECT_TRUE(f.Hinted(HINT_PROPERTIES_CHANGED));
     }
 }
+
+TEST(CptDrawViewInput, OneClickToolsPlaceAtThePointOrNothingWhenCancelled)
+{
+    {
+        CInputFixture f;
+        f.view.SetTool(33308);
+        f.Press(f.At(300, 200));
+        f.Release(f.At(300, 200));
+        EXPECT_EQ(f.Count(u"AddNewTxtTimer( (300.000000,200.000000) )"), 1);
+        EXPECT_EQ(f.doc.m_strSnapshotLabel, CString(u"文字タイマー追加"));
+        EXPECT_EQ(f.view.GetTool(), 33281);
+    }
+    {
+        CInputFixture f;
+        KwSetFileDialogShownHook([](CCptDrawFileDialog& dlg) { dlg.GetFileDialog().reject(); });
+        f.view.SetTool(33309);
+        f.Press(f.At(300, 200));
+        f.Release(f.At(300, 200));
+        KwSetFileDialogShownHook(nullptr);
+        EXPECT_EQ(f.Count(u"AddNewPixTImer("), 0);
+        EXPECT_EQ(f.Objects(), 0);
+        EXPECT_EQ(f.view.GetTool(), 33281);
+    }
+}
