@@ -703,3 +703,54 @@ TEST(CptDrawViewInput, OneClickToolsPlaceAtThePointOrNothingWhenCancelled)
         EXPECT_EQ(f.view.GetTool(), 33281);
     }
 }
+
+TEST(CptDrawViewInput, AltArrowsInTextEditingMoveTheTextsCharacters)
+{
+    const struct { int direct; Mods mods; const char16_t* journal; } cases[] = {
+        {0, Qt::AltModifier, u"ArrowMoveActiveText( 2, 3, 1 )"},
+        {0, Qt::AltModifier | Qt::ShiftModifier, u"ArrowMoveActiveText( 2, 3, 10 )"},
+        {0, Qt::AltModifier | Qt::ControlModifier, u"ArrowMoveActiveText( 2, 3, 5 )"},
+        {1, Qt::AltModifier | Qt::ShiftModifier, u"ArrowMoveActiveText( 2, 3, 5 )"},
+        {1, Qt::AltModifier | Qt::ControlModifier, u"ArrowMoveActiveText( 2, 3, 10 )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.journal).toStdString() + " direct " + std::to_string(c.direct));
+        CInputFixture f;
+        g_settings.nTextDirectInput = c.direct;
+        f.AddText(200, 200, u"AB");
+        f.view.UpdateCaret();
+        ASSERT_EQ(f.view.m_nTextEditMode, 1);
+        f.log.lines.clear();
+        EXPECT_TRUE(f.Key(Qt::Key_Right, c.mods));
+        EXPECT_EQ(f.Journal(), std::vector<std::u16string>({c.journal}));
+    }
+}
+
+TEST(CptDrawViewInput, InputMethodIsOnOnlyWhileTheCaretShows)
+{
+    CInputFixture f;
+    QApplication::setActiveWindow(&f.view);
+    f.view.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.view.hasFocus());
+    CCptDrawText* pText = f.AddText(200, 200, u"AB");
+    f.view.UpdateCaret();
+    EXPECT_EQ(f.view.m_nCaretShown, 1);
+    EXPECT_TRUE(f.view.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(static_cast<QWidget&>(f.view).inputMethodQuery(Qt::ImEnabled).toBool());
+    const QRect rc = static_cast<QWidget&>(f.view).inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    CPoint pt;
+    ASSERT_TRUE(f.view.GetCompositionWindowPos(pt));
+    EXPECT_EQ(rc.topLeft(), QPoint(pt.x, pt.y));
+    EXPECT_GE(f.view.m_nCaretW, 2);
+    EXPECT_GE(f.view.m_nCaretH, 2);
+
+    pText->SetEdit(0);
+    f.view.UpdateCaret();
+    EXPECT_EQ(f.view.m_nCaretShown, 0);
+    EXPECT_FALSE(f.view.testAttribute(Qt::WA_InputMethodEnabled));
+    // Direct input wants the caret of a text that is not in editing.
+    g_settings.nTextDirectInput = 1;
+    f.view.UpdateCaret();
+    EXPECT_EQ(f.view.m_nCaretShown, 1);
+}
