@@ -319,4 +319,17 @@ private:
 
 public:
     // ---- end of the file-command block ----
+    // ---- layer and caption settings, 3D attribute commands: their
+    // commands join the command map as the document is built ----
+private:
+    struct CLayerSettingsInstaller {
+        explicit CLayerSettingsInstaller(CCptDrawDoc& doc);
+    };
+    CLayerSettingsInstaller m_layerSettingsInstaller{*this};
+    struct CProperty3DInstaller {
+        explicit CProperty3DInstaller(CCptDrawDoc& doc);
+    };
+    CProperty3DInstaller m_property3DInstaller{*this};
+
+public:
 };
