@@ -257,3 +257,58 @@ TEST_F(LayerSettings, CaptionSettingsCanBeUndoneAndKeepEachFileName)
     EXPECT_EQ(Layer().GetOutEffect2dv().str(), u"new.2dv");
     EXPECT_EQ(Layer().GetOutEffect3dv().str(), u"new.3dv");
 }
+
+TEST_F(LayerSettings, SceneStandbyChoiceMapsBothWays)
+{
+    const struct {
+        int nStored, nShown, nChosen, nResult, nAfter;
+    } cases[] = {
+        {1, 1, 0, IDOK, 2},
+        {2, 0, 1, IDOK, 1},
+        {5, 2, 2, IDOK, 0},
+        {1, 1, 0, IDCANCEL, 1},  // a cancel leaves the layer
+    };
+    Layer().SetLayerMode(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nStored);
+        Layer().Set3DStandbyFrame(c.nStored);
+        Layer().Set3DSortMode(4);
+        int nShown = -1;
+        C3DSceneDialog::SetDoModalHook([&](C3DSceneDialog& d) {
+            nShown = d.m_nStandby;
+            d.m_nStandby = c.nChosen;
+            d.m_nSortMode = 1;
+            return c.nResult;
+        });
+        Mark();
+        Run(34225);
+        EXPECT_EQ(nShown, c.nShown);
+        EXPECT_EQ(Layer().Get3DStandbyFrame(), c.nAfter);
+        EXPECT_EQ(Layer().Get3DSortMode(), c.nResult == IDOK ? 1 : 4);
+        EXPECT_EQ(Snapshot(), c.nResult == IDOK);
+    }
+    C3DSceneDialog::SetDoModalHook(nullptr);
+}
+
+TEST_F(LayerSettings, RollDetailsGiveTheRollSizeOfTheRollDirection)
+{
+    const struct {
+        int nType, nRollWidth, nRollHeight;
+    } cases[] = {{1, 5000, 1080}, {2, 1920, 4000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nType);
+        Layer().SetRollType(c.nType);
+        Layer().SetWidth(5000.7);
+        Layer().SetHeight(4000.2);
+        std::vector<int> shown;
+        CScrollDialog::SetDoModalHook([&](CScrollDialog& d) {
+            shown = {d.m_nBaseWidth, d.m_nBaseHeight, d.m_nRollWidth, d.m_nRollHeight};
+            d.m_nRollStep = 7;
+            return IDOK;
+        });
+        Run(34195);
+        EXPECT_EQ(shown, (std::vector<int>{1920, 1080, c.nRollWidth, c.nRollHeight}));
+        EXPECT_EQ(Layer().GetRollStep(), 7);
+    }
+    CScrollDialog::SetDoModalHook(nullptr);
+}

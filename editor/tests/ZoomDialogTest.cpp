@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
@@ -211,5 +212,14 @@ TEST_F(ZoomDialog, ArrowKeysAndWheelStepTheFocusedField)
         dlg.m_edValue[0].SetWindowText(CString(u"999"));
         QApplication::sendEvent(pField, &up);
         EXPECT_EQ(Text(dlg, 0), u"999frm");
+        // The wheel turned over another field steps the focused one; a
+        // turn back subtracts 1.
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(pField, &focusIn);
+        QApplication::sendEvent(dlg.m_edValue[1].GetField(), &wheel);
+        EXPECT_EQ(Text(dlg, 0), u"998frm");
+        EXPECT_EQ(dlg.m_nZoomDelay, 10);
     });
 }

@@ -57,11 +57,16 @@ protected:
             break;
         }
         case QEvent::Wheel: {
-            const auto* pWheel = static_cast<QWheelEvent*>(pEvent);
-            m_dlg.StepField(m_nField, pWheel->angleDelta().y() / 120 < 0 ? -1 : 1);
+            // The wheel steps the field with the focus, wherever it turns.
+            const int nDelta = static_cast<QWheelEvent*>(pEvent)->angleDelta().y();
+            m_dlg.OnMouseWheel(0, short(std::clamp(nDelta, -32768, 32767)), CPoint());
             return true;
         }
-        case QEvent::FocusOut: m_dlg.OnFieldKillFocus(m_nField); break;
+        case QEvent::FocusIn: m_dlg.m_nFocusField = m_nField; break;
+        case QEvent::FocusOut:
+            if (m_dlg.m_nFocusField == m_nField) m_dlg.m_nFocusField = -1;
+            m_dlg.OnFieldKillFocus(m_nField);
+            break;
         default: break;
         }
         return QObject::eventFilter(pObj, pEvent);
@@ -245,9 +250,7 @@ void CZoomDialog::StepField(int nField, int nStep)
 
 int CZoomDialog::FocusedField() const
 {
-    for (int i = 0; i < kFieldCount; ++i)
-        if (m_edValue[i].GetField()->hasFocus()) return i;
-    return -1;
+    return m_nFocusField;
 }
 
 BOOL CZoomDialog::OnMouseWheel(UINT, short zDelta, CPoint)

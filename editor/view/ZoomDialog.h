@@ -83,4 +83,6 @@ private:
     CPoint m_ptDragStart;
     CPoint m_ptDragEnd;
     bool m_bUpdating = false;
+    // The edit field with the focus, or -1.
+    int m_nFocusField = -1;
 };
