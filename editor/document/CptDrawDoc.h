@@ -316,4 +316,42 @@ private:
 
 public:
     // ---- end of the text attribute, text layout and layer block ----
+
+    // ---- file commands, opening and appending draw files, autotext now,
+    // item strings; tag names, picture links, slides and logos ----
+    // Adds the draw file's layers and objects to this caption at the last
+    // window position (moved by half the caption in work-area mode).
+    void AppendQvoFile(const char16_t* pszPath);
+    // The autotext data for the present time; 1 when applied, else 0.
+    int ApplyAutoTextNow();
+    // Appends the caption's item strings as the environment setting
+    // SetCptDrawInputEventAuto chooses them.
+    void GetItemStrings(CStringArray& arr);
+    // The logo edge box's starting values: the first logo's edge width and
+    // the catalogue's preset for it (both 0 without a logo).
+    void GetLogoEdgeValues(int& nWidth, int& nPreset);
+
+private:
+    // Puts the file, tag, picture, slide and logo commands into the command
+    // map as the document is built.
+    struct CFileMapInstaller {
+        explicit CFileMapInstaller(CCptDrawDoc& doc);
+    };
+    CFileMapInstaller m_fileMapInstaller{*this};
+
+public:
+    // ---- end of the file-command block ----
+    // ---- layer and caption settings, 3D attribute commands: their
+    // commands join the command map as the document is built ----
+private:
+    struct CLayerSettingsInstaller {
+        explicit CLayerSettingsInstaller(CCptDrawDoc& doc);
+    };
+    CLayerSettingsInstaller m_layerSettingsInstaller{*this};
+    struct CProperty3DInstaller {
+        explicit CProperty3DInstaller(CCptDrawDoc& doc);
+    };
+    CProperty3DInstaller m_property3DInstaller{*this};
+
+public:
 };

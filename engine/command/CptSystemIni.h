@@ -34,6 +34,7 @@ public:
     int GetEditFlag() const { return m_nEditFlag; }
     int GetAnimeStartWaitMode() const { return m_nAnimeStartWaitMode; }
     int GetAnimeStartWaitMode2() const { return m_nAnimeStartWaitMode2; }
+    void SetAnimeStartWaitMode2(int n) { m_nAnimeStartWaitMode2 = n; }
     const char16_t* GetUvaIniPath() const { return m_strUvaIniPath.GetString(); }
     int GetKey0Clear() const { return m_nKey0Clear; }
     int GetOAStageFlag() const { return m_nOAStageFlag; }

@@ -1,0 +1,189 @@
+#pragma once
+// The settings dialogs of layers and of the caption that later parts of the
+// editor build, as the document's settings commands use them: each carries
+// the members the document fills before DoModal and reads after it. Until
+// a dialog itself is built, DoModal answers IDCANCEL; a test installs a
+// scripted answer in its place.
+
+#include <functional>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
+#include "system/base/VyrRecords.h"
+
+class QWidget;
+class CCptDrawObject;
+class CKWFrameBuffer;
+class CLayer;
+class CLayerCtrl;
+class CLumora3DCommon;
+
+// A dialog seam's scripted answer: DoModal's result, after the hook has
+// changed the dialog's members as the operator would.
+template <class Dlg>
+class CDialogSeam {
+public:
+    explicit CDialogSeam(QWidget* pParent) : m_pParent(pParent) {}
+    virtual ~CDialogSeam() = default;
+    virtual int DoModal()
+    {
+        auto& hook = Hook();
+        return hook ? hook(static_cast<Dlg&>(*this)) : 2;
+    }
+    using DoModalHook = std::function<int(Dlg&)>;
+    static void SetDoModalHook(DoModalHook hook) { Hook() = std::move(hook); }
+
+    QWidget* m_pParent;
+
+private:
+    static DoModalHook& Hook()
+    {
+        static DoModalHook hook;
+        return hook;
+    }
+};
+
+// The in or out effect of one layer.
+class CEffectDialog : public CDialogSeam<CEffectDialog> {
+public:
+    explicit CEffectDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
+    int m_nDirection = 0;  // 0 in, 2 out
+    int m_nDefEffectSpeed = 0;
+    int m_nEffectType = 0;
+    int m_nEffectPattern = 0;
+    int m_nEffectDir = 0;
+    int m_nEffectSpeed = 0;
+    CString m_strEffect2dv;
+    CString m_strEffect3dv;
+    // The in direction only.
+    int m_nAudioNo = 0;
+    int m_nAudioDelay = 0;
+};
+
+// The long-roll details of one layer.
+class CScrollDialog : public CDialogSeam<CScrollDialog> {
+public:
+    explicit CScrollDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
+    int m_nBaseWidth = 0;
+    int m_nBaseHeight = 0;
+    int m_nRollWidth = 0;
+    int m_nRollHeight = 0;
+    int m_nRollStep = 0;
+    int m_nRollWait = 0;
+    int m_nRollDir = 0;
+    int m_nRollStartMode = 0;
+    int m_nRollQuality = 0;
+};
+
+// The cut division of one layer: rows of objects with their parts and
+// takes, and the list of takes.
+class CCutInfoDialog : public CDialogSeam<CCutInfoDialog> {
+public:
+    explicit CCutInfoDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
+    struct CUT_ROW {
+        CCptDrawObject* pObject = nullptr;
+        UINT nNumber = 0;
+        UINT nStart = 0;
+        UINT nEnd = 0;
+        UINT nTake = 0;
+    };
+    struct CUT_TAKE {
+        UINT nType = 0;
+        UINT nTime = 0;
+    };
+    CLayer* m_pLayer = nullptr;
+    std::vector<CUT_ROW> m_aRows;
+    std::vector<CUT_TAKE> m_aTakes;
+};
+
+// The 3D scene of one 3D layer.
+class C3DSceneDialog : public CDialogSeam<C3DSceneDialog> {
+public:
+    explicit C3DSceneDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
+    CLumora3DCommon* m_p3DCommon = nullptr;
+    CLayer* m_pLayer = nullptr;
+    int m_nPersMode = 0;
+    float m_fPersCenterX = 0;
+    float m_fPersCenterY = 0;
+    int m_nCameraZDistanceMode = 0;
+    float m_fCameraZDistanceValue = 0;
+    VYR3D_LIGHT_INFO m_LightInfo = {};
+    // 1 stand-by frame 1, 0 stand-by frame 2, 2 any other.
+    int m_nStandby = 0;
+    int m_nSortMode = 0;
+    int m_nBackCopy = 0;
+    int m_nPreLoad = 0;
+    int m_nPreRender = 0;
+    int m_nCapFrame = 0;
+};
+
+// The out effect the layer steps end with, as the step dialog carries it
+// twice (the values shown and the values it started with).
+struct CLayerStepOutEffect {
+    int nType = 0;
+    int nPattern = 0;
+    int nDir = 0;
+    int nSpeed = 0;
+    CString str2dv;
+    CString str3dv;
+};
+
+// The caption's layer steps.
+class CLayerStepDialog : public CDialogSeam<CLayerStepDialog> {
+public:
+    explicit CLayerStepDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
+    CLumora3DCommon* m_p3DCommon = nullptr;
+    CKWFrameBuffer* m_pDummyFb = nullptr;
+    int m_bSD = 0;
+    std::vector<CLayer*> m_aLayers;
+    int m_nLayerCount = 0;
+    int m_nStepCount = 0;
+    int m_nWaitType = 0;
+    std::vector<VYR_LAYER_STEP_INFO> m_aSteps;
+    int m_nThumbnailStep = 0;  // the caption's thumbnail step minus 1
+    int m_nDefEffectSpeed = 0;
+    CLayerStepOutEffect m_OutEffect;
+    CLayerStepOutEffect m_OutEffect2;
+    // Set when the dialog changed the caption itself, whatever its answer.
+    int m_bChanged = 0;
+};
+
+// Applies the step dialog's settings to the caption's layer controller.
+class CLayerStepCtrl {
+public:
+    static void AddStep(CLayerStepDialog& dlg, CLayerCtrl* pLayerCtrl);
+    using AddStepHook = std::function<void(CLayerStepDialog&, CLayerCtrl*)>;
+    static void SetAddStepHook(AddStepHook hook);
+};
+
+// The caption as a whole: title, items, global effects and sound.
+class CGlobalEffectSettingDialog : public CDialogSeam<CGlobalEffectSettingDialog> {
+public:
+    explicit CGlobalEffectSettingDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
+    CString m_strTitle;
+    CStringArray m_aItemStrings;
+    int m_nLayerMode = 0;
+    // 0 none, 1 roll, 2 zoom, 3 anime.
+    int m_nFirstLayerKind = 0;
+    int m_nInEffectType = 0;
+    int m_nInEffectPattern = 0;
+    int m_nInEffectDir = 0;
+    int m_nInEffectSpeed = 0;
+    CString m_strInEffect2dv;
+    CString m_strInEffect3dv;
+    int m_nOutEffectType = 0;
+    int m_nOutEffectPattern = 0;
+    int m_nOutEffectDir = 0;
+    int m_nOutEffectSpeed = 0;
+    CString m_strOutEffect2dv;
+    CString m_strOutEffect3dv;
+    int m_nAudioNo = 0;
+    int m_nAudioDelay = 0;
+    int m_nOverlayMode = 0;
+    int m_nDirectPlay = 0;
+    int m_nTitleDraw = 0;
+    int m_nDebugAudioDelay = 0;
+    int m_nDefEffectSpeed = 0;
+};
