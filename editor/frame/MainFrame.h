@@ -12,6 +12,7 @@
 
 class QImage;
 class CShortcutAboutDialog;
+class CCptDrawDoc;
 struct CKwImageList;
 
 constexpr UINT WM_FONT_CHOSEN = 1025;
@@ -193,10 +194,12 @@ public:
     // Every bar that holds command buttons: the frame's, the tag bar and
     // the user bars.
     std::vector<CMFCToolBar*> GetCommandBars();
+    // The caption of the active caption window; null without one.
+    CCptDrawDoc* GetActiveCaption() const;
     BOOL OnShowPopupMenu(CMenu* pMenuPopup) override;
     // The playlist save buttons' tool tip and status prompt under the
     // installation's word; FALSE leaves the framework's text.
-    BOOL GetToolbarButtonToolTipText(const CMFCToolBarButton* pButton, CString& strTipText);
+    BOOL GetToolbarButtonToolTipText(const CMFCToolBarButton* pButton, CString& strTipText) override;
     BOOL GetMessageString(UINT nID, CString& rMessage) const;
 
 private:

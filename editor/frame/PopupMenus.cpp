@@ -83,12 +83,6 @@ std::vector<CKwMenuItem> MenuPart(UINT nIDMenu, size_t nPos)
     return items[nPos].subItems;
 }
 
-CCptDrawDoc* ActiveDoc(CMainFrame& frame)
-{
-    CMDIChildWndEx* pChild = frame.MDIGetActive();
-    return pChild != nullptr ? dynamic_cast<CCptDrawDoc*>(pChild->GetActiveDocument()) : nullptr;
-}
-
 const CCptDrawIni* Ini()
 {
     const CCptDrawApp* pApp = GetCptDrawApp();
@@ -175,7 +169,7 @@ int FindMenuBarEntry(const CMenu& menuBar, UINT nCommand) { return FindEntryHold
 
 void CMainFrame::InsertObjectMenu(CMenu& popup, int& nPos)
 {
-    CCptDrawDoc* pDoc = ActiveDoc(*this);
+    CCptDrawDoc* pDoc = GetActiveCaption();
     CLayerCtrl* pCtrl = pDoc != nullptr ? pDoc->GetLayerCtrl() : nullptr;
     if (pCtrl == nullptr) return;
     CCptDrawObject* pObject = nullptr;
@@ -268,7 +262,7 @@ BOOL CMainFrame::OnShowPopupMenu(CMenu* pMenuPopup)
     SetOwnItemText(menu, ID_APPEND_SAVE, strPlaylist + u"追加保存");
     SetOwnItemText(menu, ID_INSERT_SAVE, strPlaylist + u"挿入保存");
     RemoveOwnItem(menu, ID_EXTENDED_SETTINGS);
-    if (CCptDrawDoc* pDoc = ActiveDoc(*this); pDoc != nullptr && menu.CommandToIndex(ID_SCREEN_TAG_FIRST) >= 0) {
+    if (CCptDrawDoc* pDoc = GetActiveCaption(); pDoc != nullptr && menu.CommandToIndex(ID_SCREEN_TAG_FIRST) >= 0) {
         const CLayerCtrl* pCtrl = pDoc->GetLayerCtrl();
         for (int j = 0; pCtrl != nullptr && j < 10; ++j) {
             const CString strTag = pCtrl->GetScreenTagName(j), strName = pCtrl->GetScreenTagName2(j);

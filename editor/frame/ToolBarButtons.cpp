@@ -19,6 +19,7 @@
 #include "editor/controls/KwFontTree.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/document/CptDrawDoc.h"
+#include "editor/frame/MainFrame.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Resources.h"
@@ -396,9 +397,8 @@ QSize CDoPopupMenuBar::sizeHint() const
 
 CCptDrawDoc* CDoPopupMenuBar::ActiveDoc() const
 {
-    if (m_pFrame == nullptr) return nullptr;
-    CMDIChildWndEx* pChild = m_pFrame->MDIGetActive();
-    return pChild != nullptr ? dynamic_cast<CCptDrawDoc*>(pChild->GetActiveDocument()) : nullptr;
+    auto* pFrame = dynamic_cast<CMainFrame*>(m_pFrame.data());
+    return pFrame != nullptr ? pFrame->GetActiveCaption() : nullptr;
 }
 
 std::vector<CString> CDoPopupMenuBar::StepLabels(const CCptDrawDoc& doc, int nKind)

@@ -163,12 +163,6 @@ void RemoveCommand(CMFCToolBar& bar, UINT nID)
     for (int n = bar.CommandToIndex(nID); n >= 0; n = bar.CommandToIndex(nID)) bar.RemoveButton(n);
 }
 
-CCptDrawDoc* ActiveDoc(CMainFrame& frame)
-{
-    CMDIChildWndEx* pChild = frame.MDIGetActive();
-    return pChild != nullptr ? dynamic_cast<CCptDrawDoc*>(pChild->GetActiveDocument()) : nullptr;
-}
-
 // Every button of a class and command on the bars.
 template <class T>
 std::vector<T*> ButtonsOf(const std::vector<CMFCToolBar*>& bars, UINT nID)
@@ -185,6 +179,12 @@ std::vector<T*> ButtonsOf(const std::vector<CMFCToolBar*>& bars, UINT nID)
 void CMainFrame::FillToolBarCombos() { RefillTextCombos(); }
 
 std::vector<CMFCToolBar*> CMainFrame::GetCommandBars() { return GetStoredBars(); }
+
+CCptDrawDoc* CMainFrame::GetActiveCaption() const
+{
+    CMDIChildWndEx* pChild = MDIGetActive();
+    return pChild != nullptr ? dynamic_cast<CCptDrawDoc*>(pChild->GetActiveDocument()) : nullptr;
+}
 
 // ---- Building the special buttons ----
 
@@ -375,7 +375,7 @@ void CMainFrame::RefillTextCombos()
 
 void CMainFrame::UpdateTextToolBar()
 {
-    CCptDrawDoc* pDoc = ActiveDoc(*this);
+    CCptDrawDoc* pDoc = GetActiveCaption();
     if (pDoc == nullptr || pDoc->GetLayerCtrl() == nullptr) return;
     CLayerCtrl* pCtrl = pDoc->GetLayerCtrl();
     CCptDrawText* pText = nullptr;
@@ -403,7 +403,7 @@ void CMainFrame::UpdateTextToolBar()
 
 void CMainFrame::UpdateTagToolBar()
 {
-    CCptDrawDoc* pDoc = ActiveDoc(*this);
+    CCptDrawDoc* pDoc = GetActiveCaption();
     CCptDrawObject* pObject = pDoc != nullptr && pDoc->GetLayerCtrl() != nullptr ? pDoc->GetLayerCtrl()->GetOneActiveObject()
                                                                                  : nullptr;
     const CString strTag = pObject != nullptr ? pObject->GetTagName() : CString();

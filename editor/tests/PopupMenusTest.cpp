@@ -10,13 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/app/AppMenus.h"
-#include "editor/app/AppStrings.h"
-#include "editor/document/CptDrawDoc.h"
-#include "editor/frame/ChildFrame.h"
-#include "editor/frame/MainFrame.h"
-#include "editor/tests/AppTestSupport.h"
-#include "editor/tests/KitTestSupport.h"
+#include "editor/tests/FrameTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -58,43 +52,18 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts)
 
 }  // namespace
 
-class PopupMenus : public CAppTest {
+class PopupMenus : public CFrameTest<> {
 protected:
-    void SetUp() override
-    {
-        CAppTest::SetUp();
-        EnsureKitApplication();
-        RegisterAppMenus();
-        RegisterAppStrings();
-    }
     void TearDown() override
     {
-        CMFCToolBar::SetCustomizeMode(FALSE);
         EditorAppState().labelKeys.clear();
         EditorAppState().labelTexts.clear();
-        m_frame.reset();
-        m_doc.reset();
-        CAppTest::TearDown();
+        CFrameTest<>::TearDown();
     }
     CMainFrame& NewFrame(const std::u16string& strIni = u"")
     {
-        m_frame.reset();
-        WriteIni(strIni);
-        m_pApp = std::make_unique<CCptDrawApp>();
-        StartApp(*m_pApp);
-        m_frame = std::make_unique<CMainFrame>();
-        EXPECT_TRUE(m_frame->LoadFrame(128));
-        return *m_frame;
-    }
-    CCptDrawDoc& OpenCaption()
-    {
-        m_doc = std::make_unique<CCptDrawDoc>();
-        auto* pChild = new CChildFrame;
-        auto* pView = new CView(pChild);
-        m_doc->AddView(pView);
-        pChild->SetActiveView(pView);
-        m_frame->AddChild(pChild);
-        return *m_doc;
+        StartWith(strIni);
+        return CFrameTest<>::NewFrame();
     }
     // The pop-up as the hook leaves it; with bDeep every sub-menu is shown
     // too, as each is when it opens.
@@ -116,8 +85,6 @@ protected:
         for (CKwMenuItem& item : items) item.subItems = Shown(item.subItems, nullptr, true);
         return items;
     }
-    std::unique_ptr<CMainFrame> m_frame;
-    std::unique_ptr<CCptDrawDoc> m_doc;
 };
 
 TEST_F(PopupMenus, TheCanvasMenuStartsWithTheCommandsOfTheSelection)

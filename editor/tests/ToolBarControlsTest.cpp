@@ -14,13 +14,7 @@
 
 #include <memory>
 
-#include "editor/app/AppMenus.h"
-#include "editor/app/AppStrings.h"
-#include "editor/document/CptDrawDoc.h"
-#include "editor/frame/ChildFrame.h"
-#include "editor/frame/MainFrame.h"
-#include "editor/tests/AppTestSupport.h"
-#include "editor/tests/KitTestSupport.h"
+#include "editor/tests/FrameTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "platform/qt/QtMessagePump.h"
 
@@ -53,30 +47,12 @@ bool Key(QWidget* pWidget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoMod
 
 }  // namespace
 
-class ToolBarControls : public CAppTest {
+class ToolBarControls : public CFrameTest<CCommandFrame> {
 protected:
-    void SetUp() override
-    {
-        CAppTest::SetUp();
-        EnsureKitApplication();
-        RegisterAppMenus();
-        RegisterAppStrings();
-    }
-    void TearDown() override
-    {
-        CMFCToolBar::SetCustomizeMode(FALSE);
-        m_frame.reset();
-        m_doc.reset();
-        CAppTest::TearDown();
-    }
     CCommandFrame& NewFrame(const std::u16string& strIni = u"")
     {
-        WriteIni(strIni);
-        m_pApp = std::make_unique<CCptDrawApp>();
-        StartApp(*m_pApp);
-        m_frame = std::make_unique<CCommandFrame>();
-        EXPECT_TRUE(m_frame->LoadFrame(128));
-        return *m_frame;
+        StartWith(strIni);
+        return CFrameTest<CCommandFrame>::NewFrame();
     }
     template <class T>
     T& Button(UINT nID)
@@ -95,8 +71,6 @@ protected:
         return commands;
     }
     CKwQtMessagePump m_pump;   // the program's delivery of posted messages
-    std::unique_ptr<CCommandFrame> m_frame;
-    std::unique_ptr<CCptDrawDoc> m_doc;
 };
 
 TEST_F(ToolBarControls, TheWheelAndTheArrowsStepTheSizeBox)
@@ -168,14 +142,8 @@ TEST_F(ToolBarControls, TheFontBoxIsATreeAndCannotBeTypedInto)
 
 TEST_F(ToolBarControls, TheUndoAndRedoListsShowTheCaptionsSteps)
 {
-    CCommandFrame& frame = NewFrame();
-    m_doc = std::make_unique<CCptDrawDoc>();
-    auto* pChild = new CChildFrame;
-    auto* pView = new CView(pChild);
-    m_doc->AddView(pView);
-    pChild->SetActiveView(pView);
-    frame.AddChild(pChild);
-    CCptDrawDoc& doc = *m_doc;
+    NewFrame();
+    CCptDrawDoc& doc = OpenCaption();
     doc.AddUndo(IDS_UNDO_ACTION, 0, u"開く");
     for (const char16_t* pszStep : {u"A", u"B", u"C"}) {
         ASSERT_EQ(doc.GetCommand()->AddNewRect({10, 10}, {50, 50}, 0), 1);

@@ -16,15 +16,11 @@
 #include <memory>
 #include <unistd.h>
 
-#include "editor/app/AppMenus.h"
-#include "editor/app/AppStrings.h"
 #include "editor/app/CptDrawApp.h"
 #include "editor/app/TagSelect.h"
 #include "editor/document/CptDrawDoc.h"
-#include "editor/frame/ChildFrame.h"
 #include "editor/frame/ToolBarButtons.h"
-#include "editor/tests/AppTestSupport.h"
-#include "editor/tests/KitTestSupport.h"
+#include "editor/tests/FrameTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
@@ -44,50 +40,7 @@ bool Has(const CMFCToolBar& bar, UINT nID) { return bar.CommandToIndex(nID) >= 0
 
 }  // namespace
 
-class ToolBarSetup : public CAppTest {
-protected:
-    void SetUp() override
-    {
-        CAppTest::SetUp();
-        EnsureKitApplication();
-        RegisterAppMenus();
-        RegisterAppStrings();
-    }
-    void TearDown() override
-    {
-        m_frame.reset();
-        m_doc.reset();
-        CAppTest::TearDown();
-    }
-    CCptDrawApp& StartWith(const std::u16string& strIni)
-    {
-        WriteIni(strIni);
-        m_pApp.reset();
-        m_pApp = std::make_unique<CCptDrawApp>();
-        StartApp(*m_pApp);
-        return *m_pApp;
-    }
-    CMainFrame& NewFrame()
-    {
-        m_frame.reset();
-        m_frame = std::make_unique<CMainFrame>();
-        EXPECT_TRUE(m_frame->LoadFrame(128));
-        return *m_frame;
-    }
-    // A caption window in the frame with an empty caption.
-    CCptDrawDoc& OpenCaption()
-    {
-        m_doc = std::make_unique<CCptDrawDoc>();
-        auto* pChild = new CChildFrame;
-        auto* pView = new CView(pChild);
-        m_doc->AddView(pView);
-        pChild->SetActiveView(pView);
-        m_frame->AddChild(pChild);
-        return *m_doc;
-    }
-    std::unique_ptr<CMainFrame> m_frame;
-    std::unique_ptr<CCptDrawDoc> m_doc;
-};
+using ToolBarSetup = CFrameTest<>;
 
 TEST_F(ToolBarSetup, AStoredLayoutGetsTheButtonsOfLaterVersionsByItsFlags)
 {

@@ -354,7 +354,9 @@ void CMFCToolBar::Rebuild()
             continue;
         }
         QAction* pAction = addAction(button.m_strText.IsEmpty() ? CommandTip(button.m_nID) : ToQ(button.m_strText));
-        pAction->setToolTip(CommandTip(button.m_nID));
+        CString strTip;
+        const bool bOwnTip = m_pFrame != nullptr && m_pFrame->GetToolbarButtonToolTipText(&button, strTip);
+        pAction->setToolTip(bOwnTip ? ToQ(strTip) : CommandTip(button.m_nID));
         pAction->setData(button.m_nID);
         const UINT nID = button.m_nID;
         QObject::connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
