@@ -158,11 +158,6 @@ void InsertAfter(CMFCToolBar& bar, CMFCToolBarButton* pButton, UINT nAfter)
 
 bool Has(const CMFCToolBar& bar, UINT nID) { return bar.CommandToIndex(nID) >= 0; }
 
-void RemoveCommand(CMFCToolBar& bar, UINT nID)
-{
-    for (int n = bar.CommandToIndex(nID); n >= 0; n = bar.CommandToIndex(nID)) bar.RemoveButton(n);
-}
-
 // Every button of a class and command on the bars.
 template <class T>
 std::vector<T*> ButtonsOf(const std::vector<CMFCToolBar*>& bars, UINT nID)
