@@ -6,6 +6,7 @@
 #include "editor/frame/ToolBarButtons.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -14,8 +15,10 @@
 
 #include <memory>
 
+#include "editor/controls/KwFontTree.h"
 #include "editor/tests/FrameTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
+#include "engine/command/CptDrawFonts.h"
 #include "platform/qt/QtMessagePump.h"
 
 namespace {
@@ -137,6 +140,23 @@ TEST_F(ToolBarControls, TheFontBoxIsATreeAndCannotBeTypedInto)
     const auto posted = Posted();
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(LOWORD(posted[0].first), 35328);
+
+    // With the class images and the installed names the box makes the one
+    // shared tree pop-up, which tells the main window of a choice.
+    CStringArray& installed = *CCptDrawCommand::GetCptDrawFonts()->GetFontList();
+    const CStringArray saved = installed;
+    installed = {u"===Class===", u"Alpha"};
+    m_frame->m_pFolderImages = new CKwImageList{20, 20, {QImage(20, 20, QImage::Format_ARGB32)}};
+    for (int nRound = 0; nRound < 2; ++nRound) m_frame->OnToolbarReset(132, 0);
+    CKwCmbPopUp* pPopup = CToolBarFontComboBoxButton::GetFontPopup();
+    ASSERT_NE(pPopup, nullptr);
+    EXPECT_EQ(CCptDrawTreeComboBox::s_hNotify, m_frame->GetFrameHwnd());
+    EXPECT_EQ(pPopup->m_tree.GetBkColor(), RGB(0x41, 0x41, 0x41));
+    EXPECT_NE(pPopup->m_tree.GetRootItem(), nullptr);
+    m_frame.reset();
+    EXPECT_EQ(CToolBarFontComboBoxButton::GetFontPopup(), nullptr);   // went with the main window
+    installed = saved;
+    CCptDrawTreeComboBox::s_hNotify = nullptr;
     CToolBarFontComboBoxButton::SetFontTree(nullptr, nullptr, nullptr);
 }
 
