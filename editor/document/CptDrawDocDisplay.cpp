@@ -6,6 +6,7 @@
 
 #include "editor/controls/EditorShared.h"
 #include "editor/document/CanvasFill.h"
+#include "editor/frame/MainFrame.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -184,6 +185,6 @@ int CCptDrawDoc::RenderPrintImage(CKWFrameBuffer* pOut, int nPage)
 
 void CCptDrawDoc::UpdateWorkAreaButtons()
 {
-    // The main frame's work-area buttons (command 33164) show the mode;
-    // the frame gives them their pictures once it has the tool-bar part.
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd : nullptr))
+        pFrame->UpdateCommandButtons();
 }

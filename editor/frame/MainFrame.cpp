@@ -133,6 +133,7 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwStyle)
     if (cs.style & WS_MAXIMIZE) setWindowState(windowState() | Qt::WindowMaximized);
     if (OnCreate() != 0) return FALSE;
     LoadKeyboard(nIDResource);
+    UpgradeToolBars();
     return TRUE;
 }
 
@@ -411,7 +412,9 @@ LRESULT CMainFrame::OnChangeActiveTab(WPARAM, LPARAM)
 void CMainFrame::OnViewCustomize()
 {
     CCptDrawCustomizeDialog dlg(this);
+    CMFCToolBar::SetCustomizeMode(TRUE);
     dlg.DoModal();
+    CMFCToolBar::SetCustomizeMode(FALSE);
     UpdateModeImages();
 }
 

@@ -12,6 +12,7 @@
 
 class QImage;
 class CShortcutAboutDialog;
+class CCptDrawDoc;
 struct CKwImageList;
 
 constexpr UINT WM_FONT_CHOSEN = 1025;
@@ -171,4 +172,40 @@ private:
     // closing takes out again. A key-file line equal to one of the frame's
     // own bindings added nothing, so the frame's binding stays stored.
     std::vector<ACCEL> m_keyAccelAdded;
+
+    // ---- Tool bars: completion, upgrade of a stored layout, the text and
+    // tag boxes, mode buttons; the adaptation of pop-up menus ----
+public:
+    // The 33164 buttons show whether the work area is on.
+    void UpdateCommandButtons();
+    // The text boxes show the single selected text's attributes, else the
+    // default text's.
+    void UpdateTextToolBar();
+    // The tag boxes show the single selected object's tag names, handed on
+    // to the tag-maintenance program when it follows the selection.
+    void UpdateTagToolBar();
+    // The lists of every combo box of the five text commands.
+    void RefillTextCombos();
+    // Takes the 3D, movie, still-sequence and video buttons off a bar.
+    static void RemoveObjectButtons3D(CMFCToolBar& bar);
+    // Adds the buttons later layouts have to the bars of a stored layout,
+    // by the profile's reset flags.
+    void UpgradeToolBars();
+    // Every bar that holds command buttons: the frame's, the tag bar and
+    // the user bars.
+    std::vector<CMFCToolBar*> GetCommandBars();
+    // The caption of the active caption window; null without one.
+    CCptDrawDoc* GetActiveCaption() const;
+    BOOL OnShowPopupMenu(CMenu* pMenuPopup) override;
+    // The playlist save buttons' tool tip and status prompt under the
+    // installation's word; FALSE leaves the framework's text.
+    BOOL GetToolbarButtonToolTipText(const CMFCToolBarButton* pButton, CString& strTipText) override;
+    BOOL GetMessageString(UINT nID, CString& rMessage) const;
+
+private:
+    // One row of the mode table: every button of the command shows the
+    // image of the first or the second sub-command.
+    void UpdateModeImage(UINT nButton, UINT nFirst, UINT nSecond, bool bSecond);
+    // The object context menu's commands at the placeholder 33632.
+    void InsertObjectMenu(CMenu& popup, int& nPos);
 };

@@ -3,20 +3,6 @@
 
 #include "editor/frame/MainFrame.h"
 
-// ---- the tool-bar part ----
-
-void CMainFrame::FillToolBarCombos() {}
-
-void CMainFrame::BuildForegroundButton() {}
-
-void CMainFrame::BuildBackgroundButton() {}
-
-void CMainFrame::ResetEditBar() {}
-
-void CMainFrame::ResetObjectBar() {}
-
-void CMainFrame::UpdateModeImages() {}
-
 // ---- the preview part ----
 
 void CMainFrame::UpdatePreviewMonitor() {}

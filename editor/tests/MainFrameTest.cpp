@@ -4,6 +4,8 @@
 
 #include "editor/frame/MainFrame.h"
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -45,6 +47,25 @@ std::vector<UINT> Resource(UINT nID)
     KwFindToolBar(nID, v);
     return v;
 }
+
+// A resource's commands with buttons inserted after others (0: at the end),
+// in the order given.
+std::vector<UINT> Inserted(std::vector<UINT> v, std::initializer_list<std::pair<UINT, UINT>> afterAndId)
+{
+    for (const auto& [nAfter, nID] : afterAndId) {
+        const auto it = std::find(v.begin(), v.end(), nAfter);
+        v.insert(nAfter != 0 && it != v.end() ? it + 1 : v.end(), nID);
+    }
+    return v;
+}
+
+// The edit and object bars as their resets complete them (tag maintenance
+// on, 3D and movies allowed).
+std::vector<UINT> CompletedEditBar()
+{
+    return Inserted(Resource(132), {{33037, 33040}, {33040, 33164}, {33568, 33760}, {33031, 33168}});
+}
+std::vector<UINT> CompletedObjectBar() { return Inserted(Resource(133), {{0, 33306}, {0, 33307}, {0, 33310}}); }
 
 class MainFrame : public CAppTest {
 protected:
@@ -140,15 +161,15 @@ TEST_F(MainFrame, EachBarHoldsItsResourceAndTheTagBoxesAreLimited)
     StartWith(1, 0);
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(128));
-    const struct { const char* what; const CMFCToolBar* bar; UINT resource; size_t count; } cases[] = {
-        {"main", &frame.m_wndToolBar, 128, 19},    {"object", &frame.m_wndObjectBar, 133, 11},
-        {"edit", &frame.m_wndEditBar, 132, 31},    {"tag", &frame.m_wndTagBar, 164, 4},
-        {"text kinds", &frame.m_wndTextKindBar, 149, 2}, {"figures", &frame.m_wndFigureBar, 150, 7},
-        {"lines", &frame.m_wndLineBar, 151, 5},    {"extra", &frame.m_wndExtraDropBar, 166, 2},
+    const struct { const char* what; const CMFCToolBar* bar; std::vector<UINT> commands; size_t count; } cases[] = {
+        {"main", &frame.m_wndToolBar, Resource(128), 19},    {"object", &frame.m_wndObjectBar, CompletedObjectBar(), 14},
+        {"edit", &frame.m_wndEditBar, CompletedEditBar(), 35},    {"tag", &frame.m_wndTagBar, Resource(164), 4},
+        {"text kinds", &frame.m_wndTextKindBar, Resource(149), 2}, {"figures", &frame.m_wndFigureBar, Resource(150), 7},
+        {"lines", &frame.m_wndLineBar, Resource(151), 5},    {"extra", &frame.m_wndExtraDropBar, Resource(166), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Commands(*c.bar), Resource(c.resource));
+        EXPECT_EQ(Commands(*c.bar), c.commands);
         EXPECT_EQ(Commands(*c.bar).size(), c.count);
     }
     EXPECT_EQ(frame.m_wndToolBar.GetDlgCtrlID(), 0xE800u);
@@ -270,7 +291,7 @@ TEST_F(MainFrame, StoredStateAndBarContentsComeBackInANewFrame)
 
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(128));
-    std::vector<UINT> expected = Resource(132);
+    std::vector<UINT> expected = CompletedEditBar();
     expected.push_back(57600);
     EXPECT_EQ(Commands(frame.m_wndEditBar), expected);
     ASSERT_EQ(frame.GetUserToolBars().size(), 1u);

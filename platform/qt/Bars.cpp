@@ -84,6 +84,14 @@ Qt::DockWidgetAreas DockAreas(DWORD dwAlign)
     return areas;
 }
 
+std::map<std::string, KwToolBarButtonMaker>& ButtonMakers()
+{
+    static std::map<std::string, KwToolBarButtonMaker> s_makers;
+    return s_makers;
+}
+
+BOOL s_bCustomizeMode = FALSE;
+
 // The stored form of one button, as SaveContents writes it.
 void PutWord(std::vector<BYTE>& out, WORD w)
 {
@@ -346,7 +354,9 @@ void CMFCToolBar::Rebuild()
             continue;
         }
         QAction* pAction = addAction(button.m_strText.IsEmpty() ? CommandTip(button.m_nID) : ToQ(button.m_strText));
-        pAction->setToolTip(CommandTip(button.m_nID));
+        CString strTip;
+        const bool bOwnTip = m_pFrame != nullptr && m_pFrame->GetToolbarButtonToolTipText(&button, strTip);
+        pAction->setToolTip(bOwnTip ? ToQ(strTip) : CommandTip(button.m_nID));
         pAction->setData(button.m_nID);
         const UINT nID = button.m_nID;
         QObject::connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
@@ -372,8 +382,7 @@ std::vector<BYTE> CMFCToolBar::SaveContents() const
         out.insert(out.end(), pszClass, pszClass + n);
         PutDword(out, p->m_nID);
         PutDword(out, p->m_nStyle);
-        const auto* pEdit = dynamic_cast<const CMFCToolBarEditBoxButton*>(p.get());
-        PutDword(out, pEdit != nullptr ? static_cast<DWORD>(pEdit->m_nWidth) : 0);
+        PutDword(out, p->GetStoredWord());
     }
     return out;
 }
@@ -427,9 +436,11 @@ BOOL CMFCToolBar::RestoreContents(const std::vector<BYTE>& bytes)
     std::vector<std::unique_ptr<CMFCToolBarButton>> buttons;
     for (const KwStoredButton& b : stored) {
         std::unique_ptr<CMFCToolBarButton> p;
-        if (b.strClass == "CMFCToolBarEditBoxButton")
+        if (const auto it = ButtonMakers().find(b.strClass); it != ButtonMakers().end() && it->second)
+            p.reset(it->second(b, this));
+        if (!p && b.strClass == "CMFCToolBarEditBoxButton")
             p = std::make_unique<CMFCToolBarEditBoxButton>(b.nID, KwCommandImage(b.nID), 0, static_cast<int>(b.nWidth));
-        else
+        else if (!p)
             p = std::make_unique<CMFCToolBarButton>(b.nID, KwCommandImage(b.nID));
         p->m_nStyle = b.nStyle;
         buttons.push_back(std::move(p));
@@ -438,6 +449,11 @@ BOOL CMFCToolBar::RestoreContents(const std::vector<BYTE>& bytes)
     Rebuild();
     return TRUE;
 }
+
+void KwRegisterToolBarButton(const char* pszClass, KwToolBarButtonMaker fn) { ButtonMakers()[pszClass] = std::move(fn); }
+
+BOOL CMFCToolBar::IsCustomizeMode() { return s_bCustomizeMode; }
+void CMFCToolBar::SetCustomizeMode(BOOL bOn) { s_bCustomizeMode = bOn; }
 
 // ---- Docking panes ----
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,9 @@ public:
     // which the bar shows as an action.
     virtual QWidget* CreateWidget(QWidget* pParent) { (void)pParent; return nullptr; }
     BOOL IsSeparator() const { return (m_nStyle & TBBS_SEPARATOR) != 0; }
+    // The third word of the stored form: an edit box's width, a class's
+    // own value, else 0.
+    virtual DWORD GetStoredWord() const { return 0; }
 
     UINT m_nID = 0;
     int m_iImage = -1;
@@ -78,6 +82,7 @@ public:
     const char* GetClassName() const override { return "CMFCToolBarEditBoxButton"; }
     CMFCToolBarButton* Clone() const override;
     QWidget* CreateWidget(QWidget* pParent) override;
+    DWORD GetStoredWord() const override { return static_cast<DWORD>(m_nWidth); }
     // The box shown on the bar; null until the bar shows it.
     QLineEdit* GetEditBox() const { return m_pEdit; }
     void SetLimitText(int nLimit);
@@ -116,6 +121,12 @@ struct KwStoredButton {
 // Bytes that are short, too many or announce more buttons than they hold
 // give an empty list and *pbOk false.
 std::vector<KwStoredButton> KwParseToolBarContents(const BYTE* pData, size_t nBytes, bool* pbOk);
+class CMFCToolBar;
+// The program's own button classes, made again by their stored class name
+// when a bar restores its contents (the bar is given); a maker may answer
+// null, and the button is then a plain one.
+using KwToolBarButtonMaker = std::function<CMFCToolBarButton*(const KwStoredButton&, CMFCToolBar*)>;
+void KwRegisterToolBarButton(const char* pszClass, KwToolBarButtonMaker fn);
 
 // ---- Tool bars ----
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
@@ -177,6 +188,13 @@ public:
     // that do not hold the count they announce.
     std::vector<BYTE> SaveContents() const;
     BOOL RestoreContents(const std::vector<BYTE>& bytes);
+
+    // The framework's customise mode: while it is on, buttons open no lists
+    // and pop-ups build no run-time sub-menus.
+    static BOOL IsCustomizeMode();
+    static void SetCustomizeMode(BOOL bOn);
+    // The bar shown again after its buttons changed in place.
+    void RedrawButtons() { Rebuild(); }
 
     // A bar whose buttons the framework hides are shown in a drop-down.
     virtual BOOL IsDropDownBar() const { return FALSE; }

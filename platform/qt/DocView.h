@@ -27,6 +27,7 @@ class CDocument;
 class CDocTemplate;
 class CView;
 class CMDIChildWndEx;
+class CMFCToolBarButton;
 class CMDIFrameWndEx;
 class CMenu;
 
@@ -226,6 +227,14 @@ public:
     // Called with each pop-up of the frame (menu bar and context menus)
     // before it shows; the frame may change it. FALSE keeps it closed.
     virtual BOOL OnShowPopupMenu(CMenu* pMenuPopup) { (void)pMenuPopup; return TRUE; }
+    // A tool-bar button's tip of the frame's own; FALSE leaves the
+    // command's tip from the string table.
+    virtual BOOL GetToolbarButtonToolTipText(const CMFCToolBarButton* pButton, CString& strTipText)
+    {
+        (void)pButton;
+        (void)strTipText;
+        return FALSE;
+    }
     // The table menu the bar shows now; 0 without one.
     UINT GetMenuBarID() const { return m_nIDMenuShown; }
     QMainWindow* GetMainWindow() const { return m_pMainWindow; }

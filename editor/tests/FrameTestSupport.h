@@ -1,0 +1,64 @@
+#pragma once
+// A main frame made as the program makes it, on an application whose
+// settings file holds the lines a test gives, with the program's menus and
+// strings, and a caption window opened in it on demand.
+
+#include <memory>
+#include <string>
+
+#include "editor/app/AppMenus.h"
+#include "editor/app/AppStrings.h"
+#include "editor/document/CptDrawDoc.h"
+#include "editor/frame/ChildFrame.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/tests/AppTestSupport.h"
+#include "editor/tests/KitTestSupport.h"
+
+template <class TFrame = CMainFrame>
+class CFrameTest : public CAppTest {
+protected:
+    void SetUp() override
+    {
+        CAppTest::SetUp();
+        EnsureKitApplication();
+        RegisterAppMenus();
+        RegisterAppStrings();
+    }
+    void TearDown() override
+    {
+        CMFCToolBar::SetCustomizeMode(FALSE);
+        m_frame.reset();
+        m_doc.reset();
+        CAppTest::TearDown();
+    }
+    CCptDrawApp& StartWith(const std::u16string& strIni)
+    {
+        m_frame.reset();
+        WriteIni(strIni);
+        m_pApp.reset();
+        m_pApp = std::make_unique<CCptDrawApp>();
+        StartApp(*m_pApp);
+        return *m_pApp;
+    }
+    // A new frame on the application as it is.
+    TFrame& NewFrame()
+    {
+        m_frame.reset();
+        m_frame = std::make_unique<TFrame>();
+        EXPECT_TRUE(m_frame->LoadFrame(128));
+        return *m_frame;
+    }
+    // A caption window in the frame with an empty caption.
+    CCptDrawDoc& OpenCaption()
+    {
+        m_doc = std::make_unique<CCptDrawDoc>();
+        auto* pChild = new CChildFrame;
+        auto* pView = new CView(pChild);
+        m_doc->AddView(pView);
+        pChild->SetActiveView(pView);
+        m_frame->AddChild(pChild);
+        return *m_doc;
+    }
+    std::unique_ptr<TFrame> m_frame;
+    std::unique_ptr<CCptDrawDoc> m_doc;
+};
