@@ -1,0 +1,431 @@
+// The frame's links to other programs on an offscreen frame with real
+// captions: the movie program's report, the tag block and the tag
+// commands, the log-off request, the caption path for the render library,
+// the window-layout commands with their restart, and dropped files.
+
+#include "editor/frame/MainFrame.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/app/AppStatics.h"
+#include "editor/app/CptDrawAppMain.h"
+#include "editor/app/TagSelect.h"
+#include "editor/app/WindowPosFile.h"
+#include "editor/document/CptDrawDoc.h"
+#include "editor/frame/ChildFrame.h"
+#include "editor/frame/FrameKeyboard.h"
+#include "editor/tests/AppTestSupport.h"
+#include "editor/tests/FakeToolSupport.h"
+#include "editor/tests/KitTestSupport.h"
+#include "editor/view/CptDrawView.h"
+#include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawAfterEffects.h"
+#include "engine/objects/CptDrawMovie.h"
+#include "platform/ComputerName.h"
+#include "platform/FontSetup.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/SharedMemory.h"
+
+namespace {
+
+// The application with its boxes answered by the test.
+class CLinksApp : public CCptDrawAppMain {
+public:
+    int DoMessageBox(const char16_t* pszPrompt, UINT nType, UINT) override
+    {
+        m_boxes.push_back(pszPrompt);
+        m_types.push_back(nType);
+        return m_nAnswer;
+    }
+    std::vector<CString> m_boxes;
+    std::vector<UINT> m_types;
+    int m_nAnswer = IDOK;
+};
+
+// The package pane as the links see it.
+class CFakePackagePane : public CPackagePane {
+public:
+    CString GetSelectedEntryPath() const override { return m_strSelected; }
+    void OnNext() override { ++m_nNext; }
+    CString m_strSelected;
+    int m_nNext = 0;
+};
+
+class CLinksFrame : public CMainFrame {
+public:
+    CPackagePane* GetPackagePane() override { return &m_fakePane; }
+    CFakePackagePane m_fakePane;
+};
+
+class CQuietHost : public IKwMessageBoxHost {
+public:
+    int Show(const CString&, const CString&, UINT) override { return IDOK; }
+};
+
+CString U(const std::string& s) { return CString(s.c_str()); }
+
+class FrameLinks : public CAppTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_DOC_TEST_DATA_DIR)); }
+    void SetUp() override
+    {
+        CAppTest::SetUp();
+        EnsureKitApplication();
+        CCptDrawCommand::SetDefaultTxt(nullptr);
+        CCptDrawCommand::SetDefaultPic(nullptr);
+        CCptDrawCommand::SetDefaultFig(nullptr);
+        CCptDrawCommand::SetDefaultGrp(nullptr);
+        KwSetMessageBoxHost(&m_host);
+    }
+    void TearDown() override
+    {
+        if (m_app) m_app->m_pDocManager->CloseAllDocuments();
+        m_app.reset();
+        KwSetMessageBoxHost(nullptr);
+        CAppTest::TearDown();
+    }
+    // The application with the engine INI lines given, the frame and the
+    // caption template with canvas views.
+    void Start(const std::u16string& strIni = u"")
+    {
+        WriteIni(strIni);
+        m_app = std::make_unique<CLinksApp>();
+        StartApp(*m_app);
+        m_pFrame = new CLinksFrame;   // the application deletes it
+        m_app->m_pMainWnd = m_pFrame;
+        m_app->AddDocTemplate(new CMultiDocTemplate(
+            129, [] { return new CCptDrawDoc; }, [] { return new CChildFrame; }, [] { return new CCptDrawView; }));
+        m_pFrame->m_dwTagMentStartWaitMs[0] = m_pFrame->m_dwTagMentStartWaitMs[1] = 0;
+    }
+    CCptDrawDoc* New()
+    {
+        return dynamic_cast<CCptDrawDoc*>(m_app->m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));
+    }
+    size_t DocumentCount() const { return m_app->m_pDocManager->GetDocuments().size(); }
+    HWND Frame() const { return m_pFrame->GetFrameHwnd(); }
+    // Queued calls and the messages posted to the frame's target.
+    static void RunPosted()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            MSG msg{};
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        }
+    }
+    // The framework's own path: the caption keeps its path across its
+    // SetPathName.
+    static void SetPath(CCptDrawDoc* pDoc, const CString& strPath)
+    {
+        static_cast<CDocument*>(pDoc)->CDocument::SetPathName(strPath, FALSE);
+    }
+    std::vector<std::u16string> LogLines(const std::u16string& strPrefix) const
+    {
+        std::vector<std::u16string> lines;
+        for (const auto& l : m_log)
+            if (l.message.rfind(strPrefix, 0) == 0) lines.push_back(l.message);
+        return lines;
+    }
+    std::string WritePng(const std::string& strName) const
+    {
+        const std::string strPath = m_strRoot + "/" + strName;
+        QImage image(8, 6, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(QString::fromStdString(strPath), "PNG"));
+        return strPath;
+    }
+    static int ObjectCount(CCptDrawDoc* pDoc)
+    {
+        int n = 0;
+        CLayerCtrl* pLc = pDoc->GetLayerCtrl();
+        for (int i = 0; i < pLc->GetLayerCount(); ++i) n += static_cast<int>(pLc->GetLayer(i)->GetObjectsArray().size());
+        return n;
+    }
+
+    CQuietHost m_host;
+    std::unique_ptr<CLinksApp> m_app;
+    CLinksFrame* m_pFrame = nullptr;
+};
+
+// ---- The movie program's report ----
+
+// The record the movie program leaves in its mapping.
+void WriteReelhouseRecord(CKwSharedMemory& mapping, WPARAM w, LPARAM l, const std::u16string& strIn,
+                          const std::u16string& strOut, int32_t nStatus)
+{
+    CString strName;
+    strName.Format(u"ReelhouseMsg%08x%08x", static_cast<uint32_t>(l), static_cast<uint32_t>(w));
+    ASSERT_TRUE(mapping.CreateFileMapping(strName.GetString(), 4100));
+    auto* p = static_cast<BYTE*>(mapping.MapViewOfFile(FILE_MAP_ALL_ACCESS, 0, 4100));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, strIn.c_str(), strIn.size() * 2);
+    std::memcpy(p + 2048, strOut.c_str(), strOut.size() * 2);
+    std::memcpy(p + 4096, &nStatus, 4);
+    mapping.UnmapViewOfFile(p);
+}
+
+}  // namespace
+
+TEST_F(FrameLinks, AMovieReportWithoutItsMappingLogsNothingAndChangesNothing)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    m_log.clear();
+    EXPECT_EQ(SendMessage(Frame(), WM_REELHOUSE_MESSAGE, 0x12, 0x34), 0);
+    EXPECT_EQ(LogLines(u"OnOvrinPlumoReelhouseFrom"),
+              (std::vector<std::u16string>{u"OnOvrinPlumoReelhouseFrom",
+                                           u"OnOvrinPlumoReelhouseFrom ( input= output= status=0"}));
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_TRUE(LogLines(u"AddNewMovie").empty());
+}
+
+TEST_F(FrameLinks, ANewMovieIsAddedUnlessAnEffectClipUsesItsSource)
+{
+    const struct { const char* what; const char16_t* clip; bool added; } cases[] = {
+        {"no effect clip", nullptr, true},
+        {"a clip of another source", u"C:\\AE\\other.avi", true},
+        {"a clip of the same source in another case", u"c:\\ae\\CLIP.AVI", false},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCptDrawDoc* pDoc = New();
+        ASSERT_NE(pDoc, nullptr);
+        if (c.clip != nullptr) {
+            auto* pClip = new CCptDrawAfterEffects;
+            pClip->SetAeImagePath(c.clip);
+            pDoc->GetLayerCtrl()->AddObject(pClip);
+        }
+        CKwSharedMemory mapping;
+        WriteReelhouseRecord(mapping, 7, 9, u"C:\\AE\\Clip.avi", u"D:\\out\\new.avi", 1);
+        m_log.clear();
+        SendMessage(Frame(), WM_REELHOUSE_MESSAGE, 7, 9);
+        EXPECT_EQ(LogLines(u"OnOvrinPlumoReelhouseFrom ("),
+                  std::vector<std::u16string>{
+                      u"OnOvrinPlumoReelhouseFrom ( input=C:\\AE\\Clip.avi output=D:\\out\\new.avi status=1"});
+        // The engine is asked for the movie at the caption's origin.
+        const std::vector<std::u16string> asked = LogLines(u"AddNewMovie(");
+        EXPECT_EQ(asked.size(), c.added ? 1u : 0u);
+        if (!asked.empty()) {
+            EXPECT_EQ(asked.front(), u"AddNewMovie( (0.000000,0.000000), D:\\out\\new.avi )");
+        }
+    }
+}
+
+TEST_F(FrameLinks, AReplacedMovieChangesEveryCaptionWithBothUndoSteps)
+{
+    Start();
+    CCptDrawDoc* pDocs[2] = {New(), New()};
+    for (CCptDrawDoc* pDoc : pDocs) {
+        ASSERT_NE(pDoc, nullptr);
+        auto* pClip = new CCptDrawAfterEffects;
+        pClip->SetAeImagePath(u"C:\\AE\\Clip.avi");
+        pDoc->GetLayerCtrl()->AddObject(pClip);
+        auto* pMovie = new CCptDrawMovie;
+        pMovie->SetMoviePath(u"D:\\out\\new.avi");
+        pDoc->GetLayerCtrl()->AddObject(pMovie);
+    }
+    CKwSharedMemory mapping;
+    WriteReelhouseRecord(mapping, 1, 2, u"c:\\ae\\clip.avi", u"D:\\out\\new.avi", 3);
+    SendMessage(Frame(), WM_REELHOUSE_MESSAGE, 1, 2);
+    for (CCptDrawDoc* pDoc : pDocs) {
+        std::vector<CCptDrawObject*> clips;
+        pDoc->GetLayerCtrl()->ListUpObjects(22, 0, clips);
+        ASSERT_EQ(clips.size(), 1u);
+        EXPECT_EQ(static_cast<CCptDrawAfterEffects*>(clips.front())->GetAeImagePath(), CString(u"D:\\out\\new.avi"));
+        EXPECT_TRUE(pDoc->IsModified());
+        ASSERT_FALSE(pDoc->m_undoLabels.empty());
+        EXPECT_EQ(pDoc->m_undoLabels.back(), CString(u"AEオブジェクトの動画変更"));
+        EXPECT_EQ(pDoc->m_strSnapshotLabel, CString(u"動画オブジェクトの再読み込み"));
+    }
+}
+
+// ---- The tag block and the tag commands ----
+
+namespace {
+
+COPYDATASTRUCT TagBlock(std::vector<BYTE>& bytes, const std::u16string& strTag, const std::u16string& strTag2)
+{
+    if (bytes.size() >= 7168) {
+        BYTE block[7168];
+        MakeTagSelectBlock(strTag.c_str(), strTag2.c_str(), block);
+        std::memcpy(bytes.data(), block, 7168);
+    }
+    return COPYDATASTRUCT{WM_TAGSELECT_FROM_TAGMENT, static_cast<DWORD>(bytes.size()), bytes.data()};
+}
+
+}  // namespace
+
+TEST_F(FrameLinks, TheTagBlockIsTakenByValueFromTheStartedProgramOnly)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    const DWORD dwSelf = static_cast<DWORD>(::getpid());
+    const std::u16string strLong(300, u'タ');
+    const struct { const char* what; DWORD program; size_t bytes; bool taken; } cases[] = {
+        {"a block of another process", dwSelf + 1, 7168, false},
+        {"no program started", 0, 7168, false},
+        {"a short block", dwSelf, 7000, false},
+        {"the started program's block", dwSelf, 7168, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pFrame->m_dwTagMentProcessId = c.program;
+        m_pFrame->m_nTagTarget = 10;
+        std::vector<BYTE> bytes(c.bytes, 0);
+        COPYDATASTRUCT cds = TagBlock(bytes, strLong, u"日本語");
+        EXPECT_EQ(SendMessage(Frame(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), c.taken ? 1 : 0);
+        // Slot 10 is index 9; the tag arrives cut to the edit width.
+        EXPECT_EQ(pDoc->GetLayerCtrl()->GetScreenTagName(9).str(), c.taken ? strLong.substr(0, 200) : u"");
+        EXPECT_EQ(pDoc->GetLayerCtrl()->GetScreenTagName2(9).str(), c.taken ? u"日本語" : u"");
+        EXPECT_EQ(pDoc->IsModified() != FALSE, c.taken);
+    }
+    EXPECT_EQ(pDoc->m_strSnapshotLabel, CString(u"タグの設定"));
+    // The registered message with an address is never followed.
+    m_log.clear();
+    EXPECT_EQ(SendMessage(Frame(), WM_TAGSELECT_FROM_TAGMENT, 0x1000, 0), 0);
+    EXPECT_EQ(LogLines(u"OnTagSelectFromTagMaintenance").size(), 1u);
+}
+
+TEST_F(FrameLinks, ClearingScreenTagsAsksAndTakesOneUndoStep)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    auto fill = [pDoc] {
+        for (int i = 0; i < 10; ++i) {
+            pDoc->GetCommand()->SetScreenTagName1(i, u"a");
+            pDoc->GetCommand()->SetScreenTagName2(i, u"b");
+        }
+    };
+    const struct { const char* what; UINT cmd; int answer; const char16_t* question; int emptied; } cases[] = {
+        {"all, cancelled", 38464, IDCANCEL, u"画面タグをすべてクリアしますか？", -1},
+        {"all", 38464, IDOK, u"画面タグをすべてクリアしますか？", 10},
+        {"slot 10", 38474, IDOK, u"画面タグ10をクリアしますか？", 9},
+        {"slot 1, cancelled", 38465, IDCANCEL, u"画面タグ1をクリアしますか？", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        pDoc->SetModifiedFlag(FALSE);
+        const size_t nSteps = pDoc->m_undoLabels.size();
+        m_app->m_boxes.clear();
+        m_app->m_types.clear();
+        m_app->m_nAnswer = c.answer;
+        m_pFrame->OnCmdMsg(c.cmd, CN_COMMAND, nullptr);
+        ASSERT_EQ(m_app->m_boxes.size(), 1u);
+        EXPECT_EQ(m_app->m_boxes.front(), CString(c.question));
+        EXPECT_EQ(m_app->m_types.front() & 0x30F, 0x101u);   // OK/Cancel, Cancel the default
+        for (int i = 0; i < 10; ++i) {
+            const bool bEmpty = c.emptied == 10 || c.emptied == i;
+            EXPECT_EQ(pDoc->GetLayerCtrl()->GetScreenTagName(i).IsEmpty(), bEmpty) << i;
+            EXPECT_EQ(pDoc->GetLayerCtrl()->GetScreenTagName2(i).IsEmpty(), bEmpty) << i;
+        }
+        EXPECT_EQ(pDoc->m_undoLabels.size(), nSteps + (c.emptied >= 0 ? 1 : 0));
+        if (c.emptied >= 0) {
+            EXPECT_EQ(pDoc->m_strSnapshotLabel, CString(u"タグのクリア"));
+        }
+        EXPECT_EQ(pDoc->IsModified() != FALSE, c.emptied >= 0);
+    }
+}
+
+TEST_F(FrameLinks, AScreenTagCommandStartsTheTagProgramWithItsGameType)
+{
+    CFakeProgramDir programs({"TagMent"});
+    m_strProgram = programs.Dir();   // the settings are read from the program folder
+    Start(u"[FARROW]\r\nMode=1\r\nTagMentPath=" + CString(programs.PathOf("TagMent").c_str()).str() + u"\r\n");
+    m_app->m_nGameType = 7;
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    CCmdUI ui;
+    ui.m_nID = 38403;
+    m_pFrame->OnCmdMsg(38403, CN_UPDATE_COMMAND_UI, &ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+
+    m_pFrame->OnCmdMsg(38426, CN_COMMAND, nullptr);
+    EXPECT_EQ(m_pFrame->m_nTagTarget, 10);
+    EXPECT_NE(m_pFrame->m_dwTagMentProcessId, 0u);
+    // The fake tool writes its arguments once it runs.
+    for (int i = 0; i < 500 && programs.LogLines().empty(); ++i) usleep(10000);
+    EXPECT_EQ(programs.LogLines(), std::vector<std::string>{"7"});
+}
+
+// ---- Log off and the caption path ----
+
+TEST_F(FrameLinks, LogOffFromThisProcessReleasesLocksAndClosesWithoutQuestions)
+{
+    Start();
+    m_pFrame->show();
+    const std::string strFile = m_strRoot + "/cap.qvo";
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(pDoc->SaveQvoWithMessage(U(strFile).GetString()));
+    SetPath(pDoc, U(strFile));
+    pDoc->SetModifiedFlag(TRUE);
+    const std::u16string strOwn = KwGetComputerName().Left(15).str();
+    auto lockLine = [](const std::u16string& s) {
+        return CQvoFile::SetString(s).str() + u"," + CQvoFile::SetString(u"").str() + u"," +
+               CQvoFile::SetString(u"").str() + u"\r\n";
+    };
+    const std::string strLock = m_strRoot + "/cap.LCK";
+    WriteUtf16File(strLock, lockLine(strOwn) + lockLine(u"OTHERHOST"));
+
+    ASSERT_TRUE(PostMessage(Frame(), WM_LUMORA_LOGOFF, 0, 0));
+    RunPosted();
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_EQ(ReadUtf16File(strLock), lockLine(u"OTHERHOST"));
+    EXPECT_TRUE(m_app->m_boxes.empty());
+    EXPECT_FALSE(m_pFrame->isVisible());
+}
+
+TEST_F(FrameLinks, TheCaptionPathGoesToTheRenderLibrarysKey)
+{
+    Start();
+    const struct { const char* what; UINT msg; const char16_t* key; } keys[] = {
+        {"33792", 33792, u"Software\\OVRIN\\VyrRender"},
+        {"33793", 33793, u"Software\\OVRIN\\VyrRender64"},
+    };
+    EXPECT_EQ(SendMessage(Frame(), 33792, 0, 0), 0);   // no caption
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(SendMessage(Frame(), 33792, 0, 0), 1);   // a new caption has no path
+    EXPECT_FALSE(KeyExists(u"Software\\OVRIN\\VyrRender"));
+
+    SetPath(pDoc, u"D:\\Caption\\a.qvo");
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(SendMessage(Frame(), k.msg, 0, 0), 99);
+        HKEY h = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, k.key, 0, KEY_READ, &h), ERROR_SUCCESS);
+        char16_t sz[64] = {};
+        DWORD dwType = 0, cb = sizeof sz;
+        EXPECT_EQ(RegQueryValueEx(h, u"oapath", nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb), ERROR_SUCCESS);
+        RegCloseKey(h);
+        EXPECT_EQ(dwType, REG_SZ);
+        EXPECT_EQ(cb, sizeof(u"D:\\Caption\\a.qvo"));   // with its NUL
+        EXPECT_EQ(std::u16string(sz), u"D:\\Caption\\a.qvo");
+    }
+    // A package caption gives the pane's single selected entry.
+    pDoc->m_nOpenMode = 1;
+    EXPECT_EQ(SendMessage(Frame(), 33792, 0, 0), 1);
+    m_pFrame->m_fakePane.m_strSelected = u"D:\\Pack\\A\\001\\A001.qvo";
+    EXPECT_EQ(SendMessage(Frame(), 33792, 0, 0), 99);
+
+    EXPECT_EQ(SendMessage(Frame(), 33808, 0, 0), 0);
+    EXPECT_EQ(m_pFrame->m_fakePane.m_nNext, 1);
+}
