@@ -90,7 +90,7 @@ void CMainFrame::OnDropFiles(const std::vector<CString>& files)
         const CString strExt = ExtensionOf(strPath);
         if (strExt.CompareNoCase(u".qvo") == 0) {
             if (bOnView && pDoc != nullptr) {
-                (void)0; // APPEND_PENDING pDoc->AppendQvoFile(strPath.GetString());
+                pDoc->AppendQvoFile(strPath.GetString());
             } else if (CWinAppEx* pWinApp = AfxGetApp(); pWinApp != nullptr && pWinApp->m_pDocManager != nullptr) {
                 pWinApp->m_pDocManager->OpenDocumentFile(strPath.GetString(), TRUE);
                 // The caption just opened is the one later pictures go to.
@@ -104,14 +104,20 @@ void CMainFrame::OnDropFiles(const std::vector<CString>& files)
 
 BOOL CMainFrame::IsSequenceDrawFileName(const CString& strPath) const
 {
+    // Either separator ends a folder here, so a root given in local form
+    // ("/") matches paths of either form.
+    auto isSeparator = [](char16_t ch) { return ch == u'\\' || ch == u'/'; };
     CString strRoot = GetPackagePane()->GetRootFolder();
-    if (!strRoot.IsEmpty() && strRoot[strRoot.GetLength() - 1] != u'\\') strRoot += u"\\";
+    if (!strRoot.IsEmpty() && !isSeparator(strRoot[strRoot.GetLength() - 1])) strRoot += u"\\";
     const int n = strPath.GetLength();
-    if (!strRoot.IsEmpty() && (n < strRoot.GetLength() || strPath.Left(strRoot.GetLength()).CompareNoCase(strRoot) != 0))
-        return FALSE;
+    if (n < strRoot.GetLength()) return FALSE;
+    for (int i = 0; i < strRoot.GetLength(); ++i) {
+        const char16_t a = strRoot[i], b = strPath[i];
+        if (isSeparator(a) && isSeparator(b)) continue;
+        if (CString(a).CompareNoCase(CString(b)) != 0) return FALSE;
+    }
     // Longer than three characters, and three digits before the extension.
-    if (n < 7) return FALSE;
-    if (strPath.Right(4).CompareNoCase(u".qvo") != 0) return FALSE;
+    if (n < 7 || strPath.Right(4).CompareNoCase(u".qvo") != 0) return FALSE;
     for (int i = n - 7; i < n - 4; ++i)
         if (strPath[i] < u'0' || strPath[i] > u'9') return FALSE;
     return TRUE;

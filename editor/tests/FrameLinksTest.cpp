@@ -34,6 +34,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawAfterEffects.h"
 #include "engine/objects/CptDrawMovie.h"
+#include "engine/primitives/KWRound.h"
 #include "platform/ComputerName.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
@@ -428,4 +429,273 @@ TEST_F(FrameLinks, TheCaptionPathGoesToTheRenderLibrarysKey)
 
     EXPECT_EQ(SendMessage(Frame(), 33808, 0, 0), 0);
     EXPECT_EQ(m_pFrame->m_fakePane.m_nNext, 1);
+}
+
+// ---- Window layouts ----
+
+namespace {
+
+CCmdUI StateOf(CMainFrame& frame, UINT nID)
+{
+    CCmdUI ui;
+    ui.m_nID = nID;
+    frame.OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui);
+    return ui;
+}
+
+}  // namespace
+
+TEST_F(FrameLinks, LayoutEntriesFollowTheirFilesAndTheFixedStartLayout)
+{
+    const std::string strFolder = m_strRoot + "/layouts";
+    const struct { const char* what; bool folder; int fixed; int choice; } cases[] = {
+        {"no folder", false, 0, 0},
+        {"folder with layout 2", true, 0, 4},
+        {"start layout fixed at 3", true, 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(strFolder);
+        if (c.folder) std::filesystem::create_directories(strFolder);
+        Start(u"WindowPosFolder=" + U(strFolder).str() + u"\r\nInitializeWindowPos=" +
+              CString(char16_t(u'0' + c.fixed)).str() + u"\r\n");
+        if (c.folder) {
+            ASSERT_TRUE(SaveWindowPosFile(GetWindowPosFilePath(U(strFolder), 2).GetString(), u"two"));
+        }
+        m_app->m_nInitWndowPos = c.choice;
+        EXPECT_TRUE(StateOf(*m_pFrame, 36369).m_bEnabled);
+        for (int n = 0; n < 10; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(StateOf(*m_pFrame, 36385 + n).m_bEnabled != FALSE, c.folder && n == 2);
+            EXPECT_EQ(StateOf(*m_pFrame, 36401 + n).m_bEnabled != FALSE, c.folder);
+        }
+        for (int n = 0; n <= 10; ++n) {
+            SCOPED_TRACE(n);
+            const CCmdUI ui = StateOf(*m_pFrame, 36416 + n);
+            EXPECT_EQ(ui.m_bEnabled != FALSE, c.folder && c.fixed == 0);
+            EXPECT_EQ(ui.m_nCheck, n == (c.fixed != 0 ? c.fixed : c.choice) ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(FrameLinks, AStartLayoutChoiceHoldsAndOkRestartsThroughLogOff)
+{
+    const std::string strFolder = m_strRoot + "/layouts";
+    std::filesystem::create_directories(strFolder);
+    Start(u"WindowPosFolder=" + U(strFolder).str() + u"\r\n");
+    ASSERT_TRUE(SaveWindowPosFile(GetWindowPosFilePath(U(strFolder), 1).GetString(), u"二番"));
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetModifiedFlag(TRUE);
+    m_pFrame->show();
+
+    m_app->m_nAnswer = IDCANCEL;
+    m_pFrame->OnCmdMsg(36418, CN_COMMAND, nullptr);
+    ASSERT_EQ(m_app->m_boxes.size(), 1u);
+    EXPECT_EQ(m_app->m_boxes.front(),
+              CString(u"ウィンドウ配置情報を「二番」にリセットし\n再起動しますか？\n※保存していない場合保存せずに再起動します。"));
+    EXPECT_EQ(m_app->m_types.front() & 0x30F, 0x101u);
+    EXPECT_EQ(m_app->m_nInitWndowPos, 2);
+    EXPECT_EQ(m_app->m_bSaveAtExit, 1);
+    RunPosted();
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_TRUE(m_pFrame->isVisible());
+
+    m_app->m_nAnswer = IDOK;
+    m_pFrame->OnCmdMsg(36418, CN_COMMAND, nullptr);
+    EXPECT_EQ(m_app->m_bSaveAtExit, 0);
+    EXPECT_FALSE(m_pFrame->m_bSaveWorkspaceAtExit);
+    // The profile was written at once, with the new start layout.
+    EXPECT_EQ(m_app->GetProfileInt(u"", u"InitWndowPos", 0), 2u);
+    // The log-off posted to the own frame drops the edits and closes it.
+    RunPosted();
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_FALSE(m_pFrame->isVisible());
+}
+
+// ---- Dropped files ----
+
+namespace {
+
+CCptDrawView* ViewOf(CCptDrawDoc* pDoc) { return dynamic_cast<CCptDrawView*>(pDoc->GetViews().front()); }
+
+// The cursor over the canvas point at the client point's offset from the
+// canvas's top left corner.
+void CursorOnCanvas(CCptDrawView* pView, int dx, int dy)
+{
+    QCursor::setPos(pView->mapToGlobal(QPoint(pView->m_rcCanvas.left + dx, pView->m_rcCanvas.top + dy)));
+}
+
+void CursorAway(CCptDrawView* pView) { QCursor::setPos(pView->mapToGlobal(QPoint(-50, -50))); }
+
+}  // namespace
+
+class FrameDrops : public FrameLinks {
+protected:
+    // A shown frame with one caption window.
+    CCptDrawDoc* StartShown(const std::u16string& strIni = u"")
+    {
+        Start(strIni);
+        m_pFrame->resize(1200, 900);
+        m_pFrame->show();
+        CCptDrawDoc* pDoc = New();
+        RunPosted();
+        m_log.clear();
+        return pDoc;
+    }
+    // The picture adds the engine was asked for: point and file.
+    std::vector<std::u16string> PictureAdds() const { return LogLines(u"AddNewPix( ("); }
+    static std::u16string PictureAdd(const CPoint& pt, const std::string& strPath)
+    {
+        CString str;
+        str.Format(u"AddNewPix( (%f,%f), %s, 0, FALSE )", double(pt.x), double(pt.y), U(strPath).GetString());
+        return str.str();
+    }
+};
+
+TEST_F(FrameDrops, ADrawFileOnTheCanvasAppendsAndElsewhereOpensANewCaption)
+{
+    CCptDrawDoc* pDoc = StartShown();
+    ASSERT_NE(pDoc, nullptr);
+    const std::string strFile = m_strRoot + "/add.qvo";
+    ASSERT_TRUE(pDoc->SaveQvoWithMessage(U(strFile).GetString()));
+    CCptDrawView* pView = ViewOf(pDoc);
+    ASSERT_NE(pView, nullptr);
+
+    CursorOnCanvas(pView, 10, 10);
+    m_pFrame->OnDropFiles({U(strFile)});
+    EXPECT_EQ(DocumentCount(), 1u);
+    EXPECT_EQ(pDoc->m_strSnapshotLabel, CString(u"テロップの追加"));
+
+    CursorAway(pView);
+    m_pFrame->OnDropFiles({U(strFile)});
+    EXPECT_EQ(DocumentCount(), 2u);
+}
+
+TEST_F(FrameDrops, PicturesLandAtOnePointInNameOrder)
+{
+    CCptDrawDoc* pDoc = StartShown();
+    ASSERT_NE(pDoc, nullptr);
+    CCptDrawView* pView = ViewOf(pDoc);
+    const std::string a = WritePng("A.png"), b = WritePng("b.PNG"), c = WritePng("c.png");
+    const std::string other = m_strRoot + "/notes.txt";
+    std::ofstream(other) << "x";
+
+    CursorOnCanvas(pView, 20, 30);
+    const QPoint local = pView->mapFromGlobal(QCursor::pos());
+    const tagDBLPOINT at = pView->ClientToCanvasPoint(CPoint(local.x(), local.y()), FALSE);
+    const CPoint pt(RoundHalfAway(at.x), RoundHalfAway(at.y));
+    m_pFrame->OnDropFiles({U(c), U(other), U(b), U(a)});
+    EXPECT_EQ(PictureAdds(), (std::vector<std::u16string>{PictureAdd(pt, a), PictureAdd(pt, b), PictureAdd(pt, c)}));
+
+    // Off the canvas the pictures go to the centre of the visible part.
+    m_log.clear();
+    CursorAway(pView);
+    const tagDBLPOINT centre = pView->GetViewCentre();
+    m_pFrame->OnDropFiles({U(a)});
+    EXPECT_EQ(PictureAdds(),
+              std::vector<std::u16string>{
+                  PictureAdd(CPoint(RoundHalfAway(centre.x), RoundHalfAway(centre.y)), a)});
+}
+
+TEST_F(FrameDrops, TheDropLimitAsksBeforeAddingMore)
+{
+    const struct { const char* what; int limit; size_t files; int answer; bool asked; size_t added; } cases[] = {
+        {"six over five, cancelled", 5, 6, IDCANCEL, true, 0},
+        {"six over five, accepted", 5, 6, IDOK, true, 6},
+        {"five of five", 5, 5, IDCANCEL, false, 5},
+        {"no limit", 0, 6, IDCANCEL, false, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCptDrawDoc* pDoc = StartShown(u"DragLimit=" + CString(char16_t(u'0' + c.limit)).str() + u"\r\n");
+        ASSERT_NE(pDoc, nullptr);
+        std::vector<CString> files;
+        for (size_t i = 0; i < c.files; ++i) files.push_back(U(WritePng(std::string(1, char('a' + i)) + ".png")));
+        m_app->m_nAnswer = c.answer;
+        m_app->m_boxes.clear();
+        m_pFrame->OnDropFiles(files);
+        ASSERT_EQ(m_app->m_boxes.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(m_app->m_boxes.front(),
+                      CString(u"投げ込まれたファイルが制限数(5)をオーバーしています。\nそのまま登録しますか？"));
+        }
+        EXPECT_EQ(PictureAdds().size(), c.added);
+        m_app->m_pDocManager->CloseAllDocuments();
+    }
+}
+
+TEST_F(FrameDrops, MoviesGoToTheMovieProgramWhenDroppedAlone)
+{
+    CFakeProgramDir programs({"Reelhouse"});
+    m_strProgram = programs.Dir();
+    std::ofstream(programs.PathOf("Reelhouse.ini"), std::ios::binary)
+        << "[Setting]\r\nRootDir=" << m_strRoot << "/movies\r\n";
+    std::vector<CString> frames;
+    for (int i = 1; i <= 3; ++i) {
+        char sz[32];
+        std::snprintf(sz, sizeof sz, "/seq%04d.png", i);
+        frames.push_back(U(WritePng("seq" + std::string(sz + 4))));
+    }
+    const std::string strMovie = m_strRoot + "/a clip.avi";
+    std::ofstream(strMovie) << "x";
+    CCptDrawDoc* pDoc = StartShown();
+    ASSERT_NE(pDoc, nullptr);
+
+    // One movie outside the movie root: the program gets its path as one
+    // argument, and the caption is left alone.
+    m_pFrame->OnDropFiles({U(strMovie)});
+    for (int i = 0; i < 500 && programs.LogLines().empty(); ++i) usleep(10000);
+    EXPECT_EQ(programs.LogLines(), std::vector<std::string>{strMovie});
+    // A movie under the movie root goes into the caption.
+    std::filesystem::create_directories(m_strRoot + "/movies");
+    CursorAway(ViewOf(pDoc));
+    const tagDBLPOINT centre = ViewOf(pDoc)->GetViewCentre();
+    m_pFrame->OnDropFiles({U(m_strRoot + "/movies/b.avi")});
+    CString strAsked;
+    strAsked.Format(u"AddNewMovie( (%f,%f), %s )", double(RoundHalfAway(centre.x)), double(RoundHalfAway(centre.y)),
+                    U(m_strRoot + "/movies/b.avi").GetString());
+    EXPECT_EQ(LogLines(u"AddNewMovie"), std::vector<std::u16string>{strAsked.str()});
+    EXPECT_EQ(programs.LogLines().size(), 1u);
+    m_log.clear();
+    // Two movies are no movie drop, and no pictures either.
+    m_pFrame->OnDropFiles({U(strMovie), U(m_strRoot + "/b.avi")});
+    EXPECT_TRUE(PictureAdds().empty());
+    EXPECT_TRUE(LogLines(u"AddNewMovie").empty());
+
+    // A whole numbered sequence is a movie; with the next frame on disk it
+    // is three pictures.
+    m_pFrame->OnDropFiles(frames);
+    for (int i = 0; i < 500 && programs.LogLines().size() < 2; ++i) usleep(10000);
+    EXPECT_EQ(programs.LogLines().size(), 2u);
+    EXPECT_TRUE(PictureAdds().empty());
+    WritePng("seq0004.png");
+    m_pFrame->OnDropFiles(frames);
+    EXPECT_EQ(PictureAdds().size(), 3u);
+}
+
+TEST_F(FrameDrops, NumberedCaptionNamesLieInThePackageRoot)
+{
+    Start();
+    const struct { const char* what; const char16_t* root; const char16_t* path; BOOL result; } cases[] = {
+        {"entry inside the root", u"D:\\Pack", u"D:\\Pack\\A\\001\\A001.qvo", TRUE},
+        {"root with its separator, other case", u"D:\\Pack\\", u"d:\\pack\\a\\001\\A001.QVO", TRUE},
+        {"two digits", u"D:\\Pack", u"D:\\Pack\\A\\001\\A01.qvo", FALSE},
+        {"outside the root", u"D:\\Pack", u"E:\\Other\\A001.qvo", FALSE},
+        {"a sibling folder sharing the prefix", u"D:\\Pack", u"D:\\Package\\A001.qvo", FALSE},
+        {"another extension", u"D:\\Pack", u"D:\\Pack\\A001.qvs", FALSE},
+        {"empty root, any folder", u"", u"C:\\news\\news001.qvo", TRUE},
+        {"empty root, three characters", u"", u"001", FALSE},
+        {"local root form", u"/data/pack", u"/data/pack/A/001/A001.qvo", TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pFrame->m_fakePane.m_strRootFolder = c.root;
+        EXPECT_EQ(m_pFrame->IsSequenceDrawFileName(c.path), c.result);
+    }
+    // The caption's open asks the frame: an entry opens in package mode.
+    m_pFrame->m_fakePane.m_strRootFolder = U(m_strRoot);
+    auto* pDoc = dynamic_cast<CCptDrawDoc*>(m_app->OpenDocumentFile(U(m_strRoot + "/A/001/A001.qvo").GetString()));
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->m_nOpenMode, 1);
 }
