@@ -15,7 +15,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
+#include "editor/frame/FrameLinkRecords.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawAfterEffects.h"
 #include "platform/Process.h"
@@ -58,16 +58,6 @@ constexpr int kTypeAfterEffects = 22;
 constexpr const char16_t* s_szTagSet = u"タグの設定";
 constexpr const char16_t* s_szTagClear = u"タグのクリア";
 
-// The movie program's record in its mapping.
-constexpr size_t kReelhouseRecordBytes = 4100;
-constexpr size_t kReelhousePathUnits = 1024;
-constexpr size_t kReelhouseOutputOffset = 2048;
-constexpr size_t kReelhouseStatusOffset = 4096;
-
-constexpr DWORD kTagBlockBytes = sizeof(TAG_SELECT_BLOCK);
-constexpr size_t kTagTextOffset2 = offsetof(TAG_SELECT_BLOCK, szText2);
-constexpr size_t kTagFieldUnits = 1024;
-
 CCptDrawAppMain* AppMain() { return GetCptDrawAppMain(); }
 
 void Log(int nLevel, const CString& strMessage) { CVyrLog::AddGlobalLog(nLevel, 1, u"", strMessage, 1); }
@@ -80,18 +70,6 @@ CString Printable(const CString& str)
     for (int i = 0; i < s.GetLength(); ++i)
         if (s[i] < 0x20 || s[i] == 0x7F) s.SetAt(i, u'?');
     return s;
-}
-
-// UTF-16LE units from raw bytes, up to nUnits or the first NUL.
-CString TextAt(const BYTE* p, size_t nUnits)
-{
-    std::u16string s;
-    for (size_t i = 0; i < nUnits; ++i) {
-        const char16_t ch = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-        if (ch == 0) break;
-        s.push_back(ch);
-    }
-    return CString(s);
 }
 
 std::vector<CCptDrawDoc*> AllCaptions()
@@ -182,20 +160,21 @@ LRESULT CMainFrame::OnOvrinPlumoReelhouseFrom(WPARAM wParam, LPARAM lParam)
     Log(0, CString(u"OnOvrinPlumoReelhouseFrom"));
     CString strName;
     strName.Format(u"%s%08x%08x", u"ReelhouseMsg", static_cast<uint32_t>(lParam), static_cast<uint32_t>(wParam));
-    CString strInput, strOutput;
-    int32_t nStatus = 0;
     // The movie program makes the mapping; a missing or short one is a
     // report of nothing.
+    CReelhouseReport report;
     CKwSharedMemory mapping;
-    if (mapping.OpenFileMapping(strName.GetString()) && mapping.GetSize() >= kReelhouseRecordBytes) {
-        if (const auto* p = static_cast<const BYTE*>(mapping.MapViewOfFile(FILE_MAP_READ, 0, kReelhouseRecordBytes))) {
-            strInput = TextAt(p, kReelhousePathUnits);
-            strOutput = TextAt(p + kReelhouseOutputOffset, kReelhousePathUnits);
-            std::memcpy(&nStatus, p + kReelhouseStatusOffset, sizeof nStatus);
+    if (mapping.OpenFileMapping(strName.GetString()) && mapping.GetSize() >= REELHOUSE_REPORT_BYTES) {
+        if (const auto* p =
+                static_cast<const BYTE*>(mapping.MapViewOfFile(FILE_MAP_READ, 0, REELHOUSE_REPORT_BYTES))) {
+            ReadReelhouseReport(p, REELHOUSE_REPORT_BYTES, report);
             mapping.UnmapViewOfFile(p);
         }
     }
     mapping.Close();
+    const CString& strInput = report.strInput;
+    CString strOutput = report.strOutput;
+    const int32_t nStatus = report.nStatus;
 
     CString strMsg;
     strMsg.Format(u"OnOvrinPlumoReelhouseFrom ( input=%s output=%s status=%d", Printable(strInput).GetString(),
@@ -230,16 +209,14 @@ LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM lParam)
     if (pCds == nullptr || pCds->dwData != WM_TAGSELECT_FROM_TAGMENT) return 0;
     DWORD dwSender = 0;
     const BOOL bKnown = KwGetMessageSender(&dwSender, nullptr);
-    if (!bKnown || m_dwTagMentProcessId == 0 || dwSender != m_dwTagMentProcessId || pCds->cbData != kTagBlockBytes ||
-        pCds->lpData == nullptr) {
+    CString strTag, strTag2;
+    if (!bKnown || m_dwTagMentProcessId == 0 || dwSender != m_dwTagMentProcessId ||
+        !ReadTagBlock(static_cast<const BYTE*>(pCds->lpData), pCds->cbData, strTag, strTag2)) {
         CString strMsg;
         strMsg.Format(u"OnTagSelectFromTagMaintenance: refused %u bytes from process %u", pCds->cbData, dwSender);
         Log(1, strMsg);
         return 0;
     }
-    const auto* pBlock = static_cast<const BYTE*>(pCds->lpData);
-    CString strTag = TextAt(pBlock, kTagFieldUnits);
-    CString strTag2 = TextAt(pBlock + kTagTextOffset2, kTagFieldUnits);
     const int nWidth = std::max(0, m_nTagEditWidth);
     if (strTag.GetLength() > nWidth) strTag = strTag.Left(nWidth);
     if (strTag2.GetLength() > nWidth) strTag2 = strTag2.Left(nWidth);

@@ -38,6 +38,7 @@
 #include "platform/ComputerName.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/SharedMemory.h"
 
@@ -698,4 +699,37 @@ TEST_F(FrameDrops, NumberedCaptionNamesLieInThePackageRoot)
     auto* pDoc = dynamic_cast<CCptDrawDoc*>(m_app->OpenDocumentFile(U(m_strRoot + "/A/001/A001.qvo").GetString()));
     ASSERT_NE(pDoc, nullptr);
     EXPECT_EQ(pDoc->m_nOpenMode, 1);
+}
+
+// ---- Messages from other processes ----
+
+TEST_F(FrameLinks, LogOffFromAnotherProcessIsRefused)
+{
+    Start();
+    m_pFrame->show();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetModifiedFlag(TRUE);
+    m_log.clear();
+
+    CKwProcess peer;
+    ASSERT_TRUE(peer.CreateProcess(
+        CString(KW_MESSAGE_PEER_PATH),
+        {u"peer", CString(std::to_string(reinterpret_cast<uintptr_t>(Frame())).c_str()),
+         CString(std::to_string(WM_LUMORA_LOGOFF).c_str()), u"0", u"0"}));
+    ASSERT_EQ(peer.WaitForSingleObject(10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD dwExit = 1;
+    peer.GetExitCodeProcess(&dwExit);
+    ASSERT_EQ(dwExit, 0u);
+    // The post arrives through the frame's socket: bounded rounds of events.
+    for (int i = 0; i < 200 && LogLines(u"OnLumoraLogOff").empty(); ++i) {
+        RunPosted();
+        usleep(10000);
+    }
+    CString strRefused;
+    strRefused.Format(u"OnLumoraLogOff: refused from process %u", peer.GetProcessId());
+    EXPECT_EQ(LogLines(u"OnLumoraLogOff"), std::vector<std::u16string>{strRefused.str()});
+    EXPECT_TRUE(pDoc->IsModified());
+    RunPosted();
+    EXPECT_TRUE(m_pFrame->isVisible());
 }
