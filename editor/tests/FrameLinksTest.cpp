@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/app/TagSelect.h"
 #include "editor/app/WindowPosFile.h"
+#include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/FrameKeyboard.h"
@@ -732,4 +734,90 @@ TEST_F(FrameLinks, LogOffFromAnotherProcessIsRefused)
     EXPECT_TRUE(pDoc->IsModified());
     RunPosted();
     EXPECT_TRUE(m_pFrame->isVisible());
+}
+
+// ---- Commands that ask for a text ----
+
+namespace {
+
+// While alive, answers each text input that shows: keeps its title, prompt
+// and preset text, types the answer and presses OK (or cancels).
+class CTextInputAnswerer {
+public:
+    CTextInputAnswerer(const CString& strAnswer, int nButton) : m_strAnswer(strAnswer)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, nButton] {
+            QWidget* pHost = QApplication::activeModalWidget();
+            if (pHost == nullptr) return;
+            auto* pDlg = dynamic_cast<CTextInput*>(pHost);
+            for (QWidget* p : pHost->findChildren<QWidget*>())
+                if (pDlg == nullptr) pDlg = dynamic_cast<CTextInput*>(p);
+            if (pDlg == nullptr || !pDlg->IsModalRunning() || !pDlg->isVisible()) return;
+            m_caption = pDlg->m_strCaption;
+            m_prompt = pDlg->m_strComment;
+            m_preset = pDlg->m_edText.GetWindowText();
+            m_nLimit = pDlg->m_nLimitText;
+            pDlg->m_edText.SetWindowText(m_strAnswer);
+            pDlg->OnCommand(static_cast<UINT>(nButton));
+        });
+        m_timer.start();
+    }
+    CString m_caption, m_prompt, m_preset;
+    uint32_t m_nLimit = 0;
+
+private:
+    CString m_strAnswer;
+    QTimer m_timer;
+};
+
+}  // namespace
+
+TEST_F(FrameLinks, EditingAScreenTagAsksWithThePresetName)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->GetCommand()->SetScreenTagName1(9, u"古い");
+    pDoc->GetCommand()->SetScreenTagName2(9, u"旧");
+    const struct { const char* what; UINT cmd; int button; const char16_t* prompt; const char16_t* preset;
+                   const char16_t* name1; const char16_t* name2; } cases[] = {
+        {"name 1 of slot 10, cancelled", 38442, IDCANCEL, u"新しい画面タグを入力してください。", u"古い", u"古い", u"旧"},
+        {"name 1 of slot 10", 38442, IDOK, u"新しい画面タグを入力してください。", u"古い", u"新", u"旧"},
+        {"name 2 of slot 10", 38458, IDOK, u"新しい日本語画面タグを入力してください。", u"旧", u"新", u"新"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pDoc->SetModifiedFlag(FALSE);
+        CTextInputAnswerer answerer(u"新", c.button);
+        m_pFrame->OnCmdMsg(c.cmd, CN_COMMAND, nullptr);
+        EXPECT_EQ(answerer.m_prompt, CString(c.prompt));
+        EXPECT_EQ(answerer.m_preset, CString(c.preset));
+        EXPECT_EQ(answerer.m_nLimit, 200u);
+        EXPECT_EQ(pDoc->GetLayerCtrl()->GetScreenTagName(9), CString(c.name1));
+        EXPECT_EQ(pDoc->GetLayerCtrl()->GetScreenTagName2(9), CString(c.name2));
+        EXPECT_EQ(pDoc->IsModified() != FALSE, c.button == IDOK);
+    }
+    EXPECT_EQ(pDoc->m_strSnapshotLabel, CString(u"タグの設定"));
+}
+
+TEST_F(FrameLinks, SavingALayoutWritesItsFileUnderTheTypedTitle)
+{
+    const std::string strFolder = m_strRoot + "/layouts";
+    std::filesystem::create_directories(strFolder);
+    Start(u"WindowPosFolder=" + U(strFolder).str() + u"\r\n");
+    ASSERT_TRUE(SaveWindowPosFile(GetWindowPosFilePath(U(strFolder), 4).GetString(), u"前の題"));
+    {
+        CTextInputAnswerer answerer(u"新しい題", IDCANCEL);
+        m_pFrame->OnCmdMsg(36405, CN_COMMAND, nullptr);
+        EXPECT_EQ(answerer.m_caption, CString(u"ウィンドウ情報"));
+        EXPECT_EQ(answerer.m_prompt, CString(u"保存するウィンドウ情報タイトルを入力してください。"));
+        EXPECT_EQ(answerer.m_preset, CString(u"前の題"));
+    }
+    EXPECT_EQ(GetWindowPosName(4), CString(u"前の題"));
+    {
+        CTextInputAnswerer answerer(u"新しい題", IDOK);
+        m_pFrame->OnCmdMsg(36405, CN_COMMAND, nullptr);
+    }
+    EXPECT_EQ(GetWindowPosName(4), CString(u"新しい題"));
 }
