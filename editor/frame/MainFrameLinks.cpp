@@ -147,9 +147,12 @@ LRESULT CMainFrame::OnLumoraLogOff(WPARAM, LPARAM)
         return 0;
     }
     CCptDrawApp* pApp = GetCptDrawApp();
-    for (CCptDrawDoc* pDoc : AllCaptions()) {
-        pDoc->SetModifiedFlag(FALSE);
-        if (pApp != nullptr) pApp->UnLockEdit(pDoc->GetPathName().GetString(), TRUE);
+    CWinAppEx* pWinApp = AfxGetApp();
+    if (pWinApp != nullptr && pWinApp->m_pDocManager != nullptr) {
+        for (CDocument* pDoc : pWinApp->m_pDocManager->GetDocuments()) {
+            pDoc->SetModifiedFlag(FALSE);
+            if (pApp != nullptr) pApp->UnLockEdit(pDoc->GetPathName().GetString(), TRUE);
+        }
     }
     PostMessage(GetFrameHwnd(), WM_CLOSE, 0, 0);
     return 1;
