@@ -821,3 +821,28 @@ TEST_F(FrameLinks, SavingALayoutWritesItsFileUnderTheTypedTitle)
     }
     EXPECT_EQ(GetWindowPosName(4), CString(u"新しい題"));
 }
+
+TEST_F(FrameLinks, TheSelectedObjectTakesTheTagsFromTheBlockAndTheJapaneseNameBox)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_EQ(pDoc->AddPictureObject(10, 10, U(WritePng("p.png")).GetString()), 1);
+    ASSERT_EQ(pDoc->GetLayerCtrl()->GetActiveObjectCnt(), 1);
+    CCptDrawObject* pObject = pDoc->GetLayerCtrl()->GetActiveObject(0);
+
+    m_pFrame->m_dwTagMentProcessId = static_cast<DWORD>(::getpid());
+    m_pFrame->m_nTagTarget = 0;
+    std::vector<BYTE> bytes(7168, 0);
+    COPYDATASTRUCT cds = TagBlock(bytes, u"TAG1", u"タグ");
+    EXPECT_EQ(SendMessage(Frame(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 1);
+    EXPECT_EQ(pObject->GetTagName(), CString(u"TAG1"));
+    EXPECT_EQ(pObject->GetTagName2(), CString(u"タグ"));
+    EXPECT_EQ(pDoc->m_nSnapshotLabelId, 20001u);
+
+    CTextInputAnswerer answerer(u"新しい名", IDOK);
+    m_pFrame->OnCmdMsg(38405, CN_COMMAND, nullptr);
+    EXPECT_EQ(answerer.m_prompt, CString(u"日本語オブジェクト名を入力してください。"));
+    EXPECT_EQ(answerer.m_preset, CString(u"タグ"));
+    EXPECT_EQ(pObject->GetTagName2(), CString(u"新しい名"));
+}
