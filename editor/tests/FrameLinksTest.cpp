@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTimer>
 
@@ -845,4 +846,35 @@ TEST_F(FrameLinks, TheSelectedObjectTakesTheTagsFromTheBlockAndTheJapaneseNameBo
     EXPECT_EQ(answerer.m_prompt, CString(u"日本語オブジェクト名を入力してください。"));
     EXPECT_EQ(answerer.m_preset, CString(u"タグ"));
     EXPECT_EQ(pObject->GetTagName2(), CString(u"新しい名"));
+}
+
+TEST_F(FrameLinks, TheTagBarBoxesNameTheSelectedObject)
+{
+    Start(u"[FARROW]\r\nMode=1\r\n");
+    ASSERT_TRUE(m_pFrame->LoadFrame(128));
+    m_pFrame->show();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    RunPosted();
+    CCmdUI ui;
+    ui.m_nID = 38401;
+    m_pFrame->OnCmdMsg(38401, CN_UPDATE_COMMAND_UI, &ui);
+    EXPECT_FALSE(ui.m_bEnabled);   // nothing selected
+    ASSERT_EQ(pDoc->AddPictureObject(10, 10, U(WritePng("p.png")).GetString()), 1);
+    ui.m_bEnabled = FALSE;
+    m_pFrame->OnCmdMsg(38401, CN_UPDATE_COMMAND_UI, &ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+
+    for (UINT nID : {38401u, 38402u}) {
+        const int nIndex = m_pFrame->m_wndTagBar.CommandToIndex(nID);
+        ASSERT_GE(nIndex, 0);
+        auto* pBox = dynamic_cast<CMFCToolBarEditBoxButton*>(m_pFrame->m_wndTagBar.GetButton(nIndex));
+        ASSERT_NE(pBox, nullptr);
+        ASSERT_NE(pBox->GetEditBox(), nullptr);
+        pBox->GetEditBox()->setText(nID == 38401 ? QStringLiteral("NAME") : QStringLiteral("名前"));
+        m_pFrame->OnCmdMsg(nID, CN_COMMAND, nullptr);
+    }
+    CCptDrawObject* pObject = pDoc->GetLayerCtrl()->GetActiveObject(0);
+    EXPECT_EQ(pObject->GetTagName(), CString(u"NAME"));
+    EXPECT_EQ(pObject->GetTagName2(), CString(u"名前"));
 }
