@@ -7,8 +7,3 @@
 
 // The package pane is not built yet, so nothing happens.
 void CCptDrawDoc::OpenPackageEntry(const CString&) {}
-
-// ---- the links to other programs ----
-
-// Until the frame answers it, every path is a free draw file.
-int CCptDrawDoc::IsSequenceDrawFileName(const CString&) { return 0; }

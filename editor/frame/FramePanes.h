@@ -48,6 +48,10 @@ public:
     // the pane shows once it initialises.
     CString m_strRootFolder;
     const CString& GetRootFolder() const { return m_strRootFolder; }
+
+    // The path of the single selected caption entry; empty when none or
+    // several are selected.
+    virtual CString GetSelectedEntryPath() const { return CString(); }
 };
 
 class CTemplatePane : public CPaneDialog {

@@ -11,8 +11,8 @@
 #include "platform/qt/Menu.h"
 
 class QImage;
-class CShortcutAboutDialog;
 class CCptDrawDoc;
+class CShortcutAboutDialog;
 struct CKwImageList;
 
 constexpr UINT WM_FONT_CHOSEN = 1025;
@@ -208,4 +208,60 @@ private:
     void UpdateModeImage(UINT nButton, UINT nFirst, UINT nSecond, bool bSecond);
     // The object context menu's commands at the placeholder 33632.
     void InsertObjectMenu(CMenu& popup, int& nPos);
+
+    // ---- Links to other programs, window layouts and dropped files ----
+public:
+    // "Lumora Message Log Off": every caption loses its modified flag and
+    // its edit lock, then the frame closes without questions; 1. Taken
+    // from this process alone: it drops unsaved work unasked.
+    LRESULT OnLumoraLogOff(WPARAM wParam, LPARAM lParam);
+    // The movie-management program's report; 0.
+    LRESULT OnOvrinPlumoReelhouseFrom(WPARAM wParam, LPARAM lParam);
+    // The tag block by value (WM_COPYDATA): the tag and Japanese tag the
+    // tag-maintenance program chose; 1 when taken, 0 when refused.
+    LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
+    // The caption path for the render library (messages 33792 and 33793):
+    // 0 no caption, 1 empty path, 2 registry error, 99 written.
+    LRESULT OnQueryEditorPath(BOOL b64);
+    // Message 33808: the package pane's next entry; 0.
+    LRESULT OnPackageNext(WPARAM wParam, LPARAM lParam);
+    // Starts the tag-maintenance program unless it shows a window; FALSE
+    // when it could not be started.
+    BOOL StartTagMaintenance();
+    // The tag commands (38401 to 38474).
+    void OnFarrowCommand(UINT nID);
+    void OnUpdateFarrowCommand(CCmdUI* pCmdUI);
+
+    // The window-layout commands (36369 to 36426).
+    void OnWindowLayoutCommand(UINT nID);
+    void OnUpdateWindowLayoutCommand(CCmdUI* pCmdUI);
+    // Keyboard state and profile saved, the workspace kept from being
+    // written at exit, then the log-off message to the own frame.
+    void RestartWithWindowLayout();
+
+    // Files dropped on the main window.
+    void OnDropFiles(const std::vector<CString>& files) override;
+    // The drop point in caption pixels and whether the cursor was over the
+    // active canvas view's client area.
+    CPoint GetDropPoint(BOOL& bOnView) const;
+    // Whether the path is a numbered caption (entry) of the package root.
+    BOOL IsSequenceDrawFileName(const CString& strPath) const;
+
+    // The package pane as the links use it.
+    virtual CPackagePane* GetPackagePane() { return &m_wndPackagePane; }
+    const CPackagePane* GetPackagePane() const { return const_cast<CMainFrame*>(this)->GetPackagePane(); }
+    // The waits after the tag-maintenance program was started; a test
+    // shortens them.
+    DWORD m_dwTagMentStartWaitMs[2] = {100, 2000};
+    // Off once a window-layout restart is under way: the workspace just
+    // loaded must not be overwritten as the frame goes.
+    BOOL m_bSaveWorkspaceAtExit = TRUE;
+
+private:
+    // Puts the handlers of this block into the frame's maps as the frame
+    // is built.
+    struct CLinksInstaller {
+        explicit CLinksInstaller(CMainFrame& frame);
+    };
+    CLinksInstaller m_linksInstaller{*this};
 };
