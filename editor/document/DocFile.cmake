@@ -5,3 +5,6 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocFile.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocObjects.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/document/DocFileBoxes.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/DocFileBoxOperator.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/DocFileTest.cpp)
