@@ -12,6 +12,7 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/document/ExportDialogs.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/DrawInfo.h"
@@ -26,30 +27,6 @@
 #include <string>
 
 namespace {
-
-class CHintView : public CView {
-public:
-    void OnInitialUpdate() override {}
-    void OnUpdate(CView*, LPARAM lHint, CCmdTarget*) override { m_hints.push_back(lHint); }
-    std::vector<LPARAM> m_hints;
-};
-
-class CTestApp : public CCptDrawAppMain {
-public:
-    int DoMessageBox(const char16_t* pszPrompt, UINT nType, UINT) override
-    {
-        m_boxes.push_back(pszPrompt);
-        m_types.push_back(nType);
-        return IDOK;
-    }
-    std::vector<CString> m_boxes;
-    std::vector<UINT> m_types;
-};
-
-class CQuietHost : public IKwMessageBoxHost {
-public:
-    int Show(const CString&, const CString&, UINT) override { return IDOK; }
-};
 
 // 09:05:03 on 2 March 2024.
 class CFixedClock : public IKwClock {
@@ -76,10 +53,7 @@ protected:
     {
         CAppTest::SetUp();
         EnsureKitApplication();
-        CCptDrawCommand::SetDefaultTxt(nullptr);
-        CCptDrawCommand::SetDefaultPic(nullptr);
-        CCptDrawCommand::SetDefaultFig(nullptr);
-        CCptDrawCommand::SetDefaultGrp(nullptr);
+        ForgetEngineDefaults();
         SaveEnv("KW_FAKE_TOOL_LOG", m_strProgram + "/fake_tool.log");
         SaveEnv("KW_FAKE_TOOL_EXIT", "0");
         KwSetShowFileInFolderHook([this](const CString& s) { m_shown.push_back(s); });
@@ -130,16 +104,7 @@ protected:
         return out;
     }
     static void Run(CCptDrawDoc* pDoc, UINT nID) { pDoc->OnCmdMsg(nID, CN_COMMAND, nullptr); }
-    static std::string Text(CCptDrawDoc* pDoc)
-    {
-        CMemFile file(8192);
-        EXPECT_NE(pDoc->GetCommand()->SaveFile(&file), 0);
-        const auto n = static_cast<UINT>(file.GetLength());
-        std::string s(n, '\0');
-        file.SeekToBegin();
-        file.Read(s.data(), n);
-        return s;
-    }
+    static std::string Text(CCptDrawDoc* pDoc) { return CaptionText(pDoc); }
 
     std::unique_ptr<CTestApp> m_pApp;
     CQuietHost m_host;

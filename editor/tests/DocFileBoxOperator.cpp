@@ -3,22 +3,10 @@
 #include <QApplication>
 
 #include "editor/controls/InputBoxes.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "platform/MessageBox.h"
 
 namespace {
-
-template <class Box>
-Box* FindBox()
-{
-    QWidget* pHost = QApplication::activeModalWidget();
-    if (pHost == nullptr) return nullptr;
-    if (auto* p = dynamic_cast<Box*>(pHost)) return p;
-    // The boxes carry no meta-object of their own, so Qt's typed search
-    // would take any dialog for them.
-    for (QWidget* pChild : pHost->findChildren<QWidget*>())
-        if (auto* p = dynamic_cast<Box*>(pChild)) return p;
-    return nullptr;
-}
 
 template <class Box>
 bool Showing(Box* p)
@@ -39,20 +27,20 @@ void CFileBoxOperator::Answer()
 {
     CKwTemplateDialog* pBox = nullptr;
     CCptDrawEdit* pEdit = nullptr;
-    if (auto* p = FindBox<CTextInput>(); Showing(p)) {
+    if (auto* p = FindModalBox<CTextInput>(); Showing(p)) {
         m_strKind = "text";
         m_strComment = p->m_strComment;
         m_strText = p->m_strText;
         pBox = p;
         pEdit = &p->m_edText;
-    } else if (auto* p2 = FindBox<CTagListInput>(); Showing(p2)) {
+    } else if (auto* p2 = FindModalBox<CTagListInput>(); Showing(p2)) {
         m_strKind = "taglist";
         m_strText = p2->m_strText;
         m_arrNames = p2->m_arrTagName;
         m_arrComments = p2->m_arrTagComment;
         pBox = p2;
         pEdit = &p2->m_edText;
-    } else if (auto* p3 = FindBox<CNumberInput>(); Showing(p3)) {
+    } else if (auto* p3 = FindModalBox<CNumberInput>(); Showing(p3)) {
         m_strKind = "number";
         m_strComment = p3->m_strComment;
         m_strText.Format(u"%g", p3->m_dValue);

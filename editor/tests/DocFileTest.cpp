@@ -14,6 +14,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/document/ReelhouseHandOff.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/DocFileBoxOperator.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/layers/LayerCtrl.h"
@@ -31,51 +32,13 @@
 
 namespace {
 
-class CHintView : public CView {
-public:
-    void OnInitialUpdate() override {}
-    void OnUpdate(CView*, LPARAM lHint, CCmdTarget*) override { m_hints.push_back(lHint); }
-    std::vector<LPARAM> m_hints;
-};
-
-// The application with its boxes answered by the test.
-class CTestApp : public CCptDrawAppMain {
-public:
-    int DoMessageBox(const char16_t* pszPrompt, UINT nType, UINT) override
-    {
-        m_boxes.push_back(pszPrompt);
-        m_types.push_back(nType);
-        return m_nAnswer;
-    }
-    std::vector<CString> m_boxes;
-    std::vector<UINT> m_types;
-    int m_nAnswer = IDOK;
-};
-
-class CQuietHost : public IKwMessageBoxHost {
-public:
-    int Show(const CString&, const CString&, UINT) override { return IDOK; }
-};
-
-std::string Bytes(CMemFile* pFile)
-{
-    const auto n = static_cast<UINT>(pFile->GetLength());
-    std::string s(n, '\0');
-    pFile->SeekToBegin();
-    pFile->Read(s.data(), n);
-    return s;
-}
-
 class DocFile : public CAppTest {
 protected:
     void SetUp() override
     {
         CAppTest::SetUp();
         EnsureKitApplication();
-        CCptDrawCommand::SetDefaultTxt(nullptr);
-        CCptDrawCommand::SetDefaultPic(nullptr);
-        CCptDrawCommand::SetDefaultFig(nullptr);
-        CCptDrawCommand::SetDefaultGrp(nullptr);
+        ForgetEngineDefaults();
         // The movie-management program, as the fake tool writing its
         // arguments to a log beside it.
         std::filesystem::create_symlink(KW_FAKE_TOOL_PATH, m_strProgram + "/Reelhouse");
@@ -114,12 +77,7 @@ protected:
         return dynamic_cast<CCptDrawDoc*>(m_pApp->m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));
     }
     static CHintView* View(CCptDrawDoc* pDoc) { return static_cast<CHintView*>(pDoc->GetViews().front()); }
-    static std::string Text(CCptDrawDoc* pDoc)
-    {
-        CMemFile file(8192);
-        EXPECT_NE(pDoc->GetCommand()->SaveFile(&file), 0);
-        return Bytes(&file);
-    }
+    static std::string Text(CCptDrawDoc* pDoc) { return CaptionText(pDoc); }
     std::string Path(const char* pszName) const { return m_strRoot + "/" + pszName; }
     std::string ToolLog() const { return m_strProgram + "/fake_tool.log"; }
     std::vector<std::string> ToolLines() const
@@ -179,12 +137,6 @@ protected:
             if (l.source == u"Document" && l.message != u"Constructor" && l.message != u"Destructor")
                 out.emplace_back(l.type, l.message);
         return out;
-    }
-    static void RunPosted()
-    {
-        QCoreApplication::processEvents();
-        MSG msg{};
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     }
 
     std::unique_ptr<CTestApp> m_pApp;
