@@ -200,6 +200,25 @@ TEST_F(DocExport, TheOutputProgramsOutcomeIsReported)
     EXPECT_TRUE(m_pApp->m_boxes.empty());
 }
 
+TEST_F(DocExport, AFailedTemporarySaveStartsNothing)
+{
+    // A file where the temporary folder should be: nothing can be written.
+    std::ofstream(m_strRoot + "/blocker") << "x";
+    m_strTemp = m_strRoot + "/blocker/sub";
+    CCptDrawDoc* pDoc = Start();
+    AddTool("CptOutput");
+    CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
+        dlg.m_strFolder = CString((m_strRoot + "/out").c_str());
+        return IDOK;
+    });
+    Run(pDoc, kExportMovie);
+    ASSERT_EQ(m_pApp->m_boxes.size(), 1u);
+    EXPECT_EQ(m_pApp->m_boxes[0].Left(17), CString(u"テンポラリへの保存に失敗しました。"));
+    EXPECT_EQ(m_pApp->m_types[0], UINT(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(ToolLines().empty());
+    EXPECT_FALSE(pDoc->IsModified());
+}
+
 TEST_F(DocExport, AFolderWithACommaAndAQuoteStaysOneField)
 {
     CCptDrawDoc* pDoc = Start();
