@@ -354,4 +354,16 @@ private:
     CProperty3DInstaller m_property3DInstaller{*this};
 
 public:
+
+
+private:
+    // ---- still-image and movie export, the picture embedding commands
+    // and the graph tool ----
+    struct CExportMapInstaller {
+        explicit CExportMapInstaller(CCptDrawDoc& doc);
+    };
+    CExportMapInstaller m_exportMapInstaller{*this};
+
+public:
+    // ---- end of the export block ----
 };

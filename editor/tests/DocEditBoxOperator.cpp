@@ -1,6 +1,7 @@
 #include "editor/tests/DocEditBoxOperator.h"
 
 #include "editor/controls/InputBoxes.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "platform/MessageBox.h"
 
 CBoxOperator::CBoxOperator(std::vector<std::u16string> texts) : m_texts(std::move(texts))
