@@ -6,11 +6,13 @@
 
 #include "editor/frame/FrameBars.h"
 #include "editor/frame/FramePanes.h"
+#include "editor/frame/MonitorLink.h"
 #include "platform/NamedSync.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
 
 class QImage;
+class CCptDrawDoc;
 class CShortcutAboutDialog;
 struct CKwImageList;
 
@@ -32,12 +34,6 @@ constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 
-// The preview-monitor link: the sender window of each copy-data and the
-// frame memory's mutex (made, not owned, by the frame's constructor).
-struct MonitorLink {
-    HWND hOwner = nullptr;
-    CKwNamedMutex mutex;
-};
 
 class CMainFrame : public CMDIFrameWndEx {
 public:
@@ -171,4 +167,27 @@ private:
     // closing takes out again. A key-file line equal to one of the frame's
     // own bindings added nothing, so the frame's binding stays stored.
     std::vector<ACCEL> m_keyAccelAdded;
+
+    // ---- Preview output: the preview commands, the background record, the
+    // frame path of one picture and the effect preview ----
+public:
+    // Whether the monitor's window is found; every preview command asks.
+    BOOL IsPreviewConnected() const;
+    // 35857: starts the monitor when it is not running, then sends the
+    // background and the picture.
+    void OnPreviewConnect();
+    // 35858: the monitor lets go of the editor and keeps running.
+    void OnPreviewDisconnect();
+    // A cleared 1920 x 1080 frame to the monitor.
+    void ClearPreviewMonitor();
+    // The caption document of the active caption window; null without one.
+    CCptDrawDoc* GetActiveCaptionDoc() const;
+
+private:
+    // Kind 1 as the frame goes, when the link was used and the monitor runs.
+    void ResetPreviewMonitorOnDestroy();
+    struct CPreviewMapInstaller {
+        explicit CPreviewMapInstaller(CMainFrame& frame);
+    };
+    CPreviewMapInstaller m_previewMapInstaller{*this};
 };

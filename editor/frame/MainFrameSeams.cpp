@@ -17,14 +17,6 @@ void CMainFrame::ResetObjectBar() {}
 
 void CMainFrame::UpdateModeImages() {}
 
-// ---- the preview part ----
-
-void CMainFrame::UpdatePreviewMonitor() {}
-
-void CMainFrame::SendPreviewToMonitor(BOOL) {}
-
-LRESULT CMainFrame::ShowDrawPreview(WPARAM, LPARAM) { return 0; }
-
 // ---- the frame's own commands and notifications ----
 
 LRESULT CMainFrame::OnViewReady(WPARAM, LPARAM) { return 0; }
