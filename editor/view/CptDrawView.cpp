@@ -95,6 +95,7 @@ public:
 CCptDrawView::CCptDrawView()
 {
     m_nHandle = RoundHalfAway(3 * g_dScaleX);
+    RegisterEditLabels();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     OnCreate();
@@ -360,18 +361,6 @@ void CCptDrawView::LayoutCanvas(int bKeepCentre)
     Invalidate(TRUE);
     m_pHScroll->Invalidate(TRUE);
     m_pVScroll->Invalidate(TRUE);
-}
-
-// The caret and the input method belong to the keyboard part; until it is
-// in, the view only keeps the text edit mode current.
-void CCptDrawView::UpdateCaret()
-{
-    CCptDrawCommand* pCmd = GetCommand();
-    m_nTextEditMode = 0;
-    if (pCmd == nullptr) return;
-    CCptDrawObject* pObject = pCmd->GetLayerCtrl()->GetOneActiveObject();
-    if (pObject != nullptr && pObject->GetType() == 1 && static_cast<CCptDrawText*>(pObject)->GetEdit() != 0)
-        m_nTextEditMode = 1;
 }
 
 // ---- painting ----

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Menu.h"
@@ -92,10 +93,19 @@ BOOL KwPreTranslateKey(QWidget* pStart, QKeyEvent* pKey)
     if (nVirtKey == 0)
         return FALSE;
     CMDIFrameWndEx* pFrame = s_pApp->m_pMainWnd;
+    // Whoever takes the key may ask which modifiers are held.
+    KwSetKeyState(0x10, (pKey->modifiers() & Qt::ShiftModifier) ? 1 : 0);
+    KwSetKeyState(0x11, (pKey->modifiers() & Qt::ControlModifier) ? 1 : 0);
+    KwSetKeyState(0x12, (pKey->modifiers() & Qt::AltModifier) ? 1 : 0);
     MSG msg{};
     msg.hwnd = pFrame->GetFrameHwnd();
     msg.message = (pKey->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
     msg.wParam = nVirtKey;
+    // The repeat count, the context bit (Alt held) and the previous-state
+    // bit (auto-repeat), as a key message carries them.
+    msg.lParam = static_cast<LPARAM>(std::clamp(pKey->count(), 1, 0xFFFF))
+                 | ((pKey->modifiers() & Qt::AltModifier) ? (LPARAM(1) << 29) : 0)
+                 | (pKey->isAutoRepeat() ? (LPARAM(1) << 30) : 0);
     for (QWidget* p = pStart; p != nullptr; p = p->parentWidget()) {
         if (auto* pView = dynamic_cast<CView*>(p); pView && pView->PreTranslateMessage(&msg)) return TRUE;
         if (auto* pChild = dynamic_cast<CMDIChildWndEx*>(p); pChild && pChild->PreTranslateMessage(&msg)) return TRUE;
