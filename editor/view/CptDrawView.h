@@ -328,4 +328,52 @@ private:
     int m_nQtTimer = 0;
     std::unique_ptr<QImage> m_pLastCanvas;
     std::unique_ptr<CDocAdapter> m_pDocAdapter;
+
+    // ---- view commands: tools, objects added at once, clipboard, zoom,
+    // display aids, roll length and the text boxes ----
+public:
+    // The zoom at which the caption fills the canvas area, unrounded.
+    double GetFitZoom() const;
+    // The zoom of the document, then the clamped zoom as the base zoom of
+    // the caption's own video type.
+    static void SetBaseZoom(CCptDrawDoc& doc, double z);
+    // The canvas point of the top left of the visible part, rounded half
+    // away from zero.
+    CPoint GetVisibleCanvasPoint() const;
+    // The clipboard commands, each asking first whether an edit field has
+    // the focus (not 33313).
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnCopyAndPaste();
+    // A text box of the main frame's text bar with its current text.
+    void OnTextBox(UINT nID, const CString& strText);
+    // The picture file dialog the background and foreground commands use;
+    // replaced by tests. TRUE on OK with the chosen path.
+    static BOOL (*s_pfnChoosePicture)(CString& strPath);
+
+private:
+    void ChooseTool(UINT nID);
+    void UpdateToolUI(UINT nID, CCmdUI* pCmdUI);
+    void AddPicturesAtCentre();
+    void AddMovieAtTopLeft();
+    void AddVideoInput();
+    void AddAtContextPoint(UINT nID);
+    void ApplyZoom(UINT nID);
+    void SetDisplayFilter(int nFilter);
+    void SetBackground(int nKind, BOOL bToOutput);
+    void OnBackgroundColor();
+    void OnBackgroundPicture();
+    void ToggleForeground(int CCptDrawDoc::*pMember, int CEditorDisplaySettings::*pDefault);
+    void OnForegroundPicture();
+    void OnDraftMode();
+    void OnRollLength(UINT nID);
+    int CanChangeRollLength();
+    // The clipboard point: the visible part's point, an axis zeroed where
+    // the active layer is as large as the canvas.
+    CPoint ClipboardPoint() const;
+    struct CViewCommandInstaller {
+        explicit CViewCommandInstaller(CCptDrawView& view);
+    };
+    CViewCommandInstaller m_viewCommandInstaller{*this};
 };
