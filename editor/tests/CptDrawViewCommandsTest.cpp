@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -263,4 +264,58 @@ TEST_F(ViewCommands, TextBoxesSetTheActiveText)
     m_log.clear();
     m_view->OnTextBox(35328, u"----------");
     EXPECT_TRUE(m_log.empty());
+}
+
+TEST(ViewPrinting, PictureFitsTheAreaByItsProportion)
+{
+    const CRect area(100, 200, 1100, 800);   // 1000 x 600
+    const struct { const char* what; int w, h; CRect fitted; } cases[] = {
+        {"wide: full width", 1920, 1080, CRect(100, 218, 1100, 781)},
+        {"tall: full height", 1080, 1920, CRect(431, 200, 769, 800)},
+        {"square: full height", 500, 500, CRect(300, 200, 900, 800)},
+        {"no picture", 0, 100, CRect(0, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CCptDrawView::FitPrintPicture(area, c.w, c.h), c.fitted);
+    }
+}
+
+TEST_F(ViewCommands, PrintsOnePageOrEveryPageOfARoll)
+{
+    auto pages = [this](const std::string& strName) {
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const std::string strPath = m_strRoot + "/" + strName;
+        printer.setOutputFileName(QString::fromStdString(strPath));
+        EXPECT_TRUE(m_view->PrintCaption(printer));
+        const std::string pdf = ReadBytes(strPath);
+        int n = 0;
+        for (size_t i = pdf.find("/Type /Page"); i != std::string::npos; i = pdf.find("/Type /Page", i + 1))
+            if (pdf.compare(i, 12, "/Type /Pages") != 0) ++n;
+        return n;
+    };
+    EXPECT_EQ(m_view->GetPrintPageCount(), 1);
+    EXPECT_EQ(pages("one.pdf"), 1);
+
+    ASSERT_EQ(Cmd().SetActiveLayer2DMode(2), 1);
+    ASSERT_EQ(Cmd().SetActiveLayerScrollLength(3 * 1080), 1);
+    m_app->m_nPrintScroll = 1;
+    ASSERT_EQ(Lc().GetPrintImagePageMax(), 3);
+    EXPECT_EQ(m_view->GetPrintPageCount(), 3);
+    EXPECT_EQ(pages("roll.pdf"), 3);
+}
+
+TEST_F(ViewCommands, AcceleratorCommandIsLoggedByNameWithItsMark)
+{
+    m_log.clear();
+    m_view->OnCommand(MAKEWPARAM(33826, 1), 0);
+    m_view->OnCommand(MAKEWPARAM(33826, 0), 0);
+    std::vector<std::u16string> lines;
+    for (const auto& l : m_log)
+        if (l.level == 0 && l.type == 1 && l.source.empty()) lines.push_back(l.message);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(u"(ACC)"), std::u16string::npos);
+    EXPECT_EQ(lines[0], lines[1] + u"(ACC)");
+    EXPECT_EQ(lines[1].find(u"cmd:"), std::u16string::npos);
 }

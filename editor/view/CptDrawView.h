@@ -351,6 +351,20 @@ public:
     // The picture file dialog the background and foreground commands use;
     // replaced by tests. TRUE on OK with the chosen path.
     static BOOL (*s_pfnChoosePicture)(CString& strPath);
+    // WM_COMMAND reaching the view: a menu or accelerator command is logged
+    // by name, then routed.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+
+    // ---- printing ----
+    // The last page: 1, or every page of the print picture when all pages
+    // are printed.
+    int GetPrintPageCount();
+    // The picture of w x h fitted into the area: full width when its height
+    // then fits, else full height, centred.
+    static CRect FitPrintPicture(const CRect& rcArea, int w, int h);
+    // Prints the pages 1 to GetPrintPageCount() on a printer already set
+    // up; FALSE when nothing could be drawn.
+    BOOL PrintCaption(class QPrinter& printer);
 
 private:
     void ChooseTool(UINT nID);
@@ -369,6 +383,9 @@ private:
     void OnDraftMode();
     void OnRollLength(UINT nID);
     int CanChangeRollLength();
+    // 35585 to 35588: the arrow pad for the selected text(s).
+    int CanShowCrossWindow(UINT nID);
+    void OnPrintCommand(UINT nID);
     // The clipboard point: the visible part's point, an axis zeroed where
     // the active layer is as large as the canvas.
     CPoint ClipboardPoint() const;

@@ -234,6 +234,14 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
     // Handled, so their items stay enabled, and nothing more.
     for (UINT nID : {33536u, 33568u, 33600u, 33760u, 33840u, 33872u}) map.OnCommand(nID, [] {});
 
+    for (UINT nID : {57606u, 57607u, 57608u, 57609u}) map.OnCommand(nID, [&view, nID] { view.OnPrintCommand(nID); });
+    for (int nMode = 0; nMode < 4; ++nMode) {
+        const UINT nID = 35585 + static_cast<UINT>(nMode);
+        map.OnCommand(nID, [&view, nID, nMode] {
+            if (view.CanShowCrossWindow(nID)) view.ShowArrowAdjustWindow(nMode);
+        });
+        map.OnUpdateCommandUI(nID, [&view, nID](CCmdUI* p) { p->Enable(view.CanShowCrossWindow(nID)); });
+    }
     for (UINT nID : {34193u, 34194u}) {
         map.OnCommand(nID, [&view, nID] { view.OnRollLength(nID); });
         map.OnUpdateCommandUI(nID, [&view](CCmdUI* p) { p->Enable(view.CanChangeRollLength()); });
