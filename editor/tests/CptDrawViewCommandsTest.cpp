@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -318,4 +319,41 @@ TEST_F(ViewCommands, AcceleratorCommandIsLoggedByNameWithItsMark)
     EXPECT_NE(lines[0].find(u"(ACC)"), std::u16string::npos);
     EXPECT_EQ(lines[0], lines[1] + u"(ACC)");
     EXPECT_EQ(lines[1].find(u"cmd:"), std::u16string::npos);
+}
+
+TEST_F(ViewCommands, DropsOfTemplatesAndLogos)
+{
+    auto data = [](const char* pszFormat, QByteArray block) {
+        auto* p = new QMimeData;
+        p->setData(QString::fromLatin1(pszFormat), block);
+        return std::unique_ptr<QMimeData>(p);
+    };
+    const QByteArray id7("\x07\x00\x00\x00", 4);
+    const auto tmpl = data("application/x-ovrin-wyl-template", id7);
+    const auto logo = data("application/x-ovrin-wyl-logo", id7);
+    const auto shortLogo = data("application/x-ovrin-wyl-logo", QByteArray("\x07\x00", 2));
+    const CRect& cv = m_view->m_rcCanvas;
+    const CPoint outside(cv.left - 5, cv.top - 5);
+
+    // A template anywhere, also off the canvas.
+    EXPECT_EQ(m_view->GetDropEffect(tmpl.get(), 0, outside), 1u);
+    EXPECT_EQ(m_view->GetDropEffect(logo.get(), 0, outside), 0u);
+    EXPECT_EQ(m_view->GetDropEffect(shortLogo.get(), 0, CPoint(cv.left + 2, cv.top + 2)), 0u);
+    int nId = 0;
+    EXPECT_FALSE(CCptDrawView::GetDroppedItemId(shortLogo.get(), nId));
+    EXPECT_TRUE(CCptDrawView::GetDroppedItemId(logo.get(), nId));
+    EXPECT_EQ(nId, 7);
+
+    // A logo away from any logo clears the selection and, with no logo left
+    // to the template, nothing drops.
+    ASSERT_NE(Cmd().AddNewRect({100, 100}, {200, 160}, 0), 0);
+    ASSERT_EQ(Lc().GetActiveObjectCnt(), 1);
+    const CPoint empty = m_view->CanvasToClientPoint(500, 900);
+    EXPECT_EQ(m_view->GetDropEffect(logo.get(), 0, empty), 0u);
+    EXPECT_EQ(Lc().GetActiveObjectCnt(), 0);
+    // With room for a logo the same drop is taken.
+    CCptDrawView::s_pfnTemplateLogoLimit = [](CCptDrawDoc&) { return 1; };
+    EXPECT_EQ(m_view->GetDropEffect(logo.get(), 0, empty), 1u);
+    CCptDrawView::s_pfnTemplateLogoLimit = [](CCptDrawDoc&) { return 0; };
+    EXPECT_EQ(Lc().GetActiveObjectCnt(), 0);
 }

@@ -355,6 +355,17 @@ public:
     // by name, then routed.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
+    // ---- drops from the logo and template catalogue ----
+    // DROPEFFECT_COPY (1) or DROPEFFECT_NONE (0) for the data at a client
+    // point; a logo over the canvas selects the logo under it or clears the
+    // selection.
+    DWORD GetDropEffect(const class QMimeData* pData, DWORD dwKeyState, CPoint point);
+    // The catalogue item id the data carries; FALSE when neither format
+    // is there or its block is shorter than 4 bytes.
+    static BOOL GetDroppedItemId(const QMimeData* pData, int& nId);
+    // The number of logos the caption's template allows.
+    static int (*s_pfnTemplateLogoLimit)(CCptDrawDoc& doc);
+
     // ---- printing ----
     // The last page: 1, or every page of the print picture when all pages
     // are printed.
@@ -389,6 +400,9 @@ private:
     // The clipboard point: the visible part's point, an axis zeroed where
     // the active layer is as large as the canvas.
     CPoint ClipboardPoint() const;
+    void dragEnterEvent(class QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(class QDragMoveEvent* pEvent) override;
+    void dropEvent(class QDropEvent* pEvent) override;
     struct CViewCommandInstaller {
         explicit CViewCommandInstaller(CCptDrawView& view);
     };

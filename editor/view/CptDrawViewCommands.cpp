@@ -125,6 +125,8 @@ BOOL (*CCptDrawView::s_pfnChoosePicture)(CString& strPath) = ChoosePictureFromDi
 
 CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
 {
+    // Templates and logos dragged from the catalogue.
+    view.setAcceptDrops(true);
     CCmdTarget& map = view.m_cmdTarget;
     for (UINT nID : {kToolSelect, kToolHand}) {
         map.OnCommand(nID, [&view, nID] { view.SetTool(static_cast<int>(nID)); });
