@@ -17,6 +17,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
+#include "platform/qt/CommonCtrls.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
@@ -356,4 +357,24 @@ TEST_F(ViewCommands, DropsOfTemplatesAndLogos)
     EXPECT_EQ(m_view->GetDropEffect(logo.get(), 0, empty), 1u);
     CCptDrawView::s_pfnTemplateLogoLimit = [](CCptDrawDoc&) { return 0; };
     EXPECT_EQ(Lc().GetActiveObjectCnt(), 0);
+}
+
+TEST_F(ViewCommands, ZoomBoxTakesOnlyPositiveZooms)
+{
+    QApplication::processEvents();
+    auto* pBox = dynamic_cast<CComboBox*>(m_view->GetStatusControl(1027));
+    ASSERT_NE(pBox, nullptr);
+    pBox->AddString(u"0 %");
+    const struct { int item; double zoom; } cases[] = {{6, 4.0}, {7, 4.0}, {1, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        pBox->SetCurSel(c.item);
+        m_view->OnStatusNotify(1027, CBN_SELCHANGE);
+        EXPECT_DOUBLE_EQ(m_doc->m_dZoom, c.zoom);
+    }
+    auto* pPercent = dynamic_cast<CButton*>(m_view->GetStatusControl(1018));
+    ASSERT_NE(pPercent, nullptr);
+    pPercent->SetCheck(1);
+    m_view->OnStatusNotify(1018, BN_CLICKED);
+    EXPECT_EQ(EditorAppState().display.nCheck1018, 1);
 }

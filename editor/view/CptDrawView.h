@@ -346,6 +346,8 @@ public:
     void OnEditCopy();
     void OnEditPaste();
     void OnCopyAndPaste();
+    // The status row's check boxes 1017 and 1018 and zoom box 1027.
+    void OnStatusNotify(UINT nID, UINT nCode);
     // A text box of the main frame's text bar with its current text.
     void OnTextBox(UINT nID, const CString& strText);
     // The picture file dialog the background and foreground commands use;
@@ -400,6 +402,10 @@ private:
     // The clipboard point: the visible part's point, an axis zeroed where
     // the active layer is as large as the canvas.
     CPoint ClipboardPoint() const;
+    // Copy sets the paste count to 1; each paste is shifted by the count's
+    // paste steps and counts itself.
+    void CopySelection(CCptDrawDoc& doc);
+    void PasteStepped(CCptDrawDoc& doc);
     void dragEnterEvent(class QDragEnterEvent* pEvent) override;
     void dragMoveEvent(class QDragMoveEvent* pEvent) override;
     void dropEvent(class QDropEvent* pEvent) override;

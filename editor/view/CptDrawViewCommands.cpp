@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cmath>
 
@@ -25,6 +26,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/primitives/KWRound.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/CommonCtrls.h"
 
 namespace {
 
@@ -119,6 +121,16 @@ bool SamePathIgnoringCase(const CString& a, const CString& b)
                .compare(QString::fromUtf16(b.GetString(), b.GetLength()), Qt::CaseInsensitive) == 0;
 }
 
+// The number a box's text starts with ("400 %" reads 400), in the "C"
+// locale; 0 when it starts with none.
+double LeadingNumber(const CString& strText)
+{
+    const QString str = QString::fromUtf16(strText.GetString(), strText.GetLength()).trimmed();
+    qsizetype n = 0;
+    while (n < str.size() && (str[n].isDigit() || str[n] == u'.' || (n == 0 && (str[n] == u'-' || str[n] == u'+')))) ++n;
+    return str.left(n).toDouble();
+}
+
 }  // namespace
 
 BOOL (*CCptDrawView::s_pfnChoosePicture)(CString& strPath) = ChoosePictureFromDialog;
@@ -127,6 +139,13 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
 {
     // Templates and logos dragged from the catalogue.
     view.setAcceptDrops(true);
+    // The status row's controls are made once the view's members exist,
+    // after this; their notices are taken as soon as the view runs.
+    QTimer::singleShot(0, &view, [&view] {
+        for (UINT nID : {1017u, 1018u, 1027u})
+            if (CWnd* pControl = view.GetStatusControl(nID))
+                pControl->SetNotifyHandler([&view, nID](CWnd*, UINT nCode) { view.OnStatusNotify(nID, nCode); });
+    });
     CCmdTarget& map = view.m_cmdTarget;
     for (UINT nID : {kToolSelect, kToolHand}) {
         map.OnCommand(nID, [&view, nID] { view.SetTool(static_cast<int>(nID)); });
@@ -379,12 +398,7 @@ void CCptDrawView::OnEditCopy()
         EditFieldClipboard(57634);
         return;
     }
-    CCptDrawDoc* pDoc = EditDoc();
-    if (pDoc == nullptr) return;
-    const CCptDrawApp* pApp = GetCptDrawApp();
-    const CPoint pt = ClipboardPoint();
-    pDoc->GetCommand()->ClipbordCopy(pt.x, pt.y, pApp != nullptr ? pApp->m_nCopyTextAttr : 0);
-    pDoc->m_nPasteCount = 1;
+    if (CCptDrawDoc* pDoc = EditDoc()) CopySelection(*pDoc);
 }
 
 void CCptDrawView::OnEditPaste()
@@ -393,40 +407,38 @@ void CCptDrawView::OnEditPaste()
         EditFieldClipboard(57637);
         return;
     }
-    CCptDrawDoc* pDoc = EditDoc();
-    if (pDoc == nullptr) return;
-    const CCptDrawApp* pApp = GetCptDrawApp();
-    CPoint pt = ClipboardPoint();
-    if (pDoc->m_nPasteCount > 0 && pApp != nullptr) {
-        pt.x += pDoc->m_nPasteCount * pApp->m_nPasteMoveCountX;
-        pt.y += pDoc->m_nPasteCount * pApp->m_nPasteMoveCountY;
-    }
-    const UINT nResult = pDoc->GetCommand()->ClipbordPaste(pt.x, pt.y, pApp != nullptr ? pApp->m_nCopyTextAttr : 0,
-                                                           pApp != nullptr ? pApp->m_nPasteNext : 0);
-    if (nResult == 1) pDoc->EditSucceeded(TRUE, IDS_UNDO_ACTION, u"貼り付け", HINT_PROPERTIES_CHANGED);
-    else if (nResult == 2) pDoc->EditSucceeded(TRUE, IDS_UNDO_ACTION, u"貼り付け", HINT_LAYERS_CHANGED);
-    ++pDoc->m_nPasteCount;
+    if (CCptDrawDoc* pDoc = EditDoc()) PasteStepped(*pDoc);
 }
 
 void CCptDrawView::OnCopyAndPaste()
 {
     CCptDrawDoc* pDoc = EditDoc();
     if (pDoc == nullptr) return;
+    CopySelection(*pDoc);
+    PasteStepped(*pDoc);
+}
+
+void CCptDrawView::CopySelection(CCptDrawDoc& doc)
+{
     const CCptDrawApp* pApp = GetCptDrawApp();
     const CPoint pt = ClipboardPoint();
-    pDoc->GetCommand()->ClipbordCopy(pt.x, pt.y, pApp != nullptr ? pApp->m_nCopyTextAttr : 0);
-    pDoc->m_nPasteCount = 1;
-    // The paste must not take the edit field's route the copy skipped.
-    CPoint ptPaste = ClipboardPoint();
-    if (pApp != nullptr) {
-        ptPaste.x += pApp->m_nPasteMoveCountX;
-        ptPaste.y += pApp->m_nPasteMoveCountY;
+    doc.GetCommand()->ClipbordCopy(pt.x, pt.y, pApp != nullptr ? pApp->m_nCopyTextAttr : 0);
+    doc.m_nPasteCount = 1;
+}
+
+void CCptDrawView::PasteStepped(CCptDrawDoc& doc)
+{
+    const CCptDrawApp* pApp = GetCptDrawApp();
+    CPoint pt = ClipboardPoint();
+    if (doc.m_nPasteCount > 0 && pApp != nullptr) {
+        pt.x += doc.m_nPasteCount * pApp->m_nPasteMoveCountX;
+        pt.y += doc.m_nPasteCount * pApp->m_nPasteMoveCountY;
     }
-    const UINT nResult = pDoc->GetCommand()->ClipbordPaste(ptPaste.x, ptPaste.y, pApp != nullptr ? pApp->m_nCopyTextAttr : 0,
-                                                           pApp != nullptr ? pApp->m_nPasteNext : 0);
-    if (nResult == 1) pDoc->EditSucceeded(TRUE, IDS_UNDO_ACTION, u"貼り付け", HINT_PROPERTIES_CHANGED);
-    else if (nResult == 2) pDoc->EditSucceeded(TRUE, IDS_UNDO_ACTION, u"貼り付け", HINT_LAYERS_CHANGED);
-    ++pDoc->m_nPasteCount;
+    const UINT nResult = doc.GetCommand()->ClipbordPaste(pt.x, pt.y, pApp != nullptr ? pApp->m_nCopyTextAttr : 0,
+                                                         pApp != nullptr ? pApp->m_nPasteNext : 0);
+    if (nResult == 1) doc.EditSucceeded(TRUE, IDS_UNDO_ACTION, u"貼り付け", HINT_PROPERTIES_CHANGED);
+    else if (nResult == 2) doc.EditSucceeded(TRUE, IDS_UNDO_ACTION, u"貼り付け", HINT_LAYERS_CHANGED);
+    ++doc.m_nPasteCount;
 }
 
 // ---- zoom ----
@@ -593,6 +605,29 @@ void CCptDrawView::OnRollLength(UINT nID)
     pDoc->SetRollLength(nLength);
 }
 
+// ---- status row ----
+
+void CCptDrawView::OnStatusNotify(UINT nID, UINT nCode)
+{
+    auto* pButton = dynamic_cast<CButton*>(GetStatusControl(nID));
+    if (nID == 1017 && nCode == BN_CLICKED && pButton != nullptr) {
+        EditorAppState().display.nCheck1017 = pButton->GetCheck();
+    } else if (nID == 1018 && nCode == BN_CLICKED && pButton != nullptr) {
+        EditorAppState().display.nCheck1018 = pButton->GetCheck();
+        UpdateSizeFields();
+    } else if (nID == 1027 && nCode == CBN_SELCHANGE) {
+        auto* pBox = dynamic_cast<CComboBox*>(GetStatusControl(nID));
+        CCptDrawDoc* pDoc = EditDoc();
+        if (pBox == nullptr || pDoc == nullptr || pBox->GetCurSel() < 0) return;
+        CString strText;
+        pBox->GetLBText(pBox->GetCurSel(), strText);
+        const double v = LeadingNumber(strText) / 100.0;
+        if (!(v > 0)) return;
+        pDoc->SetZoom(v);
+        LayoutCanvas(1);
+    }
+}
+
 // ---- text boxes ----
 
 void CCptDrawView::OnTextBox(UINT nID, const CString& strText)
@@ -600,7 +635,7 @@ void CCptDrawView::OnTextBox(UINT nID, const CString& strText)
     CCptDrawDoc* pDoc = EditDoc();
     if (pDoc == nullptr) return;
     CCptDrawCommand& cmd = *pDoc->GetCommand();
-    const double v = QString::fromUtf16(strText.GetString(), strText.GetLength()).trimmed().toDouble();
+    const double v = LeadingNumber(strText);
     switch (nID) {
     case 35328:
         // Rows of dashes separate the font groups.
