@@ -21,6 +21,7 @@
 #include "editor/controls/EditorShared.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/view/WylListPane.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -246,6 +247,22 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
         });
         map.OnUpdateCommandUI(f.nID, [&view, pMember](CCmdUI* p) { p->SetCheck(view.*pMember ? 1 : 0); });
     }
+    map.OnCommand(33897, [&view] {
+        CCptDrawDoc* pDoc = view.EditDoc();
+        if (pDoc == nullptr) return;
+        CWylSafetyDialog dlg(&view);
+        dlg.m_bShowWylSafety = pDoc->m_bShowWylSafety;
+        if (dlg.DoModal() == IDOK) {
+            pDoc->m_bShowWylSafety = dlg.m_bShowWylSafety;
+            EditorAppState().display.nShowWylSafety = dlg.m_bShowWylSafety;
+            pDoc->m_bOverlayDirty = 1;
+        }
+        view.Invalidate(FALSE);
+    });
+    map.OnUpdateCommandUI(33897, [&view](CCmdUI* p) {
+        const CCptDrawDoc* pDoc = view.EditDoc();
+        p->SetCheck(pDoc != nullptr && pDoc->m_bShowWylSafety ? 1 : 0);
+    });
     map.OnCommand(33858, [&view] { view.OnDraftMode(); });
     map.OnUpdateCommandUI(33858, [&view](CCmdUI* p) {
         const CCptDrawCommand* pCmd = view.GetCommand();

@@ -4,10 +4,14 @@
 
 #include "editor/view/CptDrawView.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMimeData>
+#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -16,6 +20,7 @@
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/primitives/KWRound.h"
+#include "platform/MessageBox.h"
 #include "system/base/VyrLog.h"
 
 namespace {
@@ -48,6 +53,21 @@ void CWylListPane::OnItemClicked(int nId)
     CString str;
     str.Format(u"OnItemClicked( %d )", nId);
     CVyrLog::AddGlobalLog(0, 1, u"CWylListPane", str.GetString(), 1);
+}
+
+int CWylSafetyDialog::DoModal()
+{
+    QDialog dlg(m_pParent);
+    dlg.setWindowTitle(QStringLiteral("Wyl"));
+    auto* pLayout = new QVBoxLayout(&dlg);
+    pLayout->addWidget(new QListWidget(&dlg));
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(pButtons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(pButtons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    pLayout->addWidget(pButtons);
+    if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
+    m_bShowWylSafety = 0;
+    return IDOK;
 }
 
 CWylListPane& TheWylListPane()

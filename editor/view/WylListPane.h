@@ -11,3 +11,16 @@ public:
 
 // The frame's catalogue pane.
 CWylListPane& TheWylListPane();
+
+// The Wyl safety-area dialog without a catalogue: it lists no area, so OK
+// leaves the areas off.
+class CWylSafetyDialog {
+public:
+    explicit CWylSafetyDialog(class QWidget* pParent = nullptr) : m_pParent(pParent) {}
+    // IDOK or IDCANCEL.
+    int DoModal();
+    int m_bShowWylSafety = 0;
+
+private:
+    QWidget* m_pParent;
+};
