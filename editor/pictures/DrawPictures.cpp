@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -209,6 +210,235 @@ void DrawFormat8K(cairo_t* cr, const CInks&) { DrawScreen(cr, 4, false); }
 void DrawFormat4KReduced(cairo_t* cr, const CInks&) { DrawScreen(cr, 3, true); }
 void DrawFormat8KReduced(cairo_t* cr, const CInks&) { DrawScreen(cr, 4, true); }
 
+// ---- the canvas cursors ----
+// 32 by 32 with a see-through background. The drawing tools show a cross
+// whose centre (7, 7) is the hot spot and the tool's sign at the lower
+// right; the hand and the rotation sign have their hot spot at (8, 8).
+
+// A stroke of the current path in black over a white border, so the
+// cursor shows on any picture.
+void Outline(cairo_t* cr, double dWidth = 1)
+{
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, dWidth + 2);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, dWidth);
+    cairo_stroke(cr);
+}
+
+void Cross(cairo_t* cr)
+{
+    cairo_move_to(cr, 7.5, 0);
+    cairo_line_to(cr, 7.5, 15);
+    cairo_move_to(cr, 0, 7.5);
+    cairo_line_to(cr, 15, 7.5);
+    Outline(cr);
+}
+
+void SignText(cairo_t* cr)
+{
+    cairo_move_to(cr, 16.5, 17.5);
+    cairo_line_to(cr, 26.5, 17.5);
+    cairo_move_to(cr, 21.5, 17.5);
+    cairo_line_to(cr, 21.5, 28.5);
+    Outline(cr, 2);
+}
+
+void CursorText(cairo_t* cr, const CInks&) { Cross(cr); SignText(cr); }
+void CursorTextBox(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_rectangle(cr, 14.5, 14.5, 15, 16);
+    Outline(cr);
+    SignText(cr);
+}
+void CursorRect(cairo_t* cr, const CInks&) { Cross(cr); cairo_rectangle(cr, 15.5, 17.5, 14, 11); Outline(cr); }
+void CursorRoundRect(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 19.5, 21.5, 4, M_PI, 1.5 * M_PI);
+    cairo_arc(cr, 25.5, 21.5, 4, 1.5 * M_PI, 2 * M_PI);
+    cairo_arc(cr, 25.5, 24.5, 4, 0, 0.5 * M_PI);
+    cairo_arc(cr, 19.5, 24.5, 4, 0.5 * M_PI, M_PI);
+    cairo_close_path(cr);
+    Outline(cr);
+}
+void CursorEllipse(cairo_t* cr, const CInks&) { Cross(cr); cairo_arc(cr, 22.5, 23, 6.5, 0, 2 * M_PI); Outline(cr); }
+void CursorSector(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_move_to(cr, 22.5, 23);
+    cairo_arc(cr, 22.5, 23, 7, 0, 1.5 * M_PI);
+    cairo_close_path(cr);
+    Outline(cr);
+}
+void RegularShape(cairo_t* cr, int nCorners, bool bStar)
+{
+    const int n = bStar ? 2 * nCorners : nCorners;
+    for (int i = 0; i < n; ++i) {
+        const double r = bStar && i % 2 == 1 ? 3.2 : 7.5;
+        const double a = -M_PI / 2 + 2 * M_PI * i / n;
+        const double x = 22.5 + r * std::cos(a), y = 23 + r * std::sin(a);
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    Outline(cr);
+}
+void CursorRegPolygon(cairo_t* cr, const CInks&) { Cross(cr); RegularShape(cr, 6, false); }
+void CursorStar(cairo_t* cr, const CInks&) { Cross(cr); RegularShape(cr, 5, true); }
+void CursorPolygon(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    Polygon(cr, {16.5, 27.5, 18.5, 16.5, 29.5, 19.5, 25.5, 23.5, 28.5, 29.5});
+    Outline(cr);
+}
+void CursorLine(cairo_t* cr, const CInks&) { Cross(cr); cairo_move_to(cr, 16, 29); cairo_line_to(cr, 29, 16); Outline(cr); }
+void CursorPolyline(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_move_to(cr, 15.5, 29.5);
+    cairo_line_to(cr, 19.5, 17.5);
+    cairo_line_to(cr, 24.5, 27.5);
+    cairo_line_to(cr, 29.5, 16.5);
+    Outline(cr);
+}
+void CursorBezier(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_move_to(cr, 15.5, 28.5);
+    cairo_curve_to(cr, 17, 14, 28, 31, 29.5, 16.5);
+    Outline(cr);
+    cairo_move_to(cr, 15.5, 28.5);
+    cairo_line_to(cr, 17.5, 16.5);
+    Outline(cr);
+}
+void CursorSpline(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_move_to(cr, 15.5, 26.5);
+    cairo_curve_to(cr, 19, 12, 24, 34, 29.5, 18.5);
+    Outline(cr);
+}
+void CursorFree(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_move_to(cr, 15.5, 22.5);
+    cairo_curve_to(cr, 17, 16, 19, 30, 22, 22);
+    cairo_curve_to(cr, 24, 16, 27, 30, 29.5, 21.5);
+    Outline(cr);
+}
+void CursorGroup(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    const double dash[] = {2, 1};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_rectangle(cr, 14.5, 15.5, 16, 15);
+    Outline(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_rectangle(cr, 17.5, 18.5, 6, 5);
+    cairo_rectangle(cr, 21.5, 22.5, 6, 5);
+    Outline(cr);
+}
+void SlideSign(cairo_t* cr, bool bOut)
+{
+    cairo_rectangle(cr, 20.5, 16.5, 9, 13);
+    Outline(cr);
+    const double x0 = bOut ? 24 : 14, x1 = bOut ? 31 : 24;
+    cairo_move_to(cr, x0, 23);
+    cairo_line_to(cr, x1, 23);
+    cairo_move_to(cr, x1 - 3, 20);
+    cairo_line_to(cr, x1, 23);
+    cairo_line_to(cr, x1 - 3, 26);
+    Outline(cr);
+}
+void CursorInSlide(cairo_t* cr, const CInks&) { Cross(cr); SlideSign(cr, false); }
+void CursorOutSlide(cairo_t* cr, const CInks&) { Cross(cr); SlideSign(cr, true); }
+void CursorAnime(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_rectangle(cr, 15.5, 17.5, 14, 11);
+    Outline(cr);
+    for (double x : {18.5, 22.5, 26.5}) {
+        cairo_move_to(cr, x, 17.5);
+        cairo_line_to(cr, x, 28.5);
+    }
+    Outline(cr);
+}
+void Cursor3D(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    Polygon(cr, {15.5, 20.5, 19.5, 16.5, 29.5, 16.5, 29.5, 25.5, 25.5, 29.5, 15.5, 29.5});
+    Outline(cr);
+    cairo_move_to(cr, 15.5, 20.5);
+    cairo_line_to(cr, 25.5, 20.5);
+    cairo_line_to(cr, 29.5, 16.5);
+    cairo_move_to(cr, 25.5, 20.5);
+    cairo_line_to(cr, 25.5, 29.5);
+    Outline(cr);
+}
+void CursorContImage(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    for (double d : {0.0, 3.0, 6.0}) {
+        cairo_rectangle(cr, 15.5 + d, 15.5 + d, 8, 8);
+        Outline(cr);
+    }
+}
+void ClockSign(cairo_t* cr)
+{
+    cairo_arc(cr, 23, 23, 7, 0, 2 * M_PI);
+    Outline(cr);
+    cairo_move_to(cr, 23, 18);
+    cairo_line_to(cr, 23, 23);
+    cairo_line_to(cr, 27, 23);
+    Outline(cr);
+}
+void CursorTextTimer(cairo_t* cr, const CInks&) { Cross(cr); ClockSign(cr); }
+void CursorPixTimer(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    ClockSign(cr);
+    cairo_rectangle(cr, 14.5, 14.5, 5, 4);
+    Outline(cr);
+}
+void CursorLogo(cairo_t* cr, const CInks&)
+{
+    Cross(cr);
+    cairo_rectangle(cr, 15.5, 17.5, 14, 11);
+    Outline(cr);
+    cairo_arc(cr, 22.5, 23, 3, 0, 2 * M_PI);
+    Outline(cr);
+}
+void Hand(cairo_t* cr, bool bClosed)
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double top = bClosed ? 6 : 2;
+    for (double x : {4.5, 7.5, 10.5, 13.5}) {
+        cairo_move_to(cr, x, top + (x == 4.5 || x == 13.5 ? 2 : 0));
+        cairo_line_to(cr, x, 10);
+    }
+    cairo_move_to(cr, 1.5, 9.5);
+    cairo_line_to(cr, 4.5, 13.5);
+    Outline(cr, 2);
+    Polygon(cr, {3.5, 9, 14.5, 9, 14.5, 13, 11.5, 16, 5.5, 16});
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    Outline(cr);
+}
+void CursorHand(cairo_t* cr, const CInks&) { Hand(cr, false); }
+void CursorHandClosed(cairo_t* cr, const CInks&) { Hand(cr, true); }
+void CursorRotate(cairo_t* cr, const CInks&)
+{
+    cairo_arc(cr, 8.5, 8.5, 6, 0.2 * M_PI, 1.8 * M_PI);
+    Outline(cr, 1.5);
+    Polygon(cr, {14.5, 2.5, 14.5, 7.5, 9.5, 6.5});
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill(cr);
+}
+
 struct CPicture {
     unsigned nID;
     int nWidth, nHeight;
@@ -242,6 +472,22 @@ const CPicture s_pictures[] = {
     {21442, 20, 16, DrawFormat8K, &s_normal, false},
     {21520, 20, 16, DrawFormat4KReduced, &s_normal, false},
     {21521, 20, 16, DrawFormat8KReduced, &s_normal, false},
+};
+
+const CPicture s_cursors[] = {
+    {401, 32, 32, CursorHand, &s_normal, false},       {402, 32, 32, CursorHandClosed, &s_normal, false},
+    {403, 32, 32, CursorText, &s_normal, false},       {404, 32, 32, CursorTextBox, &s_normal, false},
+    {406, 32, 32, CursorRect, &s_normal, false},       {407, 32, 32, CursorRoundRect, &s_normal, false},
+    {408, 32, 32, CursorEllipse, &s_normal, false},    {409, 32, 32, CursorSector, &s_normal, false},
+    {410, 32, 32, CursorRegPolygon, &s_normal, false}, {411, 32, 32, CursorStar, &s_normal, false},
+    {412, 32, 32, CursorPolygon, &s_normal, false},    {413, 32, 32, CursorLine, &s_normal, false},
+    {414, 32, 32, CursorPolyline, &s_normal, false},   {415, 32, 32, CursorBezier, &s_normal, false},
+    {416, 32, 32, CursorSpline, &s_normal, false},     {417, 32, 32, CursorFree, &s_normal, false},
+    {418, 32, 32, CursorGroup, &s_normal, false},      {419, 32, 32, CursorInSlide, &s_normal, false},
+    {420, 32, 32, CursorOutSlide, &s_normal, false},   {421, 32, 32, CursorAnime, &s_normal, false},
+    {422, 32, 32, Cursor3D, &s_normal, false},         {424, 32, 32, CursorContImage, &s_normal, false},
+    {426, 32, 32, CursorTextTimer, &s_normal, false},  {427, 32, 32, CursorPixTimer, &s_normal, false},
+    {428, 32, 32, CursorLogo, &s_normal, false},       {429, 32, 32, CursorRotate, &s_normal, false},
 };
 
 // The image list's mask colour of the tree bitmaps.
@@ -281,16 +527,25 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string strFolder = argv[1];
-    std::string strList = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/PNG\">\n";
-    for (const CPicture& pic : s_pictures) {
-        const std::string strName = std::to_string(pic.nID) + ".png";
-        if (!WritePicture(pic, strFolder + "/" + strName)) {
-            std::fprintf(stderr, "kwpictures: cannot write %s/%s\n", strFolder.c_str(), strName.c_str());
-            return 1;
+    std::string strList = "<!DOCTYPE RCC><RCC version=\"1.0\">\n";
+    // One resource section per type: the pictures under "/PNG", the cursors
+    // under "/CURSOR", each file named after its number.
+    auto writeSection = [&](const char* pszType, const char* pszFilePrefix, const CPicture* pFirst, size_t nCount) {
+        strList += std::string("<qresource prefix=\"/") + pszType + "\">\n";
+        for (const CPicture* pic = pFirst; pic != pFirst + nCount; ++pic) {
+            const std::string strName = pszFilePrefix + std::to_string(pic->nID) + ".png";
+            if (!WritePicture(*pic, strFolder + "/" + strName)) {
+                std::fprintf(stderr, "kwpictures: cannot write %s/%s\n", strFolder.c_str(), strName.c_str());
+                return false;
+            }
+            strList += "  <file alias=\"" + std::to_string(pic->nID) + "\">" + strName + "</file>\n";
         }
-        strList += "  <file alias=\"" + std::to_string(pic.nID) + "\">" + strName + "</file>\n";
-    }
-    strList += "</qresource>\n</RCC>\n";
+        strList += "</qresource>\n";
+        return true;
+    };
+    if (!writeSection("PNG", "", s_pictures, std::size(s_pictures))) return 1;
+    if (!writeSection("CURSOR", "cursor", s_cursors, std::size(s_cursors))) return 1;
+    strList += "</RCC>\n";
     if (!WriteText(strFolder + "/pictures.qrc", strList)) {
         std::fprintf(stderr, "kwpictures: cannot write %s/pictures.qrc\n", strFolder.c_str());
         return 1;

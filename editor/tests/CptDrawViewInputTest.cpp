@@ -22,9 +22,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/frame/FramePanes.h"
-#include "editor/frame/MainFrame.h"
-#include "editor/tests/KitTestSupport.h"
-#include "editor/tests/ViewTestDoc.h"
+#include "editor/tests/ViewOnFrame.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -47,10 +45,11 @@ CPoint FakeCursor() { return g_ptCursor; }
 
 using Mods = Qt::KeyboardModifiers;
 
-// A frame that records the hints the view relays, a document on a new
-// caption of the given format and its view at the zoom, shown.
-struct CInputFixture {
-    explicit CInputFixture(double dZoom = 0.25, int nFormat = 2, int nWidth = 1000, int nHeight = 700)
+// The view on its frame, on a caption of the given video type, with the
+// clock, the settings, the arrow pad and the pointer the test's.
+struct CInputFixture : CViewOnFrame {
+    explicit CInputFixture(double dZoom = 0.25, int nVideoType = 2, int nWidth = 1000, int nHeight = 700)
+        : CViewOnFrame(nWidth, nHeight, dZoom)
     {
         CCptDrawView::s_pfnTickCount = FakeTick;
         CCptDrawView::s_pfnInputSettings = FakeSettings;
@@ -58,21 +57,11 @@ struct CInputFixture {
         CCptDrawView::s_pfnCursorPos = FakeCursor;
         g_settings = CCptDrawView::CInputSettings();
         for (UINT k : {16u, 17u, 18u, 32u}) KwSetKeyState(k, 0);
-        frame.OnMessage(WM_VIEW_READY, [this](WPARAM w, LPARAM) {
-            hints.push_back(static_cast<int>(w));
-            return LRESULT(0);
-        });
-        app.m_pMainWnd = &frame;
-        CCptDrawCommand::s_DefaultFormat = 2;
-        doc.OnNewDocument();
-        if (nFormat != 2) EXPECT_NE(doc.m_cmd.ChangeCaptoFormat(nFormat, 0), 0);
-        doc.m_dZoom = dZoom;
-        doc.AddView(&view);
-        view.resize(nWidth, nHeight);
-        view.show();
-        view.OnUpdate(nullptr, HINT_DOC_OPENED, nullptr);
-        QApplication::processEvents();
-        hints.clear();
+        if (nVideoType != 2) {
+            EXPECT_NE(doc.m_cmd.ChangeCaptoFormat(nVideoType, 0), 0);
+            view.OnUpdate(nullptr, HINT_DOC_OPENED, nullptr);
+        }
+        ready.clear();
     }
     ~CInputFixture()
     {
@@ -142,16 +131,8 @@ struct CInputFixture {
         for (const auto& l : Journal()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
-    bool Hinted(int nHint) const { return std::find(hints.begin(), hints.end(), nHint) != hints.end(); }
+    bool Hinted(int nHint) const { return std::find(ready.begin(), ready.end(), nHint) != ready.end(); }
 
-    struct CQtFirst {
-        CQtFirst() { EnsureKitApplication(); }
-    } qtFirst;
-    CWinAppEx app{u"CptBoard"};
-    CMDIFrameWndEx frame;
-    std::vector<int> hints;
-    CViewTestDoc doc;
-    CCptDrawView view;
     CLogLines log;
     Qt::MouseButtons m_buttons = Qt::NoButton;
 };
@@ -315,7 +296,7 @@ TEST(CptDrawViewInput, DoubleClickOpensAGroupAndSelectsTheMemberThere)
     auto* pGroup = dynamic_cast<CCptDrawGroup*>(f.Lc().GetOneActiveObject());
     ASSERT_NE(pGroup, nullptr);
     pGroup->SetOpen(0);
-    f.hints.clear();
+    f.ready.clear();
     f.Mouse(QEvent::MouseButtonDblClick, f.At(200, 200), Qt::LeftButton);
     f.Mouse(QEvent::MouseButtonRelease, f.At(200, 200), Qt::LeftButton);
     EXPECT_TRUE(pGroup->IsOpen());
@@ -604,4 +585,172 @@ TEST(CptDrawViewInput, DrawnAndTypedCaptionSavesAndReopensTheSame)
         EXPECT_EQ(pText->GetText(), CString(u"ABC"));
     }
     std::filesystem::remove_all(strDir);
+}
+
+TEST(CptDrawViewInput, EnterInTheWidthFieldResizesAndIsConsumed)
+{
+    CInputFixture f;
+    CCptDrawObject* p = f.AddRect(200, 200, 400, 400);
+    f.view.UpdateSizeFields();
+    CWnd* pField = f.view.GetStatusControl(1014);
+    ASSERT_NE(pField, nullptr);
+    pField->SetWindowText(u"300");
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = KW_VK_RETURN;
+    QApplication::setActiveWindow(&f.view);
+    pField->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(pField->hasFocus() || pField->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(f.view.PreTranslateMessage(&msg));
+    EXPECT_EQ(RectOf(p).right - RectOf(p).left, 300);
+}
+
+TEST(CptDrawViewInput, CursorFollowsToolHandleAndCanvas)
+{
+    CInputFixture f;
+    f.AddRect(200, 200, 600, 400);
+    f.view.SetTool(33288);
+    f.Move(f.At(100, 100));
+    EXPECT_EQ(f.view.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(f.view.cursor().hotSpot(), QPoint(7, 7));
+    f.Move(QPoint(2, 2));   // the dark surround
+    EXPECT_EQ(f.view.cursor().shape(), Qt::ArrowCursor);
+    KwSetKeyState(32, 1);
+    f.Move(f.At(100, 100));
+    EXPECT_EQ(f.view.cursor().hotSpot(), QPoint(8, 8));
+    KwSetKeyState(32, 0);
+    f.view.SetTool(33281);
+    f.Move(f.At(600, 400));   // the bottom-right handle
+    EXPECT_EQ(f.view.cursor().shape(), Qt::SizeFDiagCursor);
+    f.Move(f.At(400, 300));   // the rotation grip at the centre
+    EXPECT_EQ(f.view.cursor().shape(), Qt::BitmapCursor);
+    f.Move(f.At(1000, 800));
+    EXPECT_EQ(f.view.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(f.view.GetStatusControl(1024)->GetWindowText(), CString(u"1000,800"));
+}
+
+TEST(CptDrawViewInput, HeldSelectDragsMoveAHandleOrSelectByBand)
+{
+    // A handle: the bottom-right corner of the selection moves there.
+    {
+        CInputFixture f;
+        f.AddRect(200, 200, 600, 400);
+        f.Drag(f.At(600, 400), f.At(800, 500));
+        EXPECT_EQ(f.Count(u"MoveActivePoint( "), 1);
+        EXPECT_EQ(f.doc.m_strSnapshotLabel, CString(u"頂点移動"));
+        EXPECT_TRUE(f.Hinted(HINT_PROPERTIES_CHANGED));
+    }
+    // A band round one of two objects from empty canvas.
+    {
+        CInputFixture f;
+        CCptDrawObject* pA = f.AddRect(200, 200, 400, 400);
+        f.AddRect(1000, 200, 1200, 400);
+        f.doc.m_cmd.DeselectAllObject();
+        f.ready.clear();
+        f.Drag(f.At(100, 100), f.At(500, 500));
+        EXPECT_EQ(f.Journal().back(), u"SelectObject( (100,100,500,500), 0 )");
+        EXPECT_EQ(f.Lc().GetOneActiveObject(), pA);
+        // Selection snapshots are off by default; the hint still goes out.
+        EXPECT_TRUE(f.Hinted(HINT_SELECTION_CHANGED));
+    }
+}
+
+TEST(CptDrawViewInput, DoubleClickOnATextSwitchesItsEditing)
+{
+    const struct { int direct; const char16_t* journal; } cases[] = {
+        {0, u"SwitchActiveTextEdit( ("},
+        {1, u"SwitchActiveTextEdit()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direct);
+        CInputFixture f;
+        g_settings.nTextDirectInput = c.direct;
+        CCptDrawText* pText = f.AddText(300, 300, u"ABCD");
+        pText->SetEdit(0);
+        const RECT r = RectOf(pText);
+        const QPoint p = f.At((r.left + r.right) / 2.0 + 3, (r.top + r.bottom) / 2.0 + 3);
+        f.log.lines.clear();
+        f.ready.clear();
+        f.Mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        f.Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton);
+        EXPECT_EQ(f.Count(c.journal), 1);
+        EXPECT_EQ(pText->GetEdit(), 1);
+        EXPECT_TRUE(f.Hinted(HINT_PROPERTIES_CHANGED));
+    }
+}
+
+TEST(CptDrawViewInput, OneClickToolsPlaceAtThePointOrNothingWhenCancelled)
+{
+    {
+        CInputFixture f;
+        f.view.SetTool(33308);
+        f.Press(f.At(300, 200));
+        f.Release(f.At(300, 200));
+        EXPECT_EQ(f.Count(u"AddNewTxtTimer( (300.000000,200.000000) )"), 1);
+        EXPECT_EQ(f.doc.m_strSnapshotLabel, CString(u"文字タイマー追加"));
+        EXPECT_EQ(f.view.GetTool(), 33281);
+    }
+    {
+        CInputFixture f;
+        KwSetFileDialogShownHook([](CCptDrawFileDialog& dlg) { dlg.GetFileDialog().reject(); });
+        f.view.SetTool(33309);
+        f.Press(f.At(300, 200));
+        f.Release(f.At(300, 200));
+        KwSetFileDialogShownHook(nullptr);
+        EXPECT_EQ(f.Count(u"AddNewPixTImer("), 0);
+        EXPECT_EQ(f.Objects(), 0);
+        EXPECT_EQ(f.view.GetTool(), 33281);
+    }
+}
+
+TEST(CptDrawViewInput, AltArrowsInTextEditingMoveTheTextsCharacters)
+{
+    const struct { int direct; Mods mods; const char16_t* journal; } cases[] = {
+        {0, Qt::AltModifier, u"ArrowMoveActiveText( 2, 3, 1 )"},
+        {0, Qt::AltModifier | Qt::ShiftModifier, u"ArrowMoveActiveText( 2, 3, 10 )"},
+        {0, Qt::AltModifier | Qt::ControlModifier, u"ArrowMoveActiveText( 2, 3, 5 )"},
+        {1, Qt::AltModifier | Qt::ShiftModifier, u"ArrowMoveActiveText( 2, 3, 5 )"},
+        {1, Qt::AltModifier | Qt::ControlModifier, u"ArrowMoveActiveText( 2, 3, 10 )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.journal).toStdString() + " direct " + std::to_string(c.direct));
+        CInputFixture f;
+        g_settings.nTextDirectInput = c.direct;
+        f.AddText(200, 200, u"AB");
+        f.view.UpdateCaret();
+        ASSERT_EQ(f.view.m_nTextEditMode, 1);
+        f.log.lines.clear();
+        EXPECT_TRUE(f.Key(Qt::Key_Right, c.mods));
+        EXPECT_EQ(f.Journal(), std::vector<std::u16string>({c.journal}));
+    }
+}
+
+TEST(CptDrawViewInput, InputMethodIsOnOnlyWhileTheCaretShows)
+{
+    CInputFixture f;
+    QApplication::setActiveWindow(&f.view);
+    f.view.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.view.hasFocus());
+    CCptDrawText* pText = f.AddText(200, 200, u"AB");
+    f.view.UpdateCaret();
+    EXPECT_EQ(f.view.m_nCaretShown, 1);
+    EXPECT_TRUE(f.view.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(static_cast<QWidget&>(f.view).inputMethodQuery(Qt::ImEnabled).toBool());
+    const QRect rc = static_cast<QWidget&>(f.view).inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    CPoint pt;
+    ASSERT_TRUE(f.view.GetCompositionWindowPos(pt));
+    EXPECT_EQ(rc.topLeft(), QPoint(pt.x, pt.y));
+    EXPECT_GE(f.view.m_nCaretW, 2);
+    EXPECT_GE(f.view.m_nCaretH, 2);
+
+    pText->SetEdit(0);
+    f.view.UpdateCaret();
+    EXPECT_EQ(f.view.m_nCaretShown, 0);
+    EXPECT_FALSE(f.view.testAttribute(Qt::WA_InputMethodEnabled));
+    // Direct input wants the caret of a text that is not in editing.
+    g_settings.nTextDirectInput = 1;
+    f.view.UpdateCaret();
+    EXPECT_EQ(f.view.m_nCaretShown, 1);
 }

@@ -19,7 +19,7 @@
 #include "editor/controls/LayoutUnits.h"
 #include "editor/tests/KitTestSupport.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/tests/ViewTestDoc.h"
+#include "editor/tests/ViewOnFrame.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
@@ -40,27 +40,14 @@ DWORD g_dwTick = 100000;
 bool FakeCtrl() { return g_bCtrl; }
 DWORD FakeTick() { return g_dwTick; }
 
-// A frame that records the view's messages, a test document on a new HD
-// caption and its view, sized and shown.
-struct CViewFixture {
+// The view on its frame, with the Ctrl state and the clock the test's.
+struct CViewFixture : CViewOnFrame {
     explicit CViewFixture(int nWidth = 1000, int nHeight = 700, double dZoom = 0.25)
+        : CViewOnFrame(nWidth, nHeight, dZoom)
     {
         CCptDrawView::s_pfnCtrlHeld = FakeCtrl;
         CCptDrawView::s_pfnTickCount = FakeTick;
         g_bCtrl = false;
-        frame.OnMessage(WM_VIEW_READY, [this](WPARAM w, LPARAM) {
-            ready.push_back(static_cast<int>(w));
-            return LRESULT(0);
-        });
-        app.m_pMainWnd = &frame;
-        CCptDrawCommand::s_DefaultFormat = 2;
-        doc.OnNewDocument();
-        doc.m_dZoom = dZoom;
-        doc.AddView(&view);
-        view.resize(nWidth, nHeight);
-        view.show();
-        view.OnUpdate(nullptr, HINT_DOC_OPENED, nullptr);
-        QApplication::processEvents();
     }
     ~CViewFixture()
     {
@@ -84,14 +71,6 @@ struct CViewFixture {
         return img.pixel(p) == c || img.pixel(q) == c;
     }
 
-    struct CQtFirst {
-        CQtFirst() { EnsureKitApplication(); }
-    } qtFirst;
-    CWinAppEx app{u"CptBoard"};
-    CMDIFrameWndEx frame;
-    std::vector<int> ready;
-    CViewTestDoc doc;
-    CCptDrawView view;
 };
 
 CString Text(CWnd* p) { return p->GetWindowText(); }

@@ -262,7 +262,6 @@ public:
     static void RegisterEditLabels();
 
     // The state of the mouse and key editing.
-    int m_nPressSpace = 0;
     UINT m_nLastFlags = 0;
     int m_bCaptured = 0;
 

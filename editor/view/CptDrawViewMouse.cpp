@@ -82,18 +82,18 @@ bool ShiftHeld() { return Held(KW_VK_SHIFT); }
 bool CtrlHeld() { return Held(KW_VK_CONTROL); }
 bool AltHeld() { return Held(VK_MENU_); }
 
-// A cursor picture of the program: a PNG resource of type "CURSOR" whose
-// text keys "HotX" and "HotY" give the hot spot; the arrow when missing.
+// A cursor picture of the program (":/CURSOR/<id>", a PNG); the arrow
+// when it is missing. The hand and the rotation sign point with their
+// centre (8, 8), every drawing tool with the centre of its cross (7, 7).
 QCursor ToolCursor(UINT nID)
 {
     std::vector<BYTE> bytes;
     if (nID == 0 || !KwFindResource(nID, u"CURSOR", bytes)) return QCursor(Qt::ArrowCursor);
     QImage img;
-    if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG") || img.isNull())
+    if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG") || img.width() < 9 || img.height() < 9)
         return QCursor(Qt::ArrowCursor);
-    const int x = std::clamp(img.text(QStringLiteral("HotX")).toInt(), 0, img.width() - 1);
-    const int y = std::clamp(img.text(QStringLiteral("HotY")).toInt(), 0, img.height() - 1);
-    return QCursor(QPixmap::fromImage(img), x, y);
+    const int nHot = nID == 401 || nID == 402 || nID == 429 ? 8 : 7;
+    return QCursor(QPixmap::fromImage(img), nHot, nHot);
 }
 
 QCursor EngineCursor(KwCursor c)

@@ -49,12 +49,6 @@ int TextSelectAreaMode()
     return pApp ? pApp->m_CptDrawIni.GetTextSelectAreaMode() : 0;
 }
 
-int ObjectDragMode()
-{
-    CCptDrawApp* pApp = GetCptDrawApp();
-    return pApp ? pApp->m_CptDrawIni.GetObjectDragMode() : 0;
-}
-
 // Fitting length in the writing direction.
 LONG FittingLength(CCptDrawText* t) { return t->GetDir() == 1 ? t->GetFittingHeight() : t->GetFittingWidth(); }
 
@@ -450,7 +444,7 @@ int CCptDrawView::DrawDragPreview(CDC* pDC, int x0, int y0)
         } else if (m_nDragHandle == 0) {
             double dx = p1.x - p0.x, dy = p1.y - p0.y;
             if (m_nSnapGrid) pLc->GetActiveObjectMoveAddOnGrid(dx, dy, pDoc->GetGridSizeX(), pDoc->GetGridSizeY());
-            const int nDragMode = ObjectDragMode();
+            const int nDragMode = s_pfnInputSettings().nObjectDragMode;
             const bool bLock = (nDragMode == 0 && m_nCtrlHeld) || (nDragMode == 1 && m_nShiftHeld);
             if (bLock) {
                 if (std::fabs(dx) < std::fabs(dy)) dx = 0;

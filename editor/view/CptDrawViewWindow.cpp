@@ -188,6 +188,10 @@ void CCptDrawView::OnPaint()
     if (cw <= 0 || ch <= 0) return;
     CDC mem(cw, ch);
     PaintCanvas(mem);
+    // The text caret, inverted over the canvas as the system caret is.
+    if (m_nCaretShown)
+        InvertRects(&mem, {CRect(m_nCaretX - m_rcCanvas.left, m_nCaretY - m_rcCanvas.top,
+                                 m_nCaretX - m_rcCanvas.left + m_nCaretW, m_nCaretY - m_rcCanvas.top + m_nCaretH)});
     dc.BitBlt(m_rcCanvas.left, m_rcCanvas.top, cw, ch, &mem, 0, 0);
     m_pLastCanvas = std::make_unique<QImage>(*mem.GetImage());
 }
