@@ -6,6 +6,8 @@
 #include "editor/view/CptDrawView.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tests/AppTestSupport.h"
@@ -377,4 +380,29 @@ TEST_F(ViewCommands, ZoomBoxTakesOnlyPositiveZooms)
     pPercent->SetCheck(1);
     m_view->OnStatusNotify(1018, BN_CLICKED);
     EXPECT_EQ(EditorAppState().display.nCheck1018, 1);
+}
+
+TEST_F(ViewCommands, PicturesChosenTogetherEndSelectedInOneUndoStep)
+{
+    const QString strDir = QString::fromStdString(m_strRoot);
+    for (const char* pszName : {"a.png", "b.png"}) {
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(strDir + "/" + QString::fromLatin1(pszName)));
+    }
+    m_doc->AddUndo(19969);
+    const size_t nUndo = m_doc->m_undoFiles.size();
+    KwSetFileDialogShownHook([strDir](CCptDrawFileDialog& dlg) {
+        dlg.GetFileDialog().setDirectory(strDir);
+        dlg.GetFileDialog().selectFile(QStringLiteral("\"a.png\" \"b.png\""));
+        static_cast<QDialog&>(dlg.GetFileDialog()).accept();
+    });
+    m_view->SetTool(33288);
+    Command(33286);
+    KwSetFileDialogShownHook(nullptr);
+    EXPECT_EQ(Lc().GetActiveLayerPtr()->GetObjectMax(), 2);
+    EXPECT_EQ(Lc().GetActiveObjectCnt(), 2);
+    EXPECT_EQ(m_doc->m_undoFiles.size(), nUndo + 1);
+    EXPECT_EQ(m_doc->m_nSnapshotLabelId, 19985u);
+    EXPECT_EQ(m_view->GetTool(), 33281);
 }
