@@ -269,6 +269,14 @@ TEST_F(ViewCommands, TextBoxesSetTheActiveText)
     m_log.clear();
     m_view->OnTextBox(35328, u"----------");
     EXPECT_TRUE(m_log.empty());
+
+    // The command of the main window's box reads the box's text.
+    auto* pBox = new CComboBox(m_frame.get(), CBS_DROPDOWN);
+    pBox->SetDlgCtrlID(35344);
+    pBox->AddString(u"60");
+    pBox->SetCurSel(0);
+    Command(35344);
+    EXPECT_TRUE(Logged(u"SetActiveTextSize( 60, FALSE )"));
 }
 
 TEST(ViewPrinting, PictureFitsTheAreaByItsProportion)

@@ -132,6 +132,28 @@ double LeadingNumber(const CString& strText)
     return str.left(n).toDouble();
 }
 
+// The current text of the main window's tool-bar box of that command: its
+// edit field's text, else the chosen entry's.
+bool ToolBarBoxText(UINT nID, CString& strText)
+{
+    CWinAppEx* pApp = AfxGetApp();
+    QWidget* pMain = pApp != nullptr ? pApp->m_pMainWnd : nullptr;
+    if (pMain == nullptr) return false;
+    for (CComboBox* pBox : pMain->findChildren<CComboBox*>()) {
+        if (static_cast<UINT>(pBox->GetDlgCtrlID()) != nID) continue;
+        if (const QLineEdit* pEdit = pBox->GetEditField()) {
+            const QString str = pEdit->text();
+            strText = CString(std::u16string(reinterpret_cast<const char16_t*>(str.utf16()), size_t(str.size())).c_str());
+        } else if (pBox->GetCurSel() >= 0) {
+            pBox->GetLBText(pBox->GetCurSel(), strText);
+        } else {
+            strText = pBox->GetWindowText();
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 BOOL (*CCptDrawView::s_pfnChoosePicture)(CString& strPath) = ChoosePictureFromDialog;
@@ -279,6 +301,14 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
             if (view.CanShowCrossWindow(nID)) view.ShowArrowAdjustWindow(nMode);
         });
         map.OnUpdateCommandUI(nID, [&view, nID](CCmdUI* p) { p->Enable(view.CanShowCrossWindow(nID)); });
+    }
+    // The text bar's boxes post their command when a choice is made or
+    // typed; the box's text is read then.
+    for (UINT nID : {35328u, 35344u, 35385u, 35408u, 35424u}) {
+        map.OnCommand(nID, [&view, nID] {
+            CString strText;
+            if (ToolBarBoxText(nID, strText)) view.OnTextBox(nID, strText);
+        });
     }
     for (UINT nID : {34193u, 34194u}) {
         map.OnCommand(nID, [&view, nID] { view.OnRollLength(nID); });
