@@ -139,8 +139,11 @@ bool ToolBarBoxText(UINT nID, CString& strText)
     CWinAppEx* pApp = AfxGetApp();
     QWidget* pMain = pApp != nullptr ? pApp->m_pMainWnd : nullptr;
     if (pMain == nullptr) return false;
-    for (CComboBox* pBox : pMain->findChildren<CComboBox*>()) {
-        if (static_cast<UINT>(pBox->GetDlgCtrlID()) != nID) continue;
+    // The kit's controls carry no meta-object of their own, so each child
+    // is asked by its C++ type.
+    for (QWidget* pChild : pMain->findChildren<QWidget*>()) {
+        auto* pBox = dynamic_cast<CComboBox*>(pChild);
+        if (pBox == nullptr || static_cast<UINT>(pBox->GetDlgCtrlID()) != nID) continue;
         if (const QLineEdit* pEdit = pBox->GetEditField()) {
             const QString str = pEdit->text();
             strText = CString(std::u16string(reinterpret_cast<const char16_t*>(str.utf16()), size_t(str.size())).c_str());
