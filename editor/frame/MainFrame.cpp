@@ -277,6 +277,7 @@ void CMainFrame::OnDestroy()
         m_Script.m_pDialog = nullptr;
         if (m_Script.m_fnRelease) m_Script.m_fnRelease();
     }
+    ResetPreviewMonitorOnDestroy();
     if (m_bSaveWorkspaceAtExit) SaveFrameState();
 }
 

@@ -6,6 +6,7 @@
 
 #include "editor/frame/FrameBars.h"
 #include "editor/frame/FramePanes.h"
+#include "editor/frame/MonitorLink.h"
 #include "platform/NamedSync.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
@@ -33,12 +34,6 @@ constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 
-// The preview-monitor link: the sender window of each copy-data and the
-// frame memory's mutex (made, not owned, by the frame's constructor).
-struct MonitorLink {
-    HWND hOwner = nullptr;
-    CKwNamedMutex mutex;
-};
 
 class CMainFrame : public CMDIFrameWndEx {
 public:
@@ -264,4 +259,25 @@ private:
         explicit CLinksInstaller(CMainFrame& frame);
     };
     CLinksInstaller m_linksInstaller{*this};
+
+    // ---- Preview output: the preview commands, the background record, the
+    // frame path of one picture and the effect preview ----
+public:
+    // Whether the monitor's window is found; every preview command asks.
+    BOOL IsPreviewConnected() const;
+    // 35857: starts the monitor when it is not running, then sends the
+    // background and the picture.
+    void OnPreviewConnect();
+    // 35858: the monitor lets go of the editor and keeps running.
+    void OnPreviewDisconnect();
+    // A cleared 1920 x 1080 frame to the monitor.
+    void ClearPreviewMonitor();
+
+private:
+    // Kind 1 as the frame goes, when the link was used and the monitor runs.
+    void ResetPreviewMonitorOnDestroy();
+    struct CPreviewMapInstaller {
+        explicit CPreviewMapInstaller(CMainFrame& frame);
+    };
+    CPreviewMapInstaller m_previewMapInstaller{*this};
 };

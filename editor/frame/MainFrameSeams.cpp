@@ -3,14 +3,6 @@
 
 #include "editor/frame/MainFrame.h"
 
-// ---- the preview part ----
-
-void CMainFrame::UpdatePreviewMonitor() {}
-
-void CMainFrame::SendPreviewToMonitor(BOOL) {}
-
-LRESULT CMainFrame::ShowDrawPreview(WPARAM, LPARAM) { return 0; }
-
 // ---- the frame's own commands and notifications ----
 
 LRESULT CMainFrame::OnViewReady(WPARAM, LPARAM) { return 0; }

@@ -327,4 +327,89 @@ private:
     int m_nQtTimer = 0;
     std::unique_ptr<QImage> m_pLastCanvas;
     std::unique_ptr<CDocAdapter> m_pDocAdapter;
+
+    // ---- view commands: tools, objects added at once, clipboard, zoom,
+    // display aids, roll length and the text boxes ----
+public:
+    // The zoom at which the caption fills the canvas area, unrounded.
+    double GetFitZoom() const;
+    // The zoom of the document, then the clamped zoom as the base zoom of
+    // the caption's own video type.
+    static void SetBaseZoom(CCptDrawDoc& doc, double z);
+    // The canvas point of the top left of the visible part, rounded half
+    // away from zero.
+    CPoint GetVisibleCanvasPoint() const;
+    // The clipboard commands, each asking first whether an edit field has
+    // the focus (not 33313).
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnCopyAndPaste();
+    // The status row's check boxes 1017 and 1018 and zoom box 1027.
+    void OnStatusNotify(UINT nID, UINT nCode);
+    // A text box of the main frame's text bar with its current text.
+    void OnTextBox(UINT nID, const CString& strText);
+    // The picture file dialog the background and foreground commands use;
+    // replaced by tests. TRUE on OK with the chosen path.
+    static BOOL (*s_pfnChoosePicture)(CString& strPath);
+    // WM_COMMAND reaching the view: a menu or accelerator command is logged
+    // by name, then routed.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+
+    // ---- drops from the logo and template catalogue ----
+    // DROPEFFECT_COPY (1) or DROPEFFECT_NONE (0) for the data at a client
+    // point; a logo over the canvas selects the logo under it or clears the
+    // selection.
+    DWORD GetDropEffect(const class QMimeData* pData, DWORD dwKeyState, CPoint point);
+    // The catalogue item id the data carries; FALSE when neither format
+    // is there or its block is shorter than 4 bytes.
+    static BOOL GetDroppedItemId(const QMimeData* pData, int& nId);
+    // The number of logos the caption's template allows.
+    static int (*s_pfnTemplateLogoLimit)(CCptDrawDoc& doc);
+
+    // ---- printing ----
+    // The last page: 1, or every page of the print picture when all pages
+    // are printed.
+    int GetPrintPageCount();
+    // The picture of w x h fitted into the area: full width when its height
+    // then fits, else full height, centred.
+    static CRect FitPrintPicture(const CRect& rcArea, int w, int h);
+    // Prints the pages 1 to GetPrintPageCount() on a printer already set
+    // up; FALSE when nothing could be drawn.
+    BOOL PrintCaption(class QPrinter& printer);
+
+private:
+    void ChooseTool(UINT nID);
+    void UpdateToolUI(UINT nID, CCmdUI* pCmdUI);
+    void AddPicturesAtCentre();
+    void AddMovieAtTopLeft();
+    void AddVideoInput();
+    void AddAtContextPoint(UINT nID);
+    void ApplyZoom(UINT nID);
+    void SetDisplayFilter(int nFilter);
+    void SetBackground(int nKind, BOOL bToOutput);
+    void OnBackgroundColor();
+    void OnBackgroundPicture();
+    void ToggleForeground(int CCptDrawDoc::*pMember, int CEditorDisplaySettings::*pDefault);
+    void OnForegroundPicture();
+    void OnDraftMode();
+    void OnRollLength(UINT nID);
+    int CanChangeRollLength();
+    // 35585 to 35588: the arrow pad for the selected text(s).
+    int CanShowCrossWindow(UINT nID);
+    void OnPrintCommand(UINT nID);
+    // The clipboard point: the visible part's point, an axis zeroed where
+    // the active layer is as large as the canvas.
+    CPoint ClipboardPoint() const;
+    // Copy sets the paste count to 1; each paste is shifted by the count's
+    // paste steps and counts itself.
+    void CopySelection(CCptDrawDoc& doc);
+    void PasteStepped(CCptDrawDoc& doc);
+    void dragEnterEvent(class QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(class QDragMoveEvent* pEvent) override;
+    void dropEvent(class QDropEvent* pEvent) override;
+    struct CViewCommandInstaller {
+        explicit CViewCommandInstaller(CCptDrawView& view);
+    };
+    CViewCommandInstaller m_viewCommandInstaller{*this};
 };

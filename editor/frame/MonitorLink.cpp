@@ -1,0 +1,106 @@
+#include "editor/frame/MonitorLink.h"
+
+#include <cstring>
+
+#include "editor/app/PaintingWait.h"
+#include "editor/frame/MonitorRecords.h"
+#include "platform/Process.h"
+#include "platform/SharedMemory.h"
+#include "raster/KWFrameBuffer.h"
+
+namespace {
+
+constexpr int kStartSearches = 10;
+constexpr DWORD kStartSearchPauseMs = 1000;
+
+BOOL StopAtMonitor(HWND hWnd, LPARAM lParam)
+{
+    if (GetProp(hWnd, MONITOR_PROPERTY_NAME) == 0) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindMonitorWindow()
+{
+    CKwNamedMutex mutex;
+    if (!mutex.CreateMutex(TRUE, MONITOR_MUTEX_NAME)) return nullptr;
+    HWND hFound = nullptr;
+    const BOOL bExisted = mutex.AlreadyExisted();
+    if (bExisted) EnumWindows(StopAtMonitor, reinterpret_cast<LPARAM>(&hFound));
+    else mutex.ReleaseMutex();
+    mutex.Close();
+    return hFound;
+}
+
+BOOL StartMonitorProgram()
+{
+    const CString strFolder = kw::ProgramFolder();
+    if (strFolder.IsEmpty()) return FALSE;
+    CKwProcess process;
+    if (!process.CreateProcess(strFolder + MONITOR_PROGRAM_NAME, {CString(MONITOR_PROGRAM_NAME)})) return FALSE;
+    // The window search stands in for waiting until the program is idle.
+    for (int i = 0; i < kStartSearches; ++i) {
+        if (FindMonitorWindow() != nullptr) return TRUE;
+        PaintingWait(nullptr, kStartSearchPauseMs);
+    }
+    return FALSE;
+}
+
+BOOL SendMonitorRecord(HWND hMonitor, HWND hOwner, uint32_t nKind, const void* pData, uint32_t cbData)
+{
+    if (hMonitor == nullptr) return FALSE;
+    COPYDATASTRUCT cds{nKind, cbData, const_cast<void*>(pData)};
+    DWORD_PTR dwResult = 0;
+    return SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(hOwner), reinterpret_cast<LPARAM>(&cds),
+                              SMTO_ABORTIFHUNG, MONITOR_SEND_TIMEOUT_MS, &dwResult) != 0
+               ? TRUE
+               : FALSE;
+}
+
+BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString& strPath)
+{
+    HWND hMonitor = FindMonitorWindow();
+    if (hMonitor == nullptr && StartMonitorProgram()) hMonitor = FindMonitorWindow();
+    if (hMonitor == nullptr) return FALSE;
+    MONITOR_FILE_RECORD record;
+    std::memset(&record, 0, sizeof record);
+    record.nKind = nKind;
+    record.nValue = nValue;
+    KwCopyMonitorText(record.szPath, strPath.GetString(), strPath.GetLength());
+    SendMonitorRecord(hMonitor, link.hOwner, COPYDATA_MONITOR_FILE, &record, sizeof record);
+    return TRUE;
+}
+
+BOOL CopyFrameToMonitorMemory(CKwSharedMemory& memory, CKwNamedMutex& mutex, const CKWFrameBuffer& fb)
+{
+    const size_t cb = fb.GetSize();
+    // The monitor's section is 128 MiB; one that is smaller than the frame
+    // is refused rather than written past its end.
+    if (fb.IsBuffer() || cb == 0 || memory.GetSize() < cb) return FALSE;
+    void* pView = memory.MapViewOfFile(FILE_MAP_WRITE, 0, cb);
+    if (pView == nullptr) return FALSE;
+    BOOL bCopied = FALSE;
+    const DWORD dwWait = mutex.WaitForSingleObject(MONITOR_FRAME_MUTEX_WAIT_MS);
+    if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED) {
+        std::memcpy(pView, fb.GetBufferByte(), cb);
+        mutex.ReleaseMutex();
+        bCopied = TRUE;
+    }
+    memory.UnmapViewOfFile(pView);
+    return bCopied;
+}
+
+BOOL MonitorLink::SendFrame(CKWFrameBuffer* pFb)
+{
+    const HWND hMonitor = FindMonitorWindow();
+    if (hMonitor == nullptr || pFb == nullptr || pFb->IsBuffer()) return FALSE;
+    CKwSharedMemory memory;
+    if (!memory.OpenFileMapping(MONITOR_MEMORY_NAME)) return FALSE;
+    if (!mutex.IsOpen() && !mutex.CreateMutex(FALSE, MONITOR_MEMORY_MUTEX_NAME)) return FALSE;
+    if (!CopyFrameToMonitorMemory(memory, mutex, *pFb)) return FALSE;
+    memory.Close();
+    const MONITOR_FRAME_RECORD record{static_cast<int32_t>(pFb->GetWidth()), static_cast<int32_t>(pFb->GetHeight())};
+    return SendMonitorRecord(hMonitor, hOwner, COPYDATA_MONITOR_FRAME, &record, sizeof record);
+}

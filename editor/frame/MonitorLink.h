@@ -1,0 +1,48 @@
+#pragma once
+// The editor's link to the preview-monitor program: finding and starting
+// it, the records sent to its window and the frame copied into its frame
+// memory. Every failure ends the operation quietly with FALSE; a monitor
+// that does not answer costs at most the bounded waits below, never a
+// frozen editor.
+
+#include <cstdint>
+
+#include "platform/CString.h"
+#include "platform/MessageTarget.h"
+#include "platform/NamedSync.h"
+
+class CKWFrameBuffer;
+class CKwSharedMemory;
+
+// A record not handled within this time is given up.
+constexpr UINT MONITOR_SEND_TIMEOUT_MS = 2000;
+// The longest wait for the frame memory's mutex; the frame is skipped then.
+constexpr DWORD MONITOR_FRAME_MUTEX_WAIT_MS = 2000;
+
+// The sender window of each copy-data and the frame memory's mutex (made,
+// not owned, by the frame's constructor).
+struct MonitorLink {
+    HWND hOwner = nullptr;
+    CKwNamedMutex mutex;
+
+    // Copies the frame to the start of the frame memory and tells the
+    // monitor its size. Never starts the monitor; FALSE without a monitor
+    // window, without a frame memory at least the frame's size, or when the
+    // mutex stayed taken.
+    BOOL SendFrame(CKWFrameBuffer* pFb);
+};
+
+// The running monitor's window, or null. The monitor's mutex is made only
+// to learn whether it existed and is closed again, so a search where no
+// monitor runs leaves nothing behind.
+HWND FindMonitorWindow();
+// Starts the monitor program from the program folder and looks for its
+// window ten times a second apart, the editor painting meanwhile.
+BOOL StartMonitorProgram();
+// Kind 3, finding or starting the monitor first.
+BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString& strPath);
+// One record to the monitor window with hOwner as the sender; FALSE when
+// it was not handled in time.
+BOOL SendMonitorRecord(HWND hMonitor, HWND hOwner, uint32_t nKind, const void* pData, uint32_t cbData);
+// The frame's bytes to the start of the memory under the mutex.
+BOOL CopyFrameToMonitorMemory(CKwSharedMemory& memory, CKwNamedMutex& mutex, const CKWFrameBuffer& fb);
