@@ -10,22 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/tests/ModalBoxFinder.h"
 #include "platform/CString.h"
-
-// The box of that class now running modally (the modal window or one of
-// its children), or null.
-template <class Box>
-Box* FindModalBox()
-{
-    QWidget* pHost = QApplication::activeModalWidget();
-    if (pHost == nullptr) return nullptr;
-    if (auto* p = dynamic_cast<Box*>(pHost)) return p;
-    // The boxes carry no meta-object of their own, so Qt's typed search
-    // would take any dialog for them.
-    for (QWidget* pChild : pHost->findChildren<QWidget*>())
-        if (auto* p = dynamic_cast<Box*>(pChild)) return p;
-    return nullptr;
-}
 
 // While alive, answers each number box with the texts given (one per
 // value) and OK, or cancels it when there are too few texts.
