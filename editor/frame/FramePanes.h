@@ -61,6 +61,13 @@ public:
 class CArrowDialog : public CDialogEx {
 public:
     CArrowDialog() : CDialogEx(235, CSize(200, 120), u"MS UI Gothic", 9) {}
+    // 0 rotation and skew, 1 size, 2 spacing, 3 character move; -1 before
+    // the first opening.
+    int m_nArrowMode = -1;
+    int m_nSmallStep = 1;
+    int m_nLargeStep = 10;
+    // The window is made on the first opening, then only shown and hidden.
+    BOOL m_bCreated = FALSE;
 };
 
 class CScriptDialog : public CDialogEx {

@@ -362,18 +362,6 @@ void CCptDrawView::LayoutCanvas(int bKeepCentre)
     m_pVScroll->Invalidate(TRUE);
 }
 
-// The caret and the input method belong to the keyboard part; until it is
-// in, the view only keeps the text edit mode current.
-void CCptDrawView::UpdateCaret()
-{
-    CCptDrawCommand* pCmd = GetCommand();
-    m_nTextEditMode = 0;
-    if (pCmd == nullptr) return;
-    CCptDrawObject* pObject = pCmd->GetLayerCtrl()->GetOneActiveObject();
-    if (pObject != nullptr && pObject->GetType() == 1 && static_cast<CCptDrawText*>(pObject)->GetEdit() != 0)
-        m_nTextEditMode = 1;
-}
-
 // ---- painting ----
 
 CKWFrameBuffer* CCptDrawView::FetchCanvasPicture(int cw, int ch, int& x0, int& y0, int& bChanged)

@@ -11,6 +11,7 @@
 #include "platform/qt/DocView.h"
 
 class CCptDrawCommand;
+class CCptDrawDoc;
 class CCptDrawObject;
 class CCptDrawGroup;
 class CCptDrawText;
@@ -23,6 +24,7 @@ class CCptDrawComboBox;
 class QImage;
 class QFont;
 class CDC;
+class CArrowDialog;
 
 // What the view asks of its document. The caption document is answered
 // for through the view's own adapter; a document of another kind may
@@ -203,6 +205,64 @@ public:
     // The video-type picture shown, 0 before the first.
     UINT m_nFormatPng = 21440;
 
+    // ---- mouse editing ----
+    // The tool of the next press: 33281 select, 33282 hand, the drawing
+    // tools 33283 to 33309 and 41089.
+    int GetTool() const { return m_nTool; }
+    void SetTool(int nTool);
+    // 1 while a press, drag or point-by-point shape is under way.
+    int IsDragging() const { return m_nDragTool != 0; }
+    // Abandons the mouse operation under way without an edit: points
+    // dropped, counters reset, capture released, repainted. The tool stays.
+    void CancelDrag();
+    int CanUseSlideTools();
+    int CanUse3DTools();
+    // The colour of the last composite under a screen point; 0 off the canvas.
+    DWORD PickSyringeColor(CPoint ptScreen);
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point);
+    void OnContextMenu(CPoint ptScreen);
+
+    // ---- keys, text input and the input method ----
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The composition window's client point at the text caret; FALSE
+    // without a caret.
+    BOOL GetCompositionWindowPos(CPoint& pt);
+    // The composition font at the caret; FALSE without a single text.
+    BOOL GetCompositionFont(LOGFONTW& lf);
+    // The main frame's arrow pad for the selected text(s), mode 0 to 3.
+    void ShowArrowAdjustWindow(int nMode);
+
+    // The settings mouse and keys read, taken when they are used.
+    struct CInputSettings {
+        int nObjectDragMode = 0;
+        int nObjectMoveKeyMode = 0;
+        int nTextDirectInput = 0;
+        int nImeFontSizeMax = 0;
+        int nImeFontSizeMin = 0;
+        int nImeFontSizeFix = 0;
+        int nEnable3D = 1;
+        int nImeManage = 0;
+        int nPasteNext = 0;
+    };
+    // The application's engine settings by default; replaced by tests.
+    static CInputSettings (*s_pfnInputSettings)();
+    // The arrow pad the view shows; the main frame's by default, a fake in
+    // tests. Null when there is no frame.
+    static CArrowDialog* (*s_pfnArrowDialog)();
+    // The screen point of the pointer; QCursor::pos by default.
+    static CPoint (*s_pfnCursorPos)();
+
+    // The state of the mouse and key editing.
+    int m_nPressSpace = 0;
+    UINT m_nLastFlags = 0;
+    int m_bCaptured = 0;
+
     // Status controls by id 1011 to 1027, null for none.
     CWnd* GetStatusControl(UINT nID) const;
     // The canvas picture of the last paint.
@@ -216,9 +276,38 @@ protected:
     void timerEvent(QTimerEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void inputMethodEvent(QInputMethodEvent* pEvent) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     class CDocAdapter;
+    // ---- mouse and keys ----
+    CCptDrawDoc* EditDoc() const;
+    // The edit pattern after an engine call that went ahead: modified mark,
+    // snapshot (merged into the last with bMerge), one hint to every view.
+    void EditDone(BOOL bModified, UINT nLabel, LPARAM lHint, int bMerge = 0);
+    void FeedKeyState(Qt::KeyboardModifiers mods);
+    UINT MouseFlags(Qt::MouseButtons buttons) const;
+    void CaptureMouse();
+    void ReleaseMouse();
+    int ResizeMode() const;
+    CCptDrawText* SingleText() const;
+    void ShowPosition(const tagDBLPOINT& p);
+    tagDBLPOINT DragStep(UINT nFlags, CPoint point);
+    void StartDrag(int nTool, int nHandle, const tagDBLPOINT& p);
+    void PlaceOneClick(int nTool, const tagDBLPOINT& p);
+    void ResetTool();
+    void EndSelectDrag(UINT nFlags, CPoint point);
+    void ScrollRollToEnd(CCptDrawText* pText);
+    void RefreshDragModifiers();
+    int ArrowKeyMove(UINT nChar, int bShift, int bCtrl, int bAlt, int bRepeat);
     HWND MainFrameHwnd() const;
     void SetScrollBar(CCptDrawScrollBar* pBar, int nMin, int nMax, int nPage, int nPos);
     void ScrollBy(CCptDrawScrollBar* pBar, UINT nSBCode);

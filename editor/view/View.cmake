@@ -4,7 +4,9 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewStatus.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewWindow.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewMouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CptDrawViewKeys.cpp)
 # The document the view's tests, its benchmark and the editor picture
 # program open.
 add_library(editor_view_testdoc INTERFACE)
