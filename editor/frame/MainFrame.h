@@ -205,4 +205,39 @@ private:
     void UpdateModeImage(UINT nButton, UINT nFirst, UINT nSecond, bool bSecond);
     // The object context menu's commands at the placeholder 33632.
     void InsertObjectMenu(CMenu& popup, int& nPos);
+    // ---- The frame's own commands: editing modes and settings, the pane
+    // commands it routes, its notifications, the periodic backup and the
+    // hand-over of a second start ----
+public:
+    // The caption document and view of the active caption window; null
+    // without one.
+    class CCptDrawDoc* GetActiveCptDrawDoc() const;
+    class CCptDrawView* GetActiveCptDrawView() const;
+    // Timer 251: the active caption's present snapshot becomes the backup.
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateInstance(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScriptDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFontChosen(WPARAM wParam, LPARAM lParam);
+    // Timer 251 stopped, then started again with the backup interval when
+    // the backup is on.
+    void RestartBackupTimer();
+    // Command 33280: text editing or the selection ends, drags stop and the
+    // select tool is taken.
+    void OnCancelCommand();
+    // The object palette's copy memory: the copied page's file and slot.
+    CString m_strPaletteCopyPath;
+    int m_nPaletteCopySlot = -1;
+
+private:
+    struct COwnCommandInstaller {
+        explicit COwnCommandInstaller(CMainFrame& frame);
+    };
+    void InstallSettingsCommands();
+    void InstallPaneRoutes();
+    void OnObjectPaletteTakeIn();
+    void OnObjectPaletteCopy();
+    void OnObjectPalettePaste();
+    void OnObjectPaletteAddPage(int nList);
+    void OnObjectPaletteDeletePage();
+    COwnCommandInstaller m_ownCommandInstaller{*this};
 };

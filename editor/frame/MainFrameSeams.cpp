@@ -10,9 +10,3 @@ void CMainFrame::UpdatePreviewMonitor() {}
 void CMainFrame::SendPreviewToMonitor(BOOL) {}
 
 LRESULT CMainFrame::ShowDrawPreview(WPARAM, LPARAM) { return 0; }
-
-// ---- the frame's own commands and notifications ----
-
-LRESULT CMainFrame::OnViewReady(WPARAM, LPARAM) { return 0; }
-
-LRESULT CMainFrame::OnViewClosed(WPARAM, LPARAM) { return 0; }
