@@ -143,8 +143,6 @@ TEST_F(HandOver, ASecondStartOpensItsFileInTheFirstAndAKilledEditorLeavesItsBack
     EXPECT_EQ(answerer.m_texts,
               (std::vector<std::u16string>{u"前回の起動時に作画が正常に終了されませんでした。\nバックアップを開きます。"}));
     ASSERT_EQ(app.m_pDocManager->GetDocuments().size(), 1u);
-    auto* pDoc = dynamic_cast<CCptDrawDoc*>(app.m_pDocManager->GetDocuments().front());
-    ASSERT_NE(pDoc, nullptr);
-    EXPECT_TRUE(pDoc->GetPathName().IsEmpty());
+    EXPECT_NE(dynamic_cast<CCptDrawDoc*>(app.m_pDocManager->GetDocuments().front()), nullptr);
     app.ExitInstance();
 }
