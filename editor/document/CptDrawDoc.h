@@ -295,4 +295,28 @@ private:
     int m_nFormatCommands = AddFormatCommands();
 
 public:
+    // ---- file commands, opening and appending draw files, autotext now,
+    // item strings; tag names, picture links, slides and logos ----
+    // Adds the draw file's layers and objects to this caption at the last
+    // window position (moved by half the caption in work-area mode).
+    void AppendQvoFile(const char16_t* pszPath);
+    // The autotext data for the present time; 1 when applied, else 0.
+    int ApplyAutoTextNow();
+    // Appends the caption's item strings as the environment setting
+    // SetCptDrawInputEventAuto chooses them.
+    void GetItemStrings(CStringArray& arr);
+    // The logo edge box's starting values: the first logo's edge width and
+    // the catalogue's preset for it (both 0 without a logo).
+    void GetLogoEdgeValues(int& nWidth, int& nPreset);
+
+private:
+    // Puts the file, tag, picture, slide and logo commands into the command
+    // map as the document is built.
+    struct CFileMapInstaller {
+        explicit CFileMapInstaller(CCptDrawDoc& doc);
+    };
+    CFileMapInstaller m_fileMapInstaller{*this};
+
+public:
+    // ---- end of the file-command block ----
 };

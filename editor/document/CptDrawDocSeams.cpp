@@ -5,12 +5,6 @@
 
 // ---- the file commands ----
 
-BOOL CCptDrawDoc::DoOpenQvoDlg(CString&) { return FALSE; }
-
-BOOL CCptDrawDoc::OpenQvoFile(const char16_t* pszPath) { return OnOpenDocument(pszPath); }
-
-void CCptDrawDoc::StartReelhouseForMovie() {}
-
 // The package pane is not built yet, so nothing happens.
 void CCptDrawDoc::OpenPackageEntry(const CString&) {}
 
