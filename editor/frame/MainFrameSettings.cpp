@@ -360,7 +360,7 @@ void CMainFrame::InstallSettingsCommands()
             const auto guard = Guard();
             if (AfxMessageBox(u"リアルタイム設定を反映させますか？", MB_OKCANCEL) != IDOK) return;
         }
-        (void)pDoc;
+        pDoc->ApplyAutoTextNow();
     });
 
     map.OnCommand(ID_CANCEL, [this] { OnCancelCommand(); });

@@ -30,6 +30,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/DrawInfo.h"
+#include "engine/scenestore/Autotext.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -558,4 +559,48 @@ TEST_F(FrameCommands, AChosenFontNameIsTakenAndFreedOnce)
     EXPECT_EQ(SendMessage(hFrame, WM_FONT_CHOSEN, 0, reinterpret_cast<LPARAM>(new CString(u"IPAゴシック"))), 1);
     ASSERT_NE(New(), nullptr);
     EXPECT_EQ(SendMessage(hFrame, WM_FONT_CHOSEN, 0, reinterpret_cast<LPARAM>(new CString(u"IPAゴシック"))), 1);
+}
+
+TEST_F(FrameCommands, RealTimeSettingsListTheLeavesAndAskToApplyWhatWasAccepted)
+{
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    CCptDrawCommand* pCmd = pDoc->GetCommand();
+    // Two rectangles grouped and a third beside them: three leaves.
+    ASSERT_NE(pCmd->AddNewRect(CDblPoint{10, 10}, CDblPoint{50, 50}, 0), 0);
+    ASSERT_NE(pCmd->AddNewRect(CDblPoint{60, 10}, CDblPoint{90, 50}, 0), 0);
+    ASSERT_NE(pCmd->SelectObjectAll(), 0);
+    ASSERT_NE(pCmd->GroupActiveObject(0), 0);
+    ASSERT_NE(pCmd->AddNewRect(CDblPoint{10, 60}, CDblPoint{50, 90}, 0), 0);
+    pDoc->AddUndo(IDS_UNDO_ACTION);
+    pDoc->SetModifiedFlag(FALSE);
+    const size_t nUndo = pDoc->m_undoLabels.size();
+
+    const struct { const char* what; int answer; bool applied; } cases[] = {
+        {"cancelled", IDCANCEL, false},
+        {"accepted", IDOK, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t nItems = 0;
+        CAutotextSettingDialog::SetDoModalHook([&](CAutotextSettingDialog& dlg) {
+            nItems = dlg.m_arrItemName.size();
+            EXPECT_EQ(dlg.m_arrItemName.front(), CString(u"テロップタイトル"));
+            EXPECT_EQ(dlg.m_arrItemObject.front(), nullptr);
+            for (size_t i = 1; i < dlg.m_arrItemObject.size(); ++i) EXPECT_NE(dlg.m_arrItemObject[i]->GetType(), 10);
+            dlg.m_pAutotext->AddTarget(AUTOTEXT_TARGET_DATA{});
+            return c.answer;
+        });
+        CMsgBoxAnswerer answerer(IDCANCEL);
+        Run(32849);
+        EXPECT_EQ(nItems, 4u);
+        EXPECT_EQ(pDoc->GetLayerCtrl()->GetAutoText()->GetTargetSize(), c.applied ? 1 : 0);
+        EXPECT_EQ(pDoc->IsModified() != FALSE, c.applied);
+        EXPECT_EQ(pDoc->m_undoLabels.size(), nUndo + (c.applied ? 1 : 0));
+        EXPECT_EQ(answerer.m_texts.size(), c.applied ? 1u : 0u);
+        if (c.applied) {
+            EXPECT_EQ(pDoc->m_nSnapshotLabelId, IDS_UNDO_ACTION);
+            EXPECT_EQ(answerer.m_texts.front(), u"リアルタイム設定を反映させますか？");
+        }
+    }
 }
