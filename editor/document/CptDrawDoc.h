@@ -319,4 +319,15 @@ private:
 
 public:
     // ---- end of the file-command block ----
+
+private:
+    // ---- still-image and movie export, the picture embedding commands
+    // and the graph tool ----
+    struct CExportMapInstaller {
+        explicit CExportMapInstaller(CCptDrawDoc& doc);
+    };
+    CExportMapInstaller m_exportMapInstaller{*this};
+
+public:
+    // ---- end of the export block ----
 };

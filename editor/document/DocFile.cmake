@@ -5,3 +5,12 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocFile.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocObjects.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/document/DocFileBoxes.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/DocFileBoxOperator.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/DocFileTest.cpp)
+# Still-image and movie export, the picture embedding commands and the
+# graph tool, with the export dialogs they run.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocExport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/document/ExportDialogs.cpp)
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/DocExportTest.cpp)

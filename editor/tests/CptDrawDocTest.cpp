@@ -13,6 +13,7 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/DrawInfo.h"
@@ -29,43 +30,6 @@ namespace {
 
 const std::string kSample = std::string(KW_DOC_TEST_DATA_DIR) + "/captions/sample.qvo";
 
-// A view that records the hints it is sent.
-class CHintView : public CView {
-public:
-    void OnInitialUpdate() override {}
-    void OnUpdate(CView*, LPARAM lHint, CCmdTarget*) override { m_hints.push_back(lHint); }
-    std::vector<LPARAM> m_hints;
-};
-
-// The application with its boxes answered by the test.
-class CTestApp : public CCptDrawAppMain {
-public:
-    int DoMessageBox(const char16_t* pszPrompt, UINT nType, UINT) override
-    {
-        m_boxes.push_back(pszPrompt);
-        m_types.push_back(nType);
-        return m_nAnswer;
-    }
-    std::vector<CString> m_boxes;
-    std::vector<UINT> m_types;
-    int m_nAnswer = IDOK;
-};
-
-// Boxes the engine asks through the platform host.
-class CQuietHost : public IKwMessageBoxHost {
-public:
-    int Show(const CString&, const CString&, UINT) override { return IDOK; }
-};
-
-std::string Bytes(CMemFile* pFile)
-{
-    const auto n = static_cast<UINT>(pFile->GetLength());
-    std::string s(n, '\0');
-    pFile->SeekToBegin();
-    pFile->Read(s.data(), n);
-    return s;
-}
-
 class CptDrawDocTest : public CAppTest {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_DOC_TEST_DATA_DIR)); }
@@ -73,12 +37,7 @@ protected:
     {
         CAppTest::SetUp();
         EnsureKitApplication();
-        // An application that ran start-up earlier in this process left the
-        // engine its default objects, which went with it.
-        CCptDrawCommand::SetDefaultTxt(nullptr);
-        CCptDrawCommand::SetDefaultPic(nullptr);
-        CCptDrawCommand::SetDefaultFig(nullptr);
-        CCptDrawCommand::SetDefaultGrp(nullptr);
+        ForgetEngineDefaults();
     }
     void TearDown() override
     {
@@ -132,13 +91,6 @@ protected:
             dlg.GetFileDialog().selectFile(QString::fromStdString(strPath));
             static_cast<QDialog&>(dlg.GetFileDialog()).accept();
         });
-    }
-    // Queued calls and the messages posted to the frame's target.
-    static void RunPosted()
-    {
-        QCoreApplication::processEvents();
-        MSG msg{};
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     }
 
     std::unique_ptr<CTestApp> m_pApp;

@@ -3,24 +3,8 @@
 #include <QApplication>
 
 #include "editor/controls/InputBoxes.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "platform/MessageBox.h"
-
-namespace {
-
-template <class Box>
-Box* FindBox()
-{
-    QWidget* pHost = QApplication::activeModalWidget();
-    if (pHost == nullptr) return nullptr;
-    if (auto* p = dynamic_cast<Box*>(pHost)) return p;
-    // The boxes carry no meta-object of their own, so Qt's typed search
-    // would take any dialog for them.
-    for (QWidget* pChild : pHost->findChildren<QWidget*>())
-        if (auto* p = dynamic_cast<Box*>(pChild)) return p;
-    return nullptr;
-}
-
-} // namespace
 
 CBoxOperator::CBoxOperator(std::vector<std::u16string> texts) : m_texts(std::move(texts))
 {
@@ -31,13 +15,13 @@ CBoxOperator::CBoxOperator(std::vector<std::u16string> texts) : m_texts(std::mov
 
 void CBoxOperator::Answer()
 {
-    if (auto* p = FindBox<CNumberInput>(); p != nullptr && p->IsModalRunning() && p->isVisible()) {
+    if (auto* p = FindModalBox<CNumberInput>(); p != nullptr && p->IsModalRunning() && p->isVisible()) {
         ++m_nShown;
         m_strComment = p->m_strComment;
         if (m_texts.empty()) return p->EndDialog(IDCANCEL);
         p->m_edValue.SetWindowText(CString(m_texts[0].c_str()));
         p->OnCommand(IDOK);
-    } else if (auto* p2 = FindBox<CNumber2Input>(); p2 != nullptr && p2->IsModalRunning() && p2->isVisible()) {
+    } else if (auto* p2 = FindModalBox<CNumber2Input>(); p2 != nullptr && p2->IsModalRunning() && p2->isVisible()) {
         ++m_nShown;
         m_strComment = p2->m_strComment;
         if (m_texts.size() < 2) return p2->EndDialog(IDCANCEL);

@@ -204,6 +204,8 @@ TEST_F(MainFrameKeyboard, SaveCommandsMarkTheActiveCaption)
     frame.AddChild(pChild);
     ASSERT_EQ(frame.MDIGetActive(), pChild);
 
+    // The caption's save and open commands reach their file dialogs.
+    KwSetFileDialogShownHook([](CCptDrawFileDialog& dlg) { dlg.GetFileDialog().reject(); });
     for (UINT nID : {32778u, 32779u, 32780u, 32781u, 57603u, 57604u}) {
         doc.m_bSaveByCommand = 0;
         frame.OnCommand(MAKEWPARAM(nID, 0), 0);
@@ -212,4 +214,5 @@ TEST_F(MainFrameKeyboard, SaveCommandsMarkTheActiveCaption)
     doc.m_bSaveByCommand = 0;
     frame.OnCommand(MAKEWPARAM(57601, 1), 0);
     EXPECT_EQ(doc.m_bSaveByCommand, 0);
+    KwSetFileDialogShownHook(nullptr);
 }
