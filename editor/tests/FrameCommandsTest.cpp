@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QTimer>
 
@@ -17,10 +18,12 @@
 
 #include "editor/app/AppStatics.h"
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/controls/CptDrawListCtrl.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/FrameDialogSeams.h"
+#include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocEditBoxOperator.h"
@@ -160,7 +163,9 @@ TEST_F(FrameCommands, ModeCommandsSetToggleAndMarkTheirValues)
         else CCptDrawCommand::SetNewStyleMode(c.before);
         Run(c.nID);
         EXPECT_EQ(c.click ? int(CCptDrawCommand::GetClickMode()) : CCptDrawCommand::GetNewStyleMode(), c.after);
-        if (c.click) EXPECT_EQ(m_app->m_nClickMode, c.after);   // the profile keeps the application's copy
+        if (c.click) {
+            EXPECT_EQ(m_app->m_nClickMode, c.after);   // the profile keeps the application's copy
+        }
         const UINT nValue0 = c.click ? 33169 : 33026;
         EXPECT_TRUE(State(nValue0).m_bRadio);
         EXPECT_EQ(State(nValue0).m_nCheck, c.after == (c.click ? 3 : 1) ? 0 : 1);
@@ -494,7 +499,9 @@ TEST_F(FrameCommands, BackupWritesTheLatestSnapshotWholeAndOnlyWithACaption)
     EXPECT_EQ(ReadFile(strBackup), strSecond);
     EXPECT_EQ(LogCount(u"定期バックアップ"), 2u);
     for (const auto& l : m_log)
-        if (l.message == u"定期バックアップ") EXPECT_EQ(l.type, 6);
+        if (l.message == u"定期バックアップ") {
+            EXPECT_EQ(l.type, 6);
+        }
     // Nothing else beside it: no temporary was left.
     size_t nFiles = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(std::filesystem::path(strBackup).parent_path()))
@@ -603,4 +610,34 @@ TEST_F(FrameCommands, RealTimeSettingsListTheLeavesAndAskToApplyWhatWasAccepted)
             EXPECT_EQ(answerer.m_texts.front(), u"リアルタイム設定を反映させますか？");
         }
     }
+}
+
+TEST_F(FrameCommands, TheShortcutListIsMadeOnceAndTheScriptWindowLoadsOnce)
+{
+    m_pFrame->SetFrameAccelerators({{FVIRTKEY | FCONTROL, 'N', 57600}, {FVIRTKEY, 46, 33314}});
+    Run(36497);
+    CShortcutAboutDialog* pList = m_pFrame->m_dlgShortcut;
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(pList->isVisible());
+    EXPECT_EQ(pList->GetList()->GetItemCount(), 2);
+    pList->hide();
+    m_pFrame->SetFrameAccelerators({{FVIRTKEY, 46, 33314}});
+    Run(36497);
+    EXPECT_EQ(m_pFrame->m_dlgShortcut, pList);
+    EXPECT_TRUE(pList->isVisible());
+    EXPECT_EQ(pList->GetList()->GetItemCount(), 1);
+
+    int nLoads = 0;
+    std::vector<void*> shown;
+    int nData = 0;
+    m_pFrame->m_Script.m_fnLoad = [&nLoads] { return ++nLoads, TRUE; };
+    m_pFrame->m_Script.m_fnShow = [&shown](void* p) { shown.push_back(p); };
+    m_pFrame->m_Script.m_pShowData = &nData;
+    Run(38145);
+    Run(38145);
+    EXPECT_EQ(nLoads, 1);
+    EXPECT_EQ(shown, (std::vector<void*>{&nData, &nData}));
+    ASSERT_NE(m_pFrame->m_Script.m_pDialog, nullptr);
+    EXPECT_EQ(m_pFrame->m_Script.m_pDialog->parentWidget(), static_cast<QWidget*>(m_pFrame->GetMainWindow()));
+    EXPECT_TRUE(m_pFrame->m_Script.m_pDialog->isVisible());
 }
