@@ -111,8 +111,9 @@ std::vector<CEntry> ProfileTable(CCptDrawApp& app, CEngineValues& eng, CEditorAp
         I(V, u"MoveCount", &d.nMove[0], 1), I(V, u"MoveCountCtrl", &d.nMove[1], 10),
         I(V, u"MoveCountAlt", &d.nMove[2], 40),
         // Pair 0 serves video type 0 (4:3), pair 1 every other type.
-        I(V, u"AlignLayerPosX169", &d.nAlign[1][0], 0), I(V, u"AlignLayerPosY169", &d.nAlign[1][1], 0),
-        I(V, u"AlignLayerPosX43", &d.nAlign[0][0], 0), I(V, u"AlignLayerPosY43", &d.nAlign[0][1], 0),
+        // The first pair serves video type 0 and is kept as "…169".
+        I(V, u"AlignLayerPosX169", &d.nAlign[0][0], 0), I(V, u"AlignLayerPosY169", &d.nAlign[0][1], 0),
+        I(V, u"AlignLayerPosX43", &d.nAlign[1][0], 0), I(V, u"AlignLayerPosY43", &d.nAlign[1][1], 0),
         I(V, u"PasteMoveCountX", &app.m_nPasteMoveCountX, 0), I(V, u"PasteMoveCountY", &app.m_nPasteMoveCountY, 0),
         I(V, u"CopyTextAttr", &app.m_nCopyTextAttr, 0), I(V, u"PasteNext", &app.m_nPasteNext, 0),
         I(V, u"UseWorkArea", &d.nWorkArea, -1),

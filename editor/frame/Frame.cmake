@@ -2,7 +2,6 @@
 # frame and the editor's dark look.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainFrameSeams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChildFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameResources.cpp

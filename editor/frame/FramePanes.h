@@ -4,6 +4,8 @@
 // until then the operations do nothing and the queries answer "nothing".
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -15,11 +17,36 @@ public:
     virtual void OnDocumentUpdate(LPARAM lHint) { (void)lHint; }
     virtual void UpdateButtons() {}
     virtual void UpdateLayerList() {}
+
+    // ---- what the frame's cancel reaches ----
+    // A drag in the layer list stops and the list is redrawn.
+    virtual void CancelDrag() {}
 };
 
 class CStylePane : public CPaneDialog {
 public:
     virtual void OnStyleChanged(LPARAM lHint) { (void)lHint; }
+
+    // ---- what the frame's routes reach ----
+    // The pane's buttons 36609 and 36612 to 36617.
+    virtual void OnPaneButton(UINT nID) { (void)nID; }
+    // The chosen style applied to the selected objects (36611, 33637).
+    virtual void OnLoadStyle() {}
+    virtual void OnCopyColor() {}
+    virtual void OnPasteColor() {}
+    virtual void OnCopyDecorate() {}
+    virtual void OnPasteDecorate() {}
+    // The decoration set of the style made anew: edge 1, shadow 2 or board
+    // 3, in one of the kind's variants.
+    virtual void InitStyleDecorate(class CDrawInfo* pStyle, int nKind, int nVariant)
+    {
+        (void)pStyle, (void)nKind, (void)nVariant;
+    }
+    // The selected object's style the pane shows; null when none.
+    class CDrawInfo* m_pCurrentStyle = nullptr;
+    // The copied style, made on the first copy.
+    std::shared_ptr<class CDrawInfo> m_pStoredStyle;
+    BOOL m_bStoredStyle = FALSE;
 };
 
 class CPropertyPane : public CPaneDialog {
@@ -33,11 +60,125 @@ public:
     virtual BOOL IsActiveLayerMode2() const { return FALSE; }
     // The engine INI's palette INI path, given at creation.
     CString m_strPaletteIniPath;
+
+    // ---- state the frame's routes read, and what they call ----
+    // The selected cell of the current page, 0 to 99; -1 for none.
+    int m_nSelectedCell = -1;
+    // The current page: loaded, read-only, and per cell a stored style and
+    // a lock.
+    BOOL m_bPageLoaded = FALSE;
+    BOOL m_bPageReadOnly = FALSE;
+    BOOL m_bCellStored[100] = {};
+    BOOL m_bCellLocked[100] = {};
+    // A cell was copied.
+    BOOL m_bCellCopied = FALSE;
+    // The three page lists' files; empty when a list is not set up.
+    CString m_strListFile[3];
+    // The selected page tab; -1 for none.
+    int m_nSelectedTab = -1;
+    // The current page's operations.
+    virtual void TakeInFromObject() {}
+    virtual void ApplyToObjects() {}
+    virtual void RenameCell() {}
+    virtual void PasteCell() {}
+    // The pane's handlers.
+    virtual void OnCopyCell() {}
+    virtual void OnDeleteCell() {}
+    // nKind: 0 text, 1 picture, 2 figure, 3 group.
+    virtual void OnSetDefault(int nKind) { (void)nKind; }
+    // nList: 0 to 2.
+    virtual void OnNewPage(int nList) { (void)nList; }
+    virtual void OnAddPage(int nList) { (void)nList; }
+    virtual void OnDeletePage() {}
+    virtual void OnEditPage() {}
+    // nStep: -1 forward, 1 back.
+    virtual void OnMovePage(int nStep) { (void)nStep; }
+    virtual void OnUpdateMovePage(CCmdUI* pCmdUI, int nStep) { (void)nStep, pCmdUI->Enable(FALSE); }
+    virtual void OnTempTakeIn() {}
+    virtual void OnTempApplyAll() {}
+    virtual void OnTempApplyPart() {}
+    virtual void OnUpdateTakeIn(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    virtual void OnUpdateApply(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    // The control only a 3D layer uses.
+    virtual void Enable3DControl(BOOL bEnable) { (void)bEnable; }
 };
 
-class CObjectPalettePane : public CPaneDialog {};
+class CObjectPalettePane : public CPaneDialog {
+public:
+    // ---- state the frame's routes read, and what they call ----
+    // The selected cell of the current page, 0 to 99; -1 for none.
+    int m_nSelectedCell = -1;
+    // The current page: loaded, read-only, its file, the slot each cell
+    // shows, and per slot whether it holds an entry and whether it is
+    // locked (slots without a row are empty and unlocked).
+    BOOL m_bPageLoaded = FALSE;
+    BOOL m_bPageReadOnly = FALSE;
+    CString m_strPagePath;
+    int m_nCellSlot[100] = {};
+    std::vector<BOOL> m_bSlotFilled;
+    std::vector<BOOL> m_bSlotLocked;
+    BOOL IsSlotFilled(int nSlot) const
+    {
+        return nSlot >= 0 && static_cast<size_t>(nSlot) < m_bSlotFilled.size() && m_bSlotFilled[nSlot];
+    }
+    BOOL IsSlotLocked(int nSlot) const
+    {
+        return nSlot >= 0 && static_cast<size_t>(nSlot) < m_bSlotLocked.size() && m_bSlotLocked[nSlot];
+    }
+    // The slot of the selected cell; -1 without one.
+    int SelectedSlot() const
+    {
+        return m_nSelectedCell >= 0 && m_nSelectedCell < 100 ? m_nCellSlot[m_nSelectedCell] : -1;
+    }
+    // The three page lists (page file names) and their files; an empty
+    // file name: the list is not set up.
+    CStringArray m_arrPageList[3];
+    CString m_strListFile[3];
+    // The page tabs: the list each comes from (0 to 2) and its position
+    // there; the selected tab, -1 for none.
+    struct CPageTab {
+        int nList;
+        int nPos;
+    };
+    std::vector<CPageTab> m_tabs;
+    int m_nSelectedTab = -1;
+    // The current page's operations.
+    virtual void SetCell(int nCell, class CCptDrawObject* pObject, class CLayerCtrl* pLayerCtrl)
+    {
+        (void)nCell, (void)pObject, (void)pLayerCtrl;
+    }
+    virtual void SetCellFromClipboard(int nCell, const CString& strPagePath, int nSlot)
+    {
+        (void)nCell, (void)strPagePath, (void)nSlot;
+    }
+    virtual void UpdateCell(int nCell) { (void)nCell; }
+    virtual void SelectCell(int nCell) { (void)nCell; }
+    virtual void PasteCell() {}
+    virtual void RenameCell() {}
+    virtual void DeleteCell() {}
+    // The pane's own operations. AddPage: TRUE with the new page's name.
+    virtual void OnPreviousPage() {}
+    virtual void OnNextPage() {}
+    virtual void OnPageSettings() {}
+    virtual BOOL AddPage(CString& strName) { (void)strName; return FALSE; }
+    virtual BOOL SavePageList(const CStringArray& list) { (void)list; return FALSE; }
+    virtual BOOL SavePaletteList(const CStringArray& list, const CString& strFile)
+    {
+        (void)list, (void)strFile;
+        return FALSE;
+    }
+    // The pages again, at a tab (-1: none preferred).
+    virtual void LoadPages(int nTab) { (void)nTab; }
+    // A drag of a cell stops and the pane is redrawn.
+    virtual void CancelDrag() {}
+};
 
-class CColorPalettePane : public CPaneDialog {};
+class CColorPalettePane : public CPaneDialog {
+public:
+    // ---- what the frame's cancel reaches ----
+    // A colour drag stops: the mouse is released and the pane redrawn.
+    virtual void CancelDrag() {}
+};
 
 class CPackagePane : public CPaneDialog {
 public:

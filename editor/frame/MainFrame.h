@@ -55,8 +55,7 @@ public:
     // tool-bar lists); filled by the tool-bar part.
     virtual void FillToolBarCombos();
 
-    // ---- Handlers of other parts; MainFrameSeams.cpp holds the empty
-    // bodies of those not built yet ----
+    // ---- Handlers the frame's later parts define in their own files ----
     virtual LRESULT OnViewReady(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnViewClosed(WPARAM wParam, LPARAM lParam);
     virtual void UpdatePreviewMonitor();
@@ -280,4 +279,38 @@ private:
         explicit CPreviewMapInstaller(CMainFrame& frame);
     };
     CPreviewMapInstaller m_previewMapInstaller{*this};
+
+    // ---- The frame's own commands: editing modes and settings, the pane
+    // commands it routes, its notifications, the periodic backup and the
+    // hand-over of a second start ----
+public:
+    // The canvas view of the active caption window; null without one.
+    class CCptDrawView* GetActiveCptDrawView() const;
+    // Timer 251: the active caption's present snapshot becomes the backup.
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateInstance(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScriptDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFontChosen(WPARAM wParam, LPARAM lParam);
+    // Timer 251 stopped, then started again with the backup interval when
+    // the backup is on.
+    void RestartBackupTimer();
+    // Command 33280: text editing or the selection ends, drags stop and the
+    // select tool is taken.
+    void OnCancelCommand();
+    // The object palette's copy memory: the copied page's file and slot.
+    CString m_strPaletteCopyPath;
+    int m_nPaletteCopySlot = -1;
+
+private:
+    struct COwnCommandInstaller {
+        explicit COwnCommandInstaller(CMainFrame& frame);
+    };
+    void InstallSettingsCommands();
+    void InstallPaneRoutes();
+    void OnObjectPaletteTakeIn();
+    void OnObjectPaletteCopy();
+    void OnObjectPalettePaste();
+    void OnObjectPaletteAddPage(int nList);
+    void OnObjectPaletteDeletePage();
+    COwnCommandInstaller m_ownCommandInstaller{*this};
 };
