@@ -1,8 +1,8 @@
 // The frame path of one preview picture without the message: the caption's
 // composite brought to the monitor's 1920 x 1080 (unchanged, pillar-boxed
 // or resampled) and copied into a 128 MiB section under its mutex, as the
-// main frame does for every rebuilt composite. The section and the mutex
-// belong to this process.
+// main frame does for every rebuilt composite: the section is opened by name
+// for each frame and its view kept. The section stands in for the monitor's.
 //   arg: the composite's width (720 x 486, 1920 x 1080, 3840 x 2160 or
 //   7680 x 4320).
 // One 30 fps frame is 33 ms.
@@ -23,16 +23,18 @@ void BM_PreviewFrame(benchmark::State& state)
     CKWFrameBuffer composite(w, h, 1);
     DWORD* p = composite.GetBufferDWord();
     for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) p[i] = 0xFF000000u | DWORD(i * 2654435761u >> 8);
+    static constexpr char16_t kSection[] = u"KwPreviewOutputBench";
     CKwSharedMemory memory;
     CKwNamedMutex mutex;
-    if (!memory.CreateFileMapping(nullptr, MONITOR_MEMORY_SIZE) || !mutex.CreateMutex(FALSE, nullptr)) {
+    if (!memory.CreateFileMapping(kSection, MONITOR_MEMORY_SIZE) || !mutex.CreateMutex(FALSE, nullptr)) {
         state.SkipWithError("no section");
         return;
     }
     CKWFrameBuffer work;
+    CMonitorFrameMemory frameMemory;
     for (auto _ : state) {
         CKWFrameBuffer* pFrame = PreparePreviewFrame(&composite, work);
-        if (pFrame == nullptr || !CopyFrameToMonitorMemory(memory, mutex, *pFrame)) {
+        if (pFrame == nullptr || !frameMemory.CopyFrame(kSection, mutex, *pFrame)) {
             state.SkipWithError("not copied");
             return;
         }

@@ -1,6 +1,7 @@
 #include "platform/SharedMemory.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +54,14 @@ BOOL CKwSharedMemory::UnmapViewOfFile(const void* pView)
     munmap(it->pBase, it->cbMapped);
     m_views.erase(it);
     return TRUE;
+}
+
+BOOL CKwSharedMemory::IsSameSection(const CKwSharedMemory& other) const
+{
+    struct stat a {}, b {};
+    if (!IsOpen() || !other.IsOpen() || fstat(m_segment.Fd(), &a) != 0 || fstat(other.m_segment.Fd(), &b) != 0)
+        return FALSE;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void CKwSharedMemory::Close()

@@ -115,10 +115,12 @@ void CMainFrame::OnPreviewDisconnect()
     if (hMonitor == nullptr) return;
     CWaitCursor wait;
     if (m_MonitorLink.hOwner != nullptr) SendMonitorRecord(hMonitor, m_MonitorLink.hOwner, COPYDATA_MONITOR_RESET, nullptr, 0);
+    m_MonitorLink.frameMemory.Release();
 }
 
 void CMainFrame::ResetPreviewMonitorOnDestroy()
 {
+    m_MonitorLink.frameMemory.Release();
     if (m_MonitorLink.hOwner == nullptr) return;
     if (const HWND hMonitor = FindMonitorWindow(); hMonitor != nullptr)
         SendMonitorRecord(hMonitor, m_MonitorLink.hOwner, COPYDATA_MONITOR_RESET, nullptr, 0);

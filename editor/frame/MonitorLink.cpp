@@ -1,6 +1,7 @@
 #include "editor/frame/MonitorLink.h"
 
 #include <cstring>
+#include <memory>
 
 #include "editor/app/PaintingWait.h"
 #include "editor/frame/MonitorRecords.h"
@@ -73,34 +74,55 @@ BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString&
     return TRUE;
 }
 
-BOOL CopyFrameToMonitorMemory(CKwSharedMemory& memory, CKwNamedMutex& mutex, const CKWFrameBuffer& fb)
+CMonitorFrameMemory::CMonitorFrameMemory() = default;
+
+CMonitorFrameMemory::~CMonitorFrameMemory() { Release(); }
+
+void CMonitorFrameMemory::Release()
+{
+    m_pMemory.reset();
+    m_pView = nullptr;
+    m_cbView = 0;
+}
+
+BOOL CMonitorFrameMemory::CopyFrame(const char16_t* pszName, CKwNamedMutex& mutex, const CKWFrameBuffer& fb)
 {
     const size_t cb = fb.GetSize();
+    if (fb.IsBuffer() || cb == 0) return FALSE;
+    auto pOpened = std::make_unique<CKwSharedMemory>();
+    if (!pOpened->OpenFileMapping(pszName)) {
+        Release();
+        return FALSE;
+    }
     // The monitor's section is 128 MiB; one that is smaller than the frame
     // is refused rather than written past its end.
-    if (fb.IsBuffer() || cb == 0 || memory.GetSize() < cb) return FALSE;
-    void* pView = memory.MapViewOfFile(FILE_MAP_WRITE, 0, cb);
-    if (pView == nullptr) return FALSE;
-    BOOL bCopied = FALSE;
-    const DWORD dwWait = mutex.WaitForSingleObject(MONITOR_FRAME_MUTEX_WAIT_MS);
-    if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED) {
-        std::memcpy(pView, fb.GetBufferByte(), cb);
-        mutex.ReleaseMutex();
-        bCopied = TRUE;
+    if (pOpened->GetSize() < cb) return FALSE;
+    if (m_pMemory == nullptr || !m_pMemory->IsSameSection(*pOpened) || m_cbView < cb) {
+        Release();
+        void* pView = pOpened->MapViewOfFile(FILE_MAP_WRITE, 0, cb);
+        if (pView == nullptr) return FALSE;
+        m_pMemory = std::move(pOpened);
+        m_pView = pView;
+        m_cbView = cb;
     }
-    memory.UnmapViewOfFile(pView);
-    return bCopied;
+    const DWORD dwWait = mutex.WaitForSingleObject(MONITOR_FRAME_MUTEX_WAIT_MS);
+    if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED) return FALSE;
+    std::memcpy(m_pView, fb.GetBufferByte(), cb);
+    mutex.ReleaseMutex();
+    return TRUE;
 }
 
 BOOL MonitorLink::SendFrame(CKWFrameBuffer* pFb)
 {
     const HWND hMonitor = FindMonitorWindow();
-    if (hMonitor == nullptr || pFb == nullptr || pFb->IsBuffer()) return FALSE;
-    CKwSharedMemory memory;
-    if (!memory.OpenFileMapping(MONITOR_MEMORY_NAME)) return FALSE;
+    if (hMonitor == nullptr) {
+        // A monitor gone is not kept alive through its section.
+        frameMemory.Release();
+        return FALSE;
+    }
+    if (pFb == nullptr || pFb->IsBuffer()) return FALSE;
     if (!mutex.IsOpen() && !mutex.CreateMutex(FALSE, MONITOR_MEMORY_MUTEX_NAME)) return FALSE;
-    if (!CopyFrameToMonitorMemory(memory, mutex, *pFb)) return FALSE;
-    memory.Close();
+    if (!frameMemory.CopyFrame(MONITOR_MEMORY_NAME, mutex, *pFb)) return FALSE;
     const MONITOR_FRAME_RECORD record{static_cast<int32_t>(pFb->GetWidth()), static_cast<int32_t>(pFb->GetHeight())};
     return SendMonitorRecord(hMonitor, hOwner, COPYDATA_MONITOR_FRAME, &record, sizeof record);
 }

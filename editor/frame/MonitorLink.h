@@ -6,6 +6,7 @@
 // frozen editor.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/CString.h"
 #include "platform/MessageTarget.h"
@@ -13,6 +14,31 @@
 
 class CKWFrameBuffer;
 class CKwSharedMemory;
+
+// The monitor's frame memory, kept mapped from one frame to the next: a
+// fresh mapping costs one page fault per page written, which on a virtual
+// machine takes several times as long as the copy itself. The section is
+// opened by name for every frame all the same, and one the monitor made
+// anew replaces the kept one.
+class CMonitorFrameMemory {
+public:
+    CMonitorFrameMemory();
+    ~CMonitorFrameMemory();
+    CMonitorFrameMemory(const CMonitorFrameMemory&) = delete;
+    CMonitorFrameMemory& operator=(const CMonitorFrameMemory&) = delete;
+
+    // The frame's bytes to the start of the section of that name, under
+    // the mutex. FALSE without such a section, with one smaller than the
+    // frame, or when the mutex stayed taken.
+    BOOL CopyFrame(const char16_t* pszName, CKwNamedMutex& mutex, const CKWFrameBuffer& fb);
+    // Lets go of the kept view and section.
+    void Release();
+
+private:
+    std::unique_ptr<CKwSharedMemory> m_pMemory;
+    void* m_pView = nullptr;
+    size_t m_cbView = 0;
+};
 
 // A record not handled within this time is given up.
 constexpr UINT MONITOR_SEND_TIMEOUT_MS = 2000;
@@ -24,6 +50,7 @@ constexpr DWORD MONITOR_FRAME_MUTEX_WAIT_MS = 2000;
 struct MonitorLink {
     HWND hOwner = nullptr;
     CKwNamedMutex mutex;
+    CMonitorFrameMemory frameMemory;
 
     // Copies the frame to the start of the frame memory and tells the
     // monitor its size. Never starts the monitor; FALSE without a monitor
@@ -44,5 +71,3 @@ BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString&
 // One record to the monitor window with hOwner as the sender; FALSE when
 // it was not handled in time.
 BOOL SendMonitorRecord(HWND hMonitor, HWND hOwner, uint32_t nKind, const void* pData, uint32_t cbData);
-// The frame's bytes to the start of the memory under the mutex.
-BOOL CopyFrameToMonitorMemory(CKwSharedMemory& memory, CKwNamedMutex& mutex, const CKWFrameBuffer& fb);

@@ -18,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/document/CptDrawDoc.h"
+#include "editor/frame/MonitorLink.h"
 #include "editor/frame/MonitorRecords.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/layers/LayerCtrl.h"
+#include "platform/SharedMemory.h"
+#include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -401,4 +404,45 @@ TEST_F(PreviewOutput, HeldFrameMemorySkipsTheFrameAndTheMonitorsSkipRunsTheEffec
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     }
     EXPECT_EQ(Kinds(), std::vector<uint32_t>{COPYDATA_DRAW_PREVIEW});
+}
+
+// The frame memory's view is kept from frame to frame; a section made anew
+// under the name (a monitor that went and came) must get the next frame,
+// not the kept view of the old one.
+TEST(MonitorFrameMemory, ASectionMadeAnewGetsTheNextFrame)
+{
+    static constexpr char16_t kName[] = u"KwMonitorFrameMemoryTest";
+    CKwNamedMutex mutex;
+    ASSERT_TRUE(mutex.CreateMutex(FALSE, nullptr));
+    CKWFrameBuffer frame(4, 2, 1);
+    auto fill = [&frame](DWORD v) { std::fill_n(frame.GetBufferDWord(), 8, v); };
+    auto firstPixel = [](CKwSharedMemory& section) {
+        const void* p = section.MapViewOfFile(FILE_MAP_READ, 0, 4);
+        DWORD v = 0;
+        std::memcpy(&v, p, 4);
+        section.UnmapViewOfFile(p);
+        return v;
+    };
+    CMonitorFrameMemory memory;
+    {
+        CKwSharedMemory first;
+        ASSERT_TRUE(first.CreateFileMapping(kName, 64));
+        fill(0x11111111u);
+        ASSERT_TRUE(memory.CopyFrame(kName, mutex, frame));
+        EXPECT_EQ(firstPixel(first), 0x11111111u);
+        fill(0x22222222u);
+        ASSERT_TRUE(memory.CopyFrame(kName, mutex, frame));
+        EXPECT_EQ(firstPixel(first), 0x22222222u);
+    }
+    // The first section may live on through the kept view; either way the
+    // monitor's present section is the one that must show the frame.
+    CKwSharedMemory second;
+    ASSERT_TRUE(second.CreateFileMapping(kName, 64));
+    fill(0x33333333u);
+    ASSERT_TRUE(memory.CopyFrame(kName, mutex, frame));
+    EXPECT_EQ(firstPixel(second), 0x33333333u);
+
+    // Too small a section is refused and nothing is written.
+    CKWFrameBuffer large(8, 8, 1);
+    EXPECT_FALSE(memory.CopyFrame(kName, mutex, large));
 }
