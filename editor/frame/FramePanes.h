@@ -185,6 +185,12 @@ public:
     virtual void OpenEntryPath(const CString& strPath) { (void)strPath; }
     virtual void OnNext() {}
     virtual void OnBack() {}
+    // The entries to the database (selected or all) and the two saves of
+    // the package; the pane's own work.
+    virtual void OnSaveSelected() {}
+    virtual void OnSaveAll() {}
+    virtual void OnOverwrite() {}
+    virtual void OnSave() {}
     // The engine INI's package root folder, given at creation; the folder
     // the pane shows once it initialises.
     CString m_strRootFolder;

@@ -179,6 +179,10 @@ void CMainFrame::InstallPaneRoutes()
     CPackagePane& pack = m_wndPackagePane;
     map.OnCommand(37905, [&pack] { pack.OnNext(); });
     map.OnCommand(37906, [&pack] { pack.OnBack(); });
+    map.OnCommand(37889, [&pack] { pack.OnSaveSelected(); });
+    map.OnCommand(37890, [&pack] { pack.OnSaveAll(); });
+    map.OnCommand(37921, [&pack] { pack.OnOverwrite(); });
+    map.OnCommand(37922, [&pack] { pack.OnSave(); });
 }
 
 void CMainFrame::OnObjectPaletteTakeIn()
