@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,14 @@ struct CFakeMonitor {
         }
     }
     void AppendU32(uint32_t n) const { Append(&n, sizeof n); }
+    // The test process named by $KW_FAKE_MONITOR_PEER, or anyone when unset.
+    bool FromPeer() const
+    {
+        const char* pszPeer = std::getenv("KW_FAKE_MONITOR_PEER");
+        DWORD dwSender = 0;
+        if (pszPeer == nullptr) return true;
+        return KwGetMessageSender(&dwSender, nullptr) && std::to_string(dwSender) == pszPeer;
+    }
 
     void OnCopyData(const COPYDATASTRUCT& cds)
     {
@@ -133,6 +142,7 @@ int main()
         u"CptMonitor", u"CptMonitor",
         [&](HWND, UINT nMsg, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (nMsg == WM_COPYDATA) {
+                if (!monitor.FromPeer()) return 0;
                 monitor.hSender = reinterpret_cast<HWND>(wParam);
                 monitor.OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
                 return 1;

@@ -105,6 +105,9 @@ protected:
         std::filesystem::create_symlink(KW_FAKE_MONITOR_PATH, m_strProgram + "/CptMonitor");
         m_strLog = m_strRoot + "/monitor.log";
         SaveEnv("KW_FAKE_MONITOR_LOG", m_strLog);
+        // Editor tests running beside this one find the same monitor by
+        // name; it records only what this process sends.
+        SaveEnv("KW_FAKE_MONITOR_PEER", std::to_string(::getpid()));
         QuitMonitor();
         m_frame = std::make_unique<CMainFrame>();
     }
