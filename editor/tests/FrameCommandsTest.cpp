@@ -25,6 +25,7 @@
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocEditBoxOperator.h"
 #include "editor/tests/KitTestSupport.h"
@@ -70,10 +71,7 @@ protected:
     {
         CAppTest::SetUp();
         EnsureKitApplication();
-        CCptDrawCommand::SetDefaultTxt(nullptr);
-        CCptDrawCommand::SetDefaultPic(nullptr);
-        CCptDrawCommand::SetDefaultFig(nullptr);
-        CCptDrawCommand::SetDefaultGrp(nullptr);
+        ForgetEngineDefaults();
         m_statics = std::make_unique<CModeStatics>();
         m_app = std::make_unique<CCptDrawAppMain>();
         StartApp(*m_app);

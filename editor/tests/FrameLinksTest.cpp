@@ -29,6 +29,7 @@
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/FrameKeyboard.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/FakeToolSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "editor/view/CptDrawView.h"
@@ -47,20 +48,6 @@
 
 namespace {
 
-// The application with its boxes answered by the test.
-class CLinksApp : public CCptDrawAppMain {
-public:
-    int DoMessageBox(const char16_t* pszPrompt, UINT nType, UINT) override
-    {
-        m_boxes.push_back(pszPrompt);
-        m_types.push_back(nType);
-        return m_nAnswer;
-    }
-    std::vector<CString> m_boxes;
-    std::vector<UINT> m_types;
-    int m_nAnswer = IDOK;
-};
-
 // The package pane as the links see it.
 class CFakePackagePane : public CPackagePane {
 public:
@@ -76,11 +63,6 @@ public:
     CFakePackagePane m_fakePane;
 };
 
-class CQuietHost : public IKwMessageBoxHost {
-public:
-    int Show(const CString&, const CString&, UINT) override { return IDOK; }
-};
-
 CString U(const std::string& s) { return CString(s.c_str()); }
 
 class FrameLinks : public CAppTest {
@@ -90,10 +72,7 @@ protected:
     {
         CAppTest::SetUp();
         EnsureKitApplication();
-        CCptDrawCommand::SetDefaultTxt(nullptr);
-        CCptDrawCommand::SetDefaultPic(nullptr);
-        CCptDrawCommand::SetDefaultFig(nullptr);
-        CCptDrawCommand::SetDefaultGrp(nullptr);
+        ForgetEngineDefaults();
         KwSetMessageBoxHost(&m_host);
     }
     void TearDown() override
@@ -108,7 +87,7 @@ protected:
     void Start(const std::u16string& strIni = u"")
     {
         WriteIni(strIni);
-        m_app = std::make_unique<CLinksApp>();
+        m_app = std::make_unique<CTestApp>();
         StartApp(*m_app);
         m_pFrame = new CLinksFrame;   // the application deletes it
         m_app->m_pMainWnd = m_pFrame;
@@ -161,7 +140,7 @@ protected:
     }
 
     CQuietHost m_host;
-    std::unique_ptr<CLinksApp> m_app;
+    std::unique_ptr<CTestApp> m_app;
     CLinksFrame* m_pFrame = nullptr;
 };
 
