@@ -1,8 +1,12 @@
 #include "editor/frame/FrameLinkRecords.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "editor/app/TagSelect.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -10,15 +14,11 @@ constexpr size_t kPathUnits = 1024;
 constexpr size_t kOutputOffset = 2048;
 constexpr size_t kStatusOffset = 4096;
 
-// UTF-16LE units from raw bytes, up to nUnits or the first NUL.
+// A UTF-16LE field of nUnits units, up to its first NUL.
 CString TextAt(const BYTE* p, size_t nUnits)
 {
-    std::u16string s;
-    for (size_t i = 0; i < nUnits; ++i) {
-        const char16_t ch = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-        if (ch == 0) break;
-        s.push_back(ch);
-    }
+    std::u16string s = kw::Utf16LeBytesToUnits(std::string_view(reinterpret_cast<const char*>(p), 2 * nUnits));
+    s.resize(std::min(s.size(), s.find(u'\0')));
     return CString(s);
 }
 

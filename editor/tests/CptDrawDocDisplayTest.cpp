@@ -18,6 +18,7 @@
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CanvasFill.h"
 #include "editor/document/FrameBufferImage.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -286,13 +287,6 @@ TEST_F(CptDrawDocDisplayTest, OverlayGuidesPicturesAndWorkArea)
     }
 }
 
-// Views that keep the hints their document sends.
-class CHintView : public CView {
-public:
-    void OnUpdate(CView*, LPARAM lHint, CCmdTarget*) override { hints.push_back(lHint); }
-    std::vector<LPARAM> hints;
-};
-
 TEST_F(CptDrawDocDisplayTest, ZoomGridAndWorkAreaValues)
 {
     CCptDrawDoc doc;
@@ -338,13 +332,13 @@ TEST_F(CptDrawDocDisplayTest, ZoomGridAndWorkAreaValues)
     CHintView view;
     doc.AddView(&view);
     for (int bOn : {1, 1, 0}) {
-        view.hints.clear();
+        view.m_hints.clear();
         doc.m_bBackgroundDirty = doc.m_bOverlayDirty = 0;
         const bool bChange = bOn != doc.m_bWorkAreaMode;
         doc.SetWorkAreaMode(bOn);
         EXPECT_EQ(doc.m_bWorkAreaMode, bOn);
         EXPECT_EQ(ds.nWorkArea, bOn);
-        EXPECT_EQ(view.hints, bChange ? std::vector<LPARAM>{32780} : std::vector<LPARAM>{});
+        EXPECT_EQ(view.m_hints, bChange ? std::vector<LPARAM>{32780} : std::vector<LPARAM>{});
         EXPECT_EQ(doc.m_bBackgroundDirty && doc.m_bOverlayDirty, bChange);
     }
     doc.RemoveView(&view);

@@ -14,16 +14,11 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/document/DocEditSeams.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawText.h"
-
-class CHintView : public CView {
-public:
-    void OnUpdate(CView*, LPARAM lHint, CCmdTarget*) override { m_hints.push_back(lHint); }
-    std::vector<LPARAM> m_hints;
-};
 
 class DocEdit : public CAppTest {
 protected:

@@ -12,16 +12,11 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
-
-class CHintRecordingView : public CView {
-public:
-    void OnUpdate(CView*, LPARAM lHint, CCmdTarget*) override { m_hints.push_back(lHint); }
-    std::vector<LPARAM> m_hints;
-};
 
 class CDocCommandTest : public CAppTest {
 protected:
@@ -45,7 +40,7 @@ protected:
     void NewCaption()
     {
         m_doc.reset();
-        m_view = std::make_unique<CHintRecordingView>();
+        m_view = std::make_unique<CHintView>();
         m_doc = std::make_unique<CCptDrawDoc>();
         m_doc->AddView(m_view.get());
         // As a new caption starts: its first snapshot.
@@ -89,7 +84,7 @@ protected:
     }
 
     std::unique_ptr<CCptDrawAppMain> m_app;
-    std::unique_ptr<CHintRecordingView> m_view;
+    std::unique_ptr<CHintView> m_view;
     std::unique_ptr<CCptDrawDoc> m_doc;
     size_t m_nUndoBefore = 0;
 };
