@@ -34,20 +34,12 @@
 
 namespace {
 
-const std::string kFolder = std::string(KW_SOURCE_DATA_DIR) + "/captions";
+const std::string kFolder = qvotest::ShippedCaptions();
 
-// A reader and writer set up as the editor sets it up for a caption of the
-// shipped folder.
 CQvoFile Engine()
 {
     CQvoFile qvo;
-    qvo.SetChangeMode(1);
-    qvo.SetRelativePath(1, CString(kFolder.c_str()));
-    qvo.SetUTF8Flag(1);
-    qvo.SetIsEnable3DSupport(1);
-    qvo.SetIsEnableMovieSupport(1);
-    qvo.SetIsEnableXR7700Support(1);
-    qvo.SetIsEnableLegacySupport(1);
+    qvotest::PrepareForShippedCaption(qvo);
     return qvo;
 }
 
