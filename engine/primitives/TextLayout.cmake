@@ -11,4 +11,7 @@ target_sources(engine_tests PRIVATE
 )
 kw_file_definitions(KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawText2DrawTest.cpp ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandFileTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileSampleTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileSampleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoConvertOnEngineFilesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileTestSupport.cpp)
+target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileTestSupport.cpp)

@@ -20,7 +20,7 @@
 namespace qvotest {
 
 // The captions shipped with the system, in data/captions.
-inline std::string ShippedCaptions() { return std::string(KW_SOURCE_DATA_DIR) + "/captions"; }
+std::string ShippedCaptions();
 
 // A reader and writer set up as the editor sets one up for a caption of
 // that folder: relative paths against it, every kind of object allowed.
