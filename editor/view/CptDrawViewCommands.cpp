@@ -375,7 +375,7 @@ void CCptDrawView::AddMovieAtTopLeft()
     CString strPath;
     if (OpenMovieFileDialog(strPath)) {
         const CPoint pt = GetVisibleCanvasPoint();
-        if (pDoc->GetCommand()->AddNewMovie(CDblPoint(pt.x, pt.y), strPath.GetString()))
+        if (pDoc->GetCommand()->AddNewMovie(CDblPoint{double(pt.x), double(pt.y)}, strPath.GetString()))
             EditDone(TRUE, IDS_UNDO_MOVIE_ADD, HINT_LAYERS_CHANGED);
     }
     ResetTool();
@@ -386,7 +386,7 @@ void CCptDrawView::AddVideoInput()
     CCptDrawDoc* pDoc = EditDoc();
     if (pDoc == nullptr) return;
     CCptDrawCommand& cmd = *pDoc->GetCommand();
-    if (cmd.AddNewVideo(CDblPoint(0, 0), CDblPoint(cmd.GetBaseWidth(), cmd.GetBaseHeight())))
+    if (cmd.AddNewVideo(CDblPoint{0, 0}, CDblPoint{double(cmd.GetBaseWidth()), double(cmd.GetBaseHeight())}))
         EditDone(TRUE, IDS_UNDO_VIDEO_ADD, HINT_LAYERS_CHANGED);
     ResetTool();
 }
