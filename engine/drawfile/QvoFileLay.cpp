@@ -29,6 +29,7 @@
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/DrawChar.h"
+#include "engine/primitives/EngineLimits.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 
@@ -43,7 +44,7 @@ constexpr int kCode = 1, kMarker = 2, kFirst = 4;
 
 // No real layout repeats an item over more cells; a crafted grid would
 // otherwise cost memory without end.
-constexpr int64_t kMaxTileCells = 10000;
+constexpr int64_t kMaxTileCells = kw::limits::kLayTileCellsMax;
 
 constexpr BYTE kShiftJisCharset = 128;
 
