@@ -135,8 +135,10 @@ bool CsvFileAnalyzer::analyze(CellTable& table, CancelFunction cancel)
             pos = last ? end : end + 1;
             if (last && (line.empty() || line[0] == '\0'))
                 break;
+            std::vector<std::string> pieces = splitQuoted(line, ',', true);
             std::vector<Cell> row;
-            for (std::string& piece : splitQuoted(line, ',', true)) {
+            row.reserve(pieces.size() + 1);
+            for (std::string& piece : pieces) {
                 textBytes += piece.size();
                 row.push_back(Cell{std::move(piece), 0});
             }
@@ -169,6 +171,7 @@ bool CsvFileAnalyzer::analyze(CellTable& table, CancelFunction cancel)
 std::vector<std::string> splitQuoted(std::string_view text, char delimiter, bool quoteAware)
 {
     std::vector<std::string> result;
+    result.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), delimiter)) + 1);
     bool inside = false;
     size_t pos = 0;
     while (pos < text.size()) {

@@ -239,8 +239,8 @@ TEST(ReaderLimits, TableByteLimitCountsCellsTextsAndHeldParts)
     } cases[] = {
         {"CSV within the limit", repeat("a,b,c\n", 20), {}, "ok, 20 rows"},
         {"CSV of many cells", repeat("a,b,c\n", 40), {},
-         KwFormatA("--- The table exceeds the limit of %llu cells at line 27.",
-                   static_cast<unsigned long long>(tableCellLimit(limits, 27, 81)))},
+         KwFormatA("--- The table exceeds the limit of %llu cells at line 28.",
+                   static_cast<unsigned long long>(tableCellLimit(limits, 28, 84)))},
         {"CSV of long texts", repeat(std::string(1500, 'x') + "\n", 3), {},
          "--- The table exceeds the limit of 0 cells at line 3."},
         {"CSV of empty lines", std::string(200, '\n'), {},
