@@ -36,6 +36,25 @@ inline constexpr int32_t kRegPolygonVerticesMax = 1 << 20;
 // Cells of one tiled item of a layout file; a larger tile is placed once.
 inline constexpr int64_t kLayTileCellsMax = 10000;
 
+// Objects one layout-file import makes, tile groups included, counted over
+// the whole file before any is built: each costs some tens of kilobytes
+// once built, and a few tiled lines could otherwise ask for hundreds of
+// thousands. The layouts operators import hold a few hundred.
+inline constexpr int64_t kLayObjectsMax = 10000;
+
+// The size of a character (its cell or character height, in canvas pixels)
+// read from a draw file or a clip. No canvas format shows a character
+// taller than the largest canvas (7680 x 4320) is wide, while composing
+// one costs memory and time with the square of its size: a character of
+// 30 000 pixels took gigabytes and minutes.
+inline constexpr double kCharSizeMax = 7680;
+
+// The width and height of a decoration (an edge's or shadow's spread, a
+// board plate's margin) read from a draw file or a clip. The decoration
+// widens the object's raster by its size on every side, so a size beyond
+// the largest canvas's width covers any canvas whole and only costs memory.
+inline constexpr int32_t kDecorateSizeMax = 7680;
+
 // The spread of a blur, noise or bevel stage in pixels: a larger amount
 // would grow the buffers beyond any canvas and is taken as no stage.
 inline constexpr int32_t kFilterAmountMax = 16384;

@@ -12,6 +12,7 @@
 //            waits fails both at once: a client sent a request before its
 //            previous one was answered
 //   "release" frees a waiting "latch" and answers a failure status itself
+//   "huge"   a movie of 8000 x 4400 pixels, more than the largest canvas
 //   other    a 2 x 2 movie of 3 frames
 // A frame request is answered after a reply to an id no client has, in
 // the same write, and fills the picture with 0xFF000000 + the frame number.
@@ -31,14 +32,15 @@
 
 namespace {
 
-std::vector<uint8_t> Reply(uint32_t dwId, uint32_t dwType, uint32_t dwStatus, bool bValues)
+std::vector<uint8_t> Reply(uint32_t dwId, uint32_t dwType, uint32_t dwStatus, bool bValues, uint32_t w = 2,
+                           uint32_t h = 2)
 {
     std::vector<uint8_t> r(bValues ? 32 : 16);
     qthost::Put32(r.data(), qthost::kMagic);
     qthost::Put32(r.data() + 4, dwId);
     qthost::Put32(r.data() + 8, dwType);
     qthost::Put32(r.data() + 12, dwStatus);
-    if (bValues) qthost::Put32(&r[16], 2), qthost::Put32(&r[20], 2), qthost::Put32(&r[24], 3), qthost::Put32(&r[28], 30);
+    if (bValues) qthost::Put32(&r[16], w), qthost::Put32(&r[20], h), qthost::Put32(&r[24], 3), qthost::Put32(&r[28], 30);
     return r;
 }
 
@@ -46,14 +48,14 @@ void Write(const std::vector<uint8_t>& r) { KwWritePipe(1, r.data(), DWORD(r.siz
 
 std::map<uint32_t, std::unique_ptr<CKwSharedMemory>> s_sections;
 
-std::vector<uint8_t> OpenMovie(uint32_t dwId)
+std::vector<uint8_t> OpenMovie(uint32_t dwId, uint32_t w = 2, uint32_t h = 2)
 {
     CString strName;
     strName.Format(qthost::kMapNameFormat, unsigned(getpid()), unsigned(dwId));
     auto p = std::make_unique<CKwSharedMemory>();
-    if (!p->CreateFileMapping(strName, 16)) return Reply(dwId, 1, 1, false);
+    if (!p->CreateFileMapping(strName, uint64_t(w) * h * 4)) return Reply(dwId, 1, 1, false);
     s_sections[dwId] = std::move(p);
-    return Reply(dwId, 1, 0, true);
+    return Reply(dwId, 1, 0, true, w, h);
 }
 
 } // namespace
@@ -113,7 +115,7 @@ int main()
                     Write(Reply(req.dwId, 1, 1, false));
                     continue;
                 }
-                std::vector<uint8_t> r = OpenMovie(req.dwId);
+                std::vector<uint8_t> r = s == u"huge" ? OpenMovie(req.dwId, 8000, 4400) : OpenMovie(req.dwId);
                 if (s == u"hold" && held.empty()) {
                     held = r;
                     continue;

@@ -5,6 +5,7 @@
 #include "engine/scenestore/QtHostBridge.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <latch>
 #include <thread>
@@ -150,6 +151,25 @@ TEST_F(QtHostRealHost, AnotherSizeRecreatesTheBufferAndOpenClientsHaveTheirOwnSe
     client.Close(), other.Close();
 }
 
+// A movie whose headers claim 16 000 x 16 000 pixels, its frames holding
+// 16 x 16, is refused by the host's decoder at its open.
+TEST_F(QtHostRealHost, AFrameLargerThanTheLargestCanvasIsRefused)
+{
+    ASSERT_TRUE(WriteMovie(temp / "small.mov", 16, 16));
+    std::ifstream in(temp / "small.mov", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // The sample description's width and height follow its tag by 44 bytes.
+    const size_t nTag = bytes.find("stsd");
+    ASSERT_NE(nTag, std::string::npos);
+    ASSERT_LT(nTag + 48, bytes.size());
+    for (const size_t n : {nTag + 44, nTag + 46}) bytes[n] = char(16000 >> 8), bytes[n + 1] = char(16000 & 0xFF);
+    std::ofstream(temp / "claims.mov", std::ios::binary) << bytes;
+    CQtHostClient client;
+    EXPECT_EQ(client.Open(CString(temp / "claims.mov")), 0);
+    EXPECT_EQ(client.Open(CString(temp / "small.mov")), 1);
+    client.Close();
+}
+
 // A section of the name the host would use, made beforehand by someone
 // else, fails the open instead of being shared.
 TEST_F(QtHostRealHost, ASectionThatExistsFailsTheOpen)
@@ -280,6 +300,9 @@ TEST(QtHostBridge, RepliesAreMatchedToTheirRequests)
     EXPECT_EQ(split.GetWidth(), 2);
     EXPECT_EQ(split.GetFrameCount(), 3);
     EXPECT_EQ(failing.Open(u"fail"), 0);
+    // A picture larger than the largest canvas is not mapped, whatever
+    // section the host made for it.
+    EXPECT_EQ(failing.Open(u"huge"), 0);
     // Each frame reply follows one to an id no client has, in one write.
     for (const int n : {2, 0}) {
         const CKWFrameBuffer* p = split.GetFrame(n);
