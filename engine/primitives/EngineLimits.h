@@ -39,8 +39,9 @@ inline constexpr int64_t kLayTileCellsMax = 10000;
 // Objects one layout-file import makes, tile groups included, counted over
 // the whole file before any is built: each costs some tens of kilobytes
 // once built, and a few tiled lines could otherwise ask for hundreds of
-// thousands. The layouts operators import hold a few hundred.
-inline constexpr int64_t kLayObjectsMax = 10000;
+// thousands. The layouts operators import hold a few hundred, and one
+// tile of the largest grid fits.
+inline constexpr int64_t kLayObjectsMax = 16384;
 
 // The size of a character (its cell or character height, in canvas pixels)
 // read from a draw file or a clip. No canvas format shows a character
