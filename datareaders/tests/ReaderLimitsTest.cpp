@@ -26,6 +26,22 @@ std::string outcome(const dsrtest::Analysis& a)
     return a.ok ? "ok, " + std::to_string(a.table.size()) + " rows" : a.firstError();
 }
 
+// The outcome of a CSV file of the text csv when it is not empty, else of
+// the workbook book.
+std::string analyzeTable(const std::string& csv, const dsrtest::XlsxTestWorkbook& book)
+{
+    dsrtest::TempFolder folder;
+    std::string path;
+    if (!csv.empty()) {
+        path = folder.write("table.csv", csv);
+    } else {
+        path = folder.file("table.xlsx");
+        if (!book.write(path))
+            return "workbook not written";
+    }
+    return outcome(dsrtest::analyzeFile(path));
+}
+
 // Analyses path in a child process whose address space is capped at what
 // it already uses plus headroom bytes.
 std::string analyzeInBoundedChild(const std::string& path, uint64_t headroom)
@@ -192,15 +208,7 @@ TEST(ReaderLimits, CellLimitCountsThePaddedTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dsrtest::TempFolder folder;
-        std::string path;
-        if (!c.csv.empty()) {
-            path = folder.write("table.csv", c.csv);
-        } else {
-            path = folder.file("table.xlsx");
-            ASSERT_TRUE(c.book.write(path));
-        }
-        EXPECT_EQ(outcome(dsrtest::analyzeFile(path)), c.outcome);
+        EXPECT_EQ(analyzeTable(c.csv, c.book), c.outcome);
     }
 }
 
@@ -256,14 +264,6 @@ TEST(ReaderLimits, TableByteLimitCountsCellsTextsAndHeldParts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dsrtest::TempFolder folder;
-        std::string path;
-        if (!c.csv.empty()) {
-            path = folder.write("table.csv", c.csv);
-        } else {
-            path = folder.file("table.xlsx");
-            ASSERT_TRUE(c.book.write(path));
-        }
-        EXPECT_EQ(outcome(dsrtest::analyzeFile(path)), c.outcome);
+        EXPECT_EQ(analyzeTable(c.csv, c.book), c.outcome);
     }
 }
