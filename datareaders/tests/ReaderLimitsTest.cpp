@@ -26,6 +26,15 @@ std::string outcome(const dsrtest::Analysis& a)
     return a.ok ? "ok, " + std::to_string(a.table.size()) + " rows" : a.firstError();
 }
 
+// One row of a table of cases: a CSV file when csv is not empty, else the
+// workbook, and the outcome expected.
+struct TableCase {
+    const char* what;
+    std::string csv;
+    dsrtest::XlsxTestWorkbook book;
+    std::string outcome;
+};
+
 // The outcome of a CSV file of the text csv when it is not empty, else of
 // the workbook book.
 std::string analyzeTable(const std::string& csv, const dsrtest::XlsxTestWorkbook& book)
@@ -187,12 +196,7 @@ TEST(ReaderLimits, CellLimitCountsThePaddedTable)
     const std::string row1 = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
     const std::string row2 = "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
     const std::string row3 = "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>";
-    const struct {
-        const char* what;
-        std::string csv;                  // a CSV file when not empty, else book
-        dsrtest::XlsxTestWorkbook book;
-        std::string outcome;
-    } cases[] = {
+    const TableCase cases[] = {
         {"CSV at the limit", "a,b,c\nd\n", {}, "ok, 2 rows"},
         {"CSV padded past the limit", "a\nb\nc,d,e\n", {}, "--- The table exceeds the limit of 6 cells at line 3."},
         {"sheet at the limit", "", sheet("A1:C2", row1 + row2), "ok, 2 rows"},
@@ -239,12 +243,7 @@ TEST(ReaderLimits, TableByteLimitCountsCellsTextsAndHeldParts)
                        "</styleSheet>";
     dsrtest::XlsxTestWorkbook emptyStrings = sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
     emptyStrings.sharedStrings = repeat("<si/>", 200);
-    const struct {
-        const char* what;
-        std::string csv;   // a CSV file when not empty, else book
-        dsrtest::XlsxTestWorkbook book;
-        std::string outcome;
-    } cases[] = {
+    const TableCase cases[] = {
         {"CSV within the limit", repeat("a,b,c\n", 20), {}, "ok, 20 rows"},
         {"CSV of many cells", repeat("a,b,c\n", 40), {},
          KwFormatA("--- The table exceeds the limit of %llu cells at line 28.",
