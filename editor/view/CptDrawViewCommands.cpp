@@ -360,7 +360,7 @@ void CCptDrawView::AddPicturesAtCentre()
     int nFormat = 0;
     if (!OpenPictureFilesDialog(paths, &nFormat)) return;
     const tagDBLPOINT c = GetViewCentre();
-    const CDblPoint pt(RoundHalfAway(c.x), RoundHalfAway(c.y));
+    const CDblPoint pt{double(RoundHalfAway(c.x)), double(RoundHalfAway(c.y))};
     int nAdded = 0;
     for (const CString& strPath : paths)
         if (pDoc->GetCommand()->AddNewPix(pt, strPath.GetString(), nFormat, nAdded > 0 ? TRUE : FALSE)) ++nAdded;
@@ -398,7 +398,7 @@ void CCptDrawView::AddAtContextPoint(UINT nID)
     CCptDrawCommand& cmd = *pDoc->GetCommand();
     const tagDBLPOINT p = ClientToCanvasPoint(m_ptContextMenu, TRUE);
     if (p.x < 0 || p.y < 0 || p.x > cmd.GetBaseWidth() || p.y > cmd.GetBaseHeight()) return;
-    const CDblPoint pt(p.x, p.y);
+    const CDblPoint pt{double(p.x), double(p.y)};
     if (nID == kNewText) {
         if (cmd.AddNewText(pt, pt, 0)) EditDone(TRUE, IDS_UNDO_TEXT_ADD, HINT_LAYERS_CHANGED);
         return;

@@ -12,7 +12,8 @@
 //            waits fails both at once: a client sent a request before its
 //            previous one was answered
 //   "release" frees a waiting "latch" and answers a failure status itself
-//   "huge"   a movie of 8000 x 4400 pixels, more than the largest canvas
+//   "huge"   a movie of 8000 x 4400 pixels, more than the largest canvas,
+//            whose section the test made
 //   other    a 2 x 2 movie of 3 frames
 // A frame request is answered after a reply to an id no client has, in
 // the same write, and fills the picture with 0xFF000000 + the frame number.
@@ -48,14 +49,14 @@ void Write(const std::vector<uint8_t>& r) { KwWritePipe(1, r.data(), DWORD(r.siz
 
 std::map<uint32_t, std::unique_ptr<CKwSharedMemory>> s_sections;
 
-std::vector<uint8_t> OpenMovie(uint32_t dwId, uint32_t w = 2, uint32_t h = 2)
+std::vector<uint8_t> OpenMovie(uint32_t dwId)
 {
     CString strName;
     strName.Format(qthost::kMapNameFormat, unsigned(getpid()), unsigned(dwId));
     auto p = std::make_unique<CKwSharedMemory>();
-    if (!p->CreateFileMapping(strName, uint64_t(w) * h * 4)) return Reply(dwId, 1, 1, false);
+    if (!p->CreateFileMapping(strName, 16)) return Reply(dwId, 1, 1, false);
     s_sections[dwId] = std::move(p);
-    return Reply(dwId, 1, 0, true, w, h);
+    return Reply(dwId, 1, 0, true);
 }
 
 } // namespace
@@ -115,7 +116,11 @@ int main()
                     Write(Reply(req.dwId, 1, 1, false));
                     continue;
                 }
-                std::vector<uint8_t> r = s == u"huge" ? OpenMovie(req.dwId, 8000, 4400) : OpenMovie(req.dwId);
+                if (s == u"huge") {
+                    Write(Reply(req.dwId, 1, 0, true, 8000, 4400));
+                    continue;
+                }
+                std::vector<uint8_t> r = OpenMovie(req.dwId);
                 if (s == u"hold" && held.empty()) {
                     held = r;
                     continue;

@@ -300,9 +300,6 @@ TEST(QtHostBridge, RepliesAreMatchedToTheirRequests)
     EXPECT_EQ(split.GetWidth(), 2);
     EXPECT_EQ(split.GetFrameCount(), 3);
     EXPECT_EQ(failing.Open(u"fail"), 0);
-    // A picture larger than the largest canvas is not mapped, whatever
-    // section the host made for it.
-    EXPECT_EQ(failing.Open(u"huge"), 0);
     // Each frame reply follows one to an id no client has, in one write.
     for (const int n : {2, 0}) {
         const CKWFrameBuffer* p = split.GetFrame(n);
@@ -310,6 +307,20 @@ TEST(QtHostBridge, RepliesAreMatchedToTheirRequests)
         EXPECT_EQ(p->GetBufferDWord()[3], 0xFF000000u + uint32_t(n));
     }
     EXPECT_EQ(split.Close(), 1);
+}
+
+// A picture larger than the largest canvas is not mapped, whatever section
+// there is for it (the test makes it: the host may not).
+TEST(QtHostBridge, APictureLargerThanTheLargestCanvasIsNotMapped)
+{
+    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    ASSERT_TRUE(host.m_bStarted);
+    CQtHostClient client;
+    CString strName;
+    strName.Format(u"OvrinQtMapFile_%08X_%08X", unsigned(GetQtHostProcessId()), unsigned(client.GetId()));
+    CKwSharedMemory section;
+    ASSERT_TRUE(section.CreateFileMapping(strName, uint64_t(8000) * 4400 * 4));
+    EXPECT_EQ(client.Open(u"huge"), 0);
 }
 
 TEST(QtHostBridge, AHostThatEndsFailsEveryWaitingRequest)
