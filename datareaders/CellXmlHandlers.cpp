@@ -1,15 +1,29 @@
 #include "datareaders/CellXmlHandlers.h"
 
+#include <algorithm>
+
 #include "datareaders/ReaderLimits.h"
 #include "platform/Format.h"
 
 namespace OVRIN::plumo_extension::Xlsx {
 
+SharedStringsXmlHandler::SharedStringsXmlHandler() : m_maxBytes(dataSheetReaderLimits().maxTableBytes) {}
+
+void SharedStringsXmlHandler::addBytes(uint64_t bytes)
+{
+    m_bytes += bytes;
+    if (m_bytes > m_maxBytes)
+        throw XmlHandlerException(KwFormatA("The shared strings exceed the limit of %llu bytes",
+                                            static_cast<unsigned long long>(m_maxBytes)));
+}
+
 void SharedStringsXmlHandler::startElement(const XMLCh* const name, xercesc::AttributeList&)
 {
     m_open.emplace_back(xmlView(name));
-    if (m_open.back() == u"si")
+    if (m_open.back() == u"si") {
+        addBytes(sizeof(std::u16string));
         strings.emplace_back();
+    }
     else if (m_open.back() == u"rPh")
         ++m_phoneticDepth;
 }
@@ -25,11 +39,29 @@ void SharedStringsXmlHandler::endElement(const XMLCh* const)
 
 void SharedStringsXmlHandler::characters(const XMLCh* const chars, const XMLSize_t length)
 {
-    if (!strings.empty() && !m_open.empty() && m_open.back() == u"t" && m_phoneticDepth == 0)
+    if (!strings.empty() && !m_open.empty() && m_open.back() == u"t" && m_phoneticDepth == 0) {
+        addBytes(uint64_t(length) * sizeof(char16_t));
         strings.back().append(chars, length);
+    }
 }
 
-WorksheetXmlHandler::WorksheetXmlHandler() : m_maxCells(dataSheetReaderLimits().maxCells) {}
+WorksheetXmlHandler::WorksheetXmlHandler()
+    : m_maxCells(dataSheetReaderLimits().maxCells), m_maxBytes(dataSheetReaderLimits().maxTableBytes)
+{
+}
+
+// Every stored cell costs memory whether or not it ends in the table, so
+// the cells are bounded while the sheet streams in, the cell being read
+// included.
+void WorksheetXmlHandler::checkBytes() const
+{
+    const uint64_t bytes = m_cellBytes + sizeof(RawCell) + m_cell.reference.size() +
+                           m_cell.value.size() * sizeof(char16_t);
+    if (m_cellCount > m_maxCells || bytes > m_maxBytes)
+        throw XmlHandlerException(KwFormatA("The sheet holds more cells than the limit of %llu",
+                                            static_cast<unsigned long long>(
+                                                std::min<uint64_t>(m_maxCells, m_maxBytes / sizeof(RawCell)))));
+}
 
 void WorksheetXmlHandler::startElement(const XMLCh* const name, xercesc::AttributeList& attributes)
 {
@@ -76,11 +108,9 @@ void WorksheetXmlHandler::endElement(const XMLCh* const name)
 {
     const std::u16string_view element = xmlView(name);
     if (element == u"c") {
-        // Every stored cell costs memory whether or not it ends in the
-        // table, so the count is bounded while the sheet streams in.
-        if (++m_cellCount > m_maxCells)
-            throw XmlHandlerException(KwFormatA("The sheet holds more cells than the limit of %llu",
-                                                static_cast<unsigned long long>(m_maxCells)));
+        ++m_cellCount;
+        checkBytes();
+        m_cellBytes += sizeof(RawCell) + m_cell.reference.size() + m_cell.value.size() * sizeof(char16_t);
         m_row.push_back(std::move(m_cell));
         m_cell = RawCell();
     } else if (element == u"v") {
@@ -94,8 +124,10 @@ void WorksheetXmlHandler::endElement(const XMLCh* const name)
 
 void WorksheetXmlHandler::characters(const XMLCh* const chars, const XMLSize_t length)
 {
-    if (m_inValue)
+    if (m_inValue) {
         m_cell.value.append(chars, length);
+        checkBytes();
+    }
 }
 
 } // namespace OVRIN::plumo_extension::Xlsx

@@ -10,22 +10,28 @@
 
 namespace OVRIN::plumo_extension::Xlsx {
 
-// One string per "si": its "t" texts joined, phonetic runs left out.
+// One string per "si": its "t" texts joined, phonetic runs left out. The
+// strings are held to the table-byte limit: a part of empty "si" elements
+// would otherwise cost several times its inflated size.
 class SharedStringsXmlHandler : public xercesc::HandlerBase {
 public:
+    SharedStringsXmlHandler();
     void startElement(const XMLCh* const name, xercesc::AttributeList& attributes) override;
     void endElement(const XMLCh* const name) override;
     void characters(const XMLCh* const chars, const XMLSize_t length) override;
     std::vector<std::u16string> strings;
 private:
+    void addBytes(uint64_t bytes);
     std::vector<std::u16string> m_open;   // names of the open elements
     int m_phoneticDepth = 0;              // "rPh" elements among them
+    uint64_t m_bytes = 0;                 // held by strings
+    uint64_t m_maxBytes;
 };
 
 // Rows of raw cells, one per row number from 1 to the last row, and the
 // column count of the sheet's dimension. Row numbers above the format's
 // last row, columns beyond its last column and more cells than the cell
-// limit are refused.
+// limit, or than the table-byte limit holds, are refused.
 class WorksheetXmlHandler : public xercesc::HandlerBase {
 public:
     WorksheetXmlHandler();
@@ -38,9 +44,12 @@ private:
     RawRow m_row;
     int m_rowCounter = 1;
     RawCell m_cell;
+    void checkBytes() const;
     bool m_inValue = false;
     uint64_t m_cellCount = 0;
+    uint64_t m_cellBytes = 0;   // held by the stored cells
     uint64_t m_maxCells;
+    uint64_t m_maxBytes;
 };
 
 class XmlSharedStringsDeserializer : public HandlerDeserializer<SharedStringsXmlHandler> {

@@ -2,8 +2,9 @@
 
 // What this reader checks: the byte-order mark (UTF-16BE and broken marks
 // are refused) and the size of the padded table, row by row, against the
-// cell limit before any row is padded: one long line would otherwise pad
-// every other line to its length. What it trusts: nothing else; any byte
+// cell and table-byte limits before the row joins the table and before any
+// row is padded: one long line would otherwise pad every other line to its
+// length. What it trusts: nothing else; any byte
 // sequence splits into lines and fields. A failure ends as one level-2 log
 // line and false, with the rows appended so far left in the table.
 //
@@ -83,51 +84,72 @@ void CsvFileAnalyzer::setLogger(LogFunction log) { m_state->log = std::move(log)
 bool CsvFileAnalyzer::analyze(CellTable& table, CancelFunction cancel)
 {
     try {
-        const std::vector<char> raw = readFileBytes(m_state->path);
         std::string text;
-        if (bomCodeOf(raw) == BOM_UTF16LE) {
-            m_state->bomCode = BOM_UTF16LE;
-            text = utf16FileText(raw);
-            m_state->utf8 = 1;
-        } else {
-            const std::vector<char> bytes = textModeBytes(raw);
-            m_state->bomCode = bomCodeOf(bytes);
-            switch (m_state->bomCode) {
-            case BOM_NONE:
-                text.assign(bytes.begin(), bytes.end());
-                break;
-            case BOM_UTF8:
-                text.assign(bytes.begin() + 3, bytes.end());
+        {
+            // The file's bytes go as soon as the text is made from them.
+            std::vector<char> raw = readFileBytes(m_state->path);
+            if (bomCodeOf(raw) == BOM_UTF16LE) {
+                m_state->bomCode = BOM_UTF16LE;
+                text = utf16FileText(raw);
                 m_state->utf8 = 1;
-                break;
-            default:
-                throw std::runtime_error("--- Illegal BOM.");
+            } else {
+                raw = textModeBytes(raw);
+                m_state->bomCode = bomCodeOf(raw);
+                switch (m_state->bomCode) {
+                case BOM_NONE:
+                    text.assign(raw.begin(), raw.end());
+                    break;
+                case BOM_UTF8:
+                    text.assign(raw.begin() + 3, raw.end());
+                    m_state->utf8 = 1;
+                    break;
+                default:
+                    throw std::runtime_error("--- Illegal BOM.");
+                }
             }
         }
         // Consumers read a field up to its first 0 byte; the last field of
         // a file without a final line end carries this one.
         text.push_back('\0');
 
-        const uint64_t maxCells = dataSheetReaderLimits().maxCells;
+        const DataSheetReaderLimits limits = dataSheetReaderLimits();
         size_t width = 0;
-        for (const auto& row : table)
+        uint64_t textBytes = 0;
+        for (const auto& row : table) {
             width = std::max(width, row.size());
+            for (const Cell& cell : row)
+                textBytes += cell.text.size();
+        }
 
-        const std::vector<std::string> lines = splitQuoted(text, '\n', true);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const std::string& line = lines[i];
-            if (i + 1 == lines.size() && (line.empty() || line[0] == '\0'))
+        // Lines are cut one at a time, as splitQuoted(text, '\n', true)
+        // would cut them all: a line ends at the first line feed after an
+        // even number of quote bytes.
+        size_t pos = 0;
+        for (size_t i = 0; pos < text.size(); ++i) {
+            size_t end = pos;
+            size_t quotes = 0;
+            while (end < text.size() && (text[end] != '\n' || quotes % 2 != 0))
+                quotes += text[end++] == '"';
+            const std::string_view line(text.data() + pos, end - pos);
+            const bool last = end == text.size();
+            pos = last ? end : end + 1;
+            if (last && (line.empty() || line[0] == '\0'))
                 break;
+            std::vector<std::string> pieces = splitQuoted(line, ',', true);
             std::vector<Cell> row;
-            for (std::string& piece : splitQuoted(line, ',', true))
+            row.reserve(pieces.size() + 1);
+            for (std::string& piece : pieces) {
+                textBytes += piece.size();
                 row.push_back(Cell{std::move(piece), 0});
+            }
             if (!line.empty() && line.back() == ',')
                 row.push_back(Cell{});
             // The padded table only grows: refuse it as soon as it passes
-            // the limit, before the rest of the file costs anything.
+            // a limit, before the rest of the file costs anything.
             width = std::max(width, row.size());
             const uint64_t rows = table.size() + 1;
-            if (width != 0 && rows > maxCells / width)
+            const uint64_t maxCells = tableCellLimit(limits, rows, textBytes);
+            if (rows * width > maxCells || tableBytes(rows, 0, textBytes) > limits.maxTableBytes)
                 throw std::runtime_error(KwFormatA("--- The table exceeds the limit of %llu cells at line %llu.",
                                                    static_cast<unsigned long long>(maxCells),
                                                    static_cast<unsigned long long>(i + 1)));
@@ -149,6 +171,7 @@ bool CsvFileAnalyzer::analyze(CellTable& table, CancelFunction cancel)
 std::vector<std::string> splitQuoted(std::string_view text, char delimiter, bool quoteAware)
 {
     std::vector<std::string> result;
+    result.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), delimiter)) + 1);
     bool inside = false;
     size_t pos = 0;
     while (pos < text.size()) {

@@ -1,5 +1,7 @@
 #include "datareaders/ReaderLimits.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace OVRIN::plumo_extension {
@@ -10,6 +12,22 @@ std::mutex s_limitsMutex;
 DataSheetReaderLimits s_limits;   // guarded by s_limitsMutex
 
 } // namespace
+
+uint64_t tableBytes(uint64_t rows, uint64_t cells, uint64_t textBytes)
+{
+    // Saturates rather than wraps: a sum past the range is past any limit.
+    const auto add = [](uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
+    const auto mul = [](uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; };
+    return add(add(mul(rows, sizeof(std::vector<Cell>)), mul(cells, sizeof(Cell))), textBytes);
+}
+
+uint64_t tableCellLimit(const DataSheetReaderLimits& limits, uint64_t rows, uint64_t textBytes)
+{
+    const uint64_t fixed = tableBytes(rows, 0, textBytes);
+    if (fixed >= limits.maxTableBytes)
+        return 0;
+    return std::min(limits.maxCells, (limits.maxTableBytes - fixed) / sizeof(Cell));
+}
 
 void setDataSheetReaderLimits(const DataSheetReaderLimits& limits)
 {

@@ -17,11 +17,24 @@ namespace OVRIN::plumo_extension {
 struct DataSheetReaderLimits {
     // Cells of the padded table of one analysis.
     uint64_t maxCells = 50'000'000;
+    // Bytes the padded table of one analysis holds (tableBytes): an empty
+    // cell costs tens of bytes, so the cell count alone lets a few kilobytes
+    // of commas or a wide dimension ask for gigabytes. The raw cells of a
+    // worksheet and its shared strings are held to the same bound.
+    uint64_t maxTableBytes = uint64_t(256) << 20;
     // Uncompressed bytes of one workbook part.
     uint64_t maxPartBytes = uint64_t(1) << 30;
     // Uncompressed bytes per compressed byte of one workbook part.
     uint64_t maxCompressionRatio = 1000;
 };
+
+// The memory of a table of rows rows, cells cells in all and textBytes
+// bytes of cell text: what the limit on table bytes is counted in.
+uint64_t tableBytes(uint64_t rows, uint64_t cells, uint64_t textBytes);
+
+// The most cells a table of rows rows holding textBytes of text may have
+// under both limits; a reader names this number when it refuses a table.
+uint64_t tableCellLimit(const DataSheetReaderLimits& limits, uint64_t rows, uint64_t textBytes);
 
 DATASHEETREADER_EXPORT void setDataSheetReaderLimits(const DataSheetReaderLimits& limits);
 DATASHEETREADER_EXPORT DataSheetReaderLimits dataSheetReaderLimits();

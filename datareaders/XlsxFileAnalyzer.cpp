@@ -4,9 +4,10 @@
 // is present (shared strings may be missing), within the part limits and
 // parses, that required attributes are there, that row and column numbers
 // stay within what a worksheet can hold, and that the padded table stays
-// within the cell limit: its size is counted from the raw rows before any
-// row is built, since a one-row sheet can declare a dimension that pads to
-// billions of cells. Parts are parsed with external entities off (see
+// within the cell and table-byte limits: its size is counted from the raw
+// rows before any row is built, since a one-row sheet can declare a
+// dimension that pads to billions of cells, and the texts number formats
+// make are counted again as the rows are built. Parts are parsed with external entities off (see
 // XmlDeserializer). Every failure ends as one level-2 log line and false;
 // nothing is thrown to the caller.
 
@@ -288,16 +289,25 @@ struct XlsxFileAnalyzer::Analysis {
                 break;
             }
         }
-        if (!withinCellLimit(lastWithContent))
+        const DataSheetReaderLimits limits = dataSheetReaderLimits();
+        if (!withinTableLimits(limits, lastWithContent))
             return false;
 
+        // A number format can make a long text of a short value, so the
+        // texts are counted again as they are made.
         FormatCodeCache cache;
+        uint64_t cells = 0, textBytes = 0;
         for (size_t i = 0; i < lastWithContent; ++i) {
             std::vector<Cell> row;
             if (rows[i].empty())
                 row.resize(static_cast<size_t>(std::max(columnCount, 0)));
             else
                 buildRow(rows[i], columnCount, sharedStrings, numFmts, cellFormatIds, state.eras, cache, row);
+            cells += row.size();
+            for (const Cell& cell : row)
+                textBytes += cell.text.size();
+            if (tableBytes(i + 1, cells, textBytes) > limits.maxTableBytes)
+                return refuseTable(lastWithContent, tableCellLimit(limits, i + 1, textBytes));
             table.push_back(std::move(row));
             checkpoint(502);
         }
@@ -305,16 +315,25 @@ struct XlsxFileAnalyzer::Analysis {
         return true;
     }
 
-    // The padded table of the first rowCount rows against the cell limit,
-    // counted before anything is allocated.
-    bool withinCellLimit(size_t rowCount)
+    // The padded table of the first rowCount rows against the limits,
+    // counted before anything is allocated; a cell's text is counted as
+    // its value's length.
+    bool withinTableLimits(const DataSheetReaderLimits& limits, size_t rowCount)
     {
-        const uint64_t maxCells = dataSheetReaderLimits().maxCells;
-        uint64_t cells = 0;
-        for (size_t i = 0; i < rowCount && cells <= maxCells; ++i)
+        uint64_t cells = 0, textBytes = 0;
+        for (size_t i = 0; i < rowCount; ++i) {
             cells += builtRowSize(rows[i], columnCount);
-        if (cells <= maxCells)
+            for (const RawCell& cell : rows[i])
+                textBytes += cell.type == 1 ? cellText(cell, sharedStrings).size() : cell.value.size();
+        }
+        const uint64_t maxCells = tableCellLimit(limits, rowCount, textBytes);
+        if (cells <= maxCells && tableBytes(rowCount, cells, textBytes) <= limits.maxTableBytes)
             return true;
+        return refuseTable(rowCount, maxCells);
+    }
+
+    bool refuseTable(size_t rowCount, uint64_t maxCells)
+    {
         state.write(2, KwFormat(u"UNSUCCESSFULLY got cells information from the sheet. (%s)",
                                 kw::Utf8ToUtf16(KwFormatA("The table of %llu rows exceeds the limit of %llu cells",
                                                           static_cast<unsigned long long>(rowCount),

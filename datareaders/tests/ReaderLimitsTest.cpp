@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-
+#include "datareaders/RowBuilder.h"
 #include "datareaders/tests/DataSheetTestSupport.h"
 #include "datareaders/tests/XlsxTestWorkbook.h"
+#include "platform/Format.h"
+#include "platform/tests/BoundedChild.h"
 
 using namespace OVRIN::plumo_extension;
 
@@ -29,48 +26,36 @@ std::string outcome(const dsrtest::Analysis& a)
     return a.ok ? "ok, " + std::to_string(a.table.size()) + " rows" : a.firstError();
 }
 
-uint64_t addressSpaceInUse()
+// One row of a table of cases: a CSV file when csv is not empty, else the
+// workbook, and the outcome expected.
+struct TableCase {
+    const char* what;
+    std::string csv;
+    dsrtest::XlsxTestWorkbook book;
+    std::string outcome;
+};
+
+// The outcome of a CSV file of the text csv when it is not empty, else of
+// the workbook book.
+std::string analyzeTable(const std::string& csv, const dsrtest::XlsxTestWorkbook& book)
 {
-    unsigned long long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    return pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    dsrtest::TempFolder folder;
+    std::string path;
+    if (!csv.empty()) {
+        path = folder.write("table.csv", csv);
+    } else {
+        path = folder.file("table.xlsx");
+        if (!book.write(path))
+            return "workbook not written";
+    }
+    return outcome(dsrtest::analyzeFile(path));
 }
 
-// Analyses path in a child process whose address space is capped at
-// limit bytes (0: at what it already uses plus headroom bytes), and
-// returns the child's outcome; a crash shows as the signal that ended it.
-std::string analyzeInBoundedChild(const std::string& path, uint64_t limit, uint64_t headroom = 0)
+// Analyses path in a child process whose address space is capped at what
+// it already uses plus headroom bytes.
+std::string analyzeInBoundedChild(const std::string& path, uint64_t headroom)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-#ifdef __SANITIZE_ADDRESS__
-        // The sanitizer reserves terabytes up front; the budget counts from there.
-        const uint64_t cap = addressSpaceInUse() + (limit ? limit : headroom);
-#else
-        const uint64_t cap = limit ? limit : addressSpaceInUse() + headroom;
-#endif
-        const rlimit rl{cap, cap};
-        std::string report = "no limit";
-        if (::setrlimit(RLIMIT_AS, &rl) == 0)
-            report = outcome(dsrtest::analyzeFile(path));
-        const ssize_t written = ::write(fds[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    return report;
+    return kwtest::RunInBoundedChild(headroom, [&] { return outcome(dsrtest::analyzeFile(path)); });
 }
 
 std::string csvOf(size_t commas, size_t shortLines)
@@ -80,6 +65,25 @@ std::string csvOf(size_t commas, size_t shortLines)
     for (size_t i = 0; i < shortLines; ++i)
         text += "a\n";
     return text;
+}
+
+// lines lines of commas commas each.
+std::string commaLines(size_t lines, size_t commas)
+{
+    std::string line(commas, ',');
+    line += "\n";
+    std::string text;
+    text.reserve(line.size() * lines);
+    for (size_t i = 0; i < lines; ++i)
+        text += line;
+    return text;
+}
+
+// The cells the default limits leave to a table of rows rows holding
+// textBytes of text.
+unsigned long long defaultCellLimit(uint64_t rows, uint64_t textBytes)
+{
+    return tableCellLimit(DataSheetReaderLimits{}, rows, textBytes);
 }
 
 } // namespace
@@ -93,23 +97,34 @@ TEST(ReaderLimits, HostileFilesAreRefusedInBoundedMemory)
     dsrtest::XlsxTestWorkbook lastRowEmpty;
     lastRowEmpty.sheets = {"<dimension ref=\"A1:XFD1048576\"/><sheetData>"
                            "<row r=\"1048576\"><c r=\"A1048576\"/></row></sheetData>"};
+    // Within the cell count, but about 2 GB of empty cells once padded.
+    dsrtest::XlsxTestWorkbook wideDimension;
+    wideDimension.sheets = {"<dimension ref=\"A1:XFD3000\"/><sheetData>"
+                            "<row r=\"3000\"><c r=\"A3000\"><v>1</v></c></row></sheetData>"};
     ASSERT_TRUE(lastRowValue.write(folder.file("value.xlsx")));
     ASSERT_TRUE(lastRowEmpty.write(folder.file("empty.xlsx")));
+    ASSERT_TRUE(wideDimension.write(folder.file("wide.xlsx")));
     folder.write("commas.csv", csvOf(100000, 100000));
+    // 50 MB: 1 000 lines of 50 000 empty fields.
+    folder.write("lines.csv", commaLines(1000, 49999));
 
+    const std::string kSheet = "UNSUCCESSFULLY got cells information from the sheet. (";
     const struct {
         const char* file;
         std::string outcome;
     } cases[] = {
-        {"value.xlsx", "UNSUCCESSFULLY got cells information from the sheet. "
-                       "(The table of 1048576 rows exceeds the limit of 50000000 cells)"},
+        {"value.xlsx", kSheet + KwFormatA("The table of 1048576 rows exceeds the limit of %llu cells)",
+                                          defaultCellLimit(1048576, 1))},
+        {"wide.xlsx",
+         kSheet + KwFormatA("The table of 3000 rows exceeds the limit of %llu cells)", defaultCellLimit(3000, 1))},
         // Trailing rows without a value are cut before anything is padded.
         {"empty.xlsx", "ok, 0 rows"},
-        {"commas.csv", "--- The table exceeds the limit of 50000000 cells at line 500."},
+        {"commas.csv", KwFormatA("--- The table exceeds the limit of %llu cells at line 68.", defaultCellLimit(68, 67))},
+        {"lines.csv", KwFormatA("--- The table exceeds the limit of %llu cells at line 135.", defaultCellLimit(135, 0))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(analyzeInBoundedChild(folder.file(c.file), uint64_t(1) << 30), c.outcome);
+        EXPECT_EQ(analyzeInBoundedChild(folder.file(c.file), uint64_t(512) << 20), c.outcome);
     }
 }
 
@@ -124,7 +139,7 @@ TEST(ReaderLimits, WorkbookPartsAreStreamedNotHeldWhole)
                    std::string(size_t(16) << 20, ' ')};
     ASSERT_TRUE(book.write(folder.file("spacious.xlsx")));
     book.sheets.clear();   // the child's budget starts from what the parent holds
-    EXPECT_EQ(analyzeInBoundedChild(folder.file("spacious.xlsx"), 0, uint64_t(8) << 20), "ok, 1 rows");
+    EXPECT_EQ(analyzeInBoundedChild(folder.file("spacious.xlsx"), uint64_t(8) << 20), "ok, 1 rows");
 }
 
 TEST(ReaderLimits, PartsOverTheSizeOrRatioLimitAreRefused)
@@ -181,12 +196,7 @@ TEST(ReaderLimits, CellLimitCountsThePaddedTable)
     const std::string row1 = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
     const std::string row2 = "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
     const std::string row3 = "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>";
-    const struct {
-        const char* what;
-        std::string csv;                  // a CSV file when not empty, else book
-        dsrtest::XlsxTestWorkbook book;
-        std::string outcome;
-    } cases[] = {
+    const TableCase cases[] = {
         {"CSV at the limit", "a,b,c\nd\n", {}, "ok, 2 rows"},
         {"CSV padded past the limit", "a\nb\nc,d,e\n", {}, "--- The table exceeds the limit of 6 cells at line 3."},
         {"sheet at the limit", "", sheet("A1:C2", row1 + row2), "ok, 2 rows"},
@@ -202,14 +212,57 @@ TEST(ReaderLimits, CellLimitCountsThePaddedTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dsrtest::TempFolder folder;
-        std::string path;
-        if (!c.csv.empty()) {
-            path = folder.write("table.csv", c.csv);
-        } else {
-            path = folder.file("table.xlsx");
-            ASSERT_TRUE(c.book.write(path));
-        }
-        EXPECT_EQ(outcome(dsrtest::analyzeFile(path)), c.outcome);
+        EXPECT_EQ(analyzeTable(c.csv, c.book), c.outcome);
+    }
+}
+
+TEST(ReaderLimits, TableByteLimitCountsCellsTextsAndHeldParts)
+{
+    DataSheetReaderLimits limits;
+    limits.maxTableBytes = 4000;
+    LimitsScope scope(limits);
+    const std::string kSheet = "UNSUCCESSFULLY got cells information from the sheet. (";
+    auto repeat = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += piece;
+        return out;
+    };
+    auto sheet = [](const std::string& rows) {
+        dsrtest::XlsxTestWorkbook book;
+        book.sheets = {"<sheetData>" + rows + "</sheetData>"};
+        return book;
+    };
+    // A format whose literal turns the value 1 into a 1 001-byte text.
+    dsrtest::XlsxTestWorkbook longTexts =
+        sheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>1</v></c>"
+              "<c r=\"C1\" s=\"1\"><v>1</v></c><c r=\"D1\" s=\"1\"><v>1</v></c></row>");
+    longTexts.styles = "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"&quot;" +
+                       std::string(1000, 'x') +
+                       "&quot;0\"/></numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>"
+                       "</styleSheet>";
+    dsrtest::XlsxTestWorkbook emptyStrings = sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    emptyStrings.sharedStrings = repeat("<si/>", 200);
+    const TableCase cases[] = {
+        {"CSV within the limit", repeat("a,b,c\n", 20), {}, "ok, 20 rows"},
+        {"CSV of many cells", repeat("a,b,c\n", 40), {},
+         KwFormatA("--- The table exceeds the limit of %llu cells at line 28.",
+                   static_cast<unsigned long long>(tableCellLimit(limits, 28, 84)))},
+        {"CSV of long texts", repeat(std::string(1500, 'x') + "\n", 3), {},
+         "--- The table exceeds the limit of 0 cells at line 3."},
+        {"CSV of empty lines", std::string(200, '\n'), {},
+         "--- The table exceeds the limit of 0 cells at line 167."},
+        {"stored cells", "", sheet("<row r=\"1\">" + repeat("<c r=\"A1\"/>", 100) + "</row>"),
+         kSheet + KwFormatA("Error occurred on getting cells information (The sheet holds more cells than the "
+                            "limit of %llu))",
+                            static_cast<unsigned long long>(4000 / sizeof(OVRIN::plumo_extension::Xlsx::RawCell)))},
+        {"texts made by a number format", "", longTexts, kSheet + "The table of 1 rows exceeds the limit of 0 cells)"},
+        {"shared strings", "", emptyStrings,
+         "UNSUCCESSFULLY got the shared strings. (Error occurred on getting shared strings (The shared strings "
+         "exceed the limit of 4000 bytes))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(analyzeTable(c.csv, c.book), c.outcome);
     }
 }

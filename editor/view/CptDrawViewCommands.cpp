@@ -360,7 +360,7 @@ void CCptDrawView::AddPicturesAtCentre()
     int nFormat = 0;
     if (!OpenPictureFilesDialog(paths, &nFormat)) return;
     const tagDBLPOINT c = GetViewCentre();
-    const CDblPoint pt(RoundHalfAway(c.x), RoundHalfAway(c.y));
+    const CDblPoint pt{double(RoundHalfAway(c.x)), double(RoundHalfAway(c.y))};
     int nAdded = 0;
     for (const CString& strPath : paths)
         if (pDoc->GetCommand()->AddNewPix(pt, strPath.GetString(), nFormat, nAdded > 0 ? TRUE : FALSE)) ++nAdded;
@@ -375,7 +375,7 @@ void CCptDrawView::AddMovieAtTopLeft()
     CString strPath;
     if (OpenMovieFileDialog(strPath)) {
         const CPoint pt = GetVisibleCanvasPoint();
-        if (pDoc->GetCommand()->AddNewMovie(CDblPoint(pt.x, pt.y), strPath.GetString()))
+        if (pDoc->GetCommand()->AddNewMovie(CDblPoint{double(pt.x), double(pt.y)}, strPath.GetString()))
             EditDone(TRUE, IDS_UNDO_MOVIE_ADD, HINT_LAYERS_CHANGED);
     }
     ResetTool();
@@ -386,7 +386,7 @@ void CCptDrawView::AddVideoInput()
     CCptDrawDoc* pDoc = EditDoc();
     if (pDoc == nullptr) return;
     CCptDrawCommand& cmd = *pDoc->GetCommand();
-    if (cmd.AddNewVideo(CDblPoint(0, 0), CDblPoint(cmd.GetBaseWidth(), cmd.GetBaseHeight())))
+    if (cmd.AddNewVideo(CDblPoint{0, 0}, CDblPoint{double(cmd.GetBaseWidth()), double(cmd.GetBaseHeight())}))
         EditDone(TRUE, IDS_UNDO_VIDEO_ADD, HINT_LAYERS_CHANGED);
     ResetTool();
 }
@@ -398,7 +398,7 @@ void CCptDrawView::AddAtContextPoint(UINT nID)
     CCptDrawCommand& cmd = *pDoc->GetCommand();
     const tagDBLPOINT p = ClientToCanvasPoint(m_ptContextMenu, TRUE);
     if (p.x < 0 || p.y < 0 || p.x > cmd.GetBaseWidth() || p.y > cmd.GetBaseHeight()) return;
-    const CDblPoint pt(p.x, p.y);
+    const CDblPoint pt{double(p.x), double(p.y)};
     if (nID == kNewText) {
         if (cmd.AddNewText(pt, pt, 0)) EditDone(TRUE, IDS_UNDO_TEXT_ADD, HINT_LAYERS_CHANGED);
         return;

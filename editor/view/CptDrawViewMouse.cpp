@@ -140,7 +140,7 @@ CPoint CursorFromQt()
     return CPoint(q.x(), q.y());
 }
 
-CDblPoint Dbl(const tagDBLPOINT& p) { return CDblPoint(p.x, p.y); }
+CDblPoint Dbl(const tagDBLPOINT& p) { return CDblPoint{p.x, p.y}; }
 POINT Rounded(const tagDBLPOINT& p) { return POINT{RoundHalfAway(p.x), RoundHalfAway(p.y)}; }
 
 } // namespace

@@ -239,6 +239,13 @@ public:
     // object is made (callers hand a cleared pointer); strLine is left with
     // the first line after the record. 0 when the file ended.
     int32_t LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject);
+    // A reader that meets a value the engine must not take (a size no
+    // canvas can show, a number no integer holds) refuses the object whose
+    // record holds it: LoadItem still reads the record to its end, then
+    // drops the object, sets the format error text, logs what was refused
+    // and goes on with the file. pszWhat names the value.
+    void RefuseObject(const char16_t* pszWhat, double dValue);
+    bool IsObjectRefused() const { return !m_strRefusal.IsEmpty(); }
     // The kind name of ITEM_BASE field 3; "" for unnamed kinds.
     static const char16_t* GetItemName(int32_t nType);
 
@@ -487,6 +494,7 @@ protected:
     CString m_strCurrentFolder;
     int32_t m_nHeaderRevision = 9000;
     CString m_strErrMsg;
+    CString m_strRefusal;   // why the object being read is refused; empty while none is
     int32_t m_nSaveToPath = 0;
     int32_t m_nIsEnable3DSupport = 1;
     int32_t m_nIsEnableMovieSupport = 1;

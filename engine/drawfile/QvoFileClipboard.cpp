@@ -174,6 +174,8 @@ int32_t CQvoFile::ClipbordPaste_Text(CLayerCtrl* pDocument, CCptDrawText* pText,
                 if (TagOf(strLine) == u"TEXT_START") {
                     mem->Seek(LONGLONG(nAt), CFile::begin);
                     LoadTextData(strLine, mem.get(), pText);
+                    // Runs refused there were left out; the text keeps the rest.
+                    m_strRefusal.Empty();
                     break;
                 }
             }

@@ -12,6 +12,7 @@
 // or interrupted save leaves it as it was.
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 
 #include <exception>
 #include <memory>
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr const char16_t* kErrHeader = u"ヘッダーの読み込みに失敗しました。";
-constexpr const char16_t* kErrFormat = u"対応していないファイルフォーマットです。";
 constexpr const char16_t* kErrMovieAsObjects = u"動画素材はオブジェクトとしては重ねられません。";
 constexpr const char16_t* kErrRollAsObjects = u"長尺ロール素材はオブジェクトとしては重ねられません。";
 constexpr const char16_t* kErrOntoMovieLayer = u"動画レイヤーにはオブジェクトは重ねられません。";
@@ -341,7 +341,7 @@ int32_t CQvoFile::Load_Header(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerg
     } else if (strTag == u"QVO3") {
         m_nUTF8Flag = 0;
     } else {
-        m_strErrMsg = kErrFormat;
+        m_strErrMsg = kw::qvo::kErrFormat;
         return 0;
     }
     const CHeaderFields header(strLine);

@@ -5,6 +5,7 @@
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
+#include "engine/primitives/EngineLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -294,6 +295,9 @@ int32_t CQvoFile::LoadDecorate(CString& strLine, CFile* pFile, _KWK_DECORATE* p)
     }
     p->nSizeX = ChangeSize(p->nSizeX);
     p->nSizeY = ChangeSize(p->nSizeY);
+    for (const int32_t nSize : {p->nSizeX, p->nSizeY})
+        if (nSize > kw::limits::kDecorateSizeMax || nSize < -kw::limits::kDecorateSizeMax)
+            RefuseObject(u"decoration size", nSize);
     const int32_t nRead = ReadLine(strLine, pFile);
     if (nRead == 0 || !HasTag(strLine, u"ITEM_FILL")) return nRead;
     return LoadFill(strLine, pFile, &p->brush);

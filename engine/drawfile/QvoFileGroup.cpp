@@ -8,6 +8,7 @@
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
+#include "engine/primitives/KWTrunc.h"
 
 #include <algorithm>
 #include <vector>
@@ -235,8 +236,13 @@ int32_t CQvoFile::LoadAfterEffects(CString& strLine, CFile* pFile, CCptDrawObjec
     p->SetAeFrameRate(CnvDbl(csv.GetWord(), 0));
     const int32_t nOrgWidth = CnvInt(csv.GetWord(), 0);
     const int32_t nOrgHeight = CnvInt(csv.GetWord(), 0);
-    p->SetAeOrgWidth(nOrgWidth != 0 ? nOrgWidth : int32_t(p->GetAeWidth()));
-    p->SetAeOrgHeight(nOrgHeight != 0 ? nOrgHeight : int32_t(p->GetAeHeight()));
+    // A size with no whole part an int holds refuses the clip.
+    int32_t nWholeWidth = 0, nWholeHeight = 0;
+    if (nOrgWidth == 0 && !TruncToInt(p->GetAeWidth(), nWholeWidth)) RefuseObject(u"clip width", p->GetAeWidth());
+    if (nOrgHeight == 0 && !TruncToInt(p->GetAeHeight(), nWholeHeight))
+        RefuseObject(u"clip height", p->GetAeHeight());
+    p->SetAeOrgWidth(nOrgWidth != 0 ? nOrgWidth : nWholeWidth);
+    p->SetAeOrgHeight(nOrgHeight != 0 ? nOrgHeight : nWholeHeight);
     p->SetAeDispFrame(CnvInt(csv.GetWord(), p->GetAeFrame() / 2));
     return ReadLine(strLine, pFile);
 }

@@ -7,9 +7,14 @@
 // import bounds is its own reading: a line is split once and a position
 // past its fields reads 0 or an empty text; a point count adds no more
 // points than the line has fields; a grid of more cells than any real
-// layout uses places its item once, untiled, with a log line.
+// layout uses places its item once, untiled, with a log line. Before
+// anything is built the whole file is read once to count the objects it
+// makes: a file of a few tiled items can ask for hundreds of thousands, and
+// one beyond the engine's bound is refused whole with the format error
+// text, as is a file without a single key line (empty or cut short).
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 #include "engine/drawfile/QvoFileQvo2Fields.h"
 
 #include <algorithm>
@@ -29,6 +34,7 @@
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/DrawChar.h"
+#include "engine/primitives/EngineLimits.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 
@@ -43,7 +49,7 @@ constexpr int kCode = 1, kMarker = 2, kFirst = 4;
 
 // No real layout repeats an item over more cells; a crafted grid would
 // otherwise cost memory without end.
-constexpr int64_t kMaxTileCells = 10000;
+constexpr int64_t kMaxTileCells = kw::limits::kLayTileCellsMax;
 
 constexpr BYTE kShiftJisCharset = 128;
 
@@ -65,6 +71,29 @@ bool StartsWith(const CString& strLine, const char16_t* pszKey, int& nLength)
     const CString strKey(pszKey);
     nLength = strKey.GetLength();
     return strLine.Left(nLength) == strKey;
+}
+
+// What a line of a layout file is. Keys count only at the first
+// character: the lines are taken as they stand, leading blanks included.
+enum class CLayLine { kOther, kTitle, kGroup, kIgnoredKey, kColumns, kRows, kStepX, kStepY, kItem };
+
+// nLength receives the key's length.
+CLayLine LayLineOf(const CString& strLine, int& nLength)
+{
+    static constexpr struct { const char16_t* pszKey; CLayLine kind; } s_keys[] = {
+        {u"LayoutTile", CLayLine::kTitle}, {u"Group", CLayLine::kGroup},
+        {u"HEADER", CLayLine::kIgnoredKey}, {u"Title", CLayLine::kIgnoredKey},
+        {u"FilePath", CLayLine::kIgnoredKey}, {u"Max", CLayLine::kIgnoredKey},
+        {u"Colum", CLayLine::kColumns}, {u"Line", CLayLine::kRows},
+        {u"Xadd", CLayLine::kStepX}, {u"Yadd", CLayLine::kStepY},
+        {u"StartPos", CLayLine::kIgnoredKey}, {u"SwDisp", CLayLine::kIgnoredKey},
+        {u"DATA", CLayLine::kIgnoredKey},
+    };
+    for (const auto& key : s_keys)
+        if (StartsWith(strLine, key.pszKey, nLength)) return key.kind;
+    nLength = 0;
+    if (strLine.GetLength() > 0 && strLine[0] >= u'0' && strLine[0] <= u'9') return CLayLine::kItem;
+    return CLayLine::kOther;
 }
 
 const char16_t* MarkerSuffix(int32_t nMarker)
@@ -93,6 +122,13 @@ int32_t ClampInt(int64_t n)
 int32_t LessOne(int32_t n)
 {
     return ClampInt(int64_t(n) - 1);
+}
+
+// The layout codes NewLayObject makes an object for.
+bool IsLayCode(int32_t nCode)
+{
+    return nCode == 101 || nCode == 201 || (nCode >= 301 && nCode <= 312) || nCode == 401 || nCode == 501 ||
+           nCode == 511;
 }
 
 std::unique_ptr<CCptDrawObject> NewLayObject(int32_t nCode)
@@ -378,6 +414,40 @@ void FinishGroup(CLaySection& s, CLayer* pLayer)
     s.pGroup.reset();
 }
 
+// The objects a whole layout file makes, and whether it holds a key line.
+// Counted as the import builds: every cell's copy of a known item (a grid
+// beyond the tile bound is one cell) and the tile group of a tiled one.
+struct CLayCount {
+    int64_t nObjects = 0;
+    bool bKeyLine = false;
+};
+
+CLayCount CountLayObjects(CFile* pFile)
+{
+    CLayCount count;
+    int64_t nColumns = 1, nRows = 1;
+    CStringA strBytes;
+    while (CQvoFile::ReadRawLineA(strBytes, pFile)) {
+        const CString strLine(kw::Cp932ToUtf16(strBytes.str()));
+        int n = 0;
+        const CLayLine kind = LayLineOf(strLine, n);
+        if (kind != CLayLine::kOther && kind != CLayLine::kItem) count.bKeyLine = true;
+        switch (kind) {
+        case CLayLine::kGroup: nColumns = nRows = 1; break;
+        case CLayLine::kColumns: nColumns = std::max(CQvoFile::CnvInt(KeyValue(strLine, n), 0), 1); break;
+        case CLayLine::kRows: nRows = std::max(CQvoFile::CnvInt(KeyValue(strLine, n), 0), 1); break;
+        case CLayLine::kItem:
+            if (IsLayCode(CQvo2Fields(strLine).Int(kCode))) {
+                const int64_t nCells = nColumns * nRows > kMaxTileCells ? 1 : nColumns * nRows;
+                count.nObjects += nCells + (nCells >= 2 ? 1 : 0);
+            }
+            break;
+        default: break;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 int32_t CQvoFile::LoadLay(CFile* pFile, CLayerCtrl* pDocument)
@@ -385,6 +455,16 @@ int32_t CQvoFile::LoadLay(CFile* pFile, CLayerCtrl* pDocument)
     if (!pFile || !pDocument) return 0;
     SetUTF8Flag(0);
     try {
+        const CLayCount count = CountLayObjects(pFile);
+        if (!count.bKeyLine || count.nObjects > kw::limits::kLayObjectsMax) {
+            m_strErrMsg = kw::qvo::kErrFormat;
+            if (count.bKeyLine)
+                AddEngineLog(1, 0, u"CQvoFile", u"%s %s: %lld objects, more than %lld", kw::qvo::kErrFormat,
+                             pFile->GetFilePath().GetString(), static_cast<long long>(count.nObjects),
+                             static_cast<long long>(kw::limits::kLayObjectsMax));
+            return 0;
+        }
+        pFile->SeekToBegin();
         CreateLayerCtrl(pDocument, 1);
         CLayer* pLayer = pDocument->GetLayer(0);
         CLaySection s;
@@ -443,14 +523,13 @@ int32_t CQvoFile::LoadLay(CFile* pFile, CLayerCtrl* pDocument)
                 pTile.release();
             }
         };
-        // Keys count only at the first character: the lines are taken as
-        // they stand, leading blanks included.
         while (ReadRawLineA(strBytes, pFile)) {
             strLine = CString(kw::Cp932ToUtf16(strBytes.str()));
             int n = 0;
-            if (StartsWith(strLine, u"LayoutTile", n)) {
+            const CLayLine kind = LayLineOf(strLine, n);
+            if (kind == CLayLine::kTitle) {
                 pDocument->SetTitle(KeyValue(strLine, n));
-            } else if (StartsWith(strLine, u"Group", n)) {
+            } else if (kind == CLayLine::kGroup) {
                 FinishGroup(s, pLayer);
                 const CString strValue = KeyValue(strLine, n);
                 const int32_t nGroup = s.nGroup == INT_MAX ? INT_MAX : s.nGroup + 1;
@@ -461,17 +540,15 @@ int32_t CQvoFile::LoadLay(CFile* pFile, CLayerCtrl* pDocument)
                     s.pGroup->SetWnd(m_hWnd);
                     s.pGroup->SetTagName(CQvo2Fields(strValue).Text(1));
                 }
-            } else if (StartsWith(strLine, u"HEADER", n) || StartsWith(strLine, u"Title", n) ||
-                       StartsWith(strLine, u"FilePath", n) || StartsWith(strLine, u"Max", n)) {
-            } else if (StartsWith(strLine, u"Colum", n)) {
+            } else if (kind == CLayLine::kColumns) {
                 s.nColumns = CnvInt(KeyValue(strLine, n), 0);
-            } else if (StartsWith(strLine, u"Line", n)) {
+            } else if (kind == CLayLine::kRows) {
                 s.nRows = CnvInt(KeyValue(strLine, n), 0);
-            } else if (StartsWith(strLine, u"Xadd", n)) {
+            } else if (kind == CLayLine::kStepX) {
                 s.nStepX = CnvInt(KeyValue(strLine, n), 0);
-            } else if (StartsWith(strLine, u"Yadd", n)) {
+            } else if (kind == CLayLine::kStepY) {
                 s.nStepY = CnvInt(KeyValue(strLine, n), 0);
-            } else if (strLine.GetLength() > 0 && strLine[0] >= u'0' && strLine[0] <= u'9') {
+            } else if (kind == CLayLine::kItem) {
                 item();
             }
         }

@@ -11,6 +11,9 @@
 
 namespace kw::qvo {
 
+// The draw file's error text for a file, or a part of one, it cannot take.
+inline constexpr const char16_t* kErrFormat = u"対応していないファイルフォーマットです。";
+
 // A field in the four-decimal form.
 inline CString Fixed4(double d)
 {

@@ -9,10 +9,13 @@
 // the first common line, nested text and group blocks included.
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/drawfile/QvoFileLines.h"
 
 #include <iterator>
+#include <utility>
 #include <string_view>
 
+#include "engine/command/EngineLog.h"
 #include "engine/objects/CptDraw3D.h"
 #include "engine/objects/CptDrawAfterEffects.h"
 #include "engine/objects/CptDrawAnime.h"
@@ -216,6 +219,12 @@ int32_t CQvoFile::SkipKindLines(CString& strLine, CFile* pFile)
     }
 }
 
+void CQvoFile::RefuseObject(const char16_t* pszWhat, double dValue)
+{
+    if (!m_strRefusal.IsEmpty()) return;   // the first reason is enough
+    m_strRefusal.Format(u"%s %g", pszWhat, dValue);
+}
+
 int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
 {
     CString strNext;
@@ -230,6 +239,9 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
     *ppObject = nullptr;
     CCptDrawObject* p = NewObjectOfKind(nType);
     p->SetWnd(m_hWnd);
+    // A member's refusal is its own; the group's is kept while the member
+    // is read.
+    const CString strOuterRefusal = std::exchange(m_strRefusal, CString());
 
     auto num = [&csv] { return CnvInt(csv.GetWord(), 0); };
     for (int i = 0; i < 5; ++i) csv.GetWord();   // kind name, frame-buffer rectangle
@@ -336,6 +348,13 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
         (m_nIsEnableMovieSupport == 0 && (nKind == 15 || nKind == 17))) {
         delete p;
         *ppObject = nullptr;
+    } else if (!m_strRefusal.IsEmpty()) {
+        m_strErrMsg = kw::qvo::kErrFormat;
+        AddEngineLog(1, 0, u"CQvoFile", u"%s An object of kind %d is left out: %s", kw::qvo::kErrFormat, int(nKind),
+                     m_strRefusal.GetString());
+        delete p;
+        *ppObject = nullptr;
     }
+    m_strRefusal = strOuterRefusal;
     return nResult;
 }

@@ -10,6 +10,7 @@
 #include "engine/drawfile/QvoFileLines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "engine/primitives/DrawChar.h"
 #include "engine/primitives/DrawRuby.h"
 #include "engine/primitives/DrawText2.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/scenestore/Csv.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
@@ -472,13 +474,15 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
             c->SetBaseAddX(nBaseAddX);
             c->SetBaseAddY(nBaseAddY);
             ConvertFontSize(c);
+            if (!(std::fabs(c->GetSize()) <= kw::limits::kCharSizeMax)) RefuseObject(u"character size", c->GetSize());
             CDrawInfo* pInfo = t->GetCaretDrawInfo();
             pInfo->Initialize();
             pInfo->SetFaceSort(c->GetBodySort());
             nResult = ReadLine(strLine, pFile);
             int nDecorate = 0;
             if (nResult) nResult = LoadRunLines(strLine, pFile, pInfo, nDecorate);
-            if (!strText.IsEmpty()) {
+            // A refused run is never composed: its text is left out.
+            if (!strText.IsEmpty() && !IsObjectRefused()) {
                 if (m_nUTF8Flag == 0) {
                     // Text in a Western font was stored byte for byte in the
                     // ANSI file; a font that cannot be found keeps the text.

@@ -16,6 +16,7 @@
 #include "engine/objects/CptDrawMovie.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawVideo.h"
+#include "engine/primitives/KWTrunc.h"
 #include "engine/objects/CptDrawTimer.h"
 #include "raster/ImgFile.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -390,10 +391,13 @@ int CLayer::Create3DObject_AfterEffects(CLumora3DCommon* pScene, int nParent, CC
         const int n = p->GetAeFrame();
         std::vector<CString> names;
         for (int i = 0; i < n; ++i) names.push_back(p->GetSequenceFilePath(i));
-        char16_t* pBlock = MakeNameBlock(n, names);
+        // A clip whose size has no whole part an int holds gets no texture.
+        int32_t nWidth = 0, nHeight = 0;
+        char16_t* pBlock = TruncToInt(p->GetAeWidth(), nWidth) && TruncToInt(p->GetAeHeight(), nHeight)
+                               ? MakeNameBlock(n, names)
+                               : nullptr;
         if (pBlock) {
-            VYR3D_TEXTURE_HEADER header = PlayHeader(n, static_cast<int>(p->GetAeWidth()),
-                                                     static_cast<int>(p->GetAeHeight()), p->Get3DNearest());
+            VYR3D_TEXTURE_HEADER header = PlayHeader(n, nWidth, nHeight, p->Get3DNearest());
             header.nLoopCount = 1;
             header.nStep = p->IsFrameRate60() ? 1 : 2;
             header.nDataKind = 357 + static_cast<int>(m_aAnimeCheck.size());

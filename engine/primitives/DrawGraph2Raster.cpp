@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/primitives/EngineLimits.h"
 #include "engine/primitives/KWRound.h"
 #include "engine/primitives/SplineCurve.h"
 #include "raster/GraphScan.h"
@@ -29,10 +30,8 @@ namespace {
 // Degrees to radians in the rasterisers: this constant, not pi / 180.
 constexpr double kRadian = 0.0174532925;
 
-// The largest count of vertices a regular or star polygon is given; a
-// stored count beyond it would only ask for memory, as the vertices lie on
-// whole figure units.
-constexpr double kMaxVertices = 1 << 20;
+// The largest count of vertices a regular or star polygon is given.
+constexpr double kMaxVertices = kw::limits::kRegPolygonVerticesMax;
 
 // The joins each group of kinds takes for a pen joint of 0 (or unknown).
 enum class EJoinDefault { Round, BevelWhenFlat, MiterWhenFlat };

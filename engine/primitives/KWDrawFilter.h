@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/primitives/EngineLimits.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -125,7 +126,7 @@ public:
     // system makes is large enough for them to mean anything, while their
     // tables and margins would overflow; such amounts count as 0, as
     // negative ones do.
-    static constexpr int MaxAmount = 16384;
+    static constexpr int MaxAmount = kw::limits::kFilterAmountMax;
     static int SpreadAmount(int n) { return (n < 0 || n > MaxAmount) ? 0 : n; }
 
     int32_t m_nKind[StageCount];

@@ -23,7 +23,7 @@ namespace {
 constexpr DWORD kStopWaitMs = 5000;
 // The host holds at most a few frames of the largest pictures it accepts.
 constexpr uint64_t kHostMemory = uint64_t(8) << 30;
-constexpr uint64_t kHostFileBytes = uint64_t(qthost::kMaxSide) * qthost::kMaxSide * 4;
+constexpr uint64_t kHostFileBytes = uint64_t(qthost::kMaxPixels) * 4;
 
 struct CBridge {
     std::mutex lock; // the bridge lock: everything below
@@ -98,8 +98,7 @@ void HandleQtHostReply(const CQtHostReply& reply, DWORD dwHostPid)
             c.Unmap();
             c.m_nWidth = reply.values[0], c.m_nHeight = reply.values[1];
             c.m_nFrames = reply.values[2], c.m_nFourth = reply.values[3];
-            if (c.m_nWidth <= 0 || c.m_nHeight <= 0 || c.m_nWidth > qthost::kMaxSide || c.m_nHeight > qthost::kMaxSide)
-                break;
+            if (!qthost::IsServedSize(c.m_nWidth, c.m_nHeight)) break;
             const size_t cb = size_t(c.m_nWidth) * size_t(c.m_nHeight) * 4;
             CString strName;
             strName.Format(qthost::kMapNameFormat, unsigned(dwHostPid), unsigned(c.m_dwId));

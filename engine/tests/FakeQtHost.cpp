@@ -12,6 +12,8 @@
 //            waits fails both at once: a client sent a request before its
 //            previous one was answered
 //   "release" frees a waiting "latch" and answers a failure status itself
+//   "huge"   a movie of 8000 x 4400 pixels, more than the largest canvas,
+//            whose section the test made
 //   other    a 2 x 2 movie of 3 frames
 // A frame request is answered after a reply to an id no client has, in
 // the same write, and fills the picture with 0xFF000000 + the frame number.
@@ -31,14 +33,15 @@
 
 namespace {
 
-std::vector<uint8_t> Reply(uint32_t dwId, uint32_t dwType, uint32_t dwStatus, bool bValues)
+std::vector<uint8_t> Reply(uint32_t dwId, uint32_t dwType, uint32_t dwStatus, bool bValues, uint32_t w = 2,
+                           uint32_t h = 2)
 {
     std::vector<uint8_t> r(bValues ? 32 : 16);
     qthost::Put32(r.data(), qthost::kMagic);
     qthost::Put32(r.data() + 4, dwId);
     qthost::Put32(r.data() + 8, dwType);
     qthost::Put32(r.data() + 12, dwStatus);
-    if (bValues) qthost::Put32(&r[16], 2), qthost::Put32(&r[20], 2), qthost::Put32(&r[24], 3), qthost::Put32(&r[28], 30);
+    if (bValues) qthost::Put32(&r[16], w), qthost::Put32(&r[20], h), qthost::Put32(&r[24], 3), qthost::Put32(&r[28], 30);
     return r;
 }
 
@@ -111,6 +114,10 @@ int main()
                 }
                 if (s == u"fail") {
                     Write(Reply(req.dwId, 1, 1, false));
+                    continue;
+                }
+                if (s == u"huge") {
+                    Write(Reply(req.dwId, 1, 0, true, 8000, 4400));
                     continue;
                 }
                 std::vector<uint8_t> r = OpenMovie(req.dwId);

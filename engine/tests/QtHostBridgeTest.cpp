@@ -5,6 +5,7 @@
 #include "engine/scenestore/QtHostBridge.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <latch>
 #include <thread>
@@ -150,6 +151,25 @@ TEST_F(QtHostRealHost, AnotherSizeRecreatesTheBufferAndOpenClientsHaveTheirOwnSe
     client.Close(), other.Close();
 }
 
+// A movie whose headers claim 16 000 x 16 000 pixels, its frames holding
+// 16 x 16, is refused by the host's decoder at its open.
+TEST_F(QtHostRealHost, AFrameLargerThanTheLargestCanvasIsRefused)
+{
+    ASSERT_TRUE(WriteMovie(temp / "small.mov", 16, 16));
+    std::ifstream in(temp / "small.mov", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // The sample description's width and height follow its tag by 44 bytes.
+    const size_t nTag = bytes.find("stsd");
+    ASSERT_NE(nTag, std::string::npos);
+    ASSERT_LT(nTag + 48, bytes.size());
+    for (const size_t n : {nTag + 44, nTag + 46}) bytes[n] = char(16000 >> 8), bytes[n + 1] = char(16000 & 0xFF);
+    std::ofstream(temp / "claims.mov", std::ios::binary) << bytes;
+    CQtHostClient client;
+    EXPECT_EQ(client.Open(CString(temp / "claims.mov")), 0);
+    EXPECT_EQ(client.Open(CString(temp / "small.mov")), 1);
+    client.Close();
+}
+
 // A section of the name the host would use, made beforehand by someone
 // else, fails the open instead of being shared.
 TEST_F(QtHostRealHost, ASectionThatExistsFailsTheOpen)
@@ -287,6 +307,20 @@ TEST(QtHostBridge, RepliesAreMatchedToTheirRequests)
         EXPECT_EQ(p->GetBufferDWord()[3], 0xFF000000u + uint32_t(n));
     }
     EXPECT_EQ(split.Close(), 1);
+}
+
+// A picture larger than the largest canvas is not mapped, whatever section
+// there is for it (the test makes it: the host may not).
+TEST(QtHostBridge, APictureLargerThanTheLargestCanvasIsNotMapped)
+{
+    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    ASSERT_TRUE(host.m_bStarted);
+    CQtHostClient client;
+    CString strName;
+    strName.Format(u"OvrinQtMapFile_%08X_%08X", unsigned(GetQtHostProcessId()), unsigned(client.GetId()));
+    CKwSharedMemory section;
+    ASSERT_TRUE(section.CreateFileMapping(strName, uint64_t(8000) * 4400 * 4));
+    EXPECT_EQ(client.Open(u"huge"), 0);
 }
 
 TEST(QtHostBridge, AHostThatEndsFailsEveryWaitingRequest)

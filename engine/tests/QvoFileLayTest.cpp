@@ -167,10 +167,26 @@ TEST_F(QvoFileLay, SectionsGroupsAndNames)
     EXPECT_EQ(Layer()->GetOutEffectType(), 6);
 }
 
-TEST_F(QvoFileLay, EmptyAndMissingFiles)
+TEST_F(QvoFileLay, EmptyCutShortAndMissingFiles)
 {
-    ASSERT_EQ(Load({}), 1);
-    ASSERT_EQ(m_doc.GetLayerCount(), 1);
+    ASSERT_EQ(Load({"Group=1,G", kPicture}), 1);
+    m_doc.SetTitle(u"kept");
+    // Without a single key line nothing was read: the import fails and
+    // the document is untouched.
+    const struct { const char* what; std::vector<std::string> lines; } failing[] = {
+        {"empty", {}},
+        {"cut inside the first key", {"Grou"}},
+        {"item lines alone", {kPicture, kPicture}},
+    };
+    for (const auto& c : failing) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Load(c.lines), 0);
+        EXPECT_EQ(m_doc.GetTitle(), u"kept");
+        EXPECT_EQ(Group(0)->GetObjectCnt(), 1);
+        EXPECT_EQ(m_qvo.GetErrMsg(), u"対応していないファイルフォーマットです。");
+    }
+    // One key line is enough, even one without an effect.
+    ASSERT_EQ(Load({"DATA"}), 1);
     EXPECT_TRUE(Layer()->GetObjectsArray().empty());
 
     m_doc.SetTitle(u"kept");
@@ -193,6 +209,23 @@ TEST_F(QvoFileLay, HugeTilePlacedOnceWithALogLine)
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(u"t.lay"), std::u16string::npos);
     EXPECT_NE(log.lines[0].find(u"1,101,0"), std::u16string::npos);
+}
+
+// The objects of the whole import are counted before anything is built:
+// two items of the largest tile pass the bound together, and the file is
+// refused with the document untouched.
+TEST_F(QvoFileLay, ObjectsOfTheWholeImportAreBounded)
+{
+    ASSERT_EQ(Load({"Group=1,G", kPicture}), 1);
+    CLogLines log;
+    EXPECT_EQ(Load({"Group=1,T", "Colum=100", "Line=100", kPicture, kPicture}), 0);
+    EXPECT_EQ(Group(0)->GetObjectCnt(), 1);
+    EXPECT_EQ(m_qvo.GetErrMsg(), u"対応していないファイルフォーマットです。");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(u"20002 objects"), std::u16string::npos);
+    // Unknown codes and the huge tile placed once count as what they make.
+    ASSERT_EQ(Load({"Group=1,T", "Colum=200", "Line=200", kPicture, Item(102), kPicture}), 1);
+    EXPECT_EQ(Group(0)->GetObjectCnt(), 2);
 }
 
 // ---- Texts ----

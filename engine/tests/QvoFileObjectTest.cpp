@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawLogo.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/tests/LogLines.h"
 #include "engine/tests/QvoFileTestSupport.h"
 #include "platform/MemFile.h"
 
@@ -322,6 +324,60 @@ TEST(QvoFileObject, SupportSwitchesDropKinds)
         auto next = LoadOne(qvo, lf, &nResult);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->GetType(), 0);
+        EXPECT_EQ(lf.m_strLine, u"NEXT");
+    }
+}
+
+// A size no canvas can show, or a stored float no int holds, drops the
+// object whose record holds it; the record is read to its end and the next
+// one loads.
+TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
+{
+    const auto clip = [](const char* pszWidth, const char* pszOrgWidth) {
+        return "ITEM_EX,a.aep,b.avi,0,0," + std::string(pszWidth) + ",10,15, 30.0000," + pszOrgWidth + ",0,,";
+    };
+    const auto text = [](const char* pszSize) {
+        return std::vector<std::string>{BaseLine({{2, "1"}}), "ITEM_EX,0,", "TEXT_START",
+                                        "TEXT_DATA,\"ab\",0,0,0,\"\"," + std::string(pszSize) + ",",
+                                        "ITEM_FILTER_ALL", "ITEM_FILL,5,0,0", "TEXT_END"};
+    };
+    const auto edge = [](const char* pszSize) {
+        return "ITEM_EDGE,1,0," + std::string(pszSize) + "," + pszSize + ",0,0,0,";
+    };
+    const struct { const char* what; std::vector<std::string> lines; bool bKept; } cases[] = {
+        {"clip width beyond int", {BaseLine({{2, "22"}}), clip("1e300", "0")}, false},
+        {"clip height beyond int", {BaseLine({{2, "22"}}), "ITEM_EX,a,b,0,0,10,-3e9,15, 30,5,0,,"}, false},
+        {"clip width not a number", {BaseLine({{2, "22"}}), clip("nan", "0")}, false},
+        {"clip of a wide stored size", {BaseLine({{2, "22"}}), clip("1e300", "320")}, true},
+        {"clip of an ordinary size", {BaseLine({{2, "22"}}), clip("320.7", "0")}, true},
+        {"character of 30 000 pixels", text("30000.0000"), false},
+        {"character of -30 000 pixels", text("-30000.0000"), false},
+        {"character as tall as the largest canvas is wide", text("7680.0000"), true},
+        {"edge of 20 000 pixels", {BaseLine({}), edge("20000")}, false},
+        {"edge as wide as the largest canvas", {BaseLine({}), edge("7680")}, true},
+        {"group of a refused member",
+         {BaseLine({{2, "10"}}), "ITEM_EX,0,", "GROUP_START", BaseLine({}), edge("20000"), "GROUP_END"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("ITEM_FILTER_ALL");
+        lines.push_back(BaseLine({}));
+        lines.push_back("NEXT");
+        CLineFile lf(lines);
+        CQvoFile qvo;
+        CLogLines log;
+        int32_t nResult = 0;
+        auto p = LoadOne(qvo, lf, &nResult);
+        EXPECT_EQ(nResult, 1);
+        EXPECT_EQ(p != nullptr, c.bKept);
+        const bool bRefusal = !c.bKept || std::string(c.what).find("refused") != std::string::npos;
+        EXPECT_EQ(qvo.GetErrMsg(), bRefusal ? u"対応していないファイルフォーマットです。" : u"");
+        EXPECT_EQ(log.lines.size(), bRefusal ? 1u : 0u);
+        if (p && p->GetType() == 10) EXPECT_EQ(static_cast<CCptDrawGroup*>(p.get())->GetObjectCnt(), 0);
+        ASSERT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
+        auto next = LoadOne(qvo, lf, &nResult);
+        ASSERT_NE(next, nullptr);
         EXPECT_EQ(lf.m_strLine, u"NEXT");
     }
 }

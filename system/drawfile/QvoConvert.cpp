@@ -1,6 +1,7 @@
 #include "system/drawfile/QvoConvert.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/Clock.h"
@@ -11,12 +12,35 @@
 
 // Reading a draw file trusts nothing about its size: lines of any length
 // are collected from fixed 16384-byte reads, and nothing is allocated
-// beyond the bytes actually read. A file that is not a version-3 or
-// version-4 draw file leaves an empty table and an error text.
+// beyond the bytes actually read. Each field is a string of its own, so
+// the table of a file of short fields holds some fifty times the file's
+// bytes: a file larger than any caption's is refused before it is read,
+// and the table is held to a bound as it grows. A file that is not a
+// version-3 or version-4 draw file, or is refused so, leaves an empty
+// table and the format error text.
 
 namespace {
 
 constexpr int kReadBufSize = 16384;
+
+// A caption of ten thousand objects takes a few megabytes.
+constexpr ULONGLONG kMaxFileBytes = ULONGLONG(64) << 20;
+constexpr uint64_t kMaxTableBytes = uint64_t(256) << 20;
+
+constexpr const char16_t* kErrFormat = u"対応していないファイルフォーマットです。";
+
+// What a line record holds in memory: the record, its slot in the table,
+// its field array and every field text too long for the string itself.
+uint64_t RecordBytes(const CStringArray& record)
+{
+    static const size_t s_nInline = std::u16string().capacity();
+    uint64_t n = sizeof(CStringArray) + sizeof(CStringArray*) + record.capacity() * sizeof(CString);
+    for (const CString& str : record) {
+        const size_t nUnits = str.str().capacity();
+        if (nUnits > s_nInline) n += (nUnits + 1) * sizeof(char16_t);
+    }
+    return n;
+}
 
 bool IsCSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
@@ -283,8 +307,13 @@ int CQvoConvert::Load(CFile* pFile)
         }
     } scope(*this);
 
+    if (pFile != nullptr && pFile->GetLength() - std::min(pFile->GetPosition(), pFile->GetLength()) > kMaxFileBytes) {
+        m_LastErrorMsg = kErrFormat;
+        return 0;
+    }
     bool bFirst = true;
     bool bUtf8 = true;
+    uint64_t nTableBytes = 0;
     CStringA strBytes;
     while (ReadLine(strBytes, pFile)) {
         std::string& bytes = strBytes.str();
@@ -297,7 +326,7 @@ int CQvoConvert::Load(CFile* pFile)
                 return 0;
             }
             if (strVersion != "QVO3" && strVersion != "QVO4") {
-                m_LastErrorMsg = u"対応していないファイルフォーマットです。";
+                m_LastErrorMsg = kErrFormat;
                 return 0;
             }
             bUtf8 = strVersion == "QVO4";
@@ -305,9 +334,23 @@ int CQvoConvert::Load(CFile* pFile)
         CString strLine(bUtf8 ? kw::Utf8ToUtf16(bytes) : kw::Cp932ToUtf16(bytes));
         strLine.TrimLeft(u'\t');
         if (strLine.IsEmpty()) continue;
-        auto* pRecord = new CStringArray;
-        if (SplitLine(strLine, pRecord) > 0) m_Lines.push_back(pRecord);
-        else delete pRecord;
+        // Every comma may start a field: the line's fields are bounded
+        // before they are made, and counted exactly after.
+        const uint64_t nFields = std::count(strLine.str().begin(), strLine.str().end(), u',') + uint64_t(1);
+        auto pRecord = std::make_unique<CStringArray>();
+        if (nTableBytes + nFields * sizeof(CString) <= kMaxTableBytes) {
+            pRecord->reserve(static_cast<size_t>(nFields));
+            if (SplitLine(strLine, pRecord.get()) <= 0) continue;
+            nTableBytes += RecordBytes(*pRecord);
+        } else {
+            nTableBytes = UINT64_MAX;
+        }
+        if (nTableBytes > kMaxTableBytes) {
+            LineRemoveAll();
+            m_LastErrorMsg = kErrFormat;
+            return 0;
+        }
+        m_Lines.push_back(pRecord.release());
     }
     if (!m_Lines.empty()) return 1;
     m_LastErrorMsg = u"１行も読み込めませんでした。";

@@ -10,6 +10,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/tests/BoundedChild.h"
 #include "system/base/VyrFiles.h"
 #include "system/tests/QvoConvertTestSupport.h"
 #include "system/tests/VyrTestClock.h"
@@ -67,6 +68,35 @@ TEST_F(CQvoConvertTest, LoadChecksTheHeader)
         EXPECT_EQ(qvo.GetSelectObj(), -1);
         if (c.filled) EXPECT_EQ(Table(qvo), loaded);
         else EXPECT_EQ(qvo.GetLineSize(), 0);
+    }
+}
+
+TEST_F(CQvoConvertTest, FilesAndTablesBeyondTheBoundsAreRefusedInBoundedMemory)
+{
+    // A table of short fields holds some fifty times the file's bytes.
+    WriteFile("huge.qvo", "QVO4," + std::string(1000, 'x'));
+    std::filesystem::resize_file(Path("huge.qvo").ToUtf8(), uint64_t(100) << 20);   // sparse
+    WriteFile("commas.qvo", "QVO4," + std::string(size_t(6) << 20, ','));
+    std::string lines = "QVO4,1,\n";
+    for (int i = 0; i < 3'000'000; ++i) lines += "a\n";
+    WriteFile("lines.qvo", lines);
+    lines = std::string();
+    const struct { const char* file; std::string outcome; } cases[] = {
+        {"huge.qvo", "0 対応していないファイルフォーマットです。 0"},
+        {"commas.qvo", "0 対応していないファイルフォーマットです。 0"},
+        {"lines.qvo", "0 対応していないファイルフォーマットです。 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(kwtest::RunInBoundedChild(uint64_t(512) << 20,
+                                            [&] {
+                                                CQvoConvert qvo;
+                                                const int nResult = qvo.Load(Path(c.file));
+                                                return std::to_string(nResult) + " " +
+                                                       CString(qvo.GetLastErrorMsg()).ToUtf8() + " " +
+                                                       std::to_string(qvo.GetLineSize());
+                                            }),
+                  c.outcome);
     }
 }
 

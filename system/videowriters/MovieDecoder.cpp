@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -115,15 +116,22 @@ bool CMovieDecoder::Open(const char* pszPath)
     av_log_set_level(AV_LOG_QUIET);
     auto p = std::make_unique<CImpl>();
     if (avformat_open_input(&p->pFormat, pszPath, nullptr, nullptr) < 0) return false;
-    if (avformat_find_stream_info(p->pFormat, nullptr) < 0) return false;
+    // The probe decodes frames of the sizes the headers claim: a larger
+    // picture than the host serves is refused before it is allocated.
+    std::vector<AVDictionary*> probeOptions(p->pFormat->nb_streams, nullptr);
+    for (AVDictionary*& pOptions : probeOptions) av_dict_set_int(&pOptions, "max_pixels", qthost::kMaxPixels, 0);
+    const int nProbe = avformat_find_stream_info(p->pFormat, probeOptions.data());
+    for (AVDictionary*& pOptions : probeOptions) av_dict_free(&pOptions);
+    if (nProbe < 0) return false;
     const AVCodec* pDecoder = nullptr;
     p->nStream = av_find_best_stream(p->pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &pDecoder, 0);
     if (p->nStream < 0 || !pDecoder) return false;
     AVStream* pSt = p->pFormat->streams[p->nStream];
     const AVCodecParameters* pPar = pSt->codecpar;
-    if (pPar->width < 1 || pPar->height < 1 || pPar->width > qthost::kMaxSide || pPar->height > qthost::kMaxSide) return false;
+    if (!qthost::IsServedSize(pPar->width, pPar->height)) return false;
     p->pCodec = avcodec_alloc_context3(pDecoder);
     if (!p->pCodec || avcodec_parameters_to_context(p->pCodec, pPar) < 0) return false;
+    p->pCodec->max_pixels = qthost::kMaxPixels;
     // Frame threads would hold frames back until several packets are in,
     // which costs a fetch of one frame after a seek; slices delay nothing.
     p->pCodec->thread_count = 0;

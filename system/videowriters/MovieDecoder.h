@@ -4,9 +4,10 @@
 // (alpha 255 when the movie has no alpha plane), rows from the top.
 //
 // Movies come from anywhere. The reader trusts FFmpeg's demuxers and
-// decoders with the bytes, refuses pictures larger than qthost::kMaxSide on a
-// side before it sizes anything, and answers failure (never a partial
-// picture) when a frame cannot be had.
+// decoders with the bytes, refuses pictures larger than qthost::IsServedSize
+// allows (a side, and the area of the largest canvas) before it sizes
+// anything, and answers failure (never a partial picture) when a frame
+// cannot be had.
 
 #include <cstdint>
 #include <memory>

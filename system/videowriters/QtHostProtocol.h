@@ -13,8 +13,17 @@ namespace qthost {
 
 constexpr uint32_t kMagic = 0x00FF0012;
 constexpr size_t kPathUnits = 261; // at most 260 characters and a NUL
-// The largest picture side the host serves and the bridge maps.
+// The largest picture the host serves and the bridge maps: a side, and an
+// area, that of the largest canvas (7680 x 4320), which no movie frame the
+// system shows can exceed.
 constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t(7680) * 4320;
+
+// A picture size the host may serve.
+inline bool IsServedSize(int64_t nWidth, int64_t nHeight)
+{
+    return nWidth >= 1 && nHeight >= 1 && nWidth <= kMaxSide && nHeight <= kMaxSide && nWidth * nHeight <= kMaxPixels;
+}
 
 enum : uint32_t { kOpenRead = 1, kOpenWrite = 2, kClose = 3, kGetFrame = 4, kFrameWritten = 5 };
 
