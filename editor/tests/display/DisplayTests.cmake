@@ -1,0 +1,15 @@
+# The display suite: the real CptBoard on Xvfb with openbox and the xcb
+# platform, driven by real input events (XTest), the window tree and the
+# screen read back. Label "display".
+find_package(X11)
+if(X11_FOUND AND X11_Xtst_FOUND)
+  kw_test_program(editor_display_tests display)
+  target_sources(editor_display_tests PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/display/XSession.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/display/CptBoardDisplayTest.cpp)
+  target_link_libraries(editor_display_tests PRIVATE KwPlatform Qt6::Gui X11::X11 X11::Xtst)
+  add_dependencies(editor_display_tests CptBoard)
+  target_compile_definitions(editor_display_tests PRIVATE
+    KW_CPTBOARD_PATH="$<TARGET_FILE:CptBoard>"
+    KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display")
+endif()
