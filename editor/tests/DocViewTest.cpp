@@ -262,13 +262,14 @@ TEST(DocView, ChildWindowsShowFillingTheAreaAndTheLastActivatedStaysActive)
 
 TEST(DocView, EveryCloseOfAChildAsksItsModifiedDocumentAndClosesItWithItsLastView)
 {
-    enum class EHow { TabButton, CtrlF4 };
+    enum class EHow { TabButton, CtrlF4, Deleted };
     const struct { const char* what; EHow how; bool modified; int answer; bool asked, closed; } cases[] = {
         {"unmodified, tab button", EHow::TabButton, false, IDCANCEL, false, true},
         {"modified, tab button, cancel", EHow::TabButton, true, IDCANCEL, true, false},
         {"modified, tab button, no", EHow::TabButton, true, IDNO, true, true},
         {"modified, Ctrl+F4, cancel", EHow::CtrlF4, true, IDCANCEL, true, false},
         {"unmodified, Ctrl+F4", EHow::CtrlF4, false, IDCANCEL, false, true},
+        {"the window gone another way", EHow::Deleted, true, IDCANCEL, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,9 +286,11 @@ TEST(DocView, EveryCloseOfAChildAsksItsModifiedDocumentAndClosesItWithItsLastVie
             auto* pClose = qobject_cast<QAbstractButton*>(pTabs->tabButton(0, QTabBar::RightSide));
             ASSERT_NE(pClose, nullptr);
             pClose->click();
-        } else {
+        } else if (c.how == EHow::CtrlF4) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
             EXPECT_TRUE(KwPreTranslateKey(f.FrameOf(pDoc)->GetActiveView(), &key));
+        } else {
+            delete pSub;
         }
         f.Settle();
         EXPECT_EQ(f.app.m_boxes.size(), c.asked ? 1u : 0u);

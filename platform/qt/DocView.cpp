@@ -236,6 +236,12 @@ void CDocument::RemoveView(CView* pView)
 {
     std::erase(m_views, pView);
     if (pView->m_pDocument == this) pView->m_pDocument = nullptr;
+    OnChangedViewList();
+}
+
+void CDocument::OnChangedViewList()
+{
+    if (m_views.empty() && m_bAutoDelete && m_pDocTemplate != nullptr) OnCloseDocument();
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CCmdTarget* pHint)
@@ -266,6 +272,9 @@ BOOL CDocument::OnSaveDocument(const char16_t*)
 
 void CDocument::OnCloseDocument()
 {
+    // The views go one by one; the document must outlive the last of them.
+    const BOOL bAutoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
     const std::vector<CView*> views = m_views;
     for (CView* pView : views) {
         CMDIChildWndEx* pFrame = pView->GetParentFrame();
@@ -274,6 +283,7 @@ void CDocument::OnCloseDocument()
         else if (pFrame) delete pFrame;
         else delete pView;
     }
+    m_bAutoDelete = bAutoDelete;
     if (m_pDocTemplate != nullptr)
         m_pDocTemplate->RemoveDocument(this);   // destroys this document
 }

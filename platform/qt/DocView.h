@@ -102,7 +102,9 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
     void AddView(CView* pView);
+    // A document of a template closes with its last view (m_bAutoDelete).
     void RemoveView(CView* pView);
+    virtual void OnChangedViewList();
     const std::vector<CView*>& GetViews() const { return m_views; }
     // Every view but the sender gets OnUpdate(sender, hint, object).
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CCmdTarget* pHint = nullptr);
@@ -121,6 +123,8 @@ public:
     virtual BOOL CanCloseFrame(CMDIChildWndEx* pFrame);
 
     enum { onAfterOpenDocument = 2 };
+    // Cleared while the document closes its own views.
+    BOOL m_bAutoDelete = TRUE;
 
 private:
     friend class CDocTemplate;
