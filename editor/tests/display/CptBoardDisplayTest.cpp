@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -275,16 +276,21 @@ TEST_F(CptBoardOnDisplay, TheFirstCaptionShowsActiveAndTakesARectangleAndAText)
     m_x.Key("F6");
     const QPoint at = At(canvas, 0.6, 0.7);
     m_x.Click(at.x(), at.y());
+    // The letters are drawn white; nothing else near the click is.
     const QRect around(at - QPoint(10, 20), QSize(80, 40));
-    const QImage before = m_x.Grab().copy(around);
+    const auto whitePixels = [&] {
+        const QImage image = m_x.Grab().copy(around);
+        int nWhite = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
+            }
+        return nWhite;
+    };
+    const int nBefore = whitePixels();
     m_x.Type("KW");
-    EXPECT_TRUE(m_x.WaitFor([&] {
-        const QImage after = m_x.Grab().copy(around);
-        int nChanged = 0;
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x) nChanged += after.pixel(x, y) != before.pixel(x, y);
-        return nChanged > 40;
-    })) << Shot("text");
+    EXPECT_TRUE(m_x.WaitFor([&] { return whitePixels() >= nBefore + 40; })) << Shot("text");
 }
 
 TEST_F(CptBoardOnDisplay, SaveAsWritesTheProposedNameThenAChosenOne)
