@@ -166,9 +166,9 @@ public:
     // Makes this the frame's active child: its tab comes forward and
     // commands route to its view.
     void MDIActivate();
-    // Shows the window as a new child is shown (-1): maximised when the
-    // child active before was maximised or the child's style asks for it,
-    // else at its size; then makes it the active child.
+    // Shows the window as a new child is shown (-1): maximised in a tabbed
+    // area, when the child active before was maximised or when the child's
+    // style asks for it, else at its size; then makes it the active child.
     virtual void ActivateFrame(int nCmdShow = -1);
     // Asks the document when this is its last frame; TRUE when it closed.
     virtual BOOL CloseFrame();

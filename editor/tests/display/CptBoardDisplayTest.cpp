@@ -174,9 +174,17 @@ protected:
         return canvas;
     }
     QRect Canvas() { return Canvas(m_x.Grab()); }
+    // Waits until the canvas shows and has settled (the same on two looks).
     bool WaitForCanvas(QRect& rc)
     {
-        return m_x.WaitFor([&] { return (rc = Canvas()).width() > 200; });
+        QRect last;
+        return m_x.WaitFor([&] {
+            const QRect now = Canvas();
+            const bool bSettled = now.width() > 200 && now == last;
+            last = now;
+            rc = now;
+            return bSettled;
+        });
     }
     static QPoint At(const QRect& rc, double fx, double fy)
     {
@@ -343,7 +351,7 @@ TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSam
         ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(way.what) + "-question");
         ASSERT_TRUE(Answer(2)) << Shot(std::string(way.what) + "-cancel");
         EXPECT_EQ(Title(), strModified) << Shot(std::string(way.what) + "-kept");
-        EXPECT_EQ(Canvas(), canvas) << Shot(std::string(way.what) + "-canvas");
+        EXPECT_TRUE(m_x.WaitFor([&] { return Canvas() == canvas; })) << Shot(std::string(way.what) + "-canvas");
     }
 
     // いいえ: the caption goes with its window, unsaved.
@@ -353,7 +361,7 @@ TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSam
     ASSERT_TRUE(WaitForDialog(true)) << Shot("close-question");
     ASSERT_TRUE(Answer(1)) << Shot("close-no");
     ASSERT_TRUE(WaitForTitle(s_pszFrameTitle)) << Title() << "; " << Shot("closed");
-    EXPECT_TRUE(Canvas().isEmpty()) << Shot("closed-canvas");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Canvas().isEmpty(); })) << Shot("closed-canvas");
 
     // Opened again it shows, active, with what was saved.
     m_x.Key("o", {"Control_L"});
@@ -365,7 +373,7 @@ TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSam
     QRect again;
     ASSERT_TRUE(WaitForCanvas(again)) << Shot("reopened-canvas");
     EXPECT_EQ(again, canvas);
-    EXPECT_TRUE(WhiteAt(inSaved)) << Shot("reopened-saved-object");
+    EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(inSaved); })) << Shot("reopened-saved-object");
     EXPECT_FALSE(WhiteAt(inUnsaved)) << Shot("reopened-unsaved-object");
     // The reopened caption takes the tools again.
     EXPECT_TRUE(DrawRectangle(again, 0.6, 0.1, 0.8, 0.3)) << Shot("reopened-draws");
