@@ -16,3 +16,12 @@ function(kw_shared_library name)
   add_library(${name} SHARED)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# A definition that holds a path of this checkout (the data folder, a built
+# program) goes on the files that use it, not on their target: an absolute
+# path on every file's command line would make a clone in another folder
+# (CI's) miss the compiler cache for the whole target.
+#   kw_file_definitions(NAME="value" file.cpp ...)
+function(kw_file_definitions definition)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_DEFINITIONS "${definition}")
+endfunction()

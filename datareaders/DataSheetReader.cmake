@@ -32,8 +32,8 @@ target_link_libraries(DataSheetReader PRIVATE DataSheetReaderObjects)
 
 target_link_libraries(datareaders_tests PRIVATE DataSheetReaderObjects PkgConfig::DSR_LIBZIP)
 add_dependencies(datareaders_tests DataSheetReader)
-target_compile_definitions(datareaders_tests PRIVATE
-  DATASHEETREADER_LIBRARY_PATH="$<TARGET_FILE:DataSheetReader>")
+kw_file_definitions(DATASHEETREADER_LIBRARY_PATH="$<TARGET_FILE:DataSheetReader>"
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DataSheetReaderTest.cpp)
 target_sources(datareaders_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/CsvFileAnalyzerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/XmlDeserializerTest.cpp

@@ -16,5 +16,5 @@ target_sources(datareaders_tests PRIVATE
 )
 target_link_libraries(datareaders_tests PRIVATE WindTrackIo64 KwPlatform ${CMAKE_DL_LIBS})
 # The exports test loads the built library by its full path.
-target_compile_definitions(datareaders_tests PRIVATE
-  WINDTRACKIO_LIBRARY_PATH="$<TARGET_FILE:WindTrackIo64>")
+kw_file_definitions(WINDTRACKIO_LIBRARY_PATH="$<TARGET_FILE:WindTrackIo64>"
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindTrackIoExportsTest.cpp)

@@ -17,7 +17,7 @@ target_sources(KwPlatformText PRIVATE
 target_link_libraries(KwPlatformText PUBLIC KwPlatform
   PRIVATE PkgConfig::KW_FONTCONFIG PkgConfig::KW_FREETYPE PkgConfig::KW_HARFBUZZ)
 # The last place the font set is looked for: the source tree's data folder.
-target_compile_definitions(KwPlatformText PRIVATE KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+kw_file_definitions(KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data" ${CMAKE_CURRENT_LIST_DIR}/FontSetup.cpp)
 
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/FontsTest.cpp
@@ -25,6 +25,8 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/TextLibraryTest.cpp
 )
 target_link_libraries(platform_tests PRIVATE KwPlatformText PkgConfig::KW_FONTCONFIG)
-target_compile_definitions(platform_tests PRIVATE KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+kw_file_definitions(KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GdiDrawTextTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/FontsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTextTest.cpp)
 target_sources(KwPlatformText PRIVATE ${CMAKE_CURRENT_LIST_DIR}/GdiDrawText.cpp)
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/GdiDrawTextTest.cpp)

@@ -13,4 +13,4 @@ target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/TextLayoutTest.cpp
 )
 # The tests set the project font set up from the source tree.
-target_compile_definitions(raster_tests PRIVATE KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+kw_file_definitions(KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data" ${CMAKE_CURRENT_LIST_DIR}/tests/DrawTextTest.cpp)

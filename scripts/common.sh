@@ -22,10 +22,7 @@ kw_install_deps() {
 }
 
 kw_build() {
-    # A fresh clone in another folder reuses the cache of earlier builds:
-    # paths are hashed relative to the source root, not the build folder.
-    export CCACHE_BASEDIR="$ROOT"
-    export CCACHE_NOHASHDIR=1
+    # The cache's other settings come with the compile commands (CMakeLists.txt).
     export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
     export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${KW_CMAKE_ARGS:-} >/dev/null

@@ -19,3 +19,7 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileLayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileDocumentTest.cpp
 )
+# The system library's draw-file converter on files the engine wrote.
+target_sources(engine_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoConvertOnEngineFilesTest.cpp
+)

@@ -5,4 +5,5 @@
 pkg_check_modules(KW_AVFORMAT REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
 target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/GvcodecTest.cpp)
 target_link_libraries(engine_tests PRIVATE gvcodec2 KwPlatform PkgConfig::KW_AVFORMAT ${CMAKE_DL_LIBS})
-target_compile_definitions(engine_tests PRIVATE KW_GVCODEC_PATH="$<TARGET_FILE:gvcodec2>")
+kw_file_definitions(KW_GVCODEC_PATH="$<TARGET_FILE:gvcodec2>"
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/GvcodecTest.cpp ${CMAKE_CURRENT_LIST_DIR}/../tests/GVHQCtrlTest.cpp)

@@ -11,4 +11,5 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/Lumora3DCommonTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeLumora3DCommon.cpp
 )

@@ -9,4 +9,6 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawText2LayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawText2DrawTest.cpp
 )
-target_compile_definitions(engine_tests PRIVATE KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+kw_file_definitions(KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DrawText2DrawTest.cpp ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/QvoFileSampleTest.cpp)

@@ -11,4 +11,4 @@ set_target_properties(gvcodec_partial PROPERTIES
   OUTPUT_NAME gvcodec2
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/partial_gvcodec)
 add_dependencies(engine_tests gvcodec_partial gvcodec2)
-target_compile_definitions(engine_tests PRIVATE KW_PARTIAL_GVCODEC_PATH="$<TARGET_FILE:gvcodec_partial>")
+kw_file_definitions(KW_PARTIAL_GVCODEC_PATH="$<TARGET_FILE:gvcodec_partial>" ${CMAKE_CURRENT_LIST_DIR}/../tests/GVHQCtrlTest.cpp)

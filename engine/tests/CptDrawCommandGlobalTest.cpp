@@ -35,7 +35,7 @@ namespace {
 class CRecordingRender : public CLumora3DRender {
 public:
     std::vector<std::string> calls;
-    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    CNiceFakeLumora3DCommon scene;
 
     int Init() override { return Add("Init"), 1; }
     void SetMode_RequestDraw(int b) override { Add("SetMode_RequestDraw(" + std::to_string(b) + ")"); }

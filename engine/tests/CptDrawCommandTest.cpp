@@ -36,7 +36,7 @@ TEST(CptDrawCommand, TheSceneObjectIsAttachedAsTheControllerDoesIt)
         EXPECT_EQ(cmd.GetLayerCtrl()->Get3DCommon(), nullptr);
         EXPECT_EQ(cmd.GetLayerCtrl()->Get3DVideoDummy(), CCptDrawCommand::GetDummpyInputVideo());
     }
-    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    CNiceFakeLumora3DCommon scene;
     CCptDrawCommand::s_p3DCommon = &scene;
     {
         CCptDrawCommand cmd;

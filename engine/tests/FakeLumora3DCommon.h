@@ -18,30 +18,11 @@
 
 class CFakeLumora3DCommon : public CLumora3DCommon {
 public:
-    CFakeLumora3DCommon()
-    {
-        using ::testing::Invoke;
-        ON_CALL(*this, MakeNewScene()).WillByDefault(Invoke([this] { return Record("MakeNewScene()", 1); }));
-        ON_CALL(*this, GetLayer(::testing::_)).WillByDefault(Invoke([this](int n) {
-            auto it = m_layers.find(n);
-            int id = it != m_layers.end() ? it->second : (m_layers[n] = NextId());
-            return Record("GetLayer(" + std::to_string(n) + ")", id);
-        }));
-        ON_CALL(*this, AddObject(::testing::_, ::testing::_, ::testing::_))
-            .WillByDefault(Invoke([this](int nParent, const char16_t* pszType, const char16_t* pszName) {
-                return Record("AddObject(" + std::to_string(nParent) + "," + Utf8(pszType) + "," + Utf8(pszName) + ")",
-                              NextId());
-            }));
-        ON_CALL(*this, SwapCurrentScene(::testing::_)).WillByDefault(Invoke([this](int n) {
-            return Record("SwapCurrentScene(" + std::to_string(n) + ")", 1);
-        }));
-        ON_CALL(*this, Set2DEffectBoundingBox(::testing::_, ::testing::_, ::testing::_, ::testing::_, ::testing::_))
-            .WillByDefault(Invoke([this](int nId, float l, float b, float r, float t) {
-                return Record("Set2DEffectBoundingBox(" + std::to_string(nId) + "," + Num(l) + "," + Num(b) + "," +
-                                  Num(r) + "," + Num(t) + ")",
-                              1);
-            }));
-    }
+    // Out of line, with the destructor, so that the vtable and the mock
+    // machinery of every call are compiled once, in FakeLumora3DCommon.cpp,
+    // rather than in every test that includes this header.
+    CFakeLumora3DCommon();
+    ~CFakeLumora3DCommon() override;
 
     MOCK_METHOD(int, MakeNewScene, (), (override));
     MOCK_METHOD(int, GetLayer, (int nLayer), (override));
@@ -153,4 +134,21 @@ private:
     std::vector<std::string> m_calls;
     std::map<int, int> m_layers;
     int m_nNextId = 1;
+};
+
+// The fake answering gmock's defaults without warnings for calls a test did
+// not set up. Tests use this class rather than NiceMock<CFakeLumora3DCommon>
+// directly: its constructor and destructor live in FakeLumora3DCommon.cpp,
+// so the template's vtable is built there once.
+class CNiceFakeLumora3DCommon : public ::testing::NiceMock<CFakeLumora3DCommon> {
+public:
+    CNiceFakeLumora3DCommon();
+    ~CNiceFakeLumora3DCommon() override;
+    // Answers m_pErrorRecorder, so a test can hand the scene object a
+    // messenger without deriving from the fake.
+    CErrorMessenger* GetErrorRecorder() override;
+
+    CErrorMessenger* m_pErrorRecorder = nullptr;
+    // Set to true when the fake is destroyed.
+    bool* m_pDestroyed = nullptr;
 };

@@ -378,7 +378,7 @@ TEST(LayerCtrl, LayerStepArray)
 
 TEST(LayerCtrl, Set3DCommonPreparesTheEffectPlaneScene)
 {
-    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    CNiceFakeLumora3DCommon scene;
     CLayerCtrl ctrl;
     ctrl.Set3DCommon(&scene);
     EXPECT_EQ(ctrl.Get3DCommon(), &scene);
@@ -400,7 +400,7 @@ TEST(LayerCtrl, EffectClipBoxIsCentredAndScaledToHD)
     const struct { int cw, ch; } canvases[] = {{1920, 1080}, {720, 486}, {3840, 2160}};
     for (const auto& c : canvases) {
         SCOPED_TRACE(c.cw);
-        ::testing::NiceMock<CFakeLumora3DCommon> scene;
+        CNiceFakeLumora3DCommon scene;
         CCptDrawObject clip;
         clip.SetWidth(c.cw == 3840 ? 1920 : c.cw);
         clip.SetHeight(c.cw == 3840 ? 1080 : c.ch);

@@ -510,7 +510,7 @@ TEST(Layer, A3DLayerWithoutSceneShowsAClearedImage)
 
     // An object the scene cannot move in place leaves the layer to be
     // rebuilt.
-    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    CNiceFakeLumora3DCommon scene;
     std::vector<CCptDrawObject*> objects = layer.GetObjectsArray();
     layer.InvalidateObject();
     layer.UpdateLayer3DFrameBuffer(&scene, objects);

@@ -13,18 +13,15 @@ TEST(Lumora3DCommon, NoSceneObjectUntilTheLibraryExists)
 TEST(Lumora3DCommon, ReleaseDeletesTheObject)
 {
     bool bDeleted = false;
-    struct CProbe : CFakeLumora3DCommon {
-        bool* p;
-        explicit CProbe(bool* pb) : p(pb) {}
-        ~CProbe() override { *p = true; }
-    };
-    EXPECT_EQ(ReleaseLumora3DCommon(new CProbe(&bDeleted)), 1);
+    auto* pProbe = new CNiceFakeLumora3DCommon;
+    pProbe->m_pDestroyed = &bDeleted;
+    EXPECT_EQ(ReleaseLumora3DCommon(pProbe), 1);
     EXPECT_TRUE(bDeleted);
 }
 
 TEST(Lumora3DCommon, FakeRecordsCallsAndHandsOutIds)
 {
-    ::testing::NiceMock<CFakeLumora3DCommon> fake;
+    CNiceFakeLumora3DCommon fake;
     CLumora3DCommon& scene = fake;
     EXPECT_EQ(scene.MakeNewScene(), 1);
     const int nRoot = scene.GetLayer(0);

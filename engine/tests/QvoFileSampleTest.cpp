@@ -11,13 +11,14 @@
 #include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
+#include "engine/tests/QvoFileTestSupport.h"
 #include "platform/FontSetup.h"
 #include "platform/MemFile.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace {
 
-const std::string kFolder = std::string(KW_SOURCE_DATA_DIR) + "/captions";
+const std::string kFolder = qvotest::ShippedCaptions();
 
 struct CInk {
     LONG l, t, r, b;
@@ -38,17 +39,6 @@ int InkIn(const CKWFrameBuffer& fb, const CInk& box, DWORD dwColor, bool* pFound
     return n;
 }
 
-void Prepare(CQvoFile& qvo)
-{
-    qvo.SetChangeMode(1);
-    qvo.SetRelativePath(1, CString(kFolder.c_str()));
-    qvo.SetUTF8Flag(1);
-    qvo.SetIsEnable3DSupport(1);
-    qvo.SetIsEnableMovieSupport(1);
-    qvo.SetIsEnableXR7700Support(1);
-    qvo.SetIsEnableLegacySupport(1);
-}
-
 class QvoFileSample : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
@@ -65,7 +55,7 @@ TEST_F(QvoFileSample, LoadsRendersAndSavesBackToTheSameBytes)
     ASSERT_EQ(bytes.rfind("QVO4,", 0), 0u) << "no byte-order mark, the current header";
 
     CQvoFile qvo;
-    Prepare(qvo);
+    qvotest::PrepareForShippedCaption(qvo);
     CLayerCtrl doc;
     doc.Create(1920, 1080, nullptr, 0);
     ASSERT_EQ(qvo.Load(CString((kFolder + "/sample.qvo").c_str()), &doc, 1), 1);
@@ -109,7 +99,7 @@ TEST_F(QvoFileSample, LoadsRendersAndSavesBackToTheSameBytes)
     // Loaded and composed again, with the glyphs and the scratch frame the
     // first picture left behind: the very same pixels.
     CQvoFile qvo2;
-    Prepare(qvo2);
+    qvotest::PrepareForShippedCaption(qvo2);
     CLayerCtrl doc2;
     doc2.Create(1920, 1080, nullptr, 0);
     ASSERT_EQ(qvo2.Load(CString((kFolder + "/sample.qvo").c_str()), &doc2, 1), 1);

@@ -19,6 +19,22 @@
 
 namespace qvotest {
 
+// The captions shipped with the system, in data/captions.
+inline std::string ShippedCaptions() { return std::string(KW_SOURCE_DATA_DIR) + "/captions"; }
+
+// A reader and writer set up as the editor sets one up for a caption of
+// that folder: relative paths against it, every kind of object allowed.
+inline void PrepareForShippedCaption(CQvoFile& qvo)
+{
+    qvo.SetChangeMode(1);
+    qvo.SetRelativePath(1, CString(ShippedCaptions().c_str()));
+    qvo.SetUTF8Flag(1);
+    qvo.SetIsEnable3DSupport(1);
+    qvo.SetIsEnableMovieSupport(1);
+    qvo.SetIsEnableXR7700Support(1);
+    qvo.SetIsEnableLegacySupport(1);
+}
+
 // A reader converting from the file's canvas format to the document's.
 inline CQvoFile Changing(int32_t nDocMode, int32_t nFileMode, int32_t nChangeMode)
 {

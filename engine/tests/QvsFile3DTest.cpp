@@ -67,7 +67,7 @@ TEST_F(QvsFile3D, TheMovieSceneTextureRecord)
 {
     for (int bLoop : {0, 1}) {
         SCOPED_TRACE(bLoop);
-        ::testing::NiceMock<CFakeLumora3DCommon> scene;
+        CNiceFakeLumora3DCommon scene;
         m_qvs.m_p3DCommon = &scene;
         m_qvs.m_bPreRenderLoop = bLoop;
         unsigned char bytes[188] = {};

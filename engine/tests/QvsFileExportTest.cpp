@@ -158,7 +158,7 @@ TEST_F(QvsFileExport, ThreeDCaptionWithoutCaptureFrameIsRenderedAtFrameZero)
     CKWFrameBuffer fb;
     EXPECT_EQ(m_qvs.MakeExportImage(&fb), 0);   // no scene object
 
-    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    CNiceFakeLumora3DCommon scene;
     m_qvs.m_p3DCommon = &scene;
     EXPECT_CALL(scene, DoCapture(_, _, 1920, 1080, -1, _, _, _, _)).Times(1);
     EXPECT_CALL(scene, Remove3DScene()).Times(::testing::AtLeast(1));
@@ -209,7 +209,7 @@ TEST(QvsFile3DTga, TheCaptureIsSavedLikeACaptionPicture)
     CQvsFolder folder;
     CLayerCtrl doc;
     doc.Create(1920, 1080, nullptr, 1);
-    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    CNiceFakeLumora3DCommon scene;
     EXPECT_CALL(scene, DoCapture(_, _, 1920, 1080, 4, _, _, _, _)).Times(1);
     CQvsFile qvs;
     qvs.m_pLayerCtrl = &doc;

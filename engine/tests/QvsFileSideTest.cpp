@@ -419,7 +419,7 @@ TEST_F(QvsFileSide, NtscSwitchFollowsTheFilterSetting)
 
 TEST_F(QvsFileSide, SceneFilesTryFiveTimesHalfASecondApart)
 {
-    ::testing::NiceMock<CFakeLumora3DCommon> scene;
+    CNiceFakeLumora3DCommon scene;
     struct SAVED {
         std::u16string strPath;
         int nNtsc;

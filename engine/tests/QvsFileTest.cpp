@@ -51,14 +51,13 @@ private:
     }
 };
 
-class CRecordingCommon : public ::testing::NiceMock<CFakeLumora3DCommon> {
-public:
-    CErrorMessenger* GetErrorRecorder() override { return &m_messenger; }
-    CFakeMessenger m_messenger;
-};
-
 class CFakeRender : public CLumora3DRender {
 public:
+    CFakeRender()
+    {
+        for (int i = 0; i < 4; ++i)
+            m_common[i].m_pErrorRecorder = &m_commonMessengers[i];
+    }
     int Init() override { return 1; }
     void SetMode_RequestDraw(int) override {}
     void SetMode_RequestStep(int) override {}
@@ -83,7 +82,8 @@ public:
 
     int m_nChannel = 0;
     std::vector<int> m_switches;
-    CRecordingCommon m_common[4];
+    CNiceFakeLumora3DCommon m_common[4];
+    CFakeMessenger m_commonMessengers[4];
     CFakeMessenger m_messenger;
 };
 
@@ -194,7 +194,7 @@ TEST(QvsFile, RecordedErrorsReachTheLogNewestFirstAndOnce)
     CFakeRender render;
     render.m_messenger.Add({1, 10, u"Load", u"C:\\a.lm3d", u"old"});
     render.m_messenger.Add({2, 20, u"Draw", u"", u"new"});
-    render.m_common[0].m_messenger.Add({3, 30, u"Build", u"p", u"m"});
+    render.m_commonMessengers[0].Add({3, 30, u"Build", u"p", u"m"});
     CQvsLogLines log;
     {
         CQvsFile qvs;

@@ -17,6 +17,21 @@ constexpr const char16_t* kOutSlide = u"OUT-SLIDE";
 constexpr const char16_t* kGroupStart = u"GROUP_START";
 constexpr const char16_t* kGroupEnd = u"GROUP_END";
 
+// ITEM_BASE fields as the engine writes them, counted from the record name
+// (field 0).
+constexpr int kBaseType = 1;
+constexpr int kBaseX = 3, kBaseY = 4, kBaseWidth = 5, kBaseHeight = 6;
+constexpr int kBaseVisible = 7, kBaseLock = 8;
+constexpr int kBaseTag = 22;
+constexpr int kBaseMoveX = 27, kBaseMoveY = 28;
+constexpr int kBaseTag2 = 29;
+// The lock and visibility the object has together with its enclosing
+// groups and layer; written by the engine, never read back by it.
+constexpr int kBaseInheritLock = 40, kBaseInheritVisible = 41;
+
+// Tag name fields by object record, in the order of kObjectRecords.
+constexpr int kTagFields[4][2] = {{kBaseTag, kBaseTag2}, {21, 22}, {1, 21}, {21, 22}};
+
 // The fixed order of the tag walk: all draw objects, then the in-slides,
 // the animations and the out-slides.
 constexpr const char16_t* kObjectRecords[] = {kItemBase, kInSlide, kAnime, kOutSlide};
@@ -99,9 +114,9 @@ int64_t CQvoConvert::ObjectBlockEnd(int64_t nLine) const
 {
     const CString strName = RecordName(nLine);
     if (IsSlideOrAnime(strName)) return nLine + 1;
-    if (strName != kItemBase || !HasField(nLine, 1)) return -1;
+    if (strName != kItemBase || !HasField(nLine, kBaseType)) return -1;
     int64_t nFrom = nLine + 1;
-    if (FieldNumber(nLine, 1) == 10 && IsRecord(nLine + 2, kGroupStart)) {
+    if (FieldNumber(nLine, kBaseType) == 10 && IsRecord(nLine + 2, kGroupStart)) {
         int64_t nDepth = 1;
         int64_t i = nLine + 3;
         for (; i < GetLineSize(); ++i) {
@@ -222,10 +237,9 @@ int64_t CQvoConvert::GetAllObjectCount()
 
 CString CQvoConvert::TagNameOf(int64_t nLine, bool bSecond) const
 {
-    static const int kFields[4][2] = {{23, 30}, {21, 22}, {1, 21}, {21, 22}};
     const int nRecord = ObjectRecordIndex(RecordName(nLine));
     if (nRecord < 0) return CString();
-    return BufferToString(FieldText(nLine, kFields[nRecord][bSecond ? 1 : 0]));
+    return BufferToString(FieldText(nLine, kTagFields[nRecord][bSecond ? 1 : 0]));
 }
 
 int64_t CQvoConvert::InsideFindTag(int64_t nStart)
@@ -340,7 +354,7 @@ int CQvoConvert::GetObjectType()
 {
     const int64_t nSel = SelectedLine();
     const CString strName = RecordName(nSel);
-    if (strName == kItemBase) return FieldNumber(nSel, 1);
+    if (strName == kItemBase) return FieldNumber(nSel, kBaseType);
     if (strName == kInSlide || strName == kOutSlide) return 11;
     if (strName == kAnime) return 12;
     return 0;
@@ -353,7 +367,7 @@ RECT CQvoConvert::GetObjectRect()
     const CString strName = RecordName(nSel);
     int nFields[4];  // x, y, width, height
     if (strName == kItemBase) {
-        const int f[4] = {3, 4, 5, 6};
+        const int f[4] = {kBaseX, kBaseY, kBaseWidth, kBaseHeight};
         std::copy(std::begin(f), std::end(f), nFields);
     } else if (strName == kInSlide || strName == kOutSlide) {
         const int f[4] = {14, 15, 12, 13};
@@ -379,7 +393,7 @@ int CQvoConvert::GetObjectVisible()
 {
     const int64_t nSel = SelectedLine();
     const CString strName = RecordName(nSel);
-    if (strName == kItemBase) return FieldNumber(nSel, 7);
+    if (strName == kItemBase) return FieldNumber(nSel, kBaseVisible);
     if (IsSlideOrAnime(strName)) return FieldNumber(nSel, 19) == 0 ? 1 : 0;
     return 0;
 }
@@ -388,7 +402,7 @@ int CQvoConvert::SetObjectVisible(int nVisible)
 {
     const int64_t nSel = SelectedLine();
     const CString strName = RecordName(nSel);
-    if (strName == kItemBase) DataSetAt(nSel, 7, DecNumToBuffer(nVisible));
+    if (strName == kItemBase) DataSetAt(nSel, kBaseVisible, DecNumToBuffer(nVisible));
     else if (IsSlideOrAnime(strName)) DataSetAt(nSel, 19, nVisible == 0 ? u"1" : u"0");
     else return 0;
     return 1;
@@ -398,7 +412,7 @@ LONG CQvoConvert::GetObjectLock()
 {
     const int64_t nSel = SelectedLine();
     const CString strName = RecordName(nSel);
-    if (strName == kItemBase) return FieldNumber(nSel, 8);
+    if (strName == kItemBase) return FieldNumber(nSel, kBaseLock);
     if (IsSlideOrAnime(strName)) return FieldNumber(nSel, 20);
     return 0;
 }
@@ -407,14 +421,14 @@ LONG CQvoConvert::GetObjectInheritVisible()
 {
     const int64_t nSel = SelectedLine();
     if (!IsRecord(nSel, kItemBase)) return -1;
-    return HasField(nSel, 42) ? FieldNumber(nSel, 42) : GetObjectVisible();
+    return HasField(nSel, kBaseInheritVisible) ? FieldNumber(nSel, kBaseInheritVisible) : GetObjectVisible();
 }
 
 LONG CQvoConvert::GetObjectInheritLock()
 {
     const int64_t nSel = SelectedLine();
     if (!IsRecord(nSel, kItemBase)) return -1;
-    return HasField(nSel, 41) ? FieldNumber(nSel, 41) : GetObjectLock();
+    return HasField(nSel, kBaseInheritLock) ? FieldNumber(nSel, kBaseInheritLock) : GetObjectLock();
 }
 
 CString CQvoConvert::GetObjectTagName() { return TagNameOf(SelectedLine(), false); }
@@ -423,25 +437,24 @@ CString CQvoConvert::GetObjectTagName2() { return TagNameOf(SelectedLine(), true
 
 int CQvoConvert::SetObjectTagName(const char16_t* pszTag)
 {
-    static const int kFields[4] = {23, 21, 1, 21};
     const int64_t nSel = SelectedLine();
     const int nRecord = ObjectRecordIndex(RecordName(nSel));
     if (nRecord < 0) return 0;
-    DataSetAt(nSel, kFields[nRecord], StringToBuffer(pszTag));
+    DataSetAt(nSel, kTagFields[nRecord][0], StringToBuffer(pszTag));
     return 1;
 }
 
 int CQvoConvert::MoveObject(int x, int y, int nRelative)
 {
     const int64_t nSel = SelectedLine();
-    if (!IsRecord(nSel, kItemBase) || !HasField(nSel, 4)) return 0;
+    if (!IsRecord(nSel, kItemBase) || !HasField(nSel, kBaseY)) return 0;
     int64_t dx = x, dy = y;
     if (nRelative == 0) {
-        dx -= FieldNumber(nSel, 3);
-        dy -= FieldNumber(nSel, 4);
+        dx -= FieldNumber(nSel, kBaseX);
+        dy -= FieldNumber(nSel, kBaseY);
     }
-    DataSetAt(nSel, 28, DecNumToBuffer(dx));
-    DataSetAt(nSel, 29, DecNumToBuffer(dy));
+    DataSetAt(nSel, kBaseMoveX, DecNumToBuffer(dx));
+    DataSetAt(nSel, kBaseMoveY, DecNumToBuffer(dy));
     return 1;
 }
 

@@ -152,13 +152,14 @@ inline Bytes Jp2(uint32_t n, uint8_t nFill = 0x5A)
     return b;
 }
 
-// A 48 kHz 16-bit stereo WAV file whose left sample i is i + nFirst and
-// right sample i is (i + nFirst) ^ 0x5555 (both modulo 2^16).
+// A 48 kHz stereo WAV file whose left sample i is i + nFirst and right
+// sample i is (i + nFirst) ^ 0x5555 (both modulo 2^16); 24-bit samples
+// carry those values in their upper two bytes.
 inline std::string WriteWave(const avitest::CTempFolder& temp, const char* name, uint32_t nSamples,
-                             uint32_t nFirst = 0)
+                             uint32_t nFirst = 0, int nBits = 16)
 {
     const std::string path = temp / name;
-    avitest::WriteAll(path, WaveBytes(nSamples, nFirst));
+    avitest::WriteAll(path, WaveBytes(nSamples, nFirst, 1, 0x5555, nBits));
     return path;
 }
 

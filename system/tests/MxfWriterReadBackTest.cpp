@@ -242,3 +242,61 @@ TEST(MxfWriterReadBack, StandardPackageReferenceLetsFfmpegDecodeTheFill)
         EXPECT_GE(Psnr(dec.data() + nField * size_t(f), p.y.data(), p.y.size()), 45) << f;
     }
 }
+
+// Every AES3 descriptor states the first input's sample size, so inputs of
+// another size are written at that size: a receiver that trusts the
+// descriptors finds elements of the length they announce and the samples
+// each file gave.
+TEST(MxfWriterReadBack, MixedSampleSizesAreWrittenAtTheFirstInputsSize)
+{
+    const struct { int nFirstBits, nSecondBits, nAlign; } cases[] = {{16, 24, 2}, {24, 16, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nFirstBits) + " then " + std::to_string(c.nSecondBits));
+        avitest::CTempFolder temp;
+        const int nFrames = 30;
+        const uint32_t nSamples = 48048; // 30 frames on the 1602/1601 cadence
+        const uint32_t nFirstValue[2] = {0, 30000};
+        const int nBits[2] = {c.nFirstBits, c.nSecondBits};
+        const std::string waves[2] = {WriteWave(temp, "a.wav", nSamples, nFirstValue[0], nBits[0]),
+                                      WriteWave(temp, "b.wav", nSamples, nFirstValue[1], nBits[1])};
+        const Bytes file = avitest::ReadAll(Save(temp, 0, nFrames, {waves[0], waves[1]}));
+        const std::vector<CBerKlv> items = WalkFile(file);
+
+        int nDescriptors = 0;
+        for (const CBerKlv& k : items) {
+            if (k.key != SetKey(0x47)) continue;
+            ++nDescriptors;
+            ASSERT_EQ(k.value, k.pos + 20);
+            const std::vector<CItem> set = Items(file, CKlv{k.pos, k.key, uint32_t(k.len)});
+            EXPECT_EQ(Be(Item(set, 0x3D01), 0, 4), uint64_t(c.nFirstBits));
+            EXPECT_EQ(Be(Item(set, 0x3D0A), 0, 2), uint64_t(c.nAlign));
+            EXPECT_EQ(Be(Item(set, 0x3D09), 0, 4), uint64_t(48000 * c.nAlign));
+        }
+        EXPECT_EQ(nDescriptors, 16) << "eight in the header metadata, eight in its copy in the footer";
+
+        std::vector<uint64_t> lengths[8];
+        Bytes channels[8];
+        for (const CBerKlv& k : items) {
+            if (!IsSound(k)) continue;
+            lengths[k.key[15] & 7].push_back(k.len);
+            const Bytes v = Slice(file, k.value, size_t(k.len));
+            channels[k.key[15] & 7].insert(channels[k.key[15] & 7].end(), v.begin(), v.end());
+        }
+        std::vector<uint64_t> cadence;
+        for (int f = 0; f < nFrames; ++f) cadence.push_back(uint64_t(f % 5 < 3 ? 1602 : 1601) * c.nAlign);
+        for (int ch = 0; ch < 8; ++ch) {
+            SCOPED_TRACE(ch);
+            EXPECT_EQ(lengths[ch], cadence);
+            const int k = ch / 2;
+            Bytes expected;
+            for (uint32_t i = 0; i < nSamples; ++i) {
+                const uint32_t v = ch < 4 ? (nFirstValue[k] + i) ^ (ch % 2 ? 0x5555 : 0) : 0;
+                // A 24-bit sample keeps its own lowest byte; one widened
+                // from 16 bits gets a zero there.
+                if (c.nAlign == 3) expected.push_back(ch < 4 && nBits[k] == 24 ? 0x5A : 0);
+                expected.push_back(uint8_t(v)), expected.push_back(uint8_t(v >> 8));
+            }
+            EXPECT_EQ(channels[ch], expected);
+        }
+    }
+}

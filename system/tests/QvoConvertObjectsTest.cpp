@@ -17,7 +17,7 @@ std::string Caption()
         "QVO4,1,",                                                     // 0
         "LAYER,0,",                                                    // 1
         QvoRecord("IN-SLIDE", 23, {{12, "30"}, {13, "40"}, {14, "1"}, {15, "2"}, {21, "\"slide\""}}),  // 2
-        QvoItemBase(1, "txt", 100, 50, 20, 10),                        // 3
+        QvoItemBase(1, "txt", 100, 50, 20, 10, "txt-2"),               // 3
         "ITEM_EX,1,",                                                  // 4
         "TEXT_START,",                                                 // 5
         "TEXT_DATA,\"abc\",0,",                                        // 6
@@ -126,19 +126,20 @@ TEST_F(CQvoObjectsTest, WalksAndObjectOperations)
                               q.FindFirstInSlide(); o << " " << Rect(q.GetObjectRect()) << " " << q.GetObjectType();
                               q.SetSelectObj(1); o << " " << Rect(q.GetObjectRect()) << " " << q.GetObjectType(); return o.str(); },
          "100,50,120,60 1 1,2,31,42 11 -9999,-9999,-9999,-9999 0"},
-        {"a move to the object's own place is a zero offset",
-         [](CQvoConvert& q) { std::ostringstream o; q.SearchTag(u"txt"); o << q.MoveObject(100, 50, 0) << " " << Field(q, 3, 28)
-                              << "," << Field(q, 3, 29) << " " << q.MoveObject(5, -3, 1) << " " << Field(q, 3, 28) << ","
-                              << Field(q, 3, 29) << " " << Field(q, 3, 3) << "," << Field(q, 3, 4) << " "
-                              << q.FindFirstInSlide() << q.MoveObject(0, 0, 0); return o.str(); },
-         "1 0,0 1 5,-3 100,50 10"},
+        {"a move to the object's own place is a zero offset; the pen and the second tag name stay",
+         [](CQvoConvert& q) { std::ostringstream o; q.SearchTag(u"txt"); o << q.MoveObject(100, 50, 0) << " " << Field(q, 3, 27)
+                              << "," << Field(q, 3, 28) << " " << q.MoveObject(5, -3, 1) << " " << Field(q, 3, 27) << ","
+                              << Field(q, 3, 28) << " " << Field(q, 3, 3) << "," << Field(q, 3, 4) << " " << Field(q, 3, 26)
+                              << " " << Str(q.GetObjectTagName2()) << " " << q.FindFirstInSlide() << q.MoveObject(0, 0, 0);
+                              return o.str(); },
+         "1 0,0 1 5,-3 100,50 0 txt-2 10"},
         {"visibility, lock and the inherited values",
          [](CQvoConvert& q) { std::ostringstream o; q.SearchTag(u"txt"); o << q.SetObjectVisible(5) << " " << Field(q, 3, 7) << " "
                               << q.GetObjectInheritVisible() << q.GetObjectLock();
                               q.FindFirstInSlide(); o << " " << q.SetObjectVisible(5) << Field(q, 2, 19) << q.GetObjectVisible()
                               << " " << q.SetObjectVisible(0) << Field(q, 2, 19) << q.GetObjectVisible() << " "
                               << q.GetObjectInheritVisible() << q.GetObjectInheritLock(); return o.str(); },
-         "1 5 00 101 110 -1-1"},
+         "1 5 10 101 110 -1-1"},
         {"tag names by record",
          [](CQvoConvert& q) { std::ostringstream o; q.FindFirstAnimation(); o << q.SetObjectTagName(u"a\"b") << " " << Field(q, 30, 1)
                               << " " << Str(q.GetObjectTagName()); q.SetSelectObj(1);

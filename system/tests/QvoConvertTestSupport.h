@@ -28,14 +28,28 @@ inline std::string QvoRecord(const std::string& strName, int nFields, const std:
     return str;
 }
 
-// An ITEM_BASE line: type, position and size, visible and lock flags and
-// the quoted tag name in field 23, 43 fields in all.
-inline std::string QvoItemBase(int nType, const std::string& strTag, int x = 0, int y = 0, int cx = 10, int cy = 10)
+// An ITEM_BASE line exactly as the engine's writer writes it for a new
+// object of that type at that place with those tag names, shown and not
+// locked, on a shown layer outside any group: the type, its name, the
+// frame-buffer rectangle, visibility 7, lock 8, the tag name 22, the pending
+// move 27 and 28, the second tag name 29, the lock and visibility with the
+// enclosing groups 40 and 41, and 48 fields after the record name in all.
+// The engine's tests hold this line against the engine's writer.
+inline std::string QvoItemBase(int nType, const std::string& strTag, int x = 0, int y = 0, int cx = 10, int cy = 10,
+                               const std::string& strTag2 = "")
 {
-    return QvoRecord("ITEM_BASE", 43,
-                     {{1, std::to_string(nType)}, {3, std::to_string(x)}, {4, std::to_string(y)},
-                      {5, std::to_string(cx)}, {6, std::to_string(cy)}, {7, "1"}, {23, "\"" + strTag + "\""},
-                      {30, "\"\""}});
+    static const std::map<int, std::string> kNames = {
+        {1, "Text"},     {2, "Line"},         {3, "Plolyline"}, {4, "Rect"},    {5, "Ellipse"},
+        {6, "RegPolygon"}, {7, "Polygon"},    {8, "BezierCurve"}, {9, "Picture"}, {10, "Group"},
+        {11, "Slide"},   {12, "Anime"},       {14, "SplineCurve"}, {15, "Movie"}, {16, "3D"},
+        {17, "Movie2"},  {18, "ContImage"},   {19, "Video"},    {20, "PixTimer"}, {21, "TxtTimer"},
+        {22, "AfterEffects"}, {81, "Logo"}};
+    const auto it = kNames.find(nType);
+    const std::string strName = it == kNames.end() ? std::string() : it->second;
+    return "ITEM_BASE," + std::to_string(nType) + ",\"" + strName + "\"," + std::to_string(x) + "," +
+           std::to_string(y) + "," + std::to_string(cx) + "," + std::to_string(cy) +
+           ",1,0,1,16,1,1,0,1,0,0.0000,0.0000,0.0000,0,0,0,\"" + strTag + "\",0,0,0,0,0,0,\"" + strTag2 +
+           "\",0,0,0,0,0,0,0,0,0,0,0,1,2,1,0,0,0,0,";
 }
 
 inline std::string QvoLines(std::initializer_list<std::string> lines, const char* pszEnd = "\r\n")

@@ -47,7 +47,7 @@ void CMxfAudioInput::CloseFile()
     m_nConvertedPos = 0;
 }
 
-int CMxfAudioInput::Prepare()
+int CMxfAudioInput::Prepare(int nSampleBits)
 {
     m_nBlockSize = -1;
     CloseFile();
@@ -55,13 +55,13 @@ int CMxfAudioInput::Prepare()
     m_nBitsPerSample = 8;
     FreeBlock();
     if (m_strPath.IsEmpty()) return 1;
-    if (!OpenWave()) return -1;
+    if (!OpenWave(nSampleBits == 16 || nSampleBits == 24 ? nSampleBits : 0)) return -1;
     m_nBlockSize = GetBlockSize();
     if (!AllocBlock()) return -1;
     return 0;
 }
 
-bool CMxfAudioInput::OpenWave()
+bool CMxfAudioInput::OpenWave(int nSampleBits)
 {
     m_strMessage.Empty();
     auto pFile = std::make_unique<CFile>();
@@ -107,7 +107,7 @@ bool CMxfAudioInput::OpenWave()
         return false;
     }
     m_nChannels = nChannels;
-    if (bPcm && nRate == 48000 && (nBits == 16 || nBits == 24)) {
+    if (bPcm && nRate == 48000 && (nBits == 16 || nBits == 24) && (nSampleBits == 0 || nSampleBits == nBits)) {
         m_nBitsPerSample = nBits;
         m_nDataSize = int32_t(std::min<uint32_t>(ckData.cksize, INT32_MAX));
         m_pFile = std::move(pFile);
@@ -124,7 +124,7 @@ bool CMxfAudioInput::OpenWave()
     }
     if (riff.Read(data.data(), ckData.cksize) != ckData.cksize) return false;
     CWavSource src{data.data(), data.size(), nChannels, nBits, bFloat, int(std::min<uint32_t>(nRate, INT32_MAX))};
-    const int nOutBits = (!bFloat && nBits <= 16) ? 16 : 24;
+    const int nOutBits = nSampleBits != 0 ? nSampleBits : (!bFloat && nBits <= 16) ? 16 : 24;
     bool bConverted = false;
     try {
         bConverted = ResampleWaveTo48k(src, nOutBits, m_converted);

@@ -5,10 +5,11 @@
 // the input's two channels.
 //
 // Files come from other machines: the chunks are walked only as far as the
-// bytes present carry them (RiffFile.h). PCM at 48 kHz is read straight
-// from the file; PCM or float at another rate is resampled to 48 kHz when
-// prepared, so that the sound keeps time with the pictures. Compressed
-// formats, and anything but one or two channels, are refused.
+// bytes present carry them (RiffFile.h). PCM at 48 kHz of the wanted
+// sample size is read straight from the file; PCM or float at another rate
+// or size is converted to 48 kHz and that size when prepared, so that the
+// sound keeps time with the pictures and holds what the file says it does.
+// Compressed formats, and anything but one or two channels, are refused.
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,10 @@ public:
     bool IsSet() const { return !m_strPath.IsEmpty(); }
     void SetPath(const char16_t* pszPath) { m_strPath = pszPath; }
     // 1 for a free slot, -1 on failure (GetMessage tells why), 0 when ready.
-    int Prepare();
+    // nSampleBits 16 or 24 converts the samples to that size: the file
+    // describes every sound channel by one sample size, so each input must
+    // hold samples of that size. 0 keeps the file's own size.
+    int Prepare(int nSampleBits = 0);
     int GetBitsPerSample() const { return m_nBitsPerSample; }
     const CString& GetMessage() const { return m_strMessage; }
     // The next block of the data; k only says how much of the data is left.
@@ -41,7 +45,7 @@ public:
     int GetFrameOffset(int n) const;
 
 private:
-    bool OpenWave();
+    bool OpenWave(int nSampleBits);
     int GetBlockSize() const;
     bool AllocBlock();
     void FreeBlock();

@@ -1,5 +1,6 @@
 #include "system/videowriters/MxfWriter.h"
 
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -104,8 +105,12 @@ BOOL CMxfWriter::Open(const char16_t* pszPath, int nKind, int nSoundDelay, int n
     m_footer.Reset();
 
     if (m_nKind == 0) {
-        for (CMxfAudioInput& input : m_inputs) {
-            if (input.Prepare() < 0) return Fail(input.GetMessage());
+        // Every AES3 descriptor states input 0's sample size, so the other
+        // inputs are brought to that size rather than written as they are.
+        if (m_inputs[0].Prepare() < 0) return Fail(m_inputs[0].GetMessage());
+        const int nBits = m_inputs[0].GetBitsPerSample();
+        for (size_t i = 1; i < std::size(m_inputs); ++i) {
+            if (m_inputs[i].Prepare(nBits) < 0) return Fail(m_inputs[i].GetMessage());
         }
     }
     m_nSoundDelay = nSoundDelay;

@@ -1,0 +1,42 @@
+# Precompiled headers: each target's sources share a few heavy headers
+# (GoogleTest, Qt Widgets, the engine's layer and document headers) whose
+# parsing cost more than the code of most files. Only headers that change
+# rarely belong here, since a change to one rebuilds the whole target.
+# A file that stops compiling without one of these headers is missing an
+# include of its own: the fuzz build (scripts/fuzz) compiles without them.
+
+set(_kw_std_headers <algorithm> <cstdint> <cstring> <filesystem> <fstream>
+    <functional> <map> <memory> <string> <vector>)
+
+function(kw_precompile target)
+  if(TARGET ${target})
+    # Only C++ sources take them; a C file would choke on <vector>.
+    list(TRANSFORM ARGN PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE _headers)
+    list(TRANSFORM _headers APPEND ">")
+    target_precompile_headers(${target} PRIVATE ${_headers})
+  endif()
+endfunction()
+
+if(NOT KW_FUZZ)
+  set(_kw_test_headers <gtest/gtest.h> <gmock/gmock.h> ${_kw_std_headers})
+  kw_precompile(platform_tests ${_kw_test_headers})
+  kw_precompile(raster_tests ${_kw_test_headers})
+  kw_precompile(system_tests ${_kw_test_headers})
+  kw_precompile(datareaders_tests ${_kw_test_headers})
+  kw_precompile(engine_tests ${_kw_test_headers}
+    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
+    "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
+  kw_precompile(editor_tests ${_kw_test_headers} <QtWidgets>
+    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
+    "${PROJECT_SOURCE_DIR}/editor/document/CptDrawDoc.h")
+
+  kw_precompile(CptBoardEng64 ${_kw_std_headers}
+    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
+    "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
+  kw_precompile(CptBoardControls ${_kw_std_headers} <QtWidgets>)
+  kw_precompile(CptBoardEditor ${_kw_std_headers} <QtWidgets>
+    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
+    "${PROJECT_SOURCE_DIR}/editor/document/CptDrawDoc.h")
+  kw_precompile(VyrSystemW64 ${_kw_std_headers})
+  kw_precompile(KWDrawW64 ${_kw_std_headers})
+endif()
