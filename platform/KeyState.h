@@ -13,6 +13,7 @@ constexpr UINT KW_VK_CONTROL = 17;
 constexpr UINT KW_VK_END = 35;
 constexpr UINT KW_VK_HOME = 36;
 constexpr UINT KW_VK_DELETE = 46;
+constexpr UINT KW_VK_F4 = 115;
 
 // Records whether the key is held; codes outside 0..255 are ignored.
 void KwSetKeyState(UINT nVirtKey, int bDown);

@@ -27,13 +27,12 @@ bool IsPrivateFolder(const std::string& strPath)
 }
 
 // Windows object names may hold any character but "\"; shm names no "/".
-// Escaping keeps distinct names distinct; very long names are hashed.
-std::string ShmName(std::string_view strKind, std::u16string_view name)
+// Escaping keeps distinct names distinct; a namespace escapes its "-" too,
+// so that it cannot run into the kind after it.
+void AppendEscaped(std::string& strOut, std::string_view str, bool bDash)
 {
-    std::string strUtf8 = Utf16ToUtf8(name);
-    std::string strOut = "/kwcaption-" + std::to_string(getuid()) + "-" + std::string(strKind) + "-";
-    for (unsigned char c : strUtf8) {
-        if (c == '/' || c == '%' || c < 0x20) {
+    for (unsigned char c : str) {
+        if (c == '/' || c == '%' || (bDash && c == '-') || c < 0x20) {
             char sz[4];
             std::snprintf(sz, sizeof sz, "%%%02X", c);
             strOut += sz;
@@ -41,6 +40,22 @@ std::string ShmName(std::string_view strKind, std::u16string_view name)
             strOut += static_cast<char>(c);
         }
     }
+}
+
+// The user's names, within the namespace the environment names (tests and
+// their child programs take one of their own, so that they never meet an
+// operator's programs or another test run); very long names are hashed.
+std::string ShmName(std::string_view strKind, std::u16string_view name)
+{
+    std::string strUtf8 = Utf16ToUtf8(name);
+    std::string strOut = "/kwcaption-" + std::to_string(getuid()) + "-";
+    if (const char* pszSpace = std::getenv(kObjectNamespaceVariable); pszSpace && *pszSpace) {
+        strOut += "ns";
+        AppendEscaped(strOut, pszSpace, true);
+        strOut += "-";
+    }
+    strOut += std::string(strKind) + "-";
+    AppendEscaped(strOut, strUtf8, false);
     if (strOut.size() > 240) {
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : strUtf8) { h ^= c; h *= 1099511628211ull; }

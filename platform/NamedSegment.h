@@ -11,6 +11,11 @@
 
 namespace kw {
 
+// The environment variable whose value, when set and not empty, puts every
+// named mutex, event and shared memory of the process (and of the programs
+// it starts) into a namespace of their own.
+inline constexpr const char* kObjectNamespaceVariable = "KW_OBJECT_NAMESPACE";
+
 // $XDG_RUNTIME_DIR/kwcaption (or /tmp/kwcaption-<uid> without it), made
 // with mode 0700 and refused when it is not a folder of this user that
 // only this user can enter. Empty when no such folder can be had.

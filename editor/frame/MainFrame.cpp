@@ -162,7 +162,6 @@ int CMainFrame::OnCreate()
                 if (QWidget* pClose = pTabs->tabButton(i, QTabBar::RightSide))
                     pClose->setVisible(i == pTabs->currentIndex());
         }
-        OnUpdateFrameTitle(TRUE);
         SendMessage(GetFrameHwnd(), KwChangeActiveTabMessage(), 0, 0);
     });
 

@@ -30,9 +30,6 @@ constexpr UINT ID_TOOLBAR_USER_FIRST = 59432;
 constexpr UINT ID_TOOLBAR_USER_LAST = 59441;
 
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
-constexpr DWORD WS_MAXIMIZE = 0x01000000;
-constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
-constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 
 
 class CMainFrame : public CMDIFrameWndEx {
@@ -49,7 +46,7 @@ public:
     void UpdateTitle();
     // Shows the title, after the active caption's name when the frame has
     // FWS_PREFIXTITLE and bAddToTitle is set.
-    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     // The tool-bar combo boxes' lists (font names, text sizes and the other
     // tool-bar lists); filled by the tool-bar part.
@@ -138,9 +135,11 @@ public:
     // keyboard state stored at the last close), then the key file's
     // bindings, and the customise button on the user tool bars.
     void LoadKeyboard(UINT nIDResource);
-    // Takes the key file's bindings out of the frame's table and stores the
-    // keyboard state, so the key file alone brings them back next time.
-    void OnClose();
+    // Once every modified caption was asked to save (none refused), takes
+    // the key file's bindings out of the frame's table and stores the
+    // keyboard state, so the key file alone brings them back next time;
+    // then the window closes.
+    void OnClose() override;
     // Logs menu and accelerator commands, gives the clipboard keys to a
     // focused tool-bar combo box and marks the active caption for the save
     // commands, then routes the command.
@@ -153,10 +152,6 @@ public:
     // The shortcut list: made on first use as a child of the frame, which
     // deletes it; null until then.
     CShortcutAboutDialog* m_dlgShortcut = nullptr;
-
-protected:
-    // WM_CLOSE: OnClose before the window closes.
-    void closeEvent(QCloseEvent* pEvent) override;
 
 private:
     std::vector<ACCEL> m_frameAccel;

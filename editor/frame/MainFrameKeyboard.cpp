@@ -3,8 +3,6 @@
 
 #include "editor/frame/MainFrame.h"
 
-#include <QCloseEvent>
-
 #include "editor/app/AppUtilities.h"
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/CptDrawFileDialog.h"
@@ -57,6 +55,9 @@ void CMainFrame::LoadKeyboard(UINT nIDResource)
 
 void CMainFrame::OnClose()
 {
+    // The operator is asked before the frame changes anything: a close
+    // cancelled at a save question keeps the key file's shortcuts.
+    if (!SaveAndCloseAllDocuments()) return;
     if (m_hKeyAccel != nullptr) {
         SetFrameAccelerators(SubtractAccelerators(m_frameAccel, m_keyAccelAdded));
         m_hKeyAccel = nullptr;
@@ -64,12 +65,7 @@ void CMainFrame::OnClose()
         m_keyAccelAdded.clear();
     }
     if (CCptDrawApp* pApp = GetCptDrawApp()) SaveKeyboardState(*pApp, m_frameAccel);
-}
-
-void CMainFrame::closeEvent(QCloseEvent* pEvent)
-{
-    OnClose();
-    CMDIFrameWndEx::closeEvent(pEvent);
+    CMDIFrameWndEx::OnClose();
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)

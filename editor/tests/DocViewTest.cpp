@@ -1,21 +1,27 @@
 // The document/view framework: where a command goes, which menu items are
-// enabled as a menu opens, and how key presses reach views and the frame's
-// accelerators.
+// enabled as a menu opens, how key presses reach views and the frame's
+// accelerators, how child windows show and stay active, and how closing a
+// child or the main window asks about modified documents.
 
 #include "platform/qt/DocView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
+#include <QTabBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "editor/tests/KitTestSupport.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Resources.h"
 
@@ -159,4 +165,167 @@ TEST(DocView, FilesDroppedOnTheFrameOpenThroughTheApplication)
     std::vector<CString> paths;
     for (CDocument* pDoc : f.app.m_pDocManager->GetDocuments()) paths.push_back(pDoc->GetPathName());
     EXPECT_EQ(paths, (std::vector<CString>{CString(), CString(u"/tmp/a b.qvo"), CString(u"/tmp/d.png")}));
+}
+
+namespace {
+
+// An application whose message boxes are answered by the test and kept,
+// with a frame that carries the document titles.
+class CAnsweringApp : public CWinAppEx {
+public:
+    CAnsweringApp() : CWinAppEx(u"CptBoard") {}
+    int DoMessageBox(const char16_t* pszPrompt, UINT, UINT) override
+    {
+        m_boxes.push_back(pszPrompt);
+        return m_nAnswer;
+    }
+    std::vector<CString> m_boxes;
+    int m_nAnswer = IDCANCEL;
+};
+
+struct CWindowsFixture {
+    CWindowsFixture()
+    {
+        KwAddStrings({{9130, u"Frame"}});
+        app.m_pMainWnd = &frame;
+        frame.LoadFrame(9130, FWS_ADDTOTITLE);
+        frame.resize(800, 600);
+        app.AddDocTemplate(new CMultiDocTemplate(
+            129, [] { return new CDocument; }, [] { return new CMDIChildWndEx; }, [] { return new CView; }));
+    }
+    ~CWindowsFixture() { app.m_pDocManager->CloseAllDocuments(); }
+    CDocument* NewDocument()
+    {
+        app.OnFileNew();
+        return app.m_pDocManager->GetDocuments().back();
+    }
+    static CMDIChildWndEx* FrameOf(CDocument* pDoc) { return pDoc->GetViews().front()->GetParentFrame(); }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    std::string Title() const { return frame.windowTitle().toStdString(); }
+    bool IsOpen(CDocument* pDoc) const
+    {
+        const std::vector<CDocument*> docs = app.m_pDocManager->GetDocuments();
+        return std::find(docs.begin(), docs.end(), pDoc) != docs.end();
+    }
+    struct CQtFirst {
+        CQtFirst() { EnsureKitApplication(); }
+    } qtFirst;
+    CAnsweringApp app;
+    CMDIFrameWndEx frame;
+};
+
+}  // namespace
+
+TEST(DocView, ChildWindowsShowFillingTheAreaAndTheLastActivatedStaysActive)
+{
+    CWindowsFixture f;
+    // The first caption comes before the frame's first show, as at start-up.
+    CDocument* pFirst = f.NewDocument();
+    f.frame.show();
+    f.Settle();
+    QMdiSubWindow* pFirstSub = f.FrameOf(pFirst)->GetSubWindow();
+    EXPECT_TRUE(pFirstSub->isVisible());
+    EXPECT_TRUE(pFirstSub->isMaximized());
+    EXPECT_EQ(f.frame.GetMdiArea()->activeSubWindow(), pFirstSub);
+    EXPECT_EQ(f.frame.MDIGetActive(), f.FrameOf(pFirst));
+    EXPECT_EQ(f.Title(), "Frame - 無題1");
+
+    CDocument* pSecond = f.NewDocument();
+    f.Settle();
+    EXPECT_TRUE(f.FrameOf(pSecond)->GetSubWindow()->isMaximized());
+    EXPECT_EQ(f.frame.MDIGetActive(), f.FrameOf(pSecond));
+    EXPECT_EQ(f.Title(), "Frame - 無題2");
+    pSecond->SetTitle(u"renamed");
+    EXPECT_EQ(f.Title(), "Frame - renamed");
+
+    f.FrameOf(pFirst)->MDIActivate();
+    f.Settle();
+    EXPECT_EQ(f.frame.MDIGetActive(), f.FrameOf(pFirst));
+    EXPECT_EQ(f.Title(), "Frame - 無題1");
+    // Another window takes the focus: Qt's tab area forgets its active
+    // child, the frame's stays.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    f.Settle();
+    EXPECT_EQ(f.frame.MDIGetActive(), f.FrameOf(pFirst));
+
+    // Commands reach the view of the active child.
+    int nViewCommands = 0;
+    f.FrameOf(pFirst)->GetActiveView()->m_cmdTarget.OnCommand(ID_X, [&] { ++nViewCommands; });
+    SendMessage(f.frame.GetFrameHwnd(), WM_COMMAND, MAKEWPARAM(ID_X, 0), 0);
+    EXPECT_EQ(nViewCommands, 1);
+}
+
+TEST(DocView, EveryCloseOfAChildAsksItsModifiedDocumentAndClosesItWithItsLastView)
+{
+    enum class EHow { TabButton, CtrlF4, Deleted };
+    const struct { const char* what; EHow how; bool modified; int answer; bool asked, closed; } cases[] = {
+        {"unmodified, tab button", EHow::TabButton, false, IDCANCEL, false, true},
+        {"modified, tab button, cancel", EHow::TabButton, true, IDCANCEL, true, false},
+        {"modified, tab button, no", EHow::TabButton, true, IDNO, true, true},
+        {"modified, Ctrl+F4, cancel", EHow::CtrlF4, true, IDCANCEL, true, false},
+        {"unmodified, Ctrl+F4", EHow::CtrlF4, false, IDCANCEL, false, true},
+        {"the window gone another way", EHow::Deleted, true, IDCANCEL, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWindowsFixture f;
+        CDocument* pDoc = f.NewDocument();
+        f.frame.show();
+        f.Settle();
+        pDoc->SetModifiedFlag(c.modified);
+        f.app.m_nAnswer = c.answer;
+        QPointer<QMdiSubWindow> pSub = f.FrameOf(pDoc)->GetSubWindow();
+        if (c.how == EHow::TabButton) {
+            auto* pTabs = f.frame.GetMdiArea()->findChild<QTabBar*>();
+            ASSERT_NE(pTabs, nullptr);
+            auto* pClose = qobject_cast<QAbstractButton*>(pTabs->tabButton(0, QTabBar::RightSide));
+            ASSERT_NE(pClose, nullptr);
+            pClose->click();
+        } else if (c.how == EHow::CtrlF4) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+            EXPECT_TRUE(KwPreTranslateKey(f.FrameOf(pDoc)->GetActiveView(), &key));
+        } else {
+            delete pSub;
+        }
+        f.Settle();
+        EXPECT_EQ(f.app.m_boxes.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(f.IsOpen(pDoc), !c.closed);
+        EXPECT_EQ(pSub == nullptr, c.closed);
+    }
+}
+
+TEST(DocView, ClosingTheMainWindowAsksEveryModifiedDocumentFirst)
+{
+    enum class EHow { WindowClose, AppExit };
+    const struct { const char* what; EHow how; int answer; bool closed; } cases[] = {
+        {"window manager, cancel", EHow::WindowClose, IDCANCEL, false},
+        {"window manager, no", EHow::WindowClose, IDNO, true},
+        {"application exit, cancel", EHow::AppExit, IDCANCEL, false},
+        {"application exit, no", EHow::AppExit, IDNO, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWindowsFixture f;
+        CDocument* pSaved = f.NewDocument();
+        CDocument* pModified = f.NewDocument();
+        f.frame.show();
+        f.Settle();
+        pModified->SetModifiedFlag(TRUE);
+        f.app.m_nAnswer = c.answer;
+        CCmdUI exitState;
+        exitState.m_nID = ID_APP_EXIT;
+        f.frame.UpdateCmdUI(&exitState);
+        EXPECT_TRUE(exitState.m_bEnabled);
+        if (c.how == EHow::WindowClose) EXPECT_EQ(f.frame.close(), c.closed);
+        else SendMessage(f.frame.GetFrameHwnd(), WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
+        EXPECT_EQ(f.app.m_boxes.size(), 1u);
+        EXPECT_EQ(f.frame.isVisible(), !c.closed);
+        EXPECT_EQ(f.IsOpen(pSaved), !c.closed);
+        EXPECT_EQ(f.IsOpen(pModified), !c.closed);
+    }
 }

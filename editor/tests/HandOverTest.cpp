@@ -20,6 +20,7 @@
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
+#include "platform/NamedSync.h"
 #include "platform/Process.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
@@ -33,10 +34,13 @@ protected:
         CAppTest::SetUp();
         EnsureKitApplication();
         // The editors of this test meet nobody else's: their own lock names,
-        // windows and sockets.
+        // windows and sockets, and their own namespace of named objects. An
+        // operator's editor holds the instance name outside it.
+        ASSERT_TRUE(m_operatorEditor.CreateMutex(TRUE, u"CptBoard"));
         const std::string strRun = m_strRoot + "/run";
         ::mkdir(strRun.c_str(), 0700);
         SaveEnv("XDG_RUNTIME_DIR", strRun);
+        SaveEnv(kw::kObjectNamespaceVariable, "handover-" + std::to_string(::getpid()));
         SaveEnv("QT_QPA_PLATFORM", "offscreen");
         KwSetProcessArguments(0, nullptr);
     }
@@ -93,6 +97,7 @@ protected:
         return bFound;
     }
 
+    CKwNamedMutex m_operatorEditor;
     CKwProcess m_first;
 };
 
@@ -121,9 +126,11 @@ TEST_F(HandOver, ASecondStartOpensItsFileInTheFirstAndAKilledEditorLeavesItsBack
 
     // The first editor logs the request under "Restart" and makes a caption
     // for it, its second.
+    // The first editor's own start logs a command line and a caption too:
+    // the wait is for the handed-over one.
     ASSERT_TRUE(WaitFor([&] {
         const std::u16string log = EditorLog();
-        const size_t n = log.find(u"Commandline = ");
+        const size_t n = log.find(u"handed over.qvo");
         return n != std::u16string::npos && log.find(u"Constructor", n) != std::u16string::npos;
     })) << kw::Utf16ToUtf8(EditorLog());
     EXPECT_NE(EditorLog().find(u"Restart"), std::u16string::npos);

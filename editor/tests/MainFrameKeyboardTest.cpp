@@ -18,6 +18,7 @@
 #include "editor/frame/FrameKeyboard.h"
 #include "editor/frame/KeyAccelerators.h"
 #include "editor/tests/AppTestSupport.h"
+#include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/ShowInFolder.h"
@@ -110,6 +111,33 @@ TEST_F(MainFrameKeyboard, KeyFileBindingsJoinAtLoadingAndNeverReachTheStoredStat
             EXPECT_EQ(Rows(NewFrame().GetFrameAccelerators()), Rows(c.loaded));
         }
     }
+}
+
+TEST_F(MainFrameKeyboard, AClosingCancelledAtTheSaveQuestionKeepsTheKeyFilesBindings)
+{
+    WriteKeyFile("ID_EDIT_CLEAR,Del,,,,削除\r\n");
+    CMainFrame& frame = NewFrame();
+    m_app->AddDocTemplate(new CMultiDocTemplate(
+        129, [] { return new CDocument; }, [] { return new CMDIChildWndEx; }, [] { return new CView; }));
+    m_app->OnFileNew();
+    ASSERT_EQ(m_app->m_pDocManager->GetDocuments().size(), 1u);
+    m_app->m_pDocManager->GetDocuments().front()->SetModifiedFlag(TRUE);
+    const auto loaded = Rows(frame.GetFrameAccelerators());
+    std::vector<ACCEL> stored;
+    {
+        CMsgBoxAnswerer cancel(IDCANCEL);
+        EXPECT_FALSE(frame.close());
+        EXPECT_EQ(cancel.m_texts.size(), 1u);
+    }
+    EXPECT_EQ(Rows(frame.GetFrameAccelerators()), loaded);
+    EXPECT_FALSE(LoadKeyboardState(*m_app, stored));
+    {
+        CMsgBoxAnswerer no(IDNO);
+        EXPECT_TRUE(frame.close());
+    }
+    EXPECT_TRUE(m_app->m_pDocManager->GetDocuments().empty());
+    ASSERT_TRUE(LoadKeyboardState(*m_app, stored));
+    EXPECT_EQ(Rows(stored), Rows(LoadAcceleratorResource(IDR_MAINFRAME)));
 }
 
 TEST_F(MainFrameKeyboard, StoredKeyboardStateReplacesTheResourceTable)

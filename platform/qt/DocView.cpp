@@ -1,6 +1,7 @@
 #include "platform/qt/DocView.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -84,6 +85,14 @@ public:
     }
 };
 
+// The MDI frame a widget lives in; null outside one.
+CMDIFrameWndEx* FrameOf(QWidget* pWidget)
+{
+    for (QWidget* p = pWidget; p != nullptr; p = p->parentWidget())
+        if (auto* pFrame = dynamic_cast<CMDIFrameWndEx*>(p)) return pFrame;
+    return nullptr;
+}
+
 }  // namespace
 
 BOOL KwPreTranslateKey(QWidget* pStart, QKeyEvent* pKey)
@@ -117,6 +126,15 @@ BOOL KwPreTranslateKey(QWidget* pStart, QKeyEvent* pKey)
     if (pKey->modifiers() & Qt::ShiftModifier) fMods |= FSHIFT;
     if (pKey->modifiers() & Qt::ControlModifier) fMods |= FCONTROL;
     if (pKey->modifiers() & Qt::AltModifier) fMods |= FALT;
+    // The MDI system key: Ctrl+F4 closes the active child as its close box
+    // does, before the frame's own accelerators.
+    if (nVirtKey == KW_VK_F4 && fMods == (FVIRTKEY | FCONTROL)) {
+        if (CMDIChildWndEx* pChild = pFrame->MDIGetActive()) {
+            if (pChild->GetSubWindow() != nullptr) pChild->GetSubWindow()->close();
+            else pChild->close();
+            return TRUE;
+        }
+    }
     return pFrame->TranslateAccelerator(nVirtKey, fMods) != FALSE;
 }
 
@@ -199,9 +217,13 @@ void CDocument::SetPathName(const CString& strPath, BOOL)
 void CDocument::SetTitle(const CString& strTitle)
 {
     m_strTitle = strTitle;
-    for (CView* pView : m_views)
-        if (CMDIChildWndEx* pFrame = pView->GetParentFrame(); pFrame && pFrame->GetSubWindow())
-            pFrame->GetSubWindow()->setWindowTitle(ToQ(strTitle));
+    for (CView* pView : m_views) {
+        CMDIChildWndEx* pFrame = pView->GetParentFrame();
+        if (pFrame == nullptr || pFrame->GetSubWindow() == nullptr) continue;
+        pFrame->GetSubWindow()->setWindowTitle(ToQ(strTitle));
+        if (CMDIFrameWndEx* pMain = FrameOf(pFrame->GetSubWindow()); pMain && pMain->MDIGetActive() == pFrame)
+            pMain->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CDocument::AddView(CView* pView)
@@ -214,6 +236,12 @@ void CDocument::RemoveView(CView* pView)
 {
     std::erase(m_views, pView);
     if (pView->m_pDocument == this) pView->m_pDocument = nullptr;
+    OnChangedViewList();
+}
+
+void CDocument::OnChangedViewList()
+{
+    if (m_views.empty() && m_bAutoDelete && m_pDocTemplate != nullptr) OnCloseDocument();
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CCmdTarget* pHint)
@@ -244,6 +272,9 @@ BOOL CDocument::OnSaveDocument(const char16_t*)
 
 void CDocument::OnCloseDocument()
 {
+    // The views go one by one; the document must outlive the last of them.
+    const BOOL bAutoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
     const std::vector<CView*> views = m_views;
     for (CView* pView : views) {
         CMDIChildWndEx* pFrame = pView->GetParentFrame();
@@ -252,6 +283,7 @@ void CDocument::OnCloseDocument()
         else if (pFrame) delete pFrame;
         else delete pView;
     }
+    m_bAutoDelete = bAutoDelete;
     if (m_pDocTemplate != nullptr)
         m_pDocTemplate->RemoveDocument(this);   // destroys this document
 }
@@ -313,9 +345,53 @@ CMDIChildWndEx::~CMDIChildWndEx() = default;
 
 void CMDIChildWndEx::MDIActivate()
 {
-    if (m_pSubWindow != nullptr && m_pSubWindow->mdiArea() != nullptr)
+    if (m_pSubWindow == nullptr) return;
+    if (CMDIFrameWndEx* pFrame = FrameOf(m_pSubWindow)) {
+        pFrame->ActivateSubWindow(m_pSubWindow);
+        pFrame->SyncMenuBar(this);
+        pFrame->OnUpdateFrameTitle(TRUE);
+    } else if (m_pSubWindow->mdiArea() != nullptr) {
         m_pSubWindow->mdiArea()->setActiveSubWindow(m_pSubWindow);
-    if (s_pApp != nullptr && s_pApp->m_pMainWnd != nullptr) s_pApp->m_pMainWnd->SyncMenuBar(this);
+    }
+}
+
+void CMDIChildWndEx::ActivateFrame(int nCmdShow)
+{
+    if (m_pSubWindow == nullptr) {
+        show();
+        return;
+    }
+    if (nCmdShow == -1) {
+        // Tabs show every child filling the area; without them a child
+        // follows the one active before it, or its own style.
+        const QMdiArea* pArea = m_pSubWindow->mdiArea();
+        const CMDIFrameWndEx* pFrame = FrameOf(m_pSubWindow);
+        const CMDIChildWndEx* pBefore = pFrame ? pFrame->MDIGetActive() : nullptr;
+        const bool bMaximized = (pArea && pArea->viewMode() == QMdiArea::TabbedView) || (GetStyle() & WS_MAXIMIZE) ||
+                                (pBefore && pBefore != this && pBefore->m_pSubWindow && pBefore->m_pSubWindow->isMaximized());
+        nCmdShow = bMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    }
+    if (nCmdShow == SW_SHOWMAXIMIZED) m_pSubWindow->showMaximized();
+    else m_pSubWindow->showNormal();
+    MDIActivate();
+}
+
+void CMDIChildWndEx::closeEvent(QCloseEvent* pEvent)
+{
+    // The sub-window closes only as the document lets it, and CloseFrame
+    // deletes it: neither may happen inside its own close event.
+    pEvent->ignore();
+    if (m_bClosePosted) return;
+    m_bClosePosted = true;
+    QPointer<CMDIChildWndEx> pGuard(this);
+    QMetaObject::invokeMethod(
+        this,
+        [pGuard] {
+            if (pGuard == nullptr) return;
+            pGuard->m_bClosePosted = false;
+            pGuard->CloseFrame();
+        },
+        Qt::QueuedConnection);
 }
 
 BOOL CMDIChildWndEx::CloseFrame()
@@ -391,10 +467,7 @@ CDocument* CDocTemplate::OpenDocumentFile(const char16_t* pszPathName, BOOL bAdd
         return nullptr;
     }
     if (pView != nullptr) pView->OnInitialUpdate();
-    if (pFrame != nullptr && bMakeVisible) {
-        if (pFrame->m_pSubWindow) pFrame->m_pSubWindow->show();
-        pFrame->MDIActivate();
-    }
+    if (pFrame != nullptr && bMakeVisible) pFrame->ActivateFrame();
     return pDoc;
 }
 
@@ -501,10 +574,23 @@ CMDIFrameWndEx::CMDIFrameWndEx() : CWnd(nullptr)
     m_hWndFrame = KwCreateMessageTarget(u"CptBoardFrame", nullptr,
                                         [this](HWND, UINT m, WPARAM w, LPARAM l) { return FrameProc(m, w, l); },
                                         KWMT_TOPLEVEL);
+    QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pSub) {
+        // Nothing is active while another window has the focus or the last
+        // child closes: the child stays the frame's active one, and the
+        // frame's menu returns once the last child is gone.
+        if (pSub == nullptr) return;
+        m_pLastActive = pSub;
+        SyncMenuBar(dynamic_cast<CMDIChildWndEx*>(pSub->widget()));
+        OnUpdateFrameTitle(TRUE);
+    });
 }
 
 CMDIFrameWndEx::~CMDIFrameWndEx()
 {
+    // The tab area and its children outlive this part of the frame while
+    // the window is torn down: their signals must not reach it.
+    QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* pSub : m_pMdiArea->subWindowList()) QObject::disconnect(pSub, nullptr, this, nullptr);
     if (m_hWndFrame != nullptr) DestroyWindow(m_hWndFrame);
     if (s_pApp != nullptr && s_pApp->m_pMainWnd == this) s_pApp->m_pMainWnd = nullptr;
 }
@@ -514,14 +600,81 @@ BOOL CMDIFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwStyle)
     ModifyStyle(0, dwStyle);
     m_nIDResource = nIDResource;
     ShowMenuBar(nIDResource);
-    QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pSub) {
-        // Closing the last child activates nothing; the frame's menu returns
-        // once the child is gone.
-        if (pSub != nullptr) SyncMenuBar(dynamic_cast<CMDIChildWndEx*>(pSub->widget()));
-    });
-    CString strTitle;
-    if (KwLoadString(nIDResource, strTitle)) setWindowTitle(ToQ(strTitle));
+    if (KwLoadString(nIDResource, m_strFrameTitle)) setWindowTitle(ToQ(m_strFrameTitle));
     return TRUE;
+}
+
+void CMDIFrameWndEx::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0) return;
+    CString strText = m_strFrameTitle;
+    const CMDIChildWndEx* pChild = MDIGetActive();
+    if (const CDocument* pDoc = pChild ? pChild->GetActiveDocument() : nullptr; bAddToTitle && pDoc) {
+        if (GetStyle() & FWS_PREFIXTITLE) strText = pDoc->GetTitle() + u" - " + m_strFrameTitle;
+        else strText = m_strFrameTitle + u" - " + pDoc->GetTitle();
+    }
+    setWindowTitle(ToQ(strText));
+}
+
+void CMDIFrameWndEx::ActivateSubWindow(QMdiSubWindow* pSub)
+{
+    if (pSub == nullptr || !m_pMdiArea->subWindowList().contains(pSub)) return;
+    m_pLastActive = pSub;
+    if (!m_pMdiArea->isVisible()) return;   // the frame's first show activates it
+    m_pMdiArea->setActiveSubWindow(pSub);
+    if (m_pMdiArea->activeSubWindow() == pSub || !(pSub->windowState() & Qt::WindowActive)) return;
+    // A sub-window that became visible with a hidden area keeps Qt's active
+    // mark without being the area's active one, and then refuses every
+    // activation; a deactivation clears the mark.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(pSub, &deactivate);
+    m_pMdiArea->setActiveSubWindow(pSub);
+}
+
+void CMDIFrameWndEx::PostActivateLast()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pLastActive != nullptr && m_pMdiArea->activeSubWindow() == nullptr) ActivateSubWindow(m_pLastActive);
+            OnUpdateFrameTitle(TRUE);
+        },
+        Qt::QueuedConnection);
+}
+
+void CMDIFrameWndEx::showEvent(QShowEvent* pEvent)
+{
+    CWnd::showEvent(pEvent);
+    PostActivateLast();
+}
+
+bool CMDIFrameWndEx::event(QEvent* pEvent)
+{
+    // The tab area forgets its active child when the window is activated
+    // before any child was; the frame's is brought back.
+    if (pEvent->type() == QEvent::WindowActivate) PostActivateLast();
+    return CWnd::event(pEvent);
+}
+
+BOOL CMDIFrameWndEx::SaveAndCloseAllDocuments()
+{
+    if (s_pApp == nullptr || s_pApp->m_pMainWnd != this || s_pApp->m_pDocManager == nullptr) return TRUE;
+    if (!s_pApp->m_pDocManager->SaveAllModified()) return FALSE;
+    s_pApp->m_pDocManager->CloseAllDocuments();
+    return TRUE;
+}
+
+void CMDIFrameWndEx::OnClose()
+{
+    if (SaveAndCloseAllDocuments()) m_bCloseAccepted = true;
+}
+
+void CMDIFrameWndEx::closeEvent(QCloseEvent* pEvent)
+{
+    m_bCloseAccepted = false;
+    OnClose();
+    if (m_bCloseAccepted) pEvent->accept();
+    else pEvent->ignore();
 }
 
 void CMDIFrameWndEx::SyncMenuBar(const CMDIChildWndEx* pChild)
@@ -559,8 +712,10 @@ void CMDIFrameWndEx::ShowMenuBar(UINT nIDMenu)
 
 CMDIChildWndEx* CMDIFrameWndEx::MDIGetActive() const
 {
+    const QList<QMdiSubWindow*> subs = m_pMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
     QMdiSubWindow* pSub = m_pMdiArea->activeSubWindow();
-    if (pSub == nullptr && !m_pMdiArea->subWindowList().isEmpty()) pSub = m_pMdiArea->currentSubWindow();
+    if (pSub == nullptr && m_pLastActive != nullptr && subs.contains(m_pLastActive)) pSub = m_pLastActive;
+    if (pSub == nullptr && !subs.isEmpty()) pSub = subs.last();
     return pSub ? dynamic_cast<CMDIChildWndEx*>(pSub->widget()) : nullptr;
 }
 
@@ -572,7 +727,13 @@ void CMDIFrameWndEx::AddChild(CMDIChildWndEx* pChild)
     pChild->m_pSubWindow = pSub;
     SyncMenuBar(pChild);
     QObject::connect(pSub, &QObject::destroyed, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { SyncMenuBar(MDIGetActive()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                SyncMenuBar(MDIGetActive());
+                OnUpdateFrameTitle(TRUE);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -583,6 +744,7 @@ LRESULT CMDIFrameWndEx::FrameProc(UINT nMessage, WPARAM wParam, LPARAM lParam)
     for (const auto& [nID, fn] : m_messageMap)
         if (nID == nMessage) return fn(wParam, lParam);
     if (nMessage == WM_COMMAND) return OnCommand(wParam, lParam);
+    if (nMessage == WM_CLOSE) close();
     return 0;
 }
 
@@ -678,6 +840,12 @@ CWinAppEx::CWinAppEx(const char16_t* pszAppName) : m_strAppName(pszAppName)
 {
     s_pApp = this;
     m_pDocManager = new CDocManager;
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+}
+
+void CWinAppEx::OnAppExit()
+{
+    if (m_pMainWnd != nullptr) SendMessage(m_pMainWnd->GetFrameHwnd(), WM_CLOSE, 0, 0);
 }
 
 CWinAppEx::~CWinAppEx()

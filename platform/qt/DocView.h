@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
+
 #include "platform/Accel.h"
 #include "platform/CString.h"
 #include "platform/MessageTarget.h"
@@ -20,7 +22,9 @@
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
+class QCloseEvent;
 class QKeyEvent;
+class QShowEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class CDocument;
@@ -33,6 +37,12 @@ class CMenu;
 
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr UINT AFX_IDS_OPENFILE = 61440;
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
 constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
@@ -92,7 +102,9 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
     void AddView(CView* pView);
+    // A document of a template closes with its last view (m_bAutoDelete).
     void RemoveView(CView* pView);
+    virtual void OnChangedViewList();
     const std::vector<CView*>& GetViews() const { return m_views; }
     // Every view but the sender gets OnUpdate(sender, hint, object).
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CCmdTarget* pHint = nullptr);
@@ -111,6 +123,8 @@ public:
     virtual BOOL CanCloseFrame(CMDIChildWndEx* pFrame);
 
     enum { onAfterOpenDocument = 2 };
+    // Cleared while the document closes its own views.
+    BOOL m_bAutoDelete = TRUE;
 
 private:
     friend class CDocTemplate;
@@ -149,13 +163,26 @@ public:
     void SetActiveView(CView* pView) { m_pView = pView; }
     CDocument* GetActiveDocument() const { return m_pView ? m_pView->GetDocument() : nullptr; }
     QMdiSubWindow* GetSubWindow() const { return m_pSubWindow; }
+    // Makes this the frame's active child: its tab comes forward and
+    // commands route to its view.
     void MDIActivate();
+    // Shows the window as a new child is shown (-1): maximised in a tabbed
+    // area, when the child active before was maximised or when the child's
+    // style asks for it, else at its size; then makes it the active child.
+    virtual void ActivateFrame(int nCmdShow = -1);
     // Asks the document when this is its last frame; TRUE when it closed.
     virtual BOOL CloseFrame();
     virtual BOOL PreTranslateMessage(MSG* pMsg) { (void)pMsg; return FALSE; }
     CCmdTarget m_cmdTarget;
 
+protected:
+    // Every close of the window (the tab's button, the sub-window's menu,
+    // Ctrl+F4) becomes a CloseFrame once the close event has returned, so
+    // the document asks first and goes with its last view.
+    void closeEvent(QCloseEvent* pEvent) override;
+
 private:
+    bool m_bClosePosted = false;
     friend class CMDIFrameWndEx;
     friend class CDocTemplate;
     CView* m_pView = nullptr;
@@ -239,8 +266,19 @@ public:
     UINT GetMenuBarID() const { return m_nIDMenuShown; }
     QMainWindow* GetMainWindow() const { return m_pMainWindow; }
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+    // The child activated last, while the frame or another window has the
+    // focus too; null only without children.
     CMDIChildWndEx* MDIGetActive() const;
     void AddChild(CMDIChildWndEx* pChild);
+    // The window title: with FWS_ADDTOTITLE and bAddToTitle the active
+    // document's title joins the frame's (first with FWS_PREFIXTITLE).
+    // Runs whenever the active child or its document's title changes.
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // WM_CLOSE, and the window manager's close: as the application's main
+    // window every modified document is asked first (SaveAllModified) and
+    // the frame stays open when one refuses; then every document closes
+    // and the window goes.
+    virtual void OnClose();
     // The frame's top-level message target: its message map receives local
     // and outside messages; WM_COMMAND routes as a command.
     HWND GetFrameHwnd() const { return m_hWndFrame; }
@@ -274,11 +312,31 @@ protected:
     LRESULT FrameProc(UINT nMessage, WPARAM wParam, LPARAM lParam);
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
+    // As the application's main window: every modified document asked to
+    // save, then every document closed; FALSE (nothing closed) when one
+    // refused.
+    BOOL SaveAndCloseAllDocuments();
+    // The title LoadFrame took from the string table.
+    CString m_strFrameTitle;
 
 private:
     QMainWindow* m_pMainWindow = nullptr;
     QMdiArea* m_pMdiArea = nullptr;
     HWND m_hWndFrame = nullptr;
+    // The child activated last. Qt forgets its active sub-window whenever
+    // the frame loses the focus, and has none for a child added while the
+    // frame was hidden; the framework always has one.
+    QPointer<QMdiSubWindow> m_pLastActive;
+    // Set by the framework's OnClose once the window may go.
+    bool m_bCloseAccepted = false;
+    // Makes pSub the area's active sub-window, or remembers it until the
+    // frame is shown.
+    void ActivateSubWindow(QMdiSubWindow* pSub);
+    // The remembered child again, once the frame is shown or activated.
+    void PostActivateLast();
     std::vector<std::pair<UINT, MessageHandler>> m_messageMap;
     std::vector<ACCEL> m_accels;
     UINT m_nIDResource = 0;
@@ -316,6 +374,9 @@ public:
     CString m_strAppName;
     void OnFileNew();
     void OnFileOpen();
+    // Command 57665: WM_CLOSE to the main window, which asks to save
+    // modified documents before it closes.
+    void OnAppExit();
     // The framework's own parse of the command line: the first argument
     // after the program that is no option ("/x", "-x") is opened, else a
     // new document is made. FALSE when that fails.

@@ -97,3 +97,41 @@ TEST(NamedSync, AutoResetLetsOneWaiterThroughManualResetAll)
         EXPECT_EQ(ev.WaitForSingleObject(0), WAIT_TIMEOUT);
     }
 }
+
+TEST(NamedSync, ANamespaceKeepsItsNamesApartFromTheUsersOthers)
+{
+    kwtest::UseTestRuntimeFolder();
+    const char* pszOld = std::getenv(kw::kObjectNamespaceVariable);
+    const std::string strOld = pszOld ? pszOld : "";
+    const auto use = [](const char* pszSpace) {
+        if (pszSpace) ::setenv(kw::kObjectNamespaceVariable, pszSpace, 1);
+        else ::unsetenv(kw::kObjectNamespaceVariable);
+    };
+    // An operator's program outside any namespace, and a test run's inside
+    // one, under names that would meet if a dash in the namespace ran into
+    // the kind that follows it.
+    use(nullptr);
+    CKwNamedMutex outside;
+    ASSERT_TRUE(outside.CreateMutex(TRUE, u"Kw Ns Mutex"));
+    use("run-1");
+    CKwNamedMutex inRun;
+    ASSERT_TRUE(inRun.CreateMutex(TRUE, u"mutex-Kw Ns Mutex"));
+    ASSERT_FALSE(inRun.AlreadyExisted());
+
+    const struct { const char* what; const char* pszSpace; const char16_t* pszName; bool bFound; } cases[] = {
+        {"no namespace sees the operator's", nullptr, u"Kw Ns Mutex", true},
+        {"an empty one is none", "", u"Kw Ns Mutex", true},
+        {"a namespace does not", "run-2", u"Kw Ns Mutex", false},
+        {"its own names it does", "run-1", u"mutex-Kw Ns Mutex", true},
+        {"another's it does not", "run-2", u"mutex-Kw Ns Mutex", false},
+        {"a dash stays in the namespace", "run-1-mutex", u"Kw Ns Mutex", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        use(c.pszSpace);
+        EXPECT_EQ(CKwNamedMutex().OpenMutex(c.pszName) != FALSE, c.bFound);
+    }
+    use(pszOld ? strOld.c_str() : nullptr);
+    EXPECT_TRUE(inRun.ReleaseMutex());
+    EXPECT_TRUE(outside.ReleaseMutex());
+}

@@ -1,0 +1,451 @@
+// The caption editor as an operator meets it: the real CptBoard on a display
+// of the test's own with a window manager, driven by mouse and keys, with
+// the window tree and the screen read back. A failing step leaves its
+// screen in the test's output folder.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "editor/tests/display/XSession.h"
+#include "platform/NamedSync.h"
+#include "platform/tests/FilesTestSupport.h"
+
+namespace {
+
+constexpr const char* s_pszFrameTitle = "CAPTO BOARD 5";
+constexpr int s_nScreenWidth = 1600;
+constexpr int s_nScreenHeight = 1000;
+// The squares of the canvas's transparency checker.
+constexpr QRgb s_rgbCheckerLight = 0xFF8C8C8C;
+constexpr QRgb s_rgbCheckerDark = 0xFF5A5A5A;
+
+// The shortcuts the operator's key file gives the tools and commands the
+// cases use, so that they reach them by key wherever the bars put them. A
+// first start (no stored profile) takes the key file's shortcuts alone.
+constexpr const char* s_pszKeyFile =
+    "ID_CURSOR_RECT,F5,,,,四角形\r\n"
+    "ID_CURSOR_TEXT,F6,,,,文字列\r\n"
+    "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
+    "ID_FILE_OPEN,O,,ctrl,,開く\r\n";
+
+// The buttons of a message box: the runs of its button frames' top edge.
+std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
+{
+    constexpr QRgb rgbEdge = 0xFF141414;
+    for (int y = dialog.center().y(); y < dialog.bottom(); ++y) {
+        std::vector<QPoint> buttons;
+        int nRun = 0;
+        for (int x = dialog.left(); x <= dialog.right() + 1; ++x) {
+            if (x <= dialog.right() && screen.pixel(x, y) == rgbEdge) {
+                ++nRun;
+                continue;
+            }
+            if (nRun >= 30) buttons.emplace_back(x - nRun / 2, y + 10);
+            nRun = 0;
+        }
+        if (!buttons.empty()) return buttons;
+    }
+    return {};
+}
+
+class CptBoardOnDisplay : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        for (const char* pszFolder : {"program", "run", "docs"})
+            std::filesystem::create_directories(m_strRoot + "/" + pszFolder);
+        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
+        std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary) << s_pszKeyFile;
+        // An operator's editor holds the instance name outside the test's
+        // namespace; the editors here never meet it.
+        ASSERT_TRUE(m_operatorEditor.CreateMutex(TRUE, u"CptBoard"));
+        SaveEnv("KW_PROGRAM_DIR", m_strRoot + "/program");
+        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
+        SaveEnv(kw::kObjectNamespaceVariable, "display-" + std::to_string(::getpid()));
+        SaveEnv("QT_QPA_PLATFORM", "xcb");
+        const char* pszDisplay = std::getenv("DISPLAY");
+        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
+        if (!m_x.Start(s_nScreenWidth, s_nScreenHeight)) {
+            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
+            FAIL() << m_x.Why();
+        }
+    }
+    void TearDown() override
+    {
+        for (CKwProcess* p : {&m_editor, &m_second}) {
+            if (p->WaitForSingleObject(0) == WAIT_TIMEOUT) {
+                p->TerminateProcess(9);
+                p->WaitForSingleObject(10000);
+            }
+        }
+        CTempRootTest::TearDown();
+    }
+
+    std::string Docs() const { return m_strRoot + "/docs"; }
+
+    // Saves the screen as the step's picture; the text to add to a failure.
+    std::string Shot(const std::string& strStep)
+    {
+        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path folder =
+            std::filesystem::path(KW_DISPLAY_OUTPUT_DIR) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+        std::filesystem::create_directories(folder);
+        const std::string strPath = (folder / (strStep + ".png")).string();
+        m_x.Grab().save(QString::fromStdString(strPath));
+        return "screen at this step: " + strPath;
+    }
+
+    bool StartEditor(CKwProcess& process, const std::vector<CString>& extra = {})
+    {
+        std::vector<CString> args{u"CptBoard"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        KW_STARTUPINFO startup;
+        startup.strCurrentDirectory = CString(Docs().c_str());
+        return process.CreateProcess(CString(KW_CPTBOARD_PATH), args, &startup) != FALSE;
+    }
+    // The first editor's main window once it shows.
+    bool StartFirst()
+    {
+        return StartEditor(m_editor) && m_x.WaitFor([&] { return Main().has_value(); });
+    }
+    std::optional<CXWindow> Main()
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.pid == static_cast<int>(m_editor.GetProcessId()) && w.transientFor == 0 &&
+                w.title.find(s_pszFrameTitle) != std::string::npos)
+                return w;
+        return std::nullopt;
+    }
+    std::string Title()
+    {
+        const auto main = Main();
+        return main ? main->title : std::string();
+    }
+    bool WaitForTitle(const std::string& strTitle)
+    {
+        return m_x.WaitFor([&] { return Title() == strTitle; });
+    }
+    // Another window of the first editor's: a question or a file dialog.
+    std::optional<CXWindow> Dialog()
+    {
+        const auto main = Main();
+        for (const CXWindow& w : m_x.Clients())
+            if (main && w.pid == main->pid && w.id != main->id) return w;
+        return std::nullopt;
+    }
+    bool WaitForDialog(bool bShown)
+    {
+        return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+    }
+    bool MainIsActive()
+    {
+        const auto main = Main();
+        return main && m_x.ActiveWindow() == main->id;
+    }
+
+    // The caption's canvas in the main window: the rows' long runs of the
+    // transparency checker, together. Empty when no canvas shows.
+    QRect Canvas(const QImage& screen)
+    {
+        const auto main = Main();
+        if (!main) return QRect();
+        const QRect area = main->client.intersected(screen.rect());
+        QRect canvas;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* pLine = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+            for (int x = area.left(); x <= area.right();) {
+                int nEnd = x;
+                while (nEnd <= area.right() && (pLine[nEnd] == s_rgbCheckerLight || pLine[nEnd] == s_rgbCheckerDark))
+                    ++nEnd;
+                if (nEnd - x >= 200) canvas |= QRect(x, y, nEnd - x, 1);
+                x = nEnd + 1;
+            }
+        }
+        return canvas;
+    }
+    QRect Canvas() { return Canvas(m_x.Grab()); }
+    // Waits until the canvas shows and has settled (the same on two looks).
+    bool WaitForCanvas(QRect& rc)
+    {
+        QRect last;
+        return m_x.WaitFor([&] {
+            const QRect now = Canvas();
+            const bool bSettled = now.width() > 200 && now == last;
+            last = now;
+            rc = now;
+            return bSettled;
+        });
+    }
+    static QPoint At(const QRect& rc, double fx, double fy)
+    {
+        return QPoint(rc.left() + static_cast<int>(rc.width() * fx), rc.top() + static_cast<int>(rc.height() * fy));
+    }
+    bool WhiteAt(const QPoint& pt) { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; }
+
+    // A rectangle with the 四角形 tool, from one point of the canvas to
+    // another (fractions of its size); true once it shows.
+    bool DrawRectangle(const QRect& canvas, double fx1, double fy1, double fx2, double fy2)
+    {
+        m_x.Key("F5");
+        const QPoint a = At(canvas, fx1, fy1), b = At(canvas, fx2, fy2);
+        m_x.Drag(a.x(), a.y(), b.x(), b.y());
+        const QPoint mid = (a + b) / 2;
+        return m_x.WaitFor([&] { return WhiteAt(mid); });
+    }
+    // 別名保存 to a path the operator types; true once the caption shows
+    // the file's name.
+    bool SaveAs(const std::string& strName)
+    {
+        m_x.Key("F7");
+        if (!WaitForDialog(true)) return false;
+        m_x.Type(Docs() + "/" + strName + ".qvo");
+        m_x.Key("Return");
+        return WaitForTitle(strName + " - " + s_pszFrameTitle);
+    }
+    // Presses the button of the question that is shown (0 the first).
+    bool Answer(size_t nButton)
+    {
+        std::vector<QPoint> buttons;
+        if (!m_x.WaitFor([&] {
+                const auto dialog = Dialog();
+                buttons = dialog ? DialogButtons(m_x.Grab(), dialog->client) : std::vector<QPoint>();
+                return buttons.size() > nButton;
+            }))
+            return false;
+        m_x.Click(buttons[nButton].x(), buttons[nButton].y());
+        return WaitForDialog(false);
+    }
+    // The caption's tab close button: the red box on the tab above the
+    // canvas.
+    std::optional<QPoint> TabCloseButton(const QImage& screen, const QRect& canvas)
+    {
+        const auto main = Main();
+        if (!main) return std::nullopt;
+        int nCount = 0;
+        QPoint sum;
+        for (int y = std::max(0, main->client.top()); y < canvas.top(); ++y)
+            for (int x = canvas.left(); x < screen.width(); ++x) {
+                const QRgb p = screen.pixel(x, y);
+                if (qRed(p) >= 200 && qGreen(p) <= 110 && qBlue(p) <= 90) {
+                    ++nCount;
+                    sum += QPoint(x, y);
+                }
+            }
+        if (nCount < 10) return std::nullopt;
+        return sum / nCount;
+    }
+    std::set<std::string> CaptionFiles() const
+    {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Docs()))
+            if (e.path().extension() == ".qvo" || e.path().filename() == ".qvo") names.insert(e.path().filename());
+        return names;
+    }
+    static bool IsDrawFile(const std::string& strPath)
+    {
+        std::ifstream in(strPath, std::ios::binary);
+        std::string head(4, '\0');
+        return in.read(head.data(), 4) && head == "QVO4";
+    }
+
+    CXSession m_x;
+    CKwNamedMutex m_operatorEditor;
+    CKwProcess m_editor;
+    CKwProcess m_second;
+};
+
+}  // namespace
+
+TEST_F(CptBoardOnDisplay, TheFirstCaptionShowsActiveAndTakesARectangleAndAText)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    ASSERT_TRUE(WaitForTitle(std::string("新規.qvo - ") + s_pszFrameTitle)) << Title() << "; " << Shot("title");
+    EXPECT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot("active");
+    EXPECT_FALSE(Main()->hidden);
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    // The whole caption shows: 16:9, well inside the window.
+    EXPECT_NEAR(canvas.width() * 9.0 / 16.0, canvas.height(), 3.0) << Shot("canvas-size");
+
+    ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
+    EXPECT_TRUE(WaitForTitle(std::string("新規.qvo*  - ") + s_pszFrameTitle)) << Title() << "; " << Shot("modified");
+
+    // A text with the 文字列 tool: a click, then the letters.
+    m_x.Key("F6");
+    const QPoint at = At(canvas, 0.6, 0.7);
+    m_x.Click(at.x(), at.y());
+    // The letters are drawn white; nothing else near the click is.
+    const QRect around(at - QPoint(10, 20), QSize(80, 40));
+    const auto whitePixels = [&] {
+        const QImage image = m_x.Grab().copy(around);
+        int nWhite = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
+            }
+        return nWhite;
+    };
+    const int nBefore = whitePixels();
+    m_x.Type("KW");
+    EXPECT_TRUE(m_x.WaitFor([&] { return whitePixels() >= nBefore + 40; })) << Shot("text");
+}
+
+TEST_F(CptBoardOnDisplay, SaveAsWritesTheProposedNameThenAChosenOne)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.3, 0.3, 0.5, 0.6)) << Shot("rectangle");
+
+    // The name the dialog proposes, as it stands.
+    m_x.Key("F7");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("save-dialog");
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForDialog(false)) << Shot("proposed-name");
+    ASSERT_TRUE(m_x.WaitFor([&] { return CaptionFiles().size() == 1; })) << Shot("proposed-file");
+    const std::string strProposed = *CaptionFiles().begin();
+    EXPECT_TRUE(m_x.WaitFor([&] { return IsDrawFile(Docs() + "/" + strProposed); }));
+    EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') == std::string::npos; })) << Title() << "; " << Shot("saved");
+
+    // A name of the operator's own.
+    ASSERT_TRUE(SaveAs("chosen")) << Title() << "; " << Shot("chosen-name");
+    EXPECT_TRUE(m_x.WaitFor([&] { return IsDrawFile(Docs() + "/chosen.qvo"); }));
+    EXPECT_EQ(CaptionFiles(), (std::set<std::string>{strProposed, "chosen.qvo"}));
+}
+
+TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSameObjects)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.1, 0.1, 0.3, 0.5)) << Shot("rectangle");
+    ASSERT_TRUE(SaveAs("kept")) << Title() << "; " << Shot("saved");
+    const QPoint inSaved = At(canvas, 0.2, 0.3);
+    const QPoint inUnsaved = At(canvas, 0.75, 0.75);
+    ASSERT_TRUE(DrawRectangle(canvas, 0.6, 0.6, 0.9, 0.9)) << Shot("second-rectangle");
+    const std::string strModified = std::string("kept*  - ") + s_pszFrameTitle;
+    ASSERT_TRUE(WaitForTitle(strModified)) << Title() << "; " << Shot("modified");
+
+    // Every way of closing the caption's window asks; キャンセル keeps it.
+    const struct { const char* what; bool bTabButton; } ways[] = {{"tab-button", true}, {"ctrl-f4", false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (way.bTabButton) {
+            const auto button = TabCloseButton(m_x.Grab(), canvas);
+            ASSERT_TRUE(button.has_value()) << Shot(std::string(way.what) + "-find");
+            m_x.Click(button->x(), button->y());
+        } else {
+            m_x.Key("F4", {"Control_L"});
+        }
+        ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(way.what) + "-question");
+        ASSERT_TRUE(Answer(2)) << Shot(std::string(way.what) + "-cancel");
+        EXPECT_EQ(Title(), strModified) << Shot(std::string(way.what) + "-kept");
+        EXPECT_TRUE(m_x.WaitFor([&] { return Canvas() == canvas; })) << Shot(std::string(way.what) + "-canvas");
+    }
+
+    // いいえ: the caption goes with its window, unsaved.
+    const auto button = TabCloseButton(m_x.Grab(), canvas);
+    ASSERT_TRUE(button.has_value()) << Shot("close-find");
+    m_x.Click(button->x(), button->y());
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("close-question");
+    ASSERT_TRUE(Answer(1)) << Shot("close-no");
+    ASSERT_TRUE(WaitForTitle(s_pszFrameTitle)) << Title() << "; " << Shot("closed");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Canvas().isEmpty(); })) << Shot("closed-canvas");
+
+    // Opened again it shows, active, with what was saved.
+    m_x.Key("o", {"Control_L"});
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("open-dialog");
+    m_x.Type(Docs() + "/kept.qvo");
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForTitle(std::string("kept - ") + s_pszFrameTitle)) << Title() << "; " << Shot("reopened");
+    EXPECT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot("reopened-active");
+    QRect again;
+    ASSERT_TRUE(WaitForCanvas(again)) << Shot("reopened-canvas");
+    EXPECT_EQ(again, canvas);
+    EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(inSaved); })) << Shot("reopened-saved-object");
+    EXPECT_FALSE(WhiteAt(inUnsaved)) << Shot("reopened-unsaved-object");
+    // The reopened caption takes the tools again.
+    EXPECT_TRUE(DrawRectangle(again, 0.6, 0.1, 0.8, 0.3)) << Shot("reopened-draws");
+}
+
+TEST_F(CptBoardOnDisplay, ClosingTheMainWindowWithAModifiedCaptionAsksAndCancelKeepsItRunning)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.6, 0.6)) << Shot("rectangle");
+    const std::string strModified = std::string("新規.qvo*  - ") + s_pszFrameTitle;
+    ASSERT_TRUE(WaitForTitle(strModified)) << Title() << "; " << Shot("modified");
+
+    enum class EWay { AltF4, TitleBarButton, WindowManager, ExitMenu };
+    const struct { const char* what; EWay way; } ways[] = {
+        {"alt-f4", EWay::AltF4},
+        {"title-bar-button", EWay::TitleBarButton},
+        {"window-manager", EWay::WindowManager},
+        {"exit-menu", EWay::ExitMenu},
+    };
+    const auto close = [&](EWay way) {
+        const auto main = Main();
+        ASSERT_TRUE(main.has_value());
+        switch (way) {
+        case EWay::AltF4: m_x.Key("F4", {"Alt_L"}); break;
+        case EWay::TitleBarButton:
+            m_x.Click(main->frame.right() - 10, main->frame.top() + (main->client.top() - main->frame.top()) / 2);
+            break;
+        case EWay::WindowManager: m_x.CloseWindow(main->id); break;
+        case EWay::ExitMenu:
+            // ファイル(&F) → アプリケーションの終了(&X)
+            m_x.Key("f", {"Alt_L"});
+            m_x.Key("x");
+            break;
+        }
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.what);
+        close(w.way);
+        ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(w.what) + "-question");
+        ASSERT_TRUE(Answer(2)) << Shot(std::string(w.what) + "-cancel");
+        EXPECT_EQ(m_editor.WaitForSingleObject(0), WAIT_TIMEOUT);
+        EXPECT_EQ(Title(), strModified) << Shot(std::string(w.what) + "-kept");
+    }
+
+    // いいえ: the editor ends.
+    close(EWay::AltF4);
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("end-question");
+    ASSERT_TRUE(Answer(1)) << Shot("end-no");
+    ASSERT_EQ(m_editor.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("end");
+    DWORD dwExit = STILL_ACTIVE;
+    ASSERT_TRUE(m_editor.GetExitCodeProcess(&dwExit));
+    EXPECT_EQ(dwExit, 0u);
+}
+
+TEST_F(CptBoardOnDisplay, ASecondStartWithAFileShowsItInTheFirst)
+{
+    const std::string strFile = Docs() + "/handed.qvo";
+    std::ofstream(strFile) << "QVO4,2,0,2,0,0,0,0,0,,2,0,0,9000,0,1,\"\",\"\",0,0,0,0,0,0,0,0,0\r\n";
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    ASSERT_TRUE(WaitForTitle(std::string("新規.qvo - ") + s_pszFrameTitle)) << Title() << "; " << Shot("first");
+
+    ASSERT_TRUE(StartEditor(m_second, {CString(strFile.c_str())}));
+    ASSERT_EQ(m_second.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("second");
+    DWORD dwExit = STILL_ACTIVE;
+    ASSERT_TRUE(m_second.GetExitCodeProcess(&dwExit));
+    EXPECT_EQ(dwExit, 0u);
+    ASSERT_TRUE(WaitForTitle(std::string("handed - ") + s_pszFrameTitle)) << Title() << "; " << Shot("handed");
+    QRect canvas;
+    EXPECT_TRUE(WaitForCanvas(canvas)) << Shot("handed-canvas");
+    EXPECT_TRUE(DrawRectangle(canvas, 0.4, 0.4, 0.6, 0.6)) << Shot("handed-draws");
+    // The second start made no window of its own.
+    for (const CXWindow& w : m_x.Clients()) EXPECT_NE(w.pid, static_cast<int>(m_second.GetProcessId()));
+}

@@ -1,0 +1,16 @@
+# The display suite: the real CptBoard on Xvfb with openbox and the xcb
+# platform, driven by real input events (XTest), the window tree and the
+# screen read back. Label "display".
+find_package(X11)
+if(X11_FOUND AND X11_Xtst_FOUND)
+  kw_test_program(editor_display_tests display)
+  target_sources(editor_display_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/XSession.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
+  target_link_libraries(editor_display_tests PRIVATE KwPlatform Qt6::Gui X11::X11 X11::Xtst)
+  add_dependencies(editor_display_tests CptBoard)
+  kw_file_definitions(KW_CPTBOARD_PATH="$<TARGET_FILE:CptBoard>"
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
+endif()

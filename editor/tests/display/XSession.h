@@ -1,0 +1,79 @@
+#pragma once
+// A display of the test's own for programs under test: Xvfb on a free
+// display number with openbox managing its windows. The test reads the
+// window tree and the screen back and sends real input events (XTest), as
+// an operator's mouse and keyboard would.
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Process.h"
+
+struct _XDisplay;
+
+// A top-level window the window manager manages.
+struct CXWindow {
+    unsigned long id = 0;
+    std::string title;              // _NET_WM_NAME, UTF-8
+    unsigned long transientFor = 0; // the window a dialog belongs to
+    int pid = 0;                    // _NET_WM_PID
+    QRect client;                   // client area, screen coordinates
+    QRect frame;                    // with the window manager's decoration
+    bool hidden = false;            // minimised (iconic)
+};
+
+class CXSession {
+public:
+    CXSession() = default;
+    CXSession(const CXSession&) = delete;
+    CXSession& operator=(const CXSession&) = delete;
+    // Ends the window manager and the server.
+    ~CXSession();
+
+    // Starts Xvfb with one screen of the size given, then openbox, and
+    // waits until openbox manages the screen. False with Why() when either
+    // failed; XvfbMissing() tells whether the server itself could not start.
+    bool Start(int nWidth, int nHeight);
+    const std::string& Why() const { return m_strWhy; }
+    bool XvfbMissing() const { return m_bXvfbMissing; }
+    // ":<n>", for DISPLAY.
+    const std::string& DisplayName() const { return m_strDisplay; }
+
+    // The managed windows in the order the window manager lists them.
+    std::vector<CXWindow> Clients();
+    // The window with the input focus as the window manager reports it.
+    unsigned long ActiveWindow();
+    // Polls fn until it holds, for at most nMs; whether it held.
+    static bool WaitFor(const std::function<bool()>& fn, int nMs = 30000);
+
+    // Input, as a mouse and a keyboard give it.
+    void MoveTo(int x, int y);
+    void Click(int x, int y);
+    void Drag(int x1, int y1, int x2, int y2);
+    // A key by its keysym name ("F5", "Escape", "Return", "a"), with the
+    // modifier keys ("Control_L", "Alt_L", "Shift_L") held around it.
+    void Key(const char* pszKey, const std::vector<const char*>& modifiers = {});
+    // Printable ASCII text, key by key.
+    void Type(const std::string& strText);
+    // Asks the window manager to close a window, as a task bar does.
+    void CloseWindow(unsigned long id);
+
+    // The whole screen as it shows now.
+    QImage Grab();
+
+private:
+    void Sync();
+    void SendKey(unsigned int nCode, bool bDown);
+    _XDisplay* m_pDisplay = nullptr;
+    CKwProcess m_xvfb;
+    CKwProcess m_wm;
+    std::string m_strDisplay;
+    std::string m_strWhy;
+    bool m_bXvfbMissing = false;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+};
