@@ -368,6 +368,17 @@ TEST_F(ViewCommands, DropsOfTemplatesAndLogos)
     EXPECT_EQ(m_view->GetDropEffect(logo.get(), 0, empty), 1u);
     CCptDrawView::s_pfnTemplateLogoLimit = [](CCptDrawDoc&) { return 0; };
     EXPECT_EQ(Lc().GetActiveObjectCnt(), 0);
+
+    // The drop target's answers: a drag entering and moving gets the drop
+    // effect; a drop hands the item to the catalogue pane, and data
+    // without an item is left to the framework.
+    EXPECT_EQ(m_view->OnDragEnter(tmpl.get(), 0, outside), 1u);
+    EXPECT_EQ(m_view->OnDragOver(logo.get(), 0, outside), 0u);
+    m_log.clear();
+    EXPECT_TRUE(m_view->OnDrop(tmpl.get(), 1, outside));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(m_log.front().message, u"OnItemClicked( 7 )");
+    EXPECT_FALSE(m_view->OnDrop(shortLogo.get(), 1, outside));
 }
 
 TEST_F(ViewCommands, ZoomBoxTakesOnlyPositiveZooms)

@@ -1,5 +1,6 @@
 #include "platform/qt/DocView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -521,6 +522,8 @@ BOOL CMDIFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwStyle)
     });
     CString strTitle;
     if (KwLoadString(nIDResource, strTitle)) setWindowTitle(ToQ(strTitle));
+    if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnAboutToWait(); });
     return TRUE;
 }
 
