@@ -502,6 +502,8 @@ CMDIFrameWndEx::CMDIFrameWndEx() : CWnd(nullptr)
     m_hWndFrame = KwCreateMessageTarget(u"CptBoardFrame", nullptr,
                                         [this](HWND, UINT m, WPARAM w, LPARAM l) { return FrameProc(m, w, l); },
                                         KWMT_TOPLEVEL);
+    if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnAboutToWait(); });
 }
 
 CMDIFrameWndEx::~CMDIFrameWndEx()
@@ -522,8 +524,6 @@ BOOL CMDIFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwStyle)
     });
     CString strTitle;
     if (KwLoadString(nIDResource, strTitle)) setWindowTitle(ToQ(strTitle));
-    if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance())
-        QObject::connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnAboutToWait(); });
     return TRUE;
 }
 
