@@ -525,8 +525,10 @@ QWidget* CCptDrawMenuButton::CreateWidget(QWidget* pParent)
     auto* pButton = static_cast<QToolButton*>(CMFCToolBarMenuButton::CreateWidget(pParent));
     auto* pBar = dynamic_cast<CMFCToolBar*>(pParent);
     QPointer<CMDIFrameWndEx> pFrame(pBar != nullptr ? pBar->GetFrame() : nullptr);
-    auto run = [pFrame](UINT nID) {
+    QPointer<QToolButton> pGuard(pButton);
+    auto run = [pFrame, pGuard](UINT nID) {
         if (pFrame != nullptr) pFrame->OnCommand(MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
+        KwForgetHover(pGuard);
     };
     QMenu* pMenu = pButton->menu();
     if (m_nPaletteRows <= 0) {

@@ -1,6 +1,8 @@
 #include "platform/qt/Bars.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -105,6 +107,7 @@ std::map<std::string, KwToolBarButtonMaker>& ButtonMakers()
 
 BOOL s_bCustomizeMode = FALSE;
 
+
 // The stored form of one button, as SaveContents writes it.
 void PutWord(std::vector<BYTE>& out, WORD w)
 {
@@ -176,6 +179,15 @@ int KwCommandImage(UINT nCommand)
 {
     const auto it = CommandImages().find(nCommand);
     return it == CommandImages().end() ? -1 : it->second;
+}
+
+void KwForgetHover(QWidget* pButton)
+{
+    if (pButton == nullptr || pButton->rect().contains(pButton->mapFromGlobal(QCursor::pos()))) return;
+    pButton->setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pButton, &leave);
+    pButton->update();
 }
 
 // ---- Buttons ----
@@ -283,7 +295,11 @@ QWidget* CMFCDropDownToolbarButton::CreateWidget(QWidget* pParent)
     };
     // The bar may make its widgets again and so outlive this button's
     // copy; the head runs what it shows.
-    QObject::connect(pButton, &QToolButton::clicked, pButton, [this, run] { run(GetDefaultCommand()); });
+    QPointer<QToolButton> pGuard(pButton);
+    QObject::connect(pButton, &QToolButton::clicked, pButton, [this, run, pGuard] {
+        run(GetDefaultCommand());
+        KwForgetHover(pGuard);
+    });
     if (m_pBar != nullptr) {
         auto* pMenu = new QMenu(pButton);
         for (int i = 0; i < m_pBar->GetCount(); ++i) {
@@ -292,9 +308,10 @@ QWidget* CMFCDropDownToolbarButton::CreateWidget(QWidget* pParent)
             QAction* pAction = pMenu->addAction(pItem->GetIcon(), CommandTip(pItem->m_nID));
             pAction->setData(pItem->m_nID);
             const UINT nID = pItem->m_nID;
-            QObject::connect(pAction, &QAction::triggered, pAction, [this, run, nID] {
+            QObject::connect(pAction, &QAction::triggered, pAction, [this, run, nID, pGuard] {
                 SetDefaultCommand(nID);
                 run(nID);
+                KwForgetHover(pGuard);
             });
         }
         pButton->setMenu(pMenu);
@@ -493,7 +510,12 @@ void CMFCToolBar::Rebuild()
         pAction->setToolTip(bOwnTip ? ToQ(strTip) : CommandTip(button.m_nID));
         pAction->setData(button.m_nID);
         const UINT nID = button.m_nID;
-        QObject::connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
+        // The bar may show its buttons anew while the command runs.
+        QPointer<QAction> pGuard(pAction);
+        QObject::connect(pAction, &QAction::triggered, this, [this, nID, pGuard] {
+            RunCommand(nID);
+            if (pGuard != nullptr) KwForgetHover(widgetForAction(pGuard));
+        });
         m_actions[i] = pAction;
     }
     if (m_nCustomizeCmd != 0) {

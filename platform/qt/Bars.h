@@ -34,6 +34,12 @@ bool KwFindToolBar(UINT nID, std::vector<UINT>& commands);
 // Adds or replaces a tool-bar resource; an empty list removes it.
 void KwAddToolBar(UINT nID, std::vector<UINT> commands);
 
+// A command run from a button may open a modal dialog or a menu that takes
+// the mouse: the button never hears the pointer leave and would stay drawn
+// hot or pressed. Once the command is done the button is told, unless the
+// pointer is still over it.
+void KwForgetHover(QWidget* pButton);
+
 // The registered messages of the frame's bars: wParam the tool-bar
 // resource (reset, sent by a bar as it loads) or the new bar's number
 // (create; lParam its name, the answer the bar as an LRESULT, or 0), and
