@@ -247,9 +247,24 @@ QWidget* CMFCToolBarMenuButton::CreateWidget(QWidget* pParent)
             pMenu->addSeparator();
             continue;
         }
-        QAction* pAction = pMenu->addAction(ToQ(strText));
+        QAction* pAction = pMenu->addAction(KwCommandIcon(nID), ToQ(strText));
         pAction->setData(nID);
     }
+    // Its items' states as a menu of the frame shows them.
+    auto* pBar = dynamic_cast<CMFCToolBar*>(pParent);
+    QPointer<CMDIFrameWndEx> pFrame(pBar != nullptr ? pBar->GetFrame() : nullptr);
+    QObject::connect(pMenu, &QMenu::aboutToShow, pMenu, [pMenu, pFrame] {
+        if (pFrame == nullptr) return;
+        for (QAction* pAction : pMenu->actions()) {
+            if (pAction->isSeparator() || pAction->data().toUInt() == 0) continue;
+            CCmdUI ui;
+            ui.m_nID = pAction->data().toUInt();
+            pFrame->UpdateCmdUI(&ui);
+            pAction->setEnabled(ui.m_bEnabled != FALSE);
+            pAction->setCheckable(ui.m_nCheck != 0);
+            pAction->setChecked(ui.m_nCheck != 0);
+        }
+    });
     pButton->setMenu(pMenu);
     return pButton;
 }
