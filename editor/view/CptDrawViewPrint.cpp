@@ -116,8 +116,10 @@ void CCptDrawView::OnPrint(QPainter* pDC, CPrintInfo* pInfo)
     if (rc.Width() <= 0) return;
     pDC->fillRect(QRect(rc.left - nBorder, rc.top - nBorder, rc.Width() + 2 * nBorder, rc.Height() + 2 * nBorder),
                   Qt::black);
-    // The key plays no part on paper.
-    const QImage image(picture.GetBufferByte(), w, h, w * 4, QImage::Format_RGB32);
+    // The key plays no part on paper. A print preview records the page and
+    // draws it later, after the picture here is gone: the page gets its own
+    // copy of the pixels.
+    const QImage image = QImage(picture.GetBufferByte(), w, h, w * 4, QImage::Format_RGB32).copy();
     pDC->drawImage(QRect(rc.left, rc.top, rc.Width(), rc.Height()), image);
     if (nLast > 1) {
         pDC->setPen(Qt::black);
