@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QBrush>
 #include <QMainWindow>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "editor/document/DocEditSeams.h"
 #include "editor/document/DocTextSeams.h"
@@ -21,6 +24,8 @@
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/FramePanes.h"
 #include "editor/frame/ToolBarButtons.h"
+#include "editor/frame/ToolBarCustomize.h"
+#include "platform/MessageBox.h"
 #include "editor/tests/FrameTestSupport.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
@@ -242,4 +247,32 @@ TEST(ColorPaletteRecord, DeleteGdiHandleFreesTheBrushOnce)
     EXPECT_EQ(record.hBrush, nullptr);
     DeleteGdiHandle(&record);
     DeleteGdiHandle(nullptr);
+}
+
+// The customise dialog lists a bar's buttons as the bar shows them.
+TEST_F(FrameBars, CustomiseListsEachButtonByPictureAndName)
+{
+    StartWith(s_szAllBars);
+    CMainFrame& frame = NewFrame();
+    QStringList names;
+    int nWithPicture = 0;
+    CCptDrawCustomizeDialog::SetDoModalHook([&](CCptDrawCustomizeDialog& dlg) {
+        const QList<QListWidget*> lists = dlg.findChildren<QListWidget*>();
+        const std::vector<CMFCToolBar*> bars = dlg.GetBars();
+        const auto it = std::find(bars.begin(), bars.end(), &frame.m_wndObjectBar);
+        if (lists.size() < 2 || it == bars.end()) return IDCANCEL;
+        lists[0]->setCurrentRow(static_cast<int>(it - bars.begin()));
+        for (int i = 0; i < lists[1]->count(); ++i) {
+            names << lists[1]->item(i)->text();
+            if (!lists[1]->item(i)->icon().isNull()) ++nWithPicture;
+        }
+        return IDOK;
+    });
+    frame.OnCommand(MAKEWPARAM(ID_VIEW_CUSTOMIZE, 0), 0);
+    CCptDrawCustomizeDialog::SetDoModalHook(nullptr);
+    ASSERT_EQ(names.size(), frame.m_wndObjectBar.GetCount());
+    EXPECT_EQ(nWithPicture, names.size());
+    for (const QString& str : names) EXPECT_FALSE(IsNumber(str)) << str.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("ハンド")));
+    EXPECT_TRUE(names.contains(QStringLiteral("四角形")));
 }

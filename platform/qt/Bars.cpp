@@ -277,6 +277,8 @@ UINT CMFCDropDownToolbarButton::GetDefaultCommand() const
     return 0;
 }
 
+QIcon CMFCDropDownToolbarButton::GetIcon() const { return KwCommandIcon(GetDefaultCommand()); }
+
 void CMFCDropDownToolbarButton::SetDefaultCommand(UINT nCommand)
 {
     if (nCommand == GetDefaultCommand()) return;
@@ -288,7 +290,7 @@ void CMFCDropDownToolbarButton::ShowDefault()
 {
     if (m_pHead == nullptr) return;
     const UINT nID = GetDefaultCommand();
-    const QIcon icon = KwCommandIcon(nID);
+    const QIcon icon = GetIcon();
     m_pHead->setIcon(icon);
     m_pHead->setText(CommandTip(nID));
     m_pHead->setToolTip(CommandTip(nID));

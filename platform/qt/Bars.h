@@ -87,7 +87,7 @@ public:
     // widgets of their own keep theirs unless their class says otherwise.
     virtual void OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction* pAction, QWidget* pWidget);
     // The picture shown: the button's image, else its command's.
-    QIcon GetIcon() const;
+    virtual QIcon GetIcon() const;
     BOOL IsSeparator() const { return (m_nStyle & TBBS_SEPARATOR) != 0; }
     // The third word of the stored form: an edit box's width, a class's
     // own value, else 0.
@@ -264,6 +264,8 @@ public:
     CMFCToolBarButton* Clone() const override { return new CMFCDropDownToolbarButton(*this); }
     QWidget* CreateWidget(QWidget* pParent) override;
     void OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction* pAction, QWidget* pWidget) override;
+    // The default command's picture.
+    QIcon GetIcon() const override;
     // 0 until the bar has buttons.
     UINT GetDefaultCommand() const;
     void SetDefaultCommand(UINT nCommand);
