@@ -208,12 +208,7 @@ void CursorRect(cairo_t* cr, const CInks&) { Cross(cr); cairo_rectangle(cr, 15.5
 void CursorRoundRect(cairo_t* cr, const CInks&)
 {
     Cross(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 19.5, 21.5, 4, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, 25.5, 21.5, 4, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, 25.5, 24.5, 4, 0, 0.5 * M_PI);
-    cairo_arc(cr, 19.5, 24.5, 4, 0.5 * M_PI, M_PI);
-    cairo_close_path(cr);
+    RoundedRectPath(cr, 15.5, 17.5, 14, 11, 4);
     Outline(cr);
 }
 void CursorEllipse(cairo_t* cr, const CInks&) { Cross(cr); cairo_arc(cr, 22.5, 23, 6.5, 0, 2 * M_PI); Outline(cr); }

@@ -173,13 +173,16 @@ void ExportMovie(cairo_t* cr, const CInks& k)
     Film(cr, k, 1, 2, 13, 11);
     Arrow(cr, 11, 15, 18.5, 15, k.light, 1.8);
 }
-void KeyView(cairo_t* cr, const CInks& k)
+// A checkerboard of squares of a side, light and dark, framed.
+void Checker(cairo_t* cr, const CInks& k, double x, double y, int nCols, int nRows, double dSide, double dDark)
 {
-    const CRgb dark{k.fore.r * 0.45, k.fore.g * 0.45, k.fore.b * 0.45};
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) Box(cr, 2 + 4 * col, 2 + 4 * row, 4, 4, (row + col) % 2 ? dark : k.fore);
-    Rect(cr, 1.5, 1.5, 17, 17, k.accent);
+    const CRgb dark{k.fore.r * dDark, k.fore.g * dDark, k.fore.b * dDark};
+    for (int row = 0; row < nRows; ++row)
+        for (int col = 0; col < nCols; ++col)
+            Box(cr, x + dSide * col, y + dSide * row, dSide, dSide, (row + col) % 2 ? dark : k.fore);
+    Rect(cr, x - 0.5, y - 0.5, dSide * nCols + 1, dSide * nRows + 1, k.accent);
 }
+void KeyView(cairo_t* cr, const CInks& k) { Checker(cr, k, 2, 2, 4, 4, 4, 0.45); }
 // The foreground guides: the safe frame and the centre mark over the canvas.
 void Foreground(cairo_t* cr, const CInks& k)
 {
@@ -189,13 +192,7 @@ void Foreground(cairo_t* cr, const CInks& k)
     Line(cr, 8, 10, 12, 10, k.accent, 1);
 }
 // The background under the canvas: a lattice.
-void Background(cairo_t* cr, const CInks& k)
-{
-    const CRgb dark{k.fore.r * 0.5, k.fore.g * 0.5, k.fore.b * 0.5};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col) Box(cr, 2 + 4 * col, 4 + 4 * row, 4, 4, (row + col) % 2 ? dark : k.fore);
-    Rect(cr, 1.5, 3.5, 17, 13, k.accent);
-}
+void Background(cairo_t* cr, const CInks& k) { Checker(cr, k, 2, 4, 4, 3, 4, 0.5); }
 void TextFrame(cairo_t* cr, const CInks& k)
 {
     Dashed(cr, 1.5, 2.5, 17, 15, k.accent);
@@ -257,16 +254,18 @@ void BackColour(cairo_t* cr, const CInks& k)
     Box(cr, 10, 10, 7, 7, k.accent);
     Rect(cr, 2.5, 2.5, 15, 15, k.fore);
 }
-void BackLattice(cairo_t* cr, const CInks& k)
-{
-    const CRgb dark{k.fore.r * 0.5, k.fore.g * 0.5, k.fore.b * 0.5};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) Box(cr, 3 + 5 * col, 3 + 5 * row, 5, 5, (row + col) % 2 ? dark : k.fore);
-    Rect(cr, 2.5, 2.5, 15, 15, k.fore);
-}
+void BackLattice(cairo_t* cr, const CInks& k) { Checker(cr, k, 3, 3, 3, 3, 5, 0.5); }
 void BackPicture(cairo_t* cr, const CInks& k) { Landscape(cr, k, 2, 3, 16, 14); }
 
 // ---- drawing tools ----
+
+// The current path filled in the telling colour and outlined.
+void FilledShape(cairo_t* cr, const CInks& k)
+{
+    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
+    cairo_fill_preserve(cr);
+    Stroke(cr, k.fore, 1);
+}
 
 void ToolSelect(cairo_t* cr, const CInks& k)
 {
@@ -302,15 +301,8 @@ void ToolRect(cairo_t* cr, const CInks& k)
 }
 void ToolRoundRect(cairo_t* cr, const CInks& k)
 {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 6, 8, 4, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, 14, 8, 4, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, 14, 12, 4, 0, 0.5 * M_PI);
-    cairo_arc(cr, 6, 12, 4, 0.5 * M_PI, M_PI);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
-    cairo_fill_preserve(cr);
-    Stroke(cr, k.fore, 1);
+    RoundedRectPath(cr, 2, 4, 16, 12, 4);
+    FilledShape(cr, k);
 }
 void ToolEllipse(cairo_t* cr, const CInks& k)
 {
@@ -319,39 +311,29 @@ void ToolEllipse(cairo_t* cr, const CInks& k)
     cairo_scale(cr, 8, 6.5);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
-    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
-    cairo_fill_preserve(cr);
-    Stroke(cr, k.fore, 1);
+    FilledShape(cr, k);
 }
 void ToolSector(cairo_t* cr, const CInks& k)
 {
     cairo_move_to(cr, 10, 10);
     cairo_arc(cr, 10, 10, 8, 0, 1.5 * M_PI);
     cairo_close_path(cr);
-    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
-    cairo_fill_preserve(cr);
-    Stroke(cr, k.fore, 1);
+    FilledShape(cr, k);
 }
 void ToolRegPolygon(cairo_t* cr, const CInks& k)
 {
     RegularShape(cr, 10, 10.5, 8.5, 6, false);
-    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
-    cairo_fill_preserve(cr);
-    Stroke(cr, k.fore, 1);
+    FilledShape(cr, k);
 }
 void ToolStar(cairo_t* cr, const CInks& k)
 {
     RegularShape(cr, 10, 11, 9, 5, true);
-    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
-    cairo_fill_preserve(cr);
-    Stroke(cr, k.fore, 1);
+    FilledShape(cr, k);
 }
 void ToolPolygon(cairo_t* cr, const CInks& k)
 {
     Polygon(cr, {2, 17, 4, 3, 17, 6, 11, 11, 17, 17});
-    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
-    cairo_fill_preserve(cr);
-    Stroke(cr, k.fore, 1);
+    FilledShape(cr, k);
 }
 void ToolLine(cairo_t* cr, const CInks& k) { Line(cr, 3, 17, 17, 3, k.fore, 2); }
 void ToolPolyline(cairo_t* cr, const CInks& k)

@@ -45,21 +45,6 @@ bool IsNumber(const QString& str)
     return bNumber;
 }
 
-// A caption window with a real canvas view, as the program opens one.
-CCptDrawView& OpenCanvas(CMainFrame& frame, std::unique_ptr<CCptDrawDoc>& doc)
-{
-    doc = std::make_unique<CCptDrawDoc>();
-    doc->OnNewDocument();
-    auto* pChild = new CChildFrame;
-    auto* pView = new CCptDrawView;
-    pView->setParent(pChild);
-    doc->AddView(pView);
-    pChild->SetActiveView(pView);
-    frame.AddChild(pChild);
-    pView->OnInitialUpdate();
-    return *pView;
-}
-
 }  // namespace
 
 TEST_F(FrameBars, EachTopBarDocksInARowOfItsOwn)
@@ -140,7 +125,8 @@ TEST_F(FrameBars, DropDownHeadShowsTheToolInUse)
 {
     StartWith(s_szAllBars);
     CMainFrame& frame = NewFrame();
-    CCptDrawView& view = OpenCanvas(frame, m_doc);
+    OpenCaption<CCptDrawView>();
+    auto& view = static_cast<CCptDrawView&>(*m_doc->GetViews().front());
     CMFCToolBar& bar = frame.m_wndObjectBar;
     const int nFigures = bar.CommandToIndex(33287);
     auto* pHead = qobject_cast<QToolButton*>(bar.GetButtonWidget(nFigures));
@@ -184,7 +170,7 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
 {
     StartWith(s_szAllBars);
     CMainFrame& frame = NewFrame();
-    OpenCanvas(frame, m_doc);
+    OpenCaption<CCptDrawView>();
     // A text selected, for the text processing.
     ASSERT_NE(m_doc->GetCommand()->AddNewText(CDblPoint(100, 100), CDblPoint(300, 160), 0), 0);
     const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {

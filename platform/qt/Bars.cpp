@@ -107,6 +107,21 @@ std::map<std::string, KwToolBarButtonMaker>& ButtonMakers()
 
 BOOL s_bCustomizeMode = FALSE;
 
+// The items of a button's menu (their command in the action's data) take
+// the states the frame's update handlers give them.
+void UpdateMenuItems(QMenu& menu, CMDIFrameWndEx& frame)
+{
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->isSeparator() || pAction->data().toUInt() == 0) continue;
+        CCmdUI ui;
+        ui.m_nID = pAction->data().toUInt();
+        frame.UpdateCmdUI(&ui);
+        pAction->setEnabled(ui.m_bEnabled != FALSE);
+        pAction->setCheckable(ui.m_nCheck != 0);
+        pAction->setChecked(ui.m_nCheck != 0);
+    }
+}
+
 
 // The stored form of one button, as SaveContents writes it.
 void PutWord(std::vector<BYTE>& out, WORD w)
@@ -254,16 +269,7 @@ QWidget* CMFCToolBarMenuButton::CreateWidget(QWidget* pParent)
     auto* pBar = dynamic_cast<CMFCToolBar*>(pParent);
     QPointer<CMDIFrameWndEx> pFrame(pBar != nullptr ? pBar->GetFrame() : nullptr);
     QObject::connect(pMenu, &QMenu::aboutToShow, pMenu, [pMenu, pFrame] {
-        if (pFrame == nullptr) return;
-        for (QAction* pAction : pMenu->actions()) {
-            if (pAction->isSeparator() || pAction->data().toUInt() == 0) continue;
-            CCmdUI ui;
-            ui.m_nID = pAction->data().toUInt();
-            pFrame->UpdateCmdUI(&ui);
-            pAction->setEnabled(ui.m_bEnabled != FALSE);
-            pAction->setCheckable(ui.m_nCheck != 0);
-            pAction->setChecked(ui.m_nCheck != 0);
-        }
+        if (pFrame != nullptr) UpdateMenuItems(*pMenu, *pFrame);
     });
     pButton->setMenu(pMenu);
     return pButton;
@@ -357,16 +363,7 @@ void CMFCDropDownToolbarButton::OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction*, 
     m_pHead->setEnabled(ui.m_bEnabled != FALSE);
     m_pHead->setCheckable(bChecked || m_pHead->isCheckable());
     m_pHead->setChecked(bChecked != FALSE);
-    if (QMenu* pMenu = m_pHead->menu()) {
-        for (QAction* pAction : pMenu->actions()) {
-            CCmdUI item;
-            item.m_nID = pAction->data().toUInt();
-            pFrame->UpdateCmdUI(&item);
-            pAction->setEnabled(item.m_bEnabled != FALSE);
-            pAction->setCheckable(item.m_nCheck != 0);
-            pAction->setChecked(item.m_nCheck != 0);
-        }
-    }
+    if (QMenu* pMenu = m_pHead->menu()) UpdateMenuItems(*pMenu, *pFrame);
 }
 
 // ---- Tool bars ----
