@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     CKwQtClipboardInstall clipboard;
     RegisterAppStrings();
+    InstallQtTranslations();
     RegisterAppMenus();
     CCptDrawAppMain app;
     InstallEngineStart(app);

@@ -1,5 +1,9 @@
 #include "editor/app/AppStrings.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "platform/qt/DocView.h"
 
 void RegisterAppStrings()
@@ -15,5 +19,59 @@ void RegisterAppStrings()
         {17162, u"%d操作やり直し"},
         {19841, u"%"},
         {19842, u"Pixel"},
+        // The tool bars' buttons: status prompt, then the tool tip.
+        {33281, u"\n選択"},
+        {33282, u"\nハンド"},
+        {33283, u"\n文字列"},
+        {33284, u"\n文字列ボックス"},
+        {33286, u"\nピクチャー"},
+        {33288, u"四角形塗つぶし[ドラッグで四角形の大きさを指定]\n四角形"},
+        {33289, u"\n角丸四角形"},
+        {33290, u"\n円形"},
+        {33291, u"\n扇形"},
+        {33292, u"\n正多角形"},
+        {33293, u"\n星形"},
+        {33294, u"多角形塗つぶし[ドラッグ後任意角を左クリックして右クリックで終わり]\n多角形"},
+        {33296, u"\n直線"},
+        {33297, u"\n折れ線"},
+        {33298, u"\nベジェ曲線"},
+        {33299, u"\n曲線"},
+        {33300, u"\n自由曲線"},
+        {33301, u"\nグループ"},
+        {33302, u"\nインスライド"},
+        {33303, u"\nアウトスライド"},
+        {33304, u"\n連番アニメ"},
+        {33305, u"\n３Ｄオブジェクト"},
+        {33306, u"\n動画"},
+        {33307, u"\n連続静止画"},
+        {33308, u"\n文字列タイマー"},
+        {33309, u"\n画像タイマー"},
+        {41088, u"\nビデオ入力"},
+        {41089, u"\n提供ロゴ"},
+        // The mode switches, under the names of their menus.
+        {33025, u"\n属性"},
+        {33028, u"\nドラッグ選択"},
+        {33031, u"\nレイヤー選択"},
+        {33168, u"\nオブジェクト選択"},
+        {33034, u"\nサイズ変更"},
+        {33037, u"\nグループ選択"},
+        {33040, u"\n配置判定"},
+        {33164, u"\nワークエリア"},
+        {35520, u"\n文字列の方向を変更"},
+        {38404, u"\nタグ追従"},
     });
+}
+
+bool InstallQtTranslations()
+{
+    static QTranslator* s_pTranslator = nullptr;
+    if (s_pTranslator != nullptr) return true;
+    auto* pTranslator = new QTranslator(QCoreApplication::instance());
+    if (!pTranslator->load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(pTranslator)) {
+        delete pTranslator;
+        return false;
+    }
+    s_pTranslator = pTranslator;
+    return true;
 }

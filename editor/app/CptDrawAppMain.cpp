@@ -14,6 +14,7 @@
 #include "editor/app/AppUtilities.h"
 #include "editor/app/DeleteFileRetry.h"
 #include "editor/app/FrameDocView.h"
+#include "editor/app/NeighbourSeams.h"
 #include "editor/app/SplashWnd.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/LayoutUnits.h"
@@ -122,6 +123,7 @@ CCptDrawAppMain::CCptDrawAppMain() : CWinAppEx(CCptDrawApp::m_pszAppName)
         CMDIChildWndEx* pChild = m_pMainWnd ? m_pMainWnd->MDIGetActive() : nullptr;
         OnFilePrintSetup2(*this, pChild ? pChild->GetActiveView() : nullptr, m_pMainWnd);
     });
+    OnUpdateCommandUI(ID_FILE_PRINT_SETUP2, [](CCmdUI* p) { p->Enable(CPrintSetup2Dialog::IsBuilt()); });
     CCptDrawCommand::SetNewStyleMode(0);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Dialogs and the filter host that later parts of the editor build: each
-// carries the members the application layer fills and reads. Until its own
-// part builds it, DoModal answers IDCANCEL and the host runs nothing; a
-// test installs a scripted answer in their place.
+// carries the members the application layer fills and reads (dialog seams:
+// see DialogSeam.h). Until its own part builds it, the host runs nothing; a
+// test installs a scripted answer in its place.
 
 #include <functional>
 
+#include "editor/controls/DialogSeam.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -14,20 +15,13 @@ class CKWFrameBuffer;
 class CWnd;
 
 // Chooses the filter plug-in file to run.
-class CPsPluginSelectDialog {
+class CPsPluginSelectDialog : public CDialogSeam<CPsPluginSelectDialog> {
 public:
-    explicit CPsPluginSelectDialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    virtual ~CPsPluginSelectDialog() = default;
-
-    virtual int DoModal();
+    explicit CPsPluginSelectDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
     // The plug-in file chosen, after IDOK.
     CString GetPluginPath() const { return m_strPluginPath; }
 
     CString m_strPluginPath;
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CPsPluginSelectDialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
 };
 
 // The host that runs a loaded filter plug-in over a frame buffer.
@@ -70,16 +64,9 @@ struct CPrintSetupValues {
 
 // The print settings dialog; the caller fills the values and reads them
 // back after IDOK.
-class CPrintSetup2Dialog {
+class CPrintSetup2Dialog : public CDialogSeam<CPrintSetup2Dialog> {
 public:
-    explicit CPrintSetup2Dialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    virtual ~CPrintSetup2Dialog() = default;
-
-    virtual int DoModal();
+    explicit CPrintSetup2Dialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
 
     CPrintSetupValues m_values;
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CPrintSetup2Dialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
 };

@@ -37,20 +37,36 @@ constexpr int IDC_LAYER_LABEL = 10050;
 
 // The child template 207 without the preview, which is the preview
 // control's own class.
-const std::vector<KwDlgItem>& PanelItems()
+const KwDlgItem s_templateItems[] = {
+    {1119, u"BUTTON", u"", BS_GROUPBOX, 0, 0, 282, 108},
+    {IDC_LAYER, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_TABSTOP, 134, 112, 53, 60},
+    {IDC_FIT, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_TABSTOP, 90, 126, 48, 60},
+    {IDC_OPTION, u"BUTTON", u"オプション", BS_AUTOCHECKBOX | WS_TABSTOP, 141, 127, 57, 12},
+    {IDC_PREVIEW_PICTURES, u"BUTTON", u"画像ファイルもプレビュー", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 90, 138,
+     75, 12},
+    {IDC_PREVIEW_KEY, u"BUTTON", u"表示のキーを抜く", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 171, 138, 57, 12},
+    {IDC_KEY_BACK, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE, 231, 138, 48, 60},
+    {IDC_INFO, u"EDIT", u"", ES_READONLY | ES_AUTOHSCROLL | WS_VISIBLE, 90, 153, 189, 12},
+    {IDC_LAYER_LABEL, u"STATIC", u"レイヤー選択", SS_LEFT | WS_VISIBLE, 92, 113, 38, 10},
+};
+constexpr RECT s_rcPreview{3, 108, 3 + 84, 108 + 57};
+const CSize s_sizeTemplate(282, 171);
+// The hidden group box marks where the system dialog keeps its own
+// controls: the whole width above this line. Here the system dialog lays
+// those out itself, and the panel holds the part of the template below
+// the line, moved up by it.
+constexpr int s_nSystemArea = 108;
+
+std::vector<KwDlgItem> PanelItems()
 {
-    static const std::vector<KwDlgItem> items = {
-        {1119, u"BUTTON", u"", BS_GROUPBOX, 0, 0, 282, 108},
-        {IDC_LAYER, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_TABSTOP, 134, 112, 53, 60},
-        {IDC_FIT, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_TABSTOP, 90, 126, 48, 60},
-        {IDC_OPTION, u"BUTTON", u"オプション", BS_AUTOCHECKBOX | WS_TABSTOP, 141, 127, 57, 12},
-        {IDC_PREVIEW_PICTURES, u"BUTTON", u"画像ファイルもプレビュー", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE,
-         90, 138, 75, 12},
-        {IDC_PREVIEW_KEY, u"BUTTON", u"表示のキーを抜く", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 171, 138, 57, 12},
-        {IDC_KEY_BACK, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE, 231, 138, 48, 60},
-        {IDC_INFO, u"EDIT", u"", ES_READONLY | ES_AUTOHSCROLL | WS_VISIBLE, 90, 153, 189, 12},
-        {IDC_LAYER_LABEL, u"STATIC", u"レイヤー選択", SS_LEFT | WS_VISIBLE, 92, 113, 38, 10},
-    };
+    std::vector<KwDlgItem> items;
+    for (KwDlgItem item : s_templateItems) {
+        if (item.nID == 1119)
+            item.cy = 0;
+        else
+            item.y -= s_nSystemArea;
+        items.push_back(item);
+    }
     return items;
 }
 
@@ -144,25 +160,23 @@ CCptDrawFileDialog::CCptDrawFileDialog(BOOL bOpenFileDialog, const CString& strD
     if (!strExt.IsEmpty() && strExt[0] == u'.')
         strExt = strExt.Mid(1);
     dlg.setDefaultSuffix(ToQ(strExt));
+    // The list shows each filter by its name alone, as the filter gives it.
+    dlg.setOption(QFileDialog::HideNameFilterDetails, true);
     dlg.setNameFilters(MfcFilterToQt(strFilter));
     // Patterns match names in any case, as on the original file system.
     dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
 
-    m_pPanel = new CKwTemplateDialog(207, CSize(282, 171), u"Meiryo UI", 9);
+    m_pPanel = new CKwTemplateDialog(207, s_sizeTemplate, u"Meiryo UI", 9);
     m_pPanel->CreateItems(PanelItems());
     m_pPreview = new CImageStatic(m_pPanel);
     m_pPreview->SetDlgCtrlID(IDC_PREVIEW);
-    m_pPanel->PlaceItem(m_pPreview, RECT{3, 108, 3 + 84, 108 + 57});
+    m_pPanel->PlaceItem(m_pPreview, RECT{s_rcPreview.left, s_rcPreview.top - s_nSystemArea, s_rcPreview.right,
+                                         s_rcPreview.bottom - s_nSystemArea});
     m_pPreview->show();
-    RECT rc{0, 0, 282, 171};
+    RECT rc{0, 0, s_sizeTemplate.cx, s_sizeTemplate.cy - s_nSystemArea};
     m_pPanel->MapDialogRect(&rc);
-    m_pPanel->setMinimumSize(rc.right, rc.bottom - [&] {
-        RECT rcTop{0, 0, 0, 108};
-        m_pPanel->MapDialogRect(&rcTop);
-        return rcTop.bottom;
-    }());
-    // The system's own controls stand where the hidden group box is; only
-    // the lower part of the panel is added below them.
+    m_pPanel->setMinimumSize(rc.right, rc.bottom);
+    // Below the system dialog's own controls, across its whole width.
     if (auto* pGrid = qobject_cast<QGridLayout*>(dlg.layout()))
         pGrid->addWidget(m_pPanel, pGrid->rowCount(), 0, 1, -1);
     else

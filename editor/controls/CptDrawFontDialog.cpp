@@ -7,7 +7,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <clocale>
 
 namespace {
 
@@ -59,8 +58,9 @@ CCptDrawFontDialog::CCptDrawFontDialog(QWidget* pParent)
       m_tree(this), m_stCaption(this), m_stSample(this), m_btnOK(this), m_btnCancel(this)
 {
     setWindowTitle(QStringLiteral("フォント"));
-    // As the font tree does: the locale of the list's collation.
-    std::setlocale(LC_ALL, "japanese");
+    // The list compares names with the platform's case folding and the
+    // font lists sort with its collation, so the process's C locale (and
+    // with it every number the program formats) stays as it is.
 }
 
 CCptDrawFontDialog::~CCptDrawFontDialog() = default;

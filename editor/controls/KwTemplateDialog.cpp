@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // The modal frame: a QDialog whose result is the code EndDialog gives.
 // Enter, Escape and the close box become the dialog's commands, as the
 // window system's dialog manager turns them into IDOK/IDCANCEL.
@@ -36,6 +38,9 @@ private:
 };
 
 namespace {
+
+// An edit line of a template, in dialog units.
+constexpr int s_nLineHeight = 12;
 
 int AverageLatinWidth(const QFont& font)
 {
@@ -92,7 +97,11 @@ std::vector<CWnd*> CKwTemplateDialog::CreateItems(const std::vector<KwDlgItem>& 
         if (auto* pEdit = dynamic_cast<CEdit*>(pWnd.get()); pEdit != nullptr && (item.dwStyle & ES_READONLY) != 0)
             pEdit->SetReadOnly(TRUE);
         pWnd->setFont(font());
-        PlaceItem(pWnd.get(), RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
+        // A drop-down combo box's height in a template is that of its open
+        // list; closed it is one line high, as an edit line.
+        const bool bDropDown = cls == u"COMBOBOX" && (item.dwStyle & 0x3) != CBS_SIMPLE;
+        const int cy = bDropDown ? std::min(item.cy, s_nLineHeight) : item.cy;
+        PlaceItem(pWnd.get(), RECT{item.x, item.y, item.x + item.cx, item.y + cy});
         pWnd->setVisible((item.dwStyle & WS_VISIBLE) != 0);
         if (dynamic_cast<CButton*>(pWnd.get()) != nullptr) {
             const UINT nID = item.nID;

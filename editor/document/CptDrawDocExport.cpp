@@ -199,6 +199,10 @@ CCptDrawDoc::CExportMapInstaller::CExportMapInstaller(CCptDrawDoc& doc)
     };
     for (const auto& [nID, fn] : commands) {
         doc.OnCommand(nID, fn);
-        doc.OnUpdateCommandUI(nID, [](CCmdUI* p) { p->Enable(TRUE); });
+        doc.OnUpdateCommandUI(nID, [nID](CCmdUI* p) {
+            if (nID == ID_FILE_EXPORT_PIX) p->Enable(CExportPixDialog::IsBuilt());
+            else if (nID == ID_FILE_EXPORT_MOVIE) p->Enable(CExportMovieDialog::IsBuilt());
+            else p->Enable(TRUE);
+        });
     }
 }

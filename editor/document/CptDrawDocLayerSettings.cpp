@@ -415,12 +415,18 @@ CCptDrawDoc::CLayerSettingsInstaller::CLayerSettingsInstaller(CCptDrawDoc& doc)
     auto enable = [&doc](UINT nID, std::function<bool(CCptDrawDoc&)> fn) {
         doc.OnUpdateCommandUI(nID, [&doc, fn = std::move(fn)](CCmdUI* p) { p->Enable(fn(doc) ? TRUE : FALSE); });
     };
-    enable(34177, [](CCptDrawDoc&) { return true; });
-    enable(34178, [](CCptDrawDoc&) { return true; });
-    enable(34195, [](CCptDrawDoc& d) { return Active2DLayerWith(d, &CLayer::GetRollType) != nullptr; });
+    enable(34177, [](CCptDrawDoc&) { return CEffectDialog::IsBuilt() != FALSE; });
+    enable(34178, [](CCptDrawDoc&) { return CEffectDialog::IsBuilt() != FALSE; });
+    enable(34195, [](CCptDrawDoc& d) {
+        return CScrollDialog::IsBuilt() && Active2DLayerWith(d, &CLayer::GetRollType) != nullptr;
+    });
     enable(34209, [](CCptDrawDoc& d) { return Active2DLayerWith(d, &CLayer::GetZoomType) != nullptr; });
-    enable(34243, [](CCptDrawDoc& d) { return Active2DLayerWith(d, &CLayer::GetCutType) != nullptr; });
-    for (UINT nID : {34225u, 34226u, 34227u})
+    enable(34243, [](CCptDrawDoc& d) {
+        return CCutInfoDialog::IsBuilt() && Active2DLayerWith(d, &CLayer::GetCutType) != nullptr;
+    });
+    enable(34225, [](CCptDrawDoc& d) { return C3DSceneDialog::IsBuilt() && Allows3D() && ActiveLayerInMode(d, 2) != nullptr; });
+    for (UINT nID : {34226u, 34227u})
         enable(nID, [](CCptDrawDoc& d) { return Allows3D() && ActiveLayerInMode(d, 2) != nullptr; });
-    enable(34241, [](CCptDrawDoc& d) { return d.GetLayerCtrl()->GetLayerCount() >= 2; });
+    enable(34241, [](CCptDrawDoc& d) { return CLayerStepDialog::IsBuilt() && d.GetLayerCtrl()->GetLayerCount() >= 2; });
+    enable(34242, [](CCptDrawDoc&) { return CGlobalEffectSettingDialog::IsBuilt() != FALSE; });
 }

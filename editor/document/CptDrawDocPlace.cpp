@@ -67,7 +67,7 @@ CDocEditCommand MoveListRow()
     r.nLabel = 19980;
     r.lHint = P;
     r.nUpdate = KW_EDIT_UPDATE_OWN;
-    r.fnUpdate = [](CCptDrawDoc&, CCmdUI* p) { p->Enable(!MoveListPath().IsEmpty()); };
+    r.fnUpdate = [](CCptDrawDoc&, CCmdUI* p) { p->Enable(CMoveListDialog::IsBuilt() && !MoveListPath().IsEmpty()); };
     return r;
 }
 

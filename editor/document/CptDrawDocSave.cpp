@@ -78,7 +78,11 @@ int CCptDrawDoc::DoFileSaveNew(int)
     if (nCheck == 0) return 0;
 
     Log(u"DoSaveQvoDlg( %d )", 1);
-    CString strPath = MakeSafeFileName(GetLayerCtrl()->GetTitle()) + u".qvo";
+    // A caption without a title of its own is offered under the window's
+    // name: a bare ".qvo" would be a hidden file.
+    CString strName = GetLayerCtrl()->GetTitle();
+    if (strName.IsEmpty()) strName = GetPathName().IsEmpty() ? CString(u"新規") : GetPathTitle(GetPathName());
+    CString strPath = MakeSafeFileName(strName) + u".qvo";
     if (!SaveQvoFileDialog(strPath)) {
         Log(u"DoSaveQvoDlg( %d ) = Cancel", 1);
         DocLog(1, u"DoFileSaveNew = Cancel");

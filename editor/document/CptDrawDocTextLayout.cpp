@@ -268,7 +268,10 @@ std::vector<CDocEditCommand> TextLayoutEditRows()
     rows.push_back(WithUpdate(
         TextLayerRow(35650, [](CCptDrawDoc&, Cmd& c) { return c.AddNewNextLineText(); }, IDS_UNDO_TEXT_ADD, nullptr, L),
         KindIsOneText));
-    rows.push_back(WithUpdate(TextRow(35651, ProcessText, u"文字列の加工"), KindIsOneText));
+    rows.push_back(WithUpdate(TextRow(35651, ProcessText, u"文字列の加工"), [](CCptDrawDoc& doc, CCmdUI* p) {
+        KindIsOneText(doc, p);
+        if (!CTextProcDialog::IsBuilt()) p->Enable(FALSE);
+    }));
 
     rows.push_back(SkewBoxRow());
     rows.push_back(NumberBoxRow(

@@ -1,13 +1,12 @@
 #pragma once
 // Dialogs and the catalogue record that later parts of the editor build,
-// as the document's edit operations use them: each carries the members the
-// document fills and reads. Until the dialog itself is built, DoModal answers
-// IDCANCEL; a test installs a scripted answer in its place.
+// as the document's edit operations use them (dialog seams: see
+// DialogSeam.h).
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
+#include "editor/controls/DialogSeam.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
@@ -20,52 +19,34 @@ class CLayerCtrl;
 // image, the image pixels lying outside the caption on each side and the
 // picture's trims; after IDOK the processed image, a position and the
 // chosen trims.
-class CImageProcDialog {
+class CImageProcDialog : public CDialogSeam<CImageProcDialog> {
 public:
-    explicit CImageProcDialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    virtual ~CImageProcDialog() = default;
-    virtual int DoModal();
+    explicit CImageProcDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
 
     CKWFrameBuffer m_fbImage;
     int m_nOutLeft = 0, m_nOutTop = 0, m_nOutRight = 0, m_nOutBottom = 0;
     int m_nTrimLeft = 0, m_nTrimTop = 0, m_nTrimRight = 0, m_nTrimBottom = 0;
     int m_nPosX = 0, m_nPosY = 0;
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CImageProcDialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
 };
 
 // The mask areas of one logo object (dialog 309); changes the logo itself
 // and answers IDOK when the operator accepted.
-class CWylLogoMaskDialog {
+class CWylLogoMaskDialog : public CDialogSeam<CWylLogoMaskDialog> {
 public:
-    explicit CWylLogoMaskDialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    virtual ~CWylLogoMaskDialog() = default;
-    virtual int DoModal();
+    explicit CWylLogoMaskDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
 
     CLayerCtrl* m_pLayerCtrl = nullptr;
     CCptDrawLogo* m_pLogo = nullptr;
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CWylLogoMaskDialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
 };
 
 // The move list (an INI file of named moves); after IDOK the seven
 // integers of the chosen entry, in the order MoveObject takes them.
-class CMoveListDialog {
+class CMoveListDialog : public CDialogSeam<CMoveListDialog> {
 public:
-    explicit CMoveListDialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    virtual ~CMoveListDialog() = default;
-    virtual int DoModal();
+    explicit CMoveListDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
 
     CString m_strPath;
     int m_nValue[7] = {0, 0, 0, 0, 0, 0, 0};
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CMoveListDialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
 };
 
 // The catalogue's record as the document reads it. This program shows no

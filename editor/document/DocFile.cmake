@@ -11,6 +11,5 @@ target_sources(editor_tests PRIVATE
 # Still-image and movie export, the picture embedding commands and the
 # graph tool, with the export dialogs they run.
 target_sources(CptBoardEditor PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocExport.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/document/ExportDialogs.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocExport.cpp)
 target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/DocExportTest.cpp)

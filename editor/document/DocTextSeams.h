@@ -1,9 +1,8 @@
 #pragma once
 // The text-processing dialog (dialog 285) as the document's text commands
-// use it, until the dialog itself is built: DoModal answers IDCANCEL; a test
-// installs a scripted answer in its place.
+// use it (a dialog seam: see DialogSeam.h).
 
-#include <functional>
+#include "editor/controls/DialogSeam.h"
 
 class QWidget;
 class CLayerCtrl;
@@ -12,24 +11,15 @@ class CCptDrawText;
 // Given the layer controller, the selected text and a private copy of it
 // for the preview; after IDOK the 28 values in the order ActiveTextProcess
 // takes them.
-class CTextProcDialog {
+class CTextProcDialog : public CDialogSeam<CTextProcDialog> {
 public:
     CTextProcDialog(CLayerCtrl* pLayerCtrl, CCptDrawText* pText, CCptDrawText* pPreview, QWidget* pParent = nullptr)
-        : m_pLayerCtrl(pLayerCtrl), m_pText(pText), m_pPreview(pPreview), m_pParent(pParent)
+        : CDialogSeam(pParent), m_pLayerCtrl(pLayerCtrl), m_pText(pText), m_pPreview(pPreview)
     {
     }
-    virtual ~CTextProcDialog() = default;
-    virtual int DoModal();
 
     CLayerCtrl* m_pLayerCtrl;
     CCptDrawText* m_pText;
     CCptDrawText* m_pPreview;
     int m_nValue[28] = {};
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CTextProcDialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
-
-private:
-    static DoModalHook& Hook();
 };

@@ -1,11 +1,9 @@
 #pragma once
 // The still-image and movie export dialogs as the document's export
 // commands use them: each carries the members the document fills and
-// reads. Until the dialogs themselves are built, DoModal answers IDCANCEL;
-// a test installs a scripted answer in its place.
+// reads (dialog seams: see DialogSeam.h).
 
-#include <functional>
-
+#include "editor/controls/DialogSeam.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
@@ -16,21 +14,15 @@ class QWidget;
 // rectangle (none when nothing is selected) and the export picture; it
 // saves stills itself, and its placement picture holds pixels after
 // "作画に配置".
-class CExportPixDialog {
+class CExportPixDialog : public CDialogSeam<CExportPixDialog> {
 public:
-    explicit CExportPixDialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    virtual ~CExportPixDialog() = default;
-    virtual int DoModal();
+    explicit CExportPixDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
 
     int m_nVideoType = 0;
     int m_bSelection = 0;
     int m_nSelX = 0, m_nSelY = 0, m_nSelW = 0, m_nSelH = 0;
     CKWFrameBuffer m_fbExport;
     CKWFrameBuffer m_fbPlacement;
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CExportPixDialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
 };
 
 // Dialog 223 "動画ファイル出力": given a title and a size; after IDOK the
@@ -39,11 +31,9 @@ public:
 // first, 2 interlaced bottom first, 3 progressive 60 fps), the frames
 // dropped at the start and at the end, the take-wait frames, the size
 // choice (0 source size, 1 the size given) and the start time code.
-class CExportMovieDialog {
+class CExportMovieDialog : public CDialogSeam<CExportMovieDialog> {
 public:
-    explicit CExportMovieDialog(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    virtual ~CExportMovieDialog() = default;
-    virtual int DoModal();
+    explicit CExportMovieDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
 
     CString m_strTitle;
     CString m_strFolder;
@@ -56,8 +46,4 @@ public:
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nHour = 0, m_nMinute = 0, m_nSecond = 0, m_nFrame = 0;
-    QWidget* m_pParent;
-
-    using DoModalHook = std::function<int(CExportMovieDialog&)>;
-    static void SetDoModalHook(DoModalHook hook);
 };

@@ -1,13 +1,11 @@
 #pragma once
 // The settings dialogs of layers and of the caption that later parts of the
-// editor build, as the document's settings commands use them: each carries
-// the members the document fills before DoModal and reads after it. Until
-// a dialog itself is built, DoModal answers IDCANCEL; a test installs a
-// scripted answer in its place.
+// editor build, as the document's settings commands use them (dialog
+// seams: see DialogSeam.h).
 
-#include <functional>
 #include <vector>
 
+#include "editor/controls/DialogSeam.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
@@ -19,31 +17,6 @@ class CKWFrameBuffer;
 class CLayer;
 class CLayerCtrl;
 class CLumora3DCommon;
-
-// A dialog seam's scripted answer: DoModal's result, after the hook has
-// changed the dialog's members as the operator would.
-template <class Dlg>
-class CDialogSeam {
-public:
-    explicit CDialogSeam(QWidget* pParent) : m_pParent(pParent) {}
-    virtual ~CDialogSeam() = default;
-    virtual int DoModal()
-    {
-        auto& hook = Hook();
-        return hook ? hook(static_cast<Dlg&>(*this)) : 2;
-    }
-    using DoModalHook = std::function<int(Dlg&)>;
-    static void SetDoModalHook(DoModalHook hook) { Hook() = std::move(hook); }
-
-    QWidget* m_pParent;
-
-private:
-    static DoModalHook& Hook()
-    {
-        static DoModalHook hook;
-        return hook;
-    }
-};
 
 // The in or out effect of one layer.
 class CEffectDialog : public CDialogSeam<CEffectDialog> {

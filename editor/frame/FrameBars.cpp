@@ -1,5 +1,8 @@
 #include "editor/frame/FrameBars.h"
 
+#include <QBrush>
+
+#include "editor/frame/FramePanes.h"
 #include "platform/File.h"
 #include "raster/Dib.h"
 
@@ -16,4 +19,11 @@ BOOL CMFCToolBarImages::Load(const char16_t* pszPath, size_t nMaxBytes)
     m_nHeight = dib.GetHeight() < 0 ? -dib.GetHeight() : dib.GetHeight();
     m_nCount = m_nWidth / 16;
     return m_nCount > 0 ? TRUE : FALSE;
+}
+
+void DeleteGdiHandle(CColorPaletteRecord* pRecord)
+{
+    if (pRecord == nullptr || pRecord->hBrush == nullptr) return;
+    delete pRecord->hBrush;
+    pRecord->hBrush = nullptr;
 }

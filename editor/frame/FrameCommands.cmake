@@ -2,7 +2,6 @@
 # routes, its notifications, the periodic backup and the second start's
 # hand-over.
 target_sources(CptBoardEditor PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/FrameDialogSeams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFramePaneRoutes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameNotify.cpp)

@@ -173,6 +173,16 @@ public:
     virtual void CancelDrag() {}
 };
 
+// One colour of the colour palette pages with the brush its cell is
+// painted with; the brush is made when the cell is first painted.
+struct CColorPaletteRecord {
+    COLORREF crColor = 0;
+    class QBrush* hBrush = nullptr;
+};
+// Deletes the GDI object the record holds, if any; the record is left
+// without one.
+void DeleteGdiHandle(CColorPaletteRecord* pRecord);
+
 class CColorPalettePane : public CPaneDialog {
 public:
     // ---- what the frame's cancel reaches ----

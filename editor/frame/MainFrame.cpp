@@ -197,12 +197,12 @@ int CMainFrame::OnCreate()
     m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     m_wndObjectBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndEditBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-    pMain->addToolBar(Qt::TopToolBarArea, &m_wndToolBar);
-    pMain->addToolBar(Qt::LeftToolBarArea, &m_wndObjectBar);
-    pMain->addToolBar(Qt::TopToolBarArea, &m_wndEditBar);
+    DockPane(&m_wndToolBar);
+    DockPane(&m_wndObjectBar, AFX_IDW_DOCKBAR_LEFT);
+    DockPane(&m_wndEditBar, AFX_IDW_DOCKBAR_TOP);
     if (bTagBar) {
         m_wndTagBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-        pMain->addToolBar(Qt::TopToolBarArea, &m_wndTagBar);
+        DockPane(&m_wndTagBar, AFX_IDW_DOCKBAR_TOP);
     }
 
     if (!m_UserImages.IsValid()) {
@@ -312,7 +312,7 @@ LRESULT CMainFrame::OnToolbarCreateNew(WPARAM wParam, LPARAM lParam)
     }
     if (pName != nullptr) pBar->setWindowTitle(ToQ(*pName));
     pBar->EnableDocking(CBRS_ALIGN_ANY);
-    GetMainWindow()->addToolBar(Qt::TopToolBarArea, pBar);
+    DockPane(pBar, AFX_IDW_DOCKBAR_TOP);
     pBar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, m_strCustomize);
     EnablePaneMenu(pBar);
     m_userBars.push_back(pBar);

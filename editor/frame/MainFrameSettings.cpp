@@ -159,6 +159,7 @@ void CMainFrame::InstallSettingsCommands()
     map.OnUpdateCommandUI(33165, [](CCmdUI* p) { p->SetRadio(EditorAppState().display.nWorkArea == 0); });
     map.OnUpdateCommandUI(33166, [](CCmdUI* p) { p->SetRadio(EditorAppState().display.nWorkArea != 0); });
 
+    map.OnUpdateCommandUI(33153, [](CCmdUI* p) { p->Enable(CAlignLayerSettingDialog::IsBuilt()); });
     map.OnCommand(33153, [this] {
         CCptDrawDoc* pDoc = GetActiveCaption();
         if (pDoc == nullptr) return;
@@ -176,6 +177,7 @@ void CMainFrame::InstallSettingsCommands()
         pPair[1] = dlg.m_nAlignLayerY;
     });
 
+    map.OnUpdateCommandUI(33154, [](CCmdUI* p) { p->Enable(CMoveCountSettingDialog::IsBuilt()); });
     map.OnCommand(33154, [this] {
         CEditorDisplaySettings& ds = EditorAppState().display;
         CMoveCountSettingDialog dlg(this);
@@ -233,6 +235,7 @@ void CMainFrame::InstallSettingsCommands()
         if (CCptDrawView* pView = GetActiveCptDrawView()) pView->Invalidate(FALSE);
     });
 
+    map.OnUpdateCommandUI(33157, [](CCmdUI* p) { p->Enable(CSafetySettingDialog::IsBuilt()); });
     map.OnCommand(33157, [this] {
         CCptDrawDoc* pDoc = GetActiveCaption();
         if (pDoc == nullptr) return;
@@ -317,6 +320,7 @@ void CMainFrame::InstallSettingsCommands()
     });
     map.OnUpdateCommandUI(33163, [](CCmdUI* p) { p->Enable(CCptDrawCommand::GetRelativePathMode() ? TRUE : FALSE); });
 
+    map.OnUpdateCommandUI(ID_REALTIME_SETTING, [](CCmdUI* p) { p->Enable(CAutotextSettingDialog::IsBuilt()); });
     map.OnCommand(ID_REALTIME_SETTING, [this] {
         CCptDrawDoc* pDoc = GetActiveCaption();
         if (pDoc == nullptr) return;

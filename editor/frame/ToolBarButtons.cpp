@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QToolBar>
 #include <QGridLayout>
 #include <QMenu>
@@ -297,14 +299,37 @@ BOOL CToolBarFontComboBoxEdit::PreTranslateWheel(short zDelta)
 QWidget* CToolBarDoButton::CreateWidget(QWidget* pParent)
 {
     auto* pButton = new QToolButton(pParent);
-    pButton->setText(ToQ(KwLoadString(m_nID).SpanExcluding(u"\n")));
+    pButton->setText(KwCommandToolTip(m_nID));
+    pButton->setToolTip(KwCommandToolTip(m_nID));
+    pButton->setAutoRaise(true);
     pButton->setPopupMode(QToolButton::InstantPopup);
-    // The arrow shows the list is there, whatever the parent's style.
-    pButton->setArrowType(Qt::DownArrow);
-    pButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The picture with an arrow beside it that shows the list is there.
+    const QIcon icon = GetIcon();
+    QPixmap face(28, 20);
+    face.fill(Qt::transparent);
+    {
+        QPainter painter(&face);
+        if (!icon.isNull()) painter.drawPixmap(0, 0, icon.pixmap(20, 20));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(226, 226, 226));
+        painter.drawPolygon(QPolygonF({QPointF(22, 8), QPointF(27, 8), QPointF(24.5, 11)}));
+    }
+    pButton->setIcon(icon.isNull() ? QIcon() : QIcon(face));
+    pButton->setIconSize(face.size());
+    pButton->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     QObject::connect(pButton, &QToolButton::clicked, pButton, [this] { OnClick(); });
     m_pWidget = pButton;
     return pButton;
+}
+
+void CToolBarDoButton::OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction*, QWidget* pWidget)
+{
+    if (pFrame == nullptr || pWidget == nullptr) return;
+    CCmdUI ui;
+    ui.m_nID = m_nID;
+    pFrame->UpdateCmdUI(&ui);
+    pWidget->setEnabled(ui.m_bEnabled != FALSE);
 }
 
 CDoPopupMenu* CToolBarDoButton::CreatePopupMenu(QWidget* pParent)
@@ -500,8 +525,10 @@ QWidget* CCptDrawMenuButton::CreateWidget(QWidget* pParent)
     auto* pButton = static_cast<QToolButton*>(CMFCToolBarMenuButton::CreateWidget(pParent));
     auto* pBar = dynamic_cast<CMFCToolBar*>(pParent);
     QPointer<CMDIFrameWndEx> pFrame(pBar != nullptr ? pBar->GetFrame() : nullptr);
-    auto run = [pFrame](UINT nID) {
+    QPointer<QToolButton> pGuard(pButton);
+    auto run = [pFrame, pGuard](UINT nID) {
         if (pFrame != nullptr) pFrame->OnCommand(MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
+        KwForgetHover(pGuard);
     };
     QMenu* pMenu = pButton->menu();
     if (m_nPaletteRows <= 0) {
@@ -519,6 +546,9 @@ QWidget* CCptDrawMenuButton::CreateWidget(QWidget* pParent)
         auto* pCell = new QToolButton(pGrid);
         pCell->setText(ToQ(strText));
         pCell->setToolTip(ToQ(strText));
+        pCell->setIcon(KwCommandIcon(nID));
+        pCell->setIconSize(QSize(20, 20));
+        pCell->setToolButtonStyle(pCell->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         pCell->setAutoRaise(true);
         const UINT nCommand = nID;
         QObject::connect(pCell, &QToolButton::clicked, pCell, [run, nCommand, pMenu] {

@@ -132,6 +132,8 @@ public:
     CMFCToolBarButton* Clone() const override { return new CToolBarDoButton(*this); }
     QWidget* CreateWidget(QWidget* pParent) override;
     DWORD GetStoredWord() const override { return static_cast<DWORD>(m_nKind); }
+    // Enabled while the command is, as a plain button.
+    void OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction* pAction, QWidget* pWidget) override;
     // The list opened under the button; none while customising or while the
     // button is disabled. The caller shows and owns it.
     class CDoPopupMenu* CreatePopupMenu(QWidget* pParent);

@@ -87,7 +87,17 @@ CCptDrawCustomizeDialog::CCptDrawCustomizeDialog(CMainFrame* pFrame) : QDialog(p
         if (CMFCToolBar* pBar = currentBar())
             for (int i = 0; i < pBar->GetCount(); ++i) {
                 const CMFCToolBarButton* p = pBar->GetButton(i);
-                m_pButtons->addItem(p->IsSeparator() ? QStringLiteral("----") : QString::number(p->m_nID));
+                if (p->IsSeparator()) {
+                    m_pButtons->addItem(QStringLiteral("----"));
+                    continue;
+                }
+                // Each button as the bar shows it: its picture and its name.
+                QString strName = KwCommandToolTip(p->m_nID);
+                if (auto* pDrop = dynamic_cast<const CMFCDropDownToolbarButton*>(p))
+                    strName = KwCommandToolTip(pDrop->GetDefaultCommand());
+                else if (!p->m_strText.IsEmpty())
+                    strName = ToQ(p->m_strText);
+                m_pButtons->addItem(new QListWidgetItem(p->GetIcon(), strName));
             }
     };
     connect(m_pBars, &QListWidget::currentRowChanged, this, fillButtons);

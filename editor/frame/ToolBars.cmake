@@ -6,5 +6,6 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PopupMenus.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolBarSetupTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FrameBarsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolBarControlsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PopupMenusTest.cpp)

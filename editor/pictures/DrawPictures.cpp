@@ -5,7 +5,7 @@
 // Each picture is drawn in its small pixel grid; the second of a button's
 // pair is the same drawing in the greys of a disabled control.
 
-#include <cairo.h>
+#include "PictureKit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,55 +15,6 @@
 #include <string>
 
 namespace {
-
-struct CRgb {
-    double r, g, b;
-};
-
-CRgb Rgb(int r, int g, int b) { return CRgb{r / 255.0, g / 255.0, b / 255.0}; }
-
-// The colours one drawing uses; a disabled twin swaps the whole set.
-struct CInks {
-    CRgb fore;     // the shape itself
-    CRgb accent;   // a part that tells the picture apart
-    CRgb light;    // a label or highlight on the shape
-};
-
-const CInks s_normal{Rgb(226, 226, 226), Rgb(96, 160, 228), Rgb(250, 250, 250)};
-const CInks s_disabled{Rgb(112, 112, 112), Rgb(96, 96, 96), Rgb(128, 128, 128)};
-
-void Fill(cairo_t* cr, const CRgb& c)
-{
-    cairo_set_source_rgb(cr, c.r, c.g, c.b);
-    cairo_fill(cr);
-}
-
-void Line(cairo_t* cr, double x0, double y0, double x1, double y1, const CRgb& c, double dWidth)
-{
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    cairo_set_source_rgb(cr, c.r, c.g, c.b);
-    cairo_set_line_width(cr, dWidth);
-    cairo_stroke(cr);
-}
-
-void Polygon(cairo_t* cr, std::initializer_list<double> xy)
-{
-    const double* p = xy.begin();
-    cairo_move_to(cr, p[0], p[1]);
-    for (size_t i = 2; i + 1 < xy.size(); i += 2)
-        cairo_line_to(cr, p[i], p[i + 1]);
-    cairo_close_path(cr);
-}
-
-// Cuts the current path out of what is drawn, down to the background.
-void Cut(cairo_t* cr)
-{
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
 
 // A waste bin: lid with its grip, tapered body with three slots.
 void DrawDelete(cairo_t* cr, const CInks& k)
@@ -257,12 +208,7 @@ void CursorRect(cairo_t* cr, const CInks&) { Cross(cr); cairo_rectangle(cr, 15.5
 void CursorRoundRect(cairo_t* cr, const CInks&)
 {
     Cross(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 19.5, 21.5, 4, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, 25.5, 21.5, 4, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, 25.5, 24.5, 4, 0, 0.5 * M_PI);
-    cairo_arc(cr, 19.5, 24.5, 4, 0.5 * M_PI, M_PI);
-    cairo_close_path(cr);
+    RoundedRectPath(cr, 15.5, 17.5, 14, 11, 4);
     Outline(cr);
 }
 void CursorEllipse(cairo_t* cr, const CInks&) { Cross(cr); cairo_arc(cr, 22.5, 23, 6.5, 0, 2 * M_PI); Outline(cr); }
@@ -439,15 +385,6 @@ void CursorRotate(cairo_t* cr, const CInks&)
     cairo_fill(cr);
 }
 
-struct CPicture {
-    unsigned nID;
-    int nWidth, nHeight;
-    void (*pfnDraw)(cairo_t*, const CInks&);
-    const CInks* pInks;
-    // Tree bitmaps have no alpha: they are drawn opaque on the mask colour
-    // that the image list makes clear.
-    bool bOnMask;
-};
 
 const CPicture s_pictures[] = {
     {20513, 20, 16, DrawFontClass, &s_normal, true},
@@ -529,7 +466,8 @@ int main(int argc, char** argv)
     const std::string strFolder = argv[1];
     std::string strList = "<!DOCTYPE RCC><RCC version=\"1.0\">\n";
     // One resource section per type: the pictures under "/PNG", the cursors
-    // under "/CURSOR", each file named after its number.
+    // under "/CURSOR", the tool-bar pictures under "/TOOLBAR" by command,
+    // each file named after its number.
     auto writeSection = [&](const char* pszType, const char* pszFilePrefix, const CPicture* pFirst, size_t nCount) {
         strList += std::string("<qresource prefix=\"/") + pszType + "\">\n";
         for (const CPicture* pic = pFirst; pic != pFirst + nCount; ++pic) {
@@ -545,6 +483,9 @@ int main(int argc, char** argv)
     };
     if (!writeSection("PNG", "", s_pictures, std::size(s_pictures))) return 1;
     if (!writeSection("CURSOR", "cursor", s_cursors, std::size(s_cursors))) return 1;
+    size_t nToolBar = 0;
+    const CPicture* pToolBar = ToolBarPictures(&nToolBar);
+    if (!writeSection("TOOLBAR", "command", pToolBar, nToolBar)) return 1;
     strList += "</RCC>\n";
     if (!WriteText(strFolder + "/pictures.qrc", strList)) {
         std::fprintf(stderr, "kwpictures: cannot write %s/pictures.qrc\n", strFolder.c_str());

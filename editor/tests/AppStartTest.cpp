@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "editor/app/AppStrings.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/app/FrameDocView.h"
+#include "editor/app/NeighbourSeams.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
@@ -418,4 +421,35 @@ TEST_F(AppStart, AWindowLayoutSwitchStartsTheProgramAgainWithoutArguments)
     EXPECT_GT(::read(fd, sz, sizeof sz - 1), 0);
     EXPECT_STREQ(sz, "0\n");
     ::close(fd);
+}
+
+// Qt's own dialogs (file, print, print preview) speak the editor's
+// language once the program has loaded Qt's translation.
+TEST(QtTranslations, StockDialogsSpeakJapanese)
+{
+    EnsureKitApplication();
+    ASSERT_TRUE(InstallQtTranslations());
+    EXPECT_TRUE(InstallQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* pLookIn = dlg.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(pLookIn, nullptr);
+    EXPECT_NE(pLookIn->text(), QStringLiteral("Look in:"));
+}
+
+// 印刷設定 stays grey until its dialog is there (a test's answer stands in
+// for it).
+TEST_F(AppStart, PrintSetUpIsGreyedUntilItsDialogIsBuilt)
+{
+    auto enabled = [this] {
+        CCmdUI ui;
+        ui.m_nID = 32836;
+        EXPECT_TRUE(m_app->OnCmdMsg(32836, CN_UPDATE_COMMAND_UI, &ui));
+        return ui.m_bEnabled != FALSE;
+    };
+    EXPECT_FALSE(enabled());
+    CPrintSetup2Dialog::SetDoModalHook([](CPrintSetup2Dialog&) { return 2; });
+    EXPECT_TRUE(enabled());
+    CPrintSetup2Dialog::SetDoModalHook(nullptr);
 }

@@ -324,6 +324,19 @@ TEST_F(CptDrawDocTest, SaveAsProposesASafeNameAndCancelChangesNothing)
     EXPECT_EQ(pDoc->DoSave(u"/any/path.qvo"), 0);   // only the framework's save-as reaches the pipeline
 }
 
+// A caption without a title is offered under its window's name, never as
+// the hidden file ".qvo".
+TEST_F(CptDrawDocTest, SaveAsOfAnUntitledCaptionProposesItsWindowName)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(pDoc->GetLayerCtrl()->GetTitle().IsEmpty());
+    AnswerSaveDialog("");
+    EXPECT_EQ(pDoc->DoSave(nullptr), 0);
+    EXPECT_EQ(m_strProposed, QStringLiteral("新規.qvo"));
+}
+
 TEST_F(CptDrawDocTest, AFailedOverwriteKeepsTheCaptionModified)
 {
     Start();

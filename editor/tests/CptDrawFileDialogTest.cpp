@@ -9,6 +9,7 @@
 #include "raster/tests/PsdTestFile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -210,4 +211,40 @@ TEST_F(FileDialogTest, OkStoresPathAndFolderCancelChangesNeither)
     EXPECT_TRUE(OpenQvoFileDialog(strPath));
     EXPECT_EQ(strPath, FromQ(target));
     EXPECT_EQ(CptDrawFileDialogState().strFolders[KWFOLDER_QVO], FromQ(m_dir.path() + QLatin1Char('/')));
+}
+
+TEST_F(FileDialogTest, PanelItemsLieInsideTheShownPanel)
+{
+    CCptDrawFileDialog dlg(TRUE, CString(u".qvo"), CString(), OFN_FILEMUSTEXIST,
+                           CString(u"QVO Files (*.qvo)|*.qvo|All Files (*.*)|*.*||"));
+    QFileDialog& qdlg = dlg.GetFileDialog();
+    dlg.OnInitDialog();
+    qdlg.resize(900, 600);
+    qdlg.show();
+    QApplication::processEvents();
+    CKwTemplateDialog& panel = dlg.GetPanel();
+    const QRect rcPanel = panel.rect();
+    ASSERT_TRUE(panel.isVisible());
+    // The panel itself lies inside the dialog.
+    const QRect rcInDialog(panel.mapTo(&qdlg, QPoint(0, 0)), panel.size());
+    EXPECT_TRUE(qdlg.rect().contains(rcInDialog)) << rcInDialog.y() << "+" << rcInDialog.height();
+    for (int nID : {1201, 1202, 1203, 1206, 1207}) {
+        SCOPED_TRACE(nID);
+        QWidget* pItem = nID == 1201 ? static_cast<QWidget*>(&dlg.GetPreview()) : dlg.GetItem(nID);
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_TRUE(pItem->isVisible());
+        EXPECT_TRUE(rcPanel.contains(pItem->geometry())) << pItem->geometry().y() << " in " << rcPanel.height();
+    }
+    qdlg.hide();
+}
+
+TEST_F(FileDialogTest, FilterListShowsEachNameOnce)
+{
+    CCptDrawFileDialog dlg(FALSE, CString(u".qvo"), CString(u"a.qvo"), OFN_OVERWRITEPROMPT,
+                           CString(u"QVO Files (*.qvo)|*.qvo|All Files (*.*)|*.*||"));
+    auto* pTypes = dlg.GetFileDialog().findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(pTypes, nullptr);
+    QStringList shown;
+    for (int i = 0; i < pTypes->count(); ++i) shown << pTypes->itemText(i);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("QVO Files (*.qvo)"), QStringLiteral("All Files (*.*)")}));
 }

@@ -6,6 +6,11 @@
 #include "editor/tests/KitTestSupport.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +131,32 @@ TEST_F(FontDialogTest, TreeDisplayPreviewsAClassFirstFontWithoutTakingIt)
         dlg.OnCommand(IDOK);
     });
     EXPECT_EQ(dlg.m_strFontName, CString(u"Sub Face"));
+}
+
+// The dialog leaves the process's C locale alone, also where the Japanese
+// locale the original asked for is installed: a locale switch would change
+// the number formatting and character conversions of every thread.
+TEST_F(FontDialogTest, LeavesTheProcessLocaleAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("ja_JP"), QStringLiteral("-f"), QStringLiteral("EUC-JP"),
+                     dir.filePath(QStringLiteral("ja_JP.eucJP"))});
+    if (!localedef.waitForFinished(10000) || localedef.exitCode() != 0)
+        GTEST_SKIP() << "no Japanese locale can be made here";
+    const QByteArray savedPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    const std::string strBefore = std::setlocale(LC_ALL, nullptr);
+    // The locale the dialog was asked to take does exist now.
+    ASSERT_NE(std::setlocale(LC_ALL, "japanese"), nullptr);
+    std::setlocale(LC_ALL, strBefore.c_str());
+
+    {
+        CCptDrawFontDialog dlg;
+        EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), strBefore);
+    }
+    if (savedPath.isNull()) qunsetenv("LOCPATH");
+    else qputenv("LOCPATH", savedPath);
 }

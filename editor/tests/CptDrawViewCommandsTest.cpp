@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -319,6 +321,44 @@ TEST_F(ViewCommands, PrintsOnePageOrEveryPageOfARoll)
     EXPECT_EQ(pages("roll.pdf"), 3);
 }
 
+// A print preview records each page and draws it later, when the page's
+// own pictures are long gone (a sanitizer build sees a page that still
+// points at them).
+TEST_F(ViewCommands, ARecordedPageDrawsTheCaptionAfterThePrintJob)
+{
+    m_doc->m_nBackground = 4;
+    m_doc->m_clrBackground = 0xFFFF0000u;
+    auto print = [this](QPainter& painter) {
+        CPrintInfo info;
+        info.m_rectDraw = CRect(0, 0, 800, 600);
+        m_view->OnBeginPrinting(&painter, &info);
+        EXPECT_EQ(info.GetMaxPage(), 1u);
+        m_view->OnPrint(&painter, &info);
+    };
+    QImage direct(800, 600, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    {
+        QPainter painter(&direct);
+        print(painter);
+    }
+    QPicture page;
+    {
+        QPainter painter(&page);
+        print(painter);
+    }
+    // Whatever was freed since is taken again before the page is drawn.
+    std::vector<std::vector<char>> others;
+    for (int i = 0; i < 8; ++i) others.emplace_back(1920 * 1080 * 4, char(0x5A));
+    QImage replayed(800, 600, QImage::Format_RGB32);
+    replayed.fill(Qt::white);
+    {
+        QPainter painter(&replayed);
+        painter.drawPicture(0, 0, page);
+    }
+    EXPECT_EQ(direct.pixel(400, 300), qRgb(255, 0, 0));
+    EXPECT_EQ(replayed.pixel(400, 300), direct.pixel(400, 300));
+}
+
 TEST_F(ViewCommands, AcceleratorCommandIsLoggedByNameWithItsMark)
 {
     m_log.clear();
@@ -368,6 +408,17 @@ TEST_F(ViewCommands, DropsOfTemplatesAndLogos)
     EXPECT_EQ(m_view->GetDropEffect(logo.get(), 0, empty), 1u);
     CCptDrawView::s_pfnTemplateLogoLimit = [](CCptDrawDoc&) { return 0; };
     EXPECT_EQ(Lc().GetActiveObjectCnt(), 0);
+
+    // The drop target's answers: a drag entering and moving gets the drop
+    // effect; a drop hands the item to the catalogue pane, and data
+    // without an item is left to the framework.
+    EXPECT_EQ(m_view->OnDragEnter(tmpl.get(), 0, outside), 1u);
+    EXPECT_EQ(m_view->OnDragOver(logo.get(), 0, outside), 0u);
+    m_log.clear();
+    EXPECT_TRUE(m_view->OnDrop(tmpl.get(), 1, outside));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(m_log.front().message, u"OnItemClicked( 7 )");
+    EXPECT_FALSE(m_view->OnDrop(shortLogo.get(), 1, outside));
 }
 
 TEST_F(ViewCommands, ZoomBoxTakesOnlyPositiveZooms)

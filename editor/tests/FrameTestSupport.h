@@ -48,15 +48,19 @@ protected:
         EXPECT_TRUE(m_frame->LoadFrame(128));
         return *m_frame;
     }
-    // A caption window in the frame with an empty caption.
+    // A caption window in the frame with an empty caption, shown by a view
+    // of the class given (the canvas view, for one).
+    template <class TView = CView>
     CCptDrawDoc& OpenCaption()
     {
         m_doc = std::make_unique<CCptDrawDoc>();
         auto* pChild = new CChildFrame;
-        auto* pView = new CView(pChild);
+        auto* pView = new TView;
+        pView->setParent(pChild);
         m_doc->AddView(pView);
         pChild->SetActiveView(pView);
         m_frame->AddChild(pChild);
+        pView->OnInitialUpdate();
         return *m_doc;
     }
     std::unique_ptr<TFrame> m_frame;

@@ -21,7 +21,9 @@ protected:
     void TearDown() override
     {
         CEffectDialog::SetDoModalHook(nullptr);
+        CScrollDialog::SetDoModalHook(nullptr);
         CCutInfoDialog::SetDoModalHook(nullptr);
+        C3DSceneDialog::SetDoModalHook(nullptr);
         CLayerStepDialog::SetDoModalHook(nullptr);
         CGlobalEffectSettingDialog::SetDoModalHook(nullptr);
         CLayerStepCtrl::SetAddStepHook(nullptr);
@@ -78,14 +80,31 @@ TEST_F(LayerSettings, UpdateRules)
         for (UINT n : ids) v.push_back(Item(n));
         return v;
     };
-    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, -1}));
+    // The layer's rules, with every dialog there (tests' answers stand in
+    // for those still to be built).
+    CEffectDialog::SetDoModalHook([](CEffectDialog&) { return IDCANCEL; });
+    CScrollDialog::SetDoModalHook([](CScrollDialog&) { return IDCANCEL; });
+    CCutInfoDialog::SetDoModalHook([](CCutInfoDialog&) { return IDCANCEL; });
+    C3DSceneDialog::SetDoModalHook([](C3DSceneDialog&) { return IDCANCEL; });
+    CLayerStepDialog::SetDoModalHook([](CLayerStepDialog&) { return IDCANCEL; });
+    CGlobalEffectSettingDialog::SetDoModalHook([](CGlobalEffectSettingDialog&) { return IDCANCEL; });
+    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1}));
     Layer().SetZoomType(1);
     Layer().SetCutType(1);
     Ctrl().AddLayer(CString());
     Ctrl().SetActiveLayer(0);
-    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 1, 0, 1, -1}));
+    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 1, 0, 1, 1}));
     Layer().SetLayerMode(2);
-    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 0, 1, 1, -1}));
+    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1}));
+    // Without their dialogs only the digital zoom, whose dialog is built,
+    // keeps its rule.
+    Layer().SetLayerMode(0);
+    for (auto* pReset : {+[] { CEffectDialog::SetDoModalHook(nullptr); }, +[] { CScrollDialog::SetDoModalHook(nullptr); },
+                         +[] { CCutInfoDialog::SetDoModalHook(nullptr); }, +[] { C3DSceneDialog::SetDoModalHook(nullptr); },
+                         +[] { CLayerStepDialog::SetDoModalHook(nullptr); },
+                         +[] { CGlobalEffectSettingDialog::SetDoModalHook(nullptr); }})
+        pReset();
+    EXPECT_EQ(states(), (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0}));
 }
 
 TEST_F(LayerSettings, DigitalZoomOkResetsTheStartToTheWholeLayer)

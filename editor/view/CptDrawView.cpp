@@ -252,7 +252,7 @@ tagDBLPOINT CCptDrawView::ClientToCanvasPointOnGrid(CPoint pt) const
 {
     tagDBLPOINT p = ClientToCanvasPoint(pt, TRUE);
     ICptDrawViewDoc* pDoc = GetViewDoc();
-    if (m_nSnapGrid && pDoc != nullptr) {
+    if (m_bSnapToGrid && pDoc != nullptr) {
         auto snap = [](double v, int nGrid) { return nGrid ? double(RoundHalfAway(v / nGrid)) * nGrid : v; };
         p.x = snap(p.x, pDoc->GetGridSizeX());
         p.y = snap(p.y, pDoc->GetGridSizeY());

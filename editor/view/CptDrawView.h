@@ -132,9 +132,9 @@ public:
     // ---- the view side of the display settings ----
     void SetCheck1017(int n) override;
     void SetCheck1018(int n) override;
-    void SetSnapGrid(int n) override { m_nSnapGrid = n; }
-    void SetObjectFrames(int n) override { m_nObjectFrames = n; }
-    void SetTextFrames(int n) override { m_nTextFrames = n; }
+    void SetSnapGrid(int n) override { m_bSnapToGrid = n; }
+    void SetObjectFrames(int n) override { m_bShowObjectFrame = n; }
+    void SetTextFrames(int n) override { m_bShowTextFrame = n; }
     void SetMoveAmounts(int nSmall, int nMedium, int nLarge) override;
     int GetVideoType() override;
     void SetAlign(int n0, int n1) override;
@@ -169,9 +169,9 @@ public:
     int m_nMoveSmall = 1;
     int m_nMoveMedium = 10;
     int m_nMoveLarge = 20;
-    int m_nSnapGrid = 0;
-    int m_nObjectFrames = 0;
-    int m_nTextFrames = 0;
+    int m_bSnapToGrid = 0;
+    int m_bShowTextFrame = 0;
+    int m_bShowObjectFrame = 0;
     int m_nTextEditMode = 0;
     int m_nCaretShown = 0;
     int m_nCaretX = 0, m_nCaretY = 0, m_nCaretW = 0, m_nCaretH = 0;
@@ -364,6 +364,13 @@ public:
     // The catalogue item id the data carries; FALSE when neither format
     // is there or its block is shorter than 4 bytes.
     static BOOL GetDroppedItemId(const QMimeData* pData, int& nId);
+    // The drop target's answers: the drop effect of GetDropEffect while a
+    // drag enters and moves; a drop hands the catalogue item to the
+    // catalogue pane as a click on it, FALSE (the framework's handling)
+    // when the data carries no item.
+    DWORD OnDragEnter(const QMimeData* pData, DWORD dwKeyState, CPoint point);
+    DWORD OnDragOver(const QMimeData* pData, DWORD dwKeyState, CPoint point);
+    BOOL OnDrop(const QMimeData* pData, DWORD dropEffect, CPoint point);
     // The number of logos the caption's template allows.
     static int (*s_pfnTemplateLogoLimit)(CCptDrawDoc& doc);
 
@@ -374,9 +381,15 @@ public:
     // The picture of w x h fitted into the area: full width when its height
     // then fits, else full height, centred.
     static CRect FitPrintPicture(const CRect& rcArea, int w, int h);
-    // Prints the pages 1 to GetPrintPageCount() on a printer already set
-    // up; FALSE when nothing could be drawn.
+    // The framework's print job on a printer already set up: the view's
+    // OnBeginPrinting, then OnPrint for each page from the first to the
+    // last; FALSE when nothing could be drawn.
     BOOL PrintCaption(class QPrinter& printer);
+    // The last page of the job: GetPrintPageCount().
+    void OnBeginPrinting(class QPainter* pDC, CPrintInfo* pInfo);
+    // One page: the print picture fitted inside the margins with a thin
+    // black border, and "page/last" below it when there are several pages.
+    void OnPrint(QPainter* pDC, CPrintInfo* pInfo);
 
 private:
     void ChooseTool(UINT nID);

@@ -211,11 +211,11 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
         });
     }
     map.OnCommand(33857, [&view] {
-        view.m_nSnapGrid = view.m_nSnapGrid ? 0 : 1;
-        EditorAppState().display.nSnapGrid = view.m_nSnapGrid;
+        view.m_bSnapToGrid = view.m_bSnapToGrid ? 0 : 1;
+        EditorAppState().display.nSnapGrid = view.m_bSnapToGrid;
         view.Invalidate(FALSE);
     });
-    map.OnUpdateCommandUI(33857, [&view](CCmdUI* p) { p->SetCheck(view.m_nSnapGrid ? 1 : 0); });
+    map.OnUpdateCommandUI(33857, [&view](CCmdUI* p) { p->SetCheck(view.m_bSnapToGrid ? 1 : 0); });
 
     for (const auto& b : s_backgrounds) {
         const int nKind = b.nKind;
@@ -259,8 +259,8 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
         p->SetCheck(pDoc != nullptr && pDoc->m_bShowForegroundPicture ? 1 : 0);
     });
     const struct { UINT nID; int CCptDrawView::*pMember; int Def::*pDefault; } frames[] = {
-        {33905, &CCptDrawView::m_nTextFrames, &Def::nTextFrames},
-        {33906, &CCptDrawView::m_nObjectFrames, &Def::nObjectFrames},
+        {33905, &CCptDrawView::m_bShowTextFrame, &Def::nTextFrames},
+        {33906, &CCptDrawView::m_bShowObjectFrame, &Def::nObjectFrames},
     };
     for (const auto& f : frames) {
         const auto pMember = f.pMember;

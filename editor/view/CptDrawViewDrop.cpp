@@ -109,10 +109,52 @@ DWORD CCptDrawView::GetDropEffect(const QMimeData* pData, DWORD, CPoint point)
     return lc.CountLogo() < s_pfnTemplateLogoLimit(*pDoc) ? DROPEFFECT_COPY_ : DROPEFFECT_NONE_;
 }
 
-void CCptDrawView::dragEnterEvent(QDragEnterEvent* pEvent)
+DWORD CCptDrawView::OnDragEnter(const QMimeData* pData, DWORD dwKeyState, CPoint point)
+{
+    // The framework's own answer over a view is no effect.
+    return GetDropEffect(pData, dwKeyState, point);
+}
+
+DWORD CCptDrawView::OnDragOver(const QMimeData* pData, DWORD dwKeyState, CPoint point)
+{
+    return GetDropEffect(pData, dwKeyState, point);
+}
+
+BOOL CCptDrawView::OnDrop(const QMimeData* pData, DWORD, CPoint)
+{
+    int nId = 0;
+    if (!GetDroppedItemId(pData, nId)) return FALSE;
+    TheWylListPane().OnItemClicked(nId);
+    return TRUE;
+}
+
+namespace {
+
+// The key state of a drag as the drop target is told it (MK_ flags).
+DWORD DragKeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    DWORD dw = 0;
+    if (buttons & Qt::LeftButton) dw |= 0x01;
+    if (buttons & Qt::RightButton) dw |= 0x02;
+    if (mods & Qt::ShiftModifier) dw |= 0x04;
+    if (mods & Qt::ControlModifier) dw |= 0x08;
+    if (buttons & Qt::MiddleButton) dw |= 0x10;
+    if (mods & Qt::AltModifier) dw |= 0x20;
+    return dw;
+}
+
+CPoint DropPoint(const QDropEvent* pEvent)
 {
     const QPoint q = pEvent->position().toPoint();
-    if (GetDropEffect(pEvent->mimeData(), 0, CPoint(q.x(), q.y())) != DROPEFFECT_NONE_) {
+    return CPoint(q.x(), q.y());
+}
+
+}  // namespace
+
+void CCptDrawView::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (OnDragEnter(pEvent->mimeData(), DragKeyState(pEvent->buttons(), pEvent->modifiers()), DropPoint(pEvent)) !=
+        DROPEFFECT_NONE_) {
         pEvent->setDropAction(Qt::CopyAction);
         pEvent->accept();
         return;
@@ -122,8 +164,8 @@ void CCptDrawView::dragEnterEvent(QDragEnterEvent* pEvent)
 
 void CCptDrawView::dragMoveEvent(QDragMoveEvent* pEvent)
 {
-    const QPoint q = pEvent->position().toPoint();
-    if (GetDropEffect(pEvent->mimeData(), 0, CPoint(q.x(), q.y())) != DROPEFFECT_NONE_) {
+    if (OnDragOver(pEvent->mimeData(), DragKeyState(pEvent->buttons(), pEvent->modifiers()), DropPoint(pEvent)) !=
+        DROPEFFECT_NONE_) {
         pEvent->setDropAction(Qt::CopyAction);
         pEvent->accept();
         return;
@@ -133,12 +175,10 @@ void CCptDrawView::dragMoveEvent(QDragMoveEvent* pEvent)
 
 void CCptDrawView::dropEvent(QDropEvent* pEvent)
 {
-    int nId = 0;
-    if (!GetDroppedItemId(pEvent->mimeData(), nId)) {
+    if (!OnDrop(pEvent->mimeData(), DROPEFFECT_COPY_, DropPoint(pEvent))) {
         CView::dropEvent(pEvent);
         return;
     }
-    TheWylListPane().OnItemClicked(nId);
     pEvent->setDropAction(Qt::CopyAction);
     pEvent->accept();
 }

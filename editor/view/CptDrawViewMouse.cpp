@@ -750,7 +750,7 @@ void CCptDrawView::EndSelectDrag(UINT nFlags, CPoint point)
     } else if (m_nDragHandle == 0) {
         const tagDBLPOINT q = ClientToCanvasPoint(point, TRUE);
         double dx = q.x - press.x, dy = q.y - press.y;
-        if (m_nSnapGrid) {
+        if (m_bSnapToGrid) {
             ICptDrawViewDoc* pViewDoc = GetViewDoc();
             if (pViewDoc != nullptr) pLc->GetActiveObjectMoveAddOnGrid(dx, dy, pViewDoc->GetGridSizeX(), pViewDoc->GetGridSizeY());
         }

@@ -87,7 +87,7 @@ void CCptDrawView::DrawSlideFrames(CDC* pDC, int x0, int y0)
 
 void CCptDrawView::DrawObjectFrames(CDC* pDC, int x0, int y0)
 {
-    if (!m_nObjectFrames && !m_nTextFrames) return;
+    if (!m_bShowObjectFrame && !m_bShowTextFrame) return;
     CCptDrawCommand* pCmd = GetCommand();
     CLayerCtrl* pLc = pCmd ? pCmd->GetLayerCtrl() : nullptr;
     CLayer* pLayer = pLc ? pLc->GetActiveLayerPtr() : nullptr;
@@ -97,8 +97,8 @@ void CCptDrawView::DrawObjectFrames(CDC* pDC, int x0, int y0)
         const RECT r = o->GetRect();
         const tagDBLRECT d{double(r.left), double(r.top), double(r.right), double(r.bottom)};
         if (o->GetType() == 10) DrawGroupMemberFrames(pDC, x0, y0, static_cast<CCptDrawGroup*>(o));
-        else if (o->GetType() == 1 && m_nTextFrames) DrawBoxOutline(pDC, x0, y0, d, kTextGreen);
-        else if (m_nObjectFrames) DrawBoxOutline(pDC, x0, y0, d, kObjectBlue);
+        else if (o->GetType() == 1 && m_bShowTextFrame) DrawBoxOutline(pDC, x0, y0, d, kTextGreen);
+        else if (m_bShowObjectFrame) DrawBoxOutline(pDC, x0, y0, d, kObjectBlue);
     }
 }
 
@@ -108,7 +108,7 @@ void CCptDrawView::DrawGroupMemberFrames(CDC* pDC, int x0, int y0, CCptDrawGroup
         const RECT r = o->GetRect();
         DrawBoxOutline(pDC, x0, y0, tagDBLRECT{double(r.left), double(r.top), double(r.right), double(r.bottom)}, cr);
     };
-    if (!pGroup->IsOpen() && m_nObjectFrames) {
+    if (!pGroup->IsOpen() && m_bShowObjectFrame) {
         box(pGroup, kObjectBlue);
         return;
     }
@@ -116,8 +116,8 @@ void CCptDrawView::DrawGroupMemberFrames(CDC* pDC, int x0, int y0, CCptDrawGroup
         CCptDrawObject* o = pGroup->GetObjectW(i);
         if (o == nullptr || o->GetLock()) continue;
         if (o->GetType() == 10) DrawGroupMemberFrames(pDC, x0, y0, static_cast<CCptDrawGroup*>(o));
-        else if (o->GetType() == 1 && m_nTextFrames) box(o, kTextGreen);
-        else if (m_nObjectFrames) box(o, kObjectBlue);
+        else if (o->GetType() == 1 && m_bShowTextFrame) box(o, kTextGreen);
+        else if (m_bShowObjectFrame) box(o, kObjectBlue);
     }
 }
 
@@ -443,7 +443,7 @@ int CCptDrawView::DrawDragPreview(CDC* pDC, int x0, int y0)
             DrawSelectionMarks(pDC, x0, y0, 0, 0);
         } else if (m_nDragHandle == 0) {
             double dx = p1.x - p0.x, dy = p1.y - p0.y;
-            if (m_nSnapGrid) pLc->GetActiveObjectMoveAddOnGrid(dx, dy, pDoc->GetGridSizeX(), pDoc->GetGridSizeY());
+            if (m_bSnapToGrid) pLc->GetActiveObjectMoveAddOnGrid(dx, dy, pDoc->GetGridSizeX(), pDoc->GetGridSizeY());
             const int nDragMode = s_pfnInputSettings().nObjectDragMode;
             const bool bLock = (nDragMode == 0 && m_nCtrlHeld) || (nDragMode == 1 && m_nShiftHeld);
             if (bLock) {

@@ -88,40 +88,59 @@ CRect CCptDrawView::FitPrintPicture(const CRect& rcArea, int w, int h)
     return CRect(x, y, x + cx, y + cy);
 }
 
-BOOL CCptDrawView::PrintCaption(QPrinter& printer)
+void CCptDrawView::OnBeginPrinting(QPainter*, CPrintInfo* pInfo)
+{
+    pInfo->SetMaxPage(static_cast<UINT>(GetPrintPageCount()));
+}
+
+void CCptDrawView::OnPrint(QPainter* pDC, CPrintInfo* pInfo)
 {
     CCptDrawDoc* pDoc = EditDoc();
-    if (pDoc == nullptr) return FALSE;
-    const int nLast = GetPrintPageCount();
+    if (pDoc == nullptr) return;
+    const int nLast = static_cast<int>(pInfo->GetMaxPage());
+    const int nPage = static_cast<int>(pInfo->m_nCurPage);
     const CCptDrawApp* pApp = GetCptDrawApp();
     const int nMargins[4] = {pApp ? pApp->m_nPrintMarginLeft : 20, pApp ? pApp->m_nPrintMarginTop : 20,
                              pApp ? pApp->m_nPrintMarginRight : 20, pApp ? pApp->m_nPrintMarginBottom : 20};
+    const int nDpi = pDC->device()->logicalDpiX();
+    const CRect& rcPage = pInfo->m_rectDraw;
+    const int nBorder = MmToDevice(kBorderMm, nDpi);
+    const CRect rcArea(rcPage.left + MmToDevice(nMargins[0], nDpi) + nBorder,
+                       rcPage.top + MmToDevice(nMargins[1], nDpi) + nBorder,
+                       rcPage.right - MmToDevice(nMargins[2], nDpi) - nBorder,
+                       rcPage.bottom - MmToDevice(nMargins[3], nDpi) - nBorder);
+    CKWFrameBuffer picture;
+    if (pDoc->RenderPrintImage(&picture, nLast > 1 ? nPage : 0) == 0 || picture.IsBuffer()) return;
+    const int w = static_cast<int>(picture.GetWidth()), h = static_cast<int>(picture.GetHeight());
+    const CRect rc = FitPrintPicture(rcArea, w, h);
+    if (rc.Width() <= 0) return;
+    pDC->fillRect(QRect(rc.left - nBorder, rc.top - nBorder, rc.Width() + 2 * nBorder, rc.Height() + 2 * nBorder),
+                  Qt::black);
+    // The key plays no part on paper. A print preview records the page and
+    // draws it later, after the picture here is gone: the page gets its own
+    // copy of the pixels.
+    const QImage image = QImage(picture.GetBufferByte(), w, h, w * 4, QImage::Format_RGB32).copy();
+    pDC->drawImage(QRect(rc.left, rc.top, rc.Width(), rc.Height()), image);
+    if (nLast > 1) {
+        pDC->setPen(Qt::black);
+        pDC->drawText(QRect(rcPage.left, rcPage.top, rcPage.Width(), rcPage.Height()),
+                      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                      QStringLiteral("%1/%2").arg(nPage).arg(nLast));
+    }
+}
+
+BOOL CCptDrawView::PrintCaption(QPrinter& printer)
+{
+    if (EditDoc() == nullptr) return FALSE;
     QPainter painter;
     if (!painter.begin(&printer)) return FALSE;
-    const int nDpi = printer.resolution();
-    const QRect rcPage(0, 0, painter.device()->width(), painter.device()->height());
-    const int nBorder = MmToDevice(kBorderMm, nDpi);
-    const CRect rcArea(rcPage.left() + MmToDevice(nMargins[0], nDpi) + nBorder,
-                       rcPage.top() + MmToDevice(nMargins[1], nDpi) + nBorder,
-                       rcPage.right() + 1 - MmToDevice(nMargins[2], nDpi) - nBorder,
-                       rcPage.bottom() + 1 - MmToDevice(nMargins[3], nDpi) - nBorder);
-    for (int nPage = 1; nPage <= nLast; ++nPage) {
+    CPrintInfo info;
+    info.m_rectDraw = CRect(0, 0, painter.device()->width(), painter.device()->height());
+    OnBeginPrinting(&painter, &info);
+    for (UINT nPage = 1; nPage <= info.GetMaxPage(); ++nPage) {
         if (nPage > 1) printer.newPage();
-        CKWFrameBuffer picture;
-        if (pDoc->RenderPrintImage(&picture, nLast > 1 ? nPage : 0) == 0 || picture.IsBuffer()) continue;
-        const int w = static_cast<int>(picture.GetWidth()), h = static_cast<int>(picture.GetHeight());
-        const CRect rc = FitPrintPicture(rcArea, w, h);
-        if (rc.Width() <= 0) continue;
-        painter.fillRect(QRect(rc.left - nBorder, rc.top - nBorder, rc.Width() + 2 * nBorder, rc.Height() + 2 * nBorder),
-                         Qt::black);
-        // The key plays no part on paper.
-        const QImage image(picture.GetBufferByte(), w, h, w * 4, QImage::Format_RGB32);
-        painter.drawImage(QRect(rc.left, rc.top, rc.Width(), rc.Height()), image);
-        if (nLast > 1) {
-            painter.setPen(Qt::black);
-            painter.drawText(rcPage, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
-                             QStringLiteral("%1/%2").arg(nPage).arg(nLast));
-        }
+        info.m_nCurPage = nPage;
+        OnPrint(&painter, &info);
     }
     painter.end();
     return TRUE;

@@ -1,11 +1,16 @@
 #include "platform/qt/Bars.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/MessageTarget.h"
@@ -28,6 +33,13 @@ std::map<UINT, int>& CommandImages()
     return s_images;
 }
 
+// The command each image index was registered for.
+std::vector<UINT>& ImageCommands()
+{
+    static std::vector<UINT> s_commands;
+    return s_commands;
+}
+
 // The text of the first item of the command in a menu tree, without its
 // keys and mnemonic marks; empty when none holds it.
 CString MenuText(const std::vector<CKwMenuItem>& items, UINT nID)
@@ -46,10 +58,9 @@ CString MenuText(const std::vector<CKwMenuItem>& items, UINT nID)
     return CString();
 }
 
-// The tool tip of a command: the string table's text after its "\n", else
-// the whole text, else the command's text in the frame's or the document's
-// menu, else the number.
-QString CommandTip(UINT nID)
+}  // namespace
+
+QString KwCommandToolTip(UINT nID)
 {
     const CString str = KwLoadString(nID);
     if (str.IsEmpty()) {
@@ -63,6 +74,10 @@ QString CommandTip(UINT nID)
     const int n = str.Find(u'\n');
     return ToQ(n >= 0 ? str.Mid(n + 1) : str);
 }
+
+namespace {
+
+QString CommandTip(UINT nID) { return KwCommandToolTip(nID); }
 
 Qt::ToolBarAreas ToolBarAreas(DWORD dwAlign)
 {
@@ -91,6 +106,22 @@ std::map<std::string, KwToolBarButtonMaker>& ButtonMakers()
 }
 
 BOOL s_bCustomizeMode = FALSE;
+
+// The items of a button's menu (their command in the action's data) take
+// the states the frame's update handlers give them.
+void UpdateMenuItems(QMenu& menu, CMDIFrameWndEx& frame)
+{
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->isSeparator() || pAction->data().toUInt() == 0) continue;
+        CCmdUI ui;
+        ui.m_nID = pAction->data().toUInt();
+        frame.UpdateCmdUI(&ui);
+        pAction->setEnabled(ui.m_bEnabled != FALSE);
+        pAction->setCheckable(ui.m_nCheck != 0);
+        pAction->setChecked(ui.m_nCheck != 0);
+    }
+}
+
 
 // The stored form of one button, as SaveContents writes it.
 void PutWord(std::vector<BYTE>& out, WORD w)
@@ -133,8 +164,30 @@ void KwRegisterCommandImages(UINT nIDBitmap)
     auto& images = CommandImages();
     for (UINT nID : commands) {
         if (nID == 0) continue;
-        images.emplace(nID, static_cast<int>(images.size()));
+        if (images.emplace(nID, static_cast<int>(ImageCommands().size())).second) ImageCommands().push_back(nID);
     }
+}
+
+QIcon KwCommandIcon(UINT nCommand)
+{
+    // Made once per command: a bar shows its buttons again whenever they
+    // change, and a picture missing from the program stays missing.
+    static std::map<UINT, QIcon> s_icons;
+    if (const auto it = s_icons.find(nCommand); it != s_icons.end()) return it->second;
+    QIcon icon;
+    std::vector<BYTE> bytes;
+    QPixmap pixmap;
+    if (KwFindResource(nCommand, u"TOOLBAR", bytes) &&
+        pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()), "PNG"))
+        icon = QIcon(pixmap);
+    s_icons.emplace(nCommand, icon);
+    return icon;
+}
+
+QIcon KwCommandImageIcon(int iImage)
+{
+    if (iImage < 0 || iImage >= static_cast<int>(ImageCommands().size())) return QIcon();
+    return KwCommandIcon(ImageCommands()[static_cast<size_t>(iImage)]);
 }
 
 int KwCommandImage(UINT nCommand)
@@ -143,7 +196,32 @@ int KwCommandImage(UINT nCommand)
     return it == CommandImages().end() ? -1 : it->second;
 }
 
+void KwForgetHover(QWidget* pButton)
+{
+    if (pButton == nullptr || pButton->rect().contains(pButton->mapFromGlobal(QCursor::pos()))) return;
+    pButton->setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pButton, &leave);
+    pButton->update();
+}
+
 // ---- Buttons ----
+
+QIcon CMFCToolBarButton::GetIcon() const
+{
+    return m_iImage >= 0 ? KwCommandImageIcon(m_iImage) : KwCommandIcon(m_nID);
+}
+
+void CMFCToolBarButton::OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction* pAction, QWidget* pWidget)
+{
+    if (pWidget != nullptr || pAction == nullptr || pFrame == nullptr || IsSeparator()) return;
+    CCmdUI ui;
+    ui.m_nID = m_nID;
+    pFrame->UpdateCmdUI(&ui);
+    pAction->setEnabled(ui.m_bEnabled != FALSE);
+    if (ui.m_nCheck != 0) pAction->setCheckable(true);
+    pAction->setChecked(ui.m_nCheck != 0);
+}
 
 CMFCToolBarButton* CMFCToolBarEditBoxButton::Clone() const
 {
@@ -174,6 +252,9 @@ QWidget* CMFCToolBarMenuButton::CreateWidget(QWidget* pParent)
     auto* pButton = new QToolButton(pParent);
     pButton->setText(ToQ(m_strText));
     pButton->setToolTip(ToQ(m_strText));
+    pButton->setIcon(GetIcon());
+    pButton->setIconSize(QSize(20, 20));
+    pButton->setToolButtonStyle(pButton->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     pButton->setPopupMode(QToolButton::InstantPopup);
     auto* pMenu = new QMenu(pButton);
     for (const auto& [nID, strText] : m_menuItems) {
@@ -181,29 +262,79 @@ QWidget* CMFCToolBarMenuButton::CreateWidget(QWidget* pParent)
             pMenu->addSeparator();
             continue;
         }
-        QAction* pAction = pMenu->addAction(ToQ(strText));
+        QAction* pAction = pMenu->addAction(KwCommandIcon(nID), ToQ(strText));
         pAction->setData(nID);
     }
+    // Its items' states as a menu of the frame shows them.
+    auto* pBar = dynamic_cast<CMFCToolBar*>(pParent);
+    QPointer<CMDIFrameWndEx> pFrame(pBar != nullptr ? pBar->GetFrame() : nullptr);
+    QObject::connect(pMenu, &QMenu::aboutToShow, pMenu, [pMenu, pFrame] {
+        if (pFrame != nullptr) UpdateMenuItems(*pMenu, *pFrame);
+    });
     pButton->setMenu(pMenu);
     return pButton;
+}
+
+UINT CMFCDropDownToolbarButton::GetDefaultCommand() const
+{
+    if (m_nDefaultCommand != 0 || m_pBar == nullptr) return m_nDefaultCommand;
+    for (int i = 0; i < m_pBar->GetCount(); ++i)
+        if (!m_pBar->GetButton(i)->IsSeparator()) return m_pBar->GetButton(i)->m_nID;
+    return 0;
+}
+
+QIcon CMFCDropDownToolbarButton::GetIcon() const { return KwCommandIcon(GetDefaultCommand()); }
+
+void CMFCDropDownToolbarButton::SetDefaultCommand(UINT nCommand)
+{
+    if (nCommand == GetDefaultCommand()) return;
+    m_nDefaultCommand = nCommand;
+    ShowDefault();
+}
+
+void CMFCDropDownToolbarButton::ShowDefault()
+{
+    if (m_pHead == nullptr) return;
+    const UINT nID = GetDefaultCommand();
+    const QIcon icon = GetIcon();
+    m_pHead->setIcon(icon);
+    m_pHead->setText(CommandTip(nID));
+    m_pHead->setToolTip(CommandTip(nID));
+    m_pHead->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
 }
 
 QWidget* CMFCDropDownToolbarButton::CreateWidget(QWidget* pParent)
 {
     auto* pButton = new QToolButton(pParent);
-    pButton->setText(CommandTip(m_nID));
-    pButton->setToolTip(CommandTip(m_nID));
+    pButton->setIconSize(QSize(20, 20));
+    pButton->setAutoRaise(true);
     pButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_pHead = pButton;
+    ShowDefault();
+    CMFCToolBar* pBar = m_pBar;
+    auto run = [pBar](UINT nID) {
+        if (pBar != nullptr)
+            if (CMDIFrameWndEx* pFrame = pBar->GetFrame()) pFrame->OnCommand(MAKEWPARAM(nID, 0), 0);
+    };
+    // The bar may make its widgets again and so outlive this button's
+    // copy; the head runs what it shows.
+    QPointer<QToolButton> pGuard(pButton);
+    QObject::connect(pButton, &QToolButton::clicked, pButton, [this, run, pGuard] {
+        run(GetDefaultCommand());
+        KwForgetHover(pGuard);
+    });
     if (m_pBar != nullptr) {
         auto* pMenu = new QMenu(pButton);
         for (int i = 0; i < m_pBar->GetCount(); ++i) {
             const CMFCToolBarButton* pItem = m_pBar->GetButton(i);
             if (pItem->IsSeparator()) continue;
-            QAction* pAction = pMenu->addAction(CommandTip(pItem->m_nID));
+            QAction* pAction = pMenu->addAction(pItem->GetIcon(), CommandTip(pItem->m_nID));
+            pAction->setData(pItem->m_nID);
             const UINT nID = pItem->m_nID;
-            CMFCToolBar* pBar = m_pBar;
-            QObject::connect(pAction, &QAction::triggered, pAction, [pBar, nID] {
-                if (CMDIFrameWndEx* pFrame = pBar->GetFrame()) pFrame->OnCommand(MAKEWPARAM(nID, 0), 0);
+            QObject::connect(pAction, &QAction::triggered, pAction, [this, run, nID, pGuard] {
+                SetDefaultCommand(nID);
+                run(nID);
+                KwForgetHover(pGuard);
             });
         }
         pButton->setMenu(pMenu);
@@ -211,12 +342,37 @@ QWidget* CMFCDropDownToolbarButton::CreateWidget(QWidget* pParent)
     return pButton;
 }
 
+void CMFCDropDownToolbarButton::OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction*, QWidget*)
+{
+    if (pFrame == nullptr || m_pBar == nullptr || m_pHead == nullptr) return;
+    // The tool in use, when it is one of the bar's, shows on the head.
+    BOOL bChecked = FALSE;
+    for (int i = 0; i < m_pBar->GetCount() && !bChecked; ++i) {
+        const CMFCToolBarButton* pItem = m_pBar->GetButton(i);
+        if (pItem->IsSeparator()) continue;
+        CCmdUI ui;
+        ui.m_nID = pItem->m_nID;
+        pFrame->UpdateCmdUI(&ui);
+        if (ui.m_nCheck == 0) continue;
+        bChecked = TRUE;
+        SetDefaultCommand(pItem->m_nID);
+    }
+    CCmdUI ui;
+    ui.m_nID = GetDefaultCommand();
+    pFrame->UpdateCmdUI(&ui);
+    m_pHead->setEnabled(ui.m_bEnabled != FALSE);
+    m_pHead->setCheckable(bChecked || m_pHead->isCheckable());
+    m_pHead->setChecked(bChecked != FALSE);
+    if (QMenu* pMenu = m_pHead->menu()) UpdateMenuItems(*pMenu, *pFrame);
+}
+
 // ---- Tool bars ----
 
 CMFCToolBar::CMFCToolBar(QWidget* pParent) : QToolBar(pParent)
 {
     setIconSize(QSize(20, 20));
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // A button without a picture shows its text instead.
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 CMFCToolBar::~CMFCToolBar() = default;
@@ -239,6 +395,7 @@ BOOL CMFCToolBar::LoadToolBar(UINT nIDResource)
 {
     std::vector<UINT> commands;
     if (!KwFindToolBar(nIDResource, commands)) return FALSE;
+    KwRegisterCommandImages(nIDResource);
     m_nIDResource = nIDResource;
     m_buttons.clear();
     for (UINT nID : commands) {
@@ -331,6 +488,13 @@ QAction* CMFCToolBar::GetButtonAction(int nIndex) const
     return nIndex >= 0 && nIndex < static_cast<int>(m_actions.size()) ? m_actions[static_cast<size_t>(nIndex)] : nullptr;
 }
 
+void CMFCToolBar::OnUpdateCmdUI()
+{
+    if (m_pFrame == nullptr) return;
+    for (size_t i = 0; i < m_buttons.size() && i < m_actions.size(); ++i)
+        m_buttons[i]->OnUpdateCmdUI(m_pFrame, m_actions[i], m_widgets[i]);
+}
+
 void CMFCToolBar::RunCommand(UINT nID)
 {
     if (m_pFrame != nullptr) m_pFrame->OnCommand(MAKEWPARAM(nID, 0), 0);
@@ -353,13 +517,19 @@ void CMFCToolBar::Rebuild()
             m_actions[i] = addWidget(pWidget);
             continue;
         }
-        QAction* pAction = addAction(button.m_strText.IsEmpty() ? CommandTip(button.m_nID) : ToQ(button.m_strText));
+        QAction* pAction = addAction(button.GetIcon(),
+                                     button.m_strText.IsEmpty() ? CommandTip(button.m_nID) : ToQ(button.m_strText));
         CString strTip;
         const bool bOwnTip = m_pFrame != nullptr && m_pFrame->GetToolbarButtonToolTipText(&button, strTip);
         pAction->setToolTip(bOwnTip ? ToQ(strTip) : CommandTip(button.m_nID));
         pAction->setData(button.m_nID);
         const UINT nID = button.m_nID;
-        QObject::connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
+        // The bar may show its buttons anew while the command runs.
+        QPointer<QAction> pGuard(pAction);
+        QObject::connect(pAction, &QAction::triggered, this, [this, nID, pGuard] {
+            RunCommand(nID);
+            if (pGuard != nullptr) KwForgetHover(widgetForAction(pGuard));
+        });
         m_actions[i] = pAction;
     }
     if (m_nCustomizeCmd != 0) {
@@ -454,6 +624,62 @@ void KwRegisterToolBarButton(const char* pszClass, KwToolBarButtonMaker fn) { Bu
 
 BOOL CMFCToolBar::IsCustomizeMode() { return s_bCustomizeMode; }
 void CMFCToolBar::SetCustomizeMode(BOOL bOn) { s_bCustomizeMode = bOn; }
+
+// ---- The frame's bars ----
+
+void CMDIFrameWndEx::DockPane(CMFCToolBar* pBar, UINT nDockBarID)
+{
+    QMainWindow* pMain = GetMainWindow();
+    if (pBar == nullptr || pMain == nullptr) return;
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    switch (nDockBarID) {
+    case AFX_IDW_DOCKBAR_LEFT: area = Qt::LeftToolBarArea; break;
+    case AFX_IDW_DOCKBAR_RIGHT: area = Qt::RightToolBarArea; break;
+    case AFX_IDW_DOCKBAR_BOTTOM: area = Qt::BottomToolBarArea; break;
+    case AFX_IDW_DOCKBAR_TOP: break;
+    default: {
+        const DWORD dwAlign = pBar->GetPaneStyle() & CBRS_ALIGN_ANY;
+        if ((dwAlign & CBRS_ALIGN_TOP) == 0) {
+            if (dwAlign & CBRS_ALIGN_BOTTOM) area = Qt::BottomToolBarArea;
+            else if (dwAlign & CBRS_ALIGN_LEFT) area = Qt::LeftToolBarArea;
+            else if (dwAlign & CBRS_ALIGN_RIGHT) area = Qt::RightToolBarArea;
+        }
+        break;
+    }
+    }
+    bool bRowTaken = false;
+    for (QToolBar* pOther : pMain->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        bRowTaken = bRowTaken || (pOther != pBar && pMain->toolBarArea(pOther) == area);
+    if (bRowTaken) pMain->addToolBarBreak(area);
+    pMain->addToolBar(area, pBar);
+}
+
+void CMDIFrameWndEx::OnIdleUpdateCmdUI()
+{
+    if (GetMainWindow() == nullptr) return;
+    for (CMFCToolBar* pBar : GetMainWindow()->findChildren<CMFCToolBar*>(Qt::FindDirectChildrenOnly))
+        if (!pBar->isHidden()) pBar->OnUpdateCmdUI();
+}
+
+void CMDIFrameWndEx::OnAboutToWait()
+{
+    using namespace std::chrono;
+    constexpr int64_t nPeriodMs = 100;
+    const int64_t nNow = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    if (m_nLastIdleUpdateMs < 0 || nNow - m_nLastIdleUpdateMs >= nPeriodMs) {
+        m_nLastIdleUpdateMs = nNow;
+        OnIdleUpdateCmdUI();
+        return;
+    }
+    // Input keeps coming: the states catch up once it pauses.
+    if (m_bIdleUpdatePending) return;
+    m_bIdleUpdatePending = true;
+    QTimer::singleShot(static_cast<int>(nPeriodMs - (nNow - m_nLastIdleUpdateMs)), this, [this] {
+        m_bIdleUpdatePending = false;
+        m_nLastIdleUpdateMs = -1;
+        OnAboutToWait();
+    });
+}
 
 // ---- Docking panes ----
 

@@ -8,6 +8,7 @@
 // and floating frames are Qt's. GUI thread only.
 
 #include <QDockWidget>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolBar>
@@ -33,6 +34,12 @@ bool KwFindToolBar(UINT nID, std::vector<UINT>& commands);
 // Adds or replaces a tool-bar resource; an empty list removes it.
 void KwAddToolBar(UINT nID, std::vector<UINT> commands);
 
+// A command run from a button may open a modal dialog or a menu that takes
+// the mouse: the button never hears the pointer leave and would stay drawn
+// hot or pressed. Once the command is done the button is told, unless the
+// pointer is still over it.
+void KwForgetHover(QWidget* pButton);
+
 // The registered messages of the frame's bars: wParam the tool-bar
 // resource (reset, sent by a bar as it loads) or the new bar's number
 // (create; lParam its name, the answer the bar as an LRESULT, or 0), and
@@ -41,10 +48,21 @@ UINT KwToolbarResetMessage();
 UINT KwToolbarCreateMessage();
 UINT KwChangeActiveTabMessage();
 
-// Command images known without a bar (registered from image-only bars):
-// the command's image index, -1 when none.
+// The command images: each command of a tool-bar resource, loaded as a
+// bar or registered as an image-only bar, gets the image index of the
+// first registration. The index's picture is the program's resource of
+// type "TOOLBAR" named by that command (a null icon when it has none).
 void KwRegisterCommandImages(UINT nIDBitmap);
+// The command's image index, -1 when none.
 int KwCommandImage(UINT nCommand);
+QIcon KwCommandImageIcon(int iImage);
+// The picture of a command, registered or not.
+QIcon KwCommandIcon(UINT nCommand);
+// The tool tip of a command: the string table's text after its "\n",
+// else the whole text, else the command's text in the frame's or the
+// document's menu. The program gives every command of its bars a text;
+// the command's number is the last resort, seen only in tests.
+QString KwCommandToolTip(UINT nID);
 
 // ---- Buttons ----
 constexpr UINT TBBS_SEPARATOR = 0x0001;
@@ -63,6 +81,13 @@ public:
     // The widget that shows the button on a bar; null for a plain button,
     // which the bar shows as an action.
     virtual QWidget* CreateWidget(QWidget* pParent) { (void)pParent; return nullptr; }
+    // The framework's idle update of the button as shown (its action, or
+    // its widget): a plain button takes the enabled and checked state its
+    // command's update handler gives, as a menu item does; buttons with
+    // widgets of their own keep theirs unless their class says otherwise.
+    virtual void OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction* pAction, QWidget* pWidget);
+    // The picture shown: the button's image, else its command's.
+    virtual QIcon GetIcon() const;
     BOOL IsSeparator() const { return (m_nStyle & TBBS_SEPARATOR) != 0; }
     // The third word of the stored form: an edit box's width, a class's
     // own value, else 0.
@@ -198,6 +223,9 @@ public:
 
     // A bar whose buttons the framework hides are shown in a drop-down.
     virtual BOOL IsDropDownBar() const { return FALSE; }
+    // The framework's idle update of every button (the frame runs it
+    // while it waits for input).
+    void OnUpdateCmdUI();
     CMDIFrameWndEx* GetFrame() const { return m_pFrame; }
 
 protected:
@@ -225,15 +253,35 @@ public:
     BOOL IsDropDownBar() const override { return TRUE; }
 };
 
-// A button that drops down one of the frame's drop-down bars.
+// A button that drops down one of the frame's drop-down bars. Its head
+// shows one command of the bar, the default command: at first the bar's
+// first, then the one last chosen from the list, or the one whose update
+// handler checks it (the tool in use). A click on the head runs it.
 class CMFCDropDownToolbarButton : public CMFCToolBarButton {
 public:
     CMFCDropDownToolbarButton(UINT nID, int iImage, CMFCToolBar* pBar) : CMFCToolBarButton(nID, iImage), m_pBar(pBar) {}
     const char* GetClassName() const override { return "CMFCDropDownToolbarButton"; }
     CMFCToolBarButton* Clone() const override { return new CMFCDropDownToolbarButton(*this); }
     QWidget* CreateWidget(QWidget* pParent) override;
+    void OnUpdateCmdUI(CMDIFrameWndEx* pFrame, QAction* pAction, QWidget* pWidget) override;
+    // The default command's picture.
+    QIcon GetIcon() const override;
+    // 0 until the bar has buttons.
+    UINT GetDefaultCommand() const;
+    void SetDefaultCommand(UINT nCommand);
     CMFCToolBar* m_pBar;
+
+private:
+    void ShowDefault();
+    UINT m_nDefaultCommand = 0;
+    QPointer<class QToolButton> m_pHead;
 };
+
+// The frame's dock bars, as DockPane names a side.
+constexpr UINT AFX_IDW_DOCKBAR_TOP = 0xE81B;
+constexpr UINT AFX_IDW_DOCKBAR_LEFT = 0xE81C;
+constexpr UINT AFX_IDW_DOCKBAR_RIGHT = 0xE81D;
+constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 0xE81E;
 
 // ---- Docking panes ----
 constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT;

@@ -1,5 +1,6 @@
 #include "platform/qt/DocView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -583,6 +584,8 @@ CMDIFrameWndEx::CMDIFrameWndEx() : CWnd(nullptr)
         SyncMenuBar(dynamic_cast<CMDIChildWndEx*>(pSub->widget()));
         OnUpdateFrameTitle(TRUE);
     });
+    if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnAboutToWait(); });
 }
 
 CMDIFrameWndEx::~CMDIFrameWndEx()

@@ -135,6 +135,16 @@ private:
     std::vector<CView*> m_views;
 };
 
+// One print job as the framework hands it to a view: the last page, the
+// page being printed and the printable area of the page in device pixels.
+struct CPrintInfo {
+    void SetMaxPage(UINT nMaxPage) { m_nMaxPage = nMaxPage; }
+    UINT GetMaxPage() const { return m_nMaxPage; }
+    UINT m_nCurPage = 1;
+    UINT m_nMaxPage = 1;
+    CRect m_rectDraw;
+};
+
 class CView : public CWnd {
 public:
     explicit CView(QWidget* pParent = nullptr);
@@ -306,6 +316,14 @@ public:
     // Lays the bars and the client area out again; Qt's layouts keep them
     // placed, so the framework has nothing to do.
     virtual void RecalcLayout() {}
+    // Docks a tool bar of the frame on the side a dock bar names
+    // (AFX_IDW_DOCKBAR_TOP, ...; 0 the side of the bar's own alignment
+    // style), in a row of its own after the bars docked there already, as
+    // the framework docks a bar.
+    void DockPane(class CMFCToolBar* pBar, UINT nDockBarID = 0);
+    // The framework's idle update of the frame's shown tool bars; it runs
+    // while the program waits for input, at most every 100 ms.
+    void OnIdleUpdateCmdUI();
     CCmdTarget m_cmdTarget;
 
 protected:
@@ -345,6 +363,11 @@ private:
     friend class CMDIChildWndEx;
     // The bar shows the child's template menu, or the frame's own.
     void SyncMenuBar(const CMDIChildWndEx* pChild);
+    // Called whenever the event loop is about to wait: the idle update,
+    // put off until 100 ms have passed since the last one.
+    void OnAboutToWait();
+    int64_t m_nLastIdleUpdateMs = -1;
+    bool m_bIdleUpdatePending = false;
 };
 
 // A key press for the widgets from pStart outwards: each view's and child

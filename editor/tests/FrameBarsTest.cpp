@@ -1,0 +1,264 @@
+// The frame's bars as an operator meets them: each top bar in a row of its
+// own, every button with a picture and a name, the drop-down heads showing
+// the tool in use, and the buttons' enabled state following their update
+// handlers (a dialog still to be built greys its commands).
+
+#include "editor/frame/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBrush>
+#include <QMainWindow>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/document/DocEditSeams.h"
+#include "editor/document/DocTextSeams.h"
+#include "editor/document/ExportDialogs.h"
+#include "editor/document/LayerDialogSeams.h"
+#include "editor/frame/FrameDialogSeams.h"
+#include "editor/frame/FramePanes.h"
+#include "editor/frame/ToolBarButtons.h"
+#include "editor/frame/ToolBarCustomize.h"
+#include "platform/MessageBox.h"
+#include "editor/tests/FrameTestSupport.h"
+#include "editor/view/CptDrawView.h"
+#include "engine/command/CptDrawCommand.h"
+#include "engine/layers/LayerCtrl.h"
+
+namespace {
+
+using FrameBars = CFrameTest<>;
+
+// Tag maintenance on, so that every bar the frame can have is there.
+constexpr const char16_t* s_szAllBars = u"[FARROW]\r\nMode=1\r\n";
+
+bool IsNumber(const QString& str)
+{
+    bool bNumber = false;
+    str.toUInt(&bNumber);
+    return bNumber;
+}
+
+}  // namespace
+
+TEST_F(FrameBars, EachTopBarDocksInARowOfItsOwn)
+{
+    StartWith(s_szAllBars);
+    CMainFrame& frame = NewFrame();
+    QMainWindow* pMain = frame.GetMainWindow();
+    frame.setWindowState(Qt::WindowNoState);
+    frame.resize(1920, 1080);
+    frame.show();
+    QApplication::processEvents();
+
+    const struct { const char* what; CMFCToolBar* pBar; } tops[] = {
+        {"main", &frame.m_wndToolBar}, {"edit", &frame.m_wndEditBar}, {"tag", &frame.m_wndTagBar}};
+    int nLastBottom = -1;
+    for (const auto& t : tops) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(pMain->toolBarArea(t.pBar), Qt::TopToolBarArea);
+        const QRect rc = t.pBar->geometry();
+        // Below the row before it, and whole on the window.
+        EXPECT_GE(rc.top(), nLastBottom + 1);
+        EXPECT_LE(rc.right(), pMain->width() - 1);
+        EXPECT_TRUE(t.pBar->isVisible());
+        nLastBottom = rc.bottom();
+    }
+    EXPECT_EQ(pMain->toolBarArea(&frame.m_wndObjectBar), Qt::LeftToolBarArea);
+    // A user bar goes below them all.
+    CMFCToolBar* pUser = frame.CreateUserToolBar(CString(u"ユーザー"));
+    ASSERT_NE(pUser, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(pMain->toolBarBreak(pUser));
+}
+
+TEST_F(FrameBars, EveryButtonOfEveryBarShowsAPictureAndAName)
+{
+    StartWith(s_szAllBars);
+    CMainFrame& frame = NewFrame();
+    std::vector<CMFCToolBar*> bars = frame.GetCommandBars();
+    for (CMFCToolBar* p : {&frame.m_wndTextKindBar, &frame.m_wndFigureBar, &frame.m_wndLineBar, &frame.m_wndExtraDropBar})
+        bars.push_back(p);
+    int nChecked = 0;
+    for (CMFCToolBar* pBar : bars) {
+        for (int i = 0; i < pBar->GetCount(); ++i) {
+            const CMFCToolBarButton* pButton = pBar->GetButton(i);
+            if (pButton->IsSeparator()) continue;
+            SCOPED_TRACE(pButton->m_nID);
+            // Text boxes show their text, not a picture.
+            if (dynamic_cast<const CToolBarComboBoxButton*>(pButton) != nullptr ||
+                dynamic_cast<const CMFCToolBarEditBoxButton*>(pButton) != nullptr)
+                continue;
+            ++nChecked;
+            QString strTip;
+            QIcon icon;
+            if (QAction* pAction = pBar->GetButtonAction(i); pAction != nullptr && pBar->GetButtonWidget(i) == nullptr) {
+                strTip = pAction->toolTip();
+                icon = pAction->icon();
+            } else {
+                auto* pTool = qobject_cast<QToolButton*>(pBar->GetButtonWidget(i));
+                ASSERT_NE(pTool, nullptr);
+                strTip = pTool->toolTip();
+                icon = pTool->icon();
+                // The cells of a palette have their pictures too.
+                if (QMenu* pMenu = pTool->menu())
+                    for (QToolButton* pCell : pMenu->findChildren<QToolButton*>()) {
+                        EXPECT_FALSE(pCell->icon().isNull()) << pCell->toolTip().toStdString();
+                        EXPECT_FALSE(IsNumber(pCell->toolTip()));
+                    }
+            }
+            EXPECT_FALSE(strTip.isEmpty());
+            EXPECT_FALSE(IsNumber(strTip)) << strTip.toStdString();
+            EXPECT_FALSE(icon.isNull());
+        }
+    }
+    EXPECT_GT(nChecked, 60);
+}
+
+TEST_F(FrameBars, DropDownHeadShowsTheToolInUse)
+{
+    StartWith(s_szAllBars);
+    CMainFrame& frame = NewFrame();
+    OpenCaption<CCptDrawView>();
+    auto& view = static_cast<CCptDrawView&>(*m_doc->GetViews().front());
+    CMFCToolBar& bar = frame.m_wndObjectBar;
+    const int nFigures = bar.CommandToIndex(33287);
+    auto* pHead = qobject_cast<QToolButton*>(bar.GetButtonWidget(nFigures));
+    ASSERT_NE(pHead, nullptr);
+    EXPECT_EQ(pHead->toolTip(), QStringLiteral("四角形"));
+
+    // Chosen from the list: the head shows it, and a click on the head
+    // takes it again.
+    QAction* pEllipse = nullptr;
+    for (QAction* p : pHead->menu()->actions())
+        if (p->data().toUInt() == 33290) pEllipse = p;
+    ASSERT_NE(pEllipse, nullptr);
+    EXPECT_EQ(pEllipse->text(), QStringLiteral("円形"));
+    pEllipse->trigger();
+    EXPECT_EQ(view.GetTool(), 33290);
+    EXPECT_EQ(pHead->toolTip(), QStringLiteral("円形"));
+    view.SetTool(33281);
+    pHead->click();
+    EXPECT_EQ(view.GetTool(), 33290);
+
+    // Taken elsewhere (a menu, a key): the head follows at the next update
+    // and shows it in use.
+    frame.OnCommand(MAKEWPARAM(33293, 0), 0);
+    ASSERT_EQ(view.GetTool(), 33293);
+    frame.OnIdleUpdateCmdUI();
+    bar.OnUpdateCmdUI();
+    pHead = qobject_cast<QToolButton*>(bar.GetButtonWidget(nFigures));
+    EXPECT_EQ(pHead->toolTip(), QStringLiteral("星形"));
+    EXPECT_TRUE(pHead->isChecked());
+    QAction* pSelect = bar.GetButtonAction(bar.CommandToIndex(33281));
+    EXPECT_FALSE(pSelect->isChecked());
+    frame.OnCommand(MAKEWPARAM(33281, 0), 0);
+    bar.OnUpdateCmdUI();
+    EXPECT_TRUE(pSelect->isChecked());
+    EXPECT_FALSE(pHead->isChecked());
+}
+
+// Each command whose dialog is not built yet is greyed until the dialog
+// is there (a test's answer stands in for it).
+TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
+{
+    StartWith(s_szAllBars);
+    CMainFrame& frame = NewFrame();
+    OpenCaption<CCptDrawView>();
+    // A text selected, for the text processing.
+    ASSERT_NE(m_doc->GetCommand()->AddNewText(CDblPoint(100, 100), CDblPoint(300, 160), 0), 0);
+    const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {
+        {"still export", 32782, [](bool b) { CExportPixDialog::SetDoModalHook(b ? [](CExportPixDialog&) { return 2; } : CExportPixDialog::DoModalHook()); }},
+        {"movie export", 32783, [](bool b) { CExportMovieDialog::SetDoModalHook(b ? [](CExportMovieDialog&) { return 2; } : CExportMovieDialog::DoModalHook()); }},
+        {"in effect", 34177, [](bool b) { CEffectDialog::SetDoModalHook(b ? [](CEffectDialog&) { return 2; } : CEffectDialog::DoModalHook()); }},
+        {"out effect", 34178, [](bool b) { CEffectDialog::SetDoModalHook(b ? [](CEffectDialog&) { return 2; } : CEffectDialog::DoModalHook()); }},
+        {"caption settings", 34242, [](bool b) { CGlobalEffectSettingDialog::SetDoModalHook(b ? [](CGlobalEffectSettingDialog&) { return 2; } : CGlobalEffectSettingDialog::DoModalHook()); }},
+        {"layer alignment", 33153, [](bool b) { CAlignLayerSettingDialog::SetDoModalHook(b ? [](CAlignLayerSettingDialog&) { return 2; } : CAlignLayerSettingDialog::DoModalHook()); }},
+        {"move count", 33154, [](bool b) { CMoveCountSettingDialog::SetDoModalHook(b ? [](CMoveCountSettingDialog&) { return 2; } : CMoveCountSettingDialog::DoModalHook()); }},
+        {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
+        {"autotext settings", 32849, [](bool b) { CAutotextSettingDialog::SetDoModalHook(b ? [](CAutotextSettingDialog&) { return 2; } : CAutotextSettingDialog::DoModalHook()); }},
+        {"text processing", 35651, [](bool b) { CTextProcDialog::SetDoModalHook(b ? [](CTextProcDialog&) { return 2; } : CTextProcDialog::DoModalHook()); }},
+    };
+    auto enabled = [&frame](UINT nID) {
+        CCmdUI ui;
+        ui.m_nID = nID;
+        frame.UpdateCmdUI(&ui);
+        return ui.m_bEnabled != FALSE;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fnBuild(false);
+        EXPECT_FALSE(enabled(c.nID));
+        c.fnBuild(true);
+        EXPECT_TRUE(enabled(c.nID));
+        c.fnBuild(false);
+    }
+    // The layer's own dialogs also need their layer: steps two layers, a
+    // roll its roll, cut division its cuts.
+    const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; std::function<void()> fnReady; } layered[] = {
+        {"layer steps", 34241, [](bool b) { CLayerStepDialog::SetDoModalHook(b ? [](CLayerStepDialog&) { return 2; } : CLayerStepDialog::DoModalHook()); },
+         [this] { m_doc->GetLayerCtrl()->AddLayer(u"B"); }},
+        {"scroll", 34195, [](bool b) { CScrollDialog::SetDoModalHook(b ? [](CScrollDialog&) { return 2; } : CScrollDialog::DoModalHook()); },
+         [this] { m_doc->GetCommand()->SetActiveLayer2DMode(2); }},
+    };
+    for (const auto& c : layered) {
+        SCOPED_TRACE(c.what);
+        c.fnReady();
+        c.fnBuild(false);
+        EXPECT_FALSE(enabled(c.nID));
+        c.fnBuild(true);
+        EXPECT_TRUE(enabled(c.nID));
+        c.fnBuild(false);
+    }
+
+    // On the main bar the still export shows greyed.
+    frame.m_wndToolBar.OnUpdateCmdUI();
+    QAction* pExport = frame.m_wndToolBar.GetButtonAction(frame.m_wndToolBar.CommandToIndex(32782));
+    ASSERT_NE(pExport, nullptr);
+    EXPECT_FALSE(pExport->isEnabled());
+    EXPECT_TRUE(frame.m_wndToolBar.GetButtonAction(frame.m_wndToolBar.CommandToIndex(33826))->isEnabled());
+}
+
+TEST(ColorPaletteRecord, DeleteGdiHandleFreesTheBrushOnce)
+{
+    CColorPaletteRecord record;
+    record.hBrush = new QBrush(Qt::red);
+    DeleteGdiHandle(&record);
+    EXPECT_EQ(record.hBrush, nullptr);
+    DeleteGdiHandle(&record);
+    DeleteGdiHandle(nullptr);
+}
+
+// The customise dialog lists a bar's buttons as the bar shows them.
+TEST_F(FrameBars, CustomiseListsEachButtonByPictureAndName)
+{
+    StartWith(s_szAllBars);
+    CMainFrame& frame = NewFrame();
+    QStringList names;
+    int nWithPicture = 0;
+    CCptDrawCustomizeDialog::SetDoModalHook([&](CCptDrawCustomizeDialog& dlg) {
+        const QList<QListWidget*> lists = dlg.findChildren<QListWidget*>();
+        const std::vector<CMFCToolBar*> bars = dlg.GetBars();
+        const auto it = std::find(bars.begin(), bars.end(), &frame.m_wndObjectBar);
+        if (lists.size() < 2 || it == bars.end()) return IDCANCEL;
+        lists[0]->setCurrentRow(static_cast<int>(it - bars.begin()));
+        for (int i = 0; i < lists[1]->count(); ++i) {
+            names << lists[1]->item(i)->text();
+            if (!lists[1]->item(i)->icon().isNull()) ++nWithPicture;
+        }
+        return IDOK;
+    });
+    frame.OnCommand(MAKEWPARAM(ID_VIEW_CUSTOMIZE, 0), 0);
+    CCptDrawCustomizeDialog::SetDoModalHook(nullptr);
+    ASSERT_EQ(names.size(), frame.m_wndObjectBar.GetCount());
+    EXPECT_EQ(nWithPicture, names.size());
+    for (const QString& str : names) EXPECT_FALSE(IsNumber(str)) << str.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("ハンド")));
+    EXPECT_TRUE(names.contains(QStringLiteral("四角形")));
+}
