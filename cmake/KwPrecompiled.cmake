@@ -1,7 +1,10 @@
 # Precompiled headers: each target's sources share a few heavy headers
-# (GoogleTest, Qt Widgets, the engine's layer and document headers) whose
-# parsing cost more than the code of most files. Only headers that change
-# rarely belong here, since a change to one rebuilds the whole target.
+# (GoogleTest, the engine's layer and text headers) whose parsing cost more
+# than the code of most files. Only headers that change rarely belong here,
+# since a change to one rebuilds the whole target. The editor's targets
+# have none: a header with Qt Widgets and the document made a precompiled
+# header of some 360 MB, and loading it cost each file more than parsing
+# what the file itself includes (the editor library took twice as long).
 # A file that stops compiling without one of these headers is missing an
 # include of its own: the fuzz build (scripts/fuzz) compiles without them.
 
@@ -26,17 +29,10 @@ if(NOT KW_FUZZ)
   kw_precompile(engine_tests ${_kw_test_headers}
     "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
     "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
-  kw_precompile(editor_tests ${_kw_test_headers} <QtWidgets>
-    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
-    "${PROJECT_SOURCE_DIR}/editor/document/CptDrawDoc.h")
-
+  kw_precompile(editor_tests ${_kw_test_headers})
   kw_precompile(CptBoardEng64 ${_kw_std_headers}
     "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
     "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
-  kw_precompile(CptBoardControls ${_kw_std_headers} <QtWidgets>)
-  kw_precompile(CptBoardEditor ${_kw_std_headers} <QtWidgets>
-    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
-    "${PROJECT_SOURCE_DIR}/editor/document/CptDrawDoc.h")
   kw_precompile(VyrSystemW64 ${_kw_std_headers})
   kw_precompile(KWDrawW64 ${_kw_std_headers})
 endif()
