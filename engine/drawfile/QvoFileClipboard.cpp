@@ -102,13 +102,13 @@ long CQvoFile::ClipbordCopy(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t
                 SaveFill(&mem, &face, u"\t");
                 SaveLayerdFace(&mem, pText, u"\t");
                 const _KWK_FILTER filterFace = pText->GetFilterFace();
-                SaveFilter(&mem, &filterFace, u"\t\t");
+                SaveFilter(&mem, &filterFace, u"\t");
                 const int nDecorates = std::min(pText->GetDecorateCnt(), kDecorateMax);
                 for (int i = 0; i < nDecorates; ++i) {
                     _KWK_DECORATE decorate = pText->GetDecorate(i);
                     SaveDecorate(&mem, &decorate, u"\t");
                     const _KWK_FILTER filter = pText->GetFilterDecorate(i);
-                    SaveFilter(&mem, &filter, u"\t\t");
+                    SaveFilter(&mem, &filter, u"\t");
                 }
             }
             strPlain = pText->GetSelectText();

@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/DrawChar.h"
 #include "engine/primitives/DrawRuby.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/tests/CptDrawTextFixture.h"
+#include "engine/tests/LogLines.h"
 #include "engine/tests/QvoFileTestSupport.h"
 #include "platform/MemFile.h"
 
@@ -121,6 +128,79 @@ TEST_F(QvoFileText, RunsAndBreakCodes)
         qvo.SaveItem(&saved, t.get(), 0, 1, u"", nullptr);
         EXPECT_EQ(RunLines(saved), (std::vector<std::u16string>{u"AB|0", u"|1"}));
         SaveLoadSave(qvo, *t);
+    }
+}
+
+TEST_F(QvoFileText, ObjectsBeyondTheSizeLimitsAreDropped)
+{
+    // One layer: a text or a polyline as the writer saves it, its run or
+    // its point list grown to the size asked for, then a rectangle named
+    // "after". An object beyond its limit is dropped with an error text
+    // naming it and the limit; the rest of the file loads.
+    using kw::limits::kFigurePointsMax;
+    using kw::limits::kTextCharsMax;
+    CQvoFile writer;
+    CLayerCtrl doc;
+    writer.CreateLayerCtrl(&doc, 1);
+    auto* pText = new CCptDrawText();
+    pText->AddText(u"A");
+    pText->SetTagName(u"big text");
+    auto* pPoly = new CCptDrawPolyline();
+    pPoly->Add({1, 2});
+    pPoly->SetTagName(u"big figure");
+    auto* pAfter = new CCptDrawRect();
+    pAfter->SetTagName(u"after");
+    for (CCptDrawObject* p : {static_cast<CCptDrawObject*>(pText), static_cast<CCptDrawObject*>(pPoly),
+                              static_cast<CCptDrawObject*>(pAfter)})
+        doc.GetLayer(0)->AddObject2(p);
+    CMemFile saved;
+    ASSERT_EQ(writer.Save(&saved, &doc), 1);
+    const std::string base = qvotest::MemBytes(saved);
+    const std::string strRun = "TEXT_DATA,\"A\",";
+    ASSERT_NE(base.find(strRun), std::string::npos);
+    // The point list: "ITEM_EX,1," and the header fields up to the pair.
+    const size_t nEx = base.find("ITEM_EX,1,", base.find("\"Plolyline\""));
+    const size_t nPair = base.find("1.0000,2.0000,", nEx);
+    ASSERT_NE(nPair, std::string::npos);
+    const std::string strHeader = base.substr(nEx + 10, nPair - nEx - 10);
+
+    const struct { const char* what; bool bText; int nSize; const char16_t* pszName; bool bKept; } cases[] = {
+        {"a text at the limit", true, kTextCharsMax, u"big text", true},
+        {"a text one beyond", true, kTextCharsMax + 1, u"big text", false},
+        {"a text of 100 000 characters", true, 100000, u"big text", false},
+        {"a figure at the limit", false, kFigurePointsMax, u"big figure", true},
+        {"a figure one beyond", false, kFigurePointsMax + 1, u"big figure", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = base;
+        if (c.bText) {
+            std::string strText;
+            for (int i = 0; i < c.nSize; ++i) strText += i % 40 == 39 ? "\x07" : "字";
+            bytes.replace(bytes.find(strRun), strRun.size(), "TEXT_DATA,\"" + strText + "\",");
+        } else {
+            std::string strList = "ITEM_EX," + std::to_string(c.nSize) + "," + strHeader;
+            for (int i = 0; i < c.nSize; ++i) strList += std::to_string(i % 1000) + ".0000,2.0000,";
+            bytes.replace(nEx, nPair + 14 - nEx, strList);
+        }
+        CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
+        CQvoFile qvo;
+        CLayerCtrl back;
+        CLogLines log;
+        ASSERT_EQ(qvo.Load(&file, &back, 0, 1, 0, 0, 0), 1);
+        std::vector<std::u16string> names;
+        for (CCptDrawObject* p : back.GetLayer(0)->GetObjectsArray()) names.push_back(p->GetTagName().str());
+        EXPECT_EQ(std::count(names.begin(), names.end(), c.pszName), c.bKept ? 1 : 0);
+        EXPECT_EQ(names.back(), u"after");
+        if (c.bKept) {
+            EXPECT_TRUE(qvo.GetErrMsg().IsEmpty());
+            continue;
+        }
+        const CString strLimit(std::to_string(c.bText ? kTextCharsMax : kFigurePointsMax));
+        EXPECT_NE(qvo.GetErrMsg().Find(c.pszName), -1);
+        EXPECT_NE(qvo.GetErrMsg().Find(strLimit), -1);
+        EXPECT_NE(qvo.GetErrMsg().Find(c.bText ? u"テキスト" : u"図形"), -1);
+        EXPECT_EQ(log.lines.size(), 1u);
     }
 }
 
