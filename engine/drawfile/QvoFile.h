@@ -76,6 +76,9 @@ public:
     void SetUTF8Flag(int32_t n) { m_nUTF8Flag = n; }
     static void SetConvFontSizeSelToHeight(int32_t n) { m_nConvFontSizeSelToHeight = n; }
     CString GetErrMsg() const { return m_strErrMsg; }
+    // Objects dropped by the last load or paste for going beyond the
+    // engine's limits; the error text names the first.
+    int32_t GetRefusals() const { return m_nRefusals; }
 
     // ---- Lines ----
     // Writes the text and CR LF, as UTF-8 (nUtf8 nonzero) or code page 932

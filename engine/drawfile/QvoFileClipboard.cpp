@@ -136,6 +136,7 @@ long CQvoFile::ClipbordCopy(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t
 long CQvoFile::ClipbordPaste(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t nTextFirst, int32_t nAtSelection)
 {
     m_nChangeFlag = 0;
+    m_nRefusals = 0;
     if (!pDocument) return 0;
     CLayer* pLayer = pDocument->GetActiveLayerPtr();
     if (!pLayer || pLayer->GetLayerMode() == 1) return 0;

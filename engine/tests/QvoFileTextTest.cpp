@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/drawfile/QvoFile.h"
@@ -136,7 +137,9 @@ TEST_F(QvoFileText, ObjectsBeyondTheSizeLimitsAreDropped)
     // One layer: a text or a polyline as the writer saves it, its run or
     // its point list grown to the size asked for, then a rectangle named
     // "after". An object beyond its limit is dropped with an error text
-    // naming it and the limit; the rest of the file loads.
+    // naming it and the limit; the rest of the file loads. The objects are
+    // read, not drawn (eco mode): the limits bound the reading.
+    CDrawInfo::SetEcoMode(1);
     using kw::limits::kFigurePointsMax;
     using kw::limits::kTextCharsMax;
     CQvoFile writer;
@@ -202,6 +205,74 @@ TEST_F(QvoFileText, ObjectsBeyondTheSizeLimitsAreDropped)
         EXPECT_NE(qvo.GetErrMsg().Find(c.bText ? u"テキスト" : u"図形"), -1);
         EXPECT_EQ(log.lines.size(), 1u);
     }
+}
+
+TEST_F(QvoFileText, AttributeLinesStandAsTheRecordLayoutSays)
+{
+    // The attribute lines of an object stand one tab under its ITEM_BASE
+    // line (the stages of the whole-object filter one tab further, those of
+    // the face and of a decoration beside the line they follow, a fill of
+    // the layered face or of a decoration one tab further); a run's stand
+    // the same way under its TEXT_DATA line.
+    auto stage = [](uint32_t nKind, int32_t nSize) {
+        _KWK_FILTER f{};
+        f.data[0].nKind = nKind;
+        f.data[0].nParam[0] = f.data[0].nParam[1] = nSize;
+        return f;
+    };
+    auto dress = [&](CDrawInfo* p) {
+        p->SetFilterAll(stage(3, 4));
+        p->SetFilterFace(stage(4, 2));
+        _KWK_DECORATE edge;
+        CDrawInfo::InitDecorate(&edge);
+        edge.nKind = 1;
+        edge.nSizeX = edge.nSizeY = 3;
+        p->SetDecorate(&edge, 0);
+        p->SetFilterDecorate(stage(3, 1), 0);
+    };
+    // The lines below the first one with the given tag, each as the tabs
+    // it stands deeper (one "+" a tab) and its text, up to the next line
+    // that is not deeper.
+    auto under = [](const std::vector<std::u16string>& lines, std::u16string_view tag) {
+        auto depth = [](const std::u16string& l) { return std::min(l.find_first_not_of(u'\t'), l.size()); };
+        size_t i = 0;
+        while (i < lines.size() && std::u16string_view(lines[i]).substr(depth(lines[i]), tag.size()) != tag) ++i;
+        std::vector<std::u16string> out;
+        if (i == lines.size()) return out;
+        const size_t nTop = depth(lines[i]);
+        for (++i; i < lines.size() && !lines[i].empty() && depth(lines[i]) > nTop; ++i)
+            out.push_back(std::u16string(depth(lines[i]) - nTop, u'+') + lines[i].substr(depth(lines[i])));
+        return out;
+    };
+    const std::vector<std::u16string> expected = {
+        u"+ITEM_FILTER_ALL",
+        u"++ITEM_FILTER_DATA,3,4,4,0,0,0,0.0000,0.0000,0.0000,0.0000,0.0000,00000000,00000000,",
+        u"+ITEM_FILL,0,1,0xFFFFFFFF,0,0,50,50,0,0,0",
+        u"+ITEM_LAYERED_FACE,0,",
+        u"++ITEM_FILL,0,1,0x00000000,0,0,50,50,0,0,0",
+        u"+ITEM_FILTER_DATA,4,2,2,0,0,0,0.0000,0.0000,0.0000,0.0000,0.0000,00000000,00000000,",
+        u"+ITEM_EDGE,1,0,3,3,0,0,0,,0,0,",
+        u"++ITEM_FILL,0,1,0xFF000000,0,0,50,50,0,0,0",
+        u"+ITEM_FILTER_DATA,3,1,1,0,0,0,0.0000,0.0000,0.0000,0.0000,0.0000,00000000,00000000,",
+    };
+    CQvoFile qvo;
+    qvo.SetUTF8Flag(1);
+    CCptDrawText t;
+    dress(t.GetCaretDrawInfo());
+    t.AddText(u"AB");
+    CMemFile text;
+    qvo.SaveItem(&text, &t, 0, 1, u"", nullptr);
+    EXPECT_EQ(under(Lines(text), u"TEXT_DATA,"), expected);
+
+    CCptDrawRect rect;
+    dress(&rect);
+    CMemFile record;
+    qvo.SaveItem(&record, &rect, 0, 1, u"\t", nullptr);
+    auto lines = under(Lines(record), u"ITEM_BASE,");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, 9), u"+ITEM_EX,");
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(QvoFileText, TextDataFieldsFromOtherWriters)
