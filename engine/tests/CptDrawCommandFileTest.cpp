@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawGroup.h"
@@ -50,6 +51,9 @@ protected:
     }
     void TearDown() override
     {
+        // Every command hands the engine's font-size convention to the
+        // draw-file reader; the reader's own start value comes back.
+        CQvoFile::SetConvFontSizeSelToHeight(0);
         CCptDrawCommand::s_DefaultFormat = m_nDefaultFormat;
         CCptDrawCommand::SetRelativePath(0, u"");
         if (m_strOldRoot.empty()) ::unsetenv("KW_ROOT");
