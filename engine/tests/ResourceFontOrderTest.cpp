@@ -1,14 +1,17 @@
 // A face name resolves to one face file whatever a program registered for
 // itself, and whenever: two programs draw the same bold "ＭＳ ゴシック" text,
-// one registering its resource fonts before the first text and one after,
-// and their pixels are the same. The program's resource font here is a
-// bold face whose family reads as the alias's target (IPA's proportional
-// gothic renamed "IPA Gothic", weight 700), the one a bold request would
-// otherwise prefer.
+// one registering its resource fonts before it has drawn or set up any
+// text and one after its first text, and their pixels are the same. The
+// program's resource fonts are IPA's proportional gothic under two names:
+// once as a bold face whose family reads as the alias's target ("IPA
+// Gothic", weight 700, the face a bold request would otherwise prefer),
+// once as a family of its own ("IPAXGothic"), which the program finds in
+// either order.
 #include "engine/command/ResourceFont.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "engine/tests/ScopedEnv.h"
 #include "platform/FontSetup.h"
 #include "platform/Process.h"
+#include "raster/KWFont.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace {
@@ -43,13 +47,13 @@ uint32_t Big(const std::string& s, size_t at, int nBytes)
     return n;
 }
 
-// IPA's proportional gothic under the family "IPA Gothic" (the same length
-// in both of its name encodings) with its weight class set to 700.
-bool WriteLookAlike(const fs::path& target)
+// IPA's proportional gothic under another family name of the same length
+// (in both of its name encodings), with its weight class set.
+bool WriteRenamed(const fs::path& target, const std::string& to, int nWeight)
 {
     std::string font = ReadAll("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf");
     if (font.size() < 12) return false;
-    const std::string from = "IPAPGothic", to = "IPA Gothic";
+    const std::string from = "IPAPGothic";
     auto wide = [](const std::string& s) {
         std::string w;
         for (char c : s) w += std::string(1, '\0') + c;
@@ -60,10 +64,10 @@ bool WriteLookAlike(const fs::path& target)
     const uint32_t nTables = Big(font, 4, 2);
     for (uint32_t i = 0; i < nTables && 12 + 16 * (i + 1) <= font.size(); ++i) {
         if (font.compare(12 + 16 * i, 4, "OS/2") != 0) continue;
-        const size_t nWeight = Big(font, 12 + 16 * i + 8, 4) + 4;
-        if (nWeight + 2 > font.size()) return false;
-        font[nWeight] = char(700 >> 8);
-        font[nWeight + 1] = char(700 & 0xFF);
+        const size_t nAt = Big(font, 12 + 16 * i + 8, 4) + 4;
+        if (nAt + 2 > font.size()) return false;
+        font[nAt] = char(nWeight >> 8);
+        font[nAt + 1] = char(nWeight & 0xFF);
         std::ofstream(target, std::ios::binary) << font;
         return true;
     }
@@ -99,13 +103,15 @@ TEST(ResourceFontOrder, ChildDrawsTheAlias)
     ASSERT_NE(b, std::string::npos);
     const bool bFirst = task.substr(0, a) == "first";
     const CString strModule(task.substr(a + 1, b - a - 1).c_str());
+    if (bFirst) ASSERT_EQ(CResourceFont::GetInstance().RegisterFonts(strModule), 2);
     ASSERT_TRUE(KwFontSetup());
-    if (bFirst) ASSERT_EQ(CResourceFont::GetInstance().RegisterFonts(strModule), 1);
     std::string pixels = DrawText();
     if (!bFirst) {
-        ASSERT_EQ(CResourceFont::GetInstance().RegisterFonts(strModule), 1);
+        ASSERT_EQ(CResourceFont::GetInstance().RegisterFonts(strModule), 2);
         pixels = DrawText();
     }
+    LOGFONTW lf{};
+    EXPECT_EQ(CKWFont().GetFontLogfont(nullptr, u"IPAXGothic", &lf), 0) << "the family registered is there";
     std::ofstream(task.substr(b + 1), std::ios::binary) << pixels;
 }
 
@@ -113,7 +119,8 @@ TEST(ResourceFontOrder, TwoProgramsDrawTheSamePixels)
 {
     const fs::path root = fs::path(::testing::TempDir()) / ("fontorder_" + std::to_string(::getpid()));
     fs::create_directories(root / "R_FONT");
-    ASSERT_TRUE(WriteLookAlike(root / "R_FONT" / "IDF_NIS_M8.ttf"));
+    ASSERT_TRUE(WriteRenamed(root / "R_FONT" / "IDF_NIS_M8.ttf", "IPA Gothic", 700));
+    ASSERT_TRUE(WriteRenamed(root / "R_FONT" / "IDF_NIS_NPU.ttf", "IPAXGothic", 400));
     const CString strProgram = KwGetModuleFolder() + u"/engine_tests";
     std::string aPixels[2];
     for (int i = 0; i < 2; ++i) {
@@ -121,12 +128,19 @@ TEST(ResourceFontOrder, TwoProgramsDrawTheSamePixels)
         SCOPED_TRACE(pszOrder);
         const fs::path out = root / (std::string(pszOrder) + ".raw");
         CScopedEnv task(kChildVariable, std::string(pszOrder) + "|" + root.string() + "|" + out.string());
+        // The child's own test report goes to a file beside its pixels.
+        const int hLog = ::open((root / (std::string(pszOrder) + ".log")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        KW_STARTUPINFO startup;
+        startup.hStdOutput = hLog;
         CKwProcess child;
-        ASSERT_TRUE(child.CreateProcess(strProgram, {strProgram, u"--gtest_filter=ResourceFontOrder.ChildDrawsTheAlias"}));
+        const BOOL bStarted = child.CreateProcess(
+            strProgram, {strProgram, u"--gtest_filter=ResourceFontOrder.ChildDrawsTheAlias"}, &startup);
+        ::close(hLog);
+        ASSERT_TRUE(bStarted);
         ASSERT_EQ(child.WaitForSingleObject(60000), DWORD(WAIT_OBJECT_0));
         DWORD dwCode = 1;
         ASSERT_TRUE(child.GetExitCodeProcess(&dwCode));
-        EXPECT_EQ(dwCode, 0u);
+        EXPECT_EQ(dwCode, 0u) << ReadAll(root / (std::string(pszOrder) + ".log"));
         aPixels[i] = ReadAll(out);
     }
     ASSERT_FALSE(aPixels[0].empty());
