@@ -30,14 +30,24 @@ struct CRender {
     double dFaults = 0;
 };
 
+// The caption's file, written on first use and removed at the end.
+struct CCaptionFile {
+    CCaptionFile() : strPath(kw::CreateTempFileIn(kw::TempFolder(), "oneframe", ".qvo"))
+    {
+        const std::string strPicture = std::string(KW_SOURCE_DATA_DIR) + "/captions/logo.png";
+        if (!strPath.empty() && !kwbench::WriteOneFrameCaption(strPath, strPicture)) std::remove(strPath.c_str());
+    }
+    ~CCaptionFile()
+    {
+        if (!strPath.empty()) std::remove(strPath.c_str());
+    }
+    std::string strPath;
+};
+
 const std::string& CaptionPath()
 {
-    static const std::string s_strPath = [] {
-        const std::string strPath = kw::CreateTempFileIn(kw::TempFolder(), "oneframe", ".qvo");
-        const std::string strPicture = std::string(KW_SOURCE_DATA_DIR) + "/captions/logo.png";
-        return kwbench::WriteOneFrameCaption(strPath, strPicture) ? strPath : std::string();
-    }();
-    return s_strPath;
+    static const CCaptionFile s_file;
+    return s_file.strPath;
 }
 
 // The renders of one run of the child program; empty when it failed.
