@@ -2,10 +2,12 @@
 // up its fonts and then loads and renders the caption <renders> times,
 // each into a new document at 1920 x 1080 and the one output frame it
 // keeps, as an output program does. Each render writes a line: its
-// milliseconds and the minor page faults it took. The one-frame load
+// milliseconds, the minor page faults it took and the processor time of
+// all the program's threads in milliseconds. The one-frame load
 // benchmark starts it, so that every figure is what a fresh program sees.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,13 @@
 #include "raster/KWFrameBuffer.h"
 
 namespace {
+
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
+}
 
 long MinorFaults()
 {
@@ -38,6 +47,7 @@ int main(int argc, char** argv)
     CKWFrameBuffer frame;
     for (int i = 0; i < nRenders; ++i) {
         const long nFaults = MinorFaults();
+        const double dCpu = CpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         CQvoFile qvo;
         kwbench::PrepareReader(qvo, strFolder);
@@ -46,7 +56,7 @@ int main(int argc, char** argv)
         if (qvo.Load(CString(strPath.c_str()), &doc, 1) != 1 || doc.MakeCompositeSaveFBuffer2(&frame, 1, 0, 0) != 1)
             return 4;
         const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%.3f %ld\n", dMs, MinorFaults() - nFaults);
+        std::printf("%.3f %ld %.3f\n", dMs, MinorFaults() - nFaults, CpuMs() - dCpu);
     }
     return 0;
 }

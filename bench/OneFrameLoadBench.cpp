@@ -9,7 +9,9 @@
 //    times in a row, as an output program does; the mean and the worst of
 //    the renders after the first.
 // "faults" counts the minor page faults of one render: fresh pages the
-// allocator had to map for it.
+// allocator had to map for it; "cpu_ms" the processor time of the child's
+// threads over the render, the figure to read on a machine busy with other
+// work.
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +30,7 @@ namespace {
 struct CRender {
     double dMs = 0;
     double dFaults = 0;
+    double dCpuMs = 0;
 };
 
 // The caption's file, written on first use and removed at the end.
@@ -73,7 +76,7 @@ std::vector<CRender> RunChild(int nRenders)
         return {};
     std::vector<CRender> renders;
     CRender r;
-    for (const char* p = strOut.c_str(); std::sscanf(p, "%lf %lf", &r.dMs, &r.dFaults) == 2;) {
+    for (const char* p = strOut.c_str(); std::sscanf(p, "%lf %lf %lf", &r.dMs, &r.dFaults, &r.dCpuMs) == 3;) {
         renders.push_back(r);
         p = std::strchr(p, '\n');
         if (!p) break;
@@ -84,7 +87,7 @@ std::vector<CRender> RunChild(int nRenders)
 
 void BM_OneFrameFreshProgram(benchmark::State& state)
 {
-    double dFaults = 0;
+    double dFaults = 0, dCpu = 0;
     for (auto _ : state) {
         const std::vector<CRender> renders = RunChild(1);
         if (renders.size() != 1) {
@@ -93,31 +96,36 @@ void BM_OneFrameFreshProgram(benchmark::State& state)
         }
         state.SetIterationTime(renders[0].dMs / 1000);
         dFaults += renders[0].dFaults;
+        dCpu += renders[0].dCpuMs;
     }
     state.counters["faults"] = benchmark::Counter(dFaults, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(dCpu, benchmark::Counter::kAvgIterations);
     state.counters["goal_ms"] = 16.7;
 }
 
 void BM_OneFrameInProgram(benchmark::State& state)
 {
     constexpr int kRenders = 60;
-    double dFaults = 0, dWorst = 0;
+    double dFaults = 0, dWorst = 0, dCpu = 0;
     for (auto _ : state) {
         const std::vector<CRender> renders = RunChild(kRenders);
         if (renders.size() != size_t(kRenders)) {
             state.SkipWithError("the child program did not render the caption");
             break;
         }
-        double dSum = 0, dFaultSum = 0;
+        double dSum = 0, dFaultSum = 0, dCpuSum = 0;
         for (size_t i = 1; i < renders.size(); ++i) {
             dSum += renders[i].dMs;
             dFaultSum += renders[i].dFaults;
+            dCpuSum += renders[i].dCpuMs;
             dWorst = std::max(dWorst, renders[i].dMs);
         }
         state.SetIterationTime(dSum / (kRenders - 1) / 1000);
         dFaults += dFaultSum / (kRenders - 1);
+        dCpu += dCpuSum / (kRenders - 1);
     }
     state.counters["faults"] = benchmark::Counter(dFaults, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(dCpu, benchmark::Counter::kAvgIterations);
     state.counters["worst_ms"] = dWorst;
     state.counters["goal_ms"] = 16.7;
 }
