@@ -170,30 +170,28 @@ void StoreColorD(DWORD* pOut, const double* const* ppPlanes, double total, size_
     StoreColorT(pOut, ppPlanes, total, n);
 }
 
-// The rounded average of the coverage, half up, at most 255, for float
-// sums (whose totals keep Average exact).
-void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
+// The rounded average of the coverage, half up, at most 255, for sums
+// whose totals keep Average exact: float sums of the weighted form, double
+// sums of the running sums.
+template <typename T>
+HWY_INLINE void StoreGrayT(uint8_t* HWY_RESTRICT pOut, const T* HWY_RESTRICT pAcc, T total, size_t n)
 {
-    ForLanes<float>(0, n, [&](auto dd, size_t x) {
+    ForLanes<T>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
-        const auto half = hn::Set(dd, std::floor(total * 0.5f));
+        const auto half = hn::Set(dd, std::floor(total * T(0.5)));
         const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total), hn::FirstN(dd, 0));
         hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pOut + x);
     });
 }
 
-// The rounded average of summed coverage held in doubles, half up, at most
-// 255 (the running sums' rows).
+void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
+{
+    StoreGrayT(pOut, pAcc, total, n);
+}
 void StoreGrayD(uint8_t* HWY_RESTRICT pOut, const double* HWY_RESTRICT pAcc, double total, size_t n)
 {
-    ForLanes<double>(0, n, [&](auto dd, size_t x) {
-        const hn::Rebind<int32_t, decltype(dd)> di;
-        const hn::Rebind<uint8_t, decltype(dd)> d8;
-        const auto half = hn::Set(dd, std::floor(total * 0.5));
-        const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total), hn::FirstN(dd, 0));
-        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pOut + x);
-    });
+    StoreGrayT(pOut, pAcc, total, n);
 }
 
 // One step of the running sums (KWDrawFilterRunning.cpp) over a row of

@@ -443,11 +443,10 @@ TEST(QvoFileKinds, GroupsNestedBeyondTheLimitAreDropped)
         SCOPED_TRACE(c.what);
         std::string bytes = base;
         bytes.insert(nAt, qvotest::NestedGroups(c.nDepth));
-        CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
         CQvoFile qvo;
         CLayerCtrl back;
         CLogLines log;
-        ASSERT_EQ(qvo.Load(&file, &back, 0, 1, 0, 0, 0), 1);
+        ASSERT_EQ(qvotest::LoadDocument(qvo, back, bytes), 1);
         const auto& objects = back.GetLayer(0)->GetObjectsArray();
         ASSERT_EQ(objects.size(), c.bKept ? 2u : 1u);
         EXPECT_EQ(objects.back()->GetTagName(), u"after");

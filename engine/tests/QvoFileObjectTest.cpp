@@ -354,10 +354,9 @@ TEST(QvoFileObject, DamagedRecordKeepsTheObjectAfterIt)
         bytes.erase(nStart, bytes.find('\n', nEx) + 1 - nStart);
     }
 
-    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
     CLayerCtrl back;
     CLogLines log;
-    ASSERT_EQ(qvo.Load(&file, &back, 0, 1, 0, 0, 0), 1);
+    ASSERT_EQ(qvotest::LoadDocument(qvo, back, bytes), 1);
     ASSERT_EQ(back.GetLayerCount(), 1);
     const auto& objects = back.GetLayer(0)->GetObjectsArray();
     ASSERT_EQ(objects.size(), 2u);

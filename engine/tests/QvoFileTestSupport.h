@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "platform/CString.h"
@@ -95,6 +96,13 @@ inline std::string NestedGroups(int nDepth)
     out += record.substr(nMember, nTail - nMember);
     for (int i = 0; i < nDepth; ++i) out += record.substr(nTail);
     return out;
+}
+
+// Loads a document from the bytes of a draw file as a program opens one.
+inline int32_t LoadDocument(CQvoFile& qvo, CLayerCtrl& doc, const std::string& bytes)
+{
+    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    return qvo.Load(&file, &doc, 0, 1, 0, 0, 0);
 }
 
 // How many groups are nested in one another from p down its first members.

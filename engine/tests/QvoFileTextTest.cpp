@@ -186,11 +186,10 @@ TEST_F(QvoFileText, ObjectsBeyondTheSizeLimitsAreDropped)
             for (int i = 0; i < c.nSize; ++i) strList += std::to_string(i % 1000) + ".0000,2.0000,";
             bytes.replace(nEx, nPair + 14 - nEx, strList);
         }
-        CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
         CQvoFile qvo;
         CLayerCtrl back;
         CLogLines log;
-        ASSERT_EQ(qvo.Load(&file, &back, 0, 1, 0, 0, 0), 1);
+        ASSERT_EQ(qvotest::LoadDocument(qvo, back, bytes), 1);
         std::vector<std::u16string> names;
         for (CCptDrawObject* p : back.GetLayer(0)->GetObjectsArray()) names.push_back(p->GetTagName().str());
         EXPECT_EQ(std::count(names.begin(), names.end(), c.pszName), c.bKept ? 1 : 0);
