@@ -13,8 +13,9 @@ namespace kwbench {
 inline constexpr char16_t kBlock40[] =
     u"台風第十二号は日本の南を\n北西へ進んでいます。今夜から明日\nにかけて非常に強い風が吹き";
 
-// nScale 1 for a 1920 x 1080 caption, 2 for 3840 x 2160.
-inline void SetUpText(CCptDrawText& t, int nScale, const std::u16string& text, bool bGradient)
+// nScale 1 for a 1920 x 1080 caption, 2 for 3840 x 2160; nBlur, when
+// not 0, the radius of a blur stage over each character.
+inline void SetUpText(CCptDrawText& t, int nScale, const std::u16string& text, bool bGradient, int nBlur = 0)
 {
     static const bool s_bFonts = KwFontSetup();
     (void)s_bFonts;
@@ -45,6 +46,12 @@ inline void SetUpText(CCptDrawText& t, int nScale, const std::u16string& text, b
     shadow.nOffsetX = shadow.nOffsetY = 5 * nScale;
     shadow.brush = CDrawInfo::GetMonoBrush(0xA0000000);
     r->SetDecorate(&shadow, 1);
+    if (nBlur > 0) {
+        _KWK_FILTER blur{};
+        blur.data[0].nKind = 3;
+        blur.data[0].nParam[0] = blur.data[0].nParam[1] = nBlur * nScale;
+        r->SetFilterAll(blur);
+    }
     t.AddText(text.c_str());
 }
 

@@ -81,7 +81,9 @@ void BM_Bevel(benchmark::State& state)
 }
 BENCHMARK(BM_Bevel)->Unit(benchmark::kMillisecond);
 
-// range(0) 0: the picture's blur, 1: the coverage's.
+// range(0) 0: the picture's blur, 1: the coverage's; range(1) the radius
+// in both directions. From radius 8 on the running sums serve, whose cost
+// does not grow with the radius.
 void BM_Blur(benchmark::State& state)
 {
     const int w = 1920, h = 1080;
@@ -93,14 +95,18 @@ void BM_Blur(benchmark::State& state)
         fb = base;
         g = baseG;
         state.ResumeTiming();
-        if (state.range(0) == 0) CKWDrawFilter::DoBlurFilterFB(&fb, 10, 10);
-        else CKWDrawFilter::DoBlurFilterGB(&g, 10, 10);
+        const int r = int(state.range(1));
+        if (state.range(0) == 0) CKWDrawFilter::DoBlurFilterFB(&fb, r, r);
+        else CKWDrawFilter::DoBlurFilterGB(&g, r, r);
         benchmark::DoNotOptimize(fb.GetBufferByte());
         benchmark::DoNotOptimize(g.m_pData);
     }
     state.counters["memcpy_ms"] = MemcpyMs(w, h);
 }
-BENCHMARK(BM_Blur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blur)
+    ->ArgNames({"coverage", "radius"})
+    ->ArgsProduct({{0, 1}, {2, 7, 8, 10, 32, 128}})
+    ->Unit(benchmark::kMillisecond);
 
 // The limiter as the scene store runs it: every pixel of a UHD frame,
 // written back where it reports a change. range(0) 0: random colours, so

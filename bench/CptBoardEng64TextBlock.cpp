@@ -1,5 +1,6 @@
 // Caption text blocks drawn whole: a 40-character, 3-line Japanese block
-// with edge, shadow and a blur filter on every character at sampling
+// with edge, shadow and a blur filter (radius 2 unless a benchmark names
+// another) on every character at sampling
 // factor 16, drawn into a 1080p and a 2160p caption (the font scaled with
 // the caption); and the editing latency of one typed character (insert,
 // layout and redraw) in that block and in a 500-character block.
@@ -17,7 +18,7 @@ constexpr char16_t kBlock40[] =
     u"台風第十二号は日本の南を\n北西へ進んでいます。今夜から明日\nにかけて非常に強い風が吹き";
 
 // nScale 1 for a 1920 x 1080 caption, 2 for 3840 x 2160.
-void SetUpBlock(CDrawText2& t, int nScale, const std::u16string& text, bool bBlur = true)
+void SetUpBlock(CDrawText2& t, int nScale, const std::u16string& text, int nBlur = 2)
 {
     static const bool s_bFonts = KwFontSetup();
     (void)s_bFonts;
@@ -39,8 +40,8 @@ void SetUpBlock(CDrawText2& t, int nScale, const std::u16string& text, bool bBlu
     c->DecorateAdd(shadow);
     CKWDrawFilter blur;
     blur.m_nKind[0] = CKWDrawFilter::KindBlur;
-    blur.m_nParam[0][0] = blur.m_nParam[0][1] = 2 * nScale;
-    if (bBlur) c->SetFilter(blur);
+    blur.m_nParam[0][0] = blur.m_nParam[0][1] = nBlur * nScale;
+    if (nBlur > 0) c->SetFilter(blur);
     t.AddText(text.c_str());
 }
 
@@ -72,12 +73,13 @@ void BM_TextBlockDrawFrame(benchmark::State& state)
 
 // One character typed in the middle: the insert, the layout and the
 // redraw of the block into the caption. The character is taken out again
-// outside the timing. The 40-character block also runs without its blur,
-// to show what the filter pass over the whole block costs.
-void TypedCharacter(benchmark::State& state, const std::u16string& text, int nScale, bool bBlur = true)
+// outside the timing. The 40-character block also runs without its blur
+// and with larger blurs, to show what the filter pass over the whole block
+// costs and that it does not grow with the radius.
+void TypedCharacter(benchmark::State& state, const std::u16string& text, int nScale, int nBlur = 2)
 {
     CDrawText2 t;
-    SetUpBlock(t, nScale, text, bBlur);
+    SetUpBlock(t, nScale, text, nBlur);
     CKWFrameBuffer caption(1920 * nScale, 1080 * nScale, 1);
     CKWFrameBuffer out;
     Composite(t, out, caption);
@@ -95,7 +97,7 @@ void TypedCharacter(benchmark::State& state, const std::u16string& text, int nSc
 
 void BM_TextBlockTypedCharacter40(benchmark::State& state)
 {
-    TypedCharacter(state, kBlock40, 1, state.range(0) != 0);
+    TypedCharacter(state, kBlock40, 1, int(state.range(0)));
 }
 
 void BM_TextBlockTypedCharacter500(benchmark::State& state)
@@ -113,5 +115,5 @@ void BM_TextBlockTypedCharacter500(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TextBlockDrawFrame)->ArgName("uhd")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextBlockTypedCharacter40)->ArgName("blur")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBlockTypedCharacter40)->ArgName("blur")->Arg(2)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextBlockTypedCharacter500)->Unit(benchmark::kMillisecond);

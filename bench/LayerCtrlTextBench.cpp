@@ -4,7 +4,8 @@
 // 1920 x 1080 document of 3 layers, the text's layer active between a
 // captioned layer in front and one behind. "typed" is the whole path,
 // "onchar" the controller's share alone; the character is taken out again
-// and the view composed outside the timing.
+// and the view composed outside the timing. range(0) is the radius of a
+// blur over the typed text's characters (0: none).
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@ void AddCaption(CLayer* pLayer, double y)
 
 void Typing(benchmark::State& state, bool bComposite)
 {
+    const int nBlur = int(state.range(0));
     CLayerCtrl doc;
     doc.Create(1920, 1080, nullptr, 1);
     doc.AddLayer(u"");
@@ -33,7 +35,7 @@ void Typing(benchmark::State& state, bool bComposite)
     AddCaption(doc.GetLayer(0), 100);
     AddCaption(doc.GetLayer(2), 1000);
     auto* t = new CCptDrawText;
-    kwbench::SetUpText(*t, 1, kwbench::kBlock40, true);
+    kwbench::SetUpText(*t, 1, kwbench::kBlock40, true, nBlur);
     t->Create();
     doc.GetLayer(1)->AddObject(t);
     doc.SetActiveLayer(1);
@@ -62,5 +64,5 @@ void BM_ControllerOnChar(benchmark::State& state) { Typing(state, false); }
 
 } // namespace
 
-BENCHMARK(BM_ControllerTyped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ControllerOnChar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerTyped)->ArgName("blur")->Arg(0)->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerOnChar)->ArgName("blur")->Arg(0)->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/OneFrameCaption.h"
 #include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -25,17 +26,6 @@
 
 namespace {
 
-void Prepare(CQvoFile& qvo, const CString& strFolder)
-{
-    qvo.SetChangeMode(1);
-    qvo.SetRelativePath(1, strFolder);
-    qvo.SetUTF8Flag(1);
-    qvo.SetIsEnable3DSupport(1);
-    qvo.SetIsEnableMovieSupport(1);
-    qvo.SetIsEnableXR7700Support(1);
-    qvo.SetIsEnableLegacySupport(1);
-}
-
 void BM_SampleLoadAndRender(benchmark::State& state)
 {
     static const bool s_bFonts = KwFontSetup(KW_SOURCE_DATA_DIR);
@@ -46,7 +36,7 @@ void BM_SampleLoadAndRender(benchmark::State& state)
     CKWFrameBuffer frame;
     for (auto _ : state) {
         CQvoFile qvo;
-        Prepare(qvo, CString(strFolder.c_str()));
+        kwbench::PrepareReader(qvo, CString(strFolder.c_str()));
         CLayerCtrl doc;
         doc.Create(1920, 1080, nullptr, 0);
         if (qvo.Load(strPath, &doc, 1) != 1 || doc.MakeCompositeSaveFBuffer2(&frame, 1, 0, 0) != 1) {

@@ -1,7 +1,8 @@
 // Drop paths as the editor's object tree hands them over: a small document
-// with nested groups, a selection picked by the input, then a drop by drop
-// path and a move from one object path to another. Whatever the paths say,
-// every object stays held exactly once.
+// with nested groups (one chain as deep as a draw file may nest them), a
+// selection picked by the input, then a drop by drop path and a move from
+// one object path to another. Whatever the paths say, every object stays
+// held exactly once.
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawGroup.h"
+#include "engine/primitives/EngineLimits.h"
 
 namespace {
 
@@ -52,7 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     outer->AddGroup(Box());
     outer->AddGroup(inner);
     outer->AddGroup(Box());
-    for (CCptDrawObject* p : {Box(), Box(), static_cast<CCptDrawObject*>(outer), Box()})
+    // Groups inside groups down to the depth a draw file may hold, with a
+    // box beside the inner group at every level.
+    CCptDrawObject* pDeep = Box();
+    for (int i = 0; i < kw::limits::kGroupDepthMax; ++i) {
+        auto* pLevel = new CCptDrawGroup;
+        pLevel->SetOpen(1);
+        pLevel->AddGroup(pDeep);
+        pLevel->AddGroup(Box());
+        pDeep = pLevel;
+    }
+    for (CCptDrawObject* p : {Box(), Box(), static_cast<CCptDrawObject*>(outer), Box(), pDeep})
         doc.GetLayer(0)->AddObject(p);
     doc.GetLayer(1)->AddObject(Box());
 

@@ -9,6 +9,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ComputerName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrtNumbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Allocator.cpp
 )
 
 target_sources(platform_tests PRIVATE

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <map>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include <fontconfig/fontconfig.h>
 
@@ -106,6 +108,25 @@ CFaceMatch ToMatch(FcPattern* p)
     return m;
 }
 
+// The fonts a program registered for itself (resource fonts), by file and
+// index. They add families; where a family is installed as well, the
+// installed face is the one every lookup gives, so that a name resolves to
+// the same file whether or not, and whenever, a program registered its
+// fonts.
+std::set<std::pair<std::string, int>> ApplicationFonts()
+{
+    std::set<std::pair<std::string, int>> fonts;
+    FcFontSet* pSet = FcConfigGetFonts(nullptr, FcSetApplication);
+    for (int i = 0; pSet && i < pSet->nfont; ++i) {
+        FcChar8* psz = nullptr;
+        int nIndex = 0;
+        if (FcPatternGetString(pSet->fonts[i], FC_FILE, 0, &psz) != FcResultMatch) continue;
+        FcPatternGetInteger(pSet->fonts[i], FC_INDEX, 0, &nIndex);
+        fonts.emplace(reinterpret_cast<char*>(psz), nIndex);
+    }
+    return fonts;
+}
+
 // Every outline font of one family (exact name, case and blanks ignored), or
 // of all families for an empty name.
 std::vector<FcPattern*> ListPatterns(FcFontSet** ppSet, const std::string& strFamily)
@@ -123,8 +144,9 @@ std::vector<FcPattern*> ListPatterns(FcFontSet** ppSet, const std::string& strFa
             if (IsOutlineFormat((*ppSet)->fonts[i])) fonts.push_back((*ppSet)->fonts[i]);
         }
     }
-    // The order fontconfig lists in follows its cache; sort so that every
-    // machine reports the same first style.
+    // The order fontconfig lists in follows its cache and the order fonts
+    // were added; sort so that every machine and every process reports the
+    // same first style.
     std::sort(fonts.begin(), fonts.end(), [](FcPattern* a, FcPattern* b) {
         const CFaceMatch ma = ToMatch(a), mb = ToMatch(b);
         const int da = std::abs(ma.nWeight - 400) + (ma.bItalic ? 1000 : 0);
@@ -134,6 +156,76 @@ std::vector<FcPattern*> ListPatterns(FcFontSet** ppSet, const std::string& strFa
         return std::tie(ma.strFile, ma.nIndex) < std::tie(mb.strFile, mb.nIndex);
     });
     return fonts;
+}
+
+// The fonts of one family, installed ones first, each part in the order
+// of ListPatterns.
+std::vector<FcPattern*> ListFamily(FcFontSet** ppSet, const std::string& strFamily)
+{
+    std::vector<FcPattern*> fonts = ListPatterns(ppSet, strFamily);
+    const std::set<std::pair<std::string, int>> application = ApplicationFonts();
+    std::stable_partition(fonts.begin(), fonts.end(), [&application](FcPattern* p) {
+        const CFaceMatch m = ToMatch(p);
+        return application.count({m.strFile, m.nIndex}) == 0;
+    });
+    return fonts;
+}
+
+// Family names compare as fontconfig compares them: blanks and ASCII case
+// ignored.
+bool SameFamilyName(const char* a, const char* b)
+{
+    auto next = [](const char*& p) {
+        while (*p == ' ') ++p;
+        const char c = *p;
+        if (c) ++p;
+        return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    };
+    for (;;) {
+        const char ca = next(a), cb = next(b);
+        if (ca != cb) return false;
+        if (!ca) return true;
+    }
+}
+
+bool HasFamily(FcPattern* p, const FcChar8* pszFamily)
+{
+    FcChar8* psz = nullptr;
+    for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &psz) == FcResultMatch; ++i)
+        if (SameFamilyName(reinterpret_cast<const char*>(psz), reinterpret_cast<const char*>(pszFamily))) return true;
+    return false;
+}
+
+// The installed face of the pattern's first family that fontconfig finds
+// best for it, or null when no installed face belongs to that family.
+FcPattern* MatchInstalled(FcPattern* pattern)
+{
+    FcChar8* pszFamily = nullptr;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &pszFamily) != FcResultMatch) return nullptr;
+    FcFontSet* apSets[] = {FcConfigGetFonts(nullptr, FcSetSystem)};
+    if (!apSets[0]) return nullptr;
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontSetMatch(nullptr, apSets, 1, pattern, &result);
+    if (match && !HasFamily(match, pszFamily)) {
+        FcPatternDestroy(match);
+        match = nullptr;
+    }
+    return match;
+}
+
+// The same face under one file: a family installed twice (a font and a
+// link to it, or two copies) resolves to the file that lists first.
+void TakeListedFile(CFaceMatch& m)
+{
+    FcFontSet* pSet = nullptr;
+    for (FcPattern* p : ListFamily(&pSet, Utf8(m.strFamily))) {
+        const CFaceMatch listed = ToMatch(p);
+        if (listed.nWeight != m.nWeight || listed.bItalic != m.bItalic || listed.bFixedPitch != m.bFixedPitch) continue;
+        m.strFile = listed.strFile;
+        m.nIndex = listed.nIndex;
+        break;
+    }
+    if (pSet) FcFontSetDestroy(pSet);
 }
 
 bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
@@ -154,7 +246,7 @@ std::vector<CFaceMatch> StylesOfLocked(std::u16string_view strName)
     // font's own family names.
     const bool bAliased = strTarget != Utf8(strName);
     FcFontSet* pSet = nullptr;
-    for (FcPattern* p : ListPatterns(&pSet, strTarget)) {
+    for (FcPattern* p : ListFamily(&pSet, strTarget)) {
         CFaceMatch m = ToMatch(p);
         m.strFamily = std::u16string(strName);
         bool bNamed = false;
@@ -219,13 +311,19 @@ bool MatchFace(std::u16string_view strName, int nWeight, bool bItalic, CFaceMatc
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    // An installed face of the family asked for (or of the one its alias
+    // leads to) wins over registered fonts, however well they match.
+    FcPattern* match = MatchInstalled(pattern);
+    if (!match) {
+        FcResult result = FcResultNoMatch;
+        match = FcFontMatch(nullptr, pattern, &result);
+    }
     FcPatternDestroy(pattern);
     if (!match) return false;
     CFaceMatch m = ToMatch(match);
     FcPatternDestroy(match);
     if (m.strFile.empty()) return false;
+    TakeListedFile(m);
     m.strFamily = std::u16string(strName);
     if (pOut) *pOut = std::move(m);
     return true;

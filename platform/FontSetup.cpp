@@ -1,4 +1,5 @@
 #include "platform/FontSetup.h"
+#include "platform/GdiTextInternal.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,9 @@ std::vector<fs::path> CandidateDataDirs(const char* pszDataDir)
 }
 
 std::mutex s_mutex;
+// The files programs added for themselves, in order: a font set made later
+// (KwFontSetup again) takes them over, so they stay whenever they came.
+std::vector<std::string> s_privateFiles;
 
 } // namespace
 
@@ -56,7 +60,10 @@ bool KwFontSetup(const char* pszDataDir)
     FcConfig* pConfig = FcConfigCreate();
     if (pConfig == nullptr) return false;
     bool bOk = FcConfigParseAndLoad(pConfig, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue)
-               && FcConfigBuildFonts(pConfig) && FcConfigSetCurrent(pConfig);
+               && FcConfigBuildFonts(pConfig);
+    for (const std::string& strFile : s_privateFiles)
+        if (bOk) FcConfigAppFontAddFile(pConfig, reinterpret_cast<const FcChar8*>(strFile.c_str()));
+    bOk = bOk && FcConfigSetCurrent(pConfig);
     // The current configuration holds its own reference.
     FcConfigDestroy(pConfig);
     return bOk;
@@ -65,6 +72,11 @@ bool KwFontSetup(const char* pszDataDir)
 bool KwAddPrivateFontFile(const char* pszPath)
 {
     if (pszPath == nullptr || *pszPath == 0) return false;
+    // A font added before the font set is made would go into the system's
+    // configuration, which the font set then replaces: the set comes first.
+    kwgdi::EnsureFontSet();
     std::lock_guard lock(s_mutex);
-    return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(pszPath)) == FcTrue;
+    if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(pszPath)) != FcTrue) return false;
+    s_privateFiles.emplace_back(pszPath);
+    return true;
 }

@@ -4,7 +4,8 @@
 // Japanese faces the captions name to the IPA fonts. The user's fontconfig
 // files take no part, so every machine resolves a face the same way.
 
-// Builds the font configuration and makes it the process's current one.
+// Builds the font configuration and makes it the process's current one,
+// with the font files added so far (KwAddPrivateFontFile) in it.
 // The data folder is pszDataDir when given, else $KW_DATA_DIR, else the
 // "data" folder two levels above the program (a build's bin/ folder inside
 // the source tree), else the source tree's own data folder. Returns false,
@@ -12,7 +13,8 @@
 // file or fontconfig rejects it. Call it once, before any text is drawn.
 bool KwFontSetup(const char* pszDataDir = nullptr);
 
-// Adds one font file to the current configuration for this process only;
-// the text layer sees its families from then on. False when fontconfig
-// cannot read it.
+// Adds one font file to the font set for this process only (the set is
+// made first when no text has been drawn yet); the text layer sees its
+// families from then on. An installed family of the same name still comes
+// first. False when fontconfig cannot read it.
 bool KwAddPrivateFontFile(const char* pszPath);

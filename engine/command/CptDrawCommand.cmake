@@ -9,6 +9,7 @@ target_sources(CptBoardEng64 PRIVATE
 target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawFontsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ResourceFontOrderTest.cpp
 )
 # The property panel's members: value decoding, carriers and per-object kinds.
 target_sources(CptBoardEng64 PRIVATE

@@ -29,6 +29,7 @@
 #include "engine/scenestore/CashCollection.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/MessageTarget.h"
+#include "platform/Allocator.h"
 #include "platform/Process.h"
 #include "platform/ShellFiles.h"
 #include "raster/PictureSupport.h"
@@ -36,6 +37,12 @@
 #include "system/base/VyrFiles.h"
 
 namespace {
+
+// The engine draws frames as soon as it is loaded, global start-up or not
+// (programs drive the document classes directly too), so the allocator
+// keeps what the engine frees from the library's loading on: a frame's
+// buffers are not mapped afresh for every caption (platform/Allocator.h).
+const bool s_bKeepFreedMemory = KwKeepFreedMemory();
 
 constexpr const char16_t* kRenderClassName = u"Lumora CptDrawEng Render Class";
 constexpr const char16_t* kRenderWindowName = u"Lumora CptDrawEng Render";

@@ -76,6 +76,9 @@ public:
     void SetUTF8Flag(int32_t n) { m_nUTF8Flag = n; }
     static void SetConvFontSizeSelToHeight(int32_t n) { m_nConvFontSizeSelToHeight = n; }
     CString GetErrMsg() const { return m_strErrMsg; }
+    // Objects dropped by the last load or paste for going beyond the
+    // engine's limits; the error text names the first.
+    int32_t GetRefusals() const { return m_nRefusals; }
 
     // ---- Lines ----
     // Writes the text and CR LF, as UTF-8 (nUtf8 nonzero) or code page 932
@@ -445,6 +448,19 @@ protected:
     // Passes over a kind's own lines from its ITEM_EX line up to the first
     // line of the record's common lines or of what follows the record.
     int32_t SkipKindLines(CString& strLine, CFile* pFile);
+    // Passes over the lines of a record that cannot be read (its ITEM_EX
+    // line missing) from strLine on, nested text and group blocks
+    // included, up to the first line that is not the record's own: the
+    // next record or what follows the record. 0 at the end of the file.
+    int32_t SkipDamagedRecord(CString& strLine, CFile* pFile);
+    // Drops the record being read because it goes beyond one of the
+    // engine's limits: the object alone, or (bTree) the whole top-level
+    // object it belongs to. The first refusal of a reader gives its error
+    // text and a log line.
+    void RefuseObject(CCptDrawObject* pObject, const char16_t* pszFormat, int32_t nLimit, bool bTree);
+    // Passes over a group's member block from strLine, the line after its
+    // ITEM_EX line, without reading the members.
+    int32_t SkipGroupMembers(CString& strLine, CFile* pFile);
 
     // The fill, decoration and filter lines of an object or a text run
     // into its record, up to the first other line (left in strLine);
@@ -507,6 +523,12 @@ protected:
     int32_t m_nChangeKind = 0;
     int32_t m_nOldVideoMode = 0;
     int32_t m_nAspectKept = 0;
+    // Groups open around the record being read; 0 for a top-level record.
+    int32_t m_nGroupDepth = 0;
+    // Set while a record being read is to be dropped (see RefuseObject).
+    bool m_bRefuseObject = false;
+    bool m_bRefuseTree = false;
+    int32_t m_nRefusals = 0;
 };
 
 namespace kw {

@@ -102,13 +102,13 @@ long CQvoFile::ClipbordCopy(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t
                 SaveFill(&mem, &face, u"\t");
                 SaveLayerdFace(&mem, pText, u"\t");
                 const _KWK_FILTER filterFace = pText->GetFilterFace();
-                SaveFilter(&mem, &filterFace, u"\t\t");
+                SaveFilter(&mem, &filterFace, u"\t");
                 const int nDecorates = std::min(pText->GetDecorateCnt(), kDecorateMax);
                 for (int i = 0; i < nDecorates; ++i) {
                     _KWK_DECORATE decorate = pText->GetDecorate(i);
                     SaveDecorate(&mem, &decorate, u"\t");
                     const _KWK_FILTER filter = pText->GetFilterDecorate(i);
-                    SaveFilter(&mem, &filter, u"\t\t");
+                    SaveFilter(&mem, &filter, u"\t");
                 }
             }
             strPlain = pText->GetSelectText();
@@ -136,6 +136,7 @@ long CQvoFile::ClipbordCopy(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t
 long CQvoFile::ClipbordPaste(CLayerCtrl* pDocument, int32_t x, int32_t y, int32_t nTextFirst, int32_t nAtSelection)
 {
     m_nChangeFlag = 0;
+    m_nRefusals = 0;
     if (!pDocument) return 0;
     CLayer* pLayer = pDocument->GetActiveLayerPtr();
     if (!pLayer || pLayer->GetLayerMode() == 1) return 0;

@@ -2,17 +2,21 @@
 // regular polygon), the line, and the point lists shared by polyline,
 // polygon, Bezier and spline curves.
 //
-// A point list gives its own count; the reader never takes more points
-// than the line has fields, so a huge count cannot make it allocate what
-// the line does not hold. Pairs that are missing within that bound read 0,
-// as every missing field does.
+// A point list gives its own count, but only the pairs the line holds are
+// points: a count above them reads the pairs present (never the end mark
+// "0,0" after the last one) and the list keeps the number read, so a
+// damaged count cannot add points at the canvas origin. A list longer than
+// the engine's limit is refused before a point is kept.
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
 
+#include <vector>
+
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawPoly.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/scenestore/Csv.h"
 #include "platform/Format.h"
 
@@ -22,13 +26,17 @@ using kw::qvo::TagOf;
 
 namespace {
 
-// The number of comma-separated fields of a line (the tag included).
-int32_t FieldCount(const CString& strLine)
+// The reader's text for a point list longer than the limit; the object's
+// tag name and the limit go in.
+constexpr const char16_t* kErrTooManyPoints =
+    u"図形オブジェクト%sの点の数が上限（%d点）を超えるため、読み込みませんでした。";
+
+// The end mark the writer puts after the last pair: two fields "0", and
+// nothing but an empty field after them. A point is written with four
+// decimals, so a pair of bare zeros is never one.
+bool IsEndMark(const CString& x, const CString& y, CCsv& rest)
 {
-    int32_t n = 1;
-    for (int i = 0; i < strLine.GetLength(); ++i)
-        if (strLine[i] == u',') ++n;
-    return n;
+    return x == u"0" && y == u"0" && static_cast<CString&>(rest).Trim(u" \t,").IsEmpty();
 }
 
 } // namespace
@@ -179,13 +187,21 @@ int32_t CQvoFile::LoadPoly(CString& strLine, CFile* pFile, CCptDrawPoly* p)
     const int32_t nOption2 = CnvInt(csv.GetWord(), 0);
     csv.GetWord();
     csv.GetWord();
-    const int32_t nFields = FieldCount(strLine);
-    if (n > nFields) n = nFields;
-    for (int32_t i = 0; i < n; ++i) {
-        const double x = ChangePointX(CnvDbl(csv.GetWord(), 0));
-        const double y = ChangePointY(CnvDbl(csv.GetWord(), 0));
-        p->Add({x, y});
+    // The pairs are taken first and kept only when their number is within
+    // the limit; at most one more than the limit is ever held.
+    std::vector<CDblPoint> points;
+    while (int32_t(points.size()) < n && csv.GetLength() > 0) {
+        const CString x = csv.GetWord();
+        if (csv.GetLength() == 0) break;   // an x without its y
+        const CString y = csv.GetWord();
+        if (IsEndMark(x, y, csv)) break;
+        if (int32_t(points.size()) == kw::limits::kFigurePointsMax) {
+            RefuseObject(p, kErrTooManyPoints, kw::limits::kFigurePointsMax, false);
+            return ReadLine(strLine, pFile);
+        }
+        points.push_back({ChangePointX(CnvDbl(x, 0)), ChangePointY(CnvDbl(y, 0))});
     }
+    for (const CDblPoint& pt : points) p->Add(pt);
     if (p->GetSize() >= nSelect) p->SetSelect(nSelect);
     p->SetOption1(nOption1);
     p->SetOption2(nOption2);

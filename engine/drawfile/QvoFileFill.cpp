@@ -2,6 +2,15 @@
 // ITEM_FILTER lines. Readers take any line: counts above the record's 16
 // entries read the first 16 and pass over the rest, texts are cut to their
 // fields, and a line that ends early leaves the remaining values 0.
+//
+// A colour or key count says how many entries follow, but only the entries
+// the line holds are read, and the count becomes the number read: a count
+// above them would otherwise take the gradient fields and zeros for
+// entries, and a face of transparent stops draws nothing. The writer marks
+// every colour and key "0x" and writes every other field as a decimal
+// number, so the entries present are those whose first field carries the
+// mark; a line whose field count matches its counts exactly is taken as it
+// stands, marks or not.
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
@@ -11,6 +20,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/Csv.h"
@@ -56,23 +66,48 @@ CString FieldText(const char16_t* pField, size_t nField)
 
 int32_t Int(CCsv& csv) { return CQvoFile::CnvInt(csv.GetWord(), 0); }
 
-// A count and its entries of two fields each. Entries past the record's 16
-// are passed over (a count no line can hold stops with the line) and the
-// count is held to 16; a negative count reads no entry and stays as read.
-template <class TPut>
-int32_t ReadEntries(CCsv& csv, TPut put)
-{
-    const int32_t nCount = Int(csv);
-    for (int32_t i = 0; i < nCount; ++i) {
-        if (i < kStops) {
-            put(static_cast<int>(i));
-        } else {
-            if (csv.GetLength() == 0) break;
-            csv.GetWord();
-            csv.GetWord();
-        }
+// The fields of a line after the tag, in order; past the end every field
+// reads empty.
+class CFields {
+public:
+    explicit CFields(const CString& strLine)
+    {
+        CCsv csv(strLine);
+        csv.GetWord();
+        while (csv.GetLength() > 0) m_fields.push_back(csv.GetWord());
     }
-    return nCount > kStops ? kStops : nCount;
+    size_t Size() const { return m_fields.size(); }
+    const CString& operator[](size_t n) const { return n < m_fields.size() ? m_fields[n] : m_empty; }
+    int32_t Int(size_t n) const { return CQvoFile::CnvInt((*this)[n], 0); }
+
+private:
+    std::vector<CString> m_fields;
+    CString m_empty;
+};
+
+bool HasHexMark(const CString& str)
+{
+    const CString strTrimmed = CString(str).TrimLeft();
+    return strTrimmed.GetLength() >= 2 && strTrimmed[0] == u'0' && (strTrimmed[1] == u'x' || strTrimmed[1] == u'X');
+}
+
+// The number of entries present from field nAt on, for a count of
+// nCount: both fields of an entry must be there, and its first must carry
+// the colour mark unless bExact says the line matches its counts.
+int32_t EntriesPresent(const CFields& f, size_t nAt, int32_t nCount, bool bExact)
+{
+    int32_t n = 0;
+    while (n < nCount && nAt + 2 * size_t(n) + 1 < f.Size() && (bExact || HasHexMark(f[nAt + 2 * size_t(n)]))) ++n;
+    return n;
+}
+
+// Reads the entries present from field nAt on into the record's 16 (the
+// rest are passed over); answers the count to keep, at most 16.
+template <class TPut>
+int32_t ReadEntries(const CFields& f, size_t nAt, int32_t nPresent, TPut put)
+{
+    for (int32_t i = 0; i < nPresent && i < kStops; ++i) put(int(i), f[nAt + 2 * size_t(i)], f[nAt + 2 * size_t(i) + 1]);
+    return nPresent > kStops ? kStops : nPresent;
 }
 
 // Sums of values read from a file wrap in 32 bits, as they do where the
@@ -193,24 +228,40 @@ int32_t CQvoFile::LoadFill(CString& strLine, CFile* pFile, _KWK_BRUSH* p)
     csv.GetWord();
     p->nKind = Int(csv);
     if (p->nKind == 0 || p->nKind == 2) {
-        p->nColorCnt = ReadEntries(csv, [&](int i) {
+        // The fields: kind, colour count n, n entries, the gradient's four;
+        // for kind 2 the key count m, m entries and the key gradient's four;
+        // then the two reserved ones, which older lines may lack.
+        const CFields f(strLine);
+        const int32_t nColors = f.Int(1);
+        const size_t nColorFields = nColors > 0 ? 2 * size_t(nColors) : 0;
+        const int32_t nKeys = p->nKind == 2 ? f.Int(6 + nColorFields) : 0;
+        const size_t nBody = 6 + nColorFields + (p->nKind == 2 ? 5 + (nKeys > 0 ? 2 * size_t(nKeys) : 0) : 0);
+        const bool bExact = f.Size() == nBody || f.Size() == nBody + 2;
+        size_t nAt = 2;
+        const int32_t nColorsPresent = EntriesPresent(f, nAt, nColors, bExact);
+        p->nColorCnt = ReadEntries(f, nAt, nColorsPresent, [&](int i, const CString& strColor, const CString& strPos) {
             _KWK_COLOR_STOP& c = p->color[i];
-            ColorBytes(CQvoFile::CnvHex(csv.GetWord(), 0), &c.a, &c.r, &c.g, &c.b);
-            c.nPos = BYTE(Int(csv));
+            ColorBytes(CQvoFile::CnvHex(strColor, 0), &c.a, &c.r, &c.g, &c.b);
+            c.nPos = BYTE(CQvoFile::CnvInt(strPos, 0));
         });
-        p->nGradMode = Int(csv);
-        p->nGradXper = BYTE(Int(csv));
-        p->nGradYper = BYTE(Int(csv));
-        p->nGradPattern = Int(csv);
+        nAt += 2 * size_t(nColorsPresent);
+        p->nGradMode = f.Int(nAt);
+        p->nGradXper = BYTE(f.Int(nAt + 1));
+        p->nGradYper = BYTE(f.Int(nAt + 2));
+        p->nGradPattern = f.Int(nAt + 3);
+        nAt += 4;
         if (p->nKind == 2) {
-            p->nKeyCnt = ReadEntries(csv, [&](int i) {
-                p->key[i].nKey = BYTE(CQvoFile::CnvHex(csv.GetWord(), 0));
-                p->key[i].nPos = BYTE(Int(csv));
+            const int32_t nKeyCount = f.Int(nAt++);
+            const int32_t nKeysPresent = EntriesPresent(f, nAt, nKeyCount, bExact);
+            p->nKeyCnt = ReadEntries(f, nAt, nKeysPresent, [&](int i, const CString& strKey, const CString& strPos) {
+                p->key[i].nKey = BYTE(CQvoFile::CnvHex(strKey, 0));
+                p->key[i].nPos = BYTE(CQvoFile::CnvInt(strPos, 0));
             });
-            p->nKeyMode = Int(csv);
-            p->nKeyXper = BYTE(Int(csv));
-            p->nKeyYper = BYTE(Int(csv));
-            p->nKeyPattern = Int(csv);
+            nAt += 2 * size_t(nKeysPresent);
+            p->nKeyMode = f.Int(nAt);
+            p->nKeyXper = BYTE(f.Int(nAt + 1));
+            p->nKeyYper = BYTE(f.Int(nAt + 2));
+            p->nKeyPattern = f.Int(nAt + 3);
         }
     } else if (p->nKind == 1) {
         CString strPath = RelativeToAbsolutePath(csv.GetWord());

@@ -16,6 +16,7 @@
 #include "engine/objects/CptDrawAfterEffects.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawLogo.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/scenestore/Csv.h"
 #include "platform/Format.h"
 #include "platform/WinPath.h"
@@ -27,6 +28,11 @@ using kw::qvo::TagOf;
 namespace {
 
 constexpr int32_t s_maskPointsMax = int32_t(std::size(LOGO_MASK_AREA{}.pt));
+
+// The reader's text for a group nested deeper than the limit; the object's
+// tag name and the limit go in.
+constexpr const char16_t* kErrGroupTooDeep =
+    u"グループオブジェクト%sの入れ子が上限（%d段）を超えるため、読み込みませんでした。";
 
 } // namespace
 
@@ -69,16 +75,31 @@ int32_t CQvoFile::LoadGroup(CString& strLine, CFile* pFile, CCptDrawObject** ppO
     p->SetCutoutTarget(CnvInt(csv.GetWord(), 0));
 
     if (!ReadLine(strLine, pFile)) return 0;
+    // Every walk of a document recurses once per group level, so a group
+    // deeper than the limit is not read: its members are passed over and
+    // the top-level object it belongs to is dropped.
+    if (m_nGroupDepth >= kw::limits::kGroupDepthMax) {
+        RefuseObject(p, kErrGroupTooDeep, kw::limits::kGroupDepthMax, true);
+        return SkipGroupMembers(strLine, pFile);
+    }
     if (TagOf(strLine) != u"GROUP_START") return 1;
+    struct CDepth {
+        explicit CDepth(int32_t& n) : m_n(n) { ++m_n; }
+        ~CDepth() { --m_n; }
+        int32_t& m_n;
+    } depth(m_nGroupDepth);
     int32_t nResult = ReadLine(strLine, pFile);
     while (nResult) {
         const CString strTag = TagOf(strLine);
         if (strTag == u"ITEM_BASE") {
-            // Members that are groups come back here: nesting has no limit
-            // but the file's own lines, each consumed once.
+            // Members that are groups come back here, up to the depth limit.
             CCptDrawObject* pMember = nullptr;
             nResult = LoadItem(strLine, pFile, &pMember);
-            if (pMember) {
+            if (pMember && m_bRefuseTree) {
+                // The whole object is dropped at the top: nothing inside it
+                // is made ready.
+                delete pMember;
+            } else if (pMember) {
                 pMember->Create();
                 p->AddGroup(pMember);
             }
@@ -90,6 +111,19 @@ int32_t CQvoFile::LoadGroup(CString& strLine, CFile* pFile, CCptDrawObject** ppO
         }
     }
     return nResult;
+}
+
+int32_t CQvoFile::SkipGroupMembers(CString& strLine, CFile* pFile)
+{
+    if (TagOf(strLine) != u"GROUP_START") return 1;
+    // Counted, not recursed: the block may nest as deep as the file is long.
+    int64_t nOpen = 1;
+    while (ReadLine(strLine, pFile)) {
+        const CString strTag = TagOf(strLine);
+        if (strTag == u"GROUP_START") ++nOpen;
+        else if (strTag == u"GROUP_END" && --nOpen == 0) return ReadLine(strLine, pFile);
+    }
+    return 0;
 }
 
 void CQvoFile::SaveGroupActiveItem(CFile* pFile, CCptDrawObject* pObject, const char16_t* pszIndent)

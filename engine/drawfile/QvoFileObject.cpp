@@ -7,6 +7,14 @@
 // turn, so a file ends every record. Kinds whose own lines have no reader
 // yet keep their constructor's values: their lines are passed over up to
 // the first common line, nested text and group blocks included.
+//
+// A record whose kind needs an ITEM_EX line and has none is damaged (or of
+// a kind this system does not write): it is passed over to its end and
+// makes no object, so the record after it reads as it stands. A record
+// beyond the engine's limits (EngineLimits.h) is read to its end and then
+// dropped; a group nested too deep drops the whole top-level object it
+// belongs to, so no walk of a loaded document recurses deeper than the
+// limit and nothing half-built stays.
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
@@ -139,10 +147,10 @@ void CQvoFile::SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, in
     const _KWK_BRUSH face = pObject->GetFace();
     SaveFill(pFile, &face, strIndent);
     SaveLayerdFace(pFile, pObject, strIndent);
-    CString strDeeper = strIndent;
-    strDeeper += u'\t';
+    // The stages of the face and of each decoration stand beside the line
+    // they follow, one tab under ITEM_BASE.
     const _KWK_FILTER filterFace = pObject->GetFilterFace();
-    SaveFilter(pFile, &filterFace, strDeeper);
+    SaveFilter(pFile, &filterFace, strIndent);
     // The writers get copies, so the shadow angle they normalise stays as
     // the object holds it.
     const int nDecorates = pObject->GetDecorateCnt();
@@ -150,7 +158,7 @@ void CQvoFile::SaveItem(CFile* pFile, CCptDrawObject* pObject, int32_t nLock, in
         _KWK_DECORATE decorate = pObject->GetDecorate(i);
         SaveDecorate(pFile, &decorate, strIndent);
         const _KWK_FILTER filter = pObject->GetFilterDecorate(i);
-        SaveFilter(pFile, &filter, strDeeper);
+        SaveFilter(pFile, &filter, strIndent);
     }
     if (pObject->Get3DID() != 0) {
         Save3DInfo(pFile, pObject, strIndent);
@@ -225,6 +233,46 @@ void CQvoFile::RefuseObject(const char16_t* pszWhat, double dValue)
     m_strRefusal.Format(u"%s %g", pszWhat, dValue);
 }
 
+int32_t CQvoFile::SkipDamagedRecord(CString& strLine, CFile* pFile)
+{
+    // Only lines a record holds are passed over, so whatever follows the
+    // record (the next one, a layer's or a group's end, a line of another
+    // file) is left for the caller.
+    auto isRecordLine = [](const CString& strTag) {
+        const std::u16string_view tag(strTag.GetString(), size_t(strTag.GetLength()));
+        if (tag == u"ITEM_BASE") return false;
+        return tag.substr(0, 5) == u"ITEM_" || tag == u"3D_TEXTURE" || tag == u"IMAGE_FILE" ||
+               tag == u"LOGO_MASK" || tag == u"TEXT_DATA" || tag == u"RUBY_DATA" || tag == u"TEXT_END";
+    };
+    int64_t nDepth = 0;
+    for (;;) {
+        const CString strTag = TagOf(strLine);
+        if (strTag == u"TEXT_START" || strTag == u"GROUP_START") {
+            ++nDepth;
+        } else if (nDepth > 0) {
+            if (strTag == u"TEXT_END" || strTag == u"GROUP_END") --nDepth;
+        } else if (!isRecordLine(strTag)) {
+            return 1;
+        }
+        if (!ReadLine(strLine, pFile)) return 0;
+    }
+}
+
+void CQvoFile::RefuseObject(CCptDrawObject* pObject, const char16_t* pszFormat, int32_t nLimit, bool bTree)
+{
+    if (bTree) m_bRefuseTree = true;
+    else m_bRefuseObject = true;
+    if (m_nRefusals++ > 0) return;
+    // The tag name comes from the file: control characters are shown as
+    // blanks so that the text cannot forge lines of the log.
+    CString strName = pObject ? pObject->GetTagName() : CString();
+    for (int i = 0; i < strName.GetLength(); ++i)
+        if (strName[i] < 0x20 || strName[i] == 0x7F) strName.SetAt(i, u' ');
+    if (!strName.IsEmpty()) strName = u"「" + strName + u"」";
+    m_strErrMsg = CString(KwFormat(pszFormat, strName.GetString(), nLimit));
+    AddEngineLog(2, 0, u"CQvoFile", u"%s", m_strErrMsg.GetString());
+}
+
 int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppObject)
 {
     CString strNext;
@@ -234,7 +282,17 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
     CCsv csv(strLine);
     csv.GetWord();
     const int32_t nType = CnvInt(csv.GetWord(), 0);
-    if (nType != 0 && TagOf(strNext) != u"ITEM_EX") return 1;
+    if (nType != 0 && TagOf(strNext) != u"ITEM_EX") {
+        AddEngineLog(1, 0, u"CQvoFile", u"a record of kind %d without its ITEM_EX line passed over", nType);
+        nResult = SkipDamagedRecord(strNext, pFile);
+        strLine = strNext;
+        return nResult;
+    }
+    // A top-level record starts with no refusal pending from an earlier one
+    // that ended early.
+    const bool bTopLevel = m_nGroupDepth == 0;
+    if (bTopLevel) m_bRefuseTree = false;
+    m_bRefuseObject = false;
 
     *ppObject = nullptr;
     CCptDrawObject* p = NewObjectOfKind(nType);
@@ -338,6 +396,14 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
         }
     }
 
+    // A refused record has been read to its end; only now is it dropped.
+    if (m_bRefuseObject || (bTopLevel && m_bRefuseTree)) {
+        m_bRefuseObject = false;
+        if (bTopLevel) m_bRefuseTree = false;
+        delete p;
+        *ppObject = nullptr;
+        return nResult;
+    }
     if (nMoveX != 0 || nMoveY != 0) p->Move(nMoveX, nMoveY, 1, 1);
     if (m_nIsEnableLegacySupport == 0) {
         p->Set3DBugFix(2);

@@ -4,7 +4,9 @@
 //
 // The reader is fed outside data: runs go through the text object's own
 // insertion, which drops control characters, and a ruby is taken only over
-// characters already read.
+// characters already read. A text whose characters would pass the engine's
+// limit is refused before the run that passes it is inserted: its lines
+// are still read to their end, and the object is dropped.
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
@@ -33,6 +35,11 @@ using kw::qvo::TagOf;
 namespace {
 
 constexpr BYTE s_shiftJisCharset = 128;
+
+// The reader's text for a text longer than the limit; the object's tag
+// name and the limit go in.
+constexpr const char16_t* kErrTextTooLong =
+    u"テキストオブジェクト%sの文字数が上限（%d文字）を超えるため、読み込みませんでした。";
 
 // True when the character can join a run opened by the run's first
 // character and attribute record.
@@ -212,22 +219,20 @@ void CQvoFile::SaveTextData(const char16_t* pszText, int32_t nBreak, CDrawChar* 
     csv.SetWordCsv(CString());
     WriteLine(CString(pszIndent) + static_cast<CString&>(csv), pFile);
 
-    CString strDeeper(pszIndent);
-    strDeeper += u'\t';
+    // The attribute lines stand under the TEXT_DATA line as an object's
+    // stand under its ITEM_BASE line; each writer adds its own tab.
     const _KWK_FILTER filterAll = pInfo->GetFilterAll();
-    SaveFilterAll(pFile, &filterAll, strDeeper);
+    SaveFilterAll(pFile, &filterAll, pszIndent);
     const _KWK_BRUSH face = pInfo->GetFace();
-    SaveFill(pFile, &face, strDeeper);
-    SaveLayerdFace(pFile, pInfo, strDeeper);
-    CString strFilter = strDeeper;
-    strFilter += u'\t';
+    SaveFill(pFile, &face, pszIndent);
+    SaveLayerdFace(pFile, pInfo, pszIndent);
     const _KWK_FILTER filterFace = pInfo->GetFilterFace();
-    SaveFilter(pFile, &filterFace, strFilter);
+    SaveFilter(pFile, &filterFace, pszIndent);
     for (int i = 0; i < pInfo->GetDecorateCnt(); ++i) {
         _KWK_DECORATE decorate = pInfo->GetDecorate(i);
-        SaveDecorate(pFile, &decorate, strDeeper);
+        SaveDecorate(pFile, &decorate, pszIndent);
         const _KWK_FILTER filter = pInfo->GetFilterDecorate(i);
-        SaveFilter(pFile, &filter, strFilter);
+        SaveFilter(pFile, &filter, pszIndent);
     }
     WriteLine(CString(), pFile);
 }
@@ -433,6 +438,9 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
 
     int32_t nResult = ReadLine(strLine, pFile);
     CDrawRuby* pPending = nullptr;
+    // Characters of the rubies added, which the text's length leaves out.
+    int64_t nRubyChars = 0;
+    bool bRefused = false;
     while (nResult) {
         const CString strTag = TagOf(strLine);
         if (strTag == u"TEXT_DATA") {
@@ -481,8 +489,13 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
             nResult = ReadLine(strLine, pFile);
             int nDecorate = 0;
             if (nResult) nResult = LoadRunLines(strLine, pFile, pInfo, nDecorate);
+            if (!bRefused && !strText.IsEmpty() &&
+                int64_t(t->GetLength()) + nRubyChars + strText.GetLength() > kw::limits::kTextCharsMax) {
+                RefuseObject(t, kErrTextTooLong, kw::limits::kTextCharsMax, false);
+                bRefused = true;
+            }
             // A refused run is never composed: its text is left out.
-            if (!strText.IsEmpty() && !IsObjectRefused()) {
+            if (!bRefused && !strText.IsEmpty() && !IsObjectRefused()) {
                 if (m_nUTF8Flag == 0) {
                     // Text in a Western font was stored byte for byte in the
                     // ANSI file; a font that cannot be found keeps the text.
@@ -492,6 +505,7 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
                         strText = LowBytesAsLatin1(strText);
                 }
                 if (pPending) {
+                    nRubyChars += strText.GetLength();
                     t->AddRuby(pPending, strText);
                     pPending = nullptr;
                 } else {

@@ -384,6 +384,13 @@ void CLayer::RefreshAllObjects()
         pFb->DeleteFrameBuffer();
 }
 
+void CLayer::InvalidateObjectBox(const CRect& rc)
+{
+    m_nInvalidate = 1;
+    if (m_nObjectInvalid) return;
+    m_rcObjectStale.UnionRect(&m_rcObjectStale, &rc);
+}
+
 void CLayer::InvalidateAll()
 {
     m_nObjectInvalid = m_nAnimeInvalid = m_nSlideInvalid = 1;
@@ -427,6 +434,7 @@ CKWFrameBuffer* CLayer::GetLayerFb2(CLumora3DCommon* pScene, CKWFrameBuffer* pVi
             Get3DObjectsFb(pScene, pVideoDummy, &m_LayerFb);
         m_ObjectsFb.DeleteFrameBuffer();
         m_nObjectInvalid = 0;
+        m_rcObjectStale.SetRectEmpty();
         m_nInvalidate = 0;
         return &m_LayerFb;
     }
@@ -452,6 +460,7 @@ CKWFrameBuffer* CLayer::GetLayerFb2(CLumora3DCommon* pScene, CKWFrameBuffer* pVi
         m_ObjectsFb.DeleteFrameBuffer();
         m_nAnimeInvalid = 0;
         m_nObjectInvalid = 0;
+        m_rcObjectStale.SetRectEmpty();
         m_nInvalidate = 0;
         return pResult;
     }
@@ -518,7 +527,8 @@ CKWFrameBuffer* CLayer::GetObjectsFb(CLumora3DCommon* pScene, CKWFrameBuffer* pV
 {
     if (!m_nCompositeObject) return nullptr;
     if (m_nLayerMode != 2 && m_aObjects.empty()) return nullptr;
-    if (!m_nObjectInvalid && SizeIs(m_ObjectsFb, int(GetWidth()), int(GetHeight()))) return &m_ObjectsFb;
+    if (!m_nObjectInvalid && m_rcObjectStale.IsRectEmpty() && SizeIs(m_ObjectsFb, int(GetWidth()), int(GetHeight())))
+        return &m_ObjectsFb;
     PrepareFb(m_ObjectsFb, int(GetWidth()), int(GetHeight()));
     if (m_nLayerMode == 2) {
         if (pScene) Get3DObjectsFb(pScene, pVideoDummy, &m_ObjectsFb);
@@ -526,6 +536,7 @@ CKWFrameBuffer* CLayer::GetObjectsFb(CLumora3DCommon* pScene, CKWFrameBuffer* pV
         for (CCptDrawObject* p : m_aObjects) p->Draw(&m_ObjectsFb, 0, 0);
     }
     m_nObjectInvalid = 0;
+    m_rcObjectStale.SetRectEmpty();
     return &m_ObjectsFb;
 }
 
@@ -543,14 +554,33 @@ CKWFrameBuffer* CLayer::GetObjectsFb2(CLumora3DCommon* pScene, CKWFrameBuffer* p
     }
     int w = int(m_dBaseWidth), h = int(m_dBaseHeight);
     if (nMag == 1) w *= 2, h *= 2;
-    if (!bForce && !m_nObjectInvalid && SizeIs(*pTarget, w, h)) return pTarget;
+    const bool bCurrent = !bForce && !m_nObjectInvalid && SizeIs(*pTarget, w, h);
+    if (bCurrent && m_rcObjectStale.IsRectEmpty()) return pTarget;
+    // The view's image of an ordinary layer, stale within one box: the
+    // objects are drawn again there alone, each pixel as a whole drawing
+    // would give it.
+    if (bCurrent && pTarget == &m_LayerFb && nMag == 0 && m_nLayerMode != 2) {
+        CRect rc = m_rcObjectStale;
+        rc.OffsetRect(-nPosX, -nPosY);
+        const CRect rcImage(0, 0, w, h);
+        rc &= rcImage;
+        m_rcObjectStale.SetRectEmpty();
+        if (rc.IsRectEmpty()) return pTarget;
+        CKWFrameBuffer box(rc.Width(), rc.Height(), 1);
+        for (CCptDrawObject* p : m_aObjects) p->Draw(&box, -nPosX - rc.left, -nPosY - rc.top);
+        pTarget->FbCopy(&box, 0, 0, rc.Width(), rc.Height(), rc.left, rc.top, 0);
+        return pTarget;
+    }
     PrepareFb(*pTarget, w, h);
     if (m_nLayerMode == 2) {
         if (pScene) Get3DObjectsFb(pScene, pVideoDummy, pTarget);
     } else {
         for (CCptDrawObject* p : m_aObjects) p->Draw(pTarget, -nPosX, -nPosY);
     }
-    if (!bForce) m_nObjectInvalid = 0;
+    if (!bForce) {
+        m_nObjectInvalid = 0;
+        m_rcObjectStale.SetRectEmpty();
+    }
     return pTarget;
 }
 

@@ -305,6 +305,10 @@ public:
     void RefreshAllObjects();
 
     void InvalidateObject() { m_nObjectInvalid = 1; m_nInvalidate = 1; }
+    // One object changed within rc (canvas pixels: its box before and after
+    // the change); the rest of the objects' image stands. The view's image
+    // of the layer then draws the objects again inside that box alone.
+    void InvalidateObjectBox(const CRect& rc);
     void InvalidateSlide() { m_nSlideInvalid = 1; m_nInvalidate = 1; }
     void InvalidateAnime() { m_nAnimeInvalid = 1; m_nInvalidate = 1; }
     void InvalidateAll();
@@ -572,6 +576,8 @@ private:
     CString m_strLayerID;
     int m_nAnimeInvalid = 0;
     int m_nObjectInvalid = 0;
+    // Where the objects' image is stale while m_nObjectInvalid is clear.
+    CRect m_rcObjectStale;
     int m_nSlideInvalid = 0;
     CKWFrameBuffer m_LayerFb;
     CKWFrameBuffer m_AnimeFrontFb;

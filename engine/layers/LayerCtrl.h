@@ -110,7 +110,8 @@ public:
     void Invalidate();
     void InvalidateAll();
     void InvalidateActiveLayer(int nObjects, int nSlides, int nAnime);
-    int GetInvalidate() const { return m_nInvalidate; }
+    // 1 while the view's picture is stale, wholly or within a box.
+    int GetInvalidate() const { return m_nInvalidate || !m_rcCompositeStale.IsRectEmpty() ? 1 : 0; }
     void SetInvalidate(int n) { m_nInvalidate = n; }
     int GetFrontInvalid() const { return m_nFrontInvalid; }
     void SetFrontInvalid(int n) { m_nFrontInvalid = n; }
@@ -293,6 +294,14 @@ public:
 private:
     // The layer mark: objects changed and the document changed flag.
     void MarkLayerObjects(CLayer* pLayer);
+    // The mark of one object of pLayer whose picture changed within rc
+    // (canvas pixels): while nothing else waits, the view's picture is
+    // composed again within that box alone.
+    void MarkObjectBox(CLayer* pLayer, const CRect& rc);
+    // The view's picture composed again within m_rcCompositeStale at the
+    // view position (x, y), as the whole picture would give it; false
+    // when the box cannot be done alone.
+    bool ComposeStaleBox(int x, int y);
     // The positional mark: objects changed and InvalidateLayer.
     void MarkLayerAt(int nLayer);
     // Calls fnText for each selected, present, unlocked text and fnGroup
@@ -794,6 +803,8 @@ private:
     int m_nAutoTextUpdateNoRender = 0;
     CString m_strTitlePrefix[TitleGroupMax];
     CKWFrameBuffer m_LastComposite;
+    // Where LastComposite is stale while nothing else is (canvas pixels).
+    CRect m_rcCompositeStale;
     CKWFrameBuffer m_FrontFb;
     CKWFrameBuffer m_BackFb;
     std::vector<CLayer*> m_aLayers;

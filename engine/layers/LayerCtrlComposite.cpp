@@ -73,7 +73,14 @@ CKWFrameBuffer* CLayerCtrl::GetComposite2(int x, int y, int nMag)
         const LONG top = std::min(std::max(my + y, 0), ly - oh);
         m_LastWindowRect = CRect(left, top, left + ow, top + oh);
     }
-    if (!m_nInvalidate) return &m_LastComposite;
+    if (!m_nInvalidate) {
+        if (m_rcCompositeStale.IsRectEmpty()) return &m_LastComposite;
+        const bool bBox = nMag == 0 && ComposeStaleBox(x, y);
+        m_rcCompositeStale.SetRectEmpty();
+        if (bBox) return &m_LastComposite;
+        m_nInvalidate = 1;
+    }
+    m_rcCompositeStale.SetRectEmpty();
     KeepSize(m_LastComposite, ow, oh);
 
     CKWFrameBuffer* pBack = GetBack2(x, y, nMag);
@@ -90,6 +97,61 @@ CKWFrameBuffer* CLayerCtrl::GetComposite2(int x, int y, int nMag)
     if (bFirst) m_LastComposite.Clear();
     m_nInvalidate = 0;
     return &m_LastComposite;
+}
+
+bool CLayerCtrl::ComposeStaleBox(int x, int y)
+{
+    // The pieces are those of the whole composition, each cut to the box:
+    // the layers behind (kept), the active layer's picture (drawn again in
+    // the box) and the layers in front composed among themselves first, so
+    // that every pixel goes through the same blends in the same order.
+    const LONG ow = LONG(m_dBaseWidth), oh = LONG(m_dBaseHeight);
+    CLayer* pActive = GetActiveLayerPtr();
+    if (!pActive || m_nBackInvalid || m_LastComposite.IsBuffer() || LONG(m_LastComposite.GetWidth()) != ow ||
+        LONG(m_LastComposite.GetHeight()) != oh)
+        return false;
+    CRect rc = m_rcCompositeStale;
+    rc.OffsetRect(-x, -y);
+    const CRect rcView(0, 0, ow, oh);
+    rc &= rcView;
+    if (rc.IsRectEmpty()) return true;
+    const LONG w = rc.Width(), h = rc.Height();
+    CKWFrameBuffer* pBack = GetBack2(x, y, 0);
+    CKWFrameBuffer* pLayerFb = pActive->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, x, y, 0, 0);
+    CKWFrameBuffer front;
+    CKWFrameBuffer* pFront = nullptr;
+    if (m_nActiveLayer > 0 && m_nActiveLayer < GetLayerCount()) {
+        pFront = &front;
+        if (front.CreateFrameBuffer(w, h, 1) != 0) return false;
+        int nDrawn = 0;
+        for (int i = m_nActiveLayer - 1; i >= 0; --i) {
+            CLayer* pLayer = GetLayer(i);
+            if (pLayer == nullptr) continue;
+            const int lw = int(pLayer->GetWidth()), lh = int(pLayer->GetHeight());
+            // As ComposeLayers places a layer shorter than the picture.
+            const int px = uint32_t(lw) < uint32_t(int64_t(x) + ow) ? lw - ow : x;
+            const int py = uint32_t(lh) < uint32_t(int64_t(y) + oh) ? lh - oh : y;
+            CKWFrameBuffer* pLayerImage = pLayer->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, px, py, 0, 0);
+            if (pLayerImage == nullptr) continue;
+            front.FbCopy(pLayerImage, rc.left, rc.top, w, h, 0, 0, nDrawn ? 1 : 0);
+            ++nDrawn;
+        }
+    }
+    bool bFirst = true;
+    for (CKWFrameBuffer* pPiece : {pBack, pLayerFb}) {
+        if (!pPiece) continue;
+        m_LastComposite.FbCopy(pPiece, rc.left, rc.top, w, h, rc.left, rc.top, bFirst ? 0 : 1);
+        bFirst = false;
+    }
+    if (pFront) {
+        m_LastComposite.FbCopy(pFront, 0, 0, w, h, rc.left, rc.top, bFirst ? 0 : 1);
+        bFirst = false;
+    }
+    if (bFirst) {
+        DWORD* p = m_LastComposite.GetBufferDWord();
+        for (LONG yy = rc.top; yy < rc.bottom; ++yy) std::fill_n(p + size_t(yy) * size_t(ow) + size_t(rc.left), size_t(w), DWORD(0));
+    }
+    return true;
 }
 
 // ---- save picture ------------------------------------------------------------------------

@@ -52,6 +52,16 @@ void CLayerCtrl::MarkLayerObjects(CLayer* pLayer)
     m_nInvalidate = 1;
 }
 
+void CLayerCtrl::MarkObjectBox(CLayer* pLayer, const CRect& rc)
+{
+    if (!pLayer || pLayer != GetActiveLayerPtr() || m_nInvalidate) {
+        MarkLayerObjects(pLayer);
+        return;
+    }
+    pLayer->InvalidateObjectBox(rc);
+    m_rcCompositeStale.UnionRect(&m_rcCompositeStale, &rc);
+}
+
 void CLayerCtrl::MarkLayerAt(int nLayer)
 {
     if (CLayer* pLayer = GetLayer(nLayer)) pLayer->InvalidateObject();
@@ -62,12 +72,19 @@ int CLayerCtrl::OnChar(UINT nChar, int bStart)
 {
     CLayer* pLayer = nullptr;
     CCptDrawObject* p = GetActiveObject(0, &pLayer);
+    // A typed character changes the active object's picture alone: the
+    // view recomposes its box before and after.
+    const CRect rcBefore = p ? CRect(p->GetX(), p->GetY(), p->GetX() + p->GetWidth(), p->GetY() + p->GetHeight())
+                             : CRect();
     int n = 0;
     if (CCptDrawText* t = AsText(p)) n = t->OnChar(nChar, bStart);
     else if (CCptDrawGroup* g = AsGroup(p)) n = g->OnChar(nChar, UINT(bStart));
     if (n == 0) return 0;
     SetDefault();
-    MarkLayerObjects(pLayer);
+    const CRect rcAfter(p->GetX(), p->GetY(), p->GetX() + p->GetWidth(), p->GetY() + p->GetHeight());
+    CRect rc;
+    rc.UnionRect(&rcBefore, &rcAfter);
+    MarkObjectBox(pLayer, rc);
     return 1;
 }
 

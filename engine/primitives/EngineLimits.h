@@ -19,10 +19,11 @@ namespace kw::limits {
 inline constexpr int32_t kGroupDepthMax = 64;
 
 // Characters of one text object read from a draw file or a clip. Each
-// character carries its own records and its share of the layout, so the
-// load time and memory grow with the count; the longest roll of credits an
-// operator keeps in one text is a few thousand characters.
-inline constexpr int32_t kTextCharsMax = 32768;
+// character carries its own attribute and character records, about 25 kB
+// with its share of the layout, so 8192 characters cost some 200 MB and
+// two seconds to load; the longest roll of credits an operator keeps in
+// one text is a few thousand characters.
+inline constexpr int32_t kTextCharsMax = 8192;
 
 // Points of one point-list figure (polyline, polygon, Bezier or spline
 // curve) read from a draw file or a clip. Each point is kept, drawn and

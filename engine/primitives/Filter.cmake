@@ -3,6 +3,7 @@
 target_sources(CptBoardEng64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KWDrawFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterBlur.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterRunning.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterStages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWFillter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWRotate.cpp
@@ -10,7 +11,8 @@ target_sources(CptBoardEng64 PRIVATE
 )
 # Per-frame loops on output paths: -O3 lets GCC vectorise the row passes;
 # no result changes.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterStages.cpp PROPERTIES COMPILE_OPTIONS -O3)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterStages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWDrawFilterRunning.cpp PROPERTIES COMPILE_OPTIONS -O3)
 # The blur's and the 4:2:2 simulation's kernels are built for SSE4, AVX2 and
 # AVX-512 (and a portable fallback) and pick one at load, as raster's do.
 find_package(hwy REQUIRED)

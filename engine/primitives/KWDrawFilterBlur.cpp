@@ -7,7 +7,10 @@
 //
 // Sums are taken in float while they stay below 2^24 (every value is then
 // an exact integer, and float vectorises best), else in double; each
-// rounded average is then an exact integer division.
+// rounded average is then an exact integer division. From a radius on
+// where the taps of the weighted sum cost more than running sums do, the
+// running sums of KWDrawFilterRunning.cpp take over: the same bytes at a
+// cost that no longer grows with the radius.
 
 #include "engine/primitives/KWDrawFilter.h"
 
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/primitives/KWDrawFilterRunning.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
 
@@ -166,16 +170,85 @@ void StoreColorD(DWORD* pOut, const double* const* ppPlanes, double total, size_
     StoreColorT(pOut, ppPlanes, total, n);
 }
 
-// The rounded average of the coverage, half up, at most 255, for float
-// sums (whose totals keep Average exact).
-void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
+// The rounded average of the coverage, half up, at most 255, for sums
+// whose totals keep Average exact: float sums of the weighted form, double
+// sums of the running sums.
+template <typename T>
+HWY_INLINE void StoreGrayT(uint8_t* HWY_RESTRICT pOut, const T* HWY_RESTRICT pAcc, T total, size_t n)
 {
-    ForLanes<float>(0, n, [&](auto dd, size_t x) {
+    ForLanes<T>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
-        const auto half = hn::Set(dd, std::floor(total * 0.5f));
+        const auto half = hn::Set(dd, std::floor(total * T(0.5)));
         const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total), hn::FirstN(dd, 0));
         hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pOut + x);
+    });
+}
+
+void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
+{
+    StoreGrayT(pOut, pAcc, total, n);
+}
+void StoreGrayD(uint8_t* HWY_RESTRICT pOut, const double* HWY_RESTRICT pAcc, double total, size_t n)
+{
+    StoreGrayT(pOut, pAcc, total, n);
+}
+
+// One step of the running sums (KWDrawFilterRunning.cpp) over a row of
+// columns: for each plane y += b, b += a, a += the third difference of its
+// four rows. The accumulators hold P planes of n columns each, a, then b,
+// then y; the rows are coverage bytes (one plane) or pixels (five: alpha,
+// red, green and blue where visible, visibility), as the blur sums them.
+template <class D, class V>
+HWY_INLINE void StepPlane(D d, double* HWY_RESTRICT pA, double* HWY_RESTRICT pB, double* HWY_RESTRICT pY, size_t x,
+                          V vNew, V v2, V v1, V vOld, V c)
+{
+    const auto a = hn::LoadU(d, pA + x);
+    const auto b = hn::LoadU(d, pB + x);
+    hn::StoreU(hn::Add(hn::LoadU(d, pY + x), b), d, pY + x);
+    hn::StoreU(hn::Add(b, a), d, pB + x);
+    hn::StoreU(hn::Add(a, hn::Add(hn::Sub(vNew, vOld), hn::Mul(c, hn::Sub(v1, v2)))), d, pA + x);
+}
+
+void RunStepGray(double* HWY_RESTRICT pAcc, size_t n, const uint8_t* pNew, const uint8_t* p2, const uint8_t* p1,
+                 const uint8_t* pOld, double c)
+{
+    ForLanes<double>(0, n, [&](auto dd, size_t x) {
+        const hn::Rebind<int32_t, decltype(dd)> di;
+        const hn::Rebind<uint8_t, decltype(dd)> d8;
+        auto widen = [&](const uint8_t* p) { return hn::PromoteTo(dd, hn::PromoteTo(di, hn::LoadU(d8, p + x))); };
+        StepPlane(dd, pAcc, pAcc + n, pAcc + 2 * n, x, widen(pNew), widen(p2), widen(p1), widen(pOld), hn::Set(dd, c));
+    });
+}
+
+void RunStepColor(double* HWY_RESTRICT pAcc, size_t n, const uint32_t* pNew, const uint32_t* p2, const uint32_t* p1,
+                  const uint32_t* pOld, double c)
+{
+    ForLanes<double>(0, n, [&](auto dd, size_t x) {
+        const hn::Rebind<int32_t, decltype(dd)> di;
+        const hn::Rebind<uint32_t, decltype(dd)> du;
+        const auto kFF = hn::Set(du, 0xFF);
+        const auto one = hn::Set(du, 1);
+        const auto vc = hn::Set(dd, c);
+        const decltype(hn::LoadU(du, pNew)) q[4] = {hn::LoadU(du, pNew + x), hn::LoadU(du, p2 + x),
+                                                    hn::LoadU(du, p1 + x), hn::LoadU(du, pOld + x)};
+        auto plane = [&](int k, int i) {
+            const auto al = hn::ShiftRight<24>(q[i]);
+            const auto vis = hn::Ne(al, hn::Zero(du));
+            auto widen = [&](auto v) { return hn::PromoteTo(dd, hn::BitCast(di, v)); };
+            switch (k) {
+            case 0: return widen(al);
+            case 1: return widen(hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q[i]), kFF)));
+            case 2: return widen(hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<8>(q[i]), kFF)));
+            case 3: return widen(hn::IfThenElseZero(vis, hn::And(q[i], kFF)));
+            default: return widen(hn::IfThenElseZero(vis, one));
+            }
+        };
+        for (int k = 0; k < 5; ++k) {
+            const size_t at = size_t(k) * n;
+            StepPlane(dd, pAcc + at, pAcc + 5 * n + at, pAcc + 10 * n + at, x, plane(k, 0), plane(k, 1), plane(k, 2),
+                      plane(k, 3), vc);
+        }
     });
 }
 
@@ -193,7 +266,36 @@ HWY_EXPORT(SplitF);
 HWY_EXPORT(StoreGrayF);
 HWY_EXPORT(StoreColorF);
 HWY_EXPORT(StoreColorD);
+HWY_EXPORT(StoreGrayD);
+HWY_EXPORT(RunStepGray);
+HWY_EXPORT(RunStepColor);
 }  // namespace kw_blur
+
+namespace kw_blur_running {
+
+void StepGray(double* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, double c)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::RunStepGray)(pAcc, n, pNew, p2, p1, pOld, c);
+}
+
+void StepColor(double* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld,
+               double c)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColor)(pAcc, n, pNew, p2, p1, pOld, c);
+}
+
+void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::StoreGrayD)(pOut, pSums, total, n);
+}
+
+void StoreColor(DWORD* pOut, const double* pSums, double total, size_t n)
+{
+    const double* const apPlanes[5] = {pSums, pSums + n, pSums + 2 * n, pSums + 3 * n, pSums + 4 * n};
+    HWY_DYNAMIC_DISPATCH(kw_blur::StoreColorD)(pOut, apPlanes, total, n);
+}
+
+} // namespace kw_blur_running
 
 namespace {
 
@@ -266,6 +368,12 @@ void Widen(T* pOut, const BYTE* pIn, int n)
     if constexpr (sizeof(T) == 4) HWY_DYNAMIC_DISPATCH(kw_blur::BytesToF)(pOut, pIn, size_t(n));
     else for (int x = 0; x < n; ++x) pOut[x] = T(pIn[x]);
 }
+
+// From this radius on a pass costs less by running sums than by the taps
+// of the weighted sum.
+constexpr int kRunningRadius = 8;
+
+bool Running(int a, int b) { return std::max(a, b) >= kRunningRadius; }
 
 // Whether float sums stay exact for these radii.
 bool FloatExact(int a, int b)
@@ -425,7 +533,8 @@ void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, 
     a = SpreadAmount(a);
     b = SpreadAmount(b);
     if (!pData || nLineByte < 1 || nHeight < 1 || a + b == 0) return;
-    if (FloatExact(a, b)) BlurGray<float>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
+    if (Running(a, b)) kw_blur_running::BlurGray(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
+    else if (FloatExact(a, b)) BlurGray<float>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
     else BlurGray<double>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
 }
 
@@ -434,7 +543,8 @@ void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, in
     a = SpreadAmount(a);
     b = SpreadAmount(b);
     if (!pData || nWidth < 1 || nHeight < 1 || a + b == 0) return;
-    if (FloatExact(a, b)) BlurColor<float>(pData, nWidth, nHeight, a, b);
+    if (Running(a, b)) kw_blur_running::BlurColor(pData, nWidth, nHeight, a, b);
+    else if (FloatExact(a, b)) BlurColor<float>(pData, nWidth, nHeight, a, b);
     else BlurColor<double>(pData, nWidth, nHeight, a, b);
 }
 
@@ -445,7 +555,8 @@ void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
     if (!HasData(pGB) || a + b == 0) return;
     // The bitmap's own pad byte lies outside the picture, so the width is
     // the bound, not the line length.
-    if (FloatExact(a, b)) BlurGray<float>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
+    if (Running(a, b)) kw_blur_running::BlurGray(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
+    else if (FloatExact(a, b)) BlurGray<float>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
     else BlurGray<double>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
 }
 

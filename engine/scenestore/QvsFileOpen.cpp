@@ -141,6 +141,14 @@ void FailDrawFile(CQvsFile& qvs, CString& strError, const CString& strPath)
     Fail(qvs, strError, strMessage);
 }
 
+// A draw file that loaded with objects refused (beyond the engine's
+// limits) hands the reader's text on, so the caller can say what is
+// missing; the load itself succeeded.
+void KeepRefusal(CQvsFile& qvs, CString& strError)
+{
+    if (qvs.m_QvoFile.GetRefusals() > 0) strError = qvs.m_QvoFile.GetErrMsg();
+}
+
 void LoadPack(const CString& strPath)
 {
     CDrawInfo::GetCashCollection()->LoadOutputFile(CQvsFile::PathRenameExt(strPath, u".qvd").GetString());
@@ -186,6 +194,7 @@ int CQvsFile::OpenQvo(const CString& strPath, int bSetTitle, CString& strError)
         FailDrawFile(*this, strError, strPath);
         return 0;
     }
+    KeepRefusal(*this, strError);
     if (bSetTitle) {
         CString strName;
         kw::SplitPath(strPath, nullptr, nullptr, &strName, nullptr);
@@ -218,6 +227,7 @@ int CQvsFile::AppendQvo(const CString& strPath, int nOffsetX, int nOffsetY, CStr
     LoadPack(strPath);
     const int nResult = m_QvoFile.Composite(strPath.GetString(), m_pLayerCtrl, nOffsetX, nOffsetY, 0);
     if (nResult == 0) FailDrawFile(*this, strError, strPath);
+    else KeepRefusal(*this, strError);
     return nResult;
 }
 
@@ -227,6 +237,7 @@ int CQvsFile::AppendLayerQvo(const CString& strPath, CString& strError)
     LoadPack(strPath);
     const int nResult = m_QvoFile.Composite(strPath.GetString(), m_pLayerCtrl, 0, 0, 2);
     if (nResult == 0) FailDrawFile(*this, strError, strPath);
+    else KeepRefusal(*this, strError);
     return nResult;
 }
 

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawPicture.h"
+#include "engine/objects/CptDrawText.h"
 #include "engine/objects/DrawInfo.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/scenestore/CashCollection.h"
 #include "engine/tests/LogLines.h"
 #include "platform/FontSetup.h"
@@ -47,6 +51,9 @@ protected:
     }
     void TearDown() override
     {
+        // Every command hands the engine's font-size convention to the
+        // draw-file reader; the reader's own start value comes back.
+        CQvoFile::SetConvFontSizeSelToHeight(0);
         CCptDrawCommand::s_DefaultFormat = m_nDefaultFormat;
         CCptDrawCommand::SetRelativePath(0, u"");
         if (m_strOldRoot.empty()) ::unsetenv("KW_ROOT");
@@ -102,6 +109,37 @@ TEST_F(CFileCommandTest, SampleRoundTripsByteForByteAndAMissingFileLeavesItsText
     EXPECT_FALSE(again.GetErrorMessage().IsEmpty());
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines[0], u"Command|OpenQvo( " + std::u16string(Path("missing.qvo").GetString()) + u", TRUE )|001");
+}
+
+TEST_F(CFileCommandTest, OpenQvoLoadsWhatItCanAndSaysWhatItRefused)
+{
+    // A caption of a text and a rectangle, the text's run grown past the
+    // limit on characters: the caption opens with the rectangle, and the
+    // command's error text names the refused text.
+    CCptDrawCommand writer;
+    ASSERT_NE(writer.OpenNew(), 0);
+    CLayerCtrl* pDoc = writer.GetLayerCtrl();
+    auto* pText = new CCptDrawText();
+    pText->AddText(u"A");
+    pText->SetTagName(u"roll");
+    pDoc->GetLayer(0)->AddObject2(pText);
+    pDoc->GetLayer(0)->AddObject2(new CCptDrawRect());
+    CStringArray errors;
+    ASSERT_EQ(writer.SaveQvo(Path("big.qvo").GetString(), 0, errors), 1);
+    std::string bytes = ReadAll(m_strRoot + "/big.qvo");
+    const size_t nRun = bytes.find("TEXT_DATA,\"A\"");
+    ASSERT_NE(nRun, std::string::npos);
+    std::string strRun;
+    for (int i = 0; i <= kw::limits::kTextCharsMax; ++i) strRun += "字";
+    bytes.replace(nRun + 11, 1, strRun);
+    std::ofstream(m_strRoot + "/big.qvo", std::ios::binary | std::ios::trunc) << bytes;
+
+    CCptDrawCommand cmd;
+    ASSERT_NE(cmd.OpenQvo(Path("big.qvo").GetString(), 0), 0);
+    const auto& objects = cmd.GetLayerCtrl()->GetLayer(0)->GetObjectsArray();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->GetType(), 4);
+    EXPECT_NE(cmd.GetErrorMessage().Find(u"「roll」"), -1);
 }
 
 TEST_F(CFileCommandTest, CommandsJournalTheirLineBeforeTheyAct)

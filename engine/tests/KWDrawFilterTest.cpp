@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -441,10 +443,11 @@ TEST(KWDrawFilter, BlurAgreesWithThePaddedForm)
 {
     // On every vector target, at widths that end in a partial vector: one
     // narrower than any vector, one of two whole AVX-512 vectors and more,
-    // one of several groups of four vectors.
+    // one of several groups of four vectors. The taller pictures take the
+    // larger radii, drawn by running sums, both where the window fits the
+    // picture and where it does not.
     ForEachKernelTarget([] {
-        for (const int w : {13, 37, 133}) {
-            const int h = 9;
+        for (const auto& [w, h] : {std::pair{13, 9}, std::pair{37, 9}, std::pair{133, 9}, std::pair{61, 90}}) {
             uint32_t seed = 5;
             std::vector<DWORD> px(size_t(w) * h);
             std::vector<BYTE> cov(px.size());
@@ -456,7 +459,9 @@ TEST(KWDrawFilter, BlurAgreesWithThePaddedForm)
             }
             // Radii wider than the picture meet only padding on the far
             // side; the largest sum beyond what float holds exactly.
-            const struct { int a, b; } radii[] = {{2, 3}, {0, 2}, {3, 0}, {1, 1}, {5, 6}, {20, 1}, {40, 30}, {60, 2}};
+            const struct { int a, b; } radii[] = {{2, 3},  {0, 2},   {3, 0},  {1, 1},  {5, 6},   {20, 1},
+                                                  {40, 30}, {60, 2}, {7, 8},  {8, 0},  {0, 12}, {12, 33},
+                                                  {33, 9},  {64, 64}, {200, 3}};
             for (const auto& r : radii) {
                 SCOPED_TRACE(testing::Message() << w << ": " << r.a << "," << r.b);
                 CKWFrameBuffer fb;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "QvoFileTestSupport.h"
 
 #include "engine/layers/Layer.h"
@@ -135,6 +138,28 @@ TEST_F(CClipFixture, RefusalsAndPlainText)
     // A movie layer takes no paste.
     pLayer->SetLayerMode(1);
     EXPECT_EQ(0, qvo.ClipbordPaste(&doc, 0, 0, 0, 0));
+}
+
+TEST_F(CClipFixture, GroupsNestedBeyondTheLimitAreNotPasted)
+{
+    // A clip of a rectangle inside a hundred nested groups and a plain
+    // rectangle: only the plain one is pasted, and the reader says why.
+    CQvoFile writer;
+    writer.SetUTF8Flag(1);
+    std::unique_ptr<CCptDrawRect> pPlain(NewRect(5, 5));
+    CMemFile record;
+    writer.SaveItem(&record, pPlain.get(), 0, 1, u"", nullptr);
+    const std::string clip = "CLIP_HEADER,0,0,2,0,\r\n" + qvotest::NestedGroups(100) + qvotest::MemBytes(record);
+    ASSERT_TRUE(m_clip.SetItems({{CQvoFile::m_cfKwTextObject, clip}}));
+
+    CQvoFile qvo;
+    CLayerCtrl doc;
+    Prepare(qvo, doc, 2);
+    EXPECT_EQ(2, qvo.ClipbordPaste(&doc, 0, 0, 0, 0));
+    const auto& objects = doc.GetLayer(0)->GetObjectsArray();
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_EQ(4, objects[0]->GetType());
+    EXPECT_NE(-1, qvo.GetErrMsg().Find(u"入れ子"));
 }
 
 TEST_F(CClipFixture, CopyObjectOfAnOutSlide)

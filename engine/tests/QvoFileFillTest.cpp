@@ -145,13 +145,59 @@ TEST(QvoFileFill, ReadingFillLines)
     EXPECT_EQ(brush.nKeyYper, 22);
     EXPECT_EQ(brush.nKeyPattern, 3);
 
-    // A count no line can hold ends with the line.
-    CLineFile huge({"ITEM_FILL,0,2147483647,0x01020304,5"});
-    brush = NewBrush();
-    qvo.LoadFill(huge.m_strLine, &huge.m_file, &brush);
-    EXPECT_EQ(brush.nColorCnt, 16);
-    EXPECT_EQ(brush.color[0].b, 4);
-    EXPECT_EQ(brush.color[1].a, 0);
+}
+
+TEST(QvoFileFill, CountsAboveTheEntriesPresent)
+{
+    // Only the entries a line holds are read and the count is the number
+    // read; the gradient fields after them stay gradient fields, so the
+    // face keeps its stops instead of turning transparent.
+    const struct {
+        const char* what;
+        const char* line;
+        int32_t nKind, nColors;
+        std::vector<uint32_t> colors;   // key, red, green, blue of each stop
+        int32_t nGradMode, nGradX;
+        int32_t nKeys;
+        std::vector<int> keys;
+        int32_t nKeyMode;
+    } cases[] = {
+        {"colours, count 16 for 2", "ITEM_FILL,0,16,0xFF102030,0,0xFF405060,100,2,25,75,1,0,0", 0, 2,
+         {0xFF102030, 0xFF405060}, 2, 25, 1, {255}, 0},
+        {"one colour left: a single colour", "ITEM_FILL,0,3,0xFF102030,0,1,40,60,0,0,0", 3, 1, {0xFF102030}, 1, 40, 1,
+         {255}, 0},
+        {"a count no line can hold", "ITEM_FILL,0,2147483647,0x01020304,5", 3, 1, {0x01020304}, 0, 0, 1, {255}, 0},
+        {"no colour at all", "ITEM_FILL,0,4,2,25,75,1,0,0", 0, 0, {}, 2, 25, 1, {255}, 0},
+        {"a negative count", "ITEM_FILL,0,-3,2,25,75,1,0,0", 0, 0, {}, 2, 25, 1, {255}, 0},
+        {"keys, count 9 for 2",
+         "ITEM_FILL,2,2,0xFF102030,0,0x80A0B0C0,100,2,25,75,1,9,0x0F,0,0xF0,100,3,10,90,1,0,0", 2, 2,
+         {0xFF102030, 0x80A0B0C0}, 2, 25, 2, {0x0F, 0xF0}, 3},
+        {"colours and keys, both counts above",
+         "ITEM_FILL,2,5,0xFF102030,0,2,25,75,1,7,0x0F,0,3,10,90,1,0,0", 2, 1, {0xFF102030}, 2, 25, 1, {0x0F}, 3},
+        {"a line matching its counts needs no marks", "ITEM_FILL,0,2,FF102030,0,FF405060,100,2,25,75,1,0,0", 0, 2,
+         {0xFF102030, 0xFF405060}, 2, 25, 1, {255}, 0},
+        {"the same without the reserved fields", "ITEM_FILL,0,2,FF102030,0,FF405060,100,2,25,75,1", 0, 2,
+         {0xFF102030, 0xFF405060}, 2, 25, 1, {255}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvoFile qvo;
+        CLineFile lf({c.line, "NEXT"});
+        _KWK_BRUSH brush = NewBrush();
+        EXPECT_EQ(qvo.LoadFill(lf.m_strLine, &lf.m_file, &brush), 1);
+        EXPECT_EQ(brush.nKind, c.nKind);
+        EXPECT_EQ(brush.nColorCnt, c.nColors);
+        for (size_t i = 0; i < c.colors.size(); ++i) {
+            const _KWK_COLOR_STOP& stop = brush.color[i];
+            EXPECT_EQ(uint32_t(stop.a) << 24 | uint32_t(stop.r) << 16 | uint32_t(stop.g) << 8 | stop.b, c.colors[i]) << i;
+        }
+        EXPECT_EQ(brush.nGradMode, c.nGradMode);
+        EXPECT_EQ(brush.nGradXper, c.nGradX);
+        EXPECT_EQ(brush.nKeyCnt, c.nKeys);
+        for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(brush.key[i].nKey, c.keys[i]) << i;
+        EXPECT_EQ(brush.nKeyMode, c.nKeyMode);
+        EXPECT_EQ(lf.m_strLine, u"NEXT");
+    }
 }
 
 TEST(QvoFileFill, TexturesFollowTheSupportSwitches)

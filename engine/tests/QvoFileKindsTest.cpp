@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawAfterEffects.h"
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawContImage.h"
@@ -20,7 +22,9 @@
 #include "engine/objects/CptDrawPicture.h"
 #include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawVideo.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/scenestore/MovieFrames.h"
+#include "engine/tests/LogLines.h"
 #include "engine/tests/MediaTestFiles.h"
 #include "engine/tests/QvoFileTestSupport.h"
 #include "platform/MemFile.h"
@@ -197,13 +201,19 @@ TEST(QvoFileKinds, RadiiScaleAndRoundHalfAwayFromZero)
 
 TEST(QvoFileKinds, PointListsFromOtherWriters)
 {
+    // Only the pairs a line holds are points: a count above them reads the
+    // pairs present and never the end mark, so no stray point lands at the
+    // canvas origin.
     const struct { const char* what; const char* line; std::vector<CDblPoint> points; int nSelect; } cases[] = {
-        {"missing pairs read 0", "ITEM_EX,3,0,0,0,0,0,1,2,3", {{1, 2}, {3, 0}, {0, 0}}, 0},
+        {"a count above the pairs, end mark after them", "ITEM_EX,5,0,0,0,0,0,1,2,3,4,0,0,", {{1, 2}, {3, 4}}, 0},
+        {"a count above the pairs, no end mark", "ITEM_EX,3,0,0,0,0,0,1,2,3", {{1, 2}}, 0},
+        {"a point at the origin before the end mark", "ITEM_EX,3,0,0,0,0,0,0.0000,0.0000,0,0,", {{0, 0}}, 0},
         {"selection past the points ignored", "ITEM_EX,3,5,0,0,0,0,1,1,2,2,3,3,0,0,", {{1, 1}, {2, 2}, {3, 3}}, 0},
         {"selection within taken", "ITEM_EX,3,3,0,0,0,0,1,1,2,2,3,3,0,0,", {{1, 1}, {2, 2}, {3, 3}}, 3},
         {"longer lines", "ITEM_EX,2,1,0,0,9,9,1,1,2,2,0,0,77,88,\"x\",", {{1, 1}, {2, 2}}, 1},
+        {"bare zeros within the count are points", "ITEM_EX,2,0,0,0,0,0,0,0,5,5,0,0,", {{0, 0}, {5, 5}}, 0},
         {"no count", "ITEM_EX,-4,0,0,0,0,0,1,1,", {}, 0},
-        {"a count beyond the line", "ITEM_EX,2000000000,0,0,0,0,0,1,1,", {{1, 1}, {0, 0}, {0, 0}}, 0},
+        {"a count beyond the line", "ITEM_EX,2000000000,0,0,0,0,0,1,1,", {{1, 1}}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,20 +221,13 @@ TEST(QvoFileKinds, PointListsFromOtherWriters)
         CLineFile lf({c.line, "NEXT"});
         CCptDrawPolygon poly;
         EXPECT_EQ(qvo.LoadPoly(lf.m_strLine, &lf.m_file, &poly), 1);
-        // The end mark is never a point; a count is held to the line's fields.
-        const size_t nExpected = c.points.size();
-        if (std::string(c.what) == "a count beyond the line") {
-            EXPECT_LE(poly.GetSize(), 10);
-            ASSERT_GE(poly.GetSize(), 1);
-            EXPECT_DOUBLE_EQ(poly.GetAt(0).x, 1);
-        } else {
-            ASSERT_EQ(size_t(poly.GetSize()), nExpected);
-            for (size_t i = 0; i < nExpected; ++i) {
-                EXPECT_DOUBLE_EQ(poly.GetAt(int(i)).x, c.points[i].x) << i;
-                EXPECT_DOUBLE_EQ(poly.GetAt(int(i)).y, c.points[i].y) << i;
-            }
+        ASSERT_EQ(size_t(poly.GetSize()), c.points.size());
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_DOUBLE_EQ(poly.GetAt(int(i)).x, c.points[i].x) << i;
+            EXPECT_DOUBLE_EQ(poly.GetAt(int(i)).y, c.points[i].y) << i;
         }
         EXPECT_EQ(poly.GetSelect(), c.nSelect);
+        EXPECT_EQ(lf.m_strLine, u"NEXT");
     }
 }
 
@@ -410,6 +413,62 @@ TEST(QvoFileKinds, NestedGroupsRoundTripWithTheirMembers)
     EXPECT_EQ(bytes.find("\tITEM_EX,3,"), bytes.find("\tITEM_EX,"));
     EXPECT_NE(bytes.find("\n\t\tGROUP_START\r\n\r\n\t\t\tITEM_BASE,5,"), std::string::npos);
     EXPECT_NE(bytes.find("\n\t\t\t\tGROUP_START\r\n\r\n\t\t\t\t\tITEM_BASE,4,"), std::string::npos);
+}
+
+TEST(QvoFileKinds, GroupsNestedBeyondTheLimitAreDropped)
+{
+    // A draw file of one layer: a rectangle inside nested groups, then a
+    // rectangle named "after". A nesting beyond the limit drops the whole
+    // nested object, with the reader's error text and one log line; the
+    // object after it still loads. Ten thousand levels, which overflowed
+    // the stack, are refused without reading their members.
+    using kw::limits::kGroupDepthMax;
+    CQvoFile writer;
+    CLayerCtrl doc;
+    writer.CreateLayerCtrl(&doc, 1);
+    auto* pAfter = new CCptDrawRect();
+    pAfter->SetTagName(u"after");
+    doc.GetLayer(0)->AddObject2(pAfter);
+    CMemFile saved;
+    ASSERT_EQ(writer.Save(&saved, &doc), 1);
+    const std::string base = qvotest::MemBytes(saved);
+    const size_t nAt = base.rfind('\n', base.find("ITEM_BASE")) + 1;
+
+    const struct { const char* what; int nDepth; bool bKept; } cases[] = {
+        {"at the limit", kGroupDepthMax, true},
+        {"one level beyond", kGroupDepthMax + 1, false},
+        {"ten thousand levels", 10000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = base;
+        bytes.insert(nAt, qvotest::NestedGroups(c.nDepth));
+        CQvoFile qvo;
+        CLayerCtrl back;
+        CLogLines log;
+        ASSERT_EQ(qvotest::LoadDocument(qvo, back, bytes), 1);
+        const auto& objects = back.GetLayer(0)->GetObjectsArray();
+        ASSERT_EQ(objects.size(), c.bKept ? 2u : 1u);
+        EXPECT_EQ(objects.back()->GetTagName(), u"after");
+        if (!c.bKept) {
+            EXPECT_NE(qvo.GetErrMsg().Find(u"入れ子"), -1);
+            EXPECT_NE(qvo.GetErrMsg().Find(u"64"), -1);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(qvo.GetErrMsg().GetString()), std::u16string::npos);
+            continue;
+        }
+        EXPECT_TRUE(qvo.GetErrMsg().IsEmpty());
+        EXPECT_EQ(qvotest::GroupDepth(objects[0]), c.nDepth);
+        // Everything that walks the loaded document does so within the
+        // limit: saved and read again, the nesting is whole.
+        CMemFile again;
+        ASSERT_EQ(qvo.Save(&again, &back), 1);
+        again.SeekToBegin();
+        CLayerCtrl twice;
+        ASSERT_EQ(qvo.Load(&again, &twice, 0, 1, 0, 0, 0), 1);
+        ASSERT_EQ(twice.GetLayer(0)->GetObjectsArray().size(), 2u);
+        EXPECT_EQ(qvotest::GroupDepth(twice.GetLayer(0)->GetObjectsArray()[0]), c.nDepth);
+    }
 }
 
 TEST(QvoFileKinds, GroupLinesFromOtherWriters)

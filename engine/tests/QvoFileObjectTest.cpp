@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawGroup.h"
+#include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawLogo.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/tests/LogLines.h"
@@ -274,24 +278,99 @@ TEST(QvoFileObject, MoveOffsetsApplyToUnlockedObjects)
     }
 }
 
-TEST(QvoFileObject, RecordsThatMakeNoObject)
+TEST(QvoFileObject, DamagedRecordsArePassedOverToTheirEnd)
 {
-    // A kind other than 0 needs its ITEM_EX line: the line read is dropped
-    // and the pointer is left as it was.
-    CLineFile lf({BaseLine({{2, "1"}}), "ITEM_FILL,7,0,0", "NEXT"});
-    CQvoFile qvo;
-    CCptDrawObject* p = nullptr;
-    EXPECT_EQ(qvo.LoadItem(lf.m_strLine, &lf.m_file, &p), 1);
-    EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
-    CString strNext;
-    ASSERT_EQ(qvo.ReadLine(strNext, &lf.m_file), 1);
-    EXPECT_EQ(strNext, u"NEXT");
+    // A kind other than 0 needs its ITEM_EX line. A record without one is
+    // passed over with its own lines (blocks included) and makes no object;
+    // the reader stops at the first line that is not the record's, so the
+    // record after it reads as it stands.
+    const struct { const char* what; std::vector<std::string> lines; const char16_t* next; } cases[] = {
+        {"a rectangle, then the next record", {BaseLine({{2, "4"}}), "ITEM_FILTER_ALL", "ITEM_FILL,7,0,0", BaseLine({})},
+         u"ITEM_BASE,"},
+        {"a kind without lines of its own", {BaseLine({{2, "11"}}), "ITEM_FILL,7,0,0", "ITEM_3D,1,", BaseLine({})},
+         u"ITEM_BASE,"},
+        {"directly the next record", {BaseLine({{2, "1"}}), BaseLine({})}, u"ITEM_BASE,"},
+        {"a text block and a group block",
+         {BaseLine({{2, "10"}}), "TEXT_START", "TEXT_DATA,\"a\",0,", "TEXT_END", "GROUP_START", BaseLine({}),
+          "ITEM_EX,1,", "GROUP_END", "ITEM_FILL,7,0,0", BaseLine({})},
+         u"ITEM_BASE,"},
+        {"the end of the enclosing group", {BaseLine({{2, "5"}}), "ITEM_FILL,7,0,0", "GROUP_END"}, u"GROUP_END"},
+        {"a line of what follows", {BaseLine({{2, "5"}}), "ITEM_FILL,7,0,0", "OUT-EFFECT,0,"}, u"OUT-EFFECT,0,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLineFile lf(c.lines);
+        CQvoFile qvo;
+        CLogLines log;
+        CCptDrawObject* p = nullptr;
+        EXPECT_EQ(qvo.LoadItem(lf.m_strLine, &lf.m_file, &p), 1);
+        EXPECT_EQ(p, nullptr);
+        EXPECT_EQ(lf.m_strLine.Left(int(std::char_traits<char16_t>::length(c.next))), c.next);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(u"without its ITEM_EX line"), std::u16string::npos);
+    }
 
     // An ITEM_BASE line at the end of the file.
+    CQvoFile qvo;
+    CCptDrawObject* p = nullptr;
     CLineFile alone({BaseLine({})});
     EXPECT_EQ(qvo.LoadItem(alone.m_strLine, &alone.m_file, &p), 0);
     EXPECT_EQ(p, nullptr);
+    // A damaged record that runs to the end of the file.
+    CLineFile cut({BaseLine({{2, "4"}}), "ITEM_FILL,7,0,0"});
+    EXPECT_EQ(qvo.LoadItem(cut.m_strLine, &cut.m_file, &p), 0);
+    EXPECT_EQ(p, nullptr);
+}
+
+TEST(QvoFileObject, DamagedRecordKeepsTheObjectAfterIt)
+{
+    // A document as the writer saves it: a rectangle, then a line object,
+    // then a group of an ellipse and a second line. The ITEM_EX lines of
+    // the rectangle and of the ellipse are lost; each damaged record alone
+    // is dropped, and the objects after them read as they were saved.
+    CQvoFile qvo;
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 1);
+    auto named = [](CCptDrawObject* p, const char16_t* pszName) {
+        p->SetTagName(pszName);
+        return p;
+    };
+    auto* pLine = new CCptDrawLine();
+    pLine->SetPoint1({10, 20});
+    pLine->SetPoint2({30, 40});
+    auto* pGroup = new CCptDrawGroup();
+    pGroup->AddGroup(named(new CCptDrawEllipse(), u"lost member"));
+    pGroup->AddGroup(named(new CCptDrawLine(), u"kept member"));
+    for (CCptDrawObject* p : {named(new CCptDrawRect(), u"lost"), named(pLine, u"kept"), named(pGroup, u"group")})
+        doc.GetLayer(0)->AddObject2(p);
+    CMemFile saved;
+    ASSERT_EQ(qvo.Save(&saved, &doc), 1);
+    std::string bytes = Bytes(saved);
+    for (const char* pszKind : {"\"Rect\"", "\"Ellipse\""}) {
+        const size_t nBase = bytes.find(pszKind);
+        ASSERT_NE(nBase, std::string::npos);
+        const size_t nEx = bytes.find("ITEM_EX", nBase);
+        const size_t nStart = bytes.rfind('\n', nEx) + 1;
+        bytes.erase(nStart, bytes.find('\n', nEx) + 1 - nStart);
+    }
+
+    CLayerCtrl back;
+    CLogLines log;
+    ASSERT_EQ(qvotest::LoadDocument(qvo, back, bytes), 1);
+    ASSERT_EQ(back.GetLayerCount(), 1);
+    const auto& objects = back.GetLayer(0)->GetObjectsArray();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->GetTagName(), u"kept");
+    ASSERT_EQ(objects[0]->GetType(), 2);
+    EXPECT_DOUBLE_EQ(static_cast<CCptDrawLine*>(objects[0])->GetPoint2().y, 40);
+    ASSERT_EQ(objects[1]->GetType(), 10);
+    EXPECT_EQ(objects[1]->GetTagName(), u"group");
+    const auto& members = static_cast<CCptDrawGroup*>(objects[1])->GetGroupArray();
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0]->GetTagName(), u"kept member");
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::u16string& l) { return l.find(u"without its ITEM_EX") != l.npos; }),
+              2);
 }
 
 TEST(QvoFileObject, SupportSwitchesDropKinds)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -107,4 +109,35 @@ TEST_F(QvoFileSample, LoadsRendersAndSavesBackToTheSameBytes)
     ASSERT_EQ(doc2.MakeCompositeSaveFBuffer2(&frame2, 1, 0, 0), 1);
     ASSERT_EQ(frame2.GetSize(), frame.GetSize());
     EXPECT_EQ(std::memcmp(frame2.GetBufferByte(), frame.GetBufferByte(), frame.GetSize()), 0);
+}
+
+TEST_F(QvoFileSample, RendersAfterTheFirstMapNoFreshPages)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back";
+#endif
+    // As an output program draws captions: each loaded into a new document
+    // and composed into the frame the program keeps. Once the first has
+    // been drawn, the buffers a caption frees serve the next one, so later
+    // renders touch no page the process has not had before.
+    CKWFrameBuffer frame;
+    auto render = [&frame] {
+        CQvoFile qvo;
+        Prepare(qvo);
+        CLayerCtrl doc;
+        doc.Create(1920, 1080, nullptr, 0);
+        ASSERT_EQ(qvo.Load(CString((kFolder + "/sample.qvo").c_str()), &doc, 1), 1);
+        ASSERT_EQ(doc.MakeCompositeSaveFBuffer2(&frame, 1, 0, 0), 1);
+    };
+    auto faults = [] {
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        return ru.ru_minflt;
+    };
+    render();
+    render();
+    const long nBefore = faults();
+    for (int i = 0; i < 4; ++i) render();
+    // A frame is 2025 pages; what is left is the odd small block.
+    EXPECT_LT(faults() - nBefore, 4 * 100);
 }

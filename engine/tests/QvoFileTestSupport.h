@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawGroup.h"
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 #include "platform/MemFile.h"
@@ -75,6 +78,60 @@ struct CLineFile {
     CMemFile m_file;
     CString m_strLine;
 };
+
+// The bytes a memory file holds.
+inline std::string MemBytes(CMemFile& file)
+{
+    file.SeekToBegin();
+    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// The record of a rectangle inside nDepth groups, each the only member of
+// the one around it: the writer's own record of one group holding the
+// rectangle, its head and tail repeated around the member (indentation
+// aside, which readers drop). The writer itself is not asked to nest that
+// deep.
+inline std::string NestedGroups(int nDepth)
+{
+    CQvoFile qvo;
+    qvo.SetUTF8Flag(1);
+    CCptDrawGroup group;
+    auto* pRect = new CCptDrawRect();
+    pRect->SetRight(10);
+    pRect->SetBottom(10);
+    group.AddGroup(pRect);
+    CMemFile file;
+    qvo.SaveItem(&file, &group, 0, 1, u"", nullptr);
+    const std::string record = MemBytes(file);
+    const size_t nMember = record.find("\r\n\r\n", record.find("GROUP_START")) + 4;
+    const size_t nTail = record.rfind('\n', record.rfind("GROUP_END")) + 1;
+    std::string out;
+    for (int i = 0; i < nDepth; ++i) out += record.substr(0, nMember);
+    out += record.substr(nMember, nTail - nMember);
+    for (int i = 0; i < nDepth; ++i) out += record.substr(nTail);
+    return out;
+}
+
+// Loads a document from the bytes of a draw file as a program opens one.
+inline int32_t LoadDocument(CQvoFile& qvo, CLayerCtrl& doc, const std::string& bytes)
+{
+    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    return qvo.Load(&file, &doc, 0, 1, 0, 0, 0);
+}
+
+// How many groups are nested in one another from p down its first members.
+inline int GroupDepth(CCptDrawObject* p)
+{
+    int n = 0;
+    while (p && p->GetType() == 10) {
+        ++n;
+        auto& members = static_cast<CCptDrawGroup*>(p)->GetGroupArray();
+        p = members.empty() ? nullptr : members.front();
+    }
+    return n;
+}
 
 // A file of this user's temporary folder, removed at the end of the test.
 class CTempFile {

@@ -3,15 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/DrawChar.h"
 #include "engine/primitives/DrawRuby.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/tests/CptDrawTextFixture.h"
+#include "engine/tests/LogLines.h"
 #include "engine/tests/QvoFileTestSupport.h"
 #include "platform/MemFile.h"
 
@@ -122,6 +130,148 @@ TEST_F(QvoFileText, RunsAndBreakCodes)
         EXPECT_EQ(RunLines(saved), (std::vector<std::u16string>{u"AB|0", u"|1"}));
         SaveLoadSave(qvo, *t);
     }
+}
+
+TEST_F(QvoFileText, ObjectsBeyondTheSizeLimitsAreDropped)
+{
+    // One layer: a text or a polyline as the writer saves it, its run or
+    // its point list grown to the size asked for, then a rectangle named
+    // "after". An object beyond its limit is dropped with an error text
+    // naming it and the limit; the rest of the file loads. The objects are
+    // read, not drawn (eco mode): the limits bound the reading.
+    CDrawInfo::SetEcoMode(1);
+    using kw::limits::kFigurePointsMax;
+    using kw::limits::kTextCharsMax;
+    CQvoFile writer;
+    CLayerCtrl doc;
+    writer.CreateLayerCtrl(&doc, 1);
+    auto* pText = new CCptDrawText();
+    pText->AddText(u"A");
+    pText->SetTagName(u"big text");
+    auto* pPoly = new CCptDrawPolyline();
+    pPoly->Add({1, 2});
+    pPoly->SetTagName(u"big figure");
+    auto* pAfter = new CCptDrawRect();
+    pAfter->SetTagName(u"after");
+    for (CCptDrawObject* p : {static_cast<CCptDrawObject*>(pText), static_cast<CCptDrawObject*>(pPoly),
+                              static_cast<CCptDrawObject*>(pAfter)})
+        doc.GetLayer(0)->AddObject2(p);
+    CMemFile saved;
+    ASSERT_EQ(writer.Save(&saved, &doc), 1);
+    const std::string base = qvotest::MemBytes(saved);
+    const std::string strRun = "TEXT_DATA,\"A\",";
+    ASSERT_NE(base.find(strRun), std::string::npos);
+    // The point list: "ITEM_EX,1," and the header fields up to the pair.
+    const size_t nEx = base.find("ITEM_EX,1,", base.find("\"Plolyline\""));
+    const size_t nPair = base.find("1.0000,2.0000,", nEx);
+    ASSERT_NE(nPair, std::string::npos);
+    const std::string strHeader = base.substr(nEx + 10, nPair - nEx - 10);
+
+    const struct { const char* what; bool bText; int nSize; const char16_t* pszName; bool bKept; } cases[] = {
+        {"a text at the limit", true, kTextCharsMax, u"big text", true},
+        {"a text one beyond", true, kTextCharsMax + 1, u"big text", false},
+        {"a text of 100 000 characters", true, 100000, u"big text", false},
+        {"a figure at the limit", false, kFigurePointsMax, u"big figure", true},
+        {"a figure one beyond", false, kFigurePointsMax + 1, u"big figure", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = base;
+        if (c.bText) {
+            std::string strText;
+            for (int i = 0; i < c.nSize; ++i) strText += i % 40 == 39 ? "\x07" : "字";
+            bytes.replace(bytes.find(strRun), strRun.size(), "TEXT_DATA,\"" + strText + "\",");
+        } else {
+            std::string strList = "ITEM_EX," + std::to_string(c.nSize) + "," + strHeader;
+            for (int i = 0; i < c.nSize; ++i) strList += std::to_string(i % 1000) + ".0000,2.0000,";
+            bytes.replace(nEx, nPair + 14 - nEx, strList);
+        }
+        CQvoFile qvo;
+        CLayerCtrl back;
+        CLogLines log;
+        ASSERT_EQ(qvotest::LoadDocument(qvo, back, bytes), 1);
+        std::vector<std::u16string> names;
+        for (CCptDrawObject* p : back.GetLayer(0)->GetObjectsArray()) names.push_back(p->GetTagName().str());
+        EXPECT_EQ(std::count(names.begin(), names.end(), c.pszName), c.bKept ? 1 : 0);
+        EXPECT_EQ(names.back(), u"after");
+        if (c.bKept) {
+            EXPECT_TRUE(qvo.GetErrMsg().IsEmpty());
+            continue;
+        }
+        const CString strLimit(std::to_string(c.bText ? kTextCharsMax : kFigurePointsMax));
+        EXPECT_NE(qvo.GetErrMsg().Find(c.pszName), -1);
+        EXPECT_NE(qvo.GetErrMsg().Find(strLimit), -1);
+        EXPECT_NE(qvo.GetErrMsg().Find(c.bText ? u"テキスト" : u"図形"), -1);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+}
+
+TEST_F(QvoFileText, AttributeLinesStandAsTheRecordLayoutSays)
+{
+    // The attribute lines of an object stand one tab under its ITEM_BASE
+    // line (the stages of the whole-object filter one tab further, those of
+    // the face and of a decoration beside the line they follow, a fill of
+    // the layered face or of a decoration one tab further); a run's stand
+    // the same way under its TEXT_DATA line.
+    auto stage = [](uint32_t nKind, int32_t nSize) {
+        _KWK_FILTER f{};
+        f.data[0].nKind = nKind;
+        f.data[0].nParam[0] = f.data[0].nParam[1] = nSize;
+        return f;
+    };
+    auto dress = [&](CDrawInfo* p) {
+        p->SetFilterAll(stage(3, 4));
+        p->SetFilterFace(stage(4, 2));
+        _KWK_DECORATE edge;
+        CDrawInfo::InitDecorate(&edge);
+        edge.nKind = 1;
+        edge.nSizeX = edge.nSizeY = 3;
+        p->SetDecorate(&edge, 0);
+        p->SetFilterDecorate(stage(3, 1), 0);
+    };
+    // The lines below the first one with the given tag, each as the tabs
+    // it stands deeper (one "+" a tab) and its text, up to the next line
+    // that is not deeper.
+    auto under = [](const std::vector<std::u16string>& lines, std::u16string_view tag) {
+        auto depth = [](const std::u16string& l) { return std::min(l.find_first_not_of(u'\t'), l.size()); };
+        size_t i = 0;
+        while (i < lines.size() && std::u16string_view(lines[i]).substr(depth(lines[i]), tag.size()) != tag) ++i;
+        std::vector<std::u16string> out;
+        if (i == lines.size()) return out;
+        const size_t nTop = depth(lines[i]);
+        for (++i; i < lines.size() && !lines[i].empty() && depth(lines[i]) > nTop; ++i)
+            out.push_back(std::u16string(depth(lines[i]) - nTop, u'+') + lines[i].substr(depth(lines[i])));
+        return out;
+    };
+    const std::vector<std::u16string> expected = {
+        u"+ITEM_FILTER_ALL",
+        u"++ITEM_FILTER_DATA,3,4,4,0,0,0,0.0000,0.0000,0.0000,0.0000,0.0000,00000000,00000000,",
+        u"+ITEM_FILL,0,1,0xFFFFFFFF,0,0,50,50,0,0,0",
+        u"+ITEM_LAYERED_FACE,0,",
+        u"++ITEM_FILL,0,1,0x00000000,0,0,50,50,0,0,0",
+        u"+ITEM_FILTER_DATA,4,2,2,0,0,0,0.0000,0.0000,0.0000,0.0000,0.0000,00000000,00000000,",
+        u"+ITEM_EDGE,1,0,3,3,0,0,0,,0,0,",
+        u"++ITEM_FILL,0,1,0xFF000000,0,0,50,50,0,0,0",
+        u"+ITEM_FILTER_DATA,3,1,1,0,0,0,0.0000,0.0000,0.0000,0.0000,0.0000,00000000,00000000,",
+    };
+    CQvoFile qvo;
+    qvo.SetUTF8Flag(1);
+    CCptDrawText t;
+    dress(t.GetCaretDrawInfo());
+    t.AddText(u"AB");
+    CMemFile text;
+    qvo.SaveItem(&text, &t, 0, 1, u"", nullptr);
+    EXPECT_EQ(under(Lines(text), u"TEXT_DATA,"), expected);
+
+    CCptDrawRect rect;
+    dress(&rect);
+    CMemFile record;
+    qvo.SaveItem(&record, &rect, 0, 1, u"\t", nullptr);
+    auto lines = under(Lines(record), u"ITEM_BASE,");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, 9), u"+ITEM_EX,");
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(QvoFileText, TextDataFieldsFromOtherWriters)

@@ -1,0 +1,124 @@
+// The blur stage by running sums, for radii where the weighted sum of the
+// defined form would cost more: its cost per pixel does not grow with the
+// radius.
+//
+// The weights of radius r rise as the triangular numbers towards the
+// centre: w(d) = T(r + 1 - |d|), T(m) = m(m + 1)/2, which is zero at
+// |d| = r + 1 and r + 2 too. Their third difference is four taps, so the
+// third difference of the blurred row y is
+//
+//     Δ³y[x] = v[x + r + 3] - c·v[x + 2] + c·v[x + 1] - v[x - r],  c = 2r + 3,
+//
+// and y follows from three running sums started where the row and its
+// zero padding give 0. Every step is integer arithmetic whose true result
+// fits the type it is kept in, so each sum is the one the weighted form
+// takes, and the rounded averages after it are the same bytes.
+//
+// The vertical pass keeps the three sums of every column and reads four
+// rows per step, the oldest from a ring of the rows it has already
+// overwritten; the horizontal pass is the vertical one over the picture
+// turned on its side. The sums are held in doubles, exact below 2^53,
+// which the filter's largest amount keeps them under; the steps and the
+// rounded averages run on the vector kernels of KWDrawFilterBlur.cpp.
+
+#include "engine/primitives/KWDrawFilterRunning.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/primitives/KWDrawFilter.h"
+
+namespace {
+
+double TotalWeight(int r)
+{
+    int64_t n = 0;
+    CKWDrawFilter::CalcWeight(2 * r + 1, n, 0);
+    return double(n);
+}
+
+void Step(double* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, double c)
+{
+    kw_blur_running::StepGray(pAcc, n, pNew, p2, p1, pOld, c);
+}
+void Step(double* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld, double c)
+{
+    kw_blur_running::StepColor(pAcc, n, pNew, p2, p1, pOld, c);
+}
+void Store(BYTE* pOut, const double* pSums, double total, size_t n)
+{
+    kw_blur_running::StoreGray(pOut, pSums, total, n);
+}
+void Store(DWORD* pOut, const double* pSums, double total, size_t n)
+{
+    kw_blur_running::StoreColor(pOut, pSums, total, n);
+}
+
+// Columns of H values of T, nStride apart, blurred down each column with
+// radius r in place.
+template <typename T>
+void Vertical(T* p, size_t nStride, int W, int H, int r)
+{
+    constexpr size_t P = sizeof(T) == 1 ? 1 : 5;
+    const double c = 2.0 * r + 3.0, total = TotalWeight(r);
+    const size_t n = size_t(W);
+    // a, b and y of every plane, n columns each.
+    std::vector<double> acc(3 * P * n, 0.0);
+    const double* const pY = acc.data() + 2 * P * n;
+    const int nRing = std::min(r + 2, H);
+    std::vector<T> ring(size_t(nRing) * n);
+    const std::vector<T> zero(n, T(0));
+    int nWritten = 0;   // rows [0, nWritten) hold output
+    // Row j as it was before the pass: still in place ahead of the output,
+    // in the ring behind it, zero outside the picture.
+    auto source = [&](int j) -> const T* {
+        if (j < 0 || j >= H) return zero.data();
+        if (j < nWritten) return &ring[size_t(j % nRing) * n];
+        return p + nStride * size_t(j);
+    };
+    for (int x = -r - 3; x < H - 1; ++x) {
+        Step(acc.data(), n, source(x + r + 3), source(x + 2), source(x + 1), source(x - r), c);
+        const int nOut = x + 1;
+        if (nOut < 0) continue;
+        // The row is kept before its output replaces it.
+        T* pRow = p + nStride * size_t(nOut);
+        std::memcpy(&ring[size_t(nOut % nRing) * n], pRow, n * sizeof(T));
+        nWritten = nOut + 1;
+        Store(pRow, pY, total, n);
+    }
+}
+
+// The picture turned on its side: column x of the source becomes row x.
+template <typename T>
+void Transpose(const T* pSrc, size_t nSrcStride, int W, int H, T* pDst, size_t nDstStride)
+{
+    constexpr int kTile = 32;
+    for (int y0 = 0; y0 < H; y0 += kTile)
+        for (int x0 = 0; x0 < W; x0 += kTile)
+            for (int y = y0; y < std::min(y0 + kTile, H); ++y)
+                for (int x = x0; x < std::min(x0 + kTile, W); ++x) pDst[nDstStride * x + y] = pSrc[nSrcStride * y + x];
+}
+
+template <typename T>
+void Blur(T* p, size_t nStride, int W, int H, int a, int b)
+{
+    if (a > 0) {
+        std::vector<T> side(size_t(W) * H);
+        Transpose(p, nStride, W, H, side.data(), size_t(H));
+        Vertical(side.data(), size_t(H), H, W, a);
+        Transpose(side.data(), size_t(H), H, W, p, nStride);
+    }
+    if (b > 0) Vertical(p, nStride, W, H, b);
+}
+
+} // namespace
+
+namespace kw_blur_running {
+
+void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b) { Blur(p, nStride, W, H, a, b); }
+
+void BlurColor(DWORD* p, int W, int H, int a, int b) { Blur(p, size_t(W), W, H, a, b); }
+
+} // namespace kw_blur_running

@@ -1,0 +1,31 @@
+#pragma once
+// The blur stage by running sums (KWDrawFilterRunning.cpp): the same bytes
+// as the weighted sums of the defined form, at a cost per pixel that does
+// not grow with the radii. The blur of the draw filter takes it for large
+// radii.
+
+#include <cstddef>
+
+#include "platform/WinTypes.h"
+
+namespace kw_blur_running {
+
+// H rows of W coverage bytes, nStride apart; radii a (horizontal) and b
+// (vertical) from 0 up to the filter's largest amount.
+void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b);
+// H rows of W pixels.
+void BlurColor(DWORD* p, int W, int H, int a, int b);
+
+// The vector kernels (KWDrawFilterBlur.cpp, built for every target). One
+// step of the running sums over n columns: pAcc holds the planes' a, then
+// b, then y, n values each (one plane for coverage, five for pixels);
+// rows as the blur reads them.
+void StepGray(double* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, double c);
+void StepColor(double* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld,
+               double c);
+// A row from its summed planes (pixels: the five planes n apart) and the
+// kernel's total weight, rounded as the blur rounds.
+void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n);
+void StoreColor(DWORD* pOut, const double* pSums, double total, size_t n);
+
+} // namespace kw_blur_running
