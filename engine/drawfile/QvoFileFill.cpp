@@ -92,12 +92,14 @@ bool HasHexMark(const CString& str)
 }
 
 // The number of entries present from field nAt on, for a count of
-// nCount: both fields of an entry must be there, and its first must carry
-// the colour mark unless bExact says the line matches its counts.
+// nCount: an entry's first field must be there and carry the colour mark
+// unless bExact says the line matches its counts. A line that ends after a
+// colour keeps it with position 0: the converter's short fill line
+// (kind, count 1, colour) is written that way.
 int32_t EntriesPresent(const CFields& f, size_t nAt, int32_t nCount, bool bExact)
 {
     int32_t n = 0;
-    while (n < nCount && nAt + 2 * size_t(n) + 1 < f.Size() && (bExact || HasHexMark(f[nAt + 2 * size_t(n)]))) ++n;
+    while (n < nCount && nAt + 2 * size_t(n) < f.Size() && (bExact || HasHexMark(f[nAt + 2 * size_t(n)]))) ++n;
     return n;
 }
 

@@ -167,6 +167,8 @@ TEST(QvoFileFill, CountsAboveTheEntriesPresent)
         {"one colour left: a single colour", "ITEM_FILL,0,3,0xFF102030,0,1,40,60,0,0,0", 3, 1, {0xFF102030}, 1, 40, 1,
          {255}, 0},
         {"a count no line can hold", "ITEM_FILL,0,2147483647,0x01020304,5", 3, 1, {0x01020304}, 0, 0, 1, {255}, 0},
+        {"one colour and no position, as the converter writes it", "ITEM_FILL,0,1,0xFF112233", 3, 1, {0xFF112233}, 0, 0,
+         1, {255}, 0},
         {"no colour at all", "ITEM_FILL,0,4,2,25,75,1,0,0", 0, 0, {}, 2, 25, 1, {255}, 0},
         {"a negative count", "ITEM_FILL,0,-3,2,25,75,1,0,0", 0, 0, {}, 2, 25, 1, {255}, 0},
         {"keys, count 9 for 2",

@@ -123,7 +123,7 @@ TEST_F(QvoFileSample, RendersAfterTheFirstMapNoFreshPages)
     CKWFrameBuffer frame;
     auto render = [&frame] {
         CQvoFile qvo;
-        Prepare(qvo);
+        qvotest::PrepareForShippedCaption(qvo);
         CLayerCtrl doc;
         doc.Create(1920, 1080, nullptr, 0);
         ASSERT_EQ(qvo.Load(CString((kFolder + "/sample.qvo").c_str()), &doc, 1), 1);
