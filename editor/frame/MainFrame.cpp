@@ -28,6 +28,11 @@ constexpr const char16_t* s_szFrameTitle = u"CAPTO BOARD 5";
 constexpr const char16_t* s_szMonitorMutex = u"Lumora Monitior Memory File Mutex";
 constexpr const char16_t* s_szStateValue = u"MainWindowState";
 constexpr size_t s_nMaxUserImageBytes = 819200;
+// The docking state's layout version. States stored before every top bar
+// had a row of its own keep the edit bar beside the main bar, off the
+// screen: they are not taken, and the bars start where the frame docks
+// them.
+constexpr int s_nStateVersion = 1;
 
 // The commands the menu reset looks for.
 constexpr UINT ID_MENU_PLACEHOLDER = 36113;
@@ -475,7 +480,7 @@ BOOL CMainFrame::SaveFrameState()
                                                                    static_cast<size_t>(strName.size()))).GetString());
         }
     }
-    const QByteArray state = GetMainWindow()->saveState();
+    const QByteArray state = GetMainWindow()->saveState(s_nStateVersion);
     bOk &= pApp->WriteProfileBinary(pApp->m_strRegSection.GetString(), s_szStateValue,
                                     reinterpret_cast<const BYTE*>(state.constData()), static_cast<UINT>(state.size()));
     return bOk;
@@ -505,7 +510,8 @@ BOOL CMainFrame::LoadFrameState()
     std::vector<BYTE> state;
     if (!ReadBinary(pApp->m_strRegSection, s_szStateValue, state)) return FALSE;
     return GetMainWindow()->restoreState(QByteArray(reinterpret_cast<const char*>(state.data()),
-                                                    static_cast<qsizetype>(state.size())))
+                                                    static_cast<qsizetype>(state.size())),
+                                         s_nStateVersion)
                ? TRUE
                : FALSE;
 }

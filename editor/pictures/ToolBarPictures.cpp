@@ -97,16 +97,29 @@ void Lens(cairo_t* cr, const CInks& k)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
-// A letter drawn as text in the fore colour.
-void Letter(cairo_t* cr, const CRgb& c, const char* psz, double x, double y, double dSize, bool bBold = true,
-            bool bItalic = false)
+// Letters are drawn as strokes, not with a font: the pictures come out the
+// same on every machine that builds them.
+
+// A capital A in a box from (x, y), w by h.
+void LetterA(cairo_t* cr, const CRgb& c, double x, double y, double w, double h)
 {
-    cairo_select_font_face(cr, "DejaVu Sans", bItalic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                           bBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, dSize);
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, psz);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Polygon(cr, {x, y + h, x + w * 0.4, y, x + w * 0.6, y, x + w, y + h, x + w * 0.75, y + h, x + w * 0.66, y + h * 0.72,
+                 x + w * 0.34, y + h * 0.72, x + w * 0.25, y + h});
+    Polygon(cr, {x + w * 0.39, y + h * 0.52, x + w * 0.61, y + h * 0.52, x + w * 0.5, y + h * 0.2});
     Fill(cr, c);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+// A figure one: flag, stem and foot.
+void LetterOne(cairo_t* cr, const CRgb& c, double x, double y, double h, double dWidth)
+{
+    cairo_move_to(cr, x - h * 0.25, y + h * 0.2);
+    cairo_line_to(cr, x, y);
+    cairo_line_to(cr, x, y + h);
+    cairo_move_to(cr, x - h * 0.25, y + h);
+    cairo_line_to(cr, x + h * 0.25, y + h);
+    Stroke(cr, c, dWidth);
 }
 
 // A clock face with its hands.
@@ -196,7 +209,7 @@ void Background(cairo_t* cr, const CInks& k) { Checker(cr, k, 2, 4, 4, 3, 4, 0.5
 void TextFrame(cairo_t* cr, const CInks& k)
 {
     Dashed(cr, 1.5, 2.5, 17, 15, k.accent);
-    Letter(cr, k.fore, "A", 4.5, 15.5, 13);
+    LetterA(cr, k.fore, 5, 5, 10, 10.5);
 }
 void ZoomFit(cairo_t* cr, const CInks& k)
 {
@@ -222,7 +235,7 @@ void ZoomOut(cairo_t* cr, const CInks& k)
 void Zoom100(cairo_t* cr, const CInks& k)
 {
     Lens(cr, k);
-    Letter(cr, k.accent, "1", 5, 11, 8.5);
+    LetterOne(cr, k.accent, 7.8, 4.5, 6, 1.4);
 }
 void EffectPreview(cairo_t* cr, const CInks& k)
 {
@@ -242,7 +255,12 @@ void Swatch(cairo_t* cr, const CInks& k, const CRgb& c)
 void BackFill(cairo_t* cr, const CInks& k)
 {
     Rect(cr, 2.5, 2.5, 15, 15, k.fore);
-    Letter(cr, k.accent, "F", 6, 15, 11);
+    cairo_move_to(cr, 13.5, 6);
+    cairo_line_to(cr, 7.5, 6);
+    cairo_line_to(cr, 7.5, 15);
+    cairo_move_to(cr, 7.5, 10.5);
+    cairo_line_to(cr, 12, 10.5);
+    Stroke(cr, k.accent, 2);
 }
 void BackBlack(cairo_t* cr, const CInks& k) { Swatch(cr, k, Rgb(0, 0, 0)); }
 void BackGrey(cairo_t* cr, const CInks& k) { Swatch(cr, k, Rgb(128, 128, 128)); }
@@ -390,7 +408,7 @@ void ToolAnime(cairo_t* cr, const CInks& k)
         Box(cr, 2 + d, 2 + d, 11, 10, k.fore);
         Rect(cr, 2.5 + d, 2.5 + d, 10, 9, d == 6 ? k.accent : Rgb(60, 60, 60));
     }
-    Letter(cr, Rgb(60, 60, 60), "1", 11.5, 17.5, 7);
+    LetterOne(cr, Rgb(60, 60, 60), 14, 12.5, 4.5, 1.2);
 }
 void Tool3D(cairo_t* cr, const CInks& k)
 {
@@ -438,8 +456,25 @@ void ToolLogo(cairo_t* cr, const CInks& k)
 
 // ---- text attributes and clipboard ----
 
-void Italic(cairo_t* cr, const CInks& k) { Letter(cr, k.fore, "I", 7, 16, 15, true, true); }
-void Bold(cairo_t* cr, const CInks& k) { Letter(cr, k.fore, "B", 4, 16, 15); }
+void Italic(cairo_t* cr, const CInks& k)
+{
+    Line(cr, 12, 4, 8, 16, k.fore, 2.6);
+    Line(cr, 9.5, 4, 15, 4, k.fore, 1.6);
+    Line(cr, 5, 16, 10.5, 16, k.fore, 1.6);
+}
+void Bold(cairo_t* cr, const CInks& k)
+{
+    cairo_move_to(cr, 6, 3.5);
+    cairo_line_to(cr, 10, 3.5);
+    cairo_arc(cr, 10, 6.75, 3.25, -M_PI / 2, M_PI / 2);
+    cairo_line_to(cr, 6, 10);
+    cairo_move_to(cr, 6, 10);
+    cairo_line_to(cr, 10.5, 10);
+    cairo_arc(cr, 10.5, 13.25, 3.25, -M_PI / 2, M_PI / 2);
+    cairo_line_to(cr, 6, 16.5);
+    Stroke(cr, k.fore, 2.5);
+    Line(cr, 6, 2.25, 6, 17.75, k.fore, 3);
+}
 void TextDirection(cairo_t* cr, const CInks& k)
 {
     for (double x : {14.0, 10.0, 6.0}) Line(cr, x, 3, x, x == 6.0 ? 11 : 17, k.fore, 2);
@@ -671,7 +706,18 @@ void Distribute(cairo_t* cr, const CInks& k)
         for (double gx : {3.0, 9.0, 15.0}) Line(cr, gx + N * 1.5, 1, gx + N * 1.5, 19, k.accent, 1);
     } else {
         for (double gx : {7.0, 15.0}) Box(cr, gx - 1.25, 1, 1.5, 18, k.accent);
-        if (N == 4) Letter(cr, k.light, "#", 12, 19, 7);
+        if (N == 4) {
+            // A number sign: the gap is typed in.
+            cairo_move_to(cr, 13.5, 12.5);
+            cairo_line_to(cr, 13.5, 19);
+            cairo_move_to(cr, 16.5, 12.5);
+            cairo_line_to(cr, 16.5, 19);
+            cairo_move_to(cr, 12, 14.5);
+            cairo_line_to(cr, 18, 14.5);
+            cairo_move_to(cr, 12, 17);
+            cairo_line_to(cr, 18, 17);
+            Stroke(cr, k.light, 1);
+        }
     }
     cairo_restore(cr);
 }

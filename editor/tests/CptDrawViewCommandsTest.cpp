@@ -10,8 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPainter>
-#include <QPicture>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -321,42 +320,30 @@ TEST_F(ViewCommands, PrintsOnePageOrEveryPageOfARoll)
     EXPECT_EQ(pages("roll.pdf"), 3);
 }
 
-// A print preview records each page and draws it later, when the page's
-// own pictures are long gone (a sanitizer build sees a page that still
-// points at them).
-TEST_F(ViewCommands, ARecordedPageDrawsTheCaptionAfterThePrintJob)
+// The print preview records each page and draws it later, when the print
+// job's own pictures are long gone.
+TEST_F(ViewCommands, ThePrintPreviewDrawsTheCaptionAfterThePrintJob)
 {
     m_doc->m_nBackground = 4;
     m_doc->m_clrBackground = 0xFFFF0000u;
-    auto print = [this](QPainter& painter) {
-        CPrintInfo info;
-        info.m_rectDraw = CRect(0, 0, 800, 600);
-        m_view->OnBeginPrinting(&painter, &info);
-        EXPECT_EQ(info.GetMaxPage(), 1u);
-        m_view->OnPrint(&painter, &info);
-    };
-    QImage direct(800, 600, QImage::Format_RGB32);
-    direct.fill(Qt::white);
-    {
-        QPainter painter(&direct);
-        print(painter);
-    }
-    QPicture page;
-    {
-        QPainter painter(&page);
-        print(painter);
-    }
+    // As the program's printer.
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &preview,
+                     [this](QPrinter* p) { EXPECT_TRUE(m_view->PrintCaption(*p)); });
+    preview.resize(800, 600);
+    preview.show();
+    preview.updatePreview();
+    QApplication::processEvents();
     // Whatever was freed since is taken again before the page is drawn.
     std::vector<std::vector<char>> others;
     for (int i = 0; i < 8; ++i) others.emplace_back(1920 * 1080 * 4, char(0x5A));
-    QImage replayed(800, 600, QImage::Format_RGB32);
-    replayed.fill(Qt::white);
-    {
-        QPainter painter(&replayed);
-        painter.drawPicture(0, 0, page);
-    }
-    EXPECT_EQ(direct.pixel(400, 300), qRgb(255, 0, 0));
-    EXPECT_EQ(replayed.pixel(400, 300), direct.pixel(400, 300));
+    const QImage shown = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int nRed = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == qRgb(255, 0, 0)) ++nRed;
+    EXPECT_GT(nRed, 1000);
 }
 
 TEST_F(ViewCommands, AcceleratorCommandIsLoggedByNameWithItsMark)

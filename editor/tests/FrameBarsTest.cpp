@@ -262,3 +262,26 @@ TEST_F(FrameBars, CustomiseListsEachButtonByPictureAndName)
     EXPECT_TRUE(names.contains(QStringLiteral("ハンド")));
     EXPECT_TRUE(names.contains(QStringLiteral("四角形")));
 }
+
+// A docking state stored while the edit bar shared the main bar's row is
+// not taken; one stored since is.
+TEST_F(FrameBars, AStoredLayoutOfTheOldRowsIsNotTaken)
+{
+    StartWith(s_szAllBars);
+    auto storeEditBarBesideMain = [this](int nVersion) {
+        CMainFrame& frame = NewFrame();
+        QMainWindow* pMain = frame.GetMainWindow();
+        pMain->removeToolBarBreak(&frame.m_wndEditBar);
+        ASSERT_FALSE(pMain->toolBarBreak(&frame.m_wndEditBar));
+        const QByteArray state = pMain->saveState(nVersion);
+        // The frame stores its own state as it goes; this one comes after.
+        m_frame.reset();
+        ASSERT_TRUE(m_pApp->WriteProfileBinary(m_pApp->m_strRegSection.GetString(), u"MainWindowState",
+                                               reinterpret_cast<const BYTE*>(state.constData()),
+                                               static_cast<UINT>(state.size())));
+    };
+    storeEditBarBesideMain(0);
+    EXPECT_TRUE(NewFrame().GetMainWindow()->toolBarBreak(&m_frame->m_wndEditBar));
+    storeEditBarBesideMain(1);
+    EXPECT_FALSE(NewFrame().GetMainWindow()->toolBarBreak(&m_frame->m_wndEditBar));
+}

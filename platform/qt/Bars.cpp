@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -77,8 +78,6 @@ QString KwCommandToolTip(UINT nID)
 
 namespace {
 
-QString CommandTip(UINT nID) { return KwCommandToolTip(nID); }
-
 Qt::ToolBarAreas ToolBarAreas(DWORD dwAlign)
 {
     Qt::ToolBarAreas areas;
@@ -121,7 +120,6 @@ void UpdateMenuItems(QMenu& menu, CMDIFrameWndEx& frame)
         pAction->setChecked(ui.m_nCheck != 0);
     }
 }
-
 
 // The stored form of one button, as SaveContents writes it.
 void PutWord(std::vector<BYTE>& out, WORD w)
@@ -170,18 +168,19 @@ void KwRegisterCommandImages(UINT nIDBitmap)
 
 QIcon KwCommandIcon(UINT nCommand)
 {
-    // Made once per command: a bar shows its buttons again whenever they
-    // change, and a picture missing from the program stays missing.
-    static std::map<UINT, QIcon> s_icons;
-    if (const auto it = s_icons.find(nCommand); it != s_icons.end()) return it->second;
-    QIcon icon;
-    std::vector<BYTE> bytes;
-    QPixmap pixmap;
-    if (KwFindResource(nCommand, u"TOOLBAR", bytes) &&
-        pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()), "PNG"))
-        icon = QIcon(pixmap);
-    s_icons.emplace(nCommand, icon);
-    return icon;
+    // Decoded once per command: a bar shows its buttons again whenever they
+    // change, and a picture missing from the program stays missing. Kept as
+    // images, which may outlive the application object.
+    static std::map<UINT, QImage> s_pictures;
+    auto it = s_pictures.find(nCommand);
+    if (it == s_pictures.end()) {
+        QImage image;
+        std::vector<BYTE> bytes;
+        if (KwFindResource(nCommand, u"TOOLBAR", bytes))
+            image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
+        it = s_pictures.emplace(nCommand, image).first;
+    }
+    return it->second.isNull() ? QIcon() : QIcon(QPixmap::fromImage(it->second));
 }
 
 QIcon KwCommandImageIcon(int iImage)
@@ -236,7 +235,7 @@ QWidget* CMFCToolBarEditBoxButton::CreateWidget(QWidget* pParent)
 {
     m_pEdit = new QLineEdit(pParent);
     m_pEdit->setFixedWidth(m_nWidth);
-    m_pEdit->setToolTip(CommandTip(m_nID));
+    m_pEdit->setToolTip(KwCommandToolTip(m_nID));
     if (m_nLimit > 0) m_pEdit->setMaxLength(m_nLimit);
     return m_pEdit;
 }
@@ -298,8 +297,8 @@ void CMFCDropDownToolbarButton::ShowDefault()
     const UINT nID = GetDefaultCommand();
     const QIcon icon = GetIcon();
     m_pHead->setIcon(icon);
-    m_pHead->setText(CommandTip(nID));
-    m_pHead->setToolTip(CommandTip(nID));
+    m_pHead->setText(KwCommandToolTip(nID));
+    m_pHead->setToolTip(KwCommandToolTip(nID));
     m_pHead->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
 }
 
@@ -328,7 +327,7 @@ QWidget* CMFCDropDownToolbarButton::CreateWidget(QWidget* pParent)
         for (int i = 0; i < m_pBar->GetCount(); ++i) {
             const CMFCToolBarButton* pItem = m_pBar->GetButton(i);
             if (pItem->IsSeparator()) continue;
-            QAction* pAction = pMenu->addAction(pItem->GetIcon(), CommandTip(pItem->m_nID));
+            QAction* pAction = pMenu->addAction(pItem->GetIcon(), KwCommandToolTip(pItem->m_nID));
             pAction->setData(pItem->m_nID);
             const UINT nID = pItem->m_nID;
             QObject::connect(pAction, &QAction::triggered, pAction, [this, run, nID, pGuard] {
@@ -518,10 +517,10 @@ void CMFCToolBar::Rebuild()
             continue;
         }
         QAction* pAction = addAction(button.GetIcon(),
-                                     button.m_strText.IsEmpty() ? CommandTip(button.m_nID) : ToQ(button.m_strText));
+                                     button.m_strText.IsEmpty() ? KwCommandToolTip(button.m_nID) : ToQ(button.m_strText));
         CString strTip;
         const bool bOwnTip = m_pFrame != nullptr && m_pFrame->GetToolbarButtonToolTipText(&button, strTip);
-        pAction->setToolTip(bOwnTip ? ToQ(strTip) : CommandTip(button.m_nID));
+        pAction->setToolTip(bOwnTip ? ToQ(strTip) : KwCommandToolTip(button.m_nID));
         pAction->setData(button.m_nID);
         const UINT nID = button.m_nID;
         // The bar may show its buttons anew while the command runs.
