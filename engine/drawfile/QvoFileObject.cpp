@@ -402,6 +402,7 @@ int32_t CQvoFile::LoadItem(CString& strLine, CFile* pFile, CCptDrawObject** ppOb
         if (bTopLevel) m_bRefuseTree = false;
         delete p;
         *ppObject = nullptr;
+        m_strRefusal = strOuterRefusal;
         return nResult;
     }
     if (nMoveX != 0 || nMoveY != 0) p->Move(nMoveX, nMoveY, 1, 1);

@@ -41,6 +41,24 @@ constexpr BYTE s_shiftJisCharset = 128;
 constexpr const char16_t* kErrTextTooLong =
     u"テキストオブジェクト%sの文字数が上限（%d文字）を超えるため、読み込みませんでした。";
 
+// The reader's text for a text whose characters cover more than the
+// limit; the object's tag name and the limit in pixels go in.
+constexpr const char16_t* kErrTextTooLarge =
+    u"テキストオブジェクト%sの文字の面積が上限（%d画素）を超えるため、読み込みませんでした。";
+
+// The side of the square a character of the run covers: its size and, on
+// every side, its widest decoration with the decoration's offset.
+double CellSide(CDrawChar* c, CDrawInfo* pInfo)
+{
+    double dSpread = 0;
+    for (int i = 0; i < pInfo->GetDecorateCnt(); ++i) {
+        const _KWK_DECORATE d = pInfo->GetDecorate(i);
+        dSpread = std::max({dSpread, std::fabs(double(d.nSizeX)) + std::fabs(double(d.nOffsetX)),
+                            std::fabs(double(d.nSizeY)) + std::fabs(double(d.nOffsetY))});
+    }
+    return std::fabs(c->GetSize()) + 2 * dSpread;
+}
+
 // True when the character can join a run opened by the run's first
 // character and attribute record.
 bool SameRun(CDrawChar* pRunChar, CDrawInfo* pRunInfo, CDrawChar* c, CDrawInfo* pInfo)
@@ -441,6 +459,7 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
     // Characters of the rubies added, which the text's length leaves out.
     int64_t nRubyChars = 0;
     bool bRefused = false;
+    double dArea = 0;
     while (nResult) {
         const CString strTag = TagOf(strLine);
         if (strTag == u"TEXT_DATA") {
@@ -493,6 +512,14 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
                 int64_t(t->GetLength()) + nRubyChars + strText.GetLength() > kw::limits::kTextCharsMax) {
                 RefuseObject(t, kErrTextTooLong, kw::limits::kTextCharsMax, false);
                 bRefused = true;
+            }
+            if (!bRefused && !strText.IsEmpty() && !IsObjectRefused()) {
+                const double dSide = CellSide(c, pInfo);
+                dArea += double(strText.GetLength()) * dSide * dSide;
+                if (dArea > double(kw::limits::kTextAreaMax)) {
+                    RefuseObject(t, kErrTextTooLarge, int32_t(kw::limits::kTextAreaMax), false);
+                    bRefused = true;
+                }
             }
             // A refused run is never composed: its text is left out.
             if (!bRefused && !strText.IsEmpty() && !IsObjectRefused()) {

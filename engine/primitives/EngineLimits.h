@@ -45,17 +45,28 @@ inline constexpr int64_t kLayTileCellsMax = 10000;
 inline constexpr int64_t kLayObjectsMax = 16384;
 
 // The size of a character (its cell or character height, in canvas pixels)
-// read from a draw file or a clip. No canvas format shows a character
-// taller than the largest canvas (7680 x 4320) is wide, while composing
+// read from a draw file or a clip. No canvas format shows whole a
+// character taller than the largest canvas (7680 x 4320), while composing
 // one costs memory and time with the square of its size: a character of
-// 30 000 pixels took gigabytes and minutes.
-inline constexpr double kCharSizeMax = 7680;
+// 30 000 pixels took gigabytes and minutes, one of 4320 over a gigabyte.
+inline constexpr double kCharSizeMax = 4320;
 
 // The width and height of a decoration (an edge's or shadow's spread, a
 // board plate's margin) read from a draw file or a clip. The decoration
 // widens the object's raster by its size on every side, so a size beyond
 // the largest canvas's width covers any canvas whole and only costs memory.
 inline constexpr int32_t kDecorateSizeMax = 7680;
+
+// The area, in canvas pixels, that the characters of one text object may
+// cover, each counted as a square of its size widened on every side by its
+// widest decoration. Every character keeps its own coverage, edge and
+// shadow rasters at that size, some tens of bytes per pixel, so the sum
+// bounds what the text holds once composed: twice the largest canvas
+// (7680 x 4320) keeps it near two gigabytes, while a long roll of credits
+// in one text covers a fraction of that. Characters and decorations that
+// each pass their own bound could otherwise ask for tens of gigabytes
+// together.
+inline constexpr int64_t kTextAreaMax = int64_t(2) * 7680 * 4320;
 
 // The spread of a blur, noise or bevel stage in pixels: a larger amount
 // would grow the buffers beyond any canvas and is taken as no stage.

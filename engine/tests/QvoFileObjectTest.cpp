@@ -14,6 +14,7 @@
 #include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawLogo.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/tests/LogLines.h"
 #include "engine/tests/QvoFileTestSupport.h"
 #include "platform/MemFile.h"
@@ -431,7 +432,8 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
         {"clip of an ordinary size", {BaseLine({{2, "22"}}), clip("320.7", "0")}, true},
         {"character of 30 000 pixels", text("30000.0000"), false},
         {"character of -30 000 pixels", text("-30000.0000"), false},
-        {"character as tall as the largest canvas is wide", text("7680.0000"), true},
+        {"characters as tall as the largest canvas", text("4320.0000"), true},
+        {"a character taller", text("4321.0000"), false},
         {"edge of 20 000 pixels", {BaseLine({}), edge("20000")}, false},
         {"edge as wide as the largest canvas", {BaseLine({}), edge("7680")}, true},
         {"group of a refused member",
@@ -458,6 +460,46 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
         auto next = LoadOne(qvo, lf, &nResult);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(lf.m_strLine, u"NEXT");
+    }
+}
+
+// Characters that each pass the size bounds can still together ask for
+// more than a workstation holds: a text whose characters, each widened by
+// its decorations, cover more than the text's area bound is dropped with
+// an error text naming it and the bound.
+TEST(QvoFileObject, TextsBeyondTheAreaBoundAreDropped)
+{
+    const auto text = [](const std::string& strChars, const char* pszSize, const char* pszEdge) {
+        std::vector<std::string> lines{BaseLine({{2, "1"}, {23, "\"wide\""}}), "ITEM_EX,0,", "TEXT_START",
+                                       "TEXT_DATA,\"" + strChars + "\",0,0,0,\"\"," + pszSize + ","};
+        if (pszEdge) lines.push_back("ITEM_EDGE,1,0," + std::string(pszEdge) + "," + pszEdge + ",0,0,0,");
+        lines.insert(lines.end(), {"ITEM_FILTER_ALL", "ITEM_FILL,5,0,0", "TEXT_END"});
+        return lines;
+    };
+    const struct { const char* what; std::vector<std::string> lines; bool bKept; } cases[] = {
+        {"twelve characters of 3000 pixels", text("台風１５号　関東に接近中", "3000.0000", nullptr), false},
+        {"two characters of 2000 pixels", text("ab", "2000.0000", nullptr), true},
+        {"the same with an edge of 2000 pixels", text("ab", "2000.0000", "2000"), false},
+        {"a long line of ordinary characters", text(std::string(3000, 'a'), "74.0000", "6"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = c.lines;
+        lines.insert(lines.end(), {"ITEM_FILTER_ALL", BaseLine({}), "ITEM_FILTER_ALL", "NEXT"});
+        CLineFile lf(lines);
+        CQvoFile qvo;
+        CLogLines log;
+        int32_t nResult = 0;
+        auto p = LoadOne(qvo, lf, &nResult);
+        EXPECT_EQ(nResult, 1);
+        EXPECT_EQ(p != nullptr, c.bKept);
+        if (!c.bKept) {
+            EXPECT_NE(qvo.GetErrMsg().Find(u"「wide」"), -1);
+            EXPECT_NE(qvo.GetErrMsg().Find(CString(std::to_string(kw::limits::kTextAreaMax))), -1);
+            EXPECT_EQ(log.lines.size(), 1u);
+        }
+        ASSERT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
+        EXPECT_NE(LoadOne(qvo, lf, &nResult), nullptr);
     }
 }
 
