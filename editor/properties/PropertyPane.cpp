@@ -141,6 +141,8 @@ BOOL CPropertyPane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL
     // Template order: the logo page (303) before the after-effects page (310).
     for (int nPage : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 24}) {
         CPropertyBasePage* pPage = GetPage(nPage);
+        // A child of the pane, never a window of its own.
+        pPage->setParent(pContent);
         pPage->CreateDlg(pContent);
         pPage->hide();
     }
