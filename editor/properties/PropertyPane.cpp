@@ -136,7 +136,7 @@ BOOL CPropertyPane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL
                            DWORD dwStyle, UINT nID)
 {
     if (!CPaneDialog::Create(strTitle, pFrame, bHasGripper, nIDTemplate, dwStyle, nID)) return FALSE;
-    if (m_wndTab.GetDlgCtrlID() == static_cast<int>(IDC_PROPERTY_TAB)) return TRUE;
+    if (m_bCreated) return TRUE;
     QWidget* pContent = GetContent();
     // Template order: the logo page (303) before the after-effects page (310).
     for (int nPage : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 24}) {
@@ -154,6 +154,7 @@ BOOL CPropertyPane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL
     });
     m_wndTab.show();
     HandleInitDialog();
+    m_bCreated = TRUE;
     pContent->installEventFilter(this);
     LayoutPages();
     return TRUE;
@@ -217,6 +218,8 @@ BOOL CPropertyPane::SelectPage(int nPageID)
 
 void CPropertyPane::UpdatePages(LPARAM lHint)
 {
+    // A frame whose panes were never made (no main window) has no pages.
+    if (!m_bCreated) return;
     // While the tabs are rebuilt a focused page may lose the focus; what it
     // would send then belongs to no selection.
     for (CPropertyBasePage* pPage : m_pages) pPage->BlockApply(TRUE);

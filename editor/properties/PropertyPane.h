@@ -70,4 +70,5 @@ protected:
 
 private:
     CPropertyBasePage* m_pages[25];
+    BOOL m_bCreated = FALSE;
 };
