@@ -1,6 +1,7 @@
 #include "editor/properties/PropertyBasePage.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 
 #include "editor/app/CptDrawAppMain.h"
@@ -211,8 +212,10 @@ void CPropertyBasePage::RouteSpinToApply(CSpinButtonCtrl* pSpin, CCptDrawEdit* p
 
 bool CPropertyBasePage::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    // EN_KILLFOCUS: the focus left an edit of the page, whatever took it.
-    if (pEvent->type() == QEvent::FocusOut) OnValueChanged();
+    // EN_KILLFOCUS: the focus left an edit of the page for another window.
+    // A pop-up (the edit's own context menu) leaves the focus where it is.
+    if (pEvent->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(pEvent)->reason() != Qt::PopupFocusReason)
+        OnValueChanged();
     return CKwTemplateDialog::eventFilter(pWatched, pEvent);
 }
 

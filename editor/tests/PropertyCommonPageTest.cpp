@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/LayoutUnits.h"
 #include "engine/objects/CptDrawObject.h"
@@ -256,6 +257,68 @@ TEST_F(PropertyCommonPage, ExportAsksNothingWithoutOneObjectAndSaysWhenItCannotW
     EXPECT_EQ(m_nDialogs, 1);
     EXPECT_EQ(App().m_boxes, std::vector<CString>{u"画像ファイルの保存に失敗しました。"});
     EXPECT_EQ(App().m_types, std::vector<UINT>{MB_OK});
+}
+
+}  // namespace
+
+namespace {
+
+// A page of one edit box over the copy mode, to show how an edit applies:
+// when the focus leaves it, its text read as an integer.
+class CEditPage : public CPropertyBasePage {
+public:
+    CEditPage() : CPropertyBasePage(999, CSize(120, 40)) {}
+    void ShowProperty(int, CCptDrawObject* pObject) override
+    {
+        m_pObject = pObject;
+        Edit()->SetInt(pObject != nullptr ? pObject->GetCopyMode() : 0);
+    }
+    void ApplyProperty() override { ApplyFields(&CCptDrawCommand::SetActivePropertyCommon, 20007); }
+    CCptDrawEdit* Edit() const { return static_cast<CCptDrawEdit*>(GetDlgItem(1)); }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CreateItems({{1, u"EDIT", u"", WS_VISIBLE, 4, 4, 40, 12}, {2, u"BUTTON", u"x", WS_VISIBLE, 50, 4, 30, 12}});
+        RouteToApply({1});
+        return TRUE;
+    }
+    std::span<const CPropertyField> GetFields() const override
+    {
+        static const CPropertyField s_fields[] = {{1, EPropertyReading::Int, 3, 2}};
+        return s_fields;
+    }
+};
+
+TEST_F(PropertyCommonPage, AnEditAppliesWhenTheFocusLeavesIt)
+{
+    const struct {
+        const char* what;
+        const char* typed;
+        std::vector<std::u16string> journal;
+    } cases[] = {
+        {"a number", "2", {u"SetActivePropertyCommon(3, 2, 2)"}},
+        {"a number and its unit", "0px", {u"SetActivePropertyCommon(3, 2, 0)"}},
+        {"the shown number again", "1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(u"");
+        CCptDrawObject* pRect = ShowRect();
+        pRect->SetCopyMode(1);
+        CEditPage page;
+        page.setParent(Pane().GetContent());
+        page.CreateDlg(Pane().GetContent());
+        page.show();
+        page.raise();
+        page.ShowObject(4, pRect);
+        page.Edit()->GetField()->setFocus();
+        QTest::keyClicks(page.Edit()->GetField(), c.typed);
+        EXPECT_TRUE(Journal().empty());   // typing alone sends nothing
+        page.GetDlgItem(2)->setFocus();
+        EXPECT_EQ(Journal(), c.journal);
+        EXPECT_EQ(Hints().size(), c.journal.size());
+    }
 }
 
 }  // namespace
