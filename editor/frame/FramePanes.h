@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/properties/PropertyPane.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "platform/qt/Bars.h"
@@ -47,11 +48,6 @@ public:
     // The copied style, made on the first copy.
     std::shared_ptr<class CDrawInfo> m_pStoredStyle;
     BOOL m_bStoredStyle = FALSE;
-};
-
-class CPropertyPane : public CPaneDialog {
-public:
-    virtual void UpdatePages(LPARAM lHint) { (void)lHint; }
 };
 
 class CStylePalettePane : public CPaneDialog {

@@ -459,6 +459,12 @@ std::vector<CMFCToolBar*> CMainFrame::GetStoredBars()
     return bars;
 }
 
+std::vector<CPaneDialog*> CMainFrame::GetStatePanes()
+{
+    return {&m_wndLayerCtrlPane,     &m_wndStylePane,         &m_wndPropertyPane, &m_wndStylePalettePane,
+            &m_wndObjectPalettePane, &m_wndColorPalettePane, &m_wndPackagePane,  &m_wndTemplatePane};
+}
+
 BOOL CMainFrame::SaveFrameState()
 {
     CCptDrawApp* pApp = App();
@@ -480,6 +486,8 @@ BOOL CMainFrame::SaveFrameState()
                                                                    static_cast<size_t>(strName.size()))).GetString());
         }
     }
+    const CString strProfile = pApp->GetRegSectionPath() + u"\\";
+    for (CPaneDialog* pPane : GetStatePanes()) bOk &= pPane->SaveState(strProfile.GetString(), -1, static_cast<UINT>(-1));
     const QByteArray state = GetMainWindow()->saveState(s_nStateVersion);
     bOk &= pApp->WriteProfileBinary(pApp->m_strRegSection.GetString(), s_szStateValue,
                                     reinterpret_cast<const BYTE*>(state.constData()), static_cast<UINT>(state.size()));
@@ -507,6 +515,9 @@ BOOL CMainFrame::LoadFrameState()
             continue;
         pBar->RestoreContents(buttons);
     }
+    // A pane without stored state of its own keeps what it has.
+    const CString strProfile = pApp->GetRegSectionPath() + u"\\";
+    for (CPaneDialog* pPane : GetStatePanes()) pPane->LoadState(strProfile.GetString(), -1, static_cast<UINT>(-1));
     std::vector<BYTE> state;
     if (!ReadBinary(pApp->m_strRegSection, s_szStateValue, state)) return FALSE;
     return GetMainWindow()->restoreState(QByteArray(reinterpret_cast<const char*>(state.data()),

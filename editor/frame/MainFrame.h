@@ -124,6 +124,8 @@ private:
     void ActivateTab(int nStep);
     void EnablePaneMenu(QWidget* pOn);
     std::vector<CMFCToolBar*> GetStoredBars();
+    // The eight docking panes whose own state goes with the frame's.
+    std::vector<CPaneDialog*> GetStatePanes();
     CString m_strTitle;
     CString m_strCustomize;
     std::vector<CMFCToolBar*> m_userBars;

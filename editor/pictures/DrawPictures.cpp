@@ -136,6 +136,39 @@ void DrawPercent(cairo_t* cr, const CInks& k)
     }
 }
 
+// ---- the common property page ----
+
+// A light bulb: the object is shown (lit) or hidden (faded).
+void DrawBulb(cairo_t* cr, const CInks& k)
+{
+    cairo_arc(cr, 8, 6.5, 4.5, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 5.5, 11, 5, 3.5);
+    cairo_set_source_rgb(cr, k.fore.r, k.fore.g, k.fore.b);
+    cairo_fill(cr);
+}
+const CInks s_bulbLit{Rgb(226, 226, 226), Rgb(255, 214, 64), Rgb(250, 250, 250)};
+
+// A padlock, optionally in a frame (the full lock).
+void Padlock(cairo_t* cr, const CInks& k, bool bFramed)
+{
+    cairo_arc(cr, 8, 7, 3, M_PI, 2 * M_PI);
+    cairo_set_source_rgb(cr, k.fore.r, k.fore.g, k.fore.b);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 4, 7, 8, 6);
+    cairo_fill(cr);
+    if (bFramed) {
+        cairo_rectangle(cr, 0.5, 0.5, 15, 15);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+}
+void DrawPadlock(cairo_t* cr, const CInks& k) { Padlock(cr, k, false); }
+void DrawFramedPadlock(cairo_t* cr, const CInks& k) { Padlock(cr, k, true); }
+const CInks s_grey{Rgb(170, 170, 170), Rgb(140, 140, 140), Rgb(200, 200, 200)};
+
 // A screen with one to four bars for SD, HD, 4K and 8K; the reduced
 // display of 4K and 8K has a broken outline.
 void DrawScreen(cairo_t* cr, int nBars, bool bReduced)
@@ -409,6 +442,12 @@ const CPicture s_pictures[] = {
     {21442, 20, 16, DrawFormat8K, &s_normal, false},
     {21520, 20, 16, DrawFormat4KReduced, &s_normal, false},
     {21521, 20, 16, DrawFormat8KReduced, &s_normal, false},
+    // The common property page's visibility and lock buttons.
+    {21253, 16, 16, DrawBulb, &s_bulbLit, false},
+    {21254, 16, 16, DrawBulb, &s_disabled, false},
+    {21255, 16, 16, DrawPadlock, &s_grey, false},
+    {21256, 16, 16, DrawFramedPadlock, &s_grey, false},
+    {21257, 16, 16, DrawPadlock, &s_disabled, false},
 };
 
 const CPicture s_cursors[] = {

@@ -1,10 +1,12 @@
 #pragma once
 // A main frame made as the program makes it, on an application whose
 // settings file holds the lines a test gives, with the program's menus and
-// strings, and a caption window opened in it on demand.
+// strings, and a caption window opened in it on demand. With the whole
+// application object (TApp a CWinAppEx) the frame is its main window.
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "editor/app/AppMenus.h"
 #include "editor/app/AppStrings.h"
@@ -14,7 +16,7 @@
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 
-template <class TFrame = CMainFrame>
+template <class TFrame = CMainFrame, class TApp = CCptDrawApp>
 class CFrameTest : public CAppTest {
 protected:
     void SetUp() override
@@ -36,7 +38,7 @@ protected:
         m_frame.reset();
         WriteIni(strIni);
         m_pApp.reset();
-        m_pApp = std::make_unique<CCptDrawApp>();
+        m_pApp = std::make_unique<TApp>();
         StartApp(*m_pApp);
         return *m_pApp;
     }
@@ -45,6 +47,7 @@ protected:
     {
         m_frame.reset();
         m_frame = std::make_unique<TFrame>();
+        if constexpr (std::is_base_of_v<CWinAppEx, TApp>) static_cast<TApp&>(*m_pApp).m_pMainWnd = m_frame.get();
         EXPECT_TRUE(m_frame->LoadFrame(128));
         return *m_frame;
     }

@@ -304,6 +304,20 @@ public:
     void ShowPane(BOOL bShow, BOOL bDelay, BOOL bActivate);
     // The content widget the pane's subsystem fills.
     QWidget* GetContent() const { return m_pContent; }
+    // The pane's own state kept with the frame's docking state, under the
+    // profile name (a registry key path ending in "\\"), the pane's index
+    // (-1: its control id) and an extra id (-1: none). Docking itself is
+    // stored with the main window's state, so the pane alone has nothing.
+    virtual BOOL SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)
+    {
+        (void)pszProfileName, (void)nIndex, (void)uiID;
+        return TRUE;
+    }
+    virtual BOOL LoadState(const char16_t* pszProfileName, int nIndex, UINT uiID)
+    {
+        (void)pszProfileName, (void)nIndex, (void)uiID;
+        return TRUE;
+    }
 
 private:
     UINT m_nID = 0;

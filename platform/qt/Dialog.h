@@ -10,6 +10,11 @@
 
 class QMenuBar;
 
+// What a dialog's key hook may answer besides TRUE (the key is eaten) and
+// FALSE (the windows round the dialog, then the frame's accelerators, see
+// it): the key goes to the focused control alone.
+constexpr BOOL KW_KEY_TO_CONTROL = -1;
+
 // A dialog made from a template given by its number, size in dialog units
 // and font; the derived dialog places its items in OnInitDialog.
 class CDialogEx : public CWnd {
@@ -25,6 +30,9 @@ public:
     void MapDialogRect(RECT* prc) const;
     // Places a child at a rectangle given in dialog units.
     void PlaceItem(QWidget* pItem, const RECT& rcDlu) const;
+    // A key-down on its way to a control of the dialog, before the frame
+    // and its accelerators see it: TRUE, FALSE or KW_KEY_TO_CONTROL.
+    virtual BOOL PreTranslateMessage(MSG* pMsg) { (void)pMsg; return FALSE; }
 
 protected:
     virtual BOOL OnInitDialog();

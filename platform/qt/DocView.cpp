@@ -1,5 +1,7 @@
 #include "platform/qt/DocView.h"
 
+#include "platform/qt/Dialog.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -117,6 +119,11 @@ BOOL KwPreTranslateKey(QWidget* pStart, QKeyEvent* pKey)
                  | ((pKey->modifiers() & Qt::AltModifier) ? (LPARAM(1) << 29) : 0)
                  | (pKey->isAutoRepeat() ? (LPARAM(1) << 30) : 0);
     for (QWidget* p = pStart; p != nullptr; p = p->parentWidget()) {
+        if (auto* pDialog = dynamic_cast<CDialogEx*>(p)) {
+            const BOOL bTaken = pDialog->PreTranslateMessage(&msg);
+            if (bTaken == KW_KEY_TO_CONTROL) return FALSE;
+            if (bTaken) return TRUE;
+        }
         if (auto* pView = dynamic_cast<CView*>(p); pView && pView->PreTranslateMessage(&msg)) return TRUE;
         if (auto* pChild = dynamic_cast<CMDIChildWndEx*>(p); pChild && pChild->PreTranslateMessage(&msg)) return TRUE;
         if (p == pFrame) break;

@@ -444,8 +444,9 @@ void CSpinButtonCtrl::OnLButtonDown(UINT, CPoint point)
     const bool bHorz = (GetStyle() & UDS_HORZ) != 0;
     const bool bFirst = bHorz ? point.x < width() / 2 : point.y < height() / 2;
     // Up and left count towards the upper end, as the system control does.
+    m_nDelta = (bFirst != bHorz) ? 1 : -1;
     Notify(UDN_DELTAPOS);
-    SetPos32(m_nPos + ((bFirst != bHorz) ? 1 : -1));
+    SetPos32(m_nPos + m_nDelta);
     Invalidate(FALSE);
 }
 
@@ -460,10 +461,12 @@ void CSpinButtonCtrl::OnPaint()
 CTabCtrl::CTabCtrl(QWidget* pParent, DWORD dwStyle) : CWnd(pParent, dwStyle) {}
 CTabCtrl::~CTabCtrl() = default;
 
-int CTabCtrl::InsertItem(int nItem, const CString& strText, int nImage)
+int CTabCtrl::InsertItem(int nItem, const CString& strText, int nImage) { return InsertItem(nItem, strText, nImage, 0); }
+
+int CTabCtrl::InsertItem(int nItem, const CString& strText, int nImage, LPARAM lParam)
 {
     nItem = std::clamp(nItem, 0, GetItemCount());
-    m_items.insert(m_items.begin() + nItem, CItem{strText, nImage});
+    m_items.insert(m_items.begin() + nItem, CItem{strText, nImage, lParam});
     if (m_nCurSel < 0)
         m_nCurSel = 0;
     else if (nItem <= m_nCurSel && GetItemCount() > 1)
@@ -478,6 +481,42 @@ BOOL CTabCtrl::GetItemRect(int nItem, RECT* prc) const
         return FALSE;
     *prc = m_rects[static_cast<size_t>(nItem)];
     return TRUE;
+}
+
+BOOL CTabCtrl::DeleteAllItems()
+{
+    m_items.clear();
+    m_nCurSel = -1;
+    m_nFirst = 0;
+    if (m_pArrows != nullptr)
+        m_pArrows->SetPos32(0);
+    Layout();
+    return TRUE;
+}
+
+BOOL CTabCtrl::GetItemData(int nItem, LPARAM& lParam) const
+{
+    if (nItem < 0 || nItem >= GetItemCount())
+        return FALSE;
+    lParam = m_items[static_cast<size_t>(nItem)].lParam;
+    return TRUE;
+}
+
+void CTabCtrl::AdjustRect(BOOL bLarger, RECT* prc) const
+{
+    if (prc == nullptr)
+        return;
+    // The row of tabs, then a two-pixel border round the display area.
+    const int nRow = QFontMetrics(font()).height() + 6 + 2;
+    const int nSign = bLarger ? -1 : 1;
+    prc->left += nSign * 2;
+    prc->top += nSign * (nRow + 2);
+    prc->right -= nSign * 2;
+    prc->bottom -= nSign * 2;
+    if (!bLarger) {
+        prc->right = std::max(prc->right, prc->left);
+        prc->bottom = std::max(prc->bottom, prc->top);
+    }
 }
 
 CString CTabCtrl::GetItemText(int nItem) const

@@ -277,6 +277,8 @@ public:
     void SetRange32(int nLower, int nUpper) { m_nLower = nLower; m_nUpper = nUpper; }
     int GetPos32() const { return m_nPos; }
     int SetPos32(int nPos);
+    // The step of the UDN_DELTAPOS being delivered (NMUPDOWN's iDelta).
+    int GetDeltaPos() const { return m_nDelta; }
 
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -286,6 +288,7 @@ private:
     int m_nLower = 0;
     int m_nUpper = 100;
     int m_nPos = 0;
+    int m_nDelta = 0;
 };
 
 // The image list of a tab control: pictures of one size.
@@ -302,7 +305,15 @@ public:
     explicit CTabCtrl(QWidget* pParent = nullptr, DWORD dwStyle = 0);
     ~CTabCtrl() override;
     int InsertItem(int nItem, const CString& strText, int nImage = -1);
+    // TCM_INSERTITEM with an item data word (TCIF_PARAM).
+    int InsertItem(int nItem, const CString& strText, int nImage, LPARAM lParam);
+    BOOL DeleteAllItems();
+    // The item data word; FALSE for an index outside the tabs.
+    BOOL GetItemData(int nItem, LPARAM& lParam) const;
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // TCM_ADJUSTRECT: with bLarger FALSE the window rectangle given becomes
+    // the display area under the tab row, else the reverse.
+    void AdjustRect(BOOL bLarger, RECT* prc) const;
     BOOL GetItemRect(int nItem, RECT* prc) const;
     CString GetItemText(int nItem) const;
     int GetItemImage(int nItem) const;
@@ -327,6 +338,7 @@ private:
     struct CItem {
         CString strText;
         int nImage;
+        LPARAM lParam = 0;
     };
     std::vector<CItem> m_items;
     std::vector<CRect> m_rects;

@@ -35,7 +35,8 @@ constexpr const char* s_pszKeyFile =
     "ID_CURSOR_RECT,F5,,,,四角形\r\n"
     "ID_CURSOR_TEXT,F6,,,,文字列\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
-    "ID_FILE_OPEN,O,,ctrl,,開く\r\n";
+    "ID_FILE_OPEN,O,,ctrl,,開く\r\n"
+    "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -448,4 +449,74 @@ TEST_F(CptBoardOnDisplay, ASecondStartWithAFileShowsItInTheFirst)
     EXPECT_TRUE(DrawRectangle(canvas, 0.4, 0.4, 0.6, 0.6)) << Shot("handed-draws");
     // The second start made no window of its own.
     for (const CXWindow& w : m_x.Clients()) EXPECT_NE(w.pid, static_cast<int>(m_second.GetProcessId()));
+}
+
+// The property pane as the operator uses it: a rectangle and a text
+// selected together leave the pane the one tab "共通", whose page shows at
+// once; a click on its full-lock picture button locks both, and the canvas
+// draws their frames in the locked red.
+TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
+    m_x.Key("F6");
+    const QPoint at = At(canvas, 0.6, 0.7);
+    m_x.Click(at.x(), at.y());
+    const auto whiteNear = [&] {
+        const QImage image = m_x.Grab().copy(QRect(at - QPoint(10, 20), QSize(80, 40)));
+        int nWhite = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
+            }
+        return nWhite;
+    };
+    const int nBefore = whiteNear();
+    m_x.Type("KW");
+    ASSERT_TRUE(m_x.WaitFor([&] { return whiteNear() >= nBefore + 40; })) << Shot("text");
+    m_x.Key("Escape");
+    m_x.Key("a", {"Control_L"});
+
+    // The page's lit bulb (the visibility button) is the only yellow on
+    // the screen; the lock buttons follow it on its row, the full lock's
+    // framed padlock last.
+    const auto bulb = [&](const QImage& screen) -> std::optional<QPoint> {
+        QPoint sum;
+        int n = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb p = screen.pixel(x, y);
+                if (qRed(p) >= 230 && qGreen(p) >= 180 && qGreen(p) <= 235 && qBlue(p) <= 120) {
+                    sum += QPoint(x, y);
+                    ++n;
+                }
+            }
+        if (n < 10) return std::nullopt;
+        return sum / n;
+    };
+    std::optional<QPoint> lit;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (lit = bulb(m_x.Grab())).has_value(); })) << Shot("common-page");
+    const QImage screen = m_x.Grab();
+    int xLast = -1;
+    for (int y = lit->y() - 8; y <= lit->y() + 8; ++y)
+        for (int x = lit->x() + 12; x < std::min(screen.width(), lit->x() + 400); ++x)
+            if (screen.pixel(x, y) == 0xFFAAAAAA) xLast = std::max(xLast, x);
+    ASSERT_GT(xLast, 0) << Shot("padlocks");
+
+    const auto redPixels = [&] {
+        const QImage image = m_x.Grab().copy(canvas);
+        int nRed = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) nRed += image.pixel(x, y) == 0xFFFF0000;
+        return nRed;
+    };
+    EXPECT_EQ(redPixels(), 0) << Shot("before-lock");
+    m_x.Click(xLast - 7, lit->y());
+    EXPECT_TRUE(m_x.WaitFor([&] { return redPixels() >= 200; })) << Shot("locked");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
+    // The page stays, showing the same object again.
+    EXPECT_TRUE(bulb(m_x.Grab()).has_value()) << Shot("page-after");
 }

@@ -1,0 +1,10 @@
+# The object property pane: the page base with its apply convention, the
+# pane with its tab strip and the pages.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyBasePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyCommonPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyPages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPaneTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyCommonPageTest.cpp)

@@ -1,0 +1,121 @@
+#pragma once
+// The property pages of the pane, one per kind of object. The common page
+// has its own pair; the others are shells with their template, which show
+// nothing and send nothing until their own pages are built. The picture,
+// anime, movie2 and text shells carry the link check box the pane keeps in
+// the registry.
+
+#include "editor/properties/PropertyCommonPage.h"
+
+class CPropertyShellPage : public CPropertyBasePage {
+public:
+    // nLinkBox: the id of the page's link check box (0 for none), made at
+    // creation with the check state given.
+    CPropertyShellPage(UINT nIDTemplate, UINT nLinkBox = 0, int nLinkCheck = BST_UNCHECKED);
+    void ShowProperty(int nKind, CCptDrawObject* pObject) override;
+    void ApplyProperty() override {}
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    UINT m_nLinkBox;
+    int m_nLinkCheck;
+};
+
+class CPropertyTextPage : public CPropertyShellPage {
+public:
+    CPropertyTextPage() : CPropertyShellPage(251, 5375, BST_UNCHECKED) {}
+};
+class CPropertyFittingPage : public CPropertyShellPage {
+public:
+    CPropertyFittingPage() : CPropertyShellPage(252) {}
+};
+class CPropertyRubyPage : public CPropertyShellPage {
+public:
+    CPropertyRubyPage() : CPropertyShellPage(264) {}
+};
+class CPropertyPicturePage : public CPropertyShellPage {
+public:
+    CPropertyPicturePage() : CPropertyShellPage(255, 5722, BST_CHECKED) {}
+};
+class CPropertyFigurePage : public CPropertyShellPage {
+public:
+    CPropertyFigurePage() : CPropertyShellPage(253) {}
+};
+class CPropertyRectPage : public CPropertyShellPage {
+public:
+    CPropertyRectPage() : CPropertyShellPage(256) {}
+};
+class CPropertyEllipsePage : public CPropertyShellPage {
+public:
+    CPropertyEllipsePage() : CPropertyShellPage(257) {}
+};
+class CPropertyRegPolygonPage : public CPropertyShellPage {
+public:
+    CPropertyRegPolygonPage() : CPropertyShellPage(258) {}
+};
+class CPropertyLinePage : public CPropertyShellPage {
+public:
+    CPropertyLinePage() : CPropertyShellPage(259) {}
+};
+class CPropertyPolyPage : public CPropertyShellPage {
+public:
+    CPropertyPolyPage() : CPropertyShellPage(265) {}
+};
+class CPropertyGroupPage : public CPropertyShellPage {
+public:
+    CPropertyGroupPage() : CPropertyShellPage(260) {}
+};
+class CProperty3DPage : public CPropertyShellPage {
+public:
+    CProperty3DPage() : CPropertyShellPage(254) {}
+};
+class CProperty3DObjPage : public CPropertyShellPage {
+public:
+    CProperty3DObjPage() : CPropertyShellPage(266) {}
+};
+class CPropertySlidePage : public CPropertyShellPage {
+public:
+    CPropertySlidePage() : CPropertyShellPage(261) {}
+};
+class CPropertyAnimePage : public CPropertyShellPage {
+public:
+    CPropertyAnimePage() : CPropertyShellPage(262, 6428, BST_CHECKED) {}
+};
+class CPropertyMoviePage : public CPropertyShellPage {
+public:
+    CPropertyMoviePage() : CPropertyShellPage(263) {}
+};
+class CPropertyMovie2Page : public CPropertyShellPage {
+public:
+    CPropertyMovie2Page() : CPropertyShellPage(282, 6568, BST_CHECKED) {}
+};
+class CPropertyContImagePage : public CPropertyShellPage {
+public:
+    CPropertyContImagePage() : CPropertyShellPage(287) {}
+};
+class CPropertyVideoPage : public CPropertyShellPage {
+public:
+    CPropertyVideoPage() : CPropertyShellPage(298) {}
+};
+class CPropertyTimerPage : public CPropertyShellPage {
+public:
+    CPropertyTimerPage() : CPropertyShellPage(299) {}
+};
+class CPropertyTimerTxtPage : public CPropertyShellPage {
+public:
+    CPropertyTimerTxtPage() : CPropertyShellPage(300) {}
+};
+class CPropertyTimerPixPage : public CPropertyShellPage {
+public:
+    CPropertyTimerPixPage() : CPropertyShellPage(301) {}
+};
+class CPropertyAfterEffectsPage : public CPropertyShellPage {
+public:
+    CPropertyAfterEffectsPage() : CPropertyShellPage(310) {}
+};
+class CPropertyLogoPage : public CPropertyShellPage {
+public:
+    CPropertyLogoPage() : CPropertyShellPage(303) {}
+};
