@@ -406,8 +406,11 @@ TEST_F(CptBoardOnDisplay, ClosingTheMainWindowWithAModifiedCaptionAsksAndCancelK
             break;
         case EWay::WindowManager: m_x.CloseWindow(main->id); break;
         case EWay::ExitMenu:
-            // ファイル(&F) → アプリケーションの終了(&X)
+            // ファイル(&F) → アプリケーションの終了(&X); the item's key
+            // reaches the menu only once it shows, which a loaded machine
+            // can delay.
             m_x.Key("f", {"Alt_L"});
+            ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("file-menu");
             m_x.Key("x");
             break;
         }

@@ -171,6 +171,22 @@ unsigned long CXSession::ActiveWindow()
     return active.empty() ? 0 : active.front();
 }
 
+bool CXSession::PopupShown()
+{
+    ::Window root = 0, parent = 0;
+    ::Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren)) return false;
+    bool bShown = false;
+    for (unsigned int i = 0; i < nChildren && !bShown; ++i) {
+        XWindowAttributes attributes{};
+        bShown = XGetWindowAttributes(m_pDisplay, pChildren[i], &attributes) && attributes.override_redirect &&
+                 attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1;
+    }
+    if (pChildren) XFree(pChildren);
+    return bShown;
+}
+
 bool CXSession::WaitFor(const std::function<bool()>& fn, int nMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);

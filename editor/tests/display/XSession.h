@@ -47,6 +47,9 @@ public:
     std::vector<CXWindow> Clients();
     // The window with the input focus as the window manager reports it.
     unsigned long ActiveWindow();
+    // Whether a window the window manager does not manage (a menu, a
+    // drop-down list, a tool tip) shows on the screen.
+    bool PopupShown();
     // Polls fn until it holds, for at most nMs; whether it held.
     static bool WaitFor(const std::function<bool()>& fn, int nMs = 30000);
 
