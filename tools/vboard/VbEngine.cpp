@@ -115,6 +115,10 @@ void CopyRows(const CCopyPlan& p, int nBegin, int nEnd)
                 continue;
             }
             VbArgbToYuv10Row(pArgb, a.data(), p.nWidth, mTo);
+        } else if (!bDstYuv && p.s.nBits == 10 && VbLayoutFormat(p.s.eFormat) == keMvSurfaceFormatYUAYVA4224) {
+            VbYuv10ToArgbRow(reinterpret_cast<const uint32_t*>(pSrc) + p.sx, reinterpret_cast<uint32_t*>(pDst) + p.dx,
+                             p.nWidth, mFrom);
+            continue;
         } else {
             DecodeYuv(p.s, pSrc, p.sx, p.nWidth, a.data());
             if (!bDstYuv) {
