@@ -16,6 +16,7 @@
 #include "platform/Event.h"
 #include "raster/KWWorkerPool.h"
 #include "tools/vboard/MvInterfaces.h"
+#include "tools/vboard/VbSurface.h"
 #include "tools/vboard/VirtualClock.h"
 #include "tools/vboard/VirtualMachine.h"
 
@@ -25,17 +26,7 @@ constexpr uint32_t kWidth = 3840, kHeight = 2160;
 
 SMvCreateSurfaceDescription Uhd(uint32_t eFormat, uint32_t nBits)
 {
-    SMvCreateSurfaceDescription d {};
-    d.size = sizeof d;
-    d.ulWidth = kWidth;
-    d.ulHeight = kHeight;
-    d.ulDepth = 1;
-    d.ulComponentBitCount = nBits;
-    d.eFormat = eFormat;
-    d.ePolarity = keMvPolarityProgressiveFrame;
-    d.eColorimetry = keMvColorimetryITUR_BT_2020;
-    d.bAlpha = 1;
-    return d;
+    return VbSurfaceDescription(kWidth, kHeight, eFormat, nBits, keMvPolarityProgressiveFrame, keMvColorimetryITUR_BT_2020);
 }
 
 struct CBoard {

@@ -21,12 +21,7 @@ protected:
     void SetUp() override
     {
         CVirtualBoardTest::SetUp();
-        ASSERT_EQ(MvCreateInstance(EMvClassId::SystemConfiguration, &m_pSystem), MV_NOERROR);
-        TMvSmartPtr<IMvFlexEngineCreator> pCreator;
-        ASSERT_EQ(MvCreateInstance(EMvClassId::FlexEngineCreator, &pCreator), MV_NOERROR);
-        SMvFlexCardDescription card {};
-        card.size = sizeof card;
-        ASSERT_EQ(pCreator->CreateFlexEngine(card, &m_pEngine), MV_NOERROR);
+        OpenEngine();
         SMvCreateAudioSamplesDescription d {};
         d.size = sizeof d;
         d.ulMaxBufferLength = 32032;
@@ -39,8 +34,7 @@ protected:
     {
         m_buffers.clear();
         m_pPool.Release();
-        m_pEngine.Release();
-        m_pSystem.Release();
+        CloseEngine();
         CVirtualBoardTest::TearDown();
     }
 
@@ -99,8 +93,6 @@ protected:
         }
     }
 
-    TMvSmartPtr<IMvSystemConfiguration> m_pSystem;
-    TMvSmartPtr<IMvFlexEngine> m_pEngine;
     TMvSmartPtr<IMvAudioSamplesPool> m_pPool;
     std::vector<TMvSmartPtr<IMvAudioSamples>> m_buffers;
 };

@@ -6,25 +6,14 @@
 #include <vector>
 
 #include "board/tests/VirtualBoardFixture.h"
+#include "tools/vboard/VbSurface.h"
 
 namespace {
 
 SMvCreateSurfaceDescription Description(uint32_t nWidth, uint32_t nHeight, uint32_t eFormat, uint32_t nBits,
                                         uint32_t ePolarity = keMvPolarityProgressiveFrame)
 {
-    SMvCreateSurfaceDescription d {};
-    d.size = sizeof d;
-    d.ulWidth = nWidth;
-    d.ulHeight = nHeight;
-    d.ulDepth = 1;
-    d.ulComponentBitCount = nBits;
-    d.ulReserved1 = d.ulReserved2 = d.ulReserved3 = 1;
-    d.eFormat = eFormat;
-    d.ePolarity = ePolarity;
-    d.eMemoryLocation = keMvMemoryLocationHost;
-    d.eColorimetry = keMvColorimetryITUR_BT_709;
-    d.bAlpha = 1;
-    return d;
+    return VbSurfaceDescription(nWidth, nHeight, eFormat, nBits, ePolarity);
 }
 
 class CReturnCounter : public IMvSurfacePoolCallback {
@@ -47,11 +36,11 @@ protected:
     void SetUp() override
     {
         CVirtualBoardTest::SetUp();
-        ASSERT_EQ(MvCreateInstance(EMvClassId::SystemConfiguration, &m_pSystem), MV_NOERROR);
+        OpenEngine();
     }
     void TearDown() override
     {
-        m_pSystem.Release();
+        CloseEngine();
         CVirtualBoardTest::TearDown();
     }
     TMvSmartPtr<IMvSurfacePool> MakePool(uint32_t nMaximum, uint32_t nWidth = 64, uint32_t nHeight = 16)
@@ -63,7 +52,6 @@ protected:
                   MV_NOERROR);
         return pPool;
     }
-    TMvSmartPtr<IMvSystemConfiguration> m_pSystem;
 };
 
 TEST_F(VbPool, SeventeenthOfSixteenTimesOutOrFailsAtOnceWhenInjected)

@@ -7,6 +7,7 @@
 
 #include "board/tests/VirtualBoardFixture.h"
 #include "tools/vboard/VbConvert.h"
+#include "tools/vboard/VbSurface.h"
 
 namespace {
 
@@ -31,19 +32,13 @@ protected:
     void SetUp() override
     {
         CVirtualBoardTest::SetUp();
-        ASSERT_EQ(MvCreateInstance(EMvClassId::SystemConfiguration, &m_pSystem), MV_NOERROR);
-        TMvSmartPtr<IMvFlexEngineCreator> pCreator;
-        ASSERT_EQ(MvCreateInstance(EMvClassId::FlexEngineCreator, &pCreator), MV_NOERROR);
-        SMvFlexCardDescription card {};
-        card.size = sizeof card;
-        ASSERT_EQ(pCreator->CreateFlexEngine(card, &m_pEngine), MV_NOERROR);
+        OpenEngine();
     }
     void TearDown() override
     {
         m_surfaces.clear();
         m_pools.clear();
-        m_pEngine.Release();
-        m_pSystem.Release();
+        CloseEngine();
         CVirtualBoardTest::TearDown();
     }
 
@@ -51,16 +46,7 @@ protected:
     IMvSurface* Make(uint32_t nWidth, uint32_t nHeight, uint32_t eFormat, uint32_t nBits, uint32_t ePolarity,
                      uint32_t eColorimetry = keMvColorimetryITUR_BT_709)
     {
-        SMvCreateSurfaceDescription d {};
-        d.size = sizeof d;
-        d.ulWidth = nWidth;
-        d.ulHeight = nHeight;
-        d.ulDepth = 1;
-        d.ulComponentBitCount = nBits;
-        d.eFormat = eFormat;
-        d.ePolarity = ePolarity;
-        d.eColorimetry = eColorimetry;
-        d.bAlpha = 1;
+        const auto d = VbSurfaceDescription(nWidth, nHeight, eFormat, nBits, ePolarity, eColorimetry);
         TMvSmartPtr<IMvSurfacePool> pPool;
         EXPECT_EQ(m_pSystem->CreateSurfacePool("test", 1, 1, d, 3, true, &pPool), MV_NOERROR);
         TMvSmartPtr<IMvSurface> pSurface;
@@ -99,8 +85,6 @@ protected:
         p->Unlock();
     }
 
-    TMvSmartPtr<IMvSystemConfiguration> m_pSystem;
-    TMvSmartPtr<IMvFlexEngine> m_pEngine;
     std::vector<TMvSmartPtr<IMvSurfacePool>> m_pools;
     std::vector<TMvSmartPtr<IMvSurface>> m_surfaces;
 };

@@ -47,9 +47,28 @@ protected:
         return strPath;
     }
 
+    // The system configuration and card 0's engine, as the board library
+    // makes them.
+    void OpenEngine()
+    {
+        ASSERT_EQ(MvCreateInstance(EMvClassId::SystemConfiguration, &m_pSystem), MV_NOERROR);
+        TMvSmartPtr<IMvFlexEngineCreator> pCreator;
+        ASSERT_EQ(MvCreateInstance(EMvClassId::FlexEngineCreator, &pCreator), MV_NOERROR);
+        SMvFlexCardDescription card {};
+        card.size = sizeof card;
+        ASSERT_EQ(pCreator->CreateFlexEngine(card, &m_pEngine), MV_NOERROR);
+    }
+    void CloseEngine()
+    {
+        m_pEngine.Release();
+        m_pSystem.Release();
+    }
+
     // Card n's clock, driven by hand.
     CVirtualClock* Clock(size_t n = 0) { return VbMachine().Clock(n); }
 
+    TMvSmartPtr<IMvSystemConfiguration> m_pSystem;
+    TMvSmartPtr<IMvFlexEngine> m_pEngine;
     std::filesystem::path m_folder;
     int64_t m_nLiveBefore = 0;
 };

@@ -196,26 +196,8 @@ HRESULT CVbAudioSamplesPool::GetCounts(uint32_t* pFree, uint32_t* pInUse, uint32
     return Counts(pFree, pInUse, pMaximum);
 }
 
-HRESULT CVbAudioSamplesPool::RegisterCallback(IMvAudioSamplesPoolCallback* pCallback)
-{
-    if (!pCallback) return MV_E_INVALID_PARAMETER;
-    std::lock_guard lock(m_callbackMutex);
-    m_callbacks.push_back(pCallback);
-    return MV_NOERROR;
-}
-
-HRESULT CVbAudioSamplesPool::UnregisterCallback(IMvAudioSamplesPoolCallback* pCallback)
-{
-    std::lock_guard lock(m_callbackMutex);
-    auto it = std::find(m_callbacks.begin(), m_callbacks.end(), pCallback);
-    if (it == m_callbacks.end()) return MV_E_NOT_FOUND;
-    m_callbacks.erase(it);
-    return MV_NOERROR;
-}
-
 void CVbAudioSamplesPool::NotifyReturned(CVbBuffer* pBuffer)
 {
-    std::lock_guard lock(m_callbackMutex);
-    for (IMvAudioSamplesPoolCallback* p : m_callbacks)
-        p->NotifyAudioSamplesReturnedToPool(static_cast<CVbAudioSamples*>(pBuffer));
+    auto* p = static_cast<CVbAudioSamples*>(pBuffer);
+    m_callbacks.ForEach([p](IMvAudioSamplesPoolCallback* pCallback) { pCallback->NotifyAudioSamplesReturnedToPool(p); });
 }

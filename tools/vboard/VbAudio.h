@@ -72,8 +72,8 @@ public:
 
     HRESULT GetAudioSamples(uint32_t dwTimeout, IMvAudioSamples** ppSamples) override;
     HRESULT GetCounts(uint32_t* pFree, uint32_t* pInUse, uint32_t* pMaximum) override;
-    HRESULT RegisterCallback(IMvAudioSamplesPoolCallback* pCallback) override;
-    HRESULT UnregisterCallback(IMvAudioSamplesPoolCallback* pCallback) override;
+    HRESULT RegisterCallback(IMvAudioSamplesPoolCallback* pCallback) override { return m_callbacks.Add(pCallback); }
+    HRESULT UnregisterCallback(IMvAudioSamplesPoolCallback* pCallback) override { return m_callbacks.Remove(pCallback); }
 
 protected:
     ~CVbAudioSamplesPool() override = default;
@@ -83,7 +83,7 @@ protected:
 private:
     const bool m_bUserBuffer;
     SMvCreateAudioSamplesDescription m_desc {};
-    std::vector<IMvAudioSamplesPoolCallback*> m_callbacks;
+    TVbCallbackList<IMvAudioSamplesPoolCallback> m_callbacks;
 };
 
 // A check of a wave format the stand-in can hold: PCM, 1 to 16 channels,

@@ -73,7 +73,6 @@ protected:
     virtual CVbBuffer* NewBuffer() = 0;
     virtual void NotifyReturned(CVbBuffer* pBuffer) = 0;
     static void DestroyBuffer(CVbBuffer* pBuffer) { delete pBuffer; }
-    std::mutex m_callbackMutex;        // guards the subclass's callback list
 
 private:
     friend class CVbBuffer;
@@ -85,6 +84,39 @@ private:
     std::condition_variable m_cvFree;
     std::vector<CVbBuffer*> m_all;
     std::vector<CVbBuffer*> m_free;
+};
+
+// The callbacks registered on a pool, told in registration order.
+template <class T>
+class TVbCallbackList {
+public:
+    HRESULT Add(T* p)
+    {
+        if (!p) return MV_E_INVALID_PARAMETER;
+        std::lock_guard lock(m_mutex);
+        m_list.push_back(p);
+        return MV_NOERROR;
+    }
+    HRESULT Remove(T* p)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_list.begin(); it != m_list.end(); ++it)
+            if (*it == p) {
+                m_list.erase(it);
+                return MV_NOERROR;
+            }
+        return MV_E_NOT_FOUND;
+    }
+    template <class F>
+    void ForEach(F&& fn)
+    {
+        std::lock_guard lock(m_mutex);
+        for (T* p : m_list) fn(p);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<T*> m_list;
 };
 
 // Names of the pools alive now that have buffers out, each with its

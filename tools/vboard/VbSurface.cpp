@@ -37,6 +37,23 @@ uint32_t VbRowPitch(uint32_t eFormat, uint32_t nBits, uint32_t nWidth)
     }
 }
 
+SMvCreateSurfaceDescription VbSurfaceDescription(uint32_t nWidth, uint32_t nHeight, uint32_t eFormat, uint32_t nBits,
+                                                 uint32_t ePolarity, uint32_t eColorimetry)
+{
+    SMvCreateSurfaceDescription d {};
+    d.size = sizeof d;
+    d.ulWidth = nWidth;
+    d.ulHeight = nHeight;
+    d.ulDepth = d.ulReserved1 = d.ulReserved2 = d.ulReserved3 = 1;
+    d.ulComponentBitCount = nBits;
+    d.eFormat = eFormat;
+    d.ePolarity = ePolarity;
+    d.eMemoryLocation = keMvMemoryLocationHost;
+    d.eColorimetry = eColorimetry;
+    d.bAlpha = 1;
+    return d;
+}
+
 bool VbValidSurfaceDescription(const SMvCreateSurfaceDescription& desc)
 {
     return desc.ulWidth > 0 && desc.ulHeight > 0 && desc.ulWidth <= kMaxSide && desc.ulHeight <= kMaxSide
@@ -229,25 +246,8 @@ HRESULT CVbSurfacePool::GetCounts(uint32_t* pFree, uint32_t* pInUse, uint32_t* p
     return Counts(pFree, pInUse, pMaximum);
 }
 
-HRESULT CVbSurfacePool::RegisterCallback(IMvSurfacePoolCallback* pCallback)
-{
-    if (!pCallback) return MV_E_INVALID_PARAMETER;
-    std::lock_guard lock(m_callbackMutex);
-    m_callbacks.push_back(pCallback);
-    return MV_NOERROR;
-}
-
-HRESULT CVbSurfacePool::UnregisterCallback(IMvSurfacePoolCallback* pCallback)
-{
-    std::lock_guard lock(m_callbackMutex);
-    auto it = std::find(m_callbacks.begin(), m_callbacks.end(), pCallback);
-    if (it == m_callbacks.end()) return MV_E_NOT_FOUND;
-    m_callbacks.erase(it);
-    return MV_NOERROR;
-}
-
 void CVbSurfacePool::NotifyReturned(CVbBuffer* pBuffer)
 {
-    std::lock_guard lock(m_callbackMutex);
-    for (IMvSurfacePoolCallback* p : m_callbacks) p->NotifySurfaceReturnedToPool(static_cast<CVbSurface*>(pBuffer));
+    auto* p = static_cast<CVbSurface*>(pBuffer);
+    m_callbacks.ForEach([p](IMvSurfacePoolCallback* pCallback) { pCallback->NotifySurfaceReturnedToPool(p); });
 }

@@ -85,8 +85,8 @@ public:
 
     HRESULT GetSurface(uint32_t dwTimeout, IMvSurface** ppSurface, IMvSurface* pPreferred = nullptr) override;
     HRESULT GetCounts(uint32_t* pFree, uint32_t* pInUse, uint32_t* pMaximum) override;
-    HRESULT RegisterCallback(IMvSurfacePoolCallback* pCallback) override;
-    HRESULT UnregisterCallback(IMvSurfacePoolCallback* pCallback) override;
+    HRESULT RegisterCallback(IMvSurfacePoolCallback* pCallback) override { return m_callbacks.Add(pCallback); }
+    HRESULT UnregisterCallback(IMvSurfacePoolCallback* pCallback) override { return m_callbacks.Remove(pCallback); }
 
 protected:
     ~CVbSurfacePool() override = default;
@@ -96,8 +96,14 @@ protected:
 private:
     const bool m_bUserBuffer;
     SMvCreateSurfaceDescription m_desc {};
-    std::vector<IMvSurfacePoolCallback*> m_callbacks;
+    TVbCallbackList<IMvSurfacePoolCallback> m_callbacks;
 };
+
+// A create description as the board library fills it (the constant fields
+// 1, host memory, the alpha flag set).
+SMvCreateSurfaceDescription VbSurfaceDescription(uint32_t nWidth, uint32_t nHeight, uint32_t eFormat, uint32_t nBits,
+                                                 uint32_t ePolarity = keMvPolarityProgressiveFrame,
+                                                 uint32_t eColorimetry = keMvColorimetryITUR_BT_709);
 
 // A check of a create description: known format, bit depth 8 or 10, size
 // within 8192 x 8192.
