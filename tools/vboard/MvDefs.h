@@ -194,6 +194,18 @@ struct SMvVolumeInfo {
 };
 static_assert(sizeof(SMvVolumeInfo) == 12);
 
+// A video mode: frame size, bit depth, aspect, frame rate and scan.
+struct SMvResolutionInfo {
+    uint32_t size;                 // 28
+    uint32_t ulWidth;
+    uint32_t ulHeight;
+    uint32_t ulComponentBitCount;
+    uint32_t eAspectRatio;         // 1 4:3, 2 16:9
+    uint32_t eFrameRate;           // 1 24 ... 10 60000/1001
+    uint32_t eScanMode;            // 1, 2 interlaced, 3 progressive, 4, 5 whole frames
+};
+static_assert(sizeof(SMvResolutionInfo) == 28);
+
 // A rectangle of a surface copy.
 struct SMvRect {
     int32_t x;

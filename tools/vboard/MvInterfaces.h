@@ -82,6 +82,9 @@ public:
     virtual HRESULT AssignUserBuffer(const SMvUserBufferAudioSamplesDescription& desc) = 0;
 };
 
+// Per-field settings of an effect (a movie's or an effect movie's layer).
+class IMvEffectSettings : public virtual IMvUnknown {};
+
 class IMvSurfacePoolCallback {
 public:
     virtual void NotifySurfaceReturnedToPool(IMvSurface* pSurface) = 0;
