@@ -235,8 +235,13 @@ void CVyrThreadLog::Stop()
 
 CVyrThreadLog::CEntry CVyrThreadLog::FormatLogLine(const SYSTEMTIME& t, const CString& strText)
 {
-    const std::u16string text = KwFormat(u"%04d/%02d/%02d %02d:%02d:%02d.%03d %d %s\r\n", t.wYear, t.wMonth, t.wDay,
-                                         t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, 0, strText.GetString());
+    // "%04d/%02d/%02d %02d:%02d:%02d.%03d %d %s\r\n", the text appended
+    // rather than formatted: a caller pays for one formatting of its own.
+    std::u16string text = KwFormat(u"%04d/%02d/%02d %02d:%02d:%02d.%03d %d ", t.wYear, t.wMonth, t.wDay, t.wHour,
+                                   t.wMinute, t.wSecond, t.wMilliseconds, 0);
+    text.reserve(text.size() + strText.GetLength() + 2);
+    text += strText.str();
+    text += u"\r\n";
     const uint32_t nBytes = static_cast<uint32_t>(text.size() * 2);
     return CEntry {text, nBytes};
 }
