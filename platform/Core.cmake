@@ -6,6 +6,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DebugOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadName.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreadPriority.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputerName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrtNumbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp
@@ -21,4 +22,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/NamesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CrtNumbersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/UuidTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ThreadSyncTest.cpp
 )

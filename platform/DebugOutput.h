@@ -6,3 +6,10 @@
 
 void OutputDebugStringW(const char16_t* pszText);
 void OutputDebugStringA(const char* pszText);
+
+#include <functional>
+#include <string>
+
+// Tests: every line goes to fnSink (UTF-8) as well, whatever the
+// environment says; an empty function ends that.
+void KwSetDebugOutputSink(std::function<void(const std::string&)> fnSink);

@@ -24,6 +24,13 @@ using LPARAM = int64_t;
 using LRESULT = int64_t;
 using UINT_PTR = uint64_t;
 using DWORD_PTR = uint64_t;
+using HRESULT = int32_t;
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 #ifndef TRUE
 #define TRUE 1

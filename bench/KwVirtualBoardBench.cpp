@@ -1,0 +1,139 @@
+// The virtual board's engine work. BM_VbSurfaceCopy converts a UHD frame
+// between ARGB and 10-bit 4:2:2:4 (argument 0: to 4:2:2:4, 1: back) on one
+// or two threads and prints the best memcpy of the same bytes beside it
+// (memcpy_ms, x_memcpy). BM_VbPoolCycle takes and drops a UHD surface of a
+// warm pool. BM_VbClockLateness waits 10 s on a real-time clock's unit
+// events at 59.94 and counts how late each wake-up came (p50_us, p99_us,
+// max_us).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchTiming.h"
+#include "platform/Event.h"
+#include "raster/KWWorkerPool.h"
+#include "tools/vboard/MvInterfaces.h"
+#include "tools/vboard/VbSurface.h"
+#include "tools/vboard/VirtualClock.h"
+#include "tools/vboard/VirtualMachine.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 3840, kHeight = 2160;
+
+SMvCreateSurfaceDescription Uhd(uint32_t eFormat, uint32_t nBits)
+{
+    return VbSurfaceDescription(kWidth, kHeight, eFormat, nBits, keMvPolarityProgressiveFrame, keMvColorimetryITUR_BT_2020);
+}
+
+struct CBoard {
+    CBoard()
+    {
+        VbLoadMachine("");
+        MvCreateInstance(EMvClassId::SystemConfiguration, &pSystem);
+        TMvSmartPtr<IMvFlexEngineCreator> pCreator;
+        MvCreateInstance(EMvClassId::FlexEngineCreator, &pCreator);
+        SMvFlexCardDescription card {};
+        card.size = sizeof card;
+        pCreator->CreateFlexEngine(card, &pEngine);
+    }
+    TMvSmartPtr<IMvSystemConfiguration> pSystem;
+    TMvSmartPtr<IMvFlexEngine> pEngine;
+};
+
+void BM_VbSurfaceCopy(benchmark::State& state)
+{
+    CBoard board;
+    if (!board.pEngine) {
+        state.SkipWithError("the virtual machine has no card (KW_VBOARD)");
+        return;
+    }
+    const bool bBack = state.range(0) == 1;
+    KwSetFrameThreads(state.range(1) > 1);
+    TMvSmartPtr<IMvSurfacePool> pArgb, p4224;
+    board.pSystem->CreateSurfacePool("ARGB", 1, 1, Uhd(keMvSurfaceFormatARGBGraphic, 8), 3, true, &pArgb);
+    board.pSystem->CreateSurfacePool("4224", 1, 1, Uhd(keMvSurfaceFormatYUAYVA4224, 10), 3, true, &p4224);
+    TMvSmartPtr<IMvSurface> a, y;
+    pArgb->GetSurface(0, &a);
+    p4224->GetSurface(0, &y);
+    SMvLockSurfaceDescription lock {};
+    a->Lock(&lock);
+    for (uint32_t i = 0; i < lock.ulBufferSize / 4; ++i) static_cast<uint32_t*>(lock.pBuffer)[i] = i * 2654435761u;
+    a->Unlock();
+    board.pEngine->CopySurface(a, y);
+    IMvSurface* pFrom = bBack ? y.p() : a.p();
+    IMvSurface* pTo = bBack ? a.p() : y.p();
+    for (auto _ : state) board.pEngine->CopySurface(pFrom, pTo);
+    KwSetFrameThreads(true);
+
+    const size_t nBytes = size_t(kWidth) * kHeight * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dCopy = BestMs([&] { board.pEngine->CopySurface(pFrom, pTo); });
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["copy_ms"] = dCopy;
+    state.counters["x_memcpy"] = dCopy / dMemcpy;
+}
+BENCHMARK(BM_VbSurfaceCopy)->ArgsProduct({{0, 1}, {1, 2}})->ArgNames({"back", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VbPoolCycle(benchmark::State& state)
+{
+    CBoard board;
+    TMvSmartPtr<IMvSurfacePool> pPool;
+    board.pSystem->CreateSurfacePool("ARGB Progressive", 16, 16, Uhd(keMvSurfaceFormatARGBGraphic, 8), 3, true, &pPool);
+    if (!pPool) {
+        state.SkipWithError("no pool");
+        return;
+    }
+    {
+        // Warm-up: every surface of the pool made once.
+        std::vector<TMvSmartPtr<IMvSurface>> all(16);
+        for (auto& p : all) pPool->GetSurface(0, &p);
+    }
+    for (auto _ : state) {
+        TMvSmartPtr<IMvSurface> p;
+        pPool->GetSurface(0, &p);
+        p->IncrementReadCount();
+        p->IncrementWriteCount();
+        p->SignalWriteCompletion();
+        p->SignalReadCompletion();
+        benchmark::DoNotOptimize(p.p());
+    }
+}
+BENCHMARK(BM_VbPoolCycle)->Unit(benchmark::kMicrosecond);
+
+void BM_VbClockLateness(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TMvSmartPtr<CVirtualClock> pClock(new CVirtualClock(9));
+        pClock->SetUnitRate(60000, 1001);
+        CKwEvent ev;
+        pClock->RequestEventAtEachUnit(&ev);
+        pClock->StartRealTime();
+        std::vector<double> late;
+        uint64_t nStart = 0, nNow = 0;
+        pClock->GetTime(&nStart);
+        while (nNow < nStart + 100000000ull) {
+            if (ev.Wait(1000) != WAIT_OBJECT_0) break;
+            pClock->GetTime(&nNow);
+            const uint64_t nUnit = CVirtualClock::UnitAt(nNow, 60000, 1001);
+            late.push_back((nNow - CVirtualClock::UnitStart(nUnit, 60000, 1001)) / 10.0);
+        }
+        pClock->Stop();
+        pClock->RequestEventAtEachUnit(nullptr);
+        if (late.empty()) continue;
+        std::sort(late.begin(), late.end());
+        state.counters["events"] = static_cast<double>(late.size());
+        state.counters["p50_us"] = late[late.size() / 2];
+        state.counters["p99_us"] = late[late.size() * 99 / 100];
+        state.counters["max_us"] = late.back();
+    }
+}
+BENCHMARK(BM_VbClockLateness)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualMachineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualClockTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VbPoolTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VbSurfaceCopyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VbAudioTest.cpp
+)
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FrameTimingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ComposeLayerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PixelRoutinesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreadLogTest.cpp
+)

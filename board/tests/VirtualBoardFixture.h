@@ -1,0 +1,74 @@
+#pragma once
+// Every virtual-board test starts from a machine file of its own (the
+// default card unless it writes another), with no fault injected, and ends
+// with every pool holding all its buffers and every engine object freed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/vboard/MvInterfaces.h"
+#include "tools/vboard/VbFaults.h"
+#include "tools/vboard/VbPool.h"
+#include "tools/vboard/VirtualClock.h"
+#include "tools/vboard/VirtualMachine.h"
+
+class CVirtualBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char szTemplate[] = "/tmp/vboard-test-XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        m_folder = szTemplate;
+        VbClearFaults();
+        VbLoadMachine((m_folder / "missing.ini").string());
+        m_nLiveBefore = CMvUnknown::LiveObjects();
+    }
+
+    void TearDown() override
+    {
+        VbClearFaults();
+        EXPECT_TRUE(VbPoolsWithBuffersOut().empty()) << ::testing::PrintToString(VbPoolsWithBuffersOut());
+        // The machine the test began with, so that its clocks count alike.
+        VbLoadMachine((m_folder / "missing.ini").string());
+        EXPECT_EQ(CMvUnknown::LiveObjects(), m_nLiveBefore) << "an engine object kept a reference";
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Writes a machine file into the test's folder and makes it the machine.
+    std::string UseMachineFile(const std::string& strText)
+    {
+        const std::string strPath = (m_folder / "vboard.ini").string();
+        std::ofstream(strPath) << strText;
+        VbLoadMachine(strPath);
+        return strPath;
+    }
+
+    // The system configuration and card 0's engine, as the board library
+    // makes them.
+    void OpenEngine()
+    {
+        ASSERT_EQ(MvCreateInstance(EMvClassId::SystemConfiguration, &m_pSystem), MV_NOERROR);
+        TMvSmartPtr<IMvFlexEngineCreator> pCreator;
+        ASSERT_EQ(MvCreateInstance(EMvClassId::FlexEngineCreator, &pCreator), MV_NOERROR);
+        SMvFlexCardDescription card {};
+        card.size = sizeof card;
+        ASSERT_EQ(pCreator->CreateFlexEngine(card, &m_pEngine), MV_NOERROR);
+    }
+    void CloseEngine()
+    {
+        m_pEngine.Release();
+        m_pSystem.Release();
+    }
+
+    // Card n's clock, driven by hand.
+    CVirtualClock* Clock(size_t n = 0) { return VbMachine().Clock(n); }
+
+    TMvSmartPtr<IMvSystemConfiguration> m_pSystem;
+    TMvSmartPtr<IMvFlexEngine> m_pEngine;
+    std::filesystem::path m_folder;
+    int64_t m_nLiveBefore = 0;
+};

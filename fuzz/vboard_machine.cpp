@@ -1,0 +1,34 @@
+// The virtual board's machine file: whatever the file holds, the machine
+// has at most two cards, each with at most 32 connectors whose lists
+// (positions, companions, input sources) have one entry per connector and
+// companions that point at each other.
+
+#include <cstdint>
+
+#include "fuzz/FuzzSupport.h"
+#include "tools/vboard/VirtualMachine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
+{
+    const std::string strPath = kwfuzz::WriteInput("vboard.ini", pData, cb);
+    const auto pMachine = CVirtualMachine::FromFile(strPath);
+    if (pMachine->CardCount() > 2) __builtin_trap();
+    for (size_t i = 0; i < pMachine->CardCount(); ++i) {
+        const CVbCardSpec& card = pMachine->Card(i);
+        if (card.nSdiInputs + card.nSdiOutputs > 32 || card.inputPositions.size() != card.nSdiInputs
+            || card.outputPositions.size() != card.nSdiOutputs || card.inputCompanions.size() != card.nSdiInputs
+            || card.outputCompanions.size() != card.nSdiOutputs || card.inputSources.size() != card.nSdiInputs)
+            __builtin_trap();
+        for (size_t n = 0; n < card.outputCompanions.size(); ++n) {
+            const int c = card.outputCompanions[n];
+            if (c >= 0 && (static_cast<size_t>(c) >= card.nSdiOutputs || card.outputCompanions[c] != static_cast<int>(n)))
+                __builtin_trap();
+        }
+        for (size_t n = 0; n < card.inputCompanions.size(); ++n) {
+            const int c = card.inputCompanions[n];
+            if (c >= 0 && (static_cast<size_t>(c) >= card.nSdiInputs || card.inputCompanions[c] != static_cast<int>(n)))
+                __builtin_trap();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "platform/ThreadPriority.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/ThreadName.h"
+
+namespace {
+
+// Niceness by Windows priority for the priorities that stay in the normal
+// scheduling class; the real-time ones fall back to the "highest" row.
+constexpr struct { int nPriority; int nNice; } s_niceness[] = {
+    {THREAD_PRIORITY_IDLE, 19}, {THREAD_PRIORITY_LOWEST, 10}, {THREAD_PRIORITY_BELOW_NORMAL, 5},
+    {THREAD_PRIORITY_NORMAL, 0}, {THREAD_PRIORITY_ABOVE_NORMAL, 0}, {THREAD_PRIORITY_HIGHEST, 0},
+};
+
+bool SetNice(int nNice)
+{
+    // Linux keeps a niceness per thread, addressed by its thread id.
+    const id_t tid = static_cast<id_t>(syscall(SYS_gettid));
+    return setpriority(PRIO_PROCESS, tid, nNice) == 0;
+}
+
+} // namespace
+
+bool KwSetThisThreadPriority(int nPriority)
+{
+    if (nPriority >= THREAD_PRIORITY_HIGHEST) {
+        sched_param param {};
+        const int nMax = sched_get_priority_max(SCHED_FIFO);
+        param.sched_priority = nPriority >= THREAD_PRIORITY_TIME_CRITICAL ? nMax : nMax / 2;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
+            return true;
+        SetNice(0);
+        return false;
+    }
+    int nNice = 0;
+    for (const auto& row : s_niceness)
+        if (nPriority <= row.nPriority) { nNice = row.nNice; break; }
+    return SetNice(nNice);
+}
+
+std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun)
+{
+    std::string strName = pszName ? pszName : "";
+    return std::thread([strName, nPriority, fn = std::move(fnRun)] {
+        KwNameThisThread(strName.c_str());
+        KwSetThisThreadPriority(nPriority);
+        fn();
+    });
+}

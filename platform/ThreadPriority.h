@@ -1,0 +1,24 @@
+#pragma once
+// Threads started with a Windows priority. Time-critical and highest ask
+// for real-time scheduling (SCHED_FIFO) and stay at normal priority
+// without a word when the process lacks the right; below normal and lower
+// are niceness. The caller owns the returned thread and joins it.
+
+#include <functional>
+#include <thread>
+
+constexpr int THREAD_PRIORITY_IDLE = -15;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+constexpr int THREAD_PRIORITY_HIGHEST = 2;
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+
+// Gives the calling thread nPriority; true when the system took it
+// exactly, false when it stayed at a nearer priority it allows.
+bool KwSetThisThreadPriority(int nPriority);
+
+// Starts fnRun on a new thread named pszName (first 15 characters) at
+// nPriority.
+std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun);

@@ -1,0 +1,259 @@
+#pragma once
+// Result codes, numbering and records of the video-board engine interface,
+// as the board library calls it. Records keep the byte layout the library
+// fills and reads; sizes and the offsets it relies on are checked below.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/WinTypes.h"
+
+// Results.
+constexpr HRESULT MV_NOERROR = S_OK;
+constexpr HRESULT MV_E_FAIL = static_cast<HRESULT>(0x89998FFFu);
+constexpr HRESULT MV_E_NOT_FOUND = static_cast<HRESULT>(0x89998005u);
+constexpr HRESULT MV_E_NOT_SUPPORTED = static_cast<HRESULT>(0x89998002u);
+constexpr HRESULT MV_E_INVALID_PARAMETER = static_cast<HRESULT>(0x89998044u);
+constexpr HRESULT MV_E_OUT_OF_MEMORY = static_cast<HRESULT>(0x89998043u);
+constexpr HRESULT MV_E_INVALID_SAMPLE_RATE = static_cast<HRESULT>(0x8999803Au);
+constexpr HRESULT MV_E_TIME_OUT = static_cast<HRESULT>(0x80000102u);
+
+// The symbol of a result for the "[%s]" of log lines; "0x%08X" for a code
+// without one. The text lives as long as the process.
+const char* GetErrorName(HRESULT hr);
+
+// Surface formats, polarities and memory locations.
+enum EMvSurfaceFormat : uint32_t {
+    keMvSurfaceFormatInvalid = 0,
+    keMvSurfaceFormatARGBGraphic = 1,
+    keMvSurfaceFormatYUYV422 = 5,
+    keMvSurfaceFormatYUAYVA4224 = 6,
+    // Node formats of the card side; their memory is laid out as 5 and 6.
+    keMvSurfaceFormatNodeYUYV422 = 62,
+    keMvSurfaceFormatNodeYUAYVA4224 = 63,
+};
+
+enum EMvPolarity : uint32_t {
+    keMvPolarityInvalid = 0,
+    keMvPolarityFirstField = 1,
+    keMvPolaritySecondField = 2,
+    keMvPolarityInterlacedFrame = 3,   // both fields woven, first field on even rows
+    keMvPolarityProgressiveFrame = 4,
+};
+
+enum EMvMemoryLocation : uint32_t { keMvMemoryLocationInvalid = 0, keMvMemoryLocationHost = 1 };
+
+enum EMvColorimetry : uint32_t {
+    keMvColorimetryInvalid = 0,
+    keMvColorimetryITUR_BT_601 = 1,
+    keMvColorimetryITUR_BT_709 = 2,
+    keMvColorimetryITUR_BT_2020 = 5,
+};
+
+// Names for diagnostics; "???" for a value without one.
+const char* MvSurfaceFormatName(uint32_t nFormat);
+const char* MvPolarityName(uint32_t nPolarity);
+
+// Describes a surface to create (pools) or to size.
+struct SMvCreateSurfaceDescription {
+    uint32_t size;                 // 72
+    uint32_t ulWidth;
+    uint32_t ulHeight;
+    uint32_t ulDepth;              // 1
+    uint32_t ulComponentBitCount;  // 8 or 10
+    uint32_t ulReserved1;          // 1
+    uint32_t eFormat;              // EMvSurfaceFormat
+    uint32_t ulReserved2;          // 1
+    uint32_t ulReserved3;          // 1
+    uint32_t ePolarity;            // EMvPolarity
+    uint32_t eMemoryLocation;      // 1
+    uint32_t eColorimetry;         // EMvColorimetry
+    float fReserved[2];
+    uint8_t bAlpha;
+    uint8_t bShaped;
+    uint8_t reserved1[2];
+    uint8_t llReserved[8];         // 64-bit, unaligned at byte 60
+    uint8_t reserved2[4];
+};
+static_assert(sizeof(SMvCreateSurfaceDescription) == 72);
+static_assert(offsetof(SMvCreateSurfaceDescription, eFormat) == 24);
+static_assert(offsetof(SMvCreateSurfaceDescription, ePolarity) == 36);
+static_assert(offsetof(SMvCreateSurfaceDescription, eColorimetry) == 44);
+static_assert(offsetof(SMvCreateSurfaceDescription, bAlpha) == 56);
+
+// A surface's description as read back.
+struct SMvSurfaceDescription {
+    uint32_t size;                 // 92
+    uint32_t ulWidth;
+    uint32_t ulHeight;
+    uint32_t ulDepth;
+    uint32_t ulComponentBitCount;
+    uint32_t ulBufferSize;         // bytes of memory
+    uint32_t ulRowPitchInBytes;
+    uint32_t ulReserved[5];
+    uint32_t eFormat;              // byte 48
+    uint32_t eMemoryLocation;
+    uint32_t eColorimetry;
+    uint32_t ePolarity;            // byte 60
+    uint8_t bAlpha;
+    uint8_t bShaped;
+    uint8_t reserved1[2];
+    uint32_t ulReserved2[6];
+};
+static_assert(sizeof(SMvSurfaceDescription) == 92);
+static_assert(offsetof(SMvSurfaceDescription, eFormat) == 48);
+static_assert(offsetof(SMvSurfaceDescription, ePolarity) == 60);
+
+// What a lock gives: the rows, their pitch and the memory.
+struct SMvLockSurfaceDescription {
+    uint32_t size;                 // 32
+    uint32_t ulRowCount;
+    uint32_t ulRowPitchInBytes;
+    uint32_t ulReserved;
+    void* pBuffer;
+    uint32_t ulBufferSize;
+    uint32_t ulReserved2;
+};
+static_assert(sizeof(SMvLockSurfaceDescription) == 32);
+
+// A surface over a caller's memory.
+struct SMvUserBufferSurfaceDescription {
+    uint32_t size;                 // 88
+    uint32_t ulWidth;
+    uint32_t ulHeight;
+    uint32_t ulReserved;           // 0
+    uint32_t ulComponentBitCount;
+    uint32_t eFormat;
+    uint32_t ePolarity;
+    uint32_t eColorimetry;
+    uint32_t ulRowPitchInBytes;
+    uint32_t ulBufferSize;
+    void* pBuffer;                 // byte 40
+    uint8_t bAlpha;
+    uint8_t reserved[39];
+};
+static_assert(sizeof(SMvUserBufferSurfaceDescription) == 88);
+static_assert(offsetof(SMvUserBufferSurfaceDescription, pBuffer) == 40);
+
+// Audio.
+enum EMvChannelType : uint32_t { keMvChannelTypeMono = 1, keMvChannelTypeStereo = 2 };
+enum EMvAudioDataType : uint32_t { keMvAudioDataTypeInvalid = 0, keMvAudioDataTypePCM = 1 };
+
+struct SMvWaveFormatInfo {
+    uint32_t size;                 // 24
+    uint32_t eChannelType;         // also the channel count
+    uint32_t eDataType;
+    uint32_t ulSamplesPerSec;
+    uint32_t ulBitsPerSample;
+    uint32_t ulValidBitsPerSample;
+};
+static_assert(sizeof(SMvWaveFormatInfo) == 24);
+
+struct SMvCreateAudioSamplesDescription {
+    uint32_t size;                 // 44
+    uint32_t ulMaxBufferLength;    // bytes
+    uint32_t ePolarity;
+    uint32_t eMemoryLocation;
+    uint8_t bFadeIn;
+    uint8_t bFadeOut;
+    uint8_t reserved[2];
+    SMvWaveFormatInfo sWaveFormat;
+};
+static_assert(sizeof(SMvCreateAudioSamplesDescription) == 44);
+
+struct SMvAudioSamplesDescription {
+    uint32_t size;                 // 40
+    uint32_t ePolarity;
+    uint32_t eMemoryLocation;
+    uint8_t bFadeIn;
+    uint8_t bFadeOut;
+    uint8_t reserved[2];
+    SMvWaveFormatInfo sWaveFormat; // byte 16
+};
+static_assert(sizeof(SMvAudioSamplesDescription) == 40);
+
+// Audio over a caller's memory.
+struct SMvUserBufferAudioSamplesDescription {
+    uint32_t size;                 // 56
+    uint32_t ulReserved;
+    void* pBuffer;                 // byte 8
+    uint32_t ulBufferSize;         // bytes
+    uint32_t ulLength;             // bytes of valid samples
+    uint32_t ulFieldNumber;
+    uint8_t reserved[4];
+    SMvWaveFormatInfo sWaveFormat; // byte 32
+};
+static_assert(sizeof(SMvUserBufferAudioSamplesDescription) == 56);
+static_assert(offsetof(SMvUserBufferAudioSamplesDescription, sWaveFormat) == 32);
+
+// Gain at the start and the end of a buffer, linear, per output channel.
+struct SMvVolumeInfo {
+    uint32_t size;                 // 12
+    float fStartVolume;
+    float fEndVolume;
+};
+static_assert(sizeof(SMvVolumeInfo) == 12);
+
+// A video mode: frame size, bit depth, aspect, frame rate and scan.
+struct SMvResolutionInfo {
+    uint32_t size;                 // 28
+    uint32_t ulWidth;
+    uint32_t ulHeight;
+    uint32_t ulComponentBitCount;
+    uint32_t eAspectRatio;         // 1 4:3, 2 16:9
+    uint32_t eFrameRate;           // 1 24 ... 10 60000/1001
+    uint32_t eScanMode;            // 1, 2 interlaced, 3 progressive, 4, 5 whole frames
+};
+static_assert(sizeof(SMvResolutionInfo) == 28);
+
+// A rectangle of a surface copy.
+struct SMvRect {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+// Card information, filled by the card configuration.
+struct SMvCardInfo {
+    uint32_t size;                 // 224
+    uint32_t ulCardIndex;
+    uint32_t ulSdiInputCount;
+    uint32_t ulSdiOutputCount;
+    uint32_t ulAesEbuOutputPairCount;
+    uint32_t ulEmbeddedPairsPerConnector;
+    uint32_t ulReserved[3];
+    char szSerialNumber[32];       // byte 36
+    char szName[72];               // byte 68
+    struct {
+        uint32_t size;             // 16
+        uint32_t ulMajor, ulMinor, ulBuild;
+    } sFirmware;                   // byte 140
+    uint32_t ulReserved2;
+    struct {
+        uint32_t size;             // 52
+        uint32_t ulReserved[12];
+    } sBus;                        // byte 160
+    uint32_t ulCardType;           // byte 212
+    uint32_t ulReserved3[2];
+};
+static_assert(sizeof(SMvCardInfo) == 224);
+static_assert(offsetof(SMvCardInfo, szSerialNumber) == 36);
+static_assert(offsetof(SMvCardInfo, szName) == 68);
+static_assert(offsetof(SMvCardInfo, sFirmware) == 140);
+static_assert(offsetof(SMvCardInfo, sBus) == 160);
+static_assert(offsetof(SMvCardInfo, ulCardType) == 212);
+
+// A card as the engine creator enumerates it.
+struct SMvFlexCardDescription {
+    uint32_t size;                 // 544
+    uint32_t ulCardIndex;
+    uint32_t ulCardType;           // byte 8
+    uint32_t ulSdiInputCount;
+    uint32_t ulSdiOutputCount;
+    char szSerialNumber[32];
+    char szName[72];
+    uint8_t reserved[420];
+};
+static_assert(sizeof(SMvFlexCardDescription) == 544);
+static_assert(offsetof(SMvFlexCardDescription, ulCardType) == 8);

@@ -1,0 +1,70 @@
+#include "tools/vboard/MvDefs.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr struct { HRESULT hr; const char* pszName; } s_errorNames[] = {
+    {S_OK, "MV_NOERROR"},
+    {S_FALSE, "S_FALSE"},
+    {E_FAIL, "E_FAIL"},
+    {MV_E_FAIL, "MV_E_FAIL"},
+    {MV_E_NOT_FOUND, "MV_E_NOT_FOUND"},
+    {MV_E_NOT_SUPPORTED, "MV_E_NOT_SUPPORTED"},
+    {MV_E_INVALID_PARAMETER, "MV_E_INVALID_PARAMETER"},
+    {MV_E_OUT_OF_MEMORY, "MV_E_OUT_OF_MEMORY"},
+    {MV_E_INVALID_SAMPLE_RATE, "MV_E_INVALID_SAMPLE_RATE"},
+    {MV_E_TIME_OUT, "MV_E_TIME_OUT"},
+};
+
+constexpr struct { uint32_t n; const char* pszName; } s_formatNames[] = {
+    {keMvSurfaceFormatARGBGraphic, "ARGBGraphic"},
+    {keMvSurfaceFormatYUYV422, "YUYV422"},
+    {keMvSurfaceFormatYUAYVA4224, "YUAYVA4224"},
+    {keMvSurfaceFormatNodeYUYV422, "YUYV422"},
+    {keMvSurfaceFormatNodeYUAYVA4224, "YUAYVA4224"},
+};
+
+constexpr struct { uint32_t n; const char* pszName; } s_polarityNames[] = {
+    {keMvPolarityFirstField, "FirstField"},
+    {keMvPolaritySecondField, "SecondField"},
+    {keMvPolarityInterlacedFrame, "InterlacedFrame"},
+    {keMvPolarityProgressiveFrame, "ProgressiveFrame"},
+};
+
+} // namespace
+
+const char* GetErrorName(HRESULT hr)
+{
+    for (const auto& row : s_errorNames)
+        if (row.hr == hr) return row.pszName;
+    // Unknown codes get a text of their own that lives with the process;
+    // a process meets only a handful of them.
+    static std::mutex s_mutex;
+    static std::unordered_map<HRESULT, std::string> s_hexNames;
+    std::lock_guard lock(s_mutex);
+    auto [it, bNew] = s_hexNames.try_emplace(hr);
+    if (bNew) {
+        char sz[16];
+        std::snprintf(sz, sizeof sz, "0x%08X", static_cast<uint32_t>(hr));
+        it->second = sz;
+    }
+    return it->second.c_str();
+}
+
+const char* MvSurfaceFormatName(uint32_t nFormat)
+{
+    for (const auto& row : s_formatNames)
+        if (row.n == nFormat) return row.pszName;
+    return "???";
+}
+
+const char* MvPolarityName(uint32_t nPolarity)
+{
+    for (const auto& row : s_polarityNames)
+        if (row.n == nPolarity) return row.pszName;
+    return "???";
+}

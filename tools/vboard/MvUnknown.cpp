@@ -1,0 +1,32 @@
+#include "tools/vboard/MvUnknown.h"
+
+namespace {
+std::atomic<int64_t> s_nLive {0};
+} // namespace
+
+CMvUnknown::CMvUnknown(const char* pszName) : m_strName(pszName ? pszName : "")
+{
+    ++s_nLive;
+}
+
+CMvUnknown::~CMvUnknown()
+{
+    --s_nLive;
+}
+
+uint32_t CMvUnknown::AddRef()
+{
+    return ++m_nRef;
+}
+
+uint32_t CMvUnknown::Release()
+{
+    const uint32_t n = --m_nRef;
+    if (n == 0) OnFinalRelease();
+    return n;
+}
+
+int64_t CMvUnknown::LiveObjects()
+{
+    return s_nLive.load();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The engine of one virtual card. Its work is done at once on the calling
+// thread (whole frames split over the raster worker pool), so a copy that
+// returns success has already completed its destination's write.
+
+#include <map>
+#include <mutex>
+
+#include "tools/vboard/MvInterfaces.h"
+
+
+class CVbFlexEngine : public CMvUnknown, public IMvFlexEngine {
+public:
+    CVbFlexEngine(const SMvFlexCardDescription& card, IMvClock* pClock);
+
+    HRESULT GetClock(IMvClock** ppClock) override;
+    HRESULT GetCardDescription(SMvFlexCardDescription* pDesc) override;
+    HRESULT SetEngineSetting(uint32_t nKey, int64_t nValue) override;
+    HRESULT GetEngineSetting(uint32_t nKey, int64_t* pValue) override;
+    HRESULT CopySurface(IMvSurface* pSource, IMvSurface* pDestination, const SMvRect* pSourceRect,
+                        const SMvRect* pDestinationRect) override;
+    HRESULT CopyAudioSamples(IMvAudioSamples* pSource, IMvAudioSamples* pDestination, uint32_t nFlags) override;
+    HRESULT CopyAudioSamplesMonoToStereo(IMvAudioSamples* pLeft, IMvAudioSamples* pRight,
+                                         IMvAudioSamples* pDestination, uint32_t nFlags) override;
+    HRESULT ApplyVolume(IMvAudioSamples* pSource, IMvAudioSamples* pDestination, const SMvVolumeInfo* pVolumes,
+                        uint32_t nVolumes, uint32_t nFlags) override;
+    HRESULT CopyAudioSamplesStereoToMux(IMvAudioSamples* const* ppSources, uint32_t nSources,
+                                        IMvAudioSamples* pDestination, const SMvVolumeInfo* pVolumes,
+                                        uint32_t nVolumes, uint32_t nFlags) override;
+
+protected:
+    ~CVbFlexEngine() override = default;
+
+private:
+    SMvFlexCardDescription m_card;
+    TMvSmartPtr<IMvClock> m_pClock;
+    std::mutex m_mutex;
+    std::map<uint32_t, int64_t> m_settings;
+};

@@ -1,0 +1,47 @@
+#include "tools/vboard/VbFaults.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct CFault {
+    int nCount = 0;
+    HRESULT hr = S_OK;
+};
+
+std::mutex s_mutex;
+std::map<std::string, CFault, std::less<>> s_faults;
+// Lets the common path skip the lock while nothing is injected.
+std::atomic<int> s_nArmed {0};
+
+} // namespace
+
+void VbInjectFault(const char* pszPoint, int nCount, HRESULT hr)
+{
+    std::lock_guard lock(s_mutex);
+    if (nCount <= 0) s_faults.erase(pszPoint);
+    else s_faults[pszPoint] = CFault {nCount, hr};
+    s_nArmed = static_cast<int>(s_faults.size());
+}
+
+void VbClearFaults()
+{
+    std::lock_guard lock(s_mutex);
+    s_faults.clear();
+    s_nArmed = 0;
+}
+
+HRESULT VbFaultAt(const char* pszPoint)
+{
+    if (s_nArmed.load(std::memory_order_relaxed) == 0) return S_OK;
+    std::lock_guard lock(s_mutex);
+    auto it = s_faults.find(pszPoint);
+    if (it == s_faults.end()) return S_OK;
+    const HRESULT hr = it->second.hr;
+    if (--it->second.nCount <= 0) s_faults.erase(it);
+    s_nArmed = static_cast<int>(s_faults.size());
+    return hr;
+}

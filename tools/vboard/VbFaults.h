@@ -1,0 +1,15 @@
+#pragma once
+// Fault injection: a named point of the stand-in ("pool.get",
+// "node.create", "topology.create", "reader.read", ...) made to fail its
+// next n calls with a given code, so that every failure branch of the
+// board library runs in a test without waiting for a real fault.
+
+#include "platform/WinTypes.h"
+
+// The next nCount calls through pszPoint fail with hr (0 clears it).
+void VbInjectFault(const char* pszPoint, int nCount, HRESULT hr);
+// Clears every point.
+void VbClearFaults();
+// What a call through pszPoint returns: the injected code while the
+// point's count lasts (one is used up), else S_OK.
+HRESULT VbFaultAt(const char* pszPoint);
