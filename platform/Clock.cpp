@@ -6,6 +6,19 @@
 
 namespace {
 
+void FillSystemTime(SYSTEMTIME* pTime, const tm& t, WORD wMilliseconds)
+{
+    pTime->wYear = static_cast<WORD>(t.tm_year + 1900);
+    pTime->wMonth = static_cast<WORD>(t.tm_mon + 1);
+    pTime->wDayOfWeek = static_cast<WORD>(t.tm_wday);
+    pTime->wDay = static_cast<WORD>(t.tm_mday);
+    pTime->wHour = static_cast<WORD>(t.tm_hour);
+    pTime->wMinute = static_cast<WORD>(t.tm_min);
+    // A leap second shows as 59, as Windows never reports 60.
+    pTime->wSecond = static_cast<WORD>(t.tm_sec > 59 ? 59 : t.tm_sec);
+    pTime->wMilliseconds = wMilliseconds;
+}
+
 int64_t MonotonicNs()
 {
     timespec ts{};
@@ -22,15 +35,17 @@ public:
         clock_gettime(CLOCK_REALTIME, &ts);
         tm local{};
         localtime_r(&ts.tv_sec, &local);
-        pTime->wYear = static_cast<WORD>(local.tm_year + 1900);
-        pTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
-        pTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-        pTime->wDay = static_cast<WORD>(local.tm_mday);
-        pTime->wHour = static_cast<WORD>(local.tm_hour);
-        pTime->wMinute = static_cast<WORD>(local.tm_min);
-        // A leap second shows as 59, as Windows never reports 60.
-        pTime->wSecond = static_cast<WORD>(local.tm_sec > 59 ? 59 : local.tm_sec);
-        pTime->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
+        FillSystemTime(pTime, local, static_cast<WORD>(ts.tv_nsec / 1000000));
+    }
+
+    void GetSystemTime(SYSTEMTIME* pTime) override
+    {
+        if (pTime == nullptr) return;
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        tm utc{};
+        gmtime_r(&ts.tv_sec, &utc);
+        FillSystemTime(pTime, utc, static_cast<WORD>(ts.tv_nsec / 1000000));
     }
 
     DWORD GetTickCount() override
@@ -62,6 +77,17 @@ CRealClock s_realClock;
 std::atomic<IKwClock*> s_pClock{nullptr};
 
 } // namespace
+
+void IKwClock::GetSystemTime(SYSTEMTIME* pTime)
+{
+    if (pTime == nullptr) return;
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    const time_t t = static_cast<time_t>(GetTime64());
+    tm utc{};
+    gmtime_r(&t, &utc);
+    FillSystemTime(pTime, utc, local.wMilliseconds);
+}
 
 int64_t IKwClock::GetTime64()
 {
