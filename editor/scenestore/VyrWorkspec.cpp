@@ -127,7 +127,7 @@ CString CVyrWorkspec::MakeOrderFileName() const
 
 bool CVyrWorkspec::MakeOrderJsonFile()
 {
-    const std::string strCache = kw::UserCacheFolder("kwcaption/workspec");
+    const std::string strCache = kw::UserCacheFolder("OVRIN/CptBoard");
     m_strTempFolder = strCache.empty() ? CString() : CString(strCache + "/");
     if (m_strDestFolder.IsEmpty()) {
         Trace(__LINE__, u"指示ファイル作成先フォルダパスが設定されていません。");

@@ -1,6 +1,7 @@
 #include "editor/scenestore/KWFileDBAccess.h"
 
 #include "StoreTestSupport.h"
+#include "platform/CodePage.h"
 #include "platform/ComputerName.h"
 #include "platform/tests/IpcTestSupport.h"
 #include "system/base/VyrFiles.h"
@@ -201,6 +202,20 @@ TEST_F(KWFileDBAccess, FreeAddresses)
     EXPECT_EQ(db.FindFreeAddress(u"D:\\store", 2, TRUE, 200), u"a404");
     EXPECT_EQ(ReadAll(Local("a/404/a404.dat")).size(), 512u);
 
+    // Another workstation has the empty event file open, about to write:
+    // the reservation's exclusive open is refused, so the address is left
+    // to it and its file untouched, whatever share mode the other asked.
+    WriteAll(Local("a/405/a405.dat"), "");
+    {
+        CFile other;
+        ASSERT_TRUE(other.Open(u"D:\\store\\a\\405\\a405.dat",
+                               CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone));
+        m_clock.m_nSleeps = 0;
+        EXPECT_EQ(db.FindFreeAddress(u"D:\\store", 2, TRUE, 200), u"a406");
+        EXPECT_EQ(m_clock.m_nSleeps, 30);
+    }
+    EXPECT_EQ(ReadAll(Local("a/405/a405.dat")), "");
+
     // Every address of a page used: 259.
     for (int n = 50; n < 100; ++n) {
         char sz[32];
@@ -219,7 +234,7 @@ TEST_F(KWFileDBAccess, ReservationsOfTwoProcessesNeverMeet)
         CKWFileDBAccess db;
         ASSERT_TRUE(db.OpenFile(u"D:\\store\\items.dat", kWriteFlags, TRUE, 0));
     }
-    constexpr int kEach = 25;
+    constexpr int kEach = 50;
     kwtest::CPeerProcess peer({"reserve", "D:\\store\\items.dat", "D:\\store", "2", std::to_string(kEach)},
                               "editor_store_peer");
     ASSERT_TRUE(peer.Started());

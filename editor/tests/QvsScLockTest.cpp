@@ -1,6 +1,7 @@
 #include "editor/scenestore/QvsScLock.h"
 
 #include "StoreTestSupport.h"
+#include "platform/CodePage.h"
 #include "platform/tests/IpcTestSupport.h"
 
 #include <filesystem>

@@ -37,7 +37,7 @@ protected:
         order.m_strDestFolder = u"D:\\store\\orders\\";
         return order;
     }
-    std::string TempFile() const { return m_strTemp + "/cache/kwcaption/workspec/PC01_20250101003000123.json"; }
+    std::string TempFile() const { return m_strTemp + "/cache/OVRIN/CptBoard/PC01_20250101003000123.json"; }
     std::string DestFile() const { return Local("orders/PC01_20250101003000123.json"); }
 
     kwtest::CStoreClock m_clock;
