@@ -19,6 +19,18 @@ void FillSystemTime(SYSTEMTIME* pTime, const tm& t, WORD wMilliseconds)
     pTime->wMilliseconds = wMilliseconds;
 }
 
+tm TmOf(const SYSTEMTIME& st)
+{
+    tm t{};
+    t.tm_year = st.wYear - 1900;
+    t.tm_mon = st.wMonth - 1;
+    t.tm_mday = st.wDay;
+    t.tm_hour = st.wHour;
+    t.tm_min = st.wMinute;
+    t.tm_sec = st.wSecond;
+    return t;
+}
+
 int64_t MonotonicNs()
 {
     timespec ts{};
@@ -83,25 +95,31 @@ void IKwClock::GetSystemTime(SYSTEMTIME* pTime)
     if (pTime == nullptr) return;
     SYSTEMTIME local{};
     GetLocalTime(&local);
-    const time_t t = static_cast<time_t>(GetTime64());
-    tm utc{};
-    gmtime_r(&t, &utc);
-    FillSystemTime(pTime, utc, local.wMilliseconds);
+    KwTime64ToSystemTime(GetTime64(), local.wMilliseconds, pTime);
 }
 
 int64_t IKwClock::GetTime64()
 {
     SYSTEMTIME st{};
     GetLocalTime(&st);
-    tm local{};
-    local.tm_year = st.wYear - 1900;
-    local.tm_mon = st.wMonth - 1;
-    local.tm_mday = st.wDay;
-    local.tm_hour = st.wHour;
-    local.tm_min = st.wMinute;
-    local.tm_sec = st.wSecond;
+    tm local = TmOf(st);
     local.tm_isdst = -1;
     return static_cast<int64_t>(mktime(&local));
+}
+
+int64_t KwSystemTimeToTime64(const SYSTEMTIME& utc)
+{
+    tm t = TmOf(utc);
+    return static_cast<int64_t>(timegm(&t));
+}
+
+void KwTime64ToSystemTime(int64_t nTime, WORD wMilliseconds, SYSTEMTIME* pUtc)
+{
+    if (pUtc == nullptr) return;
+    const time_t t = static_cast<time_t>(nTime);
+    tm utc{};
+    gmtime_r(&t, &utc);
+    FillSystemTime(pUtc, utc, wMilliseconds);
 }
 
 IKwClock& KwClock()

@@ -32,6 +32,11 @@ IKwClock& KwClock();
 // The caller keeps ownership and uninstalls it before destroying it.
 void KwSetClock(IKwClock* pClock);
 
+// A UTC SYSTEMTIME as seconds since 1970 (milliseconds ignored), and such
+// seconds back as a UTC SYSTEMTIME with the milliseconds given.
+int64_t KwSystemTimeToTime64(const SYSTEMTIME& utc);
+void KwTime64ToSystemTime(int64_t nTime, WORD wMilliseconds, SYSTEMTIME* pUtc);
+
 // The Windows-shaped entry points callers use.
 inline void GetLocalTime(SYSTEMTIME* pTime) { KwClock().GetLocalTime(pTime); }
 inline void GetSystemTime(SYSTEMTIME* pTime) { KwClock().GetSystemTime(pTime); }

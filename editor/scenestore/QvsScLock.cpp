@@ -132,31 +132,32 @@ BOOL CQvsScLock::ReadEntry(CFile& file, ULONGLONG nPosition, CString& strText, i
     return TRUE;
 }
 
-void CQvsScLock::WriteHolder(int nPage, const char16_t* pszName)
+// Through the open file while held; otherwise the file is opened for the
+// one record and closed again.
+template <class FRecord>
+void CQvsScLock::OnLockFile(FRecord&& fRecord)
 {
     if (m_strPath.IsEmpty()) return;
-    int nCause = 0;
     if (m_bLock) {
-        WriteEntry(m_file, HolderPosition(nPage), pszName, &nCause);
+        fRecord(m_file);
         return;
     }
     if (!OpenLockFile(m_file)) return;
-    WriteEntry(m_file, HolderPosition(nPage), pszName, &nCause);
+    fRecord(m_file);
     CloseAndClear();
+}
+
+void CQvsScLock::WriteHolder(int nPage, const char16_t* pszName)
+{
+    int nCause = 0;
+    OnLockFile([&](CFile& file) { WriteEntry(file, HolderPosition(nPage), pszName, &nCause); });
 }
 
 void CQvsScLock::ReadHolder(int nPage, CString& strName)
 {
     strName.Empty();
-    if (m_strPath.IsEmpty()) return;
     int nCause = 0;
-    if (m_bLock) {
-        ReadEntry(m_file, HolderPosition(nPage), strName, &nCause);
-        return;
-    }
-    if (!OpenLockFile(m_file)) return;
-    ReadEntry(m_file, HolderPosition(nPage), strName, &nCause);
-    CloseAndClear();
+    OnLockFile([&](CFile& file) { ReadEntry(file, HolderPosition(nPage), strName, &nCause); });
 }
 
 BOOL CQvsScLock::CreateLockFile()

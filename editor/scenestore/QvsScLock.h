@@ -59,6 +59,8 @@ private:
     static BOOL ReadEntry(CFile& file, ULONGLONG nPosition, CString& strText, int* pnCause);
     ULONGLONG HolderPosition(int nPage) const;
     void CloseAndClear();
+    template <class FRecord>
+    void OnLockFile(FRecord&& fRecord);
 
     CString m_strPath;
     CFile m_file;

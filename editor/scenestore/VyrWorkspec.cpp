@@ -1,6 +1,5 @@
 #include "editor/scenestore/VyrWorkspec.h"
 
-#include <ctime>
 #include <string>
 
 #include "platform/Clock.h"
@@ -109,19 +108,11 @@ CString CVyrWorkspec::MakeOrderFileName() const
 {
     SYSTEMTIME utc {};
     GetSystemTime(&utc);
-    tm t {};
-    t.tm_year = utc.wYear - 1900;
-    t.tm_mon = utc.wMonth - 1;
-    t.tm_mday = utc.wDay;
-    t.tm_hour = utc.wHour;
-    t.tm_min = utc.wMinute;
-    t.tm_sec = utc.wSecond;
-    const time_t nJapan = timegm(&t) + 9 * 3600;
-    tm j {};
-    gmtime_r(&nJapan, &j);
+    SYSTEMTIME j {};
+    KwTime64ToSystemTime(KwSystemTimeToTime64(utc) + 9 * 3600, utc.wMilliseconds, &j);
     CString strName;
-    strName.Format(u"%s_%04d%02d%02d%02d%02d%02d%03d.json", m_strPC.GetString(), j.tm_year + 1900, j.tm_mon + 1,
-                   j.tm_mday, j.tm_hour, j.tm_min, j.tm_sec, static_cast<int>(utc.wMilliseconds));
+    strName.Format(u"%s_%04d%02d%02d%02d%02d%02d%03d.json", m_strPC.GetString(), j.wYear, j.wMonth, j.wDay, j.wHour,
+                   j.wMinute, j.wSecond, j.wMilliseconds);
     return strName;
 }
 

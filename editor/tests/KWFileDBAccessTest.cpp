@@ -76,6 +76,21 @@ TEST_F(KWFileDBAccess, CreateWriteAndCount)
     }
 }
 
+// The programme-data layer's build creates files for any number of pages
+// and keeps them open to every other opener.
+TEST_F(KWFileDBAccess, ProgrammeBuildCreatesUncapped)
+{
+    CKWFileDBAccess db(CKWFileDBAccess::programmeBuild);
+    ASSERT_TRUE(db.SetKind(u"EE2"));
+    EXPECT_EQ(db.m_nRetryCount, 5);
+    db.m_nBlockLimit = 800;
+    ASSERT_TRUE(db.CreateDBFile(u"D:\\store\\new\\EventEx2.Dat2")) << db.GetErrorText().ToUtf8();
+    EXPECT_EQ(std::filesystem::file_size(Local("new/EventEx2.Dat2")), 800u * 12 + 32);
+    EXPECT_EQ(db.GetBlockCount(), 0);
+    CFile other;
+    EXPECT_TRUE(other.Open(u"D:\\store\\new\\EventEx2.Dat2", CFile::modeReadWrite | CFile::shareDenyNone));
+}
+
 // Failures, with their codes and texts.
 TEST_F(KWFileDBAccess, Failures)
 {

@@ -7,18 +7,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-void Say(const std::string& strLine)
-{
-    const std::string s = strLine + "\n";
-    (void)!write(1, s.data(), s.size());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,13 +18,16 @@ int main(int argc, char** argv)
         CKWFileDBAccess db;
         if (!db.OpenFile(CString(argv[2]), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, FALSE, 0))
             return 2;
-        Say("ready");
+        std::printf("ready\n");
+        std::fflush(stdout);
         char c;
         while (read(0, &c, 1) > 0 && c != '\n') {
         }
         const int nPage = std::atoi(argv[4]);
-        for (int i = std::atoi(argv[5]); i > 0; --i)
-            Say(db.FindFreeAddress(CString(argv[3]), nPage, TRUE, 200).ToUtf8());
+        for (int i = std::atoi(argv[5]); i > 0; --i) {
+            std::printf("%s\n", db.FindFreeAddress(CString(argv[3]), nPage, TRUE, 200).ToUtf8().c_str());
+            std::fflush(stdout);
+        }
         return 0;
     }
     return 1;
