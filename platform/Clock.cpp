@@ -6,6 +6,31 @@
 
 namespace {
 
+void FillSystemTime(SYSTEMTIME* pTime, const tm& t, WORD wMilliseconds)
+{
+    pTime->wYear = static_cast<WORD>(t.tm_year + 1900);
+    pTime->wMonth = static_cast<WORD>(t.tm_mon + 1);
+    pTime->wDayOfWeek = static_cast<WORD>(t.tm_wday);
+    pTime->wDay = static_cast<WORD>(t.tm_mday);
+    pTime->wHour = static_cast<WORD>(t.tm_hour);
+    pTime->wMinute = static_cast<WORD>(t.tm_min);
+    // A leap second shows as 59, as Windows never reports 60.
+    pTime->wSecond = static_cast<WORD>(t.tm_sec > 59 ? 59 : t.tm_sec);
+    pTime->wMilliseconds = wMilliseconds;
+}
+
+tm TmOf(const SYSTEMTIME& st)
+{
+    tm t{};
+    t.tm_year = st.wYear - 1900;
+    t.tm_mon = st.wMonth - 1;
+    t.tm_mday = st.wDay;
+    t.tm_hour = st.wHour;
+    t.tm_min = st.wMinute;
+    t.tm_sec = st.wSecond;
+    return t;
+}
+
 int64_t MonotonicNs()
 {
     timespec ts{};
@@ -22,15 +47,17 @@ public:
         clock_gettime(CLOCK_REALTIME, &ts);
         tm local{};
         localtime_r(&ts.tv_sec, &local);
-        pTime->wYear = static_cast<WORD>(local.tm_year + 1900);
-        pTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
-        pTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-        pTime->wDay = static_cast<WORD>(local.tm_mday);
-        pTime->wHour = static_cast<WORD>(local.tm_hour);
-        pTime->wMinute = static_cast<WORD>(local.tm_min);
-        // A leap second shows as 59, as Windows never reports 60.
-        pTime->wSecond = static_cast<WORD>(local.tm_sec > 59 ? 59 : local.tm_sec);
-        pTime->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
+        FillSystemTime(pTime, local, static_cast<WORD>(ts.tv_nsec / 1000000));
+    }
+
+    void GetSystemTime(SYSTEMTIME* pTime) override
+    {
+        if (pTime == nullptr) return;
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        tm utc{};
+        gmtime_r(&ts.tv_sec, &utc);
+        FillSystemTime(pTime, utc, static_cast<WORD>(ts.tv_nsec / 1000000));
     }
 
     DWORD GetTickCount() override
@@ -63,19 +90,36 @@ std::atomic<IKwClock*> s_pClock{nullptr};
 
 } // namespace
 
+void IKwClock::GetSystemTime(SYSTEMTIME* pTime)
+{
+    if (pTime == nullptr) return;
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    KwTime64ToSystemTime(GetTime64(), local.wMilliseconds, pTime);
+}
+
 int64_t IKwClock::GetTime64()
 {
     SYSTEMTIME st{};
     GetLocalTime(&st);
-    tm local{};
-    local.tm_year = st.wYear - 1900;
-    local.tm_mon = st.wMonth - 1;
-    local.tm_mday = st.wDay;
-    local.tm_hour = st.wHour;
-    local.tm_min = st.wMinute;
-    local.tm_sec = st.wSecond;
+    tm local = TmOf(st);
     local.tm_isdst = -1;
     return static_cast<int64_t>(mktime(&local));
+}
+
+int64_t KwSystemTimeToTime64(const SYSTEMTIME& utc)
+{
+    tm t = TmOf(utc);
+    return static_cast<int64_t>(timegm(&t));
+}
+
+void KwTime64ToSystemTime(int64_t nTime, WORD wMilliseconds, SYSTEMTIME* pUtc)
+{
+    if (pUtc == nullptr) return;
+    const time_t t = static_cast<time_t>(nTime);
+    tm utc{};
+    gmtime_r(&t, &utc);
+    FillSystemTime(pUtc, utc, wMilliseconds);
 }
 
 IKwClock& KwClock()

@@ -11,6 +11,9 @@ class IKwClock {
 public:
     virtual ~IKwClock() = default;
     virtual void GetLocalTime(SYSTEMTIME* pTime) = 0;
+    // UTC. A clock that only fixes the local time answers the UTC of
+    // GetTime64 with the milliseconds of its local time.
+    virtual void GetSystemTime(SYSTEMTIME* pTime);
     virtual DWORD GetTickCount() = 0;            // milliseconds, wraps at 2^32
     // Milliseconds that do not wrap; a clock that keeps only the 32-bit
     // count answers that.
@@ -29,8 +32,14 @@ IKwClock& KwClock();
 // The caller keeps ownership and uninstalls it before destroying it.
 void KwSetClock(IKwClock* pClock);
 
+// A UTC SYSTEMTIME as seconds since 1970 (milliseconds ignored), and such
+// seconds back as a UTC SYSTEMTIME with the milliseconds given.
+int64_t KwSystemTimeToTime64(const SYSTEMTIME& utc);
+void KwTime64ToSystemTime(int64_t nTime, WORD wMilliseconds, SYSTEMTIME* pUtc);
+
 // The Windows-shaped entry points callers use.
 inline void GetLocalTime(SYSTEMTIME* pTime) { KwClock().GetLocalTime(pTime); }
+inline void GetSystemTime(SYSTEMTIME* pTime) { KwClock().GetSystemTime(pTime); }
 inline DWORD GetTickCount() { return KwClock().GetTickCount(); }
 inline uint64_t GetTickCount64() { return KwClock().GetTickCount64(); }
 inline void Sleep(DWORD dwMilliseconds) { KwClock().Sleep(dwMilliseconds); }

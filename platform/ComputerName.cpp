@@ -4,11 +4,16 @@
 
 #include "platform/CodePage.h"
 
-CString KwGetComputerName()
+CString KwGetHostName()
 {
     char szHost[256] = {};
     if (::gethostname(szHost, sizeof(szHost) - 1) != 0) return CString();
-    CString strName(kw::Utf8ToUtf16(szHost));
+    return CString(kw::Utf8ToUtf16(szHost));
+}
+
+CString KwGetComputerName()
+{
+    CString strName = KwGetHostName();
     const int nDot = strName.Find(u'.');
     if (nDot >= 0) strName = strName.Left(nDot);
     strName = strName.Left(128);

@@ -62,6 +62,22 @@ bool HeldByOther(int fd, off_t nFirst, off_t nCount)
     return fl.l_type != F_UNLCK;
 }
 
+// A byte-range lock of the file's own bytes: 0 or the errno. The share
+// locks sit at kShareBase, far past any real range; a range that would
+// reach them is refused (EINVAL) rather than allowed to disturb them, and
+// so is an empty one, which fcntl would take as "to the end and beyond".
+int LockRealRange(int fd, short nType, ULONGLONG dwPos, ULONGLONG dwCount)
+{
+    const auto nLimit = static_cast<ULONGLONG>(kShareBase);
+    if (dwCount == 0 || dwPos >= nLimit || dwCount > nLimit - dwPos) return EINVAL;
+    struct flock fl {};
+    fl.l_type = nType;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(dwPos);
+    fl.l_len = static_cast<off_t>(dwCount);
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+}
+
 // The causes callers branch on; anything unlisted is a generic failure.
 constexpr struct { int nErrno; int nCause; } s_errnoCauses[] = {
     {ENOENT, CFileException::fileNotFound},     {ENOTDIR, CFileException::badPath},
@@ -302,6 +318,23 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
     m_strLocalPath = strLocal;
     m_nOpenFlags = nOpenFlags;
     return TRUE;
+}
+
+void CFile::LockRange(ULONGLONG dwPos, ULONGLONG dwCount)
+{
+    if (m_hFile == hFileNull) CFileException::ThrowErrno(CFileException::invalidFile, EBADF, m_strFileName);
+    const int nErr = LockRealRange(m_hFile, F_WRLCK, dwPos, dwCount);
+    if (nErr == 0) return;
+    if (nErr == EAGAIN || nErr == EACCES) CFileException::ThrowErrno(CFileException::lockViolation, nErr, m_strFileName);
+    if (nErr == EBADF) CFileException::ThrowErrno(CFileException::accessDenied, nErr, m_strFileName);
+    ThrowErrno(nErr);
+}
+
+void CFile::UnlockRange(ULONGLONG dwPos, ULONGLONG dwCount)
+{
+    if (m_hFile == hFileNull) CFileException::ThrowErrno(CFileException::invalidFile, EBADF, m_strFileName);
+    const int nErr = LockRealRange(m_hFile, F_UNLCK, dwPos, dwCount);
+    if (nErr != 0) ThrowErrno(nErr);
 }
 
 void CFile::ThrowErrno(int nErrno) const

@@ -108,6 +108,13 @@ public:
     // Closes without raising; safe on a closed file.
     virtual void Abort();
     BOOL GetStatus(CFileStatus& rStatus) const;
+    // Byte-range locks as LockFile takes them: exclusive against every
+    // other open of the file, in this process or another, never waiting; a
+    // range held elsewhere throws lockViolation. A range past the end of
+    // the file can be locked. Closing the file releases its ranges. The
+    // file must be open for writing.
+    virtual void LockRange(ULONGLONG dwPos, ULONGLONG dwCount);
+    virtual void UnlockRange(ULONGLONG dwPos, ULONGLONG dwCount);
 
     // The path as given to Open, its last component and that without the
     // extension.

@@ -2,8 +2,11 @@
 
 #include "platform/WinPath.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -85,6 +88,24 @@ bool ShellCopyFile(const CString& strFrom, const CString& strTo)
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(strDst, ecType)))
         std::filesystem::remove(strDst, ecType);
     return false;
+}
+
+bool ShellMoveFile(const CString& strFrom, const CString& strTo)
+{
+    const std::string strSrc = LocalPath(strFrom);
+    const std::string strDst = LocalPath(strTo);
+    if (strSrc.empty() || strDst.empty()) return false;
+    if (::renameat2(AT_FDCWD, strSrc.c_str(), AT_FDCWD, strDst.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EXDEV) return false;
+    // copy_file without overwrite creates the target exclusively, so a file
+    // that appears meanwhile is refused, never replaced.
+    std::error_code ec;
+    if (!std::filesystem::copy_file(strSrc, strDst, std::filesystem::copy_options::none, ec)) {
+        if (ec != std::errc::file_exists) std::filesystem::remove(strDst, ec);
+        return false;
+    }
+    std::filesystem::remove(strSrc, ec);
+    return true;
 }
 
 bool ShellDeleteFiles(const CString& strFolder, const CString& strNamePattern)

@@ -25,6 +25,12 @@ int ShellCreateFolder(const CString& strFolder);
 // read or the target not written (no partial target stays).
 bool ShellCopyFile(const CString& strFrom, const CString& strTo);
 
+// MoveFile: renames a file without ever replacing an existing target; a
+// move to another file system creates the target exclusively, copies and
+// then removes the source. False when the target exists or the move fails
+// (a copy cut short leaves no partial target; the source stays).
+bool ShellMoveFile(const CString& strFrom, const CString& strTo);
+
 // Deletes the regular files directly in strFolder whose names match
 // strNamePattern ("*" any run, "?" one character, without regard to case;
 // a final ".*" also matches a name without extension, as on Windows).

@@ -42,6 +42,20 @@ TEST(Clock, RealClockGivesPlausibleValues)
     EXPECT_GT(clock.QueryPerformanceCounter(), a);
     EXPECT_GE(static_cast<DWORD>(GetTickCount() - t0), 2u);
 
+    // UTC as the C library has it, read between two reads of the clock.
+    const time_t tBefore = time(nullptr);
+    SYSTEMTIME utc{};
+    GetSystemTime(&utc);
+    const time_t tAfter = time(nullptr);
+    bool bMatches = false;
+    for (time_t tt = tBefore; tt <= tAfter; ++tt) {
+        tm g{};
+        gmtime_r(&tt, &g);
+        bMatches |= g.tm_year + 1900 == utc.wYear && g.tm_mon + 1 == utc.wMonth && g.tm_mday == utc.wDay &&
+                    g.tm_hour == utc.wHour && g.tm_min == utc.wMinute && g.tm_sec == utc.wSecond;
+    }
+    EXPECT_TRUE(bMatches);
+
     const int64_t tmBefore = static_cast<int64_t>(time(nullptr));
     const int64_t tmNow = _time64(nullptr);
     EXPECT_GE(tmNow, tmBefore);
@@ -71,6 +85,17 @@ TEST(Clock, TestsCanInstallTheirOwnClock)
     EXPECT_EQ(local.tm_sec, 1);
     EXPECT_EQ(t.wYear, 2024);
     EXPECT_EQ(t.wMilliseconds, 7);
+    // Its UTC is that moment's, with the local milliseconds.
+    KwSetClock(&fixed);
+    SYSTEMTIME utc{};
+    GetSystemTime(&utc);
+    KwSetClock(nullptr);
+    tm expected{};
+    ASSERT_NE(gmtime_r(&tFixed, &expected), nullptr);
+    EXPECT_EQ(utc.wDay, expected.tm_mday);
+    EXPECT_EQ(utc.wHour, expected.tm_hour);
+    EXPECT_EQ(utc.wMinute, 5);
+    EXPECT_EQ(utc.wMilliseconds, 7);
     // Differences of tick counts survive the wrap at 2^32.
     EXPECT_EQ(static_cast<DWORD>(t1 - t0), 0x20u);
     EXPECT_NE(&KwClock(), &fixed);

@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include "FilesTestSupport.h"
+#include "IpcTestSupport.h"
 
 #include <fstream>
 
@@ -212,3 +213,47 @@ TEST_F(File, RenameRefusesExistingTarget)
 }
 
 } // namespace
+
+// Byte-range locks exclude every other open of the file, in this process
+// and in another one, and never wait; they never meet the share-mode locks.
+TEST_F(File, RangeLocksExcludeOtherOpensAndProcesses)
+{
+    const CString path = Path("ranges.bin");
+    const UINT flags = CFile::modeReadWrite | CFile::shareDenyNone | CFile::modeCreate | CFile::modeNoTruncate;
+    CFile mine, other;
+    ASSERT_TRUE(mine.Open(path, flags));
+    ASSERT_TRUE(other.Open(path, flags));
+    mine.LockRange(100, 50);            // past the end of the empty file
+    const struct { const char* what; ULONGLONG pos, count; int cause; } cases[] = {
+        {"same range",       100, 50, CFileException::lockViolation},
+        {"overlapping end",  149, 10, CFileException::lockViolation},
+        {"inside",           120,  1, CFileException::lockViolation},
+        {"just before",       50, 50, -1},
+        {"just after",       150, 50, -1},
+        {"empty range",        0,  0, CFileException::genericException},
+        {"into the share locks", 0x7FFFFFFEFFFFFFFFULL, 2, CFileException::genericException},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ThrownCause([&] { other.LockRange(c.pos, c.count); }), c.cause);
+    }
+    // Share modes are unaffected by the ranges.
+    EXPECT_EQ(OpenCause(path, CFile::modeRead | CFile::shareDenyNone), 0);
+    EXPECT_EQ(OpenCause(path, CFile::modeRead | CFile::shareExclusive), CFileException::sharingViolation);
+
+    {
+        kwtest::CPeerProcess peer({"lockrange", Root() + "/ranges.bin", "120", "10"});
+        ASSERT_TRUE(peer.Started());
+        EXPECT_EQ(peer.ReadLine(), "refused " + std::to_string(CFileException::lockViolation));
+    }
+    mine.UnlockRange(100, 50);
+    {
+        kwtest::CPeerProcess peer({"lockrange", Root() + "/ranges.bin", "120", "10"});
+        ASSERT_EQ(peer.ReadLine(), "ready");
+        EXPECT_EQ(ThrownCause([&] { mine.LockRange(125, 1); }), CFileException::lockViolation);
+    }
+    // The peer ended, and its range went with it.
+    EXPECT_EQ(ThrownCause([&] { mine.LockRange(125, 1); }), -1);
+    mine.Close();                       // closing releases what is held
+    EXPECT_EQ(ThrownCause([&] { other.LockRange(100, 50); }), -1);
+}

@@ -2,6 +2,7 @@
 // on its standard output once set up, reports what it receives line by
 // line, and ends when its standard input closes (or as the mode says).
 
+#include "platform/File.h"
 #include "platform/MessageTarget.h"
 #include "platform/NamedSync.h"
 #include "platform/SharedMemory.h"
@@ -141,6 +142,31 @@ int main(int argc, char** argv)
         if (!p)
             return 2;
         std::memset(p, std::atoi(argv[4]), shm.GetSize());
+        Say("ready");
+        WaitForStdinClose();
+        return 0;
+    }
+    if (strMode == "lockrange" && argc > 4) {
+        // lockrange <path> <start> <length> [<position> <text>]: locks the
+        // byte range of the file (opened read-write, deny none, created
+        // when missing), then writes the text and a zero byte at the
+        // position when given. Prints "ready" or "refused <cause>".
+        CFile file;
+        CFileException error;
+        if (!file.Open(Wide(argv[2]).c_str(), CFile::modeReadWrite | CFile::shareDenyNone | CFile::modeCreate |
+                                                  CFile::modeNoTruncate, &error))
+            return 2;
+        try {
+            file.LockRange(std::strtoull(argv[3], nullptr, 10), std::strtoull(argv[4], nullptr, 10));
+            if (argc > 6) {
+                file.Seek(static_cast<LONGLONG>(std::strtoull(argv[5], nullptr, 10)), CFile::begin);
+                file.Write(argv[6], static_cast<UINT>(std::strlen(argv[6]) + 1));
+            }
+        } catch (CFileException* e) {
+            Say("refused " + std::to_string(e->m_cause));
+            e->Delete();
+            return 0;
+        }
         Say("ready");
         WaitForStdinClose();
         return 0;

@@ -75,4 +75,33 @@ TEST_F(ShellFiles, CopyReplacesTheTarget)
     EXPECT_FALSE(kw::ShellCopyFile(CString(Root() + "/c/none"), CString(Root() + "/c/b")));
 }
 
+// A move never replaces a file that is there, on one file system or
+// between two (the shared-memory folder is another one where it exists).
+TEST_F(ShellFiles, MoveNeverReplacesTheTarget)
+{
+    std::filesystem::create_directories(Root() + "/c");
+    Touch("a");
+    Touch("b");
+    EXPECT_FALSE(kw::ShellMoveFile(CString(Root() + "/c/a"), CString(Root() + "/c/b")));
+    EXPECT_EQ(Names(), (std::set<std::string> {"a", "b"}));
+    EXPECT_TRUE(kw::ShellMoveFile(CString(Root() + "/c/a"), CString(Root() + "/c/d")));
+    EXPECT_EQ(Names(), (std::set<std::string> {"b", "d"}));
+
+    char sz[] = "/dev/shm/kwmove-XXXXXX";
+    if (::mkdtemp(sz) == nullptr) GTEST_SKIP() << "no shared-memory folder";
+    const std::string strOther = sz;
+    std::ofstream(strOther + "/b") << "other";
+    std::ofstream(strOther + "/e") << "moved";
+    EXPECT_FALSE(kw::ShellMoveFile(CString(strOther + "/b"), CString(Root() + "/c/b")));
+    EXPECT_TRUE(kw::ShellMoveFile(CString(strOther + "/e"), CString(Root() + "/c/e")));
+    std::ifstream in(Root() + "/c/b");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "b");
+    EXPECT_EQ(Names(), (std::set<std::string> {"b", "d", "e"}));
+    EXPECT_TRUE(std::filesystem::exists(strOther + "/b"));
+    EXPECT_FALSE(std::filesystem::exists(strOther + "/e"));
+    std::filesystem::remove_all(strOther);
+}
+
 } // namespace
