@@ -244,7 +244,7 @@ TEST(KWBwDrawFill, CoverageToColourMatchesTheRule)
     ForEachKernelTarget([&] {
         for (int nCase = 0; nCase < 8; ++nCase) {
             DWORD col = rng();
-            tagGRADINFO grad{0, static_cast<LONG>(rng() % 11), -1, -1, rng(), rng()};
+            tagGRADINFO grad{0, static_cast<LONG>(rng() % 11), -1, -1, DWORD(rng()), DWORD(rng())};
             tagTEXTUREINFO text{0, 0, nullptr};
             const std::vector<DWORD> gradPixels = Paint(w, h, -1, -1, grad.dwCol1, grad.dwCol2, grad.lPatern);
             CKWFrameBuffer fbCol, fbGrad, fbText;
