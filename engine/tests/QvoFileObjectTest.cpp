@@ -408,8 +408,8 @@ TEST(QvoFileObject, SupportSwitchesDropKinds)
     }
 }
 
-// A size no canvas can show, or a stored float no int holds, drops the
-// object whose record holds it; the record is read to its end and the next
+// A size no canvas can show, a text whose characters cover too much, or a
+// stored float no int holds, drops the object whose record holds it; the record is read to its end and the next
 // one loads.
 TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
 {
@@ -424,7 +424,17 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
     const auto edge = [](const char* pszSize) {
         return "ITEM_EDGE,1,0," + std::string(pszSize) + "," + pszSize + ",0,0,0,";
     };
-    const struct { const char* what; std::vector<std::string> lines; bool bKept; } cases[] = {
+    // Characters that each pass the size bounds can still together ask for
+    // more than a workstation holds: the text named "wide" is refused by
+    // the text's area bound, with an error text naming it and the bound.
+    const auto wide = [&edge](const std::string& strChars, const char* pszSize, const char* pszEdge) {
+        std::vector<std::string> lines{BaseLine({{2, "1"}, {23, "\"wide\""}}), "ITEM_EX,0,", "TEXT_START",
+                                       "TEXT_DATA,\"" + strChars + "\",0,0,0,\"\"," + pszSize + ","};
+        if (pszEdge) lines.push_back(edge(pszEdge));
+        lines.insert(lines.end(), {"ITEM_FILTER_ALL", "ITEM_FILL,5,0,0", "TEXT_END"});
+        return lines;
+    };
+    const struct { const char* what; std::vector<std::string> lines; bool bKept; bool bArea = false; } cases[] = {
         {"clip width beyond int", {BaseLine({{2, "22"}}), clip("1e300", "0")}, false},
         {"clip height beyond int", {BaseLine({{2, "22"}}), "ITEM_EX,a,b,0,0,10,-3e9,15, 30,5,0,,"}, false},
         {"clip width not a number", {BaseLine({{2, "22"}}), clip("nan", "0")}, false},
@@ -438,6 +448,10 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
         {"edge as wide as the largest canvas", {BaseLine({}), edge("7680")}, true},
         {"group of a refused member",
          {BaseLine({{2, "10"}}), "ITEM_EX,0,", "GROUP_START", BaseLine({}), edge("20000"), "GROUP_END"}, true},
+        {"twelve characters of 3000 pixels", wide("台風１５号　関東に接近中", "3000.0000", nullptr), false, true},
+        {"two characters of 2000 pixels", wide("ab", "2000.0000", nullptr), true},
+        {"the same with an edge of 2000 pixels", wide("ab", "2000.0000", "2000"), false, true},
+        {"a long line of ordinary characters", wide(std::string(3000, 'a'), "74.0000", "6"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -453,53 +467,18 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
         EXPECT_EQ(nResult, 1);
         EXPECT_EQ(p != nullptr, c.bKept);
         const bool bRefusal = !c.bKept || std::string(c.what).find("refused") != std::string::npos;
-        EXPECT_EQ(qvo.GetErrMsg(), bRefusal ? u"対応していないファイルフォーマットです。" : u"");
+        if (c.bArea) {
+            EXPECT_NE(qvo.GetErrMsg().Find(u"「wide」"), -1);
+            EXPECT_NE(qvo.GetErrMsg().Find(CString(std::to_string(kw::limits::kTextAreaMax))), -1);
+        } else {
+            EXPECT_EQ(qvo.GetErrMsg(), bRefusal ? u"対応していないファイルフォーマットです。" : u"");
+        }
         EXPECT_EQ(log.lines.size(), bRefusal ? 1u : 0u);
         if (p && p->GetType() == 10) EXPECT_EQ(static_cast<CCptDrawGroup*>(p.get())->GetObjectCnt(), 0);
         ASSERT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
         auto next = LoadOne(qvo, lf, &nResult);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(lf.m_strLine, u"NEXT");
-    }
-}
-
-// Characters that each pass the size bounds can still together ask for
-// more than a workstation holds: a text whose characters, each widened by
-// its decorations, cover more than the text's area bound is dropped with
-// an error text naming it and the bound.
-TEST(QvoFileObject, TextsBeyondTheAreaBoundAreDropped)
-{
-    const auto text = [](const std::string& strChars, const char* pszSize, const char* pszEdge) {
-        std::vector<std::string> lines{BaseLine({{2, "1"}, {23, "\"wide\""}}), "ITEM_EX,0,", "TEXT_START",
-                                       "TEXT_DATA,\"" + strChars + "\",0,0,0,\"\"," + pszSize + ","};
-        if (pszEdge) lines.push_back("ITEM_EDGE,1,0," + std::string(pszEdge) + "," + pszEdge + ",0,0,0,");
-        lines.insert(lines.end(), {"ITEM_FILTER_ALL", "ITEM_FILL,5,0,0", "TEXT_END"});
-        return lines;
-    };
-    const struct { const char* what; std::vector<std::string> lines; bool bKept; } cases[] = {
-        {"twelve characters of 3000 pixels", text("台風１５号　関東に接近中", "3000.0000", nullptr), false},
-        {"two characters of 2000 pixels", text("ab", "2000.0000", nullptr), true},
-        {"the same with an edge of 2000 pixels", text("ab", "2000.0000", "2000"), false},
-        {"a long line of ordinary characters", text(std::string(3000, 'a'), "74.0000", "6"), true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> lines = c.lines;
-        lines.insert(lines.end(), {"ITEM_FILTER_ALL", BaseLine({}), "ITEM_FILTER_ALL", "NEXT"});
-        CLineFile lf(lines);
-        CQvoFile qvo;
-        CLogLines log;
-        int32_t nResult = 0;
-        auto p = LoadOne(qvo, lf, &nResult);
-        EXPECT_EQ(nResult, 1);
-        EXPECT_EQ(p != nullptr, c.bKept);
-        if (!c.bKept) {
-            EXPECT_NE(qvo.GetErrMsg().Find(u"「wide」"), -1);
-            EXPECT_NE(qvo.GetErrMsg().Find(CString(std::to_string(kw::limits::kTextAreaMax))), -1);
-            EXPECT_EQ(log.lines.size(), 1u);
-        }
-        ASSERT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
-        EXPECT_NE(LoadOne(qvo, lf, &nResult), nullptr);
     }
 }
 
