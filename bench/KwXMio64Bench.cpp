@@ -2,7 +2,9 @@
 // (argument 0: width; argument 1: 1 vector path, 0 scalar path), in Mpixel/s,
 // with the best memcpy of the region's bytes printed beside them
 // (memcpy_ms, x_memcpy). BM_WriteMioLog is what one trace line costs its
-// caller in log mode 2, the writer thread running.
+// caller in log mode 2, the writer thread running. BM_AudioMux mixes two
+// stereo sources of one 29.97 frame with gain ramps into four channels;
+// BM_SurfaceGetDrop takes a 4K ARGB surface from its pool and drops it.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "board/core/EngineManager.h"
 #include "board/core/PixelRoutines.h"
 #include "board/core/ThreadLog.h"
 
@@ -87,6 +90,81 @@ void BM_WriteMioLog(benchmark::State& state)
     std::system((std::string("rm -rf ") + szFolder).c_str());
 }
 BENCHMARK(BM_WriteMioLog)->Unit(benchmark::kMicrosecond);
+
+// An engine manager of the virtual board's first card at a given size.
+struct CManagerRig {
+    CManagerRig(uint32_t nWidth, uint32_t nHeight)
+    {
+        MvCreateInstance(EMvClassId::SystemConfiguration, &pSystem);
+        TMvSmartPtr<IMvFlexEngineCreator> pCreator;
+        MvCreateInstance(EMvClassId::FlexEngineCreator, &pCreator);
+        SMvFlexCardDescription card {};
+        card.size = sizeof card;
+        if (pCreator) pCreator->CreateFlexEngine(card, &pEngine);
+        HRESULT hr = S_OK;
+        const SMvResolutionInfo resolution {sizeof(SMvResolutionInfo), nWidth, nHeight, 10, 2, 10, 3};
+        pManager = new CEngineManager(&hr, pSystem, pEngine, 8, 30, resolution, 0, 0);
+    }
+    TMvSmartPtr<IMvSystemConfiguration> pSystem;
+    TMvSmartPtr<IMvFlexEngine> pEngine;
+    TMvSmartPtr<CEngineManager> pManager;
+};
+
+void BM_AudioMux(benchmark::State& state)
+{
+    CManagerRig rig(1920, 1080);
+    if (!rig.pEngine) {
+        state.SkipWithError("no virtual card");
+        return;
+    }
+    constexpr uint32_t kSamples = 1602;
+    TMvSmartPtr<IMvAudioSamples> sources[2];
+    for (int k = 0; k < 2; ++k) {
+        rig.pManager->GetAudioSamplesFromPool(&sources[k]);
+        sources[k]->ChangeWaveFormat({24, 2, keMvAudioDataTypePCM, 48000, 32, 24});
+        sources[k]->SetLength(kSamples * 8);
+        void* pv = nullptr;
+        uint32_t nLength = 0;
+        sources[k]->GetBufferAndLength(&pv, &nLength);
+        for (uint32_t i = 0; i < nLength / 4; ++i) static_cast<int32_t*>(pv)[i] = static_cast<int32_t>(i * 40503u) & ~0xFF;
+        sources[k]->SignalWriteCompletion();
+    }
+    const SMvVolumeInfo volumes[] = {{12, 0.2f, 0.9f}, {12, 0.2f, 0.9f}, {12, 1.0f, 0.0f}, {12, 1.0f, 0.0f}};
+    for (auto _ : state) {
+        // The mix completes one read of each source.
+        sources[0]->IncrementReadCount();
+        sources[1]->IncrementReadCount();
+        TMvSmartPtr<IMvAudioSamples> pOut;
+        if (rig.pManager->CopyAudioSamplesStereoToMux_Volume(0, keMvPolarityFirstField, sources, 2, pOut, volumes, 4)
+            != S_OK) {
+            state.SkipWithError("mix failed");
+            break;
+        }
+        rig.pManager->SignalAllCompletions(pOut);
+    }
+    for (auto& p : sources) rig.pManager->SignalAllCompletions(p);
+}
+BENCHMARK(BM_AudioMux)->Unit(benchmark::kMicrosecond);
+
+void BM_SurfaceGetDrop(benchmark::State& state)
+{
+    CManagerRig rig(3840, 2160);
+    // Warm-up: the pool makes its surfaces on first demand.
+    {
+        TMvSmartPtr<IMvSurface> warm[16];
+        for (auto& p : warm) rig.pManager->GetSurfaceFromPoolArgbP(&p);
+        for (auto& p : warm) rig.pManager->SignalAllCompletions(p);
+    }
+    for (auto _ : state) {
+        TMvSmartPtr<IMvSurface> p;
+        if (rig.pManager->GetSurfaceFromPoolArgbP(&p) != S_OK) {
+            state.SkipWithError("no surface");
+            break;
+        }
+        rig.pManager->SignalAllCompletions(p);
+    }
+}
+BENCHMARK(BM_SurfaceGetDrop)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

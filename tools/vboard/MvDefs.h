@@ -53,6 +53,8 @@ enum EMvColorimetry : uint32_t {
 // Names for diagnostics; "???" for a value without one.
 const char* MvSurfaceFormatName(uint32_t nFormat);
 const char* MvPolarityName(uint32_t nPolarity);
+const char* MvMemoryLocationName(uint32_t nLocation);
+const char* MvAudioDataTypeName(uint32_t nDataType);
 
 // Describes a surface to create (pools) or to size.
 struct SMvCreateSurfaceDescription {
@@ -205,6 +207,16 @@ struct SMvResolutionInfo {
     uint32_t eScanMode;            // 1, 2 interlaced, 3 progressive, 4, 5 whole frames
 };
 static_assert(sizeof(SMvResolutionInfo) == 28);
+
+// What an engine was made for: the card's configuration (bytes 4 to 527
+// of its card description) and the video mode.
+struct SMvFlexEngineConfiguration {
+    uint32_t size;                 // 556
+    uint8_t cardConfiguration[524];
+    SMvResolutionInfo sResolution; // byte 528
+};
+static_assert(sizeof(SMvFlexEngineConfiguration) == 556);
+static_assert(offsetof(SMvFlexEngineConfiguration, sResolution) == 528);
 
 // A rectangle of a surface copy.
 struct SMvRect {

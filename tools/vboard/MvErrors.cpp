@@ -35,6 +35,22 @@ constexpr struct { uint32_t n; const char* pszName; } s_polarityNames[] = {
     {keMvPolarityProgressiveFrame, "ProgressiveFrame"},
 };
 
+constexpr struct { uint32_t n; const char* pszName; } s_memoryNames[] = {
+    {keMvMemoryLocationHost, "Host"},
+};
+
+constexpr struct { uint32_t n; const char* pszName; } s_dataTypeNames[] = {
+    {keMvAudioDataTypePCM, "PCM"},
+};
+
+template <class Table>
+const char* NameIn(const Table& table, uint32_t n)
+{
+    for (const auto& row : table)
+        if (row.n == n) return row.pszName;
+    return "???";
+}
+
 } // namespace
 
 const char* GetErrorName(HRESULT hr)
@@ -55,16 +71,7 @@ const char* GetErrorName(HRESULT hr)
     return it->second.c_str();
 }
 
-const char* MvSurfaceFormatName(uint32_t nFormat)
-{
-    for (const auto& row : s_formatNames)
-        if (row.n == nFormat) return row.pszName;
-    return "???";
-}
-
-const char* MvPolarityName(uint32_t nPolarity)
-{
-    for (const auto& row : s_polarityNames)
-        if (row.n == nPolarity) return row.pszName;
-    return "???";
-}
+const char* MvSurfaceFormatName(uint32_t nFormat) { return NameIn(s_formatNames, nFormat); }
+const char* MvPolarityName(uint32_t nPolarity) { return NameIn(s_polarityNames, nPolarity); }
+const char* MvMemoryLocationName(uint32_t nLocation) { return NameIn(s_memoryNames, nLocation); }
+const char* MvAudioDataTypeName(uint32_t nDataType) { return NameIn(s_dataTypeNames, nDataType); }

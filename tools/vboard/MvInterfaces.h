@@ -197,6 +197,9 @@ class IMvFlexEngine : public virtual IMvUnknown {
 public:
     virtual HRESULT GetClock(IMvClock** ppClock) = 0;
     virtual HRESULT GetCardDescription(SMvFlexCardDescription* pDesc) = 0;
+    // The card configuration and video mode the engine runs; the caller
+    // sets the size field (fault point "engine.config").
+    virtual HRESULT GetFlexEngineConfiguration(SMvFlexEngineConfiguration* pConfig) = 0;
     // Settings are kept and read back, nothing more.
     virtual HRESULT SetEngineSetting(uint32_t nKey, int64_t nValue) = 0;
     virtual HRESULT GetEngineSetting(uint32_t nKey, int64_t* pValue) = 0;

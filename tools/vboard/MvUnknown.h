@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/WinTypes.h"
@@ -68,7 +69,7 @@ public:
     TMvSmartPtr& operator=(const TMvSmartPtr& other) { return *this = other.m_p; }
     TMvSmartPtr& operator=(TMvSmartPtr&& other) noexcept
     {
-        if (this != &other) {
+        if (this != std::addressof(other)) {
             Release();
             m_p = other.m_p;
             other.m_p = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "tools/vboard/VbFaults.h"
+
 namespace {
 
 // 16 channels of 32 bits for a second at 48 kHz is more than any buffer
@@ -39,6 +41,7 @@ CVbAudioSamples::CVbAudioSamples(CVbPoolBase* pPool, const SMvCreateAudioSamples
 HRESULT CVbAudioSamples::GetAudioSamplesDescription(SMvAudioSamplesDescription* pDesc)
 {
     if (!pDesc) return MV_E_INVALID_PARAMETER;
+    if (const HRESULT hr = VbFaultAt("audio.describe"); FAILED(hr)) return hr;
     std::lock_guard lock(m_mutex);
     *pDesc = m_desc;
     return MV_NOERROR;
@@ -46,6 +49,7 @@ HRESULT CVbAudioSamples::GetAudioSamplesDescription(SMvAudioSamplesDescription* 
 
 HRESULT CVbAudioSamples::ChangePolarity(uint32_t ePolarity)
 {
+    if (const HRESULT hr = VbFaultAt("audio.polarity"); FAILED(hr)) return hr;
     std::lock_guard lock(m_mutex);
     m_desc.ePolarity = ePolarity;
     return MV_NOERROR;
@@ -53,11 +57,30 @@ HRESULT CVbAudioSamples::ChangePolarity(uint32_t ePolarity)
 
 HRESULT CVbAudioSamples::ChangeWaveFormat(const SMvWaveFormatInfo& format)
 {
+    if (const HRESULT hr = VbFaultAt("audio.format"); FAILED(hr)) return hr;
+    return SetWaveFormatInternal(format);
+}
+
+HRESULT CVbAudioSamples::SetWaveFormatInternal(const SMvWaveFormatInfo& format)
+{
     if (!VbValidWaveFormat(format)) return MV_E_INVALID_PARAMETER;
     std::lock_guard lock(m_mutex);
     m_desc.sWaveFormat = format;
     m_desc.sWaveFormat.size = sizeof(SMvWaveFormatInfo);
     return MV_NOERROR;
+}
+
+HRESULT CVbAudioSamples::SetTimeStampInfo(uint64_t nTime)
+{
+    if (const HRESULT hr = VbFaultAt("audio.timestamp"); FAILED(hr)) return hr;
+    BufSetTime(nTime);
+    return MV_NOERROR;
+}
+
+HRESULT CVbAudioSamples::IncrementReadCount()
+{
+    if (const HRESULT hr = VbFaultAt("audio.readcount"); FAILED(hr)) return hr;
+    return BufIncrementRead();
 }
 
 HRESULT CVbAudioSamples::GetTimeStampInfo(uint64_t* pTime)
@@ -77,6 +100,7 @@ HRESULT CVbAudioSamples::GetLength(uint32_t* pBytes)
 
 HRESULT CVbAudioSamples::SetLength(uint32_t nBytes)
 {
+    if (const HRESULT hr = VbFaultAt("audio.length"); FAILED(hr)) return hr;
     std::lock_guard lock(m_mutex);
     if (nBytes > m_nCapacity) return MV_E_INVALID_PARAMETER;
     m_nLength = nBytes;

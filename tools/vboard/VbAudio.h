@@ -1,6 +1,9 @@
 #pragma once
 // Audio-sample buffers and their pools: host memory of the pool's maximum
-// length, or a caller's memory in a user-buffer pool. Samples are
+// length, or a caller's memory in a user-buffer pool. The description,
+// polarity, wave-format, time-stamp and read-count calls fail on demand
+// (fault points "audio.describe", "audio.polarity", "audio.format",
+// "audio.timestamp", "audio.length", "audio.readcount"). Samples are
 // little-endian signed integers in containers of the wave format's bits,
 // channels interleaved.
 
@@ -19,7 +22,7 @@ public:
     HRESULT GetAudioSamplesDescription(SMvAudioSamplesDescription* pDesc) override;
     HRESULT ChangePolarity(uint32_t ePolarity) override;
     HRESULT ChangeWaveFormat(const SMvWaveFormatInfo& format) override;
-    HRESULT SetTimeStampInfo(uint64_t nTime) override { BufSetTime(nTime); return MV_NOERROR; }
+    HRESULT SetTimeStampInfo(uint64_t nTime) override;
     HRESULT GetTimeStampInfo(uint64_t* pTime) override;
     HRESULT GetLength(uint32_t* pBytes) override;
     HRESULT SetLength(uint32_t nBytes) override;
@@ -28,7 +31,7 @@ public:
     HRESULT GetMaxBufferLength(uint32_t* pBytes) override;
     HRESULT SetDebugName(const char* pszName) override { return BufSetDebugName(pszName); }
     HRESULT GetDebugName(char* pszName, uint32_t cbName) override { return BufGetDebugName(pszName, cbName); }
-    HRESULT IncrementReadCount() override { return BufIncrementRead(); }
+    HRESULT IncrementReadCount() override;
     HRESULT IncrementWriteCount() override { return BufIncrementWrite(); }
     HRESULT SignalReadCompletion() override { return BufSignalRead(); }
     HRESULT SignalWriteCompletion() override { return BufSignalWrite(); }
@@ -48,6 +51,7 @@ public:
     };
     CView View();
     void SetLengthInternal(uint32_t nBytes);
+    HRESULT SetWaveFormatInternal(const SMvWaveFormatInfo& format);
 
 protected:
     ~CVbAudioSamples() override = default;

@@ -243,7 +243,7 @@ bool PrepareOutput(IMvAudioSamples* p, uint32_t nChannels, uint32_t nSamples, CA
     f.eChannelType = nChannels;
     f.ulBitsPerSample = 32;
     f.ulValidBitsPerSample = 24;
-    if (FAILED(out.pSamples->ChangeWaveFormat(f))) return false;
+    if (FAILED(out.pSamples->SetWaveFormatInternal(f))) return false;
     out.v = out.pSamples->View();
     out.nFrameBytes = nChannels * 4;
     if (!out.v.pMemory || static_cast<uint64_t>(nSamples) * out.nFrameBytes > out.v.nCapacity) return false;
@@ -280,8 +280,11 @@ void Complete(std::initializer_list<IMvAudioSamples*> reads, IMvAudioSamples* pW
 
 } // namespace
 
-CVbFlexEngine::CVbFlexEngine(const SMvFlexCardDescription& card, IMvClock* pClock)
-    : CMvUnknown("CVbFlexEngine"), m_card(card), m_pClock(pClock)
+CVbFlexEngine::CVbFlexEngine(const SMvFlexCardDescription& card, IMvClock* pClock,
+                             const SMvResolutionInfo* pResolution)
+    : CMvUnknown("CVbFlexEngine"), m_card(card),
+      m_resolution(pResolution ? *pResolution : SMvResolutionInfo {sizeof(SMvResolutionInfo), 1920, 1080, 10, 2, 5, 1}),
+      m_pClock(pClock)
 {
 }
 
@@ -294,6 +297,17 @@ HRESULT CVbFlexEngine::GetCardDescription(SMvFlexCardDescription* pDesc)
 {
     if (!pDesc || pDesc->size != sizeof(SMvFlexCardDescription)) return MV_E_INVALID_PARAMETER;
     *pDesc = m_card;
+    return MV_NOERROR;
+}
+
+HRESULT CVbFlexEngine::GetFlexEngineConfiguration(SMvFlexEngineConfiguration* pConfig)
+{
+    if (!pConfig || pConfig->size != sizeof(SMvFlexEngineConfiguration)) return MV_E_INVALID_PARAMETER;
+    if (const HRESULT hr = VbFaultAt("engine.config"); FAILED(hr)) return hr;
+    static_assert(sizeof m_card >= 4 + sizeof pConfig->cardConfiguration);
+    std::memcpy(pConfig->cardConfiguration, reinterpret_cast<const uint8_t*>(&m_card) + 4,
+                sizeof pConfig->cardConfiguration);
+    pConfig->sResolution = m_resolution;
     return MV_NOERROR;
 }
 

@@ -11,10 +11,13 @@
 
 class CVbFlexEngine : public CMvUnknown, public IMvFlexEngine {
 public:
-    CVbFlexEngine(const SMvFlexCardDescription& card, IMvClock* pClock);
+    // The video mode is 1920 x 1080 interlaced, 10 bits, 29.97 unless one
+    // is given.
+    CVbFlexEngine(const SMvFlexCardDescription& card, IMvClock* pClock, const SMvResolutionInfo* pResolution = nullptr);
 
     HRESULT GetClock(IMvClock** ppClock) override;
     HRESULT GetCardDescription(SMvFlexCardDescription* pDesc) override;
+    HRESULT GetFlexEngineConfiguration(SMvFlexEngineConfiguration* pConfig) override;
     HRESULT SetEngineSetting(uint32_t nKey, int64_t nValue) override;
     HRESULT GetEngineSetting(uint32_t nKey, int64_t* pValue) override;
     HRESULT CopySurface(IMvSurface* pSource, IMvSurface* pDestination, const SMvRect* pSourceRect,
@@ -33,6 +36,7 @@ protected:
 
 private:
     SMvFlexCardDescription m_card;
+    SMvResolutionInfo m_resolution;
     TMvSmartPtr<IMvClock> m_pClock;
     std::mutex m_mutex;
     std::map<uint32_t, int64_t> m_settings;

@@ -8,6 +8,7 @@
 namespace {
 
 struct CFault {
+    int nSkip = 0;
     int nCount = 0;
     HRESULT hr = S_OK;
 };
@@ -19,11 +20,11 @@ std::atomic<int> s_nArmed {0};
 
 } // namespace
 
-void VbInjectFault(const char* pszPoint, int nCount, HRESULT hr)
+void VbInjectFault(const char* pszPoint, int nCount, HRESULT hr, int nSkip)
 {
     std::lock_guard lock(s_mutex);
     if (nCount <= 0) s_faults.erase(pszPoint);
-    else s_faults[pszPoint] = CFault {nCount, hr};
+    else s_faults[pszPoint] = CFault {nSkip > 0 ? nSkip : 0, nCount, hr};
     s_nArmed = static_cast<int>(s_faults.size());
 }
 
@@ -40,8 +41,19 @@ HRESULT VbFaultAt(const char* pszPoint)
     std::lock_guard lock(s_mutex);
     auto it = s_faults.find(pszPoint);
     if (it == s_faults.end()) return S_OK;
+    if (it->second.nSkip > 0) {
+        --it->second.nSkip;
+        return S_OK;
+    }
     const HRESULT hr = it->second.hr;
     if (--it->second.nCount <= 0) s_faults.erase(it);
     s_nArmed = static_cast<int>(s_faults.size());
     return hr;
+}
+
+int VbFaultRemaining(const char* pszPoint)
+{
+    std::lock_guard lock(s_mutex);
+    auto it = s_faults.find(pszPoint);
+    return it == s_faults.end() ? 0 : it->second.nCount;
 }
