@@ -1,6 +1,7 @@
 #include "editor/layers/LayerObjectListCtrl.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -237,6 +238,19 @@ CLayerObjectListCtrl::CLayerObjectListCtrl()
         auto pImage = std::make_unique<CImage>();
         if (LoadPngResource(nID, pImage.get())) m_icons[nID] = std::move(pImage);
     }
+    GetViewport()->installEventFilter(this);
+}
+
+bool CLayerObjectListCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: m_mods = static_cast<QMouseEvent*>(pEvent)->modifiers(); break;
+    default: break;
+    }
+    return CCptDrawListCtrl::eventFilter(pWatched, pEvent);
 }
 
 CLayerObjectListCtrl::~CLayerObjectListCtrl() = default;
@@ -286,7 +300,7 @@ void CLayerObjectListCtrl::OnMouseMove(UINT, CPoint point)
             (QPoint(point.x, point.y) - QPoint(m_ptPress.x, m_ptPress.y)).manhattanLength() >=
                 QApplication::startDragDistance()) {
             m_bPressed = false;
-            OnBeginDrag(m_nPressRow, m_ptPress, QApplication::keyboardModifiers());
+            OnBeginDrag(m_nPressRow, m_ptPress, m_mods);
         }
         if (m_nDragMode == 0) return;
     }
@@ -302,7 +316,7 @@ void CLayerObjectListCtrl::OnLButtonUp(UINT, CPoint point)
     }
     if (!m_bPressed) return;
     m_bPressed = false;
-    OnClick(HitTest(point), point, QApplication::keyboardModifiers());
+    OnClick(HitTest(point), point, m_mods);
 }
 
 void CLayerObjectListCtrl::OnLButtonDblClk(UINT, CPoint point)

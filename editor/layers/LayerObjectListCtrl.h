@@ -47,6 +47,9 @@ public:
 
 protected:
     void DrawItem(LPDRAWITEMSTRUCT pDIS) override;
+    // Keeps the keys held with the last mouse event of the rows: the click
+    // and the drag go by the event's own keys.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
@@ -61,4 +64,5 @@ private:
     int m_nPressRow = -1;
     CPoint m_ptPress{0, 0};
     bool m_bPressed = false;
+    Qt::KeyboardModifiers m_mods;
 };
