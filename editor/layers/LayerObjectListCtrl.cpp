@@ -239,6 +239,11 @@ CLayerObjectListCtrl::CLayerObjectListCtrl()
         if (LoadPngResource(nID, pImage.get())) m_icons[nID] = std::move(pImage);
     }
     GetViewport()->installEventFilter(this);
+    // Rows as high as the layout grid's, so the 20-pixel icons fit their
+    // square cells.
+    m_rowHeight.nWidth = 1;
+    m_rowHeight.nHeight = g_nRowHeight;
+    SetImageList(&m_rowHeight, LVSIL_SMALL);
 }
 
 bool CLayerObjectListCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)

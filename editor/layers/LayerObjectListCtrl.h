@@ -65,4 +65,5 @@ private:
     CPoint m_ptPress{0, 0};
     bool m_bPressed = false;
     Qt::KeyboardModifiers m_mods;
+    CKwImageList m_rowHeight;
 };

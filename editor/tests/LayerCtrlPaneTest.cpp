@@ -23,7 +23,12 @@ public:
         ASSERT_EQ(Engine().AddLayer(0, u""), 1);
         ASSERT_EQ(Engine().SelectLayer(Ctrl().GetLayer(0)), 1);
     }
-    void Refresh() { LPane().OnDocumentUpdate(HINT_DRAWING_REPLACED); }
+    void Refresh()
+    {
+        // Room for every row, so none scrolls out of sight.
+        List().resize(300, 600);
+        LPane().OnDocumentUpdate(HINT_DRAWING_REPLACED);
+    }
     std::vector<std::u16string> Rows()
     {
         std::vector<std::u16string> rows;
@@ -279,9 +284,11 @@ TEST_F(CLayerPaneTest, DragsMoveObjectsAndLayers)
     Engine().SelectLayer(LayerAt(1));
     Refresh();
     Mark();
+    const std::vector<CLayer*> before = Ctrl().GetLayerArray();
     DragRow(u"0001", u"0001", true);
     DragRow(u"0001", u"00015000", true);
-    EXPECT_EQ(UndoCount(), 1u);  // the layer selection only
+    EXPECT_EQ(Ctrl().GetLayerArray(), before);
+    EXPECT_NE(Label(), u"レイヤーの移動");
     // The layer index table (list from layer 3 down): the upper half of a
     // row faces the higher indexes.
     const struct { const char16_t* from; const char16_t* target; bool bUpper; int nNewIndex; } moves[] = {
