@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/DrawingManager2.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/controls/PngResource.h"
@@ -103,13 +104,6 @@ bool FitsDragMode(int nMode, CCptDrawObject* p, CLayer* pLayer)
     }
 }
 
-CString FileNameOf(const CString& strPath)
-{
-    const std::u16string& s = strPath.str();
-    const size_t n = s.find_last_of(u"\\/");
-    return n == std::u16string::npos ? strPath : CString(s.substr(n + 1));
-}
-
 UINT KindIcon(CCptDrawObject* p)
 {
     switch (p->GetType()) {
@@ -185,18 +179,18 @@ CString GetObjectLabel(CCptDrawObject* pObject)
         strDetail = CString(out);
         break;
     }
-    case 9: strDetail = FileNameOf(static_cast<CCptDrawPicture*>(pObject)->GetFileName()); break;
+    case 9: strDetail = GetPathFileName(static_cast<CCptDrawPicture*>(pObject)->GetFileName()); break;
     case 12: {
         // The stored pattern is never a format: only its numbering field
         // takes the start number, every other "%" stays as written.
         auto* pAnime = static_cast<CCptDrawAnime*>(pObject);
-        strDetail = FileNameOf(CCptDrawAnime::FormatAnimeFileName(pAnime->GetFilePath(), pAnime->GetStartNo()));
+        strDetail = GetPathFileName(CCptDrawAnime::FormatAnimeFileName(pAnime->GetFilePath(), pAnime->GetStartNo()));
         break;
     }
     case 15:
-    case 17: strDetail = FileNameOf(static_cast<CCptDrawMovie*>(pObject)->GetMoviePath()); break;
-    case 16: strDetail = FileNameOf(static_cast<CCptDraw3D*>(pObject)->GetModelPath()); break;
-    case 18: strDetail = FileNameOf(static_cast<CCptDrawContImage*>(pObject)->GetFileListData(0)); break;
+    case 17: strDetail = GetPathFileName(static_cast<CCptDrawMovie*>(pObject)->GetMoviePath()); break;
+    case 16: strDetail = GetPathFileName(static_cast<CCptDraw3D*>(pObject)->GetModelPath()); break;
+    case 18: strDetail = GetPathFileName(static_cast<CCptDrawContImage*>(pObject)->GetFileListData(0)); break;
     case 22: strDetail = static_cast<CCptDrawAfterEffects*>(pObject)->GetAepTitle(); break;
     case 81: strDetail = static_cast<CCptDrawLogo*>(pObject)->GetLogoID(); break;
     default: break;
