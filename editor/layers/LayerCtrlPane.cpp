@@ -152,6 +152,9 @@ BOOL CLayerCtrlPane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOO
     QFont font(QStringLiteral("Meiryo UI"));
     font.setPointSize(9);
     pContent->setFont(font);
+    // The layout never goes narrower than the two button rows; a docked
+    // pane keeps that much room so the list's labels stay in sight.
+    pContent->setMinimumWidth(8 * g_nCellWidth + 7 * g_nGapX + 2 * g_nMarginX);
     auto place = [&](CWnd& w, UINT nCtrl, const char16_t* pszText) {
         w.setParent(pContent);
         w.SetDlgCtrlID(static_cast<int>(nCtrl));
