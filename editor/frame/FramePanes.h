@@ -7,22 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "editor/layers/LayerCtrlPane.h"
 #include "editor/properties/PropertyPane.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "platform/qt/Bars.h"
 #include "platform/qt/Dialog.h"
-
-class CLayerCtrlPane : public CPaneDialog {
-public:
-    virtual void OnDocumentUpdate(LPARAM lHint) { (void)lHint; }
-    virtual void UpdateButtons() {}
-    virtual void UpdateLayerList() {}
-
-    // ---- what the frame's cancel reaches ----
-    // A drag in the layer list stops and the list is redrawn.
-    virtual void CancelDrag() {}
-};
 
 class CStylePane : public CPaneDialog {
 public:

@@ -658,6 +658,8 @@ void CMDIFrameWndEx::OnIdleUpdateCmdUI()
     if (GetMainWindow() == nullptr) return;
     for (CMFCToolBar* pBar : GetMainWindow()->findChildren<CMFCToolBar*>(Qt::FindDirectChildrenOnly))
         if (!pBar->isHidden()) pBar->OnUpdateCmdUI();
+    for (CPaneDialog* pPane : GetMainWindow()->findChildren<CPaneDialog*>(Qt::FindDirectChildrenOnly))
+        if (!pPane->isHidden()) pPane->OnUpdateCmdUI(this);
 }
 
 void CMDIFrameWndEx::OnAboutToWait()

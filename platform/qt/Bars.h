@@ -304,6 +304,9 @@ public:
     void ShowPane(BOOL bShow, BOOL bDelay, BOOL bActivate);
     // The content widget the pane's subsystem fills.
     QWidget* GetContent() const { return m_pContent; }
+    // The framework's idle update of a shown pane: its command buttons take
+    // their states from the commands' update handlers through the frame.
+    virtual void OnUpdateCmdUI(CMDIFrameWndEx* pFrame) { (void)pFrame; }
     // The pane's own state kept with the frame's docking state, under the
     // profile name (a registry key path ending in "\\"), the pane's index
     // (-1: its control id) and an extra id (-1: none). Docking itself is

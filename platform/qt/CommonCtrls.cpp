@@ -1480,6 +1480,35 @@ BOOL CListCtrl::GetItemRect(int nItem, RECT* prc) const
     return TRUE;
 }
 
+int CListCtrl::HitTest(CPoint pt) const
+{
+    if (pt.y < HeaderHeight() || pt.x < 0) return -1;
+    const int nItem = m_nTop + (pt.y - HeaderHeight()) / std::max(1, GetItemHeight());
+    return nItem >= 0 && nItem < GetItemCount() ? nItem : -1;
+}
+
+int CListCtrl::GetCountPerPage() const
+{
+    return std::max(1, (GetClientInWindow().Height() - HeaderHeight()) / std::max(1, GetItemHeight()));
+}
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
+{
+    if (nItem < 0 || nItem >= GetItemCount()) return FALSE;
+    if (nItem < m_nTop) m_nTop = nItem;
+    else if (nItem >= m_nTop + GetCountPerPage()) m_nTop = nItem - GetCountPerPage() + 1;
+    GetViewport()->update();
+    return TRUE;
+}
+
+BOOL CListCtrl::Scroll(CSize size)
+{
+    const int nRows = size.cy / std::max(1, GetItemHeight());
+    m_nTop = std::clamp(m_nTop + nRows, 0, std::max(0, GetItemCount() - 1));
+    GetViewport()->update();
+    return TRUE;
+}
+
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 LRESULT CListCtrl::OnCustomDraw(NMLVCUSTOMDRAW*) { return CDRF_DODEFAULT; }
 

@@ -450,6 +450,14 @@ public:
     void SubclassHeader(CHeaderCtrl* pHeader);
     int GetItemHeight() const;
     BOOL GetItemRect(int nItem, RECT* prc) const;
+    // LVM_GETTOPINDEX, LVM_HITTEST (the row under a client point, -1 when
+    // none), LVM_ENSUREVISIBLE and LVM_SCROLL (vertical pixels, whole rows).
+    int GetTopIndex() const { return m_nTop; }
+    int HitTest(CPoint pt) const;
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+    BOOL Scroll(CSize size);
+    // Rows that fit the client area whole, at least one.
+    int GetCountPerPage() const;
 
 protected:
     virtual void DrawItem(LPDRAWITEMSTRUCT pDIS);

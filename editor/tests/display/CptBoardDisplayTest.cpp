@@ -483,13 +483,13 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
     m_x.Key("Escape");
     m_x.Key("a", {"Control_L"});
 
-    // The page's lit bulb (the visibility button) is the only yellow on
-    // the screen; the lock buttons follow it on its row, the full lock's
-    // framed padlock last.
+    // The page's lit bulb (the visibility button) is the only yellow below
+    // the canvas (the layer list above shows bulbs of its own); the lock
+    // buttons follow it on its row, the full lock's framed padlock last.
     const auto bulb = [&](const QImage& screen) -> std::optional<QPoint> {
         QPoint sum;
         int n = 0;
-        for (int y = 0; y < screen.height(); ++y)
+        for (int y = canvas.bottom() + 1; y < screen.height(); ++y)
             for (int x = 0; x < screen.width(); ++x) {
                 const QRgb p = screen.pixel(x, y);
                 if (qRed(p) >= 230 && qGreen(p) >= 180 && qGreen(p) <= 235 && qBlue(p) <= 120) {
