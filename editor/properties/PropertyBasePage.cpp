@@ -59,6 +59,11 @@ void CPropertyBasePage::ShowObject(int nKind, CCptDrawObject* pObject)
     m_bShowing = TRUE;
     ShowProperty(nKind, pObject);
     m_bShowing = FALSE;
+    TakeShownReadings();
+}
+
+void CPropertyBasePage::TakeShownReadings()
+{
     const auto fields = GetFields();
     m_shown.clear();
     for (const CPropertyField& field : fields) m_shown.push_back(ReadField(field));
@@ -98,6 +103,8 @@ CPropertyReading CPropertyBasePage::ReadField(const CPropertyField& field) const
             r.d = _wtof(r.str.GetString());
             r.n = RoundHalfAway(r.d);
         }
+        // A number is its value: "10" typed over "10px" changes nothing.
+        if (field.eReading != EPropertyReading::Text) r.str.Empty();
         return r;
     }
     }
@@ -106,6 +113,13 @@ CPropertyReading CPropertyBasePage::ReadField(const CPropertyField& field) const
 }
 
 BOOL CPropertyBasePage::ApplyFields(PropertySetter pfnSetter, UINT nLabel)
+{
+    return ApplyFields([pfnSetter](CCptDrawCommand& command, int nID, int nKind, void* pValue) {
+        return (command.*pfnSetter)(nID, nKind, pValue);
+    }, nLabel);
+}
+
+BOOL CPropertyBasePage::ApplyFields(const PropertySend& fnSend, UINT nLabel)
 {
     if (m_bApplyBlocked || m_bShowing) return FALSE;
     CCptDrawDoc* pDoc = GetActivePropertyDoc();
@@ -124,7 +138,7 @@ BOOL CPropertyBasePage::ApplyFields(PropertySetter pfnSetter, UINT nLabel)
                                                            : static_cast<uint64_t>(static_cast<int64_t>(sent.n));
         value.str = sent.str;
         const unsigned nShows = m_nShows;
-        if ((pDoc->GetCommand()->*pfnSetter)(field.nProperty, field.nKind, value.Pointer(field.nKind)) == 0)
+        if (fnSend(*pDoc->GetCommand(), field.nProperty, field.nKind, value.Pointer(field.nKind)) == 0)
             return FALSE;
         pDoc->SetModifiedFlag(TRUE);
         pDoc->AddUndo(nLabel, 0);

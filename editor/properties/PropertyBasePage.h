@@ -10,6 +10,7 @@
 // never differs, so a page that cannot show a value exactly (10.4 shown as
 // 10, a code no list item shows) never rewrites it.
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct CPropertyField {
 
 // A property setter of the command facade.
 using PropertySetter = int (CCptDrawCommand::*)(int nID, int nKind, void* pValue);
+// A setter call with more than the three values (the ruby rows).
+using PropertySend = std::function<int(CCptDrawCommand& command, int nID, int nKind, void* pValue)>;
 
 // The document every page and the pane work on: the main frame's active
 // caption; null without a main frame, an active child or a caption.
@@ -98,6 +101,11 @@ protected:
     // marks the document, takes the undo step nLabel and updates the views
     // with hint 32788. TRUE when something was sent and taken.
     BOOL ApplyFields(PropertySetter pfnSetter, UINT nLabel);
+    BOOL ApplyFields(const PropertySend& fnSend, UINT nLabel);
+    // Takes the controls' readings as the unchanged ones; a page that
+    // shows other values without a show of the pane (another row of its
+    // list) calls it.
+    void TakeShownReadings();
     CPropertyReading ReadField(const CPropertyField& field) const;
 
     // The value controls' change notices go to OnValueChanged: a click of
