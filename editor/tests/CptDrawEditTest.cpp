@@ -71,6 +71,8 @@ TEST_F(CptDrawEditTest, SetDoubleTrimsZerosAndRemembersThePrefix)
         {"integer zeros stay", 10.0, 1, u"", nullptr, u"10", u"10"},
         {"a prefix letter", 3.25, 3, u"", u"X", u"X3.25", u"3.25"},
         {"an empty prefix is none", -0.5, 1, u"", u"", u"-0.5", u"-0.5"},
+        {"a negated zero is zero", -0.0, 1, u"°", nullptr, u"0°", u"0°"},
+        {"rounded to zero, no sign", -0.04, 1, u"", nullptr, u"0", u"0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
