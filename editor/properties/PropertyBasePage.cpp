@@ -6,6 +6,7 @@
 
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawEdit.h"
+#include "editor/controls/CptDrawSpinButtonCtrl.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "engine/command/CptDrawCommand.h"
@@ -231,6 +232,28 @@ bool CPropertyBasePage::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pEvent->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(pEvent)->reason() != Qt::PopupFocusReason)
         OnValueChanged();
     return CKwTemplateDialog::eventFilter(pWatched, pEvent);
+}
+
+CSpinButtonCtrl* CPropertyBasePage::MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper, unsigned nDecimals)
+{
+    auto pSpin = std::make_unique<CCptDrawSpinButtonCtrl>(this);
+    pSpin->SetDlgCtrlID(static_cast<int>(nID));
+    pSpin->SetRange32(nLower, nUpper);
+    RouteSpinToApply(pSpin.get(), dynamic_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(nBuddy))), 1.0, nDecimals);
+    m_spins.push_back(std::move(pSpin));
+    return m_spins.back().get();
+}
+
+void CPropertyBasePage::AddComboItems(UINT nID, std::initializer_list<const char16_t*> items)
+{
+    if (auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID))))
+        for (const char16_t* psz : items) pCombo->AddString(psz);
+}
+
+void CPropertyBasePage::CheckItem(UINT nID, BOOL bOn)
+{
+    if (auto* pButton = dynamic_cast<CButton*>(GetDlgItem(static_cast<int>(nID))))
+        pButton->SetCheck(bOn ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CPropertyBasePage::MoveItem(UINT nID, int x, int y, int cx, int cy)

@@ -11,6 +11,7 @@
 // 10, a code no list item shows) never rewrites it.
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,7 @@ class CCptDrawDoc;
 class CCptDrawObject;
 class CCptDrawEdit;
 class CSpinButtonCtrl;
+class CCptDrawSpinButtonCtrl;
 
 // How a field's control is read.
 enum class EPropertyReading {
@@ -119,6 +121,12 @@ protected:
     // handler does the same.
     void RouteSpinToApply(CSpinButtonCtrl* pSpin, CCptDrawEdit* pBuddy, double dStep, unsigned nDecimals);
 
+    // A spin of the page over its edit nBuddy: its steps write nDecimals
+    // of the edit and apply at once.
+    CSpinButtonCtrl* MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper, unsigned nDecimals);
+    void AddComboItems(UINT nID, std::initializer_list<const char16_t*> items);
+    void CheckItem(UINT nID, BOOL bOn);
+
     // Moves a control with repainting, in pixels of the layout grid.
     void MoveItem(UINT nID, int x, int y, int cx, int cy);
     void ShowItem(UINT nID, BOOL bShow);
@@ -127,6 +135,7 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    std::vector<std::unique_ptr<CCptDrawSpinButtonCtrl>> m_spins;
     std::vector<CPropertyReading> m_shown;
     unsigned m_nShows = 0;
     BOOL m_bShowing = FALSE;

@@ -92,13 +92,9 @@ BOOL CPropertyFittingPage::OnInitDialog()
         {5448, u"STATIC", u"行数 : ", V, 0, 0, 0, 0},
         {5449, u"EDIT", nullptr, EDIT, 0, 0, 0, 0},
     });
-    auto* pMode = static_cast<CComboBox*>(GetDlgItem(5402));
-    for (const char16_t* psz : {u"無し", u"エリアオーバー時", u"エリアアンダー時", u"常に適用", u"複数行エリアオーバー時",
-                                u"複数行エリアアンダー時", u"複数行常に適用"})
-        pMode->AddString(psz);
-    auto* pBox = static_cast<CComboBox*>(GetDlgItem(5431));
-    for (const char16_t* psz : {u"無し", u"左上", u"中上", u"右上", u"左中", u"中中", u"右中", u"左下", u"中下", u"右下"})
-        pBox->AddString(psz);
+    AddComboItems(5402, {u"無し", u"エリアオーバー時", u"エリアアンダー時", u"常に適用", u"複数行エリアオーバー時",
+                         u"複数行エリアアンダー時", u"複数行常に適用"});
+    AddComboItems(5431, {u"無し", u"左上", u"中上", u"右上", u"左中", u"中中", u"右中", u"左下", u"中下", u"右下"});
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, G = g_nGapX, B = g_nBorderX;
     const int W = 5 * U / 2, HL = H - B;
@@ -156,7 +152,7 @@ void CPropertyFittingPage::ShowProperty(int, CCptDrawObject* pObject)
     auto* pText = dynamic_cast<CCptDrawText*>(pObject);
     if (pText == nullptr) return;
     static_cast<CComboBox*>(GetDlgItem(5402))->SetCurSel(pText->GetFittingMode());
-    static_cast<CButton*>(GetDlgItem(5403))->SetCheck(pText->GetFittingLineMode() != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckItem(5403, pText->GetFittingLineMode() != 0 ? TRUE : FALSE);
     static_cast<CComboBox*>(GetDlgItem(5431))->SetCurSel(pText->GetTextBoxType());
     const struct {
         UINT nID;

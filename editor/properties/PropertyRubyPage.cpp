@@ -2,7 +2,6 @@
 
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawListCtrl.h"
-#include "editor/controls/CptDrawSpinButtonCtrl.h"
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/objects/CptDrawText.h"
@@ -56,18 +55,9 @@ BOOL CPropertyRubyPage::OnInitDialog()
         {6619, u"BUTTON", u"全体装飾の対象外", CHECK, 0, 0, 0, 0},
         {6620, u"STATIC", nullptr, V, 0, 0, 0, 0},
     });
-    const struct {
-        UINT nID;
-        std::initializer_list<const char16_t*> items;
-    } lists[] = {
-        {6603, {u"上／右", u"下／左"}},
-        {6605, {u"前揃え", u"中揃え", u"後揃え", u"両端揃え", u"1-2-1揃え"}},
-        {6606, {u"そのまま", u"本文幅に合わせる"}},
-    };
-    for (const auto& l : lists) {
-        auto* pCombo = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(l.nID)));
-        for (const char16_t* psz : l.items) pCombo->AddString(psz);
-    }
+    AddComboItems(6603, {u"上／右", u"下／左"});
+    AddComboItems(6605, {u"前揃え", u"中揃え", u"後揃え", u"両端揃え", u"1-2-1揃え"});
+    AddComboItems(6606, {u"そのまま", u"本文幅に合わせる"});
 
     // Several rows selectable, the selection shown while the list has no focus.
     m_pList = std::make_unique<CCptDrawListCtrl>(this, LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS);
@@ -81,17 +71,9 @@ BOOL CPropertyRubyPage::OnInitDialog()
     m_pList->SetNotifyHandler([this](CWnd*, UINT nCode) {
         if (nCode == LVN_ITEMCHANGED) OnListItemChanged();
     });
-    const struct {
-        UINT nID, nEdit;
-        int nLower, nUpper;
-    } spins[] = {{6609, 6608, 1, 999}, {6613, 6612, -9999, 9999}, {6616, 6615, -9999, 9999}};
-    for (const auto& s : spins) {
-        auto pSpin = std::make_unique<CCptDrawSpinButtonCtrl>(this);
-        pSpin->SetDlgCtrlID(static_cast<int>(s.nID));
-        pSpin->SetRange32(s.nLower, s.nUpper);
-        RouteSpinToApply(pSpin.get(), static_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(s.nEdit))), 1.0, 0);
-        m_spins.push_back(std::move(pSpin));
-    }
+    MakeSpin(6609, 6608, 1, 999, 0);
+    MakeSpin(6613, 6612, -9999, 9999, 0);
+    MakeSpin(6616, 6615, -9999, 9999, 0);
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, B = g_nBorderX;
     const int HL = H - B;
@@ -205,12 +187,9 @@ void CPropertyRubyPage::ShowRow(int nRow)
         static_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(n.nEdit)))->SetDouble(n.nValue, 0, n.pszUnit, nullptr);
         static_cast<CSpinButtonCtrl*>(GetDlgItem(static_cast<int>(n.nSpin)))->SetPos32(n.nValue);
     }
-    const auto check = [this](UINT nID, int bOn) {
-        static_cast<CButton*>(GetDlgItem(static_cast<int>(nID)))->SetCheck(bOn != 0 ? BST_CHECKED : BST_UNCHECKED);
-    };
-    check(6617, s.nLinkProperty);
-    check(6618, s.nLinkStyle);
-    check(6619, pText->GetDecorateRubyOff());
+    CheckItem(6617, s.nLinkProperty != 0 ? TRUE : FALSE);
+    CheckItem(6618, s.nLinkStyle != 0 ? TRUE : FALSE);
+    CheckItem(6619, pText->GetDecorateRubyOff() != 0 ? TRUE : FALSE);
     // What the operator changes from here is measured against this row.
     if (!IsShowing()) TakeShownReadings();
 }

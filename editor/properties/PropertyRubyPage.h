@@ -9,7 +9,6 @@
 #include "editor/properties/PropertyBasePage.h"
 
 class CCptDrawListCtrl;
-class CCptDrawSpinButtonCtrl;
 
 class CPropertyRubyPage : public CPropertyBasePage {
 public:
@@ -41,7 +40,6 @@ private:
     std::vector<UINT> ListSelection() const;
 
     std::unique_ptr<CCptDrawListCtrl> m_pList;
-    std::vector<std::unique_ptr<CCptDrawSpinButtonCtrl>> m_spins;
     int m_nShowRow = 0;
     std::vector<UINT> m_aSelectRows;
     CRubySettings m_settings;

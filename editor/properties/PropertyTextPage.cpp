@@ -193,30 +193,14 @@ BOOL CPropertyTextPage::OnInitDialog()
         {5372, u"BUTTON", u"サブピクセル", CHECK, 0, 0, 0, 0},
         {5373, u"BUTTON", u"文字間対応", CHECK, 0, 0, 0, 0},
     });
-    const struct {
-        UINT nID;
-        std::initializer_list<const char16_t*> items;
-    } lists[] = {
-        {5348, {u"下寄せ", u"中寄せ", u"上寄せ", u"ベースライン"}},
-        {5350, {u"階層単位", u"文字単位"}},
-        {5353, {u"通常", u"1/2送り", u"全送り"}},
-        {5355, {u"上重ね", u"下重ね"}},
-        {5376, {u"フィット", u"固定", u"固定(空白)"}},
-    };
-    for (const auto& l : lists) {
-        auto* pCombo = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(l.nID)));
-        for (const char16_t* psz : l.items) pCombo->AddString(psz);
-    }
-    for (const auto& s : s_spins) {
-        auto pSpin = std::make_unique<CCptDrawSpinButtonCtrl>(this);
-        pSpin->SetDlgCtrlID(static_cast<int>(s.nID));
-        pSpin->SetRange32(s.nLower, s.nUpper);
-        // Every step writes its edit and applies at once; the two rotation
-        // spins have no buddy and do the same by their own notice.
-        RouteSpinToApply(pSpin.get(), static_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(s.nEdit))), 1.0,
-                         s.nDecimals);
-        m_spins.push_back(std::move(pSpin));
-    }
+    AddComboItems(5348, {u"下寄せ", u"中寄せ", u"上寄せ", u"ベースライン"});
+    AddComboItems(5350, {u"階層単位", u"文字単位"});
+    AddComboItems(5353, {u"通常", u"1/2送り", u"全送り"});
+    AddComboItems(5355, {u"上重ね", u"下重ね"});
+    AddComboItems(5376, {u"フィット", u"固定", u"固定(空白)"});
+    // Every step writes its edit and applies at once; the two rotation
+    // spins have no buddy and do the same by their own notice.
+    for (const auto& s : s_spins) MakeSpin(s.nID, s.nEdit, s.nLower, s.nUpper, s.nDecimals);
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, G = g_nGapX, B = g_nBorderX;
     const int HL = H - B;
@@ -314,9 +298,7 @@ void CPropertyTextPage::ShowProperty(int nKind, CCptDrawObject* pObject)
     m_pObject = pObject;
     auto* pText = dynamic_cast<CCptDrawText*>(pObject);
     if (pText == nullptr) return;
-    const auto check = [this](UINT nID, BOOL bOn) {
-        static_cast<CButton*>(GetDlgItem(static_cast<int>(nID)))->SetCheck(bOn ? BST_CHECKED : BST_UNCHECKED);
-    };
+    const auto check = [this](UINT nID, bool bOn) { CheckItem(nID, bOn ? TRUE : FALSE); };
     check(5301, pText->GetCaretFontBold() != 0);
     check(5302, pText->GetCaretFontItalic() != 0);
     check(5303, pText->GetCaretFontProp() != 0);

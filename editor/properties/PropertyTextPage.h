@@ -3,12 +3,7 @@
 // selected characters, and the attributes of the whole text. A text in
 // editing shows only the character attributes.
 
-#include <memory>
-#include <vector>
-
 #include "editor/properties/PropertyBasePage.h"
-
-class CCptDrawSpinButtonCtrl;
 
 class CPropertyTextPage : public CPropertyBasePage {
 public:
@@ -36,6 +31,4 @@ private:
     // turns the other way ("RotatoryDirection" 1).
     static double RotationSign();
     int SendText(CCptDrawCommand& command, int nID, int nKind, void* pValue) const;
-
-    std::vector<std::unique_ptr<CCptDrawSpinButtonCtrl>> m_spins;
 };

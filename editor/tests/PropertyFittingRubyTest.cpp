@@ -25,15 +25,6 @@ public:
         m_pView->setFocusPolicy(Qt::StrongFocus);
         Mark();
     }
-    void Type(CPropertyBasePage& page, UINT nID, const char* pszText)
-    {
-        QWidget* pField = Edit(page, nID)->GetField();
-        pField->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(pField->hasFocus());
-        Edit(page, nID)->SetSel(0, -1);
-        QTest::keyClicks(pField, pszText);
-    }
-    void Leave() { m_pView->setFocus(Qt::MouseFocusReason); }
 };
 
 class PropertyFittingPage : public PropertyTextTabs {

@@ -30,17 +30,7 @@ public:
         m_pView->setFocusPolicy(Qt::StrongFocus);
         Mark();
     }
-    // The operator clicks into an edit (all of it selected) and types.
-    void Type(UINT nID, const char* pszText)
-    {
-        QWidget* pField = Edit(nID)->GetField();
-        pField->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(pField->hasFocus());
-        Edit(nID)->SetSel(0, -1);
-        QTest::keyClicks(pField, pszText);
-    }
-    // The focus goes to the canvas.
-    void Leave() { m_pView->setFocus(Qt::MouseFocusReason); }
+    void Type(UINT nID, const char* pszText) { CPropertyTest::Type(Page(), nID, pszText); }
     void Enter(UINT nID) { Key(Edit(nID)->GetField(), Qt::Key_Return); }
     // A click on the upper half of a spin.
     void StepUp(UINT nSpin)
