@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <memory>
@@ -211,6 +212,27 @@ TEST_F(CptDrawEditTest, FirstClickSelectsEverything)
     SendMouse(*edit.GetField(), QEvent::MouseButtonPress, 30, 5, true);
     SendMouse(*edit.GetField(), QEvent::MouseButtonRelease, 30, 5, false);
     EXPECT_FALSE(AllSelected(edit));
+}
+
+// A click as the window system delivers it, where the window under the
+// pointer would take the focus before the press arrives: the edit's own
+// first-click handling still sees it unfocused, and typing replaces the text.
+TEST_F(CptDrawEditTest, ARealFirstClickSelectsEverythingAndTypingReplacesIt)
+{
+    QWidget window;
+    window.resize(200, 80);
+    QLineEdit other(&window);
+    other.setGeometry(10, 40, 120, 24);
+    CCptDrawEdit edit(&window);
+    edit.setGeometry(10, 10, 120, 24);
+    edit.SetWindowText(CString(u"100%"));
+    edit.SetSel(1, 1);
+    ASSERT_TRUE(Focus(other));
+    QTest::mouseClick(edit.GetField(), Qt::LeftButton, {}, QPoint(30, 5));
+    EXPECT_TRUE(edit.hasFocus());
+    EXPECT_TRUE(AllSelected(edit));
+    QTest::keyClicks(edit.GetField(), "50");
+    EXPECT_EQ(edit.GetWindowText().str(), u"50");
 }
 
 TEST_F(CptDrawEditTest, WheelMovesTheCompanionListAndAlwaysNotifies)

@@ -216,7 +216,12 @@ protected:
             const QPoint q = static_cast<QWidget*>(pObj)->mapTo(m_pEdit->GetViewport(), p->position().toPoint());
             m_pEdit->m_pImpl->bDefaultPress = false;
             m_pEdit->OnLButtonDown(KwMouseFlags(p), CPoint(q.x(), q.y()));
-            return !m_pEdit->m_pImpl->bDefaultPress;
+            if (!m_pEdit->m_pImpl->bDefaultPress)
+                return true;
+            // The default press takes the focus first, then places the caret.
+            if (!m_pEdit->GetField()->hasFocus())
+                m_pEdit->GetField()->setFocus(Qt::MouseFocusReason);
+            return false;
         }
         case QEvent::Wheel: {
             auto* p = static_cast<QWheelEvent*>(pEvent);
@@ -269,8 +274,12 @@ CEdit::CEdit(QWidget* pParent, DWORD dwStyle) : CKwNcWnd(pParent, dwStyle), m_pI
         pField = m_pImpl->pLine;
     }
     pField->installEventFilter(new CFilter(this));
+    // A press reaches the edit's hooks before the focus moves, as the
+    // window system's button-down does (a first click selects everything):
+    // the window takes no focus on a click of its own; the hooks give it.
+    pField->setFocusPolicy(Qt::TabFocus);
     setFocusProxy(pField);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 CEdit::~CEdit()
