@@ -4,6 +4,8 @@
 #include <QFocusEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawSpinButtonCtrl.h"
@@ -242,6 +244,19 @@ CSpinButtonCtrl* CPropertyBasePage::MakeSpin(UINT nID, UINT nBuddy, int nLower, 
     RouteSpinToApply(pSpin.get(), dynamic_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(nBuddy))), 1.0, nDecimals);
     m_spins.push_back(std::move(pSpin));
     return m_spins.back().get();
+}
+
+CSpinButtonCtrl* CPropertyBasePage::MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper)
+{
+    CSpinButtonCtrl* pSpin = MakeSpin(nID, nBuddy, nLower, nUpper, 0);
+    auto* pEdit = dynamic_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(nBuddy)));
+    pSpin->SetNotifyHandler([this, pSpin, pEdit, nLower, nUpper](CWnd*, UINT nCode) {
+        if (nCode != UDN_DELTAPOS || pEdit == nullptr) return;
+        const int nValue = std::clamp(_wtoi(pEdit->GetText().GetString()) + pSpin->GetDeltaPos(), nLower, nUpper);
+        SetSpinEditValue(pEdit, nValue, pSpin);
+        OnVScroll(SB_THUMBTRACK, 0, nullptr);
+    });
+    return pSpin;
 }
 
 void CPropertyBasePage::AddComboItems(UINT nID, std::initializer_list<const char16_t*> items)

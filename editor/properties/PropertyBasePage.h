@@ -121,8 +121,11 @@ protected:
     // handler does the same.
     void RouteSpinToApply(CSpinButtonCtrl* pSpin, CCptDrawEdit* pBuddy, double dStep, unsigned nDecimals);
 
-    // A spin of the page over its edit nBuddy: its steps write nDecimals
-    // of the edit and apply at once.
+    // A spin of the page over its edit nBuddy whose every step applies at
+    // once. A buddy spin counts from the whole number its edit shows and
+    // keeps to its range; a spin without a buddy (nDecimals given) adds
+    // its step to the edit's number, whatever it is.
+    CSpinButtonCtrl* MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper);
     CSpinButtonCtrl* MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper, unsigned nDecimals);
     void AddComboItems(UINT nID, std::initializer_list<const char16_t*> items);
     void CheckItem(UINT nID, BOOL bOn);

@@ -71,9 +71,9 @@ BOOL CPropertyRubyPage::OnInitDialog()
     m_pList->SetNotifyHandler([this](CWnd*, UINT nCode) {
         if (nCode == LVN_ITEMCHANGED) OnListItemChanged();
     });
-    MakeSpin(6609, 6608, 1, 999, 0);
-    MakeSpin(6613, 6612, -9999, 9999, 0);
-    MakeSpin(6616, 6615, -9999, 9999, 0);
+    MakeSpin(6609, 6608, 1, 999);
+    MakeSpin(6613, 6612, -9999, 9999);
+    MakeSpin(6616, 6615, -9999, 9999);
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, B = g_nBorderX;
     const int HL = H - B;

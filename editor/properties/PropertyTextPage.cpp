@@ -67,7 +67,8 @@ const CPropertyField s_fields[] = {
     {5377, EPropertyReading::Check, 36, 1},
 };
 
-// The spins: id, buddy edit, range, decimals a step writes.
+// The spins: id, edit, range, and for the two without a buddy the
+// decimals a step writes.
 const struct {
     UINT nID, nEdit;
     int nLower, nUpper;
@@ -200,7 +201,10 @@ BOOL CPropertyTextPage::OnInitDialog()
     AddComboItems(5376, {u"フィット", u"固定", u"固定(空白)"});
     // Every step writes its edit and applies at once; the two rotation
     // spins have no buddy and do the same by their own notice.
-    for (const auto& s : s_spins) MakeSpin(s.nID, s.nEdit, s.nLower, s.nUpper, s.nDecimals);
+    for (const auto& s : s_spins) {
+        if (s.nDecimals != 0) MakeSpin(s.nID, s.nEdit, s.nLower, s.nUpper, s.nDecimals);
+        else MakeSpin(s.nID, s.nEdit, s.nLower, s.nUpper);
+    }
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, G = g_nGapX, B = g_nBorderX;
     const int HL = H - B;

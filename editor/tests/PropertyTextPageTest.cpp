@@ -32,12 +32,14 @@ public:
     }
     void Type(UINT nID, const char* pszText) { CPropertyTest::Type(Page(), nID, pszText); }
     void Enter(UINT nID) { Key(Edit(nID)->GetField(), Qt::Key_Return); }
-    // A click on the upper half of a spin.
-    void StepUp(UINT nSpin)
+    // A click on the upper or the lower half of a spin.
+    void StepUp(UINT nSpin) { Step(nSpin, 1); }
+    void StepDown(UINT nSpin) { Step(nSpin, 3); }
+    void Step(UINT nSpin, int nQuarter)
     {
         QWidget* p = Item(nSpin);
         ASSERT_NE(p, nullptr);
-        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() / 2, p->height() / 4));
+        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() / 2, p->height() * nQuarter / 4));
     }
 };
 
@@ -70,6 +72,10 @@ TEST_F(PropertyTextPage, TypedValuesSendTheirPropertyInTheirForm)
          [](CCptDrawText& t) { t.SetRotationAngle(30); }, 5335, u"30°",
          [](PropertyTextPage& f) { f.Type(5335, "45"); f.Leave(); },
          {u"SetActivePropertyText(15, 3, 45.000000)"}},
+        {"a size step up", u"", nullptr, 5320, u"32px", [](PropertyTextPage& f) { f.StepUp(5321); },
+         {u"SetActivePropertyText(10, 3, 33.000000)"}},
+        {"a size step down at the spin's end", u"", [](CCptDrawText& t) { t.SetCaretFontSize(1, 0); }, 5320, u"1px",
+         [](PropertyTextPage& f) { f.StepDown(5321); }, {}},
         {"centred", u"", nullptr, 5320, nullptr, [](PropertyTextPage& f) { f.Click(f.Page(), 5307); },
          {u"SetActivePropertyText(5, 2, 2)"}},
         {"right", u"", nullptr, 5320, nullptr, [](PropertyTextPage& f) { f.Click(f.Page(), 5308); },
