@@ -193,17 +193,26 @@ TEST_F(CptDrawEditTest, UnfocusedFrameHasStripsBlackFrameAndLightBottomLine)
     EXPECT_EQ(PixelAt(image, 79, 23), RGB(60, 60, 60));
 }
 
+// An edit over another field that has the focus, in a shown window.
+struct CEditBesideAField {
+    explicit CEditBesideAField(const char16_t* pszText) : other(&window), edit(&window)
+    {
+        window.resize(200, 80);
+        other.setGeometry(10, 40, 120, 24);
+        edit.setGeometry(10, 10, 120, 24);
+        edit.SetWindowText(CString(pszText));
+        edit.SetSel(1, 1);
+    }
+    QWidget window;
+    QLineEdit other;
+    CCptDrawEdit edit;
+};
+
 TEST_F(CptDrawEditTest, FirstClickSelectsEverything)
 {
-    QWidget window;
-    window.resize(200, 80);
-    QLineEdit other(&window);
-    other.setGeometry(10, 40, 120, 24);
-    CCptDrawEdit edit(&window);
-    edit.setGeometry(10, 10, 120, 24);
-    edit.SetWindowText(CString(u"12345"));
-    edit.SetSel(2, 2);
-    ASSERT_TRUE(Focus(other));
+    CEditBesideAField f(u"12345");
+    CCptDrawEdit& edit = f.edit;
+    ASSERT_TRUE(Focus(f.other));
     SendMouse(*edit.GetField(), QEvent::MouseButtonPress, 30, 5, true);
     QApplication::processEvents();
     EXPECT_TRUE(edit.hasFocus());
@@ -219,20 +228,13 @@ TEST_F(CptDrawEditTest, FirstClickSelectsEverything)
 // first-click handling still sees it unfocused, and typing replaces the text.
 TEST_F(CptDrawEditTest, ARealFirstClickSelectsEverythingAndTypingReplacesIt)
 {
-    QWidget window;
-    window.resize(200, 80);
-    QLineEdit other(&window);
-    other.setGeometry(10, 40, 120, 24);
-    CCptDrawEdit edit(&window);
-    edit.setGeometry(10, 10, 120, 24);
-    edit.SetWindowText(CString(u"100%"));
-    edit.SetSel(1, 1);
-    ASSERT_TRUE(Focus(other));
-    QTest::mouseClick(edit.GetField(), Qt::LeftButton, {}, QPoint(30, 5));
-    EXPECT_TRUE(edit.hasFocus());
-    EXPECT_TRUE(AllSelected(edit));
-    QTest::keyClicks(edit.GetField(), "50");
-    EXPECT_EQ(edit.GetWindowText().str(), u"50");
+    CEditBesideAField f(u"100%");
+    ASSERT_TRUE(Focus(f.other));
+    QTest::mouseClick(f.edit.GetField(), Qt::LeftButton, {}, QPoint(30, 5));
+    EXPECT_TRUE(f.edit.hasFocus());
+    EXPECT_TRUE(AllSelected(f.edit));
+    QTest::keyClicks(f.edit.GetField(), "50");
+    EXPECT_EQ(f.edit.GetWindowText().str(), u"50");
 }
 
 TEST_F(CptDrawEditTest, WheelMovesTheCompanionListAndAlwaysNotifies)
