@@ -76,6 +76,10 @@ void CCptDrawEdit::SetDouble(double dValue, unsigned nDecimals, const CString& s
         str.TrimRight(u'0');
         str.TrimRight(u'.');
     }
+    // A negated zero (a rotation of 0 shown turned) or a value that
+    // rounds to nothing is shown as 0, without a sign.
+    if (str == u"-0")
+        str = u"0";
     str += strSuffix;
     if (pszPrefix != nullptr && *pszPrefix != u'\0') {
         m_strPrefix = pszPrefix;

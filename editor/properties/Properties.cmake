@@ -3,8 +3,13 @@
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PropertyBasePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyCommonPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyFittingPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyRubyPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyTextPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPaneTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyCommonPageTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyCommonPageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyTextPageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyFittingRubyTest.cpp)

@@ -4,8 +4,11 @@
 #include <QFocusEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawEdit.h"
+#include "editor/controls/CptDrawSpinButtonCtrl.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "engine/command/CptDrawCommand.h"
@@ -59,6 +62,11 @@ void CPropertyBasePage::ShowObject(int nKind, CCptDrawObject* pObject)
     m_bShowing = TRUE;
     ShowProperty(nKind, pObject);
     m_bShowing = FALSE;
+    TakeShownReadings();
+}
+
+void CPropertyBasePage::TakeShownReadings()
+{
     const auto fields = GetFields();
     m_shown.clear();
     for (const CPropertyField& field : fields) m_shown.push_back(ReadField(field));
@@ -98,6 +106,8 @@ CPropertyReading CPropertyBasePage::ReadField(const CPropertyField& field) const
             r.d = _wtof(r.str.GetString());
             r.n = RoundHalfAway(r.d);
         }
+        // A number is its value: "10" typed over "10px" changes nothing.
+        if (field.eReading != EPropertyReading::Text) r.str.Empty();
         return r;
     }
     }
@@ -106,6 +116,13 @@ CPropertyReading CPropertyBasePage::ReadField(const CPropertyField& field) const
 }
 
 BOOL CPropertyBasePage::ApplyFields(PropertySetter pfnSetter, UINT nLabel)
+{
+    return ApplyFields([pfnSetter](CCptDrawCommand& command, int nID, int nKind, void* pValue) {
+        return (command.*pfnSetter)(nID, nKind, pValue);
+    }, nLabel);
+}
+
+BOOL CPropertyBasePage::ApplyFields(const PropertySend& fnSend, UINT nLabel)
 {
     if (m_bApplyBlocked || m_bShowing) return FALSE;
     CCptDrawDoc* pDoc = GetActivePropertyDoc();
@@ -124,7 +141,7 @@ BOOL CPropertyBasePage::ApplyFields(PropertySetter pfnSetter, UINT nLabel)
                                                            : static_cast<uint64_t>(static_cast<int64_t>(sent.n));
         value.str = sent.str;
         const unsigned nShows = m_nShows;
-        if ((pDoc->GetCommand()->*pfnSetter)(field.nProperty, field.nKind, value.Pointer(field.nKind)) == 0)
+        if (fnSend(*pDoc->GetCommand(), field.nProperty, field.nKind, value.Pointer(field.nKind)) == 0)
             return FALSE;
         pDoc->SetModifiedFlag(TRUE);
         pDoc->AddUndo(nLabel, 0);
@@ -217,6 +234,41 @@ bool CPropertyBasePage::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pEvent->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(pEvent)->reason() != Qt::PopupFocusReason)
         OnValueChanged();
     return CKwTemplateDialog::eventFilter(pWatched, pEvent);
+}
+
+CSpinButtonCtrl* CPropertyBasePage::MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper, unsigned nDecimals)
+{
+    auto pSpin = std::make_unique<CCptDrawSpinButtonCtrl>(this);
+    pSpin->SetDlgCtrlID(static_cast<int>(nID));
+    pSpin->SetRange32(nLower, nUpper);
+    RouteSpinToApply(pSpin.get(), dynamic_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(nBuddy))), 1.0, nDecimals);
+    m_spins.push_back(std::move(pSpin));
+    return m_spins.back().get();
+}
+
+CSpinButtonCtrl* CPropertyBasePage::MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper)
+{
+    CSpinButtonCtrl* pSpin = MakeSpin(nID, nBuddy, nLower, nUpper, 0);
+    auto* pEdit = dynamic_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(nBuddy)));
+    pSpin->SetNotifyHandler([this, pSpin, pEdit, nLower, nUpper](CWnd*, UINT nCode) {
+        if (nCode != UDN_DELTAPOS || pEdit == nullptr) return;
+        const int nValue = std::clamp(_wtoi(pEdit->GetText().GetString()) + pSpin->GetDeltaPos(), nLower, nUpper);
+        SetSpinEditValue(pEdit, nValue, pSpin);
+        OnVScroll(SB_THUMBTRACK, 0, nullptr);
+    });
+    return pSpin;
+}
+
+void CPropertyBasePage::AddComboItems(UINT nID, std::initializer_list<const char16_t*> items)
+{
+    if (auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID))))
+        for (const char16_t* psz : items) pCombo->AddString(psz);
+}
+
+void CPropertyBasePage::CheckItem(UINT nID, BOOL bOn)
+{
+    if (auto* pButton = dynamic_cast<CButton*>(GetDlgItem(static_cast<int>(nID))))
+        pButton->SetCheck(bOn ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CPropertyBasePage::MoveItem(UINT nID, int x, int y, int cx, int cy)

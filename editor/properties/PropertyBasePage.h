@@ -10,6 +10,8 @@
 // never differs, so a page that cannot show a value exactly (10.4 shown as
 // 10, a code no list item shows) never rewrites it.
 
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,6 +22,7 @@ class CCptDrawDoc;
 class CCptDrawObject;
 class CCptDrawEdit;
 class CSpinButtonCtrl;
+class CCptDrawSpinButtonCtrl;
 
 // How a field's control is read.
 enum class EPropertyReading {
@@ -55,6 +58,8 @@ struct CPropertyField {
 
 // A property setter of the command facade.
 using PropertySetter = int (CCptDrawCommand::*)(int nID, int nKind, void* pValue);
+// A setter call with more than the three values (the ruby rows).
+using PropertySend = std::function<int(CCptDrawCommand& command, int nID, int nKind, void* pValue)>;
 
 // The document every page and the pane work on: the main frame's active
 // caption; null without a main frame, an active child or a caption.
@@ -98,6 +103,11 @@ protected:
     // marks the document, takes the undo step nLabel and updates the views
     // with hint 32788. TRUE when something was sent and taken.
     BOOL ApplyFields(PropertySetter pfnSetter, UINT nLabel);
+    BOOL ApplyFields(const PropertySend& fnSend, UINT nLabel);
+    // Takes the controls' readings as the unchanged ones; a page that
+    // shows other values without a show of the pane (another row of its
+    // list) calls it.
+    void TakeShownReadings();
     CPropertyReading ReadField(const CPropertyField& field) const;
 
     // The value controls' change notices go to OnValueChanged: a click of
@@ -111,6 +121,15 @@ protected:
     // handler does the same.
     void RouteSpinToApply(CSpinButtonCtrl* pSpin, CCptDrawEdit* pBuddy, double dStep, unsigned nDecimals);
 
+    // A spin of the page over its edit nBuddy whose every step applies at
+    // once. A buddy spin counts from the whole number its edit shows and
+    // keeps to its range; a spin without a buddy (nDecimals given) adds
+    // its step to the edit's number, whatever it is.
+    CSpinButtonCtrl* MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper);
+    CSpinButtonCtrl* MakeSpin(UINT nID, UINT nBuddy, int nLower, int nUpper, unsigned nDecimals);
+    void AddComboItems(UINT nID, std::initializer_list<const char16_t*> items);
+    void CheckItem(UINT nID, BOOL bOn);
+
     // Moves a control with repainting, in pixels of the layout grid.
     void MoveItem(UINT nID, int x, int y, int cx, int cy);
     void ShowItem(UINT nID, BOOL bShow);
@@ -119,6 +138,7 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    std::vector<std::unique_ptr<CCptDrawSpinButtonCtrl>> m_spins;
     std::vector<CPropertyReading> m_shown;
     unsigned m_nShows = 0;
     BOOL m_bShowing = FALSE;

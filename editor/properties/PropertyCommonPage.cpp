@@ -67,16 +67,10 @@ BOOL CPropertyCommonPage::OnInitDialog()
         {5216, u"BUTTON", u"テクスチャ縮小時不具合を修正", BS_AUTOCHECKBOX | dwVisible, 0, 0, 0, 0},
         {5213, u"BUTTON", u"画像ファイルの取り出し...", BS_PUSHBUTTON | dwVisible, 0, 0, 0, 0},
     });
-    const struct { UINT nID; std::initializer_list<const char16_t*> items; } lists[] = {
-        {5206, {u"上書モード", u"透過モード", u"マスクモード"}},
-        {5208, {u"0:色合成", u"1:色独立"}},
-        {5210, {u"無し", u"16階調", u"64階調", u"256階調"}},
-        {5212, {u"D1(1.125倍)", u"HD（1.0倍)"}},
-    };
-    for (const auto& l : lists) {
-        auto* pCombo = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(l.nID)));
-        for (const char16_t* psz : l.items) pCombo->AddString(psz);
-    }
+    AddComboItems(5206, {u"上書モード", u"透過モード", u"マスクモード"});
+    AddComboItems(5208, {u"0:色合成", u"1:色独立"});
+    AddComboItems(5210, {u"無し", u"16階調", u"64階調", u"256階調"});
+    AddComboItems(5212, {u"D1(1.125倍)", u"HD（1.0倍)"});
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, G = g_nGapX, B = g_nBorderX;
     const int X2 = L + 4 * U + G;
@@ -121,9 +115,7 @@ void CPropertyCommonPage::ShowProperty(int nKind, CCptDrawObject* pObject)
     m_pObject = pObject;
     if (pObject == nullptr) return;
     const CDrawInfo& info = *pObject;
-    const auto check = [this](UINT nID, BOOL bOn) {
-        static_cast<CButton*>(GetDlgItem(static_cast<int>(nID)))->SetCheck(bOn ? BST_CHECKED : BST_UNCHECKED);
-    };
+    const auto check = [this](UINT nID, bool bOn) { CheckItem(nID, bOn ? TRUE : FALSE); };
     check(5201, info.GetVisible() != 0);
     const int nLock = info.GetLock() == 1 ? 1 : info.GetLock() == 2 ? 2 : 0;
     for (int i = 0; i < 3; ++i) check(5202 + static_cast<UINT>(i), i == nLock);

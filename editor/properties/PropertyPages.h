@@ -1,11 +1,14 @@
 #pragma once
-// The property pages of the pane, one per kind of object. The common page
-// has its own pair; the others are shells with their template, which show
-// nothing and send nothing until their own pages are built. The picture,
-// anime, movie2 and text shells carry the link check box the pane keeps in
-// the registry.
+// The property pages of the pane, one per kind of object. The common,
+// text, fitting and ruby pages have their own pairs; the others are shells
+// with their template, which show nothing and send nothing until their own
+// pages are built. The picture, anime and movie2 shells carry the link
+// check box the pane keeps in the registry.
 
 #include "editor/properties/PropertyCommonPage.h"
+#include "editor/properties/PropertyFittingPage.h"
+#include "editor/properties/PropertyRubyPage.h"
+#include "editor/properties/PropertyTextPage.h"
 
 class CPropertyShellPage : public CPropertyBasePage {
 public:
@@ -23,18 +26,6 @@ private:
     int m_nLinkCheck;
 };
 
-class CPropertyTextPage : public CPropertyShellPage {
-public:
-    CPropertyTextPage() : CPropertyShellPage(251, 5375, BST_UNCHECKED) {}
-};
-class CPropertyFittingPage : public CPropertyShellPage {
-public:
-    CPropertyFittingPage() : CPropertyShellPage(252) {}
-};
-class CPropertyRubyPage : public CPropertyShellPage {
-public:
-    CPropertyRubyPage() : CPropertyShellPage(264) {}
-};
 class CPropertyPicturePage : public CPropertyShellPage {
 public:
     CPropertyPicturePage() : CPropertyShellPage(255, 5722, BST_CHECKED) {}

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <memory>
@@ -71,6 +72,8 @@ TEST_F(CptDrawEditTest, SetDoubleTrimsZerosAndRemembersThePrefix)
         {"integer zeros stay", 10.0, 1, u"", nullptr, u"10", u"10"},
         {"a prefix letter", 3.25, 3, u"", u"X", u"X3.25", u"3.25"},
         {"an empty prefix is none", -0.5, 1, u"", u"", u"-0.5", u"-0.5"},
+        {"a negated zero is zero", -0.0, 1, u"°", nullptr, u"0°", u"0°"},
+        {"rounded to zero, no sign", -0.04, 1, u"", nullptr, u"0", u"0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,17 +193,26 @@ TEST_F(CptDrawEditTest, UnfocusedFrameHasStripsBlackFrameAndLightBottomLine)
     EXPECT_EQ(PixelAt(image, 79, 23), RGB(60, 60, 60));
 }
 
+// An edit over another field that has the focus, in a shown window.
+struct CEditBesideAField {
+    explicit CEditBesideAField(const char16_t* pszText) : other(&window), edit(&window)
+    {
+        window.resize(200, 80);
+        other.setGeometry(10, 40, 120, 24);
+        edit.setGeometry(10, 10, 120, 24);
+        edit.SetWindowText(CString(pszText));
+        edit.SetSel(1, 1);
+    }
+    QWidget window;
+    QLineEdit other;
+    CCptDrawEdit edit;
+};
+
 TEST_F(CptDrawEditTest, FirstClickSelectsEverything)
 {
-    QWidget window;
-    window.resize(200, 80);
-    QLineEdit other(&window);
-    other.setGeometry(10, 40, 120, 24);
-    CCptDrawEdit edit(&window);
-    edit.setGeometry(10, 10, 120, 24);
-    edit.SetWindowText(CString(u"12345"));
-    edit.SetSel(2, 2);
-    ASSERT_TRUE(Focus(other));
+    CEditBesideAField f(u"12345");
+    CCptDrawEdit& edit = f.edit;
+    ASSERT_TRUE(Focus(f.other));
     SendMouse(*edit.GetField(), QEvent::MouseButtonPress, 30, 5, true);
     QApplication::processEvents();
     EXPECT_TRUE(edit.hasFocus());
@@ -209,6 +221,20 @@ TEST_F(CptDrawEditTest, FirstClickSelectsEverything)
     SendMouse(*edit.GetField(), QEvent::MouseButtonPress, 30, 5, true);
     SendMouse(*edit.GetField(), QEvent::MouseButtonRelease, 30, 5, false);
     EXPECT_FALSE(AllSelected(edit));
+}
+
+// A click as the window system delivers it, where the window under the
+// pointer would take the focus before the press arrives: the edit's own
+// first-click handling still sees it unfocused, and typing replaces the text.
+TEST_F(CptDrawEditTest, ARealFirstClickSelectsEverythingAndTypingReplacesIt)
+{
+    CEditBesideAField f(u"100%");
+    ASSERT_TRUE(Focus(f.other));
+    QTest::mouseClick(f.edit.GetField(), Qt::LeftButton, {}, QPoint(30, 5));
+    EXPECT_TRUE(f.edit.hasFocus());
+    EXPECT_TRUE(AllSelected(f.edit));
+    QTest::keyClicks(f.edit.GetField(), "50");
+    EXPECT_EQ(f.edit.GetWindowText().str(), u"50");
 }
 
 TEST_F(CptDrawEditTest, WheelMovesTheCompanionListAndAlwaysNotifies)

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,4 +197,55 @@ TEST_F(CptDrawListsTest, HeaderGradientSeparatorsAndCentredText)
     const auto span = Span(image, RECT{0, 0, 59, 19}, RGB(255, 255, 255));
     ASSERT_GE(span.first, 0);
     EXPECT_NEAR((span.first + span.second) / 2, 30, 3);
+}
+
+// Plain, control and shift clicks on a list of several selectable rows,
+// and a selection made by the program: each row whose selection changes
+// reports itself.
+TEST_F(CptDrawListsTest, ClicksSelectRowsAndEveryChangeIsReported)
+{
+    CCptDrawListCtrl list;
+    MakeList(list, 80, 60);
+    list.InsertItem(2, CString(u"third"));
+    list.InsertItem(3, CString(u"fourth"));
+    // Row and new selection of each notice that changed a selection (a
+    // notice may also move only the focus).
+    std::vector<std::pair<int, bool>> changes;
+    list.SetNotifyHandler([&](CWnd*, UINT nCode) {
+        const NMLISTVIEW& n = list.GetItemChange();
+        if (nCode == LVN_ITEMCHANGED && ((n.uNewState ^ n.uOldState) & LVIS_SELECTED) != 0)
+            changes.emplace_back(n.iItem, (n.uNewState & LVIS_SELECTED) != 0);
+    });
+    const auto selected = [&list] {
+        std::vector<int> rows;
+        for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED))
+            rows.push_back(i);
+        return rows;
+    };
+    const auto click = [&list](int nRow, Qt::KeyboardModifiers mods) {
+        RECT rc;
+        list.GetItemRect(nRow, &rc);
+        QTest::mouseClick(list.GetViewport(), Qt::LeftButton, mods, QPoint(10, (rc.top + rc.bottom) / 2));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> selection;
+        std::vector<std::pair<int, bool>> changes;
+    } steps[] = {
+        {"plain click", [&] { click(1, {}); }, {1}, {{1, true}}},
+        {"control adds", [&] { click(3, Qt::ControlModifier); }, {1, 3}, {{3, true}}},
+        {"control removes", [&] { click(1, Qt::ControlModifier); }, {3}, {{1, false}}},
+        {"shift spans from the last click", [&] { click(0, Qt::ShiftModifier); }, {0, 1}, {{1, true}, {3, false}, {0, true}}},
+        {"plain click again", [&] { click(2, {}); }, {2}, {{0, false}, {1, false}, {2, true}}},
+        {"by the program", [&] { list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED); }, {0, 2}, {{0, true}}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        changes.clear();
+        s.act();
+        EXPECT_EQ(selected(), s.selection);
+        EXPECT_EQ(list.GetSelectedCount(), s.selection.size());
+        EXPECT_EQ(changes, s.changes);
+    }
 }

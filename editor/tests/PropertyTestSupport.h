@@ -153,6 +153,22 @@ public:
         ASSERT_NE(pList->GetItemRect(nItem, &rc), LB_ERR);
         QTest::mouseClick(pList->GetViewport(), Qt::LeftButton, {}, QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
     }
+    // The operator clicks into an edit of a page (all of it selected) and
+    // types; Leave gives the focus to the canvas.
+    static void Type(CPropertyBasePage& page, UINT nID, const char* pszText)
+    {
+        auto* pEdit = dynamic_cast<CEdit*>(page.GetDlgItem(static_cast<int>(nID)));
+        ASSERT_NE(pEdit, nullptr);
+        pEdit->GetField()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(pEdit->GetField()->hasFocus());
+        pEdit->SetSel(0, -1);
+        QTest::keyClicks(pEdit->GetField(), pszText);
+    }
+    void Leave()
+    {
+        m_pView->setFocusPolicy(Qt::StrongFocus);
+        m_pView->setFocus(Qt::MouseFocusReason);
+    }
     static void Key(QWidget* pTo, int nKey, Qt::KeyboardModifiers mods = {})
     {
         QTest::keyClick(pTo, static_cast<Qt::Key>(nKey), mods);

@@ -1,6 +1,7 @@
 #include "platform/qt/CommonCtrls.h"
 
 #include "platform/qt/Gdi.h"
+#include "platform/qt/MouseFlags.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -29,8 +30,6 @@ CPoint PointOf(const QMouseEvent* p)
     const QPoint q = p->position().toPoint();
     return CPoint(q.x(), q.y());
 }
-
-UINT FlagsOf(const QMouseEvent* p) { return (p->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0; }
 
 // Rows of a list when no owner sets a height: the font's line plus room.
 int DefaultRowHeight(const QWidget* p) { return QFontMetrics(p->font()).height() + 2; }
@@ -80,19 +79,19 @@ protected:
     void mousePressEvent(QMouseEvent* p) override
     {
         if (p->button() == Qt::LeftButton)
-            m_pOwner->OnLButtonDown(FlagsOf(p), PointOf(p));
+            m_pOwner->OnLButtonDown(KwMouseFlags(p), PointOf(p));
     }
     void mouseReleaseEvent(QMouseEvent* p) override
     {
         if (p->button() == Qt::LeftButton)
-            m_pOwner->OnLButtonUp(FlagsOf(p), PointOf(p));
+            m_pOwner->OnLButtonUp(KwMouseFlags(p), PointOf(p));
     }
     void mouseDoubleClickEvent(QMouseEvent* p) override
     {
         if (p->button() == Qt::LeftButton)
-            m_pOwner->OnLButtonDblClk(FlagsOf(p), PointOf(p));
+            m_pOwner->OnLButtonDblClk(KwMouseFlags(p), PointOf(p));
     }
-    void mouseMoveEvent(QMouseEvent* p) override { m_pOwner->OnMouseMove(FlagsOf(p), PointOf(p)); }
+    void mouseMoveEvent(QMouseEvent* p) override { m_pOwner->OnMouseMove(KwMouseFlags(p), PointOf(p)); }
     void wheelEvent(QWheelEvent* p) override
     {
         const QPoint q = p->position().toPoint();
@@ -216,8 +215,13 @@ protected:
                 break;
             const QPoint q = static_cast<QWidget*>(pObj)->mapTo(m_pEdit->GetViewport(), p->position().toPoint());
             m_pEdit->m_pImpl->bDefaultPress = false;
-            m_pEdit->OnLButtonDown(FlagsOf(p), CPoint(q.x(), q.y()));
-            return !m_pEdit->m_pImpl->bDefaultPress;
+            m_pEdit->OnLButtonDown(KwMouseFlags(p), CPoint(q.x(), q.y()));
+            if (!m_pEdit->m_pImpl->bDefaultPress)
+                return true;
+            // The default press takes the focus first, then places the caret.
+            if (!m_pEdit->GetField()->hasFocus())
+                m_pEdit->GetField()->setFocus(Qt::MouseFocusReason);
+            return false;
         }
         case QEvent::Wheel: {
             auto* p = static_cast<QWheelEvent*>(pEvent);
@@ -270,8 +274,12 @@ CEdit::CEdit(QWidget* pParent, DWORD dwStyle) : CKwNcWnd(pParent, dwStyle), m_pI
         pField = m_pImpl->pLine;
     }
     pField->installEventFilter(new CFilter(this));
+    // A press reaches the edit's hooks before the focus moves, as the
+    // window system's button-down does (a first click selects everything):
+    // the window takes no focus on a click of its own; the hooks give it.
+    pField->setFocusPolicy(Qt::TabFocus);
     setFocusProxy(pField);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 CEdit::~CEdit()
@@ -1430,14 +1438,49 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 {
     if (nItem < 0 || nItem >= GetItemCount())
         return FALSE;
-    if ((nMask & nState & (LVIS_SELECTED | LVIS_FOCUSED)) != 0 && (GetStyle() & LVS_SINGLESEL || (nMask & nState & LVIS_FOCUSED))) {
-        for (CRow& row : m_rows)
-            row.nState &= ~(nMask & nState & (GetStyle() & LVS_SINGLESEL ? (LVIS_SELECTED | LVIS_FOCUSED) : LVIS_FOCUSED));
+    // A row taking the selection in a single-selection list, or taking the
+    // focus, takes it from the others first.
+    const UINT nTaken = nMask & nState & (GetStyle() & LVS_SINGLESEL ? (LVIS_SELECTED | LVIS_FOCUSED) : LVIS_FOCUSED);
+    if (nTaken != 0) {
+        for (int i = 0; i < GetItemCount(); ++i)
+            if (i != nItem)
+                ChangeRowState(i, m_rows[static_cast<size_t>(i)].nState & ~nTaken);
     }
-    UINT& s = m_rows[static_cast<size_t>(nItem)].nState;
-    s = (s & ~nMask) | (nState & nMask);
+    // A notice's handler may have emptied the list.
+    if (nItem >= GetItemCount())
+        return FALSE;
+    const UINT nOld = m_rows[static_cast<size_t>(nItem)].nState;
+    ChangeRowState(nItem, (nOld & ~nMask) | (nState & nMask));
     GetViewport()->update();
     return TRUE;
+}
+
+void CListCtrl::ChangeRowState(int nItem, UINT nNew)
+{
+    UINT& s = m_rows[static_cast<size_t>(nItem)].nState;
+    if (s == nNew)
+        return;
+    m_change = NMLISTVIEW{nItem, nNew, s};
+    s = nNew;
+    Notify(LVN_ITEMCHANGED);
+    m_change = NMLISTVIEW{};
+}
+
+int CListCtrl::GetNextItem(int nItem, int nFlags) const
+{
+    for (int i = std::max(0, nItem + 1); i < GetItemCount(); ++i)
+        if ((nFlags & LVNI_SELECTED) == 0 || (m_rows[static_cast<size_t>(i)].nState & LVIS_SELECTED) != 0)
+            return i;
+    return -1;
+}
+
+UINT CListCtrl::GetSelectedCount() const
+{
+    UINT n = 0;
+    for (const CRow& row : m_rows)
+        if (row.nState & LVIS_SELECTED)
+            ++n;
+    return n;
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNew)
@@ -1548,7 +1591,7 @@ void CListCtrl::OnClientPaint(CDC& dc)
     }
 }
 
-void CListCtrl::OnLButtonDown(UINT, CPoint point)
+void CListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     setFocus(Qt::MouseFocusReason);
     if (point.y < HeaderHeight())
@@ -1556,11 +1599,28 @@ void CListCtrl::OnLButtonDown(UINT, CPoint point)
     const int nItem = m_nTop + (point.y - HeaderHeight()) / std::max(1, GetItemHeight());
     if (nItem < 0 || nItem >= GetItemCount())
         return;
-    for (CRow& row : m_rows)
-        row.nState &= ~(LVIS_SELECTED | LVIS_FOCUSED);
-    m_rows[static_cast<size_t>(nItem)].nState |= LVIS_SELECTED | LVIS_FOCUSED;
+    const bool bMulti = (GetStyle() & LVS_SINGLESEL) == 0;
+    // Control toggles the row clicked, shift selects from the last row
+    // clicked to this one; a plain click selects this row alone.
+    const bool bToggle = bMulti && (nFlags & MK_CONTROL) != 0;
+    const bool bRange = bMulti && (nFlags & MK_SHIFT) != 0 && m_nAnchor >= 0 && m_nAnchor < GetItemCount();
+    const int nFrom = bRange ? std::min(m_nAnchor, nItem) : nItem;
+    const int nTo = bRange ? std::max(m_nAnchor, nItem) : nItem;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (i == nItem)
+            continue;
+        UINT nNew = m_rows[static_cast<size_t>(i)].nState & ~LVIS_FOCUSED;
+        if (!bToggle)
+            nNew = (i >= nFrom && i <= nTo) ? (nNew | LVIS_SELECTED) : (nNew & ~LVIS_SELECTED);
+        ChangeRowState(i, nNew);
+    }
+    if (nItem >= GetItemCount())
+        return;
+    const UINT nOld = m_rows[static_cast<size_t>(nItem)].nState;
+    ChangeRowState(nItem, bToggle ? ((nOld ^ LVIS_SELECTED) | LVIS_FOCUSED) : (nOld | LVIS_SELECTED | LVIS_FOCUSED));
+    if (!bRange)
+        m_nAnchor = nItem;
     GetViewport()->update();
-    Notify(LVN_ITEMCHANGED);
 }
 
 BOOL CListCtrl::OnMouseWheel(UINT, short zDelta, CPoint)

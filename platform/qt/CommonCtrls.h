@@ -400,6 +400,15 @@ constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;
 constexpr int LVSIL_SMALL = 1;
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
+constexpr int LVNI_ALL = 0x0;
+constexpr int LVNI_SELECTED = 0x2;
+
+// What one LVN_ITEMCHANGED reports: the row and its state before and after.
+struct NMLISTVIEW {
+    int iItem = -1;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+};
 constexpr DWORD CDDS_PREPAINT = 0x1;
 constexpr DWORD CDDS_ITEM = 0x10000;
 constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
@@ -435,7 +444,16 @@ public:
     // LVM_GETITEMW with LVIF_IMAGE: FALSE outside the list.
     BOOL GetItemImage(int nItem, int& nImage) const;
     UINT GetItemState(int nItem, UINT nMask) const;
+    // Every row whose state changes gets its LVN_ITEMCHANGED, whether the
+    // operator or the program changed it; without LVS_SINGLESEL several
+    // rows may be selected.
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    // LVM_GETNEXTITEM: the first row after nItem (-1: from the top) with
+    // the state asked for (LVNI_SELECTED), or any row (LVNI_ALL); -1 for none.
+    int GetNextItem(int nItem, int nFlags) const;
+    UINT GetSelectedCount() const;
+    // The change the LVN_ITEMCHANGED being delivered reports.
+    const NMLISTVIEW& GetItemChange() const { return m_change; }
     DWORD GetExtendedStyle() const { return m_dwExtended; }
     DWORD SetExtendedStyle(DWORD dwNew);
     COLORREF GetBkColor() const { return m_crBack; }
@@ -475,7 +493,12 @@ private:
         UINT nState;
     };
     int HeaderHeight() const;
+    // Sets one row's state and reports a change.
+    void ChangeRowState(int nItem, UINT nNew);
     std::vector<CRow> m_rows;
+    NMLISTVIEW m_change;
+    // Where a shift-click's range starts: the row clicked last.
+    int m_nAnchor = -1;
     std::unique_ptr<CHeaderCtrl> m_pOwnHeader;
     CHeaderCtrl* m_pHeader = nullptr;
     DWORD m_dwExtended = 0;

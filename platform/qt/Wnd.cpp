@@ -1,4 +1,5 @@
 #include "platform/qt/Wnd.h"
+#include "platform/qt/MouseFlags.h"
 
 #include "platform/qt/Gdi.h"
 
@@ -21,12 +22,21 @@ CPoint PointOf(const QMouseEvent* p)
     return CPoint(q.x(), q.y());
 }
 
-UINT FlagsOf(const QMouseEvent* p) { return (p->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0; }
 
 // Tabs take their text's width plus this on each side.
 constexpr int s_nTabPadding = 6;
 
 } // namespace
+
+UINT KwMouseFlags(const QMouseEvent* p)
+{
+    UINT n = (p->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0;
+    if (p->modifiers() & Qt::ShiftModifier)
+        n |= MK_SHIFT;
+    if (p->modifiers() & Qt::ControlModifier)
+        n |= MK_CONTROL;
+    return n;
+}
 
 CWnd::CWnd(QWidget* pParent, DWORD dwStyle) : QWidget(pParent), m_dwStyle(dwStyle)
 {
@@ -187,7 +197,7 @@ void CWnd::OnLButtonDblClk(UINT nFlags, CPoint point) { OnLButtonDown(nFlags, po
 void CWnd::OnEnable(BOOL) {}
 
 void CWnd::paintEvent(QPaintEvent*) { OnPaint(); }
-void CWnd::mouseMoveEvent(QMouseEvent* p) { OnMouseMove(FlagsOf(p), PointOf(p)); }
+void CWnd::mouseMoveEvent(QMouseEvent* p) { OnMouseMove(KwMouseFlags(p), PointOf(p)); }
 
 void CWnd::enterEvent(QEnterEvent* p)
 {
@@ -200,19 +210,19 @@ void CWnd::leaveEvent(QEvent*) { OnMouseLeave(); }
 void CWnd::mousePressEvent(QMouseEvent* p)
 {
     if (p->button() == Qt::LeftButton)
-        OnLButtonDown(FlagsOf(p), PointOf(p));
+        OnLButtonDown(KwMouseFlags(p), PointOf(p));
 }
 
 void CWnd::mouseReleaseEvent(QMouseEvent* p)
 {
     if (p->button() == Qt::LeftButton)
-        OnLButtonUp(FlagsOf(p), PointOf(p));
+        OnLButtonUp(KwMouseFlags(p), PointOf(p));
 }
 
 void CWnd::mouseDoubleClickEvent(QMouseEvent* p)
 {
     if (p->button() == Qt::LeftButton)
-        OnLButtonDblClk(FlagsOf(p), PointOf(p));
+        OnLButtonDblClk(KwMouseFlags(p), PointOf(p));
 }
 
 void CWnd::changeEvent(QEvent* p)

@@ -67,6 +67,8 @@ constexpr DWORD UDS_HORZ = 0x40;
 constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
 
 constexpr UINT MK_LBUTTON = 0x1;
+constexpr UINT MK_SHIFT = 0x4;
+constexpr UINT MK_CONTROL = 0x8;
 
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;

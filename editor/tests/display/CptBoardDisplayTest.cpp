@@ -484,8 +484,10 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
     m_x.Key("a", {"Control_L"});
 
     // The page's lit bulb (the visibility button) is the only yellow below
-    // the canvas (the layer list above shows bulbs of its own); the lock
-    // buttons follow it on its row, the full lock's framed padlock last.
+    // the canvas (the layer list above shows bulbs of its own) once the
+    // common page shows (the text page, shown while the text is edited, has
+    // one too); the lock buttons follow it on its row, the full lock's
+    // framed padlock last.
     const auto bulb = [&](const QImage& screen) -> std::optional<QPoint> {
         QPoint sum;
         int n = 0;
@@ -501,13 +503,17 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
         return sum / n;
     };
     std::optional<QPoint> lit;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (lit = bulb(m_x.Grab())).has_value(); })) << Shot("common-page");
-    const QImage screen = m_x.Grab();
     int xLast = -1;
-    for (int y = lit->y() - 8; y <= lit->y() + 8; ++y)
-        for (int x = lit->x() + 12; x < std::min(screen.width(), lit->x() + 400); ++x)
-            if (screen.pixel(x, y) == 0xFFAAAAAA) xLast = std::max(xLast, x);
-    ASSERT_GT(xLast, 0) << Shot("padlocks");
+    const auto padlocks = [&] {
+        const QImage screen = m_x.Grab();
+        xLast = -1;
+        if (!(lit = bulb(screen)).has_value()) return false;
+        for (int y = lit->y() - 8; y <= lit->y() + 8; ++y)
+            for (int x = lit->x() + 12; x < std::min(screen.width(), lit->x() + 400); ++x)
+                if (screen.pixel(x, y) == 0xFFAAAAAA) xLast = std::max(xLast, x);
+        return xLast > 0;
+    };
+    ASSERT_TRUE(m_x.WaitFor(padlocks)) << Shot("padlocks");
 
     const auto redPixels = [&] {
         const QImage image = m_x.Grab().copy(canvas);
