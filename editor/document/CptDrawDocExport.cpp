@@ -197,8 +197,11 @@ CCptDrawDoc::CExportMapInstaller::CExportMapInstaller(CCptDrawDoc& doc)
         {ID_FILE_PIX_LINK, [&doc] { OnChangeAllPictures(doc, 0); }},
         {ID_FILE_EXE_CPTGRAPHCREATE, [&doc] { OnGraphTool(doc); }},
     };
-    for (const auto& [nID, fn] : commands) {
-        doc.OnCommand(nID, fn);
+    for (const auto& command : commands) {
+        // A plain copy of the id, as clang 14 cannot capture a structured
+        // binding.
+        const UINT nID = command.first;
+        doc.OnCommand(nID, command.second);
         doc.OnUpdateCommandUI(nID, [nID](CCmdUI* p) {
             if (nID == ID_FILE_EXPORT_PIX) p->Enable(CExportPixDialog::IsBuilt());
             else if (nID == ID_FILE_EXPORT_MOVIE) p->Enable(CExportMovieDialog::IsBuilt());
