@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "engine/command/EngineLog.h"
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawPoly.h"
@@ -200,6 +201,13 @@ int32_t CQvoFile::LoadPoly(CString& strLine, CFile* pFile, CCptDrawPoly* p)
             return ReadLine(strLine, pFile);
         }
         points.push_back({ChangePointX(CnvDbl(x, 0)), ChangePointY(CnvDbl(y, 0))});
+    }
+    // A point list without a point is no figure: every measure of its body
+    // needs one, so the record is dropped as damaged.
+    if (points.empty()) {
+        m_bRefuseObject = true;
+        AddEngineLog(1, 0, u"CQvoFile", u"a point-list figure without points passed over");
+        return ReadLine(strLine, pFile);
     }
     for (const CDblPoint& pt : points) p->Add(pt);
     if (p->GetSize() >= nSelect) p->SetSelect(nSelect);
