@@ -148,6 +148,19 @@ protected:
     {
         return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
     }
+    // The white pixels round a point where text is typed: the letters of
+    // a new text are drawn white there.
+    int WhitePixelsNear(QPoint at)
+    {
+        const QImage image = m_x.Grab().copy(QRect(at - QPoint(10, 20), QSize(80, 40)));
+        int nWhite = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
+            }
+        return nWhite;
+    }
     bool MainIsActive()
     {
         const auto main = Main();
@@ -286,17 +299,7 @@ TEST_F(CptBoardOnDisplay, TheFirstCaptionShowsActiveAndTakesARectangleAndAText)
     const QPoint at = At(canvas, 0.6, 0.7);
     m_x.Click(at.x(), at.y());
     // The letters are drawn white; nothing else near the click is.
-    const QRect around(at - QPoint(10, 20), QSize(80, 40));
-    const auto whitePixels = [&] {
-        const QImage image = m_x.Grab().copy(around);
-        int nWhite = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb p = image.pixel(x, y);
-                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
-            }
-        return nWhite;
-    };
+    const auto whitePixels = [&] { return WhitePixelsNear(at); };
     const int nBefore = whitePixels();
     m_x.Type("KW");
     EXPECT_TRUE(m_x.WaitFor([&] { return whitePixels() >= nBefore + 40; })) << Shot("text");
@@ -467,16 +470,7 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
     m_x.Key("F6");
     const QPoint at = At(canvas, 0.6, 0.7);
     m_x.Click(at.x(), at.y());
-    const auto whiteNear = [&] {
-        const QImage image = m_x.Grab().copy(QRect(at - QPoint(10, 20), QSize(80, 40)));
-        int nWhite = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb p = image.pixel(x, y);
-                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
-            }
-        return nWhite;
-    };
+    const auto whiteNear = [&] { return WhitePixelsNear(at); };
     const int nBefore = whiteNear();
     m_x.Type("KW");
     ASSERT_TRUE(m_x.WaitFor([&] { return whiteNear() >= nBefore + 40; })) << Shot("text");
