@@ -49,35 +49,55 @@ int DigitValue(char16_t ch)
     return 99;
 }
 
-template <typename T>
-T ReadUnsigned(const char16_t* psz, char16_t** ppEnd, int nBase)
-{
-    if (ppEnd) *ppEnd = const_cast<char16_t*>(psz);
-    if (psz == nullptr || nBase < 0 || nBase == 1 || nBase > 36) return 0;
-    const char16_t* p = SkipSpace(psz);
+// The digits of an integer after white space and an optional sign, in
+// base 2 to 36 or 0 (a "0x" prefix means 16, a leading "0" means 8); the
+// magnitude saturates at UINT64_MAX.
+struct CScannedInteger {
+    uint64_t nMagnitude = 0;
     bool bNegative = false;
-    if (*p == u'+' || *p == u'-') bNegative = *p++ == u'-';
+    bool bOverflow = false;
+    const char16_t* pEnd = nullptr;   // null when no digit was read
+};
+
+CScannedInteger ScanInteger(const char16_t* psz, int nBase)
+{
+    CScannedInteger r;
+    if (psz == nullptr || nBase < 0 || nBase == 1 || nBase > 36) return r;
+    const char16_t* p = SkipSpace(psz);
+    if (*p == u'+' || *p == u'-') r.bNegative = *p++ == u'-';
     // A "0x" only counts as a prefix when a hexadecimal digit follows it;
     // otherwise the "0" alone is the number.
     const bool bHexPrefix = p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16;
     if (nBase == 0) nBase = bHexPrefix ? 16 : (p[0] == u'0' ? 8 : 10);
     if (nBase == 16 && bHexPrefix) p += 2;
-    const T nMax = std::numeric_limits<T>::max();
-    T nValue = 0;
-    bool bOverflow = false;
+    constexpr uint64_t nMax = std::numeric_limits<uint64_t>::max();
     const char16_t* pDigits = p;
     for (int nDigit; (nDigit = DigitValue(*p)) < nBase; ++p) {
-        const T nBaseT = static_cast<T>(nBase);
-        if (nValue > (nMax - static_cast<T>(nDigit)) / nBaseT) bOverflow = true;
-        nValue = static_cast<T>(nValue * nBaseT + static_cast<T>(nDigit));
+        const auto nBase64 = static_cast<uint64_t>(nBase);
+        if (r.bOverflow || r.nMagnitude > (nMax - static_cast<uint64_t>(nDigit)) / nBase64) {
+            r.bOverflow = true;
+            continue;
+        }
+        r.nMagnitude = r.nMagnitude * nBase64 + static_cast<uint64_t>(nDigit);
     }
-    if (p == pDigits) return 0;
-    if (ppEnd) *ppEnd = const_cast<char16_t*>(p);
-    if (bOverflow) {
+    if (p != pDigits) r.pEnd = p;
+    return r;
+}
+
+template <typename T>
+T ReadUnsigned(const char16_t* psz, char16_t** ppEnd, int nBase)
+{
+    if (ppEnd) *ppEnd = const_cast<char16_t*>(psz);
+    const CScannedInteger r = ScanInteger(psz, nBase);
+    if (r.pEnd == nullptr) return 0;
+    if (ppEnd) *ppEnd = const_cast<char16_t*>(r.pEnd);
+    constexpr T nMax = std::numeric_limits<T>::max();
+    if (r.bOverflow || r.nMagnitude > nMax) {
         errno = ERANGE;
         return nMax;
     }
-    return bNegative ? static_cast<T>(T(0) - nValue) : nValue;
+    const auto nValue = static_cast<T>(r.nMagnitude);
+    return r.bNegative ? static_cast<T>(T(0) - nValue) : nValue;
 }
 
 locale_t CLocale()
@@ -100,6 +120,21 @@ uint32_t wcstoul(const char16_t* psz, char16_t** ppEnd, int nBase)
 uint64_t _wcstoui64(const char16_t* psz, char16_t** ppEnd, int nBase)
 {
     return ReadUnsigned<uint64_t>(psz, ppEnd, nBase);
+}
+
+int32_t wcstol(const char16_t* psz, char16_t** ppEnd, int nBase)
+{
+    if (ppEnd) *ppEnd = const_cast<char16_t*>(psz);
+    const CScannedInteger r = ScanInteger(psz, nBase);
+    if (r.pEnd == nullptr) return 0;
+    if (ppEnd) *ppEnd = const_cast<char16_t*>(r.pEnd);
+    // The negative range is one larger than the positive one.
+    constexpr uint64_t nPositiveMax = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (r.bOverflow || r.nMagnitude > nPositiveMax + (r.bNegative ? 1 : 0)) {
+        errno = ERANGE;
+        return r.bNegative ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+    }
+    return r.bNegative ? static_cast<int32_t>(-static_cast<int64_t>(r.nMagnitude)) : static_cast<int32_t>(r.nMagnitude);
 }
 
 double wcstod(const char16_t* psz, char16_t** ppEnd)

@@ -26,6 +26,11 @@ int64_t _wtoi64(const char16_t* psz);
 uint32_t wcstoul(const char16_t* psz, char16_t** ppEnd, int nBase);
 uint64_t _wcstoui64(const char16_t* psz, char16_t** ppEnd, int nBase);
 
+// Signed conversion with the same prefixes, white space and bases; 32 bits
+// wide, as the Windows "long" is. A value beyond the range gives
+// INT32_MIN or INT32_MAX and sets errno to ERANGE.
+int32_t wcstol(const char16_t* psz, char16_t** ppEnd, int nBase);
+
 // A decimal or hexadecimal floating-point number, "inf" or "nan" after
 // white space; 0.0 when there is none.
 double _wtof(const char16_t* psz);

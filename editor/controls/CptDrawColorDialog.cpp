@@ -75,8 +75,8 @@ public:
     }
 };
 
-// The eyedropper cursor (423): a pipette drawn here, its tip, the hot
-// spot, at the bottom-left.
+} // namespace
+
 QCursor EyedropperCursor()
 {
     QPixmap pix(16, 16);
@@ -95,8 +95,6 @@ QCursor EyedropperCursor()
     }
     return QCursor(pix, 0, 15);
 }
-
-} // namespace
 
 const COLORREF CCptDrawColorDialog::s_crPalette[216] = {
 #define P(i) s_palette[i]

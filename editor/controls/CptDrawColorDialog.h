@@ -15,6 +15,11 @@
 #include <memory>
 
 class CCptDrawIni;
+class QCursor;
+
+// The eyedropper cursor (423): a pipette, its tip, the hot spot, at the
+// bottom-left. Every colour pick from the screen or the canvas shows it.
+QCursor EyedropperCursor();
 
 // Reads one screen pixel for the eyedropper; black where the screen cannot
 // be read.

@@ -138,6 +138,71 @@ void DrawPercent(cairo_t* cr, const CInks& k)
 
 // ---- the common property page ----
 
+// The face editor's fill kinds: a plain square (single colour), a square
+// shading from light to dark (gradation) and a square of tiles (texture),
+// each framed in the shape's ink.
+void FillFrame(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 2.5, 2.5, 11, 11);
+    cairo_set_source_rgb(cr, k.fore.r, k.fore.g, k.fore.b);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+void DrawFillSingle(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 3, 3, 10, 10);
+    Fill(cr, k.light);
+    FillFrame(cr, k);
+}
+void DrawFillGradation(cairo_t* cr, const CInks& k)
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(3, 3, 13, 13);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, k.light.r, k.light.g, k.light.b);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, k.accent.r * 0.4, k.accent.g * 0.4, k.accent.b * 0.4);
+    cairo_rectangle(cr, 3, 3, 10, 10);
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    FillFrame(cr, k);
+}
+void DrawFillTexture(cairo_t* cr, const CInks& k)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            cairo_rectangle(cr, 3 + 3.4 * col, 3 + 3.4 * row, 3, 3);
+            Fill(cr, (row + col) % 2 == 0 ? k.accent : k.light);
+        }
+    }
+    FillFrame(cr, k);
+}
+
+// The colour label: a spectrum from red through the hues back to red,
+// fading to white at the top.
+void DrawSpectrum(cairo_t* cr, const CInks& k)
+{
+    const bool bGrey = k.fore.r == k.accent.r;   // the disabled twin
+    cairo_pattern_t* hues = cairo_pattern_create_linear(2, 0, 14, 0);
+    const double stops[][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        const double* c = stops[i];
+        const double grey = (c[0] + c[1] + c[2]) / 3 * 0.5;
+        cairo_pattern_add_color_stop_rgb(hues, static_cast<double>(i) / 6, bGrey ? grey : c[0], bGrey ? grey : c[1],
+                                         bGrey ? grey : c[2]);
+    }
+    cairo_rectangle(cr, 2, 2, 12, 12);
+    cairo_set_source(cr, hues);
+    cairo_fill(cr);
+    cairo_pattern_destroy(hues);
+    cairo_pattern_t* white = cairo_pattern_create_linear(0, 2, 0, 9);
+    cairo_pattern_add_color_stop_rgba(white, 0, k.light.r, k.light.g, k.light.b, 0.9);
+    cairo_pattern_add_color_stop_rgba(white, 1, k.light.r, k.light.g, k.light.b, 0);
+    cairo_rectangle(cr, 2, 2, 12, 12);
+    cairo_set_source(cr, white);
+    cairo_fill(cr);
+    cairo_pattern_destroy(white);
+    FillFrame(cr, k);
+}
+
 // A light bulb: the object is shown (lit) or hidden (faded).
 void DrawBulb(cairo_t* cr, const CInks& k)
 {
@@ -430,6 +495,15 @@ const CPicture s_pictures[] = {
     {21456, 16, 16, DrawSave, &s_disabled, false},
     {21479, 16, 16, DrawKey, &s_normal, false},
     {21480, 16, 16, DrawKey, &s_disabled, false},
+    // The face editor's fill kinds and colour label.
+    {21473, 16, 16, DrawFillSingle, &s_normal, false},
+    {21474, 16, 16, DrawFillSingle, &s_disabled, false},
+    {21475, 16, 16, DrawFillGradation, &s_normal, false},
+    {21476, 16, 16, DrawFillGradation, &s_disabled, false},
+    {21477, 16, 16, DrawFillTexture, &s_normal, false},
+    {21478, 16, 16, DrawFillTexture, &s_disabled, false},
+    {21481, 16, 16, DrawSpectrum, &s_normal, false},
+    {21482, 16, 16, DrawSpectrum, &s_disabled, false},
     // The canvas status row.
     {21433, 16, 16, DrawPointer, &s_normal, false},
     {21435, 16, 16, DrawChainLink, &s_normal, false},

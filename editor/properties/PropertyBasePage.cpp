@@ -20,7 +20,6 @@ namespace {
 
 constexpr UINT s_nVkTab = 9;
 constexpr UINT s_nVkEscape = 27;
-constexpr UINT s_nVkMenu = 0x12;
 
 // Every number a field may send, taken from one reading.
 struct CSentValue {
@@ -174,12 +173,9 @@ BOOL CPropertyBasePage::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && (nKey == s_nVkTab || nKey == KW_VK_DELETE)) return KW_KEY_TO_CONTROL;
     // The editor has no context-help mode, so the frame is asked whenever
     // there is one.
-    if (pFrame == nullptr) return nKey == s_nVkEscape ? TRUE : KW_KEY_TO_CONTROL;
-    BYTE fMods = FVIRTKEY;
-    if (KwGetKeyState(KW_VK_SHIFT) < 0) fMods |= FSHIFT;
-    if (KwGetKeyState(KW_VK_CONTROL) < 0) fMods |= FCONTROL;
-    if (KwGetKeyState(s_nVkMenu) < 0) fMods |= FALT;
-    return pFrame->TranslateAccelerator(nKey, fMods) ? TRUE : KW_KEY_TO_CONTROL;
+    const int nOffered = KwOfferKeyToFrame(nKey);
+    if (nOffered < 0) return nKey == s_nVkEscape ? TRUE : KW_KEY_TO_CONTROL;
+    return nOffered ? TRUE : KW_KEY_TO_CONTROL;
 }
 
 void CPropertyBasePage::RouteToApply(std::initializer_list<UINT> ids)

@@ -24,7 +24,9 @@ struct CPictureCase {
 const CPictureCase s_pictures[] = {
     {20513, 20, 16, true},  {20514, 20, 16, true},  {21413, 16, 16, false}, {21414, 16, 16, false},
     {21429, 16, 16, false}, {21430, 16, 16, false}, {21455, 16, 16, false}, {21456, 16, 16, false},
-    {21479, 16, 16, false}, {21480, 16, 16, false},
+    {21479, 16, 16, false}, {21480, 16, 16, false}, {21473, 16, 16, false}, {21474, 16, 16, false},
+    {21475, 16, 16, false}, {21476, 16, 16, false}, {21477, 16, 16, false}, {21478, 16, 16, false},
+    {21481, 16, 16, false}, {21482, 16, 16, false},
 };
 
 constexpr QRgb s_mask = 0xFF414141u;
@@ -95,7 +97,7 @@ TEST(EditorPictures, EachLoadsByNumberWithItsSizeAndADrawing)
 TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
 {
     EnsureKitApplication();
-    for (UINT nFirst : {21413u, 21429u, 21455u, 21479u}) {
+    for (UINT nFirst : {21413u, 21429u, 21455u, 21479u, 21473u, 21475u, 21477u, 21481u}) {
         SCOPED_TRACE(nFirst);
         const QImage first = Straight(nFirst);
         const QImage second = Straight(nFirst + 1);

@@ -733,7 +733,10 @@ void CComboBox::ShowDropDown(BOOL bShowIt)
     list.SetCurSel(m_nCurSel);
     const int nRows = std::clamp(GetCount(), 1, 30);
     list.setFont(font());
-    list.setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), nRows * list.GetItemHeight(0) + 2)));
+    const int nItemHeight = list.GetItemHeight(0);
+    int cyList = nRows * nItemHeight + 2;
+    if (m_nDroppedHeight > 0) cyList = std::min(cyList, std::max(m_nDroppedHeight - height(), nItemHeight + 2));
+    list.setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), cyList)));
     list.show();
 }
 

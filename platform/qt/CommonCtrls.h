@@ -217,6 +217,11 @@ public:
     BOOL GetDroppedState() const;
     // The edit field of CBS_DROPDOWN, null otherwise.
     QLineEdit* GetEditField() const;
+    // The box's height while dropped, as a template or MoveWindow gives it:
+    // the list is at most that height less the closed box's; 0 (the
+    // default) sizes the list by its items alone.
+    void SetDroppedHeight(int cy) { m_nDroppedHeight = cy; }
+    int GetDroppedHeight() const { return m_nDroppedHeight; }
 
 protected:
     // The reflected colour messages of the edit and the list.
@@ -235,6 +240,7 @@ private:
     void LayoutEdit();
     std::vector<CString> m_items;
     int m_nCurSel = -1;
+    int m_nDroppedHeight = 0;
     struct CImpl;
     std::unique_ptr<CImpl> m_pImpl;
 };

@@ -912,6 +912,17 @@ void CWinAppEx::InstallKeyFilter()
 
 CWinAppEx* AfxGetApp() { return s_pApp; }
 
+int KwOfferKeyToFrame(UINT nVirtKey)
+{
+    CMDIFrameWndEx* pFrame = s_pApp != nullptr ? s_pApp->m_pMainWnd : nullptr;
+    if (pFrame == nullptr) return -1;
+    BYTE fMods = FVIRTKEY;
+    if (KwGetKeyState(0x10) < 0) fMods |= FSHIFT;
+    if (KwGetKeyState(0x11) < 0) fMods |= FCONTROL;
+    if (KwGetKeyState(0x12) < 0) fMods |= FALT;
+    return pFrame->TranslateAccelerator(nVirtKey, fMods) ? TRUE : FALSE;
+}
+
 int AfxMessageBox(const char16_t* pszText, UINT nType, UINT nIDHelp)
 {
     if (s_pApp != nullptr) return s_pApp->DoMessageBox(pszText, nType, nIDHelp);

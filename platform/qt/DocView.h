@@ -410,5 +410,9 @@ public:
     void InstallKeyFilter();
 };
 CWinAppEx* AfxGetApp();
+// A key-down offered to the main frame's accelerator table with the
+// modifiers held now (Shift, Ctrl, Alt as fed to the key state): TRUE when
+// an accelerator ran, FALSE when none matched, -1 without a main frame.
+int KwOfferKeyToFrame(UINT nVirtKey);
 int AfxMessageBox(const char16_t* pszText, UINT nType = 0, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = 0, UINT nIDHelp = 0);

@@ -126,3 +126,29 @@ TEST(CrtNumbers, UnsignedReaders)
     }
     EXPECT_EQ(wcstoul(static_cast<const char16_t*>(nullptr), nullptr, 10), 0u);
 }
+
+TEST(CrtNumbers, SignedReaderSaturatesAtThirtyTwoBits)
+{
+    const struct { const char16_t* text; int base; int32_t n; size_t used; bool range; } cases[] = {
+        {u" +7fffffff", 16, INT32_MAX, 10, false},
+        {u"80000000", 16, INT32_MAX, 8, true},
+        {u"123456789", 16, INT32_MAX, 9, true},
+        {u"-80000000", 16, INT32_MIN, 9, false},
+        {u"-80000001", 16, INT32_MIN, 9, true},
+        {u"-1", 16, -1, 2, false},
+        {u"0x00ff00", 16, 0xFF00, 8, false},
+        {u"\t-0x12z", 16, -0x12, 6, false},
+        {u"99999999999999999999999", 10, INT32_MAX, 23, true},   // beyond 64 bits too
+        {u"zz", 16, 0, 0, false},
+        {u"-", 16, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::u16string(c.text).size());
+        char16_t* pEnd = nullptr;
+        errno = 0;
+        EXPECT_EQ(wcstol(c.text, &pEnd, c.base), c.n);
+        EXPECT_EQ(static_cast<size_t>(pEnd - c.text), c.used);
+        EXPECT_EQ(errno == ERANGE, c.range);
+    }
+    EXPECT_EQ(wcstol(static_cast<const char16_t*>(nullptr), nullptr, 16), 0);
+}

@@ -1,0 +1,15 @@
+# The style editors: the face, decoration, board and filter panels with
+# what they share, and the dialogs they open.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/StyleEditorHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StylePanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StyleFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FaceCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DecorateCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp)
