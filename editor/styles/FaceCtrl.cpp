@@ -101,6 +101,13 @@ CFaceCtrl::CFaceCtrl(IStyleEditorHost* pHost, QWidget* pParent)
 
 CFaceCtrl::~CFaceCtrl()
 {
+    // A focused field losing its window must not commit into a half-gone
+    // editor.
+    m_bUpdating = 1;
+    for (CFaceFillControls& c : m_fill) {
+        c.edColor.GetField()->removeEventFilter(this);
+        if (QLineEdit* pEdit = c.cbKey.GetEditField()) pEdit->removeEventFilter(this);
+    }
     if (QWidget::mouseGrabber() == this) releaseMouse();
 }
 
