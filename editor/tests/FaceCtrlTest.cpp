@@ -45,6 +45,9 @@ TEST_F(FaceCtrl, ColourFieldCommitsItsHexadecimalNumber)
         EXPECT_EQ(Fill().edColor.GetWindowText().str(), CString(c.shown).str());
     }
     EXPECT_EQ(m_doc->m_strSnapshotLabel.str(), u"スタイル変更");
+    // Digits go past the input method.
+    EXPECT_FALSE(Fill().edColor.IsInputMethodAttached());
+    EXPECT_FALSE(KeyField()->testAttribute(Qt::WA_InputMethodEnabled));
     // The face group and the face order, nothing else.
     for (int i = 0; i < s_nStyleFlagCount; ++i) EXPECT_EQ(GetStyleFlag(m_pHost->m_lastUpdate, i), i == 1 || i == 2) << i;
 }

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
 #include <set>
 
+#include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/styles/DecorateCtrl.h"
 #include "editor/styles/FaceCtrl.h"
@@ -161,6 +163,34 @@ TEST(StylePanels, ShellsKeepWhatTheyShowAndLookIt)
     EXPECT_FALSE(face.m_fill[0].pvPreview.isVisible());
     EXPECT_FALSE(face.m_fill[0].pvPreview.IsWindowEnabled());
     EXPECT_EQ(face.m_bLayered, 0);
+}
+
+// A box given its dropped height (the face editor's lists) opens a list no
+// taller than that height less the closed box's; without one the list
+// fits its items.
+TEST(StylePanels, DroppedHeightBoundsTheList)
+{
+    EnsureKitApplication();
+    QWidget parent;
+    parent.resize(200, 100);
+    CCptDrawComboBox combo(&parent, CBS_DROPDOWNLIST);
+    for (int i = 0; i < 20; ++i) combo.AddString(u"item");
+    combo.setGeometry(0, 0, 100, 25);
+    parent.show();
+    auto listHeight = [&combo] {
+        combo.ShowDropDown(TRUE);
+        int cy = -1;
+        for (QWidget* p : QApplication::topLevelWidgets())
+            if (auto* pList = dynamic_cast<CListBox*>(p); pList != nullptr && pList->isVisible()) cy = pList->height();
+        combo.ShowDropDown(FALSE);
+        return cy;
+    };
+    const int cyItems = listHeight();
+    ASSERT_GT(cyItems, 100);
+    combo.SetDroppedHeight(125);
+    EXPECT_EQ(listHeight(), 100);
+    combo.SetDroppedHeight(2000);
+    EXPECT_EQ(listHeight(), cyItems);
 }
 
 } // namespace
