@@ -523,3 +523,54 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
     // The page stays, showing the same object again.
     EXPECT_TRUE(bulb(m_x.Grab()).has_value()) << Shot("page-after");
 }
+
+// The layer list as the operator reorders with it: two rectangles give two
+// object rows under the active layer's row, the second (just drawn) in the
+// selected colour; dragging its row onto the upper half of the first's
+// puts it first, so the selected row is now the upper one, and the caption
+// is modified.
+TEST_F(CptBoardOnDisplay, DraggingAnObjectRowInTheLayerListReordersTheObjects)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.1, 0.1, 0.3, 0.3)) << Shot("first");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.5, 0.5, 0.7, 0.7)) << Shot("second");
+
+    // A row of the list: the rows of the screen in one colour, in a run of
+    // at least 100 pixels left of the canvas.
+    struct CBand {
+        int top = -1, bottom = -1, left = -1;
+    };
+    const auto band = [&](const QImage& screen, QRgb rgb) {
+        CBand b;
+        for (int y = 0; y < screen.height(); ++y) {
+            int nRun = 0;
+            for (int x = 0; x < std::min(screen.width(), canvas.left()); ++x) {
+                nRun = screen.pixel(x, y) == rgb ? nRun + 1 : 0;
+                if (nRun == 100) {
+                    if (b.top < 0) b.top = y, b.left = x - 99;
+                    b.bottom = y;
+                    break;
+                }
+            }
+        }
+        return b;
+    };
+    constexpr QRgb rgbSelected = 0xFF326EB4;
+    constexpr QRgb rgbObject = 0xFF4B4B4B;
+    CBand selected, other;
+    const auto rows = [&] {
+        const QImage screen = m_x.Grab();
+        selected = band(screen, rgbSelected);
+        other = band(screen, rgbObject);
+        return selected.top >= 0 && other.top >= 0;
+    };
+    ASSERT_TRUE(m_x.WaitFor(rows)) << Shot("rows");
+    ASSERT_GT(selected.top, other.bottom) << Shot("rows-before");
+
+    const int x = selected.left + 150;
+    m_x.Drag(x, (selected.top + selected.bottom) / 2, x, other.top + 2);
+    EXPECT_TRUE(m_x.WaitFor([&] { return rows() && selected.bottom < other.top; })) << Shot("rows-after");
+    EXPECT_NE(Title().find('*'), std::string::npos) << Title();
+}
