@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act)
 {
     QTimer::singleShot(0, &dlg, [&] {
@@ -16,15 +18,18 @@ int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act)
     return dlg.DoModal();
 }
 
-CMsgBoxAnswerer::CMsgBoxAnswerer(int nAnswer)
+CMsgBoxAnswerer::CMsgBoxAnswerer(int nAnswer) : CMsgBoxAnswerer(std::vector<int>{nAnswer}) {}
+
+CMsgBoxAnswerer::CMsgBoxAnswerer(std::vector<int> answers)
 {
     m_timer.setInterval(0);
-    QObject::connect(&m_timer, &QTimer::timeout, [this, nAnswer] {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, answers] {
         auto* pHost = QApplication::activeModalWidget();
         if (pHost == nullptr)
             return;
         if (auto* pBox = pHost->findChild<CCptDrawMsgBox*>(); pBox != nullptr && pBox->IsModalRunning() &&
                                                               pBox->isVisible()) {
+            const int nAnswer = answers[std::min(m_texts.size(), answers.size() - 1)];
             m_texts.push_back(pBox->m_strText.str());
             pBox->OnCommand(static_cast<UINT>(nAnswer));
         }
