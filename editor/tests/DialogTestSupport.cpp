@@ -1,6 +1,7 @@
 #include "editor/tests/DialogTestSupport.h"
 
 #include "editor/controls/CptDrawMsgBox.h"
+#include "editor/tests/ModalBoxFinder.h"
 
 #include <QApplication>
 
@@ -24,11 +25,10 @@ CMsgBoxAnswerer::CMsgBoxAnswerer(std::vector<int> answers)
 {
     m_timer.setInterval(0);
     QObject::connect(&m_timer, &QTimer::timeout, [this, answers] {
-        auto* pHost = QApplication::activeModalWidget();
-        if (pHost == nullptr)
-            return;
-        if (auto* pBox = pHost->findChild<CCptDrawMsgBox*>(); pBox != nullptr && pBox->IsModalRunning() &&
-                                                              pBox->isVisible()) {
+        // By its own type: a typed child search would take any dialog of
+        // the kit for a message box.
+        if (auto* pBox = FindModalBox<CCptDrawMsgBox>(); pBox != nullptr && pBox->IsModalRunning() &&
+                                                         pBox->isVisible()) {
             const int nAnswer = answers[std::min(m_texts.size(), answers.size() - 1)];
             m_texts.push_back(pBox->m_strText.str());
             pBox->OnCommand(static_cast<UINT>(nAnswer));

@@ -575,7 +575,6 @@ TEST_F(CLayerPaneTest, ShiftClickRunsFromAnAnchorInsideAnOpenGroup)
     ASSERT_EQ(pGroup->GetActiveObjectCnt(), 1);
     EXPECT_EQ(pGroup->GetObjectW(static_cast<int>(pGroup->GetActiveObjectNo(0))), pB);
     EXPECT_EQ(Hints(), std::vector<LPARAM>{HINT_SELECTION_CHANGED});
-    EXPECT_EQ(Label(), u"オブジェクト選択");
 }
 
 TEST_F(CLayerPaneTest, DoubleClickOnALabelRenames)

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "editor/tests/display/XSession.h"
+#include "platform/CodePage.h"
 #include "platform/NamedSync.h"
 #include "platform/tests/FilesTestSupport.h"
 
@@ -36,7 +37,8 @@ constexpr const char* s_pszKeyFile =
     "ID_CURSOR_TEXT,F6,,,,文字列\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
     "ID_FILE_OPEN,O,,ctrl,,開く\r\n"
-    "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n";
+    "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n"
+    "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -573,4 +575,29 @@ TEST_F(CptBoardOnDisplay, DraggingAnObjectRowInTheLayerListReordersTheObjects)
     m_x.Drag(x, (selected.top + selected.bottom) / 2, x, other.top + 2);
     EXPECT_TRUE(m_x.WaitFor([&] { return rows() && selected.bottom < other.top; })) << Shot("rows-after");
     EXPECT_NE(Title().find('*'), std::string::npos) << Title();
+}
+
+// The object move list as the operator opens it: the dialog shows over the
+// frame with the file's entries, the first selected, and Enter applies it
+// (absolute, top left at 0, 0), so the rectangle drawn in the middle now
+// sits in the canvas's top-left corner.
+TEST_F(CptBoardOnDisplay, TheMoveListAppliesItsFirstEntryOnEnter)
+{
+    const std::string strList = Docs() + "/move.ini";
+    const std::u16string strText = u"[List]\r\nCount=2\r\n[Data1]\r\nTitle=左上へ\r\nXPos=0\r\nYPos=0\r\n"
+                                   u"[Data2]\r\nTitle=右下へ\r\nBase=8\r\nXPos=1920\r\nYPos=1080\r\n";
+    std::ofstream(strList, std::ios::binary) << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(strText);
+    std::ofstream(m_strRoot + "/program/CptDraw2.ini", std::ios::binary)
+        << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nMoveListPath=" + CString(strList.c_str()).str() + u"\r\n");
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.4, 0.4, 0.6, 0.6)) << Shot("rectangle");
+    m_x.Key("F8");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("dialog");
+    EXPECT_EQ(Dialog()->title, "オブジェクト移動リスト") << Shot("dialog-title");
+    m_x.Key("Return");
+    EXPECT_TRUE(WaitForDialog(false)) << Shot("closed");
+    EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(At(canvas, 0.05, 0.05)) && !WhiteAt(At(canvas, 0.5, 0.5)); }))
+        << Shot("moved");
 }
