@@ -2,9 +2,9 @@
 // (`UpdateLayerList`) and the list painted once, for a caption of 50
 // layers whose active layer holds 200 rectangles in 20 open groups, each
 // group holding five rectangles and an open group of five more (290 rows).
-// "Pane" paints the list as tall as the frame gives it; "AllRows" makes
-// the list tall enough that every row is painted, the worst a drag's
-// repaint can cost. The settings and the registry profile live in a
+// "Pane" paints a list 300 by 600 pixels, as a docked pane shows it;
+// "AllRows" makes the list tall enough that every row is painted, the
+// worst a drag's repaint can cost. The settings and the registry profile live in a
 // folder of the run's own.
 
 #include <QApplication>
@@ -98,11 +98,9 @@ void LayerList(benchmark::State& state, bool bAllRows)
         CLayerObjectListCtrl& list = pane.m_wndList;
         pane.UpdateLayerList();
         QWidget* pPort = list.GetViewport();
-        if (bAllRows) {
-            RECT rc;
-            list.GetItemRect(0, &rc);
-            list.resize(list.width(), (rc.bottom - rc.top) * (list.GetItemCount() + 1));
-        }
+        RECT rc;
+        list.GetItemRect(0, &rc);
+        list.resize(300, bAllRows ? (rc.bottom - rc.top) * (list.GetItemCount() + 1) : 600);
         QImage image(pPort->size(), QImage::Format_ARGB32_Premultiplied);
         for (auto _ : state) {
             pane.UpdateLayerList();
