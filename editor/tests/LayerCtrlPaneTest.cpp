@@ -310,6 +310,26 @@ TEST_F(CLayerPaneTest, DragsMoveObjectsAndLayers)
     }
 }
 
+TEST_F(CLayerPaneTest, DraggingAnObjectRowReordersTheLayer)
+{
+    CCptDrawObject* pFirst = Rect();
+    CCptDrawObject* pSecond = Ellipse();
+    Refresh();
+    // The second (selected) onto the upper half of the first: before it.
+    Mark();
+    DragRow(u"00005001", u"00005000", true);
+    EXPECT_EQ(Layer().GetObjectW(5000), pSecond);
+    EXPECT_EQ(Layer().GetObjectW(5001), pFirst);
+    EXPECT_EQ(Label(), u"オブジェクトの並び順変更");
+    // The same in a list scrolled down by one row.
+    Refresh();
+    List().resize(300, 2 * List().GetItemHeight() + 4);
+    List().Scroll(CSize(0, List().GetItemHeight()));
+    ASSERT_EQ(List().GetTopIndex(), 1);
+    DragRow(u"00005001", u"00005000", true);
+    EXPECT_EQ(Layer().GetObjectW(5000), pFirst);
+}
+
 TEST_F(CLayerPaneTest, InformationBlockFollowsTheLayerKind)
 {
     auto shown = [&](UINT nID) { return LPane().GetDlgItem(nID)->isVisibleTo(LPane().GetContent()); };

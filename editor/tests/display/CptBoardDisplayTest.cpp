@@ -528,9 +528,10 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
 
 // The layer list as the operator reorders with it: two rectangles give two
 // object rows under the active layer's row, the second (just drawn) in the
-// selected colour; dragging its row onto the upper half of the first's
-// puts it first, so the selected row is now the upper one, and the caption
-// is modified.
+// selected colour. The docked pane shows only two rows, so the operator
+// turns the wheel over the list to see both; dragging the selected row
+// onto the upper half of the other's puts it first, so the selected row is
+// now the upper one, and the caption is modified.
 TEST_F(CptBoardOnDisplay, DraggingAnObjectRowInTheLayerListReordersTheObjects)
 {
     ASSERT_TRUE(StartFirst()) << Shot("start");
@@ -539,41 +540,69 @@ TEST_F(CptBoardOnDisplay, DraggingAnObjectRowInTheLayerListReordersTheObjects)
     ASSERT_TRUE(DrawRectangle(canvas, 0.1, 0.1, 0.3, 0.3)) << Shot("first");
     ASSERT_TRUE(DrawRectangle(canvas, 0.5, 0.5, 0.7, 0.7)) << Shot("second");
 
-    // A row of the list: the rows of the screen in one colour, in a run of
-    // at least 100 pixels left of the canvas.
+    // A row of the list: a line beside the canvas with a run of at least
+    // 100 pixels in its colour, then the row's lines up and down the run's
+    // right end, where no icon or label lies.
     struct CBand {
         int top = -1, bottom = -1, left = -1;
     };
     const auto band = [&](const QImage& screen, QRgb rgb) {
         CBand b;
-        for (int y = 0; y < screen.height(); ++y) {
+        for (int y = 0; y < screen.height() && b.top < 0; ++y) {
             int nRun = 0;
-            for (int x = 0; x < std::min(screen.width(), canvas.left()); ++x) {
-                nRun = screen.pixel(x, y) == rgb ? nRun + 1 : 0;
-                if (nRun == 100) {
-                    if (b.top < 0) b.top = y, b.left = x - 99;
-                    b.bottom = y;
+            for (int x = 0; x < screen.width(); ++x) {
+                const bool bBeside = x < canvas.left() || x > canvas.right();
+                if (bBeside && screen.pixel(x, y) == rgb) {
+                    ++nRun;
+                    continue;
+                }
+                if (nRun >= 100) {
+                    const int xEnd = x - 3;
+                    b.left = x - nRun;
+                    b.top = b.bottom = y;
+                    while (b.top > 0 && screen.pixel(xEnd, b.top - 1) == rgb) --b.top;
+                    while (b.bottom + 1 < screen.height() && screen.pixel(xEnd, b.bottom + 1) == rgb) ++b.bottom;
                     break;
                 }
+                nRun = 0;
             }
         }
         return b;
     };
+    constexpr QRgb rgbActiveLayer = 0xFF3778C8;
     constexpr QRgb rgbSelected = 0xFF326EB4;
     constexpr QRgb rgbObject = 0xFF4B4B4B;
-    CBand selected, other;
-    const auto rows = [&] {
+    CBand layer, selected, other;
+    const auto look = [&] {
         const QImage screen = m_x.Grab();
+        layer = band(screen, rgbActiveLayer);
         selected = band(screen, rgbSelected);
         other = band(screen, rgbObject);
-        return selected.top >= 0 && other.top >= 0;
     };
-    ASSERT_TRUE(m_x.WaitFor(rows)) << Shot("rows");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        look();
+        return layer.top >= 0 && other.top >= 0;
+    })) << Shot("rows");
+    // One notch shows both object rows; the rows are read once the list
+    // has settled (the same on two looks).
+    m_x.Wheel(layer.left + 150, other.top + 2, 1);
+    CBand lastSelected, lastOther;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        look();
+        const bool bSettled = selected.top >= 0 && other.top >= 0 && selected.top == lastSelected.top &&
+                              other.top == lastOther.top && layer.top < 0;
+        lastSelected = selected;
+        lastOther = other;
+        return bSettled;
+    })) << Shot("scrolled");
     ASSERT_GT(selected.top, other.bottom) << Shot("rows-before");
 
     const int x = selected.left + 150;
     m_x.Drag(x, (selected.top + selected.bottom) / 2, x, other.top + 2);
-    EXPECT_TRUE(m_x.WaitFor([&] { return rows() && selected.bottom < other.top; })) << Shot("rows-after");
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        look();
+        return selected.top >= 0 && other.top >= 0 && selected.bottom < other.top;
+    })) << Shot("rows-after");
     EXPECT_NE(Title().find('*'), std::string::npos) << Title();
 }
 
