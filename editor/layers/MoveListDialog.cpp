@@ -85,10 +85,11 @@ BOOL CMoveListDialog::OnInitDialog()
         {IDCANCEL, u"BUTTON", u"キャンセル", kShown | BS_PUSHBUTTON, 170, 206, 50, 14},
     });
     SetDefID(IDOK);
-    m_list.SetDlgCtrlID(static_cast<int>(IDC_MOVE_LIST));
+    // Made as the template makes it, so the kit's list takes its dark skin.
+    m_list.Create(LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL | LVS_SHOWSELALWAYS | kShown, RECT{0, 0, 1, 1}, this,
+                  IDC_MOVE_LIST);
     m_list.setFont(font());
     PlaceItem(&m_list, RECT{7, 7, 220, 107});
-    m_list.show();
     for (auto [pSpin, nID, x] : {std::tuple{&m_spinX, IDC_X_SPIN, 114}, std::tuple{&m_spinY, IDC_Y_SPIN, 194}}) {
         pSpin->SetDlgCtrlID(static_cast<int>(nID));
         PlaceItem(pSpin, RECT{x, 174, x + 9, 186});
