@@ -212,6 +212,38 @@ bool Save(const CIniText& ini, const char16_t* pszFileName)
     return kw::SafeWriteFile(CString(pszFileName), bytes.data(), bytes.size()) == CFileException::none;
 }
 
+// The value, or the default without its trailing blanks, as the profile
+// functions answer a missing key.
+std::u16string ValueOrDefault(const CIniText& ini, const char16_t* pszApp, const char16_t* pszKey,
+                              const char16_t* pszDefault)
+{
+    if (auto v = FindValue(ini, pszApp, pszKey)) return *v;
+    std::u16string d = pszDefault ? pszDefault : u"";
+    d.erase(d.find_last_not_of(u' ') + 1);
+    return d;
+}
+
+// The leading integer of a value, as GetPrivateProfileInt reads it.
+UINT ProfileInt(const std::u16string& s)
+{
+    size_t i = 0;
+    bool bNeg = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) bNeg = s[i++] == u'-';
+    uint32_t n = 0;
+    if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        for (i += 2; i < s.size(); ++i) {
+            char16_t c = s[i];
+            int d = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10
+                  : (c >= u'A' && c <= u'F') ? c - u'A' + 10 : -1;
+            if (d < 0) break;
+            n = n * 16 + static_cast<uint32_t>(d);
+        }
+    } else {
+        for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) n = n * 10 + static_cast<uint32_t>(s[i] - u'0');
+    }
+    return bNeg ? 0u - n : n;
+}
+
 } // namespace
 
 DWORD GetPrivateProfileString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
@@ -233,13 +265,7 @@ DWORD GetPrivateProfileString(const char16_t* pszAppName, const char16_t* pszKey
                 if (auto kl = KeyOf(ini.lines[i])) keys.push_back(kl->key);
         return CopyList(keys, pszReturnedString, nSize);
     }
-    std::u16string value;
-    if (auto v = FindValue(ini, pszAppName, pszKeyName)) {
-        value = *v;
-    } else if (pszDefault) {
-        value = pszDefault;
-        value.erase(value.find_last_not_of(u' ') + 1);
-    }
+    const std::u16string value = ValueOrDefault(ini, pszAppName, pszKeyName, pszDefault);
     DWORD n = static_cast<DWORD>(std::min<size_t>(value.size(), nSize - 1));
     std::memcpy(pszReturnedString, value.data(), n * sizeof(char16_t));
     pszReturnedString[n] = 0;
@@ -253,23 +279,7 @@ UINT GetPrivateProfileInt(const char16_t* pszAppName, const char16_t* pszKeyName
     auto v = FindValue(Load(pszFileName), pszAppName, pszKeyName);
     // "Key=" (or a pair of empty quotes) reads as a missing key.
     if (!v || v->empty()) return static_cast<UINT>(nDefault);
-    const std::u16string& s = *v;
-    size_t i = 0;
-    bool bNeg = false;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) bNeg = s[i++] == u'-';
-    uint32_t n = 0;
-    if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-        for (i += 2; i < s.size(); ++i) {
-            char16_t c = s[i];
-            int d = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10
-                  : (c >= u'A' && c <= u'F') ? c - u'A' + 10 : -1;
-            if (d < 0) break;
-            n = n * 16 + static_cast<uint32_t>(d);
-        }
-    } else {
-        for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) n = n * 10 + static_cast<uint32_t>(s[i] - u'0');
-    }
-    return bNeg ? 0u - n : n;
+    return ProfileInt(*v);
 }
 
 BOOL WritePrivateProfileString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszString,
@@ -310,14 +320,53 @@ BOOL WritePrivateProfileString(const char16_t* pszAppName, const char16_t* pszKe
 
 namespace kw {
 
+struct CProfileText::CImpl {
+    CIniText ini;
+};
+
+CProfileText::CProfileText() : m_pImpl(std::make_shared<CImpl>()) {}
+
+CProfileText::CProfileText(const CString& strFileName) : CProfileText()
+{
+    if (auto data = ReadAll(kw::LocalPath(strFileName))) *this = FromBytes(*data);
+}
+
+CProfileText CProfileText::FromBytes(std::string_view bytes)
+{
+    CProfileText text;
+    text.m_pImpl = std::make_shared<CImpl>(CImpl{Parse(std::string(bytes))});
+    text.m_nBytes = bytes.size();
+    return text;
+}
+
+CString CProfileText::GetString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
+                                size_t nMaxChars) const
+{
+    std::u16string value = ValueOrDefault(m_pImpl->ini, pszAppName, pszKeyName, pszDefault);
+    if (value.size() > nMaxChars) value.resize(nMaxChars);
+    return CString(value);
+}
+
+UINT CProfileText::GetInt(const char16_t* pszAppName, const char16_t* pszKeyName, INT nDefault) const
+{
+    auto v = FindValue(m_pImpl->ini, pszAppName, pszKeyName);
+    if (!v || v->empty()) return static_cast<UINT>(nDefault);
+    return ProfileInt(*v);
+}
+
+std::vector<std::u16string> CProfileText::GetSectionNames() const
+{
+    std::vector<std::u16string> names;
+    for (const auto& l : m_pImpl->ini.lines)
+        if (auto sec = SectionOf(l)) names.push_back(*sec);
+    return names;
+}
+
 CString GetIniString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
                      const char16_t* pszFileName)
 {
     if (!pszAppName || !pszKeyName || !pszFileName) return CString(pszDefault);
-    if (auto v = FindValue(Load(pszFileName), pszAppName, pszKeyName)) return CString(*v);
-    std::u16string d = pszDefault ? pszDefault : u"";
-    d.erase(d.find_last_not_of(u' ') + 1);
-    return CString(d);
+    return CString(ValueOrDefault(Load(pszFileName), pszAppName, pszKeyName, pszDefault));
 }
 
 } // namespace kw

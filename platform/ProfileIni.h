@@ -27,7 +27,36 @@ UINT GetPrivateProfileInt(const char16_t* pszAppName, const char16_t* pszKeyName
 BOOL WritePrivateProfileString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszString,
                                const char16_t* pszFileName);
 
+#include <memory>
+#include <string_view>
+#include <vector>
+
 namespace kw {
+// A profile file read once, for a reader of many values: the answers of
+// the functions above without reading the file again per value. Holds
+// what the file held when it was read; a missing file reads as empty.
+class CProfileText {
+public:
+    CProfileText();
+    explicit CProfileText(const CString& strFileName);
+    // The bytes of a file, in any encoding the functions above read.
+    static CProfileText FromBytes(std::string_view bytes);
+    // GetPrivateProfileString of one value, cut to nMaxChars characters.
+    CString GetString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
+                      size_t nMaxChars) const;
+    // GetPrivateProfileInt.
+    UINT GetInt(const char16_t* pszAppName, const char16_t* pszKeyName, INT nDefault) const;
+    // The section names in file order.
+    std::vector<std::u16string> GetSectionNames() const;
+    // The file's size in bytes as read.
+    size_t GetByteCount() const { return m_nBytes; }
+
+private:
+    struct CImpl;
+    std::shared_ptr<const CImpl> m_pImpl;
+    size_t m_nBytes = 0;
+};
+
 // GetPrivateProfileString for one value, of any length.
 CString GetIniString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
                      const char16_t* pszFileName);

@@ -40,3 +40,20 @@ private:
         return hook;
     }
 };
+
+// A built dialog keeps the seam's test answer: with one installed, DoModal
+// answers through it in place of the operator; without, the dialog shows.
+template <class Dlg>
+class CDialogTestHook {
+public:
+    static BOOL IsBuilt() { return TRUE; }
+    using DoModalHook = std::function<int(Dlg&)>;
+    static void SetDoModalHook(DoModalHook hook) { Hook() = std::move(hook); }
+
+protected:
+    static DoModalHook& Hook()
+    {
+        static DoModalHook hook;
+        return hook;
+    }
+};

@@ -168,22 +168,7 @@ void InitNumberRow(CKwTemplateDialog& dlg, KwNumberRow& row, CCptDrawEdit& edit,
 // is focused and the box stays open.
 bool ReadNumberRow(const KwNumberRow& row, double dMin, double dMax, double& dValue)
 {
-    double d = 0;
-    if (!ParseDouble(row.pEdit->GetWindowText(), d)) {
-        KwFrameworkMessageBox(CString(u"数値を入力してください。"), MB_OK);
-        row.pEdit->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (d < dMin || d > dMax) {
-        CString str;
-        str.Format(u"%s から %s までの数値を入力してください。", CString(Shortest(dMin)).GetString(),
-                   CString(Shortest(dMax)).GetString());
-        KwFrameworkMessageBox(str, MB_OK);
-        row.pEdit->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    dValue = d;
-    return true;
+    return KwReadNumberField(*row.pEdit, dMin, dMax, dValue);
 }
 
 bool StartsWithNoCase(const CString& strItem, const CString& strPrefix)
@@ -195,6 +180,26 @@ bool StartsWithNoCase(const CString& strItem, const CString& strPrefix)
 }
 
 } // namespace
+
+bool KwReadNumberField(CEdit& edit, double dMin, double dMax, double& dValue)
+{
+    double d = 0;
+    if (!ParseDouble(edit.GetWindowText(), d)) {
+        KwFrameworkMessageBox(CString(u"数値を入力してください。"), MB_OK);
+        edit.setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (d < dMin || d > dMax) {
+        CString str;
+        str.Format(u"%s から %s までの数値を入力してください。", CString(Shortest(dMin)).GetString(),
+                   CString(Shortest(dMax)).GetString());
+        KwFrameworkMessageBox(str, MB_OK);
+        edit.setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    dValue = d;
+    return true;
+}
 
 void NumberSpinRange(double dMin, double dMax, int& nLower, int& nUpper)
 {

@@ -16,6 +16,11 @@
 // The spin range of a value range: the integers inside it.
 void NumberSpinRange(double dMin, double dMax, int& nLower, int& nUpper);
 
+// The number exchange and range check of one field, as the number boxes
+// make it: a text that is no number, or a number outside dMin to dMax,
+// shows the framework's message, focuses the field and answers false.
+bool KwReadNumberField(CEdit& edit, double dMin, double dMax, double& dValue);
+
 // The list box's prefix search (LB_SELECTSTRING): from the item after
 // nStartAfter round to it, without regard to case; selects and answers the
 // index found, or -1 leaving the selection.

@@ -9,6 +9,7 @@
 #include "editor/document/DocEditBoxes.h"
 #include "editor/document/DocEditSeams.h"
 #include "editor/document/DocEditTables.h"
+#include "editor/layers/MoveListDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawIni.h"
 #include "platform/MessageBox.h"

@@ -39,16 +39,6 @@ public:
     CCptDrawLogo* m_pLogo = nullptr;
 };
 
-// The move list (an INI file of named moves); after IDOK the seven
-// integers of the chosen entry, in the order MoveObject takes them.
-class CMoveListDialog : public CDialogSeam<CMoveListDialog> {
-public:
-    explicit CMoveListDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    CString m_strPath;
-    int m_nValue[7] = {0, 0, 0, 0, 0, 0, 0};
-};
-
 // The catalogue's record as the document reads it. This program shows no
 // catalogue, so the one record holds no logos and no safety areas.
 class CWylInfo {

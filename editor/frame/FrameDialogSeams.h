@@ -23,16 +23,6 @@ public:
     int m_nAlignLayerY = 0;
 };
 
-// The arrow-key move steps: plain, with Ctrl, with Alt (dialog 227).
-class CMoveCountSettingDialog : public CDialogSeam<CMoveCountSettingDialog> {
-public:
-    explicit CMoveCountSettingDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    int m_nMoveCount = 1;
-    int m_nMoveCountCtrl = 10;
-    int m_nMoveCountAlt = 40;
-};
-
 // The six safe-area values of a caption, shown multiplied by 100 (dialog
 // 228): X1, Y1, X2, Y2, V, H.
 class CSafetySettingDialog : public CDialogSeam<CSafetySettingDialog> {

@@ -18,6 +18,7 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/ShortcutAboutDialog.h"
+#include "editor/layers/MoveCountSettingDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"

@@ -1,6 +1,11 @@
-# The layer control pane with its layer and object list.
+# The layer control pane with its layer and object list; the object move
+# list with its file and the arrow-key move amounts.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LayerCtrlPane.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LayerObjectListCtrl.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/LayerObjectListCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MoveCountSettingDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MoveListDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MoveListFile.cpp)
 target_sources(editor_tests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlPaneTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlPaneTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveListDialogTest.cpp)

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -594,7 +595,15 @@ int main(int argc, char** argv)
         strList += "</qresource>\n";
         return true;
     };
-    if (!writeSection("PNG", "", s_pictures, std::size(s_pictures))) return 1;
+    // The layer pane's pictures join the "/PNG" section with their own
+    // ids, as the kit looks every button picture up there.
+    std::vector<CPicture> png(std::begin(s_pictures), std::end(s_pictures));
+    for (auto pfnMore : {LayerPanePictures, ObjectKindPictures}) {
+        size_t nMore = 0;
+        const CPicture* pMore = pfnMore(&nMore);
+        png.insert(png.end(), pMore, pMore + nMore);
+    }
+    if (!writeSection("PNG", "", png.data(), png.size())) return 1;
     if (!writeSection("CURSOR", "cursor", s_cursors, std::size(s_cursors))) return 1;
     size_t nToolBar = 0;
     const CPicture* pToolBar = ToolBarPictures(&nToolBar);

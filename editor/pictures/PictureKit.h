@@ -88,3 +88,8 @@ struct CPicture {
 
 // The tool-bar pictures, one per command, 20 by 20.
 const CPicture* ToolBarPictures(size_t* pnCount);
+// The layer control pane's buttons with their dimmed twins and the state
+// icons of its list, 20 by 20.
+const CPicture* LayerPanePictures(size_t* pnCount);
+// The object kinds of the layer list's rows, 20 by 20.
+const CPicture* ObjectKindPictures(size_t* pnCount);

@@ -878,10 +878,43 @@ const CPicture s_toolBarPictures[] = {
     {38404, W, W, TagFollow, &s_normal, false},
 };
 
+// The object kinds of the layer list's rows, drawn as the tools that make
+// them; a group is a folder, open or closed.
+void FolderClosed(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {1, 4, 7, 4, 9, 6, 19, 6, 19, 16, 1, 16});
+    Fill(cr, k.fore);
+}
+const CPicture s_kindPictures[] = {
+    {21264, W, W, ToolText, &s_normal, false},      {21280, W, W, ToolTextBox, &s_normal, false},
+    {21270, W, W, ToolLine, &s_normal, false},      {21271, W, W, ToolPolyline, &s_normal, false},
+    {21266, W, W, ToolRect, &s_normal, false},      {21267, W, W, ToolEllipse, &s_normal, false},
+    {21268, W, W, ToolRegPolygon, &s_normal, false}, {21269, W, W, ToolPolygon, &s_normal, false},
+    {21272, W, W, ToolBezier, &s_normal, false},    {21273, W, W, ToolSpline, &s_normal, false},
+    {21265, W, W, ToolPicture, &s_normal, false},   {21278, W, W, ToolPicture, &s_disabled, false},
+    {21263, W, W, Open, &s_normal, false},          {21262, W, W, FolderClosed, &s_normal, false},
+    {21463, W, W, TextFrame, &s_normal, false},     {21464, W, W, TextFrame, &s_normal, false},
+    {21465, W, W, DragWhole, &s_normal, false},     {21466, W, W, DragWhole, &s_normal, false},
+    {21525, W, W, Scissors, &s_normal, false},      {21526, W, W, Scissors, &s_normal, false},
+    {21274, W, W, ToolInSlide, &s_normal, false},   {21467, W, W, ToolInSlide, &s_normal, false},
+    {21275, W, W, ToolOutSlide, &s_normal, false},  {21468, W, W, ToolOutSlide, &s_normal, false},
+    {21276, W, W, ToolAnime, &s_normal, false},     {21277, W, W, ToolMovie, &s_normal, false},
+    {21279, W, W, Tool3D, &s_normal, false},        {21522, W, W, ToolContImage, &s_normal, false},
+    {21528, W, W, ToolVideo, &s_normal, false},     {21530, W, W, ToolPixTimer, &s_normal, false},
+    {21529, W, W, ToolTextTimer, &s_normal, false}, {21545, W, W, EffectPreview, &s_normal, false},
+    {21532, W, W, ToolLogo, &s_normal, false},
+};
+
 } // namespace
 
 const CPicture* ToolBarPictures(size_t* pnCount)
 {
     *pnCount = std::size(s_toolBarPictures);
     return s_toolBarPictures;
+}
+
+const CPicture* ObjectKindPictures(size_t* pnCount)
+{
+    *pnCount = std::size(s_kindPictures);
+    return s_kindPictures;
 }

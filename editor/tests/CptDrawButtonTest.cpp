@@ -17,7 +17,7 @@ constexpr COLORREF s_crFace = RGB(85, 85, 85);
 constexpr COLORREF s_crRed = RGB(255, 0, 0);
 constexpr COLORREF s_crGreen = RGB(0, 255, 0);
 constexpr COLORREF s_crNoMark = 0xFFFFFFFF;
-constexpr UINT s_nRed = 21250, s_nGreen = 21251, s_nMissing = 21260;
+constexpr UINT s_nRed = 21250, s_nGreen = 21251, s_nMissing = 29260;
 
 class CptDrawButtonTest : public ::testing::Test {
 protected:

@@ -1,8 +1,11 @@
 #include "editor/tests/DialogTestSupport.h"
 
 #include "editor/controls/CptDrawMsgBox.h"
+#include "editor/tests/ModalBoxFinder.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act)
 {
@@ -16,15 +19,17 @@ int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act)
     return dlg.DoModal();
 }
 
-CMsgBoxAnswerer::CMsgBoxAnswerer(int nAnswer)
+CMsgBoxAnswerer::CMsgBoxAnswerer(int nAnswer) : CMsgBoxAnswerer(std::vector<int>{nAnswer}) {}
+
+CMsgBoxAnswerer::CMsgBoxAnswerer(std::vector<int> answers)
 {
     m_timer.setInterval(0);
-    QObject::connect(&m_timer, &QTimer::timeout, [this, nAnswer] {
-        auto* pHost = QApplication::activeModalWidget();
-        if (pHost == nullptr)
-            return;
-        if (auto* pBox = pHost->findChild<CCptDrawMsgBox*>(); pBox != nullptr && pBox->IsModalRunning() &&
-                                                              pBox->isVisible()) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, answers] {
+        // By its own type: a typed child search would take any dialog of
+        // the kit for a message box.
+        if (auto* pBox = FindModalBox<CCptDrawMsgBox>(); pBox != nullptr && pBox->IsModalRunning() &&
+                                                         pBox->isVisible()) {
+            const int nAnswer = answers[std::min(m_texts.size(), answers.size() - 1)];
             m_texts.push_back(pBox->m_strText.str());
             pBox->OnCommand(static_cast<UINT>(nAnswer));
         }

@@ -14,11 +14,13 @@
 // afterwards, so a refused OK shows as result 2.
 int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act);
 
-// While alive, answers every message box that shows with nAnswer and keeps
-// its text.
+// While alive, answers every message box that shows with nAnswer (or with
+// the answers in turn, the last for every box after them) and keeps its
+// text.
 class CMsgBoxAnswerer {
 public:
     explicit CMsgBoxAnswerer(int nAnswer);
+    explicit CMsgBoxAnswerer(std::vector<int> answers);
     ~CMsgBoxAnswerer();
     std::vector<std::u16string> m_texts;
 

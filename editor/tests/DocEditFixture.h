@@ -13,6 +13,7 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/document/DocEditSeams.h"
+#include "editor/layers/MoveListDialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"

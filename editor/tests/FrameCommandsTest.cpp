@@ -24,11 +24,13 @@
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/ShortcutAboutDialog.h"
+#include "editor/layers/MoveCountSettingDialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocEditBoxOperator.h"
 #include "editor/tests/KitTestSupport.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -38,6 +40,7 @@
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/CrtNumbers.h"
 #include "platform/WinPath.h"
 
 namespace {
@@ -638,4 +641,94 @@ TEST_F(FrameCommands, TheShortcutListIsMadeOnceAndTheScriptWindowLoadsOnce)
     ASSERT_NE(m_pFrame->m_Script.m_pDialog, nullptr);
     EXPECT_EQ(m_pFrame->m_Script.m_pDialog->parentWidget(), static_cast<QWidget*>(m_pFrame->GetMainWindow()));
     EXPECT_TRUE(m_pFrame->m_Script.m_pDialog->isVisible());
+}
+
+// The arrow-key move amounts: labels by the direct-input setting, the
+// range check of the three fields, and the command that stores them.
+TEST_F(FrameCommands, MoveAmountLabelsFollowTheDirectInputSetting)
+{
+    const struct { const char16_t* ini; std::vector<std::u16string> labels; } cases[] = {
+        {u"", {u"通常 : ", u"Ctrlを押しながら : ", u"Altを押しながら : "}},
+        {u"TextDirectInput=1\r\n", {u"移動量小 : ", u"移動量中 : ", u"移動量大 : "}},
+    };
+    for (const auto& c : cases) {
+        WriteIni(c.ini);
+        m_app->m_CptDrawIni.Initial();
+        CMoveCountSettingDialog dlg;
+        dlg.m_nMoveCount = 2;
+        dlg.m_nMoveCountCtrl = 20;
+        dlg.m_nMoveCountAlt = 60;
+        std::vector<std::u16string> labels, values;
+        RunBox(dlg, [&] {
+            for (int i = 0; i < 3; ++i) {
+                labels.push_back(dlg.m_stLabel[i].GetWindowText().str());
+                values.push_back(dlg.m_edValue[i].GetWindowText().str());
+            }
+        });
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(values, (std::vector<std::u16string>{u"2", u"20", u"60"}));
+    }
+}
+
+TEST_F(FrameCommands, MoveAmountsAreWholeNumbersUpTo9999)
+{
+    const struct { const char16_t* typed; int nResult; const char16_t* message; } cases[] = {
+        {u"0", IDOK, nullptr},
+        {u"9999", IDOK, nullptr},
+        {u"10000", IDCANCEL, u"0 から 9999 までの数値を入力してください。"},
+        {u"", IDCANCEL, u"数値を入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.typed).ToUtf8());
+        CMsgBoxAnswerer answerer(IDOK);
+        CMoveCountSettingDialog dlg;
+        bool bFocused = false;
+        const int nResult = RunBox(dlg, [&] {
+            dlg.m_edValue[1].SetWindowText(c.typed);
+            dlg.OnCommand(IDOK);
+            bFocused = dlg.m_edValue[1].hasFocus() || dlg.m_edValue[1].GetField()->hasFocus();
+        });
+        EXPECT_EQ(nResult, c.nResult);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(answerer.m_texts.empty());
+            EXPECT_EQ(dlg.m_nMoveCountCtrl, _wtoi(c.typed));
+        } else {
+            EXPECT_EQ(answerer.m_texts, std::vector<std::u16string>{c.message});
+            EXPECT_EQ(dlg.m_nMoveCountCtrl, 10);
+        }
+    }
+}
+
+TEST_F(FrameCommands, MoveAmountCommandStoresTheStepsAndTheViewFollows)
+{
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    CCptDrawView* pView = ViewOf(pDoc);
+    const struct { const char* what; bool bOk; int nExpected[3]; } cases[] = {
+        {"cancelled", false, {1, 10, 40}},
+        {"accepted", true, {3, 0, 75}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* p = FindModalBox<CMoveCountSettingDialog>();
+            if (p == nullptr || !p->IsModalRunning() || !p->isVisible()) return;
+            for (int i = 0; i < 3; ++i) {
+                CString str;
+                str.Format(u"%d", c.bOk ? c.nExpected[i] : 500);
+                p->m_edValue[i].SetWindowText(str);
+            }
+            p->OnCommand(c.bOk ? IDOK : IDCANCEL);
+        });
+        timer.start();
+        const std::vector<int> viewBefore = {pView->m_nMoveSmall, pView->m_nMoveMedium, pView->m_nMoveLarge};
+        Run(33154);
+        const int* pMove = EditorAppState().display.nMove;
+        const std::vector<int> expected(c.nExpected, c.nExpected + 3);
+        EXPECT_EQ(std::vector<int>(pMove, pMove + 3), expected);
+        EXPECT_EQ((std::vector<int>{pView->m_nMoveSmall, pView->m_nMoveMedium, pView->m_nMoveLarge}),
+                  c.bOk ? expected : viewBefore);
+    }
 }

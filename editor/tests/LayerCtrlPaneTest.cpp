@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "editor/tests/DocTextBoxOperator.h"
 #include "editor/tests/PropertyTestSupport.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawAnime.h"
 #include "engine/objects/CptDrawGroup.h"
+#include "engine/objects/CptDrawText.h"
 
 class CLayerPaneTest : public CPropertyTest {
 public:
@@ -308,6 +310,26 @@ TEST_F(CLayerPaneTest, DragsMoveObjectsAndLayers)
     }
 }
 
+TEST_F(CLayerPaneTest, DraggingAnObjectRowReordersTheLayer)
+{
+    CCptDrawObject* pFirst = Rect();
+    CCptDrawObject* pSecond = Ellipse();
+    Refresh();
+    // The second (selected) onto the upper half of the first: before it.
+    Mark();
+    DragRow(u"00005001", u"00005000", true);
+    EXPECT_EQ(Layer().GetObjectW(5000), pSecond);
+    EXPECT_EQ(Layer().GetObjectW(5001), pFirst);
+    EXPECT_EQ(Label(), u"オブジェクトの並び順変更");
+    // The same in a list scrolled down by one row.
+    Refresh();
+    List().resize(300, 2 * List().GetItemHeight() + 4);
+    List().Scroll(CSize(0, List().GetItemHeight()));
+    ASSERT_EQ(List().GetTopIndex(), 1);
+    DragRow(u"00005001", u"00005000", true);
+    EXPECT_EQ(Layer().GetObjectW(5000), pFirst);
+}
+
 TEST_F(CLayerPaneTest, InformationBlockFollowsTheLayerKind)
 {
     auto shown = [&](UINT nID) { return LPane().GetDlgItem(nID)->isVisibleTo(LPane().GetContent()); };
@@ -429,6 +451,198 @@ TEST_F(CLayerPaneTest, InsertionLineOnlyOnCandidateRows)
     EXPECT_FALSE(lineOn(RowOf(u"0000"), RowOf(u"0000")));
 }
 
+// What a cell of a painted row shows, told apart by its pixels: the lit
+// bulb's yellow, the green 3D mark, and any other drawing by its brightest
+// pixel (the padlock is lighter than its dim twin).
+struct CCellInk {
+    int nDrawn = 0;   // pixels that are not the row's background
+    int nYellow = 0;
+    int nGreen = 0;
+    int nBrightest = 0;
+};
+
+class CLayerPanePixels : public CLayerPaneTest {
+public:
+    QImage Paint()
+    {
+        Refresh();
+        List().GetViewport()->resize(400, 400);
+        return List().GetViewport()->grab().toImage();
+    }
+    // The box of a row's cell from x, c pixels wide, inside the grid lines.
+    CCellInk Ink(const QImage& img, const std::u16string& strPath, int x)
+    {
+        const int nRow = RowOf(strPath);
+        EXPECT_GE(nRow, 0);
+        RECT rc;
+        List().GetItemRect(nRow, &rc);
+        const QRgb back = img.pixel(rc.right - 3, (rc.top + rc.bottom) / 2);
+        CCellInk ink;
+        for (int y = rc.top; y < rc.bottom - 1; ++y)
+            for (int px = x + 1; px < x + Cell() - 1; ++px) {
+                const QRgb p = img.pixel(px, y);
+                if (p == back) continue;
+                ++ink.nDrawn;
+                ink.nYellow += qRed(p) > 200 && qGreen(p) > 160 && qBlue(p) < 120;
+                ink.nGreen += qGreen(p) > 150 && qRed(p) < 110 && qBlue(p) < 140;
+                ink.nBrightest = std::max(ink.nBrightest, std::max({qRed(p), qGreen(p), qBlue(p)}));
+            }
+        return ink;
+    }
+    // x of an object row's kind box: g + c, g = h + c(k + 2) + 1.
+    int KindBox(const std::u16string& strPath)
+    {
+        const int k = static_cast<int>(strPath.size()) / 4 - 2;
+        return Cell() + 1 + Cell() * (k + 2) + 1 + Cell();
+    }
+};
+
+TEST_F(CLayerPanePixels, BulbsAndPadlocksTellWhatTheGroupHides)
+{
+    CCptDrawObject* pA = Rect();
+    CCptDrawObject* pB = Ellipse();
+    CCptDrawObject* pHidden = Rect();
+    Select({pA, pB});
+    ASSERT_EQ(Engine().GroupActiveObject(0), 1);
+    auto* pGroup = static_cast<CCptDrawGroup*>(Ctrl().GetOneActiveObject());
+    pGroup->SetOpen(1);
+    Ctrl().UnSelectAllObject();
+    pHidden->SetVisible(0);
+    QImage img = Paint();
+    std::u16string strGroup, strMember, strHidden;
+    for (const auto& row : Rows()) {
+        CLayer* pLayer = nullptr;
+        CCptDrawObject* p = nullptr;
+        ASSERT_TRUE(List().ParseRow(RowOf(row), pLayer, p));
+        if (p == pGroup) strGroup = row;
+        if (p == pA) strMember = row;
+        if (p == pHidden) strHidden = row;
+    }
+    ASSERT_EQ(strMember.size(), 12u);
+    const int nLock = List().GetItemHeight();
+
+    // Everything shown and unlocked: lit bulbs, no padlocks.
+    EXPECT_GT(Ink(img, strMember, 0).nYellow, 10);
+    EXPECT_EQ(Ink(img, strMember, nLock).nDrawn, 0);
+    // The hidden object shows no bulb at all.
+    EXPECT_EQ(Ink(img, strHidden, 0).nDrawn, 0);
+
+    // The group hidden and locked: the member's bulb is the dim one, and
+    // its empty lock cell shows the dim padlock under the group's own.
+    pGroup->SetVisible(0);
+    pGroup->SetLock(1);
+    img = Paint();
+    const CCellInk dimBulb = Ink(img, strMember, 0);
+    EXPECT_GT(dimBulb.nDrawn, 10);
+    EXPECT_EQ(dimBulb.nYellow, 0);
+    EXPECT_EQ(Ink(img, strGroup, 0).nDrawn, 0);
+    const CCellInk padlock = Ink(img, strGroup, nLock);
+    const CCellInk dimPadlock = Ink(img, strMember, nLock);
+    EXPECT_GT(padlock.nDrawn, 10);
+    EXPECT_GT(dimPadlock.nDrawn, 10);
+    EXPECT_GT(padlock.nBrightest, dimPadlock.nBrightest + 30);
+    // The hidden group leaves the object outside it lit.
+    EXPECT_EQ(Ink(img, strHidden, 0).nDrawn, 0);
+}
+
+TEST_F(CLayerPanePixels, TheThreeDMarkShowsOnlyOnAThreeDLayer)
+{
+    CCptDrawObject* pMarked = Rect();
+    Rect();
+    pMarked->Set3DTrangition_In_Type(1);
+    Ctrl().UnSelectAllObject();
+    const struct { const char* what; int nMode; bool bMark; } cases[] = {
+        {"2D layer", 0, false},
+        {"3D layer", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layer().SetLayerMode(c.nMode);
+        const QImage img = Paint();
+        EXPECT_EQ(Ink(img, u"00005000", KindBox(u"00005000")).nGreen > 5, c.bMark);
+        // Only the object with 3D settings carries it.
+        EXPECT_EQ(Ink(img, u"00005001", KindBox(u"00005001")).nGreen, 0);
+    }
+}
+
+TEST_F(CLayerPaneTest, ShiftClickRunsFromAnAnchorInsideAnOpenGroup)
+{
+    CCptDrawObject* pFirst = Rect();
+    CCptDrawObject* pA = Rect();
+    CCptDrawObject* pB = Ellipse();
+    CCptDrawObject* pLast = Rect();
+    Select({pA, pB});
+    ASSERT_EQ(Engine().GroupActiveObject(0), 1);
+    auto* pGroup = static_cast<CCptDrawGroup*>(Ctrl().GetOneActiveObject());
+    pGroup->SetOpen(1);
+    Refresh();
+    // The rows: 0000, the first rectangle, the group, its two members, the
+    // last rectangle. The anchor is the group's second member.
+    Ctrl().UnSelectAllObject();
+    ASSERT_GT(Engine().SelectObject(pB, 0), 0);
+    ASSERT_EQ(pGroup->GetActiveObjectCnt(), 1);
+    CLayer* pLayer = nullptr;
+    CCptDrawObject* pLastRow = nullptr;
+    const std::u16string strLast = Rows().back();
+    ASSERT_TRUE(List().ParseRow(RowOf(strLast), pLayer, pLastRow));
+    ASSERT_EQ(pLastRow, pLast);
+    Mark();
+    ClickRow(strLast, 5 * Cell(), Qt::ShiftModifier);
+    // From the clicked row to the member only: found inside the group, the
+    // anchor keeps the rows above it out.
+    EXPECT_TRUE(Ctrl().IsActiveObject(pLast));
+    EXPECT_FALSE(Ctrl().IsActiveObject(pFirst));
+    ASSERT_EQ(pGroup->GetActiveObjectCnt(), 1);
+    EXPECT_EQ(pGroup->GetObjectW(static_cast<int>(pGroup->GetActiveObjectNo(0))), pB);
+    EXPECT_EQ(Hints(), std::vector<LPARAM>{HINT_SELECTION_CHANGED});
+}
+
+TEST_F(CLayerPaneTest, DoubleClickOnALabelRenames)
+{
+    CCptDrawObject* pRect = Rect();
+    Ctrl().UnSelectAllObject();
+    Refresh();
+    auto dblClick = [&](const std::u16string& strPath, int x) {
+        const QPoint pt = At(RowOf(strPath), x);
+        Mouse(QEvent::MouseButtonPress, pt);
+        Mouse(QEvent::MouseButtonRelease, pt);
+        Mouse(QEvent::MouseButtonDblClick, pt);
+        Mouse(QEvent::MouseButtonRelease, pt);
+    };
+    const struct {
+        const char* what;
+        const char16_t* row;
+        int nCells;  // x in cells
+        bool bAsked;
+    } cases[] = {
+        {"object label", u"00005000", 6, true},
+        {"object kind cell", u"00005000", 2, false},
+        {"layer name", u"0000", 7, true},
+        {"layer lock cell", u"0000", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTextBoxOperator op;
+        op.m_strAnswer = u"新名";
+        pRect->SetTagName(u"");
+        Layer().SetTitle(u"");
+        Refresh();
+        Mark();
+        dblClick(c.row, c.nCells * Cell() + Cell() / 2);
+        EXPECT_EQ(op.m_nShown, c.bAsked ? 1 : 0);
+        const bool bLayer = c.row[4] == 0;
+        if (bLayer) {
+            EXPECT_EQ(Layer().GetTitle() == u"新名", c.bAsked);
+            if (c.bAsked) {
+                EXPECT_EQ(Label(), u"レイヤー名変更");
+            }
+        } else {
+            EXPECT_EQ(pRect->GetTagName() == u"新名", c.bAsked);
+            EXPECT_TRUE(Ctrl().IsActiveObject(pRect));
+        }
+    }
+}
+
 TEST(LayerObjectLabel, LabelsByNameDetailOrKind)
 {
     CCptDrawAnime anime;
@@ -444,4 +658,49 @@ TEST(LayerObjectLabel, LabelsByNameDetailOrKind)
     CCptDrawGroup group;
     group.SetType(10);
     EXPECT_EQ(GetObjectLabel(&group).str(), u"グループ");
+}
+
+TEST_F(CLayerPaneTest, ATextLabelShowsItsLinesAndTabsAsSpaces)
+{
+    auto* pText = static_cast<CCptDrawText*>(Text());
+    ASSERT_NE(pText, nullptr);
+    const std::u16string strBefore = pText->GetText().str();
+    pText->AddText(u"a\r\nb\tc");
+    ASSERT_EQ(pText->GetText().str(), strBefore + u"a\r\nb\tc");
+    CString strLabel = GetObjectLabel(pText);
+    EXPECT_EQ(strLabel.str(), u"[" + strBefore + u"a b c]");
+    CCptDrawObject rect;
+    rect.SetType(4);
+    EXPECT_EQ(GetObjectLabel(&rect).str(), u"四角");
+}
+
+TEST_F(CLayerPaneTest, EveryButtonAndStateIconHasItsPicture)
+{
+    // Both directions of the list, so both arrow pairs are set; every
+    // layer kind, so every picture of the 2D kind button is set.
+    for (const char16_t* pszIni : {u"", u"LayerCtrlObjectSort=1\r\n"}) {
+        Start(pszIni);
+        for (CCptDrawButton& b : LPane().m_btnRow) {
+            SCOPED_TRACE(b.GetDlgCtrlID());
+            EXPECT_FALSE(b.m_image1.IsNull());
+            EXPECT_FALSE(b.m_image2.IsNull());
+        }
+        const struct { int nCut, nRoll, nZoom; } kinds[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 0, 1}};
+        for (const auto& k : kinds) {
+            Layer().SetCutType(k.nCut);
+            Layer().SetRollType(k.nRoll);
+            Layer().SetZoomType(k.nZoom);
+            LPane().UpdateButtons();
+            for (CCptDrawButton& b : LPane().m_btnInfo) {
+                SCOPED_TRACE(b.GetDlgCtrlID());
+                EXPECT_FALSE(b.m_image1.IsNull());
+                EXPECT_FALSE(b.m_image2.IsNull());
+            }
+        }
+    }
+    for (UINT nID : {21253u, 21254u, 21255u, 21256u, 21257u, 21251u, 21252u, 21518u, 21519u, 21259u, 21261u, 21260u,
+                     21258u, 21531u, 21527u}) {
+        SCOPED_TRACE(nID);
+        EXPECT_NE(List().Icon(nID), nullptr);
+    }
 }

@@ -97,7 +97,11 @@ TEST(EditorPictures, EachLoadsByNumberWithItsSizeAndADrawing)
 TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
 {
     EnsureKitApplication();
-    for (UINT nFirst : {21413u, 21429u, 21455u, 21479u, 21473u, 21475u, 21477u, 21481u}) {
+    // The kit's own, the style editors', then the layer control pane's buttons.
+    for (UINT nFirst : {21413u, 21429u, 21455u, 21479u, 21473u, 21475u, 21477u, 21481u, 21325u, 21327u, 21512u,
+                        21514u, 21331u, 21333u, 21337u, 21339u, 21516u, 21351u, 21341u, 21343u, 21345u, 21347u,
+                        21353u, 21355u, 21357u, 21359u, 21533u, 21363u, 21365u, 21361u, 21369u, 21371u, 21523u,
+                        21367u}) {
         SCOPED_TRACE(nFirst);
         const QImage first = Straight(nFirst);
         const QImage second = Straight(nFirst + 1);

@@ -1,5 +1,6 @@
 #include "platform/WinPath.h"
 
+#include "platform/CodePage.h"
 #include "platform/ProfileIni.h"
 
 #include "FilesTestSupport.h"
@@ -124,6 +125,32 @@ TEST_F(ProfileIni, ReadsWithWindowsRules)
     char16_t list[64];
     DWORD n = GetPrivateProfileString(nullptr, nullptr, u"", list, 64, File());
     EXPECT_EQ(std::u16string(list, n), std::u16string(u"Main\0main\0", 10));
+}
+
+// The file read once answers as the functions that read it per value,
+// whatever its encoding.
+TEST_F(ProfileIni, AFileReadOnceAnswersAsTheFunctions)
+{
+    const std::u16string strText = u"[Main]\r\nKey = \"quoted\" \r\nNum=-12abc\r\nHex=0x1F\r\nEmpty=\r\n"
+                                   u"Text=値\r\n[main]\r\nOther=1\r\n[Data2]\r\n";
+    for (const std::string& bytes : {"\xFF\xFE" + kw::Utf16UnitsToLeBytes(strText), "\xEF\xBB\xBF" + kw::Utf16ToUtf8(strText),
+                                     kw::Utf16ToCp932(strText)}) {
+        WriteBytes(bytes);
+        const kw::CProfileText file(File());
+        EXPECT_EQ(file.GetByteCount(), bytes.size());
+        for (const char16_t* pszKey : {u"KEY", u"Text", u"Missing", u"Empty"}) {
+            SCOPED_TRACE(CString(pszKey).ToUtf8());
+            EXPECT_EQ(file.GetString(u"main", pszKey, u"default  ", 100), kw::GetIniString(u"main", pszKey, u"default  ", File()));
+            EXPECT_EQ(file.GetInt(u"Main", pszKey, 5), GetPrivateProfileInt(u"Main", pszKey, 5, File()));
+        }
+        EXPECT_EQ(file.GetInt(u"Main", u"Num", 5), static_cast<UINT>(-12));
+        EXPECT_EQ(file.GetInt(u"Main", u"Hex", 5), 31u);
+        EXPECT_EQ(file.GetString(u"Main", u"Key", u"", 3), CString(u"quo"));
+        EXPECT_EQ(file.GetSectionNames(), (std::vector<std::u16string>{u"Main", u"main", u"Data2"}));
+    }
+    // A missing file reads as empty.
+    std::filesystem::remove(Root() + "/t.ini");
+    EXPECT_EQ(kw::CProfileText(File()).GetInt(u"Main", u"Num", 7), 7u);
 }
 
 // Every buffer size from none to room for the whole list: a cut list still

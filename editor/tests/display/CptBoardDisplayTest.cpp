@@ -16,6 +16,7 @@
 #include <string>
 
 #include "editor/tests/display/XSession.h"
+#include "platform/CodePage.h"
 #include "platform/NamedSync.h"
 #include "platform/tests/FilesTestSupport.h"
 
@@ -36,7 +37,8 @@ constexpr const char* s_pszKeyFile =
     "ID_CURSOR_TEXT,F6,,,,文字列\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
     "ID_FILE_OPEN,O,,ctrl,,開く\r\n"
-    "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n";
+    "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n"
+    "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -522,4 +524,109 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
     EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
     // The page stays, showing the same object again.
     EXPECT_TRUE(bulb(m_x.Grab()).has_value()) << Shot("page-after");
+}
+
+// The layer list as the operator reorders with it: two rectangles give two
+// object rows under the active layer's row, the second (just drawn) in the
+// selected colour. The docked pane shows only two rows, so the operator
+// turns the wheel over the list to see both; dragging the selected row
+// onto the upper half of the other's puts it first, so the selected row is
+// now the upper one, and the caption is modified.
+TEST_F(CptBoardOnDisplay, DraggingAnObjectRowInTheLayerListReordersTheObjects)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.1, 0.1, 0.3, 0.3)) << Shot("first");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.5, 0.5, 0.7, 0.7)) << Shot("second");
+
+    // A row of the list: a line beside the canvas with a run of at least
+    // 100 pixels in its colour, then the row's lines up and down the run's
+    // right end, where no icon or label lies.
+    struct CBand {
+        int top = -1, bottom = -1, left = -1;
+    };
+    const auto band = [&](const QImage& screen, QRgb rgb) {
+        CBand b;
+        for (int y = 0; y < screen.height() && b.top < 0; ++y) {
+            int nRun = 0;
+            for (int x = 0; x < screen.width(); ++x) {
+                const bool bBeside = x < canvas.left() || x > canvas.right();
+                if (bBeside && screen.pixel(x, y) == rgb) {
+                    ++nRun;
+                    continue;
+                }
+                if (nRun >= 100) {
+                    const int xEnd = x - 3;
+                    b.left = x - nRun;
+                    b.top = b.bottom = y;
+                    while (b.top > 0 && screen.pixel(xEnd, b.top - 1) == rgb) --b.top;
+                    while (b.bottom + 1 < screen.height() && screen.pixel(xEnd, b.bottom + 1) == rgb) ++b.bottom;
+                    break;
+                }
+                nRun = 0;
+            }
+        }
+        return b;
+    };
+    constexpr QRgb rgbActiveLayer = 0xFF3778C8;
+    constexpr QRgb rgbSelected = 0xFF326EB4;
+    constexpr QRgb rgbObject = 0xFF4B4B4B;
+    CBand layer, selected, other;
+    const auto look = [&] {
+        const QImage screen = m_x.Grab();
+        layer = band(screen, rgbActiveLayer);
+        selected = band(screen, rgbSelected);
+        other = band(screen, rgbObject);
+    };
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        look();
+        return layer.top >= 0 && other.top >= 0;
+    })) << Shot("rows");
+    // One notch shows both object rows; the rows are read once the list
+    // has settled (the same on two looks).
+    m_x.Wheel(layer.left + 150, other.top + 2, 1);
+    CBand lastSelected, lastOther;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        look();
+        const bool bSettled = selected.top >= 0 && other.top >= 0 && selected.top == lastSelected.top &&
+                              other.top == lastOther.top && layer.top < 0;
+        lastSelected = selected;
+        lastOther = other;
+        return bSettled;
+    })) << Shot("scrolled");
+    ASSERT_GT(selected.top, other.bottom) << Shot("rows-before");
+
+    const int x = selected.left + 150;
+    m_x.Drag(x, (selected.top + selected.bottom) / 2, x, other.top + 2);
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        look();
+        return selected.top >= 0 && other.top >= 0 && selected.bottom < other.top;
+    })) << Shot("rows-after");
+    EXPECT_NE(Title().find('*'), std::string::npos) << Title();
+}
+
+// The object move list as the operator opens it: the dialog shows over the
+// frame with the file's entries, the first selected, and Enter applies it
+// (absolute, top left at 0, 0), so the rectangle drawn in the middle now
+// sits in the canvas's top-left corner.
+TEST_F(CptBoardOnDisplay, TheMoveListAppliesItsFirstEntryOnEnter)
+{
+    const std::string strList = Docs() + "/move.ini";
+    const std::u16string strText = u"[List]\r\nCount=2\r\n[Data1]\r\nTitle=左上へ\r\nXPos=0\r\nYPos=0\r\n"
+                                   u"[Data2]\r\nTitle=右下へ\r\nBase=8\r\nXPos=1920\r\nYPos=1080\r\n";
+    std::ofstream(strList, std::ios::binary) << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(strText);
+    std::ofstream(m_strRoot + "/program/CptDraw2.ini", std::ios::binary)
+        << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nMoveListPath=" + CString(strList.c_str()).str() + u"\r\n");
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.4, 0.4, 0.6, 0.6)) << Shot("rectangle");
+    m_x.Key("F8");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("dialog");
+    EXPECT_EQ(Dialog()->title, "オブジェクト移動リスト") << Shot("dialog-title");
+    m_x.Key("Return");
+    EXPECT_TRUE(WaitForDialog(false)) << Shot("closed");
+    EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(At(canvas, 0.05, 0.05)) && !WhiteAt(At(canvas, 0.5, 0.5)); }))
+        << Shot("moved");
 }

@@ -213,6 +213,18 @@ void CXSession::Click(int x, int y)
     Sync();
 }
 
+void CXSession::Wheel(int x, int y, int nNotches)
+{
+    MoveTo(x, y);
+    // The wheel is buttons 4 (up) and 5 (down) to the server.
+    const unsigned int nButton = nNotches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(nNotches); ++i) {
+        XTestFakeButtonEvent(m_pDisplay, nButton, True, CurrentTime);
+        XTestFakeButtonEvent(m_pDisplay, nButton, False, CurrentTime);
+    }
+    Sync();
+}
+
 void CXSession::Drag(int x1, int y1, int x2, int y2)
 {
     MoveTo(x1, y1);

@@ -57,6 +57,9 @@ public:
     void MoveTo(int x, int y);
     void Click(int x, int y);
     void Drag(int x1, int y1, int x2, int y2);
+    // Turns the wheel at a point by notches, towards the operator (down)
+    // when positive.
+    void Wheel(int x, int y, int nNotches);
     // A key by its keysym name ("F5", "Escape", "Return", "a"), with the
     // modifier keys ("Control_L", "Alt_L", "Shift_L") held around it.
     void Key(const char* pszKey, const std::vector<const char*>& modifiers = {});
