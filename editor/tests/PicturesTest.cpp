@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,12 +96,21 @@ TEST(EditorPictures, EachLoadsByNumberWithItsSizeAndADrawing)
 TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
 {
     EnsureKitApplication();
-    for (UINT nFirst : {21413u, 21429u, 21455u, 21479u}) {
+    // The dialogs' buttons, then the text and figure property pages'
+    // buttons and labels (one pair's twin is not the next number).
+    const std::pair<UINT, UINT> pairs[] = {
+        {21413, 21414}, {21429, 21430}, {21455, 21456}, {21479, 21480}, {21401, 21402}, {21403, 21404},
+        {21405, 21406}, {21285, 21286}, {21283, 21284}, {21301, 21302}, {21303, 21304}, {21305, 21306},
+        {21307, 21308}, {21539, 21540}, {21397, 21398}, {21399, 21400}, {21309, 21310}, {21311, 21312},
+        {21321, 21322}, {21323, 21324}, {21313, 21314}, {21315, 21316}, {21317, 21318}, {21319, 21320},
+        {21287, 21288}, {21289, 21296}, {21297, 21298}, {21299, 21300},
+    };
+    for (const auto& [nFirst, nSecond] : pairs) {
         SCOPED_TRACE(nFirst);
         const QImage first = Straight(nFirst);
-        const QImage second = Straight(nFirst + 1);
-        ASSERT_FALSE(first.isNull());
-        ASSERT_FALSE(second.isNull());
+        const QImage second = Straight(nSecond);
+        ASSERT_EQ(first.size(), QSize(16, 16));
+        ASSERT_EQ(second.size(), QSize(16, 16));
         EXPECT_NE(first, second);
         EXPECT_LT(DrawnBrightness(second, false) + 40, DrawnBrightness(first, false));
     }
