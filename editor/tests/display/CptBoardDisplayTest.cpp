@@ -551,6 +551,14 @@ TEST_F(CptBoardOnDisplay, TheRectanglePageMovesTheRectangle)
     };
     ASSERT_TRUE(m_x.WaitFor(findX)) << Shot("page");
     m_x.Click(xEdit.x(), xEdit.y());
+    // Keys go to the edit once it has the focus: it turns white.
+    const auto editFocused = [&] {
+        const QImage screen = m_x.Grab();
+        for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
+            if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(editFocused)) << Shot("focused");
     m_x.Type("100");
     m_x.Key("Return");
     // The rectangle, 384 wide, now starts at 100 of the caption's 1920.
