@@ -269,6 +269,22 @@ TEST_F(PropertyFigurePages, EllipseShowsBothFormsOfAnAngle)
     EXPECT_TRUE(Journal().empty());
 }
 
+TEST_F(PropertyFigurePages, EnterInAShareConvertsOnceAndGivesTheFocusBackWhenSet)
+{
+    for (const bool bBack : {false, true}) {
+        SCOPED_TRACE(bBack);
+        Start(bBack ? u"PropertyEnterBackMode=1\r\n" : u"");
+        CCptDrawEllipse* pEllipse = NewEllipse();
+        ShowTab(u"円形");
+        Type(Pane().m_pageEllipse, 5923, "50");
+        Enter(Pane().m_pageEllipse, 5923);
+        EXPECT_EQ(Journal(), Lines{u"SetActivePropertyEllipse(7, 3, 180.000000)"});
+        EXPECT_EQ(UndoCount(), 1u);
+        EXPECT_EQ(pEllipse->GetDegEnd(), 180);
+        EXPECT_EQ(m_pView->hasFocus(), bBack);
+    }
+}
+
 // ---- regular polygon ---------------------------------------------------------------------------
 
 TEST_F(PropertyFigurePages, PolygonStarShowsHalfTheCorners)
