@@ -235,6 +235,231 @@ void DrawPadlock(cairo_t* cr, const CInks& k) { Padlock(cr, k, false); }
 void DrawFramedPadlock(cairo_t* cr, const CInks& k) { Padlock(cr, k, true); }
 const CInks s_grey{Rgb(170, 170, 170), Rgb(140, 140, 140), Rgb(200, 200, 200)};
 
+// ---- the text and figure property pages ----
+// Character attributes as buttons, measures as labels: a shape in the
+// foreground ink, the measured part in the accent.
+
+// A line with a head at each end (or at the end only).
+void Arrow(cairo_t* cr, double x0, double y0, double x1, double y1, const CRgb& c, bool bBoth)
+{
+    Line(cr, x0, y0, x1, y1, c, 1);
+    const double a = std::atan2(y1 - y0, x1 - x0);
+    const auto head = [&](double x, double y, double dir) {
+        Polygon(cr, {x, y, x - 3 * std::cos(dir - 0.6), y - 3 * std::sin(dir - 0.6), x - 3 * std::cos(dir + 0.6),
+                     y - 3 * std::sin(dir + 0.6)});
+        Fill(cr, c);
+    };
+    head(x1, y1, a);
+    if (bBoth) head(x0, y0, a + M_PI);
+}
+
+// A heavy B.
+void DrawBold(cairo_t* cr, const CInks& k)
+{
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 4.5, 2);
+    cairo_line_to(cr, 4.5, 14);
+    cairo_move_to(cr, 3, 3.5);
+    cairo_line_to(cr, 9, 3.5);
+    cairo_arc(cr, 9, 5.75, 2.25, -0.5 * M_PI, 0.5 * M_PI);
+    cairo_line_to(cr, 4.5, 8);
+    cairo_move_to(cr, 4.5, 8);
+    cairo_line_to(cr, 9.5, 8);
+    cairo_arc(cr, 9.5, 10.25, 2.25, -0.5 * M_PI, 0.5 * M_PI);
+    cairo_line_to(cr, 3, 12.5);
+    Stroke(cr, k.fore, 3);
+}
+
+// A slanted I with its serifs.
+void DrawItalic(cairo_t* cr, const CInks& k)
+{
+    Line(cr, 10, 2.5, 6, 13.5, k.fore, 2);
+    Line(cr, 7, 2.5, 13, 2.5, k.fore, 1.5);
+    Line(cr, 3, 13.5, 9, 13.5, k.fore, 1.5);
+}
+
+// Letters of their own widths, a narrow one beside a wide one.
+void DrawProportional(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 2, 4, 2, 9);
+    Fill(cr, k.fore);
+    cairo_rectangle(cr, 6, 4, 8, 9);
+    Fill(cr, k.fore);
+    cairo_rectangle(cr, 8, 6, 4, 5);
+    Cut(cr);
+    Line(cr, 1, 14.5, 15, 14.5, k.accent, 1);
+}
+
+// Text lines across, or down the picture.
+void TextLines(cairo_t* cr, const CInks& k, bool bDown)
+{
+    for (int i = 0; i < 3; ++i) {
+        const double d = 3.5 + 3 * i;
+        if (bDown) Line(cr, 12.5 - 3 * i, 2, 12.5 - 3 * i, 10, k.fore, 1.5);
+        else Line(cr, 2, d, 10, d, k.fore, 1.5);
+    }
+    if (bDown) Arrow(cr, 14, 9, 14, 15, k.accent, false);
+    else Arrow(cr, 8, 13.5, 15, 13.5, k.accent, false);
+}
+void DrawHorizontal(cairo_t* cr, const CInks& k) { TextLines(cr, k, false); }
+void DrawVertical(cairo_t* cr, const CInks& k) { TextLines(cr, k, true); }
+
+// Lines of several lengths against the left, the middle or the right.
+void Justified(cairo_t* cr, const CInks& k, int nSide)
+{
+    const double lengths[] = {12, 8, 10, 6};
+    for (int i = 0; i < 4; ++i) {
+        const double w = lengths[i];
+        const double x = nSide == 0 ? 2 : nSide == 1 ? 8 - w / 2 : 14 - w;
+        Line(cr, x, 3.5 + 3 * i, x + w, 3.5 + 3 * i, i == 0 ? k.accent : k.fore, 1.5);
+    }
+}
+void DrawJustifyLeft(cairo_t* cr, const CInks& k) { Justified(cr, k, 0); }
+void DrawJustifyCentre(cairo_t* cr, const CInks& k) { Justified(cr, k, 1); }
+void DrawJustifyRight(cairo_t* cr, const CInks& k) { Justified(cr, k, 2); }
+
+// A shape and its outline turned over the dashed axis.
+void DrawMirror(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {7, 3, 7, 13, 1.5, 13});
+    Fill(cr, k.fore);
+    Polygon(cr, {9.5, 3.5, 9.5, 12.5, 14, 12.5});
+    Stroke(cr, k.accent, 1);
+    const double dash[] = {1, 1};
+    cairo_set_dash(cr, dash, 2, 0);
+    Line(cr, 8.25, 1, 8.25, 15, k.light, 0.5);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// A letter standing on a line and its fading image below it.
+void DrawReflect(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {3, 8, 8, 1, 13, 8});
+    Fill(cr, k.fore);
+    Line(cr, 1, 9, 15, 9, k.light, 1);
+    Polygon(cr, {4.5, 10, 8, 14.5, 11.5, 10});
+    cairo_set_source_rgba(cr, k.accent.r, k.accent.g, k.accent.b, 0.6);
+    cairo_fill(cr);
+}
+
+// An A: the font's face.
+void DrawFontName(cairo_t* cr, const CInks& k)
+{
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Polygon(cr, {2, 14, 6.8, 2, 9.2, 2, 14, 14, 11.6, 14, 10.6, 11, 5.4, 11, 4.4, 14});
+    Polygon(cr, {6, 9, 10, 9, 8, 4});
+    Fill(cr, k.fore);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+// A large and a small letter block: the size.
+void DrawFontSize(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {1, 14, 5.5, 2, 10, 14});
+    Fill(cr, k.fore);
+    Polygon(cr, {10, 14, 12.5, 8, 15, 14});
+    Fill(cr, k.accent);
+}
+
+// A block with a measure across it or along it.
+void DrawCharWidth(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 3, 2, 10, 8);
+    Fill(cr, k.fore);
+    Arrow(cr, 2, 13, 14, 13, k.accent, true);
+}
+void DrawCharHeight(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 2, 3, 8, 10);
+    Fill(cr, k.fore);
+    Arrow(cr, 13, 2, 13, 14, k.accent, true);
+}
+
+// The room between two letters, or between two lines.
+void DrawCharSpacing(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 1, 2, 4, 9);
+    cairo_rectangle(cr, 11, 2, 4, 9);
+    Fill(cr, k.fore);
+    Arrow(cr, 5, 13.5, 11, 13.5, k.accent, true);
+}
+void DrawLineSpacing(cairo_t* cr, const CInks& k)
+{
+    Line(cr, 1, 2.5, 10, 2.5, k.fore, 2);
+    Line(cr, 1, 13.5, 10, 13.5, k.fore, 2);
+    Arrow(cr, 13, 4, 13, 12, k.accent, true);
+}
+
+// A line of text turned, or one letter turned, with the turning arrow.
+void DrawLineRotation(cairo_t* cr, const CInks& k)
+{
+    Line(cr, 2, 13, 11, 4, k.fore, 2.5);
+    cairo_arc(cr, 2, 13, 11, -0.5 * M_PI, -0.3 * M_PI);
+    Stroke(cr, k.accent, 1);
+    Arrow(cr, 8.2, 3.9, 8.5, 3.3, k.accent, false);
+}
+void DrawCharRotation(cairo_t* cr, const CInks& k)
+{
+    cairo_save(cr);
+    cairo_translate(cr, 8, 8);
+    cairo_rotate(cr, 0.4);
+    cairo_rectangle(cr, -3, -4, 6, 8);
+    cairo_restore(cr);
+    Fill(cr, k.fore);
+    cairo_arc(cr, 8, 8, 6.5, 0.9 * M_PI, 1.6 * M_PI);
+    Stroke(cr, k.accent, 1);
+    Arrow(cr, 7, 1.6, 9.5, 1.7, k.accent, false);
+}
+
+// A square slanted sideways or upwards.
+void DrawDistortX(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {5, 3, 14, 3, 11, 13, 2, 13});
+    Fill(cr, k.fore);
+    Arrow(cr, 9, 1.5, 15, 1.5, k.accent, false);
+}
+void DrawDistortY(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {3, 5, 13, 2, 13, 11, 3, 14});
+    Fill(cr, k.fore);
+    Arrow(cr, 14.5, 8, 14.5, 1, k.accent, false);
+}
+
+// An arrow head on its shaft, pointing up: the measure across its base,
+// along it, or the point on the shaft where its back reaches.
+void ArrowHead(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {8, 1, 13, 10, 3, 10});
+    Fill(cr, k.fore);
+    Line(cr, 8, 10, 8, 15, k.fore, 1.5);
+}
+void DrawArrowSize(cairo_t* cr, const CInks& k)
+{
+    ArrowHead(cr, k);
+    Arrow(cr, 1, 12.5, 15, 12.5, k.accent, true);
+}
+void DrawArrowLength(cairo_t* cr, const CInks& k)
+{
+    ArrowHead(cr, k);
+    Arrow(cr, 14.5, 1, 14.5, 10, k.accent, true);
+}
+void DrawArrowBack(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {8, 1, 13, 10, 8, 7, 3, 10});
+    Fill(cr, k.fore);
+    Line(cr, 8, 7, 8, 15, k.fore, 1.5);
+    cairo_arc(cr, 8, 7, 1.8, 0, 2 * M_PI);
+    Fill(cr, k.accent);
+}
+// A joint marker's square with its size.
+void DrawJointSize(cairo_t* cr, const CInks& k)
+{
+    cairo_rectangle(cr, 3, 1, 9, 9);
+    Fill(cr, k.fore);
+    Line(cr, 0, 5.5, 16, 5.5, k.fore, 1);
+    Arrow(cr, 3, 13, 12, 13, k.accent, true);
+}
+
 // A screen with one to four bars for SD, HD, 4K and 8K; the reduced
 // display of 4K and 8K has a broken outline.
 void DrawScreen(cairo_t* cr, int nBars, bool bReduced)
@@ -523,6 +748,56 @@ const CPicture s_pictures[] = {
     {21255, 16, 16, DrawPadlock, &s_grey, false},
     {21256, 16, 16, DrawFramedPadlock, &s_grey, false},
     {21257, 16, 16, DrawPadlock, &s_disabled, false},
+    // The text page's character buttons and measure labels.
+    {21401, 16, 16, DrawBold, &s_normal, false},
+    {21402, 16, 16, DrawBold, &s_disabled, false},
+    {21403, 16, 16, DrawItalic, &s_normal, false},
+    {21404, 16, 16, DrawItalic, &s_disabled, false},
+    {21405, 16, 16, DrawProportional, &s_normal, false},
+    {21406, 16, 16, DrawProportional, &s_disabled, false},
+    {21285, 16, 16, DrawHorizontal, &s_normal, false},
+    {21286, 16, 16, DrawHorizontal, &s_disabled, false},
+    {21283, 16, 16, DrawVertical, &s_normal, false},
+    {21284, 16, 16, DrawVertical, &s_disabled, false},
+    {21301, 16, 16, DrawJustifyLeft, &s_normal, false},
+    {21302, 16, 16, DrawJustifyLeft, &s_disabled, false},
+    {21303, 16, 16, DrawJustifyCentre, &s_normal, false},
+    {21304, 16, 16, DrawJustifyCentre, &s_disabled, false},
+    {21305, 16, 16, DrawJustifyRight, &s_normal, false},
+    {21306, 16, 16, DrawJustifyRight, &s_disabled, false},
+    {21307, 16, 16, DrawMirror, &s_normal, false},
+    {21308, 16, 16, DrawMirror, &s_disabled, false},
+    {21539, 16, 16, DrawReflect, &s_normal, false},
+    {21540, 16, 16, DrawReflect, &s_disabled, false},
+    {21397, 16, 16, DrawFontName, &s_normal, false},
+    {21398, 16, 16, DrawFontName, &s_disabled, false},
+    {21399, 16, 16, DrawFontSize, &s_normal, false},
+    {21400, 16, 16, DrawFontSize, &s_disabled, false},
+    {21309, 16, 16, DrawCharWidth, &s_normal, false},
+    {21310, 16, 16, DrawCharWidth, &s_disabled, false},
+    {21311, 16, 16, DrawCharHeight, &s_normal, false},
+    {21312, 16, 16, DrawCharHeight, &s_disabled, false},
+    {21321, 16, 16, DrawCharSpacing, &s_normal, false},
+    {21322, 16, 16, DrawCharSpacing, &s_disabled, false},
+    {21323, 16, 16, DrawLineSpacing, &s_normal, false},
+    {21324, 16, 16, DrawLineSpacing, &s_disabled, false},
+    {21313, 16, 16, DrawLineRotation, &s_normal, false},
+    {21314, 16, 16, DrawLineRotation, &s_disabled, false},
+    {21315, 16, 16, DrawCharRotation, &s_normal, false},
+    {21316, 16, 16, DrawCharRotation, &s_disabled, false},
+    {21317, 16, 16, DrawDistortX, &s_normal, false},
+    {21318, 16, 16, DrawDistortX, &s_disabled, false},
+    {21319, 16, 16, DrawDistortY, &s_normal, false},
+    {21320, 16, 16, DrawDistortY, &s_disabled, false},
+    // The figure page's decoration size labels.
+    {21287, 16, 16, DrawArrowSize, &s_normal, false},
+    {21288, 16, 16, DrawArrowSize, &s_disabled, false},
+    {21289, 16, 16, DrawArrowLength, &s_normal, false},
+    {21296, 16, 16, DrawArrowLength, &s_disabled, false},
+    {21297, 16, 16, DrawArrowBack, &s_normal, false},
+    {21298, 16, 16, DrawArrowBack, &s_disabled, false},
+    {21299, 16, 16, DrawJointSize, &s_normal, false},
+    {21300, 16, 16, DrawJointSize, &s_disabled, false},
 };
 
 const CPicture s_cursors[] = {

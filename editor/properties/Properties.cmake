@@ -6,10 +6,16 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PropertyFittingPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyRubyPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyTextPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyFigurePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyBoxPages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyLinePages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyGroupPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPaneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyCommonPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyTextPageTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyFittingRubyTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyFittingRubyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyFigurePagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPointPagesTest.cpp)

@@ -7,8 +7,12 @@
 #include <algorithm>
 
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawSpinButtonCtrl.h"
+#include "editor/controls/CptDrawStatic.h"
+#include "editor/controls/LayoutUnits.h"
+#include "editor/controls/PngResource.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "engine/command/CptDrawCommand.h"
@@ -47,6 +51,12 @@ CCptDrawDoc* GetActivePropertyDoc()
     const CCptDrawAppMain* pApp = GetCptDrawAppMain();
     const CMainFrame* pFrame = pApp != nullptr ? pApp->GetMainFrame() : nullptr;
     return pFrame != nullptr ? pFrame->GetActiveCaption() : nullptr;
+}
+
+double GetObjectRotationSign()
+{
+    const CCptDrawAppMain* pApp = GetCptDrawAppMain();
+    return pApp != nullptr && pApp->m_CptDrawIni.GetRotatoryDirection() == 2 ? -1.0 : 1.0;
 }
 
 CPropertyBasePage::CPropertyBasePage(UINT nIDTemplate, CSize sizeDlu, QWidget* pParent)
@@ -275,7 +285,29 @@ void CPropertyBasePage::MoveItem(UINT nID, int x, int y, int cx, int cy)
     }
 }
 
+void CPropertyBasePage::MoveSpinRow(UINT nLabel, UINT nEdit, UINT nSpin, int x, int y, int nLabelCells, int nEditCells)
+{
+    const int U = g_nCellWidth, H = g_nRowHeight;
+    MoveItem(nLabel, x, y, nLabelCells * U, H - g_nBorderX);
+    MoveItem(nEdit, x + nLabelCells * U, y, nEditCells * U, H);
+    MoveItem(nSpin, x + (nLabelCells + nEditCells) * U, y, U, H);
+}
+
 void CPropertyBasePage::ShowItem(UINT nID, BOOL bShow)
 {
     if (CWnd* pWnd = GetDlgItem(static_cast<int>(nID))) pWnd->setVisible(bShow != FALSE);
+}
+
+void CPropertyBasePage::EnableItem(UINT nID, BOOL bEnable)
+{
+    if (CWnd* pWnd = GetDlgItem(static_cast<int>(nID))) pWnd->EnableWindow(bEnable);
+}
+
+void CPropertyBasePage::SetItemPictures(UINT nID, UINT nFirst, UINT nSecond)
+{
+    CImage probe;
+    if (LoadPngResource(nFirst, &probe) == 0) return;
+    CWnd* pWnd = GetDlgItem(static_cast<int>(nID));
+    if (auto* pButton = dynamic_cast<CCptDrawButton*>(pWnd)) pButton->SetImages(nFirst, nSecond);
+    else if (auto* pStatic = dynamic_cast<CCptDrawStatic*>(pWnd)) pStatic->SetImages(nFirst, nSecond);
 }

@@ -65,6 +65,11 @@ using PropertySend = std::function<int(CCptDrawCommand& command, int nID, int nK
 // caption; null without a main frame, an active child or a caption.
 CCptDrawDoc* GetActivePropertyDoc();
 
+// The sign an object's rotation is shown and typed with on the figure,
+// group and picture pages: -1 when the engine turns the other way
+// ("RotatoryDirection" 2), else +1.
+double GetObjectRotationSign();
+
 class CPropertyBasePage : public CKwTemplateDialog {
 public:
     CPropertyBasePage(UINT nIDTemplate, CSize sizeDlu, QWidget* pParent = nullptr);
@@ -108,7 +113,9 @@ protected:
     // shows other values without a show of the pane (another row of its
     // list) calls it.
     void TakeShownReadings();
-    CPropertyReading ReadField(const CPropertyField& field) const;
+    // A page whose control reads otherwise in some state (a disabled edit
+    // standing for no value) answers its own reading.
+    virtual CPropertyReading ReadField(const CPropertyField& field) const;
 
     // The value controls' change notices go to OnValueChanged: a click of
     // a button, a selection of a combo box, the focus leaving an edit.
@@ -132,9 +139,17 @@ protected:
 
     // Moves a control with repainting, in pixels of the layout grid.
     void MoveItem(UINT nID, int x, int y, int cx, int cy);
+    // A number row from x on the row at y: a label (one border lower than
+    // a row), its edit and the edit's spin, the widths in grid cells.
+    void MoveSpinRow(UINT nLabel, UINT nEdit, UINT nSpin, int x, int y, int nLabelCells = 4, int nEditCells = 3);
     void ShowItem(UINT nID, BOOL bShow);
+    void EnableItem(UINT nID, BOOL bEnable);
+    // The two pictures of a button or static (enabled, disabled); a control
+    // keeps its caption where the program has no picture for it.
+    void SetItemPictures(UINT nID, UINT nFirst, UINT nSecond);
 
     BOOL IsShowing() const { return m_bShowing; }
+    BOOL IsApplyBlocked() const { return m_bApplyBlocked; }
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:

@@ -1,12 +1,16 @@
 #pragma once
 // The property pages of the pane, one per kind of object. The common,
-// text, fitting and ruby pages have their own pairs; the others are shells
-// with their template, which show nothing and send nothing until their own
-// pages are built. The picture, anime and movie2 shells carry the link
+// text, fitting, ruby, figure, box, line and group pages have their own
+// pairs; the others are shells with their template, which show nothing
+// and send nothing until their own pages are built. The picture, anime and movie2 shells carry the link
 // check box the pane keeps in the registry.
 
+#include "editor/properties/PropertyBoxPages.h"
 #include "editor/properties/PropertyCommonPage.h"
+#include "editor/properties/PropertyFigurePage.h"
 #include "editor/properties/PropertyFittingPage.h"
+#include "editor/properties/PropertyGroupPage.h"
+#include "editor/properties/PropertyLinePages.h"
 #include "editor/properties/PropertyRubyPage.h"
 #include "editor/properties/PropertyTextPage.h"
 
@@ -29,34 +33,6 @@ private:
 class CPropertyPicturePage : public CPropertyShellPage {
 public:
     CPropertyPicturePage() : CPropertyShellPage(255, 5722, BST_CHECKED) {}
-};
-class CPropertyFigurePage : public CPropertyShellPage {
-public:
-    CPropertyFigurePage() : CPropertyShellPage(253) {}
-};
-class CPropertyRectPage : public CPropertyShellPage {
-public:
-    CPropertyRectPage() : CPropertyShellPage(256) {}
-};
-class CPropertyEllipsePage : public CPropertyShellPage {
-public:
-    CPropertyEllipsePage() : CPropertyShellPage(257) {}
-};
-class CPropertyRegPolygonPage : public CPropertyShellPage {
-public:
-    CPropertyRegPolygonPage() : CPropertyShellPage(258) {}
-};
-class CPropertyLinePage : public CPropertyShellPage {
-public:
-    CPropertyLinePage() : CPropertyShellPage(259) {}
-};
-class CPropertyPolyPage : public CPropertyShellPage {
-public:
-    CPropertyPolyPage() : CPropertyShellPage(265) {}
-};
-class CPropertyGroupPage : public CPropertyShellPage {
-public:
-    CPropertyGroupPage() : CPropertyShellPage(260) {}
 };
 class CProperty3DPage : public CPropertyShellPage {
 public:

@@ -9,15 +9,12 @@
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawFontDialog.h"
 #include "editor/controls/CptDrawSpinButtonCtrl.h"
-#include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
-#include "editor/controls/PngResource.h"
 #include "editor/document/CptDrawDoc.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/KWRound.h"
-#include "platform/qt/Gdi.h"
 
 namespace {
 
@@ -97,15 +94,6 @@ const struct {
     {5331, 21323, 21324}, {5334, 21313, 21314}, {5337, 21315, 21316}, {5340, 21317, 21318},
     {5343, 21319, 21320},
 };
-
-// A control keeps its caption where the program has no picture for it.
-void SetPictures(CWnd* pWnd, UINT nFirst, UINT nSecond)
-{
-    CImage probe;
-    if (LoadPngResource(nFirst, &probe) == 0) return;
-    if (auto* pButton = dynamic_cast<CCptDrawButton*>(pWnd)) pButton->SetImages(nFirst, nSecond);
-    else if (auto* pStatic = dynamic_cast<CCptDrawStatic*>(pWnd)) pStatic->SetImages(nFirst, nSecond);
-}
 
 }  // namespace
 
@@ -284,7 +272,7 @@ BOOL CPropertyTextPage::OnInitDialog()
     y += 2 * B + T;
     row({{5369, 3 * U}, {5370, 3 * U}, {5371, 4 * U}, {5372, 7 * U / 2}, {5373, 7 * U / 2}});
 
-    for (const auto& p : s_pictures) SetPictures(GetDlgItem(static_cast<int>(p.nID)), p.nFirst, p.nSecond);
+    for (const auto& p : s_pictures) SetItemPictures(p.nID, p.nFirst, p.nSecond);
     static_cast<CCptDrawButton*>(GetDlgItem(5375))->SetImagesWithText(21435, 21436);
 
     RouteToApply({5301, 5302, 5303, 5374, 5309, 5377, 5351, 5370, 5371, 5372, 5373, 5312, 5314, 5317, 5320, 5323,

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,16 +98,27 @@ TEST(EditorPictures, EachLoadsByNumberWithItsSizeAndADrawing)
 TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
 {
     EnsureKitApplication();
-    // The kit's own, the style editors', then the layer control pane's buttons.
-    for (UINT nFirst : {21413u, 21429u, 21455u, 21479u, 21473u, 21475u, 21477u, 21481u, 21325u, 21327u, 21512u,
-                        21514u, 21331u, 21333u, 21337u, 21339u, 21516u, 21351u, 21341u, 21343u, 21345u, 21347u,
-                        21353u, 21355u, 21357u, 21359u, 21533u, 21363u, 21365u, 21361u, 21369u, 21371u, 21523u,
-                        21367u}) {
+    // The dialogs' and style editors' buttons, the layer control pane's
+    // buttons, then the text and figure property pages' buttons and labels
+    // (one pair's twin is not the next number).
+    const std::pair<UINT, UINT> pairs[] = {
+        {21413, 21414}, {21429, 21430}, {21455, 21456}, {21479, 21480}, {21473, 21474}, {21475, 21476},
+        {21477, 21478}, {21481, 21482}, {21325, 21326}, {21327, 21328}, {21512, 21513}, {21514, 21515},
+        {21331, 21332}, {21333, 21334}, {21337, 21338}, {21339, 21340}, {21516, 21517}, {21351, 21352},
+        {21341, 21342}, {21343, 21344}, {21345, 21346}, {21347, 21348}, {21353, 21354}, {21355, 21356},
+        {21357, 21358}, {21359, 21360}, {21533, 21534}, {21363, 21364}, {21365, 21366}, {21361, 21362},
+        {21369, 21370}, {21371, 21372}, {21523, 21524}, {21367, 21368}, {21401, 21402}, {21403, 21404},
+        {21405, 21406}, {21285, 21286}, {21283, 21284}, {21301, 21302}, {21303, 21304}, {21305, 21306},
+        {21307, 21308}, {21539, 21540}, {21397, 21398}, {21399, 21400}, {21309, 21310}, {21311, 21312},
+        {21321, 21322}, {21323, 21324}, {21313, 21314}, {21315, 21316}, {21317, 21318}, {21319, 21320},
+        {21287, 21288}, {21289, 21296}, {21297, 21298}, {21299, 21300},
+    };
+    for (const auto& [nFirst, nSecond] : pairs) {
         SCOPED_TRACE(nFirst);
         const QImage first = Straight(nFirst);
-        const QImage second = Straight(nFirst + 1);
+        const QImage second = Straight(nSecond);
         ASSERT_FALSE(first.isNull());
-        ASSERT_FALSE(second.isNull());
+        ASSERT_EQ(second.size(), first.size());
         EXPECT_NE(first, second);
         EXPECT_LT(DrawnBrightness(second, false) + 40, DrawnBrightness(first, false));
     }

@@ -22,9 +22,9 @@ void AddThreePixels(UINT nID)
 TEST(PngResource, ImageObjectGetsPremultipliedColoursAndFrameBufferStraightOnes)
 {
     EnsureKitApplication();
-    AddThreePixels(21300);
+    AddThreePixels(21900);
     CImage image;
-    ASSERT_EQ(LoadPngResource(21300, &image), 1);
+    ASSERT_EQ(LoadPngResource(21900, &image), 1);
     EXPECT_TRUE(image.HasAlphaChannel());
     ASSERT_EQ(image.GetWidth(), 3);
     EXPECT_EQ(*image.GetPixelAddress(0, 0), 0x80808080u);
@@ -32,7 +32,7 @@ TEST(PngResource, ImageObjectGetsPremultipliedColoursAndFrameBufferStraightOnes)
     EXPECT_EQ(*image.GetPixelAddress(2, 0), 0xFF28323Cu);
 
     CKWFrameBuffer fb;
-    ASSERT_EQ(LoadPngResourceFrameBuffer(21300, &fb), 1);
+    ASSERT_EQ(LoadPngResourceFrameBuffer(21900, &fb), 1);
     ASSERT_EQ(fb.GetWidth(), 3u);
     ASSERT_EQ(fb.GetHeight(), 1u);
     EXPECT_EQ(fb.GetBufferDWord()[0], 0x80FFFFFFu);
@@ -43,23 +43,23 @@ TEST(PngResource, ImageObjectGetsPremultipliedColoursAndFrameBufferStraightOnes)
 TEST(PngResource, MissingNumbersAndFullBuffersLeaveTheTargetAlone)
 {
     EnsureKitApplication();
-    AddThreePixels(21301);
+    AddThreePixels(21901);
     CImage image;
-    ASSERT_EQ(LoadPngResource(21301, &image), 1);
-    EXPECT_EQ(LoadPngResource(21302, &image), 0);
+    ASSERT_EQ(LoadPngResource(21901, &image), 1);
+    EXPECT_EQ(LoadPngResource(21902, &image), 0);
     EXPECT_EQ(image.GetWidth(), 3);
 
     CKWFrameBuffer fb;
-    EXPECT_EQ(LoadPngResourceFrameBuffer(21302, &fb), 0);
+    EXPECT_EQ(LoadPngResourceFrameBuffer(21902, &fb), 0);
     EXPECT_TRUE(fb.IsBuffer());
 
     // A buffer that already holds pixels keeps them rather than taking a
     // picture of another size.
     ASSERT_EQ(fb.CreateFrameBuffer(2, 2, 1), 0);
-    EXPECT_EQ(LoadPngResourceFrameBuffer(21301, &fb), 0);
+    EXPECT_EQ(LoadPngResourceFrameBuffer(21901, &fb), 0);
     EXPECT_EQ(fb.GetWidth(), 2u);
 
     // Bytes that are no picture.
-    KwAddResource(21303, u"PNG", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
-    EXPECT_EQ(LoadPngResource(21303, &image), 0);
+    KwAddResource(21903, u"PNG", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+    EXPECT_EQ(LoadPngResource(21903, &image), 0);
 }

@@ -15,16 +15,6 @@ namespace {
 class PropertyTextTabs : public CPropertyTest {
 public:
     CCptDrawText* AsText(CCptDrawObject* p) { return static_cast<CCptDrawText*>(p); }
-    CCptDrawEdit* Edit(CPropertyBasePage& page, UINT nID) { return static_cast<CCptDrawEdit*>(page.GetDlgItem(static_cast<int>(nID))); }
-    void ShowTab(const std::u16string& strTab)
-    {
-        Pane().UpdatePages(32783);
-        ClickTab(strTab);
-        ASSERT_EQ(CurrentTab(), strTab);
-        App().InstallKeyFilter();
-        m_pView->setFocusPolicy(Qt::StrongFocus);
-        Mark();
-    }
 };
 
 class PropertyFittingPage : public PropertyTextTabs {

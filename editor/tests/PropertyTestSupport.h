@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/properties/PropertyPane.h"
 #include "editor/tests/DocTestSupport.h"
@@ -172,6 +173,40 @@ public:
     static void Key(QWidget* pTo, int nKey, Qt::KeyboardModifiers mods = {})
     {
         QTest::keyClick(pTo, static_cast<Qt::Key>(nKey), mods);
+    }
+    // The operator presses Enter in an edit of a page.
+    static void Enter(CPropertyBasePage& page, UINT nID)
+    {
+        auto* pEdit = dynamic_cast<CEdit*>(page.GetDlgItem(static_cast<int>(nID)));
+        ASSERT_NE(pEdit, nullptr);
+        Key(pEdit->GetField(), Qt::Key_Return);
+    }
+    // A click on the upper (up) or the lower half of a spin of a page.
+    static void StepSpin(CPropertyBasePage& page, UINT nSpin, bool bUp)
+    {
+        QWidget* p = page.GetDlgItem(static_cast<int>(nSpin));
+        ASSERT_NE(p, nullptr);
+        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() / 2, p->height() * (bUp ? 1 : 3) / 4));
+    }
+    static CCptDrawEdit* Edit(CPropertyBasePage& page, UINT nID)
+    {
+        return dynamic_cast<CCptDrawEdit*>(page.GetDlgItem(static_cast<int>(nID)));
+    }
+    static CString TextOf(CPropertyBasePage& page, UINT nID)
+    {
+        const CWnd* pWnd = page.GetDlgItem(static_cast<int>(nID));
+        return pWnd != nullptr ? pWnd->GetWindowText() : CString(u"(none)");
+    }
+    // The pane shows the selection with the tab given current, and what
+    // the set-up did is forgotten.
+    void ShowTab(const std::u16string& strTab)
+    {
+        Pane().UpdatePages(32783);
+        ClickTab(strTab);
+        ASSERT_EQ(CurrentTab(), strTab);
+        App().InstallKeyFilter();
+        m_pView->setFocusPolicy(Qt::StrongFocus);
+        Mark();
     }
 
     // Forgets what the set-up did: log, hints, modified flag, undo steps.

@@ -31,16 +31,9 @@ public:
         Mark();
     }
     void Type(UINT nID, const char* pszText) { CPropertyTest::Type(Page(), nID, pszText); }
-    void Enter(UINT nID) { Key(Edit(nID)->GetField(), Qt::Key_Return); }
-    // A click on the upper or the lower half of a spin.
-    void StepUp(UINT nSpin) { Step(nSpin, 1); }
-    void StepDown(UINT nSpin) { Step(nSpin, 3); }
-    void Step(UINT nSpin, int nQuarter)
-    {
-        QWidget* p = Item(nSpin);
-        ASSERT_NE(p, nullptr);
-        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() / 2, p->height() * nQuarter / 4));
-    }
+    void Enter(UINT nID) { CPropertyTest::Enter(Page(), nID); }
+    void StepUp(UINT nSpin) { StepSpin(Page(), nSpin, true); }
+    void StepDown(UINT nSpin) { StepSpin(Page(), nSpin, false); }
 };
 
 TEST_F(PropertyTextPage, TypedValuesSendTheirPropertyInTheirForm)

@@ -630,3 +630,45 @@ TEST_F(CptBoardOnDisplay, TheMoveListAppliesItsFirstEntryOnEnter)
     EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(At(canvas, 0.05, 0.05)) && !WhiteAt(At(canvas, 0.5, 0.5)); }))
         << Shot("moved");
 }
+
+// The rectangle page as the operator uses it: a new rectangle shows its
+// page at once; a click into its X, a new value and Enter move the
+// rectangle on the canvas.
+TEST_F(CptBoardOnDisplay, TheRectanglePageMovesTheRectangle)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
+
+    // The page's edits show their numbers selected; the X edit is the
+    // first of them right of the canvas's middle, below it (the canvas
+    // status row's own edits are at the left).
+    constexpr QRgb rgbSelected = 0xFF326EB4;
+    QPoint xEdit;
+    const auto findX = [&] {
+        const QImage screen = m_x.Grab();
+        for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
+            for (int x = canvas.center().x(); x < screen.width(); ++x)
+                if (screen.pixel(x, y) == rgbSelected) {
+                    xEdit = QPoint(x + 8, y + 4);
+                    return true;
+                }
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(findX)) << Shot("page");
+    m_x.Click(xEdit.x(), xEdit.y());
+    // Keys go to the edit once it has the focus: it turns white.
+    const auto editFocused = [&] {
+        const QImage screen = m_x.Grab();
+        for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
+            if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(editFocused)) << Shot("focused");
+    m_x.Type("100");
+    m_x.Key("Return");
+    // The rectangle, 384 wide, now starts at 100 of the caption's 1920.
+    const QPoint moved = At(canvas, (100 + 192) / 1920.0, 0.3), before = At(canvas, 0.3, 0.3);
+    EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(moved) && !WhiteAt(before); })) << Shot("moved");
+}
