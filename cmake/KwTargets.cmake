@@ -4,6 +4,10 @@ function(kw_test_program name label)
   add_executable(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # A test's own code runs once and spends its time in the libraries it
+  # calls, which keep -O2; -O1 compiles the test programs about a quarter
+  # faster.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${label}

@@ -15,8 +15,8 @@
 namespace {
 
 // Open flags of the system's text file: mode, sharing, encoding.
-constexpr UINT TEXT_READ = 0x0001 | 0x0400 | 0x10000;
-constexpr UINT TEXT_WRITE_UTF16LE = 0x0002 | 0x0800 | 0x40000;
+constexpr UINT kTextRead = 0x0001 | 0x0400 | 0x10000;
+constexpr UINT kTextWriteUtf16le = 0x0002 | 0x0800 | 0x40000;
 
 void LogApp(const CString& strMsg) { CVyrLog::AddGlobalLog(0, 0, u"APP", strMsg, 1); }
 
@@ -43,7 +43,7 @@ bool ExportKeyToFile(const CString& strKey, const CString& strFile)
     if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
     CKwTextFile file;
     bool bOk = false;
-    if (file.Open(strFile, TEXT_WRITE_UTF16LE)) {
+    if (file.Open(strFile, kTextWriteUtf16le)) {
         bOk = RegExportTree(&file, h, u"") != FALSE;
         try {
             file.Close();
@@ -59,7 +59,7 @@ bool ExportKeyToFile(const CString& strKey, const CString& strFile)
 bool ImportFile(const CString& strFile, const CString& strBase)
 {
     CKwTextFile file;
-    if (!file.Open(strFile, TEXT_READ)) return false;
+    if (!file.Open(strFile, kTextRead)) return false;
     const bool bOk = RegImportTree(&file, strBase) != FALSE;
     file.Abort();
     return bOk;
@@ -68,7 +68,7 @@ bool ImportFile(const CString& strFile, const CString& strBase)
 CString WindowPosNameOfFile(const CString& strPath)
 {
     CKwTextFile file;
-    if (!file.Open(strPath, TEXT_READ)) return CString();
+    if (!file.Open(strPath, kTextRead)) return CString();
     CString strResult;
     try {
         CString strLine;
@@ -148,7 +148,7 @@ BOOL CCptDrawApp::LoadWindowPosFile(const char16_t* pszPath)
     strMsg.Format(u"LoadWindowPosFile( %s )", pszPath);
     LogApp(strMsg);
     CKwTextFile file;
-    if (!file.Open(pszPath, TEXT_READ)) return FALSE;
+    if (!file.Open(pszPath, kTextRead)) return FALSE;
 
     const CString strSection = GetRegSectionPath();
     const CString strKeyboard = GetRegSectionPath(u"Keyboard-0");

@@ -1,5 +1,6 @@
 #include "editor/controls/ColorTableStatic.h"
 
+#include "engine/primitives/KWRound.h"
 #include "editor/controls/CptDrawColorDialog.h"
 #include "raster/KWFrameBuffer.h"
 #include "platform/qt/Gdi.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr COLORREF kBackground = 0x555555;
 constexpr COLORREF kFrame = 0x141414;
 
-int RoundHalfAway(double d) { return static_cast<int>(d < 0 ? d - 0.5 : d + 0.5); }
 
 DWORD Hsv(int h, int s, int v) { return CCptDrawColorDialog::HsvToRgb(h, s, v); }
 DWORD Rgb(int r, int g, int b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }

@@ -1,5 +1,6 @@
 #include "editor/controls/CptDrawColorDialog.h"
 
+#include "engine/primitives/KWRound.h"
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawIni.h"
@@ -44,7 +45,6 @@ constexpr std::array<COLORREF, 216> s_palette = MakePalette();
 constexpr COLORREF kCellFrame = RGB(20, 20, 20);
 constexpr COLORREF kCellHighlight = RGB(50, 110, 180);
 
-int RoundHalfAway(double d) { return static_cast<int>(d < 0 ? d - 0.5 : d + 0.5); }
 int Trunc(double d) { return static_cast<int>(d); }
 
 COLORREF Grey(int a) { return RGB(a, a, a); }

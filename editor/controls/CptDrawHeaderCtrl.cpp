@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr COLORREF s_crLine = RGB(20, 20, 20);
+constexpr COLORREF s_crHeaderLine = RGB(20, 20, 20);
 
 // The gradient of the header: (55,55,55) at the bottom to (65,65,65) at the top.
 void FillHeaderGradient(CDC& dc, const CRect& rc)
@@ -46,7 +46,7 @@ void CCptDrawHeaderCtrl::OnPaint()
     const CRect R(rcClient);
     FillHeaderGradient(dc, R);
     CDrawingManager2 dm(dc);
-    dm.DrawLine(R.left, R.bottom - 1, R.right, R.bottom - 1, s_crLine);
+    dm.DrawLine(R.left, R.bottom - 1, R.right, R.bottom - 1, s_crHeaderLine);
     int x = R.left;
     for (int i = 0; i < GetItemCount(); ++i) {
         int cxy = 0;
@@ -54,7 +54,7 @@ void CCptDrawHeaderCtrl::OnPaint()
         const CRect rcItem(x, R.top, x + cxy, R.bottom);
         x += cxy;
         if (x < R.right)
-            dm.DrawLine(x - 1, R.top, x - 1, R.bottom, s_crLine);
+            dm.DrawLine(x - 1, R.top, x - 1, R.bottom, s_crHeaderLine);
         DrawItemText(dc, str, rcItem);
     }
 }
@@ -65,8 +65,8 @@ void CCptDrawHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT p)
     const CRect R(p->rcItem);
     FillHeaderGradient(dc, R);
     CDrawingManager2 dm(dc);
-    dm.DrawLine(R.right - 1, R.top, R.right - 1, R.bottom, s_crLine);
-    dm.DrawLine(R.left, R.bottom - 1, R.right, R.bottom - 1, s_crLine);
+    dm.DrawLine(R.right - 1, R.top, R.right - 1, R.bottom, s_crHeaderLine);
+    dm.DrawLine(R.left, R.bottom - 1, R.right, R.bottom - 1, s_crHeaderLine);
     int cxy = 0;
     DrawItemText(dc, ItemText(*this, static_cast<int>(p->itemID), cxy), R);
 }

@@ -33,6 +33,8 @@ const CCptDrawIni& DocDrawIni()
     return s_defaults;
 }
 
+bool DocAllows3D() { return DocDrawIni().GetSupportEnable3D() != 0; }
+
 void DocLog(int nType, const CString& strMessage)
 {
     CVyrLog::AddGlobalLog(0, nType, u"Document", strMessage.GetString(), 1);

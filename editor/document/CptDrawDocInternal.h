@@ -10,6 +10,8 @@ class CCptDrawIni;
 
 // The application's engine settings; the defaults when no application runs.
 const CCptDrawIni& DocDrawIni();
+// Whether the settings allow 3D layers ("Enable3D").
+bool DocAllows3D();
 
 // One flushed line of the document (level 0, source "Document").
 void DocLog(int nType, const CString& strMessage);

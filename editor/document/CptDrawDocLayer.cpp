@@ -18,7 +18,6 @@ using Cmd = CCptDrawCommand;
 using Call = std::function<int(CCptDrawDoc&, Cmd&)>;
 constexpr LPARAM ADDED = HINT_OBJECTS_ADDED, KIND = HINT_EDIT_COMMAND;
 
-bool Allows3D() { return DocDrawIni().GetSupportEnable3D() != 0; }
 bool AllowsMovie() { return DocDrawIni().GetSupportEnableMovie() != 0; }
 
 CLayer* ActiveLayer(CCptDrawDoc& doc)
@@ -79,7 +78,7 @@ std::vector<CDocEditCommand> LayerEditRows()
     std::vector<CDocEditCommand> rows;
     rows.push_back(Row(34050, [](CCptDrawDoc&, Cmd& c) { return c.AddLayer(0, u""); }, 20031, ADDED));
     rows.push_back(WithUpdate(Row(34051, [](CCptDrawDoc&, Cmd& c) { return c.AddLayer(2, u""); }, 20031, ADDED),
-                              [](CCptDrawDoc&, CCmdUI* p) { p->Enable(Allows3D()); }));
+                              [](CCptDrawDoc&, CCmdUI* p) { p->Enable(DocAllows3D()); }));
     rows.push_back(WithUpdate(Row(34052, [](CCptDrawDoc&, Cmd& c) { return MovieLayer(c); }, 20031, ADDED),
                               [](CCptDrawDoc&, CCmdUI* p) { p->Enable(AllowsMovie()); }));
     rows.push_back(WithUpdate(Row(34053, [](CCptDrawDoc&, Cmd& c) { return NewMovieCaption(c); }, 20031, ADDED),
@@ -126,11 +125,11 @@ std::vector<CDocEditCommand> LayerEditRows()
                                       return 0;
                                   },
                                   20036, KIND),
-                              [](CCptDrawDoc&, CCmdUI* p) { p->Enable(Allows3D()); }));
+                              [](CCptDrawDoc&, CCmdUI* p) { p->Enable(DocAllows3D()); }));
     rows.push_back(WithUpdate(Row(34145, [](CCptDrawDoc&, Cmd& c) { return c.SetActiveLayerMode(0); }, 20036, KIND),
-                              [](CCptDrawDoc& doc, CCmdUI* p) { p->Enable(Allows3D() && ActiveMode(doc) == 2); }));
+                              [](CCptDrawDoc& doc, CCmdUI* p) { p->Enable(DocAllows3D() && ActiveMode(doc) == 2); }));
     rows.push_back(WithUpdate(Row(34146, [](CCptDrawDoc&, Cmd& c) { return c.SetActiveLayerMode(2); }, 20036, KIND),
-                              [](CCptDrawDoc& doc, CCmdUI* p) { p->Enable(Allows3D() && ActiveMode(doc) == 0); }));
+                              [](CCptDrawDoc& doc, CCmdUI* p) { p->Enable(DocAllows3D() && ActiveMode(doc) == 0); }));
 
     rows.push_back(KindRow(34161, 0, [](CLayer& l) { return l.GetRollType() == 0 && l.GetZoomType() == 0; }));
     rows.push_back(KindRow(34163, 1, [](CLayer& l) { return l.GetRollType() == 1; }));
@@ -143,11 +142,11 @@ std::vector<CDocEditCommand> LayerEditRows()
 void CCptDrawDoc::OnNewLayerChoice()
 {
     UINT nCommand = 34050;
-    if (Allows3D() || AllowsMovie()) {
+    if (DocAllows3D() || AllowsMovie()) {
         std::pair<int, CString> items[4];
         int n = 0;
         items[n++] = {1, CString(u" ２Ｄレイヤー")};
-        if (Allows3D()) items[n++] = {2, CString(u" ３Ｄレイヤー")};
+        if (DocAllows3D()) items[n++] = {2, CString(u" ３Ｄレイヤー")};
         if (AllowsMovie()) {
             items[n++] = {3, CString(u" 動画レイヤー")};
             items[n++] = {4, CString(u" 動画テロップ")};

@@ -396,8 +396,6 @@ void OnCaptionSettings(CCptDrawDoc& doc)
     doc.EditSucceeded(TRUE, KW_EDIT_LABEL_TEXT, u"テロップ設定", HINT_AUTOTEXT_APPLIED);
 }
 
-bool Allows3D() { return DocDrawIni().GetSupportEnable3D() != 0; }
-
 } // namespace
 
 CCptDrawDoc::CLayerSettingsInstaller::CLayerSettingsInstaller(CCptDrawDoc& doc)
@@ -424,9 +422,9 @@ CCptDrawDoc::CLayerSettingsInstaller::CLayerSettingsInstaller(CCptDrawDoc& doc)
     enable(34243, [](CCptDrawDoc& d) {
         return CCutInfoDialog::IsBuilt() && Active2DLayerWith(d, &CLayer::GetCutType) != nullptr;
     });
-    enable(34225, [](CCptDrawDoc& d) { return C3DSceneDialog::IsBuilt() && Allows3D() && ActiveLayerInMode(d, 2) != nullptr; });
+    enable(34225, [](CCptDrawDoc& d) { return C3DSceneDialog::IsBuilt() && DocAllows3D() && ActiveLayerInMode(d, 2) != nullptr; });
     for (UINT nID : {34226u, 34227u})
-        enable(nID, [](CCptDrawDoc& d) { return Allows3D() && ActiveLayerInMode(d, 2) != nullptr; });
+        enable(nID, [](CCptDrawDoc& d) { return DocAllows3D() && ActiveLayerInMode(d, 2) != nullptr; });
     enable(34241, [](CCptDrawDoc& d) { return CLayerStepDialog::IsBuilt() && d.GetLayerCtrl()->GetLayerCount() >= 2; });
     enable(34242, [](CCptDrawDoc&) { return CGlobalEffectSettingDialog::IsBuilt() != FALSE; });
 }

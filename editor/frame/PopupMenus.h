@@ -20,6 +20,11 @@ struct CFontMenuEntry {
 constexpr int FONT_MENU_MAX_ITEMS = 999;
 constexpr UINT ID_FONT_MENU_FIRST = 34306;
 
+// The two playlist save commands, whose texts and tips follow the playlist
+// word of the string table.
+constexpr UINT ID_APPEND_SAVE = 32778;
+constexpr UINT ID_INSERT_SAVE = 32779;
+
 // The font menu of the entries in order: class-1 sub-menus holding class-2
 // sub-menus (names without their class-2 prefix), unclassed fonts at the
 // level they fall on. Only the first FONT_MENU_MAX_ITEMS entries are listed.

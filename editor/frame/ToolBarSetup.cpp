@@ -16,6 +16,7 @@
 #include "editor/controls/EditorShared.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/document/CptDrawDoc.h"
+#include "editor/frame/PopupMenus.h"
 #include "editor/frame/ToolBarButtons.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
@@ -40,7 +41,6 @@ constexpr UINT ID_WORK_AREA = 33164;
 constexpr UINT ID_LAYER_SELECT = 33031;
 constexpr UINT ID_CLICK_MODE = 33168;
 constexpr UINT ID_PROOFREAD_SAVE = 33137;
-constexpr UINT ID_INSERT_SAVE = 32779;
 constexpr UINT ID_MOVIE = 33306;
 constexpr UINT ID_STILLS = 33307;
 constexpr UINT ID_EXTRA_DROP = 33310;

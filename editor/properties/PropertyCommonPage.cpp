@@ -19,7 +19,7 @@ constexpr UINT IDS_UNDO_COMMON_PROPERTY = 20007;
 // Checked is the repaired size (2); unchecked asks for the old one (1).
 void FigureRepairSent(CPropertyReading& r) { r.n = r.n == BST_CHECKED ? 2 : 1; }
 
-const CPropertyField s_fields[] = {
+const CPropertyField s_commonFields[] = {
     {5201, EPropertyReading::Check, 1, 1},
     {5202, EPropertyReading::Radio, 2, 2, nullptr, 5204},
     {5206, EPropertyReading::Index, 3, 2},
@@ -43,7 +43,7 @@ CPropertyCommonPage::CPropertyCommonPage(QWidget* pParent) : CPropertyBasePage(2
 
 CPropertyCommonPage::~CPropertyCommonPage() = default;
 
-std::span<const CPropertyField> CPropertyCommonPage::GetFields() const { return s_fields; }
+std::span<const CPropertyField> CPropertyCommonPage::GetFields() const { return s_commonFields; }
 
 BOOL CPropertyCommonPage::OnInitDialog()
 {

@@ -13,7 +13,7 @@ constexpr UINT IDS_UNDO_FITTING_PROPERTY = 20009;
 
 // Ids 1 to 21 in order. The box width and height (5441, 5443) have no
 // focus-out notice: Enter or a later apply sends them.
-const CPropertyField s_fields[] = {
+const CPropertyField s_fittingFields[] = {
     {5402, EPropertyReading::Index, 1, 2}, {5403, EPropertyReading::Check, 2, 1},
     {5406, EPropertyReading::Int, 3, 2},   {5408, EPropertyReading::Int, 4, 2},
     {5411, EPropertyReading::Int, 5, 2},   {5413, EPropertyReading::Int, 6, 2},
@@ -35,7 +35,7 @@ CPropertyFittingPage::CPropertyFittingPage() : CPropertyBasePage(252, CSize(282,
 
 CPropertyFittingPage::~CPropertyFittingPage() = default;
 
-std::span<const CPropertyField> CPropertyFittingPage::GetFields() const { return s_fields; }
+std::span<const CPropertyField> CPropertyFittingPage::GetFields() const { return s_fittingFields; }
 
 BOOL CPropertyFittingPage::OnInitDialog()
 {

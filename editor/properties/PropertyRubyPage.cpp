@@ -17,7 +17,7 @@ constexpr UINT IDC_RUBY_LIST = 6601;
 void RatioSent(CPropertyReading& r) { r.d /= 100.0; }
 
 // Settings 1 to 9 in the order they are compared.
-const CPropertyField s_fields[] = {
+const CPropertyField s_rubyFields[] = {
     {6603, EPropertyReading::Index, 1, 2}, {6605, EPropertyReading::Index, 2, 2},
     {6606, EPropertyReading::Index, 3, 2}, {6608, EPropertyReading::Real, 4, 3, RatioSent},
     {6612, EPropertyReading::Int, 5, 2},   {6615, EPropertyReading::Int, 6, 2},
@@ -31,7 +31,7 @@ CPropertyRubyPage::CPropertyRubyPage() : CPropertyBasePage(264, CSize(251, 159))
 
 CPropertyRubyPage::~CPropertyRubyPage() = default;
 
-std::span<const CPropertyField> CPropertyRubyPage::GetFields() const { return s_fields; }
+std::span<const CPropertyField> CPropertyRubyPage::GetFields() const { return s_rubyFields; }
 
 BOOL CPropertyRubyPage::OnInitDialog()
 {

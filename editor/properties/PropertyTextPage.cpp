@@ -27,7 +27,7 @@ void JustifySent(CPropertyReading& r)
 void DistortSent(CPropertyReading& r) { r.d = std::clamp(r.d, -60.0, 60.0); }
 
 // Ids 1 to 32, then 35 and 36: the order of comparison.
-const CPropertyField s_fields[] = {
+const CPropertyField s_textFields[] = {
     {5301, EPropertyReading::Check, 1, 1},
     {5302, EPropertyReading::Check, 2, 1},
     {5303, EPropertyReading::Check, 3, 1},
@@ -101,7 +101,7 @@ CPropertyTextPage::CPropertyTextPage() : CPropertyBasePage(251, CSize(417, 210))
 
 CPropertyTextPage::~CPropertyTextPage() = default;
 
-std::span<const CPropertyField> CPropertyTextPage::GetFields() const { return s_fields; }
+std::span<const CPropertyField> CPropertyTextPage::GetFields() const { return s_textFields; }
 
 double CPropertyTextPage::RotationSign()
 {

@@ -34,12 +34,6 @@ protected:
     std::unique_ptr<CWnd> m_pOwner;
 };
 
-void Key(QWidget& w, int nKey)
-{
-    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
-    QApplication::sendEvent(&w, &press);
-}
-
 } // namespace
 
 TEST_F(CountStatusTest, RunsWithOwnerAndMainDisabledAndGivesThemBack)

@@ -16,12 +16,6 @@
 
 namespace {
 
-void Key(QWidget& w, int nKey)
-{
-    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
-    QApplication::sendEvent(&w, &press);
-}
-
 void Click(QWidget& w)
 {
     SendMouse(w, QEvent::MouseButtonPress, 3, 3, true);

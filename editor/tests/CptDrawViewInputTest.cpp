@@ -34,8 +34,8 @@
 
 namespace {
 
-DWORD g_dwTick = 100000;
-DWORD FakeTick() { return g_dwTick; }
+DWORD g_dwInputTick = 100000;
+DWORD FakeInputTick() { return g_dwInputTick; }
 CCptDrawView::CInputSettings g_settings;
 CCptDrawView::CInputSettings FakeSettings() { return g_settings; }
 CArrowDialog* g_pArrow = nullptr;
@@ -51,7 +51,7 @@ struct CInputFixture : CViewOnFrame {
     explicit CInputFixture(double dZoom = 0.25, int nVideoType = 2, int nWidth = 1000, int nHeight = 700)
         : CViewOnFrame(nWidth, nHeight, dZoom)
     {
-        CCptDrawView::s_pfnTickCount = FakeTick;
+        CCptDrawView::s_pfnTickCount = FakeInputTick;
         CCptDrawView::s_pfnInputSettings = FakeSettings;
         CCptDrawView::s_pfnArrowDialog = FakeArrow;
         CCptDrawView::s_pfnCursorPos = FakeCursor;
@@ -102,7 +102,7 @@ struct CInputFixture : CViewOnFrame {
     {
         Press(a, mPress);
         Move(b, mRelease);
-        g_dwTick += dwHeld;
+        g_dwInputTick += dwHeld;
         Release(b, mRelease);
     }
     // A key press as the application delivers it: pre-translation first.
@@ -229,7 +229,7 @@ TEST(CptDrawViewInput, SquareShapesAndGridSnapAndAxisLock)
         const RECT before = RectOf(p);
         f.Press(f.At(250, 260));
         f.Move(f.At(370, 300), c.mods);
-        g_dwTick += 300;
+        g_dwInputTick += 300;
         f.Release(f.At(370, 300), c.mods);
         EXPECT_EQ(f.Count(u"MoveActiveObject( 120, " + std::u16string(c.dy ? u"40" : u"0") + u", TRUE )"), 1);
         EXPECT_EQ(RectOf(p).top, before.top + c.dy);
@@ -245,7 +245,7 @@ TEST(CptDrawViewInput, RightClickDuringARectangleDragAddsNothing)
     f.Mouse(QEvent::MouseButtonPress, f.At(300, 300), Qt::RightButton);
     f.Mouse(QEvent::MouseButtonRelease, f.At(300, 300), Qt::RightButton);
     EXPECT_EQ(f.view.IsDragging(), 0);
-    g_dwTick += 300;
+    g_dwInputTick += 300;
     f.Release(f.At(300, 300));
     EXPECT_EQ(f.Objects(), 0);
     EXPECT_EQ(f.Count(u"AddNewEllipse("), 0);
@@ -318,7 +318,7 @@ TEST(CptDrawViewInput, DraggingPastTheEndOfAHorizontalRollLengthensItAndScrolls)
     f.Move(out);
     EXPECT_GT(f.Layer()->GetWidth(), w0);
     EXPECT_GT(f.view.m_pHScroll->GetScrollPos(), nPos0);
-    g_dwTick += 300;
+    g_dwInputTick += 300;
     f.Release(out);
 }
 
@@ -407,7 +407,7 @@ TEST(CptDrawViewInput, ModifierChangeDuringADragRerunsTheMove)
     // Square now: the height follows the width.
     ASSERT_EQ(f.view.m_aDragPoints.size(), 2u);
     EXPECT_DOUBLE_EQ(f.view.m_aDragPoints[1].y - 100, f.view.m_aDragPoints[1].x - 100);
-    g_dwTick += 300;
+    g_dwInputTick += 300;
     f.Release(f.At(400, 250), Qt::ShiftModifier);
 }
 

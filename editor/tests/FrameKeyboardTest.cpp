@@ -10,10 +10,9 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/DocView.h"
+#include "editor/tests/AccelFlags.h"
 
 namespace {
-
-constexpr BYTE V = FVIRTKEY, S = FSHIFT, C = FCONTROL;
 
 bool SameTable(const std::vector<ACCEL>& a, const std::vector<ACCEL>& b)
 {

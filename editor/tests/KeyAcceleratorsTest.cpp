@@ -8,13 +8,12 @@
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/AccelFlags.h"
 
 // Found by the standard algorithms for the global record.
 static bool operator==(const ACCEL& a, const ACCEL& b) { return AccelEquals(a, b); }
 
 namespace {
-
-constexpr BYTE V = FVIRTKEY, S = FSHIFT, C = FCONTROL, A = FALT;
 
 class KeyFile : public CTempRootTest {
 protected:

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <vector>
@@ -76,4 +77,10 @@ void SendMouse(QWidget& widget, int nType, int x, int y, bool bLeftDown)
     const Qt::MouseButtons buttons = bLeftDown ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
     QMouseEvent e(type, at, global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(&widget, &e);
+}
+
+void Key(QWidget& w, int nKey)
+{
+    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
 }

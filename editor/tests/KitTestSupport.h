@@ -22,3 +22,5 @@ int CountColour(const QImage& image, const QRect& rc, COLORREF cr);
 void AddPngResource(UINT nID, int nWidth, int nHeight, const std::function<QRgb(int, int)>& fn);
 // Sends a mouse event of the given type at (x, y) to the widget.
 void SendMouse(QWidget& widget, int nType, int x, int y, bool bLeftDown);
+// Sends a key press without modifiers to the widget.
+void Key(QWidget& w, int nKey);

@@ -22,10 +22,9 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/ShowInFolder.h"
+#include "editor/tests/AccelFlags.h"
 
 namespace {
-
-constexpr BYTE V = FVIRTKEY, C = FCONTROL;
 
 std::vector<std::array<int, 3>> Rows(const std::vector<ACCEL>& table)
 {

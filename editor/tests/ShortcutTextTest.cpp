@@ -14,10 +14,9 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/DocView.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/AccelFlags.h"
 
 namespace {
-
-constexpr BYTE V = FVIRTKEY, S = FSHIFT, C = FCONTROL, A = FALT;
 
 // Texts of the string table set for one test and put back after it.
 class CScopedStrings {

@@ -24,6 +24,7 @@
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/KWRound.h"
 #include "raster/KWFrameBuffer.h"
+#include "editor/view/ViewInput.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ constexpr UINT SB_THUMBPOSITION_ = 4;
 constexpr UINT SB_TOP_ = 6;
 constexpr UINT SB_BOTTOM_ = 7;
 constexpr UINT SB_ENDSCROLL_ = 8;
-constexpr UINT MK_SHIFT_ = 0x4;
-constexpr UINT MK_CONTROL_ = 0x8;
 
 bool CtrlFromKeyboard() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
 

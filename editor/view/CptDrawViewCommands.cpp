@@ -28,11 +28,10 @@
 #include "engine/primitives/KWRound.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/CommonCtrls.h"
+#include "editor/view/ViewInput.h"
 
 namespace {
 
-constexpr UINT kToolSelect = 33281;
-constexpr UINT kToolHand = 33282;
 constexpr UINT kAddPictures = 33286;
 constexpr UINT kAddMovie = 33306;
 constexpr UINT kAddVideo = 41088;
@@ -173,7 +172,7 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
                 pControl->SetNotifyHandler([&view, nID](CWnd*, UINT nCode) { view.OnStatusNotify(nID, nCode); });
     });
     CCmdTarget& map = view.m_cmdTarget;
-    for (UINT nID : {kToolSelect, kToolHand}) {
+    for (UINT nID : {UINT(kToolSelect), UINT(kToolHand)}) {
         map.OnCommand(nID, [&view, nID] { view.SetTool(static_cast<int>(nID)); });
         map.OnUpdateCommandUI(nID, [&view, nID](CCmdUI* p) { p->SetCheck(view.m_nTool == int(nID) ? 1 : 0); });
     }

@@ -34,21 +34,15 @@
 #include "engine/primitives/KWRound.h"
 #include "platform/KeyState.h"
 #include "platform/MessageTarget.h"
+#include "editor/view/ViewInput.h"
 
 namespace {
 
 constexpr UINT WM_KEYUP_ = 0x0101;
 constexpr UINT WM_SYSKEYUP_ = 0x0105;
-constexpr UINT VK_MENU_ = 18;
-constexpr UINT VK_SPACE_ = 32;
-constexpr UINT MK_RBUTTON_ = 0x2;
-constexpr UINT MK_SHIFT_ = 0x4;
-constexpr UINT MK_CONTROL_ = 0x8;
-constexpr UINT MK_MBUTTON_ = 0x10;
 // Bit 30 of a key message: the key was already down (auto-repeat).
 constexpr LPARAM kPreviousState = LPARAM(1) << 30;
 
-bool Held(UINT nVirtKey) { return KwGetKeyState(nVirtKey) < 0; }
 bool IsArrow(UINT n) { return n >= UINT(KW_VK_LEFT) && n <= UINT(KW_VK_DOWN); }
 
 // The step the arrow pad's direction codes use: 1 left, 2 up, 3 right, 4 down.

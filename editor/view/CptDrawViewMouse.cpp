@@ -32,19 +32,10 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/Resources.h"
 #include "system/base/VyrLog.h"
+#include "editor/view/ViewInput.h"
 
 namespace {
 
-constexpr UINT MK_RBUTTON_ = 0x2;
-constexpr UINT MK_SHIFT_ = 0x4;
-constexpr UINT MK_CONTROL_ = 0x8;
-constexpr UINT MK_MBUTTON_ = 0x10;
-constexpr UINT VK_MENU_ = 18;
-constexpr UINT VK_SPACE_ = 32;
-
-constexpr int kToolSelect = 33281;
-constexpr int kToolHand = 33282;
-constexpr int kHandleRotate = 9999;
 
 enum EToolClass { kSelect, kHand, kTextClick, kRectDrag, kTwoPoint, kPoints, kBezier, kFree, kFileClick, kTimerClick };
 
@@ -77,7 +68,6 @@ EToolClass ClassOf(int nTool)
     return p ? p->eClass : kSelect;
 }
 
-bool Held(UINT nVirtKey) { return KwGetKeyState(nVirtKey) < 0; }
 bool ShiftHeld() { return Held(KW_VK_SHIFT); }
 bool CtrlHeld() { return Held(KW_VK_CONTROL); }
 bool AltHeld() { return Held(VK_MENU_); }

@@ -17,6 +17,7 @@
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/DrawRuby.h"
 #include "engine/primitives/KWRound.h"
+#include "editor/view/ViewInput.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ constexpr COLORREF kObjectBlue = RGB(0, 65, 255);
 constexpr COLORREF kTextGreen = RGB(125, 255, 80);
 constexpr COLORREF kOutSlideBlue = RGB(0, 0, 255);
 
-constexpr int kToolSelect = 33281;
-constexpr int kHandleRotate = 9999;
 
 bool IsLogo(const CCptDrawObject* p) { return p->GetType() == 80 || p->GetType() == 81; }
 
