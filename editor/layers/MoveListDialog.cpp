@@ -33,8 +33,8 @@ constexpr UINT IDC_NEW = 8321;
 constexpr UINT IDC_DELETE = 8322;
 constexpr UINT IDC_UP = 8323;
 constexpr UINT IDC_DOWN = 8324;
-constexpr int kMin = -999;
-constexpr int kMax = 9999;
+constexpr int kMoveMin = -999;
+constexpr int kMoveMax = 9999;
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 } // namespace
@@ -114,7 +114,7 @@ BOOL CMoveListDialog::OnInitDialog()
     Button(IDC_X_CHECK).SetCheck(BST_CHECKED);
     Button(IDC_Y_CHECK).SetCheck(BST_CHECKED);
     for (auto [nEdit, pSpin] : {std::pair{IDC_X, &m_spinX}, std::pair{IDC_Y, &m_spinY}}) {
-        pSpin->SetRange32(kMin, kMax);
+        pSpin->SetRange32(kMoveMin, kMoveMax);
         pSpin->SetNotifyHandler([this, nID = nEdit, pOwn = pSpin](CWnd*, UINT nCode) {
             if (nCode == UDN_DELTAPOS) OnDeltapos(nID, *pOwn);
         });
@@ -265,12 +265,12 @@ void CMoveListDialog::SetNumber(UINT nEdit, CCptDrawSpinButtonCtrl& spin, int nV
 
 void CMoveListDialog::OnDeltapos(UINT nEdit, CCptDrawSpinButtonCtrl& spin)
 {
-    SetNumber(nEdit, spin, std::clamp(EditNumber(nEdit) + spin.GetDeltaPos(), kMin, kMax));
+    SetNumber(nEdit, spin, std::clamp(EditNumber(nEdit) + spin.GetDeltaPos(), kMoveMin, kMoveMax));
 }
 
 void CMoveListDialog::OnKillfocus(UINT nEdit, CCptDrawSpinButtonCtrl& spin)
 {
-    SetNumber(nEdit, spin, std::clamp(EditNumber(nEdit), kMin, kMax));
+    SetNumber(nEdit, spin, std::clamp(EditNumber(nEdit), kMoveMin, kMoveMax));
 }
 
 void CMoveListDialog::StoreControlsToRow(int nRow)

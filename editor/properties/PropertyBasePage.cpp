@@ -311,3 +311,13 @@ void CPropertyBasePage::SetItemPictures(UINT nID, UINT nFirst, UINT nSecond)
     if (auto* pButton = dynamic_cast<CCptDrawButton*>(pWnd)) pButton->SetImages(nFirst, nSecond);
     else if (auto* pStatic = dynamic_cast<CCptDrawStatic*>(pWnd)) pStatic->SetImages(nFirst, nSecond);
 }
+
+CCptDrawEdit* PageEdit(const CPropertyBasePage& page, UINT nID)
+{
+    return static_cast<CCptDrawEdit*>(page.GetDlgItem(static_cast<int>(nID)));
+}
+
+CSpinButtonCtrl* PageSpin(const CPropertyBasePage& page, UINT nID)
+{
+    return static_cast<CSpinButtonCtrl*>(page.GetDlgItem(static_cast<int>(nID)));
+}

@@ -159,3 +159,7 @@ private:
     BOOL m_bShowing = FALSE;
     BOOL m_bApplyBlocked = FALSE;
 };
+
+// A page's edit and spin controls by id; null when the page has none.
+CCptDrawEdit* PageEdit(const CPropertyBasePage& page, UINT nID);
+CSpinButtonCtrl* PageSpin(const CPropertyBasePage& page, UINT nID);

@@ -60,15 +60,7 @@ const struct {
 // The polygon's even-corner rows, usable only for a star.
 constexpr UINT s_evenRows[] = {6022, 6023, 6024, 6025, 6026, 6027};
 
-CCptDrawEdit* EditOf(const CPropertyBasePage& page, UINT nID)
-{
-    return static_cast<CCptDrawEdit*>(page.GetDlgItem(static_cast<int>(nID)));
-}
-
-void SetSpinPos(const CPropertyBasePage& page, UINT nID, int nPos)
-{
-    static_cast<CSpinButtonCtrl*>(page.GetDlgItem(static_cast<int>(nID)))->SetPos32(nPos);
-}
+void SetSpinPos(const CPropertyBasePage& page, UINT nID, int nPos) { PageSpin(page, nID)->SetPos32(nPos); }
 
 }  // namespace
 
@@ -115,7 +107,7 @@ void CPropertyBoxPage::ShowBlock(const CCptDrawBox& box)
     const double values[4] = {box.GetBoxX(), box.GetBoxY(), box.GetBoxW(), box.GetBoxH()};
     for (int i = 0; i < 4; ++i) {
         const int n = RoundHalfAway(values[i]);
-        EditOf(*this, m_block[i].nEdit)->SetDouble(n, 0, u"px", nullptr);
+        PageEdit(*this, m_block[i].nEdit)->SetDouble(n, 0, u"px", nullptr);
         SetSpinPos(*this, m_block[i].nSpin, n);
     }
 }
@@ -157,9 +149,9 @@ void CPropertyRectPage::ShowProperty(int, CCptDrawObject* pObject)
     if (pRect == nullptr) return;
     ShowBlock(*pRect);
     CheckItem(5814, pRect->GetVertexType() == 1 ? TRUE : FALSE);
-    EditOf(*this, 5816)->SetDouble(pRect->GetRadiusX(), 0, u"px", nullptr);
+    PageEdit(*this, 5816)->SetDouble(pRect->GetRadiusX(), 0, u"px", nullptr);
     SetSpinPos(*this, 5817, pRect->GetRadiusX());
-    EditOf(*this, 5819)->SetDouble(pRect->GetRadiusY(), 0, u"px", nullptr);
+    PageEdit(*this, 5819)->SetDouble(pRect->GetRadiusY(), 0, u"px", nullptr);
     SetSpinPos(*this, 5820, pRect->GetRadiusY());
 }
 
@@ -198,7 +190,7 @@ BOOL CPropertyEllipsePage::OnInitDialog()
         CSpinButtonCtrl* pDegrees = MakeSpin(a.nDegreeSpin, a.nDegrees, -360, 360, 1);
         pDegrees->SetNotifyHandler([this, pDegrees, nEdit = a.nDegrees](CWnd*, UINT nCode) {
             if (nCode != UDN_DELTAPOS) return;
-            CCptDrawEdit* pEdit = EditOf(*this, nEdit);
+            CCptDrawEdit* pEdit = PageEdit(*this, nEdit);
             const float fShown = static_cast<float>(_wtof(pEdit->GetText().GetString()));
             pEdit->SetDouble(static_cast<double>(fShown) + pDegrees->GetDeltaPos(), 1, u"°", nullptr);
             OnVScroll(SB_THUMBTRACK, 0, nullptr);
@@ -206,7 +198,7 @@ BOOL CPropertyEllipsePage::OnInitDialog()
         CSpinButtonCtrl* pPercent = MakeSpin(a.nPercentSpin, a.nPercent, 0, 100, 1);
         pPercent->SetNotifyHandler([this, pPercent, i, nEdit = a.nPercent](CWnd*, UINT nCode) {
             if (nCode != UDN_DELTAPOS) return;
-            CCptDrawEdit* pEdit = EditOf(*this, nEdit);
+            CCptDrawEdit* pEdit = PageEdit(*this, nEdit);
             const float fShown = static_cast<float>(_wtof(pEdit->GetText().GetString()));
             pEdit->SetDouble(static_cast<double>(fShown) + pPercent->GetDeltaPos(), 1, u"%", nullptr);
             ConvertPercent(i, true);
@@ -216,7 +208,7 @@ BOOL CPropertyEllipsePage::OnInitDialog()
         MoveItem(a.nPercent, 2 * L + 8 * U, y, 3 * U, H);
         MoveItem(a.nPercentSpin, 2 * L + 11 * U, y, U, H);
         // The percentage's focus-out converts instead of applying directly.
-        if (QWidget* pField = EditOf(*this, a.nPercent)->GetField()) pField->installEventFilter(this);
+        if (QWidget* pField = PageEdit(*this, a.nPercent)->GetField()) pField->installEventFilter(this);
     }
     RouteToApply({5914, 5916, 5921});
     return TRUE;
@@ -231,8 +223,8 @@ void CPropertyEllipsePage::ShowProperty(int, CCptDrawObject* pObject)
     CheckItem(5914, pEllipse->GetSector() == 1 ? TRUE : FALSE);
     const double angles[2] = {pEllipse->GetDegStart(), pEllipse->GetDegEnd()};
     for (int i = 0; i < 2; ++i) {
-        EditOf(*this, s_angles[i].nDegrees)->SetDouble(angles[i], 1, u"°", nullptr);
-        CCptDrawEdit* pPercent = EditOf(*this, s_angles[i].nPercent);
+        PageEdit(*this, s_angles[i].nDegrees)->SetDouble(angles[i], 1, u"°", nullptr);
+        CCptDrawEdit* pPercent = PageEdit(*this, s_angles[i].nPercent);
         pPercent->SetDouble(angles[i] / 360 * 100, 1, u"%", nullptr);
         m_fShownPercent[i] = static_cast<float>(_wtof(pPercent->GetText().GetString()));
     }
@@ -243,10 +235,10 @@ void CPropertyEllipsePage::ConvertPercent(int i, bool bApply)
     if (IsShowing() || IsApplyBlocked()) return;
     // A percentage the operator left alone stays out of the degrees: it is
     // shown rounded, and written back it would send an angle nobody typed.
-    const float fPercent = static_cast<float>(_wtof(EditOf(*this, s_angles[i].nPercent)->GetText().GetString()));
+    const float fPercent = static_cast<float>(_wtof(PageEdit(*this, s_angles[i].nPercent)->GetText().GetString()));
     if (fPercent != m_fShownPercent[i]) {
         m_fShownPercent[i] = fPercent;
-        EditOf(*this, s_angles[i].nDegrees)->SetDouble(static_cast<double>(fPercent) / 100 * 360, 4, CString(), nullptr);
+        PageEdit(*this, s_angles[i].nDegrees)->SetDouble(static_cast<double>(fPercent) / 100 * 360, 4, CString(), nullptr);
     }
     if (bApply) ApplyProperty();
 }
@@ -255,7 +247,7 @@ int CPropertyEllipsePage::FocusedPercent() const
 {
     const QWidget* pFocus = QApplication::focusWidget();
     for (int i = 0; i < 2; ++i) {
-        const QWidget* pEdit = EditOf(*this, s_angles[i].nPercent);
+        const QWidget* pEdit = PageEdit(*this, s_angles[i].nPercent);
         if (pFocus != nullptr && (pFocus == pEdit || pEdit->isAncestorOf(pFocus))) return i;
     }
     return -1;
@@ -273,7 +265,7 @@ bool CPropertyEllipsePage::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(pEvent)->reason() != Qt::PopupFocusReason) {
         for (int i = 0; i < 2; ++i) {
-            if (pWatched != EditOf(*this, s_angles[i].nPercent)->GetField()) continue;
+            if (pWatched != PageEdit(*this, s_angles[i].nPercent)->GetField()) continue;
             ConvertPercent(i, true);
             return CKwTemplateDialog::eventFilter(pWatched, pEvent);
         }
@@ -338,7 +330,7 @@ void CPropertyRegPolygonPage::ShowProperty(int, CCptDrawObject* pObject)
     ShowBlock(*pPolygon);
     m_bStar = pPolygon->GetSerrate() != 0 ? TRUE : FALSE;
     const int nCount = m_bStar ? pPolygon->GetVertex() / 2 : pPolygon->GetVertex();
-    EditOf(*this, 6015)->SetDouble(nCount, 0, CString(), nullptr);
+    PageEdit(*this, 6015)->SetDouble(nCount, 0, CString(), nullptr);
     SetSpinPos(*this, 6016, nCount);
     const struct {
         UINT nEdit, nSpin;
@@ -349,7 +341,7 @@ void CPropertyRegPolygonPage::ShowProperty(int, CCptDrawObject* pObject)
                    {6026, 6027, pPolygon->GetEvenAddReg(), u"°"}};
     for (const auto& n : numbers) {
         const int nShown = RoundHalfAway(n.dValue);
-        EditOf(*this, n.nEdit)->SetDouble(nShown, 0, n.pszUnit, nullptr);
+        PageEdit(*this, n.nEdit)->SetDouble(nShown, 0, n.pszUnit, nullptr);
         SetSpinPos(*this, n.nSpin, nShown);
     }
     CheckItem(6021, m_bStar);

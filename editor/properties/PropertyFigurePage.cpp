@@ -8,20 +8,20 @@
 namespace {
 
 constexpr UINT IDS_UNDO_FIGURE_PROPERTY = 20012;
-constexpr UINT IDC_ROTATION_EDIT = 5519;
+constexpr UINT IDC_FIGURE_ROTATION_EDIT = 5519;
 
 // The rotation goes out at single precision, turned by the rotation sign.
-void RotationSent(CPropertyReading& r)
+void FigureRotationSent(CPropertyReading& r)
 {
     r.d = static_cast<double>(static_cast<float>(r.d) * static_cast<float>(GetObjectRotationSign()));
 }
 
 // Ids 1 to 18 in the order they are compared.
-const CPropertyField s_fields[] = {
+const CPropertyField s_figureFields[] = {
     {5502, EPropertyReading::Index, 1, 2}, {5504, EPropertyReading::Int, 2, 2},
     {5507, EPropertyReading::Index, 3, 2}, {5509, EPropertyReading::Int, 4, 2},
     {5512, EPropertyReading::Int, 5, 2},   {5515, EPropertyReading::Index, 6, 2},
-    {5517, EPropertyReading::Index, 7, 2}, {IDC_ROTATION_EDIT, EPropertyReading::Real, 8, 3, RotationSent},
+    {5517, EPropertyReading::Index, 7, 2}, {IDC_FIGURE_ROTATION_EDIT, EPropertyReading::Real, 8, 3, FigureRotationSent},
     {5523, EPropertyReading::Index, 9, 2}, {5525, EPropertyReading::Int, 10, 2},
     {5528, EPropertyReading::Int, 11, 2},  {5531, EPropertyReading::Int, 12, 2},
     {5534, EPropertyReading::Index, 13, 2}, {5536, EPropertyReading::Int, 14, 2},
@@ -41,7 +41,7 @@ const struct {
 // The size labels drawn as pictures; start and end rows share them.
 const struct {
     UINT nID, nFirst, nSecond;
-} s_pictures[] = {
+} s_figurePictures[] = {
     {5524, 21287, 21288}, {5527, 21289, 21296}, {5530, 21297, 21298}, {5535, 21287, 21288},
     {5538, 21289, 21296}, {5541, 21297, 21298}, {5546, 21299, 21300},
 };
@@ -52,7 +52,7 @@ CPropertyFigurePage::CPropertyFigurePage() : CPropertyBasePage(253, CSize(251, 1
 
 CPropertyFigurePage::~CPropertyFigurePage() = default;
 
-std::span<const CPropertyField> CPropertyFigurePage::GetFields() const { return s_fields; }
+std::span<const CPropertyField> CPropertyFigurePage::GetFields() const { return s_figureFields; }
 
 BOOL CPropertyFigurePage::OnInitDialog()
 {
@@ -106,7 +106,7 @@ BOOL CPropertyFigurePage::OnInitDialog()
     AddComboItems(5545, {u"なし", u"円", u"四角", u"三角", u"ひし形"});
     for (const auto& n : s_numbers) MakeSpin(n.nSpin, n.nEdit, 0, 999);
     // The rotation spin adds its step to whatever the edit shows.
-    MakeSpin(5520, IDC_ROTATION_EDIT, -360, 360, 2);
+    MakeSpin(5520, IDC_FIGURE_ROTATION_EDIT, -360, 360, 2);
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, B = g_nBorderX;
     const int HL = H - B;
@@ -124,7 +124,7 @@ BOOL CPropertyFigurePage::OnInitDialog()
         MoveItem(r.nCombo, 2 * L + 12 * U, y, 4 * U, H);
     }
     y += H + T;
-    MoveSpinRow(5518, IDC_ROTATION_EDIT, 5520, L, y);
+    MoveSpinRow(5518, IDC_FIGURE_ROTATION_EDIT, 5520, L, y);
     y += H + T;
     MoveItem(5521, L, y, 20 * U + 3 * L, 2 * B);
     y += 2 * B + T;
@@ -143,7 +143,7 @@ BOOL CPropertyFigurePage::OnInitDialog()
         }
         y += H + T;
     }
-    for (const auto& p : s_pictures) SetItemPictures(p.nID, p.nFirst, p.nSecond);
+    for (const auto& p : s_figurePictures) SetItemPictures(p.nID, p.nFirst, p.nSecond);
 
     RouteToApply({5502, 5507, 5515, 5517, 5523, 5534, 5545, 5504, 5509, 5512, 5519, 5525, 5528, 5531, 5536, 5539,
                   5542, 5547});
@@ -172,7 +172,7 @@ void CPropertyFigurePage::ShowProperty(int, CCptDrawObject* pObject)
         pEdit->SetDouble(values[i], 0, s_numbers[i].bPixels ? u"px" : u"", nullptr);
         static_cast<CSpinButtonCtrl*>(GetDlgItem(static_cast<int>(s_numbers[i].nSpin)))->SetPos32(values[i]);
     }
-    static_cast<CCptDrawEdit*>(GetDlgItem(IDC_ROTATION_EDIT))
+    static_cast<CCptDrawEdit*>(GetDlgItem(IDC_FIGURE_ROTATION_EDIT))
         ->SetDouble(info.GetRotationAngle() * GetObjectRotationSign(), 2, u"°", nullptr);
 }
 

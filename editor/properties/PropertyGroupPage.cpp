@@ -8,16 +8,16 @@
 namespace {
 
 constexpr UINT IDS_UNDO_GROUP_PROPERTY = 20018;
-constexpr UINT IDC_ROTATION_EDIT = 6202;
+constexpr UINT IDC_GROUP_ROTATION_EDIT = 6202;
 constexpr UINT IDC_CUTOUT_TARGET = 6215;
 
 // Unlike the figure's, the group's rotation stays a double.
-void RotationSent(CPropertyReading& r) { r.d *= GetObjectRotationSign(); }
+void GroupRotationSent(CPropertyReading& r) { r.d *= GetObjectRotationSign(); }
 
 // Ids 1 to 10 in the order they are compared. The cut-out box is hidden
 // and always mirrors the stored flag, so it never differs.
-const CPropertyField s_fields[] = {
-    {IDC_ROTATION_EDIT, EPropertyReading::Real, 1, 3, RotationSent},
+const CPropertyField s_groupFields[] = {
+    {IDC_GROUP_ROTATION_EDIT, EPropertyReading::Real, 1, 3, GroupRotationSent},
     {6204, EPropertyReading::Check, 2, 1},
     {6205, EPropertyReading::Check, 3, 1},
     {6206, EPropertyReading::Check, 4, 1},
@@ -35,7 +35,7 @@ CPropertyGroupPage::CPropertyGroupPage() : CPropertyBasePage(260, CSize(251, 159
 
 CPropertyGroupPage::~CPropertyGroupPage() = default;
 
-std::span<const CPropertyField> CPropertyGroupPage::GetFields() const { return s_fields; }
+std::span<const CPropertyField> CPropertyGroupPage::GetFields() const { return s_groupFields; }
 
 BOOL CPropertyGroupPage::OnInitDialog()
 {
@@ -43,7 +43,7 @@ BOOL CPropertyGroupPage::OnInitDialog()
     constexpr DWORD V = WS_VISIBLE, EDIT = ES_AUTOHSCROLL | V, CHECK = BS_AUTOCHECKBOX | V;
     CreateItems({
         {6201, u"STATIC", u"回転 : ", V, 0, 0, 0, 0},
-        {IDC_ROTATION_EDIT, u"EDIT", nullptr, EDIT, 0, 0, 0, 0},
+        {IDC_GROUP_ROTATION_EDIT, u"EDIT", nullptr, EDIT, 0, 0, 0, 0},
         {6204, u"BUTTON", u"相対座標グループ(文字列グループ)", CHECK, 0, 0, 0, 0},
         {6205, u"BUTTON", u"表面色有効化", CHECK, 0, 0, 0, 0},
         {6206, u"BUTTON", u"くり抜き有効化", CHECK, 0, 0, 0, 0},
@@ -59,11 +59,11 @@ BOOL CPropertyGroupPage::OnInitDialog()
     });
     AddComboItems(6210, {u"無し", u"左上", u"中上", u"右上", u"左中", u"中中", u"右中", u"左下", u"中下", u"右下"});
     // The rotation spin adds its step to whatever the edit shows.
-    MakeSpin(6203, IDC_ROTATION_EDIT, -360, 360, 2);
+    MakeSpin(6203, IDC_GROUP_ROTATION_EDIT, -360, 360, 2);
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, G = g_nGapX, B = g_nBorderX;
     int y = T;
-    MoveSpinRow(6201, IDC_ROTATION_EDIT, 6203, L, y, 2, 3);
+    MoveSpinRow(6201, IDC_GROUP_ROTATION_EDIT, 6203, L, y, 2, 3);
     for (UINT nBox : {6204u, 6205u, 6206u, 6207u}) {
         y += H + T;
         MoveItem(nBox, L, y, 8 * U, H);
@@ -79,7 +79,7 @@ BOOL CPropertyGroupPage::OnInitDialog()
     MoveItem(6214, L + 10 * U + 2 * G, y, 3 * U, H);
     ShowItem(IDC_CUTOUT_TARGET, FALSE);
 
-    RouteToApply({IDC_ROTATION_EDIT, 6212, 6214, 6204, 6205, 6206, 6207, 6208, IDC_CUTOUT_TARGET, 6210});
+    RouteToApply({IDC_GROUP_ROTATION_EDIT, 6212, 6214, 6204, 6205, 6206, 6207, 6208, IDC_CUTOUT_TARGET, 6210});
     return TRUE;
 }
 
@@ -88,7 +88,7 @@ void CPropertyGroupPage::ShowProperty(int, CCptDrawObject* pObject)
     m_pObject = pObject;
     auto* pGroup = dynamic_cast<CCptDrawGroup*>(pObject);
     if (pGroup == nullptr) return;
-    static_cast<CCptDrawEdit*>(GetDlgItem(IDC_ROTATION_EDIT))
+    static_cast<CCptDrawEdit*>(GetDlgItem(IDC_GROUP_ROTATION_EDIT))
         ->SetDouble(pGroup->GetRotationAngle() * GetObjectRotationSign(), 2, u"°", nullptr);
     CheckItem(6204, pGroup->GetTextGroup() != 0 ? TRUE : FALSE);
     const struct {

@@ -35,16 +35,6 @@ const CPropertyField s_polyFields[] = {
 // single selection only.
 bool IsSeveralPointLists(int nKind) { return nKind == 1003 || nKind == 1007 || nKind == 1008 || nKind == 1014; }
 
-CCptDrawEdit* EditOf(const CPropertyBasePage& page, UINT nID)
-{
-    return static_cast<CCptDrawEdit*>(page.GetDlgItem(static_cast<int>(nID)));
-}
-
-CSpinButtonCtrl* SpinOf(const CPropertyBasePage& page, UINT nID)
-{
-    return static_cast<CSpinButtonCtrl*>(page.GetDlgItem(static_cast<int>(nID)));
-}
-
 }  // namespace
 
 // ---- line ----------------------------------------------------------------------------------------
@@ -93,8 +83,8 @@ void CPropertyLinePage::ShowProperty(int, CCptDrawObject* pObject)
     } values[] = {{6102, p1.x}, {6105, p1.y}, {6108, p2.x}, {6111, p2.y}};
     for (const auto& v : values) {
         const int n = RoundHalfAway(v.dValue);
-        EditOf(*this, v.nEdit)->SetDouble(n, 0, u"px", nullptr);
-        SpinOf(*this, v.nEdit + 1)->SetPos32(n);
+        PageEdit(*this, v.nEdit)->SetDouble(n, 0, u"px", nullptr);
+        PageSpin(*this, v.nEdit + 1)->SetPos32(n);
     }
 }
 
@@ -218,13 +208,13 @@ void CPropertyPolyPage::ShowProperty(int nKind, CCptDrawObject* pObject)
         } coordinates[] = {{IDC_POINT_X, 6708, pPoly->GetSelPointX()}, {IDC_POINT_Y, 6711, pPoly->GetSelPointY()}};
         for (const auto& c : coordinates) {
             const int n = RoundHalfAway(c.dValue);
-            EditOf(*this, c.nEdit)->SetDouble(n, 0, u"pt", nullptr);
-            SpinOf(*this, c.nSpin)->SetPos32(n);
+            PageEdit(*this, c.nEdit)->SetDouble(n, 0, u"pt", nullptr);
+            PageSpin(*this, c.nSpin)->SetPos32(n);
         }
     } else {
         pLabel->SetWindowText(CString());
-        EditOf(*this, IDC_POINT_X)->SetWindowText(CString());
-        EditOf(*this, IDC_POINT_Y)->SetWindowText(CString());
+        PageEdit(*this, IDC_POINT_X)->SetWindowText(CString());
+        PageEdit(*this, IDC_POINT_Y)->SetWindowText(CString());
     }
     for (UINT nID : {IDC_POINT_X, 6708u, IDC_POINT_Y, 6711u}) EnableItem(nID, bSelected);
     const BOOL bButtons = IsSeveralPointLists(nKind) ? FALSE : TRUE;

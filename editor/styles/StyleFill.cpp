@@ -21,7 +21,7 @@
 
 namespace {
 
-CMainFrame* MainFrame()
+CMainFrame* AppMainFrame()
 {
     const CCptDrawAppMain* pApp = GetCptDrawAppMain();
     return pApp != nullptr ? pApp->GetMainFrame() : nullptr;
@@ -53,7 +53,7 @@ void SetBrushColor(_KWK_BRUSH& brush, DWORD dwColor)
 
 int IsActiveLayer3D()
 {
-    const CMainFrame* pFrame = MainFrame();
+    const CMainFrame* pFrame = AppMainFrame();
     CCptDrawDoc* pDoc = pFrame != nullptr ? pFrame->GetActiveCaption() : nullptr;
     CCptDrawCommand* pCommand = pDoc != nullptr ? pDoc->GetCommand() : nullptr;
     CLayerCtrl* pCtrl = pCommand != nullptr ? pCommand->GetLayerCtrl() : nullptr;
@@ -100,7 +100,7 @@ BOOL EditBrushTexture(_KWK_BRUSH& brush, int b3DLayer, QWidget* pParent)
 
 CCptDrawView* GetActiveCanvasView()
 {
-    const CMainFrame* pFrame = MainFrame();
+    const CMainFrame* pFrame = AppMainFrame();
     CMDIChildWndEx* pChild = pFrame != nullptr ? pFrame->MDIGetActive() : nullptr;
     return pChild != nullptr ? dynamic_cast<CCptDrawView*>(pChild->GetActiveView()) : nullptr;
 }
