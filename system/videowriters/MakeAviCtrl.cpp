@@ -137,7 +137,7 @@ struct CMakeAviCtrl::CImpl {
         pFrame->height = nHeight;
         if (Ffmpeg().av_frame_get_buffer(pFrame, 0) < 0) return false;
         pSws = Ffmpeg().sws_getContext(nWidth, nHeight, AV_PIX_FMT_BGR24, nWidth, nHeight, AV_PIX_FMT_YUV420P,
-                              SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+                                       SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
         if (!pSws) return false;
         bits.assign(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3, 0);
         return true;

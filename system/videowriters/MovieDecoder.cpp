@@ -80,12 +80,13 @@ struct CMovieDecoder::CImpl {
     {
         if (pFrame->width != nWidth || pFrame->height != nHeight) return false;
         const auto fmt = static_cast<AVPixelFormat>(pFrame->format);
-        pSws = Ffmpeg().sws_getCachedContext(pSws, nWidth, nHeight, fmt, nWidth, nHeight, AV_PIX_FMT_BGRA, SWS_POINT, nullptr,
-                                    nullptr, nullptr);
+        pSws = Ffmpeg().sws_getCachedContext(pSws, nWidth, nHeight, fmt, nWidth, nHeight, AV_PIX_FMT_BGRA, SWS_POINT,
+                                             nullptr, nullptr, nullptr);
         if (!pSws) return false;
         uint8_t* planes[4] = {pDst, nullptr, nullptr, nullptr};
         int strides[4] = {nWidth * 4, 0, 0, 0};
-        if (Ffmpeg().sws_scale(pSws, pFrame->data, pFrame->linesize, 0, nHeight, planes, strides) != nHeight) return false;
+        if (Ffmpeg().sws_scale(pSws, pFrame->data, pFrame->linesize, 0, nHeight, planes, strides) != nHeight)
+            return false;
         const AVPixFmtDescriptor* pDesc = Ffmpeg().av_pix_fmt_desc_get(fmt);
         if (!pDesc || !(pDesc->flags & AV_PIX_FMT_FLAG_ALPHA)) {
             const size_t cb = size_t(nWidth) * size_t(nHeight) * 4;
@@ -115,7 +116,8 @@ bool CMovieDecoder::Open(const char* pszPath)
     // The probe decodes frames of the sizes the headers claim: a larger
     // picture than the host serves is refused before it is allocated.
     std::vector<AVDictionary*> probeOptions(p->pFormat->nb_streams, nullptr);
-    for (AVDictionary*& pOptions : probeOptions) Ffmpeg().av_dict_set_int(&pOptions, "max_pixels", qthost::kMaxPixels, 0);
+    for (AVDictionary*& pOptions : probeOptions)
+        Ffmpeg().av_dict_set_int(&pOptions, "max_pixels", qthost::kMaxPixels, 0);
     const int nProbe = Ffmpeg().avformat_find_stream_info(p->pFormat, probeOptions.data());
     for (AVDictionary*& pOptions : probeOptions) Ffmpeg().av_dict_free(&pOptions);
     if (nProbe < 0) return false;

@@ -51,7 +51,8 @@ bool ResampleWaveTo48k(const CWavSource& src, int nOutBits, std::vector<uint8_t>
     Ffmpeg().av_channel_layout_default(&layout, src.nChannels);
     const AVSampleFormat outFmt = nOutBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32;
     SwrContext* pRaw = nullptr;
-    if (Ffmpeg().swr_alloc_set_opts2(&pRaw, &layout, outFmt, 48000, &layout, inFmt, src.nRate, 0, nullptr) < 0) return false;
+    if (Ffmpeg().swr_alloc_set_opts2(&pRaw, &layout, outFmt, 48000, &layout, inFmt, src.nRate, 0, nullptr) < 0)
+        return false;
     std::unique_ptr<SwrContext, SwrFree> swr(pRaw);
     if (Ffmpeg().swr_init(swr.get()) < 0) return false;
 

@@ -132,7 +132,7 @@ SwsContext* MakeConverter(SwsContext* pOld, int32_t nWidth, int32_t nHeight, AVP
 {
     const int nFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
     SwsContext* pSws = Ffmpeg().sws_getCachedContext(pOld, nWidth, nHeight, src, nWidth, nHeight, dst, nFlags,
-                                            nullptr, nullptr, nullptr);
+                                                     nullptr, nullptr, nullptr);
     if (pSws) SetColourRule(pSws, nWidth);
     return pSws;
 }
@@ -233,7 +233,8 @@ struct GVC_VideoDecoder {
         pSws = MakeConverter(pSws, nWidth, nHeight, src, AV_PIX_FMT_BGRA);
         if (!pBgra) pBgra = MakeFrame(nWidth, nHeight, AV_PIX_FMT_BGRA);
         if (!pSws || !pBgra) return GVC_ERR_INTERNAL;
-        if (Ffmpeg().sws_scale(pSws, pDecoded->data, pDecoded->linesize, 0, nHeight, pBgra->data, pBgra->linesize) != nHeight)
+        if (Ffmpeg().sws_scale(pSws, pDecoded->data, pDecoded->linesize, 0, nHeight, pBgra->data, pBgra->linesize) !=
+            nHeight)
             return GVC_ERR_INTERNAL;
         const AVPixFmtDescriptor* pDesc = Ffmpeg().av_pix_fmt_desc_get(src);
         const bool bAlpha = pDesc && (pDesc->flags & AV_PIX_FMT_FLAG_ALPHA);
