@@ -12,13 +12,14 @@ extern "C" {
 
 namespace {
 
+enum ELibrary { avutil, swresample, swscale, avcodec, avformat };
+static_assert(avformat + 1 == kFfmpegLibraries);
+
 // The libraries by the sonames of the headers we were built with, in the
 // order of their dependencies. dlopen finds them where the dynamic linker
 // would have found them at start-up; a name without a slash never searches
 // the current directory.
-enum ELibrary { avutil, swresample, swscale, avcodec, avformat, kLibraryCount };
-
-constexpr const char* s_sonames[kLibraryCount] = {
+constexpr const char* s_sonames[kFfmpegLibraries] = {
     "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
     "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
     "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
@@ -29,17 +30,20 @@ constexpr const char* s_sonames[kLibraryCount] = {
 CFfmpeg s_table;
 bool s_bLoaded = false;
 
-// Fills s_table completely or leaves it empty. The libraries stay loaded
-// for the life of the process (nothing is ever unloaded: decoders hand out
-// pointers into them).
-bool Load()
+} // namespace
+
+// The libraries stay loaded for the life of the process (nothing is ever
+// unloaded: decoders hand out pointers into them), also when a later one
+// is missing.
+bool KwBindFfmpeg(const char* const (&sonames)[kFfmpegLibraries], CFfmpeg& result)
 {
-    void* handles[kLibraryCount] = {};
-    for (int i = 0; i < kLibraryCount; ++i) {
-        handles[i] = ::dlopen(s_sonames[i], RTLD_NOW | RTLD_LOCAL);
+    result = CFfmpeg();
+    void* handles[kFfmpegLibraries] = {};
+    for (int i = 0; i < kFfmpegLibraries; ++i) {
+        handles[i] = ::dlopen(sonames[i], RTLD_NOW | RTLD_LOCAL);
         if (!handles[i]) {
             const char* pszError = ::dlerror();
-            std::fprintf(stderr, "KwLoadFfmpeg: %s: %s\n", s_sonames[i], pszError ? pszError : "not loaded");
+            std::fprintf(stderr, "KwLoadFfmpeg: %s\n", pszError ? pszError : sonames[i]);
             return false;
         }
     }
@@ -54,16 +58,14 @@ bool Load()
         std::fprintf(stderr, "KwLoadFfmpeg: missing functions: %s\n", strMissing.c_str());
         return false;
     }
-    s_table = table;
+    result = table;
     return true;
 }
-
-} // namespace
 
 const CFfmpeg* KwLoadFfmpeg()
 {
     static std::once_flag s_once;
-    std::call_once(s_once, [] { s_bLoaded = Load(); });
+    std::call_once(s_once, [] { s_bLoaded = KwBindFfmpeg(s_sonames, s_table); });
     return s_bLoaded ? &s_table : nullptr;
 }
 

@@ -105,3 +105,9 @@ const CFfmpeg* KwLoadFfmpeg();
 
 // The table; its entries are null unless KwLoadFfmpeg() succeeded.
 const CFfmpeg& Ffmpeg();
+
+// What KwLoadFfmpeg() does with the build's sonames, for other names (in
+// the order avutil, swresample, swscale, avcodec, avformat): fills result
+// completely and returns true, or leaves it empty and returns false.
+constexpr int kFfmpegLibraries = 5;
+bool KwBindFfmpeg(const char* const (&sonames)[kFfmpegLibraries], CFfmpeg& result);

@@ -22,6 +22,8 @@ bool AvformatMapped()
     return false;
 }
 
+AVFrame* NoFrame() { return nullptr; }
+
 // Read as the program starts, before any test can have opened a movie.
 const bool s_bMappedAtStart = AvformatMapped();
 
@@ -63,4 +65,33 @@ TEST(Ffmpeg, LoadsOnFirstUseOnceForAllThreads)
     EXPECT_NE(pFrame->data[0], nullptr);
     p->av_frame_free(&pFrame);
     EXPECT_EQ(pFrame, nullptr);
+}
+
+// A missing library or function leaves the table empty, so that every movie
+// entry point refuses its movie instead of calling a null entry.
+TEST(Ffmpeg, BindingFailsWholeWhenALibraryOrFunctionIsMissing)
+{
+    const char* const real[kFfmpegLibraries] = {
+        "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+        "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+        "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+        "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+        "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+    };
+    const struct { const char* what; int nLibrary; const char* pszName; bool bBound; } cases[] = {
+        {"the build's sonames", 0, real[0], true},
+        {"no such library", 4, "libavformat.so.0.kw-missing", false},
+        {"a library without the functions", 1, "libc.so.6", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* names[kFfmpegLibraries] = {real[0], real[1], real[2], real[3], real[4]};
+        names[c.nLibrary] = c.pszName;
+        CFfmpeg table;
+        table.av_frame_alloc = &NoFrame; // a result left from before
+        EXPECT_EQ(KwBindFfmpeg(names, table), c.bBound);
+#define KW_FFMPEG_EXPECT_STATE(lib, name) EXPECT_EQ(table.name != nullptr, c.bBound) << #name;
+        KW_FFMPEG_FUNCTIONS(KW_FFMPEG_EXPECT_STATE)
+#undef KW_FFMPEG_EXPECT_STATE
+    }
 }
