@@ -7,11 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
+#include "platform/Ffmpeg.h"
 
 #include "raster/KWFrameBuffer.h"
 #include "system/tests/AviTestSupport.h"
@@ -117,10 +113,11 @@ TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
         ASSERT_EQ(std::memcmp(p->GetBufferByte(), sources[size_t(i)].GetBufferByte(), size_t(w) * h * 4), 0) << i;
     }
 
-    av_log_set_level(AV_LOG_QUIET);
+    ASSERT_NE(KwLoadFfmpeg(), nullptr);
+    Ffmpeg().av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* pFormat = nullptr;
-    ASSERT_EQ(avformat_open_input(&pFormat, path.c_str(), nullptr, nullptr), 0);
-    ASSERT_GE(avformat_find_stream_info(pFormat, nullptr), 0);
+    ASSERT_EQ(Ffmpeg().avformat_open_input(&pFormat, path.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(Ffmpeg().avformat_find_stream_info(pFormat, nullptr), 0);
     ASSERT_EQ(pFormat->nb_streams, 1u);
     const AVStream* pStream = pFormat->streams[0];
     EXPECT_EQ(pStream->codecpar->codec_id, AV_CODEC_ID_UTVIDEO);
@@ -128,19 +125,19 @@ TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
     EXPECT_EQ(pStream->codecpar->height, h);
     EXPECT_EQ(pStream->time_base.num, 1001);
     EXPECT_EQ(pStream->time_base.den, 30000);
-    const AVCodec* pCodec = avcodec_find_decoder(AV_CODEC_ID_UTVIDEO);
-    AVCodecContext* pContext = avcodec_alloc_context3(pCodec);
-    ASSERT_GE(avcodec_parameters_to_context(pContext, pStream->codecpar), 0);
-    ASSERT_GE(avcodec_open2(pContext, pCodec, nullptr), 0);
-    AVPacket* pPacket = av_packet_alloc();
-    AVFrame* pFrame = av_frame_alloc();
+    const AVCodec* pCodec = Ffmpeg().avcodec_find_decoder(AV_CODEC_ID_UTVIDEO);
+    AVCodecContext* pContext = Ffmpeg().avcodec_alloc_context3(pCodec);
+    ASSERT_GE(Ffmpeg().avcodec_parameters_to_context(pContext, pStream->codecpar), 0);
+    ASSERT_GE(Ffmpeg().avcodec_open2(pContext, pCodec, nullptr), 0);
+    AVPacket* pPacket = Ffmpeg().av_packet_alloc();
+    AVFrame* pFrame = Ffmpeg().av_frame_alloc();
     int32_t nDecoded = 0;
     bool bAllKeys = true, bSame = true;
-    while (av_read_frame(pFormat, pPacket) >= 0) {
+    while (Ffmpeg().av_read_frame(pFormat, pPacket) >= 0) {
         bAllKeys = bAllKeys && (pPacket->flags & AV_PKT_FLAG_KEY);
-        EXPECT_GE(avcodec_send_packet(pContext, pPacket), 0);
-        av_packet_unref(pPacket);
-        while (avcodec_receive_frame(pContext, pFrame) == 0) {
+        EXPECT_GE(Ffmpeg().avcodec_send_packet(pContext, pPacket), 0);
+        Ffmpeg().av_packet_unref(pPacket);
+        while (Ffmpeg().avcodec_receive_frame(pContext, pFrame) == 0) {
             EXPECT_EQ(pFrame->format, AV_PIX_FMT_GBRAP);
             // Planes G, B, R, A against the source's B, G, R, A bytes.
             const DWORD* pSource = sources[size_t(std::min(nDecoded, nFrames - 1))].GetBufferDWord();
@@ -158,10 +155,10 @@ TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
     EXPECT_EQ(nDecoded, nFrames);
     EXPECT_TRUE(bAllKeys);
     EXPECT_TRUE(bSame);
-    av_frame_free(&pFrame);
-    av_packet_free(&pPacket);
-    avcodec_free_context(&pContext);
-    avformat_close_input(&pFormat);
+    Ffmpeg().av_frame_free(&pFrame);
+    Ffmpeg().av_packet_free(&pPacket);
+    Ffmpeg().avcodec_free_context(&pContext);
+    Ffmpeg().avformat_close_input(&pFormat);
 }
 
 } // namespace

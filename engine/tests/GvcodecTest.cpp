@@ -23,10 +23,7 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
+#include "platform/Ffmpeg.h"
 
 #include "platform/Process.h"
 #include "platform/tests/RunProgramSupport.h"
@@ -200,7 +197,10 @@ int32_t Decode(uint32_t dwCodec, std::vector<uint8_t>& data, CTestPicture& pic, 
 
 class Gvcodec : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { av_log_set_level(AV_LOG_QUIET); }
+    static void SetUpTestSuite()
+    {
+        if (KwLoadFfmpeg()) Ffmpeg().av_log_set_level(AV_LOG_QUIET);
+    }
     void SetUp() override { ASSERT_EQ(GVC_Startup(GVC_VERSION), GVC_OK); }
     void TearDown() override { EXPECT_EQ(GVC_Cleanup(), GVC_OK); }
 };
@@ -549,9 +549,10 @@ TEST_F(Gvcodec, FfmpegReadsTheUtVideoFrames)
     const std::string strAvi = temp / "frames.avi";
     const int32_t w = 721, h = 487, nFrames = 3;
     std::vector<CTestPicture> pictures;
+    ASSERT_NE(KwLoadFfmpeg(), nullptr);
     AVFormatContext* pOut = nullptr;
-    ASSERT_GE(avformat_alloc_output_context2(&pOut, nullptr, "avi", strAvi.c_str()), 0);
-    AVStream* pStream = avformat_new_stream(pOut, nullptr);
+    ASSERT_GE(Ffmpeg().avformat_alloc_output_context2(&pOut, nullptr, "avi", strAvi.c_str()), 0);
+    AVStream* pStream = Ffmpeg().avformat_new_stream(pOut, nullptr);
     ASSERT_NE(pStream, nullptr);
     pStream->time_base = AVRational {1001, 30000};
     AVCodecParameters* pPar = pStream->codecpar;
@@ -561,30 +562,30 @@ TEST_F(Gvcodec, FfmpegReadsTheUtVideoFrames)
     pPar->width = w;
     pPar->height = h;
     static const uint8_t s_header[GVC_ULRA_STREAM_HEADER_SIZE] = GVC_ULRA_STREAM_HEADER;
-    pPar->extradata = static_cast<uint8_t*>(av_mallocz(sizeof s_header + AV_INPUT_BUFFER_PADDING_SIZE));
+    pPar->extradata = static_cast<uint8_t*>(Ffmpeg().av_mallocz(sizeof s_header + AV_INPUT_BUFFER_PADDING_SIZE));
     std::memcpy(pPar->extradata, s_header, sizeof s_header);
     pPar->extradata_size = sizeof s_header;
-    ASSERT_GE(avio_open(&pOut->pb, strAvi.c_str(), AVIO_FLAG_WRITE), 0);
-    ASSERT_GE(avformat_write_header(pOut, nullptr), 0);
+    ASSERT_GE(Ffmpeg().avio_open(&pOut->pb, strAvi.c_str(), AVIO_FLAG_WRITE), 0);
+    ASSERT_GE(Ffmpeg().avformat_write_header(pOut, nullptr), 0);
     for (int32_t i = 0; i < nFrames; ++i) {
         pictures.emplace_back(w, h);
         Fill(pictures.back(), i == 1 ? EContent::Transparent : EContent::BarsKeyRamp);
         if (i == 2) std::reverse(pictures.back().bytes.begin(), pictures.back().bytes.end());
         std::vector<uint8_t> coded;
         ASSERT_EQ(Encode(pictures.back(), coded), GVC_OK);
-        AVPacket* pPacket = av_packet_alloc();
-        ASSERT_GE(av_new_packet(pPacket, int(coded.size())), 0);
+        AVPacket* pPacket = Ffmpeg().av_packet_alloc();
+        ASSERT_GE(Ffmpeg().av_new_packet(pPacket, int(coded.size())), 0);
         std::memcpy(pPacket->data, coded.data(), coded.size());
         pPacket->pts = pPacket->dts = i;
         pPacket->flags |= AV_PKT_FLAG_KEY;
         pPacket->stream_index = 0;
-        av_packet_rescale_ts(pPacket, AVRational {1001, 30000}, pStream->time_base);
-        EXPECT_GE(av_interleaved_write_frame(pOut, pPacket), 0);
-        av_packet_free(&pPacket);
+        Ffmpeg().av_packet_rescale_ts(pPacket, AVRational {1001, 30000}, pStream->time_base);
+        EXPECT_GE(Ffmpeg().av_interleaved_write_frame(pOut, pPacket), 0);
+        Ffmpeg().av_packet_free(&pPacket);
     }
-    EXPECT_GE(av_write_trailer(pOut), 0);
-    avio_closep(&pOut->pb);
-    avformat_free_context(pOut);
+    EXPECT_GE(Ffmpeg().av_write_trailer(pOut), 0);
+    Ffmpeg().avio_closep(&pOut->pb);
+    Ffmpeg().avformat_free_context(pOut);
 
     const CRunResult probe = RunProgram("/usr/bin/ffprobe",
                                  {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",

@@ -147,7 +147,7 @@ TEST(MxfAudioInput, FailuresAndTheirTexts)
         CMxfAudioInput in;
         EXPECT_EQ(Prepared(in, path), -1);
         std::u16string expected = c.text;
-        if (expected.back() == u':') expected += CString(path).GetString();
+        if (!expected.empty() && expected.back() == u':') expected += CString(path).GetString();
         EXPECT_EQ(std::u16string(in.GetMessage().GetString()), expected);
     }
     CMxfAudioInput in;

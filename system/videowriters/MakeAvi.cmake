@@ -1,9 +1,8 @@
 # Plain AVI movies: "mp42" video through libavformat and libavcodec.
-pkg_check_modules(KW_AVI_CODEC REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MakeAviCtrl.cpp
 )
-target_link_libraries(VyrSystemW64 PRIVATE PkgConfig::KW_AVI_CODEC)
+target_link_libraries(VyrSystemW64 PRIVATE KwFfmpeg)
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MakeAviCtrlTest.cpp
 )

@@ -4,13 +4,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/Ffmpeg.h"
 
 #include "platform/CodePage.h"
 #include "platform/SafeWrite.h"
@@ -45,16 +39,16 @@ struct CMakeAviCtrl::CImpl {
     {
         if (pFormat) {
             pFormat->pb = nullptr;
-            avformat_free_context(pFormat);
+            Ffmpeg().avformat_free_context(pFormat);
         }
         if (pIo) {
-            av_freep(&pIo->buffer);
-            avio_context_free(&pIo);
+            Ffmpeg().av_freep(&pIo->buffer);
+            Ffmpeg().avio_context_free(&pIo);
         }
-        avcodec_free_context(&pCodec);
-        sws_freeContext(pSws);
-        av_frame_free(&pFrame);
-        av_packet_free(&pPacket);
+        Ffmpeg().avcodec_free_context(&pCodec);
+        Ffmpeg().sws_freeContext(pSws);
+        Ffmpeg().av_frame_free(&pFrame);
+        Ffmpeg().av_packet_free(&pPacket);
     }
 
     // The muxer writes through the temporary's file; a failed write is a
@@ -93,21 +87,21 @@ struct CMakeAviCtrl::CImpl {
     bool Start(const CString& strPath, int nRate)
     {
         if (kw::CreateTempBeside(strPath, temp) != 0) return false;
-        const AVCodec* pEncoder = avcodec_find_encoder(AV_CODEC_ID_MSMPEG4V2);
-        const AVOutputFormat* pAvi = av_guess_format("avi", nullptr, nullptr);
+        const AVCodec* pEncoder = Ffmpeg().avcodec_find_encoder(AV_CODEC_ID_MSMPEG4V2);
+        const AVOutputFormat* pAvi = Ffmpeg().av_guess_format("avi", nullptr, nullptr);
         if (!pEncoder || !pAvi) return false;
-        if (avformat_alloc_output_context2(&pFormat, pAvi, nullptr, nullptr) < 0 || !pFormat) return false;
-        uint8_t* pBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+        if (Ffmpeg().avformat_alloc_output_context2(&pFormat, pAvi, nullptr, nullptr) < 0 || !pFormat) return false;
+        uint8_t* pBuffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kIoBufferSize));
         if (!pBuffer) return false;
-        pIo = avio_alloc_context(pBuffer, kIoBufferSize, 1, this, nullptr, &CImpl::WritePacket, &CImpl::Seek);
+        pIo = Ffmpeg().avio_alloc_context(pBuffer, kIoBufferSize, 1, this, nullptr, &CImpl::WritePacket, &CImpl::Seek);
         if (!pIo) {
-            av_free(pBuffer);
+            Ffmpeg().av_free(pBuffer);
             return false;
         }
         pFormat->pb = pIo;
         pFormat->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
 
-        pCodec = avcodec_alloc_context3(pEncoder);
+        pCodec = Ffmpeg().avcodec_alloc_context3(pEncoder);
         if (!pCodec) return false;
         pCodec->codec_tag = MKTAG('m', 'p', '4', '2');
         pCodec->width = nWidth;
@@ -120,30 +114,30 @@ struct CMakeAviCtrl::CImpl {
         pCodec->thread_count = 1;
         pCodec->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
         pCodec->global_quality = FF_QP2LAMBDA * kQuantiser;
-        if (avcodec_open2(pCodec, pEncoder, nullptr) < 0) return false;
+        if (Ffmpeg().avcodec_open2(pCodec, pEncoder, nullptr) < 0) return false;
 
-        pStream = avformat_new_stream(pFormat, nullptr);
+        pStream = Ffmpeg().avformat_new_stream(pFormat, nullptr);
         if (!pStream) return false;
-        if (avcodec_parameters_from_context(pStream->codecpar, pCodec) < 0) return false;
+        if (Ffmpeg().avcodec_parameters_from_context(pStream->codecpar, pCodec) < 0) return false;
         pStream->codecpar->codec_tag = MKTAG('m', 'p', '4', '2');
         pStream->time_base = AVRational{1, nRate};
         pStream->avg_frame_rate = AVRational{nRate, 1};
         pStream->r_frame_rate = AVRational{nRate, 1};
         const std::string strName = kw::Utf16ToCp932(kStreamName);
-        if (av_dict_set(&pStream->metadata, "title", strName.c_str(), 0) < 0) return false;
-        if (avformat_write_header(pFormat, nullptr) < 0) return false;
+        if (Ffmpeg().av_dict_set(&pStream->metadata, "title", strName.c_str(), 0) < 0) return false;
+        if (Ffmpeg().avformat_write_header(pFormat, nullptr) < 0) return false;
         bHeaderWritten = true;
         // The muxer may have chosen its own time base; frames are counted in
         // the stream's.
-        pFrame = av_frame_alloc();
-        pPacket = av_packet_alloc();
+        pFrame = Ffmpeg().av_frame_alloc();
+        pPacket = Ffmpeg().av_packet_alloc();
         if (!pFrame || !pPacket) return false;
         pFrame->format = AV_PIX_FMT_YUV420P;
         pFrame->width = nWidth;
         pFrame->height = nHeight;
-        if (av_frame_get_buffer(pFrame, 0) < 0) return false;
-        pSws = sws_getContext(nWidth, nHeight, AV_PIX_FMT_BGR24, nWidth, nHeight, AV_PIX_FMT_YUV420P,
-                              SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+        if (Ffmpeg().av_frame_get_buffer(pFrame, 0) < 0) return false;
+        pSws = Ffmpeg().sws_getContext(nWidth, nHeight, AV_PIX_FMT_BGR24, nWidth, nHeight, AV_PIX_FMT_YUV420P,
+                                       SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
         if (!pSws) return false;
         bits.assign(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3, 0);
         return true;
@@ -153,41 +147,41 @@ struct CMakeAviCtrl::CImpl {
     bool Drain()
     {
         for (;;) {
-            const int r = avcodec_receive_packet(pCodec, pPacket);
+            const int r = Ffmpeg().avcodec_receive_packet(pCodec, pPacket);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0) return false;
             pPacket->flags |= AV_PKT_FLAG_KEY;
             pPacket->stream_index = pStream->index;
-            av_packet_rescale_ts(pPacket, pCodec->time_base, pStream->time_base);
-            const int w = av_write_frame(pFormat, pPacket);
-            av_packet_unref(pPacket);
+            Ffmpeg().av_packet_rescale_ts(pPacket, pCodec->time_base, pStream->time_base);
+            const int w = Ffmpeg().av_write_frame(pFormat, pPacket);
+            Ffmpeg().av_packet_unref(pPacket);
             if (w < 0 || bIoFailed) return false;
         }
     }
 
     bool Encode(int nIndex)
     {
-        if (av_frame_make_writable(pFrame) < 0) return false;
+        if (Ffmpeg().av_frame_make_writable(pFrame) < 0) return false;
         // Bottom-up rows: start at the last row and walk backwards.
         const int nStride = nWidth * 3;
         const uint8_t* src[1] = {bits.data() + static_cast<size_t>(nHeight - 1) * static_cast<size_t>(nStride)};
         const int srcStride[1] = {-nStride};
-        sws_scale(pSws, src, srcStride, 0, nHeight, pFrame->data, pFrame->linesize);
+        Ffmpeg().sws_scale(pSws, src, srcStride, 0, nHeight, pFrame->data, pFrame->linesize);
         pFrame->pts = nIndex;
         pFrame->pict_type = AV_PICTURE_TYPE_I;
         pFrame->key_frame = 1;
         pFrame->quality = pCodec->global_quality;
-        if (avcodec_send_frame(pCodec, pFrame) < 0) return false;
+        if (Ffmpeg().avcodec_send_frame(pCodec, pFrame) < 0) return false;
         if (!Drain()) return false;
-        avio_flush(pIo);
+        Ffmpeg().avio_flush(pIo);
         return !bIoFailed && pIo->error >= 0;
     }
 
     bool Finish()
     {
-        if (avcodec_send_frame(pCodec, nullptr) < 0 || !Drain()) return false;
-        if (av_write_trailer(pFormat) < 0) return false;
-        avio_flush(pIo);
+        if (Ffmpeg().avcodec_send_frame(pCodec, nullptr) < 0 || !Drain()) return false;
+        if (Ffmpeg().av_write_trailer(pFormat) < 0) return false;
+        Ffmpeg().avio_flush(pIo);
         return !bIoFailed && pIo->error >= 0;
     }
 };
@@ -229,6 +223,7 @@ int CMakeAviCtrl::Open(const CString& strPath, const CString& /*strText*/, int n
     // encoder's 4:2:0 planes need even sizes.
     if (nWidth <= 0 || nWidth % 4 != 0 || nHeight <= 0 || nHeight % 2 != 0 || nRate <= 0 || nLastIndex < 0)
         return 0;
+    if (!KwLoadFfmpeg()) return 0;
     m_pImpl = std::make_unique<CImpl>();
     m_pImpl->nWidth = nWidth;
     m_pImpl->nHeight = nHeight;

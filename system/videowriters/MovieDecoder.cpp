@@ -4,12 +4,7 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/Ffmpeg.h"
 
 struct CMovieDecoder::CImpl {
     AVFormatContext* pFormat = nullptr;
@@ -27,11 +22,11 @@ struct CMovieDecoder::CImpl {
 
     ~CImpl()
     {
-        sws_freeContext(pSws);
-        av_packet_free(&pPacket);
-        av_frame_free(&pFrame);
-        avcodec_free_context(&pCodec);
-        avformat_close_input(&pFormat);
+        Ffmpeg().sws_freeContext(pSws);
+        Ffmpeg().av_packet_free(&pPacket);
+        Ffmpeg().av_frame_free(&pFrame);
+        Ffmpeg().avcodec_free_context(&pCodec);
+        Ffmpeg().avformat_close_input(&pFormat);
     }
 
     int FrameIndex(const AVFrame* pFrm) const
@@ -44,11 +39,11 @@ struct CMovieDecoder::CImpl {
 
     bool Seek(int nFrame)
     {
-        const int64_t ts = nStart + av_rescale_q(nFrame, av_inv_q(rate), timeBase);
-        if (av_seek_frame(pFormat, nStream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-            av_seek_frame(pFormat, nStream, nStart, AVSEEK_FLAG_BACKWARD) < 0)
+        const int64_t ts = nStart + Ffmpeg().av_rescale_q(nFrame, av_inv_q(rate), timeBase);
+        if (Ffmpeg().av_seek_frame(pFormat, nStream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+            Ffmpeg().av_seek_frame(pFormat, nStream, nStart, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
-        avcodec_flush_buffers(pCodec);
+        Ffmpeg().avcodec_flush_buffers(pCodec);
         bDrained = false;
         nNext = -1;
         return true;
@@ -58,26 +53,26 @@ struct CMovieDecoder::CImpl {
     bool DecodeTo(int nFrame)
     {
         for (;;) {
-            int r = avcodec_receive_frame(pCodec, pFrame);
+            int r = Ffmpeg().avcodec_receive_frame(pCodec, pFrame);
             if (r == 0) {
                 const int nIndex = FrameIndex(pFrame);
                 nNext = nIndex + 1;
                 if (nIndex >= nFrame) return true;
-                av_frame_unref(pFrame);
+                Ffmpeg().av_frame_unref(pFrame);
                 continue;
             }
             if (r != AVERROR(EAGAIN) || bDrained) {
                 bDrained = true;
                 return false;
             }
-            r = av_read_frame(pFormat, pPacket);
+            r = Ffmpeg().av_read_frame(pFormat, pPacket);
             if (r < 0) {
-                avcodec_send_packet(pCodec, nullptr);
+                Ffmpeg().avcodec_send_packet(pCodec, nullptr);
                 bDrained = true;
                 continue;
             }
-            if (pPacket->stream_index == nStream) avcodec_send_packet(pCodec, pPacket);
-            av_packet_unref(pPacket);
+            if (pPacket->stream_index == nStream) Ffmpeg().avcodec_send_packet(pCodec, pPacket);
+            Ffmpeg().av_packet_unref(pPacket);
         }
     }
 
@@ -85,13 +80,14 @@ struct CMovieDecoder::CImpl {
     {
         if (pFrame->width != nWidth || pFrame->height != nHeight) return false;
         const auto fmt = static_cast<AVPixelFormat>(pFrame->format);
-        pSws = sws_getCachedContext(pSws, nWidth, nHeight, fmt, nWidth, nHeight, AV_PIX_FMT_BGRA, SWS_POINT, nullptr,
-                                    nullptr, nullptr);
+        pSws = Ffmpeg().sws_getCachedContext(pSws, nWidth, nHeight, fmt, nWidth, nHeight, AV_PIX_FMT_BGRA, SWS_POINT,
+                                             nullptr, nullptr, nullptr);
         if (!pSws) return false;
         uint8_t* planes[4] = {pDst, nullptr, nullptr, nullptr};
         int strides[4] = {nWidth * 4, 0, 0, 0};
-        if (sws_scale(pSws, pFrame->data, pFrame->linesize, 0, nHeight, planes, strides) != nHeight) return false;
-        const AVPixFmtDescriptor* pDesc = av_pix_fmt_desc_get(fmt);
+        if (Ffmpeg().sws_scale(pSws, pFrame->data, pFrame->linesize, 0, nHeight, planes, strides) != nHeight)
+            return false;
+        const AVPixFmtDescriptor* pDesc = Ffmpeg().av_pix_fmt_desc_get(fmt);
         if (!pDesc || !(pDesc->flags & AV_PIX_FMT_FLAG_ALPHA)) {
             const size_t cb = size_t(nWidth) * size_t(nHeight) * 4;
             for (size_t i = 3; i < cb; i += 4) pDst[i] = 0xFF;
@@ -113,32 +109,34 @@ double CMovieDecoder::GetFrameRate() const { return m_p ? av_q2d(m_p->rate) : 0;
 bool CMovieDecoder::Open(const char* pszPath)
 {
     Close();
-    av_log_set_level(AV_LOG_QUIET);
+    if (!KwLoadFfmpeg()) return false;
+    Ffmpeg().av_log_set_level(AV_LOG_QUIET);
     auto p = std::make_unique<CImpl>();
-    if (avformat_open_input(&p->pFormat, pszPath, nullptr, nullptr) < 0) return false;
+    if (Ffmpeg().avformat_open_input(&p->pFormat, pszPath, nullptr, nullptr) < 0) return false;
     // The probe decodes frames of the sizes the headers claim: a larger
     // picture than the host serves is refused before it is allocated.
     std::vector<AVDictionary*> probeOptions(p->pFormat->nb_streams, nullptr);
-    for (AVDictionary*& pOptions : probeOptions) av_dict_set_int(&pOptions, "max_pixels", qthost::kMaxPixels, 0);
-    const int nProbe = avformat_find_stream_info(p->pFormat, probeOptions.data());
-    for (AVDictionary*& pOptions : probeOptions) av_dict_free(&pOptions);
+    for (AVDictionary*& pOptions : probeOptions)
+        Ffmpeg().av_dict_set_int(&pOptions, "max_pixels", qthost::kMaxPixels, 0);
+    const int nProbe = Ffmpeg().avformat_find_stream_info(p->pFormat, probeOptions.data());
+    for (AVDictionary*& pOptions : probeOptions) Ffmpeg().av_dict_free(&pOptions);
     if (nProbe < 0) return false;
     const AVCodec* pDecoder = nullptr;
-    p->nStream = av_find_best_stream(p->pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &pDecoder, 0);
+    p->nStream = Ffmpeg().av_find_best_stream(p->pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &pDecoder, 0);
     if (p->nStream < 0 || !pDecoder) return false;
     AVStream* pSt = p->pFormat->streams[p->nStream];
     const AVCodecParameters* pPar = pSt->codecpar;
     if (!qthost::IsServedSize(pPar->width, pPar->height)) return false;
-    p->pCodec = avcodec_alloc_context3(pDecoder);
-    if (!p->pCodec || avcodec_parameters_to_context(p->pCodec, pPar) < 0) return false;
+    p->pCodec = Ffmpeg().avcodec_alloc_context3(pDecoder);
+    if (!p->pCodec || Ffmpeg().avcodec_parameters_to_context(p->pCodec, pPar) < 0) return false;
     p->pCodec->max_pixels = qthost::kMaxPixels;
     // Frame threads would hold frames back until several packets are in,
     // which costs a fetch of one frame after a seek; slices delay nothing.
     p->pCodec->thread_count = 0;
     p->pCodec->thread_type = FF_THREAD_SLICE;
-    if (avcodec_open2(p->pCodec, pDecoder, nullptr) < 0) return false;
-    p->pFrame = av_frame_alloc();
-    p->pPacket = av_packet_alloc();
+    if (Ffmpeg().avcodec_open2(p->pCodec, pDecoder, nullptr) < 0) return false;
+    p->pFrame = Ffmpeg().av_frame_alloc();
+    p->pPacket = Ffmpeg().av_packet_alloc();
     if (!p->pFrame || !p->pPacket) return false;
 
     p->nWidth = pPar->width;
@@ -169,6 +167,6 @@ bool CMovieDecoder::DecodeFrame(int nFrame, uint8_t* pDst)
         return false;
     }
     const bool bOk = m_p->Convert(pDst);
-    av_frame_unref(m_p->pFrame);
+    Ffmpeg().av_frame_unref(m_p->pFrame);
     return bOk;
 }

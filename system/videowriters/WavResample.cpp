@@ -3,16 +3,12 @@
 #include <cstring>
 #include <memory>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/Ffmpeg.h"
 
 namespace {
 
 struct SwrFree {
-    void operator()(SwrContext* p) const { swr_free(&p); }
+    void operator()(SwrContext* p) const { Ffmpeg().swr_free(&p); }
 };
 
 } // namespace
@@ -25,6 +21,7 @@ bool ResampleWaveTo48k(const CWavSource& src, int nOutBits, std::vector<uint8_t>
     if (src.nRate < 8000 || src.nRate > 384000) return false;
     // The result is counted in signed 32 bits by its reader.
     if (src.nBytes > size_t(INT32_MAX)) return false;
+    if (!KwLoadFfmpeg()) return false;
     AVSampleFormat inFmt;
     std::vector<uint8_t> widened;
     const uint8_t* pIn = src.pData;
@@ -51,28 +48,29 @@ bool ResampleWaveTo48k(const CWavSource& src, int nOutBits, std::vector<uint8_t>
     if (nFrames > size_t(INT32_MAX)) return false;
 
     AVChannelLayout layout;
-    av_channel_layout_default(&layout, src.nChannels);
+    Ffmpeg().av_channel_layout_default(&layout, src.nChannels);
     const AVSampleFormat outFmt = nOutBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32;
     SwrContext* pRaw = nullptr;
-    if (swr_alloc_set_opts2(&pRaw, &layout, outFmt, 48000, &layout, inFmt, src.nRate, 0, nullptr) < 0) return false;
+    if (Ffmpeg().swr_alloc_set_opts2(&pRaw, &layout, outFmt, 48000, &layout, inFmt, src.nRate, 0, nullptr) < 0)
+        return false;
     std::unique_ptr<SwrContext, SwrFree> swr(pRaw);
-    if (swr_init(swr.get()) < 0) return false;
+    if (Ffmpeg().swr_init(swr.get()) < 0) return false;
 
-    const int64_t nOutMax = swr_get_out_samples(swr.get(), int(nFrames)) + 64;
+    const int64_t nOutMax = Ffmpeg().swr_get_out_samples(swr.get(), int(nFrames)) + 64;
     if (nOutMax <= 0) return false;
     const size_t nOutSample = nOutBits == 16 ? 2 : 4;
     if (size_t(nOutMax) * nOutSample * size_t(src.nChannels) > size_t(INT32_MAX)) return false;
     std::vector<uint8_t> buf(size_t(nOutMax) * nOutSample * src.nChannels);
     uint8_t* pOut = buf.data();
     const uint8_t* pInPlane = pIn;
-    int nGot = swr_convert(swr.get(), &pOut, int(nOutMax), &pInPlane, int(nFrames));
+    int nGot = Ffmpeg().swr_convert(swr.get(), &pOut, int(nOutMax), &pInPlane, int(nFrames));
     if (nGot < 0) return false;
     int64_t nTotal = nGot;
     for (;;) { // drain what the filter still holds
         uint8_t* pTail = buf.data() + size_t(nTotal) * nOutSample * src.nChannels;
         const int nRoom = int(nOutMax - nTotal);
         if (nRoom <= 0) break;
-        nGot = swr_convert(swr.get(), &pTail, nRoom, nullptr, 0);
+        nGot = Ffmpeg().swr_convert(swr.get(), &pTail, nRoom, nullptr, 0);
         if (nGot < 0) return false;
         if (nGot == 0) break;
         nTotal += nGot;

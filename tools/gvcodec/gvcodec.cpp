@@ -14,13 +14,7 @@
 #include <cstring>
 #include <new>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libavutil/mem.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/Ffmpeg.h"
 
 namespace {
 
@@ -129,28 +123,28 @@ int32_t CheckPicture(const GVC_Picture* pPicture, int32_t nWidth)
 // need no conversion at all: their planes are rearranged exactly.
 void SetColourRule(SwsContext* pSws, int32_t nWidth)
 {
-    const int* pCoefficients = sws_getCoefficients(nWidth >= 1280 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-    sws_setColorspaceDetails(pSws, pCoefficients, 0, pCoefficients, 1, 0, 1 << 16, 1 << 16);
+    const int* pCoefficients = Ffmpeg().sws_getCoefficients(nWidth >= 1280 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    Ffmpeg().sws_setColorspaceDetails(pSws, pCoefficients, 0, pCoefficients, 1, 0, 1 << 16, 1 << 16);
 }
 
 // A converter between one source and one destination form at one size.
 SwsContext* MakeConverter(SwsContext* pOld, int32_t nWidth, int32_t nHeight, AVPixelFormat src, AVPixelFormat dst)
 {
     const int nFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
-    SwsContext* pSws = sws_getCachedContext(pOld, nWidth, nHeight, src, nWidth, nHeight, dst, nFlags,
-                                            nullptr, nullptr, nullptr);
+    SwsContext* pSws = Ffmpeg().sws_getCachedContext(pOld, nWidth, nHeight, src, nWidth, nHeight, dst, nFlags,
+                                                     nullptr, nullptr, nullptr);
     if (pSws) SetColourRule(pSws, nWidth);
     return pSws;
 }
 
 AVFrame* MakeFrame(int32_t nWidth, int32_t nHeight, AVPixelFormat fmt)
 {
-    AVFrame* p = av_frame_alloc();
+    AVFrame* p = Ffmpeg().av_frame_alloc();
     if (!p) return nullptr;
     p->width = nWidth;
     p->height = nHeight;
     p->format = fmt;
-    if (av_frame_get_buffer(p, 0) < 0) av_frame_free(&p);
+    if (Ffmpeg().av_frame_get_buffer(p, 0) < 0) Ffmpeg().av_frame_free(&p);
     return p;
 }
 
@@ -168,11 +162,11 @@ struct GVC_VideoDecoder {
 
     ~GVC_VideoDecoder()
     {
-        sws_freeContext(pSws);
-        av_frame_free(&pBgra);
-        av_frame_free(&pDecoded);
-        av_packet_free(&pPacket);
-        avcodec_free_context(&pContext);
+        Ffmpeg().sws_freeContext(pSws);
+        Ffmpeg().av_frame_free(&pBgra);
+        Ffmpeg().av_frame_free(&pDecoded);
+        Ffmpeg().av_packet_free(&pPacket);
+        Ffmpeg().avcodec_free_context(&pContext);
     }
 
     // The stream's size is known beforehand only for Ut Video, whose frames
@@ -185,11 +179,11 @@ struct GVC_VideoDecoder {
         const AVCodecID id = s == EStream::HQ    ? AV_CODEC_ID_HQ_HQA
                            : s == EStream::HQX ? AV_CODEC_ID_HQX
                                                : AV_CODEC_ID_UTVIDEO;
-        const AVCodec* pCodec = avcodec_find_decoder(id);
+        const AVCodec* pCodec = Ffmpeg().avcodec_find_decoder(id);
         if (!pCodec) return GVC_ERR_INTERNAL;
-        pContext = avcodec_alloc_context3(pCodec);
-        pPacket = av_packet_alloc();
-        pDecoded = av_frame_alloc();
+        pContext = Ffmpeg().avcodec_alloc_context3(pCodec);
+        pPacket = Ffmpeg().av_packet_alloc();
+        pDecoded = Ffmpeg().av_frame_alloc();
         if (!pContext || !pPacket || !pDecoded) return GVC_ERR_MEMORY;
         pContext->thread_count = 1;
         // A frame's header names its own size, and FFmpeg allocates the
@@ -205,12 +199,12 @@ struct GVC_VideoDecoder {
             pContext->width = nW;
             pContext->height = nH;
             pContext->extradata =
-                static_cast<uint8_t*>(av_mallocz(GVC_ULRA_STREAM_HEADER_SIZE + AV_INPUT_BUFFER_PADDING_SIZE));
+                static_cast<uint8_t*>(Ffmpeg().av_mallocz(GVC_ULRA_STREAM_HEADER_SIZE + AV_INPUT_BUFFER_PADDING_SIZE));
             if (!pContext->extradata) return GVC_ERR_MEMORY;
             std::memcpy(pContext->extradata, s_header, sizeof s_header);
             pContext->extradata_size = GVC_ULRA_STREAM_HEADER_SIZE;
         }
-        if (avcodec_open2(pContext, pCodec, nullptr) < 0) return GVC_ERR_INTERNAL;
+        if (Ffmpeg().avcodec_open2(pContext, pCodec, nullptr) < 0) return GVC_ERR_INTERNAL;
         return GVC_OK;
     }
 
@@ -218,13 +212,13 @@ struct GVC_VideoDecoder {
     // picture on its own, so one packet gives one picture at once.
     int32_t Decode(const GVC_CompressedFrame& frame)
     {
-        av_packet_unref(pPacket);
-        if (av_new_packet(pPacket, static_cast<int>(frame.dwLength)) < 0) return GVC_ERR_MEMORY;
+        Ffmpeg().av_packet_unref(pPacket);
+        if (Ffmpeg().av_new_packet(pPacket, static_cast<int>(frame.dwLength)) < 0) return GVC_ERR_MEMORY;
         std::memcpy(pPacket->data, frame.pData, frame.dwLength);
         pPacket->flags |= AV_PKT_FLAG_KEY;
-        av_frame_unref(pDecoded);
-        if (avcodec_send_packet(pContext, pPacket) < 0) return GVC_ERR_DATA;
-        if (avcodec_receive_frame(pContext, pDecoded) < 0) return GVC_ERR_DATA;
+        Ffmpeg().av_frame_unref(pDecoded);
+        if (Ffmpeg().avcodec_send_packet(pContext, pPacket) < 0) return GVC_ERR_DATA;
+        if (Ffmpeg().avcodec_receive_frame(pContext, pDecoded) < 0) return GVC_ERR_DATA;
         if (pDecoded->width <= 0 || pDecoded->height <= 0 || !pDecoded->data[0]) return GVC_ERR_DATA;
         return GVC_OK;
     }
@@ -239,9 +233,10 @@ struct GVC_VideoDecoder {
         pSws = MakeConverter(pSws, nWidth, nHeight, src, AV_PIX_FMT_BGRA);
         if (!pBgra) pBgra = MakeFrame(nWidth, nHeight, AV_PIX_FMT_BGRA);
         if (!pSws || !pBgra) return GVC_ERR_INTERNAL;
-        if (sws_scale(pSws, pDecoded->data, pDecoded->linesize, 0, nHeight, pBgra->data, pBgra->linesize) != nHeight)
+        if (Ffmpeg().sws_scale(pSws, pDecoded->data, pDecoded->linesize, 0, nHeight, pBgra->data, pBgra->linesize) !=
+            nHeight)
             return GVC_ERR_INTERNAL;
-        const AVPixFmtDescriptor* pDesc = av_pix_fmt_desc_get(src);
+        const AVPixFmtDescriptor* pDesc = Ffmpeg().av_pix_fmt_desc_get(src);
         const bool bAlpha = pDesc && (pDesc->flags & AV_PIX_FMT_FLAG_ALPHA);
         const size_t cbRow = size_t(nWidth) * 4;
         for (int32_t y = 0; y < nHeight; ++y) {
@@ -298,19 +293,19 @@ struct GVC_VideoEncoder {
 
     ~GVC_VideoEncoder()
     {
-        av_frame_free(&pPlanar);
-        av_packet_free(&pPacket);
-        avcodec_free_context(&pContext);
+        Ffmpeg().av_frame_free(&pPlanar);
+        Ffmpeg().av_packet_free(&pPacket);
+        Ffmpeg().avcodec_free_context(&pContext);
     }
 
     int32_t Open(int32_t nW, int32_t nH)
     {
         nWidth = nW;
         nHeight = nH;
-        const AVCodec* pCodec = avcodec_find_encoder(AV_CODEC_ID_UTVIDEO);
+        const AVCodec* pCodec = Ffmpeg().avcodec_find_encoder(AV_CODEC_ID_UTVIDEO);
         if (!pCodec) return GVC_ERR_INTERNAL;
-        pContext = avcodec_alloc_context3(pCodec);
-        pPacket = av_packet_alloc();
+        pContext = Ffmpeg().avcodec_alloc_context3(pCodec);
+        pPacket = Ffmpeg().av_packet_alloc();
         pPlanar = MakeFrame(nW, nH, AV_PIX_FMT_GBRAP);
         if (!pContext || !pPacket || !pPlanar) return GVC_ERR_MEMORY;
         pContext->width = nW;
@@ -321,7 +316,7 @@ struct GVC_VideoEncoder {
         // One slice keeps the stream header a constant that readers of the
         // files can be given without asking the encoder.
         pContext->slices = 1;
-        if (avcodec_open2(pContext, pCodec, nullptr) < 0) return GVC_ERR_INTERNAL;
+        if (Ffmpeg().avcodec_open2(pContext, pCodec, nullptr) < 0) return GVC_ERR_INTERNAL;
         static const uint8_t s_header[GVC_ULRA_STREAM_HEADER_SIZE] = GVC_ULRA_STREAM_HEADER;
         if (pContext->codec_tag != GVC_CODEC_ULRA || pContext->extradata_size != GVC_ULRA_STREAM_HEADER_SIZE ||
             std::memcmp(pContext->extradata, s_header, sizeof s_header) != 0)
@@ -368,12 +363,12 @@ struct GVC_VideoEncoder {
 
     int32_t Encode(const GVC_Picture& picture, GVC_CompressedFrame& frame)
     {
-        if (av_frame_make_writable(pPlanar) < 0) return GVC_ERR_MEMORY;
+        if (Ffmpeg().av_frame_make_writable(pPlanar) < 0) return GVC_ERR_MEMORY;
         SplitRows(picture);
         pPlanar->pts = nPts++;
-        av_packet_unref(pPacket);
-        if (avcodec_send_frame(pContext, pPlanar) < 0) return GVC_ERR_INTERNAL;
-        if (avcodec_receive_packet(pContext, pPacket) < 0) return GVC_ERR_INTERNAL;
+        Ffmpeg().av_packet_unref(pPacket);
+        if (Ffmpeg().avcodec_send_frame(pContext, pPlanar) < 0) return GVC_ERR_INTERNAL;
+        if (Ffmpeg().avcodec_receive_packet(pContext, pPacket) < 0) return GVC_ERR_INTERNAL;
         if (pPacket->size <= 0) return GVC_ERR_INTERNAL;
         if (uint64_t(pPacket->size) >= FfmpegUlraBound(nWidth, nHeight) && !DecodesToSource())
             return GVC_ERR_UNCODABLE;
@@ -438,6 +433,7 @@ GVC_API int32_t GVC_VideoDecoder_GetStreamInfo(uint32_t dwCodec, const GVC_Compr
             return SizeInRange(pFormat->nWidth, pFormat->nHeight) ? GVC_OK : GVC_ERR_PICTURE_SIZE;
         // Decoding the frame is the one way to learn its size that holds for
         // every HQ and HQX variant, and it proves the frame usable.
+        if (!KwLoadFfmpeg()) return GVC_ERR_INTERNAL;
         GVC_VideoDecoder probe;
         if (const int32_t n = probe.Open(stream, 0, 0)) return n;
         if (const int32_t n = probe.Decode(*pFrame)) return n;
@@ -460,6 +456,7 @@ GVC_API int32_t GVC_VideoDecoder_Init(uint32_t dwCodec, const GVC_StreamInfo* pI
         if (const int32_t n = CheckDecoderInfo(stream, pInfo, &pFormat)) return n;
         if (pFormat->dwPixelFormat != GVC_PIXEL_FORMAT_BGRA) return GVC_ERR_PIXEL_FORMAT;
         if (!SizeInRange(pFormat->nWidth, pFormat->nHeight)) return GVC_ERR_PICTURE_SIZE;
+        if (!KwLoadFfmpeg()) return GVC_ERR_INTERNAL;
         auto* pDecoder = new (std::nothrow) GVC_VideoDecoder;
         if (!pDecoder) return GVC_ERR_MEMORY;
         if (const int32_t n = pDecoder->Open(stream, pFormat->nWidth, pFormat->nHeight)) {
@@ -522,6 +519,7 @@ GVC_API int32_t GVC_VideoEncoder_Init(uint32_t dwCodec, const GVC_StreamInfo* pI
         *ppEncoder = nullptr;
         GVC_VideoFormat* pFormat = nullptr;
         if (const int32_t n = CheckEncoderInfo(dwCodec, pInfo, &pFormat)) return n;
+        if (!KwLoadFfmpeg()) return GVC_ERR_INTERNAL;
         auto* pEncoder = new (std::nothrow) GVC_VideoEncoder;
         if (!pEncoder) return GVC_ERR_MEMORY;
         if (const int32_t n = pEncoder->Open(pFormat->nWidth, pFormat->nHeight)) {
