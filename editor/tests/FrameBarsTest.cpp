@@ -172,7 +172,7 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
     CMainFrame& frame = NewFrame();
     OpenCaption<CCptDrawView>();
     // A text selected, for the text processing.
-    ASSERT_NE(m_doc->GetCommand()->AddNewText(CDblPoint(100, 100), CDblPoint(300, 160), 0), 0);
+    ASSERT_NE(m_doc->GetCommand()->AddNewText(CDblPoint{100, 100}, CDblPoint{300, 160}, 0), 0);
     const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {
         {"still export", 32782, [](bool b) { CExportPixDialog::SetDoModalHook(b ? [](CExportPixDialog&) { return 2; } : CExportPixDialog::DoModalHook()); }},
         {"movie export", 32783, [](bool b) { CExportMovieDialog::SetDoModalHook(b ? [](CExportMovieDialog&) { return 2; } : CExportMovieDialog::DoModalHook()); }},
