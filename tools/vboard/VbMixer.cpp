@@ -193,6 +193,29 @@ void VbScaleRows(const CVbPicture& source, const SMvRectangle& rSource, CVbPictu
     }
 }
 
+void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPicture& destination,
+                        SMvRectangle rDestination, CVbRowSplitter& splitter, bool bSplit)
+{
+    if (!VbClipRectangle(rSource, source.nWidth, source.nHeight)
+        || !VbClipRectangle(rDestination, destination.nWidth, destination.nHeight)) {
+        std::fill(destination.pixels.begin(), destination.pixels.end(), 0u);
+        return;
+    }
+    const size_t W = destination.nWidth;
+    std::fill_n(destination.pixels.begin(), W * rDestination.top, 0u);
+    std::fill(destination.pixels.begin() + static_cast<ptrdiff_t>(W * rDestination.bottom), destination.pixels.end(), 0u);
+    const uint32_t nLeft = static_cast<uint32_t>(rDestination.left);
+    const uint32_t nRight = static_cast<uint32_t>(W - rDestination.right);
+    splitter.Run(rDestination.bottom - rDestination.top, bSplit, [&](int nBegin, int nEnd) {
+        for (int y = nBegin; y < nEnd; ++y) {
+            uint32_t* pRow = destination.Row(static_cast<uint32_t>(rDestination.top + y));
+            std::fill_n(pRow, nLeft, 0u);
+            std::fill_n(pRow + rDestination.right, nRight, 0u);
+        }
+        VbScaleRows(source, rSource, destination, rDestination, nBegin, nEnd);
+    });
+}
+
 CVbRowSplitter::CVbRowSplitter(std::string strName) : m_strName(std::move(strName)) {}
 
 CVbRowSplitter::~CVbRowSplitter()

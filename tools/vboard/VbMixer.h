@@ -55,6 +55,13 @@ void VbScaleRows(const CVbPicture& source, const SMvRectangle& rSource, CVbPictu
 // Clips a rectangle to a picture; false when nothing is left.
 bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight);
 
+class CVbRowSplitter;
+// A transform's picture: the source rectangle scaled into the destination
+// rectangle, transparent black around it (the destination is reused, so
+// everything outside the rectangle is cleared).
+void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPicture& destination,
+                        SMvRectangle rDestination, CVbRowSplitter& splitter, bool bSplit);
+
 // A second thread for a stream's whole-frame work: Run gives it the lower
 // half of the rows and does the upper half on the caller's thread.
 class CVbRowSplitter {

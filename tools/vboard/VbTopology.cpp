@@ -667,24 +667,10 @@ public:
             PruneBefore(m_settings, nUnit);
         }
         std::shared_ptr<CVbPicture> p = m_stock.Get(m_nWidth, m_nHeight);
-        VbTransformPicture(*pSource, s.sSource, *p, s.sDestination, m_splitter);
+        VbTransformPicture(*pSource, s.sSource, *p, s.sDestination, m_splitter, s_nStreamThreads.load() > 1);
         m_pLast = p;
         m_nLastTime = nTime;
         return p;
-    }
-
-    // Clears what the picture held before (it is reused) and scales the
-    // source rectangle into the destination rectangle.
-    static void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPicture& destination,
-                                   SMvRectangle rDestination, CVbRowSplitter& splitter)
-    {
-        std::fill(destination.pixels.begin(), destination.pixels.end(), 0u);
-        if (!VbClipRectangle(rSource, source.nWidth, source.nHeight)
-            || !VbClipRectangle(rDestination, destination.nWidth, destination.nHeight))
-            return;
-        splitter.Run(rDestination.bottom - rDestination.top, s_nStreamThreads.load() > 1, [&](int nBegin, int nEnd) {
-            VbScaleRows(source, rSource, destination, rDestination, nBegin, nEnd);
-        });
     }
 
 private:
