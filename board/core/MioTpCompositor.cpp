@@ -83,7 +83,9 @@ HRESULT CMioTpCompositor::SetResolution(const SMvResolutionInfo& resolution)
                                                    : keMvColorimetryITUR_BT_709;
     m_videoDescription = SMvVideoDescription {sizeof(SMvVideoDescription), resolution, m_eOutputFormat, eColorimetry};
     m_outputVideoDescription = m_videoDescription;
-    if (m_bXmio5) m_outputVideoDescription.eFormat = keMvSurfaceFormatNodeYUAYVA4224;
+    if (m_bXmio5)
+        m_outputVideoDescription.eFormat = m_eOutputFormat == keMvSurfaceFormatYUYV422 ? keMvSurfaceFormatNodeYUYV422
+                                                                                       : keMvSurfaceFormatNodeYUAYVA4224;
     m_audioDescription = SMvAudioDescription {sizeof(SMvAudioDescription), 4, keMvAudioDataTypePCM, 32, 24};
     m_outputAudioDescription = m_audioDescription;
 

@@ -525,6 +525,64 @@ TEST_F(MioTpCompositor, ALateContentGivesARepeatAndOneNotice)
     EXPECT_EQ(nRead, 0u);
 }
 
+TEST_F(MioTpCompositor, BackgroundInputAndFrameAudioGoOutWithTheFrame)
+{
+    CMioTpCompositor& c = Make(Progressive(1920, 1080));
+    CMioTpCapture& in = Capture(0);   // colour bars
+    c.SetBackgroundInput(&in);
+    EXPECT_EQ(c.IsBackgroundInput(&in), 1);
+    const uint64_t t = FrameTime(4);
+    // A 4:2:2 layer keys fully over the bars' left half.
+    TMvSmartPtr<IMvSurfacePool> p422;
+    ASSERT_EQ(m_pSystem->CreateSurfacePool("422", 1, 1, VbSurfaceDescription(960, 1080, keMvSurfaceFormatYUYV422, 8), 3,
+                                           true, &p422),
+              MV_NOERROR);
+    TMvSmartPtr<IMvSurface> layer;
+    p422->GetSurface(0, &layer);
+    SMvLockSurfaceDescription lock {};
+    lock.size = sizeof lock;
+    layer->Lock(&lock);
+    for (uint32_t i = 0; i < lock.ulBufferSize / 4; ++i) static_cast<uint32_t*>(lock.pBuffer)[i] = 0x80108010u;   // black
+    layer->Unlock();
+    layer->IncrementReadCount();
+    layer->SetTimeStampInfo(t);
+    IMvSurface* surfaces[1] = {layer};
+    const float levels[1] = {1.0f};
+    const int32_t layers[1] = {1};
+    const uint32_t formats[1] = {5}, polarities[1] = {4};
+    ASSERT_EQ(c.ComposeFrame(4, t, 1, surfaces, levels, layers, formats, polarities, nullptr), MV_NOERROR);
+
+    TMvSmartPtr<IMvAudioSamplesPool> pAudioPool;
+    SMvCreateAudioSamplesDescription ad {sizeof ad, 32032, 4, 1, 0, 0, {}, {24, 2, 1, 48000, 32, 24}};
+    ASSERT_EQ(m_pSystem->CreateAudioSamplesPool("audio", 1, 1, ad, &pAudioPool), MV_NOERROR);
+    TMvSmartPtr<IMvAudioSamples> audio;
+    pAudioPool->GetAudioSamples(0, &audio);
+    audio->SetLength(800 * 8);
+    void* pv = nullptr;
+    uint32_t nBytes = 0;
+    audio->GetBufferAndLength(&pv, &nBytes);
+    for (uint32_t i = 0; i < 1600; ++i) static_cast<int32_t*>(pv)[i] = static_cast<int32_t>((i + 1) << 8);
+    audio->IncrementReadCount();
+    audio->SetTimeStampInfo(t);
+    TMvSmartPtr<IMvSurface> carrier = Surface(t, 4, [](uint32_t, uint32_t) { return 0u; });
+    ASSERT_EQ(c.SetFrameAudio(4, carrier, audio), MV_NOERROR);
+
+    const CVbOutputFrame frame = OutputAt(t + Delay());
+    ASSERT_TRUE(frame.pPicture);
+    EXPECT_EQ(frame.pPicture->Row(500)[100] & 0xFFFFFFu, 0u);          // the layer, opaque black
+    EXPECT_EQ(frame.pPicture->Row(500)[1300], 0xFFBF0000u);            // the bars behind: red
+    ASSERT_TRUE(frame.pAudio);
+    ASSERT_EQ(frame.pAudio->size(), 800u * 4);
+    EXPECT_EQ((*frame.pAudio)[4 * 5 + 0], static_cast<int32_t>(11 << 8));
+    EXPECT_EQ((*frame.pAudio)[4 * 5 + 1], static_cast<int32_t>(12 << 8));
+    EXPECT_EQ((*frame.pAudio)[4 * 5 + 2], 0);
+    uint32_t nRead = 9;
+    audio->GetReadCount(&nRead);
+    EXPECT_EQ(nRead, 0u);
+    ASSERT_FALSE(m_pTopology->m_pMixer->m_settings.empty());
+    EXPECT_EQ(m_pTopology->m_pMixer->m_settings[0].aulBackground[2], 2u);
+}
+
 TEST(LiveDveRectangles, CutsTheSourceInProportion)
 {
     const struct {
