@@ -105,7 +105,7 @@ HRESULT CMioTpCompositor::SetResolution(const SMvResolutionInfo& resolution)
     o = SMvOutputStreamSettings {};
     o.size = sizeof o;
     std::fill(std::begin(o.adValues), std::end(o.adValues), 1.0);
-    const auto put = [&](size_t nOffset, uint32_t nValue) { std::memcpy(o.abTail + nOffset - 288, &nValue, 4); };
+    const auto put = [&](size_t nOffset, uint32_t nValue) { std::memcpy(o.abTail + (nOffset - 288), &nValue, 4); };
     put(288, 1);
     put(308, 1);
     put(352, 1);
