@@ -583,6 +583,51 @@ TEST_F(MioTpCompositor, BackgroundInputAndFrameAudioGoOutWithTheFrame)
     EXPECT_EQ(m_pTopology->m_pMixer->m_settings[0].aulBackground[2], 2u);
 }
 
+TEST_F(MioTpCompositor, AFailedStepSkipsTheLaterOnes)
+{
+    const struct {
+        const char* what;
+        const char* pszPoint;
+        const char* pszLine;     // the line the failure writes
+        size_t nInputLists, nInputSettings;
+        HRESULT hr;
+    } cases[] = {
+        {"node content", "node.content", "[0:0]SetNodeContentFrame error[MV_E_FAIL] i=0 n=0 Node[FromCardArgbP_1]", 0, 0,
+         MV_E_FAIL},
+        {"input list", "mixer.inputs", "[0:0]SetInputNodes error[MV_E_FAIL]", 1, 0, MV_E_FAIL},
+        {"background", "mixer.background", "[0:0]SetBackgroundNode error[MV_E_FAIL]", 0, 0, MV_E_FAIL},
+        {"input node", "node.create", "[0:0]Failed InputNode ArgbP[0]", 1, 1, MV_NOERROR},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        CMioTpCompositor& c = Make(Progressive(1920, 1080));
+        CMioTpCapture& in = Capture(0);
+        c.SetBackgroundInput(&in);
+        {
+            std::lock_guard lock(m_mutex);
+            m_lines.clear();
+        }
+        TMvSmartPtr<IMvSurface> s = Surface(FrameTime(4), 4, [](uint32_t, uint32_t) { return 0xFF000000u; });
+        IMvSurface* surfaces[1] = {s};
+        const float levels[1] = {1.0f};
+        const int32_t layers[1] = {1};
+        const uint32_t formats[1] = {1}, polarities[1] = {4};
+        VbInjectFault(tc.pszPoint, 1, MV_E_FAIL);
+        EXPECT_EQ(c.ComposeFrame(4, FrameTime(4), 1, surfaces, levels, layers, formats, polarities, nullptr), tc.hr);
+        VbClearFaults();
+        EXPECT_TRUE(HasLine(tc.pszLine)) << ::testing::PrintToString(Lines());
+        EXPECT_EQ(m_pTopology->m_pMixer->m_inputCounts.size(), tc.nInputLists);
+        EXPECT_EQ(m_pTopology->m_pMixer->m_inputSettings.size(), tc.nInputSettings);
+        if (std::string(tc.pszPoint) == "mixer.inputs") EXPECT_TRUE(HasLine("nMixCount=2,f4629"));
+        // A content that was not taken still owes its read.
+        uint32_t nRead = 0;
+        s->GetReadCount(&nRead);
+        if (nRead) s->SignalReadCompletion();
+        m_captures.clear();
+        m_pCompositor.reset();
+    }
+}
+
 TEST(LiveDveRectangles, CutsTheSourceInProportion)
 {
     const struct {
