@@ -149,8 +149,9 @@ public:
     // The content just shown becomes the one a repeat shows.
     void Retire(CContent&& content);
     // Drops every content of unit nUnit or before; the caller completes
-    // them.
-    std::vector<CContent> Sweep(uint64_t nUnit);
+    // them. A node the mixer did not show also lets its last content go,
+    // so that it holds no pool buffer while unused.
+    std::vector<CContent> Sweep(uint64_t nUnit, bool bShown);
     std::shared_ptr<const CVbPicture> Picture(uint64_t nTime);
     void SetProducer(std::shared_ptr<IVbProducer> pProducer, const void* pOwner);
     void ClearProducer(const void* pOwner);
@@ -423,10 +424,12 @@ void CVbNode::Retire(CContent&& content)
     m_held.a[1].Release();
 }
 
-std::vector<CContent> CVbNode::Sweep(uint64_t nUnit)
+std::vector<CContent> CVbNode::Sweep(uint64_t nUnit, bool bShown)
 {
     std::vector<CContent> dropped;
+    CContent held;
     std::lock_guard lock(m_mutex);
+    if (!bShown) held = std::move(m_held);
     m_nWatermark = m_bWatermark ? std::max(m_nWatermark, nUnit) : nUnit;
     m_bWatermark = true;
     while (!m_contents.empty() && m_contents.begin()->first <= nUnit) {
@@ -1075,7 +1078,9 @@ void CVbMixerStream::ComposeAt(uint64_t nTime, uint64_t nUnit, uint32_t nNum, ui
     }
 
     for (auto& pNode : m_pTopology->Nodes()) {
-        std::vector<CContent> dropped = pNode->Sweep(nUnit);
+        const bool bShown = pNode.p() == m_pOutput.p() || pNode.p() == pBackground.p()
+            || std::any_of(inputs.begin(), inputs.end(), [&](const auto& p) { return p.p() == pNode.p(); });
+        std::vector<CContent> dropped = pNode->Sweep(nUnit, bShown);
         m_pTopology->DropContents(pNode, dropped);
     }
 }
