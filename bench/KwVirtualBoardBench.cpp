@@ -4,7 +4,13 @@
 // (memcpy_ms, x_memcpy). BM_VbPoolCycle takes and drops a UHD surface of a
 // warm pool. BM_VbClockLateness waits 10 s on a real-time clock's unit
 // events at 59.94 and counts how late each wake-up came (p50_us, p99_us,
-// max_us).
+// max_us). BM_VbMixer lays four full-frame ARGB layers (levels 1.0, 0.5,
+// 1.0, 0.5) over black as the mixer does, a UHD frame (fields 0) or an HD
+// field pair (fields 1), on one or two threads, with the best memcpy of the
+// output frame's bytes beside it; the layers' keys are random (opaque 0:
+// every pixel takes the rule's division) or all opaque (opaque 1: the
+// layers at 0.5 still divide). BM_VbDve scales an HD picture to half
+// size into an HD transform picture, as a live DVE does every unit.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +22,7 @@
 #include "platform/Event.h"
 #include "raster/KWWorkerPool.h"
 #include "tools/vboard/MvInterfaces.h"
+#include "tools/vboard/VbMixer.h"
 #include "tools/vboard/VbSurface.h"
 #include "tools/vboard/VirtualClock.h"
 #include "tools/vboard/VirtualMachine.h"
@@ -133,6 +140,91 @@ void BM_VbClockLateness(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VbClockLateness)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Surfaces of a pool with random pixels (random keys included).
+std::vector<TMvSmartPtr<IMvSurface>> RandomSurfaces(CBoard& board, uint32_t nWidth, uint32_t nHeight, uint32_t ePolarity,
+                                                    size_t nCount, bool bOpaque = false)
+{
+    TMvSmartPtr<IMvSurfacePool> pPool;
+    board.pSystem->CreateSurfacePool("layers", 1, static_cast<uint32_t>(nCount),
+                                     VbSurfaceDescription(nWidth, nHeight, keMvSurfaceFormatARGBGraphic, 8, ePolarity), 3,
+                                     true, &pPool);
+    std::vector<TMvSmartPtr<IMvSurface>> out(nCount);
+    uint32_t nSeed = 1;
+    for (auto& p : out) {
+        if (!pPool || FAILED(pPool->GetSurface(0, &p))) return {};
+        SMvLockSurfaceDescription lock {};
+        p->Lock(&lock);
+        for (uint32_t i = 0; i < lock.ulBufferSize / 4; ++i)
+            static_cast<uint32_t*>(lock.pBuffer)[i] = (nSeed = nSeed * 1664525u + 1013904223u) | (bOpaque ? 0xFF000000u : 0);
+        p->Unlock();
+    }
+    return out;
+}
+
+void BM_VbMixer(benchmark::State& state)
+{
+    CBoard board;
+    const bool bSplit = state.range(0) > 1;
+    const bool bFields = state.range(1) == 1;
+    const bool bOpaque = state.range(2) == 1;
+    const uint32_t nWidth = bFields ? 1920 : kWidth, nHeight = bFields ? 1080 : kHeight;
+    const auto surfaces = RandomSurfaces(board, nWidth, bFields ? nHeight / 2 : nHeight,
+                                         bFields ? keMvPolarityFirstField : keMvPolarityProgressiveFrame, bFields ? 8 : 4,
+                                         bOpaque);
+    if (surfaces.empty()) {
+        state.SkipWithError("no surfaces");
+        return;
+    }
+    CVbMixJob job;
+    job.nWidth = nWidth;
+    job.nHeight = nHeight;
+    job.eBase = EVbMixBase::Black;
+    for (int i = 0; i < 4; ++i) {
+        CVbMixInput in;
+        in.dLevel = i % 2 ? 0.5 : 1.0;
+        in.nViews = bFields ? 2 : 1;
+        for (int k = 0; k < in.nViews; ++k)
+            in.aView[k] = dynamic_cast<CVbSurface*>(surfaces[static_cast<size_t>(i * in.nViews + k)].p())->View();
+        job.inputs.push_back(in);
+    }
+    std::vector<uint32_t> out(size_t(nWidth) * nHeight);
+    CVbRowSplitter splitter("bench-mix");
+    const auto mix = [&] {
+        splitter.Run(static_cast<int>(nHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : state) mix();
+
+    const size_t nBytes = out.size() * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dMix = BestMs(mix);
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["mix_ms"] = dMix;
+    state.counters["x_memcpy"] = dMix / dMemcpy;
+}
+BENCHMARK(BM_VbMixer)->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})->ArgNames({"threads", "fields", "opaque"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VbDve(benchmark::State& state)
+{
+    CVbPicture source, destination;
+    source.nWidth = destination.nWidth = 1920;
+    source.nHeight = destination.nHeight = 1080;
+    source.pixels.resize(size_t(1920) * 1080);
+    uint32_t nSeed = 3;
+    for (auto& p : source.pixels) p = (nSeed = nSeed * 1664525u + 1013904223u);
+    destination.pixels.assign(source.pixels.size(), 0);
+    CVbRowSplitter splitter("bench-dve");
+    const bool bSplit = state.range(0) > 1;
+    const auto scale = [&] {
+        VbTransformPicture(source, {0, 0, 1920, 1080}, destination, {480, 270, 1440, 810}, splitter, bSplit);
+        benchmark::DoNotOptimize(destination.pixels.data());
+    };
+    for (auto _ : state) scale();
+    state.counters["dve_ms"] = BestMs(scale);
+}
+BENCHMARK(BM_VbDve)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -67,8 +67,8 @@ public:
                                                const SMvVolumeInfo* pVolumes, uint32_t nVolumes);
 
     // Diagnosis: one log line with a buffer's description.
-    void Debug_in_rJSurfaceInfo(IMvSurface* pSurface);
-    void Debug_AudioSamplesInfo(IMvAudioSamples* pSamples);
+    static void Debug_in_rJSurfaceInfo(IMvSurface* pSurface);
+    static void Debug_AudioSamplesInfo(IMvAudioSamples* pSamples);
 
     void NotifySurfaceReturnedToPool(IMvSurface* pSurface) override;
     void NotifyAudioSamplesReturnedToPool(IMvAudioSamples* pSamples) override;

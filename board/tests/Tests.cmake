@@ -11,4 +11,5 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PixelRoutinesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadLogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EngineManagerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioTpCompositorTest.cpp
 )

@@ -17,6 +17,9 @@ constexpr HRESULT MV_E_INVALID_PARAMETER = static_cast<HRESULT>(0x89998044u);
 constexpr HRESULT MV_E_OUT_OF_MEMORY = static_cast<HRESULT>(0x89998043u);
 constexpr HRESULT MV_E_INVALID_SAMPLE_RATE = static_cast<HRESULT>(0x8999803Au);
 constexpr HRESULT MV_E_TIME_OUT = static_cast<HRESULT>(0x80000102u);
+// A node's content came after the mixer had used the node's time, or
+// was never used: it is dropped and the topology's error callbacks told.
+constexpr HRESULT MV_E_NODE_CONTENT_DROPPED = static_cast<HRESULT>(0xEFAC9011u);
 
 // The symbol of a result for the "[%s]" of log lines; "0x%08X" for a code
 // without one. The text lives as long as the process.
@@ -269,3 +272,134 @@ struct SMvFlexCardDescription {
 };
 static_assert(sizeof(SMvFlexCardDescription) == 544);
 static_assert(offsetof(SMvFlexCardDescription, ulCardType) == 8);
+
+// ---- Topology records --------------------------------------------------
+
+// A card node: its name, what it carries (1 video, 2 audio, 3 both) and
+// the delay from a content's time stamp to the time it is shown.
+struct SMvNodeDescription {
+    uint32_t size;                 // 56
+    char szName[32];               // cut at 31
+    uint32_t eContentKind;         // byte 36
+    uint64_t ui64OutputDelay;      // byte 40, 100-ns ticks
+    uint32_t ulValue8;             // byte 48: 8
+    uint32_t ulReserved;
+};
+static_assert(sizeof(SMvNodeDescription) == 56);
+static_assert(offsetof(SMvNodeDescription, eContentKind) == 36);
+static_assert(offsetof(SMvNodeDescription, ui64OutputDelay) == 40);
+static_assert(offsetof(SMvNodeDescription, ulValue8) == 48);
+
+struct SMvVideoDescription {
+    uint32_t size;                 // 40
+    SMvResolutionInfo sResolution; // byte 4; its scan mode at byte 28
+    uint32_t eFormat;              // byte 32
+    uint32_t eColorimetry;         // byte 36
+};
+static_assert(sizeof(SMvVideoDescription) == 40);
+static_assert(offsetof(SMvVideoDescription, sResolution) + offsetof(SMvResolutionInfo, eScanMode) == 28);
+static_assert(offsetof(SMvVideoDescription, eFormat) == 32);
+
+struct SMvAudioDescription {
+    uint32_t size;                 // 20
+    uint32_t eChannelType;         // 4 channels
+    uint32_t eDataType;
+    uint32_t ulBitsPerSample;
+    uint32_t ulValidBitsPerSample;
+};
+static_assert(sizeof(SMvAudioDescription) == 20);
+
+// The mixer's settings: the triple at 24 chooses what the inputs are laid
+// over: (1, 1, 3) transparent, (2, 1, 3) opaque black, (2, 1, 2) the
+// background node's picture.
+struct SMvMixerSettings {
+    uint32_t size;                 // 48
+    uint32_t ulValue3;             // 3
+    uint8_t bFlag8;                // byte 8
+    uint8_t reserved1[3];
+    uint32_t ulValue12;            // byte 12
+    uint32_t ulReserved[2];
+    uint32_t aulBackground[3];     // bytes 24, 28, 32
+    uint32_t ulReserved2[3];
+};
+static_assert(sizeof(SMvMixerSettings) == 48);
+static_assert(offsetof(SMvMixerSettings, bFlag8) == 8);
+static_assert(offsetof(SMvMixerSettings, ulValue12) == 12);
+static_assert(offsetof(SMvMixerSettings, aulBackground) == 24);
+
+// One mixer input: its level and whether its key counts (alpha) and its
+// fill is premultiplied by the key (shaped).
+struct SMvMixerInputSettings {
+    uint32_t size;                 // 48
+    uint32_t ulReserved;
+    double dLevel;                 // byte 8
+    uint8_t reserved1[8];
+    uint8_t bAlpha;                // byte 24
+    uint8_t bShaped;               // byte 25
+    uint8_t reserved2[22];
+};
+static_assert(sizeof(SMvMixerInputSettings) == 48);
+static_assert(offsetof(SMvMixerInputSettings, dLevel) == 8);
+static_assert(offsetof(SMvMixerInputSettings, bAlpha) == 24);
+static_assert(offsetof(SMvMixerInputSettings, bShaped) == 25);
+
+// An SDI output stream's settings; the board library writes single bytes
+// of the tail (296, 297, 299, 308) and sends the rest unchanged.
+struct SMvOutputStreamSettings {
+    uint32_t size;                 // 368
+    uint32_t ulReserved[3];
+    double adValues[34];           // bytes 16 to 287
+    uint8_t abTail[80];            // bytes 288 to 367
+};
+static_assert(sizeof(SMvOutputStreamSettings) == 368);
+static_assert(offsetof(SMvOutputStreamSettings, abTail) == 288);
+
+struct SMvInputStreamSettings {
+    uint32_t size;                 // 96
+    uint32_t ulReserved;
+    uint8_t abFlags8[2];           // bytes 8, 9
+    uint8_t reserved1[14];
+    double adValues[4];            // bytes 24 to 55
+    uint16_t usValue56;
+    uint8_t reserved2[6];
+    uint32_t ulValue64;
+    uint8_t abValues68[8];         // bytes 68 to 75
+    uint32_t aulValues76[4];       // bytes 76, 80, 84, 88
+    uint32_t ulReserved2;
+};
+static_assert(sizeof(SMvInputStreamSettings) == 96);
+static_assert(offsetof(SMvInputStreamSettings, adValues) == 24);
+static_assert(offsetof(SMvInputStreamSettings, usValue56) == 56);
+static_assert(offsetof(SMvInputStreamSettings, ulValue64) == 64);
+static_assert(offsetof(SMvInputStreamSettings, aulValues76) == 76);
+
+// Left, top, right and bottom in pixels.
+struct SMvRectangle {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+// A transform stream's settings: the source rectangle of its input picture
+// is scaled into the destination rectangle of its output picture.
+struct SMvTransformSettings {
+    uint32_t size;                 // 96
+    uint32_t ulReserved;
+    uint32_t ulValue8;             // byte 8: 1
+    SMvRectangle sSource;          // byte 12
+    SMvRectangle sDestination;     // byte 28
+    uint8_t reserved[36];
+    uint32_t ulValue80;            // 18
+    uint32_t ulReserved2;
+    uint32_t ulValue88;            // 1
+    uint32_t ulReserved3;
+};
+static_assert(sizeof(SMvTransformSettings) == 96);
+static_assert(offsetof(SMvTransformSettings, sSource) == 12);
+static_assert(offsetof(SMvTransformSettings, sDestination) == 28);
+static_assert(offsetof(SMvTransformSettings, ulValue80) == 80);
+static_assert(offsetof(SMvTransformSettings, ulValue88) == 88);
+
+// What a topology tells its error callbacks.
+enum EMvTopologyErrorSource : uint32_t { keMvTopologyErrorSourceNode = 0, keMvTopologyErrorSourceTransferStream = 1 };

@@ -18,6 +18,7 @@ constexpr struct { HRESULT hr; const char* pszName; } s_errorNames[] = {
     {MV_E_OUT_OF_MEMORY, "MV_E_OUT_OF_MEMORY"},
     {MV_E_INVALID_SAMPLE_RATE, "MV_E_INVALID_SAMPLE_RATE"},
     {MV_E_TIME_OUT, "MV_E_TIME_OUT"},
+    {MV_E_NODE_CONTENT_DROPPED, "MV_E_NODE_CONTENT_DROPPED"},
 };
 
 constexpr struct { uint32_t n; const char* pszName; } s_formatNames[] = {

@@ -20,6 +20,9 @@ public:
     // Sets pEvent at every unit (field or frame) from now on; nullptr
     // ends that. The event stays the caller's.
     virtual HRESULT RequestEventAtEachUnit(CKwEvent* pEvent) = 0;
+    // Stops setting that one event; the clock no longer touches it when
+    // this returns.
+    virtual HRESULT CancelEventAtEachUnit(CKwEvent* pEvent) = 0;
     // Units per second as a fraction (60000/1001 for 1080i 29.97).
     virtual HRESULT GetUnitRate(uint32_t* pNumerator, uint32_t* pDenominator) = 0;
 };

@@ -19,6 +19,14 @@ uint32_t CMvUnknown::AddRef()
     return ++m_nRef;
 }
 
+bool CMvUnknown::TryAddRef()
+{
+    uint32_t n = m_nRef.load();
+    while (n != 0)
+        if (m_nRef.compare_exchange_weak(n, n + 1)) return true;
+    return false;
+}
+
 uint32_t CMvUnknown::Release()
 {
     const uint32_t n = --m_nRef;

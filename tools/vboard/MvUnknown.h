@@ -31,6 +31,11 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
 
+    // Adds a reference unless the last one has already gone (the object is
+    // on its way out); for registries that list objects without holding
+    // them.
+    bool TryAddRef();
+
     const std::string& GetObjectName() const { return m_strName; }
     uint32_t GetRefCount() const { return m_nRef.load(); }
 

@@ -149,13 +149,15 @@ bool ClipRect(const SMvRect* pRect, const CVbSurface::CView& v, uint32_t& x, uin
     return true;
 }
 
-HRESULT CopySurfaceNow(CVbSurface* pSource, CVbSurface* pDestination, const SMvRect* pSourceRect,
-                       const SMvRect* pDestinationRect)
+} // namespace
+
+HRESULT VbCopyViews(const CVbSurface::CView& source, const CVbSurface::CView& destination, const SMvRect* pSourceRect,
+                    const SMvRect* pDestinationRect)
 {
     CCopyPlan p {};
-    p.s = pSource->View();
-    p.d = pDestination->View();
-    if (!p.s.pMemory || !p.d.pMemory || pSource == pDestination) return MV_E_INVALID_PARAMETER;
+    p.s = source;
+    p.d = destination;
+    if (!p.s.pMemory || !p.d.pMemory || p.s.pMemory == p.d.pMemory) return MV_E_INVALID_PARAMETER;
     uint32_t sw, sh, dw, dh;
     if (!ClipRect(pSourceRect, p.s, p.sx, p.sy, sw, sh) || !ClipRect(pDestinationRect, p.d, p.dx, p.dy, dw, dh))
         return MV_E_INVALID_PARAMETER;
@@ -182,6 +184,28 @@ HRESULT CopySurfaceNow(CVbSurface* pSource, CVbSurface* pDestination, const SMvR
               [&](int nBegin, int nEnd) { CopyRows(p, nBegin, nEnd); });
     return MV_NOERROR;
 }
+
+void VbReadArgbRow(const CVbSurface::CView& source, uint32_t nRow, uint32_t* pOut, uint32_t nWidth)
+{
+    nWidth = std::min(nWidth, source.nWidth);
+    const uint8_t* pRow = source.pMemory + static_cast<size_t>(nRow) * source.nPitch;
+    if (!IsYuv(source.eFormat)) {
+        std::memcpy(pOut, pRow, static_cast<size_t>(nWidth) * 4);
+        return;
+    }
+    const CVbMatrix& m = VbMatrixFor(source.eColorimetry);
+    if (source.nBits == 10 && VbLayoutFormat(source.eFormat) == keMvSurfaceFormatYUAYVA4224) {
+        VbYuv10ToArgbRow(reinterpret_cast<const uint32_t*>(pRow), pOut, nWidth, m);
+        return;
+    }
+    // The 10-bit words go through the output row, which the conversion
+    // then overwrites in place from the front.
+    std::vector<uint32_t> words(nWidth);
+    DecodeYuv(source, pRow, 0, nWidth, words.data());
+    VbYuv10ToArgbRow(words.data(), pOut, nWidth, m);
+}
+
+namespace {
 
 // ---- Audio ---------------------------------------------------------------
 
@@ -335,7 +359,8 @@ HRESULT CVbFlexEngine::CopySurface(IMvSurface* pSource, IMvSurface* pDestination
     auto* pSrc = dynamic_cast<CVbSurface*>(pSource);
     auto* pDst = dynamic_cast<CVbSurface*>(pDestination);
     if (!pSrc || !pDst) return MV_E_INVALID_PARAMETER;
-    const HRESULT hr = CopySurfaceNow(pSrc, pDst, pSourceRect, pDestinationRect);
+    if (pSrc == pDst) return MV_E_INVALID_PARAMETER;
+    const HRESULT hr = VbCopyViews(pSrc->View(), pDst->View(), pSourceRect, pDestinationRect);
     if (FAILED(hr)) return hr;
     pSource->SignalReadCompletion();
     pDestination->SignalWriteCompletion();

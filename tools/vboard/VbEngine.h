@@ -7,7 +7,15 @@
 #include <mutex>
 
 #include "tools/vboard/MvInterfaces.h"
+#include "tools/vboard/VbSurface.h"
 
+// The copy of the engine between two surfaces' memory: formats converted,
+// fields split or woven, the rectangles clipped; nothing completed.
+HRESULT VbCopyViews(const CVbSurface::CView& source, const CVbSurface::CView& destination, const SMvRect* pSourceRect,
+                    const SMvRect* pDestinationRect);
+// Row nRow of a surface as BGRA words (formats without a key read as
+// fully keyed), nWidth pixels at most.
+void VbReadArgbRow(const CVbSurface::CView& source, uint32_t nRow, uint32_t* pOut, uint32_t nWidth);
 
 class CVbFlexEngine : public CMvUnknown, public IMvFlexEngine {
 public:

@@ -17,3 +17,8 @@ HRESULT VbFaultAt(const char* pszPoint);
 // Calls through pszPoint still to fail (0 when nothing is injected): an
 // injection of S_OK shows whether a call was made at all.
 int VbFaultRemaining(const char* pszPoint);
+
+// Call counting, for tests that show how often a call was made: from
+// VbResetCallCounts on, every call through a fault point is counted.
+void VbResetCallCounts();
+int VbCallCount(const char* pszPoint);

@@ -2,11 +2,13 @@
 // engine creator: the entry objects of the virtual machine.
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "tools/vboard/MvInterfaces.h"
 #include "tools/vboard/VbAudio.h"
+#include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VbEngine.h"
 #include "tools/vboard/VbFaults.h"
 #include "tools/vboard/VbSurface.h"
@@ -44,33 +46,6 @@ private:
     size_t m_nNext = 0;
 };
 
-class CVbInputConnector : public CMvUnknown, public IMvSdiVideoInputConnector {
-public:
-    CVbInputConnector(uint32_t nPosition, uint32_t nPairs) : CMvUnknown("CVbInputConnector"), m_nPosition(nPosition), m_nPairs(nPairs) {}
-    HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
-    HRESULT GetCompanion(IMvSdiVideoInputConnector** pp) override { return MvHandOut<IMvSdiVideoInputConnector>(m_pCompanion, pp); }
-    HRESULT GetEmbeddedAudioPairCount(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPairs; return MV_NOERROR; }
-    HRESULT IsUsable(bool* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = true; return MV_NOERROR; }
-    // Companions point at each other without a reference, as both live
-    // with their card configuration.
-    CVbInputConnector* m_pCompanion = nullptr;
-
-private:
-    const uint32_t m_nPosition, m_nPairs;
-};
-
-class CVbOutputConnector : public CMvUnknown, public IMvSdiVideoOutputConnector {
-public:
-    CVbOutputConnector(uint32_t nPosition, uint32_t nPairs) : CMvUnknown("CVbOutputConnector"), m_nPosition(nPosition), m_nPairs(nPairs) {}
-    HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
-    HRESULT GetCompanion(IMvSdiVideoOutputConnector** pp) override { return MvHandOut<IMvSdiVideoOutputConnector>(m_pCompanion, pp); }
-    HRESULT GetEmbeddedAudioPairCount(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPairs; return MV_NOERROR; }
-    CVbOutputConnector* m_pCompanion = nullptr;
-
-private:
-    const uint32_t m_nPosition, m_nPairs;
-};
-
 class CVbAesEbuPair : public CMvUnknown, public IMvAesEbuAudioOutputPairConnector {
 public:
     explicit CVbAesEbuPair(uint32_t nPosition) : CMvUnknown("CVbAesEbuPair"), m_nPosition(nPosition) {}
@@ -86,9 +61,10 @@ public:
         : CMvUnknown("CVbCardConfiguration"), m_nIndex(nIndex), m_spec(spec), m_pClock(pClock)
     {
         for (uint32_t i = 0; i < spec.nSdiInputs; ++i)
-            m_inputs.emplace_back(new CVbInputConnector(spec.inputPositions[i], spec.nEmbeddedPairs));
+            m_inputs.emplace_back(
+                new CVbInputConnector(nIndex, spec.inputPositions[i], spec.nEmbeddedPairs, spec.inputSources[i]));
         for (uint32_t i = 0; i < spec.nSdiOutputs; ++i)
-            m_outputs.emplace_back(new CVbOutputConnector(spec.outputPositions[i], spec.nEmbeddedPairs));
+            m_outputs.emplace_back(new CVbOutputConnector(nIndex, spec.outputPositions[i], spec.nEmbeddedPairs));
         for (uint32_t i = 0; i < spec.nSdiInputs; ++i)
             if (spec.inputCompanions[i] >= 0) m_inputs[i]->m_pCompanion = m_inputs[spec.inputCompanions[i]].p();
         for (uint32_t i = 0; i < spec.nSdiOutputs; ++i)
@@ -260,6 +236,59 @@ private:
 };
 
 } // namespace
+
+void CVbOutputConnector::Deliver(const CVbOutputFrame& frame)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ring.push_back(frame);
+        while (m_ring.size() > m_nRingFrames) m_ring.pop_front();
+    }
+    m_cvDelivered.notify_all();
+}
+
+HRESULT CVbOutputConnector::GetOutputFrame(uint64_t nTime, CVbOutputFrame* pFrame, uint32_t dwWait)
+{
+    if (!pFrame) return MV_E_INVALID_PARAMETER;
+    std::unique_lock lock(m_mutex);
+    auto find = [&] {
+        for (const auto& f : m_ring)
+            if (f.nTime <= nTime && nTime - f.nTime < std::max<uint64_t>(f.nDuration, 1)) return &f;
+        return static_cast<const CVbOutputFrame*>(nullptr);
+    };
+    // Frames go out in time order, so a newer one means this one never
+    // comes.
+    auto settled = [&] { return find() || (!m_ring.empty() && m_ring.back().nTime > nTime); };
+    if (dwWait && !settled() && !m_cvDelivered.wait_for(lock, std::chrono::milliseconds(dwWait), settled))
+        return MV_E_TIME_OUT;
+    const CVbOutputFrame* pFound = find();
+    if (!pFound) return MV_E_NOT_FOUND;
+    *pFrame = *pFound;
+    return MV_NOERROR;
+}
+
+HRESULT CVbOutputConnector::GetLatestOutputFrame(CVbOutputFrame* pFrame)
+{
+    if (!pFrame) return MV_E_INVALID_PARAMETER;
+    std::lock_guard lock(m_mutex);
+    if (m_ring.empty()) return MV_E_NOT_FOUND;
+    *pFrame = m_ring.back();
+    return MV_NOERROR;
+}
+
+void CVbOutputConnector::SetRingFrames(size_t nFrames)
+{
+    std::lock_guard lock(m_mutex);
+    m_nRingFrames = std::max<size_t>(nFrames, 1);
+    while (m_ring.size() > m_nRingFrames) m_ring.pop_front();
+}
+
+HRESULT VbGetOutputFrame(IMvSdiVideoOutputConnector* pConnector, uint64_t nTime, CVbOutputFrame* pFrame,
+                         uint32_t dwWait)
+{
+    auto* p = dynamic_cast<CVbOutputConnector*>(pConnector);
+    return p ? p->GetOutputFrame(nTime, pFrame, dwWait) : MV_E_INVALID_PARAMETER;
+}
 
 HRESULT MvCreateInstance(EMvClassId eClass, IMvUnknown** ppObject)
 {

@@ -22,6 +22,13 @@ CVirtualClock::CVirtualClock(int nCard) : CMvUnknown("CVirtualClock"), m_nCard(n
 CVirtualClock::~CVirtualClock()
 {
     Stop();
+    // Dropped outside the lock: a call may hold the last reference of
+    // something that reads the clock as it goes.
+    std::multimap<uint64_t, std::function<void()>> calls;
+    {
+        std::lock_guard lock(m_mutex);
+        calls.swap(m_calls);
+    }
 }
 
 uint64_t CVirtualClock::UnitStart(uint64_t nUnit, uint32_t nNumerator, uint32_t nDenominator)
@@ -58,6 +65,13 @@ HRESULT CVirtualClock::RequestEventAtEachUnit(CKwEvent* pEvent)
     return MV_NOERROR;
 }
 
+HRESULT CVirtualClock::CancelEventAtEachUnit(CKwEvent* pEvent)
+{
+    std::lock_guard lock(m_mutex);
+    m_events.erase(std::remove(m_events.begin(), m_events.end(), pEvent), m_events.end());
+    return MV_NOERROR;
+}
+
 HRESULT CVirtualClock::GetUnitRate(uint32_t* pNumerator, uint32_t* pDenominator)
 {
     if (!pNumerator || !pDenominator) return MV_E_INVALID_PARAMETER;
@@ -84,8 +98,12 @@ uint64_t CVirtualClock::NowLocked() const
     return m_nTime + TicksSince(m_origin, std::chrono::steady_clock::now());
 }
 
-void CVirtualClock::PassTo(uint64_t nTime)
+void CVirtualClock::PassTo(uint64_t nTime, std::vector<std::function<void()>>* pDue)
 {
+    while (!m_calls.empty() && m_calls.begin()->first <= nTime) {
+        pDue->push_back(std::move(m_calls.begin()->second));
+        m_calls.erase(m_calls.begin());
+    }
     const uint64_t nFrom = UnitAt(m_nTime, m_nNumerator, m_nDenominator);
     const uint64_t nTo = UnitAt(nTime, m_nNumerator, m_nDenominator);
     m_nTime = nTime;
@@ -95,26 +113,60 @@ void CVirtualClock::PassTo(uint64_t nTime)
     }
 }
 
+namespace {
+
+void RunAll(std::vector<std::function<void()>>& due)
+{
+    for (auto& fn : due) fn();
+    due.clear();
+}
+
+} // namespace
+
 void CVirtualClock::Advance(uint64_t nTicks)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_bRealTime) PassTo(m_nTime + nTicks);
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_bRealTime) PassTo(m_nTime + nTicks, &due);
+    }
+    RunAll(due);
 }
 
 void CVirtualClock::StepUnits(uint64_t nUnits)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_bRealTime) return;
-    const uint64_t nUnit = UnitAt(m_nTime, m_nNumerator, m_nDenominator);
-    PassTo(UnitStart(nUnit + nUnits, m_nNumerator, m_nDenominator));
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bRealTime) return;
+        const uint64_t nUnit = UnitAt(m_nTime, m_nNumerator, m_nDenominator);
+        PassTo(UnitStart(nUnit + nUnits, m_nNumerator, m_nDenominator), &due);
+    }
+    RunAll(due);
 }
 
 void CVirtualClock::SetTime(uint64_t nTime)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_bRealTime) return;
-    if (nTime < m_nTime) m_nTime = nTime;
-    else PassTo(nTime);
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bRealTime) return;
+        if (nTime < m_nTime) m_nTime = nTime;
+        else PassTo(nTime, &due);
+    }
+    RunAll(due);
+}
+
+void CVirtualClock::CallAtTime(uint64_t nTime, std::function<void()> fn)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (nTime > NowLocked()) {
+            m_calls.emplace(nTime, std::move(fn));
+            return;
+        }
+    }
+    fn();
 }
 
 void CVirtualClock::StartRealTime()
@@ -174,8 +226,14 @@ void CVirtualClock::RunTimer()
         if (nNow < nNext) continue;
         const uint64_t nKeep = m_nTime;
         m_nTime = nPassed;
-        PassTo(nNow);
+        std::vector<std::function<void()>> due;
+        PassTo(nNow, &due);
         nPassed = nNow;
         m_nTime = nKeep;
+        if (!due.empty()) {
+            lock.unlock();
+            RunAll(due);
+            lock.lock();
+        }
     }
 }

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -26,6 +28,7 @@ public:
     // IMvClock
     HRESULT GetTime(uint64_t* pTime) override;
     HRESULT RequestEventAtEachUnit(CKwEvent* pEvent) override;
+    HRESULT CancelEventAtEachUnit(CKwEvent* pEvent) override;
     HRESULT GetUnitRate(uint32_t* pNumerator, uint32_t* pDenominator) override;
 
     // Units per second num/den (60000/1001 by default). Time stays.
@@ -47,6 +50,12 @@ public:
     void Stop();
     bool IsRealTime() const;
 
+    // Runs fn once the clock reaches nTime: at once on the caller's thread
+    // when it has, else on the thread that moves the clock there (the
+    // test's, or the timer's). Calls still waiting when the clock goes are
+    // dropped.
+    void CallAtTime(uint64_t nTime, std::function<void()> fn);
+
     // Unit boundaries passed since creation, for tests and diagnostics.
     uint64_t UnitEventCount() const;
 
@@ -55,7 +64,9 @@ protected:
 
 private:
     uint64_t NowLocked() const;
-    void PassTo(uint64_t nTime);       // with m_mutex held
+    // With m_mutex held; the calls that came due are moved to *pDue, for
+    // the caller to run once the mutex is released.
+    void PassTo(uint64_t nTime, std::vector<std::function<void()>>* pDue);
     void RunTimer();
 
     mutable std::mutex m_mutex;
@@ -69,5 +80,6 @@ private:
     bool m_bStopTimer = false;
     uint64_t m_nEvents = 0;
     std::vector<CKwEvent*> m_events;
+    std::multimap<uint64_t, std::function<void()>> m_calls;
     std::thread m_timer;               // last: what it uses exists before it runs
 };

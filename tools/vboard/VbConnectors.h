@@ -1,0 +1,101 @@
+#pragma once
+// The SDI connectors of a virtual card. An input connector carries the
+// signal its machine file names (colour bars, black or a still picture);
+// an output connector keeps the frames the streams hand it in a memory
+// ring, which tests and tools read back.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/vboard/MvInterfaces.h"
+
+// A BGRA picture (the key as alpha), rows packed.
+struct CVbPicture {
+    uint32_t nWidth = 0;
+    uint32_t nHeight = 0;
+    std::vector<uint32_t> pixels;
+    const uint32_t* Row(uint32_t y) const { return pixels.data() + static_cast<size_t>(y) * nWidth; }
+    uint32_t* Row(uint32_t y) { return pixels.data() + static_cast<size_t>(y) * nWidth; }
+};
+
+// One frame as an output connector received it: the picture, four
+// channels of audio (32-bit containers, 24 valid bits at the top,
+// interleaved), the unit and time it went out at, and whether it repeats
+// content the mixer had already shown.
+struct CVbOutputFrame {
+    std::shared_ptr<const CVbPicture> pPicture;
+    std::shared_ptr<const std::vector<int32_t>> pAudio;
+    uint64_t nUnit = 0;
+    uint64_t nTime = 0;
+    uint64_t nDuration = 0;
+    bool bRepeat = false;
+};
+
+class CVbInputConnector : public CMvUnknown, public IMvSdiVideoInputConnector {
+public:
+    CVbInputConnector(uint32_t nCard, uint32_t nPosition, uint32_t nPairs, std::string strSource)
+        : CMvUnknown("CVbInputConnector"), m_nCard(nCard), m_nPosition(nPosition), m_nPairs(nPairs),
+          m_strSource(std::move(strSource))
+    {
+    }
+    HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
+    HRESULT GetCompanion(IMvSdiVideoInputConnector** pp) override { return MvHandOut<IMvSdiVideoInputConnector>(m_pCompanion, pp); }
+    HRESULT GetEmbeddedAudioPairCount(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPairs; return MV_NOERROR; }
+    HRESULT IsUsable(bool* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = true; return MV_NOERROR; }
+
+    uint32_t Card() const { return m_nCard; }
+    // "bars", "black" or "still:<path>".
+    const std::string& Source() const { return m_strSource; }
+
+    // Companions point at each other without a reference, as both live
+    // with their card configuration.
+    CVbInputConnector* m_pCompanion = nullptr;
+
+private:
+    const uint32_t m_nCard, m_nPosition, m_nPairs;
+    const std::string m_strSource;
+};
+
+class CVbOutputConnector : public CMvUnknown, public IMvSdiVideoOutputConnector {
+public:
+    static constexpr size_t kDefaultRingFrames = 8;
+
+    CVbOutputConnector(uint32_t nCard, uint32_t nPosition, uint32_t nPairs)
+        : CMvUnknown("CVbOutputConnector"), m_nCard(nCard), m_nPosition(nPosition), m_nPairs(nPairs)
+    {
+    }
+    HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
+    HRESULT GetCompanion(IMvSdiVideoOutputConnector** pp) override { return MvHandOut<IMvSdiVideoOutputConnector>(m_pCompanion, pp); }
+    HRESULT GetEmbeddedAudioPairCount(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPairs; return MV_NOERROR; }
+
+    uint32_t Card() const { return m_nCard; }
+
+    // The ring: the newest frames, oldest dropped first.
+    void Deliver(const CVbOutputFrame& frame);
+    // The frame that was out at nTime, waiting up to dwWait ms for it;
+    // MV_E_NOT_FOUND when it is not (or no longer) in the ring,
+    // MV_E_TIME_OUT when the wait ran out.
+    HRESULT GetOutputFrame(uint64_t nTime, CVbOutputFrame* pFrame, uint32_t dwWait = 0);
+    // The newest frame; MV_E_NOT_FOUND while the ring is empty.
+    HRESULT GetLatestOutputFrame(CVbOutputFrame* pFrame);
+    void SetRingFrames(size_t nFrames);
+
+    CVbOutputConnector* m_pCompanion = nullptr;
+
+private:
+    const uint32_t m_nCard, m_nPosition, m_nPairs;
+    std::mutex m_mutex;
+    std::condition_variable m_cvDelivered;
+    std::deque<CVbOutputFrame> m_ring;     // guarded by m_mutex
+    size_t m_nRingFrames = kDefaultRingFrames;
+};
+
+// The ring of an output connector of the virtual board (null for another
+// object).
+HRESULT VbGetOutputFrame(IMvSdiVideoOutputConnector* pConnector, uint64_t nTime, CVbOutputFrame* pFrame,
+                         uint32_t dwWait = 0);

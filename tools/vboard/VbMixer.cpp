@@ -1,0 +1,269 @@
+#include "tools/vboard/VbMixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ThreadPriority.h"
+#include "raster/KWPixelKernels.h"
+#include "tools/vboard/VbEngine.h"
+
+namespace {
+
+bool IsFieldPolarity(uint32_t ePolarity)
+{
+    return ePolarity == keMvPolarityFirstField || ePolarity == keMvPolaritySecondField;
+}
+
+// How an input's key is changed before it is laid over.
+struct CKeyRule {
+    bool bIdentity = true;
+    bool bFixed = false;           // the multiply below gives the table's values
+    uint32_t nMultiplier = 65536;
+    uint8_t aTable[256] {};
+};
+
+CKeyRule MakeKeyRule(double dLevel)
+{
+    CKeyRule rule;
+    const double d = std::clamp(std::isnan(dLevel) ? 0.0 : dLevel, 0.0, 1.0);
+    for (uint32_t a = 0; a < 256; ++a) rule.aTable[a] = static_cast<uint8_t>(std::floor(a * d + 0.5));
+    for (uint32_t a = 0; a < 256; ++a) rule.bIdentity = rule.bIdentity && rule.aTable[a] == a;
+    // Most levels (0.5, 0.25, ...) give the table exactly by a multiply,
+    // which vectorises where the table look-up does not.
+    rule.nMultiplier = static_cast<uint32_t>(std::lround(d * 65536.0));
+    rule.bFixed = true;
+    for (uint32_t a = 0; a < 256 && rule.bFixed; ++a)
+        rule.bFixed = ((a * rule.nMultiplier + 32768) >> 16) == rule.aTable[a];
+    return rule;
+}
+
+void ApplyKeyRule(const CKeyRule& rule, uint32_t* p, uint32_t n)
+{
+    if (rule.bIdentity) return;
+    if (rule.bFixed) {
+        const uint32_t m = rule.nMultiplier;
+        for (uint32_t i = 0; i < n; ++i) p[i] = (p[i] & 0xFFFFFFu) | (((p[i] >> 24) * m + 32768) >> 16) << 24;
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) p[i] = (p[i] & 0xFFFFFFu) | static_cast<uint32_t>(rule.aTable[p[i] >> 24]) << 24;
+}
+
+// A shaped fill carries colour premultiplied by its key; the compositing
+// rule wants it straight.
+void Unpremultiply(uint32_t* p, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t a = p[i] >> 24;
+        if (a == 0 || a == 255) continue;
+        uint32_t out = a << 24;
+        for (int sh = 0; sh < 24; sh += 8) {
+            const uint32_t c = (p[i] >> sh) & 0xFF;
+            out |= std::min<uint32_t>(255, (c * 255 + a / 2) / a) << sh;
+        }
+        p[i] = out;
+    }
+}
+
+// The BGRA row of an input under output row y, n pixels at most; from the
+// input's memory when it needs no work, else in pScratch. Null when the
+// input has no row there.
+const uint32_t* InputRow(const CVbMixInput& in, uint32_t y, uint32_t* pScratch, uint32_t& n, bool bWritable)
+{
+    if (in.pPicture) {
+        if (y >= in.pPicture->nHeight) return nullptr;
+        n = std::min(n, in.pPicture->nWidth);
+        const uint32_t* pRow = in.pPicture->Row(y);
+        if (!bWritable) return pRow;
+        std::memcpy(pScratch, pRow, static_cast<size_t>(n) * 4);
+        return pScratch;
+    }
+    if (in.nViews <= 0) return nullptr;
+    const CVbSurface::CView& v = in.nViews == 2 ? in.aView[y & 1] : in.aView[0];
+    const uint32_t nLine = in.nViews == 2 || IsFieldPolarity(v.ePolarity) ? y >> 1 : y;
+    if (!v.pMemory || nLine >= v.nHeight) return nullptr;
+    n = std::min(n, v.nWidth);
+    if (VbLayoutFormat(v.eFormat) == keMvSurfaceFormatARGBGraphic) {
+        const auto* pRow = reinterpret_cast<const uint32_t*>(v.pMemory + static_cast<size_t>(nLine) * v.nPitch);
+        if (!bWritable) return pRow;
+        std::memcpy(pScratch, pRow, static_cast<size_t>(n) * 4);
+        return pScratch;
+    }
+    VbReadArgbRow(v, nLine, pScratch, n);
+    return pScratch;
+}
+
+} // namespace
+
+void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
+{
+    std::vector<CKeyRule> rules;
+    rules.reserve(job.inputs.size());
+    for (const auto& in : job.inputs) rules.push_back(MakeKeyRule(in.bAlpha ? in.dLevel : 1.0));
+    std::vector<uint32_t> scratch(job.nWidth);
+    for (int row = nBegin; row < nEnd; ++row) {
+        const uint32_t y = static_cast<uint32_t>(row);
+        uint32_t* pDst = pOut + static_cast<size_t>(y) * job.nWidth;
+        uint32_t nBase = job.nWidth;
+        const uint32_t* pBase = job.eBase == EVbMixBase::Picture
+            ? InputRow(job.background, y, scratch.data(), nBase, false) : nullptr;
+        if (pBase) {
+            std::memcpy(pDst, pBase, static_cast<size_t>(nBase) * 4);
+            KwFill(pDst + nBase, job.nWidth - nBase, 0xFF000000u);
+        } else if (job.eBase == EVbMixBase::Transparent) {
+            std::memset(pDst, 0, static_cast<size_t>(job.nWidth) * 4);
+        } else {
+            KwFill(pDst, job.nWidth, 0xFF000000u);
+        }
+        for (size_t i = 0; i < job.inputs.size(); ++i) {
+            const CVbMixInput& in = job.inputs[i];
+            const CKeyRule& rule = rules[i];
+            const bool bWork = !rule.bIdentity || !in.bAlpha || in.bShaped;
+            uint32_t n = job.nWidth;
+            const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, bWork);
+            if (!pSrc) continue;
+            if (bWork) {
+                if (!in.bAlpha) {
+                    for (uint32_t x = 0; x < n; ++x) scratch[x] |= 0xFF000000u;
+                } else {
+                    if (in.bShaped) Unpremultiply(scratch.data(), n);
+                    ApplyKeyRule(rule, scratch.data(), n);
+                }
+            }
+            KwCompositeRow(pDst, pSrc, n);
+        }
+    }
+}
+
+bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight)
+{
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min<int64_t>(r.right, nWidth);
+    r.bottom = std::min<int64_t>(r.bottom, nHeight);
+    return r.left < r.right && r.top < r.bottom;
+}
+
+namespace {
+
+// A weight f of 0 to 256 between p (0) and q (256), two channels at a time.
+inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f)
+{
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((p & 0xFF00FFu) * g + (q & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t ag = (((p >> 8) & 0xFF00FFu) * g + ((q >> 8) & 0xFF00FFu) * f + 0x800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+struct CTap {
+    uint32_t n0, n1, f;
+};
+
+// Destination sample d of nTo maps to source position (d + 1/2) nFrom /
+// nTo - 1/2, held inside the source.
+CTap Tap(uint32_t d, uint32_t nFrom, uint32_t nTo)
+{
+    const double s = (d + 0.5) * nFrom / nTo - 0.5;
+    const double c = std::clamp(s, 0.0, static_cast<double>(nFrom - 1));
+    const uint32_t n0 = static_cast<uint32_t>(c);
+    const uint32_t f = static_cast<uint32_t>(std::lround((c - n0) * 256.0));
+    return CTap {n0, std::min(n0 + 1, nFrom - 1), f};
+}
+
+} // namespace
+
+void VbScaleRows(const CVbPicture& source, const SMvRectangle& rSource, CVbPicture& destination,
+                 const SMvRectangle& rDestination, int nBegin, int nEnd)
+{
+    const uint32_t sw = static_cast<uint32_t>(rSource.right - rSource.left);
+    const uint32_t sh = static_cast<uint32_t>(rSource.bottom - rSource.top);
+    const uint32_t dw = static_cast<uint32_t>(rDestination.right - rDestination.left);
+    const uint32_t dh = static_cast<uint32_t>(rDestination.bottom - rDestination.top);
+    std::vector<CTap> taps(dw);
+    for (uint32_t x = 0; x < dw; ++x) taps[x] = Tap(x, sw, dw);
+    for (int row = nBegin; row < nEnd; ++row) {
+        const CTap ty = Tap(static_cast<uint32_t>(row), sh, dh);
+        const uint32_t* p0 = source.Row(rSource.top + ty.n0) + rSource.left;
+        const uint32_t* p1 = source.Row(rSource.top + ty.n1) + rSource.left;
+        uint32_t* pOut = destination.Row(rDestination.top + row) + rDestination.left;
+        for (uint32_t x = 0; x < dw; ++x) {
+            const CTap& t = taps[x];
+            pOut[x] = Lerp(Lerp(p0[t.n0], p0[t.n1], t.f), Lerp(p1[t.n0], p1[t.n1], t.f), ty.f);
+        }
+    }
+}
+
+void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPicture& destination,
+                        SMvRectangle rDestination, CVbRowSplitter& splitter, bool bSplit)
+{
+    if (!VbClipRectangle(rSource, source.nWidth, source.nHeight)
+        || !VbClipRectangle(rDestination, destination.nWidth, destination.nHeight)) {
+        std::fill(destination.pixels.begin(), destination.pixels.end(), 0u);
+        return;
+    }
+    const size_t W = destination.nWidth;
+    std::fill_n(destination.pixels.begin(), W * rDestination.top, 0u);
+    std::fill(destination.pixels.begin() + static_cast<ptrdiff_t>(W * rDestination.bottom), destination.pixels.end(), 0u);
+    const uint32_t nLeft = static_cast<uint32_t>(rDestination.left);
+    const uint32_t nRight = static_cast<uint32_t>(W - rDestination.right);
+    splitter.Run(rDestination.bottom - rDestination.top, bSplit, [&](int nBegin, int nEnd) {
+        for (int y = nBegin; y < nEnd; ++y) {
+            uint32_t* pRow = destination.Row(static_cast<uint32_t>(rDestination.top + y));
+            std::fill_n(pRow, nLeft, 0u);
+            std::fill_n(pRow + rDestination.right, nRight, 0u);
+        }
+        VbScaleRows(source, rSource, destination, rDestination, nBegin, nEnd);
+    });
+}
+
+CVbRowSplitter::CVbRowSplitter(std::string strName) : m_strName(std::move(strName)) {}
+
+CVbRowSplitter::~CVbRowSplitter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bStop = true;
+    }
+    m_cvWork.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void CVbRowSplitter::Run(int nRows, bool bSplit, const std::function<void(int, int)>& fnRows)
+{
+    if (!bSplit || nRows < 2) {
+        fnRows(0, nRows);
+        return;
+    }
+    const int nHalf = nRows / 2;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = KwStartThread(m_strName.c_str(), THREAD_PRIORITY_HIGHEST, [this] { Work(); });
+        m_pJob = &fnRows;
+        m_nBegin = nHalf;
+        m_nEnd = nRows;
+    }
+    m_cvWork.notify_one();
+    fnRows(0, nHalf);
+    std::unique_lock lock(m_mutex);
+    m_cvDone.wait(lock, [&] { return m_pJob == nullptr; });
+}
+
+void CVbRowSplitter::Work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_cvWork.wait(lock, [&] { return m_bStop || m_pJob; });
+        if (m_pJob) {
+            const auto* pJob = m_pJob;
+            const int nBegin = m_nBegin, nEnd = m_nEnd;
+            lock.unlock();
+            (*pJob)(nBegin, nEnd);
+            lock.lock();
+            m_pJob = nullptr;
+            m_cvDone.notify_all();
+            continue;
+        }
+        if (m_bStop) return;
+    }
+}

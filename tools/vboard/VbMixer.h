@@ -1,0 +1,88 @@
+#pragma once
+// The pixel work of the virtual board's streams: the mixer's laying of its
+// inputs over one another and the transform's crop and scale, with the
+// second thread both split their rows over.
+//
+// The mixer's arithmetic: each input's key is scaled by its level
+// (rounded), a keyless format (4:2:2) keys fully, an input whose alpha
+// flag is clear keys fully, a shaped input is un-premultiplied first, and
+// the result is laid over with the frame buffer's compositing rule (the
+// system's own kernel). Rows of an interlaced frame come from the field
+// of their parity.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/vboard/MvDefs.h"
+#include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VbSurface.h"
+
+// One input of a mix: one or two surfaces (a frame, or the two fields of
+// a pair), or a picture.
+struct CVbMixInput {
+    CVbSurface::CView aView[2] {};
+    int nViews = 0;
+    const CVbPicture* pPicture = nullptr;
+    double dLevel = 1.0;
+    bool bAlpha = true;
+    bool bShaped = false;
+};
+
+enum class EVbMixBase { Transparent, Black, Picture };
+
+struct CVbMixJob {
+    uint32_t nWidth = 0;
+    uint32_t nHeight = 0;
+    EVbMixBase eBase = EVbMixBase::Transparent;
+    CVbMixInput background;        // with EVbMixBase::Picture
+    std::vector<CVbMixInput> inputs;
+};
+
+// Rows [nBegin, nEnd) of the mix into pOut (nWidth x nHeight, packed).
+void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd);
+
+// The rectangle rSource of the source picture scaled bilinearly (sample
+// centres mapped onto each other, edges held) into rDestination of the
+// destination, rows [nBegin, nEnd) of the destination rectangle; both
+// rectangles are clipped to their pictures beforehand by the caller.
+void VbScaleRows(const CVbPicture& source, const SMvRectangle& rSource, CVbPicture& destination,
+                 const SMvRectangle& rDestination, int nBegin, int nEnd);
+// Clips a rectangle to a picture; false when nothing is left.
+bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight);
+
+class CVbRowSplitter;
+// A transform's picture: the source rectangle scaled into the destination
+// rectangle, transparent black around it (the destination is reused, so
+// everything outside the rectangle is cleared).
+void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPicture& destination,
+                        SMvRectangle rDestination, CVbRowSplitter& splitter, bool bSplit);
+
+// A second thread for a stream's whole-frame work: Run gives it the lower
+// half of the rows and does the upper half on the caller's thread.
+class CVbRowSplitter {
+public:
+    explicit CVbRowSplitter(std::string strName);
+    CVbRowSplitter(const CVbRowSplitter&) = delete;
+    CVbRowSplitter& operator=(const CVbRowSplitter&) = delete;
+    ~CVbRowSplitter();
+
+    // fnRows over [0, nRows) once; on two threads when bSplit.
+    void Run(int nRows, bool bSplit, const std::function<void(int, int)>& fnRows);
+
+private:
+    void Work();
+
+    const std::string m_strName;
+    std::mutex m_mutex;
+    std::condition_variable m_cvWork;
+    std::condition_variable m_cvDone;
+    const std::function<void(int, int)>* m_pJob = nullptr;   // guarded by m_mutex
+    int m_nBegin = 0, m_nEnd = 0;
+    bool m_bStop = false;
+    std::thread m_thread;                                     // last: started at the first split
+};
