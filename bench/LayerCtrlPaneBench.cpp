@@ -4,29 +4,16 @@
 // group holding five rectangles and an open group of five more (290 rows).
 // "Pane" paints a list 300 by 600 pixels, as a docked pane shows it;
 // "AllRows" makes the list tall enough that every row is painted, the
-// worst a drag's repaint can cost. The settings and the registry profile live in a
-// folder of the run's own.
+// worst a drag's repaint can cost.
 
-#include <QApplication>
 #include <QImage>
 
-#include <benchmark/benchmark.h>
+#include <vector>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "editor/app/AppMenus.h"
-#include "editor/app/AppStrings.h"
-#include "editor/app/CptDrawAppMain.h"
-#include "editor/document/CptDrawDoc.h"
-#include "editor/frame/ChildFrame.h"
-#include "editor/frame/MainFrame.h"
-#include "engine/command/CptDrawCommand.h"
+#include "bench/EditorBenchHost.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawGroup.h"
-#include "platform/FontSetup.h"
 
 namespace {
 
@@ -51,65 +38,30 @@ CCptDrawObject* GroupOfRects(CCptDrawCommand& cmd, int nRects, CCptDrawObject* p
 
 void LayerList(benchmark::State& state, bool bAllRows)
 {
-    static int s_argc = 1;
-    static char s_szName[] = "bench";
-    static char* s_argv[] = {s_szName, nullptr};
-    static QApplication* s_pApp = QApplication::instance() ? nullptr : new QApplication(s_argc, s_argv);
-    (void)s_pApp;
-    char szRoot[] = "/tmp/kw-bench-layers-XXXXXX";
-    if (mkdtemp(szRoot) == nullptr) {
-        state.SkipWithError("no folder");
-        return;
-    }
-    const std::string strRoot = szRoot;
-    setenv("KW_ROOT", strRoot.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-    setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
-    KwFontSetup();
-    RegisterAppMenus();
-    RegisterAppStrings();
-    {
-        CCptDrawAppMain app;
-        app.m_CptDrawEnv.Initial();
-        app.m_CptDrawIni.Initial();
-        app.m_strRegName = app.m_CptDrawIni.GetRegName();
-        app.SetRegistryKeyName();
-        CMainFrame frame;
-        app.m_pMainWnd = &frame;
-        frame.LoadFrame(128);
-        frame.resize(1600, 1000);
-        frame.show();
-        CCptDrawDoc doc;
-        auto* pChild = new CChildFrame;
-        auto* pView = new CView;
-        pView->setParent(pChild);
-        doc.AddView(pView);
-        pChild->SetActiveView(pView);
-        frame.AddChild(pChild);
-        CCptDrawCommand& cmd = *doc.GetCommand();
-        CLayerCtrl& ctrl = *cmd.GetLayerCtrl();
-        for (int g = 0; g < 20; ++g) GroupOfRects(cmd, 5, GroupOfRects(cmd, 5, nullptr, g * 10), g * 10 + 5);
-        CLayer* pObjects = ctrl.GetLayer(ctrl.GetActiveLayer());
-        while (ctrl.GetLayerCount() < 50) cmd.AddLayer(0, u"");
-        cmd.SelectLayer(pObjects);
-        ctrl.UnSelectAllObject();
+    const auto pHost = CEditorBenchHost::Open(state);
+    if (!pHost) return;
+    CCptDrawCommand& cmd = pHost->Command();
+    CLayerCtrl& ctrl = *cmd.GetLayerCtrl();
+    for (int g = 0; g < 20; ++g) GroupOfRects(cmd, 5, GroupOfRects(cmd, 5, nullptr, g * 10), g * 10 + 5);
+    CLayer* pObjects = ctrl.GetLayer(ctrl.GetActiveLayer());
+    while (ctrl.GetLayerCount() < 50) cmd.AddLayer(0, u"");
+    cmd.SelectLayer(pObjects);
+    ctrl.UnSelectAllObject();
 
-        CLayerCtrlPane& pane = frame.m_wndLayerCtrlPane;
-        CLayerObjectListCtrl& list = pane.m_wndList;
+    CLayerCtrlPane& pane = pHost->Frame().m_wndLayerCtrlPane;
+    CLayerObjectListCtrl& list = pane.m_wndList;
+    pane.UpdateLayerList();
+    QWidget* pPort = list.GetViewport();
+    RECT rc;
+    list.GetItemRect(0, &rc);
+    list.resize(300, bAllRows ? (rc.bottom - rc.top) * (list.GetItemCount() + 1) : 600);
+    QImage image(pPort->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
         pane.UpdateLayerList();
-        QWidget* pPort = list.GetViewport();
-        RECT rc;
-        list.GetItemRect(0, &rc);
-        list.resize(300, bAllRows ? (rc.bottom - rc.top) * (list.GetItemCount() + 1) : 600);
-        QImage image(pPort->size(), QImage::Format_ARGB32_Premultiplied);
-        for (auto _ : state) {
-            pane.UpdateLayerList();
-            pPort->render(&image);
-        }
-        state.counters["rows"] = list.GetItemCount();
-        state.counters["painted_px_high"] = pPort->height();
+        pPort->render(&image);
     }
-    std::filesystem::remove_all(strRoot);
+    state.counters["rows"] = list.GetItemCount();
+    state.counters["painted_px_high"] = pPort->height();
 }
 
 void BM_LayerListPane(benchmark::State& state) { LayerList(state, false); }

@@ -119,17 +119,12 @@ protected:
         CVirtualBoardTest::SetUp();
         OpenEngine();
         g_nMioLogMode = 1;
-        KwSetDebugOutputSink([this](const std::string& strLine) {
-            std::lock_guard lock(m_mutex);
-            std::string s = strLine;
-            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-            m_lines.push_back(s);
-        });
+        m_debug.Start();
     }
     void TearDown() override
     {
         m_pManager.Release();
-        KwSetDebugOutputSink({});
+        m_debug.Stop();
         g_nMioLogMode = 0;
         CloseEngine();
         CVirtualBoardTest::TearDown();
@@ -145,22 +140,9 @@ protected:
         if (pResult) *pResult = hr;
         return m_pManager;
     }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    void ClearLines()
-    {
-        std::lock_guard lock(m_mutex);
-        m_lines.clear();
-    }
-    bool HasLine(const std::string& s)
-    {
-        for (const auto& line : Lines())
-            if (line == s) return true;
-        return false;
-    }
+    std::vector<std::string> Lines() { return m_debug.Lines(); }
+    void ClearLines() { m_debug.Clear(); }
+    bool HasLine(const std::string& s) { return m_debug.Has(s); }
 
     // A buffer of the manager's audio pool holding fn(sample, channel) in
     // 32-bit containers, written and ready to be read once.
@@ -204,8 +186,7 @@ protected:
     }
 
     TMvSmartPtr<CEngineManager> m_pManager;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    CDebugLines m_debug;
 };
 
 TEST_F(EngineManager, MakesThePoolsOfTheTableWithTheirDescriptions)

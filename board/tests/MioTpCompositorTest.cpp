@@ -204,12 +204,7 @@ protected:
         CVirtualBoardTest::SetUp();
         OpenEngine();
         g_nMioLogMode = 1;
-        KwSetDebugOutputSink([this](const std::string& strLine) {
-            std::lock_guard lock(m_mutex);
-            std::string s = strLine;
-            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-            m_lines.push_back(s);
-        });
+        m_debug.Start();
         TMvSmartPtr<IMvSystemTopology> pInner;
         ASSERT_EQ(VbCreateSystemTopology(0, "Topology00", &pInner), MV_NOERROR);
         m_pTopology = new CRecordingTopology(pInner);
@@ -234,7 +229,7 @@ protected:
         m_outputs.clear();
         m_inputs.clear();
         m_pCard.Release();
-        KwSetDebugOutputSink({});
+        m_debug.Stop();
         g_nMioLogMode = 0;
         CloseEngine();
         CVirtualBoardTest::TearDown();
@@ -301,17 +296,8 @@ protected:
         return frame;
     }
 
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    bool HasLine(const std::string& s)
-    {
-        for (const auto& line : Lines())
-            if (line == s) return true;
-        return false;
-    }
+    std::vector<std::string> Lines() { return m_debug.Lines(); }
+    bool HasLine(const std::string& s) { return m_debug.Has(s); }
 
     CMioTpCapture& Capture(size_t nInput, uint32_t eFormat = keMvSurfaceFormatYUYV422)
     {
@@ -332,8 +318,7 @@ protected:
     std::vector<std::unique_ptr<CMioTpCapture>> m_captures;
     std::unique_ptr<CMioTpCompositor> m_pCompositor;
     CNoticeCounter m_notices;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    CDebugLines m_debug;
 };
 
 TEST_F(MioTpCompositor, TwoLayersOverBlackGiveTheReferenceRuleInTheRing)
@@ -603,10 +588,7 @@ TEST_F(MioTpCompositor, AFailedStepSkipsTheLaterOnes)
         CMioTpCompositor& c = Make(Progressive(1920, 1080));
         CMioTpCapture& in = Capture(0);
         c.SetBackgroundInput(&in);
-        {
-            std::lock_guard lock(m_mutex);
-            m_lines.clear();
-        }
+        m_debug.Clear();
         TMvSmartPtr<IMvSurface> s = Surface(FrameTime(4), 4, [](uint32_t, uint32_t) { return 0xFF000000u; });
         IMvSurface* surfaces[1] = {s};
         const float levels[1] = {1.0f};

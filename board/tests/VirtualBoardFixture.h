@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "platform/DebugOutput.h"
 #include "tools/vboard/MvInterfaces.h"
 #include "tools/vboard/VbFaults.h"
 #include "tools/vboard/VbPool.h"
@@ -71,4 +74,45 @@ protected:
     TMvSmartPtr<IMvFlexEngine> m_pEngine;
     std::filesystem::path m_folder;
     int64_t m_nLiveBefore = 0;
+};
+
+// The board library's debug lines from Start to Stop, each without its
+// line end; the board's own threads write them too.
+class CDebugLines {
+public:
+    CDebugLines() = default;
+    void Start()
+    {
+        KwSetDebugOutputSink([this](const std::string& strLine) {
+            std::string s = strLine;
+            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(s);
+        });
+    }
+    void Stop() { KwSetDebugOutputSink({}); }
+    ~CDebugLines() { Stop(); }
+    CDebugLines(const CDebugLines&) = delete;
+    CDebugLines& operator=(const CDebugLines&) = delete;
+
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.clear();
+    }
+    bool Has(const std::string& s)
+    {
+        for (const auto& line : Lines())
+            if (line == s) return true;
+        return false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
 };

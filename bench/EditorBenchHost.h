@@ -1,0 +1,88 @@
+#pragma once
+// The editor as its benchmarks run it: an offscreen application, settings
+// and the registry profile in a folder of the run's own (removed at the
+// end), the program's main frame shown at 1600 × 1000 (so repaints are in
+// the time) and one caption with its view.
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/app/AppMenus.h"
+#include "editor/app/AppStrings.h"
+#include "editor/app/CptDrawAppMain.h"
+#include "editor/document/CptDrawDoc.h"
+#include "editor/frame/ChildFrame.h"
+#include "editor/frame/MainFrame.h"
+#include "engine/command/CptDrawCommand.h"
+#include "platform/FontSetup.h"
+
+class CEditorBenchHost {
+public:
+    // Null (and the benchmark skipped with an error) when no folder could
+    // be made.
+    static std::unique_ptr<CEditorBenchHost> Open(benchmark::State& state)
+    {
+        static int s_argc = 1;
+        static char s_szName[] = "bench";
+        static char* s_argv[] = {s_szName, nullptr};
+        static QApplication* s_pApp = QApplication::instance() ? nullptr : new QApplication(s_argc, s_argv);
+        (void)s_pApp;
+        char szRoot[] = "/tmp/kw-bench-editor-XXXXXX";
+        if (mkdtemp(szRoot) == nullptr) {
+            state.SkipWithError("no folder");
+            return nullptr;
+        }
+        const std::string strRoot = szRoot;
+        setenv("KW_ROOT", strRoot.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
+        setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
+        KwFontSetup();
+        RegisterAppMenus();
+        RegisterAppStrings();
+        return std::unique_ptr<CEditorBenchHost>(new CEditorBenchHost(strRoot));
+    }
+
+    ~CEditorBenchHost()
+    {
+        m_pDoc.reset();
+        m_pFrame.reset();
+        m_pApp.reset();
+        std::filesystem::remove_all(m_strRoot);
+    }
+
+    CMainFrame& Frame() { return *m_pFrame; }
+    CCptDrawCommand& Command() { return *m_pDoc->GetCommand(); }
+
+private:
+    explicit CEditorBenchHost(std::string strRoot) : m_strRoot(std::move(strRoot))
+    {
+        m_pApp = std::make_unique<CCptDrawAppMain>();
+        m_pApp->m_CptDrawEnv.Initial();
+        m_pApp->m_CptDrawIni.Initial();
+        m_pApp->m_strRegName = m_pApp->m_CptDrawIni.GetRegName();
+        m_pApp->SetRegistryKeyName();
+        m_pFrame = std::make_unique<CMainFrame>();
+        m_pApp->m_pMainWnd = m_pFrame.get();
+        m_pFrame->LoadFrame(128);
+        m_pFrame->resize(1600, 1000);
+        m_pFrame->show();
+        m_pDoc = std::make_unique<CCptDrawDoc>();
+        auto* pChild = new CChildFrame;
+        auto* pView = new CView;
+        pView->setParent(pChild);
+        m_pDoc->AddView(pView);
+        pChild->SetActiveView(pView);
+        m_pFrame->AddChild(pChild);
+    }
+
+    std::string m_strRoot;
+    std::unique_ptr<CCptDrawAppMain> m_pApp;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::unique_ptr<CCptDrawDoc> m_pDoc;
+};
