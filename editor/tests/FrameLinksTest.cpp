@@ -371,7 +371,8 @@ TEST_F(FrameLinks, LogOffFromThisProcessReleasesLocksAndClosesWithoutQuestions)
 
     ASSERT_TRUE(PostMessage(Frame(), WM_LUMORA_LOGOFF, 0, 0));
     RunPosted();
-    EXPECT_FALSE(pDoc->IsModified());
+    // The caption closed with its window, so it is gone, not merely clean.
+    EXPECT_TRUE(AfxGetApp()->m_pDocManager->GetDocuments().empty());
     EXPECT_EQ(ReadUtf16File(strLock), lockLine(u"OTHERHOST"));
     EXPECT_TRUE(m_app->m_boxes.empty());
     EXPECT_FALSE(m_pFrame->isVisible());
@@ -490,9 +491,12 @@ TEST_F(FrameLinks, AStartLayoutChoiceHoldsAndOkRestartsThroughLogOff)
     EXPECT_FALSE(m_pFrame->m_bSaveWorkspaceAtExit);
     // The profile was written at once, with the new start layout.
     EXPECT_EQ(m_app->GetProfileInt(u"", u"InitWndowPos", 0), 2u);
-    // The log-off posted to the own frame drops the edits and closes it.
+    // The log-off posted to the own frame drops the edits and closes it
+    // without a save question.
+    const size_t nBoxes = m_app->m_boxes.size();
     RunPosted();
-    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_TRUE(AfxGetApp()->m_pDocManager->GetDocuments().empty());
+    EXPECT_EQ(m_app->m_boxes.size(), nBoxes);
     EXPECT_FALSE(m_pFrame->isVisible());
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/scenestore/QtHostReplies.h"
 #include "platform/Process.h"
+#include "platform/Sanitizers.h"
 #include "platform/ThreadName.h"
 #include "system/videowriters/QtHostProtocol.h"
 
@@ -154,9 +155,9 @@ BOOL StartQtHost()
     startup.hStdInput = hRequestRead;
     startup.hStdOutput = hReplyWrite;
     startup.cbMaxFileSize = kHostFileBytes;
-#if !defined(__SANITIZE_ADDRESS__)
-    startup.cbMaxMemory = kHostMemory;
-#endif
+    // An instrumented host cannot start under an address-space cap.
+    if (!kw::kAddressSanitizer)
+        startup.cbMaxMemory = kHostMemory;
     const CString strPath = strFolder + u"OvrinQtHost";
     auto pHost = std::make_unique<CKwProcess>();
     const BOOL bStarted = pHost->CreateProcess(strPath, {strPath, CString(u"OvrinQtPipe")}, &startup);

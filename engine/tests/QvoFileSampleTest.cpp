@@ -16,6 +16,7 @@
 #include "engine/tests/QvoFileTestSupport.h"
 #include "platform/FontSetup.h"
 #include "platform/MemFile.h"
+#include "platform/Sanitizers.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace {
@@ -113,9 +114,8 @@ TEST_F(QvoFileSample, LoadsRendersAndSavesBackToTheSameBytes)
 
 TEST_F(QvoFileSample, RendersAfterTheFirstMapNoFreshPages)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back";
-#endif
+    if (kw::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back";
     // As an output program draws captions: each loaded into a new document
     // and composed into the frame the program keeps. Once the first has
     // been drawn, the buffers a caption frees serve the next one, so later

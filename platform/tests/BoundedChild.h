@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Sanitizers.h"
+
 namespace kwtest {
 
 inline uint64_t AddressSpaceInUse()
@@ -24,7 +26,9 @@ inline uint64_t AddressSpaceInUse()
 // Runs fn in a child whose address space is capped at what the process
 // already uses plus headroom bytes, and returns what fn returned; a crash
 // or an escaped exception (std::bad_alloc among them) shows as the signal
-// that ended the child.
+// that ended the child. Under the address sanitizer the child runs without
+// the cap: the sanitizer's own allocator would fail past it and hang in its
+// report, and the plain build proves the bound.
 inline std::string RunInBoundedChild(uint64_t headroom, const std::function<std::string()>& fn)
 {
     int fds[2];
@@ -36,7 +40,7 @@ inline std::string RunInBoundedChild(uint64_t headroom, const std::function<std:
         const uint64_t cap = AddressSpaceInUse() + headroom;
         const rlimit rl{cap, cap};
         std::string report = "no limit";
-        if (::setrlimit(RLIMIT_AS, &rl) == 0)
+        if (kw::kAddressSanitizer || ::setrlimit(RLIMIT_AS, &rl) == 0)
             report = fn();
         const ssize_t written = ::write(fds[1], report.data(), report.size());
         ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
