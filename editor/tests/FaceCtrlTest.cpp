@@ -6,10 +6,13 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <fstream>
 
+#include "editor/controls/CptDrawColorDialog.h"
 #include "editor/styles/TextureDialog.h"
+#include "editor/tests/ModalBoxFinder.h"
 
 namespace {
 
@@ -168,7 +171,11 @@ TEST_F(FaceCtrl, TextureFileEntersTheImageCache)
         // The id the cache issued for the file, or none for a movie.
         const CString strId(face.szCashName);
         EXPECT_EQ(!strId.IsEmpty(), c.bCached);
-        if (c.bCached) EXPECT_GE(CDrawInfo::GetCashCollection()->Search(strId), 0);
+        if (c.bCached) {
+            // A GUID's 32 digits and the one that tells ids apart.
+            EXPECT_EQ(strId.GetLength(), 33);
+            EXPECT_GE(CDrawInfo::GetCashCollection()->Search(strId), 0);
+        }
         EXPECT_EQ(face.nKind, 1);
         EXPECT_EQ(UndoCount(), 1u);
         EXPECT_EQ(Fill().edTexture.GetWindowText().str(), CString(c.path.substr(c.path.rfind('/') + 1).c_str()).str());
@@ -309,6 +316,74 @@ TEST_F(FaceCtrl, EyedropperPicksFromTheCanvas)
     EXPECT_EQ(UndoCount(), 0u);
     EXPECT_EQ(Face().m_nSyringeMode, 0);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // A second click on the button stops it as well.
+    Click(&Fill().btSyringe);
+    ASSERT_EQ(Face().m_nSyringeMode, 1);
+    Click(&Fill().btSyringe);
+    EXPECT_EQ(Face().m_nSyringeMode, 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(UndoCount(), 0u);
+}
+
+TEST_F(FaceCtrl, SingleColourDetailOpensTheColourDialogWithTheKey)
+{
+    Start(u"");
+    Rect();
+    SetFace(Solid(0x80336699));
+    // The dialog is answered from the event loop it runs.
+    const struct { const char* what; int nResult; DWORD dwFace; size_t undo; } cases[] = {
+        {"cancelled", IDCANCEL, 0x80336699, 0},
+        {"confirmed", IDOK, 0x40ABCDEF, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mark();
+        DWORD dwShown = 0;
+        int bNoAlpha = -1;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* pDlg = FindModalBox<CCptDrawColorDialog>();
+            if (pDlg == nullptr || !pDlg->IsModalRunning() || !pDlg->isVisible()) return;
+            answer.stop();
+            dwShown = pDlg->m_crInitial;
+            bNoAlpha = pDlg->m_bNoAlpha;
+            pDlg->m_crColor = 0x40ABCDEF;
+            pDlg->EndDialog(c.nResult);
+        });
+        answer.start();
+        Click(&Fill().pvPreview);
+        EXPECT_EQ(dwShown, 0x80336699u);   // 0xAARRGGBB, the key included
+        EXPECT_EQ(bNoAlpha, 0);
+        EXPECT_EQ(GetBrushColor(ObjectFace()), c.dwFace);
+        EXPECT_EQ(UndoCount(), c.undo);
+    }
+}
+
+TEST_F(FaceCtrl, KeysReachTheControlTheFrameOrNothing)
+{
+    Start(u"");
+    Rect();
+    SetFace(Solid(0xFF123456));
+    int nRuns = 0;
+    constexpr UINT nCommand = 40123;
+    m_frame->m_cmdTarget.OnCommand(nCommand, [&nRuns] { ++nRuns; });
+    m_frame->SetAccelerators({{FVIRTKEY | FCONTROL, 'K', nCommand}, {FVIRTKEY, KW_VK_DELETE, nCommand}});
+    auto* pField = static_cast<QLineEdit*>(ColorField());
+    pField->setFocus();
+    pField->setCursorPosition(0);
+    Mark();
+    // Delete edits the field even where the frame has it as a shortcut.
+    QTest::keyClick(pField, Qt::Key_Delete);
+    EXPECT_EQ(pField->text().toStdString(), "23456");
+    EXPECT_EQ(nRuns, 0);
+    QTest::keyClick(pField, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(nRuns, 1);
+    // Escape closes nothing and commits nothing.
+    QTest::keyClick(pField, Qt::Key_Escape);
+    EXPECT_TRUE(Face().isVisible());
+    EXPECT_EQ(UndoCount(), 0u);
 }
 
 TEST_F(FaceCtrl, LayoutFollowsTheGrid)
