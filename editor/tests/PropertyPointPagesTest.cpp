@@ -128,6 +128,22 @@ TEST_F(PropertyPointPages, ChoosingARowSelectsThePoint)
     EXPECT_EQ(Label(), u"多点プロパティ変更");
 }
 
+TEST_F(PropertyPointPages, TheShowScrollsToTheSelectedPoint)
+{
+    Start(u"");
+    std::vector<CDblPoint> points;
+    for (int i = 0; i < 80; ++i) points.push_back({10.0 * i, 5.0 * (i % 7)});
+    NewPoints(&CCptDrawCommand::AddNewPolyline, points, 70);
+    ShowTab(u"折れ線");
+    CCptDrawListCtrl& list = Page().GetList();
+    ASSERT_LT(list.GetCountPerPage(), 70);
+    EXPECT_TRUE(IsSelectedRow(69));
+    EXPECT_LE(list.GetTopIndex(), 69);
+    EXPECT_GT(list.GetTopIndex() + list.GetCountPerPage(), 69);
+    EXPECT_TRUE(list.GetItemState(69, LVIS_FOCUSED) & LVIS_FOCUSED);
+    EXPECT_TRUE(Journal().empty());
+}
+
 TEST_F(PropertyPointPages, PointButtonsFinishOnlyWhenThePointsChanged)
 {
     const struct {
