@@ -237,13 +237,14 @@ protected:
 
     // A compositor on output connectors A (fill) and C (key) of card 0,
     // set up as the board topology sets it up, with the clock at unit 0.
-    CMioTpCompositor& Make(const SMvResolutionInfo& r, uint32_t eFormat = keMvSurfaceFormatYUAYVA4224)
+    CMioTpCompositor& Make(const SMvResolutionInfo& r, uint32_t eFormat = keMvSurfaceFormatYUAYVA4224,
+                           bool bXmio5 = false)
     {
         m_resolution = r;
         Clock()->SetTime(0);
         Clock()->SetUnitRate(60000, 1001);
         m_pCompositor = std::make_unique<CMioTpCompositor>(eFormat);
-        m_pCompositor->SetXmio5(false);
+        m_pCompositor->SetXmio5(bXmio5);
         m_pCompositor->SetIndices(0, 0);
         m_pCompositor->SetResolution(r);
         EXPECT_EQ(m_pCompositor->SetTopology(m_pTopology), MV_NOERROR);
@@ -451,6 +452,57 @@ TEST_F(MioTpCompositor, UhdOutputNodeAndArgbBitDepth)
         c.GetInputNodes(CMioTpCompositor::kArgbP)[0].pNode->GetVideoDescription(&v);
         EXPECT_EQ(v.sResolution.ulComponentBitCount, tc.nArgbBits);
         EXPECT_EQ(m_pTopology->m_nodeNames.back(), "FromCardArgbP_1");
+        m_pCompositor.reset();
+    }
+}
+
+TEST_F(MioTpCompositor, OutputConnectorsAreTakenOnlyBeforeTheOutputsAndUpToThirtyTwo)
+{
+    CMioTpCompositor& c = Make(Progressive(1920, 1080));
+    EXPECT_EQ(c.UsesConnector(m_outputs[0]), 1);   // fill
+    EXPECT_EQ(c.UsesConnector(m_outputs[2]), 1);   // key
+    EXPECT_EQ(c.UsesConnector(m_outputs[1]), 0);
+    TMvSmartPtr<IMvOutputStream> pFirst, pOfFill, pOfOther;
+    ASSERT_EQ(c.GetFirstOutputStream(&pFirst), MV_NOERROR);
+    ASSERT_EQ(c.GetOutputStreamOfConnector(m_outputs[0], &pOfFill), MV_NOERROR);
+    EXPECT_EQ(pOfFill.p(), pFirst.p());
+    EXPECT_EQ(c.GetOutputStreamOfConnector(m_outputs[1], &pOfOther), MV_E_FAIL);
+    // Once the outputs exist a further pair is not taken.
+    EXPECT_EQ(c.AddOutputConnector(m_outputs[1], m_outputs[3]), MV_NOERROR);
+    EXPECT_EQ(c.UsesConnector(m_outputs[1]), 0);
+
+    CMioTpCompositor bare(keMvSurfaceFormatYUAYVA4224);
+    EXPECT_EQ(bare.AddOutputConnector(m_outputs[1], nullptr), MV_NOERROR);
+    EXPECT_EQ(bare.UsesConnector(m_outputs[1]), 0);   // no topology yet
+
+    CMioTpCompositor full(keMvSurfaceFormatYUAYVA4224);
+    ASSERT_EQ(full.SetTopology(m_pTopology), MV_NOERROR);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(full.AddOutputConnector(m_outputs[0], m_outputs[2]), MV_NOERROR);
+    EXPECT_EQ(full.AddOutputConnector(m_outputs[1], m_outputs[3]), MV_NOERROR);
+    EXPECT_EQ(full.UsesConnector(m_outputs[1]), 0);   // the 33rd pair
+    EXPECT_EQ(full.AddOutputConnector(nullptr, m_outputs[3]), MV_E_FAIL);
+}
+
+TEST_F(MioTpCompositor, Xmio5NodesTakeTheNodeFormatOfTheOutput)
+{
+    const struct { const char* what; uint32_t eOutput, eNode; } cases[] = {
+        {"4:2:2:4 output", keMvSurfaceFormatYUAYVA4224, keMvSurfaceFormatNodeYUAYVA4224},
+        {"4:2:2 output", keMvSurfaceFormatYUYV422, keMvSurfaceFormatNodeYUYV422},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        CMioTpCompositor& c = Make(Progressive(1920, 1080), tc.eOutput, true);
+        SMvVideoDescription v {};
+        c.GetOutputNode()->GetVideoDescription(&v);
+        EXPECT_EQ(v.eFormat, tc.eNode);
+        // A layer's node takes the node format of its own: ARGB is not 4:2:2.
+        IMvSurface* surfaces[1] = {nullptr};
+        const float levels[1] = {1.0f};
+        const int32_t layers[1] = {1};
+        const uint32_t formats[1] = {1}, polarities[1] = {4};
+        ASSERT_EQ(c.ComposeFrame(4, FrameTime(4), 1, surfaces, levels, layers, formats, polarities, nullptr), MV_NOERROR);
+        c.GetInputNodes(CMioTpCompositor::kArgbP)[0].pNode->GetVideoDescription(&v);
+        EXPECT_EQ(v.eFormat, keMvSurfaceFormatNodeYUAYVA4224);
         m_pCompositor.reset();
     }
 }
