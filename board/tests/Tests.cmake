@@ -12,4 +12,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ThreadLogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EngineManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MioTpCompositorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioTpInputOutputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardConfigManagerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TopologyNoticesTest.cpp
 )
