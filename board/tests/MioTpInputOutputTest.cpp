@@ -12,6 +12,7 @@
 #include "board/core/ThreadLog.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/Clock.h"
+#include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VbGenlock.h"
 #include "tools/vboard/VbSurface.h"
 #include "tools/vboard/VbTopology.h"
@@ -293,6 +294,28 @@ TEST_F(MioTpInputOutput, NamesTheTopologyAndReplacesOnesOfTheSameName)
     // The empty name matches every topology of the system.
     EXPECT_EQ(io.DestroyTopologiesNamed(""), MV_NOERROR);
     EXPECT_TRUE(TopologyNames().empty());
+}
+
+TEST_F(MioTpInputOutput, AnEarlierTopologyOfTheNameIsStoppedWithItsStreams)
+{
+    CMioTpInputOutput& earlier = Make(0);
+    ASSERT_EQ(earlier.CreateTopology(0, "Topology"), MV_NOERROR);
+    ASSERT_EQ(AddCompositor(0), MV_NOERROR);
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    earlier.GetSdiOutputConnectorByBit(1, &pFill);
+    Clock()->SetTime(CVirtualClock::UnitStart(7, 60000, 1001));
+    CVbOutputFrame frame;
+    ASSERT_EQ(VbGetOutputFrame(pFill, CVirtualClock::UnitStart(8, 60000, 1001), &frame, 5000), MV_NOERROR);
+
+    // Another set-up of the same card and channel takes the name over.
+    TMvSmartPtr<CMioTpInputOutput> pLater(new CMioTpInputOutput(Interlaced1080(), m_pSystem, m_pEngine, 0));
+    ASSERT_EQ(pLater->CreateTopology(0, "Topology"), MV_NOERROR);
+    EXPECT_EQ(TopologyNames(), std::vector<std::string> {"Topology00"});
+    // The earlier one is torn down: time moves on, and the frame its mixer
+    // would send within milliseconds never comes.
+    Clock()->SetTime(CVirtualClock::UnitStart(19, 60000, 1001));
+    EXPECT_EQ(VbGetOutputFrame(pFill, CVirtualClock::UnitStart(20, 60000, 1001), &frame, 300), MV_E_TIME_OUT);
+    pLater.Release();
 }
 
 TEST_F(MioTpInputOutput, RunsOnTheClockOfAnInputWhenOneIsChosen)
