@@ -84,7 +84,26 @@ uint32_t ColorSpaceOfWidth(uint32_t nWidth)
     return nWidth <= 720 ? keMvColorimetryITUR_BT_601 : keMvColorimetryITUR_BT_709;
 }
 
+// The three tear-down calls, in their order.
+void TearDown(IMvSystemTopology* pTopology)
+{
+    pTopology->StopAllStreams();
+    pTopology->DestroyAllNodes();
+    pTopology->DestroyTopology();
+}
+
 } // namespace
+
+HRESULT CleanUpSystemTopologies(IMvSystemConfiguration* pSystemConfiguration)
+{
+    if (!pSystemConfiguration) return MV_E_FAIL;
+    TMvSmartPtr<IMvSystemTopologyEnumerator> pTopologies;
+    const HRESULT hr = pSystemConfiguration->CreateSystemTopologyEnumerator(&pTopologies);
+    if (FAILED(hr) || !pTopologies) return FAILED(hr) ? hr : MV_E_FAIL;
+    pTopologies->Reset();
+    for (TMvSmartPtr<IMvSystemTopology> p; SUCCEEDED(pTopologies->Next(&p)) && p;) TearDown(p);
+    return hr;
+}
 
 CMioTpInputOutput::CMioTpInputOutput(const SMvResolutionInfo& resolution, IMvSystemConfiguration* pSystemConfiguration,
                                      IMvFlexEngine* pFlexEngine, int32_t nCardIndex)
@@ -316,9 +335,7 @@ HRESULT CMioTpInputOutput::DestroyTopologiesNamed(const char* pszName)
         pFound->GetName(szName, sizeof szName);
         if (*pszWanted && std::strcmp(szName, pszWanted) != 0) continue;
         UnregisterCallbacks(m_pTopology, &hr);
-        pFound->StopAllStreams();
-        pFound->DestroyAllNodes();
-        pFound->DestroyTopology();
+        TearDown(pFound);
     }
     return hr;
 }

@@ -29,6 +29,11 @@
 class CMioTpCapture;
 class CMioTpCompositor;
 
+// The start-up clean-up of a system: every topology left on it (by this
+// process, or a run that ended without its tear-down) is stopped, loses
+// its nodes and leaves. Returns the enumeration's result.
+HRESULT CleanUpSystemTopologies(IMvSystemConfiguration* pSystemConfiguration);
+
 class CMioTpInputOutput : public CMvUnknown,
                           public IMvGenlockControl,
                           public IMvIODeviceControl,

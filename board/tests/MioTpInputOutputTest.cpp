@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/core/CardModel.h"
 #include "board/core/FrameTiming.h"
 #include "board/core/MioTpCapture.h"
 #include "board/core/MioTpCompositor.h"
@@ -316,6 +317,20 @@ TEST_F(MioTpInputOutput, AnEarlierTopologyOfTheNameIsStoppedWithItsStreams)
     Clock()->SetTime(CVirtualClock::UnitStart(19, 60000, 1001));
     EXPECT_EQ(VbGetOutputFrame(pFill, CVirtualClock::UnitStart(20, 60000, 1001), &frame, 300), MV_E_TIME_OUT);
     pLater.Release();
+}
+
+TEST_F(MioTpInputOutput, TheStartUpCleanUpTearsDownEveryTopologyLeft)
+{
+    CMioTpInputOutput& io = Make(0);
+    ASSERT_EQ(io.CreateTopology(0, "Topology"), MV_NOERROR);
+    Foreign("Left");
+    Foreign("Left");
+    EXPECT_EQ(TopologyNames().size(), 3u);
+    EXPECT_EQ(CleanUpSystemTopologies(m_pSystem), MV_NOERROR);
+    EXPECT_TRUE(TopologyNames().empty());
+    VbInjectFault("topology.enumerate", 1, MV_E_FAIL);
+    EXPECT_EQ(CleanUpSystemTopologies(m_pSystem), MV_E_FAIL);
+    EXPECT_EQ(CleanUpSystemTopologies(nullptr), MV_E_FAIL);
 }
 
 TEST_F(MioTpInputOutput, RunsOnTheClockOfAnInputWhenOneIsChosen)
@@ -788,4 +803,23 @@ TEST_F(MioTpInputOutput, ABufferIsBehindWhenStampedBeforeTheNextUsableUnit)
         p->SetTimeStampInfo(nLimit + c.nDelta);
         EXPECT_EQ(io.IsBehindClock(p.p(), c.r, 0), c.bBehind);
     }
+}
+
+TEST(CardModel, TypeCodeAndNamePrefixGiveTheModel)
+{
+    const struct { uint32_t nType; const char* pszName; int nModel; } cases[] = {
+        {40, "Xmio3/12G Board", 5}, {40, "xmio3l/8", 2}, {40, "XMIO3/4", 4}, {40, "Xmio3", 1}, {41, "Xmio3/", 3},
+        {44, "XMIO5/X2 Virtual", 6}, {44, "xmio5q25", 7}, {44, "XMIO5", 0}, {42, "XMIO5/X2", 0},
+    };
+    for (const auto& c : cases) {
+        SMvCardInfo info {};
+        info.ulCardType = c.nType;
+        std::snprintf(info.szName, sizeof info.szName, "%s", c.pszName);
+        EXPECT_EQ(GetCardModel(info), c.nModel) << c.nType << " " << c.pszName;
+    }
+    // A name filling its field without an end is read within the field.
+    SMvCardInfo full {};
+    full.ulCardType = 44;
+    std::memset(full.szName, 'X', sizeof full.szName);
+    EXPECT_EQ(GetCardModel(full), 0);
 }
