@@ -49,6 +49,61 @@ T* NthByPosition(const std::vector<TMvSmartPtr<T>>& list, int n)
     return it->second;
 }
 
+// The connector selected by a bit of 1 ... 2048, as a plain pointer.
+template <class T>
+HRESULT ByBit(const std::vector<TMvSmartPtr<T>>& list, uint32_t nBit, T** ppOut)
+{
+    if (ppOut) *ppOut = nullptr;
+    const int n = BitIndex(nBit, kMaxConnectorBit);
+    if (n < 0) return MV_E_FAIL;
+    T* p = NthByPosition(list, n);
+    if (!p) return MV_E_NOT_FOUND;
+    if (ppOut) *ppOut = p;
+    return MV_NOERROR;
+}
+
+// The companion the selected connector names. It lives with its card, so
+// the plain pointer stays good as long as the connector does.
+template <class T>
+HRESULT PeerByBit(const std::vector<TMvSmartPtr<T>>& list, uint32_t nBit, T** ppOut)
+{
+    if (ppOut) *ppOut = nullptr;
+    T* p = nullptr;
+    HRESULT hr = ByBit(list, nBit, &p);
+    if (FAILED(hr)) return hr;
+    TMvSmartPtr<T> pPeer;
+    hr = p->GetCompanion(&pPeer);
+    if (FAILED(hr)) return hr;
+    if (ppOut) *ppOut = pPeer.p();
+    return MV_NOERROR;
+}
+
+// The nPair-th embedded pair of the connector of a bit of 1 ... 128.
+template <class TConnector, class TPair, class FList>
+HRESULT PairByBit(const std::vector<TMvSmartPtr<TConnector>>& list, uint32_t nBit, uint32_t nPair, TPair** ppOut,
+                  FList fnList)
+{
+    if (ppOut) *ppOut = nullptr;
+    const int n = BitIndex(nBit, kMaxEmbeddedBit);
+    TConnector* pConnector = n < 0 ? nullptr : NthByPosition(list, n);
+    if (!pConnector) return MV_E_FAIL;
+    std::vector<TPair*> pairs;
+    fnList(pConnector, pairs);
+    if (nPair >= pairs.size()) return MV_E_FAIL;
+    if (ppOut) *ppOut = pairs[nPair];
+    return MV_NOERROR;
+}
+
+// The entry at the low 8 bits of nIndex, as a plain pointer.
+template <class T>
+HRESULT AtIndex(const std::vector<TMvSmartPtr<T>>& list, uint32_t nIndex, T** ppOut)
+{
+    nIndex &= 0xFF;
+    if (nIndex >= list.size()) return MV_E_FAIL;
+    if (ppOut) *ppOut = list[nIndex].p();
+    return MV_NOERROR;
+}
+
 // Appends, with a reference each, what an enumerator gives.
 template <class TEnum, class TItem>
 void Collect(TEnum* pEnum, std::vector<TMvSmartPtr<TItem>>& list)
@@ -695,13 +750,7 @@ HRESULT CMioTpInputOutput::SetCompositorSurface(int32_t nCompositor, int32_t nKi
 HRESULT CMioTpInputOutput::FindOutputConnector(const COutputList& list, uint32_t nBit,
                                                IMvSdiVideoOutputConnector** ppOut)
 {
-    if (ppOut) *ppOut = nullptr;
-    const int n = BitIndex(nBit, kMaxConnectorBit);
-    if (n < 0) return MV_E_FAIL;
-    IMvSdiVideoOutputConnector* p = NthByPosition(list, n);
-    if (!p) return MV_E_NOT_FOUND;
-    if (ppOut) *ppOut = p;
-    return MV_NOERROR;
+    return ByBit(list, nBit, ppOut);
 }
 
 HRESULT CMioTpInputOutput::GetSdiOutputConnectorByBit(uint32_t nBit, IMvSdiVideoOutputConnector** ppOut)
@@ -712,17 +761,7 @@ HRESULT CMioTpInputOutput::GetSdiOutputConnectorByBit(uint32_t nBit, IMvSdiVideo
 HRESULT CMioTpInputOutput::FindOutputConnectorPeer(const COutputList& list, uint32_t nBit,
                                                    IMvSdiVideoOutputConnector** ppOut)
 {
-    if (ppOut) *ppOut = nullptr;
-    IMvSdiVideoOutputConnector* p = nullptr;
-    HRESULT hr = FindOutputConnector(list, nBit, &p);
-    if (FAILED(hr)) return hr;
-    // The companion lives with its card; the plain pointer stays good as
-    // long as the connector does.
-    TMvSmartPtr<IMvSdiVideoOutputConnector> pPeer;
-    hr = p->GetCompanion(&pPeer);
-    if (FAILED(hr)) return hr;
-    if (ppOut) *ppOut = pPeer.p();
-    return MV_NOERROR;
+    return PeerByBit(list, nBit, ppOut);
 }
 
 HRESULT CMioTpInputOutput::GetSdiOutputConnectorPeerByBit(uint32_t nBit, IMvSdiVideoOutputConnector** ppOut)
@@ -742,86 +781,46 @@ HRESULT CMioTpInputOutput::GetSecondOutputConnectorPeerByBit(uint32_t nBit, IMvS
 
 HRESULT CMioTpInputOutput::GetSdiInputConnectorByBit(uint32_t nBit, IMvSdiVideoInputConnector** ppOut)
 {
-    if (ppOut) *ppOut = nullptr;
-    const int n = BitIndex(nBit, kMaxConnectorBit);
-    if (n < 0) return MV_E_FAIL;
-    IMvSdiVideoInputConnector* p = NthByPosition(m_sdiInputs, n);
-    if (!p) return MV_E_NOT_FOUND;
-    if (ppOut) *ppOut = p;
-    return MV_NOERROR;
+    return ByBit(m_sdiInputs, nBit, ppOut);
 }
 
 HRESULT CMioTpInputOutput::GetSdiInputConnectorPeerByBit(uint32_t nBit, IMvSdiVideoInputConnector** ppOut)
 {
-    if (ppOut) *ppOut = nullptr;
-    IMvSdiVideoInputConnector* p = nullptr;
-    HRESULT hr = GetSdiInputConnectorByBit(nBit, &p);
-    if (FAILED(hr)) return hr;
-    TMvSmartPtr<IMvSdiVideoInputConnector> pPeer;
-    hr = p->GetCompanion(&pPeer);
-    if (FAILED(hr)) return hr;
-    if (ppOut) *ppOut = pPeer.p();
-    return MV_NOERROR;
+    return PeerByBit(m_sdiInputs, nBit, ppOut);
 }
 
 HRESULT CMioTpInputOutput::GetEmbeddedAudioOutputPairByBit(uint32_t nBit, IMvEmbeddedAudioOutputPairConnector** ppOut,
                                                            uint32_t nPair)
 {
-    if (ppOut) *ppOut = nullptr;
-    const int n = BitIndex(nBit, kMaxEmbeddedBit);
-    IMvSdiVideoOutputConnector* pConnector = n < 0 ? nullptr : NthByPosition(m_sdiOutputs, n);
-    if (!pConnector) return MV_E_FAIL;
-    std::vector<IMvEmbeddedAudioOutputPairConnector*> pairs;
-    ListEmbeddedAudioOutputPairs(pConnector, pairs);
-    if (nPair >= pairs.size()) return MV_E_FAIL;
-    if (ppOut) *ppOut = pairs[nPair];
-    return MV_NOERROR;
+    return PairByBit(m_sdiOutputs, nBit, nPair, ppOut,
+                     [this](IMvSdiVideoOutputConnector* p, auto& pairs) { ListEmbeddedAudioOutputPairs(p, pairs); });
 }
 
 HRESULT CMioTpInputOutput::GetEmbeddedAudioInputPairByBit(uint32_t nBit, IMvEmbeddedAudioInputPairConnector** ppOut,
                                                           uint32_t nPair)
 {
-    if (ppOut) *ppOut = nullptr;
-    const int n = BitIndex(nBit, kMaxEmbeddedBit);
-    IMvSdiVideoInputConnector* pConnector = n < 0 ? nullptr : NthByPosition(m_sdiInputs, n);
-    if (!pConnector) return MV_E_FAIL;
-    std::vector<IMvEmbeddedAudioInputPairConnector*> pairs;
-    ListEmbeddedAudioInputPairs(pConnector, pairs);
-    if (nPair >= pairs.size()) return MV_E_FAIL;
-    if (ppOut) *ppOut = pairs[nPair];
-    return MV_NOERROR;
+    return PairByBit(m_sdiInputs, nBit, nPair, ppOut,
+                     [this](IMvSdiVideoInputConnector* p, auto& pairs) { ListEmbeddedAudioInputPairs(p, pairs); });
 }
 
 HRESULT CMioTpInputOutput::GetSdiOutputConnector(uint32_t nIndex, IMvSdiVideoOutputConnector** ppOut)
 {
-    nIndex &= 0xFF;
-    if (nIndex >= m_sdiOutputs.size()) return MV_E_FAIL;
-    if (ppOut) *ppOut = m_sdiOutputs[nIndex].p();
-    return MV_NOERROR;
+    return AtIndex(m_sdiOutputs, nIndex, ppOut);
 }
 
 HRESULT CMioTpInputOutput::GetSdiInputConnector(uint32_t nIndex, IMvSdiVideoInputConnector** ppOut)
 {
-    nIndex &= 0xFF;
-    if (nIndex >= m_sdiInputs.size()) return MV_E_FAIL;
-    if (ppOut) *ppOut = m_sdiInputs[nIndex].p();
-    return MV_NOERROR;
+    return AtIndex(m_sdiInputs, nIndex, ppOut);
 }
 
 HRESULT CMioTpInputOutput::GetAesEbuOutputConnector(uint32_t nIndex, IMvAesEbuAudioOutputPairConnector** ppOut)
 {
-    nIndex &= 0xFF;
-    if (nIndex >= m_aesOutputs.size()) return MV_E_FAIL;
-    if (ppOut) *ppOut = m_aesOutputs[nIndex].p();
-    return MV_NOERROR;
+    return AtIndex(m_aesOutputs, nIndex, ppOut);
 }
 
 HRESULT CMioTpInputOutput::GetAesEbuInputConnector(uint32_t nIndex, IMvAesEbuAudioInputPairConnector** ppOut)
 {
-    nIndex &= 0xFF;
-    if (nIndex >= m_aesInputs.size()) return MV_E_FAIL;
-    if (ppOut) *ppOut = m_aesInputs[nIndex].p();
-    return MV_NOERROR;
+    return AtIndex(m_aesInputs, nIndex, ppOut);
 }
 
 HRESULT CMioTpInputOutput::ListEmbeddedAudioOutputPairs(IMvSdiVideoOutputConnector* pConnector,

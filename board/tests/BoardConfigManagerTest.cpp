@@ -6,20 +6,11 @@
 #include <string>
 
 #include "board/core/ThreadLog.h"
-#include "board/tests/VirtualBoardFixture.h"
+#include "board/tests/BoardLogFixture.h"
 #include "platform/Clock.h"
 #include "tools/vboard/VbTopology.h"
 
 namespace {
-
-class CNoSleep : public IKwClock {
-public:
-    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = SYSTEMTIME {2026, 12, 6, 19, 9, 0, 0, 0}; }
-    DWORD GetTickCount() override { return 0; }
-    int64_t QueryPerformanceCounter() override { return 0; }
-    int64_t QueryPerformanceFrequency() override { return 1; }
-    void Sleep(DWORD) override {}
-};
 
 // The record the board discovery hands a manager: the card's description
 // from byte 4 on, then the video mode.
@@ -35,25 +26,17 @@ SMvFlexEngineConfiguration EngineConfiguration(uint32_t nCardType)
 
 } // namespace
 
-class BoardConfigManager : public CVirtualBoardTest {
+class BoardConfigManager : public CBoardLogTest {
 protected:
     void SetUp() override
     {
-        CVirtualBoardTest::SetUp();
-        KwSetClock(&m_clock);
-        g_nMioLogMode = 1;
-        m_debug.Start();
+        CBoardLogTest::SetUp();
         ASSERT_EQ(MvCreateInstance(EMvClassId::SystemConfiguration, &m_pSystem), MV_NOERROR);
     }
     void TearDown() override
     {
         m_pManager.Release();
-        EXPECT_TRUE(VbSystemTopologies().empty());
-        m_debug.Stop();
-        g_nMioLogMode = 0;
-        KwSetClock(nullptr);
-        CloseEngine();
-        CVirtualBoardTest::TearDown();
+        CBoardLogTest::TearDown();
     }
 
     HRESULT Create(uint32_t nCardType, int32_t nBoardIndex = 0)
@@ -63,8 +46,6 @@ protected:
                                                              nBoardIndex);
     }
 
-    CNoSleep m_clock;
-    CDebugLines m_debug;
     TMvSmartPtr<CBoardConfigManager> m_pManager;
 };
 

@@ -11,7 +11,7 @@
 #include "board/core/MioTpCapture.h"
 #include "board/core/MioTpCompositor.h"
 #include "board/core/ThreadLog.h"
-#include "board/tests/VirtualBoardFixture.h"
+#include "board/tests/BoardLogFixture.h"
 #include "platform/Clock.h"
 #include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VbGenlock.h"
@@ -19,17 +19,6 @@
 #include "tools/vboard/VbTopology.h"
 
 namespace {
-
-// Sleeps return at once and are counted; the rest is never asked for.
-class CSleepRecorder : public IKwClock {
-public:
-    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = SYSTEMTIME {2026, 12, 6, 19, 9, 0, 0, 0}; }
-    DWORD GetTickCount() override { return 0; }
-    int64_t QueryPerformanceCounter() override { return 0; }
-    int64_t QueryPerformanceFrequency() override { return 1; }
-    void Sleep(DWORD dwMilliseconds) override { m_sleeps.push_back(dwMilliseconds); }
-    std::vector<DWORD> m_sleeps;
-};
 
 SMvResolutionInfo Interlaced1080()
 {
@@ -60,17 +49,6 @@ uint32_t Position(IMvSdiVideoOutputConnector* p)
     uint32_t n = 0;
     if (p) p->GetPositionNumber(&n);
     return n;
-}
-
-std::vector<std::string> TopologyNames()
-{
-    std::vector<std::string> names;
-    for (const auto& p : VbSystemTopologies()) {
-        char sz[128] = {};
-        p->GetName(sz, sizeof sz);
-        names.push_back(sz);
-    }
-    return names;
 }
 
 // A reader that hands out what the test gave it and keeps what comes back.
@@ -115,30 +93,14 @@ private:
 
 } // namespace
 
-class MioTpInputOutput : public CVirtualBoardTest {
+class MioTpInputOutput : public CBoardLogTest {
 protected:
-    void SetUp() override
-    {
-        CVirtualBoardTest::SetUp();
-        KwSetClock(&m_clock);
-        g_nMioLogMode = 1;
-        m_debug.Start();
-    }
     void TearDown() override
     {
         m_pIo.Release();
-        // The object tears down what it built; anything a test left in the
-        // system is an error, cleaned here so later tests start afresh.
-        const std::vector<std::string> left = TopologyNames();
-        EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
-        for (const auto& p : VbSystemTopologies()) p->DestroyTopology();
         m_pAudioPool.Release();
         m_pSurfacePool.Release();
-        m_debug.Stop();
-        g_nMioLogMode = 0;
-        KwSetClock(nullptr);
-        CloseEngine();
-        CVirtualBoardTest::TearDown();
+        CBoardLogTest::TearDown();
     }
 
     CMioTpInputOutput& Make(int32_t nCard, const SMvResolutionInfo& r = Interlaced1080())
@@ -203,8 +165,6 @@ protected:
         return n;
     }
 
-    CSleepRecorder m_clock;
-    CDebugLines m_debug;
     TMvSmartPtr<CMioTpInputOutput> m_pIo;
     TMvSmartPtr<IMvAudioSamplesPool> m_pAudioPool;
     TMvSmartPtr<IMvSurfacePool> m_pSurfacePool;

@@ -11,7 +11,7 @@
 #include "board/core/ErrorNotificationCallback.h"
 #include "board/core/GenlockStatusCallback.h"
 #include "board/core/ThreadLog.h"
-#include "board/tests/VirtualBoardFixture.h"
+#include "board/tests/BoardLogFixture.h"
 
 namespace {
 
@@ -45,13 +45,11 @@ constexpr uint64_t kMs = 10000;   // board ticks in a millisecond
 
 } // namespace
 
-class TopologyNotices : public CVirtualBoardTest {
+class TopologyNotices : public CBoardLogTest {
 protected:
     void SetUp() override
     {
-        CVirtualBoardTest::SetUp();
-        g_nMioLogMode = 1;
-        m_debug.Start();
+        CBoardLogTest::SetUp();
         m_pHandler = new CMvErrorCallbackHandler(0, 1);
         m_pNodeA = new CNamedNode("MixerIn0");
         m_pNodeB = new CNamedNode("MixerIn1");
@@ -61,9 +59,7 @@ protected:
         m_pHandler.Release();
         m_pNodeA.Release();
         m_pNodeB.Release();
-        m_debug.Stop();
-        g_nMioLogMode = 0;
-        CVirtualBoardTest::TearDown();
+        CBoardLogTest::TearDown();
     }
 
     void Node(uint64_t nTime, IMvNode* pNode, HRESULT hr = MV_E_NODE_CONTENT_DROPPED)
@@ -85,7 +81,6 @@ protected:
         return counts;
     }
 
-    CDebugLines m_debug;
     TMvSmartPtr<CMvErrorCallbackHandler> m_pHandler;
     TMvSmartPtr<IMvNode> m_pNodeA, m_pNodeB;
 };

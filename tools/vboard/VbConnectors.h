@@ -36,11 +36,12 @@ struct CVbOutputFrame {
     bool bRepeat = false;
 };
 
-// An embedded audio pair of an SDI connector, numbered from 1.
+// A connector known by its position number only: an embedded audio pair
+// of an SDI connector, an AES/EBU input pair.
 template <class TInterface>
-class TVbEmbeddedPair : public CMvUnknown, public TInterface {
+class TVbNumberedConnector : public CMvUnknown, public TInterface {
 public:
-    explicit TVbEmbeddedPair(uint32_t nPosition) : CMvUnknown("CVbEmbeddedPair"), m_nPosition(nPosition) {}
+    explicit TVbNumberedConnector(uint32_t nPosition) : CMvUnknown("CVbNumberedConnector"), m_nPosition(nPosition) {}
     HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
 
 private:
@@ -84,7 +85,7 @@ public:
         : CMvUnknown("CVbInputConnector"), m_nCard(nCard), m_nPosition(nPosition), m_nPairs(nPairs),
           m_strSource(std::move(strSource))
     {
-        for (uint32_t i = 0; i < nPairs; ++i) m_pairs.emplace_back(new TVbEmbeddedPair<IMvEmbeddedAudioInputPairConnector>(i + 1));
+        for (uint32_t i = 0; i < nPairs; ++i) m_pairs.emplace_back(new TVbNumberedConnector<IMvEmbeddedAudioInputPairConnector>(i + 1));
     }
     HRESULT GetEmbeddedAudioInputPairsEnumerator(IMvEmbeddedAudioInputPairConnectorsEnumerator** pp) override
     {
@@ -106,7 +107,7 @@ public:
 private:
     const uint32_t m_nCard, m_nPosition, m_nPairs;
     const std::string m_strSource;
-    std::vector<TMvSmartPtr<TVbEmbeddedPair<IMvEmbeddedAudioInputPairConnector>>> m_pairs;
+    std::vector<TMvSmartPtr<TVbNumberedConnector<IMvEmbeddedAudioInputPairConnector>>> m_pairs;
 };
 
 class CVbOutputConnector : public CMvUnknown, public IMvSdiVideoOutputConnector {
@@ -116,7 +117,7 @@ public:
     CVbOutputConnector(uint32_t nCard, uint32_t nPosition, uint32_t nPairs)
         : CMvUnknown("CVbOutputConnector"), m_nCard(nCard), m_nPosition(nPosition), m_nPairs(nPairs)
     {
-        for (uint32_t i = 0; i < nPairs; ++i) m_pairs.emplace_back(new TVbEmbeddedPair<IMvEmbeddedAudioOutputPairConnector>(i + 1));
+        for (uint32_t i = 0; i < nPairs; ++i) m_pairs.emplace_back(new TVbNumberedConnector<IMvEmbeddedAudioOutputPairConnector>(i + 1));
         m_settings.size = sizeof m_settings;
     }
     HRESULT GetEmbeddedAudioOutputPairsEnumerator(IMvEmbeddedAudioOutputPairConnectorsEnumerator** pp) override
@@ -150,7 +151,7 @@ private:
     std::deque<CVbOutputFrame> m_ring;     // guarded by m_mutex
     size_t m_nRingFrames = kDefaultRingFrames;
     SMvSdiVideoOutputConnectorSettings m_settings {};   // guarded by m_mutex
-    std::vector<TMvSmartPtr<TVbEmbeddedPair<IMvEmbeddedAudioOutputPairConnector>>> m_pairs;
+    std::vector<TMvSmartPtr<TVbNumberedConnector<IMvEmbeddedAudioOutputPairConnector>>> m_pairs;
 };
 
 // The ring of an output connector of the virtual board (null for another

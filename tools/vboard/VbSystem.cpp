@@ -62,15 +62,6 @@ private:
     TMvSmartPtr<IMvOutputStream> m_pStream;
 };
 
-class CVbAesEbuInputPair : public CMvUnknown, public IMvAesEbuAudioInputPairConnector {
-public:
-    explicit CVbAesEbuInputPair(uint32_t nPosition) : CMvUnknown("CVbAesEbuInputPair"), m_nPosition(nPosition) {}
-    HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
-
-private:
-    const uint32_t m_nPosition;
-};
-
 // The timing of an SDI input: the card's clock under another face, since
 // every input of a virtual card runs in step with it.
 class CVbInputClock : public CMvUnknown, public IMvSystemClock, public IMvSystemClockInput {
@@ -114,7 +105,7 @@ public:
         for (uint32_t i = 0; i < spec.nSdiOutputs; ++i)
             if (spec.outputCompanions[i] >= 0) m_outputs[i]->m_pCompanion = m_outputs[spec.outputCompanions[i]].p();
         for (uint32_t i = 0; i < spec.nAesEbuPairs; ++i) m_aes.emplace_back(new CVbAesEbuPair(i + 1));
-        for (uint32_t i = 0; i < spec.nAesEbuInputPairs; ++i) m_aesInputs.emplace_back(new CVbAesEbuInputPair(i + 1));
+        for (uint32_t i = 0; i < spec.nAesEbuInputPairs; ++i) m_aesInputs.emplace_back(new TVbNumberedConnector<IMvAesEbuAudioInputPairConnector>(i + 1));
         m_clocks.emplace_back(static_cast<IMvSystemClock*>(pClock));
         for (const auto& pInput : m_inputs) m_clocks.emplace_back(new CVbInputClock(pClock, pInput.p()));
     }
@@ -193,7 +184,7 @@ private:
     std::vector<TMvSmartPtr<CVbInputConnector>> m_inputs;
     std::vector<TMvSmartPtr<CVbOutputConnector>> m_outputs;
     std::vector<TMvSmartPtr<CVbAesEbuPair>> m_aes;
-    std::vector<TMvSmartPtr<CVbAesEbuInputPair>> m_aesInputs;
+    std::vector<TMvSmartPtr<TVbNumberedConnector<IMvAesEbuAudioInputPairConnector>>> m_aesInputs;
     std::vector<TMvSmartPtr<IMvSystemClock>> m_clocks;
 };
 
