@@ -422,12 +422,16 @@ HRESULT CMioTpInputOutput::CreateTopology(int32_t nTopologyIndex, const char* ps
                     MvErrorText(hr).c_str());
         return hr;
     }
+    const TMvSmartPtr<IMvSystemTopology> pPrevious = m_pTopology;
     m_pTopology = pTopology;
 
     hr = CreateUserSurfacePool();
     if (FAILED(hr)) WriteMioLog(u"GetUserBufferSurface Error.[%s]", MvErrorText(hr).c_str());
 
-    if (m_pTopologyErrorCallback) m_pTopology->UnregisterErrorCallback(m_pTopologyErrorCallback);
+    // Still registered only when the previous topology was not torn down
+    // by its name; it comes off the topology it is on, which would
+    // otherwise call it after it is gone.
+    if (m_pTopologyErrorCallback && pPrevious) pPrevious->UnregisterErrorCallback(m_pTopologyErrorCallback);
     m_pTopologyErrorCallback = new CMvErrorCallbackHandler(m_nCardIndex, m_nTopologyIndex);
     hr = m_pTopology->RegisterErrorCallback(m_pTopologyErrorCallback);
 

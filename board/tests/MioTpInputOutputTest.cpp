@@ -286,8 +286,17 @@ TEST_F(MioTpInputOutput, TheStartUpCleanUpTearsDownEveryTopologyLeft)
     Foreign("Left");
     Foreign("Left");
     EXPECT_EQ(TopologyNames().size(), 3u);
+    TMvSmartPtr<IMvSystemTopology> pCleaned(io.GetTopology());
     EXPECT_EQ(CleanUpSystemTopologies(m_pSystem), MV_NOERROR);
     EXPECT_TRUE(TopologyNames().empty());
+
+    // Cleaned behind the object's back, its topology is no longer found by
+    // name; a new set-up still takes its callback off it.
+    ASSERT_EQ(io.CreateTopology(0, "Topology"), MV_NOERROR);
+    m_debug.Clear();
+    VbRaiseTopologyError(pCleaned, SMvTopologyErrorInfo {1, 2, MV_E_FAIL, 1, nullptr});
+    EXPECT_TRUE(m_debug.Lines().empty());
+    EXPECT_EQ(CleanUpSystemTopologies(m_pSystem), MV_NOERROR);
     VbInjectFault("topology.enumerate", 1, MV_E_FAIL);
     EXPECT_EQ(CleanUpSystemTopologies(m_pSystem), MV_E_FAIL);
     EXPECT_EQ(CleanUpSystemTopologies(nullptr), MV_E_FAIL);
