@@ -255,6 +255,14 @@ HRESULT CMioTpCompositor::SetBackgroundInput(CMioTpCapture* pInput)
     return MV_NOERROR;
 }
 
+void CMioTpCompositor::ForgetInput(CMioTpCapture* pInput)
+{
+    std::lock_guard lock(m_liveDveLock);
+    for (auto& p : m_pLiveDveInputs)
+        if (p == pInput) p = nullptr;
+    if (m_pBackgroundInput == pInput) m_pBackgroundInput = nullptr;
+}
+
 int CMioTpCompositor::IsBackgroundInput(CMioTpCapture* pInput)
 {
     return m_pBackgroundInput == pInput ? 1 : 0;

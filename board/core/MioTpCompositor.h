@@ -53,6 +53,9 @@ public:
     HRESULT SetLiveDveLayer(int32_t nLayer, CMioTpCapture* pInput, const SMvRectangle* pSource,
                             const SMvRectangle* pDestination);
     HRESULT SetBackgroundInput(CMioTpCapture* pInput);
+    // Unbinds a live input that is about to go from the background and
+    // the live-DVE layers.
+    void ForgetInput(CMioTpCapture* pInput);
     int IsBackgroundInput(CMioTpCapture* pInput);
     HRESULT SetBackgroundBlack(bool bBlack);
     // nKind: 1 first field, 2 second field, 4 whole frame. Per layer: the

@@ -65,6 +65,14 @@ public:
         m_audioCalls.push_back({pszName, nInitial, nMaximum, true, {}});
         return m_pInner->CreateAudioSamplesUserBufferPool(pszName, nInitial, nMaximum, pp);
     }
+    HRESULT CreateSystemTopology(const char* pszName, IMvSystemClock* pClock, IMvSystemTopology** pp) override
+    {
+        return m_pInner->CreateSystemTopology(pszName, pClock, pp);
+    }
+    HRESULT CreateSystemTopologyEnumerator(IMvSystemTopologyEnumerator** pp) override
+    {
+        return m_pInner->CreateSystemTopologyEnumerator(pp);
+    }
     HRESULT GetSurfaceBufferSize(const SMvCreateSurfaceDescription& desc, uint32_t* pBytes) override
     {
         return m_pInner->GetSurfaceBufferSize(desc, pBytes);

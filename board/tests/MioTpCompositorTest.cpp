@@ -125,6 +125,10 @@ class CRecordingTopology : public CMvUnknown, public IMvSystemTopology {
 public:
     explicit CRecordingTopology(IMvSystemTopology* pInner) : CMvUnknown("CRecordingTopology"), m_pInner(pInner) {}
     HRESULT GetSystemClock(IMvSystemClock** pp) override { return m_pInner->GetSystemClock(pp); }
+    HRESULT GetName(char* psz, uint32_t cb) override { return m_pInner->GetName(psz, cb); }
+    HRESULT StopAllStreams() override { return m_pInner->StopAllStreams(); }
+    HRESULT DestroyAllNodes() override { return m_pInner->DestroyAllNodes(); }
+    HRESULT DestroyTopology() override { return m_pInner->DestroyTopology(); }
     HRESULT CreateCardNode(const SMvNodeDescription& n, const SMvVideoDescription* v, const SMvAudioDescription* a,
                            IMvNode** pp) override
     {

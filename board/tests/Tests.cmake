@@ -4,6 +4,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VbPoolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbSurfaceCopyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbAudioTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VbSystemTopologyTest.cpp
 )
 target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrameTimingTest.cpp
@@ -12,4 +13,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ThreadLogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EngineManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MioTpCompositorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioTpInputOutputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardConfigManagerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TopologyNoticesTest.cpp
 )

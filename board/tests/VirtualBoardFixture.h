@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "tools/vboard/MvInterfaces.h"
 #include "tools/vboard/VbFaults.h"
@@ -115,4 +116,16 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<std::string> m_lines;
+};
+
+// A clock whose sleeps return at once and are recorded; the board code
+// under test asks it for nothing else.
+class CNoSleepClock : public IKwClock {
+public:
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = SYSTEMTIME {2026, 12, 6, 19, 9, 0, 0, 0}; }
+    DWORD GetTickCount() override { return 0; }
+    int64_t QueryPerformanceCounter() override { return 0; }
+    int64_t QueryPerformanceFrequency() override { return 1; }
+    void Sleep(DWORD dwMilliseconds) override { m_sleeps.push_back(dwMilliseconds); }
+    std::vector<DWORD> m_sleeps;
 };

@@ -88,6 +88,9 @@ TEST_F(VirtualMachine, MachineFilesEnumerate)
         {"position list too short", "[Card0]\nSdiInputs=2\nInputPositions=1\n", {}, {}},
         {"companion out of range", "[Card0]\nOutputCompanions=0-10\n", {}, {}},
         {"unknown input source", "[Card0]\nInputSources=bars,noise\n", {}, {}},
+        {"genlock mode of five numbers", "[Card0]\nGenlockResolution=1920,1080,10,2,5\n", {}, {}},
+        {"genlock mode without a width", "[Card0]\nGenlockResolution=0,1080,10,2,5,1\n", {}, {}},
+        {"17 AES/EBU input pairs", "[Card0]\nAesEbuInputPairs=17\n", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,18 +127,25 @@ struct SMvUserBufferSurfaceDescription {
     uint32_t ulWidth;
     uint32_t ulHeight;
     uint32_t ulReserved;           // 0
-    uint32_t ulComponentBitCount;
-    uint32_t eFormat;
-    uint32_t ePolarity;
-    uint32_t eColorimetry;
-    uint32_t ulRowPitchInBytes;
+    uint32_t ulRowPitchInBytes;    // byte 16
     uint32_t ulBufferSize;
-    void* pBuffer;                 // byte 40
-    uint8_t bAlpha;
-    uint8_t reserved[39];
+    uint32_t ulComponentBitCount;  // byte 24
+    uint32_t ulUsedBufferSize;
+    void* pBuffer;                 // byte 32
+    uint32_t ulDepth;              // byte 40: 1
+    uint32_t eFormat;
+    uint32_t ePolarity;            // byte 48
+    uint32_t eMemoryLocation;
+    uint32_t eColorimetry;         // byte 56
+    float fReserved[2];
+    uint8_t bAlpha;                // byte 68
+    uint8_t reserved[19];
 };
 static_assert(sizeof(SMvUserBufferSurfaceDescription) == 88);
-static_assert(offsetof(SMvUserBufferSurfaceDescription, pBuffer) == 40);
+static_assert(offsetof(SMvUserBufferSurfaceDescription, ulRowPitchInBytes) == 16);
+static_assert(offsetof(SMvUserBufferSurfaceDescription, pBuffer) == 32);
+static_assert(offsetof(SMvUserBufferSurfaceDescription, ePolarity) == 48);
+static_assert(offsetof(SMvUserBufferSurfaceDescription, bAlpha) == 68);
 
 // Audio.
 enum EMvChannelType : uint32_t { keMvChannelTypeMono = 1, keMvChannelTypeStereo = 2 };
@@ -403,3 +410,75 @@ static_assert(offsetof(SMvTransformSettings, ulValue88) == 88);
 
 // What a topology tells its error callbacks.
 enum EMvTopologyErrorSource : uint32_t { keMvTopologyErrorSourceNode = 0, keMvTopologyErrorSourceTransferStream = 1 };
+
+// ---- Cards: connectors, clocks and genlock -------------------------------
+
+// An SDI output connector's settings; the board library reads and writes
+// the 64-bit values at 8 and 16 and sends the rest back unchanged.
+struct SMvSdiVideoOutputConnectorSettings {
+    uint32_t size;                 // 96
+    uint32_t ulReserved;
+    int64_t i64Value8;             // byte 8
+    int64_t i64Value16;            // byte 16
+    uint8_t reserved[72];
+};
+static_assert(sizeof(SMvSdiVideoOutputConnectorSettings) == 96);
+static_assert(offsetof(SMvSdiVideoOutputConnectorSettings, i64Value8) == 8);
+static_assert(offsetof(SMvSdiVideoOutputConnectorSettings, i64Value16) == 16);
+
+class IMvOutputStream;
+
+// Where an AES/EBU output pair takes its sound: a pair of an output
+// stream's audio (1 its channels 1 and 2, 2 its channels 3 and 4).
+struct SMvAesEbuAudioSource {
+    uint32_t size;                 // 24
+    uint8_t bFlag;
+    uint8_t reserved[3];
+    IMvOutputStream* pStream;      // byte 8
+    uint64_t ui64Pair;             // byte 16
+};
+static_assert(sizeof(SMvAesEbuAudioSource) == 24);
+static_assert(offsetof(SMvAesEbuAudioSource, pStream) == 8);
+static_assert(offsetof(SMvAesEbuAudioSource, ui64Pair) == 16);
+
+// Kinds of a card's system clocks.
+enum EMvSystemClockType : uint32_t { keMvSystemClockTypeCard = 1, keMvSystemClockTypeInput = 2 };
+
+// The card's genlock settings: the video mode of the reference at 40.
+struct SMvGenlockSettings {
+    uint32_t size;                 // 88
+    uint32_t eSource;
+    uint8_t reserved1[32];
+    SMvResolutionInfo sResolution; // byte 40
+    uint8_t reserved2[20];
+};
+static_assert(sizeof(SMvGenlockSettings) == 88);
+static_assert(offsetof(SMvGenlockSettings, sResolution) == 40);
+
+enum EMvGenlockState : uint32_t {
+    keMvGenlockStateInvalid = 0,
+    keMvGenlockStateLocked = 1,
+    keMvGenlockStateUnlocked = 2,
+    keMvGenlockStateFreeRunning = 3,
+    keMvGenlockStateRecovering = 4,
+    keMvGenlockStateRelocking = 5,
+};
+enum EMvTerminationSwitch : uint32_t {
+    keMvTerminationSwitchNotAvailable = 0,
+    keMvTerminationSwitchOn = 1,
+    keMvTerminationSwitchOff = 2,
+};
+
+// The genlock status as read and as its notices carry it: the state in
+// the second 32-bit field, the termination switch in the tenth.
+struct SMvGenlockInfo {
+    uint32_t size;                 // 48
+    uint32_t eState;               // byte 4
+    uint32_t eSource;
+    uint32_t ulReserved[6];
+    uint32_t eTerminationSwitch;   // byte 36
+    uint32_t ulReserved2[2];
+};
+static_assert(sizeof(SMvGenlockInfo) == 48);
+static_assert(offsetof(SMvGenlockInfo, eState) == 4);
+static_assert(offsetof(SMvGenlockInfo, eTerminationSwitch) == 36);

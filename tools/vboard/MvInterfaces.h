@@ -27,7 +27,13 @@ public:
     virtual HRESULT GetUnitRate(uint32_t* pNumerator, uint32_t* pDenominator) = 0;
 };
 
-class IMvSystemClock : public virtual IMvClock {};
+// A clock a topology can run on: the card's own (kind 1) or the timing of
+// one of its SDI inputs (kind 2, which also has the IMvSystemClockInput
+// face).
+class IMvSystemClock : public virtual IMvClock {
+public:
+    virtual HRESULT GetSystemClockType(uint32_t* pType) = 0;
+};
 
 class IMvSurface : public virtual IMvUnknown {
 public:
@@ -122,12 +128,35 @@ public:
 };
 
 // Connectors of a card.
+class IMvEmbeddedAudioInputPairConnector : public virtual IMvUnknown {
+public:
+    virtual HRESULT GetPositionNumber(uint32_t* pPosition) = 0;
+};
+
+class IMvEmbeddedAudioOutputPairConnector : public virtual IMvUnknown {
+public:
+    virtual HRESULT GetPositionNumber(uint32_t* pPosition) = 0;
+};
+
+class IMvEmbeddedAudioInputPairConnectorsEnumerator : public virtual IMvUnknown {
+public:
+    virtual HRESULT Next(IMvEmbeddedAudioInputPairConnector** ppPair) = 0;
+    virtual HRESULT Reset() = 0;
+};
+
+class IMvEmbeddedAudioOutputPairConnectorsEnumerator : public virtual IMvUnknown {
+public:
+    virtual HRESULT Next(IMvEmbeddedAudioOutputPairConnector** ppPair) = 0;
+    virtual HRESULT Reset() = 0;
+};
+
 class IMvSdiVideoInputConnector : public virtual IMvUnknown {
 public:
     virtual HRESULT GetPositionNumber(uint32_t* pPosition) = 0;
     virtual HRESULT GetCompanion(IMvSdiVideoInputConnector** ppCompanion) = 0;
     virtual HRESULT GetEmbeddedAudioPairCount(uint32_t* pCount) = 0;
     virtual HRESULT IsUsable(bool* pUsable) = 0;
+    virtual HRESULT GetEmbeddedAudioInputPairsEnumerator(IMvEmbeddedAudioInputPairConnectorsEnumerator** ppEnum) = 0;
 };
 
 class IMvSdiVideoOutputConnector : public virtual IMvUnknown {
@@ -135,11 +164,79 @@ public:
     virtual HRESULT GetPositionNumber(uint32_t* pPosition) = 0;
     virtual HRESULT GetCompanion(IMvSdiVideoOutputConnector** ppCompanion) = 0;
     virtual HRESULT GetEmbeddedAudioPairCount(uint32_t* pCount) = 0;
+    virtual HRESULT GetEmbeddedAudioOutputPairsEnumerator(IMvEmbeddedAudioOutputPairConnectorsEnumerator** ppEnum) = 0;
+    // The caller sets the size (96).
+    virtual HRESULT GetConnectorSettings(SMvSdiVideoOutputConnectorSettings* pSettings) = 0;
+    virtual HRESULT SetConnectorSettings(const SMvSdiVideoOutputConnectorSettings& settings) = 0;
 };
 
 class IMvAesEbuAudioOutputPairConnector : public virtual IMvUnknown {
 public:
     virtual HRESULT GetPositionNumber(uint32_t* pPosition) = 0;
+    // A null stream takes the pair off its source.
+    virtual HRESULT SetAudioSource(const SMvAesEbuAudioSource& source) = 0;
+    virtual HRESULT GetAudioSource(SMvAesEbuAudioSource* pSource) = 0;
+};
+
+class IMvAesEbuAudioInputPairConnector : public virtual IMvUnknown {
+public:
+    virtual HRESULT GetPositionNumber(uint32_t* pPosition) = 0;
+};
+
+class IMvAesEbuAudioInputPairConnectorsEnumerator : public virtual IMvUnknown {
+public:
+    virtual HRESULT Next(IMvAesEbuAudioInputPairConnector** ppConnector) = 0;
+    virtual HRESULT Reset() = 0;
+};
+
+class IMvSystemClockInput : public virtual IMvUnknown {
+public:
+    // The SDI input whose timing the clock follows.
+    virtual HRESULT GetInputConnector(IMvSdiVideoInputConnector** ppConnector) = 0;
+};
+
+class IMvSystemClockEnumerator : public virtual IMvUnknown {
+public:
+    virtual HRESULT Next(IMvSystemClock** ppClock) = 0;
+    virtual HRESULT Reset() = 0;
+};
+
+// Notices of a card: genlock status changes and card errors. Callbacks
+// run on the card's threads; once Unregister returns, a callback is no
+// longer running and is not called again.
+class IMvGenlockNotificationCallback {
+public:
+    virtual HRESULT NotifyGenlockStatus(const SMvGenlockInfo& info) = 0;
+protected:
+    ~IMvGenlockNotificationCallback() = default;
+};
+
+class IMvGenlockNotification : public virtual IMvUnknown {
+public:
+    virtual HRESULT RegisterCallback(IMvGenlockNotificationCallback* pCallback) = 0;
+    virtual HRESULT UnregisterCallback(IMvGenlockNotificationCallback* pCallback) = 0;
+};
+
+class IMvErrorNotificationCallback {
+public:
+    virtual HRESULT NotifyError(HRESULT hrError) = 0;
+protected:
+    ~IMvErrorNotificationCallback() = default;
+};
+
+class IMvErrorNotification : public virtual IMvUnknown {
+public:
+    virtual HRESULT RegisterCallback(IMvErrorNotificationCallback* pCallback) = 0;
+    virtual HRESULT UnregisterCallback(IMvErrorNotificationCallback* pCallback) = 0;
+};
+
+class IMvGenlockConfiguration : public virtual IMvUnknown {
+public:
+    // The caller sets the size (88).
+    virtual HRESULT GetGenlockSettings(SMvGenlockSettings* pSettings) = 0;
+    // The caller sets the size (48).
+    virtual HRESULT GetGenlockStatus(SMvGenlockInfo* pInfo) = 0;
+    virtual HRESULT GetGenlockNotification(IMvGenlockNotification** ppNotification) = 0;
 };
 
 class IMvSdiVideoInputConnectorsEnumerator : public virtual IMvUnknown {
@@ -167,9 +264,17 @@ public:
     virtual HRESULT GetSdiVideoOutputConnectorsEnumerator(IMvSdiVideoOutputConnectorsEnumerator** ppEnum) = 0;
     virtual HRESULT GetAesEbuAudioOutputPairConnectorsEnumerator(
         IMvAesEbuAudioOutputPairConnectorsEnumerator** ppEnum) = 0;
+    virtual HRESULT GetAesEbuAudioInputPairConnectorsEnumerator(IMvAesEbuAudioInputPairConnectorsEnumerator** ppEnum) = 0;
     // The card's clock.
     virtual HRESULT GetClock(IMvClock** ppClock) = 0;
+    // The card's own clock first, then one per SDI input.
+    virtual HRESULT GetSystemClockEnumerator(IMvSystemClockEnumerator** ppEnum) = 0;
+    virtual HRESULT GetGenlockConfiguration(IMvGenlockConfiguration** ppGenlock) = 0;
+    virtual HRESULT GetErrorNotification(IMvErrorNotification** ppNotification) = 0;
 };
+
+class IMvSystemTopology;
+class IMvSystemTopologyEnumerator;
 
 class IMvSystemConfigurationCardEnumerator : public virtual IMvUnknown {
 public:
@@ -193,6 +298,13 @@ public:
                                                      IMvAudioSamplesPool** ppPool) = 0;
     // Bytes a surface of this description holds.
     virtual HRESULT GetSurfaceBufferSize(const SMvCreateSurfaceDescription& desc, uint32_t* pBytes) = 0;
+    // A topology of the system, on one of a card's system clocks. It stays
+    // in the system (and in its enumerations) until its DestroyTopology,
+    // whoever else holds it; nothing outlives the process.
+    virtual HRESULT CreateSystemTopology(const char* pszName, IMvSystemClock* pClock,
+                                         IMvSystemTopology** ppTopology) = 0;
+    // The system's topologies as they are at its creation and each Reset.
+    virtual HRESULT CreateSystemTopologyEnumerator(IMvSystemTopologyEnumerator** ppEnum) = 0;
 };
 
 // The engine of one card: its clock, its settings and its work on buffers.
@@ -235,6 +347,11 @@ public:
 class IMvFlexEngineCreator : public virtual IMvUnknown {
 public:
     virtual HRESULT CreateFlexEngine(const SMvFlexCardDescription& card, IMvFlexEngine** ppEngine) = 0;
+    // The engine of the first card with that type code, in the video mode
+    // given; nField and nValue are kept for the card's own engine and mean
+    // nothing to the virtual one.
+    virtual HRESULT CreateFlexEngine(uint32_t eCardType, uint32_t nField, const SMvResolutionInfo& resolution,
+                                     uint32_t nValue, IMvFlexEngine** ppEngine) = 0;
 };
 
 // The objects made by class id, in place of CoCreateInstance.

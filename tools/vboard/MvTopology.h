@@ -92,6 +92,14 @@ protected:
 
 class IMvSystemTopology : public virtual IMvUnknown {
 public:
+    virtual HRESULT GetName(char* pszName, uint32_t cbName) = 0;
+    // The tear-down, in this order: the streams stop, the nodes leave, and
+    // the topology leaves the system (the system lets its reference go).
+    // Each may be called alone; a torn-down topology refuses new nodes and
+    // streams.
+    virtual HRESULT StopAllStreams() = 0;
+    virtual HRESULT DestroyAllNodes() = 0;
+    virtual HRESULT DestroyTopology() = 0;
     virtual HRESULT GetSystemClock(IMvSystemClock** ppClock) = 0;
     virtual HRESULT CreateCardNode(const SMvNodeDescription& node, const SMvVideoDescription* pVideo,
                                    const SMvAudioDescription* pAudio, IMvNode** ppNode) = 0;
@@ -110,4 +118,11 @@ public:
                                           const SMvTransformSettings& settings, IMvTransformStream** ppStream) = 0;
     virtual HRESULT RegisterErrorCallback(IMvSystemTopologyErrorCallback* pCallback) = 0;
     virtual HRESULT UnregisterErrorCallback(IMvSystemTopologyErrorCallback* pCallback) = 0;
+};
+
+class IMvSystemTopologyEnumerator : public virtual IMvUnknown {
+public:
+    // MV_E_NOT_FOUND after the last.
+    virtual HRESULT Next(IMvSystemTopology** ppTopology) = 0;
+    virtual HRESULT Reset() = 0;
 };

@@ -36,12 +36,60 @@ struct CVbOutputFrame {
     bool bRepeat = false;
 };
 
+// A connector known by its position number only: an embedded audio pair
+// of an SDI connector, an AES/EBU input pair.
+template <class TInterface>
+class TVbNumberedConnector : public CMvUnknown, public TInterface {
+public:
+    explicit TVbNumberedConnector(uint32_t nPosition) : CMvUnknown("CVbNumberedConnector"), m_nPosition(nPosition) {}
+    HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
+
+private:
+    const uint32_t m_nPosition;
+};
+
+// An enumerator over a fixed list of objects.
+template <class TInterface, class TItem>
+class TVbEnumerator : public CMvUnknown, public TInterface {
+public:
+    explicit TVbEnumerator(std::vector<TMvSmartPtr<TItem>> items)
+        : CMvUnknown("CVbEnumerator"), m_items(std::move(items))
+    {
+    }
+    HRESULT Next(TItem** pp) override
+    {
+        if (!pp) return MV_E_INVALID_PARAMETER;
+        *pp = nullptr;
+        if (m_nNext >= m_items.size()) return MV_E_NOT_FOUND;
+        return MvHandOut(m_items[m_nNext++].p(), pp);
+    }
+    HRESULT Reset() override { m_nNext = 0; return MV_NOERROR; }
+
+private:
+    std::vector<TMvSmartPtr<TItem>> m_items;
+    size_t m_nNext = 0;
+};
+
+// A new enumerator over list, handed out.
+template <class TEnum, class TItem, class TConcrete>
+HRESULT VbEnumerate(const std::vector<TMvSmartPtr<TConcrete>>& list, TEnum** pp)
+{
+    std::vector<TMvSmartPtr<TItem>> items;
+    for (const auto& p : list) items.emplace_back(p.p());
+    return MvHandOut<TEnum>(new TVbEnumerator<TEnum, TItem>(std::move(items)), pp);
+}
+
 class CVbInputConnector : public CMvUnknown, public IMvSdiVideoInputConnector {
 public:
     CVbInputConnector(uint32_t nCard, uint32_t nPosition, uint32_t nPairs, std::string strSource)
         : CMvUnknown("CVbInputConnector"), m_nCard(nCard), m_nPosition(nPosition), m_nPairs(nPairs),
           m_strSource(std::move(strSource))
     {
+        for (uint32_t i = 0; i < nPairs; ++i) m_pairs.emplace_back(new TVbNumberedConnector<IMvEmbeddedAudioInputPairConnector>(i + 1));
+    }
+    HRESULT GetEmbeddedAudioInputPairsEnumerator(IMvEmbeddedAudioInputPairConnectorsEnumerator** pp) override
+    {
+        return VbEnumerate<IMvEmbeddedAudioInputPairConnectorsEnumerator, IMvEmbeddedAudioInputPairConnector>(m_pairs, pp);
     }
     HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
     HRESULT GetCompanion(IMvSdiVideoInputConnector** pp) override { return MvHandOut<IMvSdiVideoInputConnector>(m_pCompanion, pp); }
@@ -59,6 +107,7 @@ public:
 private:
     const uint32_t m_nCard, m_nPosition, m_nPairs;
     const std::string m_strSource;
+    std::vector<TMvSmartPtr<TVbNumberedConnector<IMvEmbeddedAudioInputPairConnector>>> m_pairs;
 };
 
 class CVbOutputConnector : public CMvUnknown, public IMvSdiVideoOutputConnector {
@@ -68,7 +117,15 @@ public:
     CVbOutputConnector(uint32_t nCard, uint32_t nPosition, uint32_t nPairs)
         : CMvUnknown("CVbOutputConnector"), m_nCard(nCard), m_nPosition(nPosition), m_nPairs(nPairs)
     {
+        for (uint32_t i = 0; i < nPairs; ++i) m_pairs.emplace_back(new TVbNumberedConnector<IMvEmbeddedAudioOutputPairConnector>(i + 1));
+        m_settings.size = sizeof m_settings;
     }
+    HRESULT GetEmbeddedAudioOutputPairsEnumerator(IMvEmbeddedAudioOutputPairConnectorsEnumerator** pp) override
+    {
+        return VbEnumerate<IMvEmbeddedAudioOutputPairConnectorsEnumerator, IMvEmbeddedAudioOutputPairConnector>(m_pairs, pp);
+    }
+    HRESULT GetConnectorSettings(SMvSdiVideoOutputConnectorSettings* pSettings) override;
+    HRESULT SetConnectorSettings(const SMvSdiVideoOutputConnectorSettings& settings) override;
     HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
     HRESULT GetCompanion(IMvSdiVideoOutputConnector** pp) override { return MvHandOut<IMvSdiVideoOutputConnector>(m_pCompanion, pp); }
     HRESULT GetEmbeddedAudioPairCount(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPairs; return MV_NOERROR; }
@@ -93,6 +150,8 @@ private:
     std::condition_variable m_cvDelivered;
     std::deque<CVbOutputFrame> m_ring;     // guarded by m_mutex
     size_t m_nRingFrames = kDefaultRingFrames;
+    SMvSdiVideoOutputConnectorSettings m_settings {};   // guarded by m_mutex
+    std::vector<TMvSmartPtr<TVbNumberedConnector<IMvEmbeddedAudioOutputPairConnector>>> m_pairs;
 };
 
 // The ring of an output connector of the virtual board (null for another

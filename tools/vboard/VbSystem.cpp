@@ -11,6 +11,8 @@
 #include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VbEngine.h"
 #include "tools/vboard/VbFaults.h"
+#include "tools/vboard/VbGenlock.h"
+#include "tools/vboard/VbTopology.h"
 #include "tools/vboard/VbSurface.h"
 #include "tools/vboard/VirtualClock.h"
 #include "tools/vboard/VirtualMachine.h"
@@ -27,38 +29,71 @@ void CopyText(char* pDst, size_t cbDst, const std::string& str)
     pDst[n] = 0;
 }
 
-// An enumerator over a fixed list of objects.
-template <class TInterface, class TItem>
-class TEnumerator : public CMvUnknown, public TInterface {
-public:
-    explicit TEnumerator(std::vector<TMvSmartPtr<TItem>> items) : CMvUnknown("CVbEnumerator"), m_items(std::move(items)) {}
-    HRESULT Next(TItem** pp) override
-    {
-        if (!pp) return MV_E_INVALID_PARAMETER;
-        *pp = nullptr;
-        if (m_nNext >= m_items.size()) return MV_E_NOT_FOUND;
-        return MvHandOut(m_items[m_nNext++].p(), pp);
-    }
-    HRESULT Reset() override { m_nNext = 0; return MV_NOERROR; }
-
-private:
-    std::vector<TMvSmartPtr<TItem>> m_items;
-    size_t m_nNext = 0;
-};
-
 class CVbAesEbuPair : public CMvUnknown, public IMvAesEbuAudioOutputPairConnector {
 public:
-    explicit CVbAesEbuPair(uint32_t nPosition) : CMvUnknown("CVbAesEbuPair"), m_nPosition(nPosition) {}
+    explicit CVbAesEbuPair(uint32_t nPosition) : CMvUnknown("CVbAesEbuPair"), m_nPosition(nPosition)
+    {
+        m_source.size = sizeof m_source;
+    }
     HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
+    HRESULT SetAudioSource(const SMvAesEbuAudioSource& source) override
+    {
+        if (const HRESULT hr = VbFaultAt("aes.source"); FAILED(hr)) return hr;
+        if (source.size != sizeof source || (source.pStream && source.ui64Pair != 1 && source.ui64Pair != 2))
+            return MV_E_INVALID_PARAMETER;
+        std::lock_guard lock(m_mutex);
+        m_pStream = source.pStream;
+        m_source = source;
+        return MV_NOERROR;
+    }
+    HRESULT GetAudioSource(SMvAesEbuAudioSource* pSource) override
+    {
+        if (!pSource || pSource->size != sizeof(SMvAesEbuAudioSource)) return MV_E_INVALID_PARAMETER;
+        std::lock_guard lock(m_mutex);
+        *pSource = m_source;
+        return MV_NOERROR;
+    }
 
 private:
     const uint32_t m_nPosition;
+    std::mutex m_mutex;
+    SMvAesEbuAudioSource m_source {};
+    // The stream stays alive as long as the pair names it.
+    TMvSmartPtr<IMvOutputStream> m_pStream;
+};
+
+// The timing of an SDI input: the card's clock under another face, since
+// every input of a virtual card runs in step with it.
+class CVbInputClock : public CMvUnknown, public IMvSystemClock, public IMvSystemClockInput {
+public:
+    CVbInputClock(CVirtualClock* pClock, IMvSdiVideoInputConnector* pInput)
+        : CMvUnknown("CVbInputClock"), m_pClock(pClock), m_pInput(pInput)
+    {
+    }
+    HRESULT GetTime(uint64_t* p) override { return m_pClock->GetTime(p); }
+    HRESULT RequestEventAtEachUnit(CKwEvent* p) override { return m_pClock->RequestEventAtEachUnit(p); }
+    HRESULT CancelEventAtEachUnit(CKwEvent* p) override { return m_pClock->CancelEventAtEachUnit(p); }
+    HRESULT GetUnitRate(uint32_t* pNum, uint32_t* pDen) override { return m_pClock->GetUnitRate(pNum, pDen); }
+    HRESULT GetSystemClockType(uint32_t* p) override
+    {
+        if (!p) return MV_E_INVALID_PARAMETER;
+        *p = keMvSystemClockTypeInput;
+        return MV_NOERROR;
+    }
+    HRESULT GetInputConnector(IMvSdiVideoInputConnector** pp) override { return MvHandOut(m_pInput.p(), pp); }
+    CVirtualClock* CardClock() const { return m_pClock.p(); }
+
+private:
+    TMvSmartPtr<CVirtualClock> m_pClock;
+    TMvSmartPtr<IMvSdiVideoInputConnector> m_pInput;
 };
 
 class CVbCardConfiguration : public CMvUnknown, public IMvCardConfiguration {
 public:
-    CVbCardConfiguration(uint32_t nIndex, const CVbCardSpec& spec, IMvClock* pClock)
-        : CMvUnknown("CVbCardConfiguration"), m_nIndex(nIndex), m_spec(spec), m_pClock(pClock)
+    CVbCardConfiguration(uint32_t nIndex, const CVbCardSpec& spec, CVirtualClock* pClock, CVbGenlock* pGenlock,
+                         CVbCardErrors* pErrors)
+        : CMvUnknown("CVbCardConfiguration"), m_nIndex(nIndex), m_spec(spec), m_pClock(pClock),
+          m_pGenlock(pGenlock), m_pErrors(pErrors)
     {
         for (uint32_t i = 0; i < spec.nSdiInputs; ++i)
             m_inputs.emplace_back(
@@ -70,6 +105,9 @@ public:
         for (uint32_t i = 0; i < spec.nSdiOutputs; ++i)
             if (spec.outputCompanions[i] >= 0) m_outputs[i]->m_pCompanion = m_outputs[spec.outputCompanions[i]].p();
         for (uint32_t i = 0; i < spec.nAesEbuPairs; ++i) m_aes.emplace_back(new CVbAesEbuPair(i + 1));
+        for (uint32_t i = 0; i < spec.nAesEbuInputPairs; ++i) m_aesInputs.emplace_back(new TVbNumberedConnector<IMvAesEbuAudioInputPairConnector>(i + 1));
+        m_clocks.emplace_back(static_cast<IMvSystemClock*>(pClock));
+        for (const auto& pInput : m_inputs) m_clocks.emplace_back(new CVbInputClock(pClock, pInput.p()));
     }
 
     HRESULT GetCardInformation(SMvCardInfo* pInfo) override
@@ -96,33 +134,58 @@ public:
     }
     HRESULT GetSdiVideoInputConnectorsEnumerator(IMvSdiVideoInputConnectorsEnumerator** pp) override
     {
-        return Enumerate<IMvSdiVideoInputConnectorsEnumerator, IMvSdiVideoInputConnector>(m_inputs, pp);
+        return VbEnumerate<IMvSdiVideoInputConnectorsEnumerator, IMvSdiVideoInputConnector>(m_inputs, pp);
     }
     HRESULT GetSdiVideoOutputConnectorsEnumerator(IMvSdiVideoOutputConnectorsEnumerator** pp) override
     {
-        return Enumerate<IMvSdiVideoOutputConnectorsEnumerator, IMvSdiVideoOutputConnector>(m_outputs, pp);
+        return VbEnumerate<IMvSdiVideoOutputConnectorsEnumerator, IMvSdiVideoOutputConnector>(m_outputs, pp);
     }
     HRESULT GetAesEbuAudioOutputPairConnectorsEnumerator(IMvAesEbuAudioOutputPairConnectorsEnumerator** pp) override
     {
-        return Enumerate<IMvAesEbuAudioOutputPairConnectorsEnumerator, IMvAesEbuAudioOutputPairConnector>(m_aes, pp);
+        return VbEnumerate<IMvAesEbuAudioOutputPairConnectorsEnumerator, IMvAesEbuAudioOutputPairConnector>(m_aes, pp);
     }
-    HRESULT GetClock(IMvClock** pp) override { return MvHandOut(m_pClock.p(), pp); }
+    HRESULT GetAesEbuAudioInputPairConnectorsEnumerator(IMvAesEbuAudioInputPairConnectorsEnumerator** pp) override
+    {
+        return VbEnumerate<IMvAesEbuAudioInputPairConnectorsEnumerator, IMvAesEbuAudioInputPairConnector>(m_aesInputs,
+                                                                                                           pp);
+    }
+    HRESULT GetClock(IMvClock** pp) override { return MvHandOut<IMvClock>(m_pClock.p(), pp); }
+    HRESULT GetSystemClockEnumerator(IMvSystemClockEnumerator** pp) override
+    {
+        if (const HRESULT hr = VbFaultAt("card.clocks"); FAILED(hr)) {
+            if (pp) *pp = nullptr;
+            return hr;
+        }
+        return VbEnumerate<IMvSystemClockEnumerator, IMvSystemClock>(m_clocks, pp);
+    }
+    HRESULT GetGenlockConfiguration(IMvGenlockConfiguration** pp) override
+    {
+        if (const HRESULT hr = VbFaultAt("card.genlock"); FAILED(hr)) {
+            if (pp) *pp = nullptr;
+            return hr;
+        }
+        return MvHandOut<IMvGenlockConfiguration>(m_pGenlock.p(), pp);
+    }
+    HRESULT GetErrorNotification(IMvErrorNotification** pp) override
+    {
+        if (const HRESULT hr = VbFaultAt("card.errors"); FAILED(hr)) {
+            if (pp) *pp = nullptr;
+            return hr;
+        }
+        return MvHandOut<IMvErrorNotification>(m_pErrors.p(), pp);
+    }
 
 private:
-    template <class TEnum, class TItem, class TConcrete>
-    HRESULT Enumerate(const std::vector<TMvSmartPtr<TConcrete>>& list, TEnum** pp)
-    {
-        std::vector<TMvSmartPtr<TItem>> items;
-        for (const auto& p : list) items.emplace_back(p.p());
-        return MvHandOut<TEnum>(new TEnumerator<TEnum, TItem>(std::move(items)), pp);
-    }
-
     const uint32_t m_nIndex;
     const CVbCardSpec m_spec;
-    TMvSmartPtr<IMvClock> m_pClock;
+    TMvSmartPtr<CVirtualClock> m_pClock;
+    TMvSmartPtr<CVbGenlock> m_pGenlock;
+    TMvSmartPtr<CVbCardErrors> m_pErrors;
     std::vector<TMvSmartPtr<CVbInputConnector>> m_inputs;
     std::vector<TMvSmartPtr<CVbOutputConnector>> m_outputs;
     std::vector<TMvSmartPtr<CVbAesEbuPair>> m_aes;
+    std::vector<TMvSmartPtr<TVbNumberedConnector<IMvAesEbuAudioInputPairConnector>>> m_aesInputs;
+    std::vector<TMvSmartPtr<IMvSystemClock>> m_clocks;
 };
 
 std::vector<TMvSmartPtr<IMvCardConfiguration>> MachineCards()
@@ -130,9 +193,33 @@ std::vector<TMvSmartPtr<IMvCardConfiguration>> MachineCards()
     CVirtualMachine& machine = VbMachine();
     std::vector<TMvSmartPtr<IMvCardConfiguration>> cards;
     for (size_t i = 0; i < machine.CardCount(); ++i)
-        cards.emplace_back(new CVbCardConfiguration(static_cast<uint32_t>(i), machine.Card(i), machine.Clock(i)));
+        cards.emplace_back(new CVbCardConfiguration(static_cast<uint32_t>(i), machine.Card(i), machine.Clock(i),
+                                                    machine.Genlock(i), machine.CardErrors(i)));
     return cards;
 }
+
+// Each Reset takes the system's topologies as they are then.
+class CVbTopologyEnumerator : public CMvUnknown, public IMvSystemTopologyEnumerator {
+public:
+    CVbTopologyEnumerator() : CMvUnknown("CVbTopologyEnumerator") { Reset(); }
+    HRESULT Next(IMvSystemTopology** pp) override
+    {
+        if (!pp) return MV_E_INVALID_PARAMETER;
+        *pp = nullptr;
+        if (m_nNext >= m_topologies.size()) return MV_E_NOT_FOUND;
+        return MvHandOut(m_topologies[m_nNext++].p(), pp);
+    }
+    HRESULT Reset() override
+    {
+        m_topologies = VbSystemTopologies();
+        m_nNext = 0;
+        return MV_NOERROR;
+    }
+
+private:
+    std::vector<TMvSmartPtr<IMvSystemTopology>> m_topologies;
+    size_t m_nNext = 0;
+};
 
 class CVbSystemConfiguration : public CMvUnknown, public IMvSystemConfiguration {
 public:
@@ -141,7 +228,7 @@ public:
     HRESULT CreateCardEnumerator(IMvSystemConfigurationCardEnumerator** pp) override
     {
         return MvHandOut<IMvSystemConfigurationCardEnumerator>(
-            new TEnumerator<IMvSystemConfigurationCardEnumerator, IMvCardConfiguration>(m_cards), pp);
+            new TVbEnumerator<IMvSystemConfigurationCardEnumerator, IMvCardConfiguration>(m_cards), pp);
     }
     HRESULT CreateSurfacePool(const char* pszName, uint32_t, uint32_t nMaximum, const SMvCreateSurfaceDescription& desc,
                               uint32_t, bool, IMvSurfacePool** pp) override
@@ -187,6 +274,27 @@ public:
         *pBytes = VbRowPitch(desc.eFormat, desc.ulComponentBitCount, desc.ulWidth) * desc.ulHeight;
         return MV_NOERROR;
     }
+    HRESULT CreateSystemTopology(const char* pszName, IMvSystemClock* pClock, IMvSystemTopology** pp) override
+    {
+        if (!pp) return MV_E_INVALID_PARAMETER;
+        *pp = nullptr;
+        if (!pszName || !pClock) return MV_E_INVALID_PARAMETER;
+        auto* pCardClock = dynamic_cast<CVirtualClock*>(pClock);
+        if (auto* pInputClock = dynamic_cast<CVbInputClock*>(pClock)) pCardClock = pInputClock->CardClock();
+        CVirtualMachine& machine = VbMachine();
+        for (size_t i = 0; i < machine.CardCount(); ++i)
+            if (machine.Clock(i) == pCardClock)
+                return VbCreateSystemTopologyOn(static_cast<uint32_t>(i), pszName, pClock, pp);
+        return MV_E_INVALID_PARAMETER;
+    }
+    HRESULT CreateSystemTopologyEnumerator(IMvSystemTopologyEnumerator** pp) override
+    {
+        if (const HRESULT hr = VbFaultAt("topology.enumerate"); FAILED(hr)) {
+            if (pp) *pp = nullptr;
+            return hr;
+        }
+        return MvHandOut<IMvSystemTopologyEnumerator>(new CVbTopologyEnumerator, pp);
+    }
 
 private:
     std::vector<TMvSmartPtr<IMvCardConfiguration>> m_cards;
@@ -219,6 +327,18 @@ public:
         if (const HRESULT hr = VbFaultAt("engine.create"); FAILED(hr)) return hr;
         if (card.size != sizeof card || card.ulCardIndex >= m_cards.size()) return MV_E_INVALID_PARAMETER;
         return MvHandOut<IMvFlexEngine>(new CVbFlexEngine(m_cards[card.ulCardIndex], m_clocks[card.ulCardIndex]), pp);
+    }
+    HRESULT CreateFlexEngine(uint32_t eCardType, uint32_t, const SMvResolutionInfo& resolution, uint32_t,
+                             IMvFlexEngine** pp) override
+    {
+        if (!pp) return MV_E_INVALID_PARAMETER;
+        *pp = nullptr;
+        if (const HRESULT hr = VbFaultAt("engine.create"); FAILED(hr)) return hr;
+        if (resolution.size != sizeof resolution) return MV_E_INVALID_PARAMETER;
+        for (size_t i = 0; i < m_cards.size(); ++i)
+            if (m_cards[i].ulCardType == eCardType)
+                return MvHandOut<IMvFlexEngine>(new CVbFlexEngine(m_cards[i], m_clocks[i], &resolution), pp);
+        return MV_E_NOT_FOUND;
     }
     HRESULT Reset() override { m_nNext = 0; return MV_NOERROR; }
     HRESULT Next(SMvFlexCardDescription* pDesc) override
@@ -273,6 +393,24 @@ HRESULT CVbOutputConnector::GetLatestOutputFrame(CVbOutputFrame* pFrame)
     std::lock_guard lock(m_mutex);
     if (m_ring.empty()) return MV_E_NOT_FOUND;
     *pFrame = m_ring.back();
+    return MV_NOERROR;
+}
+
+HRESULT CVbOutputConnector::GetConnectorSettings(SMvSdiVideoOutputConnectorSettings* pSettings)
+{
+    if (!pSettings || pSettings->size != sizeof(SMvSdiVideoOutputConnectorSettings)) return MV_E_INVALID_PARAMETER;
+    if (const HRESULT hr = VbFaultAt("connector.settings"); FAILED(hr)) return hr;
+    std::lock_guard lock(m_mutex);
+    *pSettings = m_settings;
+    return MV_NOERROR;
+}
+
+HRESULT CVbOutputConnector::SetConnectorSettings(const SMvSdiVideoOutputConnectorSettings& settings)
+{
+    if (settings.size != sizeof settings) return MV_E_INVALID_PARAMETER;
+    if (const HRESULT hr = VbFaultAt("connector.settings"); FAILED(hr)) return hr;
+    std::lock_guard lock(m_mutex);
+    m_settings = settings;
     return MV_NOERROR;
 }
 

@@ -189,17 +189,32 @@ private:
     std::vector<CSink> m_sinks;
 };
 
+// The topologies of the system: each holds a reference until its
+// DestroyTopology.
+std::mutex s_systemMutex;
+std::vector<TMvSmartPtr<IMvSystemTopology>> s_systemTopologies;
+
 class CVbTopology : public CMvUnknown, public IMvSystemTopology {
 public:
-    CVbTopology(uint32_t nCard, CVirtualClock* pClock, const char* pszName)
-        : CMvUnknown("CVbTopology"), m_nCard(nCard), m_pClock(pClock), m_strName(pszName ? pszName : "")
+    CVbTopology(uint32_t nCard, CVirtualClock* pClock, IMvSystemClock* pFace, const char* pszName)
+        : CMvUnknown("CVbTopology"), m_nCard(nCard), m_pClock(pClock), m_pFace(pFace ? pFace : pClock),
+          m_strName(pszName ? pszName : "")
     {
     }
 
     HRESULT GetSystemClock(IMvSystemClock** ppClock) override
     {
-        return MvHandOut<IMvSystemClock>(m_pClock.p(), ppClock);
+        return MvHandOut<IMvSystemClock>(m_pFace.p(), ppClock);
     }
+    HRESULT GetName(char* pszName, uint32_t cbName) override
+    {
+        if (!pszName || cbName == 0) return MV_E_INVALID_PARAMETER;
+        CopyName(pszName, cbName, m_strName.c_str());
+        return MV_NOERROR;
+    }
+    HRESULT StopAllStreams() override;
+    HRESULT DestroyAllNodes() override;
+    HRESULT DestroyTopology() override;
     HRESULT CreateCardNode(const SMvNodeDescription& node, const SMvVideoDescription* pVideo,
                            const SMvAudioDescription* pAudio, IMvNode** ppNode) override;
     HRESULT CreateMixerStream(const char* pszName, const char* pszOutputName, IMvNode* pOutput,
@@ -221,6 +236,25 @@ public:
     HRESULT UnregisterErrorCallback(IMvSystemTopologyErrorCallback* pCallback) override
     {
         return m_callbacks.Remove(pCallback);
+    }
+
+    void RaiseError(const SMvTopologyErrorInfo& info)
+    {
+        m_callbacks.ForEach([&](IMvSystemTopologyErrorCallback* p) { p->NotifyError(info); });
+    }
+    bool IsTornDown() const { return m_bTornDown.load(); }
+
+    // Streams listed without a reference, as nodes are, so that the
+    // tear-down reaches the ones still alive.
+    void RegisterStream(CMvUnknown* pObject, IMvStream* pStream)
+    {
+        std::lock_guard lock(m_registryMutex);
+        m_streams.emplace_back(pObject, pStream);
+    }
+    void UnregisterStream(IMvStream* pStream)
+    {
+        std::lock_guard lock(m_registryMutex);
+        std::erase_if(m_streams, [&](const auto& e) { return e.second == pStream; });
     }
 
     CVirtualClock* Clock() const { return m_pClock.p(); }
@@ -281,11 +315,52 @@ protected:
 private:
     const uint32_t m_nCard;
     TMvSmartPtr<CVirtualClock> m_pClock;
+    TMvSmartPtr<IMvSystemClock> m_pFace;
     const std::string m_strName;
+    std::atomic<bool> m_bTornDown {false};
     std::mutex m_registryMutex;
     std::vector<CVbNode*> m_nodes;
+    std::vector<std::pair<CMvUnknown*, IMvStream*>> m_streams;
     TVbCallbackList<IMvSystemTopologyErrorCallback> m_callbacks;
 };
+
+HRESULT CVbTopology::StopAllStreams()
+{
+    if (const HRESULT hr = VbFaultAt("topology.stop"); FAILED(hr)) return hr;
+    std::vector<TMvSmartPtr<IMvStream>> streams;
+    {
+        std::lock_guard lock(m_registryMutex);
+        for (const auto& [pObject, pStream] : m_streams)
+            if (pObject->TryAddRef()) {
+                streams.emplace_back();
+                streams.back().Attach(pStream);
+            }
+    }
+    for (auto& p : streams) p->DestroyStream();
+    return MV_NOERROR;
+}
+
+HRESULT CVbTopology::DestroyAllNodes()
+{
+    if (const HRESULT hr = VbFaultAt("topology.nodes"); FAILED(hr)) return hr;
+    for (auto& pNode : Nodes()) pNode->DestroyNode();
+    return MV_NOERROR;
+}
+
+HRESULT CVbTopology::DestroyTopology()
+{
+    if (const HRESULT hr = VbFaultAt("topology.destroy"); FAILED(hr)) return hr;
+    m_bTornDown = true;
+    TMvSmartPtr<IMvSystemTopology> pSelf(this), pListed;
+    std::lock_guard lock(s_systemMutex);
+    for (auto it = s_systemTopologies.begin(); it != s_systemTopologies.end(); ++it)
+        if (it->p() == static_cast<IMvSystemTopology*>(this)) {
+            pListed = std::move(*it);
+            s_systemTopologies.erase(it);
+            break;
+        }
+    return MV_NOERROR;
+}
 
 // ---- Nodes ---------------------------------------------------------------
 
@@ -696,6 +771,7 @@ public:
         : CMvUnknown("CVbTransformStream"), m_pTarget(pTarget), m_pTransform(std::move(pTransform))
     {
         m_pTarget->SetProducer(m_pTransform, this);
+        m_pTarget->Topology()->RegisterStream(this, this);
     }
     HRESULT DestroyStream() override
     {
@@ -718,7 +794,11 @@ public:
     }
 
 protected:
-    ~CVbTransformStream() override { m_pTarget->ClearProducer(this); }
+    ~CVbTransformStream() override
+    {
+        m_pTarget->Topology()->UnregisterStream(this);
+        m_pTarget->ClearProducer(this);
+    }
 
 private:
     TMvSmartPtr<CVbNode> m_pTarget;
@@ -731,6 +811,7 @@ public:
         : CMvUnknown("CVbInputStream"), m_pNode(pNode), m_settings(settings)
     {
         m_pNode->SetProducer(std::move(pSignal), this);
+        m_pNode->Topology()->RegisterStream(this, this);
     }
     HRESULT DestroyStream() override
     {
@@ -748,7 +829,11 @@ public:
     }
 
 protected:
-    ~CVbInputStream() override { m_pNode->ClearProducer(this); }
+    ~CVbInputStream() override
+    {
+        m_pNode->Topology()->UnregisterStream(this);
+        m_pNode->ClearProducer(this);
+    }
 
 private:
     TMvSmartPtr<CVbNode> m_pNode;
@@ -763,6 +848,7 @@ public:
         : CMvUnknown("CVbOutputStream"), m_pSource(pSource), m_pFill(pFill), m_settings(settings)
     {
         m_pSource->AddSink(CSink {this, pFill, pKey});
+        m_pSource->Topology()->RegisterStream(this, this);
     }
     HRESULT DestroyStream() override
     {
@@ -791,7 +877,11 @@ public:
     }
 
 protected:
-    ~CVbOutputStream() override { m_pSource->RemoveSinks(this); }
+    ~CVbOutputStream() override
+    {
+        m_pSource->Topology()->UnregisterStream(this);
+        m_pSource->RemoveSinks(this);
+    }
 
 private:
     TMvSmartPtr<CVbNode> m_pSource;
@@ -818,6 +908,7 @@ public:
         m_pTopology->Clock()->RequestEventAtEachUnit(&m_event);
         const std::string strThread = "vb-mix" + std::to_string(pTopology->Card());
         m_thread = KwStartThread(strThread.c_str(), THREAD_PRIORITY_TIME_CRITICAL, [this] { Run(); });
+        m_pTopology->RegisterStream(this, this);
     }
 
     HRESULT DestroyStream() override
@@ -891,7 +982,11 @@ public:
     }
 
 protected:
-    ~CVbMixerStream() override { Stop(); }
+    ~CVbMixerStream() override
+    {
+        m_pTopology->UnregisterStream(this);
+        Stop();
+    }
 
 private:
     void Stop()
@@ -1099,6 +1194,7 @@ HRESULT CVbTopology::CreateCardNode(const SMvNodeDescription& node, const SMvVid
 {
     if (!ppNode) return MV_E_INVALID_PARAMETER;
     *ppNode = nullptr;
+    if (m_bTornDown) return MV_E_FAIL;
     if (const HRESULT hr = VbFaultAt("node.create"); FAILED(hr)) return hr;
     if (node.size != sizeof node || (pVideo && !ValidVideo(*pVideo)) || (pAudio && pAudio->size != sizeof *pAudio))
         return MV_E_INVALID_PARAMETER;
@@ -1110,6 +1206,7 @@ HRESULT CVbTopology::CreateMixerStream(const char* pszName, const char*, IMvNode
 {
     if (!ppMixer) return MV_E_INVALID_PARAMETER;
     *ppMixer = nullptr;
+    if (m_bTornDown) return MV_E_FAIL;
     if (const HRESULT hr = VbFaultAt("mixer.create"); FAILED(hr)) return hr;
     auto* pNode = dynamic_cast<CVbNode*>(pOutput);
     SMvVideoDescription video {};
@@ -1125,6 +1222,7 @@ HRESULT CVbTopology::CreateOutputStreamSdi(const char*, IMvNode* pSource, const 
 {
     if (!ppStream) return MV_E_INVALID_PARAMETER;
     *ppStream = nullptr;
+    if (m_bTornDown) return MV_E_FAIL;
     if (const HRESULT hr = VbFaultAt("output.create"); FAILED(hr)) return hr;
     auto* pNode = dynamic_cast<CVbNode*>(pSource);
     auto* pFillConnector = dynamic_cast<CVbOutputConnector*>(pFill);
@@ -1143,6 +1241,7 @@ HRESULT CVbTopology::CreateInputStreamSdi(const char*, IMvSdiVideoInputConnector
 {
     if (!ppStream) return MV_E_INVALID_PARAMETER;
     *ppStream = nullptr;
+    if (m_bTornDown) return MV_E_FAIL;
     if (const HRESULT hr = VbFaultAt("input.create"); FAILED(hr)) return hr;
     auto* pTarget = dynamic_cast<CVbNode*>(pNode);
     auto* pFill = ppFill ? dynamic_cast<CVbInputConnector*>(*ppFill) : nullptr;
@@ -1162,6 +1261,7 @@ HRESULT CVbTopology::CreateTransformStream(const char*, IMvNode* pSource, IMvNod
 {
     if (!ppStream) return MV_E_INVALID_PARAMETER;
     *ppStream = nullptr;
+    if (m_bTornDown) return MV_E_FAIL;
     if (const HRESULT hr = VbFaultAt("transform.create"); FAILED(hr)) return hr;
     auto* pFrom = dynamic_cast<CVbNode*>(pSource);
     auto* pTo = dynamic_cast<CVbNode*>(pTarget);
@@ -1183,7 +1283,38 @@ HRESULT VbCreateSystemTopology(uint32_t nCard, const char* pszName, IMvSystemTop
     if (const HRESULT hr = VbFaultAt("topology.create"); FAILED(hr)) return hr;
     CVirtualMachine& machine = VbMachine();
     if (nCard >= machine.CardCount()) return MV_E_NOT_FOUND;
-    return MvHandOut<IMvSystemTopology>(new CVbTopology(nCard, machine.Clock(nCard), pszName), ppTopology);
+    return MvHandOut<IMvSystemTopology>(new CVbTopology(nCard, machine.Clock(nCard), nullptr, pszName), ppTopology);
+}
+
+HRESULT VbCreateSystemTopologyOn(uint32_t nCard, const char* pszName, IMvSystemClock* pClock,
+                                 IMvSystemTopology** ppTopology)
+{
+    if (!ppTopology) return MV_E_INVALID_PARAMETER;
+    *ppTopology = nullptr;
+    if (const HRESULT hr = VbFaultAt("topology.create"); FAILED(hr)) return hr;
+    CVirtualMachine& machine = VbMachine();
+    if (nCard >= machine.CardCount()) return MV_E_NOT_FOUND;
+    TMvSmartPtr<IMvSystemTopology> pOn(new CVbTopology(nCard, machine.Clock(nCard), pClock, pszName));
+    {
+        std::lock_guard lock(s_systemMutex);
+        s_systemTopologies.push_back(pOn);
+    }
+    *ppTopology = pOn.Detach();
+    return MV_NOERROR;
+}
+
+std::vector<TMvSmartPtr<IMvSystemTopology>> VbSystemTopologies()
+{
+    std::lock_guard lock(s_systemMutex);
+    return s_systemTopologies;
+}
+
+HRESULT VbRaiseTopologyError(IMvSystemTopology* pTopology, const SMvTopologyErrorInfo& info)
+{
+    auto* p = dynamic_cast<CVbTopology*>(pTopology);
+    if (!p) return MV_E_INVALID_PARAMETER;
+    p->RaiseError(info);
+    return MV_NOERROR;
 }
 
 void VbSetStreamThreads(int nThreads)

@@ -20,11 +20,23 @@
 // their source node's picture of each unit into their target node.
 
 #include <cstdint>
+#include <vector>
 
 #include "tools/vboard/MvTopology.h"
 
-// A topology on card nCard of the process's machine, on that card's clock.
+// A topology on card nCard of the process's machine, on that card's clock,
+// outside the system's list (tests of single streams).
 HRESULT VbCreateSystemTopology(uint32_t nCard, const char* pszName, IMvSystemTopology** ppTopology);
+// A topology of the system (IMvSystemConfiguration::CreateSystemTopology):
+// listed until its DestroyTopology, running on card nCard's clock and
+// giving back pClock as its system clock.
+HRESULT VbCreateSystemTopologyOn(uint32_t nCard, const char* pszName, IMvSystemClock* pClock,
+                                 IMvSystemTopology** ppTopology);
+// The topologies of the system now, each with a reference.
+std::vector<TMvSmartPtr<IMvSystemTopology>> VbSystemTopologies();
+// Tells the topology's error callbacks of a notice, on the caller's
+// thread: the file readers' late transfers, and tests.
+HRESULT VbRaiseTopologyError(IMvSystemTopology* pTopology, const SMvTopologyErrorInfo& info);
 // Threads each mixer and transform composes on: 1, or 2 (the default).
 void VbSetStreamThreads(int nThreads);
 // The unit index coded on line 0 of an input picture (BGRA row of at

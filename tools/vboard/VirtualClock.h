@@ -30,6 +30,13 @@ public:
     HRESULT RequestEventAtEachUnit(CKwEvent* pEvent) override;
     HRESULT CancelEventAtEachUnit(CKwEvent* pEvent) override;
     HRESULT GetUnitRate(uint32_t* pNumerator, uint32_t* pDenominator) override;
+    // IMvSystemClock: the card's own clock.
+    HRESULT GetSystemClockType(uint32_t* pType) override
+    {
+        if (!pType) return MV_E_INVALID_PARAMETER;
+        *pType = keMvSystemClockTypeCard;
+        return MV_NOERROR;
+    }
 
     // Units per second num/den (60000/1001 by default). Time stays.
     void SetUnitRate(uint32_t nNumerator, uint32_t nDenominator);

@@ -8,6 +8,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/ProfileIni.h"
 #include "platform/WinPath.h"
+#include "tools/vboard/VbGenlock.h"
 #include "tools/vboard/VirtualClock.h"
 
 namespace {
@@ -110,6 +111,7 @@ bool ReadCard(const CString& strFile, uint32_t nIndex, CVbCardSpec& card, std::s
     if (!count("Type", def.nType, 0xFFFF, card.nType) || !count("SdiInputs", def.nSdiInputs, kMaxConnectors, card.nSdiInputs)
         || !count("SdiOutputs", def.nSdiOutputs, kMaxConnectors, card.nSdiOutputs)
         || !count("AesEbuPairs", def.nAesEbuPairs, kMaxPairs, card.nAesEbuPairs)
+        || !count("AesEbuInputPairs", def.nAesEbuInputPairs, kMaxPairs, card.nAesEbuInputPairs)
         || !count("EmbeddedPairs", def.nEmbeddedPairs, kMaxPairs, card.nEmbeddedPairs))
         return false;
     if (card.nSdiInputs + card.nSdiOutputs > kMaxConnectors) { strError = strSection + ": more than 32 connectors"; return false; }
@@ -153,6 +155,16 @@ bool ReadCard(const CString& strFile, uint32_t nIndex, CVbCardSpec& card, std::s
     const std::string strGenlock = Value(strFile, s, "Genlock", "locked");
     if (strGenlock != "locked" && strGenlock != "unlocked") { strError = strSection + ".Genlock"; return false; }
     card.bGenlockLocked = strGenlock == "locked";
+    std::vector<uint32_t> mode;
+    const std::string strMode = Value(strFile, s, "GenlockResolution", "");
+    if (!strMode.empty()) {
+        if (!ParseNumbers(strMode, mode) || mode.size() != 6 || mode[0] == 0 || mode[1] == 0 || mode[0] > 8192
+            || mode[1] > 8192) {
+            strError = strSection + ".GenlockResolution";
+            return false;
+        }
+        card.genlockResolution = {sizeof(SMvResolutionInfo), mode[0], mode[1], mode[2], mode[3], mode[4], mode[5]};
+    }
     FillDefaults(card, bDefaultCompanions);
     return true;
 }
@@ -194,7 +206,11 @@ std::unique_ptr<CVirtualMachine> CVirtualMachine::FromFile(const std::string& st
 
 CVirtualMachine::CVirtualMachine(std::vector<CVbCardSpec> cards) : m_cards(std::move(cards))
 {
-    for (size_t i = 0; i < m_cards.size(); ++i) m_clocks.emplace_back(new CVirtualClock(static_cast<int>(i)));
+    for (size_t i = 0; i < m_cards.size(); ++i) {
+        m_clocks.emplace_back(new CVirtualClock(static_cast<int>(i)));
+        m_genlocks.emplace_back(new CVbGenlock(m_cards[i].bGenlockLocked, m_cards[i].genlockResolution));
+        m_errors.emplace_back(new CVbCardErrors);
+    }
 }
 
 CVirtualMachine::~CVirtualMachine()

@@ -12,7 +12,8 @@
 //   Type=44
 //   SdiInputs=2
 //   SdiOutputs=10
-//   AesEbuPairs=2
+//   AesEbuPairs=2                   ; output pairs
+//   AesEbuInputPairs=2
 //   EmbeddedPairs=4                 ; per SDI connector
 //   InputPositions=1,2              ; position numbers, in connector order
 //   OutputPositions=3,4,...,12
@@ -20,6 +21,8 @@
 //   OutputCompanions=0-2,1-3
 //   InputSources=bars,black         ; bars, black or still:<image path>
 //   Genlock=locked                  ; locked or unlocked
+//   GenlockResolution=1920,1080,10,2,5,1  ; the reference's mode: width,
+//                                   ; height, bits, aspect, rate, scan
 //
 // The file is local configuration, but still checked: at most 2 cards and
 // 32 connectors a card, lists of the right length with indices in range.
@@ -33,6 +36,8 @@
 #include "tools/vboard/MvInterfaces.h"
 
 class CVirtualClock;
+class CVbGenlock;
+class CVbCardErrors;
 
 struct CVbCardSpec {
     std::string strSerial = "VB0001";
@@ -41,6 +46,7 @@ struct CVbCardSpec {
     uint32_t nSdiInputs = 2;
     uint32_t nSdiOutputs = 10;
     uint32_t nAesEbuPairs = 2;
+    uint32_t nAesEbuInputPairs = 2;
     uint32_t nEmbeddedPairs = 4;
     std::vector<uint32_t> inputPositions;    // one per input
     std::vector<uint32_t> outputPositions;   // one per output
@@ -48,6 +54,7 @@ struct CVbCardSpec {
     std::vector<int> outputCompanions;
     std::vector<std::string> inputSources;   // one per input
     bool bGenlockLocked = true;
+    SMvResolutionInfo genlockResolution {sizeof(SMvResolutionInfo), 1920, 1080, 10, 2, 5, 1};
 };
 
 // The default card with its lists filled.
@@ -65,10 +72,16 @@ public:
     const CVbCardSpec& Card(size_t n) const { return m_cards[n]; }
     // The card's clock, alive as long as the machine.
     CVirtualClock* Clock(size_t n) const { return m_clocks[n].p(); }
+    // The card's genlock and its error notices, alive as long as the
+    // machine.
+    CVbGenlock* Genlock(size_t n) const { return m_genlocks[n].p(); }
+    CVbCardErrors* CardErrors(size_t n) const { return m_errors[n].p(); }
 
 private:
     std::vector<CVbCardSpec> m_cards;
     std::vector<TMvSmartPtr<CVirtualClock>> m_clocks;
+    std::vector<TMvSmartPtr<CVbGenlock>> m_genlocks;
+    std::vector<TMvSmartPtr<CVbCardErrors>> m_errors;
 };
 
 // The process's machine, made from the setting at the first call.
