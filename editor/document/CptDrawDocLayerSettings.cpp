@@ -9,6 +9,7 @@
 #include "editor/document/DocEditBoxes.h"
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/document/LayerSettingsBoxes.h"
+#include "editor/layers/LayerStepDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawIni.h"
 #include "engine/layers/Layer.h"
@@ -16,6 +17,8 @@
 #include "engine/objects/CptDrawObject.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/MessageBox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -299,7 +302,9 @@ void OnLayerSteps(CCptDrawDoc& doc)
     dlg.m_nWaitType = pCtrl->GetLayerWaitType();
     if (dlg.m_nWaitType == 0) {
         dlg.m_nWaitType = 1;
-        for (VYR_LAYER_STEP_INFO& info : dlg.m_aSteps) info.TakeWait = int16_t(info.TakeWait * 3);
+        // Held at the 16-bit limits rather than wrapped into a negative time.
+        for (VYR_LAYER_STEP_INFO& info : dlg.m_aSteps)
+            info.TakeWait = int16_t(std::clamp(info.TakeWait * 3, INT16_MIN, INT16_MAX));
     }
     dlg.m_nThumbnailStep = pCtrl->GetLayerThumbnailStep() - 1;
     dlg.m_nDefEffectSpeed = pCtrl->GetDefaultEffectSpeed();
