@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/layers/LayerStepDialog.h"
+#include "editor/tests/KitTestSupport.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "platform/MessageBox.h"
@@ -89,6 +90,10 @@ protected:
         return str;
     }
 
+    // The dialog holds a widget: the application comes first.
+    struct CQtFirst {
+        CQtFirst() { EnsureKitApplication(); }
+    } m_qtFirst;
     CLayerCtrl m_layers;
     CLayerStepDialog m_dlg;
     // The grid under test: the dialog's own, or a control a test made.
