@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "editor/controls/LayoutUnits.h"
-#include "editor/document/LayerDialogSeams.h"
+#include "editor/layers/LayerEffectFields.h"
 #include "editor/layers/LayerStepDialog.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -489,44 +489,9 @@ BOOL CLayerStepCtrl::EditLayerEffect(int nLayerNo, BOOL bOut, QWidget* pOwner)
     CLayer* pLayer = GetListLayer(nLayerNo);
     if (pLayer == nullptr) return FALSE;
     CEffectDialog dlg(pOwner);
-    dlg.m_nDefEffectSpeed = pLayer->GetDefEffectSpeed();
-    if (bOut) {
-        dlg.m_nDirection = 2;
-        dlg.m_nEffectType = pLayer->GetOutEffectType();
-        dlg.m_nEffectPattern = pLayer->GetOutEffectPattern();
-        dlg.m_nEffectDir = pLayer->GetOutEffectDir();
-        dlg.m_nEffectSpeed = pLayer->GetOutEffectSpeed();
-        dlg.m_strEffect2dv = pLayer->GetOutEffect2dv();
-        dlg.m_strEffect3dv = pLayer->GetOutEffect3dv();
-    } else {
-        dlg.m_nDirection = 0;
-        dlg.m_nEffectType = pLayer->GetInEffectType();
-        dlg.m_nEffectPattern = pLayer->GetInEffectPattern();
-        dlg.m_nEffectDir = pLayer->GetInEffectDir();
-        dlg.m_nEffectSpeed = pLayer->GetInEffectSpeed();
-        dlg.m_strEffect2dv = pLayer->GetInEffect2dv();
-        dlg.m_strEffect3dv = pLayer->GetInEffect3dv();
-        dlg.m_nAudioNo = pLayer->GetAudioNo();
-        dlg.m_nAudioDelay = pLayer->GetAudioDelay();
-    }
+    LoadEffectDialog(dlg, *pLayer, bOut != FALSE);
     if (dlg.DoModal() != IDOK) return FALSE;
-    if (bOut) {
-        pLayer->SetOutEffectType(dlg.m_nEffectType);
-        pLayer->SetOutEffectPattern(dlg.m_nEffectPattern);
-        pLayer->SetOutEffectDir(dlg.m_nEffectDir);
-        pLayer->SetOutEffectSpeed(dlg.m_nEffectSpeed);
-        pLayer->SetOutEffect2dv(dlg.m_strEffect2dv.GetString());
-        pLayer->SetOutEffect3dv(dlg.m_strEffect3dv.GetString());
-    } else {
-        pLayer->SetInEffectType(dlg.m_nEffectType);
-        pLayer->SetInEffectPattern(dlg.m_nEffectPattern);
-        pLayer->SetInEffectDir(dlg.m_nEffectDir);
-        pLayer->SetInEffectSpeed(dlg.m_nEffectSpeed);
-        pLayer->SetInEffect2dv(dlg.m_strEffect2dv.GetString());
-        pLayer->SetInEffect3dv(dlg.m_strEffect3dv.GetString());
-        pLayer->SetAudioNo(dlg.m_nAudioNo);
-        pLayer->SetAudioDelay(dlg.m_nAudioDelay);
-    }
+    StoreEffectDialog(dlg, *pLayer, bOut != FALSE);
     RelayoutLayer(nLayerNo);
     Normalize();
     RedrawAll();
