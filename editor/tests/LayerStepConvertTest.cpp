@@ -55,10 +55,12 @@ protected:
     void SetUp() override
     {
         CLayerStepTest::SetUp();
-        AddLayers(3);
-        // Layer 2 has an out-effect and no action; 1 and 3 neither.
+        AddLayers(4);
+        // Layer 2 has an out-effect and no action, layer 4 an action and no
+        // out-effect; 1 and 3 neither.
         GiveOut(Layer(2));
-        for (int i = 1; i <= 3; ++i) Layer(i).SetLayerID((u"L" + std::u16string(1, char16_t(u'0' + i))).c_str());
+        GiveAction(Layer(4));
+        for (int i = 1; i <= 4; ++i) Layer(i).SetLayerID((u"L" + std::u16string(1, char16_t(u'0' + i))).c_str());
     }
     void Open(const std::vector<STEP>& steps, int nThumbnailStep = -1)
     {
@@ -104,6 +106,9 @@ TEST_F(LayerStepConvert, StepsBecomeColumnsAndComeBack)
         {"an automatic take keeps its wait",
          {{0, 0, 1, 1, 5, 0, 0, 0}, {2, 45, 3, 1, 5, 0, 0, 0}}, "1I 1S 3I 3S", "",
          {{0, 0, 1, 1, 5, 0, 0, 0}, {2, 45, 3, 1, 5, 0, 0, 0}}},
+        {"an action running into a take ends in its own step",
+         {{0, 0, 4, 1, 3, 0, 0, 0}, {1, 0, 4, 5, 5, 1, 1, 5}}, "4I 4A 4S 4S", "B B 1I 1S",
+         {{0, 0, 4, 1, 3, 0, 0, 0}, {1, 0, 4, 5, 5, 1, 1, 5}}},
         {"no phase for a cleared start or a state past the last",
          {{0, 0, 1, 0, 5, 0, 0, 0}, {0, 0, 1, 8, 8, 0, 0, 0}}, "", "",
          {}},
@@ -121,7 +126,7 @@ TEST_F(LayerStepConvert, StepsBecomeColumnsAndComeBack)
         const VYR_LAYER_INFO info = Store(nThumb);
         EXPECT_EQ(Steps(info), c.back);
         EXPECT_EQ(info.LayerWaitType, 1);
-        EXPECT_EQ(m_overlay, std::vector<int>(3, 0));
+        EXPECT_EQ(m_overlay, std::vector<int>(4, 0));
     }
 }
 
@@ -136,7 +141,7 @@ TEST_F(LayerStepConvert, ALayerEnteringUnderAMarkIsOverlaid)
     EXPECT_EQ(Grid().m_nThumbnailColumn, 2);
     int nThumb = -1;
     const VYR_LAYER_INFO info = Store(nThumb);
-    EXPECT_EQ(m_overlay, (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(m_overlay, (std::vector<int>{0, 0, 2, 0}));
     EXPECT_EQ(nThumb, 1);
     EXPECT_EQ(Steps(info), (std::vector<STEP>{{0, 0, 1, 1, 5, 0, 0, 0}, {1, 0, 3, 1, 5, 0, 0, 0}}));
 
