@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "editor/controls/LayoutUnits.h"
 #include "editor/layers/LayerEffectFields.h"
 #include "editor/layers/LayerStepDialog.h"
 #include "engine/layers/Layer.h"
@@ -83,7 +82,7 @@ BOOL CLayerStepCtrl::HasOutEffect(CLayer* pLayer)
 
 CLayer* CLayerStepCtrl::GetListLayer(int nLayerNo) const
 {
-    if (m_pDialog == nullptr || !CLayerStepCtrl::IsLayerNo(nLayerNo) || nLayerNo < 1) return nullptr;
+    if (m_pDialog == nullptr || !IsLayerNo(nLayerNo) || nLayerNo < 1) return nullptr;
     const auto& layers = m_pDialog->m_aLayers;
     return nLayerNo <= static_cast<int>(layers.size()) ? layers[static_cast<size_t>(nLayerNo - 1)] : nullptr;
 }
@@ -100,8 +99,9 @@ BOOL CLayerStepCtrl::LayerHasOutEffect(int nLayerNo) const { return HasOutEffect
 
 int CLayerStepCtrl::GetPlaneLastUsedColumn(int nPlane) const
 {
+    if (nPlane < 0 || nPlane > 1) return -1;
     for (int c = COLUMN_MAX - 1; c >= 0; --c)
-        if (CLayerStepCtrl::IsLayerNo(m_aGrid[c].nLayerNo[nPlane])) return c;
+        if (IsLayerNo(m_aGrid[c].nLayerNo[nPlane])) return c;
     return -1;
 }
 
@@ -202,7 +202,7 @@ BOOL CLayerStepCtrl::ColumnRepeats(int nColumn, int nPlane) const
 
 BOOL CLayerStepCtrl::IsPhaseStart(int nColumn, int nPlane) const
 {
-    if (nColumn < 0 || nColumn >= COLUMN_MAX) return FALSE;
+    if (nPlane < 0 || nPlane > 1 || nColumn < 0 || nColumn >= COLUMN_MAX) return FALSE;
     const LAYER_STEP_COLUMN& col = m_aGrid[nColumn];
     if (col.nLayerNo[nPlane] == 0 || col.nState[nPlane] == STEP_STAY) return FALSE;
     return nColumn == 0 || col.nState[nPlane] != m_aGrid[nColumn - 1].nState[nPlane] ? TRUE : FALSE;
@@ -215,7 +215,7 @@ void CLayerStepCtrl::Normalize()
         const int nLast = GetPlaneLastUsedColumn(p);
         for (int c = 0; c < nLast; ++c) {
             LAYER_STEP_COLUMN& next = m_aGrid[c + 1];
-            if (m_aGrid[c].nState[p] == STEP_STAY && !CLayerStepCtrl::IsLayerNo(next.nLayerNo[p])) {
+            if (m_aGrid[c].nState[p] == STEP_STAY && !IsLayerNo(next.nLayerNo[p])) {
                 next.nLayerNo[p] = m_aGrid[c].nLayerNo[p];
                 next.nState[p] = STEP_STAY;
             }
@@ -241,11 +241,11 @@ void CLayerStepCtrl::Normalize()
     for (int c = 0; c < COLUMN_MAX;) {
         const LAYER_STEP_COLUMN& col = m_aGrid[c];
         if (col.nLayerNo[0] == 0 && col.nLayerNo[1] == 0) break;
-        bool bRedundant = col.nLayerNo[0] == LAYER_BLANK && !CLayerStepCtrl::IsLayerNo(col.nLayerNo[1]);
+        bool bRedundant = col.nLayerNo[0] == LAYER_BLANK && !IsLayerNo(col.nLayerNo[1]);
         if (!bRedundant && c >= 1) {
             bRedundant = true;
             for (int p = 0; p < 2; ++p)
-                if (CLayerStepCtrl::IsLayerNo(col.nLayerNo[p]) && !ColumnRepeats(c, p)) bRedundant = false;
+                if (IsLayerNo(col.nLayerNo[p]) && !ColumnRepeats(c, p)) bRedundant = false;
         }
         if (bRedundant && DeleteCells(0, c, 1, 1) != 0) {
             if (m_nThumbnailColumn > c) --m_nThumbnailColumn;
@@ -649,7 +649,7 @@ void CLayerStepCtrl::AddStep(CLayerStepDialog& dlg, CLayerCtrl* pLayerCtrl)
         CLayerStep step(info.Step[j]);
         for (int p = 0; p < 2; ++p) {
             const int nNo = step.GetLayerNo(p);
-            step.SetLayerID(p, CLayerStepCtrl::IsLayerNo(nNo) ? ctrl.GetLayerID(nNo - 1).GetString() : u"");
+            step.SetLayerID(p, IsLayerNo(nNo) ? ctrl.GetLayerID(nNo - 1).GetString() : u"");
         }
         ctrl.AddLayerStep(step);
     }
