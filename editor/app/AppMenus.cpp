@@ -503,6 +503,13 @@ void RegisterAppMenus()
     KwAddMenu(147, {Pop(u"オブジェクト配置", AlignObjects(33569))});
     KwAddMenu(148, {Pop(u"均等配置", Distribute())});
     KwAddMenu(174, {Pop(u"キーオブジェクト配置", AlignObjects(33761))});
+    // The layer step grid's cell and take menus; the step control fills the
+    // insert list with the caption's layers in place of its separator.
+    KwAddMenu(154, {Pop(u"STEP_POPUP", {Pop(u"挿入", {Sep()}), {u"削除", 37909, {}}}),
+                    Pop(u"STEP_TYPE", {{u"なし", 37889, {}}, {u"手動実行", 37905, {}},
+                                       {u"自動実行-前のステップからの指定時間", 37906, {}},
+                                       {u"自動実行-先頭ステップのテイクからの指定時間", 37907, {}},
+                                       {u"自動実行-前ステップのテイクからの指定時間", 37908, {}}})});
     KwAddMenu(155, {Pop(u"2Dレイヤー種類", Run(34161, {u"静止画", u"長尺縦ロール", u"長尺横ロール", u"デジタルズーム",
                                                        u"カット分割"}))});
     KwAddMenu(156, {Pop(u"装飾", Join({Run(36625, {u"通常エッジ", u"ソフトエッジ", u"角エッジ", u"ソフトぼかし１エッジ",

@@ -9,6 +9,8 @@
 #include "editor/document/DocEditBoxes.h"
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/document/LayerSettingsBoxes.h"
+#include "editor/layers/LayerEffectFields.h"
+#include "editor/layers/LayerStepDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawIni.h"
 #include "engine/layers/Layer.h"
@@ -16,6 +18,8 @@
 #include "engine/objects/CptDrawObject.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/MessageBox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -48,25 +52,9 @@ void OnInEffect(CCptDrawDoc& doc)
     CLayer* pLayer = doc.GetLayerCtrl()->GetActiveLayerPtr();
     if (pLayer == nullptr) return;
     CEffectDialog dlg;
-    dlg.m_nDirection = 0;
-    dlg.m_nDefEffectSpeed = pLayer->GetDefEffectSpeed();
-    dlg.m_nEffectType = pLayer->GetInEffectType();
-    dlg.m_nEffectPattern = pLayer->GetInEffectPattern();
-    dlg.m_nEffectDir = pLayer->GetInEffectDir();
-    dlg.m_nEffectSpeed = pLayer->GetInEffectSpeed();
-    dlg.m_strEffect2dv = pLayer->GetInEffect2dv();
-    dlg.m_strEffect3dv = pLayer->GetInEffect3dv();
-    dlg.m_nAudioNo = pLayer->GetAudioNo();
-    dlg.m_nAudioDelay = pLayer->GetAudioDelay();
+    LoadEffectDialog(dlg, *pLayer, false);
     if (RunEditDialog([&] { return dlg.DoModal(); }) != IDOK) return;
-    pLayer->SetInEffectType(dlg.m_nEffectType);
-    pLayer->SetInEffectPattern(dlg.m_nEffectPattern);
-    pLayer->SetInEffectDir(dlg.m_nEffectDir);
-    pLayer->SetInEffectSpeed(dlg.m_nEffectSpeed);
-    pLayer->SetInEffect2dv(dlg.m_strEffect2dv.GetString());
-    pLayer->SetInEffect3dv(dlg.m_strEffect3dv.GetString());
-    pLayer->SetAudioNo(dlg.m_nAudioNo);
-    pLayer->SetAudioDelay(dlg.m_nAudioDelay);
+    StoreEffectDialog(dlg, *pLayer, false);
     LayerChanged(doc);
 }
 
@@ -75,21 +63,9 @@ void OnOutEffect(CCptDrawDoc& doc)
     CLayer* pLayer = doc.GetLayerCtrl()->GetActiveLayerPtr();
     if (pLayer == nullptr) return;
     CEffectDialog dlg;
-    dlg.m_nDirection = 2;
-    dlg.m_nDefEffectSpeed = pLayer->GetDefEffectSpeed();
-    dlg.m_nEffectType = pLayer->GetOutEffectType();
-    dlg.m_nEffectPattern = pLayer->GetOutEffectPattern();
-    dlg.m_nEffectDir = pLayer->GetOutEffectDir();
-    dlg.m_nEffectSpeed = pLayer->GetOutEffectSpeed();
-    dlg.m_strEffect2dv = pLayer->GetOutEffect2dv();
-    dlg.m_strEffect3dv = pLayer->GetOutEffect3dv();
+    LoadEffectDialog(dlg, *pLayer, true);
     if (RunEditDialog([&] { return dlg.DoModal(); }) != IDOK) return;
-    pLayer->SetOutEffectType(dlg.m_nEffectType);
-    pLayer->SetOutEffectPattern(dlg.m_nEffectPattern);
-    pLayer->SetOutEffectDir(dlg.m_nEffectDir);
-    pLayer->SetOutEffectSpeed(dlg.m_nEffectSpeed);
-    pLayer->SetOutEffect2dv(dlg.m_strEffect2dv.GetString());
-    pLayer->SetOutEffect3dv(dlg.m_strEffect3dv.GetString());
+    StoreEffectDialog(dlg, *pLayer, true);
     LayerChanged(doc);
 }
 
@@ -299,7 +275,9 @@ void OnLayerSteps(CCptDrawDoc& doc)
     dlg.m_nWaitType = pCtrl->GetLayerWaitType();
     if (dlg.m_nWaitType == 0) {
         dlg.m_nWaitType = 1;
-        for (VYR_LAYER_STEP_INFO& info : dlg.m_aSteps) info.TakeWait = int16_t(info.TakeWait * 3);
+        // Held at the 16-bit limits rather than wrapped into a negative time.
+        for (VYR_LAYER_STEP_INFO& info : dlg.m_aSteps)
+            info.TakeWait = int16_t(std::clamp(info.TakeWait * 3, INT16_MIN, INT16_MAX));
     }
     dlg.m_nThumbnailStep = pCtrl->GetLayerThumbnailStep() - 1;
     dlg.m_nDefEffectSpeed = pCtrl->GetDefaultEffectSpeed();

@@ -92,45 +92,6 @@ public:
     int m_nCapFrame = 0;
 };
 
-// The out effect the layer steps end with, as the step dialog carries it
-// twice (the values shown and the values it started with).
-struct CLayerStepOutEffect {
-    int nType = 0;
-    int nPattern = 0;
-    int nDir = 0;
-    int nSpeed = 0;
-    CString str2dv;
-    CString str3dv;
-};
-
-// The caption's layer steps.
-class CLayerStepDialog : public CDialogSeam<CLayerStepDialog> {
-public:
-    explicit CLayerStepDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-    CLumora3DCommon* m_p3DCommon = nullptr;
-    CKWFrameBuffer* m_pDummyFb = nullptr;
-    int m_bSD = 0;
-    std::vector<CLayer*> m_aLayers;
-    int m_nLayerCount = 0;
-    int m_nStepCount = 0;
-    int m_nWaitType = 0;
-    std::vector<VYR_LAYER_STEP_INFO> m_aSteps;
-    int m_nThumbnailStep = 0;  // the caption's thumbnail step minus 1
-    int m_nDefEffectSpeed = 0;
-    CLayerStepOutEffect m_OutEffect;
-    CLayerStepOutEffect m_OutEffect2;
-    // Set when the dialog changed the caption itself, whatever its answer.
-    int m_bChanged = 0;
-};
-
-// Applies the step dialog's settings to the caption's layer controller.
-class CLayerStepCtrl {
-public:
-    static void AddStep(CLayerStepDialog& dlg, CLayerCtrl* pLayerCtrl);
-    using AddStepHook = std::function<void(CLayerStepDialog&, CLayerCtrl*)>;
-    static void SetAddStepHook(AddStepHook hook);
-};
-
 // The caption as a whole: title, items, global effects and sound.
 class CGlobalEffectSettingDialog : public CDialogSeam<CGlobalEffectSettingDialog> {
 public:

@@ -3,7 +3,6 @@
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDocLayerSettings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/document/CptDrawDoc3D.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/document/LayerDialogSeams.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/document/LayerSettingsBoxes.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/document/MotionSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/view/ZoomDialog.cpp)

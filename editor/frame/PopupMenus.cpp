@@ -33,7 +33,7 @@ constexpr UINT ID_CLOSE_AFTER_SAVE = 33167;
 constexpr UINT ID_WINDOW_LAYOUT_FIRST = 36385;
 constexpr UINT ID_SCHEDULE_START = 32833;
 constexpr UINT ID_EXTENDED_SETTINGS = 34227;
-constexpr UINT ID_SCREEN_TAG_FIRST = 38417;
+constexpr UINT ID_SCREEN_TAG_ITEM_FIRST = 38417;
 constexpr UINT ID_CUT_OUT_TARGET = 33343;
 constexpr size_t s_nMaxItemText = 1024;
 
@@ -260,7 +260,7 @@ BOOL CMainFrame::OnShowPopupMenu(CMenu* pMenuPopup)
     SetOwnItemText(menu, ID_APPEND_SAVE, strPlaylist + u"追加保存");
     SetOwnItemText(menu, ID_INSERT_SAVE, strPlaylist + u"挿入保存");
     RemoveOwnItem(menu, ID_EXTENDED_SETTINGS);
-    if (CCptDrawDoc* pDoc = GetActiveCaption(); pDoc != nullptr && menu.CommandToIndex(ID_SCREEN_TAG_FIRST) >= 0) {
+    if (CCptDrawDoc* pDoc = GetActiveCaption(); pDoc != nullptr && menu.CommandToIndex(ID_SCREEN_TAG_ITEM_FIRST) >= 0) {
         const CLayerCtrl* pCtrl = pDoc->GetLayerCtrl();
         for (int j = 0; pCtrl != nullptr && j < 10; ++j) {
             const CString strTag = pCtrl->GetScreenTagName(j), strName = pCtrl->GetScreenTagName2(j);
@@ -269,7 +269,7 @@ BOOL CMainFrame::OnShowPopupMenu(CMenu* pMenuPopup)
             else strText = strName.IsEmpty() ? strTag : strName;
             // A single "&" would underline the next letter and vanish.
             strText.Replace(u"&", u"&&");
-            SetOwnItemText(menu, ID_SCREEN_TAG_FIRST + static_cast<UINT>(j), strText);
+            SetOwnItemText(menu, ID_SCREEN_TAG_ITEM_FIRST + static_cast<UINT>(j), strText);
         }
     }
     if (pIni == nullptr || pIni->GetSupportEnable3D() == 0) {

@@ -21,6 +21,7 @@
 #include "editor/document/DocTextSeams.h"
 #include "editor/document/ExportDialogs.h"
 #include "editor/document/LayerDialogSeams.h"
+#include "editor/layers/LayerStepDialog.h"
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/FramePanes.h"
 #include "editor/frame/ToolBarButtons.h"

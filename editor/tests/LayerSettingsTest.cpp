@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "editor/document/LayerDialogSeams.h"
+#include "editor/layers/LayerStepDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
 #include "editor/view/ZoomDialog.h"
@@ -212,10 +213,18 @@ TEST_F(LayerSettings, LayerStepsShowWaitsOfWaitTypeZeroTimesThree)
     step.SetPlane(1, 2, 3, 4);  // a layer that is gone
     step.SetLayerID(1, u"gone");
     Ctrl().AddLayerStep(step);
+    // Three times a long wait no longer fits the record's 16 bits: it is
+    // held at the longest rather than wrapped into a negative time.
+    step.SetTakeWait(11000);
+    Ctrl().AddLayerStep(step);
+    step.SetTakeWait(-11000);
+    Ctrl().AddLayerStep(step);
     Ctrl().SetLayerWaitType(0);
-    std::vector<CLayerStepDialog> seen;
+    std::vector<int> waitTypes;
+    std::vector<VYR_LAYER_STEP_INFO> steps;
     CLayerStepDialog::SetDoModalHook([&](CLayerStepDialog& d) {
-        seen.push_back(d);
+        waitTypes.push_back(d.m_nWaitType);
+        steps = d.m_aSteps;
         d.m_bChanged = 1;
         return IDCANCEL;
     });
@@ -223,11 +232,12 @@ TEST_F(LayerSettings, LayerStepsShowWaitsOfWaitTypeZeroTimesThree)
     CLayerStepCtrl::SetAddStepHook([&](CLayerStepDialog&, CLayerCtrl*) { ++nAdded; });
     Mark();
     Run(34241);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].m_nWaitType, 1);
-    ASSERT_EQ(seen[0].m_aSteps.size(), 1u);
-    const VYR_LAYER_STEP_INFO& info = seen[0].m_aSteps[0];
+    EXPECT_EQ(waitTypes, std::vector<int>{1});
+    ASSERT_EQ(steps.size(), 3u);
+    const VYR_LAYER_STEP_INFO& info = steps[0];
     EXPECT_EQ(info.TakeWait, 30);
+    EXPECT_EQ(steps[1].TakeWait, 32767);
+    EXPECT_EQ(steps[2].TakeWait, -32768);
     EXPECT_EQ(info.Plane1LayerNo, 2);
     EXPECT_EQ(info.Plane2LayerNo, 0);
     EXPECT_EQ(info.Plane2StartState, 0);

@@ -31,7 +31,7 @@ const QString s_strLogoFormat = QStringLiteral("application/x-ovrin-wyl-logo");
 constexpr DWORD DROPEFFECT_NONE_ = 0;
 constexpr DWORD DROPEFFECT_COPY_ = 1;
 constexpr int kLogoKind = 81;
-constexpr UINT IDS_UNDO_SELECT = 19977;
+constexpr UINT IDS_UNDO_DROP_SELECT = 19977;
 
 // No catalogue template is kept with a caption here, so none allows a logo.
 int NoTemplateLogos(CCptDrawDoc&) { return 0; }
@@ -96,15 +96,15 @@ DWORD CCptDrawView::GetDropEffect(const QMimeData* pData, DWORD, CPoint point)
     const int nResult = pDoc->GetCommand()->SelectObjectNoLog(&pt, 0);
     CCptDrawObject* pObject = nullptr;
     if (nResult != 0 && lc.GetActiveObjectCnt() == 1 && lc.GetActiveObjectType(&pObject) == kLogoKind) {
-        if (nResult == 1) EditDone(FALSE, IDS_UNDO_SELECT, HINT_SELECTION_CHANGED);
-        else if (nResult == 2) EditDone(FALSE, IDS_UNDO_SELECT, HINT_LAYER_SELECTED);
+        if (nResult == 1) EditDone(FALSE, IDS_UNDO_DROP_SELECT, HINT_SELECTION_CHANGED);
+        else if (nResult == 2) EditDone(FALSE, IDS_UNDO_DROP_SELECT, HINT_LAYER_SELECTED);
         return DROPEFFECT_COPY_;
     }
     // A snapshot for every pointer move over empty canvas would bury the
     // undo list; only a selection actually cleared takes one.
     if (nSelectedBefore > 0 || lc.GetActiveObjectCnt() > 0) {
         lc.UnSelectAllObject();
-        EditDone(FALSE, IDS_UNDO_SELECT, HINT_SELECTION_CHANGED);
+        EditDone(FALSE, IDS_UNDO_DROP_SELECT, HINT_SELECTION_CHANGED);
     }
     return lc.CountLogo() < s_pfnTemplateLogoLimit(*pDoc) ? DROPEFFECT_COPY_ : DROPEFFECT_NONE_;
 }
