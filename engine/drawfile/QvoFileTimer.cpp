@@ -11,7 +11,11 @@
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/objects/CptDrawTimer.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/scenestore/Csv.h"
 #include "platform/Format.h"
 
@@ -130,6 +134,15 @@ int32_t CQvoFile::LoadTxtTimer(CString& strLine, CFile* pFile, CCptDrawObject** 
     p->SetProportional(Int(csv));
     p->SetScaleW(Dbl(csv));
     p->SetScaleH(Dbl(csv));
+    // The timer's digits are drawn as a text's characters are, so they take
+    // the same bound: past it the rasteriser would be asked for glyphs no
+    // canvas shows, at sizes its arithmetic does not hold.
+    const double dSize = std::fabs(double(p->GetFontSize()));
+    const double dScale = std::max(std::fabs(p->GetScaleW()), std::fabs(p->GetScaleH()));
+    if (!(dSize <= kw::limits::kCharSizeMax))
+        RefuseObject(u"character size", dSize);
+    else if (!(std::max(dSize, 1.0) * dScale / 100 <= kw::limits::kGlyphCellMax))
+        RefuseObject(u"character scale", dScale);
     for (int i = 0; i < 4; ++i) p->SetDayUnit(csv.GetWord());
     // A field is there when anything of the line is left, an empty quoted
     // text included; lines of older writers end before these.

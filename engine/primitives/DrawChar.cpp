@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/primitives/KWRound.h"
+#include "engine/primitives/KWTrunc.h"
 
 IMPLEMENT_SERIAL(CDrawChar, CDrawGraph2, VERSIONABLE_SCHEMA | 0)
 
@@ -515,8 +516,12 @@ FIXED CDrawChar::DoubleToFixed(double x)
     const double t = std::trunc(x);
     double v = t;
     if (x < 0 && x != t) v -= 1;
-    FIXED f;
-    f.value = static_cast<SHORT>(static_cast<int32_t>(v));
+    FIXED f {};
+    // A scale no int holds comes only from a damaged size; it gives the zero
+    // entry the processor's own conversion gave rather than an undefined one.
+    int32_t n = 0;
+    if (!TruncToInt(v, n)) return f;
+    f.value = static_cast<SHORT>(n);
     f.fract = static_cast<WORD>(static_cast<int64_t>((x - t) * 65536.0) & 0xFFFF);
     return f;
 }

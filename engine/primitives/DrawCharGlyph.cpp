@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/primitives/CharDevice.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/primitives/GlyphCoverageCache.h"
 #include "engine/primitives/KWRound.h"
 #include "raster/KWMonoBitmap.h"
@@ -120,7 +121,14 @@ int CDrawChar::DispBwBmp_Char(CKWGrayBitmap* pGray, CBox& box)
 
     int nResult;
     const UINT ch = m_strChar.GetLength() == 1 ? m_strChar[0] : 0;
-    if (ch == 9) nResult = DispBwBmp_Char_Tab(pGray, box);
+    // A cell beyond the bound comes only from a damaged ratio or shear: the
+    // character is drawn as nothing rather than overflow its raster sizes.
+    const double dCell = std::fabs(double(tm.tmHeight)) / Factor() *
+                         std::max(std::fabs(sx) + std::fabs(m_dDistortX), std::fabs(sy) + std::fabs(m_dDistortY));
+    if (!(dCell <= kw::limits::kGlyphCellMax)) {
+        m_NextBase = m_NextBaseNs = m_BasePos;
+        nResult = 0;
+    } else if (ch == 9) nResult = DispBwBmp_Char_Tab(pGray, box);
     else if (ch == 10) nResult = DispBwBmp_Char_LineFeed(pGray, box, penX, penY);
     else if (ch == 12) nResult = DispBwBmp_Char_HinV(pGray, box, penX, penY);
     else

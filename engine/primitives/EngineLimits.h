@@ -68,6 +68,13 @@ inline constexpr int32_t kDecorateSizeMax = 7680;
 // together.
 inline constexpr int64_t kTextAreaMax = int64_t(2) * 7680 * 4320;
 
+// The cell of one glyph as the rasteriser draws it: the font's height
+// scaled by the character's width or height ratio and widened by its
+// shears. Ratios and shears are stored without bound, and past this the
+// glyph's raster sizes no longer fit their arithmetic; a character of the
+// largest size stretched to three times its width stays within.
+inline constexpr double kGlyphCellMax = 2.0 * 7680;
+
 // The spread of a blur, noise or bevel stage in pixels: a larger amount
 // would grow the buffers beyond any canvas and is taken as no stage.
 inline constexpr int32_t kFilterAmountMax = 16384;

@@ -375,6 +375,31 @@ TEST(DrawCharGlyph, RenderedGlyphsHaveTheirBoxesAndInk)
     }
 }
 
+TEST(DrawCharGlyph, ACellNoCanvasHoldsIsDrawnAsNothing)
+{
+    // Ratios and shears come from files without bound; an ordinary ratio
+    // draws, one whose cell would overflow the raster's sizes draws nothing
+    // and leaves the pen where it was.
+    const struct { const char* what; double dWidthPer, dDistortX; bool bInk; } cases[] = {
+        {"three times as wide", 300, 0, true},
+        {"a damaged width ratio", 8.64e10, 0, false},
+        {"a damaged shear", 100, 4.9e9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawChar ch;
+        ch.SetFontName(u"ＭＳ ゴシック");
+        ch.SetChar(u'あ');
+        ch.SetWidthPer(c.dWidthPer);
+        ch.SetDistortX(c.dDistortX);
+        ch.SetBasePos(100, 100);
+        ch.CreateChar(0);
+        CKWGrayBitmap* pGray = ch.GetBodyGray();
+        EXPECT_EQ(pGray->m_pData != nullptr && InkSum(pGray) > 0, c.bInk);
+        if (!c.bInk) EXPECT_EQ(ch.GetNextBaseX(), 100);
+    }
+}
+
 TEST(DrawCharGlyph, CreateDrawsTheDecoratedCharacter)
 {
     CDrawChar ch;

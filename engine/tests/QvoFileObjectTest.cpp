@@ -434,6 +434,13 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
         lines.insert(lines.end(), {"ITEM_FILTER_ALL", "ITEM_FILL,5,0,0", "TEXT_END"});
         return lines;
     };
+    const auto timer = [](const char* pszSize, const char* pszScale) {
+        return std::vector<std::string>{
+            BaseLine({{2, "21"}}),
+            "ITEM_EX,0.0000,0.0000,0,1,0.0000,0,86399999999,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,86399999999,,,,,,\"ＭＳ ゴシック\"," +
+                std::string(pszSize) + ",0,0,0," + pszScale + ",100.0000,\"\",\"\",\"\",\"\",\"\",\"\",\"\""};
+    };
     const struct { const char* what; std::vector<std::string> lines; bool bKept; bool bArea = false; } cases[] = {
         {"clip width beyond int", {BaseLine({{2, "22"}}), clip("1e300", "0")}, false},
         {"clip height beyond int", {BaseLine({{2, "22"}}), "ITEM_EX,a,b,0,0,10,-3e9,15, 30,5,0,,"}, false},
@@ -452,6 +459,9 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
         {"two characters of 2000 pixels", wide("ab", "2000.0000", nullptr), true},
         {"the same with an edge of 2000 pixels", wide("ab", "2000.0000", "2000"), false, true},
         {"a long line of ordinary characters", wide(std::string(3000, 'a'), "74.0000", "6"), true},
+        {"timer digits of an ordinary size", timer("72", "100.0000"), true},
+        {"timer digits of 30 000 pixels", timer("30000", "100.0000"), false},
+        {"timer digits scaled past the largest canvas", timer("40", "5000000002"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
