@@ -201,8 +201,7 @@ BOOL CDecorateCtrl::OnInitDialog()
         pButton->m_crGroupFrame = s_crDecorateButtonFrame;
         pButton->m_crPictureBack = s_crDecorateButtonFace;
     }
-    m_btSeparate.m_crPictureBack = s_crDecorateCheckBack;
-    m_btSeparate.m_crGroupFrame = s_crDecorateCheckBack;
+    m_btSeparate.m_crCheckBack = s_crDecorateCheckBack;
     SetSpinRanges(0, 999);
     for (const char16_t* psz : s_pszPlacements) m_cbPlacement.AddString(psz);
     for (const auto& d : s_directions) m_cbDirection.AddString(d.pszName);

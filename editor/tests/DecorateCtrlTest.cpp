@@ -351,7 +351,11 @@ TEST_F(DecorateCtrl, ShowsTheRowsAndTitleOfItsKind)
         EXPECT_EQ(e.m_cbDirection.isVisible(), (c.rows & Direction) != 0);
         EXPECT_EQ(e.m_btSeparate.isVisible(), (c.rows & Separate) != 0);
         EXPECT_EQ(e.m_btBoard.isVisible(), (c.rows & Gear) != 0);
-        if (c.rows & Separate) EXPECT_EQ(e.m_btSeparate.GetWindowText().str(), u"縦横別");
+        if (c.rows & Separate) {
+            EXPECT_EQ(e.m_btSeparate.GetWindowText().str(), u"縦横別");
+            const QImage check = e.m_btSeparate.grab().toImage();
+            EXPECT_EQ(check.pixel(check.width() - 2, 1) & 0xFFFFFFu, 0x3C3C3Cu);
+        }
         EXPECT_EQ(e.m_spSize[0].GetLower(), c.lower);
         EXPECT_EQ(e.m_btSyringe.isVisible(), c.fill == 3);
         EXPECT_EQ(e.m_btTextureFile.isVisible(), c.fill == 1);
@@ -524,6 +528,21 @@ TEST_F(DecorateCtrl, FillDialogsAndKindButtons)
     EXPECT_EQ(UndoCount(), 0u);
     Click(&Deco().m_btTexture);
     EXPECT_EQ(UndoCount(), 0u);
+
+    // The eyedropper: one click on, a press off the canvas picks nothing
+    // and ends it.
+    Click(&Deco().m_btSingle);
+    Mark();
+    Click(&Deco().m_btSyringe);
+    EXPECT_EQ(Deco().m_bSyringe, 1);
+    EXPECT_EQ(QWidget::mouseGrabber(), &Deco());
+    QTest::mousePress(&Deco(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(Deco().m_bSyringe, 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(UndoCount(), 0u);
+    Click(&Deco().m_btSyringe);
+    Click(&Deco().m_btSyringe);
+    EXPECT_EQ(Deco().m_bSyringe, 0);
 
     // Reference and placement from the list.
     Choose(Deco().m_cbPlacement, 5);
