@@ -530,18 +530,13 @@ void CDecorateCtrl::OnSyringe()
         return;
     }
     m_bSyringe = 1;
-    // The pointer is followed over the whole desktop while picking; the
-    // pick itself reads our own canvas, never the screen.
-    setMouseTracking(true);
-    grabMouse();
+    BeginSyringeCapture(this);
 }
 
 void CDecorateCtrl::StopSyringe()
 {
     m_bSyringe = 0;
-    if (QWidget::mouseGrabber() == this) releaseMouse();
-    setMouseTracking(false);
-    unsetCursor();
+    EndSyringeCapture(this);
 }
 
 void CDecorateCtrl::OnMouseMove(UINT nFlags, CPoint point)

@@ -376,18 +376,13 @@ void CFaceCtrl::OnSyringe(int nFill)
         return;
     }
     m_nSyringeMode = nFill + 1;
-    // The pointer is followed over the whole desktop while picking; the
-    // pick itself reads our own canvas, never the screen.
-    setMouseTracking(true);
-    grabMouse();
+    BeginSyringeCapture(this);
 }
 
 void CFaceCtrl::StopSyringe()
 {
     m_nSyringeMode = 0;
-    if (QWidget::mouseGrabber() == this) releaseMouse();
-    setMouseTracking(false);
-    unsetCursor();
+    EndSyringeCapture(this);
 }
 
 void CFaceCtrl::OnMouseMove(UINT nFlags, CPoint point)

@@ -124,6 +124,21 @@ void ShowSyringeCursor(QWidget* pPanel, CPoint point)
         pPanel->setCursor(Qt::ArrowCursor);
 }
 
+void BeginSyringeCapture(QWidget* pPanel)
+{
+    // The pointer is followed over the whole desktop while picking; the
+    // pick itself reads our own canvas, never the screen.
+    pPanel->setMouseTracking(true);
+    pPanel->grabMouse();
+}
+
+void EndSyringeCapture(QWidget* pPanel)
+{
+    if (QWidget::mouseGrabber() == pPanel) pPanel->releaseMouse();
+    pPanel->setMouseTracking(false);
+    pPanel->unsetCursor();
+}
+
 BOOL PickSyringeColor(QWidget* pPanel, CPoint point, DWORD& dwColor)
 {
     const QPoint q = pPanel->mapToGlobal(QPoint(point.x, point.y));

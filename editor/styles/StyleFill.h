@@ -42,6 +42,10 @@ BOOL IsOverActiveCanvas(CPoint ptScreen);
 // cursor over the canvas and the arrow elsewhere; the canvas pixel under
 // the point as 0xAARRGGBB, FALSE off the canvas.
 void ShowSyringeCursor(QWidget* pPanel, CPoint point);
+// The panel follows the pointer with the mouse captured while picking,
+// and lets both go afterwards.
+void BeginSyringeCapture(QWidget* pPanel);
+void EndSyringeCapture(QWidget* pPanel);
 BOOL PickSyringeColor(QWidget* pPanel, CPoint point, DWORD& dwColor);
 
 // The colour field's text as the red, green and blue of 0x00RRGGBB: a
