@@ -316,6 +316,20 @@ TEST_F(DecorateCtrl, KindConversionsKeepFillPlacementAndBoardValues)
     EXPECT_EQ(m_doc->m_strSnapshotLabel.str(), u"スタイル変更");
     const QPoint ptTitle = Deco().m_stTitle.mapToGlobal(QPoint(0, Deco().m_stTitle.height()));
     EXPECT_EQ(m_ptMenu, ptTitle);
+
+    // Keys pressed in the open menu are the menu's, not the focused field's.
+    SetDecorate(Make(1, 0, 4, 0, 0));
+    SizeField(0)->setFocus(Qt::MouseFocusReason);
+    QTimer::singleShot(0, [] {
+        if (QWidget* pPopup = QApplication::activePopupWidget()) {
+            QTest::keyClick(pPopup, Qt::Key_Up);
+            QTest::keyClick(pPopup, Qt::Key_Return);
+        }
+        if (QWidget* pPopup = QApplication::activePopupWidget()) pPopup->close();
+    });
+    Click(&Deco().m_btKind);
+    EXPECT_EQ(ObjectDecorate().nKind, 3);
+    EXPECT_EQ(ObjectDecorate().nSizeY, 4);
 }
 
 TEST_F(DecorateCtrl, ShowsTheRowsAndTitleOfItsKind)
