@@ -27,14 +27,14 @@ constexpr COLORREF s_crDecorateCheckBack = RGB(60, 60, 60);
 constexpr const char16_t* s_pszSizeQuestion = u"装飾のサイズが制限をオーバーしています。\nよろしいですか？";
 
 // The direction list's items in order and the angle each names.
-constexpr struct { const char16_t* pszName; int nAngle; } s_directions[] = {
+constexpr struct { const char16_t* pszName; int nAngle; } s_decorateDirections[] = {
     {u"右下", 135}, {u"左下", 45}, {u"右上", 225}, {u"左上", 315},
     {u"下", 90},    {u"上", 270},  {u"右", 180},   {u"左", 0},
 };
 
 // Reference (whole, the one before, the body) by placement (front, behind,
 // inside the frame): item reference × 3 + placement.
-const char16_t* const s_pszPlacements[] = {u"全体-前面",   u"全体-背面",   u"全体-枠内",
+const char16_t* const s_pszDecoratePlacements[] = {u"全体-前面",   u"全体-背面",   u"全体-枠内",
                                            u"一つ前-前面", u"一つ前-背面", u"一つ前-枠内",
                                            u"本体-前面",   u"本体-背面",   u"本体-枠内"};
 
@@ -108,21 +108,21 @@ void ConvertDecorate(_KWK_DECORATE& d, int nKind, int nType)
 }
 
 // Menu 156's commands: the kind and the first command of its variants.
-constexpr struct { UINT nFirst, nLast; int nKind; } s_kindCommands[] = {
+constexpr struct { UINT nFirst, nLast; int nKind; } s_decorateKindCommands[] = {
     {36625, 36629, 1}, {36641, 36643, 2}, {36657, 36657, 3}};
 
 // An angle read from the direction field: one of the names, else the
 // integer at the start of the text.
-int ReadDirection(const CString& str)
+int ReadDecorateDirection(const CString& str)
 {
-    for (const auto& d : s_directions)
+    for (const auto& d : s_decorateDirections)
         if (str == d.pszName) return d.nAngle;
     return _wtoi(str.GetString());
 }
 
-int Modulo360(int64_t n) { return static_cast<int>(((n % 360) + 360) % 360); }
+int DecorateAngle360(int64_t n) { return static_cast<int>(((n % 360) + 360) % 360); }
 
-CString FormatDegrees(int nAngle)
+CString FormatDecorateDegrees(int nAngle)
 {
     CString str;
     str.Format(u"%d°", nAngle);
@@ -203,8 +203,8 @@ BOOL CDecorateCtrl::OnInitDialog()
     }
     m_btSeparate.m_crCheckBack = s_crDecorateCheckBack;
     SetSpinRanges(0, 999);
-    for (const char16_t* psz : s_pszPlacements) m_cbPlacement.AddString(psz);
-    for (const auto& d : s_directions) m_cbDirection.AddString(d.pszName);
+    for (const char16_t* psz : s_pszDecoratePlacements) m_cbPlacement.AddString(psz);
+    for (const auto& d : s_decorateDirections) m_cbDirection.AddString(d.pszName);
 
     for (int n = 0; n < 2; ++n) {
         m_edSize[n].DetachInputMethod();
@@ -286,7 +286,7 @@ void CDecorateCtrl::ShowRows()
         m_edSize[n].SetInt(Size(n));
     }
     m_btSeparate.SetCheck(d.nSizeOption != 0 ? BST_CHECKED : BST_UNCHECKED);
-    m_cbDirection.SetWindowText(FormatDegrees(d.nSizeOption));
+    m_cbDirection.SetWindowText(FormatDecorateDegrees(d.nSizeOption));
 
     bool bSecond = false, bDirection = false;
     switch (nKind) {
@@ -379,7 +379,7 @@ void CDecorateCtrl::OnKindMenu()
 
 BOOL CDecorateCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra)
 {
-    for (const auto& c : s_kindCommands) {
+    for (const auto& c : s_decorateKindCommands) {
         if (nID < c.nFirst || nID > c.nLast) continue;
         if (nCode == CN_COMMAND) OnKindCommand(nID);
         return TRUE;
@@ -389,7 +389,7 @@ BOOL CDecorateCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra)
 
 void CDecorateCtrl::OnKindCommand(UINT nID)
 {
-    for (const auto& c : s_kindCommands) {
+    for (const auto& c : s_decorateKindCommands) {
         if (nID < c.nFirst || nID > c.nLast) continue;
         ConvertDecorate(m_decorate, c.nKind, static_cast<int>(nID - c.nFirst));
         ApplyDecorate();
@@ -450,9 +450,9 @@ void CDecorateCtrl::OnSizeChange(int nSize)
 void CDecorateCtrl::OnDirectionSelected()
 {
     const int nSel = m_cbDirection.GetCurSel();
-    if (nSel < 0 || nSel >= static_cast<int>(std::size(s_directions))) return;
-    const int nAngle = s_directions[nSel].nAngle;
-    m_cbDirection.SetWindowText(FormatDegrees(nAngle));
+    if (nSel < 0 || nSel >= static_cast<int>(std::size(s_decorateDirections))) return;
+    const int nAngle = s_decorateDirections[nSel].nAngle;
+    m_cbDirection.SetWindowText(FormatDecorateDegrees(nAngle));
     m_decorate.nSizeOption = nAngle;
     ApplyDecorate();
 }
@@ -460,7 +460,7 @@ void CDecorateCtrl::OnDirectionSelected()
 void CDecorateCtrl::OnDirectionTyped()
 {
     if (m_bUpdating || m_bEmpty) return;
-    const int nAngle = Modulo360(ReadDirection(m_cbDirection.GetWindowText()));
+    const int nAngle = DecorateAngle360(ReadDecorateDirection(m_cbDirection.GetWindowText()));
     if (nAngle == m_decorate.nSizeOption) return;
     m_decorate.nSizeOption = nAngle;
     ApplyDecorate();
@@ -468,8 +468,8 @@ void CDecorateCtrl::OnDirectionTyped()
 
 void CDecorateCtrl::OnDirectionWheel(int nDelta)
 {
-    const int64_t nAngle = int64_t(ReadDirection(m_cbDirection.GetWindowText())) + (nDelta <= -120 ? -1 : 1);
-    m_cbDirection.SetWindowText(FormatDegrees(Modulo360(nAngle)));
+    const int64_t nAngle = int64_t(ReadDecorateDirection(m_cbDirection.GetWindowText())) + (nDelta <= -120 ? -1 : 1);
+    m_cbDirection.SetWindowText(FormatDecorateDegrees(DecorateAngle360(nAngle)));
 }
 
 void CDecorateCtrl::OnSeparateWidths()
