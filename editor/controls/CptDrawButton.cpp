@@ -215,7 +215,7 @@ void CCptDrawButton::PaintCheckBox(CDC& dc, const CRect& rc)
     const UINT nCheck = nState & 3;
     const int nIndex = !isEnabled() ? 4 : nCheck == BST_CHECKED ? 2 : nCheck == BST_INDETERMINATE ? 3 : m_nHover ? 1 : 0;
     const CCheckColors& c = s_checkColors[nIndex];
-    dc.FillSolidRect(rc, s_crButtonFace);
+    dc.FillSolidRect(rc, m_crCheckBack);
     const int h = TextHeight(dc);
     CRect box(rc.left + 1, 0, rc.left + h, 0);
     switch (GetStyle() & 0xC00) {

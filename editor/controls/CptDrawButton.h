@@ -27,6 +27,9 @@ public:
     CImage m_image2;
     COLORREF m_crGroupFrame = RGB(20, 20, 20);
     COLORREF m_crPictureBack = RGB(85, 85, 85);
+    // The background a check box paints under its box and caption; a
+    // dialog that answers the control's colour with its own sets it.
+    COLORREF m_crCheckBack = RGB(85, 85, 85);
 
 protected:
     void OnEnable(BOOL bEnable) override;

@@ -93,3 +93,5 @@ const CPicture* ToolBarPictures(size_t* pnCount);
 const CPicture* LayerPanePictures(size_t* pnCount);
 // The object kinds of the layer list's rows, 20 by 20.
 const CPicture* ObjectKindPictures(size_t* pnCount);
+// The decoration editor's and board panel's size-row labels, 16 by 16.
+const CPicture* DecoratePictures(size_t* pnCount);

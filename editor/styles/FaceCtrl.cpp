@@ -376,29 +376,20 @@ void CFaceCtrl::OnSyringe(int nFill)
         return;
     }
     m_nSyringeMode = nFill + 1;
-    // The pointer is followed over the whole desktop while picking; the
-    // pick itself reads our own canvas, never the screen.
-    setMouseTracking(true);
-    grabMouse();
+    BeginSyringeCapture(this);
 }
 
 void CFaceCtrl::StopSyringe()
 {
     m_nSyringeMode = 0;
-    if (QWidget::mouseGrabber() == this) releaseMouse();
-    setMouseTracking(false);
-    unsetCursor();
+    EndSyringeCapture(this);
 }
 
 void CFaceCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     CStylePanel::OnMouseMove(nFlags, point);
     if (m_nSyringeMode == 0) return;
-    const QPoint ptScreen = mapToGlobal(QPoint(point.x, point.y));
-    if (IsOverActiveCanvas(CPoint(ptScreen.x(), ptScreen.y())))
-        setCursor(EyedropperCursor());
-    else
-        setCursor(Qt::ArrowCursor);
+    ShowSyringeCursor(this, point);
 }
 
 void CFaceCtrl::OnLButtonDown(UINT nFlags, CPoint point)
@@ -407,11 +398,9 @@ void CFaceCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     if (m_nSyringeMode == 0) return;
     const int nFill = m_nSyringeMode - 1;
     StopSyringe();
-    const QPoint q = mapToGlobal(QPoint(point.x, point.y));
-    const CPoint ptScreen(q.x(), q.y());
-    CCptDrawView* pView = GetActiveCanvasView();
-    if (pView == nullptr || !IsOverActiveCanvas(ptScreen)) return;
-    SetBrushColor(GetFill(nFill), pView->PickSyringeColor(ptScreen));
+    DWORD dwColor = 0;
+    if (!PickSyringeColor(this, point, dwColor)) return;
+    SetBrushColor(GetFill(nFill), dwColor);
     ApplyFace();
 }
 

@@ -1,5 +1,7 @@
 #include "editor/styles/StyleFill.h"
 
+#include <QCursor>
+
 #include <algorithm>
 
 #include "editor/app/CptDrawAppMain.h"
@@ -111,6 +113,40 @@ BOOL IsOverActiveCanvas(CPoint ptScreen)
     if (pView == nullptr) return FALSE;
     const QPoint q = pView->mapFromGlobal(QPoint(ptScreen.x, ptScreen.y));
     return pView->m_rcCanvas.PtInRect(CPoint(q.x(), q.y()));
+}
+
+void ShowSyringeCursor(QWidget* pPanel, CPoint point)
+{
+    const QPoint q = pPanel->mapToGlobal(QPoint(point.x, point.y));
+    if (IsOverActiveCanvas(CPoint(q.x(), q.y())))
+        pPanel->setCursor(EyedropperCursor());
+    else
+        pPanel->setCursor(Qt::ArrowCursor);
+}
+
+void BeginSyringeCapture(QWidget* pPanel)
+{
+    // The pointer is followed over the whole desktop while picking; the
+    // pick itself reads our own canvas, never the screen.
+    pPanel->setMouseTracking(true);
+    pPanel->grabMouse();
+}
+
+void EndSyringeCapture(QWidget* pPanel)
+{
+    if (QWidget::mouseGrabber() == pPanel) pPanel->releaseMouse();
+    pPanel->setMouseTracking(false);
+    pPanel->unsetCursor();
+}
+
+BOOL PickSyringeColor(QWidget* pPanel, CPoint point, DWORD& dwColor)
+{
+    const QPoint q = pPanel->mapToGlobal(QPoint(point.x, point.y));
+    const CPoint ptScreen(q.x(), q.y());
+    CCptDrawView* pView = GetActiveCanvasView();
+    if (pView == nullptr || !IsOverActiveCanvas(ptScreen)) return FALSE;
+    dwColor = pView->PickSyringeColor(ptScreen);
+    return TRUE;
 }
 
 DWORD ReadHexColorText(const CString& str)

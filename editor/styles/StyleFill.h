@@ -38,6 +38,16 @@ CCptDrawView* GetActiveCanvasView();
 // TRUE when a screen point lies inside that view's canvas rectangle.
 BOOL IsOverActiveCanvas(CPoint ptScreen);
 
+// The eyedropper as a panel runs it, at a point of the panel: the picking
+// cursor over the canvas and the arrow elsewhere; the canvas pixel under
+// the point as 0xAARRGGBB, FALSE off the canvas.
+void ShowSyringeCursor(QWidget* pPanel, CPoint point);
+// The panel follows the pointer with the mouse captured while picking,
+// and lets both go afterwards.
+void BeginSyringeCapture(QWidget* pPanel);
+void EndSyringeCapture(QWidget* pPanel);
+BOOL PickSyringeColor(QWidget* pPanel, CPoint point, DWORD& dwColor);
+
 // The colour field's text as the red, green and blue of 0x00RRGGBB: a
 // signed 32-bit hexadecimal number from the start (white space, a sign and
 // "0x" allowed, saturating at the 32-bit limits; no number reads 0).

@@ -4,6 +4,7 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StyleEditorHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StylePanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StyleFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StyleSizeField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DecorateCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoardCtrl.cpp
@@ -12,4 +13,11 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp)
+# Compiled on their own: the unity batches of the editor and its tests keep
+# the files they held, so names private to those files stay apart.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/StyleSizeField.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

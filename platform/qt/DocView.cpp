@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -83,6 +84,10 @@ public:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {
         if (pEvent->type() != QEvent::KeyPress || s_pApp == nullptr || s_pApp->m_pMainWnd == nullptr)
+            return QObject::eventFilter(pObject, pEvent);
+        // An open pop-up menu runs its own loop and takes its keys itself;
+        // the windows under it never see them.
+        if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr)
             return QObject::eventFilter(pObject, pEvent);
         return KwPreTranslateKey(QApplication::focusWidget(), static_cast<QKeyEvent*>(pEvent)) != FALSE;
     }

@@ -13,4 +13,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
+  # The decoration editor in a window of its own, for the test that drives it.
+  add_executable(editor_decorate_host ${CMAKE_CURRENT_LIST_DIR}/DecorateHost.cpp)
+  target_include_directories(editor_decorate_host PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(editor_decorate_host PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
+  add_dependencies(editor_display_tests editor_decorate_host)
+  kw_file_definitions(KW_DECORATE_HOST_PATH="$<TARGET_FILE:editor_decorate_host>"
+    ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
 endif()

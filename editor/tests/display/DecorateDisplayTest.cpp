@@ -1,0 +1,142 @@
+// The decoration editor as an operator meets it: on a display of the
+// test's own with a window manager, a size typed and entered, the kind
+// chosen from its menu, the board panel opened with the gear and a board
+// value entered there, by real mouse and keys. The editor's host reports
+// the slot it holds through a file; a failing step leaves its screen in
+// the test's output folder.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "editor/tests/display/XSession.h"
+#include "platform/tests/FilesTestSupport.h"
+
+namespace {
+
+class DecorateOnDisplay : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        for (const char* pszFolder : {"program", "run"}) std::filesystem::create_directories(m_strRoot + "/" + pszFolder);
+        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
+        SaveEnv("KW_PROGRAM_DIR", m_strRoot + "/program");
+        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
+        SaveEnv("QT_QPA_PLATFORM", "xcb");
+        const char* pszDisplay = std::getenv("DISPLAY");
+        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
+        if (!m_x.Start(1000, 600)) {
+            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
+            FAIL() << m_x.Why();
+        }
+    }
+    void TearDown() override
+    {
+        if (m_host.WaitForSingleObject(0) == WAIT_TIMEOUT) {
+            m_host.TerminateProcess(9);
+            m_host.WaitForSingleObject(10000);
+        }
+        CTempRootTest::TearDown();
+    }
+
+    std::string Shot(const std::string& strStep)
+    {
+        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path folder =
+            std::filesystem::path(KW_DISPLAY_OUTPUT_DIR) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+        std::filesystem::create_directories(folder);
+        const std::string strPath = (folder / (strStep + ".png")).string();
+        m_x.Grab().save(QString::fromStdString(strPath));
+        return "screen at this step: " + strPath;
+    }
+
+    // The host's last report: each line a name and its numbers.
+    std::map<std::string, std::vector<int>> State() const
+    {
+        std::map<std::string, std::vector<int>> state;
+        std::ifstream in(m_strState);
+        std::string strLine;
+        while (std::getline(in, strLine)) {
+            std::istringstream line(strLine);
+            std::string strName;
+            line >> strName;
+            for (int n; line >> n;) state[strName].push_back(n);
+        }
+        return state;
+    }
+    bool WaitForState(const std::string& strName, const std::vector<int>& values)
+    {
+        return m_x.WaitFor([&] { return State()[strName] == values; }, 10000);
+    }
+    // The centre of a control the host placed on the screen.
+    QPoint Centre(const std::string& strName)
+    {
+        const std::vector<int> r = State()[strName];
+        if (r.size() != 4) return {};
+        return QPoint(r[0] + r[2] / 2, r[1] + r[3] / 2);
+    }
+    void ClickOn(const std::string& strName)
+    {
+        const QPoint pt = Centre(strName);
+        m_x.Click(pt.x(), pt.y());
+    }
+
+    CXSession m_x;
+    CKwProcess m_host;
+    std::string m_strState;
+};
+
+TEST_F(DecorateOnDisplay, AnEdgeBecomesABoardWhosePanelTakesAnOffset)
+{
+    m_strState = m_strRoot + "/state.txt";
+    KW_STARTUPINFO startup;
+    startup.strCurrentDirectory = CString(m_strRoot.c_str());
+    ASSERT_TRUE(m_host.CreateProcess(CString(KW_DECORATE_HOST_PATH), {u"editor_decorate_host", CString(m_strState.c_str())},
+                                     &startup));
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == "装飾エディタ" && !w.client.isEmpty()) return true;
+        return false;
+    })) << Shot("no window");
+    ASSERT_TRUE(WaitForState("slot", {1, 0, 5, 0, 0, 0, 0})) << Shot("no report");
+
+    // A width typed and entered.
+    ClickOn("size");
+    m_x.Key("End");
+    m_x.Key("BackSpace");
+    m_x.Type("12");
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForState("slot", {1, 0, 12, 0, 0, 0, 0})) << Shot("width entered");
+    EXPECT_EQ(State()["applies"], std::vector<int>{1});
+
+    // "ボード", the last item of the kind menu under the title.
+    ClickOn("kind");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); }, 10000)) << Shot("kind menu");
+    Shot("kind menu");
+    m_x.Key("Up");
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForState("slot", {3, 0, 12, 12, 0, 0, 0})) << Shot("made a board");
+
+    // The gear opens the board panel over the editor's right part.
+    EXPECT_EQ(State()["board"], std::vector<int>{0});
+    ClickOn("gear");
+    ASSERT_TRUE(WaitForState("board", {1})) << Shot("board panel");
+    ClickOn("offsetx");
+    m_x.Key("End");
+    m_x.Key("BackSpace");
+    m_x.Type("-7");
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForState("slot", {3, 0, 12, 12, 0, -7, 0})) << Shot("offset entered");
+    EXPECT_EQ(State()["board"], std::vector<int>{1});
+    Shot("offset entered");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// A stand-in for the style control on the display tests' screen: one
+// decoration editor in a window of its own, holding an edge in slot 0 and
+// showing the slot again after every apply, as the style control will.
+// What the operator did reaches the test through the file named by the
+// first argument: the slot's values, the number of applies, whether the
+// board panel shows, and where the controls the test uses lie on the
+// screen, rewritten whenever any of it changes.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "editor/app/AppMenus.h"
+#include "editor/app/CptDrawAppMain.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/styles/DecorateCtrl.h"
+#include "engine/objects/DrawInfo.h"
+#include "platform/FontSetup.h"
+
+namespace {
+
+class CDecorateHostWindow : public QWidget, public IStyleEditorHost {
+public:
+    explicit CDecorateHostWindow(std::string strStateFile)
+        : m_strStateFile(std::move(strStateFile)), m_decorate(this, nullptr)
+    {
+        _KWK_DECORATE edge;
+        CDrawInfo::InitDecorate(&edge);
+        CDrawInfo::SetBrushMonochrome(&edge.brush, 0xFFE0A020);
+        edge.nKind = 1;
+        edge.nSizeX = 5;
+        m_info.SetDecorate(&edge, 0);
+        // The frame colour round the panel, as the style control's stack.
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, QColor(20, 20, 20));
+        setPalette(palette);
+        m_decorate.CreateDlg(this);
+        m_decorate.show();
+        ShowSlot();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { WriteState(); });
+        m_timer.start(50);
+    }
+    CDrawInfo& GetStyleDrawInfo() override { return m_info; }
+    int ApplyStyleToActiveObject(_KWK_UPDATE_STYLE*) override
+    {
+        ++m_nApplies;
+        ShowSlot();
+        return 0;
+    }
+    void SelectPage(int) override { m_decorate.m_wndBoard.hide(); }
+    int PanelHeight() const { return m_decorate.GetPanelHeight(); }
+    void RecalcLayout() override { m_decorate.setGeometry(0, 0, width(), m_decorate.GetPanelHeight()); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { RecalcLayout(); }
+
+private:
+    void ShowSlot() { m_decorate.ShowDecorate(0, m_info.GetDecorate(0)); }
+    static std::string Where(const char* pszName, const QWidget* pWidget)
+    {
+        const QPoint pt = pWidget->mapToGlobal(QPoint(0, 0));
+        char sz[128];
+        std::snprintf(sz, sizeof sz, "%s %d %d %d %d\n", pszName, pt.x(), pt.y(), pWidget->width(), pWidget->height());
+        return sz;
+    }
+    void WriteState()
+    {
+        const _KWK_DECORATE d = m_info.GetDecorate(0);
+        char sz[256];
+        std::snprintf(sz, sizeof sz, "slot %d %d %d %d %d %d %d\napplies %d\nboard %d\n", d.nKind, d.nType, d.nSizeX,
+                      d.nSizeY, d.nSizeOption, d.nOffsetX, d.nOffsetY, m_nApplies,
+                      m_decorate.m_wndBoard.isVisible() ? 1 : 0);
+        std::string str = sz;
+        str += Where("size", &m_decorate.m_edSize[0]);
+        str += Where("kind", &m_decorate.m_btKind);
+        str += Where("gear", &m_decorate.m_btBoard);
+        str += Where("offsetx", &m_decorate.m_wndBoard.m_rows[3].edValue);
+        if (str == m_strLast) return;
+        m_strLast = str;
+        const std::string strTemp = m_strStateFile + ".new";
+        std::ofstream(strTemp, std::ios::binary) << str;
+        std::error_code ec;
+        std::filesystem::rename(strTemp, m_strStateFile, ec);
+    }
+
+    std::string m_strStateFile;
+    CDrawInfo m_info;
+    CDecorateCtrl m_decorate;
+    int m_nApplies = 0;
+    std::string m_strLast;
+    QTimer m_timer;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: editor_decorate_host <state file>\n");
+        return 2;
+    }
+    QApplication qapp(argc, argv);
+    if (!KwFontSetup()) return 1;
+    RegisterAppMenus();
+    CCptDrawAppMain app;
+    app.m_CptDrawEnv.Initial();
+    app.m_CptDrawIni.Initial();
+    // Keys reach the panels' own handling and the accelerators through the
+    // main frame, as in the program; it stays hidden.
+    CMainFrame frame;
+    app.m_pMainWnd = &frame;
+    if (!frame.LoadFrame(128)) return 1;
+    app.InstallKeyFilter();
+    CDecorateHostWindow window(argv[1]);
+    window.setWindowTitle(QStringLiteral("装飾エディタ"));
+    window.resize(420, window.PanelHeight());
+    window.show();
+    const int nResult = qapp.exec();
+    app.m_pMainWnd = nullptr;
+    return nResult;
+}
