@@ -8,8 +8,20 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DecorateCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoardCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilterCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterStageDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterInsideDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterOutsideDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FilterCtrlTest.cpp)
+# Compiled on their own, so that the unity batches of the files around them
+# stay as they were.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/FilterStageDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterInsideDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterOutsideDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FilterCtrlTest.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
