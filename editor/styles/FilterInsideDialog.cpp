@@ -73,6 +73,7 @@ BOOL CFilterInsideDialog::OnInitDialog()
         if (nCode == STN_CLICKED) OnColor(1);
     });
     SetInitialFocus(&m_edWidth);
+    WatchWheel();
     UpdateControls();
     UpdatePreview();
     return TRUE;

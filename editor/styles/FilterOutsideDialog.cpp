@@ -33,6 +33,7 @@ BOOL CFilterOutsideDialog::OnInitDialog()
     AddValueField(&m_edVertical, &m_filterData.nParam[1], u"px", EFilterLimit::Amount);
     AddValueField(&m_edCoeff, &m_filterData.nParam[2], u"", EFilterLimit::Amount);
     SetInitialFocus(&m_edHorizontal);
+    WatchWheel();
     UpdateControls();
     UpdatePreview();
     return TRUE;

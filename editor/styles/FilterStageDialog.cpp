@@ -146,6 +146,15 @@ void CFilterStageDialog::AddValueField(CWnd* pWnd, int32_t* pValue, const char16
     }
 }
 
+void CFilterStageDialog::WatchWheel()
+{
+    for (QWidget* p : findChildren<QWidget*>()) {
+        if (std::find(m_watched.begin(), m_watched.end(), p) != m_watched.end()) continue;
+        p->installEventFilter(this);
+        m_watched.push_back(p);
+    }
+}
+
 void CFilterStageDialog::StopWatching()
 {
     m_bUpdating = 1;
@@ -194,7 +203,12 @@ void CFilterStageDialog::OnValueTyped(size_t nField)
 {
     if (m_bUpdating || nField >= m_fields.size()) return;
     const CValueField& f = m_fields[nField];
-    const CString str = f.bCombo ? f.pWnd->GetWindowText() : static_cast<CCptDrawEdit*>(f.pWnd)->GetText();
+    // The combo box's own text follows its edit only after this notice.
+    CString str;
+    if (!f.bCombo)
+        str = static_cast<CCptDrawEdit*>(f.pWnd)->GetText();
+    else if (QLineEdit* pLine = static_cast<CComboBox*>(f.pWnd)->GetEditField())
+        str = CString(reinterpret_cast<const char16_t*>(pLine->text().utf16()));
     *f.pValue = LimitFilterValue(_wtoi(str.GetString()), f.eLimit);
     UpdatePreview();
 }
@@ -262,20 +276,20 @@ BOOL CFilterStageDialog::OnMouseWheel(UINT, short zDelta, CPoint)
 
 bool CFilterStageDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    const int nField = FieldOfWidget(pWatched);
-    if (nField >= 0) {
-        // EN_KILLFOCUS, CBN_KILLFOCUS: the focus went to another window; the
-        // combo box's own list leaves it where it is.
-        if (pEvent->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(pEvent)->reason() != Qt::PopupFocusReason)
-            UpdateControls();
-        // The wheel over the angle's edit is the dialog's alone: the list
-        // must not move under it.
-        if (pEvent->type() == QEvent::Wheel && m_fields[static_cast<size_t>(nField)].bCombo) {
-            auto* pWheel = static_cast<QWheelEvent*>(pEvent);
-            const QPoint q = pWheel->position().toPoint();
-            OnMouseWheel(0, static_cast<short>(std::clamp(pWheel->angleDelta().y(), -32768, 32767)), CPoint(q.x(), q.y()));
-            return true;
-        }
+    // EN_KILLFOCUS, CBN_KILLFOCUS: the focus went to another window; the
+    // combo box's own list leaves it where it is.
+    if (pEvent->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(pEvent)->reason() != Qt::PopupFocusReason &&
+        FieldOfWidget(pWatched) >= 0)
+        UpdateControls();
+    // The wheel goes to the focused field wherever the pointer is over the
+    // dialog, as the window system sends it to the focus; over the angle's
+    // edit it is the dialog's alone, so the list never moves under it.
+    if (pEvent->type() == QEvent::Wheel) {
+        auto* pWheel = static_cast<QWheelEvent*>(pEvent);
+        const QPoint q = pWheel->position().toPoint();
+        OnMouseWheel(0, static_cast<short>(std::clamp(pWheel->angleDelta().y(), -32768, 32767)), CPoint(q.x(), q.y()));
+        pWheel->accept();
+        return true;
     }
     return CKwTemplateDialog::eventFilter(pWatched, pEvent);
 }

@@ -76,7 +76,10 @@ protected:
     // Registers the field: its typing, its lost focus and, for a combo
     // box, the wheel over its edit.
     void AddValueField(CWnd* pWnd, int32_t* pValue, const char16_t* pszUnit, EFilterLimit eLimit, bool bCombo = false);
-    // Drops the watches on the fields' inner edits before they go.
+    // Takes the wheel over every control of the dialog; called once they
+    // are all made.
+    void WatchWheel();
+    // Drops the watches on the controls before they go.
     void StopWatching();
     // Places the sample, the line and the three buttons (dialog units).
     void PlaceCommonItems(const RECT& rcSample, int yLine, int yButtons);

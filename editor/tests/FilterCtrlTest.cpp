@@ -12,6 +12,9 @@
 #include "editor/styles/FilterCtrl.h"
 #include "editor/styles/FilterInsideDialog.h"
 #include "editor/styles/FilterOutsideDialog.h"
+#include "editor/controls/CptDrawColorDialog.h"
+#include "editor/tests/DialogTestSupport.h"
+#include "editor/tests/KitTestSupport.h"
 #include "editor/tests/ModalBoxFinder.h"
 
 namespace {
@@ -374,6 +377,256 @@ TEST_F(FilterCtrl, RowsLieOnTheLayoutGrid)
     EXPECT_FALSE(Editor().m_btAdd.isVisible());
     EXPECT_FALSE(Editor().m_stInfo[0].isVisible());
     EXPECT_EQ(Editor().GetStageCount(), 0);
+}
+
+// ---- The stage dialogs on their own ----
+
+void Click(QWidget* pWnd) { CStyleTest::Click(pWnd); }
+
+// Runs the dialog on the stage; act runs once it shows, active.
+template <class Dlg>
+int RunStage(Dlg& dlg, const _KWK_FILTER_DATA& stage, const std::function<void()>& act)
+{
+    EnsureKitApplication();
+    dlg.m_filterData = stage;
+    dlg.m_backupData = stage;
+    return RunBox(dlg, [&] {
+        QApplication::setActiveWindow(dlg.window());
+        act();
+    });
+}
+
+void TypeInto(QWidget* pField, const char* pszText)
+{
+    pField->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(pField->hasFocus());
+    if (auto* pLine = qobject_cast<QLineEdit*>(pField)) pLine->selectAll();
+    QTest::keyClicks(pField, pszText);
+}
+
+// A wheel turn as the field under the pointer gets it; whether it was taken.
+bool WheelOn(QWidget* pField, int nDelta)
+{
+    const QPointF pt(pField->rect().center());
+    QWheelEvent wheel(pt, pField->mapToGlobal(pt), QPoint(), QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pField, &wheel);
+    return wheel.isAccepted();
+}
+
+TEST(FilterStageDialogs, TypedValuesAreLimitedWhileTheirTextStaysUntilTheFocusLeaves)
+{
+    EnsureKitApplication();
+    CFilterInsideDialog dlg;
+    RunStage(dlg, MakeFilterStage(1), [&] {
+        struct CCase {
+            const char* what;
+            QWidget* pField;
+            const char* pszText;
+            int nParam;
+            int nStored;
+            const char16_t* pszLeft;   // the text once the focus left
+        };
+        QWidget* pWidth = dlg.m_edWidth.GetField();
+        QWidget* pAngle = dlg.m_cbAngle.GetEditField();
+        const CCase cases[] = {
+            {"width zero", pWidth, "0", 0, 1, u"1px"},
+            {"width with its unit", pWidth, "12px", 0, 12, u"12px"},
+            {"width of four digits", pWidth, "1000", 0, 999, u"999px"},
+            {"height below zero", dlg.m_edHeight.GetField(), "-4", 1, 1, u"1px"},
+            {"depth", dlg.m_edDepth.GetField(), "80", 3, 80, u"80%"},
+            {"angle below zero", pAngle, "-5", 2, 360, u"360°"},
+            {"angle past a turn", pAngle, "400", 2, 0, u"0°"},
+            {"angle of a diagonal", pAngle, "45°", 2, 45, u"45°"},
+        };
+        for (const CCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            TypeInto(c.pField, c.pszText);
+            EXPECT_EQ(dlg.m_filterData.nParam[c.nParam], c.nStored);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(c.pField)->text(), QString::fromUtf8(c.pszText));
+            dlg.m_btPreview.setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(c.pField)->text(), QString::fromUtf16(c.pszLeft));
+        }
+        // An empty width reads as 1.
+        TypeInto(pWidth, "7");
+        QTest::keyClick(pWidth, Qt::Key_Backspace);
+        EXPECT_EQ(dlg.m_filterData.nParam[0], 1);
+        EXPECT_FALSE(dlg.m_edWidth.IsInputMethodAttached());
+    });
+
+    // The outside amounts take 0 (no spread), an empty text reading so.
+    CFilterOutsideDialog outside;
+    RunStage(outside, MakeFilterStage(3), [&] {
+        EXPECT_FALSE(outside.m_edCoeff.isVisible());
+        EXPECT_FALSE(outside.m_stCoeff.isVisible());
+        EXPECT_EQ(outside.m_edHorizontal.GetWindowText().str(), u"5px");
+        const struct { const char* pszText; int nStored; } cases[] = {{"0", 0}, {"-3", 0}, {"1200", 999}, {"8px", 8}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.pszText);
+            TypeInto(outside.m_edVertical.GetField(), c.pszText);
+            EXPECT_EQ(outside.m_filterData.nParam[1], c.nStored);
+        }
+        QTest::keyClick(outside.m_edVertical.GetField(), Qt::Key_Backspace);
+        QTest::keyClick(outside.m_edVertical.GetField(), Qt::Key_Backspace);
+        QTest::keyClick(outside.m_edVertical.GetField(), Qt::Key_Backspace);
+        EXPECT_EQ(outside.m_filterData.nParam[1], 0);
+        outside.m_btOK.setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(outside.m_edVertical.GetWindowText().str(), u"0px");
+        Click(&outside.m_btOK);
+    });
+    EXPECT_EQ(outside.m_filterData.nParam[1], 0);
+}
+
+TEST(FilterStageDialogs, TheWheelStepsTheFocusedValueByOne)
+{
+    EnsureKitApplication();
+    CFilterInsideDialog dlg;
+    RunStage(dlg, MakeFilterStage(1), [&] {
+        QWidget* pAngle = dlg.m_cbAngle.GetEditField();
+        pAngle->setFocus(Qt::MouseFocusReason);
+        // A notch away from the operator: one degree, not one list item,
+        // and taken before the combo box could move its list.
+        EXPECT_TRUE(WheelOn(pAngle, 120));
+        EXPECT_EQ(dlg.m_filterData.nParam[2], 136);
+        EXPECT_EQ(dlg.m_cbAngle.GetWindowText().str(), u"136°");
+        const struct { const char* what; int nDelta; int nAngle; } turns[] = {
+            {"a notch back", -120, 135},
+            {"part of a notch back", -30, 134},
+            {"two notches in one message", 240, 135},
+            {"no vertical turn", 0, 135},
+        };
+        for (const auto& t : turns) {
+            SCOPED_TRACE(t.what);
+            WheelOn(pAngle, t.nDelta);
+            EXPECT_EQ(dlg.m_filterData.nParam[2], t.nAngle);
+        }
+        // The angle wraps; the sizes stop at 1.
+        dlg.m_filterData.nParam[2] = 360;
+        WheelOn(pAngle, 120);
+        EXPECT_EQ(dlg.m_filterData.nParam[2], 0);
+        dlg.m_filterData.nParam[0] = 1;
+        dlg.m_edWidth.GetField()->setFocus(Qt::MouseFocusReason);
+        WheelOn(dlg.m_edWidth.GetField(), -120);
+        EXPECT_EQ(dlg.m_filterData.nParam[0], 1);
+        EXPECT_EQ(dlg.m_edWidth.GetWindowText().str(), u"1px");
+        // Over the sample, the focused field still decides.
+        WheelOn(&dlg.m_stSample, 120);
+        EXPECT_EQ(dlg.m_filterData.nParam[0], 2);
+    });
+}
+
+TEST(FilterStageDialogs, ListSoftAndColoursWriteTheStage)
+{
+    EnsureKitApplication();
+    CFilterInsideDialog dlg;
+    RunStage(dlg, MakeFilterStage(1), [&] {
+        const struct { int nItem; int nAngle; const char16_t* pszText; } items[] = {
+            {0, 0, u"0°"}, {3, 135, u"135°"}, {7, 315, u"315°"}};
+        for (const auto& i : items) {
+            SCOPED_TRACE(i.nItem);
+            CStyleTest::Choose(dlg.m_cbAngle, i.nItem);
+            EXPECT_EQ(dlg.m_filterData.nParam[2], i.nAngle);
+            EXPECT_EQ(dlg.m_cbAngle.GetWindowText().str(), i.pszText);
+        }
+        Click(&dlg.m_btSoft);
+        EXPECT_EQ(dlg.m_filterData.nParam[4], 1);
+        Click(&dlg.m_btSoft);
+        EXPECT_EQ(dlg.m_filterData.nParam[4], 0);
+
+        // The swatches show the stored colours; the colour dialog opens
+        // with its key controls and its choice is stored key first.
+        EXPECT_EQ(GetFilterStageColor(dlg.m_pvHighlight.GetBrush().solid), 0xC0FFFFFFu);
+        DWORD dwOpened = 0;
+        int bNoAlpha = -1;
+        WhenShown<CCptDrawColorDialog>([&](CCptDrawColorDialog& color) {
+            dwOpened = color.m_crColor;
+            bNoAlpha = color.m_bNoAlpha;
+            color.m_crColor = 0x40123456u;
+            color.EndDialog(IDOK);
+        });
+        Click(&dlg.m_pvShadow);
+        EXPECT_EQ(dwOpened, 0xC0000000u);
+        EXPECT_EQ(bNoAlpha, 0);
+        const BYTE expected[4] = {0x40, 0x12, 0x34, 0x56};
+        EXPECT_EQ(std::memcmp(dlg.m_filterData.color2, expected, 4), 0);
+        EXPECT_EQ(GetFilterStageColor(dlg.m_pvShadow.GetBrush().solid), 0x40123456u);
+        Click(&dlg.m_btOK);
+    });
+}
+
+// The sample as the dialog shows it, and its square's side.
+struct CSample {
+    CKWFrameBuffer fb;
+    int s;
+    DWORD At(int x, int y) const { return fb.GetBufferDWord()[static_cast<size_t>(y) * fb.GetWidth() + x]; }
+    static int Luma(DWORD px) { return static_cast<int>(((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF)); }
+};
+
+template <class Dlg>
+CSample ShownSample(const _KWK_FILTER_DATA& stage)
+{
+    EnsureKitApplication();
+    Dlg dlg;
+    CSample sample;
+    RunStage(dlg, stage, [&] {
+        CRect rc;
+        dlg.m_stSample.GetClientRect(&rc);
+        sample.fb = dlg.m_stSample.GetImage();
+        sample.s = std::min(rc.Width() * 3 / 4, rc.Height() * 3 / 4);
+        EXPECT_EQ(sample.fb.GetWH(), CSize(rc.Width(), rc.Height()));
+        EXPECT_EQ(dlg.m_stSample.GetBackground(), RGB(128, 128, 128));
+    });
+    return sample;
+}
+
+TEST(FilterStageDialogs, TheSampleShowsTheStage)
+{
+    EnsureKitApplication();
+    // A bevel lit from the upper left, on grey: the lit corner lighter than
+    // the mirrored shaded one; the grey round the square untouched.
+    const CSample bevel = ShownSample<CFilterInsideDialog>(MakeFilterStage(1));
+    ASSERT_GT(bevel.s, 20);
+    const int cx = static_cast<int>(bevel.fb.GetWidth()), cy = static_cast<int>(bevel.fb.GetHeight());
+    const int x0 = (cx - bevel.s) / 2, y0 = (cy - bevel.s) / 2;
+    EXPECT_GT(CSample::Luma(bevel.At(x0 + 2, y0 + 2)), CSample::Luma(bevel.At(x0 + bevel.s - 3, y0 + bevel.s - 3)));
+    EXPECT_GT(CSample::Luma(bevel.At(x0 + 2, y0 + 2)), 3 * 0x80);
+    EXPECT_LT(CSample::Luma(bevel.At(x0 + bevel.s - 3, y0 + bevel.s - 3)), 3 * 0x80);
+    EXPECT_EQ(bevel.At(0, 0), 0xFF808080u);
+    EXPECT_EQ(bevel.At(cx / 2, cy / 2), 0xFF808080u);
+
+    // A blur of 5 on white: the square's border blended into grey, its
+    // centre opaque black, the corners of the sample white.
+    const CSample blur = ShownSample<CFilterOutsideDialog>(MakeFilterStage(3));
+    const int bx = static_cast<int>(blur.fb.GetWidth()), by = static_cast<int>(blur.fb.GetHeight());
+    EXPECT_EQ(blur.At(bx / 2, by / 2), 0xFF000000u);
+    EXPECT_EQ(blur.At(0, 0), 0xFFFFFFFFu);
+    const int nEdge = (bx - blur.s) / 2;
+    const int nLuma = CSample::Luma(blur.At(nEdge, by / 2));
+    EXPECT_GT(nLuma, 0);
+    EXPECT_LT(nLuma, 3 * 255);
+
+    // A blur wider than the sample's margin is cropped to its middle: the
+    // sample keeps its size and no white is left at its left edge.
+    _KWK_FILTER_DATA wide = MakeFilterStage(3);
+    wide.nParam[0] = 60;
+    wide.nParam[1] = 0;
+    const CSample cropped = ShownSample<CFilterOutsideDialog>(wide);
+    EXPECT_LT(CSample::Luma(cropped.At(0, static_cast<int>(cropped.fb.GetHeight()) / 2)), 3 * 255);
+    EXPECT_EQ(cropped.At(static_cast<int>(cropped.fb.GetWidth()) / 2, 0), 0xFFFFFFFFu);
+}
+
+TEST(FilterStageDialogs, WithoutAnEditorPreviewAndCancelTouchNothing)
+{
+    EnsureKitApplication();
+    CFilterOutsideDialog dlg;
+    const int nResult = RunStage(dlg, MakeFilterStage(4), [&] {
+        Click(&dlg.m_btPreview);
+        EXPECT_EQ(dlg.m_bPreviewed, 0);
+        Click(&dlg.m_btCancel);
+    });
+    EXPECT_EQ(nResult, IDCANCEL);
+    EXPECT_EQ(dlg.m_nIndex, -1);
+    EXPECT_EQ(dlg.m_pFilterCtrl, nullptr);
 }
 
 } // namespace
