@@ -117,9 +117,9 @@ void CFilterStageDialog::PlaceCommonItems(const RECT& rcSample, int yLine, int y
 {
     PlaceItem(&m_stSample, rcSample);
     PlaceItem(&m_stLine, RECT{7, yLine, 7 + 124, yLine + 1});
-    PlaceItem(&m_btPreview, RECT{7, yButtons, 7 + 46, yButtons + 14});
-    PlaceItem(&m_btOK, RECT{61, yButtons, 61 + 34, yButtons + 14});
-    PlaceItem(&m_btCancel, RECT{97, yButtons, 97 + 34, yButtons + 14});
+    PlaceItem(&m_btPreview, RECT{7, yButtons, 7 + 42, yButtons + 14});
+    PlaceItem(&m_btOK, RECT{55, yButtons, 55 + 34, yButtons + 14});
+    PlaceItem(&m_btCancel, RECT{91, yButtons, 91 + 40, yButtons + 14});
 }
 
 void CFilterStageDialog::AddValueField(CWnd* pWnd, int32_t* pValue, const char16_t* pszUnit, EFilterLimit eLimit,
