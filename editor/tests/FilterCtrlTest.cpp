@@ -630,26 +630,3 @@ TEST(FilterStageDialogs, WithoutAnEditorPreviewAndCancelTouchNothing)
 }
 
 } // namespace
-TEST(FilterTmp, Shot)
-{
-    EnsureKitApplication();
-    CFilterInsideDialog dlg;
-    RunStage(dlg, MakeFilterStage(1), [&] { dlg.window()->grab().save("/tmp/filter_inside.png"); });
-    CFilterOutsideDialog out;
-    RunStage(out, MakeFilterStage(3), [&] { out.window()->grab().save("/tmp/filter_outside.png"); });
-    SetLayoutUnits(96, 96);
-    QWidget host;
-    host.resize(300, 300);
-    CFilterCtrl f(nullptr, &host);
-    f.CreateDlg(&host);
-    _KWK_FILTER set;
-    CDrawInfo::InitFilter(&set);
-    set.data[0] = MakeFilterStage(1);
-    set.data[1] = MakeFilterStage(3);
-    set.data[2] = MakeFilterStage(4);
-    f.ShowFilter(99, set);
-    f.setGeometry(0, 0, 260, f.GetPanelHeight());
-    f.show();
-    host.show();
-    f.grab().save("/tmp/filter_ctrl.png");
-}
