@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/tests/FilesTestSupport.h"
 
@@ -69,17 +70,31 @@ protected:
         CTempRootTest::TearDown();
     }
     std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
-    std::string Shot(const std::string& strStep)
-    {
-        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::filesystem::path folder =
-            std::filesystem::path(KW_DISPLAY_OUTPUT_DIR) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
-        std::filesystem::create_directories(folder);
-        const std::string strPath = (folder / (strStep + ".png")).string();
-        m_x.Grab().save(QString::fromStdString(strPath));
-        return "screen at this step: " + strPath;
-    }
+    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     static QPoint Centre(const QRect& rc) { return rc.center(); }
+    // The rectangles the program wrote, once the file names the key.
+    bool WaitForRects(const char* pszFile, const char* pszKey, CRects& rects)
+    {
+        return m_x.WaitFor([&] {
+            rects = ReadRects(File(pszFile));
+            return rects.count(pszKey) != 0;
+        });
+    }
+    // The applies the program wrote, once there are n of them.
+    bool WaitForApplies(size_t n, std::vector<std::vector<int>>& applies)
+    {
+        return m_x.WaitFor([&] {
+            applies = ReadApplies(File("applies.txt"));
+            return applies.size() == n;
+        });
+    }
+    // Whether a window of the title has the window manager's focus.
+    bool IsActive(const char* pszTitle)
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
+        return false;
+    }
 
     CXSession m_x;
     CKwProcess m_show;
@@ -89,30 +104,16 @@ TEST_F(FilterEditorOnDisplay, TheBevelDialogTakesTypingAndTheWheelAndPreviewsThe
 {
     ASSERT_TRUE(m_show.CreateProcess(CString(KW_FILTER_SHOW_PATH), {u"FilterEditorShow", CString(m_strRoot.c_str())}));
     CRects editor;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        editor = ReadRects(File("editor.txt"));
-        return editor.count("icon0") != 0;
-    })) << Shot("editor");
+    ASSERT_TRUE(WaitForRects("editor.txt", "icon0", editor)) << Shot("editor");
     // The window may still be moving into place when the file appears.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == "FilterEditorShow" && m_x.ActiveWindow() == w.id) return true;
-        return false;
-    })) << Shot("active");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("FilterEditorShow"); })) << Shot("active");
     const QPoint icon = Centre(editor["icon0"]);
     m_x.Click(icon.x(), icon.y());
 
     CRects dialog;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        dialog = ReadRects(File("dialog.txt"));
-        return dialog.count("ok") != 0;
-    })) << Shot("dialog");
+    ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("dialog");
     // Keys reach the dialog once the window manager has given it the focus.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == "内側フィルター" && m_x.ActiveWindow() == w.id) return true;
-        return false;
-    })) << Shot("dialog-window");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("内側フィルター"); })) << Shot("dialog-window");
 
     // The dialog opens with the width focused and all of it selected: the
     // typed number replaces it.
@@ -133,19 +134,12 @@ TEST_F(FilterEditorOnDisplay, TheBevelDialogTakesTypingAndTheWheelAndPreviewsThe
     const QPoint preview = Centre(dialog["preview"]);
     m_x.Click(preview.x(), preview.y());
     std::vector<std::vector<int>> applies;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        applies = ReadApplies(File("applies.txt"));
-        return applies.size() == 1;
-    })) << Shot("preview");
+    ASSERT_TRUE(WaitForApplies(1, applies)) << Shot("preview");
     EXPECT_EQ(applies[0], (std::vector<int>{1, 12, 5, 136, 50, 0})) << Shot("previewed");
-    Shot("previewed");
 
     const QPoint ok = Centre(dialog["ok"]);
     m_x.Click(ok.x(), ok.y());
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        applies = ReadApplies(File("applies.txt"));
-        return applies.size() == 2;
-    })) << Shot("ok");
+    ASSERT_TRUE(WaitForApplies(2, applies)) << Shot("ok");
     EXPECT_EQ(applies[1], applies[0]);
     EXPECT_TRUE(m_x.WaitFor([&] {
         for (const CXWindow& w : m_x.Clients())
