@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr UINT s_nFilterSoft = 4809;
 const char16_t* const s_pszFilterAngles[] = {u"右", u"右上", u"上", u"左上", u"左", u"左下", u"下", u"右下"};
 
 } // namespace
@@ -39,7 +38,7 @@ BOOL CFilterInsideDialog::OnInitDialog()
         {&m_stHeight, 4803, u"高さ : ", {7, 22, 37, 32}},      {&m_edHeight, 4804, nullptr, {38, 20, 78, 32}},
         {&m_stAngle, 4805, u"角度 : ", {7, 35, 37, 45}},       {&m_cbAngle, 4806, nullptr, {38, 33, 78, 45}},
         {&m_stDepth, 4807, u"深さ : ", {7, 48, 37, 58}},       {&m_edDepth, 4808, nullptr, {38, 46, 78, 58}},
-        {&m_btSoft, s_nFilterSoft, u"ソフト", {86, 56, 131, 66}},
+        {&m_btSoft, 4809, u"ソフト", {86, 56, 131, 66}},
         {&m_stHighlight, 4812, u"ハイライト : ", {7, 62, 57, 72}}, {&m_pvHighlight, 4813, nullptr, {58, 60, 80, 72}},
         {&m_stShadow, 4814, u"シャドウ : ", {7, 75, 57, 85}},     {&m_pvShadow, 4815, nullptr, {58, 73, 80, 85}},
     };
@@ -116,11 +115,4 @@ void CFilterInsideDialog::OnColor(int nWhich)
     SetFilterStageColor(pColor, dwColor);
     UpdateControls();
     UpdatePreview();
-}
-
-BOOL CFilterInsideDialog::OnCommand(UINT nID)
-{
-    // The soft box notifies through its own handler.
-    if (nID == s_nFilterSoft) return TRUE;
-    return CFilterStageDialog::OnCommand(nID);
 }

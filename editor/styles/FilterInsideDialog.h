@@ -19,7 +19,6 @@ public:
     void OnSoft();
     // A swatch clicked: 0 the highlight, 1 the shadow.
     void OnColor(int nWhich);
-    BOOL OnCommand(UINT nID) override;
 
     CCptDrawStatic m_stWidth;        // 4801
     CCptDrawEdit m_edWidth;          // 4802
