@@ -92,8 +92,11 @@ CFilterStageDialog::CFilterStageDialog(UINT nIDTemplate, CSize sizeDlu, const ch
     CDrawInfo::InitFilterData(&m_backupData);
     setWindowTitle(QString::fromUtf16(pszTitle));
     const struct { CWnd* pWnd; UINT nID; const char16_t* pszText; } items[] = {
-        {&m_stSample, s_nFilterSample, nullptr}, {&m_stLine, s_nFilterLine, nullptr}, {&m_btPreview, s_nFilterPreview, u"プレビュー"},
-        {&m_btOK, IDOK, u"OK"},            {&m_btCancel, IDCANCEL, u"キャンセル"},
+        {&m_stSample, s_nFilterSample, nullptr},
+        {&m_stLine, s_nFilterLine, nullptr},
+        {&m_btPreview, s_nFilterPreview, u"プレビュー"},
+        {&m_btOK, IDOK, u"OK"},
+        {&m_btCancel, IDCANCEL, u"キャンセル"},
     };
     for (const auto& item : items) {
         item.pWnd->SetDlgCtrlID(static_cast<int>(item.nID));
