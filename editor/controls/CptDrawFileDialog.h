@@ -78,7 +78,10 @@ public:
     void ClearImage();
     void SetKeyMode(int nMode);
     void SetKeyColor(DWORD dwColor);
+    // The colour (0x00BBGGRR) round and under the picture; black at first.
+    void SetBackground(COLORREF crBack);
 
+    COLORREF GetBackground() const { return m_crBack; }
     int GetKeyMode() const { return m_nKeyMode; }
     DWORD GetKeyColor() const { return m_dwKeyColor; }
     int GetDispOption() const { return m_nDispOption; }
@@ -101,6 +104,7 @@ private:
     bool m_bHasImage = false;
     int m_nKeyMode = 0;
     DWORD m_dwKeyColor = 0;
+    COLORREF m_crBack = 0;
     int m_nDispOption = 0;
     CString m_strLoadPath;
     std::thread m_thread;

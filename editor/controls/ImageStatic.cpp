@@ -104,12 +104,18 @@ void CImageStatic::SetKeyColor(DWORD dwColor)
     Invalidate();
 }
 
+void CImageStatic::SetBackground(COLORREF crBack)
+{
+    m_crBack = crBack;
+    Invalidate();
+}
+
 void CImageStatic::OnPaint()
 {
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    dc.FillSolidRect(rc, RGB(0, 0, 0));
+    dc.FillSolidRect(rc, m_crBack);
     if (!m_bHasImage || m_fb.GetWidth() == 0 || m_fb.GetHeight() == 0)
         return;
     // Keyed over the key colour in mode 3; otherwise the colours as stored.

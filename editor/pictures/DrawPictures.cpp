@@ -64,6 +64,17 @@ void DrawSave(cairo_t* cr, const CInks& k)
     }
 }
 
+// The sign of details to open: a lower-case "i" in a disc.
+void DrawInfo(cairo_t* cr, const CInks& k)
+{
+    cairo_arc(cr, 8, 8, 7, 0, 2 * M_PI);
+    Fill(cr, k.accent);
+    cairo_arc(cr, 8, 4.5, 1.25, 0, 2 * M_PI);
+    Fill(cr, k.light);
+    cairo_rectangle(cr, 7, 7, 2, 6);
+    Fill(cr, k.light);
+}
+
 // The key as a checkerboard, the usual sign of see-through pixels, framed.
 void DrawKey(cairo_t* cr, const CInks& k)
 {
@@ -719,6 +730,9 @@ const CPicture s_pictures[] = {
     {21430, 16, 16, DrawEyedropper, &s_disabled, false},
     {21455, 16, 16, DrawSave, &s_normal, false},
     {21456, 16, 16, DrawSave, &s_disabled, false},
+    // The filter editor's row icons.
+    {21469, 16, 16, DrawInfo, &s_normal, false},
+    {21470, 16, 16, DrawInfo, &s_disabled, false},
     {21479, 16, 16, DrawKey, &s_normal, false},
     {21480, 16, 16, DrawKey, &s_disabled, false},
     // The face editor's fill kinds and colour label.

@@ -9,15 +9,13 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DecorateCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoardCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilterCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterStageDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterInsideDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterOutsideDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp)
-# Compiled on their own: the unity batches of the editor and its tests keep
-# the files they held, so names private to those files stay apart.
-set_source_files_properties(
-  ${CMAKE_CURRENT_LIST_DIR}/StyleSizeField.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp
-  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FilterCtrlTest.cpp)

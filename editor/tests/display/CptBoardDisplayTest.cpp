@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/CodePage.h"
 #include "platform/NamedSync.h"
@@ -97,16 +98,7 @@ protected:
     std::string Docs() const { return m_strRoot + "/docs"; }
 
     // Saves the screen as the step's picture; the text to add to a failure.
-    std::string Shot(const std::string& strStep)
-    {
-        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::filesystem::path folder =
-            std::filesystem::path(KW_DISPLAY_OUTPUT_DIR) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
-        std::filesystem::create_directories(folder);
-        const std::string strPath = (folder / (strStep + ".png")).string();
-        m_x.Grab().save(QString::fromStdString(strPath));
-        return "screen at this step: " + strPath;
-    }
+    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
 
     bool StartEditor(CKwProcess& process, const std::vector<CString>& extra = {})
     {

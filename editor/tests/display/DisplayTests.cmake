@@ -24,3 +24,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
 endif()
+# The filter editor and its stage dialogs in a window of their own.
+if(X11_FOUND AND X11_Xtst_FOUND)
+  add_executable(FilterEditorShow ${CMAKE_CURRENT_LIST_DIR}/FilterEditorShow.cpp)
+  target_link_libraries(FilterEditorShow PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
+  add_dependencies(editor_display_tests FilterEditorShow)
+  kw_file_definitions(KW_FILTER_SHOW_PATH="$<TARGET_FILE:FilterEditorShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
+endif()

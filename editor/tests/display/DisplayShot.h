@@ -1,0 +1,23 @@
+#pragma once
+// The screen of a display test's step, kept as a picture in the test's own
+// folder under the output folder, so that a failure shows what was on the
+// screen when it happened.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "editor/tests/display/XSession.h"
+
+// The text to add to a failure: where the picture went.
+inline std::string SaveDisplayShot(CXSession& x, const char* pszOutputDir, const std::string& strStep)
+{
+    const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path folder =
+        std::filesystem::path(pszOutputDir) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+    std::filesystem::create_directories(folder);
+    const std::string strPath = (folder / (strStep + ".png")).string();
+    x.Grab().save(QString::fromStdString(strPath));
+    return "screen at this step: " + strPath;
+}
