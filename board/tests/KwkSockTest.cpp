@@ -227,8 +227,16 @@ TEST(KwkSock, SocketFailureAsksTheOperatorOnce)
         KwSetMessageBoxHost(&host);
         CCountingClock clock;
         CKwkSock sock;
-        // Loads the code-page converter while descriptors are left.
+        // Loads the code-page converter while descriptors are left (and,
+        // under the sanitizers, makes their type check of a socket holder
+        // need none later).
         CHILD_CHECK(sock.DataSend(u"127.0.0.1", 0, 4, reinterpret_cast<const BYTE*>("ping"), 0) == 0);
+        {
+            CBlSock warm;
+            CHILD_CHECK(warm.Create(KW_SOCK_STREAM));
+            KwMessageBox(u"warm");
+            host.texts.clear();
+        }
         // No descriptor left: the socket cannot be made.
         const int fd = ::dup(0);
         ::close(fd);
