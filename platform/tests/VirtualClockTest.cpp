@@ -50,7 +50,9 @@ TEST(VirtualClock, DeadlinesWakeInTimeThenArrivalOrder)
     std::vector<std::thread> threads;
     // Each sleeper reaches its wait before the next starts (RunFor(0) lets
     // every thread reach a wait), so the two 7s keep their order.
-    for (auto [name, ms] : {std::pair {'A', 7}, std::pair {'B', 5}, std::pair {'C', 7}}) {
+    for (const auto& sleeper : {std::pair {'A', 7}, std::pair {'B', 5}, std::pair {'C', 7}}) {
+        const char name = sleeper.first;
+        const int ms = sleeper.second;
         threads.push_back(Start([&, name, ms] {
             Sleep(static_cast<DWORD>(ms));
             std::lock_guard lock(mutex);

@@ -880,7 +880,13 @@ int CKwOutputTimer::ClearAll()
 
 void CKwOutputTimer::MakeImageBase(_TIMER_DATA* p)
 {
-    p->fbImage.Clear();
+    // A mat that covers the whole picture is copied over every pixel, so
+    // the clearing is left out (it is a third of a pass's memory traffic).
+    const LONG x = p->aPos[kMat].x - p->ptPos.x, y = p->aPos[kMat].y - p->ptPos.y;
+    const bool bCovered = p->aEnable[kMat] && !p->fbMat.IsBuffer() && x <= 0 && y <= 0 &&
+                          x + static_cast<LONG>(p->fbMat.GetWidth()) >= static_cast<LONG>(p->fbImage.GetWidth()) &&
+                          y + static_cast<LONG>(p->fbMat.GetHeight()) >= static_cast<LONG>(p->fbImage.GetHeight());
+    if (!bCovered) p->fbImage.Clear();
     if (p->aEnable[kMat]) Put(p->fbImage, p->fbMat, p->aPos[kMat], p->ptPos, 0);
     for (int k = 25; k < kMat; ++k)
         if (p->aEnable[k] && p->aOption[k]) Put(p->fbImage, p->aUnit[k - 25], p->aPos[k], p->ptPos, 0);
