@@ -81,6 +81,9 @@ struct CKwVirtualClock::CImpl {
     bool Settle(std::unique_lock<std::mutex>& lock);
     void MoveTo(std::unique_lock<std::mutex>& lock, uint64_t nTo);
     void Wake(CWaiter* pWait);
+    // Moves the time to the waiter's deadline and wakes it.
+    void Step(std::unique_lock<std::mutex>& lock, CWaiter* pWait);
+    void Stall();
 };
 
 namespace {
@@ -202,8 +205,7 @@ bool CKwVirtualClock::CImpl::Settle(std::unique_lock<std::mutex>& lock)
             nLastThreads = threads.size();
             last = now;
         } else if (now - last > std::chrono::milliseconds(dwWatchdog)) {
-            strStall = Report();
-            std::fputs(strStall.c_str(), stderr);
+            Stall();
             return false;
         }
     }
@@ -227,6 +229,26 @@ void CKwVirtualClock::CImpl::Wake(CWaiter* pWait)
     pWait->bWoken = true;
     if (pWait->fnWake) pWait->fnWake();
     cvSleep.notify_all();
+}
+
+void CKwVirtualClock::CImpl::Step(std::unique_lock<std::mutex>& lock, CWaiter* pWait)
+{
+    const uint64_t nWaitSeq = pWait->nSeq;
+    MoveTo(lock, pWait->nDeadline);
+    // The waiter may have ended while the listeners ran (and its memory
+    // gone to another): found again by its number.
+    for (CWaiter* p : waiters) {
+        if (p->nSeq == nWaitSeq) {
+            Wake(p);
+            break;
+        }
+    }
+}
+
+void CKwVirtualClock::CImpl::Stall()
+{
+    strStall = Report();
+    std::fputs(strStall.c_str(), stderr);
 }
 
 CKwVirtualClock::CKwVirtualClock(const SYSTEMTIME* pLocalAtZero) : m_pImpl(std::make_unique<CImpl>())
@@ -268,9 +290,7 @@ bool CKwVirtualClock::RunFor(DWORD dwMilliseconds)
             c.MoveTo(lock, nEnd);
             break;
         }
-        c.MoveTo(lock, p->nDeadline);
-        // The waiter may have ended while the listeners ran.
-        if (std::find(c.waiters.begin(), c.waiters.end(), p) != c.waiters.end()) c.Wake(p);
+        c.Step(lock, p);
     }
     c.driver = std::thread::id();
     return bOk;
@@ -296,16 +316,14 @@ bool CKwVirtualClock::RunUntil(const std::function<bool()>& fnDone, DWORD dwLimi
         if (!c.Quiescent()) continue;
         CWaiter* p = c.Next();
         if (!p) {
-            c.strStall = c.Report();
-            std::fputs(c.strStall.c_str(), stderr);
+            c.Stall();
             break;
         }
         if (p->nDeadline > nEnd) {
             c.MoveTo(lock, nEnd);
             break;
         }
-        c.MoveTo(lock, p->nDeadline);
-        if (std::find(c.waiters.begin(), c.waiters.end(), p) != c.waiters.end()) c.Wake(p);
+        c.Step(lock, p);
     }
     c.driver = std::thread::id();
     return bOk;
