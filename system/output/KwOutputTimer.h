@@ -195,6 +195,7 @@ private:
     std::atomic<int> m_bEnd {0};
     std::atomic<int> m_bPause {0};
     bool m_bRunFlag = false;             // the run event; guarded by m_lock
+    std::condition_variable_any m_cvRun; // the run flag or the end request changed
     int m_bUpdate = 0;
     CLock m_lock;
     std::vector<_COUNTER_DATA> m_aCounter;
@@ -210,7 +211,6 @@ private:
     KWOT_REFRESH m_pfnRefresh = nullptr;
     KWOT_PREPARED m_pfnPrepared = nullptr;
     KWOT_REMOVED m_pfnRemoved = nullptr;
-    std::condition_variable_any m_cvRun;     // the run flag or the end request changed
     std::condition_variable_any m_cvHidden;  // the worker hid a timer, or ended
     std::atomic<std::thread::id> m_worker {};
 };
