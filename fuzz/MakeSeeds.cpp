@@ -38,6 +38,7 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "system/net/KwkSockBlock.h"
 #include "raster/DrawGraph.h"
 #include "raster/DrawText.h"
 #include "raster/ImgFile.h"
@@ -209,6 +210,17 @@ void SystemSeeds()
 
     // Two frames in one stream, cut into pieces of 5 bytes.
     Put("sock_frame", "two", {4, 3, 0, 0, 0, 'a', 'b', 'c', 1, 0, 0, 0, 'z'});
+    // A block as the socket helper sends it: whole (selector 0, one piece),
+    // in three pieces of up to 202 bytes, and cut short.
+    {
+        KWKSOCK_BLOCK block;
+        KwkSockBlockSet(block, "caption block", 13);
+        const auto* p = reinterpret_cast<const uint8_t*>(&block);
+        const std::vector<uint8_t> bytes(p, p + sizeof(block));
+        Put("kwksock_block", "whole", bytes, 171);
+        Put("kwksock_block", "pieces", bytes, 67);
+        Put("kwksock_block", "short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300), 171);
+    }
     PutText("online_reply", "status", "9001\x1b" "L3");
     PutText("online_reply", "reply", "101 0 L5 X1F F2.5 \x1b" "name \x1c" "0A0B");
 }

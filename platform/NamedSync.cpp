@@ -1,5 +1,7 @@
 #include "platform/NamedSync.h"
 
+#include "platform/ClockWait.h"
+
 #include <pthread.h>
 #include <sys/mman.h>
 
@@ -199,10 +201,59 @@ BOOL CKwNamedEvent::ResetEvent()
     return TRUE;
 }
 
+namespace {
+
+// The time-out runs on the virtual clock; the real waits are short slices
+// so that a nudge lost between a look and a wait costs no more.
+DWORD WaitVirtual(CEventShared* pShared, kw::CClockWait& wait)
+{
+    int r = LockRobust(&pShared->mutex, INFINITE);
+    if (r != 0 && r != EOWNERDEAD)
+        return WAIT_FAILED;
+    DWORD dwResult = WAIT_OBJECT_0;
+    while (!pShared->bSignaled) {
+        if (wait.TimedOut()) {
+            dwResult = WAIT_TIMEOUT;
+            break;
+        }
+        const timespec ts = Deadline(static_cast<DWORD>(kw::kClockWaitSlice.count()));
+        r = pthread_cond_clockwait(&pShared->cond, &pShared->mutex, CLOCK_MONOTONIC, &ts);
+        if (r == EOWNERDEAD)
+            pthread_mutex_consistent(&pShared->mutex);
+        else if (r != 0 && r != ETIMEDOUT) {
+            dwResult = WAIT_FAILED;
+            break;
+        }
+    }
+    if (dwResult == WAIT_OBJECT_0 && !pShared->bManualReset)
+        pShared->bSignaled = 0;
+    pthread_mutex_unlock(&pShared->mutex);
+    return dwResult;
+}
+
+} // namespace
+
 DWORD CKwNamedEvent::WaitForSingleObject(DWORD dwMilliseconds)
 {
     if (!m_pShared)
         return WAIT_FAILED;
+    CEventShared* pShared = m_pShared;
+    // A look without waiting never waits for the clock to step.
+    auto pWait = dwMilliseconds == 0 ? nullptr : kw::CClockWait::Begin(
+        dwMilliseconds,
+        [pShared]() -> int {
+            const int r = pthread_mutex_trylock(&pShared->mutex);
+            if (r == EOWNERDEAD)
+                pthread_mutex_consistent(&pShared->mutex);
+            else if (r != 0)
+                return kw::CClockWait::kUnknown;
+            const int bSignaled = pShared->bSignaled;
+            pthread_mutex_unlock(&pShared->mutex);
+            return bSignaled ? kw::CClockWait::kReady : kw::CClockWait::kNotReady;
+        },
+        [pShared] { pthread_cond_broadcast(&pShared->cond); }, "event");
+    if (pWait)
+        return WaitVirtual(pShared, *pWait);
     const timespec ts = Deadline(dwMilliseconds == INFINITE ? 0 : dwMilliseconds);
     int r = LockRobust(&m_pShared->mutex, dwMilliseconds);
     if (r == ETIMEDOUT)

@@ -1,0 +1,7 @@
+# The virtual clock of the tests and the timed waits that follow the clock.
+target_sources(KwPlatform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualClock.cpp
+)
+target_sources(platform_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tests/VirtualClockTest.cpp
+)

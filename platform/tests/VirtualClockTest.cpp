@@ -1,0 +1,145 @@
+#include "platform/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ClockWait.h"
+#include "platform/Event.h"
+#include "platform/ThreadName.h"
+
+namespace {
+
+// A virtual clock installed for one test.
+class CInstalledClock : public CKwVirtualClock {
+public:
+    CInstalledClock() { KwSetClock(this); }
+};
+
+std::thread Start(std::function<void()> fn) { return std::thread(KwClockThreadBody(std::move(fn))); }
+
+} // namespace
+
+TEST(VirtualClock, ThousandSleepsRunWithoutRealTime)
+{
+    CInstalledClock clock;
+    std::atomic<bool> bDone {false};
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread t = Start([&] {
+        for (int i = 0; i < 1000; ++i) Sleep(10);
+        bDone = true;
+    });
+    ASSERT_TRUE(clock.RunUntil([&] { return bDone.load(); })) << clock.GetStallReport();
+    t.join();
+    EXPECT_EQ(clock.Now(), 10000u);
+    EXPECT_EQ(GetTickCount64(), 10000u);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+}
+
+TEST(VirtualClock, DeadlinesWakeInTimeThenArrivalOrder)
+{
+    CInstalledClock clock;
+    std::mutex mutex;
+    std::vector<std::pair<char, uint64_t>> woken;
+    std::vector<std::thread> threads;
+    // Each sleeper reaches its wait before the next starts (RunFor(0) lets
+    // every thread reach a wait), so the two 7s keep their order.
+    for (const auto& sleeper : {std::pair {'A', 7}, std::pair {'B', 5}, std::pair {'C', 7}}) {
+        const char name = sleeper.first;
+        const int ms = sleeper.second;
+        threads.push_back(Start([&, name, ms] {
+            Sleep(static_cast<DWORD>(ms));
+            std::lock_guard lock(mutex);
+            woken.emplace_back(name, GetTickCount64());
+        }));
+        ASSERT_TRUE(clock.RunFor(0));
+    }
+    std::vector<std::pair<uint64_t, uint64_t>> steps;
+    clock.AddAdvanceListener([&](uint64_t nFrom, uint64_t nTo) { steps.emplace_back(nFrom, nTo); });
+    ASSERT_TRUE(clock.RunFor(10)) << clock.GetStallReport();
+    for (auto& t : threads) t.join();
+    const std::vector<std::pair<char, uint64_t>> expected {{'B', 5}, {'A', 7}, {'C', 7}};
+    EXPECT_EQ(woken, expected);
+    const std::vector<std::pair<uint64_t, uint64_t>> expectedSteps {{0, 5}, {5, 7}, {7, 10}};
+    EXPECT_EQ(steps, expectedSteps);
+}
+
+TEST(VirtualClock, TimedWaitsEndOnVirtualTimeOrWhenSignalled)
+{
+    CInstalledClock clock;
+    CKwEvent event(TRUE, FALSE);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool bFlag = false;
+    DWORD dwTimedOut = 0, dwSignalled = 0;
+    uint64_t nTimedOutAt = 0, nFlagAt = 0, nPredTimeoutAt = 0;
+    bool bPred = true, bPredTimeout = true;
+    std::atomic<int> nDone {0};
+    std::vector<std::thread> threads;
+    threads.push_back(Start([&] {
+        dwTimedOut = event.Wait(50);
+        nTimedOutAt = GetTickCount64();
+        ++nDone;
+    }));
+    threads.push_back(Start([&] {
+        dwSignalled = event.Wait(INFINITE);
+        ++nDone;
+    }));
+    threads.push_back(Start([&] {
+        std::unique_lock lock(mutex);
+        bPredTimeout = KwWaitFor(cv, lock, 30, [] { return false; });
+        nPredTimeoutAt = GetTickCount64();
+        bPred = KwWaitFor(cv, lock, INFINITE, [&] { return bFlag; });
+        nFlagAt = GetTickCount64();
+        ++nDone;
+    }));
+    ASSERT_TRUE(clock.RunFor(100)) << clock.GetStallReport();
+    EXPECT_EQ(dwTimedOut, static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(nTimedOutAt, 50u);
+    EXPECT_FALSE(bPredTimeout);
+    EXPECT_EQ(nPredTimeoutAt, 30u);
+    // Without a deadline left, a run that waits for more gives up at once.
+    EXPECT_FALSE(clock.RunUntil([&] { return nDone == 3; }));
+    event.SetEvent();
+    {
+        std::lock_guard lock(mutex);
+        bFlag = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(clock.RunUntil([&] { return nDone == 3; })) << clock.GetStallReport();
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(dwSignalled, static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(bPred);
+    EXPECT_EQ(nFlagAt, 100u);
+}
+
+TEST(VirtualClock, WatchdogNamesTheWaiters)
+{
+    CInstalledClock clock;
+    clock.SetWatchdog(200);
+    std::mutex outside;
+    std::unique_lock held(outside);
+    std::thread blocked = Start([&] {
+        KwNameThisThread("OutsideWait");
+        Sleep(5);
+        std::lock_guard lock(outside);
+    });
+    std::thread sleeper = Start([&] {
+        KwNameThisThread("Sleeper");
+        Sleep(1000);
+    });
+    EXPECT_FALSE(clock.RunFor(100));
+    const std::string strReport = clock.GetStallReport();
+    EXPECT_NE(strReport.find("\"OutsideWait\": blocked outside the clock"), std::string::npos) << strReport;
+    EXPECT_NE(strReport.find("\"Sleeper\": waits in Sleep until 1000 ms"), std::string::npos) << strReport;
+    held.unlock();
+    ASSERT_TRUE(clock.RunFor(1000)) << clock.GetStallReport();
+    blocked.join();
+    sleeper.join();
+}
