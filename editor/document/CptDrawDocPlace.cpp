@@ -4,6 +4,7 @@
 // conversion. Every row marks the document modified and sends
 // HINT_PROPERTIES_CHANGED.
 #include "editor/document/CptDrawDoc.h"
+#include "editor/document/DocHintShort.h"
 
 #include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/DocEditBoxes.h"
@@ -19,7 +20,7 @@ namespace {
 using Cmd = CCptDrawCommand;
 constexpr int NZ = KW_EDIT_NONZERO;
 constexpr int NONE = KW_EDIT_UPDATE_NONE;
-constexpr LPARAM P = HINT_PROPERTIES_CHANGED;
+using doc_hint_short::P;
 
 // The move list named by the application's settings; empty without one.
 CString MoveListPath() { return CString(DocDrawIni().GetMoveListPath()); }

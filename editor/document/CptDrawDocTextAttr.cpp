@@ -3,6 +3,7 @@
 // engine keeps in step with the text selection. The text layout and layer
 // commands join the same command-map block.
 #include "editor/document/CptDrawDoc.h"
+#include "editor/document/DocHintShort.h"
 
 #include <cmath>
 #include <list>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr LPARAM P = HINT_PROPERTIES_CHANGED;
+using doc_hint_short::P;
 constexpr UINT kFontListFirst = 34306, kFontListLast = 35304;
 
 // The texts of these commands' boxes, as the string table holds

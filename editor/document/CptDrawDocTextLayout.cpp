@@ -5,6 +5,7 @@
 // text-processing dialog. The current values come from the engine's default
 // text, which follows the text selection.
 #include "editor/document/CptDrawDoc.h"
+#include "editor/document/DocHintShort.h"
 
 #include <cmath>
 #include <memory>
@@ -27,7 +28,8 @@ namespace {
 
 using Cmd = CCptDrawCommand;
 using Call = std::function<int(CCptDrawDoc&, Cmd&)>;
-constexpr LPARAM P = HINT_PROPERTIES_CHANGED, L = HINT_LAYERS_CHANGED;
+using doc_hint_short::L;
+using doc_hint_short::P;
 
 std::u16string Num(int n)
 {

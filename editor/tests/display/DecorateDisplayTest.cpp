@@ -129,7 +129,14 @@ TEST_F(DecorateOnDisplay, AnEdgeBecomesABoardWhosePanelTakesAnOffset)
     EXPECT_EQ(State()["board"], std::vector<int>{0});
     ClickOn("gear");
     ASSERT_TRUE(WaitForState("board", {1})) << Shot("board panel");
-    ClickOn("offsetx");
+    // The panel lays its rows out as it first shows, so the field's place is
+    // read again until a click gives it the focus.
+    bool bFocused = false;
+    for (int i = 0; i < 3 && !bFocused; ++i) {
+        ClickOn("offsetx");
+        bFocused = WaitForState("focusx", {1});
+    }
+    ASSERT_TRUE(bFocused) << Shot("offset field");
     m_x.Key("End");
     m_x.Key("BackSpace");
     m_x.Type("-7");

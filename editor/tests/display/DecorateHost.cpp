@@ -81,6 +81,9 @@ private:
         str += Where("kind", &m_decorate.m_btKind);
         str += Where("gear", &m_decorate.m_btBoard);
         str += Where("offsetx", &m_decorate.m_wndBoard.m_rows[3].edValue);
+        const QWidget* pFocus = QApplication::focusWidget();
+        const QWidget* pOffsetX = &m_decorate.m_wndBoard.m_rows[3].edValue;
+        str += std::string("focusx ") + (pFocus && (pFocus == pOffsetX || pOffsetX->isAncestorOf(pFocus)) ? "1" : "0") + "\n";
         if (str == m_strLast) return;
         m_strLast = str;
         const std::string strTemp = m_strStateFile + ".new";
