@@ -211,6 +211,35 @@ protected:
     }
     bool WhiteAt(const QPoint& pt) { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; }
 
+    // A click into the X edit of the property page below the canvas. The
+    // page's number edits show their values selected; the X edit is the
+    // first of them right of the canvas's middle (the canvas status row's
+    // own edits are at the left). True once the edit has the focus and
+    // turns white, ready for keys.
+    bool ClickPageX(const QRect& canvas)
+    {
+        constexpr QRgb rgbSelected = 0xFF326EB4;
+        QPoint xEdit;
+        const auto findX = [&] {
+            const QImage screen = m_x.Grab();
+            for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
+                for (int x = canvas.center().x(); x < screen.width(); ++x)
+                    if (screen.pixel(x, y) == rgbSelected) {
+                        xEdit = QPoint(x + 8, y + 4);
+                        return true;
+                    }
+            return false;
+        };
+        if (!m_x.WaitFor(findX)) return false;
+        m_x.Click(xEdit.x(), xEdit.y());
+        return m_x.WaitFor([&] {
+            const QImage screen = m_x.Grab();
+            for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
+                if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
+            return false;
+        });
+    }
+
     // A rectangle with the 四角形 tool, from one point of the canvas to
     // another (fractions of its size); true once it shows.
     bool DrawRectangle(const QRect& canvas, double fx1, double fy1, double fx2, double fy2)
@@ -644,31 +673,7 @@ TEST_F(CptBoardOnDisplay, TheRectanglePageMovesTheRectangle)
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
     ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
 
-    // The page's edits show their numbers selected; the X edit is the
-    // first of them right of the canvas's middle, below it (the canvas
-    // status row's own edits are at the left).
-    constexpr QRgb rgbSelected = 0xFF326EB4;
-    QPoint xEdit;
-    const auto findX = [&] {
-        const QImage screen = m_x.Grab();
-        for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
-            for (int x = canvas.center().x(); x < screen.width(); ++x)
-                if (screen.pixel(x, y) == rgbSelected) {
-                    xEdit = QPoint(x + 8, y + 4);
-                    return true;
-                }
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(findX)) << Shot("page");
-    m_x.Click(xEdit.x(), xEdit.y());
-    // Keys go to the edit once it has the focus: it turns white.
-    const auto editFocused = [&] {
-        const QImage screen = m_x.Grab();
-        for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
-            if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(editFocused)) << Shot("focused");
+    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
     m_x.Type("100");
     m_x.Key("Return");
     // The rectangle, 384 wide, now starts at 100 of the caption's 1920.
@@ -700,31 +705,7 @@ TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
     m_x.Click(middle.x(), middle.y());
     m_x.Key("Right");
 
-    // The page's number edits show their values selected; the first below
-    // the canvas, right of its middle, is X (the file name above it is not
-    // selected).
-    constexpr QRgb rgbSelected = 0xFF326EB4;
-    QPoint xEdit;
-    const auto findX = [&] {
-        const QImage screen = m_x.Grab();
-        for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
-            for (int x = canvas.center().x(); x < screen.width(); ++x)
-                if (screen.pixel(x, y) == rgbSelected) {
-                    xEdit = QPoint(x + 8, y + 4);
-                    return true;
-                }
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(findX)) << Shot("page");
-    Shot("picture-page");
-    m_x.Click(xEdit.x(), xEdit.y());
-    const auto editFocused = [&] {
-        const QImage screen = m_x.Grab();
-        for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
-            if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(editFocused)) << Shot("focused");
+    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
     m_x.Type("100");
     m_x.Key("Return");
     // The picture, 300 wide, now starts at 100 of the caption's 1920.
