@@ -127,6 +127,7 @@ void CPropertyLogoPage::ShowProperty(int, CCptDrawObject* pObject)
 {
     m_pObject = pObject;
     auto* pLogo = dynamic_cast<CCptDrawLogo*>(pObject);
+    m_bShownLogo = pLogo != nullptr && pLogo->GetType() == LOGO_PAGE_KIND;
     if (pLogo == nullptr) return;
     PageEdit(*this, 8904)->SetWindowText(CString());
     const double values[] = {pLogo->GetLogoX(), pLogo->GetLogoY(), pLogo->GetLogoW(), pLogo->GetLogoH()};
@@ -149,7 +150,7 @@ void CPropertyLogoPage::ShowProperty(int, CCptDrawObject* pObject)
 
 void CPropertyLogoPage::ApplyProperty()
 {
-    if (m_pObject == nullptr || m_pObject->GetType() != LOGO_PAGE_KIND) return;
+    if (m_pObject == nullptr || !m_bShownLogo) return;
     ApplyFields(
         [this](CCptDrawCommand& command, int nID, int nKind, void* pValue) {
             // Compared in whole pixels, a position or size goes out as typed.

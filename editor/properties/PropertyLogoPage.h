@@ -26,6 +26,10 @@ protected:
     CPropertyReading ReadField(const CPropertyField& field) const override;
 
 private:
+    // Whether the shown object is a logo. An apply can come after the
+    // object is gone (the focus leaving an edit as the frame closes), so it
+    // never asks the object itself.
+    bool m_bShownLogo = false;
     // The shown width and height, whole pixels.
     int m_nShownWidth = 0;
     int m_nShownHeight = 0;

@@ -349,10 +349,9 @@ CCptDrawPicture* CPropertyPicturePage::OneSelectedPicture(CCptDrawDoc& doc)
 
 void CPropertyPicturePage::OnFileButton()
 {
-    auto* pPicture = dynamic_cast<CCptDrawPicture*>(m_pObject);
     CCptDrawDoc* pDoc = GetActivePropertyDoc();
-    if (pPicture == nullptr || pDoc == nullptr || pDoc->GetCommand() == nullptr) return;
-    int nLayer = pPicture->GetLayerNo();
+    if (m_pObject == nullptr || pDoc == nullptr || pDoc->GetCommand() == nullptr) return;
+    int nLayer = m_nLayerNo;
     CString strPath = m_strFilePath;
     if (!OpenPictureFileDialog(strPath, this, &nLayer)) return;
     CCptDrawCommand& command = *pDoc->GetCommand();
