@@ -136,6 +136,23 @@ void DrawChainLink(cairo_t* cr, const CInks& k)
     cairo_stroke(cr);
 }
 
+// The aspect link of the image pages, two rows tall: a closed chain
+// (linked) or the chain opened in the middle (broken).
+void DrawAspectLink(cairo_t* cr, bool bOpen)
+{
+    const CInks& k = s_normal;
+    const double dGap = bOpen ? 3 : 0;
+    RoundedRectPath(cr, 4.5, 2.5 - dGap / 2, 7, 16, 3.5);
+    cairo_set_source_rgb(cr, k.fore.r, k.fore.g, k.fore.b);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    RoundedRectPath(cr, 4.5, 13.5 + dGap / 2, 7, 16, 3.5);
+    cairo_set_source_rgb(cr, k.accent.r, k.accent.g, k.accent.b);
+    cairo_stroke(cr);
+}
+void DrawAspectLinked(cairo_t* cr, const CInks&) { DrawAspectLink(cr, false); }
+void DrawAspectBroken(cairo_t* cr, const CInks&) { DrawAspectLink(cr, true); }
+
 // A per-cent sign: sizes as percentages.
 void DrawPercent(cairo_t* cr, const CInks& k)
 {
@@ -748,6 +765,9 @@ const CPicture s_pictures[] = {
     {21433, 16, 16, DrawPointer, &s_normal, false},
     {21435, 16, 16, DrawChainLink, &s_normal, false},
     {21436, 16, 16, DrawChainLink, &s_disabled, false},
+    // The aspect link of the picture and image pages.
+    {21437, 16, 32, DrawAspectLinked, &s_normal, false},
+    {21438, 16, 32, DrawAspectBroken, &s_normal, false},
     {21443, 16, 16, DrawPercent, &s_normal, false},
     {21444, 16, 16, DrawPercent, &s_disabled, false},
     {21439, 20, 16, DrawFormatSD, &s_normal, false},

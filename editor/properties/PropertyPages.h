@@ -1,9 +1,10 @@
 #pragma once
 // The property pages of the pane, one per kind of object. The common,
-// text, fitting, ruby, figure, box, line and group pages have their own
-// pairs; the others are shells with their template, which show nothing
-// and send nothing until their own pages are built. The picture, anime and movie2 shells carry the link
-// check box the pane keeps in the registry.
+// text, fitting, ruby, figure, box, line, group, picture and logo pages
+// have their own pairs; the others are shells with their template, which
+// show nothing and send nothing until their own pages are built. The anime
+// and movie2 shells carry the link check box the pane keeps in the
+// registry.
 
 #include "editor/properties/PropertyBoxPages.h"
 #include "editor/properties/PropertyCommonPage.h"
@@ -11,6 +12,8 @@
 #include "editor/properties/PropertyFittingPage.h"
 #include "editor/properties/PropertyGroupPage.h"
 #include "editor/properties/PropertyLinePages.h"
+#include "editor/properties/PropertyLogoPage.h"
+#include "editor/properties/PropertyPicturePage.h"
 #include "editor/properties/PropertyRubyPage.h"
 #include "editor/properties/PropertyTextPage.h"
 
@@ -30,10 +33,6 @@ private:
     int m_nLinkCheck;
 };
 
-class CPropertyPicturePage : public CPropertyShellPage {
-public:
-    CPropertyPicturePage() : CPropertyShellPage(255, 5722, BST_CHECKED) {}
-};
 class CProperty3DPage : public CPropertyShellPage {
 public:
     CProperty3DPage() : CPropertyShellPage(254) {}
@@ -81,8 +80,4 @@ public:
 class CPropertyAfterEffectsPage : public CPropertyShellPage {
 public:
     CPropertyAfterEffectsPage() : CPropertyShellPage(310) {}
-};
-class CPropertyLogoPage : public CPropertyShellPage {
-public:
-    CPropertyLogoPage() : CPropertyShellPage(303) {}
 };

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include <QImage>
+
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/CodePage.h"
@@ -39,7 +41,8 @@ constexpr const char* s_pszKeyFile =
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
     "ID_FILE_OPEN,O,,ctrl,,開く\r\n"
     "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n"
-    "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n";
+    "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n"
+    "ID_CURSOR_PICTURE,F9,,,,静止画\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -199,6 +202,35 @@ protected:
         return QPoint(rc.left() + static_cast<int>(rc.width() * fx), rc.top() + static_cast<int>(rc.height() * fy));
     }
     bool WhiteAt(const QPoint& pt) { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; }
+
+    // A click into the X edit of the property page below the canvas. The
+    // page's number edits show their values selected; the X edit is the
+    // first of them right of the canvas's middle (the canvas status row's
+    // own edits are at the left). True once the edit has the focus and
+    // turns white, ready for keys.
+    bool ClickPageX(const QRect& canvas)
+    {
+        constexpr QRgb rgbSelected = 0xFF326EB4;
+        QPoint xEdit;
+        const auto findX = [&] {
+            const QImage screen = m_x.Grab();
+            for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
+                for (int x = canvas.center().x(); x < screen.width(); ++x)
+                    if (screen.pixel(x, y) == rgbSelected) {
+                        xEdit = QPoint(x + 8, y + 4);
+                        return true;
+                    }
+            return false;
+        };
+        if (!m_x.WaitFor(findX)) return false;
+        m_x.Click(xEdit.x(), xEdit.y());
+        return m_x.WaitFor([&] {
+            const QImage screen = m_x.Grab();
+            for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
+                if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
+            return false;
+        });
+    }
 
     // A rectangle with the 四角形 tool, from one point of the canvas to
     // another (fractions of its size); true once it shows.
@@ -633,34 +665,43 @@ TEST_F(CptBoardOnDisplay, TheRectanglePageMovesTheRectangle)
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
     ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
 
-    // The page's edits show their numbers selected; the X edit is the
-    // first of them right of the canvas's middle, below it (the canvas
-    // status row's own edits are at the left).
-    constexpr QRgb rgbSelected = 0xFF326EB4;
-    QPoint xEdit;
-    const auto findX = [&] {
-        const QImage screen = m_x.Grab();
-        for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
-            for (int x = canvas.center().x(); x < screen.width(); ++x)
-                if (screen.pixel(x, y) == rgbSelected) {
-                    xEdit = QPoint(x + 8, y + 4);
-                    return true;
-                }
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(findX)) << Shot("page");
-    m_x.Click(xEdit.x(), xEdit.y());
-    // Keys go to the edit once it has the focus: it turns white.
-    const auto editFocused = [&] {
-        const QImage screen = m_x.Grab();
-        for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
-            if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(editFocused)) << Shot("focused");
+    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
     m_x.Type("100");
     m_x.Key("Return");
     // The rectangle, 384 wide, now starts at 100 of the caption's 1920.
     const QPoint moved = At(canvas, (100 + 192) / 1920.0, 0.3), before = At(canvas, 0.3, 0.3);
     EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(moved) && !WhiteAt(before); })) << Shot("moved");
+}
+
+// The picture page as the operator uses it: a picture chosen in the file
+// dialog lands in the middle of the caption and its page shows at once; a
+// click into its X, a new value and Enter move the picture on the canvas.
+TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
+{
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(0xFFFFFFFF);
+    const std::string strPicture = Docs() + "/white.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(strPicture), "PNG"));
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F9");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
+    m_x.Type(strPicture);
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
+    const QPoint middle = At(canvas, 0.5, 0.5);
+    ASSERT_TRUE(m_x.WaitFor([&] { return WhiteAt(middle); })) << Shot("picture");
+    // The page was drawn while the dialog was active; a click on the
+    // picture and an arrow key's step show it again in the active window.
+    m_x.Click(middle.x(), middle.y());
+    m_x.Key("Right");
+
+    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    m_x.Type("100");
+    m_x.Key("Return");
+    // The picture, 300 wide, now starts at 100 of the caption's 1920.
+    const QPoint moved = At(canvas, (100 + 150) / 1920.0, 0.5);
+    EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(moved) && !WhiteAt(middle); })) << Shot("moved");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
 }
