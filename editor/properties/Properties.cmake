@@ -25,11 +25,3 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyLogoPageTest.cpp)
 kw_file_definitions(KW_TEST_PSPLUGIN_PATH="$<TARGET_FILE:editor_test_psplugin>"
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp)
-# Kept out of the unity batches, so that the batches of the files around
-# them stay as they were.
-set_source_files_properties(
-  ${CMAKE_CURRENT_LIST_DIR}/PropertyPicturePage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PropertyLogoPage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyLogoPageTest.cpp
-  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

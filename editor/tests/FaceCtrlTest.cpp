@@ -13,6 +13,7 @@
 #include "editor/controls/CptDrawColorDialog.h"
 #include "editor/styles/TextureDialog.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "platform/KeyState.h"
 
 namespace {
 
