@@ -10,6 +10,10 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PropertyBoxPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyLinePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyGroupPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyMediaPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyContImagePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyAnimePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyMoviePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
 target_sources(editor_tests PRIVATE
@@ -18,4 +22,14 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyTextPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyFittingRubyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyFigurePagesTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPointPagesTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPointPagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyMediaPagesTest.cpp)
+# Compiled on their own, so that the unity batches of the files before and
+# after them stay as they were.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyMediaPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyContImagePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyAnimePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyMoviePages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyMediaPagesTest.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
