@@ -6,7 +6,6 @@
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/objects/CptDrawAnime.h"
-#include "engine/primitives/KWRound.h"
 
 namespace {
 
@@ -127,20 +126,8 @@ BOOL CPropertyAnimePage::OnInitDialog()
     y = 3 * MY + 2 * H;
     MoveItem(6413, MX, y, 3 * MX + 20 * U, 2 * S);
     y = 4 * MY + 2 * H + 2 * S;
-    MoveItem(IDC_ASPECT, 2 * MX + 15 * U, y, U, 2 * H + MY);
-    const struct {
-        UINT nLabel, nEdit, nSpin, nSizeLabel, nBox, nSizeEdit, nSizeSpin;
-    } rows[] = {{6414, 6415, 6416, 6420, 6421, 6422, 6423}, {6417, 6418, 6419, 6424, 6425, 6426, 6427}};
-    for (const auto& r : rows) {
-        label(r.nLabel, MX, y);
-        MoveItem(r.nEdit, MX + 3 * U, y, 3 * U, H);
-        MoveItem(r.nSpin, MX + 6 * U, y, U, H);
-        label(r.nSizeLabel, 2 * MX + 7 * U, y, 2);
-        MoveItem(r.nBox, 2 * MX + 9 * U, y, 2 * U, H);
-        MoveItem(r.nSizeEdit, 2 * MX + 11 * U, y, 3 * U, H);
-        MoveItem(r.nSizeSpin, 2 * MX + 14 * U, y, U, H);
-        y += P;
-    }
+    const CGeometryRow rows[2] = {{6414, 6415, 6416, 6420, 6421, 6422, 6423}, {6417, 6418, 6419, 6424, 6425, 6426, 6427}};
+    y = MoveGeometryRows(rows, IDC_ASPECT, y, 2);
     MoveItem(6429, MX, y, 3 * MX + 20 * U, 2 * S);
     y += 2 * S + MY;
     const struct {
@@ -174,18 +161,10 @@ void CPropertyAnimePage::ShowProperty(int nKind, CCptDrawObject* pObject)
     number(6405, 6406, pAnime->GetStartNo());
     number(6408, 6409, pAnime->GetSceneCnt());
     number(6411, 6412, pAnime->GetDispScene());
-    const struct {
-        UINT nEdit, nSpin;
-        double dValue;
-    } pixels[] = {{6415, 6416, pAnime->GetAnimeX()},
-                  {6418, 6419, pAnime->GetAnimeY()},
-                  {6422, 6423, pAnime->GetAnimeWidth()},
-                  {6426, 6427, pAnime->GetAnimeHeight()}};
-    for (const auto& p : pixels) {
-        const int n = RoundHalfAway(p.dValue);
-        PageEdit(*this, p.nEdit)->SetDouble(n, 0, u"px", nullptr);
-        PageSpin(*this, p.nSpin)->SetPos32(n);
-    }
+    ShowPixels(6415, 6416, pAnime->GetAnimeX());
+    ShowPixels(6418, 6419, pAnime->GetAnimeY());
+    ShowPixels(6422, 6423, pAnime->GetAnimeWidth());
+    ShowPixels(6426, 6427, pAnime->GetAnimeHeight());
     SetEditTextFormat(GetDlgItem(6421), u" %d ", pAnime->GetAnimeBaseWidth());
     SetEditTextFormat(GetDlgItem(6425), u" %d ", pAnime->GetAnimeBaseHeight());
     const struct {

@@ -9,7 +9,6 @@
 #include "editor/document/CptDrawDoc.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/objects/CptDrawContImage.h"
-#include "engine/primitives/KWRound.h"
 
 namespace {
 
@@ -153,20 +152,8 @@ BOOL CPropertyContImagePage::OnInitDialog()
     y += P;
     MoveItem(8410, MX, y, nListWidth, 2 * S);
     y += 2 * S + MY;
-    const struct {
-        UINT nLabel, nEdit, nSpin, nSizeLabel, nBox, nSizeEdit, nSizeSpin;
-    } rows[] = {{8408, 8409, 8412, 8416, 8417, 8418, 8419}, {8413, 8414, 8415, 8420, 8421, 8422, 8423}};
-    MoveItem(IDC_ASPECT, 2 * MX + 15 * U, y, U, 2 * H + MY);
-    for (const auto& r : rows) {
-        label(r.nLabel, MX, y);
-        MoveItem(r.nEdit, MX + 3 * U, y, 3 * U, H);
-        MoveItem(r.nSpin, MX + 6 * U, y, U, H);
-        MoveItem(r.nSizeLabel, 2 * MX + 7 * U, y, 2 * U, HL);
-        MoveItem(r.nBox, 2 * MX + 9 * U, y, 2 * U, H);
-        MoveItem(r.nSizeEdit, 2 * MX + 11 * U, y, 3 * U, H);
-        MoveItem(r.nSizeSpin, 2 * MX + 14 * U, y, U, H);
-        y += P;
-    }
+    const CGeometryRow rows[2] = {{8408, 8409, 8412, 8416, 8417, 8418, 8419}, {8413, 8414, 8415, 8420, 8421, 8422, 8423}};
+    y = MoveGeometryRows(rows, IDC_ASPECT, y, 2);
     MoveItem(8411, MX, y, W, 2 * S);
     y += 2 * S + MY;
     label(8425, MX, y);
@@ -232,18 +219,10 @@ void CPropertyContImagePage::ShowProperty(int nKind, CCptDrawObject* pObject)
     };
     number(8403, 8404, pImage->GetFileListSize());
     number(8406, 8407, pImage->GetDispFrame());
-    const struct {
-        UINT nEdit, nSpin;
-        double dValue;
-    } pixels[] = {{8409, 8412, pImage->GetImageX()},
-                  {8414, 8415, pImage->GetImageY()},
-                  {8418, 8419, pImage->GetImageW()},
-                  {8422, 8423, pImage->GetImageH()}};
-    for (const auto& p : pixels) {
-        const int n = RoundHalfAway(p.dValue);
-        PageEdit(*this, p.nEdit)->SetDouble(n, 0, u"px", nullptr);
-        PageSpin(*this, p.nSpin)->SetPos32(n);
-    }
+    ShowPixels(8409, 8412, pImage->GetImageX());
+    ShowPixels(8414, 8415, pImage->GetImageY());
+    ShowPixels(8418, 8419, pImage->GetImageW());
+    ShowPixels(8422, 8423, pImage->GetImageH());
     SetEditTextFormat(GetDlgItem(8417), u" %d ", pImage->GetImageBaseW());
     SetEditTextFormat(GetDlgItem(8421), u" %d ", pImage->GetImageBaseH());
     number(8426, 8427, pImage->GetStartDelay());

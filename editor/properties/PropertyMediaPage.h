@@ -11,6 +11,16 @@ public:
     using CPropertyBasePage::CPropertyBasePage;
 
 protected:
+    // The X/width and Y/height rows: position label, edit and spin; size
+    // label, value box (the source's own size), edit and spin.
+    struct CGeometryRow {
+        UINT nLabel, nEdit, nSpin, nSizeLabel, nBox, nSizeEdit, nSizeSpin;
+    };
+    // Lays both rows out from y, the size label nSizeLabelCells wide and the
+    // aspect box beside both size spins; answers the y below them.
+    int MoveGeometryRows(const CGeometryRow (&rows)[2], UINT nAspect, int y, int nSizeLabelCells);
+    // A stored real rounded half away from zero: spin position and "%d" + "px".
+    void ShowPixels(UINT nEdit, UINT nSpin, double dValue);
     // Statics drawn framed on their own darker ground.
     void MakeValueBoxes(std::initializer_list<UINT> ids);
     // The aspect box: checked, with its linked and broken pictures and no

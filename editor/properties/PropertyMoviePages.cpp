@@ -6,7 +6,6 @@
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/objects/CptDrawMovie.h"
-#include "engine/primitives/KWRound.h"
 #include "platform/CrtNumbers.h"
 
 namespace {
@@ -158,20 +157,8 @@ BOOL CPropertyMovie2Page::OnInitDialog()
     MoveItem(6551, MX, MY, 3 * U, HL);
     MoveItem(6552, MX + 3 * U, MY, 15 * U, H);
     int y = H + 2 * MY;
-    MoveItem(IDC_MOVIE2_ASPECT, 2 * MX + 16 * U, y, U, 2 * H + MY);
-    const struct {
-        UINT nLabel, nEdit, nSpin, nSizeLabel, nBox, nSizeEdit, nSizeSpin;
-    } rows[] = {{6553, 6554, 6555, 6560, 6562, 6564, 6566}, {6557, 6558, 6559, 6561, 6563, 6565, 6567}};
-    for (const auto& r : rows) {
-        MoveItem(r.nLabel, MX, y, 3 * U, HL);
-        MoveItem(r.nEdit, MX + 3 * U, y, 3 * U, H);
-        MoveItem(r.nSpin, MX + 6 * U, y, U, H);
-        MoveItem(r.nSizeLabel, 2 * MX + 7 * U, y, 3 * U, HL);
-        MoveItem(r.nBox, 2 * MX + 10 * U, y, 2 * U, H);
-        MoveItem(r.nSizeEdit, 2 * MX + 12 * U, y, 3 * U, H);
-        MoveItem(r.nSizeSpin, 2 * MX + 15 * U, y, U, H);
-        y += P;
-    }
+    const CGeometryRow rows[2] = {{6553, 6554, 6555, 6560, 6562, 6564, 6566}, {6557, 6558, 6559, 6561, 6563, 6565, 6567}};
+    y = MoveGeometryRows(rows, IDC_MOVIE2_ASPECT, y, 3);
     const struct {
         UINT nLabel, nEdit, nSpin;
     } playing[] = {{6569, 6570, 6571}, {6572, 6573, 6574}, {6581, 6582, 0}, {6575, 6576, 6577}, {6578, 6579, 6580}};
@@ -191,18 +178,10 @@ void CPropertyMovie2Page::ShowProperty(int, CCptDrawObject* pObject)
     auto* pMovie = dynamic_cast<CCptDrawMovie2*>(pObject);
     if (pMovie == nullptr) return;
     GetDlgItem(6552)->SetWindowText(pMovie->GetMoviePath());
-    const struct {
-        UINT nEdit, nSpin;
-        double dValue;
-    } pixels[] = {{6554, 6555, pMovie->GetMovieX()},
-                  {6558, 6559, pMovie->GetMovieY()},
-                  {6564, 6566, pMovie->GetMovieWidth()},
-                  {6565, 6567, pMovie->GetMovieHeight()}};
-    for (const auto& p : pixels) {
-        const int n = RoundHalfAway(p.dValue);
-        PageEdit(*this, p.nEdit)->SetDouble(n, 0, u"px", nullptr);
-        PageSpin(*this, p.nSpin)->SetPos32(n);
-    }
+    ShowPixels(6554, 6555, pMovie->GetMovieX());
+    ShowPixels(6558, 6559, pMovie->GetMovieY());
+    ShowPixels(6564, 6566, pMovie->GetMovieWidth());
+    ShowPixels(6565, 6567, pMovie->GetMovieHeight());
     SetEditTextFormat(GetDlgItem(6562), u"%d ", static_cast<int>(pMovie->GetMovieOrgWidth()));
     SetEditTextFormat(GetDlgItem(6563), u"%d ", static_cast<int>(pMovie->GetMovieOrgHeight()));
     const int nFrames = static_cast<int>(pMovie->GetMovieOrgFrame());
