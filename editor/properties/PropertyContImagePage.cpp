@@ -141,14 +141,15 @@ BOOL CPropertyContImagePage::OnInitDialog()
     for (size_t i = 0; i < std::size(s_listButtons); ++i)
         MoveItem(s_listButtons[i], MX + W - U, MY + static_cast<int>(i) * (H + g_nGapY), U, H);
 
-    const auto label = [&](UINT nID, int x, int y) { MoveItem(nID, x, y, 3 * U, HL); };
+    // A number row from x: label nLabel, its edit and the edit's spin.
+    const auto number = [&](UINT nLabel, int x, int y) {
+        MoveItem(nLabel, x, y, 3 * U, HL);
+        MoveItem(nLabel + 1, x + 3 * U, y, 2 * U, H);
+        MoveItem(nLabel + 2, x + 5 * U, y, U, H);
+    };
     int y = 5 * MY + 4 * H;
-    label(8402, MX, y);
-    MoveItem(8403, MX + 3 * U, y, 2 * U, H);
-    MoveItem(8404, MX + 5 * U, y, U, H);
-    label(8405, 2 * MX + 6 * U, y);
-    MoveItem(8406, 2 * MX + 9 * U, y, 2 * U, H);
-    MoveItem(8407, 2 * MX + 11 * U, y, U, H);
+    number(8402, MX, y);
+    number(8405, 2 * MX + 6 * U, y);
     y += P;
     MoveItem(8410, MX, y, nListWidth, 2 * S);
     y += 2 * S + MY;
@@ -156,19 +157,11 @@ BOOL CPropertyContImagePage::OnInitDialog()
     y = MoveGeometryRows(rows, IDC_ASPECT, y, 2);
     MoveItem(8411, MX, y, W, 2 * S);
     y += 2 * S + MY;
-    label(8425, MX, y);
-    MoveItem(8426, MX + 3 * U, y, 2 * U, H);
-    MoveItem(8427, MX + 5 * U, y, U, H);
-    label(8428, 2 * MX + 6 * U, y);
-    MoveItem(8429, 2 * MX + 9 * U, y, 2 * U, H);
-    MoveItem(8430, 2 * MX + 11 * U, y, U, H);
-    label(8431, 3 * MX + 12 * U, y);
-    MoveItem(8432, 3 * MX + 15 * U, y, 2 * U, H);
-    MoveItem(8433, 3 * MX + 17 * U, y, U, H);
+    number(8425, MX, y);
+    number(8428, 2 * MX + 6 * U, y);
+    number(8431, 3 * MX + 12 * U, y);
     y += P;
-    label(8434, MX, y);
-    MoveItem(8435, MX + 3 * U, y, 2 * U, H);
-    MoveItem(8436, MX + 5 * U, y, U, H);
+    number(8434, MX, y);
 
     RouteToApply({8403, 8406, 8409, 8414, 8418, 8422, 8426, 8429, 8432, 8435});
     for (UINT nID : s_listButtons) {
