@@ -34,6 +34,23 @@ void DrawDelete(cairo_t* cr, const CInks& k)
     }
 }
 
+// Lines of a list with a plus at the end (append) or between two of them
+// (insert), the new place marked in the accent colour.
+void DrawListPlus(cairo_t* cr, const CInks& k, bool bInsert)
+{
+    const double yPlus = bInsert ? 7.5 : 12.5;
+    const double rows[2] = {2, bInsert ? 12.0 : 6.0};
+    for (double y : rows) {
+        cairo_rectangle(cr, 1, y, 9, 2);
+        Fill(cr, k.fore);
+    }
+    Line(cr, 1, yPlus, 8, yPlus, k.accent, 2);
+    Line(cr, 12, yPlus - 3.5, 12, yPlus + 3.5, k.light, 2);
+    Line(cr, 8.5, yPlus, 15.5, yPlus, k.light, 2);
+}
+void DrawListAppend(cairo_t* cr, const CInks& k) { DrawListPlus(cr, k, false); }
+void DrawListInsert(cairo_t* cr, const CInks& k) { DrawListPlus(cr, k, true); }
+
 // A pipette, bulb at the top right and tip at the bottom left, the glass
 // holding a drop of colour.
 void DrawEyedropper(cairo_t* cr, const CInks& k)
@@ -743,6 +760,11 @@ const CPicture s_pictures[] = {
     {20514, 20, 16, DrawFontFace, &s_normal, true},
     {21413, 16, 16, DrawDelete, &s_normal, false},
     {21414, 16, 16, DrawDelete, &s_disabled, false},
+    // The list buttons that add rows: append and insert.
+    {21409, 16, 16, DrawListAppend, &s_normal, false},
+    {21410, 16, 16, DrawListAppend, &s_disabled, false},
+    {21411, 16, 16, DrawListInsert, &s_normal, false},
+    {21412, 16, 16, DrawListInsert, &s_disabled, false},
     {21429, 16, 16, DrawEyedropper, &s_normal, false},
     {21430, 16, 16, DrawEyedropper, &s_disabled, false},
     {21455, 16, 16, DrawSave, &s_normal, false},

@@ -1,18 +1,20 @@
 #pragma once
 // The property pages of the pane, one per kind of object. The common,
-// text, fitting, ruby, figure, box, line, group, picture and logo pages
-// have their own pairs; the others are shells with their template, which
-// show nothing and send nothing until their own pages are built. The anime
-// and movie2 shells carry the link check box the pane keeps in the
-// registry.
+// text, fitting, ruby, figure, box, line, group, picture, logo, anime,
+// movie and continuous-image pages have their own pairs; the others are
+// shells with their template, which show nothing and send nothing until
+// their own pages are built.
 
+#include "editor/properties/PropertyAnimePage.h"
 #include "editor/properties/PropertyBoxPages.h"
 #include "editor/properties/PropertyCommonPage.h"
+#include "editor/properties/PropertyContImagePage.h"
 #include "editor/properties/PropertyFigurePage.h"
 #include "editor/properties/PropertyFittingPage.h"
 #include "editor/properties/PropertyGroupPage.h"
 #include "editor/properties/PropertyLinePages.h"
 #include "editor/properties/PropertyLogoPage.h"
+#include "editor/properties/PropertyMoviePages.h"
 #include "editor/properties/PropertyPicturePage.h"
 #include "editor/properties/PropertyRubyPage.h"
 #include "editor/properties/PropertyTextPage.h"
@@ -44,22 +46,6 @@ public:
 class CPropertySlidePage : public CPropertyShellPage {
 public:
     CPropertySlidePage() : CPropertyShellPage(261) {}
-};
-class CPropertyAnimePage : public CPropertyShellPage {
-public:
-    CPropertyAnimePage() : CPropertyShellPage(262, 6428, BST_CHECKED) {}
-};
-class CPropertyMoviePage : public CPropertyShellPage {
-public:
-    CPropertyMoviePage() : CPropertyShellPage(263) {}
-};
-class CPropertyMovie2Page : public CPropertyShellPage {
-public:
-    CPropertyMovie2Page() : CPropertyShellPage(282, 6568, BST_CHECKED) {}
-};
-class CPropertyContImagePage : public CPropertyShellPage {
-public:
-    CPropertyContImagePage() : CPropertyShellPage(287) {}
 };
 class CPropertyVideoPage : public CPropertyShellPage {
 public:

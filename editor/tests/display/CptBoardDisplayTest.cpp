@@ -42,7 +42,8 @@ constexpr const char* s_pszKeyFile =
     "ID_FILE_OPEN,O,,ctrl,,開く\r\n"
     "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n"
     "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n"
-    "ID_CURSOR_PICTURE,F9,,,,静止画\r\n";
+    "ID_CURSOR_PICTURE,F9,,,,静止画\r\n"
+    "ID_EDIT_CURSOR_CONT_IMAGE,F11,,,,連番静止画\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -704,4 +705,136 @@ TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
     const QPoint moved = At(canvas, (100 + 150) / 1920.0, 0.5);
     EXPECT_TRUE(m_x.WaitFor([&] { return WhiteAt(moved) && !WhiteAt(middle); })) << Shot("moved");
     EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
+}
+
+// The continuous-image page as the operator uses it: the 連番静止画 tool
+// and a click on the canvas ask for the files (red, green and blue
+// squares, chosen in that order); the page shows them as rows of its list.
+// The first row selected and "↓" put the green file first, which the canvas
+// now shows in the object's place, and the moved row stays selected.
+TEST_F(CptBoardOnDisplay, TheContinuousImagePageMovesAFileDownTheList)
+{
+    const std::filesystem::path folder = Docs() + "/squares";
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* pszName;
+        QRgb rgb;
+    } squares[] = {{"red.png", 0xFFFF0000}, {"green.png", 0xFF00FF00}, {"blue.png", 0xFF0000FF}};
+    for (const auto& sq : squares) {
+        QImage image(240, 240, QImage::Format_RGB32);
+        image.fill(sq.rgb);
+        ASSERT_TRUE(image.save(QString::fromStdString((folder / sq.pszName).string())));
+    }
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F11");
+    const QPoint at = At(canvas, 0.5, 0.5);
+    m_x.Click(at.x(), at.y());
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("dialog");
+    m_x.Type(folder.string());
+    m_x.Key("Return");
+    m_x.Type("\"red.png\" \"green.png\" \"blue.png\"");
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
+    // Off the centre mark of the selection.
+    const QPoint inside = at + QPoint(6, 6);
+    const auto colourAt = [&] { return m_x.Grab().pixel(inside); };
+    ASSERT_TRUE(m_x.WaitFor([&] { return colourAt() == 0xFFFF0000; })) << Shot("red");
+
+    // The list's header: the first row below the canvas with a long white
+    // run, its ends.
+    struct CRun {
+        int y = -1, left = -1, right = -1;
+    };
+    const auto header = [&](const QImage& screen) {
+        CRun h;
+        for (int y = canvas.bottom() + 40; y < screen.height() && h.y < 0; ++y) {
+            int nRun = 0;
+            for (int x = 0; x <= screen.width(); ++x) {
+                if (x < screen.width() && screen.pixel(x, y) == 0xFFFFFFFF) {
+                    ++nRun;
+                    continue;
+                }
+                if (nRun >= 150) h = CRun{y, x - nRun, x - 1};
+                nRun = 0;
+            }
+        }
+        return h;
+    };
+    CRun list;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (list = header(m_x.Grab())).y >= 0; })) << Shot("list");
+    // The docked pane shows the list's left part only: the operator drags
+    // the splitter at its right, which runs up past its title bar.
+    const auto splitter = [&](const QImage& screen) {
+        const auto isTitle = [](QRgb p) {
+            return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 0x34 && qRed(p) <= 0x44;
+        };
+        int yTitle = -1;
+        for (int y = list.y - 20; y > canvas.bottom() && yTitle < 0; --y)
+            if (isTitle(screen.pixel(list.left, y))) yTitle = y;
+        if (yTitle < 0) return QPoint(-1, -1);
+        for (int x = list.left; x + 1 < screen.width(); ++x)
+            if (isTitle(screen.pixel(x, yTitle)) && screen.pixel(x + 1, yTitle) == 0xFF555555) return QPoint(x + 3, yTitle);
+        return QPoint(-1, -1);
+    };
+    // The docks follow the splitter a step behind, so each step waits for it.
+    const QPoint from = splitter(m_x.Grab());
+    ASSERT_GE(from.x(), 0) << Shot("splitter");
+    m_x.Press(from.x(), from.y());
+    for (int dx = 50; dx <= 250; dx += 50) {
+        m_x.MoveTo(from.x() + dx, from.y());
+        m_x.WaitFor([&] { return splitter(m_x.Grab()).x() >= from.x() + dx - 5; }, 5000);
+    }
+    m_x.Release();
+
+    // The list buttons stand in a column right of the list, "..." first,
+    // each framed: a dark line over a light one at its top. The column's
+    // x is the first frame right of the list on its header's row.
+    const auto buttonTops = [&](const QImage& screen) {
+        std::vector<QPoint> tops;
+        const CRun h = header(screen);
+        if (h.y < 0) return tops;
+        int x = -1;
+        for (int xAt = h.right; xAt + 1 < screen.width() && x < 0; ++xAt)
+            if (screen.pixel(xAt, h.y + 5) == 0xFF141414 && screen.pixel(xAt + 1, h.y + 5) != 0xFF555555) x = xAt + 3;
+        if (x < 0) return tops;
+        for (int y = h.y - 5; y + 1 < screen.height(); ++y)
+            if (screen.pixel(x, y) == 0xFF141414 && screen.pixel(x, y + 1) == 0xFF969696) tops.emplace_back(x + 6, y);
+        return tops;
+    };
+    std::vector<QPoint> tops;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (tops = buttonTops(m_x.Grab())).size() >= 3; })) << Shot("buttons");
+    list = header(m_x.Grab());
+    // Row 0 (red) selected, then "↓", the third button.
+    int yHeaderEnd = list.y;
+    {
+        const QImage screen = m_x.Grab();
+        while (screen.pixel(list.left + 100, yHeaderEnd + 1) == 0xFFFFFFFF) ++yHeaderEnd;
+    }
+    // A point of a row clear of its text: the end of the name column.
+    const auto rowPoint = [&](int nRow, int nRowHeight) { return QPoint(list.left - 10, yHeaderEnd + 6 + nRow * nRowHeight); };
+    const QRgb rgbPlain = m_x.Grab().pixel(rowPoint(0, 0));
+    m_x.Click(list.left + 100, yHeaderEnd + 6);
+    QRgb rgbSelected = rgbPlain;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (rgbSelected = m_x.Grab().pixel(rowPoint(0, 0))) != rgbPlain; }))
+        << Shot("row-selected");
+    // The selected band's height, with the line between rows.
+    int nRowHeight = 1;
+    {
+        const QImage screen = m_x.Grab();
+        const QPoint at = rowPoint(0, 0);
+        int top = at.y(), bottom = at.y();
+        while (screen.pixel(at.x(), top - 1) == rgbSelected) --top;
+        while (screen.pixel(at.x(), bottom + 1) == rgbSelected) ++bottom;
+        nRowHeight = bottom - top + 2;
+    }
+    m_x.Click(tops[2].x(), tops[2].y() + 8);
+    EXPECT_TRUE(m_x.WaitFor([&] { return colourAt() == 0xFF00FF00; })) << Shot("green");
+    // The row moved stays selected.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const QImage screen = m_x.Grab();
+        return screen.pixel(rowPoint(1, nRowHeight)) == rgbSelected && screen.pixel(rowPoint(0, nRowHeight)) != rgbSelected;
+    })) << Shot("row-moved");
+    EXPECT_NE(Title().find('*'), std::string::npos) << Title();
 }

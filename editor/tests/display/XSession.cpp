@@ -213,6 +213,19 @@ void CXSession::Click(int x, int y)
     Sync();
 }
 
+void CXSession::Press(int x, int y)
+{
+    MoveTo(x, y);
+    XTestFakeButtonEvent(m_pDisplay, 1, True, CurrentTime);
+    Sync();
+}
+
+void CXSession::Release()
+{
+    XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
+    Sync();
+}
+
 void CXSession::Wheel(int x, int y, int nNotches)
 {
     MoveTo(x, y);

@@ -57,6 +57,10 @@ public:
     void MoveTo(int x, int y);
     void Click(int x, int y);
     void Drag(int x1, int y1, int x2, int y2);
+    // The left button pressed at a point and let go where the pointer is:
+    // a drag whose steps the test waits on.
+    void Press(int x, int y);
+    void Release();
     // Turns the wheel at a point by notches, towards the operator (down)
     // when positive.
     void Wheel(int x, int y, int nNotches);
