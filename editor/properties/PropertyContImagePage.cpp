@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr UINT IDS_UNDO_ANIME_PROPERTY = 20022;
+constexpr UINT IDS_UNDO_CONT_IMAGE_PROPERTY = 20022;
 constexpr UINT IDC_CONTIMAGE_LIST = 8401;
-constexpr UINT IDC_ASPECT = 8424;
+constexpr UINT IDC_CONT_IMAGE_ASPECT = 8424;
 
 constexpr UINT s_listButtons[] = {8437, 8438, 8439, 8440, 8441, 8443};
 
@@ -98,7 +98,7 @@ BOOL CPropertyContImagePage::OnInitDialog()
         {8420, u"STATIC", u"高さ : ", V, 0, 0, 0, 0},
         {8421, u"STATIC", u"0000 ", V, 0, 0, 0, 0},
         {8422, u"EDIT", nullptr, EDIT, 0, 0, 0, 0},
-        {IDC_ASPECT, u"BUTTON", u"", BS_AUTOCHECKBOX | V, 0, 0, 0, 0},
+        {IDC_CONT_IMAGE_ASPECT, u"BUTTON", u"", BS_AUTOCHECKBOX | V, 0, 0, 0, 0},
         {8411, u"STATIC", nullptr, V, 0, 0, 0, 0},
         {8425, u"STATIC", u"開始ウェイト: ", V, 0, 0, 0, 0},
         {8426, u"EDIT", nullptr, EDIT, 0, 0, 0, 0},
@@ -115,7 +115,7 @@ BOOL CPropertyContImagePage::OnInitDialog()
     SetItemPictures(8441, 21409, 21410);
     SetItemPictures(8443, 21411, 21412);
     MakeValueBoxes({8417, 8421});
-    MakeAspectBox(IDC_ASPECT);
+    MakeAspectBox(IDC_CONT_IMAGE_ASPECT);
     MakeSpin(8404, 8403, 0, 999);
     MakeSpin(8407, 8406, -1, 9999);
     MakeSpin(8412, 8409, 0, 9999);
@@ -154,7 +154,7 @@ BOOL CPropertyContImagePage::OnInitDialog()
     MoveItem(8410, MX, y, nListWidth, 2 * S);
     y += 2 * S + MY;
     const CGeometryRow rows[2] = {{8408, 8409, 8412, 8416, 8417, 8418, 8419}, {8413, 8414, 8415, 8420, 8421, 8422, 8423}};
-    y = MoveGeometryRows(rows, IDC_ASPECT, y, 2);
+    y = MoveGeometryRows(rows, IDC_CONT_IMAGE_ASPECT, y, 2);
     MoveItem(8411, MX, y, W, 2 * S);
     y += 2 * S + MY;
     number(8425, MX, y);
@@ -230,7 +230,7 @@ void CPropertyContImagePage::ApplyProperty()
     ApplyFields(
         [this](CCptDrawCommand& command, int nID, int nKind, void* pValue) {
             if (nID >= 2 && nID <= 5) *static_cast<double*>(pValue) = TypedReal(TypedEdit(nID));
-            if ((nID == 4 || nID == 5) && IsItemChecked(IDC_ASPECT)) nID += 2;
+            if ((nID == 4 || nID == 5) && IsItemChecked(IDC_CONT_IMAGE_ASPECT)) nID += 2;
             const auto* pImage = dynamic_cast<const CCptDrawContImage*>(m_pObject);
             const auto held = [pImage, nID] {
                 return nID == 8 ? pImage->GetStartDelay() : nID == 9 ? pImage->GetDispDelay()
@@ -241,7 +241,7 @@ void CPropertyContImagePage::ApplyProperty()
             const int nAnswer = command.SetActivePropertyContImage(nID, nKind, pValue);
             return bTiming ? TimingAnswer(nAnswer, nBefore, held(), *static_cast<int*>(pValue)) : nAnswer;
         },
-        IDS_UNDO_ANIME_PROPERTY);
+        IDS_UNDO_CONT_IMAGE_PROPERTY);
 }
 
 void CPropertyContImagePage::OnListButton(UINT nID)
@@ -288,6 +288,6 @@ void CPropertyContImagePage::OnListButton(UINT nID)
     if (pDoc->GetCommand()->SetActivePropertyContImageFileList(list) == 0) return;
     m_aSelectAgain = std::move(again);
     pDoc->SetModifiedFlag(TRUE);
-    pDoc->AddUndo(IDS_UNDO_ANIME_PROPERTY, 0);
+    pDoc->AddUndo(IDS_UNDO_CONT_IMAGE_PROPERTY, 0);
     pDoc->UpdateAllViews(nullptr, HINT_PROPERTIES_CHANGED, nullptr);
 }

@@ -429,6 +429,9 @@ TEST_F(CptBoardOnDisplay, ClosingTheMainWindowWithAModifiedCaptionAsksAndCancelK
     const auto close = [&](EWay way) {
         const auto main = Main();
         ASSERT_TRUE(main.has_value());
+        // Keys reach the editor only once the window manager has given the
+        // main window back its focus after the last question.
+        ASSERT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot("not-active");
         switch (way) {
         case EWay::AltF4: m_x.Key("F4", {"Alt_L"}); break;
         case EWay::TitleBarButton:

@@ -88,6 +88,18 @@ protected:
         const QPoint pt = Centre(strName);
         m_x.Click(pt.x(), pt.y());
     }
+    // Clicks into a field until it has the keys, as reported by the host's
+    // "focus" line: keys sent before the window manager makes the window
+    // active are lost, and a panel lays its rows out only as it first
+    // shows, so the field's place is read again for each click.
+    bool ClickInto(const std::string& strName, const std::vector<int>& focus)
+    {
+        for (int i = 0; i < 3; ++i) {
+            ClickOn(strName);
+            if (WaitForState("focus", focus)) return true;
+        }
+        return false;
+    }
 
     CXSession m_x;
     CKwProcess m_host;
@@ -109,7 +121,7 @@ TEST_F(DecorateOnDisplay, AnEdgeBecomesABoardWhosePanelTakesAnOffset)
     ASSERT_TRUE(WaitForState("slot", {1, 0, 5, 0, 0, 0, 0})) << Shot("no report");
 
     // A width typed and entered.
-    ClickOn("size");
+    ASSERT_TRUE(ClickInto("size", {1, 0})) << Shot("width field");
     m_x.Key("End");
     m_x.Key("BackSpace");
     m_x.Type("12");
@@ -129,14 +141,7 @@ TEST_F(DecorateOnDisplay, AnEdgeBecomesABoardWhosePanelTakesAnOffset)
     EXPECT_EQ(State()["board"], std::vector<int>{0});
     ClickOn("gear");
     ASSERT_TRUE(WaitForState("board", {1})) << Shot("board panel");
-    // The panel lays its rows out as it first shows, so the field's place is
-    // read again until a click gives it the focus.
-    bool bFocused = false;
-    for (int i = 0; i < 3 && !bFocused; ++i) {
-        ClickOn("offsetx");
-        bFocused = WaitForState("focusx", {1});
-    }
-    ASSERT_TRUE(bFocused) << Shot("offset field");
+    ASSERT_TRUE(ClickInto("offsetx", {0, 1})) << Shot("offset field");
     m_x.Key("End");
     m_x.Key("BackSpace");
     m_x.Type("-7");

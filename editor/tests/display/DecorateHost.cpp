@@ -81,9 +81,12 @@ private:
         str += Where("kind", &m_decorate.m_btKind);
         str += Where("gear", &m_decorate.m_btBoard);
         str += Where("offsetx", &m_decorate.m_wndBoard.m_rows[3].edValue);
+        // The fields that have the keys: the application's focus is only
+        // there once the window manager made the window active.
         const QWidget* pFocus = QApplication::focusWidget();
-        const QWidget* pOffsetX = &m_decorate.m_wndBoard.m_rows[3].edValue;
-        str += std::string("focusx ") + (pFocus && (pFocus == pOffsetX || pOffsetX->isAncestorOf(pFocus)) ? "1" : "0") + "\n";
+        const auto focused = [pFocus](const QWidget* p) { return pFocus && (pFocus == p || p->isAncestorOf(pFocus)); };
+        str += std::string("focus ") + (focused(&m_decorate.m_edSize[0]) ? "1" : "0") + " " +
+               (focused(&m_decorate.m_wndBoard.m_rows[3].edValue) ? "1" : "0") + "\n";
         if (str == m_strLast) return;
         m_strLast = str;
         const std::string strTemp = m_strStateFile + ".new";
