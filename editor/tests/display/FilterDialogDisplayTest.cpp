@@ -126,10 +126,13 @@ TEST_F(FilterEditorOnDisplay, TheBevelDialogTakesTypingAndTheWheelAndPreviewsThe
     const QRect sample = dialog["sample"];
     const int s = std::min(sample.width() * 3 / 4, sample.height() * 3 / 4);
     const QPoint square = sample.center() - QPoint(s / 2, s / 2);
-    const QImage screen = m_x.Grab();
-    EXPECT_GT(qGray(screen.pixel(square + QPoint(2, 2))), qGray(screen.pixel(square + QPoint(s - 3, s - 3))))
-        << Shot("sample");
-    EXPECT_EQ(screen.pixel(sample.topLeft() + QPoint(1, 1)), 0xFF808080u) << Shot("sample-ground");
+    // Read once the dialog has drawn it, which a loaded machine delays.
+    const auto sampleShown = [&] {
+        const QImage screen = m_x.Grab();
+        return qGray(screen.pixel(square + QPoint(2, 2))) > qGray(screen.pixel(square + QPoint(s - 3, s - 3))) &&
+               screen.pixel(sample.topLeft() + QPoint(1, 1)) == 0xFF808080u;
+    };
+    EXPECT_TRUE(m_x.WaitFor(sampleShown, 10000)) << Shot("sample");
 
     const QPoint preview = Centre(dialog["preview"]);
     m_x.Click(preview.x(), preview.y());
