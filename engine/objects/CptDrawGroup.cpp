@@ -384,6 +384,10 @@ CRect CCptDrawGroup::Create_CalcBodyRect()
             r.right = std::max(r.right, fb.left + pGray->m_nWidth),
             r.bottom = std::max(r.bottom, fb.top + pGray->m_nHeight);
     }
+    // No member took part, or members of damaged places lie further apart
+    // than a rectangle's size holds: the group has no body.
+    if (r.left > r.right || r.top > r.bottom || int64_t(r.right) - r.left > kMax || int64_t(r.bottom) - r.top > kMax)
+        return CRect();
     return r;
 }
 
