@@ -30,7 +30,8 @@ public:
 
     // pPreferred, when it is free, is the surface given (a plane's upload
     // asks for a surface that already holds most of the plane).
-    HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface, IMvSurface* pPreferred = nullptr)
+    HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface) { return GetSurfaceFromPool(kCgArgbP, ppSurface); }
+    HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface, IMvSurface* pPreferred)
     {
         return GetSurfaceFromPool(kCgArgbP, ppSurface, pPreferred);
     }

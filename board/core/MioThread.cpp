@@ -217,18 +217,21 @@ CMioThread::CUploadRecord* CMioThread::FindRecord(IMvSurface* pSurface)
     return &m_uploads.back();
 }
 
-// The newest surface that holds this plane and looks free; the pool gives
-// another when it is not, and the upload then copies what that one lacks.
+// The newest surface that holds this plane and is back in its pool (no
+// reference, nothing pending: the mixer's nodes keep their last content
+// referenced). The pool gives another when it was taken meanwhile, and the
+// upload then copies what that one lacks.
 IMvSurface* CMioThread::PreferredSurface(int nPlane)
 {
     IMvSurface* pBest = nullptr;
     uint64_t nBest = 0;
     for (const auto& r : m_uploads) {
         if (r.nPlane != nPlane || r.nWriteCount <= nBest) continue;
+        const auto* pObject = dynamic_cast<const CMvUnknown*>(r.pSurface);
         uint32_t nRead = 1, nWrite = 1;
         r.pSurface->GetReadCount(&nRead);
         r.pSurface->GetWriteCount(&nWrite);
-        if (nRead == 0 && nWrite == 0) {
+        if (pObject && pObject->GetRefCount() == 0 && nRead == 0 && nWrite == 0) {
             pBest = r.pSurface;
             nBest = r.nWriteCount;
         }
