@@ -501,6 +501,7 @@ void CMioThread::FillOpenGlBuffer(int32_t nKind)
         std::lock_guard bufferLock(m_csOpenGl[nIndex]);
         const size_t nBytes = std::min<size_t>(size_t(lock.ulRowPitchInBytes) * lock.ulRowCount, m_nOpenGlBufferBytes);
         std::memcpy(m_pOpenGlBuffers[nIndex].load(), lock.pBuffer, nBytes);
+        if (m_fnOpenGlFillHook) m_fnOpenGlFillHook(nIndex);
         m_bOpenGlFilled[nIndex].store(1);
         m_nOpenGlLastIndex.store(nIndex);
     }

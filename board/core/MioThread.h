@@ -162,6 +162,9 @@ public:
 
     // Tests: sees each layer list before it goes to the mixer.
     void SetLayerHookForTest(std::function<void(const CLayerList&)> fnHook) { m_fnLayerHook = std::move(fnHook); }
+    // Tests: runs while the OpenGL buffer nIndex is being filled, under its
+    // lock.
+    void SetOpenGlFillHookForTest(std::function<void(int)> fnHook) { m_fnOpenGlFillHook = std::move(fnHook); }
     // Tests and benchmarks: every plane upload copies the whole plane.
     void SetFullUploadForTest(bool bFull) { m_bFullUpload = bFull; }
     // Rows copied by plane uploads since construction.
@@ -274,4 +277,5 @@ private:
     std::unique_ptr<CKw3DPBuf2> m_p3DPBuf2;
     std::unique_ptr<CAudioDirect> m_pAudioDirect;
     std::function<void(const CLayerList&)> m_fnLayerHook;
+    std::function<void(int)> m_fnOpenGlFillHook;
 };

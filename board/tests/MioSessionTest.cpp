@@ -186,3 +186,28 @@ TEST_F(MioSession, DestructionStopsTheFrameStateAndThePlayersInOrder)
     EXPECT_LT(at("[0:0]~CMioSession"), at("[0:0]~CMioThread END"));
     EXPECT_LT(at("[0:0]~CMioThread END"), static_cast<std::ptrdiff_t>(lines.size()));
 }
+
+TEST_F(MioSession, InternalSuperModeWithKeyOneKeysCaptureZeroAndMakesItTheBackground)
+{
+    CMioBase& board = Board();
+    board.m_bPortLists = 1;
+    board.m_inputPorts = {{1, false, false, true}, {2, false, false, true}};
+    board.m_outputPorts = {Outputs(true, 1, 4)};
+    CMioSession* p = Session(0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(CaptureOf(p, 1), (std::vector<uint32_t>{2, 0, 5}));
+    CMioThread& t = *p->GetMioThread();
+    EXPECT_TRUE(t.SetInternalSuperMode(true, 1));
+    EXPECT_TRUE(t.GetInternalSuperMode());
+    EXPECT_EQ(CaptureOf(p, 0), (std::vector<uint32_t>{1, 2, 5}));
+    EXPECT_EQ(CaptureOf(p, 1), (std::vector<uint32_t>{0, 0, 5}));
+    CMioTpCompositor& compositor = *Io(p).GetCompositor(0);
+    EXPECT_TRUE(compositor.IsBackgroundInput(Io(p).GetCapture(0)));
+    EXPECT_TRUE(t.IsChanged());
+    // Key mode 0 gives the key back to capture 1 as its fill.
+    EXPECT_TRUE(t.SetInternalSuperMode(true, 0));
+    EXPECT_EQ(CaptureOf(p, 0), (std::vector<uint32_t>{1, 0, 5}));
+    EXPECT_EQ(CaptureOf(p, 1), (std::vector<uint32_t>{2, 0, 5}));
+    EXPECT_TRUE(t.SetInternalSuperMode(false, 0));
+    EXPECT_FALSE(compositor.IsBackgroundInput(Io(p).GetCapture(0)));
+}

@@ -231,6 +231,33 @@ TEST_F(MioThread, OpenGlRingBuffersAndSwitches)
     Clock()->StepUnits(8);
 }
 
+// A renderer reading a buffer under its lock never sees the ring write it:
+// the fill holds the same lock.
+TEST_F(MioThread, OpenGlBuffersAreFilledUnderTheirLocks)
+{
+    const SMvResolutionInfo r = Resolution720p();
+    CMioThread& t = *Session(0, r)->GetMioThread();
+    t.SetOpenGlInputVideo(true);
+    std::vector<int> free;
+    t.SetOpenGlFillHookForTest([&](int nIndex) {
+        std::thread renderer([&] {
+            CCriticalSection* pLock = t.GetOpenGlBufferCriticalSection(nIndex);
+            if (pLock->TryLock()) {
+                free.push_back(nIndex);
+                pLock->Unlock();
+            }
+        });
+        renderer.join();
+    });
+    for (int f = 0; f < 5; ++f) Tick(t, r);
+    t.SetOpenGlFillHookForTest({});
+    EXPECT_TRUE(free.empty()) << ::testing::PrintToString(free);
+    // Progressive frames fill the four buffers in turn.
+    EXPECT_EQ(t.GetOpenGlVideoBufferNowIdx(), 0);
+    for (int n = 0; n < 4; ++n) EXPECT_TRUE(t.GetOpenGlBufferEnable(n));
+    Clock()->StepUnits(4);
+}
+
 TEST_F(MioThread, OpenGlBuffersOfA4KBoardHoldAWholeFrame)
 {
     Board(Resolution2160p()).m_b4K = 1;
@@ -329,21 +356,32 @@ TEST_F(MioThread, APlaneWrittenDuringUploadsNeverArrivesTorn)
     CMioSession* pSession = Session(0, r);
     CMioThread& t = Thread(pSession);
     CKwfbCs& plane = *pSession->m_pPlanes[0];
+    // Each frame the writer is let go for two whole-plane writes, which
+    // race the upload that the frame starts at once.
+    std::atomic<int> nRound {0};
     std::atomic<bool> bStop {false};
+    CKwEvent go;
     std::thread writer([&] {
-        for (uint32_t n = 0; !bStop; ++n) {
-            std::lock_guard lock(plane);
-            plane.ClearCol(n & 1 ? 0xFF0000FFu : 0xFFFF0000u);
+        for (uint32_t n = 0; !bStop;) {
+            go.Wait(100);
+            for (int i = 0; i < 2; ++i, ++n) {
+                std::lock_guard lock(plane);
+                plane.ClearCol(n & 1 ? 0xFF0000FFu : 0xFFFF0000u);
+            }
+            ++nRound;
         }
     });
     size_t nTorn = 0;
     for (int f = 0; f < 12; ++f) {
         m_lists.clear();
+        const int nBefore = nRound;
+        go.SetEvent();
         t.OutputFrame(0);
         const std::vector<uint8_t> bytes = SurfaceBytes(m_lists[0].surfaces[0]);
         const auto* px = reinterpret_cast<const uint32_t*>(bytes.data());
         const size_t n = bytes.size() / 4;
         nTorn += std::count(px, px + n, px[0]) != static_cast<std::ptrdiff_t>(n);
+        while (nRound == nBefore) std::this_thread::yield();
         Clock()->StepUnits(2);
     }
     bStop = true;
