@@ -21,6 +21,8 @@ namespace {
 
 constexpr uint64_t kMaxBackStep = 600000000;   // 60 s of 100-ns ticks
 constexpr uint32_t kSettingSeventeen = 17;
+// Below this a copy is not worth a hand-over to the helper thread.
+constexpr uint32_t kMinSplitRows = 64;
 constexpr HRESULT kLiveDveFail = static_cast<HRESULT>(0x80004005u);
 
 // The field slot of a sample kind: kinds 1 and 4 use the first.
@@ -270,13 +272,16 @@ void CMioThread::UploadPlane(int nPlane, uint64_t nTime)
         const uint32_t nDstPitch = lock.ulRowPitchInBytes;
         const uint32_t nRowBytes = std::min(nSrcPitch, nDstPitch);
         auto* pDst = static_cast<uint8_t*>(lock.pBuffer);
-        const auto copyRows = [&](uint32_t nFirst, uint32_t nEnd) {
+        const std::function<void(uint32_t, uint32_t)> copyPart = [&](uint32_t nFirst, uint32_t nEnd) {
             if (nSrcPitch == nDstPitch)
                 std::memcpy(pDst + size_t(nFirst) * nDstPitch, pSrc + size_t(nFirst) * nSrcPitch,
                             size_t(nEnd - nFirst) * nSrcPitch);
             else
                 for (uint32_t y = nFirst; y < nEnd; ++y)
                     std::memcpy(pDst + size_t(y) * nDstPitch, pSrc + size_t(y) * nSrcPitch, nRowBytes);
+        };
+        const auto copyRows = [&](uint32_t nFirst, uint32_t nEnd) {
+            m_uploadSplitter.Run(nFirst, nEnd, kMinSplitRows, copyPart);
             m_nUploadedRows += nEnd - nFirst;
         };
         const uint64_t nCount = pPlane->GetWriteCount();
