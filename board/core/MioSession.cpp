@@ -193,18 +193,22 @@ bool CMioSession::_SetupFlexEngine(CMioBase* pBoard, int32_t, const SMvResolutio
         hr = m_pInputOutput->CreateTopology(m_nChannel, bUhd ? "TopologyU" : "Topology");
         if (SUCCEEDED(hr)) {
             if (m_nChannel == 0) SetupCaptures();
-            if (!SetupCompositor(fillOnly)) return false;
+            if (!SetupCompositor()) return false;
         }
     }
 
-    if (m_pIoDevice) {
-        m_pIoDevice->AccessOutputSetting(3, kSettingKeyPresent, &nKeyPresent, sizeof nKeyPresent, m_nKeyOutput);
+    // The settings concern the channel's own output streams, which only
+    // its own topology object reaches; the board's face answers for a
+    // topology without streams.
+    IMvIODeviceControl* pDevice = m_pInputOutput ? static_cast<IMvIODeviceControl*>(m_pInputOutput) : m_pIoDevice;
+    if (pDevice) {
+        pDevice->AccessOutputSetting(3, kSettingKeyPresent, &nKeyPresent, sizeof nKeyPresent, m_nKeyOutput);
         int64_t nZero = 0;
-        m_pIoDevice->AccessOutputSetting(3, 3, &nZero, sizeof nZero, m_nFillOutput);
-        m_pIoDevice->AccessOutputSetting(3, 4, &nZero, sizeof nZero, m_nFillOutput);
+        pDevice->AccessOutputSetting(3, 3, &nZero, sizeof nZero, m_nFillOutput);
+        pDevice->AccessOutputSetting(3, 4, &nZero, sizeof nZero, m_nFillOutput);
         for (const uint32_t nFill : fillOnly) {
-            m_pIoDevice->AccessOutputSetting(3, 3, &nZero, sizeof nZero, nFill);
-            m_pIoDevice->AccessOutputSetting(3, 4, &nZero, sizeof nZero, nFill);
+            pDevice->AccessOutputSetting(3, 3, &nZero, sizeof nZero, nFill);
+            pDevice->AccessOutputSetting(3, 4, &nZero, sizeof nZero, nFill);
         }
     }
 
@@ -283,9 +287,8 @@ bool CMioSession::SetupCaptures()
     return false;
 }
 
-bool CMioSession::SetupCompositor(const std::vector<uint32_t>& fillOnly)
+bool CMioSession::SetupCompositor()
 {
-    (void)fillOnly;
     CMioTpInputOutput& io = *m_pInputOutput;
     const bool bUhd = m_resolution.ulWidth > 1920;
     std::vector<IMvSdiVideoOutputConnector*> fills;
@@ -299,19 +302,19 @@ bool CMioSession::SetupCompositor(const std::vector<uint32_t>& fillOnly)
             if (nBit != 0) io.GetSdiOutputConnectorByBit(static_cast<uint32_t>(nBit), &p);
             return p;
         };
+        // A pair whose fill the card lacks is left out.
+        const auto add = [&](int32_t nFillBit, int32_t nKeyBit) {
+            IMvSdiVideoOutputConnector* pFill = lookUp(nFillBit);
+            if (!pFill || fills.size() >= kMaxOutputs) return;
+            fills.push_back(pFill);
+            keys.push_back(nKeyBit != 0 ? lookUp(nKeyBit) : nullptr);
+        };
         for (const OUTPUT_PORT_ST& rec : m_outputPorts) {
             if (rec.primary != (m_nChannel == 0)) continue;
             const int32_t nKeyBit = bUhd ? rec.uhdKey : rec.key;
             if (nKeyBit != 0) bRecordKey = true;
-            if (fills.size() < kMaxOutputs) {
-                fills.push_back(lookUp(bUhd ? rec.uhdFill : rec.fill));
-                keys.push_back(nKeyBit != 0 ? lookUp(nKeyBit) : nullptr);
-            }
-            for (const auto& [nFill, nKey] : bUhd ? rec.uhdMore : rec.more) {
-                if (fills.size() >= kMaxOutputs) break;
-                fills.push_back(lookUp(nFill));
-                keys.push_back(nKeyBit != 0 && nKey != 0 ? lookUp(nKey) : nullptr);
-            }
+            add(bUhd ? rec.uhdFill : rec.fill, nKeyBit);
+            for (const auto& [nFill, nKey] : bUhd ? rec.uhdMore : rec.more) add(nFill, nKeyBit != 0 ? nKey : 0);
         }
         for (size_t i = 0; i < fills.size(); ++i)
             if ((fills[i] && !Usable(fills[i])) || (keys[i] && !Usable(keys[i]))) return false;

@@ -150,5 +150,5 @@ private:
     // The frame state and the players of an earlier set-up go.
     void TearDownPlayers();
     bool SetupCaptures();
-    bool SetupCompositor(const std::vector<uint32_t>& fillOnly);
+    bool SetupCompositor();
 };

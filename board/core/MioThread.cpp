@@ -455,11 +455,16 @@ void CMioThread::_OutputField(uint64_t nClock, int32_t nKind)
         ? m_pInputOutput->SetCompositorSurface(m_nCompositorIndex, nKind, nClock, list.nCount, list.surfaces,
                                                list.levels, list.codes, list.formats, list.polarities, nullptr)
         : MV_E_FAIL;
-    if (FAILED(hr)) {
-        WriteMioLog(u"[%d:%d]SetCompositorSurface Error[%s]", m_nBoardIndex, m_nChannel, MvErrorText(hr).c_str());
+    // Without a compositor (its topology could not be made) the call
+    // answers success, yet nothing reads the layers: their surfaces go
+    // back to their pools as after a failure, or the pools run dry.
+    const bool bComposed = m_pInputOutput && m_pInputOutput->GetCompositor(m_nCompositorIndex);
+    if (FAILED(hr) || !bComposed) {
+        if (FAILED(hr))
+            WriteMioLog(u"[%d:%d]SetCompositorSurface Error[%s]", m_nBoardIndex, m_nChannel, MvErrorText(hr).c_str());
         if (m_pEngineManager)
             for (int i = 0; i < list.nCount; ++i) m_pEngineManager->SignalAllCompletions(list.surfaces[i]);
-        return;
+        if (FAILED(hr)) return;
     }
     CMovie* pMovie = m_pSession ? m_pSession->GetMovie() : nullptr;
     if (m_bMovieAudioReady && pMovie) pMovie->OutputAudio(m_nMovieAudio, GetState() == 2, nClock);

@@ -132,6 +132,8 @@ TEST_F(MioSession, ConnectorListsChooseByResolutionAndKeyMarks)
          {{1, false, false, false}, {2, false, false, true}}, {1, 4}, {1, 2, 6}, {}, "Topology00"},
         {"both marked key: two fill-only captures", Resolution1080i(),
          {{1, false, false, true}, {2, false, false, true}}, {1, 4}, {1, 0, 5}, {2, 0, 5}, "Topology00"},
+        {"a further pair without a key drives a fill only", Resolution1080i(),
+         {{1, false, false, false}}, {1, 4, 16}, {1, 0, 5}, {}, "Topology00"},
         {"4K takes the 4K entries", Resolution2160p(),
          {{1, false, false, false}, {2, true, false, false}}, {2, 8}, {2, 0, 5}, {}, "TopologyU00"},
     };
@@ -140,7 +142,8 @@ TEST_F(MioSession, ConnectorListsChooseByResolutionAndKeyMarks)
         CMioBase& board = Board(c.r);
         board.m_bPortLists = 1;
         board.m_inputPorts = c.inputs;
-        board.m_outputPorts = {Outputs(true, 1, 4, 2, 8), Outputs(false, 16, 0)};
+        board.m_outputPorts = {Outputs(true, 1, 4, 2, 8), Outputs(false, 32, 0)};
+        if (c.outputs.size() == 3) board.m_outputPorts[0].more = {{16, 0}};
         CMioSession* p = Session(0, c.r);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(OutputsUsed(p), c.outputs);

@@ -16,8 +16,10 @@
 #include "platform/CodePage.h"
 #include "board/core/MioTpCapture.h"
 #include "board/core/MioTpCompositor.h"
+#include "board/core/MvErrorText.h"
 #include "board/tests/SessionFixture.h"
 #include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VbFaults.h"
 #include "tools/vboard/VirtualClock.h"
 
 namespace {
@@ -431,4 +433,106 @@ TEST_F(MioThread, SettersWaitForTheFrameInProgress)
     EXPECT_FALSE(bLayerLockHeld);
     t.SetLayerHookForTest({});
     Clock()->StepUnits(8);
+}
+
+// Failures on the frame path are logged and the frame goes on: a plane
+// whose pool runs dry gives no surface while the other layers still go,
+// and a channel without a compositor gives its surfaces back.
+TEST_F(MioThread, FramePathFailuresAreLoggedAndTheFrameGoesOn)
+{
+    const SMvResolutionInfo r = Resolution720p();
+    CMioThread& t = Thread(Session(0, r));
+    const int32_t order[4] = {1, 91, 0, 0};
+    t.GetComposeLayer().Set(order);
+    m_debug.Clear();
+    VbInjectFault("pool.get", 1, MV_E_TIME_OUT);
+    Tick(t, r);
+    EXPECT_TRUE(m_debug.Has("[0:0]GetSurfaceFromPoolCgArgbP Full Surface TimeOut"));
+    ASSERT_EQ(m_lists.size(), 1u);
+    ASSERT_EQ(m_lists[0].nCount, 2);
+    EXPECT_EQ(m_lists[0].surfaces[0], nullptr);
+    EXPECT_EQ(m_lists[0].codes[1], 91);
+    Clock()->StepUnits(4);
+}
+
+TEST_F(MioThread, WithoutACompositorTheLayersGoBackToTheirPool)
+{
+    const SMvResolutionInfo r = Resolution720p();
+    VbInjectFault("topology.create", 1, MV_E_FAIL);
+    CMioSession* pSession = Session(0, r);
+    ASSERT_NE(pSession, nullptr);   // a failed topology is not reported
+    EXPECT_EQ(pSession->m_pInputOutput->GetCompositor(0), nullptr);
+    EXPECT_EQ(pSession->m_pInputOutput->GetCaptureCount(), 0);
+    CMioThread& t = *pSession->GetMioThread();
+    // The topology object answers success for a missing compositor, so
+    // nothing is logged; the plane surfaces still come back, and the pool
+    // never runs dry.
+    for (uint32_t f = 0; f < 20; ++f) t.OutputFrame(f);
+    t.PlaneStream(0).m_fields[0].pSource.Release();
+    uint32_t nFree = 0, nInUse = 9, nMax = 0;
+    pSession->m_pEngineManager->GetSurfacePool(CEngineManager::kCgArgbP)->GetCounts(&nFree, &nInUse, &nMax);
+    EXPECT_EQ(nInUse, 0u);
+    EXPECT_FALSE(m_debug.Has("[0:0]GetSurfaceFromPoolCgArgbP Full Surface TimeOut"));
+}
+
+TEST_F(MioThread, AFailedCompositorCallIsLoggedAndGivesTheLayersBack)
+{
+    const SMvResolutionInfo r = Resolution720p();
+    CMioSession* pSession = Session(0, r);
+    CMioThread& t = *pSession->GetMioThread();
+    m_debug.Clear();
+    VbInjectFault("node.content", 1, MV_E_FAIL);
+    t.OutputFrame(0);
+    t.PlaneStream(0).m_fields[0].pSource.Release();
+    EXPECT_TRUE(m_debug.Has("[0:0]SetCompositorSurface Error[" + kw::Utf16ToUtf8(MvErrorText(MV_E_FAIL)) + "]"));
+    uint32_t nFree = 0, nInUse = 9, nMax = 0;
+    pSession->m_pEngineManager->GetSurfacePool(CEngineManager::kCgArgbP)->GetCounts(&nFree, &nInUse, &nMax);
+    EXPECT_EQ(nInUse, 0u);
+    Clock()->StepUnits(4);
+}
+
+TEST_F(MioThread, CopiesIntoTheFourTwoTwoFourPools)
+{
+    CMioSession* pSession = Session(0);
+    CMioThread& t = *pSession->GetMioThread();
+    CEngineManager& pools = *pSession->m_pEngineManager;
+    const auto source = [&](bool bProgressive) {
+        TMvSmartPtr<IMvSurface> p;
+        EXPECT_EQ(bProgressive ? pools.GetSurfaceFromPoolArgbP(&p) : pools.GetSurfaceFromPoolArgbI(&p), MV_NOERROR);
+        p->SignalWriteCompletion();
+        p->SetTimeStampInfo(123456);
+        return p;
+    };
+    const struct { const char* what; bool bProgressive; bool bInterlacedCopy; uint32_t ePolarity; } cases[] = {
+        {"a frame by its description", true, false, keMvPolarityProgressiveFrame},
+        {"a field by its description", false, false, keMvPolarityFirstField},
+        {"a field of polarity 2", false, true, keMvPolaritySecondField},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMvSmartPtr<IMvSurface> pSource = source(c.bProgressive);
+        TMvSmartPtr<IMvSurface> pOut;
+        ASSERT_EQ(c.bInterlacedCopy ? t.CopySurface4224I(c.ePolarity, pSource, &pOut) : t.CopySurface4224(pSource, &pOut),
+                  MV_NOERROR);
+        SMvSurfaceDescription d {};
+        d.size = sizeof d;
+        pOut->GetSurfaceDescription(&d);
+        EXPECT_EQ(d.eFormat, keMvSurfaceFormatYUAYVA4224);
+        EXPECT_EQ(d.ePolarity, c.ePolarity);
+        uint64_t nTime = 0;
+        pOut->GetTimeStampInfo(&nTime);
+        EXPECT_EQ(nTime, 123456u);
+        pools.SignalAllCompletions(pOut);
+    }
+    // A failed copy is logged and both surfaces are given back.
+    m_debug.Clear();
+    TMvSmartPtr<IMvSurface> pSource = source(false);
+    TMvSmartPtr<IMvSurface> pOut;
+    VbInjectFault("engine.copy", 1, MV_E_FAIL);
+    EXPECT_EQ(t.CopySurface4224I(1, pSource, &pOut), MV_E_FAIL);
+    EXPECT_EQ(pOut.p(), nullptr);
+    EXPECT_TRUE(m_debug.Has("[0:0]CopySurface4224I:CopySurface[" + kw::Utf16ToUtf8(MvErrorText(MV_E_FAIL)) + "]"));
+    uint32_t nRead = 9;
+    pSource->GetReadCount(&nRead);
+    EXPECT_EQ(nRead, 0u);
 }
