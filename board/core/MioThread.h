@@ -40,7 +40,7 @@ class CMioTpInputOutput;
 
 class CMioThread {
 public:
-    // Layer codes of the compose order.
+    // The OpenGL ring: four buffers of one ARGB field (HD) or frame (4K).
     static constexpr int32_t kOpenGlBufferCount = 4;
     static constexpr uint32_t kOpenGlBufferBytesHd = 1920 * 540 * 4;
     static constexpr uint32_t kOpenGlBufferBytes4K = 3840 * 2160 * 4;
