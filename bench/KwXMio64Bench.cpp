@@ -5,18 +5,32 @@
 // caller in log mode 2, the writer thread running. BM_AudioMux mixes two
 // stereo sources of one 29.97 frame with gain ramps into four channels;
 // BM_SurfaceGetDrop takes a 4K ARGB surface from its pool and drops it.
+// BM_OutputFrame is one frame of a channel's frame state with four planes
+// in its order (argument: 0 at 2160p none rewritten, 1 one whole plane
+// rewritten per frame, 2 a 200-row band rewritten, 3 at 1080i all four
+// rewritten), the mixer left out of the time; x_memcpy is against a memcpy
+// of one frame (which the reference's repeats serve partly from the cache;
+// memcpy4_ms copies four frames between distinct buffers), rows the rows
+// uploaded per frame.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "bench/BenchTiming.h"
 #include "board/core/EngineManager.h"
 #include "board/core/PixelRoutines.h"
+#include "board/core/FrameTiming.h"
 #include "board/core/ThreadLog.h"
+#include "board/tests/SessionRig.h"
+#include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VirtualClock.h"
+#include "tools/vboard/VirtualMachine.h"
 
 namespace {
 
@@ -165,6 +179,92 @@ void BM_SurfaceGetDrop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SurfaceGetDrop)->Unit(benchmark::kMicrosecond);
+
+void BM_OutputFrame(benchmark::State& state)
+{
+    const int nCase = static_cast<int>(state.range(0));
+    const SMvResolutionInfo r = nCase == 3 ? Resolution1080i() : Resolution2160p();
+    VbLoadMachine("");
+    CVirtualClock* pClock = VbMachine().Clock(0);
+    pClock->SetTime(0);
+    CSessionRig rig;
+    rig.Board(r).m_b4K = r.ulWidth == 3840;
+    CMioSession* pSession = rig.Session(0, r);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    CMioThread& t = *pSession->GetMioThread();
+    const int32_t order[4] = {1, 2, 3, 4};
+    t.GetComposeLayer().Set(order);
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    pSession->m_pInputOutput->GetSdiOutputConnectorByBit(1, &pFill);
+    uint64_t nLastClock = 0;
+    t.SetLayerHookForTest([&](const CMioThread::CLayerList& list) {
+        if (list.nKind != 2) nLastClock = list.nClock;
+    });
+    const uint64_t nDelay = FrameCountToTime(2, r);
+    const uint32_t nUnitsPerFrame = r.eScanMode >= 3 ? 1 : 2;
+    uint32_t nFrame = 0;
+    double dTotalMs = 0;
+    const auto mixed = [&] {
+        // The mixer takes the frame on its own thread before the next.
+        const uint64_t nOut = nLastClock + nDelay;
+        pClock->SetTime(FrameCountToTime(TimeToFrameCount(nOut, r) - nUnitsPerFrame + 1, r));
+        CVbOutputFrame frame;
+        VbGetOutputFrame(pFill, nOut, &frame, 5000);
+    };
+    // Warm-up: the pools make their surfaces on first demand, and each
+    // plane's surfaces come to hold it.
+    for (int i = 0; i < 8; ++i) {
+        t.OutputFrame(nFrame++);
+        mixed();
+    }
+    const uint64_t nRowsBefore = t.GetUploadedRowCount();
+    for (auto _ : state) {
+        // The writers' drawing is theirs, not the frame's.
+        for (int p = 0; p < 4; ++p) {
+            CKwfbCs& plane = *pSession->m_pPlanes[p];
+            const bool bWrite = nCase == 3 || (nCase == 1 && p == 0)
+                || (nCase == 2 && p == 0);
+            if (!bWrite) continue;
+            std::lock_guard lock(plane);
+            if (nCase == 2) {
+                plane.ReportWrite(960, 1160);
+                std::memset(plane.GetBufferByte() + size_t(960) * plane.GetLineByte(), nFrame & 0xFF,
+                            size_t(200) * plane.GetLineByte());
+            } else {
+                std::memset(plane.GetBufferByte(), nFrame & 0xFF, plane.GetSize());
+            }
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        t.OutputFrame(nFrame++);
+        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dMs / 1000.0);
+        dTotalMs += dMs;
+        mixed();
+    }
+    t.SetLayerHookForTest({});
+    const size_t nBytes = size_t(r.ulWidth) * r.ulHeight * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dFrameMs = dTotalMs / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = dFrameMs;
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["x_memcpy"] = dFrameMs / dMemcpy;
+    // The same bytes as the planes copy, four frames between distinct
+    // buffers, so that the reference is not served from the cache.
+    std::vector<uint8_t> srcs(nBytes * 4, 1), dsts(nBytes * 4);
+    const double dMemcpy4 = BestMs([&] {
+        for (int i = 0; i < 4; ++i) std::memcpy(dsts.data() + i * nBytes, srcs.data() + i * nBytes, nBytes);
+        benchmark::DoNotOptimize(dsts.data());
+    });
+    state.counters["memcpy4_ms"] = dMemcpy4;
+    state.counters["rows"] = static_cast<double>(t.GetUploadedRowCount() - nRowsBefore) / state.iterations();
+    pClock->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_OutputFrame)->DenseRange(0, 3)->ArgName("case")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // render buffer, 31 the effect movie, 91 and 92 layers without a surface of
 // their own; 0 and any other value add no layer.
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/CriticalSection.h"
@@ -46,7 +47,9 @@ public:
     bool BindPlane(CKwfbCs* pPlane);
 
     // The stream's state, written and read by the copy thread during the
-    // frame output; the fade values are set from other threads.
+    // frame output; the fade values are set from other threads and read
+    // by the next field, so they are atomic (relaxed: a new value takes
+    // effect at some next field, nothing is ordered by it).
     TMvSmartPtr<IMvUnknown> m_pEngineManager;
     uint32_t m_nSizeClass = 0;
     bool m_bStandardDefinition = false;
@@ -60,9 +63,9 @@ public:
         uint8_t bOutputPresent = 0;
         TMvSmartPtr<IMvSurface> pRead;
         TMvSmartPtr<IMvEffectSettings> pEffect;
-        float fLevel = 1.0f;
+        std::atomic<float> fLevel {1.0f};
     } m_fields[2];
-    bool m_bFadeActive = false;
+    std::atomic<bool> m_bFadeActive {false};
     bool m_bSourceFrameReady = false;
     bool m_bInUse = false;
     HRESULT m_hrLastRead = S_OK;

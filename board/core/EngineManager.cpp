@@ -240,12 +240,12 @@ CEngineManager::~CEngineManager()
     m_pSystemConfiguration.Release();
 }
 
-HRESULT CEngineManager::GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface)
+HRESULT CEngineManager::GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred)
 {
     IMvSurfacePool* pPool = m_pSurfacePools[ePool];
     if (!pPool) return E_FAIL;
     const CPoolRow& row = s_pools[ePool];
-    const HRESULT hr = pPool->GetSurface(kSurfaceTimeout, ppSurface);
+    const HRESULT hr = pPool->GetSurface(kSurfaceTimeout, ppSurface, pPreferred);
     if (FAILED(hr)) {
         WriteMioLog(row.pszGetError, m_nBoardIndex, m_nChannel, hr, ErrorName(hr).c_str());
         if (ePool == kArgbP) {

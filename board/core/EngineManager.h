@@ -28,7 +28,13 @@ public:
                    int32_t nStreamingCount, int32_t nPipelineDepth, const SMvResolutionInfo& resolution,
                    int32_t nBoardIndex, int32_t nChannel);
 
+    // pPreferred, when it is free, is the surface given (a plane's upload
+    // asks for a surface that already holds most of the plane).
     HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface) { return GetSurfaceFromPool(kCgArgbP, ppSurface); }
+    HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface, IMvSurface* pPreferred)
+    {
+        return GetSurfaceFromPool(kCgArgbP, ppSurface, pPreferred);
+    }
     HRESULT GetSurfaceFromPoolArgbP(IMvSurface** ppSurface) { return GetSurfaceFromPool(kArgbP, ppSurface); }
     HRESULT GetSurfaceFromPoolArgbI(IMvSurface** ppSurface) { return GetSurfaceFromPool(kArgbI, ppSurface); }
     HRESULT GetSurfaceFromPool4224P(IMvSurface** ppSurface) { return GetSurfaceFromPool(k4224P, ppSurface); }
@@ -86,7 +92,7 @@ protected:
     ~CEngineManager() override;
 
 private:
-    HRESULT GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface);
+    HRESULT GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred = nullptr);
     // Steps 2 to 9 of a copy into the output format, shared by the copy and
     // the volume; a failure has given back both buffers.
     HRESULT PrepareCopy(uint64_t nTimeStamp, uint32_t ePolarity, IMvAudioSamples* pSource,

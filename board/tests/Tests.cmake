@@ -17,3 +17,8 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BoardConfigManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TopologyNoticesTest.cpp
 )
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwfbCsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioThreadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioSessionTest.cpp
+)

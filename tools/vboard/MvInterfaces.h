@@ -165,6 +165,7 @@ public:
     virtual HRESULT GetCompanion(IMvSdiVideoOutputConnector** ppCompanion) = 0;
     virtual HRESULT GetEmbeddedAudioPairCount(uint32_t* pCount) = 0;
     virtual HRESULT GetEmbeddedAudioOutputPairsEnumerator(IMvEmbeddedAudioOutputPairConnectorsEnumerator** ppEnum) = 0;
+    virtual HRESULT IsUsable(bool* pUsable) = 0;
     // The caller sets the size (96).
     virtual HRESULT GetConnectorSettings(SMvSdiVideoOutputConnectorSettings* pSettings) = 0;
     virtual HRESULT SetConnectorSettings(const SMvSdiVideoOutputConnectorSettings& settings) = 0;

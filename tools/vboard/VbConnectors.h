@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/vboard/MvInterfaces.h"
+#include "tools/vboard/VbFaults.h"
 
 // A BGRA picture (the key as alpha), rows packed.
 struct CVbPicture {
@@ -79,6 +80,15 @@ HRESULT VbEnumerate(const std::vector<TMvSmartPtr<TConcrete>>& list, TEnum** pp)
     return MvHandOut<TEnum>(new TVbEnumerator<TEnum, TItem>(std::move(items)), pp);
 }
 
+// A connector's usability: usable unless the fault point
+// "connector.usable" fails the call.
+inline HRESULT VbConnectorUsable(bool* p)
+{
+    if (!p) return MV_E_INVALID_PARAMETER;
+    *p = SUCCEEDED(VbFaultAt("connector.usable"));
+    return MV_NOERROR;
+}
+
 class CVbInputConnector : public CMvUnknown, public IMvSdiVideoInputConnector {
 public:
     CVbInputConnector(uint32_t nCard, uint32_t nPosition, uint32_t nPairs, std::string strSource)
@@ -94,7 +104,8 @@ public:
     HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
     HRESULT GetCompanion(IMvSdiVideoInputConnector** pp) override { return MvHandOut<IMvSdiVideoInputConnector>(m_pCompanion, pp); }
     HRESULT GetEmbeddedAudioPairCount(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPairs; return MV_NOERROR; }
-    HRESULT IsUsable(bool* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = true; return MV_NOERROR; }
+    // Fault point "connector.usable": a failure answers not usable.
+    HRESULT IsUsable(bool* p) override { return VbConnectorUsable(p); }
 
     uint32_t Card() const { return m_nCard; }
     // "bars", "black" or "still:<path>".
@@ -128,6 +139,7 @@ public:
     HRESULT SetConnectorSettings(const SMvSdiVideoOutputConnectorSettings& settings) override;
     HRESULT GetPositionNumber(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPosition; return MV_NOERROR; }
     HRESULT GetCompanion(IMvSdiVideoOutputConnector** pp) override { return MvHandOut<IMvSdiVideoOutputConnector>(m_pCompanion, pp); }
+    HRESULT IsUsable(bool* p) override { return VbConnectorUsable(p); }
     HRESULT GetEmbeddedAudioPairCount(uint32_t* p) override { if (!p) return MV_E_INVALID_PARAMETER; *p = m_nPairs; return MV_NOERROR; }
 
     uint32_t Card() const { return m_nCard; }

@@ -1,0 +1,388 @@
+#include "board/core/MioSession.h"
+
+#include <cstring>
+
+#include "board/actions/FullFade.h"
+#include "board/actions/RollSp.h"
+#include "board/core/BoardConfigManager.h"
+#include "board/core/EngineManager.h"
+#include "board/core/KwfbCs.h"
+#include "board/core/MioThread.h"
+#include "board/core/MioTpInputOutput.h"
+#include "board/core/ThreadLog.h"
+#include "board/players/Movie.h"
+#include "board/players/Sound.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int32_t kPipelineDepth = 30;
+constexpr int32_t kMaxOutputs = 16;
+constexpr uint32_t kCreatorWait = 2000;
+constexpr uint32_t kSettingKeyPresent = 18;
+
+bool IsOutputBit(int32_t n) { return n == 1 || n == 2 || n == 4 || n == 8; }
+
+template <class T>
+bool Usable(T* pConnector)
+{
+    bool bUsable = false;
+    return pConnector && SUCCEEDED(pConnector->IsUsable(&bUsable)) && bUsable;
+}
+
+} // namespace
+
+CMioSession::CMioSession() = default;
+
+CMioSession::~CMioSession()
+{
+    WriteMioLog(u"[%d:%d]~CMioSession", m_nBoardIndex, m_nChannel);
+    if (m_pMioThread) m_pMioThread->StopClear();
+    if (m_pSound) m_pSound->ClearAll();
+    if (CMovie* pMovie = m_pMovie.load()) {
+        pMovie->Clear(0);
+        pMovie->Clear(1);
+    }
+    if (CEfMovie* pEfMovie = m_pEfMovie.load()) {
+        pEfMovie->Clear(1);
+        pEfMovie->Clear(0);
+    }
+    StopThreads();
+    TearDownPlayers();
+    m_pEngineManager.Release();
+    m_pInputOutput = nullptr;
+    m_pIoDevice = nullptr;
+    if (m_pConfigManager) m_pConfigManager->_Release();
+    m_pConfigManager.Release();
+    m_pClock.Release();
+    m_pFlexEngine.Release();
+    m_pSpareSurface.Release();
+    m_pSystemConfiguration.Release();
+}
+
+bool CMioSession::_SetBoardInfo(CMioBase* pBoard, int32_t nOutputType, const SMvResolutionInfo& resolution, int32_t)
+{
+    if (!pBoard) {
+        m_pBoard = nullptr;
+        m_nSetupStatus = -1;
+        m_nFillOutput = m_nFillOutputType = 0;
+        return false;
+    }
+    if (pBoard->m_cards.empty() || !IsOutputBit(nOutputType)) {
+        m_nFillOutput = m_nFillOutputType = 0;
+        m_nSetupStatus = -1;
+        return false;
+    }
+    m_pBoard = pBoard;
+    m_bDviBufInp = pBoard->m_bDviBufInp;
+    m_b3DPBufMode = pBoard->m_b3DPBufMode;
+    m_b3DPBufFrameMode = pBoard->m_b3DPBufFrameMode;
+    m_n3DPBufSelect = pBoard->m_n3DPBufSelect;
+    m_nPBuf2SurfaceKind = pBoard->m_nPBuf2SurfaceKind;
+    m_nInitMode = pBoard->m_nInitMode;
+    m_bPortLists = pBoard->m_bPortLists;
+    m_inputPorts = pBoard->m_inputPorts;
+    m_outputPorts = pBoard->m_outputPorts;
+    m_b4K = pBoard->m_b4K;
+    m_bArgb = pBoard->m_bArgb;
+    m_bSimul = pBoard->m_bSimul;
+    m_nFillOutput = m_nFillOutputType = static_cast<uint32_t>(nOutputType);
+    m_nSetupStatus = 0;
+
+    m_resolution = resolution;
+    switch (resolution.eScanMode) {
+    case 1: m_nScanClass = 0; break;
+    case 2: m_nScanClass = 1; break;
+    case 3: m_nScanClass = 2; break;
+    default: break;
+    }
+    switch (resolution.ulWidth) {
+    case 1920: m_nSizeClass = 0; break;
+    case 720: m_nSizeClass = 1; break;
+    case 1280: m_nSizeClass = 2; break;
+    case 3840: m_nSizeClass = 3; break;
+    default: break;
+    }
+    m_nBitDepth = resolution.ulComponentBitCount;
+    return true;
+}
+
+HRESULT CMioSession::_GetIoDevice(CBoardConfigManager* pManager)
+{
+    IMvIODeviceControl* pControl = nullptr;
+    const HRESULT hr = pManager ? pManager->GetIoDeviceControl(&pControl) : MV_E_FAIL;
+    if (FAILED(hr) || !pControl) {
+        if (m_pBoard) m_pBoard->SetLastError(u"Unable to get the io device interface");
+        return FAILED(hr) ? hr : MV_E_FAIL;
+    }
+    m_pIoDevice = pControl;
+    switch (m_nFillOutput) {
+    case 1: m_nKeyOutput = 4; break;
+    case 2: m_nKeyOutput = 8; break;
+    default: m_nKeyOutput = m_nFillOutput; break;
+    }
+    // The outputs' delay ranges are read only for outputs the manager
+    // reports available, and it never reports one.
+    return MV_NOERROR;
+}
+
+bool CMioSession::_SetupFlexEngine(CMioBase* pBoard, int32_t, const SMvResolutionInfo& resolution, int32_t)
+{
+    if (!pBoard || pBoard->m_cards.empty()) return false;
+    const CMioCardRecord& card = pBoard->m_cards.front();
+
+    SMvFlexEngineConfiguration config {};
+    config.size = sizeof config;
+    std::memcpy(config.cardConfiguration, reinterpret_cast<const uint8_t*>(&card.description) + 4,
+                sizeof config.cardConfiguration);
+    config.sResolution = resolution;
+
+    m_bCardKind = pBoard->m_bCardKind;
+    m_nBoardIndex = pBoard->m_nBoardIndex;
+    m_nStreamingCount = pBoard->m_nStreamingCount;
+    m_pSystemConfiguration = pBoard->m_pSystemConfiguration.p();
+
+    const bool bUhd = resolution.ulWidth > 1920;
+    int64_t nKeyPresent = 1;
+    std::vector<uint32_t> fillOnly;
+    if (m_bPortLists) {
+        nKeyPresent = 0;
+        for (const OUTPUT_PORT_ST& rec : m_outputPorts) {
+            if (rec.primary != (m_nChannel == 0)) continue;
+            if ((bUhd ? rec.uhdKey : rec.key) != 0) nKeyPresent = 1;
+            for (const auto& [nFill, nKey] : bUhd ? rec.uhdMore : rec.more)
+                if (nKey == 0) fillOnly.push_back(static_cast<uint32_t>(nFill));
+        }
+    } else if (m_nInitMode == 1 && m_nChannel == 1) {
+        nKeyPresent = 0;
+    }
+
+    const auto finish = [this] {
+        m_nTicksPerMs = KwClock().QueryPerformanceFrequency() / 1000;
+        if (m_nTicksPerMs < 1) m_nTicksPerMs = 1;
+    };
+
+    CBoardConfigManager* pBoardManager = card.pManager.p();
+    if (!pBoardManager
+        || FAILED(pBoardManager->CreateChannelManager(m_pSystemConfiguration, config, resolution, &m_pConfigManager))
+        || !m_pConfigManager) {
+        finish();
+        return false;
+    }
+    m_pConfigManager->GetMioTpInputOutput(&m_pInputOutput);
+
+    m_pFlexEngine.Release();
+    HRESULT hr = m_pConfigManager->GetFlexEngine(&m_pFlexEngine);
+    if (FAILED(hr) || !m_pFlexEngine) {
+        CString strError;
+        strError.Format(u"CMioSession::_SetupFlexEngine: Unable to create Flex Engine : HRESULT=%08lX",
+                        static_cast<uint32_t>(FAILED(hr) ? hr : MV_E_FAIL));
+        pBoard->SetLastError(strError);
+        finish();
+        return false;
+    }
+
+    HRESULT hrManager = MV_NOERROR;
+    m_pEngineManager = new CEngineManager(&hrManager, m_pSystemConfiguration, m_pFlexEngine, m_nStreamingCount,
+                                          kPipelineDepth, resolution, m_nBoardIndex, m_nChannel);
+    m_pClock.Release();
+    m_pFlexEngine->GetClock(&m_pClock);
+
+    if (m_pInputOutput) {
+        m_pInputOutput->GetClockOffset(&m_nClockOffset);
+        hr = m_pInputOutput->CreateTopology(m_nChannel, bUhd ? "TopologyU" : "Topology");
+        if (SUCCEEDED(hr)) {
+            if (m_nChannel == 0) SetupCaptures();
+            if (!SetupCompositor()) return false;
+        }
+    }
+
+    // The settings concern the channel's own output streams, which only
+    // its own topology object reaches; the board's face answers for a
+    // topology without streams.
+    IMvIODeviceControl* pDevice = m_pInputOutput ? static_cast<IMvIODeviceControl*>(m_pInputOutput) : m_pIoDevice;
+    if (pDevice) {
+        pDevice->AccessOutputSetting(3, kSettingKeyPresent, &nKeyPresent, sizeof nKeyPresent, m_nKeyOutput);
+        int64_t nZero = 0;
+        pDevice->AccessOutputSetting(3, 3, &nZero, sizeof nZero, m_nFillOutput);
+        pDevice->AccessOutputSetting(3, 4, &nZero, sizeof nZero, m_nFillOutput);
+        for (const uint32_t nFill : fillOnly) {
+            pDevice->AccessOutputSetting(3, 3, &nZero, sizeof nZero, nFill);
+            pDevice->AccessOutputSetting(3, 4, &nZero, sizeof nZero, nFill);
+        }
+    }
+
+    TearDownPlayers();
+    m_pMioThread = new CMioThread();
+    m_pMioThread->_SetupThread(this, m_pEngineManager);
+    for (int i = 0; i < 4; ++i) {
+        CStream& stream = m_pMioThread->PlaneStream(i);
+        stream.Initialize(m_pEngineManager, m_nSizeClass, m_nBitDepth);
+        stream.BindPlane(m_pPlanes[i]);
+    }
+    m_pSound = new CSound(m_pMioThread);
+    m_hEfMovieCreated.ResetEvent();
+    m_hMovieCreated.ResetEvent();
+    m_efMovieCreator = std::thread([this] {
+        m_pEfMovie.store(new CEfMovie(m_pMioThread));
+        m_hEfMovieCreated.SetEvent();
+    });
+    m_movieCreator = std::thread([this] {
+        m_pMovie.store(new CMovie(m_pMioThread));
+        m_hMovieCreated.SetEvent();
+    });
+    m_pFullSlide = new CFullSlide(this);
+    m_pFullFade = new CFullFadeControl(this);
+    m_pRollSp = new CRollSp();
+    m_pRollSp3 = new CRollSp3();
+    m_actionControl.SetThread(m_pMioThread);
+    m_pRollSp->SetThread(m_pMioThread);
+    m_pRollSp3->SetThread(m_pMioThread);
+    m_pMioThread->SetBackgroundBlack(false);
+
+    StopThreads();
+    StartThreads();
+    finish();
+    return true;
+}
+
+bool CMioSession::SetupCaptures()
+{
+    CMioTpInputOutput& io = *m_pInputOutput;
+    const bool bUhd = m_resolution.ulWidth > 1920;
+    if (!m_bPortLists) {
+        IMvSdiVideoInputConnector* inputs[2] = {nullptr, nullptr};
+        if (FAILED(io.GetSdiInputConnectorByBit(1, &inputs[0]))) return false;
+        if (SUCCEEDED(io.GetSdiInputConnectorByBit(2, &inputs[1])) && inputs[1])
+            return SUCCEEDED(io.CreateCapture(m_nCaptureIndex[0], m_resolution, inputs[0], inputs[1],
+                                              keMvSurfaceFormatYUAYVA4224));
+        return SUCCEEDED(io.CreateCapture(m_nCaptureIndex[0], m_resolution, inputs[0], nullptr, keMvSurfaceFormatYUYV422));
+    }
+
+    IMvSdiVideoInputConnector* found[2] = {nullptr, nullptr};
+    bool bKey[2] = {false, false};
+    int nFound = 0;
+    for (const INPUT_PORT_ST& rec : m_inputPorts) {
+        if (nFound == 2) break;
+        if (rec.connector == 0 || rec.uhd != bUhd || rec.disabled) continue;
+        IMvSdiVideoInputConnector* p = nullptr;
+        if (FAILED(io.GetSdiInputConnectorByBit(static_cast<uint32_t>(rec.connector), &p)) || !p) continue;
+        found[nFound] = p;
+        bKey[nFound] = rec.keyInput;
+        ++nFound;
+    }
+    for (int i = 0; i < nFound; ++i)
+        if (!Usable(found[i])) return false;
+    if (nFound == 2) {
+        if (bKey[0] != bKey[1]
+            && SUCCEEDED(io.CreateCapture(m_nCaptureIndex[0], m_resolution, found[0], found[1],
+                                          keMvSurfaceFormatYUAYVA4224)))
+            return true;
+        const HRESULT hr0 = io.CreateCapture(m_nCaptureIndex[0], m_resolution, found[0], nullptr, keMvSurfaceFormatYUYV422);
+        const HRESULT hr1 = io.CreateCapture(m_nCaptureIndex[1], m_resolution, found[1], nullptr, keMvSurfaceFormatYUYV422);
+        return SUCCEEDED(hr0) && SUCCEEDED(hr1);
+    }
+    if (nFound == 1)
+        return SUCCEEDED(io.CreateCapture(m_nCaptureIndex[0], m_resolution, found[0], nullptr, keMvSurfaceFormatYUYV422));
+    return false;
+}
+
+bool CMioSession::SetupCompositor()
+{
+    CMioTpInputOutput& io = *m_pInputOutput;
+    const bool bUhd = m_resolution.ulWidth > 1920;
+    std::vector<IMvSdiVideoOutputConnector*> fills;
+    std::vector<IMvSdiVideoOutputConnector*> keys;
+    uint32_t eFormat = keMvSurfaceFormatYUAYVA4224;
+
+    if (m_bPortLists) {
+        bool bRecordKey = false;
+        const auto lookUp = [&](int32_t nBit) {
+            IMvSdiVideoOutputConnector* p = nullptr;
+            if (nBit != 0) io.GetSdiOutputConnectorByBit(static_cast<uint32_t>(nBit), &p);
+            return p;
+        };
+        // A pair whose fill the card lacks is left out.
+        const auto add = [&](int32_t nFillBit, int32_t nKeyBit) {
+            IMvSdiVideoOutputConnector* pFill = lookUp(nFillBit);
+            if (!pFill || fills.size() >= kMaxOutputs) return;
+            fills.push_back(pFill);
+            keys.push_back(nKeyBit != 0 ? lookUp(nKeyBit) : nullptr);
+        };
+        for (const OUTPUT_PORT_ST& rec : m_outputPorts) {
+            if (rec.primary != (m_nChannel == 0)) continue;
+            const int32_t nKeyBit = bUhd ? rec.uhdKey : rec.key;
+            if (nKeyBit != 0) bRecordKey = true;
+            add(bUhd ? rec.uhdFill : rec.fill, nKeyBit);
+            for (const auto& [nFill, nKey] : bUhd ? rec.uhdMore : rec.more) add(nFill, nKeyBit != 0 ? nKey : 0);
+        }
+        for (size_t i = 0; i < fills.size(); ++i)
+            if ((fills[i] && !Usable(fills[i])) || (keys[i] && !Usable(keys[i]))) return false;
+        eFormat = bRecordKey ? keMvSurfaceFormatYUAYVA4224 : keMvSurfaceFormatYUYV422;
+        io.CreateCompositor(m_nCompositorIndex, m_resolution, fills.data(), bRecordKey ? keys.data() : nullptr,
+                            static_cast<int32_t>(fills.size()), eFormat);
+        return true;
+    }
+
+    const bool bNoKey = m_nInitMode == 1 && m_nChannel == 1;
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    IMvSdiVideoOutputConnector* pKey = nullptr;
+    io.GetSdiOutputConnectorByBit(m_nFillOutput, &pFill);
+    if (!bNoKey) io.GetSdiOutputConnectorPeerByBit(m_nFillOutput, &pKey);
+    fills.push_back(pFill);
+    keys.push_back(pKey);
+    if (m_nInitMode == 1 && m_nChannel == 0 && io.GetSdiInputCount() == 0) {
+        IMvSdiVideoOutputConnector* pD = nullptr;
+        io.GetSdiOutputConnectorByBit(8, &pD);
+        fills.push_back(pD);
+        keys.push_back(nullptr);
+    }
+    if (!Usable(pFill)) return false;
+    eFormat = bNoKey ? keMvSurfaceFormatYUYV422 : keMvSurfaceFormatYUAYVA4224;
+    io.CreateCompositor(m_nCompositorIndex, m_resolution, fills.data(), keys.data(), static_cast<int32_t>(fills.size()),
+                        eFormat);
+    return true;
+}
+
+void CMioSession::TearDownPlayers()
+{
+    if (m_pMioThread) m_pMioThread->Stop();
+    Sleep(100);
+    if (m_efMovieCreator.joinable()) {
+        m_hEfMovieCreated.Wait(kCreatorWait);
+        m_efMovieCreator.join();
+    }
+    if (m_movieCreator.joinable()) {
+        m_hMovieCreated.Wait(kCreatorWait);
+        m_movieCreator.join();
+    }
+    delete m_pRollSp3;
+    m_pRollSp3 = nullptr;
+    delete m_pRollSp;
+    m_pRollSp = nullptr;
+    delete m_pFullFade;
+    m_pFullFade = nullptr;
+    delete m_pFullSlide;
+    m_pFullSlide = nullptr;
+    delete m_pMovie.exchange(nullptr);
+    delete m_pEfMovie.exchange(nullptr);
+    delete m_pSound;
+    m_pSound = nullptr;
+    if (m_pMioThread) {
+        Sleep(100);
+        m_actionControl.SetThread(nullptr);
+        delete m_pMioThread;
+        m_pMioThread = nullptr;
+    }
+}
+
+// The clock-event and copy threads are the board clock's; until they run
+// here the copy thread's caller drives OutputFrame itself.
+bool CMioSession::StartThreads() { return true; }
+
+bool CMioSession::StopThreads()
+{
+    m_bCopyRun = false;
+    m_bClockRun = false;
+    return true;
+}

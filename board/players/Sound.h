@@ -1,0 +1,23 @@
+#pragma once
+// The channel's sound player. Until it lands it holds no sound: it steps
+// and outputs nothing.
+
+#include <cstdint>
+
+class CMioThread;
+
+class CSound {
+public:
+    explicit CSound(CMioThread* pThread) : m_pThread(pThread) {}
+    CSound(const CSound&) = delete;
+    CSound& operator=(const CSound&) = delete;
+    virtual ~CSound() = default;
+
+    bool Step(uint32_t /*nFrame*/, uint64_t /*nTime1*/, uint64_t /*nTime2*/) { return true; }
+    bool OutputAudio(int32_t /*nKind*/, uint64_t /*nTime*/) { return true; }
+    void Reset() {}
+    void ClearAll() {}
+
+private:
+    CMioThread* m_pThread;
+};
