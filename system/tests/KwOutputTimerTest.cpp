@@ -244,7 +244,10 @@ TEST_F(COutputTimerTest, RedrawsFollowTheShownValue)
             t.SetTimerFormat_Sec(nId, nullptr, none, 0, digits.data(), {0, 0}, 0, digits.data(), {2, 0}, 0);
         t.StandbyTimer(nId);
     }
-    for (int nId = 1; nId <= 4; ++nId) {
+    // The worker's first pass may begin while the later timers are still
+    // being shown; those are first drawn at its next pass, 10 ms on. The
+    // count-down is shown first, so its draws keep the pass's own phase.
+    for (int nId : {3, 1, 2, 4}) {
         t.StartCounter(nId);
         t.DispTimer(nId, 1);
     }
@@ -254,7 +257,9 @@ TEST_F(COutputTimerTest, RedrawsFollowTheShownValue)
     std::vector<uint64_t> at[5];
     for (const auto& d : Draws()) at[d.nTag].push_back(d.qwAt);
 
-    EXPECT_EQ(at[1], (std::vector<uint64_t> {0, 1000, 2000, 3000, 4000, 5000}));
+    ASSERT_FALSE(at[1].empty());
+    EXPECT_LE(at[1][0], 10u);
+    EXPECT_EQ(std::vector<uint64_t>(at[1].begin() + 1, at[1].end()), (std::vector<uint64_t> {1000, 2000, 3000, 4000, 5000}));
     ASSERT_GT(at[2].size(), 200u);
     for (size_t i = 1; i < at[2].size(); ++i) EXPECT_GE(at[2][i] - at[2][i - 1], 16u) << i;
     // The count-down is drawn at 0 (10 ms after its last draw at 5) and
@@ -262,7 +267,10 @@ TEST_F(COutputTimerTest, RedrawsFollowTheShownValue)
     ASSERT_GE(at[3].size(), 2u);
     EXPECT_EQ(at[3][at[3].size() - 2], 1000u);
     EXPECT_EQ(at[3].back(), 1010u);
-    EXPECT_EQ(at[4], (std::vector<uint64_t> {0, 5010}));
+    // The fixed counter is drawn when shown and again only when set.
+    ASSERT_EQ(at[4].size(), 2u);
+    EXPECT_LE(at[4][0], 10u);
+    EXPECT_EQ(at[4][1], 5010u);
 }
 
 TEST_F(COutputTimerTest, MinutesAndSecondsPicture)
