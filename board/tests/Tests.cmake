@@ -4,6 +4,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VbPoolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbSurfaceCopyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbAudioTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VbMixerTest.cpp
 )
 target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrameTimingTest.cpp
