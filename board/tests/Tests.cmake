@@ -1,10 +1,12 @@
 target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VbMixerTest.cpp
+)
+target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VirtualMachineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualClockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbPoolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbSurfaceCopyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbAudioTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VbMixerTest.cpp
 )
 target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrameTimingTest.cpp
