@@ -213,8 +213,9 @@ HWY_INLINE VU ScaleKey(DU du, VU s, VU level)
 
 // Rows of frames far larger than the caches are read once, several at a
 // time (a mixer's layers), and the processor's own prefetching then keeps
-// too few lines in flight: each vector asks for the source 8 KB further on
-// (measured best from 4 to 32 KB; the hint never faults past the end).
+// too few lines in flight: each vector asks for the source 8 KB further on.
+// (Four UHD layers mixed about 1.6 times as fast with it; 4 to 32 KB did
+// about equally well. The hint never faults past the end of a buffer.)
 constexpr size_t kPrefetchAhead = 2048;
 
 template <bool bScaled>
