@@ -8,9 +8,9 @@
 // 1.0, 0.5) over black as the mixer does, a UHD frame (fields 0) or an HD
 // field pair (fields 1), on one or two threads, with the best memcpy of the
 // output frame's bytes beside it; the layers' keys are random (opaque 0:
-// every pixel takes the rule's division) or all opaque (opaque 1: the
-// layers at 0.5 still divide). BM_VbDve scales an HD picture to half
-// size into an HD transform picture, as a live DVE does every unit.
+// every pixel is blended) or all opaque (opaque 1: the layers at 1.0 are
+// copied, those at 0.5 still blended). BM_VbDve scales an HD picture to
+// half size into an HD transform picture, as a live DVE does every unit.
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@
 #define HWY_TARGET_INCLUDE "raster/KWPixelKernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
+#include <hwy/cache_control.h>
 
 HWY_BEFORE_NAMESPACE();
 namespace kw_kernels {
@@ -129,6 +130,13 @@ HWY_INLINE VU MixedPixel(DU du, VU rb, VU g, VU a)
     return hn::Or(bgr, hn::ShiftLeft<24>(a));
 }
 
+// Blue and red (rb) and green (g) of weighted sums whose result alpha is
+// 255, where the division is the exact multiply of Div255Halves.
+HWY_INLINE VU OpaquePixel(DU du, VU rb, VU g)
+{
+    return hn::Or3(Div255Halves(du, rb), hn::ShiftLeft<8>(Div255Halves(du, g)), hn::Set(du, 0xFF000000u));
+}
+
 // Opaque sources need no case of their own (the weight of the destination
 // is then 0 and the sums divide back to the source), nor do empty sources
 // over a destination with alpha (the sums divide back to the destination).
@@ -136,16 +144,23 @@ HWY_INLINE VU MixedPixel(DU du, VU rb, VU g, VU a)
 // destination, any other is carried over whole.
 HWY_INLINE VU Composite(DU du, const CPixelShuffles& k, VU s, VU d)
 {
-    const VU zero = hn::Zero(du), kRB = hn::Set(du, 0x00FF00FF);
-    const VU sa2 = Shuffle(s, k.alphaPair), da2 = Shuffle(d, k.alphaPair);
+    const VU zero = hn::Zero(du), kRB = hn::Set(du, 0x00FF00FF), kOpaque = hn::Set(du, 0xFF000000u);
+    const VU sa2 = Shuffle(s, k.alphaPair);
+    const VU srb = MulHalves(du, hn::And(s, kRB), sa2), sg = MulHalves(du, Shuffle(s, k.green), sa2);
+    const VU drb = hn::And(d, kRB), dg = Shuffle(d, k.green);
+    // Over an opaque destination (a mixer's black, a caption's background)
+    // the destination's weight is 255 - sa and the result alpha 255.
+    if (hn::AllTrue(du, hn::Eq(hn::And(d, kOpaque), kOpaque))) {
+        const VU w2 = hn::Xor(sa2, kRB);
+        return OpaquePixel(du, hn::Add(srb, MulHalves(du, drb, w2)), hn::Add(sg, MulHalves(du, dg, w2)));
+    }
+    const VU da2 = Shuffle(d, k.alphaPair);
     const VU w2 = hn::Sub(da2, Div255Halves(du, MulHalves(du, da2, sa2)));
-    const VU rb = hn::Add(MulHalves(du, hn::And(s, kRB), sa2), MulHalves(du, hn::And(d, kRB), w2));
-    const VU g = hn::Add(MulHalves(du, Shuffle(s, k.green), sa2), MulHalves(du, Shuffle(d, k.green), w2));
+    const VU rb = hn::Add(srb, MulHalves(du, drb, w2));
+    const VU g = hn::Add(sg, MulHalves(du, dg, w2));
     const VU a = hn::ShiftRight<16>(hn::Add(sa2, w2));
-    // Over an opaque destination (or under an opaque source) the result
-    // alpha is 255 and the division the exact multiply of Div255Halves.
-    if (hn::AllTrue(du, hn::Eq(a, hn::Set(du, 255))))
-        return hn::Or3(Div255Halves(du, rb), hn::ShiftLeft<8>(Div255Halves(du, g)), hn::Set(du, 0xFF000000u));
+    // Under an opaque source the result alpha is 255 too.
+    if (hn::AllTrue(du, hn::Eq(a, hn::Set(du, 255)))) return OpaquePixel(du, rb, g);
     const VU mixed = MixedPixel(du, rb, g, a);
     return hn::IfThenElse(hn::Eq(a, zero), hn::IfThenElse(hn::Eq(s, zero), d, s), mixed);
 }
@@ -167,13 +182,15 @@ HWY_INLINE VU CompositeMask(DU du, const CPixelShuffles& k, VU s, VU d, VU m)
     return hn::IfThenElse(hn::Eq(e, zero), empty, MixedPixel(du, rb, g, e));
 }
 
-// Whole vectors straight from memory, the rest of the row through a
-// vector-sized buffer. When the destination starts less than a vector after
-// the source (an overlapping copy to the right), a pixel must see the
-// results already written to its left, so the row goes in blocks no longer
-// than that distance.
-template <class FBlock>
-HWY_INLINE void ForBlocks(uint32_t* pDst, const void* pSrc, size_t n, FBlock fnBlock)
+// Whole vectors straight from memory (fnWhole), the rest of the row
+// through a vector-sized buffer (fnPart). When the destination starts less
+// than a vector after the source (an overlapping copy to the right), a
+// pixel must see the results already written to its left, so the row goes
+// in blocks no longer than that distance. The kernels that use it are
+// flattened: left to itself the compiler calls the per-vector body out of
+// line, which costs more than the body on a row already in the cache.
+template <class FWhole, class FPart>
+HWY_INLINE void ForBlocks(uint32_t* pDst, const void* pSrc, size_t n, FWhole fnWhole, FPart fnPart)
 {
     const DU du;
     const size_t N = hn::Lanes(du);
@@ -181,23 +198,43 @@ HWY_INLINE void ForBlocks(uint32_t* pDst, const void* pSrc, size_t n, FBlock fnB
     const size_t nBlock = (nGap > 0 && nGap < N * 4) ? std::max<size_t>(nGap / 4, 1) : N;
     size_t i = 0;
     if (nBlock == N)
-        for (; i + N <= n; i += N) fnBlock(i, N, false);
-    for (; i < n; i += nBlock) fnBlock(i, std::min(nBlock, n - i), true);
+        for (; i + N <= n; i += N) fnWhole(i);
+    for (; i < n; i += nBlock) fnPart(i, std::min(nBlock, n - i));
 }
 
-void CompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
+// The source alpha scaled by nLevel / 65536 and rounded, nLevel up to
+// 65536: (a * nLevel + 32768) >> 16, which is below 2^8, so the sum shifted
+// left by 8 holds the new alpha in its top byte.
+HWY_INLINE VU ScaleKey(DU du, VU s, VU level)
+{
+    const VU t = hn::Add(hn::Mul(hn::ShiftRight<24>(s), level), hn::Set(du, 32768));
+    return hn::OrAnd(hn::And(s, hn::Set(du, 0x00FFFFFF)), hn::ShiftLeft<8>(t), hn::Set(du, 0xFF000000u));
+}
+
+// Rows of frames far larger than the caches are read once, several at a
+// time (a mixer's layers), and the processor's own prefetching then keeps
+// too few lines in flight: each vector asks for the source 8 KB further on.
+// (Four UHD layers mixed about 1.6 times as fast with it; 4 to 32 KB did
+// about equally well. The hint never faults past the end of a buffer.)
+constexpr size_t kPrefetchAhead = 2048;
+
+template <bool bScaled>
+HWY_INLINE void CompositeRows(uint32_t* pDst, const uint32_t* pSrc, size_t n, uint32_t nLevel)
 {
     const DU du;
     const CPixelShuffles k(du);
     HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
-    const VU zero = hn::Zero(du), kOpaque = hn::Set(du, 0xFF000000u);
-    ForBlocks(pDst, pSrc, n, [&](size_t i, size_t nCount, bool bPartial) {
-        if (!bPartial) {
+    const VU zero = hn::Zero(du), kOpaque = hn::Set(du, 0xFF000000u), level = hn::Set(du, nLevel);
+    auto source = [&](VU s) { return bScaled ? ScaleKey(du, s, level) : s; };
+    ForBlocks(
+        pDst, pSrc, n,
+        [&](size_t i) {
             // Captions are mostly empty or opaque: an empty pixel leaves the
             // destination as it is, an opaque one replaces it, and a vector
             // of nothing else needs no arithmetic (and an empty one no
             // write).
-            const VU s = hn::LoadU(du, pSrc + i);
+            hwy::Prefetch(pSrc + i + kPrefetchAhead);
+            const VU s = source(hn::LoadU(du, pSrc + i));
             const auto empty = hn::Eq(s, zero);
             const auto opaque = hn::Eq(hn::And(s, kOpaque), kOpaque);
             if (hn::AllTrue(du, hn::Or(empty, opaque))) {
@@ -209,13 +246,20 @@ void CompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
                 return;
             }
             hn::StoreU(Composite(du, k, s, hn::LoadU(du, pDst + i)), du, pDst + i);
-            return;
-        }
-        std::memcpy(aS, pSrc + i, nCount * 4);
-        std::memcpy(aD, pDst + i, nCount * 4);
-        hn::Store(Composite(du, k, hn::Load(du, aS), hn::Load(du, aD)), du, aD);
-        std::memcpy(pDst + i, aD, nCount * 4);
-    });
+        },
+        [&](size_t i, size_t nCount) {
+            std::memcpy(aS, pSrc + i, nCount * 4);
+            std::memcpy(aD, pDst + i, nCount * 4);
+            hn::Store(Composite(du, k, source(hn::Load(du, aS)), hn::Load(du, aD)), du, aD);
+            std::memcpy(pDst + i, aD, nCount * 4);
+        });
+}
+
+HWY_FLATTEN void CompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n) { CompositeRows<false>(pDst, pSrc, n, 65536); }
+
+HWY_FLATTEN void CompositeLevelRow(uint32_t* pDst, const uint32_t* pSrc, size_t n, uint32_t nLevel)
+{
+    CompositeRows<true>(pDst, pSrc, n, nLevel);
 }
 
 // Whole vectors of a run; answers how many pixels it took. Runs of opaque
@@ -265,7 +309,7 @@ size_t SelfKeyColRun(uint32_t* pRow, size_t n, uint32_t dwBack)
     return i;
 }
 
-void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
+HWY_FLATTEN void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
 {
     const DU du;
     const CPixelShuffles k(du);
@@ -273,8 +317,9 @@ void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask
     HWY_ALIGN uint32_t aS[HWY_MAX_BYTES / 4] = {}, aD[HWY_MAX_BYTES / 4] = {};
     HWY_ALIGN uint8_t aM[HWY_MAX_BYTES / 4] = {};
     const VU zero = hn::Zero(du), k255 = hn::Set(du, 255);
-    ForBlocks(pDst, pSrc, n, [&](size_t i, size_t nCount, bool bPartial) {
-        if (!bPartial) {
+    ForBlocks(
+        pDst, pSrc, n,
+        [&](size_t i) {
             // Full mask gives the source; an empty source under an empty
             // mask leaves the destination as it is (and unwritten).
             const VU s = hn::LoadU(du, pSrc + i);
@@ -285,21 +330,21 @@ void CompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask
             }
             if (hn::AllTrue(du, hn::Eq(hn::Or(s, m), zero))) return;
             hn::StoreU(CompositeMask(du, k, s, hn::LoadU(du, pDst + i), m), du, pDst + i);
-            return;
-        }
-        std::memcpy(aS, pSrc + i, nCount * 4);
-        std::memcpy(aD, pDst + i, nCount * 4);
-        std::memcpy(aM, pMask + i, nCount);
-        const VU m = hn::PromoteTo(du, hn::Load(d8, aM));
-        hn::Store(CompositeMask(du, k, hn::Load(du, aS), hn::Load(du, aD), m), du, aD);
-        std::memcpy(pDst + i, aD, nCount * 4);
-    });
+        },
+        [&](size_t i, size_t nCount) {
+            std::memcpy(aS, pSrc + i, nCount * 4);
+            std::memcpy(aD, pDst + i, nCount * 4);
+            std::memcpy(aM, pMask + i, nCount);
+            const VU m = hn::PromoteTo(du, hn::Load(d8, aM));
+            hn::Store(CompositeMask(du, k, hn::Load(du, aS), hn::Load(du, aD), m), du, aD);
+            std::memcpy(pDst + i, aD, nCount * 4);
+        });
 }
 
 // d * 255 stays below 2^16 and a divisor above 65025 gives 0 for every d,
 // so the divisor is capped there and both are exact in single precision,
 // where (as in KwDivByAlpha) truncating the quotient gives the floor.
-void LuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange)
+HWY_FLATTEN void LuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange)
 {
     const DU du;
     const hn::RebindToFloat<DU> df;
@@ -320,21 +365,19 @@ void LuminanceKey(uint32_t* pDst, size_t n, uint32_t dwLow, uint32_t dwRange)
         return hn::Or(hn::And(p, hn::Set(du, 0x00FFFFFF)), hn::ShiftLeft<24>(a));
     };
     HWY_ALIGN uint32_t aD[HWY_MAX_BYTES / 4] = {};
-    ForBlocks(pDst, pDst, n, [&](size_t i, size_t nCount, bool bPartial) {
-        if (!bPartial) {
-            hn::StoreU(key(hn::LoadU(du, pDst + i)), du, pDst + i);
-            return;
-        }
-        std::memcpy(aD, pDst + i, nCount * 4);
-        hn::Store(key(hn::Load(du, aD)), du, aD);
-        std::memcpy(pDst + i, aD, nCount * 4);
-    });
+    ForBlocks(
+        pDst, pDst, n, [&](size_t i) { hn::StoreU(key(hn::LoadU(du, pDst + i)), du, pDst + i); },
+        [&](size_t i, size_t nCount) {
+            std::memcpy(aD, pDst + i, nCount * 4);
+            hn::Store(key(hn::Load(du, aD)), du, aD);
+            std::memcpy(pDst + i, aD, nCount * 4);
+        });
 }
 
 // Coverage to colour: with c the coverage byte, the alpha becomes
 // floor(alpha * c / 255); bClear empties the pixels of coverage 0, and
 // bFlat first paints every pixel the colour dwCol.
-void CoverageRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bFlat, uint32_t dwCol, bool bClear)
+HWY_FLATTEN void CoverageRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bFlat, uint32_t dwCol, bool bClear)
 {
     const DU du;
     const hn::Rebind<uint8_t, DU> d8;
@@ -346,16 +389,17 @@ void CoverageRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bFlat, uint
     };
     HWY_ALIGN uint32_t aD[HWY_MAX_BYTES / 4] = {};
     HWY_ALIGN uint8_t aC[HWY_MAX_BYTES / 4] = {};
-    ForBlocks(pRow, pRow, n, [&](size_t i, size_t nCount, bool bPartial) {
-        if (!bPartial) {
+    ForBlocks(
+        pRow, pRow, n,
+        [&](size_t i) {
             hn::StoreU(paint(hn::LoadU(du, pRow + i), hn::PromoteTo(du, hn::LoadU(d8, pCov + i))), du, pRow + i);
-            return;
-        }
-        std::memcpy(aD, pRow + i, nCount * 4);
-        std::memcpy(aC, pCov + i, nCount);
-        hn::Store(paint(hn::Load(du, aD), hn::PromoteTo(du, hn::Load(d8, aC))), du, aD);
-        std::memcpy(pRow + i, aD, nCount * 4);
-    });
+        },
+        [&](size_t i, size_t nCount) {
+            std::memcpy(aD, pRow + i, nCount * 4);
+            std::memcpy(aC, pCov + i, nCount);
+            hn::Store(paint(hn::Load(du, aD), hn::PromoteTo(du, hn::Load(d8, aC))), du, aD);
+            std::memcpy(pRow + i, aD, nCount * 4);
+        });
 }
 
 // One row of the circular gradation: v = -sqrt(dx^2 + dy^2) and each byte
@@ -409,6 +453,83 @@ void DivByAlphaRow(uint32_t* pQ, const uint32_t* pX, const uint32_t* pA, size_t 
     }
 }
 
+// The blend of p and q at the weight f2 of q and g2 of p (0 to 256, in
+// both halves), each channel rounded to nearest. A channel times a weight,
+// and the sum of two such with the rounding, stay below 2^16, so blue and
+// red (and green and alpha) share a lane's two halves.
+HWY_INLINE VU Lerp(DU du, VU p, VU q, VU f2, VU g2)
+{
+    const VU kPair = hn::Set(du, 0x00FF00FF), kRound = hn::Set(du, 0x00800080);
+    const VU rb = hn::Add(hn::Add(MulHalves(du, hn::And(p, kPair), g2), MulHalves(du, hn::And(q, kPair), f2)), kRound);
+    const VU ag = hn::Add(hn::Add(MulHalves(du, hn::And(hn::ShiftRight<8>(p), kPair), g2),
+                                  MulHalves(du, hn::And(hn::ShiftRight<8>(q), kPair), f2)),
+                          kRound);
+    return hn::Or(hn::And(hn::ShiftRight<8>(rb), kPair), hn::And(ag, hn::Set(du, 0xFF00FF00u)));
+}
+
+// The source pixels are fetched one by one into runs the blends then read
+// whole: a vector gather costs more than the scalar loads here.
+void BilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const uint32_t* pX0, const uint32_t* pX1,
+                 const uint32_t* pF, uint32_t nFy, size_t n)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const VU kBoth = hn::Set(du, 0x00010001), k256 = hn::Set(du, 256 * 0x00010001);
+    const VU fy2 = hn::Set(du, nFy * 0x00010001), gy2 = hn::Sub(k256, fy2);
+    constexpr size_t kRun = 256;
+    static_assert(kRun % (HWY_MAX_BYTES / 4) == 0, "whole vectors in a run");
+    HWY_ALIGN uint32_t a0[kRun], b0[kRun], a1[kRun], b1[kRun], f[kRun];
+    for (size_t nStart = 0; nStart < n; nStart += kRun) {
+        const size_t nCount = std::min(kRun, n - nStart);
+        for (size_t j = 0; j < nCount; ++j) {
+            const uint32_t x0 = pX0[nStart + j], x1 = pX1[nStart + j];
+            a0[j] = p0[x0];
+            b0[j] = p0[x1];
+            a1[j] = p1[x0];
+            b1[j] = p1[x1];
+        }
+        std::memcpy(f, pF + nStart, nCount * 4);
+        // Lanes of a last partial vector blend zeros and are not written.
+        const size_t nVectors = (nCount + N - 1) / N * N;
+        for (uint32_t* p : {a0, b0, a1, b1, f}) std::fill(p + nCount, p + nVectors, 0u);
+        size_t j = 0;
+        for (; j < nCount; j += N) {
+            const VU f2 = hn::Mul(hn::Load(du, f + j), kBoth), g2 = hn::Sub(k256, f2);
+            const VU top = Lerp(du, hn::Load(du, a0 + j), hn::Load(du, b0 + j), f2, g2);
+            const VU bottom = Lerp(du, hn::Load(du, a1 + j), hn::Load(du, b1 + j), f2, g2);
+            const VU v = Lerp(du, top, bottom, fy2, gy2);
+            if (j + N <= nCount) {
+                hn::StoreU(v, du, pOut + nStart + j);
+            } else {
+                hn::Store(v, du, a0 + j);
+                std::memcpy(pOut + nStart + j, a0 + j, (nCount - j) * 4);
+            }
+        }
+    }
+}
+
+void FillRow(uint32_t* pDst, size_t n, uint32_t col)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const VU v = hn::Set(du, col);
+    size_t i = 0;
+    for (; i + N <= n; i += N) hn::StoreU(v, du, pDst + i);
+    for (; i < n; ++i) pDst[i] = col;
+}
+
+// Streaming stores want whole vectors at aligned addresses; the pixels
+// before the first and after the last go plainly.
+void StreamRow(uint32_t* HWY_RESTRICT pDst, const uint32_t* HWY_RESTRICT pSrc, size_t n)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    size_t i = 0;
+    for (; i < n && reinterpret_cast<uintptr_t>(pDst + i) % (N * 4) != 0; ++i) pDst[i] = pSrc[i];
+    for (; i + N <= n; i += N) hn::Stream(hn::LoadU(du, pSrc + i), du, pDst + i);
+    for (; i < n; ++i) pDst[i] = pSrc[i];
+}
+
 // d[i] = max(d[i], s[i]) or min(d[i] + s[i], 255) over rows that do not
 // overlap.
 template <bool bMax>
@@ -439,6 +560,10 @@ HWY_AFTER_NAMESPACE();
 
 namespace kw_kernels {
 HWY_EXPORT(CompositeRow);
+HWY_EXPORT(CompositeLevelRow);
+HWY_EXPORT(BilinearRow);
+HWY_EXPORT(StreamRow);
+HWY_EXPORT(FillRow);
 HWY_EXPORT(CompositeMaskRow);
 HWY_EXPORT(LuminanceKey);
 HWY_EXPORT(RadialGradRow);
@@ -467,6 +592,21 @@ void KwCompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
 {
     HWY_DYNAMIC_DISPATCH(kw_kernels::CompositeRow)(pDst, pSrc, n);
 }
+
+void KwCompositeLevelRow(uint32_t* pDst, const uint32_t* pSrc, size_t n, uint32_t nLevel)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::CompositeLevelRow)(pDst, pSrc, n, nLevel);
+}
+
+void KwBilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const uint32_t* pX0, const uint32_t* pX1,
+                   const uint32_t* pF, uint32_t nFy, size_t n)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::BilinearRow)(pOut, p0, p1, pX0, pX1, pF, nFy, n);
+}
+
+void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n) { HWY_DYNAMIC_DISPATCH(kw_kernels::StreamRow)(pDst, pSrc, n); }
+
+void KwStreamFence() { hwy::FlushStream(); }
 
 void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
 {
@@ -518,7 +658,7 @@ void KwDivByAlphaRow(uint32_t* pQ, const uint32_t* pX, const uint32_t* pA, size_
 
 const char* KwPixelKernelsTarget() { return HWY_DYNAMIC_DISPATCH(kw_kernels::TargetName)(); }
 
-void KwFill(uint32_t* pDst, size_t n, uint32_t col) { std::fill_n(pDst, n, col); }
+void KwFill(uint32_t* pDst, size_t n, uint32_t col) { HWY_DYNAMIC_DISPATCH(kw_kernels::FillRow)(pDst, n, col); }
 
 void KwClearKey(uint32_t* pDst, size_t n)
 {

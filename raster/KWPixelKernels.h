@@ -40,6 +40,10 @@ uint32_t KwCompositePixel(uint32_t s, uint32_t d);
 // Rows of n pixels; source and destination may be the same buffer, and the
 // result is that of taking the pixels left to right.
 void KwCompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
+// Compositing with each source alpha a first scaled by nLevel / 65536 and
+// rounded, (a * nLevel + 32768) >> 16, for nLevel up to 65536 (a layer's
+// level); the source row is left as it is.
+void KwCompositeLevelRow(uint32_t* pDst, const uint32_t* pSrc, size_t n, uint32_t nLevel);
 // Masked compositing with the grey mask values of the row (0 beyond the
 // mask is the caller's business: pass a row of zeros).
 void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n);
@@ -59,6 +63,20 @@ void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t
 // pixel is the low 8 bits of aBase[k] + trunc(aStep[k] * v), in double
 // precision.
 void KwRadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const double (&aStep)[4], const int32_t (&aBase)[4]);
+
+// One row of a bilinear scaling from the source rows p0 and p1: pixel i
+// blends p0[pX0[i]] and p0[pX1[i]] at the weight pF[i] of the second (0 to
+// 256), likewise on p1, then the two results at the weight nFy of p1's.
+// Each blend of pixels p and q at weight f of q is, channel by channel,
+// (p * (256 - f) + q * f + 128) >> 8.
+void KwBilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const uint32_t* pX0, const uint32_t* pX1,
+                   const uint32_t* pF, uint32_t nFy, size_t n);
+
+// A row copied around the caches, for a frame written once and read
+// elsewhere later; the rows copied become visible to other threads only
+// after KwStreamFence on the copying thread.
+void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
+void KwStreamFence();
 
 // Grey rows merged into pDst: the larger byte, or the sum capped at 255.
 void KwMaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n);

@@ -1,4 +1,7 @@
 target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VbMixerTest.cpp
+)
+target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VirtualMachineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualClockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VbPoolTest.cpp

@@ -219,6 +219,9 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
     src.push_back(0x00123456);   // a remainder beyond the last whole vector
     dst.push_back(0x00000000);
     mask.push_back(0);
+    // Levels at the ends, of a half, and ones whose scaled alphas round
+    // both ways.
+    const uint32_t aLevels[] = {0, 1, 137, 32768, 43691, 65535, 65536};
     ForEachKernelTarget([&] {
         std::vector<uint32_t> out = dst, outMask = dst;
         KwCompositeRow(out.data(), src.data(), out.size());
@@ -228,6 +231,70 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
             ASSERT_EQ(outMask[i], RefCompositeMask(src[i], dst[i], mask[i]))
                 << std::hex << src[i] << " over " << dst[i] << " mask " << +mask[i];
         }
+        for (uint32_t nLevel : aLevels) {
+            std::vector<uint32_t> outLevel = dst;
+            KwCompositeLevelRow(outLevel.data(), src.data(), out.size(), nLevel);
+            for (size_t i = 0; i < out.size(); ++i) {
+                const uint32_t a = ((src[i] >> 24) * nLevel + 32768) >> 16;
+                ASSERT_EQ(outLevel[i], RefComposite((src[i] & 0x00FFFFFF) | a << 24, dst[i]))
+                    << std::hex << src[i] << " over " << dst[i] << " level " << std::dec << nLevel;
+            }
+        }
+    });
+}
+
+uint32_t RefLerp(uint32_t p, uint32_t q, uint32_t f)
+{
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) out |= ((((p >> sh) & 0xFF) * (256 - f) + ((q >> sh) & 0xFF) * f + 128) >> 8) << sh;
+    return out;
+}
+
+// Random taps (the weights' ends among them) over rows that end inside a
+// vector and that span several of the kernel's runs of fetched pixels.
+TEST(KWPixelKernels, BilinearRowsMatchTheBlendRule)
+{
+    std::mt19937 rng(17);
+    std::vector<uint32_t> p0(97), p1(97);
+    for (auto& p : p0) p = rng();
+    for (auto& p : p1) p = rng();
+    ForEachKernelTarget([&] {
+        for (size_t n : {1u, 15u, 16u, 17u, 255u, 256u, 600u}) {
+            std::vector<uint32_t> x0(n), x1(n), f(n), out(n + 1, 0xDEADBEEFu);
+            for (size_t i = 0; i < n; ++i) {
+                x0[i] = rng() % p0.size();
+                x1[i] = std::min<uint32_t>(x0[i] + 1, static_cast<uint32_t>(p0.size() - 1));
+                f[i] = i % 7 == 0 ? 0 : (i % 7 == 1 ? 256 : rng() % 257);
+            }
+            const uint32_t fy = static_cast<uint32_t>(n % 3 == 0 ? 256 : rng() % 257);
+            KwBilinearRow(out.data(), p0.data(), p1.data(), x0.data(), x1.data(), f.data(), fy, n);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(out[i], RefLerp(RefLerp(p0[x0[i]], p0[x1[i]], f[i]), RefLerp(p1[x0[i]], p1[x1[i]], f[i]), fy))
+                    << n << " at " << i;
+            ASSERT_EQ(out[n], 0xDEADBEEFu) << n;
+        }
+    });
+}
+
+// Streamed copies and fills start at every offset within a vector and end
+// inside one, and touch nothing around them.
+TEST(KWPixelKernels, StreamedAndFilledRowsKeepTheirBounds)
+{
+    std::mt19937 rng(19);
+    std::vector<uint32_t> src(300);
+    for (auto& p : src) p = rng();
+    ForEachKernelTarget([&] {
+        for (size_t nOffset = 0; nOffset < 17; ++nOffset)
+            for (size_t n : {0u, 5u, 16u, 33u, 250u}) {
+                std::vector<uint32_t> copy(300, 7), fill(300, 7), want(300, 7), wantFill(300, 7);
+                KwStreamRow(copy.data() + nOffset, src.data(), n);
+                KwFill(fill.data() + nOffset, n, 0xFF000000u);
+                KwStreamFence();
+                std::copy_n(src.begin(), n, want.begin() + static_cast<ptrdiff_t>(nOffset));
+                std::fill_n(wantFill.begin() + static_cast<ptrdiff_t>(nOffset), n, 0xFF000000u);
+                ASSERT_EQ(copy, want) << "offset " << nOffset << " length " << n;
+                ASSERT_EQ(fill, wantFill) << "offset " << nOffset << " length " << n;
+            }
     });
 }
 

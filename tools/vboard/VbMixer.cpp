@@ -38,14 +38,9 @@ CKeyRule MakeKeyRule(double dLevel)
     return rule;
 }
 
-void ApplyKeyRule(const CKeyRule& rule, uint32_t* p, uint32_t n)
+// The levels whose table no multiply gives.
+void ApplyKeyTable(const CKeyRule& rule, uint32_t* p, uint32_t n)
 {
-    if (rule.bIdentity) return;
-    if (rule.bFixed) {
-        const uint32_t m = rule.nMultiplier;
-        for (uint32_t i = 0; i < n; ++i) p[i] = (p[i] & 0xFFFFFFu) | (((p[i] >> 24) * m + 32768) >> 16) << 24;
-        return;
-    }
     for (uint32_t i = 0; i < n; ++i) p[i] = (p[i] & 0xFFFFFFu) | static_cast<uint32_t>(rule.aTable[p[i] >> 24]) << 24;
 }
 
@@ -100,39 +95,50 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
     std::vector<CKeyRule> rules;
     rules.reserve(job.inputs.size());
     for (const auto& in : job.inputs) rules.push_back(MakeKeyRule(in.bAlpha ? in.dLevel : 1.0));
-    std::vector<uint32_t> scratch(job.nWidth);
-    for (int row = nBegin; row < nEnd; ++row) {
-        const uint32_t y = static_cast<uint32_t>(row);
-        uint32_t* pDst = pOut + static_cast<size_t>(y) * job.nWidth;
+    // Each row is laid together in a buffer that stays in the cache and then
+    // goes out past it: the output frame is read elsewhere and later, so
+    // writing it through the cache would cost a read of each line first
+    // and evict the inputs' rows still to come.
+    std::vector<uint32_t> scratch(job.nWidth), row(job.nWidth);
+    uint32_t* pRow = row.data();
+    for (int nRow = nBegin; nRow < nEnd; ++nRow) {
+        const uint32_t y = static_cast<uint32_t>(nRow);
         uint32_t nBase = job.nWidth;
         const uint32_t* pBase = job.eBase == EVbMixBase::Picture
             ? InputRow(job.background, y, scratch.data(), nBase, false) : nullptr;
         if (pBase) {
-            std::memcpy(pDst, pBase, static_cast<size_t>(nBase) * 4);
-            KwFill(pDst + nBase, job.nWidth - nBase, 0xFF000000u);
+            std::memcpy(pRow, pBase, static_cast<size_t>(nBase) * 4);
+            KwFill(pRow + nBase, job.nWidth - nBase, 0xFF000000u);
         } else if (job.eBase == EVbMixBase::Transparent) {
-            std::memset(pDst, 0, static_cast<size_t>(job.nWidth) * 4);
+            std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
         } else {
-            KwFill(pDst, job.nWidth, 0xFF000000u);
+            KwFill(pRow, job.nWidth, 0xFF000000u);
         }
         for (size_t i = 0; i < job.inputs.size(); ++i) {
             const CVbMixInput& in = job.inputs[i];
             const CKeyRule& rule = rules[i];
-            const bool bWork = !rule.bIdentity || !in.bAlpha || in.bShaped;
             uint32_t n = job.nWidth;
-            const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, bWork);
-            if (!pSrc) continue;
-            if (bWork) {
-                if (!in.bAlpha) {
-                    for (uint32_t x = 0; x < n; ++x) scratch[x] |= 0xFF000000u;
-                } else {
-                    if (in.bShaped) Unpremultiply(scratch.data(), n);
-                    ApplyKeyRule(rule, scratch.data(), n);
-                }
+            if (!in.bAlpha) {
+                // Keyed fully, the input's pixels replace the row's (an
+                // opaque source is what the compositing rule gives back).
+                const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, false);
+                if (!pSrc) continue;
+                for (uint32_t x = 0; x < n; ++x) pRow[x] = pSrc[x] | 0xFF000000u;
+                continue;
             }
-            KwCompositeRow(pDst, pSrc, n);
+            const bool bTable = !rule.bIdentity && !rule.bFixed;
+            const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, in.bShaped || bTable);
+            if (!pSrc) continue;
+            if (in.bShaped) Unpremultiply(scratch.data(), n);
+            if (bTable) ApplyKeyTable(rule, scratch.data(), n);
+            if (rule.bIdentity || bTable)
+                KwCompositeRow(pRow, pSrc, n);
+            else
+                KwCompositeLevelRow(pRow, pSrc, n, rule.nMultiplier);
         }
+        KwStreamRow(pOut + static_cast<size_t>(y) * job.nWidth, pRow, job.nWidth);
     }
+    KwStreamFence();
 }
 
 bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight)
@@ -145,15 +151,6 @@ bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight)
 }
 
 namespace {
-
-// A weight f of 0 to 256 between p (0) and q (256), two channels at a time.
-inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f)
-{
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((p & 0xFF00FFu) * g + (q & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t ag = (((p >> 8) & 0xFF00FFu) * g + ((q >> 8) & 0xFF00FFu) * f + 0x800080u) & 0xFF00FF00u;
-    return rb | ag;
-}
 
 struct CTap {
     uint32_t n0, n1, f;
@@ -179,17 +176,20 @@ void VbScaleRows(const CVbPicture& source, const SMvRectangle& rSource, CVbPictu
     const uint32_t sh = static_cast<uint32_t>(rSource.bottom - rSource.top);
     const uint32_t dw = static_cast<uint32_t>(rDestination.right - rDestination.left);
     const uint32_t dh = static_cast<uint32_t>(rDestination.bottom - rDestination.top);
-    std::vector<CTap> taps(dw);
-    for (uint32_t x = 0; x < dw; ++x) taps[x] = Tap(x, sw, dw);
+    // The columns' taps as the row kernel reads them, one array a field.
+    std::vector<uint32_t> x0(dw), x1(dw), f(dw);
+    for (uint32_t x = 0; x < dw; ++x) {
+        const CTap t = Tap(x, sw, dw);
+        x0[x] = t.n0;
+        x1[x] = t.n1;
+        f[x] = t.f;
+    }
     for (int row = nBegin; row < nEnd; ++row) {
         const CTap ty = Tap(static_cast<uint32_t>(row), sh, dh);
         const uint32_t* p0 = source.Row(rSource.top + ty.n0) + rSource.left;
         const uint32_t* p1 = source.Row(rSource.top + ty.n1) + rSource.left;
         uint32_t* pOut = destination.Row(rDestination.top + row) + rDestination.left;
-        for (uint32_t x = 0; x < dw; ++x) {
-            const CTap& t = taps[x];
-            pOut[x] = Lerp(Lerp(p0[t.n0], p0[t.n1], t.f), Lerp(p1[t.n0], p1[t.n1], t.f), ty.f);
-        }
+        KwBilinearRow(pOut, p0, p1, x0.data(), x1.data(), f.data(), ty.f, dw);
     }
 }
 
