@@ -80,7 +80,8 @@ auto Pass(const T& v)
     } else if constexpr (std::is_arithmetic_v<T> || std::is_pointer_v<T>) {
         return v;
     } else {
-        static_assert(std::is_convertible_v<const T&, const char16_t*>, "a log argument must be a number, a pointer or a text");
+        static_assert(std::is_convertible_v<const T&, const char16_t*>,
+                      "a log argument must be a number, a pointer or a text");
         return static_cast<const char16_t*>(v);
     }
 }
@@ -118,7 +119,6 @@ public:
 protected:
     // For the classes that number their names after construction.
     void SetLogName(const char16_t* pszName) { m_strName = pszName; }
-    const CString& GetLogName() const { return m_strName; }
 
     void AddFuncLog(const char16_t* pszText) const;
     template <class... Args>
