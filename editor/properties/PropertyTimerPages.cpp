@@ -589,7 +589,7 @@ BOOL CPropertyTimerPixPage::OnInitDialog()
     CPropertyBasePage::OnInitDialog();
     constexpr DWORD V = WS_VISIBLE, EDIT = ES_AUTOHSCROLL | V, PUSH = BS_PUSHBUTTON | V;
     std::vector<KwDlgItem> items;
-    // The labels' texts live as long as the page: CreateItems copies them.
+    // The digit labels' texts, held until CreateItems has copied them.
     std::vector<CString> labels;
     for (UINT n = 0; n < 10; ++n) {
         CString str;

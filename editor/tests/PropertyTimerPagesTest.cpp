@@ -4,11 +4,15 @@
 // timers made through the engine and its journal as what comes out.
 #include "editor/tests/PropertyTestSupport.h"
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QImage>
 #include <QTimer>
 
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "editor/controls/CptDrawFontDialog.h"
 #include "editor/tests/ModalBoxFinder.h"
