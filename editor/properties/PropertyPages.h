@@ -1,7 +1,7 @@
 #pragma once
 // The property pages of the pane, one per kind of object. The common,
 // text, fitting, ruby, figure, box, line, group, picture, logo, anime,
-// movie and continuous-image pages have their own pairs; the others are
+// movie, continuous-image and timer pages have their own pairs; the others are
 // shells with their template, which show nothing and send nothing until
 // their own pages are built.
 
@@ -18,6 +18,7 @@
 #include "editor/properties/PropertyPicturePage.h"
 #include "editor/properties/PropertyRubyPage.h"
 #include "editor/properties/PropertyTextPage.h"
+#include "editor/properties/PropertyTimerPages.h"
 
 class CPropertyShellPage : public CPropertyBasePage {
 public:
@@ -50,18 +51,6 @@ public:
 class CPropertyVideoPage : public CPropertyShellPage {
 public:
     CPropertyVideoPage() : CPropertyShellPage(298) {}
-};
-class CPropertyTimerPage : public CPropertyShellPage {
-public:
-    CPropertyTimerPage() : CPropertyShellPage(299) {}
-};
-class CPropertyTimerTxtPage : public CPropertyShellPage {
-public:
-    CPropertyTimerTxtPage() : CPropertyShellPage(300) {}
-};
-class CPropertyTimerPixPage : public CPropertyShellPage {
-public:
-    CPropertyTimerPixPage() : CPropertyShellPage(301) {}
 };
 class CPropertyAfterEffectsPage : public CPropertyShellPage {
 public:

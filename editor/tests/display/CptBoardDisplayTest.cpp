@@ -43,7 +43,8 @@ constexpr const char* s_pszKeyFile =
     "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n"
     "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n"
     "ID_CURSOR_PICTURE,F9,,,,静止画\r\n"
-    "ID_EDIT_CURSOR_CONT_IMAGE,F11,,,,連番静止画\r\n";
+    "ID_EDIT_CURSOR_CONT_IMAGE,F11,,,,連番静止画\r\n"
+    "ID_EDIT_CURSOR_TXT_TIMER,F12,,,,文字列タイマー\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -840,4 +841,43 @@ TEST_F(CptBoardOnDisplay, TheContinuousImagePageMovesAFileDownTheList)
         return screen.pixel(rowPoint(1, nRowHeight)) == rgbSelected && screen.pixel(rowPoint(0, nRowHeight)) != rgbSelected;
     })) << Shot("row-moved");
     EXPECT_NE(Title().find('*'), std::string::npos) << Title();
+}
+
+// The timer page as the operator uses it: the 文字列タイマー tool and a click
+// on the canvas place a text timer, whose common page shows at once; a
+// click into its X, a new value and Enter move the timer's drawing (and its
+// selection) to the left of the canvas.
+TEST_F(CptBoardOnDisplay, TheTimerPageMovesANewTextTimer)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    // What the canvas shows since it was empty: the timer and its handles.
+    const QImage empty = m_x.Grab();
+    const auto drawn = [&] {
+        const QImage screen = m_x.Grab();
+        QRect box;
+        for (int y = canvas.top(); y <= canvas.bottom(); ++y)
+            for (int x = canvas.left(); x <= canvas.right(); ++x)
+                if (screen.pixel(x, y) != empty.pixel(x, y)) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    m_x.Key("F12");
+    const QPoint at = At(canvas, 0.5, 0.5);
+    m_x.Click(at.x(), at.y());
+    QRect placed;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (placed = drawn()).width() > 10 && placed.right() > at.x(); })) << Shot("timer");
+
+    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    m_x.Type("100");
+    m_x.Key("Return");
+    // The timer now starts at 100 of the caption's 1920.
+    const int xMoved = At(canvas, 100 / 1920.0, 0.5).x();
+    QRect moved;
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        moved = drawn();
+        return moved.right() < placed.right() - (at.x() - xMoved) / 2 && std::abs(moved.left() - xMoved) < 30;
+    })) << Shot("moved");
+    Shot("timer-page");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
 }
