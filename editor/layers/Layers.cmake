@@ -11,6 +11,7 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MoveListDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MoveListFile.cpp)
 target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/EffectPatternTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlPaneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepConvertTest.cpp
