@@ -50,12 +50,8 @@ CMenu* NamedPopup(CMenu& menuBar, const char16_t* pszName)
 
 } // namespace
 
-CLayerStepCtrl::CLayerStepCtrl(CLayerStepDialog* pDialog)
-    : CDialogEx(234, CSize{0, 0}, u"Meiryo UI", 9), m_pDialog(pDialog)
-{
-}
 
-CLayerStepCtrl::~CLayerStepCtrl() = default;
+
 
 void CLayerStepCtrl::SetAddStepHook(AddStepHook hook) { AddStepHookRef() = std::move(hook); }
 

@@ -27,6 +27,7 @@
 #include "platform/CrtNumbers.h"
 #include "platform/KeyState.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
 #include "raster/KWFrameBuffer.h"
 
@@ -145,6 +146,13 @@ CString TakeText(int nType, int nWait)
 }
 
 } // namespace
+
+CLayerStepCtrl::CLayerStepCtrl(CLayerStepDialog* pDialog)
+    : CDialogEx(234, CSize{0, 0}, u"Meiryo UI", 9), m_pDialog(pDialog)
+{
+}
+
+CLayerStepCtrl::~CLayerStepCtrl() = default;
 
 // ---- items -------------------------------------------------------------------
 

@@ -15,6 +15,7 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlPaneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepConvertTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveListDialogTest.cpp)
 # Outside the unity batches: their names of internal linkage need not be
 # told apart from their neighbours'.
