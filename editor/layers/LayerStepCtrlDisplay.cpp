@@ -3,12 +3,14 @@
 // the take widgets of the gaps and the owner-drawn rows of its menus.
 #include "editor/layers/LayerStepCtrl.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -649,6 +651,8 @@ UINT CLayerStepCtrl::ItemAt(CPoint point) const
 BOOL CLayerStepCtrl::PreTranslateMessage(MSG* pMsg)
 {
     // Enter and Escape stay inside the timeline: neither closes the dialog.
+    // An open menu of the timeline takes them itself.
+    if (QApplication::activePopupWidget() != nullptr) return FALSE;
     if (pMsg != nullptr && pMsg->message == WM_KEYDOWN && (pMsg->wParam == KW_VK_RETURN || pMsg->wParam == 0x1B))
         return TRUE;
     return FALSE;
@@ -708,6 +712,20 @@ struct MenuPictures {
     QSize slot;
 };
 
+// The rows' picture slot: the menu measures its icons at this size.
+class CSlotStyle : public QProxyStyle {
+public:
+    explicit CSlotStyle(QSize slot) : m_slot(slot) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* pOption, const QWidget* pWidget) const override
+    {
+        if (metric == PM_SmallIconSize) return std::max(m_slot.width(), m_slot.height());
+        return QProxyStyle::pixelMetric(metric, pOption, pWidget);
+    }
+
+private:
+    QSize m_slot;
+};
+
 void FillPopup(QMenu& menu, CMenu& source, const MenuPictures& pics)
 {
     menu.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
@@ -732,7 +750,9 @@ void FillPopup(QMenu& menu, CMenu& source, const MenuPictures& pics)
         const QPixmap pixmap = pics.fnPicture ? pics.fnPicture(item.nID) : QPixmap();
         if (!pixmap.isNull()) pAction->setIcon(QIcon(pixmap));
     }
-    menu.setStyleSheet(QStringLiteral("QMenu { icon-size: %1px %2px; }").arg(pics.slot.width()).arg(pics.slot.height()));
+    auto* pStyle = new CSlotStyle(pics.slot);
+    pStyle->setParent(&menu);
+    menu.setStyle(pStyle);
 }
 
 UINT RunPopup(QMenu& menu, const QPoint& at)

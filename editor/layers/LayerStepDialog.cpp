@@ -201,6 +201,8 @@ void CLayerStepDialog::Layout()
     m_wndStep.m_pDummyFb = m_pDummyFb;
     m_wndStep.m_nWaitType = m_nWaitType;
     m_wndStep.setFont(font());
+    // A child of the dialog, not a window of its own.
+    m_wndStep.setParent(this, Qt::Widget);
     m_wndStep.CreateDlg(this);
     const int yStep = bX + 2 * mY, hStep = l - g_nVScrollWidth;
     m_wndStep.setGeometry(xFrame + bY, yStep, 6 * J, hStep);
