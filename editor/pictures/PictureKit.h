@@ -93,3 +93,5 @@ const CPicture* ToolBarPictures(size_t* pnCount);
 const CPicture* LayerPanePictures(size_t* pnCount);
 // The object kinds of the layer list's rows, 20 by 20.
 const CPicture* ObjectKindPictures(size_t* pnCount);
+// The layer step timeline's take kinds and transition marks, 26 by 20.
+const CPicture* StepPictures(size_t* pnCount);

@@ -28,6 +28,9 @@ const CPictureCase s_pictures[] = {
     {21479, 16, 16, false}, {21480, 16, 16, false}, {21473, 16, 16, false}, {21474, 16, 16, false},
     {21475, 16, 16, false}, {21476, 16, 16, false}, {21477, 16, 16, false}, {21478, 16, 16, false},
     {21481, 16, 16, false}, {21482, 16, 16, false},
+    // The layer step timeline's take kinds and marks.
+    {21381, 26, 20, false}, {21382, 26, 20, false}, {21383, 26, 20, false}, {21384, 26, 20, false},
+    {20753, 26, 20, false}, {20754, 26, 20, false}, {20755, 26, 20, false}, {20756, 26, 20, false},
 };
 
 constexpr QRgb s_mask = 0xFF414141u;
