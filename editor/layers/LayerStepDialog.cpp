@@ -57,7 +57,8 @@ CLayerStepDialog::PreviewFn& PreviewRef()
 CMainFrame* MainFrame()
 {
     CWinAppEx* pApp = AfxGetApp();
-    return pApp != nullptr ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+    if (pApp != nullptr && pApp->m_pMainWnd != nullptr) return dynamic_cast<CMainFrame*>(pApp->m_pMainWnd);
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
 
 // Everything a store of the steps writes into the caption's controller,
