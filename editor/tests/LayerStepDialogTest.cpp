@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -146,6 +147,24 @@ TEST_F(LayerStepView, TakeControlsStandWherePhasesStart)
         EXPECT_EQ(pEdit->GetWindowText(), u"");
         EXPECT_FALSE(pEdit->IsWindowEnabled());
     });
+}
+
+TEST_F(LayerStepView, EnterAndEscapeStayInsideTheTimelineAndCloseTheDialogElsewhere)
+{
+    const struct { Qt::Key key; int nResult; } cases[] = {{Qt::Key_Escape, IDCANCEL}, {Qt::Key_Return, IDOK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nResult);
+        bool bOpenAfterTimeline = false;
+        const int nResult = Open([&] {
+            QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(&Grid(), &key);
+            bOpenAfterTimeline = m_dlg.IsModalRunning() && m_dlg.isVisible();
+            QKeyEvent again(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(&m_dlg, &again);
+        });
+        EXPECT_TRUE(bOpenAfterTimeline);
+        EXPECT_EQ(nResult, c.nResult);
+    }
 }
 
 TEST_F(LayerStepView, InsertMenuRowsCarryPicturesAndGreyPlacedLayers)
