@@ -68,8 +68,6 @@ constexpr UINT kTakeImages[] = {0, 21381, 21382, 21383, 21384};
 
 int RoundHalfAway(double d) { return static_cast<int>(std::lround(d)); }
 
-QColor Qc(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
-
 // An effect's picture, as every pane shows it.
 UINT EffectIcon(int nType, int nPattern) { return EffectPatternPng(nType, nPattern); }
 
