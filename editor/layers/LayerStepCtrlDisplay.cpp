@@ -589,15 +589,22 @@ void CLayerStepCtrl::OnPaint()
         for (int p = 0; p < 2; ++p) {
             const CView::Plane& pl = col.plane[p];
             if (c >= nFirst) label(pl.out, pl.out.rc);
-            CRect rcState = pl.state.rc;
-            if (m_bStretching != 0 && p == m_nCurrentPlane && c == m_nCurrentColumn)
-                rcState.right = rcState.left + m_nStretchLength * m_nColumnWidth;
-            if (at(rcState).right >= 0) label(pl.state, rcState);
+            const bool bStretched = m_bStretching != 0 && p == m_nCurrentPlane && c == m_nCurrentColumn;
+            if (!bStretched && at(pl.state.rc).right >= 0) label(pl.state, pl.state.rc);
         }
         if (c < kGaps && c >= nFirst) {
             label(col.mark, col.mark.rc);
             label(col.takeIcon, col.takeIcon.rc);
         }
+    }
+    // The label being stretched lies over its neighbours at the dragged
+    // length.
+    if (m_bStretching != 0 && m_nCurrentPlane >= 0 && m_nCurrentPlane < 2 && m_nCurrentColumn >= 0 &&
+        m_nCurrentColumn < kColumns) {
+        const STEP_VIEW_ITEM& state = v.col[m_nCurrentColumn].plane[m_nCurrentPlane].state;
+        CRect rcState = state.rc;
+        rcState.right = rcState.left + m_nStretchLength * m_nColumnWidth;
+        label(state, rcState);
     }
 }
 

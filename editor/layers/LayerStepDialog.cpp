@@ -213,7 +213,11 @@ void CLayerStepDialog::Layout()
                                          g_nVScrollWidth);
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 100 * J - 1, static_cast<UINT>(6 * J), 0, 0};
     m_pStepBar->SetScrollInfo(&si);
-    m_pStepBar->SetNotifyHandler([this](CWnd*, UINT nCode) { OnHScroll(nCode, 0); });
+    m_pStepBar->SetNotifyHandler([this](CWnd*, UINT nCode) {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        m_pStepBar->GetScrollInfo(&info);
+        OnHScroll(nCode, info.nTrackPos);
+    });
 
     const int xList = xFrame + bY + 6 * J + mX;
     Make<CCptDrawButton>(0, BS_GROUPBOX, u"レイヤーリスト", xList, 2 * mY, 6 * G + F + 2 * mX + g_nHScrollHeight,
@@ -246,7 +250,11 @@ void CLayerStepDialog::Layout()
     SCROLLINFO li{sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, nLayers - 1), kListRows, 0, 0};
     m_pListBar->SetScrollInfo(&li);
     m_pListBar->EnableWindow(nLayers > kListRows ? TRUE : FALSE);
-    m_pListBar->SetNotifyHandler([this](CWnd*, UINT nCode) { OnVScroll(nCode, 0); });
+    m_pListBar->SetNotifyHandler([this](CWnd*, UINT nCode) {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        m_pListBar->GetScrollInfo(&info);
+        OnVScroll(nCode, info.nTrackPos);
+    });
 
     const int yb = nClientH - 2 * mY, yt = yb - D - R - mY;
     Make<CCptDrawButton>(0, BS_GROUPBOX, u"出力テスト", 2 * mX, yt, 2 * mX + 3 * W, yb - yt);

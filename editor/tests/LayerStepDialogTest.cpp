@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -146,6 +147,33 @@ TEST_F(LayerStepView, TakeControlsStandWherePhasesStart)
         Grid().DrawTake(2);
         EXPECT_EQ(pEdit->GetWindowText(), u"");
         EXPECT_FALSE(pEdit->IsWindowEnabled());
+    });
+}
+
+// A stay's right edge dragged by the mouse: the label follows the pointer
+// while it moves and the run is longer once the button is let go.
+TEST_F(LayerStepView, DraggingALabelEdgeStretchesTheRunAndItsLabelFollows)
+{
+    Open([&] {
+        const int J = Grid().m_nColumnWidth;
+        std::string p2;
+        for (int c = 0; c < 8; ++c) p2 += c % 2 == 0 ? "3I " : "3S ";
+        SetGrid("1I 1S 2I 2A 2S 2O", p2);
+        Grid().RedrawAll();
+        const CRect rc = Item(4301).rc;
+        const int y = rc.top + rc.Height() / 2;
+        auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(x, y), Grid().mapToGlobal(QPointF(x, y)), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&Grid(), &e);
+        };
+        mouse(QEvent::MouseButtonPress, rc.right - 1, Qt::LeftButton);
+        ASSERT_EQ(Grid().m_bStretching, 1);
+        mouse(QEvent::MouseMove, rc.right - 1 + 2 * J, Qt::LeftButton);
+        EXPECT_EQ(Grid().m_nStretchLength, 3);
+        EXPECT_EQ(PixelOf(4301, 3 * J - 4, 3), StepRgb(0x80FFFF));
+        mouse(QEvent::MouseButtonRelease, rc.right - 1 + 2 * J, Qt::NoButton);
+        EXPECT_EQ(Plane(0), "1I 1S 1S 1S 2I 2A 2S 2O");
+        EXPECT_EQ(Item(4301).rc.Width(), 3 * J);
     });
 }
 
