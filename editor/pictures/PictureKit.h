@@ -95,3 +95,5 @@ const CPicture* LayerPanePictures(size_t* pnCount);
 const CPicture* ObjectKindPictures(size_t* pnCount);
 // The layer step timeline's take kinds and transition marks, 26 by 20.
 const CPicture* StepPictures(size_t* pnCount);
+// The transition effects' patterns and the layers' actions, 26 by 20.
+const CPicture* EffectPictures(size_t* pnCount);

@@ -1,6 +1,7 @@
 // The editor's own pictures, as the kit loads them by number.
 
 #include "editor/controls/PngResource.h"
+#include "editor/layers/EffectPatternTable.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/Resources.h"
@@ -124,5 +125,24 @@ TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
         ASSERT_EQ(second.size(), first.size());
         EXPECT_NE(first, second);
         EXPECT_LT(DrawnBrightness(second, false) + 40, DrawnBrightness(first, false));
+    }
+}
+
+// Every picture the effect pattern table names loads, and so do the layers'
+// action pictures.
+TEST(EditorPictures, EveryEffectPatternAndActionHasItsPicture)
+{
+    EnsureKitApplication();
+    std::vector<UINT> ids{21122, 21123, 21124, 21126, 21127};
+    for (const EffectPatternRow& row : EffectPatternTable)
+        for (const EFFECT_PATTERN_SLOT& slot : row)
+            if (slot.nPngID != 0) ids.push_back(slot.nPngID);
+    EXPECT_EQ(ids.size(), 5u + 70u);
+    for (const UINT nID : ids) {
+        SCOPED_TRACE(nID);
+        CImage image;
+        ASSERT_EQ(LoadPngResource(nID, &image), 1);
+        EXPECT_EQ(image.GetWidth(), 26);
+        EXPECT_EQ(image.GetHeight(), 20);
     }
 }
