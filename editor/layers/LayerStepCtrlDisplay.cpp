@@ -555,8 +555,8 @@ void CLayerStepCtrl::OnPaint()
             }
         }
         if (!item.strText.IsEmpty()) {
-            const COLORREF crText = item.crBack == CR_DARK || item.crBack == CR_BACK ? RGB(255, 255, 255) : RGB(0, 0, 0);
-            d.SetTextColor(crText);
+            // The kit's labels keep their light text on every background.
+            d.SetTextColor(RGB(255, 255, 255));
             CRect rcText = rc;
             d.DrawText(item.strText, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         }
