@@ -11,6 +11,20 @@ void RegisterAppStrings()
     KwAddStrings({
         {16385, u"OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。"},
         {16390, u"編集"},
+        // The names of the effect kinds 0 to 10 and 12, as the layer step
+        // dialog and the caption's effect settings show them.
+        {16657, u"なし"},
+        {16658, u"カット"},
+        {16659, u"ロール"},
+        {16660, u"プッシュ"},
+        {16661, u"フェード"},
+        {16662, u"ワイプ"},
+        {16663, u"スライド"},
+        {16664, u"2DDVE"},
+        {16665, u"3DDVE"},
+        {16666, u"カスタム2DDVE"},
+        {16667, u"カスタム3DDVE"},
+        {16668, u"レイヤー"},
         {61440, u"開く"},
         {61697, u"ドキュメントを開けませんでした。"},
         {61700, u"新しいドキュメントを作成できませんでした。"},

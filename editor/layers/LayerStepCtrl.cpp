@@ -50,12 +50,8 @@ CMenu* NamedPopup(CMenu& menuBar, const char16_t* pszName)
 
 } // namespace
 
-CLayerStepCtrl::CLayerStepCtrl(CLayerStepDialog* pDialog)
-    : CDialogEx(234, CSize{0, 0}, u"Meiryo UI", 9), m_pDialog(pDialog)
-{
-}
 
-CLayerStepCtrl::~CLayerStepCtrl() = default;
+
 
 void CLayerStepCtrl::SetAddStepHook(AddStepHook hook) { AddStepHookRef() = std::move(hook); }
 
@@ -569,7 +565,11 @@ void CLayerStepCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     (void)nFlags;
     const CPoint ptScreen = ToScreen(point);
     int nPlane = 0, nColumn = 0, nZone = 0, nFirst = 0;
-    if (HitTest(ptScreen, nPlane, nColumn, nZone) == 0) return;
+    if (HitTest(ptScreen, nPlane, nColumn, nZone) == 0) {
+        // Pictures, icons and marks answer clicks as their commands.
+        if (const UINT nID = ItemAt(point); nID != 0) OnCommand(nID);
+        return;
+    }
     if (nZone == 0) {
         OpenCellMenu(nPlane, nColumn, ptScreen);
         return;

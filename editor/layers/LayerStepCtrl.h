@@ -6,12 +6,14 @@
 // column carries the take that starts it and the transition mark of the gap
 // after it. Every edit leaves the grid in its canonical form (Normalize).
 //
-// The grid, its edits and its commands live here; what the control shows
-// (the display operations below) comes with the dialog's window, and until
-// then they draw nothing and hit nothing.
+// The control is one painted widget: the labels, pictures and icons of its
+// columns are logical items kept under their control ids (3100 + c to
+// 4600 + g) and hit by position; only the take buttons "..." and the take
+// edits are real widgets.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/Geometry.h"
 #include "platform/qt/Dialog.h"
@@ -22,6 +24,18 @@ class CLayerCtrl;
 class CLayerStepDialog;
 class CLumora3DCommon;
 class CMenu;
+class CCptDrawButton;
+class CCptDrawEdit;
+
+// One logical item of the timeline as it is shown.
+struct STEP_VIEW_ITEM {
+    CRect rc;
+    BOOL bShown = FALSE;
+    CString strText;
+    COLORREF crBack = RGB(85, 85, 85);
+    // A PNG id for icons; 0 none.
+    UINT nImage = 0;
+};
 
 // One column of the grid: seven int32 in this order.
 struct LAYER_STEP_COLUMN {
@@ -101,7 +115,30 @@ public:
     // Opens the cell's menu at a screen point and runs the choice.
     void OpenCellMenu(int nPlane, int nColumn, CPoint ptScreen);
 
-    // ---- display, filled by the dialog's window ----
+    // ---- display ----
+    // Places the items and the take widgets from the layout sizes; the
+    // dialog calls it once it has set them.
+    void PlaceItems();
+    // The logical item with a control id (3100 + c frame ... 4600 + g take
+    // icon); null for other ids.
+    const STEP_VIEW_ITEM* GetItem(UINT nID) const;
+    // The picture of item 3200 + c or 3500 + 100p + c; null when none.
+    const CKWFrameBuffer* GetItemPicture(UINT nID) const;
+    CCptDrawButton* GetTakeButton(int nGap) const;
+    CCptDrawEdit* GetTakeEdit(int nGap) const;
+    // The notifying item under a client point (picture, icon or mark), 0
+    // for none.
+    UINT ItemAt(CPoint point) const;
+    // How many layer pictures were rendered so far (each size once).
+    int GetRenderCount() const;
+    // Scrolls the contents so that column 0 starts nScrollX left of the
+    // client area.
+    void ScrollTo(int nScrollX);
+    void DrawColumnImage(int nColumn);
+    void DrawCellImage(int nColumn, int nPlane);
+    void ComposeCell(CKWFrameBuffer& fb, int nColumn, int nPlane);
+    void DrawLayerImage(CKWFrameBuffer& fb, CLayer* pLayer);
+
     virtual void RedrawAll();
     virtual void DrawColumn(int nColumn);
     virtual void DrawTake(int nColumn);
@@ -137,6 +174,10 @@ public:
     CKWFrameBuffer* m_pDummyFb = nullptr;
 
 protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnPaint() override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
@@ -162,4 +203,6 @@ private:
     void ClearCell(int nPlane, int nColumn);
     BOOL RemoveRunAt(int nPlane, int nColumn);
     CLayerStepDialog* m_pDialog;
+    struct CView;
+    std::unique_ptr<CView> m_pView;
 };

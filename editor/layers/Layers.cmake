@@ -11,9 +11,11 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MoveListDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MoveListFile.cpp)
 target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/EffectPatternTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerCtrlPaneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepConvertTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveListDialogTest.cpp)
 # Outside the unity batches: their names of internal linkage need not be
 # told apart from their neighbours'.

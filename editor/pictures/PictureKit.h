@@ -95,3 +95,7 @@ const CPicture* LayerPanePictures(size_t* pnCount);
 const CPicture* ObjectKindPictures(size_t* pnCount);
 // The decoration editor's and board panel's size-row labels, 16 by 16.
 const CPicture* DecoratePictures(size_t* pnCount);
+// The layer step timeline's take kinds and transition marks, 26 by 20.
+const CPicture* StepPictures(size_t* pnCount);
+// The transition effects' patterns and the layers' actions, 26 by 20.
+const CPicture* EffectPictures(size_t* pnCount);

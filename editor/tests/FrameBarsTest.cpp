@@ -199,11 +199,13 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         EXPECT_TRUE(enabled(c.nID));
         c.fnBuild(false);
     }
-    // The layer's own dialogs also need their layer: steps two layers, a
-    // roll its roll, cut division its cuts.
+    // The layer step dialog is built: it needs two layers only.
+    EXPECT_FALSE(enabled(34241));
+    m_doc->GetLayerCtrl()->AddLayer(u"B");
+    EXPECT_TRUE(enabled(34241));
+    // The layer's own dialogs also need their layer: a roll its roll, cut
+    // division its cuts.
     const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; std::function<void()> fnReady; } layered[] = {
-        {"layer steps", 34241, [](bool b) { CLayerStepDialog::SetDoModalHook(b ? [](CLayerStepDialog&) { return 2; } : CLayerStepDialog::DoModalHook()); },
-         [this] { m_doc->GetLayerCtrl()->AddLayer(u"B"); }},
         {"scroll", 34195, [](bool b) { CScrollDialog::SetDoModalHook(b ? [](CScrollDialog&) { return 2; } : CScrollDialog::DoModalHook()); },
          [this] { m_doc->GetCommand()->SetActiveLayer2DMode(2); }},
     };

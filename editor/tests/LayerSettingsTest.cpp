@@ -97,15 +97,15 @@ TEST_F(LayerSettings, UpdateRules)
     EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 1, 0, 1, 1}));
     Layer().SetLayerMode(2);
     EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1}));
-    // Without their dialogs only the digital zoom, whose dialog is built,
-    // keeps its rule.
+    // Without their dialogs only the digital zoom and the layer steps,
+    // whose dialogs are built, keep their rules.
     Layer().SetLayerMode(0);
     for (auto* pReset : {+[] { CEffectDialog::SetDoModalHook(nullptr); }, +[] { CScrollDialog::SetDoModalHook(nullptr); },
                          +[] { CCutInfoDialog::SetDoModalHook(nullptr); }, +[] { C3DSceneDialog::SetDoModalHook(nullptr); },
                          +[] { CLayerStepDialog::SetDoModalHook(nullptr); },
                          +[] { CGlobalEffectSettingDialog::SetDoModalHook(nullptr); }})
         pReset();
-    EXPECT_EQ(states(), (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(states(), (std::vector<int>{0, 0, 0, 1, 0, 0, 1, 0}));
 }
 
 TEST_F(LayerSettings, DigitalZoomOkResetsTheStartToTheWholeLayer)

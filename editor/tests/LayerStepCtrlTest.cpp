@@ -30,6 +30,11 @@ public:
         m_nMenuItems = pPopup->GetMenuItemCount();
         return m_nChoice;
     }
+    UINT TrackCellMenu(CMenu*, CPoint) override
+    {
+        ++m_nCellMenus;
+        return 0;
+    }
     void RedrawAll() override { ++m_nRedraws; }
     void DrawTake(int nColumn) override { m_nDrawnTake = nColumn; }
     void FocusTakeEdit(int nGap) override { m_nFocusGap = nGap; }
@@ -39,7 +44,7 @@ public:
 
     int m_nHitPlane = -1, m_nHitColumn = 0, m_nHitZone = 0;
     UINT m_nChoice = 0;
-    int m_nMenuGap = -1, m_nMenuItems = 0, m_nRedraws = 0, m_nDrawnTake = -1, m_nFocusGap = -1;
+    int m_nMenuGap = -1, m_nMenuItems = 0, m_nCellMenus = 0, m_nRedraws = 0, m_nDrawnTake = -1, m_nFocusGap = -1;
 };
 
 class LayerStepGrid : public CLayerStepTest {
@@ -431,6 +436,9 @@ TEST_F(LayerStepGrid, StretchingARunInsertsOrDeletesAtItsStart)
         m_pScripted->m_nHitZone = c.nZone;
         m_pScripted->Down(CPoint{c.nColumn * 10, 10});
         EXPECT_EQ(Grid().m_bStretching, c.nZone != 0 ? 1 : 0);
+        // Inside a label the cell's menu opens instead.
+        EXPECT_EQ(m_pScripted->m_nCellMenus, c.nZone != 0 ? 0 : 1);
+        m_pScripted->m_nCellMenus = 0;
         m_pScripted->Move(CPoint{c.xUp, 10});
         if (c.nZone != 0) {
             EXPECT_EQ(Grid().m_nStretchLength, Grid().GetDragLength(CPoint{c.xUp, 10}));

@@ -1,6 +1,7 @@
 // The editor's own pictures, as the kit loads them by number.
 
 #include "editor/controls/PngResource.h"
+#include "editor/layers/EffectPatternTable.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/Resources.h"
@@ -33,6 +34,9 @@ const CPictureCase s_pictures[] = {
     {21506, 16, 16, false}, {21507, 16, 16, false}, {21508, 16, 16, false}, {21509, 16, 16, false},
     {21510, 16, 16, false}, {21511, 16, 16, false},
     {21469, 16, 16, false}, {21470, 16, 16, false},
+    // The layer step timeline's take kinds and marks.
+    {21381, 26, 20, false}, {21382, 26, 20, false}, {21383, 26, 20, false}, {21384, 26, 20, false},
+    {20753, 26, 20, false}, {20754, 26, 20, false}, {20755, 26, 20, false}, {20756, 26, 20, false},
 };
 
 constexpr QRgb s_mask = 0xFF414141u;
@@ -127,5 +131,24 @@ TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
         ASSERT_EQ(second.size(), first.size());
         EXPECT_NE(first, second);
         EXPECT_LT(DrawnBrightness(second, false) + 40, DrawnBrightness(first, false));
+    }
+}
+
+// Every picture the effect pattern table names loads, and so do the layers'
+// action pictures.
+TEST(EditorPictures, EveryEffectPatternAndActionHasItsPicture)
+{
+    EnsureKitApplication();
+    std::vector<UINT> ids{21122, 21123, 21124, 21126, 21127};
+    for (const EffectPatternRow& row : EffectPatternTable)
+        for (const EFFECT_PATTERN_SLOT& slot : row)
+            if (slot.nPngID != 0) ids.push_back(slot.nPngID);
+    EXPECT_EQ(ids.size(), 5u + 70u);
+    for (const UINT nID : ids) {
+        SCOPED_TRACE(nID);
+        CImage image;
+        ASSERT_EQ(LoadPngResource(nID, &image), 1);
+        EXPECT_EQ(image.GetWidth(), 26);
+        EXPECT_EQ(image.GetHeight(), 20);
     }
 }

@@ -20,6 +20,8 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MonitorLink.h"
 #include "editor/frame/MonitorRecords.h"
+#include "editor/layers/LayerStepDialog.h"
+#include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/layers/LayerCtrl.h"
@@ -448,4 +450,41 @@ TEST(MonitorFrameMemory, ASectionMadeAnewGetsTheNextFrame)
     // Too small a section is refused and nothing is written.
     CKWFrameBuffer large(8, 8, 1);
     EXPECT_FALSE(memory.CopyFrame(kName, mutex, large));
+}
+
+// The layer step dialog's output test on a caption without steps: the
+// edited steps reach the monitor through the draw preview, and the
+// caption's layer controller is as it was afterwards, for a Cancel to
+// leave it untouched.
+TEST_F(PreviewOutput, TheLayerStepOutputTestPreviewsTheEditsAndPutsTheCaptionBack)
+{
+    ASSERT_TRUE(StartMonitorProgram());
+    m_frame->m_MonitorLink.hOwner = m_frame->GetFrameHwnd();
+    CCptDrawDoc& doc = OpenCaption();
+    KwSetMainWnd(m_frame.get());
+    CLayerCtrl& ctrl = *doc.GetLayerCtrl();
+    ctrl.AddLayer(CString());
+    ctrl.SetGlobalInEffectType(3);
+    const int nMode = ctrl.GetLayerMode();
+    int nStepsSeen = -1;
+    CLayerStepDialog::SetDoModalHook([&](CLayerStepDialog& d) {
+        return RunBox(d, [&] {
+            LAYER_STEP_COLUMN* g = d.m_wndStep.m_aGrid;
+            g[0].nLayerNo[0] = 1;
+            g[0].nState[0] = CLayerStepCtrl::STEP_IN;
+            g[1].nLayerNo[0] = 2;
+            g[1].nState[0] = CLayerStepCtrl::STEP_IN;
+            ClearRecords();
+            d.OnCommand(3051);
+            nStepsSeen = static_cast<int>(Kinds().size());
+        });
+    });
+    doc.OnCmdMsg(34241, CN_COMMAND, nullptr);
+    CLayerStepDialog::SetDoModalHook(nullptr);
+    KwSetMainWnd(nullptr);
+    EXPECT_EQ(nStepsSeen, 1);
+    EXPECT_EQ(Kinds(), std::vector<uint32_t>{COPYDATA_DRAW_PREVIEW});
+    EXPECT_EQ(ctrl.GetLayerStepSize(), 0);
+    EXPECT_EQ(ctrl.GetGlobalInEffectType(), 3);
+    EXPECT_EQ(ctrl.GetLayerMode(), nMode);
 }

@@ -44,7 +44,9 @@ constexpr const char* s_pszKeyFile =
     "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n"
     "ID_CURSOR_PICTURE,F9,,,,静止画\r\n"
     "ID_EDIT_CURSOR_CONT_IMAGE,F11,,,,連番静止画\r\n"
-    "ID_EDIT_CURSOR_TXT_TIMER,F12,,,,文字列タイマー\r\n";
+    "ID_EDIT_CURSOR_TXT_TIMER,F12,,,,文字列タイマー\r\n"
+    "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
+    "ID_LAYER_STEP,F3,,,,レイヤーステップ設定\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -880,4 +882,72 @@ TEST_F(CptBoardOnDisplay, TheTimerPageMovesANewTextTimer)
     })) << Shot("moved");
     Shot("timer-page");
     EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
+}
+
+// The layer step settings as the operator opens them on a caption with two
+// layers: the timeline shows plane 1's first free cell "--"; a click on it
+// opens the cell's menu, the first layer of its insert rows comes in as
+// the light red IN label, and closing the window cancels.
+TEST_F(CptBoardOnDisplay, TheLayerStepDialogInsertsALayerOnTheTimeline)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F2");
+    m_x.Key("F3");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const auto dialog = Dialog();
+        return dialog && dialog->title == "レイヤーステップ設定";
+    })) << Shot("dialog");
+    const QRect client = Dialog()->client;
+
+    // A run of one colour in the dialog's rows: the first whose length is
+    // within the bounds and which starts right of xMin, in the dialog's
+    // left half (the timeline's first columns; the layer list is right).
+    const auto findRun = [&](const QImage& screen, QRgb rgb, int xMin, int nMin, int nMax) -> std::optional<QRect> {
+        const QRect area = client.intersected(screen.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int nRun = 0;
+            for (int x = area.left(); x <= area.right() + 1; ++x) {
+                if (x <= area.right() && screen.pixel(x, y) == rgb) {
+                    ++nRun;
+                    continue;
+                }
+                if (nRun >= nMin && nRun <= nMax && x - nRun > xMin && x < client.center().x())
+                    return QRect(x - nRun, y, nRun, 1);
+                nRun = 0;
+            }
+        }
+        return std::nullopt;
+    };
+    constexpr QRgb rgbDark = 0xFF282828;
+    constexpr QRgb rgbIn = 0xFFFF8080;
+    // The label column's backing is the first dark run from the left; the
+    // free cell lies right of it.
+    std::optional<QRect> backing, freeCell;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QImage screen = m_x.Grab();
+        backing = findRun(screen, rgbDark, client.left(), 20, 200);
+        freeCell = backing ? findRun(screen, rgbDark, backing->right() + 2, 50, 200) : std::nullopt;
+        return freeCell.has_value();
+    })) << Shot("timeline");
+    Shot("opened");
+    const QPoint cell(freeCell->left() + freeCell->width() / 4, freeCell->top() + 4);
+    m_x.Click(cell.x(), cell.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("menu");
+    // "挿入", its rows (their black pictures show), the first row: layer 1.
+    m_x.Key("Down");
+    m_x.Key("Right");
+    ASSERT_TRUE(m_x.WaitFor([&] { return findRun(m_x.Grab(), 0xFF000000, cell.x(), 10, 400).has_value(); }))
+        << Shot("insert-menu");
+    Shot("insert-menu");
+    m_x.Key("Return");
+    std::optional<QRect> inLabel;
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        inLabel = findRun(m_x.Grab(), rgbIn, backing->right(), 10, 400);
+        return inLabel.has_value() && !m_x.PopupShown();
+    })) << Shot("inserted");
+    Shot("inserted");
+    m_x.CloseWindow(Dialog()->id);
+    EXPECT_TRUE(WaitForDialog(false)) << Shot("closed");
 }
