@@ -17,12 +17,3 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepConvertTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveListDialogTest.cpp)
-# Outside the unity batches: their names of internal linkage need not be
-# told apart from their neighbours'.
-set_source_files_properties(
-  ${CMAKE_CURRENT_LIST_DIR}/LayerStepCtrl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LayerStepCtrlDisplay.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LayerStepDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepCtrlTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepConvertTest.cpp
-  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
