@@ -220,6 +220,8 @@ bool CMioSession::_SetupFlexEngine(CMioBase* pBoard, int32_t, const SMvResolutio
         }
     }
 
+    // The threads of an earlier set-up use what the tear-down deletes.
+    StopThreads();
     TearDownPlayers();
     m_pMioThread = new CMioThread();
     m_pMioThread->_SetupThread(this, m_pEngineManager);
