@@ -70,15 +70,6 @@ protected:
         for (int i = 0; i < n; ++i) ticks.push_back(Tick(p));
         return ticks;
     }
-    std::string Line(const char16_t* pszFormat, ...)
-    {
-        va_list args;
-        va_start(args, pszFormat);
-        CString s;
-        s.FormatV(pszFormat, args);
-        va_end(args);
-        return kw::Utf16ToUtf8(s.GetString());
-    }
 
     SMvResolutionInfo m_r = Resolution1080i();
     int m_nLists = 0;
@@ -153,7 +144,7 @@ TEST_F(MioCopyThread, AClockGoingBackIsLoggedUntilItPassesTheOldTime)
     }
     std::vector<std::string> want;
     for (const uint64_t nNow : back)
-        want.push_back(Line(u"[%d:%d]ClockEvent Down Now(%I64u)<B(%I64u)=%I64u>8.3ms", 0, 0, nNow, t0, t0 - nNow));
+        want.push_back(MioLine(u"[%d:%d]ClockEvent Down Now(%I64u)<B(%I64u)=%I64u>8.3ms", 0, 0, nNow, t0, t0 - nNow));
     EXPECT_EQ(m_debug.Lines(), want);
 
     // Past the old time the units count again.
