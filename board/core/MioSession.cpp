@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "board/actions/FullFade.h"
 #include "board/actions/RollSp.h"
@@ -233,11 +234,14 @@ bool CMioSession::_SetupFlexEngine(CMioBase* pBoard, int32_t, const SMvResolutio
     m_pSound = new CSound(m_pMioThread);
     m_hEfMovieCreated.ResetEvent();
     m_hMovieCreated.ResetEvent();
-    m_efMovieCreator = std::thread([this] {
+    char szName[16];
+    std::snprintf(szName, sizeof szName, "MioEfMovie%d:%d", m_nBoardIndex, m_nChannel);
+    m_efMovieCreator = KwStartThread(szName, THREAD_PRIORITY_NORMAL, [this] {
         m_pEfMovie.store(new CEfMovie(m_pMioThread));
         m_hEfMovieCreated.SetEvent();
     });
-    m_movieCreator = std::thread([this] {
+    std::snprintf(szName, sizeof szName, "MioMovie%d:%d", m_nBoardIndex, m_nChannel);
+    m_movieCreator = KwStartThread(szName, THREAD_PRIORITY_NORMAL, [this] {
         m_pMovie.store(new CMovie(m_pMioThread));
         m_hMovieCreated.SetEvent();
     });
@@ -488,7 +492,13 @@ void CMioSession::ClockEventThread()
     uint32_t nLoops = 0;
     while (m_bClockRun) {
         if (m_pMioThread) m_pMioThread->SetLogCounter(8, ++nLoops);
-        ClockEventRound(m_hClockEvent.Wait(kClockWait) == WAIT_OBJECT_0);
+        const bool bEvent = m_hClockEvent.Wait(kClockWait) == WAIT_OBJECT_0;
+        try {
+            ClockEventRound(bEvent);
+        } catch (const std::exception&) {
+            // Only the log line of a clock going back allocates.
+            OutputDebugStringA("Mio ClockEvent round failed\n");
+        }
     }
     m_bClockRun = false;
     m_hClockEnd.SetEvent();
@@ -504,7 +514,12 @@ void CMioSession::CopyThread()
         if (m_nScanClass == 0 || m_nScanClass == 1) m_hFrameEvent.Wait(INFINITE);
         else if (m_nScanClass == 2) m_hFieldEvent.Wait(INFINITE);
         if (!m_bCopyRun) break;
-        CopyStep();
+        // One bad frame must not end the channel's output.
+        try {
+            CopyStep();
+        } catch (const std::exception& e) {
+            WriteMioLog(u"[%d:%d]CopyStep failed: %hs", m_nBoardIndex, m_nChannel, e.what());
+        }
     }
     m_bCopyRun = false;
     m_hCopyEnd.SetEvent();
