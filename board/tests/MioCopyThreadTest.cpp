@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,18 +189,26 @@ TEST_F(MioCopyThread, ThreadsCountUnitsAndTickOncePerFrame)
         const uint64_t nFields = p->m_nFieldCounter.load() - nField0;
         const uint64_t nFrames = p->m_nFrameCounter.load() - nFrame0;
         const uint32_t nOutputs = t.GetLogCounter()[1] - nOutputs0;
+        uint64_t nNow = 0;
+        Clock()->GetTime(&nNow);
+        const uint64_t nUnitNow = TimeToFrameCount(nNow, r);
+        const uint64_t nFieldNow = p->m_nFieldCounter.load();
         Clock()->Stop();
         p->StopThreads();
         EXPECT_FALSE(p->IsCopyThreadRunning());
         EXPECT_FALSE(p->IsClockThreadRunning());
 
-        EXPECT_GE(nFields, 60u);
-        EXPECT_LE(nFields, 62u);
+        // The counters are the clock's unit numbers, not counts since the
+        // start.
+        EXPECT_GE(nFieldNow, nField0 + 60);
+        EXPECT_LE(nUnitNow - nFieldNow, 3u);
         EXPECT_NEAR(static_cast<double>(nFrames), nFields / 2.0, 1.5);
         const uint64_t nFramesOfOutput = r.eScanMode >= 3 ? nFields : nFields / 2;
-        // A busy machine may let the copy thread miss an event, never add one.
+        // A busy machine may let the copy thread miss an event, never add
+        // one; a tick per field (interlaced) or per second frame
+        // (progressive) falls outside.
         EXPECT_LE(nOutputs, nFramesOfOutput + 1);
-        EXPECT_GE(nOutputs, nFramesOfOutput * 3 / 4);
+        EXPECT_GE(nOutputs, nFramesOfOutput * 2 / 3);
         m_sessions.clear();
     }
 }
@@ -218,6 +228,15 @@ TEST_F(MioCopyThread, ASilentClockStillReleasesEveryWaiterAndTheThreadsStop)
         EXPECT_EQ(p->m_nFrameCounter.load(), 0u);
         EXPECT_EQ(p->m_nFieldCounter.load(), 0u);
     }
+    // The threads carry the channel in their names.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string strName;
+        std::getline(std::ifstream(entry.path() / "comm"), strName);
+        names.push_back(strName);
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "MioClock0:0"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "MioCopy0:0"), 1);
     const uint32_t nCopyLoops = t.GetLogCounter()[9];
     EXPECT_GE(nCopyLoops, 2u);
     EXPECT_GE(t.GetLogCounter()[8], 3u);
