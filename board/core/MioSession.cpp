@@ -540,17 +540,22 @@ bool CMioSession::CopyStep()
     t->SetLogCounter(7, 0);
 
     bool bHold = false;
-    if (m_bBufferPlay.load()) {
-        if (m_nBufferCount.load() < m_nBufferHold.load()) {
-            m_nBufferCount.fetch_add(1);
-            t->SetState(3);
-            bHold = true;
-        } else {
-            m_bBufferPlay = false;
-            t->SetState(2);
+    {
+        // A stop between reading the buffered play and setting the state
+        // would otherwise be overwritten by this tick.
+        std::lock_guard playLock(m_csPlay);
+        if (m_bBufferPlay.load()) {
+            if (m_nBufferCount.load() < m_nBufferHold.load()) {
+                m_nBufferCount.fetch_add(1);
+                t->SetState(3);
+                bHold = true;
+            } else {
+                m_bBufferPlay = false;
+                t->SetState(2);
+            }
         }
+        reach(0x1);
     }
-    reach(0x1);
 
     const int32_t nState = t->GetState();
     bool bFull = false;
@@ -624,6 +629,7 @@ void CMioSession::EndBufferedPlay()
 
 void CMioSession::Play(uint32_t nFrame)
 {
+    std::lock_guard playLock(m_csPlay);
     EndBufferedPlay();
     m_nBufferStart = nFrame;
     if (!m_pMioThread) return;
@@ -633,6 +639,7 @@ void CMioSession::Play(uint32_t nFrame)
 
 void CMioSession::PlayBuffer(uint32_t nFrame, int32_t nHold)
 {
+    std::lock_guard playLock(m_csPlay);
     // The flag goes last: a tick that sees it sees the count it holds for.
     m_bBufferPlay = false;
     m_nBufferHold = nHold;
@@ -649,24 +656,28 @@ void CMioSession::PlayBuffer(uint32_t nFrame, int32_t nHold)
 // hold count would put the channel back into play at the next tick.
 void CMioSession::Stop()
 {
+    std::lock_guard playLock(m_csPlay);
     EndBufferedPlay();
     if (m_pMioThread) m_pMioThread->Stop();
 }
 
 void CMioSession::StopClear()
 {
+    std::lock_guard playLock(m_csPlay);
     EndBufferedPlay();
     if (m_pMioThread) m_pMioThread->StopClear();
 }
 
 void CMioSession::Pause()
 {
+    std::lock_guard playLock(m_csPlay);
     EndBufferedPlay();
     if (m_pMioThread) m_pMioThread->Pause();
 }
 
 void CMioSession::Scrub(uint32_t nFrame)
 {
+    std::lock_guard playLock(m_csPlay);
     EndBufferedPlay();
     if (m_pMioThread) m_pMioThread->Scrub(nFrame);
 }

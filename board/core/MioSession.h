@@ -190,6 +190,8 @@ public:
     std::atomic<int32_t> m_nBufferHold {0};
     std::atomic<int32_t> m_nBufferCount {0};
     std::atomic<uint32_t> m_nBufferStart {0};
+    // Held by the playback calls and by the tick's buffered-play step.
+    CCriticalSection m_csPlay;
     // False: set-up starts no threads, and the test drives the ticks.
     bool m_bRunThreads = true;
     // False: both threads run at normal priority (benchmarks compare).

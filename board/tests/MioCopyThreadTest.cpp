@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/core/FrameTiming.h"
@@ -345,6 +347,39 @@ TEST_F(MioCopyThread, StopPauseAndScrubEndABufferedPlay)
             EXPECT_EQ(p->GetMioThread()->GetState(), c.nState) << c.pszWhat << " tick " << i;
         }
     }
+    Clock()->StepUnits(4);
+}
+
+// A stop from another thread waits for the tick's buffered-play step, so
+// the step cannot put the stopped channel back into its hold.
+TEST_F(MioCopyThread, AStopWaitsForTheBufferedPlayStepOfTheTick)
+{
+    CMioSession* p = TickSession();
+    ASSERT_NE(p, nullptr);
+    p->PlayBuffer(10, 4);
+    std::thread stopper;
+    std::atomic<bool> bStopped {false};
+    CKwEvent stopped;
+    int32_t nStateInStep = 0;
+    p->SetTickHookForTest([&](uint32_t nBit, uint32_t) {
+        if (nBit != 0x1 || stopper.joinable()) return;
+        stopper = std::thread([&] {
+            p->Stop();
+            bStopped = true;
+            stopped.SetEvent();
+        });
+        stopped.Wait(50);
+        nStateInStep = p->GetMioThread()->GetState();
+    });
+    p->CopyStep();
+    stopper.join();
+    EXPECT_EQ(nStateInStep, 3);
+    EXPECT_TRUE(bStopped);
+    EXPECT_EQ(p->GetMioThread()->GetState(), 1);
+    p->SetTickHookForTest({});
+    Clock()->StepUnits(2);
+    p->CopyStep();
+    EXPECT_EQ(p->GetMioThread()->GetState(), 1);
     Clock()->StepUnits(4);
 }
 
