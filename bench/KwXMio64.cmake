@@ -1,6 +1,7 @@
 # bench_KwXMio64: the board library's pixel routines on HD and UHD regions,
 # each path beside a memcpy of the region, a trace line's cost to its
-# caller, and the engine manager's audio mix and pool cycle.
+# caller, the engine manager's audio mix and pool cycle, the frame output,
+# an idle channel's tick and the copy thread's wake-up lateness.
 if(TARGET KwXMio64)
   add_executable(bench_KwXMio64 ${CMAKE_CURRENT_LIST_DIR}/KwXMio64Bench.cpp)
   target_include_directories(bench_KwXMio64 PRIVATE ${PROJECT_SOURCE_DIR})

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +267,111 @@ void BM_OutputFrame(benchmark::State& state)
     rig.CloseRig();
 }
 BENCHMARK(BM_OutputFrame)->DenseRange(0, 3)->ArgName("case")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A stopped channel's tick: the order's one plane, unchanged, goes out
+// again.
+void BM_CopyStepIdle(benchmark::State& state)
+{
+    const SMvResolutionInfo r = Resolution2160p();
+    VbLoadMachine("");
+    CVirtualClock* pClock = VbMachine().Clock(0);
+    pClock->SetTime(0);
+    CSessionRig rig;
+    rig.Board(r).m_b4K = 1;
+    CMioSession* pSession = rig.Session(0, r);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    CMioThread& t = *pSession->GetMioThread();
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    pSession->m_pInputOutput->GetSdiOutputConnectorByBit(1, &pFill);
+    uint64_t nLastClock = 0;
+    t.SetLayerHookForTest([&](const CMioThread::CLayerList& list) { nLastClock = list.nClock; });
+    const uint64_t nDelay = FrameCountToTime(2, r);
+    const auto mixed = [&] {
+        const uint64_t nOut = nLastClock + nDelay;
+        pClock->SetTime(FrameCountToTime(TimeToFrameCount(nOut, r), r));
+        CVbOutputFrame frame;
+        VbGetOutputFrame(pFill, nOut, &frame, 5000);
+    };
+    for (int i = 0; i < 8; ++i) {
+        pSession->CopyStep();
+        mixed();
+    }
+    double dTotalUs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pSession->CopyStep();
+        const double dUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dUs / 1e6);
+        dTotalUs += dUs;
+        mixed();
+    }
+    t.SetLayerHookForTest({});
+    state.counters["tick_us"] = dTotalUs / static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(t.GetUploadedRowCount());
+    pClock->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_CopyStepIdle)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// How late the copy thread starts its tick after the frame began on the
+// real-time card clock, at 2160p 59.94 for 30 s, with (1) and without (0)
+// the threads' real-time priorities (which need the right to use them).
+void BM_CopyThreadLateness(benchmark::State& state)
+{
+    const SMvResolutionInfo r = Resolution2160p();
+    const bool bPriorities = state.range(0) != 0;
+    constexpr int kSeconds = 30;
+    VbLoadMachine("");
+    CVirtualClock* pClock = VbMachine().Clock(0);
+    pClock->SetTime(0);
+    uint32_t nNum = 0, nDen = 0;
+    pClock->GetUnitRate(&nNum, &nDen);
+    for (auto _ : state) {
+        CSessionRig rig;
+        rig.Board(r).m_b4K = 1;
+        rig.m_bRunThreads = false;
+        CMioSession* pSession = rig.Session(0, r);
+        if (!pSession) {
+            state.SkipWithError("no session");
+            return;
+        }
+        // Written by the copy thread only, read once it has been joined.
+        std::vector<double> lateness;
+        lateness.reserve(size_t(kSeconds) * 61);
+        pSession->SetTickHookForTest([&](uint32_t nBit, uint32_t) {
+            if (nBit != 0x1 || lateness.size() == lateness.capacity()) return;
+            uint64_t nNow = 0;
+            pClock->GetTime(&nNow);
+            const uint64_t nStart = CVirtualClock::UnitStart(CVirtualClock::UnitAt(nNow, nNum, nDen), nNum, nDen);
+            lateness.push_back(static_cast<double>(nNow - nStart) / 10000.0);
+        });
+        pSession->m_bThreadPriorities = bPriorities;
+        pClock->StartRealTime();
+        pSession->StartThreads();
+        CKwEvent& frame = pSession->m_hFieldVSync;
+        for (int i = 0; i < kSeconds * 60 && frame.Wait(1000) == WAIT_OBJECT_0; ++i) {}
+        pSession->StopThreads();
+        pClock->Stop();
+        pSession->SetTickHookForTest({});
+        std::sort(lateness.begin(), lateness.end());
+        if (lateness.empty()) {
+            state.SkipWithError("no tick");
+            return;
+        }
+        const auto at = [&](double q) { return lateness[std::min(lateness.size() - 1, size_t(q * lateness.size()))]; };
+        state.counters["ticks"] = static_cast<double>(lateness.size());
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["max_ms"] = lateness.back();
+        state.SetIterationTime(kSeconds);
+        pClock->StepUnits(8);
+        rig.CloseRig();
+    }
+}
+BENCHMARK(BM_CopyThreadLateness)->Arg(1)->Arg(0)->ArgName("priority")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -11,6 +11,8 @@ public:
     CFullFadeControl& operator=(const CFullFadeControl&) = delete;
     virtual ~CFullFadeControl() = default;
     bool Step(unsigned int /*nFrame*/) { return true; }
+    // Hands the fade enables to the frame state; true when one is on.
+    bool SyncEnables() { return false; }
 
 private:
     CMioSession* m_pSession;

@@ -1,10 +1,18 @@
 #pragma once
-// The board object as its output sessions see it: the settings that a
-// session copies when it is set up, the card records with their
-// configuration managers, the connector lists of the board's connector
-// assignment, and the board's last-error text. Board discovery fills the
-// settings; the board's own set-up and its export forwarders complete the
-// class.
+// One logical board: its two output sessions (channel 0 "OA", channel 1
+// "NEXT"), the four planes of each channel, the settings that a session
+// copies when it is set up (board discovery fills them), the card records
+// with their configuration managers, the connector lists of the board's
+// connector assignment, and the text of the board's last error.
+//
+// The forwarders take the channel on this board (0 or 1) and check it,
+// the channel's session and the plane number, in that order; a failed
+// check stores its text as the last error and returns the fail value of
+// the result type. A success never clears the text.
+//
+// Setup and destruction run while the caller makes no other call on the
+// board; the forwarders run on the callers' threads, and what they change
+// is either atomic or guarded by the object it lands in.
 
 #include <cstdint>
 #include <utility>
@@ -12,6 +20,7 @@
 
 #include "board/core/BoardConfigManager.h"
 #include "platform/CString.h"
+#include "platform/Event.h"
 #include "tools/vboard/MvInterfaces.h"
 
 // One input connector of the board's assignment.
@@ -39,14 +48,76 @@ struct CMioCardRecord {
     TMvSmartPtr<CBoardConfigManager> pManager;
 };
 
+class CBgCap;
+class CKWFrameBuffer;
+class CKwfbCs;
+class CMioSession;
+
 class CMioBase {
 public:
-    CMioBase() = default;
+    CMioBase();
     CMioBase(const CMioBase&) = delete;
     CMioBase& operator=(const CMioBase&) = delete;
+    ~CMioBase();
 
+    // Builds channel 0 for video type nType0 and channel 1 for nType1 (0:
+    // the same), then shows plane 0 on both.
+    bool Setup(int32_t nType0, int32_t nType1, const char16_t* pszName);
+    int32_t SetStreamingCount(int32_t nCount);
+    bool SetDviBufInpMode(bool bMode);
     void SetLastError(const CString& strText) { m_strLastError = strText; }
     const CString& GetLastErrorText() const { return m_strLastError; }
+
+    // The channel's session when the channel and its session pass the
+    // checks, else null with the last error set; pszChannelError replaces
+    // "Screen Channnel Error".
+    CMioSession* CheckedSession(int32_t nChannel, const char16_t* pszChannelError = nullptr);
+    CMioSession* GetSession(int32_t nChannel) const
+    {
+        return nChannel == 0 || nChannel == 1 ? m_pSessions[nChannel] : nullptr;
+    }
+    CKwfbCs* GetPlane(int32_t nChannel, int32_t nPlane) const;
+
+    // Planes and compose layers.
+    bool ScreenClear(int32_t nChannel, int32_t nPlane);
+    bool ScreenCopy(int32_t nDstChannel, int32_t nDstPlane, int32_t nSrcChannel, int32_t nSrcPlane);
+    bool GetComposeLayer(int32_t nChannel, int32_t codes[4]);
+    bool SetComposeLayer(int32_t nChannel, const int32_t codes[4]);
+    bool GetPlaneDispStatus(int32_t nChannel, int32_t nPlane);
+    bool PlaneDispOn(int32_t nChannel, int32_t nPlane);
+    bool PlaneDispOff(int32_t nChannel, int32_t nPlane);
+    bool GetGfbOut(int32_t nChannel, int32_t nPlane, CKWFrameBuffer* pOut);
+    bool CopyGfbOut(int32_t nChannel, int32_t nPlane, CKWFrameBuffer* pSource, LONG sx, LONG sy, LONG nWidth,
+                    LONG nHeight, LONG dx, LONG dy, LONG nMode);
+
+    // Counters and playback.
+    uint64_t GetSystemFrameCounter(int32_t nChannel);
+    bool GetSystemFrameCounter(int32_t nChannel, uint64_t* pCounter);
+    uint64_t GetSystemFieldCounter(int32_t nChannel);
+    bool GetSystemFieldCounter(int32_t nChannel, uint64_t* pCounter);
+    uint32_t GetPlayTime(int32_t nChannel);
+    int32_t GetPlayMode(int32_t nChannel);
+    bool Scrub(int32_t nChannel, uint32_t nFrame);
+    bool Pause(int32_t nChannel);
+    bool StopClear(int32_t nChannel);
+    bool Stop(int32_t nChannel);
+    bool PlayBuffer(int32_t nChannel, uint32_t nFrame, int32_t nHold);
+    bool Play(int32_t nChannel, uint32_t nFrame);
+
+    // V-sync events and clocks.
+    CKwEvent* GetExtDviBufInpHandle(int32_t nChannel);
+    CKwEvent* GetVSyncHandleWatch(int32_t nChannel);
+    CKwEvent* GetVSyncHandleField(int32_t nChannel);
+    CKwEvent* GetVSyncHandle(int32_t nChannel);
+    uint64_t GetTimeClockMili(int32_t nChannel);
+    uint64_t GetTimeClockNano(int32_t nChannel);
+    uint64_t GetTimeMili(int32_t nChannel);
+    uint64_t GetTimeNano(int32_t nChannel);
+
+    bool GetPrePlay(int32_t nChannel);
+    bool SetPrePlay(int32_t nChannel, bool bPrePlay);
+    bool SetBackgroundBlack(int32_t nChannel, bool bBlack);
+    void SetVSyncPlayModeField(int32_t nSession, bool bField);
 
     int32_t m_nBoardIndex = 0;
     int32_t m_nInitMode = 0;
@@ -66,7 +137,24 @@ public:
     uint8_t m_b3DPBufFrameMode = 0;
     int32_t m_n3DPBufSelect = 0;
     int32_t m_nPBuf2SurfaceKind = 0;
+    uint8_t m_bStereo = 0;
+    int32_t m_nStereo = 0;
+    SMvResolutionInfo m_genlockResolution {};
+    bool m_bBgCapEnable = false;
+    int32_t m_nBgCapInputVideoMode = 0;
+    int32_t m_nBgCapRingSize = 10;
+    CBgCap* m_pBgCap = nullptr;
+    CString m_strName;
+    // False: the sessions start no threads and tests drive their ticks.
+    bool m_bSessionThreads = true;
 
 private:
+    bool BuildChannel(int32_t nChannel, int32_t nType);
+    bool CheckPlane(int32_t nPlane);
+    bool CopyIntoPlane(CKwfbCs* pPlane, CKWFrameBuffer* pSource, LONG sx, LONG sy, LONG nWidth, LONG nHeight,
+                       LONG dx, LONG dy, LONG nMode);
+
+    CMioSession* m_pSessions[2] = {nullptr, nullptr};
+    CKwfbCs* m_pPlanes[2][4] = {};
     CString m_strLastError;
 };

@@ -1,18 +1,24 @@
 #include "board/core/MioSession.h"
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "board/actions/FullFade.h"
 #include "board/actions/RollSp.h"
 #include "board/core/BoardConfigManager.h"
 #include "board/core/EngineManager.h"
+#include "board/core/FrameTiming.h"
 #include "board/core/KwfbCs.h"
 #include "board/core/MioThread.h"
 #include "board/core/MioTpInputOutput.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/AudioDirect.h"
 #include "board/players/Movie.h"
 #include "board/players/Sound.h"
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
+#include "platform/ThreadPriority.h"
 
 namespace {
 
@@ -20,6 +26,9 @@ constexpr int32_t kPipelineDepth = 30;
 constexpr int32_t kMaxOutputs = 16;
 constexpr uint32_t kCreatorWait = 2000;
 constexpr uint32_t kSettingKeyPresent = 18;
+constexpr DWORD kClockWait = 33;
+// A clock more than 60 seconds back is a new reference.
+constexpr uint64_t kClockBackLimit = 600000000;
 
 bool IsOutputBit(int32_t n) { return n == 1 || n == 2 || n == 4 || n == 8; }
 
@@ -212,6 +221,8 @@ bool CMioSession::_SetupFlexEngine(CMioBase* pBoard, int32_t, const SMvResolutio
         }
     }
 
+    // The threads of an earlier set-up use what the tear-down deletes.
+    StopThreads();
     TearDownPlayers();
     m_pMioThread = new CMioThread();
     m_pMioThread->_SetupThread(this, m_pEngineManager);
@@ -223,11 +234,14 @@ bool CMioSession::_SetupFlexEngine(CMioBase* pBoard, int32_t, const SMvResolutio
     m_pSound = new CSound(m_pMioThread);
     m_hEfMovieCreated.ResetEvent();
     m_hMovieCreated.ResetEvent();
-    m_efMovieCreator = std::thread([this] {
+    char szName[16];
+    std::snprintf(szName, sizeof szName, "MioEfMovie%d:%d", m_nBoardIndex, m_nChannel);
+    m_efMovieCreator = KwStartThread(szName, THREAD_PRIORITY_NORMAL, [this] {
         m_pEfMovie.store(new CEfMovie(m_pMioThread));
         m_hEfMovieCreated.SetEvent();
     });
-    m_movieCreator = std::thread([this] {
+    std::snprintf(szName, sizeof szName, "MioMovie%d:%d", m_nBoardIndex, m_nChannel);
+    m_movieCreator = KwStartThread(szName, THREAD_PRIORITY_NORMAL, [this] {
         m_pMovie.store(new CMovie(m_pMioThread));
         m_hMovieCreated.SetEvent();
     });
@@ -241,7 +255,7 @@ bool CMioSession::_SetupFlexEngine(CMioBase* pBoard, int32_t, const SMvResolutio
     m_pMioThread->SetBackgroundBlack(false);
 
     StopThreads();
-    StartThreads();
+    if (m_bRunThreads) StartThreads();
     finish();
     return true;
 }
@@ -376,13 +390,342 @@ void CMioSession::TearDownPlayers()
     }
 }
 
-// The clock-event and copy threads are the board clock's; until they run
-// here the copy thread's caller drives OutputFrame itself.
-bool CMioSession::StartThreads() { return true; }
+// ---- Clock and copy threads ------------------------------------------------
+
+bool CMioSession::StartThreads()
+{
+    if (m_pClock) m_pClock->RequestEventAtEachUnit(&m_hClockEvent);
+    // The flags are raised before the threads exist, so that a stop right
+    // after the start always finds them and ends them.
+    m_bClockRun = true;
+    m_bCopyRun = true;
+    char szName[16];
+    std::snprintf(szName, sizeof szName, "MioClock%d:%d", m_nBoardIndex, m_nChannel);
+    m_clockThread = KwStartThread(szName, m_bThreadPriorities ? THREAD_PRIORITY_TIME_CRITICAL : THREAD_PRIORITY_NORMAL,
+                                  [this] { ClockEventThread(); });
+    std::snprintf(szName, sizeof szName, "MioCopy%d:%d", m_nBoardIndex, m_nChannel);
+    m_copyThread = KwStartThread(szName, m_bThreadPriorities ? THREAD_PRIORITY_HIGHEST : THREAD_PRIORITY_NORMAL,
+                                 [this] { CopyThread(); });
+    return true;
+}
 
 bool CMioSession::StopThreads()
 {
+    // The copy thread first: it waits without a time-out for the events
+    // that only the clock thread sets.
+    if (m_copyThread.joinable()) {
+        m_bCopyRun = false;
+        m_copyThread.join();
+    }
+    if (m_clockThread.joinable()) {
+        m_bClockRun = false;
+        m_clockThread.join();
+    }
     m_bCopyRun = false;
     m_bClockRun = false;
+    if (m_pClock) m_pClock->CancelEventAtEachUnit(&m_hClockEvent);
     return true;
+}
+
+void CMioSession::ClockEventBegin()
+{
+    m_nFrameCounter = 0;
+    m_nFieldCounter = 0;
+    uint64_t nNow = 0;
+    if (m_pClock) m_pClock->GetTime(&nNow);
+    m_nClockLast = TimeToFrameCount(nNow, m_resolution);
+    m_nClockPrev = 0;
+    if (m_pMioThread) m_pMioThread->SetLogCounter(8, 0);
+}
+
+// Runs at time-critical priority: no allocation and no lock of its own
+// on the way of a unit (the clock's time query is the clock's business).
+void CMioSession::ClockEventRound(bool bEvent)
+{
+    if (!bEvent) {
+        // A silent clock: the waiters are released anyway, with counters
+        // that say the time is unknown.
+        if (m_pClock) {
+            m_pClock->GetTime(&m_nClockPrev);
+            if (m_pClock->RequestEventAtEachUnit(&m_hClockEvent) != MV_NOERROR)
+                OutputDebugStringA("Mio ClockEvent Error\n");
+        }
+        m_nFrameCounter = 0;
+        m_hFrameEvent.SetEvent();
+        m_hFrameVSync.SetEvent();
+        m_nFieldCounter = 0;
+        m_hFieldEvent.SetEvent();
+        m_hFieldVSync.SetEvent();
+        return;
+    }
+    uint64_t nNow = 0;
+    if (m_pClock) m_pClock->GetTime(&nNow);
+    if (nNow < m_nClockPrev) {
+        const uint64_t nBack = m_nClockPrev - nNow;
+        WriteMioLog(u"[%d:%d]ClockEvent Down Now(%I64u)<B(%I64u)=%I64u>8.3ms", 0, m_nChannel, nNow, m_nClockPrev,
+                    nBack);
+        if (nBack > kClockBackLimit) m_nClockPrev = nNow;
+        return;
+    }
+    const uint64_t u = TimeToFrameCount(nNow, m_resolution);
+    if (u != m_nClockLast) {
+        if (u & 1) {
+            m_nFieldCounter = u;
+            m_hFieldEvent.SetEvent();
+            m_hFieldVSync.SetEvent();
+        } else {
+            m_nFrameCounter = u / 2;
+            m_hFrameEvent.SetEvent();
+            m_hFrameVSync.SetEvent();
+            m_nFieldCounter = u;
+            m_hFieldEvent.SetEvent();
+            m_hFieldVSync.SetEvent();
+        }
+    }
+    m_nClockLast = u;
+    m_nClockPrev = nNow;
+}
+
+void CMioSession::ClockEventThread()
+{
+    ClockEventBegin();
+    uint32_t nLoops = 0;
+    while (m_bClockRun) {
+        if (m_pMioThread) m_pMioThread->SetLogCounter(8, ++nLoops);
+        const bool bEvent = m_hClockEvent.Wait(kClockWait) == WAIT_OBJECT_0;
+        try {
+            ClockEventRound(bEvent);
+        } catch (const std::exception&) {
+            // Only the log line of a clock going back allocates.
+            OutputDebugStringA("Mio ClockEvent round failed\n");
+        }
+    }
+    m_bClockRun = false;
+    m_hClockEnd.SetEvent();
+    WriteMioLog(u"(Ext VsyncThread)");
+}
+
+void CMioSession::CopyThread()
+{
+    uint32_t nLoops = 0;
+    if (m_pMioThread) m_pMioThread->SetLogCounter(9, 0);
+    while (m_bCopyRun) {
+        if (m_pMioThread) m_pMioThread->SetLogCounter(9, ++nLoops);
+        if (m_nScanClass == 0 || m_nScanClass == 1) m_hFrameEvent.Wait(INFINITE);
+        else if (m_nScanClass == 2) m_hFieldEvent.Wait(INFINITE);
+        if (!m_bCopyRun) break;
+        // One bad frame must not end the channel's output.
+        try {
+            CopyStep();
+        } catch (const std::exception& e) {
+            WriteMioLog(u"[%d:%d]CopyStep failed: %hs", m_nBoardIndex, m_nChannel, e.what());
+        }
+    }
+    m_bCopyRun = false;
+    m_hCopyEnd.SetEvent();
+    OutputDebugStringA("(Ext CopyThread)\n");
+}
+
+bool CMioSession::CopyStep()
+{
+    if (m_bSuspend.load(std::memory_order_relaxed)) return false;
+    CMioThread* t = m_pMioThread;
+    if (!t) return true;
+    uint32_t nBits = 0;
+    const auto reach = [&](uint32_t nBit) {
+        nBits |= nBit;
+        t->SetLogCounter(7, nBits);
+        if (m_fnTickHook) m_fnTickHook(nBit, t->GetPosition());
+    };
+    t->SetLogCounter(7, 0);
+
+    bool bHold = false;
+    {
+        // A stop between reading the buffered play and setting the state
+        // would otherwise be overwritten by this tick.
+        std::lock_guard playLock(m_csPlay);
+        if (m_bBufferPlay.load()) {
+            if (m_nBufferCount.load() < m_nBufferHold.load()) {
+                m_nBufferCount.fetch_add(1);
+                t->SetState(3);
+                bHold = true;
+            } else {
+                m_bBufferPlay = false;
+                t->SetState(2);
+            }
+        }
+        reach(0x1);
+    }
+
+    const int32_t nState = t->GetState();
+    bool bFull = false;
+    if (nState == 2) {
+        bFull = true;
+    } else if (nState == 3 && t->IsScrubArmed()) {
+        const int32_t nRepeat = t->GetScrubRepeat();
+        if (nRepeat > 1) {
+            t->SetScrubArmed(false);
+            t->SetScrubRepeat(0);
+        } else {
+            t->SetPosition(t->GetScrubTarget());
+            t->SetScrubRepeat(nRepeat + 1);
+        }
+        bFull = true;
+    } else {
+        bFull = bHold;
+    }
+    reach(0x2);
+
+    const uint32_t nPosition = t->GetPosition();
+    if (bFull) {
+        reach(0x4);
+        if (m_actionControl.GetActionCount() > 0) m_actionControl.StepAll(nPosition);
+        reach(0x8);
+        if (m_pRollSp) m_pRollSp->Step(nPosition);
+        if (m_pRollSp3) m_pRollSp3->Step(nPosition);
+        reach(0x10);
+        if (m_pFullFade && m_pFullFade->SyncEnables()) m_pFullFade->Step(nPosition);
+        reach(0x20);
+        if (m_pSound) m_pSound->Step(nPosition);
+        if (CMovie* pMovie = m_pMovie.load()) pMovie->Step(nPosition);
+        reach(0x40);
+        if (CEfMovie* pEfMovie = m_pEfMovie.load()) pEfMovie->Step(nPosition);
+        reach(0x80);
+        const bool bOut = t->OutputFrame(nPosition);
+        reach(0x100);
+        if (bOut) reach(0x200);
+        if (t->GetState() == 2) {
+            reach(0x400);
+            const uint32_t nNext = nPosition + 1;
+            t->SetPosition(nNext >= t->GetEndPosition() ? 0 : nNext);
+            reach(0x800);
+        }
+    } else {
+        const CAudioDirect* pDirect = t->GetAudioDirect();
+        if (pDirect && pDirect->IsEnabled() && pDirect->GetPlayMode() == 1) {
+            t->OutputFrame(nPosition);
+        } else {
+            reach(0x1000);
+            if (!t->GetTchStopModeControl() || t->GetState() == 3) {
+                t->OutputFrame(nPosition);
+                reach(0x2000);
+            } else {
+                reach(0x4000);
+            }
+        }
+    }
+    reach(0x100000);
+    return true;
+}
+
+// ---- Playback and the compose order ----------------------------------------
+
+void CMioSession::EndBufferedPlay()
+{
+    m_bBufferPlay = false;
+    m_nBufferHold = 0;
+    m_nBufferCount = 0;
+}
+
+void CMioSession::Play(uint32_t nFrame)
+{
+    std::lock_guard playLock(m_csPlay);
+    EndBufferedPlay();
+    m_nBufferStart = nFrame;
+    if (!m_pMioThread) return;
+    m_pMioThread->SetPosition(nFrame);
+    m_pMioThread->SetState(2);
+}
+
+void CMioSession::PlayBuffer(uint32_t nFrame, int32_t nHold)
+{
+    std::lock_guard playLock(m_csPlay);
+    // The flag goes last: a tick that sees it sees the count it holds for.
+    m_bBufferPlay = false;
+    m_nBufferHold = nHold;
+    m_nBufferCount = 0;
+    m_nBufferStart = nFrame;
+    if (m_pMioThread) {
+        m_pMioThread->SetPosition(nFrame);
+        m_pMioThread->SetState(2);
+    }
+    m_bBufferPlay = nHold != 0;
+}
+
+// Stopping, pausing or scrubbing also ends a buffered play: otherwise its
+// hold count would put the channel back into play at the next tick.
+void CMioSession::Stop()
+{
+    std::lock_guard playLock(m_csPlay);
+    EndBufferedPlay();
+    if (m_pMioThread) m_pMioThread->Stop();
+}
+
+void CMioSession::StopClear()
+{
+    std::lock_guard playLock(m_csPlay);
+    EndBufferedPlay();
+    if (m_pMioThread) m_pMioThread->StopClear();
+}
+
+void CMioSession::Pause()
+{
+    std::lock_guard playLock(m_csPlay);
+    EndBufferedPlay();
+    if (m_pMioThread) m_pMioThread->Pause();
+}
+
+void CMioSession::Scrub(uint32_t nFrame)
+{
+    std::lock_guard playLock(m_csPlay);
+    EndBufferedPlay();
+    if (m_pMioThread) m_pMioThread->Scrub(nFrame);
+}
+
+void CMioSession::PlaneOn(int32_t nPlane)
+{
+    if (!m_pMioThread || nPlane < 0 || nPlane > 3) return;
+    int32_t codes[4];
+    m_pMioThread->GetComposeLayer().Get(codes);
+    codes[nPlane] = nPlane + 1;
+    m_pMioThread->GetComposeLayer().Set(codes);
+    m_pMioThread->SetChanged();
+}
+
+void CMioSession::PlaneOff(int32_t nPlane)
+{
+    if (!m_pMioThread || nPlane < 0 || nPlane > 3) return;
+    int32_t codes[4];
+    m_pMioThread->GetComposeLayer().Get(codes);
+    codes[nPlane] = 0;
+    m_pMioThread->GetComposeLayer().Set(codes);
+    m_pMioThread->SetChanged();
+}
+
+bool CMioSession::PlaneStatus(int32_t nPlane)
+{
+    if (!m_pMioThread || nPlane < 0 || nPlane > 3) return false;
+    int32_t codes[4];
+    m_pMioThread->GetComposeLayer().Get(codes);
+    return codes[nPlane] != 0;
+}
+
+void CMioSession::SetLayers(const int32_t codes[4])
+{
+    if (!m_pMioThread) return;
+    m_pMioThread->GetComposeLayer().Set(codes);
+    m_pMioThread->SetChanged();
+}
+
+void CMioSession::GetLayers(int32_t codes[4])
+{
+    if (m_pMioThread) m_pMioThread->GetComposeLayer().Get(codes);
+}
+
+// The frame output uploads every plane of the order and copies the rows
+// the plane's lock recorded, so a written plane needs no flag of its own:
+// marking the frame state changed re-arms a scrub to show it.
+void CMioSession::PlaneWritten(int32_t)
+{
+    if (m_pMioThread) m_pMioThread->SetChanged();
 }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -51,9 +52,38 @@ public:
     bool _SetupFlexEngine(CMioBase* pBoard, int32_t nOutputType, const SMvResolutionInfo& resolution,
                           int32_t nIgnored = 0);
 
-    // The channel's clock and copy threads.
+    // The channel's clock and copy threads. StartThreads asks the clock
+    // for its event and starts both; StopThreads ends the copy thread
+    // first (only the clock thread wakes it), then the clock thread, and
+    // joins both.
     bool StartThreads();
     bool StopThreads();
+    // One tick of the channel: false only while the ticks are suspended.
+    bool CopyStep();
+    // The clock thread's start and one of its rounds after the wait
+    // (bEvent: the clock's event came, else the wait timed out); tests
+    // call them on a session whose threads do not run.
+    void ClockEventBegin();
+    void ClockEventRound(bool bEvent);
+    bool IsClockThreadRunning() const { return m_clockThread.joinable(); }
+    bool IsCopyThreadRunning() const { return m_copyThread.joinable(); }
+
+    // Playback as the board's forwarders ask for it.
+    void Play(uint32_t nFrame);
+    void PlayBuffer(uint32_t nFrame, int32_t nHold);
+    // Stop, stop and clear, pause and scrub, each ending buffered play.
+    void Stop();
+    void StopClear();
+    void Pause();
+    void Scrub(uint32_t nFrame);
+
+    // The compose order's planes: slot p holds code p + 1 when on.
+    void PlaneOn(int32_t nPlane);
+    void PlaneOff(int32_t nPlane);
+    bool PlaneStatus(int32_t nPlane);
+    void SetLayers(const int32_t codes[4]);
+    void GetLayers(int32_t codes[4]);
+    void PlaneWritten(int32_t nPlane);
 
     CMioThread* GetMioThread() const { return m_pMioThread; }
     CMovie* GetMovie() const { return m_pMovie.load(); }
@@ -143,12 +173,46 @@ public:
     std::atomic<int32_t> m_nPrePlay {0};
     std::atomic<uint64_t> m_nFrameCounter {0};
     std::atomic<uint64_t> m_nFieldCounter {0};
+    // The clock thread's own: the last unit signalled and the last time.
+    uint64_t m_nClockLast = 0;
+    uint64_t m_nClockPrev = 0;
 
     int64_t m_nTicksPerMs = 1;
 
+    // The partner channel's session (session 0 records session 1).
+    CMioSession* m_pPartner = nullptr;
+    std::atomic<bool> m_bVSyncPlayModeField {false};
+    // Ticks do nothing while set (the board builds background capture or
+    // goes).
+    std::atomic<bool> m_bSuspend {false};
+    // Buffered play: the start frame is held for the hold count of ticks.
+    std::atomic<bool> m_bBufferPlay {false};
+    std::atomic<int32_t> m_nBufferHold {0};
+    std::atomic<int32_t> m_nBufferCount {0};
+    std::atomic<uint32_t> m_nBufferStart {0};
+    // Held by the playback calls and by the tick's buffered-play step.
+    CCriticalSection m_csPlay;
+    // False: set-up starts no threads, and the test drives the ticks.
+    bool m_bRunThreads = true;
+    // False: both threads run at normal priority (benchmarks compare).
+    bool m_bThreadPriorities = true;
+    // Tests: sees each progress bit of a tick as it is reached, with the
+    // position at that point.
+    void SetTickHookForTest(std::function<void(uint32_t, uint32_t)> fnHook) { m_fnTickHook = std::move(fnHook); }
+
 private:
+    void ClockEventThread();
+    void CopyThread();
+    void EndBufferedPlay();
+
+    std::function<void(uint32_t, uint32_t)> m_fnTickHook;
+
     // The frame state and the players of an earlier set-up go.
     void TearDownPlayers();
     bool SetupCaptures();
     bool SetupCompositor();
+
+    // Last, so that everything they use exists before they run.
+    std::thread m_clockThread;
+    std::thread m_copyThread;
 };

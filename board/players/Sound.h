@@ -13,6 +13,8 @@ public:
     CSound& operator=(const CSound&) = delete;
     virtual ~CSound() = default;
 
+    // The tick's step at the frame position.
+    bool Step(uint32_t /*nFrame*/) { return true; }
     bool Step(uint32_t /*nFrame*/, uint64_t /*nTime1*/, uint64_t /*nTime2*/) { return true; }
     bool OutputAudio(int32_t /*nKind*/, uint64_t /*nTime*/) { return true; }
     void Reset() {}

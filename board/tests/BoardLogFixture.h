@@ -4,10 +4,13 @@
 // topology left in the system (one left is reported, then cleaned, so
 // that later tests start afresh).
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
 #include "board/core/ThreadLog.h"
+#include "platform/CString.h"
+#include "platform/CodePage.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "tools/vboard/VbTopology.h"
 
@@ -21,6 +24,17 @@ inline std::vector<std::string> TopologyNames()
         names.push_back(sz);
     }
     return names;
+}
+
+// A log line as WriteMioLog formats it, in UTF-8 as the tests read lines.
+inline std::string MioLine(const char16_t* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    CString s;
+    s.FormatV(pszFormat, args);
+    va_end(args);
+    return kw::Utf16ToUtf8(s.GetString());
 }
 
 class CBoardLogTest : public CVirtualBoardTest {

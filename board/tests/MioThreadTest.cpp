@@ -62,15 +62,6 @@ protected:
         Clock()->StepUnits(r.eScanMode >= 3 ? 1 : 2);
     }
     uint64_t Unit(uint64_t n, const SMvResolutionInfo& r) { return FrameCountToTime(n, r); }
-    std::string Line(const char16_t* pszFormat, ...)
-    {
-        va_list args;
-        va_start(args, pszFormat);
-        CString s;
-        s.FormatV(pszFormat, args);
-        va_end(args);
-        return kw::Utf16ToUtf8(s.GetString());
-    }
 
     std::vector<CMioThread::CLayerList> m_lists;
 };
@@ -157,7 +148,7 @@ TEST_F(MioThread, TheClockGoingBackRepeatsTheLastSampleUpToSixtySecondsAndRestar
     m_debug.Clear();
     Clock()->SetTime(nNow - 10000000);
     EXPECT_EQ(t.GetNextClock(4), t0);
-    EXPECT_TRUE(m_debug.Has(Line(u"mio[%d:%d] GetNextClock TimeDown Now(%I64u),Last(%I64u),Diff(%.4f)", 0, 0,
+    EXPECT_TRUE(m_debug.Has(MioLine(u"mio[%d:%d] GetNextClock TimeDown Now(%I64u),Last(%I64u),Diff(%.4f)", 0, 0,
                                  nNow - 10000000, nNow, 1000.0)));
 
     // The last clock stays at the earlier reading, so 61 s back from it is

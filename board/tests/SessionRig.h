@@ -2,8 +2,9 @@
 // Output sessions on the virtual machine, set up the way the board object
 // sets a channel up: a board whose settings, card record and planes the
 // caller fills, then _SetBoardInfo, _GetIoDevice and _SetupFlexEngine.
-// Close deletes the sessions before the board and its manager. Used by
-// the board tests and the board benchmarks.
+// Close deletes the sessions before the board and its manager. The
+// sessions start no threads unless m_bRunThreads is set: the caller drives
+// their ticks. Used by the board tests and the board benchmarks.
 
 #include <cstring>
 #include <memory>
@@ -67,6 +68,7 @@ public:
         CMioBase& board = Board(r);
         auto pSession = std::make_unique<CMioSession>();
         pSession->m_nChannel = nChannel;
+        pSession->m_bRunThreads = m_bRunThreads;
         pSession->m_pSystemConfiguration = board.m_pSystemConfiguration.p();
         for (int i = 0; i < 4; ++i) {
             m_planes.push_back(std::make_unique<CKwfbCs>(static_cast<LONG>(r.ulWidth), static_cast<LONG>(r.ulHeight)));
@@ -81,6 +83,7 @@ public:
         return bOk ? m_sessions.back().get() : nullptr;
     }
 
+    bool m_bRunThreads = false;
     TMvSmartPtr<IMvSystemConfiguration> m_pRigSystem;
     std::unique_ptr<CMioBase> m_pBoard;
     std::vector<std::unique_ptr<CKwfbCs>> m_planes;

@@ -24,4 +24,6 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwfbCsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MioThreadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MioSessionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioBaseTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioCopyThreadTest.cpp
 )
