@@ -1,10 +1,11 @@
 #pragma once
 // The property pages of the pane, one per kind of object. The common,
 // text, fitting, ruby, figure, box, line, group, picture, logo, anime,
-// movie and continuous-image pages have their own pairs; the others are
-// shells with their template, which show nothing and send nothing until
-// their own pages are built.
+// movie, continuous-image, slide, video-input and after-effects pages have
+// their own pairs; the others are shells with their template, which show
+// nothing and send nothing until their own pages are built.
 
+#include "editor/properties/PropertyAfterEffectsPage.h"
 #include "editor/properties/PropertyAnimePage.h"
 #include "editor/properties/PropertyBoxPages.h"
 #include "editor/properties/PropertyCommonPage.h"
@@ -17,7 +18,9 @@
 #include "editor/properties/PropertyMoviePages.h"
 #include "editor/properties/PropertyPicturePage.h"
 #include "editor/properties/PropertyRubyPage.h"
+#include "editor/properties/PropertySlidePage.h"
 #include "editor/properties/PropertyTextPage.h"
+#include "editor/properties/PropertyVideoPage.h"
 
 class CPropertyShellPage : public CPropertyBasePage {
 public:
@@ -43,14 +46,6 @@ class CProperty3DObjPage : public CPropertyShellPage {
 public:
     CProperty3DObjPage() : CPropertyShellPage(266) {}
 };
-class CPropertySlidePage : public CPropertyShellPage {
-public:
-    CPropertySlidePage() : CPropertyShellPage(261) {}
-};
-class CPropertyVideoPage : public CPropertyShellPage {
-public:
-    CPropertyVideoPage() : CPropertyShellPage(298) {}
-};
 class CPropertyTimerPage : public CPropertyShellPage {
 public:
     CPropertyTimerPage() : CPropertyShellPage(299) {}
@@ -62,8 +57,4 @@ public:
 class CPropertyTimerPixPage : public CPropertyShellPage {
 public:
     CPropertyTimerPixPage() : CPropertyShellPage(301) {}
-};
-class CPropertyAfterEffectsPage : public CPropertyShellPage {
-public:
-    CPropertyAfterEffectsPage() : CPropertyShellPage(310) {}
 };
