@@ -112,6 +112,16 @@ BOOL CPropertySlidePage::OnInitDialog()
     AddComboItems(6327, {u"0", u"1", u"2", u"3"});
     AddComboItems(6342, {u"0", u"1", u"2", u"3"});
 
+    FillSlideModeList(0);
+    MakeSpin(6311, 6310, 0, 999);
+    MakeSpin(6314, 6313, 0, 9999);
+    for (UINT nEdit : {6316u, 6318u, 6320u, 6322u}) MakeSpin(nEdit + 1, nEdit, 0, 255);
+    MakeSpin(6330, 6329, 0, 9999);
+    MakeSpin(6333, 6332, 0, 9999);
+    MakeSpin(6336, 6335, 1, 9999);
+    MakeSpin(6339, 6338, 1, 9999);
+    for (UINT nEdit : {6344u, 6347u, 6350u}) MakeSpin(nEdit + 1, nEdit, 0, 9999);
+
     const BOOL bLegacy = IsLegacySupported();
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, B = g_nBorderX;
     const int HL = H - B, P = H + T;
@@ -119,9 +129,7 @@ BOOL CPropertySlidePage::OnInitDialog()
         if (auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(static_cast<int>(nList)))) pCombo->SetDroppedHeight(10 * H);
     const auto label = [&](UINT nID, int x, int y, int nCells) { MoveItem(nID, x, y, nCells * U, HL); };
     const auto spinRow = [&](UINT nLabel, int x, int y, int nLabelCells, int nEditCells) {
-        label(nLabel, x, y, nLabelCells);
-        MoveItem(nLabel + 1, x + nLabelCells * U, y, nEditCells * U, H);
-        MoveItem(nLabel + 2, x + (nLabelCells + nEditCells) * U, y, U, H);
+        MoveSpinRow(nLabel, nLabel + 1, nLabel + 2, x, y, nLabelCells, nEditCells);
     };
     const struct {
         UINT nLabel, nList, nRightLabel;
@@ -167,16 +175,6 @@ BOOL CPropertySlidePage::OnInitDialog()
         if (bLegacy && g.nDestination != 0) spinRow(g.nDestination, 2 * L + 12 * U, y, 2, 3);
         y += P;
     }
-
-    FillSlideModeList(0);
-    MakeSpin(6311, 6310, 0, 999);
-    MakeSpin(6314, 6313, 0, 9999);
-    for (UINT nEdit : {6316u, 6318u, 6320u, 6322u}) MakeSpin(nEdit + 1, nEdit, 0, 255);
-    MakeSpin(6330, 6329, 0, 9999);
-    MakeSpin(6333, 6332, 0, 9999);
-    MakeSpin(6336, 6335, 1, 9999);
-    MakeSpin(6339, 6338, 1, 9999);
-    for (UINT nEdit : {6344u, 6347u, 6350u}) MakeSpin(nEdit + 1, nEdit, 0, 9999);
 
     RouteToApply({IDC_SLIDE_MODE, 6304, 6306, 6308, 6327, 6342, 6310, 6313, 6316, 6318, 6320, 6322, 6329, 6332, 6335,
                   6338, 6344, 6347, 6350});

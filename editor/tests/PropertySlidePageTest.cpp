@@ -166,6 +166,15 @@ TEST_F(PropertySlidePageTest, LegacyRowsShowOnlyWithLegacySupport)
         // The source rows sit one row higher without the bank row.
         const int yX = Page().GetDlgItem(6329)->y(), ySeparator = Page().GetDlgItem(6324)->y();
         EXPECT_EQ(yX - ySeparator > g_nRowHeight, bLegacy);
+        // Every spin that shows stands right of its edit.
+        for (QWidget* pChild : Page().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const auto* pSpin = dynamic_cast<CSpinButtonCtrl*>(pChild);
+            if (pSpin == nullptr || !pChild->isVisible()) continue;
+            const QWidget* pEdit = Page().GetDlgItem(static_cast<int>(pSpin->GetDlgCtrlID()) - 1);
+            ASSERT_NE(pEdit, nullptr) << pSpin->GetDlgCtrlID();
+            EXPECT_EQ(pChild->x(), pEdit->x() + pEdit->width()) << pSpin->GetDlgCtrlID();
+            EXPECT_EQ(pChild->y(), pEdit->y()) << pSpin->GetDlgCtrlID();
+        }
     }
 }
 
