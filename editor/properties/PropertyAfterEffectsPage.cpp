@@ -1,8 +1,6 @@
 #include "editor/properties/PropertyAfterEffectsPage.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/CptDrawEdit.h"
@@ -10,6 +8,7 @@
 #include "editor/controls/LayoutUnits.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/objects/CptDrawAfterEffects.h"
+#include "platform/PlainFile.h"
 #include "platform/Process.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
@@ -39,24 +38,6 @@ CPropertyAfterEffectsPage::ProjectLaunchFn s_pfnProjectLaunch = &StartProjectPro
 // The desktop's handler, by its full path: no search along PATH.
 constexpr const char16_t* s_pszDesktopOpener = u"/usr/bin/xdg-open";
 
-// A regular file that no one may execute.
-bool IsPlainProjectFile(const std::string& strLocal)
-{
-    std::error_code ec;
-    const auto st = std::filesystem::status(strLocal, ec);
-    if (ec || st.type() != std::filesystem::file_type::regular) return false;
-    using std::filesystem::perms;
-    return (st.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) == perms::none;
-}
-
-// A path as one log line: control characters cannot start a forged line.
-CString ProjectPathForLog(const CString& strPath)
-{
-    std::u16string s = strPath.GetString();
-    std::replace_if(s.begin(), s.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }, u'?');
-    return CString(s.c_str());
-}
-
 void LogProjectLine(const CString& strMessage)
 {
     CVyrLog::AddGlobalLog(1, 0, u"CPropertyAfterEffectsPage", strMessage.GetString(), 1);
@@ -69,17 +50,17 @@ void OpenProjectFile(const CString& strPath)
     CString strExt;
     kw::SplitPath(strFile, nullptr, nullptr, nullptr, &strExt);
     CString strProgram = s_strProjectEditor;
-    if (strExt.CompareNoCase(u".aep") != 0 || (strProgram.IsEmpty() && !IsPlainProjectFile(strLocal))) {
+    if (strExt.CompareNoCase(u".aep") != 0 || (strProgram.IsEmpty() && !kw::IsPlainFile(strLocal))) {
         CString strMessage;
-        strMessage.Format(u"OnEditButton: %s is not a project file to open", ProjectPathForLog(strFile).GetString());
+        strMessage.Format(u"OnEditButton: %s is not a project file to open", kw::LoggableText(strFile).GetString());
         LogProjectLine(strMessage);
         return;
     }
     if (strProgram.IsEmpty()) strProgram = s_pszDesktopOpener;
     if (!s_pfnProjectLaunch(strProgram, {strProgram, strFile})) {
         CString strMessage;
-        strMessage.Format(u"OnEditButton: %s could not be started for %s", ProjectPathForLog(strProgram).GetString(),
-                          ProjectPathForLog(strFile).GetString());
+        strMessage.Format(u"OnEditButton: %s could not be started for %s", kw::LoggableText(strProgram).GetString(),
+                          kw::LoggableText(strFile).GetString());
         LogProjectLine(strMessage);
     }
 }
