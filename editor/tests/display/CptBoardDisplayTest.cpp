@@ -44,6 +44,7 @@ constexpr const char* s_pszKeyFile =
     "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n"
     "ID_CURSOR_PICTURE,F9,,,,静止画\r\n"
     "ID_CURSOR_IN_SLIDE,F12,,,,インスライド\r\n"
+    "ID_EDIT_CURSOR_VIDEO,F4,,,,ビデオ入力\r\n"
     "ID_EDIT_CURSOR_CONT_IMAGE,F11,,,,連番静止画\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
@@ -204,6 +205,19 @@ protected:
         return QPoint(rc.left() + static_cast<int>(rc.width() * fx), rc.top() + static_cast<int>(rc.height() * fy));
     }
     bool WhiteAt(const QPoint& pt) { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; }
+    // Whether a frame of the editor's strong red (a slide piece's, a video
+    // rectangle's) shows within a few pixels of a point, whatever of the
+    // grey checker shows through it.
+    bool RedNear(const QPoint& at)
+    {
+        const QImage image = m_x.Grab().copy(QRect(at - QPoint(6, 6), QSize(13, 13)));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) >= 150 && qGreen(p) <= 100 && qRed(p) >= qBlue(p) + 40) return true;
+            }
+        return false;
+    }
 
     // A click into the X edit of the property page below the canvas. The
     // page's number edits show their values selected; the X edit is the
@@ -852,16 +866,7 @@ TEST_F(CptBoardOnDisplay, TheSlidePageMovesTheSlideInPiece)
     ASSERT_TRUE(StartFirst()) << Shot("start");
     QRect canvas;
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
-    // The piece's frame over the grey checker: a strong red, whatever of the
-    // grey shows through.
-    const auto reddish = [](QRgb p) { return qRed(p) >= 150 && qGreen(p) <= 100 && qRed(p) >= qBlue(p) + 40; };
-    const auto redNear = [&](const QPoint& at) {
-        const QImage image = m_x.Grab().copy(QRect(at - QPoint(6, 6), QSize(13, 13)));
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (reddish(image.pixel(x, y))) return true;
-        return false;
-    };
+    const auto redNear = [&](const QPoint& at) { return RedNear(at); };
     m_x.Key("F12");
     const QPoint a = At(canvas, 0.5, 0.2), b = At(canvas, 0.7, 0.4);
     m_x.Drag(a.x(), a.y(), b.x(), b.y());
@@ -925,5 +930,24 @@ TEST_F(CptBoardOnDisplay, TheSlidePageMovesTheSlideInPiece)
     const QPoint moved(At(canvas, 100 / 1920.0, 0).x(), leftEdge.y());
     EXPECT_TRUE(m_x.WaitFor([&] { return redNear(moved) && !redNear(leftEdge); })) << Shot("moved");
     EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
+    Shot("done");
+}
+
+// The video-input page as the operator uses it: the ビデオ入力 command puts
+// a live-video rectangle over the whole canvas and its page shows at once;
+// a click into its X, a new value and Enter move it to the right.
+TEST_F(CptBoardOnDisplay, TheVideoInputPageMovesTheVideoRectangle)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F4");
+    const QPoint leftEdge(canvas.left(), At(canvas, 0, 0.3).y()), middle = At(canvas, 0.5, 0.3);
+    ASSERT_TRUE(m_x.WaitFor([&] { return RedNear(leftEdge) && !RedNear(middle); })) << Shot("video");
+    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    m_x.Type("960");
+    m_x.Key("Return");
+    // Its left edge now runs down the middle of the caption's 1920.
+    EXPECT_TRUE(m_x.WaitFor([&] { return RedNear(middle) && !RedNear(leftEdge); })) << Shot("moved");
     Shot("done");
 }
