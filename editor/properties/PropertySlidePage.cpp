@@ -43,14 +43,14 @@ const CPropertyField s_slideFields[] = {
 
 // The rows one piece has of its own: the source rectangle, "スライド先" and
 // the destination.
-constexpr UINT s_pieceOnly[] = {6328, 6329, 6330, 6331, 6332, 6333, 6334, 6335, 6336, 6337, 6338, 6339,
+constexpr UINT s_slidePieceOnly[] = {6328, 6329, 6330, 6331, 6332, 6333, 6334, 6335, 6336, 6337, 6338, 6339,
                                 6340, 6343, 6344, 6345, 6346, 6347, 6348, 6349, 6350, 6351};
 // What only legacy support shows: the clear colour, the banks, "スライド先"
 // and the destination.
 constexpr UINT s_slideLegacyOnly[] = {6315, 6316, 6317, 6318, 6319, 6320, 6321, 6322, 6323, 6326, 6327,
                                       6340, 6341, 6342, 6343, 6344, 6345, 6346, 6347, 6348, 6349, 6350, 6351};
 
-BOOL IsLegacySupported()
+BOOL IsSlideLegacySupported()
 {
     const CCptDrawAppMain* pApp = GetCptDrawAppMain();
     return pApp != nullptr && pApp->m_CptDrawIni.GetSupportEnableLegacy() != 0 ? TRUE : FALSE;
@@ -122,7 +122,7 @@ BOOL CPropertySlidePage::OnInitDialog()
     MakeSpin(6339, 6338, 1, 9999);
     for (UINT nEdit : {6344u, 6347u, 6350u}) MakeSpin(nEdit + 1, nEdit, 0, 9999);
 
-    const BOOL bLegacy = IsLegacySupported();
+    const BOOL bLegacy = IsSlideLegacySupported();
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, B = g_nBorderX;
     const int HL = H - B, P = H + T;
     for (UINT nList : {IDC_SLIDE_MODE, 6304u, 6306u, 6308u, 6327u, 6342u})
@@ -254,8 +254,8 @@ void CPropertySlidePage::ShowProperty(int nKind, CCptDrawObject* pObject)
     for (const auto& g : geometry) number(g.nEdit, RoundHalfAway(g.dValue), u"px");
 
     const BOOL bOnePiece = nKind == 1011 || nKind == 1097 || nKind == 1098 ? FALSE : TRUE;
-    for (UINT nID : s_pieceOnly) ShowItem(nID, bOnePiece);
-    if (!IsLegacySupported())
+    for (UINT nID : s_slidePieceOnly) ShowItem(nID, bOnePiece);
+    if (!IsSlideLegacySupported())
         for (UINT nID : s_slideLegacyOnly) ShowItem(nID, FALSE);
 }
 

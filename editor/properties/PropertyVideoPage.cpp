@@ -33,7 +33,7 @@ const struct {
     const char16_t* pszName;
     bool bRight;
     int nRow;
-} s_corners[] = {
+} s_videoCorners[] = {
     {8619, 8620, 8623, u"左上 : ", false, 0},
     {8626, 8627, 8630, u"左下 : ", false, 2},
     {8633, 8634, 8637, u"右上 : ", true, 0},
@@ -66,7 +66,7 @@ BOOL CPropertyVideoPage::OnInitDialog()
         {8617, u"STATIC", u"入力チャンネル : ", V, 0, 0, 0, 0},
         {IDC_VIDEO_CHANNEL, u"COMBOBOX", nullptr, CBS_DROPDOWNLIST | V, 0, 0, 0, 0},
     };
-    for (const auto& c : s_corners) {
+    for (const auto& c : s_videoCorners) {
         items.push_back({c.nName, u"STATIC", c.pszName, V, 0, 0, 0, 0});
         items.push_back({c.nXLabel, u"STATIC", u"X座標 : ", V, 0, 0, 0, 0});
         items.push_back({c.nXLabel + 1, u"EDIT", nullptr, EDIT, 0, 0, 0, 0});
@@ -81,7 +81,7 @@ BOOL CPropertyVideoPage::OnInitDialog()
     MakeSpin(8606, 8605, 0, 9999);
     MakeSpin(8613, 8612, 1, 9999);
     MakeSpin(8614, 8611, 1, 9999);
-    for (const auto& c : s_corners) {
+    for (const auto& c : s_videoCorners) {
         MakeShownRangeSpin(c.nXLabel + 2, c.nXLabel + 1, &m_nZero, &m_nCanvasWidth);
         MakeShownRangeSpin(c.nYLabel + 2, c.nYLabel + 1, &m_nZero, &m_nCanvasHeight);
     }
@@ -96,7 +96,7 @@ BOOL CPropertyVideoPage::OnInitDialog()
     MoveItem(IDC_VIDEO_CHANNEL, L + 4 * U, y, 3 * U, H);
     static_cast<CComboBox*>(GetDlgItem(IDC_VIDEO_CHANNEL))->SetDroppedHeight(10 * H);
     y += P;
-    for (const auto& c : s_corners) {
+    for (const auto& c : s_videoCorners) {
         const int x = c.bRight ? 2 * L + 8 * U : L;
         const int yX = y + c.nRow * P;
         MoveItem(c.nName, x, yX, 2 * U, H - B);
@@ -134,13 +134,13 @@ void CPropertyVideoPage::ShowProperty(int, CCptDrawObject* pObject)
         m_nCanvasWidth = static_cast<int>(pDoc->GetCommand()->GetBaseWidth());
         m_nCanvasHeight = static_cast<int>(pDoc->GetCommand()->GetBaseHeight());
     }
-    // Upper left, lower left, upper right, lower right, as s_corners.
+    // Upper left, lower left, upper right, lower right, as s_videoCorners.
     const double corners[4][2] = {{pVideo->GetVideoPoint1X(), pVideo->GetVideoPoint1Y()},
                                   {pVideo->GetVideoPoint2X(), pVideo->GetVideoPoint2Y()},
                                   {pVideo->GetVideoPoint3X(), pVideo->GetVideoPoint3Y()},
                                   {pVideo->GetVideoPoint4X(), pVideo->GetVideoPoint4Y()}};
-    for (size_t i = 0; i < std::size(s_corners); ++i) {
-        const auto& c = s_corners[i];
+    for (size_t i = 0; i < std::size(s_videoCorners); ++i) {
+        const auto& c = s_videoCorners[i];
         const double* pPoint = corners[i];
         PageSpin(*this, c.nXLabel + 2)->SetRange32(0, m_nCanvasWidth);
         PageSpin(*this, c.nYLabel + 2)->SetRange32(0, m_nCanvasHeight);
