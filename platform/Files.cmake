@@ -8,6 +8,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileMapping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TempFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlainFile.cpp
 )
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileTest.cpp

@@ -17,6 +17,9 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PropertyAnimePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyMoviePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyTimerPages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertySlidePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyVideoPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyAfterEffectsPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
 target_sources(editor_tests PRIVATE
@@ -29,6 +32,8 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyLogoPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyMediaPagesTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyTimerPagesTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyTimerPagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertySlidePageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyVideoClipPagesTest.cpp)
 kw_file_definitions(KW_TEST_PSPLUGIN_PATH="$<TARGET_FILE:editor_test_psplugin>"
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp)

@@ -1,5 +1,7 @@
 #include "editor/properties/PropertyMediaPage.h"
 
+#include <algorithm>
+
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawStatic.h"
@@ -64,6 +66,20 @@ BOOL CPropertyMediaPage::IsItemChecked(UINT nID) const
 {
     const auto* pButton = dynamic_cast<const CButton*>(GetDlgItem(static_cast<int>(nID)));
     return pButton != nullptr && pButton->GetCheck() == BST_CHECKED ? TRUE : FALSE;
+}
+
+CSpinButtonCtrl* CPropertyMediaPage::MakeShownRangeSpin(UINT nID, UINT nBuddy, const int* pLower, const int* pUpper)
+{
+    CSpinButtonCtrl* pSpin = MakeSpin(nID, nBuddy, *pLower, *pUpper);
+    CCptDrawEdit* pEdit = PageEdit(*this, nBuddy);
+    pSpin->SetNotifyHandler([this, pSpin, pEdit, pLower, pUpper](CWnd*, UINT nCode) {
+        if (nCode != UDN_DELTAPOS || pEdit == nullptr) return;
+        const int nValue = std::clamp(_wtoi(pEdit->GetText().GetString()) + pSpin->GetDeltaPos(), *pLower,
+                                      std::max(*pLower, *pUpper));
+        SetSpinEditValue(pEdit, nValue, pSpin);
+        OnVScroll(SB_THUMBTRACK, 0, nullptr);
+    });
+    return pSpin;
 }
 
 double CPropertyMediaPage::TypedReal(UINT nEdit) const

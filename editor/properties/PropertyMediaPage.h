@@ -27,6 +27,9 @@ protected:
     // caption.
     void MakeAspectBox(UINT nID);
     BOOL IsItemChecked(UINT nID) const;
+    // A spin over its edit nBuddy whose range the page sets at each show:
+    // every step keeps to *pLower..*pUpper as they are then, and applies.
+    CSpinButtonCtrl* MakeShownRangeSpin(UINT nID, UINT nBuddy, const int* pLower, const int* pUpper);
     // The decimal typed into an edit (its unit ends the number).
     double TypedReal(UINT nEdit) const;
     // The engine answers 0 for a timing value although it stored it in every

@@ -1,10 +1,11 @@
 #pragma once
 // The property pages of the pane, one per kind of object. The common,
 // text, fitting, ruby, figure, box, line, group, picture, logo, anime,
-// movie, continuous-image and timer pages have their own pairs; the others are
-// shells with their template, which show nothing and send nothing until
-// their own pages are built.
+// movie, continuous-image, timer, slide, video-input and after-effects
+// pages have their own pairs; the others are shells with their template,
+// which show nothing and send nothing until their own pages are built.
 
+#include "editor/properties/PropertyAfterEffectsPage.h"
 #include "editor/properties/PropertyAnimePage.h"
 #include "editor/properties/PropertyBoxPages.h"
 #include "editor/properties/PropertyCommonPage.h"
@@ -17,8 +18,10 @@
 #include "editor/properties/PropertyMoviePages.h"
 #include "editor/properties/PropertyPicturePage.h"
 #include "editor/properties/PropertyRubyPage.h"
+#include "editor/properties/PropertySlidePage.h"
 #include "editor/properties/PropertyTextPage.h"
 #include "editor/properties/PropertyTimerPages.h"
+#include "editor/properties/PropertyVideoPage.h"
 
 class CPropertyShellPage : public CPropertyBasePage {
 public:
@@ -43,16 +46,4 @@ public:
 class CProperty3DObjPage : public CPropertyShellPage {
 public:
     CProperty3DObjPage() : CPropertyShellPage(266) {}
-};
-class CPropertySlidePage : public CPropertyShellPage {
-public:
-    CPropertySlidePage() : CPropertyShellPage(261) {}
-};
-class CPropertyVideoPage : public CPropertyShellPage {
-public:
-    CPropertyVideoPage() : CPropertyShellPage(298) {}
-};
-class CPropertyAfterEffectsPage : public CPropertyShellPage {
-public:
-    CPropertyAfterEffectsPage() : CPropertyShellPage(310) {}
 };

@@ -9,14 +9,13 @@
 #include "engine/layers/LayerCtrl.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/command/EngineLog.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawPicture.h"
 #include "engine/scenestore/CashCollection.h"
 #include "platform/MessageBox.h"
+#include "platform/PlainFile.h"
 #include "platform/Process.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
@@ -50,24 +49,8 @@ bool IsImageExtension(const CString& strPath)
                        [&](const char16_t* p) { return strExt.CompareNoCase(p) == 0; });
 }
 
-// A regular file that no one may execute.
-bool IsPlainFile(const std::string& strLocal)
-{
-    std::error_code ec;
-    const auto st = std::filesystem::status(strLocal, ec);
-    if (ec || st.type() != std::filesystem::file_type::regular) return false;
-    using std::filesystem::perms;
-    return (st.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) == perms::none;
-}
-
 // A path as one log line: control characters cannot start a forged line.
-CString LoggedPath(const CString& strPath)
-{
-    std::u16string s = strPath.GetString();
-    for (char16_t& c : s)
-        if (c < 0x20 || c == 0x7F) c = u'?';
-    return CString(s.c_str());
-}
+CString LoggedPath(const CString& strPath) { return kw::LoggableText(strPath); }
 
 void OpenPictureFile(const CString& strPath)
 {
@@ -75,7 +58,7 @@ void OpenPictureFile(const CString& strPath)
     const CString strFile(strLocal.c_str());
     CString strProgram = s_strPictureEditor;
     if (strProgram.IsEmpty()) {
-        if (!IsPlainFile(strLocal) || !IsImageExtension(strFile)) {
+        if (!kw::IsPlainFile(strLocal) || !IsImageExtension(strFile)) {
             AddEngineLog(1, 0, u"CLayerCtrl", u"ActivePictureOpen: %s is not an image file to open",
                          LoggedPath(strFile).GetString());
             return;

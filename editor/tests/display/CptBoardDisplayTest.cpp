@@ -46,7 +46,9 @@ constexpr const char* s_pszKeyFile =
     "ID_EDIT_CURSOR_CONT_IMAGE,F11,,,,連番静止画\r\n"
     "ID_EDIT_CURSOR_TXT_TIMER,F12,,,,文字列タイマー\r\n"
     "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
-    "ID_LAYER_STEP,F3,,,,レイヤーステップ設定\r\n";
+    "ID_LAYER_STEP,F3,,,,レイヤーステップ設定\r\n"
+    "ID_CURSOR_IN_SLIDE,F5,shift,,,インスライド\r\n"
+    "ID_EDIT_CURSOR_VIDEO,F6,shift,,,ビデオ入力\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -162,6 +164,20 @@ protected:
             }
         return nWhite;
     }
+    // Whether a frame of the editor's strong red (a slide piece's, a video
+    // rectangle's) shows within a few pixels of a point, whatever of the
+    // grey checker shows through it.
+    bool RedNear(const QPoint& at)
+    {
+        const QImage image = m_x.Grab().copy(QRect(at - QPoint(6, 6), QSize(13, 13)));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) >= 150 && qGreen(p) <= 100 && qRed(p) >= qBlue(p) + 40) return true;
+            }
+        return false;
+    }
+
     bool MainIsActive()
     {
         const auto main = Main();
@@ -950,4 +966,99 @@ TEST_F(CptBoardOnDisplay, TheLayerStepDialogInsertsALayerOnTheTimeline)
     Shot("inserted");
     m_x.CloseWindow(Dialog()->id);
     EXPECT_TRUE(WaitForDialog(false)) << Shot("closed");
+}
+
+// The slide page as the operator uses it: the インスライド tool draws a
+// piece, a half-transparent red frame on the canvas, and the page shows at
+// once. A click into the source X edit (the first number edit of the page's
+// left half, below the separator), a new value and Enter move the frame.
+TEST_F(CptBoardOnDisplay, TheSlidePageMovesTheSlideInPiece)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    const auto redNear = [&](const QPoint& at) { return RedNear(at); };
+    m_x.Key("F5", {"Shift_L"});
+    const QPoint a = At(canvas, 0.5, 0.2), b = At(canvas, 0.7, 0.4);
+    m_x.Drag(a.x(), a.y(), b.x(), b.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return redNear(QPoint(a.x(), (a.y() + b.y()) / 2)); })) << Shot("piece");
+
+    // The docked panes below the canvas show the page's first rows only: the
+    // operator drags the splitter above their title bars upwards. The docks
+    // follow it a step behind, so each step waits for it.
+    const auto titleTop = [&](const QImage& screen) {
+        const int x = canvas.center().x();
+        for (int y = canvas.bottom() + 1; y + 1 < screen.height(); ++y)
+            if (screen.pixel(x, y) == 0xFF555555 && screen.pixel(x, y + 1) == 0xFF404040) return y + 1;
+        return -1;
+    };
+    const int yTitle = titleTop(m_x.Grab());
+    ASSERT_GT(yTitle, 0) << Shot("title");
+    const QPoint from(canvas.center().x(), yTitle - 4);
+    m_x.Press(from.x(), from.y());
+    for (int dy = 60; dy <= 300; dy += 60) {
+        m_x.MoveTo(from.x(), from.y() - dy);
+        m_x.WaitFor([&] { return titleTop(m_x.Grab()) <= yTitle - dy + 5; }, 5000);
+    }
+    m_x.Release();
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("smaller-canvas");
+    const QPoint leftEdge(At(canvas, 960 / 1920.0, 0).x(), At(canvas, 0, 0.3).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return redNear(leftEdge); })) << Shot("piece-again");
+
+    // The page's number edits show their values selected: the delay and the
+    // speed at the right, the source rectangle's four at the left below them
+    // (the canvas's status row has edits of its own at the far left).
+    constexpr QRgb rgbSelected = 0xFF326EB4;
+    QPoint sourceX;
+    const auto findSourceX = [&] {
+        const QImage screen = m_x.Grab();
+        std::vector<QPoint> rows;  // the first selected pixel of each edit row, top down
+        for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
+            for (int x = canvas.left() + canvas.width() / 3; x < screen.width(); ++x)
+                if (screen.pixel(x, y) == rgbSelected) {
+                    if (rows.empty() || y > rows.back().y() + 8) rows.emplace_back(x, y);
+                    break;
+                }
+        // Delay and speed share their x; the source X starts further left.
+        for (size_t i = 2; i < rows.size(); ++i)
+            if (rows[i].x() < rows[0].x() - 100 && rows[0].x() == rows[1].x()) {
+                sourceX = rows[i] + QPoint(8, 4);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(findSourceX)) << Shot("page");
+    m_x.Click(sourceX.x(), sourceX.y());
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QImage screen = m_x.Grab();
+        for (int x = sourceX.x(); x < std::min(screen.width(), sourceX.x() + 80); ++x)
+            if (screen.pixel(x, sourceX.y()) == 0xFFFFFFFF) return true;
+        return false;
+    })) << Shot("focused");
+    m_x.Type("100");
+    m_x.Key("Return");
+    // The piece now starts at 100 of the caption's 1920.
+    const QPoint moved(At(canvas, 100 / 1920.0, 0).x(), leftEdge.y());
+    EXPECT_TRUE(m_x.WaitFor([&] { return redNear(moved) && !redNear(leftEdge); })) << Shot("moved");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
+    Shot("done");
+}
+
+// The video-input page as the operator uses it: the ビデオ入力 command puts
+// a live-video rectangle over the whole canvas and its page shows at once;
+// a click into its X, a new value and Enter move it to the right.
+TEST_F(CptBoardOnDisplay, TheVideoInputPageMovesTheVideoRectangle)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F6", {"Shift_L"});
+    const QPoint leftEdge(canvas.left(), At(canvas, 0, 0.3).y()), middle = At(canvas, 0.5, 0.3);
+    ASSERT_TRUE(m_x.WaitFor([&] { return RedNear(leftEdge) && !RedNear(middle); })) << Shot("video");
+    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    m_x.Type("960");
+    m_x.Key("Return");
+    // Its left edge now runs down the middle of the caption's 1920.
+    EXPECT_TRUE(m_x.WaitFor([&] { return RedNear(middle) && !RedNear(leftEdge); })) << Shot("moved");
+    Shot("done");
 }
