@@ -54,7 +54,7 @@ CLayerStepDialog::PreviewFn& PreviewRef()
     return fn;
 }
 
-CMainFrame* MainFrame()
+CMainFrame* StepDialogMainFrame()
 {
     CWinAppEx* pApp = AfxGetApp();
     if (pApp != nullptr && pApp->m_pMainWnd != nullptr) return dynamic_cast<CMainFrame*>(pApp->m_pMainWnd);
@@ -366,7 +366,7 @@ void CLayerStepDialog::OutputTest()
     CLayerCtrl* pCtrl = nullptr;
     if (LayerCtrlSourceRef()) {
         pCtrl = LayerCtrlSourceRef()();
-    } else if (CMainFrame* pFrame = MainFrame()) {
+    } else if (CMainFrame* pFrame = StepDialogMainFrame()) {
         if (CCptDrawDoc* pDoc = pFrame->GetActiveCaption()) pCtrl = pDoc->GetLayerCtrl();
     }
     if (pCtrl == nullptr) return;
@@ -376,7 +376,7 @@ void CLayerStepDialog::OutputTest()
     const CStepStoreSnapshot before(*pCtrl);
     CLayerStepCtrl::AddStep(*this, pCtrl);
     if (PreviewRef()) PreviewRef()();
-    else if (CMainFrame* pFrame = MainFrame()) pFrame->ShowDrawPreview(0, 0);
+    else if (CMainFrame* pFrame = StepDialogMainFrame()) pFrame->ShowDrawPreview(0, 0);
     before.Restore(*pCtrl);
 }
 
