@@ -52,10 +52,12 @@ int GradSettingsKeyPercent()
 // The kit paints a picture-only button empty when its picture is missing;
 // such a button keeps its caption.
 template <class T>
-void SetPicturesIfPresent(T& wnd, UINT nFirst, UINT nSecond)
+bool SetPicturesIfPresent(T& wnd, UINT nFirst, UINT nSecond)
 {
     CImage probe;
-    if (LoadPngResource(nFirst, &probe)) wnd.SetImages(nFirst, nSecond);
+    if (!LoadPngResource(nFirst, &probe)) return false;
+    wnd.SetImages(nFirst, nSecond);
+    return true;
 }
 
 int LeadingInt(const CString& str) { return _wtoi(str.GetString()); }
@@ -130,13 +132,13 @@ CGradationDialog::CGradationDialog(const _KWK_BRUSH* pBrush, QWidget* pParent)
       m_btPresetDelete(this, BS_PUSHBUTTON),
       m_gbPresets(this, BS_GROUPBOX),
       m_sbPresets(this, SBS_VERT),
-      m_wndPresetGrid(this),
+      m_wndPresetGrid(this, SS_LEFT),
       m_stSetting(this, SS_LEFT),
       m_gbSetting(this, BS_GROUPBOX),
       m_stKeyLineMark(this, SS_LEFT),
-      m_wndKeyLine(this),
+      m_wndKeyLine(this, SS_NOTIFY),
       m_pvBar(this),
-      m_wndColorLine(this),
+      m_wndColorLine(this, SS_NOTIFY),
       m_stColorLineMark(this, SS_LEFT),
       m_stKeyRowMark(this, SS_LEFT),
       m_edKey(this, ES_AUTOHSCROLL),
@@ -222,10 +224,16 @@ BOOL CGradationDialog::OnInitDialog()
         str.Format(u"%d", k);
         bt.SetWindowText(str);
         bt.setFont(font());
-        SetPicturesIfPresent(bt, 21483 + k, 21483 + k);
+        // Without its picture a kind is a push-like button with its number,
+        // so the chosen one still shows pressed.
+        if (!SetPicturesIfPresent(bt, 21483 + k, 21483 + k)) bt.ModifyStyle(0, BS_PUSHLIKE);
         bt.show();
     }
-    m_wndPresetGrid.show();
+    // The lines and the grid are bare until their markers and cells come.
+    for (CCptDrawStatic* p : {&m_wndPresetGrid, &m_wndKeyLine, &m_wndColorLine}) {
+        p->m_crBack = RGB(60, 60, 60);
+        p->show();
+    }
 
     // 1. Pictures and the counter's background.
     const struct { CCptDrawButton* pButton; UINT nFirst, nSecond; } pictures[] = {

@@ -113,13 +113,13 @@ public:
     CCptDrawButton m_btPresetDelete;   // 5025
     CCptDrawButton m_gbPresets;        // 5026
     CCptDrawScrollBar m_sbPresets;     // 5027
-    CWnd m_wndPresetGrid;              // the preset cells
+    CCptDrawStatic m_wndPresetGrid;    // the preset cells
     CCptDrawStatic m_stSetting;        // 5028
     CCptDrawButton m_gbSetting;        // 5029
     CCptDrawStatic m_stKeyLineMark;    // 5030 "K"
-    CWnd m_wndKeyLine;                 // 5031
+    CCptDrawStatic m_wndKeyLine;       // 5031
     CBrushPreviewStatic m_pvBar;       // 5032
-    CWnd m_wndColorLine;               // 5033
+    CCptDrawStatic m_wndColorLine;     // 5033
     CCptDrawStatic m_stColorLineMark;  // 5034 "F"
     CCptDrawStatic m_stKeyRowMark;     // 5035 "K"
     CCptDrawEdit m_edKey;              // 5036
