@@ -479,7 +479,7 @@ void CGradationDialog::UpdateColorControls()
     const int i = std::clamp(m_nCurrent, 0, n - 1);
     if (m_nEdited == 0) {
         const _KWK_COLOR_STOP& e = m_brWork.color[i];
-        m_pvColor.SetSolidColor(0xFF000000u | (DWORD(e.r) << 16) | (DWORD(e.g) << 8) | e.b);
+        SetSwatch(0xFF000000u | (DWORD(e.r) << 16) | (DWORD(e.g) << 8) | e.b);
         m_pvColor.EnableWindow(TRUE);
         const bool bInner = i > 0 && i < n - 1;
         if (bInner)
@@ -488,12 +488,22 @@ void CGradationDialog::UpdateColorControls()
             ClearEdit(m_edColorPos);
         m_edColorPos.EnableWindow(bInner ? TRUE : FALSE);
     } else {
-        m_pvColor.SetSolidColor(0xFF282828u);
+        SetSwatch(0xFF282828u);
         m_pvColor.EnableWindow(FALSE);
         ClearEdit(m_edColorPos);
         m_edColorPos.EnableWindow(FALSE);
     }
     m_bUpdating = bUpdating;
+}
+
+void CGradationDialog::SetSwatch(DWORD dwColor)
+{
+    // Through the record comparison, so that a drag step that leaves the
+    // colour alone renders no swatch.
+    _KWK_BRUSH solid;
+    CDrawInfo::InitBrush(&solid, 0);
+    CDrawInfo::SetBrushMonochrome(&solid, dwColor);
+    m_pvColor.SetBrush(&solid);
 }
 
 void CGradationDialog::UpdateKeyControls()

@@ -163,6 +163,8 @@ private:
     void StepEdit(int nEdit, int nStep);
     void SetEditNumber(CCptDrawEdit& ed, int nValue, const char16_t* pszSuffix);
     void ClearEdit(CCptDrawEdit& ed);
+    // The colour swatch shows a solid 0xAARRGGBB.
+    void SetSwatch(DWORD dwColor);
     void PlaceControls();
     void RepaintLines();
 };
