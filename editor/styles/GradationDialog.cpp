@@ -787,9 +787,7 @@ void CGradationDialog::OnPresetSave()
     CCptDrawApp* pApp = GetCptDrawApp();
     if (j < 0 || j >= s_nGradPresets || pApp == nullptr) return;
     auto& slot = pApp->m_pCustomBrush[j];
-    if (slot != nullptr &&
-        ShowCptDrawMsgBox(u"上書きしますか？", CString(), MB_YESNO | MB_DEFBUTTON2) != IDYES)
-        return;
+    if (slot != nullptr && AfxMessageBox(u"上書きしますか？", MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
     slot = std::make_unique<_KWK_BRUSH>(m_brWork);
 }
 
@@ -798,7 +796,7 @@ void CGradationDialog::OnPresetDelete()
     const int j = GetSelectedPreset();
     CCptDrawApp* pApp = GetCptDrawApp();
     if (j < 0 || j >= s_nGradPresets || pApp == nullptr || pApp->m_pCustomBrush[j] == nullptr) return;
-    if (ShowCptDrawMsgBox(u"削除しますか？", CString(), MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
+    if (AfxMessageBox(u"削除しますか？", MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
     // A free slot is a missing record in the store; the cell shows the
     // transparent black an emptied slot holds.
     pApp->m_pCustomBrush[j].reset();

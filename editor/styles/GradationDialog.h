@@ -76,7 +76,7 @@ public:
     void OnPresetSave();
     void OnPresetDelete();
     // The preset slot the grid selects; -1 for none.
-    int GetSelectedPreset() const { return -1; }
+    int GetSelectedPreset() const { return m_nPresetSelected; }
     void OnPresetScroll(UINT nCode, int nTrackPos = 0);
     void ScrollPresetsTo(int nPos);
 
@@ -95,6 +95,9 @@ public:
     int m_bKeyPercent = 0;
     int m_bCenterDrag = 0;
     int m_bMarkerOffLine = 0;
+    // The preset grid's selection; the grid's cells set it, and without
+    // them nothing is selected.
+    int m_nPresetSelected = -1;
 
     CCptDrawStatic m_stPreview;        // 5001
     CCptDrawButton m_btShowColor;      // 5002 "F"

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include "editor/app/CptDrawApp.h"
+#include "editor/controls/CptDrawColorDialog.h"
+#include "editor/controls/CptDrawMsgBox.h"
 #include "editor/tests/ModalBoxFinder.h"
 
 namespace {
@@ -210,6 +213,89 @@ TEST_F(GradationDialog, LayoutAtNinetySixDotsPerInch)
     d.m_sbPresets.GetScrollInfo(&si);
     EXPECT_EQ(si.nMax, 99 / (227 / 39));
     EXPECT_EQ(si.nPage, 128u / 39u);
+
+    // A grid narrower than one cell still has one column.
+    const int nScroll = g_nVScrollWidth;
+    g_nVScrollWidth = 240;
+    CGradationDialog narrow(&d.m_brWork);
+    ASSERT_TRUE(narrow.CreateDlg(nullptr));
+    g_nVScrollWidth = nScroll;
+    narrow.m_sbPresets.GetScrollInfo(&si);
+    EXPECT_EQ(si.nMax, 99);
+}
+
+TEST_F(GradationDialog, PresetsAreStoredAndEmptiedOnlyWhenAnswered)
+{
+    CGradationDialog& d = Open(TwoColours());
+    auto& app = static_cast<CTestApp&>(*m_pApp);
+    auto& store = app.m_pCustomBrush;
+    store[4].reset();
+    // Nothing selected: nothing happens.
+    Click(&d.m_btPresetSave);
+    EXPECT_EQ(store[4], nullptr);
+
+    // An empty slot is stored without asking.
+    d.m_nPresetSelected = 4;
+    Click(&d.m_btPresetSave);
+    EXPECT_TRUE(app.m_boxes.empty());
+    ASSERT_NE(store[4], nullptr);
+    EXPECT_EQ(store[4]->nColorCnt, 2);
+
+    Click(&d.m_btAdd);
+    const struct { const char* what; UINT button; int answer; const char16_t* question; bool stored; } cases[] = {
+        {"overwriting refused", 5024, IDNO, u"上書きしますか？", true},
+        {"overwriting accepted", 5024, IDYES, u"上書きしますか？", true},
+        {"emptying refused", 5025, IDNO, u"削除しますか？", true},
+        {"emptying accepted", 5025, IDYES, u"削除しますか？", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.m_boxes.clear();
+        app.m_types.clear();
+        app.m_nAnswer = c.answer;
+        Click(c.button == 5024 ? &d.m_btPresetSave : &d.m_btPresetDelete);
+        ASSERT_EQ(app.m_boxes.size(), 1u);
+        EXPECT_EQ(app.m_boxes[0].str(), c.question);
+        EXPECT_EQ(app.m_types[0], MB_YESNO | MB_DEFBUTTON2);
+        EXPECT_EQ(store[4] != nullptr, c.stored);
+    }
+    EXPECT_EQ(d.m_brWork.nColorCnt, 3);
+    // The accepted overwrite took the three entries; an empty slot is not
+    // asked about again.
+    app.m_boxes.clear();
+    Click(&d.m_btPresetDelete);
+    EXPECT_TRUE(app.m_boxes.empty());
+}
+
+TEST_F(GradationDialog, SwatchColourKeepsTheKeyInSeparateMode)
+{
+    _KWK_BRUSH b = TwoColours();
+    b.nKind = 2;
+    b.color[0].a = 77;
+    CGradationDialog& d = Open(b);
+    const struct { int kind; int noAlpha; BYTE key; } cases[] = {{2, 1, 77}, {0, 0, 0x40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        d.m_brWork.nKind = c.kind;
+        int nNoAlpha = -1;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* pDlg = FindModalBox<CCptDrawColorDialog>();
+            if (pDlg == nullptr || !pDlg->IsModalRunning() || !pDlg->isVisible()) return;
+            answer.stop();
+            nNoAlpha = pDlg->m_bNoAlpha;
+            pDlg->m_crColor = 0x40ABCDEF;
+            pDlg->EndDialog(IDOK);
+        });
+        answer.start();
+        Click(&d.m_pvColor);
+        EXPECT_EQ(nNoAlpha, c.noAlpha);
+        EXPECT_EQ(d.m_brWork.color[0].r, 0xAB);
+        EXPECT_EQ(d.m_brWork.color[0].b, 0xEF);
+        EXPECT_EQ(d.m_brWork.color[0].a, c.key);
+        EXPECT_EQ(d.m_brUndo.color[0].r, c.kind == 2 ? 0 : 0xAB);
+    }
 }
 
 TEST_F(GradationDialog, ApplyRecoloursTheFaceEditorsObjectAndStaysOpen)
