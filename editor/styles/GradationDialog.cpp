@@ -600,20 +600,7 @@ void CGradationDialog::OnEditChanged(int nEdit)
         BYTE& pos = bKeys ? w.key[i].nPos : w.color[i].nPos;
         const int nPrev = bKeys ? w.key[i - 1].nPos : w.color[i - 1].nPos;
         const int nNext = bKeys ? w.key[i + 1].nPos : w.color[i + 1].nPos;
-        const int v = std::min(std::max(nValue, nPrev), nNext);
-        if (v == pos) return;
-        m_brUndo = w;
-        pos = static_cast<BYTE>(v);
-        UpdatePreview();
-        if (bKeys) {
-            m_wndKeyLine.repaint();
-            return;
-        }
-        RepaintLines();
-        if (nEdit == EdColorPos)
-            UpdateKeyControls();
-        else
-            UpdateColorControls();
+        if (StoreTyped(pos, std::min(std::max(nValue, nPrev), nNext))) ShowTyped(bKeys, nEdit == EdColorPos);
         return;
     }
     case EdKey: {
@@ -622,22 +609,34 @@ void CGradationDialog::OnEditChanged(int nEdit)
         const bool bKeys = w.nKind != 0;
         const int n = std::clamp<int>(bKeys ? w.nKeyCnt : w.nColorCnt, 1, 16);
         const int i = std::clamp(m_nCurrent, 0, n - 1);
-        BYTE& key = bKeys ? w.key[i].nKey : w.color[i].a;
-        if (key == v) return;
-        m_brUndo = w;
-        key = static_cast<BYTE>(v);
-        UpdatePreview();
-        if (bKeys) {
-            m_wndKeyLine.repaint();
-            return;
-        }
-        RepaintLines();
-        UpdateColorControls();
+        if (StoreTyped(bKeys ? w.key[i].nKey : w.color[i].a, v)) ShowTyped(bKeys, false);
         return;
     }
     default:
         return;
     }
+}
+
+bool CGradationDialog::StoreTyped(BYTE& nField, int nValue)
+{
+    if (nField == nValue) return false;
+    m_brUndo = m_brWork;
+    nField = static_cast<BYTE>(nValue);
+    UpdatePreview();
+    return true;
+}
+
+void CGradationDialog::ShowTyped(bool bKeys, bool bKeyRow)
+{
+    if (bKeys) {
+        m_wndKeyLine.repaint();
+        return;
+    }
+    RepaintLines();
+    if (bKeyRow)
+        UpdateKeyControls();
+    else
+        UpdateColorControls();
 }
 
 void CGradationDialog::OnEditLeft(int nEdit)

@@ -162,6 +162,12 @@ private:
     CCptDrawEdit* NumericEditAt(int nEdit);
     void OnEditChanged(int nEdit);
     void OnEditLeft(int nEdit);
+    // A typed value into a byte of the working record: FALSE when it is
+    // already there; else undo saved, stored and the preview redrawn.
+    bool StoreTyped(BYTE& nField, int nValue);
+    // The displays after a typed key or position: the key line alone for a
+    // key entry, else both lines and the other row of the colour entry.
+    void ShowTyped(bool bKeys, bool bKeyRow);
     // The edit's leading integer plus nStep written back and stored.
     void StepEdit(int nEdit, int nStep);
     void SetEditNumber(CCptDrawEdit& ed, int nValue, const char16_t* pszSuffix);

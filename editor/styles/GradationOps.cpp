@@ -41,6 +41,17 @@ void ReverseInto(Stop* pDst, const Stop* pSrc, int n)
 
 void SaveUndo(CGradationState& st) { st.m_brUndo = st.m_brWork; }
 
+// The record kind as the key mode, entries left as they are: the key
+// gradient or the colour entries' key bytes take effect.
+EGradRefresh SetKeyMode(CGradationState& st, int32_t nKind)
+{
+    if (st.m_brWork.nKind == nKind) return EGradRefresh::None;
+    st.m_brUndo = st.m_brWork;
+    st.m_brWork.nKind = nKind;
+    st.m_nEdited = st.m_nCurrent = 0;
+    return EGradRefresh::Full;
+}
+
 // A count held to what the record can hold, for records read from files.
 int Count(int32_t n) { return std::clamp<int>(n, 1, s_nGradMaxEntries); }
 
@@ -192,23 +203,9 @@ EGradRefresh GradReverse(CGradationState& st)
     return EGradRefresh::Full;
 }
 
-EGradRefresh GradKeyModeCommon(CGradationState& st)
-{
-    if (st.m_brWork.nKind == 0) return EGradRefresh::None;
-    SaveUndo(st);
-    st.m_brWork.nKind = 0;
-    st.m_nEdited = st.m_nCurrent = 0;
-    return EGradRefresh::Full;
-}
+EGradRefresh GradKeyModeCommon(CGradationState& st) { return SetKeyMode(st, 0); }
 
-EGradRefresh GradKeyModeSeparate(CGradationState& st)
-{
-    if (st.m_brWork.nKind == 2) return EGradRefresh::None;
-    SaveUndo(st);
-    st.m_brWork.nKind = 2;
-    st.m_nEdited = st.m_nCurrent = 0;
-    return EGradRefresh::Full;
-}
+EGradRefresh GradKeyModeSeparate(CGradationState& st) { return SetKeyMode(st, 2); }
 
 EGradRefresh GradConvertKeyMode(CGradationState& st)
 {

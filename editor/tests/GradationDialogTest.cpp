@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "editor/app/CptDrawApp.h"
@@ -48,6 +49,20 @@ public:
     static std::u16string Text(const CWnd& wnd) { return wnd.GetWindowText().str(); }
     static QWidget* Field(CCptDrawEdit& ed) { return ed.GetField(); }
     void LeaveDialog() { m_pDlg->m_btOK.setFocus(Qt::MouseFocusReason); }
+    // Runs fn on the box of that type once it shows modally.
+    template <class Box>
+    void WhenShown(std::function<void(Box&)> fn)
+    {
+        m_answer.disconnect();
+        m_answer.setInterval(0);
+        QObject::connect(&m_answer, &QTimer::timeout, [this, fn] {
+            auto* pBox = FindModalBox<Box>();
+            if (pBox == nullptr || !pBox->IsModalRunning() || !pBox->isVisible()) return;
+            m_answer.stop();
+            fn(*pBox);
+        });
+        m_answer.start();
+    }
     static void Key(QWidget* p, Qt::Key key)
     {
         p->setFocus(Qt::MouseFocusReason);
@@ -55,6 +70,7 @@ public:
     }
 
     std::unique_ptr<CGradationDialog> m_pDlg;
+    QTimer m_answer;
 };
 
 TEST_F(GradationDialog, OneCommonEntryOpensWithOnlyAddEnabled)
@@ -278,17 +294,11 @@ TEST_F(GradationDialog, SwatchColourKeepsTheKeyInSeparateMode)
         SCOPED_TRACE(c.kind);
         d.m_brWork.nKind = c.kind;
         int nNoAlpha = -1;
-        QTimer answer;
-        answer.setInterval(0);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* pDlg = FindModalBox<CCptDrawColorDialog>();
-            if (pDlg == nullptr || !pDlg->IsModalRunning() || !pDlg->isVisible()) return;
-            answer.stop();
-            nNoAlpha = pDlg->m_bNoAlpha;
-            pDlg->m_crColor = 0x40ABCDEF;
-            pDlg->EndDialog(IDOK);
+        WhenShown<CCptDrawColorDialog>([&](CCptDrawColorDialog& box) {
+            nNoAlpha = box.m_bNoAlpha;
+            box.m_crColor = 0x40ABCDEF;
+            box.EndDialog(IDOK);
         });
-        answer.start();
         Click(&d.m_pvColor);
         EXPECT_EQ(nNoAlpha, c.noAlpha);
         EXPECT_EQ(d.m_brWork.color[0].r, 0xAB);
@@ -307,20 +317,14 @@ TEST_F(GradationDialog, ApplyRecoloursTheFaceEditorsObjectAndStaysOpen)
     SetFace(brush);
     int nAppliesSeen = -1;
     bool bStillOpen = false;
-    QTimer answer;
-    answer.setInterval(0);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* pDlg = FindModalBox<CGradationDialog>();
-        if (pDlg == nullptr || !pDlg->IsModalRunning() || !pDlg->isVisible()) return;
-        answer.stop();
-        EXPECT_TRUE(pDlg->m_btApply.IsWindowEnabled());
-        Click(&pDlg->m_btReverse);
-        Click(&pDlg->m_btApply);
+    WhenShown<CGradationDialog>([&](CGradationDialog& box) {
+        EXPECT_TRUE(box.m_btApply.IsWindowEnabled());
+        Click(&box.m_btReverse);
+        Click(&box.m_btApply);
         nAppliesSeen = static_cast<int>(UndoCount());
-        bStillOpen = pDlg->IsModalRunning() && pDlg->isVisible();
-        pDlg->EndDialog(IDCANCEL);
+        bStillOpen = box.IsModalRunning() && box.isVisible();
+        box.EndDialog(IDCANCEL);
     });
-    answer.start();
     Click(&Face().m_fill[0].pvPreview);
     EXPECT_EQ(nAppliesSeen, 1);
     EXPECT_TRUE(bStillOpen);
