@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr UINT s_nGradPreview = 5004;
 constexpr UINT s_nGradKindFirst = 5006;
 constexpr UINT s_nGradKindLast = 5016;
 constexpr UINT s_nGradPercentUnit = 19841;
