@@ -315,4 +315,28 @@ TEST(GradationOps, KindCentreClearAndKeyModes)
     EXPECT_EQ(st.m_brUndo.nColorCnt, 1);
 }
 
+TEST(GradationOps, CountsOutOfRangeStayInsideTheRecord)
+{
+    // A record read from a damaged file: every operation keeps to the 16
+    // slots and leaves a count the record can hold.
+    const Op ops[] = {GradAddEntry, GradRemoveLast, GradDeleteCurrent, GradClear, GradSpread,
+                      GradReverse, GradKeyModeCommon, GradKeyModeSeparate, GradConvertKeyMode};
+    for (const int32_t nCount : {0, -3, 17, 200}) {
+        for (int nEdited = 0; nEdited < 2; ++nEdited) {
+            for (const Op op : ops) {
+                _KWK_BRUSH b = AtPositions({0, 100});
+                b.nKind = 2;
+                b.nColorCnt = b.nKeyCnt = nCount;
+                CGradationState st = State(b, 15);
+                st.m_nEdited = nEdited;
+                op(st);
+                GradMoveEntry(st, nEdited, 50, TRUE);
+                GradInsertEntry(st, nEdited, 50);
+                EXPECT_LE(GradEditedCount(st), 16);
+                EXPECT_GE(GradEditedCount(st), 1);
+            }
+        }
+    }
+}
+
 } // namespace
