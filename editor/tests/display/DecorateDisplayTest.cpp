@@ -92,13 +92,31 @@ protected:
     // "focus" line: keys sent before the window manager makes the window
     // active are lost, and a panel lays its rows out only as it first
     // shows, so the field's place is read again for each click.
-    bool ClickInto(const std::string& strName, const std::vector<int>& focus)
+    bool ClickInto(const std::string& strName, const std::vector<int>& focus, const std::string& strFocus = "focus")
     {
         for (int i = 0; i < 3; ++i) {
             ClickOn(strName);
-            if (WaitForState("focus", focus)) return true;
+            if (WaitForState(strFocus, focus)) return true;
         }
         return false;
+    }
+    void StartHost()
+    {
+        m_strState = m_strRoot + "/state.txt";
+        KW_STARTUPINFO startup;
+        startup.strCurrentDirectory = CString(m_strRoot.c_str());
+        ASSERT_TRUE(m_host.CreateProcess(CString(KW_DECORATE_HOST_PATH),
+                                         {u"editor_decorate_host", CString(m_strState.c_str())}, &startup));
+        ASSERT_TRUE(WaitForWindow("装飾エディタ")) << Shot("no window");
+        ASSERT_TRUE(WaitForState("slot", {1, 0, 5, 0, 0, 0, 0})) << Shot("no report");
+    }
+    bool WaitForWindow(const std::string& strTitle)
+    {
+        return m_x.WaitFor([&] {
+            for (const CXWindow& w : m_x.Clients())
+                if (w.title == strTitle && !w.client.isEmpty()) return true;
+            return false;
+        });
     }
 
     CXSession m_x;
@@ -108,17 +126,7 @@ protected:
 
 TEST_F(DecorateOnDisplay, AnEdgeBecomesABoardWhosePanelTakesAnOffset)
 {
-    m_strState = m_strRoot + "/state.txt";
-    KW_STARTUPINFO startup;
-    startup.strCurrentDirectory = CString(m_strRoot.c_str());
-    ASSERT_TRUE(m_host.CreateProcess(CString(KW_DECORATE_HOST_PATH), {u"editor_decorate_host", CString(m_strState.c_str())},
-                                     &startup));
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == "装飾エディタ" && !w.client.isEmpty()) return true;
-        return false;
-    })) << Shot("no window");
-    ASSERT_TRUE(WaitForState("slot", {1, 0, 5, 0, 0, 0, 0})) << Shot("no report");
+    ASSERT_NO_FATAL_FAILURE(StartHost());
 
     // A width typed and entered.
     ASSERT_TRUE(ClickInto("size", {1, 0})) << Shot("width field");
@@ -149,6 +157,48 @@ TEST_F(DecorateOnDisplay, AnEdgeBecomesABoardWhosePanelTakesAnOffset)
     ASSERT_TRUE(WaitForState("slot", {3, 0, 12, 12, 0, -7, 0})) << Shot("offset entered");
     EXPECT_EQ(State()["board"], std::vector<int>{1});
     Shot("offset entered");
+}
+
+TEST_F(DecorateOnDisplay, TheGradationEditorGivesTheEdgeAGradientWithACentre)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    // "G" makes the edge's fill a gradation; its preview opens the editor.
+    ClickOn("gradbutton");
+    ASSERT_TRUE(WaitForState("fill", {2, 1, 0, 50, 50})) << Shot("gradation fill");
+    ClickOn("preview");
+    ASSERT_TRUE(WaitForState("gradation", {1})) << Shot("gradation editor");
+    ASSERT_TRUE(WaitForWindow("グラデーションエディター")) << Shot("gradation window");
+    ASSERT_TRUE(WaitForState("gwork", {2, 1, 0, 50, 50})) << Shot("gradation record");
+
+    // A second entry, then the centre dragged to a quarter of the preview.
+    ClickOn("gadd");
+    ASSERT_TRUE(WaitForState("gwork", {2, 2, 0, 50, 50})) << Shot("entry added");
+    const std::vector<int> r = State()["gpreview"];
+    ASSERT_EQ(r.size(), 4u);
+    const int w = r[2] - 3, h = r[3] - 3;
+    const int x = r[0] + 1 + w / 4, y = r[1] + 1 + h * 3 / 4;
+    m_x.Drag(r[0] + r[2] / 2, r[1] + r[3] / 2, x, y);
+    const int X = (w / 4) * 100 / w, Y = (h * 3 / 4) * 100 / h;
+    ASSERT_TRUE(WaitForState("gwork", {2, 2, 1, X, Y})) << Shot("centre dragged");
+
+    // The centre's X typed.
+    ASSERT_TRUE(ClickInto("gcentrex", {1}, "gfocus")) << Shot("centre field");
+    m_x.Key("End");
+    for (int i = 0; i < 4; ++i) m_x.Key("BackSpace");
+    m_x.Type("30");
+    ASSERT_TRUE(WaitForState("gwork", {2, 2, 1, 30, Y})) << Shot("centre typed");
+    Shot("gradation editor");
+
+    // "適用" hands the record over and the editor stays; OK closes it.
+    const int nApplies = State()["applies"].at(0);
+    ClickOn("gapply");
+    ASSERT_TRUE(WaitForState("fill", {2, 2, 1, 30, Y})) << Shot("applied");
+    EXPECT_EQ(State()["applies"], std::vector<int>{nApplies + 1});
+    EXPECT_EQ(State()["gradation"], std::vector<int>{1});
+    ClickOn("gok");
+    ASSERT_TRUE(WaitForState("gradation", {0})) << Shot("closed");
+    ASSERT_TRUE(WaitForState("applies", {nApplies + 2})) << Shot("closed");
+    EXPECT_EQ(State()["fill"], (std::vector<int>{2, 2, 1, 30, Y}));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // What the operator did reaches the test through the file named by the
 // first argument: the slot's values, the number of applies, whether the
 // board panel shows, and where the controls the test uses lie on the
-// screen, rewritten whenever any of it changes.
+// screen, rewritten whenever any of it changes. While the gradation
+// editor shows, its working record and its controls are reported too.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/styles/DecorateCtrl.h"
+#include "editor/styles/GradationDialog.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "engine/objects/DrawInfo.h"
 #include "platform/FontSetup.h"
 
@@ -80,6 +83,8 @@ private:
         str += Where("size", &m_decorate.m_edSize[0]);
         str += Where("kind", &m_decorate.m_btKind);
         str += Where("gear", &m_decorate.m_btBoard);
+        str += Where("gradbutton", &m_decorate.m_btGradation);
+        str += Where("preview", &m_decorate.m_pvPreview);
         str += Where("offsetx", &m_decorate.m_wndBoard.m_rows[3].edValue);
         // The fields that have the keys: the application's focus is only
         // there once the window manager made the window active.
@@ -87,6 +92,25 @@ private:
         const auto focused = [pFocus](const QWidget* p) { return pFocus && (pFocus == p || p->isAncestorOf(pFocus)); };
         str += std::string("focus ") + (focused(&m_decorate.m_edSize[0]) ? "1" : "0") + " " +
                (focused(&m_decorate.m_wndBoard.m_rows[3].edValue) ? "1" : "0") + "\n";
+        const _KWK_BRUSH& fill = d.brush;
+        std::snprintf(sz, sizeof sz, "fill %d %d %d %d %d\n", fill.nKind, fill.nColorCnt, fill.nGradMode,
+                      fill.nGradXper, fill.nGradYper);
+        str += sz;
+        str += "gradation ";
+        if (CGradationDialog* pDlg = FindModalBox<CGradationDialog>(); pDlg != nullptr && pDlg->isVisible()) {
+            const _KWK_BRUSH& w = pDlg->m_brWork;
+            std::snprintf(sz, sizeof sz, "1\ngwork %d %d %d %d %d\n", w.nKind, w.nColorCnt, w.nGradMode, w.nGradXper,
+                          w.nGradYper);
+            str += sz;
+            str += Where("gadd", &pDlg->m_btAdd);
+            str += Where("gapply", &pDlg->m_btApply);
+            str += Where("gok", &pDlg->m_btOK);
+            str += Where("gcentrex", &pDlg->m_edCenterX);
+            str += Where("gpreview", &pDlg->m_pvPreview);
+            str += std::string("gfocus ") + (focused(&pDlg->m_edCenterX) ? "1" : "0") + "\n";
+        } else {
+            str += "0\n";
+        }
         if (str == m_strLast) return;
         m_strLast = str;
         const std::string strTemp = m_strStateFile + ".new";
