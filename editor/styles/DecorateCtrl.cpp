@@ -336,8 +336,8 @@ void CDecorateCtrl::SelectDecorate(int nIndex)
     CDrawInfo::InitDecorate(&m_decorate);
     m_stTitle.SetWindowText(CString());
     m_stTitle.setVisible(nIndex >= 0);
-    for (CWnd* pWnd : GetClientArea()->findChildren<CWnd*>(Qt::FindDirectChildrenOnly))
-        if (pWnd != &m_stTitle) pWnd->hide();
+    for (QWidget* pWidget : GetClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (pWidget != &m_stTitle) pWidget->hide();
     m_wndBoard.ClearBoard();
     m_bUpdating = 0;
     update();

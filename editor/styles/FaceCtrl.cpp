@@ -252,7 +252,7 @@ void CFaceCtrl::DisableAll()
             pWnd->EnableWindow(FALSE);
     m_cbFaceSort.EnableWindow(FALSE);
     m_bLayered = 0;
-    for (CWnd* pWnd : GetClientArea()->findChildren<CWnd*>(Qt::FindDirectChildrenOnly)) pWnd->hide();
+    for (QWidget* pWidget : GetClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) pWidget->hide();
     m_bUpdating = 0;
 }
 

@@ -249,8 +249,10 @@ BOOL CGradationDialog::OnInitDialog()
     m_stSeparator.m_nDrawFrame = 1;
     m_stSeparator.m_crFrame = RGB(20, 20, 20);
 
-    for (CWnd* pWnd : findChildren<CWnd*>()) {
-        if (auto* pButton = dynamic_cast<CButton*>(pWnd)) {
+    // A typed child search would take every widget for a CWnd (it has no
+    // meta-object of its own): the buttons are picked by their type.
+    for (QWidget* pWidget : findChildren<QWidget*>()) {
+        if (auto* pButton = dynamic_cast<CButton*>(pWidget)) {
             const UINT nID = static_cast<UINT>(pButton->GetDlgCtrlID());
             pButton->SetNotifyHandler([this, nID](CWnd*, UINT nCode) {
                 if (nCode == BN_CLICKED) OnCommand(nID);

@@ -80,8 +80,10 @@ int CStylePanel::GetClientWidth() const { return m_pClient->width(); }
 
 CWnd* CStylePanel::GetDlgItem(int nID) const
 {
-    for (CWnd* pWnd : m_pClient->findChildren<CWnd*>())
-        if (pWnd->GetDlgCtrlID() == nID) return pWnd;
+    // CWnd has no meta-object of its own, so a typed child search would
+    // hand back every widget (a field's inner line edit among them).
+    for (QWidget* pChild : m_pClient->findChildren<QWidget*>())
+        if (auto* pWnd = dynamic_cast<CWnd*>(pChild); pWnd != nullptr && pWnd->GetDlgCtrlID() == nID) return pWnd;
     return nullptr;
 }
 
