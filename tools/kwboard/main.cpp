@@ -2,7 +2,7 @@
 // board facade on the virtual machine, as the front does: Initialize(0),
 // Setup(1, 0), the picture copied into plane 0 of the on-air channel,
 // Play, and 30 frames. The clock stays manual and this program drives the
-// board's ticks, so the run is the same on every machine. Writes the OA
+// board's ticks, so no frame is late however busy the machine. Writes the OA
 // output's newest frame as <prefix>-fill.png (the fill over a
 // checkerboard) and <prefix>-key.png (its key as grey), and prints the
 // cards and connector roles that discovery gave.
