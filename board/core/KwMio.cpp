@@ -165,6 +165,13 @@ bool CKwMio::SetStereo3DMode(bool, int32_t)
     return false;
 }
 
+CString CKwMio::GetRegistString(HKEY hRoot, const CString& strKey, const CString& strValue)
+{
+    return ::GetRegistString(hRoot, strKey, strValue);
+}
+
+int32_t CKwMio::_InitThreadLog() { return ::_InitThreadLog(); }
+
 const char16_t* CKwMio::GetDriverName() { return u"X.mio"; }
 
 const char16_t* CKwMio::GetLastError()

@@ -19,8 +19,13 @@
 #include "platform/CString.h"
 #include "platform/Registry.h"
 
+class CCriticalSection;
 class CKWFrameBuffer;
 class CKwEvent;
+
+// The library's general failure result, of the exports whose result is a
+// Windows long.
+#define KW_MIO_EFAIL static_cast<int32_t>(0x89998fffu)
 
 // The connector records of one card position.
 struct CMioPortRecords {
@@ -50,6 +55,10 @@ public:
     int32_t _CheckBoardNo(int32_t& nChannel);
     int32_t _CheckBoardNo(int32_t& nChannel, int32_t& nChannel2);
     int32_t _CheckBoardNo(int32_t& nChannel, int32_t& nChannel2, int32_t& nChannel3);
+
+    // The library's registry reader and thread-log start (ThreadLog.h).
+    static CString GetRegistString(HKEY hRoot, const CString& strKey, const CString& strValue);
+    static int32_t _InitThreadLog();
 
     // Card discovery.
     uint32_t GetBoardCount();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/core/MioSession.h"
+#include "board/core/MioThread.h"
 #include "board/core/MioTpInputOutput.h"
 #include "board/tests/BoardLogFixture.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -57,12 +58,13 @@ bool ReturnsFail(CKwMio& mio, R (CKwMio::*pfn)(A...), F fnFail)
 
 struct CExportRow {
     const char* pszName;
+    const char* pszRouting;
     bool (*fnFails)(CKwMio&);
 };
 
 const CExportRow s_exportRows[] = {
 #define KW_MIO_EXPORT(routing, result, name, params, args, fail)                                                    \
-    {#name, [](CKwMio& m) {                                                                                          \
+    {#name, #routing, [](CKwMio& m) {                                                                                \
          return ReturnsFail(m, static_cast<result(CKwMio::*) params>(&CKwMio::name), []() -> result { return fail; }); \
      }},
 #include "board/core/KwMioExports.def"
@@ -159,8 +161,13 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
             ASSERT_TRUE(Mio().Initialize(0));
             ASSERT_NE(Mio().m_pBoards[1], nullptr);
         }
-        for (const auto& row : s_exportRows) EXPECT_TRUE(row.fnFails(Mio())) << row.pszName;
+        // Board-0 rows hand board 0 their arguments as they are, so only
+        // the channel rows meet the board's checks.
+        for (const auto& row : s_exportRows)
+            if (!bBoards || std::string(row.pszRouting) != "B0") EXPECT_TRUE(row.fnFails(Mio())) << row.pszName;
         EXPECT_EQ(Text(Mio().GetLastError()), bBoards ? "Screen Initial Error" : "(null)");
+        EXPECT_EQ(Mio().SetOutputNextSameOa(true), bBoards ? 1 : KW_MIO_EFAIL);
+        EXPECT_FALSE(Mio().NextOaCopy(1, 3));
         if (!bBoards) EXPECT_FALSE(Mio().Setup(1, 0, u"KW"));
     }
 }
@@ -204,6 +211,31 @@ TEST_F(KwMio, ChannelChecksMapToBoardsTowardZero)
     EXPECT_EQ(Text(Mio().GetLastError()), "board 1");
     EXPECT_FALSE(Mio().Play(-1, 0));
     EXPECT_EQ(Text(Mio().GetLastError()), "Screen Channnel Error");
+
+    // Frame-state settings land on the channel's own frame state.
+    EXPECT_TRUE(Mio().SetTchStopModeControl(3, true));
+    EXPECT_TRUE(Mio().GetTchStopModeControl(3));
+    EXPECT_FALSE(Mio().GetTchStopModeControl(2));
+    EXPECT_FALSE(Mio().GetTchStopModeControl(1));
+    EXPECT_EQ(Mio().GetOpenGlVideoBufferCount(1), 4);
+    EXPECT_EQ(Mio().GetOpenGlBufferCriticalSection(1, 4), nullptr);
+    EXPECT_NE(Mio().GetOpenGlBufferCriticalSection(1, 3), nullptr);
+    EXPECT_EQ(Mio().SetOutputNextSameOa(true), 0);
+    EXPECT_TRUE(Mio().GetOutputNextSameOa());
+    EXPECT_TRUE(Mio().m_pBoards[0]->GetSession(0)->GetMioThread()->GetOutputNextSameOa());
+    EXPECT_FALSE(Mio().m_pBoards[1]->GetSession(0)->GetMioThread()->GetOutputNextSameOa());
+    Mio().SetOutputNextSameOa(false);
+
+    // NEXT's plane 3 onto OA's plane 1, on board 0 only.
+    CKWFrameBuffer picture(8, 8, 1);
+    picture.ClearCol(0xFF336699u);
+    ASSERT_TRUE(Mio().CopyGfbOut(1, 3, &picture, 0, 0, 8, 8, 0, 0, 0));
+    ASSERT_TRUE(Mio().NextOaCopy(1, 3));
+    CKWFrameBuffer out;
+    ASSERT_TRUE(Mio().GetGfbOut(0, 1, &out));
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(out.GetBufferByte())[0], 0xFF336699u);
+    ASSERT_TRUE(Mio().GetGfbOut(2, 1, &out));
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(out.GetBufferByte())[0], 0u);
 }
 
 TEST_F(KwMio, SetupPicksEachChannelsVideoType)
