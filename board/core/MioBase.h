@@ -49,6 +49,7 @@ struct CMioCardRecord {
 };
 
 class CBgCap;
+class CCriticalSection;
 class CKWFrameBuffer;
 class CKwfbCs;
 class CMioSession;
@@ -118,6 +119,39 @@ public:
     bool SetPrePlay(int32_t nChannel, bool bPrePlay);
     bool SetBackgroundBlack(int32_t nChannel, bool bBlack);
     void SetVSyncPlayModeField(int32_t nSession, bool bField);
+    // ScreenCopy(0, dst plane, 1, src plane).
+    bool NextOaCopy(int32_t nDstPlane, int32_t nSrcPlane);
+
+    // The channel's frame-state settings (MioBaseFrameThread.cpp): the
+    // channel and its session are checked as above, the frame state checks
+    // buffer indices.
+    int32_t GetLiveInputChannel(int32_t nChannel);
+    void SetLiveInputChannel(int32_t nChannel, int32_t nInput);
+    int32_t GeGetDelayCount(int32_t nChannel);
+    void SetDelayCount(int32_t nChannel, int32_t nCount);
+    bool GetOpenGlDirectOutput(int32_t nChannel);
+    bool SetOpenGlDirectOutput(int32_t nChannel, bool bOn);
+    uint64_t GetOpenGlFieldCounter(int32_t nChannel);
+    int32_t GetOpenGlVideoBufferNowIdx(int32_t nChannel);
+    void SetOpenGlBufferDisable(int32_t nChannel, int32_t nIndex);
+    bool GetOpenGlBufferEnable(int32_t nChannel, int32_t nIndex);
+    CCriticalSection* GetOpenGlBufferCriticalSection(int32_t nChannel, int32_t nIndex);
+    uint8_t* GetOpenGlVideoBuffer(int32_t nChannel, int32_t nIndex);
+    int32_t GetOpenGlVideoBufferCount(int32_t nChannel);
+    bool GetOpenGlInputVideo(int32_t nChannel);
+    void SetOpenGlInputVideo(int32_t nChannel, bool bOn);
+    bool GetTchStopModeControl(int32_t nChannel);
+    bool SetTchStopModeControl(int32_t nChannel, bool bOn);
+    bool GetTchLayerControl(int32_t nChannel);
+    bool SetTchLayerControl(int32_t nChannel, bool bOn);
+    bool GetInternalSuperMode(int32_t nChannel);
+    void SetInternalSuperMode(int32_t nChannel, bool bOn);
+    void SetInternalSuperModeKey(int32_t nChannel, bool bOn, int32_t nKeyMode);
+    const uint32_t* GetLogCounter(int32_t nChannel);
+    uint32_t GetTestCopySurfaceTime(int32_t nChannel, int32_t nKind);
+    // Channel 0's flag; false, or 1 from the setter, without that session.
+    bool GetOutputNextSameOa();
+    int32_t SetOutputNextSameOa(bool bOn);
 
     int32_t m_nBoardIndex = 0;
     int32_t m_nInitMode = 0;

@@ -1,0 +1,92 @@
+#pragma once
+// The board library's one exported class: the front's way to the video
+// boards. Initialize finds the cards (at most two), decides which card
+// carries logical board 0 and 1 and what each SDI connector does, and
+// builds one CMioBase per logical board; the other operations map a
+// channel 0 to 3 to a board (channel / 2) and a board channel (channel %
+// 2) and forward.
+//
+// The facade has no lock: Initialize, Setup and destruction run while no
+// other call is under way; the forwarders run on the callers' threads and
+// the boards guard what they share. The last board field is written by
+// every channel check without a lock, so GetLastError names the board of
+// the check that came last.
+
+#include <cstdint>
+#include <vector>
+
+#include "board/core/MioBase.h"
+#include "platform/CString.h"
+#include "platform/Registry.h"
+
+class CCriticalSection;
+class CKWFrameBuffer;
+class CKwEvent;
+
+// The library's general failure result, of the exports whose result is a
+// Windows long.
+#define KW_MIO_EFAIL static_cast<int32_t>(0x89998fffu)
+
+// The connector records of one card position.
+struct CMioPortRecords {
+    std::vector<INPUT_PORT_ST> inputs;
+    std::vector<OUTPUT_PORT_ST> outputs;
+};
+
+class CKwMio {
+public:
+    CKwMio();
+    // Shared board objects would be deleted twice.
+    CKwMio(const CKwMio&) = delete;
+    CKwMio& operator=(const CKwMio&) = delete;
+    virtual ~CKwMio();
+
+    bool Initialize(int32_t nMode);
+    bool Setup(int32_t nVideoMode, int32_t nSecondMode, const char16_t* pszName);
+    int32_t SetStreamingCount(int32_t nCount);
+    bool SetDviBufInpMode(bool bMode);
+    bool SetStereo3DMode(bool bOn, int32_t nValue);
+    const char16_t* GetDriverName();
+    const char16_t* GetLastError();
+
+    // Board index of the channel(s), each replaced by its board channel;
+    // -1 (arguments untouched) for a board that is not 0 or 1, does not
+    // exist, or channels on different boards.
+    int32_t _CheckBoardNo(int32_t& nChannel);
+    int32_t _CheckBoardNo(int32_t& nChannel, int32_t& nChannel2);
+    int32_t _CheckBoardNo(int32_t& nChannel, int32_t& nChannel2, int32_t& nChannel3);
+
+    // The library's registry reader and thread-log start (ThreadLog.h).
+    static CString GetRegistString(HKEY hRoot, const CString& strKey, const CString& strValue);
+    static int32_t _InitThreadLog();
+
+    // Card discovery.
+    uint32_t GetBoardCount();
+    bool GetConnectorCount(uint32_t nCard, uint32_t& nInputs, uint32_t& nOutputs);
+    int32_t _SetPortTypesDefault(CString* pTexts);
+
+#define KW_MIO_EXPORT(routing, result, name, params, args, fail) result name params;
+#include "board/core/KwMioExports.def"
+#undef KW_MIO_EXPORT
+
+    // The steps of Initialize, public for the tests.
+    static bool ReadBoardAssignment(int32_t* pnAssign, std::vector<int32_t>* pLists, CString* pSerials, int32_t b4K);
+    static bool ParsePortTypes(const CString* pTexts, std::vector<int32_t>* pLists);
+    bool BuildPortAssignment(const int32_t* pnTotals, int32_t* pnAssign, CMioPortRecords* pRecords, bool bReverse,
+                             const CString* pDefaults, int32_t b4K);
+
+    CMioBase* m_pBoards[2] = {nullptr, nullptr};
+    int32_t m_nLastBoard = 0;
+    int32_t m_nCardCount = -1;
+    int32_t m_nInputConnectors[2] = {0, 0};
+    int32_t m_nOutputConnectors[2] = {0, 0};
+    CString m_strSerials[2];
+    int32_t m_nCardModels[2] = {0, 0};
+    int32_t m_b4K = 0;
+    int32_t m_bArgb = 1;
+    int32_t m_bSimul = 0;
+
+private:
+    void SetModeFlags(int32_t nMode);
+    int32_t CheckedBoard(int32_t nBoard) const;
+};
