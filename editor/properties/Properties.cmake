@@ -16,6 +16,8 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PropertyContImagePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyAnimePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyMoviePages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Property3DPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Property3DObjPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
 target_sources(editor_tests PRIVATE
@@ -27,6 +29,8 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPointPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyLogoPageTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyMediaPagesTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyMediaPagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/Property3DPagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/FakeLumora3DCommon.cpp)
 kw_file_definitions(KW_TEST_PSPLUGIN_PATH="$<TARGET_FILE:editor_test_psplugin>"
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp)

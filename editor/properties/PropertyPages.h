@@ -5,6 +5,8 @@
 // shells with their template, which show nothing and send nothing until
 // their own pages are built.
 
+#include "editor/properties/Property3DObjPage.h"
+#include "editor/properties/Property3DPage.h"
 #include "editor/properties/PropertyAnimePage.h"
 #include "editor/properties/PropertyBoxPages.h"
 #include "editor/properties/PropertyCommonPage.h"
@@ -35,14 +37,6 @@ private:
     int m_nLinkCheck;
 };
 
-class CProperty3DPage : public CPropertyShellPage {
-public:
-    CProperty3DPage() : CPropertyShellPage(254) {}
-};
-class CProperty3DObjPage : public CPropertyShellPage {
-public:
-    CProperty3DObjPage() : CPropertyShellPage(266) {}
-};
 class CPropertySlidePage : public CPropertyShellPage {
 public:
     CPropertySlidePage() : CPropertyShellPage(261) {}
