@@ -1,5 +1,7 @@
 #include "editor/properties/Property3DObjPage.h"
 
+#include <algorithm>
+
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawListCtrl.h"
@@ -9,6 +11,7 @@
 #include "engine/command/CptDrawCommand.h"
 #include "engine/objects/CptDraw3D.h"
 #include "engine/primitives/KWRound.h"
+#include "platform/qt/CommonCtrls.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ constexpr UINT IDC_OBJ3D_BROWSE = 6803;
 constexpr UINT IDC_OBJ3D_TEXTURES = 6825;
 constexpr UINT IDC_OBJ3D_MOTION = 6827;
 
-void ScaleSent(CPropertyReading& r) { r.d /= 100; }
+void Scale3DObjSent(CPropertyReading& r) { r.d /= 100; }
 
 // Ids 2 to 11 in the order they are compared; 1 is the motion button's.
 const CPropertyField s_obj3dFields[] = {
@@ -27,7 +30,7 @@ const CPropertyField s_obj3dFields[] = {
     {6805, EPropertyReading::Real, 3, 3},
     {6808, EPropertyReading::Real, 4, 3},
     {6811, EPropertyReading::Real, 5, 3},
-    {6823, EPropertyReading::Real, 6, 3, ScaleSent},
+    {6823, EPropertyReading::Real, 6, 3, Scale3DObjSent},
     {6814, EPropertyReading::Real, 7, 3},
     {6817, EPropertyReading::Real, 8, 3},
     {6820, EPropertyReading::Real, 9, 3},
@@ -49,7 +52,7 @@ const struct {
     {6832, u"ディレイ : ", 6833, 6834, 0, 999},
 };
 
-CString TextureTarget(UINT nTarget)
+CString Obj3DTextureTarget(UINT nTarget)
 {
     if (nTarget == 100) return CString(u"ボディ");
     if (nTarget >= 101 && nTarget <= 112) {
@@ -160,7 +163,7 @@ void CProperty3DObjPage::ShowProperty(int nKind, CCptDrawObject* pObject)
         m_pList->SetItemText(nRow, 1, str);
         str.Format(u"%d", static_cast<int>(heights[i]));
         m_pList->SetItemText(nRow, 2, str);
-        m_pList->SetItemText(nRow, 3, TextureTarget(targets[i]));
+        m_pList->SetItemText(nRow, 3, Obj3DTextureTarget(targets[i]));
     }
     EnableItem(IDC_OBJ3D_MOTION, nKind != OBJ3D_PAGE_SEVERAL);
 }

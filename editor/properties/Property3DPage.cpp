@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <tuple>
 
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawEdit.h"
@@ -14,6 +16,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/primitives/KWRound.h"
+#include "platform/qt/CommonCtrls.h"
 
 namespace {
 
@@ -30,16 +33,16 @@ constexpr UINT IDC_3D_FILTER_DIR = 5673;
 constexpr UINT IDC_3D_FILTER_DETAIL = 5682;
 // π as the light filter's tilt has always been converted, both ways; a
 // truer value would turn a stored slope of 1 into another one.
-constexpr double s_dFilterPi = 3.14159;
+constexpr double s_d3DFilterPi = 3.14159;
 
 // The effects of the in and out boxes, with the variants each offers by
-// index into s_variants.
-constexpr int s_nVariants = 12;
+// index into s_3dVariants.
+constexpr int s_n3dVariants = 12;
 const struct {
     const char16_t* pszName;
     int nIn, nOut;
-    bool offers[s_nVariants];
-} s_effects[] = {
+    bool offers[s_n3dVariants];
+} s_3dEffects[] = {
     {u"なし", 0, 0, {1}},
     {u"カット", 1, 2, {1}},
     {u"ワイプ", 3, 4, {0, 1, 1, 1, 1}},
@@ -60,24 +63,24 @@ const struct {
     {u"ドア", 1002, 1002, {0, 1, 1, 1, 1}},
     {u"ページカール", 1011, 1011, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
 };
-constexpr int s_nEffects = static_cast<int>(std::size(s_effects));
+constexpr int s_n3dEffects = static_cast<int>(std::size(s_3dEffects));
 
 const struct {
     const char16_t* pszName;
     uint32_t nCode;
-} s_variants[] = {
+} s_3dVariants[] = {
     {u"基本", 0},   {u"右(→)", 4}, {u"左(←)", 3}, {u"下(↓)", 2}, {u"上(↑)", 1}, {u"右下", 12},
     {u"左下", 11}, {u"右上", 14},   {u"左上", 13},  {u"左右", 4},   {u"上下", 2},
 };
 
-const char16_t* const s_filterNames[] = {u"なし", u"線ライト", u"円ライト", u"面ライト"};
-constexpr int s_filterDirs[] = {4, 3, 2, 1};
+const char16_t* const s_3dFilterNames[] = {u"なし", u"線ライト", u"円ライト", u"面ライト"};
+constexpr int s_3dFilterDirs[] = {4, 3, 2, 1};
 
 // Times show as half the stored number: twice the typed one goes out.
-void TimeSent(CPropertyReading& r) { r.n *= 2; }
-void BlurSent(CPropertyReading& r) { r.d /= 1000; }
+void Time3DSent(CPropertyReading& r) { r.n *= 2; }
+void Blur3DSent(CPropertyReading& r) { r.d /= 1000; }
 // "文字個別" stands for the line mode being off.
-void LineSent(CPropertyReading& r) { r.n = r.n == BST_CHECKED ? 0 : 1; }
+void Line3DSent(CPropertyReading& r) { r.n = r.n == BST_CHECKED ? 0 : 1; }
 
 // Ids 3 to 41 in the order they are compared; 1 and 2 are the motion
 // buttons'.
@@ -85,12 +88,12 @@ const CPropertyField s_3dFields[] = {
     {5602, EPropertyReading::Real, 3, 3},
     {5606, EPropertyReading::Real, 4, 3},
     {5609, EPropertyReading::Real, 5, 3},
-    {5613, EPropertyReading::Int, 6, 2, TimeSent},
-    {5616, EPropertyReading::Int, 7, 2, TimeSent},
+    {5613, EPropertyReading::Int, 6, 2, Time3DSent},
+    {5616, EPropertyReading::Int, 7, 2, Time3DSent},
     {5618, EPropertyReading::Check, 8, 1},
-    {5619, EPropertyReading::Real, 9, 3, BlurSent},
+    {5619, EPropertyReading::Real, 9, 3, Blur3DSent},
     {5622, EPropertyReading::Check, 10, 1},
-    {IDC_3D_LINE, EPropertyReading::Check, 11, 1, LineSent},
+    {IDC_3D_LINE, EPropertyReading::Check, 11, 1, Line3DSent},
     {5624, EPropertyReading::Check, 12, 1},
     {5626, EPropertyReading::Index, 13, 2},
     {5628, EPropertyReading::Real, 14, 3},
@@ -118,7 +121,7 @@ const CPropertyField s_3dFields[] = {
     {5676, EPropertyReading::Int, 36, 2},
     {5678, EPropertyReading::Int, 37, 2},
     {5680, EPropertyReading::Int, 38, 2},
-    {5686, EPropertyReading::Int, 39, 2, TimeSent},
+    {5686, EPropertyReading::Int, 39, 2, Time3DSent},
     {5688, EPropertyReading::Check, 40, 1},
     {5690, EPropertyReading::Check, 41, 1},
 };
@@ -139,37 +142,37 @@ const struct {
 
 constexpr UINT s_3dCharacterRow[] = {5684, 5685, 5686, 5687, 5688, IDC_3D_CHILD_MOTION};
 
-int ComboSelection(const CPropertyBasePage& page, UINT nID)
+int Combo3DSelection(const CPropertyBasePage& page, UINT nID)
 {
     const auto* pCombo = dynamic_cast<const CComboBox*>(page.GetDlgItem(static_cast<int>(nID)));
     return pCombo != nullptr ? pCombo->GetCurSel() : -1;
 }
 
-void SelectCombo(CPropertyBasePage& page, UINT nID, int nIndex)
+void Select3DCombo(CPropertyBasePage& page, UINT nID, int nIndex)
 {
     if (auto* pCombo = dynamic_cast<CComboBox*>(page.GetDlgItem(static_cast<int>(nID)))) pCombo->SetCurSel(nIndex);
 }
 
 // The first effect whose in (or out) code is the stored one; "なし" when
 // none is.
-int EffectIndex(LONGLONG nCode, bool bOut)
+int Effect3DIndex(LONGLONG nCode, bool bOut)
 {
-    for (int i = 0; i < s_nEffects; ++i)
-        if ((bOut ? s_effects[i].nOut : s_effects[i].nIn) == nCode) return i;
+    for (int i = 0; i < s_n3dEffects; ++i)
+        if ((bOut ? s_3dEffects[i].nOut : s_3dEffects[i].nIn) == nCode) return i;
     return 0;
 }
 
-int IndexOfCode(const std::vector<uint32_t>& codes, LONGLONG nCode)
+int Dir3DIndex(const std::vector<uint32_t>& codes, LONGLONG nCode)
 {
     for (size_t i = 0; i < codes.size(); ++i)
         if (codes[i] == nCode) return static_cast<int>(i);
     return -1;
 }
 
-int FilterDirIndex(LONGLONG nCode)
+int FilterDir3DIndex(LONGLONG nCode)
 {
-    for (size_t i = 0; i < std::size(s_filterDirs); ++i)
-        if (s_filterDirs[i] == nCode) return static_cast<int>(i);
+    for (size_t i = 0; i < std::size(s_3dFilterDirs); ++i)
+        if (s_3dFilterDirs[i] == nCode) return static_cast<int>(i);
     return -1;
 }
 
@@ -276,9 +279,9 @@ BOOL CProperty3DPage::OnInitDialog()
     AddComboItems(5644, {u"回数", u"フレーム"});
     for (UINT nID : {IDC_3D_IN_TYPE, IDC_3D_OUT_TYPE})
         if (auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID))))
-            for (const auto& e : s_effects) pCombo->AddString(e.pszName);
+            for (const auto& e : s_3dEffects) pCombo->AddString(e.pszName);
     if (auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_3D_FILTER_TYPE)))
-        for (const char16_t* psz : s_filterNames) pCombo->AddString(psz);
+        for (const char16_t* psz : s_3dFilterNames) pCombo->AddString(psz);
     AddComboItems(IDC_3D_FILTER_DIR, {u"右(→)", u"左(←)", u"下(↓)", u"上(↑)"});
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, B = g_nBorderX;
@@ -351,7 +354,7 @@ CPropertyReading CProperty3DPage::ReadField(const CPropertyField& field) const
     switch (field.nControl) {
     case IDC_3D_IN_TYPE:
     case IDC_3D_OUT_TYPE:
-        r.n = nSel >= 0 && nSel < s_nEffects ? (field.nControl == IDC_3D_OUT_TYPE ? s_effects[nSel].nOut : s_effects[nSel].nIn) : 0;
+        r.n = nSel >= 0 && nSel < s_n3dEffects ? (field.nControl == IDC_3D_OUT_TYPE ? s_3dEffects[nSel].nOut : s_3dEffects[nSel].nIn) : 0;
         break;
     case IDC_3D_IN_DIR:
     case IDC_3D_OUT_DIR: {
@@ -359,8 +362,8 @@ CPropertyReading CProperty3DPage::ReadField(const CPropertyField& field) const
         r.n = nSel >= 0 && static_cast<size_t>(nSel) < codes.size() ? static_cast<int>(codes[static_cast<size_t>(nSel)]) : -1;
         break;
     }
-    case IDC_3D_FILTER_TYPE: r.n = nSel >= 0 && nSel < static_cast<int>(std::size(s_filterNames)) ? nSel : 0; break;
-    case IDC_3D_FILTER_DIR: r.n = nSel >= 0 && nSel < static_cast<int>(std::size(s_filterDirs)) ? s_filterDirs[nSel] : 0; break;
+    case IDC_3D_FILTER_TYPE: r.n = nSel >= 0 && nSel < static_cast<int>(std::size(s_3dFilterNames)) ? nSel : 0; break;
+    case IDC_3D_FILTER_DIR: r.n = nSel >= 0 && nSel < static_cast<int>(std::size(s_3dFilterDirs)) ? s_3dFilterDirs[nSel] : 0; break;
     default: return r;
     }
     r.d = r.n;
@@ -372,22 +375,22 @@ void CProperty3DPage::ShowProperty(int, CCptDrawObject* pObject)
     m_pObject = pObject;
     if (pObject == nullptr) return;
     const CCptDrawObject& f = *pObject;
-    const int nIn = EffectIndex(f.Get3DTrangition_In_Type(), false);
-    const int nOut = EffectIndex(f.Get3DTrangition_Out_Type(), true);
+    const int nIn = Effect3DIndex(f.Get3DTrangition_In_Type(), false);
+    const int nOut = Effect3DIndex(f.Get3DTrangition_Out_Type(), true);
     auto* pInDir = dynamic_cast<CComboBox*>(GetDlgItem(IDC_3D_IN_DIR));
     auto* pOutDir = dynamic_cast<CComboBox*>(GetDlgItem(IDC_3D_OUT_DIR));
     m_aInDirs.clear();
     m_aOutDirs.clear();
     pInDir->ResetContent();
     pOutDir->ResetContent();
-    for (int v = 0; v < static_cast<int>(std::size(s_variants)); ++v) {
-        if (s_effects[nIn].offers[v]) {
-            m_aInDirs.push_back(s_variants[v].nCode);
-            pInDir->AddString(s_variants[v].pszName);
+    for (int v = 0; v < static_cast<int>(std::size(s_3dVariants)); ++v) {
+        if (s_3dEffects[nIn].offers[v]) {
+            m_aInDirs.push_back(s_3dVariants[v].nCode);
+            pInDir->AddString(s_3dVariants[v].pszName);
         }
-        if (s_effects[nOut].offers[v]) {
-            m_aOutDirs.push_back(s_variants[v].nCode);
-            pOutDir->AddString(s_variants[v].pszName);
+        if (s_3dEffects[nOut].offers[v]) {
+            m_aOutDirs.push_back(s_3dVariants[v].nCode);
+            pOutDir->AddString(s_3dVariants[v].pszName);
         }
     }
 
@@ -406,21 +409,21 @@ void CProperty3DPage::ShowProperty(int, CCptDrawObject* pObject)
     CheckItem(5622, f.Get3DTexture() == 1);
     CheckItem(IDC_3D_LINE, f.Get3DTextLine() == 0);
     CheckItem(5624, f.Get3DMask() == 1);
-    SelectCombo(*this, 5626, f.Get3DMaterialType());
+    Select3DCombo(*this, 5626, f.Get3DMaterialType());
     rounded(5628, 5629, f.Get3DThick(), u"px");
     rounded(5631, 5632, f.Get3DBebel(), u"px");
     CheckItem(5633, f.Get3DBebelEdge() == 1);
     rounded(5636, 5637, f.Get3DTexMovieStartCut(), u"F");
     rounded(5639, 5640, f.Get3DTexMovieStartWait(), u"F");
     rounded(5642, 5643, f.Get3DTexMovieLoop(), u"");
-    SelectCombo(*this, 5644, f.Get3DTexMovieLoopUnit());
-    SelectCombo(*this, IDC_3D_IN_TYPE, nIn);
-    SelectCombo(*this, IDC_3D_IN_DIR, IndexOfCode(m_aInDirs, f.Get3DTrangition_In_Dir()));
-    SelectCombo(*this, IDC_3D_OUT_TYPE, nOut);
-    SelectCombo(*this, IDC_3D_OUT_DIR, IndexOfCode(m_aOutDirs, f.Get3DTrangition_Out_Dir()));
+    Select3DCombo(*this, 5644, f.Get3DTexMovieLoopUnit());
+    Select3DCombo(*this, IDC_3D_IN_TYPE, nIn);
+    Select3DCombo(*this, IDC_3D_IN_DIR, Dir3DIndex(m_aInDirs, f.Get3DTrangition_In_Dir()));
+    Select3DCombo(*this, IDC_3D_OUT_TYPE, nOut);
+    Select3DCombo(*this, IDC_3D_OUT_DIR, Dir3DIndex(m_aOutDirs, f.Get3DTrangition_Out_Dir()));
     const LONGLONG nFilter = f.Get3DFilter_Type();
-    SelectCombo(*this, IDC_3D_FILTER_TYPE, nFilter >= 0 && nFilter < static_cast<LONGLONG>(std::size(s_filterNames)) ? static_cast<int>(nFilter) : -1);
-    SelectCombo(*this, IDC_3D_FILTER_DIR, FilterDirIndex(f.Get3DFilter_Dir()));
+    Select3DCombo(*this, IDC_3D_FILTER_TYPE, nFilter >= 0 && nFilter < static_cast<LONGLONG>(std::size(s_3dFilterNames)) ? static_cast<int>(nFilter) : -1);
+    Select3DCombo(*this, IDC_3D_FILTER_DIR, FilterDir3DIndex(f.Get3DFilter_Dir()));
     const struct {
         UINT nEdit, nSpin;
         LONGLONG nValue;
@@ -448,7 +451,9 @@ void CProperty3DPage::ShowProperty(int, CCptDrawObject* pObject)
     const int nTexture = f.Get3DTexture();
     for (UINT nID = 5625; nID <= 5644; ++nID) ShowItem(nID, nTexture == 0);
     for (UINT nID = 5645; nID <= IDC_3D_FILTER_DETAIL; ++nID) ShowItem(nID, nTexture == 1);
-    EnableItem(IDC_3D_FILTER_DETAIL, nFilter != 0);
+    // A details dialog the program cannot show greys the button, as every
+    // opener of a dialog not yet there does.
+    EnableItem(IDC_3D_FILTER_DETAIL, nFilter != 0 && CFilterLightDialog::IsBuilt());
     const BOOL bCharacters = nTexture == 0 || (nTexture == 1 && f.Get3DTextLine() == 0);
     for (UINT nID : s_3dCharacterRow) EnableItem(nID, bCharacters);
 }
@@ -473,19 +478,19 @@ void CProperty3DPage::OnFilterDetailButton()
 {
     CCptDrawDoc* pDoc = GetActivePropertyDoc();
     if (m_pObject == nullptr || pDoc == nullptr || pDoc->GetCommand() == nullptr) return;
-    const int nSel = ComboSelection(*this, IDC_3D_FILTER_TYPE);
+    const int nSel = Combo3DSelection(*this, IDC_3D_FILTER_TYPE);
     CFilterLightDialog dlg(this);
     dlg.m_nMode = nSel >= 0 && nSel <= 3 ? nSel : 0;
     dlg.m_dLightWidth = m_fFilterOpt[0] * 100.0;
     dlg.m_dFadeWidth = m_fFilterOpt[1] * 100.0;
-    dlg.m_dSlope = std::atan(static_cast<double>(m_fFilterOpt[2])) * 180.0 / s_dFilterPi;
+    dlg.m_dSlope = std::atan(static_cast<double>(m_fFilterOpt[2])) * 180.0 / s_d3DFilterPi;
     dlg.m_dStartHeight = m_fFilterOpt[3] * 100.0;
     dlg.m_dEndHeight = m_fFilterOpt[4] * 100.0;
     dlg.m_nColor = static_cast<int>(m_nFilterColor1);
     if (dlg.DoModal() != IDOK) return;
     m_fFilterOpt[0] = static_cast<float>(dlg.m_dLightWidth / 100.0);
     m_fFilterOpt[1] = static_cast<float>(dlg.m_dFadeWidth / 100.0);
-    m_fFilterOpt[2] = static_cast<float>(std::tan(dlg.m_dSlope * s_dFilterPi / 180.0));
+    m_fFilterOpt[2] = static_cast<float>(std::tan(dlg.m_dSlope * s_d3DFilterPi / 180.0));
     m_fFilterOpt[3] = static_cast<float>(dlg.m_dStartHeight / 100.0);
     m_fFilterOpt[4] = static_cast<float>(dlg.m_dEndHeight / 100.0);
     m_nFilterColor1 = static_cast<uint32_t>(dlg.m_nColor);

@@ -272,18 +272,18 @@ TEST_F(Property3DPages, AnAngleSpinStepsTheTypedNumberAndSends)
 
 TEST_F(Property3DPages, TheLightDetailsGoThroughTheDialogWithTheirOwnPi)
 {
-    ShowRect([](CCptDrawObject& f) { f.Set3DTexture(1); });
-    EXPECT_FALSE(Enabled(5682));
-
-    CCptDrawObject* p = ShowRect([](CCptDrawObject& f) {
+    const auto light = [](CCptDrawObject& f) {
         f.Set3DTexture(1);
         f.Set3DFilter_Type(2);
         f.Set3DFilter_Opt1(0.5f);
         f.Set3DFilter_Opt3(1.0f);
         f.Set3DFilter_Color1(0x00FF8040);
         f.Set3DFilter_Color2(0x11223344);
-    });
-    ASSERT_TRUE(Enabled(5682));
+    };
+    // Without the dialog in the program the button is greyed.
+    ShowRect(light);
+    EXPECT_FALSE(Enabled(5682));
+
     int nShownMode = -1;
     double dShownSlope = 0, dShownWidth = 0;
     int nAnswer = IDCANCEL;
@@ -294,6 +294,11 @@ TEST_F(Property3DPages, TheLightDetailsGoThroughTheDialogWithTheirOwnPi)
         EXPECT_EQ(dlg.m_nColor, 0x00FF8040);
         return nAnswer;
     });
+    ShowRect([](CCptDrawObject& f) { f.Set3DTexture(1); });
+    EXPECT_FALSE(Enabled(5682));
+
+    CCptDrawObject* p = ShowRect(light);
+    ASSERT_TRUE(Enabled(5682));
     Click(Page(), 5682);
     EXPECT_EQ(nShownMode, 2);
     EXPECT_NEAR(dShownSlope, 45.000038, 1e-6);
