@@ -9,6 +9,7 @@
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/document/CptDrawDoc.h"
+#include "editor/document/CptDrawDoc3D.h"
 #include "editor/document/MotionSelect.h"
 #include "editor/properties/FilterLightDialog.h"
 #include "engine/command/CptDrawCommand.h"
@@ -35,35 +36,38 @@ constexpr UINT IDC_3D_FILTER_DETAIL = 5682;
 // truer value would turn a stored slope of 1 into another one.
 constexpr double s_d3DFilterPi = 3.14159;
 
-// The effects of the in and out boxes, with the variants each offers by
-// index into s_3dVariants.
+// The variants each effect of the in and out boxes offers, by index into
+// s_3dVariants; the effects themselves (names, in and out codes) are the
+// action patterns the 3D menus list, in the same order.
 constexpr int s_n3dVariants = 12;
-const struct {
-    const char16_t* pszName;
-    int nIn, nOut;
-    bool offers[s_n3dVariants];
-} s_3dEffects[] = {
-    {u"なし", 0, 0, {1}},
-    {u"カット", 1, 2, {1}},
-    {u"ワイプ", 3, 4, {0, 1, 1, 1, 1}},
-    {u"ロール", 5, 6, {0, 1, 1, 1, 1}},
-    {u"フェード", 7, 8, {1, 1, 1, 1, 1}},
-    {u"ターン", 12, 13, {0, 1, 1, 1, 1}},
-    {u"ズーム", 14, 15, {1, 1, 1, 1, 1}},
-    {u"フォーカス", 16, 17, {1}},
-    {u"バースト", 18, 19, {1}},
-    {u"ストリーム", 20, 21, {0, 1, 1}},
-    {u"円ワイプ", 22, 23, {0, 1, 1, 1, 1}},
-    {u"逆円ワイプ", 31, 32, {0, 1, 1, 1, 1}},
-    {u"ソフトワイプ", 24, 25, {0, 1, 1, 1, 1}},
-    {u"外センターワイプ", 26, 27, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-    {u"内センターワイプ", 28, 29, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-    {u"爆発", 1000, 1000, {1}},
-    {u"カール", 1001, 1001, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
-    {u"ドア", 1002, 1002, {0, 1, 1, 1, 1}},
-    {u"ページカール", 1011, 1011, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
+constexpr int s_n3dEffects = k3DPatternCount;
+const bool s_3dOffers[s_n3dEffects][s_n3dVariants] = {
+    {1},                                     // なし
+    {1},                                     // カット
+    {0, 1, 1, 1, 1},                         // ワイプ
+    {0, 1, 1, 1, 1},                         // ロール
+    {1, 1, 1, 1, 1},                         // フェード
+    {0, 1, 1, 1, 1},                         // ターン
+    {1, 1, 1, 1, 1},                         // ズーム
+    {1},                                     // フォーカス
+    {1},                                     // バースト
+    {0, 1, 1},                               // ストリーム
+    {0, 1, 1, 1, 1},                         // 円ワイプ
+    {0, 1, 1, 1, 1},                         // 逆円ワイプ
+    {0, 1, 1, 1, 1},                         // ソフトワイプ
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},       // 外センターワイプ
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},       // 内センターワイプ
+    {1},                                     // 爆発
+    {0, 1, 1, 1, 1, 1, 1, 1, 1},             // カール
+    {0, 1, 1, 1, 1},                         // ドア
+    {0, 1, 1, 1, 1, 1, 1, 1, 1},             // ページカール
 };
-constexpr int s_n3dEffects = static_cast<int>(std::size(s_3dEffects));
+
+int Effect3DCode(int nIndex, bool bOut)
+{
+    const C3DPattern& e = Get3DPatterns()[nIndex];
+    return bOut ? e.nOutCode : e.nInCode;
+}
 
 const struct {
     const char16_t* pszName;
@@ -158,7 +162,7 @@ void Select3DCombo(CPropertyBasePage& page, UINT nID, int nIndex)
 int Effect3DIndex(LONGLONG nCode, bool bOut)
 {
     for (int i = 0; i < s_n3dEffects; ++i)
-        if ((bOut ? s_3dEffects[i].nOut : s_3dEffects[i].nIn) == nCode) return i;
+        if (Effect3DCode(i, bOut) == nCode) return i;
     return 0;
 }
 
@@ -279,7 +283,7 @@ BOOL CProperty3DPage::OnInitDialog()
     AddComboItems(5644, {u"回数", u"フレーム"});
     for (UINT nID : {IDC_3D_IN_TYPE, IDC_3D_OUT_TYPE})
         if (auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID))))
-            for (const auto& e : s_3dEffects) pCombo->AddString(e.pszName);
+            for (int i = 0; i < s_n3dEffects; ++i) pCombo->AddString(Get3DPatterns()[i].pszName);
     if (auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_3D_FILTER_TYPE)))
         for (const char16_t* psz : s_3dFilterNames) pCombo->AddString(psz);
     AddComboItems(IDC_3D_FILTER_DIR, {u"右(→)", u"左(←)", u"下(↓)", u"上(↑)"});
@@ -354,7 +358,7 @@ CPropertyReading CProperty3DPage::ReadField(const CPropertyField& field) const
     switch (field.nControl) {
     case IDC_3D_IN_TYPE:
     case IDC_3D_OUT_TYPE:
-        r.n = nSel >= 0 && nSel < s_n3dEffects ? (field.nControl == IDC_3D_OUT_TYPE ? s_3dEffects[nSel].nOut : s_3dEffects[nSel].nIn) : 0;
+        r.n = nSel >= 0 && nSel < s_n3dEffects ? Effect3DCode(nSel, field.nControl == IDC_3D_OUT_TYPE) : 0;
         break;
     case IDC_3D_IN_DIR:
     case IDC_3D_OUT_DIR: {
@@ -384,11 +388,11 @@ void CProperty3DPage::ShowProperty(int, CCptDrawObject* pObject)
     pInDir->ResetContent();
     pOutDir->ResetContent();
     for (int v = 0; v < static_cast<int>(std::size(s_3dVariants)); ++v) {
-        if (s_3dEffects[nIn].offers[v]) {
+        if (s_3dOffers[nIn][v]) {
             m_aInDirs.push_back(s_3dVariants[v].nCode);
             pInDir->AddString(s_3dVariants[v].pszName);
         }
-        if (s_3dEffects[nOut].offers[v]) {
+        if (s_3dOffers[nOut][v]) {
             m_aOutDirs.push_back(s_3dVariants[v].nCode);
             pOutDir->AddString(s_3dVariants[v].pszName);
         }
