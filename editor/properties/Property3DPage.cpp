@@ -289,12 +289,13 @@ BOOL CProperty3DPage::OnInitDialog()
     AddComboItems(IDC_3D_FILTER_DIR, {u"右(→)", u"左(←)", u"下(↓)", u"上(↑)"});
 
     const int U = g_nCellWidth, H = g_nRowHeight, L = g_nMarginX, T = g_nMarginY, B = g_nBorderX;
-    const int HL = H - B, M = 4 * U / 3, C = 10 * H;
+    const int HL = H - B, M = 4 * U / 3;
+    // The kit's combo boxes open their lists as pop-ups, so they take one
+    // row like the edits.
     const auto row = [&](int y, std::initializer_list<std::tuple<UINT, int, int>> cells) {
         for (const auto& [nID, x, cx] : cells) {
             const bool bLabel = dynamic_cast<CStatic*>(GetDlgItem(static_cast<int>(nID))) != nullptr;
-            const bool bCombo = dynamic_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID))) != nullptr;
-            MoveItem(nID, x, y, cx, bLabel ? HL : bCombo ? C : H);
+            MoveItem(nID, x, y, cx, bLabel ? HL : H);
         }
     };
     row(T, {{5601, L, 2 * U}, {5602, L + 2 * U, 3 * U}, {5603, L + 5 * U, U}, {5604, 2 * L + 6 * U, 2 * U},

@@ -4,6 +4,8 @@
 // edit is one journal line of the engine.
 #include "editor/tests/PropertyTestSupport.h"
 
+#include <QFileDialog>
+
 #include <cmath>
 #include <fstream>
 #include <functional>
