@@ -20,7 +20,8 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PropertySlidePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyVideoPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyAfterEffectsPage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PropertyPages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Property3DPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Property3DObjPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPaneTest.cpp
@@ -34,6 +35,8 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyMediaPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyTimerPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertySlidePageTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyVideoClipPagesTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyVideoClipPagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/Property3DPagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/FakeLumora3DCommon.cpp)
 kw_file_definitions(KW_TEST_PSPLUGIN_PATH="$<TARGET_FILE:editor_test_psplugin>"
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp)

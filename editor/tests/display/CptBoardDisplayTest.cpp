@@ -48,7 +48,8 @@ constexpr const char* s_pszKeyFile =
     "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
     "ID_LAYER_STEP,F3,,,,レイヤーステップ設定\r\n"
     "ID_CURSOR_IN_SLIDE,F5,shift,,,インスライド\r\n"
-    "ID_EDIT_CURSOR_VIDEO,F6,shift,,,ビデオ入力\r\n";
+    "ID_EDIT_CURSOR_VIDEO,F6,shift,,,ビデオ入力\r\n"
+    "ID_LAYER_SWITCH_2D3D,F7,shift,,,２Ｄ／３Ｄレイヤーへ切り替え\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -1061,4 +1062,84 @@ TEST_F(CptBoardOnDisplay, TheVideoInputPageMovesTheVideoRectangle)
     // Its left edge now runs down the middle of the caption's 1920.
     EXPECT_TRUE(m_x.WaitFor([&] { return RedNear(middle) && !RedNear(leftEdge); })) << Shot("moved");
     Shot("done");
+}
+
+// The 3D page as the operator uses it: with 3D layers allowed, the active
+// layer switched to 3D and a rectangle drawn on it, the pane offers the tab
+// "３Ｄ" after the rectangle's own; on its page a depth typed into "Z座標"
+// with Enter is sent, and the saved caption shows itself modified again.
+TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
+{
+    {
+        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
+        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
+    }
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F7", {"Shift_L"});
+    ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
+    ASSERT_TRUE(SaveAs("three-d")) << Shot("saved");
+
+    // The tab strip: the row below the canvas where the current tab's white
+    // letters stand between the grey letters of the others; "３Ｄ" is the
+    // last grey run on it.
+    constexpr QRgb rgbTabText = 0xFFA0A0A0;
+    QPoint tab3D;
+    const auto findTab = [&] {
+        const QImage screen = m_x.Grab();
+        for (int y = canvas.bottom() + 40; y < screen.height(); ++y) {
+            int xFirstGrey = -1, xFirstWhite = -1, xLastWhite = -1, xLastGrey = -1;
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb p = screen.pixel(x, y);
+                if (p == rgbTabText && xFirstGrey < 0) xFirstGrey = x;
+                if (p == 0xFFFFFFFF && xFirstGrey >= 0 && x - xFirstGrey < 200) {
+                    if (xFirstWhite < 0) xFirstWhite = x;
+                    xLastWhite = x;
+                }
+                if (p == rgbTabText && xLastWhite >= 0 && x - xLastWhite < 80) xLastGrey = x;
+            }
+            if (xFirstWhite > 0 && xLastGrey > xLastWhite) {
+                tab3D = QPoint(xLastGrey - 6, y);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(findTab)) << Shot("tabs");
+    m_x.Click(tab3D.x(), tab3D.y());
+    // The clicked tab is the current one: its letters turn white.
+    const auto tabCurrent = [&] {
+        const QImage screen = m_x.Grab();
+        for (int x = tab3D.x() - 12; x <= tab3D.x() + 6; ++x)
+            if (screen.pixel(x, tab3D.y()) == 0xFFFFFFFF) return true;
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(tabCurrent)) << Shot("tab-3d");
+
+    // "Z座標" is the page's first number edit, its value shown selected, on
+    // the row under the tabs.
+    constexpr QRgb rgbSelected = 0xFF326EB4;
+    QPoint zEdit;
+    const auto findZ = [&] {
+        const QImage screen = m_x.Grab();
+        for (int y = tab3D.y() + 8; y < std::min(screen.height(), tab3D.y() + 60); ++y)
+            for (int x = std::max(0, tab3D.x() - 300); x < tab3D.x() + 100; ++x)
+                if (screen.pixel(x, y) == rgbSelected) {
+                    zEdit = QPoint(x + 8, y + 4);
+                    return true;
+                }
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(findZ)) << Shot("page");
+    m_x.Click(zEdit.x(), zEdit.y());
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QImage screen = m_x.Grab();
+        for (int x = zEdit.x(); x < std::min(screen.width(), zEdit.x() + 60); ++x)
+            if (screen.pixel(x, zEdit.y()) == 0xFFFFFFFF) return true;
+        return false;
+    })) << Shot("focused");
+    m_x.Type("30");
+    m_x.Key("Return");
+    EXPECT_TRUE(WaitForTitle(std::string("three-d*  - ") + s_pszFrameTitle)) << Title() << "; " << Shot("sent");
 }
