@@ -26,6 +26,7 @@
 #include "editor/layers/LayerStepDialog.h"
 #include "engine/layers/Layer.h"
 #include "engine/primitives/KWFillter.h"
+#include "engine/primitives/KWRound.h"
 #include "platform/CrtNumbers.h"
 #include "platform/KeyState.h"
 #include "platform/qt/Gdi.h"
@@ -65,8 +66,6 @@ constexpr StateLook kStateLooks[] = {
 };
 
 constexpr UINT kTakeImages[] = {0, 21381, 21382, 21383, 21384};
-
-int RoundHalfAway(double d) { return static_cast<int>(std::lround(d)); }
 
 // An effect's picture, as every pane shows it.
 UINT EffectIcon(int nType, int nPattern) { return EffectPatternPng(nType, nPattern); }
