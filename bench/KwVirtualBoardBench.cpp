@@ -189,7 +189,7 @@ void BM_VbMixer(benchmark::State& state)
         job.inputs.push_back(in);
     }
     std::vector<uint32_t> out(size_t(nWidth) * nHeight);
-    CVbRowSplitter splitter("bench-mix");
+    CKwRowSplitter splitter("bench-mix");
     const auto mix = [&] {
         splitter.Run(static_cast<int>(nHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
         benchmark::DoNotOptimize(out.data());
@@ -215,7 +215,7 @@ void BM_VbDve(benchmark::State& state)
     uint32_t nSeed = 3;
     for (auto& p : source.pixels) p = (nSeed = nSeed * 1664525u + 1013904223u);
     destination.pixels.assign(source.pixels.size(), 0);
-    CVbRowSplitter splitter("bench-dve");
+    CKwRowSplitter splitter("bench-dve");
     const bool bSplit = state.range(0) > 1;
     const auto scale = [&] {
         VbTransformPicture(source, {0, 0, 1920, 1080}, destination, {480, 270, 1440, 810}, splitter, bSplit);

@@ -7,6 +7,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DebugOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadPriority.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RowSplitter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputerName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrtNumbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp

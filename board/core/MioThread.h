@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "board/core/ComposeLayer.h"
-#include "board/core/RowSplitter.h"
+#include "platform/RowSplitter.h"
 #include "platform/CriticalSection.h"
 #include "tools/vboard/MvInterfaces.h"
 
@@ -238,7 +238,7 @@ private:
     CComposeLayer m_workLayer;
     float m_fDefaultLevel = 1.0f;
     std::vector<CUploadRecord> m_uploads;
-    CRowSplitter m_uploadSplitter {"MioUpload"};
+    CKwRowSplitter m_uploadSplitter {"MioUpload"};
     bool m_bFullUpload = false;
     uint64_t m_nUploadedRows = 0;
 

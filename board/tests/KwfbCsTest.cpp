@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "board/core/RowSplitter.h"
+#include "platform/RowSplitter.h"
 #include "platform/Event.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(KwfbCs, LockedWritesRecordTheirRows)
 // The helper's half is done when Run returns, every row exactly once.
 TEST(RowSplitter, RunReturnsWithBothHalvesDone)
 {
-    CRowSplitter splitter("TestSplit");
+    CKwRowSplitter splitter("TestSplit");
     constexpr uint32_t kRows = 1 << 20;
     std::vector<std::atomic<int>> rows(kRows);
     const std::thread::id caller = std::this_thread::get_id();

@@ -194,7 +194,7 @@ TEST(VbMixer, TransformedPicturesBlendTheNearestSamples)
         {{0, 0, 41, 23}, {30, 20, 60, 40}},   // clipped to the destination
         {{1, 1, 2, 2}, {2, 2, 19, 5}},        // one sample
     };
-    CVbRowSplitter splitter("test-dve");
+    CKwRowSplitter splitter("test-dve");
     for (const auto& tc : cases) {
         SMvRectangle rs = tc.rSource, rd = tc.rDestination;
         ASSERT_TRUE(VbClipRectangle(rs, source.nWidth, source.nHeight));

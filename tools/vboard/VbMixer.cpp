@@ -194,7 +194,7 @@ void VbScaleRows(const CVbPicture& source, const SMvRectangle& rSource, CVbPictu
 }
 
 void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPicture& destination,
-                        SMvRectangle rDestination, CVbRowSplitter& splitter, bool bSplit)
+                        SMvRectangle rDestination, CKwRowSplitter& splitter, bool bSplit)
 {
     if (!VbClipRectangle(rSource, source.nWidth, source.nHeight)
         || !VbClipRectangle(rDestination, destination.nWidth, destination.nHeight)) {
@@ -216,54 +216,3 @@ void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPictu
     });
 }
 
-CVbRowSplitter::CVbRowSplitter(std::string strName) : m_strName(std::move(strName)) {}
-
-CVbRowSplitter::~CVbRowSplitter()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    m_cvWork.notify_all();
-    if (m_thread.joinable()) m_thread.join();
-}
-
-void CVbRowSplitter::Run(int nRows, bool bSplit, const std::function<void(int, int)>& fnRows)
-{
-    if (!bSplit || nRows < 2) {
-        fnRows(0, nRows);
-        return;
-    }
-    const int nHalf = nRows / 2;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_thread.joinable())
-            m_thread = KwStartThread(m_strName.c_str(), THREAD_PRIORITY_HIGHEST, [this] { Work(); });
-        m_pJob = &fnRows;
-        m_nBegin = nHalf;
-        m_nEnd = nRows;
-    }
-    m_cvWork.notify_one();
-    fnRows(0, nHalf);
-    std::unique_lock lock(m_mutex);
-    m_cvDone.wait(lock, [&] { return m_pJob == nullptr; });
-}
-
-void CVbRowSplitter::Work()
-{
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_cvWork.wait(lock, [&] { return m_bStop || m_pJob; });
-        if (m_pJob) {
-            const auto* pJob = m_pJob;
-            const int nBegin = m_nBegin, nEnd = m_nEnd;
-            lock.unlock();
-            (*pJob)(nBegin, nEnd);
-            lock.lock();
-            m_pJob = nullptr;
-            m_cvDone.notify_all();
-            continue;
-        }
-        if (m_bStop) return;
-    }
-}

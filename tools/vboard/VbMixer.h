@@ -10,14 +10,11 @@
 // system's own kernel). Rows of an interlaced frame come from the field
 // of their parity.
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/RowSplitter.h"
 #include "tools/vboard/MvDefs.h"
 #include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VbSurface.h"
@@ -55,34 +52,9 @@ void VbScaleRows(const CVbPicture& source, const SMvRectangle& rSource, CVbPictu
 // Clips a rectangle to a picture; false when nothing is left.
 bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight);
 
-class CVbRowSplitter;
 // A transform's picture: the source rectangle scaled into the destination
 // rectangle, transparent black around it (the destination is reused, so
 // everything outside the rectangle is cleared).
 void VbTransformPicture(const CVbPicture& source, SMvRectangle rSource, CVbPicture& destination,
-                        SMvRectangle rDestination, CVbRowSplitter& splitter, bool bSplit);
+                        SMvRectangle rDestination, CKwRowSplitter& splitter, bool bSplit);
 
-// A second thread for a stream's whole-frame work: Run gives it the lower
-// half of the rows and does the upper half on the caller's thread.
-class CVbRowSplitter {
-public:
-    explicit CVbRowSplitter(std::string strName);
-    CVbRowSplitter(const CVbRowSplitter&) = delete;
-    CVbRowSplitter& operator=(const CVbRowSplitter&) = delete;
-    ~CVbRowSplitter();
-
-    // fnRows over [0, nRows) once; on two threads when bSplit.
-    void Run(int nRows, bool bSplit, const std::function<void(int, int)>& fnRows);
-
-private:
-    void Work();
-
-    const std::string m_strName;
-    std::mutex m_mutex;
-    std::condition_variable m_cvWork;
-    std::condition_variable m_cvDone;
-    const std::function<void(int, int)>* m_pJob = nullptr;   // guarded by m_mutex
-    int m_nBegin = 0, m_nEnd = 0;
-    bool m_bStop = false;
-    std::thread m_thread;                                     // last: started at the first split
-};

@@ -760,7 +760,7 @@ private:
     CPictureStock m_stock;
     std::shared_ptr<const CVbPicture> m_pLast;
     uint64_t m_nLastTime = 0;
-    CVbRowSplitter m_splitter;
+    CKwRowSplitter m_splitter;
 };
 
 // ---- Streams -----------------------------------------------------------
@@ -1056,7 +1056,7 @@ private:
     bool m_bStarted = false;
     uint64_t m_nNextUnit = 0;
     CPictureStock m_stock;
-    CVbRowSplitter m_splitter;
+    CKwRowSplitter m_splitter;
     CKwEvent m_event;
     std::thread m_thread;              // last: what it uses exists before it runs
 };

@@ -1,8 +1,8 @@
-#include "board/core/RowSplitter.h"
+#include "platform/RowSplitter.h"
 
 #include "platform/ThreadPriority.h"
 
-CRowSplitter::~CRowSplitter()
+CKwRowSplitter::~CKwRowSplitter()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -12,15 +12,15 @@ CRowSplitter::~CRowSplitter()
     if (m_thread.joinable()) m_thread.join();
 }
 
-void CRowSplitter::Run(uint32_t nBegin, uint32_t nEnd, uint32_t nMinSplit,
-                       const std::function<void(uint32_t, uint32_t)>& fnRows)
+void CKwRowSplitter::Run(uint32_t nBegin, uint32_t nEnd, uint32_t nMinSplit,
+                         const std::function<void(uint32_t, uint32_t)>& fnRows)
 {
     if (nEnd <= nBegin) return;
     if (nEnd - nBegin < nMinSplit) {
         fnRows(nBegin, nEnd);
         return;
     }
-    if (!m_thread.joinable()) m_thread = KwStartThread(m_pszName, THREAD_PRIORITY_HIGHEST, [this] { Work(); });
+    if (!m_thread.joinable()) m_thread = KwStartThread(m_strName.c_str(), THREAD_PRIORITY_HIGHEST, [this] { Work(); });
     const uint32_t nMiddle = nBegin + (nEnd - nBegin) / 2;
     {
         std::lock_guard lock(m_mutex);
@@ -34,7 +34,7 @@ void CRowSplitter::Run(uint32_t nBegin, uint32_t nEnd, uint32_t nMinSplit,
     m_cvDone.wait(lock, [this] { return m_pJob == nullptr; });
 }
 
-void CRowSplitter::Work()
+void CKwRowSplitter::Work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
