@@ -59,6 +59,12 @@ double GetObjectRotationSign()
     return pApp != nullptr && pApp->m_CptDrawIni.GetRotatoryDirection() == 2 ? -1.0 : 1.0;
 }
 
+double GetCharRotationSign()
+{
+    const CCptDrawAppMain* pApp = GetCptDrawAppMain();
+    return pApp != nullptr && pApp->m_CptDrawIni.GetRotatoryDirection() == 1 ? -1.0 : 1.0;
+}
+
 CPropertyBasePage::CPropertyBasePage(UINT nIDTemplate, CSize sizeDlu, QWidget* pParent)
     : CKwTemplateDialog(nIDTemplate, sizeDlu, u"Meiryo UI", 9, pParent)
 {

@@ -69,6 +69,10 @@ CCptDrawDoc* GetActivePropertyDoc();
 // group and picture pages: -1 when the engine turns the other way
 // ("RotatoryDirection" 2), else +1.
 double GetObjectRotationSign();
+// The sign a character's rotation is shown and typed with on the text and
+// text timer pages: -1 when the engine turns the other way
+// ("RotatoryDirection" 1, its default), else +1.
+double GetCharRotationSign();
 
 class CPropertyBasePage : public CKwTemplateDialog {
 public:

@@ -103,12 +103,6 @@ CPropertyTextPage::~CPropertyTextPage() = default;
 
 std::span<const CPropertyField> CPropertyTextPage::GetFields() const { return s_textFields; }
 
-double CPropertyTextPage::RotationSign()
-{
-    const CCptDrawAppMain* pApp = GetCptDrawAppMain();
-    return pApp != nullptr && pApp->m_CptDrawIni.GetRotatoryDirection() == 1 ? -1.0 : 1.0;
-}
-
 BOOL CPropertyTextPage::OnInitDialog()
 {
     CPropertyBasePage::OnInitDialog();
@@ -317,7 +311,7 @@ void CPropertyTextPage::ShowProperty(int nKind, CCptDrawObject* pObject)
     const auto spin = [this](UINT nID, int nPos) {
         static_cast<CSpinButtonCtrl*>(GetDlgItem(static_cast<int>(nID)))->SetPos32(nPos);
     };
-    const double dSign = RotationSign();
+    const double dSign = GetCharRotationSign();
 
     edit(5312)->SetDouble(RoundHalfAway(pText->GetBasePosX()), 0, u"px", nullptr);
     edit(5314)->SetDouble(RoundHalfAway(pText->GetBasePosY()), 0, u"px", nullptr);
@@ -397,7 +391,7 @@ int CPropertyTextPage::SendText(CCptDrawCommand& command, int nID, int nKind, vo
         break;
     case 15:
     case 16:
-        if (pd != nullptr) *pd *= RotationSign();
+        if (pd != nullptr) *pd *= GetCharRotationSign();
         break;
     default: break;
     }

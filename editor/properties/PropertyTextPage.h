@@ -27,8 +27,5 @@ protected:
     std::span<const CPropertyField> GetFields() const override;
 
 private:
-    // The sign rotations are shown and typed with: -1 when the engine
-    // turns the other way ("RotatoryDirection" 1).
-    static double RotationSign();
     int SendText(CCptDrawCommand& command, int nID, int nKind, void* pValue) const;
 };

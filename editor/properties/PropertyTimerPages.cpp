@@ -115,13 +115,6 @@ constexpr UINT IDC_TXT_TIMER_SKEW_Y = 5344;
 // The unit texts' edits, days first.
 constexpr UINT s_txtTimerUnits[] = {8813, 8815, 8817, 8819};
 
-// The sign a timer's character rotation is shown and typed with: -1 when
-// the engine turns the other way ("RotatoryDirection" 1, its default).
-double TimerRotationSign()
-{
-    const CCptDrawAppMain* pApp = GetCptDrawAppMain();
-    return pApp != nullptr && pApp->m_CptDrawIni.GetRotatoryDirection() == 1 ? -1.0 : 1.0;
-}
 
 // The skew angle a stored shear shows, in the engine's own pi.
 int SkewDegrees(double dShear) { return RoundHalfAway(std::atan(dShear) * 180 / 3.14159); }
@@ -525,7 +518,7 @@ void CPropertyTimerTxtPage::ShowProperty(int, CCptDrawObject* pObject)
     m_bNegativeSize = nSize < 0 ? TRUE : FALSE;
     ShowTimerPercent(*this, 5323, 5324, pTimer->GetScaleW());
     ShowTimerPercent(*this, 5326, 5327, pTimer->GetScaleH());
-    number(5338, 5339, RoundHalfAway(TimerRotationSign() * pTimer->GetRotationAngle()), u"°");
+    number(5338, 5339, RoundHalfAway(GetCharRotationSign() * pTimer->GetRotationAngle()), u"°");
     number(IDC_TXT_TIMER_SKEW_X, 5342, SkewDegrees(pTimer->GetDistortX()), u"°");
     number(IDC_TXT_TIMER_SKEW_Y, 5345, SkewDegrees(pTimer->GetDistortY()), u"°");
     const CString units[] = {pTimer->GetDayUnit(), pTimer->GetHourUnit(), pTimer->GetMinuteUnit(),
@@ -546,7 +539,7 @@ int CPropertyTimerTxtPage::SendTimer(CCptDrawCommand& command, int nID, int nKin
         if (IsLinkChecked(*this, IDC_TXT_TIMER_LINK)) nID += 2;
         break;
     case 10:
-        if (pd != nullptr) *pd *= TimerRotationSign();
+        if (pd != nullptr) *pd *= GetCharRotationSign();
         break;
     default: break;
     }
