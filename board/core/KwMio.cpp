@@ -172,6 +172,8 @@ CString CKwMio::GetRegistString(HKEY hRoot, const CString& strKey, const CString
 
 int32_t CKwMio::_InitThreadLog() { return ::_InitThreadLog(); }
 
+const char16_t kKwMioEmptyText[1] = u"";
+
 const char16_t* CKwMio::GetDriverName() { return u"X.mio"; }
 
 const char16_t* CKwMio::GetLastError()
@@ -221,15 +223,51 @@ int32_t CKwMio::_CheckBoardNo(int32_t& nChannel, int32_t& nChannel2, int32_t& nC
 #define KW_MIO_ROUTE_C const int32_t nBoard = _CheckBoardNo(nChannel)
 #define KW_MIO_ROUTE_C2 const int32_t nBoard = _CheckBoardNo(nChannel, nChannel2)
 #define KW_MIO_ROUTE_B0 const int32_t nBoard = m_pBoards[0] ? 0 : -1
+#define KW_MIO_ROUTE_BH const int32_t nBoard = static_cast<uint32_t>(nValue) < 0x20000u ? CheckedBoard(nValue >> 16) : -1
+#define KW_MIO_BODY_C(routing, name, args, fail)                                                                    \
+    KW_MIO_ROUTE_##routing;                                                                                          \
+    if (nBoard < 0) return fail;                                                                                     \
+    return m_pBoards[nBoard]->name args;
+#define KW_MIO_BODY_C2 KW_MIO_BODY_C
+#define KW_MIO_BODY_B0 KW_MIO_BODY_C
+#define KW_MIO_BODY_BH KW_MIO_BODY_C
+#define KW_MIO_BODY_CK(routing, name, args, fail)                                                                   \
+    _CheckBoardNo(nChannel);                                                                                         \
+    return fail;
+#define KW_MIO_BODY_N(routing, name, args, fail) return fail;
 #define KW_MIO_EXPORT(routing, result, name, params, args, fail)                                                    \
-    result CKwMio::name params                                                                                       \
-    {                                                                                                                \
-        KW_MIO_ROUTE_##routing;                                                                                      \
-        if (nBoard < 0) return fail;                                                                                 \
-        return m_pBoards[nBoard]->name args;                                                                         \
-    }
+    result CKwMio::name params { KW_MIO_BODY_##routing(routing, name, args, fail) }
 #include "board/core/KwMioExports.def"
 #undef KW_MIO_EXPORT
+
+namespace {
+
+int32_t CombinedRange(int32_t nBoard0, const int32_t* pBoard1)
+{
+    if (nBoard0 == -1 || (pBoard1 && *pBoard1 == -1)) return -1;
+    const uint32_t nHigh = pBoard1 ? static_cast<uint32_t>(*pBoard1) << 16 : 0;
+    return static_cast<int32_t>(nHigh | (static_cast<uint32_t>(nBoard0) & 0xFFFFu));
+}
+
+} // namespace
+
+int32_t CKwMio::GetVtDelayRangeCur()
+{
+    if (!m_pBoards[0]) return 0;
+    const int32_t n0 = m_pBoards[0]->GetVtDelayRangeCur();
+    int32_t n1 = 0;
+    if (m_pBoards[1]) n1 = m_pBoards[1]->GetVtDelayRangeCur();
+    return CombinedRange(n0, m_pBoards[1] ? &n1 : nullptr);
+}
+
+int32_t CKwMio::GetHzDelayRangeCur()
+{
+    if (!m_pBoards[0]) return 0;
+    const int32_t n0 = m_pBoards[0]->GetHzDelayRangeCur();
+    int32_t n1 = 0;
+    if (m_pBoards[1]) n1 = m_pBoards[1]->GetHzDelayRangeCur();
+    return CombinedRange(n0, m_pBoards[1] ? &n1 : nullptr);
+}
 
 // ---- Card discovery --------------------------------------------------
 

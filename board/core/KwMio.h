@@ -27,6 +27,10 @@ class CKwEvent;
 // Windows long.
 #define KW_MIO_EFAIL static_cast<int32_t>(0x89998fffu)
 
+// The one empty text of the name queries the library does not carry out:
+// callers may keep the pointer.
+extern const char16_t kKwMioEmptyText[1];
+
 // The connector records of one card position.
 struct CMioPortRecords {
     std::vector<INPUT_PORT_ST> inputs;
@@ -68,6 +72,12 @@ public:
 #define KW_MIO_EXPORT(routing, result, name, params, args, fail) result name params;
 #include "board/core/KwMioExports.def"
 #undef KW_MIO_EXPORT
+
+    // The current delay ranges of both boards: board 1 in the high 16
+    // bits, board 0 in the low; -1 when either answers -1, 0 without
+    // board 0.
+    int32_t GetVtDelayRangeCur();
+    int32_t GetHzDelayRangeCur();
 
     // The steps of Initialize, public for the tests.
     static bool ReadBoardAssignment(int32_t* pnAssign, std::vector<int32_t>* pLists, CString* pSerials, int32_t b4K);

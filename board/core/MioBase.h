@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "board/core/BoardConfigManager.h"
+#include "board/players/AudioOutputSettings.h"
 #include "platform/CString.h"
 #include "platform/Event.h"
+#include "tools/vboard/MvDeviceControl.h"
 #include "tools/vboard/MvInterfaces.h"
 
 // One input connector of the board's assignment.
@@ -53,6 +55,7 @@ class CCriticalSection;
 class CKWFrameBuffer;
 class CKwfbCs;
 class CMioSession;
+class CMovie;
 
 class CMioBase {
 public:
@@ -153,6 +156,59 @@ public:
     bool GetOutputNextSameOa();
     int32_t SetOutputNextSameOa(bool bOn);
 
+    // Genlock and resolution (MioBaseSettings.cpp). The resolution record
+    // holds the engine's codes; the exports speak their own for aspect,
+    // rate and scan. The source and delay operations ask for the genlock
+    // control, which the configuration manager never hands out.
+    static int32_t GetResolutionType(LONG nWidth, LONG nHeight, int32_t nScan);
+    bool SetGenlockResolutionInfo(LONG nBitDepth, LONG nWidth, LONG nHeight, int32_t nIgnored, int32_t nAspect,
+                                  int32_t nRate, int32_t nScan);
+    bool GetGenlockResolutionInfo(LONG* pBitDepth, LONG* pWidth, LONG* pHeight, int32_t* pSize, int32_t* pAspect,
+                                  int32_t* pRate, int32_t* pScan);
+    bool GetGenlockResolution();
+    bool IsCurrentGenlockSourceLocked();
+    int32_t GetCurrentGenlockSource();
+    LONG SetCurrentGenlockSource(int32_t nSource);
+    LONG SetDefVtDelay(int32_t nValue);
+    LONG SetDefHzDelay(int32_t nValue);
+    LONG SetCurVtDelay(int32_t nValue);
+    LONG SetCurHzDelay(int32_t nValue);
+    int32_t GetVtDelayRangeDef();
+    int32_t GetHzDelayRangeDef();
+    int32_t GetVtDelayRangeCur();
+    int32_t GetHzDelayRangeCur();
+    static int32_t GetVtRangeMax() { return 1125; }
+    static int32_t GetHzRangeMax() { return 2200; }
+    // Export codes to the record's and back; 0 for a code neither knows.
+    static uint32_t AspectToRecord(int32_t n);
+    static uint32_t RateToRecord(int32_t n);
+    static uint32_t ScanToRecord(int32_t n);
+    static int32_t AspectFromRecord(uint32_t n);
+    static int32_t RateFromRecord(uint32_t n);
+    static int32_t ScanFromRecord(uint32_t n);
+
+    // The channel's movie player after the channel, session and readiness
+    // checks; null (the readiness leaving no text) when one fails.
+    CMovie* ReadyMovie(int32_t nChannel);
+
+    // The audio output settings of the movie player and, prefixed Sound_,
+    // of the sound player.
+#define KW_MIO_SETTING_DECLARE(name, args, ...)                                                                      \
+    bool name(int32_t nChannel, __VA_ARGS__);                                                                        \
+    bool Sound_##name(int32_t nChannel, __VA_ARGS__);
+    KW_MIO_AUDIO_OUTPUT_SETTINGS(KW_MIO_SETTING_DECLARE)
+#undef KW_MIO_SETTING_DECLARE
+
+    // Buffered DVI input, which the library does not carry out: the
+    // channel and session checks with their texts, then the fail value.
+    int32_t DviBufInpThread_GetBufferSize(int32_t nChannel);
+    bool DviBufInpThread_SetBufferSize(int32_t nChannel, int32_t nSize);
+    bool DviBufInpThread_LoopStart(int32_t nChannel);
+    bool DviBufInpThread_LoopStop(int32_t nChannel);
+    int32_t Dvi_AddRenderCount(int32_t nChannel);
+    int32_t Dvi_DecRenderCount(int32_t nChannel);
+    int32_t Dvi_GetRenderCount(int32_t nChannel);
+
     int32_t m_nBoardIndex = 0;
     int32_t m_nInitMode = 0;
     int32_t m_b4K = 0;
@@ -174,6 +230,7 @@ public:
     uint8_t m_bStereo = 0;
     int32_t m_nStereo = 0;
     SMvResolutionInfo m_genlockResolution {};
+    SMvIoGenlockState m_genlockState {};
     bool m_bBgCapEnable = false;
     int32_t m_nBgCapInputVideoMode = 0;
     int32_t m_nBgCapRingSize = 10;

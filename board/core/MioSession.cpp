@@ -25,6 +25,7 @@ namespace {
 constexpr int32_t kPipelineDepth = 30;
 constexpr int32_t kMaxOutputs = 16;
 constexpr uint32_t kCreatorWait = 2000;
+constexpr uint32_t kMovieReadyWait = 3000;
 constexpr uint32_t kSettingKeyPresent = 18;
 constexpr DWORD kClockWait = 33;
 // A clock more than 60 seconds back is a new reference.
@@ -356,6 +357,13 @@ bool CMioSession::SetupCompositor()
     io.CreateCompositor(m_nCompositorIndex, m_resolution, fills.data(), keys.data(), static_cast<int32_t>(fills.size()),
                         eFormat);
     return true;
+}
+
+CMovie* CMioSession::WaitMovie()
+{
+    if (CMovie* pMovie = m_pMovie.load()) return pMovie;
+    if (m_movieCreator.joinable()) m_hMovieCreated.Wait(kMovieReadyWait);
+    return m_pMovie.load();
 }
 
 void CMioSession::TearDownPlayers()

@@ -87,6 +87,9 @@ public:
 
     CMioThread* GetMioThread() const { return m_pMioThread; }
     CMovie* GetMovie() const { return m_pMovie.load(); }
+    // The movie player, waiting up to 3 s for its creator thread when it
+    // is not made yet; null when it still is not.
+    CMovie* WaitMovie();
     CEfMovie* GetEfMovie() const { return m_pEfMovie.load(); }
     CSound* GetSound() const { return m_pSound; }
 

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "board/players/AudioOutputSettings.h"
+
 class CMioThread;
 class IMvFlexReader;
 class IMvSurface;
 
-class CMovie {
+class CMovie : public CAudioOutputSettings {
 public:
     explicit CMovie(CMioThread* pThread) : m_pThread(pThread) {}
     CMovie(const CMovie&) = delete;

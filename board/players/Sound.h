@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "board/players/AudioOutputSettings.h"
+
 class CMioThread;
 
-class CSound {
+class CSound : public CAudioOutputSettings {
 public:
     explicit CSound(CMioThread* pThread) : m_pThread(pThread) {}
     CSound(const CSound&) = delete;

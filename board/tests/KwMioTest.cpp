@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "platform/tests/FilesTestSupport.h"
 #include "raster/KWFrameBuffer.h"
 #include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VbFaults.h"
+#include "tools/vboard/VbGenlock.h"
 
 namespace {
 
@@ -60,13 +63,15 @@ struct CExportRow {
     const char* pszName;
     const char* pszRouting;
     bool (*fnFails)(CKwMio&);
+    const char* pszResult;
+    const char* pszFail;
 };
 
 const CExportRow s_exportRows[] = {
 #define KW_MIO_EXPORT(routing, result, name, params, args, fail)                                                    \
     {#name, #routing, [](CKwMio& m) {                                                                                \
          return ReturnsFail(m, static_cast<result(CKwMio::*) params>(&CKwMio::name), []() -> result { return fail; }); \
-     }},
+     }, #result, #fail},
 #include "board/core/KwMioExports.def"
 #undef KW_MIO_EXPORT
 };
@@ -519,4 +524,235 @@ TEST_F(KwMio, DestructionJoinsTheRunningThreads)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "~CMioBase End"), 2);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "KwXMio End");
+}
+
+// Every row belongs to its family's routing and, where it reaches a board,
+// fails with the value of its result type; the families finished so far
+// are there whole.
+TEST_F(KwMio, ExportRowsKeepTheirFamiliesRouting)
+{
+    struct CFamily {
+        std::vector<std::string> names;
+        std::string strRoutings;    // the routings the family's rows may take
+        bool bWhole;                // every name has its row
+    };
+    const std::vector<CFamily> families = {
+        {{"ScreenClear", "ScreenCopy", "GetComposeLayer", "SetComposeLayer", "GetPlaneDispStatus", "PlaneDispOn",
+          "PlaneDispOff", "GetGfbOut", "CopyGfbOut", "NextOaCopy", "Play", "PlayBuffer", "Stop", "StopClear", "Pause",
+          "Scrub", "GetPlayMode", "GetPlayTime", "GetSystemFrameCounter", "GetSystemFieldCounter", "GetTimeMili",
+          "GetTimeNano", "GetTimeClockMili", "GetTimeClockNano", "GetVSyncHandle", "GetVSyncHandleField",
+          "GetVSyncHandleWatch", "GetExtDviBufInpHandle", "GetPrePlay", "SetPrePlay", "SetBackgroundBlack",
+          "SetVSyncPlayModeField"},
+         "C C2 B0", true},
+        {{"GetLiveInputChannel", "SetLiveInputChannel", "GeGetDelayCount", "SetDelayCount", "GetOpenGlDirectOutput",
+          "SetOpenGlDirectOutput", "GetOpenGlFieldCounter", "GetOpenGlVideoBufferNowIdx", "SetOpenGlBufferDisable",
+          "GetOpenGlBufferEnable", "GetOpenGlBufferCriticalSection", "GetOpenGlVideoBuffer",
+          "GetOpenGlVideoBufferCount", "GetOpenGlInputVideo", "SetOpenGlInputVideo", "GetTchStopModeControl",
+          "SetTchStopModeControl", "GetTchLayerControl", "SetTchLayerControl", "GetInternalSuperMode",
+          "SetInternalSuperMode", "SetInternalSuperModeKey", "GetLogCounter", "GetTestCopySurfaceTime",
+          "GetOutputNextSameOa", "SetOutputNextSameOa"},
+         "C B0", true},
+        {{"GetResolutionType", "SetGenlockResolutionInfo", "GetGenlockResolutionInfo", "GetGenlockResolution",
+          "IsCurrentGenlockSourceLocked", "GetCurrentGenlockSource", "SetCurrentGenlockSource", "GetVtDelayRangeDef",
+          "GetHzDelayRangeDef", "GetVtRangeMax", "GetHzRangeMax"},
+         "B0", true},
+        {{"SetDefVtDelay", "SetDefHzDelay", "SetCurVtDelay", "SetCurHzDelay"}, "BH", true},
+        {{"GetAesEbuOutputPair", "SetAesEbuOutputPair", "GetAesEbuOutputMute", "SetAesEbuOutputMute",
+          "GetEmbeddedAudioOutputBitsPerSample", "SetEmbeddedAudioOutputBitsPerSample",
+          "GetEmbeddedAudioOutputInsertAll", "SetEmbeddedAudioOutputInsertAll", "GetEmbeddedAudioOutputMute",
+          "SetEmbeddedAudioOutputMute", "Sound_GetAesEbuOutputPair", "Sound_SetAesEbuOutputPair",
+          "Sound_GetAesEbuOutputMute", "Sound_SetAesEbuOutputMute", "Sound_GetEmbeddedAudioOutputBitsPerSample",
+          "Sound_SetEmbeddedAudioOutputBitsPerSample", "Sound_GetEmbeddedAudioOutputInsertAll",
+          "Sound_SetEmbeddedAudioOutputInsertAll", "Sound_GetEmbeddedAudioOutputMute",
+          "Sound_SetEmbeddedAudioOutputMute", "DviBufInpThread_GetBufferSize", "DviBufInpThread_SetBufferSize",
+          "DviBufInpThread_LoopStart", "DviBufInpThread_LoopStop", "Dvi_AddRenderCount", "Dvi_DecRenderCount",
+          "Dvi_GetRenderCount"},
+         "C", true},
+        {{"DveGetMatrix", "DveSetMatrix", "DveSetMatrixStruct", "DveSetMatrixDefault", "DveSetMatrixScale",
+          "DveSetMatrixRotate", "DveSetMatrixTranslate", "DveSetMatrixTablePlay", "DvePlayFrameCount", "DveNowPlay",
+          "DveChangeStartDeley", "DveGetEnable", "DveSetEnable", "DveClear", "DveAllClear", "DveGetPlayMode",
+          "DveGetStartFrameTime", "DveGetFrameCount"},
+         "CK", true},
+        {{"DveGetMatrixScale", "DveGetMatrixRotate", "DveGetMatrixTranslate", "DveGetDefaultMatrix", "Init3DPreview",
+          "Open3DPreview", "Close3DPreview", "Play3DPreview", "Stop3DPreview", "Get3DPreviewFrame", "Set3DActAll",
+          "Set3DActChara", "Set3DActTransAll", "Set3DActTransPlane", "Set3DActTransGfb", "Set3DActTransScreen",
+          "Set3DActTex", "Get3DActTexCount", "Get3DActTexName", "Set3DActTrig", "Reset3DActTrig", "Release3DActTrig",
+          "Release3DActTrigAll", "Get3DActTrigCount", "Get3DActTrigName", "Get3DActEnable", "Set3DActEnable",
+          "Set3DActEnableAll", "Get3DActQglNo", "Get3DActPlayMode", "Get3DActPlayModeNo", "Clear3DActNo",
+          "Clear3DActAll", "SetSaveOutputDir", "StartSaveOutput", "EndSaveOutput", "GetSaveOutputStatus",
+          "SetQglLoadDir", "LoadQglScene", "ReleaseQglScene", "ReleaseQglSceneAll", "Test001"},
+         "N", true},
+    };
+    const auto familyOf = [&](const std::string& name) -> const CFamily* {
+        for (const CFamily& f : families)
+            for (const std::string& n : f.names)
+                if (n == name) return &f;
+        return nullptr;
+    };
+    // The fail value of a result type, for the rows that reach a board.
+    const auto failOf = [](const std::string& result) -> std::string {
+        if (result == "bool") return "false";
+        if (result == "LONG") return "KW_MIO_EFAIL";
+        if (result == "float" || result == "double") return "0.0";
+        if (result.back() == '*') return "nullptr";
+        if (result == "void") return "";
+        return "0";
+    };
+    std::vector<std::string> seen;
+    for (const auto& row : s_exportRows) {
+        SCOPED_TRACE(row.pszName);
+        seen.push_back(row.pszName);
+        const CFamily* pFamily = familyOf(row.pszName);
+        if (!pFamily) continue;    // a family whose list joins this test with its rows
+        EXPECT_NE((" " + pFamily->strRoutings + " ").find(std::string(" ") + row.pszRouting + " "), std::string::npos);
+        const std::string strRouting = row.pszRouting;
+        // Every long fails with the library's general failure; so does the
+        // frame state's one int setter that the front reads as a long.
+        if (strRouting == "N" || strRouting == "CK") continue;
+        if (std::string(row.pszName) == "SetOutputNextSameOa") EXPECT_STREQ(row.pszFail, "KW_MIO_EFAIL");
+        else EXPECT_EQ(row.pszFail, failOf(row.pszResult));
+    }
+    for (const CFamily& f : families) {
+        if (!f.bWhole) continue;
+        for (const std::string& n : f.names) EXPECT_NE(std::find(seen.begin(), seen.end(), n), seen.end()) << n;
+    }
+}
+
+TEST_F(KwMio, GenlockResolutionRecordsInTheBoardsCodes)
+{
+    EXPECT_EQ(Mio().GetResolutionType(720, 486, 0), 0);    // no board 0 yet
+    EXPECT_EQ(Mio().GetVtRangeMax(), 0);
+    EXPECT_EQ(Mio().GetVtDelayRangeCur(), 0);
+    EXPECT_EQ(Mio().SetCurrentGenlockSource(1), KW_MIO_EFAIL);
+    UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlockResolution=1280,720,8,2,9,3\n");
+    ASSERT_TRUE(Mio().Initialize(0));
+
+    const struct { LONG nWidth, nHeight; int32_t nScan, nType; } types[] = {
+        {720, 486, 0, 1}, {720, 576, 0, 2}, {1280, 720, 3, 3}, {1920, 1080, 1, 4}, {1920, 1080, 3, 5},
+        {1920, 1080, 4, 6}, {1920, 1080, 2, 0}, {3840, 2160, 9, 7}, {640, 480, 3, 0},
+    };
+    for (const auto& t : types) EXPECT_EQ(Mio().GetResolutionType(t.nWidth, t.nHeight, t.nScan), t.nType) << t.nWidth;
+
+    LONG nDepth = -5, nWidth = -5, nHeight = -5;
+    int32_t nSize = -5, nAspect = -5, nRate = -5, nScan = -5;
+    EXPECT_FALSE(Mio().GetGenlockResolutionInfo(&nDepth, &nWidth, &nHeight, &nSize, &nAspect, &nRate, &nScan));
+    EXPECT_EQ(nDepth + nWidth + nHeight + nSize + nAspect + nRate + nScan, -35);
+
+    EXPECT_TRUE(Mio().SetGenlockResolutionInfo(10, 1920, 1080, 5, 3, 10, 5));
+    const SMvResolutionInfo& r = Mio().m_pBoards[0]->m_genlockResolution;
+    EXPECT_EQ(std::vector<uint32_t>({r.size, r.ulComponentBitCount, r.ulWidth, r.ulHeight, r.eAspectRatio,
+                                     r.eFrameRate, r.eScanMode}),
+              std::vector<uint32_t>({28, 10, 1920, 1080, 6, 13, 6}));
+    ASSERT_TRUE(Mio().GetGenlockResolutionInfo(&nDepth, &nWidth, &nHeight, &nSize, &nAspect, &nRate, &nScan));
+    EXPECT_EQ(std::vector<int32_t>({nDepth, nWidth, nHeight, nSize, nAspect, nRate, nScan}),
+              std::vector<int32_t>({10, 1920, 1080, 28, 3, 10, 5}));
+
+    // Codes neither side knows go as 0 and come back as 0.
+    for (const int32_t nBadRate : {0, 11}) {
+        EXPECT_TRUE(Mio().SetGenlockResolutionInfo(8, 1920, 1080, 0, 2, nBadRate, 3));
+        EXPECT_EQ(r.eFrameRate, 0u);
+        ASSERT_TRUE(Mio().GetGenlockResolutionInfo(&nDepth, &nWidth, &nHeight, &nSize, &nAspect, &nRate, &nScan));
+        EXPECT_EQ(nRate, 0);
+    }
+
+    // A failing read of the card's settings: the store is kept, the read
+    // from the card leaves the record as it was.
+    VbInjectFault("genlock.settings", 1, MV_E_NOT_FOUND);
+    EXPECT_FALSE(Mio().SetGenlockResolutionInfo(10, 3840, 2160, 0, 2, 8, 3));
+    EXPECT_EQ(r.ulWidth, 3840u);
+    VbInjectFault("genlock.settings", 1, MV_E_NOT_FOUND);
+    EXPECT_FALSE(Mio().GetGenlockResolution());
+    EXPECT_EQ(r.ulWidth, 3840u);
+    // The card's own reference mode.
+    ASSERT_TRUE(Mio().GetGenlockResolution());
+    EXPECT_EQ(std::vector<uint32_t>({r.ulWidth, r.ulHeight, r.eFrameRate, r.eScanMode}),
+              std::vector<uint32_t>({1280, 720, 9, 3}));
+    VbClearFaults();
+}
+
+TEST_F(KwMio, GenlockSourceAndDelaysFailAndTheLockIsTheCardsState)
+{
+    Assign(u"AssignBoardCount", u"2");
+    UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
+    ASSERT_TRUE(Mio().Initialize(0));
+    ASSERT_TRUE(Mio().m_pBoards[0] && Mio().m_pBoards[1]);
+    EXPECT_FALSE(Mio().IsCurrentGenlockSourceLocked());
+    ASSERT_EQ(VbSetGenlockState(0, keMvGenlockStateLocked, keMvTerminationSwitchOff), MV_NOERROR);
+    EXPECT_TRUE(Mio().IsCurrentGenlockSourceLocked());
+    EXPECT_EQ(Mio().m_pBoards[0]->m_genlockState.size, 76u);
+    VbInjectFault("genlock.status", 1, MV_E_FAIL);
+    EXPECT_FALSE(Mio().IsCurrentGenlockSourceLocked());
+    VbClearFaults();
+
+    EXPECT_EQ(Mio().SetCurrentGenlockSource(2), KW_MIO_EFAIL);
+    EXPECT_EQ(Mio().GetCurrentGenlockSource(), 0);
+    for (const int32_t nValue : {0x5, 0x10005, 0x20000, -1}) {
+        SCOPED_TRACE(nValue);
+        EXPECT_EQ(Mio().SetCurVtDelay(nValue), KW_MIO_EFAIL);
+        EXPECT_EQ(Mio().SetDefHzDelay(nValue), KW_MIO_EFAIL);
+    }
+    EXPECT_EQ(Mio().GetVtDelayRangeDef(), -1);
+    EXPECT_EQ(Mio().GetHzDelayRangeCur(), -1);
+    EXPECT_EQ(Mio().GetVtRangeMax(), 1125);
+    EXPECT_EQ(Mio().GetHzRangeMax(), 2200);
+}
+
+TEST_F(KwMio, AudioOutputSettingsAnswerTrueAndChangeNothing)
+{
+    ASSERT_TRUE(Mio().Initialize(0));
+    CMioBase* pBoard = Mio().m_pBoards[0];
+    ASSERT_NE(pBoard, nullptr);
+    // Before Setup the channels have no session.
+    EXPECT_FALSE(Mio().GetEmbeddedAudioOutputMute(1, nullptr));
+    EXPECT_EQ(Text(Mio().GetLastError()), "Screen Initial Error");
+
+    pBoard->m_bSessionThreads = false;
+    ASSERT_TRUE(Mio().Setup(1, 0, u"KW"));
+    pBoard->SetLastError(u"before");
+    EXPECT_TRUE(Mio().SetAesEbuOutputMute(0, 0, true));
+    bool bMute = false;
+    int32_t nBits = 7;
+    EXPECT_TRUE(Mio().GetAesEbuOutputMute(0, 0, &bMute));
+    EXPECT_TRUE(Mio().Sound_GetEmbeddedAudioOutputBitsPerSample(1, &nBits));
+    EXPECT_FALSE(bMute);
+    EXPECT_EQ(nBits, 7);
+    EXPECT_FALSE(Mio().Sound_SetEmbeddedAudioOutputBitsPerSample(5, 16));
+    EXPECT_FALSE(Mio().SetEmbeddedAudioOutputInsertAll(-1, true));
+    EXPECT_EQ(Text(Mio().GetLastError()), "Screen Channnel Error");
+}
+
+TEST_F(KwMio, OperationsWithoutEffectKeepTheirFixedResults)
+{
+    // Before Initialize the rows without a board answer all the same.
+    const char16_t* pszName = Mio().Get3DActTexName(0, 0);
+    ASSERT_NE(pszName, nullptr);
+    EXPECT_EQ(pszName[0], u'\0');
+    EXPECT_EQ(Mio().Get3DActTrigName(1, 2), pszName);
+    uint8_t buffer[16];
+    std::memset(buffer, 0xA5, sizeof buffer);
+    EXPECT_TRUE(Mio().Get3DPreviewFrame(0, 0, 0, buffer));
+    EXPECT_FALSE(Mio().DveGetMatrixScale(1.f, 2.f, 3.f, buffer));
+    EXPECT_EQ(std::count(buffer, buffer + sizeof buffer, 0xA5), 16);
+    EXPECT_EQ(Mio().Set3DActTransGfb(0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, u"", 0.f, 0, 0, 0), 0);
+    EXPECT_EQ(Mio().Get3DActPlayMode(0), 1);
+
+    Assign(u"AssignBoardCount", u"2");
+    m_pMio.reset();
+    ASSERT_TRUE(Mio().Initialize(0));
+    CMioBase* pBoard0 = Mio().m_pBoards[0];
+    pBoard0->m_bSessionThreads = false;
+    Mio().m_pBoards[1]->m_bSessionThreads = false;
+    ASSERT_TRUE(Mio().Setup(1, 0, u"KW"));
+    pBoard0->SetLastError(u"board 0");
+    Mio().m_pBoards[1]->SetLastError(u"board 1");
+    EXPECT_FALSE(Mio().DviBufInpThread_LoopStart(0));
+    EXPECT_EQ(Text(Mio().GetLastError()), "board 0");
+    EXPECT_FALSE(Mio().DviBufInpThread_LoopStart(5));
+    EXPECT_EQ(Mio().Dvi_GetRenderCount(1), 0);
+    // The matrix player checks the channel only, and so names its board.
+    EXPECT_FALSE(Mio().DveSetEnable(2, 0, true));
+    EXPECT_EQ(Text(Mio().GetLastError()), "board 1");
+    EXPECT_FALSE(Mio().DveSetEnable(4, 0, true));
+    EXPECT_EQ(Text(Mio().GetLastError()), "board 1");
+    Mio().Test001();
 }
