@@ -131,13 +131,13 @@ CGradationDialog::CGradationDialog(const _KWK_BRUSH* pBrush, QWidget* pParent)
       m_btPresetDelete(this, BS_PUSHBUTTON),
       m_gbPresets(this, BS_GROUPBOX),
       m_sbPresets(this, SBS_VERT),
-      m_wndPresetGrid(this, SS_LEFT),
+      m_wndPresetGrid(this),
       m_stSetting(this, SS_LEFT),
       m_gbSetting(this, BS_GROUPBOX),
       m_stKeyLineMark(this, SS_LEFT),
-      m_wndKeyLine(this, SS_NOTIFY),
+      m_wndKeyLine(this),
       m_pvBar(this),
-      m_wndColorLine(this, SS_NOTIFY),
+      m_wndColorLine(this),
       m_stColorLineMark(this, SS_LEFT),
       m_stKeyRowMark(this, SS_LEFT),
       m_edKey(this, ES_AUTOHSCROLL),
@@ -179,6 +179,7 @@ CGradationDialog::CGradationDialog(const _KWK_BRUSH* pBrush, QWidget* pParent)
     GradInitState(*this, brush);
     m_bKeyPercent = GradSettingsKeyPercent();
     m_pvColor.ModifyStyle(0, SS_NOTIFY);
+    m_wndKeyLine.m_nLine = 1;
     setWindowTitle(QStringLiteral("グラデーションエディター"));
 }
 
@@ -228,11 +229,8 @@ BOOL CGradationDialog::OnInitDialog()
         if (!SetPicturesIfPresent(bt, 21483 + k, 21483 + k)) bt.ModifyStyle(0, BS_PUSHLIKE);
         bt.show();
     }
-    // The lines and the grid are bare until their markers and cells come.
-    for (CCptDrawStatic* p : {&m_wndPresetGrid, &m_wndKeyLine, &m_wndColorLine}) {
-        p->m_crBack = RGB(60, 60, 60);
-        p->show();
-    }
+    m_wndPresetGrid.CreateDlg(this);
+    m_wndPresetGrid.show();
 
     // 1. Pictures and the counter's background.
     const struct { CCptDrawButton* pButton; UINT nFirst, nSecond; } pictures[] = {
@@ -789,6 +787,7 @@ void CGradationDialog::OnPresetSave()
     auto& slot = pApp->m_pCustomBrush[j];
     if (slot != nullptr && AfxMessageBox(u"上書きしますか？", MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
     slot = std::make_unique<_KWK_BRUSH>(m_brWork);
+    m_wndPresetGrid.ShowSlot(j);
 }
 
 void CGradationDialog::OnPresetDelete()
@@ -800,7 +799,10 @@ void CGradationDialog::OnPresetDelete()
     // A free slot is a missing record in the store; the cell shows the
     // transparent black an emptied slot holds.
     pApp->m_pCustomBrush[j].reset();
+    m_wndPresetGrid.ShowSlot(j);
 }
+
+void CGradationDialog::OnPresetLoad(const _KWK_BRUSH& preset) { RefreshFor(GradLoadPreset(*this, preset)); }
 
 void CGradationDialog::OnPresetScroll(UINT nCode, int nTrackPos)
 {

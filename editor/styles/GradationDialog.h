@@ -15,7 +15,9 @@
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/DialogSeam.h"
 #include "editor/controls/KwTemplateDialog.h"
+#include "editor/styles/GradationLineStatic.h"
 #include "editor/styles/GradationOps.h"
+#include "editor/styles/GradationPresetCtrl.h"
 
 class CStylePanel;
 
@@ -75,8 +77,12 @@ public:
     void OnReset();
     void OnPresetSave();
     void OnPresetDelete();
+    // A used slot's record into the working record, as a double click on
+    // its cell asks.
+    void OnPresetLoad(const _KWK_BRUSH& preset);
     // The preset slot the grid selects; -1 for none.
-    int GetSelectedPreset() const { return m_nPresetSelected; }
+    int GetSelectedPreset() const { return m_wndPresetGrid.m_nSelected; }
+    void RepaintLines();
     void OnPresetScroll(UINT nCode, int nTrackPos = 0);
     void ScrollPresetsTo(int nPos);
 
@@ -95,9 +101,6 @@ public:
     int m_bKeyPercent = 0;
     int m_bCenterDrag = 0;
     int m_bMarkerOffLine = 0;
-    // The preset grid's selection; the grid's cells set it, and without
-    // them nothing is selected.
-    int m_nPresetSelected = -1;
 
     CCptDrawStatic m_stPreview;        // 5001
     CCptDrawButton m_btShowColor;      // 5002 "F"
@@ -116,13 +119,13 @@ public:
     CCptDrawButton m_btPresetDelete;   // 5025
     CCptDrawButton m_gbPresets;        // 5026
     CCptDrawScrollBar m_sbPresets;     // 5027
-    CCptDrawStatic m_wndPresetGrid;    // the preset cells
+    CGradationPresetCtrl m_wndPresetGrid;  // 248, the preset cells
     CCptDrawStatic m_stSetting;        // 5028
     CCptDrawButton m_gbSetting;        // 5029
     CCptDrawStatic m_stKeyLineMark;    // 5030 "K"
-    CCptDrawStatic m_wndKeyLine;       // 5031
+    CGradationLineStatic m_wndKeyLine;    // 5031
     CBrushPreviewStatic m_pvBar;       // 5032
-    CCptDrawStatic m_wndColorLine;     // 5033
+    CGradationLineStatic m_wndColorLine;  // 5033
     CCptDrawStatic m_stColorLineMark;  // 5034 "F"
     CCptDrawStatic m_stKeyRowMark;     // 5035 "K"
     CCptDrawEdit m_edKey;              // 5036
@@ -175,5 +178,4 @@ private:
     // The colour swatch shows a solid 0xAARRGGBB.
     void SetSwatch(DWORD dwColor);
     void PlaceControls();
-    void RepaintLines();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -346,4 +347,24 @@ EGradRefresh GradLoadPreset(CGradationState& st, const _KWK_BRUSH& preset)
     SaveUndo(st);
     st.m_brWork = preset;
     return EGradRefresh::Full;
+}
+
+_KWK_BRUSH GradEmptyPreset()
+{
+    _KWK_BRUSH brush;
+    CDrawInfo::InitBrush(&brush, 0);
+    brush.nKind = 0;
+    brush.nColorCnt = 1;
+    brush.color[0].a = brush.color[0].r = brush.color[0].g = brush.color[0].b = 0;
+    return brush;
+}
+
+void GradCheckPreset(_KWK_BRUSH& brush)
+{
+    brush.nColorCnt = std::clamp(brush.nColorCnt, 1, 16);
+    brush.nKeyCnt = std::clamp(brush.nKeyCnt, 1, 16);
+    for (_KWK_COLOR_STOP& c : brush.color) c.nPos = std::min<BYTE>(c.nPos, 100);
+    for (_KWK_KEY_STOP& k : brush.key) k.nPos = std::min<BYTE>(k.nPos, 100);
+    brush.szTextureFile[std::size(brush.szTextureFile) - 1] = 0;
+    brush.szCashName[std::size(brush.szCashName) - 1] = 0;
 }

@@ -60,6 +60,13 @@ EGradRefresh GradMoveEntry(CGradationState& st, int nLine, int p, BOOL bCtrl);
 EGradRefresh GradInsertEntry(CGradationState& st, int nLine, int p);
 EGradRefresh GradLoadPreset(CGradationState& st, const _KWK_BRUSH& preset);
 
+// What an empty preset slot holds: a transparent black.
+_KWK_BRUSH GradEmptyPreset();
+// A stored preset is outside data (another program or a hand edit may
+// have written it): counts clamped to 1..16, positions to 0..100, the
+// texture path and cache id ended at their last unit.
+void GradCheckPreset(_KWK_BRUSH& brush);
+
 // Whether line nLine shows the key entries (only the key line in a record
 // of separate key mode).
 bool GradLineShowsKeys(const CGradationState& st, int nLine);

@@ -14,6 +14,8 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilterOutsideDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GradationLineStatic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GradationPresetCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp

@@ -5,16 +5,21 @@
 #include "editor/tests/StyleTestSupport.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/CptDrawColorDialog.h"
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "engine/primitives/KWFillter.h"
 
 namespace {
 
@@ -251,7 +256,7 @@ TEST_F(GradationDialog, PresetsAreStoredAndEmptiedOnlyWhenAnswered)
     EXPECT_EQ(store[4], nullptr);
 
     // An empty slot is stored without asking.
-    d.m_nPresetSelected = 4;
+    Click(&d.m_wndPresetGrid.Cell(4));
     Click(&d.m_btPresetSave);
     EXPECT_TRUE(app.m_boxes.empty());
     ASSERT_NE(store[4], nullptr);
@@ -336,3 +341,218 @@ TEST_F(GradationDialog, ApplyRecoloursTheFaceEditorsObjectAndStaysOpen)
 }
 
 } // namespace
+
+// ---- The marker lines -------------------------------------------------------
+
+namespace {
+
+// A press, moves and a release on a line, in its own pixels; bCtrl holds
+// Ctrl through the moves.
+void Drag(CGradationLineStatic& line, QPoint from, std::initializer_list<QPoint> moves, bool bCtrl = false)
+{
+    QTest::mousePress(&line, Qt::LeftButton, {}, from);
+    for (const QPoint& p : moves) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(line.mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
+                         bCtrl ? Qt::ControlModifier : Qt::NoModifier);
+        QApplication::sendEvent(&line, &move);
+    }
+}
+
+QPoint HitCentre(const CGradationLineStatic& line, int i)
+{
+    const CRect& rc = line.GetHitRect(i);
+    return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+// The x of a position on the line, from the range of its last painting.
+int LineX(const CGradationLineStatic& line, int nPos)
+{
+    return line.GetLeft() + GradRound((line.GetRight() - line.GetLeft()) * nPos / 100.0);
+}
+
+QRgb LinePixel(CGradationLineStatic& line, QPoint p) { return line.grab().toImage().pixel(p) & 0xFFFFFFu; }
+
+} // namespace
+
+TEST_F(GradationDialog, ALoneEntryStaysWhereverItIsDragged)
+{
+    _KWK_BRUSH b = Solid(0xFF336699);
+    b.nKind = 0;
+    CGradationDialog& d = Open(b);
+    CGradationLineStatic& line = d.m_wndColorLine;
+    line.grab();    // paints it, as the screen would
+    EXPECT_EQ(HitCentre(line, 0).x(), line.GetLeft());
+    EXPECT_TRUE(line.GetHitRect(1).IsRectEmpty());
+    Drag(line, HitCentre(line, 0), {QPoint(LineX(line, 50), 2), QPoint(LineX(line, 50), line.height() + 20)});
+    QTest::mouseRelease(&line, Qt::LeftButton, {}, QPoint(LineX(line, 50), line.height() + 20));
+    EXPECT_EQ(d.m_brWork.nColorCnt, 1);
+    EXPECT_EQ(d.m_brWork.color[0].nPos, 0);
+    EXPECT_EQ(d.m_bMarkerOffLine, 0);
+}
+
+TEST_F(GradationDialog, AMarkerDraggedOffTheLineFadesAndIsDeletedWhereReleased)
+{
+    CGradationDialog& d = Open(TwoColours());
+    CGradationLineStatic& line = d.m_wndColorLine;
+    line.grab();    // paints it, as the screen would
+    const QPoint at = HitCentre(line, 1);
+    const int hh = GradRound(5 * g_dScaleY);
+    const QPoint pointer(at.x(), hh - 1), swatch = at;
+    EXPECT_EQ(LinePixel(line, pointer), 0xFFFFFFu);    // not selected: white
+    const QPoint below(at.x(), line.height() + 30);
+    Drag(line, at, {below});
+    EXPECT_EQ(d.m_nEdited, 0);
+    EXPECT_EQ(d.m_nCurrent, 1);
+    EXPECT_EQ(d.m_bMarkerOffLine, 1);
+    EXPECT_EQ(LinePixel(line, pointer), 0x555555u);    // hollow over the line's grey
+    const DWORD dwFaded = CKWFillter::MixColor(0x40FFFFFFu, 0xFF555555u) & 0xFFFFFFu;
+    EXPECT_EQ(LinePixel(line, swatch), dwFaded);
+    // Back on the line it is itself again, selected.
+    QMouseEvent back(QEvent::MouseMove, QPointF(at), QPointF(line.mapToGlobal(at)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&line, &back);
+    EXPECT_EQ(d.m_bMarkerOffLine, 0);
+    EXPECT_EQ(LinePixel(line, pointer), 0x000000u);
+    EXPECT_EQ(LinePixel(line, swatch), 0xFFFFFFu);
+    QMouseEvent away(QEvent::MouseMove, QPointF(below), QPointF(line.mapToGlobal(below)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&line, &away);
+    QTest::mouseRelease(&line, Qt::LeftButton, {}, below);
+    EXPECT_EQ(d.m_brWork.nColorCnt, 1);
+    EXPECT_EQ(d.m_bMarkerOffLine, 0);
+}
+
+TEST_F(GradationDialog, KeyLineOfACommonRecordShowsAndMovesTheColourEntries)
+{
+    _KWK_BRUSH b = TwoColours();
+    b.nColorCnt = 3;
+    b.color[0].a = 0x40;
+    b.color[1] = {255, 90, 90, 90, 80};
+    b.color[2] = {255, 255, 255, 255, 100};
+    CGradationDialog& d = Open(b);
+    CGradationLineStatic& keys = d.m_wndKeyLine;
+    keys.grab();
+    ASSERT_EQ(HitCentre(keys, 1).x(), LineX(keys, 80));
+    EXPECT_EQ(LinePixel(keys, HitCentre(keys, 0)), 0x404040u);    // grey of the key byte
+    d.m_nEdited = 1;
+    Drag(keys, HitCentre(keys, 1), {QPoint(LineX(keys, 60), keys.height() / 2)});
+    QTest::mouseRelease(&keys, Qt::LeftButton, {}, QPoint(LineX(keys, 60), keys.height() / 2));
+    EXPECT_EQ(d.m_nEdited, 0);
+    EXPECT_EQ(d.m_brWork.color[1].nPos, 60);
+}
+
+TEST_F(GradationDialog, PressesDoubleClicksAndCtrlDragsOnTheLine)
+{
+    _KWK_BRUSH b = TwoColours();
+    b.nColorCnt = 4;
+    b.color[1] = {255, 10, 20, 30, 50};
+    b.color[2] = {255, 40, 50, 60, 50};
+    b.color[3] = {255, 255, 255, 255, 100};
+    CGradationDialog& d = Open(b);
+    CGradationLineStatic& line = d.m_wndColorLine;
+    line.grab();    // paints it, as the screen would
+    // Two entries at one position: the lower index is picked.
+    QTest::mouseClick(&line, Qt::LeftButton, {}, HitCentre(line, 2));
+    EXPECT_EQ(d.m_nCurrent, 1);
+
+    // A double click between markers inserts there, at the ends nothing.
+    const int y = HitCentre(line, 0).y();
+    QTest::mouseDClick(&line, Qt::LeftButton, {}, QPoint(LineX(line, 37), y));
+    ASSERT_EQ(d.m_brWork.nColorCnt, 5);
+    EXPECT_EQ(d.m_brWork.color[1].nPos, 37);
+    const _KWK_COLOR_STOP inserted = d.m_brWork.color[1];
+    // Below the markers' boxes, so that no marker is hit.
+    const int yFree = line.height() - 2;
+    QTest::mouseDClick(&line, Qt::LeftButton, {}, QPoint(line.GetLeft() - 3, yFree));
+    QTest::mouseDClick(&line, Qt::LeftButton, {}, QPoint(line.GetRight() + 1, yFree));
+    EXPECT_EQ(d.m_brWork.nColorCnt, 5);
+
+    // Ctrl carries the entry at 37 past its neighbours at 50.
+    line.grab();    // paints it, as the screen would
+    Drag(line, HitCentre(line, 1), {QPoint(LineX(line, 70), y)}, true);
+    QTest::mouseRelease(&line, Qt::LeftButton, {}, QPoint(LineX(line, 70), y));
+    EXPECT_EQ(d.m_brWork.color[3].nPos, 70);
+    EXPECT_EQ(d.m_brWork.color[3].g, inserted.g);    // the inserted entry moved on
+    EXPECT_EQ(d.m_brWork.color[1].g, 20);
+    EXPECT_EQ(d.m_nCurrent, 3);
+}
+
+// ---- The preset grid ---------------------------------------------------------
+
+TEST_F(GradationDialog, PresetCellsShowTheirSlotsAndTheirSelection)
+{
+    SetLayoutUnits(96, 96);
+    CGradationDialog& d = Open(TwoColours());
+    auto& store = static_cast<CTestApp&>(*m_pApp).m_pCustomBrush;
+    for (auto& slot : store) slot.reset();
+    _KWK_BRUSH radial = TwoColours();
+    radial.nGradPattern = 2;
+    store[5] = std::make_unique<_KWK_BRUSH>(radial);
+    CGradationPresetCtrl& grid = d.m_wndPresetGrid;
+    for (int i : {0, 5}) grid.ShowSlot(i);
+
+    EXPECT_EQ(grid.Cell(0).geometry(), QRect(-1, -1, 40, 40));
+    EXPECT_EQ(grid.Cell(1).geometry(), QRect(38, -1, 40, 40));
+    EXPECT_EQ(grid.Cell(grid.GetColumns()).geometry(), QRect(-1, 38, 40, 40));
+    // An empty slot is the bare checkerboard: transparent black.
+    EXPECT_EQ(grid.Cell(0).GetBrush().color[0].a, 0);
+    EXPECT_EQ(grid.Cell(5).GetBrush().nGradPattern, 2);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(grid.Cell(i).m_crFrame, CGradationPresetCtrl::kFrameNever) << i;
+
+    Click(&grid.Cell(3));
+    Click(&grid.Cell(7));
+    EXPECT_EQ(d.GetSelectedPreset(), 7);
+    EXPECT_EQ(grid.Cell(7).m_crFrame, CGradationPresetCtrl::kFrameSelected);
+    EXPECT_EQ(grid.Cell(3).m_crFrame, CGradationPresetCtrl::kFrameFormer);
+    EXPECT_EQ(grid.Cell(4).m_crFrame, CGradationPresetCtrl::kFrameNever);
+    const QImage cell7 = grid.Cell(7).grab().toImage();
+    EXPECT_EQ(cell7.pixel(0, 0) & 0xFFFFFFu, 0x326EB4u);    // the frame, shown
+
+    // A double click loads a used slot (the bar linear), an empty one nothing.
+    QTest::mouseDClick(&grid.Cell(4), Qt::LeftButton);
+    EXPECT_EQ(d.m_brWork.nGradPattern, 0);
+    QTest::mouseDClick(&grid.Cell(5), Qt::LeftButton);
+    EXPECT_EQ(d.m_brWork.nGradPattern, 2);
+    EXPECT_EQ(d.m_pvBar.GetBrush().nGradPattern, 0);
+
+    // Saving into the selected slot shows the record in its cell.
+    Click(&grid.Cell(8));
+    Click(&d.m_btPresetSave);
+    ASSERT_NE(store[8], nullptr);
+    EXPECT_EQ(grid.Cell(8).GetBrush().nColorCnt, 2);
+}
+
+TEST_F(GradationDialog, AStoredPresetIsCheckedBeforeTheEditorUsesIt)
+{
+    Open(TwoColours());
+    auto& store = static_cast<CTestApp&>(*m_pApp).m_pCustomBrush;
+    _KWK_BRUSH bad = TwoColours();
+    bad.nColorCnt = 40;
+    bad.nKeyCnt = -3;
+    bad.color[0].nPos = 250;
+    std::fill(std::begin(bad.szTextureFile), std::end(bad.szTextureFile), u'x');
+    store[2] = std::make_unique<_KWK_BRUSH>(bad);
+    _KWK_BRUSH got;
+    ASSERT_TRUE(GradPresetSlot(2, got));
+    EXPECT_EQ(got.nColorCnt, 16);
+    EXPECT_EQ(got.nKeyCnt, 1);
+    EXPECT_EQ(got.color[0].nPos, 100);
+    EXPECT_EQ(got.szTextureFile[260], u'\0');
+    store[2].reset();
+    EXPECT_FALSE(GradPresetSlot(2, got));
+    EXPECT_EQ(got.nColorCnt, 1);
+    EXPECT_EQ(got.color[0].a, 0);
+}
+
+TEST_F(GradationDialog, TheWheelOverTheGridScrollsOnePitchPerNotch)
+{
+    SetLayoutUnits(96, 96);
+    CGradationDialog& d = Open(TwoColours());
+    CGradationPresetCtrl& grid = d.m_wndPresetGrid;
+    const QPoint centre = grid.mapToGlobal(grid.rect().center());
+    d.OnMouseWheel(0, -120, CPoint(centre.x(), centre.y()));
+    EXPECT_EQ(grid.Cell(0).geometry().top(), -1 - 39);
+    d.OnMouseWheel(0, -240, CPoint(centre.x(), centre.y()));
+    EXPECT_EQ(grid.Cell(0).geometry().top(), -1 - 3 * 39);
+    EXPECT_EQ(d.m_sbPresets.GetScrollPos(), 3);
+}
