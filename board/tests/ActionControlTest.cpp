@@ -12,9 +12,12 @@
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
+#include "board/core/MioTpInputOutput.h"
 #include "board/tests/BoardFixture.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
+#include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VirtualClock.h"
 
 namespace {
 
@@ -316,4 +319,42 @@ TEST_F(ActionControl, StepsAndListOperationsNeverMeetADeletedAction)
     stepper.join();
     reader.join();
     EXPECT_EQ(nDead.load(), 0);
+}
+
+// A crawl through the exports, on the air: each output frame holds two
+// fields, the second 4 pixels further on, and the next frame 8 further.
+TEST_F(ActionControl, ACrawlMovesFourPixelsPerFieldOnTheOutput)
+{
+    CMioBase& board = SetUpBoard();
+    CMioSession& session = *board.GetSession(0);
+    ASSERT_EQ(board.SetScroll(0, 1, 4, 1, 0, 0, 0, 500, 1920, 8, 0), 0);
+    CKWFrameBuffer item(800, 8, 1);
+    item.ClearCol(0xFF2080C0u);
+    ASSERT_EQ(board.AddScrollData(0, 0, &item), 0);
+    ASSERT_TRUE(board.Play(0, 0));
+    for (int n = 0; n < 12; ++n) {
+        session.CopyStep();
+        Clock()->StepUnits(2);
+    }
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    ASSERT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
+    const auto leftEdge = [](const CVbPicture& p, uint32_t y) {
+        for (uint32_t x = 0; x < p.nWidth; ++x)
+            if (p.Row(y)[x] == 0xFF2080C0u) return static_cast<int>(x);
+        return -1;
+    };
+    std::vector<int> edges;
+    for (uint64_t nUnit : {12u, 14u, 16u}) {
+        CVbOutputFrame frame;
+        ASSERT_EQ(VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, 60000, 1001), &frame, 5000), MV_NOERROR);
+        ASSERT_TRUE(frame.pPicture);
+        const int nFirst = leftEdge(*frame.pPicture, 500), nSecond = leftEdge(*frame.pPicture, 501);
+        ASSERT_GT(nFirst, 0);
+        EXPECT_EQ(nFirst - nSecond, 4);
+        EXPECT_EQ(leftEdge(*frame.pPicture, 499), -1);
+        edges.push_back(nFirst);
+    }
+    EXPECT_EQ(edges[0] - edges[1], 8);
+    EXPECT_EQ(edges[1] - edges[2], 8);
+    Clock()->StepUnits(4);
 }
