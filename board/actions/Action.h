@@ -61,7 +61,23 @@ public:
     bool GetEnableFlag() const { return m_bEnable.load(std::memory_order_relaxed); }
     void SetEnableFlag(bool bEnable) { m_bEnable.store(bEnable, std::memory_order_relaxed); }
 
+    int32_t GetStartDelay() const { return m_nStartDelay; }
+    uint32_t GetStartFrame() const { return m_nStartFrame; }
+
 protected:
+    // The start rules that the kinds share: now (the channel's position
+    // plus the start delay plus nOffset), at an absolute frame, or a new
+    // start delay that is also the start frame.
+    void SetStartNow(int32_t nOffset)
+    {
+        m_nStartFrame = GetFramePosition() + static_cast<uint32_t>(m_nStartDelay) + static_cast<uint32_t>(nOffset);
+    }
+    void SetStartAt(uint32_t nFrame) { m_nStartFrame = nFrame; }
+    void SetStartDelay(int32_t nDelay)
+    {
+        m_nStartDelay = nDelay;
+        m_nStartFrame = static_cast<uint32_t>(nDelay);
+    }
     void SetPlayModeValue(int32_t nMode) { m_nPlayMode.store(nMode, std::memory_order_relaxed); }
     int32_t GetPlayModeValue() const { return m_nPlayMode.load(std::memory_order_relaxed); }
 
