@@ -135,9 +135,12 @@ bool CScroll::GetGapRect(const CScrollSource& item, int64_t n, int32_t& x, int32
     // p: the rectangle's start on the motion axis; q on the other axis.
     int64_t p = 0, q = 0;
     switch (m_nDirection) {
-    case 0: p = (n - 2) * m_nSpeed - item.m_nWidth + m_nBandX; q = item.m_nDy + m_nBandY; break;
+    // Moving right or down the trail is the strip just behind the item's
+    // near edge, as it is just behind the far edge moving left or up; a
+    // strip that began a step later would erase the item's first columns.
+    case 0: p = int64_t(item.m_nDx) - s2 + m_nBandX; q = item.m_nDy + m_nBandY; break;
     case 1: p = int64_t(item.m_nDx) + item.m_nW + m_nBandX; q = item.m_nDy + m_nBandY; break;
-    case 2: p = (n - 2) * m_nSpeed - item.m_nHeight + m_nBandY; q = item.m_nDx + m_nBandX; break;
+    case 2: p = int64_t(item.m_nDy) - s2 + m_nBandY; q = item.m_nDx + m_nBandX; break;
     default: p = int64_t(item.m_nDy) + item.m_nH + m_nBandY; q = item.m_nDx + m_nBandX; break;
     }
     const int64_t nBandStart = bHorizontal ? m_nBandX : m_nBandY;

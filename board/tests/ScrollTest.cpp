@@ -167,6 +167,31 @@ TEST(Scroll, TheTrailIsErasedInsideTheBandOnly)
     for (int x : {0, 50, 99, 300, 399}) EXPECT_EQ(At(plane, x, 0), 0xFF0000FFu) << x;
 }
 
+// Moving right or down, the whole item shows and its trail is erased.
+TEST(Scroll, RightwardAndDownwardItemsShowWhole)
+{
+    for (const int32_t nDirection : {0, 2}) {
+        SCOPED_TRACE(nDirection);
+        const bool bDown = nDirection == 2;
+        CKwfbCs plane(bDown ? 4 : 200, bDown ? 200 : 4);
+        CScroll s;
+        ASSERT_TRUE(s.SetUp(nDirection, 4, 1, 0, 0, 0, static_cast<int32_t>(plane.GetWidth()),
+                            static_cast<int32_t>(plane.GetHeight()), nullptr, &plane));
+        auto pItem = Item(bDown ? 4 : 40, bDown ? 40 : 4);
+        s.AddData(pItem.get());
+        for (uint32_t f = 1; f <= 12; ++f) s.Step(f);
+        // b = 11: even lines at step 22 (far edge 84), odd at 23 (88).
+        std::vector<int> inked;
+        // Down the column only the even lines belong to the first field.
+        for (int i = 0; i < 200; i += bDown ? 2 : 1)
+            if (At(plane, bDown ? 0 : i, bDown ? i : 0) != 0) inked.push_back(i);
+        ASSERT_FALSE(inked.empty());
+        EXPECT_EQ(inked.front(), 44);
+        EXPECT_EQ(inked.back(), bDown ? 82 : 83);
+        EXPECT_EQ(inked.size(), bDown ? 20u : 40u);
+    }
+}
+
 class ScrollOnAChannel : public CSessionTest {};
 
 // Which lines each field writes: mode 0 even lines at step 2b and odd at
