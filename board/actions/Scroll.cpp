@@ -127,7 +127,7 @@ bool CScroll::PlaceSource(CScrollSource& item, int64_t n) const
     return bAddEnable;
 }
 
-bool CScroll::GetGapRect(const CScrollSource& item, int64_t n, int32_t& x, int32_t& y, int32_t& w, int32_t& h) const
+bool CScroll::GetGapRect(const CScrollSource& item, int32_t& x, int32_t& y, int32_t& w, int32_t& h) const
 {
     if (!m_pStrip) return false;
     const int64_t s2 = int64_t(m_nSpeed) * 2;
@@ -185,7 +185,7 @@ bool CScroll::DrawItem(CScrollSource& item, int64_t n, int32_t nSelector)
     FieldCopy(pTarget, item.m_pImage, item.m_nSx + item.m_nCurSx, item.m_nSy + item.m_nCurSy, item.m_nW, item.m_nH,
               m_nBandX + item.m_nDx, m_nBandY + item.m_nDy, nSelector);
     int32_t gx = 0, gy = 0, gw = 0, gh = 0;
-    if (GetGapRect(item, n, gx, gy, gw, gh)) FieldCopy(pTarget, m_pStrip.get(), 0, 0, gw, gh, gx, gy, nSelector);
+    if (GetGapRect(item, gx, gy, gw, gh)) FieldCopy(pTarget, m_pStrip.get(), 0, 0, gw, gh, gx, gy, nSelector);
     return bAddEnable;
 }
 

@@ -96,9 +96,10 @@ public:
     // the placement reports that more items can be queued).
     void ComputeTrack(CScrollSource& item) const;
     bool PlaceSource(CScrollSource& item, int64_t n) const;
-    // The strip rectangle that erases the trail at step count n, in target
-    // coordinates and inside the band; false when there is none.
-    bool GetGapRect(const CScrollSource& item, int64_t n, int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
+    // The strip rectangle that erases the trail behind the item as its last
+    // placement left it, in target coordinates and inside the band; false
+    // when there is none.
+    bool GetGapRect(const CScrollSource& item, int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
 
     int32_t GetDirection() const { return m_nDirection; }
     int32_t GetSpeed() const { return m_nSpeed; }

@@ -232,7 +232,9 @@ TEST_F(ActionControl, SetScrollAndActionPlaneChecks)
         const bool bValid = nPlane >= 0 && nPlane <= 3;
         EXPECT_EQ(board.SetActionPlane(0, nPlane), bValid) << nPlane;
         EXPECT_EQ(Text(board.GetLastErrorText()), bValid ? "" : "Plane No. Error") << nPlane;
-        if (bValid) EXPECT_EQ(Actions().GetActionPlane(), nPlane);
+        if (bValid) {
+            EXPECT_EQ(Actions().GetActionPlane(), nPlane);
+        }
     }
     EXPECT_EQ(board.GetActionCount(0), 2);
     EXPECT_FALSE(board.SetActionPlane(2, 0));

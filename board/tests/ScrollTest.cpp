@@ -371,7 +371,9 @@ TEST(Scroll, EventsPerItem)
         nStarts += Signalled(s->GetStartDispEvent());
         nEnds += Signalled(s->GetEndDispEvent());
         if (Signalled(s->GetAddEnableEvent())) adds.push_back(f);
-        if (f == 14) EXPECT_EQ(nStarts, 2);
+        if (f == 14) {
+            EXPECT_EQ(nStarts, 2);
+        }
     }
     EXPECT_EQ(nStarts, 2);
     EXPECT_EQ(nEnds, 2);
