@@ -227,7 +227,7 @@ bool CScroll::Step(uint32_t nFrame)
             b = f - int64_t(m_nStartFrame);
         } else {
             const CScrollSource& prev = *m_items[i - 1];
-            if (m_nScrollMode == 1) b = f - prev.m_nLead - prev.m_nStart - int64_t(item.m_nInterval);
+            if (GetScrollMode() == 1) b = f - prev.m_nLead - prev.m_nStart - int64_t(item.m_nInterval);
             else b = prev.m_nState.load() == 2 ? 0 : -1;
         }
         if (b < 0) {
@@ -274,7 +274,7 @@ int32_t CScroll::AddData(CKWFrameBuffer* pImage)
     auto pItem = std::make_unique<CScrollSource>();
     pItem->m_nWidth = static_cast<int32_t>(pImage->GetWidth());
     pItem->m_nHeight = static_cast<int32_t>(pImage->GetHeight());
-    if (m_nScrollMode == 1) {
+    if (GetScrollMode() == 1) {
         pItem->m_pImage = pImage;
     } else {
         auto* pCopy = new CKWFrameBuffer(pItem->m_nWidth, pItem->m_nHeight, 1);
@@ -286,7 +286,7 @@ int32_t CScroll::AddData(CKWFrameBuffer* pImage)
         pItem->m_pImage = pCopy;
         pItem->m_bOwnImage = true;
     }
-    pItem->m_nInterval = m_nDispInterval;
+    pItem->m_nInterval = GetDispInterval();
     ComputeTrack(*pItem);
     m_nTotalFrames += pItem->m_nFrames;
     const int32_t nIndex = static_cast<int32_t>(m_items.size());
@@ -357,14 +357,14 @@ bool CScroll::GetScrollInfo(int32_t* pnFirst, int32_t* pnLast)
 bool CScroll::SetScrollMode(int32_t nMode)
 {
     if (GetPlayModeValue() == 1) return false;
-    m_nScrollMode = nMode == 1 ? 1 : 0;
+    m_nScrollMode.store(nMode == 1 ? 1 : 0, std::memory_order_relaxed);
     return true;
 }
 
 bool CScroll::SetDispInterval(uint32_t nInterval)
 {
     if (GetPlayModeValue() == 1) return false;
-    m_nDispInterval = nInterval;
+    m_nDispInterval.store(nInterval, std::memory_order_relaxed);
     return true;
 }
 

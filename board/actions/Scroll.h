@@ -83,9 +83,9 @@ public:
     bool Stop();
     bool GetScrollInfo(int32_t* pnFirst, int32_t* pnLast);
     bool SetScrollMode(int32_t nMode);
-    int32_t GetScrollMode() const { return m_nScrollMode; }
+    int32_t GetScrollMode() const { return m_nScrollMode.load(std::memory_order_relaxed); }
     bool SetDispInterval(uint32_t nInterval);
-    uint32_t GetDispInterval() const { return m_nDispInterval; }
+    uint32_t GetDispInterval() const { return m_nDispInterval.load(std::memory_order_relaxed); }
     CKwEvent* GetStartDispEvent() { return &m_hStartDisp; }
     CKwEvent* GetEndDispEvent() { return &m_hEndDisp; }
     CKwEvent* GetAddEnableEvent() { return &m_hAddEnable; }
@@ -118,12 +118,13 @@ private:
     void SetWaitingFrom(size_t nFirst);
     bool IsHorizontal() const { return m_nDirection == 0 || m_nDirection == 1; }
 
+    // Set from the callers' threads while the step may read them.
     std::atomic<bool> m_bRestart {true};
-    uint32_t m_nDispInterval = 30;
+    std::atomic<uint32_t> m_nDispInterval {30};
     CKwEvent m_hStartDisp {FALSE, FALSE};
     CKwEvent m_hEndDisp {FALSE, FALSE};
     CKwEvent m_hAddEnable {FALSE, FALSE};
-    int32_t m_nScrollMode = 0;
+    std::atomic<int32_t> m_nScrollMode {0};
     int32_t m_nBandX = 0, m_nBandY = 0, m_nBandWidth = 0, m_nBandHeight = 0;
     int32_t m_nDirection = 1;
     int32_t m_nSpeed = 3;
