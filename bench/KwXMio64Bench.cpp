@@ -12,6 +12,7 @@
 // of one frame (which the reference's repeats serve partly from the cache;
 // memcpy4_ms copies four frames between distinct buffers), rows the rows
 // uploaded per frame.
+// BM_ScrollStep is one frame of a crawl with three items in its band.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "board/actions/Scroll.h"
 #include "board/core/EngineManager.h"
 #include "board/core/PixelRoutines.h"
 #include "board/core/FrameTiming.h"
@@ -374,5 +376,51 @@ void BM_CopyThreadLateness(benchmark::State& state)
 BENCHMARK(BM_CopyThreadLateness)->Arg(1)->Arg(0)->ArgName("priority")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
+
+// BM_ScrollStep: one frame of a crawl (argument 0: a 1920 x 120 band at
+// 1080i, two fields a frame; 1: a 3840 x 200 band at 2160p), reference-mode
+// items spaced so that three are in the band, visible the items drawn.
+void BM_ScrollStep(benchmark::State& state)
+{
+    const bool bUhd = state.range(0) == 1;
+    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
+    VbLoadMachine("");
+    VbMachine().Clock(0)->SetTime(0);
+    CSessionRig rig;
+    rig.Board(r).m_b4K = bUhd;
+    CMioSession* pSession = rig.Session(0, r);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    const int32_t nBandWidth = bUhd ? 3840 : 1920, nBandHeight = bUhd ? 200 : 120;
+    const int32_t nItemWidth = nBandWidth / 3;
+    CKWFrameBuffer item(nItemWidth, nBandHeight, 1);
+    item.ClearCol(0xFF3070B0u);
+    CScroll scroll;
+    scroll.SetThread(pSession->GetMioThread());
+    scroll.SetUp(1, 4, 1, 1, 0, 400, nBandWidth, nBandHeight, nullptr, pSession->m_pPlanes[0]);
+    scroll.SetScrollMode(1);
+    // Back to back: one item's length of motion between starts.
+    const uint32_t nLead = static_cast<uint32_t>(nItemWidth / 8);
+    scroll.SetDispInterval(bUhd ? nLead : 0);
+    for (int n = 0; n < 24; ++n) scroll.AddData(&item);
+    uint32_t nFrame = 1;
+    const uint32_t nWarm = static_cast<uint32_t>(bUhd ? 3 * nItemWidth / 4 : 3 * nItemWidth / 8) + 10;
+    while (nFrame < nWarm) scroll.Step(nFrame++);
+    int64_t nVisible = 0;
+    for (auto _ : state) {
+        scroll.Step(nFrame++);
+        state.PauseTiming();
+        for (int32_t n = 0; n < scroll.GetItemCount(); ++n)
+            if (scroll.GetItem(n)->m_nState.load() == 1 && scroll.GetItem(n)->m_nW > 0) ++nVisible;
+        state.ResumeTiming();
+    }
+    state.counters["visible"] = static_cast<double>(nVisible) / static_cast<double>(state.iterations());
+    scroll.ClearData();
+    VbMachine().Clock(0)->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -209,6 +209,35 @@ public:
     int32_t Dvi_DecRenderCount(int32_t nChannel);
     int32_t Dvi_GetRenderCount(int32_t nChannel);
 
+    // Actions and scrolls (MioBaseActions.cpp): the channel and its
+    // session are checked as above; a scroll is addressed by its position
+    // in the channel's action list, and an invalid position gives the
+    // operation's own invalid result.
+    int32_t GetActionCount(int32_t nChannel);
+    bool ActionClearAll(int32_t nChannel);
+    bool SetActionPlane(int32_t nChannel, int32_t nPlane);
+    int32_t SetScroll(int32_t nChannel, int32_t nDirection, int32_t nSpeed, int32_t nSpeedInPixels,
+                      int32_t nStartFrame, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
+                      int32_t nTargetPlane);
+    int32_t AddScrollData(int32_t nChannel, int32_t nPosition, void* pImage);
+    bool DelScrollData(int32_t nChannel, int32_t nPosition, int32_t nIndex);
+    bool ClearScrollData(int32_t nChannel, int32_t nPosition);
+    bool StartScroll(int32_t nChannel, int32_t nPosition);
+    bool StopScroll(int32_t nChannel, int32_t nPosition);
+    int32_t ScrollStartAll(int32_t nChannel);
+    int32_t ScrollStopAll(int32_t nChannel);
+    int32_t ScrollGetPlayMode(int32_t nChannel, int32_t nPosition);
+    uint32_t ScrollGetFrameCount(int32_t nChannel, int32_t nPosition);
+    uint32_t ScrollGetStartFrameTime(int32_t nChannel, int32_t nPosition);
+    bool ScrollGetScrollInfo(int32_t nChannel, int32_t nPosition, int32_t* pnFirst, int32_t* pnLast);
+    int32_t ScrollGetScrollMode(int32_t nChannel, int32_t nPosition);
+    bool ScrollSetScrollMode(int32_t nChannel, int32_t nPosition, int32_t nMode);
+    bool ScrollSetDispInterval(int32_t nChannel, int32_t nPosition, uint32_t nInterval);
+    CKwEvent* ScrollGetStartDispEvent(int32_t nChannel, int32_t nPosition);
+    CKwEvent* ScrollGetEndDispEvent(int32_t nChannel, int32_t nPosition);
+    CKwEvent* ScrollGetAddEnableEvent(int32_t nChannel, int32_t nPosition);
+    void* ScrollGetDebugPtr(int32_t nChannel, int32_t nPosition);
+
     int32_t m_nBoardIndex = 0;
     int32_t m_nInitMode = 0;
     int32_t m_b4K = 0;

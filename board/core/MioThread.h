@@ -154,6 +154,7 @@ public:
     CKw3DPBuf* Get3DPBuf() const { return m_p3DPBuf.get(); }
     CKw3DPBuf2* Get3DPBuf2() const { return m_p3DPBuf2.get(); }
     int64_t GetCaptureClockOffset() const { return m_nCaptureClockOffset; }
+    const SMvResolutionInfo& GetResolution() const { return m_resolution; }
     uint8_t GetCardKind() const { return m_bCardKind; }
 
     // The locks, for the players that share them.

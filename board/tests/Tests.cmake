@@ -28,3 +28,8 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MioCopyThreadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwMioTest.cpp
 )
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ActionControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FieldCopyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrollTest.cpp
+)
