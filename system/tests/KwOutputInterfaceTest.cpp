@@ -327,6 +327,14 @@ TEST(KwVideoLayer, PrepareClearAndPlay)
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"GetStoredScene(21)", "SwapCurrentScene(21)", "Remove3DScene()",
                                                      "SwapCurrentScene(21)", "GetStoredScene(22)"}));
 
+    CLogLines lines;
+    l.nFlush = 1;
+    pLayer->AddLogNumber(0, u"Layer(", 4, u") Hidden");
+    l.nLevel = 3;
+    pLayer->AddLogNumber(0, u"Layer(", 4, u") Start");
+    ASSERT_EQ(lines.Of("CKwVideo"), std::vector<std::string>{"0|Layer(4) Start"});
+    EXPECT_EQ(lines.Lines()[0].flush, 1);
+
     int nStatus = 0, nTake = 0;
     EXPECT_EQ(pLayer->PlayLayers(nStatus, nTake, 1, 0, 0), 1);
     EXPECT_EQ(pLayer->GetPlayError(), ERROR_KWVIDEO_NO_SUPPORT);
