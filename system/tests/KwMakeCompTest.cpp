@@ -185,6 +185,16 @@ TEST_F(CKwMakeCompTest, InfoFileOf47BytesIsNotRead)
     }
 }
 
+TEST_F(CKwMakeCompTest, OutputWithoutSceneObjectBuildsNothing)
+{
+    WritePart(kFront + u".DAT", PartSpec{});
+    WriteComp(kComp, 1, 3, 5, 3, 6, 48);
+    CRecordingOutput out;
+    out.UseScene(nullptr);
+    EXPECT_EQ(Maker().MakeComp3DScene(kComp.c_str(), &out), 0);
+    EXPECT_TRUE(out.m_calls.empty());
+}
+
 TEST_F(CKwMakeCompTest, PartLoadedFirstDecides)
 {
     CKwMakeComp& maker = Maker();
