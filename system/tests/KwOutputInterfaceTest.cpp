@@ -210,9 +210,17 @@ TEST(KwOutputInterface, CloseReleasesWhatTheOpenTook)
     render.scenes[0].calls.clear();
     int nDeleted = 0;
     const uint32_t nUses = GetMovieHostUseCount();
+    // The scene object keeps an error list of its own.
+    class CSceneWithErrors : public CLumora3DRecorder {
+    public:
+        outputtest::CTestRecorder errors;
+        CErrorMessenger* GetErrorRecorder() override { return &errors; }
+    } scene;
+    scene.errors.entries = {{3, 4, u"Attach", u"", u"no layer"}, {5, 6, u"Load", u"b", u"old"}};
     CTestOutput out(l.nLevel, l.nFlush);
     auto* pLayer = new CCountedLayer(nDeleted);
     out.OpenWith(0x03, 0, &render, pLayer, true);
+    out.UseScene(&scene);
     EXPECT_EQ(pLayer->Output(), &out);
     EXPECT_EQ(GetMovieHostUseCount(), nUses + 1);
     lines.Clear();
@@ -220,9 +228,12 @@ TEST(KwOutputInterface, CloseReleasesWhatTheOpenTook)
     out.Close();
     EXPECT_EQ(lines.Of("CKwOIf"), (std::vector<std::string>{
                                        "1|RenderError type=1 no=2 func=Load path=C:\\a.lm3d msg=broken)",
+                                       "1|CommonError type=3 no=4 func=Attach path= msg=no layer)",
+                                       "1|CommonError type=5 no=6 func=Load path=b msg=old)",
                                        "0|  ReleaseLumora3DRender(m_p3DRender)",
                                    }));
     EXPECT_TRUE(render.recorder.entries.empty());
+    EXPECT_TRUE(scene.errors.entries.empty());
     EXPECT_EQ(render.recorder.nLocks, 1);
     EXPECT_EQ(render.recorder.nUnlocks, 1);
     EXPECT_EQ(CReleaseCount::released, (std::vector<CLumora3DRender*>{&render}));
