@@ -200,7 +200,10 @@ void CKwOutputInterface::Lock3DRender()
 
 void CKwOutputInterface::Unlock3DRender()
 {
-    if (m_nLockCount > 0) --m_nLockCount;
+    // An unlock without its lock leaves alone a lock this thread may not
+    // hold.
+    if (m_nLockCount <= 0) return;
+    --m_nLockCount;
     RenderLock().unlock();
 }
 
