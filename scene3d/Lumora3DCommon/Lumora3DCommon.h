@@ -13,6 +13,9 @@ struct HWND__;
 using HWND = HWND__*;
 class CLumora3DMotionPack;
 class CErrorMessenger;
+class CMemFile;
+// A scene root of the scene graph; callers only test and pass it on.
+class CVyr3DScene;
 
 class CLumora3DCommon {
 public:
@@ -159,6 +162,35 @@ public:
     virtual int SearchUseFilePath() { return 0; }
     virtual int GetUseFilePathNum() { return 0; }
     virtual int GetUseFilePath(char16_t (*)[260]) { return 0; }
+
+    // ---- What the output interfaces add: scene handles, layer groups,
+    // loading from memory, the channel's audio. Defaults as above ----
+    // The current scene's root; null without a scene.
+    virtual CVyr3DScene* GetRoot() { return nullptr; }
+    // The root of stored scene n (0..127); null when empty or out of range.
+    virtual CVyr3DScene* GetStoredScene(int /*nIndex*/) { return nullptr; }
+    // Replaces the current scene by the scene file image in pFile.
+    virtual int Load3DSceneFromMemFile(CMemFile* /*pFile*/) { return 0; }
+    // Hands the audio control (a CVyrAudioCtrl) to the scene.
+    virtual int SetAudioCtrl(void* /*pAudio*/) { return 0; }
+    // Moves layer nFrom to the insert position nTo.
+    virtual int ChangeLayerInsert(int /*nTo*/, int /*nFrom*/) { return 0; }
+    virtual int SetLayerGroupNo(int /*nLayer*/, int /*nGroup*/) { return 0; }
+    // -1 when the layer is absent.
+    virtual int GetLayerGroupNo(int /*nLayer*/) { return -1; }
+    virtual int DeleteLayersInGroup(int /*nGroup*/) { return 0; }
+    // Joins the layers of stored scene nScene (group nGroup, -1 all) into
+    // the current scene; -1 on failure.
+    virtual int AttachScene_CurrentFromTemp(int /*nScene*/, int /*nGroup*/, int /*bFlag1*/, int /*bFlag2*/)
+    {
+        return -1;
+    }
+    // nCount 4 x 4 float matrices, one per step.
+    virtual int Set2DEffect_3DDVEMatriArray(int /*nId*/, float* /*pMatrices*/, int /*nCount*/,
+                                            VYR3D_2DEffect_Take /*nTake*/)
+    {
+        return 0;
+    }
 };
 
 extern "C" {
@@ -167,4 +199,7 @@ CLumora3DCommon* CreateLumora3DCommon(unsigned int nSceneVersion);
 // Deletes a scene object made by CreateLumora3DCommon; null is accepted.
 // Always 1.
 int ReleaseLumora3DCommon(CLumora3DCommon* pCommon);
+// The board outputs' hooks into the library; both do nothing and answer 1.
+int Matrox_Initialize();
+int Matrox_Terminate();
 }
