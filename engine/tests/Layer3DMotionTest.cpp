@@ -21,7 +21,7 @@
 #include "system/output/PlumoTimerCtrl.h"
 #include "engine/tests/LogLines.h"
 #include "engine/tests/MediaTestFiles.h"
-#include "engine/tests/Lumora3DRecorder.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
 

@@ -13,12 +13,15 @@ struct HWND__;
 using HWND = HWND__*;
 class CLumora3DMotionPack;
 class CErrorMessenger;
+class CMemFile;
 
 class CLumora3DCommon {
 public:
     virtual ~CLumora3DCommon() = default;
 
-    // ---- in the interface's slot order ----
+    // ---- in the interface's slot order. The operations with a body came
+    // later than the first fakes; they answer as a scene object without a
+    // scene ----
     // Size reduction of the monitor picture: 0 full, 1 half, 2 quarter.
     // Later pixel values are scaled inside the library.
     virtual void SetMoniterMode(MoniterMode nMode) = 0;
@@ -45,15 +48,22 @@ public:
     // Adds an object of the type ("Object_Plain_2DEffect", ...) as the last
     // child of the parent; its id, 0 on failure.
     virtual int AddObject(int nParent, const char16_t* pszType, const char16_t* pszName) = 0;
+    virtual int GetChildrenNum(int /*nParent*/) { return 0; }
     virtual int GetChild(int nParent, int nIndex) = 0;
     // Id of the n-th object (0-based) of that name, 0 when there is none.
     virtual int GetObjectByName(const char16_t* pszName, int n) = 0;
+    // Copies the object's type name into 64 code units; 1 when the object
+    // exists, 0 otherwise.
+    virtual int GetObjectType(int /*nId*/, char16_t* /*pszType*/) { return 0; }
     virtual int SetObjectRotate(int nId, float x, float y, float z) = 0;
     virtual int SetObjectPosZ(int nId, float z) = 0;
     // The record and its parameter block (record's nDataSize bytes) are copied.
     virtual int SetBuild3DInfo(int nId, VYR3D_OBJECT_BUILDINFO* pInfo, void* pData) = 0;
     virtual int Load3DScene(const char16_t* pszPath) = 0;
     virtual int Save3DScene(const char16_t* pszPath) = 0;
+    // Replaces the current scene by the scene file image the memory file
+    // holds; the file's buffer stays the caller's.
+    virtual int Load3DSceneFromMemFile(CMemFile* /*pFile*/) { return 0; }
     virtual int AttachMotion(int nId, CLumora3DMotionPack* pPack, int nAll) = 0;
     virtual int PutMotionText(int nId, int nAll, int nKind, const char16_t* pszFile) = 0;
     virtual int SetExtendTime(int nId, float fExtend) = 0;
@@ -84,6 +94,8 @@ public:
     virtual int SetBaseLight(VYR3D_LIGHT_INFO* pLight) = 0;
     // Exchanges the current scene root with stored scene n (0..127).
     virtual int SwapCurrentScene(int nIndex) = 0;
+    // Deletes the current root and takes the given one.
+    virtual int AttachCurrentScene(void* /*pRoot*/) { return 0; }
     virtual int Set2DEffectInfo(int nId, VYR3D_2DEffect_Type nType, VYR3D_2DEffect_Direction nDir,
                                 VYR3D_2DEffect_Take nTake) = 0;
     virtual int Get2DEffect_Type(int nId, VYR3D_2DEffect_Take nTake) = 0;
@@ -94,9 +106,20 @@ public:
     virtual int Get2DEffectFirstDelay(int nId, VYR3D_2DEffect_Take nTake) = 0;
     // Placement of a 2D-effect plane (scaled by the reduction mode).
     virtual int Set2DEffectBoundingBox(int nId, float fLeft, float fBottom, float fRight, float fTop) = 0;
+    // Writes nothing and answers 0.
+    virtual int Get2DEffectBoundingBox(int /*nId*/, float* /*pLeft*/, float* /*pBottom*/, float* /*pRight*/,
+                                       float* /*pTop*/)
+    {
+        return 0;
+    }
     // Corner points 1, 2, 4, 3 as x, y.
     virtual int Set2DEffect_TexCood(int nId, float x1, float y1, float x2, float y2, float x4, float y4, float x3,
                                     float y3) = 0;
+    virtual int Set2DEffect_3DDVEMatriArray(int /*nId*/, float* /*pMatrices*/, int /*nCount*/,
+                                            VYR3D_2DEffect_Take /*nTake*/)
+    {
+        return 0;
+    }
     virtual int Set2DEffect_SoftWipeWidth(int nId, float fWidth, VYR3D_2DEffect_Take nTake) = 0;
     virtual float Get2DEffect_SoftWipeWidth(int nId, VYR3D_2DEffect_Take nTake) = 0;
     virtual int Set2DEffect_Plugin(int nId, const char16_t* pszPlugin, const char16_t* pszEffect,
@@ -115,10 +138,20 @@ public:
                                             float f5) = 0;
     virtual int GetFilter_LightingParameter(int nId, float* p1, float* p2, VYR3D_COLOR4F* pColor, float* p3,
                                             float* p4, float* p5) = 0;
+    // Layer groups: -1 counts all layers; ids 0 when absent.
+    virtual int GetLayerGroupLength(int /*nGroup*/) { return 0; }
+    virtual int GetLayerIDInGroup(int /*nGroup*/, int /*n*/) { return 0; }
     virtual int SetLayerGroupParallelProjection(int nGroup, int nOn) = 0;
+    // Joins a group of stored scene n to the current scene under a new
+    // group number, which it answers; -1 on failure.
+    virtual int AttachScene_CurrentFromTemp(int /*nIndex*/, int /*nGroup*/, int /*n1*/, int /*n2*/, int /*nFlags*/)
+    {
+        return -1;
+    }
     virtual int AttachMotion_MLine(int nId, CLumora3DMotionPack* pPack, int nAll, int nDelay, int nReserved) = 0;
     virtual int SetRandomMotion_MLine(int nId, int nRandom) = 0;
     virtual int GetRandomMotion_MLine(int nId, int* pRandom) = 0;
+    virtual int SetMorionDelay_MLine(int /*nId*/, int /*nDelay1*/, int /*nDelay2*/) { return 0; }
     virtual int GetMorionDelay_MLine(int nId, int* pDelay1, int* pDelay2) = 0;
     virtual int SetDrawLayerMaskFlag(int nLayerId, int nFlag) = 0;
     virtual int SetRenderingLayerMode(int nLayerId, VYR3D_RENDERING_LAYER_MODE nMode) = 0;
@@ -133,6 +166,9 @@ public:
                                         MemReleaseMode nMode) = 0;
     // The picture shown where an input picture is missing (copied).
     virtual int SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight) = 0;
+    // Movie-player ids over the whole object tree.
+    virtual int ReassignID_MoviePlayer(int /*nValue*/) { return 0; }
+    virtual int GetMaxID_MoviePlayer() { return 0; }
     virtual int SetStencil(int nId, int nStencil) = 0;
     // The errors this object recorded; null when it keeps none.
     virtual CErrorMessenger* GetErrorRecorder() { return nullptr; }
