@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -55,11 +57,13 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> received;
     std::map<std::string, double> answers;
-    // What the read-back operations write into the caller's memory.
-    int aFilterParam[4] = {0, 0, 0, 0};
-    float aLighting[5] = {0, 0, 0, 0, 0};
-    VYR3D_COLOR4F lightingColor = {0, 0, 0, 0};
-    int nRandom = 0, aMotionDelay[2] = {0, 0};
+    // What the read-back operations write into the caller's memory; unset,
+    // they write nothing.
+    std::optional<std::array<int, 4>> filterParam;
+    std::optional<std::array<float, 5>> lighting;
+    std::optional<VYR3D_COLOR4F> lightingColor;
+    std::optional<int> random;
+    std::optional<std::array<int, 2>> motionDelay;
     std::u16string strImportTexture;
     // The scene file images Load3DSceneFromMemFile was handed.
     std::vector<std::vector<uint8_t>> loadedImages;
@@ -389,7 +393,7 @@ public:
         Got("GetFilter_Parameter", nId, p1, p2, p3, p4);
         int* const out[4] = {p1, p2, p3, p4};
         for (int i = 0; i < 4; ++i)
-            if (out[i]) *out[i] = aFilterParam[i];
+            if (out[i] && filterParam) *out[i] = (*filterParam)[i];
         return Ans("GetFilter_Parameter", 1);
     }
     int SetFilter_LightingParameter(int nId, float f1, float f2, VYR3D_COLOR4F c, float f3, float f4, float f5) override
@@ -404,8 +408,8 @@ public:
         Got("GetFilter_LightingParameter", nId, p1, p2, pc, p3, p4, p5);
         float* const out[5] = {p1, p2, p3, p4, p5};
         for (int i = 0; i < 5; ++i)
-            if (out[i]) *out[i] = aLighting[i];
-        if (pc) *pc = lightingColor;
+            if (out[i] && lighting) *out[i] = (*lighting)[i];
+        if (pc && lightingColor) *pc = *lightingColor;
         return Ans("GetFilter_LightingParameter", 1);
     }
     int GetLayerGroupLength(int nGroup) override { return Got("GetLayerGroupLength", nGroup), Ans("GetLayerGroupLength", 0); }
@@ -434,7 +438,7 @@ public:
     int GetRandomMotion_MLine(int nId, int* p) override
     {
         Got("GetRandomMotion_MLine", nId, p);
-        if (p) *p = nRandom;
+        if (p && random) *p = *random;
         return Ans("GetRandomMotion_MLine", 0);
     }
     int SetMorionDelay_MLine(int nId, int n1, int n2) override
@@ -444,8 +448,8 @@ public:
     int GetMorionDelay_MLine(int nId, int* p1, int* p2) override
     {
         Got("GetMorionDelay_MLine", nId, p1, p2);
-        if (p1) *p1 = aMotionDelay[0];
-        if (p2) *p2 = aMotionDelay[1];
+        if (p1 && motionDelay) *p1 = (*motionDelay)[0];
+        if (p2 && motionDelay) *p2 = (*motionDelay)[1];
         return Ans("GetMorionDelay_MLine", 0);
     }
     int SetDrawLayerMaskFlag(int nId, int n) override

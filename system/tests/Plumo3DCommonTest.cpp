@@ -244,8 +244,7 @@ TEST(Plumo3DCommon, EveryLoggedOperationWritesItsTextsAndForwardsItsArguments)
         {[](auto& w, auto&) { w.SetFilter_Parameter(7, 1, 2, 3, 4); }, "SetFilter_Parameter(7, 1, 2, 3, 4)",
          "SetFilter_Parameter(7, 1, 2, 3, 4) = TRUE", Got("SetFilter_Parameter", 7, 1, 2, 3, 4)},
         {[&](auto& w, auto& r) {
-             const int a[4] = {5, 6, 7, -8};
-             std::memcpy(r.aFilterParam, a, sizeof a);
+             r.filterParam = {5, 6, 7, -8};
              w.GetFilter_Parameter(7, &filter[0], &filter[1], &filter[2], &filter[3]);
          },
          "GetFilter_Parameter(7, " + Hex(&filter[0]) + ", " + Hex(&filter[1]) + ", " + Hex(&filter[2]) + ", " +
@@ -258,8 +257,7 @@ TEST(Plumo3DCommon, EveryLoggedOperationWritesItsTextsAndForwardsItsArguments)
              ", 3.000000, 4.000000, 5.000000) = TRUE",
          Got("SetFilter_LightingParameter", 7, 1.f, 2.f, color, 3.f, 4.f, 5.f)},
         {[&](auto& w, auto& r) {
-             const float a[5] = {1, 2, 3, 4, 5};
-             std::memcpy(r.aLighting, a, sizeof a);
+             r.lighting = {1, 2, 3, 4, 5};
              r.lightingColor = color;
              w.GetFilter_LightingParameter(7, &lighting[0], &lighting[1], &colorOut, &lighting[2], &lighting[3], &lighting[4]);
          },
@@ -285,12 +283,12 @@ TEST(Plumo3DCommon, EveryLoggedOperationWritesItsTextsAndForwardsItsArguments)
          Got("SetExtendTime", 7, 1.5f)},
         {[](auto& w, auto&) { w.SetRandomMotion_MLine(7, 1); }, "SetRandomMotion_MLine(7, TRUE)",
          "SetRandomMotion_MLine(7, TRUE) = FALSE", Got("SetRandomMotion_MLine", 7, 1)},
-        {[&](auto& w, auto& r) { r.nRandom = 1, w.GetRandomMotion_MLine(7, &nRandom); },
+        {[&](auto& w, auto& r) { r.random = 1, w.GetRandomMotion_MLine(7, &nRandom); },
          "GetRandomMotion_MLine(7, " + Hex(&nRandom) + ")", "GetRandomMotion_MLine(7, TRUE) = FALSE",
          Got("GetRandomMotion_MLine", 7, &nRandom)},
         {[](auto& w, auto&) { w.SetMorionDelay_MLine(7, 3, 4); }, "SetMorionDelay_MLine(7, 3, 4)",
          "SetMorionDelay_MLine(7, 3, 4) = TRUE", Got("SetMorionDelay_MLine", 7, 3, 4)},
-        {[&](auto& w, auto& r) { r.aMotionDelay[0] = 5, r.aMotionDelay[1] = 6, w.GetMorionDelay_MLine(7, &delay[0], &delay[1]); },
+        {[&](auto& w, auto& r) { r.motionDelay = {5, 6}, w.GetMorionDelay_MLine(7, &delay[0], &delay[1]); },
          "GetMorionDelay_MLine(7, " + Hex(&delay[0]) + ", " + Hex(&delay[1]) + ")", "GetMorionDelay_MLine(7, 5, 6) = FALSE",
          Got("GetMorionDelay_MLine", 7, &delay[0], &delay[1])},
         // sound and capture
