@@ -67,8 +67,6 @@ int SizeArg(uint64_t nSize)
     return static_cast<int>(std::min<uint64_t>(nSize, std::numeric_limits<int>::max()));
 }
 
-const char16_t* Flag(int n) { return n == 1 ? u"TRUE" : u"FALSE"; }
-
 template <class R>
 bool Failed(int nRule, const R& r)
 {
@@ -106,7 +104,7 @@ R CPlumo3D_Common::Forward(EFail nFail, Entry entry, Call call, Exit exit) const
 
 #define P3D_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
 #define P3D_END entry() + u" = END"
-#define P3D_BOOL entry() + Fmt(u" = %s", Flag(static_cast<int>(r)))
+#define P3D_BOOL entry() + Fmt(u" = %s", GetBooleanText(static_cast<int>(r)))
 #define P3D_UINT entry() + Fmt(u" = %u", r)
 #define P3D_INT entry() + Fmt(u" = %d", r)
 #define P3D_FLOAT entry() + Fmt(u" = %f", r)

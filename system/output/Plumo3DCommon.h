@@ -3,10 +3,11 @@
 // Every operation writes its call to the log, hands its arguments unchanged
 // to one scene-object operation, writes the result, and returns that result
 // unchanged; the operations are listed, with their log texts, in
-// Plumo3DCommonOps.inc. Beyond the log the wrapper adds nothing but its way
-// of loading a scene file (Load3DScene reads the file itself and hands the
-// scene object a memory image) and two reads it keeps inside memory the
-// caller gave it.
+// Plumo3DCommonOps.inc. Beyond the log the wrapper adds only its way of
+// loading a scene file (Load3DScene reads the file itself and hands the
+// scene object a memory image), and its lines never read caller memory
+// that nobody wrote: the bounding box the scene object leaves alone is set
+// to 0 first, and caller buffers are read no further than their size.
 //
 // Lines: entries at log level 3, successful exits at 4, failed exits as
 // error lines from level 3. A new wrapper is at level 0 and writes nothing
