@@ -553,6 +553,9 @@ private:
     }
     int NewId() { return nNextId++; }
     static std::string U8(const char16_t* psz) { return psz ? kw::Utf16ToUtf8(psz) : std::string("null"); }
+
+protected:
+    // Adds a line to calls; always 1.
     int Log(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
     {
         char sz[1024];
@@ -563,6 +566,8 @@ private:
         calls.emplace_back(sz);
         return 1;
     }
+
+private:
     int Mat(int nId, int nPart, VYR3D_MATERIAL_INFO* p)
     {
         Log("SetMaterialInfo(%d,%d)", nId, nPart);
