@@ -19,9 +19,9 @@ class CLumora3DCommon {
 public:
     virtual ~CLumora3DCommon() = default;
 
-    // ---- in the interface's slot order. The operations with a body came
-    // later than the first fakes; they answer as a scene object without a
-    // scene ----
+    // ---- in the interface's slot order. Those with a body answer as a
+    // scene object without a scene, so a fake overrides only what its test
+    // drives ----
     // Size reduction of the monitor picture: 0 full, 1 half, 2 quarter.
     // Later pixel values are scaled inside the library.
     virtual void SetMoniterMode(MoniterMode nMode) = 0;
