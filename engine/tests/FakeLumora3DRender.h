@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/tests/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "system/base/Render3DService.h"
 
 // The recording scene object with the root's timing, its take list, the

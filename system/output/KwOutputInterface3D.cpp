@@ -300,7 +300,7 @@ int CKwOutputInterface::Remove3DSceneCommon()
 int CKwOutputInterface::AttachScene_CurrentFromTemp(int nScene, int nLayer, int bFlag1, int bFlag2)
 {
     KW_LOGGED(FailsOnMinusOne, kCommon, u"AttachScene_CurrentFromTemp", "(%d,%d,%s,%s)",
-              m_p3DCommon->AttachScene_CurrentFromTemp(nScene, nLayer, bFlag1, bFlag2), nScene, nLayer,
+              m_p3DCommon->AttachScene_CurrentFromTemp(nScene, nLayer, bFlag1, bFlag2, FALSE), nScene, nLayer,
               FlagText(bFlag1), FlagText(bFlag2));
 }
 

@@ -45,7 +45,7 @@ public:
     int MakeNewScene() override { return Add(u"New"); }
     int SwapCurrentScene(int n) override { return Add(Text(u"Swap(%d)", n)); }
     int Remove3DScene() override { return Add(u"Remove"); }
-    int AttachScene_CurrentFromTemp(int nScene, int nLayer, int b1, int b2) override
+    int AttachScene_CurrentFromTemp(int nScene, int nLayer, int b1, int b2, int /*nFlags*/) override
     {
         return Add(Text(u"Attach(%d,%d,%d,%d)", nScene, nLayer, b1, b2));
     }
