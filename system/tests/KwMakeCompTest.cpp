@@ -30,7 +30,7 @@ struct CKwMakeCompProbe {
 namespace {
 
 template <class... A>
-std::u16string Text(const char16_t* pszFormat, A... args)
+std::u16string CallText(const char16_t* pszFormat, A... args)
 {
     CString str;
     str.Format(pszFormat, args...);
@@ -43,16 +43,16 @@ class CCompScene : public CLumora3DRecorder {
 public:
     explicit CCompScene(std::vector<std::u16string>& calls) : m_calls(calls) {}
     int MakeNewScene() override { return Add(u"New"); }
-    int SwapCurrentScene(int n) override { return Add(Text(u"Swap(%d)", n)); }
+    int SwapCurrentScene(int n) override { return Add(CallText(u"Swap(%d)", n)); }
     int Remove3DScene() override { return Add(u"Remove"); }
     int AttachScene_CurrentFromTemp(int nScene, int nLayer, int b1, int b2, int /*nFlags*/) override
     {
-        return Add(Text(u"Attach(%d,%d,%d,%d)", nScene, nLayer, b1, b2));
+        return Add(CallText(u"Attach(%d,%d,%d,%d)", nScene, nLayer, b1, b2));
     }
     int SetLayerGroupNo(int nLayer, int nGroup) override
     {
         if (nLayer == m_nGroupResets && nGroup == 0) ++m_nGroupResets;
-        else Add(Text(u"Group(%d,%d)", nLayer, nGroup));
+        else Add(CallText(u"Group(%d,%d)", nLayer, nGroup));
         return 1;
     }
     int m_nGroupResets = 0;
@@ -77,15 +77,15 @@ class CRecordingOutput : private CLogRefs, public outputtest::CTestOutput {
 public:
     CRecordingOutput() : outputtest::CTestOutput(nLevel, nFlush), m_scene(m_calls) { UseScene(&m_scene); }
 
-    int Preload3DScene(const char16_t* psz) override { return Add(Text(u"Preload(%s)", psz)); }
+    int Preload3DScene(const char16_t* psz) override { return Add(CallText(u"Preload(%s)", psz)); }
     void SetPlainImage(CKWFrameBuffer* p, int bSkip, int bMode) override
     {
-        Add(Text(u"Plain(%dx%d,%d,%d)", p->GetWidth(), p->GetHeight(), bSkip, bMode));
+        Add(CallText(u"Plain(%dx%d,%d,%d)", p->GetWidth(), p->GetHeight(), bSkip, bMode));
     }
     void Set2DEffectImage(CKWFrameBuffer* p, int nType, int nDir, float fLength, int nDelay, int x, int y,
                           int nGroup, int nMode, int bSkip, int nChoice) override
     {
-        Add(Text(u"Effect(%dx%d,%d,%d,%.1f,%d%d%d%d%d%d%d)", p->GetWidth(), p->GetHeight(), nType, nDir,
+        Add(CallText(u"Effect(%dx%d,%d,%d,%.1f,%d%d%d%d%d%d%d)", p->GetWidth(), p->GetHeight(), nType, nDir,
                  static_cast<double>(fLength), nDelay, x, y, nGroup, nMode, bSkip, nChoice));
     }
 
