@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/AppStrings.h"
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
@@ -64,6 +65,9 @@ struct CEffect {
 
 class EffectDialogs : public CDocCommandTest {
 protected:
+    // The kind lists of the caption settings come from the program's
+    // string table, as start-up fills it.
+    static void SetUpTestSuite() { RegisterAppStrings(); }
     void TearDown() override
     {
         CEffectDialog::SetDoModalHook(nullptr);
