@@ -55,19 +55,10 @@ CEffectDialog::CEffectDialog(QWidget* pParent) : CKwTemplateDialog(229, CSize(21
 
 CEffectDialog::~CEffectDialog() = default;
 
-CCptDrawComboBox& CEffectDialog::KindList() const
-{
-    return *dynamic_cast<CCptDrawComboBox*>(GetDlgItem(static_cast<int>(IDC_EFFECT_KIND)));
-}
-CCptDrawComboBox& CEffectDialog::OptionList() const
-{
-    return *dynamic_cast<CCptDrawComboBox*>(GetDlgItem(static_cast<int>(IDC_EFFECT_OPTION)));
-}
-CCptDrawEdit& CEffectDialog::Box(UINT nID) const { return *dynamic_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(nID))); }
-CCptDrawStatic& CEffectDialog::Cell(UINT nID) const
-{
-    return *dynamic_cast<CCptDrawStatic*>(GetDlgItem(static_cast<int>(nID)));
-}
+CCptDrawComboBox& CEffectDialog::KindList() const { return DlgItemOf<CCptDrawComboBox>(*this, IDC_EFFECT_KIND); }
+CCptDrawComboBox& CEffectDialog::OptionList() const { return DlgItemOf<CCptDrawComboBox>(*this, IDC_EFFECT_OPTION); }
+CCptDrawEdit& CEffectDialog::Box(UINT nID) const { return DlgItemOf<CCptDrawEdit>(*this, nID); }
+CCptDrawStatic& CEffectDialog::Cell(UINT nID) const { return DlgItemOf<CCptDrawStatic>(*this, nID); }
 
 BOOL CEffectDialog::OnInitDialog()
 {

@@ -19,6 +19,14 @@ class CCptDrawStatic;
 // without a pattern 0 of its own.
 int EffectPatternSlot(int nKind, int nPattern);
 
+// A control of a dialog made from its table, as the class the table made
+// for it.
+template <class T>
+T& DlgItemOf(const CKwTemplateDialog& dlg, UINT nID)
+{
+    return *dynamic_cast<T*>(dlg.GetDlgItem(static_cast<int>(nID)));
+}
+
 class CEffectDialog : public CKwTemplateDialog, public CDialogTestHook<CEffectDialog> {
 public:
     explicit CEffectDialog(QWidget* pParent = nullptr);

@@ -98,22 +98,10 @@ CGlobalEffectSettingDialog::CGlobalEffectSettingDialog(QWidget* pParent)
 
 CGlobalEffectSettingDialog::~CGlobalEffectSettingDialog() = default;
 
-CCptDrawComboBox& CGlobalEffectSettingDialog::List(UINT nID) const
-{
-    return *dynamic_cast<CCptDrawComboBox*>(GetDlgItem(static_cast<int>(nID)));
-}
-CCptDrawEdit& CGlobalEffectSettingDialog::Box(UINT nID) const
-{
-    return *dynamic_cast<CCptDrawEdit*>(GetDlgItem(static_cast<int>(nID)));
-}
-CCptDrawStatic& CGlobalEffectSettingDialog::Label(UINT nID) const
-{
-    return *dynamic_cast<CCptDrawStatic*>(GetDlgItem(static_cast<int>(nID)));
-}
-CCptDrawButton& CGlobalEffectSettingDialog::Check() const
-{
-    return *dynamic_cast<CCptDrawButton*>(GetDlgItem(static_cast<int>(IDC_GLOBAL_LEGACY)));
-}
+CCptDrawComboBox& CGlobalEffectSettingDialog::List(UINT nID) const { return DlgItemOf<CCptDrawComboBox>(*this, nID); }
+CCptDrawEdit& CGlobalEffectSettingDialog::Box(UINT nID) const { return DlgItemOf<CCptDrawEdit>(*this, nID); }
+CCptDrawStatic& CGlobalEffectSettingDialog::Label(UINT nID) const { return DlgItemOf<CCptDrawStatic>(*this, nID); }
+CCptDrawButton& CGlobalEffectSettingDialog::Check() const { return DlgItemOf<CCptDrawButton>(*this, IDC_GLOBAL_LEGACY); }
 
 BOOL CGlobalEffectSettingDialog::OnInitDialog()
 {
@@ -197,16 +185,11 @@ BOOL CGlobalEffectSettingDialog::OnInitDialog()
                      IDC_GLOBAL_IN_OPTION, IDC_GLOBAL_OUT_OPTION, IDC_GLOBAL_IN_SPEED, IDC_GLOBAL_OUT_SPEED})
         GetDlgItem(static_cast<int>(nID))->EnableWindow(TRUE);
     // 5. Both effects.
-    List(IDC_GLOBAL_IN_KIND).SetCurSel(m_nInEffectType);
-    ShowNumber(IDC_GLOBAL_IN_PATTERN, m_nInEffectPattern);
-    ShowNumber(IDC_GLOBAL_IN_OPTION, m_nInEffectDir);
-    ShowNumber(IDC_GLOBAL_IN_SPEED, m_nInEffectSpeed);
-    List(IDC_GLOBAL_OUT_KIND).SetCurSel(m_nOutEffectType);
-    ShowNumber(IDC_GLOBAL_OUT_PATTERN, m_nOutEffectPattern);
-    ShowNumber(IDC_GLOBAL_OUT_OPTION, m_nOutEffectDir);
-    ShowNumber(IDC_GLOBAL_OUT_SPEED, m_nOutEffectSpeed);
-    ShowPicture(IDC_GLOBAL_IN_PICTURE, m_nInEffectType, m_nInEffectPattern);
-    ShowPicture(IDC_GLOBAL_OUT_PICTURE, m_nOutEffectType, m_nOutEffectPattern);
+    for (const bool bOut : {false, true}) {
+        const CSide side = Side(bOut);
+        List(side.nKindList).SetCurSel(side.nType);
+        ShowSide(side);
+    }
     // 6. The sound rows belong to the recorder support.
     const CCptDrawApp* pApp = GetCptDrawApp();
     ShowNumber(IDC_GLOBAL_AUDIO, m_nAudioNo);
@@ -268,10 +251,7 @@ void CGlobalEffectSettingDialog::OnSelchangeInEffect()
     m_nInEffectDir = 0;
     m_nInEffectPattern = EffectFirstPattern(nKind);
     m_nInEffectSpeed = nKind == 1 || nKind == 6 || nKind == 12 ? 0 : m_nDefEffectSpeed;
-    ShowNumber(IDC_GLOBAL_IN_PATTERN, m_nInEffectPattern);
-    ShowNumber(IDC_GLOBAL_IN_OPTION, m_nInEffectDir);
-    ShowNumber(IDC_GLOBAL_IN_SPEED, m_nInEffectSpeed);
-    ShowPicture(IDC_GLOBAL_IN_PICTURE, m_nInEffectType, m_nInEffectPattern);
+    ShowSide(Side(false));
 }
 
 void CGlobalEffectSettingDialog::OnSelchangeOutEffect()
@@ -286,24 +266,19 @@ void CGlobalEffectSettingDialog::OnSelchangeOutEffect()
     m_nOutEffectPattern = EffectFirstPattern(nKind);
     m_nOutEffectDir = 0;
     m_nOutEffectSpeed = nKind == 0 || nKind == 1 || nKind == 6 ? 0 : m_nDefEffectSpeed;
-    ShowNumber(IDC_GLOBAL_OUT_PATTERN, m_nOutEffectPattern);
-    ShowNumber(IDC_GLOBAL_OUT_OPTION, m_nOutEffectDir);
-    ShowNumber(IDC_GLOBAL_OUT_SPEED, m_nOutEffectSpeed);
-    ShowPicture(IDC_GLOBAL_OUT_PICTURE, m_nOutEffectType, m_nOutEffectPattern);
+    ShowSide(Side(true));
 }
 
-void CGlobalEffectSettingDialog::OnChangeInPattern()
-{
-    if (m_bUpdating) return;
-    m_nInEffectPattern = _wtoi(Box(IDC_GLOBAL_IN_PATTERN).GetWindowText().GetString());
-    ShowPicture(IDC_GLOBAL_IN_PICTURE, m_nInEffectType, m_nInEffectPattern);
-}
+void CGlobalEffectSettingDialog::OnChangeInPattern() { OnChangePattern(false); }
 
-void CGlobalEffectSettingDialog::OnChangeOutPattern()
+void CGlobalEffectSettingDialog::OnChangeOutPattern() { OnChangePattern(true); }
+
+void CGlobalEffectSettingDialog::OnChangePattern(bool bOut)
 {
     if (m_bUpdating) return;
-    m_nOutEffectPattern = _wtoi(Box(IDC_GLOBAL_OUT_PATTERN).GetWindowText().GetString());
-    ShowPicture(IDC_GLOBAL_OUT_PICTURE, m_nOutEffectType, m_nOutEffectPattern);
+    const CSide side = Side(bOut);
+    side.nPattern = _wtoi(Box(side.nPatternBox).GetWindowText().GetString());
+    ShowPicture(side.nPicture, side.nType, side.nPattern);
 }
 
 void CGlobalEffectSettingDialog::OnSetTitle()
@@ -326,74 +301,67 @@ void CGlobalEffectSettingDialog::ReadShared()
     m_nDebugAudioDelay = Check().GetCheck() == BST_CHECKED ? 1 : 0;
 }
 
-void CGlobalEffectSettingDialog::OnInEffectDetail()
+CGlobalEffectSettingDialog::CSide CGlobalEffectSettingDialog::Side(bool bOut)
+{
+    if (bOut)
+        return {m_nOutEffectType, m_nOutEffectPattern, m_nOutEffectDir, m_nOutEffectSpeed, m_strOutEffect2dv,
+                m_strOutEffect3dv, IDC_GLOBAL_OUT_KIND, IDC_GLOBAL_OUT_PATTERN, IDC_GLOBAL_OUT_OPTION,
+                IDC_GLOBAL_OUT_SPEED, IDC_GLOBAL_OUT_PICTURE};
+    return {m_nInEffectType, m_nInEffectPattern, m_nInEffectDir, m_nInEffectSpeed, m_strInEffect2dv, m_strInEffect3dv,
+            IDC_GLOBAL_IN_KIND, IDC_GLOBAL_IN_PATTERN, IDC_GLOBAL_IN_OPTION, IDC_GLOBAL_IN_SPEED, IDC_GLOBAL_IN_PICTURE};
+}
+
+void CGlobalEffectSettingDialog::OnInEffectDetail() { OnEffectDetail(false); }
+
+void CGlobalEffectSettingDialog::OnOutEffectDetail() { OnEffectDetail(true); }
+
+void CGlobalEffectSettingDialog::OnEffectDetail(bool bOut)
 {
     if (m_bUpdating) return;
     m_bUpdating = 1;
-    m_nInEffectDir = _wtoi(Box(IDC_GLOBAL_IN_OPTION).GetWindowText().GetString());
-    m_nInEffectSpeed = _wtoi(Box(IDC_GLOBAL_IN_SPEED).GetWindowText().GetString());
+    const CSide side = Side(bOut);
+    side.nDir = _wtoi(Box(side.nOptionBox).GetWindowText().GetString());
+    side.nSpeed = _wtoi(Box(side.nSpeedBox).GetWindowText().GetString());
     ReadShared();
     CEffectDialog dlg(this);
-    dlg.m_nDirection = m_nLayerMode == 1 ? 1 : 0;
+    dlg.m_nDirection = bOut ? 2 : m_nLayerMode == 1 ? 1 : 0;
     dlg.m_nDefEffectSpeed = m_nDefEffectSpeed;
-    dlg.m_nEffectType = m_nInEffectType;
-    dlg.m_nEffectPattern = m_nInEffectPattern;
-    dlg.m_nEffectDir = m_nInEffectDir;
-    dlg.m_nEffectSpeed = m_nInEffectSpeed;
-    dlg.m_strEffect2dv = m_strInEffect2dv;
-    dlg.m_strEffect3dv = m_strInEffect3dv;
-    dlg.m_nAudioNo = m_nAudioNo;
-    dlg.m_nAudioDelay = m_nAudioDelay;
+    dlg.m_nEffectType = side.nType;
+    dlg.m_nEffectPattern = side.nPattern;
+    dlg.m_nEffectDir = side.nDir;
+    dlg.m_nEffectSpeed = side.nSpeed;
+    dlg.m_strEffect2dv = side.str2dv;
+    dlg.m_strEffect3dv = side.str3dv;
+    // The sound belongs to the in-effect.
+    if (!bOut) {
+        dlg.m_nAudioNo = m_nAudioNo;
+        dlg.m_nAudioDelay = m_nAudioDelay;
+    }
     if (dlg.DoModal() == IDOK) {
-        m_nInEffectType = dlg.m_nEffectType;
-        m_nInEffectPattern = dlg.m_nEffectPattern;
-        m_nInEffectDir = dlg.m_nEffectDir;
-        m_nInEffectSpeed = dlg.m_nEffectSpeed;
-        m_strInEffect2dv = dlg.m_strEffect2dv;
-        m_strInEffect3dv = dlg.m_strEffect3dv;
-        m_nAudioNo = dlg.m_nAudioNo;
-        m_nAudioDelay = dlg.m_nAudioDelay;
-        List(IDC_GLOBAL_IN_KIND).SetCurSel(m_nInEffectType);
-        ShowNumber(IDC_GLOBAL_IN_PATTERN, m_nInEffectPattern);
-        ShowNumber(IDC_GLOBAL_IN_OPTION, m_nInEffectDir);
-        ShowNumber(IDC_GLOBAL_IN_SPEED, m_nInEffectSpeed);
-        ShowNumber(IDC_GLOBAL_AUDIO, m_nAudioNo);
-        ShowNumber(IDC_GLOBAL_DELAY, m_nAudioDelay);
-        ShowPicture(IDC_GLOBAL_IN_PICTURE, m_nInEffectType, m_nInEffectPattern);
+        side.nType = dlg.m_nEffectType;
+        side.nPattern = dlg.m_nEffectPattern;
+        side.nDir = dlg.m_nEffectDir;
+        side.nSpeed = dlg.m_nEffectSpeed;
+        side.str2dv = dlg.m_strEffect2dv;
+        side.str3dv = dlg.m_strEffect3dv;
+        List(side.nKindList).SetCurSel(side.nType);
+        ShowSide(side);
+        if (!bOut) {
+            m_nAudioNo = dlg.m_nAudioNo;
+            m_nAudioDelay = dlg.m_nAudioDelay;
+            ShowNumber(IDC_GLOBAL_AUDIO, m_nAudioNo);
+            ShowNumber(IDC_GLOBAL_DELAY, m_nAudioDelay);
+        }
     }
     m_bUpdating = 0;
 }
 
-void CGlobalEffectSettingDialog::OnOutEffectDetail()
+void CGlobalEffectSettingDialog::ShowSide(const CSide& side)
 {
-    if (m_bUpdating) return;
-    m_bUpdating = 1;
-    m_nOutEffectDir = _wtoi(Box(IDC_GLOBAL_OUT_OPTION).GetWindowText().GetString());
-    m_nOutEffectSpeed = _wtoi(Box(IDC_GLOBAL_OUT_SPEED).GetWindowText().GetString());
-    ReadShared();
-    CEffectDialog dlg(this);
-    dlg.m_nDirection = 2;
-    dlg.m_nDefEffectSpeed = m_nDefEffectSpeed;
-    dlg.m_nEffectType = m_nOutEffectType;
-    dlg.m_nEffectPattern = m_nOutEffectPattern;
-    dlg.m_nEffectDir = m_nOutEffectDir;
-    dlg.m_nEffectSpeed = m_nOutEffectSpeed;
-    dlg.m_strEffect2dv = m_strOutEffect2dv;
-    dlg.m_strEffect3dv = m_strOutEffect3dv;
-    if (dlg.DoModal() == IDOK) {
-        m_nOutEffectType = dlg.m_nEffectType;
-        m_nOutEffectPattern = dlg.m_nEffectPattern;
-        m_nOutEffectDir = dlg.m_nEffectDir;
-        m_nOutEffectSpeed = dlg.m_nEffectSpeed;
-        m_strOutEffect2dv = dlg.m_strEffect2dv;
-        m_strOutEffect3dv = dlg.m_strEffect3dv;
-        List(IDC_GLOBAL_OUT_KIND).SetCurSel(m_nOutEffectType);
-        ShowNumber(IDC_GLOBAL_OUT_PATTERN, m_nOutEffectPattern);
-        ShowNumber(IDC_GLOBAL_OUT_OPTION, m_nOutEffectDir);
-        ShowNumber(IDC_GLOBAL_OUT_SPEED, m_nOutEffectSpeed);
-        ShowPicture(IDC_GLOBAL_OUT_PICTURE, m_nOutEffectType, m_nOutEffectPattern);
-    }
-    m_bUpdating = 0;
+    ShowNumber(side.nPatternBox, side.nPattern);
+    ShowNumber(side.nOptionBox, side.nDir);
+    ShowNumber(side.nSpeedBox, side.nSpeed);
+    ShowPicture(side.nPicture, side.nType, side.nPattern);
 }
 
 void CGlobalEffectSettingDialog::OnOK()

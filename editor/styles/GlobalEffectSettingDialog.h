@@ -72,6 +72,20 @@ protected:
     void OnOK() override;
 
 private:
+    // One effect's members and the ids of its controls.
+    struct CSide {
+        int& nType;
+        int& nPattern;
+        int& nDir;
+        int& nSpeed;
+        CString& str2dv;
+        CString& str3dv;
+        UINT nKindList, nPatternBox, nOptionBox, nSpeedBox, nPicture;
+    };
+    CSide Side(bool bOut);
+    void ShowSide(const CSide& side);
+    void OnChangePattern(bool bOut);
+    void OnEffectDetail(bool bOut);
     void ShowNumber(UINT nID, int nValue);
     void ShowPicture(UINT nID, int nKind, int nPattern);
     // The boxes and lists both detail dialogs read before they open.

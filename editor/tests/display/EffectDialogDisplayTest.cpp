@@ -12,51 +12,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/DisplayShot.h"
-#include "editor/tests/display/XSession.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/display/ShownProgramTest.h"
 
 namespace {
 
-class EffectDialogOnDisplay : public CTempRootTest {
+class EffectDialogOnDisplay : public CShownProgramTest {
 protected:
-    void SetUp() override
-    {
-        CTempRootTest::SetUp();
-        std::filesystem::create_directories(m_strRoot + "/run");
-        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
-        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
-        SaveEnv("QT_QPA_PLATFORM", "xcb");
-        const char* pszDisplay = std::getenv("DISPLAY");
-        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
-        if (!m_x.Start(1000, 700)) {
-            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
-            FAIL() << m_x.Why();
-        }
-    }
-    void TearDown() override
-    {
-        if (m_show.WaitForSingleObject(0) == WAIT_TIMEOUT) {
-            m_show.TerminateProcess(9);
-            m_show.WaitForSingleObject(10000);
-        }
-        CTempRootTest::TearDown();
-    }
-    std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
-    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     // The controls the program wrote, once the file names the key.
     bool WaitForControls(const char* pszFile, const char* pszKey, std::map<std::string, QRect>& controls)
     {
         return m_x.WaitFor([&] {
-            controls.clear();
-            std::ifstream in(File(pszFile));
-            std::string strName;
-            int x, y, w, h;
-            while (in >> strName >> x >> y >> w >> h) controls[strName] = QRect(x, y, w, h);
+            controls = ReadShownRects(File(pszFile));
             return controls.count(pszKey) != 0;
         });
     }
@@ -70,15 +39,6 @@ protected:
         });
     }
     void ClickAt(const QRect& rc) { m_x.Click(rc.center().x(), rc.center().y()); }
-    bool IsActive(const char* pszTitle)
-    {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
-        return false;
-    }
-
-    CXSession m_x;
-    CKwProcess m_show;
 };
 
 TEST_F(EffectDialogOnDisplay, ACellChoosesThePatternAndOkHandsTheEffectBack)
