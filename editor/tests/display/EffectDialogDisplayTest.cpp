@@ -1,9 +1,10 @@
 // The effect dialog on a display of the test's own, driven by the mouse
 // and keys as an operator drives it: a click on a cell of the pattern grid
 // chooses that pattern and highlights its slot, the speed is typed, and OK
-// hands the effect back. The dialog runs alone in a window of its own
-// (EffectDialogShow), which reports where its controls are and what the
-// dialog returned.
+// hands the effect back; the caption settings open it from an effect's
+// picture and take its choice back. Each dialog runs alone in a window of
+// its own (EffectDialogShow), which reports where the controls are and
+// what the dialog returned.
 
 #include <gtest/gtest.h>
 
