@@ -27,21 +27,21 @@ constexpr UINT IDC_EFFECT_DELAY_LABEL = 3612;
 constexpr UINT IDC_EFFECT_AUDIO = 3611;
 constexpr UINT IDC_EFFECT_DELAY = 3613;
 constexpr DWORD kEffectShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-constexpr COLORREF kCellBack = RGB(40, 40, 40);
-constexpr COLORREF kCellCurrent = RGB(50, 110, 180);
+constexpr COLORREF kEffectCellBack = RGB(40, 40, 40);
+constexpr COLORREF kEffectCellCurrent = RGB(50, 110, 180);
 
 constexpr const char16_t* s_pszEffectKinds[] = {
     u"なし", u"カット", u"ロール", u"プッシュ", u"フェード", u"ワイプ", u"スライド",
     u"２ＤＤＶＥ", u"３ＤＤＶＥ", u"カスタム２Ｄ", u"カスタム３Ｄ",
 };
 
-bool HasPatterns(int nKind) { return (nKind >= 0 && nKind <= 10) || nKind == 12; }
+bool EffectKindHasPatterns(int nKind) { return (nKind >= 0 && nKind <= 10) || nKind == 12; }
 
 } // namespace
 
 int EffectPatternSlot(int nKind, int nPattern)
 {
-    if (!HasPatterns(nKind)) return -1;
+    if (!EffectKindHasPatterns(nKind)) return -1;
     const EffectPatternRow& row = EffectPatternTable[static_cast<size_t>(nKind)];
     for (int i = 0; i < EFFECT_PATTERN_SLOTS; ++i)
         if (row[static_cast<size_t>(i)].nPattern == nPattern) return i;
@@ -95,7 +95,7 @@ BOOL CEffectDialog::OnInitDialog()
     for (int i = 0; i < EFFECT_PATTERN_SLOTS; ++i) {
         for (UINT nFirst : {IDC_EFFECT_NUMBER_CELL, IDC_EFFECT_PICTURE_CELL}) {
             CCptDrawStatic& cell = Cell(nFirst + UINT(i));
-            cell.m_crBack = kCellBack;
+            cell.m_crBack = kEffectCellBack;
             cell.SetNotifyHandler([this, i](CWnd*, UINT nCode) {
                 if (nCode == STN_CLICKED) OnPatternCell(i);
             });
@@ -159,7 +159,7 @@ void CEffectDialog::ShowNumber(UINT nID, int nValue, const char16_t* pszUnit)
 
 void CEffectDialog::FillPatternGrid()
 {
-    const bool bValid = HasPatterns(m_nEffectType);
+    const bool bValid = EffectKindHasPatterns(m_nEffectType);
     for (int i = 0; i < EFFECT_PATTERN_SLOTS; ++i) {
         CCptDrawStatic& number = Cell(IDC_EFFECT_NUMBER_CELL + UINT(i));
         CCptDrawStatic& picture = Cell(IDC_EFFECT_PICTURE_CELL + UINT(i));
@@ -181,7 +181,7 @@ void CEffectDialog::ShowSelectedPattern()
     for (int i = 0; i < EFFECT_PATTERN_SLOTS; ++i) {
         for (UINT nFirst : {IDC_EFFECT_NUMBER_CELL, IDC_EFFECT_PICTURE_CELL}) {
             CCptDrawStatic& cell = Cell(nFirst + UINT(i));
-            cell.m_crBack = i == nSlot ? kCellCurrent : kCellBack;
+            cell.m_crBack = i == nSlot ? kEffectCellCurrent : kEffectCellBack;
             cell.Invalidate(FALSE);
         }
     }

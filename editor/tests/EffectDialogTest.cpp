@@ -32,12 +32,12 @@
 
 namespace {
 
-constexpr COLORREF kCurrent = RGB(50, 110, 180);
-constexpr COLORREF kDark = RGB(40, 40, 40);
+constexpr COLORREF kSlotCurrent = RGB(50, 110, 180);
+constexpr COLORREF kSlotDark = RGB(40, 40, 40);
 
-std::u16string Text(const CWnd& wnd) { return wnd.GetWindowText().str(); }
+std::u16string ShownText(const CWnd& wnd) { return wnd.GetWindowText().str(); }
 
-std::vector<std::u16string> Entries(const CComboBox& list)
+std::vector<std::u16string> ListEntries(const CComboBox& list)
 {
     std::vector<std::u16string> out;
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -48,7 +48,7 @@ std::vector<std::u16string> Entries(const CComboBox& list)
     return out;
 }
 
-void Type(CCptDrawEdit& box, const char* pszText)
+void TypeIntoBox(CCptDrawEdit& box, const char* pszText)
 {
     auto* pLine = qobject_cast<QLineEdit*>(box.GetField());
     ASSERT_NE(pLine, nullptr);
@@ -57,9 +57,9 @@ void Type(CCptDrawEdit& box, const char* pszText)
     QTest::keyClicks(pLine, QString::fromUtf8(pszText));
 }
 
-void Click(QWidget* p) { QTest::mouseClick(p, Qt::LeftButton, {}, p->rect().center()); }
+void ClickCentre(QWidget* p) { QTest::mouseClick(p, Qt::LeftButton, {}, p->rect().center()); }
 
-struct CEffect {
+struct CEffectRecord {
     int nDirection, nType, nPattern, nDir, nSpeed;
 };
 
@@ -75,7 +75,7 @@ protected:
         CDocCommandTest::TearDown();
     }
     // The effect dialog on the record; act runs once it shows.
-    int OpenEffect(const CEffect& e, const std::function<void(CEffectDialog&)>& act)
+    int OpenEffect(const CEffectRecord& e, const std::function<void(CEffectDialog&)>& act)
     {
         m_effect = std::make_unique<CEffectDialog>();
         m_effect->m_nDirection = e.nDirection;
@@ -126,8 +126,8 @@ TEST_F(EffectDialogs, TheCurrentPatternsSlotIsHighlightedWithItsPicture)
         SCOPED_TRACE(c.what);
         OpenEffect({0, c.nType, c.nPattern, 0, 0}, [&](CEffectDialog& d) {
             for (int i = 0; i < 50; ++i) {
-                EXPECT_EQ(d.Cell(3560 + UINT(i)).m_crBack, i == c.nSlot ? kCurrent : kDark) << i;
-                EXPECT_EQ(d.Cell(3510 + UINT(i)).m_crBack, i == c.nSlot ? kCurrent : kDark) << i;
+                EXPECT_EQ(d.Cell(3560 + UINT(i)).m_crBack, i == c.nSlot ? kSlotCurrent : kSlotDark) << i;
+                EXPECT_EQ(d.Cell(3510 + UINT(i)).m_crBack, i == c.nSlot ? kSlotCurrent : kSlotDark) << i;
                 EXPECT_EQ(d.Cell(3560 + UINT(i)).m_nDrawFrame, 1);
             }
             EXPECT_EQ(d.Cell(3505).m_nPictureMode, c.bPicture ? 1 : 0);
@@ -135,10 +135,10 @@ TEST_F(EffectDialogs, TheCurrentPatternsSlotIsHighlightedWithItsPicture)
     }
     // The grid of the 3D DVE: 36 numbered slots, then blank ones.
     OpenEffect({0, 8, 0, 0, 0}, [](CEffectDialog& d) {
-        EXPECT_EQ(Text(d.Cell(3560)), u"011");
-        EXPECT_EQ(Text(d.Cell(3560 + 35)), u"094");
+        EXPECT_EQ(ShownText(d.Cell(3560)), u"011");
+        EXPECT_EQ(ShownText(d.Cell(3560 + 35)), u"094");
         EXPECT_EQ(d.Cell(3510 + 35).m_nPictureMode, 1);
-        EXPECT_EQ(Text(d.Cell(3560 + 36)), u"");
+        EXPECT_EQ(ShownText(d.Cell(3560 + 36)), u"");
         EXPECT_EQ(d.Cell(3510 + 36).m_nPictureMode, 0);
     });
 }
@@ -158,7 +158,7 @@ TEST_F(EffectDialogs, NoneCanBeKeptButNotChosenForAnInEffect)
         });
     }
     const int nResult = OpenEffect({0, 0, 0, 0, 0}, [](CEffectDialog& d) {
-        EXPECT_EQ(Text(d.KindList()), u"なし");
+        EXPECT_EQ(ShownText(d.KindList()), u"なし");
         OK(d);
     });
     EXPECT_EQ(nResult, IDOK);
@@ -168,17 +168,17 @@ TEST_F(EffectDialogs, APatternTheKindDoesNotHaveIsRefusedAndNothingChanges)
 {
     CMsgBoxAnswerer answer(IDOK);
     OpenEffect({0, 2, 1, 0, 10}, [](CEffectDialog& d) {
-        Type(d.Box(3504), "5");
+        TypeIntoBox(d.Box(3504), "5");
         EXPECT_EQ(d.m_nEffectPattern, 5);
-        Type(d.Box(3509), "40");
-        Type(d.Box(3611), "9");
+        TypeIntoBox(d.Box(3509), "40");
+        TypeIntoBox(d.Box(3611), "9");
         OK(d);
         EXPECT_TRUE(d.IsModalRunning());
         EXPECT_EQ(d.m_nEffectSpeed, 10);
         EXPECT_EQ(d.m_nAudioNo, 4);
         // 3 is the roll's third pattern.
-        Type(d.Box(3504), "3");
-        EXPECT_EQ(d.Cell(3562).m_crBack, kCurrent);
+        TypeIntoBox(d.Box(3504), "3");
+        EXPECT_EQ(d.Cell(3562).m_crBack, kSlotCurrent);
         OK(d);
     });
     EXPECT_EQ(answer.m_texts, std::vector<std::u16string>{u"無効なエフェクトです"});
@@ -206,8 +206,8 @@ TEST_F(EffectDialogs, ChoosingAKindSetsItsFirstPatternAndItsSpeed)
             EXPECT_EQ(d.m_nEffectType, c.nChosen);
             EXPECT_EQ(d.m_nEffectPattern, c.nPattern);
             EXPECT_EQ(d.m_nEffectSpeed, c.nSpeedAfter);
-            EXPECT_EQ(Text(d.Box(3509)), c.pszSpeed);
-            EXPECT_EQ(d.Cell(3560).m_crBack, kCurrent);
+            EXPECT_EQ(ShownText(d.Box(3509)), c.pszSpeed);
+            EXPECT_EQ(d.Cell(3560).m_crBack, kSlotCurrent);
         });
     }
 }
@@ -232,7 +232,7 @@ TEST_F(EffectDialogs, TheOptionListFollowsTheKindAndKeepsOnlyItsOwnOptions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OpenEffect({c.nDirection, c.nType, EffectFirstPattern(c.nType), c.nDir, 5}, [&](CEffectDialog& d) {
-            EXPECT_EQ(Entries(d.OptionList()), c.entries);
+            EXPECT_EQ(ListEntries(d.OptionList()), c.entries);
             EXPECT_EQ(d.OptionList().GetCurSel(), c.nSel);
             EXPECT_EQ(d.m_nEffectDir, c.nDirAfter);
         });
@@ -256,8 +256,8 @@ TEST_F(EffectDialogs, AnOutEffectHasNoDelayAndOneOption)
         EXPECT_FALSE(d.GetDlgItem(3612)->isVisible());
         EXPECT_FALSE(d.Box(3613).isVisible());
         EXPECT_TRUE(d.Box(3611).isVisible());
-        EXPECT_EQ(Entries(d.OptionList()), std::vector<std::u16string>{u"0:通常"});
-        EXPECT_EQ(Entries(d.KindList()).size(), 11u);
+        EXPECT_EQ(ListEntries(d.OptionList()), std::vector<std::u16string>{u"0:通常"});
+        EXPECT_EQ(ListEntries(d.KindList()).size(), 11u);
         OK(d);
     });
     EXPECT_EQ(nResult, IDOK);
@@ -268,7 +268,7 @@ TEST_F(EffectDialogs, TheSpeedUnitFollowsTheStartWaitMode)
 {
     m_app->m_CptSystemIni.SetAnimeStartWaitMode2(3);
     const int nResult = OpenEffect({0, 2, 1, 0, 30}, [](CEffectDialog& d) {
-        EXPECT_EQ(Text(d.Box(3509)), u"30PFrm");
+        EXPECT_EQ(ShownText(d.Box(3509)), u"30PFrm");
         OK(d);
     });
     EXPECT_EQ(nResult, IDOK);
@@ -280,22 +280,22 @@ TEST_F(EffectDialogs, TheSpeedUnitFollowsTheStartWaitMode)
 TEST_F(EffectDialogs, ACellClickPutsItsNumberIntoThePatternBox)
 {
     OpenEffect({0, 7, 0, 0, 5}, [](CEffectDialog& d) {
-        Click(&d.Cell(3510 + 12));
-        EXPECT_EQ(Text(d.Box(3504)), u"012");
+        ClickCentre(&d.Cell(3510 + 12));
+        EXPECT_EQ(ShownText(d.Box(3504)), u"012");
         EXPECT_EQ(d.m_nEffectPattern, 12);
-        EXPECT_EQ(d.Cell(3560 + 12).m_crBack, kCurrent);
+        EXPECT_EQ(d.Cell(3560 + 12).m_crBack, kSlotCurrent);
         // An empty slot empties the box, which reads as pattern 0.
-        Click(&d.Cell(3560 + 20));
-        EXPECT_EQ(Text(d.Box(3504)), u"");
+        ClickCentre(&d.Cell(3560 + 20));
+        EXPECT_EQ(ShownText(d.Box(3504)), u"");
         EXPECT_EQ(d.m_nEffectPattern, 0);
-        EXPECT_EQ(d.Cell(3560).m_crBack, kCurrent);
+        EXPECT_EQ(d.Cell(3560).m_crBack, kSlotCurrent);
     });
 }
 
 TEST_F(EffectDialogs, ALayerCaptionsInEffectOffersTheLayerKind)
 {
     OpenEffect({1, 2, 1, 0, 5}, [](CEffectDialog& d) {
-        const auto entries = Entries(d.KindList());
+        const auto entries = ListEntries(d.KindList());
         ASSERT_EQ(entries.size(), 13u);
         EXPECT_EQ(entries[11], u"");
         EXPECT_EQ(entries[12], u"レイヤー");
@@ -329,8 +329,8 @@ TEST_F(EffectDialogs, TheCaptionKindIsNamedWithItsPicture)
                 g.m_nFirstLayerKind = c.nFirstLayerKind;
             },
             [&](CGlobalEffectSettingDialog& g) {
-                EXPECT_EQ(Text(g.Label(8103)), c.pszName);
-                EXPECT_EQ(g.Label(8103).m_crBack, kDark);
+                EXPECT_EQ(ShownText(g.Label(8103)), c.pszName);
+                EXPECT_EQ(g.Label(8103).m_crBack, kSlotDark);
                 EXPECT_EQ(g.Label(8102).m_nPictureMode, c.bPicture ? 1 : 0);
                 if (c.bPicture) {
                     EXPECT_FALSE(g.Label(8102).m_image1.IsNull());
@@ -396,40 +396,40 @@ TEST_F(EffectDialogs, TheKindListsRefuseWhatTheirSideCannotHave)
         };
     };
     OpenGlobal(fill(0), [](CGlobalEffectSettingDialog& g) {
-        EXPECT_EQ(Entries(g.List(8105)).size(), 11u);
-        EXPECT_EQ(Entries(g.List(8105))[7], u"2DDVE");
+        EXPECT_EQ(ListEntries(g.List(8105)).size(), 11u);
+        EXPECT_EQ(ListEntries(g.List(8105))[7], u"2DDVE");
         CStyleTest::Choose(g.List(8105), 0);
         EXPECT_EQ(g.List(8105).GetCurSel(), 5);
         EXPECT_EQ(g.m_nInEffectType, 5);
         // A kind is chosen afresh: first pattern, option 0, the default speed.
         CStyleTest::Choose(g.List(8105), 2);
-        EXPECT_EQ(Text(g.Box(8108)), u"1");
-        EXPECT_EQ(Text(g.Box(8116)), u"25");
+        EXPECT_EQ(ShownText(g.Box(8108)), u"1");
+        EXPECT_EQ(ShownText(g.Box(8116)), u"25");
         CStyleTest::Choose(g.List(8106), 0);
         EXPECT_EQ(g.m_nOutEffectType, 0);
-        EXPECT_EQ(Text(g.Box(8117)), u"0");
+        EXPECT_EQ(ShownText(g.Box(8117)), u"0");
         CStyleTest::Choose(g.List(8106), 2);
-        EXPECT_EQ(Text(g.Box(8110)), u"1");
-        EXPECT_EQ(Text(g.Box(8114)), u"0");
-        EXPECT_EQ(Text(g.Box(8117)), u"25");
+        EXPECT_EQ(ShownText(g.Box(8110)), u"1");
+        EXPECT_EQ(ShownText(g.Box(8114)), u"0");
+        EXPECT_EQ(ShownText(g.Box(8117)), u"25");
         EXPECT_EQ(g.Label(8111).m_nPictureMode, 1);
         CStyleTest::Choose(g.List(8106), 6);
-        EXPECT_EQ(Text(g.Box(8117)), u"0");
+        EXPECT_EQ(ShownText(g.Box(8117)), u"0");
         // A typed pattern the kind lacks shows no picture.
-        Type(g.Box(8110), "7");
+        TypeIntoBox(g.Box(8110), "7");
         EXPECT_EQ(g.m_nOutEffectPattern, 7);
         EXPECT_EQ(g.Label(8111).m_nPictureMode, 0);
     });
     OpenGlobal(fill(1), [](CGlobalEffectSettingDialog& g) {
-        const auto entries = Entries(g.List(8105));
+        const auto entries = ListEntries(g.List(8105));
         ASSERT_EQ(entries.size(), 13u);
         EXPECT_EQ(entries[12], u"レイヤー");
-        EXPECT_EQ(Entries(g.List(8106)).size(), 11u);
+        EXPECT_EQ(ListEntries(g.List(8106)).size(), 11u);
         CStyleTest::Choose(g.List(8105), 11);
         EXPECT_EQ(g.m_nInEffectType, 5);
         CStyleTest::Choose(g.List(8105), 12);
         EXPECT_EQ(g.m_nInEffectType, 12);
-        EXPECT_EQ(Text(g.Box(8116)), u"0");
+        EXPECT_EQ(ShownText(g.Box(8116)), u"0");
     });
 }
 
@@ -441,11 +441,11 @@ TEST_F(EffectDialogs, SetStepsThroughTheCandidateTitles)
             g.m_aItemStrings = {u"一", u"二", u"三"};
         },
         [](CGlobalEffectSettingDialog& g) {
-            EXPECT_EQ(Text(g.Box(8126)), u"今の題");
+            EXPECT_EQ(ShownText(g.Box(8126)), u"今の題");
             std::vector<std::u16string> shown;
             for (int i = 0; i < 4; ++i) {
-                Click(g.GetDlgItem(8127));
-                shown.push_back(Text(g.Box(8126)));
+                ClickCentre(g.GetDlgItem(8127));
+                shown.push_back(ShownText(g.Box(8126)));
             }
             EXPECT_EQ(shown, (std::vector<std::u16string>{u"二", u"三", u"一", u"二"}));
             OK(g);
@@ -453,8 +453,8 @@ TEST_F(EffectDialogs, SetStepsThroughTheCandidateTitles)
     EXPECT_EQ(m_global->m_strTitle.str(), u"二");
     OpenGlobal([](CGlobalEffectSettingDialog& g) { g.m_strTitle = u"題"; },
                [](CGlobalEffectSettingDialog& g) {
-                   Click(g.GetDlgItem(8127));
-                   EXPECT_EQ(Text(g.Box(8126)), u"");
+                   ClickCentre(g.GetDlgItem(8127));
+                   EXPECT_EQ(ShownText(g.Box(8126)), u"");
                });
 }
 
@@ -479,9 +479,9 @@ TEST_F(EffectDialogs, TheChangeModesFollowTheOnAirStage)
                 g.m_nTitleDraw = 2;
             },
             [&](CGlobalEffectSettingDialog& g) {
-                EXPECT_EQ(Entries(g.List(8123)), c.entries);
+                EXPECT_EQ(ListEntries(g.List(8123)), c.entries);
                 EXPECT_EQ(g.List(8123).GetCurSel(), c.nSel);
-                EXPECT_EQ(Text(g.List(8129)), u"2:表示しない");
+                EXPECT_EQ(ShownText(g.List(8129)), u"2:表示しない");
                 OK(g);
             });
         EXPECT_EQ(m_global->m_nDirectPlay, c.nAfter);
@@ -513,8 +513,8 @@ TEST_F(EffectDialogs, TheSoundRowsAndTheLegacySwitchNeedTheirSupport)
                 EXPECT_EQ(g.Check().isVisible(), c.bLegacy);
                 EXPECT_EQ(g.Check().GetCheck(), BST_CHECKED);
                 EXPECT_TRUE(g.Box(8126).hasFocus());
-                if (c.bSound) Type(g.Box(8121), "15");
-                if (c.bLegacy) Click(&g.Check());
+                if (c.bSound) TypeIntoBox(g.Box(8121), "15");
+                if (c.bLegacy) ClickCentre(&g.Check());
                 OK(g);
             });
         EXPECT_EQ(m_global->m_nAudioNo, 3);
@@ -549,10 +549,10 @@ TEST_F(EffectDialogs, APictureOpensTheEffectDialogForItsSide)
             EXPECT_EQ(pBox->m_nDirection, c.nDirection);
             EXPECT_EQ(pBox->m_nDefEffectSpeed, 25);
             EXPECT_EQ(pBox->m_strEffect2dv.str(), c.nDirection == 2 ? u"out.2dv" : u"in.2dv");
-            EXPECT_EQ(Entries(pBox->KindList()).size(), c.nKinds);
+            EXPECT_EQ(ListEntries(pBox->KindList()).size(), c.nKinds);
             CStyleTest::Choose(pBox->KindList(), 5);
-            Type(pBox->Box(3504), "3");
-            Type(pBox->Box(3611), "21");
+            TypeIntoBox(pBox->Box(3504), "3");
+            TypeIntoBox(pBox->Box(3611), "21");
             pBox->OnCommand(IDOK);
         });
         answer.start();
@@ -568,13 +568,13 @@ TEST_F(EffectDialogs, APictureOpensTheEffectDialogForItsSide)
                 g.m_nAudioNo = 3;
             },
             [&](CGlobalEffectSettingDialog& g) {
-                Click(&g.Label(c.nPicture));
+                ClickCentre(&g.Label(c.nPicture));
                 EXPECT_TRUE(bSeen);
                 const bool bIn = c.nPicture == 8109;
                 EXPECT_EQ(g.List(bIn ? 8105 : 8106).GetCurSel(), 5);
-                EXPECT_EQ(Text(g.Box(bIn ? 8108 : 8110)), u"3");
-                EXPECT_EQ(Text(g.Box(bIn ? 8116 : 8117)), u"25");
-                EXPECT_EQ(Text(g.Box(8119)), bIn ? u"21" : u"3");
+                EXPECT_EQ(ShownText(g.Box(bIn ? 8108 : 8110)), u"3");
+                EXPECT_EQ(ShownText(g.Box(bIn ? 8116 : 8117)), u"25");
+                EXPECT_EQ(ShownText(g.Box(8119)), bIn ? u"21" : u"3");
                 EXPECT_EQ(g.m_bUpdating, 0);
             });
     }
@@ -601,7 +601,7 @@ TEST_F(EffectDialogs, TheCaptionSettingsReachTheCaptionAndOnlyAPlainCaptionsFirs
             if (pBox == nullptr || !pBox->IsModalRunning() || !pBox->isVisible()) return;
             answer.stop();
             CStyleTest::Choose(pBox->List(8106), 5);
-            Type(pBox->Box(8126), "News 7");
+            TypeIntoBox(pBox->Box(8126), "News 7");
             pBox->OnCommand(IDOK);
         });
         answer.start();
