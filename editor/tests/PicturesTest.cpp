@@ -135,15 +135,15 @@ TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
 }
 
 // Every picture the effect pattern table names loads, and so do the layers'
-// action pictures.
+// action pictures and the caption kinds' pictures.
 TEST(EditorPictures, EveryEffectPatternAndActionHasItsPicture)
 {
     EnsureKitApplication();
-    std::vector<UINT> ids{21122, 21123, 21124, 21126, 21127};
+    std::vector<UINT> ids{21121, 21122, 21123, 21124, 21125, 21126, 21127};
     for (const EffectPatternRow& row : EffectPatternTable)
         for (const EFFECT_PATTERN_SLOT& slot : row)
             if (slot.nPngID != 0) ids.push_back(slot.nPngID);
-    EXPECT_EQ(ids.size(), 5u + 70u);
+    EXPECT_EQ(ids.size(), 7u + 70u);
     for (const UINT nID : ids) {
         SCOPED_TRACE(nID);
         CImage image;

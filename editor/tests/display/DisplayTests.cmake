@@ -35,3 +35,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
 endif()
+# The effect dialog in a window of its own.
+if(X11_FOUND AND X11_Xtst_FOUND)
+  add_executable(EffectDialogShow ${CMAKE_CURRENT_LIST_DIR}/EffectDialogShow.cpp)
+  target_link_libraries(EffectDialogShow PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/EffectDialogDisplayTest.cpp)
+  add_dependencies(editor_display_tests EffectDialogShow)
+  kw_file_definitions(KW_EFFECT_SHOW_PATH="$<TARGET_FILE:EffectDialogShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/EffectDialogDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/EffectDialogDisplayTest.cpp)
+endif()
