@@ -5,6 +5,7 @@
 // refuses gives no rows.
 
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
 
 #include <vector>
 
