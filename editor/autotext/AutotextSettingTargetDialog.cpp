@@ -168,10 +168,11 @@ void CAutotextInsertListBox::OnLButtonDblClk(UINT nFlags, CPoint point)
 void AutotextPlaceItem(CKwTemplateDialog& dlg, CWnd& wnd, UINT nID, const char16_t* pszText, int x, int y, int cx,
                        int cy)
 {
-    wnd.SetDlgCtrlID(static_cast<int>(nID));
     if (pszText != nullptr) wnd.SetWindowText(pszText);
     wnd.setFont(dlg.font());
     dlg.PlaceItem(&wnd, RECT{x, y, x + cx, y + cy});
+    // As the dialog's template items are bound to their classes.
+    wnd.SubclassDlgItem(nID, &dlg);
 }
 
 void AutotextInsertIntoEdit(CCptDrawEdit& edit, const CString& strText)
