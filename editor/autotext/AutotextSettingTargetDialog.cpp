@@ -196,6 +196,30 @@ void AutotextFillObjectNames(CComboBox& combo, const std::vector<AUTOTEXT_TARGET
     }
 }
 
+void AutotextRecomputeResult(CAutotext* pAutotext, AUTOTEXT_TARGET_DATA& target, CEdit& editResult)
+{
+    target.strResult.Empty();
+    if (pAutotext != nullptr) pAutotext->UpdateTargetResult(target);
+    editResult.SetWindowText(target.strResult);
+}
+
+BOOL AutotextCheckObjectName(CComboBox& comboObject, AUTOTEXT_TARGET_DATA& target)
+{
+    target.strObjectName = comboObject.GetWindowText();
+    if (!target.strObjectName.IsEmpty()) return TRUE;
+    AfxMessageBox(u"変更対象を選択してください。", MB_OK);
+    comboObject.setFocus(Qt::OtherFocusReason);
+    return FALSE;
+}
+
+BOOL AutotextCheckFormat(const AUTOTEXT_TARGET_DATA& target, CWnd& editFormat)
+{
+    if (!target.strTemplate.IsEmpty()) return TRUE;
+    AfxMessageBox(u"フォーマットを選択してください。", MB_OK);
+    editFormat.setFocus(Qt::OtherFocusReason);
+    return FALSE;
+}
+
 void AutotextFillDataNames(CListBox& list, CAutotext* pAutotext)
 {
     list.ResetContent();
@@ -367,9 +391,7 @@ void CAutotextSettingTargetDialog::FillInsertList()
 
 void CAutotextSettingTargetDialog::Recompute()
 {
-    m_target.strResult.Empty();
-    if (m_pAutotext != nullptr) m_pAutotext->UpdateTargetResult(m_target);
-    m_edResult.SetWindowText(m_target.strResult);
+    AutotextRecomputeResult(m_pAutotext, m_target, m_edResult);
 }
 
 void CAutotextSettingTargetDialog::RefreshSourceDisplay(int nWhich)
@@ -493,21 +515,12 @@ void CAutotextSettingTargetDialog::OnSourceChange(int nWhich)
 
 void CAutotextSettingTargetDialog::OnOK()
 {
-    m_target.strObjectName = m_cmbObject.GetWindowText();
-    if (m_target.strObjectName.IsEmpty()) {
-        AfxMessageBox(u"変更対象を選択してください。", MB_OK);
-        m_cmbObject.setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (!AutotextCheckObjectName(m_cmbObject, m_target)) return;
     if (m_cmbType.GetCurSel() < 0) {
         AfxMessageBox(u"種類を選択してください。", MB_OK);
         m_cmbType.setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (m_target.strTemplate.IsEmpty()) {
-        AfxMessageBox(u"フォーマットを選択してください。", MB_OK);
-        m_edFormat.setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (!AutotextCheckFormat(m_target, m_edFormat)) return;
     EndDialog(IDOK);
 }

@@ -41,6 +41,13 @@ void AutotextInsertIntoEdit(CCptDrawEdit& edit, const CString& strText);
 // with pOnlyType only objects of that code, with pNotType every code but it.
 void AutotextFillObjectNames(CComboBox& combo, const std::vector<AUTOTEXT_TARGET_OBJECT>* pObjects,
                              const int* pOnlyType, const int* pNotType);
+// Clears the target's result and, with an autotext, has the engine compute
+// it again; shows it in the result edit.
+void AutotextRecomputeResult(CAutotext* pAutotext, AUTOTEXT_TARGET_DATA& target, CEdit& editResult);
+// The OK checks the target dialogs share. The object's name is read from
+// its box first. A failure shows its message and focuses the control.
+BOOL AutotextCheckObjectName(CComboBox& comboObject, AUTOTEXT_TARGET_DATA& target);
+BOOL AutotextCheckFormat(const AUTOTEXT_TARGET_DATA& target, CWnd& editFormat);
 // The data names of the autotext's external data items, in order.
 void AutotextFillDataNames(CListBox& list, CAutotext* pAutotext);
 

@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 
-#include "platform/qt/DocView.h"
 
 namespace {
 
@@ -58,9 +57,7 @@ BOOL CAutotextSettingTargetPixDialog::OnInitDialog()
 
 void CAutotextSettingTargetPixDialog::Recompute()
 {
-    m_target.strResult.Empty();
-    if (m_pAutotext != nullptr) m_pAutotext->UpdateTargetResult(m_target);
-    m_edResult.SetWindowText(m_target.strResult);
+    AutotextRecomputeResult(m_pAutotext, m_target, m_edResult);
 }
 
 void CAutotextSettingTargetPixDialog::OnFormatChange()
@@ -81,16 +78,6 @@ void CAutotextSettingTargetPixDialog::OnInsert()
 
 void CAutotextSettingTargetPixDialog::OnOK()
 {
-    m_target.strObjectName = m_cmbObject.GetWindowText();
-    if (m_target.strObjectName.IsEmpty()) {
-        AfxMessageBox(u"変更対象を選択してください。", MB_OK);
-        m_cmbObject.setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (m_target.strTemplate.IsEmpty()) {
-        AfxMessageBox(u"フォーマットを選択してください。", MB_OK);
-        m_edFormat.setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (!AutotextCheckObjectName(m_cmbObject, m_target) || !AutotextCheckFormat(m_target, m_edFormat)) return;
     EndDialog(IDOK);
 }

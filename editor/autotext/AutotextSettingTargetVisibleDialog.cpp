@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "platform/qt/DocView.h"
 
 namespace {
 
@@ -101,9 +100,7 @@ BOOL CAutotextSettingTargetVisibleDialog::OnInitDialog()
     m_edResult.SetWindowText(m_target.strResult);
     m_target.dwType = 6;
     AutotextFillDataNames(m_listInsert, m_pAutotext);
-    m_target.strResult.Empty();
-    if (m_pAutotext != nullptr) m_pAutotext->UpdateTargetResult(m_target);
-    m_edResult.SetWindowText(m_target.strResult);
+    AutotextRecomputeResult(m_pAutotext, m_target, m_edResult);
     m_bInitialized = 1;
     SetDefID(IDOK);
     SetInitialFocus(&m_cmbObject);
@@ -117,9 +114,7 @@ void CAutotextSettingTargetVisibleDialog::OnFieldChange()
     m_target.strVisibleB = m_edRight.GetText();
     // No selection reads as the window system's CB_ERR, which no mode equals.
     m_target.dwVisibleMode = static_cast<uint32_t>(m_cmbMode.GetCurSel());
-    m_target.strResult.Empty();
-    if (m_pAutotext != nullptr) m_pAutotext->UpdateTargetResult(m_target);
-    m_edResult.SetWindowText(m_target.strResult);
+    AutotextRecomputeResult(m_pAutotext, m_target, m_edResult);
 }
 
 BOOL CAutotextSettingTargetVisibleDialog::PreTranslateMouse(bool bPress, QPoint ptGlobal)
@@ -163,11 +158,7 @@ void CAutotextSettingTargetVisibleDialog::EndDrag()
 
 void CAutotextSettingTargetVisibleDialog::OnOK()
 {
-    m_target.strObjectName = m_cmbObject.GetWindowText();
-    if (m_target.strObjectName.IsEmpty()) {
-        AfxMessageBox(u"変更対象を選択してください。", MB_OK);
-        m_cmbObject.setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    // Empty condition texts are accepted.
+    if (!AutotextCheckObjectName(m_cmbObject, m_target)) return;
     EndDialog(IDOK);
 }
