@@ -46,3 +46,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/EffectDialogDisplayTest.cpp)
 endif()
+# The autotext item and target dialogs in a program of their own.
+if(X11_FOUND AND X11_Xtst_FOUND)
+  add_executable(AutotextShow ${CMAKE_CURRENT_LIST_DIR}/AutotextShow.cpp)
+  target_link_libraries(AutotextShow PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AutotextDisplayTest.cpp)
+  add_dependencies(editor_display_tests AutotextShow)
+  kw_file_definitions(KW_AUTOTEXT_SHOW_PATH="$<TARGET_FILE:AutotextShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/AutotextDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/AutotextDisplayTest.cpp)
+endif()
