@@ -11,7 +11,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/styles/GradationDialog.h"
 #include "editor/styles/StylePanel.h"
-#include "editor/styles/TextureDialog.h"
+#include "editor/tools/TextureDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"

@@ -13,8 +13,7 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilterInsideDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilterOutsideDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationOps.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp

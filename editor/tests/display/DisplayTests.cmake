@@ -35,3 +35,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
 endif()
+# The tool dialogs in a window of their own.
+if(X11_FOUND AND X11_Xtst_FOUND)
+  add_executable(ToolDialogsShow ${CMAKE_CURRENT_LIST_DIR}/ToolDialogsShow.cpp)
+  target_link_libraries(ToolDialogsShow PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ToolDialogsDisplayTest.cpp)
+  add_dependencies(editor_display_tests ToolDialogsShow)
+  kw_file_definitions(KW_TOOL_DIALOGS_SHOW_PATH="$<TARGET_FILE:ToolDialogsShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/ToolDialogsDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/ToolDialogsDisplayTest.cpp)
+endif()

@@ -1,0 +1,118 @@
+// The text processing dialog on a display of the test's own, driven by
+// mouse and keys as an operator drives it: a row switched on, its range
+// typed, a mode picked, the preview drawn over its dark grey and OK
+// pressed. The dialog runs alone in a window of its own (ToolDialogsShow),
+// which reports where its controls are and what the dialog answered.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/tests/display/DisplayShot.h"
+#include "editor/tests/display/XSession.h"
+#include "platform/tests/FilesTestSupport.h"
+
+namespace {
+
+std::map<int, QRect> ReadToolRects(const std::string& strPath)
+{
+    std::map<int, QRect> rects;
+    std::ifstream in(strPath);
+    int nID, x, y, w, h;
+    while (in >> nID >> x >> y >> w >> h) rects[nID] = QRect(x, y, w, h);
+    return rects;
+}
+
+class ToolDialogsOnDisplay : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        std::filesystem::create_directories(m_strRoot + "/run");
+        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
+        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
+        SaveEnv("QT_QPA_PLATFORM", "xcb");
+        const char* pszDisplay = std::getenv("DISPLAY");
+        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
+        if (!m_x.Start(1200, 800)) {
+            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
+            FAIL() << m_x.Why();
+        }
+    }
+    void TearDown() override
+    {
+        if (m_show.WaitForSingleObject(0) == WAIT_TIMEOUT) {
+            m_show.TerminateProcess(9);
+            m_show.WaitForSingleObject(10000);
+        }
+        CTempRootTest::TearDown();
+    }
+    std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
+    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
+    bool IsActive(const char* pszTitle)
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
+        return false;
+    }
+    void ClickOn(const QRect& rc) { m_x.Click(rc.center().x(), rc.center().y()); }
+
+    CXSession m_x;
+    CKwProcess m_show;
+};
+
+TEST_F(ToolDialogsOnDisplay, TextProcessingPreviewsATypedFallingWidthAndAnswersIt)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_TOOL_DIALOGS_SHOW_PATH), {u"ToolDialogsShow", CString(m_strRoot.c_str())}));
+    std::map<int, QRect> rects;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rects = ReadToolRects(File("dialog.txt"));
+        return rects.count(1) != 0;
+    })) << Shot("dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("文字列加工"); })) << Shot("active");
+
+    // The width row on, its range typed into edits that select their
+    // text when clicked, falling order.
+    ClickOn(rects[8220]);
+    ClickOn(rects[8221]);
+    m_x.Type("80");
+    ClickOn(rects[8222]);
+    m_x.Type("120");
+    ClickOn(rects[8225]);
+    ClickOn(rects[8281]);
+
+    // The picture shows the characters, lighter than its dark grey.
+    const QRect picture = rects[8280];
+    const auto drawn = [&] {
+        const QImage screen = m_x.Grab();
+        if (screen.pixel(picture.topLeft() + QPoint(1, 1)) != 0xFF3C3C3Cu) return false;
+        int nLight = 0;
+        for (int y = picture.top(); y < picture.bottom(); y += 2)
+            for (int x = picture.left(); x < picture.right(); x += 2)
+                if (qGray(screen.pixel(x, y)) > 0x80) ++nLight;
+        return nLight > 20;
+    };
+    EXPECT_TRUE(m_x.WaitFor(drawn, 10000)) << Shot("preview");
+    Shot("previewed");
+
+    ClickOn(rects[1]);
+    std::vector<int> result;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        std::ifstream in(File("result.txt"));
+        result.clear();
+        for (int n; in >> n;) result.push_back(n);
+        return result.size() == 29;
+    })) << Shot("ok");
+    EXPECT_EQ(result[0], 1);
+    EXPECT_EQ(std::vector<int>(result.begin() + 5, result.begin() + 9), (std::vector<int>{1, 80, 120, 1}));
+    EXPECT_EQ(result[1], 0);
+}
+
+} // namespace
