@@ -235,7 +235,11 @@ TEST_F(TextProcDialog, ShortcutChecksThePositionInEveryRowUntilARowButtonIsPress
 {
     NewText(u"文字");
     Open([&](CTextProcDialog& d) {
-        Click(d, 8230);
+        // Pressed as the operator presses it.
+        CCptDrawButton& height = d.Button(8230);
+        SendMouse(height, QEvent::MouseButtonPress, 5, height.height() / 2, true);
+        SendMouse(height, QEvent::MouseButtonRelease, 5, height.height() / 2, false);
+        ASSERT_TRUE(Checked(d, 8230));
         d.OnCommand(8207);   // "固定ランダム２"
         EXPECT_TRUE(Checked(d, 8207));
         for (int r = 0; r < 7; ++r)

@@ -49,7 +49,7 @@ const char16_t* const s_pszTextProcModes[CTextProcDialog::s_nModes] = {
 };
 
 // Columns and rows of the template, in dialog units.
-constexpr int kTpCheckX = 7, kTpMinX = 62, kTpMaxX = 101, kTpEditW = 36, kTpModeX = 142, kTpModeW = 50;
+constexpr int kTpCheckX = 7, kTpMinX = 62, kTpMaxX = 101, kTpEditW = 36, kTpModeX = 142, kTpModeW = 58;
 constexpr int kTpRowY = 26, kTpRowStep = 16;
 
 int LeadingInt(const CString& str) { return _wtoi(str.GetString()); }
@@ -57,7 +57,7 @@ int LeadingInt(const CString& str) { return _wtoi(str.GetString()); }
 } // namespace
 
 CTextProcDialog::CTextProcDialog(CLayerCtrl* pLayerCtrl, CCptDrawText* pText, CCptDrawText* pPreview, QWidget* pParent)
-    : CKwTemplateDialog(285, CSize(447, 214), u"Meiryo UI", 9, pParent), m_pLayerCtrl(pLayerCtrl), m_pText(pText),
+    : CKwTemplateDialog(285, CSize(497, 214), u"Meiryo UI", 9, pParent), m_pLayerCtrl(pLayerCtrl), m_pText(pText),
       m_pPreview(pPreview)
 {
     std::memcpy(m_nValue, RememberedSettings(), sizeof m_nValue);
@@ -117,8 +117,8 @@ BOOL CTextProcDialog::OnInitDialog()
     }
     const int yBottom = kTpRowY + kTpRowStep * s_nRows + 4;
     items.push_back({IDC_TP_PREVIEW, u"BUTTON", u"プレビュー", kTpShown | BS_PUSHBUTTON, 278, yBottom, 60, 14});
-    items.push_back({IDOK, u"BUTTON", u"OK", kTpShown | BS_DEFPUSHBUTTON, 336, yBottom + 49, 50, 14});
-    items.push_back({IDCANCEL, u"BUTTON", u"キャンセル", kTpShown | BS_PUSHBUTTON, 390, yBottom + 49, 50, 14});
+    items.push_back({IDOK, u"BUTTON", u"OK", kTpShown | BS_DEFPUSHBUTTON, 386, yBottom + 49, 50, 14});
+    items.push_back({IDCANCEL, u"BUTTON", u"キャンセル", kTpShown | BS_PUSHBUTTON, 440, yBottom + 49, 50, 14});
     CreateItems(items);
 
     m_pPicture = std::make_unique<CImageStatic>(this);

@@ -1,8 +1,10 @@
-// The text processing dialog on a display of the test's own, driven by
-// mouse and keys as an operator drives it: a row switched on, its range
-// typed, a mode picked, the preview drawn over its dark grey and OK
-// pressed. The dialog runs alone in a window of its own (ToolDialogsShow),
-// which reports where its controls are and what the dialog answered.
+// The tool dialogs on a display of the test's own, driven by mouse and
+// keys as an operator drives them: in the text processing dialog a row
+// switched on, its range typed, a mode picked, the preview drawn over its
+// dark grey and OK pressed; in the texture dialog a value typed past its
+// range, stepped with the arrow key and a slider paged. Each dialog runs
+// alone in a window of its own (ToolDialogsShow), which reports where its
+// controls are, what they show and what the dialog answered.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,17 @@ protected:
             if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
         return false;
     }
+    // A line the program wrote, once it reads so.
+    bool WaitForLine(const std::string& strWanted)
+    {
+        return m_x.WaitFor([&] {
+            std::ifstream in(File("dialog.txt"));
+            for (std::string strLine; std::getline(in, strLine);)
+                if (strLine == strWanted) return true;
+            return false;
+        });
+    }
+    bool WaitForState(const std::string& strState) { return WaitForLine("state " + strState); }
     void ClickOn(const QRect& rc) { m_x.Click(rc.center().x(), rc.center().y()); }
 
     CXSession m_x;
@@ -70,7 +83,7 @@ protected:
 
 TEST_F(ToolDialogsOnDisplay, TextProcessingPreviewsATypedFallingWidthAndAnswersIt)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_TOOL_DIALOGS_SHOW_PATH), {u"ToolDialogsShow", CString(m_strRoot.c_str())}));
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_TOOL_DIALOGS_SHOW_PATH), {u"ToolDialogsShow", CString(m_strRoot.c_str()), u"textproc"}));
     std::map<int, QRect> rects;
     ASSERT_TRUE(m_x.WaitFor([&] {
         rects = ReadToolRects(File("dialog.txt"));
@@ -80,13 +93,21 @@ TEST_F(ToolDialogsOnDisplay, TextProcessingPreviewsATypedFallingWidthAndAnswersI
 
     // The width row on, its range typed into edits that select their
     // text when clicked, falling order.
+    // Each step once the dialog shows the one before.
     ClickOn(rects[8220]);
+    ASSERT_TRUE(WaitForState("1 0 0 0% 0%")) << Shot("checked");
     ClickOn(rects[8221]);
+    ASSERT_TRUE(WaitForLine("focus 8221")) << Shot("minimum-focus");
     m_x.Type("80");
+    ASSERT_TRUE(WaitForState("1 0 0 80 0%")) << Shot("minimum");
     ClickOn(rects[8222]);
+    ASSERT_TRUE(WaitForLine("focus 8222")) << Shot("maximum-focus");
     m_x.Type("120");
+    ASSERT_TRUE(WaitForState("1 0 0 80% 120")) << Shot("maximum");
     ClickOn(rects[8225]);
+    ASSERT_TRUE(WaitForState("1 1 0 80% 120%")) << Shot("falling");
     ClickOn(rects[8281]);
+    ASSERT_TRUE(WaitForState("1 1 1 80% 120%")) << Shot("previewing");
 
     // The picture shows the characters, lighter than its dark grey.
     const QRect picture = rects[8280];
@@ -113,6 +134,40 @@ TEST_F(ToolDialogsOnDisplay, TextProcessingPreviewsATypedFallingWidthAndAnswersI
     EXPECT_EQ(result[0], 1);
     EXPECT_EQ(std::vector<int>(result.begin() + 5, result.begin() + 9), (std::vector<int>{1, 80, 120, 1}));
     EXPECT_EQ(result[1], 0);
+}
+
+TEST_F(ToolDialogsOnDisplay, TextureTakesATypedHueStepsItAndPagesTheSaturation)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_TOOL_DIALOGS_SHOW_PATH), {u"ToolDialogsShow", CString(m_strRoot.c_str()), u"texture"}));
+    std::map<int, QRect> rects;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rects = ReadToolRects(File("dialog.txt"));
+        return rects.count(1) != 0;
+    })) << Shot("dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("テクスチャ"); })) << Shot("active");
+
+    // State: hue stored, its slider, its edit; saturation stored, its
+    // slider; whether the preview shows the fill.
+    ClickOn(rects[5107]);
+    ASSERT_TRUE(WaitForLine("focus 5107")) << Shot("hue-focus");
+    m_x.Type("-250");
+    ASSERT_TRUE(WaitForState("-180 -180 -250 0 0 1")) << Shot("typed");
+    m_x.Key("Up");
+    ASSERT_TRUE(WaitForState("-179 -179 -179 0 0 1")) << Shot("stepped");
+    const QRect saturation = rects[5109];
+    m_x.Click(saturation.right() - 3, saturation.center().y());
+    ASSERT_TRUE(WaitForState("-179 -179 -179 10 10 1")) << Shot("paged");
+    Shot("texture");
+
+    ClickOn(rects[1]);
+    std::vector<int> result;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        std::ifstream in(File("result.txt"));
+        result.clear();
+        for (int n; in >> n;) result.push_back(n);
+        return result.size() == 6;
+    })) << Shot("ok");
+    EXPECT_EQ(result, (std::vector<int>{1, 0, -179, 10, 0, 0}));
 }
 
 } // namespace
