@@ -16,9 +16,11 @@
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawSliderCtl.h"
+#include "editor/styles/StyleFill.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
 #include "platform/CrtNumbers.h"
+#include "platform/qt/DocView.h"
 
 namespace {
 
@@ -47,15 +49,6 @@ const char16_t* const s_pszPlacements[] = {
     u"3D横上フィット", u"3D縦左フィット", u"3D横下フィット", u"3D縦右フィット",
 };
 constexpr int s_nPlacements2D = 3;
-
-// Copies a text into a fixed field, cut to the field and terminated.
-template <size_t N>
-void CopyTextureField(char16_t (&field)[N], const CString& str)
-{
-    const size_t n = std::min(static_cast<size_t>(str.GetLength()), N - 1);
-    std::copy_n(str.GetString(), n, field);
-    std::fill(field + n, field + N, u'\0');
-}
 
 } // namespace
 
@@ -209,8 +202,8 @@ void CTextureDialog::OnChoosePicture()
     // plain request would answer empty and leave the picture linked.
     if ((bHadPath && bHadCash) || (!bHadPath && g_nPictureCashMode != 0)) strCash = pCash->AppendFileCompel(strPath);
     if (strCash.IsEmpty()) strCash = pCash->AppendFile(strPath);
-    CopyTextureField(m_brWork.szTextureFile, strPath);
-    CopyTextureField(m_brWork.szCashName, strCash);
+    CopyBrushField(m_brWork.szTextureFile, strPath);
+    CopyBrushField(m_brWork.szCashName, strCash);
     ShowPictureSource();
     ShowPreview();
 }

@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/DisplayShot.h"
-#include "editor/tests/display/XSession.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/display/DisplayHostTest.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -32,37 +31,29 @@ std::map<int, QRect> ReadToolRects(const std::string& strPath)
     return rects;
 }
 
-class ToolDialogsOnDisplay : public CTempRootTest {
+class ToolDialogsOnDisplay : public CDisplayHostTest {
 protected:
-    void SetUp() override
+    // Starts the program on one dialog; the dialog's control places once
+    // the window manager has placed and activated it.
+    bool Launch(const char16_t* pszWhich, const char* pszTitle, std::map<int, QRect>& rects)
     {
-        CTempRootTest::SetUp();
-        std::filesystem::create_directories(m_strRoot + "/run");
-        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
-        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
-        SaveEnv("QT_QPA_PLATFORM", "xcb");
-        const char* pszDisplay = std::getenv("DISPLAY");
-        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
-        if (!m_x.Start(1200, 800)) {
-            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
-            FAIL() << m_x.Why();
-        }
+        if (!m_show.CreateProcess(CString(KW_TOOL_DIALOGS_SHOW_PATH),
+                                  {u"ToolDialogsShow", CString(m_strRoot.c_str()), pszWhich}))
+            return false;
+        return m_x.WaitFor([&] {
+            rects = ReadToolRects(File("dialog.txt"));
+            return rects.count(IDOK) != 0;
+        }) && m_x.WaitFor([&] { return IsActive(pszTitle); });
     }
-    void TearDown() override
+    // The end code and result the program wrote, once there are n numbers.
+    bool WaitForResult(size_t n, std::vector<int>& result)
     {
-        if (m_show.WaitForSingleObject(0) == WAIT_TIMEOUT) {
-            m_show.TerminateProcess(9);
-            m_show.WaitForSingleObject(10000);
-        }
-        CTempRootTest::TearDown();
-    }
-    std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
-    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
-    bool IsActive(const char* pszTitle)
-    {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
-        return false;
+        return m_x.WaitFor([&] {
+            std::ifstream in(File("result.txt"));
+            result.clear();
+            for (int k; in >> k;) result.push_back(k);
+            return result.size() == n;
+        });
     }
     // A line the program wrote, once it reads so.
     bool WaitForLine(const std::string& strWanted)
@@ -76,20 +67,12 @@ protected:
     }
     bool WaitForState(const std::string& strState) { return WaitForLine("state " + strState); }
     void ClickOn(const QRect& rc) { m_x.Click(rc.center().x(), rc.center().y()); }
-
-    CXSession m_x;
-    CKwProcess m_show;
 };
 
 TEST_F(ToolDialogsOnDisplay, TextProcessingPreviewsATypedFallingWidthAndAnswersIt)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_TOOL_DIALOGS_SHOW_PATH), {u"ToolDialogsShow", CString(m_strRoot.c_str()), u"textproc"}));
     std::map<int, QRect> rects;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        rects = ReadToolRects(File("dialog.txt"));
-        return rects.count(1) != 0;
-    })) << Shot("dialog");
-    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("文字列加工"); })) << Shot("active");
+    ASSERT_TRUE(Launch(u"textproc", "文字列加工", rects)) << Shot("dialog");
 
     // The width row on, its range typed into edits that select their
     // text when clicked, falling order.
@@ -125,12 +108,7 @@ TEST_F(ToolDialogsOnDisplay, TextProcessingPreviewsATypedFallingWidthAndAnswersI
 
     ClickOn(rects[1]);
     std::vector<int> result;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        std::ifstream in(File("result.txt"));
-        result.clear();
-        for (int n; in >> n;) result.push_back(n);
-        return result.size() == 29;
-    })) << Shot("ok");
+    ASSERT_TRUE(WaitForResult(29, result)) << Shot("ok");
     EXPECT_EQ(result[0], 1);
     EXPECT_EQ(std::vector<int>(result.begin() + 5, result.begin() + 9), (std::vector<int>{1, 80, 120, 1}));
     EXPECT_EQ(result[1], 0);
@@ -138,13 +116,8 @@ TEST_F(ToolDialogsOnDisplay, TextProcessingPreviewsATypedFallingWidthAndAnswersI
 
 TEST_F(ToolDialogsOnDisplay, TextureTakesATypedHueStepsItAndPagesTheSaturation)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_TOOL_DIALOGS_SHOW_PATH), {u"ToolDialogsShow", CString(m_strRoot.c_str()), u"texture"}));
     std::map<int, QRect> rects;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        rects = ReadToolRects(File("dialog.txt"));
-        return rects.count(1) != 0;
-    })) << Shot("dialog");
-    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("テクスチャ"); })) << Shot("active");
+    ASSERT_TRUE(Launch(u"texture", "テクスチャ", rects)) << Shot("dialog");
 
     // State: hue stored, its slider, its edit; saturation stored, its
     // slider; whether the preview shows the fill.
@@ -161,12 +134,7 @@ TEST_F(ToolDialogsOnDisplay, TextureTakesATypedHueStepsItAndPagesTheSaturation)
 
     ClickOn(rects[1]);
     std::vector<int> result;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        std::ifstream in(File("result.txt"));
-        result.clear();
-        for (int n; in >> n;) result.push_back(n);
-        return result.size() == 6;
-    })) << Shot("ok");
+    ASSERT_TRUE(WaitForResult(6, result)) << Shot("ok");
     EXPECT_EQ(result, (std::vector<int>{1, 0, -179, 10, 0, 0}));
 }
 
