@@ -14,7 +14,6 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilterOutsideDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EffectDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlobalEffectSettingDialog.cpp)
 target_sources(editor_tests PRIVATE

@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include "editor/document/DocEditSeams.h"
-#include "editor/document/DocTextSeams.h"
 #include "editor/document/ExportDialogs.h"
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
@@ -180,7 +179,6 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         {"layer alignment", 33153, [](bool b) { CAlignLayerSettingDialog::SetDoModalHook(b ? [](CAlignLayerSettingDialog&) { return 2; } : CAlignLayerSettingDialog::DoModalHook()); }},
         {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
         {"autotext settings", 32849, [](bool b) { CAutotextSettingDialog::SetDoModalHook(b ? [](CAutotextSettingDialog&) { return 2; } : CAutotextSettingDialog::DoModalHook()); }},
-        {"text processing", 35651, [](bool b) { CTextProcDialog::SetDoModalHook(b ? [](CTextProcDialog&) { return 2; } : CTextProcDialog::DoModalHook()); }},
     };
     auto enabled = [&frame](UINT nID) {
         CCmdUI ui;
@@ -196,6 +194,8 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         EXPECT_TRUE(enabled(c.nID));
         c.fnBuild(false);
     }
+    // The text processing dialog is built: it needs the one text only.
+    EXPECT_TRUE(enabled(35651));
     // The layer step dialog is built: it needs two layers only.
     EXPECT_FALSE(enabled(34241));
     m_doc->GetLayerCtrl()->AddLayer(u"B");

@@ -13,23 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/DisplayShot.h"
-#include "editor/tests/display/XSession.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/display/ShownProgramTest.h"
 
 namespace {
 
 using CShowRects = std::map<std::string, QRect>;
-
-CShowRects ReadShowRects(const std::string& strPath)
-{
-    CShowRects rects;
-    std::ifstream in(strPath);
-    std::string strName;
-    int x, y, w, h;
-    while (in >> strName >> x >> y >> w >> h) rects[strName] = QRect(x, y, w, h);
-    return rects;
-}
 
 std::vector<std::string> ReadLines(const std::string& strPath)
 {
@@ -39,36 +27,12 @@ std::vector<std::string> ReadLines(const std::string& strPath)
     return lines;
 }
 
-class AutotextOnDisplay : public CTempRootTest {
+class AutotextOnDisplay : public CShownProgramTest {
 protected:
-    void SetUp() override
-    {
-        CTempRootTest::SetUp();
-        std::filesystem::create_directories(m_strRoot + "/run");
-        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
-        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
-        SaveEnv("QT_QPA_PLATFORM", "xcb");
-        const char* pszDisplay = std::getenv("DISPLAY");
-        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
-        if (!m_x.Start(1200, 800)) {
-            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
-            FAIL() << m_x.Why();
-        }
-    }
-    void TearDown() override
-    {
-        if (m_show.WaitForSingleObject(0) == WAIT_TIMEOUT) {
-            m_show.TerminateProcess(9);
-            m_show.WaitForSingleObject(10000);
-        }
-        CTempRootTest::TearDown();
-    }
-    std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
-    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     bool WaitForRects(const char* pszFile, CShowRects& rects)
     {
         return m_x.WaitFor([&] {
-            rects = ReadShowRects(File(pszFile));
+            rects = ReadShownRects(File(pszFile));
             return rects.count("ok") != 0;
         });
     }
@@ -79,12 +43,6 @@ protected:
             return lines.size() >= n;
         });
     }
-    bool IsActive(const char* pszTitle)
-    {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
-        return false;
-    }
     void ClickAt(const QRect& rc) { m_x.Click(rc.center().x(), rc.center().y()); }
     // A click into an edit, true once it has the focus and turns white,
     // ready for keys: keys sent before that would go elsewhere.
@@ -94,9 +52,6 @@ protected:
         const QPoint pt(rc.right() - 4, rc.center().y());
         return m_x.WaitFor([&] { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; });
     }
-
-    CXSession m_x;
-    CKwProcess m_show;
 };
 
 TEST_F(AutotextOnDisplay, PreviewClickDragIntoConditionAndTypedFormat)

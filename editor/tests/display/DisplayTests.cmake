@@ -24,36 +24,27 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
 endif()
-# The filter editor and its stage dialogs in a window of their own.
-if(X11_FOUND AND X11_Xtst_FOUND)
-  add_executable(FilterEditorShow ${CMAKE_CURRENT_LIST_DIR}/FilterEditorShow.cpp)
-  target_link_libraries(FilterEditorShow PRIVATE CptBoardEditor)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
-  add_dependencies(editor_display_tests FilterEditorShow)
-  kw_file_definitions(KW_FILTER_SHOW_PATH="$<TARGET_FILE:FilterEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
-endif()
-# The effect dialog in a window of its own.
-if(X11_FOUND AND X11_Xtst_FOUND)
-  add_executable(EffectDialogShow ${CMAKE_CURRENT_LIST_DIR}/EffectDialogShow.cpp)
-  target_link_libraries(EffectDialogShow PRIVATE CptBoardEditor)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/EffectDialogDisplayTest.cpp)
-  add_dependencies(editor_display_tests EffectDialogShow)
-  kw_file_definitions(KW_EFFECT_SHOW_PATH="$<TARGET_FILE:EffectDialogShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/EffectDialogDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/EffectDialogDisplayTest.cpp)
-endif()
-# The autotext item and target dialogs in a program of their own.
-if(X11_FOUND AND X11_Xtst_FOUND)
-  add_executable(AutotextShow ${CMAKE_CURRENT_LIST_DIR}/AutotextShow.cpp)
-  target_link_libraries(AutotextShow PRIVATE CptBoardEditor)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AutotextDisplayTest.cpp)
-  add_dependencies(editor_display_tests AutotextShow)
-  kw_file_definitions(KW_AUTOTEXT_SHOW_PATH="$<TARGET_FILE:AutotextShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/AutotextDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/AutotextDisplayTest.cpp)
-endif()
+# A window of the editor in a program of its own (PROGRAM.cpp beside this
+# file) and the display test that drives it, which finds the program
+# through PATH_DEFINE.
+function(kw_display_program PROGRAM TEST PATH_DEFINE)
+  if(NOT (X11_FOUND AND X11_Xtst_FOUND))
+    return()
+  endif()
+  add_executable(${PROGRAM} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${PROGRAM}.cpp)
+  target_link_libraries(${PROGRAM} PRIVATE CptBoardEditor)
+  set(test_file ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${TEST})
+  target_sources(editor_display_tests PRIVATE ${test_file})
+  add_dependencies(editor_display_tests ${PROGRAM})
+  kw_file_definitions(${PATH_DEFINE}="$<TARGET_FILE:${PROGRAM}>" ${test_file})
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display" ${test_file})
+endfunction()
+
+# The filter editor and its stage dialogs.
+kw_display_program(FilterEditorShow FilterDialogDisplayTest.cpp KW_FILTER_SHOW_PATH)
+# The effect dialog and the caption-wide effect settings.
+kw_display_program(EffectDialogShow EffectDialogDisplayTest.cpp KW_EFFECT_SHOW_PATH)
+# The autotext item and target dialogs.
+kw_display_program(AutotextShow AutotextDisplayTest.cpp KW_AUTOTEXT_SHOW_PATH)
+# The text processing and texture dialogs.
+kw_display_program(ToolDialogsShow ToolDialogsDisplayTest.cpp KW_TOOL_DIALOGS_SHOW_PATH)

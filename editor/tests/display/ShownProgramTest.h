@@ -17,6 +17,7 @@
 
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
+#include "platform/Process.h"
 #include "platform/tests/FilesTestSupport.h"
 
 // The "name x y w h" lines a program under test wrote about its controls.
