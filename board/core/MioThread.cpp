@@ -430,9 +430,9 @@ void CMioThread::_OutputField(uint64_t nClock, int32_t nKind)
             if (m_bDviBufInp) continue;
             IMvSurface* p = nullptr;
             uint32_t ePolarity = static_cast<uint32_t>(nKind);
-            if (m_p3DPBuf) p = m_p3DPBuf->GetImageSurface(nKind);
+            if (m_p3DPBuf) m_p3DPBuf->GetImageBuffer(&p, nKind);
             if (!p && m_p3DPBuf2 && nKind != keMvPolaritySecondField) {
-                p = m_p3DPBuf2->GetImageSurface(nKind);
+                m_p3DPBuf2->GetImageBuffer(&p);
                 ePolarity = keMvPolarityProgressiveFrame;
             }
             m_p3DSurface.Attach(p);
