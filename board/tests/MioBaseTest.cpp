@@ -43,32 +43,7 @@ std::vector<int32_t> Codes(CMioBase& board, int32_t nChannel)
 } // namespace
 
 // A board set up the way the facade sets it up, on the virtual machine.
-// The board goes before the card managers it was given.
-class MioBase : public CSessionTest {
-protected:
-    void TearDown() override
-    {
-        CloseBoard();
-        CSessionTest::TearDown();
-    }
-    void CloseBoard()
-    {
-        if (!m_pBoard) return;
-        std::vector<CMioCardRecord> cards = std::move(m_pBoard->m_cards);
-        m_pBoard->m_cards.clear();
-        m_pBoard.reset();
-        for (auto& card : cards)
-            if (card.pManager) card.pManager->_Release();
-    }
-    CMioBase& SetUpBoard(bool bThreads = false)
-    {
-        CMioBase& board = Board();
-        board.m_bSessionThreads = bThreads;
-        m_clock.m_sleeps.clear();
-        EXPECT_TRUE(board.Setup(1, 1, u"KW"));
-        return board;
-    }
-};
+class MioBase : public CBoardSetupTest {};
 
 TEST_F(MioBase, ChecksRunInOrderAndKeepTheirText)
 {
