@@ -442,3 +442,9 @@ void CMioBase::SetVSyncPlayModeField(int32_t nSession, bool bField)
     if (m_nBoardIndex != 0 || (nSession != 0 && nSession != 1) || !m_pSessions[nSession]) return;
     m_pSessions[nSession]->m_bVSyncPlayModeField = bField;
 }
+
+bool CMioBase::CaptureFrame(int32_t nChannel, CKWFrameBuffer* pFrame)
+{
+    CMioSession* pSession = CheckedSession(nChannel);
+    return pSession && pSession->CaptureFrame(pFrame);
+}

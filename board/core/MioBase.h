@@ -155,6 +155,8 @@ public:
     bool GetOutputNextSameOa();
     int32_t SetOutputNextSameOa(bool bOn);
 
+    bool CaptureFrame(int32_t nChannel, CKWFrameBuffer* pFrame);
+
     // The 3D render queues (MioBase3DPBuf.cpp): the channel's queue that
     // the selector names, the field queue for 0, the frame queue else; a
     // missing queue fails with "PBuf Initial Error" or "PBuf2 Initial

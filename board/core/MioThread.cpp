@@ -135,6 +135,7 @@ uint64_t CMioThread::GetNextClock(int32_t nKind)
 
 uint64_t CMioThread::_GetCaptureNextClockTime(int32_t nKind)
 {
+    std::lock_guard lock(m_csCaptureClock);
     return NextSample(nKind, m_nCaptureClockOffset, m_nLastCaptureSample, m_nLastCaptureClock, false,
                       u"mio[%d:%d]_GetCaptureNextClockTime TimeDown Now(%I64u),Last(%I64u),Diff(%.4f)");
 }
