@@ -1,5 +1,6 @@
 #include "board/core/MioBase.h"
 
+#include "board/core/EngineManager.h"
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
@@ -45,10 +46,8 @@ CMioBase::~CMioBase()
     Stop(0);
     Stop(1);
     Sleep(200);
-    if (m_bBgCapEnable) {
-        delete m_pBgCap;
-        m_pBgCap = nullptr;
-    }
+    delete m_pBgCap;
+    m_pBgCap = nullptr;
     for (int c = 1; c >= 0; --c) {
         delete m_pSessions[c];
         m_pSessions[c] = nullptr;
@@ -80,8 +79,8 @@ bool CMioBase::Setup(int32_t nType0, int32_t nType1, const char16_t* pszName)
         Sleep(666);
         m_pBgCap = new CBgCap();
         m_pBgCap->SetInputVideoMode(m_nBgCapInputVideoMode);
-        m_pBgCap->SetRingSize(m_nBgCapRingSize);
-        if (!m_pBgCap->Initialize(m_pSessions[0])) {
+        m_pBgCap->SetBufferMax(m_nBgCapRingSize);
+        if (m_pBgCap->Initial(m_pSessions[0], m_bSessionThreads) != 0) {
             m_bBgCapEnable = false;
             delete m_pBgCap;
             m_pBgCap = nullptr;

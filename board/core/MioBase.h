@@ -157,6 +157,21 @@ public:
 
     bool CaptureFrame(int32_t nChannel, CKWFrameBuffer* pFrame);
 
+    // Background capture (MioBaseBgCap.cpp), board 0's: -1 without a
+    // CBgCap (null from BgCap_GetBuffer); the settings only until it
+    // exists.
+    int32_t BgCap_CaptureStart(int32_t nInput);
+    int32_t BgCap_CaptureStop(int32_t nInput);
+    unsigned char* BgCap_GetBuffer(int32_t nInput);
+    int32_t BgCap_ResetDelay(int32_t nInput);
+    int32_t BgCap_GetDelay(int32_t nInput);
+    int32_t BgCap_SetDelay(int32_t nInput, int32_t nFrames);
+    int32_t BgCap_GetBufferMax();
+    int32_t BgCap_SetBufferMax(int32_t nFrames);
+    int32_t BgCap_GetInputVideoMode();
+    int32_t BgCap_SetInputVideoMode(int32_t nMode);
+    bool BgCap_SetBgCap(bool bOn);
+
     // The 3D render queues (MioBase3DPBuf.cpp): the channel's queue that
     // the selector names, the field queue for 0, the frame queue else; a
     // missing queue fails with "PBuf Initial Error" or "PBuf2 Initial
