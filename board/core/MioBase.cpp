@@ -65,6 +65,10 @@ CMioBase::~CMioBase()
 bool CMioBase::Setup(int32_t nType0, int32_t nType1, const char16_t* pszName)
 {
     m_strName = pszName ? CString(pszName) : CString();
+    // A background capture of an earlier set-up captures from the session
+    // that is about to go.
+    delete m_pBgCap;
+    m_pBgCap = nullptr;
     if (IsVideoType(nType0) && !BuildChannel(0, nType0)) return false;
     if (nType1 == 0) nType1 = nType0;
     if (IsVideoType(nType1) && !BuildChannel(1, nType1)) return false;

@@ -51,6 +51,8 @@ int32_t Wrap(int64_t n, int32_t nMax) { return static_cast<int32_t>(((n % nMax) 
 
 void CBgCap::CFrameFree::operator()(uint8_t* p) const { ::operator delete[](p, kFrameAlign); }
 
+CBgCap::CBgCap() = default;
+
 CBgCap::~CBgCap()
 {
     if (m_bInitialised) {

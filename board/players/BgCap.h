@@ -28,7 +28,7 @@ class CMioThread;
 
 class CBgCap {
 public:
-    CBgCap() = default;
+    CBgCap();
     CBgCap(const CBgCap&) = delete;
     CBgCap& operator=(const CBgCap&) = delete;
     virtual ~CBgCap();
