@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/core/FrameTiming.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioTpInputOutput.h"
 #include "board/tests/SessionFixture.h"
@@ -174,6 +175,17 @@ TEST_F(BgCap, CaptureClockRisesWithTheFieldParity)
 {
     CMioBase& board = SetUpCapture();
     CBgCap& cap = *board.m_pBgCap;
+    const SMvResolutionInfo r = Resolution720p();
+    // Input 0, as a field pair is taken: each field of its parity, the
+    // index strictly rising.
+    uint64_t nUnit = 0;
+    for (const int32_t nKind : {1, 2, 1, 2, 1, 2}) {
+        SCOPED_TRACE(nKind);
+        const uint64_t u = TimeToFrameCount(cap.GetCaptureClock(0, nKind), r);
+        EXPECT_EQ(u & 1, nKind == 2 ? 1u : 0u);
+        EXPECT_GT(u, nUnit);
+        nUnit = u;
+    }
     uint64_t nLast = 0;
     for (int i = 0; i < 4; ++i) {
         const uint64_t t = cap.GetCaptureClock(1, 4);
