@@ -214,10 +214,13 @@ TEST_F(BgCap, CaptureThreadsRunAndAreJoined)
     ASSERT_TRUE(pCap->IsThreadRunning(0));
     ASSERT_TRUE(pCap->IsThreadRunning(1));
     pCap->SetDelay(0, 0);
+    // The thread runs ahead of the clock as far as the capture pool lets
+    // it, then at the clock's pace: the clock runs in real time.
+    Clock()->StartRealTime();
     int64_t nLast = -1;
     int nNew = 0;
-    for (int i = 0; i < 200 && nNew < 3; ++i) {
-        Clock()->StepUnits(1);
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (nNew < 3 && std::chrono::steady_clock::now() < tEnd) {
         const int64_t n = UnitOf(pCap->GetBuffer(0));
         if (n > nLast) {
             ++nNew;
@@ -228,4 +231,5 @@ TEST_F(BgCap, CaptureThreadsRunAndAreJoined)
     const auto t0 = std::chrono::steady_clock::now();
     pCap.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    Clock()->Stop();
 }
