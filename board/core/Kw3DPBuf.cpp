@@ -18,6 +18,8 @@ constexpr DWORD kFullWait = 666;
 constexpr DWORD kFieldWait = 20;
 constexpr DWORD kDroppedFieldWait = 16;
 constexpr DWORD kFrameWait = 4;
+// Below this a field is not worth a hand-over to the helper thread.
+constexpr uint32_t kMinSplitRows = 64;
 constexpr HRESULT kFullTimeOut = static_cast<HRESULT>(0x80000102u);
 
 // A locked surface given back: its write done, the writer's reference
@@ -210,7 +212,9 @@ HRESULT CKw3DPBuf::SetImageBuffer(const uint8_t* pImage, size_t nBytes)
     }
     auto* pDst = static_cast<uint8_t*>(lock.pBuffer);
     const size_t nPhase = ePolarity == keMvPolarityFirstField ? 1 : 0;
-    for (size_t k = 0; k < h; ++k) std::memcpy(pDst + (h - 1 - k) * p, pImage + (2 * k + nPhase) * p, p);
+    m_splitter.Run(0, static_cast<uint32_t>(h), kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
+        for (size_t k = nBegin; k < nEnd; ++k) std::memcpy(pDst + (h - 1 - k) * p, pImage + (2 * k + nPhase) * p, p);
+    });
     pSurface->Unlock();
     pSurface->SignalWriteCompletion();
     Queue(pSurface);

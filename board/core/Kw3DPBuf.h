@@ -19,6 +19,7 @@
 
 #include "platform/CriticalSection.h"
 #include "platform/Event.h"
+#include "platform/RowSplitter.h"
 #include "tools/vboard/MvInterfaces.h"
 
 class CMioThread;
@@ -126,6 +127,10 @@ public:
     // nKind: 1 first field, 2 second field, 4 frame. 0 with a surface
     // (with a reference), 1 without.
     int32_t GetImageBuffer(IMvSurface** ppSurface, int32_t nKind);
+
+private:
+    // The field's rows on two threads; used under the write lock.
+    CKwRowSplitter m_splitter {"MioPBuf"};
 };
 
 // The frame queue (P-buffer-2 frame mode).
