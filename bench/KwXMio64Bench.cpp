@@ -14,7 +14,8 @@
 // uploaded per frame.
 // BM_BgCapFrame is one background capture at 1080i (the engine's field
 // reads and conversion, the ring copy), frame_share its share of the
-// 33.37 ms frame. BM_PBufSetImage queues one 1080i field-queue image,
+// 33.37 ms frame, ring_copy_ms a memcpy of the frame for the library's own
+// part. BM_PBufSetImage queues one 1080i field-queue image,
 // x_memcpy against a memcpy of the field's bytes that it copies, x_image
 // against a memcpy of the whole caller image. BM_PBufEmptyGet is what an
 // empty frame queue costs the frame path (its 1 ms sleep and 4 ms wait).
@@ -314,6 +315,11 @@ void BM_BgCapFrame(benchmark::State& state)
     const double dFrameMs = dTotalMs / static_cast<double>(state.iterations());
     state.counters["frame_ms"] = dFrameMs;
     state.counters["frame_share"] = dFrameMs / 33.3667;
+    // The library's own CPU work is the ring copy; the rest is the engine's.
+    const size_t nBytes = size_t(r.ulWidth) * r.ulHeight * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    state.counters["ring_copy_ms"] =
+        BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
     pClock->StepUnits(8);
     rig.CloseRig();
 }
