@@ -277,14 +277,35 @@ void BM_OutputFrame(benchmark::State& state)
 }
 BENCHMARK(BM_OutputFrame)->DenseRange(0, 3)->ArgName("case")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Channel 0 of a 1080i rig session on a fresh machine, its clock at 0;
+// nQueues 1 builds the field queue, 2 the frame queue.
+struct CBenchChannel {
+    explicit CBenchChannel(int nQueues = 0)
+    {
+        VbLoadMachine("");
+        pClock = VbMachine().Clock(0);
+        pClock->SetTime(0);
+        CMioBase& board = rig.Board(Resolution1080i());
+        board.m_b3DPBufMode = nQueues == 1 ? 1 : 0;
+        board.m_b3DPBufFrameMode = nQueues == 2 ? 1 : 0;
+        pSession = rig.Session(0, Resolution1080i());
+    }
+    ~CBenchChannel()
+    {
+        pClock->StepUnits(8);
+        rig.CloseRig();
+    }
+    CSessionRig rig;
+    CVirtualClock* pClock = nullptr;
+    CMioSession* pSession = nullptr;
+};
+
 void BM_BgCapFrame(benchmark::State& state)
 {
     const SMvResolutionInfo r = Resolution1080i();
-    VbLoadMachine("");
-    CVirtualClock* pClock = VbMachine().Clock(0);
-    pClock->SetTime(0);
-    CSessionRig rig;
-    CMioSession* pSession = rig.Session(0, r);
+    CBenchChannel channel;
+    CVirtualClock* pClock = channel.pClock;
+    CMioSession* pSession = channel.pSession;
     if (!pSession) {
         state.SkipWithError("no session");
         return;
@@ -320,36 +341,12 @@ void BM_BgCapFrame(benchmark::State& state)
     std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
     state.counters["ring_copy_ms"] =
         BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
-    pClock->StepUnits(8);
-    rig.CloseRig();
 }
 BENCHMARK(BM_BgCapFrame)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A 3D queue on channel 0 of a 1080i rig session.
-struct CQueueRig {
-    explicit CQueueRig(bool bFrames)
-    {
-        VbLoadMachine("");
-        pClock = VbMachine().Clock(0);
-        pClock->SetTime(0);
-        CMioBase& board = rig.Board(Resolution1080i());
-        board.m_b3DPBufMode = bFrames ? 0 : 1;
-        board.m_b3DPBufFrameMode = bFrames ? 1 : 0;
-        pSession = rig.Session(0, Resolution1080i());
-    }
-    ~CQueueRig()
-    {
-        pClock->StepUnits(8);
-        rig.CloseRig();
-    }
-    CSessionRig rig;
-    CVirtualClock* pClock = nullptr;
-    CMioSession* pSession = nullptr;
-};
-
 void BM_PBufSetImage(benchmark::State& state)
 {
-    CQueueRig q(false);
+    CBenchChannel q(1);
     CKw3DPBuf* pQueue = q.pSession ? q.pSession->GetMioThread()->Get3DPBuf() : nullptr;
     if (!pQueue) {
         state.SkipWithError("no field queue");
@@ -393,7 +390,7 @@ BENCHMARK(BM_PBufSetImage)->Iterations(60)->UseManualTime()->Unit(benchmark::kMi
 
 void BM_PBufEmptyGet(benchmark::State& state)
 {
-    CQueueRig q(true);
+    CBenchChannel q(2);
     CKw3DPBuf2* pQueue = q.pSession ? q.pSession->GetMioThread()->Get3DPBuf2() : nullptr;
     if (!pQueue) {
         state.SkipWithError("no frame queue");

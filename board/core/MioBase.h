@@ -224,6 +224,7 @@ public:
 
 private:
     CKw3DPBufRing* Checked3DPBuf(int32_t nChannel);
+    bool Set3DPBufModes(bool bOn, bool bFrames);
     bool BuildChannel(int32_t nChannel, int32_t nType);
     bool CheckPlane(int32_t nPlane);
     bool CopyIntoPlane(CKwfbCs* pPlane, CKWFrameBuffer* pSource, LONG sx, LONG sy, LONG nWidth, LONG nHeight,

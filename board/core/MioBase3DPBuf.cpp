@@ -68,25 +68,19 @@ int32_t CMioBase::SetBufferMax(int32_t nChannel, int32_t nCount)
     return p ? p->SetBufferMax(nCount) : 0;
 }
 
-bool CMioBase::Set3DPBufMode(bool bOn)
+// One queue mode on turns the other off and points the selector at it.
+bool CMioBase::Set3DPBufModes(bool bOn, bool bFrames)
 {
-    m_b3DPBufMode = bOn ? 1 : 0;
+    (bFrames ? m_b3DPBufFrameMode : m_b3DPBufMode) = bOn ? 1 : 0;
     if (bOn) {
-        m_b3DPBufFrameMode = 0;
-        m_n3DPBufSelect = 0;
+        (bFrames ? m_b3DPBufMode : m_b3DPBufFrameMode) = 0;
+        m_n3DPBufSelect = bFrames ? 1 : 0;
     }
     return bOn;
 }
 
-bool CMioBase::Set3DPBufFrameMode(bool bOn)
-{
-    m_b3DPBufFrameMode = bOn ? 1 : 0;
-    if (bOn) {
-        m_b3DPBufMode = 0;
-        m_n3DPBufSelect = 1;
-    }
-    return bOn;
-}
+bool CMioBase::Set3DPBufMode(bool bOn) { return Set3DPBufModes(bOn, false); }
+bool CMioBase::Set3DPBufFrameMode(bool bOn) { return Set3DPBufModes(bOn, true); }
 
 bool CMioBase::SetPBuf2SurfaceKind(int32_t nKind)
 {
