@@ -179,7 +179,10 @@ void CKw3DPBuf::SetRenderSize(int32_t nWidth, int32_t nHeight)
         if (!p) return;
         picture.assign(p, p + size_t(pPlane->GetWidth()) * pPlane->GetHeight() * 4);
     }
-    for (int32_t i = 0, n = GetBufferMax(); i < n; ++i) SetImageBuffer(picture.data(), picture.size());
+    // A ring that is full already would only add a wait of its own for
+    // every image after the first that timed out.
+    for (int32_t i = 0, n = GetBufferMax(); i < n; ++i)
+        if (SetImageBuffer(picture.data(), picture.size()) != MV_NOERROR) break;
 }
 
 HRESULT CKw3DPBuf::SetImageBuffer(const uint8_t* pImage, size_t nBytes)

@@ -296,7 +296,8 @@ void CBgCap::CaptureThread(int32_t nInput)
             m_cvWake.wait_for(lock, idle, [&] { return m_nCaptureState[nInput].load() != 0; });
             continue;
         }
-        if (nState == 1) m_nCaptureState[nInput].compare_exchange_strong(nState, 2);
+        // A stop that came meanwhile is not overwritten.
+        if (nState == 1 && !m_nCaptureState[nInput].compare_exchange_strong(nState, 2)) continue;
         CaptureOne(nInput);
     }
 }

@@ -266,6 +266,12 @@ TEST_F(Kw3DPBufBoard, TheExportsNeedTheSelectedQueue)
     m_pBoard->SetRenderSize(0, 1920, 1080);
     EXPECT_EQ(Fields().GetFilledCount(), 16);
     EXPECT_EQ(Fields().GetRenderWidth(), 1920);
+    // On a full ring the filling ends with the first image that times out
+    // (one real wait), not one wait an image.
+    const auto t0 = std::chrono::steady_clock::now();
+    m_pBoard->SetRenderSize(0, 960, 540);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    EXPECT_EQ(Fields().GetFilledCount(), 16);
     EXPECT_EQ(m_pBoard->Clear3dBuffer(0), 0);
     EXPECT_EQ(Fields().GetFilledCount(), 0);
 }
