@@ -13,6 +13,13 @@
 // memcpy4_ms copies four frames between distinct buffers), rows the rows
 // uploaded per frame.
 // BM_ScrollStep is one frame of a crawl with three items in its band.
+// BM_BgCapFrame is one background capture at 1080i (the engine's field
+// reads and conversion, the ring copy), frame_share its share of the
+// 33.37 ms frame, ring_copy_ms a memcpy of the frame for the library's own
+// part. BM_PBufSetImage queues one 1080i field-queue image,
+// x_memcpy against a memcpy of the field's bytes that it copies, x_image
+// against a memcpy of the whole caller image. BM_PBufEmptyGet is what an
+// empty frame queue costs the frame path (its 1 ms sleep and 4 ms wait).
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +35,11 @@
 #include "bench/BenchTiming.h"
 #include "board/actions/Scroll.h"
 #include "board/core/EngineManager.h"
+#include "board/core/Kw3DPBuf.h"
 #include "board/core/PixelRoutines.h"
 #include "board/core/FrameTiming.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/BgCap.h"
 #include "board/tests/SessionRig.h"
 #include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VirtualClock.h"
@@ -269,6 +278,132 @@ void BM_OutputFrame(benchmark::State& state)
     rig.CloseRig();
 }
 BENCHMARK(BM_OutputFrame)->DenseRange(0, 3)->ArgName("case")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Channel 0 of a 1080i rig session on a fresh machine, its clock at 0;
+// nQueues 1 builds the field queue, 2 the frame queue.
+struct CBenchChannel {
+    explicit CBenchChannel(int nQueues = 0)
+    {
+        VbLoadMachine("");
+        pClock = VbMachine().Clock(0);
+        pClock->SetTime(0);
+        CMioBase& board = rig.Board(Resolution1080i());
+        board.m_b3DPBufMode = nQueues == 1 ? 1 : 0;
+        board.m_b3DPBufFrameMode = nQueues == 2 ? 1 : 0;
+        pSession = rig.Session(0, Resolution1080i());
+    }
+    ~CBenchChannel()
+    {
+        pClock->StepUnits(8);
+        rig.CloseRig();
+    }
+    CSessionRig rig;
+    CVirtualClock* pClock = nullptr;
+    CMioSession* pSession = nullptr;
+};
+
+void BM_BgCapFrame(benchmark::State& state)
+{
+    const SMvResolutionInfo r = Resolution1080i();
+    CBenchChannel channel;
+    CVirtualClock* pClock = channel.pClock;
+    CMioSession* pSession = channel.pSession;
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    double dTotalMs = 0;
+    {
+        CBgCap cap;
+        cap.SetBufferMax(4);
+        if (cap.Initial(pSession, false) != MV_NOERROR || cap.GetInputCount() < 1) {
+            state.SkipWithError("no background capture");
+            return;
+        }
+        std::vector<uint8_t> frame(cap.GetFrameBytes());
+        for (int i = 0; i < 4; ++i) {
+            cap._GetCaptureSurface(0, frame.data());
+            pClock->StepUnits(2);
+        }
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            cap._GetCaptureSurface(0, frame.data());
+            const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(dMs / 1000.0);
+            dTotalMs += dMs;
+            // The input's frames come at the clock's pace.
+            pClock->StepUnits(2);
+        }
+    }
+    const double dFrameMs = dTotalMs / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = dFrameMs;
+    state.counters["frame_share"] = dFrameMs / 33.3667;
+    // The library's own CPU work is the ring copy; the rest is the engine's.
+    const size_t nBytes = size_t(r.ulWidth) * r.ulHeight * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    state.counters["ring_copy_ms"] =
+        BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+}
+BENCHMARK(BM_BgCapFrame)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PBufSetImage(benchmark::State& state)
+{
+    CBenchChannel q(1);
+    CKw3DPBuf* pQueue = q.pSession ? q.pSession->GetMioThread()->Get3DPBuf() : nullptr;
+    if (!pQueue) {
+        state.SkipWithError("no field queue");
+        return;
+    }
+    const size_t nImage = size_t(1920) * 1080 * 4;
+    std::vector<uint8_t> image(nImage, 7);
+    int32_t nKind = 1;
+    const auto takeHead = [&] {
+        IMvSurface* p = nullptr;
+        pQueue->GetImageBuffer(&p, nKind);
+        nKind = 3 - nKind;
+        if (p) {
+            p->SignalReadCompletion();
+            p->Release();
+        }
+    };
+    for (int i = 0; i < 4; ++i) {
+        pQueue->SetImageBuffer(image.data(), image.size());
+        takeHead();
+    }
+    double dTotalMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pQueue->SetImageBuffer(image.data(), image.size());
+        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dMs / 1000.0);
+        dTotalMs += dMs;
+        takeHead();
+    }
+    const double dRunMs = dTotalMs / static_cast<double>(state.iterations());
+    std::vector<uint8_t> dst(nImage);
+    const double dField = BestMs([&] { std::memcpy(dst.data(), image.data(), nImage / 2); benchmark::DoNotOptimize(dst.data()); });
+    const double dWhole = BestMs([&] { std::memcpy(dst.data(), image.data(), nImage); benchmark::DoNotOptimize(dst.data()); });
+    state.counters["image_ms"] = dRunMs;
+    state.counters["memcpy_ms"] = dField;
+    state.counters["x_memcpy"] = dRunMs / dField;
+    state.counters["x_image"] = dRunMs / dWhole;
+}
+BENCHMARK(BM_PBufSetImage)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PBufEmptyGet(benchmark::State& state)
+{
+    CBenchChannel q(2);
+    CKw3DPBuf2* pQueue = q.pSession ? q.pSession->GetMioThread()->Get3DPBuf2() : nullptr;
+    if (!pQueue) {
+        state.SkipWithError("no frame queue");
+        return;
+    }
+    for (auto _ : state) {
+        IMvSurface* p = nullptr;
+        benchmark::DoNotOptimize(pQueue->GetImageBuffer(&p));
+    }
+}
+BENCHMARK(BM_PBufEmptyGet)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 // A stopped channel's tick: the order's one plane, unchanged, goes out
 // again.

@@ -14,6 +14,7 @@
 // board; the forwarders run on the callers' threads, and what they change
 // is either atomic or guarded by the object it lands in.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -53,6 +54,7 @@ struct CMioCardRecord {
 class CBgCap;
 class CCriticalSection;
 class CKWFrameBuffer;
+class CKw3DPBufRing;
 class CKwfbCs;
 class CMioSession;
 class CMovie;
@@ -237,6 +239,43 @@ public:
     CKwEvent* ScrollGetEndDispEvent(int32_t nChannel, int32_t nPosition);
     CKwEvent* ScrollGetAddEnableEvent(int32_t nChannel, int32_t nPosition);
     void* ScrollGetDebugPtr(int32_t nChannel, int32_t nPosition);
+    bool CaptureFrame(int32_t nChannel, CKWFrameBuffer* pFrame);
+
+    // Background capture (MioBaseBgCap.cpp), board 0's: -1 without a
+    // CBgCap (null from BgCap_GetBuffer); the settings only until it
+    // exists.
+    int32_t BgCap_CaptureStart(int32_t nInput);
+    int32_t BgCap_CaptureStop(int32_t nInput);
+    unsigned char* BgCap_GetBuffer(int32_t nInput);
+    int32_t BgCap_ResetDelay(int32_t nInput);
+    int32_t BgCap_GetDelay(int32_t nInput);
+    int32_t BgCap_SetDelay(int32_t nInput, int32_t nFrames);
+    int32_t BgCap_GetBufferMax();
+    int32_t BgCap_SetBufferMax(int32_t nFrames);
+    int32_t BgCap_GetInputVideoMode();
+    int32_t BgCap_SetInputVideoMode(int32_t nMode);
+    bool BgCap_SetBgCap(bool bOn);
+
+    // The 3D render queues (MioBase3DPBuf.cpp): the channel's queue that
+    // the selector names, the field queue for 0, the frame queue else; a
+    // missing queue fails with "PBuf Initial Error" or "PBuf2 Initial
+    // Error". The long results fail with the library's general failure.
+    int32_t Clear3dBuffer(int32_t nChannel);
+    void SetRenderSize(int32_t nChannel, int32_t nWidth, int32_t nHeight);
+    int32_t GetRenderMode(int32_t nChannel);
+    int32_t SetRenderMode(int32_t nChannel, int32_t nMode);
+    // The image is trusted to hold what the queue reads (field queue: 2 x
+    // rows x pitch of a field surface, frame queue: pitch x rows); the
+    // sized form refuses a shorter one with MV_E_INVALID_PARAMETER.
+    int32_t SetImageBuffer(int32_t nChannel, unsigned char* pImage);
+    int32_t SetImageBuffer(int32_t nChannel, const unsigned char* pImage, size_t nBytes);
+    int32_t GetBufferMax(int32_t nChannel);
+    int32_t SetBufferMax(int32_t nChannel, int32_t nCount);
+    // The modes decide which queues a session built later has; the
+    // selector takes effect at once.
+    bool Set3DPBufMode(bool bOn);
+    bool Set3DPBufFrameMode(bool bOn);
+    bool SetPBuf2SurfaceKind(int32_t nKind);
 
     int32_t m_nBoardIndex = 0;
     int32_t m_nInitMode = 0;
@@ -269,6 +308,8 @@ public:
     bool m_bSessionThreads = true;
 
 private:
+    CKw3DPBufRing* Checked3DPBuf(int32_t nChannel);
+    bool Set3DPBufModes(bool bOn, bool bFrames);
     bool BuildChannel(int32_t nChannel, int32_t nType);
     bool CheckPlane(int32_t nPlane);
     bool CopyIntoPlane(CKwfbCs* pPlane, CKWFrameBuffer* pSource, LONG sx, LONG sy, LONG nWidth, LONG nHeight,

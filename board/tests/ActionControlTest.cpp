@@ -13,7 +13,7 @@
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
 #include "board/core/MioTpInputOutput.h"
-#include "board/tests/BoardFixture.h"
+#include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 #include "tools/vboard/VbConnectors.h"
@@ -82,7 +82,7 @@ std::string Text(const CString& s) { return kw::Utf16ToUtf8(s.GetString()); }
 
 } // namespace
 
-class ActionControl : public CBoardTest {
+class ActionControl : public CBoardSetupTest {
 protected:
     CActionControl& Actions(int32_t nChannel = 0) { return m_pBoard->GetSession(nChannel)->m_actionControl; }
 };

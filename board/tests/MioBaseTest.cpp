@@ -9,7 +9,7 @@
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
-#include "board/tests/BoardFixture.h"
+#include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
 #include "tools/vboard/VirtualClock.h"
 
@@ -42,7 +42,8 @@ std::vector<int32_t> Codes(CMioBase& board, int32_t nChannel)
 
 } // namespace
 
-class MioBase : public CBoardTest {};
+// A board set up the way the facade sets it up, on the virtual machine.
+class MioBase : public CBoardSetupTest {};
 
 TEST_F(MioBase, ChecksRunInOrderAndKeepTheirText)
 {
@@ -99,16 +100,16 @@ TEST_F(MioBase, SetupShowsPlaneZeroOnBothChannelsAfterTheSleepsInOrder)
     EXPECT_EQ(board.GetPlane(1, 3)->GetWidth(), 1920u);
     EXPECT_EQ(Text(board.m_strName), "KW");
 
-    // An enabled background capture cannot start yet: it is disabled
-    // after the two waits around its start, and the ticks resume.
+    // An enabled background capture starts between the two waits, and the
+    // ticks resume.
     board.m_bBgCapEnable = true;
     m_clock.m_sleeps.clear();
     EXPECT_TRUE(board.Setup(4, 0, u"KW"));
     sleeps = m_clock.m_sleeps;
     sleeps.erase(std::remove(sleeps.begin(), sleeps.end(), 100u), sleeps.end());
     EXPECT_EQ(sleeps, (std::vector<DWORD>{666, 666, 1000, 333}));
-    EXPECT_FALSE(board.m_bBgCapEnable);
-    EXPECT_EQ(board.m_pBgCap, nullptr);
+    EXPECT_TRUE(board.m_bBgCapEnable);
+    EXPECT_NE(board.m_pBgCap, nullptr);
     EXPECT_FALSE(board.GetSession(0)->m_bSuspend);
     EXPECT_EQ(board.GetPlane(1, 0)->GetWidth(), 3840u);
 }
