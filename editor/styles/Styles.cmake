@@ -14,11 +14,13 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilterOutsideDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FilterCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/GradationOpsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/GradationDialogTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/GradationDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ConvertHsbDialogTest.cpp)
