@@ -35,3 +35,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
 endif()
+# The hue, saturation and brightness dialog run on its own over a picture.
+if(X11_FOUND AND X11_Xtst_FOUND)
+  add_executable(ConvertHsbShow ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbShow.cpp)
+  target_link_libraries(ConvertHsbShow PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDisplayTest.cpp)
+  add_dependencies(editor_display_tests ConvertHsbShow)
+  kw_file_definitions(KW_HSB_SHOW_PATH="$<TARGET_FILE:ConvertHsbShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDisplayTest.cpp)
+endif()
