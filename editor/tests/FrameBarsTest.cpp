@@ -180,7 +180,6 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         {"in effect", 34177, [](bool b) { CEffectDialog::SetDoModalHook(b ? [](CEffectDialog&) { return 2; } : CEffectDialog::DoModalHook()); }},
         {"out effect", 34178, [](bool b) { CEffectDialog::SetDoModalHook(b ? [](CEffectDialog&) { return 2; } : CEffectDialog::DoModalHook()); }},
         {"caption settings", 34242, [](bool b) { CGlobalEffectSettingDialog::SetDoModalHook(b ? [](CGlobalEffectSettingDialog&) { return 2; } : CGlobalEffectSettingDialog::DoModalHook()); }},
-        {"layer alignment", 33153, [](bool b) { CAlignLayerSettingDialog::SetDoModalHook(b ? [](CAlignLayerSettingDialog&) { return 2; } : CAlignLayerSettingDialog::DoModalHook()); }},
         {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
         {"autotext settings", 32849, [](bool b) { CAutotextSettingDialog::SetDoModalHook(b ? [](CAutotextSettingDialog&) { return 2; } : CAutotextSettingDialog::DoModalHook()); }},
         {"text processing", 35651, [](bool b) { CTextProcDialog::SetDoModalHook(b ? [](CTextProcDialog&) { return 2; } : CTextProcDialog::DoModalHook()); }},

@@ -25,6 +25,7 @@
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/layers/MoveCountSettingDialog.h"
+#include "editor/styles/AlignLayerSettingDialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
@@ -39,6 +40,8 @@
 #include "engine/scenestore/Autotext.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/CodePage.h"
+#include "platform/ProfileIni.h"
 #include "platform/Registry.h"
 #include "platform/CrtNumbers.h"
 #include "platform/WinPath.h"
@@ -249,6 +252,50 @@ TEST_F(FrameCommands, AlignValuesOfAStandardCaptionAreKeptAsTheWidescreenPair)
     CCptDrawDoc* pSecond = New();
     EXPECT_EQ(pSecond->m_nAlignLayerX, 12);
     EXPECT_EQ(pSecond->m_nAlignLayerY, 34);
+}
+
+TEST_F(FrameCommands, ProgrammeAlignValuesGoToTheProfileFileAndTheActiveCaption)
+{
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    int nOpened = 0;
+    std::pair<int, int> shown;
+    CAlignLayerSettingDialog::SetDoModalHook([&](CAlignLayerSettingDialog& dlg) {
+        ++nOpened;
+        shown = {dlg.m_nAlignLayerX, dlg.m_nAlignLayerY};
+        dlg.m_nAlignLayerX = 2;
+        dlg.m_nAlignLayerY = 1;
+        return IDOK;
+    });
+    // Without a programme profile the command does nothing.
+    EditorAppState().strProgrammeProfile = CString();
+    Run(36177);
+    EXPECT_EQ(nOpened, 0);
+
+    const std::string strFile = m_strRoot + "/prog.ini";
+    {
+        std::ofstream out(strFile, std::ios::binary);
+        out << "[Safety]\r\nFpSetX=1\r\nFpSetY=2\r\n";
+    }
+    EditorAppState().strProgrammeProfile = CString(kw::Utf8ToUtf16(strFile).c_str());
+    Run(36177);
+    EXPECT_EQ(nOpened, 1);
+    EXPECT_EQ(shown, (std::pair<int, int>{1, 2}));
+    const char16_t* pszFile = EditorAppState().strProgrammeProfile.GetString();
+    EXPECT_EQ(GetPrivateProfileInt(u"Safety", u"FpSetX", -1, pszFile), 2u);
+    EXPECT_EQ(GetPrivateProfileInt(u"Safety", u"FpSetY", -1, pszFile), 1u);
+    EXPECT_EQ(pDoc->m_nAlignLayerX, 2);
+    EXPECT_EQ(pDoc->m_nAlignLayerY, 1);
+
+    // Cancel changes neither the file nor the caption.
+    CAlignLayerSettingDialog::SetDoModalHook([](CAlignLayerSettingDialog& dlg) {
+        dlg.m_nAlignLayerX = 0;
+        return IDCANCEL;
+    });
+    Run(36177);
+    EXPECT_EQ(GetPrivateProfileInt(u"Safety", u"FpSetX", -1, pszFile), 2u);
+    EXPECT_EQ(pDoc->m_nAlignLayerX, 2);
+    EditorAppState().strProgrammeProfile = CString();
 }
 
 TEST_F(FrameCommands, BackupCommandsRestartOrStopTheTimer)
