@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/objects/CptDrawText.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/Autotext.h"
 #include "platform/FontSetup.h"
@@ -296,6 +298,39 @@ TEST_F(FrameCommands, ProgrammeAlignValuesGoToTheProfileFileAndTheActiveCaption)
     EXPECT_EQ(GetPrivateProfileInt(u"Safety", u"FpSetX", -1, pszFile), 2u);
     EXPECT_EQ(pDoc->m_nAlignLayerX, 2);
     EditorAppState().strProgrammeProfile = CString();
+}
+
+TEST_F(FrameCommands, KeysInTheArrowPadStepTheTextAndCtrlZReachesTheFramesUndo)
+{
+    m_app->InstallKeyFilter();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_EQ(pDoc->GetCommand()->AddNewText(CDblPoint{100, 100}, CDblPoint{300, 160}, 0), 1);
+    CCptDrawObject* pText = pDoc->GetCommand()->GetLayerCtrl()->GetOneActiveObject();
+    ASSERT_NE(pText, nullptr);
+    // Out of text editing: the steps turn the whole text.
+    ASSERT_NE(dynamic_cast<CCptDrawText*>(pText), nullptr);
+    dynamic_cast<CCptDrawText*>(pText)->SetEdit(0);
+    pDoc->AddUndo(IDS_UNDO_TEXT_PROPERTY);
+    m_pFrame->show();
+    ViewOf(pDoc)->ShowArrowAdjustWindow(0);
+    CArrowDialog& pad = m_pFrame->m_dlgArrow;
+    ASSERT_TRUE(pad.isVisible());
+    QApplication::setActiveWindow(&pad);
+    pad.m_btOK.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+
+    // Mode 0 on a horizontal text: up turns it by the step.
+    QTest::keyClick(&pad.m_btOK, Qt::Key_Up);
+    EXPECT_EQ(pText->GetRotationAngle(), 1.0);
+    QTest::keyClick(&pad.m_btOK, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(pText->GetRotationAngle(), 11.0);
+    EXPECT_TRUE(pad.isVisible());
+    QTest::keyClick(&pad.m_btOK, Qt::Key_Z, Qt::ControlModifier);
+    pText = pDoc->GetCommand()->GetLayerCtrl()->GetOneActiveObject();
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->GetRotationAngle(), 1.0);
+    EXPECT_EQ(pDoc->m_redoFiles.size(), 1u);
 }
 
 TEST_F(FrameCommands, BackupCommandsRestartOrStopTheTimer)
