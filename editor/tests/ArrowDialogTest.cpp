@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
+
 #include "editor/tests/DocTestFixture.h"
 #include "engine/objects/CptDrawObject.h"
 
@@ -26,19 +28,23 @@ protected:
         ASSERT_EQ(Engine().AddNewText(CDblPoint{100, 100}, CDblPoint{300, 160}, 0), 1);
         m_pText = Ctrl().GetOneActiveObject();
         ASSERT_NE(m_pText, nullptr);
-        m_pad.CreateDlg(nullptr);
-        m_pad.m_nArrowMode = 0;
-        m_pad.show();
-        QApplication::setActiveWindow(&m_pad);
-        m_pad.m_btOK.setFocus(Qt::OtherFocusReason);
+        // Made once the fixture has the application.
+        m_pPad = std::make_unique<CArrowDialog>();
+        Pad().CreateDlg(nullptr);
+        Pad().m_nArrowMode = 0;
+        Pad().show();
+        QApplication::setActiveWindow(&Pad());
+        Pad().m_btOK.setFocus(Qt::OtherFocusReason);
         Mark();
     }
     void TearDown() override
     {
+        m_pPad.reset();
         CArrowDialog::s_pfnActiveDocument = m_pfnDoc;
         g_pArrowDoc = nullptr;
         CDocCommandTest::TearDown();
     }
+    CArrowDialog& Pad() { return *m_pPad; }
     std::u16string LastArrowLine() const
     {
         const auto lines = Journal();
@@ -47,15 +53,15 @@ protected:
         return {};
     }
 
-    CArrowDialog m_pad;
+    std::unique_ptr<CArrowDialog> m_pPad;
     CCptDrawObject* m_pText = nullptr;
     CCptDrawDoc* (*m_pfnDoc)() = nullptr;
 };
 
 TEST_F(ArrowDialog, EachButtonSendsItsDirectionAndStep)
 {
-    m_pad.m_nSmallStep = 2;
-    m_pad.m_nLargeStep = 7;
+    Pad().m_nSmallStep = 2;
+    Pad().m_nLargeStep = 7;
     const char16_t* lines[] = {
         u"ArrowMoveActiveText( 0, 1, 2 )", u"ArrowMoveActiveText( 0, 2, 2 )", u"ArrowMoveActiveText( 0, 3, 2 )",
         u"ArrowMoveActiveText( 0, 4, 2 )", u"ArrowMoveActiveText( 0, 1, 7 )", u"ArrowMoveActiveText( 0, 2, 7 )",
@@ -63,9 +69,9 @@ TEST_F(ArrowDialog, EachButtonSendsItsDirectionAndStep)
     };
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(m_pad.m_btArrow[i].GetDlgCtrlID(), 4001 + i);
+        EXPECT_EQ(Pad().m_btArrow[i].GetDlgCtrlID(), 4001 + i);
         Mark();
-        QTest::mouseClick(&m_pad.m_btArrow[i], Qt::LeftButton, {}, m_pad.m_btArrow[i].rect().center());
+        QTest::mouseClick(&Pad().m_btArrow[i], Qt::LeftButton, {}, Pad().m_btArrow[i].rect().center());
         EXPECT_EQ(LastArrowLine(), lines[i]);
         EXPECT_TRUE(Snapshot());
         EXPECT_EQ(m_doc->m_undoLabels.size(), m_nUndoBefore + 1);
@@ -76,7 +82,7 @@ TEST_F(ArrowDialog, EachButtonSendsItsDirectionAndStep)
 
 TEST_F(ArrowDialog, ArrowKeysStepSmallOrWithCtrlLargeAndAreConsumed)
 {
-    m_pad.m_nArrowMode = 2;
+    Pad().m_nArrowMode = 2;
     const struct { const char* what; int nKey; Qt::KeyboardModifiers mods; const char16_t* pszLine; } keys[] = {
         {"right", Qt::Key_Right, Qt::NoModifier, u"ArrowMoveActiveText( 2, 3, 1 )"},
         {"ctrl right", Qt::Key_Right, Qt::ControlModifier, u"ArrowMoveActiveText( 2, 3, 10 )"},
@@ -88,17 +94,17 @@ TEST_F(ArrowDialog, ArrowKeysStepSmallOrWithCtrlLargeAndAreConsumed)
         SCOPED_TRACE(k.what);
         Mark();
         QKeyEvent press(QEvent::KeyPress, k.nKey, k.mods);
-        EXPECT_TRUE(QApplication::sendEvent(&m_pad.m_btOK, &press));
+        EXPECT_TRUE(QApplication::sendEvent(&Pad().m_btOK, &press));
         EXPECT_EQ(LastArrowLine(), k.pszLine);
         EXPECT_TRUE(Snapshot());
     }
-    EXPECT_TRUE(m_pad.isVisible());
+    EXPECT_TRUE(Pad().isVisible());
 }
 
 TEST_F(ArrowDialog, APressTheEngineRefusesLeavesNoUndoAndNoMark)
 {
     m_pText->SetLock(1);
-    QTest::mouseClick(&m_pad.m_btArrow[2], Qt::LeftButton, {}, m_pad.m_btArrow[2].rect().center());
+    QTest::mouseClick(&Pad().m_btArrow[2], Qt::LeftButton, {}, Pad().m_btArrow[2].rect().center());
     EXPECT_EQ(LastArrowLine(), u"ArrowMoveActiveText( 0, 3, 1 )");
     EXPECT_FALSE(Snapshot());
     EXPECT_FALSE(m_doc->IsModified());
@@ -107,7 +113,7 @@ TEST_F(ArrowDialog, APressTheEngineRefusesLeavesNoUndoAndNoMark)
     // Without an active caption a press does nothing at all.
     g_pArrowDoc = nullptr;
     Mark();
-    QTest::mouseClick(&m_pad.m_btArrow[2], Qt::LeftButton, {}, m_pad.m_btArrow[2].rect().center());
+    QTest::mouseClick(&Pad().m_btArrow[2], Qt::LeftButton, {}, Pad().m_btArrow[2].rect().center());
     EXPECT_EQ(LastArrowLine(), u"");
 }
 
@@ -115,17 +121,17 @@ TEST_F(ArrowDialog, EnterEscapeAndLosingActivationHideThePad)
 {
     for (int nKey : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(nKey);
-        m_pad.show();
-        QTest::keyClick(&m_pad.m_btOK, static_cast<Qt::Key>(nKey));
-        EXPECT_FALSE(m_pad.isVisible());
+        Pad().show();
+        QTest::keyClick(&Pad().m_btOK, static_cast<Qt::Key>(nKey));
+        EXPECT_FALSE(Pad().isVisible());
     }
     EXPECT_TRUE(Journal().empty());
 
-    m_pad.show();
+    Pad().show();
     QEvent deactivate(QEvent::WindowDeactivate);
-    QApplication::sendEvent(&m_pad, &deactivate);
+    QApplication::sendEvent(&Pad(), &deactivate);
     QApplication::processEvents();
-    EXPECT_FALSE(m_pad.isVisible());
+    EXPECT_FALSE(Pad().isVisible());
     BYTE* pData = nullptr;
     UINT nBytes = 0;
     ASSERT_TRUE(m_app->GetProfileBinary(u"Settings", u"ArrowDlg", &pData, &nBytes));
