@@ -46,3 +46,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDisplayTest.cpp)
 endif()
+# The arrow pad over a caption in the editor's frame.
+if(X11_FOUND AND X11_Xtst_FOUND)
+  add_executable(ArrowPadShow ${CMAKE_CURRENT_LIST_DIR}/ArrowPadShow.cpp)
+  target_link_libraries(ArrowPadShow PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ArrowPadDisplayTest.cpp)
+  add_dependencies(editor_display_tests ArrowPadShow)
+  kw_file_definitions(KW_ARROW_SHOW_PATH="$<TARGET_FILE:ArrowPadShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/ArrowPadDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/ArrowPadDisplayTest.cpp)
+endif()
