@@ -1,5 +1,7 @@
 #include "editor/styles/AlignLayerSettingDialog.h"
 
+#include "editor/controls/DialogItemSetup.h"
+
 namespace {
 
 // The radio exchange: the index of the group's checked button, -1 for none.
@@ -49,13 +51,7 @@ BOOL CAlignLayerSettingDialog::OnInitDialog()
         {&m_btOK, IDOK, u"OK", {18, 51, 60, 65}},
         {&m_btCancel, IDCANCEL, u"キャンセル", {63, 51, 105, 65}},
     };
-    for (const auto& item : items) {
-        item.pWnd->SetDlgCtrlID(static_cast<int>(item.nID));
-        item.pWnd->SetWindowText(item.pszText);
-        item.pWnd->setFont(font());
-        PlaceItem(item.pWnd, item.rc);
-        item.pWnd->show();
-    }
+    for (const auto& item : items) SetUpDialogItem(*this, item.pWnd, item.nID, item.pszText, item.rc);
     // Each group is exclusive on its own, as an automatic radio group is.
     for (CCptDrawButton (*pGroup)[3] : {&m_rdX, &m_rdY}) {
         for (int i = 0; i < 3; ++i)

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include "editor/app/CptDrawApp.h"
+#include "editor/controls/DialogItemSetup.h"
 #include "editor/document/CptDrawDoc.h"
 #include "engine/command/CptDrawCommand.h"
 #include "platform/KeyState.h"
@@ -62,23 +63,15 @@ BOOL CArrowDialog::OnInitDialog()
     for (size_t i = 0; i < std::size(s_arrowButtons); ++i) {
         const auto& b = s_arrowButtons[i];
         CCptDrawButton& button = m_btArrow[i];
-        button.SetDlgCtrlID(static_cast<int>(b.nID));
-        button.SetWindowText(b.pszText);
-        button.setFont(font());
+        SetUpDialogItem(*this, &button, b.nID, b.pszText, b.rc);
         button.SetImages(b.nPicture, b.nPicture);
-        PlaceItem(&button, b.rc);
-        button.show();
         const int nDirection = b.nDirection;
         const bool bLarge = b.bLarge;
         button.SetNotifyHandler([this, nDirection, bLarge](CWnd*, UINT nCode) {
             if (nCode == BN_CLICKED) ApplyArrow(nDirection, bLarge ? m_nLargeStep : m_nSmallStep);
         });
     }
-    m_btOK.SetDlgCtrlID(IDOK);
-    m_btOK.SetWindowText(u"OK");
-    m_btOK.setFont(font());
-    PlaceItem(&m_btOK, RECT{3, 69, 111, 83});
-    m_btOK.show();
+    SetUpDialogItem(*this, &m_btOK, IDOK, u"OK", RECT{3, 69, 111, 83});
     m_btOK.SetNotifyHandler([this](CWnd*, UINT nCode) {
         if (nCode == BN_CLICKED) OnCommand(IDOK);
     });

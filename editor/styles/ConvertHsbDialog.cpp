@@ -9,6 +9,7 @@
 #include <cstdarg>
 
 #include "editor/controls/DCDibPainter.h"
+#include "editor/controls/DialogItemSetup.h"
 #include "engine/primitives/KWFillter.h"
 #include "platform/CrtNumbers.h"
 #include "platform/qt/DocView.h"
@@ -98,13 +99,7 @@ BOOL CConvertHsbDialog::OnInitDialog()
         {&m_btOK, IDOK, u"OK", {194, 66, 255, 80}},
         {&m_btCancel, IDCANCEL, u"キャンセル", {194, 82, 255, 96}},
     };
-    for (const auto& item : items) {
-        item.pWnd->SetDlgCtrlID(static_cast<int>(item.nID));
-        if (item.pszText != nullptr) item.pWnd->SetWindowText(item.pszText);
-        item.pWnd->setFont(font());
-        PlaceItem(item.pWnd, item.rc);
-        item.pWnd->show();
-    }
+    for (const auto& item : items) SetUpDialogItem(*this, item.pWnd, item.nID, item.pszText, item.rc);
     for (CCptDrawButton* pButton : {&m_btOK, &m_btCancel}) {
         const UINT nID = static_cast<UINT>(pButton->GetDlgCtrlID());
         pButton->SetNotifyHandler([this, nID](CWnd*, UINT nCode) {

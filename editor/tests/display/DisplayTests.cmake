@@ -24,36 +24,22 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
 endif()
-# The filter editor and its stage dialogs in a window of their own.
-if(X11_FOUND AND X11_Xtst_FOUND)
-  add_executable(FilterEditorShow ${CMAKE_CURRENT_LIST_DIR}/FilterEditorShow.cpp)
-  target_link_libraries(FilterEditorShow PRIVATE CptBoardEditor)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
-  add_dependencies(editor_display_tests FilterEditorShow)
-  kw_file_definitions(KW_FILTER_SHOW_PATH="$<TARGET_FILE:FilterEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
+# A small program that shows one window of the editor, and the test that
+# drives it; the test finds the program by the definition given.
+function(kw_display_host target test definition)
+  add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${target}.cpp)
+  target_link_libraries(${target} PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  add_dependencies(editor_display_tests ${target})
+  kw_file_definitions(${definition}="$<TARGET_FILE:${target}>" ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
-endif()
-# The hue, saturation and brightness dialog run on its own over a picture.
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+endfunction()
 if(X11_FOUND AND X11_Xtst_FOUND)
-  add_executable(ConvertHsbShow ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbShow.cpp)
-  target_link_libraries(ConvertHsbShow PRIVATE CptBoardEditor)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDisplayTest.cpp)
-  add_dependencies(editor_display_tests ConvertHsbShow)
-  kw_file_definitions(KW_HSB_SHOW_PATH="$<TARGET_FILE:ConvertHsbShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDisplayTest.cpp)
-endif()
-# The arrow pad over a caption in the editor's frame.
-if(X11_FOUND AND X11_Xtst_FOUND)
-  add_executable(ArrowPadShow ${CMAKE_CURRENT_LIST_DIR}/ArrowPadShow.cpp)
-  target_link_libraries(ArrowPadShow PRIVATE CptBoardEditor)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ArrowPadDisplayTest.cpp)
-  add_dependencies(editor_display_tests ArrowPadShow)
-  kw_file_definitions(KW_ARROW_SHOW_PATH="$<TARGET_FILE:ArrowPadShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/ArrowPadDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/ArrowPadDisplayTest.cpp)
+  # The filter editor and its stage dialogs in a window of their own.
+  kw_display_host(FilterEditorShow FilterDialogDisplayTest.cpp KW_FILTER_SHOW_PATH)
+  # The hue, saturation and brightness dialog run on its own over a picture.
+  kw_display_host(ConvertHsbShow ConvertHsbDisplayTest.cpp KW_HSB_SHOW_PATH)
+  # The arrow pad over a caption in the editor's frame.
+  kw_display_host(ArrowPadShow ArrowPadDisplayTest.cpp KW_ARROW_SHOW_PATH)
 endif()
