@@ -42,4 +42,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(ConvertHsbShow ConvertHsbDisplayTest.cpp KW_HSB_SHOW_PATH)
   # The arrow pad over a caption in the editor's frame.
   kw_display_host(ArrowPadShow ArrowPadDisplayTest.cpp KW_ARROW_SHOW_PATH)
+  # The full-placement area dialog run on its own.
+  kw_display_host(AlignLayerShow AlignLayerDisplayTest.cpp KW_ALIGN_SHOW_PATH)
 endif()
