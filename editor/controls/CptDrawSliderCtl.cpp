@@ -29,28 +29,6 @@ void CCptDrawSliderCtl::SetRange(int nMin, int nMax, BOOL bRedraw)
     CSliderCtrl::SetRange(nMin, nMax, bRedraw);
 }
 
-void CCptDrawSliderCtl::SetTicFreq(int nFreq)
-{
-    m_nTicFreq = nFreq;
-    Invalidate(FALSE);
-}
-
-void CCptDrawSliderCtl::OnPaint()
-{
-    CSliderCtrl::OnPaint();
-    if ((GetStyle() & TBS_NOTICKS) != 0 || (GetStyle() & TBS_AUTOTICKS) == 0 || m_nTicFreq < 1) return;
-    CPaintDC dc(this);
-    RECT rc;
-    GetClientRect(&rc);
-    const int nSpan = std::max(1, m_nRangeMax - m_nRangeMin);
-    const int nTrack = rc.right - rc.left - 8;
-    for (int64_t n = m_nRangeMin; n <= m_nRangeMax; n += m_nTicFreq) {
-        const int x = rc.left + 4 + static_cast<int>((n - m_nRangeMin) * nTrack / nSpan);
-        dc.FillSolidRect(x, rc.bottom - 3, 1, 3, RGB(200, 200, 200));
-        if ((GetStyle() & TBS_BOTH) != 0) dc.FillSolidRect(x, rc.top, 1, 3, RGB(200, 200, 200));
-    }
-}
-
 int CCptDrawSliderCtl::PosAt(int x) const
 {
     const int nWidth = std::max(1, width() - 8);

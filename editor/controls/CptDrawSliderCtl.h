@@ -15,7 +15,6 @@ constexpr UINT TB_THUMBTRACK = 5;
 constexpr UINT TB_TOP = 6;
 constexpr UINT TB_BOTTOM = 7;
 constexpr UINT TB_ENDTRACK = 8;
-constexpr DWORD TBS_AUTOTICKS = 0x1;
 constexpr DWORD TBS_BOTH = 0x8;
 constexpr DWORD TBS_NOTICKS = 0x10;
 
@@ -30,13 +29,13 @@ public:
     // TBM_SETPAGESIZE: the step of Page Up and Page Down.
     void SetPageSize(int nSize) { m_nPageSize = nSize; }
     int GetPageSize() const { return m_nPageSize; }
-    // TBM_SETTICFREQ: one tick mark every nFreq positions from the minimum.
-    void SetTicFreq(int nFreq);
+    // TBM_SETTICFREQ: one tick mark every nFreq positions from the minimum;
+    // kept for the owner, no tick marks are drawn.
+    void SetTicFreq(int nFreq) { m_nTicFreq = nFreq; }
     int GetTicFreq() const { return m_nTicFreq; }
 
 protected:
     COLORREF CtlColor(CDC* pDC) override;
-    void OnPaint() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
