@@ -5,50 +5,28 @@
 //   result.txt  the result code, then the two values
 
 #include <QApplication>
-#include <QScreen>
-#include <QTimer>
 
-#include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <string>
 
-#include "editor/controls/LayoutUnits.h"
 #include "editor/styles/AlignLayerSettingDialog.h"
-#include "platform/FontSetup.h"
+#include "editor/tests/display/HostProgram.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     if (argc < 2) return 2;
     const std::string strFolder = argv[1];
-    KwFontSetup();
-    if (QScreen* pScreen = QApplication::primaryScreen())
-        SetLayoutUnits(pScreen->logicalDotsPerInchX(), pScreen->logicalDotsPerInchY());
+    SetUpHostProgram();
 
     CAlignLayerSettingDialog dlg;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!dlg.isVisible()) return;
-        {
-            std::ofstream out(strFolder + "/dialog.tmp");
-            const auto write = [&](const char* pszName, QWidget* pWidget) {
-                const QPoint at = pWidget->mapToGlobal(QPoint(0, 0));
-                out << pszName << ' ' << at.x() << ' ' << at.y() << ' ' << pWidget->width() << ' ' << pWidget->height()
-                    << '\n';
-            };
-            write("x1", &dlg.m_rdX[1]);
-            write("y2", &dlg.m_rdY[2]);
-            write("ok", &dlg.m_btOK);
-        }
-        std::filesystem::rename(strFolder + "/dialog.tmp", strFolder + "/dialog.txt");
-        watch.stop();
+    const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+        WriteHostRect(out, "x1", &dlg.m_rdX[1]);
+        WriteHostRect(out, "y2", &dlg.m_rdY[2]);
+        WriteHostRect(out, "ok", &dlg.m_btOK);
     });
-    watch.start(50);
-    const int nResult = dlg.DoModal();
-    {
-        std::ofstream out(strFolder + "/result.tmp");
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) {
         out << nResult << ' ' << dlg.m_nAlignLayerX << ' ' << dlg.m_nAlignLayerY << '\n';
-    }
-    std::filesystem::rename(strFolder + "/result.tmp", strFolder + "/result.txt");
+    });
     return 0;
 }

@@ -6,24 +6,14 @@
 //   result.txt  the result code, then hue, saturation, brightness, key
 
 #include <QApplication>
-#include <QScreen>
-#include <QTimer>
 
-#include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <string>
 
-#include "editor/controls/LayoutUnits.h"
 #include "editor/styles/ConvertHsbDialog.h"
-#include "platform/FontSetup.h"
+#include "editor/tests/display/HostProgram.h"
 
 namespace {
-
-void WriteHsbRect(std::ofstream& out, const char* pszName, QWidget* pWidget)
-{
-    const QPoint at = pWidget->mapToGlobal(QPoint(0, 0));
-    out << pszName << ' ' << at.x() << ' ' << at.y() << ' ' << pWidget->width() << ' ' << pWidget->height() << '\n';
-}
 
 // Red, green and blue bars over the top two thirds, transparent below.
 CKWFrameBuffer MakeBars()
@@ -43,36 +33,22 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     if (argc < 2) return 2;
     const std::string strFolder = argv[1];
-    KwFontSetup();
-    if (QScreen* pScreen = QApplication::primaryScreen())
-        SetLayoutUnits(pScreen->logicalDotsPerInchX(), pScreen->logicalDotsPerInchY());
+    SetUpHostProgram();
 
     CKWFrameBuffer source = MakeBars();
     CConvertHsbDialog dlg;
     dlg.m_pSource = &source;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!dlg.isVisible()) return;
-        {
-            // Written whole, then renamed: the reader never sees a part.
-            std::ofstream out(strFolder + "/dialog.tmp");
-            WriteHsbRect(out, "hue", &dlg.m_edHue);
-            WriteHsbRect(out, "saturation", &dlg.m_slSaturation);
-            WriteHsbRect(out, "brightness", &dlg.m_edBrightness);
-            WriteHsbRect(out, "key", &dlg.m_edKey);
-            WriteHsbRect(out, "preview", &dlg.m_stPreview);
-            WriteHsbRect(out, "ok", &dlg.m_btOK);
-        }
-        std::filesystem::rename(strFolder + "/dialog.tmp", strFolder + "/dialog.txt");
-        watch.stop();
+    const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+        WriteHostRect(out, "hue", &dlg.m_edHue);
+        WriteHostRect(out, "saturation", &dlg.m_slSaturation);
+        WriteHostRect(out, "brightness", &dlg.m_edBrightness);
+        WriteHostRect(out, "key", &dlg.m_edKey);
+        WriteHostRect(out, "preview", &dlg.m_stPreview);
+        WriteHostRect(out, "ok", &dlg.m_btOK);
     });
-    watch.start(50);
-    const int nResult = dlg.DoModal();
-    {
-        std::ofstream out(strFolder + "/result.tmp");
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) {
         out << nResult << ' ' << dlg.m_nHue << ' ' << dlg.m_nSaturation << ' ' << dlg.m_nBrightness << ' '
             << dlg.m_nKey << '\n';
-    }
-    std::filesystem::rename(strFolder + "/result.tmp", strFolder + "/result.txt");
+    });
     return 0;
 }
