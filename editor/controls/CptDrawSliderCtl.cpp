@@ -1,5 +1,7 @@
 #include "editor/controls/CptDrawSliderCtl.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,11 @@ namespace {
 constexpr int kSliderInset = 4;
 
 } // namespace
+
+CCptDrawSliderCtl::CCptDrawSliderCtl(QWidget* pParent, DWORD dwStyle) : CSliderCtrl(pParent, dwStyle)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 CCptDrawSliderCtl::~CCptDrawSliderCtl() = default;
 
@@ -53,7 +60,7 @@ int CCptDrawSliderCtl::PosAt(int x) const
 void CCptDrawSliderCtl::OnPaint()
 {
     CSliderCtrl::OnPaint();
-    if (m_nTicFreq <= 0 || m_nRangeMax <= m_nRangeMin) return;
+    if (m_nTicFreq <= 0 || m_nRangeMax <= m_nRangeMin || (GetStyle() & TBS_NOTICKS) != 0) return;
     CPaintDC dc(this);
     const int nWidth = width() - 2 * kSliderInset;
     const int64_t nSpan = m_nRangeMax - m_nRangeMin;
@@ -72,8 +79,7 @@ void CCptDrawSliderCtl::OnLButtonDown(UINT, CPoint point)
         return;
     }
     const bool bUp = point.x < ThumbX();
-    SetPos(GetPos() + (bUp ? -m_nPageSize : m_nPageSize));
-    Notify(bUp ? TB_PAGEUP : TB_PAGEDOWN);
+    MoveTo(GetPos() + (bUp ? -m_nPageSize : m_nPageSize), bUp ? TB_PAGEUP : TB_PAGEDOWN);
     Notify(TB_ENDTRACK);
 }
 
@@ -93,4 +99,27 @@ void CCptDrawSliderCtl::OnLButtonUp(UINT, CPoint point)
     SetPos(PosAt(point.x));
     Notify(TB_THUMBPOSITION);
     Notify(TB_ENDTRACK);
+}
+
+void CCptDrawSliderCtl::MoveTo(int nPos, UINT nCode)
+{
+    SetPos(std::clamp(nPos, m_nRangeMin, m_nRangeMax));
+    Notify(nCode);
+}
+
+void CCptDrawSliderCtl::keyPressEvent(QKeyEvent* pEvent)
+{
+    // The trackbar counts Left and Up towards the minimum.
+    switch (pEvent->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: MoveTo(GetPos() - 1, TB_LINEUP); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: MoveTo(GetPos() + 1, TB_LINEDOWN); break;
+    case Qt::Key_PageUp: MoveTo(GetPos() - m_nPageSize, TB_PAGEUP); break;
+    case Qt::Key_PageDown: MoveTo(GetPos() + m_nPageSize, TB_PAGEDOWN); break;
+    case Qt::Key_Home: MoveTo(m_nRangeMin, TB_TOP); break;
+    case Qt::Key_End: MoveTo(m_nRangeMax, TB_BOTTOM); break;
+    default: CSliderCtrl::keyPressEvent(pEvent); return;
+    }
+    pEvent->accept();
 }

@@ -176,7 +176,6 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
     const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {
         {"still export", 32782, [](bool b) { CExportPixDialog::SetDoModalHook(b ? [](CExportPixDialog&) { return 2; } : CExportPixDialog::DoModalHook()); }},
         {"movie export", 32783, [](bool b) { CExportMovieDialog::SetDoModalHook(b ? [](CExportMovieDialog&) { return 2; } : CExportMovieDialog::DoModalHook()); }},
-        {"layer alignment", 33153, [](bool b) { CAlignLayerSettingDialog::SetDoModalHook(b ? [](CAlignLayerSettingDialog&) { return 2; } : CAlignLayerSettingDialog::DoModalHook()); }},
         {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
         {"autotext settings", 32849, [](bool b) { CAutotextSettingDialog::SetDoModalHook(b ? [](CAutotextSettingDialog&) { return 2; } : CAutotextSettingDialog::DoModalHook()); }},
     };

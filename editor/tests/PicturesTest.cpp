@@ -37,6 +37,9 @@ const CPictureCase s_pictures[] = {
     // The layer step timeline's take kinds and marks.
     {21381, 26, 20, false}, {21382, 26, 20, false}, {21383, 26, 20, false}, {21384, 26, 20, false},
     {20753, 26, 20, false}, {20754, 26, 20, false}, {20755, 26, 20, false}, {20756, 26, 20, false},
+    // The arrow pad's buttons.
+    {21373, 20, 20, false}, {21374, 20, 20, false}, {21375, 20, 20, false}, {21376, 20, 20, false},
+    {21377, 20, 20, false}, {21378, 20, 20, false}, {21379, 20, 20, false}, {21380, 20, 20, false},
 };
 
 constexpr QRgb s_mask = 0xFF414141u;

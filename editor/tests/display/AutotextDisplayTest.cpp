@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/ShownProgramTest.h"
+#include "editor/tests/display/HostOnDisplay.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ std::vector<std::string> ReadLines(const std::string& strPath)
     return lines;
 }
 
-class AutotextOnDisplay : public CShownProgramTest {
+class AutotextOnDisplay : public CHostOnDisplayTest {
 protected:
     bool WaitForRects(const char* pszFile, CShowRects& rects)
     {
         return m_x.WaitFor([&] {
-            rects = ReadShownRects(File(pszFile));
+            rects = ReadHostRects(File(pszFile));
             return rects.count("ok") != 0;
         });
     }

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/ShownProgramTest.h"
+#include "editor/tests/display/HostOnDisplay.h"
 
 namespace {
 
-class EffectDialogOnDisplay : public CShownProgramTest {
+class EffectDialogOnDisplay : public CHostOnDisplayTest {
 protected:
     // The controls the program wrote, once the file names the key.
     bool WaitForControls(const char* pszFile, const char* pszKey, std::map<std::string, QRect>& controls)
     {
         return m_x.WaitFor([&] {
-            controls = ReadShownRects(File(pszFile));
+            controls = ReadHostRects(File(pszFile));
             return controls.count(pszKey) != 0;
         });
     }

@@ -7,18 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/ShownProgramTest.h"
+#include "editor/tests/display/HostOnDisplay.h"
 
 namespace {
 
-using CRects = std::map<std::string, QRect>;
+using CRects = CHostRects;
 
 std::vector<std::vector<int>> ReadApplies(const std::string& strPath)
 {
@@ -33,17 +31,8 @@ std::vector<std::vector<int>> ReadApplies(const std::string& strPath)
     return applies;
 }
 
-class FilterEditorOnDisplay : public CShownProgramTest {
+class FilterEditorOnDisplay : public CHostOnDisplayTest {
 protected:
-    static QPoint Centre(const QRect& rc) { return rc.center(); }
-    // The rectangles the program wrote, once the file names the key.
-    bool WaitForRects(const char* pszFile, const char* pszKey, CRects& rects)
-    {
-        return m_x.WaitFor([&] {
-            rects = ReadShownRects(File(pszFile));
-            return rects.count(pszKey) != 0;
-        });
-    }
     // The applies the program wrote, once there are n of them.
     bool WaitForApplies(size_t n, std::vector<std::vector<int>>& applies)
     {
@@ -98,11 +87,7 @@ TEST_F(FilterEditorOnDisplay, TheBevelDialogTakesTypingAndTheWheelAndPreviewsThe
     m_x.Click(ok.x(), ok.y());
     ASSERT_TRUE(WaitForApplies(2, applies)) << Shot("ok");
     EXPECT_EQ(applies[1], applies[0]);
-    EXPECT_TRUE(m_x.WaitFor([&] {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == "内側フィルター") return false;
-        return true;
-    })) << Shot("closed");
+    EXPECT_TRUE(m_x.WaitFor([&] { return IsGone("内側フィルター"); })) << Shot("closed");
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/ShownProgramTest.h"
+#include "editor/tests/display/HostOnDisplay.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::map<int, QRect> ReadToolRects(const std::string& strPath)
     return rects;
 }
 
-class ToolDialogsOnDisplay : public CShownProgramTest {
+class ToolDialogsOnDisplay : public CHostOnDisplayTest {
 protected:
     // Starts the program on one dialog; the dialog's control places once
     // the window manager has placed and activated it.

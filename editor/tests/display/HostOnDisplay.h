@@ -1,13 +1,10 @@
 #pragma once
-// The fixture of a display test that drives a program of its own on a
-// display of the test's own: the environment the program needs (its own
-// runtime folder, the xcb platform), the display with its window manager,
-// and the program ended with the test when it is still running. The
-// including file defines KW_DISPLAY_OUTPUT_DIR, where the screens go.
+// The fixture of a display test that starts a small host program showing
+// one window of the editor: a display of the test's own, the host ended
+// when the test ends, the rectangles the host writes into files of the
+// test's folder, and the window manager's focus.
 
 #include <gtest/gtest.h>
-
-#include <QRect>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,10 +17,12 @@
 #include "platform/Process.h"
 #include "platform/tests/FilesTestSupport.h"
 
-// The "name x y w h" lines a program under test wrote about its controls.
-inline std::map<std::string, QRect> ReadShownRects(const std::string& strPath)
+using CHostRects = std::map<std::string, QRect>;
+
+// "name x y w h" lines.
+inline CHostRects ReadHostRects(const std::string& strPath)
 {
-    std::map<std::string, QRect> rects;
+    CHostRects rects;
     std::ifstream in(strPath);
     std::string strName;
     int x, y, w, h;
@@ -31,7 +30,7 @@ inline std::map<std::string, QRect> ReadShownRects(const std::string& strPath)
     return rects;
 }
 
-class CShownProgramTest : public CTempRootTest {
+class CHostOnDisplayTest : public CTempRootTest {
 protected:
     void SetUp() override
     {
@@ -57,12 +56,28 @@ protected:
     }
     std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
+    static QPoint Centre(const QRect& rc) { return rc.center(); }
+    // The rectangles the program wrote, once the file names the key.
+    bool WaitForRects(const char* pszFile, const char* pszKey, CHostRects& rects)
+    {
+        return m_x.WaitFor([&] {
+            rects = ReadHostRects(File(pszFile));
+            return rects.count(pszKey) != 0;
+        });
+    }
     // Whether a window of the title has the window manager's focus.
     bool IsActive(const char* pszTitle)
     {
         for (const CXWindow& w : m_x.Clients())
             if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
         return false;
+    }
+    // Whether no window of the title is managed any more.
+    bool IsGone(const char* pszTitle)
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == pszTitle) return false;
+        return true;
     }
 
     CXSession m_x;
