@@ -31,6 +31,11 @@
 class CKWFrameBuffer;
 class CKwfbCs;
 
+// The band clipped to the plane as both scroll kinds clip it: the parts
+// left of and above the plane are cut off, then the parts beyond it; x and
+// y become the band's corner. False when nothing is left.
+bool ClipScrollBand(const CKWFrameBuffer& plane, int32_t& x, int32_t& y, int32_t& nWidth, int32_t& nHeight);
+
 // One queued item.
 class CScrollSource {
 public:
