@@ -1,0 +1,1 @@
+#include "board/actions/RollSp.h"
