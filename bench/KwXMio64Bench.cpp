@@ -384,18 +384,28 @@ BENCHMARK(BM_CopyThreadLateness)->Arg(1)->Arg(0)->ArgName("priority")->Iteration
 
 } // namespace
 
+namespace {
+
+// A channel at 2160p or 1080i on a fresh virtual machine, for the crawls.
+CMioSession* CrawlSession(CSessionRig& rig, bool bUhd)
+{
+    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
+    VbLoadMachine("");
+    VbMachine().Clock(0)->SetTime(0);
+    rig.Board(r).m_b4K = bUhd;
+    return rig.Session(0, r);
+}
+
+} // namespace
+
 // BM_ScrollStep: one frame of a crawl (argument 0: a 1920 x 120 band at
 // 1080i, two fields a frame; 1: a 3840 x 200 band at 2160p), reference-mode
 // items spaced so that three are in the band, visible the items drawn.
 void BM_ScrollStep(benchmark::State& state)
 {
     const bool bUhd = state.range(0) == 1;
-    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
-    VbLoadMachine("");
-    VbMachine().Clock(0)->SetTime(0);
     CSessionRig rig;
-    rig.Board(r).m_b4K = bUhd;
-    CMioSession* pSession = rig.Session(0, r);
+    CMioSession* pSession = CrawlSession(rig, bUhd);
     if (!pSession) {
         state.SkipWithError("no session");
         return;
@@ -436,12 +446,8 @@ BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(300)->Unit(
 void BM_Scroll2Step(benchmark::State& state)
 {
     const bool bUhd = state.range(0) == 1;
-    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
-    VbLoadMachine("");
-    VbMachine().Clock(0)->SetTime(0);
     CSessionRig rig;
-    rig.Board(r).m_b4K = bUhd;
-    CMioSession* pSession = rig.Session(0, r);
+    CMioSession* pSession = CrawlSession(rig, bUhd);
     if (!pSession) {
         state.SkipWithError("no session");
         return;

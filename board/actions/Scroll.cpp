@@ -121,19 +121,7 @@ bool CScroll::PlaceSource(CScrollSource& item, int64_t n) const
         }
     }
     const int32_t nOther = bHorizontal ? std::min(m_nBandHeight, item.m_nHeight) : std::min(m_nBandWidth, item.m_nWidth);
-    if (bHorizontal) {
-        item.m_nDx = static_cast<int32_t>(nDst);
-        item.m_nCurSx = static_cast<int32_t>(nSrc);
-        item.m_nW = static_cast<int32_t>(nSize);
-        item.m_nDy = item.m_nCurSy = 0;
-        item.m_nH = nOther;
-    } else {
-        item.m_nDy = static_cast<int32_t>(nDst);
-        item.m_nCurSy = static_cast<int32_t>(nSrc);
-        item.m_nH = static_cast<int32_t>(nSize);
-        item.m_nDx = item.m_nCurSx = 0;
-        item.m_nW = nOther;
-    }
+    StorePlacement(item, bHorizontal, nDst, nSrc, nSize, nOther);
     return bAddEnable;
 }
 

@@ -290,19 +290,7 @@ int32_t CScroll2::Advance(CScrollSource2& item, float fPreviousTail, float fStep
     }
     if (nDst + nSize > B) nSize = B - nDst;
     const int32_t nAcross = bHorizontal ? std::min(m_nBandHeight, item.m_nHeight) : std::min(m_nBandWidth, item.m_nWidth);
-    if (bHorizontal) {
-        item.m_nDx = static_cast<int32_t>(nDst);
-        item.m_nCurSx = static_cast<int32_t>(nOffset);
-        item.m_nW = static_cast<int32_t>(nSize);
-        item.m_nDy = item.m_nCurSy = 0;
-        item.m_nH = nAcross;
-    } else {
-        item.m_nDy = static_cast<int32_t>(nDst);
-        item.m_nCurSy = static_cast<int32_t>(nOffset);
-        item.m_nH = static_cast<int32_t>(nSize);
-        item.m_nDx = item.m_nCurSx = 0;
-        item.m_nW = nAcross;
-    }
+    StorePlacement(item, bHorizontal, nDst, nOffset, nSize, nAcross);
     item.m_fFraction = fPosition - std::trunc(fPosition);
     if (fPosition < static_cast<float>(L)) {
         item.m_nPhase = 1;

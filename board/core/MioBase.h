@@ -279,6 +279,10 @@ private:
     CString m_strLastError;
 
 public:
+    // The channel's action list after the channel and session checks, or
+    // null (MioBaseActions.cpp).
+    class CActionControl* CheckedActions(int32_t nChannel);
+
     // Scrolls 2 (MioBaseScroll2.cpp), addressed by number: an operation
     // acts on every scroll 2 of the channel with the number and answers
     // the last one's result, or its own value when none has the number.
@@ -350,4 +354,9 @@ public:
     bool Roll3AddRollSpeedPixel(int32_t nChannel, int32_t nAmount);
     bool Roll3SubRollSpeedPixel(int32_t nChannel, int32_t nAmount);
     int32_t Roll3GetRollSpeedPixcel(int32_t nChannel);
+
+private:
+    bool SetRoll(int32_t nChannel, bool bRoll3, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
+                 int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
+                 int32_t nWidth, int32_t nHeight);
 };

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char16_t* kPlaneError = u"Plane No. Error";
-
 // fn(roll) on the channel's roll (bRoll3: the roll 3), or fail when the
 // channel's checks fail.
 template <class R, class F>
@@ -25,38 +23,34 @@ R OnRoll3(CMioBase& board, int32_t nChannel, R fail, F&& fn)
     return pSession && pSession->m_pRollSp3 ? fn(*pSession->m_pRollSp3) : fail;
 }
 
-bool SetRoll(CMioBase& board, int32_t nChannel, bool bRoll3, int32_t nPlane, int32_t nMode, int32_t nDirection,
-             int32_t nSpeed, int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x,
-             int32_t y, int32_t nWidth, int32_t nHeight)
+} // namespace
+
+bool CMioBase::SetRoll(int32_t nChannel, bool bRoll3, int32_t nPlane, int32_t nMode, int32_t nDirection,
+                       int32_t nSpeed, int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture,
+                       int32_t x, int32_t y, int32_t nWidth, int32_t nHeight)
 {
-    CMioSession* pSession = board.CheckedSession(nChannel);
-    if (!pSession) return false;
-    if (static_cast<uint32_t>(nPlane) > 3) {
-        board.SetLastError(kPlaneError);
-        return false;
-    }
+    CMioSession* pSession = CheckedSession(nChannel);
+    if (!pSession || !CheckPlane(nPlane)) return false;
     CRollSp* pRoll = bRoll3 ? pSession->m_pRollSp3 : pSession->m_pRollSp;
-    return pRoll && pRoll->Set(board.GetPlane(nChannel, nPlane), nMode, nDirection, nSpeed, nSpeedInTenths,
+    return pRoll && pRoll->Set(GetPlane(nChannel, nPlane), nMode, nDirection, nSpeed, nSpeedInTenths,
                                static_cast<uint32_t>(nStartFrame), nSpare, static_cast<CKWFrameBuffer*>(pPicture), x,
                                y, nWidth, nHeight);
 }
-
-} // namespace
 
 bool CMioBase::RollSet(int32_t nChannel, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
                        int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x,
                        int32_t y, int32_t nWidth, int32_t nHeight)
 {
-    return SetRoll(*this, nChannel, false, nPlane, nMode, nDirection, nSpeed, nSpeedInTenths, nStartFrame, nSpare,
-                   pPicture, x, y, nWidth, nHeight);
+    return SetRoll(nChannel, false, nPlane, nMode, nDirection, nSpeed, nSpeedInTenths, nStartFrame, nSpare, pPicture,
+                   x, y, nWidth, nHeight);
 }
 
 bool CMioBase::Roll3Set(int32_t nChannel, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
                         int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x,
                         int32_t y, int32_t nWidth, int32_t nHeight)
 {
-    return SetRoll(*this, nChannel, true, nPlane, nMode, nDirection, nSpeed, nSpeedInTenths, nStartFrame, nSpare,
-                   pPicture, x, y, nWidth, nHeight);
+    return SetRoll(nChannel, true, nPlane, nMode, nDirection, nSpeed, nSpeedInTenths, nStartFrame, nSpare, pPicture,
+                   x, y, nWidth, nHeight);
 }
 
 bool CMioBase::RollPlay(int32_t nChannel) { return OnRoll(*this, nChannel, false, false, [](CRollSp& r) { return r.Play(); }); }

@@ -8,21 +8,14 @@
 
 namespace {
 
-constexpr const char16_t* kPlaneError = u"Plane No. Error";
 constexpr int32_t kNoMatch = static_cast<int32_t>(0xFFFFFFFFu);
-
-CActionControl* CheckedActions(CMioBase& board, int32_t nChannel)
-{
-    CMioSession* pSession = board.CheckedSession(nChannel);
-    return pSession ? &pSession->m_actionControl : nullptr;
-}
 
 // fn(scroll) on every scroll 2 with the number: the last result, noMatch
 // when none has it, fail when the channel's checks fail.
 template <class R, class F>
 R OnScroll2(CMioBase& board, int32_t nChannel, int32_t nNo, R fail, R noMatch, F&& fn)
 {
-    CActionControl* pActions = CheckedActions(board, nChannel);
+    CActionControl* pActions = board.CheckedActions(nChannel);
     if (!pActions) return fail;
     return pActions->ForEachNoLast(CActionControl::kScroll2, nNo, noMatch,
                                    [&](CAction& a) -> R { return fn(static_cast<CScroll2&>(a)); });
@@ -31,7 +24,7 @@ R OnScroll2(CMioBase& board, int32_t nChannel, int32_t nNo, R fail, R noMatch, F
 template <class F>
 int32_t OnEveryScroll2(CMioBase& board, int32_t nChannel, F&& fn)
 {
-    CActionControl* pActions = CheckedActions(board, nChannel);
+    CActionControl* pActions = board.CheckedActions(nChannel);
     if (!pActions) return 0;
     pActions->ForEachKind(CActionControl::kScroll2, [&](CAction& a) { fn(static_cast<CScroll2&>(a)); });
     return 1;
@@ -45,12 +38,9 @@ int32_t CMioBase::SetScroll2(int32_t nChannel, int32_t nNo, int32_t nDirection, 
                              int32_t nStartDelay, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth,
                              int32_t nHeight, int32_t nTargetPlane)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     if (!p) return 0;
-    if (static_cast<uint32_t>(nPlane) > 3 || static_cast<uint32_t>(nTargetPlane) > 3) {
-        SetLastError(kPlaneError);
-        return 0;
-    }
+    if (!CheckPlane(nPlane) || !CheckPlane(nTargetPlane)) return 0;
     CKwfbCs* pPlane = GetPlane(nChannel, nPlane);
     CKwfbCs* pTarget = GetPlane(nChannel, nTargetPlane);
     const int32_t nPosition = p->Create<CScroll2>([&](CScroll2& s) {
@@ -70,13 +60,13 @@ int32_t CMioBase::SetScroll2(int32_t nChannel, int32_t nNo, int32_t nDirection, 
 
 int32_t CMioBase::DeleteScroll2(int32_t nChannel, int32_t nNo)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     return p && p->RemoveNo(CActionControl::kScroll2, nNo) ? 1 : 0;
 }
 
 int32_t CMioBase::DeleteAllScroll2(int32_t nChannel)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     return p && p->RemoveKind(CActionControl::kScroll2) ? 1 : 0;
 }
 
