@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <latch>
 #include <memory>
@@ -476,15 +477,17 @@ TEST(Scroll2, KeymaskChangesMeetNoStepHalfWay)
     std::vector<std::unique_ptr<CKWFrameBuffer>> masks;
     for (int n = 0; n < 4; ++n) masks.push_back(Solid(40 + 30 * n, 32, 0x40000000u * DWORD(n + 1)));
     std::latch go(2);
+    std::atomic<bool> bDone {false};
     std::thread stepper([&] {
         go.arrive_and_wait();
-        for (uint32_t f = 0; f < 400; ++f) s->Step(f % 60);
+        for (uint32_t f = 0; !bDone.load(); ++f) s->Step(f % 60);
     });
     go.arrive_and_wait();
-    for (int n = 0; n < 2000; ++n) {
+    for (int n = 0; n < 3000; ++n) {
         s->SetKeymask(n & 1, masks[static_cast<size_t>(n % 4)].get(), (n * 7) % 200, 0);
         if (n % 5 == 0) s->DelKeymask(n & 1);
     }
+    bDone.store(true);
     stepper.join();
     SUCCEED();
 }
