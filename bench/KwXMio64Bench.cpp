@@ -20,6 +20,10 @@
 // x_memcpy against a memcpy of the field's bytes that it copies, x_image
 // against a memcpy of the whole caller image. BM_PBufEmptyGet is what an
 // empty frame queue costs the frame path (its 1 ms sleep and 4 ms wait).
+// BM_Scroll2Step is one frame of a second-kind crawl at 2.5 pixels a field
+// with sub-pixel blending and two keymasks. BM_RollStep is one frame of a
+// roll through a 1920 x 1080 window (two field copies), beside a memcpy of
+// the window (x_memcpy).
 
 #include <benchmark/benchmark.h>
 
@@ -33,9 +37,12 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "board/actions/RollSp.h"
 #include "board/actions/Scroll.h"
+#include "board/actions/Scroll2.h"
 #include "board/core/EngineManager.h"
 #include "board/core/Kw3DPBuf.h"
+#include "board/core/KwfbCs.h"
 #include "board/core/PixelRoutines.h"
 #include "board/core/FrameTiming.h"
 #include "board/core/ThreadLog.h"
@@ -512,18 +519,28 @@ BENCHMARK(BM_CopyThreadLateness)->Arg(1)->Arg(0)->ArgName("priority")->Iteration
 
 } // namespace
 
+namespace {
+
+// A channel at 2160p or 1080i on a fresh virtual machine, for the crawls.
+CMioSession* CrawlSession(CSessionRig& rig, bool bUhd)
+{
+    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
+    VbLoadMachine("");
+    VbMachine().Clock(0)->SetTime(0);
+    rig.Board(r).m_b4K = bUhd;
+    return rig.Session(0, r);
+}
+
+} // namespace
+
 // BM_ScrollStep: one frame of a crawl (argument 0: a 1920 x 120 band at
 // 1080i, two fields a frame; 1: a 3840 x 200 band at 2160p), reference-mode
 // items spaced so that three are in the band, visible the items drawn.
 void BM_ScrollStep(benchmark::State& state)
 {
     const bool bUhd = state.range(0) == 1;
-    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
-    VbLoadMachine("");
-    VbMachine().Clock(0)->SetTime(0);
     CSessionRig rig;
-    rig.Board(r).m_b4K = bUhd;
-    CMioSession* pSession = rig.Session(0, r);
+    CMioSession* pSession = CrawlSession(rig, bUhd);
     if (!pSession) {
         state.SkipWithError("no session");
         return;
@@ -557,5 +574,82 @@ void BM_ScrollStep(benchmark::State& state)
     rig.CloseRig();
 }
 BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// BM_Scroll2Step: argument 0 a 1920 x 150 band at 1080i (two fields a
+// frame), 1 a 3840 x 200 band at 2160p; reference-mode items 40 pixels
+// apart, a keymask over each end of the band.
+void BM_Scroll2Step(benchmark::State& state)
+{
+    const bool bUhd = state.range(0) == 1;
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, bUhd);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    const int32_t nBandWidth = bUhd ? 3840 : 1920, nBandHeight = bUhd ? 200 : 150;
+    CKWFrameBuffer item(nBandWidth / 3, nBandHeight, 1);
+    item.ClearCol(0xFF3070B0u);
+    CKWFrameBuffer mask(nBandWidth / 8, nBandHeight, 1);
+    mask.ClearCol(0x80000000u);
+    CScroll2 scroll;
+    scroll.SetThread(pSession->GetMioThread());
+    scroll.SetUp(1, 1, 2.5f, 1, 0, 0, 400, nBandWidth, nBandHeight, nullptr, pSession->m_pPlanes[0]);
+    scroll.SetScrollMode(1);
+    scroll.SetDispInterval(40);
+    scroll.SetKeymask(0, &mask, 0, 400);
+    scroll.SetKeymask(1, &mask, nBandWidth - nBandWidth / 8, 400);
+    for (int n = 0; n < 64; ++n) scroll.AddData(&item, nullptr);
+    scroll.Start();
+    uint32_t nFrame = 0;
+    while (nFrame < static_cast<uint32_t>(bUhd ? 1600 : 800)) scroll.Step(nFrame++);
+    for (auto _ : state) scroll.Step(nFrame++);
+    int32_t nAll = 0, nGone = 0, nShowing = 0, nWaiting = 0;
+    scroll.GetScrollCount(&nAll, &nGone, &nShowing, &nWaiting);
+    state.counters["showing"] = nShowing;
+    scroll.ClearData();
+    VbMachine().Clock(0)->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_Scroll2Step)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// BM_RollStep: a 3840-wide picture through a 1920 x 1080 window at 1080i,
+// 2.5 pixels a field, so that half the fields copy the half-pixel image.
+void BM_RollStep(benchmark::State& state)
+{
+    CKwfbCs plane(1920, 1080);
+    CKWFrameBuffer picture(3840, 1080, 1);
+    for (DWORD i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i)
+        picture.GetBufferDWord()[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    CRollSp roll;
+    if (!roll.Set(&plane, 0, 1, 25, 1, 0, 0, &picture, 0, 0, 1920, 1080)) {
+        state.SkipWithError("no roll");
+        return;
+    }
+    uint32_t nFrame = 0;
+    auto run = [&] {
+        roll.Step(nFrame);
+        nFrame = (nFrame + 1) % roll.GetFrameCount();
+    };
+    for (auto _ : state) run();
+    const size_t nBytes = size_t(1920) * 1080 * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    // The window is a rectangle of a wider picture, so a copy of it goes row
+    // by row; this is what any roll must at least do.
+    const double dRows = BestMs([&] {
+        for (int y = 0; y < 1080; ++y)
+            std::memcpy(plane.GetBufferByte() + size_t(y) * 1920 * 4, picture.GetBufferByte() + (size_t(y) * 3840 + 960) * 4,
+                        1920 * 4);
+        benchmark::DoNotOptimize(plane.GetBufferByte());
+    });
+    const double dRun = BestMs(run, 20);
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["rows_ms"] = dRows;
+    state.counters["run_ms"] = dRun;
+    state.counters["x_memcpy"] = dRun / dMemcpy;
+    state.counters["x_rows"] = dRun / dRows;
+}
+BENCHMARK(BM_RollStep)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -21,24 +21,28 @@ void CAction::SetThread(CMioThread* pThread)
     m_nFieldMode = FieldModeOf(m_nScanMode);
 }
 
+int32_t CAction::PlaneIndexOf(CMioThread* pThread, const CKwfbCs* pTarget)
+{
+    if (!pTarget || !pThread) return 0;
+    const CMioSession* pSession = pThread->GetSession();
+    for (int i = 0; i < 4; ++i)
+        if ((pSession ? pSession->m_pPlanes[i] : pThread->PlaneStream(i).m_pPlane) == pTarget) return i + 1;
+    return 0;
+}
+
+void CAction::MarkPlaneChanged(CMioThread* pThread, int32_t nTargetPlane)
+{
+    if (nTargetPlane == 0 || !pThread) return;
+    if (CMioSession* pSession = pThread->GetSession()) pSession->PlaneWritten(nTargetPlane - 1);
+    else pThread->SetChanged();
+}
+
 void CAction::SetTarget(CKwfbCs* pTarget)
 {
     m_pTarget = pTarget;
-    m_nTargetPlane = 0;
-    if (!pTarget || !m_pThread) return;
-    const CMioSession* pSession = m_pThread->GetSession();
-    for (int i = 0; i < 4; ++i)
-        if ((pSession ? pSession->m_pPlanes[i] : m_pThread->PlaneStream(i).m_pPlane) == pTarget) {
-            m_nTargetPlane = i + 1;
-            return;
-        }
+    m_nTargetPlane = PlaneIndexOf(m_pThread, pTarget);
 }
 
-void CAction::MarkTargetChanged()
-{
-    if (m_nTargetPlane == 0 || !m_pThread) return;
-    if (CMioSession* pSession = m_pThread->GetSession()) pSession->PlaneWritten(m_nTargetPlane - 1);
-    else m_pThread->SetChanged();
-}
+void CAction::MarkTargetChanged() { MarkPlaneChanged(m_pThread, m_nTargetPlane); }
 
 uint32_t CAction::GetFramePosition() const { return m_pThread ? m_pThread->GetPosition() : 0; }

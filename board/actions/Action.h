@@ -55,6 +55,10 @@ public:
     // After a draw: the target's plane, when it is one, is marked changed
     // in the frame state so that the next composition shows it.
     void MarkTargetChanged();
+    // The same two rules for the channel's other drawers (the rolls): the
+    // plane index of pTarget in pThread's channel, and marking that plane.
+    static int32_t PlaneIndexOf(CMioThread* pThread, const CKwfbCs* pTarget);
+    static void MarkPlaneChanged(CMioThread* pThread, int32_t nTargetPlane);
     // The channel's current frame position (0 without a frame state).
     uint32_t GetFramePosition() const;
 

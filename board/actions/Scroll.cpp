@@ -20,15 +20,25 @@ CScroll::~CScroll()
     ClearData();
 }
 
+bool ClipScrollBand(const CKWFrameBuffer& plane, int32_t& x, int32_t& y, int32_t& nWidth, int32_t& nHeight)
+{
+    int64_t w = std::min<int64_t>(nWidth, int64_t(plane.GetWidth()) - x);
+    if (x < 0) w += x;
+    int64_t h = std::min<int64_t>(nHeight, int64_t(plane.GetHeight()) - y);
+    if (y < 0) h += y;
+    if (w <= 0 || h <= 0) return false;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    nWidth = static_cast<int32_t>(w);
+    nHeight = static_cast<int32_t>(h);
+    return true;
+}
+
 bool CScroll::SetUp(int32_t nDirection, int32_t nSpeed, int32_t nSpeedInPixels, uint32_t nStartFrame, int32_t x,
                     int32_t y, int32_t nWidth, int32_t nHeight, CKwfbCs* pTarget, CKwfbCs* pPlane)
 {
-    if (!pPlane) return false;
-    int64_t w = std::min<int64_t>(nWidth, int64_t(pPlane->GetWidth()) - x);
-    if (x < 0) w += x;
-    int64_t h = std::min<int64_t>(nHeight, int64_t(pPlane->GetHeight()) - y);
-    if (y < 0) h += y;
-    if (w <= 0 || h <= 0) return false;
+    if (!pPlane || !ClipScrollBand(*pPlane, x, y, nWidth, nHeight)) return false;
+    const int64_t w = nWidth, h = nHeight;
     m_nDirection = nDirection >= 0 && nDirection <= 3 ? nDirection : 1;
     const bool bVertical = m_nDirection == 2 || m_nDirection == 3;
     int64_t s = nSpeed;
@@ -36,10 +46,10 @@ bool CScroll::SetUp(int32_t nDirection, int32_t nSpeed, int32_t nSpeedInPixels, 
     // cannot divide the band, and takes the smallest speed.
     if (nSpeedInPixels == 0) s = nSpeed > 0 ? (bVertical ? h : w) / nSpeed : 0;
     m_nSpeed = static_cast<int32_t>(std::max<int64_t>(s, 1));
-    m_nBandX = std::max(x, 0);
-    m_nBandY = std::max(y, 0);
-    m_nBandWidth = static_cast<int32_t>(w);
-    m_nBandHeight = static_cast<int32_t>(h);
+    m_nBandX = x;
+    m_nBandY = y;
+    m_nBandWidth = nWidth;
+    m_nBandHeight = nHeight;
     m_nStartFrame = nStartFrame;
     SetTarget(pTarget ? pTarget : pPlane);
     // The strip erases at most the band's own length.
@@ -111,19 +121,7 @@ bool CScroll::PlaceSource(CScrollSource& item, int64_t n) const
         }
     }
     const int32_t nOther = bHorizontal ? std::min(m_nBandHeight, item.m_nHeight) : std::min(m_nBandWidth, item.m_nWidth);
-    if (bHorizontal) {
-        item.m_nDx = static_cast<int32_t>(nDst);
-        item.m_nCurSx = static_cast<int32_t>(nSrc);
-        item.m_nW = static_cast<int32_t>(nSize);
-        item.m_nDy = item.m_nCurSy = 0;
-        item.m_nH = nOther;
-    } else {
-        item.m_nDy = static_cast<int32_t>(nDst);
-        item.m_nCurSy = static_cast<int32_t>(nSrc);
-        item.m_nH = static_cast<int32_t>(nSize);
-        item.m_nDx = item.m_nCurSx = 0;
-        item.m_nW = nOther;
-    }
+    StorePlacement(item, bHorizontal, nDst, nSrc, nSize, nOther);
     return bAddEnable;
 }
 

@@ -31,6 +31,28 @@
 class CKWFrameBuffer;
 class CKwfbCs;
 
+// The band clipped to the plane as both scroll kinds clip it: the parts
+// left of and above the plane are cut off, then the parts beyond it; x and
+// y become the band's corner. False when nothing is left.
+bool ClipScrollBand(const CKWFrameBuffer& plane, int32_t& x, int32_t& y, int32_t& nWidth, int32_t& nHeight);
+
+// A placement stored in an item of either scroll kind: destination,
+// offset into the image and size on the motion axis, and across it the
+// band's edge, no offset and nAcross.
+template <class TItem>
+void StorePlacement(TItem& item, bool bHorizontal, int64_t nDst, int64_t nOffset, int64_t nSize, int32_t nAcross)
+{
+    int32_t& nMotionDst = bHorizontal ? item.m_nDx : item.m_nDy;
+    int32_t& nMotionOffset = bHorizontal ? item.m_nCurSx : item.m_nCurSy;
+    int32_t& nMotionSize = bHorizontal ? item.m_nW : item.m_nH;
+    nMotionDst = static_cast<int32_t>(nDst);
+    nMotionOffset = static_cast<int32_t>(nOffset);
+    nMotionSize = static_cast<int32_t>(nSize);
+    (bHorizontal ? item.m_nDy : item.m_nDx) = 0;
+    (bHorizontal ? item.m_nCurSy : item.m_nCurSx) = 0;
+    (bHorizontal ? item.m_nH : item.m_nW) = nAcross;
+}
+
 // One queued item.
 class CScrollSource {
 public:

@@ -318,4 +318,86 @@ private:
     CMioSession* m_pSessions[2] = {nullptr, nullptr};
     CKwfbCs* m_pPlanes[2][4] = {};
     CString m_strLastError;
+
+public:
+    // The channel's action list after the channel and session checks, or
+    // null (MioBaseActions.cpp).
+    class CActionControl* CheckedActions(int32_t nChannel);
+
+    // Scrolls 2 (MioBaseScroll2.cpp), addressed by number: an operation
+    // acts on every scroll 2 of the channel with the number and answers
+    // the last one's result, or its own value when none has the number.
+    int32_t SetScroll2(int32_t nChannel, int32_t nNo, int32_t nDirection, float fSpeed, int32_t nSpeedInPixels,
+                       int32_t nStartDelay, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
+                       int32_t nTargetPlane);
+    int32_t SetScroll2(int32_t nChannel, int32_t nNo, int32_t nDirection, int32_t nSpeed, int32_t nSpeedInPixels,
+                       int32_t nStartDelay, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
+                       int32_t nTargetPlane);
+    int32_t DeleteScroll2(int32_t nChannel, int32_t nNo);
+    int32_t DeleteAllScroll2(int32_t nChannel);
+    int32_t AddScrollData2(int32_t nChannel, int32_t nNo, void* pImage, void* pSerial);
+    bool DelScrollData2(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    bool ClearScrollData2(int32_t nChannel, int32_t nNo);
+    bool StartScroll2(int32_t nChannel, int32_t nNo);
+    bool StopScroll2(int32_t nChannel, int32_t nNo);
+    int32_t ScrollStartAll2(int32_t nChannel);
+    int32_t ScrollStopAll2(int32_t nChannel);
+    int32_t ScrollGetPlayMode2(int32_t nChannel, int32_t nNo);
+    uint32_t ScrollGetFrameCount2(int32_t nChannel, int32_t nNo);
+    uint32_t ScrollGetStartFrameTime2(int32_t nChannel, int32_t nNo);
+    bool ScrollGetScrollInfo2(int32_t nChannel, int32_t nNo, int32_t* pnFirst, int32_t* pnLast);
+    bool ScrollGetScrollInfoSerial2(int32_t nChannel, int32_t nNo, uint32_t* pnFirst, uint32_t* pnLast);
+    bool ScrollGetScrollCount2(int32_t nChannel, int32_t nNo, int32_t* pnAll, int32_t* pnGone, int32_t* pnShowing,
+                               int32_t* pnWaiting);
+    float ScrollGetSpeed2(int32_t nChannel, int32_t nNo);
+    bool ScrollChangeSpeed2(int32_t nChannel, int32_t nNo, float fSpeed, int32_t nSpeedInPixels);
+    bool ScrollGetSubpixcelMode2(int32_t nChannel, int32_t nNo);
+    bool ScrollSetSubpixcelMode2(int32_t nChannel, int32_t nNo, bool bOn);
+    uint32_t ScrollGetDispInterval2(int32_t nChannel, int32_t nNo);
+    bool ScrollSetDispInterval2(int32_t nChannel, int32_t nNo, uint32_t nInterval);
+    int32_t ScrollGetScrollMode2(int32_t nChannel, int32_t nNo);
+    bool ScrollSetScrollMode2(int32_t nChannel, int32_t nNo, int32_t nMode);
+    bool ScrollChangeStartDeley2(int32_t nChannel, int32_t nNo, int32_t nDelay);
+    bool ScrollNowPlay2(int32_t nChannel, int32_t nNo, int32_t nOffset);
+    bool ScrollPlayFrameCount2(int32_t nChannel, int32_t nNo, uint32_t nFrame);
+    bool ScrollChangeTarget2(int32_t nChannel, int32_t nNo, void* pTarget);
+    bool ScrollSetKeymask2(int32_t nChannel, int32_t nNo, int32_t nIndex, void* pImage, int32_t x, int32_t y);
+    bool ScrollGetKeymaskEnable2(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    bool ScrollDelKeymask2(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    CKwEvent* ScrollGetStartDispEvent2(int32_t nChannel, int32_t nNo);
+    CKwEvent* ScrollGetEndDispEvent2(int32_t nChannel, int32_t nNo);
+    CKwEvent* ScrollGetAddEnableEvent2(int32_t nChannel, int32_t nNo);
+    void* ScrollGetDebugPtr2(int32_t nChannel, int32_t nNo);
+
+    // The channel's rolls (MioBaseRolls.cpp), after the channel and
+    // session checks; the picture is read only during the set-up.
+    bool RollSet(int32_t nChannel, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
+                 int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
+                 int32_t nWidth, int32_t nHeight);
+    bool RollPlay(int32_t nChannel);
+    bool RollStop(int32_t nChannel);
+    bool RollClear(int32_t nChannel);
+    bool RollNowPlay(int32_t nChannel, int32_t nOffset);
+    bool RollPlayFrameCount(int32_t nChannel, uint32_t nFrame);
+    uint32_t GetFrameCount(int32_t nChannel);
+    int32_t RollGetPlayMode(int32_t nChannel);
+    bool Roll3Set(int32_t nChannel, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
+                  int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
+                  int32_t nWidth, int32_t nHeight);
+    bool Roll3Play(int32_t nChannel);
+    bool Roll3Stop(int32_t nChannel);
+    bool Roll3Clear(int32_t nChannel);
+    bool Roll3NowPlay(int32_t nChannel, int32_t nOffset);
+    bool Roll3PlayFrameCount(int32_t nChannel, uint32_t nFrame);
+    uint32_t Roll3GetFrameCount(int32_t nChannel);
+    int32_t Roll3GetPlayMode(int32_t nChannel);
+    bool Roll3SetRollSpeedPixel(int32_t nChannel, int32_t nSpeed);
+    bool Roll3AddRollSpeedPixel(int32_t nChannel, int32_t nAmount);
+    bool Roll3SubRollSpeedPixel(int32_t nChannel, int32_t nAmount);
+    int32_t Roll3GetRollSpeedPixcel(int32_t nChannel);
+
+private:
+    bool SetRoll(int32_t nChannel, bool bRoll3, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
+                 int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
+                 int32_t nWidth, int32_t nHeight);
 };

@@ -11,19 +11,13 @@ namespace {
 constexpr const char16_t* kPlaneError = u"Plane No. Error";
 constexpr int32_t kInvalidData = static_cast<int32_t>(0xFFFFFFFFu);
 
-CActionControl* CheckedActions(CMioBase& board, int32_t nChannel)
-{
-    CMioSession* pSession = board.CheckedSession(nChannel);
-    return pSession ? &pSession->m_actionControl : nullptr;
-}
-
 // fn(scroll) on the scroll at the list position, or invalid: also when the
 // channel's checks fail (the caller's fail value is the invalid one, or
 // given apart as fail).
 template <class R, class F>
 R OnScroll(CMioBase& board, int32_t nChannel, int32_t nPosition, R fail, R invalid, bool bActionLock, F&& fn)
 {
-    CActionControl* pActions = CheckedActions(board, nChannel);
+    CActionControl* pActions = board.CheckedActions(nChannel);
     if (!pActions) return fail;
     return pActions->AtPosition(CActionControl::kScroll, nPosition, invalid, bActionLock,
                                 [&](CAction& a) -> R { return fn(static_cast<CScroll&>(a)); });
@@ -31,21 +25,27 @@ R OnScroll(CMioBase& board, int32_t nChannel, int32_t nPosition, R fail, R inval
 
 } // namespace
 
+CActionControl* CMioBase::CheckedActions(int32_t nChannel)
+{
+    CMioSession* pSession = CheckedSession(nChannel);
+    return pSession ? &pSession->m_actionControl : nullptr;
+}
+
 int32_t CMioBase::GetActionCount(int32_t nChannel)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     return p ? p->GetActionCount() : 0;
 }
 
 bool CMioBase::ActionClearAll(int32_t nChannel)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     return p && p->ActionClearAll();
 }
 
 bool CMioBase::SetActionPlane(int32_t nChannel, int32_t nPlane)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     if (!p) return false;
     if (!p->SetActionPlane(nPlane)) {
         SetLastError(kPlaneError);
@@ -60,7 +60,7 @@ int32_t CMioBase::SetScroll(int32_t nChannel, int32_t nDirection, int32_t nSpeed
                             int32_t nStartFrame, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth,
                             int32_t nHeight, int32_t nTargetPlane)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     if (!p) return 0;
     if (static_cast<uint32_t>(nPlane) > 3 || static_cast<uint32_t>(nTargetPlane) > 3) {
         SetLastError(kPlaneError);
@@ -103,7 +103,7 @@ bool CMioBase::StopScroll(int32_t nChannel, int32_t nPosition)
 
 int32_t CMioBase::ScrollStartAll(int32_t nChannel)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     if (!p) return 0;
     p->ForEachKind(CActionControl::kScroll, [](CAction& a) { static_cast<CScroll&>(a).Start(); });
     return 1;
@@ -111,7 +111,7 @@ int32_t CMioBase::ScrollStartAll(int32_t nChannel)
 
 int32_t CMioBase::ScrollStopAll(int32_t nChannel)
 {
-    CActionControl* p = CheckedActions(*this, nChannel);
+    CActionControl* p = CheckedActions(nChannel);
     if (!p) return 0;
     p->ForEachKind(CActionControl::kScroll, [](CAction& a) { static_cast<CScroll&>(a).Stop(); });
     return 1;

@@ -36,3 +36,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FieldCopyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScrollTest.cpp
 )
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RollSpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Scroll2Test.cpp
+)
