@@ -9,7 +9,7 @@
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
-#include "board/tests/BoardFixture.h"
+#include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 
@@ -306,7 +306,7 @@ TEST(RollStep, RollInStartsFromBlankOrTheWindowsPicture)
 }
 
 // The exports reach the channel's rolls; the tick steps them.
-class RollOnABoard : public CBoardTest {};
+class RollOnABoard : public CBoardSetupTest {};
 
 TEST_F(RollOnABoard, ExportsAndTheTick)
 {

@@ -13,7 +13,7 @@
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
-#include "board/tests/BoardFixture.h"
+#include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 
@@ -339,7 +339,7 @@ TEST(Scroll2, AnEmptyQueueAsksForMoreEveryFrame)
     }
 }
 
-class Scroll2OnABoard : public CBoardTest {
+class Scroll2OnABoard : public CBoardSetupTest {
 protected:
     CMioThread* Thread() { return m_pBoard->GetSession(0)->GetMioThread(); }
     CScroll2* Scroll2(int32_t nNo)
