@@ -1,7 +1,8 @@
 # bench_KwXMio64: the board library's pixel routines on HD and UHD regions,
 # each path beside a memcpy of the region, a trace line's cost to its
 # caller, the engine manager's audio mix and pool cycle, the frame output,
-# an idle channel's tick and the copy thread's wake-up lateness.
+# an idle channel's tick, the copy thread's wake-up lateness and a crawl's
+# frame.
 if(TARGET KwXMio64)
   add_executable(bench_KwXMio64 ${CMAKE_CURRENT_LIST_DIR}/KwXMio64Bench.cpp)
   target_include_directories(bench_KwXMio64 PRIVATE ${PROJECT_SOURCE_DIR})

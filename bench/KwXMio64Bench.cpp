@@ -12,6 +12,18 @@
 // of one frame (which the reference's repeats serve partly from the cache;
 // memcpy4_ms copies four frames between distinct buffers), rows the rows
 // uploaded per frame.
+// BM_ScrollStep is one frame of a crawl with three items in its band.
+// BM_BgCapFrame is one background capture at 1080i (the engine's field
+// reads and conversion, the ring copy), frame_share its share of the
+// 33.37 ms frame, ring_copy_ms a memcpy of the frame for the library's own
+// part. BM_PBufSetImage queues one 1080i field-queue image,
+// x_memcpy against a memcpy of the field's bytes that it copies, x_image
+// against a memcpy of the whole caller image. BM_PBufEmptyGet is what an
+// empty frame queue costs the frame path (its 1 ms sleep and 4 ms wait).
+// BM_Scroll2Step is one frame of a second-kind crawl at 2.5 pixels a field
+// with sub-pixel blending and two keymasks. BM_RollStep is one frame of a
+// roll through a 1920 x 1080 window (two field copies), beside a memcpy of
+// the window (x_memcpy).
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +37,16 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "board/actions/RollSp.h"
+#include "board/actions/Scroll.h"
+#include "board/actions/Scroll2.h"
 #include "board/core/EngineManager.h"
+#include "board/core/Kw3DPBuf.h"
+#include "board/core/KwfbCs.h"
 #include "board/core/PixelRoutines.h"
 #include "board/core/FrameTiming.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/BgCap.h"
 #include "board/tests/SessionRig.h"
 #include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VirtualClock.h"
@@ -268,6 +286,132 @@ void BM_OutputFrame(benchmark::State& state)
 }
 BENCHMARK(BM_OutputFrame)->DenseRange(0, 3)->ArgName("case")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Channel 0 of a 1080i rig session on a fresh machine, its clock at 0;
+// nQueues 1 builds the field queue, 2 the frame queue.
+struct CBenchChannel {
+    explicit CBenchChannel(int nQueues = 0)
+    {
+        VbLoadMachine("");
+        pClock = VbMachine().Clock(0);
+        pClock->SetTime(0);
+        CMioBase& board = rig.Board(Resolution1080i());
+        board.m_b3DPBufMode = nQueues == 1 ? 1 : 0;
+        board.m_b3DPBufFrameMode = nQueues == 2 ? 1 : 0;
+        pSession = rig.Session(0, Resolution1080i());
+    }
+    ~CBenchChannel()
+    {
+        pClock->StepUnits(8);
+        rig.CloseRig();
+    }
+    CSessionRig rig;
+    CVirtualClock* pClock = nullptr;
+    CMioSession* pSession = nullptr;
+};
+
+void BM_BgCapFrame(benchmark::State& state)
+{
+    const SMvResolutionInfo r = Resolution1080i();
+    CBenchChannel channel;
+    CVirtualClock* pClock = channel.pClock;
+    CMioSession* pSession = channel.pSession;
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    double dTotalMs = 0;
+    {
+        CBgCap cap;
+        cap.SetBufferMax(4);
+        if (cap.Initial(pSession, false) != MV_NOERROR || cap.GetInputCount() < 1) {
+            state.SkipWithError("no background capture");
+            return;
+        }
+        std::vector<uint8_t> frame(cap.GetFrameBytes());
+        for (int i = 0; i < 4; ++i) {
+            cap._GetCaptureSurface(0, frame.data());
+            pClock->StepUnits(2);
+        }
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            cap._GetCaptureSurface(0, frame.data());
+            const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(dMs / 1000.0);
+            dTotalMs += dMs;
+            // The input's frames come at the clock's pace.
+            pClock->StepUnits(2);
+        }
+    }
+    const double dFrameMs = dTotalMs / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = dFrameMs;
+    state.counters["frame_share"] = dFrameMs / 33.3667;
+    // The library's own CPU work is the ring copy; the rest is the engine's.
+    const size_t nBytes = size_t(r.ulWidth) * r.ulHeight * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    state.counters["ring_copy_ms"] =
+        BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+}
+BENCHMARK(BM_BgCapFrame)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PBufSetImage(benchmark::State& state)
+{
+    CBenchChannel q(1);
+    CKw3DPBuf* pQueue = q.pSession ? q.pSession->GetMioThread()->Get3DPBuf() : nullptr;
+    if (!pQueue) {
+        state.SkipWithError("no field queue");
+        return;
+    }
+    const size_t nImage = size_t(1920) * 1080 * 4;
+    std::vector<uint8_t> image(nImage, 7);
+    int32_t nKind = 1;
+    const auto takeHead = [&] {
+        IMvSurface* p = nullptr;
+        pQueue->GetImageBuffer(&p, nKind);
+        nKind = 3 - nKind;
+        if (p) {
+            p->SignalReadCompletion();
+            p->Release();
+        }
+    };
+    for (int i = 0; i < 4; ++i) {
+        pQueue->SetImageBuffer(image.data(), image.size());
+        takeHead();
+    }
+    double dTotalMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pQueue->SetImageBuffer(image.data(), image.size());
+        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dMs / 1000.0);
+        dTotalMs += dMs;
+        takeHead();
+    }
+    const double dRunMs = dTotalMs / static_cast<double>(state.iterations());
+    std::vector<uint8_t> dst(nImage);
+    const double dField = BestMs([&] { std::memcpy(dst.data(), image.data(), nImage / 2); benchmark::DoNotOptimize(dst.data()); });
+    const double dWhole = BestMs([&] { std::memcpy(dst.data(), image.data(), nImage); benchmark::DoNotOptimize(dst.data()); });
+    state.counters["image_ms"] = dRunMs;
+    state.counters["memcpy_ms"] = dField;
+    state.counters["x_memcpy"] = dRunMs / dField;
+    state.counters["x_image"] = dRunMs / dWhole;
+}
+BENCHMARK(BM_PBufSetImage)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PBufEmptyGet(benchmark::State& state)
+{
+    CBenchChannel q(2);
+    CKw3DPBuf2* pQueue = q.pSession ? q.pSession->GetMioThread()->Get3DPBuf2() : nullptr;
+    if (!pQueue) {
+        state.SkipWithError("no frame queue");
+        return;
+    }
+    for (auto _ : state) {
+        IMvSurface* p = nullptr;
+        benchmark::DoNotOptimize(pQueue->GetImageBuffer(&p));
+    }
+}
+BENCHMARK(BM_PBufEmptyGet)->Iterations(50)->Unit(benchmark::kMillisecond);
+
 // A stopped channel's tick: the order's one plane, unchanged, goes out
 // again.
 void BM_CopyStepIdle(benchmark::State& state)
@@ -374,5 +518,138 @@ void BM_CopyThreadLateness(benchmark::State& state)
 BENCHMARK(BM_CopyThreadLateness)->Arg(1)->Arg(0)->ArgName("priority")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
+
+namespace {
+
+// A channel at 2160p or 1080i on a fresh virtual machine, for the crawls.
+CMioSession* CrawlSession(CSessionRig& rig, bool bUhd)
+{
+    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
+    VbLoadMachine("");
+    VbMachine().Clock(0)->SetTime(0);
+    rig.Board(r).m_b4K = bUhd;
+    return rig.Session(0, r);
+}
+
+} // namespace
+
+// BM_ScrollStep: one frame of a crawl (argument 0: a 1920 x 120 band at
+// 1080i, two fields a frame; 1: a 3840 x 200 band at 2160p), reference-mode
+// items spaced so that three are in the band, visible the items drawn.
+void BM_ScrollStep(benchmark::State& state)
+{
+    const bool bUhd = state.range(0) == 1;
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, bUhd);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    const int32_t nBandWidth = bUhd ? 3840 : 1920, nBandHeight = bUhd ? 200 : 120;
+    const int32_t nItemWidth = nBandWidth / 3;
+    CKWFrameBuffer item(nItemWidth, nBandHeight, 1);
+    item.ClearCol(0xFF3070B0u);
+    CScroll scroll;
+    scroll.SetThread(pSession->GetMioThread());
+    scroll.SetUp(1, 4, 1, 1, 0, 400, nBandWidth, nBandHeight, nullptr, pSession->m_pPlanes[0]);
+    scroll.SetScrollMode(1);
+    // Back to back: one item's length of motion between starts.
+    const uint32_t nLead = static_cast<uint32_t>(nItemWidth / 8);
+    scroll.SetDispInterval(bUhd ? nLead : 0);
+    for (int n = 0; n < 24; ++n) scroll.AddData(&item);
+    uint32_t nFrame = 1;
+    const uint32_t nWarm = static_cast<uint32_t>(bUhd ? 3 * nItemWidth / 4 : 3 * nItemWidth / 8) + 10;
+    while (nFrame < nWarm) scroll.Step(nFrame++);
+    int64_t nVisible = 0;
+    for (auto _ : state) {
+        scroll.Step(nFrame++);
+        state.PauseTiming();
+        for (int32_t n = 0; n < scroll.GetItemCount(); ++n)
+            if (scroll.GetItem(n)->m_nState.load() == 1 && scroll.GetItem(n)->m_nW > 0) ++nVisible;
+        state.ResumeTiming();
+    }
+    state.counters["visible"] = static_cast<double>(nVisible) / static_cast<double>(state.iterations());
+    scroll.ClearData();
+    VbMachine().Clock(0)->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// BM_Scroll2Step: argument 0 a 1920 x 150 band at 1080i (two fields a
+// frame), 1 a 3840 x 200 band at 2160p; reference-mode items 40 pixels
+// apart, a keymask over each end of the band.
+void BM_Scroll2Step(benchmark::State& state)
+{
+    const bool bUhd = state.range(0) == 1;
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, bUhd);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    const int32_t nBandWidth = bUhd ? 3840 : 1920, nBandHeight = bUhd ? 200 : 150;
+    CKWFrameBuffer item(nBandWidth / 3, nBandHeight, 1);
+    item.ClearCol(0xFF3070B0u);
+    CKWFrameBuffer mask(nBandWidth / 8, nBandHeight, 1);
+    mask.ClearCol(0x80000000u);
+    CScroll2 scroll;
+    scroll.SetThread(pSession->GetMioThread());
+    scroll.SetUp(1, 1, 2.5f, 1, 0, 0, 400, nBandWidth, nBandHeight, nullptr, pSession->m_pPlanes[0]);
+    scroll.SetScrollMode(1);
+    scroll.SetDispInterval(40);
+    scroll.SetKeymask(0, &mask, 0, 400);
+    scroll.SetKeymask(1, &mask, nBandWidth - nBandWidth / 8, 400);
+    for (int n = 0; n < 64; ++n) scroll.AddData(&item, nullptr);
+    scroll.Start();
+    uint32_t nFrame = 0;
+    while (nFrame < static_cast<uint32_t>(bUhd ? 1600 : 800)) scroll.Step(nFrame++);
+    for (auto _ : state) scroll.Step(nFrame++);
+    int32_t nAll = 0, nGone = 0, nShowing = 0, nWaiting = 0;
+    scroll.GetScrollCount(&nAll, &nGone, &nShowing, &nWaiting);
+    state.counters["showing"] = nShowing;
+    scroll.ClearData();
+    VbMachine().Clock(0)->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_Scroll2Step)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// BM_RollStep: a 3840-wide picture through a 1920 x 1080 window at 1080i,
+// 2.5 pixels a field, so that half the fields copy the half-pixel image.
+void BM_RollStep(benchmark::State& state)
+{
+    CKwfbCs plane(1920, 1080);
+    CKWFrameBuffer picture(3840, 1080, 1);
+    for (DWORD i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i)
+        picture.GetBufferDWord()[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    CRollSp roll;
+    if (!roll.Set(&plane, 0, 1, 25, 1, 0, 0, &picture, 0, 0, 1920, 1080)) {
+        state.SkipWithError("no roll");
+        return;
+    }
+    uint32_t nFrame = 0;
+    auto run = [&] {
+        roll.Step(nFrame);
+        nFrame = (nFrame + 1) % roll.GetFrameCount();
+    };
+    for (auto _ : state) run();
+    const size_t nBytes = size_t(1920) * 1080 * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    // The window is a rectangle of a wider picture, so a copy of it goes row
+    // by row; this is what any roll must at least do.
+    const double dRows = BestMs([&] {
+        for (int y = 0; y < 1080; ++y)
+            std::memcpy(plane.GetBufferByte() + size_t(y) * 1920 * 4, picture.GetBufferByte() + (size_t(y) * 3840 + 960) * 4,
+                        1920 * 4);
+        benchmark::DoNotOptimize(plane.GetBufferByte());
+    });
+    const double dRun = BestMs(run, 20);
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["rows_ms"] = dRows;
+    state.counters["run_ms"] = dRun;
+    state.counters["x_memcpy"] = dRun / dMemcpy;
+    state.counters["x_rows"] = dRun / dRows;
+}
+BENCHMARK(BM_RollStep)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

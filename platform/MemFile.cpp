@@ -20,7 +20,7 @@ CMemFile::CMemFile(const BYTE* pBuffer, UINT nBufferSize, UINT nGrowBytes) : CMe
 
 CMemFile::~CMemFile()
 {
-    std::free(m_pBuffer);
+    if (!m_bAttached) std::free(m_pBuffer);
 }
 
 BOOL CMemFile::Open(const char16_t* pszFileName, UINT, CFileException* pError)
@@ -36,6 +36,7 @@ BOOL CMemFile::Open(const char16_t* pszFileName, UINT, CFileException* pError)
 void CMemFile::Reserve(size_t nNeeded)
 {
     if (nNeeded <= m_nBufferSize) return;
+    if (m_bAttached) throw std::bad_alloc();
     size_t nNew = std::max(nNeeded, m_nBufferSize + std::max<size_t>(m_nBufferSize, m_nGrowBytes));
     void* p = std::realloc(m_pBuffer, nNew);
     if (!p) throw std::bad_alloc();
@@ -93,7 +94,8 @@ void CMemFile::SetLength(ULONGLONG dwNewLen)
 
 void CMemFile::Close()
 {
-    std::free(m_pBuffer);
+    if (!m_bAttached) std::free(m_pBuffer);
+    m_bAttached = false;
     m_pBuffer = nullptr;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
 }
@@ -111,6 +113,16 @@ BYTE* CMemFile::Detach()
     }
     BYTE* p = m_pBuffer;
     m_pBuffer = nullptr;
+    m_bAttached = false;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
     return p;
+}
+
+void CMemFile::Attach(BYTE* pBuffer, UINT nBufferSize)
+{
+    Close();
+    if (!pBuffer) return;
+    m_pBuffer = pBuffer;
+    m_bAttached = true;
+    m_nBufferSize = m_nFileSize = nBufferSize;
 }

@@ -35,6 +35,11 @@ public:
     // Hands the buffer (a std::malloc block, freed with std::free or
     // GlobalFree) to the caller and empties the file. Null when empty.
     BYTE* Detach();
+    // Reads and writes the caller's buffer in place, its nBufferSize bytes
+    // being the file. The buffer stays the caller's: the file never frees,
+    // moves or grows it (a write past its end raises std::bad_alloc), and
+    // Detach or Close lets go of it.
+    void Attach(BYTE* pBuffer, UINT nBufferSize);
 
 private:
     void Reserve(size_t nNeeded);
@@ -44,4 +49,5 @@ private:
     size_t m_nFileSize = 0;     // bytes in the file
     size_t m_nPosition = 0;     // may stand beyond the end after a seek
     UINT m_nGrowBytes;
+    bool m_bAttached = false;   // m_pBuffer is the caller's
 };

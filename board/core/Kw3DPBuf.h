@@ -1,29 +1,147 @@
 #pragma once
-// The 3D render queues of a channel. Until they land they hold no image:
-// the 3D layer gets no surface.
+// The 3D render queues of a channel: a renderer's thread hands in host
+// images, the channel's copy thread takes them as the 3D layer (code 21).
+// CKw3DPBuf turns each image into one field, its slots alternating first
+// (even slot) and second field (odd slot); CKw3DPBuf2 turns each image
+// into one frame. Both are bounded rings of pool surfaces with a writer
+// that waits for a free slot and a reader that waits only briefly.
+//
+// Locks, in the order they are taken: the write lock (the writer, and
+// SetBufferMax), the read lock (the reader, Clear and SetBufferMax), the
+// queue lock (slot and index updates only, never held while waiting). The
+// writer waits holding only the write lock, so the reader can always free
+// a slot. Counts, render mode and size are read without a lock.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+
+#include "platform/CriticalSection.h"
+#include "platform/Event.h"
+#include "platform/RowSplitter.h"
+#include "tools/vboard/MvInterfaces.h"
 
 class CMioThread;
-class IMvSurface;
+class CMioSession;
 
-class CKw3DPBuf {
+class CKw3DPBufRing {
 public:
-    explicit CKw3DPBuf(CMioThread* pThread) : m_pThread(pThread) {}
-    CKw3DPBuf(const CKw3DPBuf&) = delete;
-    CKw3DPBuf& operator=(const CKw3DPBuf&) = delete;
-    virtual ~CKw3DPBuf() = default;
+    static constexpr int32_t kSlotCount = 16;
+    // The caller's image is trusted to be as large as the surface needs.
+    static constexpr size_t kUnknownBytes = std::numeric_limits<size_t>::max();
+    static constexpr HRESULT kNoOwner = static_cast<HRESULT>(0x80000000u);
 
-    // The surface of the field (kind 1, 2) or frame (4) with a reference,
-    // or null.
-    IMvSurface* GetImageSurface(int32_t /*nKind*/) { return nullptr; }
-    uint32_t GetCounter() const { return 0; }
+    CKw3DPBufRing(const CKw3DPBufRing&) = delete;
+    CKw3DPBufRing& operator=(const CKw3DPBufRing&) = delete;
+    // Queued surfaces go back to their pools.
+    virtual ~CKw3DPBufRing();
+
+    int32_t GetRenderMode() const { return m_nRenderMode.load(std::memory_order_relaxed); }
+    int32_t SetRenderMode(int32_t nMode)
+    {
+        m_nRenderMode.store(nMode, std::memory_order_relaxed);
+        return nMode;
+    }
+    int32_t GetBufferMax() const { return m_nCount.load(std::memory_order_relaxed); }
+    // Only while nothing is queued: the count within 2..16 rounded up to
+    // even (field queue) or within 1..16 (frame queue), the ring emptied;
+    // the count in force.
+    int32_t SetBufferMax(int32_t nCount);
+    // 0 always; 0x80000000 without an owner.
+    HRESULT Clear();
+    // Images queued since construction (the frame state's counter 29).
+    uint32_t GetCounter() const { return m_nQueued.load(std::memory_order_relaxed); }
+    int32_t GetFilledCount();
+    uint8_t GetFieldOrder() const { return m_bFieldOrder.load(std::memory_order_relaxed); }
+    int32_t GetRenderWidth() const { return m_nRenderWidth.load(std::memory_order_relaxed); }
+    int32_t GetRenderHeight() const { return m_nRenderHeight.load(std::memory_order_relaxed); }
 
 protected:
-    CMioThread* m_pThread;
+    CKw3DPBufRing(CMioThread* pOwner, int32_t nMinimum, bool bEven);
+
+    // bFieldOrder: 1920 or 960 wide sets the field order to 1, 3840 (frame
+    // queue) to 0.
+    void StoreRenderSize(int32_t nWidth, int32_t nHeight, bool bFieldOrder);
+    // With the write lock held: waits while the ring is full; false after a
+    // wait that timed out (logged with pszFullText).
+    bool WaitForSlot(const char16_t* pszFullText);
+    // The slot the writer fills next, 1 (even) or 2 (odd).
+    uint32_t WritePolarity() const { return (m_nWrite & 1) == 0 ? keMvPolarityFirstField : keMvPolaritySecondField; }
+    uint32_t ReadPolarity() const { return (m_nRead & 1) == 0 ? keMvPolarityFirstField : keMvPolaritySecondField; }
+    // Queues a written surface into the write slot and wakes the reader.
+    void Queue(IMvSurface* pSurface);
+    // With the read lock held: an empty ring waits for an image up to
+    // dwWait ms; true when one is there.
+    bool WaitForImage(DWORD dwWait);
+    // With the read lock held: the head's surface with a reference (bTake)
+    // or dropped with one read completion.
+    IMvSurface* PopHead(bool bTake);
+    CMioSession* Session() const;
+    int32_t BoardIndex() const;
+    int32_t Channel() const;
+
+    CMioThread* const m_pOwner;
+    CCriticalSection m_csWrite;
+    CCriticalSection m_csRead;
+
+private:
+    // With the queue lock held.
+    IMvSurface* FreeHeadLocked(bool bTake);
+
+    struct CSlot {
+        uint8_t bFilled = 0;
+        int32_t nField = 0;
+        TMvSmartPtr<IMvSurface> pSurface;
+    };
+
+    const int32_t m_nMinimum;
+    const bool m_bEven;
+    std::atomic<int32_t> m_nCount {kSlotCount};
+    CSlot m_slots[kSlotCount];
+    int32_t m_nFilled = 0;       // m_csQueue
+    int32_t m_nRead = 0;         // m_csQueue (the reader's)
+    int32_t m_nWrite = 0;        // m_csQueue (the writer's)
+    CCriticalSection m_csQueue;
+    std::atomic<int32_t> m_nRenderMode {0};
+    CKwEvent m_hSlotFree {FALSE, FALSE};
+    CKwEvent m_hImageQueued {FALSE, FALSE};
+    std::atomic<uint8_t> m_bFieldOrder {1};
+    std::atomic<int32_t> m_nRenderWidth {0};
+    std::atomic<int32_t> m_nRenderHeight {0};
+    std::atomic<uint32_t> m_nQueued {0};
 };
 
-class CKw3DPBuf2 : public CKw3DPBuf {
+// The field queue (P-buffer mode).
+class CKw3DPBuf : public CKw3DPBufRing {
 public:
-    using CKw3DPBuf::CKw3DPBuf;
+    explicit CKw3DPBuf(CMioThread* pOwner);
+
+    // 1920 or 960 wide: field order 1. Then fills the ring with count
+    // copies of plane 0's picture.
+    void SetRenderSize(int32_t nWidth, int32_t nHeight);
+    // One field from a frame of 32-bit rows, bottom-up: the even slot takes
+    // the frame's top line and every second one below it. nBytes below
+    // what the field needs (2 x rows x pitch) is refused before reading.
+    HRESULT SetImageBuffer(const uint8_t* pImage, size_t nBytes = kUnknownBytes);
+    // nKind: 1 first field, 2 second field, 4 frame. 0 with a surface
+    // (with a reference), 1 without.
+    int32_t GetImageBuffer(IMvSurface** ppSurface, int32_t nKind);
+
+private:
+    // The field's rows on two threads; used under the write lock.
+    CKwRowSplitter m_splitter {"MioPBuf"};
+};
+
+// The frame queue (P-buffer-2 frame mode).
+class CKw3DPBuf2 : public CKw3DPBufRing {
+public:
+    explicit CKw3DPBuf2(CMioThread* pOwner);
+
+    // Stores the size; 3840 wide: field order 0.
+    void SetRenderSize(int32_t nWidth, int32_t nHeight);
+    // One frame in the surface's own layout (ARGB rows top-down for kind 0,
+    // 4:2:2:4 otherwise); nBytes below pitch x rows is refused.
+    HRESULT SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, size_t nBytes = kUnknownBytes);
+    int32_t GetImageBuffer(IMvSurface** ppSurface);
 };

@@ -90,6 +90,20 @@ int32_t CountItems(TEnum* pEnum)
     }
 }
 
+// An all-boards setting: fn on each board that exists; true when the flag
+// is and a board exists.
+template <class F>
+bool ForAllBoards(CMioBase* const (&boards)[2], bool bFlag, F&& fn)
+{
+    bool bAny = false;
+    for (CMioBase* pBoard : boards)
+        if (pBoard) {
+            fn(*pBoard);
+            bAny = true;
+        }
+    return bFlag && bAny;
+}
+
 } // namespace
 
 CKwMio::CKwMio()
@@ -145,13 +159,17 @@ int32_t CKwMio::SetStreamingCount(int32_t nCount)
 
 bool CKwMio::SetDviBufInpMode(bool bMode)
 {
-    bool bAny = false;
-    for (CMioBase* pBoard : m_pBoards)
-        if (pBoard) {
-            pBoard->SetDviBufInpMode(bMode);
-            bAny = true;
-        }
-    return bMode && bAny;
+    return ForAllBoards(m_pBoards, bMode, [&](CMioBase& board) { board.SetDviBufInpMode(bMode); });
+}
+
+bool CKwMio::Set3DPBufMode(bool bOn)
+{
+    return ForAllBoards(m_pBoards, bOn, [&](CMioBase& board) { board.Set3DPBufMode(bOn); });
+}
+
+bool CKwMio::Set3DPBufFrameMode(bool bOn)
+{
+    return ForAllBoards(m_pBoards, bOn, [&](CMioBase& board) { board.Set3DPBufFrameMode(bOn); });
 }
 
 // The board step reports failure, so the front always reads false.

@@ -50,6 +50,9 @@ public:
     int32_t SetStreamingCount(int32_t nCount);
     bool SetDviBufInpMode(bool bMode);
     bool SetStereo3DMode(bool bOn, int32_t nValue);
+    // On every board; true when bOn is and a board exists.
+    bool Set3DPBufMode(bool bOn);
+    bool Set3DPBufFrameMode(bool bOn);
     const char16_t* GetDriverName();
     const char16_t* GetLastError();
 

@@ -1,5 +1,6 @@
 #include "board/core/MioBase.h"
 
+#include "board/core/EngineManager.h"
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
@@ -45,10 +46,8 @@ CMioBase::~CMioBase()
     Stop(0);
     Stop(1);
     Sleep(200);
-    if (m_bBgCapEnable) {
-        delete m_pBgCap;
-        m_pBgCap = nullptr;
-    }
+    delete m_pBgCap;
+    m_pBgCap = nullptr;
     for (int c = 1; c >= 0; --c) {
         delete m_pSessions[c];
         m_pSessions[c] = nullptr;
@@ -66,6 +65,10 @@ CMioBase::~CMioBase()
 bool CMioBase::Setup(int32_t nType0, int32_t nType1, const char16_t* pszName)
 {
     m_strName = pszName ? CString(pszName) : CString();
+    // A background capture of an earlier set-up captures from the session
+    // that is about to go.
+    delete m_pBgCap;
+    m_pBgCap = nullptr;
     if (IsVideoType(nType0) && !BuildChannel(0, nType0)) return false;
     if (nType1 == 0) nType1 = nType0;
     if (IsVideoType(nType1) && !BuildChannel(1, nType1)) return false;
@@ -80,8 +83,8 @@ bool CMioBase::Setup(int32_t nType0, int32_t nType1, const char16_t* pszName)
         Sleep(666);
         m_pBgCap = new CBgCap();
         m_pBgCap->SetInputVideoMode(m_nBgCapInputVideoMode);
-        m_pBgCap->SetRingSize(m_nBgCapRingSize);
-        if (!m_pBgCap->Initialize(m_pSessions[0])) {
+        m_pBgCap->SetBufferMax(m_nBgCapRingSize);
+        if (m_pBgCap->Initial(m_pSessions[0], m_bSessionThreads) != 0) {
             m_bBgCapEnable = false;
             delete m_pBgCap;
             m_pBgCap = nullptr;
@@ -441,4 +444,10 @@ void CMioBase::SetVSyncPlayModeField(int32_t nSession, bool bField)
 {
     if (m_nBoardIndex != 0 || (nSession != 0 && nSession != 1) || !m_pSessions[nSession]) return;
     m_pSessions[nSession]->m_bVSyncPlayModeField = bField;
+}
+
+bool CMioBase::CaptureFrame(int32_t nChannel, CKWFrameBuffer* pFrame)
+{
+    CMioSession* pSession = CheckedSession(nChannel);
+    return pSession && pSession->CaptureFrame(pFrame);
 }

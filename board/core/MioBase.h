@@ -14,6 +14,7 @@
 // board; the forwarders run on the callers' threads, and what they change
 // is either atomic or guarded by the object it lands in.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -53,6 +54,7 @@ struct CMioCardRecord {
 class CBgCap;
 class CCriticalSection;
 class CKWFrameBuffer;
+class CKw3DPBufRing;
 class CKwfbCs;
 class CMioSession;
 class CMovie;
@@ -209,6 +211,72 @@ public:
     int32_t Dvi_DecRenderCount(int32_t nChannel);
     int32_t Dvi_GetRenderCount(int32_t nChannel);
 
+    // Actions and scrolls (MioBaseActions.cpp): the channel and its
+    // session are checked as above; a scroll is addressed by its position
+    // in the channel's action list, and an invalid position gives the
+    // operation's own invalid result.
+    int32_t GetActionCount(int32_t nChannel);
+    bool ActionClearAll(int32_t nChannel);
+    bool SetActionPlane(int32_t nChannel, int32_t nPlane);
+    int32_t SetScroll(int32_t nChannel, int32_t nDirection, int32_t nSpeed, int32_t nSpeedInPixels,
+                      int32_t nStartFrame, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
+                      int32_t nTargetPlane);
+    int32_t AddScrollData(int32_t nChannel, int32_t nPosition, void* pImage);
+    bool DelScrollData(int32_t nChannel, int32_t nPosition, int32_t nIndex);
+    bool ClearScrollData(int32_t nChannel, int32_t nPosition);
+    bool StartScroll(int32_t nChannel, int32_t nPosition);
+    bool StopScroll(int32_t nChannel, int32_t nPosition);
+    int32_t ScrollStartAll(int32_t nChannel);
+    int32_t ScrollStopAll(int32_t nChannel);
+    int32_t ScrollGetPlayMode(int32_t nChannel, int32_t nPosition);
+    uint32_t ScrollGetFrameCount(int32_t nChannel, int32_t nPosition);
+    uint32_t ScrollGetStartFrameTime(int32_t nChannel, int32_t nPosition);
+    bool ScrollGetScrollInfo(int32_t nChannel, int32_t nPosition, int32_t* pnFirst, int32_t* pnLast);
+    int32_t ScrollGetScrollMode(int32_t nChannel, int32_t nPosition);
+    bool ScrollSetScrollMode(int32_t nChannel, int32_t nPosition, int32_t nMode);
+    bool ScrollSetDispInterval(int32_t nChannel, int32_t nPosition, uint32_t nInterval);
+    CKwEvent* ScrollGetStartDispEvent(int32_t nChannel, int32_t nPosition);
+    CKwEvent* ScrollGetEndDispEvent(int32_t nChannel, int32_t nPosition);
+    CKwEvent* ScrollGetAddEnableEvent(int32_t nChannel, int32_t nPosition);
+    void* ScrollGetDebugPtr(int32_t nChannel, int32_t nPosition);
+    bool CaptureFrame(int32_t nChannel, CKWFrameBuffer* pFrame);
+
+    // Background capture (MioBaseBgCap.cpp), board 0's: -1 without a
+    // CBgCap (null from BgCap_GetBuffer); the settings only until it
+    // exists.
+    int32_t BgCap_CaptureStart(int32_t nInput);
+    int32_t BgCap_CaptureStop(int32_t nInput);
+    unsigned char* BgCap_GetBuffer(int32_t nInput);
+    int32_t BgCap_ResetDelay(int32_t nInput);
+    int32_t BgCap_GetDelay(int32_t nInput);
+    int32_t BgCap_SetDelay(int32_t nInput, int32_t nFrames);
+    int32_t BgCap_GetBufferMax();
+    int32_t BgCap_SetBufferMax(int32_t nFrames);
+    int32_t BgCap_GetInputVideoMode();
+    int32_t BgCap_SetInputVideoMode(int32_t nMode);
+    bool BgCap_SetBgCap(bool bOn);
+
+    // The 3D render queues (MioBase3DPBuf.cpp): the channel's queue that
+    // the selector names, the field queue for 0, the frame queue else; a
+    // missing queue fails with "PBuf Initial Error" or "PBuf2 Initial
+    // Error". The long results fail with the library's general failure.
+    int32_t Clear3dBuffer(int32_t nChannel);
+    void SetRenderSize(int32_t nChannel, int32_t nWidth, int32_t nHeight);
+    int32_t GetRenderMode(int32_t nChannel);
+    int32_t SetRenderMode(int32_t nChannel, int32_t nMode);
+    // The image is trusted to hold what the queue reads (field queue: 2 x
+    // rows x pitch of a field surface, frame queue: pitch x rows); the
+    // sized form refuses a shorter one with MV_E_INVALID_PARAMETER.
+    int32_t SetImageBuffer(int32_t nChannel, unsigned char* pImage);
+    int32_t SetImageBuffer(int32_t nChannel, const unsigned char* pImage, size_t nBytes);
+    int32_t GetBufferMax(int32_t nChannel);
+    int32_t SetBufferMax(int32_t nChannel, int32_t nCount);
+    // The modes decide which queues a session built later has; the
+    // selector takes effect at once.
+    bool Set3DPBufMode(bool bOn);
+    bool Set3DPBufFrameMode(bool bOn);
+    bool SetPBuf2SurfaceKind(int32_t nKind);
+
     int32_t m_nBoardIndex = 0;
     int32_t m_nInitMode = 0;
     int32_t m_b4K = 0;
@@ -240,6 +308,8 @@ public:
     bool m_bSessionThreads = true;
 
 private:
+    CKw3DPBufRing* Checked3DPBuf(int32_t nChannel);
+    bool Set3DPBufModes(bool bOn, bool bFrames);
     bool BuildChannel(int32_t nChannel, int32_t nType);
     bool CheckPlane(int32_t nPlane);
     bool CopyIntoPlane(CKwfbCs* pPlane, CKWFrameBuffer* pSource, LONG sx, LONG sy, LONG nWidth, LONG nHeight,
@@ -248,4 +318,86 @@ private:
     CMioSession* m_pSessions[2] = {nullptr, nullptr};
     CKwfbCs* m_pPlanes[2][4] = {};
     CString m_strLastError;
+
+public:
+    // The channel's action list after the channel and session checks, or
+    // null (MioBaseActions.cpp).
+    class CActionControl* CheckedActions(int32_t nChannel);
+
+    // Scrolls 2 (MioBaseScroll2.cpp), addressed by number: an operation
+    // acts on every scroll 2 of the channel with the number and answers
+    // the last one's result, or its own value when none has the number.
+    int32_t SetScroll2(int32_t nChannel, int32_t nNo, int32_t nDirection, float fSpeed, int32_t nSpeedInPixels,
+                       int32_t nStartDelay, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
+                       int32_t nTargetPlane);
+    int32_t SetScroll2(int32_t nChannel, int32_t nNo, int32_t nDirection, int32_t nSpeed, int32_t nSpeedInPixels,
+                       int32_t nStartDelay, int32_t nPlane, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight,
+                       int32_t nTargetPlane);
+    int32_t DeleteScroll2(int32_t nChannel, int32_t nNo);
+    int32_t DeleteAllScroll2(int32_t nChannel);
+    int32_t AddScrollData2(int32_t nChannel, int32_t nNo, void* pImage, void* pSerial);
+    bool DelScrollData2(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    bool ClearScrollData2(int32_t nChannel, int32_t nNo);
+    bool StartScroll2(int32_t nChannel, int32_t nNo);
+    bool StopScroll2(int32_t nChannel, int32_t nNo);
+    int32_t ScrollStartAll2(int32_t nChannel);
+    int32_t ScrollStopAll2(int32_t nChannel);
+    int32_t ScrollGetPlayMode2(int32_t nChannel, int32_t nNo);
+    uint32_t ScrollGetFrameCount2(int32_t nChannel, int32_t nNo);
+    uint32_t ScrollGetStartFrameTime2(int32_t nChannel, int32_t nNo);
+    bool ScrollGetScrollInfo2(int32_t nChannel, int32_t nNo, int32_t* pnFirst, int32_t* pnLast);
+    bool ScrollGetScrollInfoSerial2(int32_t nChannel, int32_t nNo, uint32_t* pnFirst, uint32_t* pnLast);
+    bool ScrollGetScrollCount2(int32_t nChannel, int32_t nNo, int32_t* pnAll, int32_t* pnGone, int32_t* pnShowing,
+                               int32_t* pnWaiting);
+    float ScrollGetSpeed2(int32_t nChannel, int32_t nNo);
+    bool ScrollChangeSpeed2(int32_t nChannel, int32_t nNo, float fSpeed, int32_t nSpeedInPixels);
+    bool ScrollGetSubpixcelMode2(int32_t nChannel, int32_t nNo);
+    bool ScrollSetSubpixcelMode2(int32_t nChannel, int32_t nNo, bool bOn);
+    uint32_t ScrollGetDispInterval2(int32_t nChannel, int32_t nNo);
+    bool ScrollSetDispInterval2(int32_t nChannel, int32_t nNo, uint32_t nInterval);
+    int32_t ScrollGetScrollMode2(int32_t nChannel, int32_t nNo);
+    bool ScrollSetScrollMode2(int32_t nChannel, int32_t nNo, int32_t nMode);
+    bool ScrollChangeStartDeley2(int32_t nChannel, int32_t nNo, int32_t nDelay);
+    bool ScrollNowPlay2(int32_t nChannel, int32_t nNo, int32_t nOffset);
+    bool ScrollPlayFrameCount2(int32_t nChannel, int32_t nNo, uint32_t nFrame);
+    bool ScrollChangeTarget2(int32_t nChannel, int32_t nNo, void* pTarget);
+    bool ScrollSetKeymask2(int32_t nChannel, int32_t nNo, int32_t nIndex, void* pImage, int32_t x, int32_t y);
+    bool ScrollGetKeymaskEnable2(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    bool ScrollDelKeymask2(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    CKwEvent* ScrollGetStartDispEvent2(int32_t nChannel, int32_t nNo);
+    CKwEvent* ScrollGetEndDispEvent2(int32_t nChannel, int32_t nNo);
+    CKwEvent* ScrollGetAddEnableEvent2(int32_t nChannel, int32_t nNo);
+    void* ScrollGetDebugPtr2(int32_t nChannel, int32_t nNo);
+
+    // The channel's rolls (MioBaseRolls.cpp), after the channel and
+    // session checks; the picture is read only during the set-up.
+    bool RollSet(int32_t nChannel, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
+                 int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
+                 int32_t nWidth, int32_t nHeight);
+    bool RollPlay(int32_t nChannel);
+    bool RollStop(int32_t nChannel);
+    bool RollClear(int32_t nChannel);
+    bool RollNowPlay(int32_t nChannel, int32_t nOffset);
+    bool RollPlayFrameCount(int32_t nChannel, uint32_t nFrame);
+    uint32_t GetFrameCount(int32_t nChannel);
+    int32_t RollGetPlayMode(int32_t nChannel);
+    bool Roll3Set(int32_t nChannel, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
+                  int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
+                  int32_t nWidth, int32_t nHeight);
+    bool Roll3Play(int32_t nChannel);
+    bool Roll3Stop(int32_t nChannel);
+    bool Roll3Clear(int32_t nChannel);
+    bool Roll3NowPlay(int32_t nChannel, int32_t nOffset);
+    bool Roll3PlayFrameCount(int32_t nChannel, uint32_t nFrame);
+    uint32_t Roll3GetFrameCount(int32_t nChannel);
+    int32_t Roll3GetPlayMode(int32_t nChannel);
+    bool Roll3SetRollSpeedPixel(int32_t nChannel, int32_t nSpeed);
+    bool Roll3AddRollSpeedPixel(int32_t nChannel, int32_t nAmount);
+    bool Roll3SubRollSpeedPixel(int32_t nChannel, int32_t nAmount);
+    int32_t Roll3GetRollSpeedPixcel(int32_t nChannel);
+
+private:
+    bool SetRoll(int32_t nChannel, bool bRoll3, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
+                 int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
+                 int32_t nWidth, int32_t nHeight);
 };

@@ -1,5 +1,6 @@
 #include "board/core/MioSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "board/core/KwfbCs.h"
 #include "board/core/MioThread.h"
 #include "board/core/MioTpInputOutput.h"
+#include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
 #include "board/players/AudioDirect.h"
 #include "board/players/Movie.h"
@@ -19,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/ThreadPriority.h"
+#include "raster/KWFrameBuffer.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ constexpr uint32_t kSettingKeyPresent = 18;
 constexpr DWORD kClockWait = 33;
 // A clock more than 60 seconds back is a new reference.
 constexpr uint64_t kClockBackLimit = 600000000;
+constexpr uint32_t kCaptureWait = 10000;
 
 bool IsOutputBit(int32_t n) { return n == 1 || n == 2 || n == 4 || n == 8; }
 
@@ -623,6 +627,57 @@ bool CMioSession::CopyStep()
         }
     }
     reach(0x100000);
+    return true;
+}
+
+// ---- Frame capture -----------------------------------------------------------
+
+bool CMioSession::CaptureFrame(CKWFrameBuffer* pFrame)
+{
+    if (!pFrame || !m_pMioThread || !m_pEngineManager || !m_pFlexEngine) return false;
+    CEngineManager& pools = *m_pEngineManager;
+    TMvSmartPtr<IMvSurface> pTarget, pArgb;
+    const auto giveBack = [&] {
+        pools.SignalAllCompletions(pTarget);
+        pools.SignalAllCompletions(pArgb);
+        return false;
+    };
+    if (FAILED(pools.GetSurfaceFromPool4224PCap(&pTarget))) return false;
+    pTarget->SetTimeStampInfo(0);
+    if (!m_pMioThread->CaptureFrame(pTarget)) return giveBack();
+    if (FAILED(pTarget->WaitForWriteCompletion(kCaptureWait))) {
+        WriteMioLog(u"[%d:%d]CMioSession::CaptureFrame: Write finishes!", m_nBoardIndex, m_nChannel);
+        return giveBack();
+    }
+    // The copy below writes the session's frame size: a buffer of another
+    // size is made again rather than overrun.
+    const LONG nWidth = static_cast<LONG>(m_resolution.ulWidth), nHeight = static_cast<LONG>(m_resolution.ulHeight);
+    if (pFrame->GetBufferByte() && (pFrame->GetWidth() != m_resolution.ulWidth || pFrame->GetHeight() != m_resolution.ulHeight))
+        pFrame->DeleteFrameBuffer();
+    pFrame->CreateFrameBuffer(nWidth, nHeight, 0);
+    if (FAILED(pools.GetSurfaceFromPoolARGBPCap(&pArgb))) return giveBack();
+    pTarget->SetTimeStampInfo(0);
+    pArgb->SetTimeStampInfo(0);
+    HRESULT hr = m_pFlexEngine->CopySurface(pTarget, pArgb);
+    if (FAILED(hr)) {
+        WriteMioLog(u"[%d:%d]CMioSession::CaptureFrame:CopySurfaceError[%s]", m_nBoardIndex, m_nChannel,
+                    MvErrorText(hr).c_str());
+        return giveBack();
+    }
+    if (FAILED(hr = pArgb->WaitForWriteCompletion(kCaptureWait))) {
+        WriteMioLog(u"[%d:%d]CMioSession::CaptureFrame:CopySurface 4224toArgb Error[%s]", m_nBoardIndex, m_nChannel,
+                    MvErrorText(hr).c_str());
+        return giveBack();
+    }
+    SMvLockSurfaceDescription lock {};
+    lock.size = sizeof lock;
+    uint8_t* pPixels = pFrame->GetBufferByte();
+    if (!pPixels || FAILED(pArgb->Lock(&lock)) || !lock.pBuffer) return giveBack();
+    const size_t nBytes = std::min(size_t(lock.ulRowPitchInBytes) * lock.ulRowCount,
+                                   size_t(pFrame->GetWidth()) * pFrame->GetHeight() * 4);
+    std::memcpy(pPixels, lock.pBuffer, nBytes);
+    pArgb->Unlock();
+    pArgb->SignalReadCompletion();
     return true;
 }
 

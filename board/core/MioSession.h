@@ -29,6 +29,7 @@
 class CBoardConfigManager;
 class CEfMovie;
 class CEngineManager;
+class CKWFrameBuffer;
 class CFullFadeControl;
 class CFullSlide;
 class CKwfbCs;
@@ -67,6 +68,12 @@ public:
     void ClockEventRound(bool bEvent);
     bool IsClockThreadRunning() const { return m_clockThread.joinable(); }
     bool IsCopyThreadRunning() const { return m_copyThread.joinable(); }
+
+    // A still of the live input into the caller's frame buffer as BGRA with
+    // the key in the alpha byte, each wait bounded by ten seconds. The
+    // buffer is made (again, when it holds another size) at the session's
+    // size once the input picture is complete.
+    bool CaptureFrame(CKWFrameBuffer* pFrame);
 
     // Playback as the board's forwarders ask for it.
     void Play(uint32_t nFrame);

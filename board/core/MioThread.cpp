@@ -135,6 +135,7 @@ uint64_t CMioThread::GetNextClock(int32_t nKind)
 
 uint64_t CMioThread::_GetCaptureNextClockTime(int32_t nKind)
 {
+    std::lock_guard lock(m_csCaptureClock);
     return NextSample(nKind, m_nCaptureClockOffset, m_nLastCaptureSample, m_nLastCaptureClock, false,
                       u"mio[%d:%d]_GetCaptureNextClockTime TimeDown Now(%I64u),Last(%I64u),Diff(%.4f)");
 }
@@ -430,9 +431,9 @@ void CMioThread::_OutputField(uint64_t nClock, int32_t nKind)
             if (m_bDviBufInp) continue;
             IMvSurface* p = nullptr;
             uint32_t ePolarity = static_cast<uint32_t>(nKind);
-            if (m_p3DPBuf) p = m_p3DPBuf->GetImageSurface(nKind);
+            if (m_p3DPBuf) m_p3DPBuf->GetImageBuffer(&p, nKind);
             if (!p && m_p3DPBuf2 && nKind != keMvPolaritySecondField) {
-                p = m_p3DPBuf2->GetImageSurface(nKind);
+                m_p3DPBuf2->GetImageBuffer(&p);
                 ePolarity = keMvPolarityProgressiveFrame;
             }
             m_p3DSurface.Attach(p);

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +107,21 @@ public:
     HRESULT CopySurface4224I(uint32_t ePolarity, IMvSurface* pSource, IMvSurface** ppOut);
     HRESULT CopySurface4224(IMvSurface* pSource, IMvSurface** ppOut);
 
+    // A still of the live input into a progressive 4:2:2:4 surface, by the
+    // session's capture layout (MioThreadCapture.cpp): two fill-only
+    // captures, the second carrying the key (_CaptureFrame2Channel); one
+    // frame (progressive); two fields of one capture (interlaced). False
+    // without a capture and on any failure, every surface taken given back.
+    bool CaptureFrame(IMvSurface* pTarget);
+    // The target takes the fill's 4:2:2 data and the key picture's luma as
+    // its key. 10-bit: 32-bit words, fill bits 0-19 kept, the key in bits
+    // 20-29 from the key word's luma v: trunc((v - 64) / 876 x 1023) within
+    // 0..1023. 8-bit: groups of 24 bytes (16 of 4:2:2, then 8 key bytes),
+    // key byte i from luma byte 2i: round((y - 16) / 219 x 255) within
+    // 0..255. nBytes: the locked size of the three.
+    static void MergeFillKey(const uint8_t* pFill, const uint8_t* pKey, uint8_t* pTarget, size_t nBytes,
+                             uint32_t nBits);
+
     // Live DVE of input 0 (layer 91) or 1 (layer 92).
     HRESULT LiveDveEnable(int32_t nInput, int32_t x, int32_t y, int32_t w, int32_t h);
     HRESULT LiveDveDesable(int32_t nInput);
@@ -154,6 +170,7 @@ public:
     CKw3DPBuf* Get3DPBuf() const { return m_p3DPBuf.get(); }
     CKw3DPBuf2* Get3DPBuf2() const { return m_p3DPBuf2.get(); }
     int64_t GetCaptureClockOffset() const { return m_nCaptureClockOffset; }
+    const SMvResolutionInfo& GetResolution() const { return m_resolution; }
     uint8_t GetCardKind() const { return m_bCardKind; }
 
     // The locks, for the players that share them.
@@ -190,6 +207,14 @@ private:
     uint64_t NextSample(int32_t nKind, int64_t nOffset, uint64_t& nLast, uint64_t& nLastClock, bool bSequence,
                         const char16_t* pszTimeDown);
     CUploadRecord* FindRecord(IMvSurface* pSurface);
+    // The capture steps; every surface they take is given back on failure.
+    bool _CaptureFrame2Channel(IMvSurface* pTarget);
+    bool CaptureSingleFrame(IMvSurface* pTarget);
+    // Both fields of a capture into two capture-pool surfaces.
+    bool ReadFields(int32_t nCapture, TMvSmartPtr<IMvSurface> (&fields)[2]);
+    bool IsProgressiveScan() const { return m_resolution.eScanMode >= 3; }
+    bool _CaptureSequenceTreeFields(int32_t nCapture, IMvSurface* pFirst, IMvSurface* pSecond);
+    bool CopyFieldsInto(IMvSurface* pFirst, IMvSurface* pSecond, IMvSurface* pTarget);
     IMvSurface* PreferredSurface(int nPlane);
 
     // Binding.
@@ -221,8 +246,10 @@ private:
     int64_t m_nClockOffset = 4;
     uint64_t m_nLastSample = 0;
     uint64_t m_nLastClock = 0;
-    uint64_t m_nLastCaptureSample = 0;
-    uint64_t m_nLastCaptureClock = 0;
+    // The capture clock serves the copy thread and the callers' captures.
+    CCriticalSection m_csCaptureClock;
+    uint64_t m_nLastCaptureSample = 0;   // m_csCaptureClock
+    uint64_t m_nLastCaptureClock = 0;    // m_csCaptureClock
     int64_t m_nCaptureClockOffset = 4;
 
     // Layer sources and order.

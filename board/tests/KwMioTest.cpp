@@ -582,6 +582,19 @@ TEST_F(KwMio, ExportRowsKeepTheirFamiliesRouting)
           "Clear3DActAll", "SetSaveOutputDir", "StartSaveOutput", "EndSaveOutput", "GetSaveOutputStatus",
           "SetQglLoadDir", "LoadQglScene", "ReleaseQglScene", "ReleaseQglSceneAll", "Test001"},
          "N", true},
+        {{"SetScroll2", "DeleteScroll2", "DeleteAllScroll2", "AddScrollData2", "DelScrollData2", "ClearScrollData2",
+          "StartScroll2", "StopScroll2", "ScrollStartAll2", "ScrollStopAll2", "ScrollGetPlayMode2",
+          "ScrollGetFrameCount2", "ScrollGetStartFrameTime2", "ScrollGetScrollInfo2", "ScrollGetScrollInfoSerial2",
+          "ScrollGetScrollCount2", "ScrollGetSpeed2", "ScrollChangeSpeed2", "ScrollGetSubpixcelMode2",
+          "ScrollSetSubpixcelMode2", "ScrollGetDispInterval2", "ScrollSetDispInterval2", "ScrollGetScrollMode2",
+          "ScrollSetScrollMode2", "ScrollChangeStartDeley2", "ScrollNowPlay2", "ScrollPlayFrameCount2",
+          "ScrollChangeTarget2", "ScrollSetKeymask2", "ScrollGetKeymaskEnable2", "ScrollDelKeymask2",
+          "ScrollGetStartDispEvent2", "ScrollGetEndDispEvent2", "ScrollGetAddEnableEvent2", "ScrollGetDebugPtr2",
+          "RollSet", "RollPlay", "RollStop", "RollClear", "RollNowPlay", "RollPlayFrameCount", "GetFrameCount",
+          "RollGetPlayMode", "Roll3Set", "Roll3Play", "Roll3Stop", "Roll3Clear", "Roll3NowPlay", "Roll3PlayFrameCount",
+          "Roll3GetFrameCount", "Roll3GetPlayMode", "Roll3SetRollSpeedPixel", "Roll3AddRollSpeedPixel",
+          "Roll3SubRollSpeedPixel", "Roll3GetRollSpeedPixcel"},
+         "C", true},
     };
     const auto familyOf = [&](const std::string& name) -> const CFamily* {
         for (const CFamily& f : families)

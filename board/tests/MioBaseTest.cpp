@@ -43,32 +43,7 @@ std::vector<int32_t> Codes(CMioBase& board, int32_t nChannel)
 } // namespace
 
 // A board set up the way the facade sets it up, on the virtual machine.
-// The board goes before the card managers it was given.
-class MioBase : public CSessionTest {
-protected:
-    void TearDown() override
-    {
-        CloseBoard();
-        CSessionTest::TearDown();
-    }
-    void CloseBoard()
-    {
-        if (!m_pBoard) return;
-        std::vector<CMioCardRecord> cards = std::move(m_pBoard->m_cards);
-        m_pBoard->m_cards.clear();
-        m_pBoard.reset();
-        for (auto& card : cards)
-            if (card.pManager) card.pManager->_Release();
-    }
-    CMioBase& SetUpBoard(bool bThreads = false)
-    {
-        CMioBase& board = Board();
-        board.m_bSessionThreads = bThreads;
-        m_clock.m_sleeps.clear();
-        EXPECT_TRUE(board.Setup(1, 1, u"KW"));
-        return board;
-    }
-};
+class MioBase : public CBoardSetupTest {};
 
 TEST_F(MioBase, ChecksRunInOrderAndKeepTheirText)
 {
@@ -125,16 +100,16 @@ TEST_F(MioBase, SetupShowsPlaneZeroOnBothChannelsAfterTheSleepsInOrder)
     EXPECT_EQ(board.GetPlane(1, 3)->GetWidth(), 1920u);
     EXPECT_EQ(Text(board.m_strName), "KW");
 
-    // An enabled background capture cannot start yet: it is disabled
-    // after the two waits around its start, and the ticks resume.
+    // An enabled background capture starts between the two waits, and the
+    // ticks resume.
     board.m_bBgCapEnable = true;
     m_clock.m_sleeps.clear();
     EXPECT_TRUE(board.Setup(4, 0, u"KW"));
     sleeps = m_clock.m_sleeps;
     sleeps.erase(std::remove(sleeps.begin(), sleeps.end(), 100u), sleeps.end());
     EXPECT_EQ(sleeps, (std::vector<DWORD>{666, 666, 1000, 333}));
-    EXPECT_FALSE(board.m_bBgCapEnable);
-    EXPECT_EQ(board.m_pBgCap, nullptr);
+    EXPECT_TRUE(board.m_bBgCapEnable);
+    EXPECT_NE(board.m_pBgCap, nullptr);
     EXPECT_FALSE(board.GetSession(0)->m_bSuspend);
     EXPECT_EQ(board.GetPlane(1, 0)->GetWidth(), 3840u);
 }

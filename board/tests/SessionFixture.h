@@ -15,3 +15,32 @@ protected:
         CBoardLogTest::TearDown();
     }
 };
+
+// A board set up the way the facade sets it up, its sessions' threads not
+// running unless asked. The board goes before the card managers it was
+// given.
+class CBoardSetupTest : public CSessionTest {
+protected:
+    void TearDown() override
+    {
+        CloseBoard();
+        CSessionTest::TearDown();
+    }
+    void CloseBoard()
+    {
+        if (!m_pBoard) return;
+        std::vector<CMioCardRecord> cards = std::move(m_pBoard->m_cards);
+        m_pBoard->m_cards.clear();
+        m_pBoard.reset();
+        for (auto& card : cards)
+            if (card.pManager) card.pManager->_Release();
+    }
+    CMioBase& SetUpBoard(bool bThreads = false, int32_t nType = 1)
+    {
+        CMioBase& board = Board();
+        board.m_bSessionThreads = bThreads;
+        m_clock.m_sleeps.clear();
+        EXPECT_TRUE(board.Setup(nType, nType, u"KW"));
+        return board;
+    }
+};

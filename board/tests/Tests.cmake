@@ -27,4 +27,16 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MioBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MioCopyThreadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwMioTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Kw3DPBufTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MioCaptureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BgCapTest.cpp
+)
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ActionControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FieldCopyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrollTest.cpp
+)
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RollSpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Scroll2Test.cpp
 )

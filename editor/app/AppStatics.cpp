@@ -19,6 +19,9 @@ const UINT WM_LUMORA_MONITOR_PUT = RegisterWindowMessage(u"Lumora Message Monito
 const char16_t* const g_szSampleTextJ = u"あ";
 const char16_t* const g_szSampleTextA = u"Aj";
 
+int g_nEnable3DSupport = 0;
+int g_nPictureCashMode = 0;
+
 const char16_t* const g_szToolBarButtonClasses[5] = {
     u"CToolBarComboBoxButton", u"CDoPopupMenuBar", u"CDoPopupMenu", u"CToolBarDoButton", u"CToolBarFontComboBoxButton",
 };

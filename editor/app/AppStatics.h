@@ -42,6 +42,13 @@ const CEditorBrushes& EditorBrushes();
 extern const char16_t* const g_szSampleTextJ;   // "あ"
 extern const char16_t* const g_szSampleTextA;   // "Aj"
 
+// The editor's 3D support, from the settings at start-up: the texture
+// dialog offers its 3D placements only while it is not 0.
+extern int g_nEnable3DSupport;
+// Whether a picture chosen where none was set yet is first taken into the
+// image cache with caching forced; 0 unless the program turns it on.
+extern int g_nPictureCashMode;
+
 // The filter plug-in host's four locks and its pointer list.
 struct CPluginHostLocks {
     std::recursive_mutex cs[4];

@@ -185,6 +185,7 @@ BOOL CCptDrawAppMain::InitInstance()
     m_CptSystemIni.Initial();
     m_CptDrawEnv.Initial();
     m_CptDrawIni.Initial();
+    g_nEnable3DSupport = m_CptDrawIni.GetSupportEnable3D() != 0 ? 1 : 0;
 
     m_defaultDrawInfo.Load(CString(m_CptDrawIni.GetDrwInfoPath()), m_CptDrawIni.GetCreateFontSizeHeight(),
                            m_CptDrawIni.GetSupportEnable3D(), m_CptDrawIni.GetSupportEnableMovie(),

@@ -1,5 +1,6 @@
 #include "editor/controls/BrushPreviewStatic.h"
 
+#include "editor/controls/DCDibPainter.h"
 #include "editor/controls/DrawingManager2.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/primitives/KWFillMap.h"
@@ -9,39 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// Draws a CDib into one of the editor's device contexts, opaque and
-// without smoothing, as the video-for-Windows drawing of a DIB does.
-class CDCDibPainter : public CDibPainter {
-public:
-    explicit CDCDibPainter(CDC& dc) : m_dc(dc) {}
-    void StretchPixels(LONG xDst, LONG yDst, LONG cxDst, LONG cyDst, const BYTE* pPixels, LONG nWidth, LONG nHeight,
-                       LONG nPitch, LONG xSrc, LONG ySrc, LONG cxSrc, LONG cySrc) override
-    {
-        if (pPixels == nullptr || cxDst <= 0 || cyDst <= 0 || cxSrc <= 0 || cySrc <= 0)
-            return;
-        for (LONG j = 0; j < cyDst; ++j) {
-            const LONG sy = ySrc + static_cast<LONG>(static_cast<int64_t>(j) * cySrc / cyDst);
-            if (sy < 0 || sy >= nHeight)
-                continue;
-            const auto* row = reinterpret_cast<const DWORD*>(pPixels + static_cast<size_t>(sy) * nPitch);
-            for (LONG i = 0; i < cxDst; ++i) {
-                const LONG sx = xSrc + static_cast<LONG>(static_cast<int64_t>(i) * cxSrc / cxDst);
-                if (sx < 0 || sx >= nWidth)
-                    continue;
-                if (DWORD* d = m_dc.GetPixelAddress(xDst + i, yDst + j))
-                    *d = row[sx] | 0xFF000000u;
-            }
-        }
-    }
-
-private:
-    CDC& m_dc;
-};
-
-} // namespace
 
 CBrushPreviewStatic::CBrushPreviewStatic(QWidget* pParent) : CCptDrawStatic(pParent)
 {

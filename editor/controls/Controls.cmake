@@ -24,6 +24,7 @@ target_sources(CptBoardControls PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawListCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KwFontTree.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/BrushPreviewStatic.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/DCDibPainter.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/PaneMenuBar.cpp)
 target_link_libraries(CptBoardControls PUBLIC CptBoardEng64)
 target_sources(editor_tests PRIVATE

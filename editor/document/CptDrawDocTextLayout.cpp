@@ -14,7 +14,7 @@
 #include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/DocTextBoxes.h"
 #include "editor/document/DocTextLayerTables.h"
-#include "editor/document/DocTextSeams.h"
+#include "editor/tools/TextProcDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawIni.h"
 #include "engine/drawfile/QvoFile.h"

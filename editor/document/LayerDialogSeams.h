@@ -18,23 +18,6 @@ class CLayer;
 class CLayerCtrl;
 class CLumora3DCommon;
 
-// The in or out effect of one layer.
-class CEffectDialog : public CDialogSeam<CEffectDialog> {
-public:
-    explicit CEffectDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-    int m_nDirection = 0;  // 0 in, 2 out
-    int m_nDefEffectSpeed = 0;
-    int m_nEffectType = 0;
-    int m_nEffectPattern = 0;
-    int m_nEffectDir = 0;
-    int m_nEffectSpeed = 0;
-    CString m_strEffect2dv;
-    CString m_strEffect3dv;
-    // The in direction only.
-    int m_nAudioNo = 0;
-    int m_nAudioDelay = 0;
-};
-
 // The long-roll details of one layer.
 class CScrollDialog : public CDialogSeam<CScrollDialog> {
 public:
@@ -90,34 +73,4 @@ public:
     int m_nPreLoad = 0;
     int m_nPreRender = 0;
     int m_nCapFrame = 0;
-};
-
-// The caption as a whole: title, items, global effects and sound.
-class CGlobalEffectSettingDialog : public CDialogSeam<CGlobalEffectSettingDialog> {
-public:
-    explicit CGlobalEffectSettingDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-    CString m_strTitle;
-    CStringArray m_aItemStrings;
-    int m_nLayerMode = 0;
-    // 0 none, 1 roll, 2 zoom, 3 anime.
-    int m_nFirstLayerKind = 0;
-    int m_nInEffectType = 0;
-    int m_nInEffectPattern = 0;
-    int m_nInEffectDir = 0;
-    int m_nInEffectSpeed = 0;
-    CString m_strInEffect2dv;
-    CString m_strInEffect3dv;
-    int m_nOutEffectType = 0;
-    int m_nOutEffectPattern = 0;
-    int m_nOutEffectDir = 0;
-    int m_nOutEffectSpeed = 0;
-    CString m_strOutEffect2dv;
-    CString m_strOutEffect3dv;
-    int m_nAudioNo = 0;
-    int m_nAudioDelay = 0;
-    int m_nOverlayMode = 0;
-    int m_nDirectPlay = 0;
-    int m_nTitleDraw = 0;
-    int m_nDebugAudioDelay = 0;
-    int m_nDefEffectSpeed = 0;
 };

@@ -14,15 +14,6 @@ class QWidget;
 class CCptDrawObject;
 class CAutotext;
 
-// The whole-area placement values of a caption.
-class CAlignLayerSettingDialog : public CDialogSeam<CAlignLayerSettingDialog> {
-public:
-    explicit CAlignLayerSettingDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    int m_nAlignLayerX = 0;
-    int m_nAlignLayerY = 0;
-};
-
 // The six safe-area values of a caption, shown multiplied by 100 (dialog
 // 228): X1, Y1, X2, Y2, V, H.
 class CSafetySettingDialog : public CDialogSeam<CSafetySettingDialog> {

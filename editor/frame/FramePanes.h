@@ -9,6 +9,7 @@
 
 #include "editor/layers/LayerCtrlPane.h"
 #include "editor/properties/PropertyPane.h"
+#include "editor/styles/ArrowDialog.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "platform/qt/Bars.h"
@@ -201,20 +202,6 @@ class CTemplatePane : public CPaneDialog {
 public:
     // The environment file's template folder, given at creation.
     CString m_strTemplateFolder;
-};
-
-// The modeless arrow dialog (dialog 235) the canvas view creates on first
-// use as a child of the frame.
-class CArrowDialog : public CDialogEx {
-public:
-    CArrowDialog() : CDialogEx(235, CSize(200, 120), u"MS UI Gothic", 9) {}
-    // 0 rotation and skew, 1 size, 2 spacing, 3 character move; -1 before
-    // the first opening.
-    int m_nArrowMode = -1;
-    int m_nSmallStep = 1;
-    int m_nLargeStep = 10;
-    // The window is made on the first opening, then only shown and hidden.
-    BOOL m_bCreated = FALSE;
 };
 
 class CScriptDialog : public CDialogEx {

@@ -19,6 +19,7 @@
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/layers/MoveCountSettingDialog.h"
+#include "editor/styles/AlignLayerSettingDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -26,6 +27,7 @@
 #include "engine/objects/CptDrawText.h"
 #include "engine/scenestore/Autotext.h"
 #include "platform/MessageBox.h"
+#include "platform/ProfileIni.h"
 
 namespace {
 
@@ -176,6 +178,27 @@ void CMainFrame::InstallSettingsCommands()
         int* pPair = EditorAppState().display.nAlign[pDoc->GetVideoType() == 0 ? 0 : 1];
         pPair[0] = dlg.m_nAlignLayerX;
         pPair[1] = dlg.m_nAlignLayerY;
+    });
+    // The programme profile's pair, shared by every caption made under it.
+    map.OnCommand(36177, [this] {
+        CEditorAppState& st = EditorAppState();
+        if (st.strProgrammeProfile.IsEmpty()) return;
+        const char16_t* pszFile = st.strProgrammeProfile.GetString();
+        CAlignLayerSettingDialog dlg(this);
+        dlg.m_nAlignLayerX = static_cast<int>(GetPrivateProfileInt(u"Safety", u"FpSetX", st.display.nProgAlign[0], pszFile));
+        dlg.m_nAlignLayerY = static_cast<int>(GetPrivateProfileInt(u"Safety", u"FpSetY", st.display.nProgAlign[1], pszFile));
+        {
+            const auto guard = Guard();
+            if (dlg.DoModal() != IDOK) return;
+        }
+        st.display.nProgAlign[0] = dlg.m_nAlignLayerX;
+        st.display.nProgAlign[1] = dlg.m_nAlignLayerY;
+        CString str;
+        str.Format(u"%d", dlg.m_nAlignLayerX);
+        WritePrivateProfileString(u"Safety", u"FpSetX", str.GetString(), pszFile);
+        str.Format(u"%d", dlg.m_nAlignLayerY);
+        WritePrivateProfileString(u"Safety", u"FpSetY", str.GetString(), pszFile);
+        if (CCptDrawView* pView = GetActiveCptDrawView()) ApplyDisplaySettingsToView(*pView);
     });
 
     map.OnUpdateCommandUI(33154, [](CCmdUI* p) { p->Enable(CMoveCountSettingDialog::IsBuilt()); });

@@ -3,7 +3,7 @@
 // for every opener: the dialog's direction, the layer's default speed, the
 // four numbers and the two effect files, and for the in-effect the sound.
 
-#include "editor/document/LayerDialogSeams.h"
+#include "editor/styles/EffectDialog.h"
 #include "engine/layers/Layer.h"
 
 inline void LoadEffectDialog(CEffectDialog& dlg, CLayer& layer, bool bOut)

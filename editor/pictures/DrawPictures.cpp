@@ -929,7 +929,8 @@ int main(int argc, char** argv)
     // The layer pane's pictures join the "/PNG" section with their own
     // ids, as the kit looks every button picture up there.
     std::vector<CPicture> png(std::begin(s_pictures), std::end(s_pictures));
-    for (auto pfnMore : {LayerPanePictures, ObjectKindPictures, DecoratePictures, StepPictures, EffectPictures}) {
+    for (auto pfnMore : {LayerPanePictures, ObjectKindPictures, DecoratePictures, StepPictures, EffectPictures,
+                          ArrowPadPictures}) {
         size_t nMore = 0;
         const CPicture* pMore = pfnMore(&nMore);
         png.insert(png.end(), pMore, pMore + nMore);

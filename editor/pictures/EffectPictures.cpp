@@ -182,15 +182,30 @@ void ActionMovie(cairo_t* cr, const CInks&)
 
 void Action3D(cairo_t* cr, const CInks&) { Effect(cr, 10, 0, 0); }
 
+// A still caption: a framed picture with a hill and a sun.
+void ActionStill(cairo_t* cr, const CInks&)
+{
+    Screen(cr);
+    Polygon(cr, {4, 16, 10, 9, 14, 13, 17, 10, 22, 16});
+    Fill(cr, s_accent);
+    cairo_arc(cr, 18, 6.5, 2, 0, 2 * M_PI);
+    Fill(cr, s_warm);
+}
+
+// A layer caption: the caption's own layers.
+void ActionLayer(cairo_t* cr, const CInks&) { Effect(cr, 12, 0, 0); }
+
 const std::vector<CPicture>& Pictures()
 {
     static const std::vector<CPicture> s_pictures = [] {
         std::vector<CPicture> out;
         AddRows(out, std::make_index_sequence<EFFECT_KIND_COUNT>{});
         // 21007 is the slide's picture and shows a slide-in action as well.
-        for (const CPicture& pic : {CPicture{21122, 26, 20, ActionAnime, &s_normal, false},
+        for (const CPicture& pic : {CPicture{21121, 26, 20, ActionStill, &s_normal, false},
+                                    CPicture{21122, 26, 20, ActionAnime, &s_normal, false},
                                     CPicture{21123, 26, 20, ActionRoll, &s_normal, false},
                                     CPicture{21124, 26, 20, ActionMovie, &s_normal, false},
+                                    CPicture{21125, 26, 20, ActionLayer, &s_normal, false},
                                     CPicture{21126, 26, 20, Action3D, &s_normal, false},
                                     CPicture{21127, 26, 20, ActionZoom, &s_normal, false}})
             out.push_back(pic);

@@ -99,3 +99,5 @@ const CPicture* DecoratePictures(size_t* pnCount);
 const CPicture* StepPictures(size_t* pnCount);
 // The transition effects' patterns and the layers' actions, 26 by 20.
 const CPicture* EffectPictures(size_t* pnCount);
+// The arrow pad's single and double arrows in four directions, 20 by 20.
+const CPicture* ArrowPadPictures(size_t* pnCount);

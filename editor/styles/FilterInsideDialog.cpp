@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "editor/controls/CptDrawColorDialog.h"
+#include "editor/controls/DialogItemSetup.h"
 
 namespace {
 
@@ -42,13 +43,7 @@ BOOL CFilterInsideDialog::OnInitDialog()
         {&m_stHighlight, 4812, u"ハイライト : ", {7, 62, 57, 72}}, {&m_pvHighlight, 4813, nullptr, {58, 60, 80, 72}},
         {&m_stShadow, 4814, u"シャドウ : ", {7, 75, 57, 85}},     {&m_pvShadow, 4815, nullptr, {58, 73, 80, 85}},
     };
-    for (const auto& item : items) {
-        item.pWnd->SetDlgCtrlID(static_cast<int>(item.nID));
-        if (item.pszText != nullptr) item.pWnd->SetWindowText(item.pszText);
-        item.pWnd->setFont(font());
-        PlaceItem(item.pWnd, item.rc);
-        item.pWnd->show();
-    }
+    for (const auto& item : items) SetUpDialogItem(*this, item.pWnd, item.nID, item.pszText, item.rc);
     PlaceCommonItems(RECT{86, 7, 131, 52}, 89, 93);
     for (const char16_t* psz : s_pszFilterAngles) m_cbAngle.AddString(psz);
     m_cbAngle.SetDroppedHeight(m_cbAngle.height() * 9);

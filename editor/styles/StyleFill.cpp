@@ -11,7 +11,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/styles/GradationDialog.h"
 #include "editor/styles/StylePanel.h"
-#include "editor/styles/TextureDialog.h"
+#include "editor/tools/TextureDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -27,15 +27,6 @@ CMainFrame* AppMainFrame()
 {
     const CCptDrawAppMain* pApp = GetCptDrawAppMain();
     return pApp != nullptr ? pApp->GetMainFrame() : nullptr;
-}
-
-// Copies a text into a fixed field, cut to the field and terminated.
-template <size_t N>
-void CopyField(char16_t (&field)[N], const CString& str)
-{
-    const size_t n = std::min(static_cast<size_t>(str.GetLength()), N - 1);
-    std::copy_n(str.GetString(), n, field);
-    std::fill(field + n, field + N, u'\0');
 }
 
 } // namespace
@@ -68,8 +59,8 @@ BOOL ChooseTextureFile(_KWK_BRUSH& brush)
 {
     CString strPath(brush.szTextureFile);
     if (!OpenTextureFileDialog(strPath, IsActiveLayer3D())) return FALSE;
-    CopyField(brush.szTextureFile, strPath);
-    CopyField(brush.szCashName, CDrawInfo::GetCashCollection()->AppendFile(strPath));
+    CopyBrushField(brush.szTextureFile, strPath);
+    CopyBrushField(brush.szCashName, CDrawInfo::GetCashCollection()->AppendFile(strPath));
     return TRUE;
 }
 

@@ -4,6 +4,9 @@
 // detail dialogs by fill kind, the canvas the eyedropper picks from, and
 // the colour and key fields' readings and display forms.
 
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/objects/DrawInfoRecords.h"
 #include "platform/CString.h"
 #include "platform/Geometry.h"
@@ -16,6 +19,15 @@ class QWidget;
 // The record's key, red, green and blue bytes as 0xAARRGGBB, and back.
 DWORD GetBrushColor(const _KWK_BRUSH& brush);
 void SetBrushColor(_KWK_BRUSH& brush, DWORD dwColor);
+
+// A text into a fixed field of the record, cut to the field and terminated.
+template <size_t N>
+void CopyBrushField(char16_t (&field)[N], const CString& str)
+{
+    const size_t n = std::min(static_cast<size_t>(str.GetLength()), N - 1);
+    std::copy_n(str.GetString(), n, field);
+    std::fill(field + n, field + N, u'\0');
+}
 
 // 1 when the active caption's active layer is a 3D layer (mode 2).
 int IsActiveLayer3D();

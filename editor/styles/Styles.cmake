@@ -16,11 +16,19 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GradationDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationLineStatic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GradationPresetCtrl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/EffectDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlobalEffectSettingDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AlignLayerSettingDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrowDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePanelsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FilterCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/GradationOpsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/GradationDialogTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/GradationDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/EffectDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ConvertHsbDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/AlignLayerSettingDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ArrowDialogTest.cpp)

@@ -511,7 +511,7 @@ TEST(CptDrawViewInput, ArrowPadOpensForTextsWithItsCaption)
     const struct { const char* what; bool edit; int mode; bool shown; const char16_t* caption; } cases[] = {
         {"whole text rotation", false, 0, true, u"文字列回転・歪み"},
         {"whole text spacing", false, 2, true, u"文字間・行間"},
-        {"character move needs editing", false, 3, false, u""},
+        {"character move needs editing", false, 3, false, u"矢印"},
         {"editing rotation", true, 0, true, u"文字回転"},
         {"editing move", true, 3, true, u"文字移動"},
     };

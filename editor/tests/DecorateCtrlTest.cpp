@@ -14,7 +14,7 @@
 #include <set>
 
 #include "editor/styles/DecorateCtrl.h"
-#include "editor/styles/TextureDialog.h"
+#include "editor/tools/TextureDialog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <functional>
 
-#include "editor/document/DocTextSeams.h"
+#include "editor/tools/TextProcDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocEditBoxOperator.h"
 #include "editor/tests/DocTextBoxOperator.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "editor/controls/CptDrawColorDialog.h"
-#include "editor/styles/TextureDialog.h"
+#include "editor/tools/TextureDialog.h"
 #include "editor/tests/ModalBoxFinder.h"
 #include "platform/KeyState.h"
 

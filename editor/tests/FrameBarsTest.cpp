@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include "editor/document/DocEditSeams.h"
-#include "editor/document/DocTextSeams.h"
 #include "editor/document/ExportDialogs.h"
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
@@ -177,13 +176,8 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
     const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {
         {"still export", 32782, [](bool b) { CExportPixDialog::SetDoModalHook(b ? [](CExportPixDialog&) { return 2; } : CExportPixDialog::DoModalHook()); }},
         {"movie export", 32783, [](bool b) { CExportMovieDialog::SetDoModalHook(b ? [](CExportMovieDialog&) { return 2; } : CExportMovieDialog::DoModalHook()); }},
-        {"in effect", 34177, [](bool b) { CEffectDialog::SetDoModalHook(b ? [](CEffectDialog&) { return 2; } : CEffectDialog::DoModalHook()); }},
-        {"out effect", 34178, [](bool b) { CEffectDialog::SetDoModalHook(b ? [](CEffectDialog&) { return 2; } : CEffectDialog::DoModalHook()); }},
-        {"caption settings", 34242, [](bool b) { CGlobalEffectSettingDialog::SetDoModalHook(b ? [](CGlobalEffectSettingDialog&) { return 2; } : CGlobalEffectSettingDialog::DoModalHook()); }},
-        {"layer alignment", 33153, [](bool b) { CAlignLayerSettingDialog::SetDoModalHook(b ? [](CAlignLayerSettingDialog&) { return 2; } : CAlignLayerSettingDialog::DoModalHook()); }},
         {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
         {"autotext settings", 32849, [](bool b) { CAutotextSettingDialog::SetDoModalHook(b ? [](CAutotextSettingDialog&) { return 2; } : CAutotextSettingDialog::DoModalHook()); }},
-        {"text processing", 35651, [](bool b) { CTextProcDialog::SetDoModalHook(b ? [](CTextProcDialog&) { return 2; } : CTextProcDialog::DoModalHook()); }},
     };
     auto enabled = [&frame](UINT nID) {
         CCmdUI ui;
@@ -199,6 +193,8 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         EXPECT_TRUE(enabled(c.nID));
         c.fnBuild(false);
     }
+    // The text processing dialog is built: it needs the one text only.
+    EXPECT_TRUE(enabled(35651));
     // The layer step dialog is built: it needs two layers only.
     EXPECT_FALSE(enabled(34241));
     m_doc->GetLayerCtrl()->AddLayer(u"B");

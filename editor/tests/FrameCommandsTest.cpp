@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/layers/MoveCountSettingDialog.h"
+#include "editor/styles/AlignLayerSettingDialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
@@ -35,10 +37,13 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/objects/CptDrawText.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/Autotext.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/CodePage.h"
+#include "platform/ProfileIni.h"
 #include "platform/Registry.h"
 #include "platform/CrtNumbers.h"
 #include "platform/WinPath.h"
@@ -249,6 +254,83 @@ TEST_F(FrameCommands, AlignValuesOfAStandardCaptionAreKeptAsTheWidescreenPair)
     CCptDrawDoc* pSecond = New();
     EXPECT_EQ(pSecond->m_nAlignLayerX, 12);
     EXPECT_EQ(pSecond->m_nAlignLayerY, 34);
+}
+
+TEST_F(FrameCommands, ProgrammeAlignValuesGoToTheProfileFileAndTheActiveCaption)
+{
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    int nOpened = 0;
+    std::pair<int, int> shown;
+    CAlignLayerSettingDialog::SetDoModalHook([&](CAlignLayerSettingDialog& dlg) {
+        ++nOpened;
+        shown = {dlg.m_nAlignLayerX, dlg.m_nAlignLayerY};
+        dlg.m_nAlignLayerX = 2;
+        dlg.m_nAlignLayerY = 1;
+        return IDOK;
+    });
+    // Without a programme profile the command does nothing.
+    EditorAppState().strProgrammeProfile = CString();
+    Run(36177);
+    EXPECT_EQ(nOpened, 0);
+
+    const std::string strFile = m_strRoot + "/prog.ini";
+    {
+        std::ofstream out(strFile, std::ios::binary);
+        out << "[Safety]\r\nFpSetX=1\r\nFpSetY=2\r\n";
+    }
+    EditorAppState().strProgrammeProfile = CString(kw::Utf8ToUtf16(strFile).c_str());
+    Run(36177);
+    EXPECT_EQ(nOpened, 1);
+    EXPECT_EQ(shown, (std::pair<int, int>{1, 2}));
+    const char16_t* pszFile = EditorAppState().strProgrammeProfile.GetString();
+    EXPECT_EQ(GetPrivateProfileInt(u"Safety", u"FpSetX", -1, pszFile), 2u);
+    EXPECT_EQ(GetPrivateProfileInt(u"Safety", u"FpSetY", -1, pszFile), 1u);
+    EXPECT_EQ(pDoc->m_nAlignLayerX, 2);
+    EXPECT_EQ(pDoc->m_nAlignLayerY, 1);
+
+    // Cancel changes neither the file nor the caption.
+    CAlignLayerSettingDialog::SetDoModalHook([](CAlignLayerSettingDialog& dlg) {
+        dlg.m_nAlignLayerX = 0;
+        return IDCANCEL;
+    });
+    Run(36177);
+    EXPECT_EQ(GetPrivateProfileInt(u"Safety", u"FpSetX", -1, pszFile), 2u);
+    EXPECT_EQ(pDoc->m_nAlignLayerX, 2);
+    EditorAppState().strProgrammeProfile = CString();
+}
+
+TEST_F(FrameCommands, KeysInTheArrowPadStepTheTextAndCtrlZReachesTheFramesUndo)
+{
+    m_app->InstallKeyFilter();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_EQ(pDoc->GetCommand()->AddNewText(CDblPoint{100, 100}, CDblPoint{300, 160}, 0), 1);
+    CCptDrawObject* pText = pDoc->GetCommand()->GetLayerCtrl()->GetOneActiveObject();
+    ASSERT_NE(pText, nullptr);
+    // Out of text editing: the steps turn the whole text.
+    ASSERT_NE(dynamic_cast<CCptDrawText*>(pText), nullptr);
+    dynamic_cast<CCptDrawText*>(pText)->SetEdit(0);
+    pDoc->AddUndo(IDS_UNDO_TEXT_PROPERTY);
+    m_pFrame->show();
+    ViewOf(pDoc)->ShowArrowAdjustWindow(0);
+    CArrowDialog& pad = m_pFrame->m_dlgArrow;
+    ASSERT_TRUE(pad.isVisible());
+    QApplication::setActiveWindow(&pad);
+    pad.m_btOK.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+
+    // Mode 0 on a horizontal text: up turns it by the step.
+    QTest::keyClick(&pad.m_btOK, Qt::Key_Up);
+    EXPECT_EQ(pText->GetRotationAngle(), 1.0);
+    QTest::keyClick(&pad.m_btOK, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(pText->GetRotationAngle(), 11.0);
+    EXPECT_TRUE(pad.isVisible());
+    QTest::keyClick(&pad.m_btOK, Qt::Key_Z, Qt::ControlModifier);
+    pText = pDoc->GetCommand()->GetLayerCtrl()->GetOneActiveObject();
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->GetRotationAngle(), 1.0);
+    EXPECT_EQ(pDoc->m_redoFiles.size(), 1u);
 }
 
 TEST_F(FrameCommands, BackupCommandsRestartOrStopTheTimer)

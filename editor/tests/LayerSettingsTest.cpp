@@ -6,8 +6,13 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
+#include "editor/styles/EffectDialog.h"
+#include "editor/styles/GlobalEffectSettingDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
 #include "editor/view/ZoomDialog.h"
@@ -36,9 +41,12 @@ protected:
 
 TEST_F(LayerSettings, InEffectWaitsOutLayerStepCaptionsOutEffectDoesNot)
 {
-    std::vector<CEffectDialog> seen;
+    struct CSeen {
+        int nDirection, nAudioDelay;
+    };
+    std::vector<CSeen> seen;
     CEffectDialog::SetDoModalHook([&](CEffectDialog& d) {
-        seen.push_back(d);
+        seen.push_back({d.m_nDirection, d.m_nAudioDelay});
         d.m_nEffectType = 7;
         d.m_strEffect2dv = u"a.2dv";
         d.m_strEffect3dv = u"b.3dv";
@@ -55,7 +63,7 @@ TEST_F(LayerSettings, InEffectWaitsOutLayerStepCaptionsOutEffectDoesNot)
     EXPECT_FALSE(Snapshot());
     Run(34178);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].m_nDirection, 2);
+    EXPECT_EQ(seen[0].nDirection, 2);
     EXPECT_EQ(Layer().GetOutEffectType(), 7);
     EXPECT_EQ(Layer().GetOutEffect2dv(), u"a.2dv");
     EXPECT_EQ(Layer().GetOutEffect3dv(), u"b.3dv");
@@ -66,8 +74,8 @@ TEST_F(LayerSettings, InEffectWaitsOutLayerStepCaptionsOutEffectDoesNot)
     const int nDefault = Layer().GetDefEffectSpeed();
     Run(34177);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].m_nDirection, 0);
-    EXPECT_EQ(seen[1].m_nAudioDelay, 12);
+    EXPECT_EQ(seen[1].nDirection, 0);
+    EXPECT_EQ(seen[1].nAudioDelay, 12);
     EXPECT_EQ(Layer().GetInEffectType(), 7);
     EXPECT_EQ(Layer().GetAudioNo(), 3);
     EXPECT_EQ(Layer().GetDefEffectSpeed(), nDefault);
@@ -97,15 +105,16 @@ TEST_F(LayerSettings, UpdateRules)
     EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 1, 0, 1, 1}));
     Layer().SetLayerMode(2);
     EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1}));
-    // Without their dialogs only the digital zoom and the layer steps,
-    // whose dialogs are built, keep their rules.
+    // Without their dialogs only the effects, the digital zoom, the layer
+    // steps and the caption settings, whose dialogs are built, keep their
+    // rules.
     Layer().SetLayerMode(0);
     for (auto* pReset : {+[] { CEffectDialog::SetDoModalHook(nullptr); }, +[] { CScrollDialog::SetDoModalHook(nullptr); },
                          +[] { CCutInfoDialog::SetDoModalHook(nullptr); }, +[] { C3DSceneDialog::SetDoModalHook(nullptr); },
                          +[] { CLayerStepDialog::SetDoModalHook(nullptr); },
                          +[] { CGlobalEffectSettingDialog::SetDoModalHook(nullptr); }})
         pReset();
-    EXPECT_EQ(states(), (std::vector<int>{0, 0, 0, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 0, 0, 1, 1}));
 }
 
 TEST_F(LayerSettings, DigitalZoomOkResetsTheStartToTheWholeLayer)
@@ -257,9 +266,9 @@ TEST_F(LayerSettings, CaptionSettingsCanBeUndoneAndKeepEachFileName)
     Layer().SetOutEffect3dv(u"out.3dv");
     Rect(100, 100, 100, 100);
     m_doc->EditSucceeded(TRUE, 19999, u"矩形", 0);
-    std::vector<CGlobalEffectSettingDialog> seen;
+    std::vector<std::pair<CString, CString>> seen;
     CGlobalEffectSettingDialog::SetDoModalHook([&](CGlobalEffectSettingDialog& d) {
-        seen.push_back(d);
+        seen.emplace_back(d.m_strOutEffect2dv, d.m_strOutEffect3dv);
         d.m_strTitle = u"新タイトル";
         d.m_strOutEffect2dv = u"new.2dv";
         d.m_strOutEffect3dv = u"new.3dv";
@@ -268,8 +277,8 @@ TEST_F(LayerSettings, CaptionSettingsCanBeUndoneAndKeepEachFileName)
     Mark();
     Run(34242);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].m_strOutEffect2dv.str(), u"out.2dv");
-    EXPECT_EQ(seen[0].m_strOutEffect3dv.str(), u"out.3dv");
+    EXPECT_EQ(seen[0].first.str(), u"out.2dv");
+    EXPECT_EQ(seen[0].second.str(), u"out.3dv");
     EXPECT_EQ(Ctrl().GetGlobalOutEffect2dv().str(), u"new.2dv");
     EXPECT_EQ(Ctrl().GetGlobalOutEffect3dv().str(), u"new.3dv");
     EXPECT_EQ(Layer().GetOutEffect2dv().str(), u"new.2dv");

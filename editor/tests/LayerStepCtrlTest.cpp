@@ -7,6 +7,7 @@
 
 #include "editor/app/AppMenus.h"
 #include "editor/document/LayerDialogSeams.h"
+#include "editor/styles/EffectDialog.h"
 #include "editor/tests/LayerStepTestSupport.h"
 #include "platform/qt/Menu.h"
 

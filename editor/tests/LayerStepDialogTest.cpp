@@ -20,6 +20,7 @@
 #include "editor/controls/LayoutUnits.h"
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/EffectPatternTable.h"
+#include "editor/styles/EffectDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
 #include "editor/tests/LayerStepTestSupport.h"

@@ -37,6 +37,9 @@ const CPictureCase s_pictures[] = {
     // The layer step timeline's take kinds and marks.
     {21381, 26, 20, false}, {21382, 26, 20, false}, {21383, 26, 20, false}, {21384, 26, 20, false},
     {20753, 26, 20, false}, {20754, 26, 20, false}, {20755, 26, 20, false}, {20756, 26, 20, false},
+    // The arrow pad's buttons.
+    {21373, 20, 20, false}, {21374, 20, 20, false}, {21375, 20, 20, false}, {21376, 20, 20, false},
+    {21377, 20, 20, false}, {21378, 20, 20, false}, {21379, 20, 20, false}, {21380, 20, 20, false},
 };
 
 constexpr QRgb s_mask = 0xFF414141u;
@@ -135,15 +138,15 @@ TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
 }
 
 // Every picture the effect pattern table names loads, and so do the layers'
-// action pictures.
+// action pictures and the caption kinds' pictures.
 TEST(EditorPictures, EveryEffectPatternAndActionHasItsPicture)
 {
     EnsureKitApplication();
-    std::vector<UINT> ids{21122, 21123, 21124, 21126, 21127};
+    std::vector<UINT> ids{21121, 21122, 21123, 21124, 21125, 21126, 21127};
     for (const EffectPatternRow& row : EffectPatternTable)
         for (const EFFECT_PATTERN_SLOT& slot : row)
             if (slot.nPngID != 0) ids.push_back(slot.nPngID);
-    EXPECT_EQ(ids.size(), 5u + 70u);
+    EXPECT_EQ(ids.size(), 7u + 70u);
     for (const UINT nID : ids) {
         SCOPED_TRACE(nID);
         CImage image;

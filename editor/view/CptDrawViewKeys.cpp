@@ -437,6 +437,9 @@ void CCptDrawView::ShowArrowAdjustWindow(int nMode)
     pDlg->m_nSmallStep = m_nMoveSmall;
     pDlg->m_nLargeStep = m_nMoveMedium;
     pDlg->show();
+    // Focus given to a window of another top-level window activates it,
+    // as SetFocus does on the window system.
+    pDlg->activateWindow();
     pDlg->setFocus(Qt::OtherFocusReason);
     static const char16_t* const s_edit[4] = {u"文字回転", u"文字サイズ", u"文字間", u"文字移動"};
     static const char16_t* const s_whole[3] = {u"文字列回転・歪み", u"文字サイズ", u"文字間・行間"};

@@ -305,9 +305,9 @@ void CCptDrawCommand::Create3DEngine()
     CptDrawJournal(u"Create3DEngine()");
     Delete3DEngine();
 
-    LUMORA3DRENDER_CREATEPARAM param{};
+    RenderCreateInfo param{};
     param.hMainWnd = s_h3DWnd;
-    param.fAspect = 1.7777778f;
+    param.aspect = 1.7777778f;
     param.loadThreadCount = 4;
     param.texLoadBufferSize = 536870912;
     CLumora3DRender* pRender = CreateLumora3DRender(&param);

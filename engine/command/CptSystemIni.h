@@ -38,6 +38,7 @@ public:
     const char16_t* GetUvaIniPath() const { return m_strUvaIniPath.GetString(); }
     int GetKey0Clear() const { return m_nKey0Clear; }
     int GetOAStageFlag() const { return m_nOAStageFlag; }
+    void SetOAStageFlag(int n) { m_nOAStageFlag = n; }
     int GetActionTakeSkip() const { return m_nActionTakeSkip; }
     int GetWorkSpec_Use() const { return m_nWorkSpec_Use; }
     int GetWorkSpec_DefaultRank() const { return m_nWorkSpec_DefaultRank; }

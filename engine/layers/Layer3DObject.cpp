@@ -22,6 +22,7 @@
 #include "engine/scenestore/CashCollection.h"
 #include "engine/layers/Layer3DMaterial.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/output/Plumo3DCommon.h"
 #include "system/output/PlumoTimer.h"
 
 namespace {

@@ -41,31 +41,33 @@ public:
     void SetMode_RequestDraw(int b) override { Add("SetMode_RequestDraw(" + std::to_string(b) + ")"); }
     void SetMode_RequestStep(int b) override { Add("SetMode_RequestStep(" + std::to_string(b) + ")"); }
     int Load3DScene(const char16_t*) override { return 0; }
-    void Remove3DScene(int n) override { Add("Remove3DScene(" + std::to_string(n) + ")"); }
-    void Play() override {}
-    void Pause() override { Add("Pause"); }
-    void Play3DMotion(int) override {}
-    void Pause3DMotion(int n) override { Add("Pause3DMotion(" + std::to_string(n) + ")"); }
-    void Take3DMotion(int) override {}
+    int Remove3DScene(int n) override { Add("Remove3DScene(" + std::to_string(n) + ")"); return 1; }
+    int Play() override { return 1; }
+    int Pause() override { Add("Pause"); return 1; }
+    int Play3DMotion(int) override { return 1; }
+    int Pause3DMotion(int n) override { Add("Pause3DMotion(" + std::to_string(n) + ")"); return 1; }
+    int Take3DMotion(int) override { return 1; }
     int CheckEnd3DMotion(int) override { return 1; }
     int CheckEnd3DSceneMotion(int) override { return 1; }
     int CheckStillEnd3DMotion(int) override { return 1; }
     void StepMotionFrame(int) override {}
-    void ChangeCurrentTargetChannel(int n) override
+    int ChangeCurrentTargetChannel(int n) override
     {
         m_nCurrent = n;
         Add("ChangeCurrentTargetChannel(" + std::to_string(n) + ")");
+        return 1;
     }
     CLumora3DCommon* Get3DCommon() override
     {
         Add("Get3DCommon@" + std::to_string(m_nCurrent));
         return &scene;
     }
-    void MakeTargetChannel(int n) override { Add("MakeTargetChannel(" + std::to_string(n) + ")"); }
-    void SetPreviewWindow(HWND h, int c, int i) override
+    int MakeTargetChannel(int n) override { Add("MakeTargetChannel(" + std::to_string(n) + ")"); return 1; }
+    int SetPreviewWindow(HWND h, int c, int i) override
     {
         Add(std::string("SetPreviewWindow(") + (h == CCptDrawCommand::s_h3DWnd && h ? "wnd" : "?") + "," +
             std::to_string(c) + "," + std::to_string(i) + ")");
+        return 1;
     }
     void AdjustLongrollSpeed(float f) override { Add("AdjustLongrollSpeed(" + std::to_string(f) + ")"); }
 
@@ -78,8 +80,8 @@ private:
 struct CRenderLibrary {
     static inline std::vector<CRecordingRender*> made;
     static inline std::vector<CLumora3DRender*> released;
-    static inline LUMORA3DRENDER_CREATEPARAM param{};
-    static CLumora3DRender* Create(const LUMORA3DRENDER_CREATEPARAM* p)
+    static inline RenderCreateInfo param{};
+    static CLumora3DRender* Create(const RenderCreateInfo* p)
     {
         param = *p;
         made.push_back(new CRecordingRender);
@@ -260,8 +262,8 @@ TEST_F(CGlobalTest, ChannelsArePreparedOneToFour)
         expected.push_back("Get3DCommon@0");
         EXPECT_EQ(pRender->calls, expected);
         EXPECT_EQ(CRenderLibrary::param.hMainWnd, CCptDrawCommand::s_h3DWnd);
-        EXPECT_EQ(CRenderLibrary::param.fAspect, 1.7777778f);
-        EXPECT_EQ(CRenderLibrary::param.dwMemorySize, 0u);
+        EXPECT_EQ(CRenderLibrary::param.aspect, 1.7777778f);
+        EXPECT_EQ(CRenderLibrary::param.vramLimiter, 0);
         EXPECT_EQ(CRenderLibrary::param.loadThreadCount, 4);
         EXPECT_EQ(CRenderLibrary::param.texLoadBufferSize, 536870912);
         CCptDrawCommand::FinalizeGloabal();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/tests/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "system/base/Render3DService.h"
 
 // The recording scene object with the root's timing, its take list, the
@@ -110,11 +110,11 @@ public:
     int CheckMode_RequestDraw(int ch) override { return modeDraw[ch & 3]; }
     int CheckMode_RequestStep(int ch) override { return modeStep[ch & 3]; }
     int Load3DScene(const char16_t*) override { return 1; }
-    void Remove3DScene(int n) override { Log("Remove3DScene(%d)", n); }
-    void Play() override { Log("Play()"); }
-    void Pause() override { Log("Pause()"); }
-    void Play3DMotion(int n) override { Log("Play3DMotion(%d)", n); }
-    void Pause3DMotion(int n) override { Log("Pause3DMotion(%d)", n); }
+    int Remove3DScene(int n) override { Log("Remove3DScene(%d)", n); return 1; }
+    int Play() override { Log("Play()"); return 1; }
+    int Pause() override { Log("Pause()"); return 1; }
+    int Play3DMotion(int n) override { Log("Play3DMotion(%d)", n); return 1; }
+    int Pause3DMotion(int n) override { Log("Pause3DMotion(%d)", n); return 1; }
     void ResetSceneChange() override { Log("ResetSceneChange()"); }
     int Switch3DScene(int b) override
     {
@@ -128,11 +128,12 @@ public:
         Rewind();
         return 1;
     }
-    void Take3DMotion(int n) override
+    int Take3DMotion(int n) override
     {
         Log("Take3DMotion(%d)", n);
         ++m_nTake;
         m_nTakeFields = 0;
+        return 1;
     }
     int CheckEnd3DMotion(int) override
     {
@@ -157,7 +158,7 @@ public:
         for (size_t i = 0; i < size_t(w) * size_t(h); ++i) px[i] = FieldPixel(m_nFields);
         return 1;
     }
-    void ChangeCurrentTargetChannel(int n) override { nChannel = n & 3; }
+    int ChangeCurrentTargetChannel(int n) override { nChannel = n & 3; return 1; }
     CLumora3DCommon* Get3DCommon() override { return m_pScene; }
 
 private:

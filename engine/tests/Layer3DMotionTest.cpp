@@ -21,7 +21,7 @@
 #include "system/output/PlumoTimerCtrl.h"
 #include "engine/tests/LogLines.h"
 #include "engine/tests/MediaTestFiles.h"
-#include "engine/tests/Lumora3DRecorder.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
 
@@ -67,19 +67,9 @@ struct CMotionScene : CLumora3DRecorder {
     std::map<int, std::string> attached, attachedMLine;
     std::vector<std::string> putPaths;
     int nMotionLength = 0;
-    int Rec(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char buf[256];
-        va_list args;
-        va_start(args, pszFormat);
-        std::vsnprintf(buf, sizeof buf, pszFormat, args);
-        va_end(args);
-        calls.push_back(buf);
-        return 1;
-    }
     int PutMotionText(int nId, int, int, const char16_t* pszFile) override
     {
-        Rec("PutMotionText(%d)", nId);
+        Log("PutMotionText(%d)", nId);
         putPaths.push_back(kw::Utf16ToUtf8(pszFile));
         if (strPut.empty()) return 0;
         FILE* f = std::fopen(putPaths.back().c_str(), "wb");
@@ -90,19 +80,19 @@ struct CMotionScene : CLumora3DRecorder {
     }
     int AttachMotion(int nId, CLumora3DMotionPack* p, int nAll) override
     {
-        Rec("AttachMotion(%d,%d)", nId, nAll);
+        Log("AttachMotion(%d,%d)", nId, nAll);
         attached[nId] = p ? std::string(p->text.begin(), p->text.end()) : "";
         return 1;
     }
     int AttachMotion_MLine(int nId, CLumora3DMotionPack* p, int nAll, int nDelay, int) override
     {
-        Rec("AttachMotion_MLine(%d,%d,%d)", nId, nAll, nDelay);
+        Log("AttachMotion_MLine(%d,%d,%d)", nId, nAll, nDelay);
         attachedMLine[nId] = p ? std::string(p->text.begin(), p->text.end()) : "";
         return 1;
     }
     int GetMotionLength(int, int) override { return nMotionLength; }
-    int SetExtendTime(int nId, float f) override { return Rec("SetExtendTime(%d,%g)", nId, f), 1; }
-    int SetWaitFirst(int nId, int n) override { return Rec("SetWaitFirst(%d,%d)", nId, n), 1; }
+    int SetExtendTime(int nId, float f) override { return Log("SetExtendTime(%d,%g)", nId, f), 1; }
+    int SetWaitFirst(int nId, int n) override { return Log("SetWaitFirst(%d,%d)", nId, n), 1; }
 };
 
 void SetMotion(CCptDrawObject* p, const std::string& s)

@@ -22,8 +22,8 @@
 #include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/tests/LogLines.h"
-#include "engine/tests/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 
 struct CLayer3DTestAccess {
     static void GetSetMotionTexture(CLayer& layer, CLumora3DRecorder& scene, int nId, CCptDrawObject* p)

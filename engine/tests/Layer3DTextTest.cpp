@@ -20,9 +20,10 @@
 #include "engine/primitives/DrawRuby.h"
 #include "engine/tests/CptDrawTextFixture.h"
 #include "engine/tests/LogLines.h"
-#include "engine/tests/Lumora3DRecorder.h"
 #include "engine/tests/MediaTestFiles.h"
 #include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
+#include "system/output/Plumo3DCommon.h"
 #include "system/output/PlumoTimerCtrl.h"
 
 struct CLayer3DTextTestAccess {
@@ -337,7 +338,7 @@ struct SwitchRecord {
     static int Switch(ovrin::plumo::CTimerObject& timer, ovrin::plumo::CPlumo3D_Common& common, int nId)
     {
         calls.push_back(std::to_string(timer.GetData()->nNumber) + "@" + std::to_string(nId) +
-                        (common.GetCommon() ? "" : " without scene"));
+                        (common.GetClass() ? "" : " without scene"));
         return 1;
     }
 };

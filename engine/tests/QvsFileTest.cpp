@@ -62,20 +62,21 @@ public:
     void SetMode_RequestDraw(int) override {}
     void SetMode_RequestStep(int) override {}
     int Load3DScene(const char16_t*) override { return 1; }
-    void Remove3DScene(int) override {}
-    void Play() override {}
-    void Pause() override {}
-    void Play3DMotion(int) override {}
-    void Pause3DMotion(int) override {}
-    void Take3DMotion(int) override {}
+    int Remove3DScene(int) override { return 1; }
+    int Play() override { return 1; }
+    int Pause() override { return 1; }
+    int Play3DMotion(int) override { return 1; }
+    int Pause3DMotion(int) override { return 1; }
+    int Take3DMotion(int) override { return 1; }
     int CheckEnd3DMotion(int) override { return 1; }
     int CheckEnd3DSceneMotion(int) override { return 1; }
     int CheckStillEnd3DMotion(int) override { return 1; }
     void StepMotionFrame(int) override {}
-    void ChangeCurrentTargetChannel(int n) override
+    int ChangeCurrentTargetChannel(int n) override
     {
         m_nChannel = n;
         m_switches.push_back(n);
+        return 1;
     }
     CLumora3DCommon* Get3DCommon() override { return &m_common[m_nChannel]; }
     CErrorMessenger* GetErrorRecoder() override { return &m_messenger; }

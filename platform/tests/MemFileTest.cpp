@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 TEST(MemFile, WritesGrowAndReadBack)
@@ -64,4 +65,30 @@ TEST(MemFile, SeeksLengthsAndDetach)
     EXPECT_EQ(file.GetLength(), 0u);
     EXPECT_EQ(file.Detach(), nullptr);
     EXPECT_FALSE(file.Open(u"/tmp/x", CFile::modeRead));
+}
+
+TEST(MemFile, AttachedBufferIsUsedInPlaceAndStaysTheCallers)
+{
+    BYTE buffer[4] = {1, 2, 3, 4};
+    {
+        CMemFile file;
+        file.Attach(buffer, 4);
+        EXPECT_EQ(file.GetLength(), 4u);
+        BYTE back[4] = {};
+        EXPECT_EQ(file.Read(back, 4), 4u);
+        EXPECT_EQ(std::memcmp(back, buffer, 4), 0);
+        file.Seek(1, CFile::begin);
+        file.Write("\x07", 1);
+        EXPECT_EQ(buffer[1], 7);   // no copy was made
+        EXPECT_THROW(file.Write("\x01\x02\x03\x04", 4), std::bad_alloc);
+        EXPECT_EQ(file.GetLength(), 4u);
+        // A stack buffer: the sanitizers catch any free of it here or at
+        // the end of the scope.
+    }
+    CMemFile file;
+    file.Attach(buffer, 4);
+    EXPECT_EQ(file.Detach(), buffer);
+    EXPECT_EQ(file.GetLength(), 0u);
+    file.Write("\x05", 1);             // grows its own buffer again
+    EXPECT_EQ(file.GetLength(), 1u);
 }

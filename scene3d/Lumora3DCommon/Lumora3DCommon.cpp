@@ -11,3 +11,7 @@ extern "C" int ReleaseLumora3DCommon(CLumora3DCommon* pCommon)
     delete pCommon;
     return 1;
 }
+
+extern "C" int Matrox_Initialize() { return 1; }
+
+extern "C" int Matrox_Terminate() { return 1; }

@@ -13,12 +13,17 @@ struct HWND__;
 using HWND = HWND__*;
 class CLumora3DMotionPack;
 class CErrorMessenger;
+class CMemFile;
+// A scene root of the scene graph; callers only test and pass it on.
+class CVyr3DScene;
 
 class CLumora3DCommon {
 public:
     virtual ~CLumora3DCommon() = default;
 
-    // ---- in the interface's slot order ----
+    // ---- in the interface's slot order. Those with a body answer as a
+    // scene object without a scene, so a fake overrides only what its test
+    // drives ----
     // Size reduction of the monitor picture: 0 full, 1 half, 2 quarter.
     // Later pixel values are scaled inside the library.
     virtual void SetMoniterMode(MoniterMode nMode) = 0;
@@ -45,15 +50,22 @@ public:
     // Adds an object of the type ("Object_Plain_2DEffect", ...) as the last
     // child of the parent; its id, 0 on failure.
     virtual int AddObject(int nParent, const char16_t* pszType, const char16_t* pszName) = 0;
+    virtual int GetChildrenNum(int /*nParent*/) { return 0; }
     virtual int GetChild(int nParent, int nIndex) = 0;
     // Id of the n-th object (0-based) of that name, 0 when there is none.
     virtual int GetObjectByName(const char16_t* pszName, int n) = 0;
+    // Copies the object's type name into 64 code units; 1 when the object
+    // exists, 0 otherwise.
+    virtual int GetObjectType(int /*nId*/, char16_t* /*pszType*/) { return 0; }
     virtual int SetObjectRotate(int nId, float x, float y, float z) = 0;
     virtual int SetObjectPosZ(int nId, float z) = 0;
     // The record and its parameter block (record's nDataSize bytes) are copied.
     virtual int SetBuild3DInfo(int nId, VYR3D_OBJECT_BUILDINFO* pInfo, void* pData) = 0;
     virtual int Load3DScene(const char16_t* pszPath) = 0;
     virtual int Save3DScene(const char16_t* pszPath) = 0;
+    // Replaces the current scene by the scene file image the memory file
+    // holds; the file's buffer stays the caller's.
+    virtual int Load3DSceneFromMemFile(CMemFile* /*pFile*/) { return 0; }
     virtual int AttachMotion(int nId, CLumora3DMotionPack* pPack, int nAll) = 0;
     virtual int PutMotionText(int nId, int nAll, int nKind, const char16_t* pszFile) = 0;
     virtual int SetExtendTime(int nId, float fExtend) = 0;
@@ -84,6 +96,8 @@ public:
     virtual int SetBaseLight(VYR3D_LIGHT_INFO* pLight) = 0;
     // Exchanges the current scene root with stored scene n (0..127).
     virtual int SwapCurrentScene(int nIndex) = 0;
+    // Deletes the current root and takes the given one.
+    virtual int AttachCurrentScene(void* /*pRoot*/) { return 0; }
     virtual int Set2DEffectInfo(int nId, VYR3D_2DEffect_Type nType, VYR3D_2DEffect_Direction nDir,
                                 VYR3D_2DEffect_Take nTake) = 0;
     virtual int Get2DEffect_Type(int nId, VYR3D_2DEffect_Take nTake) = 0;
@@ -94,9 +108,20 @@ public:
     virtual int Get2DEffectFirstDelay(int nId, VYR3D_2DEffect_Take nTake) = 0;
     // Placement of a 2D-effect plane (scaled by the reduction mode).
     virtual int Set2DEffectBoundingBox(int nId, float fLeft, float fBottom, float fRight, float fTop) = 0;
+    // Writes nothing and answers 0.
+    virtual int Get2DEffectBoundingBox(int /*nId*/, float* /*pLeft*/, float* /*pBottom*/, float* /*pRight*/,
+                                       float* /*pTop*/)
+    {
+        return 0;
+    }
     // Corner points 1, 2, 4, 3 as x, y.
     virtual int Set2DEffect_TexCood(int nId, float x1, float y1, float x2, float y2, float x4, float y4, float x3,
                                     float y3) = 0;
+    virtual int Set2DEffect_3DDVEMatriArray(int /*nId*/, float* /*pMatrices*/, int /*nCount*/,
+                                            VYR3D_2DEffect_Take /*nTake*/)
+    {
+        return 0;
+    }
     virtual int Set2DEffect_SoftWipeWidth(int nId, float fWidth, VYR3D_2DEffect_Take nTake) = 0;
     virtual float Get2DEffect_SoftWipeWidth(int nId, VYR3D_2DEffect_Take nTake) = 0;
     virtual int Set2DEffect_Plugin(int nId, const char16_t* pszPlugin, const char16_t* pszEffect,
@@ -115,10 +140,20 @@ public:
                                             float f5) = 0;
     virtual int GetFilter_LightingParameter(int nId, float* p1, float* p2, VYR3D_COLOR4F* pColor, float* p3,
                                             float* p4, float* p5) = 0;
+    // Layer groups: -1 counts all layers; ids 0 when absent.
+    virtual int GetLayerGroupLength(int /*nGroup*/) { return 0; }
+    virtual int GetLayerIDInGroup(int /*nGroup*/, int /*n*/) { return 0; }
     virtual int SetLayerGroupParallelProjection(int nGroup, int nOn) = 0;
+    // Joins a group of stored scene n to the current scene under a new
+    // group number, which it answers; -1 on failure.
+    virtual int AttachScene_CurrentFromTemp(int /*nIndex*/, int /*nGroup*/, int /*n1*/, int /*n2*/, int /*nFlags*/)
+    {
+        return -1;
+    }
     virtual int AttachMotion_MLine(int nId, CLumora3DMotionPack* pPack, int nAll, int nDelay, int nReserved) = 0;
     virtual int SetRandomMotion_MLine(int nId, int nRandom) = 0;
     virtual int GetRandomMotion_MLine(int nId, int* pRandom) = 0;
+    virtual int SetMorionDelay_MLine(int /*nId*/, int /*nDelay1*/, int /*nDelay2*/) { return 0; }
     virtual int GetMorionDelay_MLine(int nId, int* pDelay1, int* pDelay2) = 0;
     virtual int SetDrawLayerMaskFlag(int nLayerId, int nFlag) = 0;
     virtual int SetRenderingLayerMode(int nLayerId, VYR3D_RENDERING_LAYER_MODE nMode) = 0;
@@ -133,6 +168,9 @@ public:
                                         MemReleaseMode nMode) = 0;
     // The picture shown where an input picture is missing (copied).
     virtual int SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight) = 0;
+    // Movie-player ids over the whole object tree.
+    virtual int ReassignID_MoviePlayer(int /*nValue*/) { return 0; }
+    virtual int GetMaxID_MoviePlayer() { return 0; }
     virtual int SetStencil(int nId, int nStencil) = 0;
     // The errors this object recorded; null when it keeps none.
     virtual CErrorMessenger* GetErrorRecorder() { return nullptr; }
@@ -159,6 +197,21 @@ public:
     virtual int SearchUseFilePath() { return 0; }
     virtual int GetUseFilePathNum() { return 0; }
     virtual int GetUseFilePath(char16_t (*)[260]) { return 0; }
+
+    // ---- What the output interfaces add: scene handles, layer groups,
+    // loading from memory, the channel's audio. Defaults as above ----
+    // The current scene's root; null without a scene.
+    virtual CVyr3DScene* GetRoot() { return nullptr; }
+    // The root of stored scene n (0..127); null when empty or out of range.
+    virtual CVyr3DScene* GetStoredScene(int /*nIndex*/) { return nullptr; }
+    // Hands the audio control (a CVyrAudioCtrl) to the scene.
+    virtual int SetAudioCtrl(void* /*pAudio*/) { return 0; }
+    // Moves layer nFrom to the insert position nTo.
+    virtual int ChangeLayerInsert(int /*nTo*/, int /*nFrom*/) { return 0; }
+    virtual int SetLayerGroupNo(int /*nLayer*/, int /*nGroup*/) { return 0; }
+    // -1 when the layer is absent.
+    virtual int GetLayerGroupNo(int /*nLayer*/) { return -1; }
+    virtual int DeleteLayersInGroup(int /*nGroup*/) { return 0; }
 };
 
 extern "C" {
@@ -167,4 +220,7 @@ CLumora3DCommon* CreateLumora3DCommon(unsigned int nSceneVersion);
 // Deletes a scene object made by CreateLumora3DCommon; null is accepted.
 // Always 1.
 int ReleaseLumora3DCommon(CLumora3DCommon* pCommon);
+// The board outputs' hooks into the library; both do nothing and answer 1.
+int Matrox_Initialize();
+int Matrox_Terminate();
 }

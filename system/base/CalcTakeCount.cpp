@@ -84,10 +84,10 @@ int CCalcTakeCount::CalcMovieTakeCount(CString strFolder, CString strName)
 
 int CCalcTakeCount::Calc3DTakeCount(CString strFolder, CString strName)
 {
-    LUMORA3DRENDER_CREATEPARAM param {};
+    RenderCreateInfo param {};
     param.hMainWnd = nullptr; // the system library has no main window of its own
-    param.fAspect = 1.7777778f;
-    param.dwMemorySize = 248832000;
+    param.aspect = 1.7777778f;
+    param.vramLimiter = 248832000;
     CLumora3DRender* pRender = CreateLumora3DRender(&param);
     if (!pRender) return 0;
 

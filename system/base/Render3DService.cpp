@@ -1,12 +1,51 @@
 #include "system/base/Render3DService.h"
 
+#include <algorithm>
 #include <mutex>
+#include <set>
+#include <string_view>
+
+#include "platform/Registry.h"
 
 namespace {
 
 std::mutex s_cs;
 PFN_CreateLumora3DRender s_pfnCreate = nullptr;   // guarded by s_cs
 PFN_ReleaseLumora3DRender s_pfnRelease = nullptr; // guarded by s_cs
+PFN_CreateLumora3DRender s_pfnSoft = nullptr;     // guarded by s_cs
+// Renderers made by the software factory, so that their release does not
+// reach the render library. Guarded by s_cs.
+std::set<CLumora3DRender*> s_softMade;
+PFN_KwVacSetImageBuffer s_pfnTR57Sink = nullptr;  // guarded by s_cs
+
+// The GL error ring. Plain variables as in the render library: the render
+// thread writes them and any thread reads them; the output interfaces
+// read them only under their GL-error lock.
+constexpr int kRingSize = 1024;
+unsigned int s_aRing[kRingSize];
+unsigned int* s_pRing = s_aRing;
+int s_nRingCapacity = kRingSize;
+int s_nRingCounter = 0;
+unsigned int s_nRingLast = 0;
+
+int RingIndex(int i)
+{
+    const int n = s_nRingCounter, c = s_nRingCapacity;
+    return int((int64_t(i) + int64_t(n) * (n / c)) % c);
+}
+
+bool SoftRequested()
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return false;
+    char16_t sz[16] = {};
+    DWORD cb = sizeof(sz) - sizeof(char16_t), dwType = 0;
+    const bool bRead = RegQueryValueEx(hKey, u"Renderer", nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb) ==
+                           ERROR_SUCCESS && dwType == REG_SZ;
+    RegCloseKey(hKey);
+    return bRead && std::u16string_view(sz) == u"soft";
+}
 
 } // namespace
 
@@ -17,7 +56,13 @@ void KwSetLumora3DRenderLibrary(PFN_CreateLumora3DRender pfnCreate, PFN_ReleaseL
     s_pfnRelease = pfnRelease;
 }
 
-CLumora3DRender* CreateLumora3DRender(const LUMORA3DRENDER_CREATEPARAM* pParam)
+void KwSetSoftOutputRenderer(PFN_CreateLumora3DRender pfnCreate)
+{
+    std::lock_guard lock(s_cs);
+    s_pfnSoft = pfnCreate;
+}
+
+CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
 {
     PFN_CreateLumora3DRender pfn;
     {
@@ -27,13 +72,107 @@ CLumora3DRender* CreateLumora3DRender(const LUMORA3DRENDER_CREATEPARAM* pParam)
     return pfn ? pfn(pParam) : nullptr;
 }
 
-void ReleaseLumora3DRender(CLumora3DRender* pRender)
+CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam)
 {
-    if (!pRender) return;
+    PFN_CreateLumora3DRender pfnLibrary, pfnSoft;
+    {
+        std::lock_guard lock(s_cs);
+        pfnLibrary = s_pfnCreate;
+        pfnSoft = s_pfnSoft;
+    }
+    if (pfnLibrary && !SoftRequested()) return CreateLumora3DRender(pParam);
+    if (!pfnSoft) return nullptr;
+    CLumora3DRender* pRender = pfnSoft(pParam);
+    if (pRender) {
+        std::lock_guard lock(s_cs);
+        s_softMade.insert(pRender);
+    }
+    return pRender;
+}
+
+int ReleaseLumora3DRender(CLumora3DRender* pRender)
+{
+    if (!pRender) return 1;
     PFN_ReleaseLumora3DRender pfn;
     {
         std::lock_guard lock(s_cs);
-        pfn = s_pfnRelease;
+        if (s_softMade.erase(pRender)) {
+            pfn = nullptr;
+        } else {
+            pfn = s_pfnRelease;
+            if (!pfn) return 1;
+        }
     }
     if (pfn) pfn(pRender);
+    else delete pRender;
+    return 1;
 }
+
+void KwSetTR57ImageSink(PFN_KwVacSetImageBuffer pfnSink)
+{
+    std::lock_guard lock(s_cs);
+    s_pfnTR57Sink = pfnSink;
+}
+
+int CTR57Simple::BoardOutputOf(int nType)
+{
+    if (nType == 0) return 0;
+    if (nType == 1 || nType == 3) return 2;
+    return -1;
+}
+
+void CTR57Simple::Output(int nType, void* const* ppBuffers)
+{
+    const int nOutput = BoardOutputOf(nType);
+    if (!m_pOutput || !ppBuffers || nOutput < 0) return;
+    PFN_KwVacSetImageBuffer pfn;
+    {
+        std::lock_guard lock(s_cs);
+        pfn = s_pfnTR57Sink;
+    }
+    if (pfn) pfn(m_pOutput, nOutput, ppBuffers);
+}
+
+void Ren_OpenGL_SetGlErrorList(unsigned int* pCodes, int nCapacity)
+{
+    if (!pCodes || nCapacity < 1) return;
+    s_pRing = pCodes;
+    s_nRingCapacity = nCapacity;
+}
+
+void Ren_OpenGL_InitGlError()
+{
+    std::fill(s_pRing, s_pRing + s_nRingCapacity, 0u);
+    s_nRingCounter = 0;
+    s_nRingLast = 0;
+}
+
+void Ren_OpenGL_AddGlError(unsigned int nCode)
+{
+    const int i = s_nRingCounter % s_nRingCapacity;
+    s_nRingLast = s_pRing[i];
+    s_pRing[i] = nCode;
+    ++s_nRingCounter;
+}
+
+int Ren_OpenGL_CheckGlError(int nCode)
+{
+    for (int k = Ren_OpenGL_GetGlErrorCount() - 1; k >= 0; --k)
+        if (s_pRing[RingIndex(k)] == static_cast<unsigned int>(nCode)) return 1;
+    return 0;
+}
+
+int Ren_OpenGL_GetGlErrorList(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= s_nRingCapacity) return 0;
+    return static_cast<int>(s_pRing[RingIndex(nIndex)]);
+}
+
+int Ren_OpenGL_GetGlErrorCount() { return std::min(s_nRingCounter, s_nRingCapacity); }
+
+int Ren_OpenGL_GetGlErrorRealCount() { return s_nRingCounter; }
+
+// No GL device measures video memory here.
+int GetVram_DedicatedVidmemKb() { return 0; }
+int GetVram_TotalAvailableMemKb() { return 0; }
+int GetVram_AvailableMemKb() { return 0; }

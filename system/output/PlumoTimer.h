@@ -9,9 +9,9 @@
 
 #include "raster/KWFrameBuffer.h"
 
-class CLumora3DCommon;
-
 namespace ovrin::plumo {
+
+class CPlumo3D_Common;
 
 // The 19 positions, in the order of both flag blocks and of the layout:
 // ones, tens, hundreds, unit for days, hours, minutes and seconds, then
@@ -111,20 +111,6 @@ private:
     uint64_t m_qwPeriodStart = 0;
     uint64_t m_qwPeriodEnd = UINT64_MAX;
     CKWFrameBuffer* m_apParts[14] = {};
-};
-
-// A scene interface as the output timers use it; the scene stays the
-// caller's.
-class CPlumo3D_Common {
-public:
-    explicit CPlumo3D_Common(CLumora3DCommon* pCommon) : m_pCommon(pCommon) {}
-    ~CPlumo3D_Common() = default;
-    CPlumo3D_Common(const CPlumo3D_Common&) = delete;
-    CPlumo3D_Common& operator=(const CPlumo3D_Common&) = delete;
-    CLumora3DCommon* GetCommon() const { return m_pCommon; }
-
-private:
-    CLumora3DCommon* m_pCommon;
 };
 
 // The data side of one output timer: its record and its fourteen part

@@ -149,7 +149,9 @@ void CKwMakeComp::LoadPartImage(const char16_t* pszPart, CKWFrameBuffer* pFb) co
 
 int CKwMakeComp::MakeComp3DScene(const char16_t* pszPath, CKwOutputInterface* pOutput)
 {
-    if (pOutput == nullptr) return 0;
+    // The output's scene calls reach its scene object unchecked; an output
+    // that renders no 3D has nothing to build the composite in.
+    if (pOutput == nullptr || pOutput->Get3DCommon() == nullptr) return 0;
     VYR_COMP_INFO info{};
     if (!CVyrFiles::LoadCompInfo(pszPath, &info)) return 0;
     CString strBack, strFront;

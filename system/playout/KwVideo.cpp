@@ -22,3 +22,19 @@ void CKwVideo::SplitEventPath(const VYR_EVENT_INFO_W* pInfo, char16_t* pDrive, s
     const CString strName = pInfo ? VyrEventFileName(*pInfo) : CString();
     _wsplitpath_s(strName.GetString(), pDrive, nDrive, pDir, nDir, pFname, nFname, pExt, nExt);
 }
+
+void CKwVideo::SplietMultiOption(DWORD dwOption, int& nMode, int& nLine, int& nLayer, int& nMaxLines,
+                                 int& nMaxLayers)
+{
+    nMode = int(dwOption & 0xF);
+    if (nMode == 0) {
+        nLine = nLayer = nMaxLines = nMaxLayers = 1;
+        return;
+    }
+    const auto index = [&](int nShift) { const int n = int((dwOption >> nShift) & 0xF); return n <= 3 ? n + 1 : 0; };
+    const auto count = [&](int nShift) { const int n = int((dwOption >> nShift) & 0xF); return n >= 1 && n <= 4 ? n : 0; };
+    nLine = index(4);
+    nLayer = index(8);
+    nMaxLines = count(12);
+    nMaxLayers = count(16);
+}

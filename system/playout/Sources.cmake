@@ -4,3 +4,11 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoTest.cpp
 )
+# The engine's base class and the per-layer playout objects.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoLayer.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoBaseTest.cpp
+)

@@ -77,24 +77,24 @@ class CFakeRender final : public CLumora3DRender {
 public:
     static inline int s_nTakes = 3, s_nFrames = 4, s_nAlive = 0;
     static inline bool s_bStill = false, s_bLoad = true;
-    static inline LUMORA3DRENDER_CREATEPARAM s_param {};
+    static inline RenderCreateInfo s_param {};
 
     int Init() override { return 1; }
     void SetMode_RequestDraw(int) override {}
     void SetMode_RequestStep(int) override {}
     int Load3DScene(const char16_t*) override { return s_bLoad; }
-    void Remove3DScene(int) override {}
-    void Play() override {}
-    void Pause() override {}
-    void Play3DMotion(int) override {}
-    void Pause3DMotion(int) override {}
-    void Take3DMotion(int) override { ++m_nTake, m_nFrame = 0; }
+    int Remove3DScene(int) override { return 1; }
+    int Play() override { return 1; }
+    int Pause() override { return 1; }
+    int Play3DMotion(int) override { return 1; }
+    int Pause3DMotion(int) override { return 1; }
+    int Take3DMotion(int) override { ++m_nTake, m_nFrame = 0; return 1; }
     int CheckEnd3DMotion(int) override { return s_nTakes > 0 && m_nFrame >= s_nFrames; }
     int CheckEnd3DSceneMotion(int) override { return s_nTakes > 0 && m_nTake >= s_nTakes - 1; }
     int CheckStillEnd3DMotion(int) override { return s_bStill; }
     void StepMotionFrame(int n) override { m_nFrame += n; }
 
-    static CLumora3DRender* Create(const LUMORA3DRENDER_CREATEPARAM* p)
+    static CLumora3DRender* Create(const RenderCreateInfo* p)
     {
         s_param = *p;
         ++s_nAlive;
@@ -313,8 +313,8 @@ TEST_F(CCalcTakeCountTest, ThreeDScenePlayedInItsOwnRenderer)
         CFakeRender::s_bLoad = c.load;
         EXPECT_EQ(CCalcTakeCount::Calc3DTakeCount(kFolder, u"A001"), c.result);
         EXPECT_EQ(CFakeRender::s_nAlive, 0);
-        EXPECT_FLOAT_EQ(CFakeRender::s_param.fAspect, 1.7777778f);
-        EXPECT_EQ(CFakeRender::s_param.dwMemorySize, 248832000u);
+        EXPECT_FLOAT_EQ(CFakeRender::s_param.aspect, 1.7777778f);
+        EXPECT_EQ(CFakeRender::s_param.vramLimiter, 248832000);
     }
     KwSetLumora3DRenderLibrary(nullptr, nullptr);
 }

@@ -16,6 +16,7 @@
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/KwOutputInterface.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/StoreTreeSupport.h"
 
 // Reaches the maker's path steps.
@@ -28,45 +29,71 @@ struct CKwMakeCompProbe {
 
 namespace {
 
-// Writes every call as a line; the 256 group resets are counted apart.
-class CRecordingOutput : public CKwOutputInterface {
+template <class... A>
+std::u16string CallText(const char16_t* pszFormat, A... args)
+{
+    CString str;
+    str.Format(pszFormat, args...);
+    return str.GetString();
+}
+
+// The scene object under the output: its calls as lines, the 256 group
+// resets counted apart.
+class CCompScene : public CLumora3DRecorder {
 public:
+    explicit CCompScene(std::vector<std::u16string>& calls) : m_calls(calls) {}
     int MakeNewScene() override { return Add(u"New"); }
-    int SwapCurrentScene(int n) override { return Add(Text(u"Swap(%d)", n)); }
-    int Remove3DSceneCommon() override { return Add(u"Remove"); }
-    int Preload3DScene(const char16_t* psz) override { return Add(Text(u"Preload(%s)", psz)); }
-    int AttachScene_CurrentFromTemp(int nScene, int nLayer, BOOL b1, BOOL b2) override
+    int SwapCurrentScene(int n) override { return Add(CallText(u"Swap(%d)", n)); }
+    int Remove3DScene() override { return Add(u"Remove"); }
+    int AttachScene_CurrentFromTemp(int nScene, int nLayer, int b1, int b2, int /*nFlags*/) override
     {
-        return Add(Text(u"Attach(%d,%d,%d,%d)", nScene, nLayer, b1, b2));
+        return Add(CallText(u"Attach(%d,%d,%d,%d)", nScene, nLayer, b1, b2));
     }
-    int SetLayerGroupNoQuiet(int nLayer, int nGroup) override
+    int SetLayerGroupNo(int nLayer, int nGroup) override
     {
         if (nLayer == m_nGroupResets && nGroup == 0) ++m_nGroupResets;
-        else Add(Text(u"Group(%d,%d)", nLayer, nGroup));
+        else Add(CallText(u"Group(%d,%d)", nLayer, nGroup));
         return 1;
     }
+    int m_nGroupResets = 0;
+
+private:
+    int Add(const std::u16string& s)
+    {
+        m_calls.push_back(s);
+        return 1;
+    }
+    std::vector<std::u16string>& m_calls;
+};
+
+struct CLogRefs {
+    int nLevel = 0, nFlush = 0;
+};
+
+// An output over the recording scene; the scene-file load and the picture
+// placement, which have no scene calls of their own yet, are recorded
+// here.
+class CRecordingOutput : private CLogRefs, public outputtest::CTestOutput {
+public:
+    CRecordingOutput() : outputtest::CTestOutput(nLevel, nFlush), m_scene(m_calls) { UseScene(&m_scene); }
+
+    int Preload3DScene(const char16_t* psz) override { return Add(CallText(u"Preload(%s)", psz)); }
     void SetPlainImage(CKWFrameBuffer* p, int bSkip, int bMode) override
     {
-        Add(Text(u"Plain(%dx%d,%d,%d)", p->GetWidth(), p->GetHeight(), bSkip, bMode));
+        Add(CallText(u"Plain(%dx%d,%d,%d)", p->GetWidth(), p->GetHeight(), bSkip, bMode));
     }
     void Set2DEffectImage(CKWFrameBuffer* p, int nType, int nDir, float fLength, int nDelay, int x, int y,
                           int nGroup, int nMode, int bSkip, int nChoice) override
     {
-        Add(Text(u"Effect(%dx%d,%d,%d,%.1f,%d%d%d%d%d%d%d)", p->GetWidth(), p->GetHeight(), nType, nDir,
+        Add(CallText(u"Effect(%dx%d,%d,%d,%.1f,%d%d%d%d%d%d%d)", p->GetWidth(), p->GetHeight(), nType, nDir,
                  static_cast<double>(fLength), nDelay, x, y, nGroup, nMode, bSkip, nChoice));
     }
 
     std::vector<std::u16string> m_calls;
-    int m_nGroupResets = 0;
+    CCompScene m_scene;
+    int& m_nGroupResets = m_scene.m_nGroupResets;
 
 private:
-    template <class... A>
-    static std::u16string Text(const char16_t* pszFormat, A... args)
-    {
-        CString str;
-        str.Format(pszFormat, args...);
-        return str.GetString();
-    }
     int Add(const std::u16string& s)
     {
         m_calls.push_back(s);
@@ -156,6 +183,16 @@ TEST_F(CKwMakeCompTest, InfoFileOf47BytesIsNotRead)
             EXPECT_EQ(fb.GetBufferDWord()[0], 0x12345678u);
         }
     }
+}
+
+TEST_F(CKwMakeCompTest, OutputWithoutSceneObjectBuildsNothing)
+{
+    WritePart(kFront + u".DAT", PartSpec{});
+    WriteComp(kComp, 1, 3, 5, 3, 6, 48);
+    CRecordingOutput out;
+    out.UseScene(nullptr);
+    EXPECT_EQ(Maker().MakeComp3DScene(kComp.c_str(), &out), 0);
+    EXPECT_TRUE(out.m_calls.empty());
 }
 
 TEST_F(CKwMakeCompTest, PartLoadedFirstDecides)

@@ -24,14 +24,30 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
 endif()
-# The filter editor and its stage dialogs in a window of their own.
-if(X11_FOUND AND X11_Xtst_FOUND)
-  add_executable(FilterEditorShow ${CMAKE_CURRENT_LIST_DIR}/FilterEditorShow.cpp)
-  target_link_libraries(FilterEditorShow PRIVATE CptBoardEditor)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
-  add_dependencies(editor_display_tests FilterEditorShow)
-  kw_file_definitions(KW_FILTER_SHOW_PATH="$<TARGET_FILE:FilterEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
+# A small program that shows one window of the editor, and the test that
+# drives it; the test finds the program by the definition given.
+function(kw_display_host target test definition)
+  add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${target}.cpp)
+  target_link_libraries(${target} PRIVATE CptBoardEditor)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  add_dependencies(editor_display_tests ${target})
+  kw_file_definitions(${definition}="$<TARGET_FILE:${target}>" ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/FilterDialogDisplayTest.cpp)
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+endfunction()
+if(X11_FOUND AND X11_Xtst_FOUND)
+  # The filter editor and its stage dialogs in a window of their own.
+  kw_display_host(FilterEditorShow FilterDialogDisplayTest.cpp KW_FILTER_SHOW_PATH)
+  # The hue, saturation and brightness dialog run on its own over a picture.
+  kw_display_host(ConvertHsbShow ConvertHsbDisplayTest.cpp KW_HSB_SHOW_PATH)
+  # The arrow pad over a caption in the editor's frame.
+  kw_display_host(ArrowPadShow ArrowPadDisplayTest.cpp KW_ARROW_SHOW_PATH)
+  # The full-placement area dialog run on its own.
+  kw_display_host(AlignLayerShow AlignLayerDisplayTest.cpp KW_ALIGN_SHOW_PATH)
+  # The effect dialog and the caption-wide effect settings.
+  kw_display_host(EffectDialogShow EffectDialogDisplayTest.cpp KW_EFFECT_SHOW_PATH)
+  # The autotext item and target dialogs one after the other.
+  kw_display_host(AutotextShow AutotextDisplayTest.cpp KW_AUTOTEXT_SHOW_PATH)
+  # The text processing and texture dialogs.
+  kw_display_host(ToolDialogsShow ToolDialogsDisplayTest.cpp KW_TOOL_DIALOGS_SHOW_PATH)
 endif()

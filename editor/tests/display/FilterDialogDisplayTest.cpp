@@ -7,30 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "editor/tests/display/DisplayShot.h"
-#include "editor/tests/display/XSession.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/display/HostOnDisplay.h"
 
 namespace {
 
-using CRects = std::map<std::string, QRect>;
-
-CRects ReadRects(const std::string& strPath)
-{
-    CRects rects;
-    std::ifstream in(strPath);
-    std::string strName;
-    int x, y, w, h;
-    while (in >> strName >> x >> y >> w >> h) rects[strName] = QRect(x, y, w, h);
-    return rects;
-}
+using CRects = CHostRects;
 
 std::vector<std::vector<int>> ReadApplies(const std::string& strPath)
 {
@@ -45,41 +31,8 @@ std::vector<std::vector<int>> ReadApplies(const std::string& strPath)
     return applies;
 }
 
-class FilterEditorOnDisplay : public CTempRootTest {
+class FilterEditorOnDisplay : public CHostOnDisplayTest {
 protected:
-    void SetUp() override
-    {
-        CTempRootTest::SetUp();
-        std::filesystem::create_directories(m_strRoot + "/run");
-        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
-        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
-        SaveEnv("QT_QPA_PLATFORM", "xcb");
-        const char* pszDisplay = std::getenv("DISPLAY");
-        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
-        if (!m_x.Start(1200, 800)) {
-            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
-            FAIL() << m_x.Why();
-        }
-    }
-    void TearDown() override
-    {
-        if (m_show.WaitForSingleObject(0) == WAIT_TIMEOUT) {
-            m_show.TerminateProcess(9);
-            m_show.WaitForSingleObject(10000);
-        }
-        CTempRootTest::TearDown();
-    }
-    std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
-    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
-    static QPoint Centre(const QRect& rc) { return rc.center(); }
-    // The rectangles the program wrote, once the file names the key.
-    bool WaitForRects(const char* pszFile, const char* pszKey, CRects& rects)
-    {
-        return m_x.WaitFor([&] {
-            rects = ReadRects(File(pszFile));
-            return rects.count(pszKey) != 0;
-        });
-    }
     // The applies the program wrote, once there are n of them.
     bool WaitForApplies(size_t n, std::vector<std::vector<int>>& applies)
     {
@@ -88,16 +41,6 @@ protected:
             return applies.size() == n;
         });
     }
-    // Whether a window of the title has the window manager's focus.
-    bool IsActive(const char* pszTitle)
-    {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
-        return false;
-    }
-
-    CXSession m_x;
-    CKwProcess m_show;
 };
 
 TEST_F(FilterEditorOnDisplay, TheBevelDialogTakesTypingAndTheWheelAndPreviewsThenApplies)
@@ -144,11 +87,7 @@ TEST_F(FilterEditorOnDisplay, TheBevelDialogTakesTypingAndTheWheelAndPreviewsThe
     m_x.Click(ok.x(), ok.y());
     ASSERT_TRUE(WaitForApplies(2, applies)) << Shot("ok");
     EXPECT_EQ(applies[1], applies[0]);
-    EXPECT_TRUE(m_x.WaitFor([&] {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == "内側フィルター") return false;
-        return true;
-    })) << Shot("closed");
+    EXPECT_TRUE(m_x.WaitFor([&] { return IsGone("内側フィルター"); })) << Shot("closed");
 }
 
 } // namespace

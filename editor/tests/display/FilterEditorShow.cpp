@@ -8,29 +8,21 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "editor/controls/LayoutUnits.h"
 #include "editor/styles/FilterCtrl.h"
 #include "editor/styles/FilterInsideDialog.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "editor/tests/display/HostProgram.h"
 #include "engine/objects/DrawInfo.h"
-#include "platform/FontSetup.h"
 
 namespace {
 
 std::string g_strFolder;
-
-void WriteRect(std::ofstream& out, const char* pszName, QWidget* pWidget)
-{
-    const QPoint at = pWidget->mapToGlobal(QPoint(0, 0));
-    out << pszName << ' ' << at.x() << ' ' << at.y() << ' ' << pWidget->width() << ' ' << pWidget->height() << '\n';
-}
 
 class CShowHost : public QWidget, public IStyleEditorHost {
 public:
@@ -70,9 +62,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     if (argc < 2) return 2;
     g_strFolder = argv[1];
-    KwFontSetup();
-    if (QScreen* pScreen = QApplication::primaryScreen())
-        SetLayoutUnits(pScreen->logicalDotsPerInchX(), pScreen->logicalDotsPerInchY());
+    SetUpHostProgram();
 
     CShowHost host;
     _KWK_FILTER set;
@@ -90,7 +80,7 @@ int main(int argc, char** argv)
         if (!s_bEditorWritten && host.isVisible() && host.m_filter.m_stInfo[0].isVisible()) {
             {
                 std::ofstream out(g_strFolder + "/editor.tmp");
-                WriteRect(out, "icon0", &host.m_filter.m_stInfo[0]);
+                WriteHostRect(out, "icon0", &host.m_filter.m_stInfo[0]);
             }
             std::filesystem::rename(g_strFolder + "/editor.tmp", g_strFolder + "/editor.txt");
             s_bEditorWritten = true;
@@ -104,11 +94,11 @@ int main(int argc, char** argv)
         {
             // Written whole, then renamed: the reader never sees a part.
             std::ofstream out(g_strFolder + "/dialog.tmp");
-            WriteRect(out, "width", &pDlg->m_edWidth);
-            WriteRect(out, "angle", pDlg->m_cbAngle.GetEditField());
-            WriteRect(out, "sample", &pDlg->m_stSample);
-            WriteRect(out, "preview", &pDlg->m_btPreview);
-            WriteRect(out, "ok", &pDlg->m_btOK);
+            WriteHostRect(out, "width", &pDlg->m_edWidth);
+            WriteHostRect(out, "angle", pDlg->m_cbAngle.GetEditField());
+            WriteHostRect(out, "sample", &pDlg->m_stSample);
+            WriteHostRect(out, "preview", &pDlg->m_btPreview);
+            WriteHostRect(out, "ok", &pDlg->m_btOK);
         }
         std::filesystem::rename(g_strFolder + "/dialog.tmp", g_strFolder + "/dialog.txt");
         bDialogWritten = true;

@@ -1,0 +1,301 @@
+#include "board/core/Kw3DPBuf.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "board/core/KwMio.h"
+#include "board/tests/SessionFixture.h"
+
+namespace {
+
+constexpr HRESULT kFullTimeOut = static_cast<HRESULT>(0x80000102u);
+
+// A 1920 x 1080 caller image, rows bottom-up: every byte of caller row r
+// holds r's low byte, and the row's first word holds r.
+std::vector<uint8_t> RowCodedImage(uint32_t nRows = 1080, uint32_t nPitch = 1920 * 4)
+{
+    std::vector<uint8_t> image(size_t(nRows) * nPitch);
+    for (uint32_t r = 0; r < nRows; ++r) {
+        std::memset(image.data() + size_t(r) * nPitch, r & 0xFF, nPitch);
+        std::memcpy(image.data() + size_t(r) * nPitch, &r, sizeof r);
+    }
+    return image;
+}
+
+// The first word of each surface row.
+std::vector<uint32_t> RowCodes(IMvSurface* p)
+{
+    SMvLockSurfaceDescription lock {};
+    lock.size = sizeof lock;
+    std::vector<uint32_t> codes;
+    if (!p || FAILED(p->Lock(&lock))) return codes;
+    for (uint32_t y = 0; y < lock.ulRowCount; ++y) {
+        uint32_t n = 0;
+        std::memcpy(&n, static_cast<const uint8_t*>(lock.pBuffer) + size_t(y) * lock.ulRowPitchInBytes, sizeof n);
+        codes.push_back(n);
+    }
+    p->Unlock();
+    return codes;
+}
+
+// A surface the frame cycle took: the mixer's read given back.
+void Done(IMvSurface* p)
+{
+    if (!p) return;
+    p->SignalReadCompletion();
+    p->Release();
+}
+
+} // namespace
+
+class Kw3DPBuf : public CSessionTest {
+protected:
+    // Channel 0 of a board with the given queue mode.
+    CMioThread& Channel(bool bFrameMode, const SMvResolutionInfo& r = Resolution1080i())
+    {
+        CMioBase& board = Board(r);
+        board.m_b3DPBufMode = bFrameMode ? 0 : 1;
+        board.m_b3DPBufFrameMode = bFrameMode ? 1 : 0;
+        board.m_n3DPBufSelect = bFrameMode ? 1 : 0;
+        CMioSession* pSession = Session(0, r);
+        EXPECT_NE(pSession, nullptr);
+        m_pSession = pSession;
+        return *pSession->GetMioThread();
+    }
+    CKw3DPBuf& Fields() { return *m_pSession->GetMioThread()->Get3DPBuf(); }
+    CKw3DPBuf2& Frames() { return *m_pSession->GetMioThread()->Get3DPBuf2(); }
+
+    CMioSession* m_pSession = nullptr;
+};
+
+TEST_F(Kw3DPBuf, BufferMaxRoundsAndLimitsOnlyWhileEmpty)
+{
+    Channel(false);
+    m_pBoard->m_b3DPBufMode = 0;
+    m_pBoard->m_b3DPBufFrameMode = 1;
+    CMioSession* pFrames = Session(1);
+    ASSERT_NE(pFrames, nullptr);
+    const struct { const char* what; bool bFrames; int32_t n, result; } cases[] = {
+        {"odd rounds up", false, 5, 6},      {"one is two fields", false, 1, 2}, {"above the slots", false, 40, 16},
+        {"frame queue's least", true, 0, 1}, {"frame queue odd", true, 5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKw3DPBufRing& ring = c.bFrames ? static_cast<CKw3DPBufRing&>(*pFrames->GetMioThread()->Get3DPBuf2())
+                                        : static_cast<CKw3DPBufRing&>(Fields());
+        EXPECT_EQ(ring.SetBufferMax(c.n), c.result);
+        EXPECT_EQ(ring.GetBufferMax(), c.result);
+    }
+    // With an image queued the count in force stays.
+    const std::vector<uint8_t> image = RowCodedImage();
+    ASSERT_EQ(Fields().SetImageBuffer(image.data(), image.size()), MV_NOERROR);
+    EXPECT_EQ(Fields().SetBufferMax(4), 16);
+    EXPECT_EQ(Fields().Clear(), MV_NOERROR);
+    EXPECT_EQ(Fields().SetBufferMax(4), 4);
+}
+
+TEST_F(Kw3DPBuf, FieldImagesLandTopDownWithTheEvenSlotOnTheTopLine)
+{
+    Channel(false);
+    const std::vector<uint8_t> image = RowCodedImage();
+    ASSERT_EQ(Fields().SetImageBuffer(image.data()), MV_NOERROR);
+    ASSERT_EQ(Fields().SetImageBuffer(image.data()), MV_NOERROR);
+    IMvSurface* pFirst = nullptr;
+    IMvSurface* pSecond = nullptr;
+    ASSERT_EQ(Fields().GetImageBuffer(&pFirst, 1), 0);
+    ASSERT_EQ(Fields().GetImageBuffer(&pSecond, 2), 0);
+    const std::vector<uint32_t> first = RowCodes(pFirst), second = RowCodes(pSecond);
+    ASSERT_EQ(first.size(), 540u);
+    ASSERT_EQ(second.size(), 540u);
+    // Caller row 1079 is the picture's top line.
+    EXPECT_EQ(first[0], 1079u);
+    EXPECT_EQ(second[0], 1078u);
+    EXPECT_EQ(first[1], 1077u);
+    EXPECT_EQ(first[539], 1u);
+    EXPECT_EQ(second[539], 0u);
+    Done(pFirst);
+    Done(pSecond);
+}
+
+TEST_F(Kw3DPBuf, FieldsAlternateAndAStraySecondFieldIsDropped)
+{
+    Channel(false);
+    std::vector<uint8_t> images[3];
+    for (int i = 0; i < 3; ++i) {
+        images[i] = RowCodedImage();
+        // Caller row 1079 (the first field's top line) names the image.
+        const uint32_t nName = 100 + i;
+        std::memcpy(images[i].data() + size_t(1079) * 7680, &nName, 4);
+        std::memcpy(images[i].data() + size_t(1078) * 7680, &nName, 4);
+    }
+    ASSERT_EQ(Fields().SetImageBuffer(images[0].data()), MV_NOERROR);
+    ASSERT_EQ(Fields().SetImageBuffer(images[1].data()), MV_NOERROR);
+    IMvSurface* p = nullptr;
+    // A first field at the head is kept for its own frame.
+    EXPECT_EQ(Fields().GetImageBuffer(&p, 2), 1);
+    EXPECT_EQ(Fields().GetImageBuffer(&p, 4), 1);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(Fields().GetFilledCount(), 2);
+    ASSERT_EQ(Fields().GetImageBuffer(&p, 1), 0);
+    EXPECT_EQ(RowCodes(p)[0], 100u);
+    Done(p);
+    // The head is now image 1's second field: asked for a first field, the
+    // queue drops it and gives image 2's first field.
+    ASSERT_EQ(Fields().SetImageBuffer(images[2].data()), MV_NOERROR);
+    p = nullptr;
+    ASSERT_EQ(Fields().GetImageBuffer(&p, 1), 0);
+    EXPECT_EQ(RowCodes(p)[0], 102u);
+    Done(p);
+    EXPECT_EQ(Fields().GetFilledCount(), 0);
+    // An empty ring answers 1 after its short wait.
+    EXPECT_EQ(Fields().GetImageBuffer(&p, 1), 1);
+}
+
+// One real wait of the writer: nothing reads the full ring.
+TEST_F(Kw3DPBuf, AFullRingTimesOutTheWriterAndClearWakesIt)
+{
+    Channel(false);
+    const std::vector<uint8_t> image = RowCodedImage();
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(Fields().SetImageBuffer(image.data()), MV_NOERROR);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Fields().SetImageBuffer(image.data()), kFullTimeOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(600));
+    EXPECT_TRUE(m_debug.Has("[0:0]PBuf SetImageBuffer Full TimeOut"));
+    EXPECT_EQ(Fields().GetFilledCount(), 16);
+
+    HRESULT hr = MV_E_FAIL;
+    std::thread writer([&] { hr = Fields().SetImageBuffer(image.data()); });
+    EXPECT_EQ(Fields().Clear(), MV_NOERROR);
+    writer.join();
+    EXPECT_EQ(hr, MV_NOERROR);
+    EXPECT_EQ(Fields().GetFilledCount(), 1);
+}
+
+// The exports on a board whose Setup built the queues.
+class Kw3DPBufBoard : public CBoardSetupTest {
+protected:
+    CMioBase& SetUp3D(bool bFrameMode, int32_t nType = 1)
+    {
+        CMioBase& board = Board(nType == 3 ? Resolution720p() : Resolution1080i());
+        if (bFrameMode) board.Set3DPBufFrameMode(true);
+        else board.Set3DPBufMode(true);
+        SetUpBoard(false, nType);
+        m_pThread = board.GetSession(0)->GetMioThread();
+        return board;
+    }
+    CKw3DPBuf& Fields() { return *m_pThread->Get3DPBuf(); }
+    CKw3DPBuf2& Frames() { return *m_pThread->Get3DPBuf2(); }
+    CMioThread* m_pThread = nullptr;
+};
+
+TEST_F(Kw3DPBufBoard, TheSizedFormRefusesAShortImageBeforeReadingIt)
+{
+    SetUp3D(false);
+    const std::vector<uint8_t> image = RowCodedImage();
+    EXPECT_EQ(m_pBoard->SetImageBuffer(0, image.data(), image.size() - 1), MV_E_INVALID_PARAMETER);
+    EXPECT_EQ(Fields().GetFilledCount(), 0);
+    EXPECT_EQ(m_pBoard->SetImageBuffer(0, image.data(), image.size()), 0);
+    EXPECT_EQ(Fields().GetFilledCount(), 1);
+}
+
+TEST_F(Kw3DPBufBoard, FrameQueueCopiesTheSurfaceLayoutAndShowsANewImageWhileScrubbing)
+{
+    SetUp3D(true, 3);
+    CMioThread& t = *m_pThread;
+    const std::vector<uint8_t> image = RowCodedImage(720, 1280 * 4);
+    t.Scrub(0);
+    // The tick of the scrub shows the frame and clears the flag.
+    t.OutputFrame(0);
+    Clock()->StepUnits(2);
+    EXPECT_FALSE(t.IsChanged());
+    EXPECT_EQ(m_pBoard->SetImageBuffer(0, image.data(), image.size() - 1), MV_E_INVALID_PARAMETER);
+    EXPECT_EQ(m_pBoard->SetImageBuffer(0, image.data(), image.size()), 0);
+    EXPECT_TRUE(t.IsChanged());
+    IMvSurface* p = nullptr;
+    ASSERT_EQ(Frames().GetImageBuffer(&p), 0);
+    const std::vector<uint32_t> rows = RowCodes(p);
+    ASSERT_EQ(rows.size(), 720u);
+    EXPECT_EQ(rows[0], 0u);
+    EXPECT_EQ(rows[719], 719u);
+    Done(p);
+    m_debug.Clear();
+    EXPECT_EQ(Frames().GetImageBuffer(&p), 1);
+    EXPECT_TRUE(m_debug.Has("[0:0]GetImageBuffer Empty"));
+    EXPECT_EQ(t.Get3DPBuf(), nullptr);
+}
+
+TEST_F(Kw3DPBuf, TheFrameCycleMixesTheQueuedFieldsAsTheThreeDLayer)
+{
+    CMioThread& t = Channel(false);
+    std::vector<CMioThread::CLayerList> lists;
+    t.SetLayerHookForTest([&](const CMioThread::CLayerList& list) { lists.push_back(list); });
+    const int32_t codes[4] = {21, 0, 0, 0};
+    t.GetComposeLayer().Set(codes);
+    const std::vector<uint8_t> image = RowCodedImage();
+    ASSERT_EQ(Fields().SetImageBuffer(image.data()), MV_NOERROR);
+    ASSERT_EQ(Fields().SetImageBuffer(image.data()), MV_NOERROR);
+    t.OutputFrame(0);
+    ASSERT_EQ(lists.size(), 2u);
+    for (int f = 0; f < 2; ++f) {
+        ASSERT_EQ(lists[f].nCount, 1);
+        EXPECT_EQ(lists[f].codes[0], 21);
+        EXPECT_NE(lists[f].surfaces[0], nullptr);
+        EXPECT_EQ(lists[f].polarities[0], uint32_t(f + 1));
+    }
+    EXPECT_EQ(Fields().GetFilledCount(), 0);
+    EXPECT_EQ(t.GetLogCounter()[29], 2u);
+    Clock()->StepUnits(8);
+}
+
+TEST_F(Kw3DPBufBoard, TheExportsNeedTheSelectedQueue)
+{
+    SetUp3D(false);
+    EXPECT_EQ(m_pBoard->GetBufferMax(0), 16);
+    m_pBoard->m_n3DPBufSelect = 1;
+    EXPECT_EQ(m_pBoard->GetBufferMax(0), 0);
+    EXPECT_EQ(m_pBoard->GetLastErrorText(), CString(u"PBuf2 Initial Error"));
+    EXPECT_EQ(m_pBoard->Clear3dBuffer(0), KW_MIO_EFAIL);
+    m_pBoard->m_n3DPBufSelect = 0;
+    EXPECT_EQ(m_pBoard->SetRenderMode(0, 7), 7);
+    EXPECT_EQ(m_pBoard->GetRenderMode(0), 7);
+    // The field queue starts full of plane 0's picture.
+    m_pBoard->SetRenderSize(0, 1920, 1080);
+    EXPECT_EQ(Fields().GetFilledCount(), 16);
+    EXPECT_EQ(Fields().GetRenderWidth(), 1920);
+    // On a full ring the filling ends with the first image that times out
+    // (one real wait), not one wait an image.
+    const auto t0 = std::chrono::steady_clock::now();
+    m_pBoard->SetRenderSize(0, 960, 540);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    EXPECT_EQ(Fields().GetFilledCount(), 16);
+    EXPECT_EQ(m_pBoard->Clear3dBuffer(0), 0);
+    EXPECT_EQ(Fields().GetFilledCount(), 0);
+}
+
+TEST_F(Kw3DPBufBoard, ModeSettersOnTheFacade)
+{
+    CKwMio mio;
+    EXPECT_FALSE(mio.Set3DPBufMode(true));
+    auto* pBoard = new CMioBase();
+    mio.m_pBoards[0] = pBoard;
+    pBoard->m_b3DPBufMode = 1;
+    pBoard->m_b3DPBufFrameMode = 1;
+    pBoard->m_n3DPBufSelect = 1;
+    // Off leaves the selector and the other mode as they were.
+    EXPECT_FALSE(mio.Set3DPBufMode(false));
+    EXPECT_EQ(pBoard->m_b3DPBufMode, 0);
+    EXPECT_EQ(pBoard->m_b3DPBufFrameMode, 1);
+    EXPECT_EQ(pBoard->m_n3DPBufSelect, 1);
+    EXPECT_TRUE(mio.Set3DPBufMode(true));
+    EXPECT_EQ(pBoard->m_b3DPBufFrameMode, 0);
+    EXPECT_EQ(pBoard->m_n3DPBufSelect, 0);
+    EXPECT_TRUE(mio.Set3DPBufFrameMode(true));
+    EXPECT_EQ(pBoard->m_b3DPBufMode, 0);
+    EXPECT_EQ(pBoard->m_n3DPBufSelect, 1);
+    EXPECT_TRUE(pBoard->SetPBuf2SurfaceKind(1));
+    EXPECT_EQ(pBoard->m_nPBuf2SurfaceKind, 1);
+}

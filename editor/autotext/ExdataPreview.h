@@ -1,0 +1,16 @@
+#pragma once
+// The texts of a CSV or XLSX file as the external data item dialog previews
+// them: every cell of every row, unquoted, "#ERROR" for a cell the reader
+// could not show. Sizes are the data-sheet reader's to bound; a file it
+// refuses gives no rows.
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+using ExdataPreviewRows = std::vector<std::vector<CString>>;
+
+// FALSE when the file could not be read (the reader logged why); rows then
+// stays empty.
+BOOL LoadExdataPreview(const CString& strPath, ExdataPreviewRows& rows);

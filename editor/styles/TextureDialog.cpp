@@ -1,9 +1,0 @@
-#include "editor/styles/TextureDialog.h"
-
-#include <cstring>
-
-CTextureDialog::CTextureDialog(const _KWK_BRUSH* pBrush, QWidget* pParent) : CDialogSeam(pParent)
-{
-    std::memset(&m_brWork, 0, sizeof m_brWork);
-    if (pBrush != nullptr) m_brWork = *pBrush;
-}

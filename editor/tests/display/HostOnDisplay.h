@@ -1,0 +1,85 @@
+#pragma once
+// The fixture of a display test that starts a small host program showing
+// one window of the editor: a display of the test's own, the host ended
+// when the test ends, the rectangles the host writes into files of the
+// test's folder, and the window manager's focus.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "editor/tests/display/DisplayShot.h"
+#include "editor/tests/display/XSession.h"
+#include "platform/Process.h"
+#include "platform/tests/FilesTestSupport.h"
+
+using CHostRects = std::map<std::string, QRect>;
+
+// "name x y w h" lines.
+inline CHostRects ReadHostRects(const std::string& strPath)
+{
+    CHostRects rects;
+    std::ifstream in(strPath);
+    std::string strName;
+    int x, y, w, h;
+    while (in >> strName >> x >> y >> w >> h) rects[strName] = QRect(x, y, w, h);
+    return rects;
+}
+
+class CHostOnDisplayTest : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        std::filesystem::create_directories(m_strRoot + "/run");
+        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
+        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
+        SaveEnv("QT_QPA_PLATFORM", "xcb");
+        const char* pszDisplay = std::getenv("DISPLAY");
+        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
+        if (!m_x.Start(1200, 800)) {
+            if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
+            FAIL() << m_x.Why();
+        }
+    }
+    void TearDown() override
+    {
+        if (m_show.WaitForSingleObject(0) == WAIT_TIMEOUT) {
+            m_show.TerminateProcess(9);
+            m_show.WaitForSingleObject(10000);
+        }
+        CTempRootTest::TearDown();
+    }
+    std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
+    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
+    static QPoint Centre(const QRect& rc) { return rc.center(); }
+    // The rectangles the program wrote, once the file names the key.
+    bool WaitForRects(const char* pszFile, const char* pszKey, CHostRects& rects)
+    {
+        return m_x.WaitFor([&] {
+            rects = ReadHostRects(File(pszFile));
+            return rects.count(pszKey) != 0;
+        });
+    }
+    // Whether a window of the title has the window manager's focus.
+    bool IsActive(const char* pszTitle)
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
+        return false;
+    }
+    // Whether no window of the title is managed any more.
+    bool IsGone(const char* pszTitle)
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == pszTitle) return false;
+        return true;
+    }
+
+    CXSession m_x;
+    CKwProcess m_show;
+};

@@ -1,0 +1,264 @@
+#pragma once
+// Fixtures of the output-interface tests: a concrete output whose device
+// operations do nothing, a renderer that records its calls with the
+// channel current at each, and a capture of the log lines.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/tests/Lumora3DRecorder.h"
+#include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/ErrorMessenger.h"
+#include "system/base/Render3DService.h"
+#include "system/base/VyrLog.h"
+#include "system/output/KwOutputInterface.h"
+
+namespace outputtest {
+
+// Every line while it lives, none to a file.
+class CLogLines {
+public:
+    struct Line {
+        int level;
+        std::string source, message;
+        int flush;
+    };
+    CLogLines() { CVyrLog::SetHookFuncInfo(&Hook, this); }
+    ~CLogLines() { CVyrLog::SetHookFuncInfo(nullptr, nullptr); }
+    std::vector<Line> Lines()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    // "level|message" of every line of the source.
+    std::vector<std::string> Of(const char* pszSource)
+    {
+        std::vector<std::string> out;
+        for (const auto& l : Lines())
+            if (l.source == pszSource) out.push_back(std::to_string(l.level) + "|" + l.message);
+        return out;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.clear();
+    }
+
+private:
+    static int64_t Hook(void* pValue, SYSTEMTIME, int level, int, const char16_t* pszSource,
+                        const char16_t* pszMessage, int flush)
+    {
+        auto* p = static_cast<CLogLines*>(pValue);
+        std::lock_guard lock(p->m_mutex);
+        p->m_lines.push_back({level, kw::Utf16ToUtf8(pszSource), kw::Utf16ToUtf8(pszMessage), flush});
+        return 1;
+    }
+    std::mutex m_mutex;
+    std::vector<Line> m_lines;
+};
+
+// An error list of a library, with the entries given by the test.
+class CTestRecorder : public CErrorMessenger {
+public:
+    struct Entry {
+        int type, no;
+        std::u16string func, path, msg;
+    };
+    std::vector<Entry> entries;
+    int nLocks = 0, nUnlocks = 0;
+
+    void Lock() override { ++nLocks; }
+    void Unlock() override { ++nUnlocks; }
+    void ClearRecords() override { entries.clear(); }
+    int GetCount() override { return int(entries.size()); }
+    int GetType(int i) override { return entries[size_t(i)].type; }
+    int GetNo(int i) override { return entries[size_t(i)].no; }
+    void GetPath(int i, char16_t* p, int n) override { Copy(entries[size_t(i)].path, p, n); }
+    void GetMsg(int i, char16_t* p, int n) override { Copy(entries[size_t(i)].msg, p, n); }
+    void GetFunc(int i, char16_t* p, int n) override { Copy(entries[size_t(i)].func, p, n); }
+
+private:
+    static void Copy(const std::u16string& s, char16_t* p, int n)
+    {
+        const size_t c = std::min(s.size(), size_t(n - 1));
+        s.copy(p, c);
+        p[c] = 0;
+    }
+};
+
+// A renderer of four channels, each with its recording scene object. It
+// writes every call as "name(args)@channel"; the answers of the logged
+// calls come from nAnswer. With bCheckOwner set, every call checks that
+// the current channel is the one the calling thread registered.
+class CChannelRender : public CLumora3DRender {
+public:
+    CLumora3DRecorder scenes[4];
+    CTestRecorder recorder;
+    int nAnswer = 1;
+    bool bCheckOwner = false;
+    std::map<std::thread::id, int> owners;   // set before the threads run
+    int nChannel = 0;
+
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    int OwnerFaults() const { return m_nOwnerFaults; }
+
+    int Init() override { return 1; }
+    void SetMode_RequestDraw(int b) override { Log("SetMode_RequestDraw(%d)", b); }
+    void SetMode_RequestStep(int b) override { Log("SetMode_RequestStep(%d)", b); }
+    int Load3DScene(const char16_t*) override { return 0; }
+    int Remove3DScene(int n) override { return Log("Remove3DScene(%d)", n), nAnswer; }
+    int Play() override { return Log("Play()"), nAnswer; }
+    int Pause() override { return Log("Pause()"), nAnswer; }
+    int Play3DMotion(int n) override { return Log("Play3DMotion(%d)", n), nAnswer; }
+    int Pause3DMotion(int n) override { return Log("Pause3DMotion(%d)", n), nAnswer; }
+    int Take3DMotion(int n) override { return Log("Take3DMotion(%d)", n), nAnswer; }
+    int CheckEnd3DMotion(int n) override { return Log("CheckEnd3DMotion(%d)", n), nAnswer; }
+    int CheckEnd3DSceneMotion(int n) override { return Log("CheckEnd3DSceneMotion(%d)", n), nAnswer; }
+    int CheckStillEnd3DMotion(int n) override { return Log("CheckStillEnd3DMotion(%d)", n), nAnswer; }
+    int CheckLastTake(int n) override { return Log("CheckLastTake(%d)", n), nAnswer; }
+    int CheckInfTake(int n, int f) override { return Log("CheckInfTake(%d,%d)", n, f), nAnswer; }
+    void StepMotionFrame(int n) override { Log("StepMotionFrame(%d)", n); }
+    int ChangeCurrentTargetChannel(int n) override
+    {
+        if (n < 0 || n > 3) return 0;
+        {
+            std::lock_guard lock(m_mutex);
+            nChannel = n;
+        }
+        Log("ChangeCurrentTargetChannel(%d)", n);
+        return 1;
+    }
+    CLumora3DCommon* Get3DCommon() override { return Log("Get3DCommon()"), &scenes[nChannel]; }
+    CErrorMessenger* GetErrorRecoder() override { return &recorder; }
+    int DetachAttachScene(int n, int a, int b, int c, int d) override
+    {
+        return Log("DetachAttachScene(%d,%d,%d,%d,%d)", n, a, b, c, d), nAnswer;
+    }
+    int WaitRendering(int n, int ms) override { return Log("WaitRendering(%d,%d)", n, ms), 0; }
+    int DoRequestDraw(int n, int ms) override { return Log("DoRequestDraw(%d,%d)", n, ms), 0; }
+    int DoRequestStep(int n, int ms) override { return Log("DoRequestStep(%d,%d)", n, ms), 0; }
+    int SwapCurrentScene(int n) override { return Log("SwapCurrentScene(%d)", n), nAnswer; }
+    int SetCtrlTextureFrame(int k, int f) override { return Log("SetCtrlTextureFrame(%d,%d)", k, f), nAnswer; }
+
+private:
+    void Log(const char* pszFormat, ...)
+    {
+        char sz[256];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(sz, sizeof(sz), pszFormat, args);
+        va_end(args);
+        std::lock_guard lock(m_mutex);
+        if (bCheckOwner) {
+            auto it = owners.find(std::this_thread::get_id());
+            // The channel selection itself is the caller making it current.
+            if (it != owners.end() && std::string(sz).rfind("ChangeCurrentTargetChannel", 0) != 0 &&
+                it->second != nChannel)
+                ++m_nOwnerFaults;
+        }
+        m_calls.push_back(std::string(sz) + "@" + std::to_string(nChannel));
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+    int m_nOwnerFaults = 0;
+};
+
+// An output whose device operations do nothing; the tests open it with
+// the base step alone.
+class CTestOutput : public CKwOutputInterface {
+public:
+    CTestOutput(int& nLevel, int& nFlush) : CKwOutputInterface(nLevel, nFlush) {}
+
+    void OpenWith(uint32_t dwFormat, uint32_t dwMulti, CLumora3DRender* pRender, CKwVideoLayer* pLayer,
+                  bool bTakeHostUse = false)
+    {
+        OpenBase(dwFormat, dwMulti, nullptr, nullptr, reinterpret_cast<HWND>(intptr_t(3)), pRender, pLayer);
+        if (bTakeHostUse) TakeMovieHostUse();
+    }
+    // A scene object without a renderer, for the composite maker.
+    void UseScene(CLumora3DCommon* pScene) { m_p3DCommon = pScene; }
+    void UseRender(CLumora3DRender* pRender) { m_p3DRender = pRender; }
+
+    int64_t Open(uint32_t, uint32_t, HWND, HWND, HWND, HWND) override { return 0; }
+    int64_t OpenMultiChannelSub(uint32_t, uint32_t, CKwOutputInterface*) override { return 0xFFFFFF; }
+    int CaptureStart(int, int, CKWFrameBuffer*) override { return 0; }
+    int CaptureEnd(int, int) override { return 0; }
+    int CaptureLine(int, int) override { return 0; }
+    int CaptureFreeze(int, int, CKWFrameBuffer*, int) override { return 0; }
+    int CaptureUnFreeze(int, int) override { return 0; }
+    int CaptureImage(int, int, CKWFrameBuffer*) override { return 0; }
+    int SetBackground(int, uint32_t, CKWFrameBuffer*) override { return 0; }
+    int PauseOutput() override { return 0; }
+    int ResumeOutput() override { return 0; }
+    int InitComposeLayer() override { return 0; }
+    int WaitFrames(int) override { return 0; }
+    int SetEffectAudio(int, int) override { return 0; }
+    int ClearEffectAudio(int) override { return 0; }
+    int InstantPut(int nLine, CKWFrameBuffer* p) override { return nLastPutLine = nLine, pLastPut = p, 1; }
+    int PutNextImage(CKWFrameBuffer*, CKWFrameBuffer*) override { return 0; }
+    int OAClear(DATA_LAYER_INFO*, int) override { return 0; }
+    int OutClear(DATA_LAYER_INFO*) override { return 0; }
+    int SetSlide(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) override { return 0; }
+    int PlaySlide(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int CheckSlide(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int ClearSlide(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
+    int SetEffectImage(VYR_SLIDE_INFO*, int, int, int, CKWFrameBuffer*, CKWFrameBuffer*) override { return 0; }
+    int PlayEffectImage(VYR_SLIDE_INFO*, int, int) override { return 0; }
+    int CheckEffectImage(VYR_SLIDE_INFO*, int, int) override { return 0; }
+    int ClearEffectImage(VYR_SLIDE_INFO*, int, int, int) override { return 0; }
+    int SetAnime(VYR_ANIME_INFO_W*, int, CKWFrameBuffer*, int, int) override { return 0; }
+    int PlayAnime(CKWFrameBuffer*) override { return 0; }
+    int CheckAnime() override { return 0; }
+    int ClearAnime(int) override { return 0; }
+    int SetScroll(VYR_SCROLL_INFO_W*, CKWFrameBuffer*, CKWFrameBuffer*) override { return 0; }
+    int ShowScrollImage(VYR_SCROLL_INFO_W*, CKWFrameBuffer*) override { return 0; }
+    int WaitScrollStart(VYR_SCROLL_INFO_W*) override { return 1; }
+    int PlayScroll(VYR_SCROLL_INFO_W*) override { return 0; }
+    int CheckScroll(VYR_SCROLL_INFO_W*) override { return 0; }
+    int ClearScroll(VYR_SCROLL_INFO_W*, int) override { return 0; }
+    int SetZoom(VYR_ZOOM_INFO_W*, CKWFrameBuffer*) override { return 0; }
+    int PlayZoom() override { return 0; }
+    int CheckZoom() override { return 0; }
+    int ClearZoom(int) override { return 0; }
+    int SetMovie(const char16_t*, int, int, CKWFrameBuffer*, int, int) override { return 0; }
+    int ShowMovieImage(CKWFrameBuffer*, const char16_t*, int) override { return 0; }
+    int PlayMovie() override { return 0; }
+    int CheckMovie() override { return 0; }
+    int ClearMovie(int) override { return 0; }
+    int SetComp(const char16_t*) override { return 0; }
+    int PlayComp() override { return 0; }
+    int CheckComp() override { return 0; }
+    int ClearComp(int) override { return 0; }
+    int SetDve(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) override { return 0; }
+    int PlayDve(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int CheckDve(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int ClearDve(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
+    int Set2DEffect(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, CKWFrameBuffer*, RECT) override { return 0; }
+    int Play2DEffect(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int Check2DEffect(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int Clear2DEffect(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
+    int Set3DScene(const char16_t*, CKWFrameBuffer*, int, int) override { return 0; }
+    int Play3DScene(int) override { return 0; }
+    int Clear3DScene(const char16_t*, int) override { return 0; }
+    int64_t WaitNextFrame(int) override { return 0; }
+    int64_t OpenOutputFile() override { return 0; }
+    int64_t CloseOutputFile() override { return 0; }
+    int BeginSceneUpdate() override { return 0; }
+    int EndSceneUpdate() override { return 0; }
+
+    int nLastPutLine = -1;
+    CKWFrameBuffer* pLastPut = nullptr;
+};
+
+} // namespace outputtest

@@ -1,0 +1,136 @@
+#include "system/base/Render3DService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
+
+namespace {
+
+// The render library and the software renderer as the tests install them.
+struct CFactories {
+    static inline std::vector<CLumora3DRender*> released;
+    static inline int nSoftMade = 0;
+    static CLumora3DRender* Library(const RenderCreateInfo*) { return new outputtest::CChannelRender; }
+    static void Release(CLumora3DRender* p)
+    {
+        released.push_back(p);
+        delete p;
+    }
+    static CLumora3DRender* Soft(const RenderCreateInfo*) { return ++nSoftMade, new outputtest::CChannelRender; }
+};
+
+// A private registry for the setting, removed afterwards.
+class CSettingHome {
+public:
+    CSettingHome()
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("kwrender-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_dir);
+        const char* psz = std::getenv("XDG_CONFIG_HOME");
+        m_bHad = psz != nullptr;
+        if (psz) m_old = psz;
+        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+    }
+    ~CSettingHome()
+    {
+        if (m_bHad) setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    void SetRenderer(const char16_t* pszValue)
+    {
+        HKEY h = nullptr;
+        DWORD disp = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &h, &disp),
+                  ERROR_SUCCESS);
+        const std::u16string s(pszValue);
+        RegSetValueEx(h, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
+                      DWORD((s.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(h);
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_old;
+    bool m_bHad = false;
+};
+
+TEST(OutputRenderer, InstalledLibraryWinsUnlessTheSettingSaysSoft)
+{
+    CSettingHome home;
+    const struct { const char* what; bool bLibrary, bSoftFactory; const char16_t* setting; int fromLibrary, fromSoft; } cases[] = {
+        {"library installed", true, true, nullptr, 1, 0},
+        {"setting asks for soft", true, true, u"soft", 0, 1},
+        {"another setting", true, true, u"gl", 1, 0},
+        {"no library", false, true, nullptr, 0, 1},
+        {"neither", false, false, nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setting) home.SetRenderer(c.setting);
+        else home.SetRenderer(u"");
+        KwSetLumora3DRenderLibrary(c.bLibrary ? &CFactories::Library : nullptr,
+                                   c.bLibrary ? &CFactories::Release : nullptr);
+        KwSetSoftOutputRenderer(c.bSoftFactory ? &CFactories::Soft : nullptr);
+        CFactories::released.clear();
+        CFactories::nSoftMade = 0;
+        RenderCreateInfo info{};
+        CLumora3DRender* p = KwCreateOutputRenderer(&info);
+        EXPECT_EQ(p != nullptr, c.fromLibrary + c.fromSoft == 1);
+        EXPECT_EQ(CFactories::nSoftMade, c.fromSoft);
+        // Each renderer goes back to the factory that made it.
+        EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+        EXPECT_EQ(CFactories::released.size(), size_t(c.fromLibrary));
+    }
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    KwSetSoftOutputRenderer(nullptr);
+}
+
+TEST(OutputRenderer, GlErrorRingKeepsTheNewestInRecordingOrder)
+{
+    Ren_OpenGL_InitGlError();
+    EXPECT_EQ(Ren_OpenGL_CheckGlError(0), 0);
+    for (unsigned n : {0x500u, 0x501u, 0x502u}) Ren_OpenGL_AddGlError(n);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorCount(), 3);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorList(0), 0x500);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorList(2), 0x502);
+    EXPECT_EQ(Ren_OpenGL_CheckGlError(0x501), 1);
+
+    Ren_OpenGL_InitGlError();
+    for (unsigned n = 1; n <= 1030; ++n) Ren_OpenGL_AddGlError(n);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorCount(), 1024);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorRealCount(), 1030);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorList(0), 7);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorList(1023), 1030);
+    EXPECT_EQ(Ren_OpenGL_CheckGlError(6), 0);
+    Ren_OpenGL_InitGlError();
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorRealCount(), 0);
+}
+
+struct CSink {
+    static inline std::vector<int> outputs;
+    static void Take(CKwVac*, int nOutput, void* const*) { outputs.push_back(nOutput); }
+};
+
+TEST(OutputRenderer, FramesReachTheBoardOutputOfTheirType)
+{
+    KwSetTR57ImageSink(&CSink::Take);
+    CSink::outputs.clear();
+    void* aBuffers[2] = {};
+    CTR57Simple withFront(reinterpret_cast<CKwVac*>(intptr_t(8))), withoutFront;
+    for (int nType : {0, 1, 2, 3, 4}) withFront.Output(nType, aBuffers);
+    withFront.Output(0, nullptr);
+    withoutFront.Output(0, aBuffers);
+    EXPECT_EQ(CSink::outputs, (std::vector<int>{0, 2, 2}));
+    KwSetTR57ImageSink(nullptr);
+}
+
+} // namespace
