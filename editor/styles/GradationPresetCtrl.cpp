@@ -32,6 +32,8 @@ CGradationPresetCtrl::~CGradationPresetCtrl() = default;
 
 BOOL CGradationPresetCtrl::OnInitDialog()
 {
+    // The template's child style: a part of the editor, not a window.
+    if (parentWidget() != nullptr && isWindow()) setWindowFlags(Qt::Widget);
     CKwTemplateDialog::OnInitDialog();
     for (int i = 0; i < kCells; ++i) {
         auto pCell = std::make_unique<CBrushPreviewStatic>(this);

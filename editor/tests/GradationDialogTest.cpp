@@ -491,6 +491,9 @@ TEST_F(GradationDialog, PresetCellsShowTheirSlotsAndTheirSelection)
     CGradationPresetCtrl& grid = d.m_wndPresetGrid;
     for (int i : {0, 5}) grid.ShowSlot(i);
 
+    // The cells show inside the editor, over its group box.
+    EXPECT_FALSE(grid.isWindow());
+    EXPECT_EQ(d.childAt(grid.geometry().topLeft() + QPoint(10, 10)), &grid.Cell(0));
     EXPECT_EQ(grid.Cell(0).geometry(), QRect(-1, -1, 40, 40));
     EXPECT_EQ(grid.Cell(1).geometry(), QRect(38, -1, 40, 40));
     EXPECT_EQ(grid.Cell(grid.GetColumns()).geometry(), QRect(-1, 38, 40, 40));

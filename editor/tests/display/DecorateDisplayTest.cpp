@@ -201,4 +201,41 @@ TEST_F(DecorateOnDisplay, TheGradationEditorGivesTheEdgeAGradientWithACentre)
     EXPECT_EQ(State()["fill"], (std::vector<int>{2, 2, 1, 30, Y}));
 }
 
+TEST_F(DecorateOnDisplay, TheGradationMarkersInsertDeleteAndThePresetCellSelects)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ClickOn("gradbutton");
+    ASSERT_TRUE(WaitForState("fill", {2, 1, 0, 50, 50})) << Shot("gradation fill");
+    ClickOn("preview");
+    ASSERT_TRUE(WaitForState("gradation", {1})) << Shot("gradation editor");
+    ASSERT_TRUE(WaitForWindow("グラデーションエディター")) << Shot("gradation window");
+    ASSERT_TRUE(WaitForState("gwork", {2, 1, 0, 50, 50})) << Shot("gradation record");
+    ClickOn("gadd");
+    ASSERT_TRUE(WaitForState("gpositions", {0, 100})) << Shot("two markers");
+
+    // A double click between the markers, below their boxes, inserts an
+    // entry there.
+    const std::vector<int> line = State()["gcolorline"], range = State()["glinerange"];
+    ASSERT_EQ(line.size(), 4u);
+    ASSERT_EQ(range.size(), 2u);
+    const auto xAt = [&](int nPos) { return line[0] + range[0] + (range[1] - range[0]) * nPos / 100; };
+    const int yFree = line[1] + line[3] - 2;
+    m_x.Click(xAt(40), yFree);
+    m_x.Click(xAt(40), yFree);
+    ASSERT_TRUE(WaitForState("gpositions", {0, 40, 100})) << Shot("inserted");
+    Shot("marker inserted");
+
+    // The new marker dragged below the line is deleted where it is let go.
+    const int yMarker = line[1] + line[3] / 2;
+    m_x.Drag(xAt(40), yMarker, xAt(40), line[1] + line[3] + 40);
+    ASSERT_TRUE(WaitForState("gpositions", {0, 100})) << Shot("dragged away");
+
+    // A preset cell takes the selection.
+    ClickOn("gcell3");
+    ASSERT_TRUE(WaitForState("gselected", {3})) << Shot("cell selected");
+    Shot("preset selected");
+    ClickOn("gok");
+    ASSERT_TRUE(WaitForState("gradation", {0})) << Shot("closed");
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 // editor shows, its working record and its controls are reported too.
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -108,6 +110,14 @@ private:
             str += Where("gcentrex", &pDlg->m_edCenterX);
             str += Where("gpreview", &pDlg->m_pvPreview);
             str += std::string("gfocus ") + (focused(&pDlg->m_edCenterX) ? "1" : "0") + "\n";
+            str += Where("gcolorline", &pDlg->m_wndColorLine);
+            std::snprintf(sz, sizeof sz, "glinerange %d %d\ngselected %d\n", pDlg->m_wndColorLine.GetLeft(),
+                          pDlg->m_wndColorLine.GetRight(), pDlg->GetSelectedPreset());
+            str += sz;
+            str += "gpositions";
+            for (int i = 0; i < std::clamp(w.nColorCnt, 0, 16); ++i) str += " " + std::to_string(w.color[i].nPos);
+            str += "\n";
+            str += Where("gcell3", &pDlg->m_wndPresetGrid.Cell(3));
         } else {
             str += "0\n";
         }
