@@ -29,16 +29,6 @@ public:
     int m_nPosX = 0, m_nPosY = 0;
 };
 
-// The mask areas of one logo object (dialog 309); changes the logo itself
-// and answers IDOK when the operator accepted.
-class CWylLogoMaskDialog : public CDialogSeam<CWylLogoMaskDialog> {
-public:
-    explicit CWylLogoMaskDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    CLayerCtrl* m_pLayerCtrl = nullptr;
-    CCptDrawLogo* m_pLogo = nullptr;
-};
-
 // The catalogue's record as the document reads it. This program shows no
 // catalogue, so the one record holds no logos and no safety areas.
 class CWylInfo {

@@ -18,6 +18,7 @@
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
+#include "editor/tools/WylLogoMaskDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawLogo.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "editor/document/DocEditSeams.h"
+#include "editor/tools/WylLogoMaskDialog.h"
 #include "engine/objects/CptDrawLogo.h"
 
 namespace {

@@ -1,7 +1,9 @@
 # The remaining tool dialogs of the editor.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TextProcDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/TextureDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WylLogoMaskDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/TextProcDialogTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/TextureDialogTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/TextureDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/WylLogoMaskDialogTest.cpp)

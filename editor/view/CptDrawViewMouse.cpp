@@ -20,6 +20,7 @@
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/view/ToolCursor.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawEnv.h"
 #include "engine/command/CptDrawIni.h"
@@ -71,20 +72,6 @@ EToolClass ClassOf(int nTool)
 bool ShiftHeld() { return Held(KW_VK_SHIFT); }
 bool CtrlHeld() { return Held(KW_VK_CONTROL); }
 bool AltHeld() { return Held(VK_MENU_); }
-
-// A cursor picture of the program (":/CURSOR/<id>", a PNG); the arrow
-// when it is missing. The hand and the rotation sign point with their
-// centre (8, 8), every drawing tool with the centre of its cross (7, 7).
-QCursor ToolCursor(UINT nID)
-{
-    std::vector<BYTE> bytes;
-    if (nID == 0 || !KwFindResource(nID, u"CURSOR", bytes)) return QCursor(Qt::ArrowCursor);
-    QImage img;
-    if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG") || img.width() < 9 || img.height() < 9)
-        return QCursor(Qt::ArrowCursor);
-    const int nHot = nID == 401 || nID == 402 || nID == 429 ? 8 : 7;
-    return QCursor(QPixmap::fromImage(img), nHot, nHot);
-}
 
 QCursor EngineCursor(KwCursor c)
 {
@@ -827,4 +814,17 @@ void CCptDrawView::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (s_pfnInputSettings().nTextDirectInput == 1) nOk = pCmd->SwitchActiveTextEdit();
     else nOk = pCmd->SwitchActiveTextEdit(Dbl(p));
     if (nOk) EditDone(FALSE, 19979, HINT_PROPERTIES_CHANGED);
+}
+
+// The hand and the rotation sign point with their centre (8, 8), every
+// drawing tool with the centre of its cross (7, 7).
+QCursor ToolCursor(UINT nID)
+{
+    std::vector<BYTE> bytes;
+    if (nID == 0 || !KwFindResource(nID, u"CURSOR", bytes)) return QCursor(Qt::ArrowCursor);
+    QImage img;
+    if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG") || img.width() < 9 || img.height() < 9)
+        return QCursor(Qt::ArrowCursor);
+    const int nHot = nID == 401 || nID == 402 || nID == 429 ? 8 : 7;
+    return QCursor(QPixmap::fromImage(img), nHot, nHot);
 }

@@ -50,4 +50,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(AutotextShow AutotextDisplayTest.cpp KW_AUTOTEXT_SHOW_PATH)
   # The text processing and texture dialogs.
   kw_display_host(ToolDialogsShow ToolDialogsDisplayTest.cpp KW_TOOL_DIALOGS_SHOW_PATH)
+  # The logo edge mask dialog over a logo with an edge.
+  kw_display_host(LogoMaskShow LogoMaskDisplayTest.cpp KW_LOGO_MASK_SHOW_PATH)
 endif()
