@@ -170,21 +170,30 @@ void CFakeRender2::GiveRenderLock()
     m_cvLock.notify_one();
 }
 
-template <class T, size_t N>
-T* CFakeRender2::Place(std::array<std::unique_ptr<T>, N>& places, const char* pszWhat)
+template <class Made, class Places>
+Made* CFakeRender2::Place(Places& places, const char* pszWhat)
 {
     Record(std::string("renderer.") + pszWhat + "()");
     const bool bLocked = TakeRenderLock(pszWhat);
-    T* p = nullptr;
-    for (size_t i = 0; i < N; ++i) {
+    Made* p = nullptr;
+    for (size_t i = 0; i < places.size() && !p; ++i)
         if (!places[i]) {
-            places[i] = std::make_unique<T>(*this, int(i));
-            p = places[i].get();
-            break;
+            auto made = std::make_unique<Made>(*this, int(i));
+            p = made.get();
+            places[i] = std::move(made);
         }
-    }
     if (bLocked) GiveRenderLock();
     return p;
+}
+
+template <class Places, class Is>
+void CFakeRender2::Unplace(Places& places, const char* pszWhat, const void* pCtrl, Is is)
+{
+    Record(std::string("renderer.") + pszWhat + "(" + NameOf(pCtrl) + ")");
+    const bool bLocked = TakeRenderLock(pszWhat);
+    for (auto& p : places)
+        if (p && is(*p)) p.reset();
+    if (bLocked) GiveRenderLock();
 }
 
 int CFakeRender2::InitOpenGL(CLumora3DRender2* pShare)
@@ -201,55 +210,26 @@ int CFakeRender2::DestroyOpenGL()
     return 1;
 }
 
-CVyr3DR2_SceneCtrl* CFakeRender2::CreateSceneCtrl() { return Place(m_scenes, "CreateSceneCtrl"); }
-CVyr3DR2_RenderCtrl* CFakeRender2::CreateRenderCtrl() { return Place(m_renders, "CreateRenderCtrl"); }
-
-template <class T>
-T* CFakeRender2::PlaceOutput(const char* pszWhat)
-{
-    // The three kinds share one set of places.
-    Record(std::string("renderer.") + pszWhat + "()");
-    const bool bLocked = TakeRenderLock(pszWhat);
-    T* p = nullptr;
-    for (size_t i = 0; i < m_outputs.size() && !p; ++i)
-        if (!m_outputs[i]) {
-            auto o = std::make_unique<T>(*this, int(i));
-            p = o.get();
-            m_outputs[i] = std::move(o);
-        }
-    if (bLocked) GiveRenderLock();
-    return p;
-}
-
-CVyr3DR2_PreviewCtrl* CFakeRender2::CreatePreviewCtrl() { return PlaceOutput<CFakePreviewCtrl>("CreatePreviewCtrl"); }
-CVyr3DR2_CaptureCtrl* CFakeRender2::CreateCaptureCtrl() { return PlaceOutput<CFakeCaptureCtrl>("CreateCaptureCtrl"); }
-CVyr3DR2_HWCtrl* CFakeRender2::CreateHWCtrl() { return PlaceOutput<CFakeHWCtrl>("CreateHWCtrl"); }
+CVyr3DR2_SceneCtrl* CFakeRender2::CreateSceneCtrl() { return Place<CFakeSceneCtrl>(m_scenes, "CreateSceneCtrl"); }
+CVyr3DR2_RenderCtrl* CFakeRender2::CreateRenderCtrl() { return Place<CFakeRenderCtrl>(m_renders, "CreateRenderCtrl"); }
+// The three output kinds share one set of places.
+CVyr3DR2_PreviewCtrl* CFakeRender2::CreatePreviewCtrl() { return Place<CFakePreviewCtrl>(m_outputs, "CreatePreviewCtrl"); }
+CVyr3DR2_CaptureCtrl* CFakeRender2::CreateCaptureCtrl() { return Place<CFakeCaptureCtrl>(m_outputs, "CreateCaptureCtrl"); }
+CVyr3DR2_HWCtrl* CFakeRender2::CreateHWCtrl() { return Place<CFakeHWCtrl>(m_outputs, "CreateHWCtrl"); }
 
 void CFakeRender2::ReleaseSceneCtrl(CVyr3DR2_SceneCtrl* pCtrl)
 {
-    Record("renderer.ReleaseSceneCtrl(" + NameOf(pCtrl) + ")");
-    const bool bLocked = TakeRenderLock("ReleaseSceneCtrl");
-    for (auto& s : m_scenes)
-        if (s && static_cast<CVyr3DR2_SceneCtrl*>(s.get()) == pCtrl) s.reset();
-    if (bLocked) GiveRenderLock();
+    Unplace(m_scenes, "ReleaseSceneCtrl", pCtrl, [&](CFakeSceneCtrl& s) { return &s == pCtrl; });
 }
 
 void CFakeRender2::ReleaseRenderCtrl(CVyr3DR2_RenderCtrl* pCtrl)
 {
-    Record("renderer.ReleaseRenderCtrl(" + NameOf(pCtrl) + ")");
-    const bool bLocked = TakeRenderLock("ReleaseRenderCtrl");
-    for (auto& r : m_renders)
-        if (r && static_cast<CVyr3DR2_RenderCtrl*>(r.get()) == pCtrl) r.reset();
-    if (bLocked) GiveRenderLock();
+    Unplace(m_renders, "ReleaseRenderCtrl", pCtrl, [&](CFakeRenderCtrl& r) { return &r == pCtrl; });
 }
 
 void CFakeRender2::ReleaseOutputCtrl(CVyr3DR2_OutputCtrl* pCtrl)
 {
-    Record("renderer.ReleaseOutputCtrl(" + NameOf(pCtrl) + ")");
-    const bool bLocked = TakeRenderLock("ReleaseOutputCtrl");
-    for (auto& o : m_outputs)
-        if (o && o->Interface() == pCtrl) o.reset();
-    if (bLocked) GiveRenderLock();
+    Unplace(m_outputs, "ReleaseOutputCtrl", pCtrl, [&](CFakeOutputCtrl& o) { return o.Interface() == pCtrl; });
 }
 
 void CFakeRender2::SyncRenderLock()

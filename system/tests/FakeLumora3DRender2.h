@@ -418,10 +418,13 @@ private:
     // failure) when the calling thread holds it already.
     bool TakeRenderLock(const std::string& strWhat);
     void GiveRenderLock();
-    template <class T, size_t N>
-    T* Place(std::array<std::unique_ptr<T>, N>& places, const char* pszWhat);
-    template <class T>
-    T* PlaceOutput(const char* pszWhat);
+    // A new control of kind Made in the first free place, or null.
+    template <class Made, class Places>
+    Made* Place(Places& places, const char* pszWhat);
+    // Deletes the control that is(control) names; none for a pointer not
+    // held.
+    template <class Places, class Is>
+    void Unplace(Places& places, const char* pszWhat, const void* pCtrl, Is is);
 
     mutable std::mutex m_cs;
     std::condition_variable m_cvLock;
