@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <type_traits>
 
 #include "platform/CodePage.h"
@@ -76,6 +77,7 @@ CFakeRender2::~CFakeRender2() = default;
 std::string CFakeRender2::NameOf(const void* p) const
 {
     if (!p) return "null";
+    std::lock_guard lock(m_csPlaces);
     for (const auto& s : m_scenes)
         if (s && static_cast<const CVyr3DR2_SceneCtrl*>(s.get()) == p) return s->Name();
     for (const auto& r : m_renders)
@@ -176,12 +178,15 @@ Made* CFakeRender2::Place(Places& places, const char* pszWhat)
     Record(std::string("renderer.") + pszWhat + "()");
     const bool bLocked = TakeRenderLock(pszWhat);
     Made* p = nullptr;
-    for (size_t i = 0; i < places.size() && !p; ++i)
-        if (!places[i]) {
-            auto made = std::make_unique<Made>(*this, int(i));
-            p = made.get();
-            places[i] = std::move(made);
-        }
+    {
+        std::lock_guard lock(m_csPlaces);
+        for (size_t i = 0; i < places.size() && !p; ++i)
+            if (!places[i]) {
+                auto made = std::make_unique<Made>(*this, int(i));
+                p = made.get();
+                places[i] = std::move(made);
+            }
+    }
     if (bLocked) GiveRenderLock();
     return p;
 }
@@ -191,8 +196,14 @@ void CFakeRender2::Unplace(Places& places, const char* pszWhat, const void* pCtr
 {
     Record(std::string("renderer.") + pszWhat + "(" + NameOf(pCtrl) + ")");
     const bool bLocked = TakeRenderLock(pszWhat);
-    for (auto& p : places)
-        if (p && is(*p)) p.reset();
+    std::unique_ptr<typename Places::value_type::element_type> gone;
+    {
+        std::lock_guard lock(m_csPlaces);
+        for (auto& p : places)
+            if (p && is(*p)) gone = std::move(p);
+    }
+    // Deleted outside the places' lock: a control may still name others.
+    gone.reset();
     if (bLocked) GiveRenderLock();
 }
 
@@ -284,10 +295,29 @@ CErrorMessenger* CFakeRender2::GetErrorRecoder() { return pErrorRecorder; }
 void CFakeRender2::ClearStepFlags_MPlayer() { Record("renderer.ClearStepFlags_MPlayer()"); }
 void CFakeRender2::ReleaseIdleChannels_MPlayer() { Record("renderer.ReleaseIdleChannels_MPlayer()"); }
 
-CLumora3DRender2* CFakeRender2::Create(RENDER2_INFO* pInfo) { return new CFakeRender2(pInfo); }
+namespace {
+
+// The renderers the entry points made; any other pointer is not theirs to
+// delete.
+std::mutex s_csMade;
+std::set<CLumora3DRender2*> s_made;   // guarded by s_csMade
+
+} // namespace
+
+CLumora3DRender2* CFakeRender2::Create(RENDER2_INFO* pInfo)
+{
+    auto* p = new CFakeRender2(pInfo);
+    std::lock_guard lock(s_csMade);
+    s_made.insert(p);
+    return p;
+}
 
 int CFakeRender2::Release(CLumora3DRender2* pRender)
 {
+    {
+        std::lock_guard lock(s_csMade);
+        if (!s_made.erase(pRender)) return 1;
+    }
     delete static_cast<CFakeRender2*>(pRender);
     return 1;
 }

@@ -409,7 +409,8 @@ public:
     void ReleaseIdleChannels_MPlayer() override;
 
     // Entry points for KwSetLumora3DRender2Library: each renderer made
-    // through them is deleted by the release, which answers 1.
+    // through them is deleted by the release, which ignores every other
+    // pointer and answers 1.
     static CLumora3DRender2* Create(RENDER2_INFO* pInfo);
     static int Release(CLumora3DRender2* pRender);
 
@@ -433,6 +434,9 @@ private:
     int m_nLockWaiters = 0;               // guarded by m_cs
     std::vector<std::string> m_journal;   // guarded by m_cs
 
+    // The places change under m_csPlaces (and the render lock, as in the
+    // library) and are read under it by NameOf.
+    mutable std::mutex m_csPlaces;
     std::array<std::unique_ptr<CFakeSceneCtrl>, 16> m_scenes;
     std::array<std::unique_ptr<CFakeRenderCtrl>, 4> m_renders;
     std::array<std::unique_ptr<CFakeOutputCtrl>, 12> m_outputs;

@@ -74,6 +74,8 @@ TEST(Lumora3DRender2, InstalledEntryPointsGetTheRecordWholeAndAreRemovedAgain)
         EXPECT_EQ(got.texLoadStandbyThreadNum, 2);
         EXPECT_EQ(got.texLoadBufferSize, int64_t(4) << 30);
         EXPECT_EQ(ReleaseLumora3DRender2(pRender), 1);
+        CFakeRender2 notMade;
+        EXPECT_EQ(ReleaseLumora3DRender2(&notMade), 1);   // not made by the entry points: left alone
     }
     EXPECT_EQ(CreateLumora3DRender2(&info), nullptr);
 }
