@@ -15,7 +15,7 @@ namespace ovrin::plumo {
 
 class CPlumo3DWrapper : public CLogWrite {
 protected:
-    CPlumo3DWrapper(const char16_t* pszName) : CLogWrite(pszName, kLogWrapper) {}
+    explicit CPlumo3DWrapper(const char16_t* pszName) : CLogWrite(pszName, kLogWrapper) {}
 
     // When an exit line counts as failed.
     enum class EFail { Never, NotOne, MinusOne, NotZero };
