@@ -15,6 +15,9 @@
 
 class CLumora3DCommon;
 class CErrorMessenger;
+// The stopwatches both render libraries hand out
+// (scene3d/Lumora3DRender2/StopWatch.h).
+class CStopWatch;
 struct HWND__;
 using HWND = HWND__*;
 
@@ -96,6 +99,9 @@ public:
     virtual int ChangeCurrentTargetChannel(int /*nChannel*/) { return 0; }
     virtual CLumora3DCommon* Get3DCommon() { return nullptr; }
     virtual CErrorMessenger* GetErrorRecoder() { return nullptr; }
+    // The current channel's stopwatch for 0; null for anything else and
+    // in a renderer without channels.
+    virtual CStopWatch* GetStopWatch(int /*nChannel*/) { return nullptr; }
 
     // ---- Stepping and capturing a channel's played scene (the scene
     // store's 3D captions). The defaults are a renderer without channels:

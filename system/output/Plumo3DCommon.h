@@ -9,19 +9,18 @@
 // that nobody wrote: the bounding box the scene object leaves alone is set
 // to 0 first, and caller buffers are read no further than their size.
 //
-// Lines: entries at log level 3, successful exits at 4, failed exits as
-// error lines from level 3. A new wrapper is at level 0 and writes nothing
-// until its owner calls SetLog.
+// A new wrapper is at log level 0 and writes nothing until its owner
+// calls SetLog.
 
 #include <cstdint>
 
 #include "platform/WinTypes.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
-#include "system/output/LogWrite.h"
+#include "system/output/Plumo3DWrapper.h"
 
 namespace ovrin::plumo {
 
-class CPlumo3D_Common : public CLogWrite {
+class CPlumo3D_Common : public CPlumo3DWrapper {
 public:
     // The scene object is the caller's and must outlive the wrapper; each
     // new wrapper takes the next instance number of the process.
@@ -50,10 +49,6 @@ public:
 #undef P3D_PASS
 
 private:
-    enum class EFail { Never, NotOne, MinusOne };
-    template <class R, class Entry, class Call, class Exit>
-    R Forward(EFail nFail, Entry entry, Call call, Exit exit) const;
-
     // The file's bytes in one heap block, or null.
     static uint8_t* LoadFileToMem(const char16_t* pszPath, UINT& nLength);
     static void FreeMem(uint8_t* p);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -534,6 +535,12 @@ TEST(Plumo3DCommon, ReadsStayInsideTheCallersMemory)
     wrapper.GetSoundPath(1, big, 0x100000004ULL);
     EXPECT_EQ(scene.received.back(), Got("GetSoundPath", 1, static_cast<void*>(big), 0x7FFFFFFF));
     EXPECT_EQ(log.lines[0].message, "GetSoundPath(1, p, 4)");
+    // A negative size holds no text, whatever the buffer holds.
+    std::copy_n(u"abcdXYZ", 8, memory);
+    log.lines.clear();
+    wrapper.GetColladaTextureUri(u"m.dae", 0, memory, -1);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[1].message, "GetColladaTextureUri(m.dae, 0, , -1) = END");
 }
 
 class Plumo3DCommonLoad : public CTempRootTest {
