@@ -47,8 +47,19 @@ TEST_F(LogoMaskOnDisplay, ARectangleDraggedOverTheEdgeTakesItAwayAndOkKeepsIt)
     })) << Shot("edge");
     Shot("opened");
 
+    // "四角" shows pressed (the skin's blue) before the drag begins; a
+    // click the just-activated window lost is given again.
     const QRect rect = dialog["rect"];
-    m_x.Click(rect.center().x(), rect.center().y());
+    const auto rectMode = [&] {
+        const QRgb c = m_x.Grab().pixel(rect.left() + 3, rect.center().y());
+        return qBlue(c) > 150 && qRed(c) < 80;
+    };
+    bool bRectMode = false;
+    for (int nTry = 0; nTry < 3 && !bRectMode; ++nTry) {
+        m_x.Click(rect.center().x(), rect.center().y());
+        bRectMode = m_x.WaitFor(rectMode, 3000);
+    }
+    ASSERT_TRUE(bRectMode) << Shot("rectangle mode");
     // Over the edge and the top of the picture: the edge round that part
     // of the picture goes.
     m_x.Drag(xMid - 30, yEdge - 8, xMid + 30, yEdge + 24);
