@@ -9,25 +9,10 @@
 #include "editor/controls/DialogSeam.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
-#include "raster/KWFrameBuffer.h"
 
 class QWidget;
 class CCptDrawLogo;
 class CLayerCtrl;
-
-// Image processing of a picture's image (dialog 291): given a copy of the
-// image, the image pixels lying outside the caption on each side and the
-// picture's trims; after IDOK the processed image, a position and the
-// chosen trims.
-class CImageProcDialog : public CDialogSeam<CImageProcDialog> {
-public:
-    explicit CImageProcDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    CKWFrameBuffer m_fbImage;
-    int m_nOutLeft = 0, m_nOutTop = 0, m_nOutRight = 0, m_nOutBottom = 0;
-    int m_nTrimLeft = 0, m_nTrimTop = 0, m_nTrimRight = 0, m_nTrimBottom = 0;
-    int m_nPosX = 0, m_nPosY = 0;
-};
 
 // The mask areas of one logo object (dialog 309); changes the logo itself
 // and answers IDOK when the operator accepted.

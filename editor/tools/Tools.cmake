@@ -5,3 +5,9 @@ target_sources(CptBoardEditor PRIVATE
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/TextProcDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/TextureDialogTest.cpp)
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FadeEdges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageProcDialog.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FadeEdgesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ImageProcDialogTest.cpp)
