@@ -18,13 +18,6 @@ namespace {
 
 class ImageProcOnDisplay : public CHostOnDisplayTest {
 protected:
-    std::vector<int> Result() const
-    {
-        std::ifstream in(File("result.txt"));
-        std::vector<int> v;
-        for (int n; in >> n;) v.push_back(n);
-        return v;
-    }
     // Once the dialog's numbers are these.
     bool WaitForState(const std::string& strState)
     {
