@@ -12,6 +12,7 @@
 #include "editor/document/DocEditBoxes.h"
 #include "editor/document/DocEditSeams.h"
 #include "editor/document/DocEditTables.h"
+#include "editor/tools/ImageProcDialog.h"
 #include "editor/tools/WylLogoMaskDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"

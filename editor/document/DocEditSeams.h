@@ -1,33 +1,11 @@
 #pragma once
-// Dialogs and the catalogue record that later parts of the editor build,
-// as the document's edit operations use them (dialog seams: see
-// DialogSeam.h).
+// The catalogue record the document's edit operations read.
 
 #include <cstdint>
 #include <vector>
 
-#include "editor/controls/DialogSeam.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
-#include "raster/KWFrameBuffer.h"
-
-class QWidget;
-class CCptDrawLogo;
-class CLayerCtrl;
-
-// Image processing of a picture's image (dialog 291): given a copy of the
-// image, the image pixels lying outside the caption on each side and the
-// picture's trims; after IDOK the processed image, a position and the
-// chosen trims.
-class CImageProcDialog : public CDialogSeam<CImageProcDialog> {
-public:
-    explicit CImageProcDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    CKWFrameBuffer m_fbImage;
-    int m_nOutLeft = 0, m_nOutTop = 0, m_nOutRight = 0, m_nOutBottom = 0;
-    int m_nTrimLeft = 0, m_nTrimTop = 0, m_nTrimRight = 0, m_nTrimBottom = 0;
-    int m_nPosX = 0, m_nPosY = 0;
-};
 
 // The catalogue's record as the document reads it. This program shows no
 // catalogue, so the one record holds no logos and no safety areas.

@@ -14,6 +14,7 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/document/DocEditSeams.h"
 #include "editor/layers/MoveListDialog.h"
+#include "editor/tools/ImageProcDialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "editor/app/NeighbourSeams.h"
-#include "editor/document/DocEditSeams.h"
+#include "editor/tools/ImageProcDialog.h"
 #include "engine/objects/CptDrawPicture.h"
 #include "raster/tests/PsdTestFile.h"
 

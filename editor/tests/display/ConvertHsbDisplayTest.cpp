@@ -17,13 +17,6 @@ namespace {
 
 class ConvertHsbOnDisplay : public CHostOnDisplayTest {
 protected:
-    std::vector<int> Result() const
-    {
-        std::ifstream in(File("result.txt"));
-        std::vector<int> v;
-        for (int n; in >> n;) v.push_back(n);
-        return v;
-    }
     // An edit turns white once it has the focus; the wheel goes to the
     // focus, so a turn sent earlier would reach the edit before it.
     bool Focused(const QRect& rcEdit)

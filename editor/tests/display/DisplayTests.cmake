@@ -52,4 +52,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(ToolDialogsShow ToolDialogsDisplayTest.cpp KW_TOOL_DIALOGS_SHOW_PATH)
   # The logo edge mask dialog over a logo with an edge.
   kw_display_host(LogoMaskShow LogoMaskDisplayTest.cpp KW_LOGO_MASK_SHOW_PATH)
+  # The image processing dialog over a picture.
+  kw_display_host(ImageProcShow ImageProcDisplayTest.cpp KW_IMAGEPROC_SHOW_PATH)
 endif()

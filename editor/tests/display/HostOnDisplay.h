@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
@@ -55,6 +56,15 @@ protected:
         CTempRootTest::TearDown();
     }
     std::string File(const char* pszName) const { return m_strRoot + "/" + pszName; }
+    // The numbers of "result.txt", which the program writes when its
+    // window closes; empty before.
+    std::vector<int> Result() const
+    {
+        std::ifstream in(File("result.txt"));
+        std::vector<int> v;
+        for (int n; in >> n;) v.push_back(n);
+        return v;
+    }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     static QPoint Centre(const QRect& rc) { return rc.center(); }
     // The rectangles the program wrote, once the file names the key.
