@@ -50,4 +50,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(AutotextShow AutotextDisplayTest.cpp KW_AUTOTEXT_SHOW_PATH)
   # The text processing and texture dialogs.
   kw_display_host(ToolDialogsShow ToolDialogsDisplayTest.cpp KW_TOOL_DIALOGS_SHOW_PATH)
+  # The 3D scene settings dialog over a recording scene, or the light filter dialog.
+  kw_display_host(SceneDialogsShow SceneDialogsDisplayTest.cpp KW_SCENE_SHOW_PATH)
+  target_sources(SceneDialogsShow PRIVATE ${PROJECT_SOURCE_DIR}/engine/tests/FakeLumora3DCommon.cpp)
+  target_link_libraries(SceneDialogsShow PRIVATE GTest::gmock)
 endif()
