@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int s_nLightSlopeField = 2;
-
 const struct {
     UINT nLabel;
     const char16_t* pszLabel;
@@ -120,7 +118,7 @@ void CFilterLightDialog::OnDeltaPos(int nField, int nDelta)
     ShowField(nField);
 }
 
-void CFilterLightDialog::OnKillFocus(int nField)
+void CFilterLightDialog::OnKillFocusField(int nField)
 {
     const auto& f = s_lightFields[nField];
     *FieldValue(nField) = std::clamp(ReadLightField(m_edField[nField]), f.dMin, f.dMax);
@@ -141,7 +139,7 @@ bool CFilterLightDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::FocusOut) {
         for (int i = 0; i < s_nFields; ++i)
-            if (pWatched == m_edField[i].GetField()) OnKillFocus(i);
+            if (pWatched == m_edField[i].GetField()) OnKillFocusField(i);
     }
     return CKwTemplateDialog::eventFilter(pWatched, pEvent);
 }

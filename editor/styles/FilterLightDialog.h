@@ -24,7 +24,7 @@ public:
     // stored and shown with its unit.
     void OnDeltaPos(int nField, int nDelta);
     // A lost focus: the edit's number, limited, stored and shown again.
-    void OnKillFocus(int nField);
+    void OnKillFocusField(int nField);
     // The swatch clicked: the colour dialog with its key controls.
     void OnColor();
 

@@ -92,16 +92,6 @@ void FillLayer(CLayer& layer, double w, double h, const std::vector<RECT>& objec
     }
 }
 
-void SceneType(CCptDrawEdit& edit, const char* pszText)
-{
-    QWidget* pField = edit.GetField();
-    pField->setFocus(Qt::MouseFocusReason);
-    qobject_cast<QLineEdit*>(pField)->selectAll();
-    QTest::keyClicks(pField, pszText);
-}
-
-QString SceneText(const CCptDrawEdit& edit) { return qobject_cast<QLineEdit*>(edit.GetField())->text(); }
-
 void SceneClick(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center()); }
 
 class SceneDialog : public ::testing::Test {
@@ -191,7 +181,7 @@ TEST_F(SceneDialog, DistanceModesUseTheUnitScaleOrTheTypedValue)
         };
         Open([&](C3DSceneDialog& dlg) {
             for (int i = 0; i < 4; ++i) EXPECT_EQ(dlg.m_rdDistance[i].GetCheck(), i == c.nRadio ? BST_CHECKED : BST_UNCHECKED);
-            EXPECT_EQ(SceneText(dlg.m_edDistance), "123.25");
+            EXPECT_EQ(EditFieldText(dlg.m_edDistance), "123.25");
         });
         ASSERT_EQ(m_scene.m_distances.size(), 1u);
         EXPECT_EQ(m_scene.m_distances[0].x, c.fExpected);
@@ -201,7 +191,7 @@ TEST_F(SceneDialog, DistanceModesUseTheUnitScaleOrTheTypedValue)
     m_scene.m_distances.clear();
     Open([&](C3DSceneDialog& dlg) {
         SceneClick(dlg.m_rdDistance[3]);
-        SceneType(dlg.m_edDistance, "42.5");
+        TypeInEdit(dlg.m_edDistance, "42.5");
         EXPECT_EQ(dlg.m_nCameraZDistanceMode, 2);
         EXPECT_EQ(dlg.m_rdDistance[1].GetCheck(), BST_UNCHECKED);
     });
@@ -222,14 +212,14 @@ TEST_F(SceneDialog, EachLightEditSendsTheWholeRecordInItsOrder)
         EXPECT_EQ(dlg.m_rdLightType[2].GetCheck(), BST_CHECKED);
         // Four decimals at most, in record order: diffuse R first, the
         // cut-off last.
-        EXPECT_EQ(SceneText(dlg.m_edLight[0]), "0.5");
+        EXPECT_EQ(EditFieldText(dlg.m_edLight[0]), "0.5");
         EXPECT_EQ(dlg.m_edLight[0].GetDlgCtrlID(), 3927);
-        EXPECT_EQ(SceneText(dlg.m_edLight[21]), "21.5");
+        EXPECT_EQ(EditFieldText(dlg.m_edLight[21]), "21.5");
         EXPECT_EQ(dlg.m_edLight[21].GetDlgCtrlID(), 3974);
-        EXPECT_EQ(SceneText(dlg.m_edLight[22]), "1.2346");
+        EXPECT_EQ(EditFieldText(dlg.m_edLight[22]), "1.2346");
         m_scene.Clear();
         // Quadratic attenuation, then the point light.
-        SceneType(dlg.m_edLight[17], "0.125");
+        TypeInEdit(dlg.m_edLight[17], "0.125");
         SceneClick(dlg.m_rdLightType[1]);
     });
     ASSERT_FALSE(m_scene.m_lights.empty());
@@ -289,7 +279,7 @@ TEST_F(SceneDialog, WithoutASceneThePreviewStaysEmpty)
         const COLORREF crBack = PixelAt(image, 1, 1);
         EXPECT_EQ(CountColour(image, QRect(rc.left, rc.top, rc.Width(), rc.Height()), crBack), rc.Width() * rc.Height());
         // Nothing to drive: typing changes the members only.
-        SceneType(dlg.m_edX, "12");
+        TypeInEdit(dlg.m_edX, "12");
         EXPECT_EQ(dlg.m_fPersCenterX, 12.0f);
     });
 }
@@ -340,9 +330,9 @@ TEST_F(SceneCommand, CancelKeepsTheLayerWhileTheSceneFollowedEveryChange)
     RunScene(
         [&](C3DSceneDialog& dlg) {
             m_scene.Clear();
-            SceneType(dlg.m_edX, "300");
+            TypeInEdit(dlg.m_edX, "300");
             SceneClick(dlg.m_rdDistance[2]);
-            SceneType(dlg.m_edLight[0], "0.25");
+            TypeInEdit(dlg.m_edLight[0], "0.25");
         },
         IDCANCEL);
     ASSERT_FALSE(m_scene.m_centres.empty());
@@ -355,7 +345,7 @@ TEST_F(SceneCommand, CancelKeepsTheLayerWhileTheSceneFollowedEveryChange)
     EXPECT_EQ(std::memcmp(&after, &stored, sizeof stored), 0);
     EXPECT_FALSE(Snapshot());
 
-    RunScene([&](C3DSceneDialog& dlg) { SceneType(dlg.m_edX, "300"); }, IDOK);
+    RunScene([&](C3DSceneDialog& dlg) { TypeInEdit(dlg.m_edX, "300"); }, IDOK);
     EXPECT_EQ(Layer().Get3DScenePersCenterX(), 300.0f);
     EXPECT_EQ(Label(), u"レイヤープロパティ変更");
 }
@@ -400,10 +390,10 @@ TEST_F(SceneCommand, TheXSliderWritesAWholeNumberIntoTheEdit)
     Layer().Set3DScenePersCenterX(12.5f);
     RunScene(
         [&](C3DSceneDialog& dlg) {
-            EXPECT_EQ(SceneText(dlg.m_edX), "12.5");
+            EXPECT_EQ(EditFieldText(dlg.m_edX), "12.5");
             dlg.m_slX.setFocus(Qt::MouseFocusReason);
             QTest::keyClick(&dlg.m_slX, Qt::Key_Right);
-            EXPECT_EQ(SceneText(dlg.m_edX), "22");
+            EXPECT_EQ(EditFieldText(dlg.m_edX), "22");
             EXPECT_EQ(dlg.m_fPersCenterX, 22.0f);
             EXPECT_EQ(m_scene.m_centres.back().x, 22.0f);
         },

@@ -18,19 +18,6 @@
 
 namespace {
 
-QString LightText(const CCptDrawEdit& edit) { return qobject_cast<QLineEdit*>(edit.GetField())->text(); }
-
-void LightType(CCptDrawEdit& edit, const char* pszText)
-{
-    QWidget* pField = edit.GetField();
-    pField->setFocus(Qt::MouseFocusReason);
-    qobject_cast<QLineEdit*>(pField)->selectAll();
-    if (*pszText == '\0')
-        QTest::keyClick(pField, Qt::Key_Delete);
-    else
-        QTest::keyClicks(pField, pszText);
-}
-
 // A click on the upper (up) or the lower half of a spin.
 void LightStep(CCptDrawSpinButtonCtrl& spin, bool bUp)
 {
@@ -73,7 +60,7 @@ TEST(FilterLightDialog, EachKindShowsAndEnablesItsValues)
         RunBox(dlg, [&] {
             EXPECT_EQ(dlg.windowTitle(), QString::fromUtf16(u"ライティング設定"));
             for (int i = 0; i < CFilterLightDialog::s_nFields; ++i) {
-                EXPECT_EQ(LightText(dlg.m_edField[i]), QString::fromUtf8(c.texts[i])) << i;
+                EXPECT_EQ(EditFieldText(dlg.m_edField[i]), QString::fromUtf8(c.texts[i])) << i;
                 EXPECT_EQ(dlg.m_edField[i].IsWindowEnabled() != FALSE, c.bEnabled[i]) << i;
             }
             EXPECT_EQ(dlg.m_stField[1].GetWindowText().str(), u"光の減衰幅 : ");
@@ -103,9 +90,9 @@ TEST(FilterLightDialog, TypedValuesAreHeldToTheirRangesWhenTheFocusLeaves)
     RunBox(dlg, [&] {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.pszTyped);
-            LightType(dlg.m_edField[c.nField], c.pszTyped);
+            TypeInEdit(dlg.m_edField[c.nField], c.pszTyped);
             dlg.m_btOK.setFocus(Qt::MouseFocusReason);
-            EXPECT_EQ(LightText(dlg.m_edField[c.nField]), QString::fromUtf8(c.pszShown));
+            EXPECT_EQ(EditFieldText(dlg.m_edField[c.nField]), QString::fromUtf8(c.pszShown));
         }
         dlg.EndDialog(IDOK);
     });
@@ -128,22 +115,22 @@ TEST(FilterLightDialog, SpinsStepFromTheEditsNumberWithinTheLimits)
         // An empty slope steps from 0 either way.
         slope.SetWindowText(CString());
         LightStep(dlg.m_spField[2], true);
-        EXPECT_EQ(LightText(slope), "1°");
+        EXPECT_EQ(EditFieldText(slope), "1°");
         EXPECT_EQ(dlg.m_dSlope, 1);
         slope.SetWindowText(CString());
         LightStep(dlg.m_spField[2], false);
-        EXPECT_EQ(LightText(slope), "-1°");
+        EXPECT_EQ(EditFieldText(slope), "-1°");
         // At the limits the value stays.
         LightStep(dlg.m_spField[0], true);
-        EXPECT_EQ(LightText(dlg.m_edField[0]), "100%");
+        EXPECT_EQ(EditFieldText(dlg.m_edField[0]), "100%");
         slope.SetWindowText(u"89.5°");
         LightStep(dlg.m_spField[2], true);
-        EXPECT_EQ(LightText(slope), "90°");
+        EXPECT_EQ(EditFieldText(slope), "90°");
         EXPECT_EQ(dlg.m_dSlope, 90);
         // A step from a typed value takes the typed text.
         slope.SetWindowText(u"-3.25");
         LightStep(dlg.m_spField[2], false);
-        EXPECT_EQ(LightText(slope), "-4.25°");
+        EXPECT_EQ(EditFieldText(slope), "-4.25°");
         dlg.EndDialog(IDOK);
     });
     EXPECT_EQ(dlg.m_dSlope, -4.25);
