@@ -97,13 +97,16 @@ BOOL CFilterLightDialog::OnInitDialog()
 
     // Which values the kind of light has: a line light has no heights, a
     // plane light only its colour can change; without a kind nothing shows.
+    // A spin goes grey with its edit: stepping the empty edit of a height
+    // the line light keeps would replace the stored value with 1.
     if (m_nMode >= 1 && m_nMode <= 3) {
         const int nShown = m_nMode == 1 ? 3 : s_nFields;
         for (int i = 0; i < nShown; ++i) ShowField(i);
         m_pvColor.SetSolidColor(static_cast<DWORD>(m_nColor));
         for (int i = 0; i < s_nFields; ++i) {
-            const bool bEnabled = m_nMode == 2 || (m_nMode == 1 && i < 3);
-            m_edField[i].EnableWindow(bEnabled ? TRUE : FALSE);
+            const BOOL bEnabled = m_nMode == 2 || (m_nMode == 1 && i < 3) ? TRUE : FALSE;
+            m_edField[i].EnableWindow(bEnabled);
+            m_spField[i].EnableWindow(bEnabled);
         }
     }
     for (int i = 0; i < s_nFields; ++i) m_spField[i].SetRange32(s_lightFields[i].nSpinMin, s_lightFields[i].nSpinMax);

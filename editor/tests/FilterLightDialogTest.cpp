@@ -62,6 +62,7 @@ TEST(FilterLightDialog, EachKindShowsAndEnablesItsValues)
             for (int i = 0; i < CFilterLightDialog::s_nFields; ++i) {
                 EXPECT_EQ(EditFieldText(dlg.m_edField[i]), QString::fromUtf8(c.texts[i])) << i;
                 EXPECT_EQ(dlg.m_edField[i].IsWindowEnabled() != FALSE, c.bEnabled[i]) << i;
+                EXPECT_EQ(dlg.m_spField[i].IsWindowEnabled() != FALSE, c.bEnabled[i]) << i;
             }
             EXPECT_EQ(dlg.m_stField[1].GetWindowText().str(), u"光の減衰幅 : ");
             const bool bSet = std::memcmp(&dlg.m_pvColor.GetBrush(), &fresh.GetBrush(), sizeof(_KWK_BRUSH)) != 0;
