@@ -6,6 +6,7 @@
 
 #include "editor/controls/DCDibPainter.h"
 #include "editor/controls/DialogItemSetup.h"
+#include "editor/styles/RadioGroup.h"
 #include "engine/command/CptDrawIni.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawObject.h"
@@ -88,20 +89,6 @@ const char16_t* const s_pszSceneSortModes[] = {
 const char16_t* const s_pszScenePreLoads[] = {u"0:再生直前", u"1:ＩＮエフェクト時", u"2:ＮＥＸＴロード時"};
 
 constexpr COLORREF s_crSceneCross = RGB(255, 0, 0);
-
-template <size_t N>
-int SceneCheckedIndex(const CCptDrawButton (&group)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        if (group[i].GetCheck() == BST_CHECKED) return static_cast<int>(i);
-    return -1;
-}
-
-template <size_t N>
-void SceneCheckIndex(CCptDrawButton (&group)[N], int nIndex)
-{
-    for (size_t i = 0; i < N; ++i) group[i].SetCheck(static_cast<int>(i) == nIndex ? BST_CHECKED : BST_UNCHECKED);
-}
 
 // Four decimals at most, trailing zeros and a bare point removed.
 void ShowSceneNumber(CCptDrawEdit& edit, double dValue) { edit.SetDouble(dValue, 4, CString(), nullptr); }
@@ -218,7 +205,7 @@ BOOL C3DSceneDialog::OnInitDialog()
         for (int i = 0; i < static_cast<int>(std::size(group)); ++i)
             group[i].SetNotifyHandler([this, &group, i](CWnd*, UINT nCode) {
                 if (nCode != BN_CLICKED) return;
-                SceneCheckIndex(group, i);
+                CheckRadioIndex(group, i);
                 OnSettingChanged();
             });
     };
@@ -244,7 +231,7 @@ BOOL C3DSceneDialog::OnInitDialog()
         pSlider->SetNotifyHandler([this, pSlider](CWnd*, UINT nCode) { OnHScroll(nCode, pSlider); });
 
     // 1. The perspective mode.
-    SceneCheckIndex(m_rdPersMode, m_nPersMode == 1 ? 1 : 0);
+    CheckRadioIndex(m_rdPersMode, m_nPersMode == 1 ? 1 : 0);
     // 2. The centre, its spins and sliders over the layer's size.
     const int nWidth = m_pLayer != nullptr ? static_cast<int>(m_pLayer->GetWidth()) : 0;
     const int nHeight = m_pLayer != nullptr ? static_cast<int>(m_pLayer->GetHeight()) : 0;
@@ -267,12 +254,12 @@ BOOL C3DSceneDialog::OnInitDialog()
                           : m_nCameraZDistanceMode == 1 ? 2
                           : m_nCameraZDistanceMode == 2 ? 3
                                                         : 1;
-    SceneCheckIndex(m_rdDistance, nDistance);
+    CheckRadioIndex(m_rdDistance, nDistance);
     ShowSceneNumber(m_edDistance, m_fCameraZDistanceValue);
     m_spDistance.SetBuddyRange(0, 9999);
     m_spDistance.SetPos32(static_cast<int>(m_fCameraZDistanceValue));
     // 4. The light.
-    SceneCheckIndex(m_rdLightType, m_LightInfo.LightType == 1 ? 1 : m_LightInfo.LightType == 2 ? 2 : 0);
+    CheckRadioIndex(m_rdLightType, m_LightInfo.LightType == 1 ? 1 : m_LightInfo.LightType == 2 ? 2 : 0);
     for (int i = 0; i < s_nLightEdits; ++i) ShowSceneNumber(m_edLight[i], *LightValue(i));
     // 5. The play-out options.
     m_chStandby.SetCheck(m_nStandby);
@@ -304,14 +291,14 @@ void C3DSceneDialog::OnSettingChanged()
     m_fPersCenterY = ReadSceneNumber(m_edY);
     m_slX.SetPos(static_cast<int>(m_fPersCenterX));
     m_slY.SetPos(static_cast<int>(m_fPersCenterY));
-    switch (SceneCheckedIndex(m_rdDistance)) {
+    switch (CheckedRadioIndex(m_rdDistance)) {
     case 0: m_nCameraZDistanceMode = -1; break;
     case 2: m_nCameraZDistanceMode = 1; break;
     case 3: m_nCameraZDistanceMode = 2; break;
     default: m_nCameraZDistanceMode = 0; break;
     }
     m_fCameraZDistanceValue = ReadSceneNumber(m_edDistance);
-    const int nType = SceneCheckedIndex(m_rdLightType);
+    const int nType = CheckedRadioIndex(m_rdLightType);
     m_LightInfo.LightType = nType == 1 || nType == 2 ? nType : 0;
     for (int i = 0; i < s_nLightEdits; ++i) *LightValue(i) = ReadSceneNumber(m_edLight[i]);
     m_nStandby = m_chStandby.GetCheck();
