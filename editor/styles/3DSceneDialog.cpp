@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <iterator>
+#include <vector>
 
 #include "editor/controls/DCDibPainter.h"
 #include "editor/controls/DialogItemSetup.h"

@@ -5,10 +5,10 @@
 
 #include "editor/styles/3DSceneDialog.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 
 #include "editor/styles/FilterLightDialog.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 #include <cstring>
