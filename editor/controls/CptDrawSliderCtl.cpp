@@ -112,9 +112,9 @@ void CCptDrawSliderCtl::keyPressEvent(QKeyEvent* pEvent)
     // The trackbar counts Left and Up towards the minimum.
     switch (pEvent->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up: MoveTo(GetPos() - 1, TB_LINEUP); break;
+    case Qt::Key_Up: MoveTo(GetPos() - m_nLineSize, TB_LINEUP); break;
     case Qt::Key_Right:
-    case Qt::Key_Down: MoveTo(GetPos() + 1, TB_LINEDOWN); break;
+    case Qt::Key_Down: MoveTo(GetPos() + m_nLineSize, TB_LINEDOWN); break;
     case Qt::Key_PageUp: MoveTo(GetPos() - m_nPageSize, TB_PAGEUP); break;
     case Qt::Key_PageDown: MoveTo(GetPos() + m_nPageSize, TB_PAGEDOWN); break;
     case Qt::Key_Home: MoveTo(m_nRangeMin, TB_TOP); break;

@@ -29,6 +29,9 @@ public:
     int GetRangeMax() const { return m_nRangeMax; }
     void SetPageSize(int nSize) { m_nPageSize = nSize; }
     int GetPageSize() const { return m_nPageSize; }
+    // The step of the arrow keys.
+    void SetLineSize(int nSize) { m_nLineSize = nSize; }
+    int GetLineSize() const { return m_nLineSize; }
     // Tick marks every nFreq positions from the minimum; 0, or the style
     // TBS_NOTICKS, draws none.
     void SetTicFreq(int nFreq);
@@ -51,6 +54,7 @@ private:
     int m_nRangeMin = 0;
     int m_nRangeMax = 100;
     int m_nPageSize = 20;
+    int m_nLineSize = 1;
     int m_nTicFreq = 1;
     bool m_bDragging = false;
 };

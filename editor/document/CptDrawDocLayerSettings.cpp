@@ -11,6 +11,7 @@
 #include "editor/document/LayerSettingsBoxes.h"
 #include "editor/layers/LayerEffectFields.h"
 #include "editor/layers/LayerStepDialog.h"
+#include "editor/styles/3DSceneDialog.h"
 #include "editor/styles/GlobalEffectSettingDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawIni.h"

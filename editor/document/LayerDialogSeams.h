@@ -8,7 +8,6 @@
 #include "editor/controls/DialogSeam.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
-#include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 #include "system/base/VyrRecords.h"
 
 class QWidget;
@@ -16,7 +15,6 @@ class CCptDrawObject;
 class CKWFrameBuffer;
 class CLayer;
 class CLayerCtrl;
-class CLumora3DCommon;
 
 // The long-roll details of one layer.
 class CScrollDialog : public CDialogSeam<CScrollDialog> {
@@ -52,25 +50,4 @@ public:
     CLayer* m_pLayer = nullptr;
     std::vector<CUT_ROW> m_aRows;
     std::vector<CUT_TAKE> m_aTakes;
-};
-
-// The 3D scene of one 3D layer.
-class C3DSceneDialog : public CDialogSeam<C3DSceneDialog> {
-public:
-    explicit C3DSceneDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-    CLumora3DCommon* m_p3DCommon = nullptr;
-    CLayer* m_pLayer = nullptr;
-    int m_nPersMode = 0;
-    float m_fPersCenterX = 0;
-    float m_fPersCenterY = 0;
-    int m_nCameraZDistanceMode = 0;
-    float m_fCameraZDistanceValue = 0;
-    VYR3D_LIGHT_INFO m_LightInfo = {};
-    // 1 stand-by frame 1, 0 stand-by frame 2, 2 any other.
-    int m_nStandby = 0;
-    int m_nSortMode = 0;
-    int m_nBackCopy = 0;
-    int m_nPreLoad = 0;
-    int m_nPreRender = 0;
-    int m_nCapFrame = 0;
 };

@@ -11,7 +11,7 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/document/CptDrawDoc3D.h"
 #include "editor/document/MotionSelect.h"
-#include "editor/properties/FilterLightDialog.h"
+#include "editor/styles/FilterLightDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"

@@ -1,23 +1,7 @@
 #include "editor/styles/AlignLayerSettingDialog.h"
 
 #include "editor/controls/DialogItemSetup.h"
-
-namespace {
-
-// The radio exchange: the index of the group's checked button, -1 for none.
-int CheckedIndex(const CCptDrawButton (&group)[3])
-{
-    for (int i = 0; i < 3; ++i)
-        if (group[i].GetCheck() == BST_CHECKED) return i;
-    return -1;
-}
-
-void CheckIndex(CCptDrawButton (&group)[3], int nIndex)
-{
-    for (int i = 0; i < 3; ++i) group[i].SetCheck(i == nIndex ? BST_CHECKED : BST_UNCHECKED);
-}
-
-} // namespace
+#include "editor/styles/RadioGroup.h"
 
 CAlignLayerSettingDialog::CAlignLayerSettingDialog(QWidget* pParent)
     : CKwTemplateDialog(226, CSize(123, 72), u"Meiryo UI", 9, pParent),
@@ -56,7 +40,7 @@ BOOL CAlignLayerSettingDialog::OnInitDialog()
     for (CCptDrawButton (*pGroup)[3] : {&m_rdX, &m_rdY}) {
         for (int i = 0; i < 3; ++i)
             (*pGroup)[i].SetNotifyHandler([pGroup, i](CWnd*, UINT nCode) {
-                if (nCode == BN_CLICKED) CheckIndex(*pGroup, i);
+                if (nCode == BN_CLICKED) CheckRadioIndex(*pGroup, i);
             });
     }
     for (CCptDrawButton* pButton : {&m_btOK, &m_btCancel}) {
@@ -73,11 +57,11 @@ BOOL CAlignLayerSettingDialog::OnInitDialog()
 void CAlignLayerSettingDialog::DoDataExchange(BOOL bSaveAndValidate)
 {
     if (bSaveAndValidate) {
-        m_nAlignLayerX = CheckedIndex(m_rdX);
-        m_nAlignLayerY = CheckedIndex(m_rdY);
+        m_nAlignLayerX = CheckedRadioIndex(m_rdX);
+        m_nAlignLayerY = CheckedRadioIndex(m_rdY);
     } else {
-        CheckIndex(m_rdX, m_nAlignLayerX);
-        CheckIndex(m_rdY, m_nAlignLayerY);
+        CheckRadioIndex(m_rdX, m_nAlignLayerX);
+        CheckRadioIndex(m_rdY, m_nAlignLayerY);
     }
 }
 

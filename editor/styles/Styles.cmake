@@ -20,7 +20,9 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GlobalEffectSettingDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConvertHsbDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlignLayerSettingDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ArrowDialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ArrowDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/3DSceneDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterLightDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FaceCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DecorateCtrlTest.cpp
@@ -31,4 +33,6 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/EffectDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ConvertHsbDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/AlignLayerSettingDialogTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/ArrowDialogTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ArrowDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/3DSceneDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/FilterLightDialogTest.cpp)

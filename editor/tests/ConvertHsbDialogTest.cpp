@@ -20,17 +20,6 @@
 
 namespace {
 
-void HsbType(CCptDrawEdit& edit, const char* pszText)
-{
-    QWidget* pField = edit.GetField();
-    pField->setFocus(Qt::MouseFocusReason);
-    qobject_cast<QLineEdit*>(pField)->selectAll();
-    if (*pszText == '\0')
-        QTest::keyClick(pField, Qt::Key_Delete);
-    else
-        QTest::keyClicks(pField, pszText);
-}
-
 void HsbWheel(QWidget* pOver, int nDelta)
 {
     const QPointF pt(pOver->rect().center());
@@ -38,8 +27,6 @@ void HsbWheel(QWidget* pOver, int nDelta)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(pOver, &wheel);
 }
-
-QString HsbText(CCptDrawEdit& edit) { return qobject_cast<QLineEdit*>(edit.GetField())->text(); }
 
 // A source of cx × cy whose left quarter is pLeft and the rest pRight.
 CKWFrameBuffer HsbSource(LONG cx, LONG cy, DWORD dwLeft, DWORD dwRight)
@@ -77,7 +64,7 @@ TEST(ConvertHsbDialog, OpensWithTheRowsRangesAndACheckerboardArea)
             EXPECT_EQ(r.pSlider->GetPageSize(), r.nPage);
             EXPECT_EQ(r.pSlider->GetTicFreq(), r.nTic);
             EXPECT_EQ(r.pSlider->GetPos(), 0);
-            EXPECT_EQ(HsbText(*r.pEdit), "0");
+            EXPECT_EQ(EditFieldText(*r.pEdit), "0");
             EXPECT_EQ(qobject_cast<QLineEdit*>(r.pEdit->GetField())->maxLength(), 4);
             EXPECT_FALSE(r.pEdit->IsInputMethodAttached());
         }
@@ -114,14 +101,14 @@ TEST(ConvertHsbDialog, TypedTextIsReadAsItsLeadingIntegerWithinTheRange)
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            HsbType(*c.pEdit, c.pszText);
+            TypeInEdit(*c.pEdit, c.pszText);
             EXPECT_EQ(*c.pValue, c.nValue);
             EXPECT_EQ(c.pSlider->GetPos(), c.nValue);
-            EXPECT_EQ(HsbText(*c.pEdit), QString::fromUtf8(c.pszText));
+            EXPECT_EQ(EditFieldText(*c.pEdit), QString::fromUtf8(c.pszText));
         }
         // At most four characters go in.
-        HsbType(dlg.m_edHue, "-1234");
-        EXPECT_EQ(HsbText(dlg.m_edHue), "-123");
+        TypeInEdit(dlg.m_edHue, "-1234");
+        EXPECT_EQ(EditFieldText(dlg.m_edHue), "-123");
         EXPECT_EQ(dlg.m_nHue, -123);
     });
 }
@@ -134,7 +121,7 @@ TEST(ConvertHsbDialog, ArrowsWheelAndSliderStepTheValueThroughItsEdit)
         // Up and down step within the range and are consumed also at its
         // limits.
         QWidget* pSat = dlg.m_edSaturation.GetField();
-        HsbType(dlg.m_edSaturation, "100");
+        TypeInEdit(dlg.m_edSaturation, "100");
         const struct { const char* what; int nKey; int nValue; const char* pszText; } keys[] = {
             {"up at the maximum", Qt::Key_Up, 100, "100"},
             {"down", Qt::Key_Down, 99, "99"},
@@ -145,9 +132,9 @@ TEST(ConvertHsbDialog, ArrowsWheelAndSliderStepTheValueThroughItsEdit)
             QKeyEvent press(QEvent::KeyPress, k.nKey, Qt::NoModifier);
             EXPECT_TRUE(QApplication::sendEvent(pSat, &press));
             EXPECT_EQ(dlg.m_nSaturation, k.nValue);
-            EXPECT_EQ(HsbText(dlg.m_edSaturation), k.pszText);
+            EXPECT_EQ(EditFieldText(dlg.m_edSaturation), k.pszText);
         }
-        HsbType(dlg.m_edKey, "-100");
+        TypeInEdit(dlg.m_edKey, "-100");
         QTest::keyClick(dlg.m_edKey.GetField(), Qt::Key_Down);
         EXPECT_EQ(dlg.m_nKey, -100);
 
@@ -178,10 +165,10 @@ TEST(ConvertHsbDialog, ArrowsWheelAndSliderStepTheValueThroughItsEdit)
         QApplication::sendEvent(&dlg.m_slHue, &drag);
         QTest::mouseRelease(&dlg.m_slHue, Qt::LeftButton, {}, QPoint(dlg.m_slHue.width() - 1, yHue));
         EXPECT_EQ(dlg.m_nHue, 180);
-        EXPECT_EQ(HsbText(dlg.m_edHue), "180");
+        EXPECT_EQ(EditFieldText(dlg.m_edHue), "180");
         QTest::keyClick(&dlg.m_slHue, Qt::Key_PageUp);
         EXPECT_EQ(dlg.m_nHue, 162);
-        EXPECT_EQ(HsbText(dlg.m_edHue), "162");
+        EXPECT_EQ(EditFieldText(dlg.m_edHue), "162");
     });
 }
 
@@ -222,10 +209,10 @@ TEST(ConvertHsbDialog, PreviewStretchesTheSourceAndBlendsItOverTheChecker)
         EXPECT_NE(pDisplay[nFar], pChecker[nFar]);
         EXPECT_NE(pDisplay[nFar] & 0x00FFFFFFu, 0x0000FF00u);
 
-        HsbType(dlg.m_edKey, "-100");
+        TypeInEdit(dlg.m_edKey, "-100");
         EXPECT_TRUE(HsbSameBuffers(dlg.m_fbDisplay, dlg.m_fbChecker));
 
-        HsbType(dlg.m_edKey, "100");
+        TypeInEdit(dlg.m_edKey, "100");
         pDisplay = dlg.m_fbDisplay.GetBufferDWord();
         // Every picture pixel opaque: the colours of the preview (within
         // the conversion's rounding), none of the checker's.
@@ -250,7 +237,7 @@ TEST(ConvertHsbDialog, OkLeavesTheTypedValuesCancelReportsTwo)
     EnsureKitApplication();
     CConvertHsbDialog dlg;
     const int nResult = RunBox(dlg, [&] {
-        HsbType(dlg.m_edHue, "30");
+        TypeInEdit(dlg.m_edHue, "30");
         QTest::mouseClick(&dlg.m_btOK, Qt::LeftButton, {}, dlg.m_btOK.rect().center());
     });
     EXPECT_EQ(nResult, IDOK);

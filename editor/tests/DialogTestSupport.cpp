@@ -4,8 +4,23 @@
 #include "editor/tests/ModalBoxFinder.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
+
+void TypeInEdit(CEdit& edit, const char* pszText)
+{
+    QWidget* pField = edit.GetField();
+    pField->setFocus(Qt::MouseFocusReason);
+    qobject_cast<QLineEdit*>(pField)->selectAll();
+    if (*pszText == '\0')
+        QTest::keyClick(pField, Qt::Key_Delete);
+    else
+        QTest::keyClicks(pField, pszText);
+}
+
+QString EditFieldText(const CEdit& edit) { return qobject_cast<QLineEdit*>(edit.GetField())->text(); }
 
 int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act)
 {

@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+class CEdit;
+class QString;
+
+// Focuses the edit's field, selects all and types the text; an empty text
+// deletes the selection.
+void TypeInEdit(CEdit& edit, const char* pszText);
+// The text the edit's field shows.
+QString EditFieldText(const CEdit& edit);
+
 // Runs the box; act runs once it shows. A box act left open is cancelled
 // afterwards, so a refused OK shows as result 2.
 int RunBox(CKwTemplateDialog& dlg, const std::function<void()>& act);

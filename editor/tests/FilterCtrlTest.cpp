@@ -61,26 +61,6 @@ public:
     _KWK_UPDATE_STYLE m_lastUpdate{};
 };
 
-// Runs act on the dialog of that type once it shows modally; gives up
-// after a bounded number of looks.
-template <class Dlg>
-void WhenShown(std::function<void(Dlg&)> act)
-{
-    auto* pTimer = new QTimer;
-    auto nLooks = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, act, nLooks] {
-        Dlg* pDlg = FindModalBox<Dlg>();
-        if ((pDlg == nullptr || !pDlg->isVisible()) && ++*nLooks < 5000) return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (pDlg == nullptr) return;
-        // The offscreen platform does not activate a dialog as it shows.
-        QApplication::setActiveWindow(pDlg->window());
-        act(*pDlg);
-    });
-    pTimer->start(0);
-}
-
 class FilterCtrl : public CStyleTest {
 public:
     void TearDown() override

@@ -11,6 +11,7 @@
 
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
+#include "editor/styles/3DSceneDialog.h"
 #include "editor/styles/EffectDialog.h"
 #include "editor/styles/GlobalEffectSettingDialog.h"
 #include "editor/tests/DialogTestSupport.h"

@@ -5,14 +5,18 @@
 #include "editor/tests/PropertyTestSupport.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 
 #include "editor/controls/CptDrawListCtrl.h"
 #include "editor/document/MotionSelect.h"
-#include "editor/properties/FilterLightDialog.h"
+#include "editor/styles/FilterLightDialog.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "engine/objects/CptDraw3D.h"
 #include "engine/tests/FakeLumora3DCommon.h"
 #include "platform/CodePage.h"
@@ -282,10 +286,6 @@ TEST_F(Property3DPages, TheLightDetailsGoThroughTheDialogWithTheirOwnPi)
         f.Set3DFilter_Color1(0x00FF8040);
         f.Set3DFilter_Color2(0x11223344);
     };
-    // Without the dialog in the program the button is greyed.
-    ShowRect(light);
-    EXPECT_FALSE(Enabled(5682));
-
     int nShownMode = -1;
     double dShownSlope = 0, dShownWidth = 0;
     int nAnswer = IDCANCEL;
@@ -316,6 +316,40 @@ TEST_F(Property3DPages, TheLightDetailsGoThroughTheDialogWithTheirOwnPi)
     EXPECT_EQ(p->Get3DFilter_Opt1(), 0.5f);
     EXPECT_EQ(p->Get3DFilter_Color2(), 0x11223344u);
     EXPECT_EQ(UndoCount(), 1u);
+}
+
+TEST_F(Property3DPages, ASlopeTypedInTheLightDialogReturnsAsItsGradient)
+{
+    ShowRect([](CCptDrawObject& f) {
+        f.Set3DTexture(1);
+        f.Set3DFilter_Type(1);
+        f.Set3DFilter_Opt4(0.25f);
+    });
+    int nMode = -1;
+    QString strStart;
+    WhenShown<CFilterLightDialog>([&](CFilterLightDialog& dlg) {
+        nMode = dlg.m_nMode;
+        strStart = qobject_cast<QLineEdit*>(dlg.m_edField[3].GetField())->text();
+        QWidget* pSlope = dlg.m_edField[2].GetField();
+        pSlope->setFocus(Qt::MouseFocusReason);
+        qobject_cast<QLineEdit*>(pSlope)->selectAll();
+        QTest::keyClicks(pSlope, "45");
+        dlg.m_btOK.setFocus(Qt::MouseFocusReason);
+        dlg.EndDialog(IDOK);
+    });
+    Click(Page(), 5682);
+    // A line light: the heights are neither shown nor changed.
+    EXPECT_EQ(nMode, 1);
+    EXPECT_TRUE(strStart.isEmpty());
+    const float fGradient = static_cast<float>(std::tan(45 * 3.14159 / 180.0));
+    EXPECT_LT(fGradient, 1.0f);
+    char szGradient[32];
+    std::snprintf(szGradient, sizeof szGradient, "%f", double(fGradient));
+    ASSERT_EQ(Journal().size(), 1u);
+    const std::string strLine = kw::Utf16ToUtf8(Journal()[0]);
+    EXPECT_EQ(strLine.rfind("SetActiveProperty3DFilterDetail(", 0), 0u) << strLine;
+    EXPECT_NE(strLine.find(std::string(", ") + szGradient + ", 0.250000,"), std::string::npos) << strLine;
+    EXPECT_EQ(Label(), u"３Ｄプロパティ変更");
 }
 
 // ---- motions ------------------------------------------------------------------------------------
