@@ -47,16 +47,6 @@ bool IsListedType(int32_t nType)
            (nType >= -4 && nType <= -1);
 }
 
-// A copy of the region of pSource in a new buffer, or null.
-std::unique_ptr<CKWFrameBuffer> RegionCopy(CKwfbCs* pSource, int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    auto pCopy = std::make_unique<CKWFrameBuffer>();
-    if (pCopy->CreateFrameBuffer(w, h, 1) != 0) return nullptr;
-    std::lock_guard sourceLock(*pSource);
-    pCopy->FbCopy(pSource, x, y, w, h, 0, 0, 0, nullptr);
-    return pCopy;
-}
-
 // The rows of the area that the pass writes, in target order.
 struct SPassRows {
     int32_t nFirst;   // area-relative
@@ -93,6 +83,36 @@ void ScaleAlpha(CKwfbCs* pTarget, int32_t x, int32_t y, int32_t w, int32_t h, in
 }
 
 } // namespace
+
+bool CSlide::SPicture::Place(CKwfbCs* pSource, int32_t x, int32_t y, int32_t w, int32_t h, bool bCopy)
+{
+    pCopy.reset();
+    if (!bCopy) {
+        pDraw = pSource;
+        nX = x;
+        nY = y;
+        return true;
+    }
+    pCopy = std::make_unique<CKWFrameBuffer>();
+    if (pCopy->CreateFrameBuffer(w, h, 1) != 0) return false;
+    {
+        std::lock_guard sourceLock(*pSource);
+        pCopy->FbCopy(pSource, x, y, w, h, 0, 0, 0, nullptr);
+    }
+    pDraw = pCopy.get();
+    nX = nY = 0;
+    return true;
+}
+
+bool CSlide::SPicture::Fill(int32_t w, int32_t h, uint32_t nColour)
+{
+    pCopy = std::make_unique<CKWFrameBuffer>();
+    if (pCopy->CreateFrameBuffer(w, h, 1) != 0) return false;
+    pCopy->ClearCol(nColour);
+    pDraw = pCopy.get();
+    nX = nY = 0;
+    return true;
+}
 
 CSlide::CSlide() { m_nKind = 1; }
 
@@ -199,35 +219,12 @@ bool CSlide::Setup(const SSlideSetup& v)
     m_pA = v.pA;
     SetTarget(v.pTarget ? v.pTarget : v.pA);
 
-    m_pCopyA.reset();
-    if (bCopyA) {
-        m_pCopyA = RegionCopy(v.pA, v.ax, v.ay, nW, nH);
-        if (!m_pCopyA) return false;
-        m_pDrawA = m_pCopyA.get();
-        m_nAx = m_nAy = 0;
-    } else {
-        m_pDrawA = v.pA;
-        m_nAx = v.ax;
-        m_nAy = v.ay;
-    }
+    if (!m_a.Place(v.pA, v.ax, v.ay, nW, nH, bCopyA)) return false;
     SetupTrack(m_tracks[0], kind.eA);
-
-    m_pCopyB.reset();
     if (m_bColour) {
-        m_pCopyB = std::make_unique<CKWFrameBuffer>();
-        if (m_pCopyB->CreateFrameBuffer(nW, nH, 1) != 0) return false;
-        m_pCopyB->ClearCol(m_nColour);
-    } else if (bCopyB) {
-        m_pCopyB = RegionCopy(v.pB, v.bx, v.by, nW, nH);
-        if (!m_pCopyB) return false;
-    }
-    if (m_pCopyB) {
-        m_pDrawB = m_pCopyB.get();
-        m_nBx = m_nBy = 0;
-    } else {
-        m_pDrawB = v.pB;
-        m_nBx = v.bx;
-        m_nBy = v.by;
+        if (!m_b.Fill(nW, nH, m_nColour)) return false;
+    } else if (!m_b.Place(v.pB, v.bx, v.by, nW, nH, bCopyB)) {
+        return false;
     }
     SetupTrack(m_tracks[1], kind.eB);
 
@@ -358,7 +355,7 @@ bool CSlide::Step(uint32_t nFrame)
         SetPlayModeValue(1);
         r = nFrame - m_nStartFrame;
     }
-    if (r == 0 && m_nStartFrame != 0 && m_pCopyA) RefreshA();
+    if (r == 0 && m_nStartFrame != 0 && m_a.pCopy) RefreshA();
     const int32_t nFieldMode = GetFieldMode();
     const int32_t n = static_cast<int32_t>(std::min<uint32_t>(r, 0x3FFFFFFF));
     if (nFieldMode == 2) {
@@ -374,9 +371,9 @@ bool CSlide::Step(uint32_t nFrame)
 
 void CSlide::RefreshA()
 {
-    if (!m_pA || !m_pCopyA) return;
+    if (!m_pA || !m_a.pCopy) return;
     std::lock_guard sourceLock(*m_pA);
-    m_pCopyA->FbCopy(m_pA, m_nRefreshX, m_nRefreshY, m_nAreaW, m_nAreaH, 0, 0, 0, nullptr);
+    m_a.pCopy->FbCopy(m_pA, m_nRefreshX, m_nRefreshY, m_nAreaW, m_nAreaH, 0, 0, 0, nullptr);
 }
 
 void CSlide::DrawPass(int32_t n, int32_t nSelector)
@@ -396,9 +393,8 @@ void CSlide::DrawPass(int32_t n, int32_t nSelector)
         const STrack& track = m_tracks[i];
         const SRect& c = track.current;
         if (track.eKind == kNothing || c.w <= 0 || c.h <= 0) continue;
-        const CKWFrameBuffer* pPicture = i == 0 ? m_pDrawA : m_pDrawB;
-        const int32_t ox = i == 0 ? m_nAx : m_nBx, oy = i == 0 ? m_nAy : m_nBy;
-        FieldCopy(pTarget, pPicture, ox + c.sx, oy + c.sy, c.w, c.h, m_nAreaX + c.x, m_nAreaY + c.y, nSelector);
+        const SPicture& picture = i == 0 ? m_a : m_b;
+        FieldCopy(pTarget, picture.pDraw, picture.nX + c.sx, picture.nY + c.sy, c.w, c.h, m_nAreaX + c.x, m_nAreaY + c.y, nSelector);
     }
     if (m_nFadeKind != 0) DrawFade(n, nSelector);
 }
@@ -406,7 +402,9 @@ void CSlide::DrawPass(int32_t n, int32_t nSelector)
 void CSlide::DrawBlend(int32_t n, int32_t nSelector)
 {
     CKwfbCs* pTarget = GetTarget();
-    if (!pTarget || !pTarget->GetBufferDWord() || !m_pDrawA || !m_pDrawB) return;
+    const CKWFrameBuffer* pA = m_a.pDraw;
+    const CKWFrameBuffer* pB = m_b.pDraw;
+    if (!pTarget || !pTarget->GetBufferDWord() || !pA || !pB) return;
     const float t = m_nSteps <= 0 ? 1.0f
                                   : std::clamp(static_cast<float>(std::min(m_nSteps, std::max(n - 1, 0))) /
                                                    static_cast<float>(m_nSteps),
@@ -418,7 +416,7 @@ void CSlide::DrawBlend(int32_t n, int32_t nSelector)
     if (x0 >= x1) return;
     const SPassRows rows = PassRows(m_nAreaY, m_nAreaH, nSelector);
     const uint32_t nStride = pTarget->GetWidth();
-    const uint32_t nStrideA = m_pDrawA->GetWidth(), nStrideB = m_pDrawB->GetWidth();
+    const uint32_t nStrideA = pA->GetWidth(), nStrideB = pB->GetWidth();
     std::lock_guard targetLock(*pTarget);
     KwForRows(rows.nCount, size_t(rows.nCount) * size_t(x1 - x0), [&](int nBegin, int nEnd) {
         for (int k = nBegin; k < nEnd; ++k) {
@@ -426,8 +424,8 @@ void CSlide::DrawBlend(int32_t n, int32_t nSelector)
             const int32_t y = m_nAreaY + j;
             if (y < 0 || y >= nTargetH) continue;
             const int32_t i0 = x0 - m_nAreaX;
-            SlideBlendRow(m_nType, t, m_pDrawA->GetBufferDWord() + size_t(j) * nStrideA + i0,
-                          m_pDrawB->GetBufferDWord() + size_t(j) * nStrideB + i0,
+            SlideBlendRow(m_nType, t, pA->GetBufferDWord() + size_t(j) * nStrideA + i0,
+                          pB->GetBufferDWord() + size_t(j) * nStrideB + i0,
                           pTarget->GetBufferDWord() + size_t(y) * nStride + x0, x1 - x0);
         }
     });

@@ -136,16 +136,21 @@ private:
     bool m_bBlend = false;
     int32_t m_nDrawOrder = 0;
     int32_t m_nAreaX = 0, m_nAreaY = 0, m_nAreaW = 0, m_nAreaH = 0;
-    // A: the buffer drawn from and its region origin; the caller's buffer
-    // and region for the refresh of the copy.
-    const CKWFrameBuffer* m_pDrawA = nullptr;
-    int32_t m_nAx = 0, m_nAy = 0;
+    // A picture: the buffer drawn from and its region's origin there, and
+    // the slide's own copy (or colour fill) when it draws from one.
+    struct SPicture {
+        const CKWFrameBuffer* pDraw = nullptr;
+        int32_t nX = 0, nY = 0;
+        std::unique_ptr<CKWFrameBuffer> pCopy;
+        // With bCopy a copy of the region, made under the source's lock;
+        // false when it cannot be made.
+        bool Place(CKwfbCs* pSource, int32_t x, int32_t y, int32_t w, int32_t h, bool bCopy);
+        bool Fill(int32_t w, int32_t h, uint32_t nColour);
+    };
+    SPicture m_a, m_b;
+    // A's buffer and region, for the refresh of its copy.
     CKwfbCs* m_pA = nullptr;
     int32_t m_nRefreshX = 0, m_nRefreshY = 0;
-    std::unique_ptr<CKWFrameBuffer> m_pCopyA;
-    const CKWFrameBuffer* m_pDrawB = nullptr;
-    int32_t m_nBx = 0, m_nBy = 0;
-    std::unique_ptr<CKWFrameBuffer> m_pCopyB;
     STrack m_tracks[2];
     CKeymaskPair m_keymasks;
 };

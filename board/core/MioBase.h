@@ -471,4 +471,5 @@ public:
 private:
     CKwfbCs* SlidePlane(int32_t nChannel, int32_t nPlane);
     bool AddSlide(int32_t nChannel, const struct SSlideSetup& values);
+    bool AddPlaneSlide(int32_t nChannel, int32_t nPlane, int32_t nBChannel, int32_t nBPlane, struct SSlideSetup v);
 };

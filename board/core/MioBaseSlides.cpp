@@ -63,6 +63,19 @@ bool CMioBase::AddSlide(int32_t nChannel, const SSlideSetup& values)
     return p && p->SetSlide(values);
 }
 
+// The target and A are the channel's plane, copied at set-up; B is a plane
+// of a channel of the board, read as it is at each step.
+bool CMioBase::AddPlaneSlide(int32_t nChannel, int32_t nPlane, int32_t nBChannel, int32_t nBPlane, SSlideSetup v)
+{
+    CKwfbCs* pPlane = SlidePlane(nChannel, nPlane);
+    CKwfbCs* pB = pPlane ? SlidePlane(nBChannel, nBPlane) : nullptr;
+    if (!pB) return false;
+    v.pTarget = v.pA = pPlane;
+    v.bCopyA = 1;
+    v.pB = pB;
+    return AddSlide(nChannel, v);
+}
+
 bool CMioBase::SetSlideAll(int32_t nChannel, int32_t nTargetPlane, CKwfbCs* pTarget, int32_t nAChannel,
                            int32_t nAPlane, CKwfbCs* pA, int32_t nCopyA, int32_t nBChannel, int32_t nBPlane,
                            CKwfbCs* pB, int32_t nCopyB, int32_t nNo, int32_t nType, int32_t nDirection,
@@ -103,15 +116,9 @@ bool CMioBase::SetSlideScreen(int32_t nChannel, int32_t nPlane, int32_t nChannel
                               int32_t nStartDelay, int32_t ax, int32_t ay, int32_t nWidth, int32_t nHeight, int32_t bx,
                               int32_t by, uint32_t nColour, int32_t nTravel)
 {
-    CKwfbCs* pPlane = SlidePlane(nChannel, nPlane);
-    CKwfbCs* pB = pPlane ? SlidePlane(nChannel2, nBPlane) : nullptr;
-    if (!pB) return false;
-    SSlideSetup v = Values(nNo, nType, nDirection, nSpeed, nSpeedMode, nStartDelay, ax, ay, nWidth, nHeight, bx, by,
-                           nColour, nTravel);
-    v.pTarget = v.pA = pPlane;
-    v.bCopyA = 1;
-    v.pB = pB;
-    return AddSlide(nChannel, v);
+    return AddPlaneSlide(nChannel, nPlane, nChannel2, nBPlane,
+                         Values(nNo, nType, nDirection, nSpeed, nSpeedMode, nStartDelay, ax, ay, nWidth, nHeight, bx,
+                                by, nColour, nTravel));
 }
 
 bool CMioBase::SetSlidePlane(int32_t nChannel, int32_t nNo, int32_t nType, int32_t nDirection, int32_t nSpeed,
@@ -119,15 +126,9 @@ bool CMioBase::SetSlidePlane(int32_t nChannel, int32_t nNo, int32_t nType, int32
                              int32_t nWidth, int32_t nHeight, int32_t nBPlane, int32_t bx, int32_t by,
                              uint32_t nColour, int32_t nTravel)
 {
-    CKwfbCs* pPlane = SlidePlane(nChannel, nPlane);
-    CKwfbCs* pB = pPlane ? SlidePlane(nChannel, nBPlane) : nullptr;
-    if (!pB) return false;
-    SSlideSetup v = Values(nNo, nType, nDirection, nSpeed, nSpeedMode, nStartDelay, ax, ay, nWidth, nHeight, bx, by,
-                           nColour, nTravel);
-    v.pTarget = v.pA = pPlane;
-    v.bCopyA = 1;
-    v.pB = pB;
-    return AddSlide(nChannel, v);
+    return AddPlaneSlide(nChannel, nPlane, nChannel, nBPlane,
+                         Values(nNo, nType, nDirection, nSpeed, nSpeedMode, nStartDelay, ax, ay, nWidth, nHeight, bx,
+                                by, nColour, nTravel));
 }
 
 bool CMioBase::SlideEnable(int32_t nChannel, int32_t nNo, bool bEnable)

@@ -8,10 +8,9 @@
 
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
+#include "board/tests/OnAir.h"
 #include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
 
 namespace {
 
@@ -172,18 +171,10 @@ TEST_F(FullFade, APlaneFadeShowsOnTheOutput)
     board.GetPlane(0, 0)->ClearCol(0xFFFFFFFFu);
     ASSERT_TRUE(board.FullFadeSet(0, 0, 1, 10, 0));
     ASSERT_TRUE(board.Play(0, 0));
-    for (int n = 0; n < 16; ++n) {
-        session.CopyStep();
-        Clock()->StepUnits(2);
-    }
-    IMvSdiVideoOutputConnector* pFill = nullptr;
-    ASSERT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
+    TickFrames(session, 16);
     std::vector<uint32_t> keys;
-    for (uint64_t nUnit = 4; nUnit <= 28; nUnit += 2) {
-        CVbOutputFrame frame;
-        if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, 60000, 1001), &frame, 0) != MV_NOERROR) continue;
-        if (frame.pPicture) keys.push_back(frame.pPicture->Row(540)[960]);
-    }
+    for (uint64_t nUnit = 4; nUnit <= 28; nUnit += 2)
+        if (const auto pPicture = FillAt(session, nUnit)) keys.push_back(pPicture->Row(540)[960]);
     ASSERT_FALSE(keys.empty());
     // The level scales the plane's key: frame 5 of 10 halves it.
     EXPECT_NE(std::find(keys.begin(), keys.end(), 0x80FFFFFFu), keys.end()) << ::testing::PrintToString(keys);
@@ -198,10 +189,7 @@ TEST_F(FullFade, AnEnabledFadeLetsAScrubSettle)
     CMioSession& session = *board.GetSession(0);
     ASSERT_TRUE(board.FullFadeSet(0, 1, 1, 10, 0));
     ASSERT_TRUE(board.Scrub(0, 50));
-    for (int n = 0; n < 6; ++n) {
-        session.CopyStep();
-        Clock()->StepUnits(2);
-    }
+    TickFrames(session, 6);
     EXPECT_FALSE(session.GetMioThread()->IsScrubArmed());
     EXPECT_TRUE(Active(session, 1));
     Clock()->StepUnits(4);

@@ -15,10 +15,9 @@
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
+#include "board/tests/OnAir.h"
 #include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
 
 namespace {
 
@@ -502,25 +501,19 @@ TEST_F(Slide, AWipeShowsOnTheOutput)
     // 40 frames: 80 steps of 24 pixels on a 1920 x 8 band.
     ASSERT_TRUE(board.SetSlidePlane(0, 1, 3, 0, 40, 0, 0, 0, 0, 500, 1920, 8, 1, 0, 500, 0, 0));
     ASSERT_TRUE(board.Play(0, 0));
-    for (int n = 0; n < 12; ++n) {
-        session.CopyStep();
-        Clock()->StepUnits(2);
-    }
-    IMvSdiVideoOutputConnector* pFill = nullptr;
-    ASSERT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
+    TickFrames(session, 12);
     const auto edge = [](const CVbPicture& p, uint32_t y) {
         for (uint32_t x = 0; x < p.nWidth; ++x)
             if (p.Row(y)[x] == 0xFF2080C0u) return static_cast<int>(x);
         return -1;
     };
-    CVbOutputFrame frame;
-    ASSERT_EQ(VbGetOutputFrame(pFill, CVirtualClock::UnitStart(12, 60000, 1001), &frame, 5000), MV_NOERROR);
-    ASSERT_TRUE(frame.pPicture);
-    const int nEven = edge(*frame.pPicture, 500), nOdd = edge(*frame.pPicture, 501);
+    const auto pPicture = FillAt(session, 12);
+    ASSERT_TRUE(pPicture);
+    const int nEven = edge(*pPicture, 500), nOdd = edge(*pPicture, 501);
     ASSERT_GT(nEven, 0);
     EXPECT_EQ(nOdd - nEven, 24);                      // one step further on the second field
     EXPECT_EQ(nEven % 24, 0);
-    EXPECT_EQ(frame.pPicture->Row(500)[0], 0xFFC08020u);
-    EXPECT_EQ(frame.pPicture->Row(499)[0], 0xFF2080C0u);
+    EXPECT_EQ(pPicture->Row(500)[0], 0xFFC08020u);
+    EXPECT_EQ(pPicture->Row(499)[0], 0xFF2080C0u);
     Clock()->StepUnits(4);
 }
