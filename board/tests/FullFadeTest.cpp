@@ -171,13 +171,17 @@ TEST_F(FullFade, APlaneFadeShowsOnTheOutput)
     board.GetPlane(0, 0)->ClearCol(0xFFFFFFFFu);
     ASSERT_TRUE(board.FullFadeSet(0, 0, 1, 10, 0));
     ASSERT_TRUE(board.Play(0, 0));
-    TickFrames(session, 16);
-    std::vector<uint32_t> keys;
-    for (uint64_t nUnit = 4; nUnit <= 28; nUnit += 2)
-        if (const auto pPicture = FillAt(session, nUnit)) keys.push_back(pPicture->Row(540)[960]);
-    ASSERT_FALSE(keys.empty());
-    // The level scales the plane's key: frame 5 of 10 halves it.
-    EXPECT_NE(std::find(keys.begin(), keys.end(), 0x80FFFFFFu), keys.end()) << ::testing::PrintToString(keys);
+    TickFrames(session, 10);
+    // Frame position n goes out at unit 6 + 2n; the level scales the key.
+    const struct { uint64_t nUnit; DWORD dwPixel; } frames[] = {
+        {6, 0x00FFFFFFu}, {14, 0x66FFFFFFu}, {16, 0x80FFFFFFu},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.nUnit);
+        const auto pPicture = FillAt(session, f.nUnit);
+        ASSERT_TRUE(pPicture);
+        EXPECT_EQ(pPicture->Row(540)[960], f.dwPixel);
+    }
     Clock()->StepUnits(4);
 }
 

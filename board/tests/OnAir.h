@@ -18,12 +18,13 @@ inline void TickFrames(CMioSession& session, int nFrames)
     }
 }
 
-// The picture of the 59.94 unit nUnit, or null when it is not in the ring.
+// The picture of the 59.94 unit nUnit, waiting for its delivery; null
+// when it is not (or no longer) in the ring.
 inline std::shared_ptr<const CVbPicture> FillAt(CMioSession& session, uint64_t nUnit)
 {
     IMvSdiVideoOutputConnector* pFill = nullptr;
     if (session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill) != MV_NOERROR) return nullptr;
     CVbOutputFrame frame;
-    if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, 60000, 1001), &frame, 0) != MV_NOERROR) return nullptr;
+    if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, 60000, 1001), &frame, 5000) != MV_NOERROR) return nullptr;
     return frame.pPicture;
 }
