@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <latch>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/actions/ActionControl.h"
@@ -371,6 +374,33 @@ TEST_F(Slide, KeymasksAreCutToTheAreaAndApplyAfterEveryStep)
     // A slide that failed its set-up takes no mask.
     CSlide bad;
     EXPECT_FALSE(bad.SetKeymask(0, pMask.get(), 0, 0));
+}
+
+// Masks and targets change while the frame thread steps: the step never
+// meets a mask being replaced or a target half changed (the sanitizer
+// build reads freed or short buffers otherwise).
+TEST_F(Slide, ChangesMeetNoStepHalfWay)
+{
+    auto pA = Solid(96, 16, kTagA), pB = Solid(96, 16, kTagB), pOther = Solid(48, 8, 0);
+    CSlide s;
+    ASSERT_TRUE(s.Setup(Values(3, 0, 4, 0, 96, 16, pA.get(), pB.get())));
+    std::vector<std::unique_ptr<CKwfbCs>> masks;
+    for (int n = 0; n < 4; ++n) masks.push_back(Solid(8 + 24 * n, 4 + 4 * n, 0x40000000u * DWORD(n + 1)));
+    std::latch go(2);
+    std::atomic<bool> bDone {false};
+    std::thread stepper([&] {
+        go.arrive_and_wait();
+        for (uint32_t f = 0; !bDone.load(); ++f) s.Step(f % 12);
+    });
+    go.arrive_and_wait();
+    for (int n = 0; n < 3000; ++n) {
+        s.SetKeymask(n & 1, masks[static_cast<size_t>(n % 4)].get(), (n * 7) % 90, (n * 3) % 14);
+        if (n % 5 == 0) s.DelKeymask(n & 1);
+        if (n % 7 == 0) s.ChangeTarget(n % 14 == 0 ? pOther.get() : pA.get());
+    }
+    bDone.store(true);
+    stepper.join();
+    EXPECT_EQ(s.GetArea(), 96 * 16);
 }
 
 // ---- The exports on a board -------------------------------------------
