@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int64_t kMaxSteps = 1 << 28;
+
 // The unit step of each direction, y downwards.
 constexpr int32_t s_nUnit[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
@@ -189,7 +191,9 @@ bool CSlide::Setup(const SSlideSetup& v)
         m_nSteps = nLength / m_nSpeed;
     } else {
         m_nSpeed = v.nSpeed;
-        m_nSteps = nFieldMode == 2 ? v.nSpeed : 2 * v.nSpeed;
+        // Kept well inside the int range so that no later sum overflows.
+        m_nSteps = static_cast<int32_t>(std::clamp<int64_t>(nFieldMode == 2 ? int64_t(v.nSpeed) : 2 * int64_t(v.nSpeed),
+                                                            -kMaxSteps, kMaxSteps));
     }
     m_nFrameCount = nFieldMode == 2 ? m_nSteps + 1 : (m_nSteps + 2) / 2 + 1;
     if (m_nType == 5) m_nSteps = m_nFrameCount = 1;
@@ -200,7 +204,7 @@ bool CSlide::Setup(const SSlideSetup& v)
     if (m_nFadeKind != 0) {
         m_nFadeShare = (v.nColour >> 8) & 0xFF;
         if (m_nFadeShare == 0) m_nFadeShare = 100;
-        m_nFadeFrames = m_nFadeShare * static_cast<uint32_t>(std::max(m_nFrameCount, 0)) / 100;
+        m_nFadeFrames = static_cast<uint32_t>(uint64_t(m_nFadeShare) * uint64_t(std::max(m_nFrameCount, 0)) / 100);
         if (m_nFadeKind == 2) {
             m_nColour = 0;
             m_bColour = true;

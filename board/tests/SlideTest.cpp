@@ -95,6 +95,8 @@ TEST_F(Slide, SetUpDerivesStepsFramesEaseAndFades)
         {"ease capped at the frames", false, Values(3, 0, 10, 0, 40, 8, pA.get(), pB.get(), 0xC8), 3, 0, 20, 12, 12, 0},
         {"colour types take no ease", false, Values(-1, 0, 10, 0, 40, 8, pA.get(), nullptr, 0xFF00FF05), -1, 0, 20, 12, 0, 0},
         {"fade share 50", false, Values(15, 0, 10, 0, 40, 8, pA.get(), pB.get(), 0x3200), 15, 0, 20, 12, 0, 6},
+        {"a duration past the int range", false, Values(3, 0, 0x7FFFFFFF, 0, 40, 8, pA.get(), pB.get()), 3, 0, 1 << 28,
+         (1 << 27) + 2, 0, 0},
         {"fade share 0 is 100", false, Values(16, 0, 10, 0, 40, 8, pA.get(), nullptr, 0), 16, 0, 20, 12, 0, 12},
     };
     for (const auto& c : cases) {
