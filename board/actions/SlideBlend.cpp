@@ -60,10 +60,10 @@ void DissolveRow(int32_t bOver, float t, const uint32_t* pA, const uint32_t* pB,
         }
         const VF alpha = hn::Add(wB, wA);
         const auto bSome = hn::Gt(alpha, kZero);
-        const VF div = hn::IfThenElse(bSome, alpha, kOne);
+        const VF inv = hn::Div(kOne, hn::IfThenElse(bSome, alpha, kOne));
         auto out = hn::ShiftLeft<24>(RoundByte(du, hn::Mul(k255, alpha)));
         for (int c = 0; c < 3; ++c) {
-            const VF col = hn::Div(hn::Add(hn::Mul(wB, ChannelF(du, b, 8 * c)), hn::Mul(wA, ChannelF(du, a, 8 * c))), div);
+            const VF col = hn::Mul(hn::Add(hn::Mul(wB, ChannelF(du, b, 8 * c)), hn::Mul(wA, ChannelF(du, a, 8 * c))), inv);
             const auto v = hn::IfThenElseZero(hn::RebindMask(du, bSome), RoundByte(du, col));
             out = hn::Or(out, hn::ShiftLeftSame(v, 8 * c));
         }
@@ -104,11 +104,14 @@ uint32_t Dissolve(bool bOver, float t, uint32_t a, uint32_t b)
     }
     const float alpha = wB + wA;
     uint32_t out = RoundChannel(255.0f * alpha) << 24;
-    if (alpha > 0.0f)
+    if (alpha > 0.0f) {
+        // One division a pixel: the vector path divides as rarely.
+        const float fInverse = 1.0f / alpha;
         for (int c = 0; c < 3; ++c) {
             const float fB = static_cast<float>((b >> (8 * c)) & 0xFF), fA = static_cast<float>((a >> (8 * c)) & 0xFF);
-            out |= RoundChannel((wB * fB + wA * fA) / alpha) << (8 * c);
+            out |= RoundChannel((wB * fB + wA * fA) * fInverse) << (8 * c);
         }
+    }
     return out;
 }
 
