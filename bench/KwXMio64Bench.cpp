@@ -24,6 +24,12 @@
 // with sub-pixel blending and two keymasks. BM_RollStep is one frame of a
 // roll through a 1920 x 1080 window (two field copies), beside a memcpy of
 // the window (x_memcpy).
+// BM_SlideStep is one frame of a slide over the whole picture (argument 0:
+// a dissolve, type 14, at 1080i, two field passes; 1: the dissolve at
+// 2160p, split over the two frame threads; 2: a push, type 3, at 2160p),
+// frame_share its share of the frame period (33.37 ms at 1080i, 16.68 ms
+// at 2160p), x_memcpy against a memcpy of the area; with vector 0 the
+// dissolve takes the scalar path.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +46,8 @@
 #include "board/actions/RollSp.h"
 #include "board/actions/Scroll.h"
 #include "board/actions/Scroll2.h"
+#include "board/actions/Slide.h"
+#include "board/actions/SlideBlend.h"
 #include "board/core/EngineManager.h"
 #include "board/core/Kw3DPBuf.h"
 #include "board/core/KwfbCs.h"
@@ -651,5 +659,61 @@ void BM_RollStep(benchmark::State& state)
     state.counters["x_rows"] = dRun / dRows;
 }
 BENCHMARK(BM_RollStep)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// BM_SlideStep: see the top of the file.
+void BM_SlideStep(benchmark::State& state)
+{
+    const int nCase = static_cast<int>(state.range(0));
+    const bool bUhd = nCase != 0;
+    kw_slide::SetVectorBlend(state.range(1) != 0);
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, bUhd);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    const int32_t w = bUhd ? 3840 : 1920, h = bUhd ? 2160 : 1080;
+    CKwfbCs* pA = pSession->m_pPlanes[0];
+    CKwfbCs* pB = pSession->m_pPlanes[1];
+    for (DWORD i = 0; i < DWORD(w) * DWORD(h); ++i) {
+        pA->GetBufferDWord()[i] = (i * 2654435761u) | 0x40000000u;
+        pB->GetBufferDWord()[i] = (i * 40503u) ^ 0x80FF00FFu;
+    }
+    SSlideSetup v;
+    v.nNo = 1;
+    v.nType = nCase == 2 ? 3 : 14;
+    v.nSpeed = 40;
+    v.nWidth = w;
+    v.nHeight = h;
+    v.pA = pA;
+    v.bCopyA = 1;
+    v.pB = pB;
+    v.bCopyB = nCase == 2 ? 0 : 1;
+    CSlide slide;
+    slide.SetThread(pSession->GetMioThread());
+    if (!slide.Setup(v)) {
+        state.SkipWithError("no slide");
+        return;
+    }
+    uint32_t nFrame = 1;
+    const uint32_t nLast = slide.GetFrameCount();
+    auto run = [&] {
+        slide.Step(nFrame);
+        nFrame = nFrame % (nLast - 1) + 1;
+    };
+    for (auto _ : state) run();
+    const size_t nBytes = size_t(w) * size_t(h) * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dRun = BestMs(run, 10);
+    state.counters["run_ms"] = dRun;
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["x_memcpy"] = dRun / dMemcpy;
+    state.counters["frame_share"] = dRun / (bUhd ? 1000.0 / (60000.0 / 1001.0) : 2000.0 / (60000.0 / 1001.0));
+    kw_slide::SetVectorBlend(true);
+    VbMachine().Clock(0)->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_SlideStep)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Args({2, 1})->ArgNames({"case", "vector"})->Iterations(30)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

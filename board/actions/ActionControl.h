@@ -30,6 +30,7 @@
 
 class CAnime;
 class CMioThread;
+struct SSlideSetup;
 
 class CActionControl {
 public:
@@ -109,6 +110,11 @@ public:
     bool RemoveKind(int32_t nKind);
     bool RemoveNo(int32_t nKind, int32_t nNo);
     bool ClearAllSlides() { return RemoveKind(kSlide); }
+    // A new slide set up from the nineteen values, appended; false (the
+    // list unchanged) when its set-up fails (Slide.cpp).
+    bool SetSlide(const SSlideSetup& values);
+    // Every slide with the number; true.
+    bool EnableSlide(int32_t nNo, bool bEnable);
 
     // Creation: a new T linked to the frame state, set up by fnSetUp(T&),
     // appended when that answers true. The list position of the new

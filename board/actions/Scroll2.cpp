@@ -211,41 +211,16 @@ bool CScroll2::SetScrollMode(int32_t nMode)
 // The step reads the keymask images, so they change under the draw lock.
 bool CScroll2::SetKeymask(int32_t nIndex, CKWFrameBuffer* pImage, int32_t x, int32_t y)
 {
-    if (!IsSetUp() || (nIndex != 0 && nIndex != 1) || !pImage || !pImage->GetBufferByte()) return false;
+    if (!IsSetUp()) return false;
     std::lock_guard drawLock(m_csDraw);
-    const int64_t nImageW = pImage->GetWidth(), nImageH = pImage->GetHeight();
-    const int64_t mx = std::max<int64_t>(int64_t(m_nBandX) - x, 0), my = std::max<int64_t>(int64_t(m_nBandY) - y, 0);
-    const int64_t nRight = int64_t(m_nBandWidth) + (int64_t(m_nBandX) - x);
-    const int64_t nBottom = int64_t(m_nBandHeight) + (int64_t(m_nBandY) - y);
-    const int64_t w = (nImageW < nRight ? nImageW : nRight) - mx;
-    const int64_t h = (nImageH < nBottom ? nImageH : nBottom) - my;
-    const size_t i = static_cast<size_t>(nIndex);
-    if (w <= 0 || h <= 0) {
-        m_bKeymask[i].store(false);
-        return false;
-    }
-    m_bKeymask[i].store(false);
-    m_keymask[i].DeleteFrameBuffer();
-    if (m_keymask[i].CreateFrameBuffer(static_cast<LONG>(w), static_cast<LONG>(h), 1) != 0) return false;
-    m_keymask[i].FbCopy(pImage, static_cast<LONG>(mx), static_cast<LONG>(my), static_cast<LONG>(w),
-                        static_cast<LONG>(h), 0, 0, 0, nullptr);
-    m_keymaskRect[i].SetBox(static_cast<LONG>(x + mx), static_cast<LONG>(y + my), static_cast<LONG>(w),
-                            static_cast<LONG>(h));
-    m_bKeymask[i].store(true);
-    return true;
-}
-
-bool CScroll2::GetKeymaskEnable(int32_t nIndex) const
-{
-    return (nIndex == 0 || nIndex == 1) && m_bKeymask[static_cast<size_t>(nIndex)].load();
+    return m_keymasks.Set(nIndex, pImage, x, y, m_nBandX, m_nBandY, m_nBandWidth, m_nBandHeight);
 }
 
 bool CScroll2::DelKeymask(int32_t nIndex)
 {
     if (nIndex != 0 && nIndex != 1) return false;
     std::lock_guard drawLock(m_csDraw);
-    m_bKeymask[static_cast<size_t>(nIndex)].store(false);
-    return true;
+    return m_keymasks.Del(nIndex);
 }
 
 int32_t CScroll2::Advance(CScrollSource2& item, float fPreviousTail, float fStep, bool bFirstField)
@@ -435,17 +410,7 @@ bool CScroll2::Step(uint32_t nFrame)
             if (i + 1 == m_items.size()) m_hAddEnable.SetEvent();
         }
     }
-    if (CKwfbCs* pTarget = GetTarget())
-        for (size_t k = 0; k < 2; ++k) {
-            if (!m_bKeymask[k].load()) continue;
-            const CBox& box = m_keymaskRect[k];
-            std::lock_guard targetLock(*pTarget);
-            if (ApplyKeyMask(pTarget->GetBufferByte(), static_cast<LONG>(pTarget->GetWidth()),
-                             static_cast<LONG>(pTarget->GetHeight()), m_keymask[k].GetBufferByte(),
-                             static_cast<LONG>(m_keymask[k].GetWidth()), static_cast<LONG>(m_keymask[k].GetHeight()),
-                             box.x, box.y, 0, 0, box.width, box.height))
-                pTarget->ReportWrite(box.y, box.y + box.height);
-        }
+    m_keymasks.Apply(GetTarget());
     SetPlayModeValue(bAllowNext ? 2 : 1);
     StoreDuration(nStartCount);
     return true;

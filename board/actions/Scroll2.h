@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "board/actions/Action.h"
+#include "board/actions/Keymasks.h"
 #include "platform/CriticalSection.h"
 #include "platform/Event.h"
 #include "raster/Box.h"
@@ -112,9 +113,9 @@ public:
     // band; false (and disabled) when nothing overlaps. The index is 0 or
     // 1; any other gives false and changes nothing.
     bool SetKeymask(int32_t nIndex, CKWFrameBuffer* pImage, int32_t x, int32_t y);
-    bool GetKeymaskEnable(int32_t nIndex) const;
+    bool GetKeymaskEnable(int32_t nIndex) const { return m_keymasks.GetEnable(nIndex); }
     bool DelKeymask(int32_t nIndex);
-    const CBox& GetKeymaskRect(int32_t nIndex) const { return m_keymaskRect[nIndex & 1]; }
+    const CBox& GetKeymaskRect(int32_t nIndex) const { return m_keymasks.GetRect(nIndex); }
 
     // Frames left until the queue has passed, at the present speed.
     uint32_t GetRemainingFrames();
@@ -179,9 +180,7 @@ private:
     std::atomic<int32_t> m_nMoving {0};
     bool m_bRedrawOnce = false;
     std::atomic<int32_t> m_nLastStepUs {0};
-    std::atomic<bool> m_bKeymask[2] = {false, false};
-    CKWFrameBuffer m_keymask[2];
-    CBox m_keymaskRect[2];
+    CKeymaskPair m_keymasks;
     // The serial number of the newest item: never reset while the scroll
     // lives, so a number names one item for good.
     uint32_t m_nSerialCounter = 0;

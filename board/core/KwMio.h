@@ -76,6 +76,16 @@ public:
 #include "board/core/KwMioExports.def"
 #undef KW_MIO_EXPORT
 
+    // The slide whose missing buffers are taken from planes: one check
+    // over the channels of those buffers (the slide's own channel when the
+    // target is missing); with all three given no channel is checked and
+    // it fails (KwMioSlides.cpp).
+    bool SetSlideAll(int32_t nChannel, int32_t nTargetPlane, CKwfbCs* pTarget, int32_t nAChannel, int32_t nAPlane,
+                     CKwfbCs* pA, int32_t nCopyA, int32_t nBChannel, int32_t nBPlane, CKwfbCs* pB, int32_t nCopyB,
+                     int32_t nNo, int32_t nType, int32_t nDirection, int32_t nSpeed, int32_t nSpeedMode,
+                     int32_t nStartDelay, int32_t ax, int32_t ay, int32_t nWidth, int32_t nHeight, int32_t bx,
+                     int32_t by, uint32_t nColour, int32_t nTravel);
+
     // The current delay ranges of both boards: board 1 in the high 16
     // bits, board 0 in the low; -1 when either answers -1, 0 without
     // board 0.

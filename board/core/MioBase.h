@@ -400,4 +400,76 @@ private:
     bool SetRoll(int32_t nChannel, bool bRoll3, int32_t nPlane, int32_t nMode, int32_t nDirection, int32_t nSpeed,
                  int32_t nSpeedInTenths, int32_t nStartFrame, int32_t nSpare, void* pPicture, int32_t x, int32_t y,
                  int32_t nWidth, int32_t nHeight);
+
+public:
+    // Slides and the graphics-buffer roll (MioBaseSlides.cpp). A null
+    // buffer is replaced by the plane of the named channel, after the
+    // channel, session and plane checks with their texts. The GfbRoll
+    // operations set no text.
+    bool SetSlideAll(int32_t nChannel, int32_t nTargetPlane, CKwfbCs* pTarget, int32_t nAChannel, int32_t nAPlane,
+                     CKwfbCs* pA, int32_t nCopyA, int32_t nBChannel, int32_t nBPlane, CKwfbCs* pB, int32_t nCopyB,
+                     int32_t nNo, int32_t nType, int32_t nDirection, int32_t nSpeed, int32_t nSpeedMode,
+                     int32_t nStartDelay, int32_t ax, int32_t ay, int32_t nWidth, int32_t nHeight, int32_t bx,
+                     int32_t by, uint32_t nColour, int32_t nTravel);
+    bool SetSlideGfb(int32_t nChannel, int32_t nPlane, CKwfbCs* pB, int32_t nCopyB, int32_t nNo, int32_t nType,
+                     int32_t nDirection, int32_t nSpeed, int32_t nSpeedMode, int32_t nStartDelay, int32_t ax,
+                     int32_t ay, int32_t nWidth, int32_t nHeight, int32_t bx, int32_t by, uint32_t nColour,
+                     int32_t nTravel);
+    bool SetSlideScreen(int32_t nChannel, int32_t nPlane, int32_t nChannel2, int32_t nBPlane, int32_t nNo,
+                        int32_t nType, int32_t nDirection, int32_t nSpeed, int32_t nSpeedMode, int32_t nStartDelay,
+                        int32_t ax, int32_t ay, int32_t nWidth, int32_t nHeight, int32_t bx, int32_t by,
+                        uint32_t nColour, int32_t nTravel);
+    bool SetSlidePlane(int32_t nChannel, int32_t nNo, int32_t nType, int32_t nDirection, int32_t nSpeed,
+                       int32_t nSpeedMode, int32_t nStartDelay, int32_t nPlane, int32_t ax, int32_t ay, int32_t nWidth,
+                       int32_t nHeight, int32_t nBPlane, int32_t bx, int32_t by, uint32_t nColour, int32_t nTravel);
+    bool SlideEnable(int32_t nChannel, int32_t nNo, bool bEnable);
+    bool SlideEnableAll(int32_t nChannel, bool bEnable);
+    bool SlideGetEnable(int32_t nChannel, int32_t nNo);
+    bool SlidePlayFrameCount(int32_t nChannel, int32_t nNo, uint32_t nFrame);
+    bool SlideNowPlay(int32_t nChannel, int32_t nNo, int32_t nOffset);
+    bool SlideChangeStartDeley(int32_t nChannel, int32_t nNo, int32_t nDelay);
+    bool SlideChangeTarget(int32_t nChannel, int32_t nNo, int32_t nChannel2, int32_t nTargetPlane, CKwfbCs* pTarget);
+    bool SlideSetKeymask(int32_t nChannel, int32_t nNo, int32_t nIndex, CKWFrameBuffer* pMask, int32_t x, int32_t y);
+    bool SlideDelKeymask(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    bool SlideGetKeymaskEnable(int32_t nChannel, int32_t nNo, int32_t nIndex);
+    int32_t SlideGetPlayModeNo(int32_t nChannel, int32_t nNo);
+    int32_t SlideGetPlayMode(int32_t nChannel);
+    bool SlideClearNo(int32_t nChannel, int32_t nNo);
+    bool SlideClearAll(int32_t nChannel);
+    bool GfbRollSetup(int32_t nChannel, int32_t nBPlane, int32_t nTargetPlane, int32_t nType, int32_t nDirection,
+                      int32_t nSpeed, int32_t nSpeedMode);
+    bool GfbRollStart(int32_t nChannel, uint32_t nFrame);
+    bool GfbRollStop(int32_t nChannel);
+    int32_t GfbRollGetPlayMode(int32_t nChannel);
+    int32_t GfbRollGetFieldCount(int32_t nChannel);
+    int32_t GfbRollGetStepSize(int32_t nChannel);
+
+    // Full-screen fades and full slides (MioBaseFullFade.cpp): the fade
+    // target is 0 to 3, 10 or 11, the full-slide number 0 or 1.
+    bool FullFadeSet(int32_t nChannel, int32_t nTarget, int32_t nMode, uint32_t nDuration, uint32_t nStartDelay);
+    bool FullFadeClearNo(int32_t nChannel, int32_t nTarget);
+    bool FullFadeClearAll(int32_t nChannel);
+    bool FullFadeSetStartPosition(int32_t nChannel);
+    bool FullFadePlayFrameCount(int32_t nChannel, int32_t nTarget, uint32_t nFrame);
+    bool FullFadeNowPlay(int32_t nChannel, int32_t nTarget, int32_t nOffset);
+    bool FullFadeChangeStartDeley(int32_t nChannel, int32_t nTarget, uint32_t nDelay);
+    bool FullFadeChangeTarget(int32_t nChannel, int32_t nFrom, int32_t nTo);
+    uint32_t FullFadeGetStartFrameTiem(int32_t nChannel, int32_t nTarget);
+    uint32_t FullFadeGetStartDeley(int32_t nChannel, int32_t nTarget);
+    int32_t FullFadeGetPlayModeNo(int32_t nChannel, int32_t nTarget);
+    int32_t FullFadeGetPlayMode(int32_t nChannel);
+    bool FullSlideSet(int32_t nChannel, int32_t nNo, int32_t nValue, int32_t nDirection, int32_t nSpeed,
+                      int32_t nSpeedMode, int32_t nStartFrame);
+    bool FullSlideEnable(int32_t nChannel, int32_t nNo, bool bEnable);
+    bool FullSlideGetEnable(int32_t nChannel, int32_t nNo);
+    bool FullSlideClear(int32_t nChannel, int32_t nNo);
+    bool FullSlideAllClear(int32_t nChannel);
+    uint32_t FullSlideGetStartFrameTime(int32_t nChannel, int32_t nNo);
+    uint32_t FullSlideGetFrameCount(int32_t nChannel, int32_t nNo);
+    int32_t FullSlideGetPlayMode(int32_t nChannel, int32_t nNo);
+
+private:
+    CKwfbCs* SlidePlane(int32_t nChannel, int32_t nPlane);
+    bool AddSlide(int32_t nChannel, const struct SSlideSetup& values);
+    bool AddPlaneSlide(int32_t nChannel, int32_t nPlane, int32_t nBChannel, int32_t nBPlane, struct SSlideSetup v);
 };

@@ -595,6 +595,16 @@ TEST_F(KwMio, ExportRowsKeepTheirFamiliesRouting)
           "Roll3GetFrameCount", "Roll3GetPlayMode", "Roll3SetRollSpeedPixel", "Roll3AddRollSpeedPixel",
           "Roll3SubRollSpeedPixel", "Roll3GetRollSpeedPixcel"},
          "C", true},
+        {{"SetSlideGfb", "SetSlideScreen", "SetSlidePlane", "SlideEnable", "SlideEnableAll", "SlideGetEnable",
+          "SlidePlayFrameCount", "SlideNowPlay", "SlideChangeStartDeley", "SlideChangeTarget", "SlideSetKeymask",
+          "SlideDelKeymask", "SlideGetKeymaskEnable", "SlideGetPlayModeNo", "SlideGetPlayMode", "SlideClearNo",
+          "SlideClearAll", "GfbRollSetup", "GfbRollStart", "GfbRollStop", "GfbRollGetPlayMode",
+          "GfbRollGetFieldCount", "GfbRollGetStepSize", "FullFadeSet", "FullFadeClearNo", "FullFadeClearAll",
+          "FullFadeSetStartPosition", "FullFadePlayFrameCount", "FullFadeNowPlay", "FullFadeChangeStartDeley",
+          "FullFadeChangeTarget", "FullFadeGetStartFrameTiem", "FullFadeGetStartDeley", "FullFadeGetPlayModeNo",
+          "FullFadeGetPlayMode", "FullSlideSet", "FullSlideEnable", "FullSlideGetEnable", "FullSlideClear",
+          "FullSlideAllClear", "FullSlideGetStartFrameTime", "FullSlideGetFrameCount", "FullSlideGetPlayMode"},
+         "C C2", true},
     };
     const auto familyOf = [&](const std::string& name) -> const CFamily* {
         for (const CFamily& f : families)

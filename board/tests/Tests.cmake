@@ -40,3 +40,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RollSpTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Scroll2Test.cpp
 )
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FullFadeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SlideTest.cpp
+)
