@@ -8,9 +8,16 @@ function(kw_test_program name label)
   # calls, which keep -O2; -O1 compiles the test programs about a quarter
   # faster.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  # The display tests each start an X server and drive it by the clock of
+  # the screen; run beside one another on a loaded machine they lose
+  # clicks and double clicks, so they take turns.
+  set(lock)
+  if(label STREQUAL "display")
+    set(lock RESOURCE_LOCK x_display)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label}
+    PROPERTIES LABELS ${label} ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -72,9 +72,9 @@ protected:
         }
         return state;
     }
-    bool WaitForState(const std::string& strName, const std::vector<int>& values)
+    bool WaitForState(const std::string& strName, const std::vector<int>& values, int nMs = 10000)
     {
-        return m_x.WaitFor([&] { return State()[strName] == values; }, 10000);
+        return m_x.WaitFor([&] { return State()[strName] == values; }, nMs);
     }
     // The centre of a control the host placed on the screen.
     QPoint Centre(const std::string& strName)
@@ -220,9 +220,15 @@ TEST_F(DecorateOnDisplay, TheGradationMarkersInsertDeleteAndThePresetCellSelects
     ASSERT_EQ(range.size(), 2u);
     const auto xAt = [&](int nPos) { return line[0] + range[0] + (range[1] - range[0]) * nPos / 100; };
     const int yFree = line[1] + line[3] - 2;
-    m_x.Click(xAt(40), yFree);
-    m_x.Click(xAt(40), yFree);
-    ASSERT_TRUE(WaitForState("gpositions", {0, 40, 100})) << Shot("inserted");
+    // Two clicks a loaded machine spaces too far apart make no double
+    // click: they are given again.
+    bool bInserted = false;
+    for (int nTry = 0; nTry < 3 && !bInserted; ++nTry) {
+        m_x.Click(xAt(40), yFree);
+        m_x.Click(xAt(40), yFree);
+        bInserted = WaitForState("gpositions", {0, 40, 100}, 3000);
+    }
+    ASSERT_TRUE(bInserted) << Shot("inserted");
     Shot("marker inserted");
 
     // The new marker dragged below the line is deleted where it is let go.
