@@ -1,0 +1,6 @@
+# The palettes: the style pane with its style control.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/StyleCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StylePane.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaneTest.cpp)
