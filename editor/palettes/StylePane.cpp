@@ -68,8 +68,6 @@ UINT ButtonOfCommand(UINT nID)
 constexpr int s_anClearingKinds[] = {0,  11, 12, 15, 17, 18, 19, 20, 21, 97, 98, 1011, 1012, 1016, 1017, 1018,
                                      1097, 1098, 1200};
 
-bool IsClearingKind(int nKind) { return std::find(std::begin(s_anClearingKinds), std::end(s_anClearingKinds), nKind) != std::end(s_anClearingKinds); }
-
 bool IsNoHsbType(LONG nType) { return nType == 0 || nType == 11 || nType == 12 || nType == 15 || nType == 16; }
 
 int Round(double d) { return static_cast<int>(d + 0.5); }
@@ -274,6 +272,11 @@ void CStylePane::OnUpdateCmdUI(CMDIFrameWndEx* pFrame)
 
 // ---- following the selection ----
 
+BOOL CStylePane::ClearsStyle(int nKind)
+{
+    return std::find(std::begin(s_anClearingKinds), std::end(s_anClearingKinds), nKind) != std::end(s_anClearingKinds);
+}
+
 void CStylePane::OnStyleChanged(LPARAM lHint)
 {
     if (lHint == s_lHintEditInPlace) return;
@@ -281,7 +284,7 @@ void CStylePane::OnStyleChanged(LPARAM lHint)
     CCptDrawCommand* pCommand = pDoc != nullptr ? pDoc->GetCommand() : nullptr;
     CLayerCtrl* pLayerCtrl = pCommand != nullptr ? pCommand->GetLayerCtrl() : nullptr;
     CCptDrawObject* pObject = nullptr;
-    if (pLayerCtrl == nullptr || IsClearingKind(pLayerCtrl->GetActiveObjectType(&pObject)) ||
+    if (pLayerCtrl == nullptr || ClearsStyle(pLayerCtrl->GetActiveObjectType(&pObject)) ||
         (pObject = pLayerCtrl->GetFirstActiveObject()) == nullptr) {
         m_wndStyle.ClearStyle();
         m_wndStyle.update();

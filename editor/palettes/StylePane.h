@@ -31,6 +31,9 @@ public:
     // A document update (its hint): the selection's style is shown when it
     // differs from the style control's record.
     void OnStyleChanged(LPARAM lHint);
+    // Whether a selection kind (CLayerCtrl::GetActiveObjectType) empties
+    // the pane instead of showing the first object's style.
+    static BOOL ClearsStyle(int nKind);
 
     // ---- the commands; each does nothing when its state forbids it ----
     // The frame's ids 36609 and 36612 to 36617.

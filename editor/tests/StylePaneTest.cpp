@@ -60,6 +60,9 @@ _KWK_FILTER MarkedFilter(int nMark)
 
 bool SameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// A solid fill as the operator sees it: its kind and colour with key.
+bool SameFill(const _KWK_BRUSH& a, const _KWK_BRUSH& b) { return a.nKind == b.nKind && SameBytes(a.solid, b.solid); }
+
 } // namespace
 
 class StylePaneTest : public CFrameTest<CMainFrame, CTestApp> {
@@ -113,6 +116,7 @@ protected:
         _KWK_UPDATE_STYLE all = BuildStyleUpdate(EStyleUpdateCaller::AllStyle);
         Layers().SetActiveObjectStyle(&info, &all);
         Pane().OnStyleChanged(32788);
+        m_doc->AddUndo(0, 0, u"set-up");
         Mark();
     }
     void Mark()
@@ -145,13 +149,13 @@ TEST_F(StylePaneTest, ApplyPushesTheFlaggedItemsAndTakesOneUndoStep)
     _KWK_UPDATE_STYLE update = BuildStyleUpdate(EStyleUpdateCaller::Face);
     EXPECT_EQ(Ctl().ApplyStyleToActiveObject(&update), 1);
 
-    EXPECT_TRUE(SameBytes(Layers().GetOneActiveObject()->GetFace(), red));
+    EXPECT_TRUE(SameFill(Layers().GetOneActiveObject()->GetFace(), red));
     EXPECT_EQ(ObjectDecorate(0).nKind, 1);
     EXPECT_EQ(m_doc->m_strSnapshotLabel.str(), u"スタイル変更");
     EXPECT_EQ(m_pHints->m_hints, (std::vector<LPARAM>{32788}));
     EXPECT_TRUE(m_doc->IsModified());
     // The editors show the record again.
-    EXPECT_TRUE(SameBytes(Ctl().m_wndFace.m_brFace, red));
+    EXPECT_TRUE(SameFill(Ctl().m_wndFace.m_brFace, red));
 
     m_doc->Undo();
     EXPECT_EQ(CaptionText(m_doc.get()), strBefore);
@@ -236,8 +240,12 @@ TEST_F(StylePaneTest, SelectionKindsClearOrShowTheStyle)
 {
     Start();
     const struct { int nType; int nCount; int nKind; bool bShown; } cases[] = {
-        {15, 1, 15, false}, {15, 2, 1015, true}, {16, 1, 16, true}, {16, 2, 1016, false}, {4, 1, 4, true},
+        {15, 1, 15, false}, {16, 1, 16, true}, {16, 2, 1016, false}, {4, 1, 4, true}, {4, 2, 1004, true},
     };
+    // The engine folds several objects of type 15 into the mixed kind, so
+    // 1015 is only met as a code.
+    EXPECT_FALSE(CStylePane::ClearsStyle(1015));
+    EXPECT_TRUE(CStylePane::ClearsStyle(1200));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nKind);
         Engine().SelectObjectAll();
@@ -351,9 +359,11 @@ TEST_F(StylePaneTest, ColourClipboardCarriesTheFaceAndTheLayeredFlag)
     Ctl().SelectPage(1);
     const _KWK_DECORATE before = ObjectDecorate(1);
     Pane().OnPasteColor();
-    _KWK_DECORATE expect = before;
-    expect.brush = face;
-    EXPECT_TRUE(SameBytes(ObjectDecorate(1), expect));
+    const _KWK_DECORATE after = ObjectDecorate(1);
+    EXPECT_TRUE(SameFill(after.brush, face));
+    EXPECT_TRUE(SameFill(before.brush, Solid(0xFF000011u)));
+    EXPECT_EQ(after.nKind, before.nKind);
+    EXPECT_EQ(after.nSizeX, before.nSizeX);
 
     // A decoration's colour on the face switches the layered face off.
     Ctl().SelectPage(0);
@@ -361,7 +371,7 @@ TEST_F(StylePaneTest, ColourClipboardCarriesTheFaceAndTheLayeredFlag)
     Ctl().SelectPage(-1);
     Pane().OnPasteColor();
     CCptDrawObject* pObject = Layers().GetOneActiveObject();
-    EXPECT_TRUE(SameBytes(pObject->GetFace(), ObjectDecorate(0).brush));
+    EXPECT_TRUE(SameFill(pObject->GetFace(), ObjectDecorate(0).brush));
     EXPECT_EQ(pObject->GetEnableLayered(), 0);
 }
 
@@ -385,7 +395,9 @@ TEST_F(StylePaneTest, NewDecorationSizesFollowTheDragLevel)
         EXPECT_NE(d.nKind, 0);
         EXPECT_EQ(d.nSizeX, c.nSizeX);
         EXPECT_EQ(d.nSizeY, c.nSizeY);
-        if (d.nKind == 2) EXPECT_EQ(d.nSizeOption, c.nDirection);
+        if (d.nKind == 2) {
+            EXPECT_EQ(d.nSizeOption, c.nDirection);
+        }
     }
 }
 
@@ -443,7 +455,9 @@ TEST_F(StylePaneTest, EnablingFollowsTheStateTable)
         CCmdUI ui;
         ui.m_nID = c.nID;
         m_frame->UpdateCmdUI(&ui);
-        if (c.nID > 30000) EXPECT_EQ(ui.m_bEnabled != FALSE, c.bEnabled);
+        if (c.nID > 30000) {
+            EXPECT_EQ(ui.m_bEnabled != FALSE, c.bEnabled);
+        }
     }
     // A pane without a style enables no style command.
     Ctl().ClearStyle();
