@@ -52,6 +52,9 @@ CCptDrawDoc* CStyleCtrl::GetActiveDocument() { return GetActivePropertyDoc(); }
 
 BOOL CStyleCtrl::OnInitDialog()
 {
+    // Made without a parent and created into the pane: a child of it, never
+    // a window of its own.
+    if (parentWidget() != nullptr && isWindow()) setWindowFlags(Qt::Widget);
     CDialogEx::OnInitDialog();
     if (m_bCreated) return TRUE;
     m_sbScroll.setParent(this);
