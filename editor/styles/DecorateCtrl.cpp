@@ -394,22 +394,18 @@ void CDecorateCtrl::OnKindMenu()
 
 BOOL CDecorateCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra)
 {
-    for (const auto& c : s_decorateKindCommands) {
-        if (nID < c.nFirst || nID > c.nLast) continue;
-        if (nCode == CN_COMMAND) OnKindCommand(nID);
-        return TRUE;
-    }
-    return CStylePanel::OnCmdMsg(nID, nCode, pExtra);
+    int nKind = 0, nVariant = 0;
+    if (!GetDecorateKindCommand(nID, nKind, nVariant)) return CStylePanel::OnCmdMsg(nID, nCode, pExtra);
+    if (nCode == CN_COMMAND) OnKindCommand(nID);
+    return TRUE;
 }
 
 void CDecorateCtrl::OnKindCommand(UINT nID)
 {
-    for (const auto& c : s_decorateKindCommands) {
-        if (nID < c.nFirst || nID > c.nLast) continue;
-        ConvertDecorate(m_decorate, c.nKind, static_cast<int>(nID - c.nFirst));
-        ApplyDecorate();
-        return;
-    }
+    int nKind = 0, nVariant = 0;
+    if (!GetDecorateKindCommand(nID, nKind, nVariant)) return;
+    ConvertDecorate(m_decorate, nKind, nVariant);
+    ApplyDecorate();
 }
 
 void CDecorateCtrl::OnFillKind(int nKind)

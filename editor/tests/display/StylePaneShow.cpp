@@ -15,14 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "editor/app/AppMenus.h"
 #include "editor/app/AppStrings.h"
-#include "editor/app/CptDrawAppMain.h"
-#include "editor/document/CptDrawDoc.h"
-#include "editor/frame/ChildFrame.h"
-#include "editor/frame/MainFrame.h"
+#include "editor/tests/display/HostFrame.h"
 #include "editor/tests/display/HostProgram.h"
-#include "editor/view/CptDrawView.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
 
@@ -55,18 +50,10 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     if (!SetUpHostProgram()) return 1;
     const std::string strFolder = argv[1];
-    RegisterAppMenus();
     RegisterAppStrings();
     CCptDrawAppMain app;
-    app.m_CptDrawEnv.Initial();
-    app.m_CptDrawIni.Initial();
-    auto* pFrame = new CMainFrame;   // the application deletes it
-    app.m_pMainWnd = pFrame;
-    if (!pFrame->LoadFrame(IDR_MAINFRAME)) return 1;
-    app.InstallKeyFilter();
-    app.AddDocTemplate(new CMultiDocTemplate(
-        IDR_CPTDRAWTYPE, [] { return new CCptDrawDoc; }, [] { return new CChildFrame; },
-        [] { return new CCptDrawView; }));
+    CMainFrame* pFrame = OpenHostFrame(app);
+    if (pFrame == nullptr) return 1;
     pFrame->setGeometry(0, 0, 800, 700);
     pFrame->show();
     auto* pDoc = dynamic_cast<CCptDrawDoc*>(app.m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));
