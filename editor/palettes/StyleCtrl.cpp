@@ -80,7 +80,7 @@ BOOL CStyleCtrl::OnInitDialog()
 void CStyleCtrl::SetHasStyle(int bStyle)
 {
     m_bStyle = bStyle;
-    if (m_fnStyleState) m_fnStyleState(bStyle);
+    if (m_fnStyleState) m_fnStyleState();
 }
 
 int CStyleCtrl::ApplyStyleToActiveObject(_KWK_UPDATE_STYLE* pUpdate)
@@ -120,8 +120,8 @@ void CStyleCtrl::ShowStyle(CDrawInfo* pInfo)
         }
     }
     RecalcLayout();
-    SetHasStyle(1);
     if (pInfo != &m_info) m_info = *pInfo;
+    SetHasStyle(1);
 }
 
 void CStyleCtrl::ClearStyle()
@@ -151,6 +151,7 @@ void CStyleCtrl::SelectPage(int nIndex)
         decorate.m_wndBoard.hide();
     }
     m_wndFace.SetTitleSelected(nIndex == -1 ? TRUE : FALSE);
+    if (m_fnStyleState) m_fnStyleState();
 }
 
 void CStyleCtrl::RecalcLayout()

@@ -42,8 +42,9 @@ public:
     int GetCurrentPage() const { return m_nCurrentPage; }
     // The height of the whole stack as last laid out.
     int GetTotalHeight() const { return m_nTotalHeight; }
-    // Told whenever the has-style flag is set or cleared.
-    void SetStyleStateHook(std::function<void(int)> fn) { m_fnStyleState = std::move(fn); }
+    // Told whenever the has-style flag or the current page is set, so the
+    // owner's command states follow at once.
+    void SetStyleStateHook(std::function<void()> fn) { m_fnStyleState = std::move(fn); }
     // The caption a push goes to: the frame's active one, or null.
     static CCptDrawDoc* GetActiveDocument();
 
@@ -71,5 +72,5 @@ private:
     void SetHasStyle(int bStyle);
     int m_nTotalHeight = 0;
     BOOL m_bCreated = FALSE;
-    std::function<void(int)> m_fnStyleState;
+    std::function<void()> m_fnStyleState;
 };

@@ -82,7 +82,10 @@ CStylePane::CStylePane()
     CString str;
     for (const CStylePaneButton& b : s_styleButtons)
         if (!KwLoadString(b.nID, str)) KwAddStrings({{b.nID, b.pszTip}});
-    m_wndStyle.SetStyleStateHook([this](int bStyle) { m_pCurrentStyle = bStyle ? &m_wndStyle.m_info : nullptr; });
+    m_wndStyle.SetStyleStateHook([this] {
+        m_pCurrentStyle = m_wndStyle.HasStyle() ? &m_wndStyle.m_info : nullptr;
+        OnUpdateCmdUI(nullptr);
+    });
 }
 
 CStylePane::~CStylePane()
