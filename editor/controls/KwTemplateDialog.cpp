@@ -51,8 +51,9 @@ int AverageLatinWidth(const QFont& font)
 
 } // namespace
 
-COLORREF OnDarkCtlColor(CDC* pDC)
+COLORREF OnDarkCtlColor(CDC* pDC, UINT nCtlColor, COLORREF crFramework)
 {
+    if (nCtlColor != CTLCOLOR_DLG) return crFramework;
     if (pDC != nullptr)
         pDC->SetBkColor(RGB(85, 85, 85));
     return GetSharedDarkBrush();

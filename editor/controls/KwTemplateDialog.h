@@ -76,6 +76,12 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_items;
 };
 
-// The dialogs' own background colour (OnDarkCtlColor): the text background
-// and the returned brush are the shared dark colour.
-COLORREF OnDarkCtlColor(CDC* pDC);
+// WM_CTLCOLOR type of the dialog's own background.
+constexpr UINT CTLCOLOR_DLG = 4;
+
+// The colour handler of every dialog and panel of the editor: the dialog's
+// own background (CTLCOLOR_DLG) gets the text background 0x555555 and the
+// one dark brush the application keeps for its whole run; every control
+// type (statics included) keeps the brush the framework gave it, so the
+// controls' own skinned colours stay. A brush is its solid colour here.
+COLORREF OnDarkCtlColor(CDC* pDC, UINT nCtlColor = CTLCOLOR_DLG, COLORREF crFramework = KW_DEFAULT_BRUSH);

@@ -8,38 +8,13 @@
 #include <vector>
 
 #include "editor/layers/LayerCtrlPane.h"
+#include "editor/palettes/StylePane.h"
 #include "editor/properties/PropertyPane.h"
 #include "editor/styles/ArrowDialog.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "platform/qt/Bars.h"
 #include "platform/qt/Dialog.h"
-
-class CStylePane : public CPaneDialog {
-public:
-    virtual void OnStyleChanged(LPARAM lHint) { (void)lHint; }
-
-    // ---- what the frame's routes reach ----
-    // The pane's buttons 36609 and 36612 to 36617.
-    virtual void OnPaneButton(UINT nID) { (void)nID; }
-    // The chosen style applied to the selected objects (36611, 33637).
-    virtual void OnLoadStyle() {}
-    virtual void OnCopyColor() {}
-    virtual void OnPasteColor() {}
-    virtual void OnCopyDecorate() {}
-    virtual void OnPasteDecorate() {}
-    // The decoration set of the style made anew: edge 1, shadow 2 or board
-    // 3, in one of the kind's variants.
-    virtual void InitStyleDecorate(class CDrawInfo* pStyle, int nKind, int nVariant)
-    {
-        (void)pStyle, (void)nKind, (void)nVariant;
-    }
-    // The selected object's style the pane shows; null when none.
-    class CDrawInfo* m_pCurrentStyle = nullptr;
-    // The copied style, made on the first copy.
-    std::shared_ptr<class CDrawInfo> m_pStoredStyle;
-    BOOL m_bStoredStyle = FALSE;
-};
 
 class CStylePalettePane : public CPaneDialog {
 public:

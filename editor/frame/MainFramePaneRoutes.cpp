@@ -32,14 +32,8 @@ void CMainFrame::InstallPaneRoutes()
     map.OnCommand(36611, [&style] { style.OnLoadStyle(); });
     map.OnCommand(33637, [&style] { style.OnLoadStyle(); });
     map.OnCommandRange(36612, 36617, [&style](UINT nID) { style.OnPaneButton(nID); });
-    auto copyStyle = [&style] {
-        if (style.m_pCurrentStyle == nullptr) return;
-        if (style.m_pStoredStyle == nullptr) style.m_pStoredStyle = std::make_shared<CDrawInfo>(*style.m_pCurrentStyle);
-        else *style.m_pStoredStyle = *style.m_pCurrentStyle;
-        style.m_bStoredStyle = TRUE;
-    };
-    map.OnCommand(36610, copyStyle);
-    map.OnCommand(33638, copyStyle);
+    map.OnCommand(36610, [&style] { style.OnSaveStyle(); });
+    map.OnCommand(33638, [&style] { style.OnSaveStyle(); });
     const struct { UINT nFirst, nLast; int nKind; } decorate[] = {{36625, 36629, 1}, {36641, 36643, 2}, {36657, 36657, 3}};
     for (const auto& d : decorate) {
         const UINT nFirst = d.nFirst;
@@ -58,6 +52,10 @@ void CMainFrame::InstallPaneRoutes()
     map.OnCommand(33636, withWindow(&CStylePane::OnPasteColor));
     map.OnCommand(33639, withWindow(&CStylePane::OnCopyDecorate));
     map.OnCommand(33640, withWindow(&CStylePane::OnPasteDecorate));
+    // The pane's enabling answers for the ids that stand for its buttons.
+    for (UINT nID : {36609u, 36610u, 36611u, 36612u, 36613u, 36614u, 36615u, 36616u, 36617u, 33635u, 33636u, 33637u,
+                     33638u, 33639u, 33640u})
+        map.OnUpdateCommandUI(nID, [&style](CCmdUI* pCmdUI) { style.OnUpdatePaneCommand(pCmdUI); });
 
     // ---- the style palette ----
     CStylePalettePane& sp = m_wndStylePalettePane;

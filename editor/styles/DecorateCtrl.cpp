@@ -111,6 +111,21 @@ void ConvertDecorate(_KWK_DECORATE& d, int nKind, int nType)
 constexpr struct { UINT nFirst, nLast; int nKind; } s_decorateKindCommands[] = {
     {36625, 36629, 1}, {36641, 36643, 2}, {36657, 36657, 3}};
 
+} // namespace
+
+BOOL GetDecorateKindCommand(UINT nID, int& nKind, int& nVariant)
+{
+    for (const auto& c : s_decorateKindCommands) {
+        if (nID < c.nFirst || nID > c.nLast) continue;
+        nKind = c.nKind;
+        nVariant = static_cast<int>(nID - c.nFirst);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+
 // An angle read from the direction field: one of the names, else the
 // integer at the start of the text.
 int ReadDecorateDirection(const CString& str)
@@ -379,22 +394,18 @@ void CDecorateCtrl::OnKindMenu()
 
 BOOL CDecorateCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra)
 {
-    for (const auto& c : s_decorateKindCommands) {
-        if (nID < c.nFirst || nID > c.nLast) continue;
-        if (nCode == CN_COMMAND) OnKindCommand(nID);
-        return TRUE;
-    }
-    return CStylePanel::OnCmdMsg(nID, nCode, pExtra);
+    int nKind = 0, nVariant = 0;
+    if (!GetDecorateKindCommand(nID, nKind, nVariant)) return CStylePanel::OnCmdMsg(nID, nCode, pExtra);
+    if (nCode == CN_COMMAND) OnKindCommand(nID);
+    return TRUE;
 }
 
 void CDecorateCtrl::OnKindCommand(UINT nID)
 {
-    for (const auto& c : s_decorateKindCommands) {
-        if (nID < c.nFirst || nID > c.nLast) continue;
-        ConvertDecorate(m_decorate, c.nKind, static_cast<int>(nID - c.nFirst));
-        ApplyDecorate();
-        return;
-    }
+    int nKind = 0, nVariant = 0;
+    if (!GetDecorateKindCommand(nID, nKind, nVariant)) return;
+    ConvertDecorate(m_decorate, nKind, nVariant);
+    ApplyDecorate();
 }
 
 void CDecorateCtrl::OnFillKind(int nKind)

@@ -110,3 +110,7 @@ private:
     // While set, the editor writes its own controls and takes no commits.
     int m_bUpdating = 0;
 };
+
+// The kind (1 edge, 2 shadow, 3 board) and variant of a command of menu
+// 156; FALSE for any other command.
+BOOL GetDecorateKindCommand(UINT nID, int& nKind, int& nVariant);

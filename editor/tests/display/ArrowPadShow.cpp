@@ -17,11 +17,9 @@
 #include <fstream>
 #include <string>
 
-#include "editor/app/AppMenus.h"
-#include "editor/app/CptDrawAppMain.h"
 #include "editor/document/CptDrawDoc.h"
-#include "editor/frame/ChildFrame.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/tests/display/HostFrame.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
@@ -45,17 +43,9 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     if (!KwFontSetup()) return 1;
     const std::string strFolder = argv[1];
-    RegisterAppMenus();
     CCptDrawAppMain app;
-    app.m_CptDrawEnv.Initial();
-    app.m_CptDrawIni.Initial();
-    auto* pFrame = new CMainFrame;   // the application deletes it
-    app.m_pMainWnd = pFrame;
-    if (!pFrame->LoadFrame(IDR_MAINFRAME)) return 1;
-    app.InstallKeyFilter();
-    app.AddDocTemplate(new CMultiDocTemplate(
-        IDR_CPTDRAWTYPE, [] { return new CCptDrawDoc; }, [] { return new CChildFrame; },
-        [] { return new CCptDrawView; }));
+    CMainFrame* pFrame = OpenHostFrame(app);
+    if (pFrame == nullptr) return 1;
     pFrame->resize(900, 600);
     pFrame->show();
     auto* pDoc = dynamic_cast<CCptDrawDoc*>(app.m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));

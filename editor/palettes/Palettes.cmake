@@ -1,0 +1,9 @@
+# The palettes: the style pane with its style control.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/StyleCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StylePane.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaneTest.cpp)
+# kwstyles: the style pane rendered offscreen, for scripts/run.
+add_executable(kwstyles ${CMAKE_CURRENT_LIST_DIR}/StyleSheet.cpp)
+target_link_libraries(kwstyles PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
