@@ -19,6 +19,7 @@
 
 #include "editor/app/AppStatics.h"
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/autotext/AutotextSettingDialog.h"
 #include "editor/controls/CptDrawListCtrl.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
@@ -651,17 +652,20 @@ TEST_F(FrameCommands, AChosenFontNameIsTakenAndFreedOnce)
     EXPECT_EQ(SendMessage(hFrame, WM_FONT_CHOSEN, 0, reinterpret_cast<LPARAM>(new CString(u"IPAゴシック"))), 1);
 }
 
-TEST_F(FrameCommands, RealTimeSettingsListTheLeavesAndAskToApplyWhatWasAccepted)
+TEST_F(FrameCommands, RealTimeSettingsListTheNamedLeavesAndAskToApplyWhatWasAccepted)
 {
     CCptDrawDoc* pDoc = New();
     ASSERT_NE(pDoc, nullptr);
     CCptDrawCommand* pCmd = pDoc->GetCommand();
-    // Two rectangles grouped and a third beside them: three leaves.
+    // Two rectangles grouped, one of them unnamed, and a third beside them
+    // with the same name: two named leaves.
     ASSERT_NE(pCmd->AddNewRect(CDblPoint{10, 10}, CDblPoint{50, 50}, 0), 0);
+    pCmd->GetLayerCtrl()->GetOneActiveObject()->SetTagName(u"R");
     ASSERT_NE(pCmd->AddNewRect(CDblPoint{60, 10}, CDblPoint{90, 50}, 0), 0);
     ASSERT_NE(pCmd->SelectObjectAll(), 0);
     ASSERT_NE(pCmd->GroupActiveObject(0), 0);
     ASSERT_NE(pCmd->AddNewRect(CDblPoint{10, 60}, CDblPoint{50, 90}, 0), 0);
+    pCmd->GetLayerCtrl()->GetOneActiveObject()->SetTagName(u"R");
     pDoc->AddUndo(IDS_UNDO_ACTION);
     pDoc->SetModifiedFlag(FALSE);
     const size_t nUndo = pDoc->m_undoLabels.size();
@@ -677,13 +681,16 @@ TEST_F(FrameCommands, RealTimeSettingsListTheLeavesAndAskToApplyWhatWasAccepted)
             nItems = dlg.m_arrItemName.size();
             EXPECT_EQ(dlg.m_arrItemName.front(), CString(u"テロップタイトル"));
             EXPECT_EQ(dlg.m_arrItemObject.front(), nullptr);
-            for (size_t i = 1; i < dlg.m_arrItemObject.size(); ++i) EXPECT_NE(dlg.m_arrItemObject[i]->GetType(), 10);
+            for (size_t i = 1; i < dlg.m_arrItemObject.size(); ++i) {
+                EXPECT_NE(dlg.m_arrItemObject[i]->GetType(), 10);
+                EXPECT_EQ(dlg.m_arrItemName[i], CString(u"R"));
+            }
             dlg.m_pAutotext->AddTarget(AUTOTEXT_TARGET_DATA{});
             return c.answer;
         });
         CMsgBoxAnswerer answerer(IDCANCEL);
         Run(32849);
-        EXPECT_EQ(nItems, 4u);
+        EXPECT_EQ(nItems, 3u);
         EXPECT_EQ(pDoc->GetLayerCtrl()->GetAutoText()->GetTargetSize(), c.applied ? 1 : 0);
         EXPECT_EQ(pDoc->IsModified() != FALSE, c.applied);
         EXPECT_EQ(pDoc->m_undoLabels.size(), nUndo + (c.applied ? 1 : 0));
