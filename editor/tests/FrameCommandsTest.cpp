@@ -20,6 +20,8 @@
 #include "editor/app/AppStatics.h"
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/autotext/AutotextSettingDialog.h"
+#include "editor/autotext/AutotextUpdateDialog.h"
+#include "editor/autotext/AutotextUpdateSettingDialog.h"
 #include "editor/controls/CptDrawListCtrl.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
@@ -700,6 +702,86 @@ TEST_F(FrameCommands, RealTimeSettingsListTheNamedLeavesAndAskToApplyWhatWasAcce
             EXPECT_EQ(answerer.m_texts.front(), u"リアルタイム設定を反映させますか？");
         }
     }
+}
+
+// The real dialog: additions, edits and deletions all go when it is
+// cancelled.
+TEST_F(FrameCommands, RealTimeSettingsCancelledLeaveTheCaptionAsItWas)
+{
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    CAutotext* pAutotext = pDoc->GetLayerCtrl()->GetAutoText();
+    AUTOTEXT_TARGET_DATA target;
+    target.strObjectName = u"A";
+    target.dwType = 1;
+    target.strTemplate = u"x";
+    pAutotext->AddTarget(target);
+    CMemFile before(8192);
+    ASSERT_NE(pDoc->GetCommand()->SaveFile(&before), 0);
+    CAutotextSettingDialog::SetDoModalHook([](CAutotextSettingDialog& dlg) {
+        return RunBox(dlg, [&dlg] {
+            dlg.m_pAutotext->AddTarget(AUTOTEXT_TARGET_DATA{});
+            dlg.m_pAutotext->GetTarget(0).strTemplate = u"changed";
+            dlg.FillTargetList();
+            dlg.m_pAutotext->SetOpenMode(2);
+            dlg.m_listTarget.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+            dlg.OnDeleteTarget();
+            EXPECT_EQ(dlg.m_pAutotext->GetTargetSize(), 1);
+            dlg.EndDialog(IDCANCEL);
+        });
+    });
+    CMsgBoxAnswerer answerer(IDOK);
+    Run(32849);
+    CMemFile after(8192);
+    ASSERT_NE(pDoc->GetCommand()->SaveFile(&after), 0);
+    EXPECT_EQ(Bytes(after), Bytes(before));
+    EXPECT_FALSE(pDoc->IsModified());
+}
+
+TEST_F(FrameCommands, TheUpdaterNeedsNoCaptionAndTheUpdateSettingsOne)
+{
+    int nUpdaters = 0;
+    CAutotextUpdateDialog::SetDoModalHook([&](CAutotextUpdateDialog& dlg) {
+        EXPECT_EQ(dlg.m_nInterval, 0);
+        ++nUpdaters;
+        return IDCANCEL;
+    });
+    int nSettings = 0;
+    CAutotextUpdateSettingDialog::SetDoModalHook([&](CAutotextUpdateSettingDialog& dlg) {
+        ++nSettings;
+        // The mode of the running application: its settings here were
+        // never initialised, so the full form.
+        EXPECT_EQ(dlg.m_nRealtimeMode, m_app->m_CptSystemIni.GetRealtimeUpdate());
+        EXPECT_EQ(dlg.m_nValue[0], 1);
+        EXPECT_EQ(dlg.m_nValue[4], 7);
+        dlg.m_nValue[1] = 1;
+        dlg.m_nValue[2] = 20;
+        return IDOK;
+    });
+    Run(32851);
+    EXPECT_EQ(nUpdaters, 1);
+    Run(32852);
+    EXPECT_EQ(nSettings, 0);
+
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    CLayerCtrl* pLc = pDoc->GetLayerCtrl();
+    pLc->SetAutoTextUpdateOaTime(7);
+    pLc->SetAutoTextUpdateOpen(1);
+    pDoc->SetModifiedFlag(FALSE);
+    const size_t nUndo = pDoc->m_undoLabels.size();
+    Run(32852);
+    EXPECT_EQ(nSettings, 1);
+    ASSERT_EQ(m_app->m_CptSystemIni.GetRealtimeUpdate(), 0);
+    EXPECT_EQ(pLc->GetAutoTextUpdateNext(), 1);
+    EXPECT_EQ(pLc->GetAutoTextUpdateNextTime(), 20);
+    EXPECT_EQ(pLc->GetAutoTextUpdateOpen(), 1);
+    EXPECT_EQ(pLc->GetAutoTextUpdateOaTime(), 7);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(pDoc->m_undoLabels.size(), nUndo + 1);
+    EXPECT_EQ(pDoc->m_nSnapshotLabelId, IDS_UNDO_ACTION);
+    CAutotextUpdateDialog::SetDoModalHook(nullptr);
+    CAutotextUpdateSettingDialog::SetDoModalHook(nullptr);
 }
 
 TEST_F(FrameCommands, TheShortcutListIsMadeOnceAndTheScriptWindowLoadsOnce)
