@@ -39,7 +39,6 @@ class AutotextSettingDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureKitApplication();
         RegisterAppMenus();
         m_strDir = testing::TempDir() + "autotext-setting-" + std::to_string(::getpid());
         std::filesystem::create_directories(m_strDir);
@@ -122,6 +121,10 @@ protected:
         return row;
     }
 
+    // The application exists before the dialog member is made.
+    struct CKitFirst {
+        CKitFirst() { EnsureKitApplication(); }
+    } m_kit;
     std::string m_strDir;
     CAutotext m_autotext;
     CAutotextSettingDialog m_dlg;
