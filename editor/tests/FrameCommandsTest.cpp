@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/app/AppMenus.h"
 #include "editor/app/AppStatics.h"
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/autotext/AutotextSettingDialog.h"
@@ -668,6 +669,11 @@ TEST_F(FrameCommands, RealTimeSettingsListTheNamedLeavesAndAskToApplyWhatWasAcce
     ASSERT_NE(pCmd->GroupActiveObject(0), 0);
     ASSERT_NE(pCmd->AddNewRect(CDblPoint{10, 60}, CDblPoint{50, 90}, 0), 0);
     pCmd->GetLayerCtrl()->GetOneActiveObject()->SetTagName(u"R");
+    // The group and the third grouped again: the named leaves are found at
+    // both depths, the groups' own names never.
+    ASSERT_NE(pCmd->SelectObjectAll(), 0);
+    ASSERT_NE(pCmd->GroupActiveObject(0), 0);
+    pCmd->GetLayerCtrl()->GetOneActiveObject()->SetTagName(u"G");
     pDoc->AddUndo(IDS_UNDO_ACTION);
     pDoc->SetModifiedFlag(FALSE);
     const size_t nUndo = pDoc->m_undoLabels.size();
@@ -782,6 +788,22 @@ TEST_F(FrameCommands, TheUpdaterNeedsNoCaptionAndTheUpdateSettingsOne)
     EXPECT_EQ(pDoc->m_nSnapshotLabelId, IDS_UNDO_ACTION);
     CAutotextUpdateDialog::SetDoModalHook(nullptr);
     CAutotextUpdateSettingDialog::SetDoModalHook(nullptr);
+}
+
+TEST_F(FrameCommands, TheCaptionMenuOffersTheAutotextSettingsOnlyOutsideRealtimeModeZero)
+{
+    RegisterAppMenus();
+    const auto offered = [this](UINT nID) {
+        CMenu menu;
+        EXPECT_TRUE(menu.LoadMenu(IDR_CPTDRAWTYPE));
+        m_pFrame->OnResetMenu(IDR_CPTDRAWTYPE, &menu);
+        return menu.GetMenuState(nID, MF_BYCOMMAND) != 0xFFFFFFFF;
+    };
+    ASSERT_EQ(m_app->m_CptSystemIni.GetRealtimeUpdate(), 0);
+    EXPECT_FALSE(offered(32849));
+    for (UINT nID : {32850u, 32851u, 32852u}) EXPECT_TRUE(offered(nID)) << nID;
+    m_app->m_CptSystemIni.Initial();
+    EXPECT_TRUE(offered(32849));
 }
 
 TEST_F(FrameCommands, TheShortcutListIsMadeOnceAndTheScriptWindowLoadsOnce)
