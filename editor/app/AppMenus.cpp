@@ -415,6 +415,8 @@ CKwMenuItem PreviewMenu()
         Sep(),
         {u"リアルタイム設定...", 32849, {}},
         {u"リアルタイム適用", 32850, {}},
+        {u"リアルタイム更新", 32851, {}},
+        {u"リアルタイム送出更新設定", 32852, {}},
     });
 }
 
@@ -503,6 +505,8 @@ void RegisterAppMenus()
     KwAddMenu(147, {Pop(u"オブジェクト配置", AlignObjects(33569))});
     KwAddMenu(148, {Pop(u"均等配置", Distribute())});
     KwAddMenu(174, {Pop(u"キーオブジェクト配置", AlignObjects(33761))});
+    KwAddMenu(175, {Pop(u"変更対象追加", {{u"文字列追加", 41111, {}}, {u"画像ファイル追加", 41110, {}},
+                                          {u"表示ON/OFF追加", 41112, {}}})});
     // The layer step grid's cell and take menus; the step control fills the
     // insert list with the caption's layers in place of its separator.
     KwAddMenu(154, {Pop(u"STEP_POPUP", {Pop(u"挿入", {Sep()}), {u"削除", 37909, {}}}),

@@ -9,6 +9,7 @@
 //       6 複数選択);
 //   144 前景, 145 背景, 146 全面配置, 147 オブジェクト配置, 148 均等配置,
 //       174 キーオブジェクト配置 — the pop-ups of the tool bars' menu buttons;
+//   175 変更対象追加, the add-target pop-up of the autotext settings;
 //   154 the layer step grid's STEP_POPUP (挿入, 削除) and STEP_TYPE;
 //   155 2Dレイヤー種類; 156 decoration kinds; 157 the add menu of the
 //       filter list; 158 the style palette pane's bar (パレット, ページ);

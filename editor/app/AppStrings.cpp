@@ -33,6 +33,10 @@ void RegisterAppStrings()
         {17162, u"%d操作やり直し"},
         {19841, u"%"},
         {19842, u"Pixel"},
+        // The autotext updater and the playout update settings: status
+        // prompt, then the short text.
+        {32851, u"開いているテロップにリアルタイムを適用し更新します\nリアルタイム更新"},
+        {32852, u"作業中のテロップのリアルタイム送出更新設定を変更します\nリアルタイム送出更新設定"},
         // The tool bars' buttons: status prompt, then the tool tip.
         {33281, u"\n選択"},
         {33282, u"\nハンド"},

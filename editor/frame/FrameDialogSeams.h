@@ -11,8 +11,6 @@
 #include "platform/WinTypes.h"
 
 class QWidget;
-class CCptDrawObject;
-class CAutotext;
 
 // The six safe-area values of a caption, shown multiplied by 100 (dialog
 // 228): X1, Y1, X2, Y2, V, H.
@@ -21,17 +19,4 @@ public:
     explicit CSafetySettingDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
 
     double m_dValue[6] = {};
-};
-
-// The real-time settings of a caption: the entries (the title first, then
-// the objects; null for the title), the caption's autotext data to edit,
-// owned by the caller, and the reference time.
-class CAutotextSettingDialog : public CDialogSeam<CAutotextSettingDialog> {
-public:
-    explicit CAutotextSettingDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    CStringArray m_arrItemName;
-    std::vector<CCptDrawObject*> m_arrItemObject;
-    CAutotext* m_pAutotext = nullptr;
-    int64_t m_tmReference = 0;
 };

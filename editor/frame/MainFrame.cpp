@@ -38,6 +38,7 @@ constexpr int s_nStateVersion = 1;
 constexpr UINT ID_MENU_PLACEHOLDER = 36113;
 constexpr UINT ID_SCRIPT_MENU = 38145;
 constexpr UINT ID_FARROW_MENU = 38403;
+constexpr UINT ID_REALTIME_SETTING_MENU = 32849;
 constexpr UINT ID_TAG_EDIT1 = 38401;
 constexpr UINT ID_TAG_EDIT2 = 38402;
 constexpr UINT ID_FOREGROUND = 33889;
@@ -400,6 +401,7 @@ LRESULT CMainFrame::OnResetMenu(UINT nMenuID, CMenu* pMenu)
     while (pMenu->RemoveMenu(ID_MENU_PLACEHOLDER, MF_BYCOMMAND)) {}
     if (pApp == nullptr || pApp->m_CptDrawIni.GetEnableScript() == 0) removeEntryHolding(ID_SCRIPT_MENU);
     if (pApp == nullptr || pApp->m_CptDrawIni.GetFarrowMode() == 0) removeEntryHolding(ID_FARROW_MENU);
+    if (pApp != nullptr && pApp->m_CptSystemIni.GetRealtimeUpdate() == 0) pMenu->RemoveMenu(ID_REALTIME_SETTING_MENU, MF_BYCOMMAND);
     return 0;
 }
 

@@ -69,7 +69,8 @@ public:
     LRESULT OnToolbarCreateNew(WPARAM wParam, LPARAM lParam);
     LRESULT OnToolbarReset(WPARAM wParam, LPARAM lParam);
     // The document menu loses the placeholder and the entries of switched
-    // off features (scripting, tag maintenance) each time it is shown.
+    // off features (scripting, tag maintenance, the autotext settings when
+    // the system's realtime mode is 0) each time it is shown.
     LRESULT OnResetMenu(UINT nMenuID, CMenu* pMenu) override;
     LRESULT OnChangeActiveTab(WPARAM wParam, LPARAM lParam);
     // A tag edit box: m_nTagEditWidth pixels wide and as many characters.

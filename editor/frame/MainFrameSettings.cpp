@@ -13,6 +13,9 @@
 #include "editor/app/AppStatics.h"
 #include "editor/app/AppUtilities.h"
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/autotext/AutotextSettingDialog.h"
+#include "editor/autotext/AutotextUpdateDialog.h"
+#include "editor/autotext/AutotextUpdateSettingDialog.h"
 #include "editor/controls/EditorShared.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
@@ -23,7 +26,6 @@
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
-#include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/scenestore/Autotext.h"
 #include "platform/MessageBox.h"
@@ -37,6 +39,10 @@ constexpr UINT ID_TOOL_SELECT = 33281;
 constexpr UINT ID_SHORTCUT_LIST = 36497;
 constexpr UINT ID_SCRIPT_WINDOW = 38145;
 constexpr UINT ID_REALTIME_SETTING = 32849;
+constexpr UINT ID_REALTIME_UPDATE = 32851;
+constexpr UINT ID_REALTIME_OUTPUT_SETTING = 32852;
+// Ordinary objects of a layer are numbered from here.
+constexpr int kRealtimeFirstObject = 5000;
 constexpr UINT IDS_PIXEL = 19842;
 
 CCptDrawAppMain* AppMain() { return GetCptDrawAppMain(); }
@@ -90,16 +96,6 @@ int* CheckFlag(UINT nID)
     case 33167: return &pApp->m_nSaveAfterClose;
     case 33160: return &pApp->m_bBackupEnable;
     default: return nullptr;
-    }
-}
-
-// Every leaf object below the objects, groups descended.
-void CollectLeaves(std::vector<CCptDrawObject*>& objects, std::vector<CCptDrawObject*>& out)
-{
-    for (CCptDrawObject* p : objects) {
-        if (p == nullptr) continue;
-        if (p->GetType() == 10) CollectLeaves(static_cast<CCptDrawGroup*>(p)->GetGroupArray(), out);
-        else out.push_back(p);
     }
 }
 
@@ -344,27 +340,23 @@ void CMainFrame::InstallSettingsCommands()
     });
     map.OnUpdateCommandUI(33163, [](CCmdUI* p) { p->Enable(CCptDrawCommand::GetRelativePathMode() ? TRUE : FALSE); });
 
-    map.OnUpdateCommandUI(ID_REALTIME_SETTING, [](CCmdUI* p) { p->Enable(CAutotextSettingDialog::IsBuilt()); });
     map.OnCommand(ID_REALTIME_SETTING, [this] {
         CCptDrawDoc* pDoc = GetActiveCaption();
         if (pDoc == nullptr) return;
         CLayerCtrl* pLc = pDoc->GetLayerCtrl();
         CAutotextSettingDialog dlg(this);
-        dlg.m_arrItemName.push_back(u"テロップタイトル");
-        dlg.m_arrItemObject.push_back(nullptr);
+        dlg.AddCaptionTitle();
         for (int i = 0; i < pLc->GetLayerCount(); ++i) {
             CLayer* pLayer = pLc->GetLayer(i);
             if (pLayer == nullptr) continue;
-            std::vector<CCptDrawObject*> leaves;
-            CollectLeaves(pLayer->GetObjectsArray(), leaves);
-            for (CCptDrawObject* p : leaves) {
-                dlg.m_arrItemName.push_back(p->GetTagName());
-                dlg.m_arrItemObject.push_back(p);
-            }
+            for (int j = 0; j < pLayer->GetObjectMax(); ++j) dlg.AddTargetObject(pLayer->GetObjectW(kRealtimeFirstObject + j));
         }
-        CAutotext data(*pLc->GetAutoText());
+        CAutotext data;
+        data.Copy(pLc->GetAutoText());
+        const int64_t tmReference = static_cast<int64_t>(std::time(nullptr));
+        data.SetDBTime(tmReference);
         dlg.m_pAutotext = &data;
-        dlg.m_tmReference = static_cast<int64_t>(std::time(nullptr));
+        dlg.m_tmReference = tmReference;
         {
             const auto guard = Guard();
             if (dlg.DoModal() != IDOK) return;
@@ -373,6 +365,27 @@ void CMainFrame::InstallSettingsCommands()
         pDoc->SetModifiedFlag(TRUE);
         pDoc->AddUndo(IDS_UNDO_ACTION);
         m_cmdTarget.OnCmdMsg(ID_REALTIME_APPLY, CN_COMMAND, nullptr);
+    });
+
+    map.OnCommand(ID_REALTIME_UPDATE, [this] {
+        CAutotextUpdateDialog dlg(this);
+        const auto guard = Guard();
+        dlg.DoModal();
+    });
+
+    map.OnCommand(ID_REALTIME_OUTPUT_SETTING, [this] {
+        CCptDrawDoc* pDoc = GetActiveCaption();
+        if (pDoc == nullptr) return;
+        CLayerCtrl* pLc = pDoc->GetLayerCtrl();
+        CAutotextUpdateSettingDialog dlg(this);
+        const CCptDrawApp* pApp = App();
+        dlg.m_nRealtimeMode = pApp != nullptr ? pApp->m_CptSystemIni.GetRealtimeUpdate() : 1;
+        dlg.LoadFrom(*pLc);
+        const auto guard = Guard();
+        if (dlg.DoModal() != IDOK) return;
+        dlg.StoreTo(*pLc);
+        pDoc->SetModifiedFlag(TRUE);
+        pDoc->AddUndo(IDS_UNDO_ACTION);
     });
 
     map.OnCommand(ID_REALTIME_APPLY, [this] {

@@ -177,7 +177,6 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         {"still export", 32782, [](bool b) { CExportPixDialog::SetDoModalHook(b ? [](CExportPixDialog&) { return 2; } : CExportPixDialog::DoModalHook()); }},
         {"movie export", 32783, [](bool b) { CExportMovieDialog::SetDoModalHook(b ? [](CExportMovieDialog&) { return 2; } : CExportMovieDialog::DoModalHook()); }},
         {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
-        {"autotext settings", 32849, [](bool b) { CAutotextSettingDialog::SetDoModalHook(b ? [](CAutotextSettingDialog&) { return 2; } : CAutotextSettingDialog::DoModalHook()); }},
     };
     auto enabled = [&frame](UINT nID) {
         CCmdUI ui;

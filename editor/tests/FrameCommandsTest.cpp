@@ -17,8 +17,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/app/AppMenus.h"
 #include "editor/app/AppStatics.h"
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/autotext/AutotextSettingDialog.h"
+#include "editor/autotext/AutotextUpdateDialog.h"
+#include "editor/autotext/AutotextUpdateSettingDialog.h"
 #include "editor/controls/CptDrawListCtrl.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
@@ -651,17 +655,25 @@ TEST_F(FrameCommands, AChosenFontNameIsTakenAndFreedOnce)
     EXPECT_EQ(SendMessage(hFrame, WM_FONT_CHOSEN, 0, reinterpret_cast<LPARAM>(new CString(u"IPAゴシック"))), 1);
 }
 
-TEST_F(FrameCommands, RealTimeSettingsListTheLeavesAndAskToApplyWhatWasAccepted)
+TEST_F(FrameCommands, RealTimeSettingsListTheNamedLeavesAndAskToApplyWhatWasAccepted)
 {
     CCptDrawDoc* pDoc = New();
     ASSERT_NE(pDoc, nullptr);
     CCptDrawCommand* pCmd = pDoc->GetCommand();
-    // Two rectangles grouped and a third beside them: three leaves.
+    // Two rectangles grouped, one of them unnamed, and a third beside them
+    // with the same name: two named leaves.
     ASSERT_NE(pCmd->AddNewRect(CDblPoint{10, 10}, CDblPoint{50, 50}, 0), 0);
+    pCmd->GetLayerCtrl()->GetOneActiveObject()->SetTagName(u"R");
     ASSERT_NE(pCmd->AddNewRect(CDblPoint{60, 10}, CDblPoint{90, 50}, 0), 0);
     ASSERT_NE(pCmd->SelectObjectAll(), 0);
     ASSERT_NE(pCmd->GroupActiveObject(0), 0);
     ASSERT_NE(pCmd->AddNewRect(CDblPoint{10, 60}, CDblPoint{50, 90}, 0), 0);
+    pCmd->GetLayerCtrl()->GetOneActiveObject()->SetTagName(u"R");
+    // The group and the third grouped again: the named leaves are found at
+    // both depths, the groups' own names never.
+    ASSERT_NE(pCmd->SelectObjectAll(), 0);
+    ASSERT_NE(pCmd->GroupActiveObject(0), 0);
+    pCmd->GetLayerCtrl()->GetOneActiveObject()->SetTagName(u"G");
     pDoc->AddUndo(IDS_UNDO_ACTION);
     pDoc->SetModifiedFlag(FALSE);
     const size_t nUndo = pDoc->m_undoLabels.size();
@@ -677,13 +689,16 @@ TEST_F(FrameCommands, RealTimeSettingsListTheLeavesAndAskToApplyWhatWasAccepted)
             nItems = dlg.m_arrItemName.size();
             EXPECT_EQ(dlg.m_arrItemName.front(), CString(u"テロップタイトル"));
             EXPECT_EQ(dlg.m_arrItemObject.front(), nullptr);
-            for (size_t i = 1; i < dlg.m_arrItemObject.size(); ++i) EXPECT_NE(dlg.m_arrItemObject[i]->GetType(), 10);
+            for (size_t i = 1; i < dlg.m_arrItemObject.size(); ++i) {
+                EXPECT_NE(dlg.m_arrItemObject[i]->GetType(), 10);
+                EXPECT_EQ(dlg.m_arrItemName[i], CString(u"R"));
+            }
             dlg.m_pAutotext->AddTarget(AUTOTEXT_TARGET_DATA{});
             return c.answer;
         });
         CMsgBoxAnswerer answerer(IDCANCEL);
         Run(32849);
-        EXPECT_EQ(nItems, 4u);
+        EXPECT_EQ(nItems, 3u);
         EXPECT_EQ(pDoc->GetLayerCtrl()->GetAutoText()->GetTargetSize(), c.applied ? 1 : 0);
         EXPECT_EQ(pDoc->IsModified() != FALSE, c.applied);
         EXPECT_EQ(pDoc->m_undoLabels.size(), nUndo + (c.applied ? 1 : 0));
@@ -693,6 +708,102 @@ TEST_F(FrameCommands, RealTimeSettingsListTheLeavesAndAskToApplyWhatWasAccepted)
             EXPECT_EQ(answerer.m_texts.front(), u"リアルタイム設定を反映させますか？");
         }
     }
+}
+
+// The real dialog: additions, edits and deletions all go when it is
+// cancelled.
+TEST_F(FrameCommands, RealTimeSettingsCancelledLeaveTheCaptionAsItWas)
+{
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    CAutotext* pAutotext = pDoc->GetLayerCtrl()->GetAutoText();
+    AUTOTEXT_TARGET_DATA target;
+    target.strObjectName = u"A";
+    target.dwType = 1;
+    target.strTemplate = u"x";
+    pAutotext->AddTarget(target);
+    CMemFile before(8192);
+    ASSERT_NE(pDoc->GetCommand()->SaveFile(&before), 0);
+    CAutotextSettingDialog::SetDoModalHook([](CAutotextSettingDialog& dlg) {
+        return RunBox(dlg, [&dlg] {
+            dlg.m_pAutotext->AddTarget(AUTOTEXT_TARGET_DATA{});
+            dlg.m_pAutotext->GetTarget(0).strTemplate = u"changed";
+            dlg.FillTargetList();
+            dlg.m_pAutotext->SetOpenMode(2);
+            dlg.m_listTarget.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+            dlg.OnDeleteTarget();
+            EXPECT_EQ(dlg.m_pAutotext->GetTargetSize(), 1);
+            dlg.EndDialog(IDCANCEL);
+        });
+    });
+    CMsgBoxAnswerer answerer(IDOK);
+    Run(32849);
+    CMemFile after(8192);
+    ASSERT_NE(pDoc->GetCommand()->SaveFile(&after), 0);
+    EXPECT_EQ(Bytes(after), Bytes(before));
+    EXPECT_FALSE(pDoc->IsModified());
+}
+
+TEST_F(FrameCommands, TheUpdaterNeedsNoCaptionAndTheUpdateSettingsOne)
+{
+    int nUpdaters = 0;
+    CAutotextUpdateDialog::SetDoModalHook([&](CAutotextUpdateDialog& dlg) {
+        EXPECT_EQ(dlg.m_nInterval, 0);
+        ++nUpdaters;
+        return IDCANCEL;
+    });
+    int nSettings = 0;
+    CAutotextUpdateSettingDialog::SetDoModalHook([&](CAutotextUpdateSettingDialog& dlg) {
+        ++nSettings;
+        // The mode of the running application: its settings here were
+        // never initialised, so the full form.
+        EXPECT_EQ(dlg.m_nRealtimeMode, m_app->m_CptSystemIni.GetRealtimeUpdate());
+        EXPECT_EQ(dlg.m_nValue[0], 1);
+        EXPECT_EQ(dlg.m_nValue[4], 7);
+        dlg.m_nValue[1] = 1;
+        dlg.m_nValue[2] = 20;
+        return IDOK;
+    });
+    Run(32851);
+    EXPECT_EQ(nUpdaters, 1);
+    Run(32852);
+    EXPECT_EQ(nSettings, 0);
+
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    CLayerCtrl* pLc = pDoc->GetLayerCtrl();
+    pLc->SetAutoTextUpdateOaTime(7);
+    pLc->SetAutoTextUpdateOpen(1);
+    pDoc->SetModifiedFlag(FALSE);
+    const size_t nUndo = pDoc->m_undoLabels.size();
+    Run(32852);
+    EXPECT_EQ(nSettings, 1);
+    ASSERT_EQ(m_app->m_CptSystemIni.GetRealtimeUpdate(), 0);
+    EXPECT_EQ(pLc->GetAutoTextUpdateNext(), 1);
+    EXPECT_EQ(pLc->GetAutoTextUpdateNextTime(), 20);
+    EXPECT_EQ(pLc->GetAutoTextUpdateOpen(), 1);
+    EXPECT_EQ(pLc->GetAutoTextUpdateOaTime(), 7);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(pDoc->m_undoLabels.size(), nUndo + 1);
+    EXPECT_EQ(pDoc->m_nSnapshotLabelId, IDS_UNDO_ACTION);
+    CAutotextUpdateDialog::SetDoModalHook(nullptr);
+    CAutotextUpdateSettingDialog::SetDoModalHook(nullptr);
+}
+
+TEST_F(FrameCommands, TheCaptionMenuOffersTheAutotextSettingsOnlyOutsideRealtimeModeZero)
+{
+    RegisterAppMenus();
+    const auto offered = [this](UINT nID) {
+        CMenu menu;
+        EXPECT_TRUE(menu.LoadMenu(IDR_CPTDRAWTYPE));
+        m_pFrame->OnResetMenu(IDR_CPTDRAWTYPE, &menu);
+        return menu.GetMenuState(nID, MF_BYCOMMAND) != 0xFFFFFFFF;
+    };
+    ASSERT_EQ(m_app->m_CptSystemIni.GetRealtimeUpdate(), 0);
+    EXPECT_FALSE(offered(32849));
+    for (UINT nID : {32850u, 32851u, 32852u}) EXPECT_TRUE(offered(nID)) << nID;
+    m_app->m_CptSystemIni.Initial();
+    EXPECT_TRUE(offered(32849));
 }
 
 TEST_F(FrameCommands, TheShortcutListIsMadeOnceAndTheScriptWindowLoadsOnce)

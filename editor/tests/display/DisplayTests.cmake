@@ -48,6 +48,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(EffectDialogShow EffectDialogDisplayTest.cpp KW_EFFECT_SHOW_PATH)
   # The autotext item and target dialogs one after the other.
   kw_display_host(AutotextShow AutotextDisplayTest.cpp KW_AUTOTEXT_SHOW_PATH)
+  # The autotext settings dialog, then the updater.
+  kw_display_host(AutotextSettingShow AutotextSettingDisplayTest.cpp KW_AUTOTEXT_SETTING_SHOW_PATH)
   # The text processing and texture dialogs.
   kw_display_host(ToolDialogsShow ToolDialogsDisplayTest.cpp KW_TOOL_DIALOGS_SHOW_PATH)
   # The logo edge mask dialog over a logo with an edge.
