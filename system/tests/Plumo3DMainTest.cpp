@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/tests/FilesTestSupport.h"
+#include "platform/tests/FreshProcess.h"
 #include "system/output/Plumo3D.h"
 #include "system/output/Plumo3DCommon.h"
 #include "system/output/Plumo3DOutputCtrls.h"
@@ -83,29 +84,7 @@ struct CRenderer {
     CFakeRender2* pFake = nullptr;
 };
 
-// Runs the scenario in a fresh run of this test program, where the
-// process-wide counters start again; a failed check prints there and fails
-// the run's exit code.
-bool g_bChildFailed = false;
-#define CHILD_CHECK_EQ(a, b)                                                                          \
-    do {                                                                                              \
-        if (!((a) == (b))) {                                                                          \
-            std::fprintf(stderr, "line %d: %s != %s\n", __LINE__, #a, #b);                            \
-            g_bChildFailed = true;                                                                    \
-        }                                                                                             \
-    } while (0)
-
-void InFreshProcess(const std::function<void()>& fnScenario)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fnScenario();
-            std::fflush(stderr);
-            std::_Exit(g_bChildFailed ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+#define CHILD_CHECK_EQ(a, b) CHILD_CHECK((a) == (b))
 
 // The source of the line the call writes last.
 std::string SourceOf(outputtest::CLogLines& log, const std::function<void()>& call)
