@@ -10,9 +10,8 @@ namespace ovrin::plumo {
 namespace {
 
 // One instance count per kind.
-std::atomic<int> s_nHWInstances{0};
-std::atomic<int> s_nPreviewInstances{0};
-std::atomic<int> s_nCaptureInstances{0};
+template <class Ctrl>
+std::atomic<int> s_nInstances{0};
 
 CVyr3DR2_RenderCtrl* Render(const CPlumo3D_RenderCtrl* pRender) { return CPlumo3D_RenderCtrl::GetClass(pRender); }
 
@@ -25,12 +24,14 @@ using namespace wrapper_ops;
 #include "system/output/Plumo3DOutputCtrlOps.inc"
 #undef P3D_OP
 
-CPlumo3D_HWCtrl::CPlumo3D_HWCtrl(CVyr3DR2_HWCtrl* pCtrl) : CPlumo3DOutputWrapper(u"CPlumo3D_HWCtrl", pCtrl)
+template <class Ctrl>
+CPlumo3DOutputOf<Ctrl>::CPlumo3DOutputOf(const char16_t* pszNameFormat, Ctrl* pCtrl)
+    : CPlumo3DOutputWrapper(pszNameFormat, pCtrl)
 {
-    SetLogName(Fmt(u"CPlumo3D_HWCtrl(%d)", ++s_nHWInstances));
+    SetLogName(Fmt(pszNameFormat, ++s_nInstances<Ctrl>));
 }
 
-CPlumo3D_HWCtrl::~CPlumo3D_HWCtrl() = default;
+CPlumo3D_HWCtrl::CPlumo3D_HWCtrl(CVyr3DR2_HWCtrl* pCtrl) : CPlumo3DOutputOf(u"CPlumo3D_HWCtrl(%d)", pCtrl) {}
 
 #define P3D_OP(R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL) \
     P3D_DEFINE_OP(CPlumo3D_HWCtrl, GetClass(), R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL)
@@ -38,12 +39,9 @@ CPlumo3D_HWCtrl::~CPlumo3D_HWCtrl() = default;
 #undef P3D_OP
 
 CPlumo3D_PreviewCtrl::CPlumo3D_PreviewCtrl(CVyr3DR2_PreviewCtrl* pCtrl)
-    : CPlumo3DOutputWrapper(u"CPlumo3D_PreviewC", pCtrl)
+    : CPlumo3DOutputOf(u"CPlumo3D_PreviewC(%d)", pCtrl)
 {
-    SetLogName(Fmt(u"CPlumo3D_PreviewC(%d)", ++s_nPreviewInstances));
 }
-
-CPlumo3D_PreviewCtrl::~CPlumo3D_PreviewCtrl() = default;
 
 #define P3D_OP(R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL) \
     P3D_DEFINE_OP(CPlumo3D_PreviewCtrl, GetClass(), R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL)
@@ -53,12 +51,9 @@ CPlumo3D_PreviewCtrl::~CPlumo3D_PreviewCtrl() = default;
 #undef P3D_PASS
 
 CPlumo3D_CaptureCtrl::CPlumo3D_CaptureCtrl(CVyr3DR2_CaptureCtrl* pCtrl)
-    : CPlumo3DOutputWrapper(u"CPlumo3D_CaptureC", pCtrl)
+    : CPlumo3DOutputOf(u"CPlumo3D_CaptureC(%d)", pCtrl)
 {
-    SetLogName(Fmt(u"CPlumo3D_CaptureC(%d)", ++s_nCaptureInstances));
 }
-
-CPlumo3D_CaptureCtrl::~CPlumo3D_CaptureCtrl() = default;
 
 #define P3D_OP(R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL) \
     P3D_DEFINE_OP(CPlumo3D_CaptureCtrl, GetClass(), R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL)

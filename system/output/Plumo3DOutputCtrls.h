@@ -46,36 +46,31 @@ protected:
     CVyr3DR2_OutputCtrl* m_pOutput;
 };
 
-class CPlumo3D_HWCtrl : public CPlumo3DOutputWrapper {
+// One kind's control and its own instance count.
+template <class Ctrl>
+class CPlumo3DOutputOf : public CPlumo3DOutputWrapper {
 public:
-    // Each new wrapper takes the next instance number of the process.
-    explicit CPlumo3D_HWCtrl(CVyr3DR2_HWCtrl* pCtrl);
-    ~CPlumo3D_HWCtrl() override;
-
-    CVyr3DR2_HWCtrl* GetClass() const { return static_cast<CVyr3DR2_HWCtrl*>(m_pOutput); }
+    Ctrl* GetClass() const { return static_cast<Ctrl*>(m_pOutput); }
     // For callers whose wrapper may be missing: null for a null wrapper.
-    static CVyr3DR2_HWCtrl* GetClass(const CPlumo3D_HWCtrl* pWrapper)
-    {
-        return pWrapper ? pWrapper->GetClass() : nullptr;
-    }
+    static Ctrl* GetClass(const CPlumo3DOutputOf* pWrapper) { return pWrapper ? pWrapper->GetClass() : nullptr; }
+
+protected:
+    // Named by the format with the kind's next instance number.
+    CPlumo3DOutputOf(const char16_t* pszNameFormat, Ctrl* pCtrl);
+};
+
+class CPlumo3D_HWCtrl : public CPlumo3DOutputOf<CVyr3DR2_HWCtrl> {
+public:
+    explicit CPlumo3D_HWCtrl(CVyr3DR2_HWCtrl* pCtrl);
 
 #define P3D_OP(R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL) R NAME PARAMS;
 #include "system/output/Plumo3DHWCtrlOps.inc"
 #undef P3D_OP
 };
 
-class CPlumo3D_PreviewCtrl : public CPlumo3DOutputWrapper {
+class CPlumo3D_PreviewCtrl : public CPlumo3DOutputOf<CVyr3DR2_PreviewCtrl> {
 public:
-    // Each new wrapper takes the next instance number of the process.
     explicit CPlumo3D_PreviewCtrl(CVyr3DR2_PreviewCtrl* pCtrl);
-    ~CPlumo3D_PreviewCtrl() override;
-
-    CVyr3DR2_PreviewCtrl* GetClass() const { return static_cast<CVyr3DR2_PreviewCtrl*>(m_pOutput); }
-    // For callers whose wrapper may be missing: null for a null wrapper.
-    static CVyr3DR2_PreviewCtrl* GetClass(const CPlumo3D_PreviewCtrl* pWrapper)
-    {
-        return pWrapper ? pWrapper->GetClass() : nullptr;
-    }
 
 #define P3D_OP(R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL) R NAME PARAMS;
 #define P3D_PASS(R, NAME, PARAMS, CALL) R NAME PARAMS;
@@ -84,18 +79,9 @@ public:
 #undef P3D_PASS
 };
 
-class CPlumo3D_CaptureCtrl : public CPlumo3DOutputWrapper {
+class CPlumo3D_CaptureCtrl : public CPlumo3DOutputOf<CVyr3DR2_CaptureCtrl> {
 public:
-    // Each new wrapper takes the next instance number of the process.
     explicit CPlumo3D_CaptureCtrl(CVyr3DR2_CaptureCtrl* pCtrl);
-    ~CPlumo3D_CaptureCtrl() override;
-
-    CVyr3DR2_CaptureCtrl* GetClass() const { return static_cast<CVyr3DR2_CaptureCtrl*>(m_pOutput); }
-    // For callers whose wrapper may be missing: null for a null wrapper.
-    static CVyr3DR2_CaptureCtrl* GetClass(const CPlumo3D_CaptureCtrl* pWrapper)
-    {
-        return pWrapper ? pWrapper->GetClass() : nullptr;
-    }
 
 #define P3D_OP(R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL) R NAME PARAMS;
 #include "system/output/Plumo3DCaptureCtrlOps.inc"
