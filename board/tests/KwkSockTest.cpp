@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/tests/FreshProcess.h"
 #include "system/tests/NetTestSupport.h"
 
 namespace {
@@ -120,27 +121,7 @@ private:
 };
 
 // Init registers for the whole process, so every scenario that calls it
-// runs in a child. A failed check prints there and fails the exit code.
-bool g_bChildFailed = false;
-#define CHILD_CHECK(cond)                                                                    \
-    do {                                                                                     \
-        if (!(cond)) {                                                                       \
-            std::fprintf(stderr, "line %d: check failed: %s\n", __LINE__, #cond);            \
-            g_bChildFailed = true;                                                           \
-        }                                                                                    \
-    } while (0)
-
-void InChild(const std::function<void()>& fnScenario)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fnScenario();
-            std::fflush(stderr);
-            std::_Exit(g_bChildFailed ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+// runs through InFreshProcess.
 
 std::vector<BYTE> Pattern(size_t n)
 {
@@ -214,7 +195,7 @@ TEST(KwkSock, DataSendBuildsOneBlock)
 
 TEST(KwkSock, SocketFailureAsksTheOperatorOnce)
 {
-    InChild([] {
+    InFreshProcess([] {
         struct CHost : IKwMessageBoxHost {
             int Show(const CString& strText, const CString&, UINT nType) override
             {
@@ -299,7 +280,7 @@ TEST(KwkSock, AsyncSendDeliversTheBlock)
 
 TEST(KwkSock, ServerPostsTheBlockToTheWindow)
 {
-    InChild([] {
+    InFreshProcess([] {
         CCountingClock clock;
         nettest::CTarget target;
         CRecvEvents events;
@@ -330,7 +311,7 @@ TEST(KwkSock, ServerPostsTheBlockToTheWindow)
 
 TEST(KwkSock, ReceiverTakesOneWholeBlockInAtMostThreeReceives)
 {
-    InChild([] {
+    InFreshProcess([] {
         CCountingClock clock;
         nettest::CTarget target;
         CRecvEvents events;
@@ -383,7 +364,7 @@ TEST(KwkSock, ReceiverTakesOneWholeBlockInAtMostThreeReceives)
 TEST(KwkSock, RegistrationIsTakenOnceForTheProcess)
 {
     // A failed first Init (its port taken) still registers.
-    InChild([] {
+    InFreshProcess([] {
         CCountingClock clock;
         nettest::CTarget target;
         CBlSock taken;
@@ -398,7 +379,7 @@ TEST(KwkSock, RegistrationIsTakenOnceForTheProcess)
     // Concurrent first Inits on different ports: the registration alone
     // decides, and exactly one wins; a later one loses also after the
     // winner closed.
-    InChild([] {
+    InFreshProcess([] {
         CCountingClock clock;
         nettest::CTarget target;
         constexpr int kThreads = 8;
@@ -430,7 +411,7 @@ TEST(KwkSock, PeersOutsideTheFilterAreDroppedAndLoggedOnce)
     EXPECT_TRUE(CKwkSock::IsLoopbackPeer(0x7F000002u));
     EXPECT_FALSE(CKwkSock::IsLoopbackPeer(0x0A000001u));
     EXPECT_FALSE(CKwkSock::IsLoopbackPeer(0xC0A80101u));
-    InChild([] {
+    InFreshProcess([] {
         CCountingClock clock;
         nettest::CLogCapture log;
         nettest::CTarget target;
@@ -468,7 +449,7 @@ TEST(KwkSock, PeersOutsideTheFilterAreDroppedAndLoggedOnce)
 
 TEST(KwkSock, DestroyingTheServerLeavesReceiversToTheUnloadHook)
 {
-    InChild([] {
+    InFreshProcess([] {
         CCountingClock clock;
         nettest::CTarget target;
         CRecvEvents events;

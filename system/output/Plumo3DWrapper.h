@@ -17,21 +17,27 @@ class CPlumo3DWrapper : public CLogWrite {
 protected:
     explicit CPlumo3DWrapper(const char16_t* pszName) : CLogWrite(pszName, kLogWrapper) {}
 
-    // When an exit line counts as failed.
-    enum class EFail { Never, NotOne, MinusOne, NotZero };
+    // When an exit line counts as failed; a pointer result fails only as
+    // Null.
+    enum class EFail { Never, NotOne, MinusOne, NotZero, Null };
     // The exit form of an operation that writes its entry line only.
     struct NoExit {};
 
     template <class R>
     static bool Failed(EFail nFail, const R& r)
     {
-        switch (nFail) {
-        case EFail::NotOne: return !(r == static_cast<R>(1));
-        case EFail::MinusOne: return r == static_cast<R>(-1);
-        case EFail::NotZero: return !(r == static_cast<R>(0));
-        case EFail::Never: break;
+        if constexpr (std::is_pointer_v<R>) {
+            return nFail == EFail::Null && r == nullptr;
+        } else {
+            switch (nFail) {
+            case EFail::NotOne: return !(r == static_cast<R>(1));
+            case EFail::MinusOne: return r == static_cast<R>(-1);
+            case EFail::NotZero: return !(r == static_cast<R>(0));
+            case EFail::Null: return r == static_cast<R>(0);
+            case EFail::Never: break;
+            }
+            return false;
         }
-        return false;
     }
 
     // entry() and exit(result) give the two texts; exit(0) for an

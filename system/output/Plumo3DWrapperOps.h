@@ -5,12 +5,12 @@
 //   result type, name, parameters, the library call,
 //   entry text, its arguments, exit form, when the exit counts as failed.
 // Exit forms: P3D_END (" = END"), P3D_BOOL (" = TRUE"/"FALSE" for exactly
-// 1), P3D_UINT, P3D_INT, P3D_FLOAT (" = %u"/"%d"/"%f"), P3D_NAMED(f) (the
-// result's name by f), all after the entry text written again; P3D_WHOLE
-// (text, arguments) for an exit line of its own, whose arguments may use
-// the result r; P3D_ALONE for the entry text alone; P3D_NO_EXIT for no
-// exit line. Failure: P3D_NOT_ONE (anything but 1), P3D_MINUS_ONE (-1
-// only), P3D_NOT_ZERO (anything but 0), P3D_NEVER.
+// 1), P3D_UINT, P3D_INT, P3D_FLOAT, P3D_PTR (" = %u"/"%d"/"%f"/"%p"),
+// P3D_NAMED(f) (the result's name by f), all after the entry text written
+// again; P3D_WHOLE (text, arguments) for an exit line of its own, whose
+// arguments may use the result r; P3D_ALONE for the entry text alone;
+// P3D_NO_EXIT for no exit line. Failure: P3D_NOT_ONE (anything but 1), P3D_MINUS_ONE (-1
+// only), P3D_NOT_ZERO (anything but 0), P3D_NULL (null or 0), P3D_NEVER.
 
 #include <algorithm>
 #include <cstdint>
@@ -81,6 +81,7 @@ inline int SizeArg(uint64_t nSize)
 #define P3D_UINT entry() + Fmt(u" = %u", r)
 #define P3D_INT entry() + Fmt(u" = %d", r)
 #define P3D_FLOAT entry() + Fmt(u" = %f", r)
+#define P3D_PTR entry() + Fmt(u" = %p", Ptr(r))
 #define P3D_NAMED(NAME_OF) entry() + u" = " + NAME_OF(r)
 #define P3D_WHOLE(TEXT, SHOW) Fmt(TEXT P3D_ARGS SHOW)
 #define P3D_ALONE entry()
@@ -89,6 +90,7 @@ inline int SizeArg(uint64_t nSize)
 #define P3D_NOT_ONE EFail::NotOne
 #define P3D_MINUS_ONE EFail::MinusOne
 #define P3D_NOT_ZERO EFail::NotZero
+#define P3D_NULL EFail::Null
 
 // One logged operation of CLASS, whose library object is TARGET.
 #define P3D_DEFINE_OP(CLASS, TARGET, R, NAME, PARAMS, CALL, ENTRY, SHOW, EXIT, FAIL)                        \

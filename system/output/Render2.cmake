@@ -1,10 +1,16 @@
 # The output control's logged wrappers over the 3D render library 2.
 target_link_libraries(VyrSystemW64 PUBLIC Lumora3DRender2)
 target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Plumo3D.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Plumo3DMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Plumo3DOutputCtrls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Plumo3DRenderCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Plumo3DSceneCtrl.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeLumora3DRender2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/Lumora3DRender2Test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/Plumo3DMainTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/Plumo3DOutputCtrlsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/Plumo3DSceneCtrlTest.cpp
 )

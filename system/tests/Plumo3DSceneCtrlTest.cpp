@@ -18,36 +18,16 @@
 #include "system/output/Plumo3DCommon.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
+#include "system/tests/Plumo3DTestSupport.h"
 
 using namespace ovrin::plumo;
 using render2test::CFakeRender2;
 using render2test::CFakeSceneCtrl;
+using plumo3dtest::Hex;
+using plumo3dtest::LinesOf;
+using plumo3dtest::P;
 
 namespace {
-
-// A pointer as the log writes it, and as the journal does.
-std::string Hex(const void* p)
-{
-    char sz[32];
-    std::snprintf(sz, sizeof sz, "%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
-    return sz;
-}
-
-std::string P(const void* p)
-{
-    char sz[32];
-    std::snprintf(sz, sizeof sz, "%p", p);
-    return sz;
-}
-
-// "level|message" of the lines whose source begins with the prefix.
-std::vector<std::string> LinesOf(outputtest::CLogLines& log, const std::string& strPrefix)
-{
-    std::vector<std::string> out;
-    for (const auto& l : log.Lines())
-        if (l.source.compare(0, strPrefix.size(), strPrefix) == 0) out.push_back(std::to_string(l.level) + "|" + l.message);
-    return out;
-}
 
 // One renderer with one scene control and its wrapper at a log level.
 struct CFixture {
