@@ -101,3 +101,5 @@ const CPicture* StepPictures(size_t* pnCount);
 const CPicture* EffectPictures(size_t* pnCount);
 // The arrow pad's single and double arrows in four directions, 20 by 20.
 const CPicture* ArrowPadPictures(size_t* pnCount);
+// The still export dialog's view and zoom buttons, 16 by 16.
+const CPicture* ExportPictures(size_t* pnCount);

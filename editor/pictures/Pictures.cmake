@@ -6,7 +6,8 @@ pkg_check_modules(KW_PICTURES_CAIRO REQUIRED IMPORTED_TARGET cairo)
 add_executable(kwpictures ${CMAKE_CURRENT_LIST_DIR}/DrawPictures.cpp ${CMAKE_CURRENT_LIST_DIR}/ToolBarPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayerPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DecoratePictures.cpp ${CMAKE_CURRENT_LIST_DIR}/StepPictures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EffectPictures.cpp ${CMAKE_CURRENT_LIST_DIR}/ArrowPictures.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/EffectPictures.cpp ${CMAKE_CURRENT_LIST_DIR}/ArrowPictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportPictures.cpp)
 target_link_libraries(kwpictures PRIVATE PkgConfig::KW_PICTURES_CAIRO)
 set(KW_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures)
 add_custom_command(
