@@ -793,6 +793,8 @@ void CExportPixDialog::ShowZoom()
     CString str;
     str.Format(u"%02.2f%%", m_dZoom * 100);
     m_cbZoom.SetWindowText(str);
+    // Shown from its start, as a narrow box shows "1600.00%".
+    if (QLineEdit* pEdit = m_cbZoom.GetEditField()) pEdit->setCursorPosition(0);
     m_bUpdating = bUpdating;
 }
 

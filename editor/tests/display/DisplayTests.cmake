@@ -50,4 +50,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(AutotextShow AutotextDisplayTest.cpp KW_AUTOTEXT_SHOW_PATH)
   # The text processing and texture dialogs.
   kw_display_host(ToolDialogsShow ToolDialogsDisplayTest.cpp KW_TOOL_DIALOGS_SHOW_PATH)
+  # The still export dialog over a picture, saving one file.
+  kw_display_host(ExportShow ExportDisplayTest.cpp KW_EXPORT_SHOW_PATH)
 endif()
