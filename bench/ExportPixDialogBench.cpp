@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchQtApplication.h"
+
 #include "editor/controls/LayoutUnits.h"
 #include "editor/export/ExportPixDialog.h"
 
@@ -15,12 +17,7 @@ namespace {
 
 void BM_ExportZoomStep(benchmark::State& state)
 {
-    static int s_argc = 1;
-    static char s_szName[] = "bench";
-    static char* s_argv[] = {s_szName, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* s_pApp = QApplication::instance() ? nullptr : new QApplication(s_argc, s_argv);
-    (void)s_pApp;
+    EnsureBenchApplication();
     SetLayoutUnits(96, 96);
     const LONG cx = static_cast<LONG>(state.range(0)), cy = cx * 9 / 16;
     const double z = static_cast<double>(state.range(1)) / 1000;

@@ -15,6 +15,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/DCDibPainter.h"
 #include "editor/controls/DialogItemSetup.h"
+#include "editor/controls/DialogStepKeys.h"
 #include "editor/controls/DrawingManager2.h"
 #include "editor/controls/LayoutUnits.h"
 #include "engine/primitives/KWRound.h"
@@ -30,7 +31,6 @@ constexpr UINT IDC_EP_WHOLE = 2802, IDC_EP_SELECTION = 2803, IDC_EP_CLEAR = 2804
 constexpr UINT IDC_EP_KEY = 2815, IDC_EP_FILL = 2816, IDC_EP_MARK = 2817;
 constexpr UINT IDC_EP_ZOOM_IN = 2818, IDC_EP_ZOOM_OUT = 2819, IDC_EP_ZOOM_100 = 2820, IDC_EP_ZOOM_FIT = 2821;
 constexpr UINT IDC_EP_ZOOM = 2822, IDC_EP_FILTER = 2826, IDC_EP_PLACE = 2829, IDC_EP_SAVE_TGA = 2830;
-constexpr UINT s_nEpVkUp = 0x26, s_nEpVkDown = 0x28;
 constexpr UINT s_nEpSbThumbPosition = 4, s_nEpSbTop = 6, s_nEpSbBottom = 7;
 constexpr double s_dEpZoomMin = 0.1, s_dEpZoomMax = 16.0;
 constexpr DWORD s_dwEpCheckLight = 0xFF8C8C8Cu, s_dwEpCheckDark = 0xFF5A5A5Au;
@@ -552,11 +552,11 @@ void CExportPixDialog::StepAreaBox(int nBox, int nStep)
 BOOL CExportPixDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg == nullptr || pMsg->message != WM_KEYDOWN ||
-        (pMsg->wParam != static_cast<WPARAM>(s_nEpVkUp) && pMsg->wParam != static_cast<WPARAM>(s_nEpVkDown)))
+        (pMsg->wParam != static_cast<WPARAM>(KW_STEP_VK_UP) && pMsg->wParam != static_cast<WPARAM>(KW_STEP_VK_DOWN)))
         return FALSE;
     const int nBox = FocusedAreaBox();
     if (nBox < 0) return FALSE;
-    StepAreaBox(nBox, pMsg->wParam == static_cast<WPARAM>(s_nEpVkUp) ? 1 : -1);
+    StepAreaBox(nBox, pMsg->wParam == static_cast<WPARAM>(KW_STEP_VK_UP) ? 1 : -1);
     return TRUE;
 }
 
@@ -572,22 +572,11 @@ BOOL CExportPixDialog::OnMouseWheel(UINT, short zDelta, CPoint)
 
 bool CExportPixDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::KeyPress) {
-        // The frame's key hook offers keys to PreTranslateMessage first; a
-        // dialog shown without a frame takes them here.
-        auto* pKey = static_cast<QKeyEvent*>(pEvent);
-        if (pKey->key() == Qt::Key_Up || pKey->key() == Qt::Key_Down) {
-            MSG msg{};
-            msg.message = WM_KEYDOWN;
-            msg.wParam = pKey->key() == Qt::Key_Up ? s_nEpVkUp : s_nEpVkDown;
-            if (PreTranslateMessage(&msg)) return true;
-        }
-    }
+    if (OfferStepKey(*this, pEvent)) return true;
     if (pEvent->type() == QEvent::Wheel) {
         auto* pWheel = static_cast<QWheelEvent*>(pEvent);
         const QPoint q = pWheel->globalPosition().toPoint();
-        if (pWheel->angleDelta().y() != 0 &&
-            OnMouseWheel(0, static_cast<short>(std::clamp(pWheel->angleDelta().y(), -32768, 32767)), CPoint(q.x(), q.y()))) {
+        if (WheelDelta(*pWheel) != 0 && OnMouseWheel(0, WheelDelta(*pWheel), CPoint(q.x(), q.y()))) {
             pWheel->accept();
             return true;
         }
