@@ -704,7 +704,7 @@ void CExportPixDialog::OnMouseMove(UINT, CPoint point)
     }
     SetCursorFor(m_nHitCode);
     m_ptLast = point;
-    if (point == m_ptStart) return;
+    if (point.x == m_ptStart.x && point.y == m_ptStart.y) return;
     ReplaceEdges(point);
     ClampArea();
     ShowAreaAll();
@@ -720,7 +720,7 @@ void CExportPixDialog::OnLButtonUp(UINT, CPoint point)
     m_ptLast = point;
     m_bDragging = 0;
     releaseMouse();
-    if (point != m_ptStart) {
+    if (point.x != m_ptStart.x || point.y != m_ptStart.y) {
         if (m_nHitCode == 0) {
             CRect rc(m_ptStart.x, m_ptStart.y, point.x, point.y);
             rc.NormalizeRect();

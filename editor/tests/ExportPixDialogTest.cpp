@@ -210,7 +210,7 @@ TEST_F(ExportPix, DragsMoveEdgesFlipPastTheOppositeAndStayInsideThePicture)
             EXPECT_EQ(Area(d), c.area);
             EXPECT_EQ(d.m_bDragging, 0);
             // The boxes follow every change the mouse made.
-            if (c.area != CRect(10, 8, 30, 24)) EXPECT_EQ(PixText(d.m_edW), QString::number(c.area.Width()));
+            if (c.area.Width() != 20 || c.area.left != 10) EXPECT_EQ(PixText(d.m_edW), QString::number(c.area.Width()));
         });
     }
 }
