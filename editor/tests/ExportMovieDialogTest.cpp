@@ -219,7 +219,9 @@ TEST_F(ExportMovie, CancelLeavesTheRememberedValuesAndOkKeepsThem)
         EXPECT_TRUE(Checked(d, kTgaKind));
         EXPECT_EQ(d.Item(kWait)->GetWindowText(), CString(u"0"));
         Type(d, kWait, u"12");
-        Check(d, 2910);
+        CWnd& tiff = *d.Item(2910);
+        SendMouse(tiff, QEvent::MouseButtonPress, 4, 4, true);
+        SendMouse(tiff, QEvent::MouseButtonRelease, 4, 4, false);
         EXPECT_FALSE(Checked(d, kTgaKind));
         EXPECT_TRUE(PressOk(d).empty());
     });
