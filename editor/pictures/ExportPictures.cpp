@@ -7,14 +7,6 @@
 
 namespace {
 
-// A lens with its handle; the sign inside is drawn by the caller.
-void Lens(cairo_t* cr, const CInks& k)
-{
-    cairo_arc(cr, 6.5, 6.5, 4.5, 0, 2 * M_PI);
-    Stroke(cr, k.fore, 1.5);
-    Line(cr, 9.8, 9.8, 14, 14, k.fore, 2.5);
-}
-
 void DrawMarkArea(cairo_t* cr, const CInks& k)
 {
     cairo_rectangle(cr, 2, 3, 12, 10);
@@ -26,17 +18,17 @@ void DrawMarkArea(cairo_t* cr, const CInks& k)
     Stroke(cr, k.fore, 1);
 }
 
+// The tool bar's lenses drawn at 16 by 16.
 void DrawZoomIn(cairo_t* cr, const CInks& k)
 {
-    Lens(cr, k);
-    Line(cr, 4, 6.5, 9, 6.5, k.light, 1.5);
-    Line(cr, 6.5, 4, 6.5, 9, k.light, 1.5);
+    cairo_scale(cr, 0.8, 0.8);
+    DrawToolBarZoomIn(cr, k);
 }
 
 void DrawZoomOut(cairo_t* cr, const CInks& k)
 {
-    Lens(cr, k);
-    Line(cr, 4, 6.5, 9, 6.5, k.light, 1.5);
+    cairo_scale(cr, 0.8, 0.8);
+    DrawToolBarZoomOut(cr, k);
 }
 
 void DrawActualSize(cairo_t* cr, const CInks& k)
