@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchQtApplication.h"
+
 #include "editor/controls/LayoutUnits.h"
 #include "editor/styles/GradationDialog.h"
 #include "engine/objects/DrawInfo.h"
@@ -17,12 +19,7 @@ namespace {
 
 void BM_GradationMarkerDragStep(benchmark::State& state)
 {
-    static int s_argc = 1;
-    static char s_szName[] = "bench";
-    static char* s_argv[] = {s_szName, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* s_pApp = QApplication::instance() ? nullptr : new QApplication(s_argc, s_argv);
-    (void)s_pApp;
+    EnsureBenchApplication();
     static const bool s_bFonts = KwFontSetup();
     (void)s_bFonts;
     const double dDpi = static_cast<double>(state.range(0));

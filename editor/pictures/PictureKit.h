@@ -103,3 +103,9 @@ const CPicture* EffectPictures(size_t* pnCount);
 const CPicture* ArrowPadPictures(size_t* pnCount);
 // The style pane's buttons with their dimmed twins, 16 by 16.
 const CPicture* StylePanePictures(size_t* pnCount);
+// The tool bar's zoom lenses, 20 by 20, for the pictures that show them
+// smaller.
+void DrawToolBarZoomIn(cairo_t* cr, const CInks& k);
+void DrawToolBarZoomOut(cairo_t* cr, const CInks& k);
+// The still export dialog's view and zoom buttons, 16 by 16.
+const CPicture* ExportPictures(size_t* pnCount);

@@ -907,6 +907,9 @@ const CPicture s_kindPictures[] = {
 
 } // namespace
 
+void DrawToolBarZoomIn(cairo_t* cr, const CInks& k) { ZoomIn(cr, k); }
+void DrawToolBarZoomOut(cairo_t* cr, const CInks& k) { ZoomOut(cr, k); }
+
 const CPicture* ToolBarPictures(size_t* pnCount)
 {
     *pnCount = std::size(s_toolBarPictures);

@@ -10,6 +10,7 @@
 
 #include "editor/controls/DCDibPainter.h"
 #include "editor/controls/DialogItemSetup.h"
+#include "editor/controls/DialogStepKeys.h"
 #include "engine/primitives/KWFillter.h"
 #include "platform/CrtNumbers.h"
 #include "platform/qt/DocView.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr UINT s_nHsbVkUp = 0x26;
-constexpr UINT s_nHsbVkDown = 0x28;
 constexpr DWORD s_dwHsbCheckLight = 0xFF8C8C8Cu;
 constexpr DWORD s_dwHsbCheckDark = 0xFF5A5A5Au;
 
@@ -196,12 +195,12 @@ void CConvertHsbDialog::StepRow(int nRow, int nStep)
 BOOL CConvertHsbDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg == nullptr || pMsg->message != WM_KEYDOWN ||
-        (pMsg->wParam != static_cast<WPARAM>(s_nHsbVkUp) && pMsg->wParam != static_cast<WPARAM>(s_nHsbVkDown)))
+        (pMsg->wParam != static_cast<WPARAM>(KW_STEP_VK_UP) && pMsg->wParam != static_cast<WPARAM>(KW_STEP_VK_DOWN)))
         return FALSE;
     const int nRow = FocusedRow();
     if (nRow < 0) return FALSE;
     // Consumed also at the limits, so the caret never moves instead.
-    StepRow(nRow, pMsg->wParam == static_cast<WPARAM>(s_nHsbVkUp) ? 1 : -1);
+    StepRow(nRow, pMsg->wParam == static_cast<WPARAM>(KW_STEP_VK_UP) ? 1 : -1);
     return TRUE;
 }
 
@@ -213,24 +212,14 @@ BOOL CConvertHsbDialog::OnMouseWheel(UINT, short zDelta, CPoint)
 
 bool CConvertHsbDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::KeyPress) {
-        // The frame's key hook offers keys to PreTranslateMessage first; a
-        // dialog shown without a frame takes them here.
-        auto* pKey = static_cast<QKeyEvent*>(pEvent);
-        if (pKey->key() == Qt::Key_Up || pKey->key() == Qt::Key_Down) {
-            MSG msg{};
-            msg.message = WM_KEYDOWN;
-            msg.wParam = pKey->key() == Qt::Key_Up ? s_nHsbVkUp : s_nHsbVkDown;
-            if (PreTranslateMessage(&msg)) return true;
-        }
-    }
+    if (OfferStepKey(*this, pEvent)) return true;
     // A sideways scroll is a message of its own (WM_MOUSEHWHEEL) that
     // steps nothing.
     if (pEvent->type() == QEvent::Wheel) {
         auto* pWheel = static_cast<QWheelEvent*>(pEvent);
-        if (pWheel->angleDelta().y() == 0) return true;
+        if (WheelDelta(*pWheel) == 0) return true;
         const QPoint q = pWheel->globalPosition().toPoint();
-        OnMouseWheel(0, static_cast<short>(std::clamp(pWheel->angleDelta().y(), -32768, 32767)), CPoint(q.x(), q.y()));
+        OnMouseWheel(0, WheelDelta(*pWheel), CPoint(q.x(), q.y()));
         pWheel->accept();
         return true;
     }

@@ -3,6 +3,7 @@
 // and answering the editor's message boxes the steps raise.
 
 #include "editor/controls/KwTemplateDialog.h"
+#include "platform/MessageBox.h"
 
 #include <QTimer>
 
@@ -35,4 +36,16 @@ public:
 
 private:
     QTimer m_timer;
+};
+
+// While installed as the message box host (KwSetMessageBoxHost), keeps
+// the text of every box asked for and answers OK without showing one.
+class CRecordedBoxes : public IKwMessageBoxHost {
+public:
+    int Show(const CString& strText, const CString&, UINT) override
+    {
+        m_texts.push_back(strText.str());
+        return IDOK;
+    }
+    std::vector<std::u16string> m_texts;
 };

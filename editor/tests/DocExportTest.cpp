@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/CptDrawAppMain.h"
-#include "editor/document/ExportDialogs.h"
+#include "editor/export/ExportMovieDialog.h"
+#include "editor/export/ExportPixDialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"

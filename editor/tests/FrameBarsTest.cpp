@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include "editor/document/DocEditSeams.h"
-#include "editor/document/ExportDialogs.h"
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
 #include "editor/frame/FrameDialogSeams.h"
@@ -174,8 +173,6 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
     // A text selected, for the text processing.
     ASSERT_NE(m_doc->GetCommand()->AddNewText(CDblPoint{100, 100}, CDblPoint{300, 160}, 0), 0);
     const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {
-        {"still export", 32782, [](bool b) { CExportPixDialog::SetDoModalHook(b ? [](CExportPixDialog&) { return 2; } : CExportPixDialog::DoModalHook()); }},
-        {"movie export", 32783, [](bool b) { CExportMovieDialog::SetDoModalHook(b ? [](CExportMovieDialog&) { return 2; } : CExportMovieDialog::DoModalHook()); }},
         {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
     };
     auto enabled = [&frame](UINT nID) {
@@ -192,6 +189,9 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         EXPECT_TRUE(enabled(c.nID));
         c.fnBuild(false);
     }
+    // The export dialogs are built.
+    EXPECT_TRUE(enabled(32782));
+    EXPECT_TRUE(enabled(32783));
     // The text processing dialog is built: it needs the one text only.
     EXPECT_TRUE(enabled(35651));
     // The layer step dialog is built: it needs two layers only.
@@ -214,11 +214,11 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
         c.fnBuild(false);
     }
 
-    // On the main bar the still export shows greyed.
+    // On the main bar the still export shows enabled now that it is built.
     frame.m_wndToolBar.OnUpdateCmdUI();
     QAction* pExport = frame.m_wndToolBar.GetButtonAction(frame.m_wndToolBar.CommandToIndex(32782));
     ASSERT_NE(pExport, nullptr);
-    EXPECT_FALSE(pExport->isEnabled());
+    EXPECT_TRUE(pExport->isEnabled());
     EXPECT_TRUE(frame.m_wndToolBar.GetButtonAction(frame.m_wndToolBar.CommandToIndex(33826))->isEnabled());
 }
 

@@ -62,4 +62,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   target_link_libraries(SceneDialogsShow PRIVATE GTest::gmock)
   # The style pane on the editor's frame over a caption with a decorated text.
   kw_display_host(StylePaneShow StylePaneDisplayTest.cpp KW_STYLE_PANE_SHOW_PATH)
+  # The still export dialog over a picture, saving one file.
+  kw_display_host(ExportShow ExportDisplayTest.cpp KW_EXPORT_SHOW_PATH)
 endif()
