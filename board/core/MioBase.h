@@ -318,4 +318,41 @@ private:
     CMioSession* m_pSessions[2] = {nullptr, nullptr};
     CKwfbCs* m_pPlanes[2][4] = {};
     CString m_strLastError;
+
+public:
+    // The movie player (MioBaseMovie.cpp): movie 0, 1, 10 or 11, else
+    // "Plane No. Error"; the player's readiness (up to 3000 ms for its
+    // creator thread) without a text; the volume takes only the readiness.
+    bool MovieSet(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow);
+    bool MovieSetLoop(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                      int32_t nLoopCount, int32_t nStopMode, int32_t nLoopIn, int32_t nLoopOut);
+    bool MovieSet_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                        const char16_t* pszSound, uint32_t nSoundDelay, int32_t nOnce);
+    bool MovieSetLoop_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay,
+                            int32_t nFollow, int32_t nLoopCount, int32_t nStopMode, int32_t nLoopIn, int32_t nLoopOut,
+                            const char16_t* pszSound, uint32_t nSoundDelay, int32_t nOnce);
+    bool MovieClear(int32_t nChannel, int32_t nMovie);
+    bool MovieEnable(int32_t nChannel, int32_t nMovie, bool bEnable);
+    bool MovieGetEnable(int32_t nChannel, int32_t nMovie);
+    bool MoviePlay(int32_t nChannel, int32_t nMovie);
+    bool MovieNowPlay(int32_t nChannel, int32_t nMovie, int32_t nOffset);
+    bool MoviePlayFrameCount(int32_t nChannel, int32_t nMovie, uint32_t nFrame);
+    bool MovieStop(int32_t nChannel, int32_t nMovie);
+    bool MovieChangeStartDeley(int32_t nChannel, int32_t nMovie, int32_t nDelay);
+    uint32_t MovieGetFrameCount(int32_t nChannel, int32_t nMovie);
+    uint32_t MovieGetStartFrameTime(int32_t nChannel, int32_t nMovie);
+    int32_t MovieGetPlayMode(int32_t nChannel, int32_t nMovie);
+    uint32_t MovieGetFrameTime(int32_t nChannel, int32_t nMovie);
+    bool MovieGetImage(int32_t nChannel, int32_t nMovie, CKWFrameBuffer* pFrame, uint32_t nFrame);
+    bool AudioEnable(int32_t nChannel, int32_t nMovie, bool bEnable);
+    bool AudioGetEnable(int32_t nChannel, int32_t nMovie);
+    float SetAudioVolume(int32_t nChannel, float fVolume);
+    float GetAudioVolume(int32_t nChannel);
+    float SetAudioVolumeDefault(int32_t nChannel);
+    float SetAudioVolumeMute(int32_t nChannel);
+
+private:
+    // The ready player and movie 0 or 1, or null (with the text when the
+    // movie number is wrong).
+    CMovie* ReadyMoviePlane(int32_t nChannel, int32_t& nMovie);
 };

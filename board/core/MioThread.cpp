@@ -365,6 +365,22 @@ void CMioThread::PrepareMovie(int nMovie, uint64_t nTime1, uint64_t nTime2)
     }
 }
 
+void CMioThread::ClearMovieOutput(int nMovie)
+{
+    if (nMovie < 0 || nMovie > 1) return;
+    std::lock_guard lock(m_csLayer);
+    for (auto& f : m_movieStreams[nMovie].m_fields) {
+        if (m_pEngineManager) {
+            m_pEngineManager->SignalAllCompletions(f.pRead);
+            if (f.pOutput != f.pRead) m_pEngineManager->SignalAllCompletions(f.pOutput);
+        }
+        f.pRead.Release();
+        f.pOutput.Release();
+        f.bOutputPresent = 0;
+    }
+    m_bMovieRead[nMovie] = false;
+}
+
 void CMioThread::PrepareEfMovie()
 {
     CEfMovie* pEfMovie = m_pSession ? m_pSession->GetEfMovie() : nullptr;
@@ -468,7 +484,7 @@ void CMioThread::_OutputField(uint64_t nClock, int32_t nKind)
         if (FAILED(hr)) return;
     }
     CMovie* pMovie = m_pSession ? m_pSession->GetMovie() : nullptr;
-    if (m_bMovieAudioReady && pMovie) pMovie->OutputAudio(m_nMovieAudio, GetState() == 2, nClock);
+    if (m_bMovieAudioReady && pMovie) pMovie->OutputAudio(m_nMovieAudio, GetState() == 2, nClock, nKind);
     if (m_pAudioDirect && m_pAudioDirect->IsEnabled() && m_pAudioDirect->GetPlayMode() == 1)
         m_pAudioDirect->OutputAudio(nKind, nClock);
 }

@@ -36,3 +36,8 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FieldCopyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScrollTest.cpp
 )
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VbFileReaderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MovieTest.cpp
+)
+target_link_libraries(board_tests PRIVATE KwFfmpeg)
