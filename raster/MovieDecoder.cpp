@@ -109,6 +109,7 @@ struct CMovieDecoder::CImpl {
     bool ConvertYuv(const CMovieDecoder::CYuvPlanes& yuv)
     {
         const bool bAlpha = HasAlpha();
+        if (bAlpha && !yuv.p[3]) return false;
         uint8_t* planes[4];
         int strides[4];
         for (int i = 0; i < 4; ++i) {
@@ -116,7 +117,7 @@ struct CMovieDecoder::CImpl {
             strides[i] = yuv.nStride[i] * 2;
         }
         if (!Scale(bAlpha ? AV_PIX_FMT_YUVA422P10LE : AV_PIX_FMT_YUV422P10LE, planes, strides)) return false;
-        if (!bAlpha)
+        if (!bAlpha && yuv.p[3])
             for (int y = 0; y < nHeight; ++y) std::fill_n(yuv.p[3] + size_t(y) * size_t(yuv.nStride[3]), nWidth, 1023);
         return true;
     }
@@ -236,6 +237,12 @@ void CMovieDecoder::GetFrameRate(int* pNumerator, int* pDenominator) const
     if (pDenominator) *pDenominator = m_p ? m_p->rate.den : 1;
 }
 CMovieDecoder::EFieldOrder CMovieDecoder::GetFieldOrder() const { return m_p ? m_p->eFieldOrder : kProgressive; }
+bool CMovieDecoder::HasAlpha() const
+{
+    if (!m_p) return false;
+    const AVPixFmtDescriptor* pDesc = Ffmpeg().av_pix_fmt_desc_get(m_p->pCodec->pix_fmt);
+    return pDesc && (pDesc->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
 bool CMovieDecoder::HasAudio() const { return m_pAudio != nullptr; }
 int CMovieDecoder::GetSampleRate() const { return m_pAudio ? m_pAudio->nRate : 0; }
 int CMovieDecoder::GetChannelCount() const { return m_pAudio ? m_pAudio->nChannels : 0; }

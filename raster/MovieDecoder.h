@@ -51,6 +51,8 @@ public:
     // The rate as the container states it; 0/1 without video.
     void GetFrameRate(int* pNumerator, int* pDenominator) const;
     EFieldOrder GetFieldOrder() const;
+    // Whether the pictures carry an alpha plane.
+    bool HasAlpha() const;
 
     bool HasAudio() const;
     int GetSampleRate() const;
@@ -64,7 +66,8 @@ public:
     bool DecodeFrame(int nFrame, uint8_t* pDst);
     // The same frame as 10-bit planar 4:2:2: rows of width samples of Y
     // and key (1023 without an alpha plane), (width + 1) / 2 of Cb and Cr,
-    // each plane's rows at its stride (in samples).
+    // each plane's rows at its stride (in samples). Without an alpha plane
+    // the key plane may be null.
     struct CYuvPlanes {
         uint16_t* p[4];
         int nStride[4];

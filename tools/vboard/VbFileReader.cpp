@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/RowSplitter.h"
 #include "platform/WinPath.h"
 #include "raster/MovieDecoder.h"
 #include "tools/vboard/VbAudio.h"
@@ -460,11 +461,11 @@ private:
         yuv.p[3] = yuv.p[2] + size_t(cw) * h;
         yuv.nStride[0] = yuv.nStride[3] = static_cast<int>(w);
         yuv.nStride[1] = yuv.nStride[2] = static_cast<int>(cw);
+        if (!m_pDecoder->HasAlpha()) yuv.p[3] = nullptr;
         if (!m_pDecoder->DecodeFrameYuv(static_cast<int>(nFrame), yuv)) return false;
         words.resize(size_t(w) * h);
-        for (uint32_t y = 0; y < h; ++y)
-            VbPackYuv422p10Row(yuv.p[0] + size_t(y) * w, yuv.p[1] + size_t(y) * cw, yuv.p[2] + size_t(y) * cw,
-                               yuv.p[3] + size_t(y) * w, words.data() + size_t(y) * w, w);
+        const uint16_t* const planesIn[4] = {yuv.p[0], yuv.p[1], yuv.p[2], yuv.p[3]};
+        VbPackYuv422p10Frame(planesIn, yuv.nStride, words.data(), w, h, m_packSplitter);
         return true;
     }
 
@@ -488,6 +489,7 @@ private:
     std::map<uint64_t, std::shared_ptr<const CVbReaderFrame>> m_frames;
     TMvSmartPtr<IMvSurfacePool> m_pFieldPool, m_pFramePool;
     TMvSmartPtr<IMvAudioSamplesPool> m_pAudioPool;
+    CKwRowSplitter m_packSplitter {"VbReaderPack"};   // the decode thread's
     std::thread m_thread;                  // last: what it uses exists before it runs
 };
 

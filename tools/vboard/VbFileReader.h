@@ -15,6 +15,8 @@
 
 #include "tools/vboard/MvFileReader.h"
 
+class CKwRowSplitter;
+
 constexpr uint32_t kVbReaderAhead = 4;
 constexpr uint32_t kVbReaderWait = 2000;
 
@@ -24,6 +26,10 @@ HRESULT VbCreatePlayListCreator(IMvPlayListCreator** ppCreator);
 uint32_t VbRateCode(int nNumerator, int nDenominator);
 // One row of planar 10-bit 4:2:2 (and key) packed into the engine's
 // 4:2:2:4 words: Y bits 0-9, Cb (even pixels) or Cr (odd) bits 10-19, key
-// bits 20-29. A lone last pixel takes its own pair's Cb.
+// bits 20-29 (1023 without pA). A lone last pixel takes its own pair's Cb.
 void VbPackYuv422p10Row(const uint16_t* pY, const uint16_t* pCb, const uint16_t* pCr, const uint16_t* pA,
                         uint32_t* pOut, uint32_t nWidth);
+// A whole frame of planes (Y, Cb, Cr, key or null; strides in samples)
+// packed into rows of nWidth words, the rows split over two threads.
+void VbPackYuv422p10Frame(const uint16_t* const (&planes)[4], const int (&strides)[4], uint32_t* pOut,
+                          uint32_t nWidth, uint32_t nHeight, CKwRowSplitter& splitter);
