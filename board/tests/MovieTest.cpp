@@ -19,7 +19,9 @@
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 #include "tools/vboard/VbSurface.h"
+#include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VbTopology.h"
+#include "tools/vboard/VirtualClock.h"
 
 namespace {
 
@@ -296,6 +298,39 @@ TEST_F(MoviePlayer, SoundsLoadAtFortyEightKilohertzOnly)
                                           Files().Wide("s441.wav").c_str(), 0, 0));
     EXPECT_EQ(m_pMovie->MovieGetFrameCount(1), uint32_t(kFrames));
     EXPECT_FALSE(m_pMovie->GetAudio()->HasReader(1));
+}
+
+TEST_F(MoviePlayer, TheSoundGoesOutOnTheFirstPairWithSilenceBeside)
+{
+    ASSERT_TRUE(m_pMovie->MovieSet_Audio(0, Files().Wide("clip.mkv").c_str(), 0, 0, Files().Wide("s48.wav").c_str(),
+                                         0, 0));
+    m_pMovie->MovieEnable(0, true);
+    Order(11);
+    PlayAt(0);
+    m_pMovie->MoviePlayFrameCount(0, 0);
+    for (int n = 0; n < 12; ++n) Tick();
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    ASSERT_EQ(m_pSession->m_pInputOutput->GetSdiOutputConnectorByBit(m_pSession->m_nFillOutput, &pFill), MV_NOERROR);
+    int nFrames = 0;
+    for (uint64_t nUnit : {12u, 14u, 16u}) {
+        CVbOutputFrame frame;
+        ASSERT_EQ(VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, 60000, 1001), &frame, 5000), MV_NOERROR);
+        if (!frame.pAudio || frame.pAudio->empty()) continue;
+        ++nFrames;
+        const std::vector<int32_t>& a = *frame.pAudio;
+        ASSERT_EQ(a.size() % 4, 0u);
+        size_t nLeft = 0, nRight = 0, nOther = 0;
+        for (size_t i = 0; i < a.size(); i += 4) {
+            nLeft += a[i] > 0;
+            nRight += a[i + 1] < 0;
+            nOther += a[i + 2] != 0 || a[i + 3] != 0;
+        }
+        EXPECT_EQ(nLeft, a.size() / 4);
+        EXPECT_EQ(nRight, a.size() / 4);
+        EXPECT_EQ(nOther, 0u);
+    }
+    EXPECT_EQ(nFrames, 3);
+    Clock()->StepUnits(4);
 }
 
 TEST_F(MoviePlayer, PathsLongerThanTheCallersBufferFailWhole)
