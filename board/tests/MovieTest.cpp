@@ -20,6 +20,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "tools/vboard/VbSurface.h"
 #include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VbFaults.h"
 #include "tools/vboard/VbTopology.h"
 #include "tools/vboard/VirtualClock.h"
 
@@ -360,6 +361,36 @@ TEST_F(MoviePlayer, AClearWithoutAFrameStepGivesUpAfterASecond)
     EXPECT_EQ(m_pMovie->MovieGetFrameCount(0), 0u);
     EXPECT_EQ(m_pMovie->MovieGetPlayMode(0), 0);
     m_pThread->SetState(1);
+}
+
+// A player whose reader could not be made answers every operation with
+// its fail value.
+class MovieConstruction : public CSessionTest {};
+
+TEST_F(MovieConstruction, APlayerWithoutReadersFailsEveryOperation)
+{
+    ASSERT_TRUE(Files().m_bOk);
+    for (const int nSkip : {0, 1}) {
+        SCOPED_TRACE(nSkip);
+        VbInjectFault(nSkip ? "reader.pipeline" : "engine.reader", 1, MV_E_FAIL, nSkip);
+        CMioSession* p = Session(nSkip);
+        ASSERT_NE(p, nullptr);
+        CMovie* pMovie = p->WaitMovie();
+        ASSERT_NE(pMovie, nullptr);
+        EXPECT_FALSE(pMovie->IsReady());
+        bool bLine = false;
+        for (const auto& line : m_debug.Lines())
+            bLine |= line == (nSkip ? "SetPipelineSize error" : "CreateFlexReader error");
+        EXPECT_TRUE(bLine);
+        EXPECT_FALSE(pMovie->MovieSet(0, Files().Wide("clip.mkv").c_str(), 0, 0));
+        EXPECT_FALSE(pMovie->MovieClear(0));
+        EXPECT_FALSE(pMovie->MovieEnable(0, true));
+        EXPECT_EQ(pMovie->MovieGetFrameCount(0), 0u);
+        EXPECT_EQ(pMovie->SetAudioVolume(1.0f), 0.0f);
+        EXPECT_TRUE(pMovie->Step(0));
+        VbClearFaults();
+        m_debug.Clear();
+    }
 }
 
 // The export family as the board object routes it.
