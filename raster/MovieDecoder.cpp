@@ -7,6 +7,34 @@
 
 #include "platform/Ffmpeg.h"
 
+namespace {
+
+// The next decoded frame of stream nStream into pFrame, reading and
+// sending packets as the decoder asks; false once the decoder has given
+// its last frame (bDrained) or a call failed.
+bool ReceiveFrame(AVFormatContext* pFormat, AVCodecContext* pCodec, AVPacket* pPacket, AVFrame* pFrame, int nStream,
+                  bool& bDrained)
+{
+    for (;;) {
+        int r = Ffmpeg().avcodec_receive_frame(pCodec, pFrame);
+        if (r == 0) return true;
+        if (r != AVERROR(EAGAIN) || bDrained) {
+            bDrained = true;
+            return false;
+        }
+        r = Ffmpeg().av_read_frame(pFormat, pPacket);
+        if (r < 0) {
+            Ffmpeg().avcodec_send_packet(pCodec, nullptr);
+            bDrained = true;
+            continue;
+        }
+        if (pPacket->stream_index == nStream) Ffmpeg().avcodec_send_packet(pCodec, pPacket);
+        Ffmpeg().av_packet_unref(pPacket);
+    }
+}
+
+} // namespace
+
 struct CMovieDecoder::CImpl {
     AVFormatContext* pFormat = nullptr;
     AVCodecContext* pCodec = nullptr;
@@ -54,28 +82,13 @@ struct CMovieDecoder::CImpl {
     // Decodes forward to the first frame at or after nFrame.
     bool DecodeTo(int nFrame)
     {
-        for (;;) {
-            int r = Ffmpeg().avcodec_receive_frame(pCodec, pFrame);
-            if (r == 0) {
-                const int nIndex = FrameIndex(pFrame);
-                nNext = nIndex + 1;
-                if (nIndex >= nFrame) return true;
-                Ffmpeg().av_frame_unref(pFrame);
-                continue;
-            }
-            if (r != AVERROR(EAGAIN) || bDrained) {
-                bDrained = true;
-                return false;
-            }
-            r = Ffmpeg().av_read_frame(pFormat, pPacket);
-            if (r < 0) {
-                Ffmpeg().avcodec_send_packet(pCodec, nullptr);
-                bDrained = true;
-                continue;
-            }
-            if (pPacket->stream_index == nStream) Ffmpeg().avcodec_send_packet(pCodec, pPacket);
-            Ffmpeg().av_packet_unref(pPacket);
+        while (ReceiveFrame(pFormat, pCodec, pPacket, pFrame, nStream, bDrained)) {
+            const int nIndex = FrameIndex(pFrame);
+            nNext = nIndex + 1;
+            if (nIndex >= nFrame) return true;
+            Ffmpeg().av_frame_unref(pFrame);
         }
+        return false;
     }
 
     bool HasAlpha() const
@@ -180,41 +193,23 @@ struct CMovieDecoder::CAudio {
     // The next decoded frame into held; false at the end or on a failure.
     bool NextFrame()
     {
-        for (;;) {
-            int r = Ffmpeg().avcodec_receive_frame(pCodec, pFrame);
-            if (r == 0) {
-                const int n = pFrame->nb_samples;
-                bool bOk = n > 0 && pFrame->ch_layout.nb_channels == nChannels && pFrame->sample_rate == nRate;
-                if (bOk) {
-                    held.resize(size_t(n) * size_t(nChannels));
-                    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(held.data())};
-                    bOk = Ffmpeg().swr_convert(pSwr, out, n, const_cast<const uint8_t**>(pFrame->extended_data), n) == n;
-                }
-                const int64_t pts = pFrame->best_effort_timestamp;
-                nHeldStart = pts == AV_NOPTS_VALUE
-                                 ? nNext
-                                 : Ffmpeg().av_rescale_q(pts - nStart, timeBase, AVRational {1, nRate});
-                Ffmpeg().av_frame_unref(pFrame);
-                if (!bOk) {
-                    held.clear();
-                    return false;
-                }
-                nNext = HeldEnd();
-                return true;
-            }
-            if (r != AVERROR(EAGAIN) || bDrained) {
-                bDrained = true;
-                return false;
-            }
-            r = Ffmpeg().av_read_frame(pFormat, pPacket);
-            if (r < 0) {
-                Ffmpeg().avcodec_send_packet(pCodec, nullptr);
-                bDrained = true;
-                continue;
-            }
-            if (pPacket->stream_index == nStream) Ffmpeg().avcodec_send_packet(pCodec, pPacket);
-            Ffmpeg().av_packet_unref(pPacket);
+        if (!ReceiveFrame(pFormat, pCodec, pPacket, pFrame, nStream, bDrained)) return false;
+        const int n = pFrame->nb_samples;
+        bool bOk = n > 0 && pFrame->ch_layout.nb_channels == nChannels && pFrame->sample_rate == nRate;
+        if (bOk) {
+            held.resize(size_t(n) * size_t(nChannels));
+            uint8_t* out[1] = {reinterpret_cast<uint8_t*>(held.data())};
+            bOk = Ffmpeg().swr_convert(pSwr, out, n, const_cast<const uint8_t**>(pFrame->extended_data), n) == n;
         }
+        const int64_t pts = pFrame->best_effort_timestamp;
+        nHeldStart = pts == AV_NOPTS_VALUE ? nNext : Ffmpeg().av_rescale_q(pts - nStart, timeBase, AVRational {1, nRate});
+        Ffmpeg().av_frame_unref(pFrame);
+        if (!bOk) {
+            held.clear();
+            return false;
+        }
+        nNext = HeldEnd();
+        return true;
     }
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Ffmpeg.h"
+#include "platform/tests/FfmpegFileWriter.h"
 
 namespace movietest {
 
@@ -43,114 +44,67 @@ struct CClip {
 
 inline bool WriteClip(const std::string& strPath, const CClip& clip)
 {
-    if (!KwLoadFfmpeg()) return false;
-    AVFormatContext* pFormat = nullptr;
-    if (Ffmpeg().avformat_alloc_output_context2(&pFormat, nullptr, "matroska", strPath.c_str()) < 0) return false;
-    const AVCodec* pCodec = Ffmpeg().avcodec_find_encoder(AV_CODEC_ID_FFV1);
-    AVStream* pStream = Ffmpeg().avformat_new_stream(pFormat, nullptr);
-    AVCodecContext* pContext = Ffmpeg().avcodec_alloc_context3(pCodec);
-    pContext->width = clip.nWidth, pContext->height = clip.nHeight;
-    pContext->pix_fmt = AV_PIX_FMT_YUV422P10LE;
-    pContext->time_base = av_inv_q(clip.rate);
-    pContext->framerate = clip.rate;
-    pContext->field_order = clip.eOrder;
-    pContext->thread_count = 4;
-    bool bOk = Ffmpeg().avcodec_open2(pContext, pCodec, nullptr) >= 0 &&
-               Ffmpeg().avcodec_parameters_from_context(pStream->codecpar, pContext) >= 0;
-    pStream->time_base = pContext->time_base;
-    pStream->avg_frame_rate = pStream->r_frame_rate = clip.rate;
-    bOk = bOk && Ffmpeg().avio_open(&pFormat->pb, strPath.c_str(), AVIO_FLAG_WRITE) >= 0 &&
-          Ffmpeg().avformat_write_header(pFormat, nullptr) >= 0;
-    AVFrame* pFrame = Ffmpeg().av_frame_alloc();
-    AVPacket* pPacket = Ffmpeg().av_packet_alloc();
-    pFrame->width = clip.nWidth, pFrame->height = clip.nHeight, pFrame->format = AV_PIX_FMT_YUV422P10LE;
-    bOk = bOk && Ffmpeg().av_frame_get_buffer(pFrame, 0) >= 0;
-    auto drain = [&] {
-        while (Ffmpeg().avcodec_receive_packet(pContext, pPacket) == 0) {
-            pPacket->duration = 1;
-            Ffmpeg().av_packet_rescale_ts(pPacket, pContext->time_base, pStream->time_base);
-            pPacket->stream_index = pStream->index;
-            if (Ffmpeg().av_interleaved_write_frame(pFormat, pPacket) < 0) bOk = false;
-        }
-    };
-    for (int i = 0; bOk && i < clip.nFrames; ++i) {
-        bOk = Ffmpeg().av_frame_make_writable(pFrame) >= 0;
-        for (int y = 0; bOk && y < clip.nHeight; ++y) {
+    kwtest::CFfmpegFileWriter writer;
+    const bool bOpen = writer.Open(
+        strPath, "matroska", AV_CODEC_ID_FFV1,
+        [&](AVCodecContext* p) {
+            p->width = clip.nWidth, p->height = clip.nHeight;
+            p->pix_fmt = AV_PIX_FMT_YUV422P10LE;
+            p->time_base = av_inv_q(clip.rate);
+            p->framerate = clip.rate;
+            p->field_order = clip.eOrder;
+            p->thread_count = 4;
+        },
+        [&](AVFrame* p) { p->width = clip.nWidth, p->height = clip.nHeight, p->format = AV_PIX_FMT_YUV422P10LE; },
+        true);
+    if (!bOpen) return false;
+    for (int i = 0; i < clip.nFrames; ++i) {
+        AVFrame* pFrame = writer.Frame();
+        if (!pFrame) return false;
+        for (int y = 0; y < clip.nHeight; ++y) {
             auto* pY = reinterpret_cast<uint16_t*>(pFrame->data[0] + y * pFrame->linesize[0]);
             auto* pU = reinterpret_cast<uint16_t*>(pFrame->data[1] + y * pFrame->linesize[1]);
             auto* pV = reinterpret_cast<uint16_t*>(pFrame->data[2] + y * pFrame->linesize[2]);
             for (int x = 0; x < clip.nWidth; ++x) pY[x] = y < 2 ? CodedLuma(x, i) : clip.nBody;
             for (int x = 0; x < (clip.nWidth + 1) / 2; ++x) pU[x] = pV[x] = 512;
         }
-        pFrame->pts = i;
-        bOk = bOk && Ffmpeg().avcodec_send_frame(pContext, pFrame) >= 0;
-        drain();
+        if (!writer.Send(i)) return false;
     }
-    Ffmpeg().avcodec_send_frame(pContext, nullptr);
-    drain();
-    if (bOk) bOk = Ffmpeg().av_write_trailer(pFormat) >= 0;
-    Ffmpeg().av_packet_free(&pPacket);
-    Ffmpeg().av_frame_free(&pFrame);
-    Ffmpeg().avcodec_free_context(&pContext);
-    if (pFormat->pb) Ffmpeg().avio_closep(&pFormat->pb);
-    Ffmpeg().avformat_free_context(pFormat);
-    return bOk;
+    return writer.Finish();
 }
 
 // A 16-bit PCM WAV: sample i of channel c is fnSample(i, c).
 inline bool WriteWav(const std::string& strPath, int nRate, int nChannels, int nSamples,
                      const std::function<int16_t(int, int)>& fnSample)
 {
-    if (!KwLoadFfmpeg()) return false;
-    AVFormatContext* pFormat = nullptr;
-    if (Ffmpeg().avformat_alloc_output_context2(&pFormat, nullptr, "wav", strPath.c_str()) < 0) return false;
-    const AVCodec* pCodec = Ffmpeg().avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
-    AVStream* pStream = Ffmpeg().avformat_new_stream(pFormat, nullptr);
-    AVCodecContext* pContext = Ffmpeg().avcodec_alloc_context3(pCodec);
-    pContext->sample_rate = nRate;
-    pContext->sample_fmt = AV_SAMPLE_FMT_S16;
-    Ffmpeg().av_channel_layout_default(&pContext->ch_layout, nChannels);
-    pContext->time_base = AVRational {1, nRate};
-    bool bOk = Ffmpeg().avcodec_open2(pContext, pCodec, nullptr) >= 0 &&
-               Ffmpeg().avcodec_parameters_from_context(pStream->codecpar, pContext) >= 0;
-    pStream->time_base = pContext->time_base;
-    bOk = bOk && Ffmpeg().avio_open(&pFormat->pb, strPath.c_str(), AVIO_FLAG_WRITE) >= 0 &&
-          Ffmpeg().avformat_write_header(pFormat, nullptr) >= 0;
-    AVFrame* pFrame = Ffmpeg().av_frame_alloc();
-    AVPacket* pPacket = Ffmpeg().av_packet_alloc();
     constexpr int kChunk = 1024;
-    pFrame->format = AV_SAMPLE_FMT_S16;
-    pFrame->ch_layout = pContext->ch_layout;
-    pFrame->sample_rate = nRate;
-    pFrame->nb_samples = kChunk;
-    bOk = bOk && Ffmpeg().av_frame_get_buffer(pFrame, 0) >= 0;
-    auto drain = [&] {
-        while (Ffmpeg().avcodec_receive_packet(pContext, pPacket) == 0) {
-            Ffmpeg().av_packet_rescale_ts(pPacket, pContext->time_base, pStream->time_base);
-            pPacket->stream_index = pStream->index;
-            if (Ffmpeg().av_interleaved_write_frame(pFormat, pPacket) < 0) bOk = false;
-        }
-    };
-    for (int i = 0; bOk && i < nSamples; i += kChunk) {
-        bOk = Ffmpeg().av_frame_make_writable(pFrame) >= 0;
+    kwtest::CFfmpegFileWriter writer;
+    const bool bOpen = writer.Open(
+        strPath, "wav", AV_CODEC_ID_PCM_S16LE,
+        [&](AVCodecContext* p) {
+            p->sample_rate = nRate;
+            p->sample_fmt = AV_SAMPLE_FMT_S16;
+            Ffmpeg().av_channel_layout_default(&p->ch_layout, nChannels);
+            p->time_base = AVRational {1, nRate};
+        },
+        [&](AVFrame* p) {
+            p->format = AV_SAMPLE_FMT_S16;
+            p->ch_layout = writer.Context()->ch_layout;
+            p->sample_rate = nRate;
+            p->nb_samples = kChunk;
+        },
+        false);
+    if (!bOpen) return false;
+    for (int i = 0; i < nSamples; i += kChunk) {
+        AVFrame* pFrame = writer.Frame();
+        if (!pFrame) return false;
         pFrame->nb_samples = std::min(kChunk, nSamples - i);
         auto* p = reinterpret_cast<int16_t*>(pFrame->data[0]);
         for (int s = 0; s < pFrame->nb_samples; ++s)
             for (int c = 0; c < nChannels; ++c) p[s * nChannels + c] = fnSample(i + s, c);
-        pFrame->pts = i;
-        bOk = bOk && Ffmpeg().avcodec_send_frame(pContext, pFrame) >= 0;
-        drain();
+        if (!writer.Send(i)) return false;
     }
-    Ffmpeg().avcodec_send_frame(pContext, nullptr);
-    drain();
-    if (bOk) bOk = Ffmpeg().av_write_trailer(pFormat) >= 0;
-    pFrame->ch_layout = AVChannelLayout {};
-    Ffmpeg().av_packet_free(&pPacket);
-    Ffmpeg().av_frame_free(&pFrame);
-    Ffmpeg().avcodec_free_context(&pContext);
-    if (pFormat->pb) Ffmpeg().avio_closep(&pFormat->pb);
-    Ffmpeg().avformat_free_context(pFormat);
-    return bOk;
+    return writer.Finish();
 }
 
 } // namespace movietest
