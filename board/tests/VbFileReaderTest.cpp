@@ -11,7 +11,9 @@
 #include "board/tests/MovieClips.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/CodePage.h"
+#include "tools/vboard/VbFaults.h"
 #include "tools/vboard/VbSurface.h"
+#include "tools/vboard/MvTopology.h"
 
 namespace {
 
@@ -222,6 +224,50 @@ TEST_F(VbFileReader, AudioReadsGiveTheCountsFromTheOutputFrame)
     uint32_t nBytes = 0;
     held[0]->GetBufferAndLength(&pBuffer, &nBytes);
     EXPECT_EQ(static_cast<const int32_t*>(pBuffer)[100], 0);
+}
+
+// The notices a topology's callbacks hear.
+class CNotices : public IMvSystemTopologyErrorCallback {
+public:
+    HRESULT NotifyError(const SMvTopologyErrorInfo& info) override
+    {
+        m_infos.push_back(info);
+        return MV_NOERROR;
+    }
+    std::vector<SMvTopologyErrorInfo> m_infos;
+};
+
+TEST_F(VbFileReader, ALateFrameIsToldToTheTopologiesAsATransferNotice)
+{
+    TMvSmartPtr<IMvSystemConfiguration> pSystem;
+    ASSERT_EQ(MvCreateInstance(EMvClassId::SystemConfiguration, &pSystem), MV_NOERROR);
+    TMvSmartPtr<IMvSystemConfigurationCardEnumerator> pCards;
+    TMvSmartPtr<IMvCardConfiguration> pCard;
+    TMvSmartPtr<IMvSystemClockEnumerator> pClocks;
+    TMvSmartPtr<IMvSystemClock> pClock;
+    ASSERT_EQ(pSystem->CreateCardEnumerator(&pCards), MV_NOERROR);
+    ASSERT_EQ(pCards->Next(&pCard), MV_NOERROR);
+    ASSERT_EQ(pCard->GetSystemClockEnumerator(&pClocks), MV_NOERROR);
+    ASSERT_EQ(pClocks->Next(&pClock), MV_NOERROR);
+    TMvSmartPtr<IMvSystemTopology> pTopology;
+    ASSERT_EQ(pSystem->CreateSystemTopology("late", pClock, &pTopology), MV_NOERROR);
+    CNotices notices;
+    pTopology->RegisterErrorCallback(&notices);
+
+    TMvSmartPtr<IMvFlexReaderControl> pReader = Reader("clip.mkv", false);
+    pReader->Play(2, false);
+    VbInjectFault("reader.late", 1, MV_E_FAIL);
+    IMvSurface* fields[2] = {};
+    EXPECT_EQ(pReader->ReadVideoFields(nullptr, 0, 2, fields), MV_E_NOT_FOUND);
+    ASSERT_EQ(notices.m_infos.size(), 1u);
+    EXPECT_EQ(notices.m_infos[0].hr, MV_E_NOT_FOUND);
+    EXPECT_EQ(notices.m_infos[0].eSourceType, uint32_t(keMvTopologyErrorSourceTransferStream));
+    // On time again, nothing more is told.
+    ASSERT_EQ(pReader->ReadVideoFields(nullptr, 0, 2, fields), MV_NOERROR);
+    for (IMvSurface* p : fields) p->Release();
+    EXPECT_EQ(notices.m_infos.size(), 1u);
+    pTopology->UnregisterErrorCallback(&notices);
+    pTopology->DestroyTopology();
 }
 
 TEST(VbPack, RowsPackPlanarFourTwoTwoIntoTheEngineWords)

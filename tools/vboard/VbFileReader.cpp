@@ -290,9 +290,11 @@ public:
         if (!m_bOpen || m_bAudio || m_nPosition >= m_nFrames) return MV_E_NOT_FOUND;
         const uint64_t nPosition = m_nPosition, nGeneration = m_nGeneration;
         m_cvWork.notify_all();
-        const bool bReady = m_cvReady.wait_for(lock, std::chrono::milliseconds(kVbReaderWait), [&] {
-            return m_bStop || m_nGeneration != nGeneration || m_frames.count(nPosition) != 0;
-        });
+        // "reader.late" makes the frame miss its time without the wait.
+        const bool bReady = SUCCEEDED(VbFaultAt("reader.late")) &&
+                            m_cvReady.wait_for(lock, std::chrono::milliseconds(kVbReaderWait), [&] {
+                                return m_bStop || m_nGeneration != nGeneration || m_frames.count(nPosition) != 0;
+                            });
         if (m_nGeneration != nGeneration || m_bStop) return MV_E_NOT_FOUND;
         if (!bReady) {
             lock.unlock();
@@ -395,11 +397,17 @@ private:
         return 0;
     }
 
+    // Each topology hears of the late transfer at its own clock's time.
     void TellLate()
     {
-        const SMvTopologyErrorInfo info {0, 0, MV_E_NOT_FOUND, keMvTopologyErrorSourceTransferStream,
-                                         static_cast<IMvFlexReader*>(this)};
-        for (const auto& pTopology : VbSystemTopologies()) VbRaiseTopologyError(pTopology, info);
+        for (const auto& pTopology : VbSystemTopologies()) {
+            uint64_t nTime = 0;
+            TMvSmartPtr<IMvSystemClock> pClock;
+            if (SUCCEEDED(pTopology->GetSystemClock(&pClock)) && pClock) pClock->GetTime(&nTime);
+            const SMvTopologyErrorInfo info {nTime, 0, MV_E_NOT_FOUND, keMvTopologyErrorSourceTransferStream,
+                                             static_cast<IMvFlexReader*>(this)};
+            VbRaiseTopologyError(pTopology, info);
+        }
     }
 
     // The next frame of the window that is not decoded yet, under m_mutex.
