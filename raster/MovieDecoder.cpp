@@ -360,6 +360,24 @@ bool CMovieDecoder::DecodeFrameYuv(int nFrame, const CYuvPlanes& planes)
     return bOk;
 }
 
+bool CMovieDecoder::DecodeFrameYuv(int nFrame, std::vector<uint16_t>& storage, CYuvPlanes* pPlanes)
+{
+    if (!m_p || !pPlanes || !m_p->Decode(nFrame)) return false;
+    const size_t w = size_t(m_p->nWidth), h = size_t(m_p->nHeight), cw = (w + 1) / 2;
+    const bool bAlpha = m_p->HasAlpha();
+    storage.resize(w * h + 2 * cw * h + (bAlpha ? w * h : 0));
+    CYuvPlanes& yuv = *pPlanes;
+    yuv.p[0] = storage.data();
+    yuv.p[1] = yuv.p[0] + w * h;
+    yuv.p[2] = yuv.p[1] + cw * h;
+    yuv.p[3] = bAlpha ? yuv.p[2] + cw * h : nullptr;
+    yuv.nStride[0] = yuv.nStride[3] = int(w);
+    yuv.nStride[1] = yuv.nStride[2] = int(cw);
+    const bool bOk = m_p->ConvertYuv(yuv);
+    Ffmpeg().av_frame_unref(m_p->pFrame);
+    return bOk;
+}
+
 bool CMovieDecoder::DecodeAudio(int64_t nStart, uint32_t nSamples, int32_t* pDst)
 {
     if (!m_pAudio || nStart < 0) return false;

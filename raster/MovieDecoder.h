@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CMovieDecoder {
 public:
@@ -73,6 +74,10 @@ public:
         int nStride[4];
     };
     bool DecodeFrameYuv(int nFrame, const CYuvPlanes& planes);
+    // The same into tight planes in storage, sized only once the frame has
+    // decoded (a damaged file claiming a large picture costs nothing);
+    // the key plane is left out (null) without an alpha plane.
+    bool DecodeFrameYuv(int nFrame, std::vector<uint16_t>& storage, CYuvPlanes* pPlanes);
     // nSamples stereo samples from sample nStart (the first channel pair
     // of the sound; a mono sound on both) into pDst, 32-bit, left then
     // right. Past the end reads silence; false when the sound cannot be

@@ -362,15 +362,15 @@ float CMovie::SetAudioVolume(float fVolume)
 {
     if (!IsReady()) return 0.0f;
     std::lock_guard field(m_pThread->FieldLock());
-    if (fVolume >= 0.0f && fVolume <= 8.0f) m_pAudio->m_fTargetVolume = fVolume;
-    return m_pAudio->m_fTargetVolume;
+    if (fVolume >= 0.0f && fVolume <= 8.0f) m_pAudio->m_fTargetVolume.store(fVolume, std::memory_order_relaxed);
+    return m_pAudio->m_fTargetVolume.load(std::memory_order_relaxed);
 }
 
 float CMovie::GetAudioVolume()
 {
     if (!IsReady()) return 0.0f;
     std::lock_guard field(m_pThread->FieldLock());
-    return m_pAudio->m_fTargetVolume;
+    return m_pAudio->m_fTargetVolume.load(std::memory_order_relaxed);
 }
 
 float CMovie::SetAudioVolumeDefault()

@@ -270,8 +270,9 @@ bool CAudio::OutputAudio(int32_t s, uint64_t nTime, int32_t nPolarity)
     TMvSmartPtr<IMvAudioSamples>& pSource = nPolarity == 1 || nPolarity == 4 ? slot.pFirst : slot.pSecond;
     if (!pSource) return false;
     const float fStart = m_fAppliedVolume;
-    float fEnd = m_fTargetVolume;
-    if (nPolarity == 1 && !m_pThread->IsArgb()) fEnd = fStart - (fStart - m_fTargetVolume) * 0.5f;
+    const float fTarget = m_fTargetVolume.load(std::memory_order_relaxed);
+    float fEnd = fTarget;
+    if (nPolarity == 1 && !m_pThread->IsArgb()) fEnd = fStart - (fStart - fTarget) * 0.5f;
     m_fAppliedVolume = fEnd;
     uint32_t nSamples = 0;
     pSource->GetLengthInSamples(&nSamples);

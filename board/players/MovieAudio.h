@@ -8,6 +8,7 @@
 // step; the reads and outputs run on the copy thread. The target volume
 // changes under the frame state's field-output lock.
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/CString.h"
@@ -56,8 +57,10 @@ public:
     bool HasReader(int32_t s) const { return m_slots[s].m_pJReader != nullptr; }
     void SetState(int32_t s, int32_t nState) { m_slots[s].nState = nState; }
 
-    float m_fTargetVolume = 1.0f;
-    float m_fAppliedVolume = 1.0f;
+    // Set under the field-output lock; read by the output of each field
+    // or frame, which in progressive modes runs without it.
+    std::atomic<float> m_fTargetVolume {1.0f};
+    float m_fAppliedVolume = 1.0f;   // the copy thread's
 
 private:
     HRESULT Open(int32_t s, const char16_t* pszPath);

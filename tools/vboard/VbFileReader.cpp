@@ -458,19 +458,10 @@ private:
     // Under m_decodeMutex.
     bool Decode(uint64_t nFrame, std::vector<uint16_t>& planes, std::vector<uint32_t>& words)
     {
+        CMovieDecoder::CYuvPlanes yuv {};
+        if (!m_pDecoder->DecodeFrameYuv(static_cast<int>(nFrame), planes, &yuv)) return false;
         const uint32_t w = static_cast<uint32_t>(m_pDecoder->GetWidth());
         const uint32_t h = static_cast<uint32_t>(m_pDecoder->GetHeight());
-        const uint32_t cw = (w + 1) / 2;
-        planes.resize(size_t(w) * h * 2 + size_t(cw) * h * 2);
-        CMovieDecoder::CYuvPlanes yuv {};
-        yuv.p[0] = planes.data();
-        yuv.p[1] = yuv.p[0] + size_t(w) * h;
-        yuv.p[2] = yuv.p[1] + size_t(cw) * h;
-        yuv.p[3] = yuv.p[2] + size_t(cw) * h;
-        yuv.nStride[0] = yuv.nStride[3] = static_cast<int>(w);
-        yuv.nStride[1] = yuv.nStride[2] = static_cast<int>(cw);
-        if (!m_pDecoder->HasAlpha()) yuv.p[3] = nullptr;
-        if (!m_pDecoder->DecodeFrameYuv(static_cast<int>(nFrame), yuv)) return false;
         words.resize(size_t(w) * h);
         const uint16_t* const planesIn[4] = {yuv.p[0], yuv.p[1], yuv.p[2], yuv.p[3]};
         VbPackYuv422p10Frame(planesIn, yuv.nStride, words.data(), w, h, m_packSplitter);
