@@ -33,31 +33,54 @@ bool ReceiveFrame(AVFormatContext* pFormat, AVCodecContext* pCodec, AVPacket* pP
     }
 }
 
-} // namespace
-
-struct CMovieDecoder::CImpl {
+// What the picture and the sound reader share: one stream of one file
+// and its decoder.
+struct CStreamDecoder {
     AVFormatContext* pFormat = nullptr;
     AVCodecContext* pCodec = nullptr;
     AVFrame* pFrame = nullptr;
     AVPacket* pPacket = nullptr;
-    SwsContext* pSws = nullptr;
     int nStream = -1;
-    int nWidth = 0, nHeight = 0, nFrames = 0;
-    AVRational rate{0, 1};
-    AVRational timeBase{0, 1};
+    AVRational timeBase {0, 1};
     int64_t nStart = 0;
-    CMovieDecoder::EFieldOrder eFieldOrder = CMovieDecoder::kProgressive;
-    int nNext = -1;       // the frame the decoder gives next without a seek; -1: unknown
     bool bDrained = false; // the end was sent; only a seek makes it decode again
 
-    ~CImpl()
+    CStreamDecoder() = default;
+    CStreamDecoder(const CStreamDecoder&) = delete;
+    CStreamDecoder& operator=(const CStreamDecoder&) = delete;
+    ~CStreamDecoder()
     {
-        Ffmpeg().sws_freeContext(pSws);
         Ffmpeg().av_packet_free(&pPacket);
         Ffmpeg().av_frame_free(&pFrame);
         Ffmpeg().avcodec_free_context(&pCodec);
         Ffmpeg().avformat_close_input(&pFormat);
     }
+
+    // To the key frame at or before ts (the stream's start when the
+    // container cannot seek there).
+    bool SeekTo(int64_t ts)
+    {
+        if (Ffmpeg().av_seek_frame(pFormat, nStream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+            Ffmpeg().av_seek_frame(pFormat, nStream, nStart, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        Ffmpeg().avcodec_flush_buffers(pCodec);
+        bDrained = false;
+        return true;
+    }
+
+    bool Receive() { return ReceiveFrame(pFormat, pCodec, pPacket, pFrame, nStream, bDrained); }
+};
+
+} // namespace
+
+struct CMovieDecoder::CImpl : CStreamDecoder {
+    SwsContext* pSws = nullptr;
+    int nWidth = 0, nHeight = 0, nFrames = 0;
+    AVRational rate{0, 1};
+    CMovieDecoder::EFieldOrder eFieldOrder = CMovieDecoder::kProgressive;
+    int nNext = -1;       // the frame the decoder gives next without a seek; -1: unknown
+
+    ~CImpl() { Ffmpeg().sws_freeContext(pSws); }
 
     int FrameIndex(const AVFrame* pFrm) const
     {
@@ -69,12 +92,7 @@ struct CMovieDecoder::CImpl {
 
     bool Seek(int nFrame)
     {
-        const int64_t ts = nStart + Ffmpeg().av_rescale_q(nFrame, av_inv_q(rate), timeBase);
-        if (Ffmpeg().av_seek_frame(pFormat, nStream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-            Ffmpeg().av_seek_frame(pFormat, nStream, nStart, AVSEEK_FLAG_BACKWARD) < 0)
-            return false;
-        Ffmpeg().avcodec_flush_buffers(pCodec);
-        bDrained = false;
+        if (!SeekTo(nStart + Ffmpeg().av_rescale_q(nFrame, av_inv_q(rate), timeBase))) return false;
         nNext = -1;
         return true;
     }
@@ -82,7 +100,7 @@ struct CMovieDecoder::CImpl {
     // Decodes forward to the first frame at or after nFrame.
     bool DecodeTo(int nFrame)
     {
-        while (ReceiveFrame(pFormat, pCodec, pPacket, pFrame, nStream, bDrained)) {
+        while (Receive()) {
             const int nIndex = FrameIndex(pFrame);
             nNext = nIndex + 1;
             if (nIndex >= nFrame) return true;
@@ -150,50 +168,30 @@ struct CMovieDecoder::CImpl {
 // The sound: decoded packets converted to 32-bit interleaved samples at
 // the file's rate and channel count, kept one decoded frame at a time so
 // that reads in order cost no seek.
-struct CMovieDecoder::CAudio {
-    AVFormatContext* pFormat = nullptr;
-    AVCodecContext* pCodec = nullptr;
-    AVFrame* pFrame = nullptr;
-    AVPacket* pPacket = nullptr;
+struct CMovieDecoder::CAudio : CStreamDecoder {
     SwrContext* pSwr = nullptr;
-    int nStream = -1;
     int nRate = 0, nChannels = 0;
     int64_t nSamples = 0;
-    AVRational timeBase {0, 1};
-    int64_t nStart = 0;
     std::vector<int32_t> held; // interleaved, nChannels a sample
     int64_t nHeldStart = 0;    // sample index of held's first sample
     int64_t nNext = 0;         // sample the next decoded frame is expected to start at
-    bool bDrained = false;
 
-    ~CAudio()
-    {
-        Ffmpeg().swr_free(&pSwr);
-        Ffmpeg().av_packet_free(&pPacket);
-        Ffmpeg().av_frame_free(&pFrame);
-        Ffmpeg().avcodec_free_context(&pCodec);
-        Ffmpeg().avformat_close_input(&pFormat);
-    }
+    ~CAudio() { Ffmpeg().swr_free(&pSwr); }
 
     int64_t HeldEnd() const { return nHeldStart + int64_t(held.size() / size_t(nChannels)); }
 
     bool Seek(int64_t nSample)
     {
-        const int64_t ts = nStart + Ffmpeg().av_rescale_q(nSample, AVRational {1, nRate}, timeBase);
-        if (Ffmpeg().av_seek_frame(pFormat, nStream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-            Ffmpeg().av_seek_frame(pFormat, nStream, nStart, AVSEEK_FLAG_BACKWARD) < 0)
-            return false;
-        Ffmpeg().avcodec_flush_buffers(pCodec);
+        if (!SeekTo(nStart + Ffmpeg().av_rescale_q(nSample, AVRational {1, nRate}, timeBase))) return false;
         held.clear();
         nHeldStart = nNext = 0;
-        bDrained = false;
         return true;
     }
 
     // The next decoded frame into held; false at the end or on a failure.
     bool NextFrame()
     {
-        if (!ReceiveFrame(pFormat, pCodec, pPacket, pFrame, nStream, bDrained)) return false;
+        if (!Receive()) return false;
         const int n = pFrame->nb_samples;
         bool bOk = n > 0 && pFrame->ch_layout.nb_channels == nChannels && pFrame->sample_rate == nRate;
         if (bOk) {
