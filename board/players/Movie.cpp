@@ -82,21 +82,37 @@ CMovie::~CMovie()
 
 // ---- Loading ----------------------------------------------------------------
 
-HRESULT CMovie::OpenVideo(const CString& strPath, TMvSmartPtr<IMvPlayList>& pList)
+SMvReaderSettings CMovie::FileReaderSettings(const SMvFileInformation& info)
 {
-    if (!m_pFileInformation || !m_pCreator) return MV_E_FAIL;
-    m_info = {};
-    m_info.size = sizeof m_info;
-    HRESULT hr = m_pFileInformation->GetFileInformation(strPath.GetString(), SMvGuid {}, &m_info);
+    const SMvResolutionInfo& r = info.sResolution;
+    const uint8_t flags[4] = {1, 0, 0, static_cast<uint8_t>(info.eVideoFormat == 6)};
+    return ReaderSettings(r.ulWidth, r.ulHeight, r.ulComponentBitCount, flags, r.eFrameRate, r.eScanMode);
+}
+
+void CMovie::ParkReader(IMvFlexReaderControl* pReader, IMvPlayListCreator* pCreator, const SMvResolutionInfo& r)
+{
+    TMvSmartPtr<IMvPlayList> pEmpty;
+    if (!pReader || !pCreator || FAILED(pCreator->CreateVideoPlayList(&pEmpty))) return;
+    const uint8_t flags[4] = {1, 0, 0, 1};
+    pReader->SetPlayList(pEmpty, ReaderSettings(r.ulWidth, r.ulHeight / 2, 10, flags, 5, r.eScanMode));
+}
+
+HRESULT CMovie::OpenVideo(IMvFlexFileInformation3* pInformation, IMvPlayListCreator* pCreator,
+                          const CString& strPath, SMvFileInformation& info, TMvSmartPtr<IMvPlayList>& pList)
+{
+    if (!pInformation || !pCreator) return MV_E_FAIL;
+    info = {};
+    info.size = sizeof info;
+    HRESULT hr = pInformation->GetFileInformation(strPath.GetString(), SMvGuid {}, &info);
     if (FAILED(hr)) {
         TMvSmartPtr<IMvFileInfo> pInfo;
         const HRESULT hrFallback = SUCCEEDED(MvCreateFileInfo(&pInfo))
-            ? pInfo->DescribeFile(strPath.GetString(), reinterpret_cast<uint8_t*>(&m_info) + 8, sizeof m_info - 8)
+            ? pInfo->DescribeFile(strPath.GetString(), reinterpret_cast<uint8_t*>(&info) + 8, sizeof info - 8)
             : MV_E_FAIL;
         if (FAILED(hrFallback)) return hr;
-        m_info.ulFallback = 1;
+        info.ulFallback = 1;
     }
-    hr = m_pCreator->CreateVideoPlayList(&pList);
+    hr = pCreator->CreateVideoPlayList(&pList);
     if (FAILED(hr)) return hr;
     pList->SetUp(true);
     TMvSmartPtr<IMvVideoPlayList> pVideoList;
@@ -104,7 +120,7 @@ HRESULT CMovie::OpenVideo(const CString& strPath, TMvSmartPtr<IMvPlayList>& pLis
     if (FAILED(hr)) return hr;
     SMvVideoElementInfo element {};
     element.size = sizeof element;
-    element.ui64Values[1] = element.ui64Values[3] = m_info.ui64VideoLength;
+    element.ui64Values[1] = element.ui64Values[3] = info.ui64VideoLength;
     element.ulKind = 2;
     TMvSmartPtr<IMvPlayListElement> pElement;
     hr = pVideoList->CreateElement(strPath.GetString(), element, &pElement);
@@ -137,12 +153,8 @@ bool CMovie::Load(int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int3
         }
     }
     TMvSmartPtr<IMvPlayList> pList;
-    if (FAILED(OpenVideo(strPath, pList))) return false;
-    const SMvResolutionInfo& r = m_info.sResolution;
-    const uint8_t flags[4] = {1, 0, 0, static_cast<uint8_t>(m_info.eVideoFormat == 6)};
-    if (FAILED(slot.pReader->SetPlayList(pList, ReaderSettings(r.ulWidth, r.ulHeight, r.ulComponentBitCount, flags,
-                                                                r.eFrameRate, r.eScanMode))))
-        return false;
+    if (FAILED(OpenVideo(m_pFileInformation, m_pCreator, strPath, m_info, pList))) return false;
+    if (FAILED(slot.pReader->SetPlayList(pList, FileReaderSettings(m_info)))) return false;
     slot.pReader->Play(0, true);
     uint64_t nLength = 0;
     pList->GetLength(&nLength);
@@ -240,14 +252,7 @@ bool CMovie::Clear(int32_t nMovie)
     slot.nLoopPhase = 0;
     if (slot.nFollowMode == 1) m_nFollow = 0;
     slot.nFollowMode = 0;
-    if (slot.pReader) {
-        const SMvResolutionInfo& r = m_pThread->GetResolution();
-        TMvSmartPtr<IMvPlayList> pEmpty;
-        if (m_pCreator && SUCCEEDED(m_pCreator->CreateVideoPlayList(&pEmpty))) {
-            const uint8_t flags[4] = {1, 0, 0, 1};
-            slot.pReader->SetPlayList(pEmpty, ReaderSettings(r.ulWidth, r.ulHeight / 2, 10, flags, 5, r.eScanMode));
-        }
-    }
+    ParkReader(slot.pReader, m_pCreator, m_pThread->GetResolution());
     if (slot.pPlayList) {
         slot.pPlayList->Empty();
         slot.pPlayList.Release();
@@ -434,7 +439,24 @@ bool CMovie::StepSlot(int32_t nMovie, uint32_t f)
         audio.SetState(nMovie, 0);
         return true;
     }
-    const uint32_t e = f - slot.nStartFrame;
+    uint64_t p = 0;
+    if (!LoopFrame(slot, f - slot.nStartFrame, &p)) {
+        EndSlot(nMovie, f);
+        return true;
+    }
+    if (p < slot.nFrameCount) {
+        slot.pReader->Play(p, false);
+        slot.nCurrentFrame = static_cast<uint32_t>(p);
+        slot.nPlayState = 1;
+        audio.Seek(nMovie, p);
+        return true;
+    }
+    EndSlot(nMovie, f);
+    return true;
+}
+
+bool CMovie::LoopFrame(CMovieSlot& slot, uint32_t e, uint64_t* pFrame)
+{
     if (e == 0) slot.nLoopPhase = 0;
     const uint32_t L = slot.nLoopOut == slot.nLoopIn ? 1 : slot.nLoopOut - slot.nLoopIn;
     const int64_t C = slot.nLoopCount == 0 ? 2147483647 : slot.nLoopCount;
@@ -455,24 +477,14 @@ bool CMovie::StepSlot(int32_t nMovie, uint32_t f)
             slot.nTailBase = static_cast<uint32_t>((n + 1) * L + slot.nLoopIn);
         }
     }
+    *pFrame = p;
     if (slot.nStopRequest) {
-        if (slot.nStopMode != 0) {
-            EndSlot(nMovie, f);
-            return true;
-        }
+        if (slot.nStopMode != 0) return false;
         if (slot.nLoopPhase < 2) {
             slot.nLoopPhase = 2;
             slot.nTailBase = static_cast<uint32_t>((n + 1) * L + slot.nLoopIn);
         }
     }
-    if (p < slot.nFrameCount) {
-        slot.pReader->Play(p, false);
-        slot.nCurrentFrame = static_cast<uint32_t>(p);
-        slot.nPlayState = 1;
-        audio.Seek(nMovie, p);
-        return true;
-    }
-    EndSlot(nMovie, f);
     return true;
 }
 

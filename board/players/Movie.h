@@ -112,10 +112,22 @@ public:
     int32_t GetFollowFlag() const { return m_nFollow; }
     CAudio* GetAudio() const { return m_pAudio.get(); }
 
+    // Shared with the effect movie. A file into a new one-element play
+    // list (its information into info; the fallback description when
+    // the file information fails, else the first failure).
+    static HRESULT OpenVideo(IMvFlexFileInformation3* pInformation, IMvPlayListCreator* pCreator,
+                             const CString& strPath, SMvFileInformation& info, TMvSmartPtr<IMvPlayList>& pList);
+    // The reader settings of a file's own resolution.
+    static SMvReaderSettings FileReaderSettings(const SMvFileInformation& info);
+    // Points the reader at a new empty list with the parking settings.
+    static void ParkReader(IMvFlexReaderControl* pReader, IMvPlayListCreator* pCreator, const SMvResolutionInfo& r);
+    // The file frame of elapsed frame e by the loop section, its phases
+    // and the stop request; false when the movie ends now.
+    static bool LoopFrame(CMovieSlot& slot, uint32_t e, uint64_t* pFrame);
+
 private:
     bool Load(int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nLoopCount,
               int32_t nStopMode, int32_t nLoopIn, int32_t nLoopOut, bool bLoop);
-    HRESULT OpenVideo(const CString& strPath, TMvSmartPtr<IMvPlayList>& pList);
     bool StepSlot(int32_t nMovie, uint32_t nFrame);
     void EndSlot(int32_t nMovie, uint32_t nFrame);
     void Arm(CMovieSlot& slot);
