@@ -14,6 +14,7 @@
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
 #include "board/players/AudioDirect.h"
+#include "board/players/EfMovie.h"
 #include "board/players/Movie.h"
 #include "board/players/Sound.h"
 
@@ -388,6 +389,7 @@ void CMioThread::PrepareEfMovie()
     const bool bSlot0 = pEfMovie->ReadFrame(0);
     const bool bSlot1 = pEfMovie->ReadFrame(1);
     if (!bSlot0 || !bSlot1) return;
+    pEfMovie->ComposeEffect(GetPosition());
     m_nEfMovieStreams = pEfMovie->GetSourceCount() == 2 ? 2 : 1;
     for (int n = 0; n < m_nEfMovieStreams; ++n) {
         CStream& stream = m_efMovieStreams[n];
@@ -395,6 +397,7 @@ void CMioThread::PrepareEfMovie()
         for (int f = 0; f < 2; ++f) {
             stream.m_fields[f].pOutput = pEfMovie->GetSourceSurface(n, f);
             stream.m_fields[f].bOutputPresent = stream.m_fields[f].pOutput ? 1 : 0;
+            stream.m_fields[f].fLevel.store(pEfMovie->GetSourceLevel(n, f), std::memory_order_relaxed);
         }
     }
     m_bEfMovieReady = true;

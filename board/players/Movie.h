@@ -141,25 +141,3 @@ private:
     std::unique_ptr<CAudio> m_pAudio;
     mutable CCriticalSection m_csSlots;
 };
-
-class CEfMovie {
-public:
-    explicit CEfMovie(CMioThread* pThread) : m_pThread(pThread) {}
-    CEfMovie(const CEfMovie&) = delete;
-    CEfMovie& operator=(const CEfMovie&) = delete;
-    virtual ~CEfMovie() = default;
-
-    bool Step(uint32_t /*nFrame*/) { return true; }
-    bool ReadFrame(int32_t /*nSlot*/) { return true; }
-    // The sources of the current position: 1, or 2 during a transition.
-    int32_t GetSourceCount() const { return 1; }
-    // Source n's surface of field f (0 first field or frame, 1 second)
-    // with its effect settings and whether its effect is active; null
-    // without a picture.
-    IMvSurface* GetSourceSurface(int32_t /*nSource*/, int32_t /*nField*/) { return nullptr; }
-    bool IsEffectActive(int32_t /*nSource*/) const { return false; }
-    void Clear(int32_t /*nSlot*/) {}
-
-private:
-    CMioThread* m_pThread;
-};

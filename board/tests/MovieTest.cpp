@@ -13,8 +13,10 @@
 
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
+#include "board/players/EfMovie.h"
 #include "board/players/MovieAudio.h"
 #include "board/tests/MovieClips.h"
+#include "board/tests/MovieTestFiles.h"
 #include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
@@ -28,53 +30,7 @@ namespace {
 
 constexpr int kFrames = 40;
 
-// The clips, written once for all the test processes of a user (each
-// test runs in a process of its own): a file appears whole, by rename, or
-// not at all.
-class MovieFiles {
-public:
-    MovieFiles()
-    {
-        m_folder = std::filesystem::temp_directory_path() / ("kwmovie-clips-" + std::to_string(getuid())) / "v1";
-        std::error_code ec;
-        std::filesystem::create_directories(m_folder, ec);
-        movietest::CClip clip;
-        clip.nFrames = kFrames;
-        m_bOk = Make("clip.mkv", [&](const std::string& s) { return movietest::WriteClip(s, clip); }) &&
-                Make("s48.wav", [](const std::string& s) {
-                    return movietest::WriteWav(s, 48000, 2, 48000 * 2, [](int i, int c) {
-                        return int16_t(c == 0 ? 1000 + i % 500 : -1000 - i % 500);
-                    });
-                }) &&
-                Make("s441.wav", [](const std::string& s) {
-                    return movietest::WriteWav(s, 44100, 2, 44100, [](int, int) { return int16_t(100); });
-                });
-    }
-    std::string Path(const char* pszName) const { return (m_folder / pszName).string(); }
-    std::u16string Wide(const char* pszName) const { return kw::Utf8ToUtf16(Path(pszName)); }
-    bool m_bOk = false;
-
-private:
-    template <class F>
-    bool Make(const char* pszName, F fnWrite)
-    {
-        const std::filesystem::path path = m_folder / pszName;
-        if (std::filesystem::exists(path)) return true;
-        const std::filesystem::path work = m_folder / (std::string(pszName) + "." + std::to_string(getpid()) + ".tmp");
-        if (!fnWrite(work.string())) return false;
-        std::error_code ec;
-        std::filesystem::rename(work, path, ec);
-        return !ec;
-    }
-
-    std::filesystem::path m_folder;
-};
-
-MovieFiles& Files()
-{
-    static MovieFiles files;
-    return files;
-}
+MovieFiles& Files() { return MovieTestFiles(); }
 
 // A movie layer's picture as one field list showed it: the layer code and
 // the frame number on its line 0.
@@ -370,24 +326,36 @@ class MovieConstruction : public CSessionTest {};
 TEST_F(MovieConstruction, APlayerWithoutReadersFailsEveryOperation)
 {
     ASSERT_TRUE(Files().m_bOk);
-    for (const int nSkip : {0, 1}) {
-        SCOPED_TRACE(nSkip);
-        VbInjectFault(nSkip ? "reader.pipeline" : "engine.reader", 1, MV_E_FAIL, nSkip);
-        CMioSession* p = Session(nSkip);
+    const struct { const char* pszPoint; const char* pszLine; } cases[] = {
+        {"engine.reader", "CreateFlexReader error"},
+        {"reader.pipeline", "SetPipelineSize error"},
+    };
+    int32_t nChannel = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszPoint);
+        // One failure for each of the channel's two movie players, whose
+        // creator threads run side by side.
+        VbInjectFault(c.pszPoint, 2, MV_E_FAIL);
+        CMioSession* p = Session(nChannel++);
         ASSERT_NE(p, nullptr);
         CMovie* pMovie = p->WaitMovie();
-        ASSERT_NE(pMovie, nullptr);
+        CEfMovie* pEfMovie = p->WaitEfMovie();
+        ASSERT_TRUE(pMovie && pEfMovie);
         EXPECT_FALSE(pMovie->IsReady());
-        bool bLine = false;
-        for (const auto& line : m_debug.Lines())
-            bLine |= line == (nSkip ? "SetPipelineSize error" : "CreateFlexReader error");
-        EXPECT_TRUE(bLine);
+        EXPECT_FALSE(pEfMovie->IsReady());
+        int nLines = 0;
+        for (const auto& line : m_debug.Lines()) nLines += line == c.pszLine;
+        EXPECT_EQ(nLines, 2);
         EXPECT_FALSE(pMovie->MovieSet(0, Files().Wide("clip.mkv").c_str(), 0, 0));
         EXPECT_FALSE(pMovie->MovieClear(0));
         EXPECT_FALSE(pMovie->MovieEnable(0, true));
         EXPECT_EQ(pMovie->MovieGetFrameCount(0), 0u);
         EXPECT_EQ(pMovie->SetAudioVolume(1.0f), 0.0f);
         EXPECT_TRUE(pMovie->Step(0));
+        EXPECT_FALSE(pEfMovie->EfMovieSet(0, Files().Wide("clip.mkv").c_str(), 0, 0, 1, 0));
+        EXPECT_FALSE(pEfMovie->EfMovieEffectSet(1, 6, 0, 10, 0, 0, 0));
+        EXPECT_EQ(pEfMovie->EfMovieGetFrameCount(0), 0u);
+        EXPECT_FALSE(pEfMovie->ReadFrame(0));
         VbClearFaults();
         m_debug.Clear();
     }

@@ -39,5 +39,6 @@ target_sources(board_tests PRIVATE
 target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VbFileReaderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MovieTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EfMovieTest.cpp
 )
 target_link_libraries(board_tests PRIVATE KwFfmpeg)
