@@ -165,6 +165,49 @@ TEST_F(EfMoviePlayer, AnUnknownModeDrawsTheIncomingPictureOverTheOutgoing)
     Clock()->StepUnits(4);
 }
 
+TEST_F(EfMoviePlayer, ASlideBringsTheIncomingPictureInFromItsSide)
+{
+    ASSERT_TRUE(Load(0));
+    ASSERT_TRUE(m_pEf->EfMovieSet(1, MovieTestFiles().Wide("bright.mkv").c_str(), 0, 0, 1, 0));
+    m_pEf->EfMoviePlayFreamCount(0, 0);
+    m_pEf->EfMoviePlayFreamCount(1, 0);
+    // Mode 1 from the left: movie 1 slides in over 20 steps while movie 0
+    // is wiped away from the same side.
+    ASSERT_TRUE(m_pEf->EfMovieEffectSet(1, 1, 0, 10, 0, 2, 0));
+    ASSERT_EQ(m_pEf->CurrentEffect().nSteps, 20);
+    ASSERT_TRUE(m_pEf->EfMovieEffectPlay());
+    const int32_t codes[4] = {31, 0, 0, 0};
+    m_pThread->GetComposeLayer().Set(codes);
+    std::vector<std::vector<uint32_t>> rows;
+    m_pThread->SetLayerHookForTest([&](const CMioThread::CLayerList& list) {
+        if (list.nKind != keMvPolarityFirstField) return;
+        for (int i = 0; i < list.nCount; ++i)
+            if (list.codes[i] == 31 && list.surfaces[i])
+                if (auto* p = dynamic_cast<CVbSurface*>(list.surfaces[i])) {
+                    const CVbSurface::CView v = p->View();
+                    const auto* pRow = reinterpret_cast<const uint32_t*>(v.pMemory + size_t(100) * v.nPitch);
+                    rows.emplace_back(pRow, pRow + v.nWidth);
+                }
+    });
+    m_pThread->SetPosition(2);
+    m_pThread->SetState(2);
+    for (int i = 0; i < 4; ++i) {
+        m_pSession->CopyStep();
+        Clock()->StepUnits(2);
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    // Progress p = 2 (f - 2): the incoming picture covers round((p - 1)
+    // x 1920 / 20) columns from the left.
+    const uint32_t edges[4] = {0, 96, 288, 480};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        if (edges[i] > 0) EXPECT_EQ(rows[i][edges[i] - 1] & 0x3FF, 700u);
+        EXPECT_EQ(rows[i][edges[i]] & 0x3FF, 64u);
+        EXPECT_EQ(rows[i][1919] & 0x3FF, 64u);
+    }
+    Clock()->StepUnits(4);
+}
+
 class EfMovieExports : public CBoardSetupTest {};
 
 TEST_F(EfMovieExports, TheSoundFormsAreThePlainOnesAndAnyMovieButZeroIsOne)

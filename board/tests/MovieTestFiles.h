@@ -23,7 +23,11 @@ public:
         std::filesystem::create_directories(m_folder, ec);
         movietest::CClip clip;
         clip.nFrames = kMovieTestFrames;
+        movietest::CClip bright = clip;
+        bright.nFrames = 8;
+        bright.nBody = 700;
         m_bOk = Make("clip.mkv", [&](const std::string& s) { return movietest::WriteClip(s, clip); }) &&
+                Make("bright.mkv", [&](const std::string& s) { return movietest::WriteClip(s, bright); }) &&
                 Make("s48.wav", [](const std::string& s) {
                     return movietest::WriteWav(s, 48000, 2, 48000 * 2, [](int i, int c) {
                         return int16_t(c == 0 ? 1000 + i % 500 : -1000 - i % 500);
