@@ -354,10 +354,16 @@ public:
 
     // The effect movie (MioBaseMovie.cpp): the channel, session and
     // readiness checks only.
-    bool EfMovieSet(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused);
-    bool EfMovieSetLoop(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut);
-    bool EfMovieSet_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused, const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag);
-    bool EfMovieSetLoop_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut, const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag);
+    bool EfMovieSet(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                    int32_t nStopMode, int32_t nUnused);
+    bool EfMovieSetLoop(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                        int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut);
+    bool EfMovieSet_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                          int32_t nStopMode, int32_t nUnused, const char16_t* pszSound, uint32_t nSoundDelay,
+                          int32_t nSoundFlag);
+    bool EfMovieSetLoop_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay,
+                              int32_t nFollow, int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn,
+                              int32_t nLoopOut, const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag);
     bool EfMovieClear(int32_t nChannel, int32_t nMovie);
     bool EfMovieSetEnable(int32_t nChannel, int32_t nMovie, bool bEnable);
     bool EfMovieGetEnable(int32_t nChannel, int32_t nMovie);
@@ -372,7 +378,8 @@ public:
     uint32_t EfMovieGetFrameTime(int32_t nChannel, int32_t nMovie);
     uint32_t EfMovieGetFrameCount(int32_t nChannel, int32_t nMovie);
     uint32_t EfMovieGetStartFrameTime(int32_t nChannel, int32_t nMovie);
-    bool EfMovieEffectSet(int32_t nChannel, int32_t nWhich, int32_t nMode, int32_t nDirection, int32_t nSize, int32_t nSmooth, int32_t nFrameTime, int32_t nUnused);
+    bool EfMovieEffectSet(int32_t nChannel, int32_t nWhich, int32_t nMode, int32_t nDirection, int32_t nSize,
+                          int32_t nSmooth, int32_t nFrameTime, int32_t nUnused);
     bool EfMovieEffectClear(int32_t nChannel, int32_t nWhich);
     bool EfMovieEffectPlay(int32_t nChannel);
     bool EfMovieEffectNowPlay(int32_t nChannel, int32_t nOffset);

@@ -90,182 +90,69 @@ CEfMovie* CMioBase::ReadyEfMovie(int32_t nChannel)
     return pEfMovie && pEfMovie->IsReady() ? pEfMovie : nullptr;
 }
 
-bool CMioBase::EfMovieSet(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieSet(nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused) : false;
-}
-
-bool CMioBase::EfMovieSetLoop(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieSetLoop(nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused, nLoopCount, nLoopIn, nLoopOut) : false;
-}
-
-bool CMioBase::EfMovieSet_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused, const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieSet(nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused) : false;
-}
-
-bool CMioBase::EfMovieSetLoop_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut, const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieSetLoop(nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused, nLoopCount, nLoopIn, nLoopOut) : false;
-}
-
-bool CMioBase::EfMovieClear(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieClear(nMovie) : false;
-}
-
-bool CMioBase::EfMovieSetEnable(int32_t nChannel, int32_t nMovie, bool bEnable)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieSetEnable(nMovie, bEnable) : false;
-}
-
-bool CMioBase::EfMovieGetEnable(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieGetEnable(nMovie) : false;
-}
-
-bool CMioBase::EfMoviePlay(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMoviePlay(nMovie) : false;
-}
-
-bool CMioBase::EfMovieNowPlay(int32_t nChannel, int32_t nMovie, int32_t nOffset)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieNowPlay(nMovie, nOffset) : false;
-}
-
-bool CMioBase::EfMoviePlayFreamCount(int32_t nChannel, int32_t nMovie, uint32_t nFrame)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMoviePlayFreamCount(nMovie, nFrame) : false;
-}
-
-bool CMioBase::EfMovieStop(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieStop(nMovie) : false;
-}
-
-bool CMioBase::EfMovieForceStop(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieForceStop(nMovie) : false;
-}
-
-bool CMioBase::EfMovieReset(int32_t nChannel, int32_t nMovie, uint32_t nFrame)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieReset(nMovie, nFrame) : false;
-}
-
-bool CMioBase::EfMovieChangeStartDeley(int32_t nChannel, int32_t nMovie, int32_t nDelay)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieChangeStartDeley(nMovie, nDelay) : false;
-}
-
-int32_t CMioBase::EfMovieGetPlayMode(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieGetPlayMode(nMovie) : 0;
-}
-
-uint32_t CMioBase::EfMovieGetFrameTime(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieGetFrameTime(nMovie) : 0u;
-}
-
-uint32_t CMioBase::EfMovieGetFrameCount(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieGetFrameCount(nMovie) : 0u;
-}
-
-uint32_t CMioBase::EfMovieGetStartFrameTime(int32_t nChannel, int32_t nMovie)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieGetStartFrameTime(nMovie) : 0u;
-}
-
-bool CMioBase::EfMovieEffectSet(int32_t nChannel, int32_t nWhich, int32_t nMode, int32_t nDirection, int32_t nSize, int32_t nSmooth, int32_t nFrameTime, int32_t nUnused)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectSet(nWhich, nMode, nDirection, nSize, nSmooth, nFrameTime, nUnused) : false;
-}
-
-bool CMioBase::EfMovieEffectClear(int32_t nChannel, int32_t nWhich)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectClear(nWhich) : false;
-}
-
-bool CMioBase::EfMovieEffectPlay(int32_t nChannel)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectPlay() : false;
-}
-
-bool CMioBase::EfMovieEffectNowPlay(int32_t nChannel, int32_t nOffset)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectNowPlay(nOffset) : false;
-}
-
-bool CMioBase::EfMovieEffectPlayFrameCount(int32_t nChannel, uint32_t nFrame)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectPlayFrameCount(nFrame) : false;
-}
-
-bool CMioBase::EfMovieEffectStop(int32_t nChannel)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectStop() : false;
-}
-
-bool CMioBase::EfMovieEffectChangeStartDeley(int32_t nChannel, int32_t nDelay)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectChangeStartDeley(nDelay) : false;
-}
-
-int32_t CMioBase::EfMovieEffectGetMode(int32_t nChannel)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectGetMode() : 0;
-}
-
-int32_t CMioBase::EfMovieEffectGetDir(int32_t nChannel)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectGetDir() : 0;
-}
-
-uint32_t CMioBase::EfMovieEffectGetStartFrameTime(int32_t nChannel)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectGetStartFrameTime() : 0u;
-}
-
-uint32_t CMioBase::EfMovieEffectGetFrameCount(int32_t nChannel)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectGetFrameCount() : 0u;
-}
-
-int32_t CMioBase::EfMovieEffectGetPlayMode(int32_t nChannel)
-{
-    CEfMovie* p = ReadyEfMovie(nChannel);
-    return p ? p->EfMovieEffectGetPlayMode() : 0;
-}
+// The _Audio forms call the plain operation with the arguments before the
+// sound's.
+#define KW_EFMOVIE_FORWARD(result, fail, name, target, params, args)                                                 \
+    result CMioBase::name params                                                                                     \
+    {                                                                                                                \
+        CEfMovie* pEfMovie = ReadyEfMovie(nChannel);                                                                 \
+        return pEfMovie ? pEfMovie->target args : fail;                                                              \
+    }
+KW_EFMOVIE_FORWARD(bool, false, EfMovieSet, EfMovieSet,
+                   (int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                    int32_t nStopMode, int32_t nUnused),
+                   (nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieSetLoop, EfMovieSetLoop,
+                   (int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                    int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut),
+                   (nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused, nLoopCount, nLoopIn, nLoopOut))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieSet_Audio, EfMovieSet,
+                   (int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                    int32_t nStopMode, int32_t nUnused, const char16_t* pszSound, uint32_t nSoundDelay,
+                    int32_t nSoundFlag),
+                   (nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieSetLoop_Audio, EfMovieSetLoop,
+                   (int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                    int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut,
+                    const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag),
+                   (nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused, nLoopCount, nLoopIn, nLoopOut))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieClear, EfMovieClear, (int32_t nChannel, int32_t nMovie), (nMovie))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieSetEnable, EfMovieSetEnable, (int32_t nChannel, int32_t nMovie, bool bEnable),
+                   (nMovie, bEnable))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieGetEnable, EfMovieGetEnable, (int32_t nChannel, int32_t nMovie), (nMovie))
+KW_EFMOVIE_FORWARD(bool, false, EfMoviePlay, EfMoviePlay, (int32_t nChannel, int32_t nMovie), (nMovie))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieNowPlay, EfMovieNowPlay, (int32_t nChannel, int32_t nMovie, int32_t nOffset),
+                   (nMovie, nOffset))
+KW_EFMOVIE_FORWARD(bool, false, EfMoviePlayFreamCount, EfMoviePlayFreamCount,
+                   (int32_t nChannel, int32_t nMovie, uint32_t nFrame), (nMovie, nFrame))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieStop, EfMovieStop, (int32_t nChannel, int32_t nMovie), (nMovie))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieForceStop, EfMovieForceStop, (int32_t nChannel, int32_t nMovie), (nMovie))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieReset, EfMovieReset, (int32_t nChannel, int32_t nMovie, uint32_t nFrame),
+                   (nMovie, nFrame))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieChangeStartDeley, EfMovieChangeStartDeley,
+                   (int32_t nChannel, int32_t nMovie, int32_t nDelay), (nMovie, nDelay))
+KW_EFMOVIE_FORWARD(int32_t, 0, EfMovieGetPlayMode, EfMovieGetPlayMode, (int32_t nChannel, int32_t nMovie), (nMovie))
+KW_EFMOVIE_FORWARD(uint32_t, 0u, EfMovieGetFrameTime, EfMovieGetFrameTime, (int32_t nChannel, int32_t nMovie), (nMovie))
+KW_EFMOVIE_FORWARD(uint32_t, 0u, EfMovieGetFrameCount, EfMovieGetFrameCount, (int32_t nChannel, int32_t nMovie),
+                   (nMovie))
+KW_EFMOVIE_FORWARD(uint32_t, 0u, EfMovieGetStartFrameTime, EfMovieGetStartFrameTime, (int32_t nChannel, int32_t nMovie),
+                   (nMovie))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieEffectSet, EfMovieEffectSet,
+                   (int32_t nChannel, int32_t nWhich, int32_t nMode, int32_t nDirection, int32_t nSize, int32_t nSmooth,
+                    int32_t nFrameTime, int32_t nUnused),
+                   (nWhich, nMode, nDirection, nSize, nSmooth, nFrameTime, nUnused))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieEffectClear, EfMovieEffectClear, (int32_t nChannel, int32_t nWhich), (nWhich))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieEffectPlay, EfMovieEffectPlay, (int32_t nChannel), ())
+KW_EFMOVIE_FORWARD(bool, false, EfMovieEffectNowPlay, EfMovieEffectNowPlay, (int32_t nChannel, int32_t nOffset),
+                   (nOffset))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieEffectPlayFrameCount, EfMovieEffectPlayFrameCount,
+                   (int32_t nChannel, uint32_t nFrame), (nFrame))
+KW_EFMOVIE_FORWARD(bool, false, EfMovieEffectStop, EfMovieEffectStop, (int32_t nChannel), ())
+KW_EFMOVIE_FORWARD(bool, false, EfMovieEffectChangeStartDeley, EfMovieEffectChangeStartDeley,
+                   (int32_t nChannel, int32_t nDelay), (nDelay))
+KW_EFMOVIE_FORWARD(int32_t, 0, EfMovieEffectGetMode, EfMovieEffectGetMode, (int32_t nChannel), ())
+KW_EFMOVIE_FORWARD(int32_t, 0, EfMovieEffectGetDir, EfMovieEffectGetDir, (int32_t nChannel), ())
+KW_EFMOVIE_FORWARD(uint32_t, 0u, EfMovieEffectGetStartFrameTime, EfMovieEffectGetStartFrameTime, (int32_t nChannel), ())
+KW_EFMOVIE_FORWARD(uint32_t, 0u, EfMovieEffectGetFrameCount, EfMovieEffectGetFrameCount, (int32_t nChannel), ())
+KW_EFMOVIE_FORWARD(int32_t, 0, EfMovieEffectGetPlayMode, EfMovieEffectGetPlayMode, (int32_t nChannel), ())
+#undef KW_EFMOVIE_FORWARD

@@ -10,34 +10,13 @@
 #include "board/core/MioTpInputOutput.h"
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/PlayerEngine.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 
 namespace {
 
-constexpr uint32_t kPipelineSize = 30;
-constexpr DWORD kClearWait = 1000;
-constexpr DWORD kClearPoll = 10;
 constexpr DWORD kScrubPoll = 10;
-
-IMvFlexFileEngine* FileEngine(CMioThread* pThread)
-{
-    CMioSession* pSession = pThread ? pThread->GetSession() : nullptr;
-    return pSession ? dynamic_cast<IMvFlexFileEngine*>(pSession->m_pFlexEngine.p()) : nullptr;
-}
-
-IMvFlexEngine* Engine(CMioThread* pThread)
-{
-    CMioSession* pSession = pThread ? pThread->GetSession() : nullptr;
-    return pSession ? pSession->m_pFlexEngine.p() : nullptr;
-}
-
-void Arm(CMovie::CMovieSlot& slot)
-{
-    slot.nArmed = 1;
-    slot.nStopRequest = 0;
-    slot.nLoopPhase = 0;
-}
 
 // Directions: 0 left, 1 right, 2 top, 3 bottom, 4 top-left, 5 bottom-left,
 // 6 top-right, 7 bottom-right.
@@ -50,17 +29,9 @@ bool FromBottom(int32_t d) { return d == 3 || d == 5 || d == 7; }
 
 CEfMovie::CEfMovie(CMioThread* pThread) : m_pThread(pThread)
 {
-    IMvFlexFileEngine* pEngine = FileEngine(pThread);
-    for (CEfSlot& slot : m_slots) {
-        if (!pEngine || FAILED(pEngine->CreateFlexReader(&slot.pReader))) {
-            OutputDebugStringA("CreateFlexReader error\n");
-            return;
-        }
-        if (FAILED(slot.pReader->SetPipelineSize(kPipelineSize))) {
-            OutputDebugStringA("SetPipelineSize error\n");
-            return;
-        }
-    }
+    IMvFlexFileEngine* pEngine = PlayerFileEngine(pThread);
+    for (CEfSlot& slot : m_slots)
+        if (!MakePlayerReader(pEngine, slot.pReader)) return;
     MvCreateFileInformation(&m_pFileInformation);
     pEngine->CreatePlayListCreator(&m_pCreator);
     m_nFront = 1;
@@ -84,14 +55,9 @@ bool CEfMovie::Load(int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, in
     Clear(nMovie);
     std::lock_guard lock(m_csSlots);
     CEfSlot& slot = m_slots[SlotOf(nMovie)];
-    if (!slot.pReader) {
-        IMvFlexFileEngine* pEngine = FileEngine(m_pThread);
-        if (!pEngine || FAILED(pEngine->CreateFlexReader(&slot.pReader))) return false;
-        if (FAILED(slot.pReader->SetPipelineSize(kPipelineSize))) {
-            OutputDebugStringA("SetPipelineSize error\n");
-            slot.pReader.Release();
-            return false;
-        }
+    if (!slot.pReader && !MakePlayerReader(PlayerFileEngine(m_pThread), slot.pReader)) {
+        slot.pReader.Release();
+        return false;
     }
     TMvSmartPtr<IMvPlayList> pList;
     if (FAILED(CMovie::OpenVideo(m_pFileInformation, m_pCreator, strPath, m_info, pList))) return false;
@@ -153,18 +119,18 @@ bool CEfMovie::Clear(int32_t nMovie)
     if (nState == 2 || nState == 3) {
         // The step sees the disabled movie within a frame; it may never
         // come (ticks suspended, the copy thread gone).
-        for (DWORD nWaited = 0;; nWaited += nState == 3 ? kScrubPoll : kClearPoll) {
+        for (DWORD nWaited = 0;; nWaited += nState == 3 ? kScrubPoll : kPlayerClearPoll) {
             {
                 std::lock_guard lock(m_csSlots);
                 if (slot.nPlayState == 0) break;
             }
-            if (nWaited >= kClearWait) {
+            if (nWaited >= kPlayerClearWait) {
                 WriteMioLog(u"[%d:%d]EfMovieClear:no frame step in 1 s; movie %d reset", m_pThread->GetBoardIndex(),
                             m_pThread->GetChannel(), nMovie);
                 break;
             }
             if (nState == 3) m_pThread->Scrub(m_pThread->GetPosition());
-            Sleep(kClearPoll);
+            Sleep(kPlayerClearPoll);
         }
     } else {
         Sleep(33);
@@ -215,7 +181,7 @@ bool CEfMovie::EfMoviePlay(int32_t nMovie)
 {
     if (!m_bReady) return false;
     std::lock_guard lock(m_csSlots);
-    Arm(m_slots[SlotOf(nMovie)]);
+    CMovie::Arm(m_slots[SlotOf(nMovie)]);
     return true;
 }
 
@@ -225,7 +191,7 @@ bool CEfMovie::EfMovieNowPlay(int32_t nMovie, int32_t nOffset)
     std::lock_guard lock(m_csSlots);
     CEfSlot& slot = m_slots[SlotOf(nMovie)];
     slot.nStartFrame = m_pThread->GetPosition() - slot.nBaseFrame + slot.nStartDelay + uint32_t(nOffset);
-    Arm(slot);
+    CMovie::Arm(slot);
     return true;
 }
 
@@ -235,7 +201,7 @@ bool CEfMovie::EfMoviePlayFreamCount(int32_t nMovie, uint32_t nFrame)
     std::lock_guard lock(m_csSlots);
     CEfSlot& slot = m_slots[SlotOf(nMovie)];
     slot.nStartFrame = nFrame - slot.nBaseFrame;
-    Arm(slot);
+    CMovie::Arm(slot);
     return true;
 }
 
@@ -310,7 +276,7 @@ void CEfMovie::EndSlot(int32_t s, uint32_t f, uint64_t p)
         if (other.nFrameCount > 0) {
             other.m_bEnable = true;
             other.nStartFrame = f;
-            Arm(other);
+            CMovie::Arm(other);
         }
     }
     m_nFollow = 0;
@@ -598,7 +564,7 @@ bool CEfMovie::ComposeRectangles(CEffect& e, int32_t p)
     MoveTo(e.motions[0], p, W, H);
     MoveTo(e.motions[1], p, W, H);
     CEngineManager* pManager = m_pThread->GetEngineManager();
-    IMvFlexEngine* pEngine = Engine(m_pThread);
+    IMvFlexEngine* pEngine = PlayerEngine(m_pThread);
     if (!pManager || !pEngine) return false;
     const int32_t sIn = m_nFront, sOut = 1 - m_nFront;
     const int32_t order[2] = {e.nOrder ? sIn : sOut, e.nOrder ? sOut : sIn};

@@ -8,6 +8,7 @@
 #include "board/core/MioTpInputOutput.h"
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/PlayerEngine.h"
 #include "board/players/MovieAudio.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -15,24 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kPipelineSize = 30;
-// How long a clear waits for the copy thread to see the disabled movie:
-// the step may never come (ticks suspended, the copy thread gone).
-constexpr DWORD kClearWait = 1000;
-constexpr DWORD kClearPoll = 10;
 constexpr uint32_t kImageWait = 10000;
-
-IMvFlexFileEngine* FileEngine(CMioThread* pThread)
-{
-    CMioSession* pSession = pThread ? pThread->GetSession() : nullptr;
-    return pSession ? dynamic_cast<IMvFlexFileEngine*>(pSession->m_pFlexEngine.p()) : nullptr;
-}
-
-IMvFlexEngine* Engine(CMioThread* pThread)
-{
-    CMioSession* pSession = pThread ? pThread->GetSession() : nullptr;
-    return pSession ? pSession->m_pFlexEngine.p() : nullptr;
-}
 
 bool ValidMovie(int32_t nMovie)
 {
@@ -57,17 +41,9 @@ SMvReaderSettings ReaderSettings(uint32_t w, uint32_t h, uint32_t nBits, const u
 
 CMovie::CMovie(CMioThread* pThread) : m_pThread(pThread)
 {
-    IMvFlexFileEngine* pEngine = FileEngine(pThread);
-    for (CMovieSlot& slot : m_slots) {
-        if (!pEngine || FAILED(pEngine->CreateFlexReader(&slot.pReader))) {
-            OutputDebugStringA("CreateFlexReader error\n");
-            return;
-        }
-        if (FAILED(slot.pReader->SetPipelineSize(kPipelineSize))) {
-            OutputDebugStringA("SetPipelineSize error\n");
-            return;
-        }
-    }
+    IMvFlexFileEngine* pEngine = PlayerFileEngine(pThread);
+    for (CMovieSlot& slot : m_slots)
+        if (!MakePlayerReader(pEngine, slot.pReader)) return;
     MvCreateFileInformation(&m_pFileInformation);
     pEngine->CreatePlayListCreator(&m_pCreator);
     m_pAudio = std::make_unique<CAudio>(pThread);
@@ -139,9 +115,9 @@ bool CMovie::Load(int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int3
     Clear(nMovie);
     CMovieSlot& slot = m_slots[nMovie];
     if (!slot.pReader) {
-        IMvFlexFileEngine* pEngine = FileEngine(m_pThread);
+        IMvFlexFileEngine* pEngine = PlayerFileEngine(m_pThread);
         if (!pEngine || FAILED(pEngine->CreateFlexReader(&slot.pReader))) return false;
-        const HRESULT hr = slot.pReader->SetPipelineSize(kPipelineSize);
+        const HRESULT hr = slot.pReader->SetPipelineSize(kPlayerPipelineSize);
         if (FAILED(hr)) {
             if (bLoop)
                 OutputDebugStringA("SetPipelineSize error\n");
@@ -227,17 +203,17 @@ bool CMovie::Clear(int32_t nMovie)
         slot.m_bEnable = false;
     }
     if (m_pThread->GetState() == 2) {
-        for (DWORD nWaited = 0;; nWaited += kClearPoll) {
+        for (DWORD nWaited = 0;; nWaited += kPlayerClearPoll) {
             {
                 std::lock_guard lock(m_csSlots);
                 if (slot.nPlayState == 0) break;
             }
-            if (nWaited >= kClearWait) {
+            if (nWaited >= kPlayerClearWait) {
                 WriteMioLog(u"[%d:%d]MovieClear:no frame step in 1 s; movie %d reset", m_pThread->GetBoardIndex(),
                             m_pThread->GetChannel(), nMovie);
                 break;
             }
-            Sleep(kClearPoll);
+            Sleep(kPlayerClearPoll);
         }
     }
     m_pThread->ClearMovieOutput(nMovie);
@@ -569,7 +545,7 @@ bool CMovie::MovieGetImage(int32_t nMovie, CKWFrameBuffer* pFrame, uint32_t nFra
     }
     CEngineManager* pManager = m_pThread->GetEngineManager();
     CMioTpInputOutput* pIo = m_pThread->GetInputOutput();
-    IMvFlexEngine* pEngine = Engine(m_pThread);
+    IMvFlexEngine* pEngine = PlayerEngine(m_pThread);
     if (!pReader || !pManager || !pIo || !pEngine) return false;
 
     TMvSmartPtr<IMvSurface> fields[2];

@@ -124,13 +124,14 @@ public:
     // The file frame of elapsed frame e by the loop section, its phases
     // and the stop request; false when the movie ends now.
     static bool LoopFrame(CMovieSlot& slot, uint32_t e, uint64_t* pFrame);
+    // Armed, no stop request, before the loop section.
+    static void Arm(CMovieSlot& slot);
 
 private:
     bool Load(int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow, int32_t nLoopCount,
               int32_t nStopMode, int32_t nLoopIn, int32_t nLoopOut, bool bLoop);
     bool StepSlot(int32_t nMovie, uint32_t nFrame);
     void EndSlot(int32_t nMovie, uint32_t nFrame);
-    void Arm(CMovieSlot& slot);
 
     CMioThread* m_pThread;
     CMovieSlot m_slots[2];

@@ -10,6 +10,7 @@
 #include "board/core/MioTpInputOutput.h"
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/PlayerEngine.h"
 #include "board/players/Movie.h"
 
 namespace {
@@ -19,18 +20,12 @@ bool IsInterlaced(const SMvResolutionInfo& r)
     return r.eScanMode == 1 || r.eScanMode == 2;
 }
 
-IMvFlexFileEngine* FileEngine(CMioThread* pThread)
-{
-    CMioSession* pSession = pThread ? pThread->GetSession() : nullptr;
-    return pSession ? dynamic_cast<IMvFlexFileEngine*>(pSession->m_pFlexEngine.p()) : nullptr;
-}
-
 } // namespace
 
 CAudio::CAudio(CMioThread* pThread) : m_pThread(pThread)
 {
     MvCreateFileInformation(&m_pFileInformation);
-    if (IMvFlexFileEngine* pEngine = FileEngine(pThread)) pEngine->CreatePlayListCreator(&m_pCreator);
+    if (IMvFlexFileEngine* pEngine = PlayerFileEngine(pThread)) pEngine->CreatePlayListCreator(&m_pCreator);
     if (pThread) m_pEngineManager = pThread->GetEngineManager();
 }
 
@@ -118,7 +113,7 @@ HRESULT CAudio::Open(int32_t s, const char16_t* pszPath)
 HRESULT CAudio::MakeReader(int32_t s)
 {
     CAudioSlot& slot = m_slots[s];
-    IMvFlexFileEngine* pEngine = FileEngine(m_pThread);
+    IMvFlexFileEngine* pEngine = PlayerFileEngine(m_pThread);
     TMvSmartPtr<IMvFlexReaderControl> pReader;
     HRESULT hr = pEngine ? pEngine->CreateFlexReader(&pReader) : MV_E_FAIL;
     if (FAILED(hr)) {

@@ -34,7 +34,10 @@ protected:
         m_pThread->SetLayerHookForTest({});
         CSessionTest::TearDown();
     }
-    bool Load(int32_t nMovie) { return m_pEf->EfMovieSet(nMovie, MovieTestFiles().Wide("clip.mkv").c_str(), 0, 0, 1, 0); }
+    bool Load(int32_t nMovie)
+    {
+        return m_pEf->EfMovieSet(nMovie, MovieTestFiles().Wide("clip.mkv").c_str(), 0, 0, 1, 0);
+    }
 
     CMioSession* m_pSession = nullptr;
     CEfMovie* m_pEf = nullptr;
@@ -121,7 +124,8 @@ TEST_F(EfMoviePlayer, ResetsLoopsAndSoundFormsPlaceTheMovie)
 
     // Loop-out 0 is the end; a loop-in not below it becomes 0.
     // Two passes; the frames of steps 39 and 40.
-    const struct { int32_t nIn, nOut; uint32_t n39, n40; } loops[] = {{30, 0, 39, 30}, {45, 40, 39, 0}, {20, 20, 19, 20}};
+    const struct { int32_t nIn, nOut; uint32_t n39, n40; } loops[] = {
+        {30, 0, 39, 30}, {45, 40, 39, 0}, {20, 20, 19, 20}};
     for (const auto& l : loops) {
         SCOPED_TRACE(l.nIn);
         ASSERT_TRUE(m_pEf->EfMovieSetLoop(0, MovieTestFiles().Wide("clip.mkv").c_str(), 0, 0, 1, 0, 2, l.nIn, l.nOut));
