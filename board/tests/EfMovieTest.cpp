@@ -212,6 +212,25 @@ TEST_F(EfMoviePlayer, ASlideBringsTheIncomingPictureInFromItsSide)
     Clock()->StepUnits(4);
 }
 
+TEST_F(EfMoviePlayer, AClearWithoutAFrameStepGivesUpAfterASecond)
+{
+    ASSERT_TRUE(Load(1));
+    m_pEf->EfMoviePlayFreamCount(1, 0);
+    m_pEf->Step(3);
+    ASSERT_EQ(m_pEf->EfMovieGetPlayMode(1), 1);
+    m_pThread->SetState(2);
+    m_clock.m_sleeps.clear();
+    m_debug.Clear();
+    EXPECT_TRUE(m_pEf->EfMovieClear(1));
+    EXPECT_EQ(m_clock.m_sleeps, std::vector<DWORD>(100, 10));
+    bool bLine = false;
+    for (const auto& line : m_debug.Lines())
+        bLine |= line.find("[0:0]EfMovieClear:no frame step in 1 s; movie 1 reset") != std::string::npos;
+    EXPECT_TRUE(bLine);
+    EXPECT_EQ(m_pEf->EfMovieGetFrameCount(1), 0u);
+    m_pThread->SetState(1);
+}
+
 class EfMovieExports : public CBoardSetupTest {};
 
 TEST_F(EfMovieExports, TheSoundFormsAreThePlainOnesAndAnyMovieButZeroIsOne)
