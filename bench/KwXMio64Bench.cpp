@@ -30,6 +30,11 @@
 // frame_share its share of the frame period (33.37 ms at 1080i, 16.68 ms
 // at 2160p), x_memcpy against a memcpy of the area; with vector 0 the
 // dissolve takes the scalar path.
+// BM_MovieLayer is the file reader's part of a movie layer's frame:
+// argument 0, a 1920 x 1080 interlaced FFV1 clip, the packing of the
+// decoded planes into 4:2:2:4 and the read of both fields (frame_share of
+// the 33.37 ms frame); argument 1, a 3840 x 2160 frame, the packing alone
+// beside a memcpy of its bytes (x_memcpy). decode_ms is FFV1's own time.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +43,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -55,8 +61,13 @@
 #include "board/core/FrameTiming.h"
 #include "board/core/ThreadLog.h"
 #include "board/players/BgCap.h"
+#include "board/tests/MovieClips.h"
 #include "board/tests/SessionRig.h"
 #include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VbFileReader.h"
+#include "raster/MovieDecoder.h"
+#include "platform/CodePage.h"
+#include "platform/RowSplitter.h"
 #include "tools/vboard/VirtualClock.h"
 #include "tools/vboard/VirtualMachine.h"
 
@@ -715,5 +726,88 @@ void BM_SlideStep(benchmark::State& state)
     rig.CloseRig();
 }
 BENCHMARK(BM_SlideStep)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Args({2, 1})->ArgNames({"case", "vector"})->Iterations(30)->Unit(benchmark::kMillisecond);
+static void BM_MovieLayer(benchmark::State& state)
+{
+    const bool bUhd = state.range(0) != 0;
+    movietest::CClip clip;
+    clip.nWidth = bUhd ? 3840 : 1920;
+    clip.nHeight = bUhd ? 2160 : 1080;
+    clip.nFrames = 4;
+    clip.nBody = 300;
+    if (bUhd) clip.eOrder = AV_FIELD_PROGRESSIVE, clip.rate = {60000, 1001};
+    const std::string strPath = "/tmp/kw-bench-movie-" + std::to_string(getpid()) + ".mkv";
+    if (!movietest::WriteClip(strPath, clip)) {
+        state.SkipWithError("no clip");
+        return;
+    }
+    const uint32_t w = uint32_t(clip.nWidth), h = uint32_t(clip.nHeight), cw = (w + 1) / 2;
+    std::vector<uint16_t> planes(size_t(w) * h * 2 + size_t(cw) * h * 2);
+    CMovieDecoder::CYuvPlanes yuv {};
+    yuv.p[0] = planes.data();
+    yuv.p[1] = yuv.p[0] + size_t(w) * h;
+    yuv.p[2] = yuv.p[1] + size_t(cw) * h;
+    yuv.p[3] = yuv.p[2] + size_t(cw) * h;
+    yuv.nStride[0] = yuv.nStride[3] = int(w);
+    yuv.nStride[1] = yuv.nStride[2] = int(cw);
+    CMovieDecoder decoder;
+    decoder.Open(strPath.c_str());
+    std::vector<uint32_t> words(size_t(w) * h);
+    CKwRowSplitter splitter("BenchPack");
+    const auto pack = [&] {
+        const uint16_t* const planesIn[4] = {yuv.p[0], yuv.p[1], yuv.p[2], nullptr};
+        VbPackYuv422p10Frame(planesIn, yuv.nStride, words.data(), w, h, splitter);
+    };
+    yuv.p[3] = nullptr;
+    const double decodeMs = BestMs([&] { decoder.DecodeFrameYuv(1, yuv); }, 3);
+
+    TMvSmartPtr<IMvFlexReaderControl> pReader;
+    TMvSmartPtr<IMvPlayListCreator> pCreator;
+    TMvSmartPtr<IMvPlayList> pList;
+    TMvSmartPtr<IMvVideoPlayList> pVideo;
+    TMvSmartPtr<IMvPlayListElement> pElement;
+    VbCreateFlexReader(0, &pReader);
+    VbCreatePlayListCreator(&pCreator);
+    pCreator->CreateVideoPlayList(&pList);
+    MvQueryInterface(pList.p(), &pVideo);
+    SMvVideoElementInfo element {};
+    element.size = sizeof element;
+    const std::u16string strWide = kw::Utf8ToUtf16(strPath);
+    pVideo->CreateElement(strWide.c_str(), element, &pElement);
+    pVideo->AppendElement(pElement);
+    SMvReaderSettings settings {};
+    settings.size = sizeof settings;
+    pReader->SetPlayList(pList, settings);
+    pReader->SetPipelineSize(4);
+    const uint32_t nFields = bUhd ? 1 : 2;
+    const auto read = [&] {
+        IMvSurface* surfaces[2] = {};
+        if (SUCCEEDED(pReader->ReadVideoFields(nullptr, 0, nFields, surfaces)))
+            for (uint32_t i = 0; i < nFields; ++i) surfaces[i]->Release();
+    };
+    std::vector<uint8_t> a(size_t(w) * h * 4, 1), b(a.size());
+    const double memcpyMs = BestMs([&] { std::memcpy(b.data(), a.data(), a.size()); });
+    int n = 0;
+    double totalMs = 0;
+    for (auto _ : state) {
+        pReader->Play(uint64_t(n++ % clip.nFrames), false);
+        read();   // waits for the decode-ahead thread
+        const auto t0 = std::chrono::steady_clock::now();
+        pack();
+        if (!bUhd) read();
+        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        totalMs += dSeconds * 1000.0;
+        state.SetIterationTime(dSeconds);
+    }
+    pReader.Release();
+    std::filesystem::remove(strPath);
+    state.counters["decode_ms"] = decodeMs;
+    state.counters["memcpy_ms"] = memcpyMs;
+    const double meanMs = state.iterations() ? totalMs / double(state.iterations()) : 0.0;
+    if (bUhd)
+        state.counters["x_memcpy"] = meanMs / memcpyMs;
+    else
+        state.counters["frame_share"] = meanMs / 33.3667;
+}
+BENCHMARK(BM_MovieLayer)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -87,6 +87,8 @@ public:
     const SMvFlexEngineConfiguration& GetEngineConfiguration() const { return m_engineConfiguration; }
     int32_t GetStreamingCount() const { return m_nStreamingCount; }
     int32_t GetPipelineDepth() const { return m_nPipelineDepth; }
+    const SMvResolutionInfo& GetResolution() const { return m_resolution; }
+    IMvFlexEngine* GetFlexEngine() const { return m_pFlexEngine.p(); }
 
 protected:
     ~CEngineManager() override;

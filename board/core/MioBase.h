@@ -57,6 +57,7 @@ class CKWFrameBuffer;
 class CKw3DPBufRing;
 class CKwfbCs;
 class CMioSession;
+class CEfMovie;
 class CMovie;
 
 class CMioBase {
@@ -472,4 +473,80 @@ private:
     CKwfbCs* SlidePlane(int32_t nChannel, int32_t nPlane);
     bool AddSlide(int32_t nChannel, const struct SSlideSetup& values);
     bool AddPlaneSlide(int32_t nChannel, int32_t nPlane, int32_t nBChannel, int32_t nBPlane, struct SSlideSetup v);
+    // The movie player (MioBaseMovie.cpp): movie 0, 1, 10 or 11, else
+    // "Plane No. Error"; the player's readiness (up to 3000 ms for its
+    // creator thread) without a text; the volume takes only the readiness.
+    bool MovieSet(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow);
+    bool MovieSetLoop(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                      int32_t nLoopCount, int32_t nStopMode, int32_t nLoopIn, int32_t nLoopOut);
+    bool MovieSet_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                        const char16_t* pszSound, uint32_t nSoundDelay, int32_t nOnce);
+    bool MovieSetLoop_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay,
+                            int32_t nFollow, int32_t nLoopCount, int32_t nStopMode, int32_t nLoopIn, int32_t nLoopOut,
+                            const char16_t* pszSound, uint32_t nSoundDelay, int32_t nOnce);
+    bool MovieClear(int32_t nChannel, int32_t nMovie);
+    bool MovieEnable(int32_t nChannel, int32_t nMovie, bool bEnable);
+    bool MovieGetEnable(int32_t nChannel, int32_t nMovie);
+    bool MoviePlay(int32_t nChannel, int32_t nMovie);
+    bool MovieNowPlay(int32_t nChannel, int32_t nMovie, int32_t nOffset);
+    bool MoviePlayFrameCount(int32_t nChannel, int32_t nMovie, uint32_t nFrame);
+    bool MovieStop(int32_t nChannel, int32_t nMovie);
+    bool MovieChangeStartDeley(int32_t nChannel, int32_t nMovie, int32_t nDelay);
+    uint32_t MovieGetFrameCount(int32_t nChannel, int32_t nMovie);
+    uint32_t MovieGetStartFrameTime(int32_t nChannel, int32_t nMovie);
+    int32_t MovieGetPlayMode(int32_t nChannel, int32_t nMovie);
+    uint32_t MovieGetFrameTime(int32_t nChannel, int32_t nMovie);
+    bool MovieGetImage(int32_t nChannel, int32_t nMovie, CKWFrameBuffer* pFrame, uint32_t nFrame);
+    bool AudioEnable(int32_t nChannel, int32_t nMovie, bool bEnable);
+    bool AudioGetEnable(int32_t nChannel, int32_t nMovie);
+    float SetAudioVolume(int32_t nChannel, float fVolume);
+    float GetAudioVolume(int32_t nChannel);
+    float SetAudioVolumeDefault(int32_t nChannel);
+    float SetAudioVolumeMute(int32_t nChannel);
+
+    // The effect movie (MioBaseMovie.cpp): the channel, session and
+    // readiness checks only.
+    bool EfMovieSet(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                    int32_t nStopMode, int32_t nUnused);
+    bool EfMovieSetLoop(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                        int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut);
+    bool EfMovieSet_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
+                          int32_t nStopMode, int32_t nUnused, const char16_t* pszSound, uint32_t nSoundDelay,
+                          int32_t nSoundFlag);
+    bool EfMovieSetLoop_Audio(int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay,
+                              int32_t nFollow, int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn,
+                              int32_t nLoopOut, const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag);
+    bool EfMovieClear(int32_t nChannel, int32_t nMovie);
+    bool EfMovieSetEnable(int32_t nChannel, int32_t nMovie, bool bEnable);
+    bool EfMovieGetEnable(int32_t nChannel, int32_t nMovie);
+    bool EfMoviePlay(int32_t nChannel, int32_t nMovie);
+    bool EfMovieNowPlay(int32_t nChannel, int32_t nMovie, int32_t nOffset);
+    bool EfMoviePlayFreamCount(int32_t nChannel, int32_t nMovie, uint32_t nFrame);
+    bool EfMovieStop(int32_t nChannel, int32_t nMovie);
+    bool EfMovieForceStop(int32_t nChannel, int32_t nMovie);
+    bool EfMovieReset(int32_t nChannel, int32_t nMovie, uint32_t nFrame);
+    bool EfMovieChangeStartDeley(int32_t nChannel, int32_t nMovie, int32_t nDelay);
+    int32_t EfMovieGetPlayMode(int32_t nChannel, int32_t nMovie);
+    uint32_t EfMovieGetFrameTime(int32_t nChannel, int32_t nMovie);
+    uint32_t EfMovieGetFrameCount(int32_t nChannel, int32_t nMovie);
+    uint32_t EfMovieGetStartFrameTime(int32_t nChannel, int32_t nMovie);
+    bool EfMovieEffectSet(int32_t nChannel, int32_t nWhich, int32_t nMode, int32_t nDirection, int32_t nSize,
+                          int32_t nSmooth, int32_t nFrameTime, int32_t nUnused);
+    bool EfMovieEffectClear(int32_t nChannel, int32_t nWhich);
+    bool EfMovieEffectPlay(int32_t nChannel);
+    bool EfMovieEffectNowPlay(int32_t nChannel, int32_t nOffset);
+    bool EfMovieEffectPlayFrameCount(int32_t nChannel, uint32_t nFrame);
+    bool EfMovieEffectStop(int32_t nChannel);
+    bool EfMovieEffectChangeStartDeley(int32_t nChannel, int32_t nDelay);
+    int32_t EfMovieEffectGetMode(int32_t nChannel);
+    int32_t EfMovieEffectGetDir(int32_t nChannel);
+    uint32_t EfMovieEffectGetStartFrameTime(int32_t nChannel);
+    uint32_t EfMovieEffectGetFrameCount(int32_t nChannel);
+    int32_t EfMovieEffectGetPlayMode(int32_t nChannel);
+
+private:
+    // The ready player and movie 0 or 1, or null (with the text when the
+    // movie number is wrong).
+    CMovie* ReadyMoviePlane(int32_t nChannel, int32_t& nMovie);
+    CEfMovie* ReadyEfMovie(int32_t nChannel);
 };

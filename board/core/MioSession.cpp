@@ -16,6 +16,7 @@
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
 #include "board/players/AudioDirect.h"
+#include "board/players/EfMovie.h"
 #include "board/players/Movie.h"
 #include "board/players/Sound.h"
 #include "platform/Clock.h"
@@ -361,6 +362,13 @@ bool CMioSession::SetupCompositor()
     io.CreateCompositor(m_nCompositorIndex, m_resolution, fills.data(), keys.data(), static_cast<int32_t>(fills.size()),
                         eFormat);
     return true;
+}
+
+CEfMovie* CMioSession::WaitEfMovie()
+{
+    if (CEfMovie* pEfMovie = m_pEfMovie.load()) return pEfMovie;
+    if (m_efMovieCreator.joinable()) m_hEfMovieCreated.Wait(kMovieReadyWait);
+    return m_pEfMovie.load();
 }
 
 CMovie* CMioSession::WaitMovie()

@@ -98,6 +98,8 @@ public:
     // is not made yet; null when it still is not.
     CMovie* WaitMovie();
     CEfMovie* GetEfMovie() const { return m_pEfMovie.load(); }
+    // The effect movie, waiting up to 3000 ms for its creator thread.
+    CEfMovie* WaitEfMovie();
     CSound* GetSound() const { return m_pSound; }
 
     // Identity.

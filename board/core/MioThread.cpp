@@ -14,6 +14,7 @@
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
 #include "board/players/AudioDirect.h"
+#include "board/players/EfMovie.h"
 #include "board/players/Movie.h"
 #include "board/players/Sound.h"
 
@@ -365,6 +366,22 @@ void CMioThread::PrepareMovie(int nMovie, uint64_t nTime1, uint64_t nTime2)
     }
 }
 
+void CMioThread::ClearMovieOutput(int nMovie)
+{
+    if (nMovie < 0 || nMovie > 1) return;
+    std::lock_guard lock(m_csLayer);
+    for (auto& f : m_movieStreams[nMovie].m_fields) {
+        if (m_pEngineManager) {
+            m_pEngineManager->SignalAllCompletions(f.pRead);
+            if (f.pOutput != f.pRead) m_pEngineManager->SignalAllCompletions(f.pOutput);
+        }
+        f.pRead.Release();
+        f.pOutput.Release();
+        f.bOutputPresent = 0;
+    }
+    m_bMovieRead[nMovie] = false;
+}
+
 void CMioThread::PrepareEfMovie()
 {
     CEfMovie* pEfMovie = m_pSession ? m_pSession->GetEfMovie() : nullptr;
@@ -372,6 +389,7 @@ void CMioThread::PrepareEfMovie()
     const bool bSlot0 = pEfMovie->ReadFrame(0);
     const bool bSlot1 = pEfMovie->ReadFrame(1);
     if (!bSlot0 || !bSlot1) return;
+    pEfMovie->ComposeEffect(GetPosition());
     m_nEfMovieStreams = pEfMovie->GetSourceCount() == 2 ? 2 : 1;
     for (int n = 0; n < m_nEfMovieStreams; ++n) {
         CStream& stream = m_efMovieStreams[n];
@@ -379,6 +397,7 @@ void CMioThread::PrepareEfMovie()
         for (int f = 0; f < 2; ++f) {
             stream.m_fields[f].pOutput = pEfMovie->GetSourceSurface(n, f);
             stream.m_fields[f].bOutputPresent = stream.m_fields[f].pOutput ? 1 : 0;
+            stream.m_fields[f].fLevel.store(pEfMovie->GetSourceLevel(n, f), std::memory_order_relaxed);
         }
     }
     m_bEfMovieReady = true;
@@ -468,7 +487,7 @@ void CMioThread::_OutputField(uint64_t nClock, int32_t nKind)
         if (FAILED(hr)) return;
     }
     CMovie* pMovie = m_pSession ? m_pSession->GetMovie() : nullptr;
-    if (m_bMovieAudioReady && pMovie) pMovie->OutputAudio(m_nMovieAudio, GetState() == 2, nClock);
+    if (m_bMovieAudioReady && pMovie) pMovie->OutputAudio(m_nMovieAudio, GetState() == 2, nClock, nKind);
     if (m_pAudioDirect && m_pAudioDirect->IsEnabled() && m_pAudioDirect->GetPlayMode() == 1)
         m_pAudioDirect->OutputAudio(nKind, nClock);
 }

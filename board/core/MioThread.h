@@ -172,6 +172,17 @@ public:
     int64_t GetCaptureClockOffset() const { return m_nCaptureClockOffset; }
     const SMvResolutionInfo& GetResolution() const { return m_resolution; }
     uint8_t GetCardKind() const { return m_bCardKind; }
+    // The binding the media players share.
+    CMioTpInputOutput* GetInputOutput() const { return m_pInputOutput; }
+    CEngineManager* GetEngineManager() const { return m_pEngineManager.p(); }
+    int32_t GetBoardIndex() const { return m_nBoardIndex; }
+    int32_t GetChannel() const { return m_nChannel; }
+    int32_t GetCompositorIndex() const { return m_nCompositorIndex; }
+    bool Is4K() const { return m_b4K != 0; }
+    bool IsArgb() const { return m_bArgb != 0; }
+    // Lets go of the picture movie nMovie's layer holds (its surfaces go
+    // back to the pool), so the next frame is read anew.
+    void ClearMovieOutput(int nMovie);
 
     // The locks, for the players that share them.
     CCriticalSection& FrameLock() { return m_csFrame; }

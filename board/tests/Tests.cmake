@@ -44,3 +44,9 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FullFadeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SlideTest.cpp
 )
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VbFileReaderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MovieTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EfMovieTest.cpp
+)
+target_link_libraries(board_tests PRIVATE KwFfmpeg)

@@ -1,7 +1,12 @@
 #include "system/output/QtHostClient.h"
 
 #include "platform/WinPath.h"
-#include "system/videowriters/MovieDecoder.h"
+#include "raster/MovieDecoder.h"
+#include "system/videowriters/QtHostProtocol.h"
+
+// The host serves what the decoder reads: a larger limit on either side
+// would answer sizes the other refuses.
+static_assert(qthost::kMaxSide == CMovieDecoder::kMaxSide && qthost::kMaxPixels == CMovieDecoder::kMaxPixels);
 
 CQtHostClient::CQtHostClient() : m_pDecoder(std::make_unique<CMovieDecoder>()) {}
 

@@ -17,7 +17,7 @@
 #include "platform/Process.h"
 #include "platform/SharedMemory.h"
 #include "platform/WinPath.h"
-#include "system/videowriters/MovieDecoder.h"
+#include "raster/MovieDecoder.h"
 #include "system/videowriters/QtHostProtocol.h"
 #include "tools/OvrinQtHost/QtHostRequests.h"
 

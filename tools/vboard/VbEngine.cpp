@@ -9,6 +9,7 @@
 #include "tools/vboard/VbAudio.h"
 #include "tools/vboard/VbConvert.h"
 #include "tools/vboard/VbFaults.h"
+#include "tools/vboard/VbFileReader.h"
 #include "tools/vboard/VbSurface.h"
 
 namespace {
@@ -436,4 +437,18 @@ HRESULT CVbFlexEngine::CopyAudioSamplesStereoToMux(IMvAudioSamples* const* ppSou
         if (ppSources[k]) ppSources[k]->SignalReadCompletion();
     pDestination->SignalWriteCompletion();
     return MV_NOERROR;
+}
+
+HRESULT CVbFlexEngine::CreateFlexReader(IMvFlexReaderControl** ppReader)
+{
+    if (const HRESULT hr = VbFaultAt("engine.reader"); FAILED(hr)) {
+        if (ppReader) *ppReader = nullptr;
+        return hr;
+    }
+    return VbCreateFlexReader(m_card.ulCardIndex, ppReader);
+}
+
+HRESULT CVbFlexEngine::CreatePlayListCreator(IMvPlayListCreator** ppCreator)
+{
+    return VbCreatePlayListCreator(ppCreator);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "tools/vboard/MvFileReader.h"
 #include "tools/vboard/MvInterfaces.h"
 #include "tools/vboard/VbSurface.h"
 
@@ -17,7 +18,7 @@ HRESULT VbCopyViews(const CVbSurface::CView& source, const CVbSurface::CView& de
 // fully keyed), nWidth pixels at most.
 void VbReadArgbRow(const CVbSurface::CView& source, uint32_t nRow, uint32_t* pOut, uint32_t nWidth);
 
-class CVbFlexEngine : public CMvUnknown, public IMvFlexEngine {
+class CVbFlexEngine : public CMvUnknown, public IMvFlexEngine, public IMvFlexFileEngine {
 public:
     // The video mode is 1920 x 1080 interlaced, 10 bits, 29.97 unless one
     // is given.
@@ -38,6 +39,9 @@ public:
     HRESULT CopyAudioSamplesStereoToMux(IMvAudioSamples* const* ppSources, uint32_t nSources,
                                         IMvAudioSamples* pDestination, const SMvVolumeInfo* pVolumes,
                                         uint32_t nVolumes, uint32_t nFlags) override;
+    // IMvFlexFileEngine
+    HRESULT CreateFlexReader(IMvFlexReaderControl** ppReader) override;
+    HRESULT CreatePlayListCreator(IMvPlayListCreator** ppCreator) override;
 
 protected:
     ~CVbFlexEngine() override = default;
