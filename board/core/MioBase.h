@@ -473,6 +473,8 @@ private:
     CKwfbCs* SlidePlane(int32_t nChannel, int32_t nPlane);
     bool AddSlide(int32_t nChannel, const struct SSlideSetup& values);
     bool AddPlaneSlide(int32_t nChannel, int32_t nPlane, int32_t nBChannel, int32_t nBPlane, struct SSlideSetup v);
+
+public:
     // The movie player (MioBaseMovie.cpp): movie 0, 1, 10 or 11, else
     // "Plane No. Error"; the player's readiness (up to 3000 ms for its
     // creator thread) without a text; the volume takes only the readiness.
