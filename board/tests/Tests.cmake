@@ -44,3 +44,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FullFadeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SlideTest.cpp
 )
+# Animations.
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AnimeTest.cpp
+)
