@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "board/actions/Anime.h"
 #include "board/actions/RollSp.h"
 #include "board/actions/Scroll.h"
 #include "board/actions/Scroll2.h"
@@ -715,5 +716,46 @@ void BM_SlideStep(benchmark::State& state)
     rig.CloseRig();
 }
 BENCHMARK(BM_SlideStep)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Args({2, 1})->ArgNames({"case", "vector"})->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// BM_AnimeStep: one frame of a 1920 x 1080 animation at 1080i (two field
+// copies of one image into a plane), beside a memcpy of the image
+// (x_memcpy) and its share of the 33.37 ms frame (frame_share).
+void BM_AnimeStep(benchmark::State& state)
+{
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, false);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    constexpr int32_t w = 1920, h = 1080, nCount = 1;
+    CKWFrameBuffer strip(w, h * nCount, 1);
+    for (DWORD i = 0; i < DWORD(w) * DWORD(h) * nCount; ++i) strip.GetBufferDWord()[i] = (i * 2654435761u) | 0xFF000000u;
+    SAnimeSetup v;
+    v.nNo = 1;
+    v.nWidth = w;
+    v.nHeight = h;
+    v.pTarget = pSession->m_pPlanes[0];
+    CAnime anime;
+    anime.SetThread(pSession->GetMioThread());
+    if (!anime.SetBuffer(v, &strip, nCount, w, h)) {
+        state.SkipWithError("no animation");
+        return;
+    }
+    uint32_t nFrame = 0;
+    auto run = [&] { anime.Step(nFrame++); };
+    for (auto _ : state) run();
+    const size_t nBytes = size_t(w) * h * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dRun = BestMs(run, 20);
+    state.counters["run_ms"] = dRun;
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["x_memcpy"] = dRun / dMemcpy;
+    state.counters["frame_share"] = dRun / (2000.0 / (60000.0 / 1001.0));
+    VbMachine().Clock(0)->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_AnimeStep)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
