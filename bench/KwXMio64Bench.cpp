@@ -43,7 +43,9 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "board/actions/ActionControl.h"
 #include "board/actions/Anime.h"
+#include "board/actions/FullFade.h"
 #include "board/actions/RollSp.h"
 #include "board/actions/Scroll.h"
 #include "board/actions/Scroll2.h"
@@ -757,5 +759,108 @@ void BM_AnimeStep(benchmark::State& state)
     rig.CloseRig();
 }
 BENCHMARK(BM_AnimeStep)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// BM_BusyCopyTick: one 1080i channel's tick with a busy set: a Scroll 2
+// crawl at 2.5 pixels a field (sub-pixel, one keymask), a full-screen
+// dissolve (slide type 14), a roll through a 1920 x 1080 window, a
+// 1920 x 1080 animation and a plane fade; frame_share is the tick's share
+// of the 33.37 ms frame.
+void BM_BusyCopyTick(benchmark::State& state)
+{
+    const SMvResolutionInfo r = Resolution1080i();
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, false);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    CVirtualClock* pClock = VbMachine().Clock(0);
+    CMioThread& t = *pSession->GetMioThread();
+    CActionControl& actions = pSession->m_actionControl;
+    constexpr int32_t w = 1920, h = 1080;
+    CKwfbCs* pA = pSession->m_pPlanes[0];
+    CKwfbCs* pB = pSession->m_pPlanes[1];
+    for (DWORD i = 0; i < DWORD(w) * DWORD(h); ++i) {
+        pA->GetBufferDWord()[i] = (i * 2654435761u) | 0x40000000u;
+        pB->GetBufferDWord()[i] = (i * 40503u) ^ 0x80FF00FFu;
+    }
+    CKWFrameBuffer item(w / 3, 150, 1);
+    item.ClearCol(0xFF3070B0u);
+    CKWFrameBuffer mask(w / 8, 150, 1);
+    mask.ClearCol(0x80000000u);
+    actions.Create<CScroll2>([&](CScroll2& scroll) {
+        scroll.SetUp(1, 1, 2.5f, 1, 0, 0, 400, w, 150, nullptr, pSession->m_pPlanes[2]);
+        scroll.SetScrollMode(1);
+        scroll.SetDispInterval(40);
+        scroll.SetKeymask(0, &mask, 0, 400);
+        for (int n = 0; n < 64; ++n) scroll.AddData(&item, nullptr);
+        return scroll.Start();
+    });
+    SSlideSetup v;
+    v.nNo = 1;
+    v.nType = 14;
+    v.nSpeed = 1000000;
+    v.nWidth = w;
+    v.nHeight = h;
+    v.pA = pA;
+    v.bCopyA = 1;
+    v.pB = pB;
+    v.bCopyB = 1;
+    actions.SetSlide(v);
+    CKWFrameBuffer picture(2 * w, h, 1);
+    for (DWORD i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i)
+        picture.GetBufferDWord()[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    const bool bRoll = pSession->m_pRollSp &&
+                       pSession->m_pRollSp->Set(pSession->m_pPlanes[3], 0, 1, 25, 1, 0, 0, &picture, 0, 0, w, h) &&
+                       pSession->m_pRollSp->Play();
+    CKWFrameBuffer strip(w, h, 1);
+    strip.ClearCol(0x80A0C0E0u);
+    SAnimeSetup a;
+    a.nNo = 1;
+    a.nWidth = w;
+    a.nHeight = h;
+    a.pTarget = pSession->m_pPlanes[1];
+    actions.SetAnime([&](CAnime& anime) { return anime.SetBuffer(a, &strip, 1, w, h); });
+    const bool bFade = pSession->m_pFullFade && pSession->m_pFullFade->Set(0, 1, 1000000, 0);
+    t.SetState(2);
+
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    pSession->m_pInputOutput->GetSdiOutputConnectorByBit(pSession->m_nFillOutput, &pFill);
+    uint64_t nLastClock = 0;
+    t.SetLayerHookForTest([&](const CMioThread::CLayerList& list) { nLastClock = list.nClock; });
+    const uint64_t nDelay = FrameCountToTime(2, r);
+    const auto mixed = [&] {
+        const uint64_t nOut = nLastClock + nDelay;
+        pClock->SetTime(FrameCountToTime(TimeToFrameCount(nOut, r), r));
+        CVbOutputFrame frame;
+        VbGetOutputFrame(pFill, nOut, &frame, 5000);
+    };
+    for (int i = 0; i < 8; ++i) {
+        pSession->CopyStep();
+        mixed();
+    }
+    double dTotalMs = 0, dWorstMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pSession->CopyStep();
+        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dMs / 1e3);
+        dTotalMs += dMs;
+        dWorstMs = std::max(dWorstMs, dMs);
+        mixed();
+    }
+    t.SetLayerHookForTest({});
+    const double dFrameMs = 2000.0 / (60000.0 / 1001.0);
+    state.counters["actions"] = actions.GetActionCount();
+    state.counters["roll"] = bRoll;
+    state.counters["fade"] = bFade;
+    state.counters["tick_ms"] = dTotalMs / static_cast<double>(state.iterations());
+    state.counters["frame_share"] = dTotalMs / static_cast<double>(state.iterations()) / dFrameMs;
+    state.counters["worst_share"] = dWorstMs / dFrameMs;
+    actions.ActionClearAll();
+    pClock->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_BusyCopyTick)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
