@@ -423,6 +423,58 @@ void BM_PBufEmptyGet(benchmark::State& state)
 }
 BENCHMARK(BM_PBufEmptyGet)->Iterations(50)->Unit(benchmark::kMillisecond);
 
+namespace {
+
+// Runs a channel's ticks as on the air: after each, the clock moves to the
+// frame that tick composed and that frame is taken out of the fill output.
+// Run times the ticks (eight warm-up ticks first) and answers the mean in
+// milliseconds.
+class CTickPump {
+public:
+    CTickPump(CMioSession& session, const SMvResolutionInfo& r, uint32_t nFillBit)
+        : m_session(session), m_t(*session.GetMioThread()), m_r(r), m_nDelay(FrameCountToTime(2, r))
+    {
+        session.m_pInputOutput->GetSdiOutputConnectorByBit(nFillBit, &m_pFill);
+        m_t.SetLayerHookForTest([this](const CMioThread::CLayerList& list) { m_nLastClock = list.nClock; });
+    }
+    ~CTickPump() { m_t.SetLayerHookForTest({}); }
+    double Run(benchmark::State& state, double* pdWorstMs = nullptr)
+    {
+        for (int i = 0; i < 8; ++i) {
+            m_session.CopyStep();
+            Mixed();
+        }
+        double dTotalMs = 0;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            m_session.CopyStep();
+            const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(dMs / 1e3);
+            dTotalMs += dMs;
+            if (pdWorstMs) *pdWorstMs = std::max(*pdWorstMs, dMs);
+            Mixed();
+        }
+        return dTotalMs / static_cast<double>(state.iterations());
+    }
+
+private:
+    void Mixed()
+    {
+        const uint64_t nOut = m_nLastClock + m_nDelay;
+        VbMachine().Clock(0)->SetTime(FrameCountToTime(TimeToFrameCount(nOut, m_r), m_r));
+        CVbOutputFrame frame;
+        VbGetOutputFrame(m_pFill, nOut, &frame, 5000);
+    }
+    CMioSession& m_session;
+    CMioThread& m_t;
+    SMvResolutionInfo m_r;
+    uint64_t m_nDelay;
+    uint64_t m_nLastClock = 0;
+    IMvSdiVideoOutputConnector* m_pFill = nullptr;
+};
+
+} // namespace
+
 // A stopped channel's tick: the order's one plane, unchanged, goes out
 // again.
 void BM_CopyStepIdle(benchmark::State& state)
@@ -439,32 +491,7 @@ void BM_CopyStepIdle(benchmark::State& state)
         return;
     }
     CMioThread& t = *pSession->GetMioThread();
-    IMvSdiVideoOutputConnector* pFill = nullptr;
-    pSession->m_pInputOutput->GetSdiOutputConnectorByBit(1, &pFill);
-    uint64_t nLastClock = 0;
-    t.SetLayerHookForTest([&](const CMioThread::CLayerList& list) { nLastClock = list.nClock; });
-    const uint64_t nDelay = FrameCountToTime(2, r);
-    const auto mixed = [&] {
-        const uint64_t nOut = nLastClock + nDelay;
-        pClock->SetTime(FrameCountToTime(TimeToFrameCount(nOut, r), r));
-        CVbOutputFrame frame;
-        VbGetOutputFrame(pFill, nOut, &frame, 5000);
-    };
-    for (int i = 0; i < 8; ++i) {
-        pSession->CopyStep();
-        mixed();
-    }
-    double dTotalUs = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        pSession->CopyStep();
-        const double dUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(dUs / 1e6);
-        dTotalUs += dUs;
-        mixed();
-    }
-    t.SetLayerHookForTest({});
-    state.counters["tick_us"] = dTotalUs / static_cast<double>(state.iterations());
+    state.counters["tick_us"] = CTickPump(*pSession, r, 1).Run(state) * 1e3;
     state.counters["rows"] = static_cast<double>(t.GetUploadedRowCount());
     pClock->StepUnits(8);
     rig.CloseRig();
@@ -823,39 +850,14 @@ void BM_BusyCopyTick(benchmark::State& state)
     actions.SetAnime([&](CAnime& anime) { return anime.SetBuffer(a, &strip, 1, w, h); });
     const bool bFade = pSession->m_pFullFade && pSession->m_pFullFade->Set(0, 1, 1000000, 0);
     t.SetState(2);
-
-    IMvSdiVideoOutputConnector* pFill = nullptr;
-    pSession->m_pInputOutput->GetSdiOutputConnectorByBit(pSession->m_nFillOutput, &pFill);
-    uint64_t nLastClock = 0;
-    t.SetLayerHookForTest([&](const CMioThread::CLayerList& list) { nLastClock = list.nClock; });
-    const uint64_t nDelay = FrameCountToTime(2, r);
-    const auto mixed = [&] {
-        const uint64_t nOut = nLastClock + nDelay;
-        pClock->SetTime(FrameCountToTime(TimeToFrameCount(nOut, r), r));
-        CVbOutputFrame frame;
-        VbGetOutputFrame(pFill, nOut, &frame, 5000);
-    };
-    for (int i = 0; i < 8; ++i) {
-        pSession->CopyStep();
-        mixed();
-    }
-    double dTotalMs = 0, dWorstMs = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        pSession->CopyStep();
-        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(dMs / 1e3);
-        dTotalMs += dMs;
-        dWorstMs = std::max(dWorstMs, dMs);
-        mixed();
-    }
-    t.SetLayerHookForTest({});
+    double dWorstMs = 0;
+    const double dTickMs = CTickPump(*pSession, r, pSession->m_nFillOutput).Run(state, &dWorstMs);
     const double dFrameMs = 2000.0 / (60000.0 / 1001.0);
     state.counters["actions"] = actions.GetActionCount();
     state.counters["roll"] = bRoll;
     state.counters["fade"] = bFade;
-    state.counters["tick_ms"] = dTotalMs / static_cast<double>(state.iterations());
-    state.counters["frame_share"] = dTotalMs / static_cast<double>(state.iterations()) / dFrameMs;
+    state.counters["tick_ms"] = dTickMs;
+    state.counters["frame_share"] = dTickMs / dFrameMs;
     state.counters["worst_share"] = dWorstMs / dFrameMs;
     actions.ActionClearAll();
     pClock->StepUnits(8);

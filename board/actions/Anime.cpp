@@ -251,15 +251,19 @@ bool CAnime::GetEnable()
     return m_bLoaded && GetEnableFlag();
 }
 
+void CAnime::Restart()
+{
+    if (!m_bLoaded) return;
+    m_bStopRequest = false;
+    m_bStopped = false;
+    SetEnableFlag(true);
+}
+
 bool CAnime::NowPlay(int32_t nOffset)
 {
     std::lock_guard lock(m_cs);
     SetStartNow(nOffset);
-    if (m_bLoaded) {
-        m_bStopRequest = false;
-        m_bStopped = false;
-        SetEnableFlag(true);
-    }
+    Restart();
     return true;
 }
 
@@ -267,11 +271,7 @@ bool CAnime::PlayFrameCount(uint32_t nFrame)
 {
     std::lock_guard lock(m_cs);
     SetStartAt(nFrame);
-    if (m_bLoaded) {
-        m_bStopRequest = false;
-        m_bStopped = false;
-        SetEnableFlag(true);
-    }
+    Restart();
     return true;
 }
 

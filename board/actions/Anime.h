@@ -101,6 +101,8 @@ private:
     bool Compose();
     bool Finish();
     bool Fail();
+    // A loaded animation plays again from its (new) start frame.
+    void Restart();
     bool Pairs() const { return m_setup.bFieldImages != 0 && GetFieldMode() != 2 && m_setup.nCount >= 2; }
     uint32_t PlayLength(bool bHalveAlways) const;
     // The background region for image nIndex, copied into pDst (cleared
