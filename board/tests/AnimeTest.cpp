@@ -425,3 +425,34 @@ TEST_F(Anime, ImagesShowInOrderOnTheOutput)
     for (size_t n = 0; n < shown.size(); ++n) EXPECT_EQ(shown[n], int(n % 4)) << n;
     Clock()->StepUnits(4);
 }
+
+// Live composition lays each drawn image over the background region as
+// it is at that frame; the image's clear pixels show the background.
+TEST_F(Anime, LiveCompositionDrawsOverTheCurrentBackground)
+{
+    CMioThread* pThread = Thread(3);
+    CKwfbCs target(8, 2), back(8, 2);
+    auto pStrip = std::make_unique<CKWFrameBuffer>(4, 2, 1);
+    for (int y = 0; y < 2; ++y) pStrip->GetBufferDWord()[y * 4 + 3] = 0xFFFF0000u;
+    CAnime a;
+    a.SetThread(pThread);
+    SAnimeSetup v = Values(4, 2, &target, 0, 0, 0, 0);
+    v.x = 6;   // half outside the target
+    v.pBack = &back;
+    v.nBackX = 2;
+    v.bLiveComposition = 1;
+    ASSERT_TRUE(a.SetBuffer(v, pStrip.get(), 1, 4, 2));
+    for (DWORD dwBack : {0xFF0000FFu, 0xFF00FF00u}) {
+        back.ClearCol(dwBack);
+        ASSERT_TRUE(a.Step(0));
+        EXPECT_EQ(At(target, 6, 1), dwBack);
+        EXPECT_EQ(At(target, 7, 1), dwBack);
+        EXPECT_EQ(At(target, 5, 1), 0u);
+    }
+    // The opaque column lies outside the target; set up again at 4 it shows.
+    v.x = 4;
+    ASSERT_TRUE(a.SetBuffer(v, pStrip.get(), 1, 4, 2));
+    ASSERT_TRUE(a.Step(0));
+    EXPECT_EQ(At(target, 7, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(target, 4, 0), 0xFF00FF00u);
+}
