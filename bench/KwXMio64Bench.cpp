@@ -787,16 +787,18 @@ void BM_AnimeStep(benchmark::State& state)
 }
 BENCHMARK(BM_AnimeStep)->Iterations(100)->Unit(benchmark::kMillisecond);
 
-// BM_BusyCopyTick: one 1080i channel's tick with a busy set: a Scroll 2
-// crawl at 2.5 pixels a field (sub-pixel, one keymask), a full-screen
-// dissolve (slide type 14), a roll through a 1920 x 1080 window, a
-// 1920 x 1080 animation and a plane fade; frame_share is the tick's share
-// of the 33.37 ms frame.
+// BM_BusyCopyTick: one channel's tick with a busy set (argument 0: 1080i;
+// 1: 2160p 59.94, the same set at 4K): a Scroll 2 crawl at 2.5 pixels a
+// field (sub-pixel, one keymask), a full-screen dissolve (slide type 14),
+// a roll through a full-screen window, a full-screen animation and a plane
+// fade; frame_share is the tick's share of the frame (33.37 ms at 1080i,
+// 16.68 ms at 2160p).
 void BM_BusyCopyTick(benchmark::State& state)
 {
-    const SMvResolutionInfo r = Resolution1080i();
+    const bool bUhd = state.range(0) == 1;
+    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
     CSessionRig rig;
-    CMioSession* pSession = CrawlSession(rig, false);
+    CMioSession* pSession = CrawlSession(rig, bUhd);
     if (!pSession) {
         state.SkipWithError("no session");
         return;
@@ -804,7 +806,7 @@ void BM_BusyCopyTick(benchmark::State& state)
     CVirtualClock* pClock = VbMachine().Clock(0);
     CMioThread& t = *pSession->GetMioThread();
     CActionControl& actions = pSession->m_actionControl;
-    constexpr int32_t w = 1920, h = 1080;
+    const int32_t w = bUhd ? 3840 : 1920, h = bUhd ? 2160 : 1080;
     CKwfbCs* pA = pSession->m_pPlanes[0];
     CKwfbCs* pB = pSession->m_pPlanes[1];
     for (DWORD i = 0; i < DWORD(w) * DWORD(h); ++i) {
@@ -852,7 +854,7 @@ void BM_BusyCopyTick(benchmark::State& state)
     t.SetState(2);
     double dWorstMs = 0;
     const double dTickMs = CTickPump(*pSession, r, pSession->m_nFillOutput).Run(state, &dWorstMs);
-    const double dFrameMs = 2000.0 / (60000.0 / 1001.0);
+    const double dFrameMs = (bUhd ? 1000.0 : 2000.0) / (60000.0 / 1001.0);
     state.counters["actions"] = actions.GetActionCount();
     state.counters["roll"] = bRoll;
     state.counters["fade"] = bFade;
@@ -863,6 +865,6 @@ void BM_BusyCopyTick(benchmark::State& state)
     pClock->StepUnits(8);
     rig.CloseRig();
 }
-BENCHMARK(BM_BusyCopyTick)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyCopyTick)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
