@@ -1,4 +1,4 @@
-// bench_board_soak [seconds] [4k|hd|both]: the real-time virtual board
+// bench_board_soak [seconds] [4k|hd|busy|both]: the real-time virtual board
 // through the board facade, the whole process pinned to two cores, for the
 // given seconds per profile (60 by default; arguments beginning with "--"
 // are another benchmark's and are passed over). Prints per channel the
@@ -12,7 +12,10 @@
 // (two static full-frame captions, a 3840 x 200 band rewritten every
 // frame, a full plane rewritten every fourth frame), channel 1 idle.
 // Profile hd: two boards on the card, both channels of each at 1080i
-// 29.97, each with the same four planes.
+// 29.97, each with the same four planes. Profile busy: the hd profile
+// with each channel also running a crawl, a full-screen dissolve, a roll,
+// a full-plane animation and a plane fade (target: no repeat in 600 s on
+// two cores).
 //
 // Targets (2160p 59.94 on two cores): no repeat in 600 s, tick p99 at most
 // half the 16.68 ms period, mixer p99 at most 0.7 of it.
@@ -138,6 +141,36 @@ public:
                     static_cast<unsigned long long>(f.nMissed));
     }
     void RemoveHook() { m_pSession->SetTickHookForTest({}); }
+    // The busy set through the facade: a Scroll 2 crawl at 2.5 pixels a
+    // field with one keymask on plane 2, a full-screen dissolve (slide
+    // type 14) from plane 1 over plane 0, a roll through plane 3, a full
+    // plane animation on plane 1 and a fade of plane 0; false when any
+    // part does not set up.
+    bool AddBusySet()
+    {
+        const LONG w = m_nWidth, h = static_cast<LONG>(m_pSession->m_pPlanes[0]->GetHeight());
+        m_item = std::make_unique<CKWFrameBuffer>(w / 3, 150, 1);
+        m_item->ClearCol(0xFF3070B0u);
+        m_mask = std::make_unique<CKWFrameBuffer>(w / 8, 150, 1);
+        m_mask->ClearCol(0x80000000u);
+        m_picture = std::make_unique<CKWFrameBuffer>(2 * w, h, 1);
+        m_picture->ClearCol(0xC0408020u);
+        m_strip = std::make_unique<CKWFrameBuffer>(w, 4 * h, 1);
+        for (DWORD i = 0; i < m_strip->GetWidth() * m_strip->GetHeight(); ++i)
+            m_strip->GetBufferDWord()[i] = 0x80000000u | (i * 2654435761u >> 8);
+        const int32_t c = m_nChannel;
+        bool bOk = m_mio.SetScroll2(c, 1, 1, 2.5f, 1, 0, 2, 0, 400, w, 150, 2) >= 0;
+        bOk &= m_mio.ScrollSetScrollMode2(c, 1, 1) && m_mio.ScrollSetDispInterval2(c, 1, 40);
+        bOk &= m_mio.ScrollSetKeymask2(c, 1, 0, m_mask.get(), 0, 400);
+        for (int n = 0; n < 64; ++n) m_mio.AddScrollData2(c, 1, m_item.get(), nullptr);
+        bOk &= m_mio.StartScroll2(c, 1);
+        bOk &= m_mio.SetSlidePlane(c, 1, 14, 0, 1000000, 0, 0, 0, 0, 0, w, h, 1, 0, 0, 0, 0);
+        bOk &= m_mio.RollSet(c, 3, 0, 1, 25, 1, 0, 0, m_picture.get(), 0, 0, w, h) && m_mio.RollPlay(c);
+        bOk &= m_mio.AnimeSetBuffer(c, 1, 0, w, h, c, 1, nullptr, 0, 0, c, 1, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0, 0, m_strip.get(), 4, w, h, 0, 0, nullptr, 0, 0);
+        bOk &= m_mio.FullFadeSet(c, 0, 1, 1000000, 0);
+        return bOk;
+    }
 
 private:
     void Write()
@@ -192,6 +225,7 @@ private:
     LONG m_nWidth = 0;
     IMvSdiVideoOutputConnector* m_pFill = nullptr;
     std::unique_ptr<CKWFrameBuffer> m_caption, m_band, m_full;
+    std::unique_ptr<CKWFrameBuffer> m_item, m_mask, m_picture, m_strip;   // the busy set's
     Clock::time_point m_tickStart {};
     CChannelFigures m_figures;
     std::atomic<bool> m_bStop {false};
@@ -199,7 +233,7 @@ private:
     std::thread m_watcher;
 };
 
-int RunProfile(bool b4K, int nSeconds)
+int RunProfile(bool b4K, bool bBusy, int nSeconds)
 {
     VbLoadMachine("");
     // In HD both logical boards share the card, each with half its outputs.
@@ -229,6 +263,10 @@ int RunProfile(bool b4K, int nSeconds)
             const OUTPUT_PORT_ST& out = pBoard->m_outputPorts[nRecord];
             const int32_t nFill = b4K ? out.uhdFill : out.fill;
             auto p = std::make_unique<CLoadedChannel>(*pMio, b * 2 + c, pSession, nFill, b4K ? 1 : 2);
+            if (bBusy && !p->AddBusySet()) {
+                std::fprintf(stderr, "bench_board_soak: the busy set did not set up on channel %d\n", b * 2 + c);
+                return 1;
+            }
             channels.emplace_back("board " + std::to_string(b) + " channel " + std::to_string(c), std::move(p));
         }
     }
@@ -243,7 +281,8 @@ int RunProfile(bool b4K, int nSeconds)
     // The sessions' threads are joined here, so the figures are still.
     pMio.reset();
     VbMachine().Clock(0)->Stop();
-    std::printf("== profile %s, %d s\n", b4K ? "4k (2160p 59.94)" : "hd (1080i 29.97)", nSeconds);
+    std::printf("== profile %s, %d s\n", b4K ? "4k (2160p 59.94)" : bBusy ? "busy (1080i 29.97)" : "hd (1080i 29.97)",
+                nSeconds);
     for (auto& [name, p] : channels) p->Print(name.c_str(), dPeriodMs);
     return 0;
 }
@@ -257,7 +296,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--", 0) == 0) continue;
-        if (a == "4k" || a == "hd" || a == "both") strProfile = a;
+        if (a == "4k" || a == "hd" || a == "busy" || a == "both") strProfile = a;
         else if (std::atoi(a.c_str()) > 0) nSeconds = std::atoi(a.c_str());
     }
     PinToTwoCores();
@@ -271,8 +310,9 @@ int main(int argc, char** argv)
     setenv("KW_VBOARD", (strRoot + "/missing.ini").c_str(), 1);
     SetValue(HKEY_LOCAL_MACHINE, u"SOFTWARE\\OVRIN\\KwXMio", u"LogMode", u"0");
     int nResult = 0;
-    if (strProfile != "hd") nResult |= RunProfile(true, nSeconds);
-    if (strProfile != "4k") nResult |= RunProfile(false, nSeconds);
+    if (strProfile == "4k" || strProfile == "both") nResult |= RunProfile(true, false, nSeconds);
+    if (strProfile == "hd" || strProfile == "both") nResult |= RunProfile(false, false, nSeconds);
+    if (strProfile == "busy") nResult |= RunProfile(false, true, nSeconds);
     std::filesystem::remove_all(strRoot);
     return nResult;
 }

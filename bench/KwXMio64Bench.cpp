@@ -49,6 +49,9 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "board/actions/ActionControl.h"
+#include "board/actions/Anime.h"
+#include "board/actions/FullFade.h"
 #include "board/actions/RollSp.h"
 #include "board/actions/Scroll.h"
 #include "board/actions/Scroll2.h"
@@ -431,6 +434,58 @@ void BM_PBufEmptyGet(benchmark::State& state)
 }
 BENCHMARK(BM_PBufEmptyGet)->Iterations(50)->Unit(benchmark::kMillisecond);
 
+namespace {
+
+// Runs a channel's ticks as on the air: after each, the clock moves to the
+// frame that tick composed and that frame is taken out of the fill output.
+// Run times the ticks (eight warm-up ticks first) and answers the mean in
+// milliseconds.
+class CTickPump {
+public:
+    CTickPump(CMioSession& session, const SMvResolutionInfo& r, uint32_t nFillBit)
+        : m_session(session), m_t(*session.GetMioThread()), m_r(r), m_nDelay(FrameCountToTime(2, r))
+    {
+        session.m_pInputOutput->GetSdiOutputConnectorByBit(nFillBit, &m_pFill);
+        m_t.SetLayerHookForTest([this](const CMioThread::CLayerList& list) { m_nLastClock = list.nClock; });
+    }
+    ~CTickPump() { m_t.SetLayerHookForTest({}); }
+    double Run(benchmark::State& state, double* pdWorstMs = nullptr)
+    {
+        for (int i = 0; i < 8; ++i) {
+            m_session.CopyStep();
+            Mixed();
+        }
+        double dTotalMs = 0;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            m_session.CopyStep();
+            const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(dMs / 1e3);
+            dTotalMs += dMs;
+            if (pdWorstMs) *pdWorstMs = std::max(*pdWorstMs, dMs);
+            Mixed();
+        }
+        return dTotalMs / static_cast<double>(state.iterations());
+    }
+
+private:
+    void Mixed()
+    {
+        const uint64_t nOut = m_nLastClock + m_nDelay;
+        VbMachine().Clock(0)->SetTime(FrameCountToTime(TimeToFrameCount(nOut, m_r), m_r));
+        CVbOutputFrame frame;
+        VbGetOutputFrame(m_pFill, nOut, &frame, 5000);
+    }
+    CMioSession& m_session;
+    CMioThread& m_t;
+    SMvResolutionInfo m_r;
+    uint64_t m_nDelay;
+    uint64_t m_nLastClock = 0;
+    IMvSdiVideoOutputConnector* m_pFill = nullptr;
+};
+
+} // namespace
+
 // A stopped channel's tick: the order's one plane, unchanged, goes out
 // again.
 void BM_CopyStepIdle(benchmark::State& state)
@@ -447,32 +502,7 @@ void BM_CopyStepIdle(benchmark::State& state)
         return;
     }
     CMioThread& t = *pSession->GetMioThread();
-    IMvSdiVideoOutputConnector* pFill = nullptr;
-    pSession->m_pInputOutput->GetSdiOutputConnectorByBit(1, &pFill);
-    uint64_t nLastClock = 0;
-    t.SetLayerHookForTest([&](const CMioThread::CLayerList& list) { nLastClock = list.nClock; });
-    const uint64_t nDelay = FrameCountToTime(2, r);
-    const auto mixed = [&] {
-        const uint64_t nOut = nLastClock + nDelay;
-        pClock->SetTime(FrameCountToTime(TimeToFrameCount(nOut, r), r));
-        CVbOutputFrame frame;
-        VbGetOutputFrame(pFill, nOut, &frame, 5000);
-    };
-    for (int i = 0; i < 8; ++i) {
-        pSession->CopyStep();
-        mixed();
-    }
-    double dTotalUs = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        pSession->CopyStep();
-        const double dUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(dUs / 1e6);
-        dTotalUs += dUs;
-        mixed();
-    }
-    t.SetLayerHookForTest({});
-    state.counters["tick_us"] = dTotalUs / static_cast<double>(state.iterations());
+    state.counters["tick_us"] = CTickPump(*pSession, r, 1).Run(state) * 1e3;
     state.counters["rows"] = static_cast<double>(t.GetUploadedRowCount());
     pClock->StepUnits(8);
     rig.CloseRig();
@@ -809,5 +839,126 @@ static void BM_MovieLayer(benchmark::State& state)
         state.counters["frame_share"] = meanMs / 33.3667;
 }
 BENCHMARK(BM_MovieLayer)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// BM_AnimeStep: one frame of a 1920 x 1080 animation at 1080i (two field
+// copies of one image into a plane), beside a memcpy of the image
+// (x_memcpy) and its share of the 33.37 ms frame (frame_share).
+void BM_AnimeStep(benchmark::State& state)
+{
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, false);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    constexpr int32_t w = 1920, h = 1080, nCount = 1;
+    CKWFrameBuffer strip(w, h * nCount, 1);
+    for (DWORD i = 0; i < DWORD(w) * DWORD(h) * nCount; ++i) strip.GetBufferDWord()[i] = (i * 2654435761u) | 0xFF000000u;
+    SAnimeSetup v;
+    v.nNo = 1;
+    v.nWidth = w;
+    v.nHeight = h;
+    v.pTarget = pSession->m_pPlanes[0];
+    CAnime anime;
+    anime.SetThread(pSession->GetMioThread());
+    if (!anime.SetBuffer(v, &strip, nCount, w, h)) {
+        state.SkipWithError("no animation");
+        return;
+    }
+    uint32_t nFrame = 0;
+    auto run = [&] { anime.Step(nFrame++); };
+    for (auto _ : state) run();
+    const size_t nBytes = size_t(w) * h * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dRun = BestMs(run, 20);
+    state.counters["run_ms"] = dRun;
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["x_memcpy"] = dRun / dMemcpy;
+    state.counters["frame_share"] = dRun / (2000.0 / (60000.0 / 1001.0));
+    VbMachine().Clock(0)->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_AnimeStep)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// BM_BusyCopyTick: one channel's tick with a busy set (argument 0: 1080i;
+// 1: 2160p 59.94, the same set at 4K): a Scroll 2 crawl at 2.5 pixels a
+// field (sub-pixel, one keymask), a full-screen dissolve (slide type 14),
+// a roll through a full-screen window, a full-screen animation and a plane
+// fade; frame_share is the tick's share of the frame (33.37 ms at 1080i,
+// 16.68 ms at 2160p).
+void BM_BusyCopyTick(benchmark::State& state)
+{
+    const bool bUhd = state.range(0) == 1;
+    const SMvResolutionInfo r = bUhd ? Resolution2160p() : Resolution1080i();
+    CSessionRig rig;
+    CMioSession* pSession = CrawlSession(rig, bUhd);
+    if (!pSession) {
+        state.SkipWithError("no session");
+        return;
+    }
+    CVirtualClock* pClock = VbMachine().Clock(0);
+    CMioThread& t = *pSession->GetMioThread();
+    CActionControl& actions = pSession->m_actionControl;
+    const int32_t w = bUhd ? 3840 : 1920, h = bUhd ? 2160 : 1080;
+    CKwfbCs* pA = pSession->m_pPlanes[0];
+    CKwfbCs* pB = pSession->m_pPlanes[1];
+    for (DWORD i = 0; i < DWORD(w) * DWORD(h); ++i) {
+        pA->GetBufferDWord()[i] = (i * 2654435761u) | 0x40000000u;
+        pB->GetBufferDWord()[i] = (i * 40503u) ^ 0x80FF00FFu;
+    }
+    CKWFrameBuffer item(w / 3, 150, 1);
+    item.ClearCol(0xFF3070B0u);
+    CKWFrameBuffer mask(w / 8, 150, 1);
+    mask.ClearCol(0x80000000u);
+    actions.Create<CScroll2>([&](CScroll2& scroll) {
+        scroll.SetUp(1, 1, 2.5f, 1, 0, 0, 400, w, 150, nullptr, pSession->m_pPlanes[2]);
+        scroll.SetScrollMode(1);
+        scroll.SetDispInterval(40);
+        scroll.SetKeymask(0, &mask, 0, 400);
+        for (int n = 0; n < 64; ++n) scroll.AddData(&item, nullptr);
+        return scroll.Start();
+    });
+    SSlideSetup v;
+    v.nNo = 1;
+    v.nType = 14;
+    v.nSpeed = 1000000;
+    v.nWidth = w;
+    v.nHeight = h;
+    v.pA = pA;
+    v.bCopyA = 1;
+    v.pB = pB;
+    v.bCopyB = 1;
+    actions.SetSlide(v);
+    CKWFrameBuffer picture(2 * w, h, 1);
+    for (DWORD i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i)
+        picture.GetBufferDWord()[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    const bool bRoll = pSession->m_pRollSp &&
+                       pSession->m_pRollSp->Set(pSession->m_pPlanes[3], 0, 1, 25, 1, 0, 0, &picture, 0, 0, w, h) &&
+                       pSession->m_pRollSp->Play();
+    CKWFrameBuffer strip(w, h, 1);
+    strip.ClearCol(0x80A0C0E0u);
+    SAnimeSetup a;
+    a.nNo = 1;
+    a.nWidth = w;
+    a.nHeight = h;
+    a.pTarget = pSession->m_pPlanes[1];
+    actions.SetAnime([&](CAnime& anime) { return anime.SetBuffer(a, &strip, 1, w, h); });
+    const bool bFade = pSession->m_pFullFade && pSession->m_pFullFade->Set(0, 1, 1000000, 0);
+    t.SetState(2);
+    double dWorstMs = 0;
+    const double dTickMs = CTickPump(*pSession, r, pSession->m_nFillOutput).Run(state, &dWorstMs);
+    const double dFrameMs = (bUhd ? 1000.0 : 2000.0) / (60000.0 / 1001.0);
+    state.counters["actions"] = actions.GetActionCount();
+    state.counters["roll"] = bRoll;
+    state.counters["fade"] = bFade;
+    state.counters["tick_ms"] = dTickMs;
+    state.counters["frame_share"] = dTickMs / dFrameMs;
+    state.counters["worst_share"] = dWorstMs / dFrameMs;
+    actions.ActionClearAll();
+    pClock->StepUnits(8);
+    rig.CloseRig();
+}
+BENCHMARK(BM_BusyCopyTick)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

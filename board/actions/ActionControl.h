@@ -161,8 +161,25 @@ public:
     CCriticalSection& LoadLock() { return m_csLoad; }
     CCriticalSection& ListLock() { return m_csList; }
     CCriticalSection& ActionLock() { return m_csAction; }
-    CAnime* GetLoadingAnime() const { return m_pLoadingAnime.load(); }
-    void SetLoadingAnime(CAnime* pAnime) { m_pLoadingAnime.store(pAnime); }
+    // The animation being loaded, published for the progress and cancel
+    // readers: fn(animation) under the small loading mutex, or none when
+    // no load runs. The load takes it back under the same mutex before it
+    // appends or deletes it.
+    template <class R, class F>
+    R WithLoadingAnime(R none, F&& fn)
+    {
+        std::lock_guard lock(m_csLoading);
+        return m_pLoadingAnime ? fn(*m_pLoadingAnime) : none;
+    }
+    void SetLoadingAnime(CAnime* pAnime)
+    {
+        std::lock_guard lock(m_csLoading);
+        m_pLoadingAnime = pAnime;
+    }
+    // A new animation loaded by fnLoad(CAnime&) under the load lock and
+    // appended when that answers true (Anime.cpp); false leaves the list
+    // unchanged.
+    bool SetAnime(const std::function<bool(CAnime&)>& fnLoad);
 
 private:
     int32_t Append(std::unique_ptr<CAction> pAction);
@@ -175,7 +192,8 @@ private:
     std::vector<std::unique_ptr<CAction>> m_actions;
     std::atomic<int32_t> m_nActionCount {0};
     std::atomic<int32_t> m_nActionPlane {0};
-    std::atomic<CAnime*> m_pLoadingAnime {nullptr};
+    std::mutex m_csLoading;
+    CAnime* m_pLoadingAnime = nullptr;   // guarded by m_csLoading
     CCriticalSection m_csLoad;
     CCriticalSection m_csList;
     CCriticalSection m_csAction;

@@ -112,4 +112,27 @@ public:
 private:
     void SetModeFlags(int32_t nMode);
     int32_t CheckedBoard(int32_t nBoard) const;
+
+public:
+    // Animations: one check over the animation's channel and the channels
+    // of its missing target and background buffers (KwMioAnime.cpp).
+    bool AnimeSetFile(int32_t nChannel, int32_t nNo, int32_t nCount, int32_t nWidth, int32_t nHeight,
+                      int32_t nTargetChannel, int32_t nTargetPlane, CKwfbCs* pTarget, int32_t x, int32_t y,
+                      int32_t nBackChannel, int32_t nBackPlane, CKwfbCs* pBack, int32_t nBackX, int32_t nBackY,
+                      int32_t nLoop, int32_t nStartDelay, int32_t nHold, int32_t nStopAtOnce, int32_t nEndMode,
+                      int32_t nStopAtLast, int32_t nFieldImages, int32_t nLiveComposition, int32_t nCompositionMode,
+                      int32_t nResizeMode, int32_t nSpare, const char16_t* pszPattern, int32_t nSourceKind,
+                      int32_t nFirstNo, int32_t nSwitch, int32_t nSwitchIndex, CKwfbCs* pBack2, int32_t nBack2X,
+                      int32_t nBack2Y);
+    bool AnimeSetBuffer(int32_t nChannel, int32_t nNo, int32_t nCount, int32_t nWidth, int32_t nHeight,
+                        int32_t nTargetChannel, int32_t nTargetPlane, CKwfbCs* pTarget, int32_t x, int32_t y,
+                        int32_t nBackChannel, int32_t nBackPlane, CKwfbCs* pBack, int32_t nBackX, int32_t nBackY,
+                        int32_t nLoop, int32_t nStartDelay, int32_t nHold, int32_t nStopAtOnce, int32_t nEndMode,
+                        int32_t nStopAtLast, int32_t nFieldImages, int32_t nLiveComposition, int32_t nCompositionMode,
+                        int32_t nResizeMode, int32_t nSpare, CKWFrameBuffer* pStrip, int32_t nStripCount,
+                        int32_t nImageWidth, int32_t nImageHeight, int32_t nSwitch, int32_t nSwitchIndex,
+                        CKwfbCs* pBack2, int32_t nBack2X, int32_t nBack2Y);
+
+private:
+    int32_t AnimeBoard(int32_t& nChannel, int32_t& nTargetChannel, bool bTarget, int32_t& nBackChannel, bool bBack);
 };

@@ -551,4 +551,53 @@ private:
     // movie number is wrong).
     CMovie* ReadyMoviePlane(int32_t nChannel, int32_t& nMovie);
     CEfMovie* ReadyEfMovie(int32_t nChannel);
+
+public:
+    // Animations (MioBaseAnime.cpp). A null target or background buffer is
+    // the plane of the named channel; both are checked whether or not the
+    // animation composes. The channels arrive mapped to this board.
+    bool AnimeSetFile(int32_t nChannel, int32_t nNo, int32_t nCount, int32_t nWidth, int32_t nHeight,
+                      int32_t nTargetChannel, int32_t nTargetPlane, CKwfbCs* pTarget, int32_t x, int32_t y,
+                      int32_t nBackChannel, int32_t nBackPlane, CKwfbCs* pBack, int32_t nBackX, int32_t nBackY,
+                      int32_t nLoop, int32_t nStartDelay, int32_t nHold, int32_t nStopAtOnce, int32_t nEndMode,
+                      int32_t nStopAtLast, int32_t nFieldImages, int32_t nLiveComposition, int32_t nCompositionMode,
+                      int32_t nResizeMode, int32_t nSpare, const char16_t* pszPattern, int32_t nSourceKind,
+                      int32_t nFirstNo, int32_t nSwitch, int32_t nSwitchIndex, CKwfbCs* pBack2, int32_t nBack2X,
+                      int32_t nBack2Y);
+    bool AnimeSetBuffer(int32_t nChannel, int32_t nNo, int32_t nCount, int32_t nWidth, int32_t nHeight,
+                        int32_t nTargetChannel, int32_t nTargetPlane, CKwfbCs* pTarget, int32_t x, int32_t y,
+                        int32_t nBackChannel, int32_t nBackPlane, CKwfbCs* pBack, int32_t nBackX, int32_t nBackY,
+                        int32_t nLoop, int32_t nStartDelay, int32_t nHold, int32_t nStopAtOnce, int32_t nEndMode,
+                        int32_t nStopAtLast, int32_t nFieldImages, int32_t nLiveComposition, int32_t nCompositionMode,
+                        int32_t nResizeMode, int32_t nSpare, CKWFrameBuffer* pStrip, int32_t nStripCount,
+                        int32_t nImageWidth, int32_t nImageHeight, int32_t nSwitch, int32_t nSwitchIndex,
+                        CKwfbCs* pBack2, int32_t nBack2X, int32_t nBack2Y);
+    int32_t AnimeGetProgressCount(int32_t nChannel);
+    int32_t AnimeGetProgressMax(int32_t nChannel);
+    bool AnimeSetLoadCancel(int32_t nChannel);
+    bool AnimeChangeParam(int32_t nChannel, int32_t nNo, int32_t nLoop, int32_t nStartDelay, int32_t nHold,
+                          int32_t nStopAtOnce, int32_t nEndMode, int32_t nStopAtLast, int32_t nFieldImages);
+    bool AnimeChangeTarget(int32_t nChannel, int32_t nNo, int32_t nChannel2, int32_t nTargetPlane, CKwfbCs* pTarget);
+    bool AnimeChangeStartDeley(int32_t nChannel, int32_t nNo, int32_t nDelay);
+    bool AnimePlayFrameCount(int32_t nChannel, int32_t nNo, uint32_t nFrame);
+    bool AnimeNowPlay(int32_t nChannel, int32_t nNo, int32_t nOffset);
+    bool AnimePlay(int32_t nChannel, int32_t nNo);
+    bool AnimePlayAll(int32_t nChannel);
+    bool AnimeStop(int32_t nChannel, int32_t nNo);
+    bool AnimeStopAll(int32_t nChannel);
+    bool AnimeForceStop(int32_t nChannel, int32_t nNo);
+    bool AnimeForceStopAll(int32_t nChannel);
+    bool AnimeEnable(int32_t nChannel, int32_t nNo, bool bEnable);
+    bool AnimeEnableAll(int32_t nChannel, bool bEnable);
+    bool AnimeGetEnable(int32_t nChannel, int32_t nNo);
+    int32_t AnimeGetCount(int32_t nChannel);
+    uint32_t AnimeGetMaxFrameTime(int32_t nChannel);
+    int32_t AnimeGetPlayModeNo(int32_t nChannel, int32_t nNo);
+    int32_t AnimeGetPlayMode(int32_t nChannel);
+    bool AnimeClearNo(int32_t nChannel, int32_t nNo);
+    bool AnimeClearAll(int32_t nChannel);
+
+private:
+    bool AnimeBuffers(struct SAnimeSetup& v, int32_t nTargetChannel, int32_t nTargetPlane, int32_t nBackChannel,
+                      int32_t nBackPlane);
 };

@@ -50,3 +50,7 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EfMovieTest.cpp
 )
 target_link_libraries(board_tests PRIVATE KwFfmpeg)
+# Animations.
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AnimeTest.cpp
+)
