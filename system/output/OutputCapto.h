@@ -155,14 +155,15 @@ public:
     static const char16_t* ConvertTrangition_Plugin_Type(int nType);
     static const char16_t* ConvertTrangition_Plugin_Dir(int nType, int nDirection);
 
-    // nCount 4 x 4 matrices (16 floats each, column-major as the library
-    // reads them) growing the picture from the pattern's start rectangle to
-    // the full frame; null for a count of 0 or less. One matrix is the full
-    // frame.
+    // nCount 4 x 4 matrices (16 floats each, the translation in elements
+    // 12 to 14) growing the picture from the pattern's start rectangle to
+    // the full frame; null for a count of 0 or less. A count of 1 gives the
+    // full frame alone, the end of every series.
     static std::unique_ptr<float[]> Calc2DDveMatrix(int nPattern, int nCount);
     // The zoom record's frame count of matrices moving from its frame
-    // rectangle to its zoom rectangle; null for a count of 0 or less or an
-    // output width below 1.
+    // rectangle to its zoom rectangle, the first one step on, the last the
+    // zoom rectangle filling the frame rectangle; null for a count of 0 or
+    // less, an output width below 1 or a rectangle without area.
     static std::unique_ptr<float[]> CalcZoomMatrix(const VYR_ZOOM_INFO* pRecord, int nOutputWidth);
     // Programs and starts a scene change of the scene on the object's render
     // control.
