@@ -58,15 +58,15 @@ constexpr struct { int l, t, r, b; } s_dveStarts[] = {
     {1920, 0, 1920, 1080}, {0, 0, 1920, 0},     {0, 1080, 1920, 1080},
 };
 
+// The depth scale (element 10) and depth translation (14) stay 0: the
+// pictures are flat.
 void SetMatrix(float* m, float sx, float sy, float tx, float ty)
 {
     std::memset(m, 0, 16 * sizeof(float));
     m[0] = sx;
     m[5] = sy;
-    m[10] = 0.0f;
     m[12] = tx;
     m[13] = ty;
-    m[14] = 0.0f;
     m[15] = 1.0f;
 }
 
