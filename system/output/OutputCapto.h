@@ -1,15 +1,54 @@
 #pragma once
-// The caption output object, as far as the picture services need it so
-// far: the caption kind of an event, the frame size of an output format and
-// the paths of a composite caption's two parts.
+// The caption output object: the caption kind of an event, the frame sizes
+// of the output formats, the paths of a composite caption's parts, the
+// adaptation of a caption's pictures and records to an output of another
+// format, and the translation of its effects into the render library's
+// 2D effects and scene changes.
+
+#include <cstdint>
+#include <memory>
 
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
+#include "system/base/VyrRecords.h"
+#include "system/output/LogWrite.h"
 
 class CCptSystemEnv;
-struct VYR_EVENT_INFO;
+class CKWFrameBuffer;
 
-class COutputCapto {
+namespace ovrin::plumo {
+
+class CPlumo3D_Common;
+class CPlumo3D_RenderCtrl;
+class CPlumo3D_SceneCtrl;
+
+// The caption type, by the extension of the event's file name.
+enum class CaptoType : int32_t {
+    Image = 0,
+    Scroll = 1,
+    Zoom = 2,
+    Anime = 3,
+    Movie = 4,
+    Scene3D = 5,
+    Layer = 6,
+    Rcd = 7,
+    Comp = 8,
+};
+
+} // namespace ovrin::plumo
+
+class COutputCapto : public ovrin::plumo::CLogWrite {
 public:
+    using ConvertFormat = ovrin::plumo::ConvertFormat;
+    using CaptoType = ovrin::plumo::CaptoType;
+
+    // Named "COutputCapto(n)" by a process-wide count from 1.
+    COutputCapto();
+    COutputCapto(const COutputCapto&) = delete;
+    COutputCapto& operator=(const COutputCapto&) = delete;
+    ~COutputCapto() override;
+
     // The kind by the extension of the event's file name (at most its 40
     // bytes), compared without regard to case: ".SCD" 1, ".ZOOM" 2, ".AND"
     // 3, ".LIK" 4, ".lm3d" 5, ".lay" 6, ".COMP" 8, any other 0 (still
@@ -41,4 +80,111 @@ public:
     // Reads "CptSystem.Env" of the program's folder; the working folder is
     // left alone. 1 when read.
     static int LoadProgramSystemEnv(CCptSystemEnv& env);
+
+    // ---- Conversion between frame formats --------------------------------
+
+    // The mode for a caption of format nFrom on an output of format nTo,
+    // from the object's four modes; None for equal formats and for a
+    // number outside 0 to 5 on either side.
+    ConvertFormat GetConvertFormat(int nFrom, int nTo) const;
+    // Where a picture of the source size lands in a frame of the
+    // destination size under the mode; every division truncates towards
+    // zero. Only the source width is read (by None).
+    static void GetConvertInfo(ConvertFormat nMode, LONG sw, LONG sh, LONG dw, LONG dh, LONG& x, LONG& y, LONG& w,
+                               LONG& h);
+    // One coordinate or length of a caption of format nFrom, placed in an
+    // output of format nTo; rounded by adding 0.5 and truncating.
+    static LONG GetConvertX(ConvertFormat nMode, int nFrom, int nTo, LONG nValue);
+    static LONG GetConvertY(ConvertFormat nMode, int nFrom, int nTo, LONG nValue);
+    static LONG GetConvertW(ConvertFormat nMode, int nFrom, int nTo, LONG nValue);
+    static LONG GetConvertH(ConvertFormat nMode, int nFrom, int nTo, LONG nValue);
+
+    // A picture of the caption's format made into one of the output's.
+    // An out that already has the output size keeps its pixels outside the
+    // placed rectangle. 0, or ERROR_OUTCTRL_INVALID_VALUE without a source
+    // picture.
+    int64_t ResizeImage(CKWFrameBuffer* pSource, CKWFrameBuffer* pOut);
+
+    // ---- Record adaptation (called by the record loaders) ----------------
+
+    // A roll record of the caption's format made into the output's; nothing
+    // for equal formats.
+    void AdaptScrollInfo(VYR_SCROLL_INFO* pScroll) const;
+    // A zoom record's timing, rectangles and clipping;
+    // ERROR_OUTCTRL_INVALID_VALUE when a rectangle is left empty.
+    int64_t AdaptZoomInfo(VYR_ZOOM_INFO* pZoom) const;
+    int64_t ResizeSlideInfo(VYR_SLIDE_INFO* pSlide, int nFrom, int nTo) const;
+    int64_t OptimizeSlideInfo(VYR_SLIDE_INFO* pSlide) const;
+    // ERROR_OUTCTRL_INVALID_VALUE for a record without pictures, though
+    // the record is adapted all the same.
+    int64_t OptimizeAnimeInfo(VYR_ANIME_INFO* pRecord, int nFrom, int nTo) const;
+
+    // A rectangle of the output frame handed to the scene object as a 2D
+    // effect's bounding box, in the library's 1920 x 1080 space centred on
+    // the frame with y upwards. The scene object's answer, 0 without one.
+    int Set2DEffectBoundingBox(unsigned int nObject, int x, int y, int w, int h);
+
+    // ---- Effects ----------------------------------------------------------
+
+    // Corrects the event's effects for the caption type before it loads;
+    // a layer caption without a layer in-effect becomes a still one.
+    static void CorrectEffectInfo(CaptoType& nType, VYR_EVENT_INFO& event);
+    // The kind an effect of a caption class may have (0 still, 1 moving,
+    // 2 layer, 3 recorder material).
+    static int CorrectEffectMode(int nKind, bool bIsIn, int nCaptionClass);
+    // Whether the effect runs as a scene change between the old and the new
+    // caption rather than inside the new caption's scene.
+    static bool IsChangeTransitionEffect(const VYR_EVENT_EFFECT* pEffect, bool bIsIn);
+    // Both halves of an entrance: the new caption coming in and the old one
+    // going out; nOrder 1 puts the outgoing part first. false for a kind
+    // without an entrance here.
+    static bool ConvertInEffectInfo(const VYR_EVENT_EFFECT* pEffect, int& nOrder, int& nInType, int& nInDirection,
+                                    int& nInDelay, int& nInFrames, int& nOutType, int& nOutDirection, int& nOutDelay,
+                                    int& nOutFrames, bool bForObjects);
+    static bool ConvertOutEffectInfo(const VYR_EVENT_EFFECT* pEffect, int& nType, int& nDirection, int& nDelay,
+                                     int& nFrames);
+    static int ConvertEffect_Direction(LONG nPattern);
+    static int Convert3DDve_Direction(LONG nPattern);
+    static int Convert3DDve_Trangition_In(LONG nPattern);
+    static int Convert3DDve_Trangition_Out(LONG nPattern);
+    static VYR3D_2DEffect_Direction ConvertSlideDir(LONG nSlideType, LONG nSlideDirection);
+    static VYR3D_2DEffect_Type ConvertSlideTypeIn(LONG nSlideType);
+    static VYR3D_2DEffect_Type ConvertSlideTypeOut(LONG nSlideType);
+    // The page-curl plug-in's names for the internal types 1001 (in) and
+    // 1002 (out); empty for anything else.
+    static const char16_t* ConvertTrangition_Plugin_Type(int nType);
+    static const char16_t* ConvertTrangition_Plugin_Dir(int nType, int nDirection);
+
+    // nCount 4 x 4 matrices (16 floats each, the translation in elements
+    // 12 to 14) growing the picture from the pattern's start rectangle to
+    // the full frame; null for a count of 0 or less. A count of 1 gives the
+    // full frame alone, the end of every series.
+    static std::unique_ptr<float[]> Calc2DDveMatrix(int nPattern, int nCount);
+    // The zoom record's frame count of matrices moving from its frame
+    // rectangle to its zoom rectangle, the first one step on, the last the
+    // zoom rectangle filling the frame rectangle; null for a count of 0 or
+    // less, an output width below 1 or a rectangle without area.
+    static std::unique_ptr<float[]> CalcZoomMatrix(const VYR_ZOOM_INFO* pRecord, int nOutputWidth);
+    // Programs and starts a scene change of the scene on the object's render
+    // control.
+    void StartSceneChange(ovrin::plumo::CPlumo3D_SceneCtrl* pScene, int nType, int nDirection, int nDelay,
+                          int nFrames);
+
+    // ---- What the owner sets on connect, and the event being loaded -------
+
+    int32_t m_nOutputFormat = 2;
+    int32_t m_nOutputWidth = 1920;
+    int32_t m_nOutputHeight = 1080;
+    ConvertFormat m_nSDUpConvert = ConvertFormat::SidePanel;
+    ConvertFormat m_nUpConvert = ConvertFormat::Fit;
+    ConvertFormat m_nSDDownConvert = ConvertFormat::LetterBox;
+    ConvertFormat m_nDownConvert = ConvertFormat::Fit;
+    int32_t m_nTimingMode = 0;
+    VYR_EVENT_INFO m_event{};
+    ovrin::plumo::CPlumo3D_Common* m_pCommon = nullptr;
+    ovrin::plumo::CPlumo3D_RenderCtrl* m_pRenderCtrl = nullptr;
+
+private:
+    int CaptionFormat() const { return m_event.SizeCode; }
+    int CaptionTimingMode() const { return m_event.AnimeStartWaitMode; }
 };

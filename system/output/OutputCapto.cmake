@@ -1,0 +1,10 @@
+# The caption output object's format conversion, record adaptation and
+# effect translation; they drive the 3D wrappers.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoConvert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoEffect.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoConvertTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoEffectTest.cpp
+)
