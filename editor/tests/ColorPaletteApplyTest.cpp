@@ -16,6 +16,7 @@
 #include "editor/palettes/StylePane.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/FrameTestSupport.h"
+#include "editor/tests/StylePaneTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
@@ -71,22 +72,8 @@ bool SameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof
 
 } // namespace
 
-class ColorPaletteApplyTest : public CFrameTest<CMainFrame, CTestApp> {
+class ColorPaletteApplyTest : public CStylePaneFrameTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup()); }
-    void SetUp() override
-    {
-        CFrameTest::SetUp();
-        ForgetEngineDefaults();
-        const std::string strCache = m_strRoot + "/cache";
-        ASSERT_EQ(CDrawInfo::GetCashCollection()->SetCashFolder(CString(strCache.c_str())), 1);
-    }
-    void TearDown() override
-    {
-        CFrameTest::TearDown();
-        CDrawInfo::GetCashCollection()->ClearCash();
-        ForgetEngineDefaults();
-    }
     // A caption with one selected rectangle shown in the style pane.
     void Start(const std::u16string& strIni = u"")
     {
@@ -99,9 +86,6 @@ protected:
         EXPECT_EQ(Engine().AddNewRect({100, 100}, {300, 200}, 0), 1);
         Show([](CDrawInfo&) {});
     }
-    CStylePane& Pane() { return m_frame->m_wndStylePane; }
-    CStyleCtrl& Ctl() { return Pane().m_wndStyle; }
-    CCptDrawCommand& Engine() { return *m_doc->GetCommand(); }
     CCptDrawObject& Object() { return *Engine().GetLayerCtrl()->GetOneActiveObject(); }
     // The selection's style changed by fn and shown, as after a selection change.
     template <class F> void Show(F fn)
