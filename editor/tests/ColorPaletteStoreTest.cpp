@@ -13,6 +13,7 @@
 
 #include "editor/palettes/ColorPaletteData.h"
 #include "editor/tests/KitTestSupport.h"
+#include "platform/CodePage.h"
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -205,9 +206,11 @@ TEST_F(ColorPaletteStoreTest, TableFileHoldsTheLinesAndReadsBackEqual)
     }
     EXPECT_EQ(text.GetInt(u"cp_page01", u"data", -1), 1u);
     EXPECT_EQ(text.GetString(u"cp_page01", u"data000", u"", 100), CString(u"99"));
-    const std::string bytes = ReadBytes(strFile);
-    EXPECT_EQ(bytes.substr(0, 25), "[cp_manage]\r\npage=2\r\n[cp_");
-    EXPECT_NE(bytes.find("data005=8,\"a,b\",2,\"C:\\a,b.png\",0,0,0,0\r\n"), std::string::npos);
+    // A new table file is ANSI text, its keys in the order they were written.
+    std::u16string strExpected = u"[cp_manage]\r\npage=2\r\n[cp_page00]\r\nname=基本\r\ndisp=1\r\ncx=24\r\ncy=16\r\n";
+    for (int i = 0; i < 7; ++i) strExpected += u"data00" + std::u16string(1, char16_t(u'0' + i)) + u"=" + lines[i] + u"\r\n";
+    strExpected += u"data=7\r\n[cp_page01]\r\nname=empty\r\ndisp=0\r\ncx=36\r\ncy=36\r\ndata000=99\r\ndata=1\r\n";
+    EXPECT_EQ(ReadBytes(strFile), kw::Utf16ToCp932(strExpected));
 
     CColorPalettePages back;
     LoadColorPaletteTable(back, Local(strFile).GetString());
