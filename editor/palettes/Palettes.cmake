@@ -7,3 +7,13 @@ target_sources(editor_tests PRIVATE
 # kwstyles: the style pane rendered offscreen, for scripts/run.
 add_executable(kwstyles ${CMAKE_CURRENT_LIST_DIR}/StyleSheet.cpp)
 target_link_libraries(kwstyles PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
+# The colour palette: its records and stores.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteData.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ColorPaletteStoreTest.cpp)
+# The colour palette's entries applied to the style pane.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteApply.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ColorPaletteApplyTest.cpp)

@@ -20,6 +20,7 @@
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/FrameTestSupport.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "editor/tests/StylePaneTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
@@ -65,22 +66,8 @@ bool SameFill(const _KWK_BRUSH& a, const _KWK_BRUSH& b) { return a.nKind == b.nK
 
 } // namespace
 
-class StylePaneTest : public CFrameTest<CMainFrame, CTestApp> {
+class StylePaneTest : public CStylePaneFrameTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup()); }
-    void SetUp() override
-    {
-        CFrameTest::SetUp();
-        ForgetEngineDefaults();
-        const std::string strCache = m_strRoot + "/cache";
-        ASSERT_EQ(CDrawInfo::GetCashCollection()->SetCashFolder(CString(strCache.c_str())), 1);
-    }
-    void TearDown() override
-    {
-        CFrameTest::TearDown();
-        CDrawInfo::GetCashCollection()->ClearCash();
-        ForgetEngineDefaults();
-    }
     void Start(const std::u16string& strIni = u"", bool bCaption = true)
     {
         StartWith(strIni);
@@ -93,10 +80,7 @@ protected:
         m_pHints = static_cast<CHintView*>(m_doc->GetViews().front());
         m_doc->AddUndo(0, 0, u"start");
     }
-    CStylePane& Pane() { return m_frame->m_wndStylePane; }
-    CStyleCtrl& Ctl() { return Pane().m_wndStyle; }
     CDrawInfo& Record() { return Ctl().m_info; }
-    CCptDrawCommand& Engine() { return *m_doc->GetCommand(); }
     CLayerCtrl& Layers() { return *Engine().GetLayerCtrl(); }
     CCptDrawObject* Rect(CDblPoint a = {100, 100}, CDblPoint b = {300, 200})
     {
