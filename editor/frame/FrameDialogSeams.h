@@ -14,15 +14,6 @@ class QWidget;
 class CCptDrawObject;
 class CAutotext;
 
-// The six safe-area values of a caption, shown multiplied by 100 (dialog
-// 228): X1, Y1, X2, Y2, V, H.
-class CSafetySettingDialog : public CDialogSeam<CSafetySettingDialog> {
-public:
-    explicit CSafetySettingDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    double m_dValue[6] = {};
-};
-
 // The real-time settings of a caption: the entries (the title first, then
 // the objects; null for the title), the caption's autotext data to edit,
 // owned by the caller, and the reference time.

@@ -20,6 +20,7 @@
 #include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/layers/MoveCountSettingDialog.h"
 #include "editor/styles/AlignLayerSettingDialog.h"
+#include "editor/tools/SafetySettingDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"

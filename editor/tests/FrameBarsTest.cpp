@@ -27,6 +27,7 @@
 #include "editor/frame/ToolBarCustomize.h"
 #include "platform/MessageBox.h"
 #include "editor/tests/FrameTestSupport.h"
+#include "editor/tools/SafetySettingDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
@@ -176,7 +177,6 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
     const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {
         {"still export", 32782, [](bool b) { CExportPixDialog::SetDoModalHook(b ? [](CExportPixDialog&) { return 2; } : CExportPixDialog::DoModalHook()); }},
         {"movie export", 32783, [](bool b) { CExportMovieDialog::SetDoModalHook(b ? [](CExportMovieDialog&) { return 2; } : CExportMovieDialog::DoModalHook()); }},
-        {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
         {"autotext settings", 32849, [](bool b) { CAutotextSettingDialog::SetDoModalHook(b ? [](CAutotextSettingDialog&) { return 2; } : CAutotextSettingDialog::DoModalHook()); }},
     };
     auto enabled = [&frame](UINT nID) {
@@ -195,6 +195,8 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
     }
     // The text processing dialog is built: it needs the one text only.
     EXPECT_TRUE(enabled(35651));
+    // The safe-area dialog is built: it needs the caption only.
+    EXPECT_TRUE(enabled(33157));
     // The layer step dialog is built: it needs two layers only.
     EXPECT_FALSE(enabled(34241));
     m_doc->GetLayerCtrl()->AddLayer(u"B");
