@@ -28,6 +28,7 @@
 #include "platform/MessageBox.h"
 #include "editor/tests/FrameTestSupport.h"
 #include "editor/tools/SafetySettingDialog.h"
+#include "editor/tools/ScrollDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
@@ -201,21 +202,10 @@ TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
     EXPECT_FALSE(enabled(34241));
     m_doc->GetLayerCtrl()->AddLayer(u"B");
     EXPECT_TRUE(enabled(34241));
-    // The layer's own dialogs also need their layer: a roll its roll, cut
-    // division its cuts.
-    const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; std::function<void()> fnReady; } layered[] = {
-        {"scroll", 34195, [](bool b) { CScrollDialog::SetDoModalHook(b ? [](CScrollDialog&) { return 2; } : CScrollDialog::DoModalHook()); },
-         [this] { m_doc->GetCommand()->SetActiveLayer2DMode(2); }},
-    };
-    for (const auto& c : layered) {
-        SCOPED_TRACE(c.what);
-        c.fnReady();
-        c.fnBuild(false);
-        EXPECT_FALSE(enabled(c.nID));
-        c.fnBuild(true);
-        EXPECT_TRUE(enabled(c.nID));
-        c.fnBuild(false);
-    }
+    // The long-roll dialog is built: it needs a layer with a roll.
+    EXPECT_FALSE(enabled(34195));
+    m_doc->GetCommand()->SetActiveLayer2DMode(2);
+    EXPECT_TRUE(enabled(34195));
 
     // On the main bar the still export shows greyed.
     frame.m_wndToolBar.OnUpdateCmdUI();

@@ -6,11 +6,14 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FadeEdges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageProcDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafetySettingRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SafetySettingDialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SafetySettingDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrollRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrollDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/TextProcDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/TextureDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/WylLogoMaskDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/FadeEdgesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ImageProcDialogTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/SafetySettingDialogTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/SafetySettingDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ScrollDialogTest.cpp)
