@@ -58,4 +58,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(SceneDialogsShow SceneDialogsDisplayTest.cpp KW_SCENE_SHOW_PATH)
   target_sources(SceneDialogsShow PRIVATE ${PROJECT_SOURCE_DIR}/engine/tests/FakeLumora3DCommon.cpp)
   target_link_libraries(SceneDialogsShow PRIVATE GTest::gmock)
+  # The safe-area or the long-roll settings dialog.
+  kw_display_host(SettingsDialogsShow SettingsDialogsDisplayTest.cpp KW_SETTINGS_SHOW_PATH)
 endif()
