@@ -99,7 +99,7 @@ TEST_F(RenderLock, LockFileGivesTheFirstLinesHostOrNoLine)
         const char* what;
         std::string bytes;
         int nResult;
-        std::u16string strHost;
+        const char16_t* pszHost;   // null: not compared
     } cases[] = {
         {"one workstation", "\xFF\xFE" + kw::Utf16UnitsToLeBytes(u"PC01,EDIUS\r\n"), 1, u"EDIUS"},
         {"two, the first counts", "\xFF\xFE" + kw::Utf16UnitsToLeBytes(u"PC01,Avid Media Composer\r\nPC02,EDIUS\r\n"), 1,
@@ -111,7 +111,7 @@ TEST_F(RenderLock, LockFileGivesTheFirstLinesHostOrNoLine)
         {"no second field", "\xFF\xFE" + kw::Utf16UnitsToLeBytes(u"PC01\r\n"), 1, u""},
         {"control characters do not reach the question", "\xFF\xFE" + kw::Utf16UnitsToLeBytes(u"PC01,ED\tI\x1bUS\r\n"), 1,
          u"ED I US"},
-        {"an odd byte count", "\xFF\xFE" + kw::Utf16UnitsToLeBytes(u"PC01,EDIUS") + "\x41", 1, u"EDIUS\xFFFD"},
+        {"an odd byte count", "\xFF\xFE" + kw::Utf16UnitsToLeBytes(u"PC01,EDIUS") + "\x41", 1, nullptr},
         {"a file too large to be a lock still locks", std::string(s_nMaxLockFileBytes + 2, 'x'), 1, u""},
     };
     for (const auto& c : cases) {
@@ -119,7 +119,7 @@ TEST_F(RenderLock, LockFileGivesTheFirstLinesHostOrNoLine)
         std::ofstream(strLock, std::ios::binary) << c.bytes;
         CString strHost(u"stale");
         EXPECT_EQ(ReadRenderLockFile(Wide(strLock), strHost), c.nResult);
-        if (std::string(c.what) != "an odd byte count") EXPECT_EQ(strHost.str(), c.strHost);
+        if (c.pszHost != nullptr) EXPECT_EQ(strHost.str(), c.pszHost);
     }
     WriteLock(strLock, u"PC01," + std::u16string(1000, u'H') + u"\r\n");
     CString strHost;
