@@ -7,6 +7,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/EditorShared.h"
 #include "editor/document/CptDrawDocInternal.h"
+#include "editor/document/RenderLock.h"
 #include "engine/command/CptDrawIni.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
@@ -163,6 +164,8 @@ BOOL CCptDrawDoc::OnOpenDocument(const char16_t* pszPathName)
     const int nMode = IsSequenceDrawFileName(strPath) ? 1 : 0;
     int nResult;
     if (CVyrFiles::FileStat(pszPathName)) {
+        // A caption a video editor uses opens only once the operator agrees.
+        if (CheckRenderLock(strPath, 0, nullptr) == 0) return FALSE;
         const int bTitle = (nMode == 0 && DocDrawIni().GetEnableFreeQvoTitle() != 0) ? 1 : 0;
         nResult = m_CptDrawCommand.OpenQvo(pszPathName, bTitle);
     } else {

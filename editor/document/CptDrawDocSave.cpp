@@ -11,6 +11,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/EditorShared.h"
 #include "editor/document/CptDrawDocInternal.h"
+#include "editor/document/RenderLock.h"
 #include "engine/command/CptDrawIni.h"
 #include "platform/MessageBox.h"
 
@@ -41,6 +42,13 @@ void Log(const char16_t* pszFormat, int n)
 int CCptDrawDoc::DoFileSaveOverWrite(int, int)
 {
     DocLog(1, u"DoFileSaveOverWrite");
+    RENDER_LOCK_RESULT lock;
+    if (CheckRenderLock(GetPathName(), 1, &lock) == 0) return 0;
+    if (lock.bInsertSave == 1) {
+        // Saved as a separate item instead: the draw file stays as it is.
+        PostCommandToMainWindow(32779);
+        return 0;
+    }
     DocLog(1, u"SaveBefore");
     m_CptDrawCommand.Normalize();
     const int nCheck = m_CptDrawCommand.CheckSave();

@@ -16,21 +16,6 @@ class CKWFrameBuffer;
 class CLayer;
 class CLayerCtrl;
 
-// The long-roll details of one layer.
-class CScrollDialog : public CDialogSeam<CScrollDialog> {
-public:
-    explicit CScrollDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-    int m_nBaseWidth = 0;
-    int m_nBaseHeight = 0;
-    int m_nRollWidth = 0;
-    int m_nRollHeight = 0;
-    int m_nRollStep = 0;
-    int m_nRollWait = 0;
-    int m_nRollDir = 0;
-    int m_nRollStartMode = 0;
-    int m_nRollQuality = 0;
-};
-
 // The cut division of one layer: rows of objects with their parts and
 // takes, and the list of takes.
 class CCutInfoDialog : public CDialogSeam<CCutInfoDialog> {

@@ -20,12 +20,13 @@
 #include "editor/document/DocEditSeams.h"
 #include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
-#include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/FramePanes.h"
 #include "editor/frame/ToolBarButtons.h"
 #include "editor/frame/ToolBarCustomize.h"
 #include "platform/MessageBox.h"
 #include "editor/tests/FrameTestSupport.h"
+#include "editor/tools/SafetySettingDialog.h"
+#include "editor/tools/ScrollDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
@@ -165,54 +166,34 @@ TEST_F(FrameBars, DropDownHeadShowsTheToolInUse)
 
 // Each command whose dialog is not built yet is greyed until the dialog
 // is there (a test's answer stands in for it).
-TEST_F(FrameBars, CommandsOfDialogsNotBuiltAreGreyed)
+TEST_F(FrameBars, CommandsOfTheBuiltDialogsAreEnabledWhenTheyApply)
 {
     StartWith(s_szAllBars);
     CMainFrame& frame = NewFrame();
     OpenCaption<CCptDrawView>();
     // A text selected, for the text processing.
     ASSERT_NE(m_doc->GetCommand()->AddNewText(CDblPoint{100, 100}, CDblPoint{300, 160}, 0), 0);
-    const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; } cases[] = {
-        {"safety areas", 33157, [](bool b) { CSafetySettingDialog::SetDoModalHook(b ? [](CSafetySettingDialog&) { return 2; } : CSafetySettingDialog::DoModalHook()); }},
-    };
     auto enabled = [&frame](UINT nID) {
         CCmdUI ui;
         ui.m_nID = nID;
         frame.UpdateCmdUI(&ui);
         return ui.m_bEnabled != FALSE;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.fnBuild(false);
-        EXPECT_FALSE(enabled(c.nID));
-        c.fnBuild(true);
-        EXPECT_TRUE(enabled(c.nID));
-        c.fnBuild(false);
-    }
     // The export dialogs are built.
     EXPECT_TRUE(enabled(32782));
     EXPECT_TRUE(enabled(32783));
     // The text processing dialog is built: it needs the one text only.
     EXPECT_TRUE(enabled(35651));
+    // The safe-area dialog is built: it needs the caption only.
+    EXPECT_TRUE(enabled(33157));
     // The layer step dialog is built: it needs two layers only.
     EXPECT_FALSE(enabled(34241));
     m_doc->GetLayerCtrl()->AddLayer(u"B");
     EXPECT_TRUE(enabled(34241));
-    // The layer's own dialogs also need their layer: a roll its roll, cut
-    // division its cuts.
-    const struct { const char* what; UINT nID; std::function<void(bool)> fnBuild; std::function<void()> fnReady; } layered[] = {
-        {"scroll", 34195, [](bool b) { CScrollDialog::SetDoModalHook(b ? [](CScrollDialog&) { return 2; } : CScrollDialog::DoModalHook()); },
-         [this] { m_doc->GetCommand()->SetActiveLayer2DMode(2); }},
-    };
-    for (const auto& c : layered) {
-        SCOPED_TRACE(c.what);
-        c.fnReady();
-        c.fnBuild(false);
-        EXPECT_FALSE(enabled(c.nID));
-        c.fnBuild(true);
-        EXPECT_TRUE(enabled(c.nID));
-        c.fnBuild(false);
-    }
+    // The long-roll dialog is built: it needs a layer with a roll.
+    EXPECT_FALSE(enabled(34195));
+    m_doc->GetCommand()->SetActiveLayer2DMode(2);
+    EXPECT_TRUE(enabled(34195));
 
     // On the main bar the still export shows enabled now that it is built.
     frame.m_wndToolBar.OnUpdateCmdUI();

@@ -27,7 +27,6 @@
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/ChildFrame.h"
-#include "editor/frame/FrameDialogSeams.h"
 #include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/layers/MoveCountSettingDialog.h"
 #include "editor/styles/AlignLayerSettingDialog.h"
@@ -37,6 +36,7 @@
 #include "editor/tests/DocEditBoxOperator.h"
 #include "editor/tests/KitTestSupport.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "editor/tools/SafetySettingDialog.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -214,7 +214,9 @@ TEST_F(FrameCommands, SafetyRemembersTheFrameSidesTogetherAndTheLinesAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (double& d : m_app->m_dSafety) d = -1;
-        CSafetySettingDialog::SetDoModalHook([&c](CSafetySettingDialog& dlg) {
+        CSafetySettingDialog::SetDoModalHook([&c, pDoc](CSafetySettingDialog& dlg) {
+            // The caption's fractions come in as percent.
+            for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(dlg.m_dValue[i], pDoc->GetSafeArea(i) * 100) << i;
             dlg.m_dValue[c.index] = 20;
             return IDOK;
         });

@@ -16,6 +16,7 @@
 #include "editor/styles/GlobalEffectSettingDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
+#include "editor/tools/ScrollDialog.h"
 #include "editor/view/ZoomDialog.h"
 #include "engine/layers/LayerStep.h"
 

@@ -64,4 +64,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(StylePaneShow StylePaneDisplayTest.cpp KW_STYLE_PANE_SHOW_PATH)
   # The still export dialog over a picture, saving one file.
   kw_display_host(ExportShow ExportDisplayTest.cpp KW_EXPORT_SHOW_PATH)
+  # The safe-area or the long-roll settings dialog.
+  kw_display_host(SettingsDialogsShow SettingsDialogsDisplayTest.cpp KW_SETTINGS_SHOW_PATH)
 endif()
