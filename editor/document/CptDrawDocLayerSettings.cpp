@@ -13,6 +13,7 @@
 #include "editor/layers/LayerStepDialog.h"
 #include "editor/styles/3DSceneDialog.h"
 #include "editor/styles/GlobalEffectSettingDialog.h"
+#include "editor/tools/CutInfoDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawIni.h"
 #include "engine/layers/Layer.h"

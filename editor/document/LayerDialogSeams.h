@@ -30,24 +30,3 @@ public:
     int m_nRollStartMode = 0;
     int m_nRollQuality = 0;
 };
-
-// The cut division of one layer: rows of objects with their parts and
-// takes, and the list of takes.
-class CCutInfoDialog : public CDialogSeam<CCutInfoDialog> {
-public:
-    explicit CCutInfoDialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-    struct CUT_ROW {
-        CCptDrawObject* pObject = nullptr;
-        UINT nNumber = 0;
-        UINT nStart = 0;
-        UINT nEnd = 0;
-        UINT nTake = 0;
-    };
-    struct CUT_TAKE {
-        UINT nType = 0;
-        UINT nTime = 0;
-    };
-    CLayer* m_pLayer = nullptr;
-    std::vector<CUT_ROW> m_aRows;
-    std::vector<CUT_TAKE> m_aTakes;
-};
