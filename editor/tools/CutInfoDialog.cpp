@@ -130,7 +130,7 @@ void CCutListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
 }
 
 CCutInfoDialog::CCutInfoDialog(QWidget* pParent)
-    : CKwTemplateDialog(307, CSize(400, 318), u"Meiryo UI", 9, pParent), m_lcItems(this, kCutLists),
+    : CKwTemplateDialog(307, CSize(440, 318), u"Meiryo UI", 9, pParent), m_lcItems(this, kCutLists),
       m_lcTakes(this, kCutLists | LVS_SINGLESEL), m_cbItemTake(this, CBS_DROPDOWNLIST),
       m_cbTakeType(this, CBS_DROPDOWNLIST), m_edTakeTime(this, ES_AUTOHSCROLL)
 {
@@ -191,22 +191,22 @@ QImage CCutInfoDialog::MakeThumbnail(const CKWFrameBuffer* pSource)
 BOOL CCutInfoDialog::OnInitDialog()
 {
     CreateItems({
-        {IDC_CUT_PREVIEW_AREA, u"STATIC", u"スタティック", WS_CHILD | SS_LEFT, 7, 7, 386, 130},
+        {IDC_CUT_PREVIEW_AREA, u"STATIC", u"スタティック", WS_CHILD | SS_LEFT, 7, 7, 426, 130},
         {IDC_CUT_SPLIT, u"BUTTON", u"文字区切り", kCutShown | BS_PUSHBUTTON, 7, 297, 56, 14},
         {IDC_CUT_PREVIEW, u"BUTTON", u"プレビュー", kCutShown | BS_PUSHBUTTON, 67, 297, 56, 14},
         {3826, u"BUTTON", u"上へ", WS_CHILD | BS_PUSHBUTTON, 127, 297, 40, 14},
         {3827, u"BUTTON", u"下へ", WS_CHILD | BS_PUSHBUTTON, 171, 297, 40, 14},
         {3828, u"BUTTON", u"TAKE変更", WS_CHILD | BS_PUSHBUTTON, 215, 297, 40, 14},
-        {IDOK, u"BUTTON", u"OK", kCutShown | BS_DEFPUSHBUTTON, 287, 297, 50, 14},
-        {IDCANCEL, u"BUTTON", u"キャンセル", kCutShown | BS_PUSHBUTTON, 343, 297, 50, 14},
+        {IDOK, u"BUTTON", u"OK", kCutShown | BS_DEFPUSHBUTTON, 327, 297, 50, 14},
+        {IDCANCEL, u"BUTTON", u"キャンセル", kCutShown | BS_PUSHBUTTON, 383, 297, 50, 14},
     });
     for (UINT nID : {3826u, 3827u, 3828u, IDC_CUT_PREVIEW_AREA}) GetDlgItem(int(nID))->hide();
     // Made as the template makes them, so the kit's lists take their skin.
     m_lcItems.Create(kCutLists | kCutShown, RECT{0, 0, 1, 1}, this, IDC_CUT_ITEMS);
     m_lcTakes.Create(kCutLists | LVS_SINGLESEL | kCutShown, RECT{0, 0, 1, 1}, this, IDC_CUT_TAKES);
     for (CCutListCtrl* pList : {&m_lcItems, &m_lcTakes}) pList->setFont(font());
-    PlaceItem(&m_lcItems, RECT{7, 142, 250, 291});
-    PlaceItem(&m_lcTakes, RECT{256, 142, 393, 291});
+    PlaceItem(&m_lcItems, RECT{7, 142, 262, 291});
+    PlaceItem(&m_lcTakes, RECT{268, 142, 433, 291});
     for (auto [pWnd, nID] : {std::pair<CWnd*, UINT>{&m_cbItemTake, IDC_CUT_ITEM_TAKE},
                              std::pair<CWnd*, UINT>{&m_cbTakeType, IDC_CUT_TAKE_TYPE},
                              std::pair<CWnd*, UINT>{&m_edTakeTime, IDC_CUT_TAKE_TIME}}) {
@@ -244,7 +244,7 @@ BOOL CCutInfoDialog::OnInitDialog()
     m_cbTakeType.installEventFilter(this);
     m_edTakeTime.GetField()->installEventFilter(this);
 
-    m_rcPreview = CRect(7, 7, 393, 137);
+    m_rcPreview = CRect(7, 7, 433, 137);
     MapDialogRect(&m_rcPreview);
     RenderWholePicture();
     RebuildAll();
