@@ -203,6 +203,7 @@ TEST_F(CutInfoDialog, TimeBoxReadsSecondsAndEnterOrEscapeNeverClose)
             {u"abc", Qt::Key_Enter, 0},
             {u"9.9", Qt::Key_Escape, 0},   // the stored time back
             {u"3.25", Qt::Key_Return, 32},
+            {u"-1.5", Qt::Key_Return, UINT(-15)},   // kept as typed
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(QString::fromUtf16(c.pszTyped).toStdString());

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <climits>
 
 #include "editor/app/PaintingWait.h"
 #include "editor/controls/CptDrawButton.h"
@@ -57,10 +58,12 @@ CString TakeName(UINT nTake)
     return s;
 }
 
+// A time typed as negative is kept as its signed value.
 CString SecondsText(UINT nTime)
 {
+    const int nTenths = int(nTime);
     CString s;
-    s.Format(u"%d.%d秒", int(nTime / 10), int(nTime % 10));
+    s.Format(u"%d.%d秒", nTenths / 10, nTenths % 10);
     return s;
 }
 
@@ -229,7 +232,6 @@ BOOL CCutInfoDialog::OnInitDialog()
     m_lcItems.m_fnClick = [this](int nRow, int nColumn) { OnClickItemList(nRow, nColumn); };
     m_lcItems.m_fnDblClick = [this](int nRow, int nColumn) { OnDblClickItemList(nRow, nColumn); };
     m_lcTakes.m_fnClick = [this](int nRow, int nColumn) { OnClickTakeList(nRow, nColumn); };
-    m_lcTakes.m_fnDblClick = [this](int nRow, int nColumn) { OnClickTakeList(nRow, nColumn); };
     // A take chosen in the list is what the idle preview shows.
     m_lcTakes.SetNotifyHandler([this](CWnd*, UINT nCode) {
         if (nCode == LVN_ITEMCHANGED && m_nPreview == s_nPreviewIdle) update();
@@ -244,6 +246,7 @@ BOOL CCutInfoDialog::OnInitDialog()
     m_cbTakeType.installEventFilter(this);
     m_edTakeTime.GetField()->installEventFilter(this);
 
+    m_bClosed = false;
     m_rcPreview = CRect(7, 7, 433, 137);
     MapDialogRect(&m_rcPreview);
     RenderWholePicture();
@@ -425,7 +428,12 @@ void CCutInfoDialog::OnPreview()
         pButton->SetWindowText(u"プレビュー");
     } else {
         const int p = ++m_nPreview;
-        if (p < n && m_aTakes[size_t(p)].nType == 1) m_timer.start(int(m_aTakes[size_t(p)].nTime) * 100);
+        if (p < n && m_aTakes[size_t(p)].nType == 1) {
+            // A negative time arms nothing: the operator takes the next
+            // take by hand.
+            const long long nMs = int(m_aTakes[size_t(p)].nTime) * 100LL;
+            if (nMs >= 0) m_timer.start(int(std::min<long long>(nMs, INT_MAX)));
+        }
         pButton->SetWindowText(p < n ? u"TAKE" : u"終了");
     }
     update();
