@@ -321,8 +321,8 @@ void CCutInfoDialog::BuildItemThumbnails()
         if (CCptDrawText* pText = AsText(row.pObject)) {
             SetTextCharsVisible(pText, 0, pText->GetLength(), 0);
             SetTextCharsVisible(pText, LONG(row.nStart), PieceEnd(row, pText->GetLength()), 1);
+            pText->Create();
         }
-        row.pObject->Create();
         const CKWFrameBuffer* pOwn = row.pObject->GetFrameBuffer();
         const CKWFrameBuffer copy = pOwn != nullptr ? *pOwn : CKWFrameBuffer();
         m_ilItems.images.push_back(ListImage(MakeThumbnail(&copy), true));
