@@ -247,8 +247,8 @@ BOOL CCutInfoDialog::OnInitDialog()
     m_edTakeTime.GetField()->installEventFilter(this);
 
     m_bClosed = false;
-    m_rcPreview = CRect(7, 7, 433, 137);
-    MapDialogRect(&m_rcPreview);
+    const QRect rcArea = GetDlgItem(int(IDC_CUT_PREVIEW_AREA))->geometry();
+    m_rcPreview = CRect(rcArea.left(), rcArea.top(), rcArea.left() + rcArea.width(), rcArea.top() + rcArea.height());
     RenderWholePicture();
     RebuildAll();
     SetInitialFocus(&m_lcItems);
