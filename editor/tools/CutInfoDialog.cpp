@@ -144,7 +144,14 @@ CCutInfoDialog::CCutInfoDialog(QWidget* pParent)
     connect(&m_timer, &QTimer::timeout, this, [this] { OnPreview(); });
 }
 
-CCutInfoDialog::~CCutInfoDialog() = default;
+CCutInfoDialog::~CCutInfoDialog()
+{
+    // The in-place editors are members: their last focus events come
+    // while they are taken apart, when no handler may touch them.
+    m_cbItemTake.removeEventFilter(this);
+    m_cbTakeType.removeEventFilter(this);
+    m_edTakeTime.GetField()->removeEventFilter(this);
+}
 
 int CCutInfoDialog::DoModal()
 {
