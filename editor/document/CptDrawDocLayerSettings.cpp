@@ -7,12 +7,12 @@
 
 #include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/DocEditBoxes.h"
-#include "editor/document/LayerDialogSeams.h"
 #include "editor/document/LayerSettingsBoxes.h"
 #include "editor/layers/LayerEffectFields.h"
 #include "editor/layers/LayerStepDialog.h"
 #include "editor/styles/3DSceneDialog.h"
 #include "editor/styles/GlobalEffectSettingDialog.h"
+#include "editor/tools/CutInfoDialog.h"
 #include "editor/tools/ScrollDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawIni.h"

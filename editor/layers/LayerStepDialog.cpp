@@ -12,7 +12,6 @@
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/document/CptDrawDoc.h"
-#include "editor/document/LayerDialogSeams.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/layers/EffectPatternTable.h"
 #include "editor/layers/LayerEffectFields.h"

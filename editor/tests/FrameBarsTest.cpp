@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include "editor/document/DocEditSeams.h"
-#include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
 #include "editor/frame/FramePanes.h"
 #include "editor/frame/ToolBarButtons.h"

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/LayerStepDialog.h"
 #include "editor/styles/3DSceneDialog.h"
 #include "editor/styles/EffectDialog.h"
 #include "editor/styles/GlobalEffectSettingDialog.h"
+#include "editor/tools/CutInfoDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
 #include "editor/tools/ScrollDialog.h"
@@ -107,16 +107,16 @@ TEST_F(LayerSettings, UpdateRules)
     EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 1, 0, 1, 1}));
     Layer().SetLayerMode(2);
     EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1}));
-    // Without their dialogs only the effects, the digital zoom, the layer
-    // steps and the caption settings, whose dialogs are built, keep their
-    // rules.
+    // Without their dialogs only the effects, the digital zoom, the cut
+    // division, the layer steps and the caption settings, whose dialogs are
+    // built, keep their rules.
     Layer().SetLayerMode(0);
     for (auto* pReset : {+[] { CEffectDialog::SetDoModalHook(nullptr); }, +[] { CScrollDialog::SetDoModalHook(nullptr); },
                          +[] { CCutInfoDialog::SetDoModalHook(nullptr); }, +[] { C3DSceneDialog::SetDoModalHook(nullptr); },
                          +[] { CLayerStepDialog::SetDoModalHook(nullptr); },
                          +[] { CGlobalEffectSettingDialog::SetDoModalHook(nullptr); }})
         pReset();
-    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 1, 1, 0, 1, 1}));
 }
 
 TEST_F(LayerSettings, DigitalZoomOkResetsTheStartToTheWholeLayer)
@@ -157,9 +157,13 @@ TEST_F(LayerSettings, DigitalZoomOkResetsTheStartToTheWholeLayer)
 
 TEST_F(LayerSettings, CutDivisionRows)
 {
-    std::vector<CCutInfoDialog> seen;
+    struct CSeen {
+        std::vector<CCutInfoDialog::CUT_ROW> m_aRows;
+        std::vector<CCutInfoDialog::CUT_TAKE> m_aTakes;
+    };
+    std::vector<CSeen> seen;
     CCutInfoDialog::SetDoModalHook([&](CCutInfoDialog& d) {
-        seen.push_back(d);
+        seen.push_back({d.m_aRows, d.m_aTakes});
         d.m_aTakes.push_back({1, 30});
         return IDOK;
     });

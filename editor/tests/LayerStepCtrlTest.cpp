@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/AppMenus.h"
-#include "editor/document/LayerDialogSeams.h"
 #include "editor/styles/EffectDialog.h"
 #include "editor/tests/LayerStepTestSupport.h"
 #include "platform/qt/Menu.h"

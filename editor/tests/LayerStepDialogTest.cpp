@@ -18,7 +18,6 @@
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
-#include "editor/document/LayerDialogSeams.h"
 #include "editor/layers/EffectPatternTable.h"
 #include "editor/styles/EffectDialog.h"
 #include "editor/tests/DialogTestSupport.h"

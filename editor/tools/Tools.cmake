@@ -11,7 +11,9 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScrollDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VyrRenderLockDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../document/RenderLock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../app/PluginFlag.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../app/PluginFlag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CutInfoDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CutTextDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/TextProcDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/TextureDialogTest.cpp
@@ -20,4 +22,5 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ImageProcDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/SafetySettingDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ScrollDialogTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/RenderLockTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/RenderLockTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CutInfoDialogTest.cpp)

@@ -13,6 +13,7 @@
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/objects/TextCharsVisible.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
@@ -348,20 +349,6 @@ std::vector<CLayer::CutTiming> CLayer::CalcCutTiming(const std::vector<UINT>& ty
 }
 
 namespace {
-
-// Shows or hides characters [nStart, nEnd) of a text the way the editor
-// does, leaving its edit flag and selection as they were.
-void SetTextCharsVisible(CCptDrawText* pText, LONG nStart, LONG nEnd, int bVisible)
-{
-    const LONG nEdit = pText->GetEdit();
-    LONG nSelStart = 0, nSelEnd = 0;
-    pText->GetSel(nSelStart, nSelEnd);
-    pText->SetEdit(1);
-    pText->SetSel(nStart, nEnd);
-    pText->SetCaretFontVisible(bVisible);
-    pText->SetSel(nSelStart, nSelEnd);
-    pText->SetEdit(nEdit);
-}
 
 struct CutEntry {
     CCptDrawObject* pObject;

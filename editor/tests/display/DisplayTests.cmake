@@ -56,6 +56,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(LogoMaskShow LogoMaskDisplayTest.cpp KW_LOGO_MASK_SHOW_PATH)
   # The image processing dialog over a picture.
   kw_display_host(ImageProcShow ImageProcDisplayTest.cpp KW_IMAGEPROC_SHOW_PATH)
+  # The cut split dialog over a cut layer of a rectangle and a text.
+  kw_display_host(CutInfoShow CutInfoDisplayTest.cpp KW_CUT_INFO_SHOW_PATH)
   # The 3D scene settings dialog over a recording scene, or the light filter dialog.
   kw_display_host(SceneDialogsShow SceneDialogsDisplayTest.cpp KW_SCENE_SHOW_PATH)
   target_sources(SceneDialogsShow PRIVATE ${PROJECT_SOURCE_DIR}/engine/tests/FakeLumora3DCommon.cpp)
