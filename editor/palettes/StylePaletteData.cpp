@@ -340,6 +340,16 @@ int CStylePaletteData::CreateEmptyPageFile(const CString& strPath, const CString
     return kw::CommitTempFile(temp) == CFileException::none ? 1 : 0;
 }
 
+const char16_t* CStylePaletteData::ThumbnailSampleText(CCptDrawText* pText)
+{
+    LOGFONTW lf{};
+    CKWFont font;
+    const char16_t* pszFace = pText->GetCaretFontName();
+    const bool bLatin =
+        pszFace != nullptr && font.GetFontLogfont(nullptr, pszFace, &lf) == 0 && lf.lfCharSet != kShiftJisCharset;
+    return bLatin ? u"Aj" : u"あ";
+}
+
 void CStylePaletteData::RenderThumbnail(CCptDrawObject* pObject, CKWFrameBuffer* pTarget, LONG nWidth, LONG nHeight)
 {
     pTarget->DeleteFrameBuffer();
@@ -355,12 +365,7 @@ void CStylePaletteData::RenderThumbnail(CCptDrawObject* pObject, CKWFrameBuffer*
         text.SetCaretDrawInfo(pObject, 1, 1, 1, 1);
         text.CopyTextAttribute(pSourceText);
         text.SetAspectMode(1);
-        LOGFONTW lf{};
-        CKWFont font;
-        const char16_t* pszFace = text.GetCaretFontName();
-        const bool bLatin = pszFace != nullptr && font.GetFontLogfont(nullptr, pszFace, &lf) == 0 &&
-                            lf.lfCharSet != kShiftJisCharset;
-        text.AddText(bLatin ? u"Aj" : u"あ");
+        text.AddText(ThumbnailSampleText(&text));
         text.Create();
         pImage = text.GetFrameBuffer();
     } else {

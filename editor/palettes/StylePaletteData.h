@@ -11,6 +11,7 @@
 #include "raster/KWFrameBuffer.h"
 
 class CCptDrawObject;
+class CCptDrawText;
 class CFile;
 class CQvoFile;
 
@@ -37,6 +38,8 @@ public:
 
     static CCptDrawObject* MakeStyleObject(CCptDrawObject* pSource);
     static void RenderThumbnail(CCptDrawObject* pObject, CKWFrameBuffer* pTarget, LONG nWidth, LONG nHeight);
+    // "Aj" for a text whose caret font is not a Japanese one, else "あ".
+    static const char16_t* ThumbnailSampleText(CCptDrawText* pText);
     static int CreateEmptyPageFile(const CString& strPath, const CString& strTitle, int nIcon, int nPageLock);
     static void WritePaletteHeader(CQvoFile* pQvo, CFile* pFile, const CString& strTitle, int nIcon, int nPageLock);
     static bool WritePaletteItem(CQvoFile* pQvo, CFile* pFile, const CString& strTitle, int nLock, int nText,

@@ -360,3 +360,44 @@ TEST_F(StylePaletteDataTest, PaletteListSkipsEmptyKeysAndLeavesStaleOnes)
     EXPECT_NE(ReadBytes(strIni).find("Palette04=/a/stale.cdp"), std::string::npos);
     EXPECT_EQ(CStylePaletteData::MakePagePath(u"D:\\Pal", u"赤"), CString(u"D:\\Pal\\赤.cdp"));
 }
+
+TEST_F(StylePaletteDataTest, ThumbnailSampleFollowsTheCaretFont)
+{
+    const struct {
+        const char16_t* face;
+        const char16_t* sample;
+    } cases[] = {{u"DejaVu Sans", u"Aj"}, {u"IPAGothic", u"あ"}, {u"no such face", u"あ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kw::Utf16ToUtf8(c.face));
+        CCptDrawText text;
+        text.SetCaretFontName(c.face);
+        EXPECT_EQ(std::u16string(CStylePaletteData::ThumbnailSampleText(&text)), c.sample);
+    }
+}
+
+TEST_F(StylePaletteDataTest, ThumbnailCentresSmallStylesAndScalesLargeOnesDown)
+{
+    auto pixel = [](CKWFrameBuffer& fb, LONG x, LONG y) { return fb.GetBufferDWord()[y * LONG(fb.GetWidth()) + x]; };
+
+    // A figure style is shown as a rounded square half the thumbnail high.
+    CCptDrawRect figure;
+    CKWFrameBuffer thumb;
+    CStylePaletteData::RenderThumbnail(&figure, &thumb, 64, 40);
+    ASSERT_EQ(thumb.GetWidth(), 64u);
+    ASSERT_EQ(thumb.GetHeight(), 40u);
+    EXPECT_EQ(pixel(thumb, 0, 0), 0xFF8C8C8Cu);
+    EXPECT_EQ(pixel(thumb, 10, 0), 0xFF5A5A5Au);
+    EXPECT_EQ(pixel(thumb, 32, 20), 0xFFFFFFFFu);   // the white face at the centre
+
+    // A text larger than the thumbnail is drawn whole at a smaller scale.
+    CCptDrawText text;
+    text.SetCaretFontName(u"IPAGothic");
+    text.SetCaretFontSize(200, 0);
+    CStylePaletteData::RenderThumbnail(&text, &thumb, 32, 32);
+    ASSERT_EQ(thumb.GetWidth(), 32u);
+    ASSERT_EQ(thumb.GetHeight(), 32u);
+    int nLight = 0;
+    for (LONG y = 0; y < 32; ++y)
+        for (LONG x = 0; x < 32; ++x) nLight += (pixel(thumb, x, y) & 0xFF) > 0xC0 ? 1 : 0;
+    EXPECT_GT(nLight, 16);   // the glyph's white strokes survive the scaling
+}
