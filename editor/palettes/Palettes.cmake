@@ -9,6 +9,7 @@ add_executable(kwstyles ${CMAKE_CURRENT_LIST_DIR}/StyleSheet.cpp)
 target_link_libraries(kwstyles PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
 # The style palette: its page records and files.
 target_sources(CptBoardEditor PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/StylePaletteData.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/StylePaletteData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StylePalettePage.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaletteDataTest.cpp)
