@@ -12,4 +12,5 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StylePaletteData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StylePalettePage.cpp)
 target_sources(editor_tests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaletteDataTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaletteDataTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePalettePageTest.cpp)
