@@ -10,7 +10,8 @@ target_link_libraries(kwstyles PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
 # The style palette: its page records and files.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StylePaletteData.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StylePalettePage.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/StylePalettePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StylePalettePageDialog.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaletteDataTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePalettePageTest.cpp)

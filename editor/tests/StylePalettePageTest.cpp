@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,12 @@
 
 #include "editor/palettes/StylePaletteData.h"
 #include "editor/palettes/StylePalettePage.h"
+#include "editor/palettes/StylePalettePageDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawText.h"
+#include "platform/CodePage.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -167,4 +170,52 @@ TEST_F(StylePalettePageTest, LockMarkDoubleClickOnTheLastCell)
     m_data.m_nLock[99] = 0;
     Page().TakeInFromObject();
     EXPECT_EQ(m_data.m_strCellTitle[99], CString(u"old"));
+}
+
+TEST_F(StylePalettePageTest, PageDialogChecksTheTitle)
+{
+    const std::string strFolder = m_strRoot + "/pages";
+    std::filesystem::create_directories(strFolder);
+    std::ofstream(strFolder + "/taken.cdp") << "";
+    CStylePalettePageDialog dlg;
+    dlg.m_strFolder = CString(strFolder);
+    dlg.m_strOrgTitle = u"Mine";
+    dlg.CreateDlg(nullptr);
+    const struct {
+        const char16_t* title;
+        bool valid;
+        const char16_t* status;
+    } cases[] = {
+        {u"", false, u"NG"},        {u"CON", false, u"予約"},  {u"lpt9", false, u"予約"},
+        {u"a:b", false, u"NG"},     {u"MINE", true, u""},      {u".", false, u"NG"},
+        {u"..", false, u"NG"},      {u"taken", false, u"既存"}, {u"新しいページ", true, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kw::Utf16ToUtf8(c.title));
+        dlg.m_edTitle.SetWindowText(CString(c.title));
+        EXPECT_EQ(dlg.CheckTitle(), c.valid);
+        EXPECT_EQ(dlg.m_stStatus.GetWindowText(), CString(c.status));
+        EXPECT_EQ(dlg.m_strTitle, CString(c.title));
+    }
+}
+
+TEST_F(StylePalettePageTest, PageDialogRefusesOkForAnInvalidTitle)
+{
+    CStylePalettePageDialog dlg;
+    dlg.m_strFolder = CString(m_strRoot);
+    dlg.m_strTitle = u"nul";
+    dlg.m_nIcon = 4;
+    dlg.m_nPageLock = 1;
+    CMsgBoxAnswerer answerer(IDOK);
+    QTimer::singleShot(0, [&dlg] {
+        dlg.OnCommand(IDOK);   // refused: the dialog stays
+        EXPECT_TRUE(dlg.IsModalRunning());
+        EXPECT_EQ(dlg.m_cbIcon.GetCurSel(), 4);
+        EXPECT_EQ(dlg.m_btPageLock.GetCheck(), 1);
+        dlg.m_edTitle.SetWindowText(CString(u"ok"));
+        dlg.OnCommand(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(answerer.m_texts, (std::vector<std::u16string>{u"タイトルが有効ではありません。"}));
+    EXPECT_EQ(dlg.m_strTitle, CString(u"ok"));
 }
