@@ -930,7 +930,7 @@ int main(int argc, char** argv)
     // ids, as the kit looks every button picture up there.
     std::vector<CPicture> png(std::begin(s_pictures), std::end(s_pictures));
     for (auto pfnMore : {LayerPanePictures, ObjectKindPictures, DecoratePictures, StepPictures, EffectPictures,
-                          ArrowPadPictures, StylePanePictures}) {
+                          ArrowPadPictures, StylePanePictures, StylePalettePictures}) {
         size_t nMore = 0;
         const CPicture* pMore = pfnMore(&nMore);
         png.insert(png.end(), pMore, pMore + nMore);

@@ -103,3 +103,4 @@ const CPicture* EffectPictures(size_t* pnCount);
 const CPicture* ArrowPadPictures(size_t* pnCount);
 // The style pane's buttons with their dimmed twins, 16 by 16.
 const CPicture* StylePanePictures(size_t* pnCount);
+const CPicture* StylePalettePictures(size_t* pnCount);
