@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "editor/controls/InputBoxes.h"
+#include "editor/controls/KwTemplateDialog.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/properties/PropertyBasePage.h"
@@ -185,6 +186,15 @@ void CStylePalettePage::OnScroll(UINT nCode)
     }
     m_sbScroll.SetScrollPos(nPos);
     Layout();
+}
+
+void CStylePalettePage::OnPaint()
+{
+    CPaintDC dc(this);
+    const COLORREF cr = OnDarkCtlColor(&dc, CTLCOLOR_DLG);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(rc, cr);
 }
 
 void CStylePalettePage::resizeEvent(QResizeEvent* pEvent)

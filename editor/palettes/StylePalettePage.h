@@ -67,6 +67,8 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
+    // The editors' dialog background between the cells.
+    void OnPaint() override;
 
 private:
     // The cell of one of the cell controls; -1 for another widget.

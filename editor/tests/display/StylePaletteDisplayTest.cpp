@@ -51,6 +51,7 @@ TEST_F(StylePaletteOnDisplay, ClickSelectsACellAndALockMarkDoubleClickLocksIt)
     Shot("selected");
 
     ASSERT_EQ(ItemLine(1).rfind("PALETTE_ITEM,0,", 0), 0u);
+    EXPECT_EQ(ItemLine(2).rfind("PALETTE_ITEM,1,", 0), 0u);
     const QRect lock = page["lock1"];
     // Two clicks in a row; a loaded machine that spaced them apart gets
     // them again while the cell is still open.
@@ -62,6 +63,15 @@ TEST_F(StylePaletteOnDisplay, ClickSelectsACellAndALockMarkDoubleClickLocksIt)
         bLocked = m_x.WaitFor(locked, 3000);
     }
     ASSERT_TRUE(bLocked) << Shot("locked");
+    // The padlock shows on the cell.
+    const auto padlock = [&] {
+        const QImage screen = m_x.Grab();
+        for (int y = lock.top(); y <= lock.bottom(); ++y)
+            for (int x = lock.left(); x <= lock.right(); ++x)
+                if (qRed(screen.pixel(x, y)) > 200 && qGreen(screen.pixel(x, y)) > 200) return true;
+        return false;
+    };
+    ASSERT_TRUE(m_x.WaitFor(padlock, 5000)) << Shot("padlock");
     Shot("locked");
 }
 
