@@ -17,3 +17,11 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteApply.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ColorPaletteApplyTest.cpp)
+# The style palette: its page records and files.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/StylePaletteData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StylePalettePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StylePalettePageDialog.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaletteDataTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePalettePageTest.cpp)

@@ -109,3 +109,5 @@ void DrawToolBarZoomIn(cairo_t* cr, const CInks& k);
 void DrawToolBarZoomOut(cairo_t* cr, const CInks& k);
 // The still export dialog's view and zoom buttons, 16 by 16.
 const CPicture* ExportPictures(size_t* pnCount);
+// The style palette page's lock marks, 20 by 20.
+const CPicture* StylePalettePictures(size_t* pnCount);

@@ -1,0 +1,22 @@
+// A style palette page file (".cdp", from a shared palette folder) read,
+// then written back as the pane does after a change; the first byte picks
+// it (even) or the palette list file that names the pages (odd).
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/palettes/StylePaletteData.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
+{
+    if (cb < 1) return 0;
+    if (pData[0] % 2 == 0) {
+        CStylePaletteData data;
+        if (data.ReadFile(kwfuzz::WriteInputWide("page.cdp", pData + 1, cb - 1))) data.WriteFile();
+    } else {
+        std::vector<CString> arrPaths;
+        CStylePaletteData::LoadPaletteList(kwfuzz::WriteInputWide("StylePalette.ini", pData + 1, cb - 1), arrPaths);
+    }
+    return 0;
+}
