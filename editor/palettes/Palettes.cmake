@@ -7,3 +7,6 @@ target_sources(editor_tests PRIVATE
 # kwstyles: the style pane rendered offscreen, for scripts/run.
 add_executable(kwstyles ${CMAKE_CURRENT_LIST_DIR}/StyleSheet.cpp)
 target_link_libraries(kwstyles PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
+# The object palette's page record and its files.
+target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ObjectPaletteData.cpp)
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ObjectPaletteDataTest.cpp)
