@@ -24,6 +24,7 @@
 #include "engine/scenestore/QvsFile.h"
 #include "platform/CrtNumbers.h"
 #include "platform/File.h"
+#include "platform/PlainFile.h"
 #include "platform/SafeWrite.h"
 #include "platform/TempFolder.h"
 #include "platform/WinPath.h"
@@ -255,7 +256,7 @@ int CObjectPaletteData::LoadPageInfo()
 int CObjectPaletteData::SavePageInfo()
 {
     CString strLog;
-    strLog.Format(u"オブジェクトパレットファイル書き込み( %s )", m_strPath.GetString());
+    strLog.Format(u"オブジェクトパレットファイル書き込み( %s )", kw::LoggableText(m_strPath).GetString());
     CVyrLog::AddGlobalLog(0, 0, u"ObjectPalette", strLog.GetString(), 1);
     if (m_strPath.IsEmpty()) return 0;
     std::error_code ec;
@@ -283,7 +284,7 @@ int CObjectPaletteData::SavePageInfo()
 
 int CObjectPaletteData::ReadCell(int nCell)
 {
-    if (!ValidCell(nCell)) return 0;
+    if (!ValidCell(nCell) || m_strPath.IsEmpty()) return 0;
     const CString strPath = CellPath(nCell, u".sta");
     if (!FileWithin(strPath, kCellFileMax)) return 0;
     CKwTextFile file;

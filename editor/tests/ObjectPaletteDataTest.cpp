@@ -11,6 +11,7 @@
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawPicture.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
 #include "platform/File.h"
@@ -158,6 +159,29 @@ TEST_F(ObjectPaletteDataTest, SetCellWritesTheFourFilesThatReadBack)
     EXPECT_EQ(again.m_nCellKind[3], 4);
 }
 
+TEST_F(ObjectPaletteDataTest, CellImagePackHoldsThePicturesTheObjectUses)
+{
+    CCashCollection* pCash = CDrawInfo::GetCashCollection();
+    const CString strOldFolder = pCash->GetCashFolder();
+    ASSERT_EQ(pCash->SetCashFolder(CString(m_strRoot + "/cache")), 1);
+    WriteBytes(m_strRoot + "/photo.png", "picture bytes");
+    pCash->Lock();
+    const CString strId = pCash->AppendFileNL(CString(m_strRoot + "/photo.png"));
+    pCash->Unlock();
+    CCptDrawPicture picture;
+    picture.SetFilePathID(strId);
+    const int nStored = m_page.SetCell(0, &picture, nullptr);
+    if (!strOldFolder.IsEmpty()) pCash->SetCashFolder(strOldFolder);
+    ASSERT_EQ(nStored, 1);
+
+    CCashCollection other;
+    ASSERT_EQ(other.SetCashFolder(CString(m_strRoot + "/other")), 1);
+    other.Lock();
+    EXPECT_EQ(other.LoadOutputFile(CString(File(0, ".qvd")).GetString()), 1);
+    other.Unlock();
+    EXPECT_EQ(other.CashArrayGetSize(), 1);
+}
+
 TEST_F(ObjectPaletteDataTest, SetCellWithoutPixelsStoresATransparentSquare)
 {
     CCptDrawRect rect;
@@ -198,8 +222,9 @@ TEST_F(ObjectPaletteDataTest, PageFileFieldsAndOrder)
         EXPECT_EQ(page.m_nLock, c.lock);
         EXPECT_EQ(page.m_nType, c.type);
         EXPECT_EQ(page.PosToCell(c.pos), c.cell);
-        for (int i = 0; i < OBJPALETTE_CELL_MAX; ++i)
+        for (int i = 0; i < OBJPALETTE_CELL_MAX; ++i) {
             if (i != c.pos) EXPECT_EQ(page.m_nOrder[i], i) << i;
+        }
         EXPECT_NE(page.m_timePage, 0);
     }
     fs::remove(Page() + "/page.txt");
