@@ -223,7 +223,8 @@ TEST_F(ObjectPaletteDataTest, PageFileFieldsAndOrder)
         EXPECT_EQ(page.m_nType, c.type);
         EXPECT_EQ(page.PosToCell(c.pos), c.cell);
         for (int i = 0; i < OBJPALETTE_CELL_MAX; ++i) {
-            if (i != c.pos) EXPECT_EQ(page.m_nOrder[i], i) << i;
+            if (i == c.pos) continue;
+            EXPECT_EQ(page.m_nOrder[i], i) << i;
         }
         EXPECT_NE(page.m_timePage, 0);
     }
