@@ -45,10 +45,10 @@ constexpr uintmax_t kPageFileMax = 1 << 20;
 constexpr uintmax_t kCellFileMax = 64 << 10;
 constexpr int kThumbEmpty = 64;
 
-bool ValidCell(int nCell) { return nCell >= 0 && nCell < OBJPALETTE_CELL_MAX; }
+bool IsPaletteCell(int nCell) { return nCell >= 0 && nCell < OBJPALETTE_CELL_MAX; }
 
 // Modification time in whole seconds; false when the file has no status.
-bool FileTime(const CString& strPath, int64_t& t)
+bool PaletteFileTime(const CString& strPath, int64_t& t)
 {
     std::error_code ec;
     const auto ft = fs::last_write_time(kw::LocalPath(strPath), ec);
@@ -58,7 +58,7 @@ bool FileTime(const CString& strPath, int64_t& t)
     return true;
 }
 
-bool IsFolder(const CString& strPath)
+bool PaletteFolderExists(const CString& strPath)
 {
     std::error_code ec;
     return !strPath.IsEmpty() && fs::is_directory(kw::LocalPath(strPath), ec);
@@ -84,7 +84,7 @@ CString CsvTitle(const CString& strTitle)
 }
 
 // UTF-16LE with its byte-order mark, written whole or not at all.
-int WriteUtf16File(const CString& strPath, const CString& strText)
+int WriteUtf16Whole(const CString& strPath, const CString& strText)
 {
     std::string bytes = "\xFF\xFE";
     bytes.reserve(2 + size_t(strText.GetLength()) * 2);
@@ -96,7 +96,7 @@ int WriteUtf16File(const CString& strPath, const CString& strText)
     return kw::SafeWriteFile(strPath, bytes.data(), bytes.size()) == CFileException::none ? 1 : 0;
 }
 
-int ParseInt(const CString& str) { return _wtoi(str.GetString()); }
+int PaletteNumber(const CString& str) { return _wtoi(str.GetString()); }
 
 // The frame-buffer size the cell line records for the object.
 CSize ObjectFbSize(CCptDrawObject* pObject)
@@ -185,7 +185,7 @@ void CObjectPaletteData::ResetPageInfo()
 
 void CObjectPaletteData::ClearCell(int nCell)
 {
-    if (!ValidCell(nCell)) return;
+    if (!IsPaletteCell(nCell)) return;
     m_strCellTitle[nCell].Empty();
     m_nCellKind[nCell] = m_nCellWidth[nCell] = m_nCellHeight[nCell] = m_nCellProtect[nCell] = 0;
     m_timeCell[nCell] = 0;
@@ -203,9 +203,9 @@ void CObjectPaletteData::ClearAll()
 
 int CObjectPaletteData::PosToCell(int nPos) const
 {
-    if (!ValidCell(nPos)) return -1;
+    if (!IsPaletteCell(nPos)) return -1;
     const int nCell = m_nOrder[nPos];
-    return ValidCell(nCell) ? nCell : -1;
+    return IsPaletteCell(nCell) ? nCell : -1;
 }
 
 CString CObjectPaletteData::PagePath() const
@@ -229,7 +229,7 @@ CString CObjectPaletteData::CellPath(int nCell, const char16_t* pszExt) const
 
 int CObjectPaletteData::LoadPageInfo()
 {
-    if (!IsFolder(m_strPath)) return 0;
+    if (!PaletteFolderExists(m_strPath)) return 0;
     const CString strPage = PagePath();
     if (!FileWithin(strPage, kPageFileMax)) return 0;
     CCptEnvFile env;
@@ -240,16 +240,16 @@ int CObjectPaletteData::LoadPageInfo()
         if (strName == u"TITLE") {
             m_strTitle = CCptEnvFile::GetEnvData(strLine.GetString(), 0);
         } else if (strName == u"LOCK") {
-            m_nLock = ParseInt(CCptEnvFile::GetEnvData(strLine.GetString(), 0));
+            m_nLock = PaletteNumber(CCptEnvFile::GetEnvData(strLine.GetString(), 0));
         } else if (strName == u"TYPE") {
-            m_nType = ParseInt(CCptEnvFile::GetEnvData(strLine.GetString(), 0));
+            m_nType = PaletteNumber(CCptEnvFile::GetEnvData(strLine.GetString(), 0));
         } else if (strName == u"SORT") {
-            const int p = ParseInt(CCptEnvFile::GetEnvData(strLine.GetString(), 0));
-            const int c = ParseInt(CCptEnvFile::GetEnvData(strLine.GetString(), 1));
+            const int p = PaletteNumber(CCptEnvFile::GetEnvData(strLine.GetString(), 0));
+            const int c = PaletteNumber(CCptEnvFile::GetEnvData(strLine.GetString(), 1));
             if (p >= 1 && p <= OBJPALETTE_CELL_MAX && c >= 1 && c <= OBJPALETTE_CELL_MAX) m_nOrder[p - 1] = c - 1;
         }
     }
-    FileTime(strPage, m_timePage);
+    PaletteFileTime(strPage, m_timePage);
     return 1;
 }
 
@@ -270,21 +270,21 @@ int CObjectPaletteData::SavePageInfo()
     strLine.Format(u"%s=%d\n", u"TYPE", m_nType);
     strText += strLine;
     for (int i = 0; i < OBJPALETTE_CELL_MAX; ++i) {
-        if (!ValidCell(m_nOrder[i])) continue;
+        if (!IsPaletteCell(m_nOrder[i])) continue;
         strLine.Format(u"%s=%d,%d\n", u"SORT", i + 1, m_nOrder[i] + 1);
         strText += strLine;
     }
     strText.Replace(u"\n", u"\r\n");
     const CString strPage = PagePath();
-    if (!WriteUtf16File(strPage, strText)) return 0;
-    FileTime(strPage, m_timePage);
+    if (!WriteUtf16Whole(strPage, strText)) return 0;
+    PaletteFileTime(strPage, m_timePage);
     m_bPageMissing = false;
     return 1;
 }
 
 int CObjectPaletteData::ReadCell(int nCell)
 {
-    if (!ValidCell(nCell) || m_strPath.IsEmpty()) return 0;
+    if (!IsPaletteCell(nCell) || m_strPath.IsEmpty()) return 0;
     const CString strPath = CellPath(nCell, u".sta");
     if (!FileWithin(strPath, kCellFileMax)) return 0;
     CKwTextFile file;
@@ -308,13 +308,13 @@ int CObjectPaletteData::ReadCell(int nCell)
         return 0;
     }
     m_strCellTitle[nCell] = CKwTextFile::GetCsvData(psz, 3);
-    m_nCellKind[nCell] = ParseInt(CKwTextFile::GetCsvData(psz, 4));
-    m_nCellWidth[nCell] = ParseInt(CKwTextFile::GetCsvData(psz, 5));
-    m_nCellHeight[nCell] = ParseInt(CKwTextFile::GetCsvData(psz, 6));
-    m_nCellProtect[nCell] = ParseInt(CKwTextFile::GetCsvData(psz, 7));
+    m_nCellKind[nCell] = PaletteNumber(CKwTextFile::GetCsvData(psz, 4));
+    m_nCellWidth[nCell] = PaletteNumber(CKwTextFile::GetCsvData(psz, 5));
+    m_nCellHeight[nCell] = PaletteNumber(CKwTextFile::GetCsvData(psz, 6));
+    m_nCellProtect[nCell] = PaletteNumber(CKwTextFile::GetCsvData(psz, 7));
     CFileStatus status;
     if (file.GetStatus(status)) m_timeCell[nCell] = status.m_mtime;
-    else FileTime(strPath, m_timeCell[nCell]);
+    else PaletteFileTime(strPath, m_timeCell[nCell]);
     file.Abort();
     return 1;
 }
@@ -322,14 +322,14 @@ int CObjectPaletteData::ReadCell(int nCell)
 int CObjectPaletteData::Refresh()
 {
     if (m_strPath.IsEmpty()) return 0;
-    if (!IsFolder(m_strPath)) {
+    if (!PaletteFolderExists(m_strPath)) {
         if (!m_bLoaded) return 0;
         ClearAll();
         return 1;
     }
     int bChanged = 0;
     int64_t t = 0;
-    const bool bPage = FileTime(PagePath(), t);
+    const bool bPage = PaletteFileTime(PagePath(), t);
     // A page.txt that stays missing is no change; only its vanishing or
     // appearing is.
     if ((bPage && t != m_timePage) || (!bPage && !m_bPageMissing)) {
@@ -339,7 +339,7 @@ int CObjectPaletteData::Refresh()
     }
     m_bPageMissing = !bPage;
     for (int n = 0; n < OBJPALETTE_CELL_MAX; ++n) {
-        const bool bCell = FileTime(CellPath(n, u".sta"), t);
+        const bool bCell = PaletteFileTime(CellPath(n, u".sta"), t);
         if ((bCell && t != m_timeCell[n]) || (!bCell && m_nCellKind[n] != 0)) {
             ClearCell(n);
             ReadCell(n);
@@ -355,7 +355,7 @@ int CObjectPaletteData::WriteCellLine(const CString& strPath, const CString& str
     CString strLine;
     strLine.Format(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,%s,%d,%d,%d,%d", CsvTitle(strTitle).GetString(), nKind, nWidth,
                    nHeight, nProtect);
-    return WriteUtf16File(strPath, strLine);
+    return WriteUtf16Whole(strPath, strLine);
 }
 
 int CObjectPaletteData::WriteCellDrawFile(const CString& strPath, CCptDrawObject* pObject, CLayerCtrl* pController)
@@ -438,7 +438,7 @@ int CObjectPaletteData::WriteCellFiles(int nCell, CCptDrawObject* pObject, CLaye
 int CObjectPaletteData::SetCell(int nPos, CCptDrawObject* pObject, CLayerCtrl* pController)
 {
     const int nCell = PosToCell(nPos);
-    if (nCell < 0 || !pObject || !IsFolder(m_strPath)) return 0;
+    if (nCell < 0 || !pObject || !PaletteFolderExists(m_strPath)) return 0;
     if (!WriteCellFiles(nCell, pObject, pController)) return 0;
     ClearCell(nCell);
     return ReadCell(nCell);
@@ -457,7 +457,7 @@ int CObjectPaletteData::SetCellProtect(int nPos, int nProtect)
 int CObjectPaletteData::CopyCell(int nPos, const CString& strSrcFolder, int nSrcCell)
 {
     const int nCell = PosToCell(nPos);
-    if (nCell < 0 || !ValidCell(nSrcCell) || m_strPath.IsEmpty() || strSrcFolder.IsEmpty()) return 0;
+    if (nCell < 0 || !IsPaletteCell(nSrcCell) || m_strPath.IsEmpty() || strSrcFolder.IsEmpty()) return 0;
     CStringArray sources, destinations;
     for (const char16_t* pszExt : kCellExts) {
         sources.push_back(CellPath(strSrcFolder, nSrcCell, pszExt));

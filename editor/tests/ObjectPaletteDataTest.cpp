@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr DWORD kObjectColour = 0xFF204080;
 
-std::string ReadBytes(const std::string& strPath)
+std::string CellFileBytes(const std::string& strPath)
 {
     std::ifstream in(strPath, std::ios::binary);
     std::ostringstream s;
@@ -32,13 +32,13 @@ std::string ReadBytes(const std::string& strPath)
     return s.str();
 }
 
-void WriteBytes(const std::string& strPath, const std::string& bytes)
+void PutFileBytes(const std::string& strPath, const std::string& bytes)
 {
     std::ofstream(strPath, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // UTF-16LE with a byte-order mark, as the system writes its text files.
-std::string Utf16File(const std::u16string& text)
+std::string Utf16Bytes(const std::u16string& text)
 {
     std::string bytes = "\xFF\xFE";
     for (char16_t ch : text) {
@@ -112,7 +112,7 @@ TEST_F(ObjectPaletteDataTest, SetCellWritesTheFourFilesThatReadBack)
     auto pRect = Rectangle(u"見出し");
     ASSERT_EQ(m_page.SetCell(3, pRect.get(), nullptr), 1);
 
-    EXPECT_EQ(ReadBytes(File(3, ".sta")), Utf16File(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,見出し,4,100,40,0"));
+    EXPECT_EQ(CellFileBytes(File(3, ".sta")), Utf16Bytes(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,見出し,4,100,40,0"));
     EXPECT_EQ(m_page.m_strCellTitle[3], u"見出し");
     EXPECT_EQ(m_page.m_nCellKind[3], 4);
     EXPECT_EQ(m_page.m_nCellWidth[3], 100);
@@ -133,7 +133,7 @@ TEST_F(ObjectPaletteDataTest, SetCellWritesTheFourFilesThatReadBack)
     EXPECT_EQ(p[41 * 110 + 105], 0u);
 
     // The draw object in UTF-8 item lines, which the draw-file reader takes back.
-    const std::string dat = ReadBytes(File(3, ".dat"));
+    const std::string dat = CellFileBytes(File(3, ".dat"));
     EXPECT_NE(dat.find("見出し"), std::string::npos);
     CMemFile mem(reinterpret_cast<const BYTE*>(dat.data()), UINT(dat.size()));
     CQvoFile qvo;
@@ -164,7 +164,7 @@ TEST_F(ObjectPaletteDataTest, CellImagePackHoldsThePicturesTheObjectUses)
     CCashCollection* pCash = CDrawInfo::GetCashCollection();
     const CString strOldFolder = pCash->GetCashFolder();
     ASSERT_EQ(pCash->SetCashFolder(CString(m_strRoot + "/cache")), 1);
-    WriteBytes(m_strRoot + "/photo.png", "picture bytes");
+    PutFileBytes(m_strRoot + "/photo.png", "picture bytes");
     pCash->Lock();
     const CString strId = pCash->AppendFileNL(CString(m_strRoot + "/photo.png"));
     pCash->Unlock();
@@ -214,7 +214,7 @@ TEST_F(ObjectPaletteDataTest, PageFileFieldsAndOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Page() + "/page.txt", Utf16File(c.text));
+        PutFileBytes(Page() + "/page.txt", Utf16Bytes(c.text));
         CObjectPaletteData page;
         page.m_strPath = m_page.m_strPath;
         ASSERT_EQ(page.LoadPageInfo(), 1);
@@ -247,7 +247,7 @@ TEST_F(ObjectPaletteDataTest, SavedPageFileReadsBackWithCommaTitles)
         const int nCell = i == 0 ? 4 : i == 4 ? 0 : i;
         expected += u"SORT=" + CString(std::to_string(i + 1)) + u"," + CString(std::to_string(nCell + 1)) + u"\r\n";
     }
-    EXPECT_EQ(ReadBytes(Page() + "/page.txt"), Utf16File(expected));
+    EXPECT_EQ(CellFileBytes(Page() + "/page.txt"), Utf16Bytes(expected));
 
     const char16_t* titles[] = {u"a,b", u"say \"hi\", then", u"plain"};
     for (const char16_t* pszTitle : titles) {
@@ -282,20 +282,20 @@ TEST_F(ObjectPaletteDataTest, CellLineFiles)
         int result, kind, width, protect;
         const char16_t* title;
     } cases[] = {
-        {"stored line", Utf16File(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,t,4,100,40,1"), 1, 4, 100, 1, u"t"},
+        {"stored line", Utf16Bytes(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,t,4,100,40,1"), 1, 4, 100, 1, u"t"},
         {"UTF-8 with mark", "\xEF\xBB\xBFOBJECT_PALETTE_CELL,QVO4,OBJECT,\xE9\x9B\xA8,2,5,6,0", 1, 2, 5, 0, u"雨"},
-        {"kind 0 is an empty cell", Utf16File(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,t,0,1,1,0"), 1, 0, 1, 0, u"t"},
-        {"numbers that are none", Utf16File(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,t,x,,y"), 1, 0, 0, 0, u"t"},
-        {"first word in lower case", Utf16File(u"object_palette_cell,QVO4,OBJECT,t,4,1,1,0"), 0, -1, -1, -1, u"old"},
-        {"other version", Utf16File(u"OBJECT_PALETTE_CELL,QVO3,OBJECT,t,4,1,1,0"), 0, -1, -1, -1, u"old"},
+        {"kind 0 is an empty cell", Utf16Bytes(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,t,0,1,1,0"), 1, 0, 1, 0, u"t"},
+        {"numbers that are none", Utf16Bytes(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,t,x,,y"), 1, 0, 0, 0, u"t"},
+        {"first word in lower case", Utf16Bytes(u"object_palette_cell,QVO4,OBJECT,t,4,1,1,0"), 0, -1, -1, -1, u"old"},
+        {"other version", Utf16Bytes(u"OBJECT_PALETTE_CELL,QVO3,OBJECT,t,4,1,1,0"), 0, -1, -1, -1, u"old"},
         {"empty file", "", 0, -1, -1, -1, u"old"},
         {"mark only", "\xFF\xFE", 0, -1, -1, -1, u"old"},
-        {"too large", Utf16File(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,") + std::string(70000, 'a'), 0, -1, -1, -1,
+        {"too large", Utf16Bytes(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,") + std::string(70000, 'a'), 0, -1, -1, -1,
          u"old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(File(1, ".sta"), c.bytes);
+        PutFileBytes(File(1, ".sta"), c.bytes);
         m_page.m_strCellTitle[1] = u"old";
         m_page.m_nCellKind[1] = m_page.m_nCellWidth[1] = m_page.m_nCellProtect[1] = -1;
         EXPECT_EQ(m_page.ReadCell(1), c.result);
@@ -382,7 +382,7 @@ TEST_F(ObjectPaletteDataTest, RefreshFollowsTheDisk)
     EXPECT_EQ(m_page.Refresh(), 1);
     EXPECT_EQ(m_page.m_strTitle, u"");
     EXPECT_EQ(m_page.Refresh(), 0);
-    WriteBytes(Page() + "/page.txt", Utf16File(u"TITLE=back\r\n"));
+    PutFileBytes(Page() + "/page.txt", Utf16Bytes(u"TITLE=back\r\n"));
     EXPECT_EQ(m_page.Refresh(), 1);
     EXPECT_EQ(m_page.m_strTitle, u"back");
 
@@ -404,12 +404,12 @@ TEST_F(ObjectPaletteDataTest, FailedOverwriteKeepsTheOldCell)
     StoreCell(2, u"old");
     const char* exts[] = {".sta", ".dat", ".qvd", ".tga"};
     std::string before[4];
-    for (int i = 0; i < 4; ++i) before[i] = ReadBytes(File(2, exts[i]));
+    for (int i = 0; i < 4; ++i) before[i] = CellFileBytes(File(2, exts[i]));
     fs::permissions(File(2, ".qvd"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     auto pNew = Rectangle(u"new", 30, 30);
     EXPECT_EQ(m_page.SetCell(2, pNew.get(), nullptr), 0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadBytes(File(2, exts[i])), before[i]) << exts[i];
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(CellFileBytes(File(2, exts[i])), before[i]) << exts[i];
     EXPECT_EQ(m_page.m_strCellTitle[2], u"old");
     EXPECT_EQ(m_page.m_nCellKind[2], 4);
 }
@@ -425,7 +425,7 @@ TEST_F(ObjectPaletteDataTest, CopyAndProtectRewriteTheCell)
     m_page.m_nOrder[0] = 5;
     ASSERT_EQ(m_page.CopyCell(0, CString(Page(1)), 7), 1);
     for (const char* pszExt : {".sta", ".dat", ".qvd", ".tga"})
-        EXPECT_EQ(ReadBytes(File(5, pszExt)), ReadBytes(File(7, pszExt, 1))) << pszExt;
+        EXPECT_EQ(CellFileBytes(File(5, pszExt)), CellFileBytes(File(7, pszExt, 1))) << pszExt;
     EXPECT_EQ(m_page.m_strCellTitle[5], u"他のページ");
     EXPECT_EQ(m_page.m_nCellKind[5], 4);
 
@@ -436,7 +436,7 @@ TEST_F(ObjectPaletteDataTest, CopyAndProtectRewriteTheCell)
 
     ASSERT_EQ(m_page.SetCellProtect(0, 1), 1);
     EXPECT_EQ(m_page.m_nCellProtect[5], 1);
-    EXPECT_EQ(ReadBytes(File(5, ".sta")), Utf16File(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,他のページ,4,100,40,1"));
+    EXPECT_EQ(CellFileBytes(File(5, ".sta")), Utf16Bytes(u"OBJECT_PALETTE_CELL,QVO4,OBJECT,他のページ,4,100,40,1"));
 }
 
 } // namespace
