@@ -25,3 +25,6 @@ target_sources(CptBoardEditor PRIVATE
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaletteDataTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePalettePageTest.cpp)
+# The object palette's page record and its files.
+target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ObjectPaletteData.cpp)
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ObjectPaletteDataTest.cpp)
