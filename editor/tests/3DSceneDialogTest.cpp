@@ -38,6 +38,12 @@ class CSceneRecorder : public CNiceFakeLumora3DCommon {
 public:
     CSceneRecorder()
     {
+        // A texture handed over to be freed is the scene object's to free.
+        ON_CALL(*this, SetTexture(_, _, _, _))
+            .WillByDefault([](int, VYR3D_TEXTURE_HEADER*, void* p, MemReleaseMode m) {
+                if (m == MemReleaseMode_Free) Lumora3DCommonFree(p);
+                return 0;
+            });
         ON_CALL(*this, SetLayerPersCenter(_, _, _)).WillByDefault([this](int k, float x, float y) {
             m_centres.push_back({k, x, y});
             return 1;

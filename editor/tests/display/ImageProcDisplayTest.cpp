@@ -19,13 +19,13 @@ namespace {
 class ImageProcOnDisplay : public CHostOnDisplayTest {
 protected:
     // Once the dialog's numbers are these.
-    bool WaitForState(const std::string& strState)
+    bool WaitForState(const std::string& strState, int nMs = 30000)
     {
         return m_x.WaitFor([&] {
             std::ifstream in(File("state.txt"));
             std::string strLine;
             return std::getline(in, strLine) && strLine == strState;
-        });
+        }, nMs);
     }
     // An edit turns white once it has the focus.
     bool Focused(const QRect& rcEdit)
@@ -41,9 +41,14 @@ TEST_F(ImageProcOnDisplay, CropFadeAndPreviewThenOkReturnsTheProcessedImage)
     ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("dialog");
     ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("画像加工"); })) << Shot("active");
 
+    // A click the just-activated window lost is given again.
     const QPoint area = Centre(dialog["croparea"]);
-    m_x.Click(area.x(), area.y());
-    ASSERT_TRUE(WaitForState("40 0 0 0 0 0 0 0 0")) << Shot("croparea");
+    bool bCropped = false;
+    for (int nTry = 0; nTry < 3 && !bCropped; ++nTry) {
+        m_x.Click(area.x(), area.y());
+        bCropped = WaitForState("40 0 0 0 0 0 0 0 0", 3000);
+    }
+    ASSERT_TRUE(bCropped) << Shot("croparea");
     const QPoint right = Centre(dialog["cropright"]);
     m_x.Click(right.x(), right.y());
     ASSERT_TRUE(Focused(dialog["cropright"])) << Shot("cropright");
