@@ -82,6 +82,18 @@ protected:
             if (w.title == pszTitle && m_x.ActiveWindow() == w.id) return true;
         return false;
     }
+    // The window of the title made active again by a click on its title
+    // bar, when something took the activation from it; true once active.
+    bool Reactivate(const char* pszTitle)
+    {
+        if (IsActive(pszTitle)) return true;
+        for (const CXWindow& w : m_x.Clients()) {
+            if (w.title != pszTitle) continue;
+            m_x.Click(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
+            return m_x.WaitFor([&] { return IsActive(pszTitle); }, 3000);
+        }
+        return false;
+    }
     // Whether no window of the title is managed any more.
     bool IsGone(const char* pszTitle)
     {
