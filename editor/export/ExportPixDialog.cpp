@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 #include "editor/app/AppUtilities.h"
@@ -18,6 +19,7 @@
 #include "editor/controls/DialogStepKeys.h"
 #include "editor/controls/DrawingManager2.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/controls/ScrollCodes.h"
 #include "engine/primitives/KWRound.h"
 #include "platform/CrtNumbers.h"
 #include "platform/qt/DocView.h"
@@ -31,7 +33,6 @@ constexpr UINT IDC_EP_WHOLE = 2802, IDC_EP_SELECTION = 2803, IDC_EP_CLEAR = 2804
 constexpr UINT IDC_EP_KEY = 2815, IDC_EP_FILL = 2816, IDC_EP_MARK = 2817;
 constexpr UINT IDC_EP_ZOOM_IN = 2818, IDC_EP_ZOOM_OUT = 2819, IDC_EP_ZOOM_100 = 2820, IDC_EP_ZOOM_FIT = 2821;
 constexpr UINT IDC_EP_ZOOM = 2822, IDC_EP_FILTER = 2826, IDC_EP_PLACE = 2829, IDC_EP_SAVE_TGA = 2830;
-constexpr UINT s_nEpSbThumbPosition = 4, s_nEpSbTop = 6, s_nEpSbBottom = 7;
 constexpr double s_dEpZoomMin = 0.1, s_dEpZoomMax = 16.0;
 constexpr DWORD s_dwEpCheckLight = 0xFF8C8C8Cu, s_dwEpCheckDark = 0xFF5A5A5Au;
 constexpr DWORD s_dwEpMark = 0x8000FF00u;
@@ -748,19 +749,7 @@ void CExportPixDialog::OnScroll(CCptDrawScrollBar& bar, UINT nSBCode)
 {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     bar.GetScrollInfo(&si);
-    int nPos = si.nPos;
-    switch (nSBCode) {
-    case SB_LINEUP: nPos -= 1; break;
-    case SB_LINEDOWN: nPos += 1; break;
-    case SB_PAGEUP: nPos -= static_cast<int>(si.nPage); break;
-    case SB_PAGEDOWN: nPos += static_cast<int>(si.nPage); break;
-    case s_nEpSbThumbPosition:
-    case SB_THUMBTRACK: nPos = si.nTrackPos; break;
-    case s_nEpSbTop: nPos = si.nMin; break;
-    case s_nEpSbBottom: nPos = si.nMax; break;
-    default: return;
-    }
-    ScrollTo(bar, nPos);
+    if (const std::optional<int> nPos = ScrollCodePosition(si, nSBCode, si.nTrackPos)) ScrollTo(bar, *nPos);
 }
 
 void CExportPixDialog::ScrollTo(CCptDrawScrollBar& bar, int nPos)

@@ -3,10 +3,12 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/controls/EditorShared.h"
 #include "editor/controls/KwTemplateDialog.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/controls/ScrollCodes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/properties/PropertyBasePage.h"
 #include "engine/command/CptDrawCommand.h"
@@ -16,9 +18,6 @@
 namespace {
 
 constexpr UINT IDC_STYLE_SCROLL = 4301;
-constexpr UINT SB_STYLE_THUMBPOSITION = 4;
-constexpr UINT SB_STYLE_TOP = 6;
-constexpr UINT SB_STYLE_BOTTOM = 7;
 constexpr UINT s_nStyleUndo = 19999;
 constexpr LPARAM s_lStyleHint = 32788;
 
@@ -202,19 +201,9 @@ void CStyleCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     if (pScrollBar != &m_sbScroll) return;
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     m_sbScroll.GetScrollInfo(&si, SIF_ALL);
-    int nNew = si.nPos;
-    switch (nSBCode) {
-    case SB_LINEUP: nNew -= 1; break;
-    case SB_LINEDOWN: nNew += 1; break;
-    case SB_PAGEUP: nNew -= static_cast<int>(si.nPage); break;
-    case SB_PAGEDOWN: nNew += static_cast<int>(si.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_STYLE_THUMBPOSITION: nNew = static_cast<int>(nPos); break;
-    case SB_STYLE_TOP: nNew = si.nMin; break;
-    case SB_STYLE_BOTTOM: nNew = si.nMax; break;
-    default: return;
-    }
-    m_sbScroll.SetScrollPos(std::clamp(nNew, 0, std::max(0, m_nTotalHeight - height())), TRUE);
+    const std::optional<int> nNew = ScrollCodePosition(si, nSBCode, static_cast<int>(nPos));
+    if (!nNew) return;
+    m_sbScroll.SetScrollPos(std::clamp(*nNew, 0, std::max(0, m_nTotalHeight - height())), TRUE);
     RecalcLayout();
 }
 

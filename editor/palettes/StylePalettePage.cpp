@@ -11,6 +11,7 @@
 #include "editor/controls/InputBoxes.h"
 #include "editor/controls/KwTemplateDialog.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/controls/ScrollCodes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/properties/PropertyBasePage.h"
 #include "engine/command/CptDrawCommand.h"
@@ -32,7 +33,6 @@ constexpr int kStyleUndo = 20024;
 constexpr LPARAM kPaletteHint = 32787;
 constexpr LONG kTypeSlidePiece = 11, kTypeSequence = 12;
 constexpr UINT kPageVkEscape = 27;
-constexpr UINT kPageSbThumbPosition = 4, kPageSbTop = 6, kPageSbBottom = 7;
 constexpr const char16_t* kOverwriteQuestion = u"上書きしてもよろしいですか？";
 
 bool IsCell(int nCell) { return nCell >= 0 && nCell < CStylePaletteData::kCellCount; }
@@ -172,19 +172,7 @@ void CStylePalettePage::OnScroll(UINT nCode)
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     m_sbScroll.GetScrollInfo(&si, SIF_ALL);
-    int nPos = si.nPos;
-    switch (nCode) {
-    case SB_LINEUP: nPos -= 1; break;
-    case SB_LINEDOWN: nPos += 1; break;
-    case SB_PAGEUP: nPos -= int(si.nPage); break;
-    case SB_PAGEDOWN: nPos += int(si.nPage); break;
-    case SB_THUMBTRACK:
-    case kPageSbThumbPosition: nPos = si.nTrackPos; break;
-    case kPageSbTop: nPos = si.nMin; break;
-    case kPageSbBottom: nPos = si.nMax; break;
-    default: break;
-    }
-    m_sbScroll.SetScrollPos(nPos);
+    m_sbScroll.SetScrollPos(ScrollCodePosition(si, nCode, si.nTrackPos).value_or(si.nPos));
     Layout();
 }
 

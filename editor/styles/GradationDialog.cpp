@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 #include "editor/app/CptDrawApp.h"
@@ -16,6 +17,7 @@
 #include "editor/controls/InputBoxes.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/controls/PngResource.h"
+#include "editor/controls/ScrollCodes.h"
 #include "editor/styles/DecorateCtrl.h"
 #include "editor/styles/FaceCtrl.h"
 #include "engine/objects/DrawInfo.h"
@@ -33,10 +35,6 @@ constexpr COLORREF s_crGradCounter = RGB(0x28, 0x28, 0x28);
 constexpr int s_nGradVkUp = 0x26;
 constexpr int s_nGradVkDown = 0x28;
 constexpr int s_nGradPresets = 100;
-// The scroll codes the kit's scroll bar does not send itself.
-constexpr UINT s_nGradSbThumbPosition = 4;
-constexpr UINT s_nGradSbTop = 6;
-constexpr UINT s_nGradSbBottom = 7;
 
 // The numeric edits by their order in the stepping: centre X, centre Y,
 // key, key row position, colour row position.
@@ -808,19 +806,7 @@ void CGradationDialog::OnPresetScroll(UINT nCode, int nTrackPos)
 {
     SCROLLINFO si{};
     m_sbPresets.GetScrollInfo(&si);
-    int nPos = si.nPos;
-    switch (nCode) {
-    case SB_LINEUP: nPos -= 1; break;
-    case SB_LINEDOWN: nPos += 1; break;
-    case SB_PAGEUP: nPos -= static_cast<int>(si.nPage); break;
-    case SB_PAGEDOWN: nPos += static_cast<int>(si.nPage); break;
-    case s_nGradSbThumbPosition:
-    case SB_THUMBTRACK: nPos = nTrackPos; break;
-    case s_nGradSbTop: nPos = si.nMin; break;
-    case s_nGradSbBottom: nPos = si.nMax; break;
-    default: return;
-    }
-    ScrollPresetsTo(nPos);
+    if (const std::optional<int> nPos = ScrollCodePosition(si, nCode, nTrackPos)) ScrollPresetsTo(*nPos);
 }
 
 void CGradationDialog::ScrollPresetsTo(int nPos)

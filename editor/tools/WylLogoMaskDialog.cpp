@@ -9,6 +9,7 @@
 
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawScrollBar.h"
+#include "editor/controls/ScrollCodes.h"
 #include "editor/view/ToolCursor.h"
 #include "engine/primitives/KWRound.h"
 
@@ -38,11 +39,6 @@ constexpr CLmColour s_lmColours[] = {
     {9558, u"赤", 0xFFFF0000}, {9560, u"緑", 0xFF00FF00}, {9559, u"青", 0xFF0000FF},
 };
 constexpr const char16_t* s_pszLmModes[] = {u"矢印", u"四角", u"多角形", u"ゴミ箱"};
-
-// The scroll codes the kit's scroll bar does not send itself.
-constexpr UINT s_nLmThumbPosition = 4;
-constexpr UINT s_nLmTop = 6;
-constexpr UINT s_nLmBottom = 7;
 
 QPolygon LmOutline(const LOGO_MASK_AREA& a, const CWylLogoMaskDialog& dlg, bool bLogo, QPoint origin)
 {
@@ -257,19 +253,7 @@ void CWylLogoMaskDialog::OnScroll(CCptDrawScrollBar* pBar, UINT nCode)
 {
     SCROLLINFO si {};
     pBar->GetScrollInfo(&si);
-    int nPos = si.nPos;
-    switch (nCode) {
-    case SB_LINEUP: --nPos; break;
-    case SB_LINEDOWN: ++nPos; break;
-    case SB_PAGEUP: nPos -= static_cast<int>(si.nPage); break;
-    case SB_PAGEDOWN: nPos += static_cast<int>(si.nPage); break;
-    case s_nLmThumbPosition:
-    case SB_THUMBTRACK: nPos = si.nTrackPos; break;
-    case s_nLmTop: nPos = si.nMin; break;
-    case s_nLmBottom: nPos = si.nMax; break;
-    default: break;
-    }
-    pBar->SetScrollPos(nPos);
+    pBar->SetScrollPos(ScrollCodePosition(si, nCode, si.nTrackPos).value_or(si.nPos));
     ComposeCanvas();
     update();
 }
