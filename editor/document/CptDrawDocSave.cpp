@@ -42,6 +42,12 @@ void Log(const char16_t* pszFormat, int n)
 int CCptDrawDoc::DoFileSaveOverWrite(int, int)
 {
     DocLog(1, u"DoFileSaveOverWrite");
+    // A caption never saved has no file to write over; the script link can
+    // ask for it all the same, and the save would land in the working folder.
+    if (GetPathName().IsEmpty()) {
+        Log(u"DoFileSaveOverWrite = %d", 0);
+        return 0;
+    }
     RENDER_LOCK_RESULT lock;
     if (CheckRenderLock(GetPathName(), 1, &lock) == 0) return 0;
     if (lock.bInsertSave == 1) {

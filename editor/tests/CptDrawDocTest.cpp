@@ -5,6 +5,8 @@
 
 #include "editor/document/CptDrawDoc.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QFileDialog>
 
@@ -360,6 +362,24 @@ TEST_F(CptDrawDocTest, AFailedOverwriteKeepsTheCaptionModified)
     for (const char16_t* pszLine : {u"DoFileSaveOverWrite", u"SaveBefore", u"SaveBefore = 1", u"SaveAfter()",
                                     u"SaveAfter() = End", u"DoFileSaveOverWrite = 0"})
         EXPECT_TRUE(Logged(pszLine)) << CString(pszLine).ToUtf8();
+}
+
+TEST_F(CptDrawDocTest, AnUntitledCaptionIsNotSavedOverNothing)
+{
+    Start();
+    CCptDrawDoc* pDoc = New();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetModifiedFlag(TRUE);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const auto count = [&] {
+        return std::distance(std::filesystem::directory_iterator(cwd), std::filesystem::directory_iterator());
+    };
+    const auto before = count();
+    m_log.clear();
+    EXPECT_EQ(pDoc->DoFileSaveOverWrite(0, 0), 0);
+    EXPECT_EQ(count(), before);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_TRUE(Logged(u"DoFileSaveOverWrite = 0"));
 }
 
 TEST_F(CptDrawDocTest, TheSwitchClosesExactlyTheSavedCaptionsWindow)
