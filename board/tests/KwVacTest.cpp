@@ -1,0 +1,241 @@
+#include "board/front/KwVac.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/tests/BoardLogFixture.h"
+#include "board/tests/KwVacTestRows.h"
+#include "platform/CodePage.h"
+#include "raster/KWFrameBuffer.h"
+#include "tools/vboard/VbGenlock.h"
+
+namespace {
+
+std::string Text(const char16_t* psz) { return psz ? kw::Utf16ToUtf8(psz) : std::string("(null)"); }
+
+// The front's operations as its tables declare them, a name once per form.
+std::vector<std::string> FrontOperations()
+{
+    std::vector<std::string> names = {"Setup"};
+    for (const CFrontRow& row : FrontRows()) names.push_back(row.pszName);
+    return names;
+}
+
+// Operations of the front whose rows the board library's table does not
+// hold yet: the sound-clip player's own and the direct audio.
+const std::set<std::string> s_notYetInTable = {
+    "Sound_AudioEnable", "Sound_AudioGetEnable", "Sound_AudioPlay", "Sound_AudioNowPlay",
+    "Sound_AudioPlayFrameCount", "Sound_AudioStop", "Sound_AudioChangeStartDeley", "Sound_AudioSet",
+    "Sound_AudioClearAll", "Sound_AudioClear", "Sound_GetAudioPlayMode", "Sound_GetAudioDuration",
+    "Sound_SetAudioVolume", "Sound_GetAudioVolume", "Sound_SetAudioVolumeDefault", "Sound_SetAudioVolumeMute",
+    "AudioDirect_SetBufferMax", "AudioDirect_GetBufferMax", "AudioDirect_SetEnable", "AudioDirect_GetEnable",
+    "AudioDirect_SetPlayMode", "AudioDirect_GetPlayMode", "AudioDirect_SetParam", "AudioDirect_GetParam",
+    "AudioDirect_GetSampleCount_NextFrame", "AudioDirect_SetAudioBuffer", "AudioDirect_ClearAudioBuffer",
+};
+
+} // namespace
+
+// Fronts on the virtual machine (one card unless a test writes another)
+// with a private registry; the fronts of a test go before the machine is
+// checked.
+class KwVac : public CBoardLogTest {
+protected:
+    void SetUp() override
+    {
+        CBoardLogTest::SetUp();
+        char szTemplate[] = "/tmp/kwvac-test-XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        m_root = szTemplate;
+        for (const char* pszName : {"KW_ROOT", "XDG_CONFIG_HOME"}) {
+            const char* pszOld = std::getenv(pszName);
+            m_saved.push_back({pszName, pszOld ? pszOld : "", pszOld != nullptr});
+            setenv(pszName, (m_root / pszName).c_str(), 1);
+        }
+    }
+    void TearDown() override
+    {
+        g_pfnKwVacNewMio = m_pfnNewMio;
+        for (const CSaved& s : m_saved) {
+            if (s.bSet) setenv(s.strName.c_str(), s.strValue.c_str(), 1);
+            else unsetenv(s.strName.c_str());
+        }
+        std::filesystem::remove_all(m_root);
+        CBoardLogTest::TearDown();
+    }
+    static void UseNoBoard()
+    {
+        setenv("KW_VBOARD", "none", 1);
+        VbLoadMachine("");
+        unsetenv("KW_VBOARD");
+    }
+    // Every operation with its fail value, the texts left as they were.
+    static void ExpectEveryOperationFails(CKwVac& vac)
+    {
+        const std::string strLast = Text(vac.GetLastError()), strNext = Text(vac.GetLastErrorNext());
+        for (const CFrontRow& row : FrontRows()) EXPECT_TRUE(row.fnAnswersFail(vac)) << row.pszName;
+        EXPECT_EQ(Text(vac.GetLastError()), strLast);
+        EXPECT_EQ(Text(vac.GetLastErrorNext()), strNext);
+    }
+
+    struct CSaved {
+        std::string strName, strValue;
+        bool bSet;
+    };
+    std::filesystem::path m_root;
+    std::vector<CSaved> m_saved;
+    KwVacNewMioFn m_pfnNewMio = g_pfnKwVacNewMio;
+};
+
+// A missed or doubled row of the tables changes the list of operations.
+TEST(KwVacTable, FamiliesHoldEveryOperationOnce)
+{
+    size_t nTotal = 0;
+    std::vector<std::string> expected;
+    for (const CFrontFamily& f : FrontFamilies()) {
+        EXPECT_EQ(f.names.size(), f.nCount) << f.pszName;
+        nTotal += f.nCount;
+        for (const std::string& name : f.names)
+            if (!s_notYetInTable.count(name)) expected.push_back(name);
+    }
+    EXPECT_EQ(FrontFamilies().size(), 27u);
+    EXPECT_EQ(nTotal, 409u);
+
+    // The board library's checked SetImageBuffer, which is told the
+    // image's size, comes through beside the unchecked one.
+    std::vector<std::string> actual = FrontOperations();
+    EXPECT_EQ(std::count(actual.begin(), actual.end(), "SetImageBuffer"), 2);
+    actual.erase(std::find(actual.begin(), actual.end(), "SetImageBuffer"));
+
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual.size(), 409u - s_notYetInTable.size());
+}
+
+TEST_F(KwVac, WithoutABoardEveryOperationAnswersItsFailValue)
+{
+    CKwVac vac;
+    ExpectEveryOperationFails(vac);
+    EXPECT_FALSE(vac.Initialize(eKwGraphicBoardTR52, 0));    // a text to keep
+    ExpectEveryOperationFails(vac);
+    ASSERT_TRUE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    EXPECT_TRUE(vac.Relese());
+    ExpectEveryOperationFails(vac);
+    EXPECT_EQ(vac.Get3DActTexName(0, 0).GetLength(), 0);
+}
+
+TEST_F(KwVac, InitializeRefusesWhatItCannotServe)
+{
+    CKwVac vac;
+    EXPECT_EQ(Text(vac.GetLastError()), "");
+    EXPECT_EQ(Text(vac.GetLastErrorNext()), "");
+    const struct { int32_t nType; const char* pszText; } refused[] = {
+        {2, "TR52 未対応"}, {3, "DigiSuite 未対応"}, {0, "不明なボードID"}, {7, "不明なボードID"}, {-1, "不明なボードID"},
+    };
+    std::string strBefore;
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.nType);
+        EXPECT_FALSE(vac.Initialize(static_cast<EKwGraphicBoard>(r.nType), 0));
+        EXPECT_EQ(Text(vac.GetLastError()), r.pszText);
+        EXPECT_EQ(Text(vac.GetLastErrorNext()), strBefore);
+        strBefore = r.pszText;
+    }
+
+    ASSERT_TRUE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    ASSERT_TRUE(vac.Setup(1, 0, u"KW"));
+    ASSERT_TRUE(vac.Play(0, 0));
+    EXPECT_FALSE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    EXPECT_EQ(Text(vac.GetLastError()), "既に初期化されています。");
+    EXPECT_EQ(Text(vac.GetLastErrorNext()), "不明なボードID");
+    EXPECT_EQ(vac.GetPlayMode(0), 2);    // the first board object still plays
+}
+
+TEST_F(KwVac, ABoardObjectThatFailsIsNotKept)
+{
+    UseMachineFile("[Machine]\nCardCount=0\n");
+    CKwVac vac;
+    EXPECT_FALSE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    EXPECT_EQ(Text(vac.GetLastError()), "");    // the library names no board
+    EXPECT_FALSE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    EXPECT_EQ(Text(vac.GetLastError()), "");    // not "already initialised"
+    EXPECT_FALSE(vac.Setup(1, 0, u"KW"));
+
+    g_pfnKwVacNewMio = []() -> CKwMio* { return nullptr; };
+    EXPECT_FALSE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    EXPECT_EQ(Text(vac.GetLastError()), "KwMio メモリ確保失敗");
+    EXPECT_FALSE(vac.CheckGraphicBoardXmio());
+}
+
+TEST_F(KwVac, SetupChecksTheVideoModeFirst)
+{
+    CKwVac vac;
+    EXPECT_FALSE(vac.Setup(1, 0, u"KW"));
+    EXPECT_EQ(Text(vac.GetLastError()), "");
+    for (const int32_t nMode : {3, 0, -1}) {
+        EXPECT_FALSE(vac.Setup(nMode, 0, u"KW"));
+        EXPECT_EQ(Text(vac.GetLastError()), "VideoMode(HD/SD) Error");
+    }
+    ASSERT_TRUE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    EXPECT_FALSE(vac.Setup(4, 4, u"KW"));    // the board's 4K mode is not the front's
+    EXPECT_TRUE(vac.Setup(2, 0, u"KW"));
+}
+
+TEST_F(KwVac, AReadyFrontReachesTheBoard)
+{
+    UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
+    CKwVac vac;
+    ASSERT_TRUE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    ASSERT_TRUE(vac.Setup(1, 0, u"KW"));
+    EXPECT_TRUE(vac.Play(0, 0));
+    EXPECT_EQ(vac.GetPlayMode(0), 2);
+    EXPECT_EQ(vac.GetPlayMode(1), 0);
+
+    CKWFrameBuffer picture(8, 8, 1);
+    picture.ClearCol(0xFF336699u);
+    ASSERT_TRUE(vac.CopyGfbOut(0, 2, &picture, 0, 0, 8, 8, 4, 4, 0));
+    CKWFrameBuffer out;
+    ASSERT_TRUE(vac.GetGfbOut(0, 2, &out));
+    const uint32_t* pPixels = reinterpret_cast<const uint32_t*>(out.GetBufferByte());
+    EXPECT_EQ(pPixels[4 * out.GetWidth() + 4], 0xFF336699u);
+    EXPECT_EQ(pPixels[0], 0u);
+    EXPECT_FALSE(vac.GetGfbOut(0, 4, &out));    // the board's own refusal
+    EXPECT_EQ(Text(vac.GetLastError()), "");    // recorded by the board, not the front
+
+    // The lock as the board reports it.
+    EXPECT_FALSE(vac.IsGenlockLocked());
+    ASSERT_EQ(VbSetGenlockState(0, keMvGenlockStateLocked, keMvTerminationSwitchOff), MV_NOERROR);
+    EXPECT_TRUE(vac.IsGenlockLocked());
+    // The board hands out no genlock control: the source and delays fail.
+    EXPECT_FALSE(vac.SetGenlockSource(1));
+    EXPECT_FALSE(vac.SetGenlockHdeley(5));
+    EXPECT_EQ(vac.GetGenlockHdeleyMax(), 2200);
+    EXPECT_EQ(vac.GetGenlockVdeleyMax(), 1125);
+}
+
+TEST_F(KwVac, BoardChecksLeaveTheFrontAlone)
+{
+    CKwVac vac;
+    EXPECT_EQ(Text(vac.GetDriverName()), "X.mio");
+    EXPECT_TRUE(vac.Relese());
+    EXPECT_TRUE(vac.Relese());
+    EXPECT_FALSE(vac.CheckGraphicBoardTR52());
+    EXPECT_FALSE(vac.CheckGraphicBoardDigiSuite());
+    EXPECT_EQ(vac.CheckGraphicBoardDefault(), eKwGraphicBoardXmio);
+    EXPECT_EQ(vac.GetPlayMode(0), 0);
+    ASSERT_TRUE(vac.Initialize(eKwGraphicBoardXmio, 0));
+    EXPECT_TRUE(vac.CheckGraphicBoardXmio());    // a second board object beside the front's
+    ASSERT_TRUE(vac.Setup(1, 0, u"KW"));
+    EXPECT_TRUE(vac.Relese());
+    EXPECT_TRUE(vac.Relese());
+
+    UseNoBoard();
+    EXPECT_EQ(vac.CheckGraphicBoardDefault(), eKwGraphicBoardNone);
+    EXPECT_EQ(Text(vac.GetLastError()), "");
+    EXPECT_EQ(Text(vac.GetDriverName()), "X.mio");
+}
