@@ -153,6 +153,13 @@ public:
     bool GetInternalSuperMode(int32_t nChannel);
     void SetInternalSuperMode(int32_t nChannel, bool bOn);
     void SetInternalSuperModeKey(int32_t nChannel, bool bOn, int32_t nKeyMode);
+    // The live DVE of one of the channel's two inputs; E_FAIL (false for
+    // the queries) without the channel's session.
+    int32_t LiveDveEnable(int32_t nChannel, int32_t nInput, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight);
+    int32_t LiveDveDesable(int32_t nChannel, int32_t nInput);
+    int32_t LiveDveStop(int32_t nChannel, int32_t nInput, bool bStop);
+    bool LiveDveGetEnable(int32_t nChannel, int32_t nInput);
+    bool LiveDveGetStop(int32_t nChannel, int32_t nInput);
     const uint32_t* GetLogCounter(int32_t nChannel);
     uint32_t GetTestCopySurfaceTime(int32_t nChannel, int32_t nKind);
     // Channel 0's flag; false, or 1 from the setter, without that session.

@@ -64,6 +64,9 @@ constexpr T KwVacNone()
 #define KW_VAC_OMIT_FullSlideGetFrameCount ~, 1
 #define KW_VAC_OMIT_FullSlideGetPlayMode ~, 1
 #define KW_VAC_OMIT_Test001 ~, 1
+// Operations whose callers pass another type than the library takes.
+#define KW_VAC_OMIT_FullFadeChangeStartDeley ~, 1
+#define KW_VAC_OMIT_AudioDirect_SetParam ~, 1
 
 // Fail values other than the plain one. The first scroll set keeps 0 for
 // ScrollStopAll, ScrollStartAll and ScrollGetScrollMode, where the second

@@ -171,7 +171,8 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
         // board object answers E_FAIL where the facade answers its own
         // fail value.
         const std::vector<std::string> boardEFail = {"Sound_AudioSet", "Sound_AudioClear", "Sound_AudioClearAll",
-                                                     "Sound_GetAudioPlayMode", "Sound_GetAudioDuration"};
+                                                     "Sound_GetAudioPlayMode", "Sound_GetAudioDuration",
+                                                     "LiveDveEnable", "LiveDveDesable", "LiveDveStop"};
         for (const auto& row : s_exportRows) {
             const bool bEFail = std::find(boardEFail.begin(), boardEFail.end(), row.pszName) != boardEFail.end();
             if (!bBoards || (std::string(row.pszRouting) != "B0" && !bEFail))
@@ -183,6 +184,8 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
             EXPECT_EQ(Mio().Sound_AudioClearAll(2), E_FAIL);
             EXPECT_EQ(Mio().Sound_GetAudioPlayMode(3, 0, 0), E_FAIL);
             EXPECT_EQ(Mio().Sound_GetAudioDuration(0, 0, 0), 0xFFFFFFFF80004005u);
+            EXPECT_EQ(Mio().LiveDveEnable(1, 0, 0, 0, 960, 540), E_FAIL);
+            EXPECT_EQ(Mio().LiveDveStop(3, 1, true), E_FAIL);
         }
         EXPECT_EQ(Text(Mio().GetLastError()), bBoards ? "Screen Initial Error" : "(null)");
         EXPECT_EQ(Mio().SetOutputNextSameOa(true), bBoards ? 1 : KW_MIO_EFAIL);

@@ -6,12 +6,12 @@
 #include <iterator>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/KwVacTestRows.h"
+#include "board/tests/MovieTestFiles.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 #include "tools/vboard/VbGenlock.h"
@@ -28,19 +28,6 @@ std::vector<std::string> FrontOperations()
     return names;
 }
 
-// Operations of the front whose rows the board library's table does not
-// hold yet: the sound-clip player's own, the direct audio and the live
-// DVE.
-const std::set<std::string> s_notYetInTable = {
-    "Sound_AudioEnable", "Sound_AudioGetEnable", "Sound_AudioPlay", "Sound_AudioNowPlay",
-    "Sound_AudioPlayFrameCount", "Sound_AudioStop", "Sound_AudioChangeStartDeley", "Sound_AudioSet",
-    "Sound_AudioClearAll", "Sound_AudioClear", "Sound_GetAudioPlayMode", "Sound_GetAudioDuration",
-    "Sound_SetAudioVolume", "Sound_GetAudioVolume", "Sound_SetAudioVolumeDefault", "Sound_SetAudioVolumeMute",
-    "AudioDirect_SetBufferMax", "AudioDirect_GetBufferMax", "AudioDirect_SetEnable", "AudioDirect_GetEnable",
-    "AudioDirect_SetPlayMode", "AudioDirect_GetPlayMode", "AudioDirect_SetParam", "AudioDirect_GetParam",
-    "AudioDirect_GetSampleCount_NextFrame", "AudioDirect_SetAudioBuffer", "AudioDirect_ClearAudioBuffer",
-    "LiveDveEnable", "LiveDveDesable", "LiveDveStop", "LiveDveGetEnable", "LiveDveGetStop",
-};
 
 } // namespace
 
@@ -103,8 +90,7 @@ TEST(KwVacTable, FamiliesHoldEveryOperationOnce)
     for (const CFrontFamily& f : FrontFamilies()) {
         EXPECT_EQ(f.names.size(), f.nCount) << f.pszName;
         nTotal += f.nCount;
-        for (const std::string& name : f.names)
-            if (!s_notYetInTable.count(name)) expected.push_back(name);
+        expected.insert(expected.end(), f.names.begin(), f.names.end());
     }
     EXPECT_EQ(FrontFamilies().size(), 27u);
     EXPECT_EQ(nTotal, 409u);
@@ -122,7 +108,7 @@ TEST(KwVacTable, FamiliesHoldEveryOperationOnce)
     std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
     EXPECT_TRUE(extra.empty()) << ::testing::PrintToString(extra);
-    EXPECT_EQ(actual.size(), 409u - s_notYetInTable.size());
+    EXPECT_EQ(actual.size(), 409u);
 }
 
 TEST_F(KwVac, WithoutABoardEveryOperationAnswersItsFailValue)
@@ -212,6 +198,15 @@ TEST_F(KwVac, AReadyFrontReachesTheBoard)
     EXPECT_EQ(pPixels[0], 0u);
     EXPECT_FALSE(vac.GetGfbOut(0, 4, &out));    // the board's own refusal
     EXPECT_EQ(Text(vac.GetLastError()), "");    // recorded by the board, not the front
+
+    // A sound clip of two seconds, and the board's own refusals.
+    ASSERT_TRUE(MovieTestFiles().m_bOk);
+    const std::u16string strSound = MovieTestFiles().Wide("s48.wav");
+    EXPECT_EQ(vac.Sound_AudioSet(0, 1, 9, strSound.c_str(), 0, 0), 0);
+    EXPECT_EQ(vac.Sound_GetAudioDuration(0, 1, 9), 59u);    // whole frames at 29.97 a second
+    EXPECT_EQ(vac.Sound_AudioSet(0, 2, 0, strSound.c_str(), 0, 0), KW_MIO_EFAIL);
+    EXPECT_EQ(vac.LiveDveEnable(0, 2, 0, 0, 960, 540), E_FAIL);
+    EXPECT_FALSE(vac.LiveDveGetEnable(0, 0));
 
     // The lock as the board reports it.
     EXPECT_FALSE(vac.IsGenlockLocked());
