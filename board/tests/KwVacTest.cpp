@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
-#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/KwVacTestRows.h"
 #include "board/tests/MovieTestFiles.h"
+#include "platform/tests/FilesTestSupport.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 #include "tools/vboard/VbGenlock.h"
@@ -28,8 +28,16 @@ std::vector<std::string> FrontOperations()
     return names;
 }
 
-
 } // namespace
+
+// The private $KW_ROOT and $XDG_CONFIG_HOME of the platform tests, held
+// by a board fixture.
+class CPrivateRoot : public CTempRootTest {
+public:
+    void TestBody() override {}
+    void Open() { SetUp(); }
+    void Close() { TearDown(); }
+};
 
 // Fronts on the virtual machine (one card unless a test writes another)
 // with a private registry; the fronts of a test go before the machine is
@@ -39,23 +47,12 @@ protected:
     void SetUp() override
     {
         CBoardLogTest::SetUp();
-        char szTemplate[] = "/tmp/kwvac-test-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_root = szTemplate;
-        for (const char* pszName : {"KW_ROOT", "XDG_CONFIG_HOME"}) {
-            const char* pszOld = std::getenv(pszName);
-            m_saved.push_back({pszName, pszOld ? pszOld : "", pszOld != nullptr});
-            setenv(pszName, (m_root / pszName).c_str(), 1);
-        }
+        m_root.Open();
     }
     void TearDown() override
     {
         g_pfnKwVacNewMio = m_pfnNewMio;
-        for (const CSaved& s : m_saved) {
-            if (s.bSet) setenv(s.strName.c_str(), s.strValue.c_str(), 1);
-            else unsetenv(s.strName.c_str());
-        }
-        std::filesystem::remove_all(m_root);
+        m_root.Close();
         CBoardLogTest::TearDown();
     }
     static void UseNoBoard()
@@ -73,12 +70,7 @@ protected:
         EXPECT_EQ(Text(vac.GetLastErrorNext()), strNext);
     }
 
-    struct CSaved {
-        std::string strName, strValue;
-        bool bSet;
-    };
-    std::filesystem::path m_root;
-    std::vector<CSaved> m_saved;
+    CPrivateRoot m_root;
     KwVacNewMioFn m_pfnNewMio = g_pfnKwVacNewMio;
 };
 
