@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "board/core/KwMio.h"
+
 namespace {
 
 CKwMio* NewMio() { return new (std::nothrow) CKwMio; }

@@ -12,9 +12,15 @@
 
 #include <cstdint>
 
-#include "board/core/KwMio.h"
 #include "board/front/KwVacRows.h"
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CCriticalSection;
+class CKWFrameBuffer;
+class CKwEvent;
+class CKwMio;
+class CKwfbCs;
 
 enum EKwGraphicBoard : int32_t {
     eKwGraphicBoardNone = 0,

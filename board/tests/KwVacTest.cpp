@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/core/KwMio.h"
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/KwVacTestRows.h"
 #include "board/tests/MovieTestFiles.h"
