@@ -179,13 +179,13 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
                 EXPECT_TRUE(row.fnFails(Mio())) << row.pszName;
         }
         if (bBoards) {
+            EXPECT_EQ(Mio().LiveDveEnable(1, 0, 0, 0, 960, 540), E_FAIL);
+            EXPECT_EQ(Mio().LiveDveStop(3, 1, true), E_FAIL);
             EXPECT_EQ(Mio().Sound_AudioSet(0, 0, 0, u"x.wav", 0, 0), E_FAIL);
             EXPECT_EQ(Mio().Sound_AudioClear(1, 0, 0), E_FAIL);
             EXPECT_EQ(Mio().Sound_AudioClearAll(2), E_FAIL);
             EXPECT_EQ(Mio().Sound_GetAudioPlayMode(3, 0, 0), E_FAIL);
             EXPECT_EQ(Mio().Sound_GetAudioDuration(0, 0, 0), 0xFFFFFFFF80004005u);
-            EXPECT_EQ(Mio().LiveDveEnable(1, 0, 0, 0, 960, 540), E_FAIL);
-            EXPECT_EQ(Mio().LiveDveStop(3, 1, true), E_FAIL);
         }
         EXPECT_EQ(Text(Mio().GetLastError()), bBoards ? "Screen Initial Error" : "(null)");
         EXPECT_EQ(Mio().SetOutputNextSameOa(true), bBoards ? 1 : KW_MIO_EFAIL);
