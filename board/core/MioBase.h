@@ -153,6 +153,13 @@ public:
     bool GetInternalSuperMode(int32_t nChannel);
     void SetInternalSuperMode(int32_t nChannel, bool bOn);
     void SetInternalSuperModeKey(int32_t nChannel, bool bOn, int32_t nKeyMode);
+    // The live DVE of one of the channel's two inputs; E_FAIL (false for
+    // the queries) without the channel's session.
+    int32_t LiveDveEnable(int32_t nChannel, int32_t nInput, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight);
+    int32_t LiveDveDesable(int32_t nChannel, int32_t nInput);
+    int32_t LiveDveStop(int32_t nChannel, int32_t nInput, bool bStop);
+    bool LiveDveGetEnable(int32_t nChannel, int32_t nInput);
+    bool LiveDveGetStop(int32_t nChannel, int32_t nInput);
     const uint32_t* GetLogCounter(int32_t nChannel);
     uint32_t GetTestCopySurfaceTime(int32_t nChannel, int32_t nKind);
     // Channel 0's flag; false, or 1 from the setter, without that session.
@@ -600,4 +607,42 @@ public:
 private:
     bool AnimeBuffers(struct SAnimeSetup& v, int32_t nTargetChannel, int32_t nTargetPlane, int32_t nBackChannel,
                       int32_t nBackPlane);
+
+public:
+    // The sound player (MioBaseSound.cpp): the channel and session checks
+    // only, no readiness wait; E_FAIL for the long results and the play
+    // mode, E_FAIL sign-extended for the duration. The player checks the
+    // track and sound numbers.
+    LONG Sound_AudioSet(int32_t nChannel, int32_t nTrack, int32_t nNo, const char16_t* pszFile, uint32_t nStartDelay,
+                        int32_t nPlayCount);
+    LONG Sound_AudioClear(int32_t nChannel, int32_t nTrack, int32_t nNo);
+    LONG Sound_AudioClearAll(int32_t nChannel);
+    bool Sound_AudioPlay(int32_t nChannel, int32_t nTrack, int32_t nNo);
+    bool Sound_AudioNowPlay(int32_t nChannel, int32_t nTrack, int32_t nNo, int32_t nOffset);
+    bool Sound_AudioPlayFrameCount(int32_t nChannel, int32_t nTrack, int32_t nNo, uint32_t nFrame);
+    bool Sound_AudioStop(int32_t nChannel, int32_t nTrack, int32_t nNo);
+    bool Sound_AudioChangeStartDeley(int32_t nChannel, int32_t nTrack, int32_t nNo, int32_t nDelay);
+    bool Sound_AudioEnable(int32_t nChannel, int32_t nTrack, int32_t nNo, bool bEnable);
+    bool Sound_AudioGetEnable(int32_t nChannel, int32_t nTrack, int32_t nNo);
+    int32_t Sound_GetAudioPlayMode(int32_t nChannel, int32_t nTrack, int32_t nNo);
+    uint64_t Sound_GetAudioDuration(int32_t nChannel, int32_t nTrack, int32_t nNo);
+    float Sound_SetAudioVolume(int32_t nChannel, int32_t nTrack, float fVolume);
+    float Sound_GetAudioVolume(int32_t nChannel, int32_t nTrack);
+    float Sound_SetAudioVolumeDefault(int32_t nChannel, int32_t nTrack);
+    float Sound_SetAudioVolumeMute(int32_t nChannel, int32_t nTrack);
+
+    // Caller-fed audio (MioBaseSound.cpp): the channel and session checks,
+    // then the channel's frame-state player.
+    bool AudioDirect_ClearAudioBuffer(int32_t nChannel);
+    int32_t AudioDirect_SetAudioBuffer(int32_t nChannel, uint8_t* pFirst, uint8_t* pSecond, uint64_t nFirstSamples,
+                                       uint64_t nSecondSamples);
+    int32_t AudioDirect_GetSampleCount_NextFrame(int32_t nChannel, uint64_t* pFirstSamples, uint64_t* pSecondSamples);
+    int32_t AudioDirect_GetParam(int32_t nChannel, int32_t* pContainerBits, int32_t* pValidBits);
+    int32_t AudioDirect_SetParam(int32_t nChannel, int32_t nContainerBits, int32_t nValidBits);
+    int32_t AudioDirect_GetPlayMode(int32_t nChannel);
+    int32_t AudioDirect_SetPlayMode(int32_t nChannel, int32_t nMode);
+    bool AudioDirect_GetEnable(int32_t nChannel);
+    bool AudioDirect_SetEnable(int32_t nChannel, bool bEnable);
+    int32_t AudioDirect_GetBufferMax(int32_t nChannel);
+    int32_t AudioDirect_SetBufferMax(int32_t nChannel, int32_t nCount);
 };

@@ -144,6 +144,37 @@ void CMioBase::SetInternalSuperModeKey(int32_t nChannel, bool bOn, int32_t nKeyM
     if (CMioThread* t = CheckedThread(*this, nChannel)) t->SetInternalSuperMode(bOn, nKeyMode);
 }
 
+int32_t CMioBase::LiveDveEnable(int32_t nChannel, int32_t nInput, int32_t x, int32_t y, int32_t nWidth,
+                                int32_t nHeight)
+{
+    CMioThread* t = CheckedThread(*this, nChannel);
+    return t ? t->LiveDveEnable(nInput, x, y, nWidth, nHeight) : E_FAIL;
+}
+
+int32_t CMioBase::LiveDveDesable(int32_t nChannel, int32_t nInput)
+{
+    CMioThread* t = CheckedThread(*this, nChannel);
+    return t ? t->LiveDveDesable(nInput) : E_FAIL;
+}
+
+int32_t CMioBase::LiveDveStop(int32_t nChannel, int32_t nInput, bool bStop)
+{
+    CMioThread* t = CheckedThread(*this, nChannel);
+    return t ? t->LiveDveStop(nInput, bStop) : E_FAIL;
+}
+
+bool CMioBase::LiveDveGetEnable(int32_t nChannel, int32_t nInput)
+{
+    CMioThread* t = CheckedThread(*this, nChannel);
+    return t && t->LiveDveGetEnable(nInput);
+}
+
+bool CMioBase::LiveDveGetStop(int32_t nChannel, int32_t nInput)
+{
+    CMioThread* t = CheckedThread(*this, nChannel);
+    return t && t->LiveDveGetStop(nInput);
+}
+
 const uint32_t* CMioBase::GetLogCounter(int32_t nChannel)
 {
     CMioThread* t = CheckedThread(*this, nChannel);

@@ -622,7 +622,7 @@ bool CMioSession::CopyStep()
         }
     } else {
         const CAudioDirect* pDirect = t->GetAudioDirect();
-        if (pDirect && pDirect->IsEnabled() && pDirect->GetPlayMode() == 1) {
+        if (pDirect && pDirect->IsOutputOn()) {
             t->OutputFrame(nPosition);
         } else {
             reach(0x1000);

@@ -143,7 +143,7 @@ uint64_t CMioThread::_GetCaptureNextClockTime(int32_t nKind)
 
 // ---- The per-frame output --------------------------------------------------
 
-bool CMioThread::OutputFrame(uint32_t nFrame)
+bool CMioThread::OutputFrame(uint32_t /*nFrame*/)
 {
     {
         std::lock_guard frameLock(m_csFrame);
@@ -155,7 +155,7 @@ bool CMioThread::OutputFrame(uint32_t nFrame)
         if (IsProgressive(m_resolution)) {
             const uint64_t t = GetNextClock(keMvPolarityProgressiveFrame);
             PrepareLayers(t, 0);
-            if (pSound) pSound->Step(nFrame, t, 0);
+            if (pSound) pSound->ReadAll(t, 0);
             m_csLayer.Unlock();
             _OutputField(t, keMvPolarityProgressiveFrame);
             if (GetOpenGlInputVideo()) FillOpenGlBuffer(keMvPolarityProgressiveFrame);
@@ -163,7 +163,7 @@ bool CMioThread::OutputFrame(uint32_t nFrame)
             const uint64_t t1 = GetNextClock(keMvPolarityFirstField);
             const uint64_t t2 = GetNextClock(keMvPolaritySecondField);
             PrepareLayers(t1, t2);
-            if (pSound) pSound->Step(nFrame, t1, t2);
+            if (pSound) pSound->ReadAll(t1, t2);
             m_csLayer.Unlock();
             {
                 std::lock_guard fieldLock(m_csField);
@@ -191,7 +191,7 @@ bool CMioThread::OutputFrame(uint32_t nFrame)
 bool CMioThread::IsFrameOutput() const
 {
     const CAudioDirect* pDirect = m_pAudioDirect.get();
-    if (pDirect && pDirect->IsEnabled() && pDirect->GetPlayMode() == 1) return true;
+    if (pDirect && pDirect->IsOutputOn()) return true;
     switch (GetState()) {
     case 2:
     case 3: return true;
@@ -405,7 +405,7 @@ void CMioThread::PrepareEfMovie()
 
 void CMioThread::_OutputField(uint64_t nClock, int32_t nKind)
 {
-    if (CSound* pSound = m_pSession ? m_pSession->GetSound() : nullptr) pSound->OutputAudio(nKind, nClock);
+    if (CSound* pSound = m_pSession ? m_pSession->GetSound() : nullptr) pSound->OutputAudio(nClock, nKind);
     const int nSlot = FieldSlot(nKind);
     CLayerList list {};
     list.nKind = nKind;
@@ -488,8 +488,7 @@ void CMioThread::_OutputField(uint64_t nClock, int32_t nKind)
     }
     CMovie* pMovie = m_pSession ? m_pSession->GetMovie() : nullptr;
     if (m_bMovieAudioReady && pMovie) pMovie->OutputAudio(m_nMovieAudio, GetState() == 2, nClock, nKind);
-    if (m_pAudioDirect && m_pAudioDirect->IsEnabled() && m_pAudioDirect->GetPlayMode() == 1)
-        m_pAudioDirect->OutputAudio(nKind, nClock);
+    if (m_pAudioDirect && m_pAudioDirect->IsOutputOn()) m_pAudioDirect->OutputAudio(nClock, nKind);
 }
 
 // ---- The OpenGL input ring ---------------------------------------------------
@@ -583,7 +582,7 @@ uint64_t CMioThread::GetOpenGlFieldCounter() const
 
 void CMioThread::Stop()
 {
-    if (CSound* pSound = m_pSession ? m_pSession->GetSound() : nullptr) pSound->Reset();
+    if (CSound* pSound = m_pSession ? m_pSession->GetSound() : nullptr) pSound->ResetAll();
     SetState(1);
 }
 
@@ -595,7 +594,7 @@ void CMioThread::StopClear()
 
 void CMioThread::Pause()
 {
-    if (CSound* pSound = m_pSession ? m_pSession->GetSound() : nullptr) pSound->Reset();
+    if (CSound* pSound = m_pSession ? m_pSession->GetSound() : nullptr) pSound->ResetAll();
     SetState(4);
 }
 

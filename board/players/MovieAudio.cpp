@@ -13,14 +13,6 @@
 #include "board/players/PlayerEngine.h"
 #include "board/players/Movie.h"
 
-namespace {
-
-bool IsInterlaced(const SMvResolutionInfo& r)
-{
-    return r.eScanMode == 1 || r.eScanMode == 2;
-}
-
-} // namespace
 
 CAudio::CAudio(CMioThread* pThread) : m_pThread(pThread)
 {
@@ -34,21 +26,11 @@ CAudio::~CAudio()
     for (int s = 0; s < 2; ++s) Clear(s);
 }
 
-void CAudio::ReleaseSamples(CAudioSlot& slot)
-{
-    if (m_pEngineManager) {
-        m_pEngineManager->SignalAllCompletions(slot.pFirst.p());
-        m_pEngineManager->SignalAllCompletions(slot.pSecond.p());
-    }
-    slot.pFirst.Release();
-    slot.pSecond.Release();
-}
-
 void CAudio::Clear(int32_t s)
 {
     if (s < 0 || s > 1) return;
     CAudioSlot& slot = m_slots[s];
-    ReleaseSamples(slot);
+    ReleaseSoundSamples(m_pEngineManager.p(), slot);
     if (slot.pPlayList) slot.pPlayList->Empty();
     slot.pPlayList.Release();
     slot.m_pJReader.Release();
@@ -59,98 +41,17 @@ void CAudio::Clear(int32_t s)
     slot.nDelay = 0;
 }
 
-HRESULT CAudio::Open(int32_t s, const char16_t* pszPath)
+CSoundFileTools CAudio::Tools()
 {
-    CAudioSlot& slot = m_slots[s];
-    if (slot.pPlayList) {
-        slot.pPlayList->Empty();
-        slot.pPlayList.Release();
-    }
-    const CString strPath(pszPath ? pszPath : u"");
-    if (strPath.GetLength() > CMovie::kMaxPath || !m_pFileInformation || !m_pCreator || !m_pEngineManager)
-        return MV_E_INVALID_PARAMETER;
-    slot.info = {};
-    slot.info.size = sizeof slot.info;
-    HRESULT hr = m_pFileInformation->GetFileInformation(strPath.GetString(), SMvGuid {}, &slot.info);
-    if (FAILED(hr)) {
-        WriteMioLog(u"Failed GetFileInformation[%s]\n", MvErrorText(hr).c_str());
-        return hr;
-    }
-    if (slot.info.sWaveFormat.ulSamplesPerSec != 48000) return MV_E_INVALID_SAMPLE_RATE;
-    TMvSmartPtr<IMvPlayList> pList;
-    hr = m_pCreator->CreateAudioPlayList(&pList);
-    if (FAILED(hr)) {
-        WriteMioLog(u"Failed CreateAudioPlayList[%s]\n", MvErrorText(hr).c_str());
-        return hr;
-    }
-    pList->SetUp(true);
-    TMvSmartPtr<IMvAudioPlayList> pAudioList;
-    hr = MvQueryInterface(pList.p(), &pAudioList);
-    if (FAILED(hr)) return hr;
-    const SMvResolutionInfo& r = m_pEngineManager->GetResolution();
-    uint64_t nUnits = SamplesToFrameCount(slot.info.ui64AudioElementSampleCount, r);
-    if (IsInterlaced(r)) nUnits /= 2;
-    SMvAudioElementInfo element {};
-    element.size = sizeof element;
-    element.ui64Values[1] = element.ui64Values[3] = nUnits;
-    TMvSmartPtr<IMvPlayListElement> pElement;
-    hr = pAudioList->CreateElementWithIndex(strPath.GetString(), 0, element, &pElement);
-    if (FAILED(hr)) {
-        WriteMioLog(u"Failed CreateElementWithIndex[%s]\n", MvErrorText(hr).c_str());
-        return hr;
-    }
-    hr = pAudioList->AppendElement(pElement);
-    if (FAILED(hr)) {
-        WriteMioLog(u"Failed AppendElement[%s]\n", MvErrorText(hr).c_str());
-        return hr;
-    }
-    slot.format = slot.info.sWaveFormat;
-    slot.strFile = strPath;
-    slot.pPlayList = pList;
-    return hr;
-}
-
-HRESULT CAudio::MakeReader(int32_t s)
-{
-    CAudioSlot& slot = m_slots[s];
-    IMvFlexFileEngine* pEngine = PlayerFileEngine(m_pThread);
-    TMvSmartPtr<IMvFlexReaderControl> pReader;
-    HRESULT hr = pEngine ? pEngine->CreateFlexReader(&pReader) : MV_E_FAIL;
-    if (FAILED(hr)) {
-        WriteMioLog(u"Failed CreateFlexReader[%s]\n", MvErrorText(hr).c_str());
-        return hr;
-    }
-    const SMvResolutionInfo& r = m_pEngineManager->GetResolution();
-    SMvReaderSettings settings {};
-    settings.size = sizeof settings;
-    settings.ulWidth = r.ulWidth;
-    settings.ulHeight = r.ulHeight;
-    settings.ulComponentBitCount = r.ulComponentBitCount;
-    settings.flags[1] = 1;
-    settings.eFrameRate = r.eFrameRate;
-    settings.eScanMode = r.eScanMode;
-    hr = pReader->SetPlayList(slot.pPlayList, settings);
-    if (FAILED(hr)) {
-        WriteMioLog(u"Failed SetPlayList[%s]\n", MvErrorText(hr).c_str());
-        return hr;
-    }
-    const uint32_t nPipeline = std::max<uint32_t>(static_cast<uint32_t>(std::max(m_pEngineManager->GetPipelineDepth(), 0)),
-                                                  GetFrameRateNumerator(r.eFrameRate) / 1000);
-    hr = pReader->SetPipelineSize(nPipeline);
-    if (FAILED(hr)) WriteMioLog(u"Failed SetPipelineSize[%s]\n", MvErrorText(hr).c_str());
-    slot.m_pJReader = pReader;
-    pReader->SetSpeed(1.0);
-    slot.nLength = static_cast<uint64_t>(static_cast<double>(slot.info.ui64AudioSampleCount) / 48000.0 *
-                                         GetSoundFramesPerSecond(r.eFrameRate));
-    return MV_NOERROR;
+    return {m_pFileInformation.p(), m_pCreator.p(), PlayerFileEngine(m_pThread), m_pEngineManager.p(), true};
 }
 
 HRESULT CAudio::Set(int32_t s, const char16_t* pszPath, uint32_t nDelay, int32_t nPlayOnce)
 {
     if (s < 0 || s > 1) return MV_E_INVALID_PARAMETER;
     Clear(s);
-    HRESULT hr = Open(s, pszPath);
-    if (SUCCEEDED(hr)) hr = MakeReader(s);
+    HRESULT hr = OpenSoundFile(m_slots[s], pszPath, Tools());
+    if (SUCCEEDED(hr)) hr = MakeSoundReader(m_slots[s], Tools());
     if (FAILED(hr)) {
         Clear(s);
         return hr;
@@ -196,7 +97,7 @@ HRESULT CAudio::Read(int32_t s, uint64_t nTime1, uint64_t nTime2, bool bTwoField
     if (s < 0 || s > 1) return MV_E_FAIL;
     CAudioSlot& slot = m_slots[s];
     if (!slot.m_pJReader || !slot.bEnable || !m_pEngineManager || !m_pThread) return MV_E_FAIL;
-    ReleaseSamples(slot);
+    ReleaseSoundSamples(m_pEngineManager.p(), slot);
     const SMvResolutionInfo& r = m_pEngineManager->GetResolution();
     const int64_t i = static_cast<int64_t>(TimeToFrameCount(nTime1, r));
     const uint32_t nCount1 = GetAudioSamplesPerFrame(i + 2, r);

@@ -11,27 +11,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/CString.h"
-#include "tools/vboard/MvFileReader.h"
+#include "board/players/SoundFile.h"
 
 class CEngineManager;
 class CMioThread;
 
 class CAudio {
 public:
-    struct CAudioSlot {
-        bool bEnable = false;
-        TMvSmartPtr<IMvFlexReaderControl> m_pJReader;
-        TMvSmartPtr<IMvPlayList> pPlayList;
-        CString strFile;
-        SMvFileInformation info {};
-        SMvWaveFormatInfo format {};
-        uint64_t nLength = 0;
-        uint64_t nPosition = 0;
-        uint64_t nReadPosition = 0;
-        uint64_t nElapsed = 0;
-        TMvSmartPtr<IMvAudioSamples> pFirst;
-        TMvSmartPtr<IMvAudioSamples> pSecond;
+    struct CAudioSlot : CSoundFileSlot {
         int32_t nPlayOnce = 0;
         int32_t nState = 0;
         uint32_t nDelay = 0;
@@ -63,10 +50,8 @@ public:
     float m_fAppliedVolume = 1.0f;   // the copy thread's
 
 private:
-    HRESULT Open(int32_t s, const char16_t* pszPath);
-    HRESULT MakeReader(int32_t s);
+    CSoundFileTools Tools();
     HRESULT Read(int32_t s, uint64_t nTime1, uint64_t nTime2, bool bTwoFields);
-    void ReleaseSamples(CAudioSlot& slot);
 
     CAudioSlot m_slots[2];
     TMvSmartPtr<IMvFlexFileInformation3> m_pFileInformation;

@@ -167,9 +167,26 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
             ASSERT_NE(Mio().m_pBoards[1], nullptr);
         }
         // Board-0 rows hand board 0 their arguments as they are, so only
-        // the channel rows meet the board's checks.
-        for (const auto& row : s_exportRows)
-            if (!bBoards || std::string(row.pszRouting) != "B0") EXPECT_TRUE(row.fnFails(Mio())) << row.pszName;
+        // the channel rows meet the board's checks. The sound player's
+        // board object answers E_FAIL where the facade answers its own
+        // fail value.
+        const std::vector<std::string> boardEFail = {"Sound_AudioSet", "Sound_AudioClear", "Sound_AudioClearAll",
+                                                     "Sound_GetAudioPlayMode", "Sound_GetAudioDuration",
+                                                     "LiveDveEnable", "LiveDveDesable", "LiveDveStop"};
+        for (const auto& row : s_exportRows) {
+            const bool bEFail = std::find(boardEFail.begin(), boardEFail.end(), row.pszName) != boardEFail.end();
+            if (!bBoards || (std::string(row.pszRouting) != "B0" && !bEFail))
+                EXPECT_TRUE(row.fnFails(Mio())) << row.pszName;
+        }
+        if (bBoards) {
+            EXPECT_EQ(Mio().LiveDveEnable(1, 0, 0, 0, 960, 540), E_FAIL);
+            EXPECT_EQ(Mio().LiveDveStop(3, 1, true), E_FAIL);
+            EXPECT_EQ(Mio().Sound_AudioSet(0, 0, 0, u"x.wav", 0, 0), E_FAIL);
+            EXPECT_EQ(Mio().Sound_AudioClear(1, 0, 0), E_FAIL);
+            EXPECT_EQ(Mio().Sound_AudioClearAll(2), E_FAIL);
+            EXPECT_EQ(Mio().Sound_GetAudioPlayMode(3, 0, 0), E_FAIL);
+            EXPECT_EQ(Mio().Sound_GetAudioDuration(0, 0, 0), 0xFFFFFFFF80004005u);
+        }
         EXPECT_EQ(Text(Mio().GetLastError()), bBoards ? "Screen Initial Error" : "(null)");
         EXPECT_EQ(Mio().SetOutputNextSameOa(true), bBoards ? 1 : KW_MIO_EFAIL);
         EXPECT_FALSE(Mio().NextOaCopy(1, 3));
@@ -567,6 +584,14 @@ TEST_F(KwMio, ExportRowsKeepTheirFamiliesRouting)
           "Sound_SetEmbeddedAudioOutputMute", "DviBufInpThread_GetBufferSize", "DviBufInpThread_SetBufferSize",
           "DviBufInpThread_LoopStart", "DviBufInpThread_LoopStop", "Dvi_AddRenderCount", "Dvi_DecRenderCount",
           "Dvi_GetRenderCount"},
+         "C", true},
+        {{"Sound_AudioSet", "Sound_AudioClear", "Sound_AudioClearAll", "Sound_AudioPlay", "Sound_AudioNowPlay",
+          "Sound_AudioPlayFrameCount", "Sound_AudioStop", "Sound_AudioChangeStartDeley", "Sound_AudioEnable",
+          "Sound_AudioGetEnable", "Sound_GetAudioPlayMode", "Sound_GetAudioDuration", "Sound_SetAudioVolume",
+          "Sound_GetAudioVolume", "Sound_SetAudioVolumeDefault", "Sound_SetAudioVolumeMute",
+          "AudioDirect_ClearAudioBuffer", "AudioDirect_SetAudioBuffer", "AudioDirect_GetSampleCount_NextFrame",
+          "AudioDirect_GetParam", "AudioDirect_SetParam", "AudioDirect_GetPlayMode", "AudioDirect_SetPlayMode",
+          "AudioDirect_GetEnable", "AudioDirect_SetEnable", "AudioDirect_GetBufferMax", "AudioDirect_SetBufferMax"},
          "C", true},
         {{"DveGetMatrix", "DveSetMatrix", "DveSetMatrixStruct", "DveSetMatrixDefault", "DveSetMatrixScale",
           "DveSetMatrixRotate", "DveSetMatrixTranslate", "DveSetMatrixTablePlay", "DvePlayFrameCount", "DveNowPlay",

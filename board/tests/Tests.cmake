@@ -31,6 +31,19 @@ target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MioCaptureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BgCapTest.cpp
 )
+# The board front, on the virtual board and over a recording stand-in of
+# the board library.
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVacTest.cpp
+)
+target_link_libraries(board_tests PRIVATE KwVac64)
+kw_test_program(board_front_recording_tests board)
+target_sources(board_front_recording_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVacRecordingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwMioRecorder.cpp
+  ${PROJECT_SOURCE_DIR}/board/front/KwVac.cpp
+)
+target_link_libraries(board_front_recording_tests PRIVATE KWDrawW64 KwVirtualBoard KwPlatform hwy::hwy)
 target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ActionControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldCopyTest.cpp
