@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <latch>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "board/core/MioBase.h"
 #include "board/core/MioSession.h"
+#include "board/core/FrameTiming.h"
 #include "board/core/MioThread.h"
 #include "board/tests/MovieClips.h"
 #include "board/tests/MovieTestFiles.h"
@@ -324,6 +328,42 @@ TEST_F(SoundPlayer, AFailedReadDropsTheSoundFromItsTrack)
     EXPECT_EQ(m_pSound->CurrentSound(0), -1);
     EXPECT_EQ(m_pSound->Sound_GetAudioPlayMode(0, 6), 2);
     EXPECT_FALSE(m_pSound->OutputAudio(0, keMvPolarityFirstField));
+}
+
+// The caller's loads, starts and clears meet the copy thread's steps and
+// reads only under the layer-preparation lock: a slot is never read while
+// its reader or samples are let go.
+TEST_F(SoundPlayer, CallersAndTheCopyThreadTakeTurnsOnASlot)
+{
+    Load(0, 2, "plus");
+    Load(1, 2, "minus");
+    std::latch start(2);
+    std::atomic<bool> bDone {false};
+    std::atomic<uint32_t> nPasses {0};
+    std::thread copy([&] {
+        start.arrive_and_wait();
+        for (uint32_t f = 0; !bDone.load(); ++f) {
+            m_pSound->Step(f);
+            m_pSound->ReadAll(FrameCountToTime(2 * uint64_t(f), m_pThread->GetResolution()),
+                              FrameCountToTime(2 * uint64_t(f) + 1, m_pThread->GetResolution()));
+            nPasses.fetch_add(1);
+        }
+    });
+    start.arrive_and_wait();
+    const std::u16string strPlus = m_files.Wide("plus");
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(m_pSound->Sound_AudioPlayFrameCount(0, 2, 0));
+        ASSERT_TRUE(m_pSound->Sound_AudioPlay(1, 2));
+        // Clear while the copy thread is reading the playing sounds.
+        const uint32_t nFrom = nPasses.load();
+        while (nPasses.load() < nFrom + 3) std::this_thread::yield();
+        ASSERT_EQ(m_pSound->Sound_AudioClear(0, 2), MV_NOERROR);
+        ASSERT_EQ(m_pSound->Sound_AudioSet(0, 2, strPlus.c_str(), 0, 0), MV_NOERROR);
+    }
+    bDone.store(true);
+    copy.join();
+    EXPECT_EQ(m_pSound->Sound_GetAudioDuration(0, 2), kShortFrames);
+    EXPECT_NE(m_pSound->Slot(0, 2).m_pJReader, nullptr);
 }
 
 // The family as the board object routes it.
