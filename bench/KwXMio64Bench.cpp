@@ -63,7 +63,9 @@
 #include "board/core/PixelRoutines.h"
 #include "board/core/FrameTiming.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/AudioDirect.h"
 #include "board/players/BgCap.h"
+#include "board/players/Sound.h"
 #include "board/tests/MovieClips.h"
 #include "board/tests/SessionRig.h"
 #include "tools/vboard/VbConnectors.h"
@@ -839,6 +841,100 @@ static void BM_MovieLayer(benchmark::State& state)
         state.counters["frame_share"] = meanMs / 33.3667;
 }
 BENCHMARK(BM_MovieLayer)->Arg(0)->Arg(1)->ArgName("uhd")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// BM_SoundOutput: the sound player's output of one 1080i field with both
+// tracks playing and their volumes ramping (the read before it is left
+// out of the time). BM_AudioDirectOutput: one field of caller-fed audio
+// taken from the queue, mixed and sent (the caller's pair queued outside
+// the time). Audio is cheap; these guard the frame path against a slower
+// mix or queue.
+// The clock on by a frame, and the board's mixer done with the frame that
+// ended, so that the next timed output does not meet it at work.
+void NextAudioFrame(CBenchChannel& channel)
+{
+    channel.pClock->StepUnits(2);
+    uint64_t nTime = 0;
+    channel.pClock->GetTime(&nTime);
+    const uint64_t nUnit = CVirtualClock::UnitAt(nTime, 60000, 1001) / 2 * 2;
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    CVbOutputFrame frame;
+    if (nUnit >= 2 && channel.pSession->m_pInputOutput->GetSdiOutputConnectorByBit(channel.pSession->m_nFillOutput, &pFill) == MV_NOERROR)
+        VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit - 2, 60000, 1001), &frame, 100);
+}
+
+void BM_SoundOutput(benchmark::State& state)
+{
+    CBenchChannel channel;
+    CSound* pSound = channel.pSession ? channel.pSession->GetSound() : nullptr;
+    const std::string strPath = "/tmp/kw-bench-sound-" + std::to_string(getpid()) + ".wav";
+    if (!pSound || !movietest::WriteWav(strPath, 48000, 2, 48000 * 4, [](int i, int c) { return int16_t(c ? i % 700 : -(i % 900)); })) {
+        state.SkipWithError("no session or sound");
+        return;
+    }
+    const std::u16string strWide = kw::Utf8ToUtf16(strPath);
+    for (int32_t t = 0; t < 2; ++t) {
+        pSound->Sound_AudioSet(t, 0, strWide.c_str(), 0, 0);
+        pSound->Sound_AudioPlayFrameCount(t, 0, 0);
+    }
+    const SMvResolutionInfo r = Resolution1080i();
+    uint32_t f = 0;
+    for (auto _ : state) {
+        pSound->Step(f);
+        const uint64_t t1 = FrameCountToTime(2 * uint64_t(f) + 8, r), t2 = FrameCountToTime(2 * uint64_t(f) + 9, r);
+        pSound->ReadAll(t1, t2);
+        // A ramp on each track every field.
+        pSound->Sound_SetAudioVolume(0, (f & 1) ? 0.25f : 1.0f);
+        pSound->Sound_SetAudioVolume(1, (f & 1) ? 1.0f : 0.5f);
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool bOut = pSound->OutputAudio(t1, keMvPolarityFirstField);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (!bOut) {
+            state.SkipWithError("no output");
+            break;
+        }
+        pSound->OutputAudio(t2, keMvPolaritySecondField);
+        NextAudioFrame(channel);
+        f = (f + 1) % 150;
+    }
+    pSound->ClearAll();
+    std::filesystem::remove(strPath);
+}
+BENCHMARK(BM_SoundOutput)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_AudioDirectOutput(benchmark::State& state)
+{
+    CBenchChannel channel;
+    CMioThread* pThread = channel.pSession ? channel.pSession->GetMioThread() : nullptr;
+    CAudioDirect* pDirect = pThread ? pThread->GetAudioDirect() : nullptr;
+    if (!pDirect) {
+        state.SkipWithError("no session");
+        return;
+    }
+    pDirect->AudioDirect_SetParam(32, 24);
+    std::vector<int32_t> words(801 * 2);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = static_cast<int32_t>(i * 40503u) & ~0xFF;
+    auto* pBytes = reinterpret_cast<uint8_t*>(words.data());
+    const SMvResolutionInfo r = Resolution1080i();
+    uint64_t nField = 8;
+    for (auto _ : state) {
+        if (pDirect->AudioDirect_SetAudioBuffer(pBytes, pBytes, 801, 801) != 1) {
+            state.SkipWithError("queue full");
+            break;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool bOut = pDirect->OutputAudio(FrameCountToTime(nField, r), keMvPolarityFirstField);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (!bOut) {
+            state.SkipWithError("no output");
+            break;
+        }
+        pDirect->OutputAudio(FrameCountToTime(nField + 1, r), keMvPolaritySecondField);
+        NextAudioFrame(channel);
+        nField += 2;
+    }
+    pDirect->AudioDirect_ClearAudioBuffer();
+}
+BENCHMARK(BM_AudioDirectOutput)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // BM_AnimeStep: one frame of a 1920 x 1080 animation at 1080i (two field
 // copies of one image into a plane), beside a memcpy of the image

@@ -3,9 +3,9 @@
 #include "board/core/EngineManager.h"
 #include "board/core/FrameTiming.h"
 #include "board/core/MioThread.h"
-#include "board/core/MioTpInputOutput.h"
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
+#include "board/players/SoundFile.h"
 #include "platform/DebugOutput.h"
 
 namespace {
@@ -190,17 +190,6 @@ bool CAudioDirect::OutputAudio(uint64_t nClock, int32_t nKind)
         m_pEngineManager->SignalAllCompletions(pMux.p());
         return false;
     }
-    CMioTpInputOutput* pIo = m_pThread->GetInputOutput();
-    if (!pIo) {
-        hr = MV_E_FAIL;
-    } else {
-        pMux->AddRef();
-        hr = pIo->SendUserSurfaceAudio(m_pThread->GetCompositorIndex(), nKind, nClock, pMux.p());
-    }
-    if (FAILED(hr)) {
-        WriteMioLog(u"[%d:%d]AudioDirect OutputAudio:OutputAudioSamples error[%s]", b, c, MvErrorText(hr).c_str());
-        m_pEngineManager->SignalAllCompletions(pMux.p());
-        return false;
-    }
-    return true;
+    return SendChannelAudio(m_pThread, m_pEngineManager.p(), nClock, nKind, pMux.p(),
+                            u"[%d:%d]AudioDirect OutputAudio:OutputAudioSamples error[%s]");
 }

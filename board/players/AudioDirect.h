@@ -68,12 +68,14 @@ public:
     // The copy thread's, after each field or frame output.
     bool OutputAudio(uint64_t nClock, int32_t nKind);
 
+    // The oldest queued buffer with its field flag and sample index;
+    // false when nothing is queued.
+    bool TakeBuffer(TMvSmartPtr<IMvAudioSamples>& pSamples, int32_t* pField, uint64_t* pSampleIndex);
     int32_t GetQueuedCount();
     uint64_t GetPairNumber() const { return m_nPairNumber.load(); }
 
 private:
     bool Queue(uint8_t* pData, uint64_t nSamples, uint32_t nFieldNumber);
-    bool TakeBuffer(TMvSmartPtr<IMvAudioSamples>& pSamples, int32_t* pField, uint64_t* pSampleIndex);
 
     CMioThread* m_pThread;
     TMvSmartPtr<CEngineManager> m_pEngineManager;

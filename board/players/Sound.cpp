@@ -404,17 +404,6 @@ bool CSound::OutputAudio(uint64_t nTime, int32_t nPolarity)
         WriteMioLog(u"[%d:%d]OutputAudio:CopyAudioSamplesStereoToMux_Volume error[%s]", b, c, MvErrorText(hr).c_str());
         return false;
     }
-    CMioTpInputOutput* pIo = m_pThread->GetInputOutput();
-    if (!pIo) {
-        hr = MV_E_FAIL;
-    } else {
-        pMux->AddRef();
-        hr = pIo->SendUserSurfaceAudio(m_pThread->GetCompositorIndex(), nPolarity, nTime, pMux.p());
-    }
-    if (FAILED(hr)) {
-        m_pEngineManager->SignalAllCompletions(pMux.p());
-        WriteMioLog(u"[%d:%d]OutputAudio:OutputAudioSamples error[%s]", b, c, MvErrorText(hr).c_str());
-        return false;
-    }
-    return true;
+    return SendChannelAudio(m_pThread, m_pEngineManager.p(), nTime, nPolarity, pMux.p(),
+                            u"[%d:%d]OutputAudio:OutputAudioSamples error[%s]");
 }

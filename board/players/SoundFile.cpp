@@ -4,6 +4,8 @@
 
 #include "board/core/EngineManager.h"
 #include "board/core/FrameTiming.h"
+#include "board/core/MioThread.h"
+#include "board/core/MioTpInputOutput.h"
 #include "board/core/MvErrorText.h"
 #include "board/core/ThreadLog.h"
 #include "board/players/Movie.h"
@@ -97,4 +99,21 @@ HRESULT MakeSoundReader(CSoundFileSlot& slot, const CSoundFileTools& tools)
     slot.nLength = static_cast<uint64_t>(static_cast<double>(slot.info.ui64AudioSampleCount) / 48000.0 *
                                          GetSoundFramesPerSecond(r.eFrameRate));
     return MV_NOERROR;
+}
+
+bool SendChannelAudio(CMioThread* pThread, CEngineManager* pEngineManager, uint64_t nTime, int32_t nKind,
+                      IMvAudioSamples* pMux, const char16_t* pszError)
+{
+    CMioTpInputOutput* pIo = pThread->GetInputOutput();
+    HRESULT hr = MV_E_FAIL;
+    if (pIo && pMux) {
+        pMux->AddRef();
+        hr = pIo->SendUserSurfaceAudio(pThread->GetCompositorIndex(), nKind, nTime, pMux);
+    }
+    if (FAILED(hr)) {
+        pEngineManager->SignalAllCompletions(pMux);
+        WriteMioLog(pszError, pThread->GetBoardIndex(), pThread->GetChannel(), MvErrorText(hr).c_str());
+        return false;
+    }
+    return true;
 }

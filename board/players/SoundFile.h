@@ -10,6 +10,7 @@
 #include "tools/vboard/MvFileReader.h"
 
 class CEngineManager;
+class CMioThread;
 
 struct CSoundFileSlot {
     bool bEnable = false;
@@ -44,3 +45,8 @@ HRESULT OpenSoundFile(CSoundFileSlot& slot, const char16_t* pszPath, const CSoun
 HRESULT MakeSoundReader(CSoundFileSlot& slot, const CSoundFileTools& tools);
 // Both samples buffers back to their pool.
 void ReleaseSoundSamples(CEngineManager* pEngineManager, CSoundFileSlot& slot);
+// A mixed buffer out on the channel's audio output with the picture's
+// clock; on a failure it goes back to its pool and pszError is logged
+// with the board, the channel and the error's name.
+bool SendChannelAudio(CMioThread* pThread, CEngineManager* pEngineManager, uint64_t nTime, int32_t nKind,
+                      IMvAudioSamples* pMux, const char16_t* pszError);

@@ -186,6 +186,7 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
             EXPECT_EQ(Mio().Sound_AudioClearAll(2), E_FAIL);
             EXPECT_EQ(Mio().Sound_GetAudioPlayMode(3, 0, 0), E_FAIL);
             EXPECT_EQ(Mio().Sound_GetAudioDuration(0, 0, 0), 0xFFFFFFFF80004005u);
+            EXPECT_EQ(Mio().Sound_AudioSet(5, 0, 0, u"x.wav", 0, 0), KW_MIO_EFAIL);
         }
         EXPECT_EQ(Text(Mio().GetLastError()), bBoards ? "Screen Initial Error" : "(null)");
         EXPECT_EQ(Mio().SetOutputNextSameOa(true), bBoards ? 1 : KW_MIO_EFAIL);

@@ -67,3 +67,8 @@ target_link_libraries(board_tests PRIVATE KwFfmpeg)
 target_sources(board_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AnimeTest.cpp
 )
+# The sound player and the caller-fed audio.
+target_sources(board_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SoundTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AudioDirectTest.cpp
+)
