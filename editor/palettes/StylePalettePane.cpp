@@ -300,19 +300,19 @@ void CStylePalettePane::Layout()
     Put(m_chkSize, xIn, y, cxBox, BH);
     Put(m_stFontSize, xIn + cxBox, y, cxIn - cxBox, BH - 2 * g_nBorderY);
     y += BH;
-    const int cxPart = (cxIn - cxBox) / 3;
-    Put(m_chkWH, xIn, y, cxBox, BH);
-    Put(m_stWidth, xIn + cxBox, y, cxPart, BH - 2 * g_nBorderY);
-    Put(m_stHeightLabel, xIn + cxBox + cxPart, y, cxPart, BH - 2 * g_nBorderY);
-    Put(m_stHeight, xIn + cxBox + 2 * cxPart, y, cxIn - cxBox - 2 * cxPart, BH - 2 * g_nBorderY);
+    const int cxWH = u(2.5), cxPart = (cxIn - cxWH) / 3;
+    Put(m_chkWH, xIn, y, cxWH, BH);
+    Put(m_stWidth, xIn + cxWH, y, cxPart, BH - 2 * g_nBorderY);
+    Put(m_stHeightLabel, xIn + cxWH + cxPart, y, cxPart, BH - 2 * g_nBorderY);
+    Put(m_stHeight, xIn + cxWH + 2 * cxPart, y, cxIn - cxWH - 2 * cxPart, BH - 2 * g_nBorderY);
     y += BH;
-    Put(m_chkOther, xIn, y, cxBox, BH);
+    Put(m_chkOther, xIn, y, 4 * U, BH);
     y += BH + My;
     Put(m_btGroup1, xColumn, yGroup1, cxColumn, y - yGroup1);
 
     const int yGroup2 = y + Gy;
     y = yGroup2 + BH / 2;
-    Put(m_chkBase, xIn, y, cxIn, BH);
+    Put(m_chkBase, xIn, y, 4 * U, BH);
     y += BH;
     const bool b3D = CCptDrawCommand::s_IsEnable3DSupport != 0;
     m_chk3D.setVisible(b3D);
