@@ -11,6 +11,7 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/controls/PaneStateKey.h"
 #include "editor/controls/PngResource.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/palettes/StylePalettePageDialog.h"
@@ -66,14 +67,6 @@ constexpr const char16_t* s_szDefaultQuestion[4] = {
     u"デフォルト図形情報に変更しますか？", u"デフォルトグループ情報に変更しますか？"};
 
 void Log(int nLevel, const CString& strMessage) { CVyrLog::AddGlobalLog(nLevel, 0, kSpLogSource, strMessage, 1); }
-
-CString PaneStateKeyOf(const char16_t* pszProfileName, int nIndex, UINT uiID)
-{
-    CString strKey;
-    if (uiID == static_cast<UINT>(-1)) strKey.Format(u"%sBasePane-%d", pszProfileName, nIndex);
-    else strKey.Format(u"%sBasePane-%d%x", pszProfileName, nIndex, uiID);
-    return strKey;
-}
 
 bool SamePath(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
@@ -383,7 +376,7 @@ CStylePaletteApplyBoxes CStylePalettePane::ReadBoxes() const
 BOOL CStylePalettePane::SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKeyOf(pszProfileName, nIndex, uiID);
+    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
     HKEY hKey = nullptr;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
         ERROR_SUCCESS)
@@ -399,7 +392,7 @@ BOOL CStylePalettePane::SaveState(const char16_t* pszProfileName, int nIndex, UI
 BOOL CStylePalettePane::LoadState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKeyOf(pszProfileName, nIndex, uiID);
+    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
     HKEY hKey = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
     for (const CBoxValue& v : s_boxValues) {
