@@ -11,7 +11,7 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/LayoutUnits.h"
-#include "editor/controls/PaneStateKey.h"
+#include "editor/controls/PaneState.h"
 #include "editor/controls/PngResource.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/palettes/StylePalettePageDialog.h"
@@ -376,15 +376,9 @@ CStylePaletteApplyBoxes CStylePalettePane::ReadBoxes() const
 BOOL CStylePalettePane::SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
-    HKEY hKey = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
-        ERROR_SUCCESS)
-        return FALSE;
-    for (const CBoxValue& v : s_boxValues) {
-        const DWORD dwCheck = (this->*v.pBox).GetCheck() == 1 ? 1 : 0;
-        RegSetValueEx(hKey, v.pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwCheck), sizeof dwCheck);
-    }
+    HKEY hKey = OpenPaneStateKey(pszProfileName, nIndex, uiID, true);
+    if (hKey == nullptr) return FALSE;
+    for (const CBoxValue& v : s_boxValues) SetPaneDword(hKey, v.pszName, (this->*v.pBox).GetCheck() == 1 ? 1 : 0);
     RegCloseKey(hKey);
     return CPaneDialog::SaveState(pszProfileName, nIndex, uiID);
 }
@@ -392,16 +386,11 @@ BOOL CStylePalettePane::SaveState(const char16_t* pszProfileName, int nIndex, UI
 BOOL CStylePalettePane::LoadState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
-    HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
+    HKEY hKey = OpenPaneStateKey(pszProfileName, nIndex, uiID, false);
+    if (hKey == nullptr) return FALSE;
     for (const CBoxValue& v : s_boxValues) {
-        DWORD dwType = REG_NONE, dwValue = 0, cbData = sizeof dwValue;
-        if (RegQueryValueEx(hKey, v.pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cbData) !=
-                ERROR_SUCCESS ||
-            dwType != REG_DWORD)
-            continue;
-        (this->*v.pBox).SetCheck(dwValue != 0 ? 1 : 0);
+        DWORD dwValue = 0;
+        if (QueryPaneDword(hKey, v.pszName, dwValue)) (this->*v.pBox).SetCheck(dwValue != 0 ? 1 : 0);
     }
     RegCloseKey(hKey);
     return CPaneDialog::LoadState(pszProfileName, nIndex, uiID);
