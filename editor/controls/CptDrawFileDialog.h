@@ -80,6 +80,12 @@ public:
     void SetKeyColor(DWORD dwColor);
     // The colour (0x00BBGGRR) round and under the picture; black at first.
     void SetBackground(COLORREF crBack);
+    // Whether the composed picture and a decoded file image are kept
+    // between paints; this control composes every paint anew, so they
+    // change no picture.
+    void SetHoldOption(int nHoldBitmap, int nHoldImage);
+    int GetHoldBitmap() const { return m_nHoldBitmap; }
+    int GetHoldImage() const { return m_nHoldImage; }
 
     COLORREF GetBackground() const { return m_crBack; }
     int GetKeyMode() const { return m_nKeyMode; }
@@ -106,6 +112,8 @@ private:
     DWORD m_dwKeyColor = 0;
     COLORREF m_crBack = 0;
     int m_nDispOption = 0;
+    int m_nHoldBitmap = 1;
+    int m_nHoldImage = 0;
     CString m_strLoadPath;
     std::thread m_thread;
     std::atomic<int> m_nGeneration{0};

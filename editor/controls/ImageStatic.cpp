@@ -110,6 +110,13 @@ void CImageStatic::SetBackground(COLORREF crBack)
     Invalidate();
 }
 
+void CImageStatic::SetHoldOption(int nHoldBitmap, int nHoldImage)
+{
+    m_nHoldBitmap = nHoldBitmap;
+    m_nHoldImage = nHoldImage;
+    Invalidate();
+}
+
 void CImageStatic::OnPaint()
 {
     CPaintDC dc(this);

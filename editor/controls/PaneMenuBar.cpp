@@ -4,7 +4,7 @@
 
 CPaneMenuBar::~CPaneMenuBar() = default;
 
-int CPaneMenuBar::CreateFromResource(CWnd* pParent, UINT nIDResource)
+int CPaneMenuBar::CreateFromResource(QWidget* pParent, UINT nIDResource)
 {
     std::vector<CKwMenuItem> items;
     if (!KwFindMenu(nIDResource, items))

@@ -10,5 +10,5 @@ public:
 
     // 1 with the bar built from the menu numbered nIDResource; 0, and no
     // window, when there is no such menu.
-    int CreateFromResource(CWnd* pParent, UINT nIDResource);
+    int CreateFromResource(QWidget* pParent, UINT nIDResource);
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/layers/LayerCtrlPane.h"
+#include "editor/palettes/StylePalettePane.h"
 #include "editor/palettes/StylePane.h"
 #include "editor/properties/PropertyPane.h"
 #include "editor/styles/ArrowDialog.h"
@@ -15,55 +16,6 @@
 #include "platform/WinTypes.h"
 #include "platform/qt/Bars.h"
 #include "platform/qt/Dialog.h"
-
-class CStylePalettePane : public CPaneDialog {
-public:
-    virtual void OnLayerNotify(LPARAM lHint) { (void)lHint; }
-    virtual BOOL IsActiveLayerMode2() const { return FALSE; }
-    // The engine INI's palette INI path, given at creation.
-    CString m_strPaletteIniPath;
-
-    // ---- state the frame's routes read, and what they call ----
-    // The selected cell of the current page, 0 to 99; -1 for none.
-    int m_nSelectedCell = -1;
-    // The current page: loaded, read-only, and per cell a stored style and
-    // a lock.
-    BOOL m_bPageLoaded = FALSE;
-    BOOL m_bPageReadOnly = FALSE;
-    BOOL m_bCellStored[100] = {};
-    BOOL m_bCellLocked[100] = {};
-    // A cell was copied.
-    BOOL m_bCellCopied = FALSE;
-    // The three page lists' files; empty when a list is not set up.
-    CString m_strListFile[3];
-    // The selected page tab; -1 for none.
-    int m_nSelectedTab = -1;
-    // The current page's operations.
-    virtual void TakeInFromObject() {}
-    virtual void ApplyToObjects() {}
-    virtual void RenameCell() {}
-    virtual void PasteCell() {}
-    // The pane's handlers.
-    virtual void OnCopyCell() {}
-    virtual void OnDeleteCell() {}
-    // nKind: 0 text, 1 picture, 2 figure, 3 group.
-    virtual void OnSetDefault(int nKind) { (void)nKind; }
-    // nList: 0 to 2.
-    virtual void OnNewPage(int nList) { (void)nList; }
-    virtual void OnAddPage(int nList) { (void)nList; }
-    virtual void OnDeletePage() {}
-    virtual void OnEditPage() {}
-    // nStep: -1 forward, 1 back.
-    virtual void OnMovePage(int nStep) { (void)nStep; }
-    virtual void OnUpdateMovePage(CCmdUI* pCmdUI, int nStep) { (void)nStep, pCmdUI->Enable(FALSE); }
-    virtual void OnTempTakeIn() {}
-    virtual void OnTempApplyAll() {}
-    virtual void OnTempApplyPart() {}
-    virtual void OnUpdateTakeIn(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-    virtual void OnUpdateApply(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-    // The control only a 3D layer uses.
-    virtual void Enable3DControl(BOOL bEnable) { (void)bEnable; }
-};
 
 class CObjectPalettePane : public CPaneDialog {
 public:

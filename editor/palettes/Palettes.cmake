@@ -25,6 +25,9 @@ target_sources(CptBoardEditor PRIVATE
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaletteDataTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePalettePageTest.cpp)
+# The style palette pane: its page list, temporary cell and boxes.
+target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/StylePalettePane.cpp)
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePalettePaneTest.cpp)
 # The object palette's page record and its files.
 target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ObjectPaletteData.cpp)
 target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ObjectPaletteDataTest.cpp)

@@ -67,7 +67,9 @@ public:
     CKWFrameBuffer m_Thumbnail[kCellCount];
     int m_n3D[kCellCount] = {};
 
-private:
+    // The cell without object, flags or title.
     void EmptyCell(int nIndex);
+
+private:
     void ReadCells(CQvoFile& qvo, CFile& file);
 };

@@ -559,6 +559,10 @@ TEST_F(FrameCommands, StylePaneCopiesItsStyleAndRoutesByWindow)
     EXPECT_FALSE(State(36882).m_bEnabled);
     EXPECT_FALSE(State(36883).m_bEnabled);
     EXPECT_TRUE(State(36897).m_bEnabled);
+    // The pane starts with the engine INI's common list; without one the
+    // command is off.
+    EXPECT_TRUE(State(36913).m_bEnabled);
+    sp.m_strListFile[0].Empty();
     EXPECT_FALSE(State(36913).m_bEnabled);
     sp.m_strListFile[0] = u"D:\\Palette\\first.lst";
     EXPECT_TRUE(State(36913).m_bEnabled);

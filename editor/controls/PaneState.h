@@ -1,0 +1,44 @@
+#pragma once
+// Where a docking pane keeps its own state beside the frame's docking
+// state: the registry key "<profile>BasePane-<index>", with the extra id in
+// hexadecimal after it when there is one (-1: none), holding REG_DWORD
+// values.
+
+#include "platform/CString.h"
+#include "platform/Registry.h"
+#include "platform/WinTypes.h"
+
+inline CString PaneStateKey(const char16_t* pszProfileName, int nIndex, UINT uiID)
+{
+    CString strKey;
+    if (uiID == static_cast<UINT>(-1)) strKey.Format(u"%sBasePane-%d", pszProfileName, nIndex);
+    else strKey.Format(u"%sBasePane-%d%x", pszProfileName, nIndex, uiID);
+    return strKey;
+}
+
+// The key opened for reading or created for writing; null when that fails.
+inline HKEY OpenPaneStateKey(const char16_t* pszProfileName, int nIndex, UINT uiID, bool bWrite)
+{
+    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
+    HKEY hKey = nullptr;
+    const LSTATUS nResult = bWrite ? RegCreateKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, nullptr, 0, KEY_WRITE,
+                                                 nullptr, &hKey, nullptr)
+                                : RegOpenKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, KEY_READ, &hKey);
+    return nResult == ERROR_SUCCESS ? hKey : nullptr;
+}
+
+// False, and the value untouched, unless the value exists as a REG_DWORD.
+inline bool QueryPaneDword(HKEY hKey, const char16_t* pszName, DWORD& dwValue)
+{
+    DWORD dwType = REG_NONE, dwRead = 0, cbData = sizeof dwRead;
+    if (RegQueryValueEx(hKey, pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwRead), &cbData) != ERROR_SUCCESS ||
+        dwType != REG_DWORD)
+        return false;
+    dwValue = dwRead;
+    return true;
+}
+
+inline void SetPaneDword(HKEY hKey, const char16_t* pszName, DWORD dwValue)
+{
+    RegSetValueEx(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof dwValue);
+}
