@@ -3,6 +3,7 @@
 // is framed: the format word and the canvas format code after it.
 
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
 
 class CFile;
 

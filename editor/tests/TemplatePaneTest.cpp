@@ -18,6 +18,7 @@
 #include "editor/app/AppUtilities.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/palettes/TemplatePane.h"
+#include "editor/palettes/TemplateProbe.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/FrameTestSupport.h"
 #include "editor/view/CptDrawView.h"
@@ -196,6 +197,39 @@ TEST_F(TemplatePane, PicturesFollowTheThumbnailSize)
         ASSERT_EQ(Pane().m_fbFolder.GetWidth(), static_cast<DWORD>(c.w));
         ASSERT_EQ(Pane().m_fbFolder.GetHeight(), static_cast<DWORD>(c.h));
         EXPECT_EQ(Pixel(Pane().m_fbFolder, 0, 0), 0xFF3C3C3Cu);
+    }
+    // The 48 x 38 symbol in the middle of the medium picture: its body
+    // (x 2 to 46 of the symbol) shows from x = 42, blended over the grey.
+    Pane().m_nThumbSize = 1;
+    Pane().MakeFolderPicture();
+    const CKWFrameBuffer& fb = Pane().m_fbFolder;
+    EXPECT_EQ(Pixel(fb, 41, 50), 0xFF3C3C3Cu);
+    EXPECT_NE(Pixel(fb, 42, 50), 0xFF3C3C3Cu);
+    EXPECT_NE(Pixel(fb, 85, 50), 0xFF3C3C3Cu);
+    EXPECT_EQ(Pixel(fb, 86, 50), 0xFF3C3C3Cu);
+    EXPECT_EQ(Pixel(fb, 64, 17), 0xFF3C3C3Cu);
+    EXPECT_EQ(Pixel(fb, 64, 54), 0xFF3C3C3Cu);
+    EXPECT_NE(Pixel(fb, 64, 53), 0xFF3C3C3Cu);
+}
+
+TEST(TemplateProbe, FormatCodeOfTheFirstLine)
+{
+    const struct { const char16_t* pszLine; BOOL bKnown; int nCode; } cases[] = {
+        {u"QVO4,a,b, 7x,c", TRUE, 7},
+        {u"QVO3,a,b,-2", TRUE, -2},
+        {u"QVO4,a,b", TRUE, 0},
+        {u"QVO4,a,b,x1", TRUE, 0},
+        {u"QVO4,a,b,99999999999", TRUE, 2147483647},
+        {u"QVO2,1,2,0,4,5,6,7,1", TRUE, 1},
+        {u"QVO5,a,b,1", FALSE, -1},
+        {u"Qvo4,a,b,1", FALSE, -1},
+        {u"", FALSE, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.pszLine).ToUtf8());
+        int nCode = -1;
+        EXPECT_EQ(TemplateFormatCode(c.pszLine, &nCode), c.bKnown);
+        EXPECT_EQ(nCode, c.nCode);
     }
 }
 
