@@ -19,6 +19,7 @@
 #include "editor/controls/ScrollCodes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/PaneStateKey.h"
 #include "editor/palettes/TemplateProbe.h"
 #include "platform/File.h"
 #include "platform/Registry.h"
@@ -90,16 +91,6 @@ int TemplateSwitch()
 {
     const CCptDrawApp* pApp = GetCptDrawApp();
     return pApp != nullptr ? pApp->m_CptSystemIni.GetTemplateSwitch() : 0;
-}
-
-// The pane's registry key: "<profile>BasePane-<index>", with the extra
-// id in hexadecimal after it when there is one.
-CString TemplatePaneKey(const char16_t* pszProfileName, int nIndex, UINT uiID)
-{
-    CString strKey;
-    if (uiID == static_cast<UINT>(-1)) strKey.Format(u"%sBasePane-%d", pszProfileName, nIndex);
-    else strKey.Format(u"%sBasePane-%d%x", pszProfileName, nIndex, uiID);
-    return strKey;
 }
 
 CMainFrame* MainFrame()
@@ -232,7 +223,7 @@ BOOL CTemplatePane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL
 BOOL CTemplatePane::SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = TemplatePaneKey(pszProfileName, nIndex, uiID);
+    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
     HKEY hKey = nullptr;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
         ERROR_SUCCESS)
@@ -246,7 +237,7 @@ BOOL CTemplatePane::SaveState(const char16_t* pszProfileName, int nIndex, UINT u
 BOOL CTemplatePane::LoadState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = TemplatePaneKey(pszProfileName, nIndex, uiID);
+    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
     HKEY hKey = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
     DWORD dwType = REG_NONE, dwValue = 0, cbData = sizeof dwValue;

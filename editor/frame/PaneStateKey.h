@@ -1,0 +1,15 @@
+#pragma once
+// Where a docking pane keeps its own state in the registry profile.
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+// "<profile>BasePane-<index>", with the extra id in hexadecimal after it
+// when there is one (uiID not -1).
+inline CString PaneStateKey(const char16_t* pszProfileName, int nIndex, UINT uiID)
+{
+    CString strKey;
+    if (uiID == static_cast<UINT>(-1)) strKey.Format(u"%sBasePane-%d", pszProfileName, nIndex);
+    else strKey.Format(u"%sBasePane-%d%x", pszProfileName, nIndex, uiID);
+    return strKey;
+}
