@@ -243,8 +243,17 @@ BOOL CTemplatePane::LoadState(const char16_t* pszProfileName, int nIndex, UINT u
     DWORD dwType = REG_NONE, dwValue = 0, cbData = sizeof dwValue;
     if (RegQueryValueEx(hKey, u"ThumbSize", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cbData) ==
             ERROR_SUCCESS &&
-        dwType == REG_DWORD)
+        dwType == REG_DWORD &&
+        static_cast<int>(dwValue) != m_nThumbSize) {
         m_nThumbSize = static_cast<int>(dwValue);
+        // The frame loads its state after the panes are made: the pictures
+        // already shown were made at the old size.
+        if (m_bCreated) {
+            m_fbFolder.DeleteFrameBuffer();
+            for (CKWFrameBuffer& fb : m_arrThumbs) fb.DeleteFrameBuffer();
+            LayoutControls();
+        }
+    }
     RegCloseKey(hKey);
     return CPaneDialog::LoadState(pszProfileName, nIndex, uiID);
 }

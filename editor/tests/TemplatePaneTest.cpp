@@ -436,10 +436,16 @@ TEST_F(TemplatePane, DoubleClickOpensAFolderOrLaysAFileOverWithCtrl)
 
 TEST_F(TemplatePane, ThumbSizeKeptWithThePaneState)
 {
+    WriteTemplateBytes(Path("a.qvo"), "");
+    Show(m_strDir);
+    ASSERT_EQ(Pane().m_arrThumbs[0].GetWidth(), 128u);
     Pane().m_nThumbSize = 2;
     ASSERT_TRUE(Pane().SaveState(u"Software\\KwTest\\Workspace\\", -1, static_cast<UINT>(-1)));
     Pane().m_nThumbSize = 1;
     ASSERT_TRUE(Pane().LoadState(u"Software\\KwTest\\Workspace\\", -1, static_cast<UINT>(-1)));
     EXPECT_EQ(Pane().m_nThumbSize, 2);
+    // The shown pictures follow the loaded size.
+    EXPECT_EQ(Pane().m_arrThumbs[0].GetWidth(), 160u);
+    EXPECT_EQ(Pane().m_cells[0].stThumb.width(), 160);
     EXPECT_FALSE(Pane().LoadState(u"Software\\KwTest\\Workspace\\", 7, 3));
 }
