@@ -22,7 +22,6 @@
 #include "editor/frame/PaneStateKey.h"
 #include "editor/palettes/TemplateProbe.h"
 #include "platform/File.h"
-#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
@@ -223,13 +222,9 @@ BOOL CTemplatePane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL
 BOOL CTemplatePane::SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
-    HKEY hKey = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
-        ERROR_SUCCESS)
-        return FALSE;
-    const DWORD dwSize = static_cast<DWORD>(m_nThumbSize);
-    RegSetValueEx(hKey, u"ThumbSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwSize), sizeof dwSize);
+    HKEY hKey = OpenPaneStateKey(pszProfileName, nIndex, uiID, true);
+    if (hKey == nullptr) return FALSE;
+    SetPaneStateDword(hKey, u"ThumbSize", static_cast<DWORD>(m_nThumbSize));
     RegCloseKey(hKey);
     return CPaneDialog::SaveState(pszProfileName, nIndex, uiID);
 }
@@ -237,14 +232,10 @@ BOOL CTemplatePane::SaveState(const char16_t* pszProfileName, int nIndex, UINT u
 BOOL CTemplatePane::LoadState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
-    HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
-    DWORD dwType = REG_NONE, dwValue = 0, cbData = sizeof dwValue;
-    if (RegQueryValueEx(hKey, u"ThumbSize", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cbData) ==
-            ERROR_SUCCESS &&
-        dwType == REG_DWORD &&
-        static_cast<int>(dwValue) != m_nThumbSize) {
+    HKEY hKey = OpenPaneStateKey(pszProfileName, nIndex, uiID, false);
+    if (hKey == nullptr) return FALSE;
+    DWORD dwValue = 0;
+    if (QueryPaneStateDword(hKey, u"ThumbSize", dwValue) && static_cast<int>(dwValue) != m_nThumbSize) {
         m_nThumbSize = static_cast<int>(dwValue);
         // The frame loads its state after the panes are made: the pictures
         // already shown were made at the old size.

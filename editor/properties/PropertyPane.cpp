@@ -268,15 +268,11 @@ void CPropertyPane::UpdatePages(LPARAM lHint)
 BOOL CPropertyPane::SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
-    HKEY hKey = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
-        ERROR_SUCCESS)
-        return FALSE;
+    HKEY hKey = OpenPaneStateKey(pszProfileName, nIndex, uiID, true);
+    if (hKey == nullptr) return FALSE;
     for (const auto& v : s_linkValues) {
         const auto* pBox = dynamic_cast<CButton*>(GetPage(v.nPage)->GetDlgItem(static_cast<int>(v.nControl)));
-        const DWORD dwCheck = pBox != nullptr ? static_cast<DWORD>(pBox->GetCheck()) : 0;
-        RegSetValueEx(hKey, v.pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwCheck), sizeof dwCheck);
+        SetPaneStateDword(hKey, v.pszName, pBox != nullptr ? static_cast<DWORD>(pBox->GetCheck()) : 0);
     }
     RegCloseKey(hKey);
     return CPaneDialog::SaveState(pszProfileName, nIndex, uiID);
@@ -285,15 +281,11 @@ BOOL CPropertyPane::SaveState(const char16_t* pszProfileName, int nIndex, UINT u
 BOOL CPropertyPane::LoadState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
-    const CString strKey = PaneStateKey(pszProfileName, nIndex, uiID);
-    HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey.GetString(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
+    HKEY hKey = OpenPaneStateKey(pszProfileName, nIndex, uiID, false);
+    if (hKey == nullptr) return FALSE;
     for (const auto& v : s_linkValues) {
-        DWORD dwType = REG_NONE, dwValue = 0, cbData = sizeof dwValue;
-        if (RegQueryValueEx(hKey, v.pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cbData) !=
-                ERROR_SUCCESS ||
-            dwType != REG_DWORD)
-            continue;
+        DWORD dwValue = 0;
+        if (!QueryPaneStateDword(hKey, v.pszName, dwValue)) continue;
         if (auto* pBox = dynamic_cast<CButton*>(GetPage(v.nPage)->GetDlgItem(static_cast<int>(v.nControl))))
             pBox->SetCheck(static_cast<int>(dwValue));
     }
