@@ -10,6 +10,7 @@
 #include "editor/layers/LayerCtrlPane.h"
 #include "editor/palettes/StylePalettePane.h"
 #include "editor/palettes/StylePane.h"
+#include "editor/palettes/TemplatePane.h"
 #include "editor/properties/PropertyPane.h"
 #include "editor/styles/ArrowDialog.h"
 #include "platform/CString.h"
@@ -123,12 +124,6 @@ public:
     // The path of the single selected caption entry; empty when none or
     // several are selected.
     virtual CString GetSelectedEntryPath() const { return CString(); }
-};
-
-class CTemplatePane : public CPaneDialog {
-public:
-    // The environment file's template folder, given at creation.
-    CString m_strTemplateFolder;
 };
 
 class CScriptDialog : public CDialogEx {

@@ -31,3 +31,8 @@ target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePale
 # The object palette's page record and its files.
 target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ObjectPaletteData.cpp)
 target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ObjectPaletteDataTest.cpp)
+# The template pane: the folder browser grid of draw files.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TemplatePane.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemplateProbe.cpp)
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/TemplatePaneTest.cpp)

@@ -755,7 +755,90 @@ void CursorRotate(cairo_t* cr, const CInks&)
 }
 
 
+// The template pane's pictures.
+// A folder: the tab behind, the body in front.
+void FolderShape(cairo_t* cr, double x, double y, double w, double h, const CRgb& back, const CRgb& front)
+{
+    Polygon(cr, {x, y + 0.15 * h, x + 0.38 * w, y + 0.15 * h, x + 0.48 * w, y + 0.3 * h, x + w, y + 0.3 * h,
+                 x + w, y + h, x, y + h});
+    Fill(cr, back);
+    cairo_rectangle(cr, x, y + 0.38 * h, w, 0.62 * h);
+    Fill(cr, front);
+}
+void DrawTemplateFolder(cairo_t* cr, const CInks&)
+{
+    FolderShape(cr, 2, 1, 44, 36, Rgb(196, 150, 58), Rgb(238, 196, 96));
+}
+void DrawFolderOpen(cairo_t* cr, const CInks& k)
+{
+    FolderShape(cr, 1, 1, 14, 11, k.fore, k.fore);
+    Line(cr, 11, 9, 11, 15.5, k.accent, 2);
+    Polygon(cr, {7.5, 12, 14.5, 12, 11, 15.5});
+    Fill(cr, k.accent);
+}
+void DrawFolderNew(cairo_t* cr, const CInks& k)
+{
+    FolderShape(cr, 1, 2, 12, 12, k.fore, k.fore);
+    Line(cr, 12.5, 7, 12.5, 15, k.accent, 2);
+    Line(cr, 8.5, 11, 16, 11, k.accent, 2);
+}
+// An arrow to the folder above.
+void DrawUpFolder(cairo_t* cr, const CInks& k)
+{
+    Polygon(cr, {8, 1, 15, 8, 10.5, 8, 10.5, 15, 5.5, 15, 5.5, 8, 1, 8});
+    Fill(cr, k.fore);
+}
+// A cog wheel.
+void DrawSettings(cairo_t* cr, const CInks& k)
+{
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        Line(cr, 8 + 4 * std::cos(a), 8 + 4 * std::sin(a), 8 + 7 * std::cos(a), 8 + 7 * std::sin(a), k.fore, 2.4);
+    }
+    cairo_arc(cr, 8, 8, 5, 0, 2 * M_PI);
+    Fill(cr, k.fore);
+    cairo_arc(cr, 8, 8, 2, 0, 2 * M_PI);
+    Cut(cr);
+}
+// A page with its corner folded; with bOver a second one laid on it.
+void PageShape(cairo_t* cr, double x, double y, const CInks& k, const CRgb& c)
+{
+    Polygon(cr, {x, y, x + 6, y, x + 9, y + 3, x + 9, y + 12, x, y + 12});
+    Fill(cr, c);
+    Polygon(cr, {x + 6, y, x + 9, y + 3, x + 6, y + 3});
+    Fill(cr, k.light);
+}
+void DrawCaptionOpen(cairo_t* cr, const CInks& k) { PageShape(cr, 3.5, 2, k, k.fore); }
+void DrawCaptionAppend(cairo_t* cr, const CInks& k)
+{
+    PageShape(cr, 1.5, 1, k, k.fore);
+    PageShape(cr, 5.5, 3.5, k, k.accent);
+}
+void DrawSaveAs(cairo_t* cr, const CInks& k)
+{
+    DrawSave(cr, k);
+    Line(cr, 12.5, 9, 12.5, 16, k.light, 2);
+    Line(cr, 9, 12.5, 16, 12.5, k.light, 2);
+}
+
+
 const CPicture s_pictures[] = {
+    // The template pane.
+    {20737, 48, 38, DrawTemplateFolder, &s_normal, false},
+    {21461, 16, 16, DrawUpFolder, &s_normal, false},
+    {21462, 16, 16, DrawUpFolder, &s_disabled, false},
+    {21361, 16, 16, DrawSettings, &s_normal, false},
+    {21362, 16, 16, DrawSettings, &s_disabled, false},
+    {21449, 16, 16, DrawFolderOpen, &s_normal, false},
+    {21450, 16, 16, DrawFolderOpen, &s_disabled, false},
+    {21451, 16, 16, DrawCaptionOpen, &s_normal, false},
+    {21452, 16, 16, DrawCaptionOpen, &s_disabled, false},
+    {21453, 16, 16, DrawCaptionAppend, &s_normal, false},
+    {21454, 16, 16, DrawCaptionAppend, &s_disabled, false},
+    {21457, 16, 16, DrawSaveAs, &s_normal, false},
+    {21458, 16, 16, DrawSaveAs, &s_disabled, false},
+    {21459, 16, 16, DrawFolderNew, &s_normal, false},
+    {21460, 16, 16, DrawFolderNew, &s_disabled, false},
     {20513, 20, 16, DrawFontClass, &s_normal, true},
     {20514, 20, 16, DrawFontFace, &s_normal, true},
     {21413, 16, 16, DrawDelete, &s_normal, false},

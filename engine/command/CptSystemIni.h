@@ -31,6 +31,7 @@ public:
     int GetWeatherSystemFlag() const { return m_nWeatherSystemFlag; }
     int GetRealtimeUpdate() const { return m_nRealtimeUpdate; }
     int GetTemplateSwitch() const { return m_nTemplateSwitch; }
+    void SetTemplateSwitch(int n) { m_nTemplateSwitch = n; }
     int GetEditFlag() const { return m_nEditFlag; }
     int GetAnimeStartWaitMode() const { return m_nAnimeStartWaitMode; }
     int GetAnimeStartWaitMode2() const { return m_nAnimeStartWaitMode2; }

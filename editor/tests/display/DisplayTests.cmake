@@ -68,6 +68,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   target_link_libraries(SceneDialogsShow PRIVATE GTest::gmock)
   # The style pane on the editor's frame over a caption with a decorated text.
   kw_display_host(StylePaneShow StylePaneDisplayTest.cpp KW_STYLE_PANE_SHOW_PATH)
+  # The template pane on the editor's frame browsing a folder of draw files.
+  kw_display_host(TemplatePaneShow TemplatePaneDisplayTest.cpp KW_TEMPLATE_PANE_SHOW_PATH)
   # The still export dialog over a picture, saving one file.
   kw_display_host(ExportShow ExportDisplayTest.cpp KW_EXPORT_SHOW_PATH)
   # The safe-area or the long-roll settings dialog.
