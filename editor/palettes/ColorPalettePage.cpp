@@ -47,6 +47,15 @@ constexpr int s_anSwatchSizes[8] = {12, 16, 20, 24, 30, 36, 42, 48};
 
 int64_t RoundAway(double d) { return static_cast<int64_t>(std::round(d)); }
 
+// A table file may name any swatch size; the menu offers 12 to 48. Sizes
+// are kept to what a screen can show before anything is allocated by them.
+constexpr int64_t kMaxSwatchSide = 1024;
+
+int ScaledSwatchSide(int64_t n, double dScale)
+{
+    return static_cast<int>(RoundAway(static_cast<double>(std::clamp<int64_t>(n, 0, kMaxSwatchSide)) * dScale));
+}
+
 QColor Gdi(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
 
 int SwatchPoints(int32_t nCount) { return std::clamp<int32_t>(nCount, 0, 16); }
@@ -143,13 +152,13 @@ _CPP_PAGE* CColorPalettePage::CurrentPage() const
 int CColorPalettePage::SwatchWidth() const
 {
     const _CPP_PAGE* p = CurrentPage();
-    return p != nullptr ? static_cast<int>(RoundAway(static_cast<double>(p->cx) * g_dScaleX)) : 0;
+    return p != nullptr ? ScaledSwatchSide(p->cx, g_dScaleX) : 0;
 }
 
 int CColorPalettePage::SwatchHeight() const
 {
     const _CPP_PAGE* p = CurrentPage();
-    return p != nullptr ? static_cast<int>(RoundAway(static_cast<double>(p->cy) * g_dScaleY)) : 0;
+    return p != nullptr ? ScaledSwatchSide(p->cy, g_dScaleY) : 0;
 }
 
 // ---- layout and image ----
