@@ -116,6 +116,20 @@ void MakeTexture(CKWFrameBuffer& fb, const _CPP_TEXTURE& t)
     }
 }
 
+// The frame whose style pane takes the drops: the program's main window.
+CMainFrame* StyleFrame()
+{
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) return pFrame;
+    CWinAppEx* pApp = AfxGetApp();
+    return pApp != nullptr ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+}
+
+bool StyleDropTarget(POINT pt, int& nTarget)
+{
+    CMainFrame* pFrame = StyleFrame();
+    return pFrame != nullptr && FindStyleDropTarget(pFrame->m_wndStylePane, pt, nTarget);
+}
+
 } // namespace
 
 CColorPalettePage::CColorPalettePage(QWidget* pParent)
@@ -421,7 +435,7 @@ void CColorPalettePage::OnMouseMove(UINT nFlags, CPoint point)
     int g = -1, i = -1;
     if (HitTest(pt, g, i) && g == m_nDragGroup && i == m_nDragIndex) return;
     int nTarget = 0;
-    setCursor(OverTrash(pt) || FindStyleDropTarget(pt, nTarget) ? Qt::PointingHandCursor
+    setCursor(OverTrash(pt) || StyleDropTarget(pt, nTarget) ? Qt::PointingHandCursor
                                                                           : Qt::ForbiddenCursor);
 }
 
@@ -477,8 +491,8 @@ void CColorPalettePage::OnLButtonUp(UINT nFlags, CPoint point)
             ResetLayout();
             SaveColorPaletteTable(*m_pPages);
         }
-    } else if (FindStyleDropTarget(pt, nTarget)) {
-        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    } else if (StyleDropTarget(pt, nTarget)) {
+        CMainFrame* pFrame = StyleFrame();
         const _CPP_DATA entry = pPage->groups[size_t(m_nDragGroup)].entries[size_t(m_nDragIndex)];
         if (pFrame != nullptr) ApplyColorPaletteEntry(pFrame->m_wndStylePane, entry, nTarget);
     }
@@ -495,7 +509,7 @@ void CColorPalettePage::OnLButtonDblClk(UINT nFlags, CPoint point)
     setCursor(Qt::PointingHandCursor);
     m_nDragGroup = g, m_nDragIndex = i;
     m_bDragging = 1;
-    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CMainFrame* pFrame = StyleFrame();
     int nTarget = 0;
     if (pFrame != nullptr && GetStyleDoubleClickTarget(pFrame->m_wndStylePane, nTarget)) {
         const _CPP_DATA entry = CurrentPage()->groups[size_t(g)].entries[size_t(i)];

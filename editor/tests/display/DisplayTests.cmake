@@ -66,6 +66,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   target_link_libraries(SceneDialogsShow PRIVATE GTest::gmock)
   # The style pane on the editor's frame over a caption with a decorated text.
   kw_display_host(StylePaneShow StylePaneDisplayTest.cpp KW_STYLE_PANE_SHOW_PATH)
+  # The colour palette pane beside the style pane over a caption with a rectangle.
+  kw_display_host(ColorPaletteShow ColorPaletteDisplayTest.cpp KW_COLOR_PALETTE_SHOW_PATH)
   # The still export dialog over a picture, saving one file.
   kw_display_host(ExportShow ExportDisplayTest.cpp KW_EXPORT_SHOW_PATH)
   # The safe-area or the long-roll settings dialog.
