@@ -116,6 +116,24 @@ void MakeTexture(CKWFrameBuffer& fb, const _CPP_TEXTURE& t)
     }
 }
 
+_KWK_BRUSH BrushOfKind(int nKind)
+{
+    _KWK_BRUSH b;
+    CDrawInfo::InitBrush(&b, 0);
+    b.nKind = nKind;
+    return b;
+}
+
+// The fill dialog on a copy of b; after OK, b is the dialog's fill.
+template <class Dlg>
+bool EditFill(_KWK_BRUSH& b, QWidget* pParent)
+{
+    Dlg dlg(&b, pParent);
+    if (dlg.DoModal() != IDOK) return false;
+    b = dlg.m_brWork;
+    return true;
+}
+
 // The frame whose style pane takes the drops: the program's main window.
 CMainFrame* StyleFrame()
 {
@@ -589,18 +607,15 @@ int CColorPalettePage::EditColorPaletteEntry(_CPP_DATA& e)
         break;
     }
     case _CPP_DATA::KindGradient: {
-        _KWK_BRUSH b;
-        CDrawInfo::InitBrush(&b, 0);
+        _KWK_BRUSH b = BrushOfKind(0);
         const _CPP_GRADIENT& g = e.gradient;
-        b.nKind = 0;
         b.nColorCnt = g.nCount;
         for (int i = 0; i < 16; ++i)
             b.color[i] = {255, g.point[i].r, g.point[i].g, g.point[i].b, g.point[i].nPos};
         b.nGradMode = g.nCenterMode, b.nGradXper = g.nCenterX, b.nGradYper = g.nCenterY;
         b.nGradPattern = g.nGradationKind;
-        CGradationDialog dlg(&b, this);
-        if (dlg.DoModal() != IDOK) return 0;
-        const _KWK_BRUSH& r = dlg.m_brWork;
+        if (!EditFill<CGradationDialog>(b, this)) return 0;
+        const _KWK_BRUSH& r = b;
         _CPP_GRADIENT& o = e.gradient;
         o.nCount = r.nColorCnt;
         for (int i = 0; i < 16; ++i)
@@ -610,19 +625,16 @@ int CColorPalettePage::EditColorPaletteEntry(_CPP_DATA& e)
         break;
     }
     case _CPP_DATA::KindKeyGradient: {
-        _KWK_BRUSH b;
-        CDrawInfo::InitBrush(&b, 0);
+        _KWK_BRUSH b = BrushOfKind(2);
         const _CPP_KEY_GRADIENT& k = e.keyGradient;
-        b.nKind = 2;
         b.nColorCnt = 1;
         b.color[0] = {255, 255, 255, 255, 0};
         b.nKeyCnt = k.nCount;
         for (int i = 0; i < 16; ++i) b.key[i] = {k.point[i].nLevel, k.point[i].nPos};
         b.nKeyMode = k.nCenterMode, b.nKeyXper = k.nCenterX, b.nKeyYper = k.nCenterY;
         b.nKeyPattern = k.nGradationKind;
-        CGradationDialog dlg(&b, this);
-        if (dlg.DoModal() != IDOK) return 0;
-        const _KWK_BRUSH& r = dlg.m_brWork;
+        if (!EditFill<CGradationDialog>(b, this)) return 0;
+        const _KWK_BRUSH& r = b;
         _CPP_KEY_GRADIENT& o = e.keyGradient;
         if (r.nKind == 0) {
             o.nCount = r.nColorCnt;
@@ -638,17 +650,14 @@ int CColorPalettePage::EditColorPaletteEntry(_CPP_DATA& e)
         break;
     }
     case _CPP_DATA::KindTexture: {
-        _KWK_BRUSH b;
-        CDrawInfo::InitBrush(&b, 0);
+        _KWK_BRUSH b = BrushOfKind(1);
         const _CPP_TEXTURE& t = e.texture;
-        b.nKind = 1;
         std::copy(std::begin(t.szPath), std::end(t.szPath), b.szTextureFile);
         b.nTextureType = t.nPlacement;
         b.nTextureHsbH = t.nHue, b.nTextureHsbS = t.nSaturation, b.nTextureHsbB = t.nBrightness;
         b.nTextureKey = t.nTransparency;
-        CTextureDialog dlg(&b, this);
-        if (dlg.DoModal() != IDOK) return 0;
-        const _KWK_BRUSH& r = dlg.m_brWork;
+        if (!EditFill<CTextureDialog>(b, this)) return 0;
+        const _KWK_BRUSH& r = b;
         _CPP_TEXTURE& o = e.texture;
         std::copy(std::begin(r.szTextureFile), std::begin(r.szTextureFile) + 260, o.szPath);
         o.szPath[260] = u'\0';

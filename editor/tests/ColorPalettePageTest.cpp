@@ -16,6 +16,7 @@
 #include "editor/controls/LayoutUnits.h"
 #include "editor/palettes/ColorPalettePane.h"
 #include "editor/styles/GradationDialog.h"
+#include "editor/tools/TextureDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocFileBoxOperator.h"
 #include "editor/tests/StylePaneTestSupport.h"
@@ -447,4 +448,44 @@ TEST_F(ColorPalettePageTest, PaneKeepsButtonsAtTheBottomRightAndTheStatusAtTheBo
         EXPECT_EQ(Colours().m_tabCtrl.geometry(), QRect(0, 0, W, H - 8 - 25));
         EXPECT_TRUE(Colours().m_tabCtrl.geometry().contains(Page().geometry()));
     }
+}
+
+TEST_F(ColorPalettePageTest, EntryEditorTakesTheKeyGradientBackByTheReturnedKind)
+{
+    Start();
+    Use({::Page(u"p", {0})});
+    const struct { const char* what; int nKind; BYTE nLevel; int nResult; } cases[] = {
+        {"key per point", 0, 40, 1},
+        {"separate key", 2, 90, 1},
+        {"cancelled", -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGradationDialog::SetDoModalHook([&c](CGradationDialog& dlg) {
+            _KWK_BRUSH& b = dlg.m_brWork;
+            // The dialog opens on a separate key gradient of one white point.
+            EXPECT_EQ(b.nKind, 2);
+            EXPECT_EQ(b.nColorCnt, 1);
+            if (c.nKind < 0) return IDCANCEL;
+            b.nKind = c.nKind;
+            b.color[0].a = b.key[0].nKey = c.nLevel;
+            b.nGradPattern = b.nKeyPattern = 3;
+            return IDOK;
+        });
+        _CPP_DATA e = _CPP_DATA::NewKeyGradient(u"k");
+        EXPECT_EQ(Page().EditColorPaletteEntry(e), c.nResult);
+        EXPECT_EQ(e.keyGradient.point[0].nLevel, c.nResult ? c.nLevel : 255);
+        EXPECT_EQ(e.keyGradient.nGradationKind, c.nResult ? 3 : 0);
+    }
+
+    CTextureDialog::SetDoModalHook([](CTextureDialog& dlg) {
+        std::u16string(u"D:\\t.png").copy(dlg.m_brWork.szTextureFile, 260);
+        dlg.m_brWork.nTextureType = 2;
+        dlg.m_brWork.nTextureKey = -40;
+        return IDOK;
+    });
+    _CPP_DATA texture = _CPP_DATA::NewTexture(u"t");
+    EXPECT_EQ(Page().EditColorPaletteEntry(texture), 1);
+    CTextureDialog::SetDoModalHook(nullptr);
+    EXPECT_EQ(FormatColorPaletteLine(texture).str(), u"8,t,2,D:\\t.png,0,0,0,-40");
 }
