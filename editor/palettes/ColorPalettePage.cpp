@@ -501,7 +501,10 @@ void CColorPalettePage::OnLButtonUp(UINT nFlags, CPoint point)
     const bool bValid = pPage != nullptr && m_nDragGroup >= 0 &&
                         m_nDragGroup < static_cast<int>(pPage->groups.size()) && m_nDragIndex >= 0 &&
                         m_nDragIndex < static_cast<int>(pPage->groups[size_t(m_nDragGroup)].entries.size());
-    if (!bValid || HitTest(pt, g, i)) {
+    // A window over the page takes the drop, whatever cell lies under it.
+    const QWidget* pUnder = QApplication::widgetAt(q);
+    const bool bOverPage = HitTest(pt, g, i) && (pUnder == nullptr || pUnder == this || isAncestorOf(pUnder));
+    if (!bValid || bOverPage) {
         // Back onto the page: nothing.
     } else if (OverTrash(pt)) {
         if (AfxMessageBox(kDeleteQuestion, MB_OKCANCEL) == IDOK) {
