@@ -457,17 +457,23 @@ void CColorPalettePage::OnMouseMove(UINT nFlags, CPoint point)
                                                                           : Qt::ForbiddenCursor);
 }
 
-void CColorPalettePage::OnLButtonDown(UINT nFlags, CPoint point)
+bool CColorPalettePage::BeginDrag(CPoint point)
 {
-    (void)nFlags;
-    m_sbScroll.setFocus();
     const QPoint q = ToScreen(point);
     int g = -1, i = -1;
-    if (!HitTest(POINT{q.x(), q.y()}, g, i)) return;
+    if (!HitTest(POINT{q.x(), q.y()}, g, i)) return false;
     m_labelTimer.stop();
     setCursor(Qt::PointingHandCursor);
     m_nDragGroup = g, m_nDragIndex = i;
     m_bDragging = 1;
+    return true;
+}
+
+void CColorPalettePage::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    m_sbScroll.setFocus();
+    if (!BeginDrag(point)) return;
     grabMouse();
     update();
     if (m_pPane != nullptr) m_pPane->OnUpdateCmdUI(nullptr);
@@ -523,13 +529,8 @@ void CColorPalettePage::OnLButtonUp(UINT nFlags, CPoint point)
 void CColorPalettePage::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     (void)nFlags;
-    const QPoint q = ToScreen(point);
-    int g = -1, i = -1;
-    if (!HitTest(POINT{q.x(), q.y()}, g, i)) return;
-    m_labelTimer.stop();
-    setCursor(Qt::PointingHandCursor);
-    m_nDragGroup = g, m_nDragIndex = i;
-    m_bDragging = 1;
+    if (!BeginDrag(point)) return;
+    const int g = m_nDragGroup, i = m_nDragIndex;
     CMainFrame* pFrame = StyleFrame();
     int nTarget = 0;
     if (pFrame != nullptr && GetStyleDoubleClickTarget(pFrame->m_wndStylePane, nTarget)) {

@@ -89,6 +89,8 @@ private:
     void NewEntry(_CPP_DATA entry);
     _CPP_DATA* ContextEntry() const;
     BOOL OverTrash(POINT ptScreen) const;
+    // The cell under the point becomes the drag source; false off the cells.
+    bool BeginDrag(CPoint point);
     void EndDrag();
     QPoint ToScreen(CPoint point) const;
     QTimer m_labelTimer;
