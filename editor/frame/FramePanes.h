@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/layers/LayerCtrlPane.h"
+#include "editor/palettes/ColorPalettePane.h"
 #include "editor/palettes/StylePalettePane.h"
 #include "editor/palettes/StylePane.h"
 #include "editor/palettes/TemplatePane.h"
@@ -97,13 +98,6 @@ struct CColorPaletteRecord {
 // Deletes the GDI object the record holds, if any; the record is left
 // without one.
 void DeleteGdiHandle(CColorPaletteRecord* pRecord);
-
-class CColorPalettePane : public CPaneDialog {
-public:
-    // ---- what the frame's cancel reaches ----
-    // A colour drag stops: the mouse is released and the pane redrawn.
-    virtual void CancelDrag() {}
-};
 
 class CPackagePane : public CPaneDialog {
 public:

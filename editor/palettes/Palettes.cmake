@@ -17,6 +17,15 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteApply.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ColorPaletteApplyTest.cpp)
+# The colour palette's swatch page and its docking pane.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPalettePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPalettePane.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ColorPalettePageTest.cpp)
+# kwcolours: the colour palette pane rendered offscreen, for scripts/run.
+add_executable(kwcolours ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteSheet.cpp)
+target_link_libraries(kwcolours PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
 # The style palette: its page records and files.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StylePaletteData.cpp

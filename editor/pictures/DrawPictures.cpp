@@ -211,6 +211,19 @@ void DrawFillGradation(cairo_t* cr, const CInks& k)
     cairo_pattern_destroy(pattern);
     FillFrame(cr, k);
 }
+// A key ramp: the light ink fading to black, in greys only.
+void DrawKeyGradation(cairo_t* cr, const CInks& k)
+{
+    const double grey = (k.light.r + k.light.g + k.light.b) / 3;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(3, 3, 13, 13);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, grey, grey, grey);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, 0, 0, 0);
+    cairo_rectangle(cr, 3, 3, 10, 10);
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    FillFrame(cr, k);
+}
 void DrawFillTexture(cairo_t* cr, const CInks& k)
 {
     for (int row = 0; row < 3; ++row) {
@@ -864,6 +877,11 @@ const CPicture s_pictures[] = {
     {21476, 16, 16, DrawFillGradation, &s_disabled, false},
     {21477, 16, 16, DrawFillTexture, &s_normal, false},
     {21478, 16, 16, DrawFillTexture, &s_disabled, false},
+    // The colour palette pane's new gradient and new key gradient.
+    {21445, 16, 16, DrawFillGradation, &s_normal, false},
+    {21446, 16, 16, DrawFillGradation, &s_disabled, false},
+    {21447, 16, 16, DrawKeyGradation, &s_normal, false},
+    {21448, 16, 16, DrawKeyGradation, &s_disabled, false},
     {21481, 16, 16, DrawSpectrum, &s_normal, false},
     {21482, 16, 16, DrawSpectrum, &s_disabled, false},
     // The canvas status row.
