@@ -152,26 +152,8 @@ public:
     virtual void CancelDrag() {}
 };
 
-class CPackagePane : public CPaneDialog {
-public:
-    virtual void OpenEntryPath(const CString& strPath) { (void)strPath; }
-    virtual void OnNext() {}
-    virtual void OnBack() {}
-    // The entries to the database (selected or all) and the two saves of
-    // the package; the pane's own work.
-    virtual void OnSaveSelected() {}
-    virtual void OnSaveAll() {}
-    virtual void OnOverwrite() {}
-    virtual void OnSave() {}
-    // The engine INI's package root folder, given at creation; the folder
-    // the pane shows once it initialises.
-    CString m_strRootFolder;
-    const CString& GetRootFolder() const { return m_strRootFolder; }
-
-    // The path of the single selected caption entry; empty when none or
-    // several are selected.
-    virtual CString GetSelectedEntryPath() const { return CString(); }
-};
+// The package pane lives in its own room.
+#include "editor/package/PackagePane.h"
 
 class CTemplatePane : public CPaneDialog {
 public:

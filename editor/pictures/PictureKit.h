@@ -111,3 +111,5 @@ void DrawToolBarZoomOut(cairo_t* cr, const CInks& k);
 const CPicture* ExportPictures(size_t* pnCount);
 // The style palette page's lock marks, 20 by 20.
 const CPicture* StylePalettePictures(size_t* pnCount);
+// The package pane's folder picture, 64 by 48, and its buttons, 16 by 16.
+const CPicture* PackagePanePictures(size_t* pnCount);
