@@ -18,6 +18,7 @@
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/controls/PaneStateKey.h"
 #include "editor/controls/PngResource.h"
 #include "editor/properties/PropertyBasePage.h"
 #include "engine/primitives/KWFillter.h"
@@ -460,23 +461,11 @@ void CPackagePane::RunButton(UINT nID)
 
 // ---- persistence ----
 
-namespace {
-
-CString PackagePaneStateKey(const char16_t* pszProfileName, int nIndex, UINT uiID)
-{
-    CString strKey;
-    if (uiID == static_cast<UINT>(-1)) strKey.Format(u"%sBasePane-%d", pszProfileName, nIndex);
-    else strKey.Format(u"%sBasePane-%d%x", pszProfileName, nIndex, uiID);
-    return strKey;
-}
-
-} // namespace
-
 BOOL CPackagePane::SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
     HKEY hKey = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, PackagePaneStateKey(pszProfileName, nIndex, uiID).GetString(), 0, nullptr,
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, PaneStateKey(pszProfileName, nIndex, uiID).GetString(), 0, nullptr,
                        0, KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
         return FALSE;
     const DWORD dwSize = static_cast<DWORD>(m_nThumbSize);
@@ -489,7 +478,7 @@ BOOL CPackagePane::LoadState(const char16_t* pszProfileName, int nIndex, UINT ui
 {
     if (nIndex == -1) nIndex = static_cast<int>(GetDlgCtrlID());
     HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, PackagePaneStateKey(pszProfileName, nIndex, uiID).GetString(), 0, KEY_READ,
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, PaneStateKey(pszProfileName, nIndex, uiID).GetString(), 0, KEY_READ,
                      &hKey) != ERROR_SUCCESS)
         return FALSE;
     DWORD dwType = REG_NONE, dwValue = 0, cbData = sizeof dwValue;

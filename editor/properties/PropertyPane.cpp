@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/controls/PaneStateKey.h"
 #include "editor/document/CptDrawDoc.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -76,16 +77,6 @@ const struct {
     {u"Movie2Joint", 18, 6568},
     {u"TextJoint", 2, 5375},
 };
-
-// The pane's registry key: "<profile>BasePane-<index>", with the extra
-// id in hexadecimal after it when there is one.
-CString PaneStateKey(const char16_t* pszProfileName, int nIndex, UINT uiID)
-{
-    CString strKey;
-    if (uiID == static_cast<UINT>(-1)) strKey.Format(u"%sBasePane-%d", pszProfileName, nIndex);
-    else strKey.Format(u"%sBasePane-%d%x", pszProfileName, nIndex, uiID);
-    return strKey;
-}
 
 }  // namespace
 
