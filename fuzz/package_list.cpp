@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     {
         CPackageFolder folder;
         if (folder.LoadFolder(CString(strFolder)) != 1) __builtin_trap();
-        if (folder.GetRowCount() > CPackageFolder::MAX_PACKAGE_ROWS) __builtin_trap();
         for (const CString& str : folder.m_arrTitle)
             if (str.str().find(u'\0') != std::u16string::npos) return 0;
         titles = folder.m_arrTitle;

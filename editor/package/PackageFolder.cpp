@@ -174,8 +174,9 @@ void CPackageFolder::ClearRows()
 }
 
 // "package.dat" is outside input: each line is trimmed and taken as at
-// most two fields; the number is clamped by the conversion, a path is made
-// for every number, and more than the rows a package may hold are not read.
+// most two fields, the number converted as the run-time converts it. Every
+// line is kept, even past the rows a package may hold, so that writing the
+// list back loses none; a row costs a bounded multiple of its line.
 void CPackageFolder::ReadPackageList()
 {
     ShowFolderCaption(GetPathFileName(m_strCurrentFolder));
@@ -197,7 +198,6 @@ void CPackageFolder::ReadPackageList()
                 }
                 strLine.Trim();
                 if (strLine.IsEmpty()) continue;
-                if (GetRowCount() >= MAX_PACKAGE_ROWS) break;
                 const int nNumber = _wtoi(CQvoFile::CSV_Read(strLine, 0).GetString());
                 const CString strTitle = CQvoFile::CSV_Read(strLine, 1);
                 const UINT nNumberU = static_cast<UINT>(nNumber);

@@ -109,6 +109,20 @@ TEST_F(PackageFolder, ReadingTakesEveryEntryLine)
     EXPECT_EQ(ReadAll(Local("p/package.dat")), s_bom + Utf16(u"3\r\n001,first\r\n1000,x\r\n9999,Blank\r\n"));
 }
 
+// A list longer than a package may hold is kept whole, so writing it back
+// loses no row.
+TEST_F(PackageFolder, OverlongListIsKeptWhole)
+{
+    std::u16string s = u"1001\r\n";
+    for (int i = 0; i < 1001; ++i) s += u"9999,Blank\r\n";
+    const std::string strList = s_bom + Utf16(s);
+    CAnsweredFolder pane;
+    ASSERT_EQ(pane.LoadFolder(MakePackage("p", strList)), 1);
+    EXPECT_EQ(pane.GetRowCount(), 1001);
+    ASSERT_EQ(pane.WritePackageList(), 1);
+    EXPECT_EQ(ReadAll(Local("p/package.dat")), strList);
+}
+
 TEST_F(PackageFolder, AllocationTakesTheSmallestFreeNumber)
 {
     const struct { std::vector<UINT> numbers; int nExpected; } cases[] = {
