@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/layers/LayerCtrlPane.h"
+#include "editor/package/PackagePane.h"
 #include "editor/palettes/ColorPalettePane.h"
 #include "editor/palettes/StylePalettePane.h"
 #include "editor/palettes/StylePane.h"
@@ -98,27 +99,6 @@ struct CColorPaletteRecord {
 // Deletes the GDI object the record holds, if any; the record is left
 // without one.
 void DeleteGdiHandle(CColorPaletteRecord* pRecord);
-
-class CPackagePane : public CPaneDialog {
-public:
-    virtual void OpenEntryPath(const CString& strPath) { (void)strPath; }
-    virtual void OnNext() {}
-    virtual void OnBack() {}
-    // The entries to the database (selected or all) and the two saves of
-    // the package; the pane's own work.
-    virtual void OnSaveSelected() {}
-    virtual void OnSaveAll() {}
-    virtual void OnOverwrite() {}
-    virtual void OnSave() {}
-    // The engine INI's package root folder, given at creation; the folder
-    // the pane shows once it initialises.
-    CString m_strRootFolder;
-    const CString& GetRootFolder() const { return m_strRootFolder; }
-
-    // The path of the single selected caption entry; empty when none or
-    // several are selected.
-    virtual CString GetSelectedEntryPath() const { return CString(); }
-};
 
 class CScriptDialog : public CDialogEx {
 public:

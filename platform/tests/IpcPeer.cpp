@@ -171,6 +171,26 @@ int main(int argc, char** argv)
         WaitForStdinClose();
         return 0;
     }
+    if (strMode == "holdfile" && argc > 3) {
+        // holdfile <path> <open flags> [<text>]: opens the file with the
+        // flags (as CFile takes them) and keeps it open; the text is written
+        // at 0 as UTF-16LE when given. Prints "ready" or "refused <cause>".
+        CFile file;
+        CFileException error;
+        if (!file.Open(Wide(argv[2]).c_str(), static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)), &error)) {
+            Say("refused " + std::to_string(error.m_cause));
+            return 0;
+        }
+        if (argc > 4) {
+            std::string strBytes;
+            for (const char* p = argv[4]; *p; ++p)
+                strBytes += std::string{*p, '\0'};
+            file.Write(strBytes.data(), static_cast<UINT>(strBytes.size()));
+        }
+        Say("ready");
+        WaitForStdinClose();
+        return 0;
+    }
     if (strMode == "mutex" && argc > 2) {
         CKwNamedMutex mutex;
         if (!mutex.CreateMutex(TRUE, Wide(argv[2]).c_str()))

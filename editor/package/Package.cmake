@@ -1,0 +1,9 @@
+# The package pane: package folders, their list and lock, and the pane's
+# folder and package views.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PackageFolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PackagePane.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PackageFolderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PackagePaneTest.cpp)
+add_dependencies(editor_tests platform_ipc_peer)
