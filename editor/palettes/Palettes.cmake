@@ -28,3 +28,8 @@ target_sources(editor_tests PRIVATE
 # The object palette's page record and its files.
 target_sources(CptBoardEditor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ObjectPaletteData.cpp)
 target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ObjectPaletteDataTest.cpp)
+# The object palette's page of 100 cells and its pane of page lists.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectPalettePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectPalettePane.cpp)
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ObjectPalettePaneTest.cpp)
