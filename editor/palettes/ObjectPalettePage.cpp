@@ -397,19 +397,13 @@ CCptDrawDoc* CObjectPalettePage::ActiveDocument() const
 
 void CObjectPalettePage::Drop(CPoint ptScreen)
 {
-    const int nPos = m_nSelect;
-    if (!IsLoaded() || !IsFilled(nPos)) return;
     CPoint ptCanvas;
-    if (!GetCanvasDropPoint(ptScreen, ptCanvas)) return;
-    CCptDrawDoc* pDoc = ActiveDocument();
-    if (pDoc == nullptr) return;
-    const int nCell = m_pData->PosToCell(nPos);
-    pDoc->CopyObjectPalette(m_pData->CellPath(nCell, u".dat").GetString(),
-                            m_pData->CellPath(nCell, u".qvd").GetString(), m_pData->m_strCellTitle[nCell].GetString(), 1,
-                            ptCanvas.x, ptCanvas.y);
+    if (GetCanvasDropPoint(ptScreen, ptCanvas)) CopyToCaption(1, ptCanvas);
 }
 
-void CObjectPalettePage::PasteCell()
+void CObjectPalettePage::PasteCell() { CopyToCaption(0, CPoint(0, 0)); }
+
+void CObjectPalettePage::CopyToCaption(int nAtPoint, CPoint ptCanvas)
 {
     const int nPos = m_nSelect;
     if (!IsLoaded() || !IsFilled(nPos)) return;
@@ -417,8 +411,8 @@ void CObjectPalettePage::PasteCell()
     if (pDoc == nullptr) return;
     const int nCell = m_pData->PosToCell(nPos);
     pDoc->CopyObjectPalette(m_pData->CellPath(nCell, u".dat").GetString(),
-                            m_pData->CellPath(nCell, u".qvd").GetString(), m_pData->m_strCellTitle[nCell].GetString(), 0,
-                            0, 0);
+                            m_pData->CellPath(nCell, u".qvd").GetString(), m_pData->m_strCellTitle[nCell].GetString(),
+                            nAtPoint, ptCanvas.x, ptCanvas.y);
 }
 
 void CObjectPalettePage::RenameCell()

@@ -86,6 +86,7 @@ private:
     void OnScroll(UINT nCode);
     void SetCellBackground(int nPos, COLORREF crBack);
     void Drop(CPoint ptScreen);
+    void CopyToCaption(int nAtPoint, CPoint ptCanvas);
     CCptDrawDoc* ActiveDocument() const;
     void Changed() const;
     bool m_bCreated = false;
