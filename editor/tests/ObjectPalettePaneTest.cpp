@@ -16,12 +16,17 @@
 #include <fstream>
 #include <memory>
 
+#include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/InputBoxes.h"
+#include "editor/frame/ChildFrame.h"
+#include "editor/frame/MainFrame.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
 #include "editor/tests/ModalBoxFinder.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/layers/LayerCtrl.h"
+#include "platform/FontSetup.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -382,4 +387,119 @@ TEST_F(ObjectPaletteTest, TimerShowsCellsChangedOnDiskTabTextsWaitForTheNextLoad
     Pane().LoadPages(-1);
     EXPECT_EQ(Pane().m_wndTab.GetItemText(0), CString(u"new"));
     EXPECT_EQ(Pane().m_nSelectedTab, 0);
+}
+
+namespace {
+
+// The main frame of a running application with the object palette on two
+// pages of a private root, and a new caption with one selected rectangle.
+class ObjectPaletteFrame : public CAppTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup()); }
+    void SetUp() override
+    {
+        CAppTest::SetUp();
+        EnsureKitApplication();
+        m_app = std::make_unique<CCptDrawAppMain>();
+        StartApp(*m_app);
+        m_pFrame = new CMainFrame;   // the application deletes it
+        m_app->m_pMainWnd = m_pFrame;
+        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+        m_app->AddDocTemplate(new CMultiDocTemplate(
+            IDR_CPTDRAWTYPE, [] { return new CCptDrawDoc; }, [] { return new CChildFrame; },
+            [] { return new CCptDrawView; }));
+        m_strPal = m_strRoot + "/palette";
+        fs::create_directories(m_strPal);
+        for (const char* pszPage : {"/000", "/001"}) {
+            CObjectPaletteData page;
+            page.m_strPath = CString((m_strPal + pszPage).c_str());
+            page.m_strTitle = u"p";
+            ASSERT_EQ(page.SavePageInfo(), 1);
+        }
+        std::ofstream(m_strPal + "/管理.txt") << "[PAGE]\r\nTotal=2\r\nPage01=000\r\nPage02=001\r\n";
+        Pane().Initialise(CString(m_strPal.c_str()), 300);
+        m_pDoc = dynamic_cast<CCptDrawDoc*>(
+            m_app->m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));
+        ASSERT_NE(m_pDoc, nullptr);
+        ASSERT_EQ(m_pDoc->GetCommand()->AddNewRect(CDblPoint{10, 10}, CDblPoint{90, 60}, 0), 1);
+        m_pObject = m_pDoc->GetLayerCtrl()->GetOneActiveObject();
+        ASSERT_NE(m_pObject, nullptr);
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        CAppTest::TearDown();
+    }
+    CObjectPalettePane& Pane() { return m_pFrame->m_wndObjectPalettePane; }
+    void Run(UINT nID) { m_pFrame->OnCmdMsg(nID, CN_COMMAND, nullptr); }
+    bool Enabled(UINT nID)
+    {
+        CCmdUI ui;
+        ui.m_nID = nID;
+        m_pFrame->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui);
+        return ui.m_bEnabled != FALSE;
+    }
+    void ShowTab(int nTab)
+    {
+        Pane().m_wndTab.SetCurSel(nTab);
+        Pane().ShowCurrentPage();
+    }
+    fs::path CellFile(const char* pszPage, const char* pszName) const { return fs::path(m_strPal) / pszPage / pszName; }
+
+    std::unique_ptr<CCptDrawAppMain> m_app;
+    CMainFrame* m_pFrame = nullptr;
+    CCptDrawDoc* m_pDoc = nullptr;
+    CCptDrawObject* m_pObject = nullptr;
+    std::string m_strPal;
+};
+
+} // namespace
+
+TEST_F(ObjectPaletteFrame, TakeInCopyAndPasteThroughTheFramesCommands)
+{
+    ASSERT_EQ(Pane().m_nSelectedTab, 0);
+    Pane().SelectCell(0);
+    ASSERT_TRUE(Enabled(37121));
+    Run(37121);
+    for (const char* pszName : {"000.sta", "000.dat", "000.qvd", "000.tga"})
+        EXPECT_TRUE(fs::exists(CellFile("000", pszName))) << pszName;
+    EXPECT_TRUE(Pane().IsSlotFilled(Pane().SelectedSlot()));
+    // Over the filled cell: asked, and taken again on OK.
+    {
+        CMsgBoxAnswerer answerer(IDOK);
+        AgeFile(CellFile("000", "000.sta"));
+        const auto before = fs::last_write_time(CellFile("000", "000.sta"));
+        Run(37121);
+        EXPECT_EQ(answerer.m_texts, (std::vector<std::u16string>{u"上書きしてもよろしいですか？"}));
+        EXPECT_NE(fs::last_write_time(CellFile("000", "000.sta")), before);
+    }
+    // An anime object is refused although the command is on.
+    const LONG nKind = m_pObject->GetType();
+    m_pObject->SetType(12);
+    Pane().SelectCell(1);
+    EXPECT_TRUE(Enabled(37121));
+    Run(37121);
+    EXPECT_FALSE(fs::exists(CellFile("000", "001.sta")));
+    m_pObject->SetType(nKind);
+
+    // Copy cell 0, then change it on disk: the paste on the other page
+    // takes what the source holds at paste time.
+    Pane().SelectCell(0);
+    Run(37138);
+    ShowTab(1);
+    Pane().SelectCell(2);
+    ASSERT_TRUE(Enabled(37139));
+    CObjectPaletteData source;
+    source.m_strPath = CString((m_strPal + "/000").c_str());
+    ASSERT_EQ(source.ReadCell(0), 1);
+    ASSERT_EQ(CObjectPaletteData::WriteCellLine(source.CellPath(0, u".sta"), u"later", source.m_nCellWidth[0],
+                                                source.m_nCellHeight[0], source.m_nCellKind[0], 0),
+              1);
+    Run(37139);
+    CObjectPaletteData target;
+    target.m_strPath = CString((m_strPal + "/001").c_str());
+    ASSERT_EQ(target.ReadCell(2), 1);
+    EXPECT_EQ(target.m_strCellTitle[2], CString(u"later"));
+    EXPECT_TRUE(fs::exists(CellFile("001", "002.dat")));
+    EXPECT_TRUE(Pane().IsSlotFilled(Pane().SelectedSlot()));
 }
