@@ -291,7 +291,7 @@ TEST_F(ObjectPaletteTest, TabsFollowTheOrderModeAndSkipNamesOutsideTheRoot)
 {
     MakePage(0, u"common");
     MakePage(1, u"personal");
-    MakePage(2, u"programme");
+    MakePage(2, u"programme", 1);
     const std::string strManage = m_strPal + "/管理.txt";
     std::ofstream(strManage) << "[PAGE]\r\nTotal=3\r\nPage01=000\r\nPage02=..\\x\r\nPage03=/abs\r\n";
     const CString strPersonal((m_strRoot + "/personal.ini").c_str());
@@ -310,6 +310,10 @@ TEST_F(ObjectPaletteTest, TabsFollowTheOrderModeAndSkipNamesOutsideTheRoot)
     EXPECT_EQ(Pane().m_wndTab.GetItemText(0), CString(u"common"));
     EXPECT_EQ(Pane().m_wndTab.GetItemText(1), CString(u"personal"));
     EXPECT_EQ(Pane().m_wndTab.GetItemText(2), CString(u"programme"));
+    // Each list's bank of icons; the locked programme page the outlined one.
+    EXPECT_EQ(Pane().m_wndTab.GetItemImage(0), 0);
+    EXPECT_EQ(Pane().m_wndTab.GetItemImage(1), 24);
+    EXPECT_EQ(Pane().m_wndTab.GetItemImage(2), 12 + 1);
     int nSkipped = 0;
     for (const auto& l : m_log) nSkipped += l.source == u"ObjectPalette" && l.level == 2;
     EXPECT_EQ(nSkipped, 2);
