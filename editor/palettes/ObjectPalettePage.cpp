@@ -1,5 +1,6 @@
 #include "editor/palettes/ObjectPalettePage.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
@@ -380,6 +381,10 @@ int CObjectPalettePage::GetCanvasDropPoint(CPoint ptScreen, CPoint& ptCanvas) co
         pView = pFrame->GetActiveCptDrawView();
     }
     if (pView == nullptr) return 0;
+    // Only where the view itself is under the pointer: a window over the
+    // canvas (a floating pane, this page) takes no drop.
+    QWidget* pUnder = QApplication::widgetAt(QPoint(ptScreen.x, ptScreen.y));
+    if (pUnder == nullptr || (pUnder != pView && !pView->isAncestorOf(pUnder))) return 0;
     const QPoint ptClient = pView->mapFromGlobal(QPoint(ptScreen.x, ptScreen.y));
     const CRect& rc = pView->m_rcCanvas;
     if (!pView->rect().contains(ptClient) || !rc.PtInRect(CPoint(ptClient.x(), ptClient.y()))) return 0;

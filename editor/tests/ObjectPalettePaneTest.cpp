@@ -108,6 +108,7 @@ protected:
         CCptDrawObject* pRect = Rect(10, 10, 80, 40);
         ASSERT_NE(pRect, nullptr);
         ASSERT_EQ(page.SetCell(nPos, pRect, &Ctrl()), 1);
+        m_nStoredWidth = pRect->GetWidth();
         if (nProtect) ASSERT_EQ(page.SetCellProtect(nPos, 1), 1);
     }
     // A page shown by a page window of 400 x 300 on the test's caption.
@@ -142,6 +143,7 @@ protected:
     }
 
     std::string m_strPal;
+    LONG m_nStoredWidth = 0;
     std::unique_ptr<CObjectPaletteData> m_data;
     std::unique_ptr<CObjectPalettePage> m_pPage;
     std::unique_ptr<CCptDrawView> m_pView;
@@ -280,6 +282,11 @@ TEST_F(ObjectPaletteTest, CellDraggedOntoTheCanvasLandsAtTheDropPoint)
         EXPECT_NE(lines[0].find(CString(sz).str()), std::u16string::npos) << CString(lines[0]).ToUtf8();
         EXPECT_NE(lines[0].find(u"001.dat"), std::u16string::npos);
         EXPECT_EQ(Label(), u"オブジェクトパレットのコピー");
+        // The stored rectangle, centred on the drop point.
+        CCptDrawObject* pNew = Ctrl().GetOneActiveObject();
+        ASSERT_NE(pNew, nullptr);
+        EXPECT_EQ(pNew->GetWidth(), m_nStoredWidth);
+        EXPECT_NEAR(pNew->GetX() + pNew->GetWidth() / 2.0, ptExpected.x, 1);
         EXPECT_NE(std::find(m_view->m_hints.begin(), m_view->m_hints.end(), LPARAM(32787)), m_view->m_hints.end());
     }
     // An empty cell starts no drag.

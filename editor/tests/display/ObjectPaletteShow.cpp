@@ -26,6 +26,8 @@ int main(int argc, char** argv)
     if (data.SavePageInfo() != 1) return 3;
     CCptDrawRect rect;
     rect.SetTagName(u"四角");
+    rect.SetWidth(120);
+    rect.SetHeight(60);
     rect.GetFrameBuffer()->CreateFrameBuffer(120, 60, 1);
     rect.GetFrameBuffer()->ClearCol(0xFF3060A0);
     if (data.SetCell(0, &rect, nullptr) != 1) return 4;
