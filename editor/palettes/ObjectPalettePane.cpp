@@ -27,6 +27,7 @@ namespace {
 
 constexpr UINT kObjPaneMenu = 159;
 constexpr UINT kObjPaneTabId = 2101;
+constexpr UINT kObjTabSelChange = static_cast<UINT>(-551);
 constexpr UINT kObjTabIcons = 20482;
 constexpr int kObjTabIconCount = 36;
 constexpr int kObjPageCandidates = 200;
@@ -139,7 +140,9 @@ BOOL CObjectPalettePane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame,
     }
     m_wndTab.setParent(pContent);
     m_wndTab.SetDlgCtrlID(int(kObjPaneTabId));
-    m_wndTab.SetNotifyHandler([this](CWnd*, UINT) { ShowCurrentPage(); });
+    m_wndTab.SetNotifyHandler([this](CWnd*, UINT nCode) {
+        if (nCode == kObjTabSelChange) ShowCurrentPage();
+    });
     m_wndTab.show();
     m_wndPage.CreateDlg(pContent);
     m_bCreated = true;
