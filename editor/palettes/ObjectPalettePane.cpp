@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/InputBoxes.h"
@@ -78,15 +80,46 @@ bool SamePath(const CString& a, const CString& b) { return a.CompareNoCase(b) ==
 
 } // namespace
 
+namespace {
+
+// The non-empty values of a list in a profile file: its count, then one key
+// per entry, each with the key's name.
+std::vector<std::pair<CString, CString>> ListValues(const kw::CProfileText& file, const char16_t* pszSection,
+                                                    const char16_t* pszCountKey, const char16_t* pszKeyFormat,
+                                                    size_t nMaxChars)
+{
+    std::vector<std::pair<CString, CString>> values;
+    const int nCount = BoundedCount(file, file.GetInt(pszSection, pszCountKey, 0));
+    for (int i = 1; i <= nCount; ++i) {
+        CString strKey;
+        strKey.Format(pszKeyFormat, i);
+        CString strValue = file.GetString(pszSection, strKey.GetString(), u"", nMaxChars);
+        if (!strValue.IsEmpty()) values.emplace_back(strKey, std::move(strValue));
+    }
+    return values;
+}
+
+BOOL WriteListValues(const CString& strFile, const char16_t* pszSection, const char16_t* pszCountKey,
+                     const char16_t* pszKeyFormat, const CStringArray& values)
+{
+    CString strCount;
+    strCount.Format(u"%d", int(values.size()));
+    BOOL bOK = WritePrivateProfileString(pszSection, pszCountKey, strCount.GetString(), strFile.GetString());
+    for (size_t i = 0; i < values.size(); ++i) {
+        CString strKey;
+        strKey.Format(pszKeyFormat, int(i + 1));
+        bOK = WritePrivateProfileString(pszSection, strKey.GetString(), values[i].GetString(), strFile.GetString()) &&
+              bOK;
+    }
+    return bOK;
+}
+
+} // namespace
+
 CStringArray ReadObjectPaletteCommonList(const kw::CProfileText& file, const CString& strRoot)
 {
     CStringArray list;
-    const int nTotal = BoundedCount(file, file.GetInt(u"PAGE", u"Total", 0));
-    for (int i = 1; i <= nTotal; ++i) {
-        CString strKey;
-        strKey.Format(u"Page%02d", i);
-        const CString strName = file.GetString(u"PAGE", strKey.GetString(), u"", 1024);
-        if (strName.IsEmpty()) continue;
+    for (const auto& [strKey, strName] : ListValues(file, u"PAGE", u"Total", u"Page%02d", 1024)) {
         if (!IsOneFolderName(strName)) {
             CString strLog;
             strLog.Format(u"管理ファイルのページ名を無視( %s=%s )", strKey.GetString(), kw::LoggableText(strName).GetString());
@@ -103,13 +136,8 @@ CStringArray ReadObjectPaletteCommonList(const kw::CProfileText& file, const CSt
 CStringArray ReadObjectPaletteProfileList(const kw::CProfileText& file)
 {
     CStringArray list;
-    const int nCount = BoundedCount(file, file.GetInt(u"Palette", u"ObjPaletteCount", 0));
-    for (int i = 1; i <= nCount; ++i) {
-        CString strKey;
-        strKey.Format(u"ObjPalette%02d", i);
-        const CString strPath = file.GetString(u"Palette", strKey.GetString(), u"", 4096);
-        if (!strPath.IsEmpty()) list.push_back(strPath);
-    }
+    for (auto& [strKey, strPath] : ListValues(file, u"Palette", u"ObjPaletteCount", u"ObjPalette%02d", 4096))
+        list.push_back(std::move(strPath));
     return list;
 }
 
@@ -402,16 +430,9 @@ BOOL CObjectPalettePane::AddPage(CString& strPath)
 BOOL CObjectPalettePane::SavePageList(const CStringArray& list)
 {
     if (m_strManageFile.IsEmpty()) return FALSE;
-    const char16_t* pszFile = m_strManageFile.GetString();
-    CString strValue;
-    strValue.Format(u"%d", int(list.size()));
-    BOOL bOK = WritePrivateProfileString(u"PAGE", u"Total", strValue.GetString(), pszFile);
-    for (size_t i = 0; i < list.size(); ++i) {
-        CString strKey;
-        strKey.Format(u"Page%02d", int(i + 1));
-        bOK = WritePrivateProfileString(u"PAGE", strKey.GetString(), NamePart(list[i]).GetString(), pszFile) && bOK;
-    }
-    return bOK;
+    CStringArray names;
+    for (const CString& strPath : list) names.push_back(NamePart(strPath));
+    return WriteListValues(m_strManageFile, u"PAGE", u"Total", u"Page%02d", names);
 }
 
 void CObjectPalettePane::LoadPaletteList(CStringArray& list, const CString& strFile)
@@ -423,15 +444,7 @@ void CObjectPalettePane::LoadPaletteList(CStringArray& list, const CString& strF
 BOOL CObjectPalettePane::SavePaletteList(const CStringArray& list, const CString& strFile)
 {
     if (strFile.IsEmpty()) return FALSE;
-    CString strValue;
-    strValue.Format(u"%d", int(list.size()));
-    BOOL bOK = WritePrivateProfileString(u"Palette", u"ObjPaletteCount", strValue.GetString(), strFile.GetString());
-    for (size_t i = 0; i < list.size(); ++i) {
-        CString strKey;
-        strKey.Format(u"ObjPalette%02d", int(i + 1));
-        bOK = WritePrivateProfileString(u"Palette", strKey.GetString(), list[i].GetString(), strFile.GetString()) && bOK;
-    }
-    return bOK;
+    return WriteListValues(strFile, u"Palette", u"ObjPaletteCount", u"ObjPalette%02d", list);
 }
 
 void CObjectPalettePane::SaveList(int nList)
