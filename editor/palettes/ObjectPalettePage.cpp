@@ -125,7 +125,15 @@ bool CObjectPalettePage::eventFilter(QObject* pWatched, QEvent* pEvent)
     int nBase = 0;
     const int nPos = PartOf(pWatched, &nBase);
     if (nPos < 0) return CDialogEx::eventFilter(pWatched, pEvent);
-    auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: break;
+    default: return CDialogEx::eventFilter(pWatched, pEvent);
+    }
+    const auto* pMouse = static_cast<const QMouseEvent*>(pEvent);
+    const QPoint pt = mapFromGlobal(pMouse->globalPosition().toPoint());
     switch (pEvent->type()) {
     case QEvent::MouseButtonPress:
         if (pMouse->button() != Qt::LeftButton) return false;
@@ -133,16 +141,14 @@ bool CObjectPalettePage::eventFilter(QObject* pWatched, QEvent* pEvent)
         return true;
     case QEvent::MouseMove:
         if (!m_bDrag) return false;
-        OnMouseMove(0, CPoint(mapFromGlobal(pMouse->globalPosition().toPoint()).x(),
-                              mapFromGlobal(pMouse->globalPosition().toPoint()).y()));
+        OnMouseMove(0, CPoint(pt.x(), pt.y()));
         return true;
     case QEvent::MouseButtonDblClick:
         if (pMouse->button() != Qt::LeftButton) return false;
         DoubleClick(nPos, nBase);
         return true;
-    case QEvent::MouseButtonRelease:
+    default:
         if (pMouse->button() == Qt::LeftButton && m_bDrag) {
-            const QPoint pt = mapFromGlobal(pMouse->globalPosition().toPoint());
             OnLButtonUp(0, CPoint(pt.x(), pt.y()));
             return true;
         }
@@ -151,7 +157,6 @@ bool CObjectPalettePage::eventFilter(QObject* pWatched, QEvent* pEvent)
         setFocus();
         if (IsPosition(m_nSelect)) OpenCellMenu();
         return true;
-    default: return CDialogEx::eventFilter(pWatched, pEvent);
     }
 }
 
