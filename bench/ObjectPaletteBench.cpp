@@ -1,6 +1,7 @@
 // The object palette on a local disk: the pane's timer check of a page
 // whose 100 cells are all stored and unchanged, and the first thumbnail of
-// each of the 100 cells at the page window's 88 x 44.
+// each of the 100 cells at the page window's 88 x 44; one scroll step of
+// the page window, its 500 cell parts laid out again.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchQtApplication.h"
 #include "editor/palettes/ObjectPaletteData.h"
+#include "editor/palettes/ObjectPalettePage.h"
 #include "engine/objects/CptDrawBox.h"
 
 namespace {
@@ -60,6 +63,22 @@ void BM_FirstThumbnailsOfPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstThumbnailsOfPage)->Unit(benchmark::kMillisecond);
+
+void BM_PageScrollStep(benchmark::State& state)
+{
+    EnsureBenchApplication();
+    CObjectPalettePage page;
+    page.CreateDlg(nullptr);
+    page.resize(400, 300);
+    page.show();
+    int t = 0;
+    for (auto _ : state) {
+        t = 1 - t;
+        page.m_sbScroll.SetScrollPos(t);
+        page.UpdateScroll();
+    }
+}
+BENCHMARK(BM_PageScrollStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "editor/controls/KwTemplateDialog.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/controls/ScrollCodes.h"
+#include "editor/palettes/PaletteGrid.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/properties/PropertyBasePage.h"
 #include "engine/command/CptDrawCommand.h"
@@ -37,18 +38,6 @@ constexpr const char16_t* kOverwriteQuestion = u"上書きしてもよろしい�
 
 bool IsCell(int nCell) { return nCell >= 0 && nCell < CStylePaletteData::kCellCount; }
 
-// The grid of the palette pages, from the editor's layout units.
-struct CPaletteGrid {
-    // A unit is 20 pixels at 96 dots per inch plus the two borders.
-    int Uw = int(20 * g_dScaleX + 0.5) + 2 * g_nBorderY;
-    int Uh = int(20 * g_dScaleY + 0.5) + 2 * g_nBorderX;
-    int bx = g_nBorderY, by = g_nBorderX;
-    int gx = int(2 * g_dScaleX + 0.5), gy = int(2 * g_dScaleY + 0.5);
-    int sb = g_nVScrollWidth;
-    int W = 4 * Uw + 4 * bx, H = 3 * Uh + 4 * by;
-    int PitchX() const { return W + gx; }
-    int PitchY() const { return H + gy; }
-};
 
 } // namespace
 

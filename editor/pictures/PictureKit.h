@@ -112,5 +112,3 @@ const CPicture* ExportPictures(size_t* pnCount);
 // The style palette page's lock marks, 20 by 20, and its tabs' strip of
 // 36 icons.
 const CPicture* StylePalettePictures(size_t* pnCount);
-// The package pane's folder picture, 64 by 48, and its buttons, 16 by 16.
-const CPicture* PackagePanePictures(size_t* pnCount);

@@ -64,6 +64,10 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(StylePaletteShow StylePaletteDisplayTest.cpp KW_STYLE_PALETTE_SHOW_PATH)
   # The style palette pane in the editor's frame over a selected rectangle.
   kw_display_host(StylePalettePaneShow StylePalettePaneDisplayTest.cpp KW_STYLE_PALETTE_PANE_SHOW_PATH)
+  # The object palette page over a page folder of one stored cell.
+  kw_display_host(ObjectPaletteShow ObjectPaletteDisplayTest.cpp KW_OBJECT_PALETTE_SHOW_PATH)
+  # The object palette pane on the frame over an empty caption.
+  kw_display_host(ObjectPalettePaneShow ObjectPalettePaneDisplayTest.cpp KW_OBJECT_PALETTE_PANE_SHOW_PATH)
   target_sources(SceneDialogsShow PRIVATE ${PROJECT_SOURCE_DIR}/engine/tests/FakeLumora3DCommon.cpp)
   target_link_libraries(SceneDialogsShow PRIVATE GTest::gmock)
   # The style pane on the editor's frame over a caption with a decorated text.
