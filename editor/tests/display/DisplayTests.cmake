@@ -70,4 +70,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(ExportShow ExportDisplayTest.cpp KW_EXPORT_SHOW_PATH)
   # The safe-area or the long-roll settings dialog.
   kw_display_host(SettingsDialogsShow SettingsDialogsDisplayTest.cpp KW_SETTINGS_SHOW_PATH)
+  # The proofreading result dialog: a correction, then a re-edit.
+  kw_display_host(ProofShow ProofDisplayTest.cpp KW_PROOF_SHOW_PATH)
 endif()
