@@ -419,38 +419,33 @@ void CProofDialog::OnCopyAlt()
 CProofSubWindow::CProofSubWindow() = default;
 CProofSubWindow::~CProofSubWindow() = default;
 
+void CProofSubWindow::MakeWindow(QWidget* pParent, int nMode, CCptDrawDoc* pDoc, CJustRight* pResult, int nCurProof,
+                                 int nCurAlt)
+{
+    m_pDialog = std::make_unique<CProofDialog>(pParent);
+    m_pDialog->m_nMode = nMode;
+    m_pDialog->m_pDoc = pDoc;
+    m_pDialog->m_pResult = pResult;
+    m_pDialog->m_bApplyAll = m_bApplyAll;
+    m_pDialog->m_nCurProof = nCurProof;
+    m_pDialog->m_nCurAlt = nCurAlt;
+}
+
 int CProofSubWindow::Show(QWidget* pParent, int nMode, CCptDrawDoc* pDoc, CJustRight* pResult)
 {
-    int nCurProof = 0, nCurAlt = 0;
     if (m_pDialog != nullptr) {
         m_bApplyAll = m_pDialog->m_bApplyAll;
-        nCurProof = m_pDialog->m_nCurProof;
-        nCurAlt = m_pDialog->m_nCurAlt;
         m_pDialog.reset();
     }
-    m_pDialog = std::make_unique<CProofDialog>(pParent);
-    CProofDialog& dlg = *m_pDialog;
-    dlg.m_nMode = nMode;
-    dlg.m_pDoc = pDoc;
-    dlg.m_pResult = pResult;
-    dlg.m_bApplyAll = m_bApplyAll;
-    dlg.m_nCurProof = nMode != 0 ? 0 : nCurProof;
-    dlg.m_nCurAlt = nMode != 0 ? 0 : nCurAlt;
-    const int nResult = dlg.DoModal();
-    m_bApplyAll = dlg.m_bApplyAll;
+    MakeWindow(pParent, nMode, pDoc, pResult, 0, 0);
+    const int nResult = m_pDialog->DoModal();
+    m_bApplyAll = m_pDialog->m_bApplyAll;
     if (nResult != IDCANCEL) return 1;
-    if (dlg.m_bReEdit) {
-        const CRect rcSaved = dlg.m_rcSaved;
-        nCurProof = dlg.m_nCurProof;
-        nCurAlt = dlg.m_nCurAlt;
-        m_pDialog = std::make_unique<CProofDialog>(pParent);
+    if (m_pDialog->m_bReEdit) {
+        const CRect rcSaved = m_pDialog->m_rcSaved;
+        MakeWindow(pParent, 0, pDoc, pResult, m_pDialog->m_nCurProof, m_pDialog->m_nCurAlt);
         CProofDialog& modeless = *m_pDialog;
-        modeless.m_nMode = 0;
-        modeless.m_pDoc = pDoc;
-        modeless.m_pResult = pResult;
-        modeless.m_bApplyAll = m_bApplyAll;
-        modeless.m_nCurProof = nCurProof;
-        modeless.m_nCurAlt = nCurAlt;
+        // A window of its own over the frame, not a child inside it.
         modeless.setWindowFlags(Qt::Dialog);
         modeless.CreateDlg(pParent);
         modeless.setWindowFlags(Qt::Dialog);

@@ -102,14 +102,16 @@ public:
     CProofSubWindow(const CProofSubWindow&) = delete;
     CProofSubWindow& operator=(const CProofSubWindow&) = delete;
 
-    // Mode 1 or 2: modal; 1 unless it ended with IDCANCEL. After a re-edit
-    // request the window comes back modeless in mode 0 at its place.
+    // Mode 1 or 2: modal, at the first finding; 1 unless it ended with
+    // IDCANCEL. After a re-edit request the window comes back modeless in
+    // mode 0 at its place, on the same finding.
     int Show(QWidget* pParent, int nMode, CCptDrawDoc* pDoc, CJustRight* pResult);
     // The window now shown or last shown; null before the first.
     CProofDialog* GetWindow() const { return m_pDialog.get(); }
     int m_bApplyAll = 0;
 
 private:
+    void MakeWindow(QWidget* pParent, int nMode, CCptDrawDoc* pDoc, CJustRight* pResult, int nCurProof, int nCurAlt);
     std::unique_ptr<CProofDialog> m_pDialog;
 };
 
