@@ -8,4 +8,5 @@ target_sources(CptBoardEditor PRIVATE
 target_link_libraries(CptBoardEditor PRIVATE PkgConfig::DSR_XERCES)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ProofBridgeTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/ProofDialogTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/ProofDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/MainFrameProofTest.cpp)
