@@ -44,6 +44,9 @@ constexpr DWORD kMaxRegistryBytes = 1024;
 // A caption's result holds its text a few times over; far below this.
 constexpr ULONGLONG kMaxResultBytes = 16u * 1024u * 1024u;
 constexpr XMLSize_t kEntityExpansionLimit = 10000;
+// The most the program may write into one file: a result several times the
+// size the reader accepts.
+constexpr uint64_t kMaxProgramFileBytes = 64u * 1024u * 1024u;
 constexpr int kMaxAlternatives = 20;
 
 int WriteWhole(const CString& strPath, const std::string& bytes)
@@ -274,8 +277,12 @@ int RunProofTool(const CString& strOptionPath, int& bSkipped)
     // What the program's command line %s /HideExec /fu /OptFile/"%s" parses
     // to: the option path stays one argument whatever it holds.
     const std::vector<CString> args = {strProgram, u"/HideExec", u"/fu", u"/OptFile/" + strOptionPath};
+    // How long it runs is the operator's to decide at each step; what it
+    // may write is bounded here.
+    KW_STARTUPINFO startup;
+    startup.cbMaxFileSize = kMaxProgramFileBytes;
     CKwProcess process;
-    if (!process.CreateProcess(strProgram, args)) return 0;
+    if (!process.CreateProcess(strProgram, args, &startup)) return 0;
     for (;;) {
         if (PaintingWait(&process, settings.m_dwWaitStepMs) != WAIT_TIMEOUT) break;
         if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr) {
