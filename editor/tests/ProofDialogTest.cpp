@@ -191,18 +191,19 @@ TEST_F(ProofDialogTest, AnEmptyAlternativeFallsBackAndAMissingWordStaysOpen)
 
 TEST_F(ProofDialogTest, ApplyToAllLeavesOnlyWhatTheEngineCannotCorrect)
 {
-    AddText(u"ab");
+    // The locked text first: the positions after it must still hold.
     CCptDrawText* pLocked = AddText(u"ab");
     pLocked->SetLock(2);
-    SetFindings(u"ab\r\nab\r\n", {Finding(1, 1, 2, {u"X"}), Finding(2, 5, 2, {u"X"})});
+    AddText(u"cab");
+    SetFindings(u"ab\r\ncab\r\n", {Finding(1, 1, 2, {u"X"}), Finding(2, 6, 2, {u"X"})});
     CProofDialog& dlg = Open();
     dlg.OnCommand(kApplyAll);
     EXPECT_EQ(dlg.m_bApplyAll, 1);
     EXPECT_EQ(dlg.GetDlgItem(kCorrect)->GetWindowText(), CString(u"全て訂正候補で訂正"));
     EXPECT_EQ(dlg.GetDlgItem(kAccept)->GetWindowText(), CString(u"全て今回のみＯＫ"));
     dlg.OnCommand(kCorrect);
-    EXPECT_EQ(Texts(), CString(u"X\nab\n"));
-    EXPECT_EQ(OpenIds(), std::vector<uint32_t>{2});
+    EXPECT_EQ(Texts(), CString(u"ab\ncX\n"));
+    EXPECT_EQ(OpenIds(), std::vector<uint32_t>{1});
     EXPECT_EQ(dlg.m_nCurProof, 0);   // the first open finding is shown
     EXPECT_EQ(dlg.m_nResult, 0);
     dlg.OnCommand(kApplyAll);
