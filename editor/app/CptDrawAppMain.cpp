@@ -18,6 +18,7 @@
 #include "editor/app/SplashWnd.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/proof/ProofBridge.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "platform/Clipboard.h"
@@ -185,6 +186,7 @@ BOOL CCptDrawAppMain::InitInstance()
     m_CptSystemIni.Initial();
     m_CptDrawEnv.Initial();
     m_CptDrawIni.Initial();
+    InitProofSettings(CString(m_CptDrawIni.GetTemporaryFolder()));
     g_nEnable3DSupport = m_CptDrawIni.GetSupportEnable3D() != 0 ? 1 : 0;
 
     m_defaultDrawInfo.Load(CString(m_CptDrawIni.GetDrwInfoPath()), m_CptDrawIni.GetCreateFontSizeHeight(),

@@ -8,6 +8,7 @@
 #include "editor/controls/EditorShared.h"
 #include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/RenderLock.h"
+#include "editor/proof/ProofDialog.h"
 #include "engine/command/CptDrawIni.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
@@ -102,6 +103,7 @@ CCptDrawDoc::CCptDrawDoc()
 
 CCptDrawDoc::~CCptDrawDoc()
 {
+    CProofDialog::CloseForDocument(this);
     DeleteSnapshots();
     DocLog(0, u"Destructor");
 }
@@ -144,6 +146,8 @@ void CCptDrawDoc::SetModifiedFlag(BOOL bModified)
 BOOL CCptDrawDoc::OnNewDocument()
 {
     m_CptDrawCommand.OpenNew();
+    ClearProofResult(m_JustRight);
+    m_JustRight.m_arrExclusion.clear();
     m_strStoreRoot.Empty();
     m_strLoadedBackgroundPicture.Empty();
     m_strLoadedOverlayPicture.Empty();
@@ -177,6 +181,8 @@ BOOL CCptDrawDoc::OnOpenDocument(const char16_t* pszPathName)
     }
 
     m_nOpenMode = nMode;
+    ClearProofResult(m_JustRight);
+    m_JustRight.m_arrExclusion.clear();
     CDocument::SetPathName(strPath, FALSE);
     m_strSavedPath2 = strPath;
     if (nMode == 1) OpenPackageEntry(strPath);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/document/DocEditCommand.h"
+#include "editor/proof/ProofBridge.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/primitives/DblGeometry.h"
 #include "platform/CString.h"
@@ -108,6 +109,17 @@ public:
     // Index 0 to 5: X1, Y1, X2, Y2, V, H; 0 for another index.
     double GetSafeArea(int i) const;
     void SetSafeArea(int i, double d);
+
+    // ---- proofreading ----
+    // The texts of the text objects in the order and with the separators
+    // of the engine's running text count (ReplaceTextW).
+    CString GetProofText();
+    // Fills m_JustRight; 1 on success (an empty caption succeeds without
+    // the program, a skipped run with the skipped flag set).
+    int RunProofreading(const CString& strXmlPath);
+    // Before a save: 1 when the save may go on.
+    int CheckProof();
+    CJustRight m_JustRight;
 
     // ---- members of other parts; CptDrawDocSeams.cpp holds the bodies of
     // those not built yet ----

@@ -11,8 +11,11 @@
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
 
+#include <memory>
+
 class QImage;
 class CCptDrawDoc;
+class CJustRight;
 class CShortcutAboutDialog;
 struct CKwImageList;
 
@@ -311,4 +314,22 @@ private:
     void OnObjectPaletteAddPage(int nList);
     void OnObjectPaletteDeletePage();
     COwnCommandInstaller m_ownCommandInstaller{*this};
+
+    // ---- Proofreading: the result dialog and the proofreading commands ----
+public:
+    // Mode 1 or 2: the result dialog modal over the frame; 1 unless it
+    // ended with IDCANCEL. A re-edit request leaves it modeless (mode 0).
+    int ShowSubWindow(int nMode, CCptDrawDoc* pDoc, CJustRight* pResult);
+    // 32784: proofreads the active caption and shows the findings.
+    void OnProofread();
+    void OnShowProofExclusionList();
+    void OnResetProofExclusionList();
+    // Shared so that its type stays out of this header.
+    std::shared_ptr<class CProofSubWindow> m_pProofWindow;
+
+private:
+    struct CProofInstaller {
+        explicit CProofInstaller(CMainFrame& frame);
+    };
+    CProofInstaller m_proofInstaller{*this};
 };

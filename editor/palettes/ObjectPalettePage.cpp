@@ -34,7 +34,7 @@ constexpr UINT kObjPageVkEscape = 27;
 
 bool IsPosition(int nPos) { return nPos >= 0 && nPos < OBJPALETTE_CELL_MAX; }
 
-const CMainFrame* MainFrame()
+const CMainFrame* PageMainFrame()
 {
     const CCptDrawAppMain* pApp = GetCptDrawAppMain();
     return pApp != nullptr ? pApp->GetMainFrame() : nullptr;
@@ -382,7 +382,7 @@ int CObjectPalettePage::GetCanvasDropPoint(CPoint ptScreen, CPoint& ptCanvas) co
     CCptDrawView* pView = nullptr;
     if (m_fnActiveView) {
         pView = m_fnActiveView();
-    } else if (const CMainFrame* pFrame = MainFrame()) {
+    } else if (const CMainFrame* pFrame = PageMainFrame()) {
         pView = pFrame->GetActiveCptDrawView();
     }
     if (pView == nullptr) return 0;
@@ -401,7 +401,7 @@ int CObjectPalettePage::GetCanvasDropPoint(CPoint ptScreen, CPoint& ptCanvas) co
 CCptDrawDoc* CObjectPalettePage::ActiveDocument() const
 {
     if (m_fnActiveDocument) return m_fnActiveDocument();
-    const CMainFrame* pFrame = MainFrame();
+    const CMainFrame* pFrame = PageMainFrame();
     return pFrame != nullptr ? pFrame->GetActiveCaption() : nullptr;
 }
 

@@ -76,7 +76,7 @@ CString NamePart(const CString& strPath)
     return strPath.Mid(n + 1);
 }
 
-bool SamePath(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
+bool SameListPath(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
 } // namespace
 
@@ -240,7 +240,7 @@ bool CObjectPalettePane::eventFilter(QObject* pWatched, QEvent* pEvent)
 CObjectPaletteData* CObjectPalettePane::FindData(const CString& strPath) const
 {
     for (const auto& p : m_arrData)
-        if (SamePath(p->m_strPath, strPath)) return p.get();
+        if (SameListPath(p->m_strPath, strPath)) return p.get();
     return nullptr;
 }
 
@@ -260,7 +260,7 @@ void CObjectPalettePane::LoadPages(int nTab)
     // Records of pages no longer listed go; the shown one first leaves the page.
     auto listed = [this](const CString& strPath) {
         return std::any_of(m_arrTabPath.begin(), m_arrTabPath.end(),
-                           [&](const CString& s) { return SamePath(s, strPath); });
+                           [&](const CString& s) { return SameListPath(s, strPath); });
     };
     if (m_wndPage.m_pData != nullptr && !listed(m_wndPage.m_pData->m_strPath)) m_wndPage.m_pData = nullptr;
     std::erase_if(m_arrData, [&](const auto& p) { return !listed(p->m_strPath); });
@@ -391,7 +391,7 @@ BOOL CObjectPalettePane::AddPage(CString& strPath)
         CString strFolder;
         strFolder.Format(u"%s\\%03d", m_strRootFolder.GetString(), n);
         if (std::any_of(m_arrTabPath.begin(), m_arrTabPath.end(),
-                        [&](const CString& s) { return SamePath(s, strFolder); }))
+                        [&](const CString& s) { return SameListPath(s, strFolder); }))
             continue;
         CObjectPaletteData page;
         page.m_strPath = strFolder;
@@ -491,7 +491,7 @@ void CObjectPalettePane::OnPageSettings()
 
 void CObjectPalettePane::SetPaletteFile(const CString& strFile)
 {
-    if (SamePath(strFile, m_strProgramFile)) return;
+    if (SameListPath(strFile, m_strProgramFile)) return;
     m_strProgramFile = strFile;
     LoadPaletteList(m_arrProgram, m_strProgramFile);
     LoadPages(-1);
@@ -499,7 +499,7 @@ void CObjectPalettePane::SetPaletteFile(const CString& strFile)
 
 void CObjectPalettePane::ReloadIfCurrentFile(const CString& strPersonalFile, int nOrderMode)
 {
-    if (SamePath(strPersonalFile, m_strPersonalFile)) return;
+    if (SameListPath(strPersonalFile, m_strPersonalFile)) return;
     m_strPersonalFile = strPersonalFile;
     m_nOrderMode = nOrderMode;
     LoadPaletteList(m_arrPersonal, m_strPersonalFile);

@@ -262,15 +262,22 @@ int CCptDrawText::IsEndNewLine()
 int CCptDrawText::ReplaceTextW(const char16_t* pszSearch, const char16_t* pszReplace, int nStart, int* pCounter)
 {
     const int n = m_DrawText.GetLength();
-    if (m_nLock == 2 || pszSearch == nullptr || *pszSearch == 0 || n == 0) return 0;
-    int i = 0;
-    if (pCounter != nullptr && nStart != -1) {
-        for (; i < n && *pCounter != nStart; ++i) {
-            const CDrawChar* c = m_DrawText.GetDrawChar(i);
-            const CString s = c->GetChar();
-            *pCounter += c->IsCharOf(10) ? 1 : c->IsCharOf(12) ? 0 : s.GetLength();
-        }
+    if (pszSearch == nullptr || *pszSearch == 0 || n == 0) return 0;
+    const auto advance = [this, pCounter](int k) {
+        const CDrawChar* c = m_DrawText.GetDrawChar(k);
+        const CString s = c->GetChar();
+        *pCounter += c->IsCharOf(10) ? 1 : c->IsCharOf(12) ? 0 : s.GetLength();
+    };
+    // A locked text is not changed, but its characters still count, so that
+    // a position in a later text names the same character as before.
+    if (m_nLock == 2) {
+        if (pCounter != nullptr && nStart != -1)
+            for (int k = 0; k < n; ++k) advance(k);
+        return 0;
     }
+    int i = 0;
+    if (pCounter != nullptr && nStart != -1)
+        for (; i < n && *pCounter != nStart; ++i) advance(i);
     const auto unitOf = [this](int k) -> char16_t {
         const CDrawChar* c = m_DrawText.GetDrawChar(k);
         if (c->IsCharOf(10)) return 13;

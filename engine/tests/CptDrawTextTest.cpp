@@ -288,6 +288,7 @@ TEST_F(CptDrawTextTest, ReplaceTextW)
         {"empty replacement deletes", u"abc", u"b", u"", 0, -1, 0, false, 1, u"ac", 0},
         {"lock 1 still replaces", u"abc", u"b", u"x", 1, -1, 0, false, 1, u"axc", 0},
         {"lock 2 refuses", u"abc", u"b", u"x", 2, -1, 0, false, 0, u"abc", 0},
+        {"lock 2 still counts its characters", u"a\nbc", u"b", u"x", 2, 9, 0, true, 0, u"a\r\nbc", 4},
         {"empty search", u"abc", u"", u"x", 0, -1, 0, false, 0, u"abc", 0},
         {"empty text", u"", u"a", u"x", 0, -1, 0, false, 0, u"", 0},
     };
