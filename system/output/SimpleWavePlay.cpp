@@ -149,14 +149,8 @@ void CSimpleWavePlay::RunOnce()
     m_pFile = std::make_unique<CKwWaveFileRead>();
     if (!m_pFile->Open(m_strFileName)) return;
     const auto& f = m_pFile->GetFormat();
-    KW_PCM_FORMAT pcm;
-    pcm.nChannels = f.nChannels;
-    pcm.nSamplesPerSec = f.nSamplesPerSec;
-    pcm.nAvgBytesPerSec = f.nAvgBytesPerSec;
-    pcm.nBlockAlign = f.nBlockAlign;
-    pcm.wBitsPerSample = f.wBitsPerSample;
     m_pSink = KwCreateAudioSink();
-    if (!m_pSink->Open(pcm)) return;
+    if (!m_pSink->Open(KwPcmFormatOf(f))) return;
     // Half a second, in whole sample frames so that no frame is split
     // between two buffers.
     m_dwBytesPerSec = f.nAvgBytesPerSec;

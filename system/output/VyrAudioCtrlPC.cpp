@@ -10,17 +10,6 @@
 
 namespace {
 
-KW_PCM_FORMAT PcmFormat(const WAVEFORMATEX& f)
-{
-    KW_PCM_FORMAT pcm;
-    pcm.nChannels = f.nChannels;
-    pcm.nSamplesPerSec = f.nSamplesPerSec;
-    pcm.nAvgBytesPerSec = f.nAvgBytesPerSec;
-    pcm.nBlockAlign = f.nBlockAlign;
-    pcm.wBitsPerSample = f.wBitsPerSample;
-    return pcm;
-}
-
 // A sample of 1 to 4 bytes: 8 bits unsigned around 128, wider ones signed
 // little-endian.
 int32_t SampleAt(const uint8_t* p, int nBytes)
@@ -130,7 +119,7 @@ int CVyrAudioCtrlPC::Play(int nLine, int nIndex, uint32_t nStart)
 
     std::lock_guard lock(m_cs);
     auto pSink = KwCreateAudioSink();
-    if (!pSink->Open(PcmFormat(slot.format))) return 0;
+    if (!pSink->Open(KwPcmFormatOf(slot.format))) return 0;
     // The nearest whole block to the start time.
     const uint64_t nBlock = slot.format.nBlockAlign;
     const uint64_t nOffset =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/AudioSink.h"
 #include "platform/File.h"
 #include "system/videowriters/RiffFile.h"
 
@@ -84,4 +85,15 @@ bool CKwWaveFileRead::Read(void* pData, uint32_t cb, uint32_t* pcbRead)
     m_cbLeft -= cbGot;
     *pcbRead = cbGot;
     return true;
+}
+
+KW_PCM_FORMAT KwPcmFormatOf(const WAVEFORMATEX& f)
+{
+    KW_PCM_FORMAT pcm;
+    pcm.nChannels = f.nChannels;
+    pcm.nSamplesPerSec = f.nSamplesPerSec;
+    pcm.nAvgBytesPerSec = f.nAvgBytesPerSec;
+    pcm.nBlockAlign = f.nBlockAlign;
+    pcm.wBitsPerSample = f.wBitsPerSample;
+    return pcm;
 }

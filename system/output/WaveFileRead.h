@@ -18,6 +18,7 @@
 #include "platform/WaveFormat.h"
 
 class CFile;
+struct KW_PCM_FORMAT;
 
 class CKwWaveFileRead {
 public:
@@ -43,3 +44,6 @@ private:
     uint32_t m_cbData = 0;
     uint32_t m_cbLeft = 0;
 };
+
+// The sound output's form of a format record.
+KW_PCM_FORMAT KwPcmFormatOf(const WAVEFORMATEX& f);

@@ -156,25 +156,25 @@ TEST_F(SimpleWavePlay, AStopWaitsForTheTurnOfAWaitingPlay)
     const CWave w = Stereo(96000);
     const std::u16string strPath = Write("two.wav", w);
     CSimpleWavePlay player;
-    std::atomic<int> nOrder {0}, nPlayDone {0}, nStopDone {0};
     std::atomic<bool> bPlayDone {false}, bStopDone {false};
+    std::atomic<uint64_t> nStoppedAt {0};
+    std::atomic<size_t> nWritesAtStop {0};
     std::thread playing(KwClockThreadBody([&] {
         player.Play(strPath.c_str(), 1, 0);
-        nPlayDone = ++nOrder;
         bPlayDone = true;
     }));
     ASSERT_TRUE(m_pClock->RunUntil([&] { return Count(Event::kOpen) == 1; }, 1000));
     ASSERT_TRUE(m_pClock->RunFor(100));
     std::thread stopping(KwClockThreadBody([&] {
         player.Stop();
-        nStopDone = ++nOrder;
+        nStoppedAt = m_pClock->Now();
+        nWritesAtStop = Writes().size();
         bStopDone = true;
     }));
     EXPECT_TRUE(m_pClock->RunUntil([&] { return bPlayDone.load() && bStopDone.load(); }, 60000))
         << m_pClock->GetStallReport();
     playing.join();
     stopping.join();
-    EXPECT_EQ(Writes().size(), 4u);
-    EXPECT_EQ(nPlayDone.load(), 1);
-    EXPECT_EQ(nStopDone.load(), 2);
+    EXPECT_EQ(nWritesAtStop.load(), 4u);
+    EXPECT_EQ(nStoppedAt.load(), 2000u);
 }

@@ -8,19 +8,11 @@
 
 #include "board/front/KwVac.h"
 #include "board/tests/BoardLogFixture.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "board/tests/PrivateRoot.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/WaveTestSupport.h"
 
 namespace {
-
-// A private $KW_ROOT and $XDG_CONFIG_HOME held by the board fixture.
-class CAudioRoot : public CTempRootTest {
-public:
-    void TestBody() override {}
-    void Open() { SetUp(); }
-    void Close() { TearDown(); }
-};
 
 // The board front on the virtual machine (one card, two channels), an
 // output interface whose trace lines are captured, and sounds of the
@@ -53,7 +45,7 @@ protected:
     }
     std::vector<std::string> Lines() { return m_log.Of("CKwOIf"); }
 
-    CAudioRoot m_root;
+    CPrivateRoot m_root;
     int m_nLevel = 3, m_nFlush = 0;
     outputtest::CLogLines m_log;
     outputtest::CTestOutput m_out {m_nLevel, m_nFlush};
