@@ -3,7 +3,7 @@
 // queued bytes into it, so that Write never waits for the device. Heard
 // bytes are the frames handed to ALSA less the frames it still holds
 // (snd_pcm_delay). A device that does not open for the format leaves a
-// null sink in its place and one debug line.
+// null sink in its place and, once a process, one debug line.
 
 #include <alsa/asoundlib.h>
 
@@ -54,9 +54,13 @@ public:
                                         format.nSamplesPerSec, 1, 500000);
         if (nError < 0) {
             if (pcm) snd_pcm_close(pcm);
-            std::string strLine = "AudioSink: ALSA device \"" + m_strDevice + "\" did not open (" +
-                                  snd_strerror(nError) + "); sound goes to the null sink\n";
-            OutputDebugStringA(strLine.c_str());
+            // Once a process: a looping sound reopens its output every run.
+            static std::atomic<bool> s_bTold {false};
+            if (!s_bTold.exchange(true)) {
+                const std::string strLine = "AudioSink: ALSA device \"" + m_strDevice + "\" did not open (" +
+                                            snd_strerror(nError) + "); sound goes to the null sink\n";
+                OutputDebugStringA(strLine.c_str());
+            }
             m_pFallback = std::make_unique<CKwNullAudioSink>();
             return m_pFallback->Open(format);
         }

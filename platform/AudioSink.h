@@ -8,7 +8,8 @@
 // else the setting Device of section [Audio] in "Platform.ini" in
 // $KW_ROOT, else "default". "null" is the null sink; any other value names
 // an ALSA device. A device that cannot be opened leaves a null sink in its
-// place, with one line to the debug output.
+// place, with one line to the debug output (the first time in the
+// process).
 
 #include <cstddef>
 #include <cstdint>
