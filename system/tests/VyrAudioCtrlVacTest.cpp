@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "board/front/KwVac.h"
@@ -54,6 +55,10 @@ protected:
 };
 
 } // namespace
+
+// Owners delete the class they made, never the interface.
+static_assert(!std::is_destructible_v<CVyrAudioCtrl> && !std::has_virtual_destructor_v<CVyrAudioCtrl>);
+static_assert(std::is_destructible_v<CVyrAudioCtrlVac>);
 
 TEST(AudioCtrlVacAlone, EveryOperationFailsBeforeInitialize)
 {
