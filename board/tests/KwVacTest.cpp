@@ -12,6 +12,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/KwVacTestRows.h"
 #include "board/tests/MovieTestFiles.h"
+#include "board/tests/PrivateRoot.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
@@ -30,15 +31,6 @@ std::vector<std::string> FrontOperations()
 }
 
 } // namespace
-
-// The private $KW_ROOT and $XDG_CONFIG_HOME of the platform tests, held
-// by a board fixture.
-class CPrivateRoot : public CTempRootTest {
-public:
-    void TestBody() override {}
-    void Open() { SetUp(); }
-    void Close() { TearDown(); }
-};
 
 // Fronts on the virtual machine (one card unless a test writes another)
 // with a private registry; the fronts of a test go before the machine is

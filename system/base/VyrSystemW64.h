@@ -7,14 +7,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-
-// The output layer's wave player. The library holds one for the whole
-// process; its playing belongs to the output layer.
-class CSimpleWavePlay {
-public:
-    CSimpleWavePlay() {}
-    ~CSimpleWavePlay() {}
-};
+#include "system/output/SimpleWavePlay.h"
 
 // Process-wide objects that the output layer and the playout engine use,
 // created empty when the library is loaded and destroyed when it is

@@ -272,6 +272,9 @@ public:
                                   int nX, int nY, int nGroup, int nTextureMode, int bSkipTexture, int nChoice);
 
 protected:
+    // The board audio control writes its debug lines as this interface's.
+    friend class CVyrAudioCtrlVac;
+
     // The base open step, after an Open made the renderer and the layer
     // object; it owns the layer object from here on.
     void OpenBase(uint32_t dwFormat, uint32_t dwMulti, HWND hWnd1, HWND hWnd2, HWND hWnd3,
