@@ -365,6 +365,36 @@ TEST(KwSoftRender, TexturePagesHandedOverAreTheScenesToFree)
     // The sanitizer build sees the pages freed with the scene.
 }
 
+TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
+{
+    // Each exchange removes the scene drawn until then: without the scene
+    // lock the drawing reads freed pages (the sanitizer build reports it)
+    // or a torn scene (the frame check below).
+    CKwSoftRender r;
+    r.SetViewport(0, 0, 320, 180);
+    std::atomic<bool> bStop{false};
+    std::thread drawer([&] {
+        while (!bStop) r.RenderTick();
+    });
+    CKWFrameBuffer pic = Solid(160, 90, 0xFF00FF00);
+    for (int i = 0; i < 200; ++i) {
+        CScene sc(r);
+        sc.Add(i % 3, pic, 0, 0);
+        const int nId = sc.Add(3, pic, 0, 0);
+        sc.Box(nId, 0, 0, 1920, 1080);
+        sc.Show();
+    }
+    bStop = true;
+    drawer.join();
+    HWND hWnd = KwCreateMessageTarget(u"KwSoftRenderTest", u"exchange", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    r.SetPreviewWindow(hWnd, 0, 0);
+    r.RenderTick();
+    CKWFrameBuffer fb;
+    ASSERT_EQ(r.GetWindowFrame(0, &fb), 1);
+    EXPECT_EQ(At(fb, 319, 179), 0xFF00FF00u);
+    DestroyWindow(hWnd);
+}
+
 // ---------------------------------------------------------- the thread
 
 class CVirtualRender : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "platform/ThreadName.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWPixelKernels.h"
+#include "raster/KWWorkerPool.h"
 #include "system/base/Render3DSink.h"
 
 namespace {
@@ -74,18 +75,41 @@ void CKwSoftRender::RenderTick()
     TickLocked();
 }
 
-void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly)
+namespace {
+
+void ClearBox(uint32_t* pDst, int nWidth, const CKwSoftBox& box)
+{
+    for (int y = box.y0; y < box.y1; ++y) std::memset(pDst + size_t(y) * nWidth + box.x0, 0, size_t(box.x1 - box.x0) * 4);
+}
+
+} // namespace
+
+void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
+                         const CKwSoftBox* pDirty, CKwSoftBox* pDrawn)
 {
     const size_t n = size_t(nWidth) * size_t(nHeight);
+    const CKwSoftBox full{0, 0, nWidth, nHeight};
+    CKwSoftBox drawn;
     if (!bSceneOnly && ch.bBgSwitch && !ch.bgTexture.IsBuffer() && int(ch.bgTexture.GetWidth()) == nWidth &&
-        int(ch.bgTexture.GetHeight()) == nHeight)
+        int(ch.bgTexture.GetHeight()) == nHeight) {
         std::memcpy(pDst, ch.bgTexture.GetBufferDWord(), n * 4);
-    else KwFill(pDst, n, bSceneOnly ? 0 : ch.dwUnderlay);
-    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false);
+        drawn = full;
+    } else if (!bSceneOnly && ch.dwUnderlay != 0) {
+        KwFill(pDst, n, ch.dwUnderlay);
+        drawn = full;
+    } else {
+        // A clear frame needs clearing only where the last one drew.
+        ClearBox(pDst, nWidth, pDirty ? *pDirty : full);
+    }
+    CKwSoftBox scene;
+    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &scene);
+    drawn.Join(scene);
+    if (pDrawn) *pDrawn = drawn;
 }
 
 void CKwSoftRender::TickLocked()
 {
+    bool bRedrawn[kChannels] = {};
     for (int c = 0; c < kChannels; ++c) {
         CChannel& ch = m_channels[c];
         if (!ch.bInUse) continue;
@@ -107,12 +131,16 @@ void CKwSoftRender::TickLocked()
             int(ch.frame.GetHeight()) != ch.nHeight) {
             if (int(ch.frame.GetWidth()) != ch.nWidth || int(ch.frame.GetHeight()) != ch.nHeight) {
                 ch.frame.DeleteFrameBuffer();
-                ch.frame.CreateFrameBuffer(ch.nWidth, ch.nHeight, 0);
+                ch.frame.CreateFrameBuffer(ch.nWidth, ch.nHeight, 1);
+                ch.drawn = CKwSoftBox{};
             }
             if (ch.frame.IsBuffer()) continue;
-            Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false);
+            const CKwSoftBox dirty = ch.drawn;
+            Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &dirty,
+                 &ch.drawn);
             ch.pScene->MarkDrawn();
             ch.bFrameValid = true;
+            bRedrawn[c] = true;
         }
         ++ch.nFramesDone;
         {
@@ -134,28 +162,61 @@ void CKwSoftRender::TickLocked()
         }
     }
     // The board buses: their channels by depth, the largest first, so that
-    // depth 0 lies on top.
+    // depth 0 lies on top. An unchanged bus hands its last frame again.
     for (int b = 0; b < kBuses; ++b) {
         if (!m_bBusOn[b] || (!m_pFront && !(b == 0 && m_pLink))) continue;
-        std::vector<CChannel*> on;
-        for (auto& ch : m_channels)
-            if (ch.bInUse && ch.bOutput && ch.bVisible && ch.nBus == b && ch.bFrameValid) on.push_back(&ch);
+        std::vector<int> on;
+        bool bChanged = false;
+        for (int c = 0; c < kChannels; ++c) {
+            const CChannel& ch = m_channels[c];
+            if (!ch.bInUse || !ch.bOutput || !ch.bVisible || ch.nBus != b || !ch.bFrameValid) continue;
+            on.push_back(c);
+            bChanged = bChanged || bRedrawn[c];
+        }
         if (on.empty()) continue;
-        std::stable_sort(on.begin(), on.end(), [](CChannel* x, CChannel* y) { return x->nDepth > y->nDepth; });
+        std::stable_sort(on.begin(), on.end(), [this](int x, int y) { return m_channels[x].nDepth > m_channels[y].nDepth; });
+        bChanged = bChanged || on != m_busChannels[b];
         CKWFrameBuffer& bus = m_busFrame[b];
-        const LONG w = LONG(on.front()->frame.GetWidth()), h = LONG(on.front()->frame.GetHeight());
-        if (LONG(bus.GetWidth()) != w || LONG(bus.GetHeight()) != h) {
+        const int w = int(m_channels[on.front()].frame.GetWidth()), h = int(m_channels[on.front()].frame.GetHeight());
+        if (int(bus.GetWidth()) != w || int(bus.GetHeight()) != h) {
             bus.DeleteFrameBuffer();
             bus.CreateFrameBuffer(w, h, 1);
+            m_busBox[b] = CKwSoftBox{};
+            bChanged = true;
         }
         if (bus.IsBuffer()) continue;
-        bus.Clear();
-        for (CChannel* ch : on) bus.FbCopy(&ch->frame, 0, 0, w, h, 0, 0, 1);
+        if (bChanged) Compose(b, on);
         void* aBuffers[2] = {bus.GetBufferDWord(), nullptr};
         if (m_pFront) KwHandBoardImage(m_pFront, b, aBuffers);
         if (b == 0 && m_pLink) m_pLink->Output(0, aBuffers);
     }
     m_cv.notify_all();
+}
+
+void CKwSoftRender::Compose(int nBus, const std::vector<int>& channels)
+{
+    CKWFrameBuffer& bus = m_busFrame[nBus];
+    const int w = int(bus.GetWidth()), h = int(bus.GetHeight());
+    auto* pBus = reinterpret_cast<uint32_t*>(bus.GetBufferDWord());
+    ClearBox(pBus, w, m_busBox[nBus]);
+    CKwSoftBox all;
+    for (int c : channels) {
+        const CChannel& ch = m_channels[c];
+        CKwSoftBox box = ch.drawn;
+        box.x1 = std::min(box.x1, w), box.y1 = std::min(box.y1, h);
+        if (int(ch.frame.GetWidth()) != w || box.Empty()) continue;
+        all.Join(box);
+        const auto* pSrc = reinterpret_cast<const uint32_t*>(ch.frame.GetBufferDWord());
+        const int nRows = box.y1 - box.y0;
+        KwForRows(nRows, size_t(nRows) * size_t(box.x1 - box.x0), [&](int y0, int y1) {
+            for (int y = box.y0 + y0; y < box.y0 + y1; ++y) {
+                const size_t at = size_t(y) * size_t(w) + size_t(box.x0);
+                KwCompositeRow(pBus + at, pSrc + at, size_t(box.x1 - box.x0));
+            }
+        });
+    }
+    m_busBox[nBus] = all;
+    m_busChannels[nBus] = channels;
 }
 
 // ------------------------------------------------------------ modes, waits
@@ -240,7 +301,7 @@ int CKwSoftRender::DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup,
     if (!pBuffer || nWidth < 1 || nHeight < 1 || int64_t(nWidth) * nHeight > CKwSoftScene::kMaxPagePixels) return 0;
     std::lock_guard lock(m_cs);
     auto* p = static_cast<uint32_t*>(pBuffer);
-    Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0);
+    Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, nullptr);
     // Colours are straight already; mode 2 scales them into video range.
     if (nColourMode == 2)
         for (size_t i = 0, n = size_t(nWidth) * size_t(nHeight); i < n; ++i) {

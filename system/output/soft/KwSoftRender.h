@@ -125,6 +125,7 @@ private:
         bool bBgSwitch = false;
         bool bFrameValid = false;
         CKWFrameBuffer frame;
+        CKwSoftBox drawn;                 // where the frame holds pixels
         std::unique_ptr<CKwSoftScene> pScene = std::make_unique<CKwSoftScene>();
     };
     struct CWindow {
@@ -135,8 +136,12 @@ private:
     };
 
     CChannel& Cur() { return m_channels[size_t(m_nCurrent)]; }
-    void Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly);
+    // pDirty: where pDst may hold pixels (null: anywhere); pDrawn receives
+    // where it does now.
+    void Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
+              const CKwSoftBox* pDirty, CKwSoftBox* pDrawn);
     void TickLocked();
+    void Compose(int nBus, const std::vector<int>& channels);
     void ThreadMain();
     int Status(int nChannel);
 
@@ -153,6 +158,8 @@ private:
     int m_bHlg = 0, m_nFormat = 0;
     float m_fLevel = 0;
     CKWFrameBuffer m_busFrame[kBuses];
+    CKwSoftBox m_busBox[kBuses];          // where each bus frame holds pixels
+    std::vector<int> m_busChannels[kBuses];
     std::mutex m_csWindows;
     CWindow m_windows[kWindows];          // guarded by m_csWindows
     bool m_bStop = false;

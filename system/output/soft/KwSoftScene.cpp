@@ -1044,9 +1044,10 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
 
 } // namespace
 
-void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent)
+void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent, CKwSoftBox* pDrawn)
 {
     std::lock_guard lock(m_cs);
+    if (pDrawn) *pDrawn = CKwSoftBox{};
     CKwSoftSceneData* s = bCurrent ? Current() : m_pScenes[1].get();
     if (!s || !pDst || nWidth < 1 || nHeight < 1) return;
     const double kx = double(nWidth) / kSceneW, ky = double(nHeight) / kSceneH;
@@ -1159,8 +1160,8 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
                 // Corner factors t, u, v, w; one of them is 1 by direction.
                 float t = sq, u = sq, v = sq, w = sq;
                 const int d = e.nDir;
-                if (d == 0) t = u = v = w = std::sqrt(a);
-                else if (!bOut) (d == 1 ? v : d == 2 ? u : d == 3 ? w : t) = 1.0f;
+                if (d == 0) {
+                } else if (!bOut) (d == 1 ? v : d == 2 ? u : d == 3 ? w : t) = 1.0f;
                 else (d == 1 ? u : d == 2 ? v : d == 3 ? t : w) = 1.0f;
                 // (L,T) = u t, (L,B) = v t, (R,B) = v w, (R,T) = u w.
                 if (d == 1 || d == 2) sh.bGradY = true, sh.aTop = u * t, sh.aBottom = v * t;
@@ -1176,11 +1177,19 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
             }
         }
     }
+    // Only the rows the pictures cover are shared out between the threads.
+    CKwSoftBox drawn;
+    for (const CDrawItem& it : items)
+        drawn.Join({std::max(it.show.dst.x0, 0), std::max(it.show.dst.y0, 0), std::min(it.show.dst.x1, nWidth),
+                    std::min(it.show.dst.y1, nHeight)});
+    if (pDrawn) *pDrawn = drawn;
+    if (drawn.Empty()) return;
+    const int nRows = drawn.y1 - drawn.y0;
     const auto rows = [&](int y0, int y1) {
-        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, y0, y1);
+        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, drawn.y0 + y0, drawn.y0 + y1);
     };
-    if (nHeight >= 1080) KwForRows(nHeight, size_t(nWidth) * size_t(nHeight), rows);
-    else rows(0, nHeight);
+    if (nHeight >= 1080) KwForRows(nRows, size_t(nRows) * size_t(drawn.x1 - drawn.x0), rows);
+    else rows(0, nRows);
 }
 
 int CKwSoftScene::DoCapture(void* pPixels, HWND, int nWidth, int nHeight, int, int, int, int, int)

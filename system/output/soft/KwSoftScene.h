@@ -16,6 +16,7 @@
 // thread may draw stored scene 0 (the displayed one) while a caller builds
 // the current one.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +29,21 @@
 
 class CKWFrameBuffer;
 class CKwSoftRecorder;
+
+// A rectangle of render pixels, [x0, x1) x [y0, y1).
+struct CKwSoftBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    void Join(const CKwSoftBox& b)
+    {
+        if (b.Empty()) return;
+        if (Empty()) {
+            *this = b;
+            return;
+        }
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+};
 struct CKwSoftSceneData;
 
 class CKwSoftScene : public CLumora3DCommon {
@@ -153,8 +169,9 @@ public:
     void StepDisplayed(int nSteps, float fLongroll);
     // Draws the displayed scene (or, with bCurrent, the current one) over
     // the frame, whose size the scene units map onto; every row of pDst is
-    // nWidth pixels. Row ranges may be drawn on several threads at once.
-    void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent);
+    // nWidth pixels; frames of 1080 lines and more are split over the
+    // worker pool. pDrawn receives the rectangle drawn into.
+    void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent, CKwSoftBox* pDrawn = nullptr);
     // Whether the displayed scene changed or runs an effect since the last
     // MarkDrawn.
     bool NeedsRedraw();
