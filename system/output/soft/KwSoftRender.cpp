@@ -77,39 +77,43 @@ void CKwSoftRender::RenderTick()
 
 namespace {
 
-void ClearBox(uint32_t* pDst, int nWidth, const CKwSoftBox& box)
+void ClearBoxes(uint32_t* pDst, int nWidth, const std::vector<CKwSoftBox>& boxes)
 {
-    for (int y = box.y0; y < box.y1; ++y) std::memset(pDst + size_t(y) * nWidth + box.x0, 0, size_t(box.x1 - box.x0) * 4);
+    for (const CKwSoftBox& box : boxes)
+        for (int y = box.y0; y < box.y1; ++y)
+            std::memset(pDst + size_t(y) * nWidth + box.x0, 0, size_t(box.x1 - box.x0) * 4);
 }
 
 } // namespace
 
 void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-                         const CKwSoftBox* pDirty, CKwSoftBox* pDrawn)
+                         const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn)
 {
     const size_t n = size_t(nWidth) * size_t(nHeight);
     const CKwSoftBox full{0, 0, nWidth, nHeight};
-    CKwSoftBox drawn;
     if (!bSceneOnly && ch.bBgSwitch && !ch.bgTexture.IsBuffer() && int(ch.bgTexture.GetWidth()) == nWidth &&
         int(ch.bgTexture.GetHeight()) == nHeight) {
         std::memcpy(pDst, ch.bgTexture.GetBufferDWord(), n * 4);
-        drawn = full;
+        if (pDrawn) pDrawn->push_back(full);
     } else if (!bSceneOnly && ch.dwUnderlay != 0) {
         KwFill(pDst, n, ch.dwUnderlay);
-        drawn = full;
-    } else {
+        if (pDrawn) pDrawn->push_back(full);
+    } else if (pDirty) {
         // A clear frame needs clearing only where the last one drew.
-        ClearBox(pDst, nWidth, pDirty ? *pDirty : full);
+        ClearBoxes(pDst, nWidth, *pDirty);
     }
-    CKwSoftBox scene;
-    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &scene);
-    drawn.Join(scene);
-    if (pDrawn) *pDrawn = drawn;
+    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, pDrawn);
 }
 
 void CKwSoftRender::TickLocked()
 {
-    bool bRedrawn[kChannels] = {};
+    bool bChanged[kChannels] = {};
+    bool bWindow[kChannels] = {};
+    {
+        std::lock_guard wl(m_csWindows);
+        for (const CWindow& w : m_windows)
+            if (w.hWnd && w.nChannel >= 0) bWindow[w.nChannel] = true;
+    }
     for (int c = 0; c < kChannels; ++c) {
         CChannel& ch = m_channels[c];
         if (!ch.bInUse) continue;
@@ -127,23 +131,16 @@ void CKwSoftRender::TickLocked()
         }
         if (!bDraw) continue;
         // A channel with no change and no running effect keeps its frame.
-        if (!ch.bFrameValid || ch.pScene->NeedsRedraw() || int(ch.frame.GetWidth()) != ch.nWidth ||
-            int(ch.frame.GetHeight()) != ch.nHeight) {
-            if (int(ch.frame.GetWidth()) != ch.nWidth || int(ch.frame.GetHeight()) != ch.nHeight) {
-                ch.frame.DeleteFrameBuffer();
-                ch.frame.CreateFrameBuffer(ch.nWidth, ch.nHeight, 1);
-                ch.drawn = CKwSoftBox{};
-            }
-            if (ch.frame.IsBuffer()) continue;
-            const CKwSoftBox dirty = ch.drawn;
-            Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &dirty,
-                 &ch.drawn);
-            ch.pScene->MarkDrawn();
-            ch.bFrameValid = true;
-            bRedrawn[c] = true;
-        }
+        bChanged[c] = !ch.bFrameValid || ch.pScene->NeedsRedraw() || ch.nWidth != ch.nFrameWidth ||
+                      ch.nHeight != ch.nFrameHeight;
+        ch.pScene->MarkDrawn();
+        ch.bFrameValid = true;
+        ch.nFrameWidth = ch.nWidth, ch.nFrameHeight = ch.nHeight;
         ++ch.nFramesDone;
-        {
+        // Only a window needs the channel's own frame; buses draw the
+        // channels straight into theirs.
+        if (bWindow[c] && (bChanged[c] || ch.frame.IsBuffer())) RenderChannelFrame(ch);
+        if (bWindow[c] && !ch.frame.IsBuffer()) {
             std::lock_guard wl(m_csWindows);
             for (int w = 0; w < kWindows; ++w) {
                 CWindow& win = m_windows[w];
@@ -166,26 +163,33 @@ void CKwSoftRender::TickLocked()
     for (int b = 0; b < kBuses; ++b) {
         if (!m_bBusOn[b] || (!m_pFront && !(b == 0 && m_pLink))) continue;
         std::vector<int> on;
-        bool bChanged = false;
+        bool bBusChanged = false;
         for (int c = 0; c < kChannels; ++c) {
             const CChannel& ch = m_channels[c];
             if (!ch.bInUse || !ch.bOutput || !ch.bVisible || ch.nBus != b || !ch.bFrameValid) continue;
             on.push_back(c);
-            bChanged = bChanged || bRedrawn[c];
+            bBusChanged = bBusChanged || bChanged[c];
         }
         if (on.empty()) continue;
         std::stable_sort(on.begin(), on.end(), [this](int x, int y) { return m_channels[x].nDepth > m_channels[y].nDepth; });
-        bChanged = bChanged || on != m_busChannels[b];
+        bBusChanged = bBusChanged || on != m_busChannels[b];
         CKWFrameBuffer& bus = m_busFrame[b];
-        const int w = int(m_channels[on.front()].frame.GetWidth()), h = int(m_channels[on.front()].frame.GetHeight());
+        const int w = m_channels[on.front()].nWidth, h = m_channels[on.front()].nHeight;
         if (int(bus.GetWidth()) != w || int(bus.GetHeight()) != h) {
             bus.DeleteFrameBuffer();
             bus.CreateFrameBuffer(w, h, 1);
-            m_busBox[b] = CKwSoftBox{};
-            bChanged = true;
+            m_busDrawn[b].clear();
+            bBusChanged = true;
         }
         if (bus.IsBuffer()) continue;
-        if (bChanged) Compose(b, on);
+        if (bBusChanged) {
+            auto* pBus = reinterpret_cast<uint32_t*>(bus.GetBufferDWord());
+            ClearBoxes(pBus, w, m_busDrawn[b]);
+            m_busDrawn[b].clear();
+            const std::vector<CKwSoftBox> none;
+            for (int c : on) Draw(m_channels[c], pBus, w, h, -1, false, &none, &m_busDrawn[b]);
+            m_busChannels[b] = on;
+        }
         void* aBuffers[2] = {bus.GetBufferDWord(), nullptr};
         if (m_pFront) KwHandBoardImage(m_pFront, b, aBuffers);
         if (b == 0 && m_pLink) m_pLink->Output(0, aBuffers);
@@ -193,30 +197,17 @@ void CKwSoftRender::TickLocked()
     m_cv.notify_all();
 }
 
-void CKwSoftRender::Compose(int nBus, const std::vector<int>& channels)
+void CKwSoftRender::RenderChannelFrame(CChannel& ch)
 {
-    CKWFrameBuffer& bus = m_busFrame[nBus];
-    const int w = int(bus.GetWidth()), h = int(bus.GetHeight());
-    auto* pBus = reinterpret_cast<uint32_t*>(bus.GetBufferDWord());
-    ClearBox(pBus, w, m_busBox[nBus]);
-    CKwSoftBox all;
-    for (int c : channels) {
-        const CChannel& ch = m_channels[c];
-        CKwSoftBox box = ch.drawn;
-        box.x1 = std::min(box.x1, w), box.y1 = std::min(box.y1, h);
-        if (int(ch.frame.GetWidth()) != w || box.Empty()) continue;
-        all.Join(box);
-        const auto* pSrc = reinterpret_cast<const uint32_t*>(ch.frame.GetBufferDWord());
-        const int nRows = box.y1 - box.y0;
-        KwForRows(nRows, size_t(nRows) * size_t(box.x1 - box.x0), [&](int y0, int y1) {
-            for (int y = box.y0 + y0; y < box.y0 + y1; ++y) {
-                const size_t at = size_t(y) * size_t(w) + size_t(box.x0);
-                KwCompositeRow(pBus + at, pSrc + at, size_t(box.x1 - box.x0));
-            }
-        });
+    if (int(ch.frame.GetWidth()) != ch.nWidth || int(ch.frame.GetHeight()) != ch.nHeight) {
+        ch.frame.DeleteFrameBuffer();
+        ch.frame.CreateFrameBuffer(ch.nWidth, ch.nHeight, 1);
+        ch.drawn.clear();
     }
-    m_busBox[nBus] = all;
-    m_busChannels[nBus] = channels;
+    if (ch.frame.IsBuffer()) return;
+    const std::vector<CKwSoftBox> dirty = std::move(ch.drawn);
+    ch.drawn.clear();
+    Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &dirty, &ch.drawn);
 }
 
 // ------------------------------------------------------------ modes, waits
@@ -301,6 +292,7 @@ int CKwSoftRender::DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup,
     if (!pBuffer || nWidth < 1 || nHeight < 1 || int64_t(nWidth) * nHeight > CKwSoftScene::kMaxPagePixels) return 0;
     std::lock_guard lock(m_cs);
     auto* p = static_cast<uint32_t*>(pBuffer);
+    std::memset(p, 0, size_t(nWidth) * size_t(nHeight) * 4);
     Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, nullptr);
     // Colours are straight already; mode 2 scales them into video range.
     if (nColourMode == 2)

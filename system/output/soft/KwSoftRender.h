@@ -125,7 +125,8 @@ private:
         bool bBgSwitch = false;
         bool bFrameValid = false;
         CKWFrameBuffer frame;
-        CKwSoftBox drawn;                 // where the frame holds pixels
+        int nFrameWidth = 0, nFrameHeight = 0;   // the size last drawn at
+        std::vector<CKwSoftBox> drawn;    // where the frame holds pixels
         std::unique_ptr<CKwSoftScene> pScene = std::make_unique<CKwSoftScene>();
     };
     struct CWindow {
@@ -139,9 +140,9 @@ private:
     // pDirty: where pDst may hold pixels (null: anywhere); pDrawn receives
     // where it does now.
     void Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-              const CKwSoftBox* pDirty, CKwSoftBox* pDrawn);
+              const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn);
     void TickLocked();
-    void Compose(int nBus, const std::vector<int>& channels);
+    void RenderChannelFrame(CChannel& ch);
     void ThreadMain();
     int Status(int nChannel);
 
@@ -158,7 +159,7 @@ private:
     int m_bHlg = 0, m_nFormat = 0;
     float m_fLevel = 0;
     CKWFrameBuffer m_busFrame[kBuses];
-    CKwSoftBox m_busBox[kBuses];          // where each bus frame holds pixels
+    std::vector<CKwSoftBox> m_busDrawn[kBuses];   // where each bus frame holds pixels
     std::vector<int> m_busChannels[kBuses];
     std::mutex m_csWindows;
     CWindow m_windows[kWindows];          // guarded by m_csWindows

@@ -1044,10 +1044,10 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
 
 } // namespace
 
-void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent, CKwSoftBox* pDrawn)
+void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
+                             std::vector<CKwSoftBox>* pDrawn)
 {
     std::lock_guard lock(m_cs);
-    if (pDrawn) *pDrawn = CKwSoftBox{};
     CKwSoftSceneData* s = bCurrent ? Current() : m_pScenes[1].get();
     if (!s || !pDst || nWidth < 1 || nHeight < 1) return;
     const double kx = double(nWidth) / kSceneW, ky = double(nHeight) / kSceneH;
@@ -1179,10 +1179,13 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
     }
     // Only the rows the pictures cover are shared out between the threads.
     CKwSoftBox drawn;
-    for (const CDrawItem& it : items)
-        drawn.Join({std::max(it.show.dst.x0, 0), std::max(it.show.dst.y0, 0), std::min(it.show.dst.x1, nWidth),
-                    std::min(it.show.dst.y1, nHeight)});
-    if (pDrawn) *pDrawn = drawn;
+    for (const CDrawItem& it : items) {
+        const CKwSoftBox b{std::max(it.show.dst.x0, 0), std::max(it.show.dst.y0, 0), std::min(it.show.dst.x1, nWidth),
+                           std::min(it.show.dst.y1, nHeight)};
+        if (b.Empty()) continue;
+        drawn.Join(b);
+        if (pDrawn) pDrawn->push_back(b);
+    }
     if (drawn.Empty()) return;
     const int nRows = drawn.y1 - drawn.y0;
     const auto rows = [&](int y0, int y1) {

@@ -170,8 +170,9 @@ public:
     // Draws the displayed scene (or, with bCurrent, the current one) over
     // the frame, whose size the scene units map onto; every row of pDst is
     // nWidth pixels; frames of 1080 lines and more are split over the
-    // worker pool. pDrawn receives the rectangle drawn into.
-    void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent, CKwSoftBox* pDrawn = nullptr);
+    // worker pool. pDrawn gains the rectangles drawn into.
+    void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
+                   std::vector<CKwSoftBox>* pDrawn = nullptr);
     // Whether the displayed scene changed or runs an effect since the last
     // MarkDrawn.
     bool NeedsRedraw();
