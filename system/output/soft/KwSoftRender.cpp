@@ -87,7 +87,8 @@ void ClearBoxes(uint32_t* pDst, int nWidth, const std::vector<CKwSoftBox>& boxes
 } // namespace
 
 void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-                         const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn)
+                         const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn,
+                         std::vector<std::pair<int, int>>& covered)
 {
     const size_t n = size_t(nWidth) * size_t(nHeight);
     const CKwSoftBox full{0, 0, nWidth, nHeight};
@@ -95,14 +96,16 @@ void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, 
         int(ch.bgTexture.GetHeight()) == nHeight) {
         std::memcpy(pDst, ch.bgTexture.GetBufferDWord(), n * 4);
         if (pDrawn) pDrawn->push_back(full);
+        covered.assign(size_t(nHeight), {0, nWidth});
     } else if (!bSceneOnly && ch.dwUnderlay != 0) {
         KwFill(pDst, n, ch.dwUnderlay);
         if (pDrawn) pDrawn->push_back(full);
+        covered.assign(size_t(nHeight), {0, nWidth});
     } else if (pDirty) {
         // A clear frame needs clearing only where the last one drew.
         ClearBoxes(pDst, nWidth, *pDirty);
     }
-    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, pDrawn);
+    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, pDrawn, &covered);
 }
 
 void CKwSoftRender::TickLocked()
@@ -187,7 +190,8 @@ void CKwSoftRender::TickLocked()
             ClearBoxes(pBus, w, m_busDrawn[b]);
             m_busDrawn[b].clear();
             const std::vector<CKwSoftBox> none;
-            for (int c : on) Draw(m_channels[c], pBus, w, h, -1, false, &none, &m_busDrawn[b]);
+            std::vector<std::pair<int, int>> covered{size_t(h), std::pair<int, int>{}};
+            for (int c : on) Draw(m_channels[c], pBus, w, h, -1, false, &none, &m_busDrawn[b], covered);
             m_busChannels[b] = on;
         }
         void* aBuffers[2] = {bus.GetBufferDWord(), nullptr};
@@ -207,7 +211,9 @@ void CKwSoftRender::RenderChannelFrame(CChannel& ch)
     if (ch.frame.IsBuffer()) return;
     const std::vector<CKwSoftBox> dirty = std::move(ch.drawn);
     ch.drawn.clear();
-    Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &dirty, &ch.drawn);
+    std::vector<std::pair<int, int>> covered{size_t(ch.nHeight), std::pair<int, int>{}};
+    Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &dirty, &ch.drawn,
+         covered);
 }
 
 // ------------------------------------------------------------ modes, waits
@@ -293,7 +299,8 @@ int CKwSoftRender::DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup,
     std::lock_guard lock(m_cs);
     auto* p = static_cast<uint32_t*>(pBuffer);
     std::memset(p, 0, size_t(nWidth) * size_t(nHeight) * 4);
-    Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, nullptr);
+    std::vector<std::pair<int, int>> covered{size_t(nHeight), std::pair<int, int>{}};
+    Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, nullptr, covered);
     // Colours are straight already; mode 2 scales them into video range.
     if (nColourMode == 2)
         for (size_t i = 0, n = size_t(nWidth) * size_t(nHeight); i < n; ++i) {

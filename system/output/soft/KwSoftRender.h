@@ -140,7 +140,8 @@ private:
     // pDirty: where pDst may hold pixels (null: anywhere); pDrawn receives
     // where it does now.
     void Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-              const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn);
+              const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn,
+              std::vector<std::pair<int, int>>& covered);
     void TickLocked();
     void RenderChannelFrame(CChannel& ch);
     void ThreadMain();

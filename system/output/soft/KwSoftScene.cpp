@@ -1001,7 +1001,30 @@ struct CDrawItem {
     const CPage* pPage;
 };
 
-void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int y0, int y1)
+// A plain row of pixels: copied where the row is still clear (compositing
+// over clear pixels gives the source itself), composited elsewhere.
+void PlainRow(uint32_t* pRow, const uint32_t* pIn, int x, int n, std::pair<int, int>* pCovered)
+{
+    if (!pCovered) {
+        KwCompositeRow(pRow, pIn, size_t(n));
+        return;
+    }
+    auto& [ca, cb] = *pCovered;
+    const int x1 = x + n;
+    if (ca >= cb) {
+        std::memcpy(pRow, pIn, size_t(n) * 4);
+        ca = x, cb = x1;
+        return;
+    }
+    const int a = std::clamp(ca, x, x1), b = std::clamp(cb, x, x1);
+    if (a > x) std::memcpy(pRow, pIn, size_t(a - x) * 4);
+    if (b > a) KwCompositeRow(pRow + (a - x), pIn + (a - x), size_t(b - a));
+    if (x1 > b) std::memcpy(pRow + (b - x), pIn + (b - x), size_t(x1 - b) * 4);
+    ca = std::min(ca, x), cb = std::max(cb, x1);
+}
+
+void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int y0, int y1,
+              std::vector<std::pair<int, int>>* pCovered)
 {
     const CRect4 d = it.show.dst;
     const int ya = std::max({y0, d.y0, 0}), yb = std::min({y1, d.y1, nHeight});
@@ -1035,9 +1058,18 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
             }
             KwCompositeRow(pRow, tmp.data(), n);
         } else if (alpha >= 1.0f) {
-            KwCompositeRow(pRow, pIn, n);
+            PlainRow(pRow, pIn, xa + (a - sxa), int(n), pCovered ? &(*pCovered)[size_t(y)] : nullptr);
+            continue;
         } else if (alpha > 0.0f) {
             KwCompositeLevelRow(pRow, pIn, n, uint32_t(std::lround(double(alpha) * 65536.0)));
+        } else {
+            continue;
+        }
+        if (pCovered) {
+            auto& [ca, cb] = (*pCovered)[size_t(y)];
+            const int x = xa + (a - sxa);
+            if (ca >= cb) ca = x, cb = x + int(n);
+            else ca = std::min(ca, x), cb = std::max(cb, x + int(n));
         }
     }
 }
@@ -1045,8 +1077,9 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
 } // namespace
 
 void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
-                             std::vector<CKwSoftBox>* pDrawn)
+                             std::vector<CKwSoftBox>* pDrawn, std::vector<std::pair<int, int>>* pCovered)
 {
+    if (pCovered && pCovered->size() != size_t(std::max(0, nHeight))) pCovered = nullptr;
     std::lock_guard lock(m_cs);
     CKwSoftSceneData* s = bCurrent ? Current() : m_pScenes[1].get();
     if (!s || !pDst || nWidth < 1 || nHeight < 1) return;
@@ -1189,7 +1222,8 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
     if (drawn.Empty()) return;
     const int nRows = drawn.y1 - drawn.y0;
     const auto rows = [&](int y0, int y1) {
-        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, drawn.y0 + y0, drawn.y0 + y1);
+        for (const CDrawItem& it : items)
+            DrawRows(it, pDst, nWidth, nHeight, drawn.y0 + y0, drawn.y0 + y1, pCovered);
     };
     if (nHeight >= 1080) KwForRows(nRows, size_t(nRows) * size_t(drawn.x1 - drawn.x0), rows);
     else rows(0, nRows);
@@ -1199,7 +1233,8 @@ int CKwSoftScene::DoCapture(void* pPixels, HWND, int nWidth, int nHeight, int, i
 {
     if (!pPixels || nWidth < 1 || nHeight < 1) return 0;
     std::memset(pPixels, 0, size_t(nWidth) * size_t(nHeight) * 4);
-    DrawScene(static_cast<uint32_t*>(pPixels), nWidth, nHeight, -1, true);
+    std::vector<std::pair<int, int>> covered{size_t(nHeight), std::pair<int, int>{}};
+    DrawScene(static_cast<uint32_t*>(pPixels), nWidth, nHeight, -1, true, nullptr, &covered);
     return 1;
 }
 

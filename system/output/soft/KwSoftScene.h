@@ -23,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -170,9 +171,12 @@ public:
     // Draws the displayed scene (or, with bCurrent, the current one) over
     // the frame, whose size the scene units map onto; every row of pDst is
     // nWidth pixels; frames of 1080 lines and more are split over the
-    // worker pool. pDrawn gains the rectangles drawn into.
+    // worker pool. pDrawn gains the rectangles drawn into. pCovered, one
+    // entry a row, holds the part [first, end) of each row that may hold
+    // pixels (the rest is clear) and grows with what is drawn; without it
+    // every pixel is composited.
     void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
-                   std::vector<CKwSoftBox>* pDrawn = nullptr);
+                   std::vector<CKwSoftBox>* pDrawn = nullptr, std::vector<std::pair<int, int>>* pCovered = nullptr);
     // Whether the displayed scene changed or runs an effect since the last
     // MarkDrawn.
     bool NeedsRedraw();
