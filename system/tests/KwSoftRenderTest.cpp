@@ -516,13 +516,20 @@ TEST(KwSoftRender, BusComposesItsChannelsDepthZeroOnTop)
     EXPECT_TRUE(CBusSink::frames.empty()) << "not playing yet";
     r.PlayMIO2(0);
     r.RenderTick();
+    // The upper channel's scene goes: the next frame has none of it left.
+    r.ChangeCurrentTargetChannel(1);
+    r.Remove3DScene(0);
+    r.RenderTick();
     KwSetTR57ImageSink(nullptr);
-    ASSERT_EQ(CBusSink::frames.size(), 1u);
+    ASSERT_EQ(CBusSink::frames.size(), 2u);
     const auto& [nOutput, px] = CBusSink::frames[0];
     EXPECT_EQ(nOutput, 0);
     EXPECT_EQ(px[size_t(150) * W + 150], 0xFFFF0000u);
     EXPECT_EQ(px[size_t(150) * W + 250], 0xFF0000FFu) << "depth 0 on top";
     EXPECT_EQ(px[size_t(150) * W + 350], 0xFF0000FFu);
+    const auto& after = CBusSink::frames[1].second;
+    EXPECT_EQ(after[size_t(150) * W + 250], 0xFFFF0000u);
+    EXPECT_EQ(after[size_t(150) * W + 350], 0u);
 }
 
 TEST(KwSoftRender, TheFactoryServesTheSeam)

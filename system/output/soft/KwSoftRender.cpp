@@ -75,37 +75,30 @@ void CKwSoftRender::RenderTick()
     TickLocked();
 }
 
-namespace {
-
-void ClearBoxes(uint32_t* pDst, int nWidth, const std::vector<CKwSoftBox>& boxes)
-{
-    for (const CKwSoftBox& box : boxes)
-        for (int y = box.y0; y < box.y1; ++y)
-            std::memset(pDst + size_t(y) * nWidth + box.x0, 0, size_t(box.x1 - box.x0) * 4);
-}
-
-} // namespace
+using CRows = std::vector<std::pair<int, int>>;
 
 void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-                         const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn,
-                         std::vector<std::pair<int, int>>& covered)
+                         const CRows* pClear, CRows& covered)
 {
     const size_t n = size_t(nWidth) * size_t(nHeight);
-    const CKwSoftBox full{0, 0, nWidth, nHeight};
     if (!bSceneOnly && ch.bBgSwitch && !ch.bgTexture.IsBuffer() && int(ch.bgTexture.GetWidth()) == nWidth &&
         int(ch.bgTexture.GetHeight()) == nHeight) {
         std::memcpy(pDst, ch.bgTexture.GetBufferDWord(), n * 4);
-        if (pDrawn) pDrawn->push_back(full);
         covered.assign(size_t(nHeight), {0, nWidth});
+        pClear = nullptr;
     } else if (!bSceneOnly && ch.dwUnderlay != 0) {
         KwFill(pDst, n, ch.dwUnderlay);
-        if (pDrawn) pDrawn->push_back(full);
         covered.assign(size_t(nHeight), {0, nWidth});
-    } else if (pDirty) {
-        // A clear frame needs clearing only where the last one drew.
-        ClearBoxes(pDst, nWidth, *pDirty);
+        pClear = nullptr;
     }
-    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, pDrawn, &covered);
+    if (ch.bSceneRendering) {
+        ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &covered, pClear);
+    } else if (pClear) {
+        for (int y = 0; y < nHeight && size_t(y) < pClear->size(); ++y) {
+            const auto [a, b] = (*pClear)[size_t(y)];
+            if (a < b) std::memset(pDst + size_t(y) * size_t(nWidth) + a, 0, size_t(b - a) * 4);
+        }
+    }
 }
 
 void CKwSoftRender::TickLocked()
@@ -181,17 +174,17 @@ void CKwSoftRender::TickLocked()
         if (int(bus.GetWidth()) != w || int(bus.GetHeight()) != h) {
             bus.DeleteFrameBuffer();
             bus.CreateFrameBuffer(w, h, 1);
-            m_busDrawn[b].clear();
+            m_busCovered[b].assign(size_t(h), {});
             bBusChanged = true;
         }
         if (bus.IsBuffer()) continue;
         if (bBusChanged) {
             auto* pBus = reinterpret_cast<uint32_t*>(bus.GetBufferDWord());
-            ClearBoxes(pBus, w, m_busDrawn[b]);
-            m_busDrawn[b].clear();
-            const std::vector<CKwSoftBox> none;
-            std::vector<std::pair<int, int>> covered{size_t(h), std::pair<int, int>{}};
-            for (int c : on) Draw(m_channels[c], pBus, w, h, -1, false, &none, &m_busDrawn[b], covered);
+            // The first channel clears what the last frame left.
+            CRows covered{size_t(h), std::pair<int, int>{}};
+            const CRows old = std::move(m_busCovered[b]);
+            for (size_t i = 0; i < on.size(); ++i) Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &old, covered);
+            m_busCovered[b] = std::move(covered);
             m_busChannels[b] = on;
         }
         void* aBuffers[2] = {bus.GetBufferDWord(), nullptr};
@@ -206,14 +199,13 @@ void CKwSoftRender::RenderChannelFrame(CChannel& ch)
     if (int(ch.frame.GetWidth()) != ch.nWidth || int(ch.frame.GetHeight()) != ch.nHeight) {
         ch.frame.DeleteFrameBuffer();
         ch.frame.CreateFrameBuffer(ch.nWidth, ch.nHeight, 1);
-        ch.drawn.clear();
+        ch.covered.assign(size_t(ch.nHeight), {});
     }
     if (ch.frame.IsBuffer()) return;
-    const std::vector<CKwSoftBox> dirty = std::move(ch.drawn);
-    ch.drawn.clear();
-    std::vector<std::pair<int, int>> covered{size_t(ch.nHeight), std::pair<int, int>{}};
-    Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &dirty, &ch.drawn,
-         covered);
+    const CRows old = std::move(ch.covered);
+    CRows covered{size_t(ch.nHeight), std::pair<int, int>{}};
+    Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &old, covered);
+    ch.covered = std::move(covered);
 }
 
 // ------------------------------------------------------------ modes, waits
@@ -299,8 +291,8 @@ int CKwSoftRender::DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup,
     std::lock_guard lock(m_cs);
     auto* p = static_cast<uint32_t*>(pBuffer);
     std::memset(p, 0, size_t(nWidth) * size_t(nHeight) * 4);
-    std::vector<std::pair<int, int>> covered{size_t(nHeight), std::pair<int, int>{}};
-    Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, nullptr, covered);
+    CRows covered{size_t(nHeight), std::pair<int, int>{}};
+    Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, covered);
     // Colours are straight already; mode 2 scales them into video range.
     if (nColourMode == 2)
         for (size_t i = 0, n = size_t(nWidth) * size_t(nHeight); i < n; ++i) {

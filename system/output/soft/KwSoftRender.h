@@ -126,7 +126,7 @@ private:
         bool bFrameValid = false;
         CKWFrameBuffer frame;
         int nFrameWidth = 0, nFrameHeight = 0;   // the size last drawn at
-        std::vector<CKwSoftBox> drawn;    // where the frame holds pixels
+        std::vector<std::pair<int, int>> covered;   // where each row of the frame holds pixels
         std::unique_ptr<CKwSoftScene> pScene = std::make_unique<CKwSoftScene>();
     };
     struct CWindow {
@@ -137,11 +137,10 @@ private:
     };
 
     CChannel& Cur() { return m_channels[size_t(m_nCurrent)]; }
-    // pDirty: where pDst may hold pixels (null: anywhere); pDrawn receives
-    // where it does now.
+    // pClear: parts of rows to clear first (null: none); covered: where
+    // each row may hold pixels, grown by what is drawn.
     void Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-              const std::vector<CKwSoftBox>* pDirty, std::vector<CKwSoftBox>* pDrawn,
-              std::vector<std::pair<int, int>>& covered);
+              const std::vector<std::pair<int, int>>* pClear, std::vector<std::pair<int, int>>& covered);
     void TickLocked();
     void RenderChannelFrame(CChannel& ch);
     void ThreadMain();
@@ -160,7 +159,7 @@ private:
     int m_bHlg = 0, m_nFormat = 0;
     float m_fLevel = 0;
     CKWFrameBuffer m_busFrame[kBuses];
-    std::vector<CKwSoftBox> m_busDrawn[kBuses];   // where each bus frame holds pixels
+    std::vector<std::pair<int, int>> m_busCovered[kBuses];   // where each bus frame's rows hold pixels
     std::vector<int> m_busChannels[kBuses];
     std::mutex m_csWindows;
     CWindow m_windows[kWindows];          // guarded by m_csWindows

@@ -1077,15 +1077,17 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
 } // namespace
 
 void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
-                             std::vector<CKwSoftBox>* pDrawn, std::vector<std::pair<int, int>>* pCovered)
+                             std::vector<std::pair<int, int>>* pCovered, const std::vector<std::pair<int, int>>* pClear)
 {
-    if (pCovered && pCovered->size() != size_t(std::max(0, nHeight))) pCovered = nullptr;
+    if (!pDst || nWidth < 1 || nHeight < 1) return;
+    if (pCovered && pCovered->size() != size_t(nHeight)) pCovered = nullptr;
+    if (pClear && pClear->size() != size_t(nHeight)) pClear = nullptr;
     std::lock_guard lock(m_cs);
     CKwSoftSceneData* s = bCurrent ? Current() : m_pScenes[1].get();
-    if (!s || !pDst || nWidth < 1 || nHeight < 1) return;
     const double kx = double(nWidth) / kSceneW, ky = double(nHeight) / kSceneH;
     std::vector<CDrawItem> items;
-    for (auto& [k, l] : s->layers) {
+    std::map<int, CKwSoftLayer> none;   // without a scene there is only the clearing
+    for (auto& [k, l] : s ? s->layers : none) {
         if (nGroup >= 0 && l.nGroup != nGroup) continue;
         for (auto& po : l.objects) {
             CKwSoftObject& o = *po;
@@ -1210,23 +1212,34 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
             }
         }
     }
-    // Only the rows the pictures cover are shared out between the threads.
-    CKwSoftBox drawn;
+    // Only the rows the pictures cover, and those still to be cleared, are
+    // shared out between the threads; a row is cleared just before it is
+    // drawn, while it is in the cache.
+    CKwSoftBox rows;
     for (const CDrawItem& it : items) {
         const CKwSoftBox b{std::max(it.show.dst.x0, 0), std::max(it.show.dst.y0, 0), std::min(it.show.dst.x1, nWidth),
                            std::min(it.show.dst.y1, nHeight)};
-        if (b.Empty()) continue;
-        drawn.Join(b);
-        if (pDrawn) pDrawn->push_back(b);
+        rows.Join(b);
     }
-    if (drawn.Empty()) return;
-    const int nRows = drawn.y1 - drawn.y0;
-    const auto rows = [&](int y0, int y1) {
-        for (const CDrawItem& it : items)
-            DrawRows(it, pDst, nWidth, nHeight, drawn.y0 + y0, drawn.y0 + y1, pCovered);
+    if (pClear) {
+        int y0 = 0, y1 = nHeight;
+        while (y0 < y1 && (*pClear)[size_t(y0)].first >= (*pClear)[size_t(y0)].second) ++y0;
+        while (y1 > y0 && (*pClear)[size_t(y1 - 1)].first >= (*pClear)[size_t(y1 - 1)].second) --y1;
+        rows.Join({0, y0, nWidth, y1});
+    }
+    if (rows.Empty()) return;
+    const int nRows = rows.y1 - rows.y0;
+    const auto draw = [&](int y0, int y1) {
+        y0 += rows.y0, y1 += rows.y0;
+        if (pClear)
+            for (int y = y0; y < y1; ++y) {
+                const auto [a, b] = (*pClear)[size_t(y)];
+                if (a < b) std::memset(pDst + size_t(y) * size_t(nWidth) + a, 0, size_t(b - a) * 4);
+            }
+        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, y0, y1, pCovered);
     };
-    if (nHeight >= 1080) KwForRows(nRows, size_t(nRows) * size_t(drawn.x1 - drawn.x0), rows);
-    else rows(0, nRows);
+    if (nHeight >= 1080) KwForRows(nRows, std::max(kKwSplitPixels, size_t(nRows) * size_t(nWidth)), draw);
+    else draw(0, nRows);
 }
 
 int CKwSoftScene::DoCapture(void* pPixels, HWND, int nWidth, int nHeight, int, int, int, int, int)
@@ -1234,7 +1247,7 @@ int CKwSoftScene::DoCapture(void* pPixels, HWND, int nWidth, int nHeight, int, i
     if (!pPixels || nWidth < 1 || nHeight < 1) return 0;
     std::memset(pPixels, 0, size_t(nWidth) * size_t(nHeight) * 4);
     std::vector<std::pair<int, int>> covered{size_t(nHeight), std::pair<int, int>{}};
-    DrawScene(static_cast<uint32_t*>(pPixels), nWidth, nHeight, -1, true, nullptr, &covered);
+    DrawScene(static_cast<uint32_t*>(pPixels), nWidth, nHeight, -1, true, &covered);
     return 1;
 }
 

@@ -171,12 +171,13 @@ public:
     // Draws the displayed scene (or, with bCurrent, the current one) over
     // the frame, whose size the scene units map onto; every row of pDst is
     // nWidth pixels; frames of 1080 lines and more are split over the
-    // worker pool. pDrawn gains the rectangles drawn into. pCovered, one
-    // entry a row, holds the part [first, end) of each row that may hold
-    // pixels (the rest is clear) and grows with what is drawn; without it
-    // every pixel is composited.
+    // worker pool. pCovered, one entry a row, holds the part [first, end)
+    // of each row that may hold pixels (the rest is clear) and grows with
+    // what is drawn; without it every pixel is composited. pClear, one
+    // entry a row, names parts to clear first (the last frame's pixels).
     void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
-                   std::vector<CKwSoftBox>* pDrawn = nullptr, std::vector<std::pair<int, int>>* pCovered = nullptr);
+                   std::vector<std::pair<int, int>>* pCovered = nullptr,
+                   const std::vector<std::pair<int, int>>* pClear = nullptr);
     // Whether the displayed scene changed or runs an effect since the last
     // MarkDrawn.
     bool NeedsRedraw();
