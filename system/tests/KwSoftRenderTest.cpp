@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/MessageTarget.h"
+#include "platform/tests/RunProgramSupport.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWFrameBuffer.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
+#include "system/tests/AviTestSupport.h"
 
 namespace {
 
@@ -393,6 +395,44 @@ TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
     ASSERT_EQ(r.GetWindowFrame(0, &fb), 1);
     EXPECT_EQ(At(fb, 319, 179), 0xFF00FF00u);
     DestroyWindow(hWnd);
+}
+
+TEST(KwSoftRender, MovieTexturesPlayFrameByFrame)
+{
+    // Three flat frames written by FFmpeg, each shown for two steps.
+    avitest::CTempFolder temp;
+    ASSERT_TRUE(temp.Made());
+    std::string raw;
+    for (uint32_t col : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})
+        for (int i = 0; i < 32 * 16; ++i) raw.append(reinterpret_cast<const char*>(&col), 4);
+    avitest::WriteAll(temp / "frames.raw", raw);
+    const kwtest::CRunResult run = kwtest::RunProgram("/usr/bin/ffmpeg",
+        {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", "32x16", "-r", "30", "-i",
+         temp / "frames.raw", "-c:v", "qtrle", "-pix_fmt", "argb", temp / "clip.mov"},
+        temp / "ffmpeg.txt");
+    ASSERT_TRUE(run.bEnded && run.dwExit == 0);
+    CKwSoftRender r;
+    CScene sc(r);
+    const int nId = sc.s().AddObject(sc.s().GetLayer(0), u"Object_Plain_2DEffect", u"movie");
+    VYR3D_TEXTURE_HEADER h{};
+    h.nDataKind = 1;
+    h.nLoopCount = 1;
+    std::u16string path;
+    for (char c : temp / "clip.mov") path += char16_t(c);
+    ASSERT_EQ(sc.s().SetTexture(nId, &h, path.data(), MemReleaseMode_Copy), 1);
+    sc.Box(nId, 0, 0, 32, 16);
+    sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(512), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
+    sc.Show();
+    std::string seen;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t px = At(Capture(r), 8, 8);
+        seen += px == 0xFFFF0000u ? 'r' : px == 0xFF00FF00u ? 'g' : px == 0xFF0000FFu ? 'b' : '?';
+        r.StepMotionFrame(1);
+    }
+    EXPECT_EQ(seen, "rrggbbbb");
+    EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 1);
+    std::u16string missing = u"/no/such/movie.mov";
+    EXPECT_EQ(sc.s().SetTexture(nId, &h, missing.data(), MemReleaseMode_Copy), 0);
 }
 
 // ---------------------------------------------------------- the thread

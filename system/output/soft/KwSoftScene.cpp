@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/CString.h"
+#include "platform/WinPath.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/MovieDecoder.h"
 #include "raster/KWPixelKernels.h"
 #include "raster/KWWorkerPool.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
@@ -91,6 +94,18 @@ struct CPage {
     std::vector<std::pair<int, int>> spans;   // [first, end) of each row
 };
 
+void FindSpans(CPage& page, int w, int h)
+{
+    page.spans.assign(size_t(h), {0, 0});
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* r = page.p + size_t(y) * size_t(w);
+        int a = 0, b = w;
+        while (a < w && (r[a] >> 24) == 0) ++a;
+        while (b > a && (r[b - 1] >> 24) == 0) --b;
+        page.spans[size_t(y)] = {a, b};
+    }
+}
+
 } // namespace
 
 struct CKwSoftObject {
@@ -138,8 +153,26 @@ struct CKwSoftObject {
         nSelector = 1;
         if (active.nGoTake == nTake) fPos = float(-active.nFirstDelay);
     }
-    int Hold() const { return std::max(1, header.nStep); }
-    int Pages() const { return int(pages.size()); }
+    // A movie (data kind 1) decodes the frame shown into its one page.
+    std::unique_ptr<CMovieDecoder> pMovie;
+    int nMovieFrames = 0, nDecoded = -1;
+
+    // Steps a page shows; a movie's frame lasts two fields unless told.
+    int Hold() const { return header.nStep > 0 ? header.nStep : pMovie ? 2 : 1; }
+    int Pages() const { return pMovie ? nMovieFrames : int(pages.size()); }
+    // The page that shows frame n of the source; null when it cannot be had.
+    const CPage* PageOf(int n)
+    {
+        if (n < 0 || n >= Pages()) return nullptr;
+        if (!pMovie) return &pages[size_t(n)];
+        if (n != nDecoded) {
+            if (!pMovie->DecodeFrame(std::max(0, header.nStartFrame) + n, reinterpret_cast<uint8_t*>(pixels.data())))
+                return nullptr;
+            FindSpans(pages[0], nWidth, nHeight);
+            nDecoded = n;
+        }
+        return &pages[0];
+    }
     // The page shown at frame n of the source with the loop count in use.
     int SelectFrame(int n) const
     {
@@ -227,18 +260,6 @@ struct CKwSoftSceneData {
 };
 
 namespace {
-
-void FindSpans(CPage& page, int w, int h)
-{
-    page.spans.assign(size_t(h), {0, 0});
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* r = page.p + size_t(y) * size_t(w);
-        int a = 0, b = w;
-        while (a < w && (r[a] >> 24) == 0) ++a;
-        while (b > a && (r[b - 1] >> 24) == 0) --b;
-        page.spans[size_t(y)] = {a, b};
-    }
-}
 
 // The rectangle of an object in render pixels.
 struct CRect4 {
@@ -597,6 +618,45 @@ int CKwSoftScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData
             if (bTake || nKind == 3) owned.push_back(pData);
             else Lumora3DCommonFree(pData);
         }
+    } else if (nKind == 1 && pData) {
+        // A movie file, decoded frame by frame as it plays.
+        const auto* psz = static_cast<const char16_t*>(pData);
+        size_t n = 0;
+        while (n < 1024 && psz[n]) ++n;
+        if (n == 0 || n == 1024) return 0;
+        auto pMovie = std::make_unique<CMovieDecoder>();
+        if (!pMovie->Open(kw::LocalPath(CString(std::u16string(psz, n).c_str())).c_str())) {
+            Record(u"CKwSoftScene::SetTexture", (u"movie not readable: " + std::u16string(psz, n)).c_str());
+            return 0;
+        }
+        const int w = pMovie->GetWidth(), hgt = pMovie->GetHeight(), nAll = pMovie->GetFrameCount();
+        const int nFirst = std::max(0, h.nStartFrame);
+        const int nLast = h.nEndFrame > nFirst ? std::min(h.nEndFrame, nAll) : nAll;
+        if (!CMovieDecoder::IsDecodableSize(w, hgt) || nLast <= nFirst) return 0;
+        try {
+            pixels.assign(size_t(w) * size_t(hgt), 0);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        CPage pg;
+        pg.p = pixels.data();
+        pages.push_back(std::move(pg));
+        for (void* q : p->owned) Lumora3DCommonFree(q);
+        p->owned.clear();
+        if (nMode == MemReleaseMode_Free) p->owned.push_back(pData);
+        p->pixels = std::move(pixels);
+        p->pages = std::move(pages);
+        p->pages[0].p = p->pixels.data();
+        p->pMovie = std::move(pMovie);
+        p->nMovieFrames = nLast - nFirst;
+        p->nDecoded = -1;
+        p->header = h;
+        p->nWidth = w;
+        p->nHeight = hgt;
+        p->nFrameCounter = 0;
+        p->nLoopInUse = h.nLoopCount;
+        p->scaled.clear();
+        return 1;
     } else if (nMode == MemReleaseMode_Free && pData) {
         // Sources this path cannot show (movies, file lists, live video) are
         // still the scene's to free.
@@ -606,6 +666,8 @@ int CKwSoftScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData
     p->owned = std::move(owned);
     p->pixels = std::move(pixels);
     p->pages = std::move(pages);
+    p->pMovie.reset();
+    p->nMovieFrames = 0;
     p->header = h;
     p->nWidth = bPictures ? h.nWidth : 0;
     p->nHeight = bPictures ? h.nHeight : 0;
@@ -1121,10 +1183,11 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
             if (r.W() < 1 || r.H() < 1) continue;
             // The page at the size of its rectangle: itself, or scaled once.
             const auto source = [&](int nP, const uint32_t** ppSrc, const CPage** ppPage) -> bool {
-                if (nP < 0 || nP >= o.Pages()) return false;
+                const CPage* pPage = o.PageOf(nP);
+                if (!pPage) return false;
                 if (r.W() == o.nWidth && r.H() == o.nHeight) {
-                    *ppSrc = o.pages[size_t(nP)].p;
-                    *ppPage = &o.pages[size_t(nP)];
+                    *ppSrc = pPage->p;
+                    *ppPage = pPage;
                     return true;
                 }
                 for (auto& c : o.scaled)
@@ -1136,7 +1199,7 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
                     }
                 CKWFrameBuffer src(o.nWidth, o.nHeight, 0);
                 if (src.IsBuffer()) return false;
-                std::memcpy(src.GetBufferDWord(), o.pages[size_t(nP)].p, size_t(o.nWidth) * size_t(o.nHeight) * 4);
+                std::memcpy(src.GetBufferDWord(), pPage->p, size_t(o.nWidth) * size_t(o.nHeight) * 4);
                 auto pFb = std::make_unique<CKWFrameBuffer>();
                 if (src.SizeChange(pFb.get(), r.W(), r.H()) != 0 || pFb->IsBuffer() || int(pFb->GetWidth()) != r.W() ||
                     int(pFb->GetHeight()) != r.H())
