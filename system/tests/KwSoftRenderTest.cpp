@@ -342,6 +342,43 @@ TEST(KwSoftRender, ThreeDSceneFilesAndOtherKindsAreRefusedOrCut)
     EXPECT_EQ(Messages(r.GetErrorRecoder()), std::vector<std::u16string>{u"2D effect kind 12 drawn as a cut"});
 }
 
+uint32_t CurrentAt(CLumora3DCommon& s, int x, int y)
+{
+    CKWFrameBuffer fb(W, H, 1);
+    EXPECT_EQ(s.DoCapture(fb.GetBufferDWord(), nullptr, W, H, -1, 0, 0, 0, 0), 1);
+    return At(fb, x, y);
+}
+
+TEST(KwSoftRender, LayersRegroupMoveAndJoinFromStoredScenes)
+{
+    CKwSoftRender r;
+    auto& s = *r.Get3DCommon();
+    CKWFrameBuffer red = Solid(100, 100, 0xFFFF0000), blue = Solid(100, 100, 0xFF0000FF);
+    // Stored scene 3: blue on layer 2, group 7.
+    {
+        CScene stored(r);
+        stored.Add(2, blue, 0, 0);
+        EXPECT_EQ(s.SetLayerGroupNo(2, 7), 1);
+        s.SwapCurrentScene(3);
+    }
+    CScene sc(r);
+    sc.Add(1, red, 0, 0);
+    EXPECT_EQ(s.GetLayerGroupNo(1), 0);
+    EXPECT_EQ(s.GetLayerGroupNo(9), -1) << "absent";
+    EXPECT_EQ(s.AttachScene_CurrentFromTemp(3, 7, 0, 0, 0), 1) << "a new group number";
+    EXPECT_EQ(s.GetLayerGroupNo(2), 1);
+    EXPECT_EQ(s.AttachScene_CurrentFromTemp(3, 7, 0, 0, 0), -1) << "nothing left to join";
+    EXPECT_EQ(s.AttachScene_CurrentFromTemp(200, -1, 0, 0, 0), -1);
+    EXPECT_EQ(CurrentAt(s, 50, 50), 0xFF0000FFu) << "layer 2 over layer 1";
+    EXPECT_EQ(s.ChangeLayerInsert(5, 1), 1);
+    EXPECT_EQ(s.GetLayerGroupNo(5), 0);
+    EXPECT_EQ(CurrentAt(s, 50, 50), 0xFFFF0000u) << "red moved above";
+    EXPECT_EQ(s.DeleteLayersInGroup(0), 1);
+    EXPECT_EQ(CurrentAt(s, 50, 50), 0xFF0000FFu);
+    EXPECT_EQ(s.GetLayerGroupLength(-1), 1);
+}
+
+
 TEST(KwSoftRender, TexturePagesHandedOverAreTheScenesToFree)
 {
     CKwSoftRender r;

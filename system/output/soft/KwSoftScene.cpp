@@ -911,6 +911,7 @@ int CKwSoftScene::AttachScene_CurrentFromTemp(int nIndex, int nGroup, int, int, 
     std::vector<int> moved;
     for (auto& [k, l] : from)
         if (nGroup == -1 || l.nGroup == nGroup) moved.push_back(k);
+    if (moved.empty()) return -1;
     // Layer numbers stay where free, else the next free numbers above.
     for (int k : moved) {
         int n = k;
