@@ -407,10 +407,11 @@ TEST(KwSoftRender, TexturePagesHandedOverAreTheScenesToFree)
 TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
 {
     // Each exchange removes the scene drawn until then: without the scene
-    // lock the drawing reads freed pages (the sanitizer build reports it)
-    // or a torn scene (the frame check below).
+    // lock the drawing reads freed pages (the sanitizer build reports it).
     CKwSoftRender r;
     r.SetViewport(0, 0, 320, 180);
+    HWND hWnd = KwCreateMessageTarget(u"KwSoftRenderTest", u"exchange", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    r.SetPreviewWindow(hWnd, 0, 0);
     std::atomic<bool> bStop{false};
     std::thread drawer([&] {
         while (!bStop) r.RenderTick();
@@ -421,12 +422,13 @@ TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
         sc.Add(i % 3, pic, 0, 0);
         const int nId = sc.Add(3, pic, 0, 0);
         sc.Box(nId, 0, 0, 1920, 1080);
-        sc.Show();
+        // Through the scene object itself, as the outputs exchange scenes,
+        // so that only the scene's own lock keeps the drawing out.
+        sc.s().SwapCurrentScene(0);
+        sc.s().Remove3DScene();
     }
     bStop = true;
     drawer.join();
-    HWND hWnd = KwCreateMessageTarget(u"KwSoftRenderTest", u"exchange", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-    r.SetPreviewWindow(hWnd, 0, 0);
     r.RenderTick();
     CKWFrameBuffer fb;
     ASSERT_EQ(r.GetWindowFrame(0, &fb), 1);
