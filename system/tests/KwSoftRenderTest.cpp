@@ -267,6 +267,21 @@ TEST(KwSoftRender, TakesWaitAndTheMotionStatesAdvance)
     EXPECT_EQ(Diff(Capture(r), empty), "") << "wiped out";
 }
 
+// Shows the object as an image sequence and names the colour at (4, 4)
+// step by step: r, g, b or ?.
+std::string PlaySequence(CKwSoftRender& r, CScene& sc, int nId, int nSteps)
+{
+    sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(512), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
+    sc.Show();
+    std::string seen;
+    for (int i = 0; i < nSteps; ++i) {
+        const uint32_t px = At(Capture(r), 4, 4);
+        seen += px == 0xFFFF0000u ? 'r' : px == 0xFF00FF00u ? 'g' : px == 0xFF0000FFu ? 'b' : '?';
+        r.StepMotionFrame(1);
+    }
+    return seen;
+}
+
 TEST(KwSoftRender, ImageSequenceHoldsRepeatsAndEndsOnRequest)
 {
     CKwSoftRender r;
@@ -280,14 +295,7 @@ TEST(KwSoftRender, ImageSequenceHoldsRepeatsAndEndsOnRequest)
     h.nBits = 32, h.nCount = 2, h.nWidth = 8, h.nHeight = 8, h.nStep = 2, h.nLoopCount = 0;
     ASSERT_EQ(sc.s().SetTexture(nId, &h, pages.data(), MemReleaseMode_Copy), 1);
     sc.Box(nId, 0, 0, 8, 8);
-    sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(512), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
-    sc.Show();
-    std::string seen;
-    for (int i = 0; i < 8; ++i) {
-        seen += At(Capture(r), 4, 4) == 0xFFFF0000u ? 'r' : 'g';
-        r.StepMotionFrame(1);
-    }
-    EXPECT_EQ(seen, "rrggrrgg");
+    EXPECT_EQ(PlaySequence(r, sc, nId, 8), "rrggrrgg");
     r.StepMotionFrame(100);
     EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 0) << "endless";
     EXPECT_EQ(r.FinishRepeatAnimTexture(nId), 1);
@@ -460,15 +468,7 @@ TEST(KwSoftRender, MovieTexturesPlayFrameByFrame)
     for (char c : temp / "clip.mov") path += char16_t(c);
     ASSERT_EQ(sc.s().SetTexture(nId, &h, path.data(), MemReleaseMode_Copy), 1);
     sc.Box(nId, 0, 0, 32, 16);
-    sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(512), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
-    sc.Show();
-    std::string seen;
-    for (int i = 0; i < 8; ++i) {
-        const uint32_t px = At(Capture(r), 8, 8);
-        seen += px == 0xFFFF0000u ? 'r' : px == 0xFF00FF00u ? 'g' : px == 0xFF0000FFu ? 'b' : '?';
-        r.StepMotionFrame(1);
-    }
-    EXPECT_EQ(seen, "rrggbbbb");
+    EXPECT_EQ(PlaySequence(r, sc, nId, 8), "rrggbbbb");
     EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 1);
     std::u16string missing = u"/no/such/movie.mov";
     EXPECT_EQ(sc.s().SetTexture(nId, &h, missing.data(), MemReleaseMode_Copy), 0);
