@@ -7,8 +7,10 @@
 // brought in and out by plain, cut, wipe, roll, fade, DVE matrix, sequence
 // roll and image-sequence effects. The 3D wave installs the real render
 // library, which KwCreateOutputRenderer then returns, and brings 3D scene
-// files, composites, the kinds drawn here as cuts, DVE rotations, GL errors
-// and video-memory figures; no output or engine code changes. This path
+// files (".lm3d", refused here with a recorder line), composites and
+// Set3DScene, the kinds drawn here as cuts (turn, zoom, focus, burst,
+// stream, circle, soft and centre wipes, plug-ins), DVE rotations, GL
+// errors and video-memory figures; no output or engine code changes. This path
 // stays for machines without a GL device and for Output/Renderer = "soft".
 //
 // CKwSoftScene: one current scene and 128 stored scenes of up to 256
