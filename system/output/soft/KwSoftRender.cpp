@@ -135,7 +135,12 @@ void CKwSoftRender::TickLocked()
         ++ch.nFramesDone;
         // Only a window needs the channel's own frame; buses draw the
         // channels straight into theirs.
-        if (bWindow[c] && (bChanged[c] || ch.frame.IsBuffer())) RenderChannelFrame(ch);
+        if (!bWindow[c]) {
+            ch.bOwnFrameStale = ch.bOwnFrameStale || bChanged[c];
+        } else if (bChanged[c] || ch.bOwnFrameStale || ch.frame.IsBuffer()) {
+            RenderChannelFrame(ch);
+            ch.bOwnFrameStale = false;
+        }
         if (bWindow[c] && !ch.frame.IsBuffer()) {
             std::lock_guard wl(m_csWindows);
             for (int w = 0; w < kWindows; ++w) {

@@ -126,6 +126,7 @@ private:
         bool bFrameValid = false;
         CKWFrameBuffer frame;
         int nFrameWidth = 0, nFrameHeight = 0;   // the size last drawn at
+        bool bOwnFrameStale = false;      // changed while no window took the frame
         std::vector<std::pair<int, int>> covered;   // where each row of the frame holds pixels
         std::unique_ptr<CKwSoftScene> pScene = std::make_unique<CKwSoftScene>();
     };

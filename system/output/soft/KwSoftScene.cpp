@@ -1019,6 +1019,7 @@ int CKwSoftScene::CheckInfTake(int nGroup)
 int CKwSoftScene::FinishRepeatAnim(int nId)
 {
     std::lock_guard lock(m_cs);
+    if (!m_pScenes[1]) return 0;
     int n = 0;
     ForGroup(m_pScenes[1].get(), -1, [&](CKwSoftObject& o) {
         if (nId != 0 && o.nId != nId) return;
@@ -1034,6 +1035,7 @@ int CKwSoftScene::FinishRepeatAnim(int nId)
 int CKwSoftScene::SetTextureFrame(int nKey, int nFrame)
 {
     std::lock_guard lock(m_cs);
+    if (!m_pScenes[1]) return 0;
     ForGroup(m_pScenes[1].get(), -1, [&](CKwSoftObject& o) {
         if (o.header.nStartCut == nKey || o.header.nStartCut == -1) o.nFrameCounter = nFrame;
     });
