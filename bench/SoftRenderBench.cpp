@@ -83,6 +83,7 @@ std::unique_ptr<CKwSoftRender> MakeFrame(bool bRunning)
     r->SetCKwMio(reinterpret_cast<CKwVac*>(intptr_t(16)));
     r->PlayMIO2(0);
     r->RenderTick();
+    r->RenderTick();
     return r;
 }
 
@@ -93,6 +94,8 @@ void Measure(benchmark::State& state, CKwSoftRender& r, double dMemcpy)
     int64_t n = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        // One board frame: two pictures, one per field.
+        r.RenderTick();
         r.RenderTick();
         dTotal += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ++n;

@@ -594,21 +594,53 @@ TEST(KwSoftRender, BusComposesItsChannelsDepthZeroOnTop)
     r.RenderTick();
     EXPECT_TRUE(CBusSink::frames.empty()) << "not playing yet";
     r.PlayMIO2(0);
+    // A board frame is two pictures, one per field.
+    r.RenderTick();
+    EXPECT_TRUE(CBusSink::frames.empty());
     r.RenderTick();
     // The upper channel's scene goes: the next frame has none of it left.
     r.ChangeCurrentTargetChannel(1);
     r.Remove3DScene(0);
     r.RenderTick();
+    r.RenderTick();
     KwSetTR57ImageSink(nullptr);
     ASSERT_EQ(CBusSink::frames.size(), 2u);
     const auto& [nOutput, px] = CBusSink::frames[0];
     EXPECT_EQ(nOutput, 0);
-    EXPECT_EQ(px[size_t(150) * W + 150], 0xFFFF0000u);
-    EXPECT_EQ(px[size_t(150) * W + 250], 0xFF0000FFu) << "depth 0 on top";
-    EXPECT_EQ(px[size_t(150) * W + 350], 0xFF0000FFu);
-    const auto& after = CBusSink::frames[1].second;
-    EXPECT_EQ(after[size_t(150) * W + 250], 0xFFFF0000u);
-    EXPECT_EQ(after[size_t(150) * W + 350], 0u);
+    for (int y : {150, 151}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(px[size_t(y) * W + 150], 0xFFFF0000u);
+        EXPECT_EQ(px[size_t(y) * W + 250], 0xFF0000FFu) << "depth 0 on top";
+        EXPECT_EQ(px[size_t(y) * W + 350], 0xFF0000FFu);
+        const auto& after = CBusSink::frames[1].second;
+        EXPECT_EQ(after[size_t(y) * W + 250], 0xFFFF0000u);
+        EXPECT_EQ(after[size_t(y) * W + 350], 0u);
+    }
+}
+
+TEST(KwSoftRender, BoardFramesWeaveTwoPicturesAsFields)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer pic = Solid(W, H, 0xFF00FF00);
+    sc.Add(0, pic, 0, 0, 3, 4, 960.0f);   // half the wipe a step
+    sc.Show();
+    r.ConnectChannel(1, 0, 0);
+    r.SetChannelOutput(0, 1);
+    KwSetTR57ImageSink(&CBusSink::Take);
+    CBusSink::frames.clear();
+    r.InstanceMIO2Render(3);
+    r.SetCKwMio(reinterpret_cast<CKwVac*>(intptr_t(16)));
+    r.PlayMIO2(1);
+    r.RenderTick();
+    r.RenderTick();
+    KwSetTR57ImageSink(nullptr);
+    ASSERT_EQ(CBusSink::frames.size(), 1u);
+    const auto& [nOutput, px] = CBusSink::frames[0];
+    EXPECT_EQ(nOutput, 1);
+    EXPECT_EQ(px[size_t(0) * W + 100], 0xFF00FF00u);
+    EXPECT_EQ(px[size_t(0) * W + 1500], 0u) << "the earlier picture, half wiped in, on the even rows";
+    EXPECT_EQ(px[size_t(1) * W + 1500], 0xFF00FF00u) << "the later one on the odd rows";
 }
 
 TEST(KwSoftRender, TheFactoryServesTheSeam)

@@ -78,7 +78,7 @@ void CKwSoftRender::RenderTick()
 using CRows = std::vector<std::pair<int, int>>;
 
 void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-                         const CRows* pClear, CRows& covered)
+                         const CRows* pClear, CRows& covered, int nParity)
 {
     const size_t n = size_t(nWidth) * size_t(nHeight);
     if (!bSceneOnly && ch.bBgSwitch && !ch.bgTexture.IsBuffer() && int(ch.bgTexture.GetWidth()) == nWidth &&
@@ -92,7 +92,7 @@ void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, 
         pClear = nullptr;
     }
     if (ch.bSceneRendering) {
-        ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &covered, pClear);
+        ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &covered, pClear, nParity);
     } else if (pClear) {
         for (int y = 0; y < nHeight && size_t(y) < pClear->size(); ++y) {
             const auto [a, b] = (*pClear)[size_t(y)];
@@ -180,18 +180,27 @@ void CKwSoftRender::TickLocked()
             bus.DeleteFrameBuffer();
             bus.CreateFrameBuffer(w, h, 1);
             m_busCovered[b].assign(size_t(h), {});
+            m_nField[b] = 0;
             bBusChanged = true;
         }
         if (bus.IsBuffer()) continue;
-        if (bBusChanged) {
+        // Two successive pictures are the two fields of one board frame:
+        // the earlier on the even rows, the later on the odd ones. A field
+        // is drawn again only when its channels changed since it was drawn.
+        if (bBusChanged) m_bFieldDirty[b][0] = m_bFieldDirty[b][1] = true;
+        const int nField = m_nField[b];
+        if (m_bFieldDirty[b][nField]) {
             auto* pBus = reinterpret_cast<uint32_t*>(bus.GetBufferDWord());
-            // The first channel clears what the last frame left.
-            CRows covered{size_t(h), std::pair<int, int>{}};
-            const CRows old = std::move(m_busCovered[b]);
-            for (size_t i = 0; i < on.size(); ++i) Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &old, covered);
-            m_busCovered[b] = std::move(covered);
+            CRows& covered = m_busCovered[b];
+            CRows clear(static_cast<size_t>(h));
+            for (int y = nField; y < h; y += 2) clear[size_t(y)] = std::exchange(covered[size_t(y)], {});
+            for (size_t i = 0; i < on.size(); ++i)
+                Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered, nField);
             m_busChannels[b] = on;
+            m_bFieldDirty[b][nField] = false;
         }
+        m_nField[b] = nField ^ 1;
+        if (nField == 0) continue;
         void* aBuffers[2] = {bus.GetBufferDWord(), nullptr};
         if (m_pFront) KwHandBoardImage(m_pFront, b, aBuffers);
         if (b == 0 && m_pLink) m_pLink->Output(0, aBuffers);

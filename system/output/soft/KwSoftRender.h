@@ -141,7 +141,8 @@ private:
     // pClear: parts of rows to clear first (null: none); covered: where
     // each row may hold pixels, grown by what is drawn.
     void Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-              const std::vector<std::pair<int, int>>* pClear, std::vector<std::pair<int, int>>& covered);
+              const std::vector<std::pair<int, int>>* pClear, std::vector<std::pair<int, int>>& covered,
+              int nParity = -1);
     void TickLocked();
     void RenderChannelFrame(CChannel& ch);
     void ThreadMain();
@@ -162,6 +163,8 @@ private:
     CKWFrameBuffer m_busFrame[kBuses];
     std::vector<std::pair<int, int>> m_busCovered[kBuses];   // where each bus frame's rows hold pixels
     std::vector<int> m_busChannels[kBuses];
+    int m_nField[kBuses] = {};            // the field the next picture draws
+    bool m_bFieldDirty[kBuses][2] = {};
     std::mutex m_csWindows;
     CWindow m_windows[kWindows];          // guarded by m_csWindows
     bool m_bStop = false;

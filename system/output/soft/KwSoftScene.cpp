@@ -1089,7 +1089,7 @@ void PlainRow(uint32_t* pRow, const uint32_t* pIn, int x, int n, std::pair<int, 
 }
 
 void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int y0, int y1,
-              std::vector<std::pair<int, int>>* pCovered)
+              std::vector<std::pair<int, int>>* pCovered, int nParity)
 {
     const CRect4 d = it.show.dst;
     const int ya = std::max({y0, d.y0, 0}), yb = std::min({y1, d.y1, nHeight});
@@ -1098,6 +1098,7 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
     const CShow& s = it.show;
     std::vector<uint32_t> tmp;
     for (int y = ya; y < yb; ++y) {
+        if (nParity >= 0 && (y & 1) != nParity) continue;
         const int sy = s.sy + (y - d.y0);
         const int sxa = s.sx + (xa - d.x0);
         auto [fa, fb] = it.pPage->spans[size_t(sy)];
@@ -1142,7 +1143,8 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
 } // namespace
 
 void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
-                             std::vector<std::pair<int, int>>* pCovered, const std::vector<std::pair<int, int>>* pClear)
+                             std::vector<std::pair<int, int>>* pCovered, const std::vector<std::pair<int, int>>* pClear,
+                             int nParity)
 {
     if (!pDst || nWidth < 1 || nHeight < 1) return;
     if (pCovered && pCovered->size() != size_t(nHeight)) pCovered = nullptr;
@@ -1302,7 +1304,7 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
                 const auto [a, b] = (*pClear)[size_t(y)];
                 if (a < b) std::memset(pDst + size_t(y) * size_t(nWidth) + a, 0, size_t(b - a) * 4);
             }
-        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, y0, y1, pCovered);
+        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, y0, y1, pCovered, nParity);
     };
     if (nHeight >= 1080) KwForRows(nRows, std::max(kKwSplitPixels, size_t(nRows) * size_t(nWidth)), draw);
     else draw(0, nRows);

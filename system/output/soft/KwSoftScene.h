@@ -177,9 +177,10 @@ public:
     // of each row that may hold pixels (the rest is clear) and grows with
     // what is drawn; without it every pixel is composited. pClear, one
     // entry a row, names parts to clear first (the last frame's pixels).
+    // nParity 0 or 1 draws only the even or the odd rows (one field).
     void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
                    std::vector<std::pair<int, int>>* pCovered = nullptr,
-                   const std::vector<std::pair<int, int>>* pClear = nullptr);
+                   const std::vector<std::pair<int, int>>* pClear = nullptr, int nParity = -1);
     // Whether the displayed scene changed or runs an effect since the last
     // MarkDrawn.
     bool NeedsRedraw();
