@@ -387,6 +387,35 @@ TEST(KwSoftRender, LayersRegroupMoveAndJoinFromStoredScenes)
 }
 
 
+TEST(KwSoftRender, CapturesTakeTheUnderlayGroupAndColourModeAsAsked)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer white = Solid(100, 100, 0xFFFFFFFF);
+    sc.Add(2, white, 0, 0);
+    sc.s().SetLayerGroupNo(2, 5);
+    sc.Show();
+    r.ChangeBGColor(0, 0, 1, 1);
+    const struct {
+        const char* what;
+        int nGroup, bSceneOnly, nColourMode;
+        uint32_t picture, elsewhere;
+    } cases[] = {
+        {"everything", -1, 0, 0, 0xFFFFFFFF, 0xFF0000FF},
+        {"scene only", -1, 1, 0, 0xFFFFFFFF, 0},
+        {"video range", -1, 1, 2, 0xFFEBEBEB, 0},
+        {"the picture's group", 5, 1, 0, 0xFFFFFFFF, 0},
+        {"another group", 0, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKWFrameBuffer fb(W, H, 1);
+        ASSERT_EQ(r.DoCapture(fb.GetBufferDWord(), W, H, c.nGroup, c.bSceneOnly, c.nColourMode), 1);
+        EXPECT_EQ(At(fb, 50, 50), c.picture);
+        EXPECT_EQ(At(fb, 500, 500), c.elsewhere);
+    }
+}
+
 TEST(KwSoftRender, TexturePagesHandedOverAreTheScenesToFree)
 {
     CKwSoftRender r;
