@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Registry.h"
+#include "system/base/Render3DSink.h"
 
 namespace {
 
@@ -131,6 +132,17 @@ void CTR57Simple::Output(int nType, void* const* ppBuffers)
         pfn = s_pfnTR57Sink;
     }
     if (pfn) pfn(m_pOutput, nOutput, ppBuffers);
+}
+
+void KwHandBoardImage(CKwVac* pFront, int nOutput, void* const* ppBuffers)
+{
+    if (!pFront || !ppBuffers) return;
+    PFN_KwVacSetImageBuffer pfn;
+    {
+        std::lock_guard lock(s_cs);
+        pfn = s_pfnTR57Sink;
+    }
+    if (pfn) pfn(pFront, nOutput, ppBuffers);
 }
 
 void Ren_OpenGL_SetGlErrorList(unsigned int* pCodes, int nCapacity)

@@ -1,0 +1,686 @@
+#include "system/output/soft/KwSoftRender.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/MessageTarget.h"
+#include "platform/tests/RunProgramSupport.h"
+#include "platform/VirtualClock.h"
+#include "raster/KWFrameBuffer.h"
+#include "scene3d/Lumora3DCommon/ErrorMessenger.h"
+#include "system/tests/AviTestSupport.h"
+
+namespace {
+
+constexpr int W = 1920, H = 1080;
+
+// A picture whose every pixel tells where it came from.
+CKWFrameBuffer Pattern(int w, int h, uint32_t dwAlpha = 0xFF)
+{
+    CKWFrameBuffer fb(w, h, 0);
+    DWORD* p = fb.GetBufferDWord();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p[size_t(y) * w + x] = dwAlpha << 24 | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 |
+                                   uint32_t(((x >> 8) & 0xF) << 4 | ((y >> 8) & 0xF));
+    return fb;
+}
+
+CKWFrameBuffer Solid(int w, int h, uint32_t dw)
+{
+    CKWFrameBuffer fb(w, h, 0);
+    fb.ClearCol(dw);
+    return fb;
+}
+
+// A scene built through the seam in the current channel's working slot.
+class CScene {
+public:
+    explicit CScene(CKwSoftRender& r) : m_r(r), m_s(*r.Get3DCommon()) { m_s.MakeNewScene(); }
+    // A picture object on layer nLayer whose box is the picture's own
+    // rectangle at (x, y) from the top left of a 1920 x 1080 frame.
+    int Add(int nLayer, CKWFrameBuffer& fb, int x, int y, int nKind = 0, int nDir = 0, float fSpeed = 8.0f)
+    {
+        const int nId = m_s.AddObject(m_s.GetLayer(nLayer), u"Object_Plain_2DEffect", u"p");
+        VYR3D_TEXTURE_HEADER h{};
+        h.nBits = 32;
+        h.nCount = 1;
+        h.nWidth = int32_t(fb.GetWidth());
+        h.nHeight = int32_t(fb.GetHeight());
+        EXPECT_EQ(m_s.SetTexture(nId, &h, fb.GetBufferByte(), MemReleaseMode_Copy), 1);
+        Box(nId, x, y, h.nWidth, h.nHeight);
+        m_s.Set2DEffectInfo(nId, VYR3D_2DEffect_Type(nKind), VYR3D_2DEffect_Direction(nDir), VYR3D_2DEffect_Take(0));
+        m_s.Set2DEffectSpeed(nId, fSpeed, VYR3D_2DEffect_Take(0));
+        return nId;
+    }
+    void Box(int nId, int x, int y, int w, int h)
+    {
+        m_s.Set2DEffectBoundingBox(nId, float(x - 960), float(540 - (y + h)), float(x + w - 960), float(540 - y));
+    }
+    // The working scene becomes the displayed one.
+    void Show() { m_r.Switch3DScene(1); }
+    CLumora3DCommon& s() { return m_s; }
+
+private:
+    CKwSoftRender& m_r;
+    CLumora3DCommon& m_s;
+};
+
+CKWFrameBuffer Capture(CKwSoftRender& r, int w = W, int h = H, int nGroup = -1)
+{
+    CKWFrameBuffer fb(w, h, 1);
+    EXPECT_EQ(r.DoCapture(fb.GetBufferDWord(), w, h, nGroup, 1, 0), 1);
+    return fb;
+}
+
+// The first pixel where two frames differ, as "x,y", or "" when none does.
+std::string Diff(const CKWFrameBuffer& a, const CKWFrameBuffer& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return "size";
+    for (DWORD i = 0; i < a.GetWidth() * a.GetHeight(); ++i)
+        if (a.GetBufferDWord()[i] != b.GetBufferDWord()[i])
+            return std::to_string(i % a.GetWidth()) + "," + std::to_string(i / a.GetWidth());
+    return "";
+}
+
+uint32_t At(const CKWFrameBuffer& fb, int x, int y) { return fb.GetBufferDWord()[size_t(y) * fb.GetWidth() + x]; }
+
+std::vector<std::u16string> Messages(CErrorMessenger* p)
+{
+    std::vector<std::u16string> out;
+    for (int i = 0; i < p->GetCount(); ++i) {
+        char16_t sz[256];
+        p->GetMsg(i, sz, 256);
+        out.emplace_back(sz);
+    }
+    return out;
+}
+
+TEST(KwSoftRender, PicturesReturnWithTheirKeyInLayerOrder)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer top = Pattern(300, 200, 0x80), under = Pattern(500, 300);
+    // Layer 6 is added first but lies over layer 4.
+    sc.Add(6, top, 450, 120);
+    sc.Add(4, under, 100, 100);
+    sc.Show();
+    CKWFrameBuffer ref(W, H, 1);
+    ref.FbCopy(&under, 0, 0, 500, 300, 100, 100, 1);
+    ref.FbCopy(&top, 0, 0, 300, 200, 450, 120, 1);
+    EXPECT_EQ(Diff(Capture(r), ref), "");
+    // The half-transparent picture alone keeps its key.
+    EXPECT_EQ(At(Capture(r), 700, 200) >> 24, 0x80u);
+}
+
+TEST(KwSoftRender, ReduceModeHalfAt4KDrawsA4KPictureOneToOne)
+{
+    CKwSoftRender r;
+    r.SetViewport(0, 0, 3840, 2160);
+    r.Get3DCommon()->SetMoniterMode(MoniterMode(1));
+    CScene sc(r);
+    CKWFrameBuffer pic = Pattern(3840, 2160);
+    const int nId = sc.Add(0, pic, 0, 0);
+    sc.s().Set2DEffectBoundingBox(nId, -1920, -1080, 1920, 1080);
+    sc.Show();
+    EXPECT_EQ(Diff(Capture(r, 3840, 2160), pic), "");
+}
+
+TEST(KwSoftRender, TransitionsAtAQuarterShowTheirPart)
+{
+    // One step of speed 480 is a quarter of the transition.
+    struct {
+        const char* what;
+        int nKind, nDir;
+        int sx, sy, w, h, dx, dy;   // the part of the 400 x 200 picture shown, and where
+    } cases[] = {
+        {"wipe in from the left", 3, 4, 0, 0, 100, 200, 0, 0},
+        {"wipe in from the top", 3, 0, 0, 0, 400, 50, 0, 0},
+        {"wipe out to the left", 4, 3, 0, 0, 300, 200, 0, 0},
+        {"roll in from the bottom", 5, 1, 0, 0, 400, 50, 0, 150},
+        {"roll in from the left", 5, 4, 300, 0, 100, 200, 0, 0},
+        {"roll out upward", 6, 1, 0, 50, 400, 150, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwSoftRender r;
+        CScene sc(r);
+        CKWFrameBuffer pic = Pattern(400, 200);
+        sc.Add(0, pic, 600, 400, c.nKind, c.nDir, 480.0f);
+        sc.Show();
+        r.StepMotionFrame(1);
+        CKWFrameBuffer ref(W, H, 1);
+        ref.FbCopy(&pic, c.sx, c.sy, c.w, c.h, 600 + c.dx, 400 + c.dy, 1);
+        EXPECT_EQ(Diff(Capture(r), ref), "");
+    }
+}
+
+TEST(KwSoftRender, FadeCornersFollowTheDirection)
+{
+    struct {
+        int nDir;
+        double top, bottom, left, right;
+    } cases[] = {{0, 0.25, 0.25, 0.25, 0.25}, {1, 0.25, 0.5, -1, -1}, {2, 0.5, 0.25, -1, -1}, {4, -1, -1, 0.5, 0.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nDir);
+        CKwSoftRender r;
+        CScene sc(r);
+        CKWFrameBuffer pic = Solid(W, H, 0xFFFFFFFF);
+        sc.Add(0, pic, 0, 0, 7, c.nDir, 480.0f);
+        sc.Show();
+        r.StepMotionFrame(1);
+        const CKWFrameBuffer f = Capture(r);
+        const auto alpha = [&](int x, int y) { return double(At(f, x, y) >> 24) / 255.0; };
+        if (c.top >= 0) {
+            EXPECT_NEAR(alpha(W / 2, 0), c.top, 0.01);
+        }
+        if (c.bottom >= 0) {
+            EXPECT_NEAR(alpha(W / 2, H - 1), c.bottom, 0.01);
+        }
+        if (c.left >= 0) {
+            EXPECT_NEAR(alpha(0, H / 2), c.left, 0.01);
+        }
+        if (c.right >= 0) {
+            EXPECT_NEAR(alpha(W - 1, H / 2), c.right, 0.01);
+        }
+    }
+}
+
+TEST(KwSoftRender, DveMovesTheBoxByEachMatrix)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer pic = Pattern(200, 100);
+    const int nId = sc.Add(0, pic, 800, 500, 9);
+    float m[2][16] = {};
+    for (auto& a : m) a[0] = a[5] = a[10] = a[15] = 1;
+    m[0][12] = 100;                  // right 100
+    m[1][13] = 50;                   // up 50
+    sc.s().Set2DEffect_3DDVEMatriArray(nId, &m[0][0], 2, VYR3D_2DEffect_Take(0));
+    sc.Show();
+    for (const auto& [nSteps, dx, dy] : {std::tuple{0, 900, 500}, {1, 800, 450}, {5, 800, 450}}) {
+        SCOPED_TRACE(nSteps);
+        r.StepMotionFrame(nSteps);
+        CKWFrameBuffer ref(W, H, 1);
+        ref.FbCopy(&pic, 0, 0, 200, 100, dx, dy, 1);
+        EXPECT_EQ(Diff(Capture(r), ref), "");
+    }
+}
+
+// The two motion states the system library forms from the queries.
+int StateA(CKwSoftRender& r)
+{
+    if (!r.CheckEnd3DMotion(-1)) return 0;
+    return r.CheckEnd3DSceneMotion(-1) ? (r.CheckStillEnd3DMotion(-1) ? 3 : 2) : 1;
+}
+int StateB(CKwSoftRender& r)
+{
+    if (!r.CheckLastTake(-1)) return 1;
+    return !r.CheckInfTake(-1, 0) && r.CheckStillEnd3DMotion(-1) ? 3 : 2;
+}
+
+TEST(KwSoftRender, TakesWaitAndTheMotionStatesAdvance)
+{
+    CKwSoftRender r;
+    {
+        CScene plain(r);
+        CKWFrameBuffer pic = Pattern(100, 100);
+        plain.Add(0, pic, 0, 0, 30);
+        plain.Show();
+    }
+    EXPECT_EQ(StateA(r), 0);
+    CScene sc(r);
+    CKWFrameBuffer pic = Pattern(400, 200);
+    // In with a wipe at take 1, out with a wipe at take 2.
+    const int nId = sc.Add(0, pic, 600, 400, 3, 4, 960.0f);
+    auto& s = sc.s();
+    s.SetGoTakeNoMode(nId, 1, VYR3D_2DEffect_Take(0));
+    s.Set2DEffectInfo(nId, VYR3D_2DEffect_Type(4), VYR3D_2DEffect_Direction(3), VYR3D_2DEffect_Take(1));
+    s.Set2DEffectSpeed(nId, 960.0f, VYR3D_2DEffect_Take(1));
+    s.SetGoTakeNoMode(nId, 2, VYR3D_2DEffect_Take(1));
+    sc.Show();
+    const CKWFrameBuffer empty(W, H, 1);
+    r.StepMotionFrame(5);
+    EXPECT_EQ(Diff(Capture(r), empty), "") << "the wipe waits for its take";
+    EXPECT_EQ(r.CheckInfTake(-1, 0), 1);
+    EXPECT_EQ(StateA(r), 1);
+    EXPECT_EQ(StateB(r), 1);
+    r.Take3DMotion(-1);
+    r.StepMotionFrame(1);
+    EXPECT_EQ(r.CheckInfTake(-1, 0), 0) << "running";
+    r.StepMotionFrame(1);
+    EXPECT_EQ(At(Capture(r), 999, 599) >> 24, 0xFFu) << "fully in";
+    EXPECT_EQ(r.CheckInfTake(-1, 0), 1);
+    r.Take3DMotion(-1);
+    EXPECT_EQ(StateA(r), 2);
+    EXPECT_EQ(StateB(r), 2);
+    r.StepMotionFrame(1);
+    EXPECT_EQ(StateA(r), 2);
+    r.StepMotionFrame(1);
+    EXPECT_EQ(StateA(r), 3);
+    EXPECT_EQ(StateB(r), 3);
+    EXPECT_EQ(Diff(Capture(r), empty), "") << "wiped out";
+}
+
+// Shows the object as an image sequence and names the colour at (4, 4)
+// step by step: r, g, b or ?.
+std::string PlaySequence(CKwSoftRender& r, CScene& sc, int nId, int nSteps)
+{
+    sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(512), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
+    sc.Show();
+    std::string seen;
+    for (int i = 0; i < nSteps; ++i) {
+        const uint32_t px = At(Capture(r), 4, 4);
+        seen += px == 0xFFFF0000u ? 'r' : px == 0xFF00FF00u ? 'g' : px == 0xFF0000FFu ? 'b' : '?';
+        r.StepMotionFrame(1);
+    }
+    return seen;
+}
+
+TEST(KwSoftRender, ImageSequenceHoldsRepeatsAndEndsOnRequest)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    // Two pages, red then green, each held for two steps, repeated without end.
+    const int nId = sc.s().AddObject(sc.s().GetLayer(0), u"Object_Plain_2DEffect", u"seq");
+    std::vector<uint32_t> pages(2 * 8 * 8);
+    std::fill(pages.begin(), pages.begin() + 64, 0xFFFF0000u);
+    std::fill(pages.begin() + 64, pages.end(), 0xFF00FF00u);
+    VYR3D_TEXTURE_HEADER h{};
+    h.nBits = 32, h.nCount = 2, h.nWidth = 8, h.nHeight = 8, h.nStep = 2, h.nLoopCount = 0;
+    ASSERT_EQ(sc.s().SetTexture(nId, &h, pages.data(), MemReleaseMode_Copy), 1);
+    sc.Box(nId, 0, 0, 8, 8);
+    EXPECT_EQ(PlaySequence(r, sc, nId, 8), "rrggrrgg");
+    r.StepMotionFrame(100);
+    EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 0) << "endless";
+    EXPECT_EQ(r.FinishRepeatAnimTexture(nId), 1);
+    EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 0) << "the pass now playing ends first";
+    r.StepMotionFrame(4);
+    EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 1);
+}
+
+TEST(KwSoftRender, LongRollAdvancesBySpeedTimesItsFactor)
+{
+    // Red rolls out upward while green rolls in from the bottom.
+    for (const auto& [fFactor, nSteps, nGreenRows] : {std::tuple{1.0f, 30, 135}, {2.0f, 30, 270}, {0.5f, 60, 135}}) {
+        SCOPED_TRACE(fFactor);
+        CKwSoftRender r;
+        CScene sc(r);
+        const int nId = sc.s().AddObject(sc.s().GetLayer(0), u"Object_Plain_2DEffect", u"roll");
+        std::vector<uint32_t> pages(size_t(2) * W * H);
+        std::fill(pages.begin(), pages.begin() + W * H, 0xFFFF0000u);
+        std::fill(pages.begin() + W * H, pages.end(), 0xFF00FF00u);
+        VYR3D_TEXTURE_HEADER h{};
+        h.nBits = 32, h.nCount = 2, h.nWidth = W, h.nHeight = H, h.nLoopCount = 1;
+        ASSERT_EQ(sc.s().SetTexture(nId, &h, pages.data(), MemReleaseMode_Copy), 1);
+        sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(256), VYR3D_2DEffect_Direction(1), VYR3D_2DEffect_Take(0));
+        sc.Show();
+        r.AdjustLongrollSpeed(fFactor);
+        r.StepMotionFrame(nSteps);
+        const CKWFrameBuffer f = Capture(r);
+        EXPECT_EQ(At(f, 10, H - nGreenRows), 0xFF00FF00u);
+        EXPECT_EQ(At(f, 10, H - nGreenRows - 1), 0xFFFF0000u);
+    }
+}
+
+TEST(KwSoftRender, ThreeDSceneFilesAndOtherKindsAreRefusedOrCut)
+{
+    CKwSoftRender r;
+    EXPECT_EQ(r.Load3DScene(u"/no/scene.lm3d"), 0);
+    EXPECT_EQ(Messages(r.GetErrorRecoder()), std::vector<std::u16string>{u"3D scene files need the 3D renderer"});
+    r.GetErrorRecoder()->ClearRecords();
+    CScene sc(r);
+    CKWFrameBuffer pic = Pattern(200, 100);
+    EXPECT_EQ(sc.s().AddObject(sc.s().GetLayer(0), u"Object_Plain_Mesh", u"m"), 0);
+    r.GetErrorRecoder()->ClearRecords();
+    const int nId = sc.Add(0, pic, 10, 10, 12, 0, 8.0f);   // a turn
+    sc.s().Set2DEffectFirstDelay(nId, 2, VYR3D_2DEffect_Take(0));
+    sc.Show();
+    CKWFrameBuffer ref(W, H, 1);
+    r.StepMotionFrame(1);
+    EXPECT_EQ(Diff(Capture(r), ref), "") << "before the cut";
+    r.StepMotionFrame(1);
+    ref.FbCopy(&pic, 0, 0, 200, 100, 10, 10, 1);
+    EXPECT_EQ(Diff(Capture(r), ref), "");
+    EXPECT_EQ(Messages(r.GetErrorRecoder()), std::vector<std::u16string>{u"2D effect kind 12 drawn as a cut"});
+}
+
+uint32_t CurrentAt(CLumora3DCommon& s, int x, int y)
+{
+    CKWFrameBuffer fb(W, H, 1);
+    EXPECT_EQ(s.DoCapture(fb.GetBufferDWord(), nullptr, W, H, -1, 0, 0, 0, 0), 1);
+    return At(fb, x, y);
+}
+
+TEST(KwSoftRender, LayersRegroupMoveAndJoinFromStoredScenes)
+{
+    CKwSoftRender r;
+    auto& s = *r.Get3DCommon();
+    CKWFrameBuffer red = Solid(100, 100, 0xFFFF0000), blue = Solid(100, 100, 0xFF0000FF);
+    // Stored scene 3: blue on layer 2, group 7.
+    {
+        CScene stored(r);
+        stored.Add(2, blue, 0, 0);
+        EXPECT_EQ(s.SetLayerGroupNo(2, 7), 1);
+        s.SwapCurrentScene(3);
+    }
+    CScene sc(r);
+    sc.Add(1, red, 0, 0);
+    EXPECT_EQ(s.GetLayerGroupNo(1), 0);
+    EXPECT_EQ(s.GetLayerGroupNo(9), -1) << "absent";
+    EXPECT_EQ(s.AttachScene_CurrentFromTemp(3, 7, 0, 0, 0), 1) << "a new group number";
+    EXPECT_EQ(s.GetLayerGroupNo(2), 1);
+    EXPECT_EQ(s.AttachScene_CurrentFromTemp(3, 7, 0, 0, 0), -1) << "nothing left to join";
+    EXPECT_EQ(s.AttachScene_CurrentFromTemp(200, -1, 0, 0, 0), -1);
+    EXPECT_EQ(CurrentAt(s, 50, 50), 0xFF0000FFu) << "layer 2 over layer 1";
+    EXPECT_EQ(s.ChangeLayerInsert(5, 1), 1);
+    EXPECT_EQ(s.GetLayerGroupNo(5), 0);
+    EXPECT_EQ(CurrentAt(s, 50, 50), 0xFFFF0000u) << "red moved above";
+    EXPECT_EQ(s.DeleteLayersInGroup(0), 1);
+    EXPECT_EQ(CurrentAt(s, 50, 50), 0xFF0000FFu);
+    EXPECT_EQ(s.GetLayerGroupLength(-1), 1);
+}
+
+
+TEST(KwSoftRender, CapturesTakeTheUnderlayGroupAndColourModeAsAsked)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer white = Solid(100, 100, 0xFFFFFFFF);
+    sc.Add(2, white, 0, 0);
+    sc.s().SetLayerGroupNo(2, 5);
+    sc.Show();
+    r.ChangeBGColor(0, 0, 1, 1);
+    const struct {
+        const char* what;
+        int nGroup, bSceneOnly, nColourMode;
+        uint32_t picture, elsewhere;
+    } cases[] = {
+        {"everything", -1, 0, 0, 0xFFFFFFFF, 0xFF0000FF},
+        {"scene only", -1, 1, 0, 0xFFFFFFFF, 0},
+        {"video range", -1, 1, 2, 0xFFEBEBEB, 0},
+        {"the picture's group", 5, 1, 0, 0xFFFFFFFF, 0},
+        {"another group", 0, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKWFrameBuffer fb(W, H, 1);
+        ASSERT_EQ(r.DoCapture(fb.GetBufferDWord(), W, H, c.nGroup, c.bSceneOnly, c.nColourMode), 1);
+        EXPECT_EQ(At(fb, 50, 50), c.picture);
+        EXPECT_EQ(At(fb, 500, 500), c.elsewhere);
+    }
+}
+
+TEST(KwSoftRender, TexturePagesHandedOverAreTheScenesToFree)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    const int nId = sc.s().AddObject(sc.s().GetLayer(0), u"Object_Plain_2DEffect", u"pages");
+    auto** ppTable = static_cast<uint32_t**>(Lumora3DCommonMalloc(2 * sizeof(void*)));
+    for (int i = 0; i < 2; ++i) {
+        ppTable[i] = static_cast<uint32_t*>(Lumora3DCommonMalloc(4 * 4 * 4));
+        std::fill(ppTable[i], ppTable[i] + 16, i ? 0xFF00FF00u : 0xFFFF0000u);
+    }
+    VYR3D_TEXTURE_HEADER h{};
+    h.nBits = 32, h.nCount = 2, h.nWidth = 4, h.nHeight = 4, h.nDataKind = 3, h.nLoopCount = 1;
+    ASSERT_EQ(sc.s().SetTexture(nId, &h, ppTable, MemReleaseMode_Free), 1);
+    sc.Box(nId, 0, 0, 4, 4);
+    sc.Show();
+    EXPECT_EQ(At(Capture(r), 1, 1), 0xFFFF0000u);
+    // Sizes the pages cannot hold are refused before anything is read.
+    VYR3D_TEXTURE_HEADER bad = h;
+    bad.nWidth = 1 << 20;
+    bad.nDataKind = 0;
+    uint32_t one = 0;
+    EXPECT_EQ(sc.s().SetTexture(nId, &bad, &one, MemReleaseMode_Copy), 0);
+    // The sanitizer build sees the pages freed with the scene.
+}
+
+TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
+{
+    // Each exchange removes the scene drawn until then: without the scene
+    // lock the drawing reads freed pages (the sanitizer build reports it).
+    CKwSoftRender r;
+    r.SetViewport(0, 0, 320, 180);
+    HWND hWnd = KwCreateMessageTarget(u"KwSoftRenderTest", u"exchange", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    r.SetPreviewWindow(hWnd, 0, 0);
+    std::atomic<bool> bStop{false};
+    std::thread drawer([&] {
+        while (!bStop) r.RenderTick();
+    });
+    CKWFrameBuffer pic = Solid(160, 90, 0xFF00FF00);
+    for (int i = 0; i < 200; ++i) {
+        CScene sc(r);
+        sc.Add(i % 3, pic, 0, 0);
+        const int nId = sc.Add(3, pic, 0, 0);
+        sc.Box(nId, 0, 0, 1920, 1080);
+        // Through the scene object itself, as the outputs exchange scenes,
+        // so that only the scene's own lock keeps the drawing out.
+        sc.s().SwapCurrentScene(0);
+        sc.s().Remove3DScene();
+    }
+    bStop = true;
+    drawer.join();
+    r.RenderTick();
+    CKWFrameBuffer fb;
+    ASSERT_EQ(r.GetWindowFrame(0, &fb), 1);
+    EXPECT_EQ(At(fb, 319, 179), 0xFF00FF00u);
+    DestroyWindow(hWnd);
+}
+
+TEST(KwSoftRender, MovieTexturesPlayFrameByFrame)
+{
+    // Three flat frames written by FFmpeg, each shown for two steps.
+    avitest::CTempFolder temp;
+    ASSERT_TRUE(temp.Made());
+    std::string raw;
+    for (uint32_t col : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})
+        for (int i = 0; i < 32 * 16; ++i) raw.append(reinterpret_cast<const char*>(&col), 4);
+    avitest::WriteAll(temp / "frames.raw", raw);
+    const kwtest::CRunResult run = kwtest::RunProgram("/usr/bin/ffmpeg",
+        {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", "32x16", "-r", "30", "-i",
+         temp / "frames.raw", "-c:v", "qtrle", "-pix_fmt", "argb", temp / "clip.mov"},
+        temp / "ffmpeg.txt");
+    ASSERT_TRUE(run.bEnded && run.dwExit == 0);
+    CKwSoftRender r;
+    CScene sc(r);
+    const int nId = sc.s().AddObject(sc.s().GetLayer(0), u"Object_Plain_2DEffect", u"movie");
+    VYR3D_TEXTURE_HEADER h{};
+    h.nDataKind = 1;
+    h.nLoopCount = 1;
+    std::u16string path;
+    for (char c : temp / "clip.mov") path += char16_t(c);
+    ASSERT_EQ(sc.s().SetTexture(nId, &h, path.data(), MemReleaseMode_Copy), 1);
+    sc.Box(nId, 0, 0, 32, 16);
+    EXPECT_EQ(PlaySequence(r, sc, nId, 8), "rrggbbbb");
+    EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 1);
+    std::u16string missing = u"/no/such/movie.mov";
+    EXPECT_EQ(sc.s().SetTexture(nId, &h, missing.data(), MemReleaseMode_Copy), 0);
+}
+
+// ---------------------------------------------------------- the thread
+
+class CVirtualRender : public ::testing::Test {
+protected:
+    CVirtualRender() { KwSetClock(&m_clock); }
+    ~CVirtualRender() override
+    {
+        m_r.reset();
+        KwSetClock(nullptr);
+    }
+    // fn on a thread of its own while the clock runs; its answer.
+    int Run(const std::function<int()>& fn)
+    {
+        std::atomic<bool> bDone{false};
+        int nResult = -1;
+        std::thread t(KwClockThreadBody([&] {
+            nResult = fn();
+            bDone = true;
+        }));
+        EXPECT_TRUE(m_clock.RunUntil([&] { return bDone.load(); }, 60000)) << m_clock.GetStallReport();
+        t.join();
+        return nResult;
+    }
+    CKwVirtualClock m_clock;
+    std::unique_ptr<CKwSoftRender> m_r = std::make_unique<CKwSoftRender>();
+};
+
+TEST_F(CVirtualRender, FramesFallDueOnTheNtscGrid)
+{
+    EXPECT_EQ(CKwSoftRender::FrameDue(0), 0u);
+    EXPECT_EQ(CKwSoftRender::FrameDue(3), 51u);   // 50.05 ms
+    // 10,000 x 1001/60 = 166,833.33 ms: not drawn before that instant.
+    EXPECT_EQ(CKwSoftRender::FrameDue(10000), 166834u);
+    EXPECT_EQ(CKwSoftRender::FrameDue(60000), 1001000u);
+    m_r->Init();
+    EXPECT_EQ(Run([&] { return m_r->WaitRendering(2, 200); }), 0);
+    EXPECT_GE(m_clock.Now(), CKwSoftRender::FrameDue(1));
+    EXPECT_LE(m_clock.Now(), CKwSoftRender::FrameDue(2));
+    m_r->Pause();
+    EXPECT_EQ(Run([&] { return m_r->WaitRendering(2, 200); }), 258);
+}
+
+TEST_F(CVirtualRender, RequestStepModeStepsOnlyWhatIsAsked)
+{
+    CKwSoftRender& r = *m_r;
+    CScene sc(r);
+    CKWFrameBuffer pic = Pattern(400, 200);
+    sc.Add(0, pic, 0, 0, 3, 4, 240.0f);   // an eighth a step
+    sc.Show();
+    r.SetMode_RequestStep(1);
+    r.SetMode_RequestDraw(1);
+    r.Init();
+    EXPECT_TRUE(m_clock.RunFor(500));
+    const CKWFrameBuffer empty(W, H, 1);
+    EXPECT_EQ(Diff(Capture(r), empty), "") << "no step without a request";
+    EXPECT_EQ(Diff(Capture(r), empty), "") << "a capture does not step";
+    EXPECT_EQ(Run([&] { return r.DoRequestStep(3, 1000); }), 0);
+    CKWFrameBuffer ref(W, H, 1);
+    ref.FbCopy(&pic, 0, 0, 150, 200, 0, 0, 1);
+    EXPECT_EQ(Diff(Capture(r), ref), "");
+    EXPECT_EQ(Run([&] { return r.DoRequestDraw(1, 1000); }), 0);
+    EXPECT_EQ(Diff(Capture(r), ref), "") << "a draw request does not step";
+}
+
+TEST(KwSoftRender, WindowTargetGetsTheNewestFrameAndItsMessage)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer pic = Pattern(300, 100);
+    sc.Add(0, pic, 20, 30);
+    sc.Show();
+    HWND hWnd = KwCreateMessageTarget(u"KwSoftRenderTest", u"window", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_NE(hWnd, nullptr);
+    r.SetPreviewWindow(hWnd, 0, 2);
+    r.RenderTick();
+    r.RenderTick();
+    int nFrames = 0;
+    MSG msg{};
+    while (PeekMessage(&msg, hWnd, 0, 0, PM_REMOVE)) {
+        EXPECT_EQ(msg.message, CKwSoftRender::FrameMessage());
+        EXPECT_EQ(msg.wParam, WPARAM(2));
+        ++nFrames;
+    }
+    EXPECT_EQ(nFrames, 2);
+    CKWFrameBuffer fb;
+    ASSERT_EQ(r.GetWindowFrame(2, &fb), 1);
+    EXPECT_EQ(Diff(fb, Capture(r)), "");
+    EXPECT_EQ(r.GetWindowFrame(1, &fb), 0);
+    DestroyWindow(hWnd);
+}
+
+struct CBusSink {
+    static inline std::vector<std::pair<int, std::vector<uint32_t>>> frames;
+    static void Take(CKwVac*, int nOutput, void* const* pp)
+    {
+        const auto* p = static_cast<const uint32_t*>(pp[0]);
+        frames.emplace_back(nOutput, std::vector<uint32_t>(p, p + size_t(W) * H));
+    }
+};
+
+TEST(KwSoftRender, BusComposesItsChannelsDepthZeroOnTop)
+{
+    CKwSoftRender r;
+    CKWFrameBuffer red = Solid(200, 200, 0xFFFF0000), blue = Solid(200, 200, 0xFF0000FF);
+    for (const auto& [nChannel, nDepth, pFb, x] : {std::tuple{0, 1, &red, 100}, {1, 0, &blue, 200}}) {
+        r.ChangeCurrentTargetChannel(nChannel);
+        CScene sc(r);
+        sc.Add(0, *pFb, x, 100);
+        sc.Show();
+        r.ConnectChannel(0, nChannel, nDepth);
+        r.SetChannelOutput(nChannel, 1);
+    }
+    KwSetTR57ImageSink(&CBusSink::Take);
+    CBusSink::frames.clear();
+    auto* pFront = reinterpret_cast<CKwVac*>(intptr_t(16));
+    ASSERT_EQ(r.InstanceMIO2Render(1), 1);
+    r.SetCKwMio(pFront);
+    r.RenderTick();
+    EXPECT_TRUE(CBusSink::frames.empty()) << "not playing yet";
+    r.PlayMIO2(0);
+    // A board frame is two pictures, one per field.
+    r.RenderTick();
+    EXPECT_TRUE(CBusSink::frames.empty());
+    r.RenderTick();
+    // The upper channel's scene goes: the next frame has none of it left.
+    r.ChangeCurrentTargetChannel(1);
+    r.Remove3DScene(0);
+    r.RenderTick();
+    r.RenderTick();
+    KwSetTR57ImageSink(nullptr);
+    ASSERT_EQ(CBusSink::frames.size(), 2u);
+    const auto& [nOutput, px] = CBusSink::frames[0];
+    EXPECT_EQ(nOutput, 0);
+    for (int y : {150, 151}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(px[size_t(y) * W + 150], 0xFFFF0000u);
+        EXPECT_EQ(px[size_t(y) * W + 250], 0xFF0000FFu) << "depth 0 on top";
+        EXPECT_EQ(px[size_t(y) * W + 350], 0xFF0000FFu);
+        const auto& after = CBusSink::frames[1].second;
+        EXPECT_EQ(after[size_t(y) * W + 250], 0xFFFF0000u);
+        EXPECT_EQ(after[size_t(y) * W + 350], 0u);
+    }
+}
+
+TEST(KwSoftRender, BoardFramesWeaveTwoPicturesAsFields)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer pic = Solid(W, H, 0xFF00FF00);
+    sc.Add(0, pic, 0, 0, 3, 4, 960.0f);   // half the wipe a step
+    sc.Show();
+    r.ConnectChannel(1, 0, 0);
+    r.SetChannelOutput(0, 1);
+    KwSetTR57ImageSink(&CBusSink::Take);
+    CBusSink::frames.clear();
+    r.InstanceMIO2Render(3);
+    r.SetCKwMio(reinterpret_cast<CKwVac*>(intptr_t(16)));
+    r.PlayMIO2(1);
+    r.RenderTick();
+    r.RenderTick();
+    KwSetTR57ImageSink(nullptr);
+    ASSERT_EQ(CBusSink::frames.size(), 1u);
+    const auto& [nOutput, px] = CBusSink::frames[0];
+    EXPECT_EQ(nOutput, 1);
+    EXPECT_EQ(px[size_t(0) * W + 100], 0xFF00FF00u);
+    EXPECT_EQ(px[size_t(0) * W + 1500], 0u) << "the earlier picture, half wiped in, on the even rows";
+    EXPECT_EQ(px[size_t(1) * W + 1500], 0xFF00FF00u) << "the later one on the odd rows";
+}
+
+TEST(KwSoftRender, TheFactoryServesTheSeam)
+{
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    RenderCreateInfo info{};
+    CLumora3DRender* p = KwCreateOutputRenderer(&info);
+    ASSERT_NE(dynamic_cast<CKwSoftRender*>(p), nullptr);
+    EXPECT_NE(p->Get3DCommon(), nullptr);
+    EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+}
+
+} // namespace
