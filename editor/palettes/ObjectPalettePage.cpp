@@ -13,12 +13,11 @@
 
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/InputBoxes.h"
-#include "editor/controls/ScrollCodes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/palettes/PaletteGrid.h"
+#include "editor/palettes/PalettePageParts.h"
 #include "editor/view/CptDrawView.h"
-#include "platform/KeyState.h"
 #include "platform/WinPath.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
@@ -30,7 +29,6 @@ constexpr int kObjImageBase = 3000, kObjLockBase = 3100, kObjTitleBase = 3200;
 constexpr COLORREF kObjCellBack = 0x003C3C3C, kObjSelectedBack = 0x00B46E32, kObjSelectFrame = 0x00FFBF00;
 constexpr UINT kObjProtectPicture = 21471, kObjPageLockPicture = 21472;
 constexpr UINT kObjPaletteMenu = 159;
-constexpr UINT kObjPageVkEscape = 27;
 
 bool IsPosition(int nPos) { return nPos >= 0 && nPos < OBJPALETTE_CELL_MAX; }
 
@@ -255,21 +253,11 @@ void CObjectPalettePage::OnWheel(short zDelta)
 
 void CObjectPalettePage::OnScroll(UINT nCode)
 {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    m_sbScroll.GetScrollInfo(&si, SIF_ALL);
-    m_sbScroll.SetScrollPos(ScrollCodePosition(si, nCode, si.nTrackPos).value_or(si.nPos));
+    PalettePageScroll(m_sbScroll, nCode);
     UpdateScroll();
 }
 
-void CObjectPalettePage::OnPaint()
-{
-    CPaintDC dc(this);
-    const COLORREF cr = OnDarkCtlColor(&dc, CTLCOLOR_DLG);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(rc, cr);
-}
+void CObjectPalettePage::OnPaint() { PaintPalettePage(this); }
 
 void CObjectPalettePage::resizeEvent(QResizeEvent* pEvent)
 {
@@ -279,12 +267,9 @@ void CObjectPalettePage::resizeEvent(QResizeEvent* pEvent)
 
 BOOL CObjectPalettePage::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg == nullptr || (pMsg->message != WM_KEYDOWN && pMsg->message != WM_SYSKEYDOWN)) return FALSE;
-    const auto nKey = static_cast<UINT>(pMsg->wParam);
     // Enter and Escape never close the page; the editor's shortcuts work
     // while it has the focus.
-    if (pMsg->message == WM_KEYDOWN && (nKey == KW_VK_RETURN || nKey == kObjPageVkEscape)) return TRUE;
-    return KwOfferKeyToFrame(nKey) > 0 ? TRUE : FALSE;
+    return PalettePageKey(pMsg);
 }
 
 void CObjectPalettePage::UpdateScroll()

@@ -48,5 +48,6 @@ target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/TemplateP
 # The object palette's page of 100 cells and its pane of page lists.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ObjectPalettePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PalettePageParts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectPalettePane.cpp)
 target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ObjectPalettePaneTest.cpp)

@@ -11,15 +11,14 @@
 #include "editor/controls/InputBoxes.h"
 #include "editor/controls/KwTemplateDialog.h"
 #include "editor/controls/LayoutUnits.h"
-#include "editor/controls/ScrollCodes.h"
 #include "editor/palettes/PaletteGrid.h"
+#include "editor/palettes/PalettePageParts.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/properties/PropertyBasePage.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
-#include "platform/KeyState.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
 
@@ -33,7 +32,6 @@ constexpr UINT kPaletteMenu = 158;
 constexpr int kStyleUndo = 20024;
 constexpr LPARAM kPaletteHint = 32787;
 constexpr LONG kTypeSlidePiece = 11, kTypeSequence = 12;
-constexpr UINT kPageVkEscape = 27;
 constexpr const char16_t* kOverwriteQuestion = u"上書きしてもよろしいですか？";
 
 bool IsCell(int nCell) { return nCell >= 0 && nCell < CStylePaletteData::kCellCount; }
@@ -158,21 +156,11 @@ BOOL CStylePalettePage::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
 
 void CStylePalettePage::OnScroll(UINT nCode)
 {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    m_sbScroll.GetScrollInfo(&si, SIF_ALL);
-    m_sbScroll.SetScrollPos(ScrollCodePosition(si, nCode, si.nTrackPos).value_or(si.nPos));
+    PalettePageScroll(m_sbScroll, nCode);
     Layout();
 }
 
-void CStylePalettePage::OnPaint()
-{
-    CPaintDC dc(this);
-    const COLORREF cr = OnDarkCtlColor(&dc, CTLCOLOR_DLG);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(rc, cr);
-}
+void CStylePalettePage::OnPaint() { PaintPalettePage(this); }
 
 void CStylePalettePage::resizeEvent(QResizeEvent* pEvent)
 {
@@ -182,12 +170,9 @@ void CStylePalettePage::resizeEvent(QResizeEvent* pEvent)
 
 BOOL CStylePalettePage::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg == nullptr || (pMsg->message != WM_KEYDOWN && pMsg->message != WM_SYSKEYDOWN)) return FALSE;
-    const auto nKey = static_cast<UINT>(pMsg->wParam);
     // Enter and Escape never close the page; the editor's shortcuts work
     // while it has the focus.
-    if (pMsg->message == WM_KEYDOWN && (nKey == KW_VK_RETURN || nKey == kPageVkEscape)) return TRUE;
-    return KwOfferKeyToFrame(nKey) > 0 ? TRUE : FALSE;
+    return PalettePageKey(pMsg);
 }
 
 void CStylePalettePage::Layout()
