@@ -7,30 +7,20 @@
 #include <memory>
 #include <thread>
 
-#include "platform/Process.h"
-#include "platform/Sanitizers.h"
 #include "platform/ThreadName.h"
 #include "system/base/VyrSystemW64.h"
+#include "system/output/MovieHostProcess.h"
 #include "system/output/MovieHostUse.h"
 #include "system/videowriters/QtHostReplies.h"
 
 namespace {
-
-constexpr DWORD kStopWaitMs = 5000;
-// The host holds a few frames of the largest pictures it accepts.
-constexpr uint64_t kHostMemory = uint64_t(8) << 30;
-// The movies it writes: an hour of the largest pictures run-length coded
-// stays far below this.
-constexpr uint64_t kHostFileBytes = uint64_t(1) << 40;
 
 // The bridge's state besides the lock and the client list, which are the
 // system objects' m_csMovieHost and m_arMovieHost.
 struct CMovieHost {
     int32_t nLastId = 0;
     uint32_t nUses = 0;
-    std::unique_ptr<CKwProcess> pHost;
-    int hRequest = -1;
-    int hReply = -1;
+    CMovieHostProcess process;
     bool bGone = false; // the reply pipe broke, or the host was ended
     std::thread reader;
 };
@@ -55,64 +45,23 @@ bool IdInUse(int32_t nId, const CQtHostClient* pExcept)
     });
 }
 
-// Stops the recorded host: the end of its input tells it to end; it gets
-// 5 s before it is ended. Called with the bridge lock held in lock, which
-// is let go while the host and its reader are waited for.
+// Stops the recorded host. Called with the bridge lock held in lock,
+// which is let go while the host and its reader are waited for.
 void StopHostLocked(std::unique_lock<std::recursive_mutex>& lock)
 {
     CMovieHost& h = Host();
     h.nUses = 0;
-    if (!h.pHost) return;
-    KwClosePipe(h.hRequest);
-    h.hRequest = -1;
+    if (!h.process.pHost) return;
     h.bGone = true;
-    std::unique_ptr<CKwProcess> pHost = std::move(h.pHost);
+    CMovieHostProcess process = std::move(h.process);
+    h.process = CMovieHostProcess();
     std::thread reader = std::move(h.reader);
-    const int hReply = h.hReply;
-    h.hReply = -1;
     lock.unlock();
-    if (pHost->WaitForSingleObject(kStopWaitMs) != WAIT_OBJECT_0) {
-        pHost->TerminateProcess(1);
-        pHost->WaitForSingleObject(INFINITE);
-    }
-    // The host's end of the reply pipe went with it, so the reader ends.
-    if (reader.joinable()) reader.join();
-    KwClosePipe(hReply);
+    StopMovieHostProcess(std::move(process), std::move(reader));
     lock.lock();
 }
 
 } // namespace
-
-namespace moviehost {
-
-void PutShort(uint8_t* p, int32_t nId, uint32_t dwType, uint32_t dwFrame)
-{
-    qthost::Put32(p, qthost::kMagic);
-    qthost::Put32(p + 4, uint32_t(nId));
-    qthost::Put32(p + 8, dwType);
-    if (dwType == qthost::kGetFrame) qthost::Put32(p + 12, dwFrame);
-}
-
-void PutOpenRead(uint8_t* p, int32_t nId, const CString& strPath)
-{
-    std::memset(p, 0, qthost::kOpenReadBytes);
-    PutShort(p, nId, qthost::kOpenRead);
-    const int nUnits = std::min(strPath.GetLength(), int(qthost::kPathUnits) - 1);
-    for (int i = 0; i < nUnits; ++i) {
-        p[12 + 2 * i] = uint8_t(strPath.GetAt(i));
-        p[13 + 2 * i] = uint8_t(strPath.GetAt(i) >> 8);
-    }
-}
-
-void PutOpenWrite(uint8_t* p, int32_t nId, const CString& strPath, const uint32_t (&values)[6])
-{
-    PutOpenRead(p, nId, strPath);
-    std::memset(p + qthost::kOpenReadBytes, 0, qthost::kOpenWriteBytes - qthost::kOpenReadBytes);
-    qthost::Put32(p + 8, qthost::kOpenWrite);
-    for (int i = 0; i < 6; ++i) qthost::Put32(p + qthost::kOpenReadBytes + 4 * i, values[i]);
-}
-
-} // namespace moviehost
 
 struct CMovieHostReplies {
     static void Handle(const qthost::CReply& reply, DWORD dwHostPid);
@@ -180,17 +129,7 @@ void CMovieHostReplies::FailAll()
 void CMovieHostReplies::Reader(int hReply, DWORD dwHostPid)
 {
     KwNameThisThread("MovieHostReader");
-    qthost::CReplyReader reader;
-    uint8_t buffer[qthost::kOpenReplyBytes];
-    for (;;) {
-        const size_t cbWanted = reader.Wanted();
-        DWORD cbRead = 0;
-        const BOOL bRead = KwReadPipe(hReply, buffer, DWORD(cbWanted), &cbRead);
-        reader.Append(buffer, cbRead);
-        qthost::CReply reply;
-        while (reader.Take(&reply)) Handle(reply, dwHostPid);
-        if (!bRead || cbRead < cbWanted) break;
-    }
+    ReadMovieHostReplies(hReply, [dwHostPid](const qthost::CReply& reply) { Handle(reply, dwHostPid); });
     FailAll();
 }
 
@@ -198,37 +137,10 @@ BOOL StartMovieHost()
 {
     std::lock_guard lock(BridgeLock());
     CMovieHost& h = Host();
-    if (h.pHost) return TRUE;
-    const CString strFolder = kw::ProgramFolder();
-    if (strFolder.IsEmpty()) return FALSE;
-    int hRequestRead = -1, hRequestWrite = -1, hReplyRead = -1, hReplyWrite = -1;
-    if (!KwCreatePipe(&hRequestRead, &hRequestWrite)) return FALSE;
-    if (!KwCreatePipe(&hReplyRead, &hReplyWrite)) {
-        KwClosePipe(hRequestRead), KwClosePipe(hRequestWrite);
-        return FALSE;
-    }
-    // The host gets its two pipe ends and our error stream, nothing else:
-    // every other descriptor of ours closes on exec.
-    KW_STARTUPINFO startup;
-    startup.hStdInput = hRequestRead;
-    startup.hStdOutput = hReplyWrite;
-    startup.cbMaxFileSize = kHostFileBytes;
-    // An instrumented host cannot start under an address-space cap.
-    if (!kw::kAddressSanitizer) startup.cbMaxMemory = kHostMemory;
-    const CString strPath = strFolder + u"OvrinQtHost";
-    auto pHost = std::make_unique<CKwProcess>();
-    const BOOL bStarted = pHost->CreateProcess(strPath, {strPath, CString(u"OvrinQtPipe")}, &startup);
-    KwClosePipe(hRequestRead), KwClosePipe(hReplyWrite);
-    if (!bStarted) {
-        KwClosePipe(hRequestWrite), KwClosePipe(hReplyRead);
-        return FALSE;
-    }
-    h.hRequest = hRequestWrite;
-    h.hReply = hReplyRead;
+    if (h.process.pHost) return TRUE;
+    if (!LaunchMovieHost(&h.process)) return FALSE;
     h.bGone = false;
-    const DWORD dwPid = pHost->GetProcessId();
-    h.pHost = std::move(pHost);
-    h.reader = std::thread(CMovieHostReplies::Reader, hReplyRead, dwPid);
+    h.reader = std::thread(CMovieHostReplies::Reader, h.process.hReply, h.process.pHost->GetProcessId());
     return TRUE;
 }
 
@@ -258,7 +170,7 @@ uint32_t GetMovieHostUseCount()
 DWORD GetMovieHostProcessId()
 {
     std::lock_guard lock(BridgeLock());
-    return Host().pHost ? Host().pHost->GetProcessId() : 0;
+    return Host().process.pHost ? Host().process.pHost->GetProcessId() : 0;
 }
 
 void SetMovieHostReplyTimeout(DWORD dwMilliseconds) { s_dwReplyTimeoutMs.store(dwMilliseconds); }
@@ -315,13 +227,13 @@ int CQtHostClient::Request(const uint8_t* pMessage, DWORD cb)
     {
         std::lock_guard lock(BridgeLock());
         CMovieHost& h = Host();
-        if (!h.pHost || h.bGone) return 0;
+        if (!h.process.pHost || h.bGone) return 0;
         {
             std::lock_guard event(m_eventLock);
             m_bEvent = false;
         }
         m_dwWaiting = qthost::Get32(pMessage + 8);
-        if (!KwWritePipe(h.hRequest, pMessage, cb)) {
+        if (!KwWritePipe(h.process.hRequest, pMessage, cb)) {
             m_dwWaiting = 0;
             return 0;
         }
@@ -334,7 +246,7 @@ int CQtHostClient::Request(const uint8_t* pMessage, DWORD cb)
             std::lock_guard lock(BridgeLock());
             CMovieHost& h = Host();
             h.bGone = true;
-            if (h.pHost) h.pHost->TerminateProcess(1);
+            if (h.process.pHost) h.process.pHost->TerminateProcess(1);
         }
         event.lock();
         // The reader fails every client once the ended host's pipe breaks.

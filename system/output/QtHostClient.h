@@ -28,15 +28,6 @@ void SetMovieHostReplyTimeout(DWORD dwMilliseconds);
 // The last movie id handed out (the next client counts up from it).
 void SetMovieHostLastId(int32_t nLastId);
 
-// The requests as they go down the pipe (the unaligned fields of the open
-// for writing included); p holds the request's whole length.
-namespace moviehost {
-void PutOpenRead(uint8_t* p, int32_t nId, const CString& strPath);
-void PutOpenWrite(uint8_t* p, int32_t nId, const CString& strPath, const uint32_t (&values)[6]);
-// Close and frame written (12 bytes), get frame (16 bytes with the number).
-void PutShort(uint8_t* p, int32_t nId, uint32_t dwType, uint32_t dwFrame = 0);
-} // namespace moviehost
-
 class CQtHostClient {
 public:
     // Starts the host when needed.
