@@ -381,6 +381,22 @@ TEST_F(MovieHostRealHost, OneClientReadsWhileAnotherWrites)
     EXPECT_NE(Probe(second, temp / "probe.txt").find("nb_read_frames=\"20\""), std::string::npos);
 }
 
+// A writer still open when the host is stopped is finished by the host.
+TEST_F(MovieHostRealHost, TheHostFinishesAWriterLeftOpen)
+{
+    const std::string path = temp / "left.mov";
+    CQtMovieFile movie;
+    ASSERT_EQ(movie.OpenWriteMovie(CString(path), 16, 8, 3, 0, kQtCodecRle), 1);
+    CKWFrameBuffer fb(16, 8, 1);
+    for (int i = 0; i < 3; ++i) {
+        Paint(fb, i);
+        ASSERT_EQ(movie.WriteMovie(&fb), 1);
+    }
+    ReleaseMovieHost();
+    EXPECT_EQ(movie.WriteMovie(&fb), 0);
+    EXPECT_NE(Probe(path, temp / "probe.txt").find("nb_read_frames=\"3\""), std::string::npos);
+}
+
 // A section of the name the bridge would use, made beforehand by someone
 // else, fails the open for writing instead of being shared.
 TEST_F(MovieHostRealHost, ASectionThatExistsFailsTheWriteOpen)
