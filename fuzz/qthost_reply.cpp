@@ -1,17 +1,17 @@
 // Replies as they come up the movie host bridge's reply pipe, fed to the
-// engine's reader in the pieces the first byte picks.
+// bridges' reader in the pieces the first byte picks.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/scenestore/QtHostReplies.h"
+#include "system/videowriters/QtHostReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     if (cb == 0 || cb > (1u << 16)) return 0;
     const size_t cbPiece = size_t(pData[0] % 64) + 1;
-    kw::engine::CQtHostReplyReader reader;
-    kw::engine::CQtHostReply reply;
+    qthost::CReplyReader reader;
+    qthost::CReply reply;
     for (size_t i = 1; i < cb; i += cbPiece) {
         reader.Append(pData + i, cb - i < cbPiece ? cb - i : cbPiece);
         while (reader.Take(&reply)) {

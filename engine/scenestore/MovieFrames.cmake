@@ -1,8 +1,8 @@
 # Single frames of movie files, for the movie objects' pictures; the movie
 # host behind them is replaceable.
 target_sources(CptBoardEng64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MovieFrames.cpp)
-# The movie host bridge behind the ".mov" loaders, and its reply reader.
-target_sources(CptBoardEng64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/QtHostBridge.cpp ${CMAKE_CURRENT_LIST_DIR}/QtHostReplies.cpp)
+# The movie host bridge behind the ".mov" loaders.
+target_sources(CptBoardEng64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/QtHostBridge.cpp)
 # The bridge's tests start the real host from bin/ and a scripted one,
 # named as the real one, from a folder of its own.
 add_executable(fake_qthost ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeQtHost.cpp)

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "engine/scenestore/QtHostReplies.h"
-#include "platform/Process.h"
-#include "platform/Sanitizers.h"
 #include "platform/ThreadName.h"
+#include "system/output/MovieHostProcess.h"
 #include "system/videowriters/QtHostProtocol.h"
 
 namespace kw::engine {
@@ -21,17 +20,10 @@ void FailQtHostClients();
 
 namespace {
 
-constexpr DWORD kStopWaitMs = 5000;
-// The host holds at most a few frames of the largest pictures it accepts.
-constexpr uint64_t kHostMemory = uint64_t(8) << 30;
-constexpr uint64_t kHostFileBytes = uint64_t(qthost::kMaxPixels) * 4;
-
 struct CBridge {
     std::mutex lock; // the bridge lock: everything below
     int nStart = 0;
-    int hRequest = -1;
-    int hReply = -1;
-    std::unique_ptr<CKwProcess> pHost;
+    CMovieHostProcess process;
     bool bGone = false; // the reply pipe broke, or the host was ended
     uint32_t dwIdCounter = 0;
     std::vector<CQtHostClient*> clients;
@@ -62,23 +54,13 @@ uint32_t NextId(CBridge& b)
 void EndHostLocked(CBridge& b)
 {
     b.bGone = true;
-    if (b.pHost) b.pHost->TerminateProcess(1);
+    if (b.process.pHost) b.process.pHost->TerminateProcess(1);
 }
 
 void QtHostReaderThread(int hReply, DWORD dwHostPid)
 {
     KwNameThisThread("QtHostReader");
-    CQtHostReplyReader reader;
-    uint8_t buffer[qthost::kOpenReplyBytes];
-    for (;;) {
-        const size_t cbWanted = reader.Wanted();
-        DWORD cbRead = 0;
-        const BOOL bRead = KwReadPipe(hReply, buffer, DWORD(cbWanted), &cbRead);
-        reader.Append(buffer, cbRead);
-        CQtHostReply reply;
-        while (reader.Take(&reply)) HandleQtHostReply(reply, dwHostPid);
-        if (!bRead || cbRead < cbWanted) break;
-    }
+    ReadMovieHostReplies(hReply, [dwHostPid](const CQtHostReply& reply) { HandleQtHostReply(reply, dwHostPid); });
     FailQtHostClients();
 }
 
@@ -141,37 +123,9 @@ BOOL StartQtHost()
         ++b.nStart;
         return TRUE;
     }
-    const CString strFolder = kw::ProgramFolder();
-    if (strFolder.IsEmpty()) return FALSE;
-    int hRequestRead = -1, hRequestWrite = -1, hReplyRead = -1, hReplyWrite = -1;
-    if (!KwCreatePipe(&hRequestRead, &hRequestWrite)) return FALSE;
-    if (!KwCreatePipe(&hReplyRead, &hReplyWrite)) {
-        KwClosePipe(hRequestRead), KwClosePipe(hRequestWrite);
-        return FALSE;
-    }
-    // The host gets its two pipe ends and our error stream, nothing else:
-    // every other descriptor of ours closes on exec.
-    KW_STARTUPINFO startup;
-    startup.hStdInput = hRequestRead;
-    startup.hStdOutput = hReplyWrite;
-    startup.cbMaxFileSize = kHostFileBytes;
-    // An instrumented host cannot start under an address-space cap.
-    if (!kw::kAddressSanitizer)
-        startup.cbMaxMemory = kHostMemory;
-    const CString strPath = strFolder + u"OvrinQtHost";
-    auto pHost = std::make_unique<CKwProcess>();
-    const BOOL bStarted = pHost->CreateProcess(strPath, {strPath, CString(u"OvrinQtPipe")}, &startup);
-    KwClosePipe(hRequestRead), KwClosePipe(hReplyWrite);
-    if (!bStarted) {
-        KwClosePipe(hRequestWrite), KwClosePipe(hReplyRead);
-        return FALSE;
-    }
-    b.hRequest = hRequestWrite;
-    b.hReply = hReplyRead;
+    if (!LaunchMovieHost(&b.process)) return FALSE;
     b.bGone = false;
-    const DWORD dwPid = pHost->GetProcessId();
-    b.pHost = std::move(pHost);
-    b.reader = std::thread(QtHostReaderThread, hReplyRead, dwPid);
+    b.reader = std::thread(QtHostReaderThread, b.process.hReply, b.process.pHost->GetProcessId());
     b.nStart = 1;
     return TRUE;
 }
@@ -186,30 +140,20 @@ void StopQtHost()
         return;
     }
     if (b.nStart == 0) return;
-    KwClosePipe(b.hRequest);
-    b.hRequest = -1;
     b.bGone = true;
-    std::unique_ptr<CKwProcess> pHost = std::move(b.pHost);
+    CMovieHostProcess process = std::move(b.process);
+    b.process = CMovieHostProcess();
     std::thread reader = std::move(b.reader);
-    const int hReply = b.hReply;
-    b.hReply = -1;
     b.nStart = 0;
     lock.unlock();
-    // The end of its input tells the host to end.
-    if (pHost->WaitForSingleObject(kStopWaitMs) != WAIT_OBJECT_0) {
-        pHost->TerminateProcess(1);
-        pHost->WaitForSingleObject(INFINITE);
-    }
-    // The host's end of the reply pipe is gone with it, so the reader ends.
-    if (reader.joinable()) reader.join();
-    KwClosePipe(hReply);
+    StopMovieHostProcess(std::move(process), std::move(reader));
 }
 
 DWORD GetQtHostProcessId()
 {
     CBridge& b = Bridge();
     std::lock_guard lock(b.lock);
-    return b.pHost ? b.pHost->GetProcessId() : 0;
+    return b.process.pHost ? b.process.pHost->GetProcessId() : 0;
 }
 
 void SetQtHostReplyTimeout(DWORD dwMilliseconds) { s_dwReplyTimeoutMs.store(dwMilliseconds); }
@@ -253,12 +197,12 @@ int CQtHostClient::Request(const uint8_t* pMessage, DWORD cb)
     CBridge& b = Bridge();
     {
         std::lock_guard lock(b.lock);
-        if (!b.pHost || b.bGone) return 0;
+        if (!b.process.pHost || b.bGone) return 0;
         {
             std::lock_guard event(m_eventLock);
             m_bEvent = false;
         }
-        if (!KwWritePipe(b.hRequest, pMessage, cb)) return 0;
+        if (!KwWritePipe(b.process.hRequest, pMessage, cb)) return 0;
     }
     std::unique_lock event(m_eventLock);
     const auto limit = std::chrono::milliseconds(s_dwReplyTimeoutMs.load());
@@ -282,15 +226,8 @@ int CQtHostClient::Open(const CString& strPath)
 {
     if (GetQtHostProcessId() == 0) return 0;
     std::lock_guard lock(m_lock);
-    uint8_t message[qthost::kOpenReadBytes] = {};
-    qthost::Put32(message, qthost::kMagic);
-    qthost::Put32(message + 4, m_dwId);
-    qthost::Put32(message + 8, qthost::kOpenRead);
-    const int nUnits = std::min(strPath.GetLength(), int(qthost::kPathUnits) - 1);
-    for (int i = 0; i < nUnits; ++i) {
-        message[12 + 2 * i] = uint8_t(strPath.GetAt(i));
-        message[13 + 2 * i] = uint8_t(strPath.GetAt(i) >> 8);
-    }
+    uint8_t message[qthost::kOpenReadBytes];
+    moviehost::PutOpenRead(message, int32_t(m_dwId), strPath);
     m_nOpen = Request(message, sizeof(message));
     return m_nOpen;
 }
@@ -305,10 +242,7 @@ CKWFrameBuffer* CQtHostClient::GetFrame(int nFrame)
         if (!m_pView) return nullptr;
     }
     uint8_t message[qthost::kGetFrameBytes];
-    qthost::Put32(message, qthost::kMagic);
-    qthost::Put32(message + 4, m_dwId);
-    qthost::Put32(message + 8, qthost::kGetFrame);
-    qthost::Put32(message + 12, uint32_t(nFrame));
+    moviehost::PutShort(message, int32_t(m_dwId), qthost::kGetFrame, uint32_t(nFrame));
     if (!Request(message, sizeof(message))) return nullptr;
     // A stray reply from the host could unmap the view meanwhile; the
     // bridge lock keeps it mapped, and its size, while the frame is copied.
@@ -331,9 +265,7 @@ int CQtHostClient::Close()
     if (!m_nOpen) return 0;
     m_nOpen = 0;
     uint8_t message[qthost::kCloseBytes];
-    qthost::Put32(message, qthost::kMagic);
-    qthost::Put32(message + 4, m_dwId);
-    qthost::Put32(message + 8, qthost::kClose);
+    moviehost::PutShort(message, int32_t(m_dwId), qthost::kClose);
     return Request(message, sizeof(message));
 }
 

@@ -14,14 +14,13 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine/scenestore/QtHostReplies.h"
 #include "platform/CString.h"
 #include "platform/SharedMemory.h"
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace kw::engine {
-
-struct CQtHostReply;
 
 // Starts the host unless it runs (then counts one more start). TRUE when
 // it runs afterwards.

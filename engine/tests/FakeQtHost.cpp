@@ -12,6 +12,9 @@
 //            waits fails both at once: a client sent a request before its
 //            previous one was answered
 //   "release" frees a waiting "latch" and answers a failure status itself
+//   "noise"  16 bytes without the magic word before the answer, in one write
+//   "stranger" a successful 32-byte open answer to an id no client has
+//            before the answer, in one write
 //   "huge"   a movie of 8000 x 4400 pixels, more than the largest canvas,
 //            whose section the test made
 //   other    a 2 x 2 movie of 3 frames
@@ -114,6 +117,14 @@ int main()
                 }
                 if (s == u"fail") {
                     Write(Reply(req.dwId, 1, 1, false));
+                    continue;
+                }
+                if (s == u"noise" || s == u"stranger") {
+                    std::vector<uint8_t> r = s == u"noise" ? std::vector<uint8_t>(16, 0x5A)
+                                                           : Reply(req.dwId + 1000, 1, 0, true);
+                    const std::vector<uint8_t> own = OpenMovie(req.dwId);
+                    r.insert(r.end(), own.begin(), own.end());
+                    Write(r);
                     continue;
                 }
                 if (s == u"huge") {

@@ -3,7 +3,6 @@
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterface3D.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MovieHostUse.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceTest.cpp

@@ -96,7 +96,7 @@ TEST(MovieFirstFrame, MovReaderKeepsItsPictureWhileTheSizeHolds)
     CTempFolder temp;
     ASSERT_TRUE(temp.Made());
     MakeMovies(temp);
-    CQtMovieReader reader;
+    CQtMovieFile reader;
     ASSERT_EQ(reader.OpenMovie(CString((temp / "rle.mov").c_str())), 1);
     EXPECT_EQ(reader.GetFrameCount(), 10);
     EXPECT_EQ(reader.GetFrameWidth(), kW);

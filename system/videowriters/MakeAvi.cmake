@@ -7,11 +7,18 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MakeAviCtrlTest.cpp
 )
 # First frames of movie events: ".avi" through the HQ reader, ".mov"
-# through the movie host client (decoding in this process for now).
+# through the movie host bridge.
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MovieFirstFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QtMovieFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../output/QtHostClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../output/MovieHostProcess.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MovieFirstFrameTest.cpp
 )
+# The movie host bridge: tests against a scripted host (the engine's, built
+# under the real one's name in a folder of its own) and the real host.
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/QtHostClientTest.cpp)
+add_dependencies(system_tests fake_qthost OvrinQtHost)
+kw_file_definitions(KW_FAKE_QTHOST_DIR="$<TARGET_FILE_DIR:fake_qthost>/" ${CMAKE_CURRENT_LIST_DIR}/../tests/QtHostClientTest.cpp)

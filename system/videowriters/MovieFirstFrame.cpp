@@ -1,22 +1,7 @@
 #include "system/videowriters/MovieFirstFrame.h"
 
-#include <cstring>
-
 #include "system/base/VyrFiles.h"
 #include "system/videowriters/GVHQCtrl.h"
-
-CKWFrameBuffer* CQtMovieReader::ReadFrame(int nFrame)
-{
-    const BYTE* pPixels = GetFrame(nFrame);
-    if (!pPixels) return nullptr;
-    const LONG w = GetWidth(), h = GetHeight();
-    if (m_frame.GetWidth() != DWORD(w) || m_frame.GetHeight() != DWORD(h)) {
-        m_frame.DeleteFrameBuffer();
-        if (m_frame.CreateFrameBuffer(w, h, 0) != 0 || m_frame.IsBuffer()) return nullptr;
-    }
-    std::memcpy(m_frame.GetBufferByte(), pPixels, size_t(w) * size_t(h) * 4);
-    return &m_frame;
-}
 
 int LoadMovieFirstFrame(const CString& strPath, CKWFrameBuffer& fb)
 {
@@ -37,7 +22,7 @@ int LoadMovieFirstFrame(const CString& strPath, CKWFrameBuffer& fb)
         return 0;
     }
     if (strExt == u".mov") {
-        CQtMovieReader reader;
+        CQtMovieFile reader;
         if (!reader.OpenMovie(strPath)) return 3;
         if (reader.GetFrameCount() > 0 && reader.GetFrameWidth() > 0 && reader.GetFrameHeight() > 0) {
             const CKWFrameBuffer* pFrame = reader.ReadFrame(0);

@@ -2,9 +2,11 @@
 // "<program folder>/OvrinQtHost OvrinQtPipe" with a pipe on its standard
 // input and one on its standard output; answers each request with one
 // whole reply, the id and type copied, and ends at the end of its input.
-// Each open movie's current frame passes through a section of its own
-// that this program creates (never one that already exists) before it
-// answers the open.
+// Each movie open for reading passes its current frame through a section
+// of its own that this program creates (never one that already exists)
+// before it answers the open. A movie open for writing takes its frames
+// from the section the bridge made, which must be there and hold the
+// whole frame; an open writer is finished at the end of the input.
 
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "raster/MovieDecoder.h"
 #include "system/videowriters/QtHostProtocol.h"
 #include "tools/OvrinQtHost/QtHostRequests.h"
+#include "tools/OvrinQtHost/QtHostWriter.h"
 
 namespace {
 
@@ -27,6 +30,12 @@ struct CHostMovie {
     CMovieDecoder decoder;
     CKwSharedMemory section;
     uint8_t* pView = nullptr;
+};
+
+struct CHostWriter {
+    CQtHostWriter writer;
+    CKwSharedMemory section;
+    const uint8_t* pView = nullptr;
 };
 
 class CHost {
@@ -56,9 +65,42 @@ private:
             return it != m_movies.end() && req.dwValue <= 0x7FFFFFFF &&
                    it->second->decoder.DecodeFrame(int(req.dwValue), it->second->pView);
         }
-        case qthost::kClose: return m_movies.erase(req.dwId) != 0;
-        default: return false; // writing comes with the writers that need it
+        case qthost::kOpenWrite: return OpenWrite(req);
+        case qthost::kFrameWritten: {
+            const auto it = m_writers.find(req.dwId);
+            return it != m_writers.end() && it->second->writer.Write(it->second->pView);
         }
+        case qthost::kClose: {
+            const auto it = m_writers.find(req.dwId);
+            if (it == m_writers.end()) return m_movies.erase(req.dwId) != 0;
+            // The file is whole before the answer.
+            const bool bOk = it->second->writer.Finish();
+            m_writers.erase(it);
+            return bOk;
+        }
+        default: return false;
+        }
+    }
+
+    // The frame count is the movie's expected length and the sixth value
+    // (512) is taken and not used: the writer ends the file at its close.
+    bool OpenWrite(const CQtHostRequest& req)
+    {
+        m_movies.erase(req.dwId);
+        m_writers.erase(req.dwId);
+        const uint32_t w = req.write[0], h = req.write[1];
+        if (!qthost::IsServedSize(w, h)) return false;
+        auto p = std::make_unique<CHostWriter>();
+        CString strName;
+        strName.Format(qthost::kMapNameFormat, unsigned(getpid()), unsigned(req.dwId));
+        // A view larger than the section is refused.
+        if (!p->section.OpenFileMapping(strName)) return false;
+        p->pView = static_cast<const uint8_t*>(p->section.MapViewOfFile(FILE_MAP_READ, 0, size_t(w) * h * 4));
+        if (!p->pView) return false;
+        const std::string strPath = kw::LocalPath(CString(req.strPath.c_str()));
+        if (strPath.empty() || !p->writer.Open(strPath, int(w), int(h), req.write[3] != 0, req.write[4])) return false;
+        m_writers[req.dwId] = std::move(p);
+        return true;
     }
 
     bool Open(const CQtHostRequest& req, uint32_t* pValues)
@@ -84,6 +126,7 @@ private:
     }
 
     std::map<uint32_t, std::unique_ptr<CHostMovie>> m_movies;
+    std::map<uint32_t, std::unique_ptr<CHostWriter>> m_writers;
 };
 
 } // namespace

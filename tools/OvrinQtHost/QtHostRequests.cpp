@@ -24,6 +24,8 @@ bool CQtHostRequestReader::Take(CQtHostRequest* pRequest)
             if (ch == 0) break;
             pRequest->strPath.push_back(ch);
         }
+        if (pRequest->dwType == qthost::kOpenWrite)
+            for (size_t i = 0; i < 6; ++i) pRequest->write[i] = qthost::Get32(p + qthost::kOpenReadBytes + 4 * i);
     } else if (pRequest->dwType == qthost::kGetFrame) {
         pRequest->dwValue = qthost::Get32(p + 12);
     }

@@ -16,6 +16,9 @@ struct CQtHostRequest {
     uint32_t dwType = 0;
     std::u16string strPath;  // open requests: up to the first NUL
     uint32_t dwValue = 0;    // get frame: the frame number
+    // open for writing: width, height, frame count, 60p flag, codec, and
+    // the sixth value (512)
+    uint32_t write[6] = {};
 };
 
 size_t QtHostRequestBytes(const uint8_t* pHead);
