@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/NumberPattern.h"
@@ -36,8 +37,6 @@ std::atomic<PFN_KwTextureFree> s_pfnFree{nullptr};
 // Matrices of a move or zoom: at most this many frames (36 minutes at 30
 // frames a second), so that a record's duration cannot ask for gigabytes.
 constexpr int kMaxMatrixFrames = 65536;
-// A cut of an effect step larger than this on a side is not made.
-constexpr int kMaxCutSide = 16384;
 
 // The texture record as the placements fill it; every field not set is 0.
 VYR3D_TEXTURE_HEADER TextureHeader(int nPages, int nWidth, int nHeight)
@@ -132,10 +131,11 @@ void AnchorRect(int nAnchor, float W, float H, float r[4])
 }
 
 // A cut of w x h from the source at (x, y): zero-filled, then the overlap
-// copied. Empty when the size is not a picture's.
-void Cut(const CKWFrameBuffer* pSrc, int x, int y, int w, int h, CKWFrameBuffer& dst)
+// copied. A step's size comes from the caption's file, so a cut larger than
+// both the output and the source on a side is not made (it stays empty).
+void Cut(const CKWFrameBuffer* pSrc, int x, int y, int w, int h, int nOutW, int nOutH, CKWFrameBuffer& dst)
 {
-    if (w < 1 || h < 1 || w > kMaxCutSide || h > kMaxCutSide) return;
+    if (w < 1 || h < 1 || w > std::max(nOutW, Width(pSrc)) || h > std::max(nOutH, Height(pSrc))) return;
     if (dst.CreateFrameBuffer(w, h, 1) != 0 || dst.IsBuffer()) return;
     if (pSrc) CopyOverlap(*pSrc, x, y, dst.GetBufferDWord(), w, h);
 }
@@ -302,8 +302,8 @@ int CKwOutputInterface::SetEffectImages(VYR_SLIDE_INFO* pSteps, int nCount, CKWF
         if (fLength == 0.0f) types = {1, 2};
         CKWFrameBuffer cut1, cut2;
         if (!bSkip) {
-            Cut(pFirst, s.SrcX, s.SrcY, s.SrcWidth, s.SrcHeight, cut1);
-            Cut(pSecond, s.DstX, s.DstY, s.SrcWidth, s.SrcHeight, cut2);
+            Cut(pFirst, s.SrcX, s.SrcY, s.SrcWidth, s.SrcHeight, m_nOutputWidth, m_nOutputHeight, cut1);
+            Cut(pSecond, s.DstX, s.DstY, s.SrcWidth, s.SrcHeight, m_nOutputWidth, m_nOutputHeight, cut2);
         }
         if (types.nFirst != 0)
             Set2DEffectImage(&cut1, types.nFirst, nDir, fLength, nDelay1, s.DstX, s.DstY, g, 0, bSkip, 1);
@@ -324,34 +324,50 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     const int nFrames = pItem->SceneCnt;
     if (nFrames <= 0) return 0;
     const CString strPattern(std::u16string(pItem->FilePath, std::find(pItem->FilePath, pItem->FilePath + 260, u'\0')));
-    void** ppPages = nullptr;
+    // Pages are taken as their frames load and the table once all have, so
+    // a frame count that no files back costs nothing.
+    std::vector<void*> pages;
+    const auto giveBack = [&] {
+        for (void* q : pages) KwOutputTextureFree(q);
+    };
     int w = 0, h = 0;
-    // The pages are taken as their frames load, so a frame count no files
-    // back costs nothing.
     for (int p = 0; p < nFrames; ++p) {
         const CString strName = KwFormatNumberPattern(strPattern, pItem->StartNo + p);
         CKWFrameBuffer fb;
         if (CImgFile::LoadImg(strName.GetString(), &fb, nullptr) != 0 || fb.IsBuffer()) {
             AddLogErrorFormat(u"  LoadImage(%s) Error !!", strName.GetString());
-            FreeTable(ppPages, size_t(nFrames));
+            giveBack();
             return 0;
         }
         if (p == 0) {
             w = int(fb.GetWidth());
             h = int(fb.GetHeight());
-            ppPages = NewTable(size_t(nFrames));
         }
-        uint32_t* pPage = ppPages ? NewPage(size_t(w) * size_t(h)) : nullptr;
+        uint32_t* pPage = NewPage(size_t(w) * size_t(h));
+        if (pPage) {
+            try {
+                pages.push_back(pPage);
+            } catch (const std::bad_alloc&) {
+                KwOutputTextureFree(pPage);
+                pPage = nullptr;
+            }
+        }
         if (!pPage) {
             AddLogError(u"  Add3DAnimeOne Alloc Error !!");
-            FreeTable(ppPages, size_t(nFrames));
+            giveBack();
             return 0;
         }
-        ppPages[p] = pPage;
         // A later frame of another size gives its overlap with the first
         // frame's size; the rest of its page stays clear.
         CopyOverlap(fb, 0, 0, pPage, w, h);
     }
+    void** ppPages = NewTable(size_t(nFrames));
+    if (!ppPages) {
+        AddLogError(u"  Add3DAnimeOne Alloc Error !!");
+        giveBack();
+        return 0;
+    }
+    std::copy(pages.begin(), pages.end(), ppPages);
     Lock3DRender();
     GetLayer(6);
     const int nParent = pItem->Resized == 1 ? GetLayer(2) : pItem->ReadMode == 2 ? GetLayer(7) : GetLayer(3);
