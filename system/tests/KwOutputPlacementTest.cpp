@@ -110,6 +110,27 @@ struct CPlacing {
     const CPlacedScene::Placed& Last() { return scene.placed[scene.order.back()]; }
 };
 
+// An output over the software renderer, building stored scene 14.
+struct CSoftOutput {
+    int nLevel = 0, nFlush = 0;
+    CKwSoftRender render;
+    CTestOutput out{nLevel, nFlush};
+    CSoftOutput()
+    {
+        out.OpenWith(1, 0, &render, nullptr);
+        out.SelectOrMakeScene(14);
+    }
+    ~CSoftOutput() { out.ReleaseObjects(); }
+    // The built scene on show, read back whole.
+    CKWFrameBuffer Frame()
+    {
+        render.Switch3DScene(1);
+        CKWFrameBuffer fb(W, H, 1);
+        EXPECT_EQ(out.CaptureRender(&fb, -1), 1);
+        return fb;
+    }
+};
+
 // Counts the blocks of texture pages in use; fails every allocation after
 // nFailAfter more when that is not negative.
 struct CCountingAllocator {
@@ -270,11 +291,7 @@ TEST(KwOutputPlacement, EffectStepsTypesDelaysAndTakeGroups)
 
 TEST(KwOutputPlacement, EffectImagesComposeThroughTheRenderer)
 {
-    int nLevel = 0, nFlush = 0;
-    CKwSoftRender render;
-    CTestOutput out(nLevel, nFlush);
-    out.OpenWith(1, 0, &render, nullptr);
-    out.SelectOrMakeScene(14);
+    CSoftOutput soft;
     CKWFrameBuffer first = Pattern(W, H, 5), second = Pattern(W, H, 9);
     VYR_SLIDE_INFO steps[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -283,14 +300,10 @@ TEST(KwOutputPlacement, EffectImagesComposeThroughTheRenderer)
         steps[i].DstX = 200 + 700 * i, steps[i].DstY = 100 + 500 * i;
         steps[i].SrcX = 40 * i, steps[i].SrcY = 900;
     }
-    EXPECT_EQ(out.SetEffectImages(steps, 2, &first, &second, 0), 1);
-    render.Switch3DScene(1);
+    EXPECT_EQ(soft.out.SetEffectImages(steps, 2, &first, &second, 0), 1);
     CKWFrameBuffer ref = second;
     for (const auto& s : steps) ref.FbCopy(&first, s.SrcX, s.SrcY, s.SrcWidth, s.SrcHeight, s.DstX, s.DstY, 1);
-    CKWFrameBuffer got(W, H, 1);
-    EXPECT_EQ(out.CaptureRender(&got, -1), 1);
-    EXPECT_EQ(std::memcmp(got.GetBufferByte(), ref.GetBufferByte(), size_t(W) * H * 4), 0);
-    out.ReleaseObjects();
+    EXPECT_EQ(std::memcmp(soft.Frame().GetBufferByte(), ref.GetBufferByte(), size_t(W) * H * 4), 0);
 }
 
 class CAnimeFrames : public ::testing::Test {
@@ -464,22 +477,14 @@ TEST(KwOutputPlacement, LongRollAllocationFailureAddsNothing)
 
 TEST(KwOutputPlacement, LongRollPiecesAreCopiesTheirOwnersMayEmpty)
 {
-    int nLevel = 0, nFlush = 0;
-    CKwSoftRender render;
-    CTestOutput out(nLevel, nFlush);
-    out.OpenWith(1, 0, &render, nullptr);
-    out.SelectOrMakeScene(14);
+    CSoftOutput soft;
     CKWFrameBuffer pieces[2] = {Pattern(W, H, 3), Pattern(W, H, 4)};
     const CKWFrameBuffer want = pieces[0];
     VYR_SCROLL_INFO_W roll{};
     roll.RollStep = 10, roll.RollDir = 1, roll.RollSplitCount = 2, roll.RollWidth = W, roll.RollHeight = 2 * H;
-    EXPECT_EQ(out.Add3DLongRollImage(&roll, nullptr, pieces), 1);
+    EXPECT_EQ(soft.out.Add3DLongRollImage(&roll, nullptr, pieces), 1);
     for (auto& p : pieces) p.DeleteFrameBuffer();
-    render.Switch3DScene(1);
-    CKWFrameBuffer got(W, H, 1);
-    EXPECT_EQ(out.CaptureRender(&got, -1), 1);
-    EXPECT_EQ(std::memcmp(got.GetBufferByte(), want.GetBufferByte(), size_t(W) * H * 4), 0);
-    out.ReleaseObjects();
+    EXPECT_EQ(std::memcmp(soft.Frame().GetBufferByte(), want.GetBufferByte(), size_t(W) * H * 4), 0);
 }
 
 TEST(KwOutputPlacement, PlainAnd2DEffectPictures)
