@@ -59,6 +59,10 @@ void SetLastPageSize(VYR3D_TEXTURE_HEADER& h, int32_t nWidth, int32_t nHeight)
     std::memcpy(h.reserved1 + 12, &nHeight, 4);
 }
 
+// Record values are 32-bit and wrap as the system's own arithmetic does;
+// sums and doubles of them are made here, never as int overflow.
+int32_t Wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
 int Width(const CKWFrameBuffer* p) { return p && !p->IsBuffer() ? int(p->GetWidth()) : 0; }
 int Height(const CKWFrameBuffer* p) { return p && !p->IsBuffer() ? int(p->GetHeight()) : 0; }
 void* Pixels(CKWFrameBuffer* p) { return p && !p->IsBuffer() ? p->GetBufferByte() : nullptr; }
@@ -199,8 +203,9 @@ void CKwOutputInterface::Set2DEffectImage(CKWFrameBuffer* pImage, int nType, int
     Set2DEffectInfo(nId, nType, nDirection, 0);
     Set2DEffectSpeed(nId, fSpeed, 0);
     const float W2 = float(m_nOutputWidth) / 2, H2 = float(m_nOutputHeight) / 2;
-    Set2DEffectBoundingBox(nId, float(nX) - W2, H2 - float(nY) - float(ph), float(nX + pw) - W2, H2 - float(nY));
-    if (2 * nFirstDelay != 0) Set2DEffectFirstDelay(nId, 2 * nFirstDelay, 0);
+    Set2DEffectBoundingBox(nId, float(nX) - W2, H2 - float(nY) - float(ph), float(nX) + float(pw) - W2,
+                           H2 - float(nY));
+    if (Wrap(2 * int64_t(nFirstDelay)) != 0) Set2DEffectFirstDelay(nId, Wrap(2 * int64_t(nFirstDelay)), 0);
     if (nGroup != 0) SetGoTakeNoMode(nId, nGroup, 0);
     Unlock3DRender();
 }
@@ -291,11 +296,11 @@ int CKwOutputInterface::SetEffectImages(VYR_SLIDE_INFO* pSteps, int nCount, CKWF
         case 12:
             nDir = 0;
             fLength /= 2;
-            nDelay1 += int(fLength / 2);
+            nDelay1 = Wrap(int64_t(nDelay1) + int64_t(fLength / 2));
             break;
         case 13:
             nDir = 0;
-            nDelay2 += int(fLength / 2);
+            nDelay2 = Wrap(int64_t(nDelay2) + int64_t(fLength / 2));
             break;
         default: break;
         }
@@ -332,7 +337,7 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     };
     int w = 0, h = 0;
     for (int p = 0; p < nFrames; ++p) {
-        const CString strName = KwFormatNumberPattern(strPattern, pItem->StartNo + p);
+        const CString strName = KwFormatNumberPattern(strPattern, Wrap(int64_t(pItem->StartNo) + p));
         CKWFrameBuffer fb;
         if (CImgFile::LoadImg(strName.GetString(), &fb, nullptr) != 0 || fb.IsBuffer()) {
             AddLogErrorFormat(u"  LoadImage(%s) Error !!", strName.GetString());
@@ -375,7 +380,7 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     Set2DEffectInfo(nId, 30, 0, 0);
     VYR3D_TEXTURE_HEADER hdr = TextureHeader(nFrames, w, h);
     hdr.nLoopCount = pItem->LoopCnt;
-    hdr.nStep = bUnit ? pItem->AnimeWait + 1 : 2 * pItem->AnimeWait + 2;
+    hdr.nStep = Wrap(bUnit ? int64_t(pItem->AnimeWait) + 1 : 2 * int64_t(pItem->AnimeWait) + 2);
     hdr.nDataKind = 3;
     // A library that refused the pages did not take them.
     if (SetTexture(nId, &hdr, ppPages, MemReleaseMode_Free) == 0) FreeTable(ppPages, size_t(nFrames));
@@ -383,8 +388,8 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     const float W2 = float(m_nOutputWidth) / 2, H2 = float(m_nOutputHeight) / 2;
     const int x = pItem->AnimeX, y = pItem->AnimeY;
     Set2DEffectBoundingBox(nId, float(x) - W2, H2 - float(y) - float(pItem->AnimeHeight),
-                           float(x + pItem->AnimeWidth) - W2, H2 - float(y));
-    Set2DEffectFirstDelay(nId, bUnit ? pItem->StartWait : 2 * pItem->StartWait, 0);
+                           float(x) + float(pItem->AnimeWidth) - W2, H2 - float(y));
+    Set2DEffectFirstDelay(nId, bUnit ? pItem->StartWait : Wrap(2 * int64_t(pItem->StartWait)), 0);
     Unlock3DRender();
     return nId;
 }
@@ -396,14 +401,15 @@ int CKwOutputInterface::SetZoomImage(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pIm
     int32_t* first = &pZoom->ZoomStopX;
     int32_t* second = &pZoom->ZoomStartX;
     for (int32_t* r : {second, first}) {
-        if (r[2] <= 0) r[2] = pw - r[0];
-        if (r[3] <= 0) r[3] = ph - r[1];
+        if (r[2] <= 0) r[2] = Wrap(int64_t(pw) - r[0]);
+        if (r[3] <= 0) r[3] = Wrap(int64_t(ph) - r[1]);
     }
     const double k = 1920.0 / double(m_nOutputWidth);
-    const double sl = second[0] * k, st = second[1] * k, sr = (second[0] + second[2]) * k,
-                 sb = (second[1] + second[3]) * k, sw = second[2] * k, sh = second[3] * k;
+    const double sl = second[0] * k, st = second[1] * k, sr = (double(second[0]) + second[2]) * k,
+                 sb = (double(second[1]) + second[3]) * k, sw = second[2] * k, sh = second[3] * k;
     const double scx = (sl + sr) / 2, scy = (st + sb) / 2;
-    const double fl = first[0] * k, ft = first[1] * k, fr = (first[0] + first[2]) * k, fb = (first[1] + first[3]) * k;
+    const double fl = first[0] * k, ft = first[1] * k, fr = (double(first[0]) + first[2]) * k,
+                 fb = (double(first[1]) + first[3]) * k;
     const int n = pZoom->ZoomSpeed <= 0 ? 1 : std::min(pZoom->ZoomSpeed, kMaxMatrixFrames);
     std::vector<float> matrices(size_t(2 * n) * 16);
     for (int i = 0; i < 2 * n; ++i) {
@@ -429,7 +435,7 @@ int CKwOutputInterface::SetZoomImage(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pIm
     Set2DEffect_3DDVEMatriArray(nId, matrices.data(), 2 * n, 0);
     Set2DEffectInfo(nId, 9, 0, 0);
     Set2DEffectBoundingBox(nId, -W2, H2 - float(ph), float(pw) - W2, H2);
-    if (pZoom->ZoomDelay != 0) Set2DEffectFirstDelay(nId, 2 * pZoom->ZoomDelay, 0);
+    if (pZoom->ZoomDelay != 0) Set2DEffectFirstDelay(nId, Wrap(2 * int64_t(pZoom->ZoomDelay)), 0);
     Unlock3DRender();
     return 1;
 }
@@ -498,7 +504,7 @@ int CKwOutputInterface::Add3DLongRollImage(VYR_SCROLL_INFO_W* pScroll, CKWFrameB
 int CKwOutputInterface::ChangeScrollSpeed(int nPixels)
 {
     if (!m_p3DRender || m_nScrollBaseSpeed == 0) return 0;
-    m_nScrollSpeed += nPixels;
+    m_nScrollSpeed = Wrap(int64_t(m_nScrollSpeed) + nPixels);
     if (m_nScrollSpeed < 0) m_nScrollSpeed = 0;
     Lock3DRender();
     AdjustLongrollSpeed(m_nScrollSpeed == 0 ? 0.0f : float(m_nScrollSpeed) / float(m_nScrollBaseSpeed));
