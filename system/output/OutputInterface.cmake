@@ -3,8 +3,6 @@
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterface3D.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/KwOutputPlacement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/KwOutputScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MovieHostUse.cpp
 )
 target_sources(system_tests PRIVATE
@@ -16,3 +14,8 @@ target_sources(system_tests PRIVATE
 )
 # The tests' recording scene object frees texture pages as the 3D library does.
 target_link_libraries(system_tests PRIVATE Lumora3DCommon)
+# The 3D placement of output pictures and the 3D scene control of an output.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwOutputPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwOutputScene.cpp
+)
