@@ -119,21 +119,6 @@ CKWFrameBuffer* CKwOutputInterface::ReadOutputImage() { return &m_fbOutputImage;
 
 int CKwOutputInterface::PutOutputImage(int nLine, CKWFrameBuffer* pImage) { return InstantPut(nLine, pImage); }
 
-// The long roll's speed belongs to the picture placement, which gives
-// this its body; until then nothing rolls to change.
-int CKwOutputInterface::ChangeScrollSpeed(int /*nPixels*/) { return 0; }
-
-int CKwOutputInterface::Preload3DScene(const char16_t* /*pszPath*/) { return 0; }
-
-void CKwOutputInterface::SetPlainImage(CKWFrameBuffer* /*pImage*/, int /*bSkipTexture*/, int /*bTextureMode*/) {}
-
-void CKwOutputInterface::Set2DEffectImage(CKWFrameBuffer* /*pImage*/, int /*nType*/, int /*nDirection*/,
-                                          float /*fLength*/, int /*nFirstDelay*/, int /*nX*/, int /*nY*/,
-                                          int /*nGroup*/, int /*nTextureMode*/, int /*bSkipTexture*/,
-                                          int /*nChoice*/)
-{
-}
-
 void CKwOutputInterface::OpenBase(uint32_t dwFormat, uint32_t dwMulti, HWND hWnd1, HWND hWnd2, HWND hWnd3,
                                   CLumora3DRender* pRender, CKwVideoLayer* pLayer)
 {

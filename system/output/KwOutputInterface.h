@@ -261,15 +261,76 @@ public:
     int SwapCurrentSceneQuiet(int nScene);
     int SetLayerGroupNoQuiet(int nLayer, int nGroup);
 
-    // ---- 3D placement and scene files as the composite maker uses them.
-    // They stay after the device slots, answering failure, until the
-    // outputs' picture placement gives them their bodies as plain members;
-    // meanwhile a test output records them ----
-    virtual int Preload3DScene(const char16_t* pszPath);
-    virtual void SetPlainImage(CKWFrameBuffer* pImage, int bSkipTexture, int bTextureMode);
-    // nChoice: 0 the layer chosen automatically, 1 layer 4, 2 layer 5.
-    virtual void Set2DEffectImage(CKWFrameBuffer* pImage, int nType, int nDirection, float fLength, int nFirstDelay,
-                                  int nX, int nY, int nGroup, int nTextureMode, int bSkipTexture, int nChoice);
+    // ---- 3D placement of output pictures. Every object goes into the
+    // current scene; pictures are copied and loaded before the render lock
+    // is taken. Positions are pixels of the output picture (W x H); boxes
+    // are left, bottom, right, top about the output's centre, y upwards ----
+    // Layer 6; texture mode 1 when bTextureMode is set, else 0.
+    void SetPlainImage(CKWFrameBuffer* pImage, int bSkipTexture, int bTextureMode);
+    // nChoice: 0 layer 5 for the output picture and 4 for any other, 1 layer
+    // 4, 2 layer 5, others parent 0.
+    void Set2DEffectImage(CKWFrameBuffer* pImage, int nType, int nDirection, float fLength, int nFirstDelay,
+                          int nX, int nY, int nGroup, int nTextureMode, int bSkipTexture, int nChoice);
+    // A full-frame picture moved between the anchor (0 to 14, others the
+    // full frame) and the full frame in 2 x nCount matrices.
+    void Set3DDveImage(CKWFrameBuffer* pImage, int bIn, int nAnchor, int nCount, int bSkipTexture);
+    // Default sources: the on-air picture (first) and the output picture
+    // (second). 1 when a step was placed.
+    int SetEffectImages(VYR_SLIDE_INFO* pSteps, int nCount, CKWFrameBuffer* pFirst, CKWFrameBuffer* pSecond,
+                        int bSkip);
+    // One numbered-image animation as a page texture; its object id, 0 on
+    // failure with everything freed. bUnit 0 doubles the counts.
+    int Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit);
+    // Completes the record's rectangles (written back); 1.
+    int SetZoomImage(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pImage, int bSkipTexture);
+    // 1, or 0 when memory could not be had (nothing added).
+    int Add3DLongRollImage(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage, CKWFrameBuffer* pPieces);
+    // The renderer's 2D effect type of an engine effect code, 0 for none.
+    static int GetEffectType(int nCode, int bIn);
+    // 0 to 4 from the units digit; negative codes 0.
+    static int GetEffectDirection(int nCode);
+    static int HasItemKind10To14(const VYR_SLIDE_INFO* pSteps, int nCount);
+    static void ClearFrameRect(CKWFrameBuffer* pImage, int x, int y, int nWidth, int nHeight);
+    // Tenths of a decibel in the low 16 bits (signed) to a gain of at most 8.
+    static float VolumeToGain(int nVolume);
+    // nWidth x nRows pixels from (x, y) into pDst, rows limited to the
+    // picture and each row to its width.
+    static void CopyPictureRect(const CKWFrameBuffer* pImage, int x, int y, int nWidth, int nRows, DWORD* pDst);
+    // 16 floats, elements counted from 1: identity 1, 6, 11, 16;
+    // translation 13 to 15. Each answers 1.
+    static int MatrixIdentity(float* m);
+    static int MatrixSetTranslation(float x, float y, float z, float* m);
+    static int MatrixScale(float x, float y, float z, float* m);
+
+    // ---- 3D scene control. The unlocked ones are called with the render
+    // lock held ----
+    // Exchanges the current scene with stored scene n.
+    void SelectScene(int nScene);
+    // As SelectScene, then an empty scene where none is.
+    void SelectOrMakeScene(int nScene);
+    void RebuildCurrentScene();
+    // -1 without renderer, 0 no motion, 1 set, 2 at the last take and
+    // moving, 3 done.
+    int Get3DMotionStatus(int nGroup);
+    // 1 not all at the last take, 2 waiting or moving, 3 done.
+    int Get3DMotionStatus2(int nGroup);
+    int Take3DMotionLocked(int nGroup);
+    int IsLastTakeLocked(int nGroup);
+    int IsMotionSetLocked(int nGroup);
+    // The rendered picture into pImage: the capture's answer, 0 when it
+    // failed (the picture then holds nothing to pass on) or without
+    // renderer.
+    int CaptureRender(CKWFrameBuffer* pImage, int nMode);
+    int CaptureOutputImage();
+    // The scene object's capture of the current scene; as CaptureRender.
+    int CaptureScene(CKWFrameBuffer* pImage, int nMode);
+    // The load's answer; 0 for a missing, empty or unreadable file.
+    int Load3DScene(const char16_t* pszPath);
+    // A scene whose movies are missing (given with a drive or folder) is
+    // replaced by an empty one; the answer stays the load's.
+    int Preload3DScene(const char16_t* pszPath);
+    // 1 removes the timer layer, 2 attaches the timer scene; others nothing.
+    void SwitchTimerLayer(int nType);
 
 protected:
     // The board audio control writes its debug lines as this interface's.
@@ -333,6 +394,9 @@ protected:
 
 private:
     void CloseBase();
+    // The movie check of a preloaded scene: 0 when a file it names is
+    // missing and was given with a drive or folder.
+    int SceneMoviesPresent();
 
     int32_t m_bMovieHostUse = 0;        // this opening took a use of the bridge
     int32_t m_nGlCheckDepth = 0;        // GL-error lock entries of this interface

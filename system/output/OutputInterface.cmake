@@ -8,6 +8,13 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterface3DTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputRendererTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputPlacementTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputSceneTest.cpp
 )
 # The tests' recording scene object frees texture pages as the 3D library does.
 target_link_libraries(system_tests PRIVATE Lumora3DCommon)
+# The 3D placement of output pictures and the 3D scene control of an output.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwOutputPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwOutputScene.cpp
+)

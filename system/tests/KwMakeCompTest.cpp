@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,33 @@ public:
         else Add(CallText(u"Group(%d,%d)", nLayer, nGroup));
         return 1;
     }
+    // The placements as one line each: a plain picture when its texture
+    // is set, a 2D effect when its speed is (the length it came from).
+    int Set2DEffectInfo(int nId, VYR3D_2DEffect_Type t, VYR3D_2DEffect_Direction d, VYR3D_2DEffect_Take k) override
+    {
+        m_info[nId] = {int(t), int(d)};
+        return CLumora3DRecorder::Set2DEffectInfo(nId, t, d, k);
+    }
+    int SetTexture(int nId, VYR3D_TEXTURE_HEADER* h, void* p, MemReleaseMode m) override
+    {
+        m_size[nId] = CallText(u"%dx%d", h->nWidth, h->nHeight);
+        if (m_info.count(nId) && m_info[nId].first == 30) Add(CallText(u"Plain(%s,%d)", m_size[nId].c_str(), int(m)));
+        return CLumora3DRecorder::SetTexture(nId, h, p, m);
+    }
+    int Set2DEffectSpeed(int nId, float f, VYR3D_2DEffect_Take k) override
+    {
+        Add(CallText(u"Effect(%s,%d,%d,%.1f)", m_size[nId].c_str(), m_info[nId].first, m_info[nId].second,
+                     1920.0 / (2.0 * double(f))));
+        return CLumora3DRecorder::Set2DEffectSpeed(nId, f, k);
+    }
+    int Load3DSceneFromMemFile(CMemFile* pFile) override
+    {
+        std::string bytes(size_t(pFile->GetLength()), '\0');
+        pFile->SeekToBegin();
+        pFile->Read(bytes.data(), UINT(bytes.size()));
+        Add(u"Preload(" + kw::Utf8ToUtf16(bytes) + u")");
+        return 1;
+    }
     int m_nGroupResets = 0;
 
 private:
@@ -64,30 +92,18 @@ private:
         return 1;
     }
     std::vector<std::u16string>& m_calls;
+    std::map<int, std::pair<int, int>> m_info;
+    std::map<int, std::u16string> m_size;
 };
 
 struct CLogRefs {
     int nLevel = 0, nFlush = 0;
 };
 
-// An output over the recording scene; the scene-file load and the picture
-// placement, which have no scene calls of their own yet, are recorded
-// here.
+// An output over the recording scene.
 class CRecordingOutput : private CLogRefs, public outputtest::CTestOutput {
 public:
     CRecordingOutput() : outputtest::CTestOutput(nLevel, nFlush), m_scene(m_calls) { UseScene(&m_scene); }
-
-    int Preload3DScene(const char16_t* psz) override { return Add(CallText(u"Preload(%s)", psz)); }
-    void SetPlainImage(CKWFrameBuffer* p, int bSkip, int bMode) override
-    {
-        Add(CallText(u"Plain(%dx%d,%d,%d)", p->GetWidth(), p->GetHeight(), bSkip, bMode));
-    }
-    void Set2DEffectImage(CKWFrameBuffer* p, int nType, int nDir, float fLength, int nDelay, int x, int y,
-                          int nGroup, int nMode, int bSkip, int nChoice) override
-    {
-        Add(CallText(u"Effect(%dx%d,%d,%d,%.1f,%d%d%d%d%d%d%d)", p->GetWidth(), p->GetHeight(), nType, nDir,
-                 static_cast<double>(fLength), nDelay, x, y, nGroup, nMode, bSkip, nChoice));
-    }
 
     std::vector<std::u16string> m_calls;
     CCompScene m_scene;
@@ -201,7 +217,7 @@ TEST_F(CKwMakeCompTest, PartLoadedFirstDecides)
     WritePart(kFront + u".DAT", PartSpec{});
     WritePicture(kFront + u"-HD.tga", 4, 2, 0xFF00FF00);
     // The back part's record is missing.
-    const Calls kFrontScene = {u"New", u"Plain(4x2,0,0)"};
+    const Calls kFrontScene = {u"New", u"Plain(4x2,0)"};
     const Calls kJoin = {u"New", u"Attach(13,-1,0,0)", u"Attach(12,-1,1,0)"};
     const struct { const char* what; int order; int result; Calls calls; } cases[] = {
         {"back first, back missing", 0, 0, Join(kEmptied, {u"Swap(12)"})},
@@ -223,12 +239,13 @@ TEST_F(CKwMakeCompTest, TwoPartSceneCallSequence)
     WritePart(kBack + u".DAT", PartSpec{u"A005.lm3d"});
     WritePart(kFront + u".DAT", PartSpec{u"A006.TGA", 4, 2, 2, 30, 1});
     WritePicture(kFront + u"-4K.tga", 8, 4, 0x80FF0000);
+    WriteFile(Local(kBack + u".lm3d"), "scene");
     WriteComp(kComp, 0, 3, 5, 3, 6);
     CRecordingOutput out;
     EXPECT_EQ(maker.MakeComp3DScene(kComp.c_str(), &out), 1);
     const Calls expected = Join(kEmptied, {
-        u"New", u"Preload(D:\\Store\\A\\005\\A005.lm3d)", u"Swap(12)",
-        u"New", u"Effect(8x4,3,3,30.0,0000000)", u"Swap(13)",
+        u"New", u"Preload(scene)", u"Swap(12)",
+        u"New", u"Effect(8x4,3,3,30.0)", u"Swap(13)",
         u"New", u"Attach(13,-1,0,0)", u"Attach(12,-1,1,0)"});
     EXPECT_EQ(out.m_calls, expected);
     EXPECT_EQ(out.m_nGroupResets, 256);
@@ -241,16 +258,16 @@ TEST_F(CKwMakeCompTest, PartKindsAndInEffects)
     const struct { const char* what; PartSpec spec; int result; std::u16string placed; } cases[] = {
         {"layer file", {u"CptEvLay.lay"}, 0, u""},
         {"composite", {u"A005.COMP"}, 0, u""},
-        {"roll", {u"A005.SCD", 2, 1}, 1, u"Plain(1920x1080,0,0)"},
-        {"recorder material as a still", {u"A005.RCD", 2, 1}, 1, u"Plain(1920x1080,0,0)"},
-        {"type 2 variant 1, direction 1", {u"A005.TGA", 2, 2, 1, 12, 1}, 1, u"Effect(1920x1080,3,4,12.0,0000000)"},
-        {"type 2 variant 0, direction 2", {u"A005.TGA", 2, 2, 2, 12, 0}, 1, u"Effect(1920x1080,5,3,12.0,0000000)"},
-        {"type 3, direction 3", {u"A005.TGA", 2, 3, 3, 7}, 1, u"Effect(1920x1080,5,2,7.0,0000000)"},
-        {"type 4, no direction", {u"A005.TGA", 2, 4, 3, 7}, 1, u"Effect(1920x1080,7,0,7.0,0000000)"},
-        {"type 5, direction 4", {u"A005.TGA", 2, 5, 4, 7}, 1, u"Effect(1920x1080,3,1,7.0,0000000)"},
-        {"direction 0", {u"A005.TGA", 2, 5, 0, 7}, 1, u"Effect(1920x1080,3,4,7.0,0000000)"},
-        {"direction 5", {u"A005.TGA", 2, 5, 5, 7}, 1, u"Effect(1920x1080,3,4,7.0,0000000)"},
-        {"type 9", {u"A005.TGA", 2, 9, 1, 7}, 1, u"Plain(1920x1080,0,0)"},
+        {"roll", {u"A005.SCD", 2, 1}, 1, u"Plain(1920x1080,0)"},
+        {"recorder material as a still", {u"A005.RCD", 2, 1}, 1, u"Plain(1920x1080,0)"},
+        {"type 2 variant 1, direction 1", {u"A005.TGA", 2, 2, 1, 12, 1}, 1, u"Effect(1920x1080,3,4,12.0)"},
+        {"type 2 variant 0, direction 2", {u"A005.TGA", 2, 2, 2, 12, 0}, 1, u"Effect(1920x1080,5,3,12.0)"},
+        {"type 3, direction 3", {u"A005.TGA", 2, 3, 3, 7}, 1, u"Effect(1920x1080,5,2,7.0)"},
+        {"type 4, no direction", {u"A005.TGA", 2, 4, 3, 7}, 1, u"Effect(1920x1080,7,0,7.0)"},
+        {"type 5, direction 4", {u"A005.TGA", 2, 5, 4, 7}, 1, u"Effect(1920x1080,3,1,7.0)"},
+        {"direction 0", {u"A005.TGA", 2, 5, 0, 7}, 1, u"Effect(1920x1080,3,4,7.0)"},
+        {"direction 5", {u"A005.TGA", 2, 5, 5, 7}, 1, u"Effect(1920x1080,3,4,7.0)"},
+        {"type 9", {u"A005.TGA", 2, 9, 1, 7}, 1, u"Plain(1920x1080,0)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -569,7 +569,8 @@ int CKwSoftScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData
     std::vector<uint32_t> pixels;
     std::vector<void*> owned;
     std::vector<CPage> pages;
-    const bool bPictures = nKind == 0 || nKind == 3;
+    // Kind 5 is a page table as 3 is: a long roll made of given pieces.
+    const bool bPictures = nKind == 0 || nKind == 3 || nKind == 5;
     if (bPictures && pData) {
         if (h.nWidth < 1 || h.nHeight < 1 || int64_t(h.nWidth) * h.nHeight > kMaxPagePixels || h.nCount < 1 ||
             h.nCount > kMaxPages || (h.nBits != 32 && h.nBits != 24))
@@ -609,13 +610,13 @@ int CKwSoftScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData
             if (!pages[i].p) pages[i].p = pixels.data() + at[i];
         for (auto& pg : pages) FindSpans(pg, h.nWidth, h.nHeight);
         if (nMode == MemReleaseMode_Free) {
-            if (nKind == 3) {
+            if (nKind != 0) {
                 if (bTake)
                     for (int i = 0; i < h.nCount; ++i) owned.push_back(static_cast<void**>(pData)[i]);
                 else
                     for (int i = 0; i < h.nCount; ++i) Lumora3DCommonFree(static_cast<void**>(pData)[i]);
             }
-            if (bTake || nKind == 3) owned.push_back(pData);
+            if (bTake || nKind != 0) owned.push_back(pData);
             else Lumora3DCommonFree(pData);
         }
     } else if (nKind == 1 && pData) {

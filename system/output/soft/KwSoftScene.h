@@ -96,7 +96,7 @@ public:
     int SetMaterialInfo_Side(int, VYR3D_MATERIAL_INFO*) override { return 0; }
     int SetMaterialInfo_BebelF(int, VYR3D_MATERIAL_INFO*) override { return 0; }
     int SetMaterialInfo_BebelB(int, VYR3D_MATERIAL_INFO*) override { return 0; }
-    // Pixels (data kind 0) or a page table (kind 3) of 32- or 24-bit
+    // Pixels (data kind 0) or a page table (kind 3, or 5 for roll pieces) of 32- or 24-bit
     // pictures, or a movie path (kind 1). Borrowed and copied data are
     // copied at once; data of MemReleaseMode_Free becomes the scene's.
     int SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode) override;
