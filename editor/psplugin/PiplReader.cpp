@@ -27,18 +27,18 @@ constexpr uint32_t kPiplName = 0x6E616D65;   // 'name'
 constexpr uint32_t kPiplResourceId = 16000;
 constexpr size_t kPiplNameMax = 127;
 
-struct CPeSection {
+struct CPiplPeSection {
     uint32_t va, vsize, rawSize, rawOff;
 };
 
 // The file offset and the bytes left at a relative virtual address.
-bool PeRvaToOffset(const CPiplBytes& f, uint64_t secTable, uint32_t nSections, uint32_t rva, uint64_t& off,
+bool PiplPeRvaToOffset(const CPiplBytes& f, uint64_t secTable, uint32_t nSections, uint32_t rva, uint64_t& off,
                    uint64_t& avail)
 {
     for (uint32_t i = 0; i < nSections; ++i) {
         const uint64_t s = secTable + uint64_t(i) * 40;
         if (!f.Has(s, 40)) return false;
-        const CPeSection sec{f.U32(s + 12), f.U32(s + 8), f.U32(s + 16), f.U32(s + 20)};
+        const CPiplPeSection sec{f.U32(s + 12), f.U32(s + 8), f.U32(s + 16), f.U32(s + 20)};
         const uint32_t span = std::max(sec.vsize, sec.rawSize);
         if (rva < sec.va || rva - sec.va >= span) continue;
         const uint32_t rel = rva - sec.va;
@@ -52,7 +52,7 @@ bool PeRvaToOffset(const CPiplBytes& f, uint64_t secTable, uint32_t nSections, u
     return false;
 }
 
-bool PeNameIs(const CPiplBytes& r, uint32_t off, const char* psz)
+bool PiplPeNameIs(const CPiplBytes& r, uint32_t off, const char* psz)
 {
     const size_t n = std::strlen(psz);
     if (r.U16(off) != n || !r.Has(uint64_t(off) + 2, n * 2)) return false;
@@ -66,7 +66,7 @@ bool PeNameIs(const CPiplBytes& r, uint32_t off, const char* psz)
 
 // One level of the resource tree: the entry whose name (psz) or number
 // matches, as the offset it points to, with its subdirectory flag.
-bool PeFindEntry(const CPiplBytes& r, uint32_t dir, const char* psz, uint32_t id, bool bAny, uint32_t& target,
+bool PiplPeFindEntry(const CPiplBytes& r, uint32_t dir, const char* psz, uint32_t id, bool bAny, uint32_t& target,
                  bool& bDir)
 {
     if (!r.Has(dir, 16)) return false;
@@ -76,7 +76,7 @@ bool PeFindEntry(const CPiplBytes& r, uint32_t dir, const char* psz, uint32_t id
         if (!r.Has(e, 8)) return false;
         const uint32_t name = r.U32(e);
         const bool bNamed = (name & 0x80000000u) != 0;
-        const bool bMatch = bAny || (psz != nullptr ? bNamed && PeNameIs(r, name & 0x7FFFFFFFu, psz)
+        const bool bMatch = bAny || (psz != nullptr ? bNamed && PiplPeNameIs(r, name & 0x7FFFFFFFu, psz)
                                                     : !bNamed && name == id);
         if (!bMatch) continue;
         const uint32_t data = r.U32(e + 4);
@@ -87,7 +87,7 @@ bool PeFindEntry(const CPiplBytes& r, uint32_t dir, const char* psz, uint32_t id
     return false;
 }
 
-void ReadPe(const CPiplBytes& f, CPiplInfo& info)
+void PiplReadPe(const CPiplBytes& f, CPiplInfo& info)
 {
     const uint32_t pe = f.U32(0x3C);
     if (!f.Has(pe, 24) || f.U32(pe) != 0x00004550) return;
@@ -102,21 +102,21 @@ void ReadPe(const CPiplBytes& f, CPiplInfo& info)
     const uint32_t rsrcRva = f.U32(dirs + 2 * 8);
     const uint64_t secTable = opt + cbOptional;
     uint64_t rsrcOff = 0, rsrcAvail = 0;
-    if (rsrcRva == 0 || !PeRvaToOffset(f, secTable, nSections, rsrcRva, rsrcOff, rsrcAvail)) return;
+    if (rsrcRva == 0 || !PiplPeRvaToOffset(f, secTable, nSections, rsrcRva, rsrcOff, rsrcAvail)) return;
     const CPiplBytes r{f.p + rsrcOff, size_t(rsrcAvail)};
     uint32_t at = 0;
     bool bDir = false;
-    if (!PeFindEntry(r, 0, "PIPL", 0, false, at, bDir) || !bDir) return;
-    if (!PeFindEntry(r, at, nullptr, kPiplResourceId, false, at, bDir) || !bDir) return;
-    if (!PeFindEntry(r, at, nullptr, 0, true, at, bDir) || bDir || !r.Has(at, 16)) return;
+    if (!PiplPeFindEntry(r, 0, "PIPL", 0, false, at, bDir) || !bDir) return;
+    if (!PiplPeFindEntry(r, at, nullptr, kPiplResourceId, false, at, bDir) || !bDir) return;
+    if (!PiplPeFindEntry(r, at, nullptr, 0, true, at, bDir) || bDir || !r.Has(at, 16)) return;
     uint64_t dataOff = 0, dataAvail = 0;
     const uint32_t cbData = r.U32(at + 4);
-    if (!PeRvaToOffset(f, secTable, nSections, r.U32(at), dataOff, dataAvail) || cbData > dataAvail) return;
+    if (!PiplPeRvaToOffset(f, secTable, nSections, r.U32(at), dataOff, dataAvail) || cbData > dataAvail) return;
     info.bFound = true;
     WalkPipl(f.p + dataOff, cbData, info);
 }
 
-void ReadElf(const CPiplBytes& f, CPiplInfo& info)
+void PiplReadElf(const CPiplBytes& f, CPiplInfo& info)
 {
     const bool b64 = f.p[4] == 2;
     if ((f.p[4] != 1 && !b64) || f.p[5] != 1) return;   // little-endian only
@@ -176,8 +176,8 @@ CPiplInfo ReadPiplInfo(const uint8_t* pData, size_t cb)
     CPiplInfo info;
     const CPiplBytes f{pData, cb};
     if (cb >= 0x40 && pData[0] == 'M' && pData[1] == 'Z')
-        ReadPe(f, info);
+        PiplReadPe(f, info);
     else if (cb >= 0x34 && std::memcmp(pData, "\x7F" "ELF", 4) == 0)
-        ReadElf(f, info);
+        PiplReadElf(f, info);
     return info;
 }
