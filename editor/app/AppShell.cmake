@@ -11,7 +11,6 @@ target_include_directories(CptBoardEditor PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/ap
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app/AppUtilities.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/PaintingWait.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/NeighbourSeams.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/DefaultDrawInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/EventExData.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/ReelhouseInfo.cpp

@@ -277,6 +277,7 @@ public:
 
 TEST(AppFilterPlugin, CancelledOrUnloadablePluginsGiveFalse)
 {
+    EnsureKitApplication();
     CCaughtBox box;
     CPsPluginSelectDialog::SetDoModalHook([](CPsPluginSelectDialog&) { return IDCANCEL; });
     EXPECT_FALSE(RunPsFilterPlugin(nullptr));
@@ -298,6 +299,7 @@ TEST(AppFilterPlugin, CancelledOrUnloadablePluginsGiveFalse)
 
 TEST(AppFilterPlugin, ALoadedPluginRunsThroughTheHostWithItsFolder)
 {
+    EnsureKitApplication();
     const std::string strPath = KW_TEST_PSPLUGIN_PATH;
     const auto cwd = std::filesystem::current_path();
     CPsPluginSelectDialog::SetDoModalHook([strPath](CPsPluginSelectDialog& dlg) {

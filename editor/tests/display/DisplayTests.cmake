@@ -85,3 +85,7 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The proofreading result dialog: a correction, then a re-edit.
   kw_display_host(ProofShow ProofDisplayTest.cpp KW_PROOF_SHOW_PATH)
 endif()
+if(X11_FOUND AND X11_Xtst_FOUND)
+  # The filter plug-in list over a list file it writes: a filter chosen.
+  kw_display_host(PsPluginShow PsPluginDisplayTest.cpp KW_PSPLUGIN_SHOW_PATH)
+endif()
