@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -50,6 +53,37 @@ void TypeInto(CCptDrawEdit& box, const char* pszText)
     if (*pszText == 0) QTest::keyClick(pLine, Qt::Key_Delete);
     else QTest::keyClicks(pLine, QString::fromUtf8(pszText));
 }
+
+// Marks a file immutable where the user's write permission is not enough
+// to refuse a write (the superuser), and clears the mark again.
+class CImmutableFile {
+public:
+    explicit CImmutableFile(const std::string& strPath)
+    {
+        if (::access(strPath.c_str(), W_OK) != 0) return;
+        m_fd = ::open(strPath.c_str(), O_RDONLY);
+        int nFlags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &nFlags) == 0) {
+            nFlags |= FS_IMMUTABLE_FL;
+            m_bSet = ::ioctl(m_fd, FS_IOC_SETFLAGS, &nFlags) == 0;
+        }
+    }
+    ~CImmutableFile()
+    {
+        int nFlags = 0;
+        if (m_bSet && ::ioctl(m_fd, FS_IOC_GETFLAGS, &nFlags) == 0) {
+            nFlags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &nFlags);
+        }
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    CImmutableFile(const CImmutableFile&) = delete;
+    CImmutableFile& operator=(const CImmutableFile&) = delete;
+
+private:
+    int m_fd = -1;
+    bool m_bSet = false;
+};
 
 struct CStoredCaption {
     char16_t cArea;
@@ -376,7 +410,9 @@ TEST_F(QvsDialogs, AReadOnlyAddressIsMarkedAndRefused)
     const CString strBase = Store({u'C', 7, u"株価", u"C007.qvo"});
     const std::string strDat = kw::MapPath(strBase + u".dat");
     std::filesystem::permissions(strDat, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-    if (::access(strDat.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write any file";
+    // A user who may write any file still may not write an immutable one.
+    CImmutableFile immutable(strDat);
+    if (::access(strDat.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write any file here";
     CMsgBoxAnswerer boxes(IDOK);
     const int nResult = RunForm(
         [](CQvsDlg& d) {
