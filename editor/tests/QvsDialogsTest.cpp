@@ -34,6 +34,7 @@
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
 #include "platform/WinPath.h"
+#include "platform/qt/QtMessagePump.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrFiles.h"
@@ -98,12 +99,21 @@ struct CStoredCaption {
 class QvsDialogs : public CDocCommandTest {
 protected:
     static void SetUpTestSuite() { RegisterAppStrings(); }
+    void SetUp() override
+    {
+        CDocCommandTest::SetUp();
+        // The pictures arrive from their loader as posted messages.
+        m_pPump = std::make_unique<CKwQtMessagePump>();
+    }
     void TearDown() override
     {
         CEffectDialog::SetDoModalHook(nullptr);
         CQvsListDialog::SetDoModalHook(nullptr);
         EditorAppState().labelKeys.clear();
         EditorAppState().labelTexts.clear();
+        m_form.reset();
+        m_list.reset();
+        m_pPump.reset();
         CDocCommandTest::TearDown();
     }
     void Settings(const std::u16string& strLines)
@@ -165,6 +175,7 @@ protected:
 
     std::unique_ptr<CQvsListDialog> m_list;
     std::unique_ptr<CQvsDlg> m_form;
+    std::unique_ptr<CKwQtMessagePump> m_pPump;
 };
 
 // ---- the list ----
@@ -198,6 +209,8 @@ TEST_F(QvsDialogs, ACellGivesItsAddressAndPathAndAnotherPageClearsIt)
                                     EXPECT_EQ(l.GetCurrentPage(), 1);
                                     EXPECT_EQ(Shown(l.Label(2)), u" A052 - ニュース");
                                     EXPECT_TRUE(l.Picture(2).GetLoadPath().str().ends_with(u"A\\052\\A052.tga"));
+                                    EXPECT_EQ(l.Picture(2).GetDispOption(), 1);
+                                    EXPECT_EQ(l.Picture(2).GetDispOption(), 1);
                                     EXPECT_EQ(Shown(l.Label(3)), u"");
                                     QTest::mouseClick(&l.Label(7), Qt::LeftButton);
                                     EXPECT_EQ(l.m_nSelectAddress, 57);
@@ -230,6 +243,11 @@ TEST_F(QvsDialogs, EmptyCellsAreChosenOnlyWhileTheSwitchIsOff)
                 QTest::mouseClick(&l.Label(0), Qt::LeftButton);
                 EXPECT_EQ(l.m_nSelectAddress, bDisable ? -1 : 100);
             });
+        // The picture comes from its loader once the event loop runs again.
+        m_list->Picture(1).WaitLoad();
+        QApplication::processEvents(QEventLoop::AllEvents, 100);
+        EXPECT_TRUE(m_list->Picture(1).HasImage());
+        EXPECT_FALSE(m_list->Picture(0).HasImage());
     }
 }
 
@@ -448,6 +466,9 @@ TEST_F(QvsDialogs, AnOpeningModeShowsWhatTheAddressHolds)
             EXPECT_EQ(d.List(1645).GetCurSel(), 1);
             EXPECT_EQ(d.GetKindIcon(), 21123u);
             EXPECT_TRUE(d.StoredPicture().GetLoadPath().str().ends_with(u"A\\012\\A012.tga"));
+            d.StoredPicture().WaitLoad();
+            QApplication::processEvents(QEventLoop::AllEvents, 100);
+            EXPECT_TRUE(d.StoredPicture().HasImage());
             d.OnCommand(IDOK);
         });
     EXPECT_EQ(m_form->m_nLayerMode, 0);
