@@ -15,6 +15,7 @@
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawFileDialog.h"
+#include "editor/controls/CptDrawSpinButtonCtrl.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/EditorShared.h"
 #include "editor/layers/EffectPatternTable.h"
@@ -36,6 +37,7 @@ constexpr UINT IDC_QVS_PROGRAM = 1607;
 constexpr UINT IDC_QVS_BROADCAST = 1609;
 constexpr UINT IDC_QVS_AREA = 1611;
 constexpr UINT IDC_QVS_ADDRESS = 1613;
+constexpr UINT IDC_QVS_SPIN = 1614;
 constexpr UINT IDC_QVS_LIST = 1615;
 constexpr UINT IDC_QVS_EMPTY = 1616;
 constexpr UINT IDC_QVS_TITLE = 1618;
@@ -173,8 +175,8 @@ BOOL CQvsDlg::OnInitDialog()
         {IDC_QVS_AREA, u"COMBOBOX", nullptr, kQvsShown | CBS_DROPDOWNLIST, 56, 76, 40, 160},
         {1612, u"STATIC", u"アドレス : ", kQvsShown | SS_RIGHT, 2, 92, 52, 10},
         {IDC_QVS_ADDRESS, u"EDIT", nullptr, kQvsShown | ES_AUTOHSCROLL, 56, 90, 40, 12},
-        {IDC_QVS_LIST, u"BUTTON", u"参照", kQvsShown | BS_PUSHBUTTON, 100, 89, 28, 14},
-        {IDC_QVS_EMPTY, u"BUTTON", u"空", WS_CHILD | BS_PUSHBUTTON, 130, 89, 24, 14},
+        {IDC_QVS_LIST, u"BUTTON", u"参照", kQvsShown | BS_PUSHBUTTON, 106, 89, 28, 14},
+        {IDC_QVS_EMPTY, u"BUTTON", u"空", WS_CHILD | BS_PUSHBUTTON, 136, 89, 20, 14},
         {1617, u"STATIC", u"タイトル : ", kQvsShown | SS_RIGHT, 2, 108, 52, 10},
         {IDC_QVS_TITLE, u"EDIT", nullptr, kQvsShown | ES_AUTOHSCROLL, 56, 106, 100, 12},
         {IDC_QVS_SET_TITLE, u"BUTTON", u"セット(F1)", kQvsShown | BS_PUSHBUTTON, 56, 120, 44, 14},
@@ -217,6 +219,22 @@ BOOL CQvsDlg::OnInitDialog()
     m_pCaption->SetDlgCtrlID(static_cast<int>(IDC_QVS_CAPTION));
     m_pCaption->setGeometry(DluToPixelX(font(), 164), DluToPixelY(font(), 138), DluToPixelX(font(), 156),
                             DluToPixelY(font(), 86));
+    // The address's arrows, as a buddy would: each step rewrites the edit,
+    // whose handler takes the number.
+    m_pSpin = new CCptDrawSpinButtonCtrl(this);
+    m_pSpin->SetDlgCtrlID(static_cast<int>(IDC_QVS_SPIN));
+    const QRect rcAddress = Box(IDC_QVS_ADDRESS).geometry();
+    m_pSpin->setGeometry(rcAddress.right() + 1, rcAddress.top(), std::max(rcAddress.height() * 2 / 3, 8),
+                         rcAddress.height());
+    m_pSpin->SetRange32(0, 999);
+    m_pSpin->SetNotifyHandler([this](CWnd*, UINT nCode) {
+        if (nCode != UDN_DELTAPOS) return;
+        const int nAddress = std::clamp(QvsBoxNumber(Box(IDC_QVS_ADDRESS).GetWindowText()) + m_pSpin->GetDeltaPos(), 0, 999);
+        CString str;
+        str.Format(u"%d", nAddress);
+        Box(IDC_QVS_ADDRESS).SetWindowText(str);
+    });
+    m_pSpin->show();
     for (CImageStatic* p : {m_pStored, m_pCaption}) {
         p->SetBackground(kQvsPictureBack);
         p->SetHoldOption(1, 0);
@@ -281,7 +299,7 @@ BOOL CQvsDlg::OnInitDialog()
     area.SetCurSel(m_nAreaIndex);
     if (m_nAddress >= 0) ShowNumber(IDC_QVS_ADDRESS, m_nAddress);
     else Box(IDC_QVS_ADDRESS).SetWindowText(CString());
-    for (UINT nID : {IDC_QVS_AREA, IDC_QVS_ADDRESS, IDC_QVS_LIST}) GetDlgItem(static_cast<int>(nID))->EnableWindow(nMode <= 2);
+    for (UINT nID : {IDC_QVS_AREA, IDC_QVS_ADDRESS, IDC_QVS_SPIN, IDC_QVS_LIST}) GetDlgItem(static_cast<int>(nID))->EnableWindow(nMode <= 2);
     // 3. Title.
     const int nAutoTitle = pApp != nullptr ? pApp->m_CptDrawIni.GetAutoTitleSet() : 0;
     if ((nAutoTitle == 1 && m_strTitle.IsEmpty()) || nAutoTitle == 2) {
@@ -486,49 +504,41 @@ void CQvsDlg::OnEffectDetail(bool bOut)
 {
     if (m_bUpdating) return;
     m_bUpdating = 1;
+    struct CQvsSide {
+        int &nType, &nPattern, &nDir, &nSpeed;
+        CString &str2dv, &str3dv;
+    };
+    const CQvsSide side = bOut ? CQvsSide{m_nOutEffectType, m_nOutEffectPattern, m_nOutEffectDir, m_nOutEffectSpeed,
+                                          m_strOutEffect2dv, m_strOutEffect3dv}
+                               : CQvsSide{m_nInEffectType, m_nInEffectPattern, m_nInEffectDir, m_nInEffectSpeed,
+                                          m_strInEffect2dv, m_strInEffect3dv};
+    side.nDir = QvsBoxNumber(Box(bOut ? IDC_QVS_OUT_DIR : IDC_QVS_IN_DIR).GetWindowText());
+    side.nSpeed = QvsBoxNumber(Box(bOut ? IDC_QVS_OUT_SPEED : IDC_QVS_IN_SPEED).GetWindowText());
     CEffectDialog dlg(this);
-    if (bOut) {
-        m_nOutEffectDir = QvsBoxNumber(Box(IDC_QVS_OUT_DIR).GetWindowText());
-        m_nOutEffectSpeed = QvsBoxNumber(Box(IDC_QVS_OUT_SPEED).GetWindowText());
-        dlg.m_nDirection = 2;
-        dlg.m_nEffectType = m_nOutEffectType;
-        dlg.m_nEffectPattern = m_nOutEffectPattern;
-        dlg.m_nEffectDir = m_nOutEffectDir;
-        dlg.m_nEffectSpeed = m_nOutEffectSpeed;
-        dlg.m_strEffect2dv = m_strOutEffect2dv;
-        dlg.m_strEffect3dv = m_strOutEffect3dv;
-    } else {
-        m_nInEffectDir = QvsBoxNumber(Box(IDC_QVS_IN_DIR).GetWindowText());
-        m_nInEffectSpeed = QvsBoxNumber(Box(IDC_QVS_IN_SPEED).GetWindowText());
+    dlg.m_nDirection = bOut ? 2 : m_nLayerMode == 1 ? 1 : 0;
+    dlg.m_nDefEffectSpeed = m_nDefEffectSpeed;
+    dlg.m_nEffectType = side.nType;
+    dlg.m_nEffectPattern = side.nPattern;
+    dlg.m_nEffectDir = side.nDir;
+    dlg.m_nEffectSpeed = side.nSpeed;
+    dlg.m_strEffect2dv = side.str2dv;
+    dlg.m_strEffect3dv = side.str3dv;
+    // The sound and the change mode belong to the in-effect.
+    if (!bOut) {
         m_nAudioNo = QvsBoxNumber(Box(IDC_QVS_AUDIO).GetWindowText());
         m_nAudioDelay = QvsBoxNumber(Box(IDC_QVS_DELAY).GetWindowText());
         m_nDirectPlay = std::max(List(IDC_QVS_CHANGE_MODE).GetCurSel(), 0);
-        dlg.m_nDirection = m_nLayerMode == 1 ? 1 : 0;
-        dlg.m_nEffectType = m_nInEffectType;
-        dlg.m_nEffectPattern = m_nInEffectPattern;
-        dlg.m_nEffectDir = m_nInEffectDir;
-        dlg.m_nEffectSpeed = m_nInEffectSpeed;
-        dlg.m_strEffect2dv = m_strInEffect2dv;
-        dlg.m_strEffect3dv = m_strInEffect3dv;
         dlg.m_nAudioNo = m_nAudioNo;
         dlg.m_nAudioDelay = m_nAudioDelay;
     }
-    dlg.m_nDefEffectSpeed = m_nDefEffectSpeed;
     if (dlg.DoModal() == IDOK) {
-        if (bOut) {
-            m_nOutEffectType = dlg.m_nEffectType;
-            m_nOutEffectPattern = dlg.m_nEffectPattern;
-            m_nOutEffectDir = dlg.m_nEffectDir;
-            m_nOutEffectSpeed = dlg.m_nEffectSpeed;
-            m_strOutEffect2dv = dlg.m_strEffect2dv;
-            m_strOutEffect3dv = dlg.m_strEffect3dv;
-        } else {
-            m_nInEffectType = dlg.m_nEffectType;
-            m_nInEffectPattern = dlg.m_nEffectPattern;
-            m_nInEffectDir = dlg.m_nEffectDir;
-            m_nInEffectSpeed = dlg.m_nEffectSpeed;
-            m_strInEffect2dv = dlg.m_strEffect2dv;
-            m_strInEffect3dv = dlg.m_strEffect3dv;
+        side.nType = dlg.m_nEffectType;
+        side.nPattern = dlg.m_nEffectPattern;
+        side.nDir = dlg.m_nEffectDir;
+        side.nSpeed = dlg.m_nEffectSpeed;
+        side.str2dv = dlg.m_strEffect2dv;
+        side.str3dv = dlg.m_strEffect3dv;
+        if (!bOut) {
             m_nAudioNo = dlg.m_nAudioNo;
             m_nAudioDelay = dlg.m_nAudioDelay;
         }

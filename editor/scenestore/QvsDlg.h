@@ -15,6 +15,7 @@
 
 class CCptDrawComboBox;
 class CCptDrawEdit;
+class CCptDrawSpinButtonCtrl;
 class CCptDrawStatic;
 class CImageStatic;
 class CKWFrameBuffer;
@@ -127,5 +128,6 @@ private:
 
     CImageStatic* m_pStored = nullptr;
     CImageStatic* m_pCaption = nullptr;
+    CCptDrawSpinButtonCtrl* m_pSpin = nullptr;
     UINT m_nKindIcon = 0;
 };

@@ -466,14 +466,15 @@ TEST_F(QvsDialogs, AnOpeningModeShowsWhatTheAddressHolds)
             EXPECT_EQ(d.List(1645).GetCurSel(), 1);
             EXPECT_EQ(d.GetKindIcon(), 21123u);
             EXPECT_TRUE(d.StoredPicture().GetLoadPath().str().ends_with(u"A\\012\\A012.tga"));
-            d.StoredPicture().WaitLoad();
-            QApplication::processEvents(QEventLoop::AllEvents, 100);
-            EXPECT_TRUE(d.StoredPicture().HasImage());
             d.OnCommand(IDOK);
         });
     EXPECT_EQ(m_form->m_nLayerMode, 0);
     EXPECT_EQ(m_form->m_nFirstLayerKind, 1);
     EXPECT_EQ(m_form->m_strTitle.str(), u"ロール字幕");
+    // The picture comes from its loader once the event loop runs again.
+    m_form->StoredPicture().WaitLoad();
+    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(m_form->StoredPicture().HasImage());
 }
 
 TEST_F(QvsDialogs, TheEffectDialogGetsEachSideAndItsAnswerIsShown)
@@ -579,7 +580,7 @@ TEST_F(QvsDialogs, KeysFollowTheOkModeTheShortcutsAndTheRankAccelerators)
     EXPECT_EQ(m_form->m_nRank, 3);
 }
 
-TEST_F(QvsDialogs, TheListOpensOnTheAreaAndItsAnswerBecomesTheAddress)
+TEST_F(QvsDialogs, TheListAndTheArrowsSetTheAddress)
 {
     std::vector<std::u16string> labels;
     int nPage = -1, nCell = -1;
@@ -599,6 +600,11 @@ TEST_F(QvsDialogs, TheListOpensOnTheAreaAndItsAnswerBecomesTheAddress)
         [](CQvsDlg& d) {
             d.OnCommand(1615);
             EXPECT_EQ(Shown(d.Box(1613)), u"123");
+            // The arrows step the address the edit shows.
+            QWidget* pSpin = d.GetDlgItem(1614);
+            QTest::mouseClick(pSpin, Qt::LeftButton, {}, QPoint(pSpin->width() / 2, 1));
+            QApplication::processEvents();
+            EXPECT_EQ(Shown(d.Box(1613)), u"124");
             d.OnCommand(IDOK);
         });
     ASSERT_EQ(labels.size(), 20u);
@@ -606,7 +612,7 @@ TEST_F(QvsDialogs, TheListOpensOnTheAreaAndItsAnswerBecomesTheAddress)
     EXPECT_EQ(labels[19], u"D950");
     EXPECT_EQ(nPage, 8);
     EXPECT_EQ(nCell, 7);
-    EXPECT_EQ(m_form->m_nAddress, 123);
+    EXPECT_EQ(m_form->m_nAddress, 124);
 }
 
 } // namespace
