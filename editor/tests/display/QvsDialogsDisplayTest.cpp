@@ -1,7 +1,8 @@
 // The scene-store save form as an operator meets it on a display of the
 // test's own: "参照" opens the address list on the form's page, a click on
 // the stored caption's cell selects it, the list's OK puts its address
-// into the form and the form's OK returns it (QvsDialogsShow).
+// into the form, which shows the stored picture, and the form's OK
+// returns it (QvsDialogsShow).
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,12 @@ TEST_F(QvsDialogsOnDisplay, TheListPicksTheAddressTheFormReturns)
     ASSERT_TRUE(ClickUntil(list["ok"], [&] { return IsGone("QVSリスト"); })) << Shot("list ok");
 
     ASSERT_TRUE(Reactivate("CptDraw")) << Shot("form again");
+    // The form shows the chosen address's stored picture (the host's blue).
+    const QPoint stored = form["stored"].center();
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QRgb rgb = m_x.Grab().pixel(stored);
+        return qBlue(rgb) > 200 && qRed(rgb) < 60;
+    })) << Shot("stored picture");
     Shot("qvs-form-chosen");
     ASSERT_TRUE(ClickUntil(form["ok"], [&] { return Result().size() >= 2; })) << Shot("form ok");
     EXPECT_EQ(Result(), (std::vector<int>{1, 57}));

@@ -1,7 +1,8 @@
 // The scene-store save form on its own, for the display suite, over a
 // store with one caption at A057, opened on address A055. The form's "参照" opens the address
 // list. Argument: the folder for the files.
-//   dialog.txt  "name x y w h" of the form, its "参照" and OK
+//   dialog.txt  "name x y w h" of the form, its "参照", the stored
+//               caption's picture and OK
 //   list.txt    the list, the label of cell 7 and its OK, once it shows
 //   result.txt  the form's result code and the address it returns
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "editor/app/AppStrings.h"
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/scenestore/QvsDlg.h"
 #include "editor/scenestore/QvsListDialog.h"
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "window", &dlg);
         WriteHostRect(out, "browse", dlg.GetDlgItem(1615));
+        WriteHostRect(out, "stored", &dlg.StoredPicture());
         WriteHostRect(out, "ok", dlg.GetDlgItem(IDOK));
     });
     WriteHostFile(strFolder, "result", [&](std::ostream& out) { out << nResult << ' ' << dlg.m_nAddress << '\n'; });
