@@ -23,3 +23,12 @@ if(TARGET editor_tests)
   target_link_libraries(editor_store_peer PRIVATE CptBoardStoreFiles)
   add_dependencies(editor_tests editor_store_peer platform_ipc_peer)
 endif()
+# The scene-store dialogs: the open and save form and the address list.
+if(TARGET CptBoardEditor)
+  target_sources(CptBoardEditor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/QvsListDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QvsDlg.cpp)
+endif()
+if(TARGET editor_tests)
+  target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/QvsDialogsTest.cpp)
+endif()

@@ -14,6 +14,7 @@
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/layers/EffectPatternTable.h"
+#include "editor/styles/ChangeModeList.h"
 #include "editor/styles/EffectDialog.h"
 #include "platform/CrtNumbers.h"
 #include "platform/qt/DocView.h"
@@ -62,18 +63,6 @@ CCaptionKind CaptionKind(int nLayerMode, int nFirstLayerKind)
     case 2: return {u" デジタルズーム", 21127};
     case 3: return {u" アニメ", 21122};
     default: return {u" 静止画", 21121};
-    }
-}
-
-// The change modes as the on-air stage names them; none for a stage
-// without its own list.
-std::vector<const char16_t*> ChangeModes(int nStage)
-{
-    switch (nStage) {
-    case 0: return {u"0:チェンジ", u"1:黒味チェンジ", u"2:先頭フレーム"};
-    case 1: return {u"0:クリアチェンジ", u"1:ＡＢチェンジ"};
-    case 2: return {u"0:サムネイル", u"1:チェンジ", u"2:先頭フレーム"};
-    default: return {};
     }
 }
 
@@ -197,7 +186,7 @@ BOOL CGlobalEffectSettingDialog::OnInitDialog()
     if (pApp == nullptr || pApp->m_CptDrawIni.GetSupportEnableXR7700() == 0)
         for (int nID = 8118; nID <= 8121; ++nID) GetDlgItem(nID)->hide();
     // 7.
-    for (const char16_t* psz : ChangeModes(pApp != nullptr ? pApp->m_CptSystemIni.GetOAStageFlag() : 0))
+    for (const char16_t* psz : ChangeModeNames(pApp != nullptr ? pApp->m_CptSystemIni.GetOAStageFlag() : 0))
         List(IDC_GLOBAL_CHANGE_MODE).AddString(psz);
     List(IDC_GLOBAL_CHANGE_MODE).SetCurSel(m_nDirectPlay);
     for (const char16_t* psz : {u"0:番組の設定に従う", u"1:表示する", u"2:表示しない"}) List(IDC_GLOBAL_TITLE_DRAW).AddString(psz);

@@ -58,6 +58,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(ImageProcShow ImageProcDisplayTest.cpp KW_IMAGEPROC_SHOW_PATH)
   # The cut split dialog over a cut layer of a rectangle and a text.
   kw_display_host(CutInfoShow CutInfoDisplayTest.cpp KW_CUT_INFO_SHOW_PATH)
+  # The scene-store save form over a store of one caption, and its address list.
+  kw_display_host(QvsDialogsShow QvsDialogsDisplayTest.cpp KW_QVS_SHOW_PATH)
   # The 3D scene settings dialog over a recording scene, or the light filter dialog.
   kw_display_host(SceneDialogsShow SceneDialogsDisplayTest.cpp KW_SCENE_SHOW_PATH)
   # The style palette page over a page file of three cells.
