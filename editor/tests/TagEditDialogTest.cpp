@@ -51,7 +51,13 @@ protected:
         StartApp(*m_pApp);
     }
     CTestApp& App() { return static_cast<CTestApp&>(*m_pApp); }
-    std::vector<CString> Boxes() const { return static_cast<const CTestApp&>(*m_pApp).m_boxes; }
+    // The message boxes shown so far.
+    std::vector<std::u16string> Messages() const
+    {
+        std::vector<std::u16string> v;
+        for (const CString& s : static_cast<const CTestApp&>(*m_pApp).m_boxes) v.push_back(s.str());
+        return v;
+    }
     // Runs the editor on the list; act runs once it shows.
     void Run(CTagEditDialog& dlg, const TagList& list, const std::function<void()>& act)
     {
@@ -154,9 +160,7 @@ TEST_F(TagEditor, AddingRefusesEmptyDuplicateAndCommaTagsAndAsksTheDescription)
         EXPECT_EQ(Tags(dlg.m_arrTags, true), c.texts);
         EXPECT_EQ(Rows(dlg), c.tags);
         EXPECT_EQ(Rows(dlg, 1), c.texts);
-        std::vector<std::u16string> boxes;
-        for (const CString& s : Boxes()) boxes.push_back(s.str());
-        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(Messages(), c.boxes);
         EXPECT_EQ(dlg.GetSelectedRow(), c.nSelected);
         ASSERT_FALSE(answers.m_shown.empty());
         EXPECT_EQ(answers.m_shown[0].strCaption, CString(u"タグ"));
@@ -215,9 +219,7 @@ TEST_F(TagEditor, DoubleClickChangesATagOrADescriptionOrAddsBelowTheRows)
         EXPECT_EQ(Tags(dlg.m_arrTags, true), c.texts);
         EXPECT_EQ(Rows(dlg), c.tags);
         EXPECT_EQ(Rows(dlg, 1), c.texts);
-        std::vector<std::u16string> boxes;
-        for (const CString& s : Boxes()) boxes.push_back(s.str());
-        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(Messages(), c.boxes);
         ASSERT_FALSE(answers.m_shown.empty());
         // The box starts from the text clicked.
         if (c.nRow >= 0) {

@@ -20,6 +20,7 @@
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/FakeToolSupport.h"
 #include "editor/tests/FrameTestSupport.h"
+#include "editor/tests/TemplatePaneFixture.h"
 #include "editor/tests/ModalBoxFinder.h"
 #include "editor/tests/TextBoxAnswers.h"
 #include "editor/view/CptDrawView.h"
@@ -72,26 +73,15 @@ std::vector<std::u16string> Texts(const std::vector<CString>& boxes)
 
 } // namespace
 
-class TemplateFiles : public CFrameTest<CMainFrame, CTestApp> {
+class TemplateFiles : public CTemplatePaneTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup()); }
     void SetUp() override
     {
-        CFrameTest::SetUp();
-        m_strDir = m_strRoot + "/forms";
-        fs::create_directories(m_strDir);
+        CTemplatePaneTest::SetUp();
         fs::create_directories(m_strRoot + "/data");
         SaveEnv("XDG_DATA_HOME", m_strRoot + "/data");
-        StartWith(u"");
-        NewFrame();
-        m_frame->resize(1200, 900);
-        m_frame->show();
-        Pane().GetContent()->resize(300, 500);
-        Pane().LayoutControls();
     }
-    CTemplatePane& Pane() { return m_frame->m_wndTemplatePane; }
     CTestApp& App() { return static_cast<CTestApp&>(*m_pApp); }
-    std::string Path(const std::string& strName) const { return m_strDir + "/" + strName; }
     bool Exists(const std::string& strName) const { return fs::exists(Path(strName)); }
     void Show()
     {
@@ -135,7 +125,6 @@ protected:
         return *m_doc;
     }
     std::vector<std::u16string> Boxes() const { return Texts(static_cast<const CTestApp&>(*m_pApp).m_boxes); }
-    std::string m_strDir;
 };
 
 TEST_F(TemplateFiles, RenamingADrawFileRenamesItsWholeSetWithTheirEndings)
@@ -260,7 +249,7 @@ TEST_F(TemplateFiles, OverwriteStoresTheCaptionWithItsPicturesAfterTheQuestion)
 TEST_F(TemplateFiles, AFailedSaveShowsTheEngineMessagesAndListsAgain)
 {
     SaveForm("rect.qvo");
-    CCptDrawDoc& doc = ActiveDoc();
+    ActiveDoc();
     Show();
     Select(0);
     // The engine's retries of a failed write, without their waits.
