@@ -20,9 +20,9 @@
 
 namespace {
 
-using TagList = std::vector<CTagIni::TAG>;
+using TagEntries = std::vector<CTagIni::TAG>;
 
-std::vector<std::u16string> Tags(const TagList& list, bool bText = false)
+std::vector<std::u16string> TagColumn(const TagEntries& list, bool bText = false)
 {
     std::vector<std::u16string> v;
     for (const CTagIni::TAG& tag : list) v.push_back((bText ? tag.m_strText : tag.m_strTag).str());
@@ -59,7 +59,7 @@ protected:
         return v;
     }
     // Runs the editor on the list; act runs once it shows.
-    void Run(CTagEditDialog& dlg, const TagList& list, const std::function<void()>& act)
+    void Run(CTagEditDialog& dlg, const TagEntries& list, const std::function<void()>& act)
     {
         dlg.m_arrTags = list;
         RunBox(dlg, act);
@@ -95,8 +95,8 @@ TEST_F(TagSettings, GapsCloseUpAndTheFileIsWrittenBackWholeWithTheTailDeleted)
     CTagIni::ReadSection(ini.m_strPath, u"Object", ini.m_arrObject);
     // All text after the first comma is the description, so a description
     // holding a comma comes back whole.
-    EXPECT_EQ(Tags(ini.m_arrTemplate), (std::vector<std::u16string>{u"a", u"x"}));
-    EXPECT_EQ(Tags(ini.m_arrTemplate, true), (std::vector<std::u16string>{u"b,c", u""}));
+    EXPECT_EQ(TagColumn(ini.m_arrTemplate), (std::vector<std::u16string>{u"a", u"x"}));
+    EXPECT_EQ(TagColumn(ini.m_arrTemplate, true), (std::vector<std::u16string>{u"b,c", u""}));
     EXPECT_EQ(LinesLogged(0, u"Template index=10, tag=x, text="), 1);
 
     ini.m_arrObject.pop_back();
@@ -109,11 +109,11 @@ TEST_F(TagSettings, GapsCloseUpAndTheFileIsWrittenBackWholeWithTheTailDeleted)
     EXPECT_EQ(LinesLogged(0, u"タグ設定ファイル[" + CString(IniPath()).str() + u"]書き込み"), 1);
     EXPECT_EQ(LinesLogged(0, u"Object index=0, tag=名前, text=説明"), 2);
 
-    TagList back;
+    TagEntries back;
     CTagIni::ReadSection(ini.m_strPath, u"Template", back);
-    EXPECT_EQ(Tags(back, true), Tags(ini.m_arrTemplate, true));
+    EXPECT_EQ(TagColumn(back, true), TagColumn(ini.m_arrTemplate, true));
     CTagIni::ReadSection(ini.m_strPath, u"Object", back);
-    EXPECT_EQ(Tags(back), (std::vector<std::u16string>{u"名前"}));
+    EXPECT_EQ(TagColumn(back), (std::vector<std::u16string>{u"名前"}));
 }
 
 TEST_F(TagSettings, WritingNeedsAPathAndGoesOnPastAFailedKey)
@@ -134,7 +134,7 @@ TEST_F(TagSettings, WritingNeedsAPathAndGoesOnPastAFailedKey)
 
 TEST_F(TagEditor, AddingRefusesEmptyDuplicateAndCommaTagsAndAsksTheDescription)
 {
-    const TagList start = {{u"a", u"first"}};
+    const TagEntries start = {{u"a", u"first"}};
     const struct {
         const char* what;
         std::vector<CTextBoxAnswers::CAnswer> answers;
@@ -156,8 +156,8 @@ TEST_F(TagEditor, AddingRefusesEmptyDuplicateAndCommaTagsAndAsksTheDescription)
         CTagEditDialog dlg;
         CTextBoxAnswers answers(c.answers);
         Run(dlg, start, [&] { dlg.OnCommand(2451); });
-        EXPECT_EQ(Tags(dlg.m_arrTags), c.tags);
-        EXPECT_EQ(Tags(dlg.m_arrTags, true), c.texts);
+        EXPECT_EQ(TagColumn(dlg.m_arrTags), c.tags);
+        EXPECT_EQ(TagColumn(dlg.m_arrTags, true), c.texts);
         EXPECT_EQ(Rows(dlg), c.tags);
         EXPECT_EQ(Rows(dlg, 1), c.texts);
         EXPECT_EQ(Messages(), c.boxes);
@@ -173,7 +173,7 @@ TEST_F(TagEditor, AddingRefusesEmptyDuplicateAndCommaTagsAndAsksTheDescription)
 
 TEST_F(TagEditor, AHundredTagsTakeNoMore)
 {
-    TagList full;
+    TagEntries full;
     for (int i = 0; i < CTagIni::s_nMaxTags; ++i) full.push_back({CString(std::to_string(i).c_str()), CString()});
     CTagEditDialog dlg;
     CTextBoxAnswers answers({{u"new", IDOK}, {u"", IDOK}});
@@ -188,7 +188,7 @@ TEST_F(TagEditor, AHundredTagsTakeNoMore)
 
 TEST_F(TagEditor, DoubleClickChangesATagOrADescriptionOrAddsBelowTheRows)
 {
-    const TagList start = {{u"a", u"first"}, {u"b", u"second"}};
+    const TagEntries start = {{u"a", u"first"}, {u"b", u"second"}};
     const struct {
         const char* what;
         int nRow, nColumn;  // -1: below the rows
@@ -215,8 +215,8 @@ TEST_F(TagEditor, DoubleClickChangesATagOrADescriptionOrAddsBelowTheRows)
         Run(dlg, start, [&] {
             DoubleClick(dlg, c.nRow < 0 ? QPoint(10, dlg.m_wndList.height() - 4) : RowPoint(dlg, c.nRow, c.nColumn));
         });
-        EXPECT_EQ(Tags(dlg.m_arrTags), c.tags);
-        EXPECT_EQ(Tags(dlg.m_arrTags, true), c.texts);
+        EXPECT_EQ(TagColumn(dlg.m_arrTags), c.tags);
+        EXPECT_EQ(TagColumn(dlg.m_arrTags, true), c.texts);
         EXPECT_EQ(Rows(dlg), c.tags);
         EXPECT_EQ(Rows(dlg, 1), c.texts);
         EXPECT_EQ(Messages(), c.boxes);
@@ -232,7 +232,7 @@ TEST_F(TagEditor, DoubleClickChangesATagOrADescriptionOrAddsBelowTheRows)
 
 TEST_F(TagEditor, DeleteAndMoveKeepTheSelectionOnTheirRow)
 {
-    const TagList start = {{u"a", u"1"}, {u"b", u"2"}, {u"c", u"3"}};
+    const TagEntries start = {{u"a", u"1"}, {u"b", u"2"}, {u"c", u"3"}};
     const struct {
         const char* what;
         int nSelect;
@@ -256,12 +256,12 @@ TEST_F(TagEditor, DeleteAndMoveKeepTheSelectionOnTheirRow)
                                                   RowPoint(dlg, c.nSelect, 0));
             for (UINT nID : c.buttons) dlg.OnCommand(nID);
         });
-        EXPECT_EQ(Tags(dlg.m_arrTags), c.tags);
+        EXPECT_EQ(TagColumn(dlg.m_arrTags), c.tags);
         EXPECT_EQ(Rows(dlg), c.tags);
         // Descriptions travel with their tags.
         std::vector<std::u16string> texts;
         for (const std::u16string& t : c.tags) texts.push_back(std::u16string(1, char16_t(u'1' + (t[0] - u'a'))));
-        EXPECT_EQ(Tags(dlg.m_arrTags, true), texts);
+        EXPECT_EQ(TagColumn(dlg.m_arrTags, true), texts);
         EXPECT_EQ(Rows(dlg, 1), texts);
         EXPECT_EQ(dlg.GetSelectedRow(), c.nSelected);
         EXPECT_TRUE(App().m_boxes.empty());
@@ -284,5 +284,5 @@ TEST_F(TagEditor, ColumnsAndOkHandTheListBack)
     });
     nResult = dlg.DoModal();
     EXPECT_EQ(nResult, IDOK);
-    EXPECT_EQ(Tags(dlg.m_arrTags), (std::vector<std::u16string>{u"t"}));
+    EXPECT_EQ(TagColumn(dlg.m_arrTags), (std::vector<std::u16string>{u"t"}));
 }

@@ -64,7 +64,7 @@ std::vector<std::string> FolderNames(const std::string& strDir)
     return names;
 }
 
-std::vector<std::u16string> Texts(const std::vector<CString>& boxes)
+std::vector<std::u16string> FormBoxTexts(const std::vector<CString>& boxes)
 {
     std::vector<std::u16string> v;
     for (const CString& s : boxes) v.push_back(s.str());
@@ -124,7 +124,7 @@ protected:
         m_frame->MDIGetActive()->ActivateFrame();
         return *m_doc;
     }
-    std::vector<std::u16string> Boxes() const { return Texts(static_cast<const CTestApp&>(*m_pApp).m_boxes); }
+    std::vector<std::u16string> Boxes() const { return FormBoxTexts(static_cast<const CTestApp&>(*m_pApp).m_boxes); }
 };
 
 TEST_F(TemplateFiles, RenamingADrawFileRenamesItsWholeSetWithTheirEndings)
