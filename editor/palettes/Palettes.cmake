@@ -45,6 +45,13 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TemplatePane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemplateProbe.cpp)
 target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/TemplatePaneTest.cpp)
+# The template pane's file operations and the tag editor.
+target_sources(CptBoardEditor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TemplatePaneFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TagEditDialog.cpp)
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/TagEditDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/TemplatePaneFilesTest.cpp)
 # The object palette's page of 100 cells and its pane of page lists.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ObjectPalettePage.cpp

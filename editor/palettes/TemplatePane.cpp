@@ -20,6 +20,7 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controls/PaneState.h"
+#include "editor/palettes/QvoConvertEx.h"
 #include "editor/palettes/TemplateProbe.h"
 #include "platform/File.h"
 #include "platform/WinPath.h"
@@ -28,7 +29,6 @@
 #include "platform/qt/Resources.h"
 #include "raster/ImgFile.h"
 #include "system/base/VyrFiles.h"
-#include "system/drawfile/QvoConvert.h"
 
 namespace {
 
@@ -402,7 +402,7 @@ void CTemplatePane::SetFileLabel(const CString& strPath, CCptDrawStatic* pStatic
     const CString strTitle = GetPathTitle(strPath);
     CString strText = strTitle;
     if (TemplateSwitch() != 0) {
-        CQvoConvert convert;
+        CQvoConvertEx convert;
         if (!convert.Load(strPath.GetString())) {
             strText = u"[(NULL)]" + strTitle;
         } else if (const char16_t* pszTag = convert.DataGetAt(0, 17)) {
@@ -504,10 +504,15 @@ void CTemplatePane::SelectCell(int nCell)
     OnUpdateCmdUI(nullptr);
 }
 
-void CTemplatePane::OpenFile(const CString& strPath, bool bAppend)
+CCptDrawDoc* CTemplatePane::ActiveCaption() const
 {
     CMainFrame* pFrame = MainFrame();
-    CCptDrawDoc* pDoc = pFrame != nullptr ? pFrame->GetActiveCaption() : nullptr;
+    return pFrame != nullptr ? pFrame->GetActiveCaption() : nullptr;
+}
+
+void CTemplatePane::OpenFile(const CString& strPath, bool bAppend)
+{
+    CCptDrawDoc* pDoc = ActiveCaption();
     if (pDoc == nullptr) return;
     if (bAppend) pDoc->AppendQvoFile(strPath.GetString());
     else pDoc->OpenQvoFile(strPath.GetString());
@@ -662,17 +667,16 @@ BOOL CTemplatePane::OnCommand(UINT nID)
         LayoutControls();
         RefreshCells(TRUE);
         return TRUE;
-    // The file operations and the tag editors: taken, and nothing yet.
-    case 2408:
-    case 2409:
+    case 2408: OnSaveFile(); return TRUE;
+    case 2409: OnSaveFileAs(); return TRUE;
     case 2410:
-    case 2411:
-    case 37667:
-    case 37668:
-    case 37669:
-    case 37670:
-    case 37671:
-    case 37672: return TRUE;
+    case 37667: OnDeleteItem(); return TRUE;
+    case 2411: OnNewFolder(); return TRUE;
+    case 37668: OnRename(); return TRUE;
+    case 37669: OnEditTags(FALSE); return TRUE;
+    case 37670: OnEditTags(TRUE); return TRUE;
+    case 37671: OnTemplateTag(); return TRUE;
+    case 37672: OnFontChange(); return TRUE;
     default: return FALSE;
     }
 }

@@ -2,8 +2,11 @@
 // The docking pane "定型" (template 219): a browser of one folder, its
 // sub-folders and draw files shown as a scrolling grid of at most 50
 // cells, each a thumbnail over a name. A draw file opens into the active
-// caption or is laid over it. Thumbnails are made when their cell is first
-// shown and live until the next listing. GUI thread only.
+// caption or is laid over it; the active caption is stored over a draw file
+// or under a new name; draw files (with their companion files) and folders
+// are renamed, deleted and made; the tag lists and a draw file's template
+// tag are edited. Thumbnails are made when their cell is first shown and
+// live until the next listing. GUI thread only.
 
 #include <QObject>
 
@@ -63,6 +66,31 @@ public:
     BOOL OnMouseWheel(short zDelta);
     // The first scroll row shown.
     int GetScrollPos() const { return m_sbGrid.GetScrollPos(); }
+
+    // ---- file operations ----
+    // Each ends by listing the folder again where it changed something.
+    // Renames the selected folder, or the selected draw file with every
+    // file of its set; then lists again and brings the item into view.
+    void OnRename();
+    // Brings the item named strName (without extension, ignoring case) of
+    // the folders or the files into view when it is not the item that was
+    // selected and lies outside the cells shown.
+    void ScrollToItem(const CString& strName, BOOL bFolder, int nPrevSelected);
+    // "TS": the active caption over the selected draw file, with pictures.
+    void OnSaveFile();
+    // "TSA": the active caption under a new name in the folder.
+    void OnSaveFileAs();
+    // The selected folder or draw file (with its set) to the trash.
+    void OnDeleteItem();
+    // "FM": a new folder in the current folder.
+    void OnNewFolder();
+    // The template tags (FALSE) or the object tags (TRUE) in the tag
+    // editor; OK writes the tag settings file.
+    void OnEditTags(BOOL bObject);
+    // The selected draw file's template tag, chosen from the template tags.
+    void OnTemplateTag();
+    // Starts the font-replacement tool on the selected folder.
+    void OnFontChange();
 
     // ---- commands ----
     // A button (2401 to 2411) or menu command (menu 161); TRUE when handled.
@@ -134,6 +162,13 @@ private:
     void ListAndRefresh(const CString& strPath);
     // The selected draw file opened into (bAppend: laid over) the caption.
     void OpenFile(const CString& strPath, bool bAppend);
+    // The draw document of the main frame's active window, or null.
+    CCptDrawDoc* ActiveCaption() const;
+    // Saves the caption with its pictures; a failure shows the engine's
+    // messages.
+    void SaveCaption(CCptDrawDoc* pDoc, const CString& strPath);
+    // Lists the current folder again and refills the cells.
+    void RelistFolder(BOOL bResetScroll);
     BOOL m_bCreated = FALSE;
     // Routes the pop-ups' states and commands to the pane.
     class CRoute;

@@ -322,7 +322,7 @@ TEST_F(AppStart, AStartThatStopsEarlyLeavesTheRunningEditorsMarker)
 TEST_F(AppStart, StartUpReadsTheTagsTheDialogFoldersAndTheChosenWindowLayout)
 {
     // "Tag.ini" where an empty order-system folder puts it; a gap in the
-    // numbering closes up and a second comma ends the description.
+    // numbering closes up and the description is all after the first comma.
     const std::string strTags = kw::LocalPath(u"C:\\Tag.ini");
     std::filesystem::create_directories(std::filesystem::path(strTags).parent_path());
     {
@@ -357,7 +357,7 @@ TEST_F(AppStart, StartUpReadsTheTagsTheDialogFoldersAndTheChosenWindowLayout)
     EXPECT_EQ(tmpl[1].m_strTag, CString(u"ニュース"));
     EXPECT_TRUE(tmpl[1].m_strText.IsEmpty());
     ASSERT_EQ(m_app->m_TagIni.m_arrObject.size(), 1u);
-    EXPECT_EQ(m_app->m_TagIni.m_arrObject[0].m_strText, CString(u"説明"));
+    EXPECT_EQ(m_app->m_TagIni.m_arrObject[0].m_strText, CString(u"説明,余り"));
     EXPECT_TRUE(Logged(u"Template index=2, tag=ニュース, text="));
 
     EXPECT_EQ(CptDrawFileDialogState().strFolders[KWFOLDER_QVO], CString(u"D:\\Caption"));

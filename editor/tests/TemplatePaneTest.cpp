@@ -21,6 +21,7 @@
 #include "editor/palettes/TemplateProbe.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/FrameTestSupport.h"
+#include "editor/tests/TemplatePaneFixture.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -63,23 +64,8 @@ bool Near(DWORD a, DWORD b)
 
 }  // namespace
 
-class TemplatePane : public CFrameTest<CMainFrame, CTestApp> {
+class TemplatePane : public CTemplatePaneTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup()); }
-    void SetUp() override
-    {
-        CFrameTest::SetUp();
-        m_strDir = m_strRoot + "/forms";
-        fs::create_directories(m_strDir);
-        StartWith(u"");
-        NewFrame();
-        m_frame->resize(1200, 900);
-        m_frame->show();
-        Pane().GetContent()->resize(300, 500);
-        Pane().LayoutControls();
-    }
-    CTemplatePane& Pane() { return m_frame->m_wndTemplatePane; }
-    std::string Path(const std::string& strName) const { return m_strDir + "/" + strName; }
     // A caption saved by the engine with one rectangle.
     void SaveRectCaption(const std::string& strPath)
     {
@@ -106,7 +92,6 @@ protected:
         CLayerCtrl* pCtrl = m_doc->GetCommand()->GetLayerCtrl();
         return pCtrl->GetLayer(pCtrl->GetActiveLayer())->GetObjectMax();
     }
-    std::string m_strDir;
 };
 
 TEST_F(TemplatePane, ListsFoldersFirstThenDrawFilesWhateverTheirCase)

@@ -76,6 +76,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(StylePaneShow StylePaneDisplayTest.cpp KW_STYLE_PANE_SHOW_PATH)
   # The template pane on the editor's frame browsing a folder of draw files.
   kw_display_host(TemplatePaneShow TemplatePaneDisplayTest.cpp KW_TEMPLATE_PANE_SHOW_PATH)
+  # The template pane's tag editor alone, over two tags.
+  kw_display_host(TagEditShow TagEditDisplayTest.cpp KW_TAG_EDIT_SHOW_PATH)
   # The colour palette pane beside the style pane over a caption with a rectangle.
   kw_display_host(ColorPaletteShow ColorPaletteDisplayTest.cpp KW_COLOR_PALETTE_SHOW_PATH)
   # The still export dialog over a picture, saving one file.
