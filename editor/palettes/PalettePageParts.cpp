@@ -5,6 +5,8 @@
 #include "editor/controls/ScrollCodes.h"
 #include "platform/KeyState.h"
 #include "platform/qt/DocView.h"
+#include "platform/qt/Gdi.h"
+#include "platform/qt/Wnd.h"
 
 namespace {
 constexpr UINT kPalettePageVkEscape = 27;
