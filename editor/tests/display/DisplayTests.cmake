@@ -85,3 +85,10 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The proofreading result dialog: a correction, then a re-edit.
   kw_display_host(ProofShow ProofDisplayTest.cpp KW_PROOF_SHOW_PATH)
 endif()
+if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
+  # The script window over the stand-in script library.
+  kw_display_host(ScriptShow ScriptDisplayTest.cpp KW_SCRIPT_SHOW_PATH)
+  add_dependencies(editor_display_tests editor_fake_script)
+  kw_file_definitions(KW_FAKE_SCRIPT_PATH="$<TARGET_FILE:editor_fake_script>"
+    ${CMAKE_CURRENT_LIST_DIR}/ScriptDisplayTest.cpp)
+endif()
