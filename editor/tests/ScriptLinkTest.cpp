@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/AppMenus.h"
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
@@ -58,7 +59,11 @@ int ThreadsNamed(const std::string& strName)
 
 class ScriptLink : public CAppTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup()); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(KwFontSetup());
+        RegisterAppMenus();   // the window's menu, as the program has it
+    }
     void SetUp() override
     {
         CAppTest::SetUp();
@@ -365,6 +370,7 @@ TEST_F(ScriptLink, ScriptBoxTakesItsShareOfTheHeight)
 
     MakeFrame();
     Run(ID_SCRIPT_RUN);
+    ASSERT_NE(Window()->GetMenuBar(), nullptr);
     const int nBar = Window()->GetMenuBar()->height();
     Window()->resize(500, 600 + nBar);
     QApplication::processEvents();
