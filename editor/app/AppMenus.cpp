@@ -502,6 +502,7 @@ void RegisterAppMenus()
                                   {u"作業中のテロップをプレイリストに追加保存", 32778, {}},
                                   {u"作業中のテロップをプレイリストに挿入保存", 32779, {}}})});
     KwAddMenu(131, CanvasMenu());
+    KwAddMenu(199, {{u"実行", 38146, {}}, Pop(u"自動実行", {{u"開始", 38147, {}}, {u"停止", 38148, {}}})});
     KwAddMenu(144, {Pop(u"前景", Join({Foreground(), {{u"WYL", 33897, {}}}}))});
     KwAddMenu(145, {Pop(u"背景", Background())});
     KwAddMenu(146, {Pop(u"全面配置", AlignLayer())});

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -32,10 +33,10 @@ CWaitCursor::~CWaitCursor()
     if (m_bSet) QGuiApplication::restoreOverrideCursor();
 }
 
-DWORD PaintingWait(CKwProcess* pProcess, DWORD dwMilliseconds)
+DWORD PaintingWait(const std::function<bool(DWORD dwSliceMs)>& fnDone, DWORD dwMilliseconds)
 {
     using Clock = std::chrono::steady_clock;
-    const bool bForever = dwMilliseconds == INFINITE && pProcess != nullptr;
+    const bool bForever = dwMilliseconds == INFINITE;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(dwMilliseconds);
     CWaitCursor cursor;
     for (;;) {
@@ -44,16 +45,27 @@ DWORD PaintingWait(CKwProcess* pProcess, DWORD dwMilliseconds)
         DWORD dwSlice = kSliceMs;
         if (!bForever) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left <= 0) {
-                return pProcess != nullptr ? pProcess->WaitForSingleObject(0) : WAIT_TIMEOUT;
-            }
+            if (left <= 0) return fnDone(0) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
             dwSlice = std::min<DWORD>(dwSlice, DWORD(left));
         }
-        if (pProcess != nullptr) {
-            const DWORD dwWait = pProcess->WaitForSingleObject(dwSlice);
-            if (dwWait != WAIT_TIMEOUT) return dwWait;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(dwSlice));
-        }
+        if (fnDone(dwSlice)) return WAIT_OBJECT_0;
     }
+}
+
+DWORD PaintingWait(CKwProcess* pProcess, DWORD dwMilliseconds)
+{
+    if (pProcess == nullptr) {
+        // Nothing to wait for: the whole time passes.
+        PaintingWait([](DWORD dwSlice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(dwSlice));
+            return false;
+        }, dwMilliseconds);
+        return WAIT_TIMEOUT;
+    }
+    DWORD dwResult = WAIT_TIMEOUT;
+    const DWORD dwWait = PaintingWait([&](DWORD dwSlice) {
+        dwResult = pProcess->WaitForSingleObject(dwSlice);
+        return dwResult != WAIT_TIMEOUT;
+    }, dwMilliseconds);
+    return dwWait == WAIT_OBJECT_0 ? dwResult : WAIT_TIMEOUT;
 }

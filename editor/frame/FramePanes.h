@@ -31,18 +31,6 @@ struct CColorPaletteRecord {
 // without one.
 void DeleteGdiHandle(CColorPaletteRecord* pRecord);
 
-class CScriptDialog : public CDialogEx {
-public:
-    CScriptDialog() : CDialogEx(296, CSize(300, 200), u"MS UI Gothic", 9) {}
-};
-
-// The script-engine binding: loaded flag, its dialog, the show function
-// with its user data and the release function called when the frame goes.
-struct CCptDrawScriptCtrlWrapper {
-    BOOL m_bLoaded = FALSE;
-    std::function<BOOL()> m_fnLoad;
-    CScriptDialog* m_pDialog = nullptr;
-    std::function<void(void*)> m_fnShow;
-    void* m_pShowData = nullptr;
-    std::function<void()> m_fnRelease;
-};
+// The script-engine binding and its script window.
+#include "editor/script/CptDrawScriptCtrlWrapper.h"
+#include "editor/script/ScriptDialog.h"

@@ -277,11 +277,7 @@ void CMainFrame::OnDestroy()
 {
     if (m_bDestroyed) return;
     m_bDestroyed = TRUE;
-    if (m_Script.m_bLoaded) {
-        delete m_Script.m_pDialog;
-        m_Script.m_pDialog = nullptr;
-        if (m_Script.m_fnRelease) m_Script.m_fnRelease();
-    }
+    if (m_Script.m_fnRelease) m_Script.m_fnRelease();
     ResetPreviewMonitorOnDestroy();
     if (m_bSaveWorkspaceAtExit) SaveFrameState();
 }

@@ -414,11 +414,7 @@ void CMainFrame::InstallSettingsCommands()
 
     map.OnCommand(ID_SCRIPT_WINDOW, [this] {
         if (!m_Script.m_bLoaded && m_Script.m_fnLoad) m_Script.m_bLoaded = m_Script.m_fnLoad();
-        if (m_Script.m_pDialog == nullptr) {
-            m_Script.m_pDialog = new CScriptDialog;
-            m_Script.m_pDialog->CreateDlg(GetMainWindow());
-        }
-        m_Script.m_pDialog->show();
+        m_Script.m_pShowData = GetMainWindow();
         if (m_Script.m_fnShow) m_Script.m_fnShow(m_Script.m_pShowData);
     });
 }

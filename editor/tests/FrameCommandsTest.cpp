@@ -828,16 +828,13 @@ TEST_F(FrameCommands, TheShortcutListIsMadeOnceAndTheScriptWindowLoadsOnce)
     EXPECT_EQ(pList->GetList()->GetItemCount(), 1);
 
     int nLoads = 0;
-    std::vector<void*> shown;
-    int nData = 0;
     m_pFrame->m_Script.m_fnLoad = [&nLoads] { return ++nLoads, TRUE; };
-    m_pFrame->m_Script.m_fnShow = [&shown](void* p) { shown.push_back(p); };
-    m_pFrame->m_Script.m_pShowData = &nData;
     Run(38145);
+    CScriptDialog* pFirst = m_pFrame->m_Script.m_pDialog;
     Run(38145);
     EXPECT_EQ(nLoads, 1);
-    EXPECT_EQ(shown, (std::vector<void*>{&nData, &nData}));
     ASSERT_NE(m_pFrame->m_Script.m_pDialog, nullptr);
+    EXPECT_EQ(m_pFrame->m_Script.m_pDialog, pFirst);
     EXPECT_EQ(m_pFrame->m_Script.m_pDialog->parentWidget(), static_cast<QWidget*>(m_pFrame->GetMainWindow()));
     EXPECT_TRUE(m_pFrame->m_Script.m_pDialog->isVisible());
 }

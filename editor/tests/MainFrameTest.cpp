@@ -334,25 +334,21 @@ TEST(ToolBarContents, StoredBytesThatDoNotHoldWhatTheyAnnounceAreRefused)
     }
 }
 
-TEST_F(MainFrame, DestroyingReleasesALoadedScriptEngineOnce)
+// The script link is taken down with the frame whether or not it started:
+// a bound library is finalized either way.
+TEST_F(MainFrame, DestroyingTakesTheScriptLinkDownOnce)
 {
-    const struct { const char* what; BOOL loaded; int releases; } cases[] = {
-        {"loaded", TRUE, 1},
-        {"never loaded", FALSE, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (BOOL bStarted : {TRUE, FALSE}) {
+        SCOPED_TRACE(bStarted);
         int nReleases = 0;
         {
             CMainFrame frame;
-            frame.m_Script.m_bLoaded = c.loaded;
-            frame.m_Script.m_pDialog = c.loaded ? new CScriptDialog : nullptr;
+            frame.m_Script.m_bLoaded = bStarted;
             frame.m_Script.m_fnRelease = [&nReleases] { ++nReleases; };
             frame.OnDestroy();
-            EXPECT_EQ(frame.m_Script.m_pDialog, nullptr);
             frame.OnDestroy();
         }
-        EXPECT_EQ(nReleases, c.releases);
+        EXPECT_EQ(nReleases, 1);
     }
 }
 

@@ -93,3 +93,10 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The filter plug-in list over a list file it writes: a filter chosen.
   kw_display_host(PsPluginShow PsPluginDisplayTest.cpp KW_PSPLUGIN_SHOW_PATH)
 endif()
+if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
+  # The script window over the stand-in script library.
+  kw_display_host(ScriptShow ScriptDisplayTest.cpp KW_SCRIPT_SHOW_PATH)
+  add_dependencies(editor_display_tests editor_fake_script)
+  kw_file_definitions(KW_FAKE_SCRIPT_PATH="$<TARGET_FILE:editor_fake_script>"
+    ${CMAKE_CURRENT_LIST_DIR}/ScriptDisplayTest.cpp)
+endif()
