@@ -410,8 +410,8 @@ void CPackagePane::OnImportFiles()
             strCount.Format(u"%d / %d", i, nCount);
             if (progress.m_progress != nullptr) progress.m_progress->setValue(i);
             progress.m_staticCount.SetWindowText(strCount);
-            const int nModal = progress.PumpMessages();
-            if (nModal == IDCANCEL || nModal == -1) break;
+            // The dialog ends (state 3) on Cancel and on a quit request.
+            if (progress.PumpMessages() == IDCANCEL || progress.m_nState == 3) break;
         }
         const CString& strPath = paths[static_cast<size_t>(i - 1)];
         const CString strName = GetPathFileName(strPath);
