@@ -4,6 +4,10 @@
 // and the trash in the test's own data folder.
 #include "editor/package/PackagePane.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +52,8 @@ std::string EntryListBytes(const std::u16string& s)
 
 class PackageEntries : public CDocCommandTest {
 protected:
+    // Before any message target exists, so the peers share the folder.
+    static void SetUpTestSuite() { kwtest::UseTestRuntimeFolder(); }
     void SetUp() override
     {
         CDocCommandTest::SetUp();
@@ -363,6 +369,146 @@ TEST_F(PackageEntries, OpenEntryPathLoadsTheEntrysPackage)
     EXPECT_EQ(pane.OpenEntryPath(u"D:\\pk\\q\\009.qvo"), 1);
     EXPECT_EQ(pane.m_arrSelect, std::vector<UINT>{2});
     EXPECT_EQ(pane.OpenEntryPath(u"007.qvo"), 0);
+}
+
+// Output as one table of rows: the picture chosen by type and time, the
+// names by position and title, separators and unknown types left out, a
+// title that would climb out of the folder kept inside it.
+TEST_F(PackageEntries, OutputCopiesTheNewestPictureOfEachEntry)
+{
+    MakeList("p", {u"000,news", u"001,", u"002,hr", u"9999,Blank", u"004,hd", u"005,../x", u"006,bad"});
+    const std::filesystem::file_time_type t0 = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    const struct { const char* pszFile; const char* pszBytes; int nAge; } files[] = {
+        {"000.qvo", "QVO4,x,y,0\r\n", 0},  {"000.tga", "plain0", 0},
+        {"001.qvo", "QVO4,x,y,0\r\n", 0},  {"001-HR.tga", "hr1", 1},  {"001.tga", "plain1", 1},
+        {"002.qvo", "QVO4,x,y,0\r\n", 0},  {"002-HR.tga", "hr2", 2},  {"002-VR.tga", "vr2", 1}, {"002.tga", "plain2", 1},
+        {"004.qvo", "QVO4,x,y,3\r\n", 0},  {"004-HD.tga", "hd4", 0},  {"004.tga", "plain4", 3},
+        {"005.qvo", "QVO4,x,y,0\r\n", 0},  {"005.tga", "plain5", 0},
+        {"006.qvo", "QVO4,x,y,9\r\n", 0},  {"006.tga", "plain6", 0},
+    };
+    for (const auto& f : files) {
+        WriteAll(Local(std::string("pk/p/") + f.pszFile), f.pszBytes);
+        std::filesystem::last_write_time(Local(std::string("pk/p/") + f.pszFile), t0 + std::chrono::minutes(f.nAge));
+    }
+    std::filesystem::create_directories(Local("out"));
+    CEntryTestPane& pane = Start("p");
+    int nOpened = 0;
+    CPackageOutputDialog::SetDoModalHook([&](CPackageOutputDialog& dlg) {
+        ++nOpened;
+        EXPECT_EQ(dlg.m_strBatchDataName, CString(u"p"));
+        dlg.m_strOutputFolder = u"D:\\out\\";
+        dlg.m_nOutputQvo = 1;
+        return IDOK;
+    });
+    pane.OnOutput();
+    CPackageOutputDialog::SetDoModalHook(nullptr);
+    ASSERT_EQ(nOpened, 1);
+    EXPECT_EQ(pane.m_asked, CStringArray{u"コピーに成功しました。"});
+    const struct { const char* pszOut; const char* pszBytes; } outputs[] = {
+        {"001_news.tga", "plain0"}, {"001_news.qvo", "QVO4,x,y,0\r\n"}, {"002.tga", "plain1"},
+        {"003_hr.tga", "hr2"},      {"005_hd.tga", "hd4"},
+    };
+    for (const auto& o : outputs) EXPECT_EQ(ReadAll(Local(std::string("out/") + o.pszOut)), o.pszBytes) << o.pszOut;
+    // Five rows with their draw files, and the unsafe title's pair.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Local("out"))) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 10u);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("006_", 0) == 0; }), 2);
+    EXPECT_FALSE(std::filesystem::exists(Local("x.tga")));
+    EXPECT_FALSE(std::filesystem::exists(Local("out/007_bad.tga")));
+
+    // Only a separator selected: nothing to output.
+    pane.SelectEntry(3, 0);
+    CPackageOutputDialog::SetDoModalHook([](CPackageOutputDialog& dlg) {
+        dlg.m_strOutputFolder = u"D:\\out";
+        dlg.m_nSelectedOnly = 1;
+        return IDOK;
+    });
+    pane.OnOutput();
+    CPackageOutputDialog::SetDoModalHook(nullptr);
+    EXPECT_EQ(pane.m_asked.back(), CString(u"出力すファイルがありません。"));
+}
+
+// The output dialog: the batch name is added after one backslash each time,
+// an empty folder keeps the dialog open with its message, and both boxes
+// start unchecked.
+TEST_F(PackageEntries, OutputDialogAddsTheBatchName)
+{
+    struct COpenedOutputDialog : CPackageOutputDialog {
+        using CPackageOutputDialog::OnInitDialog;
+        using CPackageOutputDialog::OnOK;
+    } dlg;
+    dlg.m_strOutputFolder = u"D:\\Out";
+    dlg.m_strBatchDataName = u"Pkg";
+    dlg.OnInitDialog();
+    auto* pQvo = dynamic_cast<CButton*>(dlg.GetDlgItem(7805));
+    ASSERT_NE(pQvo, nullptr);
+    EXPECT_EQ(pQvo->GetCheck(), BST_UNCHECKED);
+    dlg.OnAddBatchName();
+    dlg.OnAddBatchName();
+    EXPECT_EQ(dlg.GetDlgItem(7802)->GetWindowText(), CString(u"D:\\Out\\Pkg\\Pkg"));
+    pQvo->SetCheck(BST_CHECKED);
+    dlg.GetDlgItem(7802)->SetWindowText(CString());
+    {
+        CMsgBoxAnswerer answerer(IDOK);
+        dlg.OnOK();
+        EXPECT_EQ(answerer.m_texts, std::vector<std::u16string>{u"出力先が設定されていません。"});
+    }
+    EXPECT_EQ(dlg.m_nOutputQvo, 0);
+    dlg.GetDlgItem(7802)->SetWindowText(u"D:\\typed");
+    dlg.OnOK();
+    EXPECT_EQ(dlg.m_strOutputFolder, CString(u"D:\\typed"));
+    EXPECT_EQ(dlg.m_nOutputQvo, 1);
+    EXPECT_EQ(dlg.m_nSelectedOnly, 0);
+}
+
+// The hand-off: one message per selected entry in selection order, kind 4,
+// the names 0-based, the buffer exactly as the video editor reads it; the
+// button is enabled only while the video editor's window exists.
+TEST_F(PackageEntries, HandOffSendsEachSelectedEntry)
+{
+    MakeList("p", {u"000,title", u"001,b", u"9999,Blank", u"003,"});
+    CEntryTestPane& pane = Start("p");
+    pane.SelectEntry(0, 0);
+    pane.SelectEntry(2, MK_CONTROL);
+    pane.SelectEntry(3, MK_CONTROL);
+    EXPECT_FALSE(pane.IsCommandEnabled(2330));
+    pane.OnSendToEdius();   // nobody to send to
+
+    kwtest::CPeerProcess editor({"target", "Canopus.Edius.1", "EDIUS"});
+    ASSERT_TRUE(editor.Started());
+    ASSERT_EQ(editor.ReadLine().rfind("ready", 0), 0u);
+    EXPECT_TRUE(pane.IsCommandEnabled(2330));
+    pane.OnSendToEdius();
+    auto expected = [](const std::u16string& strPath, const std::u16string& strName) {
+        std::u16string s = strPath + u'\0' + strName + u'\0' + u'\0';
+        std::string bytes;
+        for (char16_t ch : s) bytes += std::string{static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
+        return " 4 " + bytes;
+    };
+    const std::string strPid = " " + std::to_string(getpid());
+    EXPECT_EQ(editor.ReadLine(), "copy" + strPid + expected(u"D:\\pk\\p\\000.qvo", u"000_title"));
+    EXPECT_EQ(editor.ReadLine(), "copy" + strPid + expected(u"D:\\pk\\p\\003.qvo", u"003"));
+    PostMessage(FindWindow(u"Canopus.Edius.1", nullptr), WM_CLOSE, 0, 0);
+}
+
+// A video editor that never answers ends the hand-off after its wait, with
+// a log line, instead of holding the editor.
+TEST_F(PackageEntries, HandOffGivesUpOnAHungEditor)
+{
+    MakeList("p", {u"000,a", u"001,b"});
+    CEntryTestPane& pane = Start("p");
+    pane.SelectEntry(0, 0);
+    pane.SelectEntry(1, MK_SHIFT);
+    kwtest::CPeerProcess editor({"hang", "Canopus.Edius.1", "EDIUS"});
+    ASSERT_TRUE(editor.Started());
+    ASSERT_EQ(editor.ReadLine().rfind("ready", 0), 0u);
+    const auto tStart = std::chrono::steady_clock::now();
+    pane.OnSendToEdius();
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(8));
+    EXPECT_TRUE(std::any_of(m_log.begin(), m_log.end(), [](const CLoggedLine& l) {
+        return l.source == u"CPackagePane" && l.level == 2;
+    }));
 }
 
 } // namespace
