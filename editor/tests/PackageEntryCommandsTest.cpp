@@ -43,13 +43,6 @@ protected:
     }
 };
 
-std::string EntryListBytes(const std::u16string& s)
-{
-    std::string out = "\xFF\xFE";
-    for (char16_t ch : s) out += std::string{static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
-    return out;
-}
-
 class PackageEntries : public CDocCommandTest {
 protected:
     // Before any message target exists, so the peers share the folder.
@@ -72,11 +65,7 @@ protected:
         CDocCommandTest::TearDown();
     }
     std::string Local(const std::string& strName) const { return Root() + "/D/" + strName; }
-    static std::string ReadAll(const std::string& strPath)
-    {
-        std::ifstream in(strPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    // A file of the bytes given, its folders made first.
     static void WriteAll(const std::string& strPath, const std::string& strBytes)
     {
         std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
@@ -87,16 +76,10 @@ protected:
     {
         std::u16string s = CString(std::to_string(lines.size()).c_str()).str() + u"\r\n";
         for (const auto& l : lines) s += l + u"\r\n";
-        WriteAll(Local("pk/" + strName + "/package.dat"), EntryListBytes(s));
+        std::filesystem::create_directories(Local("pk/" + strName));
+        WriteUtf16File(Local("pk/" + strName + "/package.dat"), s);
     }
-    std::u16string ListOf(const std::string& strName)
-    {
-        const std::string bytes = ReadAll(Local("pk/" + strName + "/package.dat"));
-        std::u16string s;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            s += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        return s;
-    }
+    std::u16string ListOf(const std::string& strName) { return ReadUtf16File(Local("pk/" + strName + "/package.dat")); }
     // A draw file written by the engine: a caption with nRects rectangles.
     void SaveCaption(const CString& strPath, int nRects)
     {
@@ -320,9 +303,9 @@ TEST_F(PackageEntries, PasteCopiesEveryCompanionFile)
 
     pane.SelectEntry(0, 0);
     pane.OnPasteEntry();
-    EXPECT_EQ(ReadAll(Local("pk/p/000-HDHR.tga")), "high");
-    EXPECT_EQ(ReadAll(Local("pk/p/000.jpg")), "jpeg");
-    EXPECT_EQ(ReadAll(Local("pk/p/000.qvo")), ReadAll(Local("pk/p/001.qvo")));
+    EXPECT_EQ(ReadBytes(Local("pk/p/000-HDHR.tga")), "high");
+    EXPECT_EQ(ReadBytes(Local("pk/p/000.jpg")), "jpeg");
+    EXPECT_EQ(ReadBytes(Local("pk/p/000.qvo")), ReadBytes(Local("pk/p/001.qvo")));
     EXPECT_EQ(ListOf("p"), u"3\r\n000,source\r\n9999,Blank\r\n001,source\r\n");
     EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/data/Trash/files/000.qvo"));
     pane.SelectEntry(0, 0);
@@ -408,7 +391,7 @@ TEST_F(PackageEntries, OutputCopiesTheNewestPictureOfEachEntry)
         {"001_news.tga", "plain0"}, {"001_news.qvo", "QVO4,x,y,0\r\n"}, {"002.tga", "plain1"},
         {"003_hr.tga", "hr2"},      {"005_hd.tga", "hd4"},
     };
-    for (const auto& o : outputs) EXPECT_EQ(ReadAll(Local(std::string("out/") + o.pszOut)), o.pszBytes) << o.pszOut;
+    for (const auto& o : outputs) EXPECT_EQ(ReadBytes(Local(std::string("out/") + o.pszOut)), o.pszBytes) << o.pszOut;
     // Five rows with their draw files, and the unsafe title's pair.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(Local("out"))) names.push_back(e.path().filename().string());
