@@ -121,8 +121,7 @@ public:
     int CheckProof();
     CJustRight m_JustRight;
 
-    // ---- members of other parts; CptDrawDocSeams.cpp holds the bodies of
-    // those not built yet ----
+    // ---- members whose bodies live with the parts that use them ----
     // The draw-file open dialog of a free caption; FALSE on Cancel.
     virtual BOOL DoOpenQvoDlg(CString& strPath);
     // Reads a draw file into this caption (the crash backup among them).

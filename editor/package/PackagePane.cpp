@@ -342,7 +342,7 @@ UINT CPackagePane::TrackSizeMenu(CMenu* pMenu, int x, int y)
 
 BOOL CPackagePane::DragEntryFiles(const CStringArray& paths) { return DragFilesOut(paths); }
 
-BOOL CPackagePane::HasActiveDocument() const { return GetActivePropertyDoc() != nullptr; }
+BOOL CPackagePane::HasActiveDocument() const { return GetEntryDocument() != nullptr; }
 
 void CPackagePane::ShowFolderCaption(const CString& strName)
 {

@@ -18,8 +18,10 @@
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/package/PackageFolder.h"
+#include "platform/MessageTarget.h"
 #include "platform/qt/Bars.h"
 
+class CCptDrawDoc;
 class CMenu;
 class CPackagePane;
 class CRadioInput;
@@ -65,26 +67,35 @@ public:
     // separator are selected, and in folder view.
     virtual CString GetSelectedEntryPath() const;
 
-    // ---- the entry commands' routes; the entry and registration commands
-    // fill them ----
-    virtual void OpenEntryPath(const CString& strPath) { (void)strPath; }
-    virtual void OnOpenEntry() {}
-    virtual void OnOpenEntryOverlaid() {}
-    virtual void OnNext() {}
-    virtual void OnBack() {}
-    virtual void OnOverwrite() {}
-    virtual void OnSave() {}
-    virtual void OnInsertEntry() {}
-    virtual void OnDeleteEntries() {}
-    virtual void OnMoveEntryUp() {}
-    virtual void OnMoveEntryDown() {}
-    virtual void OnCopyEntry() {}
-    virtual void OnPasteEntry() {}
-    virtual void OnInsertSeparator() {}
-    virtual void OnJumpToNextSeparator() {}
-    virtual void OnImportFiles() {}
-    virtual void OnOutput() {}
-    virtual void OnSendToEdius() {}
+    // ---- the entry commands; each returns at once, without a message, when
+    // one of its conditions fails ----
+    // Shows the entry of a draw-file path (loading its package when another
+    // is shown); 1 when the path's folder is shown, else 0.
+    virtual int OpenEntryPath(const CString& strPath);
+    virtual void OnOpenEntry();
+    virtual void OnOpenEntryOverlaid();
+    virtual void OnNext();
+    virtual void OnBack();
+    virtual void OnOverwrite();
+    virtual void OnSave();
+    virtual void OnInsertEntry();
+    virtual void OnDeleteEntries();
+    virtual void OnMoveEntryUp();
+    virtual void OnMoveEntryDown();
+    virtual void OnCopyEntry();
+    virtual void OnPasteEntry();
+    virtual void OnInsertSeparator();
+    virtual void OnJumpToNextSeparator();
+    virtual void OnImportFiles();
+    // ---- output of pictures and draw files, and the hand-off to the
+    // video editor ----
+    virtual void OnOutput();
+    virtual void OnSendToEdius();
+    // Whether the video editor owning the window takes kind 4. A program
+    // here carries no version resource to read, so the answer is the one
+    // for an unreadable version: true.
+    static bool IsNewEdius(HWND hWnd);
+    // ---- the registration commands' routes ----
     virtual void OnSaveSelected() {}
     virtual void OnSaveAll() {}
 
@@ -159,6 +170,11 @@ protected:
     virtual UINT TrackSizeMenu(CMenu* pMenu, int x, int y);
     virtual BOOL DragEntryFiles(const CStringArray& paths);
     virtual BOOL HasActiveDocument() const;
+    // The active caption the entry commands work on; null without one.
+    virtual CCptDrawDoc* GetEntryDocument() const;
+    virtual void FocusActiveView();
+    // The draw files chosen for import; FALSE on Cancel.
+    virtual BOOL ChooseImportFiles(CStringArray& paths);
 
 private:
     // Row under a row control, -1 for other objects; *pnKind: 0 thumbnail,
@@ -172,5 +188,16 @@ private:
     void RunButton(UINT nID);
     void ReloadCurrentFolder();
     CWnd* CommandButton(UINT nID) const;
+    // Opens row r into the document and binds the document to it.
+    void OpenEntryRow(CCptDrawDoc* pDoc, int r);
+    // Saves the document as a new last entry; FALSE when the package is
+    // full or the save failed.
+    BOOL AddDocumentAsEntry(CCptDrawDoc* pDoc);
+    // Inserts a row before row r and writes the list.
+    void InsertRow(int r, UINT nKind, const CString& strPath, const CString& strTitle, UINT nNumber);
+    void RemoveRow(int r);
+    void SwapRows(int r1, int r2);
+    // Every file of the entry's draw file to the trash.
+    void TrashEntryFiles(const CString& strPath);
     BOOL m_bCreated = FALSE;
 };

@@ -86,6 +86,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(SettingsDialogsShow SettingsDialogsDisplayTest.cpp KW_SETTINGS_SHOW_PATH)
   # The package pane on the editor's frame over a package root it makes.
   kw_display_host(PackagePaneShow PackagePaneDisplayTest.cpp KW_PACKAGE_PANE_SHOW_PATH)
+  # The package output dialog: the package's name added, an option, OK.
+  kw_display_host(PackageOutputShow PackageOutputDisplayTest.cpp KW_PACKAGE_OUTPUT_SHOW_PATH)
   # The proofreading result dialog: a correction, then a re-edit.
   kw_display_host(ProofShow ProofDisplayTest.cpp KW_PROOF_SHOW_PATH)
 endif()

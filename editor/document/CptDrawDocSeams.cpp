@@ -1,9 +1,0 @@
-// Bodies of the document's members whose parts are not built yet. Each
-// group leaves this file when its part defines the members in its own file.
-
-#include "editor/document/CptDrawDoc.h"
-
-// ---- the file commands ----
-
-// The package pane is not built yet, so nothing happens.
-void CCptDrawDoc::OpenPackageEntry(const CString&) {}
