@@ -111,7 +111,7 @@ public:
     // The key between a and b at t, the move's time.
     static DVE_KEY InterpolateDveKey(const DVE_KEY& a, const DVE_KEY& b, double t);
     // The key a table step at t uses: a key of the record, or the eased
-    // one written to *pScratch.
+    // one written to *pScratch; null for a key count outside 1 to 32.
     static const DVE_KEY* DveKeyAt(const DVE_KEY_RECORD* pRecord, double t, DVE_KEY* pScratch);
     // The matrix operations of one key in order (at most five); their count.
     static int PlanDveKeyMatrix(const DVE_KEY* pKey, const DVE_KEY_RECORD* pRecord, DVE_MATRIX_STEP* pSteps);

@@ -2,6 +2,7 @@
 // matrices the board plays them from.
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "system/output/KwOutputInterfaceVacBase.h"
 
@@ -129,6 +130,7 @@ DVE_KEY CKwOutputInterfaceVacBase::InterpolateDveKey(const DVE_KEY& a, const DVE
 const DVE_KEY* CKwOutputInterfaceVacBase::DveKeyAt(const DVE_KEY_RECORD* pRecord, double t, DVE_KEY* pScratch)
 {
     const int k = pRecord->count;
+    if (k < 1 || k > 32) return nullptr;
     for (int j = 0; j + 1 < k; ++j) {
         const DVE_KEY& a = pRecord->keys[j];
         const DVE_KEY& b = pRecord->keys[j + 1];
@@ -146,7 +148,7 @@ int CKwOutputInterfaceVacBase::MakeDveMatrixTable(const DVE_KEY_RECORD* pRecord,
     if (!m_pBordClass || n < 4 || !pTable || !pRecord) return 0;
     // The record may come from a caption's move file: a key count outside
     // the record's keys would read past it.
-    if (pRecord->count < 1 || pRecord->count > 32) return 0;
+    if (pRecord->count < 1 || pRecord->count > int16_t(std::size(pRecord->keys))) return 0;
     const auto put = [pTable](int i, const DVE_MATRIX& m) { std::memcpy(pTable + size_t(i) * 16, m.m, sizeof m.m); };
     DVE_KEY scratch;
     for (int i = 1; i <= n - 5; ++i) {

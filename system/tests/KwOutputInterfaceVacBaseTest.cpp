@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -603,4 +604,47 @@ TEST_F(VacBase, MatrixTablesNeedABoardATableAndFourSteps)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(std::vector<float>(table.begin() + i * 16, table.begin() + i * 16 + 16),
                   (std::vector<float> {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(VacBase, CounterLineAndCaptureSequences)
+{
+    ASSERT_EQ(Open(0x41), 0);
+    m_log.Clear();
+    m_part.LogBoardCounters();
+    const std::vector<std::string> counters = Lines();
+    ASSERT_EQ(counters.size(), 1u);
+    EXPECT_EQ(counters[0].rfind("0|0_FrmCnt=0x", 0), 0u);
+    EXPECT_NE(counters[0].find("6_UploadProc=0x00000000" "7=0x"), std::string::npos);
+    EXPECT_EQ(counters[0].substr(counters[0].size() - 17), "  19=0x00000000  ");
+
+    CKWFrameBuffer picture;
+    const auto run = [&](const auto& step) {
+        m_log.Clear();
+        m_lineClock.m_sleeps.clear();
+        step();
+        std::vector<std::string> calls;
+        static const std::regex pointer("[0-9A-F]{16}");
+        for (const std::string& s : Lines())
+            calls.push_back(std::regex_replace(s.substr(s.find("::") + 2), pointer, "P"));
+        return calls;
+    };
+    EXPECT_EQ(run([&] { m_part.CaptureStart(2, 2, &picture, 4, 8, 4); }),
+              (std::vector<std::string> {"GetGfbOut(1,0,P)", "ScreenClear(1,0)", "SetInternalSuperMode(0,FALSE)",
+                                         "SetBackgroundBlack(1,FALSE)", "SetLiveInputChannel(1,1)",
+                                         "SetInternalSuperModeKey(1,TRUE )"}));
+    EXPECT_EQ(m_lineClock.m_sleeps, (std::vector<DWORD> {66, 66}));
+
+    // Line 1 has no input capture: its grab fails and the freeze goes on.
+    EXPECT_EQ(run([&] { m_part.CaptureFreeze(2, 0, &picture, 1, 4, 2); }),
+              (std::vector<std::string> {"CaptureFrame(1,0xP)", "CaptureFrame(1,0xP) Error!",
+                                         "CopyGfbOut(1,0,0xP,0,0,4,2,0,0,0)", "SetBackgroundBlack(1,FALSE)",
+                                         "SetInternalSuperModeKey(1,FALSE)"}));
+    EXPECT_EQ(m_lineClock.m_sleeps, (std::vector<DWORD> {66, 66, 66}));
+
+    EXPECT_EQ(run([&] { m_part.CaptureUnFreeze(2, 1); }),
+              (std::vector<std::string> {"ScreenClear(1,0)", "SetLiveInputChannel(1,0)",
+                                         "SetInternalSuperModeKey(1,TRUE )"}));
+    EXPECT_EQ(m_lineClock.m_sleeps, (std::vector<DWORD> {66, 66}));
+    EXPECT_TRUE(run([&] { m_part.CaptureUnFreeze(0, 1); }).empty());
+    EXPECT_TRUE(m_lineClock.m_sleeps.empty());
 }
