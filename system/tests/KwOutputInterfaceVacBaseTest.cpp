@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "board/core/KwMio.h"
+#include "board/core/MioBase.h"
+#include "board/core/MioSession.h"
 #include "board/front/KwVac.h"
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
@@ -91,7 +95,10 @@ public:
     {
         CNoSleepClock::Sleep(ms);
         m_after.push_back({LastLine(), ms});
+        // A board frame passes with every pause of the frame wait.
+        if (m_pFrames && ms == 5) ++*m_pFrames;
     }
+    std::atomic<uint64_t>* m_pFrames = nullptr;
     // The pauses made after the line, in order.
     std::vector<DWORD> After(const std::string& strLine) const
     {
@@ -161,6 +168,7 @@ protected:
     CLineClock m_lineClock {m_log};
     CKwOutputInterfaceVacBase m_part {m_nLevel, m_nFlush};
     CLumora3DRender* m_pRender = nullptr;
+    KwVacNewMioFn m_pfnNewMio = g_pfnKwVacNewMio;
 };
 
 } // namespace
@@ -401,6 +409,29 @@ TEST_F(VacBase, FrameWaitsReadOnceOrGiveUpOnAStoppedCounter)
     m_part.WaitFrames(2);
     EXPECT_EQ(m_lineClock.m_sleeps, std::vector<DWORD>(200 / 5, 5));
     EXPECT_EQ(Lines(), (std::vector<std::string> {"0| CKwVac::GetSystemFrameCounter() TimeOut"}));
+}
+
+TEST_F(VacBase, AFrameWaitEndsWhenTheCounterHasMovedOnByTheCount)
+{
+    // The front's board library object, made here to reach channel 0's
+    // counter.
+    static CKwMio* s_pMio = nullptr;
+    g_pfnKwVacNewMio = [] { return s_pMio = new CKwMio; };
+    const int64_t nResult = Open(0x41);
+    g_pfnKwVacNewMio = m_pfnNewMio;
+    ASSERT_EQ(nResult, 0);
+    ASSERT_NE(s_pMio, nullptr);
+    CMioSession* pSession = s_pMio->m_pBoards[0]->GetSession(0);
+    ASSERT_NE(pSession, nullptr);
+    pSession->m_nFrameCounter = 40;
+    m_lineClock.m_pFrames = &pSession->m_nFrameCounter;
+    m_lineClock.m_sleeps.clear();
+    m_log.Clear();
+    m_part.WaitFrames(2);
+    m_lineClock.m_pFrames = nullptr;
+    // Reads of 40 and 41 go on waiting; the read of 42 ends the wait.
+    EXPECT_EQ(m_lineClock.m_sleeps, (std::vector<DWORD> {5, 5, 5}));
+    EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(VacBase, BackgroundModesSwitchDirectOutputAndKeyer)
