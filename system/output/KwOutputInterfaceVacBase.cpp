@@ -65,9 +65,8 @@ void CKwOutputInterfaceVacBase::LogTraceFormat(int nSeverity, const char16_t* ps
     if (m_nLogLevel < 3) return;
     va_list args;
     va_start(args, pszFormat);
-    const std::u16string str = KwFormatV(pszFormat, args);
+    WriteFormatV(nSeverity, pszFormat, args);
     va_end(args);
-    CVyrLog::AddGlobalLog(nSeverity, 0, kSource, str.c_str(), m_nLogFlush);
 }
 
 void CKwOutputInterfaceVacBase::LogErrorText(const char16_t* pszText, int nSeverity) const
@@ -80,8 +79,14 @@ void CKwOutputInterfaceVacBase::LogErrorFormat(int nSeverity, const char16_t* ps
     if (m_nLogLevel < 2) return;
     va_list args;
     va_start(args, pszFormat);
-    const std::u16string str = KwFormatV(pszFormat, args);
+    WriteFormatV(nSeverity, pszFormat, args);
     va_end(args);
+}
+
+// Formatted only once the caller's level test has passed.
+void CKwOutputInterfaceVacBase::WriteFormatV(int nSeverity, const char16_t* pszFormat, va_list args) const
+{
+    const std::u16string str = KwFormatV(pszFormat, args);
     CVyrLog::AddGlobalLog(nSeverity, 0, kSource, str.c_str(), m_nLogFlush);
 }
 

@@ -15,6 +15,7 @@
 // other steps on threads that never overlap them; the front is not locked
 // either.
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "board/front/KwVac.h"
@@ -174,6 +175,7 @@ private:
     // The held board, or a front that was never set up (every call answers
     // its fail value).
     CKwVac& Board() const;
+    void WriteFormatV(int nSeverity, const char16_t* pszFormat, va_list args) const;
     bool Logging() const { return m_pBordClass != nullptr; }
 
     int& m_nLogLevel;
