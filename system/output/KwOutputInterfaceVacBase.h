@@ -16,6 +16,7 @@
 // either.
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/front/KwVac.h"
@@ -39,8 +40,10 @@ struct DVE_KEY {
 };
 static_assert(sizeof(DVE_KEY) == 24 * 4);
 
+// Packed as the move files store it; the record itself is aligned for its
+// keys, so only the pivot sits unaligned (read it by value).
 #pragma pack(push, 1)
-struct DVE_KEY_RECORD {
+struct alignas(4) DVE_KEY_RECORD {
     int16_t count;     // keys used, 1 to 32
     int16_t order;     // 0, 1 or 2: the order of each key's matrix steps
     int16_t reserved;
@@ -49,7 +52,8 @@ struct DVE_KEY_RECORD {
     DVE_KEY keys[32];
 };
 #pragma pack(pop)
-static_assert(sizeof(DVE_KEY_RECORD) == 3112);
+static_assert(sizeof(DVE_KEY_RECORD) == 3112 && alignof(DVE_KEY_RECORD) == 4);
+static_assert(offsetof(DVE_KEY_RECORD, px) == 6 && offsetof(DVE_KEY_RECORD, keys) == 40);
 
 struct DVE_MATRIX {
     float m[16];

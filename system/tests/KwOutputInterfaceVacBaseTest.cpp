@@ -542,9 +542,9 @@ TEST(VacBaseDve, KeyFramesOfTheMoveTypes)
         ASSERT_EQ(CKwOutputInterfaceVacBase::MakeDveKeyFrames(&record, c.nType, c.bOnAir), 1);
         EXPECT_EQ(record.count, 2);
         EXPECT_EQ(record.order, 2);
-        EXPECT_EQ(record.px, c.px);
-        EXPECT_EQ(record.py, c.py);
-        EXPECT_EQ(record.pz, 0.0f);
+        // The pivot sits unaligned in the packed record: read by value.
+        const std::vector<float> pivot = {record.px, record.py, record.pz};
+        EXPECT_EQ(pivot, (std::vector<float> {c.px, c.py, 0.0f}));
         const DVE_KEY& k0 = record.keys[0];
         const DVE_KEY& k1 = record.keys[1];
         EXPECT_EQ((std::vector<float> {k0.sx, k0.sy, k0.sz, k0.time}), (std::vector<float> {c.s0x, c.s0y, 1, 0}));
