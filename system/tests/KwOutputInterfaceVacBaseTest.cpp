@@ -18,6 +18,7 @@
 #include "board/front/KwVac.h"
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
+#include "tools/vboard/VbFaults.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
@@ -678,4 +679,20 @@ TEST_F(VacBase, CounterLineAndCaptureSequences)
     EXPECT_EQ(m_lineClock.m_sleeps, (std::vector<DWORD> {66, 66}));
     EXPECT_TRUE(run([&] { m_part.CaptureUnFreeze(0, 1); }).empty());
     EXPECT_TRUE(m_lineClock.m_sleeps.empty());
+}
+
+TEST_F(VacBase, ABoardThatCannotBeSetUpIsGivenBack)
+{
+    // The board's engine is made at Initialize and again at Setup, which
+    // then fails.
+    VbInjectFault("engine.create", 100, E_FAIL, 1);
+    m_nLevel = 2;
+    const int64_t nResult = Open(0x36);
+    VbClearFaults();
+    EXPECT_EQ(nResult, 0xFFFFFF);
+    EXPECT_EQ(m_part.GetVac(), nullptr);
+    EXPECT_EQ(m_part.GetFrameMode(), 0);
+    EXPECT_EQ(m_part.GetBufferCount(), 4);
+    EXPECT_EQ(Lines().back(), "2| CKwVac::Setup() Error !");
+    EXPECT_TRUE(CBoardRender::s_calls.empty());
 }
