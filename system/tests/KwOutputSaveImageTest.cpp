@@ -1,0 +1,381 @@
+// The file-output writer: kinds and their conditions, numbered stills and
+// their names, the hand-over of a failed frame, the animated GIF's delay,
+// the writer library's load, and movies read back with FFmpeg.
+
+#include "system/output/KwOutputSaveImage.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/DebugOutput.h"
+#include "platform/Process.h"
+#include "platform/tests/RunProgramSupport.h"
+#include "raster/ImgFile.h"
+#include "raster/KWFrameBuffer.h"
+#include "system/base/VyrLog.h"
+#include "system/tests/AviTestSupport.h"
+
+namespace {
+
+// Sleeps are counted, not slept: the writer's retries cost no time.
+class CCountingClock : public IKwClock {
+public:
+    CCountingClock() { KwSetClock(this); }
+    ~CCountingClock() override { KwSetClock(nullptr); }
+    void GetLocalTime(SYSTEMTIME* p) override { *p = {}; }
+    DWORD GetTickCount() override { return 0; }
+    int64_t QueryPerformanceCounter() override { return 0; }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    void Sleep(DWORD n) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_sleeps.push_back(n);
+    }
+    std::vector<DWORD> Sleeps()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sleeps;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<DWORD> m_sleeps;
+};
+
+// The writer's log lines and debug texts while it lives.
+class CCapture {
+public:
+    CCapture()
+    {
+        CVyrLog::SetHookFuncInfo(&Hook, this);
+        KwSetDebugOutputSink([this](const std::string& s) {
+            std::lock_guard lock(m_mutex);
+            m_debug.push_back(s);
+        });
+    }
+    ~CCapture()
+    {
+        CVyrLog::SetHookFuncInfo(nullptr, nullptr);
+        KwSetDebugOutputSink(nullptr);
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    std::vector<std::string> Debug()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_debug;
+    }
+
+private:
+    static int64_t Hook(void* pValue, SYSTEMTIME, int level, int type, const char16_t* pszSource,
+                        const char16_t* pszMessage, int flush)
+    {
+        auto* p = static_cast<CCapture*>(pValue);
+        std::lock_guard lock(p->m_mutex);
+        p->m_lines.push_back(std::to_string(level) + "|" + std::to_string(type) + "|" + kw::Utf16ToUtf8(pszSource) +
+                             "|" + kw::Utf16ToUtf8(pszMessage) + "|" + std::to_string(flush));
+        return 1;
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines, m_debug;
+};
+
+constexpr int64_t kRgb = 0, kKey = 1, kRgbk = 2;
+constexpr int64_t k30p = 0, k60p = 0x100, k30iTop = 0x200;
+
+struct COpenArgs {
+    std::string path;
+    int64_t total = 10, start = 0, option = 0;
+    int width = 64, height = 48;
+    int64_t ext[8] = {};
+    int64_t steps = 1;
+};
+
+int OpenWith(CKwOutputSaveImage& w, const COpenArgs& a)
+{
+    const CString strPath(a.path.c_str());
+    return w.Open(strPath.GetString(), a.total, a.start, a.option, a.width, a.height, 1, 2, 3, 4, u"", u"", u"", u"",
+                  0, a.ext, a.steps, 0);
+}
+
+// A picture whose pixels differ, with a key that is not the colour's grey.
+void Fill(CKWFrameBuffer& fb, int nSeed)
+{
+    DWORD* p = fb.GetBufferDWord();
+    for (DWORD y = 0; y < fb.GetHeight(); ++y)
+        for (DWORD x = 0; x < fb.GetWidth(); ++x) {
+            const DWORD b = (x * 4 + DWORD(nSeed) * 7) & 0xFF, g = (y * 5) & 0xFF, r = (x + y) & 0xFF;
+            const DWORD k = (x < fb.GetWidth() / 2) ? 0xFF : 0x40;
+            p[y * fb.GetWidth() + x] = b | g << 8 | r << 16 | k << 24;
+        }
+}
+
+std::string Folder(const avitest::CTempFolder& temp) { return std::filesystem::path(temp / "x").parent_path().string(); }
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Probe(const std::string& path, const avitest::CTempFolder& temp)
+{
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffprobe",
+        {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_streams", "-of", "flat", path},
+        temp / "probe.txt");
+    EXPECT_TRUE(r.bEnded);
+    EXPECT_EQ(r.dwExit, 0u) << r.out;
+    return r.out;
+}
+
+} // namespace
+
+TEST(KwOutputSaveImage, ErrorTextsAndKinds)
+{
+    const std::pair<int, const char16_t*> texts[] = {{0, u"成功"}, {1, u"パラメータエラー"}, {2, u"出力ライブラリエラー"},
+                                                     {3, u"動画ファイルオープンエラー"}, {4, u"書き込みエラー"},
+                                                     {5, u"その他のエラー"}, {-1, u"その他のエラー"}};
+    for (const auto& t : texts) EXPECT_EQ(std::u16string(CKwOutputSaveImage::GetErrorText(t.first)), t.second);
+    const std::pair<const char16_t*, int> kinds[] = {
+        {u".tga", 1},  {u".JPG", 2},   {u".bmp", 3},  {u".Mov", 4},   {u".qth264", 5}, {u".avi", 6},
+        {u".matrox", 7}, {u".ToshibaMXF", 9}, {u".tga0", 10}, {u".tif", 11}, {u".gvhq", 12}, {u".mxf", 13},
+        {u".gif", 14}, {u".PNG", 15},  {u".gifs", 16}, {u".xyz", 0},   {u".tiff", 0},   {u"", 0}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(CKwOutputSaveImage::KindOfExtension(CString(k.first)), k.second) << kw::Utf16ToUtf8(k.first);
+}
+
+// Conditions are checked in the caller, before anything is opened; a crop
+// replaces the size only after the size conditions were met.
+TEST(KwOutputSaveImage, OpenConditions)
+{
+    CCountingClock clock;
+    CCapture capture;
+    avitest::CTempFolder temp;
+    struct Case {
+        const char* name;
+        int64_t total, option;
+        int width, height;
+        bool crop;
+        int expected;
+    } cases[] = {
+        {"a.mov", 0, kRgb, 64, 48, false, 1},
+        {"a.qth264", 0, kRgb, 64, 48, false, 1},
+        {"a.avi", 0, kRgb, 64, 48, false, 1},
+        {"a.gvhq", 0, kRgb, 64, 48, false, 1},
+        {"a.matrox", 10, kRgb, 1280, 720, false, 1},
+        {"a.toshibamxf", 10, kRgbk | k30iTop, 1920, 1080, false, 1},
+        {"a.toshibamxf", 10, kRgb, 1920, 1080, false, 1},  // 30p
+        {"a.toshibamxf", 0, kRgb | k30iTop, 1920, 1080, false, 1},
+        {"a.mxf", 10, kRgbk | k30iTop, 1920, 1080, false, 1},
+        {"a.mxf", 10, kKey | k60p, 1920, 1080, false, 1},
+        {"a.xyz", 10, kRgb, 64, 48, false, 1},
+        {"noextension", 10, kRgb, 64, 48, false, 1},
+        // Past the conditions: the library is not there.
+        {"a.matrox", 10, kRgb, 1920, 1080, true, 2},
+        {"a.mxf", 10, kKey | k30iTop, 1920, 1080, false, 2},
+    };
+    CKwOutputSaveImage w;
+    w.SetLibraryPath(CString((temp / "none/libKwXOpen64.so").c_str()));
+    ASSERT_EQ(w.Init(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " option " + std::to_string(c.option));
+        COpenArgs a;
+        a.path = temp / c.name;
+        a.total = c.total, a.option = c.option, a.width = c.width, a.height = c.height;
+        if (c.crop) a.ext[1] = 1, a.ext[4] = 640, a.ext[5] = 360, a.ext[6] = 640, a.ext[7] = 360;
+        EXPECT_EQ(OpenWith(w, a), c.expected);
+    }
+    EXPECT_TRUE(FilesIn(Folder(temp)).empty());
+}
+
+TEST(KwOutputSaveImage, StillNamesAndChannels)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    // A folder whose name holds printf conversions is written as it stands.
+    const std::string folder = temp / "a%s%n";
+    std::filesystem::create_directories(folder);
+    CKWFrameBuffer fb(32, 16, 1);
+    struct Case {
+        int64_t option;
+        std::vector<std::string> files;
+    } cases[] = {{kRgb, {"cap0010.png"}}, {kRgbk, {"cap0010K.png", "cap0010V.png"}}, {kKey, {"cap0010.png"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        for (const auto& e : std::filesystem::directory_iterator(folder)) std::filesystem::remove(e.path());
+        CKwOutputSaveImage w;
+        ASSERT_EQ(w.Init(), 1);
+        COpenArgs a;
+        a.path = folder + "/cap%04d.png";
+        a.start = 10, a.option = c.option, a.width = 32, a.height = 16;
+        ASSERT_EQ(OpenWith(w, a), 0);
+        Fill(fb, 1);
+        EXPECT_EQ(w.Write(0, &fb), 0);
+        EXPECT_EQ(w.Close(), 0);
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+        // The key file (and the K channel) is grey at the key level.
+        const std::string key = folder + "/" + c.files[0];
+        CKWFrameBuffer read;
+        ASSERT_GE(CImgFile::LoadImg(CString(key.c_str()).GetString(), &read, nullptr), 0);
+        ASSERT_EQ(read.GetWidth(), 32u);
+        const DWORD left = read.GetBufferDWord()[0] & 0xFFFFFF, right = read.GetBufferDWord()[31] & 0xFFFFFF;
+        if (c.option == kRgb) {
+            EXPECT_NE(left, 0xFFFFFFu);
+        } else {
+            EXPECT_EQ(left, 0xFFFFFFu);
+            EXPECT_EQ(right, 0x404040u);
+        }
+        if (c.option == kRgbk) {
+            CKWFrameBuffer fill;
+            ASSERT_GE(CImgFile::LoadImg(CString((folder + "/cap0010V.png").c_str()).GetString(), &fill, nullptr), 0);
+            Fill(fb, 1);
+            EXPECT_EQ(fill.GetBufferDWord()[5] & 0xFFFFFF, fb.GetBufferDWord()[5] & 0xFFFFFF);
+        }
+    }
+}
+
+// ".tga0" writes uncompressed Targa (image type 2), ".tga" run-length (10).
+TEST(KwOutputSaveImage, TargaKinds)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    CKWFrameBuffer fb(16, 8, 1);
+    Fill(fb, 2);
+    for (const auto& [ext, type] : {std::pair<std::string, uint8_t>{"tga0", 2}, {"tga", 10}}) {
+        CKwOutputSaveImage w;
+        ASSERT_EQ(w.Init(), 1);
+        COpenArgs a;
+        a.path = temp / (ext + "f%03d." + ext).c_str();
+        a.width = 16, a.height = 8;
+        ASSERT_EQ(OpenWith(w, a), 0);
+        EXPECT_EQ(w.Write(7, &fb), 0);
+        EXPECT_EQ(w.Close(), 0);
+        const std::vector<uint8_t> bytes = avitest::ReadAll(temp / (ext + "f007.tga").c_str());
+        ASSERT_GT(bytes.size(), 18u) << ext;
+        EXPECT_EQ(bytes[2], type) << ext;
+    }
+}
+
+// A failed frame is answered by the next call, which then issues nothing.
+TEST(KwOutputSaveImage, FailedWriteAnsweredByTheNextCall)
+{
+    CCountingClock clock;
+    CCapture capture;
+    avitest::CTempFolder temp;
+    CKWFrameBuffer fb(16, 8, 1);
+    CKwOutputSaveImage w;
+    ASSERT_EQ(w.Init(), 1);
+    COpenArgs a;
+    // A file where the folder should be: no save can succeed there.
+    avitest::WriteAll(temp / "plain", "x");
+    a.path = temp / "plain/s%02d.bmp";
+    a.width = 16, a.height = 8;
+    ASSERT_EQ(OpenWith(w, a), 0);
+    EXPECT_EQ(w.Write(0, &fb), 0);
+    EXPECT_EQ(w.Write(1, &fb), 4);
+    EXPECT_EQ(w.Close(), 4);
+    const std::string line = "1|5|CKwOutputSaveImage|   ファイル(" + temp / "plain/s00.bmp" + ")の保存失敗|1";
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>(5, line));
+    EXPECT_EQ(clock.Sleeps(), std::vector<DWORD>(4, 300));
+    // A new file does not inherit the failure of the last one.
+    a.path = temp / "ok%02d.bmp";
+    EXPECT_EQ(OpenWith(w, a), 0);
+    EXPECT_EQ(w.Write(3, &fb), 0);
+    EXPECT_EQ(w.Close(), 0);
+    EXPECT_TRUE(std::filesystem::exists(temp / "ok03.bmp"));
+}
+
+TEST(KwOutputSaveImage, GifDelayAndFile)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    struct Case {
+        int64_t option, steps;
+        int delay;
+    } cases[] = {{k30p, 1, 33}, {k60p, 1, 16}, {k60p, 2, 33}, {k30p, 3, 99}, {k30p, 0, 33}};
+    CKWFrameBuffer fb(16, 8, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.option) + " steps " + std::to_string(c.steps));
+        CKwOutputSaveImage w;
+        ASSERT_EQ(w.Init(), 1);
+        COpenArgs a;
+        a.path = temp / "anim.gif";
+        a.option = c.option, a.steps = c.steps, a.width = 16, a.height = 8;
+        ASSERT_EQ(OpenWith(w, a), 0);
+        EXPECT_EQ(w.GetGifDelay(), c.delay);
+        for (int f = 0; f < 3; ++f) {
+            Fill(fb, f);
+            ASSERT_EQ(w.Write(f, &fb), 0);
+        }
+        EXPECT_EQ(w.Close(), 0);
+    }
+    const std::string probe = Probe(temp / "anim.gif", temp);
+    EXPECT_NE(probe.find("codec_name=\"gif\""), std::string::npos) << probe;
+    EXPECT_NE(probe.find("nb_read_frames=\"3\""), std::string::npos) << probe;
+}
+
+// The library comes only from the program's folder or an absolute path.
+TEST(KwOutputSaveImage, MissingLibrary)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    for (const char* pszLibrary : {"", "libKwXOpen64.so", "/nonexistent/libKwXOpen64.so"}) {
+        SCOPED_TRACE(pszLibrary);
+        CCapture capture;
+        CKwOutputSaveImage w;
+        w.SetLibraryPath(CString(pszLibrary));
+        // The tests' program folder holds no library of that name.
+        ASSERT_EQ(w.Init(), 1);
+        COpenArgs a;
+        a.path = temp / "out.mxf";
+        a.option = kRgb | k30iTop, a.width = 1920, a.height = 1080;
+        if (*pszLibrary == 0 && std::filesystem::exists(kw::ProgramFolder().ToUtf8() + "libKwXOpen64.so")) continue;
+        EXPECT_EQ(OpenWith(w, a), 2);
+        EXPECT_EQ(capture.Debug(), std::vector<std::string>{"KwXOpen.dll Load Error!!\n"});
+    }
+}
+
+TEST(KwOutputSaveImage, AviReadBackWithFfmpeg)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    constexpr int kW = 64, kH = 48, kFrames = 4;
+    CKwOutputSaveImage w;
+    ASSERT_EQ(w.Init(), 1);
+    COpenArgs a;
+    a.path = temp / "movie.AVI";
+    a.total = kFrames, a.option = kRgbk, a.width = kW, a.height = kH;
+    ASSERT_EQ(OpenWith(w, a), 0);
+    CKWFrameBuffer fb[2] = {CKWFrameBuffer(kW, kH, 1), CKWFrameBuffer(kW, kH, 1)};
+    for (int f = 0; f < kFrames; ++f) {
+        // The frame is read after Write returns: alternate two pictures.
+        Fill(fb[f % 2], f);
+        ASSERT_EQ(w.Write(f, &fb[f % 2]), 0);
+    }
+    EXPECT_EQ(w.Close(), 0);
+    for (const char* pszName : {"movieV.avi", "movieK.avi"}) {
+        const std::string probe = Probe(temp / pszName, temp);
+        for (const char* psz : {"codec_tag_string=\"mp42\"", "nb_read_frames=\"4\"", "width=64", "height=48",
+                                "r_frame_rate=\"30/1\""})
+            EXPECT_NE(probe.find(psz), std::string::npos) << pszName << " " << psz << "\n" << probe;
+    }
+}
