@@ -22,6 +22,8 @@
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrLog.h"
+#include "system/output/MovieHostUse.h"
+#include "system/output/QtHostClient.h"
 #include "system/tests/AviTestSupport.h"
 
 namespace {
@@ -378,4 +380,44 @@ TEST(KwOutputSaveImage, AviReadBackWithFfmpeg)
                                 "r_frame_rate=\"30/1\""})
             EXPECT_NE(probe.find(psz), std::string::npos) << pszName << " " << psz << "\n" << probe;
     }
+}
+
+// Through the real movie host: ".mov" at 60p as run-length fill and key
+// movies, ".qth264" at 30p as one H.264 movie named ".mov".
+TEST(KwOutputSaveImage, QuickTimeMoviesThroughTheHost)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    SetMovieHostReplyTimeout(10000);
+    ASSERT_TRUE(StartMovieHost());
+    struct Case {
+        const char* path;
+        int64_t option;
+        std::vector<std::pair<const char*, const char*>> files;  // name, codec
+        const char* rate;
+    } cases[] = {{"clip.mov", kRgbk | k60p, {{"clipV.mov", "qtrle"}, {"clipK.mov", "qtrle"}}, "60000/1001"},
+                 {"h.QTH264", kRgb, {{"h.mov", "h264"}}, "30000/1001"}};
+    constexpr int kW = 64, kH = 32, kFrames = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CKwOutputSaveImage w;
+        ASSERT_EQ(w.Init(), 1);
+        COpenArgs a;
+        a.path = temp / c.path;
+        a.total = kFrames, a.option = c.option, a.width = kW, a.height = kH;
+        ASSERT_EQ(OpenWith(w, a), 0);
+        CKWFrameBuffer fb[2] = {CKWFrameBuffer(kW, kH, 1), CKWFrameBuffer(kW, kH, 1)};
+        for (int f = 0; f < kFrames; ++f) {
+            Fill(fb[f % 2], f);
+            ASSERT_EQ(w.Write(f, &fb[f % 2]), 0);
+        }
+        ASSERT_EQ(w.Close(), 0);
+        for (const auto& [name, codec] : c.files) {
+            const std::string probe = Probe(temp / name, temp);
+            for (const std::string s : {std::string("codec_name=\"") + codec + "\"", std::string("nb_read_frames=\"3\""),
+                                        std::string("width=64"), std::string("r_frame_rate=\"") + c.rate + "\""})
+                EXPECT_NE(probe.find(s), std::string::npos) << name << " " << s << "\n" << probe;
+        }
+    }
+    ReleaseMovieHost();
 }
