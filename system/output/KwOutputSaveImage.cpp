@@ -356,10 +356,13 @@ void CKwOutputSaveImage::RunOpen()
             break;
         }
         const int nFormat = m_nKind == KIND_MATROX ? 0 : 2;
+        // The library takes local paths.
+        const CString strLocal(kw::LocalPath(m_strPath).c_str());
+        const CString strAudio(m_strAudio[0].IsEmpty() ? "" : kw::LocalPath(m_strAudio[0]).c_str());
         bOk = TryOpen(m_strPath, [&] {
-            return m_pfnOpenWriteVideoFile(m_strPath.GetString(), 0, 1, 250, nFormat, int(m_nTimeCode[0]),
+            return m_pfnOpenWriteVideoFile(strLocal.GetString(), 0, 1, 250, nFormat, int(m_nTimeCode[0]),
                                            int(m_nTimeCode[1]), int(m_nTimeCode[2]), int(m_nTimeCode[3]),
-                                           m_strAudio[0].GetString(), int(m_nAudioDelay)) != 0;
+                                           strAudio.GetString(), int(m_nAudioDelay)) != 0;
         });
         if (!bOk) m_nError = KWSAVE_ERROR_OPEN;
         break;

@@ -421,3 +421,74 @@ TEST(KwOutputSaveImage, QuickTimeMoviesThroughTheHost)
     }
     ReleaseMovieHost();
 }
+
+namespace {
+
+// A WAV file of 48 kHz 16-bit stereo: a ramp, for the MXF's sound track.
+void WriteWav(const std::string& path, int nSamples)
+{
+    std::string b = "RIFF";
+    auto le = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += char(v >> (8 * i) & 0xFF);
+    };
+    le(36 + uint32_t(nSamples) * 4, 4);
+    b += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(2, 2), le(48000, 4), le(48000 * 4, 4), le(4, 2), le(16, 2);
+    b += "data";
+    le(uint32_t(nSamples) * 4, 4);
+    for (int i = 0; i < nSamples; ++i) le(uint32_t(i * 7) & 0xFFFF, 2), le(uint32_t(i * 3) & 0xFFFF, 2);
+    avitest::WriteAll(path, b);
+}
+
+std::string ProbeAll(const std::string& path, const avitest::CTempFolder& temp)
+{
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffprobe", {"ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "flat", path},
+        temp / "probe.txt");
+    EXPECT_EQ(r.dwExit, 0u) << r.out;
+    return r.out;
+}
+
+} // namespace
+
+// Our KwXOpen64 from the program folder: XDCAM MXF with sound and the
+// start time code, and Matrox AVI, where fill and key go out as one RGB.
+TEST(KwOutputSaveImage, WriterLibraryFiles)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    const std::string wav = temp / "sound.wav";
+    WriteWav(wav, 48000 / 2);
+    struct Case {
+        const char* path;
+        int64_t option;
+        const char* file;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"x.mxf", kRgb | k30iTop, "x.mxf",
+         {"codec_name=\"mpeg2video\"", "pix_fmt=\"yuv422p\"", "width=1920", "height=1080", "field_order=\"tt\"",
+          "r_frame_rate=\"30000/1001\"", "codec_name=\"pcm_s24le\"", "sample_rate=\"48000\"",
+          "format_name=\"mxf\"", "timecode=\"01:02:03:04\""}},
+        {"m.Matrox", kRgbk, "m.avi",
+         {"codec_name=\"utvideo\"", "pix_fmt=\"gbrap\"", "width=1920", "height=1080", "r_frame_rate=\"30000/1001\"",
+          "format_name=\"avi\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CKwOutputSaveImage w;
+        ASSERT_EQ(w.Init(), 1);
+        const CString strPath((temp / c.path).c_str()), strWav(wav.c_str());
+        ASSERT_EQ(w.Open(strPath.GetString(), 3, 0, c.option, 1920, 1080, 1, 2, 3, 4, strWav.GetString(), u"", u"",
+                         u"", 0, nullptr, 1, 0),
+                  0);
+        CKWFrameBuffer fb[2] = {CKWFrameBuffer(1920, 1080, 1), CKWFrameBuffer(1920, 1080, 1)};
+        for (int f = 0; f < 3; ++f) {
+            Fill(fb[f % 2], f);
+            ASSERT_EQ(w.Write(f, &fb[f % 2]), 0);
+        }
+        ASSERT_EQ(w.Close(), 0);
+        const std::string probe = ProbeAll(temp / c.file, temp);
+        for (const std::string& s : c.expected) EXPECT_NE(probe.find(s), std::string::npos) << s << "\n" << probe;
+        EXPECT_FALSE(std::filesystem::exists(temp / "mK.avi"));
+    }
+}
