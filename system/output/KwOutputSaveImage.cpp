@@ -16,10 +16,14 @@
 #include "raster/ImgFile.h"
 #include "raster/KWAnimatedGIF.h"
 #include "raster/KWTargaImage.h"
+#include "system/base/VyrFiles.h"
 #include "system/base/VyrLog.h"
+#include "system/base/VyrSystemW64.h"
 #include "system/pictures/KwImgFillter.h"
 #include "system/videowriters/GVHQCtrl.h"
 #include "system/videowriters/MakeAviCtrl.h"
+#include "system/videowriters/MxfWriter.h"
+#include "system/videowriters/ToshibaJ2KCtrl.h"
 #include "system/videowriters/QtMovieFile.h"
 
 class CGVHQCtrl : public kw::syslib::CGVHQCtrl {};
@@ -74,7 +78,17 @@ bool Bind(void* hModule, const char* pszName, F& pfn)
 
 } // namespace
 
-CKwOutputSaveImage::CKwOutputSaveImage() = default;
+std::recursive_mutex& SlotLock() { return VyrSystemObjects().m_csOutput[2]; }
+
+CKwOutputSaveImage::CKwOutputSaveImage()
+    : m_fnEncode([](const uint8_t* pBGRA, uint32_t nWidth, uint32_t nHeight, uint8_t* pBuffer1, int32_t* pnLength1,
+                    uint8_t* pBuffer2, int32_t* pnLength2, double dQ) {
+          CToshibaJ2KCtrl encoder;
+          return CToshibaJ2KCtrl::EncodeFrame(&encoder, pBGRA, nWidth, nHeight, pBuffer1, pnLength1, pBuffer2,
+                                              pnLength2, dQ);
+      })
+{
+}
 
 CKwOutputSaveImage::~CKwOutputSaveImage()
 {
@@ -367,10 +381,46 @@ void CKwOutputSaveImage::RunOpen()
         if (!bOk) m_nError = KWSAVE_ERROR_OPEN;
         break;
     }
-    case KIND_TOSHIBAMXF:
-        // The JPEG 2000 MXF road is not built on this writer yet.
-        m_nError = KWSAVE_ERROR_OPEN;
+    case KIND_TOSHIBAMXF: {
+        // A file given up after a failed frame was never closed: its
+        // encoders end first, and its writer goes with it.
+        for (CEncoderSlot& slot : m_slots) JoinSlot(slot);
+        m_pMxf = std::make_unique<CMxfWriter>();
+        BOOL bOpened;
+        const auto Audio = [this](int i) { return m_strAudio[i].IsEmpty() ? nullptr : m_strAudio[i].GetString(); };
+        if (m_nTotalFrames == 1) {
+            OutputDebugStringW(KwFormat(u"Thread_Open MXF 静止画(%s)\n", m_strPath.GetString()).c_str());
+            bOpened = m_pMxf->Open(m_strPath.GetString(), 4, 0, 1, nullptr, nullptr, nullptr, nullptr, 0);
+        } else {
+            OutputDebugStringW(KwFormat(u"Thread_Open MXF 動画(%s)\n", m_strPath.GetString()).c_str());
+            if (m_strAudio[0].IsEmpty()) {
+                bOpened = m_pMxf->Open(m_strPath.GetString(), 1, 0, int(m_nTotalFrames), nullptr, nullptr, nullptr,
+                                       nullptr, 0);
+            } else {
+                static const char16_t* const kAudioTexts[4] = {
+                    u"Thread_Open MXF 音声1(%s)\n", u"Thread_Open MXF 音声2(%s)\n", u"Thread_Open MXF 音声3(%s)\n",
+                    u"Thread_Open MXF 音声4(%s)\n"};
+                for (int i = 0; i < 4; ++i) OutputDebugStringW(KwFormat(kAudioTexts[i], m_strAudio[i].GetString()).c_str());
+                OutputDebugStringW(KwFormat(u"Thread_Open MXF 音声ディレイ(%d)\n", int(m_nAudioDelay)).c_str());
+                bOpened = TRUE;
+                for (int i = 0; i < 4; ++i)
+                    if (!m_strAudio[i].IsEmpty() && !CVyrFiles::FileStat(m_strAudio[i].GetString())) {
+                        SaveLog(KwFormat(u"%sが見つかりません", m_strAudio[i].GetString()));
+                        bOpened = FALSE;
+                    }
+                if (bOpened)
+                    bOpened = m_pMxf->Open(m_strPath.GetString(), 0, int(m_nAudioDelay), int(m_nTotalFrames), Audio(0),
+                                           Audio(1), Audio(2), Audio(3), 0);
+            }
+        }
+        if (bOpened) {
+            std::lock_guard slotLock(SlotLock());
+            m_nNextMxfFrame = m_nNextFrameToWrite = 1;
+        } else {
+            m_nError = KWSAVE_ERROR_OPEN;
+        }
         break;
+    }
     case KIND_GIF: {
         const int64_t n = Is60p() ? m_nStepsPerFrame : 2 * m_nStepsPerFrame;
         m_dwGifDelay = DWORD(16.666666 * double(n));
@@ -449,6 +499,12 @@ void CKwOutputSaveImage::RunWrite()
             m_nError = KWSAVE_ERROR_WRITE;
         return;
     }
+    if (m_nKind == KIND_TOSHIBAMXF) {
+        // Channels RGB only (checked at Open).
+        if (!HandToEncoder(m_nNextMxfFrame, pPicture)) m_nError = KWSAVE_ERROR_WRITE;
+        ++m_nNextMxfFrame;
+        return;
+    }
     const int nChannels = int(m_nOption & 0x0F);
     const DWORD dwPixels = pPicture->GetWidth() * pPicture->GetHeight();
     bool bOk;
@@ -489,6 +545,11 @@ void CKwOutputSaveImage::RunClose()
     case KIND_XDCAM:
         if (m_hLibrary && m_pfnCloseWriteVideoFile() == 0) bOk = false;
         break;
+    case KIND_TOSHIBAMXF:
+        for (CEncoderSlot& slot : m_slots)
+            if (!JoinSlot(slot)) bOk = false;
+        if (m_pMxf && !m_pMxf->Close()) bOk = false;
+        break;
     case KIND_GIF:
         for (int i = 0; i < nWriters && bOk; ++i) {
             if (!m_pGif[i]) continue;
@@ -518,5 +579,132 @@ void CKwOutputSaveImage::RunEnd()
         m_pfnXOpenClose();
         FreeLibrary();
     }
+    for (CEncoderSlot& slot : m_slots) JoinSlot(slot);
+    m_pMxf.reset();
     for (auto& p : m_pGif) p.reset();
+}
+
+bool CKwOutputSaveImage::ReduceQuality(double& dQ, int64_t nColour, int64_t nKey)
+{
+    if (nColour + nKey < kAimBytes || dQ <= 10) return false;
+    const double g = double(kAimBytes - nKey);
+    double dStep = nColour > 0 ? dQ * (1 - g / double(nColour)) : 0;
+    const double dMinimum = dQ > 50 ? 10 : dQ > 40 ? 5 : 1;
+    if (dStep < dMinimum) dStep = dMinimum;
+    dQ -= dStep;
+    if (dQ < 10) dQ = 10;
+    return true;
+}
+
+// Waits for the slot's thread and frees it; false when its frame failed.
+bool CKwOutputSaveImage::JoinSlot(CEncoderSlot& slot)
+{
+    if (!slot.thread.joinable()) return true;
+    slot.thread.join();
+    const bool bOk = !slot.bFailed;
+    slot.bFailed = false;
+    slot.pixels = {};
+    return bOk;
+}
+
+bool CKwOutputSaveImage::HandToEncoder(int nFrame, const CKWFrameBuffer* pPicture)
+{
+    CEncoderSlot* pSlot = nullptr;
+    {
+        std::unique_lock lock(SlotLock());
+        // The last free slot; a frame number marks it taken at once.
+        m_slotChanged.wait(lock, [&] {
+            for (int i = kSlots; i-- > 0;)
+                if (m_slots[i].nFrame == 0) {
+                    pSlot = &m_slots[i];
+                    return true;
+                }
+            return false;
+        });
+        pSlot->nFrame = nFrame;
+    }
+    // Its previous thread has freed the slot and only ends now.
+    const bool bPrevious = JoinSlot(*pSlot);
+    const auto Release = [&] {
+        std::lock_guard lock(SlotLock());
+        pSlot->nFrame = 0;
+        m_slotChanged.notify_all();
+    };
+    if (!bPrevious) {
+        Release();
+        return false;
+    }
+    try {
+        const size_t cb = size_t(pPicture->GetWidth()) * pPicture->GetHeight() * 4;
+        pSlot->pixels.assign(pPicture->GetBufferByte(), pPicture->GetBufferByte() + cb);
+        pSlot->nWidth = int(pPicture->GetWidth()), pSlot->nHeight = int(pPicture->GetHeight());
+        pSlot->nQuality = int(m_nQuality);
+        pSlot->thread = std::thread(KwClockThreadBody([this, pSlot] { EncodeSlot(pSlot); }));
+    } catch (...) {
+        pSlot->pixels = {};
+        Release();
+        return false;
+    }
+    return true;
+}
+
+void CKwOutputSaveImage::EncodeSlot(CEncoderSlot* pSlot)
+{
+    const int nFrame = pSlot->nFrame;
+    const size_t cb = size_t(pSlot->nWidth) * size_t(pSlot->nHeight) / 2 * 4;
+    std::vector<uint8_t> buffers[4];
+    bool bOk = true;
+    try {
+        for (auto& b : buffers) b.assign(cb, 0);
+    } catch (...) {
+        bOk = false;
+    }
+    int32_t anLength[4] = {};
+    if (bOk) {
+        std::vector<uint8_t> key(pSlot->pixels.size());
+        for (size_t i = 0; i + 3 < key.size(); i += 4)
+            key[i] = key[i + 1] = key[i + 2] = key[i + 3] = pSlot->pixels[i + 3];
+        const bool bAuto = pSlot->nQuality <= 0;
+        double dQ = bAuto ? 100 : pSlot->nQuality;
+        for (;;) {
+            for (int i = 0; i < 4; ++i) anLength[i] = int32_t(cb);
+            bOk = m_fnEncode(pSlot->pixels.data(), uint32_t(pSlot->nWidth), uint32_t(pSlot->nHeight),
+                             buffers[0].data(), &anLength[0], buffers[1].data(), &anLength[1], dQ) &&
+                  m_fnEncode(key.data(), uint32_t(pSlot->nWidth), uint32_t(pSlot->nHeight), buffers[2].data(),
+                             &anLength[2], buffers[3].data(), &anLength[3], dQ);
+            if (!bOk || !bAuto) break;
+            const int64_t nColour = int64_t(anLength[0]) + anLength[1], nKey = int64_t(anLength[2]) + anLength[3];
+            const double dTried = dQ;
+            if (!ReduceQuality(dQ, nColour, nKey)) {
+                char szText[128];
+                std::snprintf(szText, sizeof(szText), "Bitlate Q=%3.0f size=%7d(f=%d,k=%d)(%d)\n", dTried,
+                              int(nColour + nKey), int(nColour), int(nKey), int(kAimBytes));
+                OutputDebugStringA(szText);
+                break;
+            }
+        }
+    }
+    // Its turn, failed or not: a frame that gave up before its write still
+    // advances the counter, or every later frame would wait for ever.
+    std::unique_lock lock(SlotLock());
+    m_slotChanged.wait(lock, [&] { return m_nNextFrameToWrite >= nFrame; });
+    if (m_nNextFrameToWrite > nFrame) {
+        bOk = false;
+    } else {
+        // Only the frame whose turn it is writes: no lock needed for it.
+        lock.unlock();
+        if (bOk) {
+            try {
+                bOk = m_pMxf->WriteFrame(buffers[0].data(), anLength[0], buffers[1].data(), anLength[1],
+                                         buffers[2].data(), anLength[2], buffers[3].data(), anLength[3]) != FALSE;
+            } catch (...) {
+                bOk = false;
+            }
+        }
+        lock.lock();
+        ++m_nNextFrameToWrite;
+    }
+    pSlot->bFailed = !bOk;
+    pSlot->nFrame = 0;
+    m_slotChanged.notify_all();
 }

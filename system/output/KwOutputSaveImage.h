@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -19,6 +20,7 @@
 #include "tools/KwXOpen64/KwXOpen64Api.h"
 
 class CMakeAviCtrl;
+class CMxfWriter;
 class CGVHQCtrl;
 class CQtMovieFile;
 class CKWAnimatedGIF;
@@ -60,6 +62,17 @@ public:
     // "<program folder>/libKwXOpen64.so", else an absolute path.
     void SetLibraryPath(const CString& strPath) { m_strLibraryPath = strPath; }
 
+    // The JPEG 2000 coder of one field pair (CToshibaJ2KCtrl::EncodeFrame's
+    // arguments without the coder object); tests put their own in.
+    using ENCODE_FUNC = std::function<BOOL(const uint8_t* pBGRA, uint32_t nWidth, uint32_t nHeight, uint8_t* pBuffer1,
+                                           int32_t* pnLength1, uint8_t* pBuffer2, int32_t* pnLength2, double dQ)>;
+    void SetEncoder(ENCODE_FUNC fnEncode) { m_fnEncode = std::move(fnEncode); }
+    // Automatic quality: false when the result of quality dQ stands, else
+    // dQ becomes the quality of the next try.
+    static bool ReduceQuality(double& dQ, int64_t nColour, int64_t nKey);
+    static constexpr int64_t kAimBytes = 830122;
+    static constexpr int kSlots = 5;
+
     int GetKind() const { return m_nKind; }
     int GetGifDelay() const { return m_dwGifDelay; }
 
@@ -78,6 +91,16 @@ private:
     bool TryOpen(const CString& strPath, const std::function<bool()>& fnOpen);
     bool SaveStill(const CString& strPattern, CKWFrameBuffer* pPicture);
     bool WritePicture(CKWFrameBuffer* pPicture, int nWriter);
+    struct CEncoderSlot {
+        int nFrame = 0;  // 0: free
+        std::vector<uint8_t> pixels;
+        int nWidth = 0, nHeight = 0, nQuality = 0;
+        std::thread thread;
+        bool bFailed = false;
+    };
+    bool HandToEncoder(int nFrame, const CKWFrameBuffer* pPicture);
+    bool JoinSlot(CEncoderSlot& slot);
+    void EncodeSlot(CEncoderSlot* pSlot);
     bool IsRgbk() const { return (m_nOption & 0x0F) == 2; }
     bool Is60p() const { return (m_nOption & 0xF00) == 0x100; }
 
@@ -116,6 +139,12 @@ private:
     KWXOPEN_WRITEFRAME m_pfnWriteVideoFrameXDCAM = nullptr;
     KWXOPEN_CLOSEWRITE m_pfnCloseWriteVideoFile = nullptr;
     std::unique_ptr<CKWAnimatedGIF> m_pGif[2];
+    int m_nNextMxfFrame = 0;
+    int m_nNextFrameToWrite = 0;
+    std::unique_ptr<CMxfWriter> m_pMxf;
+    CEncoderSlot m_slots[kSlots];
+    std::condition_variable_any m_slotChanged;  // with the process-wide slot lock
+    ENCODE_FUNC m_fnEncode;
 
     CString m_strLibraryPath;
     DWORD m_dwGifDelay = 0;

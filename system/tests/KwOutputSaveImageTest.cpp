@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -25,6 +28,7 @@
 #include "system/output/MovieHostUse.h"
 #include "system/output/QtHostClient.h"
 #include "system/tests/AviTestSupport.h"
+#include "system/tests/MxfTestSupport.h"
 
 namespace {
 
@@ -491,4 +495,164 @@ TEST(KwOutputSaveImage, WriterLibraryFiles)
         for (const std::string& s : c.expected) EXPECT_NE(probe.find(s), std::string::npos) << s << "\n" << probe;
         EXPECT_FALSE(std::filesystem::exists(temp / "mK.avi"));
     }
+}
+
+TEST(KwOutputSaveImage, AutomaticQualitySteps)
+{
+    struct Case {
+        double q;
+        int64_t colour, key;
+        bool reduced;
+        double next;
+    } cases[] = {
+        {100, 600000, 300000, true, 100 - 100 * (1 - 530122.0 / 600000)},  // 88.35
+        {100, 500000, 340000, true, 90},    // step at least 10 above 50
+        {45, 800000, 40000, true, 40},      // at least 5 above 40
+        {30, 800000, 40000, true, 29},      // else at least 1
+        {12, 2000000, 0, true, 10},         // never below 10
+        {100, 500000, 330121, false, 100},  // below the aim: stands
+        {10, 2000000, 0, false, 10},        // 10 or less: stands
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.q);
+        double q = c.q;
+        EXPECT_EQ(CKwOutputSaveImage::ReduceQuality(q, c.colour, c.key), c.reduced);
+        EXPECT_NEAR(q, c.next, 1e-9);
+    }
+    EXPECT_NEAR(100 - 100 * (1 - 530122.0 / 600000), 88.4, 0.05);
+}
+
+namespace {
+
+// Frames of the JPEG 2000 MXF: each colour picture is coded as a storable
+// JP2 file carrying "KWFRAME" and its frame's seed, so the file shows the
+// order the frames reached it.
+class CMarkingEncoder {
+public:
+    // nHold: the seed whose coding waits until all others of the first five
+    // were coded; nFail: the seed whose coding fails.
+    CKwOutputSaveImage::ENCODE_FUNC Func(int nHold, int nFail)
+    {
+        return [this, nHold, nFail](const uint8_t* p, uint32_t, uint32_t, uint8_t* b1, int32_t* n1, uint8_t* b2,
+                                    int32_t* n2, double dQ) -> BOOL {
+            const bool bKey = p[0] == p[1] && p[1] == p[2] && p[2] == p[3];
+            const int nSeed = p[0] / 7;
+            if (!bKey) {
+                std::unique_lock lock(m_mutex);
+                m_qualities.push_back(dQ);
+                if (nSeed == nHold)
+                    m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_nCoded >= 4; });
+                if (nSeed == nFail) return FALSE;
+                ++m_nCoded;
+                m_cv.notify_all();
+            }
+            int nField = 0;
+            for (auto [b, n] : {std::pair{b1, n1}, std::pair{b2, n2}}) {
+                const mxftest::Bytes jp2 = mxftest::Jp2(32);
+                std::memcpy(b, jp2.data(), jp2.size());
+                char sz[16];
+                std::snprintf(sz, sizeof(sz), "%s%04d", bKey ? "KWKEY__" : nField++ ? "KWFIELD" : "KWFRAME", nSeed);
+                std::memcpy(b + 90, sz, 11);
+                *n = int32_t(jp2.size());
+            }
+            return TRUE;
+        };
+    }
+    std::vector<double> Qualities()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_qualities;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_nCoded = 0;
+    std::vector<double> m_qualities;
+};
+
+std::vector<int> FrameMarks(const std::string& path)
+{
+    const std::vector<uint8_t> b = avitest::ReadAll(path);
+    const std::string s(b.begin(), b.end());
+    std::vector<int> out;
+    for (size_t at = s.find("KWFRAME"); at != std::string::npos; at = s.find("KWFRAME", at + 1))
+        out.push_back(std::stoi(s.substr(at + 7, 4)));
+    return out;
+}
+
+} // namespace
+
+// Thirty frames through five encoder slots reach the file in number order,
+// though the first is coded last; a frame whose coding fails holds up none
+// of the others and fails the Close.
+TEST(KwOutputSaveImage, JpegMxfFramesInOrder)
+{
+    avitest::CTempFolder temp;
+    constexpr int kFrames = 30;
+    struct Case {
+        int hold, fail;
+        int close;
+    } cases[] = {{0, -1, 0}, {-1, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fail);
+        CMarkingEncoder encoder;
+        const std::string path = temp / (c.fail < 0 ? "order.toshibamxf" : "failed.toshibamxf");
+        {
+            CKwOutputSaveImage w;
+            w.SetEncoder(encoder.Func(c.hold, c.fail));
+            ASSERT_EQ(w.Init(), 1);
+            COpenArgs a;
+            a.path = path;
+            a.total = kFrames, a.option = kRgb | k30iTop, a.width = 1920, a.height = 1080;
+            a.ext[0] = 60;  // fixed quality
+            ASSERT_EQ(OpenWith(w, a), 0);
+            CKWFrameBuffer fb[2] = {CKWFrameBuffer(1920, 1080, 1), CKWFrameBuffer(1920, 1080, 1)};
+            for (int f = 0; f < kFrames; ++f) {
+                Fill(fb[f % 2], f);
+                const int nResult = w.Write(f, &fb[f % 2]);
+                ASSERT_TRUE(nResult == 0 || (c.fail >= 0 && nResult == 4)) << nResult;
+            }
+            EXPECT_EQ(w.Close(), c.close);
+        }
+        if (c.fail < 0) {
+            std::vector<int> expected;
+            for (int f = 0; f < kFrames; ++f) expected.push_back(f);
+            EXPECT_EQ(FrameMarks(temp / "order.mxf"), expected);
+        }
+        for (double q : encoder.Qualities()) EXPECT_EQ(q, 60);
+    }
+}
+
+TEST(KwOutputSaveImage, JpegMxfStillAutomaticQualityAndMissingSound)
+{
+    avitest::CTempFolder temp;
+    CCapture capture;
+    CMarkingEncoder encoder;
+    CKwOutputSaveImage w;
+    w.SetEncoder(encoder.Func(-1, -1));
+    ASSERT_EQ(w.Init(), 1);
+    COpenArgs a;
+    a.path = temp / "still.toshibamxf";
+    a.total = 1, a.option = kRgb | k30iTop, a.width = 1920, a.height = 1080;
+    ASSERT_EQ(OpenWith(w, a), 0);
+    CKWFrameBuffer fb(1920, 1080, 1);
+    Fill(fb, 4);
+    ASSERT_EQ(w.Write(0, &fb), 0);
+    EXPECT_EQ(w.Close(), 0);
+    EXPECT_EQ(FrameMarks(temp / "still.mxf"), std::vector<int>{4});
+    // Small results: the first automatic quality stands.
+    EXPECT_EQ(encoder.Qualities(), std::vector<double>{100});
+    const std::vector<std::string> debug = capture.Debug();
+    ASSERT_EQ(debug.size(), 2u);
+    EXPECT_EQ(debug[0], "Thread_Open MXF 静止画(" + temp / "still.mxf" + ")\n");
+    EXPECT_EQ(debug[1], "Bitlate Q=100 size=    468(f=234,k=234)(830122)\n");
+
+    const CString strPath((temp / "sound.toshibamxf").c_str()), strWav((temp / "none.wav").c_str());
+    EXPECT_EQ(w.Open(strPath.GetString(), 5, 0, kRgb | k30iTop, 1920, 1080, 0, 0, 0, 0, strWav.GetString(), u"", u"",
+                     u"", 0, nullptr, 1, 0),
+              3);
+    const std::vector<std::string> lines = capture.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "1|5|CKwOutputSaveImage|" + temp / "none.wav" + "が見つかりません|1");
 }
