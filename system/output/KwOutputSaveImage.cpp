@@ -614,7 +614,7 @@ bool CKwOutputSaveImage::HandToEncoder(int nFrame, const CKWFrameBuffer* pPictur
         std::unique_lock lock(SlotLock());
         // The last free slot; a frame number marks it taken at once.
         m_slotChanged.wait(lock, [&] {
-            for (int i = kSlots; i-- > 0;)
+            for (int i = m_nSlotsUsed; i-- > 0;)
                 if (m_slots[i].nFrame == 0) {
                     pSlot = &m_slots[i];
                     return true;

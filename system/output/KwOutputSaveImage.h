@@ -67,6 +67,8 @@ public:
     using ENCODE_FUNC = std::function<BOOL(const uint8_t* pBGRA, uint32_t nWidth, uint32_t nHeight, uint8_t* pBuffer1,
                                            int32_t* pnLength1, uint8_t* pBuffer2, int32_t* pnLength2, double dQ)>;
     void SetEncoder(ENCODE_FUNC fnEncode) { m_fnEncode = std::move(fnEncode); }
+    // How many of the five slots are used (1 to 5); for measuring.
+    void SetEncoderSlots(int nSlots) { m_nSlotsUsed = nSlots < 1 ? 1 : nSlots > kSlots ? kSlots : nSlots; }
     // Automatic quality: false when the result of quality dQ stands, else
     // dQ becomes the quality of the next try.
     static bool ReduceQuality(double& dQ, int64_t nColour, int64_t nKey);
@@ -145,6 +147,7 @@ private:
     CEncoderSlot m_slots[kSlots];
     std::condition_variable_any m_slotChanged;  // with the process-wide slot lock
     ENCODE_FUNC m_fnEncode;
+    int m_nSlotsUsed = kSlots;
 
     CString m_strLibraryPath;
     DWORD m_dwGifDelay = 0;

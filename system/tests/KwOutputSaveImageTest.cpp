@@ -656,3 +656,47 @@ TEST(KwOutputSaveImage, JpegMxfStillAutomaticQualityAndMissingSound)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "1|5|CKwOutputSaveImage|" + temp / "none.wav" + "が見つかりません|1");
 }
+
+// HQ movies at 30i top field first, and a crop scaled to the file size.
+TEST(KwOutputSaveImage, HqMovieAndCrop)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    {
+        CKwOutputSaveImage w;
+        ASSERT_EQ(w.Init(), 1);
+        COpenArgs a;
+        a.path = temp / "hq.gvhq";
+        a.total = 3, a.option = kRgb | k30iTop, a.width = 64, a.height = 48;
+        ASSERT_EQ(OpenWith(w, a), 0);
+        CKWFrameBuffer fb[2] = {CKWFrameBuffer(64, 48, 1), CKWFrameBuffer(64, 48, 1)};
+        for (int f = 0; f < 3; ++f) {
+            Fill(fb[f % 2], f);
+            ASSERT_EQ(w.Write(f, &fb[f % 2]), 0);
+        }
+        ASSERT_EQ(w.Close(), 0);
+        const std::string probe = Probe(temp / "hq.avi", temp);
+        for (const char* psz : {"codec_name=\"utvideo\"", "nb_read_frames=\"3\"", "width=64",
+                                "r_frame_rate=\"30000/1001\""})
+            EXPECT_NE(probe.find(psz), std::string::npos) << psz << "\n" << probe;
+    }
+    CKwOutputSaveImage w;
+    ASSERT_EQ(w.Init(), 1);
+    COpenArgs a;
+    a.width = 64, a.height = 48;
+    const int64_t ext[8] = {0, 1, 32, 0, 32, 48, 16, 24};  // the right half, at half size
+    std::copy(std::begin(ext), std::end(ext), a.ext);
+    a.path = temp / "crop%02d.bmp";
+    ASSERT_EQ(OpenWith(w, a), 0);
+    CKWFrameBuffer fb(64, 48, 1);
+    fb.ClearCol(0xFF0000FF);
+    for (DWORD y = 0; y < 48; ++y)
+        for (DWORD x = 32; x < 64; ++x) fb.GetBufferDWord()[y * 64 + x] = 0xFF00FF00;
+    ASSERT_EQ(w.Write(0, &fb), 0);
+    ASSERT_EQ(w.Close(), 0);
+    CKWFrameBuffer read;
+    ASSERT_GE(CImgFile::LoadImg(CString((temp / "crop00.bmp").c_str()).GetString(), &read, nullptr), 0);
+    EXPECT_EQ(read.GetWidth(), 16u);
+    EXPECT_EQ(read.GetHeight(), 24u);
+    EXPECT_EQ(read.GetBufferDWord()[0] & 0xFFFFFF, 0x00FF00u);
+}
