@@ -12,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/NumberPattern.h"
 #include "platform/Process.h"
+#include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
 #include "raster/KWAnimatedGIF.h"
@@ -133,7 +134,9 @@ int CKwOutputSaveImage::Init()
     std::unique_lock lock(m_lock);
     if (m_pThread) return 1;
     try {
-        m_pThread = std::make_unique<std::thread>(KwClockThreadBody([this] { ThreadMain(); }));
+        // Highest where the system allows it, else normal.
+        m_pThread = std::make_unique<std::thread>(
+            KwStartThread("KwSaveImage", THREAD_PRIORITY_HIGHEST, KwClockThreadBody([this] { ThreadMain(); })));
     } catch (...) {
         m_pThread.reset();
         return 0;
@@ -639,7 +642,8 @@ bool CKwOutputSaveImage::HandToEncoder(int nFrame, const CKWFrameBuffer* pPictur
         pSlot->pixels.assign(pPicture->GetBufferByte(), pPicture->GetBufferByte() + cb);
         pSlot->nWidth = int(pPicture->GetWidth()), pSlot->nHeight = int(pPicture->GetHeight());
         pSlot->nQuality = int(m_nQuality);
-        pSlot->thread = std::thread(KwClockThreadBody([this, pSlot] { EncodeSlot(pSlot); }));
+        pSlot->thread = KwStartThread("KwSaveEncoder", THREAD_PRIORITY_HIGHEST,
+                                      KwClockThreadBody([this, pSlot] { EncodeSlot(pSlot); }));
     } catch (...) {
         pSlot->pixels = {};
         Release();
