@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -293,10 +294,12 @@ bool CKwOutputSaveImage::LoadLibrary()
         return false;
     }
     Bind(m_hLibrary, "WriteVideoFrameXDCAM", m_pfnWriteVideoFrameXDCAM);
-    const bool bAll = Bind(m_hLibrary, "XOpenInit", m_pfnXOpenInit) & Bind(m_hLibrary, "XOpenClose", m_pfnXOpenClose) &
-                      Bind(m_hLibrary, "OpenWriteVideoFile", m_pfnOpenWriteVideoFile) &
-                      Bind(m_hLibrary, "WriteVideoFrame", m_pfnWriteVideoFrame) &
-                      Bind(m_hLibrary, "CloseWriteVideoFile", m_pfnCloseWriteVideoFile);
+    // Every name is looked up, then all are judged together.
+    const bool abFound[] = {Bind(m_hLibrary, "XOpenInit", m_pfnXOpenInit), Bind(m_hLibrary, "XOpenClose", m_pfnXOpenClose),
+                            Bind(m_hLibrary, "OpenWriteVideoFile", m_pfnOpenWriteVideoFile),
+                            Bind(m_hLibrary, "WriteVideoFrame", m_pfnWriteVideoFrame),
+                            Bind(m_hLibrary, "CloseWriteVideoFile", m_pfnCloseWriteVideoFile)};
+    const bool bAll = std::all_of(std::begin(abFound), std::end(abFound), [](bool b) { return b; });
     if (!bAll) {
         OutputDebugStringW(u"Function Load Error!!\n");
         FreeLibrary();
