@@ -700,3 +700,42 @@ TEST(KwOutputSaveImage, HqMovieAndCrop)
     EXPECT_EQ(read.GetHeight(), 24u);
     EXPECT_EQ(read.GetBufferDWord()[0] & 0xFFFFFF, 0x00FF00u);
 }
+
+// The XDCAM file's sound is audio file 1 shifted by the delay in frames:
+// later sound starts after silence, earlier sound loses its head.
+TEST(KwOutputSaveImage, WriterLibrarySoundDelay)
+{
+    CCountingClock clock;
+    avitest::CTempFolder temp;
+    const std::string wav = temp / "ramp.wav";
+    WriteWav(wav, 48000);
+    struct Case {
+        int delay;
+        int64_t silent, first;  // silent samples, then the source's sample first
+    } cases[] = {{0, 0, 0}, {2, 3203, 0}, {-1, 0, 1601}};
+    CKWFrameBuffer fb(1920, 1080, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay);
+        {
+            CKwOutputSaveImage w;
+            ASSERT_EQ(w.Init(), 1);
+            const CString strPath((temp / "d.mxf").c_str()), strWav(wav.c_str());
+            ASSERT_EQ(w.Open(strPath.GetString(), 3, 0, kRgb | k30iTop, 1920, 1080, 0, 0, 0, 0, strWav.GetString(), u"",
+                             u"", u"", c.delay, nullptr, 1, 0),
+                      0);
+            for (int f = 0; f < 3; ++f) ASSERT_EQ(w.Write(f, &fb), 0);
+            ASSERT_EQ(w.Close(), 0);
+        }
+        const std::string raw = temp / "d.s16";
+        const kwtest::CRunResult r = kwtest::RunProgram(
+            "/usr/bin/ffmpeg",
+            {"ffmpeg", "-v", "error", "-y", "-i", temp / "d.mxf", "-map", "0:a", "-f", "s16le", "-ac", "2", raw},
+            temp / "ffmpeg.txt");
+        ASSERT_EQ(r.dwExit, 0u) << r.out;
+        const std::vector<uint8_t> b = avitest::ReadAll(raw);
+        ASSERT_GE(b.size(), size_t(4004) * 4);  // three frames of sound
+        auto Left = [&b](int64_t i) { return int16_t(b[size_t(i) * 4] | b[size_t(i) * 4 + 1] << 8); };
+        for (int64_t i = 0; i < c.silent; ++i) ASSERT_EQ(Left(i), 0) << i;
+        for (int64_t k = 0; k < 500; ++k) ASSERT_EQ(Left(c.silent + k), int16_t(uint16_t((c.first + k) * 7))) << k;
+    }
+}
