@@ -418,7 +418,7 @@ TEST(KwOutputSaveImage, QuickTimeMoviesThroughTheHost)
         ASSERT_EQ(w.Close(), 0);
         for (const auto& [name, codec] : c.files) {
             const std::string probe = Probe(temp / name, temp);
-            for (const std::string s : {std::string("codec_name=\"") + codec + "\"", std::string("nb_read_frames=\"3\""),
+            for (const std::string& s : {std::string("codec_name=\"") + codec + "\"", std::string("nb_read_frames=\"3\""),
                                         std::string("width=64"), std::string("r_frame_rate=\"") + c.rate + "\""})
                 EXPECT_NE(probe.find(s), std::string::npos) << name << " " << s << "\n" << probe;
         }

@@ -76,7 +76,7 @@ public:
     {
         while (int(m_fifo.size() / kAudioChannels) < n && !m_bEnd) Decode();
         const size_t nHave = std::min(m_fifo.size(), size_t(n) * kAudioChannels);
-        std::memcpy(pOut, m_fifo.data(), nHave * sizeof(int32_t));
+        if (nHave) std::memcpy(pOut, m_fifo.data(), nHave * sizeof(int32_t));
         std::memset(pOut + nHave, 0, (size_t(n) * kAudioChannels - nHave) * sizeof(int32_t));
         m_fifo.erase(m_fifo.begin(), m_fifo.begin() + ptrdiff_t(nHave));
     }
@@ -90,8 +90,11 @@ private:
     void Decode()
     {
         const CFfmpeg& f = Ffmpeg();
+        bool bEof = false;
         if (f.av_read_frame(m_pFormat, m_pPacket) < 0) {
-            f.avcodec_send_packet(m_pCodec, nullptr);
+            // The first time drains the decoder; nothing more comes after.
+            bEof = true;
+            if (!m_bDraining) f.avcodec_send_packet(m_pCodec, nullptr);
         } else {
             const bool bOurs = m_pPacket->stream_index == m_nStream;
             if (bOurs) f.avcodec_send_packet(m_pCodec, m_pPacket);
@@ -110,7 +113,10 @@ private:
             if (nGot > 0) m_fifo.insert(m_fifo.end(), buf.begin(), buf.begin() + ptrdiff_t(nGot) * kAudioChannels);
             f.av_frame_unref(m_pFrame);
         }
-        if (!bAny && m_pPacket->size == 0) m_bEnd = m_bDraining || (m_bDraining = true, false);
+        if (bEof) {
+            if (m_bDraining && !bAny) m_bEnd = true;
+            m_bDraining = true;
+        }
     }
     void Free()
     {
