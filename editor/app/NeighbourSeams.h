@@ -48,25 +48,3 @@ public:
     using RunHook = std::function<int(CKwPSPlugin&, CKWFrameBuffer*)>;
     static void SetRunHook(RunHook hook);
 };
-
-// The print values of the registry profile: background, margins and the
-// scroll option.
-struct CPrintSetupValues {
-    int nBackType = 0;
-    COLORREF crBackColor = 0;
-    CString strBackPath;
-    int nTop = 0;
-    int nBottom = 0;
-    int nLeft = 0;
-    int nRight = 0;
-    int nScroll = 0;
-};
-
-// The print settings dialog; the caller fills the values and reads them
-// back after IDOK.
-class CPrintSetup2Dialog : public CDialogSeam<CPrintSetup2Dialog> {
-public:
-    explicit CPrintSetup2Dialog(QWidget* pParent = nullptr) : CDialogSeam(pParent) {}
-
-    CPrintSetupValues m_values;
-};

@@ -84,4 +84,6 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(PackagePaneShow PackagePaneDisplayTest.cpp KW_PACKAGE_PANE_SHOW_PATH)
   # The proofreading result dialog: a correction, then a re-edit.
   kw_display_host(ProofShow ProofDisplayTest.cpp KW_PROOF_SHOW_PATH)
+  # The draw preview over a scripted output engine, and the print setup.
+  kw_display_host(OutputShow OutputDisplayTest.cpp KW_OUTPUT_SHOW_PATH)
 endif()
