@@ -358,8 +358,9 @@ BOOL CPreviewDialog::OnInitDialog()
     }
     const int cx = std::max(width(), 480);
     resize(cx, ClientHeightForWidth(cx, Button(0)->height()));
-    // One pixel lower: the size change lays the dialog out.
+    // One pixel lower, then laid out for it.
     resize(width(), height() + 1);
+    LayOut(false);
     StartPlaying();
     return TRUE;
 }
@@ -380,11 +381,10 @@ void CPreviewDialog::LayOut(bool bHeightOnly)
     // right: a height-only drag sets the width, any other the height.
     if (bHeightOnly) Cw = std::max(ClientWidthForHeight(height(), Bh), 4 * g_nMarginX + 16);
     const int nWanted = ClientHeightForWidth(Cw, Bh);
-    if (Cw != width() || nWanted != height()) {
+    // The children are placed for the corrected size at once; the size
+    // change that follows finds everything in place.
+    if (Cw != width() || nWanted != height())
         window()->resize(window()->width() + Cw - width(), window()->height() + nWanted - height());
-        if (m_pVideo != nullptr && m_pVideoWnd != nullptr) m_pVideo->ChangeWindowSize(PreviewClientRect(*m_pVideoWnd));
-        return;
-    }
     const int Vw = Cw - 4 * g_nMarginX, Vh = Vw * 9 / 16;
     if (m_pVideoWnd != nullptr) m_pVideoWnd->setGeometry(2 * g_nMarginX, 2 * g_nMarginY, Vw, Vh);
     int x = 2 * g_nMarginX;
@@ -395,6 +395,12 @@ void CPreviewDialog::LayOut(bool bHeightOnly)
     }
     update();
     if (m_pVideo != nullptr && m_pVideoWnd != nullptr) m_pVideo->ChangeWindowSize(PreviewClientRect(*m_pVideoWnd));
+}
+
+void CPreviewDialog::showEvent(QShowEvent* pEvent)
+{
+    CPreviewDialogBase::showEvent(pEvent);
+    LayOut(false);
 }
 
 void CPreviewDialog::OnClosed()

@@ -106,6 +106,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
     bool SetsBackground() const override { return true; }
     bool& FirstTickDone() override;
     void OnClosed() override;

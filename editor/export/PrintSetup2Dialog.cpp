@@ -1,5 +1,6 @@
 #include "editor/export/PrintSetup2Dialog.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QWheelEvent>
 
@@ -146,14 +147,8 @@ BOOL CPrintSetup2Dialog::OnMouseWheel(UINT, short zDelta, CPoint)
 bool CPrintSetup2Dialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if (OfferStepKey(*this, pEvent)) return true;
-    if (pEvent->type() == QEvent::Wheel) {
-        auto* pWheel = static_cast<QWheelEvent*>(pEvent);
-        const QPoint q = pWheel->globalPosition().toPoint();
-        if (WheelDelta(*pWheel) != 0 && OnMouseWheel(0, WheelDelta(*pWheel), CPoint(q.x(), q.y()))) {
-            pWheel->accept();
-            return true;
-        }
-    }
+    if (OfferStepWheel(pEvent, [this](short zDelta, CPoint pt) { return OnMouseWheel(0, zDelta, pt) != FALSE; }))
+        return true;
     if (pEvent->type() == QEvent::FocusOut) {
         for (UINT nID : s_printMargins)
             if (pWatched == MarginEdit(*this, nID)->GetField()) OnKillFocusMargin(nID);
@@ -224,8 +219,6 @@ void CPrintSetup2Dialog::UpdatePreview()
     }
     m_pPreview->SetBrush(&brush);
 }
-
-BOOL CPrintSetup2Dialog::OnCommand(UINT nID) { return CKwTemplateDialog::OnCommand(nID); }
 
 void CPrintSetup2Dialog::OnOK()
 {

@@ -39,7 +39,6 @@ public:
     ~CPrintSetup2Dialog() override;
 
     int DoModal() { return Hook() ? Hook()(*this) : CKwTemplateDialog::DoModal(); }
-    BOOL OnCommand(UINT nID) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
     void OnSelChangeType();

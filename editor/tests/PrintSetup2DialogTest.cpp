@@ -10,11 +10,14 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <cstring>
+
 #include "editor/controls/BrushPreviewStatic.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/objects/DrawInfo.h"
+#include "platform/CodePage.h"
 #include "platform/qt/CommonCtrls.h"
 
 namespace {
