@@ -80,7 +80,7 @@ const struct {
     {IDC_PREVIEW_CLEAR, u"CLEAR", {20497, 20498, 20499, 20500}},
 };
 
-enum : unsigned { kTop = 1, kTake = 2, kStop = 4, kClear = 8 };
+enum : unsigned { kPvTop = 1, kPvTake = 2, kPvStop = 4, kPvClear = 8 };
 
 // Which buttons the engine's states allow; calls OAOutSet where the out
 // stage is waiting cleared.
@@ -88,19 +88,19 @@ unsigned PreviewEnabledButtons(CKwVideoPort& video)
 {
     if (video.NextCheckStatus() != statusEmpty) return 0;
     switch (video.OACheckStatus()) {
-    case statusOAEffSet: return kTake | kClear;
-    case statusOATake: return kTop | kTake | kClear;
-    case statusOAAction: return kTop | kStop | kClear;
+    case statusOAEffSet: return kPvTake | kPvClear;
+    case statusOATake: return kPvTop | kPvTake | kPvClear;
+    case statusOAAction: return kPvTop | kPvStop | kPvClear;
     case statusOAError:
-    case statusOACancel: return kTop | kClear;
+    case statusOACancel: return kPvTop | kPvClear;
     case statusOAWait:
         switch (video.OutCheckStatus()) {
         case statusOutClear: video.OAOutSet(); return 0;
-        case statusOutSet: return kTop | kClear | (video.OutCheckPlay() ? kTake : 0u);
-        case statusOutTake: return kTop | kTake | kClear;
-        case statusOutEnd: return kTop | kClear;
+        case statusOutSet: return kPvTop | kPvClear | (video.OutCheckPlay() ? kPvTake : 0u);
+        case statusOutTake: return kPvTop | kPvTake | kPvClear;
+        case statusOutEnd: return kPvTop | kPvClear;
         case statusOutError:
-        case statusOutCancel: return kTake | kClear;
+        case statusOutCancel: return kPvTake | kPvClear;
         default: return 0;
         }
     default: return 0;
@@ -379,7 +379,10 @@ void CPreviewDialog::LayOut(bool bHeightOnly)
     int Cw = width();
     // Qt gives no hook into a frame drag, so the finished size is put
     // right: a height-only drag sets the width, any other the height.
-    if (bHeightOnly) Cw = std::max(ClientWidthForHeight(height(), Bh), 4 * g_nMarginX + 16);
+    // A size that already fits (the correction's own size change among
+    // them) is kept: rounding both ways could otherwise creep.
+    if (bHeightOnly && ClientHeightForWidth(Cw, Bh) != height())
+        Cw = std::max(ClientWidthForHeight(height(), Bh), 4 * g_nMarginX + 16);
     const int nWanted = ClientHeightForWidth(Cw, Bh);
     // The children are placed for the corrected size at once; the size
     // change that follows finds everything in place.

@@ -22,9 +22,9 @@ constexpr int kPrintMarginMax = 9999;
 constexpr UINT s_printMargins[4] = {IDC_PRINT_MARGIN_TOP, IDC_PRINT_MARGIN_BOTTOM, IDC_PRINT_MARGIN_LEFT,
                                     IDC_PRINT_MARGIN_RIGHT};
 
-int ClampMargin(int n) { return std::clamp(n, 0, kPrintMarginMax); }
+int ClampPrintMargin(int n) { return std::clamp(n, 0, kPrintMarginMax); }
 
-CEdit* MarginEdit(const CPrintSetup2Dialog& dlg, UINT nID) { return static_cast<CEdit*>(dlg.Item(nID)); }
+CEdit* PrintMarginEdit(const CPrintSetup2Dialog& dlg, UINT nID) { return static_cast<CEdit*>(dlg.Item(nID)); }
 
 } // namespace
 
@@ -78,7 +78,7 @@ BOOL CPrintSetup2Dialog::OnInitDialog()
         });
     }
     for (UINT nID : s_printMargins)
-        if (QWidget* pField = MarginEdit(*this, nID)->GetField()) pField->installEventFilter(this);
+        if (QWidget* pField = PrintMarginEdit(*this, nID)->GetField()) pField->installEventFilter(this);
 
     m_nShownType = m_values.nBackType;
     pCombo->SetCurSel(m_values.nBackType);
@@ -93,14 +93,14 @@ BOOL CPrintSetup2Dialog::OnInitDialog()
 int CPrintSetup2Dialog::ReadMargin(UINT nID) const
 {
     CString str;
-    MarginEdit(*this, nID)->GetWindowText(str);
+    PrintMarginEdit(*this, nID)->GetWindowText(str);
     // Leading digits after an optional sign; anything after them is ignored.
     return str.IsEmpty() ? 0 : static_cast<int>(wcstol(str.GetString(), nullptr, 10));
 }
 
 void CPrintSetup2Dialog::WriteMargin(UINT nID, int nValue)
 {
-    CEdit* pEdit = MarginEdit(*this, nID);
+    CEdit* pEdit = PrintMarginEdit(*this, nID);
     CString str;
     str.Format(u"%d%s", nValue, u"mm");
     pEdit->SetWindowText(str);
@@ -109,15 +109,15 @@ void CPrintSetup2Dialog::WriteMargin(UINT nID, int nValue)
     pEdit->DetachInputMethod();
 }
 
-void CPrintSetup2Dialog::OnKillFocusMargin(UINT nID) { WriteMargin(nID, ClampMargin(ReadMargin(nID))); }
+void CPrintSetup2Dialog::OnKillFocusMargin(UINT nID) { WriteMargin(nID, ClampPrintMargin(ReadMargin(nID))); }
 
-void CPrintSetup2Dialog::StepMargin(UINT nID, int nStep) { WriteMargin(nID, ClampMargin(ReadMargin(nID) + nStep)); }
+void CPrintSetup2Dialog::StepMargin(UINT nID, int nStep) { WriteMargin(nID, ClampPrintMargin(ReadMargin(nID) + nStep)); }
 
 UINT CPrintSetup2Dialog::FocusedMargin() const
 {
     const QWidget* pFocus = QApplication::focusWidget();
     for (UINT nID : s_printMargins) {
-        const CEdit* pEdit = MarginEdit(*this, nID);
+        const CEdit* pEdit = PrintMarginEdit(*this, nID);
         if (pFocus != nullptr && (pFocus == pEdit || pFocus == pEdit->GetField())) return nID;
     }
     return 0;
@@ -151,7 +151,7 @@ bool CPrintSetup2Dialog::eventFilter(QObject* pWatched, QEvent* pEvent)
         return true;
     if (pEvent->type() == QEvent::FocusOut) {
         for (UINT nID : s_printMargins)
-            if (pWatched == MarginEdit(*this, nID)->GetField()) OnKillFocusMargin(nID);
+            if (pWatched == PrintMarginEdit(*this, nID)->GetField()) OnKillFocusMargin(nID);
     }
     return CKwTemplateDialog::eventFilter(pWatched, pEvent);
 }
@@ -224,10 +224,10 @@ void CPrintSetup2Dialog::OnOK()
 {
     // Clamped as leaving an edit clamps, so a typed 123456 never reaches
     // the profile.
-    m_values.nTop = ClampMargin(ReadMargin(IDC_PRINT_MARGIN_TOP));
-    m_values.nBottom = ClampMargin(ReadMargin(IDC_PRINT_MARGIN_BOTTOM));
-    m_values.nLeft = ClampMargin(ReadMargin(IDC_PRINT_MARGIN_LEFT));
-    m_values.nRight = ClampMargin(ReadMargin(IDC_PRINT_MARGIN_RIGHT));
+    m_values.nTop = ClampPrintMargin(ReadMargin(IDC_PRINT_MARGIN_TOP));
+    m_values.nBottom = ClampPrintMargin(ReadMargin(IDC_PRINT_MARGIN_BOTTOM));
+    m_values.nLeft = ClampPrintMargin(ReadMargin(IDC_PRINT_MARGIN_LEFT));
+    m_values.nRight = ClampPrintMargin(ReadMargin(IDC_PRINT_MARGIN_RIGHT));
     m_values.nScroll = static_cast<CButton*>(Item(IDC_PRINT_SCROLL))->GetCheck() == BST_CHECKED ? 1 : 0;
     CKwTemplateDialog::OnOK();
 }

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-constexpr unsigned TOP = 1, TAKE = 2, STOP = 4, CLEAR = 8;
+constexpr unsigned kPvTop = 1, kPvTake = 2, kPvStop = 4, kPvClear = 8;
 
 TEST_F(PreviewDialogs, SaveBeforeWritesTheCaptionAndLoadsItIntoTheOutputArea)
 {
@@ -126,19 +126,19 @@ TEST_F(PreviewDialogs, TheButtonsFollowTheNextTheOutputAreaAndTheOutStage)
     } cases[] = {
         {statusLoading, statusOAEffSet, statusOutSet, true, 0},
         {statusLoaded, statusOATake, statusOutSet, true, 0},
-        {statusEmpty, statusOAEffSet, statusOutClear, false, TAKE | CLEAR},
-        {statusEmpty, statusOATake, statusOutClear, false, TOP | TAKE | CLEAR},
-        {statusEmpty, statusOAAction, statusOutClear, false, TOP | STOP | CLEAR},
-        {statusEmpty, statusOAError, statusOutClear, false, TOP | CLEAR},
-        {statusEmpty, statusOACancel, statusOutClear, false, TOP | CLEAR},
+        {statusEmpty, statusOAEffSet, statusOutClear, false, kPvTake | kPvClear},
+        {statusEmpty, statusOATake, statusOutClear, false, kPvTop | kPvTake | kPvClear},
+        {statusEmpty, statusOAAction, statusOutClear, false, kPvTop | kPvStop | kPvClear},
+        {statusEmpty, statusOAError, statusOutClear, false, kPvTop | kPvClear},
+        {statusEmpty, statusOACancel, statusOutClear, false, kPvTop | kPvClear},
         {statusEmpty, statusOASet, statusOutSet, true, 0},
         {statusEmpty, statusOAWait, statusOutClear, true, 0},
-        {statusEmpty, statusOAWait, statusOutSet, false, TOP | CLEAR},
-        {statusEmpty, statusOAWait, statusOutSet, true, TOP | TAKE | CLEAR},
-        {statusEmpty, statusOAWait, statusOutTake, false, TOP | TAKE | CLEAR},
-        {statusEmpty, statusOAWait, statusOutEnd, false, TOP | CLEAR},
-        {statusEmpty, statusOAWait, statusOutError, false, TAKE | CLEAR},
-        {statusEmpty, statusOAWait, statusOutCancel, false, TAKE | CLEAR},
+        {statusEmpty, statusOAWait, statusOutSet, false, kPvTop | kPvClear},
+        {statusEmpty, statusOAWait, statusOutSet, true, kPvTop | kPvTake | kPvClear},
+        {statusEmpty, statusOAWait, statusOutTake, false, kPvTop | kPvTake | kPvClear},
+        {statusEmpty, statusOAWait, statusOutEnd, false, kPvTop | kPvClear},
+        {statusEmpty, statusOAWait, statusOutError, false, kPvTake | kPvClear},
+        {statusEmpty, statusOAWait, statusOutCancel, false, kPvTake | kPvClear},
         {statusEmpty, statusOAWait, statusOutPlay, true, 0},
     };
     Start();
@@ -193,7 +193,7 @@ TEST_F(PreviewDialogs, EachButtonAndTheSpaceKeyDriveTheEngine)
     // the key never reaches the focused button.
     m_video.m_nOA = statusOAAction;
     dlg.OnTimer(200);
-    ASSERT_EQ(Enabled(dlg), TOP | STOP | CLEAR);
+    ASSERT_EQ(Enabled(dlg), kPvTop | kPvStop | kPvClear);
     for (int nKey : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
         m_video.Clear();
         Press(dlg.Item(IDC_PREVIEW_CLEAR), nKey);

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <cstring>
+#include <memory>
 
 #include "editor/controls/BrushPreviewStatic.h"
 #include "editor/controls/CptDrawEdit.h"
@@ -50,26 +51,29 @@ protected:
     void SetUp() override
     {
         EnsureKitApplication();
-        m_dlg.m_values.nTop = 20;
-        m_dlg.m_values.nBottom = 20;
-        m_dlg.m_values.nLeft = 20;
-        m_dlg.m_values.nRight = 20;
-        m_dlg.m_values.crBackColor = 0xFF000000;
-        ASSERT_TRUE(m_dlg.CreateDlg(nullptr));
+        m_pDlg = std::make_unique<CScriptedPrintSetup>();
+        Dlg().m_values.nTop = 20;
+        Dlg().m_values.nBottom = 20;
+        Dlg().m_values.nLeft = 20;
+        Dlg().m_values.nRight = 20;
+        Dlg().m_values.crBackColor = 0xFF000000;
+        ASSERT_TRUE(Dlg().CreateDlg(nullptr));
     }
     CString Text(UINT nID) const
     {
         CString str;
-        m_dlg.Item(nID)->GetWindowText(str);
+        Dlg().Item(nID)->GetWindowText(str);
         return str;
     }
-    CComboBox& Combo() const { return *static_cast<CComboBox*>(m_dlg.Item(IDC_PRINT_BACK_TYPE)); }
+    CComboBox& Combo() const { return *static_cast<CComboBox*>(Dlg().Item(IDC_PRINT_BACK_TYPE)); }
     void Choose(int nType)
     {
         Combo().SetCurSel(nType);
-        m_dlg.OnSelChangeType();
+        Dlg().OnSelChangeType();
     }
-    CScriptedPrintSetup m_dlg;
+    CScriptedPrintSetup& Dlg() const { return *m_pDlg; }
+    // Made once the application is there.
+    std::unique_ptr<CScriptedPrintSetup> m_pDlg;
 };
 
 TEST_F(PrintSetup, AMarginLeftIsReadAsItsLeadingNumberAndClamped)
@@ -83,12 +87,12 @@ TEST_F(PrintSetup, AMarginLeftIsReadAsItsLeadingNumberAndClamped)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(kw::Utf16ToUtf8(c.pszTyped));
-        m_dlg.Item(IDC_PRINT_MARGIN_LEFT)->SetWindowText(c.pszTyped);
-        m_dlg.OnKillFocusMargin(IDC_PRINT_MARGIN_LEFT);
+        Dlg().Item(IDC_PRINT_MARGIN_LEFT)->SetWindowText(c.pszTyped);
+        Dlg().OnKillFocusMargin(IDC_PRINT_MARGIN_LEFT);
         EXPECT_EQ(Text(IDC_PRINT_MARGIN_LEFT), CString(c.pszShown));
     }
     // Written back selected and with the input method off.
-    auto* pEdit = static_cast<CEdit*>(m_dlg.Item(IDC_PRINT_MARGIN_LEFT));
+    auto* pEdit = static_cast<CEdit*>(Dlg().Item(IDC_PRINT_MARGIN_LEFT));
     int nStart = -1, nEnd = -1;
     pEdit->GetSel(nStart, nEnd);
     EXPECT_EQ(nStart, 0);
@@ -98,8 +102,8 @@ TEST_F(PrintSetup, AMarginLeftIsReadAsItsLeadingNumberAndClamped)
 
 TEST_F(PrintSetup, ArrowsAndTheWheelStepWithinTheRange)
 {
-    m_dlg.show();
-    auto* pEdit = static_cast<CEdit*>(m_dlg.Item(IDC_PRINT_MARGIN_TOP));
+    Dlg().show();
+    auto* pEdit = static_cast<CEdit*>(Dlg().Item(IDC_PRINT_MARGIN_TOP));
     pEdit->GetField()->setFocus();
     QApplication::processEvents();
     auto key = [&](int nKey) {
@@ -133,43 +137,43 @@ TEST_F(PrintSetup, ArrowsAndTheWheelStepWithinTheRange)
 
 TEST_F(PrintSetup, OkClampsTheMarginsAsLeavingThemDoes)
 {
-    m_dlg.Item(IDC_PRINT_MARGIN_BOTTOM)->SetWindowText(u"123456");
-    m_dlg.Item(IDC_PRINT_MARGIN_RIGHT)->SetWindowText(u"-3");
-    m_dlg.Item(IDC_PRINT_MARGIN_TOP)->SetWindowText(u"15mm");
-    static_cast<CButton*>(m_dlg.Item(IDC_PRINT_SCROLL))->SetCheck(BST_CHECKED);
-    m_dlg.OnOK();
-    EXPECT_EQ(m_dlg.m_values.nBottom, 9999);
-    EXPECT_EQ(m_dlg.m_values.nRight, 0);
-    EXPECT_EQ(m_dlg.m_values.nTop, 15);
-    EXPECT_EQ(m_dlg.m_values.nLeft, 20);
-    EXPECT_EQ(m_dlg.m_values.nScroll, 1);
+    Dlg().Item(IDC_PRINT_MARGIN_BOTTOM)->SetWindowText(u"123456");
+    Dlg().Item(IDC_PRINT_MARGIN_RIGHT)->SetWindowText(u"-3");
+    Dlg().Item(IDC_PRINT_MARGIN_TOP)->SetWindowText(u"15mm");
+    static_cast<CButton*>(Dlg().Item(IDC_PRINT_SCROLL))->SetCheck(BST_CHECKED);
+    Dlg().OnOK();
+    EXPECT_EQ(Dlg().m_values.nBottom, 9999);
+    EXPECT_EQ(Dlg().m_values.nRight, 0);
+    EXPECT_EQ(Dlg().m_values.nTop, 15);
+    EXPECT_EQ(Dlg().m_values.nLeft, 20);
+    EXPECT_EQ(Dlg().m_values.nScroll, 1);
 }
 
 TEST_F(PrintSetup, TheChoosersDecideTheTypeAndThePreviewShowsIt)
 {
     // A cancelled colour puts the previous type back.
     Choose(2);
-    m_dlg.m_nColorAnswer = IDCANCEL;
+    Dlg().m_nColorAnswer = IDCANCEL;
     Choose(4);
-    EXPECT_EQ(m_dlg.m_nColorAsked, 1);
+    EXPECT_EQ(Dlg().m_nColorAsked, 1);
     EXPECT_EQ(Combo().GetCurSel(), 2);
-    EXPECT_EQ(m_dlg.m_values.nBackType, 2);
-    EXPECT_EQ(m_dlg.m_values.crBackColor, 0xFF000000u);
+    EXPECT_EQ(Dlg().m_values.nBackType, 2);
+    EXPECT_EQ(Dlg().m_values.crBackColor, 0xFF000000u);
     // A chosen colour is opaque unless the dialog came back with its mode
     // cleared.
-    m_dlg.m_nColorAnswer = IDOK;
+    Dlg().m_nColorAnswer = IDOK;
     Choose(4);
-    EXPECT_EQ(m_dlg.m_values.crBackColor, 0xFF123456u);
-    m_dlg.m_nModeBack = 0;
+    EXPECT_EQ(Dlg().m_values.crBackColor, 0xFF123456u);
+    Dlg().m_nModeBack = 0;
     Choose(4);
-    EXPECT_EQ(m_dlg.m_values.crBackColor, 0x00123456u);
-    m_dlg.m_nPictureAnswer = IDCANCEL;
+    EXPECT_EQ(Dlg().m_values.crBackColor, 0x00123456u);
+    Dlg().m_nPictureAnswer = IDCANCEL;
     Choose(6);
     EXPECT_EQ(Combo().GetCurSel(), 4);
-    EXPECT_EQ(m_dlg.m_values.nBackType, 4);
+    EXPECT_EQ(Dlg().m_values.nBackType, 4);
 
-    m_dlg.m_values.crBackColor = 0xFF102030;
-    m_dlg.m_nPictureAnswer = IDOK;
+    Dlg().m_values.crBackColor = 0xFF102030;
+    Dlg().m_nPictureAnswer = IDOK;
     const struct {
         int nType;
         DWORD dwSolid;
@@ -180,20 +184,20 @@ TEST_F(PrintSetup, TheChoosersDecideTheTypeAndThePreviewShowsIt)
         _KWK_BRUSH expected;
         CDrawInfo::InitBrush(&expected, 0);
         CDrawInfo::SetBrushMonochrome(&expected, s.dwSolid);
-        EXPECT_EQ(std::memcmp(&m_dlg.Preview().GetBrush(), &expected, sizeof expected), 0);
+        EXPECT_EQ(std::memcmp(&Dlg().Preview().GetBrush(), &expected, sizeof expected), 0);
     }
-    m_dlg.m_values.nBackType = 4;
-    m_dlg.UpdatePreview();
+    Dlg().m_values.nBackType = 4;
+    Dlg().UpdatePreview();
     _KWK_BRUSH coloured;
     CDrawInfo::InitBrush(&coloured, 0);
     CDrawInfo::SetBrushMonochrome(&coloured, 0xFF102030);
-    EXPECT_EQ(std::memcmp(&m_dlg.Preview().GetBrush(), &coloured, sizeof coloured), 0);
+    EXPECT_EQ(std::memcmp(&Dlg().Preview().GetBrush(), &coloured, sizeof coloured), 0);
     Choose(6);
-    const _KWK_BRUSH& picture = m_dlg.Preview().GetBrush();
+    const _KWK_BRUSH& picture = Dlg().Preview().GetBrush();
     EXPECT_EQ(picture.nKind, 1);
     EXPECT_EQ(picture.nTextureType, 2);
     EXPECT_EQ(std::u16string(picture.szTextureFile), u"/pictures/back.png");
-    EXPECT_EQ(m_dlg.m_values.strBackPath, CString(u"/pictures/back.png"));
+    EXPECT_EQ(Dlg().m_values.strBackPath, CString(u"/pictures/back.png"));
 }
 
 }  // namespace
