@@ -6,56 +6,23 @@
 // status is asked for. GUI thread only.
 
 #include "platform/WinTypes.h"
+#include "system/playout/KwVideoBase.h"
 
-class CKWFrameBuffer;
 class QWidget;
-struct VYR_EVENT_INFO;
 
-// Next item (NextCheckStatus).
-constexpr int statusEmpty = 0;
-constexpr int statusLoading = 1;
-constexpr int statusLoaded = 2;
-constexpr int statusCancel = 3;
-constexpr int statusLoadError = 4;
-// Output area (OACheckStatus).
-constexpr int statusOAClear = 0;
-constexpr int statusOASet = 1;
-constexpr int statusOAEffSetting = 2;
-constexpr int statusOAEffSet = 3;
-constexpr int statusOAPlay = 6;
-constexpr int statusOATake = 7;
-constexpr int statusOAAction = 8;
-constexpr int statusOAPause = 9;
-constexpr int statusOAWait = 16;
-constexpr int statusOAError = 17;
-constexpr int statusOACancel = 18;
-// Out stage (OutCheckStatus).
-constexpr int statusOutClear = 0;
-constexpr int statusOutSet = 1;
-constexpr int statusOutPlay = 2;
-constexpr int statusOutTake = 3;
-constexpr int statusOutEnd = 4;
-constexpr int statusOutError = 5;
-constexpr int statusOutCancel = 6;
-// Take modes (OATake).
-constexpr int takeNone = 0;
-constexpr int takeOK = 1;
-constexpr int takeCancel = 2;
-constexpr int takePause = 3;
+// The engine's status, take and line numbers, under the
+// names the engine's interface gives them.
+using enum CKwVideoBase::NextStatus;
+using enum CKwVideoBase::OAStatus;
+using enum CKwVideoBase::OutStatus;
+using enum CKwVideoBase::TakeMode;
+using enum CKwVideoBase::OutputLine;
+using enum CKwVideoBase::InputLine;
 // Background modes (SetBackground).
 constexpr int modeLinear = 0;
 constexpr int modeBlack = 1;
 constexpr int modeColor = 2;
 constexpr int modeImage = 3;
-// Capture lines (CaptureStart, CaptureLine).
-constexpr int lineOutNon = 0;
-constexpr int lineOA = 1;
-constexpr int lineNext = 2;
-constexpr int lineInNon = 0;
-constexpr int line1 = 1;
-constexpr int line2 = 2;
-constexpr int line3 = 3;
-constexpr int line4 = 4;
 
 class CKwVideoPort {
 public:
