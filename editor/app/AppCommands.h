@@ -4,6 +4,7 @@
 // do the work on them.
 
 #include "editor/app/NeighbourSeams.h"
+#include "editor/export/PrintSetup2Dialog.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 

@@ -15,6 +15,7 @@
 #include "editor/app/DeleteFileRetry.h"
 #include "editor/app/FrameDocView.h"
 #include "editor/app/NeighbourSeams.h"
+#include "editor/export/PrintSetup2Dialog.h"
 #include "editor/app/SplashWnd.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/LayoutUnits.h"

@@ -33,3 +33,18 @@ inline short WheelDelta(const QWheelEvent& wheel)
 {
     return static_cast<short>(std::clamp(wheel.angleDelta().y(), -32768, 32767));
 }
+
+// A vertical wheel turn given to the dialog's wheel handler, fnWheel(delta,
+// screen point) standing for its OnMouseWheel; true when the handler took
+// it.
+template <class Fn>
+bool OfferStepWheel(QEvent* pEvent, Fn&& fnWheel)
+{
+    if (pEvent->type() != QEvent::Wheel) return false;
+    auto* pWheel = static_cast<QWheelEvent*>(pEvent);
+    const short zDelta = WheelDelta(*pWheel);
+    const QPoint q = pWheel->globalPosition().toPoint();
+    if (zDelta == 0 || !fnWheel(zDelta, CPoint(q.x(), q.y()))) return false;
+    pWheel->accept();
+    return true;
+}

@@ -146,7 +146,8 @@ int CKwTemplateDialog::DoModal()
     const QSize size = this->size();
     pLayout->addWidget(this);
     host.setWindowTitle(windowTitle());
-    host.setFixedSize(size);
+    if (m_bResizableHost) host.resize(size);
+    else host.setFixedSize(size);
     show();
     if (m_pInitialFocus != nullptr) {
         QWidget* pFocus = m_pInitialFocus;

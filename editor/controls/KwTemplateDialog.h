@@ -66,6 +66,8 @@ protected:
     // The dialog's own background: the shared dark colour.
     void OnPaint() override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    // Set before DoModal: the modal window can be resized by its frame.
+    bool m_bResizableHost = false;
 
 private:
     class CHost;

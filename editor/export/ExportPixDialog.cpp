@@ -574,14 +574,8 @@ BOOL CExportPixDialog::OnMouseWheel(UINT, short zDelta, CPoint)
 bool CExportPixDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if (OfferStepKey(*this, pEvent)) return true;
-    if (pEvent->type() == QEvent::Wheel) {
-        auto* pWheel = static_cast<QWheelEvent*>(pEvent);
-        const QPoint q = pWheel->globalPosition().toPoint();
-        if (WheelDelta(*pWheel) != 0 && OnMouseWheel(0, WheelDelta(*pWheel), CPoint(q.x(), q.y()))) {
-            pWheel->accept();
-            return true;
-        }
-    }
+    if (OfferStepWheel(pEvent, [this](short zDelta, CPoint pt) { return OnMouseWheel(0, zDelta, pt) != FALSE; }))
+        return true;
     return CKwTemplateDialog::eventFilter(pWatched, pEvent);
 }
 

@@ -16,6 +16,7 @@
 class QImage;
 class CCptDrawDoc;
 class CJustRight;
+class CKwVideoPort;
 class CShortcutAboutDialog;
 struct CKwImageList;
 
@@ -114,6 +115,15 @@ public:
     CTemplatePane m_wndTemplatePane;
     CArrowDialog m_dlgArrow;
     MonitorLink m_MonitorLink;
+    // The playout engine's output video object (none in this editor: the
+    // engine is another program's) and the modes that reach it: preview
+    // monitor mode 1 and 2 open the preview dialogs, output mode 2 (board
+    // output) the still capture.
+    CKwVideoPort* m_pKwVideo = nullptr;
+    int m_nPreviewMonitorMode = 0;
+    int m_nOutputMode = 0;
+    // Command 35906: a still from the board's input placed in the caption.
+    void OnStillCapture();
     int m_nPreviewForm = 0;
     int m_nPreviewBack = 0;
     BOOL m_bNtscFilter = FALSE;

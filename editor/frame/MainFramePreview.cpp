@@ -4,15 +4,21 @@
 #include "editor/frame/MainFrame.h"
 
 #include <cstring>
+#include <memory>
 
 #include "editor/app/CptDrawApp.h"
+#include "editor/app/CptDrawAppMain.h"
 #include "editor/app/PaintingWait.h"
 #include "editor/controls/EditorShared.h"
 #include "editor/document/CptDrawDoc.h"
+#include "editor/export/CaptureDialog.h"
+#include "editor/export/KwVideoPort.h"
+#include "editor/export/PreviewDialog.h"
 #include "editor/frame/MonitorRecords.h"
 #include "editor/frame/PreviewFrame.h"
 #include "engine/command/CptDrawIni.h"
 #include "engine/layers/LayerCtrl.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrLog.h"
@@ -27,6 +33,7 @@ constexpr UINT ID_PREVIEW_CONNECT = 35857;
 constexpr UINT ID_PREVIEW_DISCONNECT = 35858;
 constexpr UINT ID_NTSC_FILTER = 35905;
 constexpr UINT ID_DRAW_PREVIEW = 35907;
+constexpr UINT ID_STILL_CAPTURE = 35906;
 
 // A 720 x 486 picture keeps its 4:3 shape: 1440 x 1080 in the middle of
 // the frame.
@@ -36,6 +43,12 @@ constexpr LONG kSdScaledWidth = 1440;
 constexpr LONG kSdLeft = (PREVIEW_FRAME_WIDTH - kSdScaledWidth) / 2;
 
 static_assert(sizeof(VYR_EVENT_INFO) == MONITOR_EVENT_INFO_SIZE);
+
+// Open requests from other programs wait while an output dialog runs.
+std::unique_ptr<CModalGuard> OutputDialogGuard()
+{
+    return std::unique_ptr<CModalGuard>(GetCptDrawAppMain() != nullptr ? new CModalGuard(*GetCptDrawAppMain()) : nullptr);
+}
 
 }  // namespace
 
@@ -90,6 +103,7 @@ CMainFrame::CPreviewMapInstaller::CPreviewMapInstaller(CMainFrame& frame)
         const CMDIChildWndEx* pChild = frame.MDIGetActive();
         p->Enable(pChild != nullptr && pChild->GetActiveView() != nullptr);
     });
+    map.OnCommand(ID_STILL_CAPTURE, [&frame] { frame.OnStillCapture(); });
     map.OnCommand(ID_NTSC_FILTER, [&frame] {
         frame.m_bNtscFilter = !frame.m_bNtscFilter;
         frame.SendPreviewToMonitor(FALSE);
@@ -178,6 +192,35 @@ void CMainFrame::ClearPreviewMonitor()
 
 LRESULT CMainFrame::ShowDrawPreview(WPARAM, LPARAM)
 {
+    if (m_nPreviewMonitorMode == 1 || m_nPreviewMonitorMode == 2) {
+        if (m_pKwVideo == nullptr) return 0;
+        if (!m_pKwVideo->IsConnected()) {
+            m_pKwVideo->Connect();
+            if (!m_pKwVideo->IsConnected()) return 0;
+        }
+        CCptDrawDoc* pDoc = GetActiveCaption();
+        if (pDoc == nullptr) return 0;
+        CWaitCursor wait;
+        if (m_nPreviewMonitorMode == 1) {
+            CPreviewDialog dlg(this);
+            dlg.m_pVideo = m_pKwVideo;
+            dlg.m_pVideoWnd = m_pKwVideo->GetOutputWindow();
+            dlg.m_crDialogBrush = RGB(104, 104, 104);
+            dlg.SaveBefore(pDoc);
+            const auto pGuard = OutputDialogGuard();
+            dlg.DoModal();
+        } else {
+            CPreviewTakeDialog dlg(this);
+            dlg.m_pVideo = m_pKwVideo;
+            dlg.m_crDialogBrush = RGB(104, 104, 104);
+            dlg.SaveBefore(pDoc);
+            const auto pGuard = OutputDialogGuard();
+            dlg.DoModal();
+            if (CMDIChildWndEx* pChild = MDIGetActive(); pChild != nullptr && pChild->GetActiveView() != nullptr)
+                pChild->GetActiveView()->update();
+        }
+        return 0;
+    }
     if (!IsPreviewConnected()) {
         OnPreviewConnect();
         if (!IsPreviewConnected()) return 0;
@@ -186,27 +229,11 @@ LRESULT CMainFrame::ShowDrawPreview(WPARAM, LPARAM)
     const CCptDrawApp* pApp = GetCptDrawApp();
     if (pDoc == nullptr || pApp == nullptr) return 0;
     CWaitCursor wait;
-    CCptDrawCommand& cmd = *pDoc->GetCommand();
-    CVyrLog::AddGlobalLog(0, 1, u"Document", u"SaveBefore", 1);
-    cmd.Normalize();
-    const int nCheck = cmd.CheckSave();
-    AddLogFormat(0, 1, u"Document", 1, u"SaveBefore = %d", nCheck);
-    if (nCheck == 0) return 0;
-
-    const CString strFolder = pApp->m_CptDrawIni.GetOutputTempFolder();
-    CStringArray arrErrors;
-    if (cmd.SaveDat(strFolder.GetString(), u"temp", 0, 0, nullptr, nullptr, arrErrors) == 0) {
-        CString strText(u"テンポラリへの保存に失敗しました。");
-        for (const CString& strError : arrErrors) strText += u"\n" + strError;
-        AfxMessageBox(strText.GetString(), MB_OK | MB_ICONERROR);
-        // A temp.dat left by an earlier preview is not this caption.
-        return 0;
-    }
     CString strPath;
-    strPath.Format(u"%stemp.dat", strFolder.GetString());
     VYR_EVENT_INFO info;
-    std::memset(&info, 0, sizeof info);
-    if (CVyrFiles::LoadEventInfo(strPath.GetString(), &info) == 0) return 0;
+    // A temp.dat left by an earlier preview is not this caption: a failed
+    // save sends nothing.
+    if (!SavePreviewCaption(*pDoc->GetCommand(), pApp->m_CptDrawIni.GetOutputTempFolder(), strPath, info)) return 0;
 
     m_MonitorLink.hOwner = GetFrameHwnd();
     HWND hMonitor = FindMonitorWindow();
@@ -219,4 +246,38 @@ LRESULT CMainFrame::ShowDrawPreview(WPARAM, LPARAM)
     KwCopyMonitorText(record.szTitle, u"作画プレビュー");
     SendMonitorRecord(hMonitor, m_MonitorLink.hOwner, COPYDATA_DRAW_PREVIEW, &record, sizeof record);
     return 0;
+}
+
+void CMainFrame::OnStillCapture()
+{
+    if (m_nOutputMode != 2 || m_pKwVideo == nullptr || !m_pKwVideo->IsConnected()) return;
+    CCaptureDialog::CRemembered& r = CCaptureDialog::Remembered();
+    if (!r.bSet) {
+        const CCptDrawApp* pApp = GetCptDrawApp();
+        r.bSet = true;
+        r.nField = pApp != nullptr && pApp->m_CptDrawIni.GetCaptureFrameMode() == 0 ? 1 : 0;
+        r.nSaveFile = pApp != nullptr && pApp->m_CptDrawIni.GetCaptureDefaultMode() != 0 ? 1 : 0;
+        r.strFolder.Empty();
+    }
+    m_pKwVideo->CaptureStart(lineOA, line1);
+    CCaptureDialog dlg(this);
+    dlg.m_pVideo = m_pKwVideo;
+    {
+        const auto pGuard = OutputDialogGuard();
+        dlg.DoModal();
+    }
+    m_pKwVideo->CaptureEnd();
+    CCptDrawDoc* pDoc = GetActiveCaption();
+    if (pDoc == nullptr || dlg.m_fbImage.IsBuffer()) return;
+    int nAdded = 0;
+    if (!dlg.m_strLastPath.IsEmpty()) {
+        nAdded = pDoc->GetCommand()->AddNewPix(CDblPoint{0, 0}, dlg.m_strLastPath.GetString(), 0, 0);
+    } else {
+        SYSTEMTIME t{};
+        GetLocalTime(&t);
+        CString strName;
+        strName.Format(u"cap%04d%02d%02d_%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+        nAdded = pDoc->GetCommand()->AddNewPixEmb(CDblPoint{0, 0}, &dlg.m_fbImage, strName.GetString(), 0);
+    }
+    if (nAdded != 0) pDoc->UpdateAllViews(nullptr);
 }

@@ -109,6 +109,8 @@ void DrawToolBarZoomIn(cairo_t* cr, const CInks& k);
 void DrawToolBarZoomOut(cairo_t* cr, const CInks& k);
 // The still export dialog's view and zoom buttons, 16 by 16.
 const CPicture* ExportPictures(size_t* pnCount);
+// The preview dialogs' play buttons in four states, 56 by 28.
+const CPicture* PreviewPictures(size_t* pnCount);
 // The style palette page's lock marks, 20 by 20, and its tabs' strip of
 // 36 icons.
 const CPicture* StylePalettePictures(size_t* pnCount);

@@ -9,6 +9,7 @@ add_executable(kwpictures ${CMAKE_CURRENT_LIST_DIR}/DrawPictures.cpp ${CMAKE_CUR
   ${CMAKE_CURRENT_LIST_DIR}/EffectPictures.cpp ${CMAKE_CURRENT_LIST_DIR}/ArrowPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StylePanePictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportPictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PreviewPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StylePalettePictures.cpp)
 target_link_libraries(kwpictures PRIVATE PkgConfig::KW_PICTURES_CAIRO)
 set(KW_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures)

@@ -23,6 +23,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/app/FrameDocView.h"
 #include "editor/app/NeighbourSeams.h"
+#include "editor/export/PrintSetup2Dialog.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
@@ -438,18 +439,11 @@ TEST(QtTranslations, StockDialogsSpeakJapanese)
     EXPECT_NE(pLookIn->text(), QStringLiteral("Look in:"));
 }
 
-// 印刷設定 stays grey until its dialog is there (a test's answer stands in
-// for it).
-TEST_F(AppStart, PrintSetUpIsGreyedUntilItsDialogIsBuilt)
+// 印刷設定 is enabled: its dialog is built.
+TEST_F(AppStart, PrintSetUpIsEnabled)
 {
-    auto enabled = [this] {
-        CCmdUI ui;
-        ui.m_nID = 32836;
-        EXPECT_TRUE(m_app->OnCmdMsg(32836, CN_UPDATE_COMMAND_UI, &ui));
-        return ui.m_bEnabled != FALSE;
-    };
-    EXPECT_FALSE(enabled());
-    CPrintSetup2Dialog::SetDoModalHook([](CPrintSetup2Dialog&) { return 2; });
-    EXPECT_TRUE(enabled());
-    CPrintSetup2Dialog::SetDoModalHook(nullptr);
+    CCmdUI ui;
+    ui.m_nID = 32836;
+    EXPECT_TRUE(m_app->OnCmdMsg(32836, CN_UPDATE_COMMAND_UI, &ui));
+    EXPECT_TRUE(ui.m_bEnabled);
 }

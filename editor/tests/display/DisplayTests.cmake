@@ -90,6 +90,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(PackageOutputShow PackageOutputDisplayTest.cpp KW_PACKAGE_OUTPUT_SHOW_PATH)
   # The proofreading result dialog: a correction, then a re-edit.
   kw_display_host(ProofShow ProofDisplayTest.cpp KW_PROOF_SHOW_PATH)
+  # The draw preview over a scripted output engine, and the print setup.
+  kw_display_host(OutputShow OutputDisplayTest.cpp KW_OUTPUT_SHOW_PATH)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND)
   # The filter plug-in list over a list file it writes: a filter chosen.
