@@ -22,10 +22,12 @@ constexpr UINT s_nVkEscape = 27;
 class CStylePanel::CClientArea : public QWidget {
 public:
     explicit CClientArea(CStylePanel* pPanel) : QWidget(pPanel), m_pPanel(pPanel) {}
+    void Detach() { m_pPanel = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (m_pPanel == nullptr) return;
         QPainter painter(this);
         const COLORREF cr = m_pPanel->GetBackColor();
         painter.fillRect(rect(), QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)));
@@ -60,7 +62,13 @@ CStylePanel::CStylePanel(UINT nIDTemplate, CSize sizeDlu, UINT nTitleID, const c
     m_pClient->show();
 }
 
-CStylePanel::~CStylePanel() = default;
+CStylePanel::~CStylePanel()
+{
+    // The client area outlives the panel's own part while the widget base
+    // deletes its children; a hover repaint in that teardown must not ask
+    // a half-gone panel for its colour.
+    static_cast<CClientArea*>(m_pClient)->Detach();
+}
 
 IStyleEditorHost* CStylePanel::GetHost() const
 {
