@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/MessageTarget.h"
+#include "raster/ImgFile.h"
 #include "system/base/Render3DService.h"
 #include "system/output/MovieHostUse.h"
+#include "system/output/soft/KwSoftRender.h"
+#include "system/tests/AviTestSupport.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -351,6 +359,43 @@ TEST_F(FileOutput, AspectSmartCaptureSize)
         ASSERT_EQ(Render()->captures.size(), 1u);
         EXPECT_EQ(Render()->captures[0], c.nCapture);
         m_out.Close();
+    }
+}
+
+// A caption through the software renderer into numbered Targa stills.
+TEST(FileOutputSoft, CaptionWrittenFramesReadBack)
+{
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    avitest::CTempFolder temp;
+    int nLevel = 0, nFlush = 0;
+    int64_t nCounter = 0;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        out.SetFileOutputMode(1);
+        ASSERT_EQ(out.Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
+        CKWFrameBuffer caption(1920, 1080, 1);
+        for (int y = 400; y < 600; ++y)
+            for (int x = 300; x < 900; ++x) caption.GetBufferDWord()[size_t(y) * 1920 + size_t(x)] = 0xFFC02040;
+        out.SetOutputFileActive(1);
+        out.SetOutputFileCounterPtr(&nCounter);
+        out.SetOutputFilePath(kw::Utf8ToUtf16(temp / "cap%04d.tga0").c_str());
+        ASSERT_EQ(out.InstantPut(0, &caption), 1);
+        ASSERT_EQ(out.OpenOutputFile(), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out.WaitNextFrame(1), 0);
+        EXPECT_EQ(out.CloseOutputFile(), 0);
+        out.Close();
+    }
+    KwSetSoftOutputRenderer(nullptr);
+    EXPECT_EQ(nCounter, 3);
+    for (int i = 0; i < 3; ++i) {
+        char sz[32];
+        std::snprintf(sz, sizeof(sz), "cap%04d.tga", i);
+        CKWFrameBuffer fb;
+        ASSERT_GE(CImgFile::LoadImg(CString((temp / sz).c_str()).GetString(), &fb, nullptr), 0) << sz;
+        ASSERT_EQ(fb.GetWidth(), 1920u);
+        EXPECT_EQ(fb.GetBufferDWord()[size_t(500) * 1920 + 500] & 0xFFFFFF, 0xC02040u) << sz;
+        EXPECT_EQ(fb.GetBufferDWord()[size_t(100) * 1920 + 100] & 0xFFFFFF, 0u) << sz;
     }
 }
 
