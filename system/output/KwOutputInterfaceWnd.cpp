@@ -8,6 +8,7 @@
 #include "platform/MessageTarget.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/Render3DService.h"
+#include "system/output/NextPictureMessage.h"
 #include "system/playout/KwVideoLayer.h"
 
 namespace {
@@ -35,7 +36,11 @@ void Ensure(CKWFrameBuffer& fb, int nWidth, int nHeight, int nClear)
     fb.CreateFrameBuffer(nWidth, nHeight, nClear);
 }
 
+void FreeNextPicture(WPARAM wParam, LPARAM) { delete reinterpret_cast<CKWFrameBuffer*>(wParam); }
+
 } // namespace
+
+UINT KwNextPictureMessage() { return RegisterWindowMessage(u"KwNextPicture"); }
 
 CKwOutputInterfaceWnd::CKwOutputInterfaceWnd(int& nLogLevel, int& nLogFlush)
     : CKwOutputInterface(nLogLevel, nLogFlush)
@@ -170,6 +175,12 @@ int CKwOutputInterfaceWnd::PutNext(CKWFrameBuffer* pImage)
         m_fbNextImage.FbCopy(pImage, 0, 0, LONG(pImage->GetWidth()), LONG(pImage->GetHeight()), 0, 0, 0);
     else
         m_fbNextImage.Clear();
+    // The preview window repaints on its own thread, from a copy: the next
+    // picture changes again while it paints.
+    if (m_hNextPv) {
+        auto* pCopy = new CKWFrameBuffer(m_fbNextImage);
+        if (!KwPostMessageOwned(m_hNextPv, KwNextPictureMessage(), WPARAM(pCopy), 0, &FreeNextPicture)) delete pCopy;
+    }
     return 1;
 }
 
