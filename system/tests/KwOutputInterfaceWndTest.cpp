@@ -61,7 +61,7 @@ public:
         if (!nCaptureAnswer) return 0;
         auto* px = static_cast<DWORD*>(p);
         ++nNextValue;
-        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) px[i] = nNextValue;
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) px[i] = 0xFF000000u | (nNextValue * 0x102030u);
         return 1;
     }
     int DoRequestStep(int n, int ms) override
@@ -396,6 +396,58 @@ TEST(FileOutputSoft, CaptionWrittenFramesReadBack)
         ASSERT_EQ(fb.GetWidth(), 1920u);
         EXPECT_EQ(fb.GetBufferDWord()[size_t(500) * 1920 + 500] & 0xFFFFFF, 0xC02040u) << sz;
         EXPECT_EQ(fb.GetBufferDWord()[size_t(100) * 1920 + 100] & 0xFFFFFF, 0u) << sz;
+    }
+}
+
+// Frames of the recording renderer written to stills and read back: the
+// fields woven, a letterboxed frame centred with transparent bands.
+TEST(FileOutputStill, WeaveAndLetterbox)
+{
+    struct Case {
+        int64_t nOption;
+        int nFileWidth, nFileHeight;
+        int nTop;                    // first row of the picture
+        DWORD nRow0, nRow1;          // the colours of its first two rows
+    } cases[] = {
+        {0x200, 1920, 1080, 0, 0x102030, 0x204060},
+        {0x400, 1920, 1080, 0, 0x204060, 0x102030},
+        {0x1000, 720, 486, 40, 0x102030, 0x102030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.nOption);
+        CWndRender::s_nInit = 1;
+        KwSetLumora3DRenderLibrary(&CWndRender::Create, &CWndRender::Release);
+        avitest::CTempFolder temp;
+        int nLevel = 0, nFlush = 0;
+        int64_t nCounter = 0;
+        {
+            CKwOutputInterfaceWnd out(nLevel, nFlush);
+            out.SetFileOutputMode(1);
+            ASSERT_EQ(out.Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
+            out.SetOutputFileActive(1);
+            out.SetOutputFileCounterPtr(&nCounter);
+            out.SetOutputFileOption(c.nOption);
+            out.SetOutputFileWidth(c.nFileWidth);
+            out.SetOutputFileHeight(c.nFileHeight);
+            out.SetOutputFilePath(kw::Utf8ToUtf16(temp / "f%02d.tga0").c_str());
+            ASSERT_EQ(out.OpenOutputFile(), 0);
+            EXPECT_EQ(out.WaitNextFrame(1), 0);
+            EXPECT_EQ(out.CloseOutputFile(), 0);
+            out.Close();
+        }
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        CKWFrameBuffer fb;
+        ASSERT_GE(CImgFile::LoadImg(CString((temp / "f00.tga").c_str()).GetString(), &fb, nullptr), 0);
+        ASSERT_EQ(int(fb.GetWidth()), c.nFileWidth);
+        ASSERT_EQ(int(fb.GetHeight()), c.nFileHeight);
+        const auto at = [&](int x, int y) { return fb.GetBufferDWord()[size_t(y) * fb.GetWidth() + size_t(x)]; };
+        EXPECT_EQ(at(10, c.nTop) & 0xFFFFFF, c.nRow0);
+        EXPECT_EQ(at(10, c.nTop + 1) & 0xFFFFFF, c.nRow1);
+        if (c.nTop > 0) {
+            EXPECT_EQ(at(10, c.nTop - 1) & 0xFFFFFF, 0u);
+            EXPECT_EQ(at(10, c.nTop + 405) & 0xFFFFFF, 0u);
+            EXPECT_EQ(at(10, c.nTop + 404) & 0xFFFFFF, c.nRow0);
+        }
     }
 }
 
