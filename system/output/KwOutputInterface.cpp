@@ -101,6 +101,13 @@ void CKwOutputInterface::CloseBase()
     }
 }
 
+int CKwOutputInterface::AntiAliasingOf(uint32_t dwFormat)
+{
+    for (const auto& e : s_antiAliasing)
+        if (e.nCode == (dwFormat & 0xF0)) return e.nLevel;
+    return 4;
+}
+
 int CKwOutputInterface::ReleaseObjects()
 {
     m_dwOutputFormat = 0;
@@ -124,9 +131,7 @@ void CKwOutputInterface::OpenBase(uint32_t dwFormat, uint32_t dwMulti, HWND hWnd
 {
     for (const auto& e : s_formatSizes)
         if (e.nCode == (dwFormat & 0xF)) m_nOutputWidth = e.nWidth, m_nOutputHeight = e.nHeight;
-    m_nAntiAliasing = 4;
-    for (const auto& e : s_antiAliasing)
-        if (e.nCode == (dwFormat & 0xF0)) m_nAntiAliasing = e.nLevel;
+    m_nAntiAliasing = AntiAliasingOf(dwFormat);
 
     for (CKWFrameBuffer* pImage : {&m_fbOAImage, &m_fbOutputImage, &m_fbNextImage}) {
         pImage->DeleteFrameBuffer();

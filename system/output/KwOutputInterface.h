@@ -340,6 +340,8 @@ protected:
     // object; it owns the layer object from here on.
     void OpenBase(uint32_t dwFormat, uint32_t dwMulti, HWND hWnd1, HWND hWnd2, HWND hWnd3,
                   CLumora3DRender* pRender, CKwVideoLayer* pLayer);
+    // The anti-aliasing level of an output format's bits 4-7.
+    static int AntiAliasingOf(uint32_t dwFormat);
     // An opening that holds a use of the movie host bridge until Close.
     void TakeMovieHostUse();
 

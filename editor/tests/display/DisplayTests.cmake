@@ -104,3 +104,14 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
   kw_file_definitions(KW_FAKE_SCRIPT_PATH="$<TARGET_FILE:editor_fake_script>"
     ${CMAKE_CURRENT_LIST_DIR}/ScriptDisplayTest.cpp)
 endif()
+if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
+  # A window output's picture in a view.
+  add_executable(RenderViewShow ${CMAKE_CURRENT_LIST_DIR}/RenderViewShow.cpp)
+  target_link_libraries(RenderViewShow PRIVATE VyrSystemW64Ui KwPlatformQt Qt6::Widgets)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RenderViewDisplayTest.cpp)
+  add_dependencies(editor_display_tests RenderViewShow)
+  kw_file_definitions(KW_RENDER_VIEW_SHOW_PATH="$<TARGET_FILE:RenderViewShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/RenderViewDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/RenderViewDisplayTest.cpp)
+endif()

@@ -147,7 +147,7 @@ void CKwSoftRender::TickLocked()
                 CWindow& win = m_windows[w];
                 if (win.nChannel != c || !win.hWnd) continue;
                 const int nSlot = win.nNewest == 0 ? 1 : 0;
-                CKWFrameBuffer& slot = win.slots[nSlot];
+                CKWFrameBuffer& slot = win.frameSlots[nSlot];
                 if (slot.GetWidth() != ch.frame.GetWidth() || slot.GetHeight() != ch.frame.GetHeight()) {
                     slot.DeleteFrameBuffer();
                     slot.CreateFrameBuffer(LONG(ch.frame.GetWidth()), LONG(ch.frame.GetHeight()), 0);
@@ -366,7 +366,7 @@ int CKwSoftRender::GetWindowFrame(int nIndex, CKWFrameBuffer* pDst)
     std::lock_guard wl(m_csWindows);
     const CWindow& w = m_windows[nIndex];
     if (w.nNewest < 0) return 0;
-    *pDst = w.slots[w.nNewest];
+    *pDst = w.frameSlots[w.nNewest];
     return !pDst->IsBuffer();
 }
 

@@ -133,7 +133,7 @@ private:
     struct CWindow {
         HWND hWnd = nullptr;
         int nChannel = -1;
-        CKWFrameBuffer slots[2];
+        CKWFrameBuffer frameSlots[2];  // not "slots": Qt widgets include this header
         int nNewest = -1;
     };
 

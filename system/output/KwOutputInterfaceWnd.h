@@ -1,0 +1,198 @@
+#pragma once
+// CKwOutputInterfaceWnd: the output on the computer's own screen and into
+// output files. Every picture goes through the 3D renderer into the main
+// window; sounds play through its own PC audio control.
+//
+// In file-output mode (made for the file device) nothing is drawn on
+// request: the engine runs an output twice, a counting pass that only
+// advances the scene and counts frames, then a writing pass in which
+// WaitNextFrame captures every frame and hands it to the output-file
+// writer. Capture pictures alternate because the writer reads the frame
+// it was handed until its next Write returns.
+//
+// CKwOutputInterfaceDvi: the 3D display outputs; every line but 0 goes to
+// the next picture.
+//
+// Lock order: the 3D render lock first, then the timer-display lock.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/CriticalSection.h"
+#include "system/output/KwOutputInterface.h"
+#include "system/output/KwOutputSaveImage.h"
+#include "system/output/VyrAudioCtrlPC.h"
+
+struct KW_TIMER_OIFWND;
+
+class CKwOutputInterfaceWnd : public CKwOutputInterface {
+public:
+    CKwOutputInterfaceWnd(int& nLogLevel, int& nLogFlush);
+    ~CKwOutputInterfaceWnd() override;
+
+    CVyrAudioCtrl* GetAudioCtrl() override;
+    int64_t Open(uint32_t dwFormat, uint32_t dwMulti, HWND hWnd1, HWND hWnd2, HWND hWnd3, HWND hWnd4) override;
+    int64_t OpenMultiChannelSub(uint32_t dwFormat, uint32_t dwMulti, CKwOutputInterface* pMain) override;
+    void Close() override;
+    int CaptureStart(int, int, CKWFrameBuffer*) override { return 0; }
+    int CaptureEnd(int, int) override { return 0; }
+    int CaptureLine(int, int) override { return 0; }
+    int CaptureFreeze(int, int, CKWFrameBuffer*, int) override { return 0; }
+    int CaptureUnFreeze(int, int) override { return 0; }
+    int CaptureImage(int, int, CKWFrameBuffer*) override { return 0; }
+    int SetBackground(int nMode, uint32_t dwColor, CKWFrameBuffer* pImage) override;
+    int PauseOutput() override;
+    int ResumeOutput() override;
+    int InitComposeLayer() override { return 0; }
+    int WaitFrames(int nFrames) override;
+    int SetEffectAudio(int bOn, int nVolume) override;
+    int ClearEffectAudio(int bKeep) override;
+    int InstantPut(int nLine, CKWFrameBuffer* pImage) override;
+    int PutNextImage(CKWFrameBuffer* pImage, CKWFrameBuffer* pImage2) override;
+    int OAClear(DATA_LAYER_INFO* pLayer, int bFlag) override;
+    int OutClear(DATA_LAYER_INFO* pLayer) override;
+    int64_t WaitNextFrame(int bFlag) override;
+    int64_t OpenOutputFile() override;
+    int64_t CloseOutputFile() override;
+    int BeginSceneUpdate() override;
+    int EndSceneUpdate() override;
+
+    // The caption effect families are built through the renderer by their
+    // own part of the output; until then each answers 0 and places nothing
+    // (the wait for a scroll's start answers 1, as done).
+    int SetSlide(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) override { return 0; }
+    int PlaySlide(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int CheckSlide(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int ClearSlide(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
+    int SetEffectImage(VYR_SLIDE_INFO*, int, int, int, CKWFrameBuffer*, CKWFrameBuffer*) override { return 0; }
+    int PlayEffectImage(VYR_SLIDE_INFO*, int, int) override { return 0; }
+    int CheckEffectImage(VYR_SLIDE_INFO*, int, int) override { return 0; }
+    int ClearEffectImage(VYR_SLIDE_INFO*, int, int, int) override { return 0; }
+    int SetAnime(VYR_ANIME_INFO_W*, int, CKWFrameBuffer*, int, int) override { return 0; }
+    int PlayAnime(CKWFrameBuffer*) override { return 0; }
+    int CheckAnime() override { return 0; }
+    int ClearAnime(int) override { return 0; }
+    int SetScroll(VYR_SCROLL_INFO_W*, CKWFrameBuffer*, CKWFrameBuffer*) override { return 0; }
+    int ShowScrollImage(VYR_SCROLL_INFO_W*, CKWFrameBuffer*) override { return 0; }
+    int WaitScrollStart(VYR_SCROLL_INFO_W*) override { return 1; }
+    int PlayScroll(VYR_SCROLL_INFO_W*) override { return 0; }
+    int CheckScroll(VYR_SCROLL_INFO_W*) override { return 0; }
+    int ClearScroll(VYR_SCROLL_INFO_W*, int) override { return 0; }
+    int SetZoom(VYR_ZOOM_INFO_W*, CKWFrameBuffer*) override { return 0; }
+    int PlayZoom() override { return 0; }
+    int CheckZoom() override { return 0; }
+    int ClearZoom(int) override { return 0; }
+    int SetMovie(const char16_t*, int, int, CKWFrameBuffer*, int, int) override { return 0; }
+    int ShowMovieImage(CKWFrameBuffer*, const char16_t*, int) override { return 0; }
+    int PlayMovie() override { return 0; }
+    int CheckMovie() override { return 0; }
+    int ClearMovie(int) override { return 0; }
+    int SetComp(const char16_t*) override { return 0; }
+    int PlayComp() override { return 0; }
+    int CheckComp() override { return 0; }
+    int ClearComp(int) override { return 0; }
+    int SetDve(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) override { return 0; }
+    int PlayDve(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int CheckDve(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int ClearDve(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
+    int Set2DEffect(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, CKWFrameBuffer*, RECT) override { return 0; }
+    int Play2DEffect(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int Check2DEffect(VYR_EVENT_EFFECT_W*, int) override { return 0; }
+    int Clear2DEffect(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
+    int Set3DScene(const char16_t*, CKWFrameBuffer*, int, int) override { return 0; }
+    int Play3DScene(int) override { return 0; }
+    int Clear3DScene(const char16_t*, int) override { return 0; }
+
+    // ---- File-output settings: plain stores the engine copies in before
+    // every command. The mode and the active flag recompute the counting
+    // pass ----
+    void SetFileOutputMode(int bOn);
+    void SetOutputFileActive(int bActive);
+    void SetOutputFilePath(const char16_t* pszPath) { m_strOutputFile = pszPath ? pszPath : u""; }
+    void SetOutputFileOption(int64_t nOption) { m_nFileOption = nOption; }
+    void SetOutputFileStartNumber(int64_t n) { m_nStartNumber = n; }
+    void SetOutputFileTotalFrames(int64_t n) { m_nTotalFrames = n; }
+    void SetOutputFileWidth(int n) { m_nFileWidth = n; }
+    void SetOutputFileHeight(int n) { m_nFileHeight = n; }
+    void SetOutputFileLeadIn(int64_t n) { m_nLeadInFrames = n; }
+    void SetOutputFileCounterPtr(int64_t* p) { m_pFrameCounter = p; }
+    void SetOutputFileTimeCode(int64_t h, int64_t m, int64_t s, int64_t f) { m_nTimeCode = {h, m, s, f}; }
+    // n 0 to 7; others are ignored.
+    void SetOutputFileExtended(int n, int64_t nValue);
+    // n 0 to 3; others are ignored.
+    void SetAudioFile(int n, const char16_t* pszPath);
+    void SetAudioDelay(int64_t nDelay) { m_nAudioDelay = nDelay; }
+    // At least 1.
+    void SetStepsPerFrame(int n) { m_nStepsPerFrame = n < 1 ? 1 : n; }
+    void SetWriterOption(int n) { m_nWriterOption = n; }
+
+    int IsFileOutputMode() const { return m_bFileOutputMode; }
+    // The counting pass: file-output mode with the output file not active.
+    int IsOutputFileActive() const { return m_bCountingPass; }
+    int64_t* GetOutputFileCounterPtr() const { return m_pFrameCounter; }
+    int64_t GetOutputFileOption() const { return m_nFileOption; }
+
+    // The timer displays are another part's; until then none exists and
+    // this answers 0.
+    int MakeTimerObjects(int bFlag);
+
+protected:
+    // The next-picture path: made at the on-air size when empty, the
+    // picture copied in or the picture cleared; the preview repainted.
+    int PutNext(CKWFrameBuffer* pImage);
+    int PutOnAir(CKWFrameBuffer* pImage);
+
+private:
+    int64_t WaitNextFileFrame(int bFlag);
+    // The first renderer step of a frame, or the clearing of the step-skip
+    // flag in its place.
+    void FirstStep(bool bAdvanceOnly);
+    void RecomputeCountingPass() { m_bCountingPass = (m_bFileOutputMode && !m_bOutputFileActive) ? 1 : 0; }
+
+    int32_t m_bFileOutputMode = 0;
+    int32_t m_bOutputFileActive = 0;
+    int32_t m_bCountingPass = 0;
+    std::u16string m_strOutputFile;
+    int64_t m_nFileOption = 0;
+    int64_t m_nStartNumber = 0;
+    int64_t m_nTotalFrames = 0;
+    int32_t m_nFileWidth = 1920;
+    int32_t m_nFileHeight = 1080;
+    int64_t m_nLeadInFrames = 0;
+    int64_t* m_pFrameCounter = nullptr;
+    std::array<int64_t, 4> m_nTimeCode = {};
+    std::array<std::u16string, 4> m_strAudioFile;
+    int64_t m_nAudioDelay = 0;
+    std::array<int64_t, 8> m_nExtended = {};
+    int32_t m_bAnime = 0;
+    int32_t m_nMovieObject = 0;
+    std::array<int32_t, 128> m_nAnimeObjects = {};
+    CVyrAudioCtrlPC m_AudioCtrl;
+    CKwOutputSaveImage m_SaveImage;
+    int32_t m_nFrameToggle = 0;
+    CKWFrameBuffer m_fbCapture1;
+    CKWFrameBuffer m_fbCapture2;
+    CKWFrameBuffer m_fbField1;
+    CKWFrameBuffer m_fbField2;
+    CKWFrameBuffer m_fbLetterbox;
+    int32_t m_nStepsPerFrame = 1;
+    int32_t m_nWriterOption = 0;
+    KW_TIMER_OIFWND** m_ppTimerDisp = nullptr;
+    int32_t m_bTimerRebuildBusy = 0;
+    int32_t m_bTimersShown = 0;
+    CCriticalSection m_csTimerDisp;
+};
+
+class CKwOutputInterfaceDvi : public CKwOutputInterfaceWnd {
+public:
+    using CKwOutputInterfaceWnd::CKwOutputInterfaceWnd;
+    int InstantPut(int nLine, CKWFrameBuffer* pImage) override;
+
+    void SetDviPosition(int64_t nPosition) { m_nDviPosition = nPosition; }
+    void SetDviSubMode(int nMode) { m_nDviSubMode = nMode; }
+
+private:
+    int64_t m_nDviPosition = 0;
+    int32_t m_nDviSubMode = 0;
+};

@@ -1,0 +1,13 @@
+# The window and DVI outputs and the file output of the window output.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceWnd.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceWndTest.cpp
+)
+
+# The window that shows a window output's picture.
+if(TARGET VyrSystemW64Ui)
+  target_sources(VyrSystemW64Ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui/KwRenderView.cpp)
+  target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwRenderViewTest.cpp)
+endif()
