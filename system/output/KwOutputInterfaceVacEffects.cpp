@@ -1,0 +1,50 @@
+// The caption effect families of the board output. Until they are built
+// each answers 0 (not set, not running) and touches nothing, so a caller
+// falls back to a plain picture.
+#include "system/output/KwOutputInterfaceVac.h"
+
+int CKwOutputInterfaceVac::SetSlide(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) { return 0; }
+int CKwOutputInterfaceVac::PlaySlide(VYR_EVENT_EFFECT_W*, int) { return 0; }
+int CKwOutputInterfaceVac::CheckSlide(VYR_EVENT_EFFECT_W*, int) { return 0; }
+int CKwOutputInterfaceVac::ClearSlide(VYR_EVENT_EFFECT_W*, int, int) { return 0; }
+int CKwOutputInterfaceVac::SetEffectImage(VYR_SLIDE_INFO*, int, int, int, CKWFrameBuffer*, CKWFrameBuffer*)
+{
+    return 0;
+}
+int CKwOutputInterfaceVac::PlayEffectImage(VYR_SLIDE_INFO*, int, int) { return 0; }
+int CKwOutputInterfaceVac::CheckEffectImage(VYR_SLIDE_INFO*, int, int) { return 0; }
+int CKwOutputInterfaceVac::ClearEffectImage(VYR_SLIDE_INFO*, int, int, int) { return 0; }
+int CKwOutputInterfaceVac::SetAnime(VYR_ANIME_INFO_W*, int, CKWFrameBuffer*, int, int) { return 0; }
+int CKwOutputInterfaceVac::PlayAnime(CKWFrameBuffer*) { return 0; }
+int CKwOutputInterfaceVac::CheckAnime() { return 0; }
+int CKwOutputInterfaceVac::ClearAnime(int) { return 0; }
+int CKwOutputInterfaceVac::SetScroll(VYR_SCROLL_INFO_W*, CKWFrameBuffer*, CKWFrameBuffer*) { return 0; }
+int CKwOutputInterfaceVac::ShowScrollImage(VYR_SCROLL_INFO_W*, CKWFrameBuffer*) { return 0; }
+int CKwOutputInterfaceVac::WaitScrollStart(VYR_SCROLL_INFO_W*) { return 0; }
+int CKwOutputInterfaceVac::PlayScroll(VYR_SCROLL_INFO_W*) { return 0; }
+int CKwOutputInterfaceVac::CheckScroll(VYR_SCROLL_INFO_W*) { return 0; }
+int CKwOutputInterfaceVac::ClearScroll(VYR_SCROLL_INFO_W*, int) { return 0; }
+int CKwOutputInterfaceVac::SetZoom(VYR_ZOOM_INFO_W*, CKWFrameBuffer*) { return 0; }
+int CKwOutputInterfaceVac::PlayZoom() { return 0; }
+int CKwOutputInterfaceVac::CheckZoom() { return 0; }
+int CKwOutputInterfaceVac::ClearZoom(int) { return 0; }
+int CKwOutputInterfaceVac::SetMovie(const char16_t*, int, int, CKWFrameBuffer*, int, int) { return 0; }
+int CKwOutputInterfaceVac::ShowMovieImage(CKWFrameBuffer*, const char16_t*, int) { return 0; }
+int CKwOutputInterfaceVac::PlayMovie() { return 0; }
+int CKwOutputInterfaceVac::CheckMovie() { return 0; }
+int CKwOutputInterfaceVac::ClearMovie(int) { return 0; }
+int CKwOutputInterfaceVac::SetComp(const char16_t*) { return 0; }
+int CKwOutputInterfaceVac::PlayComp() { return 0; }
+int CKwOutputInterfaceVac::CheckComp() { return 0; }
+int CKwOutputInterfaceVac::ClearComp(int) { return 0; }
+int CKwOutputInterfaceVac::SetDve(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) { return 0; }
+int CKwOutputInterfaceVac::PlayDve(VYR_EVENT_EFFECT_W*, int) { return 0; }
+int CKwOutputInterfaceVac::CheckDve(VYR_EVENT_EFFECT_W*, int) { return 0; }
+int CKwOutputInterfaceVac::ClearDve(VYR_EVENT_EFFECT_W*, int, int) { return 0; }
+int CKwOutputInterfaceVac::Set2DEffect(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, CKWFrameBuffer*, RECT) { return 0; }
+int CKwOutputInterfaceVac::Play2DEffect(VYR_EVENT_EFFECT_W*, int) { return 0; }
+int CKwOutputInterfaceVac::Check2DEffect(VYR_EVENT_EFFECT_W*, int) { return 0; }
+int CKwOutputInterfaceVac::Clear2DEffect(VYR_EVENT_EFFECT_W*, int, int) { return 0; }
+int CKwOutputInterfaceVac::Set3DScene(const char16_t*, CKWFrameBuffer*, int, int) { return 0; }
+int CKwOutputInterfaceVac::Play3DScene(int) { return 0; }
+int CKwOutputInterfaceVac::Clear3DScene(const char16_t*, int) { return 0; }

@@ -1,0 +1,3 @@
+#include "system/output/KwOutputInterfaceVac.h"
+
+#include <gtest/gtest.h>
