@@ -1,3 +1,224 @@
 #include "system/output/KwOutputInterfaceVac.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/tests/BoardLogFixture.h"
+#include "board/tests/PrivateRoot.h"
+#include "raster/KWFrameBuffer.h"
+#include "system/base/Render3DService.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
+
+namespace {
+
+// The renderer the board set-up creates: records its calls.
+class CVacRender : public outputtest::CChannelRender {
+public:
+    static inline CVacRender* s_pLast = nullptr;
+    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CVacRender; }
+    static void Release(CLumora3DRender* p)
+    {
+        if (p == s_pLast) s_pLast = nullptr;
+        delete p;
+    }
+};
+
+// Multi-channel mode is the engine's setting; the tests set it directly.
+class CTestVac : public CKwOutputInterfaceVac {
+public:
+    using CKwOutputInterfaceVac::CKwOutputInterfaceVac;
+    void SetMultiChannel(int b) { m_bMultiChannel = b; }
+    CKWFrameBuffer& Next() { return m_fbNextImage; }
+};
+
+class VacOutput : public CBoardLogTest {
+protected:
+    void SetUp() override
+    {
+        CBoardLogTest::SetUp();
+        m_root.Open();
+        UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
+        KwSetLumora3DRenderLibrary(&CVacRender::Create, &CVacRender::Release);
+        m_strFolder = std::filesystem::temp_directory_path() / ("kwvac-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_strFolder);
+        ::setenv("KW_PROGRAM_DIR", (m_strFolder.string() + "/").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        m_out.Close();
+        ::unsetenv("KW_PROGRAM_DIR");
+        std::filesystem::remove_all(m_strFolder);
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        m_root.Close();
+        CBoardLogTest::TearDown();
+    }
+    int64_t Open(uint32_t dwFormat = 0x41)
+    {
+        const int64_t n = m_out.Open(dwFormat, 0, reinterpret_cast<HWND>(intptr_t(1)),
+                                     reinterpret_cast<HWND>(intptr_t(2)), reinterpret_cast<HWND>(intptr_t(3)),
+                                     nullptr);
+        return n;
+    }
+    std::vector<std::string> Lines() { return m_log.Of("CKwOIVacBase"); }
+    std::vector<std::string> LinesWith(const std::string& strPart)
+    {
+        std::vector<std::string> out;
+        for (const std::string& s : Lines())
+            if (s.find(strPart) != std::string::npos) out.push_back(s);
+        return out;
+    }
+    static CKWFrameBuffer Picture(int nWidth, int nHeight, DWORD dwColour)
+    {
+        CKWFrameBuffer fb(nWidth, nHeight, 1);
+        fb.ClearCol(dwColour);
+        return fb;
+    }
+
+    CPrivateRoot m_root;
+    int m_nLevel = 3, m_nFlush = 0;
+    outputtest::CLogLines m_log;
+    CTestVac m_out {m_nLevel, m_nFlush};
+    std::filesystem::path m_strFolder;
+};
+
+} // namespace
+
+TEST_F(VacOutput, OpenRendersEveryChannelPrimesAndClearsThePlanes)
+{
+    EXPECT_EQ(m_out.GetTakeWaitStatus(), 8);
+    ASSERT_EQ(Open(), 0);
+    ASSERT_NE(m_out.GetVac(), nullptr);
+    ASSERT_NE(CVacRender::s_pLast, nullptr);
+    EXPECT_EQ(m_out.GetTimerImage()->GetWidth(), DWORD(m_out.GetOutputWidth()));
+
+    // Progressive HD: frame mode 2, two render rounds per channel.
+    const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "WaitRendering(1,1000)@0"), 2);
+
+    // After the board set-up: the priming's clear, then planes 0 to 3
+    // each shown alone, then the on-air plane set second.
+    std::vector<std::string> after;
+    bool bSeen = false;
+    for (const std::string& line : Lines()) {
+        if (bSeen && line.find("FrmCnt=") == std::string::npos) after.push_back(line);
+        bSeen = bSeen || line == "0| Disable FX Card";
+    }
+    const std::vector<std::string> expected = {
+        "0| CKwVac::Clear3dBuffer(0)", "0| CKwVac::Clear3dBuffer(0)",
+        "0| CKwVac::ScreenClear(0,0)",
+        "0| CKwVac::ScreenClear(0,0)", "0| CKwVac::SetComposeLayer(0,{1,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::ScreenClear(0,1)", "0| CKwVac::SetComposeLayer(0,{2,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::ScreenClear(0,2)", "0| CKwVac::SetComposeLayer(0,{3,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::ScreenClear(0,3)", "0| CKwVac::SetComposeLayer(0,{4,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::SetComposeLayer(0,{4,1,0,0})", "0| CKwVac::Scrub(0,0)",
+    };
+    EXPECT_EQ(after, expected);
+    // No warm-up file, no movie call.
+    EXPECT_TRUE(LinesWith("Movie").empty());
+}
+
+TEST_F(VacOutput, OpenWarmsTheMoviePathWhenTheBlankFileIsThere)
+{
+    std::FILE* f = std::fopen((m_strFolder / "blank.avi").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("RIFF", f);
+    std::fclose(f);
+    ASSERT_EQ(Open(), 0);
+    // The traces (the board may refuse this stand-in file; the warm-up
+    // goes on regardless).
+    const std::vector<std::string> movie = LinesWith("0| CKwVac::Movie");
+    ASSERT_EQ(movie.size(), 4u);
+    EXPECT_NE(movie[0].find("MovieEnable(0,0"), std::string::npos) << movie[0];
+    EXPECT_NE(movie[2].find("MovieSetLoop(0,0,"), std::string::npos) << movie[2];
+    EXPECT_NE(movie[2].find("blank.avi"), std::string::npos) << movie[2];
+    EXPECT_NE(movie[3].find("MovieClear(0,0)"), std::string::npos) << movie[3];
+}
+
+TEST_F(VacOutput, InstantPutPlacesPicturesByLine)
+{
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer red = Picture(W, H, 0xFFFF0000);
+
+    // (2, p): nothing.
+    m_log.Clear();
+    EXPECT_EQ(m_out.InstantPut(2, &red), 0);
+    EXPECT_TRUE(Lines().empty());
+
+    // (0, p): the on-air plane holds the picture.
+    EXPECT_EQ(m_out.InstantPut(0, &red), 1);
+    CKWFrameBuffer* pOut = m_out.ReadOutputImage();
+    ASSERT_EQ(pOut->GetWidth(), DWORD(W));
+    EXPECT_EQ(pOut->GetBufferDWord()[W * (H / 2) + W / 2], 0xFFFF0000u);
+
+    // (1, p) fills the next picture; (1, null) clears it and plane 0 of line 1.
+    EXPECT_EQ(m_out.InstantPut(1, &red), 1);
+    EXPECT_EQ(m_out.Next().GetBufferDWord()[0], 0xFFFF0000u);
+    m_log.Clear();
+    EXPECT_EQ(m_out.InstantPut(1, nullptr), 1);
+    EXPECT_EQ(m_out.Next().GetBufferDWord()[0], 0u);
+    ASSERT_FALSE(LinesWith("ScreenClear").empty());
+    EXPECT_NE(LinesWith("ScreenClear")[0].find("ScreenClear(1,0)"), std::string::npos);
+
+    // Multi-channel (1, p): the next picture alone.
+    m_out.SetMultiChannel(1);
+    m_log.Clear();
+    EXPECT_EQ(m_out.InstantPut(1, &red), 1);
+    EXPECT_EQ(m_out.Next().GetBufferDWord()[0], 0xFFFF0000u);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(VacOutput, AudioDelayModesAndPauseResumeFollowTheBoard)
+{
+    ASSERT_EQ(Open(), 0);
+    auto* pAudio = static_cast<CVyrAudioCtrlVac*>(m_out.GetAudioCtrl());
+    m_out.SetAudioDelayMode(1);
+    EXPECT_EQ(pAudio->GetDelayFrames(), m_out.GetBufferCount());
+    m_out.SetAudioDelayMode(2);
+    EXPECT_EQ(pAudio->GetDelayFrames(), m_out.GetBufferCount());
+    m_out.SetAudioDelayMode(0x10000); // read as 16 bits: 0
+    EXPECT_EQ(pAudio->GetDelayFrames(), 0);
+
+    // The line is not playing: neither pause nor resume touches it.
+    ASSERT_NE(m_out.GetPlayMode(0), 2);
+    ASSERT_NE(m_out.GetPlayMode(0), 4);
+    m_log.Clear();
+    const size_t nCalls = CVacRender::s_pLast->Calls().size();
+    EXPECT_EQ(m_out.PauseOutput(), 0);
+    EXPECT_EQ(m_out.ResumeOutput(), 0);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(CVacRender::s_pLast->Calls().size(), nCalls);
+}
+
+TEST_F(VacOutput, SubChannelSharesTheBoardAndClosesWithoutIt)
+{
+    ASSERT_EQ(Open(), 0);
+    CTestVac sub {m_nLevel, m_nFlush};
+    ASSERT_EQ(sub.OpenMultiChannelSub(0x41, 0, &m_out), 0);
+    EXPECT_EQ(sub.GetVac(), m_out.GetVac());
+    EXPECT_EQ(sub.Get3DRender(), m_out.Get3DRender());
+    EXPECT_EQ(sub.IsSubChannel(), 1);
+    CKWFrameBuffer pic = Picture(16, 16, 0xFF00FF00);
+    EXPECT_EQ(sub.CaptureImage(0, 0, &pic), 0);
+    sub.Close();
+    // The owner's board and renderer live on.
+    EXPECT_NE(m_out.GetVac(), nullptr);
+    EXPECT_NE(CVacRender::s_pLast, nullptr);
+    EXPECT_EQ(m_out.InstantPut(0, nullptr), 1);
+}
+
+TEST_F(VacOutput, WithoutABoardEveryOperationAnswersNothing)
+{
+    CKWFrameBuffer pic = Picture(16, 16, 0xFF00FF00);
+    EXPECT_EQ(m_out.InstantPut(0, &pic), 0);
+    EXPECT_EQ(m_out.OAClear(nullptr, 1), 0);
+    EXPECT_EQ(m_out.PauseOutput(), 0);
+    EXPECT_EQ(m_out.InitComposeLayer(), 0);
+    EXPECT_EQ(m_out.SetBackground(1, 0, nullptr), 0);
+}
