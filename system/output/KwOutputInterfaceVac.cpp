@@ -127,14 +127,16 @@ void CKwOutputInterfaceVac::PrimeEffectPath()
     const RECT rc {0, 0, m_nOutputWidth, m_nOutputHeight};
     Set2DEffect(&effect, 1, &m_fbOutputImage, nullptr, rc);
     Play2DEffect(&effect, 1);
-    // A board that never reports the end would hold the output thread.
-    const uint64_t qwStart = KwClock().GetTickCount64();
+    // A board that never reports the end would hold the output thread; the
+    // bound counts the pauses so that it holds on any clock.
+    DWORD dwWaited = 0;
     while (Check2DEffect(&effect, 1) != 0) {
-        if (KwClock().GetTickCount64() - qwStart >= kPrimingBoundMs) {
+        if (dwWaited >= kPrimingBoundMs) {
             AddLogError(u"Open: the 2D effect priming did not end; going on");
             break;
         }
         Sleep(10);
+        dwWaited += 10;
         Clear3dBuffer(m_nLineIndex);
     }
     Clear2DEffect(&effect, 1, 0);

@@ -222,3 +222,87 @@ TEST_F(VacOutput, WithoutABoardEveryOperationAnswersNothing)
     EXPECT_EQ(m_out.InitComposeLayer(), 0);
     EXPECT_EQ(m_out.SetBackground(1, 0, nullptr), 0);
 }
+
+namespace {
+// A 2D effect that never ends on the board.
+class CEndlessEffectVac : public CTestVac {
+public:
+    using CTestVac::CTestVac;
+    int Check2DEffect(VYR_EVENT_EFFECT_W* p, int) override
+    {
+        nType = p->Type, nCode = p->Pattern, nLength = p->Speed;
+        ++nPolls;
+        return 1;
+    }
+    int nPolls = 0, nType = 0, nCode = 0, nLength = 0;
+};
+} // namespace
+
+TEST_F(VacOutput, PrimingThatNeverEndsIsLeftAfterItsBound)
+{
+    CEndlessEffectVac out {m_nLevel, m_nFlush};
+    ASSERT_EQ(out.Open(0x41, 0, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(out.nType, 8);
+    EXPECT_EQ(out.nCode, 61);
+    EXPECT_EQ(out.nLength, 10);
+    EXPECT_EQ(out.nPolls, 101); // 1 s of 10 ms pauses, then the last look
+    std::vector<std::string> errors;
+    for (const std::string& s : m_log.Of("CKwOIf"))
+        if (s.find("priming") != std::string::npos) errors.push_back(s);
+    EXPECT_EQ(errors.size(), 1u);
+    // The open went on to the planes.
+    EXPECT_NE(out.GetTimerImage()->GetBufferByte(), nullptr);
+    out.Close();
+}
+
+TEST_F(VacOutput, OAClearEmptiesTheOnAirObjectsAndTheScene)
+{
+    ASSERT_EQ(Open(), 0);
+    m_log.Clear();
+    const size_t nBefore = CVacRender::s_pLast->Calls().size();
+    EXPECT_EQ(m_out.OAClear(nullptr, 1), 1);
+    std::vector<std::string> board;
+    for (const std::string& s : Lines())
+        if (s.rfind("0| ", 0) == 0 && s.find("Anime") == std::string::npos && s.find("Slide") == std::string::npos)
+            board.push_back(s);
+    EXPECT_EQ(Lines().front(), "0| CKwVac::SlideClearNo(0,9000)");
+    EXPECT_EQ(Lines()[1], "0| CKwVac::AnimeClearNo(0,9000)");
+    const std::vector<std::string> expected = {
+        "0| CKwVac::Roll3Clear(0)",          "0| CKwVac::FullFadeClearNo(0,0)", "0| CKwVac::FullFadeClearNo(0,1)",
+        "0| CKwVac::MovieEnable(0,0,FALSE)", "0| CKwVac::MovieClear(0,0)",      "0| CKwVac::Clear3dBuffer(0)",
+    };
+    EXPECT_EQ(board, expected);
+    const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+    std::vector<std::string> render;
+    for (auto it = calls.begin() + long(nBefore); it != calls.end(); ++it)
+        if (it->rfind("ChangeCurrentTargetChannel", 0) != 0) render.push_back(*it);
+    const std::vector<std::string> expectedRender = {"Pause()@0", "Pause3DMotion(-1)@0", "Remove3DScene(1)@0"};
+    EXPECT_EQ(render, expectedRender);
+}
+
+TEST_F(VacOutput, WaitNextFrameWaitsForRenderedFramesOnlyWhilePlaying)
+{
+    ASSERT_EQ(Open(), 0); // the open leaves the renderer paused
+    struct Case {
+        bool bPlay, bRequestDraw, bRendered;
+    };
+    for (const Case c : {Case {false, false, false}, Case {true, false, true}, Case {true, true, false}}) {
+        m_out.Lock3DRender();
+        if (c.bPlay) m_out.CKwOutputInterface::Play();
+        else m_out.CKwOutputInterface::Pause();
+        m_out.SetMode_RequestDraw(c.bRequestDraw);
+        m_out.Unlock3DRender();
+        const size_t nBefore = CVacRender::s_pLast->Calls().size();
+        m_clock.m_sleeps.clear();
+        EXPECT_EQ(m_out.WaitNextFrame(0), 0);
+        const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+        if (c.bRendered) {
+            ASSERT_EQ(calls.size(), nBefore + 1);
+            EXPECT_EQ(calls.back(), "WaitRendering(2,200)@0");
+            EXPECT_TRUE(m_clock.m_sleeps.empty());
+        } else {
+            EXPECT_EQ(calls.size(), nBefore);
+            EXPECT_EQ(m_clock.m_sleeps, std::vector<DWORD> {10});
+        }
+    }
+}
