@@ -323,6 +323,7 @@ int CKwOutputInterfaceVac::OAClear(DATA_LAYER_INFO*, int bWith3D)
     MovieEnable(m_nLineIndex, 0, false);
     MovieClear(m_nLineIndex, 0);
     m_pVideoLayer->ClearLayers();
+    ReleaseStagePlanes(1);
     if (bWith3D && m_p3DRender) {
         Lock3DRender();
         CKwOutputInterface::Pause();
@@ -337,6 +338,7 @@ int CKwOutputInterfaceVac::OAClear(DATA_LAYER_INFO*, int bWith3D)
 int CKwOutputInterfaceVac::OutClear(DATA_LAYER_INFO*)
 {
     SlideClearNo(m_nLineIndex, kOutObject);
+    ReleaseStagePlanes(0);
     return 1;
 }
 

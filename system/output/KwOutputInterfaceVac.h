@@ -12,7 +12,10 @@
 // 3D render lock.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "board/core/KwfbCs.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/output/KwOutputInterface.h"
 #include "system/output/KwOutputInterfaceVacBase.h"
@@ -138,6 +141,12 @@ public:
     static constexpr DWORD kPrimingBoundMs = 1000;
 
 private:
+    int SlideNo(int bOA) const { return bOA ? kOnAirObject : kOutObject; }
+    // The board reads a slide's source and key while the slide plays: the
+    // picture is copied into a plane of the stage that lives until the
+    // stage's slides are cleared.
+    CKwfbCs* StagePlane(int bOA, CKWFrameBuffer* pImage);
+    void ReleaseStagePlanes(int bOA) { m_stagePlanes[bOA ? 1 : 0].clear(); }
     void PrimeEffectPath();
     void WarmUpMovies();
     void ResetPlanes();
@@ -145,4 +154,5 @@ private:
     CVyrAudioCtrlVac m_AudioCtrl;
     CVyrAudioCtrlVac* m_pAudioCtrl = nullptr;
     CKWFrameBuffer m_fbTimerImage;
+    std::vector<std::unique_ptr<CKwfbCs>> m_stagePlanes[2];   // out stage, on air
 };

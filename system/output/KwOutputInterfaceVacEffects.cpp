@@ -1,19 +1,7 @@
-// The caption effect families of the board output. Until they are built
-// each answers 0 (not set, not running) and touches nothing, so a caller
-// falls back to a plain picture.
+// The caption effect families of the board output that are not built
+// yet: each answers 0 (not set, not running) and touches nothing.
 #include "system/output/KwOutputInterfaceVac.h"
 
-int CKwOutputInterfaceVac::SetSlide(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) { return 0; }
-int CKwOutputInterfaceVac::PlaySlide(VYR_EVENT_EFFECT_W*, int) { return 0; }
-int CKwOutputInterfaceVac::CheckSlide(VYR_EVENT_EFFECT_W*, int) { return 0; }
-int CKwOutputInterfaceVac::ClearSlide(VYR_EVENT_EFFECT_W*, int, int) { return 0; }
-int CKwOutputInterfaceVac::SetEffectImage(VYR_SLIDE_INFO*, int, int, int, CKWFrameBuffer*, CKWFrameBuffer*)
-{
-    return 0;
-}
-int CKwOutputInterfaceVac::PlayEffectImage(VYR_SLIDE_INFO*, int, int) { return 0; }
-int CKwOutputInterfaceVac::CheckEffectImage(VYR_SLIDE_INFO*, int, int) { return 0; }
-int CKwOutputInterfaceVac::ClearEffectImage(VYR_SLIDE_INFO*, int, int, int) { return 0; }
 int CKwOutputInterfaceVac::SetAnime(VYR_ANIME_INFO_W*, int, CKWFrameBuffer*, int, int) { return 0; }
 int CKwOutputInterfaceVac::PlayAnime(CKWFrameBuffer*) { return 0; }
 int CKwOutputInterfaceVac::CheckAnime() { return 0; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -305,4 +306,92 @@ TEST_F(VacOutput, WaitNextFrameWaitsForRenderedFramesOnlyWhilePlaying)
             EXPECT_EQ(m_clock.m_sleeps, std::vector<DWORD> {10});
         }
     }
+}
+
+namespace {
+VYR_EVENT_EFFECT_W Effect(int nType, int nCode, int nFrames, int nOption)
+{
+    VYR_EVENT_EFFECT_W e;
+    std::memset(&e, 0, sizeof e);
+    e.Type = nType, e.Pattern = nCode, e.Speed = nFrames, e.Dir = nOption;
+    return e;
+}
+} // namespace
+
+TEST_F(VacOutput, SlidesSetTheBoardSlideOfTheirStage)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF);
+    struct Case {
+        int nType, nCode, nOption, bOA;
+        RECT rc;
+        const char* pszArgs; // the SetSlideAll arguments after the source, without the colour and travel
+    };
+    const Case cases[] = {
+        {2, 2, 0, 1, {0, 0, 0, 0}, "0,9000,1,1,10,0,0,0,0,64,32,0,0,"},
+        {2, 4, 1, 1, {4, 2, 20, 12}, "0,9000,2,3,10,0,0,4,2,16,10,4,2,"},
+        {3, 9, 0, 0, {0, 0, 0, 8}, "0,9001,-3,0,10,0,0,0,0,64,32,0,0,"},
+        {5, 1, 0, 1, {0, 0, 10, 10}, "0,9000,4,0,10,0,0,0,0,10,10,0,0,"},
+    };
+    for (const Case& c : cases) {
+        VYR_EVENT_EFFECT_W e = Effect(c.nType, c.nCode, 10, c.nOption);
+        m_log.Clear();
+        EXPECT_EQ(m_out.SetSlide(&e, c.bOA, &pic, c.rc), 1);
+        const std::vector<std::string> set = LinesWith("SetSlideAll");
+        ASSERT_FALSE(set.empty()) << c.nType;
+        EXPECT_NE(set[0].find(c.pszArgs), std::string::npos) << set[0];
+        EXPECT_EQ(set[0].rfind("0|  CKwVac::SetSlideAll(0,0,0x0000000000000000,0,0,0x0000000000000000,1,0,0,0x", 0), 0u) << set[0];
+        EXPECT_EQ(m_out.ClearSlide(&e, c.bOA, 0), 1);
+    }
+
+    // Type 1 is a plain put; type 6 and above do nothing.
+    VYR_EVENT_EFFECT_W put = Effect(1, 0, 0, 0), other = Effect(6, 0, 10, 0);
+    EXPECT_EQ(m_out.SetSlide(&put, 1, &pic, RECT {}), 1);
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetSlide(&other, 1, &pic, RECT {}), 1);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(VacOutput, OnAirFullFadeLeavesThePictureOnPlaneZero)
+{
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer old = Picture(W, H, 0xFF00FF00), pic = Picture(W, H, 0xFFFF0000);
+    ASSERT_EQ(m_out.InstantPut(0, &old), 1);
+    VYR_EVENT_EFFECT_W e = Effect(4, 0, 6, 0);
+    m_log.Clear();
+    ASSERT_EQ(m_out.SetSlide(&e, 1, &pic, RECT {}), 1);
+    EXPECT_EQ(LinesWith("FullFadeSet").size(), 2u);
+    EXPECT_FALSE(LinesWith("SetComposeLayer(0,{4,2,1,0})").empty());
+    EXPECT_EQ(m_out.PlaySlide(&e, 1), 1);
+    EXPECT_EQ(m_out.ClearSlide(&e, 1, 0), 1);
+    EXPECT_FALSE(LinesWith("ScreenCopy(0,0,0,1)").empty());
+    int32_t codes[4] = {};
+    ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+    EXPECT_EQ(codes[1], 1);
+    EXPECT_EQ(codes[2], 0);
+    EXPECT_EQ(m_out.ReadOutputImage()->GetBufferDWord()[W * (H / 2) + W / 2], 0xFFFF0000u);
+}
+
+TEST_F(VacOutput, EffectImagesSetOnlyTheirGroup)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF);
+    VYR_SLIDE_INFO items[4];
+    std::memset(items, 0, sizeof items);
+    for (int i = 0; i < 4; ++i) {
+        items[i].SlideMode = 1;
+        items[i].StartDelay = 10 + i; // s4, the duration
+        items[i].SrcWidth = 64, items[i].SrcHeight = 32;
+    }
+    items[0].ExternalCtrl = 1; // group 0 is item 0
+    items[2].ExternalCtrl = 1; // group 1 is items 1 and 2
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetEffectImage(items, 4, 1, 1, &pic, nullptr), 1);
+    const std::vector<std::string> set = LinesWith("SetSlideAll");
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_NE(set[0].find(",9000,1,0,0,0,11,"), std::string::npos) << set[0];
+    EXPECT_NE(set[1].find(",9000,1,0,0,0,12,"), std::string::npos) << set[1];
+    EXPECT_FALSE(LinesWith("SlideEnable(0,9000,FALSE)").empty());
+    EXPECT_EQ(m_out.ClearEffectImage(items, 4, 1, 0), 1);
 }
