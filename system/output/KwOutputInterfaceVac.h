@@ -78,6 +78,7 @@ public:
     int PlayScroll(VYR_SCROLL_INFO_W* pScroll) override;
     int CheckScroll(VYR_SCROLL_INFO_W* pScroll) override;
     int ClearScroll(VYR_SCROLL_INFO_W* pScroll, int bNoStop) override;
+    int ChangeScrollSpeed(int nPixels) override;
     int SetZoom(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pImage) override;
     int PlayZoom() override;
     int CheckZoom() override;
@@ -147,6 +148,11 @@ private:
     // stage's slides are cleared.
     CKwfbCs* StagePlane(int bOA, CKWFrameBuffer* pImage);
     void ReleaseStagePlanes(int bOA) { m_stagePlanes[bOA ? 1 : 0].clear(); }
+    // Pauses of dwPause while bBusy() holds, at most dwBound ms in all;
+    // false, with one error line naming the wait, when the bound ended it.
+    template <class F>
+    bool PollWhile(F bBusy, DWORD dwPause, DWORD dwBound, const char16_t* pszWait);
+    void MovieAudioOff();
     void PrimeEffectPath();
     void WarmUpMovies();
     void ResetPlanes();
@@ -154,5 +160,7 @@ private:
     CVyrAudioCtrlVac m_AudioCtrl;
     CVyrAudioCtrlVac* m_pAudioCtrl = nullptr;
     CKWFrameBuffer m_fbTimerImage;
+    int m_nAnimeFrames = 0;    // the longest animation set, in frames
+    int m_nRollFrames = 0;     // the roll's run, in frames
     std::vector<std::unique_ptr<CKwfbCs>> m_stagePlanes[2];   // out stage, on air
 };

@@ -2,25 +2,10 @@
 // yet: each answers 0 (not set, not running) and touches nothing.
 #include "system/output/KwOutputInterfaceVac.h"
 
-int CKwOutputInterfaceVac::SetAnime(VYR_ANIME_INFO_W*, int, CKWFrameBuffer*, int, int) { return 0; }
-int CKwOutputInterfaceVac::PlayAnime(CKWFrameBuffer*) { return 0; }
-int CKwOutputInterfaceVac::CheckAnime() { return 0; }
-int CKwOutputInterfaceVac::ClearAnime(int) { return 0; }
-int CKwOutputInterfaceVac::SetScroll(VYR_SCROLL_INFO_W*, CKWFrameBuffer*, CKWFrameBuffer*) { return 0; }
-int CKwOutputInterfaceVac::ShowScrollImage(VYR_SCROLL_INFO_W*, CKWFrameBuffer*) { return 0; }
-int CKwOutputInterfaceVac::WaitScrollStart(VYR_SCROLL_INFO_W*) { return 0; }
-int CKwOutputInterfaceVac::PlayScroll(VYR_SCROLL_INFO_W*) { return 0; }
-int CKwOutputInterfaceVac::CheckScroll(VYR_SCROLL_INFO_W*) { return 0; }
-int CKwOutputInterfaceVac::ClearScroll(VYR_SCROLL_INFO_W*, int) { return 0; }
 int CKwOutputInterfaceVac::SetZoom(VYR_ZOOM_INFO_W*, CKWFrameBuffer*) { return 0; }
 int CKwOutputInterfaceVac::PlayZoom() { return 0; }
 int CKwOutputInterfaceVac::CheckZoom() { return 0; }
 int CKwOutputInterfaceVac::ClearZoom(int) { return 0; }
-int CKwOutputInterfaceVac::SetMovie(const char16_t*, int, int, CKWFrameBuffer*, int, int) { return 0; }
-int CKwOutputInterfaceVac::ShowMovieImage(CKWFrameBuffer*, const char16_t*, int) { return 0; }
-int CKwOutputInterfaceVac::PlayMovie() { return 0; }
-int CKwOutputInterfaceVac::CheckMovie() { return 0; }
-int CKwOutputInterfaceVac::ClearMovie(int) { return 0; }
 int CKwOutputInterfaceVac::SetComp(const char16_t*) { return 0; }
 int CKwOutputInterfaceVac::PlayComp() { return 0; }
 int CKwOutputInterfaceVac::CheckComp() { return 0; }

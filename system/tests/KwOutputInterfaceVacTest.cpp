@@ -395,3 +395,60 @@ TEST_F(VacOutput, EffectImagesSetOnlyTheirGroup)
     EXPECT_FALSE(LinesWith("SlideEnable(0,9000,FALSE)").empty());
     EXPECT_EQ(m_out.ClearEffectImage(items, 4, 1, 0), 1);
 }
+
+TEST_F(VacOutput, AnimationWithoutKeyAndItsUnitStart)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer key = Picture(32, 32, 0xFFFFFFFF);
+    VYR_ANIME_INFO_W item;
+    std::memset(&item, 0, sizeof item);
+    std::u16string path = u"/nowhere/anime_%03d.tga";
+    std::copy(path.begin(), path.end(), item.FilePath);
+    item.SceneCnt = 5, item.AnimeWidth = 32, item.AnimeHeight = 32, item.AnimeX = 10, item.AnimeY = 20;
+    item.LoopCnt = 1, item.StartWait = 7, item.ReadMode = 3, item.CompsMode = 1;
+    m_log.Clear();
+    m_out.SetAnime(&item, 1, &key, 0, 1);
+    const std::vector<std::string> set = LinesWith("AnimeSetFile");
+    ASSERT_FALSE(set.empty());
+    // No key picture, k4 0, the start halved by the unit flag.
+    EXPECT_EQ(set[0], "0|  CKwVac::AnimeSetFile(0,9000,5,32,32,0,0,0000000000000000,10,20,0,0,0000000000000000,10,20,1,"
+                      "3,0,0,0,1,1,1,0,0,0,/nowhere/anime_%03d.tga,0,0,0,0,0000000000000000,0,0)");
+}
+
+TEST_F(VacOutput, RollStartAndSpeedChange)
+{
+    ASSERT_EQ(Open(), 0);
+    VYR_SCROLL_INFO_W roll;
+    std::memset(&roll, 0, sizeof roll);
+    roll.RollWait = 3;
+    m_clock.m_sleeps.clear();
+    EXPECT_EQ(m_out.WaitScrollStart(&roll), 1);
+    EXPECT_EQ(m_clock.m_sleeps, std::vector<DWORD> {50}); // 3 x 16.667 truncated
+    roll.RollSplitCount = 2; // a divided roll waits in 3D
+    m_clock.m_sleeps.clear();
+    EXPECT_EQ(m_out.WaitScrollStart(&roll), 1);
+    EXPECT_TRUE(m_clock.m_sleeps.empty());
+
+    m_log.Clear();
+    m_out.ChangeScrollSpeed(0);
+    m_out.ChangeScrollSpeed(4);
+    std::vector<std::string> speed;
+    for (const std::string& s : m_log.Of("CKwOIf"))
+        if (s.find("RollSpeedPixel") != std::string::npos) speed.push_back(s);
+    const std::vector<std::string> expected = {"0| CKwVac::Roll3SubRollSpeedPixel(0,0)",
+                                               "0| CKwVac::Roll3AddRollSpeedPixel(0,4)"};
+    EXPECT_EQ(speed, expected);
+}
+
+TEST_F(VacOutput, MoviesWithoutAFileOrFramesEndAtOnce)
+{
+    ASSERT_EQ(Open(), 0);
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetMovie((m_strFolder / "missing.avi").u16string().c_str(), 0, 0, nullptr, 1, 0), 1);
+    const std::vector<std::string> expected = {"0| CKwVac::MovieEnable(0,0,FALSE)", "0| CKwVac::MovieClear(0,0)"};
+    EXPECT_EQ(Lines(), expected);
+    m_log.Clear();
+    EXPECT_EQ(m_out.PlayMovie(), 1);
+    EXPECT_EQ(m_out.ClearMovie(0), 1);
+    for (const std::string& s : Lines()) EXPECT_EQ(s.find("Play("), std::string::npos) << s;
+}
