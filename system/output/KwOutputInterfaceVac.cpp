@@ -182,6 +182,9 @@ void CKwOutputInterfaceVac::Close()
         ReleaseObjects();
         return;
     }
+    // The audio control clears its board slots as it ends: before the
+    // board goes.
+    m_AudioCtrl.Finalize();
     CKwOutputInterface::Close();
     CloseBoard();
 }
