@@ -170,6 +170,17 @@ public:
 #undef KW_OIVB_FORWARD
 
 protected:
+    // A second line of the same board: the front, the FX-card flag, the
+    // frame mode, the buffer count and the output format of the part that
+    // owns it (which alone closes it).
+    void ShareBoardOf(const CKwOutputInterfaceVacBase& owner)
+    {
+        m_pBordClass = owner.m_pBordClass;
+        m_bFxCard = owner.m_bFxCard;
+        m_nFrameMode = owner.m_nFrameMode;
+        m_nBufferCount = owner.m_nBufferCount;
+        m_dwOutputFormat = owner.m_dwOutputFormat;
+    }
     void LogTraceText(const char16_t* pszText, int nSeverity = 0) const;
     void LogTraceFormat(int nSeverity, const char16_t* pszFormat, ...) const;
     void LogErrorText(const char16_t* pszText, int nSeverity = 0) const;

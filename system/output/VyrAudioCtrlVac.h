@@ -52,6 +52,7 @@ public:
     // Always 0.
     int SetVolumeScale(int nLine, float fScale);
     void SetDelayFrames(int nFrames) { m_nDelayFrames = nFrames; }
+    int GetDelayFrames() const { return m_nDelayFrames; }
 
 private:
     bool LineOk(int nLine) const { return m_pVac && nLine >= 0 && nLine < GetLines(); }

@@ -1,0 +1,454 @@
+#include "system/output/KwOutputInterfaceVac.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/tests/BoardLogFixture.h"
+#include "board/tests/PrivateRoot.h"
+#include "raster/KWFrameBuffer.h"
+#include "system/base/Render3DService.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
+
+namespace {
+
+// The renderer the board set-up creates: records its calls.
+class CVacRender : public outputtest::CChannelRender {
+public:
+    static inline CVacRender* s_pLast = nullptr;
+    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CVacRender; }
+    static void Release(CLumora3DRender* p)
+    {
+        if (p == s_pLast) s_pLast = nullptr;
+        delete p;
+    }
+};
+
+// Multi-channel mode is the engine's setting; the tests set it directly.
+class CTestVac : public CKwOutputInterfaceVac {
+public:
+    using CKwOutputInterfaceVac::CKwOutputInterfaceVac;
+    void SetMultiChannel(int b) { m_bMultiChannel = b; }
+    CKWFrameBuffer& Next() { return m_fbNextImage; }
+};
+
+class VacOutput : public CBoardLogTest {
+protected:
+    void SetUp() override
+    {
+        CBoardLogTest::SetUp();
+        m_root.Open();
+        UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
+        KwSetLumora3DRenderLibrary(&CVacRender::Create, &CVacRender::Release);
+        m_strFolder = std::filesystem::temp_directory_path() / ("kwvac-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_strFolder);
+        ::setenv("KW_PROGRAM_DIR", (m_strFolder.string() + "/").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        m_out.Close();
+        ::unsetenv("KW_PROGRAM_DIR");
+        std::filesystem::remove_all(m_strFolder);
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        m_root.Close();
+        CBoardLogTest::TearDown();
+    }
+    int64_t Open(uint32_t dwFormat = 0x41)
+    {
+        const int64_t n = m_out.Open(dwFormat, 0, reinterpret_cast<HWND>(intptr_t(1)),
+                                     reinterpret_cast<HWND>(intptr_t(2)), reinterpret_cast<HWND>(intptr_t(3)),
+                                     nullptr);
+        return n;
+    }
+    std::vector<std::string> Lines() { return m_log.Of("CKwOIVacBase"); }
+    std::vector<std::string> LinesWith(const std::string& strPart)
+    {
+        std::vector<std::string> out;
+        for (const std::string& s : Lines())
+            if (s.find(strPart) != std::string::npos) out.push_back(s);
+        return out;
+    }
+    static CKWFrameBuffer Picture(int nWidth, int nHeight, DWORD dwColour)
+    {
+        CKWFrameBuffer fb(nWidth, nHeight, 1);
+        fb.ClearCol(dwColour);
+        return fb;
+    }
+
+    CPrivateRoot m_root;
+    int m_nLevel = 3, m_nFlush = 0;
+    outputtest::CLogLines m_log;
+    CTestVac m_out {m_nLevel, m_nFlush};
+    std::filesystem::path m_strFolder;
+};
+
+} // namespace
+
+TEST_F(VacOutput, OpenRendersEveryChannelPrimesAndClearsThePlanes)
+{
+    EXPECT_EQ(m_out.GetTakeWaitStatus(), 8);
+    ASSERT_EQ(Open(), 0);
+    ASSERT_NE(m_out.GetVac(), nullptr);
+    ASSERT_NE(CVacRender::s_pLast, nullptr);
+    EXPECT_EQ(m_out.GetTimerImage()->GetWidth(), DWORD(m_out.GetOutputWidth()));
+
+    // Progressive HD: frame mode 2, two render rounds per channel.
+    const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "WaitRendering(1,1000)@0"), 2);
+
+    // After the board set-up: the priming's clear, then planes 0 to 3
+    // each shown alone, then the on-air plane set second.
+    std::vector<std::string> after;
+    bool bSeen = false;
+    for (const std::string& line : Lines()) {
+        if (bSeen && line.find("FrmCnt=") == std::string::npos) after.push_back(line);
+        bSeen = bSeen || line == "0| Disable FX Card";
+    }
+    const std::vector<std::string> expected = {
+        "0| CKwVac::Clear3dBuffer(0)", "0| CKwVac::Clear3dBuffer(0)",
+        "0| CKwVac::ScreenClear(0,0)",
+        "0| CKwVac::ScreenClear(0,0)", "0| CKwVac::SetComposeLayer(0,{1,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::ScreenClear(0,1)", "0| CKwVac::SetComposeLayer(0,{2,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::ScreenClear(0,2)", "0| CKwVac::SetComposeLayer(0,{3,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::ScreenClear(0,3)", "0| CKwVac::SetComposeLayer(0,{4,0,0,0})", "0| CKwVac::Scrub(0,0)",
+        "0| CKwVac::SetComposeLayer(0,{4,1,0,0})", "0| CKwVac::Scrub(0,0)",
+    };
+    EXPECT_EQ(after, expected);
+    // No warm-up file, no movie call.
+    EXPECT_TRUE(LinesWith("Movie").empty());
+}
+
+TEST_F(VacOutput, OpenWarmsTheMoviePathWhenTheBlankFileIsThere)
+{
+    std::FILE* f = std::fopen((m_strFolder / "blank.avi").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("RIFF", f);
+    std::fclose(f);
+    ASSERT_EQ(Open(), 0);
+    // The traces (the board may refuse this stand-in file; the warm-up
+    // goes on regardless).
+    const std::vector<std::string> movie = LinesWith("0| CKwVac::Movie");
+    ASSERT_EQ(movie.size(), 4u);
+    EXPECT_NE(movie[0].find("MovieEnable(0,0"), std::string::npos) << movie[0];
+    EXPECT_NE(movie[2].find("MovieSetLoop(0,0,"), std::string::npos) << movie[2];
+    EXPECT_NE(movie[2].find("blank.avi"), std::string::npos) << movie[2];
+    EXPECT_NE(movie[3].find("MovieClear(0,0)"), std::string::npos) << movie[3];
+}
+
+TEST_F(VacOutput, InstantPutPlacesPicturesByLine)
+{
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer red = Picture(W, H, 0xFFFF0000);
+
+    // (2, p): nothing.
+    m_log.Clear();
+    EXPECT_EQ(m_out.InstantPut(2, &red), 0);
+    EXPECT_TRUE(Lines().empty());
+
+    // (0, p): the on-air plane holds the picture.
+    EXPECT_EQ(m_out.InstantPut(0, &red), 1);
+    CKWFrameBuffer* pOut = m_out.ReadOutputImage();
+    ASSERT_EQ(pOut->GetWidth(), DWORD(W));
+    EXPECT_EQ(pOut->GetBufferDWord()[W * (H / 2) + W / 2], 0xFFFF0000u);
+
+    // (1, p) fills the next picture; (1, null) clears it and plane 0 of line 1.
+    EXPECT_EQ(m_out.InstantPut(1, &red), 1);
+    EXPECT_EQ(m_out.Next().GetBufferDWord()[0], 0xFFFF0000u);
+    m_log.Clear();
+    EXPECT_EQ(m_out.InstantPut(1, nullptr), 1);
+    EXPECT_EQ(m_out.Next().GetBufferDWord()[0], 0u);
+    ASSERT_FALSE(LinesWith("ScreenClear").empty());
+    EXPECT_NE(LinesWith("ScreenClear")[0].find("ScreenClear(1,0)"), std::string::npos);
+
+    // Multi-channel (1, p): the next picture alone.
+    m_out.SetMultiChannel(1);
+    m_log.Clear();
+    EXPECT_EQ(m_out.InstantPut(1, &red), 1);
+    EXPECT_EQ(m_out.Next().GetBufferDWord()[0], 0xFFFF0000u);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(VacOutput, AudioDelayModesAndPauseResumeFollowTheBoard)
+{
+    ASSERT_EQ(Open(), 0);
+    auto* pAudio = static_cast<CVyrAudioCtrlVac*>(m_out.GetAudioCtrl());
+    m_out.SetAudioDelayMode(1);
+    EXPECT_EQ(pAudio->GetDelayFrames(), m_out.GetBufferCount());
+    m_out.SetAudioDelayMode(2);
+    EXPECT_EQ(pAudio->GetDelayFrames(), m_out.GetBufferCount());
+    m_out.SetAudioDelayMode(0x10000); // read as 16 bits: 0
+    EXPECT_EQ(pAudio->GetDelayFrames(), 0);
+
+    // The line is not playing: neither pause nor resume touches it.
+    ASSERT_NE(m_out.GetPlayMode(0), 2);
+    ASSERT_NE(m_out.GetPlayMode(0), 4);
+    m_log.Clear();
+    const size_t nCalls = CVacRender::s_pLast->Calls().size();
+    EXPECT_EQ(m_out.PauseOutput(), 0);
+    EXPECT_EQ(m_out.ResumeOutput(), 0);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(CVacRender::s_pLast->Calls().size(), nCalls);
+}
+
+TEST_F(VacOutput, SubChannelSharesTheBoardAndClosesWithoutIt)
+{
+    ASSERT_EQ(Open(), 0);
+    CTestVac sub {m_nLevel, m_nFlush};
+    ASSERT_EQ(sub.OpenMultiChannelSub(0x41, 0, &m_out), 0);
+    EXPECT_EQ(sub.GetVac(), m_out.GetVac());
+    EXPECT_EQ(sub.Get3DRender(), m_out.Get3DRender());
+    EXPECT_EQ(sub.IsSubChannel(), 1);
+    CKWFrameBuffer pic = Picture(16, 16, 0xFF00FF00);
+    EXPECT_EQ(sub.CaptureImage(0, 0, &pic), 0);
+    sub.Close();
+    // The owner's board and renderer live on.
+    EXPECT_NE(m_out.GetVac(), nullptr);
+    EXPECT_NE(CVacRender::s_pLast, nullptr);
+    EXPECT_EQ(m_out.InstantPut(0, nullptr), 1);
+}
+
+TEST_F(VacOutput, WithoutABoardEveryOperationAnswersNothing)
+{
+    CKWFrameBuffer pic = Picture(16, 16, 0xFF00FF00);
+    EXPECT_EQ(m_out.InstantPut(0, &pic), 0);
+    EXPECT_EQ(m_out.OAClear(nullptr, 1), 0);
+    EXPECT_EQ(m_out.PauseOutput(), 0);
+    EXPECT_EQ(m_out.InitComposeLayer(), 0);
+    EXPECT_EQ(m_out.SetBackground(1, 0, nullptr), 0);
+}
+
+namespace {
+// A 2D effect that never ends on the board.
+class CEndlessEffectVac : public CTestVac {
+public:
+    using CTestVac::CTestVac;
+    int Check2DEffect(VYR_EVENT_EFFECT_W* p, int) override
+    {
+        nType = p->Type, nCode = p->Pattern, nLength = p->Speed;
+        ++nPolls;
+        return 1;
+    }
+    int nPolls = 0, nType = 0, nCode = 0, nLength = 0;
+};
+} // namespace
+
+TEST_F(VacOutput, PrimingThatNeverEndsIsLeftAfterItsBound)
+{
+    CEndlessEffectVac out {m_nLevel, m_nFlush};
+    ASSERT_EQ(out.Open(0x41, 0, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(out.nType, 8);
+    EXPECT_EQ(out.nCode, 61);
+    EXPECT_EQ(out.nLength, 10);
+    EXPECT_EQ(out.nPolls, 101); // 1 s of 10 ms pauses, then the last look
+    std::vector<std::string> errors;
+    for (const std::string& s : m_log.Of("CKwOIf"))
+        if (s.find("priming") != std::string::npos) errors.push_back(s);
+    EXPECT_EQ(errors.size(), 1u);
+    // The open went on to the planes.
+    EXPECT_NE(out.GetTimerImage()->GetBufferByte(), nullptr);
+    out.Close();
+}
+
+TEST_F(VacOutput, OAClearEmptiesTheOnAirObjectsAndTheScene)
+{
+    ASSERT_EQ(Open(), 0);
+    m_log.Clear();
+    const size_t nBefore = CVacRender::s_pLast->Calls().size();
+    EXPECT_EQ(m_out.OAClear(nullptr, 1), 1);
+    std::vector<std::string> board;
+    for (const std::string& s : Lines())
+        if (s.rfind("0| ", 0) == 0 && s.find("Anime") == std::string::npos && s.find("Slide") == std::string::npos)
+            board.push_back(s);
+    EXPECT_EQ(Lines().front(), "0| CKwVac::SlideClearNo(0,9000)");
+    EXPECT_EQ(Lines()[1], "0| CKwVac::AnimeClearNo(0,9000)");
+    const std::vector<std::string> expected = {
+        "0| CKwVac::Roll3Clear(0)",          "0| CKwVac::FullFadeClearNo(0,0)", "0| CKwVac::FullFadeClearNo(0,1)",
+        "0| CKwVac::MovieEnable(0,0,FALSE)", "0| CKwVac::MovieClear(0,0)",      "0| CKwVac::Clear3dBuffer(0)",
+    };
+    EXPECT_EQ(board, expected);
+    const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+    std::vector<std::string> render;
+    for (auto it = calls.begin() + long(nBefore); it != calls.end(); ++it)
+        if (it->rfind("ChangeCurrentTargetChannel", 0) != 0) render.push_back(*it);
+    const std::vector<std::string> expectedRender = {"Pause()@0", "Pause3DMotion(-1)@0", "Remove3DScene(1)@0"};
+    EXPECT_EQ(render, expectedRender);
+}
+
+TEST_F(VacOutput, WaitNextFrameWaitsForRenderedFramesOnlyWhilePlaying)
+{
+    ASSERT_EQ(Open(), 0); // the open leaves the renderer paused
+    struct Case {
+        bool bPlay, bRequestDraw, bRendered;
+    };
+    for (const Case c : {Case {false, false, false}, Case {true, false, true}, Case {true, true, false}}) {
+        m_out.Lock3DRender();
+        if (c.bPlay) m_out.CKwOutputInterface::Play();
+        else m_out.CKwOutputInterface::Pause();
+        m_out.SetMode_RequestDraw(c.bRequestDraw);
+        m_out.Unlock3DRender();
+        const size_t nBefore = CVacRender::s_pLast->Calls().size();
+        m_clock.m_sleeps.clear();
+        EXPECT_EQ(m_out.WaitNextFrame(0), 0);
+        const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+        if (c.bRendered) {
+            ASSERT_EQ(calls.size(), nBefore + 1);
+            EXPECT_EQ(calls.back(), "WaitRendering(2,200)@0");
+            EXPECT_TRUE(m_clock.m_sleeps.empty());
+        } else {
+            EXPECT_EQ(calls.size(), nBefore);
+            EXPECT_EQ(m_clock.m_sleeps, std::vector<DWORD> {10});
+        }
+    }
+}
+
+namespace {
+VYR_EVENT_EFFECT_W Effect(int nType, int nCode, int nFrames, int nOption)
+{
+    VYR_EVENT_EFFECT_W e;
+    std::memset(&e, 0, sizeof e);
+    e.Type = nType, e.Pattern = nCode, e.Speed = nFrames, e.Dir = nOption;
+    return e;
+}
+} // namespace
+
+TEST_F(VacOutput, SlidesSetTheBoardSlideOfTheirStage)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF);
+    struct Case {
+        int nType, nCode, nOption, bOA;
+        RECT rc;
+        const char* pszArgs; // the SetSlideAll arguments after the source, without the colour and travel
+    };
+    const Case cases[] = {
+        {2, 2, 0, 1, {0, 0, 0, 0}, "0,9000,1,1,10,0,0,0,0,64,32,0,0,"},
+        {2, 4, 1, 1, {4, 2, 20, 12}, "0,9000,2,3,10,0,0,4,2,16,10,4,2,"},
+        {3, 9, 0, 0, {0, 0, 0, 8}, "0,9001,-3,0,10,0,0,0,0,64,32,0,0,"},
+        {5, 1, 0, 1, {0, 0, 10, 10}, "0,9000,4,0,10,0,0,0,0,10,10,0,0,"},
+    };
+    for (const Case& c : cases) {
+        VYR_EVENT_EFFECT_W e = Effect(c.nType, c.nCode, 10, c.nOption);
+        m_log.Clear();
+        EXPECT_EQ(m_out.SetSlide(&e, c.bOA, &pic, c.rc), 1);
+        const std::vector<std::string> set = LinesWith("SetSlideAll");
+        ASSERT_FALSE(set.empty()) << c.nType;
+        EXPECT_NE(set[0].find(c.pszArgs), std::string::npos) << set[0];
+        EXPECT_EQ(set[0].rfind("0|  CKwVac::SetSlideAll(0,0,0x0000000000000000,0,0,0x0000000000000000,1,0,0,0x", 0), 0u) << set[0];
+        EXPECT_EQ(m_out.ClearSlide(&e, c.bOA, 0), 1);
+    }
+
+    // Type 1 is a plain put; type 6 and above do nothing.
+    VYR_EVENT_EFFECT_W put = Effect(1, 0, 0, 0), other = Effect(6, 0, 10, 0);
+    EXPECT_EQ(m_out.SetSlide(&put, 1, &pic, RECT {}), 1);
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetSlide(&other, 1, &pic, RECT {}), 1);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(VacOutput, OnAirFullFadeLeavesThePictureOnPlaneZero)
+{
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer old = Picture(W, H, 0xFF00FF00), pic = Picture(W, H, 0xFFFF0000);
+    ASSERT_EQ(m_out.InstantPut(0, &old), 1);
+    VYR_EVENT_EFFECT_W e = Effect(4, 0, 6, 0);
+    m_log.Clear();
+    ASSERT_EQ(m_out.SetSlide(&e, 1, &pic, RECT {}), 1);
+    EXPECT_EQ(LinesWith("FullFadeSet").size(), 2u);
+    EXPECT_FALSE(LinesWith("SetComposeLayer(0,{4,2,1,0})").empty());
+    EXPECT_EQ(m_out.PlaySlide(&e, 1), 1);
+    EXPECT_EQ(m_out.ClearSlide(&e, 1, 0), 1);
+    EXPECT_FALSE(LinesWith("ScreenCopy(0,0,0,1)").empty());
+    int32_t codes[4] = {};
+    ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+    EXPECT_EQ(codes[1], 1);
+    EXPECT_EQ(codes[2], 0);
+    EXPECT_EQ(m_out.ReadOutputImage()->GetBufferDWord()[W * (H / 2) + W / 2], 0xFFFF0000u);
+}
+
+TEST_F(VacOutput, EffectImagesSetOnlyTheirGroup)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF);
+    VYR_SLIDE_INFO items[4];
+    std::memset(items, 0, sizeof items);
+    for (int i = 0; i < 4; ++i) {
+        items[i].SlideMode = 1;
+        items[i].StartDelay = 10 + i; // s4, the duration
+        items[i].SrcWidth = 64, items[i].SrcHeight = 32;
+    }
+    items[0].ExternalCtrl = 1; // group 0 is item 0
+    items[2].ExternalCtrl = 1; // group 1 is items 1 and 2
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetEffectImage(items, 4, 1, 1, &pic, nullptr), 1);
+    const std::vector<std::string> set = LinesWith("SetSlideAll");
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_NE(set[0].find(",9000,1,0,0,0,11,"), std::string::npos) << set[0];
+    EXPECT_NE(set[1].find(",9000,1,0,0,0,12,"), std::string::npos) << set[1];
+    EXPECT_FALSE(LinesWith("SlideEnable(0,9000,FALSE)").empty());
+    EXPECT_EQ(m_out.ClearEffectImage(items, 4, 1, 0), 1);
+}
+
+TEST_F(VacOutput, AnimationWithoutKeyAndItsUnitStart)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer key = Picture(32, 32, 0xFFFFFFFF);
+    VYR_ANIME_INFO_W item;
+    std::memset(&item, 0, sizeof item);
+    std::u16string path = u"/nowhere/anime_%03d.tga";
+    std::copy(path.begin(), path.end(), item.FilePath);
+    item.SceneCnt = 5, item.AnimeWidth = 32, item.AnimeHeight = 32, item.AnimeX = 10, item.AnimeY = 20;
+    item.LoopCnt = 1, item.StartWait = 7, item.ReadMode = 3, item.CompsMode = 1;
+    m_log.Clear();
+    m_out.SetAnime(&item, 1, &key, 0, 1);
+    const std::vector<std::string> set = LinesWith("AnimeSetFile");
+    ASSERT_FALSE(set.empty());
+    // No key picture, k4 0, the start halved by the unit flag.
+    EXPECT_EQ(set[0], "0|  CKwVac::AnimeSetFile(0,9000,5,32,32,0,0,0000000000000000,10,20,0,0,0000000000000000,10,20,1,"
+                      "3,0,0,0,1,1,1,0,0,0,/nowhere/anime_%03d.tga,0,0,0,0,0000000000000000,0,0)");
+}
+
+TEST_F(VacOutput, RollStartAndSpeedChange)
+{
+    ASSERT_EQ(Open(), 0);
+    VYR_SCROLL_INFO_W roll;
+    std::memset(&roll, 0, sizeof roll);
+    roll.RollWait = 3;
+    m_clock.m_sleeps.clear();
+    EXPECT_EQ(m_out.WaitScrollStart(&roll), 1);
+    EXPECT_EQ(m_clock.m_sleeps, std::vector<DWORD> {50}); // 3 x 16.667 truncated
+    roll.RollSplitCount = 2; // a divided roll waits in 3D
+    m_clock.m_sleeps.clear();
+    EXPECT_EQ(m_out.WaitScrollStart(&roll), 1);
+    EXPECT_TRUE(m_clock.m_sleeps.empty());
+
+    m_log.Clear();
+    m_out.ChangeScrollSpeed(0);
+    m_out.ChangeScrollSpeed(4);
+    std::vector<std::string> speed;
+    for (const std::string& s : m_log.Of("CKwOIf"))
+        if (s.find("RollSpeedPixel") != std::string::npos) speed.push_back(s);
+    const std::vector<std::string> expected = {"0| CKwVac::Roll3SubRollSpeedPixel(0,0)",
+                                               "0| CKwVac::Roll3AddRollSpeedPixel(0,4)"};
+    EXPECT_EQ(speed, expected);
+}
+
+TEST_F(VacOutput, MoviesWithoutAFileOrFramesEndAtOnce)
+{
+    ASSERT_EQ(Open(), 0);
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetMovie((m_strFolder / "missing.avi").u16string().c_str(), 0, 0, nullptr, 1, 0), 1);
+    const std::vector<std::string> expected = {"0| CKwVac::MovieEnable(0,0,FALSE)", "0| CKwVac::MovieClear(0,0)"};
+    EXPECT_EQ(Lines(), expected);
+    m_log.Clear();
+    EXPECT_EQ(m_out.PlayMovie(), 1);
+    EXPECT_EQ(m_out.ClearMovie(0), 1);
+    for (const std::string& s : Lines()) EXPECT_EQ(s.find("Play("), std::string::npos) << s;
+}
