@@ -232,7 +232,9 @@ TEST_F(PackageRegister, DispatchRefusesWithoutRowsDocumentOrStore)
 // 2 names them "001-t000" and on; the run ends with the resume row cleared.
 TEST_F(PackageRegister, ScheduleRunSavesEveryEntryInOrder)
 {
-    m_app->m_CptDrawIni.m_nPackageSaveNo = 2;
+    WriteIni(u"PackageSaveNo=2\r\n");
+    m_app->m_CptDrawIni.Initial();
+    ASSERT_EQ(m_app->m_CptDrawIni.GetPackageSaveNo(), 2);
     MakePackage(3);
     CRegisterTestPane& pane = Start();
     ScheduleMode();
@@ -277,6 +279,7 @@ TEST_F(PackageRegister, ScheduleRunResumesAfterChoosingAgain)
 
     Doc().m_calls.clear();
     pane.m_asked.clear();
+    ScheduleMode();
     pane.OnSaveAll();
     EXPECT_EQ(pane.m_asked, (CStringArray{u"007から登録しますか？", u"保存終了しました。"}));
     EXPECT_EQ(Saves(), (std::vector<std::u16string>{u"schedule t006 0,5,1,1", u"send 1,7,105",
@@ -286,6 +289,7 @@ TEST_F(PackageRegister, ScheduleRunResumesAfterChoosingAgain)
     Doc().m_calls.clear();
     pane.m_asked.clear();
     pane.m_choices = {1};
+    ScheduleMode();
     pane.OnSaveAll();
     EXPECT_EQ(pane.m_asked, (CStringArray{u"登録しますか？", u"ページ情報の取得に失敗しました。"}));
     EXPECT_EQ(pane.m_nResumeRow, 5);
@@ -336,6 +340,9 @@ TEST_F(PackageRegister, StoreRunFindsAddressesAndNeverWritesProtectedOnes)
         pane.m_nFirst = c.nFirst;
         pane.m_nOption = c.nOption;
         pane.m_skipAnswers = c.skipAnswers;
+        // Opening a row binds the document to it (mode 1); each run starts
+        // from the store again.
+        StoreMode();
         pane.OnSaveAll();
         EXPECT_EQ(Saves(), c.saves);
         EXPECT_EQ(pane.m_asked, c.asked);
