@@ -295,6 +295,26 @@ TEST_F(PackageRegister, ScheduleRunResumesAfterChoosingAgain)
     EXPECT_EQ(pane.m_nResumeRow, 5);
 }
 
+// "次のページ" moves the document to the next shown page of the programme's
+// page list, with its label; on the last shown page the run ends with its
+// message.
+TEST_F(PackageRegister, ScheduleRunMovesToTheNextPage)
+{
+    MakePackage(4, {1, 3});
+    std::filesystem::create_directories(Local("st/loc/prog/b1"));
+    std::ofstream(Local("st/loc/prog/b1/EventEx.DAT"), std::ios::binary)
+        << "SetPageMaxFlag=0\r\nSetPageMax=40\r\nSetSort=0,1\r\nSetTitle=Opening,Second\r\n";
+    CRegisterTestPane& pane = Start();
+    ScheduleMode();
+    Doc().m_strScheduleLocation = u"loc";
+    pane.m_choices = {1, 1};
+    pane.OnSaveAll();
+    EXPECT_EQ(Doc().m_nSchedulePage, 1);
+    EXPECT_EQ(Doc().m_strSchedulePageLabel, CString(u"002:Second"));
+    EXPECT_EQ(Saves().size(), 4u);
+    EXPECT_EQ(pane.m_asked, (CStringArray{u"登録しますか？", u"最後のページを選択しています。"}));
+}
+
 // The scene-store run's room checks and address search, five rows each.
 TEST_F(PackageRegister, StoreRunFindsAddressesAndNeverWritesProtectedOnes)
 {
