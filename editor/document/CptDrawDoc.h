@@ -118,7 +118,7 @@ public:
     // the program, a skipped run with the skipped flag set).
     int RunProofreading(const CString& strXmlPath);
     // Before a save: 1 when the save may go on.
-    int CheckProof();
+    virtual int CheckProof();
     CJustRight m_JustRight;
 
     // ---- members whose bodies live with the parts that use them ----
@@ -149,6 +149,31 @@ public:
     // 0 a free draw file, 1 a package entry.
     int m_nOpenMode = 0;
     CString m_strStoreRoot;
+    // ---- scene-store and schedule state (modes 2 and 3) ----
+    // No command of this editor sets mode 2 or 3 yet: the state stays empty
+    // and the saves below answer 0.
+    CString m_strStoreName;        // display name of the scene store
+    int m_nStoreArea = 0;
+    int m_nStoreNumber = 0;
+    CString m_strScheduleLocation;
+    CString m_strScheduleProgram;
+    CString m_strScheduleBroadcast;
+    int m_nSchedulePage = -1;      // -1 no page
+    CString m_strSchedulePageLabel;
+    // The store folder with a trailing separator; in schedule mode followed
+    // by location (when set), programme and broadcast, each with one.
+    virtual CString GetComposedName() const;
+    // Each answers 1 when saved, 0 otherwise.
+    virtual int SaveDatQvs(int nArea, int nNumber, int nFlag);
+    virtual int SaveDatSchedule(int nArea, int nNumber, int nFlag1, int nFlag2);
+    // The next free address of the current page; 0 with "無効なページです。"
+    // without a page.
+    virtual int GetScheduleFreeAddr(int nFlag, int* pnArea, int* pnNumber);
+    // The item value handed on to SendQvsCommand.
+    virtual int AppendItemData(int nArea, int nNumber, int nFlag);
+    virtual int SaveAddPlayList(int nFlag1, int nFlag2, int nFlag3);
+    // The notice to the other workstations after a save.
+    virtual void SendQvsCommand(int nKind, int nPlayList, int nItem);
     // Set by the frame's routing when a save command reaches this document.
     int m_bSaveByCommand = 0;
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <QObject>
 
@@ -21,6 +22,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/qt/Bars.h"
 
+class CCountStatusDialog;
 class CCptDrawDoc;
 class CMenu;
 class CPackagePane;
@@ -96,8 +98,15 @@ public:
     // for an unreadable version: true.
     static bool IsNewEdius(HWND hWnd);
     // ---- the registration commands' routes ----
-    virtual void OnSaveSelected() {}
-    virtual void OnSaveAll() {}
+    virtual void OnSaveSelected();
+    virtual void OnSaveAll();
+    // Checks the rows and hands them to the run of the document's mode;
+    // bResume: 1 for save-all, which remembers the row it got to.
+    void RegisterEntries(const std::vector<UINT>& rows, int bResume);
+    void RegisterEntriesToSchedule(const std::vector<UINT>& rows, int bResume);
+    void RegisterEntriesToAddresses(const std::vector<UINT>& rows, int bResume);
+    // 0 free (no ".dat"), 2 protected (not writable for this user), 1 used.
+    static int GetAddressState(const CString& strFolder, int nArea, int nNumber);
 
     // ---- the folder-view commands ----
     void OnSettingsMenu();
@@ -175,6 +184,14 @@ protected:
     virtual void FocusActiveView();
     // The draw files chosen for import; FALSE on Cancel.
     virtual BOOL ChooseImportFiles(CStringArray& paths);
+    // The registration dialog of the scene-store run: IDOK with the area,
+    // first address and option chosen.
+    virtual int RunRegisterAddressDialog(const CString& strFolder, const CString& strStoreName, int nArea,
+                                         int nNumber, int nCount, int* pnArea, int* pnNumber, int* pnOption);
+    // The skip question for one address: IDOK with *pnAnswer 0 skip, 1 skip
+    // all, 2 overwrite; IDCANCEL ends the run.
+    virtual int RunSkipAddressDialog(const CString& strFolder, int nArea, int nNumber, int bProtected,
+                                     int* pnAnswer);
 
 private:
     // Row under a row control, -1 for other objects; *pnKind: 0 thumbnail,
@@ -199,5 +216,11 @@ private:
     void SwapRows(int r1, int r2);
     // Every file of the entry's draw file to the trash.
     void TrashEntryFiles(const CString& strPath);
+    // A registration run's step for row p: progress, selection, scroll and
+    // open.
+    void OpenRowForRegistration(CCountStatusDialog& progress, CCptDrawDoc* pDoc, UINT p, int nTotal, int bResume);
+    // Title numbering, "SaveBefore" lines and the checks before a save;
+    // FALSE when the save may not go on.
+    BOOL PrepareRegisteredSave(CCountStatusDialog& progress, CCptDrawDoc* pDoc, UINT p);
     BOOL m_bCreated = FALSE;
 };
