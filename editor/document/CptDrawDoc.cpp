@@ -42,6 +42,17 @@ void DocLog(int nType, const CString& strMessage)
     CVyrLog::AddGlobalLog(0, nType, u"Document", strMessage.GetString(), 1);
 }
 
+int DocSaveBefore(CCptDrawDoc& doc)
+{
+    DocLog(0, u"SaveBefore");
+    doc.GetCommand()->Normalize();
+    const int nResult = doc.GetCommand()->CheckSave();
+    CString strLine;
+    strLine.Format(u"SaveBefore = %d", nResult);
+    DocLog(0, strLine);
+    return nResult;
+}
+
 void PostCommandToMainWindow(UINT nID)
 {
     const CWinAppEx* pApp = AfxGetApp();

@@ -60,16 +60,6 @@ CString LineField(const CString& strField)
     return CCsv::CnvString(strField.GetString());
 }
 
-void LogSaveBefore(CCptDrawDoc& doc, int& nResult)
-{
-    DocLog(0, u"SaveBefore");
-    doc.GetCommand()->Normalize();
-    nResult = doc.GetCommand()->CheckSave();
-    CString strLine;
-    strLine.Format(u"SaveBefore = %d", nResult);
-    DocLog(0, strLine);
-}
-
 void OnExportPix(CCptDrawDoc& doc)
 {
     CExportPixDialog dlg;
@@ -99,9 +89,7 @@ void OnExportPix(CCptDrawDoc& doc)
 
 void OnExportMovie(CCptDrawDoc& doc)
 {
-    int nCheck = 0;
-    LogSaveBefore(doc, nCheck);
-    if (nCheck == 0) return;
+    if (DocSaveBefore(doc) == 0) return;
 
     CCptDrawCommand& cmd = *doc.GetCommand();
     const int nBaseW = static_cast<int>(cmd.GetBaseWidth()), nBaseH = static_cast<int>(cmd.GetBaseHeight());
@@ -122,7 +110,7 @@ void OnExportMovie(CCptDrawDoc& doc)
     const CString strDst = strFolder + dlg.m_strTitle + s_movieFormats[nFormat].pszSent;
     const CString strShown = strFolder + dlg.m_strTitle + s_movieFormats[nFormat].pszShown;
 
-    LogSaveBefore(doc, nCheck);
+    DocSaveBefore(doc);
     const CString strTemp = DocDrawIni().GetOutputTempFolder();
     CStringArray errors;
     if (cmd.SaveDat(strTemp.GetString(), u"temp", 0, 0, nullptr, nullptr, errors) == 0) {

@@ -109,13 +109,7 @@ BOOL CPackagePane::PrepareRegisteredSave(CCountStatusDialog& progress, CCptDrawD
         else strTitle.Format(u"%03d-%s", static_cast<int>(p) + 1, pCtrl->GetTitle().GetString());
         pCtrl->SetTitle(strTitle);
     }
-    DocLog(0, u"SaveBefore");
-    pDoc->GetCommand()->Normalize();
-    const int v = pDoc->GetCommand()->CheckSave();
-    CString strLine;
-    strLine.Format(u"SaveBefore = %d", v);
-    DocLog(0, strLine);
-    if (v == 0) return FALSE;
+    if (DocSaveBefore(*pDoc) == 0) return FALSE;
     return pDoc->CheckProof() != 0;
 }
 
