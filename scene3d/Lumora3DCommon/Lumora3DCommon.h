@@ -27,6 +27,8 @@ public:
     // Size reduction of the monitor picture: 0 full, 1 half, 2 quarter.
     // Later pixel values are scaled inside the library.
     virtual void SetMoniterMode(MoniterMode nMode) = 0;
+    // The same reduction by its plain number, as the window outputs set it.
+    virtual void SetReduceMode(int nMode) { SetMoniterMode(MoniterMode(nMode)); }
     // The mode handed to every new scene.
     virtual void SetSceneVersion(unsigned int nVersion) = 0;
     // A new, empty current scene; 0 when the root cannot be made.

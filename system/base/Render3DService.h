@@ -193,6 +193,13 @@ public:
     virtual void ChangeBGColor(float /*r*/, float /*g*/, float /*b*/, float /*a*/) {}
     virtual void SetViewport(int /*x*/, int /*y*/, int /*nWidth*/, int /*nHeight*/) {}
     virtual void SetFixedSpeed(int /*bOn*/) {}
+    // Three integer settings the window outputs give after attaching their
+    // window. The frame interval n: the per-frame framebuffer work is done
+    // on every n-th rendered frame only. The other two are the renderer's
+    // own to keep.
+    virtual void SetRenderValue1(int /*nValue*/) {}
+    virtual void SetFrameInterval(int /*nFrames*/) {}
+    virtual void SetRenderValue3(int /*nValue*/) {}
 };
 
 using PFN_CreateLumora3DRender = CLumora3DRender* (*)(const RenderCreateInfo* pParam);

@@ -116,6 +116,9 @@ int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
     Lock3DRender();
     m_p3DRender->ConnectChannel(0, 0, 0);
     m_p3DRender->SetPreviewWindow(hWnd2, 0, 0);
+    m_p3DRender->SetRenderValue1(0);
+    m_p3DRender->SetFrameInterval(2);
+    m_p3DRender->SetRenderValue3(128);
     for (int i = 0, n = m_nLines * m_nLayersPerLine; i < n; ++i) {
         OutputDebugStringA("SetAudioCtrl\n");
         AddLogTrace(u" CLumora3DRender::SetAudioCtrl()");
@@ -132,6 +135,13 @@ int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
     if (!m_bFileOutputMode) {
         Lock3DRender();
         SetMode_RequestDraw(0);
+        Unlock3DRender();
+    }
+
+    // The scene's pixel values are given at HD size: 4K and 8K scale them down.
+    if (const uint32_t nSize = dwFormat & 0xF; m_p3DCommon && (nSize == 7 || nSize == 8)) {
+        Lock3DRender();
+        m_p3DCommon->SetReduceMode(nSize == 7 ? 1 : 2);
         Unlock3DRender();
     }
 

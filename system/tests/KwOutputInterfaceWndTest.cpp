@@ -72,6 +72,13 @@ public:
         }
         return CChannelRender::DoRequestStep(n, ms);
     }
+    void SetRenderValue1(int n) override { Setting("SetRenderValue1", n); }
+    void SetFrameInterval(int n) override { Setting("SetFrameInterval", n); }
+    void SetRenderValue3(int n) override { Setting("SetRenderValue3", n); }
+    int SetPreviewWindow(HWND h, int c, int i) override
+    {
+        return Setting("SetPreviewWindow", int(reinterpret_cast<intptr_t>(h)) + c + i), 1;
+    }
     void StepMotionFrame(int n) override
     {
         {
@@ -88,6 +95,13 @@ public:
         return n;
     }
 
+    void Setting(const char* psz, int n)
+    {
+        std::lock_guard lock(m_m);
+        settings.push_back(std::string(psz) + "(" + std::to_string(n) + ")");
+    }
+
+    std::vector<std::string> settings;
     std::vector<std::array<float, 4>> bg;
     std::vector<int> captures, backFlags;
     std::vector<std::string> events;
@@ -193,6 +207,29 @@ TEST_F(WndOutput, FileModeKeepsRequestDrawAndMatroxFormatIsTraced)
     const std::vector<std::string> lines = m_log.Of("CKwOIf");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "0| Matrox_Initialize()"), lines.end());
     out.Close();
+}
+
+TEST_F(WndOutput, OpenSetsTheRenderSettingsAndTheReduction)
+{
+    struct Case {
+        uint32_t dwFormat;
+        std::vector<std::string> reduce;
+    };
+    const Case cases[] = {
+        {0x02, {}},
+        {0x07, {"SetMoniterMode(1)"}},   // 3840 x 2160: half size
+        {0x18, {"SetMoniterMode(2)"}},   // 7680 x 4320: quarter size
+        {0x0F, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dwFormat);
+        CKwOutputInterfaceWnd out(m_nLevel, m_nFlush);
+        ASSERT_EQ(out.Open(c.dwFormat, 0, Wnd(1), Wnd(2), Wnd(3), Wnd(4)), 0);
+        EXPECT_EQ(Render()->settings, (std::vector<std::string> {"SetPreviewWindow(2)", "SetRenderValue1(0)",
+                                                                 "SetFrameInterval(2)", "SetRenderValue3(128)"}));
+        EXPECT_EQ(Render()->scenes[0].With("SetMoniterMode"), c.reduce);
+        out.Close();
+    }
 }
 
 // Where a picture of each line goes, on a window and on a DVI output.

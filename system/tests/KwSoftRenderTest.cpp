@@ -567,6 +567,28 @@ TEST_F(CVirtualRender, RequestStepModeStepsOnlyWhatIsAsked)
     EXPECT_EQ(Diff(Capture(r), ref), "") << "a draw request does not step";
 }
 
+// In request-step mode a step is done on the call, not on the next tick:
+// without the thread the steps are there at once.
+TEST(KwSoftRender, RequestedStepsAreDoneOnTheCall)
+{
+    CKwSoftRender r;
+    CScene sc(r);
+    CKWFrameBuffer pic = Pattern(400, 200);
+    sc.Add(0, pic, 0, 0, 3, 4, 240.0f);   // an eighth a step
+    sc.Show();
+    r.SetMode_RequestStep(1);
+    r.SetMode_RequestDraw(1);
+    EXPECT_EQ(r.DoRequestStep(3, 100), 0);
+    CKWFrameBuffer ref(W, H, 1);
+    ref.FbCopy(&pic, 0, 0, 150, 200, 0, 0, 1);
+    EXPECT_EQ(Diff(Capture(r), ref), "");
+    r.RenderTick();
+    EXPECT_EQ(Diff(Capture(r), ref), "") << "a tick does not step them again";
+    EXPECT_EQ(r.DoRequestStep(2, 0), 0);
+    ref.FbCopy(&pic, 0, 0, 250, 200, 0, 0, 1);
+    EXPECT_EQ(Diff(Capture(r), ref), "");
+}
+
 TEST(KwSoftRender, WindowTargetGetsTheNewestFrameAndItsMessage)
 {
     CKwSoftRender r;

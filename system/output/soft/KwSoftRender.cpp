@@ -275,6 +275,14 @@ int CKwSoftRender::DoRequestStep(int nSteps, int nMilliseconds)
     std::unique_lock lock(m_cs);
     if (nSteps <= 0) return 0;
     CChannel& ch = Cur();
+    if (ch.bRequestStep) {
+        // Stepping needs no frame: a caller that steps and captures (the
+        // file output) runs as fast as it draws, not at the tick's rate.
+        ch.pScene->StepDisplayed(nSteps, m_fLongroll);
+        ch.nStepsDone += uint64_t(nSteps);
+        m_cv.notify_all();
+        return 0;
+    }
     ch.nRequestedSteps += nSteps;
     const uint64_t nTarget = ch.nStepsDone + uint64_t(nSteps);
     if (nMilliseconds <= 0) return 0;
@@ -694,6 +702,24 @@ void CKwSoftRender::SetFixedSpeed(int bOn)
 {
     std::lock_guard lock(m_cs);
     m_bFixedSpeed = bOn != 0;
+}
+
+void CKwSoftRender::SetRenderValue1(int nValue)
+{
+    std::lock_guard lock(m_cs);
+    m_renderValues[0] = nValue;
+}
+
+void CKwSoftRender::SetFrameInterval(int nFrames)
+{
+    std::lock_guard lock(m_cs);
+    m_renderValues[1] = nFrames;
+}
+
+void CKwSoftRender::SetRenderValue3(int nValue)
+{
+    std::lock_guard lock(m_cs);
+    m_renderValues[2] = nValue;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 // slots have a lock of their own so that a reader never waits for a frame
 // being drawn.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -102,6 +103,10 @@ public:
     void ChangeBGColor(float r, float g, float b, float a) override;
     void SetViewport(int x, int y, int nWidth, int nHeight) override;
     void SetFixedSpeed(int bOn) override;
+    // Kept only: every frame this renderer draws is whole.
+    void SetRenderValue1(int nValue) override;
+    void SetFrameInterval(int nFrames) override;
+    void SetRenderValue3(int nValue) override;
 
     // The newest frame of window slot nIndex into pDst (made at the frame's
     // size); 0 when the slot has none yet.
@@ -154,6 +159,7 @@ private:
     int m_nCurrent = 0;
     float m_fLongroll = 1.0f;
     bool m_bFixedSpeed = false;
+    std::array<int, 3> m_renderValues {0, 1, 0};   // the three settings in their order
     CKwVac* m_pFront = nullptr;
     bool m_bBusOn[kBuses] = {};
     bool m_bBusMade[kBuses] = {};
