@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageTarget.h"
 #include "raster/ImgFile.h"
+#include "scene3d/Lumora3DCommon/MatroxHook.h"
 #include "system/base/Render3DService.h"
 #include "system/output/MovieHostUse.h"
 #include "system/output/soft/KwSoftRender.h"
@@ -230,6 +231,22 @@ TEST_F(WndOutput, OpenSetsTheRenderSettingsAndTheReduction)
         EXPECT_EQ(Render()->scenes[0].With("SetMoniterMode"), c.reduce);
         out.Close();
     }
+}
+
+TEST_F(WndOutput, OpenFailsWhenTheMatroxLibraryDoesNotStart)
+{
+    KwSetMatroxInitialize([] { return 0; });
+    CKwOutputInterfaceWnd out(m_nLevel, m_nFlush);
+    EXPECT_EQ(out.Open(0x202, 0, Wnd(1), Wnd(2), Wnd(3), Wnd(4)), 19);
+    KwSetMatroxInitialize(nullptr);
+    const std::vector<std::string> lines = m_log.Of("CKwOIf");
+    const auto it = std::find(lines.begin(), lines.end(), "0| Matrox_Initialize()");
+    ASSERT_NE(it, lines.end());
+    ASSERT_NE(it + 1, lines.end());
+    EXPECT_NE(it[1].find(" Matrox_Initialize() Error !"), std::string::npos) << it[1];
+    // The failure comes before the bridge use is taken.
+    EXPECT_EQ(GetMovieHostUseCount(), 0u);
+    out.Close();
 }
 
 // Where a picture of each line goes, on a window and on a DVI output.
