@@ -505,6 +505,20 @@ TEST(KwSoftRender, MovieTexturesPlayFrameByFrame)
 
 // ---------------------------------------------------------- the thread
 
+namespace {
+
+// A roll an eighth of the picture a step, in request-step and request-draw
+// modes.
+void ShowRollInRequestModes(CKwSoftRender& r, CScene& sc, CKWFrameBuffer& pic)
+{
+    sc.Add(0, pic, 0, 0, 3, 4, 240.0f);
+    sc.Show();
+    r.SetMode_RequestStep(1);
+    r.SetMode_RequestDraw(1);
+}
+
+} // namespace
+
 class CVirtualRender : public ::testing::Test {
 protected:
     CVirtualRender() { KwSetClock(&m_clock); }
@@ -550,10 +564,7 @@ TEST_F(CVirtualRender, RequestStepModeStepsOnlyWhatIsAsked)
     CKwSoftRender& r = *m_r;
     CScene sc(r);
     CKWFrameBuffer pic = Pattern(400, 200);
-    sc.Add(0, pic, 0, 0, 3, 4, 240.0f);   // an eighth a step
-    sc.Show();
-    r.SetMode_RequestStep(1);
-    r.SetMode_RequestDraw(1);
+    ShowRollInRequestModes(r, sc, pic);
     r.Init();
     EXPECT_TRUE(m_clock.RunFor(500));
     const CKWFrameBuffer empty(W, H, 1);
@@ -574,10 +585,7 @@ TEST(KwSoftRender, RequestedStepsAreDoneOnTheCall)
     CKwSoftRender r;
     CScene sc(r);
     CKWFrameBuffer pic = Pattern(400, 200);
-    sc.Add(0, pic, 0, 0, 3, 4, 240.0f);   // an eighth a step
-    sc.Show();
-    r.SetMode_RequestStep(1);
-    r.SetMode_RequestDraw(1);
+    ShowRollInRequestModes(r, sc, pic);
     EXPECT_EQ(r.DoRequestStep(3, 100), 0);
     CKWFrameBuffer ref(W, H, 1);
     ref.FbCopy(&pic, 0, 0, 150, 200, 0, 0, 1);
