@@ -210,7 +210,7 @@ TEST_F(PackageRegisterDialogs, TheSkipQuestionAnswersByItsButtons)
                                              : u"A007\nこのアドレスには既に登録されています。\nスキップしますか？");
             EXPECT_EQ(d.GetDlgItem(7704)->isVisible(), !c.bProtected);
             EXPECT_TRUE(d.Preview().GetLoadPath().str().ends_with(u"A\\007\\A007.tga"));
-            if (c.nButton == 0) d.close();
+            if (c.nButton == 0) d.window()->close();
             else d.OnCommand(c.nButton);
         });
         EXPECT_EQ(nResult, c.nResult);
