@@ -244,6 +244,13 @@ BOOL CPackageQvsDialog::OnCommand(UINT nID)
     switch (nID) {
     case IDC_PKQ_BROWSE: OnBrowseAddress(); return TRUE;
     case IDC_PKQ_EMPTY: return TRUE;
+    case IDC_PKQ_OPTION0:
+    case IDC_PKQ_OPTION0 + 1:
+    case IDC_PKQ_OPTION0 + 2:
+        // The three options are one group: a click checks only its own.
+        for (UINT n = IDC_PKQ_OPTION0; n <= IDC_PKQ_OPTION0 + 2; ++n)
+            DlgItemOf<CCptDrawButton>(*this, n).SetCheck(n == nID ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
     default: return CKwTemplateDialog::OnCommand(nID);
     }
 }
