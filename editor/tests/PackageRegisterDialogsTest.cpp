@@ -21,6 +21,7 @@
 #include "editor/scenestore/QvsListDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocTestFixture.h"
+#include "editor/tests/ImmutableFile.h"
 #include "platform/WinPath.h"
 #include "platform/qt/QtMessagePump.h"
 #include "raster/KWFrameBuffer.h"
@@ -153,6 +154,7 @@ TEST_F(PackageRegisterDialogs, AReadOnlyAnimationShowsItsAnimePictureAndTheMark)
     const std::string strDat = StoreAt(40, u"A040.AND", 0);
     std::filesystem::permissions(strDat, std::filesystem::perms::all, std::filesystem::perm_options::remove);
     std::filesystem::permissions(strDat, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+    CImmutableFile immutable(strDat);
     if (::access(strDat.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write any file here";
     RunQvs(0, 40, 0, [](CPackageQvsDialog& d) {
         EXPECT_TRUE(d.Preview().GetLoadPath().str().ends_with(u"A\\040\\A040-Anime.tga"));
