@@ -12,21 +12,7 @@
 
 namespace {
 
-class PackageQvsOnDisplay : public CHostOnDisplayTest {
-protected:
-    // The watched area as the screen shows it, before and after a click: a
-    // click the dialog lost is given again.
-    bool ClickAltersArea(const QRect& rcControl, const QRect& rcWatched)
-    {
-        for (int nTry = 0; nTry < 3; ++nTry) {
-            const QImage before = m_x.Grab().copy(rcWatched);
-            const QPoint at = Centre(rcControl);
-            m_x.Click(at.x(), at.y());
-            if (m_x.WaitFor([&] { return m_x.Grab().copy(rcWatched) != before; }, 3000)) return true;
-        }
-        return false;
-    }
-};
+class PackageQvsOnDisplay : public CHostOnDisplayTest {};
 
 TEST_F(PackageQvsOnDisplay, TypedAddressAndOptionReturnOnOk)
 {
@@ -40,7 +26,7 @@ TEST_F(PackageQvsOnDisplay, TypedAddressAndOptionReturnOnOk)
     const QImage lastBefore = m_x.Grab().copy(dialog["last"]);
     m_x.Type("12");
     ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().copy(dialog["last"]) != lastBefore; }, 3000)) << Shot("typed");
-    ASSERT_TRUE(ClickAltersArea(dialog["skip"], dialog["skip"])) << Shot("option");
+    ASSERT_TRUE(ClickChanges(dialog["skip"], dialog["skip"])) << Shot("option");
     Shot("filled");
 
     const QPoint ok = Centre(dialog["ok"]);
