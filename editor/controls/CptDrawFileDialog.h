@@ -76,6 +76,9 @@ public:
     void LoadImg(const CString& strPath, int nDispOption);
     void SetFrameBuffer(CKWFrameBuffer* pFb, int nDispOption);
     void ClearImage();
+    // This control keeps no picture appended to the loaded one, so there is
+    // nothing to release; callers clear both as the stored previews ask.
+    void ClearAppendImage() {}
     void SetKeyMode(int nMode);
     void SetKeyColor(DWORD dwColor);
     // The colour (0x00BBGGRR) round and under the picture; black at first.

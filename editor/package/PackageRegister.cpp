@@ -14,6 +14,7 @@
 #include "editor/controls/InputBoxes.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/document/CptDrawDocInternal.h"
+#include "editor/package/PackageRegisterDialogs.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 #include "platform/WinPath.h"
@@ -321,11 +322,31 @@ void CPackagePane::RegisterEntriesToAddresses(const std::vector<UINT>& rows, int
     AskOperator(u"保存終了しました。", MB_OK);
 }
 
-int CPackagePane::RunRegisterAddressDialog(const CString&, const CString&, int, int, int, int*, int*, int*)
+int CPackagePane::RunRegisterAddressDialog(const CString& strFolder, const CString& strStoreName, int nArea,
+                                           int nNumber, int nCount, int* pnArea, int* pnNumber, int* pnOption)
 {
-    // No document of this editor reaches the scene-store mode, so the
-    // dialog has no caller to answer yet.
-    return IDCANCEL;
+    CPackageQvsDialog dlg(GetContent());
+    dlg.m_strQvsFolder = strFolder;
+    dlg.m_strDatabase = strStoreName;
+    dlg.m_nAreaIndex = nArea;
+    dlg.m_nAddress = nNumber;
+    dlg.m_nCount = nCount;
+    if (dlg.DoModal() != IDOK) return IDCANCEL;
+    *pnArea = dlg.m_nAreaIndex;
+    *pnNumber = dlg.m_nAddress;
+    *pnOption = dlg.m_nOption;
+    return IDOK;
 }
 
-int CPackagePane::RunSkipAddressDialog(const CString&, int, int, int, int*) { return IDCANCEL; }
+int CPackagePane::RunSkipAddressDialog(const CString& strFolder, int nArea, int nNumber, int bProtected,
+                                       int* pnAnswer)
+{
+    CPackageSkipDialog dlg(GetContent());
+    dlg.m_strQvsFolder = strFolder;
+    dlg.m_nAreaIndex = nArea;
+    dlg.m_nAddress = nNumber;
+    dlg.m_bProtected = bProtected;
+    if (dlg.DoModal() != IDOK) return IDCANCEL;
+    *pnAnswer = dlg.m_nAnswer;
+    return IDOK;
+}

@@ -32,6 +32,7 @@
 #include "editor/controls/LayoutUnits.h"
 #include "editor/styles/EffectDialog.h"
 #include "editor/tests/DialogTestSupport.h"
+#include "editor/tests/ImmutableFile.h"
 #include "editor/tests/DocTestFixture.h"
 #include "platform/WinPath.h"
 #include "platform/qt/QtMessagePump.h"
@@ -55,36 +56,6 @@ void TypeInto(CCptDrawEdit& box, const char* pszText)
     else QTest::keyClicks(pLine, QString::fromUtf8(pszText));
 }
 
-// Marks a file immutable where the user's write permission is not enough
-// to refuse a write (the superuser), and clears the mark again.
-class CImmutableFile {
-public:
-    explicit CImmutableFile(const std::string& strPath)
-    {
-        if (::access(strPath.c_str(), W_OK) != 0) return;
-        m_fd = ::open(strPath.c_str(), O_RDONLY);
-        int nFlags = 0;
-        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &nFlags) == 0) {
-            nFlags |= FS_IMMUTABLE_FL;
-            m_bSet = ::ioctl(m_fd, FS_IOC_SETFLAGS, &nFlags) == 0;
-        }
-    }
-    ~CImmutableFile()
-    {
-        int nFlags = 0;
-        if (m_bSet && ::ioctl(m_fd, FS_IOC_GETFLAGS, &nFlags) == 0) {
-            nFlags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(m_fd, FS_IOC_SETFLAGS, &nFlags);
-        }
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CImmutableFile(const CImmutableFile&) = delete;
-    CImmutableFile& operator=(const CImmutableFile&) = delete;
-
-private:
-    int m_fd = -1;
-    bool m_bSet = false;
-};
 
 struct CStoredCaption {
     char16_t cArea;

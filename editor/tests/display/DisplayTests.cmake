@@ -88,6 +88,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(PackagePaneShow PackagePaneDisplayTest.cpp KW_PACKAGE_PANE_SHOW_PATH)
   # The package output dialog: the package's name added, an option, OK.
   kw_display_host(PackageOutputShow PackageOutputDisplayTest.cpp KW_PACKAGE_OUTPUT_SHOW_PATH)
+  # The package registration dialog: a typed first address, an option, OK.
+  kw_display_host(PackageQvsShow PackageQvsDisplayTest.cpp KW_PACKAGE_QVS_SHOW_PATH)
   # The proofreading result dialog: a correction, then a re-edit.
   kw_display_host(ProofShow ProofDisplayTest.cpp KW_PROOF_SHOW_PATH)
   # The draw preview over a scripted output engine, and the print setup.

@@ -94,6 +94,18 @@ protected:
         }
         return false;
     }
+    // The watched area as the screen shows it, compared before and after a
+    // click: a click the window lost is given again.
+    bool ClickChanges(const QRect& rcControl, const QRect& rcWatched)
+    {
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            const QImage before = m_x.Grab().copy(rcWatched);
+            const QPoint at = Centre(rcControl);
+            m_x.Click(at.x(), at.y());
+            if (m_x.WaitFor([&] { return m_x.Grab().copy(rcWatched) != before; }, 3000)) return true;
+        }
+        return false;
+    }
     // Whether no window of the title is managed any more.
     bool IsGone(const char* pszTitle)
     {

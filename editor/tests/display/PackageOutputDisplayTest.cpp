@@ -23,18 +23,6 @@ protected:
         std::getline(in, s);
         return s;
     }
-    // The dialog's client area as the screen shows it, compared before and
-    // after a click: a click the dialog lost is given again.
-    bool ClickChanges(const QRect& rcControl, const QRect& rcWatched)
-    {
-        for (int nTry = 0; nTry < 3; ++nTry) {
-            const QImage before = m_x.Grab().copy(rcWatched);
-            const QPoint at = Centre(rcControl);
-            m_x.Click(at.x(), at.y());
-            if (m_x.WaitFor([&] { return m_x.Grab().copy(rcWatched) != before; }, 3000)) return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(PackageOutputOnDisplay, BatchNameAndOptionReturnOnOk)
