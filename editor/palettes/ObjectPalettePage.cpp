@@ -276,28 +276,11 @@ void CObjectPalettePage::UpdateScroll()
 {
     if (!m_bCreated) return;
     const CPaletteGrid g;
-    const int w = std::max(width(), 0) - g.sb;
-    const int h = std::max(height(), 0);
-    m_nColumns = std::max(w / g.PitchX(), 1);
-    m_nRows = std::max((h + g.gy) / g.PitchY(), 1);
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE;
-    si.nMin = 0;
-    si.nMax = (OBJPALETTE_CELL_MAX - 1) / m_nColumns;
-    si.nPage = UINT(m_nRows);
-    m_sbScroll.SetScrollInfo(&si);
-    m_sbScroll.setGeometry(w, 0, g.sb, h);
-    const int t = m_sbScroll.GetScrollPos();
+    const int t = LayoutPaletteGrid(m_sbScroll, g, width(), height(), OBJPALETTE_CELL_MAX, m_nColumns, m_nRows);
     for (int i = 0; i < OBJPALETTE_CELL_MAX; ++i) {
         const int x = g.PitchX() * (i % m_nColumns);
         const int y = (i / m_nColumns - t) * g.PitchY();
-        m_btSelect[i].setGeometry(x, y, g.W, g.H);
-        m_btFrame[i].setGeometry(x + g.bx, y + g.by, g.W - 2 * g.bx, g.H - 2 * g.by);
-        m_stImage[i].setGeometry(x + 2 * g.bx, y + 2 * g.by, 4 * g.Uw, 2 * g.Uh);
-        const int y2 = y + 2 * g.by + 2 * g.Uh;
-        m_stLock[i].setGeometry(x + g.bx, y2, g.Uw, g.by + g.Uh);
-        m_stTitle[i].setGeometry(x + g.Uw, y2, 3 * g.Uw + 3 * g.bx, g.by + g.Uh);
+        PlacePaletteCell(g, x, y, m_btSelect[i], m_btFrame[i], m_stImage[i], m_stLock[i], m_stTitle[i]);
     }
     update();
     m_sbScroll.update();
