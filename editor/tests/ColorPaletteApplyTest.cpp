@@ -68,8 +68,6 @@ _CPP_DATA FadingKeyGradient()
     return e;
 }
 
-bool SameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 } // namespace
 
 class ColorPaletteApplyTest : public CStylePaneFrameTest {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/controls/CptDrawButton.h"
+#include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/scenestore/QvsListDialog.h"

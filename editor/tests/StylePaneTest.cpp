@@ -59,8 +59,6 @@ _KWK_FILTER MarkedFilter(int nMark)
     return f;
 }
 
-bool SameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // A solid fill as the operator sees it: its kind and colour with key.
 bool SameFill(const _KWK_BRUSH& a, const _KWK_BRUSH& b) { return a.nKind == b.nKind && SameBytes(a.solid, b.solid); }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "editor/frame/MainFrame.h"
@@ -15,6 +16,10 @@
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
 #include "platform/FontSetup.h"
+
+// Style records compare whole, padding included: what the pane stores is
+// copied byte for byte from the record it was given.
+inline bool SameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class CStylePaneFrameTest : public CFrameTest<CMainFrame, CTestApp> {
 protected:

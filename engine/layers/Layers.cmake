@@ -11,5 +11,11 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/LayerStepTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/Lumora3DCommonTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeLumora3DCommon.cpp
 )
+# The scene fake instantiates every mocked member of a large interface, one of
+# the slowest files to compile: built once for every test program using it.
+add_library(engine_test_fakes STATIC ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeLumora3DCommon.cpp)
+target_link_libraries(engine_test_fakes PUBLIC Lumora3DCommon GTest::gmock)
+target_include_directories(engine_test_fakes PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(engine_test_fakes PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+target_link_libraries(engine_tests PRIVATE engine_test_fakes)

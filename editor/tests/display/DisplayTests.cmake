@@ -70,8 +70,7 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(ObjectPaletteShow ObjectPaletteDisplayTest.cpp KW_OBJECT_PALETTE_SHOW_PATH)
   # The object palette pane on the frame over an empty caption.
   kw_display_host(ObjectPalettePaneShow ObjectPalettePaneDisplayTest.cpp KW_OBJECT_PALETTE_PANE_SHOW_PATH)
-  target_sources(SceneDialogsShow PRIVATE ${PROJECT_SOURCE_DIR}/engine/tests/FakeLumora3DCommon.cpp)
-  target_link_libraries(SceneDialogsShow PRIVATE GTest::gmock)
+  target_link_libraries(SceneDialogsShow PRIVATE engine_test_fakes)
   # The style pane on the editor's frame over a caption with a decorated text.
   kw_display_host(StylePaneShow StylePaneDisplayTest.cpp KW_STYLE_PANE_SHOW_PATH)
   # The template pane on the editor's frame browsing a folder of draw files.
