@@ -434,6 +434,7 @@ void CKwVideoLayer::PrepareStandby()
 
 int CKwVideoLayer::Step(int nIndex, int32_t* pnStatus, int32_t* pnTake)
 {
+    if (nIndex < 0 || nIndex >= VYR_LAYER_STEP_MAX) return 0;
     const VYR_LAYER_STEP_INFO* pStep = &m_layerList.Step[nIndex];
     AddStepLog(nIndex, *pStep);
     for (int p = 0; p < 2; ++p) {

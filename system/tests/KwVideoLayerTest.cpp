@@ -679,8 +679,10 @@ TEST(KwVideoLayer, CancelDuringATakeSurvivesItsConsumption)
 
 // The standby pictures of a first take: a cut layer copied, slide items
 // of option 2 cut out of it, a roll that starts off the picture left
-// empty, a movie that cannot be read replaced by the layer picture, and
-// animation records under and over it.
+// empty, a movie or 3D scene that cannot be read replaced by the layer
+// picture (a scene still plays its in effect after its standby picture),
+// and animation
+// records under and over it.
 TEST(KwVideoLayer, PrepareStandbyPictures)
 {
     avitest::CTempFolder folder;
@@ -718,16 +720,17 @@ TEST(KwVideoLayer, PrepareStandbyPictures)
     const struct {
         const char* what;
         int nType, nOption;
-        bool bRoll, bMovie, bAnime;
+        bool bRoll, bMovie, bAnime, bScene;
         int bShown;
         DWORD dw00, dw30, dw40, dw70;   // pixels at (0,0), (3,0), (4,0), (7,0)
     } cases[] = {
-        {"cut", 1, 0, false, false, false, 1, 0, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000},
-        {"items cut out", 6, 2, false, false, false, 1, 0, 0xFFFF0000, 0, 0xFFFF0000},
-        {"items of another option", 6, 1, false, false, false, 0, 0, 0, 0, 0},
-        {"roll off the picture", 1, 0, true, false, false, 1, 0, 0, 0, 0},
-        {"movie not read", 3, 0, false, true, false, 1, 0, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000},
-        {"animation under and over", 1, 0, false, false, true, 1, 0xFF0000FF, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00},
+        {"cut", 1, 0, false, false, false, false, 1, 0, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000},
+        {"items cut out", 6, 2, false, false, false, false, 1, 0, 0xFFFF0000, 0, 0xFFFF0000},
+        {"items of another option", 6, 1, false, false, false, false, 0, 0, 0, 0, 0},
+        {"roll off the picture", 1, 0, true, false, false, false, 1, 0, 0, 0, 0},
+        {"movie not read", 3, 0, false, true, false, false, 1, 0, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000},
+        {"3D scene not loaded", 1, 0, false, false, false, true, 0, 0, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000},
+        {"animation under and over", 1, 0, false, false, true, false, 1, 0xFF0000FF, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -743,6 +746,7 @@ TEST(KwVideoLayer, PrepareStandbyPictures)
         if (c.bRoll) e.pScroll = &roll;
         if (c.bMovie) e.pMovie = &movie;
         if (c.bAnime) e.nAnimeCount = 2, e.pAnime = anime;
+        if (c.bScene) e.pszScenePath = u"missing.lm3d";
         r.layer.SetLayerInfo(0, e);
         r.SetSteps({StepOf(1, 0, 0, 0, 1, Layer::ps_in_dur)});
         r.layer.PrepareStandbyFresh();
