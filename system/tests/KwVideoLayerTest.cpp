@@ -326,54 +326,46 @@ TEST(KwVideoLayer, AutoThreeKeepsTheRhythmOfTheTake)
     }
 }
 
-// Pause during an auto wait: status 9 and the output paused until the
-// take 1; the wait keeps the target it had (2 s after the start), so the
-// step follows the resume at once.
-TEST(KwVideoLayer, PauseDuringAnAutoWaitKeepsItsTarget)
+// A pause during an auto wait shows status 9 and pauses the output until
+// the take 1; the wait keeps the target it had (2 s after the start), so
+// the step follows the resume at once. While a take is awaited a pause is
+// dropped: no pause, the status stays 7, and the take plays the step.
+TEST(KwVideoLayer, PauseInAWait)
 {
-    CRig r;
-    int nLevel = 0, nFlush = 0;
-    CPauseOutput out(nLevel, nFlush);
-    r.layer.SetOutputInterface(&out);
-    r.SetLayers(1);
-    r.SetSteps({StepOf(0, 0, 1, Layer::ps_in_dur), StepOf(3, 20, 1, Layer::ps_in_end)});
-    int32_t nPausedStatus = -1;
-    ASSERT_EQ(r.RunPlay(0, 0, 0, [&] {
-                  r.TakeAt(500, CKwVideoBase::takePause);
-                  nPausedStatus = Read(r.nStatus);
-                  r.TakeAt(3000, CKwVideoBase::takeOK);
-              }),
-              0);
-    EXPECT_EQ(nPausedStatus, CKwVideoBase::statusOAPause);
-    EXPECT_EQ(out.nPauses.load(), 1);
-    EXPECT_EQ(out.nResumes.load(), 1);
-    const int64_t nStep = r.layer.TimeOf("EndPlane(0,0,0)");
-    EXPECT_GE(nStep, 3000);
-    EXPECT_LE(nStep, 3020);
-    EXPECT_EQ(r.nStatus, CKwVideoBase::statusOAPlay);
-    EXPECT_EQ(r.nTake, 0);
-}
-
-// While a take is awaited a pause is dropped: no pause of the output, the
-// status stays 7, and the next take 1 plays the step.
-TEST(KwVideoLayer, PauseWhileWaitingForATakeIsIgnored)
-{
-    CRig r;
-    int nLevel = 0, nFlush = 0;
-    CPauseOutput out(nLevel, nFlush);
-    r.layer.SetOutputInterface(&out);
-    r.SetLayers(1);
-    r.SetSteps({StepOf(1, 0, 1, Layer::ps_in_dur)});
-    int32_t nStatusAfter = -1;
-    ASSERT_EQ(r.RunPlay(0, 0, 0, [&] {
-                  r.TakeAt(500, CKwVideoBase::takePause);
-                  nStatusAfter = Read(r.nStatus);
-                  r.TakeAt(1000, CKwVideoBase::takeOK);
-              }),
-              0);
-    EXPECT_EQ(nStatusAfter, CKwVideoBase::statusOATake);
-    EXPECT_EQ(out.nPauses.load(), 0);
-    EXPECT_GE(r.layer.TimeOf("StartIn(0)"), 1000);
+    const struct {
+        const char* what;
+        VYR_LAYER_STEP_INFO second;
+        DWORD dwTakeAt;
+        int32_t nPausedStatus;
+        int nPauses;
+    } cases[] = {
+        {"auto wait", StepOf(3, 20, 1, Layer::ps_in_end), 3000, CKwVideoBase::statusOAPause, 1},
+        {"take wait", StepOf(1, 0, 1, Layer::ps_in_end), 1000, CKwVideoBase::statusOATake, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRig r;
+        int nLevel = 0, nFlush = 0;
+        CPauseOutput out(nLevel, nFlush);
+        r.layer.SetOutputInterface(&out);
+        r.SetLayers(1);
+        r.SetSteps({StepOf(0, 0, 1, Layer::ps_in_dur), c.second});
+        int32_t nPausedStatus = -1;
+        ASSERT_EQ(r.RunPlay(0, 0, 0, [&] {
+                      r.TakeAt(500, CKwVideoBase::takePause);
+                      nPausedStatus = Read(r.nStatus);
+                      r.TakeAt(c.dwTakeAt, CKwVideoBase::takeOK);
+                  }),
+                  0);
+        EXPECT_EQ(nPausedStatus, c.nPausedStatus);
+        EXPECT_EQ(out.nPauses.load(), c.nPauses);
+        EXPECT_EQ(out.nResumes.load(), c.nPauses);
+        const int64_t nStep = r.layer.TimeOf("EndPlane(0,0,0)");
+        EXPECT_GE(nStep, int64_t(c.dwTakeAt));
+        EXPECT_LE(nStep, int64_t(c.dwTakeAt) + 20);
+        EXPECT_EQ(r.nStatus, CKwVideoBase::statusOAPlay);
+        EXPECT_EQ(r.nTake, 0);
+    }
 }
 
 // A cancel in any wait ends the play with 2, status 6 and take 0; the
