@@ -157,6 +157,12 @@ public:
     int GetRequestDrawMode() const { return m_bRequestDraw; }
     int GetRequestStepMode() const { return m_bRequestStep; }
     int GetEnableMovieAudio() const { return m_bMovieAudio; }
+    // What the layer object reads of the engine's connection: the output
+    // format word it connected with, the automatic control (debug command
+    // 9996) and the next-image-loaded setting (3 is the 3D take mode).
+    uint32_t GetConnectOption() const { return m_dwOutputFormat; }
+    int GetNextLoadLoop() const { return m_bNextLoadLoop; }
+    int GetEnableNextImageLoaded() const { return m_bNextImageLoaded; }
 
     // ---- The engine's settings: plain stores, read by the outputs ----
     void SetTimerLayerMode(int nMode) { m_nTimerLayerMode = nMode; }

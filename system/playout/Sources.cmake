@@ -11,4 +11,5 @@ target_sources(VyrSystemW64 PRIVATE
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoBaseTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoLayerTest.cpp
 )

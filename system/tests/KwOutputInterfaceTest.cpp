@@ -346,9 +346,13 @@ TEST(KwVideoLayer, PrepareClearAndPlay)
     ASSERT_EQ(lines.Of("CKwVideo"), std::vector<std::string>{"0|Layer(4) Start"});
     EXPECT_EQ(lines.Lines()[0].flush, 1);
 
-    int nStatus = 0, nTake = 0;
-    EXPECT_EQ(pLayer->PlayLayers(nStatus, nTake, 1, 0, 0), 1);
-    EXPECT_EQ(pLayer->GetPlayError(), ERROR_KWVIDEO_NO_SUPPORT);
+    // Until the window variant plays, a caption with a step ends in error.
+    int32_t nStatus = 0, nTake = 0;
+    VYR_LAYER_INFO list{};
+    list.LayerStepSize = 1;
+    pLayer->SetLayerList(&list);
+    EXPECT_EQ(pLayer->Play(&nStatus, &nTake, 0, 0, 0), 1);
+    EXPECT_EQ(pLayer->GetPendingError(), ERROR_KWVIDEO_NO_SUPPORT);
     out.ReleaseObjects();
 }
 
