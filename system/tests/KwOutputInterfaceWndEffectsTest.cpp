@@ -24,7 +24,9 @@
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/tests/AviTestSupport.h"
+#include "system/output/OutputTextureMemory.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
+#include "system/tests/StoreTreeSupport.h"
 #include "system/tests/VyrTestClock.h"
 
 namespace {
@@ -482,21 +484,21 @@ TEST_F(WndEffects, RepeatEndWaitIsLimited)
     { std::ofstream(temp / "m.MOV") << "x"; }
     Open(1);
     R().nDone = 0;
+    CKWFrameBuffer frame = Pattern(8, 6, 1);
+    ASSERT_EQ(CKWTargaImage().SaveImage(kw::Utf8ToUtf16(temp / "a000.tga").c_str(), &frame, 0), 0);
+    VYR_ANIME_INFO_W item{};
+    const std::u16string strFrames = kw::Utf8ToUtf16(temp / "a%03d.tga");
+    std::copy(strFrames.begin(), strFrames.end(), item.FilePath);
+    item.SceneCnt = 1, item.AnimeWidth = 8, item.AnimeHeight = 6;
     for (const int bMovie : {0, 1}) {
         SCOPED_TRACE(bMovie);
         m_nCounter = 0;
-        if (bMovie) {
+        if (bMovie)
             EXPECT_EQ(m_out->SetMovie(kw::Utf8ToUtf16(temp / "m.LIK").c_str(), 1, 0, &pic, 0, 0), 1);
-        } else {
-            VYR_ANIME_INFO_W item{};
+        else
             EXPECT_EQ(m_out->SetAnime(&item, 1, &pic, 0, 1), 1);
-            // The item could not be loaded: nothing to finish, no wait.
-            EXPECT_EQ(m_out->ClearAnime(0), 1);
-            EXPECT_EQ(m_nCounter, 0);
-            continue;
-        }
         m_log.Clear();
-        EXPECT_EQ(m_out->ClearMovie(0), 1);
+        EXPECT_EQ(bMovie ? m_out->ClearMovie(0) : m_out->ClearAnime(0), 1);
         EXPECT_EQ(m_nCounter, 300);
         int nLines = 0;
         for (const std::string& l : m_log.Of("CKwOIf"))
@@ -639,17 +641,21 @@ TEST_F(WndEffects, ScrollStartPictureAndFailedRoll)
         EXPECT_EQ(m_out->ReadOutputImage()->GetBufferDWord()[5], nStart ? 0u : pic.GetBufferDWord()[5]);
     }
     EXPECT_EQ(m_out->WaitScrollStart(&scroll), 1);
-    // A roll longer than memory allows: the half-built scene is emptied.
+    // A roll whose pages cannot be had: its answer, the half-built scene
+    // emptied; a roll that is built stays.
     scroll.RollDir = 1, scroll.RollWidth = 1920, scroll.RollHeight = 1080;
-    CKWFrameBuffer huge;
-    Mark();
-    const int nAnswer = m_out->SetScroll(&scroll, &huge, nullptr);
-    if (nAnswer == 0)
-        EXPECT_EQ(Seq({"SwapCurrentScene", "Remove3DScene", "MakeMesh3DScene"}),
-                  (std::vector<std::string> {"SwapCurrentScene(14)", "Remove3DScene()", "SwapCurrentScene(14)",
-                                             "MakeMesh3DScene()"}));
-    else
-        EXPECT_EQ(Seq({"Remove3DScene"}), std::vector<std::string> {});
+    for (const bool bFail : {true, false}) {
+        SCOPED_TRACE(bFail);
+        if (bFail) KwSetOutputTextureAllocator([](size_t) -> void* { return nullptr; }, [](void*) {});
+        Mark();
+        EXPECT_EQ(m_out->SetScroll(&scroll, &pic, nullptr), bFail ? 0 : 1);
+        KwSetOutputTextureAllocator(nullptr, nullptr);
+        const std::vector<std::string> removed = bFail ? std::vector<std::string> {"Remove3DScene()"}
+                                                       : std::vector<std::string> {};
+        EXPECT_EQ(Seq({"Remove3DScene"}), removed);
+        EXPECT_EQ(Seq({"SwapCurrentScene", "MakeMesh3DScene"}),
+                  (std::vector<std::string> {"SwapCurrentScene(14)", "SwapCurrentScene(14)", "MakeMesh3DScene()"}));
+    }
 }
 
 // ShowMovieImage puts the movie's first frame (scaled to the output) on air
@@ -794,6 +800,77 @@ TEST_F(SoftEffects, FadeOverTheHeldPicture)
     // fading in: it shows whole for the length, then the new one alone.
     for (int i = 0; i < 7; i += 3) EXPECT_EQ(Differs(frames[size_t(i)], [&](int x, int y) { return at(oldPic, x, y); }), "") << i;
     for (int i = 7; i < 10; i += 2) EXPECT_EQ(Differs(frames[size_t(i)], [&](int x, int y) { return at(newPic, x, y); }), "") << i;
+}
+
+} // namespace
+
+namespace {
+
+// A composite of two picture parts in the scene store, built into stored
+// scenes 12 and 13 and shown on air together.
+class SoftComposite : public CStoreTreeTest {
+protected:
+    void WritePart(const std::u16string& strPart, const CKWFrameBuffer& picture)
+    {
+        VYR_EVENT_INFO_W event{};
+        const std::u16string strName = u"P.TGA";
+        std::copy(strName.begin(), strName.end(), event.FileName);
+        event.Use = 1;
+        event.SizeCode = 2;
+        event.InEffect.Type = 1;
+        std::filesystem::create_directories(std::filesystem::path(Local(strPart + u".DAT")).parent_path());
+        ASSERT_EQ(CVyrFiles::SaveEventInfo((strPart + u".DAT").c_str(), &event), 1);
+        CKWFrameBuffer copy(picture);
+        ASSERT_EQ(CKWTargaImage().SaveImage((strPart + u"-HD.tga").c_str(), &copy, 0), 0);
+    }
+};
+
+TEST_F(SoftComposite, TwoPicturePartsComposedOnAir)
+{
+    WriteEnv(m_strProgram, u"SETQVSFOLDER=D:\\Store\\,,D:\\Sc\\,3\r\n");
+    // Each part covers a rectangle of its own; the rest is transparent.
+    CKWFrameBuffer back(1920, 1080, 1), front(1920, 1080, 1);
+    for (int y = 400; y < 600; ++y)
+        for (int x = 300; x < 900; ++x) {
+            back.GetBufferDWord()[size_t(y) * 1920 + size_t(x)] = 0xFF204060;
+            front.GetBufferDWord()[size_t(y) * 1920 + size_t(x + 800)] = 0xFFC02040;
+        }
+    WritePart(u"D:\\Store\\A\\005\\A005", back);
+    WritePart(u"D:\\Store\\A\\006\\A006", front);
+    VYR_COMP_INFO info{};
+    info.Store1 = 3, info.Addr1 = 5, info.Store2 = 3, info.Addr2 = 6;
+    WriteFile(Local(u"D:\\Sc\\Comp\\X.COMP"), std::string(reinterpret_cast<const char*>(&info), sizeof(info)));
+
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    avitest::CTempFolder temp;
+    int nLevel = 0, nFlush = 0;
+    int64_t nCounter = 0;
+    CKWFrameBuffer fb;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        out.SetFileOutputMode(1);
+        ASSERT_EQ(out.Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
+        out.SetOutputFileActive(1);
+        out.SetOutputFileCounterPtr(&nCounter);
+        out.SetOutputFilePath(kw::Utf8ToUtf16(temp / "c%04d.tga0").c_str());
+        EXPECT_EQ(out.SetComp(u"D:\\Sc\\Comp\\X.COMP"), 1);
+        EXPECT_EQ(out.PlayComp(), 1);
+        ASSERT_EQ(out.OpenOutputFile(), 0);
+        EXPECT_EQ(out.WaitNextFrame(1), 0);
+        EXPECT_EQ(out.CloseOutputFile(), 0);
+        EXPECT_EQ(out.ClearComp(1), 1);
+        out.Close();
+    }
+    KwSetSoftOutputRenderer(nullptr);
+    ASSERT_GE(CImgFile::LoadImg(CString((temp / "c0000.tga").c_str()).GetString(), &fb, nullptr), 0);
+    ASSERT_EQ(fb.GetWidth(), 1920u);
+    for (int y = 0; y < 1080; y += 7)
+        for (int x = 0; x < 1920; x += 5) {
+            const size_t i = size_t(y) * 1920 + size_t(x);
+            const DWORD want = back.GetBufferDWord()[i] | front.GetBufferDWord()[i];
+            ASSERT_EQ(fb.GetBufferDWord()[i] & 0xFFFFFF, want & 0xFFFFFF) << x << "," << y;
+        }
 }
 
 } // namespace
