@@ -166,7 +166,9 @@ int CKwOutputInterfaceWnd::SetSlide(VYR_EVENT_EFFECT_W* pSlide, int bOA, CKWFram
             Set2DEffectImage(&m_fbOutputImage, 8, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
         }
     } else if (nType == 2 || nType == 3 || nType == 5) {
-        int x = 0, y = 0, nTextureMode = 1;
+        // A cut is the output's own copy, handed over to be copied (0); a
+        // whole picture is lent (1).
+        int x = 0, y = 0, nInMode = 1, nOutMode = 1;
         CKWFrameBuffer* pIn = pImage;
         CKWFrameBuffer* pOut = &m_fbOutputImage;
         CKWFrameBuffer cutIn, cutOut;
@@ -179,11 +181,11 @@ int CKwOutputInterfaceWnd::SetSlide(VYR_EVENT_EFFECT_W* pSlide, int bOA, CKWFram
             };
             if (differs(pIn) && CutPicture(pIn, x, y, nWidth, nHeight, m_nOutputWidth, m_nOutputHeight, cutIn)) {
                 pIn = &cutIn;
-                nTextureMode = 0;
+                nInMode = 0;
             }
             if (differs(pOut) && CutPicture(pOut, x, y, nWidth, nHeight, m_nOutputWidth, m_nOutputHeight, cutOut)) {
                 pOut = &cutOut;
-                nTextureMode = 0;
+                nOutMode = 0;
             }
         }
         const int nDirection = nCode == 1 ? 4 : nCode == 2 ? 3 : nCode == 3 ? 2 : nCode == 4 ? 1 : 4;
@@ -201,9 +203,9 @@ int CKwOutputInterfaceWnd::SetSlide(VYR_EVENT_EFFECT_W* pSlide, int bOA, CKWFram
             nOutType = nType == 5 ? 4 : 6;
         }
         if (nInType != 0 && pImage)
-            Set2DEffectImage(pIn, nInType, nDirection, float(nLength), 0, x, y, 0, nTextureMode, bSkip, 0);
+            Set2DEffectImage(pIn, nInType, nDirection, float(nLength), 0, x, y, 0, nInMode, bSkip, 0);
         if (nOutType != 0)
-            Set2DEffectImage(pOut, nOutType, nDirection, float(nLength), 0, x, y, 0, nTextureMode, bSkip, 0);
+            Set2DEffectImage(pOut, nOutType, nDirection, float(nLength), 0, x, y, 0, nOutMode, bSkip, 0);
     } else {
         SetPlainImage(bOA ? pImage : &m_fbOAImage, bSkip, 0);
     }

@@ -740,6 +740,15 @@ protected:
         }
         return out;
     }
+    // The old picture on air, the slide set and played, n frames written.
+    std::vector<CKWFrameBuffer> Slide(CKWFrameBuffer& oldPic, CKWFrameBuffer& newPic, VYR_EVENT_EFFECT_W e, int n)
+    {
+        EXPECT_EQ(m_out.InstantPut(0, &oldPic), 1);
+        EXPECT_EQ(m_out.SetSlide(&e, 1, &newPic, RECT{}), 1);
+        EXPECT_EQ(m_out.PlaySlide(&e, 1), 1);
+        return Frames(n);
+    }
+    static DWORD At(const CKWFrameBuffer& fb, int x, int y) { return fb.GetBufferDWord()[size_t(y) * 1920 + size_t(x)]; }
     // The first pixel (x, y) where the frame's colour differs from the
     // composition, or an empty text.
     static std::string Differs(const CKWFrameBuffer& frame, const std::function<DWORD(int, int)>& want)
@@ -768,14 +777,10 @@ protected:
 TEST_F(SoftEffects, SlideRollsInWhileTheOldPictureIsWipedOut)
 {
     CKWFrameBuffer oldPic = Pattern(1920, 1080, 0x100000), newPic = Pattern(1920, 1080, 0x000200);
-    ASSERT_EQ(m_out.InstantPut(0, &oldPic), 1);
     VYR_EVENT_EFFECT_W e = Effect(2, 1, 8, 0);
-    ASSERT_EQ(m_out.SetSlide(&e, 1, &newPic, RECT{}), 1);
-    ASSERT_EQ(m_out.PlaySlide(&e, 1), 1);
-    const std::vector<CKWFrameBuffer> frames = Frames(9);
-    const auto at = [](const CKWFrameBuffer& fb, int x, int y) { return fb.GetBufferDWord()[size_t(y) * 1920 + size_t(x)]; };
+    const std::vector<CKWFrameBuffer> frames = Slide(oldPic, newPic, e, 9);
     const auto slide = [&](int w) {
-        return [&, w](int x, int y) { return x < w ? at(newPic, x + 1920 - w, y) : at(oldPic, x, y); };
+        return [&, w](int x, int y) { return x < w ? At(newPic, x + 1920 - w, y) : At(oldPic, x, y); };
     };
     EXPECT_EQ(Differs(frames[1], slide(480)), "");
     EXPECT_EQ(Differs(frames[7], slide(1920)), "");
@@ -790,12 +795,8 @@ TEST_F(SoftEffects, FadeOverTheHeldPicture)
     CKWFrameBuffer oldPic = Pattern(1920, 1080, 0x100000), newPic(1920, 1080, 1);
     for (int y = 400; y < 600; ++y)
         for (int x = 300; x < 900; ++x) newPic.GetBufferDWord()[size_t(y) * 1920 + size_t(x)] = 0xFFC02040;
-    ASSERT_EQ(m_out.InstantPut(0, &oldPic), 1);
-    VYR_EVENT_EFFECT_W e = Effect(4, 0, 8, 2);
-    ASSERT_EQ(m_out.SetSlide(&e, 1, &newPic, RECT{}), 1);
-    ASSERT_EQ(m_out.PlaySlide(&e, 1), 1);
-    const std::vector<CKWFrameBuffer> frames = Frames(10);
-    const auto at = [](const CKWFrameBuffer& fb, int x, int y) { return fb.GetBufferDWord()[size_t(y) * 1920 + size_t(x)]; };
+    const std::vector<CKWFrameBuffer> frames = Slide(oldPic, newPic, Effect(4, 0, 8, 2), 10);
+    const auto at = At;
     // The held picture lies in the output picture's layer, above the one
     // fading in: it shows whole for the length, then the new one alone.
     for (int i = 0; i < 7; i += 3) EXPECT_EQ(Differs(frames[size_t(i)], [&](int x, int y) { return at(oldPic, x, y); }), "") << i;
