@@ -95,7 +95,7 @@ protected:
         if (m_out) {
             // Pictures the scene borrowed belong to the test and the output;
             // what happens to them after the checks is not looked at.
-            if (CFxRender::s_pLast) CFxRender::s_pLast->scenes[0].textures.clear();
+            if (CFxRender::s_pLast) ForgetTextures();
             m_out->Close();
         }
         m_out.reset();
@@ -118,6 +118,18 @@ protected:
     {
         m_log.Clear();
         Scene().calls.clear();
+        ForgetTextures();
+    }
+    // The textures handed over so far, those the scene owns freed.
+    void ForgetTextures()
+    {
+        for (const auto& t : Scene().textures) {
+            if (t.nMode != MemReleaseMode_Free) continue;
+            // A page table: each page and the table.
+            if (t.header.nDataKind != 0 && t.header.nDataKind != 1)
+                for (int i = 0; i < t.header.nCount; ++i) Lumora3DCommonFree(static_cast<void* const*>(t.pData)[i]);
+            Lumora3DCommonFree(const_cast<void*>(t.pData));
+        }
         Scene().textures.clear();
     }
     // The traced 3D calls since the mark whose names are listed, without
@@ -457,6 +469,9 @@ TEST_F(WndEffects, EffectImageGroupAndAnimationObjects)
     EXPECT_EQ(m_out->CheckEffectImage(nullptr, 0, 1), 0);
     EXPECT_EQ(m_out->CheckEffectImage(nullptr, 0, 0), 1);
 
+    // The recording scene frees a taken page table but not its pages, so
+    // they are freed here before the clear removes the scene.
+    ForgetTextures();
     // The clear ends only item 1's animation, then waits for the end.
     R().pCounter = &m_nCounter;
     R().nMotionSet = R().nLastTake = 1;
@@ -497,6 +512,7 @@ TEST_F(WndEffects, RepeatEndWaitIsLimited)
             EXPECT_EQ(m_out->SetMovie(kw::Utf8ToUtf16(temp / "m.LIK").c_str(), 1, 0, &pic, 0, 0), 1);
         else
             EXPECT_EQ(m_out->SetAnime(&item, 1, &pic, 0, 1), 1);
+        ForgetTextures();
         m_log.Clear();
         EXPECT_EQ(bMovie ? m_out->ClearMovie(0) : m_out->ClearAnime(0), 1);
         EXPECT_EQ(m_nCounter, 300);
