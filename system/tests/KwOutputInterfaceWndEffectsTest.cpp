@@ -296,10 +296,11 @@ TEST_F(WndEffects, ChecksFollowTheMotion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nSet * 100 + c.nLast * 10 + c.nDone);
         R().nMotionSet = c.nSet, R().nLastTake = c.nLast, R().nDone = c.nDone;
-        for (const CFamily& f : Families(pic))
-            if (f.check) EXPECT_EQ(f.check(*m_out), std::string(f.pszName) == "animation" || std::string(f.pszName) == "movie"
-                                                         ? c.nMotion : c.nRunning)
-                             << f.pszName;
+        for (const CFamily& f : Families(pic)) {
+            if (!f.check) continue;
+            const std::string name = f.pszName;
+            EXPECT_EQ(f.check(*m_out), name == "animation" || name == "movie" ? c.nMotion : c.nRunning) << name;
+        }
         EXPECT_EQ(m_out->CheckEffectImage(nullptr, 0, 1), c.nEffectImage);
     }
 }
