@@ -58,51 +58,56 @@ public:
     int BeginSceneUpdate() override;
     int EndSceneUpdate() override;
 
-    // The caption effect families are built through the renderer by their
-    // own part of the output; until then each answers 0 and places nothing
-    // (the wait for a scroll's start answers 1, as done).
-    int SetSlide(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) override { return 0; }
-    int PlaySlide(VYR_EVENT_EFFECT_W*, int) override { return 0; }
-    int CheckSlide(VYR_EVENT_EFFECT_W*, int) override { return 0; }
-    int ClearSlide(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
-    int SetEffectImage(VYR_SLIDE_INFO*, int, int, int, CKWFrameBuffer*, CKWFrameBuffer*) override { return 0; }
-    int PlayEffectImage(VYR_SLIDE_INFO*, int, int) override { return 0; }
-    int CheckEffectImage(VYR_SLIDE_INFO*, int, int) override { return 0; }
-    int ClearEffectImage(VYR_SLIDE_INFO*, int, int, int) override { return 0; }
-    int SetAnime(VYR_ANIME_INFO_W*, int, CKWFrameBuffer*, int, int) override { return 0; }
-    int PlayAnime(CKWFrameBuffer*) override { return 0; }
-    int CheckAnime() override { return 0; }
-    int ClearAnime(int) override { return 0; }
-    int SetScroll(VYR_SCROLL_INFO_W*, CKWFrameBuffer*, CKWFrameBuffer*) override { return 0; }
-    int ShowScrollImage(VYR_SCROLL_INFO_W*, CKWFrameBuffer*) override { return 0; }
+    // ---- The caption effect families (KwOutputInterfaceWndEffects.cpp).
+    // A set places the effect's objects in a stored scene (14 on air, 15 for
+    // the Out stage), the play exchanges it in and starts its motion, the
+    // check answers 1 while it runs, the clear empties both scenes ----
+    int SetSlide(VYR_EVENT_EFFECT_W* pSlide, int bOA, CKWFrameBuffer* pImage, RECT rcArea43) override;
+    int PlaySlide(VYR_EVENT_EFFECT_W* pSlide, int bOA) override;
+    int CheckSlide(VYR_EVENT_EFFECT_W* pSlide, int bOA) override;
+    int ClearSlide(VYR_EVENT_EFFECT_W* pSlide, int bOA, int bKeep) override;
+    int SetEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int nTakeGroup, int bOA, CKWFrameBuffer* pImage,
+                       CKWFrameBuffer* pKey) override;
+    int PlayEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int bOA) override;
+    // 1 not started, 0 ended (or an animation runs on air), 2 running.
+    int CheckEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int bOA) override;
+    int ClearEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int bOA, int bKeep) override;
+    int SetAnime(VYR_ANIME_INFO_W* pItems, int nCount, CKWFrameBuffer* pImage, int bFlag, int bUnit) override;
+    int PlayAnime(CKWFrameBuffer* pImage) override;
+    int CheckAnime() override;
+    int ClearAnime(int bNoStop) override;
+    int SetScroll(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage, CKWFrameBuffer* pPieces) override;
+    int ShowScrollImage(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage) override;
     int WaitScrollStart(VYR_SCROLL_INFO_W*) override { return 1; }
-    int PlayScroll(VYR_SCROLL_INFO_W*) override { return 0; }
-    int CheckScroll(VYR_SCROLL_INFO_W*) override { return 0; }
-    int ClearScroll(VYR_SCROLL_INFO_W*, int) override { return 0; }
-    int SetZoom(VYR_ZOOM_INFO_W*, CKWFrameBuffer*) override { return 0; }
-    int PlayZoom() override { return 0; }
-    int CheckZoom() override { return 0; }
-    int ClearZoom(int) override { return 0; }
-    int SetMovie(const char16_t*, int, int, CKWFrameBuffer*, int, int) override { return 0; }
-    int ShowMovieImage(CKWFrameBuffer*, const char16_t*, int) override { return 0; }
-    int PlayMovie() override { return 0; }
-    int CheckMovie() override { return 0; }
-    int ClearMovie(int) override { return 0; }
-    int SetComp(const char16_t*) override { return 0; }
-    int PlayComp() override { return 0; }
-    int CheckComp() override { return 0; }
-    int ClearComp(int) override { return 0; }
-    int SetDve(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, RECT) override { return 0; }
-    int PlayDve(VYR_EVENT_EFFECT_W*, int) override { return 0; }
-    int CheckDve(VYR_EVENT_EFFECT_W*, int) override { return 0; }
-    int ClearDve(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
-    int Set2DEffect(VYR_EVENT_EFFECT_W*, int, CKWFrameBuffer*, CKWFrameBuffer*, RECT) override { return 0; }
-    int Play2DEffect(VYR_EVENT_EFFECT_W*, int) override { return 0; }
-    int Check2DEffect(VYR_EVENT_EFFECT_W*, int) override { return 0; }
-    int Clear2DEffect(VYR_EVENT_EFFECT_W*, int, int) override { return 0; }
-    int Set3DScene(const char16_t*, CKWFrameBuffer*, int, int) override { return 0; }
-    int Play3DScene(int) override { return 0; }
-    int Clear3DScene(const char16_t*, int) override { return 0; }
+    int PlayScroll(VYR_SCROLL_INFO_W* pScroll) override;
+    int CheckScroll(VYR_SCROLL_INFO_W* pScroll) override;
+    int ClearScroll(VYR_SCROLL_INFO_W* pScroll, int bKeep) override;
+    int SetZoom(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pImage) override;
+    int PlayZoom() override;
+    int CheckZoom() override;
+    int ClearZoom(int bKeep) override;
+    int SetMovie(const char16_t* pszPath, int nLoop, int nValue2, CKWFrameBuffer* pImage, int bSound,
+                 int nVolume) override;
+    int ShowMovieImage(CKWFrameBuffer* pImage, const char16_t* pszPath, int bFlag) override;
+    int PlayMovie() override;
+    int CheckMovie() override;
+    int ClearMovie(int bNoStop) override;
+    int SetComp(const char16_t* pszPath) override;
+    int PlayComp() override;
+    int CheckComp() override;
+    int ClearComp(int bKeep) override;
+    int SetDve(VYR_EVENT_EFFECT_W* pDve, int bOA, CKWFrameBuffer* pImage, RECT rcArea43) override;
+    int PlayDve(VYR_EVENT_EFFECT_W* pDve, int bOA) override;
+    int CheckDve(VYR_EVENT_EFFECT_W* pDve, int bOA) override;
+    int ClearDve(VYR_EVENT_EFFECT_W* pDve, int bOA, int bKeep) override;
+    int Set2DEffect(VYR_EVENT_EFFECT_W* pEffect, int bOA, CKWFrameBuffer* pImage, CKWFrameBuffer* pImage2,
+                    RECT rcArea43) override;
+    int Play2DEffect(VYR_EVENT_EFFECT_W* pEffect, int bOA) override;
+    int Check2DEffect(VYR_EVENT_EFFECT_W* pEffect, int bOA) override;
+    int Clear2DEffect(VYR_EVENT_EFFECT_W* pEffect, int bOA, int bKeep) override;
+    int Set3DScene(const char16_t* pszPath, CKWFrameBuffer* pImage, int bKeepSounds, int nVolume) override;
+    int Play3DScene(int nMode) override;
+    int Clear3DScene(const char16_t* pszObject, int bKeep) override;
 
     // ---- File-output settings: plain stores the engine copies in before
     // every command. The mode and the active flag recompute the counting
@@ -144,6 +149,20 @@ protected:
     int PutOnAir(CKWFrameBuffer* pImage);
 
 private:
+    // The effect families' common steps: the stored scene of a stage, the
+    // bracket of a set (render lock, that scene current, then exchanged
+    // back), the play and the clear.
+    static int EffectScene(int bOA) { return bOA ? 14 : 15; }
+    void BeginEffectSet(int nScene);
+    void EndEffectSet(int nScene);
+    int EffectPlay(int bOA);
+    int EffectClear(int bOA, int bKeep);
+    // 1 while the last take has not been reached.
+    int RunningCheck();
+    // Output frames while the repeating texture plays to its end, at most
+    // ten seconds of them.
+    void WaitRepeatEnd(int (CKwOutputInterfaceWnd::*pfnCheck)(), const char16_t* pszWhat);
+
     int64_t WaitNextFileFrame(int bFlag);
     // The first renderer step of a frame, or the clearing of the step-skip
     // flag in its place.

@@ -1,9 +1,11 @@
 # The window and DVI outputs and the file output of the window output.
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceWndEffects.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceWndTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceWndEffectsTest.cpp
 )
 
 # The window that shows a window output's picture.
