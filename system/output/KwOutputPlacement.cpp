@@ -25,6 +25,7 @@
 #include "platform/NumberPattern.h"
 #include "raster/ImgFile.h"
 #include "system/base/Render3DService.h"
+#include "system/output/KwEffectStep.h"
 #include "system/output/OutputTextureMemory.h"
 
 namespace {
@@ -270,6 +271,35 @@ int CKwOutputInterface::HasItemKind10To14(const VYR_SLIDE_INFO* pSteps, int nCou
     return 0;
 }
 
+KW_EFFECT_STEP KwPlanEffectStep(int nKind, int nDirectionCode, int nSpeed, int nSpeedMode, int nWidth, int nHeight,
+                                int nDelay)
+{
+    float fLength = float(nSpeed);
+    if (nSpeedMode != 0) {
+        const int nSide = nDirectionCode == 2 || nDirectionCode == 3 ? nHeight : nWidth;
+        // A speed of 0 pixels a frame cannot be a length: the step cuts.
+        fLength = nSpeed != 0 ? float(nSide) / float(nSpeed) : 0.0f;
+    }
+    int nDir = nDirectionCode == 1 ? 3 : nDirectionCode == 2 ? 2 : nDirectionCode == 3 ? 1 : 4;
+    int nDelay1 = nDelay, nDelay2 = nDelay;
+    CStepTypes types = StepTypes(nKind);
+    switch (nKind) {
+    case 10: case 11: case 14: nDir = 0; break;
+    case 12:
+        nDir = 0;
+        fLength /= 2;
+        nDelay1 = Wrap(int64_t(nDelay1) + int64_t(fLength / 2));
+        break;
+    case 13:
+        nDir = 0;
+        nDelay2 = Wrap(int64_t(nDelay2) + int64_t(fLength / 2));
+        break;
+    default: break;
+    }
+    if (fLength == 0.0f) types = {1, 2};
+    return {types.nFirst, types.nSecond, nDir, fLength, nDelay1, nDelay2};
+}
+
 int CKwOutputInterface::SetEffectImages(VYR_SLIDE_INFO* pSteps, int nCount, CKWFrameBuffer* pFirst,
                                         CKWFrameBuffer* pSecond, int bSkip)
 {
@@ -282,38 +312,18 @@ int CKwOutputInterface::SetEffectImages(VYR_SLIDE_INFO* pSteps, int nCount, CKWF
     int g = 0;
     for (int i = 0; pSteps && i < nCount; ++i) {
         const VYR_SLIDE_INFO& s = pSteps[i];
-        float fLength = float(s.SpeedDelay);
-        if (s.SpeedMode != 0) {
-            const int nSide = s.Dir == 2 || s.Dir == 3 ? s.SrcHeight : s.SrcWidth;
-            // A speed of 0 pixels a frame cannot be a length: the step cuts.
-            fLength = s.SpeedDelay != 0 ? float(nSide) / float(s.SpeedDelay) : 0.0f;
-        }
-        int nDir = s.Dir == 1 ? 3 : s.Dir == 2 ? 2 : s.Dir == 3 ? 1 : 4;
-        int nDelay1 = s.StartDelay, nDelay2 = s.StartDelay;
-        CStepTypes types = StepTypes(s.SlideMode);
-        switch (s.SlideMode) {
-        case 10: case 11: case 14: nDir = 0; break;
-        case 12:
-            nDir = 0;
-            fLength /= 2;
-            nDelay1 = Wrap(int64_t(nDelay1) + int64_t(fLength / 2));
-            break;
-        case 13:
-            nDir = 0;
-            nDelay2 = Wrap(int64_t(nDelay2) + int64_t(fLength / 2));
-            break;
-        default: break;
-        }
-        if (fLength == 0.0f) types = {1, 2};
+        const KW_EFFECT_STEP p =
+            KwPlanEffectStep(s.SlideMode, s.Dir, s.SpeedDelay, s.SpeedMode, s.SrcWidth, s.SrcHeight, s.StartDelay);
         CKWFrameBuffer cut1, cut2;
         if (!bSkip) {
             Cut(pFirst, s.SrcX, s.SrcY, s.SrcWidth, s.SrcHeight, m_nOutputWidth, m_nOutputHeight, cut1);
             Cut(pSecond, s.DstX, s.DstY, s.SrcWidth, s.SrcHeight, m_nOutputWidth, m_nOutputHeight, cut2);
         }
-        if (types.nFirst != 0)
-            Set2DEffectImage(&cut1, types.nFirst, nDir, fLength, nDelay1, s.DstX, s.DstY, g, 0, bSkip, 1);
-        if (types.nSecond != 0)
-            Set2DEffectImage(&cut2, types.nSecond, nDir, fLength, nDelay2, s.DstX, s.DstY, g, 0, bSkip, 2);
+        if (p.nFirstType != 0)
+            Set2DEffectImage(&cut1, p.nFirstType, p.nDirection, p.fLength, p.nFirstDelay, s.DstX, s.DstY, g, 0, bSkip, 1);
+        if (p.nSecondType != 0)
+            Set2DEffectImage(&cut2, p.nSecondType, p.nDirection, p.fLength, p.nSecondDelay, s.DstX, s.DstY, g, 0, bSkip,
+                             2);
         ++nPlaced;
         if (!bSkip) ClearFrameRect(&rest, s.DstX, s.DstY, s.SrcWidth, s.SrcHeight);
         if (s.ExternalCtrl == 1) ++g;
