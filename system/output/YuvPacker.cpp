@@ -51,7 +51,7 @@ void ConvertPixels(const uint32_t* HWY_RESTRICT pSrc, size_t n, int32_t* HWY_RES
     const auto kZero = hn::Zero(df), kOne = hn::Set(df, 1.0f);
     const auto kHalf = hn::Set(df, 0.5f), kMinusHalf = hn::Set(df, -0.5f);
     // A chunk's chroma waits here in single precision for its double step.
-    constexpr size_t kChunk = 64;
+    constexpr size_t kChunk = 128;
     float aCb[kChunk], aCr[kChunk];
     size_t x = 0;
     while (x + N <= n) {
@@ -89,6 +89,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#include <bit>
 #include <climits>
 
 #include "raster/KWFrameBuffer.h"
@@ -108,23 +109,19 @@ const char* KwYuvPackerTarget() { return HWY_DYNAMIC_DISPATCH(kw_yuv::TargetName
 namespace {
 
 // A v210 block: 48 pixels in 128 bytes (eight groups of six pixels in four
-// words). Rows are converted a block at a time, so the values never leave
-// the stack.
+// words). Rows are converted eight blocks at a time, so the values never
+// leave the stack.
 constexpr size_t kBlockPixels = 48;
 constexpr size_t kBlockBytes = 128;
+constexpr size_t kRunPixels = kBlockPixels * 8;
 
-void StoreLE32(unsigned char* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
+// The frames are little-endian, as this machine is.
+static_assert(std::endian::native == std::endian::little);
+void StoreLE32(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void StoreLE16(unsigned char* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
+    const uint16_t h = uint16_t(v);
+    std::memcpy(p, &h, 2);
 }
 
 uint32_t Word(int32_t hi, int32_t mid, int32_t lo)
@@ -135,7 +132,7 @@ uint32_t Word(int32_t hi, int32_t mid, int32_t lo)
 bool HasPixels(const CKWFrameBuffer* p) { return p && !p->IsBuffer() && p->GetWidth() > 0 && p->GetHeight() > 0; }
 
 struct CConverted {
-    int32_t y[kBlockPixels], cb[kBlockPixels], cr[kBlockPixels], a[kBlockPixels];
+    int32_t y[kRunPixels], cb[kRunPixels], cr[kRunPixels], a[kRunPixels];
 };
 
 } // namespace
@@ -199,9 +196,10 @@ unsigned char** CYuvPacker::PackV210(const CKWFrameBuffer* pImage)
     for (size_t yRow = 0; yRow < nHeight; ++yRow) {
         unsigned char* pFill = m_pPlanes[0] + yRow * nLineBytes;
         unsigned char* pKey = m_pPlanes[1] + yRow * nLineBytes;
-        for (size_t x = 0; x < nWidth; x += kBlockPixels) {
-            KwYuvConvertPixels(pSrc + yRow * nWidth + x, kBlockPixels, c.y, c.cb, c.cr, c.a);
-            for (size_t i = 0; i < kBlockPixels; i += 6, pFill += 16, pKey += 16) {
+        for (size_t x = 0; x < nWidth; x += kRunPixels) {
+            const size_t n = std::min(kRunPixels, nWidth - x);
+            KwYuvConvertPixels(pSrc + yRow * nWidth + x, n, c.y, c.cb, c.cr, c.a);
+            for (size_t i = 0; i < n; i += 6, pFill += 16, pKey += 16) {
                 const int32_t* Y = c.y + i;
                 const int32_t* A = c.a + i;
                 StoreLE32(pFill, Word(c.cr[i], Y[0], c.cb[i]));
@@ -235,8 +233,8 @@ unsigned char** CYuvPacker::PackPA16(const CKWFrameBuffer* pImage)
     CConverted c;
     // Lines follow each other without padding, so the frame is one run of
     // pixel pairs.
-    for (size_t x = 0; x < nPixels; x += kBlockPixels) {
-        const size_t n = std::min(kBlockPixels, nPixels - x);
+    for (size_t x = 0; x < nPixels; x += kRunPixels) {
+        const size_t n = std::min(kRunPixels, nPixels - x);
         KwYuvConvertPixels(pSrc + x, n, c.y, c.cb, c.cr, c.a);
         for (size_t i = 0; i < n; i += 2) {
             const size_t o = (x + i) * 2;
