@@ -39,19 +39,6 @@ std::atomic<PFN_KwTextureFree> s_pfnFree{nullptr};
 // frames a second), so that a record's duration cannot ask for gigabytes.
 constexpr int kMaxMatrixFrames = 65536;
 
-// The texture record as the placements fill it; every field not set is 0.
-VYR3D_TEXTURE_HEADER TextureHeader(int nPages, int nWidth, int nHeight)
-{
-    VYR3D_TEXTURE_HEADER h{};
-    h.nBits = 32;
-    h.nCount = nPages;
-    h.nWidth = nWidth;
-    h.nHeight = nHeight;
-    h.fTexRect[2] = h.fTexRect[3] = 1.0f;
-    h.fOpacity = 1.0f;
-    h.nBlend = 1;
-    return h;
-}
 
 // Fields 19 and 20 of the record (counted from 1): the last page's size.
 void SetLastPageSize(VYR3D_TEXTURE_HEADER& h, int32_t nWidth, int32_t nHeight)
@@ -147,6 +134,20 @@ void Cut(const CKWFrameBuffer* pSrc, int x, int y, int w, int h, int nOutW, int 
 
 } // namespace
 
+// The texture record as the placements fill it; every field not set is 0.
+VYR3D_TEXTURE_HEADER KwOutputTextureHeader(int nPages, int nWidth, int nHeight)
+{
+    VYR3D_TEXTURE_HEADER h{};
+    h.nBits = 32;
+    h.nCount = nPages;
+    h.nWidth = nWidth;
+    h.nHeight = nHeight;
+    h.fTexRect[2] = h.fTexRect[3] = 1.0f;
+    h.fOpacity = 1.0f;
+    h.nBlend = 1;
+    return h;
+}
+
 void KwSetOutputTextureAllocator(PFN_KwTextureAlloc pfnAlloc, PFN_KwTextureFree pfnFree)
 {
     s_pfnAlloc = pfnAlloc;
@@ -174,7 +175,7 @@ void CKwOutputInterface::SetPlainImage(CKWFrameBuffer* pImage, int bSkipTexture,
     const int nId = AddObject(nParent, kType, u"image");
     Set2DEffectInfo(nId, 30, 0, 0);
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, Width(pImage), Height(pImage));
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, Width(pImage), Height(pImage));
         h.nBlend = 0;
         SetTexture(nId, &h, Pixels(pImage), bTextureMode ? MemReleaseMode(1) : MemReleaseMode(0));
     }
@@ -198,7 +199,7 @@ void CKwOutputInterface::Set2DEffectImage(CKWFrameBuffer* pImage, int nType, int
     const int nId = AddObject(nParent, kType, u"image");
     const int pw = Width(pImage), ph = Height(pImage);
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, pw, ph);
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, pw, ph);
         SetTexture(nId, &h, Pixels(pImage), MemReleaseMode(nTextureMode));
     }
     Set2DEffectInfo(nId, nType, nDirection, 0);
@@ -232,7 +233,7 @@ void CKwOutputInterface::Set3DDveImage(CKWFrameBuffer* pImage, int bIn, int nAnc
     const int nParent = GetLayer(6);
     const int nId = AddObject(nParent, kType, u"image");
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, Width(pImage), Height(pImage));
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, Width(pImage), Height(pImage));
         h.nLoopCount = 1;
         SetTexture(nId, &h, Pixels(pImage), MemReleaseMode(1));
     }
@@ -388,7 +389,7 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     const int nParent = pItem->Resized == 1 ? GetLayer(2) : pItem->ReadMode == 2 ? GetLayer(7) : GetLayer(3);
     const int nId = AddObject(nParent, kType, u"anime");
     Set2DEffectInfo(nId, 30, 0, 0);
-    VYR3D_TEXTURE_HEADER hdr = TextureHeader(nFrames, w, h);
+    VYR3D_TEXTURE_HEADER hdr = KwOutputTextureHeader(nFrames, w, h);
     hdr.nLoopCount = pItem->LoopCnt;
     hdr.nStep = Wrap(bUnit ? int64_t(pItem->AnimeWait) + 1 : 2 * int64_t(pItem->AnimeWait) + 2);
     hdr.nDataKind = 3;
@@ -438,7 +439,7 @@ int CKwOutputInterface::SetZoomImage(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pIm
     const int nParent = GetLayer(6);
     const int nId = AddObject(nParent, kType, u"image");
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, pw, ph);
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, pw, ph);
         h.nLoopCount = 1;
         SetTexture(nId, &h, Pixels(pImage), MemReleaseMode(1));
     }
@@ -494,7 +495,7 @@ int CKwOutputInterface::Add3DLongRollImage(VYR_SCROLL_INFO_W* pScroll, CKWFrameB
     AdjustLongrollSpeed(1.0f);
     const int nParent = GetLayer(6);
     const int nId = AddObject(nParent, kType, u"image");
-    VYR3D_TEXTURE_HEADER hdr = TextureHeader(int(nPages), w, h);
+    VYR3D_TEXTURE_HEADER hdr = KwOutputTextureHeader(int(nPages), w, h);
     hdr.nLoopCount = 1;
     hdr.nDataKind = nPieces ? 5 : 3;
     const int nLastW = pScroll->RollWidth % w, nLastH = pScroll->RollHeight % h;

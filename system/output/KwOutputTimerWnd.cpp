@@ -38,14 +38,7 @@ CKwOutputInterfaceWnd& Self(void* pContext) { return *static_cast<CKwOutputInter
 // source kind 5, 17 the second kind 2, 25 the set number.
 VYR3D_TEXTURE_HEADER TimerTextureHeader(int nWidth, int nHeight, int32_t nObjectNo)
 {
-    VYR3D_TEXTURE_HEADER h {};
-    h.nBits = 32;
-    h.nCount = kPages;
-    h.nWidth = nWidth;
-    h.nHeight = nHeight;
-    h.fTexRect[2] = h.fTexRect[3] = 1.0f;
-    h.fOpacity = 1.0f;
-    h.nBlend = 1;
+    VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(kPages, nWidth, nHeight);
     h.nDataKind = 5;
     const int32_t nSecondKind = 2;
     std::memcpy(h.reserved1, &nSecondKind, 4);
