@@ -339,20 +339,21 @@ TEST_F(TimerWnd, DrawsAndPreparesShareTheRecordsUnderTheLock)
     std::atomic<bool> bGo {false};
     std::thread drawer([&] {
         while (!bGo) std::this_thread::yield();
-        for (int i = 0; i < 2000; ++i) Wnd::OnTimerDraw(&m_out, &p, &pic, {0, 0}, i % 2 ? 3 : 0);
+        for (int i = 0; i < 20000; ++i) Wnd::OnTimerDraw(&m_out, &p, &pic, {0, 0}, i % 2 ? 3 : 0);
     });
     std::thread maker([&] {
         while (!bGo) std::this_thread::yield();
-        for (int i = 0; i < 2000; ++i) {
-            void* q = nullptr;
-            CKWFrameBuffer small = Picture(4, 4, 0);
-            Wnd::OnTimerPrepared(&m_out, &q, &small, {0, 0});
-            Wnd::OnTimerRemoved(&m_out, &q);
+        CKWFrameBuffer small = Picture(4, 4, 0);
+        // Enough records that the array moves while the drawer searches it.
+        for (int i = 0; i < 500; ++i) {
+            void* q[32] = {};
+            for (void*& pq : q) Wnd::OnTimerPrepared(&m_out, &pq, &small, {0, 0});
+            for (void*& pq : q) Wnd::OnTimerRemoved(&m_out, &pq);
         }
     });
     bGo = true;
     drawer.join();
     maker.join();
     EXPECT_EQ(m_out.GetTimerDisplays().size(), 1u);
-    EXPECT_EQ(Record(p).nPage, 3);   // 2000 draws from page -1
+    EXPECT_EQ(Record(p).nPage, 3);   // 20000 draws from page -1
 }
