@@ -9,6 +9,7 @@
 #include "platform/ShellFiles.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/Render3DService.h"
+#include "system/output/KwOutputTimerDisplay.h"
 #include "system/playout/KwVideoLayer.h"
 
 CKwOutputInterfaceVac::CKwOutputInterfaceVac(int& nLogLevel, int& nLogFlush)
@@ -23,6 +24,8 @@ CKwOutputInterfaceVac::CKwOutputInterfaceVac(int& nLogLevel, int& nLogFlush)
 
 CKwOutputInterfaceVac::~CKwOutputInterfaceVac()
 {
+    // The timers' pictures and board calls need this object whole.
+    KwDetachOutputTimer(m_OutputTimer);
     // A sub-channel line borrows the owner's renderer: the base's close
     // in its destructor must not release it.
     if (m_bSubChannel) ReleaseObjects();
@@ -371,13 +374,3 @@ void CKwOutputInterfaceVac::RenderAndShow()
     CKwOutputInterface::Pause();
     Unlock3DRender();
 }
-
-uint64_t CKwOutputInterfaceVac::OnTimerCounterClock(void*) { return 0; }
-void CKwOutputInterfaceVac::OnTimerThreadStart(void*) {}
-void CKwOutputInterfaceVac::OnTimerThreadEnd(void*) {}
-void CKwOutputInterfaceVac::OnTimerInEffect(void*, void**, CKWFrameBuffer*, POINT, int, int, int) {}
-void CKwOutputInterfaceVac::OnTimerOutEffect(void*, void**, CKWFrameBuffer*, POINT, int, int, int) {}
-void CKwOutputInterfaceVac::OnTimerDraw(void*, void**, CKWFrameBuffer*, POINT, int) {}
-void CKwOutputInterfaceVac::OnTimerRefresh(void*, int) {}
-void CKwOutputInterfaceVac::OnTimerPrepared(void*, void**, CKWFrameBuffer*, POINT) {}
-void CKwOutputInterfaceVac::OnTimerRemoved(void*, void**) {}

@@ -123,8 +123,9 @@ public:
     // replaced; the first and fourth stay.
     void SetComposeEntries(int nSecond, int nThird);
 
-    // The board's timer displays, registered with the output timers; they
-    // show nothing yet.
+    // The board's timer displays, registered with the output timers (see
+    // KwOutputTimerVac.cpp): plane 3 of the line, board slides 9901 and
+    // 9902 for the effects.
     static uint64_t OnTimerCounterClock(void* pContext);
     static void OnTimerThreadStart(void* pContext);
     static void OnTimerThreadEnd(void* pContext);
@@ -153,6 +154,8 @@ private:
     template <class F>
     bool PollWhile(F bBusy, DWORD dwPause, DWORD dwBound, const char16_t* pszWait);
     void MovieAudioOff();
+    // Plays a timer slide that was set to its end, bounded, and clears it.
+    void PlayTimerSlide(int nSlide, int nLength);
     void PrimeEffectPath();
     void WarmUpMovies();
     void ResetPlanes();

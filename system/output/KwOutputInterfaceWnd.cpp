@@ -45,9 +45,12 @@ UINT KwNextPictureMessage() { return RegisterWindowMessage(u"KwNextPicture"); }
 CKwOutputInterfaceWnd::CKwOutputInterfaceWnd(int& nLogLevel, int& nLogFlush)
     : CKwOutputInterface(nLogLevel, nLogFlush)
 {
+    m_OutputTimer.SetCallbackFunc(this, &OnTimerCounterClock, &OnTimerThreadStart, &OnTimerThreadEnd,
+                                  &OnTimerInEffect, &OnTimerOutEffect, &OnTimerDraw, &OnTimerRefresh,
+                                  &OnTimerPrepared, &OnTimerRemoved);
 }
 
-CKwOutputInterfaceWnd::~CKwOutputInterfaceWnd() = default;
+CKwOutputInterfaceWnd::~CKwOutputInterfaceWnd() { FreeTimerDisplays(); }
 
 CVyrAudioCtrl* CKwOutputInterfaceWnd::GetAudioCtrl() { return &m_AudioCtrl; }
 
@@ -72,8 +75,6 @@ void CKwOutputInterfaceWnd::SetAudioFile(int n, const char16_t* pszPath)
 {
     if (n >= 0 && n < int(m_strAudioFile.size())) m_strAudioFile[size_t(n)] = pszPath ? pszPath : u"";
 }
-
-int CKwOutputInterfaceWnd::MakeTimerObjects(int /*bFlag*/) { return 0; }
 
 int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hWnd1, HWND hWnd2, HWND hWnd3,
                                     HWND hWnd4)

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/CriticalSection.h"
 #include "system/output/KwOutputInterface.h"
@@ -138,9 +139,26 @@ public:
     int64_t* GetOutputFileCounterPtr() const { return m_pFrameCounter; }
     int64_t GetOutputFileOption() const { return m_nFileOption; }
 
-    // The timer displays are another part's; until then none exists and
-    // this answers 0.
-    int MakeTimerObjects(int bFlag);
+    // The timer objects of every timer not hidden, in stored scene 20, and
+    // with bAttach 1 attached to the current scene: 0 nothing to do, 1 no
+    // timer shown any more, 2 placed. The caller holds the render lock and
+    // the timer-display lock.
+    int MakeTimerObjects(int bAttach);
+
+    // The timer displays, registered with the output timers (see
+    // KwOutputTimerWnd.cpp).
+    static uint64_t OnTimerCounterClock(void* pContext);
+    static void OnTimerThreadStart(void* pContext);
+    static void OnTimerThreadEnd(void* pContext);
+    static void OnTimerInEffect(void* pContext, void** ppObject, CKWFrameBuffer* pImage, POINT pt, int nValue1,
+                                int nValue2, int nValue3);
+    static void OnTimerOutEffect(void* pContext, void** ppObject, CKWFrameBuffer* pImage, POINT pt, int nValue1,
+                                 int nValue2, int nValue3);
+    static void OnTimerDraw(void* pContext, void** ppObject, CKWFrameBuffer* pImage, POINT pt, int nMode);
+    static void OnTimerRefresh(void* pContext, int nFlag);
+    static void OnTimerPrepared(void* pContext, void** ppObject, CKWFrameBuffer* pImage, POINT pt);
+    static void OnTimerRemoved(void* pContext, void** ppObject);
+    const std::vector<KW_TIMER_OIFWND*>& GetTimerDisplays() const { return m_aTimerDisp; }
 
 protected:
     // The next-picture path: made at the on-air size when empty, the
@@ -168,6 +186,10 @@ private:
     // flag in its place.
     void FirstStep(bool bAdvanceOnly);
     void RecomputeCountingPass() { m_bCountingPass = (m_bFileOutputMode && !m_bOutputFileActive) ? 1 : 0; }
+    // The record whose pictures are the user object; null when none is.
+    KW_TIMER_OIFWND* FindTimerDisp(void* pObject) const;
+    void PlayTimerEffect(void* pObject, int nKind, int nDirection, int nLength, bool bIn);
+    void FreeTimerDisplays();
 
     int32_t m_bFileOutputMode = 0;
     int32_t m_bOutputFileActive = 0;
@@ -197,7 +219,7 @@ private:
     CKWFrameBuffer m_fbLetterbox;
     int32_t m_nStepsPerFrame = 1;
     int32_t m_nWriterOption = 0;
-    KW_TIMER_OIFWND** m_ppTimerDisp = nullptr;
+    std::vector<KW_TIMER_OIFWND*> m_aTimerDisp;   // owned
     int32_t m_bTimerRebuildBusy = 0;
     int32_t m_bTimersShown = 0;
     CCriticalSection m_csTimerDisp;

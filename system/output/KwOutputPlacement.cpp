@@ -25,6 +25,7 @@
 #include "platform/NumberPattern.h"
 #include "raster/ImgFile.h"
 #include "system/base/Render3DService.h"
+#include "system/output/KwEffectStep.h"
 #include "system/output/OutputTextureMemory.h"
 
 namespace {
@@ -38,19 +39,6 @@ std::atomic<PFN_KwTextureFree> s_pfnFree{nullptr};
 // frames a second), so that a record's duration cannot ask for gigabytes.
 constexpr int kMaxMatrixFrames = 65536;
 
-// The texture record as the placements fill it; every field not set is 0.
-VYR3D_TEXTURE_HEADER TextureHeader(int nPages, int nWidth, int nHeight)
-{
-    VYR3D_TEXTURE_HEADER h{};
-    h.nBits = 32;
-    h.nCount = nPages;
-    h.nWidth = nWidth;
-    h.nHeight = nHeight;
-    h.fTexRect[2] = h.fTexRect[3] = 1.0f;
-    h.fOpacity = 1.0f;
-    h.nBlend = 1;
-    return h;
-}
 
 // Fields 19 and 20 of the record (counted from 1): the last page's size.
 void SetLastPageSize(VYR3D_TEXTURE_HEADER& h, int32_t nWidth, int32_t nHeight)
@@ -146,6 +134,20 @@ void Cut(const CKWFrameBuffer* pSrc, int x, int y, int w, int h, int nOutW, int 
 
 } // namespace
 
+// The texture record as the placements fill it; every field not set is 0.
+VYR3D_TEXTURE_HEADER KwOutputTextureHeader(int nPages, int nWidth, int nHeight)
+{
+    VYR3D_TEXTURE_HEADER h{};
+    h.nBits = 32;
+    h.nCount = nPages;
+    h.nWidth = nWidth;
+    h.nHeight = nHeight;
+    h.fTexRect[2] = h.fTexRect[3] = 1.0f;
+    h.fOpacity = 1.0f;
+    h.nBlend = 1;
+    return h;
+}
+
 void KwSetOutputTextureAllocator(PFN_KwTextureAlloc pfnAlloc, PFN_KwTextureFree pfnFree)
 {
     s_pfnAlloc = pfnAlloc;
@@ -173,7 +175,7 @@ void CKwOutputInterface::SetPlainImage(CKWFrameBuffer* pImage, int bSkipTexture,
     const int nId = AddObject(nParent, kType, u"image");
     Set2DEffectInfo(nId, 30, 0, 0);
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, Width(pImage), Height(pImage));
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, Width(pImage), Height(pImage));
         h.nBlend = 0;
         SetTexture(nId, &h, Pixels(pImage), bTextureMode ? MemReleaseMode(1) : MemReleaseMode(0));
     }
@@ -197,7 +199,7 @@ void CKwOutputInterface::Set2DEffectImage(CKWFrameBuffer* pImage, int nType, int
     const int nId = AddObject(nParent, kType, u"image");
     const int pw = Width(pImage), ph = Height(pImage);
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, pw, ph);
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, pw, ph);
         SetTexture(nId, &h, Pixels(pImage), MemReleaseMode(nTextureMode));
     }
     Set2DEffectInfo(nId, nType, nDirection, 0);
@@ -231,7 +233,7 @@ void CKwOutputInterface::Set3DDveImage(CKWFrameBuffer* pImage, int bIn, int nAnc
     const int nParent = GetLayer(6);
     const int nId = AddObject(nParent, kType, u"image");
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, Width(pImage), Height(pImage));
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, Width(pImage), Height(pImage));
         h.nLoopCount = 1;
         SetTexture(nId, &h, Pixels(pImage), MemReleaseMode(1));
     }
@@ -270,6 +272,35 @@ int CKwOutputInterface::HasItemKind10To14(const VYR_SLIDE_INFO* pSteps, int nCou
     return 0;
 }
 
+KW_EFFECT_STEP KwPlanEffectStep(int nKind, int nDirectionCode, int nSpeed, int nSpeedMode, int nWidth, int nHeight,
+                                int nDelay)
+{
+    float fLength = float(nSpeed);
+    if (nSpeedMode != 0) {
+        const int nSide = nDirectionCode == 2 || nDirectionCode == 3 ? nHeight : nWidth;
+        // A speed of 0 pixels a frame cannot be a length: the step cuts.
+        fLength = nSpeed != 0 ? float(nSide) / float(nSpeed) : 0.0f;
+    }
+    int nDir = nDirectionCode == 1 ? 3 : nDirectionCode == 2 ? 2 : nDirectionCode == 3 ? 1 : 4;
+    int nDelay1 = nDelay, nDelay2 = nDelay;
+    CStepTypes types = StepTypes(nKind);
+    switch (nKind) {
+    case 10: case 11: case 14: nDir = 0; break;
+    case 12:
+        nDir = 0;
+        fLength /= 2;
+        nDelay1 = Wrap(int64_t(nDelay1) + int64_t(fLength / 2));
+        break;
+    case 13:
+        nDir = 0;
+        nDelay2 = Wrap(int64_t(nDelay2) + int64_t(fLength / 2));
+        break;
+    default: break;
+    }
+    if (fLength == 0.0f) types = {1, 2};
+    return {types.nFirst, types.nSecond, nDir, fLength, nDelay1, nDelay2};
+}
+
 int CKwOutputInterface::SetEffectImages(VYR_SLIDE_INFO* pSteps, int nCount, CKWFrameBuffer* pFirst,
                                         CKWFrameBuffer* pSecond, int bSkip)
 {
@@ -282,38 +313,18 @@ int CKwOutputInterface::SetEffectImages(VYR_SLIDE_INFO* pSteps, int nCount, CKWF
     int g = 0;
     for (int i = 0; pSteps && i < nCount; ++i) {
         const VYR_SLIDE_INFO& s = pSteps[i];
-        float fLength = float(s.SpeedDelay);
-        if (s.SpeedMode != 0) {
-            const int nSide = s.Dir == 2 || s.Dir == 3 ? s.SrcHeight : s.SrcWidth;
-            // A speed of 0 pixels a frame cannot be a length: the step cuts.
-            fLength = s.SpeedDelay != 0 ? float(nSide) / float(s.SpeedDelay) : 0.0f;
-        }
-        int nDir = s.Dir == 1 ? 3 : s.Dir == 2 ? 2 : s.Dir == 3 ? 1 : 4;
-        int nDelay1 = s.StartDelay, nDelay2 = s.StartDelay;
-        CStepTypes types = StepTypes(s.SlideMode);
-        switch (s.SlideMode) {
-        case 10: case 11: case 14: nDir = 0; break;
-        case 12:
-            nDir = 0;
-            fLength /= 2;
-            nDelay1 = Wrap(int64_t(nDelay1) + int64_t(fLength / 2));
-            break;
-        case 13:
-            nDir = 0;
-            nDelay2 = Wrap(int64_t(nDelay2) + int64_t(fLength / 2));
-            break;
-        default: break;
-        }
-        if (fLength == 0.0f) types = {1, 2};
+        const KW_EFFECT_STEP p =
+            KwPlanEffectStep(s.SlideMode, s.Dir, s.SpeedDelay, s.SpeedMode, s.SrcWidth, s.SrcHeight, s.StartDelay);
         CKWFrameBuffer cut1, cut2;
         if (!bSkip) {
             Cut(pFirst, s.SrcX, s.SrcY, s.SrcWidth, s.SrcHeight, m_nOutputWidth, m_nOutputHeight, cut1);
             Cut(pSecond, s.DstX, s.DstY, s.SrcWidth, s.SrcHeight, m_nOutputWidth, m_nOutputHeight, cut2);
         }
-        if (types.nFirst != 0)
-            Set2DEffectImage(&cut1, types.nFirst, nDir, fLength, nDelay1, s.DstX, s.DstY, g, 0, bSkip, 1);
-        if (types.nSecond != 0)
-            Set2DEffectImage(&cut2, types.nSecond, nDir, fLength, nDelay2, s.DstX, s.DstY, g, 0, bSkip, 2);
+        if (p.nFirstType != 0)
+            Set2DEffectImage(&cut1, p.nFirstType, p.nDirection, p.fLength, p.nFirstDelay, s.DstX, s.DstY, g, 0, bSkip, 1);
+        if (p.nSecondType != 0)
+            Set2DEffectImage(&cut2, p.nSecondType, p.nDirection, p.fLength, p.nSecondDelay, s.DstX, s.DstY, g, 0, bSkip,
+                             2);
         ++nPlaced;
         if (!bSkip) ClearFrameRect(&rest, s.DstX, s.DstY, s.SrcWidth, s.SrcHeight);
         if (s.ExternalCtrl == 1) ++g;
@@ -378,7 +389,7 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     const int nParent = pItem->Resized == 1 ? GetLayer(2) : pItem->ReadMode == 2 ? GetLayer(7) : GetLayer(3);
     const int nId = AddObject(nParent, kType, u"anime");
     Set2DEffectInfo(nId, 30, 0, 0);
-    VYR3D_TEXTURE_HEADER hdr = TextureHeader(nFrames, w, h);
+    VYR3D_TEXTURE_HEADER hdr = KwOutputTextureHeader(nFrames, w, h);
     hdr.nLoopCount = pItem->LoopCnt;
     hdr.nStep = Wrap(bUnit ? int64_t(pItem->AnimeWait) + 1 : 2 * int64_t(pItem->AnimeWait) + 2);
     hdr.nDataKind = 3;
@@ -428,7 +439,7 @@ int CKwOutputInterface::SetZoomImage(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pIm
     const int nParent = GetLayer(6);
     const int nId = AddObject(nParent, kType, u"image");
     if (!bSkipTexture) {
-        VYR3D_TEXTURE_HEADER h = TextureHeader(1, pw, ph);
+        VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, pw, ph);
         h.nLoopCount = 1;
         SetTexture(nId, &h, Pixels(pImage), MemReleaseMode(1));
     }
@@ -484,7 +495,7 @@ int CKwOutputInterface::Add3DLongRollImage(VYR_SCROLL_INFO_W* pScroll, CKWFrameB
     AdjustLongrollSpeed(1.0f);
     const int nParent = GetLayer(6);
     const int nId = AddObject(nParent, kType, u"image");
-    VYR3D_TEXTURE_HEADER hdr = TextureHeader(int(nPages), w, h);
+    VYR3D_TEXTURE_HEADER hdr = KwOutputTextureHeader(int(nPages), w, h);
     hdr.nLoopCount = 1;
     hdr.nDataKind = nPieces ? 5 : 3;
     const int nLastW = pScroll->RollWidth % w, nLastH = pScroll->RollHeight % h;

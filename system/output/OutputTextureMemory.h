@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
+
 using PFN_KwTextureAlloc = void* (*)(size_t nBytes);
 using PFN_KwTextureFree = void (*)(void* p);
 
@@ -14,3 +16,7 @@ using PFN_KwTextureFree = void (*)(void* p);
 void KwSetOutputTextureAllocator(PFN_KwTextureAlloc pfnAlloc, PFN_KwTextureFree pfnFree);
 void* KwOutputTextureAlloc(size_t nBytes);
 void KwOutputTextureFree(void* p);
+
+// The texture record as the placements fill it: 32 bits, the pages and
+// their size, the whole texture, opacity 1, blend 1; every other field 0.
+VYR3D_TEXTURE_HEADER KwOutputTextureHeader(int nPages, int nWidth, int nHeight);

@@ -1,0 +1,243 @@
+#include "system/output/YuvPacker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Ffmpeg.h"
+#include "raster/KWFrameBuffer.h"
+#include "raster/tests/KernelTargets.h"
+
+namespace {
+
+uint32_t Word(const unsigned char* p, size_t i)
+{
+    p += i * 4;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t Half(const unsigned char* p, size_t i) { return uint16_t(p[i * 2] | p[i * 2 + 1] << 8); }
+
+int Ten(uint32_t w, int nShift) { return int((w >> nShift) & 0x3FF); }
+
+// A picture whose pixel i is fn(i), in memory order.
+template <class F>
+CKWFrameBuffer Picture(int w, int h, F fn)
+{
+    CKWFrameBuffer fb(w, h, 0);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) fb.GetBufferDWord()[i] = fn(i);
+    return fb;
+}
+
+// What a pixel becomes, by the reference, through both packs.
+TEST(YuvPacker, PixelValuesThroughBothPacks)
+{
+    const struct {
+        const char* what;
+        uint32_t px;
+        int y, cb, cr, a;
+    } cases[] = {
+        {"transparent black", 0x00000000, 64, 512, 512, 0},
+        {"opaque white", 0xFFFFFFFF, 939, 512, 512, 1023},   // the float sum of the weights is below 1
+        {"opaque blue", 0xFF0000FF, 115, 960, 477, 1023},
+        {"opaque red", 0xFFFF0000, 294, 387, 960, 1023},
+        {"alpha 0x80", 0x80000000, 64, 512, 512, 514},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int y = -1, cb = -1, cr = -1, a = -1;
+        CYuvPacker::PixelToYCrCbA(c.px, y, cr, cb, a);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(cb, c.cb);
+        EXPECT_EQ(cr, c.cr);
+        EXPECT_EQ(a, c.a);
+        int y2 = -1, a2 = -1;
+        CYuvPacker::PixelToYA(c.px, y2, a2);
+        EXPECT_EQ(y2, c.y);
+        EXPECT_EQ(a2, c.a);
+
+        const CKWFrameBuffer fb = Picture(48, 1, [&](size_t) { return c.px; });
+        CYuvPacker packer;
+        unsigned char** pp = packer.PackV210(&fb);
+        ASSERT_NE(pp, nullptr);
+        EXPECT_EQ(Word(pp[0], 0), uint32_t(c.cr) << 20 | uint32_t(c.y) << 10 | uint32_t(c.cb));
+        EXPECT_EQ(Word(pp[1], 0), 512u << 20 | uint32_t(c.a) << 10 | 512u);
+        pp = packer.PackPA16(&fb);
+        ASSERT_NE(pp, nullptr);
+        EXPECT_EQ(Half(pp[0], 0), c.y << 6);
+        EXPECT_EQ(Half(pp[0] + 48 * 2, 0), c.cb << 6);   // the CbCr plane follows Y
+        EXPECT_EQ(Half(pp[0] + 48 * 2, 1), c.cr << 6);
+        EXPECT_EQ(Half(pp[1], 1), c.a << 6);
+    }
+}
+
+TEST(YuvPacker, SizesAndTheBufferKept)
+{
+    const struct {
+        const char* what;
+        int w, h;
+        bool v210;
+        uint64_t v210Size;
+        bool pa16;
+        uint64_t pa16Size;
+    } cases[] = {
+        {"1920 wide: 40 blocks a line", 1920, 4, true, 40 * 128 * 4 * 2, true, 1920 * 2 * 4 * 3},
+        {"1900 wide: not whole blocks", 1900, 4, false, 0, true, 1900 * 2 * 4 * 3},
+        {"odd width", 1901, 4, false, 0, false, 0},
+        {"no pixels", 0, 0, false, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CKWFrameBuffer fb = Picture(c.w, c.h, [](size_t i) { return uint32_t(i * 2654435761u); });
+        CYuvPacker packer;
+        unsigned char** pp = packer.PackV210(&fb);
+        EXPECT_EQ(pp != nullptr, c.v210);
+        EXPECT_EQ(packer.GetBufferSize(), c.v210Size);
+        if (pp) {
+            EXPECT_EQ(pp[1] - pp[0], int64_t(c.v210Size / 2));
+        }
+        CYuvPacker packer2;
+        pp = packer2.PackPA16(&fb);
+        EXPECT_EQ(pp != nullptr, c.pa16);
+        EXPECT_EQ(packer2.GetBufferSize(), c.pa16Size);
+        if (pp) {
+            EXPECT_EQ(pp[1] - pp[0], int64_t(c.pa16Size / 3 * 2));
+        }
+    }
+    CYuvPacker packer;
+    EXPECT_EQ(packer.PackV210(nullptr), nullptr);
+
+    // A second frame of the same size is packed into the same buffer; a
+    // larger one gets a new one; a refused one leaves it alone.
+    const CKWFrameBuffer small = Picture(96, 2, [](size_t) { return 0xFF102030u; });
+    const CKWFrameBuffer large = Picture(96, 3, [](size_t) { return 0xFF102030u; });
+    const CKWFrameBuffer odd = Picture(95, 2, [](size_t) { return 0u; });
+    unsigned char* pFirst = packer.PackV210(&small)[0];
+    EXPECT_EQ(packer.PackV210(&small)[0], pFirst);
+    EXPECT_EQ(packer.PackV210(&odd), nullptr);
+    EXPECT_EQ(packer.GetBufferSize(), 2u * 128 * 2 * 2);
+    EXPECT_EQ(packer.PackV210(&large) != nullptr, true);
+    EXPECT_EQ(packer.GetBufferSize(), 2u * 128 * 3 * 2);
+}
+
+// Six different pixels: the words of a v210 group and the PA16 pairs take
+// each pixel's Y and A, and the chroma of the even pixel only.
+TEST(YuvPacker, WordLayoutsTakeTheEvenPixelsChroma)
+{
+    const uint32_t aPixels[6] = {0xFFFF0000, 0x800000FF, 0x4000FF00, 0xC0FFFFFF, 0x10FF00FF, 0x20123456};
+    const CKWFrameBuffer fb = Picture(48, 1, [&](size_t i) { return aPixels[i % 6]; });
+    int Y[6], Cb[6], Cr[6], A[6];
+    for (int i = 0; i < 6; ++i) CYuvPacker::PixelToYCrCbA(aPixels[i], Y[i], Cr[i], Cb[i], A[i]);
+    ASSERT_NE(Cb[0], Cb[1]);
+
+    CYuvPacker packer;
+    unsigned char** pp = packer.PackV210(&fb);
+    ASSERT_NE(pp, nullptr);
+    for (size_t g = 0; g < 8; ++g) {
+        SCOPED_TRACE(g);
+        const uint32_t f[4] = {Word(pp[0], g * 4), Word(pp[0], g * 4 + 1), Word(pp[0], g * 4 + 2),
+                               Word(pp[0], g * 4 + 3)};
+        const uint32_t k[4] = {Word(pp[1], g * 4), Word(pp[1], g * 4 + 1), Word(pp[1], g * 4 + 2),
+                               Word(pp[1], g * 4 + 3)};
+        const int fill[12] = {Ten(f[0], 0), Ten(f[0], 10), Ten(f[0], 20), Ten(f[1], 0), Ten(f[1], 10), Ten(f[1], 20),
+                              Ten(f[2], 0), Ten(f[2], 10), Ten(f[2], 20), Ten(f[3], 0), Ten(f[3], 10), Ten(f[3], 20)};
+        const int wantFill[12] = {Cb[0], Y[0], Cr[0], Y[1], Cb[2], Y[2], Cr[2], Y[3], Cb[4], Y[4], Cr[4], Y[5]};
+        EXPECT_EQ(std::vector<int>(fill, fill + 12), std::vector<int>(wantFill, wantFill + 12));
+        const int key[12] = {Ten(k[0], 0), Ten(k[0], 10), Ten(k[0], 20), Ten(k[1], 0), Ten(k[1], 10), Ten(k[1], 20),
+                             Ten(k[2], 0), Ten(k[2], 10), Ten(k[2], 20), Ten(k[3], 0), Ten(k[3], 10), Ten(k[3], 20)};
+        const int wantKey[12] = {512, A[0], 512, A[1], 512, A[2], 512, A[3], 512, A[4], 512, A[5]};
+        EXPECT_EQ(std::vector<int>(key, key + 12), std::vector<int>(wantKey, wantKey + 12));
+        for (uint32_t w : f) EXPECT_EQ(w >> 30, 0u);
+    }
+
+    pp = packer.PackPA16(&fb);
+    ASSERT_NE(pp, nullptr);
+    const unsigned char* pC = pp[0] + 48 * 2;
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Half(pp[0], i), Y[i] << 6);
+        EXPECT_EQ(Half(pp[1], i), A[i] << 6);
+        EXPECT_EQ(Half(pC, i), (i % 2 == 0 ? Cb[i] : Cr[i - 1]) << 6);
+    }
+}
+
+// The vector conversion against the reference for every colour, on each
+// target this processor has; the alpha runs through all values too.
+TEST(YuvPacker, VectorConversionIsTheReferenceOnEveryTarget)
+{
+    constexpr size_t kRun = 4096;
+    std::vector<uint32_t> px(kRun);
+    std::vector<int32_t> y(kRun), cb(kRun), cr(kRun), a(kRun);
+    ForEachKernelTarget([&] {
+        const std::string target = KwYuvPackerTarget();
+        EXPECT_EQ(target, KwPixelKernelsTarget());
+        size_t nFaults = 0;
+        for (uint32_t base = 0; base < (1u << 24); base += kRun) {
+            for (size_t i = 0; i < kRun; ++i) px[i] = (base + uint32_t(i)) | uint32_t((i * 7) & 0xFF) << 24;
+            // An odd count, so the tail after the last whole vector runs too.
+            KwYuvConvertPixels(px.data(), kRun - 3, y.data(), cb.data(), cr.data(), a.data());
+            for (size_t i = 0; i < kRun - 3; ++i) {
+                int ry, rcb, rcr, ra;
+                CYuvPacker::PixelToYCrCbA(px[i], ry, rcr, rcb, ra);
+                if (ry != y[i] || rcb != cb[i] || rcr != cr[i] || ra != a[i]) {
+                    if (nFaults++ < 5)
+                        ADD_FAILURE() << std::hex << px[i] << ": " << y[i] << " " << cb[i] << " " << cr[i] << " "
+                                      << a[i] << " want " << ry << " " << rcb << " " << rcr << " " << ra;
+                }
+            }
+        }
+        EXPECT_EQ(nFaults, 0u);
+    });
+}
+
+// FFmpeg's v210 decoder reads our fill plane back as our Y, Cb and Cr.
+TEST(YuvPacker, FfmpegDecodesTheFillPlane)
+{
+    const CFfmpeg* f = KwLoadFfmpeg();
+    ASSERT_NE(f, nullptr);
+    // The decoder cuts a frame into slices of at least four lines.
+    constexpr int W = 96, H = 4;
+    const CKWFrameBuffer fb = Picture(W, H, [](size_t i) { return uint32_t(0xFF000000u | (i * 0x9E3779B1u >> 8)); });
+    CYuvPacker packer;
+    unsigned char** pp = packer.PackV210(&fb);
+    ASSERT_NE(pp, nullptr);
+
+    const AVCodec* pCodec = f->avcodec_find_decoder(AV_CODEC_ID_V210);
+    ASSERT_NE(pCodec, nullptr);
+    AVCodecContext* pCtx = f->avcodec_alloc_context3(pCodec);
+    pCtx->width = W;
+    pCtx->height = H;
+    ASSERT_EQ(f->avcodec_open2(pCtx, pCodec, nullptr), 0);
+    AVPacket* pPkt = f->av_packet_alloc();
+    const int nFill = int(packer.GetBufferSize() / 2);
+    ASSERT_EQ(f->av_new_packet(pPkt, nFill), 0);
+    std::memcpy(pPkt->data, pp[0], size_t(nFill));
+    AVFrame* pFrame = f->av_frame_alloc();
+    ASSERT_EQ(f->avcodec_send_packet(pCtx, pPkt), 0);
+    ASSERT_EQ(f->avcodec_receive_frame(pCtx, pFrame), 0);
+    ASSERT_EQ(pFrame->format, AV_PIX_FMT_YUV422P10);
+
+    int nWrong = 0;
+    for (int row = 0; row < H; ++row)
+        for (int x = 0; x < W; ++x) {
+            int y, cb, cr, a;
+            const uint32_t px = fb.GetBufferDWord()[row * W + x];
+            CYuvPacker::PixelToYCrCbA(px, y, cr, cb, a);
+            const auto* pY = reinterpret_cast<const uint16_t*>(pFrame->data[0] + row * pFrame->linesize[0]);
+            nWrong += pY[x] != y;
+            if (x % 2 == 0) {
+                const auto* pU = reinterpret_cast<const uint16_t*>(pFrame->data[1] + row * pFrame->linesize[1]);
+                const auto* pV = reinterpret_cast<const uint16_t*>(pFrame->data[2] + row * pFrame->linesize[2]);
+                nWrong += pU[x / 2] != cb;
+                nWrong += pV[x / 2] != cr;
+            }
+        }
+    EXPECT_EQ(nWrong, 0);
+    f->av_frame_free(&pFrame);
+    f->av_packet_free(&pPkt);
+    f->avcodec_free_context(&pCtx);
+}
+
+} // namespace
