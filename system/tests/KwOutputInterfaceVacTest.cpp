@@ -18,16 +18,60 @@
 
 namespace {
 
+// What the tests' renderer answers: whether a scene is prepared (the
+// stored scene 0 and the current scene have handles), what a read-back
+// gives, and a severe GL error while a scene is made.
+struct CVacRenderSetup {
+    bool bPrepared = false;
+    int nCapture = 0;           // the read-back's answer; 1 fills the picture
+    DWORD dwCapture = 0;
+    bool bGlError = false;
+};
+
+// A scene object with handles for its scenes while one is prepared.
+class CVacScene : public CLumora3DRecorder {
+public:
+    CVacRenderSetup* pSetup = nullptr;
+    CVyr3DScene* GetRoot() override { return pSetup->bPrepared ? Handle() : nullptr; }
+    CVyr3DScene* GetStoredScene(int n) override { return n == 0 && pSetup->bPrepared ? Handle() : nullptr; }
+
+private:
+    static CVyr3DScene* Handle()
+    {
+        static char c;
+        return reinterpret_cast<CVyr3DScene*>(&c);
+    }
+};
+
 // The renderer the board set-up creates: records its calls.
 class CVacRender : public outputtest::CChannelRender {
 public:
     static inline CVacRender* s_pLast = nullptr;
+    static inline CVacRenderSetup s_setup;
+    CVacScene stores[4];
+    CVacRender()
+    {
+        for (CVacScene& s : stores) s.pSetup = &s_setup;
+    }
     static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CVacRender; }
     static void Release(CLumora3DRender* p)
     {
         if (p == s_pLast) s_pLast = nullptr;
         delete p;
     }
+    CLumora3DCommon* Get3DCommon() override { return &stores[nChannel]; }
+    int MakeMesh3DScene() override
+    {
+        if (s_setup.bGlError) Ren_OpenGL_AddGlError(0x505);
+        return 1;
+    }
+    int DoCapture(void* p, int nWidth, int nHeight, int, int, int) override
+    {
+        if (s_setup.nCapture && p)
+            std::fill_n(static_cast<DWORD*>(p), size_t(nWidth) * size_t(nHeight), s_setup.dwCapture);
+        return s_setup.nCapture;
+    }
+    CVacScene& Scene() { return stores[0]; }
 };
 
 // Multi-channel mode is the engine's setting; the tests set it directly.
@@ -43,6 +87,7 @@ protected:
     void SetUp() override
     {
         CBoardLogTest::SetUp();
+        CVacRender::s_setup = {};
         m_root.Open();
         UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
         KwSetLumora3DRenderLibrary(&CVacRender::Create, &CVacRender::Release);
@@ -110,9 +155,12 @@ TEST_F(VacOutput, OpenRendersEveryChannelPrimesAndClearsThePlanes)
         if (bSeen && line.find("FrmCnt=") == std::string::npos) after.push_back(line);
         bSeen = bSeen || line == "0| Disable FX Card";
     }
+    // The priming shows its effect (render and show), finds no scene to
+    // play (plane 0 cleared) and clears plane 0 at its end.
     const std::vector<std::string> expected = {
         "0| CKwVac::Clear3dBuffer(0)", "0| CKwVac::Clear3dBuffer(0)",
-        "0| CKwVac::ScreenClear(0,0)",
+        "0| CKwVac::Clear3dBuffer(0)", "0| CKwVac::Clear3dBuffer(0)",
+        "0| CKwVac::ScreenClear(0,0)", "0| CKwVac::ScreenClear(0,0)",
         "0| CKwVac::ScreenClear(0,0)", "0| CKwVac::SetComposeLayer(0,{1,0,0,0})", "0| CKwVac::Scrub(0,0)",
         "0| CKwVac::ScreenClear(0,1)", "0| CKwVac::SetComposeLayer(0,{2,0,0,0})", "0| CKwVac::Scrub(0,0)",
         "0| CKwVac::ScreenClear(0,2)", "0| CKwVac::SetComposeLayer(0,{3,0,0,0})", "0| CKwVac::Scrub(0,0)",
@@ -451,4 +499,87 @@ TEST_F(VacOutput, MoviesWithoutAFileOrFramesEndAtOnce)
     EXPECT_EQ(m_out.PlayMovie(), 1);
     EXPECT_EQ(m_out.ClearMovie(0), 1);
     for (const std::string& s : Lines()) EXPECT_EQ(s.find("Play("), std::string::npos) << s;
+}
+
+// ---- The 3D cases ----
+
+namespace {
+// The scene calls of the 2D-effect objects, object ids left out.
+std::vector<std::string> EffectCalls(const CLumora3DRecorder& scene)
+{
+    std::vector<std::string> out;
+    for (const std::string& s : scene.calls) {
+        if (s.rfind("Set2DEffect", 0) != 0 || s.rfind("Set2DEffectBoundingBox", 0) == 0) continue;
+        const size_t a = s.find('('), b = s.find(',');
+        out.push_back(s.substr(0, a + 1) + (b == std::string::npos ? ")" : s.substr(b + 1)));
+    }
+    return out;
+}
+int Centre(CKWFrameBuffer* p) { return int(p->GetBufferDWord()[p->GetWidth() * (p->GetHeight() / 2) + p->GetWidth() / 2]); }
+} // namespace
+
+TEST_F(VacOutput, OpenPrimesTheEffectPathAndLeavesTheOutputPictureFree)
+{
+    // A prepared scene: the priming plays its effect and reads the last
+    // frame back into the output picture while the scene still shows it.
+    CVacRender::s_setup.bPrepared = true;
+    CVacRender::s_setup.nCapture = 1;
+    CVacRender::s_setup.dwCapture = 0xFF123456;
+    ASSERT_EQ(Open(), 0);
+    CVacScene& scene = CVacRender::s_pLast->Scene();
+    // Code 61: tens 6 (type 22 on air), units 1 (direction 4), 10 frames.
+    const std::vector<std::string> expected = {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(96,0)"};
+    EXPECT_EQ(EffectCalls(scene), expected);
+    // The scene took its own copy of the output picture.
+    ASSERT_EQ(scene.textures.size(), 1u);
+    EXPECT_EQ(scene.textures[0].nMode, MemReleaseMode_Copy);
+    // The effect went on air through the render output and back to plane 0.
+    const std::vector<std::string> compose = LinesWith("SetComposeLayer(0,{");
+    const auto it = std::find(compose.begin(), compose.end(), "0| CKwVac::SetComposeLayer(0,{0,21,0,0})");
+    ASSERT_NE(it, compose.end());
+    ASSERT_NE(it + 1, compose.end());
+    EXPECT_EQ(it[1], "0| CKwVac::SetComposeLayer(0,{0,1,0,0})");
+    EXPECT_EQ(Centre(m_out.GetNextImage()), 0); // nothing else written
+    // The output picture is written again: the scene, removed at close,
+    // still finds the pixels it was handed (the recorder checks borrowed ones).
+    CKWFrameBuffer red = Picture(m_out.GetOutputWidth(), m_out.GetOutputHeight(), 0xFFFF0000);
+    ASSERT_EQ(m_out.InstantPut(0, &red), 1);
+    EXPECT_EQ(Centre(m_out.ReadOutputImage()), int(0xFFFF0000));
+}
+
+TEST_F(VacOutput, TwoDimensionalEffectsPlanBothPictures)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF), old = Picture(64, 32, 0xFF00FF00);
+    struct Case {
+        int nCode, nFrames, nOption, bOA;
+        std::vector<std::string> calls;   // speed 1920 / (2 x frames), delays doubled
+    };
+    const Case cases[] = {
+        {61, 5, 0, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(192,0)"}},
+        {61, 5, 1, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(192,0)",
+                       "Set2DEffectInfo(23,4,0)", "Set2DEffectSpeed(192,0)"}},
+        // The old picture leaves in 2 frames; the new one enters over 3
+        // after a delay of 2.
+        {61, 5, 2, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(320,0)", "Set2DEffectFirstDelay(4,0)",
+                       "Set2DEffectInfo(23,4,0)", "Set2DEffectSpeed(480,0)"}},
+        // The old picture cut away once the new one is in.
+        {61, 5, 3, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(192,0)",
+                       "Set2DEffectInfo(2,4,0)", "Set2DEffectSpeed(1920,0)", "Set2DEffectFirstDelay(10,0)"}},
+        // The out stage reads no option.
+        {62, 5, 2, 0, {"Set2DEffectInfo(23,3,0)", "Set2DEffectSpeed(192,0)"}},
+        // Tens 8: no effect type, a plain picture, and none for the old.
+        {81, 5, 1, 1, {"Set2DEffectInfo(30,0,0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nCode * 10 + c.nOption);
+        CVacScene& scene = CVacRender::s_pLast->Scene();
+        scene.calls.clear();
+        VYR_EVENT_EFFECT_W e = Effect(8, c.nCode, c.nFrames, c.nOption);
+        EXPECT_EQ(m_out.Set2DEffect(&e, c.bOA, &pic, &old, RECT {}), 1);
+        EXPECT_EQ(EffectCalls(scene), c.calls);
+        // Each stage in its stored scene.
+        EXPECT_EQ(scene.With("SwapCurrentScene").front(), c.bOA ? "SwapCurrentScene(14)" : "SwapCurrentScene(15)");
+    }
+    m_out.Close(); // the scenes borrow the pictures
 }
