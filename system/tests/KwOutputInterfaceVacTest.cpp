@@ -583,3 +583,128 @@ TEST_F(VacOutput, TwoDimensionalEffectsPlanBothPictures)
     }
     m_out.Close(); // the scenes borrow the pictures
 }
+
+TEST_F(VacOutput, Set3DSceneShowsTheEmptySceneOrRemovesWhatItBuilt)
+{
+    ASSERT_EQ(Open(), 0);
+    const std::filesystem::path file = m_strFolder / "scene.lm3d";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a scene", f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char* what;
+        std::u16string path;
+        bool bGlError;
+        int nResult;
+        std::vector<std::string> swaps;   // the scene object's exchanges
+        bool bPlaneOne;                   // the read-back on plane 1
+    };
+    const Case cases[] = {
+        {"empty name", u"", false, 1, {"SwapCurrentScene(16)"}, true},
+        {"empty name, severe GL error", u"", true, 0, {"SwapCurrentScene(16)", "SwapCurrentScene(16)"}, false},
+        {"a file the renderer refuses", file.u16string(), false, 0, {}, false},
+        {"no file", (m_strFolder / "none.lm3d").u16string(), false, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVacRender::s_setup.bGlError = c.bGlError;
+        CVacRender::s_setup.nCapture = 1;
+        CVacRender::s_setup.dwCapture = 0xFF00FF00;
+        CVacScene& scene = CVacRender::s_pLast->Scene();
+        scene.calls.clear();
+        ASSERT_EQ(m_out.InstantPut(0, nullptr), 1);
+        m_out.ScreenClear(0, 1);
+        const size_t nRender = CVacRender::s_pLast->Calls().size();
+        EXPECT_EQ(m_out.Set3DScene(c.path.c_str(), nullptr, 0, 0), c.nResult);
+        EXPECT_EQ(scene.With("SwapCurrentScene"), c.swaps);
+        CKWFrameBuffer plane;
+        ASSERT_TRUE(m_out.GetGfbOut(0, 1, &plane));
+        EXPECT_EQ(Centre(&plane), c.bPlaneOne ? int(0xFF00FF00) : 0);
+        // What a failure built is removed; a refused file builds nothing.
+        const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+        const bool bRemoved = std::find(calls.begin() + long(nRender), calls.end(), "Remove3DScene(1)@0") != calls.end();
+        EXPECT_EQ(bRemoved, c.bGlError);
+        EXPECT_EQ(!scene.With("Remove3DScene()").empty(), c.bGlError);
+        EXPECT_TRUE(scene.With("AddObject").empty());
+        EXPECT_TRUE(scene.With("MakeNewScene").empty());
+    }
+}
+
+TEST_F(VacOutput, Play3DSceneByTypeAndWithoutAScene)
+{
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer onAir = Picture(W, H, 0xFFFF0000), next = Picture(W, H, 0xFF0000FF);
+    struct Case {
+        bool bPrepared;
+        int nType;
+        DWORD dwPlaneZero;   // after the play
+        bool bMotion;        // the 3D motion and the render output started
+    };
+    const Case cases[] = {
+        {true, 1, 0xFF0000FF, false}, // plane 1 copied to plane 0, nothing moves
+        {true, 0, 0xFFFF0000, true},
+        {true, 2, 0xFFFF0000, true},
+        {true, 5, 0xFFFF0000, false},
+        {false, 0, 0, false},         // no scene: plane 0 cleared
+        {false, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bPrepared) + "/" + std::to_string(c.nType));
+        CVacRender::s_setup.bPrepared = c.bPrepared;
+        ASSERT_EQ(m_out.InstantPut(0, &onAir), 1);
+        ASSERT_TRUE(m_out.CopyGfbOut(0, 1, &next, 0, 0, W, H, 0, 0, 0));
+        ASSERT_EQ(m_out.InitComposeLayer(), 1);
+        const size_t nRender = CVacRender::s_pLast->Calls().size();
+        EXPECT_EQ(m_out.Play3DScene(c.nType), 1);
+        EXPECT_EQ(uint32_t(Centre(m_out.ReadOutputImage())), c.dwPlaneZero);
+        const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+        EXPECT_EQ(std::find(calls.begin() + long(nRender), calls.end(), "Play3DMotion(-1)@0") != calls.end(),
+                  c.bMotion);
+        int32_t codes[4] = {};
+        ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+        EXPECT_EQ(codes[1], c.bMotion ? 21 : 1);
+    }
+    EXPECT_EQ(m_out.Play3DScene(1), 1);
+    m_out.Close();
+    EXPECT_EQ(m_out.Play3DScene(1), 0); // no board
+}
+
+TEST_F(VacOutput, Clear3DSceneKeepsTheLastRenderedFrameOnAir)
+{
+    CVacRender::s_setup.bPrepared = true;
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer onAir = Picture(W, H, 0xFFFF0000);
+    struct Case {
+        const char* what;
+        int nCapture, bKeep;
+        DWORD dwPlaneZero;
+        size_t nErrors;
+    };
+    const Case cases[] = {
+        {"the rendered frame stays", 1, 0, 0xFF00FF00, 0},
+        {"a failed read-back leaves plane 0", 0, 0, 0xFFFF0000, 1},
+        {"keep clears plane 0", 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_out.InstantPut(0, &onAir), 1);
+        ASSERT_EQ(m_out.Play3DScene(0), 1); // playing, the line on its render output
+        CVacRender::s_setup.nCapture = c.nCapture;
+        CVacRender::s_setup.dwCapture = 0xFF00FF00;
+        m_log.Clear();
+        EXPECT_EQ(m_out.Clear3DScene(u"EFFECT", c.bKeep), 1);
+        EXPECT_EQ(uint32_t(Centre(m_out.ReadOutputImage())), c.dwPlaneZero);
+        int32_t codes[4] = {};
+        ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+        EXPECT_EQ(codes[1], 1); // back to plane 0
+        EXPECT_EQ(codes[2], 0);
+        size_t nErrors = 0;
+        for (const std::string& s : m_log.Of("CKwOIf")) nErrors += s.find("read back") != std::string::npos;
+        EXPECT_EQ(nErrors, c.nErrors);
+    }
+}
