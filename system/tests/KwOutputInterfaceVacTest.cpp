@@ -708,3 +708,92 @@ TEST_F(VacOutput, Clear3DSceneKeepsTheLastRenderedFrameOnAir)
         EXPECT_EQ(nErrors, c.nErrors);
     }
 }
+
+TEST_F(VacOutput, EffectImagesWithThreeDimensionalItems)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF);
+    VYR_SLIDE_INFO items[2];
+    std::memset(items, 0, sizeof items);
+    items[0].SlideMode = 1;
+    items[1].SlideMode = 12; // drawn in 3D
+    for (VYR_SLIDE_INFO& i : items) i.StartDelay = 10, i.SrcWidth = 64, i.SrcHeight = 32;
+    CVacScene& scene = CVacRender::s_pLast->Scene();
+
+    // Group 1: nothing placed, not set.
+    scene.calls.clear();
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetEffectImage(items, 2, 1, 1, &pic, nullptr), 0);
+    EXPECT_TRUE(scene.calls.empty());
+    EXPECT_TRUE(LinesWith("SetSlideAll").empty());
+
+    // On air the items are placed at once in scene 14; the board slides none.
+    EXPECT_EQ(m_out.SetEffectImage(items, 2, 0, 1, &pic, nullptr), 1);
+    EXPECT_EQ(scene.With("SwapCurrentScene"), std::vector<std::string> {"SwapCurrentScene(14)"});
+    EXPECT_FALSE(scene.With("AddObject").empty());
+    EXPECT_TRUE(LinesWith("SetSlideAll").empty());
+    EXPECT_EQ(m_out.ClearEffectImage(items, 2, 1, 0), 1);
+
+    // The out stage reads plane 0 when set and places the items when played.
+    scene.calls.clear();
+    EXPECT_EQ(m_out.SetEffectImage(items, 2, 0, 0, &pic, nullptr), 1);
+    EXPECT_TRUE(scene.With("AddObject").empty());
+    CVacRender::s_setup.bPrepared = true;
+    EXPECT_EQ(m_out.PlayEffectImage(items, 2, 0), 1);
+    EXPECT_EQ(scene.With("SwapCurrentScene"), std::vector<std::string> {"SwapCurrentScene(15)"});
+    EXPECT_FALSE(scene.With("AddObject").empty());
+    // The recording renderer: motion set (1) and at its last take, done (3).
+    EXPECT_EQ(m_out.CheckEffectImage(items, 2, 0), 0);
+    m_log.Clear();
+    EXPECT_EQ(m_out.ClearEffectImage(items, 2, 0, 0), 1);
+    EXPECT_FALSE(LinesWith("ScreenClear(0,0)").empty());
+}
+
+TEST_F(VacOutput, DividedRollsZoomsAndMovesWithoutAnFxCard)
+{
+    ASSERT_EQ(Open(), 0);
+    ASSERT_EQ(m_out.IsFxCard(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CVacScene& scene = CVacRender::s_pLast->Scene();
+
+    // A roll in two pieces, from the first piece on plane 1.
+    CKWFrameBuffer pieces[2] = {Picture(W, H, 0xFF0000FF), Picture(W, H, 0xFF00FF00)};
+    VYR_SCROLL_INFO_W roll;
+    std::memset(&roll, 0, sizeof roll);
+    roll.RollSplitCount = 2, roll.RollDir = 1, roll.RollStep = 4;
+    scene.calls.clear();
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetScroll(&roll, nullptr, pieces), 1);
+    EXPECT_TRUE(LinesWith("Roll3Set").empty());
+    EXPECT_FALSE(scene.With("Set2DEffectInfo(").empty());
+    EXPECT_NE(scene.With("Set2DEffectInfo(").back().find(",256,1,"), std::string::npos);
+    CKWFrameBuffer plane;
+    ASSERT_TRUE(m_out.GetGfbOut(0, 1, &plane));
+    EXPECT_EQ(uint32_t(Centre(&plane)), 0xFF0000FFu);
+    CVacRender::s_setup.bPrepared = true;
+    EXPECT_EQ(m_out.PlayScroll(&roll), 1);
+    EXPECT_EQ(m_out.CheckScroll(&roll), 0);
+    EXPECT_EQ(m_out.ClearScroll(&roll, 0), 1);
+    int32_t codes[4] = {};
+    ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+    EXPECT_EQ(codes[1], 1);
+
+    // A zoom and a move in scene 14; a move without a picture shows a
+    // copy of the output picture, which the output writes again.
+    VYR_ZOOM_INFO_W zoom;
+    std::memset(&zoom, 0, sizeof zoom);
+    zoom.ZoomSpeed = 4;
+    CKWFrameBuffer pic = Picture(W, H, 0xFFFF0000);
+    scene.calls.clear();
+    EXPECT_EQ(m_out.SetZoom(&zoom, &pic), 1);
+    VYR_EVENT_EFFECT_W dve = Effect(1, 3, 4, 0);
+    EXPECT_EQ(m_out.SetDve(&dve, 1, nullptr, RECT {}), 1);
+    EXPECT_EQ(scene.With("SwapCurrentScene"), (std::vector<std::string> {"SwapCurrentScene(14)", "SwapCurrentScene(14)"}));
+    ASSERT_GE(scene.textures.size(), 2u);
+    EXPECT_EQ(scene.textures.back().nMode, MemReleaseMode_Borrow);
+    EXPECT_NE(scene.textures.back().pData, m_out.ReadOutputImage()->GetBufferByte());
+    EXPECT_EQ(m_out.PlayDve(&dve, 1), 1);
+    EXPECT_EQ(m_out.CheckDve(&dve, 1), 0);
+    EXPECT_EQ(m_out.ClearDve(&dve, 1, 0), 1);
+    m_out.Close(); // the zoom borrows its picture
+}
