@@ -12,6 +12,7 @@
 
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
+#include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
@@ -796,4 +797,40 @@ TEST_F(VacOutput, DividedRollsZoomsAndMovesWithoutAnFxCard)
     EXPECT_EQ(m_out.CheckDve(&dve, 1), 0);
     EXPECT_EQ(m_out.ClearDve(&dve, 1, 0), 1);
     m_out.Close(); // the zoom borrows its picture
+}
+
+TEST_F(VacOutput, ClearAnimeOnABoardThatNeverEndsTheAnimationReturnsAfterItsBound)
+{
+    ASSERT_EQ(Open(), 0);
+    // Three frames the board loads; its clock is never stepped, so the
+    // stopped animation never reaches its end.
+    for (int k = 0; k < 3; ++k) {
+        CKWFrameBuffer fb(32, 32, 1);
+        fb.ClearCol(0xFF000000u | DWORD(k + 1) * 0x40);
+        char szName[32];
+        std::snprintf(szName, sizeof szName, "anime_%03d.bmp", k);
+        CImgFile img;
+        ASSERT_EQ(img.SaveImage(&fb, (m_strFolder / szName).u16string().c_str()), 0);
+    }
+    VYR_ANIME_INFO_W item;
+    std::memset(&item, 0, sizeof item);
+    const std::u16string path = (m_strFolder / "anime_%03d.bmp").u16string();
+    std::copy(path.begin(), path.end(), item.FilePath);
+    item.SceneCnt = 3, item.AnimeWidth = 32, item.AnimeHeight = 32, item.LoopCnt = 1, item.CompsMode = 1;
+    ASSERT_EQ(m_out.SetAnime(&item, 1, nullptr, 0, 1), 1);
+    ASSERT_EQ(m_out.PlayAnime(nullptr), 1);
+    ASSERT_EQ(m_out.CheckAnime(), 1);
+    m_clock.m_sleeps.clear();
+    m_log.Clear();
+    EXPECT_EQ(m_out.ClearAnime(0), 1);
+    // 15 ms pauses up to the animation's 3 frames and 5 s, then one line.
+    const DWORD dwPolled = DWORD(std::count(m_clock.m_sleeps.begin(), m_clock.m_sleeps.end(), DWORD(15)));
+    EXPECT_EQ(dwPolled, (DWORD(3 * 16.667) + 5000 + 14) / 15);
+    std::vector<std::string> errors;
+    for (const std::string& s : m_log.Of("CKwOIf"))
+        if (s.rfind("1|", 0) == 0 && s.find("ClearAnime") != std::string::npos) errors.push_back(s);
+    EXPECT_EQ(errors.size(), 1u);
+    // The clear went on: the board animation is gone.
+    EXPECT_FALSE(LinesWith("AnimeClearNo(0,9000)").empty());
+    EXPECT_EQ(m_out.CheckAnime(), 0);
 }
