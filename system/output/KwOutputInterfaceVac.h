@@ -156,6 +156,9 @@ private:
     // (Close).
     bool IsOwnPicture(const CKWFrameBuffer* p) const { return p == &m_fbOutputImage || p == &m_fbOAImage; }
     CKWFrameBuffer* ScenePicture(CKWFrameBuffer* pImage);
+    // Shows the scene just built: its mesh, the switch (TRUE keeps the
+    // mesh, FALSE removes it after the switch), then one render and show.
+    void ShowBuiltScene(int bKeepMesh);
     // The 3D cases of the effect images and rolls.
     int SetEffectImage3D(VYR_SLIDE_INFO* pSteps, int nCount, int nTakeGroup, int bOA, CKWFrameBuffer* pImage,
                          CKWFrameBuffer* pKey);

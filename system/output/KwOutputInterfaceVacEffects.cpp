@@ -25,6 +25,14 @@ CKWFrameBuffer* CKwOutputInterfaceVac::ScenePicture(CKWFrameBuffer* pImage)
     return m_scenePictures.back().get();
 }
 
+void CKwOutputInterfaceVac::ShowBuiltScene(int bKeepMesh)
+{
+    MakeMesh3DScene();
+    Switch3DScene(bKeepMesh);
+    if (!bKeepMesh) RemoveMesh3DScene();
+    RenderAndShow();
+}
+
 // ---- Zooms and composites ----
 
 int CKwOutputInterfaceVac::SetZoom(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pImage)
@@ -33,9 +41,7 @@ int CKwOutputInterfaceVac::SetZoom(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pImag
     Lock3DRender();
     SelectOrMakeScene(kOnAirScene);
     SetZoomImage(pZoom, ScenePicture(pImage), 0);
-    MakeMesh3DScene();
-    Switch3DScene(TRUE);
-    RenderAndShow();
+    ShowBuiltScene(TRUE);
     Unlock3DRender();
     return 1;
 }
@@ -51,10 +57,7 @@ int CKwOutputInterfaceVac::SetComp(const char16_t* pszPath)
     CKwMakeComp comp;
     comp.LoadSystemEnv();
     comp.MakeComp3DScene(pszPath, this);
-    MakeMesh3DScene();
-    Switch3DScene(FALSE);
-    RemoveMesh3DScene();
-    RenderAndShow();
+    ShowBuiltScene(FALSE);
     Unlock3DRender();
     return 1;
 }
@@ -109,10 +112,7 @@ int CKwOutputInterfaceVac::Set2DEffect(VYR_EVENT_EFFECT_W* pEffect, int bOA, CKW
     }
     if (plan.t2 != 0 && pOld)
         Set2DEffectImage(pOld, plan.t2, plan.nDirection, float(plan.f2), plan.d2, 0, 0, 0, mode(pOld), 0, 2);
-    MakeMesh3DScene();
-    Switch3DScene(FALSE);
-    RemoveMesh3DScene();
-    RenderAndShow();
+    ShowBuiltScene(FALSE);
     Unlock3DRender();
     return 1;
 }
@@ -135,10 +135,7 @@ int CKwOutputInterfaceVac::SetDve(VYR_EVENT_EFFECT_W* pDve, int bOA, CKWFrameBuf
         Lock3DRender();
         SelectOrMakeScene(bOA ? kOnAirScene : kOutScene);
         Set3DDveImage(ScenePicture(pImage ? pImage : &m_fbOutputImage), bOA, pDve->Pattern, pDve->Speed, 0);
-        MakeMesh3DScene();
-        Switch3DScene(FALSE);
-        RemoveMesh3DScene();
-        RenderAndShow();
+        ShowBuiltScene(FALSE);
         Unlock3DRender();
         return 1;
     }

@@ -118,9 +118,7 @@ int CKwOutputInterfaceVac::SetScroll3D(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffe
     SelectOrMakeScene(14);
     int nResult = 0;
     if (Add3DLongRollImage(pScroll, pImage, pPieces)) {
-        MakeMesh3DScene();
-        Switch3DScene(TRUE);
-        RenderAndShow();
+        ShowBuiltScene(TRUE);
         nResult = 1;
     } else {
         Remove3DSceneCommon();

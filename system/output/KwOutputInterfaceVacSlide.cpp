@@ -155,9 +155,7 @@ int CKwOutputInterfaceVac::SetEffectImage3D(VYR_SLIDE_INFO* pSteps, int nCount, 
     Lock3DRender();
     SelectOrMakeScene(14);
     SetEffectImages(pSteps, nCount, pImage, pKey, 0);
-    MakeMesh3DScene();
-    Switch3DScene(TRUE);
-    RenderAndShow();
+    ShowBuiltScene(TRUE);
     Unlock3DRender();
     return 1;
 }
@@ -171,9 +169,7 @@ int CKwOutputInterfaceVac::PlayEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, i
             Lock3DRender();
             SelectOrMakeScene(15);
             SetEffectImages(pSteps, nCount, &m_fbOAImage, &m_fbOutputImage, 0);
-            MakeMesh3DScene();
-            Switch3DScene(TRUE);
-            RenderAndShow();
+            ShowBuiltScene(TRUE);
             Unlock3DRender();
         }
         return Play3DScene(0);
