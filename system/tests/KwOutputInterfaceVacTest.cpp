@@ -33,6 +33,14 @@ struct CVacRenderSetup {
 class CVacScene : public CLumora3DRecorder {
 public:
     CVacRenderSetup* pSetup = nullptr;
+    // The recorder frees the page table of a mode-2 texture; the pages in
+    // it are the scene's too.
+    ~CVacScene() override
+    {
+        for (auto& t : textures)
+            if (t.nMode == MemReleaseMode_Free && t.header.nDataKind != 0)
+                for (int i = 0; i < t.header.nCount; ++i) Lumora3DCommonFree(static_cast<void* const*>(t.pData)[i]);
+    }
     CVyr3DScene* GetRoot() override { return pSetup->bPrepared ? Handle() : nullptr; }
     CVyr3DScene* GetStoredScene(int n) override { return n == 0 && pSetup->bPrepared ? Handle() : nullptr; }
 
