@@ -29,6 +29,9 @@ CKwOutputInterfaceVac::~CKwOutputInterfaceVac()
     // A sub-channel line borrows the owner's renderer: the base's close
     // in its destructor must not release it.
     if (m_bSubChannel) ReleaseObjects();
+    // The scenes may still show the copies of this class's pictures: the
+    // renderer goes before they do.
+    else if (m_p3DRender) Close();
 }
 
 CKWFrameBuffer* CKwOutputInterfaceVac::GetOutputImage() { return ReadOutputImage(); }
@@ -190,6 +193,7 @@ void CKwOutputInterfaceVac::Close()
     m_AudioCtrl.Finalize();
     CKwOutputInterface::Close();
     CloseBoard();
+    m_scenePictures.clear();
 }
 
 int CKwOutputInterfaceVac::CaptureStart(int nOutputLine, int nInputLine, CKWFrameBuffer* pImage)

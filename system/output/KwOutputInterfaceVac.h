@@ -143,6 +143,27 @@ public:
     static constexpr DWORD kPrimingBoundMs = 1000;
 
 private:
+    // The 2D effect's plan: the new picture's type, frames and first delay,
+    // the old picture's type, frames and delay.
+    struct C2DEffectPlan {
+        int nType = 0, nDirection = 0, f1 = 0, d1 = 0, t2 = 0, f2 = 0, d2 = 0;
+    };
+    static C2DEffectPlan Plan2DEffect(const VYR_EVENT_EFFECT_W& e, int bOA);
+    // 1 while the scenes have not all reached their last take.
+    int MotionNotEnded() { return IsLastTakeLocked(-1) == 0 ? 1 : 0; }
+    // The interface writes its own pictures (the output and on-air
+    // pictures) again while a scene may still show them: a scene that
+    // borrows one gets a copy, which lives until the renderer has gone
+    // (Close).
+    bool IsOwnPicture(const CKWFrameBuffer* p) const { return p == &m_fbOutputImage || p == &m_fbOAImage; }
+    CKWFrameBuffer* ScenePicture(CKWFrameBuffer* pImage);
+    // Shows the scene just built: its mesh, the switch (TRUE keeps the
+    // mesh, FALSE removes it after the switch), then one render and show.
+    void ShowBuiltScene(int bKeepMesh);
+    // The 3D cases of the effect images and rolls.
+    int SetEffectImage3D(VYR_SLIDE_INFO* pSteps, int nCount, int nTakeGroup, int bOA, CKWFrameBuffer* pImage,
+                         CKWFrameBuffer* pKey);
+    int SetScroll3D(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage, CKWFrameBuffer* pPieces);
     int SlideNo(int bOA) const { return bOA ? kOnAirObject : kOutObject; }
     // The board reads a slide's source and key while the slide plays: the
     // picture is copied into a plane of the stage that lives until the
@@ -166,4 +187,5 @@ private:
     int m_nAnimeFrames = 0;    // the longest animation set, in frames
     int m_nRollFrames = 0;     // the roll's run, in frames
     std::vector<std::unique_ptr<CKwfbCs>> m_stagePlanes[2];   // out stage, on air
+    std::vector<std::unique_ptr<CKWFrameBuffer>> m_scenePictures;
 };

@@ -106,9 +106,32 @@ int CKwOutputInterfaceVac::ClearAnime(int bNoStop)
 
 // ---- Rolls ----
 
-int CKwOutputInterfaceVac::SetScroll(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage, CKWFrameBuffer*)
+int CKwOutputInterfaceVac::SetScroll3D(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage, CKWFrameBuffer* pPieces)
+{
+    if (!m_p3DRender) return 0;
+    const int L = m_nLineIndex;
+    if (pScroll->RollStartMode == 0 && pPieces && pPieces->GetBufferByte())
+        CopyGfbOut(L, 1, pPieces, 0, 0, int32_t(pPieces->GetWidth()), int32_t(pPieces->GetHeight()), 0, 0, 0);
+    else
+        ScreenClear(L, 1);
+    Lock3DRender();
+    SelectOrMakeScene(14);
+    int nResult = 0;
+    if (Add3DLongRollImage(pScroll, pImage, pPieces)) {
+        ShowBuiltScene(TRUE);
+        nResult = 1;
+    } else {
+        Remove3DSceneCommon();
+        SelectScene(14);
+    }
+    Unlock3DRender();
+    return nResult;
+}
+
+int CKwOutputInterfaceVac::SetScroll(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage, CKWFrameBuffer* pPieces)
 {
     if (!GetVac() || !pScroll) return 0;
+    if (pScroll->RollSplitCount > 0) return SetScroll3D(pScroll, pImage, pPieces);
     const int L = m_nLineIndex;
     ScreenClear(L, 1);
     CKwfbCs* pPlane = StagePlane(1, pImage);
@@ -137,23 +160,31 @@ int CKwOutputInterfaceVac::WaitScrollStart(VYR_SCROLL_INFO_W* pScroll)
     return 1;
 }
 
-int CKwOutputInterfaceVac::PlayScroll(VYR_SCROLL_INFO_W*)
+int CKwOutputInterfaceVac::PlayScroll(VYR_SCROLL_INFO_W* pScroll)
 {
     if (!GetVac()) return 0;
+    if (pScroll && pScroll->RollSplitCount > 0) return Play3DScene(0);
     CKwOutputInterfaceVacBase::Play(m_nLineIndex, 0);
     Sleep(30);
     return 1;
 }
 
-int CKwOutputInterfaceVac::CheckScroll(VYR_SCROLL_INFO_W*)
+int CKwOutputInterfaceVac::CheckScroll(VYR_SCROLL_INFO_W* pScroll)
 {
     if (!GetVac()) return 0;
+    if (pScroll && pScroll->RollSplitCount > 0) return MotionNotEnded();
     return Roll3GetPlayMode(m_nLineIndex) == 1;
 }
 
-int CKwOutputInterfaceVac::ClearScroll(VYR_SCROLL_INFO_W*, int bNoStop)
+int CKwOutputInterfaceVac::ClearScroll(VYR_SCROLL_INFO_W* pScroll, int bNoStop)
 {
     if (!GetVac()) return 0;
+    if (pScroll && pScroll->RollSplitCount > 0) {
+        Clear3DScene(u"EFFECT", bNoStop);
+        SetComposeEntries(1, 0);
+        Sleep(34);
+        return 1;
+    }
     const int L = m_nLineIndex;
     if (!bNoStop) {
         Roll3Stop(L);

@@ -118,7 +118,7 @@ int CKwOutputInterfaceVac::SetEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, in
                                           CKWFrameBuffer* pImage, CKWFrameBuffer* pKey)
 {
     if (!GetVac() || !pSteps || nCount <= 0) return 0;
-    if (HasItemKind10To14(pSteps, nCount)) return 0; // drawn in 3D: not built yet
+    if (HasItemKind10To14(pSteps, nCount)) return SetEffectImage3D(pSteps, nCount, nTakeGroup, bOA, pImage, pKey);
     const int L = m_nLineIndex, nNo = SlideNo(bOA);
     if (!bOA && !pImage) pImage = &m_fbOAImage;
     CKwfbCs* pSource = StagePlane(bOA, pImage);
@@ -143,24 +143,61 @@ int CKwOutputInterfaceVac::SetEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, in
     return bAny ? 1 : 0;
 }
 
-int CKwOutputInterfaceVac::PlayEffectImage(VYR_SLIDE_INFO*, int, int bOA)
+int CKwOutputInterfaceVac::SetEffectImage3D(VYR_SLIDE_INFO* pSteps, int nCount, int nTakeGroup, int bOA,
+                                            CKWFrameBuffer* pImage, CKWFrameBuffer* pKey)
+{
+    if (nTakeGroup != 0 || !m_p3DRender) return 0;
+    if (!bOA) {
+        // The out stage places its items when the effect is played.
+        GetGfbOut(m_nLineIndex, 0, &m_fbOutputImage);
+        return 1;
+    }
+    Lock3DRender();
+    SelectOrMakeScene(14);
+    SetEffectImages(pSteps, nCount, pImage, pKey, 0);
+    ShowBuiltScene(TRUE);
+    Unlock3DRender();
+    return 1;
+}
+
+int CKwOutputInterfaceVac::PlayEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int bOA)
 {
     if (!GetVac()) return 0;
+    if (pSteps && HasItemKind10To14(pSteps, nCount)) {
+        if (!m_p3DRender) return 0;
+        if (!bOA) {
+            Lock3DRender();
+            SelectOrMakeScene(15);
+            SetEffectImages(pSteps, nCount, &m_fbOAImage, &m_fbOutputImage, 0);
+            ShowBuiltScene(TRUE);
+            Unlock3DRender();
+        }
+        return Play3DScene(0);
+    }
     SlideEnable(m_nLineIndex, SlideNo(bOA), true);
     CKwOutputInterfaceVacBase::Play(m_nLineIndex, 0);
     Sleep(30);
     return 1;
 }
 
-int CKwOutputInterfaceVac::CheckEffectImage(VYR_SLIDE_INFO*, int, int)
+int CKwOutputInterfaceVac::CheckEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int)
 {
     if (!GetVac()) return 0;
+    if (pSteps && HasItemKind10To14(pSteps, nCount)) {
+        const int nStatus = Get3DMotionStatus(-1);
+        return nStatus == 0 ? 1 : nStatus == 3 ? 0 : 2;
+    }
     return SlideGetPlayMode(m_nLineIndex) == 1;
 }
 
-int CKwOutputInterfaceVac::ClearEffectImage(VYR_SLIDE_INFO*, int, int bOA, int)
+int CKwOutputInterfaceVac::ClearEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int bOA, int bKeep)
 {
     if (!GetVac()) return 0;
+    if (pSteps && HasItemKind10To14(pSteps, nCount)) {
+        const int nResult = Clear3DScene(u"EFFECT", bKeep);
+        if (!bOA) ScreenClear(m_nLineIndex, 0);
+        return nResult;
+    }
     Stop(m_nLineIndex);
     SlideClearNo(m_nLineIndex, SlideNo(bOA));
     LogBoardCounters();

@@ -12,22 +12,75 @@
 
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
+#include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
 
+// What the tests' renderer answers: whether a scene is prepared (the
+// stored scene 0 and the current scene have handles), what a read-back
+// gives, and a severe GL error while a scene is made.
+struct CVacRenderSetup {
+    bool bPrepared = false;
+    int nCapture = 0;           // the read-back's answer; 1 fills the picture
+    DWORD dwCapture = 0;
+    bool bGlError = false;
+};
+
+// A scene object with handles for its scenes while one is prepared.
+class CVacScene : public CLumora3DRecorder {
+public:
+    CVacRenderSetup* pSetup = nullptr;
+    // The recorder frees the page table of a mode-2 texture; the pages in
+    // it are the scene's too.
+    ~CVacScene() override
+    {
+        for (auto& t : textures)
+            if (t.nMode == MemReleaseMode_Free && t.header.nDataKind != 0)
+                for (int i = 0; i < t.header.nCount; ++i) Lumora3DCommonFree(static_cast<void* const*>(t.pData)[i]);
+    }
+    CVyr3DScene* GetRoot() override { return pSetup->bPrepared ? Handle() : nullptr; }
+    CVyr3DScene* GetStoredScene(int n) override { return n == 0 && pSetup->bPrepared ? Handle() : nullptr; }
+
+private:
+    static CVyr3DScene* Handle()
+    {
+        static char c;
+        return reinterpret_cast<CVyr3DScene*>(&c);
+    }
+};
+
 // The renderer the board set-up creates: records its calls.
 class CVacRender : public outputtest::CChannelRender {
 public:
     static inline CVacRender* s_pLast = nullptr;
+    static inline CVacRenderSetup s_setup;
+    CVacScene stores[4];
+    CVacRender()
+    {
+        for (CVacScene& s : stores) s.pSetup = &s_setup;
+    }
     static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CVacRender; }
     static void Release(CLumora3DRender* p)
     {
         if (p == s_pLast) s_pLast = nullptr;
         delete p;
     }
+    CLumora3DCommon* Get3DCommon() override { return &stores[nChannel]; }
+    int MakeMesh3DScene() override
+    {
+        if (s_setup.bGlError) Ren_OpenGL_AddGlError(0x505);
+        return 1;
+    }
+    int DoCapture(void* p, int nWidth, int nHeight, int, int, int) override
+    {
+        if (s_setup.nCapture && p)
+            std::fill_n(static_cast<DWORD*>(p), size_t(nWidth) * size_t(nHeight), s_setup.dwCapture);
+        return s_setup.nCapture;
+    }
+    CVacScene& Scene() { return stores[0]; }
 };
 
 // Multi-channel mode is the engine's setting; the tests set it directly.
@@ -43,6 +96,7 @@ protected:
     void SetUp() override
     {
         CBoardLogTest::SetUp();
+        CVacRender::s_setup = {};
         m_root.Open();
         UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
         KwSetLumora3DRenderLibrary(&CVacRender::Create, &CVacRender::Release);
@@ -110,9 +164,12 @@ TEST_F(VacOutput, OpenRendersEveryChannelPrimesAndClearsThePlanes)
         if (bSeen && line.find("FrmCnt=") == std::string::npos) after.push_back(line);
         bSeen = bSeen || line == "0| Disable FX Card";
     }
+    // The priming shows its effect (render and show), finds no scene to
+    // play (plane 0 cleared) and clears plane 0 at its end.
     const std::vector<std::string> expected = {
         "0| CKwVac::Clear3dBuffer(0)", "0| CKwVac::Clear3dBuffer(0)",
-        "0| CKwVac::ScreenClear(0,0)",
+        "0| CKwVac::Clear3dBuffer(0)", "0| CKwVac::Clear3dBuffer(0)",
+        "0| CKwVac::ScreenClear(0,0)", "0| CKwVac::ScreenClear(0,0)",
         "0| CKwVac::ScreenClear(0,0)", "0| CKwVac::SetComposeLayer(0,{1,0,0,0})", "0| CKwVac::Scrub(0,0)",
         "0| CKwVac::ScreenClear(0,1)", "0| CKwVac::SetComposeLayer(0,{2,0,0,0})", "0| CKwVac::Scrub(0,0)",
         "0| CKwVac::ScreenClear(0,2)", "0| CKwVac::SetComposeLayer(0,{3,0,0,0})", "0| CKwVac::Scrub(0,0)",
@@ -451,4 +508,337 @@ TEST_F(VacOutput, MoviesWithoutAFileOrFramesEndAtOnce)
     EXPECT_EQ(m_out.PlayMovie(), 1);
     EXPECT_EQ(m_out.ClearMovie(0), 1);
     for (const std::string& s : Lines()) EXPECT_EQ(s.find("Play("), std::string::npos) << s;
+}
+
+// ---- The 3D cases ----
+
+namespace {
+// The scene calls of the 2D-effect objects, object ids left out.
+std::vector<std::string> EffectCalls(const CLumora3DRecorder& scene)
+{
+    std::vector<std::string> out;
+    for (const std::string& s : scene.calls) {
+        if (s.rfind("Set2DEffect", 0) != 0 || s.rfind("Set2DEffectBoundingBox", 0) == 0) continue;
+        const size_t a = s.find('('), b = s.find(',');
+        out.push_back(s.substr(0, a + 1) + (b == std::string::npos ? ")" : s.substr(b + 1)));
+    }
+    return out;
+}
+int Centre(CKWFrameBuffer* p) { return int(p->GetBufferDWord()[p->GetWidth() * (p->GetHeight() / 2) + p->GetWidth() / 2]); }
+} // namespace
+
+TEST_F(VacOutput, OpenPrimesTheEffectPathAndLeavesTheOutputPictureFree)
+{
+    // A prepared scene: the priming plays its effect and reads the last
+    // frame back into the output picture while the scene still shows it.
+    CVacRender::s_setup.bPrepared = true;
+    CVacRender::s_setup.nCapture = 1;
+    CVacRender::s_setup.dwCapture = 0xFF123456;
+    ASSERT_EQ(Open(), 0);
+    CVacScene& scene = CVacRender::s_pLast->Scene();
+    // Code 61: tens 6 (type 22 on air), units 1 (direction 4), 10 frames.
+    const std::vector<std::string> expected = {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(96,0)"};
+    EXPECT_EQ(EffectCalls(scene), expected);
+    // The scene took its own copy of the output picture.
+    ASSERT_EQ(scene.textures.size(), 1u);
+    EXPECT_EQ(scene.textures[0].nMode, MemReleaseMode_Copy);
+    // The effect went on air through the render output and back to plane 0.
+    const std::vector<std::string> compose = LinesWith("SetComposeLayer(0,{");
+    const auto it = std::find(compose.begin(), compose.end(), "0| CKwVac::SetComposeLayer(0,{0,21,0,0})");
+    ASSERT_NE(it, compose.end());
+    ASSERT_NE(it + 1, compose.end());
+    EXPECT_EQ(it[1], "0| CKwVac::SetComposeLayer(0,{0,1,0,0})");
+    EXPECT_EQ(Centre(m_out.GetNextImage()), 0); // nothing else written
+    // The output picture is written again: the scene, removed at close,
+    // still finds the pixels it was handed (the recorder checks borrowed ones).
+    CKWFrameBuffer red = Picture(m_out.GetOutputWidth(), m_out.GetOutputHeight(), 0xFFFF0000);
+    ASSERT_EQ(m_out.InstantPut(0, &red), 1);
+    EXPECT_EQ(Centre(m_out.ReadOutputImage()), int(0xFFFF0000));
+}
+
+TEST_F(VacOutput, TwoDimensionalEffectsPlanBothPictures)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF), old = Picture(64, 32, 0xFF00FF00);
+    struct Case {
+        int nCode, nFrames, nOption, bOA;
+        std::vector<std::string> calls;   // speed 1920 / (2 x frames), delays doubled
+    };
+    const Case cases[] = {
+        {61, 5, 0, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(192,0)"}},
+        {61, 5, 1, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(192,0)",
+                       "Set2DEffectInfo(23,4,0)", "Set2DEffectSpeed(192,0)"}},
+        // The old picture leaves in 2 frames; the new one enters over 3
+        // after a delay of 2.
+        {61, 5, 2, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(320,0)", "Set2DEffectFirstDelay(4,0)",
+                       "Set2DEffectInfo(23,4,0)", "Set2DEffectSpeed(480,0)"}},
+        // The old picture cut away once the new one is in.
+        {61, 5, 3, 1, {"Set2DEffectInfo(22,4,0)", "Set2DEffectSpeed(192,0)",
+                       "Set2DEffectInfo(2,4,0)", "Set2DEffectSpeed(1920,0)", "Set2DEffectFirstDelay(10,0)"}},
+        // The out stage reads no option.
+        {62, 5, 2, 0, {"Set2DEffectInfo(23,3,0)", "Set2DEffectSpeed(192,0)"}},
+        // Tens 8: no effect type, a plain picture, and none for the old.
+        {81, 5, 1, 1, {"Set2DEffectInfo(30,0,0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nCode * 10 + c.nOption);
+        CVacScene& scene = CVacRender::s_pLast->Scene();
+        scene.calls.clear();
+        VYR_EVENT_EFFECT_W e = Effect(8, c.nCode, c.nFrames, c.nOption);
+        EXPECT_EQ(m_out.Set2DEffect(&e, c.bOA, &pic, &old, RECT {}), 1);
+        EXPECT_EQ(EffectCalls(scene), c.calls);
+        // Each stage in its stored scene.
+        EXPECT_EQ(scene.With("SwapCurrentScene").front(), c.bOA ? "SwapCurrentScene(14)" : "SwapCurrentScene(15)");
+    }
+    m_out.Close(); // the scenes borrow the pictures
+}
+
+TEST_F(VacOutput, Set3DSceneShowsTheEmptySceneOrRemovesWhatItBuilt)
+{
+    ASSERT_EQ(Open(), 0);
+    const std::filesystem::path file = m_strFolder / "scene.lm3d";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a scene", f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char* what;
+        std::u16string path;
+        bool bGlError;
+        int nResult;
+        std::vector<std::string> swaps;   // the scene object's exchanges
+        bool bPlaneOne;                   // the read-back on plane 1
+    };
+    const Case cases[] = {
+        {"empty name", u"", false, 1, {"SwapCurrentScene(16)"}, true},
+        {"empty name, severe GL error", u"", true, 0, {"SwapCurrentScene(16)", "SwapCurrentScene(16)"}, false},
+        {"a file the renderer refuses", file.u16string(), false, 0, {}, false},
+        {"no file", (m_strFolder / "none.lm3d").u16string(), false, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVacRender::s_setup.bGlError = c.bGlError;
+        CVacRender::s_setup.nCapture = 1;
+        CVacRender::s_setup.dwCapture = 0xFF00FF00;
+        CVacScene& scene = CVacRender::s_pLast->Scene();
+        scene.calls.clear();
+        ASSERT_EQ(m_out.InstantPut(0, nullptr), 1);
+        m_out.ScreenClear(0, 1);
+        const size_t nRender = CVacRender::s_pLast->Calls().size();
+        EXPECT_EQ(m_out.Set3DScene(c.path.c_str(), nullptr, 0, 0), c.nResult);
+        EXPECT_EQ(scene.With("SwapCurrentScene"), c.swaps);
+        CKWFrameBuffer plane;
+        ASSERT_TRUE(m_out.GetGfbOut(0, 1, &plane));
+        EXPECT_EQ(Centre(&plane), c.bPlaneOne ? int(0xFF00FF00) : 0);
+        // What a failure built is removed; a refused file builds nothing.
+        const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+        const bool bRemoved = std::find(calls.begin() + long(nRender), calls.end(), "Remove3DScene(1)@0") != calls.end();
+        EXPECT_EQ(bRemoved, c.bGlError);
+        EXPECT_EQ(!scene.With("Remove3DScene()").empty(), c.bGlError);
+        EXPECT_TRUE(scene.With("AddObject").empty());
+        EXPECT_TRUE(scene.With("MakeNewScene").empty());
+    }
+}
+
+TEST_F(VacOutput, Play3DSceneByTypeAndWithoutAScene)
+{
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer onAir = Picture(W, H, 0xFFFF0000), next = Picture(W, H, 0xFF0000FF);
+    struct Case {
+        bool bPrepared;
+        int nType;
+        DWORD dwPlaneZero;   // after the play
+        bool bMotion;        // the 3D motion and the render output started
+    };
+    const Case cases[] = {
+        {true, 1, 0xFF0000FF, false}, // plane 1 copied to plane 0, nothing moves
+        {true, 0, 0xFFFF0000, true},
+        {true, 2, 0xFFFF0000, true},
+        {true, 5, 0xFFFF0000, false},
+        {false, 0, 0, false},         // no scene: plane 0 cleared
+        {false, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bPrepared) + "/" + std::to_string(c.nType));
+        CVacRender::s_setup.bPrepared = c.bPrepared;
+        ASSERT_EQ(m_out.InstantPut(0, &onAir), 1);
+        ASSERT_TRUE(m_out.CopyGfbOut(0, 1, &next, 0, 0, W, H, 0, 0, 0));
+        ASSERT_EQ(m_out.InitComposeLayer(), 1);
+        const size_t nRender = CVacRender::s_pLast->Calls().size();
+        EXPECT_EQ(m_out.Play3DScene(c.nType), 1);
+        EXPECT_EQ(uint32_t(Centre(m_out.ReadOutputImage())), c.dwPlaneZero);
+        const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
+        EXPECT_EQ(std::find(calls.begin() + long(nRender), calls.end(), "Play3DMotion(-1)@0") != calls.end(),
+                  c.bMotion);
+        int32_t codes[4] = {};
+        ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+        EXPECT_EQ(codes[1], c.bMotion ? 21 : 1);
+    }
+    EXPECT_EQ(m_out.Play3DScene(1), 1);
+    m_out.Close();
+    EXPECT_EQ(m_out.Play3DScene(1), 0); // no board
+}
+
+TEST_F(VacOutput, Clear3DSceneKeepsTheLastRenderedFrameOnAir)
+{
+    CVacRender::s_setup.bPrepared = true;
+    ASSERT_EQ(Open(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CKWFrameBuffer onAir = Picture(W, H, 0xFFFF0000);
+    struct Case {
+        const char* what;
+        int nCapture, bKeep;
+        DWORD dwPlaneZero;
+        size_t nErrors;
+    };
+    const Case cases[] = {
+        {"the rendered frame stays", 1, 0, 0xFF00FF00, 0},
+        {"a failed read-back leaves plane 0", 0, 0, 0xFFFF0000, 1},
+        {"keep clears plane 0", 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_out.InstantPut(0, &onAir), 1);
+        ASSERT_EQ(m_out.Play3DScene(0), 1); // playing, the line on its render output
+        CVacRender::s_setup.nCapture = c.nCapture;
+        CVacRender::s_setup.dwCapture = 0xFF00FF00;
+        m_log.Clear();
+        EXPECT_EQ(m_out.Clear3DScene(u"EFFECT", c.bKeep), 1);
+        EXPECT_EQ(uint32_t(Centre(m_out.ReadOutputImage())), c.dwPlaneZero);
+        int32_t codes[4] = {};
+        ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+        EXPECT_EQ(codes[1], 1); // back to plane 0
+        EXPECT_EQ(codes[2], 0);
+        size_t nErrors = 0;
+        for (const std::string& s : m_log.Of("CKwOIf")) nErrors += s.find("read back") != std::string::npos;
+        EXPECT_EQ(nErrors, c.nErrors);
+    }
+}
+
+TEST_F(VacOutput, EffectImagesWithThreeDimensionalItems)
+{
+    ASSERT_EQ(Open(), 0);
+    CKWFrameBuffer pic = Picture(64, 32, 0xFF0000FF);
+    VYR_SLIDE_INFO items[2];
+    std::memset(items, 0, sizeof items);
+    items[0].SlideMode = 1;
+    items[1].SlideMode = 12; // drawn in 3D
+    for (VYR_SLIDE_INFO& i : items) i.StartDelay = 10, i.SrcWidth = 64, i.SrcHeight = 32;
+    CVacScene& scene = CVacRender::s_pLast->Scene();
+
+    // Group 1: nothing placed, not set.
+    scene.calls.clear();
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetEffectImage(items, 2, 1, 1, &pic, nullptr), 0);
+    EXPECT_TRUE(scene.calls.empty());
+    EXPECT_TRUE(LinesWith("SetSlideAll").empty());
+
+    // On air the items are placed at once in scene 14; the board slides none.
+    EXPECT_EQ(m_out.SetEffectImage(items, 2, 0, 1, &pic, nullptr), 1);
+    EXPECT_EQ(scene.With("SwapCurrentScene"), std::vector<std::string> {"SwapCurrentScene(14)"});
+    EXPECT_FALSE(scene.With("AddObject").empty());
+    EXPECT_TRUE(LinesWith("SetSlideAll").empty());
+    EXPECT_EQ(m_out.ClearEffectImage(items, 2, 1, 0), 1);
+
+    // The out stage reads plane 0 when set and places the items when played.
+    scene.calls.clear();
+    EXPECT_EQ(m_out.SetEffectImage(items, 2, 0, 0, &pic, nullptr), 1);
+    EXPECT_TRUE(scene.With("AddObject").empty());
+    CVacRender::s_setup.bPrepared = true;
+    EXPECT_EQ(m_out.PlayEffectImage(items, 2, 0), 1);
+    EXPECT_EQ(scene.With("SwapCurrentScene"), std::vector<std::string> {"SwapCurrentScene(15)"});
+    EXPECT_FALSE(scene.With("AddObject").empty());
+    // The recording renderer: motion set (1) and at its last take, done (3).
+    EXPECT_EQ(m_out.CheckEffectImage(items, 2, 0), 0);
+    m_log.Clear();
+    EXPECT_EQ(m_out.ClearEffectImage(items, 2, 0, 0), 1);
+    EXPECT_FALSE(LinesWith("ScreenClear(0,0)").empty());
+}
+
+TEST_F(VacOutput, DividedRollsZoomsAndMovesWithoutAnFxCard)
+{
+    ASSERT_EQ(Open(), 0);
+    ASSERT_EQ(m_out.IsFxCard(), 0);
+    const int W = m_out.GetOutputWidth(), H = m_out.GetOutputHeight();
+    CVacScene& scene = CVacRender::s_pLast->Scene();
+
+    // A roll in two pieces, from the first piece on plane 1.
+    CKWFrameBuffer pieces[2] = {Picture(W, H, 0xFF0000FF), Picture(W, H, 0xFF00FF00)};
+    VYR_SCROLL_INFO_W roll;
+    std::memset(&roll, 0, sizeof roll);
+    roll.RollSplitCount = 2, roll.RollDir = 1, roll.RollStep = 4;
+    scene.calls.clear();
+    m_log.Clear();
+    EXPECT_EQ(m_out.SetScroll(&roll, nullptr, pieces), 1);
+    EXPECT_TRUE(LinesWith("Roll3Set").empty());
+    EXPECT_FALSE(scene.With("Set2DEffectInfo(").empty());
+    EXPECT_NE(scene.With("Set2DEffectInfo(").back().find(",256,1,"), std::string::npos);
+    CKWFrameBuffer plane;
+    ASSERT_TRUE(m_out.GetGfbOut(0, 1, &plane));
+    EXPECT_EQ(uint32_t(Centre(&plane)), 0xFF0000FFu);
+    CVacRender::s_setup.bPrepared = true;
+    EXPECT_EQ(m_out.PlayScroll(&roll), 1);
+    EXPECT_EQ(m_out.CheckScroll(&roll), 0);
+    EXPECT_EQ(m_out.ClearScroll(&roll, 0), 1);
+    int32_t codes[4] = {};
+    ASSERT_TRUE(m_out.GetComposeLayer(0, codes));
+    EXPECT_EQ(codes[1], 1);
+
+    // A zoom and a move in scene 14; a move without a picture shows a
+    // copy of the output picture, which the output writes again.
+    VYR_ZOOM_INFO_W zoom;
+    std::memset(&zoom, 0, sizeof zoom);
+    zoom.ZoomSpeed = 4;
+    CKWFrameBuffer pic = Picture(W, H, 0xFFFF0000);
+    scene.calls.clear();
+    EXPECT_EQ(m_out.SetZoom(&zoom, &pic), 1);
+    VYR_EVENT_EFFECT_W dve = Effect(1, 3, 4, 0);
+    EXPECT_EQ(m_out.SetDve(&dve, 1, nullptr, RECT {}), 1);
+    EXPECT_EQ(scene.With("SwapCurrentScene"), (std::vector<std::string> {"SwapCurrentScene(14)", "SwapCurrentScene(14)"}));
+    ASSERT_GE(scene.textures.size(), 2u);
+    EXPECT_EQ(scene.textures.back().nMode, MemReleaseMode_Borrow);
+    EXPECT_NE(scene.textures.back().pData, m_out.ReadOutputImage()->GetBufferByte());
+    EXPECT_EQ(m_out.PlayDve(&dve, 1), 1);
+    EXPECT_EQ(m_out.CheckDve(&dve, 1), 0);
+    EXPECT_EQ(m_out.ClearDve(&dve, 1, 0), 1);
+    m_out.Close(); // the zoom borrows its picture
+}
+
+TEST_F(VacOutput, ClearAnimeOnABoardThatNeverEndsTheAnimationReturnsAfterItsBound)
+{
+    ASSERT_EQ(Open(), 0);
+    // Three frames the board loads; its clock is never stepped, so the
+    // stopped animation never reaches its end.
+    for (int k = 0; k < 3; ++k) {
+        CKWFrameBuffer fb(32, 32, 1);
+        fb.ClearCol(0xFF000000u | DWORD(k + 1) * 0x40);
+        char szName[32];
+        std::snprintf(szName, sizeof szName, "anime_%03d.bmp", k);
+        CImgFile img;
+        ASSERT_EQ(img.SaveImage(&fb, (m_strFolder / szName).u16string().c_str()), 0);
+    }
+    VYR_ANIME_INFO_W item;
+    std::memset(&item, 0, sizeof item);
+    const std::u16string path = (m_strFolder / "anime_%03d.bmp").u16string();
+    std::copy(path.begin(), path.end(), item.FilePath);
+    item.SceneCnt = 3, item.AnimeWidth = 32, item.AnimeHeight = 32, item.LoopCnt = 1, item.CompsMode = 1;
+    ASSERT_EQ(m_out.SetAnime(&item, 1, nullptr, 0, 1), 1);
+    ASSERT_EQ(m_out.PlayAnime(nullptr), 1);
+    ASSERT_EQ(m_out.CheckAnime(), 1);
+    m_clock.m_sleeps.clear();
+    m_log.Clear();
+    EXPECT_EQ(m_out.ClearAnime(0), 1);
+    // 15 ms pauses up to the animation's 3 frames and 5 s, then one line.
+    const DWORD dwPolled = DWORD(std::count(m_clock.m_sleeps.begin(), m_clock.m_sleeps.end(), DWORD(15)));
+    EXPECT_EQ(dwPolled, (DWORD(3 * 16.667) + 5000 + 14) / 15);
+    std::vector<std::string> errors;
+    for (const std::string& s : m_log.Of("CKwOIf"))
+        if (s.rfind("1|", 0) == 0 && s.find("ClearAnime") != std::string::npos) errors.push_back(s);
+    EXPECT_EQ(errors.size(), 1u);
+    // The clear went on: the board animation is gone.
+    EXPECT_FALSE(LinesWith("AnimeClearNo(0,9000)").empty());
+    EXPECT_EQ(m_out.CheckAnime(), 0);
 }
