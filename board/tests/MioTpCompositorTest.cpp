@@ -566,6 +566,33 @@ TEST_F(MioTpCompositor, ALateContentGivesARepeatAndOneNotice)
     EXPECT_EQ(nRead, 0u);
 }
 
+// The mixer's thread first wakes at the clock's first step, here one past
+// the unit of the layer's content: the frames from the mixer's creation on
+// still go out, that one with the layer.
+TEST_F(MioTpCompositor, AMixerThreadThatWakesLateComposesFromTheMixersCreation)
+{
+    CMioTpCompositor& c = Make(Progressive(1920, 1080));
+    const float levels[1] = {1.0f};
+    const int32_t layers[1] = {1};
+    const uint32_t formats[1] = {1}, polarities[1] = {4};
+    TMvSmartPtr<IMvSurface> s = Surface(FrameTime(1), 4, [](uint32_t, uint32_t) { return 0xFF0000FFu; });
+    IMvSurface* p[1] = {s};
+    ASSERT_EQ(c.ComposeFrame(4, FrameTime(1), 1, p, levels, layers, formats, polarities, nullptr), MV_NOERROR);
+    const uint64_t nUnit = CVirtualClock::UnitAt(FrameTime(1) + Delay(), 60000, 1001);
+    Clock()->SetTime(CVirtualClock::UnitStart(nUnit + 2, 60000, 1001));
+    for (uint64_t n = 1; n <= nUnit; ++n) {
+        SCOPED_TRACE(n);
+        CVbOutputFrame frame;
+        ASSERT_EQ(VbGetOutputFrame(m_outputs[0], CVirtualClock::UnitStart(n, 60000, 1001), &frame, 5000), MV_NOERROR);
+        ASSERT_TRUE(frame.pPicture);
+        EXPECT_EQ(frame.pPicture->Row(0)[0] == 0xFF0000FFu, n == nUnit);
+    }
+    EXPECT_EQ(m_notices.m_nNotices, 0);
+    uint32_t nRead = 9;
+    s->GetReadCount(&nRead);
+    EXPECT_EQ(nRead, 0u);
+}
+
 TEST_F(MioTpCompositor, BackgroundInputAndFrameAudioGoOutWithTheFrame)
 {
     CMioTpCompositor& c = Make(Progressive(1920, 1080));
