@@ -58,18 +58,31 @@ protected:
         Clock()->GetTime(&nTime);
         return CVirtualClock::UnitAt(nTime, 60000, 1001) / 2 * 2;
     }
-    // Output frames from the unit on: their audio, empty where none went.
+    CVbOutputConnector* Fill()
+    {
+        IMvSdiVideoOutputConnector* pFill = nullptr;
+        if (m_pSession->m_pInputOutput->GetSdiOutputConnectorByBit(m_pSession->m_nFillOutput, &pFill) != MV_NOERROR)
+            return nullptr;
+        return dynamic_cast<CVbOutputConnector*>(pFill);
+    }
+    // Output frames every second unit from nUnit on: their audio, empty
+    // where none went. The mixer runs ahead of the reading by as many
+    // frames as the clock allows, so a frame the ring no longer holds is
+    // a failure of its own, not a frame without audio.
     std::vector<std::vector<int32_t>> AudioFrom(uint64_t nUnit, int nFrames)
     {
         std::vector<std::vector<int32_t>> frames;
-        IMvSdiVideoOutputConnector* pFill = nullptr;
-        if (m_pSession->m_pInputOutput->GetSdiOutputConnectorByBit(m_pSession->m_nFillOutput, &pFill) != MV_NOERROR)
+        CVbOutputConnector* pFill = Fill();
+        if (!pFill) {
+            ADD_FAILURE() << "no fill connector";
             return frames;
+        }
         for (int i = 0; i < nFrames; ++i) {
             CVbOutputFrame frame;
-            const bool bOut = VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit + 2 * uint64_t(i), 60000, 1001),
-                                               &frame, 5000) == MV_NOERROR;
-            frames.push_back(bOut && frame.pAudio ? *frame.pAudio : std::vector<int32_t> {});
+            const uint64_t nAt = nUnit + 2 * uint64_t(i);
+            const HRESULT hr = pFill->GetOutputFrame(CVirtualClock::UnitStart(nAt, 60000, 1001), &frame, 5000);
+            EXPECT_EQ(hr, MV_NOERROR) << "the frame of unit " << nAt << " is not in the ring";
+            frames.push_back(SUCCEEDED(hr) && frame.pAudio ? *frame.pAudio : std::vector<int32_t> {});
         }
         return frames;
     }
@@ -159,6 +172,11 @@ TEST_F(AudioDirect, AStoppedChannelSendsOneBufferPerFieldOnTheFirstPair)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Open(c.r);
+        // The frames are read back after the last tick: the ring keeps
+        // every one out since the open (the eight it keeps by default are
+        // fewer than the frames of the ticks in progressive modes).
+        ASSERT_NE(Fill(), nullptr);
+        Fill()->SetRingFrames(32);
         m_pThread->SetState(1);
         m_pThread->SetTchStopModeControl(true);   // without the player, no frame would go out
         m_pDirect->AudioDirect_SetEnable(true);

@@ -284,6 +284,19 @@ protected:
         return p;
     }
 
+    // An opaque layer 1 of one colour for the frame of time t, sent to the
+    // compositor; the surface, to see its read given back.
+    TMvSmartPtr<IMvSurface> SendLayer(CMioTpCompositor& c, uint64_t t, uint32_t nColour)
+    {
+        const float levels[1] = {1.0f};
+        const int32_t layers[1] = {1};
+        const uint32_t formats[1] = {1}, polarities[1] = {4};
+        TMvSmartPtr<IMvSurface> s = Surface(t, 4, [&](uint32_t, uint32_t) { return nColour; });
+        IMvSurface* p[1] = {s};
+        EXPECT_EQ(c.ComposeFrame(4, t, 1, p, levels, layers, formats, polarities, nullptr), MV_NOERROR);
+        return s;
+    }
+
     uint64_t FrameTime(uint64_t nUnit) const { return FrameCountToTime(nUnit, m_resolution); }
     uint64_t Delay() const { return FrameCountToTime(2, m_resolution); }
 
@@ -544,12 +557,7 @@ TEST_F(MioTpCompositor, InterlacedFieldsAreHeldThenSetTogether)
 TEST_F(MioTpCompositor, ALateContentGivesARepeatAndOneNotice)
 {
     CMioTpCompositor& c = Make(Progressive(1920, 1080));
-    const float levels[1] = {1.0f};
-    const int32_t layers[1] = {1};
-    const uint32_t formats[1] = {1}, polarities[1] = {4};
-    TMvSmartPtr<IMvSurface> s4 = Surface(FrameTime(4), 4, [](uint32_t, uint32_t) { return 0xFF0000FFu; });
-    IMvSurface* p4[1] = {s4};
-    ASSERT_EQ(c.ComposeFrame(4, FrameTime(4), 1, p4, levels, layers, formats, polarities, nullptr), MV_NOERROR);
+    SendLayer(c, FrameTime(4), 0xFF0000FFu);
     EXPECT_FALSE(OutputAt(FrameTime(4) + Delay()).bRepeat);
     // Frame 5 goes out before its content comes: the layer shows frame 4's
     // picture again.
@@ -557,12 +565,32 @@ TEST_F(MioTpCompositor, ALateContentGivesARepeatAndOneNotice)
     EXPECT_TRUE(repeat.bRepeat);
     EXPECT_EQ(repeat.pPicture->Row(0)[0], 0xFF0000FFu);
     EXPECT_EQ(m_notices.m_nNotices, 0);
-    TMvSmartPtr<IMvSurface> s5 = Surface(FrameTime(5), 4, [](uint32_t, uint32_t) { return 0xFF00FF00u; });
-    IMvSurface* p5[1] = {s5};
-    c.ComposeFrame(4, FrameTime(5), 1, p5, levels, layers, formats, polarities, nullptr);
+    TMvSmartPtr<IMvSurface> s5 = SendLayer(c, FrameTime(5), 0xFF00FF00u);
     EXPECT_EQ(m_notices.m_nNotices, 1);
     uint32_t nRead = 9;
     s5->GetReadCount(&nRead);
+    EXPECT_EQ(nRead, 0u);
+}
+
+// The mixer's thread first wakes at the clock's first step, here one past
+// the unit of the layer's content: the frames from the mixer's creation on
+// still go out, that one with the layer.
+TEST_F(MioTpCompositor, AMixerThreadThatWakesLateComposesFromTheMixersCreation)
+{
+    CMioTpCompositor& c = Make(Progressive(1920, 1080));
+    TMvSmartPtr<IMvSurface> s = SendLayer(c, FrameTime(1), 0xFF0000FFu);
+    const uint64_t nUnit = CVirtualClock::UnitAt(FrameTime(1) + Delay(), 60000, 1001);
+    Clock()->SetTime(CVirtualClock::UnitStart(nUnit + 2, 60000, 1001));
+    for (uint64_t n = 1; n <= nUnit; ++n) {
+        SCOPED_TRACE(n);
+        CVbOutputFrame frame;
+        ASSERT_EQ(VbGetOutputFrame(m_outputs[0], CVirtualClock::UnitStart(n, 60000, 1001), &frame, 5000), MV_NOERROR);
+        ASSERT_TRUE(frame.pPicture);
+        EXPECT_EQ(frame.pPicture->Row(0)[0] == 0xFF0000FFu, n == nUnit);
+    }
+    EXPECT_EQ(m_notices.m_nNotices, 0);
+    uint32_t nRead = 9;
+    s->GetReadCount(&nRead);
     EXPECT_EQ(nRead, 0u);
 }
 

@@ -905,6 +905,14 @@ public:
         m_nWidth = std::clamp<uint32_t>(r.ulWidth, 1, kMaxSide);
         m_nHeight = std::clamp<uint32_t>(r.ulHeight, 1, kMaxSide);
         m_bInterlaced = IsInterlacedScan(r.eScanMode);
+        // The first frame is the one after the creation, not after the
+        // thread's first wake: a thread that starts late composes what was
+        // stamped for the units it slept through instead of dropping it.
+        uint64_t nNow = 0;
+        uint32_t nNum = 60000, nDen = 1001;
+        m_pTopology->Clock()->GetTime(&nNow);
+        m_pTopology->Clock()->GetUnitRate(&nNum, &nDen);
+        m_nNextUnit = FrameAfter(CVirtualClock::UnitAt(nNow, nNum, nDen));
         m_pTopology->Clock()->RequestEventAtEachUnit(&m_event);
         const std::string strThread = "vb-mix" + std::to_string(pTopology->Card());
         m_thread = KwStartThread(strThread.c_str(), THREAD_PRIORITY_TIME_CRITICAL, [this] { Run(); });
@@ -1021,12 +1029,7 @@ private:
         pClock->GetUnitRate(&nNum, &nDen);
         const uint64_t nUnit = CVirtualClock::UnitAt(nNow, nNum, nDen);
         const uint64_t nStep = m_bInterlaced ? 2 : 1;
-        auto frameAfter = [&](uint64_t u) { return m_bInterlaced ? (u + 2) & ~1ull : u + 1; };
-        if (!m_bStarted || m_nNextUnit + kMaxCatchUpUnits < nUnit + 1) {
-            m_nNextUnit = frameAfter(nUnit);
-            if (m_bInterlaced && (nUnit & 1)) m_nNextUnit = nUnit + 1;
-            m_bStarted = true;
-        }
+        if (m_nNextUnit + kMaxCatchUpUnits < nUnit + 1) m_nNextUnit = FrameAfter(nUnit);
         while (m_nNextUnit <= nUnit + 1) {
             {
                 std::lock_guard lock(m_mutex);
@@ -1037,6 +1040,8 @@ private:
         }
     }
 
+    // The first unit of the next frame (field pair) after the unit.
+    uint64_t FrameAfter(uint64_t nUnit) const { return m_bInterlaced ? (nUnit + 2) & ~1ull : nUnit + 1; }
     void ComposeAt(uint64_t nTime, uint64_t nUnit, uint32_t nNum, uint32_t nDen);
 
     TMvSmartPtr<CVbTopology> m_pTopology;
@@ -1052,8 +1057,7 @@ private:
     TMvSmartPtr<CVbNode> m_pBackground;
     bool m_bStop = false;
 
-    // The mixer thread's own.
-    bool m_bStarted = false;
+    // The mixer thread's own (first set before it starts).
     uint64_t m_nNextUnit = 0;
     CPictureStock m_stock;
     CKwRowSplitter m_splitter;

@@ -11,7 +11,10 @@
 // its last one again and marks the frame a repeat; a content whose time
 // has passed is dropped with its read completed and told to the error
 // callbacks (MV_E_NODE_CONTENT_DROPPED). Each composed frame goes to the
-// ring of every output stream's connectors (VbConnectors.h).
+// ring of every output stream's connectors (VbConnectors.h). A mixer
+// composes every frame after the unit it was made in, however late its
+// thread first runs; one more than 16 units behind starts again at the
+// present.
 //
 // Pictures of an input stream are a function of the unit: colour bars
 // with the unit's index coded on line 0 (32 blocks of 16 pixels, bit 0
