@@ -9,7 +9,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/Render3DService.h"
 #include "system/output/NextPictureMessage.h"
-#include "system/playout/KwVideoLayer.h"
+#include "system/playout/KwVideoLayerWnd.h"
 
 namespace {
 
