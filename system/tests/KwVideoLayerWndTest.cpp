@@ -1,1 +1,405 @@
+// The window layer object on a window output with a recording renderer:
+// the objects each effect places in the plane scenes, the order of the
+// renderer's request modes around an attachment, movies and their sound,
+// the output-file waits, blank and key-composite steps. The renderer's
+// motion always reports its end; a capture of an attachment reads the
+// picture the test gave it. Every test ends with the render lock free.
+
 #include "system/playout/KwVideoLayerWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "system/base/Render3DService.h"
+#include "system/output/KwOutputInterfaceWnd.h"
+#include "system/playout/KwVideoBase.h"
+#include "system/tests/AviTestSupport.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
+#include "system/tests/VyrTestClock.h"
+
+namespace {
+
+using outputtest::CChannelRender;
+using outputtest::CLogLines;
+using Layer = CKwVideoLayer;
+using Strings = std::vector<std::string>;
+
+constexpr int kW = 720, kH = 486;   // output format 5
+
+// Scene object: building-area attachments answer 2 for scene 12 and 3 for
+// 13, as the renderer's do; stored scenes exist where the test says; movie
+// texture paths are kept.
+class CPlaneScenes : public CLumora3DRecorder {
+public:
+    std::set<int> stored;
+    Strings moviePaths;
+    int AttachScene_CurrentFromTemp(int nIndex, int nGroup, int n1, int n2, int nFlags) override
+    {
+        CLumora3DRecorder::AttachScene_CurrentFromTemp(nIndex, nGroup, n1, n2, nFlags);
+        return nIndex - 10;
+    }
+    CVyr3DScene* GetStoredScene(int n) override
+    {
+        return stored.count(n) ? reinterpret_cast<CVyr3DScene*>(this) : nullptr;
+    }
+    int SetTexture(int nId, VYR3D_TEXTURE_HEADER* h, void* p, MemReleaseMode m) override
+    {
+        if (h && p && h->nDataKind == 1) moviePaths.push_back(kw::Utf16ToUtf8(static_cast<const char16_t*>(p)));
+        return CLumora3DRecorder::SetTexture(nId, h, p, m);
+    }
+};
+
+class CLayerRender : public CChannelRender {
+public:
+    static inline CLayerRender* s_pLast = nullptr;
+    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CLayerRender; }
+    static void Release(CLumora3DRender* p)
+    {
+        if (p == s_pLast) s_pLast = nullptr;
+        delete p;
+    }
+
+    CPlaneScenes scene;
+    std::map<int, CKWFrameBuffer> shown;   // what a capture of an attachment reads
+
+    CLumora3DCommon* Get3DCommon() override { return &scene; }
+    int DetachAttachScene2(int nScene, int, int, int, int, int, int) override { return nScene - 10; }
+    int DoCapture(void* p, int w, int h, int nGroup, int, int) override
+    {
+        auto* pOut = static_cast<DWORD*>(p);
+        auto it = shown.find(nGroup);
+        const bool bFits = it != shown.end() && int(it->second.GetWidth()) == w && int(it->second.GetHeight()) == h;
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pOut[i] = bFits ? it->second.GetBufferDWord()[i] : 0;
+        return 1;
+    }
+};
+
+class CLayerOutput : public CKwOutputInterfaceWnd {
+public:
+    using CKwOutputInterfaceWnd::CKwOutputInterfaceWnd;
+    int LockCount() const { return m_nLockCount; }
+};
+
+// A picture of the output size, one colour in a rectangle, clear elsewhere.
+CKWFrameBuffer Picture(DWORD dwColour, int x0, int y0, int x1, int y1)
+{
+    CKWFrameBuffer fb(kW, kH, 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) fb.GetBufferDWord()[size_t(y) * kW + size_t(x)] = dwColour;
+    return fb;
+}
+DWORD At(CKWFrameBuffer* p, int x, int y) { return p->GetBufferDWord()[size_t(y) * kW + size_t(x)]; }
+
+constexpr DWORD kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00;
+
+VYR_LAYER_STEP_INFO Step(int nWait, int nValue, int nLayer1, int nStart1, int nEnd1, int nLayer2 = 0,
+                         int nStart2 = 0, int nEnd2 = 0)
+{
+    VYR_LAYER_STEP_INFO s{};
+    s.TakeType = int16_t(nWait);
+    s.TakeWait = int16_t(nValue);
+    s.Plane1LayerNo = int16_t(nLayer1);
+    s.Plane1StartState = int16_t(nStart1);
+    s.Plane1EndState = int16_t(nEnd1);
+    s.Plane2LayerNo = int16_t(nLayer2);
+    s.Plane2StartState = int16_t(nStart2);
+    s.Plane2EndState = int16_t(nEnd2);
+    return s;
+}
+
+// One 2D-effect object as the scene object was told it.
+struct CEffect {
+    int nScene, nType, nDir;
+    float fSpeed;
+    int nDelay;
+};
+
+class WndLayer : public ::testing::Test {
+protected:
+    void SetUp() override { KwSetLumora3DRenderLibrary(&CLayerRender::Create, &CLayerRender::Release); }
+    void TearDown() override
+    {
+        CKwVideoLayer::SetThreadMessagePump(nullptr);
+        if (m_out) {
+            EXPECT_EQ(m_out->LockCount(), 0);
+            m_out->Close();
+        }
+        m_out.reset();
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    }
+
+    CKwVideoLayerWnd& Open(int bFileMode, uint32_t dwFormat = 0x05)
+    {
+        m_nTakes = 0;
+        m_nStatus = CKwVideoBase::statusOAPlay;
+        m_nTake = CKwVideoBase::takeNone;
+        m_out = std::make_unique<CLayerOutput>(m_nLevel, m_nFlush);
+        m_out->SetFileOutputMode(bFileMode);
+        m_out->Open(dwFormat, 0, reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(2), reinterpret_cast<HWND>(3),
+                    reinterpret_cast<HWND>(4));
+        if (bFileMode) m_out->SetOutputFileCounterPtr(&m_nCounter);
+        m_pLayer = dynamic_cast<CKwVideoLayerWnd*>(m_out->GetVideoLayer());
+        EXPECT_NE(m_pLayer, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            m_events[i] = VYR_EVENT_INFO_W{};
+            m_events[i].InEffect.Type = 1;
+            m_pictures[i] = Picture(kGreen, 0, 0, kW, kH / 2);
+            Layer::CPT_CG_LAYER__LAYER_INFO e{};
+            e.pLayerData = reinterpret_cast<DATA_LAYER_INFO*>(&m_events[i]);
+            e.pImage = &m_pictures[i];
+            m_pLayer->SetLayerInfo(i, e);
+        }
+        m_pLayer->PrepareLayers();
+        Mark();
+        return *m_pLayer;
+    }
+    CLayerRender& R() { return *CLayerRender::s_pLast; }
+    void Mark()
+    {
+        m_log.Clear();
+        R().scene.calls.clear();
+    }
+    void SetSteps(const std::vector<VYR_LAYER_STEP_INFO>& steps, int nUnit = 0)
+    {
+        VYR_LAYER_INFO list{};
+        list.LayerStepSize = int16_t(steps.size());
+        list.LayerWaitType = int16_t(nUnit);
+        for (size_t i = 0; i < steps.size(); ++i) list.Step[i] = steps[i];
+        m_pLayer->SetLayerList(&list);
+    }
+    void SetElement(int nLayer, const std::function<void(Layer::CPT_CG_LAYER__LAYER_INFO&)>& fn)
+    {
+        Layer::CPT_CG_LAYER__LAYER_INFO e = *m_pLayer->GetLayerInfo(nLayer - 1);
+        fn(e);
+        m_pLayer->SetLayerInfo(nLayer - 1, e);
+    }
+    // Every take wait runs fnAtTake (with the take count so far) and is
+    // answered with its result: a take, or a cancel.
+    void AnswerTakes(std::function<int32_t(int)> fnAtTake)
+    {
+        m_fnAtTake = std::move(fnAtTake);
+        CKwVideoLayer::SetThreadMessagePump([this](const std::function<void(const MSG&)>&) {
+            if (m_nStatus == CKwVideoBase::statusOATake && m_nTake == CKwVideoBase::takeNone)
+                m_nTake = m_fnAtTake(m_nTakes++);
+        });
+    }
+    int Play(int bFirstTake = 0) { return m_pLayer->Play(&m_nStatus, &m_nTake, bFirstTake, 0, 0); }
+
+    // The traced 3D calls whose names are listed, without their class.
+    Strings Seq(const Strings& names)
+    {
+        Strings out;
+        for (const std::string& l : m_log.Of("CKwOIf")) {
+            const size_t n = l.find("::");
+            if (l.rfind("0| CLumora3D", 0) != 0 || n == std::string::npos) continue;
+            const std::string call = l.substr(n + 2);
+            for (const std::string& name : names)
+                if (call.rfind(name + "(", 0) == 0) out.push_back(call);
+        }
+        return out;
+    }
+    // The 2D-effect objects placed since the mark, with the stored scene
+    // they were built in (the one exchanged in an odd number of times).
+    std::vector<CEffect> Effects()
+    {
+        std::map<int, int> swaps;
+        std::map<int, CEffect> byId;
+        std::vector<int> order;
+        for (const std::string& c : R().scene.calls) {
+            int a = 0, b = 0, d = 0;
+            float f = 0;
+            if (std::sscanf(c.c_str(), "SwapCurrentScene(%d)", &a) == 1) {
+                ++swaps[a];
+            } else if (std::sscanf(c.c_str(), "Set2DEffectInfo(%d,%d,%d", &a, &b, &d) == 3) {
+                if (byId.count(a) || b == 30 || b == 512) continue;
+                int nScene = 0;
+                for (const auto& [s, n] : swaps)
+                    if (n % 2) nScene = s;
+                byId[a] = {nScene, b, d, 0, 0};
+                order.push_back(a);
+            } else if (std::sscanf(c.c_str(), "Set2DEffectSpeed(%d,%g", &a, &f) == 2 && byId.count(a)) {
+                byId[a].fSpeed = f;
+            } else if (std::sscanf(c.c_str(), "Set2DEffectFirstDelay(%d,%d", &a, &b) == 2 && byId.count(a)) {
+                byId[a].nDelay = b;
+            }
+        }
+        std::vector<CEffect> out;
+        for (int id : order) out.push_back(byId[id]);
+        return out;
+    }
+
+    CVyrTestClock m_clock;
+    CLogLines m_log;
+    int m_nLevel = 3, m_nFlush = 0;
+    int64_t m_nCounter = 0;
+    std::unique_ptr<CLayerOutput> m_out;
+    CKwVideoLayerWnd* m_pLayer = nullptr;
+    VYR_EVENT_INFO_W m_events[2]{};
+    CKWFrameBuffer m_pictures[2];
+    int32_t m_nStatus = CKwVideoBase::statusOAPlay, m_nTake = 0;
+    std::function<int32_t(int)> m_fnAtTake;
+    int m_nTakes = 0;
+};
+
+// A speed of n frames is told to the renderer as 1920 / 2n a step; a delay
+// of n frames as 2n.
+float SpeedOf(float fFrames) { return 1920.0f / (2 * fFrames); }
+
+// The in effects of a layer on a plane: which objects go into the plane's
+// scene, and the plane effect that results.
+TEST_F(WndLayer, InEffectsPlaceTheirObjects)
+{
+    const struct {
+        const char* what;
+        int nPlane, nType, nDirection, nSpeed, nOption;
+        std::vector<CEffect> effects;
+        int nEffect;
+    } cases[] = {
+        {"slide, new and old picture", 0, 3, 2, 20, 0, {{12, 5, 3, SpeedOf(20), 0}, {12, 6, 3, SpeedOf(20), 0}}, 1},
+        {"slide on plane 2", 1, 3, 4, 20, 0, {{13, 5, 1, SpeedOf(20), 0}, {13, 6, 1, SpeedOf(20), 0}}, 1},
+        {"push, option 2", 0, 2, 1, 10, 2, {{12, 3, 4, SpeedOf(10), 0}, {12, 6, 4, SpeedOf(10), 0}}, 1},
+        {"wipe", 0, 5, 3, 10, 0, {{12, 3, 2, SpeedOf(10), 0}, {12, 4, 2, SpeedOf(10), 0}}, 1},
+        {"full fade", 0, 4, 2, 10, 0, {{12, 7, 0, SpeedOf(10), 0}}, 2},
+        // Code 11: entering type 12, leaving 13, direction 4.
+        {"2D effect alone", 0, 8, 11, 30, 0, {{12, 12, 4, SpeedOf(30), 0}}, 3},
+        {"2D effect, both whole", 0, 8, 11, 30, 1, {{12, 12, 4, SpeedOf(30), 0}, {12, 13, 4, SpeedOf(30), 0}}, 3},
+        {"2D effect, halves", 0, 8, 11, 30, 2, {{12, 12, 4, SpeedOf(15), 30}, {12, 13, 4, SpeedOf(15), 0}}, 3},
+        {"2D effect, odd halves", 0, 8, 11, 31, 2, {{12, 12, 4, SpeedOf(16), 30}, {12, 13, 4, SpeedOf(15), 0}}, 3},
+        {"2D effect, old held", 0, 8, 11, 30, 3, {{12, 12, 4, SpeedOf(30), 0}, {12, 2, 4, 1920.0f, 60}}, 3},
+        {"2D effect without a type is a cut", 0, 8, 3, 30, 1, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0);
+        m_events[0].InEffect = {0, 0, c.nType, c.nDirection, c.nSpeed, c.nOption, {}, {}};
+        SetSteps({c.nPlane == 0 ? Step(0, 0, 1, 1, Layer::ps_in_dur) : Step(0, 0, 0, 0, 0, 1, 1, Layer::ps_in_dur)});
+        ASSERT_EQ(Play(), 0);
+        const std::vector<CEffect> effects = Effects();
+        ASSERT_EQ(effects.size(), c.effects.size());
+        for (size_t i = 0; i < effects.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(effects[i].nScene, c.effects[i].nScene);
+            EXPECT_EQ(effects[i].nType, c.effects[i].nType);
+            EXPECT_EQ(effects[i].nDir, c.effects[i].nDir);
+            EXPECT_NEAR(effects[i].fSpeed, c.effects[i].fSpeed, 1e-3);
+            EXPECT_EQ(effects[i].nDelay, c.effects[i].nDelay);
+        }
+        EXPECT_EQ(m_pLayer->GetPlaneEffect(c.nPlane), c.nEffect);
+        TearDown();
+        SetUp();
+    }
+}
+
+// An out effect runs on the plane's picture once the layer stays; the 2D
+// effect of the renderer takes half the out speed, as a fraction.
+TEST_F(WndLayer, OutEffectsPlaceTheirObjects)
+{
+    const struct {
+        const char* what;
+        int nType, nDirection, nSpeed;
+        std::vector<CEffect> effects;
+        int nEffect;
+    } cases[] = {
+        {"2D effect, odd speed", 8, 11, 31, {{12, 13, 4, SpeedOf(15.5f), 0}}, 3},
+        {"slide", 3, 2, 20, {{12, 6, 3, SpeedOf(20), 0}}, 1},
+        {"full fade", 4, 1, 20, {{12, 8, 0, SpeedOf(20), 0}}, 2},
+        {"cut out", 1, 0, 0, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0);
+        m_events[0].OutEffect = {0, 0, c.nType, c.nDirection, c.nSpeed, 0, {}, {}};
+        SetSteps({Step(0, 0, 1, 1, Layer::ps_out_dur)});
+        ASSERT_EQ(Play(), 0);
+        const std::vector<CEffect> effects = Effects();
+        ASSERT_EQ(effects.size(), c.effects.size());
+        for (size_t i = 0; i < effects.size(); ++i) {
+            EXPECT_EQ(effects[i].nScene, c.effects[i].nScene);
+            EXPECT_EQ(effects[i].nType, c.effects[i].nType);
+            EXPECT_EQ(effects[i].nDir, c.effects[i].nDir);
+            EXPECT_NEAR(effects[i].fSpeed, c.effects[i].fSpeed, 1e-3);
+        }
+        EXPECT_EQ(m_pLayer->GetPlaneEffect(0), c.nEffect);
+        EXPECT_EQ(m_pLayer->GetPlaneState(0), Layer::ps_out_dur);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Attaching a moving plane to stills: the request modes go on (step, then
+// draw), all motion pauses, the scene is attached with the layer-group
+// bounds of the compose selection, then motion and play resume and the
+// modes go off in the reverse order; file output leaves the modes alone.
+// At each take the scenes are as the last change left them: rebuilt from
+// the standby stills (not live, a frame pending), a plane attached (live,
+// a frame pending), the plane ended (still, no frame pending).
+TEST_F(WndLayer, AttachAndEndSwitchModesAndScenes)
+{
+    const struct {
+        const char* what;
+        int bFile, nCompose;
+        Strings seq;
+    } cases[] = {
+        {"window", 0, 0,
+         {"SetMode_RequestStep(TRUE )", "SetMode_RequestDraw(TRUE )", "Pause3DMotion(-1)",
+          "DetachAttachScene2(12,FALSE,-1,2,FALSE,99,-1)", "Play3DMotion(-1)", "Play()",
+          "SetMode_RequestDraw(FALSE)", "SetMode_RequestStep(FALSE)"}},
+        {"compose selection", 0, 1,
+         {"SetMode_RequestStep(TRUE )", "SetMode_RequestDraw(TRUE )", "Pause3DMotion(-1)",
+          "DetachAttachScene2(12,FALSE,-1,2,FALSE,-1,99)", "Play3DMotion(-1)", "Play()",
+          "SetMode_RequestDraw(FALSE)", "SetMode_RequestStep(FALSE)"}},
+        {"file output", 1, 0,
+         {"Pause3DMotion(-1)", "DetachAttachScene2(12,FALSE,-1,2,FALSE,99,-1)", "Play3DMotion(-1)", "Play()"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.bFile);
+        m_out->SetTimerLayerMode(c.nCompose);
+        m_events[0].InEffect = {0, 0, 3, 2, 20, 0, {}, {}};
+        SetSteps({Step(0, 0, 1, 1, Layer::ps_in_dur), Step(1, 0, 1, 0, Layer::ps_in_end),
+                  Step(1, 0, 1, 0, Layer::ps_in_end)});
+        struct CSnap {
+            int bLive, bPending, nEffect;
+        };
+        std::vector<CSnap> snaps;
+        Strings atAttach;
+        AnswerTakes([&](int n) {
+            snaps.push_back({m_pLayer->GetSceneLive(), m_pLayer->GetFramePending(), m_pLayer->GetPlaneEffect(0)});
+            if (n == 1)
+                atAttach = Seq({"SetMode_RequestStep", "SetMode_RequestDraw", "Pause3DMotion", "Play3DMotion",
+                                "Play", "DetachAttachScene2"});
+            return CKwVideoBase::takeOK;
+        });
+        ASSERT_EQ(Play(1), 0);
+        ASSERT_EQ(snaps.size(), 3u);
+        EXPECT_EQ(snaps[0].bLive, 0);
+        EXPECT_EQ(snaps[0].bPending, 1);
+        EXPECT_EQ(snaps[1].bLive, 1);
+        EXPECT_EQ(snaps[1].bPending, 1);
+        EXPECT_EQ(snaps[1].nEffect, Layer::pe_slide);
+        EXPECT_EQ(snaps[2].bLive, 0);
+        EXPECT_EQ(snaps[2].bPending, 0);
+        EXPECT_EQ(snaps[2].nEffect, Layer::pe_cut);
+        // The attachment's part of what happened until then.
+        size_t i = 0;
+        while (i < atAttach.size() && atAttach[i].rfind("DetachAttachScene2", 0) != 0) ++i;
+        const size_t nBefore = c.bFile ? 1 : 3;
+        ASSERT_GE(i, nBefore);
+        ASSERT_LE(i - nBefore + c.seq.size(), atAttach.size());
+        EXPECT_EQ(Strings(atAttach.begin() + long(i - nBefore), atAttach.begin() + long(i - nBefore + c.seq.size())),
+                  c.seq);
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
