@@ -402,4 +402,213 @@ TEST_F(WndLayer, AttachAndEndSwitchModesAndScenes)
     }
 }
 
+// A movie plays as a movie texture of the plane's scene, with the sound
+// file beside it when movie sound is on and the caption asks for it; a
+// movie that is not there shows the layer picture as a still.
+TEST_F(WndLayer, MoviesAndTheirSound)
+{
+    avitest::CTempFolder folder;
+    for (const char* psz : {"m.MOV", "m.AVI", "m.wav"}) std::ofstream(folder / psz) << "x";
+    const struct {
+        const char* what;
+        uint32_t dwFormat;
+        const char* pszMovie;
+        int bSoundOn, nSoundMode;
+        int nEffect;
+        const char* pszTexture;   // null: no movie texture
+        const char* pszSound;     // null: no sound path
+    } cases[] = {
+        {"missing movie", 0x05, "none.LIK", 1, 2, 0, nullptr, nullptr},
+        {"movie with its sound", 0x05, "m.LIK", 1, 2, 6, "m.MOV", "m.wav"},
+        {"caption without sound", 0x05, "m.LIK", 1, 0, 6, "m.MOV", nullptr},
+        {"movie sound off", 0x05, "m.LIK", 0, 2, 6, "m.MOV", nullptr},
+        {"AVI movies", 0x305, "m.LIK", 1, 2, 6, "m.AVI", "m.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0, c.dwFormat);
+        m_out->SetEnableMovieAudio(c.bSoundOn, 0);
+        m_events[0].AudioMode = int8_t(c.nSoundMode);
+        VYR_MOVIE_INFO_W movie{};
+        const std::u16string strPath = kw::Utf8ToUtf16(folder / c.pszMovie);
+        strPath.copy(movie.MoviePath, strPath.size());
+        movie.MovieLoopCnt = 3;
+        SetElement(1, [&](auto& e) { e.pMovie = &movie; });
+        SetSteps({Step(0, 0, 1, 1, Layer::ps_act_dur), Step(1, 0, 1, 0, Layer::ps_act_end)});
+        int nEffect = -2;
+        DWORD dwPixel = 1;
+        AnswerTakes([&](int) {
+            nEffect = m_pLayer->GetPlaneEffect(0);
+            dwPixel = At(m_pLayer->GetPlaneImage(0), 0, 0);
+            return CKwVideoBase::takeCancel;
+        });
+        EXPECT_EQ(Play(), 2);
+        EXPECT_EQ(nEffect, c.nEffect);
+        EXPECT_EQ(dwPixel, c.nEffect == 0 ? kGreen : 0u);
+        const Strings textures = R().scene.moviePaths;
+        EXPECT_EQ(textures, c.pszTexture ? Strings{folder / c.pszTexture} : Strings{});
+        EXPECT_EQ(R().scene.With("SetSoundPath"),
+                  c.pszSound ? Strings{"SetSoundPath(0," + folder / c.pszSound + ")"} : Strings{});
+        TearDown();
+        SetUp();
+    }
+}
+
+// A 3D scene stored by the preparation is moved into the plane's scene; one
+// that cannot be loaded leaves the layer picture as a still, and the
+// render lock is free again either way.
+TEST_F(WndLayer, ScenesPreloadedOrCutIn)
+{
+    for (const bool bStored : {false, true}) {
+        SCOPED_TRACE(bStored ? "stored" : "cannot load");
+        Open(0);
+        m_events[0].Standby = 1;   // loaded when the in effect starts
+        SetElement(1, [](auto& e) { e.pszScenePath = u"/nonexistent/s.lm3d"; });
+        if (bStored) R().scene.stored = {21};
+        SetSteps({Step(0, 0, 1, 1, Layer::ps_act_dur), Step(1, 0, 1, 0, Layer::ps_act_end)});
+        int nEffect = -2, nLocks = -1;
+        DWORD dwPixel = 1;
+        AnswerTakes([&](int) {
+            nEffect = m_pLayer->GetPlaneEffect(0);
+            dwPixel = At(m_pLayer->GetPlaneImage(0), 0, 0);
+            nLocks = m_out->LockCount();
+            return CKwVideoBase::takeCancel;
+        });
+        EXPECT_EQ(Play(), 2);
+        EXPECT_EQ(nLocks, 0);
+        EXPECT_EQ(nEffect, bStored ? Layer::pe_3d : Layer::pe_cut);
+        EXPECT_EQ(dwPixel, bStored ? 0u : kGreen);
+        const Strings swaps = Seq({"GetTempSceneHandle", "SwapCurrentScene"});
+        bool bMoved = false;
+        for (size_t i = 0; i + 2 < swaps.size(); ++i)
+            bMoved |= swaps[i] == "GetTempSceneHandle(21)" && swaps[i + 1] == "SwapCurrentScene(21)" &&
+                      swaps[i + 2] == "SwapCurrentScene(12)";
+        EXPECT_EQ(bMoved, bStored);
+        TearDown();
+        SetUp();
+    }
+}
+
+// In file output the waits count the output file's frames: from the take
+// for waits 3 and 4, from the wait's own start for wait 2; a value in
+// frames with the time unit 1, else in tenths of a second (3 frames each),
+// doubled by the file options. Wait 4 moves the take on.
+TEST_F(WndLayer, FileOutputWaitsCountFrames)
+{
+    const struct {
+        const char* what;
+        int nUnit, nWait, nValue;
+        int64_t nOption;
+        int64_t nEnd, nTake;
+    } cases[] = {
+        {"wait 3 in frames", 1, 3, 10, 0, 110, 100},
+        {"wait 3 doubled by bit 8", 1, 3, 10, 0x100, 120, 100},
+        {"wait 3 not doubled by another rate", 1, 3, 10, 0x200, 110, 100},
+        {"wait 3 in tenths", 0, 3, 10, 0, 130, 100},
+        {"wait 4 moves the take", 1, 4, 10, 0, 110, 110},
+        {"wait 2 from its start", 1, 2, 10, 0, 115, 100},
+        {"wait 2 doubled by rate 1", 1, 2, 10, 0x100, 125, 100},
+        {"wait 2 not doubled by rate 3", 1, 2, 10, 0x300, 115, 100},
+        {"a take", 1, 1, 0, 0, 105, 105},
+        {"no wait", 1, 0, 10, 0, 105, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(1);
+        m_out->SetOutputFileOption(c.nOption);
+        SetSteps({Step(c.nWait, c.nValue, 1, 1, Layer::ps_in_dur)}, c.nUnit);
+        m_nCounter = 100;
+        m_pLayer->OnStartDelayEnd();
+        m_nCounter = 105;
+        AnswerTakes([](int) { return CKwVideoBase::takeOK; });
+        EXPECT_EQ(m_pLayer->WaitStep(&m_pLayer->GetLayerList().Step[0], &m_nStatus, &m_nTake), 0);
+        EXPECT_EQ(m_nCounter, c.nEnd);
+        EXPECT_EQ(m_pLayer->GetTakeFrame(), c.nTake);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A blank layer merges both planes into its plane, which is cleared for
+// the next layer; the other plane is emptied.
+TEST_F(WndLayer, BlankPlaneTakesBothPictures)
+{
+    for (const int nPlane : {0, 1}) {
+        SCOPED_TRACE(nPlane);
+        Open(0);
+        SetSteps({nPlane == 0 ? Step(0, 0, 9999, 1, 2) : Step(0, 0, 0, 0, 0, 9999, 1, 2)});
+        m_pLayer->BeginPlay(1);
+        R().shown[2] = Picture(kRed, 0, 0, kW / 2, kH);
+        R().shown[3] = Picture(kBlue, 0, 0, kW, kH);
+        EXPECT_EQ(m_pLayer->KeyCompInEffectBlane(&m_pLayer->GetLayerList().Step[0], nPlane, &m_nStatus, &m_nTake), 0);
+        CKWFrameBuffer* pKept = m_pLayer->GetPlaneImage(nPlane);
+        EXPECT_EQ(At(pKept, 0, 0), kRed);
+        EXPECT_EQ(At(pKept, kW - 1, kH - 1), kBlue);
+        EXPECT_EQ(At(m_pLayer->GetPlaneImage(1 - nPlane), 0, 0), 0u);
+        EXPECT_EQ(m_pLayer->GetPlaneState(nPlane), Layer::ps_clear);
+        EXPECT_EQ(m_pLayer->GetPlaneLayer(nPlane), 9999u);
+        const VYR_LAYER_STEP_INFO& step = m_pLayer->GetLayerList().Step[0];
+        EXPECT_EQ(nPlane == 0 ? step.Plane1LayerNo : step.Plane2LayerNo, 0);
+        EXPECT_EQ(m_log.Of("CKwVideo"),
+                  Strings{"0| CKwVideoLayerWnd::KeyCompInEffectBlane(nPlane=" + std::to_string(nPlane) + ")"});
+        // Any other layer is no blank.
+        SetSteps({Step(0, 0, 1, 1, 2, 1, 1, 2)});
+        EXPECT_EQ(m_pLayer->KeyCompInEffectBlane(&m_pLayer->GetLayerList().Step[0], nPlane, &m_nStatus, &m_nTake), 0);
+        EXPECT_EQ(m_log.Of("CKwVideo").size(), 1u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A key-composite layer plays its in effect over the merged planes; with
+// the flag 1 the picture its plane held before comes back over it.
+TEST_F(WndLayer, KeyCompositeInEffect)
+{
+    for (const int nKey : {1, 2}) {
+        SCOPED_TRACE(nKey);
+        Open(0);
+        m_events[0].GlobalOverlayMode = nKey;
+        // Plane 2 held a yellow corner; the engine's output shows it.
+        CKWFrameBuffer corner = Picture(kYellow, kW / 2, kH / 2, kW, kH);
+        m_out->GetOutputImage()->FbCopy(&corner, 0, 0, kW, kH, 0, 0, 0);
+        R().shown[2] = Picture(kRed, 0, 0, kW / 2, kH);
+        R().shown[3] = Picture(kBlue, 0, 0, kW, kH);
+        SetSteps({Step(0, 0, 0, 0, 0, 1, 1, Layer::ps_in_dur), Step(1, 0, 0, 0, 0, 1, 0, Layer::ps_in_dur)});
+        DWORD dwTop = 1, dwCorner = 1, dwLeft = 1, dwMerged = 1;
+        int nState = -1;
+        AnswerTakes([&](int) {
+            CKWFrameBuffer* p2 = m_pLayer->GetPlaneImage(1);
+            dwTop = At(p2, 0, 0), dwCorner = At(p2, kW - 1, kH - 1), dwLeft = At(p2, 0, kH - 1);
+            dwMerged = At(m_pLayer->GetPlaneImage(0), kW - 1, 0);
+            nState = m_pLayer->GetPlaneState(1);
+            return CKwVideoBase::takeCancel;
+        });
+        EXPECT_EQ(Play(), 2);
+        EXPECT_EQ(dwMerged, kBlue);     // plane 2's picture merged into plane 1
+        EXPECT_EQ(dwTop, kGreen);       // the layer's picture cut in
+        EXPECT_EQ(dwLeft, 0u);
+        EXPECT_EQ(dwCorner, nKey == 1 ? kYellow : 0u);
+        EXPECT_EQ(nState, Layer::ps_in_dur);
+        EXPECT_EQ(m_log.Of("CKwVideo").size() > 0, true);
+        bool bLine = false;
+        for (const auto& l : m_log.Of("CKwVideo")) bLine |= l == "0| CKwVideoLayerWnd::KeyCompInEffect(nPlane=1)";
+        EXPECT_TRUE(bLine);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The end of a play leaves the rendered planes composed, plane 1 over
+// plane 2, as the output's still.
+TEST_F(WndLayer, EndPlayComposesThePlanes)
+{
+    Open(0);
+    SetSteps({});
+    R().shown[2] = Picture(kRed, 0, 0, kW / 2, kH);
+    R().shown[3] = Picture(kBlue, 0, 0, kW, kH);
+    EXPECT_EQ(Play(), 0);
+    EXPECT_EQ(At(m_out->GetOutputImage(), 0, 0), kRed);
+    EXPECT_EQ(At(m_out->GetOutputImage(), kW - 1, 0), kBlue);
+}
+
 } // namespace
