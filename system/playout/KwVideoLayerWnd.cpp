@@ -137,10 +137,10 @@ public:
             m_layer.m_pOutput->Take3DMotion(-1);
             return 0;
         }
+        // The group after the plane's takes so far; its objects exist.
         const int p = nMask == 2 ? 1 : 0;
-        return m_layer.PlayNextItems(p, nullptr, 0, nullptr, m_layer.m_nPlaneTakeCount[p] < 1 ? 1
-                                                                                           : m_layer.m_nPlaneTakeCount[p],
-                                     0);
+        const int nGroup = m_layer.m_nPlaneTakeCount[p] < 1 ? 1 : m_layer.m_nPlaneTakeCount[p];
+        return m_layer.PlayNextItems(p, nullptr, 0, nullptr, nGroup, 0);
     }
 
     // Both planes were prepared without attaching: one build of both
@@ -573,30 +573,7 @@ int CKwVideoLayerWnd::OnStartDelayEnd()
 
 // ---- Attaching planes ----
 
-void CKwVideoLayerWnd::AttachPlaneScene(int nPlane)
-{
-    CRenderLock lock(m_pOutput);
-    const int nScene = SceneOf(nPlane);
-    if (m_bSceneLive) {
-        m_pOutput->Pause3DMotion(m_n3DAssign[nPlane]);
-    } else {
-        RequestModesOn();
-        m_pOutput->Pause3DMotion(-1);
-    }
-    const int bSelect = m_pOutput->GetComposeSelect();
-    m_n3DAssign[nPlane] = m_pOutput->DetachAttachScene2(nScene, nPlane == 1 ? 1 : 0, -1, m_n3DAssign[nPlane], 0,
-                                                        bSelect ? -1 : 99, bSelect ? 99 : -1);
-    EmptyBuildCopy(nScene);
-    if (m_bSceneLive) {
-        m_pOutput->Play3DMotion(m_n3DAssign[nPlane]);
-    } else {
-        m_pOutput->Play3DMotion(-1);
-        m_pOutput->Play();
-        RequestModesOff();
-        m_bSceneLive = 1;
-    }
-    m_bFramePending = 1;
-}
+void CKwVideoLayerWnd::AttachPlaneScene(int nPlane) { AttachScene(nPlane, 0); }
 
 void CKwVideoLayerWnd::PutPlaneImage(int nPlane)
 {
@@ -605,6 +582,13 @@ void CKwVideoLayerWnd::PutPlaneImage(int nPlane)
     m_pOutput->SelectOrMakeScene(nScene);
     m_pOutput->SetPlainImage(m_pPlaneImage[nPlane], FileFlag(), 0);
     m_pOutput->SelectScene(nScene);
+    AttachScene(nPlane, 1);
+}
+
+void CKwVideoLayerWnd::AttachScene(int nPlane, int bStill)
+{
+    CRenderLock lock(m_pOutput);
+    const int nScene = SceneOf(nPlane);
     if (m_bSceneLive) {
         m_pOutput->Pause3DMotion(m_n3DAssign[nPlane]);
     } else {
@@ -618,10 +602,16 @@ void CKwVideoLayerWnd::PutPlaneImage(int nPlane)
     if (m_bSceneLive) {
         m_pOutput->Play3DMotion(m_n3DAssign[nPlane]);
     } else {
-        // A still needs no free-running renderer: it keeps drawing on request.
         m_pOutput->Play3DMotion(-1);
         m_pOutput->Play();
-        if (!IsFileMode()) m_pOutput->SetMode_RequestDraw(0);
+        if (bStill) {
+            // A still needs no free-running renderer: it keeps drawing on
+            // request.
+            if (!IsFileMode()) m_pOutput->SetMode_RequestDraw(0);
+        } else {
+            RequestModesOff();
+            m_bSceneLive = 1;
+        }
     }
     m_bFramePending = 1;
 }

@@ -87,6 +87,9 @@ private:
     // ---- Building and attaching the plane scenes (each locked) ----
     void AttachPlaneScene(int nPlane);
     void PutPlaneImage(int nPlane);
+    // The plane's built scene attached in place of its old attachment;
+    // a still leaves the renderer drawing on request.
+    void AttachScene(int nPlane, int bStill);
     void RebuildPlaneScenes(int bPut1, int bPut2);
     void RebuildPlaneScenesFromImages();
     void PutPlainImages(int bPut1, int bPut2);
