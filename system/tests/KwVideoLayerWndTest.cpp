@@ -598,6 +598,51 @@ TEST_F(WndLayer, KeyCompositeInEffect)
     }
 }
 
+// Both planes starting together are prepared without attaching and then
+// built into the renderer at once, stills put as plain images; when only
+// one has something to show, that one is attached alone.
+TEST_F(WndLayer, BothPlanesStartTogether)
+{
+    const std::string kFrom12 = "AttachScene_CurrentFromTemp(12,-1,FALSE,FALSE)",
+                      kFrom13 = "AttachScene_CurrentFromTemp(13,-1,TRUE ,FALSE)";
+    const struct {
+        const char* what;
+        int nType1, nType2;
+        bool bMovie1;
+        Strings attach;   // after the rebuild of the play's start
+        int bLive;
+    } cases[] = {
+        {"a still and a slide", 1, 3, false, {kFrom12, kFrom13}, 1},
+        {"two stills", 1, 1, false, {kFrom12, kFrom13}, 0},
+        {"a movie and a slide", 1, 3, true, {"DetachAttachScene2(13,TRUE ,-1,3,FALSE,99,-1)"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0);
+        m_events[0].InEffect.Type = c.nType1;
+        m_events[1].InEffect = {0, 0, c.nType2, 2, 20, 0, {}, {}};
+        VYR_MOVIE_INFO_W movie{};
+        if (c.bMovie1) SetElement(1, [&](auto& e) { e.pMovie = &movie; });
+        SetSteps({Step(0, 0, 1, 1, Layer::ps_in_dur, 2, 1, Layer::ps_in_dur),
+                  Step(1, 0, 1, 0, Layer::ps_in_dur, 2, 0, Layer::ps_in_dur)});
+        Strings seq;
+        int bLive = -1;
+        AnswerTakes([&](int) {
+            seq = Seq({"DetachAttachScene2", "AttachScene_CurrentFromTemp"});
+            bLive = m_pLayer->GetSceneLive();
+            return CKwVideoBase::takeCancel;
+        });
+        EXPECT_EQ(Play(), 2);
+        ASSERT_GE(seq.size(), 2u);
+        // The play's start rebuilt both planes from its pictures first.
+        EXPECT_EQ(Strings(seq.begin(), seq.begin() + 2), (Strings{kFrom12, kFrom13}));
+        EXPECT_EQ(Strings(seq.begin() + 2, seq.end()), c.attach);
+        EXPECT_EQ(bLive, c.bLive);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The end of a play leaves the rendered planes composed, plane 1 over
 // plane 2, as the output's still.
 TEST_F(WndLayer, EndPlayComposesThePlanes)
