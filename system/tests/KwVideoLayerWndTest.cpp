@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/tests/RunProgramSupport.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/playout/KwVideoBase.h"
@@ -638,6 +639,36 @@ TEST_F(WndLayer, BothPlanesStartTogether)
         EXPECT_EQ(Strings(seq.begin(), seq.begin() + 2), (Strings{kFrom12, kFrom13}));
         EXPECT_EQ(Strings(seq.begin() + 2, seq.end()), c.attach);
         EXPECT_EQ(bLive, c.bLive);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A standby movie picture is the first frame of the movie the connection
+// selects (".MOV" here, FFmpeg's), brought to the picture's size; none
+// without it.
+TEST_F(WndLayer, StandbyMoviePicture)
+{
+    avitest::CTempFolder folder;
+    std::string frames;   // three frames of one BGRA colour
+    for (int i = 0; i < 64 * 48 * 3; ++i) frames.append("\xC0\x80\x20\xFF", 4);
+    std::ofstream(folder / "frames.raw", std::ios::binary) << frames;
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffmpeg", {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", "64x48", "-r",
+                            "30", "-i", folder / "frames.raw", "-c:v", "qtrle", "-pix_fmt", "argb", folder / "m.MOV"},
+        folder / "ffmpeg.txt");
+    ASSERT_TRUE(r.bEnded && r.dwExit == 0);
+    for (const uint32_t dwFormat : {0x305u, 0x05u}) {
+        SCOPED_TRACE(dwFormat);
+        Open(0, dwFormat);
+        CKWFrameBuffer picture = Picture(kRed, 0, 0, kW, kH);
+        const std::u16string strPath = kw::Utf8ToUtf16(folder / "m.LIK");
+        const int nRead = m_pLayer->MakeStandbyMovieImage(strPath.c_str(), &picture);
+        EXPECT_EQ(nRead, dwFormat == 0x05u ? 1 : 0);
+        ASSERT_EQ(int(picture.GetWidth()), kW);
+        ASSERT_EQ(int(picture.GetHeight()), kH);
+        const DWORD dw = At(&picture, kW / 2, kH / 2);
+        EXPECT_EQ(dw, nRead ? 0xFF2080C0u : kRed);
         TearDown();
         SetUp();
     }
