@@ -170,6 +170,12 @@ void CKwOutputInterfaceWnd::Close()
     CKwOutputInterface::Close();
 }
 
+int CKwOutputInterfaceWnd::MakeTimerObjectsLocked(int bAttach)
+{
+    std::lock_guard lock(m_csTimerDisp);
+    return MakeTimerObjects(bAttach);
+}
+
 int CKwOutputInterfaceWnd::InstantPut(int nLine, CKWFrameBuffer* pImage)
 {
     return nLine == 1 ? PutNext(pImage) : PutOnAir(pImage);

@@ -631,7 +631,7 @@ void CKwVideoLayerWnd::AttachBothFromBuildArea()
 {
     m_pOutput->MakeNewScene();
     for (int p = 0; p < 2; ++p) m_n3DAssign[p] = m_pOutput->AttachScene_CurrentFromTemp(SceneOf(p), -1, p, 0);
-    if (CKwOutputInterfaceWnd* pWnd = WndOutput()) pWnd->MakeTimerObjects(1);
+    if (CKwOutputInterfaceWnd* pWnd = WndOutput()) pWnd->MakeTimerObjectsLocked(1);
 }
 
 void CKwVideoLayerWnd::RebuildPlaneScenes(int bPut1, int bPut2)
