@@ -644,6 +644,33 @@ TEST_F(WndLayer, BothPlanesStartTogether)
     }
 }
 
+// Slide items: group 0 is placed with the action, each later group waits
+// for a take that goes to the plane's motion; with both planes the take
+// goes to all motion at once.
+TEST_F(WndLayer, ItemGroupsPassTheTakeOn)
+{
+    VYR_SLIDE_INFO items[4]{};
+    for (auto& item : items) item.SlideMode = 3, item.SrcWidth = 20, item.SrcHeight = 10, item.SpeedDelay = 5;
+    items[1].ExternalCtrl = 1;   // a take point after the second item
+    for (const bool bBoth : {false, true}) {
+        SCOPED_TRACE(bBoth ? "both planes" : "plane 1");
+        Open(0);
+        for (int n = 1; n <= 2; ++n) {
+            m_events[n - 1].InEffect.Type = 6;
+            SetElement(n, [&](auto& e) { e.nSlideInCount = 4, e.pSlideIn = items; });
+        }
+        SetSteps({bBoth ? Step(0, 0, 1, 1, Layer::ps_act_end, 2, 1, Layer::ps_act_end)
+                        : Step(0, 0, 1, 1, Layer::ps_act_end)});
+        AnswerTakes([](int) { return CKwVideoBase::takeOK; });
+        ASSERT_EQ(Play(), 0);
+        EXPECT_EQ(m_nTakes, 1);
+        EXPECT_EQ(Seq({"Take3DMotion"}), Strings{bBoth ? "Take3DMotion(-1)" : "Take3DMotion(2)"});
+        EXPECT_EQ(m_pLayer->GetPlaneState(0), Layer::ps_act_end);
+        TearDown();
+        SetUp();
+    }
+}
+
 // A standby movie picture is the first frame of the movie the connection
 // selects (".MOV" here, FFmpeg's), brought to the picture's size; none
 // without it.
