@@ -157,6 +157,8 @@ public:
     int GetRequestDrawMode() const { return m_bRequestDraw; }
     int GetRequestStepMode() const { return m_bRequestStep; }
     int GetEnableMovieAudio() const { return m_bMovieAudio; }
+    // The picture held for the on-air effect.
+    CKWFrameBuffer* GetOAImage() { return &m_fbOAImage; }
     // What the layer object reads of the engine's connection: the output
     // format word it connected with, the automatic control (debug command
     // 9996) and the next-image-loaded setting (3 is the 3D take mode).

@@ -9,7 +9,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/Render3DService.h"
 #include "system/output/NextPictureMessage.h"
-#include "system/playout/KwVideoLayer.h"
+#include "system/playout/KwVideoLayerWnd.h"
 
 namespace {
 
@@ -169,6 +169,12 @@ void CKwOutputInterfaceWnd::Close()
     }
     Matrox_Terminate();
     CKwOutputInterface::Close();
+}
+
+int CKwOutputInterfaceWnd::MakeTimerObjectsLocked(int bAttach)
+{
+    std::lock_guard lock(m_csTimerDisp);
+    return MakeTimerObjects(bAttach);
 }
 
 int CKwOutputInterfaceWnd::InstantPut(int nLine, CKWFrameBuffer* pImage)

@@ -58,6 +58,9 @@ public:
     int64_t CloseOutputFile() override;
     int BeginSceneUpdate() override;
     int EndSceneUpdate() override;
+    // MakeTimerObjects for a caller outside this class (the layer object),
+    // which holds the render lock: the timer-display lock is taken here.
+    int MakeTimerObjectsLocked(int bAttach);
 
     // ---- The caption effect families (KwOutputInterfaceWndEffects.cpp).
     // A set places the effect's objects in a stored scene (14 on air, 15 for

@@ -826,10 +826,3 @@ int CKwVideoLayerStandIn::StepEffect(const VYR_LAYER_STEP_INFO*, int32_t*, int32
 }
 
 int64_t CKwVideoLayerStandIn::WaitFrame() { return ERROR_KWVIDEO_NO_SUPPORT; }
-
-int CKwVideoLayerWnd::PrepareLayers()
-{
-    PreparePlanes();
-    m_nCurrentScene[0] = m_nCurrentScene[1] = -1;
-    return 1;
-}

@@ -342,13 +342,3 @@ class CKwVideoLayerVac : public CKwVideoLayerStandIn {
 public:
     CKwVideoLayerVac() = default;
 };
-
-// The window and board-3D outputs' layer object.
-class CKwVideoLayerWnd : public CKwVideoLayerStandIn {
-public:
-    CKwVideoLayerWnd() = default;
-    int PrepareLayers() override;
-
-    // The stored scenes of the two planes; -1 none.
-    int m_nCurrentScene[2] = {-1, -1};
-};

@@ -13,3 +13,10 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoLayerTest.cpp
 )
+# The window and board-3D outputs' layer object.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoLayerWnd.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoLayerWndTest.cpp
+)

@@ -8,7 +8,7 @@
 #include "system/base/Render3DService.h"
 #include "system/output/MovieHostUse.h"
 #include "system/playout/KwVideoBase.h"
-#include "system/playout/KwVideoLayer.h"
+#include "system/playout/KwVideoLayerWnd.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -326,11 +326,9 @@ TEST(KwVideoLayer, PrepareClearAndPlay)
     CStoredScene scene;
     out.UseScene(&scene);
 
-    pLayer->m_nCurrentScene[0] = 5;
     EXPECT_EQ(pLayer->PrepareLayers(), 1);
     EXPECT_EQ(pLayer->GetPlaneImage(0)->GetWidth(), 1280u);
     EXPECT_EQ(pLayer->GetPlaneImage(1)->GetHeight(), 720u);
-    EXPECT_EQ(pLayer->m_nCurrentScene[0], -1);
 
     pLayer->SetLayerInfo(1, {});   // grows the table to two layers
     ASSERT_EQ(pLayer->GetLayerInfoCount(), 2);
@@ -346,13 +344,15 @@ TEST(KwVideoLayer, PrepareClearAndPlay)
     ASSERT_EQ(lines.Of("CKwVideo"), std::vector<std::string>{"0|Layer(4) Start"});
     EXPECT_EQ(lines.Lines()[0].flush, 1);
 
-    // Until the window variant plays, a caption with a step ends in error.
+    // A step without layers plays nothing and leaves the output picture on
+    // the output.
     int32_t nStatus = 0, nTake = 0;
     VYR_LAYER_INFO list{};
     list.LayerStepSize = 1;
     pLayer->SetLayerList(&list);
-    EXPECT_EQ(pLayer->Play(&nStatus, &nTake, 0, 0, 0), 1);
-    EXPECT_EQ(pLayer->GetPendingError(), ERROR_KWVIDEO_NO_SUPPORT);
+    EXPECT_EQ(pLayer->Play(&nStatus, &nTake, 0, 0, 0), 0);
+    EXPECT_EQ(out.nLastPutLine, 0);
+    EXPECT_EQ(out.pLastPut, out.GetOutputImage());
     out.ReleaseObjects();
 }
 
