@@ -81,21 +81,6 @@ SYSTEMTIME Now()
     return t;
 }
 
-int InItemCount(const CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO& e)
-{
-    return e.pSlideIn && e.nSlideInCount > 0 ? e.nSlideInCount : 0;
-}
-
-int OutItemCount(const CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO& e)
-{
-    return e.pSlideOut && e.nSlideOutCount > 0 ? e.nSlideOutCount : 0;
-}
-
-int AnimeCount(const CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO& e)
-{
-    return e.pAnime && e.nAnimeCount > 0 ? e.nAnimeCount : 0;
-}
-
 } // namespace
 
 // ---- Construction and set-up ----
@@ -391,13 +376,13 @@ void CKwVideoLayer::DrawStandbyLayer(int nPlane, CPT_CG_LAYER__LAYER_INFO& e)
     CKWFrameBuffer cleared;
     if (nType == 6 && pSource && pSource->GetBufferByte()) {
         cleared = *pSource;
-        for (int i = 0; i < InItemCount(e); ++i) {
+        for (int i = 0; i < e.InItemCount(); ++i) {
             const VYR_SLIDE_INFO& item = e.pSlideIn[i];
             CKwOutputInterface::ClearFrameRect(&cleared, item.DstX, item.DstY, item.SrcWidth, item.SrcHeight);
         }
         pSource = &cleared;
     }
-    const int nAnime = AnimeCount(e);
+    const int nAnime = e.AnimeCount();
     if (nAnime > 0) {
         // A record without frames is switched off.
         for (int i = 0; i < nAnime; ++i)
@@ -549,15 +534,15 @@ int CKwVideoLayer::StepEffectLoop(const VYR_LAYER_STEP_INFO* pStep, int32_t* pnS
             switch (m_nPlaneState[p]) {
             case ps_in_dur: nAction[p] = take_end; break;
             case ps_out_dur:
-                nAction[p] = pEvent->OutEffect.Type == 6 && OutItemCount(e) > 0 &&
-                                     HasMoreItems(e.pSlideOut, OutItemCount(e), m_nPlaneTakeCount[p])
+                nAction[p] = pEvent->OutEffect.Type == 6 && e.OutItemCount() > 0 &&
+                                     HasMoreItems(e.pSlideOut, e.OutItemCount(), m_nPlaneTakeCount[p])
                                  ? take_next
                                  : take_end;
                 break;
             case ps_act_dur:
-                if (pEvent->InEffect.Type == 6 && InItemCount(e) > 0) {
-                    if (HasMoreItems(e.pSlideIn, InItemCount(e), m_nPlaneTakeCount[p])) nAction[p] = take_next;
-                    else nAction[p] = AnimeCount(e) > 0 || e.pScroll ? take_stop : take_end;
+                if (pEvent->InEffect.Type == 6 && e.InItemCount() > 0) {
+                    if (HasMoreItems(e.pSlideIn, e.InItemCount(), m_nPlaneTakeCount[p])) nAction[p] = take_next;
+                    else nAction[p] = e.AnimeCount() > 0 || e.pScroll ? take_stop : take_end;
                 } else {
                     nAction[p] = take_stop;
                 }

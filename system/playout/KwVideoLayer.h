@@ -78,6 +78,11 @@ public:
         VYR_SLIDE_INFO* pSlideIn;
         int32_t nSlideOutCount;           // only with out-effect type 6
         VYR_SLIDE_INFO* pSlideOut;
+
+        // The counts that have records behind them; a negative count is none.
+        int InItemCount() const { return pSlideIn && nSlideInCount > 0 ? nSlideInCount : 0; }
+        int OutItemCount() const { return pSlideOut && nSlideOutCount > 0 ? nSlideOutCount : 0; }
+        int AnimeCount() const { return pAnime && nAnimeCount > 0 ? nAnimeCount : 0; }
     };
 
     // ---- The transition table: what StepEffect does with a plane in a

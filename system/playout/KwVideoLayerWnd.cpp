@@ -8,6 +8,7 @@
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrSystemW64.h"
 #include "system/output/KwOutputInterfaceWnd.h"
+#include "system/output/OutputTextureMemory.h"
 #include "system/output/SimpleWavePlay.h"
 #include "system/playout/KwVideoBase.h"
 #include "system/videowriters/MovieFirstFrame.h"
@@ -82,21 +83,6 @@ const char16_t* MovieExtension(uint32_t dwConnect)
 {
     const uint32_t n = MovieKind(dwConnect);
     return n == 2 || n == 3 ? u".AVI" : u".MOV";
-}
-
-int InItems(const CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO& e)
-{
-    return e.pSlideIn && e.nSlideInCount > 0 ? e.nSlideInCount : 0;
-}
-
-int OutItems(const CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO& e)
-{
-    return e.pSlideOut && e.nSlideOutCount > 0 ? e.nSlideOutCount : 0;
-}
-
-int Animations(const CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO& e)
-{
-    return e.pAnime && e.nAnimeCount > 0 ? e.nAnimeCount : 0;
 }
 
 void CopyWhole(CKWFrameBuffer* pDst, CKWFrameBuffer* pSrc, int nMode)
@@ -278,7 +264,7 @@ void CKwVideoLayerWnd::BeginPlay(int bFirstTake)
         if (nLayer == 0 || nLayer == kBlankLayerWnd || !m_bStandbyShown[p]) continue;
         const CPT_CG_LAYER__LAYER_INFO* pInfo = ElementOf(nLayer);
         // What moves by itself from its first frame needs no frame first.
-        if (pInfo && (pInfo->pMovie || pInfo->pScroll || Animations(*pInfo) > 0)) m_bFramePending = 0;
+        if (pInfo && (pInfo->pMovie || pInfo->pScroll || pInfo->AnimeCount() > 0)) m_bFramePending = 0;
     }
 }
 
@@ -409,14 +395,14 @@ int CKwVideoLayerWnd::KeyCompInEffect(const VYR_LAYER_STEP_INFO* pStep, int nPla
         m_nPlaneState[nPlane] = nEnd;
     } else {
         setEffect(PlayAction(nPlane, *pInfo, 1));
-        const bool bItems = ev.InEffect.Type == 6 && InItems(*pInfo) > 0;
+        const bool bItems = ev.InEffect.Type == 6 && pInfo->InItemCount() > 0;
         if (bItems) {
-            for (int g = 1; HasMoreItems(pInfo->pSlideIn, InItems(*pInfo), g); ++g) {
-                nResult = PlayNextItems(nPlane, pInfo->pImage, InItems(*pInfo), pInfo->pSlideIn, g, 0);
+            for (int g = 1; HasMoreItems(pInfo->pSlideIn, pInfo->InItemCount(), g); ++g) {
+                nResult = PlayNextItems(nPlane, pInfo->pImage, pInfo->InItemCount(), pInfo->pSlideIn, g, 0);
                 if (nResult != 0) return nResult;
             }
         }
-        const bool bWaitIdle = !bItems || Animations(*pInfo) > 0 || pInfo->pScroll;
+        const bool bWaitIdle = !bItems || pInfo->AnimeCount() > 0 || pInfo->pScroll;
         if (bWaitIdle) {
             if (!IsPlaneIdle(nPlane)) nResult = WaitPlaneEffects(nPlane + 1, pnStatus, pnTake);
             if (nResult == 0) nResult = EndPlane(nPlane, 1, 0, pnStatus, pnTake);
@@ -687,13 +673,8 @@ void CKwVideoLayerWnd::AddBackgroundObject(int nPlane)
     const int nId = m_pOutput->AddObject(m_pOutput->GetLayer(255), kPlainType, u"前画面");
     m_pOutput->Set2DEffectInfo(nId, 30, 0, 0);
     if (pImage->IsBuffer()) return;
-    VYR3D_TEXTURE_HEADER h{};
-    h.nBits = 32;
-    h.nCount = 1;
-    h.nWidth = int32_t(pImage->GetWidth());
-    h.nHeight = int32_t(pImage->GetHeight());
-    h.fTexRect[2] = h.fTexRect[3] = 1.0f;
-    h.fOpacity = 1.0f;
+    VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(1, int(pImage->GetWidth()), int(pImage->GetHeight()));
+    h.nBlend = 0;
     // The working picture changes while the scene lives: the library copies it.
     m_pOutput->SetTexture(nId, &h, pImage->GetBufferByte(), MemReleaseMode_Copy);
 }
@@ -819,7 +800,7 @@ int CKwVideoLayerWnd::PlayIn(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, int bAttac
         return pe_dve;
     }
     case 6: {
-        if (InItems(e) == 0 || e.pScroll) {
+        if (e.InItemCount() == 0 || e.pScroll) {
             ev.InEffect.Type = 1;
             return CutIn(nPlane, pNew, bAttach);
         }
@@ -827,7 +808,7 @@ int CKwVideoLayerWnd::PlayIn(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, int bAttac
         if (nOption == 2) {
             pWork->Clear();
             CopyWhole(pWork, pNew, 0);
-            for (int i = 0; i < InItems(e); ++i) {
+            for (int i = 0; i < e.InItemCount(); ++i) {
                 const VYR_SLIDE_INFO& item = e.pSlideIn[i];
                 CKwOutputInterface::ClearFrameRect(pWork, item.DstX, item.DstY, item.SrcWidth, item.SrcHeight);
             }
@@ -899,13 +880,13 @@ int CKwVideoLayerWnd::PlayAnimations(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, in
     const int nScene = SceneOf(nPlane);
     CRenderLock lock(m_pOutput);
     m_pOutput->SelectOrMakeScene(nScene);
-    if (!bInType6 && InItems(e) == 0) m_pOutput->SetPlainImage(e.pImage, FileFlag(), 0);
+    if (!bInType6 && e.InItemCount() == 0) m_pOutput->SetPlainImage(e.pImage, FileFlag(), 0);
     const int bUnit = FrameMode(ev) == 3 ? 1 : 0;
-    for (int i = 0; i < Animations(e); ++i) m_pOutput->Add3DAnimeOne(&e.pAnime[i], bUnit);
+    for (int i = 0; i < e.AnimeCount(); ++i) m_pOutput->Add3DAnimeOne(&e.pAnime[i], bUnit);
     m_pOutput->SelectScene(nScene);
     int nResult = pe_anime;
-    if (bInType6 && InItems(e) > 0)
-        nResult = PlayNextItems(nPlane, e.pImage, InItems(e), e.pSlideIn, 0, 0) ? pe_anime_items : pe_anime;
+    if (bInType6 && e.InItemCount() > 0)
+        nResult = PlayNextItems(nPlane, e.pImage, e.InItemCount(), e.pSlideIn, 0, 0) ? pe_anime_items : pe_anime;
     if (bAttach) AttachPlaneScene(nPlane);
     return nResult;
 }
@@ -934,9 +915,9 @@ int CKwVideoLayerWnd::PlayAction(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, int bA
         if (bAttach) AttachPlaneScene(nPlane);
         return pe_3d;
     }
-    if (Animations(e) == 0) {
-        if (ev.InEffect.Type == 6 && InItems(e) > 0)
-            return PlayNextItems(nPlane, e.pImage, InItems(e), e.pSlideIn, 0, bAttach) ? pe_slide : -1;
+    if (e.AnimeCount() == 0) {
+        if (ev.InEffect.Type == 6 && e.InItemCount() > 0)
+            return PlayNextItems(nPlane, e.pImage, e.InItemCount(), e.pSlideIn, 0, bAttach) ? pe_slide : -1;
         return -1;
     }
     return PlayAnimations(nPlane, e, bAttach);
@@ -972,8 +953,8 @@ int CKwVideoLayerWnd::PlayOut(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, int bAtta
         return pe_dve;
     }
     case 6:
-        if (OutItems(e) == 0) return pe_cut;
-        return PlayNextItems(nPlane, e.pImage, OutItems(e), e.pSlideOut, 0, bAttach) ? pe_slide : pe_cut;
+        if (e.OutItemCount() == 0) return pe_cut;
+        return PlayNextItems(nPlane, e.pImage, e.OutItemCount(), e.pSlideOut, 0, bAttach) ? pe_slide : pe_cut;
     case 1:
     case 9:
     case 10:
