@@ -1,8 +1,13 @@
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwVideo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoResize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoText.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoResizeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCheckTest.cpp
 )
 # The engine's base class and the per-layer playout objects.
 target_sources(VyrSystemW64 PRIVATE
