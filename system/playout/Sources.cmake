@@ -3,11 +3,14 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwVideoResize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwVideoCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwVideoText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoThread.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoResizeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCheckTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoEngineTest.cpp
 )
 # The engine's base class and the per-layer playout objects.
 target_sources(VyrSystemW64 PRIVATE
