@@ -12,6 +12,7 @@
 // Lock order: the status lock, then m_MultiCriticalSection, then the
 // thread's hand-shake lock.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +43,11 @@ class CCGLock;
 struct OUTPUT_THREAD_EVENT {
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    bool m_bRequest = false;
-    bool m_bDone = false;
-    bool m_bMessage = false;   // a message arrived for the thread's queue
+    // Written under m_mutex; read without it only to spin briefly before
+    // a wait, since most requests end within a few microseconds.
+    std::atomic<bool> m_bRequest = false;
+    std::atomic<bool> m_bDone = false;
+    std::atomic<bool> m_bMessage = false;   // a message arrived for the thread's queue
     int* m_pLogLevel = nullptr;
     int* m_pLogFlush = nullptr;
 

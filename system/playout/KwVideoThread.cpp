@@ -4,6 +4,7 @@
 // clears and debug requests.
 #include "system/playout/KwVideo.h"
 
+#include <chrono>
 #include <exception>
 
 #include "platform/ClockWait.h"
@@ -52,10 +53,30 @@ void OUTPUT_THREAD_EVENT::Finish()
     m_cv.notify_all();
 }
 
+namespace {
+
+// A hand-over between two threads costs two wake-ups of the scheduler;
+// looking a little while first saves them when the other side is quick.
+template <class Pred>
+bool SpinBriefly(Pred pred)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    do {
+        if (pred()) return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+} // namespace
+
 bool OUTPUT_THREAD_EVENT::WaitDone(DWORD dwMilliseconds)
 {
+    if (dwMilliseconds != 0 && SpinBriefly([this] { return m_bDone.load(); })) {
+        std::lock_guard lock(m_mutex);
+        if (m_bDone) return true;
+    }
     std::unique_lock lock(m_mutex);
-    return KwWaitFor(m_cv, lock, dwMilliseconds, [this] { return m_bDone; });
+    return KwWaitFor(m_cv, lock, dwMilliseconds, [this] { return m_bDone.load(); });
 }
 
 bool OUTPUT_THREAD_EVENT::IsDoneNow()
@@ -66,6 +87,7 @@ bool OUTPUT_THREAD_EVENT::IsDoneNow()
 
 bool OUTPUT_THREAD_EVENT::WaitRequestOrMessage()
 {
+    SpinBriefly([this] { return (m_bRequest && !m_bDone) || m_bMessage; });
     std::unique_lock lock(m_mutex);
     KwWaitFor(m_cv, lock, INFINITE, [this] { return (m_bRequest && !m_bDone) || m_bMessage; });
     if (m_bRequest && !m_bDone) return true;

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -15,12 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "board/tests/BoardLogFixture.h"
+#include "board/tests/PrivateRoot.h"
 #include "platform/MessageTarget.h"
 #include "platform/VirtualClock.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/base/CGLock.h"
 #include "system/base/Render3DService.h"
 #include "system/base/VyrFiles.h"
+#include "system/output/KwOutputInterfaceVac.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/TestOutput.h"
@@ -338,6 +343,16 @@ TEST_F(KwVideoEngine, ConnectRefusals)
     EXPECT_EQ(video.Post(CTestVideo::OUTPUT_THREAD_INFO::eventCommandDebug), SUCCESS_KWVIDEO);
     EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
     EXPECT_EQ(video.Disconnect(), ERROR_KWVIDEO_NOT_CONNECTION);
+
+    // Without a board-3D output to make, the connect fails and gives
+    // everything back.
+    KwSetOutputInterfaceVac3DFactory(nullptr);
+    CTestVideo none;
+    EXPECT_EQ(none.Connect(V::deviceBoard3D, 2, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr),
+              ERROR_KWVIDEO_INTERNAL_ERROR);
+    EXPECT_FALSE(none.HasThread());
+    CCGLock lock;
+    EXPECT_EQ(lock.Lock(), 1) << "the device lock was given up";
 }
 
 TEST_F(KwVideoEngine, SubLinesShareTheMainInterfaceAndTheirSlots)
@@ -578,4 +593,51 @@ TEST_F(KwVideoEngine, ConstructionLeavesEveryTableReady)
     EXPECT_TRUE(video.GetNextLayerImageScroll()[99 * 100 + 99].IsBuffer());
     EXPECT_TRUE(video.GetNextImageScroll()[99].IsBuffer());
     EXPECT_EQ(video.GetNextDataInfo()->layers, nullptr);
+}
+
+namespace {
+
+// The board output on the virtual board.
+class KwVideoBoard : public CBoardLogTest {
+protected:
+    void SetUp() override
+    {
+        CBoardLogTest::SetUp();
+        m_root.Open();
+        CVyrFiles::SetRetry(0, 0);
+        UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
+        KwSetLumora3DRenderLibrary(&CEngineRender::Create, &CEngineRender::Release);
+        m_strFolder = std::filesystem::temp_directory_path() / ("kwvideo-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_strFolder);
+        ::setenv("KW_PROGRAM_DIR", (m_strFolder.string() + "/").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("KW_PROGRAM_DIR");
+        std::filesystem::remove_all(m_strFolder);
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        CVyrFiles::SetRetry(3, 200);
+        m_root.Close();
+        CBoardLogTest::TearDown();
+    }
+    CPrivateRoot m_root;
+    std::filesystem::path m_strFolder;
+};
+
+} // namespace
+
+TEST_F(KwVideoBoard, ConnectOpensAndDisconnectClosesTheBoardOutput)
+{
+    CTestVideo video;
+    ASSERT_EQ(video.Connect(CKwVideo::deviceBoard, 0x02, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_NE(dynamic_cast<CKwOutputInterfaceVac*>(video.GetOutputInterface()), nullptr);
+    EXPECT_NE(video.GetVideoBord(), nullptr);
+    EXPECT_EQ(video.GetOutputInterface()->GetOutputWidth(), 1920);
+    // The board is machine-wide: a second engine is refused while it is held.
+    CTestVideo second;
+    EXPECT_EQ(second.Connect(CKwVideo::deviceBoard, 0x02, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr),
+              ERROR_KWVIDEO_DEVICE_USED);
+    EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+    EXPECT_EQ(video.GetOutputInterface(), nullptr);
+    EXPECT_EQ(video.GetVideoBord(), nullptr);
 }
