@@ -20,3 +20,7 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoBaseTest.cpp
 )
+# The engine on a window output with a view on screen.
+if(TARGET VyrSystemW64Ui)
+  target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoWindowTest.cpp)
+endif()
