@@ -571,6 +571,9 @@ private:
     bool MakeOwnDialog(OutputDevice nDevice, HWND hParent);
     void DestroyOwnDialog();
     HWND OwnDialogHandle() const;
+    // The two down-conversion setters; pszText is the line's format.
+    int64_t SetConvertDown(const char16_t* pszText, ConvertFormat nFormat, int nSmooth, ConvertFormat& nStoreFormat,
+                           int32_t& nStoreSmooth);
     // Detaches this engine from the group table it joined.
     void DetachFromGroup();
 };

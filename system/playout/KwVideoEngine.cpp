@@ -198,41 +198,45 @@ void CKwVideo::SetQGLInfo(const char16_t* pszPluginFolder, const char16_t* pszTr
     SetQGLTransitionFolder(pszTransitionFolder);
 }
 
+namespace {
+
+// Fit and no conversion suit every direction; any other format needs a bit
+// of the direction's family.
+bool InFamily(CKwVideo::ConvertFormat nFormat, int nFamily)
+{
+    return nFormat == CKwVideo::formatNonConvert || nFormat == CKwVideo::formatFit || (nFormat & nFamily) != 0;
+}
+
+} // namespace
+
 int64_t CKwVideo::SetConvertSD__Up(ConvertFormat nFormat, int nSmooth, int bArea)
 {
-    const char16_t* pszFormat = u"SetConvertSD__Up(%s,%d,%s)";
     const char16_t* pszArea = bArea ? u"4:3 Area" : u"All Area";
-    AddGlobalLogL2Format(1, pszFormat, GetTextConvertFormat(nFormat), nSmooth, pszArea);
-    if (nFormat != formatNonConvert && nFormat != formatFit && (nFormat & 0xFF) == 0)
-        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_VALUE, pszFormat, GetTextConvertFormat(nFormat),
-                                  nSmooth, pszArea);
-    m_nSDUpFormat = nFormat;
-    m_nSDUpSmooth = nSmooth;
-    m_nSDUpArea = bArea;
+    AddGlobalLogL2Format(1, u"SetConvertSD__Up(%s,%d,%s)", GetTextConvertFormat(nFormat), nSmooth, pszArea);
+    if (!InFamily(nFormat, 0xFF))
+        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_VALUE, u"SetConvertSD__Up(%s,%d,%s)",
+                                  GetTextConvertFormat(nFormat), nSmooth, pszArea);
+    m_nSDUpFormat = nFormat, m_nSDUpSmooth = nSmooth, m_nSDUpArea = bArea;
     return SUCCESS_KWVIDEO;
 }
 
 int64_t CKwVideo::SetConvertSDW_Down(ConvertFormat nFormat, int nSmooth)
 {
-    const char16_t* pszFormat = u"SetConvertSDW_Down(%s,%d)";
-    AddGlobalLogL2Format(1, pszFormat, GetTextConvertFormat(nFormat), nSmooth);
-    if (nFormat != formatNonConvert && nFormat != formatFit && (nFormat & 0xFF00) == 0)
-        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_VALUE, pszFormat, GetTextConvertFormat(nFormat),
-                                  nSmooth);
-    m_nSDWDownFormat = nFormat;
-    m_nSDWDownSmooth = nSmooth;
-    return SUCCESS_KWVIDEO;
+    return SetConvertDown(u"SetConvertSDW_Down(%s,%d)", nFormat, nSmooth, m_nSDWDownFormat, m_nSDWDownSmooth);
 }
 
 int64_t CKwVideo::SetConvertHD__Down(ConvertFormat nFormat, int nSmooth)
 {
-    const char16_t* pszFormat = u"SetConvertHD__Down(%s,%d)";
-    AddGlobalLogL2Format(1, pszFormat, GetTextConvertFormat(nFormat), nSmooth);
-    if (nFormat != formatNonConvert && nFormat != formatFit && (nFormat & 0xFF00) == 0)
-        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_VALUE, pszFormat, GetTextConvertFormat(nFormat),
-                                  nSmooth);
-    m_nHDDownFormat = nFormat;
-    m_nHDDownSmooth = nSmooth;
+    return SetConvertDown(u"SetConvertHD__Down(%s,%d)", nFormat, nSmooth, m_nHDDownFormat, m_nHDDownSmooth);
+}
+
+int64_t CKwVideo::SetConvertDown(const char16_t* pszText, ConvertFormat nFormat, int nSmooth,
+                                 ConvertFormat& nStoreFormat, int32_t& nStoreSmooth)
+{
+    AddGlobalLogL2Format(1, pszText, GetTextConvertFormat(nFormat), nSmooth);
+    if (!InFamily(nFormat, 0xFF00))
+        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_VALUE, pszText, GetTextConvertFormat(nFormat), nSmooth);
+    nStoreFormat = nFormat, nStoreSmooth = nSmooth;
     return SUCCESS_KWVIDEO;
 }
 

@@ -79,13 +79,29 @@ void SmoothPass(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDst)
     }
 }
 
-// The picture as a cleared canvas of the size, reusing its block.
-bool MakeCleared(CKWFrameBuffer* pFb, int w, int h)
+// The picture as a canvas of the size, reusing its block, cleared outside
+// the rectangle (x, y, w, h) that the caller fills next.
+bool MakeCanvas(CKWFrameBuffer* pFb, int nWidth, int nHeight, int x, int y, int w, int h)
 {
-    if (!pFb->IsBuffer() && pFb->GetWidth() == static_cast<DWORD>(w) && pFb->GetHeight() == static_cast<DWORD>(h))
-        return pFb->Clear() == 0;
-    pFb->DeleteFrameBuffer();
-    return pFb->CreateFrameBuffer(w, h, 1) == 0;
+    if (pFb->IsBuffer() || pFb->GetWidth() != static_cast<DWORD>(nWidth) ||
+        pFb->GetHeight() != static_cast<DWORD>(nHeight)) {
+        pFb->DeleteFrameBuffer();
+        if (pFb->CreateFrameBuffer(nWidth, nHeight, 0) != 0) return false;
+    }
+    const int64_t x0 = std::clamp<int64_t>(x, 0, nWidth), x1 = std::clamp<int64_t>(int64_t{x} + w, 0, nWidth);
+    const int64_t y0 = std::clamp<int64_t>(y, 0, nHeight), y1 = std::clamp<int64_t>(int64_t{y} + h, 0, nHeight);
+    DWORD* p = pFb->GetBufferDWord();
+    const size_t nRow = static_cast<size_t>(nWidth);
+    for (int64_t r = 0; r < nHeight; ++r) {
+        DWORD* pRow = p + static_cast<size_t>(r) * nRow;
+        if (r < y0 || r >= y1 || x0 >= x1) {
+            std::memset(pRow, 0, nRow * 4);
+            continue;
+        }
+        std::memset(pRow, 0, static_cast<size_t>(x0) * 4);
+        std::memset(pRow + x1, 0, static_cast<size_t>(nWidth - x1) * 4);
+    }
+    return true;
 }
 
 bool HasPixels(const CKWFrameBuffer* pFb) { return pFb != nullptr && !pFb->IsBuffer(); }
@@ -258,14 +274,14 @@ int CKwVideo::ThreadNext_ResizeImg_Tga(CKWFrameBuffer* pSrc, CKWFrameBuffer* pDs
     CKWFrameBuffer tmp1, tmp2, tmp3;
     CKWFrameBuffer* pResult = nSmooth > 0 ? &tmp1 : pDst;
     if (nScaledW != nCanvasW || nScaledH != nCanvasH || x != 0 || y != 0) {
-        if (!MakeCleared(pResult, nCanvasW, nCanvasH)) return 0;
         CKWFrameBuffer* pPlace = pSrc;
         if (pSrc->GetWidth() != static_cast<DWORD>(nScaledW) || pSrc->GetHeight() != static_cast<DWORD>(nScaledH)) {
             if (pSrc->SizeChange(&tmp2, nScaledW, nScaledH) != 0) return 0;
             pPlace = &tmp2;
         }
         // Parts off the canvas are cut; a roll wholly outside writes nothing.
-        pResult->FbCopy(pPlace, 0, 0, nScaledW, nScaledH, x, y, 0);
+        if (!MakeCanvas(pResult, nCanvasW, nCanvasH, x, y, nScaledW, nScaledH)) return 0;
+        if (pResult->FbCopy(pPlace, 0, 0, nScaledW, nScaledH, x, y, 0) != 0) pResult->Clear();
         tmp2.DeleteFrameBuffer();
     } else if (pSrc->SizeChange(pResult, nScaledW, nScaledH) != 0) {
         return 0;

@@ -29,6 +29,7 @@
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/TestOutput.h"
+#include "system/tests/VyrTestClock.h"
 
 namespace {
 
@@ -143,18 +144,6 @@ public:
     static CLumora3DRender* Create(const RenderCreateInfo*) { return ++s_nMade, new CEngineRender; }
     static void Release(CLumora3DRender* p) { ++s_nReleased, delete p; }
     int Init() override { return s_nInit; }
-};
-
-class CSleepCountClock : public IKwClock {
-public:
-    CSleepCountClock() { KwSetClock(this); }
-    ~CSleepCountClock() override { KwSetClock(nullptr); }
-    void GetLocalTime(SYSTEMTIME* p) override { *p = {}; }
-    DWORD GetTickCount() override { return DWORD(nSlept); }
-    int64_t QueryPerformanceCounter() override { return nSlept; }
-    int64_t QueryPerformanceFrequency() override { return 1000; }
-    void Sleep(DWORD n) override { nSlept += n; }
-    std::atomic<int64_t> nSlept = 0;
 };
 
 // Records the windows asked for.
@@ -410,7 +399,7 @@ TEST_F(KwVideoEngine, DeviceLockHeldByAnotherProcess)
 
 TEST_F(KwVideoEngine, OwnDialogsOfTheWindowAndFileDevices)
 {
-    CSleepCountClock clock;
+    CVyrTestClock clock;
     using V = CKwVideo;
     {
         // Headless: the file output gets a bare hidden target, a window
@@ -560,7 +549,7 @@ TEST_F(KwVideoEngine, ALongRequestIsLoggedAfterSixtySeconds)
 
 TEST_F(KwVideoEngine, FileDeviceTakesTheSettingsAtEachRequest)
 {
-    CSleepCountClock clock;
+    CVyrTestClock clock;
     CTestVideo video;
     ASSERT_EQ(video.Connect(CKwVideo::deviceFile, 0x12, 0, Wnd(1), nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     auto* pWnd = dynamic_cast<CKwOutputInterfaceWnd*>(video.GetOutputInterface());
