@@ -9,6 +9,10 @@
 // that size and normalise a loaded caption, and the texts of the engine's
 // enumerations and option words for its log lines.
 //
+// Entry lines are information (line level 0) written at log level 2 and
+// up; refusals are warnings (line level 1) through ReturnAddLog, threshold
+// 2, unless the operation says otherwise.
+//
 // Lock order: the status lock, then m_MultiCriticalSection, then the
 // thread's hand-shake lock.
 

@@ -155,7 +155,7 @@ int64_t CKwVideo::EnableOutput(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 
 int64_t CKwVideo::SetStartWaitMode(int nMode)
 {
-    AddGlobalLogL2Format(1, u"SetStartWaitMode(%d)", nMode);
+    AddGlobalLogL2Format(0, u"SetStartWaitMode(%d)", nMode);
     m_nStartWaitMode = nMode;
     return SUCCESS_KWVIDEO;
 }
@@ -212,7 +212,7 @@ bool InFamily(CKwVideo::ConvertFormat nFormat, int nFamily)
 int64_t CKwVideo::SetConvertSD__Up(ConvertFormat nFormat, int nSmooth, int bArea)
 {
     const char16_t* pszArea = bArea ? u"4:3 Area" : u"All Area";
-    AddGlobalLogL2Format(1, u"SetConvertSD__Up(%s,%d,%s)", GetTextConvertFormat(nFormat), nSmooth, pszArea);
+    AddGlobalLogL2Format(0, u"SetConvertSD__Up(%s,%d,%s)", GetTextConvertFormat(nFormat), nSmooth, pszArea);
     if (!InFamily(nFormat, 0xFF))
         return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_VALUE, u"SetConvertSD__Up(%s,%d,%s)",
                                   GetTextConvertFormat(nFormat), nSmooth, pszArea);
@@ -233,7 +233,7 @@ int64_t CKwVideo::SetConvertHD__Down(ConvertFormat nFormat, int nSmooth)
 int64_t CKwVideo::SetConvertDown(const char16_t* pszText, ConvertFormat nFormat, int nSmooth,
                                  ConvertFormat& nStoreFormat, int32_t& nStoreSmooth)
 {
-    AddGlobalLogL2Format(1, pszText, GetTextConvertFormat(nFormat), nSmooth);
+    AddGlobalLogL2Format(0, pszText, GetTextConvertFormat(nFormat), nSmooth);
     if (!InFamily(nFormat, 0xFF00))
         return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_VALUE, pszText, GetTextConvertFormat(nFormat), nSmooth);
     nStoreFormat = nFormat, nStoreSmooth = nSmooth;
@@ -487,7 +487,7 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
                                   static_cast<void*>(hWnd3), static_cast<void*>(hWnd4),
                                   static_cast<void*>(pMainVideo));
     };
-    AddGlobalLogL2Format(1, pszEntry, strDevice.GetString(), strOption.GetString(), strMulti.GetString(),
+    AddGlobalLogL2Format(0, pszEntry, strDevice.GetString(), strOption.GetString(), strMulti.GetString(),
                          static_cast<void*>(hWnd1), static_cast<void*>(hWnd2), static_cast<void*>(hWnd3),
                          static_cast<void*>(hWnd4), static_cast<void*>(pMainVideo));
 
@@ -587,17 +587,17 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
 
 int64_t CKwVideo::Disconnect()
 {
-    AddGlobalLogL2(1, u"Disconnect()");
+    AddGlobalLogL2(0, u"Disconnect()");
     if (m_nOutputDevice == deviceNon) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"Disconnect()");
     std::lock_guard multiLock(m_MultiCriticalSection);
-    AddGlobalLogL2(1, u" --InsideCommand Start-- ");
+    AddGlobalLogL2(0, u" --InsideCommand Start-- ");
     CaptureEnd();
     NextClear();
     OAClear();
     OutClear();
     OAClear();
     OAImageClear();
-    AddGlobalLogL2(1, u" --InsideCommand End-- ");
+    AddGlobalLogL2(0, u" --InsideCommand End-- ");
     if (m_pOutputThread) {
         StartOutputEvent(OUTPUT_THREAD_INFO::eventDisconnect, nullptr, 1);
         DetachFromGroup();

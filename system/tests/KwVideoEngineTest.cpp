@@ -258,7 +258,7 @@ TEST_F(KwVideoEngine, SettingsAndTheirChecks)
         EXPECT_EQ(c.call(), c.code);
     }
     EXPECT_TRUE(HasLine("1|SetConvertHD__Down(formatSidePanel,2) ERROR_KWVIDEO_INVALID_VALUE"));
-    EXPECT_TRUE(HasLine("1|SetConvertSD__Up(formatFit,0,4:3 Area)"));
+    EXPECT_TRUE(HasLine("0|SetConvertSD__Up(formatFit,0,4:3 Area)"));
 
     // A face of 40 characters keeps its first 31 and its terminator.
     const std::u16string face(40, u'F');
@@ -266,7 +266,7 @@ TEST_F(KwVideoEngine, SettingsAndTheirChecks)
     EXPECT_EQ(video.Face(), face.substr(0, 31));
     EXPECT_EQ(video.EnableOutput(1), ERROR_KWVIDEO_NO_SUPPORT);
     EXPECT_EQ(video.SetStartWaitMode(2), SUCCESS_KWVIDEO);
-    EXPECT_TRUE(HasLine("1|SetStartWaitMode(2)"));
+    EXPECT_TRUE(HasLine("0|SetStartWaitMode(2)"));
 
     video.SetOption(4);
     EXPECT_EQ(video.GetScreenSize(), CSize(1280, 720));
@@ -316,7 +316,7 @@ TEST_F(KwVideoEngine, ConnectRefusals)
     EXPECT_EQ(video.Connect(V::device3D, 2, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               ERROR_KWVIDEO_INVALID_VALUE);
     EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "1|Connect(device3D,format1080i|antiDefault(FSAA4)|Movie Use|3D Use|Normal Speed|Div Scroll "
+                           "0|Connect(device3D,format1080i|antiDefault(FSAA4)|Movie Use|3D Use|Normal Speed|Div Scroll "
                            "Use|status3DAction|optKey0Mode0|,ompModeSingle,0x0000000000000000,0x0000000000000000,"
                            "0x0000000000000000,0x0000000000000000,0x0000000000000000)"}))
         << "the entry line only";
