@@ -120,17 +120,23 @@ void CNextImageParam::DrawNextInfo(BOOL bMark, const char16_t* pszPrefix, int nT
     if (pFb == nullptr) return;
     CString strLine;
     strLine.Format(u"%s%s%d/%d", bMark ? u"\u266A" : u"", pszPrefix ? pszPrefix : u"", nTake, nTotal);
+    DrawNextInfoText(strLine.GetString(), pFb);
+}
+
+void CNextImageParam::DrawNextInfoText(const char16_t* pszLine, CKWFrameBuffer* pFb) const
+{
+    if (pszLine == nullptr || pFb == nullptr) return;
     HFONT hFont = CreateCaptionFont(m_szInfoFace, m_nInfoSize);
     if (hFont == nullptr) return;
     CKwTextDC dc;
     dc.SelectObject(hFont);
     RECT rc{0, 0, 0, 0};
-    DrawTextW(&dc, strLine.GetString(), -1, &rc, DT_CALCRECT);
+    DrawTextW(&dc, pszLine, -1, &rc, DT_CALCRECT);
     const LONG nWidth = rc.right, nHeight = rc.bottom;
     CKWMonoBitmap bitmap;
     if (bitmap.Create(nWidth, nHeight) == 0) {
         SelectMono(dc, bitmap);
-        DrawTextW(&dc, strLine.GetString(), -1, &rc, DT_LEFT | DT_TOP);
+        DrawTextW(&dc, pszLine, -1, &rc, DT_LEFT | DT_TOP);
         int x = m_nInfoX, y = m_nInfoY;
         if (m_nInfoAlign == 1) {
             x -= nWidth;

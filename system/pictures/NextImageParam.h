@@ -30,6 +30,8 @@ public:
     // (alignment 0), bottom-right (1) or centre (2). A line that would not
     // fit in the frame is not drawn.
     void DrawNextInfo(BOOL bMark, const char16_t* pszPrefix, int nTake, int nTotal, CKWFrameBuffer* pFb) const;
+    // The line as given, placed and painted as DrawNextInfo paints its own.
+    void DrawNextInfoText(const char16_t* pszLine, CKWFrameBuffer* pFb) const;
 
     int m_nFormat = 2;
     char16_t m_szTitleFace[32] = {};

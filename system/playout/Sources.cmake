@@ -1,8 +1,16 @@
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwVideo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoResize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoThread.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoResizeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCheckTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoEngineTest.cpp
 )
 # The engine's base class and the per-layer playout objects.
 target_sources(VyrSystemW64 PRIVATE
@@ -20,3 +28,7 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoLayerWndTest.cpp
 )
+# The engine on a window output with a view on screen.
+if(TARGET VyrSystemW64Ui)
+  target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoWindowTest.cpp)
+endif()

@@ -1,0 +1,58 @@
+// The playout engine's object and its output command thread: one no-op
+// request (eventCommandDebug) posted and waited for, as every engine
+// operation that waits does, and an engine made and destroyed with its
+// 20,400 empty pictures and two blocks of 100 layer records. The engine is
+// connected to a stand-in output that does nothing, so the figure is the
+// hand-shake alone; KW_ROOT points at a private folder for the device
+// lock. Targets: round trip median <= 50 us, construction and destruction
+// <= 10 ms.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "system/playout/KwVideo.h"
+#include "system/tests/TestOutput.h"
+
+namespace {
+
+class CBenchVideo : public CKwVideo {
+public:
+    int64_t Debug() { return StartOutputEvent(OUTPUT_THREAD_INFO::eventCommandDebug, nullptr, 1); }
+};
+
+CKwOutputInterface* MakeOutput(int& nLevel, int& nFlush) { return new outputtest::CTestOutput(nLevel, nFlush); }
+
+void BM_RequestRoundTrip(benchmark::State& state)
+{
+    const std::string strRoot = std::filesystem::temp_directory_path() / ("kwvideo-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(strRoot);
+    ::setenv("KW_ROOT", strRoot.c_str(), 1);
+    KwSetOutputInterfaceVac3DFactory(&MakeOutput);
+    {
+        CBenchVideo video;
+        if (video.Connect(CKwVideo::deviceBoard3D, 2, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != 0) {
+            state.SkipWithError("connect failed");
+        } else {
+            for (auto _ : state) benchmark::DoNotOptimize(video.Debug());
+        }
+    }
+    KwSetOutputInterfaceVac3DFactory(nullptr);
+    std::filesystem::remove_all(strRoot);
+}
+BENCHMARK(BM_RequestRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ConstructAndDestroy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto p = std::make_unique<CKwVideo>();
+        benchmark::DoNotOptimize(p.get());
+    }
+}
+BENCHMARK(BM_ConstructAndDestroy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace

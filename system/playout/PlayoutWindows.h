@@ -1,0 +1,32 @@
+#pragma once
+// The playout engine's windows (the debug dialog 2000, the video preview
+// dialog 2003 and the render dialog 2006) live in the part of the library
+// that links the GUI toolkit, which registers how to make them. The engine
+// sees only this interface; without one registered it makes no window.
+
+#include "platform/WinTypes.h"
+
+struct HWND__;
+using HWND = HWND__*;
+
+class CKwVideo;
+
+struct KwPlayoutWindow;
+using HKWPLAYOUTWND = KwPlayoutWindow*;
+
+class IKwPlayoutWindows {
+public:
+    virtual ~IKwPlayoutWindows() = default;
+    // The window of dialog template nTemplate for the engine, a child of
+    // hParent (null: none); null when it cannot be made.
+    virtual HKWPLAYOUTWND Create(int nTemplate, CKwVideo* pVideo, HWND hParent) = 0;
+    virtual void Show(HKWPLAYOUTWND hWindow) = 0;
+    // The window's message target.
+    virtual HWND GetWindowHandle(HKWPLAYOUTWND hWindow) = 0;
+    // Destroys the window and deletes the dialog.
+    virtual void Destroy(HKWPLAYOUTWND hWindow) = 0;
+};
+
+// Not owned; null removes it. Set before engines make windows.
+void KwSetPlayoutWindows(IKwPlayoutWindows* pWindows);
+IKwPlayoutWindows* KwGetPlayoutWindows();
