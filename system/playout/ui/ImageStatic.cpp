@@ -137,26 +137,15 @@ int CImageStatic::ClearImage()
     return 1;
 }
 
-void CImageStatic::AddImage(const QIcon* hIcon, int x, int y)
-{
-    APPEND_IMAGE item;
-    item.nType = 1;
-    item.hIcon = hIcon;
-    item.x = x;
-    item.y = y;
-    m_arrAppend.push_back(item);
-    m_bRedraw = 1;
-    InvalidateNoErase();
-}
+void CImageStatic::AddImage(const QIcon* hIcon, int x, int y) { Append(APPEND_IMAGE{1, nullptr, hIcon, x, y, 0}); }
 
 void CImageStatic::AddImage(const QPixmap* hBitmap, int x, int y, DWORD dwMaskColor)
 {
-    APPEND_IMAGE item;
-    item.nType = 0;
-    item.hBitmap = hBitmap;
-    item.x = x;
-    item.y = y;
-    item.dwMaskColor = dwMaskColor;
+    Append(APPEND_IMAGE{0, hBitmap, nullptr, x, y, dwMaskColor});
+}
+
+void CImageStatic::Append(const APPEND_IMAGE& item)
+{
     m_arrAppend.push_back(item);
     m_bRedraw = 1;
     InvalidateNoErase();

@@ -121,6 +121,7 @@ private:
     // With m_cs held through the lock; lets go of it while it waits.
     void StopLoadThread(std::unique_lock<std::mutex>& lock);
     void InvalidateNoErase();
+    void Append(const APPEND_IMAGE& item);
     // Draws the image fitted into W x H; false when nothing was drawn.
     bool DrawImage(QImage& view, int W, int H);
     void DrawAppended(QImage& view) const;
