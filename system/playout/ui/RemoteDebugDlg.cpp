@@ -1,6 +1,8 @@
 #include "system/playout/ui/RemoteDebugDlg.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include "platform/qt/CommonCtrls.h"
@@ -55,6 +57,47 @@ protected:
     }
 };
 
+// A group frame with its title at the top left, drawn by the style; it
+// lies under the controls it groups and takes no clicks.
+class CGroupFrame : public CButton {
+public:
+    explicit CGroupFrame(QWidget* pParent) : CButton(pParent, BS_GROUPBOX)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void OnPaint() override
+    {
+        QPainter painter(this);
+        QStyleOptionGroupBox option;
+        option.initFrom(this);
+        option.text = QString::fromUtf16(GetWindowText().GetString());
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.textAlignment = Qt::AlignLeft;
+        option.lineWidth = 1;
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    }
+};
+
+// A push button drawn by the style, sunk while pressed.
+class CPushButtonFace : public CButton {
+public:
+    explicit CPushButtonFace(QWidget* pParent) : CButton(pParent, BS_PUSHBUTTON) {}
+
+protected:
+    void OnPaint() override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = QString::fromUtf16(GetWindowText().GetString());
+        if (GetState() & BST_PUSHED) option.state |= QStyle::State_Sunken;
+        else option.state |= QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    }
+};
+
 } // namespace
 
 CRemoteDebugDlg::CRemoteDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(97, 126), u"MS Shell Dlg", 8, pParent)
@@ -65,7 +108,7 @@ CRemoteDebugDlg::CRemoteDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(97, 12
         p->SetDlgCtrlID(nID);
         p->setObjectName(QString::number(nID));
     };
-    auto* pLogGroup = new CButton(this, BS_GROUPBOX);
+    auto* pLogGroup = new CGroupFrame(this);
     pLogGroup->SetWindowText(CString(u"ログ"));
     PlaceItem(pLogGroup, RECT{7, 7, 90, 35});
     m_pLogLevel = new CComboBox(this);
@@ -74,7 +117,7 @@ CRemoteDebugDlg::CRemoteDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(97, 12
     PlaceItem(m_pLogLevel, RECT{14, 17, 83, 29});
     m_pLogLevel->SetDroppedHeight(m_pLogLevel->height() * 5);
 
-    auto* pStatusGroup = new CButton(this, BS_GROUPBOX);
+    auto* pStatusGroup = new CGroupFrame(this);
     pStatusGroup->SetWindowText(CString(u"ステータス"));
     PlaceItem(pStatusGroup, RECT{7, 40, 90, 98});
     const struct {
@@ -96,7 +139,7 @@ CRemoteDebugDlg::CRemoteDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(97, 12
         PlaceItem(pValue, RECT{34, r.y, 83, r.y + 12});
         *r.ppValue = pValue;
     }
-    m_pCancel = new CButton(this, BS_PUSHBUTTON);
+    m_pCancel = new CPushButtonFace(this);
     name(m_pCancel, IDC_CANCEL_TAKE);
     m_pCancel->SetWindowText(CString(u"キャンセル"));
     PlaceItem(m_pCancel, RECT{22, 104, 75, 118});
