@@ -95,7 +95,8 @@ public:
     // Whether the control has a picture of its image: decoded and ready,
     // or drawn into the cached picture and released since.
     bool HasImage() const;
-    // The image at its own size while it is held.
+    // The image at its own size while it is held; a loader fills it until
+    // WaitLoad returns or its notice has come.
     const CKWFrameBuffer& GetImage() const { return m_fbImage; }
     // Waits for a running loader to end; its notice still comes through the
     // event loop.
