@@ -129,8 +129,6 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
     ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewDisplayTest.cpp)
   # The file dialog's preview picture, files chosen in its list.
   kw_display_host(ImageStaticShow ImageStaticDisplayTest.cpp KW_IMAGE_STATIC_SHOW_PATH)
-endif()
-if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   # The playout engine's remote debug and next-output windows.
   kw_display_host(PlayoutWindowsShow PlayoutWindowsDisplayTest.cpp KW_PLAYOUT_WINDOWS_SHOW_PATH)
 endif()
