@@ -90,8 +90,8 @@ TEST(VideoPreviewDlg, KeepsTheClientAtSixteenByNineAndTellsTheOwner)
         Settle();
         dlg.SetOwner(&owner);
         dlg.resize(c.to);
-        Settle();
-        EXPECT_EQ(dlg.size(), c.settled);
+        // The correction comes once the size has stopped changing.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.size() == c.settled; }, 2000)) << dlg.width() << "x" << dlg.height();
         EXPECT_EQ(dlg.GetView().geometry(), QRect(QPoint(0, 0), c.settled));
         ASSERT_FALSE(owner.m_rects.empty());
         const RECT& rc = owner.m_rects.back();

@@ -14,13 +14,8 @@ namespace {
 
 class ImageStaticOnDisplay : public CHostOnDisplayTest {
 protected:
-    std::string State() const
-    {
-        std::ifstream in(File("state.txt"));
-        std::string strLine;
-        std::getline(in, strLine);
-        return strLine;
-    }
+    std::string State() const { return FirstLine("state.txt"); }
+    QRgb At(const QPoint& pt) { return ScreenAt(pt); }
     // A click on the row, given again while the preview does not change.
     bool Choose(const QRect& rcRow, const std::string& strState)
     {
@@ -30,7 +25,6 @@ protected:
         }
         return false;
     }
-    QRgb At(const QPoint& pt) { return m_x.Grab().pixel(pt) & 0xFFFFFF; }
 };
 
 TEST_F(ImageStaticOnDisplay, ChosenPicturesShowFittedInThePreview)

@@ -14,14 +14,8 @@ namespace {
 
 class PlayoutWindowsOnDisplay : public CHostOnDisplayTest {
 protected:
-    std::string State() const
-    {
-        std::ifstream in(File("state.txt"));
-        std::string strLine;
-        std::getline(in, strLine);
-        return strLine;
-    }
-    QRgb At(const QPoint& pt) { return m_x.Grab().pixel(pt) & 0xFFFFFF; }
+    std::string State() const { return FirstLine("state.txt"); }
+    QRgb At(const QPoint& pt) { return ScreenAt(pt); }
     // Two clicks at once, given again while the watched point keeps its
     // colour (a double click the window lost).
     bool DoubleClickUntil(const QPoint& at, const QPoint& watched, QRgb rgb)

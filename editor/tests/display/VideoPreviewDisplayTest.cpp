@@ -33,13 +33,21 @@ protected:
         in >> strKey >> w >> h;
         return strKey == "client" ? QSize(w, h) : QSize();
     }
-    // Drags from a point by an offset in four steps, each waited on until
-    // the owner hears of a new client, as a hand moves slower than the
-    // window follows; given again while the client keeps its size (a press
-    // the window manager lost). The client once settled.
-    bool DragTo(const QPoint& from, const QPoint& by, const std::function<bool(const QRect&)>& fnDone, QRect& client)
+    // Drags from a point of the frame by an offset in four steps, each
+    // waited on until the owner hears of a new client, as a hand moves
+    // slower than the window follows; given again only while the client
+    // keeps its size (a press the window manager lost). The client once
+    // settled.
+    bool DragTo(const std::function<QPoint(const QRect&)>& fnFrom, const QPoint& by,
+                const std::function<bool(const QRect&)>& fnDone, QRect& client)
     {
         for (int nTry = 0; nTry < 3; ++nTry) {
+            // Where the window is now: the window manager may have placed
+            // it anew since it was last read.
+            CXWindow now;
+            if (!Window(now)) return false;
+            Reactivate("Lumora Preview");
+            const QPoint from = fnFrom(now.frame);
             m_x.Press(from.x(), from.y());
             for (int i = 1; i <= 4; ++i) {
                 const QSize told = Told();
@@ -48,10 +56,12 @@ protected:
             }
             m_x.Release();
             CXWindow w;
-            if (m_x.WaitFor([&] { return Window(w) && fnDone(w.client) && Told() == w.client.size(); }, 4000)) {
+            if (m_x.WaitFor([&] { return Window(w) && fnDone(w.client) && Told() == w.client.size(); }, 8000)) {
                 client = w.client;
                 return true;
             }
+            // A drag that moved the edge is not given again.
+            if (Window(w) && w.client.size() != now.client.size()) return false;
         }
         return false;
     }
@@ -78,7 +88,7 @@ TEST_F(VideoPreviewOnDisplay, DraggedEdgesKeepTheClientSixteenByNine)
 
     // The bottom edge, 90 pixels down: the width follows the height.
     QRect client;
-    ASSERT_TRUE(DragTo(QPoint(w.frame.center().x(), w.frame.bottom() - 1), QPoint(0, 90),
+    ASSERT_TRUE(DragTo([](const QRect& rc) { return QPoint(rc.center().x(), rc.bottom() - 1); }, QPoint(0, 90),
                        [&](const QRect& rc) { return rc.height() > start.height() && IsSixteenByNine(rc); }, client))
         << Shot("bottom");
     EXPECT_TRUE(m_x.WaitFor([&] { return ShowsThePicture(m_x.Grab(), client); }, 5000)) << Shot("scaled");
@@ -90,7 +100,7 @@ TEST_F(VideoPreviewOnDisplay, DraggedEdgesKeepTheClientSixteenByNine)
     // follows the width.
     ASSERT_TRUE(Window(w));
     const QRect before = w.client;
-    ASSERT_TRUE(DragTo(QPoint(w.frame.right() - 5, w.frame.bottom() - 1), QPoint(160, 0),
+    ASSERT_TRUE(DragTo([](const QRect& rc) { return QPoint(rc.right() - 5, rc.bottom() - 1); }, QPoint(160, 0),
                        [&](const QRect& rc) { return rc.width() > before.width() && IsSixteenByNine(rc); }, client))
         << Shot("corner");
     EXPECT_TRUE(m_x.WaitFor([&] { return ShowsThePicture(m_x.Grab(), client); }, 5000)) << Shot("scaled");

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/qt/DocView.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr WPARAM s_vkReturn = 13;
 constexpr WPARAM s_vkEscape = 27;
+constexpr int s_nSettleMs = 100;
+constexpr int s_nSettleTries = 10;
 
 bool IsEnterOrEscape(const QKeyEvent* pKey)
 {
@@ -29,6 +32,9 @@ CVideoPreviewDlg::CVideoPreviewDlg(QWidget* pParent)
     setWindowTitle(QStringLiteral("Lumora Preview"));
     m_pView = new CKwRenderView(this);
     m_pView->setGeometry(rect());
+    m_pSettle = new QTimer(this);
+    m_pSettle->setSingleShot(true);
+    QObject::connect(m_pSettle, &QTimer::timeout, m_pSettle, [this] { Settle(); });
 }
 
 CVideoPreviewDlg::~CVideoPreviewDlg()
@@ -76,19 +82,43 @@ bool CVideoPreviewDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 void CVideoPreviewDlg::resizeEvent(QResizeEvent* pEvent)
 {
     CDialogEx::resizeEvent(pEvent);
-    const QSize now = pEvent->size();
-    const QSize old = pEvent->oldSize();
-    m_pView->setGeometry(0, 0, now.width(), now.height());
+    m_pView->setGeometry(rect());
+    if (m_pOwner != nullptr) m_pOwner->ChangeWindowSize(RECT{0, 0, width(), height()});
+    if (size() == Target()) {
+        m_sizeSettled = size();
+        m_pSettle->stop();
+        return;
+    }
+    // The correction waits until the size has stopped changing: an X11
+    // window manager drops or overrides a window's own resize while the
+    // operator still drags its edge.
+    m_nSettleTries = 0;
+    m_pSettle->start(s_nSettleMs);
+}
+
+QSize CVideoPreviewDlg::Target() const
+{
     // Qt tells no dragged edge: a change of the height alone is a drag of
     // the top or bottom edge, which leads the width; anything else lets the
     // width lead. The height then always follows the width, so the window
     // settles at once.
+    const QSize now = size();
     int nWidth = now.width();
-    if (old.isValid() && old.width() == now.width() && old.height() != now.height()) nWidth = now.height() * 16 / 9;
-    const QSize target(nWidth, nWidth * 9 / 16);
-    if (target != now && target.width() > 0 && target.height() > 0) {
-        resize(target);
-        update();
+    if (m_sizeSettled.isValid() && m_sizeSettled.width() == now.width() && m_sizeSettled.height() != now.height())
+        nWidth = now.height() * 16 / 9;
+    return QSize(nWidth, nWidth * 9 / 16);
+}
+
+void CVideoPreviewDlg::Settle()
+{
+    const QSize target = Target();
+    if (size() == target) {
+        m_sizeSettled = size();
+        return;
     }
-    if (m_pOwner != nullptr) m_pOwner->ChangeWindowSize(RECT{0, 0, width(), height()});
+    // Asked again, a few times, should the window manager drop it.
+    if (target.width() <= 0 || target.height() <= 0 || ++m_nSettleTries > s_nSettleTries) return;
+    resize(target);
+    update();
+    m_pSettle->start(s_nSettleMs);
 }

@@ -7,8 +7,11 @@
 
 #include "platform/qt/Dialog.h"
 
+#include <QSize>
+
 class CKwRenderView;
 class IKwPlayoutWindowOwner;
+class QTimer;
 
 class CVideoPreviewDlg : public CDialogEx {
 public:
@@ -29,7 +32,14 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
+    // The 16:9 size the window goes to from its present one.
+    QSize Target() const;
+    void Settle();
+
     IKwPlayoutWindowOwner* m_pOwner = nullptr;
     CKwRenderView* m_pView = nullptr;
     bool m_bWatchingExpose = false;
+    QTimer* m_pSettle = nullptr;
+    int m_nSettleTries = 0;
+    QSize m_sizeSettled;   // the last size at 16:9
 };
