@@ -6,8 +6,9 @@ target_sources(CptBoardControls PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawMsgBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawFilePaths.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/CptDrawFileDialog.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/controls/ImageStatic.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/EditorShared.cpp)
+# The preview picture is the system library's image control.
+target_link_libraries(CptBoardControls PUBLIC VyrSystemW64Ui)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/EditorSharedTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/CptDrawMsgBoxTest.cpp

@@ -6,13 +6,12 @@
 #include "editor/controls/KwTemplateDialog.h"
 #include "platform/CString.h"
 #include "raster/KWFrameBuffer.h"
+#include "system/playout/ui/ImageStatic.h"
 
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QFileDialog;
@@ -63,64 +62,6 @@ CString GetPictureFilter(bool bMovies);
 CString GetImageFilter();
 // "Name|patterns|Name|patterns||" as Qt name filters "Name (patterns)".
 QStringList MfcFilterToQt(const CString& strFilter);
-
-// ---- Preview picture -----------------------------------------------------
-
-// The preview control: loads in a worker thread and hands the frame buffer
-// to the GUI thread through its message target.
-class CImageStatic : public CWnd {
-public:
-    explicit CImageStatic(QWidget* pParent = nullptr);
-    ~CImageStatic() override;
-
-    void LoadImg(const CString& strPath, int nDispOption);
-    void SetFrameBuffer(CKWFrameBuffer* pFb, int nDispOption);
-    void ClearImage();
-    // This control keeps no picture appended to the loaded one, so there is
-    // nothing to release; callers clear both as the stored previews ask.
-    void ClearAppendImage() {}
-    void SetKeyMode(int nMode);
-    void SetKeyColor(DWORD dwColor);
-    // The colour (0x00BBGGRR) round and under the picture; black at first.
-    void SetBackground(COLORREF crBack);
-    // Whether the composed picture and a decoded file image are kept
-    // between paints; this control composes every paint anew, so they
-    // change no picture.
-    void SetHoldOption(int nHoldBitmap, int nHoldImage);
-    int GetHoldBitmap() const { return m_nHoldBitmap; }
-    int GetHoldImage() const { return m_nHoldImage; }
-
-    COLORREF GetBackground() const { return m_crBack; }
-    int GetKeyMode() const { return m_nKeyMode; }
-    DWORD GetKeyColor() const { return m_dwKeyColor; }
-    int GetDispOption() const { return m_nDispOption; }
-    bool HasImage() const { return m_bHasImage; }
-    const CKWFrameBuffer& GetImage() const { return m_fb; }
-    // The path of the load in progress or last finished; empty after a clear.
-    CString GetLoadPath() const { return m_strLoadPath; }
-    // Waits for the running load and delivers it (tests and the dialog's
-    // end use it).
-    void WaitLoad();
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnPaint() override;
-
-private:
-    void StopLoad();
-
-    CKWFrameBuffer m_fb;
-    bool m_bHasImage = false;
-    int m_nKeyMode = 0;
-    DWORD m_dwKeyColor = 0;
-    COLORREF m_crBack = 0;
-    int m_nDispOption = 0;
-    int m_nHoldBitmap = 1;
-    int m_nHoldImage = 0;
-    CString m_strLoadPath;
-    std::thread m_thread;
-    std::atomic<int> m_nGeneration{0};
-};
 
 // ---- The dialog ----------------------------------------------------------
 

@@ -116,3 +116,18 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/RenderViewDisplayTest.cpp)
 endif()
+if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
+  # The playout engine's preview window alone, its edges dragged.
+  add_executable(VideoPreviewShow ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewShow.cpp)
+  target_link_libraries(VideoPreviewShow PRIVATE CptBoardControls VyrSystemW64Ui KwPlatformQt Qt6::Widgets)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewDisplayTest.cpp)
+  add_dependencies(editor_display_tests VideoPreviewShow)
+  kw_file_definitions(KW_VIDEO_PREVIEW_SHOW_PATH="$<TARGET_FILE:VideoPreviewShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewDisplayTest.cpp)
+  # The file dialog's preview picture, files chosen in its list.
+  kw_display_host(ImageStaticShow ImageStaticDisplayTest.cpp KW_IMAGE_STATIC_SHOW_PATH)
+  # The playout engine's remote debug and next-output windows.
+  kw_display_host(PlayoutWindowsShow PlayoutWindowsDisplayTest.cpp KW_PLAYOUT_WINDOWS_SHOW_PATH)
+endif()

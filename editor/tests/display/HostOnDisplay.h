@@ -65,6 +65,16 @@ protected:
         for (int n; in >> n;) v.push_back(n);
         return v;
     }
+    // The first line of a file the program rewrites whole; empty before.
+    std::string FirstLine(const char* pszName) const
+    {
+        std::ifstream in(File(pszName));
+        std::string strLine;
+        std::getline(in, strLine);
+        return strLine;
+    }
+    // The screen's colour at a point, without its alpha.
+    QRgb ScreenAt(const QPoint& pt) { return m_x.Grab().pixel(pt) & 0xFFFFFF; }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     static QPoint Centre(const QRect& rc) { return rc.center(); }
     // The rectangles the program wrote, once the file names the key.

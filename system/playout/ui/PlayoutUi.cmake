@@ -1,0 +1,13 @@
+# The image display control and the playout engine's windows, in the Qt
+# part of the system library.
+if(TARGET VyrSystemW64Ui)
+  target_sources(VyrSystemW64Ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ImageStatic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RemoteDebugDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NextOutDlg.cpp)
+  target_sources(system_ui_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/ImageStaticTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsUiTest.cpp)
+endif()

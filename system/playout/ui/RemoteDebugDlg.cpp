@@ -1,0 +1,219 @@
+#include "system/playout/ui/RemoteDebugDlg.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTimer>
+
+#include "platform/qt/CommonCtrls.h"
+#include "system/playout/KwVideoBase.h"
+
+namespace {
+
+constexpr int s_nTickMs = 30;
+
+struct CStatusText {
+    int nStatus;
+    const char16_t* pszText;
+};
+constexpr CStatusText s_nextTexts[] = {
+    {0, u"Empty"}, {1, u"Loading"}, {2, u"Loaded"}, {3, u"Cancel"}, {4, u"Error"},
+};
+constexpr CStatusText s_oaTexts[] = {
+    {0, u"Clear"}, {1, u"Set"},    {2, u"EffectSetting"}, {3, u"EffectSet"}, {6, u"Play"},
+    {7, u"Take"},  {8, u"Action"}, {16, u"Wait"},         {17, u"Error"},    {18, u"Cancel"},
+};
+constexpr CStatusText s_outTexts[] = {
+    {0, u"Clear"}, {1, u"Set"}, {2, u"Play"}, {3, u"Take"}, {4, u"End"}, {5, u"Error"}, {6, u"Cancel"},
+};
+
+template <size_t N>
+const char16_t* StatusText(const CStatusText (&texts)[N], int nStatus)
+{
+    for (const CStatusText& t : texts)
+        if (t.nStatus == nStatus) return t.pszText;
+    return u"";
+}
+
+// A value field: centred text in a sunken box.
+class CSunkenValue : public CStatic {
+public:
+    explicit CSunkenValue(QWidget* pParent) : CStatic(pParent, SS_CENTER) { ModifyStyleEx(0, WS_EX_STATICEDGE); }
+
+protected:
+    void OnPaint() override
+    {
+        QPainter painter(this);
+        const QRect rc = rect();
+        painter.fillRect(rc, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(rc.topLeft(), rc.topRight());
+        painter.drawLine(rc.topLeft(), rc.bottomLeft());
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(rc.bottomLeft(), rc.bottomRight());
+        painter.drawLine(rc.topRight(), rc.bottomRight());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rc, Qt::AlignCenter, QString::fromUtf16(GetWindowText().GetString()));
+    }
+};
+
+// A group frame with its title at the top left, drawn by the style; it
+// lies under the controls it groups and takes no clicks.
+class CGroupFrame : public CButton {
+public:
+    explicit CGroupFrame(QWidget* pParent) : CButton(pParent, BS_GROUPBOX)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void OnPaint() override
+    {
+        QPainter painter(this);
+        QStyleOptionGroupBox option;
+        option.initFrom(this);
+        option.text = QString::fromUtf16(GetWindowText().GetString());
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.textAlignment = Qt::AlignLeft;
+        option.lineWidth = 1;
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    }
+};
+
+// A push button drawn by the style, sunk while pressed.
+class CPushButtonFace : public CButton {
+public:
+    explicit CPushButtonFace(QWidget* pParent) : CButton(pParent, BS_PUSHBUTTON) {}
+
+protected:
+    void OnPaint() override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = QString::fromUtf16(GetWindowText().GetString());
+        if (GetState() & BST_PUSHED) option.state |= QStyle::State_Sunken;
+        else option.state |= QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    }
+};
+
+} // namespace
+
+CRemoteDebugDlg::CRemoteDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(97, 126), u"MS Shell Dlg", 8, pParent)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf16(u"出力デバッグ"));
+    const auto name = [](CWnd* p, int nID) {
+        p->SetDlgCtrlID(nID);
+        p->setObjectName(QString::number(nID));
+    };
+    auto* pLogGroup = new CGroupFrame(this);
+    pLogGroup->SetWindowText(CString(u"ログ"));
+    PlaceItem(pLogGroup, RECT{7, 7, 90, 35});
+    m_pLogLevel = new CComboBox(this);
+    name(m_pLogLevel, IDC_LOG_LEVEL);
+    for (const char16_t* psz : {u"なし", u"Level 1", u"Level 2", u"Level 3"}) m_pLogLevel->AddString(CString(psz));
+    PlaceItem(m_pLogLevel, RECT{14, 17, 83, 29});
+    m_pLogLevel->SetDroppedHeight(m_pLogLevel->height() * 5);
+
+    auto* pStatusGroup = new CGroupFrame(this);
+    pStatusGroup->SetWindowText(CString(u"ステータス"));
+    PlaceItem(pStatusGroup, RECT{7, 40, 90, 98});
+    const struct {
+        const char16_t* pszLabel;
+        int nID;
+        CStatic** ppValue;
+        int y;
+    } rows[] = {
+        {u"Next", IDC_NEXT_STATUS, &m_pNext, 52},
+        {u"OA", IDC_OA_STATUS, &m_pOA, 67},
+        {u"Out", IDC_OUT_STATUS, &m_pOut, 82},
+    };
+    for (const auto& r : rows) {
+        auto* pLabel = new CStatic(this, SS_LEFT);
+        pLabel->SetWindowText(CString(r.pszLabel));
+        PlaceItem(pLabel, RECT{14, r.y + 2, 32, r.y + 10});
+        auto* pValue = new CSunkenValue(this);
+        name(pValue, r.nID);
+        PlaceItem(pValue, RECT{34, r.y, 83, r.y + 12});
+        *r.ppValue = pValue;
+    }
+    m_pCancel = new CPushButtonFace(this);
+    name(m_pCancel, IDC_CANCEL_TAKE);
+    m_pCancel->SetWindowText(CString(u"キャンセル"));
+    PlaceItem(m_pCancel, RECT{22, 104, 75, 118});
+
+    m_pLogLevel->SetNotifyHandler([this](CWnd*, UINT nCode) {
+        if (nCode == CBN_SELCHANGE) OnSelchangeLogLevel();
+    });
+    m_pCancel->SetNotifyHandler([this](CWnd*, UINT nCode) {
+        if (nCode == BN_CLICKED) OnCancelTake();
+    });
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->setSingleShot(true);
+    QObject::connect(m_pTimer, &QTimer::timeout, m_pTimer, [this] { OnTimer(TIMER_STATUS); });
+}
+
+CRemoteDebugDlg::~CRemoteDebugDlg() = default;
+
+CWnd* CRemoteDebugDlg::GetDlgItem(int nID) const
+{
+    for (CWnd* p : findChildren<CWnd*>(QString(), Qt::FindDirectChildrenOnly))
+        if (p->GetDlgCtrlID() == nID) return p;
+    return nullptr;
+}
+
+BOOL CRemoteDebugDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+    m_pTimer->start(s_nTickMs);
+    return TRUE;
+}
+
+void CRemoteDebugDlg::OnTimer(UINT nIDEvent)
+{
+    if (nIDEvent != TIMER_STATUS) return;
+    // A slow owner must not let the ticks pile up: the next one is armed
+    // only when this one has ended.
+    m_pTimer->stop();
+    if (m_pOwner != nullptr) {
+        const int nLevel = m_pOwner->GetLogLevel();
+        const int nNext = m_pOwner->NextCheckStatus();
+        const int nOA = m_pOwner->OACheckStatus();
+        const int nOut = m_pOwner->OutCheckStatus();
+        if (nLevel != m_nLogLevel) {
+            m_pLogLevel->SetCurSel(nLevel >= 1 && nLevel <= 3 ? nLevel : 0);
+            m_nLogLevel = nLevel;
+        }
+        const struct {
+            int nStatus;
+            int& nShown;
+            CStatic* pValue;
+            const char16_t* pszText;
+        } values[] = {
+            {nNext, m_nNextStatus, m_pNext, StatusText(s_nextTexts, nNext)},
+            {nOA, m_nOAStatus, m_pOA, StatusText(s_oaTexts, nOA)},
+            {nOut, m_nOutStatus, m_pOut, StatusText(s_outTexts, nOut)},
+        };
+        for (const auto& v : values) {
+            if (v.nStatus == v.nShown) continue;
+            v.pValue->SetWindowText(CString(v.pszText));
+            v.nShown = v.nStatus;
+        }
+    }
+    m_pTimer->start(s_nTickMs);
+}
+
+void CRemoteDebugDlg::OnSelchangeLogLevel()
+{
+    if (m_pOwner == nullptr) return;
+    const int nSel = m_pLogLevel->GetCurSel();
+    if (nSel >= 0 && nSel <= 3) m_pOwner->SetLogLevel(nSel);
+}
+
+void CRemoteDebugDlg::OnCancelTake()
+{
+    if (m_pOwner != nullptr) m_pOwner->OATake(CKwVideoBase::takeCancel);
+}
