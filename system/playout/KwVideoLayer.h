@@ -337,12 +337,6 @@ public:
     int64_t WaitFrame() override;
 };
 
-// The board outputs' layer object.
-class CKwVideoLayerVac : public CKwVideoLayerStandIn {
-public:
-    CKwVideoLayerVac() = default;
-};
-
 // The window and board-3D outputs' layer object.
 class CKwVideoLayerWnd : public CKwVideoLayerStandIn {
 public:

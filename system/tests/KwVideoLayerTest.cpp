@@ -757,7 +757,7 @@ TEST(KwVideoLayer, StandInsRefuseSteps)
 {
     for (int nSteps : {0, 1}) {
         SCOPED_TRACE(nSteps);
-        CKwVideoLayerVac vac;
+        CKwVideoLayerWnd vac;
         VYR_LAYER_INFO list {};
         list.LayerStepSize = int16_t(nSteps);
         vac.SetLayerList(&list);
