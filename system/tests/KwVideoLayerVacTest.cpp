@@ -580,3 +580,32 @@ TEST_F(VacLayer, AStalledBoardEndsTheWait)
     const Lines journal = Journal();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "1| CKwVideoLayerVac::SlideStart gave up after 10 s"), 1);
 }
+
+// A movie with a sound of its own that the board refuses releases that
+// sound again (mutes and the default volume), clears the player and
+// leaves the layer picture.
+TEST_F(VacLayer, RefusedMovieReleasesItsSound)
+{
+    CKwVideoLayerVac& layer = Open();
+    SetLayers(layer, 1);
+    const std::filesystem::path movie = m_folder / "clip.avi";
+    Touch(movie);   // no movie the board can read
+    Touch(m_folder / "clip.wav");
+    m_out.SetEnableMovieAudio(1, 0);
+    VYR_MOVIE_INFO_W info {};
+    const std::u16string strPath = movie.u16string();
+    std::copy(strPath.begin(), strPath.end(), info.MoviePath);
+    m_events[0].SizeCode = 2;
+    m_events[0].AudioMode = 2;
+    Element(layer, 1).pMovie = &info;
+    SetCompose(0, 0, 2, 0);
+    int nResult = -1;
+    EXPECT_EQ(layer.PlayAction(0, 1, Element(layer, 1), 0, &m_nStatus, &m_nTake, nResult), Layer::pe_cut);
+    EXPECT_EQ(Traces("MovieSetLoop_Audio(0,0,").size(), 1u);
+    EXPECT_NE(Traces("MovieSetLoop_Audio")[0].find("clip.wav"), std::string::npos);
+    for (const char* line : {"AudioEnable(0,0,0)", "SetAesEbuOutputMute(0,0,1)", "SetEmbeddedAudioOutputMute(0,1)",
+                             "SetEmbeddedAudioOutputInsertAll(0,0)", "SetAudioVolumeDefault(0)", "MovieClear(0,0)"})
+        EXPECT_EQ(Traces(line).size(), 1u) << line;
+    EXPECT_EQ(Compose()[2], 2);
+    EXPECT_EQ(Middle(2), 0xFFFF0000u);
+}
