@@ -13,6 +13,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
 #include "platform/CodePage.h"
+#include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/output/KwOutputInterfaceVac.h"
 #include "system/playout/KwVideoBase.h"
@@ -608,4 +609,81 @@ TEST_F(VacLayer, RefusedMovieReleasesItsSound)
         EXPECT_EQ(Traces(line).size(), 1u) << line;
     EXPECT_EQ(Compose()[2], 2);
     EXPECT_EQ(Middle(2), 0xFFFF0000u);
+}
+
+// Readying the layers: animation records go to the board with the layer
+// picture as background unless they bring their own, frame times halved
+// for frame mode 3; a layer whose records the board refuses all loses
+// them. Rolls get no animation.
+TEST_F(VacLayer, PrepareLayersSetsTheAnimations)
+{
+    for (const bool bFiles : {true, false}) {
+        SCOPED_TRACE(bFiles ? "frames present" : "frames missing");
+        CKwVideoLayerVac& layer = Open();
+        SetLayers(layer);
+        CKWFrameBuffer frame = Picture(8, 8, 0xFF00FF00);
+        for (const char* name : {"a0000.tga", "a0001.tga"}) {
+            const std::filesystem::path path = m_folder / name;
+            if (bFiles) ASSERT_EQ(CImgFile().SaveImage(&frame, path.u16string().c_str()), 0);
+            else std::filesystem::remove(path);
+        }
+        VYR_ANIME_INFO_W anime[2];
+        std::memset(anime, 0, sizeof(anime));
+        const std::u16string strPattern = (m_folder / "a%04d.tga").u16string();
+        for (auto& a : anime) {
+            std::copy(strPattern.begin(), strPattern.end(), a.FilePath);
+            a.SceneCnt = 2, a.AnimeWidth = 8, a.AnimeHeight = 8, a.LoopCnt = 1, a.StartWait = 9;
+        }
+        anime[1].CompsMode = 1;
+        Element(layer, 1).nAnimeCount = 2, Element(layer, 1).pAnime = anime;
+        VYR_SCROLL_INFO_W roll {};
+        Element(layer, 2).nAnimeCount = 1, Element(layer, 2).pAnime = anime, Element(layer, 2).pScroll = &roll;
+        VYR_EVENT_INFO_W caption {};
+        caption.AnimeStartWaitMode = 3;
+        layer.SetEventInfo(&caption);
+        EXPECT_EQ(layer.PrepareLayers(), 1);
+        const Lines sets = Traces("AnimeSetFile(");
+        ASSERT_EQ(sets.size(), 2u);
+        for (const std::string& line : sets) {
+            EXPECT_EQ(line.rfind("0|  CKwVac::AnimeSetFile(0,1,2,8,8,", 0), 0u) << line;
+            EXPECT_NE(line.find(",1,4,"), std::string::npos) << line;   // loop count, start halved
+            EXPECT_NE(line.find(kw::Utf16ToUtf8(strPattern)), std::string::npos) << line;
+        }
+        EXPECT_EQ(sets[0].find(",0000000000000000,0,0,1,4,"), std::string::npos);   // the layer picture
+        EXPECT_NE(sets[1].find(",0000000000000000,0,0,1,4,"), std::string::npos);   // its own
+        EXPECT_EQ(Traces("AnimeEnableAll(0,FALSE)").size(), 1u);
+        EXPECT_EQ(layer.GetLayerInfo(0)->nAnimeCount, bFiles ? 2 : 0);
+        EXPECT_EQ(layer.GetLayerInfo(0)->pAnime, bFiles ? anime : nullptr);
+        EXPECT_EQ(layer.GetLayerInfo(1)->nAnimeCount, 1);
+        m_out.Close();
+    }
+}
+
+// The main road through the state machine: a step of one layer, cut in or
+// slid in, ends in one still picture of it in buffer 0 at position 1.
+TEST_F(VacLayer, PlayLeavesTheLayerAsTheStill)
+{
+    for (const int nType : {1, 3}) {
+        SCOPED_TRACE(nType);
+        CKwVideoLayerVac& layer = Open();
+        SetLayers(layer, 1);
+        m_events[0].InEffect.Type = nType;
+        m_events[0].InEffect.Speed = 10;
+        VYR_LAYER_INFO list {};
+        list.LayerStepSize = 1;
+        list.Step[0].Plane1LayerNo = 1;
+        list.Step[0].Plane1StartState = Layer::ps_in_end;
+        list.Step[0].Plane1EndState = Layer::ps_in_end;
+        layer.SetLayerList(&list);
+        layer.PrepareLayers();
+        SetCompose(0, 0, 0, 0);
+        EXPECT_EQ(layer.Play(&m_nStatus, &m_nTake, 0, 0, 0), 0);
+        EXPECT_EQ(Compose(), (std::vector<int32_t> {0, 1, 0, 0}));
+        // The slide draws only as the board's frames pass, which they do not here.
+        if (nType == 1) EXPECT_EQ(Middle(1), 0xFFFF0000u);
+        EXPECT_EQ(Traces("SlideNowPlay(0,1,-10000)").size(), nType == 3 ? 1u : 0u);
+        EXPECT_EQ(Traces("SlideClearAll(0)").size(), 1u);
+        EXPECT_NE(m_out.GetPlayMode(0), 2);
+        m_out.Close();
+    }
 }
