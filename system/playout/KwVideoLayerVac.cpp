@@ -417,6 +417,18 @@ bool CKwVideoLayerVac::BuildDveTable(int nPlane, int nDirection, int bEntering, 
     return true;
 }
 
+// A table goes only with the board's DVE that plays it.
+void CKwVideoLayerVac::ReleaseDveTables()
+{
+    int32_t t[4];
+    ReadCompose(t);
+    for (int p = 0; p < 2; ++p) {
+        if (m_dveTable[p].empty()) continue;
+        ClearDve(t[PositionOf(p)], p);
+        m_dveTable[p].clear();
+    }
+}
+
 CKwfbCs* CKwVideoLayerVac::SlidePicture(int nNo, CKWFrameBuffer* pImage)
 {
     if (!HasPicture(pImage)) return EmptyPicture();
@@ -1187,11 +1199,7 @@ int CKwVideoLayerVac::ClearLayers()
             b->AnimeClearNo(Line(), i + 1);
             b->SlideClearNo(Line(), i + 1);
         }
-        for (int p = 0; p < 2; ++p) {
-            int32_t t[4];
-            ReadCompose(t);
-            ClearDve(t[PositionOf(p)], p);
-        }
+        ReleaseDveTables();
     }
     ClearLayerScenes();
     ReleaseBoardPictures();
@@ -1298,8 +1306,7 @@ void CKwVideoLayerVac::EndPlay()
     b->FullFadeClearAll(L);
     if (b->MovieGetEnable(L, 0)) ReleaseMovie(0, true);
     b->Scrub(L, 0);
-    for (int n = 1; n <= 4; ++n)
-        if (b->DveGetEnable(L, n - 1)) b->DveClear(L, n - 1);
+    ReleaseDveTables();
     ReleaseBoardPictures();
 }
 

@@ -137,6 +137,7 @@ private:
     // The copy of a picture the board reads while slide nNo plays.
     CKwfbCs* SlidePicture(int nNo, CKWFrameBuffer* pImage);
     CKwfbCs* EmptyPicture();
+    void ReleaseDveTables();
     void ReleaseBoardPictures();
     void LogWarning(const char16_t* pszFormat, const char16_t* pszText) const;
 
