@@ -687,3 +687,77 @@ TEST_F(VacLayer, PlayLeavesTheLayerAsTheStill)
         m_out.Close();
     }
 }
+
+// The standby picture of a movie: a missing file is named in the journal
+// and gives no picture.
+TEST_F(VacLayer, StandbyMovieImageOfAMissingFile)
+{
+    CKwVideoLayerVac& layer = Open();
+    const std::filesystem::path movie = m_folder / "gone.avi";
+    CKWFrameBuffer picture = Picture(8, 8, 0xFF0000FF);
+    EXPECT_EQ(layer.MakeStandbyMovieImage(movie.u16string().c_str(), &picture), 0);
+    EXPECT_EQ(Journal(), (Lines {"1| CKwVideoLayerVac::MakeStandbyMovieImage " + movie.string() + " not found"}));
+    EXPECT_TRUE(Traces("Movie").empty());
+    EXPECT_EQ(picture.GetBufferDWord()[0], 0xFF0000FFu);
+}
+
+// A layer with the key-composite flag starting its in phase: the planes
+// shown so far merge into the other plane, this plane plays its in effect
+// keyed over them and stops where the step ends. Without the flag, or for
+// another start, nothing happens.
+TEST_F(VacLayer, KeyCompositeInPhase)
+{
+    const struct {
+        const char* what;
+        int nFlag, nStart;
+        bool bActs;
+    } cases[] = {
+        {"flag", 2, 1, true},
+        {"no flag", 0, 1, false},
+        {"not an in start", 2, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwVideoLayerVac& layer = Open();
+        SetLayers(layer);
+        m_events[1].GlobalOverlayMode = c.nFlag;
+        VYR_LAYER_INFO list {};
+        list.LayerStepSize = 1;
+        list.Step[0].Plane1LayerNo = 1;
+        list.Step[0].Plane2LayerNo = 2;
+        list.Step[0].Plane2StartState = int16_t(c.nStart);
+        list.Step[0].Plane2EndState = Layer::ps_in_dur;
+        layer.SetLayerList(&list);
+        layer.PrepareLayers();
+        Fill(2, 0xFF00FF00);
+        SetCompose(0, 0, 2, 0);
+        m_log.Clear();
+        const VYR_LAYER_STEP_INFO* pStep = &layer.GetLayerList().Step[0];
+        EXPECT_EQ(layer.KeyCompInEffect(pStep, 0, &m_nStatus, &m_nTake), 0);   // plane 1 starts nothing
+        EXPECT_EQ(layer.KeyCompInEffect(pStep, 1, &m_nStatus, &m_nTake), 0);
+        const Lines journal = Journal();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "0| CKwVideoLayerVac::KeyCompInEffect(nPlane=1)"),
+                  c.bActs ? 1 : 0);
+        if (!c.bActs) {
+            EXPECT_EQ(Compose(), (std::vector<int32_t> {0, 0, 2, 0}));
+            EXPECT_EQ(layer.GetPlaneState(1), Layer::ps_clear);
+        } else {
+            // A plane whose standby picture shows its in effect only merges:
+            // plane 1's picture went to buffer 1.
+            EXPECT_EQ(Compose(), (std::vector<int32_t> {0, 0, 1, 0}));
+            EXPECT_EQ(Middle(1), 0xFF00FF00u);
+            EXPECT_EQ(layer.GetStandbyShown(1), 0);
+            EXPECT_EQ(layer.GetPlaneLayer(1), 2u);
+            EXPECT_EQ(layer.GetPlaneState(1), Layer::ps_in_dur);
+            // Again, without a standby picture: merged onto buffer 2, the
+            // layer cut in on the free buffer 1.
+            EXPECT_EQ(layer.KeyCompInEffect(pStep, 1, &m_nStatus, &m_nTake), 0);
+            EXPECT_EQ(Compose(), (std::vector<int32_t> {0, 1, 2, 0}));
+            EXPECT_EQ(Middle(2), 0xFF00FF00u);
+            EXPECT_EQ(Middle(1), 0xFFFF0000u);
+            EXPECT_EQ(layer.GetPlaneEffect(1), Layer::pe_cut);
+            EXPECT_EQ(layer.GetPlaneEffect(0), Layer::pe_none);
+        }
+        m_out.Close();
+    }
+}
