@@ -1151,8 +1151,10 @@ int CKwVideoLayerVac::PrepareLayers()
         CKwfbCs* pBack = nullptr;
         bool bAny = false;
         for (int k = 0; k < Animes(e); ++k) {
-            VYR_ANIME_INFO_W& a = e.pAnime[k];
-            a.FilePath[std::size(a.FilePath) - 1] = 0;
+            const VYR_ANIME_INFO_W& a = e.pAnime[k];
+            // The record comes from a caption file: its pattern may lack a terminator.
+            char16_t szPattern[std::size(a.FilePath) + 1] = {};
+            std::copy(std::begin(a.FilePath), std::end(a.FilePath), szPattern);
             CKwfbCs* pThisBack = nullptr;
             if (a.CompsMode == 0 && HasPicture(e.pImage)) {
                 if (!pBack) {
@@ -1166,7 +1168,7 @@ int CKwVideoLayerVac::PrepareLayers()
             const int nStart = bHalve ? a.StartWait / 2 : a.StartWait;
             if (b->AnimeSetFile(L, nNo, a.SceneCnt, a.AnimeWidth, a.AnimeHeight, L, 0, nullptr, a.AnimeX, a.AnimeY, L,
                                 0, pThisBack, a.AnimeX, a.AnimeY, a.LoopCnt, nStart, a.AnimeWait, a.EndMode, 0, 1,
-                                bHalve ? 1 : 0, a.CompsMode, a.ReadMode, a.Resized, 0, a.FilePath, 0, a.StartNo, 0,
+                                bHalve ? 1 : 0, a.CompsMode, a.ReadMode, a.Resized, 0, szPattern, 0, a.StartNo, 0,
                                 0, nullptr, 0, 0))
                 bAny = true;
         }
