@@ -1153,7 +1153,7 @@ int CKwVideoLayerVac::PrepareLayers()
         for (int k = 0; k < Animes(e); ++k) {
             const VYR_ANIME_INFO_W& a = e.pAnime[k];
             // The record comes from a caption file: its pattern may lack a terminator.
-            char16_t szPattern[std::size(a.FilePath) + 1] = {};
+            char16_t szPattern[sizeof(a.FilePath) / sizeof(a.FilePath[0]) + 1] = {};
             std::copy(std::begin(a.FilePath), std::end(a.FilePath), szPattern);
             CKwfbCs* pThisBack = nullptr;
             if (a.CompsMode == 0 && HasPicture(e.pImage)) {

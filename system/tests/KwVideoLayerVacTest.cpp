@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/tests/BoardLogFixture.h"
@@ -54,12 +55,14 @@ public:
     }
 };
 
-// Sleeps return at once; each is noted after the last board line.
+// Sleeps return at once; those of the test's own thread are noted after
+// the last board line (the board's threads sleep too).
 class CNotedClock : public CNoSleepClock {
 public:
     explicit CNotedClock(outputtest::CLogLines& log) : m_log(log) {}
     void Sleep(DWORD ms) override
     {
+        if (std::this_thread::get_id() != m_owner) return;
         CNoSleepClock::Sleep(ms);
         const Lines lines = m_log.Of("CKwOIVacBase");
         m_after.push_back({lines.empty() ? std::string() : lines.back(), ms});
@@ -88,6 +91,7 @@ public:
 
 private:
     outputtest::CLogLines& m_log;
+    const std::thread::id m_owner = std::this_thread::get_id();
     std::vector<std::pair<std::string, DWORD>> m_after;
 };
 
@@ -568,18 +572,19 @@ TEST_F(VacLayer, SlideItemsPlayInGroups)
 }
 
 // A board that never reports a started effect ends the wait after 10 s of
-// the clock, with a journal line naming the wait.
+// the clock, with a journal line naming the wait (this board has no DVE).
 TEST_F(VacLayer, AStalledBoardEndsTheWait)
 {
     CKwVideoLayerVac& layer = Open();
     SetLayers(layer, 1);
-    m_events[0].InEffect.Type = 3;
-    m_events[0].InEffect.Speed = 10;
     SetCompose(0, 0, 2, 0);
-    EXPECT_EQ(layer.PlayIn(0, 1, Element(layer, 1), 1), Layer::pe_slide);
+    layer.SetPlaneLayer(0, 1);
+    layer.SetPlaneEffectForTest(0, Layer::pe_dve);
+    EXPECT_EQ(layer.WaitStarted(1, &m_nStatus, &m_nTake), 0);
+    EXPECT_EQ(m_out.GetPlayMode(0), 2);
     EXPECT_EQ(m_noted.Total(), 10000u);
     const Lines journal = Journal();
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "1| CKwVideoLayerVac::SlideStart gave up after 10 s"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "1| CKwVideoLayerVac::DveStart gave up after 10 s"), 1);
 }
 
 // A movie with a sound of its own that the board refuses releases that
