@@ -766,3 +766,43 @@ TEST_F(VacLayer, KeyCompositeInPhase)
         m_out.Close();
     }
 }
+
+// Items of a 3D kind while the renderer's source is taken become board
+// slides (kind 4, or -4 for kind 11, values 3 and 4 set to 1 and 0); with
+// it free the group goes to the renderer.
+TEST_F(VacLayer, ThreeDItemsWithoutTheRenderer)
+{
+    for (const bool bTaken : {true, false}) {
+        SCOPED_TRACE(bTaken ? "3D taken" : "3D free");
+        CKwVideoLayerVac& layer = Open();
+        SetLayers(layer, 1);
+        VYR_SLIDE_INFO items[3];
+        std::memset(items, 0, sizeof(items));
+        const int kinds[3] = {10, 11, 1};
+        for (int i = 0; i < 3; ++i) {
+            items[i].SlideMode = kinds[i];
+            items[i].SpeedMode = 7, items[i].StartDelay = 5;
+            items[i].SrcWidth = items[i].SrcHeight = 10;
+        }
+        SetCompose(bTaken ? 21 : 0, 0, 2, 0);
+        bool bPlayed = false;
+        EXPECT_EQ(layer.PlayNextItems(0, 1, &m_picture, 3, items, 0, 0, &m_nStatus, &m_nTake, bPlayed), 0);
+        EXPECT_TRUE(bPlayed);
+        if (bTaken) {
+            EXPECT_EQ(items[0].SlideMode, 4);
+            EXPECT_EQ(items[1].SlideMode, -4);
+            EXPECT_EQ(items[2].SlideMode, 1);
+            EXPECT_EQ(items[0].SpeedMode, 1);
+            EXPECT_EQ(items[1].StartDelay, 0);
+            EXPECT_EQ(items[2].SpeedMode, 7);
+            EXPECT_EQ(Compose()[2], 2);
+            EXPECT_EQ(Traces("SlideNowPlay(0,1,-10000)").size(), 1u);
+        } else {
+            EXPECT_EQ(items[0].SlideMode, 10);
+            EXPECT_EQ(Compose()[2], 21);
+            EXPECT_TRUE(Traces("SlideNowPlay").empty());
+            EXPECT_EQ(layer.GetPlaneEffect(0), Layer::pe_slide);
+        }
+        m_out.Close();
+    }
+}
