@@ -1336,6 +1336,22 @@ int CKwVideoLayerVac::MakeStandbyMovieImage(const char16_t* pszPath, CKWFrameBuf
 
 // ---- Merging planes ----
 
+void CKwVideoLayerVac::MergeIntoOtherPlane(int p)
+{
+    int32_t t[4];
+    ReadCompose(t);
+    CKWFrameBuffer merged;
+    int nTarget = 0;
+    if (MergePositions(t, merged)) {
+        nTarget = FreeBuffer(t);
+        PutPicture(nTarget, &merged);
+    }
+    t[PositionOf(1 - p)] = nTarget;
+    t[PositionOf(p)] = 0;
+    WriteCompose(t);
+    Sleep(33);
+}
+
 int CKwVideoLayerVac::KeyCompInEffectBlane(const VYR_LAYER_STEP_INFO* pStep, int p, int32_t* pnStatus,
                                            int32_t* pnTake)
 {
@@ -1343,19 +1359,8 @@ int CKwVideoLayerVac::KeyCompInEffectBlane(const VYR_LAYER_STEP_INFO* pStep, int
     const int nResult = EndAllPlanes(1, 0, pnStatus, pnTake);
     if (nResult != 0) return nResult;
     AddLogL3Format(u" CKwVideoLayerVac::KeyCompInEffectBlane(nPlane=%d)", p);
-    int32_t t[4];
-    ReadCompose(t);
-    CKWFrameBuffer merged;
     const int nOther = 1 - p;
-    int nTarget = 0;
-    if (MergePositions(t, merged)) {
-        nTarget = FreeBuffer(t);
-        PutPicture(nTarget, &merged);
-    }
-    t[PositionOf(nOther)] = nTarget;
-    t[PositionOf(p)] = 0;
-    WriteCompose(t);
-    Sleep(33);
+    MergeIntoOtherPlane(p);
     m_nPlaneEffect[p] = pe_cut;
     m_nPlaneEffect[nOther] = pe_none;
     m_nPlaneLayer[p] = kBlankLayer;
@@ -1378,19 +1383,7 @@ int CKwVideoLayerVac::KeyCompInEffect(const VYR_LAYER_STEP_INFO* pStep, int p, i
     int nResult = EndAllPlanes(1, 0, pnStatus, pnTake);
     if (nResult != 0) return nResult;
     AddLogL3Format(u" CKwVideoLayerVac::KeyCompInEffect(nPlane=%d)", p);
-    int32_t t[4];
-    ReadCompose(t);
-    CKWFrameBuffer merged;
-    const int nOther = 1 - p;
-    int nTarget = 0;
-    if (MergePositions(t, merged)) {
-        nTarget = FreeBuffer(t);
-        PutPicture(nTarget, &merged);
-    }
-    t[PositionOf(nOther)] = nTarget;
-    t[PositionOf(p)] = 0;
-    WriteCompose(t);
-    Sleep(33);
+    MergeIntoOtherPlane(p);
     m_nPlaneLayer[p] = nLayer;
     m_nPlaneEffect[0] = m_nPlaneEffect[1] = pe_none;
     m_nPlaneEffect[p] = pe_cut;
@@ -1435,6 +1428,7 @@ int CKwVideoLayerVac::KeyCompInEffect(const VYR_LAYER_STEP_INFO* pStep, int p, i
         }
     }
     if (KeyCompositeFlag(*ev) == 1) {
+        int32_t t[4];
         ReadCompose(t);
         CKWFrameBuffer current;
         const auto putOn = [&](int nPlane, CKWFrameBuffer& picture) {

@@ -104,6 +104,9 @@ private:
     // Plane 1's picture over plane 2's, for the sources at positions 2
     // and 1; false when neither position holds a source.
     bool MergePositions(const int32_t* pCodes, CKWFrameBuffer& merged);
+    // The merge goes to a free buffer as the other plane's source and
+    // this plane's position empties.
+    void MergeIntoOtherPlane(int nPlane);
     // Polls every 10 ms until bDone(); false, with a journal line naming
     // the wait, after kBoardWaitMilliseconds.
     template <class F>

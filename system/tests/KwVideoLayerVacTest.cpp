@@ -295,8 +295,11 @@ TEST_F(VacLayer, RollsOnTheBoardOrTheRenderer)
         EXPECT_EQ(Traces("Roll3Set").size(), c.nRollSets);
         EXPECT_EQ(size_t(m_out.nScrolls), c.nScrolls);
         EXPECT_EQ(Compose()[2], c.nSourceAfter);
-        if (c.b3DTaken) EXPECT_EQ(Middle(2), 0u);
-        else if (c.nSourceAfter == 2) EXPECT_EQ(Middle(2), 0xFFFF0000u);
+        if (c.b3DTaken) {
+            EXPECT_EQ(Middle(2), 0u);
+        } else if (c.nSourceAfter == 2) {
+            EXPECT_EQ(Middle(2), 0xFFFF0000u);
+        }
         if (c.nEffect == Layer::pe_3d) {
             EXPECT_EQ(layer.Get3DAssign(0), 1);
             EXPECT_EQ(CLayerRender::s_pLast->nGroupCalls, 256);
@@ -423,8 +426,12 @@ TEST_F(VacLayer, BeginPlayTakesOverTheLine)
         EXPECT_EQ(t[1], c.nNew1);
         EXPECT_EQ(layer.GetPlaneEffect(0), c.nEffect1);
         EXPECT_EQ(layer.GetPlaneEffect(1), c.nEffect2);
-        if (c.nNew2) EXPECT_EQ(Middle(c.nNew2), c.dwNew2);
-        if (c.nNew1) EXPECT_EQ(Middle(c.nNew1), c.dwNew1);
+        if (c.nNew2) {
+            EXPECT_EQ(Middle(c.nNew2), c.dwNew2);
+        }
+        if (c.nNew1) {
+            EXPECT_EQ(Middle(c.nNew1), c.dwNew1);
+        }
         // A merge for plane 1 frees the two buffers it came from.
         if (c.nLayer1 && !c.nLayer2 && c.nPos1 && c.nPos2) {
             EXPECT_EQ(Middle(2), 0u);
@@ -685,7 +692,9 @@ TEST_F(VacLayer, PlayLeavesTheLayerAsTheStill)
         EXPECT_EQ(layer.Play(&m_nStatus, &m_nTake, 0, 0, 0), 0);
         EXPECT_EQ(Compose(), (std::vector<int32_t> {0, 1, 0, 0}));
         // The slide draws only as the board's frames pass, which they do not here.
-        if (nType == 1) EXPECT_EQ(Middle(1), 0xFFFF0000u);
+        if (nType == 1) {
+            EXPECT_EQ(Middle(1), 0xFFFF0000u);
+        }
         EXPECT_EQ(Traces("SlideNowPlay(0,1,-10000)").size(), nType == 3 ? 1u : 0u);
         EXPECT_EQ(Traces("SlideClearAll(0)").size(), 1u);
         EXPECT_NE(m_out.GetPlayMode(0), 2);
