@@ -35,7 +35,19 @@ public:
         delete p;
     }
     int SetLayerGroupNo(int, int) override { return ++nGroupCalls, 1; }
+    // With nMotion set: a motion present (1), at its last take and
+    // running (2) or done (3); else the recording answers.
+    int CheckEnd3DMotion(int n) override { return nMotion ? 1 : CChannelRender::CheckEnd3DMotion(n); }
+    int CheckEnd3DSceneMotion(int n) override { return nMotion ? nMotion >= 2 : CChannelRender::CheckEnd3DSceneMotion(n); }
+    int CheckStillEnd3DMotion(int n) override { return nMotion ? nMotion == 3 : CChannelRender::CheckStillEnd3DMotion(n); }
+    // The rendered picture is blue.
+    int DoCapture(void* p, int w, int h, int, int, int) override
+    {
+        std::fill_n(static_cast<DWORD*>(p), size_t(w) * size_t(h), DWORD(0xFF0000FF));
+        return 1;
+    }
     int nGroupCalls = 0;
+    int nMotion = 0;
 };
 
 // The board output with its renderer operations recorded; a roll goes to
@@ -812,6 +824,39 @@ TEST_F(VacLayer, ThreeDItemsWithoutTheRenderer)
             EXPECT_TRUE(Traces("SlideNowPlay").empty());
             EXPECT_EQ(layer.GetPlaneEffect(0), Layer::pe_slide);
         }
+        m_out.Close();
+    }
+}
+
+// A plane on the renderer, ended while the rest is idle but its motion
+// still runs: the rendered picture becomes a still on a free buffer (or,
+// with out, a cleared one) and the renderer stops.
+TEST_F(VacLayer, EndPlaneOfTheRenderedPlane)
+{
+    for (const int bOut : {0, 1}) {
+        SCOPED_TRACE(bOut);
+        CKwVideoLayerVac& layer = Open();
+        SetLayers(layer, 1);
+        m_events[0].InEffect.Type = 7;
+        SetCompose(0, 0, 0, 0);
+        ASSERT_EQ(layer.PlayIn(0, 1, Element(layer, 1), 0), Layer::pe_3d);
+        ASSERT_EQ(Compose()[2], 21);
+        layer.SetPlaneLayer(0, 1);
+        CLayerRender* pRender = CLayerRender::s_pLast;
+        pRender->nMotion = 2;
+        ASSERT_EQ(m_out.GetPlayMode(0), 2);
+        ASSERT_EQ(layer.IsAllIdle(), 0);
+        const size_t nBefore = pRender->Calls().size();
+        EXPECT_EQ(layer.EndPlane(0, 0, bOut, &m_nStatus, &m_nTake), 0);
+        EXPECT_EQ(Compose()[2], 1);   // free again once the renderer took over
+        EXPECT_EQ(Middle(1), bOut ? 0u : 0xFF0000FFu);
+        EXPECT_EQ(layer.Get3DAssign(0), -1);
+        EXPECT_EQ(layer.GetPlaneEffect(0), Layer::pe_slide);
+        const std::vector<std::string> calls = pRender->Calls();
+        std::vector<std::string> stop;
+        for (size_t i = nBefore; i < calls.size(); ++i)
+            if (calls[i] == "Pause()@0" || calls[i] == "Remove3DScene(1)@0") stop.push_back(calls[i]);
+        EXPECT_EQ(stop, (std::vector<std::string> {"Pause()@0", "Remove3DScene(1)@0"}));
         m_out.Close();
     }
 }
