@@ -10,7 +10,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputTimerDisplay.h"
-#include "system/playout/KwVideoLayer.h"
+#include "system/playout/KwVideoLayerVac.h"
 
 CKwOutputInterfaceVac::CKwOutputInterfaceVac(int& nLogLevel, int& nLogFlush)
     : CKwOutputInterface(nLogLevel, nLogFlush), CKwOutputInterfaceVacBase(nLogLevel, nLogFlush)

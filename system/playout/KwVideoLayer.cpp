@@ -781,33 +781,3 @@ bool CKwVideoLayer::IsStayToEnd() const
     }
     return true;
 }
-
-// ---- The variants' stand-in ----
-
-int CKwVideoLayerStandIn::PrepareLayers()
-{
-    PreparePlanes();
-    return 1;
-}
-
-int CKwVideoLayerStandIn::ClearLayers()
-{
-    ClearLayerScenes();
-    return 1;
-}
-
-int CKwVideoLayerStandIn::WaitStep(const VYR_LAYER_STEP_INFO*, int32_t*, int32_t*)
-{
-    m_nPendingError = ERROR_KWVIDEO_NO_SUPPORT;
-    return 1;
-}
-
-int CKwVideoLayerStandIn::StepEffect(const VYR_LAYER_STEP_INFO*, int32_t*, int32_t*, int, int, int, int,
-                                     CPT_CG_LAYER__LAYER_INFO*, CPT_CG_LAYER__LAYER_INFO*, DATA_LAYER_INFO*,
-                                     DATA_LAYER_INFO*)
-{
-    m_nPendingError = ERROR_KWVIDEO_NO_SUPPORT;
-    return 1;
-}
-
-int64_t CKwVideoLayerStandIn::WaitFrame() { return ERROR_KWVIDEO_NO_SUPPORT; }

@@ -319,31 +319,3 @@ private:
     void DrawStandbyLayer(int nPlane, CPT_CG_LAYER__LAYER_INFO& info);
     void DrawAnimeRecord(CKWFrameBuffer* pDst, const VYR_ANIME_INFO_W& rec, int32_t nNumber);
 };
-
-// The two variants' stand-in until their own operations come: it prepares
-// and clears the planes, and a play with steps ends in 1 with
-// ERROR_KWVIDEO_NO_SUPPORT as the pending error.
-class CKwVideoLayerStandIn : public CKwVideoLayer {
-public:
-    int PrepareLayers() override;
-    int ClearLayers() override;
-    void BeginPlay(int) override {}
-    void EndPlay() override {}
-    int WaitStep(const VYR_LAYER_STEP_INFO* pStep, int32_t* pnStatus, int32_t* pnTake) override;
-    int MakeStandbyMovieImage(const char16_t*, CKWFrameBuffer*) override { return 0; }
-    int KeyCompInEffectBlane(const VYR_LAYER_STEP_INFO*, int, int32_t*, int32_t*) override { return 0; }
-    int KeyCompInEffect(const VYR_LAYER_STEP_INFO*, int, int32_t*, int32_t*) override { return 0; }
-    int StepEffect(const VYR_LAYER_STEP_INFO*, int32_t*, int32_t*, int, int, int, int, CPT_CG_LAYER__LAYER_INFO*,
-                   CPT_CG_LAYER__LAYER_INFO*, DATA_LAYER_INFO*, DATA_LAYER_INFO*) override;
-    int EndAllPlanes(int, int, int32_t*, int32_t*) override { return 0; }
-    int EndPlane(int, int, int, int32_t*, int32_t*) override { return 0; }
-    int IsAllIdle() override { return 1; }
-    int IsPlaneIdle(int) override { return 1; }
-    int64_t WaitFrame() override;
-};
-
-// The board outputs' layer object.
-class CKwVideoLayerVac : public CKwVideoLayerStandIn {
-public:
-    CKwVideoLayerVac() = default;
-};

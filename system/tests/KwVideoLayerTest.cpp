@@ -752,19 +752,4 @@ TEST(KwVideoLayer, PrepareStandbyPictures)
     out.ReleaseObjects();
 }
 
-// The variants' stand-ins: nothing to play plays, a step is refused.
-TEST(KwVideoLayer, StandInsRefuseSteps)
-{
-    for (int nSteps : {0, 1}) {
-        SCOPED_TRACE(nSteps);
-        CKwVideoLayerVac vac;
-        VYR_LAYER_INFO list {};
-        list.LayerStepSize = int16_t(nSteps);
-        vac.SetLayerList(&list);
-        int32_t nStatus = 0, nTake = 0;
-        EXPECT_EQ(vac.Play(&nStatus, &nTake, 0, 0, 0), nSteps);
-        EXPECT_EQ(vac.GetPendingError(), nSteps ? ERROR_KWVIDEO_NO_SUPPORT : 0);
-    }
-}
-
 } // namespace
