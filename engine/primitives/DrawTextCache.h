@@ -1,0 +1,87 @@
+#pragma once
+// What a text block's last layer-by-layer composite was made of, kept so
+// that the next drawing composes again only where something changed: the
+// composite, the two block coverages and, character by character, every
+// input the composite reads (boxes, coverage bytes, fills, filter, run
+// starts). Nothing here trusts identity: a character counts as unchanged
+// only when every input compares equal, so a kept drawing can never show
+// a stale character, whatever happened to the block in between.
+//
+// The rectangles it hands back are the only places where the composite
+// can differ from the kept one. That holds while every fill paints each
+// pixel from its own coverage alone (solid fills without layer or
+// filter), every filter stage is a blur (reach known, no random state)
+// and the characters of each run share their fills; Capture refuses the
+// rest, and the block then composes whole.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/primitives/KWDrawFilter.h"
+#include "raster/Box.h"
+#include "raster/KWFrameBuffer.h"
+#include "raster/KWGrayBitmap.h"
+
+class CDrawChar;
+
+class CTextDrawCache {
+public:
+    struct CGrayBytes {
+        LONG nWidth = 0;
+        LONG nHeight = 0;
+        std::vector<BYTE> aByte;
+        bool operator==(const CGrayBytes&) const = default;
+    };
+    struct CDecorateInput {
+        int nSort = 0;
+        CBox box;
+        DWORD dwColor = 0;
+        CGrayBytes gray;
+        bool operator==(const CDecorateInput& o) const;
+    };
+    struct CCharInput {
+        UINT nSpecial = 0;
+        int nVisible = 0;
+        LONG nBodySort = 0;
+        bool bRunStart = false;
+        CBox disp, body, area;
+        DWORD dwFace = 0;
+        CGrayBytes bodyGray, wholeGray, filterGray;
+        std::vector<CDecorateInput> aDecorate;
+        CKWDrawFilter filter;
+        bool operator==(const CCharInput& o) const;
+        // Every pixel the character writes into the composite or the
+        // block coverages, before any filter spreads it.
+        CBox Extent() const;
+        // Fills and decoration sorts: what the characters of a run share.
+        bool SameRunLook(const CCharInput& o) const;
+    };
+
+    // The inputs of c; false when c is drawn in a way the kept composite
+    // cannot follow.
+    static bool Capture(CDrawChar& c, bool bRunStart, CCharInput& out);
+    // Block settings and characters of a drawing.
+    struct CInputs {
+        std::vector<LONG> aSetting;
+        std::vector<CCharInput> aChar;
+        // The distinct filters in the order the composite runs them.
+        std::vector<CKWDrawFilter> aFilter;
+    };
+
+    // The rectangles of newArea (caption coordinates, not yet grown by
+    // the filters) to compose again, from the kept drawing to now; false
+    // when the kept drawing cannot serve (nothing kept, other settings or
+    // filters, a run regrouped).
+    bool DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut) const;
+    // How far the filters spread a pixel, to the side and up or down.
+    static void Reach(const std::vector<CKWDrawFilter>& aFilter, LONG& nX, LONG& nY);
+
+    bool m_bKept = false;
+    // The pixels the last composite composed: the area's when whole.
+    int64_t m_nComposed = 0;
+    CBox m_Area;
+    CInputs m_Inputs;
+    CKWFrameBuffer m_Faces;
+    CKWGrayBitmap m_Body;
+    CKWGrayBitmap m_Block;
+};
