@@ -81,7 +81,11 @@ public:
     int64_t m_nComposed = 0;
     CBox m_Area;
     CInputs m_Inputs;
-    CKWFrameBuffer m_Faces;
+    // The composite, and a second buffer it moves into when the area
+    // changes.
+    CKWFrameBuffer& Faces() { return m_aFaces[m_nFaces]; }
+    CKWFrameBuffer m_aFaces[2];
+    int m_nFaces = 0;
     CKWGrayBitmap m_Body;
     CKWGrayBitmap m_Block;
 };

@@ -300,11 +300,12 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
     if (!bKeep) m_pDrawCache.reset();
     else if (!m_pDrawCache) m_pDrawCache = std::make_unique<CTextDrawCache>();
     CKWFrameBuffer ownFaces;
-    CKWFrameBuffer& faces = bKeep ? m_pDrawCache->m_Faces : ownFaces;
     m_BodyGray.Create(A.width, A.height);
     m_BlockGray.Create(A.width, A.height);
+    const bool bComposed = bKeep && ComposeKept(A, inputs);
+    CKWFrameBuffer& faces = bKeep ? m_pDrawCache->Faces() : ownFaces;
 
-    if (!bKeep || !ComposeKept(A, inputs)) {
+    if (!bComposed) {
         faces.DeleteFrameBuffer();
         faces.CreateFrameBuffer(A.width, A.height, 1);
         if (m_nWholeGrayMode != 0) {
@@ -461,12 +462,11 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
     // The kept pictures moved into the new area: what lies in both stays.
     const CBox& old = kept.m_Area;
     if (!SameBox(old, A)) {
-        CKWFrameBuffer faces;
+        CKWFrameBuffer& faces = kept.m_aFaces[1 - kept.m_nFaces];
+        faces.DeleteFrameBuffer();
         faces.CreateFrameBuffer(A.width, A.height, 1);
-        faces.FbCopy(&kept.m_Faces, 0, 0, old.width, old.height, old.x - A.x, old.y - A.y, 0);
-        kept.m_Faces.DeleteFrameBuffer();
-        kept.m_Faces.CreateFrameBuffer(A.width, A.height, 1);
-        kept.m_Faces.FbCopy(&faces, 0, 0, A.width, A.height, 0, 0, 0);
+        faces.FbCopy(&kept.Faces(), 0, 0, old.width, old.height, old.x - A.x, old.y - A.y, 0);
+        kept.m_nFaces = 1 - kept.m_nFaces;
         for (CKWGrayBitmap* p : {&kept.m_Body, &kept.m_Block}) {
             CKWGrayBitmap moved;
             moved.Create(A.width, A.height);
@@ -481,7 +481,7 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
         CKWFrameBuffer part;
         if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
         CompositeText_0(&part, A, window);
-        kept.m_Faces.FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
+        kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
                             out.y - A.y, 0);
         if (m_nWholeGrayMode == 0) continue;
         CKWGrayBitmap body, block;
