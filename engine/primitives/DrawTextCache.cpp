@@ -166,14 +166,19 @@ bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::ve
     changed = Intersect(changed, newArea);
     if (!Empty(changed)) aOut.push_back(changed);
 
-    // Where the area grew, nothing was composed before: the bands of the
-    // new area outside the kept one.
+    // Where the area grew, the kept composite was cut at its old edge; the
+    // filters spread what lies inside it that far out (the changed
+    // characters' own spread is the rectangle's), and beyond lies nothing.
     const CBox kept = Intersect(m_Area, newArea);
     if (Empty(kept)) {
         aOut.assign(1, newArea);
         return true;
     }
-    const LONG l = newArea.x, t = newArea.y, r = newArea.x + newArea.width, b = newArea.y + newArea.height;
+    LONG rx = 0, ry = 0;
+    Reach(now.aFilter, rx, ry);
+    const LONG l = std::max(newArea.x, kept.x - rx), t = std::max(newArea.y, kept.y - ry);
+    const LONG r = std::min(newArea.x + newArea.width, kept.x + kept.width + rx);
+    const LONG b = std::min(newArea.y + newArea.height, kept.y + kept.height + ry);
     const LONG kl = kept.x, kt = kept.y, kr = kept.x + kept.width, kb = kept.y + kept.height;
     const CBox bands[] = {CBox(l, t, r - l, kt - t), CBox(l, kb, r - l, b - kb), CBox(l, kt, kl - l, kb - kt),
                           CBox(kr, kt, r - kr, kb - kt)};

@@ -69,7 +69,9 @@ public:
     };
 
     // The rectangles of newArea (caption coordinates, not yet grown by
-    // the filters) to compose again, from the kept drawing to now; false
+    // the filters) to compose again, from the kept drawing to now; outside
+    // them the composite over newArea equals the kept one, and where the
+    // area grew, nothing. False
     // when the kept drawing cannot serve (nothing kept, other settings or
     // filters, a run regrouped).
     bool DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut) const;

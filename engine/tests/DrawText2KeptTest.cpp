@@ -121,6 +121,7 @@ TEST_F(DrawText2Kept, EditsDrawTheSameAsTheWholeBlock)
     } cases[] = {
         {"typed in the middle of the longest line", typeAt(11, u"風"), true},
         {"deleted in the middle of the longest line", deleteAt(12), true},
+        {"typed at the end of the longest line", typeAt(16, u"風"), true},
         {"typed at the start of the block", typeAt(0, u"風"), false},
         {"typed at the end of the block", typeAt(20, u"風"), true},
         {"deleted at the end of the block", deleteAt(20), true},
