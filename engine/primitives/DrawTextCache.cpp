@@ -32,11 +32,27 @@ CBox Intersect(const CBox& a, const CBox& b)
     return (l < r && t < bt) ? CBox(l, t, r - l, bt - t) : CBox();
 }
 
-// A fill whose every pixel comes from its own coverage alone.
-bool PlainFill(CKWFillMap fill, DWORD& dwColor)
+bool TakeFill(CKWFillMap fill, CTextDrawCache::CFillInput& out)
 {
-    dwColor = fill.GetSolidCol();
-    return fill.GetType() == CKWFillMap::TypeSolid && !fill.GetEnableLayered() && !fill.GetFilter().IsFilter();
+    out = {};
+    out.nType = fill.GetType();
+    out.dwColor = fill.GetSolidCol();
+    if (fill.GetEnableLayered() || fill.GetFilter().IsFilter()) return false;
+    if (out.nType == CKWFillMap::TypeSolid) return true;
+    if (out.nType != CKWFillMap::TypeGrad) return false;
+    int nCount = 0;
+    fill.GetGradMap(out.nPattern, out.nMode, out.nXper, out.nYper, nCount);
+    out.nDrawMode = fill.GetGradDrawMode();
+    const int n = fill.GradGetSize();
+    if (n < 0) return false;
+    for (int i = 0; i < n; ++i) {
+        DWORD dw = 0;
+        BYTE nPos = 0;
+        fill.GradGetAt(i, dw, nPos);
+        out.aColor.push_back(dw);
+        out.aPos.push_back(nPos);
+    }
+    return true;
 }
 
 void Bytes(const CKWGrayBitmap* p, CTextDrawCache::CGrayBytes& out)
@@ -52,15 +68,24 @@ void Bytes(const CKWGrayBitmap* p, CTextDrawCache::CGrayBytes& out)
 
 bool CTextDrawCache::CDecorateInput::operator==(const CDecorateInput& o) const
 {
-    return nSort == o.nSort && SameBox(box, o.box) && dwColor == o.dwColor && gray == o.gray;
+    return nSort == o.nSort && SameBox(box, o.box) && fill == o.fill && gray == o.gray;
 }
 
 bool CTextDrawCache::CCharInput::operator==(const CCharInput& o) const
 {
     return nSpecial == o.nSpecial && nVisible == o.nVisible && nBodySort == o.nBodySort && bRunStart == o.bRunStart &&
-           SameBox(disp, o.disp) && SameBox(body, o.body) && SameBox(area, o.area) && dwFace == o.dwFace &&
+           SameBox(disp, o.disp) && SameBox(body, o.body) && SameBox(area, o.area) && face == o.face &&
            filter.IsSame(o.filter) && aDecorate == o.aDecorate && bodyGray == o.bodyGray &&
-           wholeGray == o.wholeGray && filterGray == o.filterGray;
+           wholeGray == o.wholeGray && filterGray == o.filterGray && aRunRect.size() == o.aRunRect.size() &&
+           std::equal(aRunRect.begin(), aRunRect.end(), o.aRunRect.begin(), SameBox);
+}
+
+bool CTextDrawCache::CCharInput::HasGradient() const
+{
+    if (!face.IsSolid()) return true;
+    for (const CDecorateInput& d : aDecorate)
+        if (!d.fill.IsSolid()) return true;
+    return false;
 }
 
 CBox CTextDrawCache::CCharInput::Extent() const
@@ -68,14 +93,15 @@ CBox CTextDrawCache::CCharInput::Extent() const
     if (nSpecial != 0) return CBox();
     CBox e = Union(Union(disp, body), area);
     for (const CDecorateInput& d : aDecorate) e = Union(e, d.box);
+    for (const CBox& r : aRunRect) e = Union(e, r);
     return e;
 }
 
 bool CTextDrawCache::CCharInput::SameRunLook(const CCharInput& o) const
 {
-    if (nBodySort != o.nBodySort || dwFace != o.dwFace || aDecorate.size() != o.aDecorate.size()) return false;
+    if (nBodySort != o.nBodySort || !(face == o.face) || aDecorate.size() != o.aDecorate.size()) return false;
     for (size_t i = 0; i < aDecorate.size(); ++i)
-        if (aDecorate[i].nSort != o.aDecorate[i].nSort || aDecorate[i].dwColor != o.aDecorate[i].dwColor) return false;
+        if (aDecorate[i].nSort != o.aDecorate[i].nSort || !(aDecorate[i].fill == o.aDecorate[i].fill)) return false;
     return true;
 }
 
@@ -95,14 +121,14 @@ bool CTextDrawCache::Capture(CDrawChar& c, bool bRunStart, CCharInput& out)
     for (int i = 0; i < CKWDrawFilter::StageCount; ++i)
         if (out.filter.m_nKind[i] != CKWDrawFilter::KindNone && out.filter.m_nKind[i] != CKWDrawFilter::KindBlur)
             return false;
-    if (!PlainFill(c.GetBodyFillMap(), out.dwFace)) return false;
+    if (!TakeFill(c.GetBodyFillMap(), out.face)) return false;
     for (int i = 0; i < c.DecorateGetSize(); ++i) {
         CKWDecorate* p = c.DecorateGetAt(i);
         if (!p) return false;
         CDecorateInput d;
         d.nSort = p->GetSort();
         d.box = p->GetBox();
-        if (!PlainFill(p->GetFillMap(), d.dwColor)) return false;
+        if (!TakeFill(p->GetFillMap(), d.fill)) return false;
         Bytes(p->GetGrayBitmapBase(), d.gray);
         out.aDecorate.push_back(std::move(d));
     }

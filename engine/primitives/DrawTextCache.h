@@ -10,9 +10,10 @@
 // The rectangles it hands back are the only places where the composite
 // can differ from the kept one. That holds while every fill paints each
 // pixel from its own coverage alone (solid fills without layer or
-// filter), every filter stage is a blur (reach known, no random state)
-// and the characters of each run share their fills; Capture refuses the
-// rest, and the block then composes whole.
+// filter, or gradients, which also depend on their run's rectangle),
+// every filter stage is a blur (reach known, no random state) and the
+// characters of each run share their fills; Capture refuses the rest, and
+// the block then composes whole.
 
 #include <cstdint>
 #include <vector>
@@ -32,10 +33,22 @@ public:
         std::vector<BYTE> aByte;
         bool operator==(const CGrayBytes&) const = default;
     };
+    // A fill that paints each pixel from its own coverage and its place in
+    // the filled rectangle: a solid colour or a colour gradient, without
+    // layer or filter.
+    struct CFillInput {
+        int nType = 0;
+        DWORD dwColor = 0;
+        int nPattern = 0, nMode = 0, nXper = 0, nYper = 0, nDrawMode = 0;
+        std::vector<DWORD> aColor;
+        std::vector<BYTE> aPos;
+        bool operator==(const CFillInput&) const = default;
+        bool IsSolid() const { return nType == 0; }
+    };
     struct CDecorateInput {
         int nSort = 0;
         CBox box;
-        DWORD dwColor = 0;
+        CFillInput fill;
         CGrayBytes gray;
         bool operator==(const CDecorateInput& o) const;
     };
@@ -45,14 +58,19 @@ public:
         LONG nBodySort = 0;
         bool bRunStart = false;
         CBox disp, body, area;
-        DWORD dwFace = 0;
+        CFillInput face;
+        // Where a fill is a gradient, the rectangles of the character's
+        // runs (face, then each decoration), which place the gradient.
+        std::vector<CBox> aRunRect;
         CGrayBytes bodyGray, wholeGray, filterGray;
         std::vector<CDecorateInput> aDecorate;
         CKWDrawFilter filter;
         bool operator==(const CCharInput& o) const;
         // Every pixel the character writes into the composite or the
-        // block coverages, before any filter spreads it.
+        // block coverages, before any filter spreads it, and every pixel of
+        // its gradients' runs.
         CBox Extent() const;
+        bool HasGradient() const;
         // Fills and decoration sorts: what the characters of a run share.
         bool SameRunLook(const CCharInput& o) const;
     };

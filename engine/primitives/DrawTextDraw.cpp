@@ -135,12 +135,21 @@ void FlushRun(CKWFrameBuffer* pFb, CKWGrayBitmap& scratch, const CBox& area, con
         const LONG x0 = std::max(r.x, window.x), y0 = std::max(r.y, window.y);
         const LONG x1 = std::min(r.x + r.width, window.x + window.width);
         const LONG y1 = std::min(r.y + r.height, window.y + window.height);
+        const bool bSeen = bInside && x0 < x1 && y0 < y1;
         CKWGrayBitmap part;
-        if (bInside && x0 < x1 && y0 < y1 &&
-            CDrawGraph2::CopyGrayBitmap(&part, &scratch, x0 - window.x, y0 - window.y, x1 - x0, y1 - y0)) {
+        CKWFillMap fill = *pFill;
+        if (bSeen && (fill.GetType() == CKWFillMap::TypeSolid || SameBox(area, window))) {
+            if (CDrawGraph2::CopyGrayBitmap(&part, &scratch, x0 - window.x, y0 - window.y, x1 - x0, y1 - y0)) {
+                if (bHard) MakeHard(part);
+                fill.Fill(pFb, &part, x0 - window.x, y0 - window.y, nMix);
+            }
+        } else if (bSeen && HasPixels(&scratch) && part.Create(r.width, r.height) == 0) {
+            // Other fills are placed by the whole rectangle: filled whole,
+            // with no coverage outside the window, and cut to it.
+            CDrawGraph2::CopyGrayAt(&part, window.x - r.x, window.y - r.y, &scratch, scratch.m_nWidth,
+                                    scratch.m_nHeight);
             if (bHard) MakeHard(part);
-            CKWFillMap fill = *pFill;
-            fill.Fill(pFb, &part, x0 - window.x, y0 - window.y, nMix);
+            fill.Fill(pFb, &part, r.x - window.x, r.y - window.y, nMix);
         }
     }
     ClearRect(scratch, r, window);
@@ -434,6 +443,32 @@ bool CDrawText2::KeptInputs(CTextDrawCache::CInputs& inputs)
         bool bKnown = false;
         for (const CKWDrawFilter& f : inputs.aFilter) bKnown = bKnown || f.IsSame(c.filter);
         if (!bKnown) inputs.aFilter.push_back(c.filter);
+    }
+    // A gradient spans its run's rectangle, so every character of a run
+    // with one carries the run's rectangles.
+    std::vector<CTextDrawCache::CCharInput>& v = inputs.aChar;
+    for (size_t nFirst = 0; nFirst < v.size();) {
+        size_t nEnd = nFirst + 1;
+        while (nEnd < v.size() && !v[nEnd].bRunStart) ++nEnd;
+        bool bGradient = false;
+        size_t nLevels = 0;
+        for (size_t k = nFirst; k < nEnd; ++k) {
+            bGradient = bGradient || (v[k].nSpecial == 0 && v[k].HasGradient());
+            nLevels = std::max(nLevels, v[k].aDecorate.size());
+        }
+        if (bGradient) {
+            std::vector<CUnion> aRect(nLevels + 1);
+            for (size_t k = nFirst; k < nEnd; ++k) {
+                if (v[k].nSpecial != 0) continue;
+                aRect[0].Add(v[k].body);
+                for (size_t d = 0; d < v[k].aDecorate.size(); ++d) aRect[d + 1].Add(v[k].aDecorate[d].box);
+            }
+            for (size_t k = nFirst; k < nEnd; ++k) {
+                if (v[k].nSpecial != 0) continue;
+                for (const CUnion& u : aRect) v[k].aRunRect.push_back(u.Box());
+            }
+        }
+        nFirst = nEnd;
     }
     return true;
 }

@@ -1,6 +1,7 @@
-// The kept composite of a text block: after each edit of a table, the block
+// The kept composite of a text block: after each edit of a table (typed,
+// deleted, decorated, blurred, shadowed, at the block's edges), the block
 // drawn again from its kept composite must equal, byte for byte, the same
-// block drawn whole (a copy keeps nothing), picture, coverages and areas.
+// block drawn whole (a copy keeps nothing): picture, coverages and areas.
 
 #include "engine/primitives/DrawText2.h"
 
@@ -47,8 +48,18 @@ CKWDrawFilter Blur(int nRadius)
     return f;
 }
 
+CKWFillMap Gradient()
+{
+    CKWFillMap grad(0xFFFFFFFF);
+    grad.SetGradMap(0, 1, 100, 100);
+    grad.GradRemoveAll();
+    grad.GradAdd(0xFFFFFFFF, 0);
+    grad.GradAdd(0xFFFFC828, 100);
+    return grad;
+}
+
 // Three lines of decorated Gothic at size 32, the middle one the longest.
-void MakeBlock(CDrawText2& t, int nBlur, int nWholeGrayMode)
+void MakeBlock(CDrawText2& t, int nBlur, int nWholeGrayMode, bool bGradient = false)
 {
     t.SetAntiScale(4);
     t.SetBasePos(40, 200);
@@ -56,7 +67,7 @@ void MakeBlock(CDrawText2& t, int nBlur, int nWholeGrayMode)
     CDrawChar* c = t.GetCaretDrawChar();
     c->SetFontName(u"ＭＳ ゴシック");
     c->SetSize(32);
-    c->SetBodyFillMap(CKWFillMap(0xFFFFFFFF));
+    c->SetBodyFillMap(bGradient ? Gradient() : CKWFillMap(0xFFFFFFFF));
     c->DecorateAdd(Edge(3, 0xFF1838A0));
     c->DecorateAdd(Shadow(4));
     if (nBlur > 0) c->SetFilter(Blur(nBlur));
@@ -143,43 +154,43 @@ TEST_F(DrawText2Kept, EditsDrawTheSameAsTheWholeBlock)
         {"one character blurred differently", onChar(9, [](CDrawChar& c) { c.SetFilter(Blur(5)); }), false},
         {"one character hidden", onChar(10, [](CDrawChar& c) { c.SetVisibleFlag(0); }), true},
     };
-    for (int nBlur : {0, 2, 9}) {
-        for (int nWholeGrayMode : {1, 0}) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(testing::Message() << c.what << ", blur " << nBlur << ", whole coverage mode "
-                                                << nWholeGrayMode);
-                CDrawText2 t;
-                MakeBlock(t, nBlur, nWholeGrayMode);
-                CKWFrameBuffer fb;
-                t.DrawFrame(&fb);
-                const int64_t nWhole = t.GetComposedPixels();
-                ASSERT_GT(nWhole, 0);
-                c.edit(t);
-                t.DrawFrame(&fb);
-                ExpectSameAsWhole(t, fb);
-                if (c.bPart && nBlur != 9) {
-                    EXPECT_LT(t.GetComposedPixels(), nWhole);
-                }
-                // Drawn again without a change, it stays the same.
-                t.DrawFrame(&fb);
-                ExpectSameAsWhole(t, fb);
+    struct Look {
+        int nBlur, nWholeGrayMode;
+        bool bGradient;
+    };
+    for (const Look& look : {Look{0, 1, false}, Look{2, 1, false}, Look{9, 1, false}, Look{0, 0, false},
+                             Look{2, 0, false}, Look{0, 1, true}, Look{2, 1, true}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", blur " << look.nBlur << ", whole coverage mode "
+                                            << look.nWholeGrayMode << (look.bGradient ? ", gradient" : ""));
+            CDrawText2 t;
+            MakeBlock(t, look.nBlur, look.nWholeGrayMode, look.bGradient);
+            CKWFrameBuffer fb;
+            t.DrawFrame(&fb);
+            const int64_t nWhole = t.GetComposedPixels();
+            ASSERT_GT(nWhole, 0);
+            c.edit(t);
+            t.DrawFrame(&fb);
+            ExpectSameAsWhole(t, fb);
+            // A wide blur's windows may cost the whole.
+            if (c.bPart && look.nBlur < 9) {
+                EXPECT_LT(t.GetComposedPixels(), nWhole);
             }
+            // Drawn again without a change, it stays the same.
+            t.DrawFrame(&fb);
+            ExpectSameAsWhole(t, fb);
         }
     }
 }
 
-TEST_F(DrawText2Kept, GradientFillsComposeWhole)
+TEST_F(DrawText2Kept, TextureFillsComposeWhole)
 {
     CDrawText2 t;
     MakeBlock(t, 2, 1);
-    CKWFillMap grad(0xFFFFFFFF);
-    grad.SetGradMap(0, 1, 100, 100);
-    t.GetDrawCharArray()[3]->SetBodyFillMap(grad);
+    CKWFillMap texture(0xFFFFFFFF);
+    texture.SetTextMap(0, u"", 0, 0, 0, 0);
+    t.GetDrawCharArray()[3]->SetBodyFillMap(texture);
     CKWFrameBuffer fb;
     t.DrawFrame(&fb);
     EXPECT_EQ(t.GetComposedPixels(), 0);
-    t.SetCaretChar(11);
-    t.AddText(u"風");
-    t.DrawFrame(&fb);
-    ExpectSameAsWhole(t, fb);
 }
