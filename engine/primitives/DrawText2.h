@@ -364,6 +364,8 @@ private:
     tagDBLPOINT m_FirstLineEnd{};
     tagDBLPOINT m_FirstLineStart2{};
     tagDBLPOINT m_FirstLineEnd2{};
-    // The last composite and what it was made of; never copied.
+    // The last composite and what it was made of, kept from the second
+    // drawing on; neither is copied.
     std::unique_ptr<CTextDrawCache> m_pDrawCache;
+    bool m_bDrawnBefore = false;
 };

@@ -303,9 +303,12 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
     const CBox bodyBox = body.Box(), editBox = edit.Box();
 
     // A plain layer-by-layer composite is kept, and the next drawing
-    // composes again only where its inputs changed.
+    // composes again only where its inputs changed. A block drawn once
+    // (a caption loaded and shown) keeps nothing: only one drawn again,
+    // as while it is edited, pays for what it keeps.
     CTextDrawCache::CInputs inputs;
-    const bool bKeep = KeptInputs(inputs);
+    const bool bKeep = m_bDrawnBefore && KeptInputs(inputs);
+    m_bDrawnBefore = true;
     if (!bKeep) m_pDrawCache.reset();
     else if (!m_pDrawCache) m_pDrawCache = std::make_unique<CTextDrawCache>();
     CKWFrameBuffer ownFaces;

@@ -165,7 +165,11 @@ TEST_F(DrawText2Kept, EditsDrawTheSameAsTheWholeBlock)
                                             << look.nWholeGrayMode << (look.bGradient ? ", gradient" : ""));
             CDrawText2 t;
             MakeBlock(t, look.nBlur, look.nWholeGrayMode, look.bGradient);
+            // Drawn twice, as a block being edited is: the second drawing
+            // keeps its composite.
             CKWFrameBuffer fb;
+            t.DrawFrame(&fb);
+            EXPECT_EQ(t.GetComposedPixels(), 0);
             t.DrawFrame(&fb);
             const int64_t nWhole = t.GetComposedPixels();
             ASSERT_GT(nWhole, 0);
@@ -191,6 +195,7 @@ TEST_F(DrawText2Kept, TextureFillsComposeWhole)
     texture.SetTextMap(0, u"", 0, 0, 0, 0);
     t.GetDrawCharArray()[3]->SetBodyFillMap(texture);
     CKWFrameBuffer fb;
+    t.DrawFrame(&fb);
     t.DrawFrame(&fb);
     EXPECT_EQ(t.GetComposedPixels(), 0);
 }
