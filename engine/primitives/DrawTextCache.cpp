@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/primitives/DrawChar.h"
 #include "engine/primitives/KWDecorate.h"
@@ -55,16 +56,31 @@ bool TakeFill(CKWFillMap fill, CTextDrawCache::CFillInput& out)
     return true;
 }
 
-void Bytes(const CKWGrayBitmap* p, CTextDrawCache::CGrayBytes& out)
+// The bytes of p, shared with the first hint that holds the same.
+void Bytes(const CKWGrayBitmap* p, CTextDrawCache::CGrayBytes& out,
+           std::initializer_list<const CTextDrawCache::CGrayBytes*> aHint)
 {
     out = {};
     if (!p || !p->m_pData || p->m_nWidth <= 0 || p->m_nHeight <= 0) return;
     out.nWidth = p->m_nWidth;
     out.nHeight = p->m_nHeight;
-    out.aByte.assign(p->m_pData, p->m_pData + p->m_dwSize);
+    for (const CTextDrawCache::CGrayBytes* h : aHint) {
+        if (h && h->pByte && h->nWidth == out.nWidth && h->nHeight == out.nHeight && h->pByte->size() == p->m_dwSize &&
+            std::memcmp(h->pByte->data(), p->m_pData, p->m_dwSize) == 0) {
+            out.pByte = h->pByte;
+            return;
+        }
+    }
+    out.pByte = std::make_shared<const std::vector<BYTE>>(p->m_pData, p->m_pData + p->m_dwSize);
 }
 
 } // namespace
+
+bool CTextDrawCache::CGrayBytes::operator==(const CGrayBytes& o) const
+{
+    if (nWidth != o.nWidth || nHeight != o.nHeight || !pByte != !o.pByte) return false;
+    return pByte == o.pByte || *pByte == *o.pByte;
+}
 
 bool CTextDrawCache::CDecorateInput::operator==(const CDecorateInput& o) const
 {
@@ -105,8 +121,11 @@ bool CTextDrawCache::CCharInput::SameRunLook(const CCharInput& o) const
     return true;
 }
 
-bool CTextDrawCache::Capture(CDrawChar& c, bool bRunStart, CCharInput& out)
+bool CTextDrawCache::Capture(CDrawChar& c, bool bRunStart, CCharInput& out, const CCharInput* const (&apHint)[2])
 {
+    const auto hint = [&](int k, auto member) -> const CGrayBytes* {
+        return apHint[k] && apHint[k]->nSpecial == 0 ? &member(*apHint[k]) : nullptr;
+    };
     out = {};
     out.nSpecial = c.GetSpecialCode();
     out.bRunStart = bRunStart;
@@ -129,12 +148,19 @@ bool CTextDrawCache::Capture(CDrawChar& c, bool bRunStart, CCharInput& out)
         d.nSort = p->GetSort();
         d.box = p->GetBox();
         if (!TakeFill(p->GetFillMap(), d.fill)) return false;
-        Bytes(p->GetGrayBitmapBase(), d.gray);
+        const auto level = [i](const CCharInput& h) -> const CGrayBytes& {
+            static const CGrayBytes s_none;
+            return size_t(i) < h.aDecorate.size() ? h.aDecorate[size_t(i)].gray : s_none;
+        };
+        Bytes(p->GetGrayBitmapBase(), d.gray, {hint(0, level), hint(1, level)});
         out.aDecorate.push_back(std::move(d));
     }
-    Bytes(c.GetBodyGray(), out.bodyGray);
-    Bytes(c.GetWholeGray(), out.wholeGray);
-    Bytes(c.GetWholeGrayBase(), out.filterGray);
+    const auto body = [](const CCharInput& h) -> const CGrayBytes& { return h.bodyGray; };
+    const auto whole = [](const CCharInput& h) -> const CGrayBytes& { return h.wholeGray; };
+    const auto filtered = [](const CCharInput& h) -> const CGrayBytes& { return h.filterGray; };
+    Bytes(c.GetBodyGray(), out.bodyGray, {hint(0, body), hint(1, body)});
+    Bytes(c.GetWholeGray(), out.wholeGray, {hint(0, whole), hint(1, whole), &out.bodyGray});
+    Bytes(c.GetWholeGrayBase(), out.filterGray, {hint(0, filtered), hint(1, filtered), &out.wholeGray});
     return true;
 }
 

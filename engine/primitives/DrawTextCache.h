@@ -16,6 +16,7 @@
 // the block then composes whole.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/primitives/KWDrawFilter.h"
@@ -27,11 +28,13 @@ class CDrawChar;
 
 class CTextDrawCache {
 public:
+    // A coverage's bytes, shared between the inputs of drawings where
+    // they did not change.
     struct CGrayBytes {
         LONG nWidth = 0;
         LONG nHeight = 0;
-        std::vector<BYTE> aByte;
-        bool operator==(const CGrayBytes&) const = default;
+        std::shared_ptr<const std::vector<BYTE>> pByte;
+        bool operator==(const CGrayBytes& o) const;
     };
     // A fill that paints each pixel from its own coverage and its place in
     // the filled rectangle: a solid colour or a colour gradient, without
@@ -76,8 +79,9 @@ public:
     };
 
     // The inputs of c; false when c is drawn in a way the kept composite
-    // cannot follow.
-    static bool Capture(CDrawChar& c, bool bRunStart, CCharInput& out);
+    // cannot follow. Coverages equal to those of the kept characters
+    // apHint names (either may be null) share their bytes.
+    static bool Capture(CDrawChar& c, bool bRunStart, CCharInput& out, const CCharInput* const (&apHint)[2]);
     // Block settings and characters of a drawing.
     struct CInputs {
         std::vector<LONG> aSetting;

@@ -440,7 +440,16 @@ bool CDrawText2::KeptInputs(CTextDrawCache::CInputs& inputs)
             CDrawChar* q = m_aChar[i - 1];
             bRunStart = !(p->IsSameCharAttribute(q) && p->GetSpecialCode() == 0 && q->GetSpecialCode() == 0);
         }
-        if (!CTextDrawCache::Capture(*p, bRunStart, inputs.aChar[i])) return false;
+        // The kept character at the same place from the start or from the
+        // end: where an edit leaves one unchanged.
+        const CTextDrawCache::CCharInput* apHint[2] = {nullptr, nullptr};
+        if (m_pDrawCache && m_pDrawCache->m_bKept) {
+            const std::vector<CTextDrawCache::CCharInput>& old = m_pDrawCache->m_Inputs.aChar;
+            if (i < old.size()) apHint[0] = &old[i];
+            const size_t nFromEnd = m_aChar.size() - i;
+            if (nFromEnd <= old.size()) apHint[1] = &old[old.size() - nFromEnd];
+        }
+        if (!CTextDrawCache::Capture(*p, bRunStart, inputs.aChar[i], apHint)) return false;
         const CTextDrawCache::CCharInput& c = inputs.aChar[i];
         if (m_nFillOn == 1 || c.nSpecial != 0 || !c.nVisible || !c.filter.IsFilter()) continue;
         bool bKnown = false;
