@@ -536,14 +536,19 @@ template <bool bMax>
 HWY_INLINE void MergeBytes(uint8_t* HWY_RESTRICT pDst, const uint8_t* HWY_RESTRICT pSrc, size_t n)
 {
     const hn::ScalableTag<uint8_t> d8;
+    const hn::CappedTag<uint8_t, 16> d16;
+    const hn::CappedTag<uint8_t, 4> d4;
     const hn::CappedTag<uint8_t, 1> d1;
     auto lanes = [&](auto d, size_t i) {
         const auto a = hn::LoadU(d, pDst + i), b = hn::LoadU(d, pSrc + i);
         hn::StoreU(bMax ? hn::Max(a, b) : hn::SaturatedAdd(a, b), d, pDst + i);
     };
-    const size_t N = hn::Lanes(d8);
+    // Coverage rows are short (a character's width), so the rest of a row
+    // goes in narrower vectors before single bytes.
     size_t i = 0;
-    for (; i + N <= n; i += N) lanes(d8, i);
+    for (const size_t N = hn::Lanes(d8); i + N <= n; i += N) lanes(d8, i);
+    for (const size_t N = hn::Lanes(d16); i + N <= n; i += N) lanes(d16, i);
+    for (const size_t N = hn::Lanes(d4); i + N <= n; i += N) lanes(d4, i);
     for (; i < n; ++i) lanes(d1, i);
 }
 

@@ -13,10 +13,12 @@
 // Only the figure part is archived; the owner persists the rest.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/primitives/DrawChar.h"
 #include "engine/primitives/DrawRuby.h"
+#include "engine/primitives/DrawTextCache.h"
 
 class CCptDrawText;
 
@@ -44,6 +46,9 @@ public:
     // DrawFrame trimmed to the painted pixels; disp and body receive the
     // areas. DrawFrame's result.
     int DrawFrameEria(CKWFrameBuffer* pFb, CBox& disp, CBox& body) override;
+    // The pixels the last layer-by-layer composite composed, the whole
+    // area's or only the windows around what changed; 0 when none is kept.
+    int64_t GetComposedPixels() const { return m_pDrawCache ? m_pDrawCache->m_nComposed : 0; }
     // The longest line along the block: its extents in pixels and its
     // character count (a row of a direction-switched group counts 1).
     void FittingDataEria(int& nWidth, int& nHeight, int& nCount);
@@ -248,11 +253,14 @@ protected:
     // Compositing of the laid-out characters into a buffer of the area's
     // size.
     void CompositeText_0(CKWFrameBuffer* pFb, CBox area);
-    void CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int nSort, int nLevels, const int* pRun,
-                                    CKWGrayBitmap& scratch);
-    void CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int nBodySort, int nLevels, const int* pRun,
-                                     CKWGrayBitmap& scratch);
-    void CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, CKWGrayBitmap& scratch);
+    // The composite inside a window of the area, into a buffer of the
+    // window's size: the same pixels the whole composite has there.
+    void CompositeText_0(CKWFrameBuffer* pFb, CBox area, CBox window);
+    void CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, const CBox& window, int nSort, int nLevels,
+                                    const int* pRun, CKWGrayBitmap& scratch);
+    void CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, const CBox& window, int nBodySort, int nLevels,
+                                     const int* pRun, CKWGrayBitmap& scratch);
+    void CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, const CBox& window, CKWGrayBitmap& scratch);
     void CompositeText_1(CKWFrameBuffer* pFb, CBox area);
 
 private:
@@ -307,6 +315,12 @@ private:
     void DrawBreaksOnly(CKWFrameBuffer* pFb);
     void DrawLaidOut(CKWFrameBuffer* pFb);
     void DecorateBlock(CKWFrameBuffer* pFb, CKWFrameBuffer& faces, CBox area);
+    // The inputs of a composite that can be kept; false when it cannot.
+    bool KeptInputs(CTextDrawCache::CInputs& inputs);
+    // The kept composite, the body and block coverages brought up to
+    // inputs over area A by composing only where they changed; false
+    // when the whole must be composed.
+    bool ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs);
     Origins SelStartOrigins() const;
     void PushSettings(CDrawChar& c, bool bCaret);
     void MarkBlock() { SetChanged(); }
@@ -350,4 +364,8 @@ private:
     tagDBLPOINT m_FirstLineEnd{};
     tagDBLPOINT m_FirstLineStart2{};
     tagDBLPOINT m_FirstLineEnd2{};
+    // The last composite and what it was made of, kept from the second
+    // drawing on; neither is copied.
+    std::unique_ptr<CTextDrawCache> m_pDrawCache;
+    bool m_bDrawnBefore = false;
 };

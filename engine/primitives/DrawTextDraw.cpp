@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/primitives/DrawTextCache.h"
 #include "engine/primitives/KWFillter.h"
 #include "engine/primitives/KWRound.h"
+#include "raster/KWPixelKernels.h"
 
 namespace {
 
@@ -72,11 +74,43 @@ void MakeHard(CKWGrayBitmap& gray)
         if (gray.m_pData[i]) gray.m_pData[i] = 255;
 }
 
-// A scratch coverage cleared only where a run wrote into it.
-void ClearRect(CKWGrayBitmap& scratch, const CBox& box, const CBox& area)
+// A scratch coverage cleared only where a run wrote into it; the scratch
+// covers the window.
+void ClearRect(CKWGrayBitmap& scratch, const CBox& box, const CBox& window)
 {
     if (box.width > 0 && box.height > 0)
-        CDrawGraph2::GrayClearBox(&scratch, box.x - area.x, box.y - area.y, box.width, box.height);
+        CDrawGraph2::GrayClearBox(&scratch, box.x - window.x, box.y - window.y, box.width, box.height);
+}
+
+bool HasPixels(const CKWGrayBitmap* p) { return p && p->m_pData && p->m_nWidth > 0 && p->m_nHeight > 0; }
+
+bool SameBox(const CBox& a, const CBox& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// Merges src, placed at (x, y) of the area, into a coverage of the window
+// (a rectangle of the area) exactly as ApendGrayBitmap merges it into a
+// coverage of the whole area, cut to the window: a source that passes the
+// area's right or bottom edge is refused, as there.
+void MergeInWindow(CKWGrayBitmap* pWin, CKWGrayBitmap* pSrc, int x, int y, int nMax, const CBox& area,
+                   const CBox& window)
+{
+    if (SameBox(area, window)) {
+        CDrawGraph2::ApendGrayBitmap(pWin, pSrc, x, y, nMax);
+        return;
+    }
+    if (!HasPixels(pWin) || !HasPixels(pSrc)) return;
+    if (int64_t(x) + pSrc->m_nWidth > area.width || int64_t(y) + pSrc->m_nHeight > area.height) return;
+    const int64_t dx = int64_t(x) - (window.x - area.x), dy = int64_t(y) - (window.y - area.y);
+    const int64_t x0 = std::max<int64_t>(0, dx), x1 = std::min<int64_t>(pWin->m_nWidth, dx + pSrc->m_nWidth);
+    const int64_t y0 = std::max<int64_t>(0, dy), y1 = std::min<int64_t>(pWin->m_nHeight, dy + pSrc->m_nHeight);
+    for (int64_t r = y0; r < y1 && x0 < x1; ++r) {
+        BYTE* d = pWin->m_pData + size_t(pWin->m_dwLineByte) * size_t(r) + x0;
+        const BYTE* s = pSrc->m_pData + size_t(pSrc->m_dwLineByte) * size_t(r - dy) + (x0 - dx);
+        if (nMax) KwMaxBytes(d, s, size_t(x1 - x0));
+        else KwAddSatBytes(d, s, size_t(x1 - x0));
+    }
 }
 
 // The rectangle of a run grown by a box, and whether it is still empty.
@@ -87,24 +121,38 @@ struct CRun {
 
 // Fills a pending run's rectangle of the scratch into the frame buffer with
 // a copy of the run's fill (hard-edged when asked), then clears the
-// rectangle and the run. A ruby's run is filled only when its rectangle
-// lies inside the scratch.
-void FlushRun(CKWFrameBuffer* pFb, CKWGrayBitmap& scratch, const CBox& area, CRun& run, const CKWFillMap* pFill,
-              LONG nMix, bool bHard, bool bCheckInside)
+// rectangle and the run. A run whose rectangle leaves the area (a ruby's
+// can) is not filled, as a copy out of a coverage of the whole area refuses
+// it. The scratch and the frame buffer cover the window, and the rest is
+// cut to it.
+void FlushRun(CKWFrameBuffer* pFb, CKWGrayBitmap& scratch, const CBox& area, const CBox& window, CRun& run,
+              const CKWFillMap* pFill, LONG nMix, bool bHard)
 {
     const CBox r = run.rect.Box();
     if (run.bPending && pFill && r.width > 0 && r.height > 0) {
         const bool bInside = r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
                              r.y + r.height <= area.y + area.height;
+        const LONG x0 = std::max(r.x, window.x), y0 = std::max(r.y, window.y);
+        const LONG x1 = std::min(r.x + r.width, window.x + window.width);
+        const LONG y1 = std::min(r.y + r.height, window.y + window.height);
+        const bool bSeen = bInside && x0 < x1 && y0 < y1;
         CKWGrayBitmap part;
-        if ((!bCheckInside || bInside) &&
-            CDrawGraph2::CopyGrayBitmap(&part, &scratch, r.x - area.x, r.y - area.y, r.width, r.height)) {
+        CKWFillMap fill = *pFill;
+        if (bSeen && (fill.GetType() == CKWFillMap::TypeSolid || SameBox(area, window))) {
+            if (CDrawGraph2::CopyGrayBitmap(&part, &scratch, x0 - window.x, y0 - window.y, x1 - x0, y1 - y0)) {
+                if (bHard) MakeHard(part);
+                fill.Fill(pFb, &part, x0 - window.x, y0 - window.y, nMix);
+            }
+        } else if (bSeen && HasPixels(&scratch) && part.Create(r.width, r.height) == 0) {
+            // Other fills are placed by the whole rectangle: filled whole,
+            // with no coverage outside the window, and cut to it.
+            CDrawGraph2::CopyGrayAt(&part, window.x - r.x, window.y - r.y, &scratch, scratch.m_nWidth,
+                                    scratch.m_nHeight);
             if (bHard) MakeHard(part);
-            CKWFillMap fill = *pFill;
-            fill.Fill(pFb, &part, r.x - area.x, r.y - area.y, nMix);
+            fill.Fill(pFb, &part, r.x - window.x, r.y - window.y, nMix);
         }
     }
-    ClearRect(scratch, r, area);
+    ClearRect(scratch, r, window);
     run = CRun();
 }
 
@@ -254,22 +302,46 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
     CBox A = area.Box();
     const CBox bodyBox = body.Box(), editBox = edit.Box();
 
-    CKWFrameBuffer faces;
-    faces.CreateFrameBuffer(A.width, A.height, 1);
+    // A plain layer-by-layer composite is kept, and the next drawing
+    // composes again only where its inputs changed. A block drawn once
+    // (a caption loaded and shown) keeps nothing: only one drawn again,
+    // as while it is edited, pays for what it keeps.
+    CTextDrawCache::CInputs inputs;
+    const bool bKeep = m_bDrawnBefore && KeptInputs(inputs);
+    m_bDrawnBefore = true;
+    if (!bKeep) m_pDrawCache.reset();
+    else if (!m_pDrawCache) m_pDrawCache = std::make_unique<CTextDrawCache>();
+    CKWFrameBuffer ownFaces;
     m_BodyGray.Create(A.width, A.height);
     m_BlockGray.Create(A.width, A.height);
+    const bool bComposed = bKeep && ComposeKept(A, inputs);
+    CKWFrameBuffer& faces = bKeep ? m_pDrawCache->Faces() : ownFaces;
 
-    if (m_nWholeGrayMode != 0) {
-        const bool bRubyApart = m_nDecorateOn == 1 && m_nDecorateRubyOff != 0 && !m_aRuby.empty();
-        forAll([&](CDrawChar& c, bool bRuby) {
-            if (bRuby ? bRubyApart : (c.GetSpecialCode() != 0 || !c.GetVisibleFlag())) return;
-            ApendGrayBitmap(&m_BodyGray, c.GetBodyGray(), c.GetBodyEria().x - A.x, c.GetBodyEria().y - A.y, 0);
-            ApendGrayBitmap(&m_BlockGray, c.GetWholeGray(), c.GetDispEria().x - A.x, c.GetDispEria().y - A.y, 0);
-        });
+    if (!bComposed) {
+        faces.DeleteFrameBuffer();
+        faces.CreateFrameBuffer(A.width, A.height, 1);
+        if (m_nWholeGrayMode != 0) {
+            const bool bRubyApart = m_nDecorateOn == 1 && m_nDecorateRubyOff != 0 && !m_aRuby.empty();
+            forAll([&](CDrawChar& c, bool bRuby) {
+                if (bRuby ? bRubyApart : (c.GetSpecialCode() != 0 || !c.GetVisibleFlag())) return;
+                ApendGrayBitmap(&m_BodyGray, c.GetBodyGray(), c.GetBodyEria().x - A.x, c.GetBodyEria().y - A.y, 0);
+                ApendGrayBitmap(&m_BlockGray, c.GetWholeGray(), c.GetDispEria().x - A.x, c.GetDispEria().y - A.y,
+                                0);
+            });
+        }
+
+        if (m_nCompositeType == 0) CompositeText_0(&faces, A);
+        else if (m_nCompositeType == 1) CompositeText_1(&faces, A);
+        if (bKeep) {
+            CTextDrawCache& kept = *m_pDrawCache;
+            kept.m_bKept = true;
+            kept.m_nComposed = int64_t(A.width) * A.height;
+            kept.m_Area = A;
+            kept.m_Inputs = std::move(inputs);
+            CopyGrayBitmap(&kept.m_Body, &m_BodyGray);
+            CopyGrayBitmap(&kept.m_Block, &m_BlockGray);
+        }
     }
-
-    if (m_nCompositeType == 0) CompositeText_0(&faces, A);
-    else if (m_nCompositeType == 1) CompositeText_1(&faces, A);
 
     if (!m_nDecorateOn) {
         pFb->DeleteFrameBuffer();
@@ -354,9 +426,140 @@ void CDrawText2::DecorateBlock(CKWFrameBuffer* pFb, CKWFrameBuffer& faces, CBox 
     m_DispEria = D;
 }
 
+// ---- the kept composite --------------------------------------------------------
+
+bool CDrawText2::KeptInputs(CTextDrawCache::CInputs& inputs)
+{
+    if (m_nCompositeType != 0 || m_nDecorateOn || !m_aRuby.empty()) return false;
+    inputs.aSetting = {m_nFillOn, m_nCompositeCompare, m_nColorMix, m_nWholeGrayMode, m_nTextDrawMode};
+    inputs.aChar.resize(m_aChar.size());
+    for (size_t i = 0; i < m_aChar.size(); ++i) {
+        CDrawChar* p = m_aChar[i];
+        bool bRunStart = true;
+        if (i > 0) {
+            CDrawChar* q = m_aChar[i - 1];
+            bRunStart = !(p->IsSameCharAttribute(q) && p->GetSpecialCode() == 0 && q->GetSpecialCode() == 0);
+        }
+        // The kept character at the same place from the start or from the
+        // end: where an edit leaves one unchanged.
+        const CTextDrawCache::CCharInput* apHint[2] = {nullptr, nullptr};
+        if (m_pDrawCache && m_pDrawCache->m_bKept) {
+            const std::vector<CTextDrawCache::CCharInput>& old = m_pDrawCache->m_Inputs.aChar;
+            if (i < old.size()) apHint[0] = &old[i];
+            const size_t nFromEnd = m_aChar.size() - i;
+            if (nFromEnd <= old.size()) apHint[1] = &old[old.size() - nFromEnd];
+        }
+        if (!CTextDrawCache::Capture(*p, bRunStart, inputs.aChar[i], apHint)) return false;
+        const CTextDrawCache::CCharInput& c = inputs.aChar[i];
+        if (m_nFillOn == 1 || c.nSpecial != 0 || !c.nVisible || !c.filter.IsFilter()) continue;
+        bool bKnown = false;
+        for (const CKWDrawFilter& f : inputs.aFilter) bKnown = bKnown || f.IsSame(c.filter);
+        if (!bKnown) inputs.aFilter.push_back(c.filter);
+    }
+    // A gradient spans its run's rectangle, so every character of a run
+    // with one carries the run's rectangles.
+    std::vector<CTextDrawCache::CCharInput>& v = inputs.aChar;
+    for (size_t nFirst = 0; nFirst < v.size();) {
+        size_t nEnd = nFirst + 1;
+        while (nEnd < v.size() && !v[nEnd].bRunStart) ++nEnd;
+        bool bGradient = false;
+        size_t nLevels = 0;
+        for (size_t k = nFirst; k < nEnd; ++k) {
+            bGradient = bGradient || (v[k].nSpecial == 0 && v[k].HasGradient());
+            nLevels = std::max(nLevels, v[k].aDecorate.size());
+        }
+        if (bGradient) {
+            std::vector<CUnion> aRect(nLevels + 1);
+            for (size_t k = nFirst; k < nEnd; ++k) {
+                if (v[k].nSpecial != 0) continue;
+                aRect[0].Add(v[k].body);
+                for (size_t d = 0; d < v[k].aDecorate.size(); ++d) aRect[d + 1].Add(v[k].aDecorate[d].box);
+            }
+            for (size_t k = nFirst; k < nEnd; ++k) {
+                if (v[k].nSpecial != 0) continue;
+                for (const CUnion& u : aRect) v[k].aRunRect.push_back(u.Box());
+            }
+        }
+        nFirst = nEnd;
+    }
+    return true;
+}
+
+bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
+{
+    CTextDrawCache& kept = *m_pDrawCache;
+    std::vector<CBox> aDirty;
+    if (!kept.DirtyRects(inputs, A, aDirty)) return false;
+    LONG rx = 0, ry = 0;
+    CTextDrawCache::Reach(inputs.aFilter, rx, ry);
+    const auto grown = [&](const CBox& b, LONG nTimes) {
+        const LONG l = std::max(A.x, b.x - nTimes * rx), t = std::max(A.y, b.y - nTimes * ry);
+        const LONG r = std::min(A.x + A.width, b.x + b.width + nTimes * rx);
+        const LONG bt = std::min(A.y + A.height, b.y + b.height + nTimes * ry);
+        return CBox(l, t, r - l, bt - t);
+    };
+    // Where the windows together cost as much as the whole, the whole it is.
+    int64_t nWork = 0;
+    for (const CBox& d : aDirty) {
+        const CBox w = grown(d, 2);
+        nWork += int64_t(w.width) * w.height;
+    }
+    if (nWork >= int64_t(A.width) * A.height) return false;
+
+    // The kept pictures moved into the new area: what lies in both stays.
+    const CBox& old = kept.m_Area;
+    if (!SameBox(old, A)) {
+        CKWFrameBuffer& faces = kept.m_aFaces[1 - kept.m_nFaces];
+        faces.DeleteFrameBuffer();
+        faces.CreateFrameBuffer(A.width, A.height, 1);
+        faces.FbCopy(&kept.Faces(), 0, 0, old.width, old.height, old.x - A.x, old.y - A.y, 0);
+        kept.m_nFaces = 1 - kept.m_nFaces;
+        for (CKWGrayBitmap* p : {&kept.m_Body, &kept.m_Block}) {
+            CKWGrayBitmap moved;
+            moved.Create(A.width, A.height);
+            if (HasPixels(p)) CopyGrayAt(&moved, old.x - A.x, old.y - A.y, p, old.width, old.height);
+            p->Delete();
+            p->Swap(moved);
+        }
+    }
+
+    for (const CBox& d : aDirty) {
+        const CBox out = grown(d, 1), window = grown(d, 2);
+        CKWFrameBuffer part;
+        if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
+        CompositeText_0(&part, A, window);
+        kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
+                            out.y - A.y, 0);
+        if (m_nWholeGrayMode == 0) continue;
+        CKWGrayBitmap body, block;
+        body.Create(d.width, d.height);
+        block.Create(d.width, d.height);
+        for (CDrawChar* p : m_aChar) {
+            if (p->GetSpecialCode() != 0 || !p->GetVisibleFlag()) continue;
+            MergeInWindow(&body, p->GetBodyGray(), p->GetBodyEria().x - A.x, p->GetBodyEria().y - A.y, 0, A, d);
+            MergeInWindow(&block, p->GetWholeGray(), p->GetDispEria().x - A.x, p->GetDispEria().y - A.y, 0, A, d);
+        }
+        CopyGrayAt(&kept.m_Body, d.x - A.x, d.y - A.y, &body, d.width, d.height);
+        CopyGrayAt(&kept.m_Block, d.x - A.x, d.y - A.y, &block, d.width, d.height);
+    }
+    if (m_nWholeGrayMode != 0) {
+        CopyGrayBitmap(&m_BodyGray, &kept.m_Body);
+        CopyGrayBitmap(&m_BlockGray, &kept.m_Block);
+    }
+    kept.m_Area = A;
+    kept.m_Inputs = std::move(inputs);
+    kept.m_nComposed = nWork;
+    return true;
+}
+
 // ---- layer-by-layer composite -----------------------------------------------
 
-void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area)
+void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area) { CompositeText_0(pFb, area, area); }
+
+// Placements stay relative to the area; pFb and the scratch cover the
+// window alone, and every step gives inside it what it gives over the
+// whole area.
+void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area, CBox window)
 {
     int nLevels = 0;
     for (CDrawChar* p : m_aChar) nLevels = std::max(nLevels, p->DecorateGetSize());
@@ -372,30 +575,30 @@ void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area)
         aRun[size_t(i)] = aRun[size_t(i) - 1] + (bSame ? 0 : 1);
     }
     CKWGrayBitmap scratch;
-    scratch.Create(area.width, area.height);
-    CompositeText_0_Inside_Dec(pFb, area, 1, nLevels, aRun.data(), scratch);
-    CompositeText_0_Inside_Face(pFb, area, 1, nLevels, aRun.data(), scratch);
-    CompositeText_0_Inside_Dec(pFb, area, 0, nLevels, aRun.data(), scratch);
-    CompositeText_0_Inside_Face(pFb, area, 0, nLevels, aRun.data(), scratch);
-    CompositeText_0_Inside_Dec(pFb, area, 2, nLevels, aRun.data(), scratch);
-    CompositeText_0_Inside_Filter(pFb, area, scratch);
+    scratch.Create(window.width, window.height);
+    CompositeText_0_Inside_Dec(pFb, area, window, 1, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Face(pFb, area, window, 1, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Dec(pFb, area, window, 0, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Face(pFb, area, window, 0, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Dec(pFb, area, window, 2, nLevels, aRun.data(), scratch);
+    CompositeText_0_Inside_Filter(pFb, area, window, scratch);
 }
 
-void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int nSort, int nLevels, const int* pRun,
-                                            CKWGrayBitmap& scratch)
+void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, const CBox& window, int nSort,
+                                            int nLevels, const int* pRun, CKWGrayBitmap& scratch)
 {
     const LONG nMix = nSort == 2 ? 0 : m_nColorMix;
     for (int d = nLevels - 1; d >= 0; --d) {
         CRun run;
         CKWDecorate* pDec = nullptr;
         const auto drop = [&] {
-            ClearRect(scratch, run.rect.Box(), area);
+            ClearRect(scratch, run.rect.Box(), window);
             run = CRun();
             pDec = nullptr;
         };
-        const auto flush = [&](bool bCheckInside) {
+        const auto flush = [&](bool) {
             const CKWFillMap fill = pDec ? pDec->GetFillMap() : CKWFillMap();
-            FlushRun(pFb, scratch, area, run, pDec ? &fill : nullptr, nMix, false, bCheckInside);
+            FlushRun(pFb, scratch, area, window, run, pDec ? &fill : nullptr, nMix, false);
             pDec = nullptr;
         };
         const auto take = [&](CDrawChar& c) {
@@ -407,8 +610,8 @@ void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int 
             if (!p || p->GetSort() != nSort) return;
             const CBox& box = p->GetBox();
             if (c.GetVisibleFlag())
-                ApendGrayBitmap(&scratch, p->GetGrayBitmapBase(), box.x - area.x, box.y - area.y,
-                                m_nCompositeCompare);
+                MergeInWindow(&scratch, p->GetGrayBitmapBase(), box.x - area.x, box.y - area.y,
+                              m_nCompositeCompare, area, window);
             run.rect.Add(box);
             run.bPending = true;
             pDec = p;
@@ -418,20 +621,19 @@ void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, int 
     }
 }
 
-void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int nBodySort, int /*nLevels*/,
-                                             const int* pRun, CKWGrayBitmap& scratch)
+void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, const CBox& window, int nBodySort,
+                                             int /*nLevels*/, const int* pRun, CKWGrayBitmap& scratch)
 {
     if (m_nDecorateOn && m_nFillOn) return;
     CRun run;
     CKWFillMap fill;
-    const auto flush = [&](bool bCheckInside) {
-        FlushRun(pFb, scratch, area, run, &fill, m_nColorMix, nBodySort == 1, bCheckInside);
-    };
+    const auto flush = [&](bool) { FlushRun(pFb, scratch, area, window, run, &fill, m_nColorMix, nBodySort == 1); };
     const auto take = [&](CDrawChar& c) {
         if (c.GetSpecialCode() != 0 || c.GetBodySort() != nBodySort) return;
         const CBox& box = c.GetBodyEria();
         if (c.GetVisibleFlag())
-            ApendGrayBitmap(&scratch, c.GetBodyGray(), box.x - area.x, box.y - area.y, m_nCompositeCompare);
+            MergeInWindow(&scratch, c.GetBodyGray(), box.x - area.x, box.y - area.y, m_nCompositeCompare, area,
+                          window);
         run.rect.Add(box);
         run.bPending = true;
         fill = c.GetBodyFillMap();
@@ -439,7 +641,8 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, int
     WalkRuns(m_aChar, m_aRuby, pRun, flush, take);
 }
 
-void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, CKWGrayBitmap& scratch)
+void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, const CBox& window,
+                                               CKWGrayBitmap& scratch)
 {
     if (m_nFillOn == 1) return;
     std::vector<CKWDrawFilter> aFilter;
@@ -460,7 +663,8 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, C
         const auto merge = [&](CDrawChar& c) {
             if (!c.GetFilter().IsSame(F)) return;
             const CBox& d = c.GetDispEria();
-            ApendGrayBitmap(&scratch, c.GetWholeGrayBase(), d.x - area.x, d.y - area.y, m_nCompositeCompare);
+            MergeInWindow(&scratch, c.GetWholeGrayBase(), d.x - area.x, d.y - area.y, m_nCompositeCompare, area,
+                          window);
         };
         for (CDrawChar* p : m_aChar)
             if (p->GetSpecialCode() == 0 && p->GetVisibleFlag()) merge(*p);
@@ -482,8 +686,14 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, C
                 pOut[i] = 0;
             }
         }
+        // Only a bevel reads the coverage back, so the coverage's own blur
+        // and noise are skipped after the last bevel.
+        int nLastBevel = -1;
+        for (int i = 0; i < CKWDrawFilter::StageCount; ++i)
+            if (F.m_nKind[i] == CKWDrawFilter::KindBevel) nLastBevel = i;
         for (int i = 0; i < CKWDrawFilter::StageCount; ++i) {
             const int32_t* p = F.m_nParam[i];
+            const bool bCoverageRead = i < nLastBevel;
             switch (F.m_nKind[i]) {
             case CKWDrawFilter::KindBevel:
                 CKWDrawFilter::DoBebelFilter(&scratch, &moved, p[0], p[1], p[2], p[3], p[4], F.m_dwColor[i][0],
@@ -491,11 +701,11 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, C
                 break;
             case CKWDrawFilter::KindBlur:
                 CKWDrawFilter::DoBlurFilterFB(&moved, p[0], p[1]);
-                CKWDrawFilter::DoBlurFilterGB(&scratch, p[0], p[1]);
+                if (bCoverageRead) CKWDrawFilter::DoBlurFilterGB(&scratch, p[0], p[1]);
                 break;
             case CKWDrawFilter::KindNoise:
                 CKWDrawFilter::DoNoiseFilterFB(&moved, p[0], p[1]);
-                CKWDrawFilter::DoNoiseFilterGB(&scratch, p[0], p[1]);
+                if (bCoverageRead) CKWDrawFilter::DoNoiseFilterGB(&scratch, p[0], p[1]);
                 break;
             default:
                 break;

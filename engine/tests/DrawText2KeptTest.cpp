@@ -1,0 +1,201 @@
+// The kept composite of a text block: after each edit of a table (typed,
+// deleted, decorated, blurred, shadowed, at the block's edges), the block
+// drawn again from its kept composite must equal, byte for byte, the same
+// block drawn whole (a copy keeps nothing): picture, coverages and areas.
+
+#include "engine/primitives/DrawText2.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/FontSetup.h"
+
+namespace {
+
+class DrawText2Kept : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
+};
+
+CKWEdge Edge(int nSize, DWORD dw)
+{
+    CKWEdge edge;
+    edge.SetEdge(0, nSize, nSize, 0);
+    CKWFillMap fill(dw);
+    edge.SetFillMap(&fill);
+    return edge;
+}
+
+CKWShadow Shadow(int nOffset)
+{
+    CKWShadow shadow;
+    shadow.SetShadow(0, 135, nOffset, 2, 100);
+    CKWFillMap fill(0xA0000000);
+    shadow.SetFillMap(&fill);
+    return shadow;
+}
+
+CKWDrawFilter Blur(int nRadius)
+{
+    CKWDrawFilter f;
+    if (nRadius > 0) {
+        f.m_nKind[0] = CKWDrawFilter::KindBlur;
+        f.m_nParam[0][0] = f.m_nParam[0][1] = nRadius;
+    }
+    return f;
+}
+
+CKWFillMap Gradient()
+{
+    CKWFillMap grad(0xFFFFFFFF);
+    grad.SetGradMap(0, 1, 100, 100);
+    grad.GradRemoveAll();
+    grad.GradAdd(0xFFFFFFFF, 0);
+    grad.GradAdd(0xFFFFC828, 100);
+    return grad;
+}
+
+// Three lines of decorated Gothic at size 32, the middle one the longest.
+void MakeBlock(CDrawText2& t, int nBlur, int nWholeGrayMode, bool bGradient = false)
+{
+    t.SetAntiScale(4);
+    t.SetBasePos(40, 200);
+    t.SetWholeGrayMode(nWholeGrayMode);
+    CDrawChar* c = t.GetCaretDrawChar();
+    c->SetFontName(u"ＭＳ ゴシック");
+    c->SetSize(32);
+    c->SetBodyFillMap(bGradient ? Gradient() : CKWFillMap(0xFFFFFFFF));
+    c->DecorateAdd(Edge(3, 0xFF1838A0));
+    c->DecorateAdd(Shadow(4));
+    if (nBlur > 0) c->SetFilter(Blur(nBlur));
+    t.AddText(u"台風第十二号\n北西へ進んでいます\n強い風");
+}
+
+bool SameGray(CKWGrayBitmap* a, CKWGrayBitmap* b)
+{
+    const bool bA = a && a->m_pData, bB = b && b->m_pData;
+    if (bA != bB) return false;
+    if (!bA) return true;
+    return a->m_nWidth == b->m_nWidth && a->m_nHeight == b->m_nHeight &&
+           std::memcmp(a->m_pData, b->m_pData, a->m_dwSize) == 0;
+}
+
+bool SameBox(const CBox& a, const CBox& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void ExpectSameAsWhole(CDrawText2& t, const CKWFrameBuffer& kept)
+{
+    CDrawText2 whole(t);
+    CKWFrameBuffer fb;
+    whole.DrawFrame(&fb);
+    ASSERT_EQ(kept.GetWidth(), fb.GetWidth());
+    ASSERT_EQ(kept.GetHeight(), fb.GetHeight());
+    EXPECT_EQ(std::memcmp(kept.GetBufferDWord(), fb.GetBufferDWord(), size_t(fb.GetWidth()) * fb.GetHeight() * 4), 0);
+    EXPECT_TRUE(SameBox(t.GetDispEria(), whole.GetDispEria()));
+    EXPECT_TRUE(SameBox(t.GetBodyEria(), whole.GetBodyEria()));
+    EXPECT_TRUE(SameBox(t.GetEditEria(), whole.GetEditEria()));
+    EXPECT_TRUE(SameGray(t.GetWholeGray(), whole.GetWholeGray()));
+    EXPECT_TRUE(SameGray(t.GetBodyGray(), whole.GetBodyGray()));
+}
+
+} // namespace
+
+TEST_F(DrawText2Kept, EditsDrawTheSameAsTheWholeBlock)
+{
+    using Edit = std::function<void(CDrawText2&)>;
+    const auto typeAt = [](long n, const char16_t* s) {
+        return Edit([=](CDrawText2& t) {
+            t.SetCaretChar(n);
+            t.AddText(s);
+        });
+    };
+    const auto deleteAt = [](long n) {
+        return Edit([=](CDrawText2& t) {
+            t.SetCaretChar(n);
+            t.AddCtrlChar(8, 1);
+        });
+    };
+    const auto onChar = [](int i, std::function<void(CDrawChar&)> fn) {
+        return Edit([=](CDrawText2& t) { fn(*t.GetDrawCharArray()[size_t(i)]); });
+    };
+    const struct {
+        const char* what;
+        Edit edit;
+        // Composed in part, not whole; a character whose look differs from
+        // the rest of its run makes the block compose whole.
+        bool bPart;
+    } cases[] = {
+        {"typed in the middle of the longest line", typeAt(11, u"風"), true},
+        {"deleted in the middle of the longest line", deleteAt(12), true},
+        {"typed at the end of the longest line", typeAt(16, u"風"), true},
+        {"typed at the start of the block", typeAt(0, u"風"), false},
+        {"typed at the end of the block", typeAt(20, u"風"), true},
+        {"deleted at the end of the block", deleteAt(20), true},
+        {"first character deleted", deleteAt(1), false},
+        {"line feed typed in the last line", [](CDrawText2& t) { t.SetCaretChar(18); t.AddCtrlChar(10, 1); }, false},
+        {"line feed deleted", deleteAt(7), false},
+        {"nothing but the caret moved", [](CDrawText2& t) { t.SetCaretChar(3); }, true},
+        {"one face turned red", onChar(9, [](CDrawChar& c) { c.SetBodyFillMap(CKWFillMap(0xFFFF0000)); }), false},
+        {"one edge made wider", onChar(9, [](CDrawChar& c) {
+             c.DecorateRemoveAll();
+             c.DecorateAdd(Edge(6, 0xFF1838A0));
+             c.DecorateAdd(Shadow(4));
+         }), false},
+        {"one shadow moved further", onChar(19, [](CDrawChar& c) {
+             c.DecorateRemoveAll();
+             c.DecorateAdd(Edge(3, 0xFF1838A0));
+             c.DecorateAdd(Shadow(9));
+         }), true},
+        {"one character blurred differently", onChar(9, [](CDrawChar& c) { c.SetFilter(Blur(5)); }), false},
+        {"one character hidden", onChar(10, [](CDrawChar& c) { c.SetVisibleFlag(0); }), true},
+    };
+    struct Look {
+        int nBlur, nWholeGrayMode;
+        bool bGradient;
+    };
+    for (const Look& look : {Look{0, 1, false}, Look{2, 1, false}, Look{9, 1, false}, Look{0, 0, false},
+                             Look{2, 0, false}, Look{0, 1, true}, Look{2, 1, true}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", blur " << look.nBlur << ", whole coverage mode "
+                                            << look.nWholeGrayMode << (look.bGradient ? ", gradient" : ""));
+            CDrawText2 t;
+            MakeBlock(t, look.nBlur, look.nWholeGrayMode, look.bGradient);
+            // Drawn twice, as a block being edited is: the second drawing
+            // keeps its composite.
+            CKWFrameBuffer fb;
+            t.DrawFrame(&fb);
+            EXPECT_EQ(t.GetComposedPixels(), 0);
+            t.DrawFrame(&fb);
+            const int64_t nWhole = t.GetComposedPixels();
+            ASSERT_GT(nWhole, 0);
+            c.edit(t);
+            t.DrawFrame(&fb);
+            ExpectSameAsWhole(t, fb);
+            // A wide blur's windows may cost the whole.
+            if (c.bPart && look.nBlur < 9) {
+                EXPECT_LT(t.GetComposedPixels(), nWhole);
+            }
+            // Drawn again without a change, it stays the same.
+            t.DrawFrame(&fb);
+            ExpectSameAsWhole(t, fb);
+        }
+    }
+}
+
+TEST_F(DrawText2Kept, TextureFillsComposeWhole)
+{
+    CDrawText2 t;
+    MakeBlock(t, 2, 1);
+    CKWFillMap texture(0xFFFFFFFF);
+    texture.SetTextMap(0, u"", 0, 0, 0, 0);
+    t.GetDrawCharArray()[3]->SetBodyFillMap(texture);
+    CKWFrameBuffer fb;
+    t.DrawFrame(&fb);
+    t.DrawFrame(&fb);
+    EXPECT_EQ(t.GetComposedPixels(), 0);
+}
