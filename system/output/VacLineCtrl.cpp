@@ -7,6 +7,8 @@
 #include "platform/DebugOutput.h"
 #include "platform/Format.h"
 #include "platform/MessageTarget.h"
+#include "raster/KWPixelKernels.h"
+#include "raster/KWWorkerPool.h"
 #include "system/output/NextPictureMessage.h"
 #include "system/output/PlumoVac.h"
 #include "system/output/VyrAudioCtrl.h"
@@ -33,6 +35,19 @@ constexpr DWORD kPollMs = 5;
 constexpr DWORD kFrameMs = 33;
 
 void FreeNextPicture(WPARAM wParam, LPARAM) { delete reinterpret_cast<CKWFrameBuffer*>(wParam); }
+
+// A picture made again at a size. One that has that size already keeps its
+// buffer: a new UHD buffer costs a page fault every 4 kB, more than the
+// composing itself.
+void Remake(CKWFrameBuffer& fb, LONG nWidth, LONG nHeight, bool bClear)
+{
+    if (!fb.IsBuffer() && LONG(fb.GetWidth()) == nWidth && LONG(fb.GetHeight()) == nHeight) {
+        if (bClear) fb.Clear();
+        return;
+    }
+    fb.DeleteFrameBuffer();
+    fb.CreateFrameBuffer(nWidth, nHeight, bClear ? 1 : 0);
+}
 
 } // namespace
 
@@ -102,9 +117,9 @@ int64_t CVacLineCtrl::OutputBufferNextLayer(int nLayer, CKWFrameBuffer* pPicture
     AddLogInfoFormat(0, u"OutputBufferNextLayer(%d, 0x%p)", nLayer, Ptr(pPicture));
     CKWFrameBuffer& layer = m_fbNextLayer[nLayer];
     if (pPicture) {
-        layer.DeleteFrameBuffer();
         const LONG w = LONG(pPicture->GetWidth()), h = LONG(pPicture->GetHeight());
-        if (layer.CreateFrameBuffer(w, h, 0) == 0) layer.FbCopy(pPicture, 0, 0, w, h, 0, 0, 0);
+        Remake(layer, w, h, false);
+        if (!layer.IsBuffer()) layer.FbCopy(pPicture, 0, 0, w, h, 0, 0, 0);
     } else {
         if (layer.IsBuffer()) return 0;
         layer.DeleteFrameBuffer();
@@ -116,14 +131,8 @@ int64_t CVacLineCtrl::OutputBufferNextLayer(int nLayer, CKWFrameBuffer* pPicture
 void CVacLineCtrl::RefreshNext()
 {
     const LONG w = m_nOutputWidth, h = m_nOutputHeight;
-    m_fbNext.DeleteFrameBuffer();
-    m_fbNext.CreateFrameBuffer(w, h, 1);
-    // Layer 0 is drawn last, so it ends on top.
-    for (int n = kLayers - 1; n >= 0; --n) {
-        CKWFrameBuffer& layer = m_fbNextLayer[n];
-        if (!layer.IsBuffer())
-            m_fbNext.FbCopy(&layer, 0, 0, LONG(layer.GetWidth()), LONG(layer.GetHeight()), 0, 0, 1);
-    }
+    Remake(m_fbNext, w, h, false);
+    ComposeNext();
     if (m_pVac && m_nNextChannel >= 0) {
         if (m_nOutputDevice == 2 || m_nOutputDevice == 3) {
             // Packing fails only for a width the device cannot take; then
@@ -141,6 +150,48 @@ void CVacLineCtrl::RefreshNext()
         auto* pCopy = new CKWFrameBuffer(m_fbNext);
         if (!KwPostMessageOwned(m_hNextWnd, KwNextPictureMessage(), WPARAM(pCopy), 0, &FreeNextPicture)) delete pCopy;
     }
+}
+
+// Every row of the next picture is made in one go while it is in the
+// cache, layer 3 first and layer 0 last (on top): the same pixels as
+// clearing the picture and compositing each layer over the whole of it.
+// Compositing over transparent black gives the source pixel itself, so
+// the lowest layer of a row is copied and only the layers above it are
+// composited.
+void CVacLineCtrl::ComposeNext()
+{
+    if (m_fbNext.IsBuffer()) return;
+    CKWFrameBuffer* pLayers[kLayers];
+    int nLayers = 0;
+    for (int n = kLayers - 1; n >= 0; --n)
+        if (!m_fbNextLayer[n].IsBuffer()) pLayers[nLayers++] = &m_fbNextLayer[n];
+    for (int i = 0; i < nLayers; ++i) pLayers[i]->ReadLock();
+    m_fbNext.WriteLock();
+    DWORD* pNext = m_fbNext.GetBufferDWord();
+    const size_t w = m_fbNext.GetWidth();
+    const int h = int(m_fbNext.GetHeight());
+    KwForRows(h, w * size_t(h), [&](int nBegin, int nEnd) {
+        for (int y = nBegin; y < nEnd; ++y) {
+            DWORD* pRow = pNext + size_t(y) * w;
+            bool bEmpty = true;
+            for (int i = 0; i < nLayers; ++i) {
+                const CKWFrameBuffer& layer = *pLayers[i];
+                if (DWORD(y) >= layer.GetHeight()) continue;
+                const DWORD* pSrc = layer.GetBufferDWord() + size_t(y) * layer.GetWidth();
+                const size_t n = std::min<size_t>(layer.GetWidth(), w);
+                if (bEmpty) {
+                    std::copy_n(pSrc, n, pRow);
+                    std::fill(pRow + n, pRow + w, 0u);
+                    bEmpty = false;
+                } else {
+                    KwCompositeRow(pRow, pSrc, n);
+                }
+            }
+            if (bEmpty) std::fill_n(pRow, w, 0u);
+        }
+    });
+    m_fbNext.WriteUnlock();
+    for (int i = 0; i < nLayers; ++i) pLayers[i]->ReadUnlock();
 }
 
 int64_t CVacLineCtrl::OutputBufferReset(int nLayer)

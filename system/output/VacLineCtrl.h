@@ -143,6 +143,7 @@ private:
     bool AudioOk(int nChannel) const { return m_pVac && nChannel >= 0 && nChannel < kAudioChannels; }
     bool SlotOk(int nSlot) const { return nSlot >= 0 && nSlot < kSoundSlots; }
     void RefreshNext();
+    void ComposeNext();
 };
 
 } // namespace ovrin::plumo
