@@ -229,6 +229,44 @@ TEST(VacLineBlank, TenSamplesDecideTheBlackState)
     }
 }
 
+TEST(VacLineCompose, TheNextPictureIsTheLayersCompositedOverBlackFromLayerThreeUp)
+{
+    // Layers smaller and larger than the output, pixels of every alpha
+    // (0 among them), one layer left empty; the reference is the picture
+    // cleared and each layer composited over the whole of it.
+    constexpr int w = 64, h = 40;
+    const struct {
+        int nLayer, nWidth, nHeight;
+    } layers[] = {{3, 80, 50}, {2, 30, 20}, {0, 64, 12}};
+    CVacLineCtrl line;
+    line.m_nOutputWidth = w;
+    line.m_nOutputHeight = h;
+    uint32_t nSeed = 7;
+    CKWFrameBuffer pictures[4];
+    for (const auto& l : layers) {
+        CKWFrameBuffer& fb = pictures[l.nLayer];
+        fb.CreateFrameBuffer(l.nWidth, l.nHeight, 1);
+        for (size_t i = 0; i < size_t(l.nWidth) * size_t(l.nHeight); ++i) {
+            nSeed = nSeed * 214013 + 2531011;
+            // A quarter of the pixels fully transparent, some of them not 0.
+            fb.GetBufferDWord()[i] = (nSeed >> 30) == 0 ? (nSeed & 0x00FFFFFFu) * (nSeed & 1) : nSeed;
+        }
+        ASSERT_EQ(line.OutputBufferNextLayer(l.nLayer, &fb), 0);
+    }
+    CKWFrameBuffer reference(w, h, 1);
+    for (int n = 3; n >= 0; --n)
+        if (!pictures[n].IsBuffer())
+            reference.FbCopy(&pictures[n], 0, 0, LONG(pictures[n].GetWidth()), LONG(pictures[n].GetHeight()), 0, 0, 1);
+    ASSERT_EQ(line.m_fbNext.GetWidth(), DWORD(w));
+    ASSERT_EQ(line.m_fbNext.GetHeight(), DWORD(h));
+    EXPECT_EQ(std::memcmp(line.m_fbNext.GetBufferDWord(), reference.GetBufferDWord(), size_t(w) * h * 4), 0);
+    // Cleared again, the picture holds the others only.
+    ASSERT_EQ(line.OutputBufferNextLayer(3, nullptr), 0);
+    CKWFrameBuffer without(w, h, 1);
+    for (int n : {2, 0}) without.FbCopy(&pictures[n], 0, 0, LONG(pictures[n].GetWidth()), LONG(pictures[n].GetHeight()), 0, 0, 1);
+    EXPECT_EQ(std::memcmp(line.m_fbNext.GetBufferDWord(), without.GetBufferDWord(), size_t(w) * h * 4), 0);
+}
+
 TEST_F(VacLine, ABlackStateIsWrittenOncePerChangeWithoutFlushing)
 {
     m_line.SetLog(3, true);
