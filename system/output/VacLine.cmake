@@ -11,3 +11,7 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/VacLineCtrlTest.cpp
 )
 target_link_libraries(system_tests PRIVATE KwVac64 KwVirtualBoard)
+# The next picture of a line in the window that shows it.
+if(TARGET VyrSystemW64Ui)
+  target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/VacLineNextWindowTest.cpp)
+endif()
