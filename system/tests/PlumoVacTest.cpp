@@ -52,7 +52,33 @@ struct CRow {
     const char* pszName;
     int nLog;    // 0 entry and exit, 1 exit, 2 exit gated as an entry, 3 none
     std::function<bool(CPlumoVac&)> call;
+    size_t nArgs;
 };
+
+template <class R, class... A>
+constexpr size_t Arity(R (CPlumoVac::*)(A...))
+{
+    return sizeof...(A);
+}
+
+// The arguments a line shows in its first parentheses; a four-value array
+// in braces counts as one, and a null text shows as "(null)".
+size_t ShownArgs(std::string strLine)
+{
+    for (size_t p = strLine.find("(null)"); p != std::string::npos; p = strLine.find("(null)")) strLine.replace(p, 6, "null");
+    const size_t nOpen = strLine.find('(');
+    if (nOpen == std::string::npos || strLine[nOpen + 1] == ')') return 0;
+    size_t n = 1;
+    int nDepth = 0;
+    for (size_t i = nOpen + 1; i < strLine.size(); ++i) {
+        const char c = strLine[i];
+        if (c == '{') ++nDepth;
+        else if (c == '}') --nDepth;
+        else if (c == ')' && nDepth == 0) break;
+        else if (c == ',' && nDepth == 0) ++n;
+    }
+    return n;
+}
 
 template <class R, class... A, class Fail>
 bool CallEmpty(CPlumoVac& layer, R (CPlumoVac::*pfn)(A...), Fail fail)
@@ -68,19 +94,19 @@ bool CallEmpty(CPlumoVac& layer, R (CPlumoVac::*pfn)(A...), Fail fail)
 #define PV_BOTH 0
 #define PV_EXIT 1
 #define PV_GET 2
-#define PV_OP(R, NAME, PARAMS, ARGS, LOG, ...)                                                               \
-    CRow {#NAME, LOG, [](CPlumoVac& layer) {                                                                 \
+#define PV_ROW(R, NAME, PARAMS, LOG)                                                                         \
+    CRow {#NAME, LOG,                                                                                        \
+          [](CPlumoVac& layer) {                                                                             \
               return CallEmpty(layer, static_cast<R(CPlumoVac::*) PARAMS>(&CPlumoVac::NAME),                  \
                                [] { return KW_VAC_FAIL(NAME, R); });                                         \
-          }},
-#define PV_PASS(R, NAME, PARAMS, ARGS)                                                                       \
-    CRow {#NAME, 3, [](CPlumoVac& layer) {                                                                   \
-              return CallEmpty(layer, static_cast<R(CPlumoVac::*) PARAMS>(&CPlumoVac::NAME),                  \
-                               [] { return KW_VAC_FAIL(NAME, R); });                                         \
-          }},
+          },                                                                                                 \
+          Arity(static_cast<R(CPlumoVac::*) PARAMS>(&CPlumoVac::NAME))},
+#define PV_OP(R, NAME, PARAMS, ARGS, LOG, ...) PV_ROW(R, NAME, PARAMS, LOG)
+#define PV_PASS(R, NAME, PARAMS, ARGS) PV_ROW(R, NAME, PARAMS, 3)
 const std::vector<CRow> s_rows = {
 #include "system/output/PlumoVacOps.inc"
 };
+#undef PV_ROW
 #undef PV_OP
 #undef PV_PASS
 #undef PV_BOTH
@@ -144,6 +170,7 @@ TEST_F(PlumoVacAlone, EveryRowWritesItsLinesByItsKindAndFailsWithoutAFront)
         EXPECT_TRUE(row.call(m_layer));
         const std::vector<std::string> lines = Lines();
         const std::string strCall = std::string(row.pszName) + "(";
+        for (const auto& line : lines) EXPECT_EQ(ShownArgs(line), row.nArgs) << line;
         switch (row.nLog) {
         case 0:
             ASSERT_EQ(lines.size(), 2u);
