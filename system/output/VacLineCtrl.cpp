@@ -36,17 +36,15 @@ constexpr DWORD kFrameMs = 33;
 
 void FreeNextPicture(WPARAM wParam, LPARAM) { delete reinterpret_cast<CKWFrameBuffer*>(wParam); }
 
-// A picture made again at a size. One that has that size already keeps its
-// buffer: a new UHD buffer costs a page fault every 4 kB, more than the
-// composing itself.
-void Remake(CKWFrameBuffer& fb, LONG nWidth, LONG nHeight, bool bClear)
+// A picture made again at a size, its pixels left for the caller to
+// write. One that has that size already keeps its buffer: a new UHD buffer
+// costs a page fault every 4 kB, more than the composing itself, and a
+// picture handed back to the layer it came from stays whole.
+void Remake(CKWFrameBuffer& fb, LONG nWidth, LONG nHeight)
 {
-    if (!fb.IsBuffer() && LONG(fb.GetWidth()) == nWidth && LONG(fb.GetHeight()) == nHeight) {
-        if (bClear) fb.Clear();
-        return;
-    }
+    if (!fb.IsBuffer() && LONG(fb.GetWidth()) == nWidth && LONG(fb.GetHeight()) == nHeight) return;
     fb.DeleteFrameBuffer();
-    fb.CreateFrameBuffer(nWidth, nHeight, bClear ? 1 : 0);
+    fb.CreateFrameBuffer(nWidth, nHeight, 0);
 }
 
 } // namespace
@@ -118,7 +116,7 @@ int64_t CVacLineCtrl::OutputBufferNextLayer(int nLayer, CKWFrameBuffer* pPicture
     CKWFrameBuffer& layer = m_fbNextLayer[nLayer];
     if (pPicture) {
         const LONG w = LONG(pPicture->GetWidth()), h = LONG(pPicture->GetHeight());
-        Remake(layer, w, h, false);
+        Remake(layer, w, h);
         if (!layer.IsBuffer()) layer.FbCopy(pPicture, 0, 0, w, h, 0, 0, 0);
     } else {
         if (layer.IsBuffer()) return 0;
@@ -131,7 +129,7 @@ int64_t CVacLineCtrl::OutputBufferNextLayer(int nLayer, CKWFrameBuffer* pPicture
 void CVacLineCtrl::RefreshNext()
 {
     const LONG w = m_nOutputWidth, h = m_nOutputHeight;
-    Remake(m_fbNext, w, h, false);
+    Remake(m_fbNext, w, h);
     ComposeNext();
     if (m_pVac && m_nNextChannel >= 0) {
         if (m_nOutputDevice == 2 || m_nOutputDevice == 3) {
