@@ -178,6 +178,7 @@ public:
                 ++m_nPictures;
                 m_nWidth = p ? int(p->GetWidth()) : -1;
                 m_top = p && p->GetBufferDWord() ? p->GetBufferDWord()[0] : 0;
+                delete p;    // the handler's once taken from the queue
             }
             return LRESULT(0);
         });
