@@ -34,6 +34,12 @@ constexpr int kPollsPerFrame = 20;
 constexpr DWORD kPollMs = 5;
 constexpr DWORD kFrameMs = 33;
 
+// A wait without a board to count frames: 33 ms a frame.
+void SleepFrames(int nFrames)
+{
+    if (nFrames > 0) Sleep(DWORD(std::min<int64_t>(int64_t(nFrames) * kFrameMs, std::numeric_limits<DWORD>::max())));
+}
+
 void FreeNextPicture(WPARAM wParam, LPARAM) { delete reinterpret_cast<CKWFrameBuffer*>(wParam); }
 
 // A picture made again at a size, its pixels left for the caller to
@@ -104,7 +110,8 @@ unsigned char* CVacLineCtrl::InputBuffer(int nInput)
     unsigned char* pBuffer = m_pVac->BgCap_GetBuffer(m_nInputChannel[nInput]);
     const char16_t* pszFormat = u"InputBuffer(%d) == OK\n";
     if (!pBuffer) pszFormat = u"InputBuffer(%d) == nullptr\n";
-    else if (BlankTest(pBuffer, m_nInputImageWidth, m_nInputImageHeight) != 0) pszFormat = u"InputBuffer(%d) == Blank\n";
+    else if (BlankTest(pBuffer, m_nInputImageWidth, m_nInputImageHeight) != 0)
+        pszFormat = u"InputBuffer(%d) == Blank\n";
     OutputDebugStringW(KwFormat(pszFormat, nInput).c_str());
     return pBuffer;
 }
@@ -248,10 +255,7 @@ void CVacLineCtrl::WaitFrames(int nFrames)
     if (nFrames <= 0) return;
     uint64_t nStart = 0;
     // Without a counter to read, a frame is waited for as without a board.
-    if (!m_pVac || !m_pVac->GetSystemFrameCounter(0, &nStart)) {
-        Sleep(DWORD(std::min<int64_t>(int64_t(nFrames) * kFrameMs, std::numeric_limits<DWORD>::max())));
-        return;
-    }
+    if (!m_pVac || !m_pVac->GetSystemFrameCounter(0, &nStart)) return SleepFrames(nFrames);
     const int64_t nPolls = int64_t(nFrames) * kPollsPerFrame;
     for (int64_t n = 0; n < nPolls; ++n) {
         Sleep(kPollMs);
@@ -264,7 +268,7 @@ void CVacLineCtrl::WaitFrames(int nFrames)
 void CVacLineCtrl::WaitFrames(CVacLineCtrl* pLine, int nFrames)
 {
     if (pLine) pLine->WaitFrames(nFrames);
-    else if (nFrames > 0) Sleep(DWORD(std::min<int64_t>(int64_t(nFrames) * kFrameMs, std::numeric_limits<DWORD>::max())));
+    else SleepFrames(nFrames);
 }
 
 int CVacLineCtrl::AudioStandby(int nChannel, const char16_t* pszFile, int nDelay)

@@ -65,7 +65,8 @@ constexpr size_t Arity(R (CPlumoVac::*)(A...))
 // in braces counts as one, and a null text shows as "(null)".
 size_t ShownArgs(std::string strLine)
 {
-    for (size_t p = strLine.find("(null)"); p != std::string::npos; p = strLine.find("(null)")) strLine.replace(p, 6, "null");
+    for (size_t p = strLine.find("(null)"); p != std::string::npos; p = strLine.find("(null)"))
+        strLine.replace(p, 6, "null");
     const size_t nOpen = strLine.find('(');
     if (nOpen == std::string::npos || strLine[nOpen + 1] == ')') return 0;
     size_t n = 1;
@@ -238,8 +239,10 @@ TEST_F(PlumoVacAlone, WithoutAFrontTheFrontsFailValuesAndFailureLines)
           "2|SetSlideAll(0, 1, 0x0000000000000000, 2, 3, 0x0000000000000000, 4, 5, 6, 0x0000000000000000, 7, 8, 9, "
           "10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 00FF8000, 20) = false"}},
     };
-    const std::vector<std::string> results = {"-1", "-1",   "-2147467259", "0", "0.000000", "0", "0", "0", "void",
-                                              "0",  Hex(nullptr), "0",      "0", "0",        Hex(nullptr), "0", "0", "0"};
+    const std::vector<std::string> results = {
+        "-1", "-1", "-2147467259", "0", "0.000000", "0", "0", "0", "void",
+        "0", Hex(nullptr), "0", "0", "0", Hex(nullptr), "0", "0", "0",
+    };
     ASSERT_EQ(std::size(cases), results.size());
     for (size_t n = 0; n < results.size(); ++n) {
         SCOPED_TRACE(n);

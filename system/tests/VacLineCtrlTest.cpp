@@ -264,7 +264,8 @@ TEST(VacLineCompose, TheNextPictureIsTheLayersCompositedOverBlackFromLayerThreeU
     // Cleared again, the picture holds the others only.
     ASSERT_EQ(line.OutputBufferNextLayer(3, nullptr), 0);
     CKWFrameBuffer without(w, h, 1);
-    for (int n : {2, 0}) without.FbCopy(&pictures[n], 0, 0, LONG(pictures[n].GetWidth()), LONG(pictures[n].GetHeight()), 0, 0, 1);
+    for (int n : {2, 0})
+        without.FbCopy(&pictures[n], 0, 0, LONG(pictures[n].GetWidth()), LONG(pictures[n].GetHeight()), 0, 0, 1);
     EXPECT_EQ(std::memcmp(line.m_fbNext.GetBufferDWord(), without.GetBufferDWord(), size_t(w) * h * 4), 0);
 }
 
@@ -430,7 +431,8 @@ TEST_F(VacLine, InputFramesOnlyForInputsOfTheLine)
     for (const auto& line : m_debug.Lines()) EXPECT_EQ(line.find("InputBuffer"), std::string::npos) << line;
     unsigned char* p = m_line.InputBuffer(0);
     EXPECT_EQ(p, Front().BgCap_GetBuffer(0));
-    EXPECT_TRUE(m_debug.Has(p ? "InputBuffer(0) == OK" : "InputBuffer(0) == nullptr")) << testing::PrintToString(m_debug.Lines());
+    EXPECT_TRUE(m_debug.Has(p ? "InputBuffer(0) == OK" : "InputBuffer(0) == nullptr"))
+        << testing::PrintToString(m_debug.Lines());
     CVacLineCtrl alone;
     alone.m_nInputCount = 1;
     EXPECT_EQ(alone.InputBuffer(0), nullptr);

@@ -34,7 +34,8 @@ TEST(VacLineNextWindow, TheNextPictureIsPaintedStretchedOnTheGuiThread)
     half.ClearCol(0xFF2080C0);
     std::thread output([&] { EXPECT_EQ(line.OutputBufferNextLayer(1, &half), 0); });
     output.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return At(view, 0.25, 0.5) == 0x2080C0; }, 5000)) << std::hex << At(view, 0.25, 0.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return At(view, 0.25, 0.5) == 0x2080C0; }, 5000))
+        << std::hex << At(view, 0.25, 0.5);
     // The right half is transparent, which shows black.
     EXPECT_EQ(At(view, 0.75, 0.5), 0u);
     EXPECT_GT(view.GetPaintCount(), 0);
