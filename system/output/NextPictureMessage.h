@@ -1,8 +1,8 @@
 #pragma once
 // The next picture handed to a next-preview window: the registered
-// message "KwNextPicture", posted owned with a CKWFrameBuffer* copy in
-// wParam that the receiver may keep while it handles the message (the
-// queue frees it afterwards).
+// message "KwNextPicture", posted owned with a heap CKWFrameBuffer* copy
+// in wParam. The handler owns the copy and deletes it; the queue frees it
+// only when the message is dropped undelivered.
 
 #include "platform/WinTypes.h"
 

@@ -93,6 +93,7 @@ HWY_AFTER_NAMESPACE();
 #include <climits>
 
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWWorkerPool.h"
 
 namespace kw_yuv {
 HWY_EXPORT(ConvertPixels);
@@ -192,27 +193,30 @@ unsigned char** CYuvPacker::PackV210(const CKWFrameBuffer* pImage)
     m_pPlanes[1] = m_pBuffer + nSize / 2;
 
     const uint32_t* pSrc = pImage->GetBufferDWord();
-    CConverted c;
-    for (size_t yRow = 0; yRow < nHeight; ++yRow) {
-        unsigned char* pFill = m_pPlanes[0] + yRow * nLineBytes;
-        unsigned char* pKey = m_pPlanes[1] + yRow * nLineBytes;
-        for (size_t x = 0; x < nWidth; x += kRunPixels) {
-            const size_t n = std::min(kRunPixels, nWidth - x);
-            KwYuvConvertPixels(pSrc + yRow * nWidth + x, n, c.y, c.cb, c.cr, c.a);
-            for (size_t i = 0; i < n; i += 6, pFill += 16, pKey += 16) {
-                const int32_t* Y = c.y + i;
-                const int32_t* A = c.a + i;
-                StoreLE32(pFill, Word(c.cr[i], Y[0], c.cb[i]));
-                StoreLE32(pFill + 4, Word(Y[2], c.cb[i + 2], Y[1]));
-                StoreLE32(pFill + 8, Word(c.cb[i + 4], Y[3], c.cr[i + 2]));
-                StoreLE32(pFill + 12, Word(Y[5], c.cr[i + 4], Y[4]));
-                StoreLE32(pKey, Word(512, A[0], 512));
-                StoreLE32(pKey + 4, Word(A[2], 512, A[1]));
-                StoreLE32(pKey + 8, Word(512, A[3], 512));
-                StoreLE32(pKey + 12, Word(A[5], 512, A[4]));
+    // Rows pack on their own, so they may be split over the frame threads.
+    KwForRows(int(nHeight), nWidth * nHeight, [&](int nBegin, int nEnd) {
+        CConverted c;
+        for (size_t yRow = size_t(nBegin); yRow < size_t(nEnd); ++yRow) {
+            unsigned char* pFill = m_pPlanes[0] + yRow * nLineBytes;
+            unsigned char* pKey = m_pPlanes[1] + yRow * nLineBytes;
+            for (size_t x = 0; x < nWidth; x += kRunPixels) {
+                const size_t n = std::min(kRunPixels, nWidth - x);
+                KwYuvConvertPixels(pSrc + yRow * nWidth + x, n, c.y, c.cb, c.cr, c.a);
+                for (size_t i = 0; i < n; i += 6, pFill += 16, pKey += 16) {
+                    const int32_t* Y = c.y + i;
+                    const int32_t* A = c.a + i;
+                    StoreLE32(pFill, Word(c.cr[i], Y[0], c.cb[i]));
+                    StoreLE32(pFill + 4, Word(Y[2], c.cb[i + 2], Y[1]));
+                    StoreLE32(pFill + 8, Word(c.cb[i + 4], Y[3], c.cr[i + 2]));
+                    StoreLE32(pFill + 12, Word(Y[5], c.cr[i + 4], Y[4]));
+                    StoreLE32(pKey, Word(512, A[0], 512));
+                    StoreLE32(pKey + 4, Word(A[2], 512, A[1]));
+                    StoreLE32(pKey + 8, Word(512, A[3], 512));
+                    StoreLE32(pKey + 12, Word(A[5], 512, A[4]));
+                }
             }
         }
-    }
+    });
     return m_pPlanes;
 }
 

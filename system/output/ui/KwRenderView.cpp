@@ -26,9 +26,11 @@ LRESULT CKwRenderView::OnMessage(UINT nMsg, WPARAM wParam, LPARAM)
     if (nMsg == CKwSoftRender::FrameMessage()) {
         if (m_pSource && m_pSource->GetWindowFrame(int(wParam), &m_frame)) Show();
     } else if (nMsg == KwNextPictureMessage()) {
+        // The picture is the handler's once taken from the queue.
         const auto* pPicture = reinterpret_cast<const CKWFrameBuffer*>(wParam);
         if (pPicture) {
             m_frame = *pPicture;
+            delete pPicture;
             Show();
         }
     }
