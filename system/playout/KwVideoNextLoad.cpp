@@ -111,16 +111,23 @@ void PieceOffset(int i, int nDir, int nFormat, LONG& x, LONG& y)
     y = nDir == 1 ? LONG(i) * CKwVideo::GetBaseImageSizeH(nFormat) : 0;
 }
 
-// A joined roll is as long as its pieces laid end to end and as wide as
-// one caption; the record's size must fit that before a picture of it is
-// made.
-bool JoinedSizeFits(const VYR_SCROLL_INFO_W& scroll, int nFormat)
+// The record's size of a joined roll must be covered by the pieces laid
+// end to end, so the record cannot ask for more memory than the pieces
+// justify.
+bool JoinedSizeFits(const VYR_SCROLL_INFO_W& scroll, int nFormat, const CKWFrameBuffer* pPieces)
 {
-    const int64_t n = scroll.RollSplitCount, w = scroll.RollWidth, h = scroll.RollHeight;
-    const int64_t bw = CKwVideo::GetBaseImageSizeW(nFormat), bh = CKwVideo::GetBaseImageSizeH(nFormat);
-    if (n < 1 || n > KWVIDEO_SCROLL_MAX || w < 1 || h < 1 || bw < 1 || bh < 1) return false;
-    const int64_t maxW = scroll.RollDir == 0 ? n * bw : bw, maxH = scroll.RollDir == 1 ? n * bh : bh;
-    return w <= maxW && h <= maxH;
+    const int n = scroll.RollSplitCount;
+    if (n < 1 || n > KWVIDEO_SCROLL_MAX || scroll.RollWidth < 1 || scroll.RollHeight < 1 ||
+        CKwVideo::GetBaseImageSizeW(nFormat) < 1)
+        return false;
+    int64_t nRight = 0, nBottom = 0;
+    for (int i = 0; i < n; ++i) {
+        LONG x, y;
+        PieceOffset(i, scroll.RollDir, nFormat, x, y);
+        nRight = std::max<int64_t>(nRight, int64_t(x) + pPieces[i].GetWidth());
+        nBottom = std::max<int64_t>(nBottom, int64_t(y) + pPieces[i].GetHeight());
+    }
+    return scroll.RollWidth <= nRight && scroll.RollHeight <= nBottom;
 }
 
 // Pastes the pieces held in pPieces into pTarget at the roll's size and
@@ -128,7 +135,8 @@ bool JoinedSizeFits(const VYR_SCROLL_INFO_W& scroll, int nFormat)
 bool JoinPieces(VYR_SCROLL_INFO_W& scroll, int nFormat, CKWFrameBuffer* pPieces, CKWFrameBuffer* pTarget)
 {
     pTarget->DeleteFrameBuffer();
-    if (!JoinedSizeFits(scroll, nFormat) || pTarget->CreateFrameBuffer(scroll.RollWidth, scroll.RollHeight, 1) != 0)
+    if (!JoinedSizeFits(scroll, nFormat, pPieces) ||
+        pTarget->CreateFrameBuffer(scroll.RollWidth, scroll.RollHeight, 1) != 0)
         return false;
     for (int i = 0; i < scroll.RollSplitCount; ++i) {
         CKWFrameBuffer& piece = pPieces[i];
@@ -141,9 +149,9 @@ bool JoinPieces(VYR_SCROLL_INFO_W& scroll, int nFormat, CKWFrameBuffer* pPieces,
     return true;
 }
 
-// The pieces of a divided roll, named stem + two digits + ".TGA": kept in
-// pPieces (piece 0 also in pOA) when divided rolls are in use, else joined
-// into pOA.
+// The pieces of a divided roll, named stem + two digits + ".TGA", read
+// into pPieces: kept there (piece 0 also in pOA) when divided rolls are in
+// use, else joined into pOA.
 int LoadPieces(NEXT_LOAD_INFO* p, const u16string& strStem, int nFormat, VYR_SCROLL_INFO_W& scroll,
                CKWFrameBuffer* pOA, CKWFrameBuffer* pPieces)
 {
@@ -153,34 +161,21 @@ int LoadPieces(NEXT_LOAD_INFO* p, const u16string& strStem, int nFormat, VYR_SCR
         ErrorL1(p, u"ThreadNext_LoadImage Error! " + strStem);
         return 1;
     }
-    if (p->divScrollUse) {
-        for (int i = 0; i < n; ++i) {
-            Trace(p, u"ThreadNext_LoadImage " + path(i));
-            if (!ReadPicture(path(i), &pPieces[i])) {
-                ErrorL1(p, u"ThreadNext_LoadImage Error! " + path(i));
-                return 1;
-            }
-        }
-        *pOA = pPieces[0];
-        return 0;
-    }
-    pOA->DeleteFrameBuffer();
-    if (!JoinedSizeFits(scroll, nFormat) || pOA->CreateFrameBuffer(scroll.RollWidth, scroll.RollHeight, 1) != 0) {
-        ErrorL1(p, u"ThreadNext_LoadImage Error! " + path(0));
-        return 1;
-    }
-    CKWFrameBuffer piece;
     for (int i = 0; i < n; ++i) {
         Trace(p, u"ThreadNext_LoadImage " + path(i));
-        if (!ReadPicture(path(i), &piece)) {
+        if (!ReadPicture(path(i), &pPieces[i])) {
             ErrorL1(p, u"ThreadNext_LoadImage Error! " + path(i));
             return 1;
         }
-        LONG x, y;
-        PieceOffset(i, scroll.RollDir, nFormat, x, y);
-        pOA->FbCopy(&piece, 0, 0, LONG(piece.GetWidth()), LONG(piece.GetHeight()), x, y, 0);
     }
-    scroll.RollSplitCount = 0;
+    if (p->divScrollUse) {
+        *pOA = pPieces[0];
+        return 0;
+    }
+    if (!JoinPieces(scroll, nFormat, pPieces, pOA)) {
+        ErrorL1(p, u"ThreadNext_LoadImage Error! " + path(0));
+        return 1;
+    }
     return 0;
 }
 

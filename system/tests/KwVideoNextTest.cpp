@@ -304,14 +304,14 @@ TEST_F(KwVideoNext, FileNamesOfTheCaptionKinds)
          }},
         {"three pieces joined", u"C:\\c6\\", 2 | 0x4000, u"A001.SCD", 2,
          [](const std::u16string& f) {
-             Roll(f + u"A001.SCD", 0, 5760, 10, 3);
+             Roll(f + u"A001.SCD", 0, 3860, 10, 3);
              Picture(f + u"X001-HDHR00.TGA", 20, 10, kRed);
              Picture(f + u"X001-HDHR01.TGA", 20, 10, kGreen);
              Picture(f + u"X001-HDHR02.TGA", 20, 10, kBlue);
          },
          [](CTestVideo& v) {
              const CKWFrameBuffer* p = v.GetNextImageOA();
-             ASSERT_EQ(p->GetWidth(), 5760u);
+             ASSERT_EQ(p->GetWidth(), 3860u);
              EXPECT_EQ(Pixel(p, 5, 5), kRed);
              EXPECT_EQ(Pixel(p, 1920 + 5, 5), kGreen);
              EXPECT_EQ(Pixel(p, 3840 + 5, 5), kBlue);
@@ -398,6 +398,11 @@ TEST_F(KwVideoNext, FailuresTellTheirStep)
     const std::u16string f = u"C:\\bad\\";
     MakeFolder(f);
     std::filesystem::create_directories(Local(f + u"B001.SCD"));   // a folder, not a record
+    // Roll records that ask for more than their pieces hold.
+    Roll(f + u"C001.SCD", 0, 100000, 10, 2);
+    Roll(f + u"D001.SCD", 0, 20, 10, 101);
+    Picture(f + u"X001-HDHR00.TGA", 10, 10, kRed);
+    Picture(f + u"X001-HDHR01.TGA", 10, 10, kRed);
     struct {
         const char* name;
         std::u16string eventName;
@@ -406,11 +411,14 @@ TEST_F(KwVideoNext, FailuresTellTheirStep)
     } cases[] = {
         {"missing picture", u"A001.TGA", 21, "2|ThreadNext_LoadImage Error! C:\\bad\\X001-HD.TGA"},
         {"unreadable roll record", u"B001.SCD", 20, "2|ThreadNext_LoadDat Error! C:\\bad\\B001.SCD"},
+        {"joined roll longer than its pieces", u"C001.SCD", 21,
+         "2|ThreadNext_LoadImage Error! C:\\bad\\X001-HDHR00.TGA"},
+        {"more pieces than a roll holds", u"D001.SCD", 21, "2|ThreadNext_LoadImage Error! C:\\bad\\X001-HDHR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CTestVideo video;
-        Connect(video, 2);
+        Connect(video, 2 | 0x4000);
         video.SetLog(2, 0);
         m_log.Clear();
         const VYR_EVENT_INFO_W e = Event(c.eventName, 2);
