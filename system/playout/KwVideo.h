@@ -632,6 +632,9 @@ protected:
     // filled from the settings (the folder, name and info block only with
     // bFiles).
     void NextPrepareSlot(bool bFiles);
+    // The entry line and the refusals of the two manual-load steps; the
+    // caller holds the status lock.
+    int64_t ManualRefusal(const char16_t* pszText);
 
     std::unique_ptr<std::thread> m_pNextThread;
     // 259 while the thread runs, then its exit code.

@@ -25,6 +25,26 @@ constexpr uint32_t kStillActive = 259;
 constexpr int64_t kWaitFailed = 1359;
 constexpr int kPathMax = 260;
 
+// The load options in the output option word.
+struct SOptionFlags {
+    explicit SOptionFlags(DWORD o)
+        : bMovieUse((o & 0xF00) != 0x100), b3DUse((o & 0x1000) == 0), bDivScrollUse((o & 0xC000) != 0x4000),
+          dwKey0Mode(o & 0xF00000)
+    {
+    }
+    int32_t bMovieUse, b3DUse, bDivScrollUse;
+    uint32_t dwKey0Mode;
+};
+
+// Exchanges the current 3D scene with the stored one and empties it.
+void SwapAndRemove(CKwOutputInterface* pOutput, int nScene)
+{
+    pOutput->Lock3DRender();
+    pOutput->SwapCurrentScene(nScene);
+    pOutput->Remove3DSceneCommon();
+    pOutput->Unlock3DRender();
+}
+
 size_t Length(const char16_t* psz) { return psz ? std::char_traits<char16_t>::length(psz) : 0; }
 
 // Copies at most nMax characters and terminates.
@@ -106,10 +126,11 @@ void CKwVideo::NextPrepareSlot(bool bFiles)
     r.logFlush = m_bLogFlush;
     r.loopCount = m_nNextLoadLoopCnt;
     r.startWaitMode = m_nStartWaitMode;
-    r.movieUse = (o & 0xF00) != 0x100;
-    r.use3D = (o & 0x1000) == 0;
-    r.divScrollUse = (o & 0xC000) != 0x4000;
-    r.key0Mode = o & 0xF00000;
+    const SOptionFlags flags(o);
+    r.movieUse = flags.bMovieUse;
+    r.use3D = flags.b3DUse;
+    r.divScrollUse = flags.bDivScrollUse;
+    r.key0Mode = flags.dwKey0Mode;
     CopyText(r.titleFace, m_szNextTitleFace);
     r.titleHeight = m_nNextTitleHeight;
     r.titleColour = m_dwNextTitleColor;
@@ -337,19 +358,23 @@ int64_t CKwVideo::NextChangeEffect(int n1, int n2, int n3, int n4, int n5, int n
 // ---------------------------------------------------------------------------
 // The manual load
 
+int64_t CKwVideo::ManualRefusal(const char16_t* pszText)
+{
+    AddGlobalLogL2(0, pszText);
+    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, pszText);
+    if (m_nNextStatus != statusEmpty || m_pNextThread) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_NEXT_EMPTY, pszText);
+    return SUCCESS_KWVIDEO;
+}
+
 int64_t CKwVideo::StartManualNextLoad()
 {
-    AddGlobalLogL2(0, u"StartManualNextLoad()");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"StartManualNextLoad()");
     std::lock_guard lock(m_csStatus);
-    if (m_nNextStatus != statusEmpty || m_pNextThread)
-        return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_NEXT_EMPTY, u"StartManualNextLoad()");
+    if (const int64_t n = ManualRefusal(u"StartManualNextLoad()"); n != SUCCESS_KWVIDEO) return n;
     NextPrepareSlot(false);
     CKwOutputInterface* pOutput = GetOutputInterface();
     if (pOutput && pOutput->Has3DRender()) {
+        SwapAndRemove(pOutput, 16);
         pOutput->Lock3DRender();
-        pOutput->SwapCurrentScene(16);
-        pOutput->Remove3DSceneCommon();
         for (int i = 0; i < KWVIDEO_LAYER_MAX; ++i) {
             pOutput->SwapCurrentSceneQuiet(17 + i);
             pOutput->Remove3DSceneQuiet();
@@ -362,14 +387,11 @@ int64_t CKwVideo::StartManualNextLoad()
 
 int64_t CKwVideo::EndManualNextLaod()
 {
-    AddGlobalLogL2(0, u"EndManualNextLaod()");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"EndManualNextLaod()");
     std::lock_guard lock(m_csStatus);
-    if (m_nNextStatus != statusEmpty || m_pNextThread)
-        return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_NEXT_EMPTY, u"EndManualNextLaod()");
-    const DWORD o = m_dwOutputOption;
-    CheckDataInfo(&m_DataInfo[m_nNextSlot], (o & 0xF00) != 0x100, (o & 0x1000) == 0, o & 0xF00000,
-                  m_nNextLoadLoopCnt, m_nStartWaitMode);
+    if (const int64_t n = ManualRefusal(u"EndManualNextLaod()"); n != SUCCESS_KWVIDEO) return n;
+    const SOptionFlags flags(m_dwOutputOption);
+    CheckDataInfo(&m_DataInfo[m_nNextSlot], flags.bMovieUse, flags.b3DUse, flags.dwKey0Mode, m_nNextLoadLoopCnt,
+                  m_nStartWaitMode);
     m_nNextStatus = statusLoading;
     NextAfterStopThread(0);
     AddGlobalLogL2(0, u"EndManualNextLaod() End");
@@ -382,22 +404,14 @@ int64_t CKwVideo::EndManualNextLaod()
 void CKwVideo::SwapNextCurrentScene()
 {
     CKwOutputInterface* pOutput = GetOutputInterface();
-    if (pOutput == nullptr || !pOutput->Has3DRender()) return;
-    pOutput->Lock3DRender();
-    pOutput->SwapCurrentScene(16);
-    pOutput->Remove3DSceneCommon();
-    pOutput->Unlock3DRender();
+    if (pOutput && pOutput->Has3DRender()) SwapAndRemove(pOutput, 16);
 }
 
 void CKwVideo::SwapNextCurrentSceneLayer(int nLayer)
 {
     if (nLayer < 0 || nLayer >= KWVIDEO_LAYER_MAX) return;
     CKwOutputInterface* pOutput = GetOutputInterface();
-    if (pOutput == nullptr || !pOutput->Has3DRender()) return;
-    pOutput->Lock3DRender();
-    pOutput->SwapCurrentScene(17 + nLayer);
-    pOutput->Remove3DSceneCommon();
-    pOutput->Unlock3DRender();
+    if (pOutput && pOutput->Has3DRender()) SwapAndRemove(pOutput, 17 + nLayer);
 }
 
 // ---------------------------------------------------------------------------
