@@ -651,11 +651,19 @@ TEST_F(KwVideoNext, SmallCaptionOnAFullSizeFileOutput)
     const std::u16string title = u"Title";
     std::copy(title.begin(), title.end(), e.Title);
     e.TitleDraw = 1;
-    ASSERT_EQ(video.NextLoad(&e, (f + u"X001.dat").c_str()), SUCCESS_KWVIDEO);
-    ASSERT_EQ(video.Finish(), CKwVideoBase::statusLoaded) << video.FailStep();
-    EXPECT_EQ(video.GetNextImageOA()->GetWidth(), 1920u);
-    EXPECT_EQ(video.GetNextImageOA()->GetHeight(), 1080u);
-    EXPECT_EQ(Pixel(video.GetNextImageOA(), 960, 540), kWhite);
-    EXPECT_EQ(video.GetNextImageNext2()->GetWidth(), 1920u);
+    // Without and with a move value: placement copies the converted
+    // pictures into the slot unchanged.
+    for (int32_t nMove : {0, 7}) {
+        SCOPED_TRACE(nMove);
+        e.Reserve224[1] = nMove;
+        ASSERT_EQ(video.NextClear(), SUCCESS_KWVIDEO);
+        ASSERT_EQ(video.NextLoad(&e, (f + u"X001.dat").c_str()), SUCCESS_KWVIDEO);
+        ASSERT_EQ(video.Finish(), CKwVideoBase::statusLoaded) << video.FailStep();
+        EXPECT_EQ(video.GetNextImageOA()->GetWidth(), 1920u);
+        EXPECT_EQ(video.GetNextImageOA()->GetHeight(), 1080u);
+        EXPECT_EQ(Pixel(video.GetNextImageOA(), 960, 540), kWhite);
+        EXPECT_EQ(Pixel(video.GetNextImageOA(), 10, 540), 0u);   // the side panel
+        EXPECT_EQ(video.GetNextImageNext2()->GetWidth(), 1920u);
+    }
     EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
 }
