@@ -185,7 +185,17 @@ int64_t CKwVideo::NextLoadInside(const VYR_EVENT_INFO_W* pInfo, const char16_t* 
     NEXT_LOAD_INFO* pRecord = &m_NextLoadInfo;
     try {
         m_pNextThread = std::make_unique<std::thread>(KwStartThread(
-            "KwNextLoad", THREAD_PRIORITY_LOWEST, [this, pRecord] { m_dwNextExitCode = ThreadNextLoad(pRecord); }));
+            "KwNextLoad", THREAD_PRIORITY_LOWEST, [this, pRecord] {
+                uint32_t dwExit = 1;
+                // An exception would end the process from this thread; the
+                // load fails instead.
+                try {
+                    dwExit = ThreadNextLoad(pRecord);
+                } catch (...) {
+                    dwExit = 1;
+                }
+                m_dwNextExitCode = dwExit;
+            }));
     } catch (const std::exception&) {
         m_pNextThread.reset();
         return ReturnAddLogFormat(1, 2, ERROR_KWVIDEO_CREATE_THREAD_FAILED, pszText, pShown, pszShown);
