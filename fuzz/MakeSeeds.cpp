@@ -44,6 +44,7 @@
 #include "raster/ImgFile.h"
 #include "raster/ImgFileLT.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWTargaImage.h"
 #include "system/base/VyrRecordFiles.h"
 #include "system/videowriters/GVHQCore.h"
 #include "tools/gvcodec/gvcodec.h"
@@ -572,6 +573,64 @@ void SlideSeeds()
     PutText("qvo_document", "slides_anime", text, 0x38);
 }
 
+// The next_load target's inputs: a kind byte, a flags byte, then the
+// record file, the picture, a layer's event record, record and picture,
+// each behind its 16-bit length.
+void NextLoadSeeds()
+{
+    const auto piece = [](std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
+        out.push_back(uint8_t(bytes.size() & 0xFF));
+        out.push_back(uint8_t(bytes.size() >> 8));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    CKWFrameBuffer fb;
+    Picture(fb, 6, 4);
+    const std::string tga = Temp("next.tga");
+    CKWTargaImage().SaveImage(CString(tga).GetString(), &fb, 0);
+    const std::vector<uint8_t> picture = ReadAll(tga);
+    const CString rec(Temp("next.rec"));
+    auto scroll = std::make_unique<VYR_SCROLL_INFO_W>();
+    scroll->RollWidth = 6, scroll->RollHeight = 4;
+    CVyrRecordFiles::SaveScrollInfo(rec.GetString(), scroll.get());
+    const std::vector<uint8_t> whole = ReadAll(Temp("next.rec"));
+    scroll->RollWidth = 12, scroll->RollSplitCount = 2;
+    CVyrRecordFiles::SaveScrollInfo(rec.GetString(), scroll.get());
+    const std::vector<uint8_t> pieces = ReadAll(Temp("next.rec"));
+    auto event = std::make_unique<VYR_EVENT_INFO>();
+    std::memcpy(event->FileName, "Lay00.TGA", 9);
+    event->SizeCode = 2;
+    CVyrRecordFiles::SaveEventInfo(rec.GetString(), event.get());
+    const std::vector<uint8_t> layerEvent = ReadAll(Temp("next.rec"));
+    auto lay = std::make_unique<VYR_LAYER_INFO>();
+    lay->LayerCount = 1;
+    const auto* pLay = reinterpret_cast<const uint8_t*>(lay.get());
+    const std::vector<uint8_t> layers(pLay, pLay + sizeof(VYR_LAYER_INFO));
+
+    const struct {
+        const char* name;
+        int kind, flags;
+        std::vector<uint8_t> record;
+        bool layer;
+    } seeds[] = {
+        {"still", 0, 2, {}, false},
+        {"roll", 1, 2, whole, false},
+        {"roll-pieces-joined", 1, 2 | 8, pieces, false},
+        {"roll-pieces-converted", 1, 0 | 0x10 | 0x08, pieces, false},
+        {"layered", 4, 2, layers, true},
+    };
+    for (const auto& s : seeds) {
+        std::vector<uint8_t> bytes{uint8_t(s.kind), uint8_t(s.flags)};
+        piece(bytes, s.record);
+        piece(bytes, picture);
+        if (s.layer) {
+            piece(bytes, layerEvent);
+            piece(bytes, {});
+            piece(bytes, picture);
+        }
+        Put("next_load", s.name, bytes);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -592,5 +651,6 @@ int main(int argc, char** argv)
     DocumentSeeds();
     Draw3DSeeds();
     SlideSeeds();
+    NextLoadSeeds();
     return 0;
 }

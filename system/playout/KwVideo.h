@@ -580,6 +580,66 @@ private:
                            int32_t& nStoreSmooth);
     // Detaches this engine from the group table it joined.
     void DetachFromGroup();
+
+    // ---- The Next stage: one stored caption loaded into the next slot on
+    // a thread of its own, at the lowest priority. The thread is the
+    // engine's and is joined, never left running; it takes no engine lock
+    // and touches only the next-load record and the next slot, which no
+    // other operation touches while the status is statusLoading ----
+public:
+    int64_t NextLoadInside(const VYR_EVENT_INFO_W* pInfo, const char16_t* pszPath);
+    int64_t StartManualNextLoad();
+    int64_t EndManualNextLaod();
+    void SwapNextCurrentScene();
+    void SwapNextCurrentSceneLayer(int nLayer);
+    // Reads "Transition.Env" of the transition folder into the table. The
+    // list and its paths are taken against that folder; the process's
+    // current directory is never changed (other threads open files).
+    void LoadQglScene();
+    // Zeroes the slot's record and releases its on-air, sub and next
+    // pictures, its roll pieces and its layers' roll pieces.
+    void DataInfoClear(int nSlot);
+
+    // The thread procedure and its load steps: 0 on success, 1 on failure
+    // (ThreadNextLoad and ThreadNext_Load_Layer: 2 when cancelled). Every
+    // file name a step builds joins the record's folder to a base name
+    // and extension, so an event record cannot name a file elsewhere.
+    static uint32_t ThreadNextLoad(NEXT_LOAD_INFO* pInfo);
+    static int ThreadNext_LoadDat(NEXT_LOAD_INFO* pInfo, const char16_t* pszName, const char16_t* pszExt);
+    static int ThreadNext_LoadImage(NEXT_LOAD_INFO* pInfo, const char16_t* pszName, const char16_t* pszExt,
+                                    CKWFrameBuffer* pOA, CKWFrameBuffer* pNext, CKWFrameBuffer* pScroll);
+    static int ThreadNext_Load_Layer(NEXT_LOAD_INFO* pInfo, int bConvert, int bMove);
+    static int ThreadNext_Layer_LoadDat(NEXT_LOAD_INFO* pInfo, DATA_LAYER_INFO* pLayer, const char16_t* pszName);
+    static int ThreadNext_Layer_LoadImage(NEXT_LOAD_INFO* pInfo, DATA_LAYER_INFO* pLayer, const char16_t* pszName,
+                                          CKWFrameBuffer* pImage, CKWFrameBuffer* pScroll);
+    static int ThreadNext_MoveImage(NEXT_LOAD_INFO* pInfo, CKWFrameBuffer* pWorkOA, CKWFrameBuffer* pWorkNext,
+                                    CKWFrameBuffer* pOA, CKWFrameBuffer* pNext);
+    static int ThreadNext_MoveDat(NEXT_LOAD_INFO* pInfo);
+    static int ThreadNext_Layer_MoveImage(NEXT_LOAD_INFO* pInfo, DATA_LAYER_INFO* pLayer, CKWFrameBuffer* pWork,
+                                          CKWFrameBuffer* pImage);
+    static int Threadnext_Layer_MoveDat(NEXT_LOAD_INFO* pInfo, DATA_LAYER_INFO* pLayer);
+
+    // Called by the load thread at each cancel point before it looks at
+    // the request, with the point's log text; tests hold the thread there.
+    using NEXTCANCELPOINTHOOK = void (*)(NEXT_LOAD_INFO* pInfo, const char16_t* pszPoint);
+    static void SetNextCancelPointHook(NEXTCANCELPOINTHOOK pfnHook);
+
+protected:
+    int64_t NextNewStatus();
+    int64_t NextStopThread();
+    int64_t NextAfterStopThread(uint32_t dwExitCode);
+    // Steps 5 and 6 of a load: the slot emptied and bound, the record
+    // filled from the settings (the folder, name and info block only with
+    // bFiles).
+    void NextPrepareSlot(bool bFiles);
+    // The entry line and the refusals of the two manual-load steps; the
+    // caller holds the status lock.
+    int64_t ManualRefusal(const char16_t* pszText);
+
+    std::unique_ptr<std::thread> m_pNextThread;
+    // 259 while the thread runs, then its exit code.
+    std::atomic<uint32_t> m_dwNextExitCode = 259;
+    // ---- end of the Next stage ----
 };
 
 // The board-3D output. Until that output exists this answers null (and a

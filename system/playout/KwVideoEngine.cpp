@@ -101,6 +101,7 @@ CKwVideo::CKwVideo()
 CKwVideo::~CKwVideo()
 {
     Disconnect();
+    if (m_pNextThread) NextStopThread();   // a load that outlived its connection
     {
         std::lock_guard lock(m_OutputInfo.csPut);
         delete m_OutputInfo.pPutImage1;
@@ -123,13 +124,6 @@ int64_t CKwVideo::CaptureLine(InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureFreeze(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureUnFreeze() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureImage(CKWFrameBuffer*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::NextLoad(const VYR_EVENT_INFO_W*, const char16_t*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::NextLoad(const VYR_EVENT_INFO*, const char16_t*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::NextLoad(const VYR_EVENT_INFO*, const char*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::NextCancel() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::NextClear() { return ERROR_KWVIDEO_NO_SUPPORT; }
-CKwVideoBase::NextStatus CKwVideo::NextCheckStatus() { return m_nNextStatus; }
-int64_t CKwVideo::NextChangeEffect(int, int, int, int, int, int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OASet() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OAEffectSet() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OAPlay(int) { return ERROR_KWVIDEO_NO_SUPPORT; }

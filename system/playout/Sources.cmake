@@ -35,3 +35,12 @@ target_sources(system_tests PRIVATE
 if(TARGET VyrSystemW64Ui)
   target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoWindowTest.cpp)
 endif()
+# The Next stage: a stored caption loaded into the next slot.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoNext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoNextLoad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoDataClear.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoNextTest.cpp
+)
