@@ -32,3 +32,12 @@ target_sources(system_tests PRIVATE
 if(TARGET VyrSystemW64Ui)
   target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoWindowTest.cpp)
 endif()
+# The on-air stage and its play handler.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOnAir.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOAPlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoDataClear.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoOnAirTest.cpp
+)
