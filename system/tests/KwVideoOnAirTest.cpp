@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -497,8 +498,6 @@ TEST_F(KwVideoOnAir, KindsPlayTheirTraces)
         m_pOut->Reset();
         for (const auto& [what, answers] : c.scripts) m_pOut->Script(what, answers);
         std::set<int> holds;
-    std::atomic<int> nLet = 0;
-    OUTPUT_THREAD_EVENT* pEvent = nullptr;
         for (const auto& s : c.steps)
             if (s.nFrame) holds.insert(s.nFrame);
         m_pOut->Hold(holds);
@@ -507,8 +506,12 @@ TEST_F(KwVideoOnAir, KindsPlayTheirTraces)
         d.slideInCount = 3;
         EXPECT_EQ(m_video.OAPlay(c.mode), SUCCESS_KWVIDEO);
         for (const auto& s : c.steps) {
-            if (s.nFrame) ASSERT_TRUE(m_pOut->WaitHold(s.nFrame));
-            if (s.nRecordStatus) ASSERT_TRUE(m_video.WaitPlayStatus(s.nRecordStatus));
+            if (s.nFrame) {
+                ASSERT_TRUE(m_pOut->WaitHold(s.nFrame));
+            }
+            if (s.nRecordStatus) {
+                ASSERT_TRUE(m_video.WaitPlayStatus(s.nRecordStatus));
+            }
             if (s.nTake == V::takeNone) {
                 m_pOut->Let(s.nFrame);
                 continue;
@@ -667,4 +670,74 @@ TEST(KwVideoOnAirSteps, SlideTakeCount)
         for (size_t i = 0; i < c.markers.size(); ++i) steps[i].ExternalCtrl = c.markers[i];
         EXPECT_EQ(CKwVideo::GetSlideTakeCount(steps.data(), int(c.markers.size())), c.want);
     }
+}
+
+namespace {
+
+CKWFrameBuffer Pattern(int w, int h, uint32_t nSeed)
+{
+    CKWFrameBuffer fb(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            fb.GetBufferDWord()[size_t(y) * size_t(w) + size_t(x)] =
+                0xFF000000u | ((uint32_t(x) * 7 + uint32_t(y) * 131 + nSeed) & 0xFFFFFF);
+    return fb;
+}
+
+DWORD At(const CKWFrameBuffer& fb, int x, int y) { return fb.GetBufferDWord()[size_t(y) * 1920 + size_t(x)]; }
+
+// The first pixel (x, y) where the frame differs from the composition.
+std::string Differs(const CKWFrameBuffer& frame, const std::function<DWORD(int, int)>& want)
+{
+    if (frame.GetWidth() != 1920 || frame.GetHeight() != 1080) return "size";
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) {
+            const DWORD got = At(frame, x, y), w = want(x, y);
+            if ((got & 0xFFFFFF) != (w & 0xFFFFFF) || ((got >> 24) == 0) != ((w >> 24) == 0))
+                return std::to_string(x) + "," + std::to_string(y);
+        }
+    return "";
+}
+
+} // namespace
+
+// A file-device engine cuts a caption in over the picture on air and holds
+// it: one frame of its play and the hold frames, each the caption alone.
+TEST(KwVideoOnAirSoft, CutCaptionPlaysIntoFrames)
+{
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    avitest::CTempFolder temp;
+    const CKWFrameBuffer oldPic = Pattern(1920, 1080, 0x100000), newPic = Pattern(1920, 1080, 0x000200);
+    {
+        COnAirVideo video;
+        ASSERT_EQ(video.Connect(V::deviceFile, 2, 0, reinterpret_cast<HWND>(intptr_t(1)), nullptr, nullptr, nullptr,
+                                nullptr, nullptr),
+                  SUCCESS_KWVIDEO);
+        video.SetFile(1, 0, 0, 0, 3);
+        video.SetOutputPath(temp / "f%04d.tga0");
+        ASSERT_EQ(video.Post(COnAirVideo::OUTPUT_THREAD_INFO::eventRenderStart), SUCCESS_KWVIDEO);
+        ASSERT_EQ(video.Info().nResult, 0);
+        CKWFrameBuffer onAir(oldPic);
+        EXPECT_EQ(video.InstantPut(&onAir), SUCCESS_KWVIDEO);
+        video.Load(u"A001.TGA", 1, 1, newPic);
+        ASSERT_EQ(video.OASet(), SUCCESS_KWVIDEO);
+        ASSERT_EQ(video.OAEffectSet(), SUCCESS_KWVIDEO);
+        ASSERT_TRUE(video.WaitIdle());
+        ASSERT_EQ(video.OACheckStatus(), V::statusOAEffSet);
+        EXPECT_EQ(video.OAPlay(1), SUCCESS_KWVIDEO);
+        EXPECT_EQ(video.OACheckStatus(), V::statusOAWait);
+        EXPECT_EQ(video.GetOAStart(), 1);
+        ASSERT_EQ(video.Post(COnAirVideo::OUTPUT_THREAD_INFO::eventRenderEnd), SUCCESS_KWVIDEO);
+        EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+    }
+    KwSetSoftOutputRenderer(nullptr);
+    int nFrames = 0;
+    for (char sz[32]; std::snprintf(sz, sizeof(sz), "f%04d.tga", nFrames), std::filesystem::exists(temp / sz);) {
+        CKWFrameBuffer frame;
+        ASSERT_GE(CImgFile::LoadImg(CString((temp / sz).c_str()).GetString(), &frame, nullptr), 0) << sz;
+        EXPECT_EQ(Differs(frame, [&](int x, int y) { return At(newPic, x, y); }), "") << sz;
+        ++nFrames;
+    }
+    EXPECT_EQ(nFrames, 1 + 3);
 }
