@@ -475,7 +475,7 @@ public:
         int32_t started;         // 1 once the caption reached the output
     };
 
-    int64_t GetOAStart();
+    int GetOAStart();
     // Take segments of a set of sub-image steps: the steps that end a
     // segment (take marker 1), plus one when the last step does not.
     static int GetSlideTakeCount(const VYR_SLIDE_INFO* pSteps, int nCount);
@@ -497,6 +497,9 @@ protected:
     // Waits for the output thread's current request to end: 60 s, 240 s
     // more, then without bound, each time-out logged.
     void WaitOutputThreadDone();
+    // The call text's line and the tests before the status lock: not
+    // connected, then (with bCaptureTest) capturing. 0 to proceed.
+    int64_t OAEntry(const CString& strCall, bool bCaptureTest);
     // The play record's take, written by the caller.
     void OAStoreTake(int32_t nTake);
     // Waits on the hand-shake's condition until fnDone holds or the

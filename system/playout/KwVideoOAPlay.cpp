@@ -56,6 +56,13 @@ private:
         return true;
     }
     bool LeadIn(int bFlag) { return Frames(m_nLeadIn, bFlag); }
+    // Line 0 shows the picture alone (none: nothing), in one scene update.
+    void ShowAlone(CKWFrameBuffer* p)
+    {
+        m_pIf->BeginSceneUpdate();
+        m_pIf->InstantPut(0, p);
+        m_pIf->EndSceneUpdate();
+    }
     void SkipFromDebug() { m_pIf->SetStepSkip(m_pIf->GetDebugValue() == 0 ? 1 : 0); }
     bool MovieAudioOff()
     {
@@ -248,9 +255,7 @@ int COAPlay::Slide()
 {
     VYR_EVENT_EFFECT_W* e = &m_eff;
     if (m_nMode == 1) {
-        m_pIf->BeginSceneUpdate();
-        m_pIf->InstantPut(0, nullptr);
-        m_pIf->EndSceneUpdate();
+        ShowAlone(nullptr);
     }
     if (m_pIf->SetSlide(e, 1, m_d.imageOA, m_d.area43) == 0) return kGoOn;
     if (m_nMode == 1)
@@ -274,9 +279,7 @@ int COAPlay::EffectImages()
     const int n = m_d.slideInCount;
     const Clear cancel = [&] { m_pIf->ClearEffectImage(s, n, 1, 1); };
     const Clear normal = [&] { m_pIf->ClearEffectImage(s, n, 1, 0); };
-    m_pIf->BeginSceneUpdate();
-    m_pIf->InstantPut(0, m_eff.Dir == 2 ? m_d.imageSub : nullptr);
-    m_pIf->EndSceneUpdate();
+    ShowAlone(m_eff.Dir == 2 ? m_d.imageSub : nullptr);
     if (m_nMode == 1)
         if (const int r = TakeWait(cancel); r != kGoOn) return r;
     if (!LeadIn(1)) return 1;
@@ -332,9 +335,7 @@ int COAPlay::DveOr2D(bool b2D)
         return b2D ? m_pIf->Clear2DEffect(e, 1, bKeep) : m_pIf->ClearDve(e, 1, bKeep);
     };
     if (m_nMode == 1) {
-        m_pIf->BeginSceneUpdate();
-        m_pIf->InstantPut(0, nullptr);
-        m_pIf->EndSceneUpdate();
+        ShowAlone(nullptr);
     }
     if (e->Dir != 0) m_pIf->ReadOutputImage();
     const int nSet = b2D ? m_pIf->Set2DEffect(e, 1, m_d.imageOA, m_pIf->GetOutputImage(), m_d.area43)
@@ -381,9 +382,7 @@ int COAPlay::Roll()
 int COAPlay::Zoom()
 {
     if (m_nMode == 1) {
-        m_pIf->BeginSceneUpdate();
-        m_pIf->InstantPut(0, m_d.imageOA);
-        m_pIf->EndSceneUpdate();
+        ShowAlone(m_d.imageOA);
         if (const int r = TakeWait([&] { m_pIf->ClearZoom(1); }); r != kGoOn) return r;
     }
     if (!LeadIn(1)) return 1;
@@ -407,9 +406,7 @@ int COAPlay::Anime()
         m_pIf->ClearEffectImage(s, n, 1, 1);
     };
     if (m_nMode == 1) {
-        m_pIf->BeginSceneUpdate();
-        m_pIf->InstantPut(0, x);
-        m_pIf->EndSceneUpdate();
+        ShowAlone(x);
         if (const int r = TakeWait(cancel); r != kGoOn) return r;
     }
     if (!LeadIn(1)) return 1;

@@ -42,6 +42,15 @@ bool OutPlaying(int nOut) { return nOut == CKwVideoBase::statusOutPlay || nOut =
 // ---------------------------------------------------------------------------
 // Shared-field hand-over on the caller's side
 
+int64_t CKwVideo::OAEntry(const CString& strCall, bool bCaptureTest)
+{
+    AddGlobalLogL2(0, strCall.GetString());
+    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, strCall.GetString());
+    if (bCaptureTest && m_nCaptureStatus != statusCapNon)
+        return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, strCall.GetString());
+    return SUCCESS_KWVIDEO;
+}
+
 void CKwVideo::OAStoreTake(int32_t nTake) { kwoa::Store(m_OutputEvent, m_pOAPlayInfo->take, nTake); }
 
 template <class Pred>
@@ -109,8 +118,7 @@ void CKwVideo::OAAfterStopThread(int64_t nResult)
 
 int64_t CKwVideo::OASet()
 {
-    AddGlobalLogL2(0, u"OASet()");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"OASet()");
+    if (const int64_t n = OAEntry(u"OASet()", false); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (m_nOAStatus != statusOAClear) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OASet()");
@@ -155,9 +163,7 @@ int64_t CKwVideo::OASet()
 
 int64_t CKwVideo::OAEffectSet()
 {
-    AddGlobalLogL2(0, u"OAEffectSet()");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"OAEffectSet()");
-    if (m_nCaptureStatus != statusCapNon) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, u"OAEffectSet()");
+    if (const int64_t n = OAEntry(u"OAEffectSet()", true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (m_nOAStatus != statusOASet && m_nOAStatus != statusOAWait)
@@ -180,16 +186,15 @@ int64_t CKwVideo::OAEffectSet()
 
 int64_t CKwVideo::OAPlay(int nStartMode)
 {
-    AddGlobalLogL2Format(0, u"OAPlay(%d)", nStartMode);
-    if (!IsConnected()) return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"OAPlay(%d)", nStartMode);
-    if (m_nCaptureStatus != statusCapNon)
-        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, u"OAPlay(%d)", nStartMode);
+    CString strCall;
+    strCall.Format(u"OAPlay(%d)", nStartMode);
+    if (const int64_t n = OAEntry(strCall, true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (m_nOAStatus != statusOAEffSet)
-        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OAPlay(%d)", nStartMode);
+        return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
     if (OutPlaying(m_nOutStatus))
-        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, u"OAPlay(%d)", nStartMode);
+        return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, strCall.GetString());
 
     OA_PLAY_INFO& rec = *m_pOAPlayInfo;
     rec = OA_PLAY_INFO{};
@@ -218,10 +223,9 @@ int64_t CKwVideo::OAPlay(int nStartMode)
 int64_t CKwVideo::OATake(TakeMode nTake)
 {
     const char16_t* pszTake = GetTextTakeMode(nTake);
-    AddGlobalLogL2Format(0, u"OATake(%s)", pszTake);
-    if (!IsConnected()) return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"OATake(%s)", pszTake);
-    if (m_nCaptureStatus != statusCapNon)
-        return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, u"OATake(%s)", pszTake);
+    CString strCall;
+    strCall.Format(u"OATake(%s)", pszTake);
+    if (const int64_t n = OAEntry(strCall, true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
 
@@ -230,7 +234,7 @@ int64_t CKwVideo::OATake(TakeMode nTake)
     switch (nTake) {
     case takeOK:
         if (m_nOAStatus != statusOATake && m_nOAStatus != statusOAAction && m_nOAStatus != statusOAPause)
-            return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OATake(%s)", pszTake);
+            return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
         OAStoreTake(takeOK);
         // A handler that ended without consuming the take would leave it
         // set for good; its end stops the wait as well.
@@ -248,14 +252,14 @@ int64_t CKwVideo::OATake(TakeMode nTake)
         break;
     case takePause:
         if (m_nOAStatus != statusOAPlay && m_nOAStatus != statusOAAction)
-            return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OATake(%s)", pszTake);
+            return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
         OAStoreTake(takePause);
         while (kwoa::Load(rec.take) == takePause && !m_OutputEvent.IsDoneNow())
             OAWaitChange([&] { return kwoa::Load(rec.take) != takePause; });
         m_nOAStatus = static_cast<OAStatus>(kwoa::Load(rec.status));
         pszAfter = GetTextOAStatus(m_nOAStatus);
         break;
-    default: return ReturnAddLogFormat(2, 1, ERROR_KWVIDEO_INVALID_TAKE, u"OATake(%s)", pszTake);
+    default: return ReturnAddLog(2, 1, ERROR_KWVIDEO_INVALID_TAKE, strCall.GetString());
     }
     AddGlobalLogL2Format(0, u"OATake(%s) End %s", pszTake, pszAfter);
     return SUCCESS_KWVIDEO;
@@ -263,8 +267,7 @@ int64_t CKwVideo::OATake(TakeMode nTake)
 
 int64_t CKwVideo::OACancelReset()
 {
-    AddGlobalLogL2(0, u"OACancelReset()");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"OACancelReset()");
+    if (const int64_t n = OAEntry(u"OACancelReset()", false); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (m_nOAStatus != statusOACancel && m_nOAStatus != statusOAWait)
@@ -276,9 +279,7 @@ int64_t CKwVideo::OACancelReset()
 
 int64_t CKwVideo::OAClear()
 {
-    AddGlobalLogL2(0, u"OAClear()");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"OAClear()");
-    if (m_nCaptureStatus != statusCapNon) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, u"OAClear()");
+    if (const int64_t n = OAEntry(u"OAClear()", true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (OutPlaying(m_nOutStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, u"OAClear()");
@@ -315,7 +316,7 @@ CKwVideoBase::OAStatus CKwVideo::OACheckStatus()
     return m_nOAStatus;
 }
 
-int64_t CKwVideo::GetOAStart()
+int CKwVideo::GetOAStart()
 {
     std::lock_guard lock(m_csStatus);
     return kwoa::Load(m_pOAPlayInfo->started);
@@ -336,9 +337,7 @@ int64_t PutRefusal(int nOA, int nOut)
 
 int64_t CKwVideo::OAImageClear()
 {
-    AddGlobalLogL2(0, u"OAImageClear()");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"OAImageClear()");
-    if (m_nCaptureStatus != statusCapNon) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, u"OAImageClear()");
+    if (const int64_t n = OAEntry(u"OAImageClear()", true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (const int64_t n = PutRefusal(m_nOAStatus, m_nOutStatus); n != SUCCESS_KWVIDEO)
@@ -350,9 +349,7 @@ int64_t CKwVideo::OAImageClear()
 
 int64_t CKwVideo::InstantPut(CKWFrameBuffer* pImage)
 {
-    AddGlobalLogL2(0, u"InstantPut(pfb)");
-    if (!IsConnected()) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"InstantPut(pfb)");
-    if (m_nCaptureStatus != statusCapNon) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, u"InstantPut(pfb)");
+    if (const int64_t n = OAEntry(u"InstantPut(pfb)", true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (const int64_t n = PutRefusal(m_nOAStatus, m_nOutStatus); n != SUCCESS_KWVIDEO)

@@ -674,13 +674,13 @@ TEST(KwVideoOnAirSteps, SlideTakeCount)
 
 namespace {
 
-CKWFrameBuffer Pattern(int w, int h, uint32_t nSeed)
+// A full-frame picture of one colour with a box of another.
+CKWFrameBuffer Picture(DWORD dwBack, DWORD dwBox, int x0, int y0)
 {
-    CKWFrameBuffer fb(w, h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            fb.GetBufferDWord()[size_t(y) * size_t(w) + size_t(x)] =
-                0xFF000000u | ((uint32_t(x) * 7 + uint32_t(y) * 131 + nSeed) & 0xFFFFFF);
+    CKWFrameBuffer fb(1920, 1080, 0);
+    fb.ClearCol(dwBack);
+    for (int y = y0; y < y0 + 200; ++y)
+        for (int x = x0; x < x0 + 600; ++x) fb.GetBufferDWord()[size_t(y) * 1920 + size_t(x)] = dwBox;
     return fb;
 }
 
@@ -708,7 +708,7 @@ TEST(KwVideoOnAirSoft, CutCaptionPlaysIntoFrames)
     KwSetLumora3DRenderLibrary(nullptr, nullptr);
     CKwSoftRender::Register();
     avitest::CTempFolder temp;
-    const CKWFrameBuffer oldPic = Pattern(1920, 1080, 0x100000), newPic = Pattern(1920, 1080, 0x000200);
+    const CKWFrameBuffer oldPic = Picture(0xFF100000, 0xFF001000, 100, 100), newPic = Picture(0xFF204060, 0xFFC02040, 300, 400);
     {
         COnAirVideo video;
         ASSERT_EQ(video.Connect(V::deviceFile, 2, 0, reinterpret_cast<HWND>(intptr_t(1)), nullptr, nullptr, nullptr,
