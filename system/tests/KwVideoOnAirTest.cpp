@@ -533,7 +533,7 @@ TEST_F(KwVideoOnAir, KindsPlayTheirTraces)
 }
 
 // The layer object's failure ends the play as one (17), with its error.
-TEST_F(KwVideoOnAir, LayeredPlayFailureIsAFailure)
+TEST_F(KwVideoOnAir, LayeredPlayErrorEndsInTheErrorStatus)
 {
     CKwVideoLayerStandIn layer;
     int nLevel = 0, nFlush = 0;
