@@ -536,10 +536,45 @@ TEST_F(KwVideoOnAir, KindsPlayTheirTraces)
     EXPECT_EQ(m_pOut->nOtherPutKey, 0u) << "the key-less copy";
 }
 
+namespace {
+
+// A layer object whose every step fails, as a device variant that cannot
+// play the caption answers.
+class CFailingLayer : public CKwVideoLayer {
+public:
+    int PrepareLayers() override { return PreparePlanes(), 1; }
+    int ClearLayers() override { return 1; }
+    void BeginPlay(int) override {}
+    void EndPlay() override {}
+    int WaitStep(const VYR_LAYER_STEP_INFO*, int32_t*, int32_t*) override { return Fail(); }
+    int MakeStandbyMovieImage(const char16_t*, CKWFrameBuffer*) override { return 0; }
+    int KeyCompInEffectBlane(const VYR_LAYER_STEP_INFO*, int, int32_t*, int32_t*) override { return 0; }
+    int KeyCompInEffect(const VYR_LAYER_STEP_INFO*, int, int32_t*, int32_t*) override { return 0; }
+    int StepEffect(const VYR_LAYER_STEP_INFO*, int32_t*, int32_t*, int, int, int, int, CPT_CG_LAYER__LAYER_INFO*,
+                   CPT_CG_LAYER__LAYER_INFO*, DATA_LAYER_INFO*, DATA_LAYER_INFO*) override
+    {
+        return Fail();
+    }
+    int EndAllPlanes(int, int, int32_t*, int32_t*) override { return 0; }
+    int EndPlane(int, int, int, int32_t*, int32_t*) override { return 0; }
+    int IsAllIdle() override { return 1; }
+    int IsPlaneIdle(int) override { return 1; }
+    int64_t WaitFrame() override { return ERROR_KWVIDEO_NO_SUPPORT; }
+
+private:
+    int Fail()
+    {
+        m_nPendingError = ERROR_KWVIDEO_NO_SUPPORT;
+        return 1;
+    }
+};
+
+} // namespace
+
 // The layer object's failure ends the play as one (17), with its error.
 TEST_F(KwVideoOnAir, LayeredPlayErrorEndsInTheErrorStatus)
 {
-    CKwVideoLayerStandIn layer;
+    CFailingLayer layer;
     int nLevel = 0, nFlush = 0;
     layer.SetLogRefs(nLevel, nFlush);
     layer.SetOutputInterface(m_pOut);
