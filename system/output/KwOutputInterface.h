@@ -165,6 +165,7 @@ public:
     uint32_t GetConnectOption() const { return m_dwOutputFormat; }
     int GetNextLoadLoop() const { return m_bNextLoadLoop; }
     int GetEnableNextImageLoaded() const { return m_bNextImageLoaded; }
+    int GetDebugValue() const { return m_nDebugValue; }
 
     // ---- The engine's settings: plain stores, read by the outputs ----
     void SetTimerLayerMode(int nMode) { m_nTimerLayerMode = nMode; }

@@ -457,6 +457,56 @@ public:
     // Drains the calling thread's message queue.
     static void MessageLoop(OUTPUT_THREAD_INFO* pInfo);
 
+    // ---- The on-air stage (KwVideoOnAir.cpp, KwVideoOAPlay.cpp) ----
+public:
+    // The on-air play record. The output thread writes status and take
+    // while a play runs and the caller writes take under the status lock;
+    // both are only touched as atomic 32-bit values, and every store is
+    // followed by a wake-up of the thread hand-shake's condition, which
+    // both sides wait on.
+    struct OA_PLAY_INFO {
+        int32_t mode;            // OAPlay's start mode, 0 to 3; 0 for an effect set-up
+        int32_t take;            // a TakeMode; the handler sets it back to 0 once acted on
+        int32_t kind;            // 2 effect set-up, 6 play
+        int32_t status;          // the live on-air status
+        DATA_INFO* data;         // the on-air slot
+        int32_t startDelay;      // frames before a play starts
+        int32_t cutStartDelay;   // in its place for a cut
+        int32_t started;         // 1 once the caption reached the output
+    };
+
+    int GetOAStart();
+    // Take segments of a set of sub-image steps: the steps that end a
+    // segment (take marker 1), plus one when the last step does not.
+    static int GetSlideTakeCount(const VYR_SLIDE_INFO* pSteps, int nCount);
+    // One output frame of an on-air play: false after a failed wait, whose
+    // code is then in the thread record's error.
+    static bool OAWaitFrame(OUTPUT_THREAD_INFO* pInfo, OA_PLAY_INFO* pPlay, int bFlag);
+
+protected:
+    static uint32_t ThreadOAEffSet(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadOAPlay(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadOAClear(OUTPUT_THREAD_INFO* pInfo);
+    // The caller holds the status lock in all three.
+    int64_t OANewStatus();
+    void OAStopThread();
+    void OAAfterStopThread(int64_t nResult);
+    // Waits for the output thread's current request to end: 60 s, 240 s
+    // more, then without bound, each time-out logged.
+    void WaitOutputThreadDone();
+    // The call text's line and the tests before the status lock: not
+    // connected, then (with bCaptureTest) capturing. 0 to proceed.
+    int64_t OAEntry(const CString& strCall, bool bCaptureTest);
+    // The play record's take, written by the caller.
+    void OAStoreTake(int32_t nTake);
+    // Waits on the hand-shake's condition until fnDone holds or the
+    // request ended, at most 10 ms on the clock.
+    template <class Pred>
+    void OAWaitChange(Pred fnDone);
+
+    std::unique_ptr<OA_PLAY_INFO> m_pOAPlayInfo = std::make_unique<OA_PLAY_INFO>();
+    // ---- end of the on-air stage ----
+
 protected:
     // The whole 64-bit value in "%d" and "0x%08X" form.
     static CString DecToString(int64_t n);

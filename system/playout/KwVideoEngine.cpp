@@ -124,23 +124,14 @@ int64_t CKwVideo::CaptureLine(InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureFreeze(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureUnFreeze() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureImage(CKWFrameBuffer*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OASet() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAEffectSet() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAPlay(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OATake(TakeMode) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OACancelReset() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAClear() { return ERROR_KWVIDEO_NO_SUPPORT; }
-CKwVideoBase::OAStatus CKwVideo::OACheckStatus() { return m_nOAStatus; }
 int64_t CKwVideo::OAOutSet() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OutPlay() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OutClear() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int CKwVideo::OutCheckPlay() { return 0; }
 CKwVideoBase::OutStatus CKwVideo::OutCheckStatus() { return m_nOutStatus; }
-int64_t CKwVideo::OAImageClear() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OAScrollChangeSpeed(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OAStandbyChangePosPrv(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OAStandbyChangePos(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::InstantPut(CKWFrameBuffer*) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int CKwVideo::CheckVideoMemory(int, int, int) { return 0; }
 int64_t CKwVideo::EnableOutput(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 

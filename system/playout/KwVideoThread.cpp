@@ -199,19 +199,25 @@ int64_t CKwVideo::StartOutputEvent(OUTPUT_THREAD_INFO::EventType nType, void* pD
     m_OutputEvent.m_cv.notify_all();
     if (!bWait) return SUCCESS_KWVIDEO;
 
-    if (m_OutputEvent.WaitDone(60000)) return SUCCESS_KWVIDEO;
+    WaitOutputThreadDone();
+    return SUCCESS_KWVIDEO;
+}
+
+void CKwVideo::WaitOutputThreadDone()
+{
+    if (m_OutputEvent.WaitDone(60000)) return;
     const auto timeout = [&](const char16_t* pszText) {
         if (m_nLogLevel < 2) return;
         AddGlobalLog(1, pszText);
         const OutputDevice nMain = GetOutputMainDevice();
         if (nMain != deviceBoard && nMain != deviceBoard3D) return;
-        if (auto* pBoard = dynamic_cast<CKwOutputInterfaceVacBase*>(info.pOutputInterface)) pBoard->LogBoardCounters();
+        if (auto* pBoard = dynamic_cast<CKwOutputInterfaceVacBase*>(m_OutputInfo.pOutputInterface))
+            pBoard->LogBoardCounters();
     };
     timeout(u"WaitForSingleObject Timeout 60000");
-    if (m_OutputEvent.WaitDone(240000)) return SUCCESS_KWVIDEO;
+    if (m_OutputEvent.WaitDone(240000)) return;
     timeout(u"WaitForSingleObject Timeout 300000");
     m_OutputEvent.WaitDone(INFINITE);
-    return SUCCESS_KWVIDEO;
 }
 
 void CKwVideo::MessageLoop(OUTPUT_THREAD_INFO* pInfo)
@@ -260,9 +266,9 @@ int CKwVideo::ThreadOutput(void* pvInfo)
             case OUTPUT_THREAD_INFO::eventOutClear: nResult = ThreadOutClear(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOAImageClear: nResult = ThreadOAImageClear(pInfo); break;
             case OUTPUT_THREAD_INFO::eventCommandDebug: nResult = ThreadCommandDebug(pInfo); break;
-            case OUTPUT_THREAD_INFO::eventOAEffSet:
-            case OUTPUT_THREAD_INFO::eventOAPlay:
-            case OUTPUT_THREAD_INFO::eventOAClear:
+            case OUTPUT_THREAD_INFO::eventOAEffSet: nResult = ThreadOAEffSet(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventOAPlay: nResult = ThreadOAPlay(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventOAClear: nResult = ThreadOAClear(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOutSet:
             case OUTPUT_THREAD_INFO::eventOutPlay:
             case OUTPUT_THREAD_INFO::eventCaptureStart:

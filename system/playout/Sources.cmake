@@ -44,3 +44,11 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoNextTest.cpp
 )
+# The on-air stage and its play handler.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOnAir.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOAPlay.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoOnAirTest.cpp
+)
