@@ -100,17 +100,22 @@ protected:
         CWatchedRender::s_pView = nullptr;
         CKwSoftRender::Register();
     }
+    // Connected from a thread other than the GUI thread.
+    static int64_t ConnectOffGui(CWindowVideo& video, CKwVideo::OutputDevice nDevice)
+    {
+        int64_t nResult = -1;
+        OffGuiThread([&] {
+            nResult = video.Connect(nDevice, 0x02, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        });
+        return nResult;
+    }
     CKwQtMessagePump m_pump;
 };
 
 TEST_F(PlayoutWindowsQt, WindowDevicePreviewPaintsTheOutputUntilTheDisconnectDestroysIt)
 {
     CWindowVideo video;
-    int64_t nConnect = -1;
-    OffGuiThread([&] {
-        nConnect = video.Connect(CKwVideo::deviceWindow, 0x02, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    });
-    ASSERT_EQ(nConnect, SUCCESS_KWVIDEO);
+    ASSERT_EQ(ConnectOffGui(video, CKwVideo::deviceWindow), SUCCESS_KWVIDEO);
     const auto previews = Windows<CVideoPreviewDlg>();
     ASSERT_EQ(previews.size(), 1u);
     CVideoPreviewDlg& preview = *previews[0];
@@ -149,11 +154,7 @@ TEST_F(PlayoutWindowsQt, WindowDevicePreviewPaintsTheOutputUntilTheDisconnectDes
 TEST_F(PlayoutWindowsQt, FileDeviceRendersIntoAHiddenHost)
 {
     CWindowVideo video;
-    int64_t nConnect = -1;
-    OffGuiThread([&] {
-        nConnect = video.Connect(CKwVideo::deviceFile, 0x02, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    });
-    ASSERT_EQ(nConnect, SUCCESS_KWVIDEO);
+    ASSERT_EQ(ConnectOffGui(video, CKwVideo::deviceFile), SUCCESS_KWVIDEO);
     const auto hosts = Windows<CRenderDlg>();
     ASSERT_EQ(hosts.size(), 1u);
     EXPECT_FALSE(hosts[0]->isVisible());

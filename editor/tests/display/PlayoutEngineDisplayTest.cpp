@@ -54,7 +54,8 @@ TEST_F(PlayoutEngineOnDisplay, WindowDevicePreviewPaintsTheOutputAndTheDisconnec
     ASSERT_TRUE(m_show.CreateProcess(CString(KW_PLAYOUT_ENGINE_SHOW_PATH),
                                      {u"PlayoutEngineShow", CString(m_strRoot.c_str())}));
     CXWindow preview, debug;
-    ASSERT_TRUE(m_x.WaitFor([&] { return Window("Lumora Preview", preview) && State().nRender == 1; })) << Shot("shown");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Window("Lumora Preview", preview) && State().nRender == 1; }))
+        << Shot("shown");
     ASSERT_TRUE(m_x.WaitFor([&] { return Window("出力デバッグ", debug); })) << Shot("debug");
     EXPECT_TRUE(m_x.WaitFor([&] { return Window("Lumora Preview", preview) && ShowsThePicture(preview.client); }, 5000))
         << Shot("picture");
