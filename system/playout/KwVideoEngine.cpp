@@ -546,9 +546,9 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
     // The own dialog is made, told its renderer and destroyed on the GUI
     // thread, which the window device's caller may wait for; neither lock
     // is held meanwhile (the GUI thread may connect another engine, or
-    // read this one's statuses). Window and file outputs hold no device
-    // lock and form no group with others, so nothing checked under the
-    // locks changes while they are let go.
+    // read this one's statuses). What was checked under them by then is
+    // this engine's own arguments, which no other engine changes, and
+    // window and file outputs take no device lock.
     const auto unlockBoth = [&] {
         multiLock.unlock();
         statusLock.unlock();
