@@ -10,6 +10,7 @@
 #include "engine/command/CptDrawCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/qt/Clipboard.h"
+#include "system/base/ui/SystemUi.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
     CKwQtClipboardInstall clipboard;
+    KwStartSystemUi();
     RegisterAppStrings();
     InstallQtTranslations();
     RegisterAppMenus();

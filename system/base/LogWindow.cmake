@@ -13,7 +13,8 @@ add_dependencies(system_tests system_message_peer)
 find_package(Qt6 COMPONENTS Widgets Test)
 if(Qt6Widgets_FOUND AND Qt6Test_FOUND AND TARGET KwPlatformQt)
   kw_shared_library(VyrSystemW64Ui)
-  target_sources(VyrSystemW64Ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui/LogDebugDlg.cpp)
+  target_sources(VyrSystemW64Ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui/LogDebugDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/SystemUi.cpp)
   target_link_libraries(VyrSystemW64Ui PUBLIC VyrSystemW64 KwPlatformQt PRIVATE Qt6::Widgets)
 
   kw_test_program(system_ui_tests system)

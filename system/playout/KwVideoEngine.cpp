@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/MessageTarget.h"
@@ -300,22 +302,46 @@ void CKwVideo::PreviewRedraw()
 // ---------------------------------------------------------------------------
 // The debug window and the own dialog
 
+// The windows run on the GUI thread, which a call from another thread
+// waits for; the status lock is never held across one, since the debug
+// window reads the stage statuses under it on that thread.
 void CKwVideo::OpenDebugWindow()
 {
-    std::lock_guard lock(m_csStatus);
     IKwPlayoutWindows* pWindows = KwGetPlayoutWindows();
     if (pWindows == nullptr) return;
-    if (m_pDebugWindow == nullptr) m_pDebugWindow = pWindows->Create(kTemplateDebug, this, nullptr);
-    if (m_pDebugWindow) pWindows->Show(m_pDebugWindow);
+    std::unique_lock lock(m_csStatus);
+    HKWPLAYOUTWND hWindow = m_pDebugWindow;
+    lock.unlock();
+    if (hWindow == nullptr) {
+        hWindow = pWindows->Create(kTemplateDebug, this, nullptr);
+        if (hWindow == nullptr) return;
+        lock.lock();
+        m_pDebugWindow = hWindow;
+        lock.unlock();
+    }
+    pWindows->Show(hWindow);
 }
 
 void CKwVideo::CloseDebugWindow()
 {
-    std::lock_guard lock(m_csStatus);
-    if (m_pDebugWindow == nullptr) return;
-    if (IKwPlayoutWindows* pWindows = KwGetPlayoutWindows()) pWindows->Destroy(m_pDebugWindow);
-    m_pDebugWindow = nullptr;
+    std::unique_lock lock(m_csStatus);
+    HKWPLAYOUTWND hWindow = std::exchange(m_pDebugWindow, nullptr);
+    lock.unlock();
+    if (hWindow == nullptr) return;
+    if (IKwPlayoutWindows* pWindows = KwGetPlayoutWindows()) pWindows->Destroy(hWindow);
 }
+
+namespace {
+
+// The own dialog paints the renderer's frames and hands its size changes
+// to the engine only while the output is open.
+void TellRenderer(HKWPLAYOUTWND hDialog, CLumora3DRender* pRender)
+{
+    IKwPlayoutWindows* pWindows = KwGetPlayoutWindows();
+    if (hDialog && pWindows) pWindows->SetRenderer(hDialog, pRender);
+}
+
+} // namespace
 
 bool CKwVideo::MakeOwnDialog(OutputDevice nDevice, HWND hParent)
 {
@@ -500,8 +526,18 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
 
     if (dwOption & 0x1000) dwOption = (dwOption & ~0xC000u) | 0x4000u;
 
-    std::lock_guard statusLock(m_csStatus);
-    std::lock_guard multiLock(m_MultiCriticalSection);
+    std::unique_lock statusLock(m_csStatus);
+    std::unique_lock multiLock(m_MultiCriticalSection);
+    // The own dialog is made, told its renderer and destroyed on the GUI
+    // thread, which the window device's caller may wait for; neither lock
+    // is held meanwhile (the GUI thread may connect another engine, or
+    // read this one's statuses). What was checked under them by then is
+    // this engine's own arguments, which no other engine changes, and
+    // window and file outputs take no device lock.
+    const auto unlockBoth = [&] {
+        multiLock.unlock();
+        statusLock.unlock();
+    };
 
     if (nMode == 1) {
         bool bOk;
@@ -524,11 +560,16 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
         }
     }
     const auto undo = [&] {
+        unlockBoth();
         m_pDeviceLock.reset();
         DestroyOwnDialog();
     };
     if ((nDevice == deviceWindow && hWnd2 == nullptr) || nDevice == deviceFile) {
-        if (!MakeOwnDialog(nDevice, hWnd1)) {
+        unlockBoth();
+        const bool bMade = MakeOwnDialog(nDevice, hWnd1);
+        statusLock.lock();
+        multiLock.lock();
+        if (!bMade) {
             undo();
             return refuse(1, 2, ERROR_KWVIDEO_INTERNAL_ERROR, pszEntry);
         }
@@ -567,6 +608,9 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
             AttachMultiLayer(nLine, nLayer, this);
         }
     }
+    CLumora3DRender* pRender = m_OutputInfo.pOutputInterface->Get3DRender();
+    unlockBoth();
+    TellRenderer(m_pOwnDialog, pRender);
     return SUCCESS_KWVIDEO;
 }
 
@@ -574,7 +618,10 @@ int64_t CKwVideo::Disconnect()
 {
     AddGlobalLogL2(0, u"Disconnect()");
     if (m_nOutputDevice == deviceNon) return ReturnAddLog(2, 1, ERROR_KWVIDEO_NOT_CONNECTION, u"Disconnect()");
-    std::lock_guard multiLock(m_MultiCriticalSection);
+    // Frame messages the renderer posted may still arrive after it is
+    // released: the own dialog lets go of it first.
+    TellRenderer(m_pOwnDialog, nullptr);
+    std::unique_lock multiLock(m_MultiCriticalSection);
     AddGlobalLogL2(0, u" --InsideCommand Start-- ");
     CaptureEnd();
     NextClear();
@@ -593,7 +640,8 @@ int64_t CKwVideo::Disconnect()
     }
     DestroyOutputThread();
     m_pDeviceLock.reset();
-    DestroyOwnDialog();
     m_pMainVideo = nullptr;
+    multiLock.unlock();
+    DestroyOwnDialog();
     return SUCCESS_KWVIDEO;
 }

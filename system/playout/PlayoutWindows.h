@@ -10,6 +10,7 @@ struct HWND__;
 using HWND = HWND__*;
 
 class CKwVideo;
+class CLumora3DRender;
 
 struct KwPlayoutWindow;
 using HKWPLAYOUTWND = KwPlayoutWindow*;
@@ -25,6 +26,15 @@ public:
     virtual HWND GetWindowHandle(HKWPLAYOUTWND hWindow) = 0;
     // Destroys the window and deletes the dialog.
     virtual void Destroy(HKWPLAYOUTWND hWindow) = 0;
+    // The renderer of the engine's open output, whose frames the window
+    // shows and whose engine hears of the window's size changes and
+    // redraws; null before the renderer is released. Once this returns,
+    // the window no longer touches the renderer it had.
+    virtual void SetRenderer(HKWPLAYOUTWND hWindow, CLumora3DRender* pRender)
+    {
+        (void)hWindow;
+        (void)pRender;
+    }
 };
 
 // Not owned; null removes it. Set before engines make windows.

@@ -157,7 +157,18 @@ public:
     void Show(HKWPLAYOUTWND h) override { shown.push_back(int(reinterpret_cast<intptr_t>(h))); }
     HWND GetWindowHandle(HKWPLAYOUTWND h) override { return reinterpret_cast<HWND>(h); }
     void Destroy(HKWPLAYOUTWND h) override { destroyed.push_back(int(reinterpret_cast<intptr_t>(h))); }
+    // The renderer told, and how many renderers were released by then.
+    void SetRenderer(HKWPLAYOUTWND h, CLumora3DRender* p) override
+    {
+        renderers.push_back({int(reinterpret_cast<intptr_t>(h)), p, CEngineRender::s_nReleased});
+    }
+    struct CTold {
+        int nTemplate;
+        CLumora3DRender* pRender;
+        int nReleased;
+    };
     std::vector<int> made, shown, destroyed;
+    std::vector<CTold> renderers;
 };
 
 HWND Wnd(intptr_t n) { return reinterpret_cast<HWND>(n); }
@@ -423,14 +434,25 @@ TEST_F(KwVideoEngine, OwnDialogsOfTheWindowAndFileDevices)
         CTestVideo window, given;
         ASSERT_EQ(window.Connect(V::deviceWindow, 2, 0, Wnd(1), nullptr, nullptr, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(window.Window(1), Wnd(2003));
+        // The preview shows the open output's renderer, and lets go of it
+        // before the close releases it.
+        ASSERT_EQ(windows.renderers.size(), 1u);
+        EXPECT_EQ(windows.renderers[0].nTemplate, 2003);
+        EXPECT_NE(windows.renderers[0].pRender, nullptr);
+        EXPECT_EQ(windows.renderers[0].pRender, window.Get3DRender());
+        EXPECT_EQ(window.Disconnect(), SUCCESS_KWVIDEO);
+        ASSERT_EQ(windows.renderers.size(), 2u);
+        EXPECT_EQ(windows.renderers[1].pRender, nullptr);
+        EXPECT_EQ(windows.renderers[1].nReleased, CEngineRender::s_nReleased - 1);
+        ASSERT_EQ(window.Connect(V::deviceWindow, 2, 0, Wnd(1), nullptr, nullptr, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(given.Connect(V::deviceWindow, 2, 0, Wnd(1), Wnd(5), nullptr, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(given.Window(1), Wnd(5));
         window.OpenDebugWindow();
         window.OpenDebugWindow();
     }
-    EXPECT_EQ(windows.made, (std::vector<int>{2003, 2000}));
-    EXPECT_EQ(windows.shown, (std::vector<int>{2003, 2000, 2000}));
-    EXPECT_EQ(windows.destroyed, (std::vector<int>{2003, 2000}));
+    EXPECT_EQ(windows.made, (std::vector<int>{2003, 2003, 2000}));
+    EXPECT_EQ(windows.shown, (std::vector<int>{2003, 2003, 2000, 2000}));
+    EXPECT_EQ(windows.destroyed, (std::vector<int>{2003, 2003, 2000}));
 }
 
 TEST_F(KwVideoEngine, RequestsRunOnTheOutputThread)

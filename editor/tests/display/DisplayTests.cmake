@@ -130,4 +130,6 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   kw_display_host(ImageStaticShow ImageStaticDisplayTest.cpp KW_IMAGE_STATIC_SHOW_PATH)
   # The playout engine's remote debug and next-output windows.
   kw_display_host(PlayoutWindowsShow PlayoutWindowsDisplayTest.cpp KW_PLAYOUT_WINDOWS_SHOW_PATH)
+  # A playout engine connected to the window and the file devices with its own windows.
+  kw_display_host(PlayoutEngineShow PlayoutEngineDisplayTest.cpp KW_PLAYOUT_ENGINE_SHOW_PATH)
 endif()

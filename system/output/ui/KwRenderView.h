@@ -24,6 +24,7 @@ public:
     // The renderer whose window frames this view shows; null stops. The
     // program clears it before it releases the renderer.
     void SetFrameSource(CKwSoftRender* pRender) { m_pSource = pRender; }
+    CKwSoftRender* GetFrameSource() const { return m_pSource; }
     // Paints so far; for the program's checks that painting stays on the
     // GUI thread.
     int GetPaintCount() const { return m_nPaints; }

@@ -1,0 +1,10 @@
+#include "system/base/ui/SystemUi.h"
+
+#include "system/base/ui/LogDebugDlg.h"
+#include "system/playout/ui/PlayoutWindowsQt.h"
+
+void KwStartSystemUi()
+{
+    CLogDebugDlg::RegisterFactory();
+    KwRegisterPlayoutWindows();
+}

@@ -1,0 +1,156 @@
+#include "system/playout/ui/PlayoutWindowsQt.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+
+#include <memory>
+
+#include "platform/qt/Dialog.h"
+#include "system/output/soft/KwSoftRender.h"
+#include "system/output/ui/KwRenderView.h"
+#include "system/playout/KwVideo.h"
+#include "system/playout/ui/PlayoutWindowOwner.h"
+#include "system/playout/ui/RemoteDebugDlg.h"
+#include "system/playout/ui/RenderDlg.h"
+#include "system/playout/ui/VideoPreviewDlg.h"
+
+namespace {
+
+constexpr int kPlayoutDebug = 2000, kPlayoutPreview = 2003, kPlayoutRender = 2006;
+
+// The engine as the preview's owner, only while its output is open: before
+// the open and once the close has begun there is no renderer to size or
+// redraw. GUI thread only.
+class CEngineOwner : public IKwPlayoutWindowOwner {
+public:
+    explicit CEngineOwner(CKwVideo* pVideo) : m_pVideo(pVideo) {}
+    void SetOpen(bool bOpen) { m_bOpen = bOpen; }
+    void ChangeWindowSize(const RECT& rcClient) override
+    {
+        if (m_bOpen && m_pVideo) m_pVideo->ChangeWindowSize(rcClient);
+    }
+    void PreviewRedraw() override
+    {
+        if (m_bOpen && m_pVideo) m_pVideo->PreviewRedraw();
+    }
+
+private:
+    CKwVideo* m_pVideo;
+    bool m_bOpen = false;
+};
+
+// Runs fn on the GUI thread and waits for it; false without a widget
+// application.
+template <class Fn>
+bool OnGuiThread(Fn&& fn)
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (qobject_cast<QApplication*>(pApp) == nullptr) return false;
+    if (QThread::currentThread() == pApp->thread()) {
+        fn();
+        return true;
+    }
+    return QMetaObject::invokeMethod(pApp, std::forward<Fn>(fn), Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+struct KwPlayoutWindow {
+    int nTemplate = 0;
+    QPointer<CDialogEx> pDialog;
+    std::unique_ptr<CEngineOwner> pOwner;
+    HWND hWnd = nullptr;   // read on any thread, fixed once made
+};
+
+namespace {
+
+class CKwPlayoutWindowsQt : public IKwPlayoutWindows {
+public:
+    HKWPLAYOUTWND Create(int nTemplate, CKwVideo* pVideo, HWND) override
+    {
+        // The parent is a message target; no widget stands behind it, so
+        // the windows are top-level as the templates' popups are.
+        if (nTemplate != kPlayoutDebug && nTemplate != kPlayoutPreview && nTemplate != kPlayoutRender) return nullptr;
+        HKWPLAYOUTWND hMade = nullptr;
+        OnGuiThread([&] {
+            auto pWindow = std::make_unique<KwPlayoutWindow>();
+            pWindow->nTemplate = nTemplate;
+            CDialogEx* pDialog = nullptr;
+            if (nTemplate == kPlayoutPreview) {
+                auto* pPreview = new CVideoPreviewDlg;
+                pWindow->pOwner = std::make_unique<CEngineOwner>(pVideo);
+                pPreview->SetOwner(pWindow->pOwner.get());
+                pDialog = pPreview;
+            } else if (nTemplate == kPlayoutRender) {
+                pDialog = new CRenderDlg;
+            } else {
+                auto* pDebug = new CRemoteDebugDlg;
+                pDebug->SetOwner(pVideo);
+                pDialog = pDebug;
+            }
+            if (!pDialog->CreateDlg(nullptr)) {
+                delete pDialog;
+                return;
+            }
+            auto* pPreview = dynamic_cast<CVideoPreviewDlg*>(pDialog);
+            pWindow->hWnd = pPreview ? pPreview->GetView().GetHandle() : pDialog->GetSafeHwnd();
+            if (pWindow->hWnd == nullptr) {
+                delete pDialog;
+                return;
+            }
+            pWindow->pDialog = pDialog;
+            hMade = pWindow.release();
+        });
+        return hMade;
+    }
+
+    void Show(HKWPLAYOUTWND hWindow) override
+    {
+        if (hWindow == nullptr) return;
+        OnGuiThread([hWindow] {
+            if (CDialogEx* pDialog = hWindow->pDialog.data()) {
+                pDialog->show();
+                pDialog->raise();
+            }
+        });
+    }
+
+    HWND GetWindowHandle(HKWPLAYOUTWND hWindow) override { return hWindow ? hWindow->hWnd : nullptr; }
+
+    void Destroy(HKWPLAYOUTWND hWindow) override
+    {
+        if (hWindow == nullptr) return;
+        // Once the application object is gone Qt can no longer destroy a
+        // widget; the process is ending and takes the window with it.
+        OnGuiThread([hWindow] { delete hWindow->pDialog.data(); });
+        delete hWindow;
+    }
+
+    void SetRenderer(HKWPLAYOUTWND hWindow, CLumora3DRender* pRender) override
+    {
+        if (hWindow == nullptr || hWindow->nTemplate != kPlayoutPreview) return;
+        // On the GUI thread, where the view takes its frame messages: after
+        // this no frame of the old renderer is fetched, whatever is queued.
+        OnGuiThread([hWindow, pRender] {
+            if (hWindow->pOwner) hWindow->pOwner->SetOpen(pRender != nullptr);
+            if (auto* pPreview = dynamic_cast<CVideoPreviewDlg*>(hWindow->pDialog.data()))
+                pPreview->GetView().SetFrameSource(dynamic_cast<CKwSoftRender*>(pRender));
+        });
+    }
+};
+
+CKwPlayoutWindowsQt s_windows;
+
+// Unloading this library takes the factory away while its code is there.
+struct CPlayoutWindowsUnload {
+    ~CPlayoutWindowsUnload()
+    {
+        if (KwGetPlayoutWindows() == &s_windows) KwSetPlayoutWindows(nullptr);
+    }
+} s_unload;
+
+} // namespace
+
+void KwRegisterPlayoutWindows() { KwSetPlayoutWindows(&s_windows); }
