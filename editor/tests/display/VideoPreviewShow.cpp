@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     picture.ClearCol(0xFF808080);
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 80; ++x) picture.GetBufferDWord()[y * 160 + x] = 0xFF2040E0;
-    SendMessage(dlg.GetView().GetHandle(), KwNextPictureMessage(), reinterpret_cast<WPARAM>(&picture), 0);
+    // The view owns the picture it is handed, as a posted copy is.
+    SendMessage(dlg.GetView().GetHandle(), KwNextPictureMessage(), reinterpret_cast<WPARAM>(new CKWFrameBuffer(picture)), 0);
     return qapp.exec();
 }
