@@ -25,6 +25,17 @@ constexpr const char16_t* kPartNames[14] = {u"0", u"1", u"2", u"3", u"4", u"5", 
 // The record's display flag of each unit, in the order above.
 constexpr int kUnitFlag[4] = {3, 7, 11, 15};
 
+// The spacing of a record comes from the timer file: a picture size that
+// no texture can take is refused before four frames of it are allocated.
+constexpr unsigned long kMaxTimerSide = 8192;
+
+bool SizeOk(const CMakePlumoTimerFB& maker)
+{
+    unsigned long w = 0, h = 0;
+    maker.CalcFrameBufferSize(w, h);
+    return w <= kMaxTimerSide && h <= kMaxTimerSide;
+}
+
 CString PartPath(const CString& strFolder, int64_t nSlot, int nPart)
 {
     CString s;
@@ -93,6 +104,10 @@ bool CTimerObject::SwitchTexture(CPlumo3D_Common* pCommon, unsigned nId)
     CopyParamMakePlumoTimerFB(&maker);
     unsigned long w = 0, h = 0;
     maker.CalcFrameBufferSize(w, h);
+    if (!SizeOk(maker)) {
+        AddLogErrorFormat(0, u"SwitchTexture(%u) = %u x %u too large", nId, unsigned(w), unsigned(h));
+        return false;
+    }
     void* apPixels[4] = {};
     for (int k = 0; k < 4; ++k) {
         m_aFrame[k].DeleteFrameBuffer();
@@ -121,6 +136,7 @@ void CTimerObject::Step(CPlumo3D_SceneCtrl* pSceneCtrl, uint64_t qwValue)
 {
     CMakePlumoTimerFB maker;
     CopyParamMakePlumoTimerFB(&maker);
+    if (!SizeOk(maker)) return;
     const TIMER_INFO_INT info = maker.TimeToInfo(qwValue);
     const int nNext = (m_nCurrentFrame + 1) % 4;
     if (qwValue >= m_Data.qwPeriodStart && m_Data.qwPeriodEnd != 0) {
