@@ -25,9 +25,10 @@ constexpr int kTimerPositions = 19;
 constexpr int kTimerReadingToRecord[kTimerPositions] = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,
                                                         8,  11, 14, 13, 12, 15, 18, 17, 16};
 
-#pragma pack(push, 1)
 // One timer's settings; the same bytes are held in memory and written to
-// the timer file, little-endian.
+// the timer file, little-endian. Every field falls on its natural
+// alignment, so the record needs no packing (and its fields can be passed
+// by reference).
 struct TIMER_DATA {
     int32_t nNumber;       // 1 to 10; 0 = not used
     int32_t nCounter;      // counter index 0 to 9; any other shows 0
@@ -38,7 +39,6 @@ struct TIMER_DATA {
     int32_t aDisp[kTimerPositions];
     int32_t aZero[kTimerPositions];
 };
-#pragma pack(pop)
 static_assert(sizeof(TIMER_DATA) == 184);
 static_assert(offsetof(TIMER_DATA, nCounter) == 4);
 static_assert(offsetof(TIMER_DATA, nAlign) == 8);

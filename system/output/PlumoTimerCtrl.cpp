@@ -200,7 +200,9 @@ bool CTimerCtrl::SaveTMR(const CString& strPath)
     for (int i = 0; i < kTimers; ++i) {
         if (!m_aTimer[i].IsEnable()) continue;
         if (!m_aTimer[i].SaveParts(strFolder, i)) {
-            AddFuncEndLogFormat(false, u"SaveTmr(%s) = %s", strPath, GetBooleanText(false));
+            // This line gives the integer text, "FALSE"; the end of a whole
+            // save or load gives the text of a bool.
+            AddFuncEndLogFormat(false, u"SaveTmr(%s) = %s", strPath, GetBooleanText(0));
             return false;
         }
         m_aTimer[i].GetData(&image.aTimer[i]);

@@ -22,12 +22,10 @@ class CCounterCtrl;
 class CPlumo3D_Common;
 class CPlumo3D_SceneCtrl;
 
-#pragma pack(push, 1)
 // The timer file: the ten records one after the other, nothing else.
 struct CAPTO_TIMER_DATA {
     TIMER_DATA aTimer[10];
 };
-#pragma pack(pop)
 static_assert(sizeof(CAPTO_TIMER_DATA) == 1840);
 
 class CTimerCtrl : public CLogWrite {

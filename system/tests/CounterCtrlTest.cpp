@@ -10,6 +10,7 @@
 
 #include "platform/VirtualClock.h"
 #include "system/output/PlumoVac.h"
+#include "system/tests/BoardLayerFixture.h"
 
 using ovrin::plumo::CCounterCtrl;
 using ovrin::plumo::CPlumoVac;
@@ -26,7 +27,24 @@ protected:
     CCounterCtrl m_counter;
 };
 
+class CounterOnBoard : public CBoardLayerTest {};
+
 } // namespace
+
+TEST_F(CounterOnBoard, CountersRunOnTheBoardsClock)
+{
+    CCounterCtrl counter;
+    counter.SetVac(&m_layer);
+    counter.SetType(0, 1);
+    counter.SetNowTime(0, 10000);
+    Clock()->Advance(5000ULL * 10000);
+    ASSERT_EQ(counter.GetSystemTime(), m_layer.GetTimeClockMili(0));
+    ASSERT_TRUE(counter.Start(0));
+    Clock()->Advance(4000ULL * 10000);   // 100-ns ticks
+    EXPECT_EQ(counter.GetNowTime(0, counter.GetSystemTime()), 6000u);
+    Clock()->Advance(8000ULL * 10000);
+    EXPECT_EQ(counter.GetNowTime(0, counter.GetSystemTime()), 0u);
+}
 
 TEST_F(CounterCtrl, CountersRunOnTheClockWithinTheirLimits)
 {

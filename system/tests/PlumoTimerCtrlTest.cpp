@@ -27,6 +27,7 @@
 #include "system/output/Plumo3DCommon.h"
 #include "system/output/Plumo3DSceneCtrl.h"
 #include "system/tests/FakeLumora3DRender2.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
 
 using namespace ovrin::plumo;
 namespace fs = std::filesystem;
@@ -105,10 +106,10 @@ public:
         return 1;
     }
     // Bounded: true once a thread other than the test's switched a frame.
-    bool WaitForThreadSwitch()
+    bool WaitForThreadSwitch(int nMoreThan = 0)
     {
         std::unique_lock lock(m_cs);
-        return m_cv.wait_for(lock, std::chrono::seconds(5), [&] { return otherThreadSwitches.load() > 0; });
+        return m_cv.wait_for(lock, std::chrono::seconds(5), [&] { return otherThreadSwitches.load() > nMoreThan; });
     }
     std::vector<std::string> Switches()
     {
@@ -370,4 +371,59 @@ TEST_F(TimerCtrl, PlayWithoutTimersStartsNoThreadAndStopJoinsTheStepThread)
     timers->DataClear();
     timers.reset();
     EXPECT_EQ(m_scene.otherThreadSwitches.load(), nAfter);
+
+    // A set destroyed while it plays stops its thread first.
+    auto playing = std::make_unique<CTimerCtrl>();
+    playing->SetCounter(&counters);
+    MakeTimer(*playing->GetData(0), 1, 0);
+    playing->GetData(0)->GetData()->aDisp[16] = 1;
+    ASSERT_TRUE(playing->Play(&m_sceneCtrl));
+    ASSERT_TRUE(m_scene.WaitForThreadSwitch(nAfter));
+    playing.reset();
+    EXPECT_EQ(m_scene.threadsEnded.load(), 2);
+}
+
+TEST_F(TimerCtrl, SaveAndLoadWriteTheirLinesAndAFailedPartLeavesTheFileUnwritten)
+{
+    outputtest::CLogLines log;
+    CTimerCtrl saved;
+    saved.SetLog(3, false);
+    MakeTimer(*saved.GetData(1), 2, 0);
+    fs::create_directories(Local("TimerParts/1_4.tga"));   // a folder where a part goes
+    const std::string p = Local("A.TMR");
+    EXPECT_FALSE(saved.SaveTMR(Path("A.TMR")));
+    EXPECT_FALSE(fs::exists(p));
+    EXPECT_TRUE(fs::exists(Local("TimerParts/1_3.tga"))) << "the parts before it stay";
+    EXPECT_EQ(log.Of("CTimerCtrl"), (std::vector<std::string>{"0|SaveTmr(" + p + ")", "2|SaveTmr(" + p + ") = FALSE"}));
+
+    fs::remove(Local("TimerParts/1_4.tga"));
+    log.Clear();
+    ASSERT_TRUE(saved.SaveTMR(Path("A.TMR")));
+    EXPECT_EQ(log.Of("CTimerCtrl"), (std::vector<std::string>{"0|SaveTmr(" + p + ")", "0|SaveTmr(" + p + ") = true"}));
+    log.Clear();
+    fs::create_directories(Local("B.TMR"));   // the timer file itself cannot be written
+    EXPECT_FALSE(saved.SaveTMR(Path("B.TMR")));
+    EXPECT_EQ(log.Of("CTimerCtrl").back(), "2|SaveTmr(" + Local("B.TMR") + ") = false");
+    log.Clear();
+    ASSERT_TRUE(saved.LoadTMR(Path("A.TMR")));
+    EXPECT_EQ(log.Of("CTimerCtrl"), (std::vector<std::string>{"0|LoadTmr(" + p + ")", "0|DataClear()",
+                                                              "0|DataClear() = END", "0|LoadTmr(" + p + ") = true"}));
+}
+
+TEST_F(TimerCtrl, ACopiedTimerOwnsItsPicturesAndFrames)
+{
+    CTimerObject t;
+    MakeTimer(t, 1, 0);
+    t.Step(nullptr, 5000);
+    CTimerObject copy(t);
+    CTimerObject assigned;
+    assigned = t;
+    t.GetPartsNumber(5).GetBufferDWord()[0] = 0;
+    t.GetFrame(1).GetBufferDWord()[0] = 0;
+    for (CTimerObject* p : {&copy, &assigned}) {
+        EXPECT_EQ(p->GetData()->nNumber, 1);
+        EXPECT_EQ(p->GetPartsNumber(5).GetBufferDWord()[0], Ink(5));
+        EXPECT_EQ(p->GetCurrentFrame(), 1);
+        EXPECT_EQ(p->GetFrame(1).GetBufferDWord()[0], Ink(5));
+    }
 }

@@ -13,38 +13,26 @@
 #include <string>
 #include <vector>
 
-#include "board/front/KwVac.h"
-#include "board/tests/BoardLogFixture.h"
-#include "board/tests/PrivateRoot.h"
 #include "platform/CodePage.h"
 #include "system/output/PlumoVac.h"
 #include "system/output/VacLineCtrl.h"
+#include "system/tests/BoardLayerFixture.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/WaveTestSupport.h"
 
-using ovrin::plumo::CPlumoVac;
 using ovrin::plumo::CSceneAudioCtrl;
 using ovrin::plumo::CVacLineCtrl;
 
 namespace {
 
-class SceneAudio : public CBoardLogTest {
+class SceneAudio : public CBoardLayerTest {
 protected:
     void SetUp() override
     {
-        CBoardLogTest::SetUp();
+        CBoardLayerTest::SetUp();
         char sz[] = "/tmp/kwsceneaudio-XXXXXX";
         ASSERT_NE(mkdtemp(sz), nullptr);
         m_folder = sz;
-        const char* psz = std::getenv("KW_AUDIO");
-        m_bHadAudio = psz != nullptr;
-        if (psz) m_strAudio = psz;
-        setenv("KW_AUDIO", "null", 1);
-        m_root.Open();
-        UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
-        ASSERT_TRUE(m_layer.CreateVac());
-        ASSERT_TRUE(m_layer.Initialize(eKwGraphicBoardXmio, 0));
-        ASSERT_TRUE(m_layer.Setup(1, 0, u"KW"));
         m_line.m_pVac = &m_layer;
         m_line.m_nOaChannel = 0;
         m_line.m_nAudioChannel[0] = 0;
@@ -53,13 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        m_layer.Relese();
-        m_layer.DestroyVac();
-        m_root.Close();
-        if (m_bHadAudio) setenv("KW_AUDIO", m_strAudio.c_str(), 1);
-        else unsetenv("KW_AUDIO");
         std::filesystem::remove_all(m_folder);
-        CBoardLogTest::TearDown();
+        CBoardLayerTest::TearDown();
     }
     // A sound of nFrames board frames of silence.
     std::u16string Sound(const std::string& strName, uint32_t nFrames = 30)
@@ -72,12 +55,9 @@ protected:
     }
     std::vector<std::string> Lines() { return m_log.Of("CSceneAudioCtrl"); }
 
+    wavetest::CNullSoundOutput m_nullSound;
     std::filesystem::path m_folder;
-    bool m_bHadAudio = false;
-    std::string m_strAudio;
-    CPrivateRoot m_root;
     outputtest::CLogLines m_log;
-    CPlumoVac m_layer;
     CVacLineCtrl m_line;
     CSceneAudioCtrl m_audio;
 };
