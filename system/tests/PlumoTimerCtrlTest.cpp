@@ -126,6 +126,17 @@ private:
     std::thread::id m_main = std::this_thread::get_id();
 };
 
+// Keeps the four frame pointers of a texture as they were at the call:
+// the library copies the table at once, so the caller's table may go.
+struct CTableRecorder : CLumora3DRecorder {
+    int SetTexture(int nId, VYR3D_TEXTURE_HEADER* h, void* p, MemReleaseMode m) override
+    {
+        if (p) std::memcpy(table, p, sizeof table);
+        return CLumora3DRecorder::SetTexture(nId, h, p, m);
+    }
+    void* table[4] = {};
+};
+
 class TimerCtrl : public CTempRootTest {
 protected:
     void SetUp() override
@@ -246,7 +257,7 @@ TEST_F(TimerCtrl, SavingAnEmptyPictureDeletesItsPartFile)
 
 TEST_F(TimerCtrl, StandbyPutsTheFourFrameTextureOnTheTimersObject)
 {
-    CLumora3DRecorder scene;
+    CTableRecorder scene;
     scene.MakeNewScene();
     const int nId = scene.AddObject(0, u"Object_Plain_2DEffect", u"#Timer[3]#");
     CPlumo3D_Common common(&scene);
@@ -272,8 +283,7 @@ TEST_F(TimerCtrl, StandbyPutsTheFourFrameTextureOnTheTimersObject)
     std::memcpy(&cai, h.reserved2 + 4, 4);
     EXPECT_EQ(ms, 2u);
     EXPECT_EQ(cai, 3u);
-    auto* const* ppPixels = static_cast<void* const*>(t.pData);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(ppPixels[k], timers.GetData(2)->GetFrame(k).GetBufferByte());
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(scene.table[k], timers.GetData(2)->GetFrame(k).GetBufferByte());
 
     MakeTimer(*timers.GetData(5), 6, 0);   // its object is not in the scene
     EXPECT_FALSE(timers.Standby(&common));
