@@ -333,20 +333,8 @@ TEST(Layer3DImportNames, SlashesAndTheModelsFolder)
 
 // ------------------------------------------------------------ timers
 
-struct SwitchRecord {
-    static inline std::vector<std::string> calls;
-    static int Switch(ovrin::plumo::CTimerObject& timer, ovrin::plumo::CPlumo3D_Common& common, int nId)
-    {
-        calls.push_back(std::to_string(timer.GetData()->nNumber) + "@" + std::to_string(nId) +
-                        (common.GetClass() ? "" : " without scene"));
-        return 1;
-    }
-};
-
 TEST(Layer3DTimer, TimerPlaneIsNamedAfterItsOutputTimerWhichSwitchesTheTexture)
 {
-    ovrin::plumo::CTimerObject::SetTextureSwitcher(&SwitchRecord::Switch);
-    SwitchRecord::calls.clear();
     for (int bMask : {0, 1}) {
         SCOPED_TRACE(bMask);
         CTestLayer layer(1920, 1080);
@@ -363,12 +351,13 @@ TEST(Layer3DTimer, TimerPlaneIsNamedAfterItsOutputTimerWhichSwitchesTheTexture)
         ASSERT_NE(nId, 0);
         EXPECT_EQ(scene.objects.at(nId).strName, "#Timer[2]#");
         EXPECT_EQ(scene.objects.at(nId).strType, bMask ? "Object_Plain_Mesh_Figure_Rect" : "Object_Plain_2DEffect");
-        EXPECT_EQ(SwitchRecord::calls, std::vector<std::string>{"2@" + std::to_string(nId)});
-        // The timer's picture is not the plane's texture.
-        EXPECT_TRUE(scene.textures.empty());
-        SwitchRecord::calls.clear();
+        // The timer's own four frames are the plane's only texture,
+        // selected by the texture control of its number.
+        ASSERT_EQ(scene.textures.size(), 1u);
+        EXPECT_EQ(scene.textures[0].nId, nId);
+        EXPECT_EQ(scene.textures[0].header.nCount, 4);
+        EXPECT_EQ(scene.textures[0].header.nDataKind, 5);
     }
-    ovrin::plumo::CTimerObject::SetTextureSwitcher(nullptr);
 }
 
 // ------------------------------------------------- the editor's pump

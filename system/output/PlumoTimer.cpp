@@ -1,7 +1,6 @@
 #include "system/output/PlumoTimer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace ovrin::plumo {
@@ -172,6 +171,8 @@ void CMakePlumoTimerFB::MakeImage(const TIMER_INFO_INT& info, CKWFrameBuffer* pF
 
 // ---- CTimerObject ------------------------------------------------------------------
 
+CTimerObject::CTimerObject() : CLogWrite(u"CTimerObject", kLogCaptionObject) { Clear(); }
+
 void CTimerObject::Clear()
 {
     std::memset(&m_Data, 0, sizeof m_Data);
@@ -196,18 +197,6 @@ void CTimerObject::GetData(TIMER_DATA* p) const
 void CTimerObject::SetPartsNumber(int64_t n, CKWFrameBuffer& fb)
 {
     if (n >= 0 && n <= 9) m_aNumber[n] = fb;
-}
-
-namespace {
-std::atomic<CTimerObject::TextureSwitcher> s_pSwitcher{nullptr};
-} // namespace
-
-void CTimerObject::SetTextureSwitcher(TextureSwitcher p) { s_pSwitcher.store(p); }
-
-int CTimerObject::SwitchTexture(CPlumo3D_Common* pCommon, int nId)
-{
-    const TextureSwitcher p = s_pSwitcher.load();
-    return p && pCommon ? p(*this, *pCommon, nId) : 0;
 }
 
 std::u16string CTimerObject::GetObjectName(unsigned n)

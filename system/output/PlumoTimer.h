@@ -1,17 +1,20 @@
 #pragma once
 // Timers drawn from part pictures: the 184-byte timer record, the picture
 // maker that lays one time value out from ten digit pictures and four unit
-// pictures, and the data side of an output timer.
+// pictures, and one output timer.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/CString.h"
 #include "raster/KWFrameBuffer.h"
+#include "system/output/LogWrite.h"
 
 namespace ovrin::plumo {
 
 class CPlumo3D_Common;
+class CPlumo3D_SceneCtrl;
 
 // The 19 positions, in the order of both flag blocks and of the layout:
 // ones, tens, hundreds, unit for days, hours, minutes and seconds, then
@@ -22,9 +25,10 @@ constexpr int kTimerPositions = 19;
 constexpr int kTimerReadingToRecord[kTimerPositions] = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,
                                                         8,  11, 14, 13, 12, 15, 18, 17, 16};
 
-#pragma pack(push, 1)
 // One timer's settings; the same bytes are held in memory and written to
-// the timer file, little-endian.
+// the timer file, little-endian. Every field falls on its natural
+// alignment, so the record needs no packing (and its fields can be passed
+// by reference).
 struct TIMER_DATA {
     int32_t nNumber;       // 1 to 10; 0 = not used
     int32_t nCounter;      // counter index 0 to 9; any other shows 0
@@ -35,7 +39,6 @@ struct TIMER_DATA {
     int32_t aDisp[kTimerPositions];
     int32_t aZero[kTimerPositions];
 };
-#pragma pack(pop)
 static_assert(sizeof(TIMER_DATA) == 184);
 static_assert(offsetof(TIMER_DATA, nCounter) == 4);
 static_assert(offsetof(TIMER_DATA, nAlign) == 8);
@@ -113,18 +116,14 @@ private:
     CKWFrameBuffer* m_apParts[14] = {};
 };
 
-// The data side of one output timer: its record and its fourteen part
-// pictures. Playing it on a 3D object belongs to the output layer.
-class CTimerObject {
+// One output timer: its record, its fourteen part pictures and the four
+// texture frames it shows on its 3D object. Copies are deep.
+class CTimerObject : public CLogWrite {
 public:
-    CTimerObject() { Clear(); }
-
-    // Puts the timer's four-picture texture on scene object nId. The output
-    // layer, which plays the timer, installs the switcher that does it;
-    // without one nothing is switched and the answer is 0.
-    int SwitchTexture(CPlumo3D_Common* pCommon, int nId);
-    using TextureSwitcher = int (*)(CTimerObject& timer, CPlumo3D_Common& common, int nId);
-    static void SetTextureSwitcher(TextureSwitcher p);
+    CTimerObject();
+    CTimerObject(const CTimerObject& other) = default;
+    CTimerObject& operator=(const CTimerObject& other) = default;
+    ~CTimerObject() override = default;
 
     void Clear();
     void SetData(const TIMER_DATA* p);
@@ -142,9 +141,30 @@ public:
     CKWFrameBuffer& GetPartsHourUnit() { return m_HourUnit; }
     CKWFrameBuffer& GetPartsMinuteUnit() { return m_MinuteUnit; }
     CKWFrameBuffer& GetPartsSecondUnit() { return m_SecondUnit; }
+    // The texture frame now shown (0 to 3) and the frames themselves.
+    int GetCurrentFrame() const { return m_nCurrentFrame; }
+    CKWFrameBuffer& GetFrame(int n) { return m_aFrame[n & 3]; }
+
+    // The fourteen part files of slot nSlot in the folder: written (an
+    // empty picture deletes its file), or read back (the ten digits
+    // always, a unit only when its display flag is exactly 1). False at
+    // the first failure.
+    bool SaveParts(const CString& strFolder, int64_t nSlot);
+    bool LoadParts(const CString& strFolder, int64_t nSlot);
+
     static std::u16string GetObjectName(unsigned n);
+    // Binds the timer to its object "#Timer[n]#" of the scene.
+    bool Standby(CPlumo3D_Common* pCommon);
+    // Puts the four-frame texture on object nId; the object then shows the
+    // frame the texture control of the timer's number selects.
+    bool SwitchTexture(CPlumo3D_Common* pCommon, unsigned nId);
+    // Draws qwValue into the frame after the shown one when its visible
+    // parts changed, then shows that frame.
+    void Step(CPlumo3D_SceneCtrl* pSceneCtrl, uint64_t qwValue);
 
 private:
+    void CopyParamMakePlumoTimerFB(CMakePlumoTimerFB* pMaker);
+
     TIMER_DATA m_Data{};
     CKWFrameBuffer m_aNumber[10];
     CKWFrameBuffer m_DayUnit, m_HourUnit, m_MinuteUnit, m_SecondUnit;

@@ -13,6 +13,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
 #include "raster/KWFrameBuffer.h"
+#include "system/tests/BoardLayerFixture.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 using ovrin::plumo::CPlumoVac;
@@ -260,29 +261,11 @@ TEST_F(PlumoVacAlone, WithoutAFrontTheFrontsFailValuesAndFailureLines)
 }
 
 // The board front on the virtual board (one card).
-class PlumoVacBoard : public CBoardLogTest {
+class PlumoVacBoard : public CBoardLayerTest {
 protected:
-    void SetUp() override
-    {
-        CBoardLogTest::SetUp();
-        m_root.Open();
-        UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
-        ASSERT_TRUE(m_layer.CreateVac());
-        ASSERT_TRUE(m_layer.Initialize(eKwGraphicBoardXmio, 0));
-        ASSERT_TRUE(m_layer.Setup(1, 0, u"KW"));
-    }
-    void TearDown() override
-    {
-        m_layer.Relese();
-        m_layer.DestroyVac();
-        m_root.Close();
-        CBoardLogTest::TearDown();
-    }
     std::vector<std::string> Lines() { return m_log.Of("CPlumoVac"); }
 
-    CPrivateRoot m_root;
     outputtest::CLogLines m_log;
-    CPlumoVac m_layer;
 };
 
 TEST_F(PlumoVacBoard, LevelsGateEntriesSuccessesAndFailures)

@@ -75,6 +75,29 @@ inline std::vector<uint8_t> Samples16(uint32_t nFrames, int nChannels, const std
     return d;
 }
 
+// KW_AUDIO=null while it lives: the sound output is the null sink.
+class CNullSoundOutput {
+public:
+    CNullSoundOutput()
+    {
+        const char* psz = std::getenv("KW_AUDIO");
+        m_bHad = psz != nullptr;
+        if (psz) m_strOld = psz;
+        setenv("KW_AUDIO", "null", 1);
+    }
+    ~CNullSoundOutput()
+    {
+        if (m_bHad) setenv("KW_AUDIO", m_strOld.c_str(), 1);
+        else unsetenv("KW_AUDIO");
+    }
+    CNullSoundOutput(const CNullSoundOutput&) = delete;
+    CNullSoundOutput& operator=(const CNullSoundOutput&) = delete;
+
+private:
+    bool m_bHad = false;
+    std::string m_strOld;
+};
+
 // A private folder, KW_AUDIO=null, a virtual clock and the null sinks'
 // record; the clock goes before the test ends.
 class CAudioTest : public ::testing::Test {
@@ -84,10 +107,7 @@ protected:
         char sz[] = "/tmp/kwaudio-test-XXXXXX";
         ASSERT_NE(mkdtemp(sz), nullptr);
         m_folder = sz;
-        const char* psz = std::getenv("KW_AUDIO");
-        m_bHadAudio = psz != nullptr;
-        if (psz) m_strAudio = psz;
-        setenv("KW_AUDIO", "null", 1);
+        m_pNullSound = std::make_unique<CNullSoundOutput>();
         m_pClock = std::make_unique<CKwVirtualClock>();
         KwSetClock(m_pClock.get());
         m_pRecord = std::make_shared<CKwAudioRecord>();
@@ -98,8 +118,7 @@ protected:
         KwSetNullAudioRecord(nullptr);
         KwSetClock(nullptr);
         m_pClock.reset();
-        if (m_bHadAudio) setenv("KW_AUDIO", m_strAudio.c_str(), 1);
-        else unsetenv("KW_AUDIO");
+        m_pNullSound.reset();
         std::filesystem::remove_all(m_folder);
     }
     std::u16string Write(const std::string& strName, const CWave& w) { return WriteBytes(strName, WaveBytes(w)); }
@@ -128,8 +147,7 @@ protected:
     std::filesystem::path m_folder;
     std::unique_ptr<CKwVirtualClock> m_pClock;
     std::shared_ptr<CKwAudioRecord> m_pRecord;
-    bool m_bHadAudio = false;
-    std::string m_strAudio;
+    std::unique_ptr<CNullSoundOutput> m_pNullSound;
 };
 
 } // namespace wavetest
