@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +39,7 @@
 #include "board/core/MioTpInputOutput.h"
 #include "board/front/KwVac.h"
 #include "platform/Clock.h"
+#include "platform/ClockWait.h"
 #include "platform/VirtualClock.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
@@ -123,7 +125,6 @@ struct CFigures {
     uint64_t nFrames = 0, nRepeats = 0, nMissed = 0;
     uint64_t nCycles[4] = {};
     uint64_t nUnended = 0;          // effects that did not end within their bound
-    uint64_t nBaselineMisses = 0;   // cycles that left threads behind
     std::vector<double> ticks;      // the board's copy ticks, ms
 };
 
@@ -195,6 +196,7 @@ public:
     {
         m_fnCycleDone = std::move(fnCycleDone);
         m_bStop = false;
+        m_nRunning = 4;
         for (int k = 0; k < 4; ++k)
             m_layers[size_t(k)] = std::thread(KwClockThreadBody([this, k] {
                 while (!m_bStop) {
@@ -202,11 +204,22 @@ public:
                     ++m_figures.nCycles[k];
                     if (m_fnCycleDone) m_fnCycleDone(k);
                 }
+                {
+                    std::lock_guard lock(m_csRunning);
+                    --m_nRunning;
+                }
+                m_cvRunning.notify_all();
             }));
     }
+    // The wait for the layers' last cycles is on the platform clock, so
+    // that a virtual clock runs them to their end.
     void StopLayers()
     {
         m_bStop = true;
+        {
+            std::unique_lock lock(m_csRunning);
+            KwWaitFor(m_cvRunning, lock, INFINITE, [this] { return m_nRunning == 0; });
+        }
         for (auto& t : m_layers)
             if (t.joinable()) t.join();
     }
@@ -253,7 +266,6 @@ private:
     void RunCycle(int k)
     {
         CKwOutputInterfaceVac3D& o = *m_out[size_t(k)];
-        const int nThreads = ThreadCount();
         switch (k) {
         case 0: {   // long roll
             o.PutNextImage(&m_roll, nullptr);
@@ -319,7 +331,6 @@ private:
             break;
         }
         }
-        if (ThreadCount() > nThreads) ++m_figures.nBaselineMisses;
     }
 
     void MakeCaptions()
@@ -366,6 +377,9 @@ private:
     VYR_ANIME_INFO_W m_anime {};
     std::function<void(int)> m_fnCycleDone;
     std::atomic<bool> m_bStop {false};
+    std::mutex m_csRunning;
+    std::condition_variable m_cvRunning;
+    int m_nRunning = 0;   // guarded by m_csRunning
     std::thread m_layers[4];   // last: what they use exists before they run
 };
 
