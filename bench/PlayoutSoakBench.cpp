@@ -14,7 +14,6 @@
 // Targets: no repeat in 600 s, render p99 at most half the 16.68 ms
 // period, resident growth after the first minute at most 8 MiB.
 
-#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -29,34 +28,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench/SoakSupport.h"
 #include "system/tests/PlayoutSoakRig.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> v, double q)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * double(v.size() - 1) + 0.5))];
-}
 
-void PinToTwoCores()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    cpu_set_t two;
-    CPU_ZERO(&two);
-    int nTaken = 0;
-    for (int c = 0; c < CPU_SETSIZE && nTaken < 2; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &two);
-            ++nTaken;
-        }
-    if (sched_setaffinity(0, sizeof two, &two) != 0) std::fprintf(stderr, "bench_playout_soak: cannot pin\n");
-}
 
 std::mutex s_csRender;
 std::vector<double> s_render;   // guarded by s_csRender
@@ -81,7 +60,7 @@ int main(int argc, char** argv)
         if (a.rfind("--", 0) == 0) continue;
         if (std::atoi(a.c_str()) > 0) nSeconds = std::atoi(a.c_str());
     }
-    PinToTwoCores();
+    if (!KwPinToTwoCores()) std::fprintf(stderr, "bench_playout_soak: cannot pin\n");
     char szTemplate[] = "/tmp/playout-soak-XXXXXX";
     if (!mkdtemp(szTemplate)) return 1;
     const std::filesystem::path root = szTemplate;
@@ -166,13 +145,13 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(nFrames), static_cast<unsigned long long>(nRepeats),
                     static_cast<unsigned long long>(nMissed));
         std::printf("render: %zu frames p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", render.size(),
-                    Percentile(render, 0.5), Percentile(render, 0.99), Percentile(render, 1.0),
-                    Percentile(render, 0.99) / dPeriod);
-        std::printf("hand-over to the board: p50 %.3f p99 %.3f max %.3f ms\n", Percentile(handOver, 0.5),
-                    Percentile(handOver, 0.99), Percentile(handOver, 1.0));
+                    KwPercentile(render, 0.5), KwPercentile(render, 0.99), KwPercentile(render, 1.0),
+                    KwPercentile(render, 0.99) / dPeriod);
+        std::printf("hand-over to the board: p50 %.3f p99 %.3f max %.3f ms\n", KwPercentile(handOver, 0.5),
+                    KwPercentile(handOver, 0.99), KwPercentile(handOver, 1.0));
         std::printf("board ticks: %zu p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", ticks.size(),
-                    Percentile(ticks, 0.5), Percentile(ticks, 0.99), Percentile(ticks, 1.0),
-                    Percentile(ticks, 0.99) / dPeriod);
+                    KwPercentile(ticks, 0.5), KwPercentile(ticks, 0.99), KwPercentile(ticks, 1.0),
+                    KwPercentile(ticks, 0.99) / dPeriod);
         std::printf("cycles: roll %llu, lower third %llu, sequence %llu, timer %llu; effects not ended %llu; "
                     "frames the board refused %llu\n",
                     static_cast<unsigned long long>(f.nCycles[0]), static_cast<unsigned long long>(f.nCycles[1]),
