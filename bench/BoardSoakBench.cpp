@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/SoakSupport.h"
 #include "board/core/KwMio.h"
 #include "board/core/KwfbCs.h"
 #include "board/core/MioSession.h"
@@ -58,12 +59,6 @@ struct CChannelFigures {
     uint64_t nMissed = 0;
 };
 
-double Percentile(std::vector<double> v, double q)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
 
 void SetValue(HKEY hRoot, const char16_t* pszKey, const char16_t* pszValue, const std::u16string& text)
 {
@@ -74,22 +69,6 @@ void SetValue(HKEY hRoot, const char16_t* pszKey, const char16_t* pszValue, cons
     RegCloseKey(hKey);
 }
 
-// The first two cores this process may use.
-void PinToTwoCores()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    cpu_set_t two;
-    CPU_ZERO(&two);
-    int nTaken = 0;
-    for (int c = 0; c < CPU_SETSIZE && nTaken < 2; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &two);
-            ++nTaken;
-        }
-    if (sched_setaffinity(0, sizeof two, &two) != 0) std::fprintf(stderr, "bench_board_soak: cannot pin\n");
-}
 
 // One channel under load: its planes, its writer and its ring watcher.
 class CLoadedChannel {
@@ -134,10 +113,10 @@ public:
         const CChannelFigures& f = m_figures;
         std::printf("%s: %zu ticks p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period); mixer %zu frames p50 %.3f "
                     "p99 %.3f max %.3f ms (p99 %.2f); repeats %llu; missed %llu\n",
-                    pszName, f.ticks.size(), Percentile(f.ticks, 0.5), Percentile(f.ticks, 0.99),
-                    Percentile(f.ticks, 1.0), Percentile(f.ticks, 0.99) / dPeriodMs, f.mixes.size(),
-                    Percentile(f.mixes, 0.5), Percentile(f.mixes, 0.99), Percentile(f.mixes, 1.0),
-                    Percentile(f.mixes, 0.99) / dPeriodMs, static_cast<unsigned long long>(f.nRepeats),
+                    pszName, f.ticks.size(), KwPercentile(f.ticks, 0.5), KwPercentile(f.ticks, 0.99),
+                    KwPercentile(f.ticks, 1.0), KwPercentile(f.ticks, 0.99) / dPeriodMs, f.mixes.size(),
+                    KwPercentile(f.mixes, 0.5), KwPercentile(f.mixes, 0.99), KwPercentile(f.mixes, 1.0),
+                    KwPercentile(f.mixes, 0.99) / dPeriodMs, static_cast<unsigned long long>(f.nRepeats),
                     static_cast<unsigned long long>(f.nMissed));
     }
     void RemoveHook() { m_pSession->SetTickHookForTest({}); }
@@ -299,7 +278,7 @@ int main(int argc, char** argv)
         if (a == "4k" || a == "hd" || a == "busy" || a == "both") strProfile = a;
         else if (std::atoi(a.c_str()) > 0) nSeconds = std::atoi(a.c_str());
     }
-    PinToTwoCores();
+    if (!KwPinToTwoCores()) std::fprintf(stderr, "bench_board_soak: cannot pin\n");
     // A registry and a root of its own, so that the operator's board
     // assignment and logs are left alone.
     char szTemplate[] = "/tmp/board-soak-XXXXXX";

@@ -168,6 +168,7 @@ protected:
     // picture copied in or the picture cleared; the preview repainted.
     int PutNext(CKWFrameBuffer* pImage);
     int PutOnAir(CKWFrameBuffer* pImage);
+    CCriticalSection& TimerDisplayLock() { return m_csTimerDisp; }
 
 private:
     // The effect families' common steps: the stored scene of a stage, the

@@ -692,8 +692,8 @@ protected:
     // ---- end of the Next stage ----
 };
 
-// The board-3D output. Until that output exists this answers null (and a
-// board-3D connect fails); tests put a stand-in in its place.
+// The board-3D output the engine connects (`CKwOutputInterfaceVac3D`);
+// tests put a stand-in in its place, null gives the real one back.
 using KWOUTPUTVAC3DFACTORY = CKwOutputInterface* (*)(int& nLogLevel, int& nLogFlush);
 CKwOutputInterface* KwCreateOutputInterfaceVac3D(int& nLogLevel, int& nLogFlush);
 void KwSetOutputInterfaceVac3DFactory(KWOUTPUTVAC3DFACTORY pfnFactory);

@@ -15,6 +15,7 @@
 #include "system/base/CGLock.h"
 #include "system/output/KwOutputInterface.h"
 #include "system/output/KwOutputInterfaceVac.h"
+#include "system/output/KwOutputInterfaceVac3D.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ IKwPlayoutWindows* KwGetPlayoutWindows() { return s_pPlayoutWindows; }
 
 CKwOutputInterface* KwCreateOutputInterfaceVac3D(int& nLogLevel, int& nLogFlush)
 {
-    return s_pfnVac3DFactory ? s_pfnVac3DFactory(nLogLevel, nLogFlush) : nullptr;
+    if (s_pfnVac3DFactory) return s_pfnVac3DFactory(nLogLevel, nLogFlush);
+    return new CKwOutputInterfaceVac3D(nLogLevel, nLogFlush);
 }
 
 void KwSetOutputInterfaceVac3DFactory(KWOUTPUTVAC3DFACTORY pfnFactory) { s_pfnVac3DFactory = pfnFactory; }

@@ -344,9 +344,9 @@ TEST_F(KwVideoEngine, ConnectRefusals)
     EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
     EXPECT_EQ(video.Disconnect(), ERROR_KWVIDEO_NOT_CONNECTION);
 
-    // Without a board-3D output to make, the connect fails and gives
+    // A board-3D output that cannot be made fails the connect, which gives
     // everything back.
-    KwSetOutputInterfaceVac3DFactory(nullptr);
+    KwSetOutputInterfaceVac3DFactory([](int&, int&) -> CKwOutputInterface* { return nullptr; });
     CTestVideo none;
     EXPECT_EQ(none.Connect(V::deviceBoard3D, 2, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr),
               ERROR_KWVIDEO_INTERNAL_ERROR);

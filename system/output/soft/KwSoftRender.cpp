@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -55,6 +56,12 @@ int CKwSoftRender::Init()
     return 1;
 }
 
+namespace {
+std::atomic<void (*)(double)> s_pfnTickTimeHook {nullptr};
+} // namespace
+
+void CKwSoftRender::SetTickTimeHook(void (*pfnHook)(double)) { s_pfnTickTimeHook = pfnHook; }
+
 void CKwSoftRender::ThreadMain()
 {
     KwNameThisThread("KwSoftRender");
@@ -65,7 +72,10 @@ void CKwSoftRender::ThreadMain()
         const uint64_t nNow = KwClock().GetTickCount64();
         if (nDue > nNow) KwWaitFor(m_cv, lock, DWORD(nDue - nNow), [this] { return m_bStop; });
         if (m_bStop) break;
+        void (*pfnHook)(double) = s_pfnTickTimeHook.load();
+        const auto tStart = std::chrono::steady_clock::now();
         TickLocked();
+        if (pfnHook) pfnHook(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count());
     }
 }
 

@@ -116,6 +116,9 @@ public:
     static UINT FrameMessage();
     // One render tick as the thread runs it; for a caller without the thread.
     void RenderTick();
+    // Benchmarks: the real time each tick of the render thread took, in
+    // milliseconds, on the render thread; null ends it.
+    static void SetTickTimeHook(void (*pfnHook)(double dMilliseconds));
 
 private:
     struct CChannel {

@@ -1,0 +1,168 @@
+// bench_playout_soak [seconds]: the 4K playout goal. A board-3D output at
+// 2160p 59.94 with one line of four layers (the main interface and three
+// sub lines), each cycling one caption through the calls of the engine's
+// stages, rendered by the software renderer into the real-time virtual
+// board; the whole process pinned to two cores, for the seconds given
+// (600 by default; arguments beginning with "--" are another benchmark's
+// and are passed over).
+//
+// Prints the repeated frames of the OA ring (dropped frames), the render
+// time per frame p50/p99/max, the board's copy ticks p50/p99/max, the
+// cycles per layer, effects that did not end, frames the board refused,
+// and the resident size after 1 and 10 minutes (or at the end).
+//
+// Targets: no repeat in 600 s, render p99 at most half the 16.68 ms
+// period, resident growth after the first minute at most 8 MiB.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bench/SoakSupport.h"
+#include "system/tests/PlayoutSoakRig.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+
+
+std::mutex s_csRender;
+std::vector<double> s_render;   // guarded by s_csRender
+std::vector<double> s_handOver;  // guarded by s_csRender
+// The tick less the hand-over to the board, which waits while the board's
+// queue is full.
+void OnTick(double dMs)
+{
+    const double dHandOver = std::exchange(playoutsoak::SinkMilliseconds(), 0.0);
+    std::lock_guard lock(s_csRender);
+    s_render.push_back(dMs - dHandOver);
+    s_handOver.push_back(dHandOver);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int nSeconds = 600;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--", 0) == 0) continue;
+        if (std::atoi(a.c_str()) > 0) nSeconds = std::atoi(a.c_str());
+    }
+    if (!KwPinToTwoCores()) std::fprintf(stderr, "bench_playout_soak: cannot pin\n");
+    char szTemplate[] = "/tmp/playout-soak-XXXXXX";
+    if (!mkdtemp(szTemplate)) return 1;
+    const std::filesystem::path root = szTemplate;
+    setenv("KW_ROOT", (root / "root").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    std::ofstream(root / "vboard.ini") << "[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n";
+    setenv("KW_VBOARD", (root / "vboard.ini").c_str(), 1);
+    VbLoadMachine((root / "vboard.ini").string());
+    VbMachine().Clock(0)->StartRealTime();
+
+    int nResult = 0;
+    {
+        playoutsoak::CRig rig(7);
+        if (const int64_t n = rig.Open(root)) {
+            std::fprintf(stderr, "bench_playout_soak: the output did not open (%lld)\n", static_cast<long long>(n));
+            return 1;
+        }
+        CMioSession* pSession = rig.Session();
+        IMvSdiVideoOutputConnector* pFill = rig.FillRing();
+        if (!pSession || !pFill) {
+            std::fprintf(stderr, "bench_playout_soak: no OA ring\n");
+            return 1;
+        }
+        std::vector<double> ticks;   // the copy thread's only
+        Clock::time_point tickStart {};
+        pSession->SetTickHookForTest([&](uint32_t nBit, uint32_t) {
+            if (nBit == 0x1) tickStart = Clock::now();
+            if (nBit == 0x100 && tickStart != Clock::time_point {}) ticks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tickStart).count());
+        });
+        CKwSoftRender::SetTickTimeHook(&OnTick);
+
+        std::atomic<bool> bStop {false};
+        uint64_t nFrames = 0, nRepeats = 0, nMissed = 0;
+        std::thread watcher([&] {
+            CVirtualClock* pClock = VbMachine().Clock(0);
+            uint64_t nNow = 0;
+            pClock->GetTime(&nNow);
+            uint32_t nNum = 60000, nDen = 1001;
+            pClock->GetUnitRate(&nNum, &nDen);
+            uint64_t nUnit = CVirtualClock::UnitAt(nNow, nNum, nDen) + 8;
+            bool bStarted = false;
+            while (!bStop) {
+                CVbOutputFrame frame;
+                const HRESULT hr = VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, nNum, nDen), &frame, 100);
+                if (hr == MV_E_TIME_OUT) continue;
+                if (hr == MV_NOERROR) {
+                    bStarted = true;
+                    ++nFrames;
+                    if (frame.bRepeat) ++nRepeats;
+                } else if (bStarted) {
+                    ++nMissed;
+                }
+                ++nUnit;
+            }
+        });
+
+        const Clock::time_point start = Clock::now();
+        rig.StartLayers();
+        uint64_t nRss1 = 0, nRssEnd = 0;
+        const int nFirst = std::min(60, nSeconds);
+        std::this_thread::sleep_for(std::chrono::seconds(nFirst));
+        nRss1 = playoutsoak::ResidentBytes();
+        if (nSeconds > nFirst) std::this_thread::sleep_for(std::chrono::seconds(nSeconds - nFirst));
+        nRssEnd = playoutsoak::ResidentBytes();
+        rig.StopLayers();
+        bStop = true;
+        watcher.join();
+        CKwSoftRender::SetTickTimeHook(nullptr);
+        pSession->SetTickHookForTest({});
+        const double dWall = std::chrono::duration<double>(Clock::now() - start).count();
+
+        const double dPeriod = 1001.0 / 60.0;
+        std::vector<double> render, handOver;
+        {
+            std::lock_guard lock(s_csRender);
+            render = s_render;
+            handOver = s_handOver;
+        }
+        const playoutsoak::CFigures& f = rig.m_figures;
+        std::printf("== playout soak, 2160p 59.94, four layers, %d s (%.1f s of wall time)\n", nSeconds, dWall);
+        std::printf("OA ring: %llu frames, %llu repeats (dropped), %llu missed\n",
+                    static_cast<unsigned long long>(nFrames), static_cast<unsigned long long>(nRepeats),
+                    static_cast<unsigned long long>(nMissed));
+        std::printf("render: %zu frames p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", render.size(),
+                    KwPercentile(render, 0.5), KwPercentile(render, 0.99), KwPercentile(render, 1.0),
+                    KwPercentile(render, 0.99) / dPeriod);
+        std::printf("hand-over to the board: p50 %.3f p99 %.3f max %.3f ms\n", KwPercentile(handOver, 0.5),
+                    KwPercentile(handOver, 0.99), KwPercentile(handOver, 1.0));
+        std::printf("board ticks: %zu p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", ticks.size(),
+                    KwPercentile(ticks, 0.5), KwPercentile(ticks, 0.99), KwPercentile(ticks, 1.0),
+                    KwPercentile(ticks, 0.99) / dPeriod);
+        std::printf("cycles: roll %llu, lower third %llu, sequence %llu, timer %llu; effects not ended %llu; "
+                    "frames the board refused %llu\n",
+                    static_cast<unsigned long long>(f.nCycles[0]), static_cast<unsigned long long>(f.nCycles[1]),
+                    static_cast<unsigned long long>(f.nCycles[2]), static_cast<unsigned long long>(f.nCycles[3]),
+                    static_cast<unsigned long long>(f.nUnended),
+                    static_cast<unsigned long long>(playoutsoak::SinkRefusals().load()));
+        std::printf("RSS: %.1f MiB after %d s, %.1f MiB at the end (growth %.1f MiB)\n", double(nRss1) / 1048576.0,
+                    nFirst, double(nRssEnd) / 1048576.0, (double(nRssEnd) - double(nRss1)) / 1048576.0);
+        rig.Close();
+    }
+    VbMachine().Clock(0)->Stop();
+    std::filesystem::remove_all(root);
+    return nResult;
+}

@@ -1,0 +1,190 @@
+// The playout soak in the test run: the four layers of the playout goal at
+// 480i on the virtual clock for ten virtual minutes. A ticker thread sleeps
+// to each field boundary and moves the virtual board's card clock there, so
+// that every field is mixed; after each field it reads the OA ring of
+// line 0 two fields back, by which time that field has been delivered.
+//
+// Disabled until the board and output locks wait on the platform clock: a
+// virtual clock steps only while every thread it knows waits on it, and
+// this run stalls where one blocks natively instead: the virtual board's
+// surface pool waiting for a free surface, a wait for the 3D render lock
+// while its holder sleeps in a scene rebuild, a wait for an output timer's
+// lock while its worker waits for the render lock, and the joins of the
+// board's session threads at close.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/core/ThreadLog.h"
+#include "board/tests/PrivateRoot.h"
+#include "board/tests/VirtualBoardFixture.h"
+#include "platform/VirtualClock.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/tests/PlayoutSoakRig.h"
+
+namespace {
+
+constexpr uint32_t kNum = 60000, kDen = 1001;   // fields a second at 480i
+
+// Objects in the current scene of an interface's channel.
+int SceneObjects(CKwOutputInterfaceVac3D& o)
+{
+    o.Lock3DRender();
+    int n = 0;
+    if (CLumora3DCommon* p = o.Get3DCommon()) {
+        const int nRoot = p->GetScene();
+        for (int i = 0, nLayers = p->GetChildrenNum(nRoot); i < nLayers; ++i) n += p->GetChildrenNum(p->GetChild(nRoot, i));
+    }
+    o.Unlock3DRender();
+    return n;
+}
+
+class PlayoutSoak : public CVirtualBoardTest {
+protected:
+    void SetUp() override
+    {
+        CVirtualBoardTest::SetUp();
+        m_root.Open();
+        UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
+        g_nMioLogMode = 1;
+        m_debug.Start();
+        KwSetClock(&m_clock);
+    }
+    void TearDown() override
+    {
+        KwSetClock(nullptr);
+        m_debug.Stop();
+        g_nMioLogMode = 0;
+        m_root.Close();
+        CVirtualBoardTest::TearDown();
+    }
+    // fn on a known thread while the clock runs it to its end.
+    bool Run(const std::function<void()>& fn, DWORD dwLimit)
+    {
+        std::atomic<bool> bDone {false};
+        std::thread t(KwClockThreadBody([&] {
+            fn();
+            bDone = true;
+        }));
+        const bool bOk = m_clock.RunUntil([&] { return bDone.load(); }, dwLimit);
+        EXPECT_TRUE(bOk) << m_clock.GetStallReport();
+        t.join();
+        return bOk;
+    }
+
+    CPrivateRoot m_root;
+    CDebugLines m_debug;
+    CKwVirtualClock m_clock;
+};
+
+} // namespace
+
+TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
+{
+    playoutsoak::CRig rig(6);
+    const uint64_t nMinute = 60000;
+    const uint64_t nLength = 10 * nMinute;
+
+    // The card clock follows virtual time field by field, from the open to
+    // the close; while bMeasure holds, every frame of the OA ring is read.
+    std::atomic<bool> bTickerStop {false}, bTickerDone {false}, bMeasure {false};
+    std::atomic<IMvSdiVideoOutputConnector*> pFill {nullptr};
+    uint64_t nFrames = 0, nRepeats = 0, nMissing = 0;   // the ticker's until it ends
+    uint64_t nMeasureFrom = 0, nRssMinute = 0;
+    std::thread ticker(KwClockThreadBody([&] {
+        CVirtualClock* pCard = VbMachine().Clock(0);
+        uint64_t nCardTime = 0;
+        pCard->GetTime(&nCardTime);
+        uint64_t nUnit = CVirtualClock::UnitAt(nCardTime, kNum, kDen) + 1;
+        uint64_t nFirstRead = 0;
+        while (!bTickerStop) {
+            const uint64_t nTicks = CVirtualClock::UnitStart(nUnit, kNum, kDen);
+            const uint64_t nMs = (nTicks + 9999) / 10000, nNow = m_clock.Now();
+            if (nMs > nNow) Sleep(DWORD(nMs - nNow));
+            pCard->SetTime(std::max(nTicks, m_clock.Now() * 10000));
+            if (!bMeasure) {
+                nFirstRead = 0;
+            } else {
+                if (nFirstRead == 0) {
+                    nFirstRead = nUnit + 8;
+                    nMeasureFrom = m_clock.Now();
+                }
+                if (nUnit >= nFirstRead && nUnit % 2 == 0) {
+                    CVbOutputFrame frame;
+                    const uint64_t nAt = CVirtualClock::UnitStart(nUnit - 4, kNum, kDen);
+                    if (VbGetOutputFrame(pFill.load(), nAt, &frame, 0) == MV_NOERROR) {
+                        ++nFrames;
+                        if (frame.bRepeat) ++nRepeats;
+                    } else {
+                        ++nMissing;
+                    }
+                }
+                if (nRssMinute == 0 && m_clock.Now() >= nMeasureFrom + nMinute) nRssMinute = playoutsoak::ResidentBytes();
+            }
+            ++nUnit;
+        }
+        bTickerDone = true;
+    }));
+    const auto endTicker = [&] {
+        bTickerStop = true;
+        m_clock.RunUntil([&] { return bTickerDone.load(); }, 1000);
+        ticker.join();
+    };
+
+    int64_t nOpen = -1;
+    if (!Run([&] { nOpen = rig.Open(m_folder); }, 60000) || nOpen != 0) {
+        endTicker();
+        FAIL() << "open " << nOpen;
+    }
+    pFill = rig.FillRing();
+    const int nThreadsBefore = playoutsoak::ThreadCount();
+
+    // Per layer: the scene objects its channel holds after each cycle;
+    // every cycle must end where the first one did.
+    std::mutex csCounts;
+    std::map<int, std::vector<int>> objects;   // guarded by csCounts
+    const bool bRan = pFill.load() && Run([&] {
+        rig.StartLayers([&](int k) {
+            const int n = SceneObjects(rig.Out(k));
+            std::lock_guard lock(csCounts);
+            objects[k].push_back(n);
+        });
+        bMeasure = true;
+        Sleep(DWORD(nLength));
+        bMeasure = false;
+        rig.StopLayers();
+    }, DWORD(nLength + 120000));
+    const uint64_t nRssEnd = playoutsoak::ResidentBytes();
+    const int nThreadsAfter = playoutsoak::ThreadCount();
+    Run([&] { rig.Close(); }, 60000);
+    endTicker();
+    ASSERT_NE(pFill.load(), nullptr);
+    ASSERT_TRUE(bRan);
+
+    // Every frame of the run went out new.
+    EXPECT_GT(nFrames, nLength * 2997 / 100000 - 20);
+    EXPECT_EQ(nRepeats, 0u);
+    EXPECT_EQ(nMissing, 0u);
+    // Every layer cycled, and every cycle's effects ended.
+    for (int k = 0; k < 4; ++k) EXPECT_GT(rig.m_figures.nCycles[k], 1u) << "layer " << k;
+    EXPECT_EQ(rig.m_figures.nUnended, 0u);
+    EXPECT_EQ(playoutsoak::SinkRefusals().load(), 0u);
+    for (const std::string& s : m_debug.Lines()) EXPECT_EQ(s.find("SetImageBuffer Full"), std::string::npos) << s;
+    {
+        std::lock_guard lock(csCounts);
+        for (const auto& [k, counts] : objects)
+            for (size_t i = 1; i < counts.size(); ++i) {
+                EXPECT_EQ(counts[i], counts[0]) << "layer " << k << " cycle " << i;
+            }
+    }
+    EXPECT_EQ(nThreadsAfter, nThreadsBefore);
+    // No growth after the first minute beyond 8 MiB.
+    if (nRssMinute != 0) {
+        EXPECT_LE(double(nRssEnd) - double(nRssMinute), 8.0 * 1048576);
+    }
+}
