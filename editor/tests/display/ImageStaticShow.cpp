@@ -64,6 +64,10 @@ int main(int argc, char** argv)
     QTimer watch;
     bool bReported = false;
     std::string strLast;
+    // The dialog lists the folder as it reads it and sorts it afterwards:
+    // rows are reported once they have kept their places for a while.
+    QRect rcLastRed, rcLastBlue;
+    int nSteady = 0;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QFileDialog& qdlg = dlg.GetFileDialog();
         if (!qdlg.isVisible()) return;
@@ -71,6 +75,10 @@ int main(int argc, char** argv)
             const QRect rcRed = RowOf(qdlg, QStringLiteral("red.bmp"));
             const QRect rcBlue = RowOf(qdlg, QStringLiteral("blue.bmp"));
             if (rcRed.isEmpty() || rcBlue.isEmpty()) return;
+            nSteady = rcRed == rcLastRed && rcBlue == rcLastBlue ? nSteady + 1 : 0;
+            rcLastRed = rcRed;
+            rcLastBlue = rcBlue;
+            if (nSteady < 6) return;
             WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
                 WriteHostRect(out, "preview", &dlg.GetPreview());
                 out << "red " << rcRed.x() << ' ' << rcRed.y() << ' ' << rcRed.width() << ' ' << rcRed.height() << '\n';
