@@ -16,16 +16,7 @@
 
 namespace {
 
-class CVac3DRender : public outputtest::CChannelRender {
-public:
-    static inline CVac3DRender* s_pLast = nullptr;
-    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CVac3DRender; }
-    static void Release(CLumora3DRender* p)
-    {
-        if (p == s_pLast) s_pLast = nullptr;
-        delete p;
-    }
-};
+class CVac3DRender : public outputtest::TLastChannelRender<CVac3DRender> {};
 
 // The front always answers "X.mio"; the tests give the driver another
 // board's name, and set the engine's multi-channel flag themselves.

@@ -37,16 +37,8 @@ using outputtest::CLogLines;
 // The motion queries answer from fields; captures fill the picture with
 // one colour; the end of a repeating texture is reported after nDoneAfter
 // frames of the output's counter (-1 never).
-class CFxRender : public CChannelRender {
+class CFxRender : public outputtest::TLastChannelRender<CFxRender> {
 public:
-    static inline CFxRender* s_pLast = nullptr;
-    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CFxRender; }
-    static void Release(CLumora3DRender* p)
-    {
-        if (p == s_pLast) s_pLast = nullptr;
-        delete p;
-    }
-
     int DoCapture(void* p, int w, int h, int, int, int) override
     {
         if (!nCapture) return 0;

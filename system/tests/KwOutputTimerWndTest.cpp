@@ -23,15 +23,8 @@ using outputtest::CLogLines;
 
 // The window output's renderer; the motion of a group is set (so an
 // effect's wait ends) unless the test says otherwise.
-class CTimerRender : public outputtest::CChannelRender {
+class CTimerRender : public outputtest::TLastChannelRender<CTimerRender> {
 public:
-    static inline CTimerRender* s_pLast = nullptr;
-    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CTimerRender; }
-    static void Release(CLumora3DRender* p)
-    {
-        if (p == s_pLast) s_pLast = nullptr;
-        delete p;
-    }
     int CheckEnd3DMotion(int n) override { return CChannelRender::CheckEnd3DMotion(n), nMotionSet; }
     int nMotionSet = 1;
 };

@@ -25,15 +25,8 @@ namespace {
 using Layer = CKwVideoLayer;
 using Lines = std::vector<std::string>;
 
-class CLayerRender : public outputtest::CChannelRender {
+class CLayerRender : public outputtest::TLastChannelRender<CLayerRender> {
 public:
-    static inline CLayerRender* s_pLast = nullptr;
-    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CLayerRender; }
-    static void Release(CLumora3DRender* p)
-    {
-        if (p == s_pLast) s_pLast = nullptr;
-        delete p;
-    }
     int SetLayerGroupNo(int, int) override { return ++nGroupCalls, 1; }
     // With nMotion set: a motion present (1), at its last take and
     // running (2) or done (3); else the recording answers.

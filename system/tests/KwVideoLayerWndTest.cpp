@@ -59,16 +59,8 @@ public:
     }
 };
 
-class CLayerRender : public CChannelRender {
+class CLayerRender : public outputtest::TLastChannelRender<CLayerRender> {
 public:
-    static inline CLayerRender* s_pLast = nullptr;
-    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CLayerRender; }
-    static void Release(CLumora3DRender* p)
-    {
-        if (p == s_pLast) s_pLast = nullptr;
-        delete p;
-    }
-
     CPlaneScenes scene;
     std::map<int, CKWFrameBuffer> shown;   // what a capture of an attachment reads
 

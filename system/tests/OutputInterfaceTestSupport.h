@@ -175,4 +175,18 @@ private:
     int m_nOwnerFaults = 0;
 };
 
+// A channel renderer that the render library seam creates and releases,
+// the last one made kept for the test to look at.
+template <class TRender>
+class TLastChannelRender : public CChannelRender {
+public:
+    static inline TRender* s_pLast = nullptr;
+    static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new TRender; }
+    static void Release(CLumora3DRender* p)
+    {
+        if (p == s_pLast) s_pLast = nullptr;
+        delete p;
+    }
+};
+
 } // namespace outputtest
