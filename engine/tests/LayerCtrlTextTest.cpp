@@ -327,3 +327,89 @@ TEST_F(LayerCtrlText, TypedCharacterRecomposesItsBoxAlone)
         EXPECT_TRUE(boxed == whole);
     }
 }
+
+TEST_F(LayerCtrlText, TypedCharacterRecomposesOnlyWherePictureChanged)
+{
+    // A three-line block with a gradient face, an edge, a shadow and a
+    // blur over a full-frame board behind and a caption in front. A
+    // character typed into one line leaves the view's pixels of the other
+    // lines as they were, though they lie in the block's box, and every
+    // key leaves the picture byte for byte as composing it whole gives it.
+    CLayerCtrl view;
+    MakeDocument(view, 3);
+    auto* front = new CCptDrawText;
+    TypeText(*front, u"前のテロップ");
+    front->SetEdit(0);
+    front->SetBasePos(300, 330);
+    front->Create();
+    view.GetLayer(0)->AddObject(front);
+    view.GetLayer(2)->AddObject(Block(4, 0, 0, 1920, 1080));
+    auto* t = new CCptDrawText;
+    t->SetBasePos(100, 200);
+    t->SetEdit(1);
+    t->SetCaretFontName(u"ＭＳ ゴシック");
+    t->SetCaretFontSize(60, 0);
+    CDrawInfo* r = t->GetCaretDrawInfo();
+    _KWK_BRUSH face = CDrawInfo::GetMonoBrush(0xFFFFFFFF);
+    face.nKind = 0;
+    face.nColorCnt = 2;
+    face.color[0] = {255, 255, 255, 255, 0};
+    face.color[1] = {255, 255, 200, 40, 100};
+    face.nGradMode = 1;
+    r->SetFace(&face);
+    _KWK_DECORATE edge;
+    CDrawInfo::InitDecorate(&edge);
+    edge.nKind = 1;
+    edge.nSizeX = edge.nSizeY = 4;
+    edge.brush = CDrawInfo::GetMonoBrush(0xFF1838A0);
+    r->SetDecorate(&edge, 0);
+    _KWK_DECORATE shadow;
+    CDrawInfo::InitDecorate(&shadow);
+    shadow.nKind = 2;
+    shadow.nSizeX = shadow.nSizeY = 2;
+    shadow.nOffsetX = shadow.nOffsetY = 5;
+    shadow.brush = CDrawInfo::GetMonoBrush(0xA0000000);
+    r->SetDecorate(&shadow, 1);
+    _KWK_FILTER blur{};
+    blur.data[0].nKind = 3;
+    blur.data[0].nParam[0] = blur.data[0].nParam[1] = 2;
+    r->SetFilterAll(blur);
+    t->AddText(u"台風第十二号は\n北西へ進んでいます\n強い風が吹き");
+    t->Create();
+    view.GetLayer(1)->AddObject(t);
+    view.SetActiveLayer(1);
+    view.GetActiveObjectArray() = {5000};
+    view.GetComposite2(0, 0, 0);
+
+    // The first line's first character is written before any key: the keys
+    // below change the second and third lines alone.
+    const LONG nFirstX = t->GetX() + 30, nFirstY = t->GetY() + 20;
+    const struct { const char* what; LONG nAt; UINT nChar; bool bFirstStays; } keys[] = {
+        {"into the longest line, which widens the block", 12, u'風', true},
+        {"out again", 13, 8, true},
+        {"into the last line", 20, u'雨', true},
+        {"a line break, a line more", 23, 10, true},
+        {"the break taken back", 24, 8, true},
+        {"into the first line", 2, u'台', false},
+        {"at the start, every line moves", 0, 8, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        t->SetSel(k.nAt, k.nAt);
+        CKWFrameBuffer* pView = view.GetComposite2(0, 0, 0);
+        DWORD* pFirst = pView->GetBufferDWord() + size_t(nFirstX) + size_t(nFirstY) * 1920;
+        const DWORD dwFirst = *pFirst;
+        *pFirst = 0x12345678;
+        ASSERT_EQ(view.OnChar(k.nChar, 1), 1);
+        pView = view.GetComposite2(0, 0, 0);
+        if (k.bFirstStays) {
+            EXPECT_EQ(*pFirst, 0x12345678u) << "the first line's pixel was composed again";
+        }
+        if (*pFirst == 0x12345678u) *pFirst = dwFirst;
+        const std::string boxed(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
+        view.Invalidate();
+        pView = view.GetComposite2(0, 0, 0);
+        const std::string whole(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
+        EXPECT_TRUE(boxed == whole);
+    }
+}
