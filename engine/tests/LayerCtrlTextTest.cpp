@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CaptionTextBench.h"
 #include "engine/tests/CptDrawTextFixture.h"
 #include "engine/tests/LayerDocFixture.h"
 
@@ -344,45 +345,17 @@ TEST_F(LayerCtrlText, TypedCharacterRecomposesOnlyWherePictureChanged)
     front->Create();
     view.GetLayer(0)->AddObject(front);
     view.GetLayer(2)->AddObject(Block(4, 0, 0, 1920, 1080));
+    // The typing benchmark's block: 16 samples a pixel, a 60-pixel face.
     auto* t = new CCptDrawText;
-    t->SetBasePos(100, 200);
-    t->SetEdit(1);
-    t->SetCaretFontName(u"ＭＳ ゴシック");
-    t->SetCaretFontSize(60, 0);
-    CDrawInfo* r = t->GetCaretDrawInfo();
-    _KWK_BRUSH face = CDrawInfo::GetMonoBrush(0xFFFFFFFF);
-    face.nKind = 0;
-    face.nColorCnt = 2;
-    face.color[0] = {255, 255, 255, 255, 0};
-    face.color[1] = {255, 255, 200, 40, 100};
-    face.nGradMode = 1;
-    r->SetFace(&face);
-    _KWK_DECORATE edge;
-    CDrawInfo::InitDecorate(&edge);
-    edge.nKind = 1;
-    edge.nSizeX = edge.nSizeY = 4;
-    edge.brush = CDrawInfo::GetMonoBrush(0xFF1838A0);
-    r->SetDecorate(&edge, 0);
-    _KWK_DECORATE shadow;
-    CDrawInfo::InitDecorate(&shadow);
-    shadow.nKind = 2;
-    shadow.nSizeX = shadow.nSizeY = 2;
-    shadow.nOffsetX = shadow.nOffsetY = 5;
-    shadow.brush = CDrawInfo::GetMonoBrush(0xA0000000);
-    r->SetDecorate(&shadow, 1);
-    _KWK_FILTER blur{};
-    blur.data[0].nKind = 3;
-    blur.data[0].nParam[0] = blur.data[0].nParam[1] = 2;
-    r->SetFilterAll(blur);
-    t->AddText(u"台風第十二号は\n北西へ進んでいます\n強い風が吹き");
+    kwbench::SetUpText(*t, 1, u"台風第十二号は\n北西へ進んでいます\n強い風が吹き", true, 2);
     t->Create();
     view.GetLayer(1)->AddObject(t);
     view.SetActiveLayer(1);
     view.GetActiveObjectArray() = {5000};
     view.GetComposite2(0, 0, 0);
 
-    // The first line's first character is written before any key: the keys
-    // below change the second and third lines alone.
+    // A pixel of the first line's first character, which only the last two
+    // keys reach.
     const LONG nFirstX = t->GetX() + 30, nFirstY = t->GetY() + 20;
     const struct { const char* what; LONG nAt; UINT nChar; bool bFirstStays; } keys[] = {
         {"into the longest line, which widens the block", 12, u'風', true},
