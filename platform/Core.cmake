@@ -12,6 +12,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CrtNumbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Allocator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NumberPattern.cpp
 )
 

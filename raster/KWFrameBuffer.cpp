@@ -10,6 +10,7 @@
 #include "raster/KWPixelKernels.h"
 #include "raster/KWResize.h"
 #include "raster/KWWorkerPool.h"
+#include "platform/HugePages.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ int CKWFrameBuffer::Allocate(LONG nWidth, LONG nHeight, bool bClear)
         ResetFields();
         return 2;
     }
+    KwAdviseHugePages(pRaw, nSize + kAlign);
     m_pRawBuffer = pRaw;
     const uintptr_t nAddr = reinterpret_cast<uintptr_t>(pRaw);
     m_pBuffer = pRaw + ((kAlign - (nAddr & (kAlign - 1))) & (kAlign - 1));

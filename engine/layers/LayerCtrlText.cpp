@@ -5,6 +5,7 @@
 // re-creates it, records the change and keeps the new-text defaults in step.
 #include "engine/layers/LayerCtrl.h"
 
+#include "engine/layers/DrawnPicture.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/SelectionIds.h"
 #include "engine/objects/CptDrawGroup.h"
@@ -73,9 +74,12 @@ int CLayerCtrl::OnChar(UINT nChar, int bStart)
     CLayer* pLayer = nullptr;
     CCptDrawObject* p = GetActiveObject(0, &pLayer);
     // A typed character changes the active object's picture alone: the
-    // view recomposes its box before and after.
+    // view recomposes where that picture changed, or, where that cannot be
+    // told, its box before and after.
     const CRect rcBefore = p ? CRect(p->GetX(), p->GetY(), p->GetX() + p->GetWidth(), p->GetY() + p->GetHeight())
                              : CRect();
+    CDrawnPicture before;
+    if (p && p->GetType() == 1 && pLayer == GetActiveLayerPtr() && !m_nInvalidate) before.Take(p);
     int n = 0;
     if (CCptDrawText* t = AsText(p)) n = t->OnChar(nChar, bStart);
     else if (CCptDrawGroup* g = AsGroup(p)) n = g->OnChar(nChar, UINT(bStart));
@@ -83,7 +87,7 @@ int CLayerCtrl::OnChar(UINT nChar, int bStart)
     SetDefault();
     const CRect rcAfter(p->GetX(), p->GetY(), p->GetX() + p->GetWidth(), p->GetY() + p->GetHeight());
     CRect rc;
-    rc.UnionRect(&rcBefore, &rcAfter);
+    if (!before.ChangedBox(p, rc)) rc.UnionRect(&rcBefore, &rcAfter);
     MarkObjectBox(pLayer, rc);
     return 1;
 }

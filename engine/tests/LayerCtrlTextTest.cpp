@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CaptionTextBench.h"
 #include "engine/tests/CptDrawTextFixture.h"
 #include "engine/tests/LayerDocFixture.h"
 
@@ -320,6 +321,64 @@ TEST_F(LayerCtrlText, TypedCharacterRecomposesItsBoxAlone)
         pView = view.GetComposite2(0, 0, 0);
         EXPECT_EQ(*pCorner, 0x12345678u) << "the corner lies outside the box";
         *pCorner = dwCorner;
+        const std::string boxed(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
+        view.Invalidate();
+        pView = view.GetComposite2(0, 0, 0);
+        const std::string whole(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
+        EXPECT_TRUE(boxed == whole);
+    }
+}
+
+TEST_F(LayerCtrlText, TypedCharacterRecomposesOnlyWherePictureChanged)
+{
+    // A three-line block with a gradient face, an edge, a shadow and a
+    // blur over a full-frame board behind and a caption in front. A
+    // character typed into one line leaves the view's pixels of the other
+    // lines as they were, though they lie in the block's box, and every
+    // key leaves the picture byte for byte as composing it whole gives it.
+    CLayerCtrl view;
+    MakeDocument(view, 3);
+    auto* front = new CCptDrawText;
+    TypeText(*front, u"前のテロップ");
+    front->SetEdit(0);
+    front->SetBasePos(300, 330);
+    front->Create();
+    view.GetLayer(0)->AddObject(front);
+    view.GetLayer(2)->AddObject(Block(4, 0, 0, 1920, 1080));
+    // The typing benchmark's block: 16 samples a pixel, a 60-pixel face.
+    auto* t = new CCptDrawText;
+    kwbench::SetUpText(*t, 1, u"台風第十二号は\n北西へ進んでいます\n強い風が吹き", true, 2);
+    t->Create();
+    view.GetLayer(1)->AddObject(t);
+    view.SetActiveLayer(1);
+    view.GetActiveObjectArray() = {5000};
+    view.GetComposite2(0, 0, 0);
+
+    // A pixel of the first line's first character, which only the last two
+    // keys reach.
+    const LONG nFirstX = t->GetX() + 30, nFirstY = t->GetY() + 20;
+    const struct { const char* what; LONG nAt; UINT nChar; bool bFirstStays; } keys[] = {
+        {"into the longest line, which widens the block", 12, u'風', true},
+        {"out again", 13, 8, true},
+        {"into the last line", 20, u'雨', true},
+        {"a line break, a line more", 23, 10, true},
+        {"the break taken back", 24, 8, true},
+        {"into the first line", 2, u'台', false},
+        {"at the start, every line moves", 0, 8, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        t->SetSel(k.nAt, k.nAt);
+        CKWFrameBuffer* pView = view.GetComposite2(0, 0, 0);
+        DWORD* pFirst = pView->GetBufferDWord() + size_t(nFirstX) + size_t(nFirstY) * 1920;
+        const DWORD dwFirst = *pFirst;
+        *pFirst = 0x12345678;
+        ASSERT_EQ(view.OnChar(k.nChar, 1), 1);
+        pView = view.GetComposite2(0, 0, 0);
+        if (k.bFirstStays) {
+            EXPECT_EQ(*pFirst, 0x12345678u) << "the first line's pixel was composed again";
+        }
+        if (*pFirst == 0x12345678u) *pFirst = dwFirst;
         const std::string boxed(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
         view.Invalidate();
         pView = view.GetComposite2(0, 0, 0);
