@@ -507,6 +507,42 @@ protected:
     std::unique_ptr<OA_PLAY_INFO> m_pOAPlayInfo = std::make_unique<OA_PLAY_INFO>();
     // ---- end of the on-air stage ----
 
+    // ---- The Out stage (KwVideoOut.cpp, KwVideoOutPlay.cpp) ----
+public:
+    // What the out effect needs, copied from the on-air slot so that the
+    // next caption may already load into the other slot. Zeroed as a whole
+    // before each fill.
+    struct OUT_DATA_INFO {
+        VYR_EVENT_INFO_W event;
+        VYR_SLIDE_INFO slideOut[KWVIDEO_SLIDE_MAX];
+        int32_t slideOutCount;
+        RECT area43;
+    };
+    // The Out play record. take and status are shared with the output
+    // thread as the on-air play record's are.
+    struct OUT_PLAY_INFO {
+        int32_t take;            // a TakeMode; the handler sets it back to 0 once acted on
+        int32_t kind;            // 2
+        int32_t status;          // the live Out status
+        int32_t startDelay;
+        int32_t cutStartDelay;   // in its place when the out effect is a cut
+        OUT_DATA_INFO* data;
+    };
+
+protected:
+    static uint32_t ThreadOutSet(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadOutPlay(OUTPUT_THREAD_INFO* pInfo);
+    // The caller holds the status lock in all three.
+    int64_t OutNewStatus();
+    void OutStopThread();
+    void OutAfterStopThread(int64_t nResult);
+    // The Out play record's take, written by the caller.
+    void OutStoreTake(int32_t nTake);
+
+    OUT_DATA_INFO m_OutDataInfo{};
+    std::unique_ptr<OUT_PLAY_INFO> m_pOutPlayInfo = std::make_unique<OUT_PLAY_INFO>();
+    // ---- end of the Out stage ----
+
 protected:
     // The whole 64-bit value in "%d" and "0x%08X" form.
     static CString DecToString(int64_t n);

@@ -126,11 +126,6 @@ int64_t CKwVideo::CaptureLine(InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureFreeze(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureUnFreeze() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureImage(CKWFrameBuffer*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAOutSet() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OutPlay() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OutClear() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int CKwVideo::OutCheckPlay() { return 0; }
-CKwVideoBase::OutStatus CKwVideo::OutCheckStatus() { return m_nOutStatus; }
 int64_t CKwVideo::OAScrollChangeSpeed(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OAStandbyChangePosPrv(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::OAStandbyChangePos(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }

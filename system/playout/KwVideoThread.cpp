@@ -269,8 +269,8 @@ int CKwVideo::ThreadOutput(void* pvInfo)
             case OUTPUT_THREAD_INFO::eventOAEffSet: nResult = ThreadOAEffSet(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOAPlay: nResult = ThreadOAPlay(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOAClear: nResult = ThreadOAClear(pInfo); break;
-            case OUTPUT_THREAD_INFO::eventOutSet:
-            case OUTPUT_THREAD_INFO::eventOutPlay:
+            case OUTPUT_THREAD_INFO::eventOutSet: nResult = ThreadOutSet(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventOutPlay: nResult = ThreadOutPlay(pInfo); break;
             case OUTPUT_THREAD_INFO::eventCaptureStart:
             case OUTPUT_THREAD_INFO::eventCaptureEnd:
             case OUTPUT_THREAD_INFO::eventCaptureLine:
@@ -442,6 +442,8 @@ uint32_t CKwVideo::ThreadRenderEnd(OUTPUT_THREAD_INFO* pInfo)
 uint32_t CKwVideo::ThreadOutClear(OUTPUT_THREAD_INFO* pInfo)
 {
     if (pInfo->pOutputInterface == nullptr) return 1;
+    // The interfaces read only the leading event record, which the Out
+    // data record shares with the layer record.
     pInfo->pOutputInterface->OutClear(static_cast<DATA_LAYER_INFO*>(pInfo->pEventData));
     return 0;
 }

@@ -52,3 +52,11 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoOnAirTest.cpp
 )
+# The Out stage and its play handler.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOutPlay.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoOutTest.cpp
+)
