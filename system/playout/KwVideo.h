@@ -543,6 +543,46 @@ protected:
     std::unique_ptr<OUT_PLAY_INFO> m_pOutPlayInfo = std::make_unique<OUT_PLAY_INFO>();
     // ---- end of the Out stage ----
 
+    // ---- Background, render mode, output file, pictures, switches and
+    // debug commands (KwVideoOutputFile.cpp, KwVideoCommand.cpp) ----
+public:
+    // pData: the colour (modeColor) or a CKWFrameBuffer (modeImage), or
+    // null to keep the stored one.
+    int64_t SetBackground(BackgroundMode nMode, void* pData);
+    int64_t Set3DRenderMode(TDRenderMode nMode);
+    // The settings of the next file; the start flag, the target and the
+    // counter start over.
+    void SetOutputFile(const char16_t* pszPath, int64_t nOption, int64_t nStartNumber, int64_t nLeadIn,
+                       int64_t nHold, int64_t nTail, int64_t nTake, DWORD dwWidth, DWORD dwHeight);
+    void SetOutputFile2(int64_t n1, int64_t n2, int64_t n3, int64_t n4, int64_t n5, int64_t n6, int64_t n7,
+                        int64_t n8);
+    int64_t SetOutputFileTimeCode(int64_t nHours, int64_t nMinutes, int64_t nSeconds, int64_t nFrames);
+    // A writing pass (bWrite) takes the counted length as its target; a
+    // counting pass has none.
+    int64_t StartOutputFile(int bWrite);
+    int64_t EndOutputFile();
+    int64_t GetOutputFileCounter() const { return m_nOutputFileCounter; }
+    void SetOutputFileCounter(int64_t n) { m_nOutputFileCounter = n; }
+    void AppendOutputFileStillWait(int64_t nFrames);
+    // Line 0's output picture, or the next picture for another line.
+    int64_t GetOutputImage(int nLine, CKWFrameBuffer* pImage);
+    // Puts the picture on the line at once, from the calling thread.
+    int64_t DirectDraw(int nLine, CKWFrameBuffer* pImage);
+    void SetNextPv(HWND hWnd);
+    int Get3DSceneEnd();
+    int Get3DTakeEnd();
+    int64_t SetEnableNextImageLoaded(int nMode);
+    int GetEnablenextImageLoaded() const { return m_nNextImageLoaded; }
+    // Always SUCCESS_KWVIDEO. p points to a 32-bit value, or for 9801 to
+    // 9804 to a path.
+    int64_t CommandDebug(int64_t nCode, void* p, void* pUnused1, void* pUnused2);
+
+protected:
+    // The three stage guards under the status lock, after the refresh:
+    // capturing, on-air busy, Out busy (bOutEnd: or ended). 0 to proceed.
+    int64_t StageGuard(const CString& strCall, bool bCapture, bool bOutEnd);
+    // ---- end of the commands ----
+
 protected:
     // The whole 64-bit value in "%d" and "0x%08X" form.
     static CString DecToString(int64_t n);

@@ -118,8 +118,6 @@ CKwVideo::~CKwVideo()
 // ---------------------------------------------------------------------------
 // The operations of the stages built elsewhere
 
-int64_t CKwVideo::SetEnableMovieAudio(int, int) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int CKwVideo::GetEnableMovieAudio() { return m_bMovieAudio; }
 int64_t CKwVideo::CaptureStart(OutputLine, InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureEnd() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureLine(InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }

@@ -60,3 +60,11 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoOutTest.cpp
 )
+# The background, output-file, picture and debug commands.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOutputFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoCommand.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCommandTest.cpp
+)

@@ -258,6 +258,11 @@ public:
     OUT_DATA_INFO& OutData() { return m_OutDataInfo; }
     void SetOutStatusNow(OutStatus n) { m_nOutStatus = n; }
     int64_t& FileCounter() { return m_nOutputFileCounter; }
+    int64_t FileTarget() const { return m_nOutputFileTargetFrames; }
+    int64_t FileHold() const { return m_nOutputFileHold; }
+    int64_t FileExtended(int i) const { return m_nOutputFileExtended[i]; }
+    const CKWFrameBuffer& Background() const { return m_fbBackground; }
+    void SetCaptureStatusNow(CaptureStatus n) { m_nCaptureStatus = n; }
     OUTPUT_THREAD_INFO& Info() { return m_OutputInfo; }
     void SetStatuses(NextStatus nNext, OAStatus nOA) { m_nNextStatus = nNext, m_nOAStatus = nOA; }
     void SetFile(int bStart, int64_t nTarget, int64_t nCounter, int64_t nTail, int64_t nHold)
