@@ -583,6 +583,19 @@ protected:
     int64_t StageGuard(const CString& strCall, bool bCapture, bool bOutEnd);
     // ---- end of the commands ----
 
+    // ---- Adjustments of the caption on air and the video memory check
+    // (KwVideoAdjust.cpp) ----
+public:
+    // The free video memory in KiB, 0 when unknown; tests put a stand-in
+    // in place of the render library's measurement (null restores it).
+    using VRAMQUERY = int (*)();
+    static void SetVramQuery(VRAMQUERY pfnQuery);
+
+protected:
+    // The kind of the on-air caption as the on-air stage plays it.
+    int OAKind();
+    // ---- end of the adjustments ----
+
 protected:
     // The whole 64-bit value in "%d" and "0x%08X" form.
     static CString DecToString(int64_t n);

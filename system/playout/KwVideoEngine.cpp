@@ -124,10 +124,6 @@ int64_t CKwVideo::CaptureLine(InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureFreeze(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureUnFreeze() { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::CaptureImage(CKWFrameBuffer*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAScrollChangeSpeed(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAStandbyChangePosPrv(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAStandbyChangePos(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int CKwVideo::CheckVideoMemory(int, int, int) { return 0; }
 int64_t CKwVideo::EnableOutput(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 
 // ---------------------------------------------------------------------------
