@@ -596,6 +596,16 @@ protected:
     int OAKind();
     // ---- end of the adjustments ----
 
+    // ---- Capture of a board input (KwVideoCapture.cpp) ----
+protected:
+    static uint32_t ThreadCaptureStart(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureEnd(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureLine(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureFreeze(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureUnFreeze(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureImage(OUTPUT_THREAD_INFO* pInfo);
+    // ---- end of the capture ----
+
 protected:
     // The whole 64-bit value in "%d" and "0x%08X" form.
     static CString DecToString(int64_t n);

@@ -118,12 +118,6 @@ CKwVideo::~CKwVideo()
 // ---------------------------------------------------------------------------
 // The operations of the stages built elsewhere
 
-int64_t CKwVideo::CaptureStart(OutputLine, InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureEnd() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureLine(InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureFreeze(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureUnFreeze() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureImage(CKWFrameBuffer*) { return ERROR_KWVIDEO_NO_SUPPORT; }
 int64_t CKwVideo::EnableOutput(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 
 // ---------------------------------------------------------------------------

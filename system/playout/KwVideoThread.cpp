@@ -271,15 +271,12 @@ int CKwVideo::ThreadOutput(void* pvInfo)
             case OUTPUT_THREAD_INFO::eventOAClear: nResult = ThreadOAClear(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOutSet: nResult = ThreadOutSet(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOutPlay: nResult = ThreadOutPlay(pInfo); break;
-            case OUTPUT_THREAD_INFO::eventCaptureStart:
-            case OUTPUT_THREAD_INFO::eventCaptureEnd:
-            case OUTPUT_THREAD_INFO::eventCaptureLine:
-            case OUTPUT_THREAD_INFO::eventCaptureFreeze:
-            case OUTPUT_THREAD_INFO::eventCaptureUnFreeze:
-            case OUTPUT_THREAD_INFO::eventCaptureImage:
-                pInfo->nError = ERROR_KWVIDEO_NO_SUPPORT;
-                nResult = 1;
-                break;
+            case OUTPUT_THREAD_INFO::eventCaptureStart: nResult = ThreadCaptureStart(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureEnd: nResult = ThreadCaptureEnd(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureLine: nResult = ThreadCaptureLine(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureFreeze: nResult = ThreadCaptureFreeze(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureUnFreeze: nResult = ThreadCaptureUnFreeze(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureImage: nResult = ThreadCaptureImage(pInfo); break;
             default: break;
             }
             pInfo->nResult = nResult;

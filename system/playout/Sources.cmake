@@ -71,3 +71,6 @@ target_sources(system_tests PRIVATE
 # The adjustments of the caption on air and the video memory check.
 target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwVideoAdjust.cpp)
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoAdjustTest.cpp)
+# Capture of a board input.
+target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwVideoCapture.cpp)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCaptureTest.cpp)
