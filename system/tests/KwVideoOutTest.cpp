@@ -9,9 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/CodePage.h"
+#include "system/output/soft/KwSoftRender.h"
+#include "system/tests/AviTestSupport.h"
 #include "system/tests/KwVideoScriptOutput.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
@@ -304,4 +309,85 @@ TEST_F(KwVideoOut, ClearAndDeferredPut)
     EXPECT_EQ(EndStatus(), V::statusOutEnd);
     EXPECT_EQ(m_video.Info().nPendingPut, 0);
     EXPECT_TRUE(m_pOut->Called("PutNextImage(other)"));
+}
+
+namespace {
+
+// Numbered files of the pattern, counted from 0 without a gap.
+int CountFiles(const std::string& strPattern)
+{
+    int n = 0;
+    for (char sz[512]; std::snprintf(sz, sizeof(sz), strPattern.c_str(), n), std::filesystem::exists(sz);) ++n;
+    return n;
+}
+
+// One pass of the file road: set-up, play with its takes answered, out play.
+void PlayPass(COnAirVideo& video, int bWrite)
+{
+    ASSERT_EQ(video.StartOutputFile(bWrite), SUCCESS_KWVIDEO);
+    video.OAImageClear();
+    ASSERT_EQ(video.OAEffectSet(), SUCCESS_KWVIDEO);
+    ASSERT_TRUE(video.WaitIdle());
+    ASSERT_EQ(video.OACheckStatus(), V::statusOAEffSet);
+    ASSERT_EQ(video.OAPlay(1), SUCCESS_KWVIDEO);
+    for (V::OAStatus n; (n = video.OACheckStatus()) != V::statusOAWait;) {
+        if (n == V::statusOATake) video.OATake(V::takeOK);
+        else if (n != V::statusOAPlay && n != V::statusOAAction) return;
+        else video.WaitIdle();
+    }
+    ASSERT_EQ(video.OAOutSet(), SUCCESS_KWVIDEO);
+    ASSERT_EQ(video.OutPlay(), SUCCESS_KWVIDEO);
+    for (V::OutStatus n; (n = video.OutCheckStatus()) == V::statusOutPlay || n == V::statusOutTake;)
+        if (n == V::statusOutTake) video.OATake(V::takeOK);
+        else video.WaitIdle();
+}
+
+} // namespace
+
+// The file road on the software renderer: a counting pass writes nothing
+// and measures; the writing pass writes exactly that many files; a target
+// too small ends the play with the file limit's code.
+TEST(KwVideoFileRoad, CountThenWriteThenOverrun)
+{
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    avitest::CTempFolder temp;
+    CKWFrameBuffer picture(1920, 1080, 0);
+    picture.ClearCol(0xFF204060);
+    {
+        COnAirVideo video;
+        ASSERT_EQ(video.Connect(V::deviceFile, 2, 0, reinterpret_cast<HWND>(intptr_t(1)), nullptr, nullptr, nullptr,
+                                nullptr, nullptr),
+                  SUCCESS_KWVIDEO);
+        const std::u16string strPath = kw::Utf8ToUtf16(temp / "f%04d.tga0");
+        video.SetOutputFile(strPath.c_str(), 0, 0, 2, 3, 2, 0, 1920, 1080);
+        DATA_INFO& d = video.Load(u"A001.TGA", 2, 6, picture);
+        d.event.OutEffect.Type = 3;
+        d.event.OutEffect.Speed = 5;
+        ASSERT_EQ(video.OASet(), SUCCESS_KWVIDEO);
+
+        PlayPass(video, FALSE);
+        const int64_t nCounted = video.GetOutputFileCounter();
+        EXPECT_GT(nCounted, 2 + 3 + 2);
+        EXPECT_EQ(CountFiles(temp / "f%04d.tga"), 0) << "the counting pass writes nothing";
+        EXPECT_EQ(video.OutCheckStatus(), V::statusOutEnd);
+
+        PlayPass(video, TRUE);
+        EXPECT_EQ(video.OutCheckStatus(), V::statusOutEnd);
+        EXPECT_EQ(video.GetOutputFileCounter(), nCounted);
+        ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
+        EXPECT_EQ(CountFiles(temp / "f%04d.tga"), nCounted);
+
+        // A target one frame short: the tail of the out play meets it.
+        const std::u16string strShort = kw::Utf8ToUtf16(temp / "g%04d.tga0");
+        video.SetOutputFile(strShort.c_str(), 0, 0, 2, 3, 2, 0, 1920, 1080);
+        video.SetOutputFileCounter(nCounted - 1);
+        PlayPass(video, TRUE);
+        EXPECT_EQ(video.OutCheckStatus(), V::statusOutError);
+        EXPECT_EQ(video.GetOutputLastError(), ERROR_KWVIDEO_FILE_TOTAL_OVER);
+        ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
+        EXPECT_EQ(CountFiles(temp / "g%04d.tga"), nCounted - 1);
+        EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+    }
+    KwSetSoftOutputRenderer(nullptr);
 }
