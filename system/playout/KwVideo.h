@@ -594,6 +594,9 @@ public:
 protected:
     // The kind of the on-air caption as the on-air stage plays it.
     int OAKind();
+    // The refresh and refusals of the standby moves; the caller holds the
+    // status lock.
+    int64_t StandbyGuard(const CString& strCall);
     // ---- end of the adjustments ----
 
     // ---- Capture of a board input (KwVideoCapture.cpp) ----

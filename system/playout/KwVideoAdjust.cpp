@@ -33,6 +33,15 @@ bool HasPixels(const CKWFrameBuffer* p) { return p && p->GetBufferDWord() != nul
 
 void CKwVideo::SetVramQuery(VRAMQUERY pfnQuery) { s_pfnVramQuery = pfnQuery; }
 
+int64_t CKwVideo::StandbyGuard(const CString& strCall)
+{
+    if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
+    if (const int64_t n = OutNewStatus(); n != SUCCESS_KWVIDEO) return n;
+    if (m_nOAStatus != statusOAEffSet) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
+    if (OutHolds(m_nOutStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, strCall.GetString());
+    return SUCCESS_KWVIDEO;
+}
+
 int CKwVideo::OAKind()
 {
     const DATA_INFO& d = m_DataInfo[m_nOASlot];
@@ -46,10 +55,7 @@ int64_t CKwVideo::OAStandbyChangePos(POINT pt)
     strCall.Format(u"OAStandbyChangePos(POINT(x=%d,y=%d))", int(pt.x), int(pt.y));
     if (const int64_t n = OAEntry(strCall, true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
-    if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
-    if (const int64_t n = OutNewStatus(); n != SUCCESS_KWVIDEO) return n;
-    if (m_nOAStatus != statusOAEffSet) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
-    if (OutHolds(m_nOutStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, strCall.GetString());
+    if (const int64_t n = StandbyGuard(strCall); n != SUCCESS_KWVIDEO) return n;
 
     if (OAKind() == actionStill) {
         DATA_INFO& d = m_DataInfo[m_nOASlot];
@@ -83,10 +89,7 @@ int64_t CKwVideo::OAStandbyChangePosPrv(POINT pt)
     strCall.Format(u"OAStandbyChangePosPrv(POINT(x=%d,y=%d))", int(pt.x), int(pt.y));
     if (const int64_t n = OAEntry(strCall, true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
-    if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
-    if (const int64_t n = OutNewStatus(); n != SUCCESS_KWVIDEO) return n;
-    if (m_nOAStatus != statusOAEffSet) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
-    if (OutHolds(m_nOutStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, strCall.GetString());
+    if (const int64_t n = StandbyGuard(strCall); n != SUCCESS_KWVIDEO) return n;
 
     if (OAKind() == actionStill) {
         DATA_INFO& d = m_DataInfo[m_nOASlot];

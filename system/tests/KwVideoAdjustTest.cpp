@@ -33,23 +33,15 @@ CKWFrameBuffer Columns(int w, int h)
     return fb;
 }
 
-class KwVideoAdjust : public ::testing::Test {
+class KwVideoAdjust : public CStageTest<CAdjustOutput> {
 protected:
     void SetUp() override
     {
-        KwSetLumora3DRenderLibrary(&CMotionRender::Create, &CMotionRender::Release);
-        m_pOut = new CAdjustOutput(m_video.LogLevel(), m_video.LogFlush());
-        ASSERT_EQ(m_pOut->Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
-        m_pOut->pTake = &m_video.Play().take;
-        m_pOut->pEvent = m_video.Info().pEvent;
-        m_video.Attach(m_pOut, V::deviceWindow);
-        m_video.SetLog(3, 0);
+        Attach(V::deviceWindow);
     }
     void TearDown() override
     {
-        m_pOut->Release();
-        m_video.Disconnect();
-        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        CStageTest::TearDown();
         V::SetVramQuery(nullptr);
     }
     DATA_INFO& Ready(const char16_t* pszName, int nInType)
@@ -63,15 +55,7 @@ protected:
         m_pOut->Reset();
         return m_video.OAData();
     }
-    bool HasLine(const std::string& s)
-    {
-        const auto l = m_log.Of("CKwVideo");
-        return std::find(l.begin(), l.end(), s) != l.end();
-    }
 
-    CLogLines m_log;
-    COnAirVideo m_video;
-    CAdjustOutput* m_pOut = nullptr;   // owned by the engine's thread record
     CKWFrameBuffer m_picture = Columns(20, 3);
 };
 

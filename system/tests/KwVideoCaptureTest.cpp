@@ -37,28 +37,7 @@ private:
     static std::string Call(const char* s, int o, int i) { return std::string(s) + "(" + std::to_string(o) + "," + std::to_string(i) + ")"; }
 };
 
-class KwVideoCapture : public ::testing::Test {
-protected:
-    void Attach(V::OutputDevice nDevice)
-    {
-        KwSetLumora3DRenderLibrary(&CMotionRender::Create, &CMotionRender::Release);
-        m_pOut = new CCaptureOutput(m_video.LogLevel(), m_video.LogFlush());
-        ASSERT_EQ(m_pOut->Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
-        m_pOut->pEvent = m_video.Info().pEvent;
-        m_video.Attach(m_pOut, nDevice);
-        m_video.SetLog(3, 0);
-    }
-    void TearDown() override
-    {
-        if (m_pOut) m_pOut->Release();
-        m_video.Disconnect();
-        KwSetLumora3DRenderLibrary(nullptr, nullptr);
-    }
-
-    CLogLines m_log;
-    COnAirVideo m_video;
-    CCaptureOutput* m_pOut = nullptr;   // owned by the engine's thread record
-};
+class KwVideoCapture : public CStageTest<CCaptureOutput> {};
 
 } // namespace
 

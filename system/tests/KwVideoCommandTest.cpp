@@ -19,29 +19,8 @@ using V = CKwVideo;
 using outputtest::CLogLines;
 using namespace kwvideotest;
 
-class KwVideoCommand : public ::testing::Test {
+class KwVideoCommand : public CStageTest<CScriptOutput> {
 protected:
-    void Attach(V::OutputDevice nDevice)
-    {
-        KwSetLumora3DRenderLibrary(&CMotionRender::Create, &CMotionRender::Release);
-        m_pOut = new CScriptOutput(m_video.LogLevel(), m_video.LogFlush());
-        ASSERT_EQ(m_pOut->Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
-        m_pOut->pTake = &m_video.Play().take;
-        m_pOut->pEvent = m_video.Info().pEvent;
-        m_video.Attach(m_pOut, nDevice);
-        m_video.SetLog(3, 0);
-    }
-    void TearDown() override
-    {
-        if (m_pOut) m_pOut->Release();
-        m_video.Disconnect();
-        KwSetLumora3DRenderLibrary(nullptr, nullptr);
-    }
-    bool HasLine(const std::string& s)
-    {
-        const auto l = m_log.Of("CKwVideo");
-        return std::find(l.begin(), l.end(), s) != l.end();
-    }
     // An on-air play held in its first frame until Release.
     void HoldPlay()
     {
@@ -56,9 +35,6 @@ protected:
         ASSERT_TRUE(m_pOut->WaitHold(1));
     }
 
-    CLogLines m_log;
-    COnAirVideo m_video;
-    CScriptOutput* m_pOut = nullptr;   // owned by the engine's thread record
 };
 
 } // namespace

@@ -56,24 +56,13 @@ public:
 
 };
 
-class KwVideoOut : public ::testing::Test {
+class KwVideoOut : public CStageTest<COutScript> {
 protected:
     void SetUp() override
     {
-        m_picture.ClearCol(0xFF112233);
-        KwSetLumora3DRenderLibrary(&CMotionRender::Create, &CMotionRender::Release);
-        m_pOut = new COutScript(m_video.LogLevel(), m_video.LogFlush());
-        ASSERT_EQ(m_pOut->Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
+        Attach(V::deviceFile);
         m_pOut->pTake = &m_video.OutPlayRecord().take;
-        m_pOut->pEvent = m_video.Info().pEvent;
-        m_video.Attach(m_pOut, V::deviceFile);
-        m_video.SetLog(3, 0);
-    }
-    void TearDown() override
-    {
-        m_pOut->Release();
-        m_video.Disconnect();
-        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        m_picture.ClearCol(0xFF112233);
     }
     // A cut caption played to its end (16) with the given out effect.
     DATA_INFO& OnAirEnded(int nOutType)
@@ -97,11 +86,6 @@ protected:
         EXPECT_TRUE(m_video.WaitIdle());
         return m_video.OutCheckStatus();
     }
-    bool HasLine(const std::string& s)
-    {
-        const auto l = m_log.Of("CKwVideo");
-        return std::find(l.begin(), l.end(), s) != l.end();
-    }
     // The calls of the trace, in order, among the rest.
     static bool InOrder(const std::vector<std::string>& calls, const std::vector<std::string>& want)
     {
@@ -114,9 +98,6 @@ protected:
         return true;
     }
 
-    CLogLines m_log;
-    COnAirVideo m_video;
-    COutScript* m_pOut = nullptr;   // owned by the engine's thread record
     CKWFrameBuffer m_picture{8, 4, 0};
 };
 

@@ -5,6 +5,8 @@
 // until the caller writes a take, so that each trace is the same on every
 // run.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -293,6 +295,38 @@ public:
         return m_OutputEvent.m_cv.wait_for(lock, std::chrono::seconds(5),
                                            [&] { return LoadShared(m_pOAPlayInfo->status) == nStatus; });
     }
+};
+
+// The stage tests' fixture: the engine attached to a scripted output of
+// type TOutput on a device, its log lines collected.
+template <class TOutput>
+class CStageTest : public ::testing::Test {
+protected:
+    void Attach(V::OutputDevice nDevice)
+    {
+        KwSetLumora3DRenderLibrary(&CMotionRender::Create, &CMotionRender::Release);
+        m_pOut = new TOutput(m_video.LogLevel(), m_video.LogFlush());
+        ASSERT_EQ(m_pOut->Open(0x02, 0, nullptr, nullptr, nullptr, nullptr), 0);
+        m_pOut->pTake = &m_video.Play().take;
+        m_pOut->pEvent = m_video.Info().pEvent;
+        m_video.Attach(m_pOut, nDevice);
+        m_video.SetLog(3, 0);
+    }
+    void TearDown() override
+    {
+        if (m_pOut) m_pOut->Release();
+        m_video.Disconnect();
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    }
+    bool HasLine(const std::string& s)
+    {
+        const auto l = m_log.Of("CKwVideo");
+        return std::find(l.begin(), l.end(), s) != l.end();
+    }
+
+    outputtest::CLogLines m_log;
+    COnAirVideo m_video;
+    TOutput* m_pOut = nullptr;   // owned by the engine's thread record
 };
 
 } // namespace kwvideotest
