@@ -9,6 +9,7 @@
 
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputInterface.h"
+#include "system/playout/KwVideoOnAirShared.h"
 
 namespace {
 
@@ -135,9 +136,7 @@ int CKwVideo::CheckVideoMemory(int nWidth, int nHeight, int nCount)
     const OAStatus nOA = OACheckStatus();
     const OutStatus nOut = OutCheckStatus();
     int nResult = -1;
-    const bool bBusy = nOA == statusOAEffSetting || nOA == statusOAPlay || nOA == statusOATake ||
-                       nOA == statusOAAction || nOA == statusOAPause || nOut == statusOutPlay ||
-                       nOut == statusOutTake;
+    const bool bBusy = kwoa::OABusy(nOA) || kwoa::OutBusy(nOut);
     CKwOutputInterface* pIf = IsConnected() ? m_OutputInfo.pOutputInterface : nullptr;
     CLumora3DRender* pRender = pIf ? pIf->Get3DRender() : nullptr;
     if (!bBusy && pRender) {

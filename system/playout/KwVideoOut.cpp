@@ -15,13 +15,8 @@
 
 namespace {
 
-bool OARunning(int n)
-{
-    return n == CKwVideoBase::statusOAEffSetting || n == CKwVideoBase::statusOAPlay ||
-           n == CKwVideoBase::statusOATake || n == CKwVideoBase::statusOAAction || n == CKwVideoBase::statusOAPause;
-}
-
-bool OutRunning(int n) { return n == CKwVideoBase::statusOutPlay || n == CKwVideoBase::statusOutTake; }
+using kwoa::OABusy;
+using kwoa::OutBusy;
 
 bool OutSettled(int n)
 {
@@ -35,7 +30,7 @@ void CKwVideo::OutStoreTake(int32_t nTake) { kwoa::Store(m_OutputEvent, m_pOutPl
 
 int64_t CKwVideo::OutNewStatus()
 {
-    if (OutRunning(m_nOutStatus)) {
+    if (OutBusy(m_nOutStatus)) {
         if (!m_OutputEvent.IsDoneNow())
             m_nOutStatus = static_cast<OutStatus>(kwoa::Load(m_pOutPlayInfo->status));
         else
@@ -74,7 +69,7 @@ int64_t CKwVideo::OAOutSet()
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (const int64_t n = OutNewStatus(); n != SUCCESS_KWVIDEO) return n;
-    if (OutRunning(m_nOutStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, u"OAOutSet()");
+    if (OutBusy(m_nOutStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, u"OAOutSet()");
     if (m_nOAStatus != statusOAWait) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OAOutSet()");
 
     const DATA_INFO& d = m_DataInfo[m_nOASlot];
@@ -96,7 +91,7 @@ int64_t CKwVideo::OutPlay()
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (const int64_t n = OutNewStatus(); n != SUCCESS_KWVIDEO) return n;
-    if (OARunning(m_nOAStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OutPlay()");
+    if (OABusy(m_nOAStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OutPlay()");
     if (m_nOutStatus != statusOutSet) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, u"OutPlay()");
 
     OUT_PLAY_INFO& rec = *m_pOutPlayInfo;
@@ -123,9 +118,9 @@ int64_t CKwVideo::OutClear()
     // An Out status outside its table is logged by the refresh and
     // cleared below rather than kept.
     OutNewStatus();
-    if (OARunning(m_nOAStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OutClear()");
+    if (OABusy(m_nOAStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, u"OutClear()");
 
-    if (OutRunning(m_nOutStatus)) {
+    if (OutBusy(m_nOutStatus)) {
         OutStoreTake(takeCancel);
         OutStopThread();
     } else if (!OutSettled(m_nOutStatus)) {

@@ -8,16 +8,12 @@
 
 #include "system/output/KwOutputInterface.h"
 #include "system/output/KwOutputInterfaceWnd.h"
+#include "system/playout/KwVideoOnAirShared.h"
 
 namespace {
 
 const char16_t* Txt(const char16_t* p) { return p ? p : u""; }
 
-bool OABusy(int n)
-{
-    return n == CKwVideoBase::statusOAEffSetting || n == CKwVideoBase::statusOAPlay ||
-           n == CKwVideoBase::statusOATake || n == CKwVideoBase::statusOAAction || n == CKwVideoBase::statusOAPause;
-}
 
 } // namespace
 
@@ -27,8 +23,8 @@ int64_t CKwVideo::StageGuard(const CString& strCall, bool bCapture, bool bOutEnd
     if (const int64_t n = OutNewStatus(); n != SUCCESS_KWVIDEO) return n;
     if (bCapture && m_nCaptureStatus != statusCapNon)
         return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_CAPTURE_STATUS, strCall.GetString());
-    if (OABusy(m_nOAStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
-    if (m_nOutStatus == statusOutPlay || m_nOutStatus == statusOutTake || (bOutEnd && m_nOutStatus == statusOutEnd))
+    if (kwoa::OABusy(m_nOAStatus)) return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
+    if (kwoa::OutBusy(m_nOutStatus) || (bOutEnd && m_nOutStatus == statusOutEnd))
         return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OUT_STATUS, strCall.GetString());
     return SUCCESS_KWVIDEO;
 }
