@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "raster/ImgFile.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/tests/AviTestSupport.h"
 #include "system/tests/KwVideoScriptOutput.h"
@@ -302,6 +303,16 @@ int CountFiles(const std::string& strPattern)
     return n;
 }
 
+// The centre pixel of numbered file n; 0 when it cannot be read.
+DWORD Centre(const std::string& strPattern, int n)
+{
+    char sz[512];
+    std::snprintf(sz, sizeof(sz), strPattern.c_str(), n);
+    CKWFrameBuffer fb;
+    if (CImgFile::LoadImg(CString(sz).GetString(), &fb, nullptr) < 0 || fb.GetWidth() != 1920) return 0;
+    return fb.GetBufferDWord()[540 * 1920 + 960];
+}
+
 // One pass of the file road: set-up, play with its takes answered, out play.
 void PlayPass(COnAirVideo& video, int bWrite)
 {
@@ -326,8 +337,8 @@ void PlayPass(COnAirVideo& video, int bWrite)
 } // namespace
 
 // The file road on the software renderer: a counting pass writes nothing
-// and measures; the writing pass writes exactly that many files; a target
-// too small ends the play with the file limit's code.
+// and measures; the writing pass writes exactly that many files, as does a
+// key pass; a target too small ends the play with the file limit's code.
 TEST(KwVideoFileRoad, CountThenWriteThenOverrun)
 {
     KwSetLumora3DRenderLibrary(nullptr, nullptr);
@@ -342,9 +353,8 @@ TEST(KwVideoFileRoad, CountThenWriteThenOverrun)
                   SUCCESS_KWVIDEO);
         const std::u16string strPath = kw::Utf8ToUtf16(temp / "f%04d.tga0");
         video.SetOutputFile(strPath.c_str(), 0, 0, 2, 3, 2, 0, 1920, 1080);
-        DATA_INFO& d = video.Load(u"A001.TGA", 2, 6, picture);
-        d.event.OutEffect.Type = 3;
-        d.event.OutEffect.Speed = 5;
+        DATA_INFO& d = video.Load(u"A001.TGA", 1, 1, picture);
+        d.event.OutEffect.Type = 9;
         ASSERT_EQ(video.OASet(), SUCCESS_KWVIDEO);
 
         PlayPass(video, FALSE);
@@ -358,6 +368,18 @@ TEST(KwVideoFileRoad, CountThenWriteThenOverrun)
         EXPECT_EQ(video.GetOutputFileCounter(), nCounted);
         ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
         EXPECT_EQ(CountFiles(temp / "f%04d.tga"), nCounted);
+        // Held on air after its cut, then cleared at once by its out effect.
+        EXPECT_EQ(Centre(temp / "f%04d.tga", 2) & 0xFFFFFF, 0x204060u);
+        EXPECT_EQ(Centre(temp / "f%04d.tga", int(nCounted) - 1) >> 24, 0u);
+
+        // A key pass writes the same frames as grey pictures of the key.
+        const std::u16string strKey = kw::Utf8ToUtf16(temp / "k%04d.tga0");
+        video.SetOutputFile(strKey.c_str(), 1, 0, 2, 3, 2, 0, 1920, 1080);
+        video.SetOutputFileCounter(nCounted);
+        PlayPass(video, TRUE);
+        ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
+        EXPECT_EQ(CountFiles(temp / "k%04d.tga"), nCounted);
+        EXPECT_EQ(Centre(temp / "k%04d.tga", 2) & 0xFFFFFF, 0xFFFFFFu) << "the caption's full key while it is held";
 
         // A target one frame short: the tail of the out play meets it.
         const std::u16string strShort = kw::Utf8ToUtf16(temp / "g%04d.tga0");
