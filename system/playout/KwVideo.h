@@ -507,6 +507,108 @@ protected:
     std::unique_ptr<OA_PLAY_INFO> m_pOAPlayInfo = std::make_unique<OA_PLAY_INFO>();
     // ---- end of the on-air stage ----
 
+    // ---- The Out stage (KwVideoOut.cpp, KwVideoOutPlay.cpp) ----
+public:
+    // What the out effect needs, copied from the on-air slot so that the
+    // next caption may already load into the other slot. Zeroed as a whole
+    // before each fill.
+    struct OUT_DATA_INFO {
+        VYR_EVENT_INFO_W event;
+        VYR_SLIDE_INFO slideOut[KWVIDEO_SLIDE_MAX];
+        int32_t slideOutCount;
+        RECT area43;
+    };
+    // The Out play record. take and status are shared with the output
+    // thread as the on-air play record's are.
+    struct OUT_PLAY_INFO {
+        int32_t take;            // a TakeMode; the handler sets it back to 0 once acted on
+        int32_t kind;            // 2
+        int32_t status;          // the live Out status
+        int32_t startDelay;
+        int32_t cutStartDelay;   // in its place when the out effect is a cut
+        OUT_DATA_INFO* data;
+    };
+
+protected:
+    static uint32_t ThreadOutSet(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadOutPlay(OUTPUT_THREAD_INFO* pInfo);
+    // The caller holds the status lock in all three.
+    int64_t OutNewStatus();
+    void OutStopThread();
+    void OutAfterStopThread(int64_t nResult);
+    // The Out play record's take, written by the caller.
+    void OutStoreTake(int32_t nTake);
+
+    OUT_DATA_INFO m_OutDataInfo{};
+    std::unique_ptr<OUT_PLAY_INFO> m_pOutPlayInfo = std::make_unique<OUT_PLAY_INFO>();
+    // ---- end of the Out stage ----
+
+    // ---- Background, render mode, output file, pictures, switches and
+    // debug commands (KwVideoOutputFile.cpp, KwVideoCommand.cpp) ----
+public:
+    // pData: the colour (modeColor) or a CKWFrameBuffer (modeImage), or
+    // null to keep the stored one.
+    int64_t SetBackground(BackgroundMode nMode, void* pData);
+    int64_t Set3DRenderMode(TDRenderMode nMode);
+    // The settings of the next file; the start flag, the target and the
+    // counter start over.
+    void SetOutputFile(const char16_t* pszPath, int64_t nOption, int64_t nStartNumber, int64_t nLeadIn,
+                       int64_t nHold, int64_t nTail, int64_t nTake, DWORD dwWidth, DWORD dwHeight);
+    void SetOutputFile2(int64_t n1, int64_t n2, int64_t n3, int64_t n4, int64_t n5, int64_t n6, int64_t n7,
+                        int64_t n8);
+    int64_t SetOutputFileTimeCode(int64_t nHours, int64_t nMinutes, int64_t nSeconds, int64_t nFrames);
+    // A writing pass (bWrite) takes the counted length as its target; a
+    // counting pass has none.
+    int64_t StartOutputFile(int bWrite);
+    int64_t EndOutputFile();
+    int64_t GetOutputFileCounter() const { return m_nOutputFileCounter; }
+    void SetOutputFileCounter(int64_t n) { m_nOutputFileCounter = n; }
+    void AppendOutputFileStillWait(int64_t nFrames);
+    // Line 0's output picture, or the next picture for another line.
+    int64_t GetOutputImage(int nLine, CKWFrameBuffer* pImage);
+    // Puts the picture on the line at once, from the calling thread.
+    int64_t DirectDraw(int nLine, CKWFrameBuffer* pImage);
+    void SetNextPv(HWND hWnd);
+    int Get3DSceneEnd();
+    int Get3DTakeEnd();
+    int64_t SetEnableNextImageLoaded(int nMode);
+    int GetEnablenextImageLoaded() const { return m_nNextImageLoaded; }
+    // Always SUCCESS_KWVIDEO. p points to a 32-bit value, or for 9801 to
+    // 9804 to a path.
+    int64_t CommandDebug(int64_t nCode, void* p, void* pUnused1, void* pUnused2);
+
+protected:
+    // The three stage guards under the status lock, after the refresh:
+    // capturing, on-air busy, Out busy (bOutEnd: or ended). 0 to proceed.
+    int64_t StageGuard(const CString& strCall, bool bCapture, bool bOutEnd);
+    // ---- end of the commands ----
+
+    // ---- Adjustments of the caption on air and the video memory check
+    // (KwVideoAdjust.cpp) ----
+public:
+    // The free video memory in KiB, 0 when unknown; tests put a stand-in
+    // in place of the render library's measurement (null restores it).
+    using VRAMQUERY = int (*)();
+    static void SetVramQuery(VRAMQUERY pfnQuery);
+
+protected:
+    // The kind of the on-air caption as the on-air stage plays it.
+    int OAKind();
+    // The refresh and refusals of the standby moves; the caller holds the
+    // status lock.
+    int64_t StandbyGuard(const CString& strCall);
+    // ---- end of the adjustments ----
+
+    // ---- Capture of a board input (KwVideoCapture.cpp) ----
+protected:
+    static uint32_t ThreadCaptureStart(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureEnd(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureLine(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureFreeze(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureUnFreeze(OUTPUT_THREAD_INFO* pInfo);
+    static uint32_t ThreadCaptureImage(OUTPUT_THREAD_INFO* pInfo);
+    // ---- end of the capture ----
+
 protected:
     // The whole 64-bit value in "%d" and "0x%08X" form.
     static CString DecToString(int64_t n);

@@ -120,23 +120,6 @@ CKwVideo::~CKwVideo()
 // ---------------------------------------------------------------------------
 // The operations of the stages built elsewhere
 
-int64_t CKwVideo::SetEnableMovieAudio(int, int) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int CKwVideo::GetEnableMovieAudio() { return m_bMovieAudio; }
-int64_t CKwVideo::CaptureStart(OutputLine, InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureEnd() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureLine(InputLine) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureFreeze(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureUnFreeze() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::CaptureImage(CKWFrameBuffer*) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAOutSet() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OutPlay() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OutClear() { return ERROR_KWVIDEO_NO_SUPPORT; }
-int CKwVideo::OutCheckPlay() { return 0; }
-CKwVideoBase::OutStatus CKwVideo::OutCheckStatus() { return m_nOutStatus; }
-int64_t CKwVideo::OAScrollChangeSpeed(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAStandbyChangePosPrv(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int64_t CKwVideo::OAStandbyChangePos(POINT) { return ERROR_KWVIDEO_NO_SUPPORT; }
-int CKwVideo::CheckVideoMemory(int, int, int) { return 0; }
 int64_t CKwVideo::EnableOutput(int) { return ERROR_KWVIDEO_NO_SUPPORT; }
 
 // ---------------------------------------------------------------------------

@@ -101,7 +101,10 @@ void CKwVideo::OAAfterStopThread(int64_t nResult)
 {
     const int32_t nKind = m_pOAPlayInfo->kind;
     // A play that ended leaves nothing for the Out stage to continue.
-    if (nKind == 6) m_nOutStatus = statusOutClear;
+    if (nKind == 6) {
+        m_nOutStatus = statusOutClear;
+        m_OutDataInfo = OUT_DATA_INFO{};
+    }
     if (nResult == 0) {
         if (nKind == 2) m_nOAStatus = statusOAEffSet;
         else if (nKind == 6) m_nOAStatus = statusOAWait;
@@ -229,13 +232,23 @@ int64_t CKwVideo::OATake(TakeMode nTake)
     if (const int64_t n = OAEntry(strCall, true); n != SUCCESS_KWVIDEO) return n;
     std::lock_guard lock(m_csStatus);
     if (const int64_t n = OANewStatus(); n != SUCCESS_KWVIDEO) return n;
+    if (const int64_t n = OutNewStatus(); n != SUCCESS_KWVIDEO) return n;
 
     OA_PLAY_INFO& rec = *m_pOAPlayInfo;
+    OUT_PLAY_INFO& out = *m_pOutPlayInfo;
     const char16_t* pszAfter = u"";
     switch (nTake) {
     case takeOK:
-        if (m_nOAStatus != statusOATake && m_nOAStatus != statusOAAction && m_nOAStatus != statusOAPause)
-            return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
+        if (m_nOAStatus != statusOATake && m_nOAStatus != statusOAAction && m_nOAStatus != statusOAPause) {
+            if (m_nOutStatus != statusOutTake)
+                return ReturnAddLog(2, 1, ERROR_KWVIDEO_BAT_OA_STATUS, strCall.GetString());
+            OutStoreTake(takeOK);
+            while (kwoa::Load(out.take) != 0 && !m_OutputEvent.IsDoneNow())
+                OAWaitChange([&] { return kwoa::Load(out.take) == 0; });
+            m_nOutStatus = static_cast<OutStatus>(kwoa::Load(out.status));
+            pszAfter = GetTextOutStatus(m_nOutStatus);
+            break;
+        }
         OAStoreTake(takeOK);
         // A handler that ended without consuming the take would leave it
         // set for good; its end stops the wait as well.
@@ -245,7 +258,17 @@ int64_t CKwVideo::OATake(TakeMode nTake)
         pszAfter = GetTextOAStatus(m_nOAStatus);
         break;
     case takeCancel:
-        if (!IsRunning(m_nOAStatus)) break;
+        if (!IsRunning(m_nOAStatus)) {
+            if (!OutPlaying(m_nOutStatus)) break;
+            OutStoreTake(takeCancel);
+            while (kwoa::Load(out.take) == takeCancel && !m_OutputEvent.IsDoneNow())
+                OAWaitChange([&] { return kwoa::Load(out.take) != takeCancel; });
+            m_nOutStatus = static_cast<OutStatus>(kwoa::Load(out.status));
+            OutStopThread();
+            OutNewStatus();
+            pszAfter = GetTextOutStatus(m_nOutStatus);
+            break;
+        }
         OAStoreTake(takeCancel);
         OAStopThread();
         OANewStatus();

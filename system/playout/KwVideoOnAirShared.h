@@ -36,4 +36,14 @@ inline void Consume(OUTPUT_THREAD_EVENT& ev, int32_t& nTake, int32_t nSeen)
     ev.m_cv.notify_all();
 }
 
+// An on-air handler runs: effect set-up, play, take wait, action, pause.
+inline bool OABusy(int n)
+{
+    return n == CKwVideoBase::statusOAEffSetting || n == CKwVideoBase::statusOAPlay ||
+           n == CKwVideoBase::statusOATake || n == CKwVideoBase::statusOAAction || n == CKwVideoBase::statusOAPause;
+}
+
+// An out play runs or waits for its take.
+inline bool OutBusy(int n) { return n == CKwVideoBase::statusOutPlay || n == CKwVideoBase::statusOutTake; }
+
 } // namespace kwoa

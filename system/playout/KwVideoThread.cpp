@@ -269,17 +269,14 @@ int CKwVideo::ThreadOutput(void* pvInfo)
             case OUTPUT_THREAD_INFO::eventOAEffSet: nResult = ThreadOAEffSet(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOAPlay: nResult = ThreadOAPlay(pInfo); break;
             case OUTPUT_THREAD_INFO::eventOAClear: nResult = ThreadOAClear(pInfo); break;
-            case OUTPUT_THREAD_INFO::eventOutSet:
-            case OUTPUT_THREAD_INFO::eventOutPlay:
-            case OUTPUT_THREAD_INFO::eventCaptureStart:
-            case OUTPUT_THREAD_INFO::eventCaptureEnd:
-            case OUTPUT_THREAD_INFO::eventCaptureLine:
-            case OUTPUT_THREAD_INFO::eventCaptureFreeze:
-            case OUTPUT_THREAD_INFO::eventCaptureUnFreeze:
-            case OUTPUT_THREAD_INFO::eventCaptureImage:
-                pInfo->nError = ERROR_KWVIDEO_NO_SUPPORT;
-                nResult = 1;
-                break;
+            case OUTPUT_THREAD_INFO::eventOutSet: nResult = ThreadOutSet(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventOutPlay: nResult = ThreadOutPlay(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureStart: nResult = ThreadCaptureStart(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureEnd: nResult = ThreadCaptureEnd(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureLine: nResult = ThreadCaptureLine(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureFreeze: nResult = ThreadCaptureFreeze(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureUnFreeze: nResult = ThreadCaptureUnFreeze(pInfo); break;
+            case OUTPUT_THREAD_INFO::eventCaptureImage: nResult = ThreadCaptureImage(pInfo); break;
             default: break;
             }
             pInfo->nResult = nResult;
@@ -442,6 +439,8 @@ uint32_t CKwVideo::ThreadRenderEnd(OUTPUT_THREAD_INFO* pInfo)
 uint32_t CKwVideo::ThreadOutClear(OUTPUT_THREAD_INFO* pInfo)
 {
     if (pInfo->pOutputInterface == nullptr) return 1;
+    // The interfaces read only the leading event record, which the Out
+    // data record shares with the layer record.
     pInfo->pOutputInterface->OutClear(static_cast<DATA_LAYER_INFO*>(pInfo->pEventData));
     return 0;
 }

@@ -52,3 +52,25 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoOnAirTest.cpp
 )
+# The Out stage and its play handler.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOutPlay.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoOutTest.cpp
+)
+# The background, output-file, picture and debug commands.
+target_sources(VyrSystemW64 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoOutputFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwVideoCommand.cpp
+)
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCommandTest.cpp
+)
+# The adjustments of the caption on air and the video memory check.
+target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwVideoAdjust.cpp)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoAdjustTest.cpp)
+# Capture of a board input.
+target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwVideoCapture.cpp)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCaptureTest.cpp)
