@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "system/output/KwOutputInterface.h"
+#include "system/output/KwOutputInterfaceVac3D.h"
 #include "system/output/KwOutputInterfaceVacBase.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 
@@ -122,7 +123,8 @@ int64_t CKwVideo::CommandDebug(int64_t nCode, void* p, void*, void*)
     } else if (nCode == 9997) {
         if (nMain == deviceBoard3D && pIf && bArg) pIf->SetBoard3DDebug(Value(p));
     } else if (nCode == 9998) {
-        // The board-3D output has no audio delay to set yet.
+        if (nMain == deviceBoard3D && bArg)
+            if (auto* pBoard3D = dynamic_cast<CKwOutputInterfaceVac3D*>(pIf)) pBoard3D->SetAudioDelayFrame(Value(p));
     } else if (nCode == 9999) {
         if (nMain == deviceBoard || nMain == deviceBoard3D)
             if (auto* pBoard = dynamic_cast<CKwOutputInterfaceVacBase*>(pIf)) pBoard->LogBoardCounters();
