@@ -569,6 +569,10 @@ public:
     // Puts the picture on the line at once, from the calling thread.
     int64_t DirectDraw(int nLine, CKWFrameBuffer* pImage);
     void SetNextPv(HWND hWnd);
+    // Hands a copy of the interface's next picture to the view behind
+    // hWnd, which paints it stretched on the GUI thread; nothing is drawn
+    // here, so the device context is not used.
+    void DrawNextPv(HWND hWnd, void* pDC = nullptr);
     int Get3DSceneEnd();
     int Get3DTakeEnd();
     int64_t SetEnableNextImageLoaded(int nMode);

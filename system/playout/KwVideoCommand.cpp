@@ -5,10 +5,12 @@
 
 #include <mutex>
 
+#include "platform/MessageTarget.h"
 #include "system/output/KwOutputInterface.h"
 #include "system/output/KwOutputInterfaceVac3D.h"
 #include "system/output/KwOutputInterfaceVacBase.h"
 #include "system/output/KwOutputInterfaceWnd.h"
+#include "system/output/NextPictureMessage.h"
 
 namespace {
 
@@ -47,6 +49,20 @@ int64_t CKwVideo::DirectDraw(int nLine, CKWFrameBuffer* pImage)
 void CKwVideo::SetNextPv(HWND hWnd)
 {
     if (CKwOutputInterface* pIf = m_OutputInfo.pOutputInterface) pIf->SetNextPv(hWnd);
+}
+
+namespace {
+void FreeNextPicture(WPARAM wParam, LPARAM) { delete reinterpret_cast<CKWFrameBuffer*>(wParam); }
+} // namespace
+
+void CKwVideo::DrawNextPv(HWND hWnd, void*)
+{
+    CKwOutputInterface* pIf = m_OutputInfo.pOutputInterface;
+    if (pIf == nullptr || hWnd == nullptr) return;
+    const CKWFrameBuffer* pNext = pIf->GetNextImage();
+    if (pNext == nullptr || !pNext->GetBufferDWord()) return;
+    auto* pCopy = new CKWFrameBuffer(*pNext);
+    if (!KwPostMessageOwned(hWnd, KwNextPictureMessage(), WPARAM(pCopy), 0, &FreeNextPicture)) delete pCopy;
 }
 
 int CKwVideo::Get3DSceneEnd()

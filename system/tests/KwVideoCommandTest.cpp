@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/MessageTarget.h"
+#include "system/output/NextPictureMessage.h"
 #include "system/tests/KwVideoScriptOutput.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
@@ -165,6 +167,39 @@ TEST_F(KwVideoCommand, SwitchesAndDebugCommands)
     // A code without a meaning goes to the output thread and back.
     EXPECT_EQ(m_video.CommandDebug(1234, &n, nullptr, nullptr), SUCCESS_KWVIDEO);
     EXPECT_EQ(m_video.CommandDebug(9800, nullptr, nullptr, nullptr), SUCCESS_KWVIDEO) << "no argument: nothing";
+}
+
+// The next preview is a hand-over: the window's view gets its own copy
+// of the next picture, however often it is drawn.
+TEST_F(KwVideoCommand, NextPreviewHandsTheNextPictureToTheWindow)
+{
+    int nPictures = 0, nWidth = 0;
+    HWND hWnd = KwCreateMessageTarget(u"KwTestNextPv", u"", [&](HWND, UINT nMsg, WPARAM wParam, LPARAM) {
+        if (nMsg == KwNextPictureMessage()) {
+            const auto* p = reinterpret_cast<const CKWFrameBuffer*>(wParam);
+            ++nPictures;
+            nWidth = int(p->GetWidth());
+            delete p;
+        }
+        return LRESULT(0);
+    });
+    const auto pump = [&] {
+        MSG msg;
+        while (PeekMessage(&msg, hWnd, 0, 0, 1)) DispatchMessage(&msg);
+    };
+    m_video.DrawNextPv(hWnd);
+    pump();
+    EXPECT_EQ(nPictures, 0) << "no interface: nothing";
+    Attach(V::deviceFile);
+    CKWFrameBuffer* pNext = m_video.GetOutputInterface()->GetNextImage();
+    ASSERT_TRUE(pNext && pNext->GetBufferDWord());
+    m_video.DrawNextPv(hWnd);
+    m_video.DrawNextPv(hWnd);
+    pump();
+    EXPECT_EQ(nPictures, 2);
+    EXPECT_EQ(nWidth, int(pNext->GetWidth()));
+    EXPECT_TRUE(pNext->GetBufferDWord()) << "the interface keeps its own";
+    DestroyWindow(hWnd);
 }
 
 TEST_F(KwVideoCommand, FileCommandsOnAWindowDoNothing)
