@@ -1,0 +1,420 @@
+// The caption output object's loading: the folder lock, the pictures and
+// records of a caption, the worker-thread load and the clearing.
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Clock.h"
+#include "platform/ThreadName.h"
+#include "platform/WinPath.h"
+#include "raster/ImgFile.h"
+#include "system/base/VyrFiles.h"
+#include "system/output/OutputCapto.h"
+#include "system/output/SceneAudioCtrl.h"
+#include "system/pictures/KwImgFillter.h"
+
+using namespace ovrin::plumo;
+
+namespace {
+
+std::atomic<int> s_nCaptoInstances{0};
+
+constexpr UINT kLockFlags = CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive | CFile::modeWrite;
+constexpr DWORD kLockWait = 500;
+constexpr uint64_t kLockPatience = 60 * 1000;
+constexpr int kSlideRecords = 128;
+constexpr int kCutIn = 1;
+constexpr int kSlideKind = 6;
+
+const char16_t* CaptoSuffix(int nFormat)
+{
+    switch (nFormat) {
+    case 1: return u"-SD.tga";
+    case 2:
+    case 3: return u"-HD.tga";
+    case 4: return u"-4K.tga";
+    case 5: return u"-8K.tga";
+    default: return u".tga";
+    }
+}
+
+} // namespace
+
+COutputCapto::COutputCapto() : CLogWrite(u"COutputCapto", kLogCaptionObject)
+{
+    CString strName;
+    strName.Format(u"COutputCapto(%d)", ++s_nCaptoInstances);
+    SetLogName(strName.GetString());
+    m_timer.SetLog(GetLogLevel(), GetLogFlash());
+}
+
+COutputCapto::~COutputCapto()
+{
+    JoinWorker();
+}
+
+void COutputCapto::SetLog(LogLevel nLevel, bool bFlush)
+{
+    CLogWrite::SetLog(nLevel, bFlush);
+    m_timer.SetLog(nLevel, bFlush);
+}
+
+void COutputCapto::SplitPath(const char16_t* pszPath, CString& strFolder, CString& strName)
+{
+    CString strDrive, strDir;
+    kw::SplitPath(CString(pszPath ? pszPath : u""), &strDrive, &strDir, &strName, nullptr);
+    strFolder = strDrive + strDir;
+}
+
+void COutputCapto::Convert3Dto2DCapto(VYR_EVENT_INFO* pEvent)
+{
+    if (pEvent == nullptr) return;
+    std::memset(pEvent->FileName, 0, sizeof(pEvent->FileName));
+    std::memcpy(pEvent->FileName, "a000.tga", 8);
+    pEvent->TakeCount = 0;
+    pEvent->OutTakeCount = 0;
+}
+
+// ---- The folder lock ----------------------------------------------------
+
+bool COutputCapto::LockDB(CFile* pFile, const char16_t* pszFolder, const char16_t* pszName)
+{
+    AddFuncLogFormat(u"LockDB(%s,%s)", pszFolder, pszName);
+    CString strPath;
+    strPath.Format(u"%s%s%s", pszFolder, pszName, u".iolock");
+    const uint64_t nStart = GetTickCount64();
+    bool bFailed = false;
+    for (;;) {
+        CFileException ex;
+        if (pFile->Open(strPath.GetString(), kLockFlags, &ex)) {
+            // The writer deletes the name while it still holds the file: a
+            // file opened in between is no lock, and is opened again.
+            if (!pFile->IsNamedByPath()) {
+                pFile->Abort();
+                continue;
+            }
+            if (bFailed) AddLogInfoFormat(0, u"LockDB Success ( %s )", strPath);
+            return true;
+        }
+        const CString strMessage = CVyrFiles::GetExceptionMessage(&ex);
+        if (!bFailed) AddLogWarningFormat(0, u"LockDB Error! ( %s )=%d:%s", strPath, ex.m_cause, strMessage);
+        bFailed = true;
+        if (!CVyrFiles::FileRetryCheck(ex.m_cause)) {
+            AddLogWarningFormat(0, u"LockDB Error! ( %s )=%d:%s", strPath, ex.m_cause, strMessage);
+            return false;
+        }
+        if (m_bCancel) return false;
+        Sleep(kLockWait);
+        if (GetTickCount64() - nStart >= kLockPatience) return false;
+    }
+}
+
+void COutputCapto::UnlockDB(CFile* pFile)
+{
+    const CString strPath = pFile->GetFilePath();
+    // The name goes while the file is still held, so that a writer waiting
+    // for the lock never gets a file whose name is then deleted under it.
+    if (!strPath.IsEmpty() && pFile->m_hFile != CFile::hFileNull && !pFile->GetLocalPath().empty() &&
+        pFile->IsNamedByPath()) {
+        std::error_code ec;
+        std::filesystem::remove(pFile->GetLocalPath(), ec);
+    }
+    pFile->Abort();
+    AddFuncLogFormat(u"UnlockDB(%s)", strPath);
+}
+
+// ---- Pictures and records ----------------------------------------------
+
+int64_t COutputCapto::LoadImageFile(const char16_t* pszPath, CKWFrameBuffer* pOut)
+{
+    AddFuncLogFormat(u"LoadImageFile(%s)", pszPath);
+    int64_t nResult = SUCCESS;
+    if (CImgFile::LoadImg(pszPath, pOut, nullptr) != 0) {
+        if (!CVyrFiles::FileStat(pszPath)) {
+            nResult = ERROR_OUTCTRL_FILE_NOT_FOUND;
+        } else {
+            nResult = ERROR_OUTCTRL_FILE_LOAD_ERROR;
+            for (DWORD i = 1; i < CVyrFiles::GetRetryCount() && !m_bCancel; ++i) {
+                AddLogWarningFormat(0, u"LoadImageFile(%s) = retry", pszPath);
+                Sleep(CVyrFiles::GetRetryWait());
+                if (CImgFile::LoadImg(pszPath, pOut, nullptr) == 0) {
+                    nResult = SUCCESS;
+                    break;
+                }
+            }
+        }
+    }
+    if (m_bCancel) nResult = ERROR_OUTCTRL_CANCEL;
+    if (nResult == SUCCESS) CKwImgFillter::Key0Clear(pOut);
+    return AddReturnLogFormat(nResult, u"LoadImageFile(%s)", pszPath);
+}
+
+int64_t COutputCapto::LoadResizeImageFile(const char16_t* pszPath, CKWFrameBuffer* pOut)
+{
+    if (m_nOutputFormat == CaptionFormat()) return LoadImageFile(pszPath, pOut);
+    CKWFrameBuffer fbSource;
+    const int64_t nResult = LoadImageFile(pszPath, &fbSource);
+    if (nResult != SUCCESS) return nResult;
+    return ResizeImage(&fbSource, pOut);
+}
+
+int64_t COutputCapto::LoadCaptoImage(CKWFrameBuffer* pOut)
+{
+    CString strPath;
+    strPath.Format(u"%s%s%s", m_strFolder, m_strName, CaptoSuffix(CaptionFormat()));
+    return LoadResizeImageFile(strPath.GetString(), pOut);
+}
+
+int64_t COutputCapto::LoadAnimeImage(CKWFrameBuffer* pOut)
+{
+    CString strPath;
+    strPath.Format(u"%s%s%s", m_strFolder, m_strName, u"-Anime.tga");
+    return LoadResizeImageFile(strPath.GetString(), pOut);
+}
+
+int64_t COutputCapto::LoadSlideInfo(const char16_t* pszPath, VYR_SLIDE_INFO* pRecords, int& nCount)
+{
+    nCount = kSlideRecords;
+    if (!CVyrFiles::LoadSlideInfo(pszPath, pRecords, nCount)) {
+        nCount = 0;
+        return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    }
+    if (nCount <= 0) return ERROR_OUTCTRL_INTERNAL_ERROR;
+    // The reader keeps to the table; a count past it is not trusted.
+    if (nCount > kSlideRecords) nCount = kSlideRecords;
+    for (int i = 0; i < nCount; ++i) {
+        ResizeSlideInfo(&pRecords[i], CaptionFormat(), m_nOutputFormat);
+        OptimizeSlideInfo(&pRecords[i]);
+    }
+    return m_bCancel ? ERROR_OUTCTRL_CANCEL : SUCCESS;
+}
+
+int64_t COutputCapto::LoadSlideInfo()
+{
+    int64_t nResult = SUCCESS;
+    CString strPath;
+    if (m_event.InEffect.Type == kSlideKind) {
+        strPath.Format(u"%s%s%s", m_strFolder, u"CptEvIn", u".SLD");
+        nResult = LoadSlideInfo(strPath.GetString(), m_inSlides, m_nInSlides);
+        if (nResult != SUCCESS) return nResult;
+    }
+    if (m_event.OutEffect.Type == kSlideKind) {
+        strPath.Format(u"%s%s%s", m_strFolder, u"CptEvOut", u".SLD");
+        nResult = LoadSlideInfo(strPath.GetString(), m_outSlides, m_nOutSlides);
+    }
+    return nResult;
+}
+
+// ---- Loaders per type ---------------------------------------------------
+
+int64_t COutputCapto::LoadImageCapto()
+{
+    int64_t nResult = LoadCaptoImage(&m_fbCapto);
+    if (nResult == SUCCESS) nResult = LoadSlideInfo();
+    return nResult;
+}
+
+int64_t COutputCapto::LoadRcdCapto()
+{
+    return UNIMPLEMENTED;
+}
+
+// ---- Loading ------------------------------------------------------------
+
+int64_t COutputCapto::Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath)
+{
+    DataClear();
+    if (pEvent != nullptr) m_event = *pEvent;
+    m_strPath = pszPath ? pszPath : u"";
+    SplitPath(m_strPath.GetString(), m_strFolder, m_strName);
+    int64_t nResult = UNIMPLEMENTED;
+
+    CFile lock;
+    if (!LockDB(&lock, m_strFolder.GetString(), m_strName.GetString())) {
+        nResult = ERROR_OUTCTRL_FILE_USED;
+    } else {
+        m_nCaptoType = static_cast<CaptoType>(GetCaptoType(&m_event));
+        CorrectEffectInfo(m_nCaptoType, m_event);
+        if (m_nCaptoType == CaptoType::Scene3D && !m_b3DSupport) {
+            Convert3Dto2DCapto(&m_event);
+            m_nCaptoType = CaptoType::Image;
+        }
+        m_bStillCut = false;
+        switch (m_nCaptoType) {
+        case CaptoType::Image:
+            nResult = LoadImageCapto();
+            if (m_event.InEffect.Type == kCutIn) m_bStillCut = true;
+            break;
+        case CaptoType::Rcd: nResult = LoadRcdCapto(); break;
+        default: nResult = UNIMPLEMENTED; break;
+        }
+        UnlockDB(&lock);
+        if ((pEvent == nullptr || pEvent->AudioMode != 2) && m_pSceneAudio != nullptr) m_pSceneAudio->ClearAll(0);
+    }
+
+    if (nResult != SUCCESS) {
+        SceneClear();
+        DataClear();
+    }
+    if (m_nCaptoType != CaptoType::Image || m_event.InEffect.Type != kCutIn) {
+        m_bMotion = true;
+        m_bChangeTransition = IsChangeTransitionEffect(&m_event.InEffect, true);
+    } else {
+        m_bMotion = false;
+    }
+    if (!m_bTemp) MakeNextImage();
+    return nResult;
+}
+
+int64_t COutputCapto::LoadSync(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath)
+{
+    AddFuncLogFormat(u"LoadSync(%p,%s)", pEvent, pszPath);
+    return AddReturnLogFormat(Load(pEvent, pszPath), u"LoadSync(%p,%s)", pEvent, pszPath);
+}
+
+void COutputCapto::JoinWorker()
+{
+    if (m_worker.joinable()) m_worker.join();
+}
+
+int64_t COutputCapto::LoadAsync(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath,
+                                std::atomic<StandbyStatus>* pStatus)
+{
+    AddFuncLogFormat(u"LoadAsync(%p,%s,%p)", pEvent, pszPath, pStatus);
+    {
+        std::lock_guard lock(m_loadLock);
+        if (m_pStandbyStatus != nullptr) return ERROR_OUTCTRL_INTERNAL_ERROR;
+        m_pStandbyStatus = pStatus;
+        m_nAsyncResult = 0;
+        m_loadDone.ResetEvent();
+    }
+    // The earlier worker has ended (the pointer was clear); it is joined
+    // before its handle is reused.
+    JoinWorker();
+    m_strPath = pszPath ? pszPath : u"";
+    SplitPath(m_strPath.GetString(), m_strFolder, m_strName);
+    if (pEvent != nullptr) m_event = *pEvent;
+    m_asyncEvent = m_event;
+    m_strAsyncPath = m_strPath;
+    try {
+        m_worker = std::thread([this] { ThreadLoad(this); });
+    } catch (const std::system_error&) {
+        {
+            std::lock_guard lock(m_loadLock);
+            m_pStandbyStatus = nullptr;
+            m_nAsyncResult = 0;
+        }
+        m_loadDone.SetEvent();
+        return ERROR_OUTCTRL_INTERNAL_ERROR;
+    }
+    return AddReturnLogFormat(SUCCESS, u"LoadAsync(%p,%s,%p)", pEvent, pszPath, pStatus);
+}
+
+int COutputCapto::ThreadLoad(void* pObject)
+{
+    KwNameThisThread("kw-capto-load");
+    auto* pThis = static_cast<COutputCapto*>(pObject);
+    // Its own copies: Load clears the object's event and path first.
+    const VYR_EVENT_INFO event = pThis->m_asyncEvent;
+    const CString strPath = pThis->m_strAsyncPath;
+    const int64_t nResult = pThis->Load(&event, strPath.GetString());
+    {
+        std::lock_guard lock(pThis->m_loadLock);
+        pThis->m_nAsyncResult = nResult;
+        if (pThis->m_pStandbyStatus != nullptr) {
+            const StandbyStatus nOld = pThis->m_pStandbyStatus->load();
+            const StandbyStatus nNew = nResult != SUCCESS ? StandbyStatus::Error : StandbyStatus::Complete;
+            pThis->m_pStandbyStatus->store(nNew);
+            if (nNew == StandbyStatus::Error)
+                pThis->AddLogErrorFormat(0, u"StandbyStatus %s -> %s", GetStandbyStatusText(nOld),
+                                         GetStandbyStatusText(nNew));
+            else
+                pThis->AddLogInfoFormat(0, u"StandbyStatus %s -> %s", GetStandbyStatusText(nOld),
+                                        GetStandbyStatusText(nNew));
+        }
+        pThis->m_pStandbyStatus = nullptr;
+    }
+    pThis->m_loadDone.SetEvent();
+    return 0;
+}
+
+int64_t COutputCapto::GetAsyncReturnValue()
+{
+    m_loadDone.Wait(INFINITE);
+    JoinWorker();
+    std::lock_guard lock(m_loadLock);
+    return m_nAsyncResult;
+}
+
+void COutputCapto::Cancel()
+{
+    AddFuncLog(u"Cancel()");
+    m_bCancel = true;
+    m_loadDone.Wait(INFINITE);
+    JoinWorker();
+    AddFuncEndLog(true, u"Cancel()=END");
+}
+
+void COutputCapto::ChangeStandbyStatus(COutputCapto* pObject, StandbyStatus nStatus)
+{
+    if (pObject == nullptr) return;
+    std::lock_guard lock(pObject->m_loadLock);
+    if (pObject->m_pStandbyStatus == nullptr) return;
+    const StandbyStatus nOld = pObject->m_pStandbyStatus->load();
+    if (nOld == nStatus) return;
+    pObject->m_pStandbyStatus->store(nStatus);
+    pObject->AddLogInfoFormat(0, u"StandbyStatus %s -> %s", GetStandbyStatusText(nOld), GetStandbyStatusText(nStatus));
+}
+
+// ---- Clearing -----------------------------------------------------------
+
+void COutputCapto::DataClear()
+{
+    m_bCancel = false;
+    m_strPath.Empty();
+    m_strFolder.Empty();
+    m_strName.Empty();
+    m_event = VYR_EVENT_INFO{};
+    m_event.InEffect.Type = kCutIn;
+    m_nCaptoType = CaptoType::Image;
+    std::memset(m_inSlides, 0, sizeof(m_inSlides));
+    std::memset(m_outSlides, 0, sizeof(m_outSlides));
+    m_nInSlides = m_nOutSlides = 0;
+    m_timer.DataClear();
+    if (m_fbCapto.GetBufferByte() == nullptr || m_fbCapto.GetWidth() != static_cast<DWORD>(m_nOutputWidth) ||
+        m_fbCapto.GetHeight() != static_cast<DWORD>(m_nOutputHeight))
+        m_fbCapto.CreateFrameBuffer(m_nOutputWidth, m_nOutputHeight, 1);
+    m_fbCapto.Clear();
+    m_fbAnime.DeleteFrameBuffer();
+    m_pNextImage = m_pNextImageBase = &m_fbCapto;
+    m_fbNextOverlay.DeleteFrameBuffer();
+    m_fbNextImage.DeleteFrameBuffer();
+    m_nTake = m_nTakeTotal = 0;
+    m_bStillCut = true;
+    m_bTemp = m_bMotion = m_bChangeTransition = m_bLoaded = m_bNextDrawn = m_bStop = false;
+    m_nOutEffectState = 0;
+    m_bSwappedPriority = false;
+    m_nPausePoint = m_nPausePoints = 0;
+    m_nScrollSpeed = m_nBaseScrollSpeed = 0;
+    m_nRenderStatus = RenderStatus::Idle;
+    m_nPlayStatus = PlayStatus::Clear;
+    if (m_pSceneAudio != nullptr) {
+        m_pSceneAudio->ResetDelay();
+        m_pSceneAudio->ClearAll(0);
+    }
+}
+
+void COutputCapto::SceneClear()
+{
+    m_timer.Stop();
+}
+
+int64_t COutputCapto::Clear()
+{
+    AddFuncLog(u"Clear()");
+    SceneClear();
+    DataClear();
+    return AddReturnLog(SUCCESS, u"Clear()");
+}

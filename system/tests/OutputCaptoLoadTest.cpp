@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/Clock.h"
+#include "platform/File.h"
+#include "system/output/OutputCapto.h"
+#include "system/tests/StoreTreeSupport.h"
+#include "system/tests/VyrTestClock.h"
+
+using namespace ovrin::plumo;
+using StandbyStatus = ovrin::plumo::StandbyStatus;
+
+namespace {
+
+// Lets a test see and set what the owner's thread would.
+class CCaptoUnderTest : public COutputCapto {
+public:
+    bool CancelRequested() const { return m_bCancel; }
+    void RequestCancel() { m_bCancel = true; }
+};
+
+constexpr UINT kWriterLockFlags = CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive | CFile::modeWrite;
+
+class OutputCaptoLoad : public CStoreTreeTest {
+protected:
+    void SetUp() override
+    {
+        CStoreTreeTest::SetUp();
+        m_strFolder = u"C:\\store\\a\\001\\";
+        std::filesystem::create_directories(Local(m_strFolder));
+    }
+    std::u16string Path(const std::u16string& name) const { return m_strFolder + name; }
+    std::u16string m_strFolder;
+};
+
+TEST_F(OutputCaptoLoad, PictureMissingUnreadableOrCancelled)
+{
+    WriteFile(Local(Path(u"bad.tga")), std::string(40, 'x'));
+    const struct { const char16_t* name; bool cancel; int64_t result; int sleeps; } cases[] = {
+        {u"none.tga", false, ERROR_OUTCTRL_FILE_NOT_FOUND, 0},
+        {u"bad.tga", false, ERROR_OUTCTRL_FILE_LOAD_ERROR, 3},  // four tries, three waits between
+        {u"bad.tga", true, ERROR_OUTCTRL_CANCEL, 0},
+        {u"none.tga", true, ERROR_OUTCTRL_CANCEL, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << kw::Utf16ToUtf8(c.name) << " cancel " << c.cancel);
+        CVyrTestClock clock;
+        CVyrFiles::SetRetry(4, 250);
+        CCaptoUnderTest capto;
+        if (c.cancel) capto.RequestCancel();
+        CKWFrameBuffer fb;
+        EXPECT_EQ(capto.LoadImageFile(Path(c.name).c_str(), &fb), c.result);
+        EXPECT_EQ(clock.m_nSleeps, c.sleeps);
+        EXPECT_EQ(clock.m_dwSlept, DWORD(c.sleeps) * 250);
+    }
+}
+
+TEST_F(OutputCaptoLoad, PictureReadsWithKeyZeroPixelsCleared)
+{
+    CKWFrameBuffer src(4, 2, 1);
+    src.GetBufferDWord()[0] = 0x00FF8040;  // colour under a key of 0
+    src.GetBufferDWord()[1] = 0xFF102030;
+    std::filesystem::create_directories(Local(m_strFolder));
+    ASSERT_EQ(CKWTargaImage().SaveImage(Path(u"A001-HD.tga").c_str(), &src, 0), 0);
+    CCaptoUnderTest capto;
+    CKWFrameBuffer fb;
+    ASSERT_EQ(capto.LoadImageFile(Path(u"A001-HD.tga").c_str(), &fb), SUCCESS);
+    ASSERT_EQ(fb.GetWidth(), 4u);
+    EXPECT_EQ(fb.GetBufferDWord()[0], 0u);
+    EXPECT_EQ(fb.GetBufferDWord()[1], 0xFF102030u);
+}
+
+TEST_F(OutputCaptoLoad, FolderLockWaitsForTheWriter)
+{
+    const std::u16string strLock = Path(u"A001.iolock");
+    {
+        // Free: taken, and its file gone again after the unlock.
+        CCaptoUnderTest capto;
+        CFile lock;
+        ASSERT_TRUE(capto.LockDB(&lock, m_strFolder.c_str(), u"A001"));
+        EXPECT_TRUE(std::filesystem::exists(Local(strLock)));
+        capto.UnlockDB(&lock);
+        EXPECT_FALSE(std::filesystem::exists(Local(strLock)));
+    }
+    CFile writer;
+    ASSERT_TRUE(writer.Open(strLock.c_str(), kWriterLockFlags));
+    const struct { bool cancel; int sleeps; } cases[] = {
+        {false, 120},  // 500 ms steps up to a minute
+        {true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancel);
+        CVyrTestClock clock;
+        CCaptoUnderTest capto;
+        if (c.cancel) capto.RequestCancel();
+        CFile lock;
+        EXPECT_FALSE(capto.LockDB(&lock, m_strFolder.c_str(), u"A001"));
+        EXPECT_EQ(clock.m_nSleeps, c.sleeps);
+    }
+    // A load behind a held lock ends as FILE_USED, the object cleared.
+    CVyrTestClock clock;
+    CCaptoUnderTest capto;
+    VYR_EVENT_INFO event = Event("A001.tga", 2);
+    EXPECT_EQ(capto.Load(&event, Path(u"A001.tga").c_str()), ERROR_OUTCTRL_FILE_USED);
+    EXPECT_FALSE(capto.IsLoaded());
+    EXPECT_TRUE(std::filesystem::exists(Local(strLock)));  // the writer's file is left alone
+}
+
+// Sleeping blocks until the test opens the gate, so a load waiting for the
+// folder lock stays at a known point.
+class CGateClock final : public IKwClock {
+public:
+    CGateClock() { KwSetClock(this); }
+    ~CGateClock() override { KwSetClock(nullptr); }
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = SYSTEMTIME{2024, 1, 3, 31, 12, 0, 0, 0}; }
+    DWORD GetTickCount() override { return m_dwNow.load(); }
+    int64_t QueryPerformanceCounter() override { return m_dwNow.load(); }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    void Sleep(DWORD dwMilliseconds) override
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_nSleeps;
+        m_cv.notify_all();
+        m_cv.wait(lock, [this] { return m_bOpen; });
+        m_dwNow += dwMilliseconds;
+    }
+    void WaitForSleeper()
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_nSleeps > 0; });
+    }
+    void Open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bOpen = true;
+        m_cv.notify_all();
+    }
+    int Sleeps()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_nSleeps;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bOpen = false;
+    int m_nSleeps = 0;
+    std::atomic<DWORD> m_dwNow{0};
+};
+
+TEST_F(OutputCaptoLoad, AsyncLoadIsExclusiveAndCancelWaitsForItsEnd)
+{
+    const std::u16string strLock = Path(u"A001.iolock");
+    CFile writer;
+    ASSERT_TRUE(writer.Open(strLock.c_str(), kWriterLockFlags));
+    CGateClock clock;
+    CCaptoUnderTest capto;
+    const VYR_EVENT_INFO event = Event("A001.tga", 2);
+    std::atomic<StandbyStatus> status{StandbyStatus::Processing};
+    ASSERT_EQ(capto.LoadAsync(&event, Path(u"A001.tga").c_str(), &status), SUCCESS);
+    clock.WaitForSleeper();
+
+    // A second load while the first waits is refused and touches nothing.
+    std::atomic<StandbyStatus> other{StandbyStatus::Processing};
+    EXPECT_EQ(capto.LoadAsync(&event, Path(u"A001.tga").c_str(), &other), ERROR_OUTCTRL_INTERNAL_ERROR);
+    EXPECT_EQ(other.load(), StandbyStatus::Processing);
+    EXPECT_EQ(status.load(), StandbyStatus::Processing);
+
+    std::thread canceller([&] { capto.Cancel(); });
+    while (!capto.CancelRequested()) std::this_thread::yield();
+    clock.Open();
+    canceller.join();
+    // Cancel came back only after the worker had written its status.
+    EXPECT_EQ(status.load(), StandbyStatus::Error);
+    EXPECT_EQ(capto.GetAsyncReturnValue(), ERROR_OUTCTRL_FILE_USED);
+    EXPECT_EQ(clock.Sleeps(), 1);  // given up at the cancel, not after a minute
+    EXPECT_EQ(other.load(), StandbyStatus::Processing);
+
+    // The object takes the next load.
+    writer.Abort();
+    std::filesystem::remove(Local(strLock));
+    status = StandbyStatus::Processing;
+    ASSERT_EQ(capto.LoadAsync(&event, Path(u"A001.tga").c_str(), &status), SUCCESS);
+    EXPECT_NE(capto.GetAsyncReturnValue(), ERROR_OUTCTRL_FILE_USED);
+    EXPECT_NE(status.load(), StandbyStatus::Processing);
+}
+
+TEST_F(OutputCaptoLoad, PathsSplitAnd3DMadeStill)
+{
+    CString strFolder, strName;
+    COutputCapto::SplitPath(u"C:\\store\\a\\001\\A001.tga", strFolder, strName);
+    EXPECT_EQ(std::u16string(strFolder.GetString()), u"C:\\store\\a\\001\\");
+    EXPECT_EQ(std::u16string(strName.GetString()), u"A001");
+
+    VYR_EVENT_INFO event = Event("scene-with-a-long-name.lm3d", 2);
+    event.TakeCount = 3, event.OutTakeCount = 4, event.SaveDate = 7;
+    COutputCapto::Convert3Dto2DCapto(&event);
+    char expected[40] = "a000.tga";
+    EXPECT_EQ(std::memcmp(event.FileName, expected, sizeof(expected)), 0);
+    EXPECT_EQ(event.TakeCount, 0);
+    EXPECT_EQ(event.OutTakeCount, 0);
+    EXPECT_EQ(event.SaveDate, 7u);
+}
+
+} // namespace
