@@ -96,6 +96,13 @@ public:
     // in all, GetRetryWait ms apart.
     int64_t LoadImageFile(const char16_t* pszPath, CKWFrameBuffer* pOut);
     int64_t LoadSlideInfo();
+    int64_t LoadScrollInfo(const char16_t* pszPath, VYR_SCROLL_INFO* pRecord);
+    int64_t LoadZoomInfo(const char16_t* pszPath, VYR_ZOOM_INFO* pRecord);
+    // At most 128 records.
+    int64_t LoadAnimeInfo(const char16_t* pszPath, VYR_ANIME_INFO* pRecords, int& nCount);
+    // The movie the record names must exist.
+    int64_t LoadMovieInfo(const char16_t* pszPath, VYR_MOVIE_INFO_W* pRecord);
+    int64_t LoadCompInfo(const char16_t* pszPath, VYR_COMP_INFO* pRecord);
     int64_t LoadSlideInfo(const char16_t* pszPath, VYR_SLIDE_INFO* pRecords, int& nCount);
 
     bool LockDB(CFile* pFile, const char16_t* pszFolder, const char16_t* pszName);

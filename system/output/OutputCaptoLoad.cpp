@@ -1,6 +1,7 @@
 // The caption output object's loading: the folder lock, the pictures and
 // records of a caption, the worker-thread load and the clearing.
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -205,6 +206,51 @@ int64_t COutputCapto::LoadSlideInfo()
         nResult = LoadSlideInfo(strPath.GetString(), m_outSlides, m_nOutSlides);
     }
     return nResult;
+}
+
+int64_t COutputCapto::LoadScrollInfo(const char16_t* pszPath, VYR_SCROLL_INFO* pRecord)
+{
+    if (!CVyrFiles::LoadScrollInfo(pszPath, pRecord)) return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    if (pRecord->RollStep <= 0) return ERROR_OUTCTRL_INVALID_VALUE;
+    if (m_nOutputFormat != CaptionFormat()) AdaptScrollInfo(pRecord);
+    return m_bCancel ? ERROR_OUTCTRL_CANCEL : SUCCESS;
+}
+
+int64_t COutputCapto::LoadZoomInfo(const char16_t* pszPath, VYR_ZOOM_INFO* pRecord)
+{
+    if (!CVyrFiles::LoadZoomInfo(pszPath, pRecord)) return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    if (pRecord->ZoomSpeed <= 0) return ERROR_OUTCTRL_INVALID_VALUE;
+    if (AdaptZoomInfo(pRecord) != SUCCESS) return ERROR_OUTCTRL_INVALID_VALUE;
+    return m_bCancel ? ERROR_OUTCTRL_CANCEL : SUCCESS;
+}
+
+int64_t COutputCapto::LoadAnimeInfo(const char16_t* pszPath, VYR_ANIME_INFO* pRecords, int& nCount)
+{
+    nCount = kSlideRecords;
+    if (!CVyrFiles::LoadAnimeInfo(pszPath, pRecords, nCount)) {
+        std::memset(pRecords, 0, 8);
+        nCount = 0;
+        return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    }
+    nCount = std::clamp(nCount, 0, kSlideRecords);
+    for (int i = 0; i < nCount; ++i) OptimizeAnimeInfo(&pRecords[i], CaptionFormat(), m_nOutputFormat);
+    return m_bCancel ? ERROR_OUTCTRL_CANCEL : SUCCESS;
+}
+
+int64_t COutputCapto::LoadMovieInfo(const char16_t* pszPath, VYR_MOVIE_INFO_W* pRecord)
+{
+    if (!CVyrFiles::LoadMovieInfo(pszPath, pRecord)) return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    pRecord->MoviePath[260] = 0;
+    if (!CVyrFiles::FileStat(pRecord->MoviePath)) return ERROR_OUTCTRL_FILE_NOT_FOUND;
+    if ((pRecord->MovieEndMode != 0 && pRecord->MovieEndMode != 1) || pRecord->MovieLoopCnt < 0)
+        return ERROR_OUTCTRL_INVALID_VALUE;
+    return m_bCancel ? ERROR_OUTCTRL_CANCEL : SUCCESS;
+}
+
+int64_t COutputCapto::LoadCompInfo(const char16_t* pszPath, VYR_COMP_INFO* pRecord)
+{
+    if (!CVyrFiles::LoadCompInfo(pszPath, pRecord)) return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    return m_bCancel ? ERROR_OUTCTRL_CANCEL : SUCCESS;
 }
 
 // ---- Loaders per type ---------------------------------------------------

@@ -191,6 +191,47 @@ TEST_F(OutputCaptoLoad, AsyncLoadIsExclusiveAndCancelWaitsForItsEnd)
     EXPECT_NE(status.load(), StandbyStatus::Processing);
 }
 
+TEST_F(OutputCaptoLoad, RollAndZoomRecordsChecked)
+{
+    const struct { const char* what; int step; bool cancel; int64_t result; } rolls[] = {
+        {"good", 4, false, SUCCESS},
+        {"no speed", 0, false, ERROR_OUTCTRL_INVALID_VALUE},
+        {"cancelled", 4, true, ERROR_OUTCTRL_CANCEL},
+    };
+    for (const auto& c : rolls) {
+        SCOPED_TRACE(c.what);
+        VYR_SCROLL_INFO roll{};
+        roll.RollStep = c.step, roll.RollWidth = 1920, roll.RollHeight = 1080;
+        ASSERT_EQ(CVyrFiles::SaveScrollInfo(Path(u"A001.SCD").c_str(), &roll), 1);
+        CCaptoUnderTest capto;
+        capto.m_event.SizeCode = 2;
+        if (c.cancel) capto.RequestCancel();
+        VYR_SCROLL_INFO read{};
+        EXPECT_EQ(capto.LoadScrollInfo(Path(u"A001.SCD").c_str(), &read), c.result);
+    }
+    CCaptoUnderTest capto;
+    VYR_SCROLL_INFO roll{};
+    EXPECT_EQ(capto.LoadScrollInfo(Path(u"none.SCD").c_str(), &roll), ERROR_OUTCTRL_FILE_LOAD_ERROR);
+
+    const struct { const char* what; int frames, stopW; int64_t result; } zooms[] = {
+        {"good", 30, 960, SUCCESS},
+        {"no frames", 0, 960, ERROR_OUTCTRL_INVALID_VALUE},
+        {"empty rectangle", 30, 0, ERROR_OUTCTRL_INVALID_VALUE},
+    };
+    for (const auto& c : zooms) {
+        SCOPED_TRACE(c.what);
+        VYR_ZOOM_INFO zoom{};
+        zoom.ZoomSpeed = c.frames;
+        zoom.ZoomStopW = c.stopW, zoom.ZoomStopH = 540;
+        zoom.ZoomStartW = 1920, zoom.ZoomStartH = 1080;
+        ASSERT_EQ(CVyrFiles::SaveZoomInfo(Path(u"A001.ZOOM").c_str(), &zoom), 1);
+        CCaptoUnderTest zc;
+        zc.m_event.SizeCode = 2;
+        VYR_ZOOM_INFO read{};
+        EXPECT_EQ(zc.LoadZoomInfo(Path(u"A001.ZOOM").c_str(), &read), c.result);
+    }
+}
+
 TEST_F(OutputCaptoLoad, PathsSplitAnd3DMadeStill)
 {
     CString strFolder, strName;
