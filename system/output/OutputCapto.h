@@ -88,6 +88,10 @@ public:
     static void ChangeStandbyStatus(COutputCapto* pObject, StandbyStatus nStatus);
 
     int64_t LoadImageCapto();
+    // An empty scene over a cleared picture of the output size.
+    int64_t LoadBlankCapto();
+    int64_t StartMakeScene();
+    int64_t EndMakeScene() { return ovrin::plumo::SUCCESS; }
     int64_t LoadRcdCapto();
     int64_t LoadCaptoImage(CKWFrameBuffer* pOut);
     int64_t LoadAnimeImage(CKWFrameBuffer* pOut);
@@ -320,6 +324,8 @@ protected:
 private:
     // Joins a finished or running worker of an earlier load.
     void JoinWorker();
+    // The scene control's preparation of a loaded scene for playing.
+    void PrepareScene(bool bRemoveMesh);
     void MakeNextImage() {}
 
     // Guards the status pointer and the asynchronous result.

@@ -13,6 +13,9 @@
 #include "raster/ImgFile.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/OutputCapto.h"
+#include "system/output/Plumo3DCommon.h"
+#include "system/output/Plumo3DMain.h"
+#include "system/output/Plumo3DSceneCtrl.h"
 #include "system/output/SceneAudioCtrl.h"
 #include "system/pictures/KwImgFillter.h"
 
@@ -262,6 +265,24 @@ int64_t COutputCapto::LoadImageCapto()
     return nResult;
 }
 
+int64_t COutputCapto::StartMakeScene()
+{
+    if (m_pCommon != nullptr) {
+        m_pCommon->Remove3DScene();
+        m_pCommon->SetSceneVersion(1);
+        m_pCommon->SetMoniterMode(MoniterMode(0));
+        m_pCommon->MakeNewScene();
+    }
+    return SUCCESS;
+}
+
+int64_t COutputCapto::LoadBlankCapto()
+{
+    if (m_fbCapto.GetBufferByte() == nullptr) m_fbCapto.CreateFrameBuffer(m_nOutputWidth, m_nOutputHeight, 1);
+    StartMakeScene();
+    return EndMakeScene();
+}
+
 int64_t COutputCapto::LoadRcdCapto()
 {
     return UNIMPLEMENTED;
@@ -301,8 +322,10 @@ int64_t COutputCapto::Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath
     }
 
     if (nResult != SUCCESS) {
+        const bool bCancelled = m_bCancel;
         SceneClear();
         DataClear();
+        if (!bCancelled && m_bBlankOnError == 1) nResult = LoadBlankCapto();
     }
     if (m_nCaptoType != CaptoType::Image || m_event.InEffect.Type != kCutIn) {
         m_bMotion = true;
@@ -311,7 +334,23 @@ int64_t COutputCapto::Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath
         m_bMotion = false;
     }
     if (!m_bTemp) MakeNextImage();
+    if (nResult == SUCCESS && !m_bTemp) {
+        // The layer object prepares its own scenes.
+        if (m_nCaptoType != CaptoType::Layer) PrepareScene(true);
+        m_bLoaded = true;
+    }
     return nResult;
+}
+
+void COutputCapto::PrepareScene(bool bRemoveMesh)
+{
+    if (m_pMain != nullptr) m_pMain->ResetIDTexLoad();
+    if (m_pSceneCtrl == nullptr) return;
+    m_pSceneCtrl->AdjustLongrollSpeed(1.0f);
+    m_pSceneCtrl->Pause3DMotion(-1);
+    m_pSceneCtrl->MakeMesh3DScene();
+    m_pSceneCtrl->SwapCurrentScene(0);
+    if (bRemoveMesh) m_pSceneCtrl->RemoveMesh3DScene();
 }
 
 int64_t COutputCapto::LoadSync(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath)
@@ -455,6 +494,23 @@ void COutputCapto::DataClear()
 void COutputCapto::SceneClear()
 {
     m_timer.Stop();
+    if (m_pSceneCtrl == nullptr) return;
+    m_pSceneCtrl->Pause3DMotion(-1);
+    m_pSceneCtrl->Disp(0);
+    m_pSceneCtrl->Remove3DScene(false);
+    m_pSceneCtrl->SwapCurrentScene(2);
+    m_pSceneCtrl->Remove3DSceneOnly();
+    // The stored scenes go through the bare control: a hundred of them
+    // would flood the wrapper's log.
+    if (CVyr3DR2_SceneCtrl* pBare = m_pSceneCtrl->GetClass()) {
+        for (int nSlot = 4; nSlot <= 103; ++nSlot) {
+            pBare->SwapCurrentScene(nSlot);
+            pBare->Remove3DSceneOnly();
+        }
+    }
+    m_pSceneCtrl->SwapCurrentScene(0);
+    m_pSceneCtrl->Remove3DSceneOnly();
+    m_pSceneCtrl->AdjustLongrollSpeed(1.0f);
 }
 
 int64_t COutputCapto::Clear()

@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "system/output/OutputCapto.h"
+#include "system/output/Plumo3DSceneCtrl.h"
+#include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/StoreTreeSupport.h"
 #include "system/tests/VyrTestClock.h"
 
@@ -111,6 +113,33 @@ TEST_F(OutputCaptoLoad, FolderLockWaitsForTheWriter)
     EXPECT_TRUE(std::filesystem::exists(Local(strLock)));  // the writer's file is left alone
 }
 
+TEST_F(OutputCaptoLoad, FailedLoadClearsEveryStoredSceneAndLoadsABlankOne)
+{
+    CFile writer;
+    ASSERT_TRUE(writer.Open(Path(u"A001.iolock").c_str(), kWriterLockFlags));
+    CVyrTestClock clock;
+    render2test::CFakeRender2 render;
+    auto* pFake = static_cast<render2test::CFakeSceneCtrl*>(render.CreateSceneCtrl());
+    CPlumo3D_SceneCtrl scene(pFake);
+    for (const int blank : {0, 1}) {
+        SCOPED_TRACE(blank);
+        CCaptoUnderTest capto;
+        capto.m_pSceneCtrl = &scene;
+        capto.m_pCommon = scene.GetCommonClass();
+        capto.m_bBlankOnError = blank;
+        render.ClearJournal();
+        pFake->scene.calls.clear();
+        const VYR_EVENT_INFO event = Event("A001.tga", 2);
+        EXPECT_EQ(capto.Load(&event, Path(u"A001.tga").c_str()), blank ? SUCCESS : ERROR_OUTCTRL_FILE_USED);
+        EXPECT_EQ(capto.IsLoaded(), blank == 1);
+        for (const int slot : {2, 4, 103, 0})
+            EXPECT_EQ(render.Journal("scene0.SwapCurrentScene(" + std::to_string(slot) + ")").size(),
+                      slot == 0 ? 1u + blank : 1u);
+        EXPECT_TRUE(render.Journal("scene0.SwapCurrentScene(104)").empty());
+        EXPECT_EQ(pFake->scene.With("MakeNewScene").size(), size_t(blank));
+    }
+}
+
 // Sleeping blocks until the test opens the gate, so a load waiting for the
 // folder lock stays at a known point.
 class CGateClock final : public IKwClock {
@@ -161,6 +190,7 @@ TEST_F(OutputCaptoLoad, AsyncLoadIsExclusiveAndCancelWaitsForItsEnd)
     ASSERT_TRUE(writer.Open(strLock.c_str(), kWriterLockFlags));
     CGateClock clock;
     CCaptoUnderTest capto;
+    capto.m_bBlankOnError = 1;  // a cancelled load still loads no blank scene
     const VYR_EVENT_INFO event = Event("A001.tga", 2);
     std::atomic<StandbyStatus> status{StandbyStatus::Processing};
     ASSERT_EQ(capto.LoadAsync(&event, Path(u"A001.tga").c_str(), &status), SUCCESS);
