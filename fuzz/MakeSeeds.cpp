@@ -75,6 +75,14 @@ void PutText(const std::string& target, const std::string& name, const std::stri
 
 std::string Temp(const std::string& name) { return kwfuzz::Folder() + "/" + name; }
 
+// One piece of an input made of pieces: its 16-bit length and its bytes.
+void AppendPiece(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
+{
+    out.push_back(uint8_t(bytes.size() & 0xFF));
+    out.push_back(uint8_t(bytes.size() >> 8));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
 void Picture(CKWFrameBuffer& fb, LONG w, LONG h)
 {
     fb.CreateFrameBuffer(w, h, 1);
@@ -578,11 +586,6 @@ void SlideSeeds()
 // each behind its 16-bit length.
 void NextLoadSeeds()
 {
-    const auto piece = [](std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
-        out.push_back(uint8_t(bytes.size() & 0xFF));
-        out.push_back(uint8_t(bytes.size() >> 8));
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    };
     CKWFrameBuffer fb;
     Picture(fb, 6, 4);
     const std::string tga = Temp("next.tga");
@@ -620,12 +623,12 @@ void NextLoadSeeds()
     };
     for (const auto& s : seeds) {
         std::vector<uint8_t> bytes{uint8_t(s.kind), uint8_t(s.flags)};
-        piece(bytes, s.record);
-        piece(bytes, picture);
+        AppendPiece(bytes, s.record);
+        AppendPiece(bytes, picture);
         if (s.layer) {
-            piece(bytes, layerEvent);
-            piece(bytes, {});
-            piece(bytes, picture);
+            AppendPiece(bytes, layerEvent);
+            AppendPiece(bytes, {});
+            AppendPiece(bytes, picture);
         }
         Put("next_load", s.name, bytes);
     }
@@ -635,11 +638,6 @@ void NextLoadSeeds()
 // picture, the in-slides and the out-slides behind their 16-bit lengths.
 void CaptoLoadSeeds()
 {
-    const auto piece = [](std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
-        out.push_back(uint8_t(bytes.size() & 0xFF));
-        out.push_back(uint8_t(bytes.size() >> 8));
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    };
     CKWFrameBuffer fb;
     Picture(fb, 6, 4);
     const std::string tga = Temp("capto.tga");
@@ -657,9 +655,9 @@ void CaptoLoadSeeds()
     };
     for (const auto& s : seeds) {
         std::vector<uint8_t> bytes{uint8_t(s.kind), uint8_t(s.flags)};
-        piece(bytes, picture);
-        piece(bytes, slide);
-        piece(bytes, slide);
+        AppendPiece(bytes, picture);
+        AppendPiece(bytes, slide);
+        AppendPiece(bytes, slide);
         Put("capto_load", s.name, bytes);
     }
 }

@@ -18,15 +18,6 @@
 
 namespace {
 
-bool Next(const uint8_t*& p, size_t& cb, std::vector<uint8_t>& out)
-{
-    if (cb < 2) return false;
-    const size_t n = std::min<size_t>(size_t(p[0]) | size_t(p[1]) << 8, cb - 2);
-    out.assign(p + 2, p + 2 + n);
-    p += 2 + n, cb -= 2 + n;
-    return true;
-}
-
 void Write(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     kwfuzz::WriteInput(name, bytes.data(), bytes.size());
@@ -47,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     std::filesystem::create_directories(s_folder);
 
     std::vector<uint8_t> picture, slideIn, slideOut;
-    Next(pData, cb, picture);
-    Next(pData, cb, slideIn);
-    Next(pData, cb, slideOut);
+    kwfuzz::NextPiece(pData, cb, picture);
+    kwfuzz::NextPiece(pData, cb, slideIn);
+    kwfuzz::NextPiece(pData, cb, slideOut);
     Write(std::string("A001") + s_suffix[nFormat], picture);
     Write("CptEvIn.SLD", slideIn);
     Write("CptEvOut.SLD", slideOut);

@@ -11,6 +11,7 @@
 #include "platform/ThreadName.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
+#include "system/base/VyrEventKind.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/OutputCapto.h"
 #include "system/output/Plumo3DCommon.h"
@@ -31,18 +32,6 @@ constexpr uint64_t kLockPatience = 60 * 1000;
 constexpr int kSlideRecords = 128;
 constexpr int kCutIn = 1;
 constexpr int kSlideKind = 6;
-
-const char16_t* CaptoSuffix(int nFormat)
-{
-    switch (nFormat) {
-    case 1: return u"-SD.tga";
-    case 2:
-    case 3: return u"-HD.tga";
-    case 4: return u"-4K.tga";
-    case 5: return u"-8K.tga";
-    default: return u".tga";
-    }
-}
 
 } // namespace
 
@@ -167,7 +156,7 @@ int64_t COutputCapto::LoadResizeImageFile(const char16_t* pszPath, CKWFrameBuffe
 int64_t COutputCapto::LoadCaptoImage(CKWFrameBuffer* pOut)
 {
     CString strPath;
-    strPath.Format(u"%s%s%s", m_strFolder, m_strName, CaptoSuffix(CaptionFormat()));
+    strPath.Format(u"%s%s%s", m_strFolder, m_strName, VyrStillImageSuffix(CaptionFormat()));
     return LoadResizeImageFile(strPath.GetString(), pOut);
 }
 
