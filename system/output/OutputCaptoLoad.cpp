@@ -156,14 +156,14 @@ int64_t COutputCapto::LoadResizeImageFile(const char16_t* pszPath, CKWFrameBuffe
 int64_t COutputCapto::LoadCaptoImage(CKWFrameBuffer* pOut)
 {
     CString strPath;
-    strPath.Format(u"%s%s%s", m_strFolder, m_strName, VyrStillImageSuffix(CaptionFormat()));
+    strPath.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), VyrStillImageSuffix(CaptionFormat()));
     return LoadResizeImageFile(strPath.GetString(), pOut);
 }
 
 int64_t COutputCapto::LoadAnimeImage(CKWFrameBuffer* pOut)
 {
     CString strPath;
-    strPath.Format(u"%s%s%s", m_strFolder, m_strName, u"-Anime.tga");
+    strPath.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), u"-Anime.tga");
     return LoadResizeImageFile(strPath.GetString(), pOut);
 }
 
@@ -189,12 +189,12 @@ int64_t COutputCapto::LoadSlideInfo()
     int64_t nResult = SUCCESS;
     CString strPath;
     if (m_event.InEffect.Type == kSlideKind) {
-        strPath.Format(u"%s%s%s", m_strFolder, u"CptEvIn", u".SLD");
+        strPath.Format(u"%s%s%s", m_strFolder.GetString(), u"CptEvIn", u".SLD");
         nResult = LoadSlideInfo(strPath.GetString(), m_inSlides, m_nInSlides);
         if (nResult != SUCCESS) return nResult;
     }
     if (m_event.OutEffect.Type == kSlideKind) {
-        strPath.Format(u"%s%s%s", m_strFolder, u"CptEvOut", u".SLD");
+        strPath.Format(u"%s%s%s", m_strFolder.GetString(), u"CptEvOut", u".SLD");
         nResult = LoadSlideInfo(strPath.GetString(), m_outSlides, m_nOutSlides);
     }
     return nResult;

@@ -221,6 +221,38 @@ TEST_F(OutputCaptoLoad, AsyncLoadIsExclusiveAndCancelWaitsForItsEnd)
     EXPECT_NE(status.load(), StandbyStatus::Processing);
 }
 
+TEST_F(OutputCaptoLoad, StillPictureReadAtItsFormatAndPlacedOnTheOutput)
+{
+    WritePicture(Path(u"A001-HD.tga"), 1920, 1080, 0xFF0000FF, 0xFF0000FF);
+    WritePicture(Path(u"A002.tga"), 720, 486, 0xFF00FF00, 0xFF00FF00);
+    WritePicture(Path(u"A003.tga"), 720, 486, 0xFF00FF00, 0xFF00FF00);
+    const struct {
+        const char* file; int format, inKind; int64_t result; DWORD centre, left;
+    } cases[] = {
+        {"A001.tga", 2, 1, SUCCESS, 0xFF0000FF, 0xFF0000FF},
+        {"A002.tga", 0, 1, SUCCESS, 0xFF00FF00, 0},  // side panels either side
+        {"A002.RCD", 0, 1, SUCCESS, 0xFF00FF00, 0},  // no kind of its own: a still
+        {"A003.tga", 0, 6, ERROR_OUTCTRL_FILE_LOAD_ERROR, 0, 0},  // its slides are missing
+        {"A004.tga", 2, 1, ERROR_OUTCTRL_FILE_NOT_FOUND, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CCaptoUnderTest capto;
+        VYR_EVENT_INFO event = Event(c.file, c.format);
+        event.InEffect.Type = c.inKind;
+        const std::string strFile(c.file);
+        const std::u16string strPath = Path(std::u16string(strFile.begin(), strFile.end()));
+        EXPECT_EQ(capto.Load(&event, strPath.c_str()), c.result);
+        EXPECT_EQ(capto.IsLoaded(), c.result == SUCCESS);
+        const CKWFrameBuffer& fb = capto.m_fbCapto;
+        ASSERT_EQ(fb.GetWidth(), 1920u);
+        ASSERT_EQ(fb.GetHeight(), 1080u);
+        EXPECT_EQ(fb.GetBufferDWord()[540 * 1920 + 960], c.centre);
+        EXPECT_EQ(fb.GetBufferDWord()[540 * 1920 + 10], c.left);
+        EXPECT_FALSE(std::filesystem::exists(Local(Path(u"A001.iolock"))));
+    }
+}
+
 TEST_F(OutputCaptoLoad, RollAndZoomRecordsChecked)
 {
     const struct { const char* what; int step; bool cancel; int64_t result; } rolls[] = {
