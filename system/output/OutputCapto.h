@@ -116,6 +116,19 @@ public:
     void SceneClear();
     int64_t Clear();
 
+    // The w x h area at (x, y), clipped to the picture, into out, whose
+    // rows are w pixels long; a negative x or y shortens the area.
+    static void CopyFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int h, unsigned char* pOut);
+    static void ClearFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int h);
+
+    // A movie of a 3D scene copied below the temporary folder, unless an
+    // equal copy is there already. The copy's path comes from the scene's
+    // own text: one that would lead outside the temporary folder is
+    // refused.
+    bool CopyLocalTempAvi(const char16_t* pszPath, CString& strLocal);
+    // Both exist with the same last-write time and size.
+    static bool IsSameFile(const char16_t* pszA, const char16_t* pszB);
+
     // Folder with its trailing backslash, and the file name without
     // extension.
     static void SplitPath(const char16_t* pszPath, CString& strFolder, CString& strName);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/Clock.h"
@@ -440,6 +441,104 @@ void COutputCapto::ChangeStandbyStatus(COutputCapto* pObject, StandbyStatus nSta
     if (nOld == nStatus) return;
     pObject->m_pStandbyStatus->store(nStatus);
     pObject->AddLogInfoFormat(0, u"StandbyStatus %s -> %s", GetStandbyStatusText(nOld), GetStandbyStatusText(nStatus));
+}
+
+// ---- Picture areas and local copies -------------------------------------
+
+namespace {
+
+struct ClipArea {
+    int x, y, w, h;
+};
+
+// The part of the w x h area at (x, y) inside the picture; empty sizes
+// for none.
+ClipArea Clip(const CKWFrameBuffer& fb, int x, int y, int w, int h)
+{
+    const int64_t nWidth = fb.GetWidth(), nHeight = fb.GetHeight();
+    int64_t x0 = x, y0 = y, x1 = int64_t{x} + w, y1 = int64_t{y} + h;
+    x0 = std::max<int64_t>(x0, 0), y0 = std::max<int64_t>(y0, 0);
+    x1 = std::min(x1, nWidth), y1 = std::min(y1, nHeight);
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+// Whether a relative path has a ".." segment, by either separator.
+bool LeadsUp(std::u16string_view path)
+{
+    size_t nStart = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != u'\\' && path[i] != u'/') continue;
+        if (path.substr(nStart, i - nStart) == u"..") return true;
+        nStart = i + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void COutputCapto::CopyFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int h, unsigned char* pOut)
+{
+    if (pPicture == nullptr || pOut == nullptr || pPicture->GetBufferDWord() == nullptr || w <= 0) return;
+    const ClipArea a = Clip(*pPicture, x, y, w, h);
+    if (a.w <= 0 || a.h <= 0) return;
+    const size_t nWidth = pPicture->GetWidth();
+    const DWORD* pSrc = pPicture->GetBufferDWord() + size_t(a.y) * nWidth + size_t(a.x);
+    // Rows of the picture's width and of out's run on: one block.
+    if (size_t(a.w) == nWidth && a.w == w) {
+        std::memcpy(pOut, pSrc, size_t(a.w) * size_t(a.h) * 4);
+        return;
+    }
+    for (int row = 0; row < a.h; ++row)
+        std::memcpy(pOut + size_t(row) * size_t(w) * 4, pSrc + size_t(row) * nWidth, size_t(a.w) * 4);
+}
+
+void COutputCapto::ClearFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int h)
+{
+    if (pPicture == nullptr || pPicture->GetBufferDWord() == nullptr) return;
+    const ClipArea a = Clip(*pPicture, x, y, w, h);
+    if (a.w <= 0 || a.h <= 0) return;
+    const size_t nWidth = pPicture->GetWidth();
+    DWORD* pDst = pPicture->GetBufferDWord() + size_t(a.y) * nWidth + size_t(a.x);
+    if (size_t(a.w) == nWidth) {
+        std::memset(pDst, 0, size_t(a.w) * size_t(a.h) * 4);
+        return;
+    }
+    for (int row = 0; row < a.h; ++row) std::memset(pDst + size_t(row) * nWidth, 0, size_t(a.w) * 4);
+}
+
+bool COutputCapto::IsSameFile(const char16_t* pszA, const char16_t* pszB)
+{
+    CFileStatus a, b;
+    if (!CFile::GetStatus(pszA, a) || !CFile::GetStatus(pszB, b)) return false;
+    return a.m_mtime == b.m_mtime && a.m_size == b.m_size;
+}
+
+bool COutputCapto::CopyLocalTempAvi(const char16_t* pszPath, CString& strLocal)
+{
+    CString strRest(pszPath ? pszPath : u"");
+    strRest.Remove(u':');
+    strRest.TrimLeft(u'\\');
+    strLocal.Format(u"%s\\%s", m_strTempFolder.GetString(), strRest.GetString());
+    // The rest is the scene's text: it may lead nowhere but below the
+    // temporary folder.
+    if (strRest.IsEmpty() || LeadsUp(strRest.GetString())) {
+        AddLogWarningFormat(0, u"File Copy Error ( %s -> %s )", pszPath, strLocal);
+        return false;
+    }
+    if (IsSameFile(pszPath, strLocal.GetString())) return true;
+    AddLogInfoFormat(0, u"File Copy ( %s -> %s )", pszPath, strLocal);
+    std::error_code ec;
+    const std::filesystem::path local(kw::LocalPath(strLocal));
+    std::filesystem::create_directories(local.parent_path(), ec);
+    if (!std::filesystem::copy_file(kw::LocalPath(CString(pszPath)), local,
+                                    std::filesystem::copy_options::overwrite_existing, ec)) {
+        AddLogWarningFormat(0, u"File Copy Error ( %s -> %s )", pszPath, strLocal);
+        return false;
+    }
+    // The copy carries the source's time, so the next load knows it equal.
+    std::filesystem::last_write_time(local, std::filesystem::last_write_time(kw::LocalPath(CString(pszPath)), ec), ec);
+    return true;
 }
 
 // ---- Clearing -----------------------------------------------------------

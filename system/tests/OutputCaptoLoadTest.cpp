@@ -3,6 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -292,6 +294,62 @@ TEST_F(OutputCaptoLoad, RollAndZoomRecordsChecked)
         VYR_ZOOM_INFO read{};
         EXPECT_EQ(zc.LoadZoomInfo(Path(u"A001.ZOOM").c_str(), &read), c.result);
     }
+}
+
+TEST(OutputCaptoArea, CopyAndClearClipToThePicture)
+{
+    CKWFrameBuffer fb(4, 3, 1);
+    for (DWORD i = 0; i < 12; ++i) fb.GetBufferDWord()[i] = i + 1;
+    const struct { int x, y, w, h; std::vector<DWORD> out; } copies[] = {
+        {1, 1, 2, 2, {6, 7, 10, 11}},
+        {0, 1, 4, 2, {5, 6, 7, 8, 9, 10, 11, 12}},  // whole rows: one block
+        {-1, 0, 2, 2, {1, 0, 5, 0}},                // shortened on the left
+        {3, 2, 2, 2, {12, 0, 0, 0}},
+        {4, 0, 2, 2, {0, 0, 0, 0}},                 // nothing inside
+        {0, 0, 6, 1, {1, 2, 3, 4, 0, 0}},           // wider than the picture
+    };
+    for (const auto& c : copies) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        std::vector<DWORD> out(c.out.size(), 0);
+        COutputCapto::CopyFbArea(&fb, c.x, c.y, c.w, c.h, reinterpret_cast<unsigned char*>(out.data()));
+        EXPECT_EQ(out, c.out);
+    }
+    COutputCapto::ClearFbArea(&fb, -1, 1, 3, 5);
+    const std::vector<DWORD> cleared(fb.GetBufferDWord(), fb.GetBufferDWord() + 12);
+    EXPECT_EQ(cleared, (std::vector<DWORD>{1, 2, 3, 4, 0, 0, 7, 8, 0, 0, 11, 12}));
+    COutputCapto::ClearFbArea(&fb, 0, 0, 4, 1);
+    EXPECT_EQ(fb.GetBufferDWord()[3], 0u);
+    EXPECT_EQ(fb.GetBufferDWord()[6], 7u);
+}
+
+TEST_F(OutputCaptoLoad, MovieCopiedOnceBelowTheTemporaryFolder)
+{
+    WriteFile(Local(u"C:\\movies\\m.avi"), "movie-bytes");
+    CCaptoUnderTest capto;
+    capto.m_strTempFolder = u"C:\\temp";
+    CString strLocal;
+    ASSERT_TRUE(capto.CopyLocalTempAvi(u"C:\\movies\\m.avi", strLocal));
+    EXPECT_EQ(std::u16string(strLocal.GetString()), u"C:\\temp\\C\\movies\\m.avi");
+    const std::string local = Local(strLocal.GetString());
+    std::ifstream in(local, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "movie-bytes");
+
+    // An equal copy (time and size) is left as it is.
+    const auto time = std::filesystem::last_write_time(local);
+    WriteFile(local, "other-bytes");
+    std::filesystem::last_write_time(local, time);
+    ASSERT_TRUE(capto.CopyLocalTempAvi(u"C:\\movies\\m.avi", strLocal));
+    std::ifstream again(local, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "other-bytes");
+
+    // A path out of the scene that climbs out of the folder is refused.
+    WriteFile(Local(u"C:\\temp\\..\\evil.avi"), "x");
+    for (const char16_t* path : {u"C:\\..\\..\\evil.avi", u"\\movies/../../x.avi", u"", u"..:"}) {
+        SCOPED_TRACE(kw::Utf16ToUtf8(path));
+        EXPECT_FALSE(capto.CopyLocalTempAvi(path, strLocal));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Local(u"C:\\x.avi")));
+    EXPECT_FALSE(capto.CopyLocalTempAvi(u"C:\\movies\\none.avi", strLocal));
 }
 
 TEST_F(OutputCaptoLoad, PathsSplitAnd3DMadeStill)
