@@ -489,8 +489,16 @@ void COutputCapto::CopyFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int
         std::memcpy(pOut, pSrc, size_t(a.w) * size_t(a.h) * 4);
         return;
     }
-    for (int row = 0; row < a.h; ++row)
-        std::memcpy(pOut + size_t(row) * size_t(w) * 4, pSrc + size_t(row) * nWidth, size_t(a.w) * 4);
+    // The rows lie a picture's width apart, which the hardware's prefetch
+    // does not follow: the row after next is asked for while one is copied.
+    const size_t nRow = size_t(a.w) * 4;
+    for (int row = 0; row < a.h; ++row) {
+        if (row + 2 < a.h) {
+            const auto* pAhead = reinterpret_cast<const char*>(pSrc + size_t(row + 2) * nWidth);
+            for (size_t off = 0; off < nRow; off += 64) __builtin_prefetch(pAhead + off);
+        }
+        std::memcpy(pOut + size_t(row) * size_t(w) * 4, pSrc + size_t(row) * nWidth, nRow);
+    }
 }
 
 void COutputCapto::ClearFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int h)
