@@ -22,6 +22,7 @@
 #include "system/output/PlumoTimerCtrl.h"
 
 class CCptSystemEnv;
+class CErrorMessenger;
 class CKWFrameBuffer;
 
 namespace ovrin::plumo {
@@ -113,7 +114,10 @@ public:
     void UnlockDB(CFile* pFile);
 
     void DataClear();
+    // Also writes and empties the error lists of the renderer and of the
+    // scene object.
     void SceneClear();
+    static CString Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex);
     int64_t Clear();
 
     // The w x h area at (x, y), clipped to the picture, into out, whose

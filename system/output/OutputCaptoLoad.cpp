@@ -15,6 +15,9 @@
 #include "system/base/VyrEventKind.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/OutputCapto.h"
+#include "scene3d/Lumora3DCommon/ErrorMessenger.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/output/Lumora3DErrorText.h"
 #include "system/output/Plumo3DCommon.h"
 #include "system/output/Plumo3DMain.h"
 #include "system/output/Plumo3DSceneCtrl.h"
@@ -590,23 +593,42 @@ void COutputCapto::DataClear()
 void COutputCapto::SceneClear()
 {
     m_timer.Stop();
-    if (m_pSceneCtrl == nullptr) return;
-    m_pSceneCtrl->Pause3DMotion(-1);
-    m_pSceneCtrl->Disp(0);
-    m_pSceneCtrl->Remove3DScene(false);
-    m_pSceneCtrl->SwapCurrentScene(2);
-    m_pSceneCtrl->Remove3DSceneOnly();
-    // The stored scenes go through the bare control: a hundred of them
-    // would flood the wrapper's log.
-    if (CVyr3DR2_SceneCtrl* pBare = m_pSceneCtrl->GetClass()) {
-        for (int nSlot = 4; nSlot <= 103; ++nSlot) {
-            pBare->SwapCurrentScene(nSlot);
-            pBare->Remove3DSceneOnly();
+    if (m_pSceneCtrl != nullptr) {
+        m_pSceneCtrl->Pause3DMotion(-1);
+        m_pSceneCtrl->Disp(0);
+        m_pSceneCtrl->Remove3DScene(false);
+        m_pSceneCtrl->SwapCurrentScene(2);
+        m_pSceneCtrl->Remove3DSceneOnly();
+        // The stored scenes go through the bare control: a hundred of them
+        // would flood the wrapper's log.
+        if (CVyr3DR2_SceneCtrl* pBare = m_pSceneCtrl->GetClass()) {
+            for (int nSlot = 4; nSlot <= 103; ++nSlot) {
+                pBare->SwapCurrentScene(nSlot);
+                pBare->Remove3DSceneOnly();
+            }
         }
+        m_pSceneCtrl->SwapCurrentScene(0);
+        m_pSceneCtrl->Remove3DSceneOnly();
+        m_pSceneCtrl->AdjustLongrollSpeed(1.0f);
     }
-    m_pSceneCtrl->SwapCurrentScene(0);
-    m_pSceneCtrl->Remove3DSceneOnly();
-    m_pSceneCtrl->AdjustLongrollSpeed(1.0f);
+
+    const auto drain = [this](CErrorMessenger* pMessenger, const char16_t* pszFormat) {
+        if (pMessenger == nullptr) return;
+        pMessenger->Lock();
+        if (const int nCount = pMessenger->GetCount(); nCount > 0) {
+            for (int i = 0; i < nCount; ++i) AddLogWarningFormat(0, pszFormat, Make3DErrorMsg(pMessenger, i));
+            pMessenger->ClearRecords();
+        }
+        pMessenger->Unlock();
+    };
+    if (CLumora3DRender2* pRender = CPlumo3D_Main::GetClass(m_pMain)) drain(pRender->GetErrorRecoder(), u"Render2Error %s)");
+    if (CLumora3DCommon* pCommon = CPlumo3D_Common::GetClass(m_pCommon))
+        drain(pCommon->GetErrorRecorder(), u"CommonError %s)");
+}
+
+CString COutputCapto::Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex)
+{
+    return CString(KwLumora3DErrorText(pMessenger, nIndex).c_str());
 }
 
 int64_t COutputCapto::Clear()

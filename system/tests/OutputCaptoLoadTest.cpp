@@ -11,7 +11,10 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "system/output/OutputCapto.h"
+#include "system/output/Plumo3DCommon.h"
+#include "system/output/Plumo3DMain.h"
 #include "system/output/Plumo3DSceneCtrl.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/StoreTreeSupport.h"
 #include "system/tests/VyrTestClock.h"
@@ -140,6 +143,42 @@ TEST_F(OutputCaptoLoad, FailedLoadClearsEveryStoredSceneAndLoadsABlankOne)
         EXPECT_TRUE(render.Journal("scene0.SwapCurrentScene(104)").empty());
         EXPECT_EQ(pFake->scene.With("MakeNewScene").size(), size_t(blank));
     }
+}
+
+class CCommonWithErrors : public CLumora3DRecorder {
+public:
+    CErrorMessenger* GetErrorRecorder() override { return &errors; }
+    outputtest::CTestRecorder errors;
+};
+
+TEST_F(OutputCaptoLoad, SceneClearWritesAndEmptiesBothErrorLists)
+{
+    outputtest::CLogLines log;
+    render2test::CFakeRender2 render;
+    outputtest::CTestRecorder renderErrors;
+    render.pErrorRecorder = &renderErrors;
+    renderErrors.entries = {{3, 7, u"Load", u"C:\\a.lm3d", u"bad"}};
+    CPlumo3D_Main main(&render);
+    CCommonWithErrors common;
+    common.errors.entries = {{1, 2, u"F", u"", u"m1"}, {4, 5, u"G", u"p", u"m2"}};
+    CPlumo3D_Common commonWrapper(&common);
+    CCaptoUnderTest capto;
+    capto.SetLog(1, false);
+    capto.m_pMain = &main;
+    capto.m_pCommon = &commonWrapper;
+    capto.SceneClear();
+    std::vector<std::string> lines;
+    for (const auto& l : log.Lines())
+        if (l.source.rfind("COutputCapto(", 0) == 0) lines.push_back(l.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Render2Error type=3 no=7 func=Load path=C:\\a.lm3d msg=bad)",
+                         "CommonError type=1 no=2 func=F path= msg=m1)",
+                         "CommonError type=4 no=5 func=G path=p msg=m2)",
+                     }));
+    EXPECT_TRUE(renderErrors.entries.empty());
+    EXPECT_TRUE(common.errors.entries.empty());
+    EXPECT_EQ(common.errors.nLocks, 1);
+    EXPECT_EQ(common.errors.nUnlocks, 1);
 }
 
 // Sleeping blocks until the test opens the gate, so a load waiting for the
