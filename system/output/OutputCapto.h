@@ -48,6 +48,21 @@ enum class CaptoType : int32_t {
 
 } // namespace ovrin::plumo
 
+class COutputCapto;
+
+// The per-layer scenes of a layer caption. Until its loading is built a
+// layer caption loads as UNIMPLEMENTED.
+class COutputLayerCapto {
+public:
+    explicit COutputLayerCapto(COutputCapto* pOwner) : m_pOwner(pOwner) {}
+    int64_t Load() { return ovrin::plumo::UNIMPLEMENTED; }
+    void Clear() {}
+    void SetLog(int32_t, bool) {}
+
+private:
+    [[maybe_unused]] COutputCapto* m_pOwner;
+};
+
 class COutputCapto : public ovrin::plumo::CLogWrite {
 public:
     using ConvertFormat = ovrin::plumo::ConvertFormat;
@@ -94,6 +109,7 @@ public:
     int64_t StartMakeScene();
     int64_t EndMakeScene() { return ovrin::plumo::SUCCESS; }
     int64_t LoadRcdCapto();
+    int64_t LoadLayerCapto();
     int64_t LoadCaptoImage(CKWFrameBuffer* pOut);
     int64_t LoadAnimeImage(CKWFrameBuffer* pOut);
     int64_t LoadResizeImageFile(const char16_t* pszPath, CKWFrameBuffer* pOut);
@@ -298,6 +314,7 @@ public:
     VYR_SLIDE_INFO m_outSlides[128]{};
     int32_t m_nOutSlides = 0;
     ovrin::plumo::CTimerCtrl m_timer;
+    COutputLayerCapto m_layer{this};
     CKWFrameBuffer m_fbCapto;
     CKWFrameBuffer m_fbAnime;
     CKWFrameBuffer* m_pNextImage = &m_fbCapto;

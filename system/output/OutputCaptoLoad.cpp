@@ -45,6 +45,7 @@ COutputCapto::COutputCapto() : CLogWrite(u"COutputCapto", kLogCaptionObject)
     strName.Format(u"COutputCapto(%d)", ++s_nCaptoInstances);
     SetLogName(strName.GetString());
     m_timer.SetLog(GetLogLevel(), GetLogFlash());
+    m_layer.SetLog(GetLogLevel(), GetLogFlash());
 }
 
 COutputCapto::~COutputCapto()
@@ -56,6 +57,7 @@ void COutputCapto::SetLog(LogLevel nLevel, bool bFlush)
 {
     CLogWrite::SetLog(nLevel, bFlush);
     m_timer.SetLog(nLevel, bFlush);
+    m_layer.SetLog(nLevel, bFlush);
 }
 
 void COutputCapto::SplitPath(const char16_t* pszPath, CString& strFolder, CString& strName)
@@ -276,6 +278,12 @@ int64_t COutputCapto::LoadBlankCapto()
     return EndMakeScene();
 }
 
+int64_t COutputCapto::LoadLayerCapto()
+{
+    const int64_t nResult = LoadCaptoImage(&m_fbCapto);
+    return nResult != SUCCESS ? nResult : m_layer.Load();
+}
+
 int64_t COutputCapto::LoadRcdCapto()
 {
     return UNIMPLEMENTED;
@@ -307,6 +315,7 @@ int64_t COutputCapto::Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath
             nResult = LoadImageCapto();
             if (m_event.InEffect.Type == kCutIn) m_bStillCut = true;
             break;
+        case CaptoType::Layer: nResult = LoadLayerCapto(); break;
         case CaptoType::Rcd: nResult = LoadRcdCapto(); break;
         default: nResult = UNIMPLEMENTED; break;
         }
@@ -567,6 +576,7 @@ void COutputCapto::DataClear()
     std::memset(m_outSlides, 0, sizeof(m_outSlides));
     m_nInSlides = m_nOutSlides = 0;
     m_timer.DataClear();
+    m_layer.Clear();
     if (m_fbCapto.GetBufferByte() == nullptr || m_fbCapto.GetWidth() != static_cast<DWORD>(m_nOutputWidth) ||
         m_fbCapto.GetHeight() != static_cast<DWORD>(m_nOutputHeight))
         m_fbCapto.CreateFrameBuffer(m_nOutputWidth, m_nOutputHeight, 1);
