@@ -256,10 +256,16 @@ TEST_F(OutputCaptoLoad, AsyncLoadIsExclusiveAndCancelWaitsForItsEnd)
     // The object takes the next load.
     writer.Abort();
     std::filesystem::remove(Local(strLock));
+    WritePicture(Path(u"A001-HD.tga"), 8, 8, 0xFF000000, 0xFF000000);
+    clock.Open();
     status = StandbyStatus::Processing;
     ASSERT_EQ(capto.LoadAsync(&event, Path(u"A001.tga").c_str(), &status), SUCCESS);
-    EXPECT_NE(capto.GetAsyncReturnValue(), ERROR_OUTCTRL_FILE_USED);
-    EXPECT_NE(status.load(), StandbyStatus::Processing);
+    EXPECT_EQ(capto.GetAsyncReturnValue(), SUCCESS);
+    EXPECT_EQ(status.load(), StandbyStatus::Complete);
+    EXPECT_TRUE(capto.IsLoaded());
+    // With no load running a status change reaches nobody.
+    COutputCapto::ChangeStandbyStatus(&capto, StandbyStatus::Error);
+    EXPECT_EQ(status.load(), StandbyStatus::Complete);
 }
 
 TEST_F(OutputCaptoLoad, StillPictureReadAtItsFormatAndPlacedOnTheOutput)
