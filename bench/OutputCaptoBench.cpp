@@ -5,8 +5,14 @@
 // SD to HD with SidePanel scales into 1440 x 1080 and places it. The out
 // picture already has the output size, as it does from the second caption
 // of a slot on.
+//
+// CopyFbArea and ClearFbArea on a 3840 x 2160 picture, the full width and
+// a 1000-pixel-wide window, beside one memcpy or memset of the same bytes
+// (ref_ms, x_ref).
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +63,36 @@ void BM_ResizeImage(benchmark::State& state)
 }
 // HD to 4K (Fit), SD to HD (SidePanel).
 BENCHMARK(BM_ResizeImage)->Args({2, 4})->Args({0, 2})->Unit(benchmark::kMillisecond);
+
+template <bool bCopy>
+void BM_FbArea(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = 2160;
+    CKWFrameBuffer fb(3840, h, 1);
+    FillCaption(fb);
+    const size_t nBytes = size_t(w) * h * 4;
+    std::vector<unsigned char> out(nBytes), src(nBytes, 1);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if constexpr (bCopy) COutputCapto::CopyFbArea(&fb, w == 3840 ? 0 : 100, 0, w, h, out.data());
+        else COutputCapto::ClearFbArea(&fb, 3840 - w, 0, w, h);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(fb.GetBufferDWord());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double ms = total / static_cast<double>(state.iterations());
+    const double reference = BestMs([&] {
+        if constexpr (bCopy) std::memcpy(out.data(), src.data(), nBytes);
+        else std::memset(out.data(), 0, nBytes);
+        benchmark::DoNotOptimize(out.data());
+    });
+    state.counters["ms"] = ms;
+    state.counters["ref_ms"] = reference;
+    state.counters["x_ref"] = ms / reference;
+}
+BENCHMARK(BM_FbArea<true>)->Name("BM_CopyFbArea")->Arg(3840)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FbArea<false>)->Name("BM_ClearFbArea")->Arg(3840)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -56,6 +56,15 @@ bool IsPageDocument(const uint8_t* pData, size_t cb)
     return false;
 }
 
+bool NextPiece(const uint8_t*& p, size_t& cb, std::vector<uint8_t>& out)
+{
+    if (cb < 2) return false;
+    const size_t n = std::min<size_t>(size_t(p[0]) | size_t(p[1]) << 8, cb - 2);
+    out.assign(p + 2, p + 2 + n);
+    p += 2 + n, cb -= 2 + n;
+    return true;
+}
+
 CString WriteInputWide(const std::string& name, const uint8_t* pData, size_t cb)
 {
     return CString(WriteInput(name, pData, cb));

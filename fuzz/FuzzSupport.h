@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -15,6 +16,11 @@ const std::string& Folder();
 
 // Writes the input whole to Folder()/name and returns the local path.
 std::string WriteInput(const std::string& name, const uint8_t* pData, size_t cb);
+
+// The next piece of an input made of pieces, each a 16-bit little-endian
+// length and its bytes (cut short at the input's end); false once nothing
+// is left.
+bool NextPiece(const uint8_t*& p, size_t& cb, std::vector<uint8_t>& out);
 
 // True for inputs the image kit hands to Ghostscript (PDF, PostScript,
 // EPS): a child process with limits of its own, whose start would make

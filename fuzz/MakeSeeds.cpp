@@ -75,6 +75,14 @@ void PutText(const std::string& target, const std::string& name, const std::stri
 
 std::string Temp(const std::string& name) { return kwfuzz::Folder() + "/" + name; }
 
+// One piece of an input made of pieces: its 16-bit length and its bytes.
+void AppendPiece(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
+{
+    out.push_back(uint8_t(bytes.size() & 0xFF));
+    out.push_back(uint8_t(bytes.size() >> 8));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
 void Picture(CKWFrameBuffer& fb, LONG w, LONG h)
 {
     fb.CreateFrameBuffer(w, h, 1);
@@ -578,11 +586,6 @@ void SlideSeeds()
 // each behind its 16-bit length.
 void NextLoadSeeds()
 {
-    const auto piece = [](std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
-        out.push_back(uint8_t(bytes.size() & 0xFF));
-        out.push_back(uint8_t(bytes.size() >> 8));
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    };
     CKWFrameBuffer fb;
     Picture(fb, 6, 4);
     const std::string tga = Temp("next.tga");
@@ -620,14 +623,42 @@ void NextLoadSeeds()
     };
     for (const auto& s : seeds) {
         std::vector<uint8_t> bytes{uint8_t(s.kind), uint8_t(s.flags)};
-        piece(bytes, s.record);
-        piece(bytes, picture);
+        AppendPiece(bytes, s.record);
+        AppendPiece(bytes, picture);
         if (s.layer) {
-            piece(bytes, layerEvent);
-            piece(bytes, {});
-            piece(bytes, picture);
+            AppendPiece(bytes, layerEvent);
+            AppendPiece(bytes, {});
+            AppendPiece(bytes, picture);
         }
         Put("next_load", s.name, bytes);
+    }
+}
+
+// The capto_load target's inputs: a kind byte, a flags byte, then the
+// picture, the in-slides and the out-slides behind their 16-bit lengths.
+void CaptoLoadSeeds()
+{
+    CKWFrameBuffer fb;
+    Picture(fb, 6, 4);
+    const std::string tga = Temp("capto.tga");
+    CKWTargaImage().SaveImage(CString(tga).GetString(), &fb, 0);
+    const std::vector<uint8_t> picture = ReadAll(tga);
+    VYR_SLIDE_INFO slides[2]{};
+    slides[0].SrcWidth = slides[1].SrcWidth = 6;
+    slides[0].SrcHeight = slides[1].SrcHeight = 4;
+    const auto* pSlides = reinterpret_cast<const uint8_t*>(slides);
+    const std::vector<uint8_t> slide(pSlides, pSlides + sizeof(slides));
+    const struct { const char* name; int kind, flags; } seeds[] = {
+        {"still-hd", 0, 2},
+        {"still-sd-on-hd-slides", 0, 1 | 0x10 | 0x20},
+        {"scene-as-still", 2, 2 | 0x40},
+    };
+    for (const auto& s : seeds) {
+        std::vector<uint8_t> bytes{uint8_t(s.kind), uint8_t(s.flags)};
+        AppendPiece(bytes, picture);
+        AppendPiece(bytes, slide);
+        AppendPiece(bytes, slide);
+        Put("capto_load", s.name, bytes);
     }
 }
 
@@ -652,5 +683,6 @@ int main(int argc, char** argv)
     Draw3DSeeds();
     SlideSeeds();
     NextLoadSeeds();
+    CaptoLoadSeeds();
     return 0;
 }

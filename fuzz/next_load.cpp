@@ -47,15 +47,6 @@ struct CSlot {
     }
 };
 
-bool Next(const uint8_t*& p, size_t& cb, std::vector<uint8_t>& out)
-{
-    if (cb < 2) return false;
-    const size_t n = std::min<size_t>(size_t(p[0]) | size_t(p[1]) << 8, cb - 2);
-    out.assign(p + 2, p + 2 + n);
-    p += 2 + n, cb -= 2 + n;
-    return true;
-}
-
 void Write(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     kwfuzz::WriteInput(name, bytes.data(), bytes.size());
@@ -77,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     std::filesystem::create_directories(s_folder);
 
     std::vector<uint8_t> record, picture, layerEvent, layerRecord, layerPicture;
-    Next(pData, cb, record);
-    Next(pData, cb, picture);
-    Next(pData, cb, layerEvent);
-    Next(pData, cb, layerRecord);
-    Next(pData, cb, layerPicture);
+    kwfuzz::NextPiece(pData, cb, record);
+    kwfuzz::NextPiece(pData, cb, picture);
+    kwfuzz::NextPiece(pData, cb, layerEvent);
+    kwfuzz::NextPiece(pData, cb, layerRecord);
+    kwfuzz::NextPiece(pData, cb, layerPicture);
 
     const std::string mainName = nKind == 4 ? "CptEvLay" : "A001";
     Write(mainName + s_ext[nKind], record);

@@ -11,6 +11,7 @@
 #include "system/base/Render3DService.h"
 #include "system/base/VyrLog.h"
 #include "system/base/VyrSystemW64.h"
+#include "system/output/Lumora3DErrorText.h"
 #include "system/output/MovieHostUse.h"
 #include "system/playout/KwVideo.h"
 #include "system/playout/KwVideoLayer.h"
@@ -41,16 +42,6 @@ constexpr struct { uint32_t nCode; int32_t nLevel; } s_antiAliasing[] = {
 bool IsSevereGlError(uint32_t nCode) { return nCode >= 0x502 && nCode <= 0x505; }
 
 // One entry of an error recorder as "type=%d no=%d func=%s path=%s msg=%s".
-std::u16string EntryText(CErrorMessenger* pRecorder, int i)
-{
-    char16_t szFunc[1024] = {}, szPath[1024] = {}, szMsg[1024] = {};
-    pRecorder->GetFunc(i, szFunc, 1024);
-    pRecorder->GetPath(i, szPath, 1024);
-    pRecorder->GetMsg(i, szMsg, 1024);
-    return KwFormat(u"type=%d no=%d func=%s path=%s msg=%s", pRecorder->GetType(i), pRecorder->GetNo(i), szFunc,
-                    szPath, szMsg);
-}
-
 } // namespace
 
 CKwOutputInterface::CKwOutputInterface(int& nLogLevel, int& nLogFlush)
@@ -248,7 +239,7 @@ void CKwOutputInterface::LogLibraryErrors()
         if (!pRecorder) return;
         pRecorder->Lock();
         for (int i = 0, n = std::min(pRecorder->GetCount(), 1024); i < n; ++i)
-            AddLogErrorFormat(pszFormat, EntryText(pRecorder, i).c_str());
+            AddLogErrorFormat(pszFormat, KwLumora3DErrorText(pRecorder, i).c_str());
         pRecorder->ClearRecords();
         pRecorder->Unlock();
     };

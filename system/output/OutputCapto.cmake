@@ -3,8 +3,11 @@
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoConvert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoEffect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoLoad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Lumora3DErrorText.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoConvertTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoEffectTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoLoadTest.cpp
 )

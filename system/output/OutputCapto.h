@@ -5,23 +5,33 @@
 // format, and the translation of its effects into the render library's
 // 2D effects and scene changes.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/CString.h"
+#include "platform/Event.h"
+#include "platform/File.h"
 #include "platform/WinTypes.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 #include "system/base/VyrRecords.h"
+#include "raster/KWFrameBuffer.h"
 #include "system/output/LogWrite.h"
+#include "system/output/PlumoTimerCtrl.h"
 
 class CCptSystemEnv;
+class CErrorMessenger;
 class CKWFrameBuffer;
 
 namespace ovrin::plumo {
 
 class CPlumo3D_Common;
+class CPlumo3D_Main;
 class CPlumo3D_RenderCtrl;
 class CPlumo3D_SceneCtrl;
+class CSceneAudioCtrl;
 
 // The caption type, by the extension of the event's file name.
 enum class CaptoType : int32_t {
@@ -38,6 +48,21 @@ enum class CaptoType : int32_t {
 
 } // namespace ovrin::plumo
 
+class COutputCapto;
+
+// The per-layer scenes of a layer caption. Until its loading is built a
+// layer caption loads as UNIMPLEMENTED.
+class COutputLayerCapto {
+public:
+    explicit COutputLayerCapto(COutputCapto* pOwner) : m_pOwner(pOwner) {}
+    int64_t Load() { return ovrin::plumo::UNIMPLEMENTED; }
+    void Clear() {}
+    void SetLog(int32_t, bool) {}
+
+private:
+    [[maybe_unused]] COutputCapto* m_pOwner;
+};
+
 class COutputCapto : public ovrin::plumo::CLogWrite {
 public:
     using ConvertFormat = ovrin::plumo::ConvertFormat;
@@ -47,7 +72,105 @@ public:
     COutputCapto();
     COutputCapto(const COutputCapto&) = delete;
     COutputCapto& operator=(const COutputCapto&) = delete;
+    // Joins a load still running.
     ~COutputCapto() override;
+
+    // The level reaches the timer set and the layer object too.
+    void SetLog(ovrin::plumo::LogLevel nLevel, bool bFlush) override;
+
+    enum class RenderStatus : int32_t { Idle = 0, Paused = 1, Running = 2 };
+    using StandbyStatus = ovrin::plumo::StandbyStatus;
+    using PlayStatus = ovrin::plumo::PlayStatus;
+
+    // ---- Loading -----------------------------------------------------------
+
+    // On the calling thread. Takes the caption folder's ".iolock" against
+    // the scene store's writer for the time of the reading; exclusion
+    // between machines holds only on a store whose file locks reach other
+    // machines.
+    int64_t Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath);
+    int64_t LoadSync(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath);
+    // Starts a load on the object's own worker thread; the caller has set
+    // its status to Processing and polls it: the worker writes Complete or
+    // Error once, at the end. ERROR_OUTCTRL_INTERNAL_ERROR, the status
+    // untouched, while another load runs or when no thread can be started.
+    int64_t LoadAsync(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath, std::atomic<StandbyStatus>* pStatus);
+    static int ThreadLoad(void* pObject);
+    // Waits for the running load and hands back its result.
+    int64_t GetAsyncReturnValue();
+    // Makes a running load give up at its next check, and returns once it
+    // has ended.
+    void Cancel();
+    static void ChangeStandbyStatus(COutputCapto* pObject, StandbyStatus nStatus);
+
+    int64_t LoadImageCapto();
+    // An empty scene over a cleared picture of the output size.
+    int64_t LoadBlankCapto();
+    int64_t StartMakeScene();
+    int64_t EndMakeScene() { return ovrin::plumo::SUCCESS; }
+    int64_t LoadRcdCapto();
+    int64_t LoadLayerCapto();
+    int64_t LoadCaptoImage(CKWFrameBuffer* pOut);
+    int64_t LoadAnimeImage(CKWFrameBuffer* pOut);
+    int64_t LoadResizeImageFile(const char16_t* pszPath, CKWFrameBuffer* pOut);
+    // A picture that exists but does not read is tried GetRetryCount times
+    // in all, GetRetryWait ms apart.
+    int64_t LoadImageFile(const char16_t* pszPath, CKWFrameBuffer* pOut);
+    int64_t LoadSlideInfo();
+    int64_t LoadScrollInfo(const char16_t* pszPath, VYR_SCROLL_INFO* pRecord);
+    int64_t LoadZoomInfo(const char16_t* pszPath, VYR_ZOOM_INFO* pRecord);
+    // At most 128 records.
+    int64_t LoadAnimeInfo(const char16_t* pszPath, VYR_ANIME_INFO* pRecords, int& nCount);
+    // The movie the record names must exist.
+    int64_t LoadMovieInfo(const char16_t* pszPath, VYR_MOVIE_INFO_W* pRecord);
+    int64_t LoadCompInfo(const char16_t* pszPath, VYR_COMP_INFO* pRecord);
+    int64_t LoadSlideInfo(const char16_t* pszPath, VYR_SLIDE_INFO* pRecords, int& nCount);
+
+    bool LockDB(CFile* pFile, const char16_t* pszFolder, const char16_t* pszName);
+    void UnlockDB(CFile* pFile);
+
+    void DataClear();
+    // Also writes and empties the error lists of the renderer and of the
+    // scene object.
+    void SceneClear();
+    static CString Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex);
+    int64_t Clear();
+
+    // The w x h area at (x, y), clipped to the picture, into out, whose
+    // rows are w pixels long; a negative x or y shortens the area.
+    static void CopyFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int h, unsigned char* pOut);
+    static void ClearFbArea(CKWFrameBuffer* pPicture, int x, int y, int w, int h);
+
+    // A movie of a 3D scene copied below the temporary folder, unless an
+    // equal copy is there already. The copy's path comes from the scene's
+    // own text: one that would lead outside the temporary folder is
+    // refused.
+    bool CopyLocalTempAvi(const char16_t* pszPath, CString& strLocal);
+    // Both exist with the same last-write time and size.
+    static bool IsSameFile(const char16_t* pszA, const char16_t* pszB);
+
+    // Folder with its trailing backslash, and the file name without
+    // extension.
+    static void SplitPath(const char16_t* pszPath, CString& strFolder, CString& strName);
+    // A 3D caption shown as the still picture "a000.tga".
+    static void Convert3Dto2DCapto(VYR_EVENT_INFO* pEvent);
+
+    PlayStatus GetPlayStatus() const { return m_nPlayStatus; }
+    RenderStatus GetRenderStatus() const { return m_nRenderStatus; }
+    bool IsStop() const { return m_bStop; }
+    int32_t GetTake() const { return m_nTake; }
+    int32_t GetTakeTotal() const { return m_nTakeTotal; }
+    bool IsLoaded() const { return m_bLoaded; }
+    bool IsNextDrawn() const { return m_bNextDrawn; }
+    bool IsMotion() const { return m_bMotion; }
+    bool IsChangeTransition() const { return m_bChangeTransition; }
+    ovrin::plumo::CPlumo3D_RenderCtrl* Get3DRender() const { return m_pRenderCtrl; }
+    ovrin::plumo::CPlumo3D_Common* Get3DCommon() const { return m_pCommon; }
+    ovrin::plumo::CPlumo3D_SceneCtrl* Get3DSceneCtrl() const { return m_pSceneCtrl; }
+    ovrin::plumo::CPlumo3D_Main* Get3DMain() const { return m_pMain; }
+    ovrin::plumo::CTimerCtrl* GetTimer() { return &m_timer; }
+    void SetTemp(bool bTemp) { m_bTemp = bTemp; }
+    void SetNextDrawn(bool bNextDrawn) { m_bNextDrawn = bNextDrawn; }
 
     // The kind by the extension of the event's file name (at most its 40
     // bytes), compared without regard to case: ".SCD" 1, ".ZOOM" 2, ".AND"
@@ -180,11 +303,75 @@ public:
     ConvertFormat m_nSDDownConvert = ConvertFormat::LetterBox;
     ConvertFormat m_nDownConvert = ConvertFormat::Fit;
     int32_t m_nTimingMode = 0;
+    int32_t m_bBlankOnError = 0;
+    CString m_strPath;
+    CString m_strFolder;
+    CString m_strName;
     VYR_EVENT_INFO m_event{};
+    CaptoType m_nCaptoType = CaptoType::Image;
+    VYR_SLIDE_INFO m_inSlides[128]{};
+    int32_t m_nInSlides = 0;
+    VYR_SLIDE_INFO m_outSlides[128]{};
+    int32_t m_nOutSlides = 0;
+    ovrin::plumo::CTimerCtrl m_timer;
+    COutputLayerCapto m_layer{this};
+    CKWFrameBuffer m_fbCapto;
+    CKWFrameBuffer m_fbAnime;
+    CKWFrameBuffer* m_pNextImage = &m_fbCapto;
+    CKWFrameBuffer* m_pNextImageBase = &m_fbCapto;
+    CKWFrameBuffer m_fbNextOverlay;
+    CKWFrameBuffer m_fbNextImage;
+    int32_t m_nOutputLayer = -1;
+    ovrin::plumo::CPlumo3D_Main* m_pMain = nullptr;
+    ovrin::plumo::CPlumo3D_SceneCtrl* m_pSceneCtrl = nullptr;
     ovrin::plumo::CPlumo3D_Common* m_pCommon = nullptr;
     ovrin::plumo::CPlumo3D_RenderCtrl* m_pRenderCtrl = nullptr;
+    ovrin::plumo::CSceneAudioCtrl* m_pSceneAudio = nullptr;
+    CString m_strTempFolder;
+    bool m_bNextDrawnCarry = false;
+    bool m_bFlagA = false;
+    bool m_b3DSupport = true;
+    bool m_bMovieSupport = true;
+    int32_t m_nTake = 0;
+    int32_t m_nTakeTotal = 0;
+    bool m_bStillCut = true;
+    bool m_bTemp = false;
+    bool m_bMotion = false;
+    bool m_bChangeTransition = false;
+    bool m_bLoaded = false;
+    bool m_bNextDrawn = false;
+    bool m_bStop = false;
+    int32_t m_nOutEffectState = 0;
+    bool m_bSwappedPriority = false;
+    int32_t m_nPausePoint = 0;
+    int32_t m_nPausePoints = 0;
+    int32_t m_nScrollSpeed = 0;
+    int32_t m_nBaseScrollSpeed = 0;
+    RenderStatus m_nRenderStatus = RenderStatus::Idle;
+    PlayStatus m_nPlayStatus = PlayStatus::Clear;
+
+protected:
+    // Read by the lock's retry loop and every loader; set from the owner's
+    // thread while a load runs.
+    std::atomic<bool> m_bCancel{false};
 
 private:
+    // Joins a finished or running worker of an earlier load.
+    void JoinWorker();
+    // The scene control's preparation of a loaded scene for playing.
+    void PrepareScene(bool bRemoveMesh);
+    void MakeNextImage() {}
+
+    // Guards the status pointer and the asynchronous result.
+    std::mutex m_loadLock;
+    std::atomic<StandbyStatus>* m_pStandbyStatus = nullptr;
+    int64_t m_nAsyncResult = 0;
+    CKwEvent m_loadDone{TRUE, TRUE};
+    std::thread m_worker;
+    // What the worker loads, handed over by LoadAsync.
+    VYR_EVENT_INFO m_asyncEvent{};
+    CString m_strAsyncPath;
+
     int CaptionFormat() const { return m_event.SizeCode; }
     int CaptionTimingMode() const { return m_event.AnimeStartWaitMode; }
 };

@@ -18,7 +18,6 @@ using ovrin::plumo::SUCCESS;
 
 namespace {
 
-std::atomic<int> s_nInstances{0};
 
 // Which of the object's four modes a pair of formats takes.
 enum EPick : uint8_t { kNone, kSDUp, kUp, kSDDown, kDown };
@@ -95,15 +94,6 @@ bool ClipZoomRect(CRect4 r, int32_t nWidth, int32_t nHeight)
 }
 
 } // namespace
-
-COutputCapto::COutputCapto() : CLogWrite(u"COutputCapto", ovrin::plumo::kLogCaptionObject)
-{
-    CString strName;
-    strName.Format(u"COutputCapto(%d)", ++s_nInstances);
-    SetLogName(strName.GetString());
-}
-
-COutputCapto::~COutputCapto() = default;
 
 ConvertFormat COutputCapto::GetConvertFormat(int nFrom, int nTo) const
 {
