@@ -736,10 +736,24 @@ protected:
     // n frames written and read back.
     std::vector<CKWFrameBuffer> Frames(int n)
     {
-        std::vector<CKWFrameBuffer> out;
         EXPECT_EQ(m_out.OpenOutputFile(), 0);
         for (int i = 0; i < n; ++i) EXPECT_EQ(m_out.WaitNextFrame(1), 0);
         EXPECT_EQ(m_out.CloseOutputFile(), 0);
+        return ReadFrames(n);
+    }
+    // Frames written for as long as the family's check reports its effect
+    // running (at most a limit), read back.
+    std::vector<CKWFrameBuffer> FramesWhileRunning(const std::function<int()>& check)
+    {
+        int n = 0;
+        EXPECT_EQ(m_out.OpenOutputFile(), 0);
+        for (; n < 40 && check() == 1; ++n) EXPECT_EQ(m_out.WaitNextFrame(1), 0);
+        EXPECT_EQ(m_out.CloseOutputFile(), 0);
+        return ReadFrames(n);
+    }
+    std::vector<CKWFrameBuffer> ReadFrames(int n)
+    {
+        std::vector<CKWFrameBuffer> out;
         for (int i = 0; i < n; ++i) {
             char sz[32];
             std::snprintf(sz, sizeof(sz), "f%04d.tga", i);
@@ -795,6 +809,48 @@ TEST_F(SoftEffects, SlideRollsInWhileTheOldPictureIsWipedOut)
     EXPECT_EQ(Differs(frames[7], slide(1920)), "");
     EXPECT_EQ(m_out.CheckSlide(&e, 1), 0);
     EXPECT_EQ(m_out.ClearSlide(&e, 1, 0), 1);
+}
+
+// The running check follows the motion: a slide placed without a take and
+// a roll report running until their last frame and ended after it, each
+// written frame showing its step of the motion.
+TEST_F(SoftEffects, SlideRunsThroughAllItsFrames)
+{
+    CKWFrameBuffer oldPic = Pattern(1920, 1080, 0x100000), newPic = Pattern(1920, 1080, 0x000200);
+    VYR_EVENT_EFFECT_W e = Effect(2, 1, 8, 0);
+    ASSERT_EQ(m_out.InstantPut(0, &oldPic), 1);
+    ASSERT_EQ(m_out.SetSlide(&e, 1, &newPic, RECT{}), 1);
+    ASSERT_EQ(m_out.PlaySlide(&e, 1), 1);
+    const std::vector<CKWFrameBuffer> frames = FramesWhileRunning([&] { return m_out.CheckSlide(&e, 1); });
+    ASSERT_EQ(frames.size(), 8u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const int w = int(1920 * (i + 1) / 8);
+        EXPECT_EQ(Differs(frames[i], [&](int x, int y) { return x < w ? At(newPic, x + 1920 - w, y) : At(oldPic, x, y); }),
+                  "")
+            << "slide frame " << i;
+    }
+    EXPECT_EQ(m_out.CheckSlide(&e, 1), 0);
+}
+
+TEST_F(SoftEffects, RollRunsThroughAllItsFrames)
+{
+    // A roll two screens tall moving 135 rows a frame: the screen is the
+    // window of the roll at 135 rows more each frame until its end shows.
+    CKWFrameBuffer roll = Pattern(1920, 2160, 0x40);
+    VYR_SCROLL_INFO_W scroll{};
+    scroll.RollDir = 1, scroll.RollStep = 675;
+    ASSERT_EQ(m_out.SetScroll(&scroll, &roll, nullptr), 1);
+    ASSERT_EQ(m_out.PlayScroll(&scroll), 1);
+    const std::vector<CKWFrameBuffer> frames = FramesWhileRunning([&] { return m_out.CheckScroll(&scroll); });
+    ASSERT_EQ(frames.size(), 8u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const int nTop = int(135 * (i + 1));
+        EXPECT_EQ(Differs(frames[i], [&](int x, int y) { return roll.GetBufferDWord()[size_t(y + nTop) * 1920 + size_t(x)]; }),
+                  "")
+            << "roll frame " << i;
+    }
+    EXPECT_EQ(m_out.CheckScroll(&scroll), 0);
+    EXPECT_EQ(m_out.ClearScroll(&scroll, 1), 1);
 }
 
 // Type 4 on air with option 2: the old picture is held for the length

@@ -590,7 +590,7 @@ int CKwSoftRender::CheckEnd3DMotion(int nGroup)
 int CKwSoftRender::CheckEnd3DSceneMotion(int nGroup)
 {
     std::lock_guard lock(m_cs);
-    return Cur().pScene->CheckLastTake(nGroup);
+    return Cur().pScene->CheckEndSceneMotion(nGroup);
 }
 
 int CKwSoftRender::CheckLastTake(int nGroup)

@@ -234,6 +234,15 @@ struct CKwSoftObject {
             if (!IsStillKind(r.nType) && r.nType != 256 && r.nType != 512 && nTake < r.nGoTake) return false;
         return true;
     }
+    // An object that needs no take to move is not at the end of the
+    // scene's motion while that motion still runs: a slide or roll placed
+    // at take 0 would otherwise count as ended from its first frame.
+    bool SceneMotionEnded() const
+    {
+        if (!LastTake()) return false;
+        if (active.nGoTake > 0 && nTake >= active.nGoTake) return true;
+        return EffectDone(false);
+    }
     bool LaterTake() const
     {
         for (const auto& r : rec)
@@ -994,6 +1003,14 @@ int CKwSoftScene::CheckLastTake(int nGroup)
     std::lock_guard lock(m_cs);
     bool b = true;
     ForGroup(m_pScenes[1].get(), nGroup, [&](CKwSoftObject& o) { b = b && o.LastTake(); });
+    return b;
+}
+
+int CKwSoftScene::CheckEndSceneMotion(int nGroup)
+{
+    std::lock_guard lock(m_cs);
+    bool b = true;
+    ForGroup(m_pScenes[1].get(), nGroup, [&](CKwSoftObject& o) { b = b && o.SceneMotionEnded(); });
     return b;
 }
 

@@ -191,6 +191,10 @@ public:
     void ResetMotion();
     int CheckEndMotion(int nGroup);
     int CheckLastTake(int nGroup);
+    // Whether the scene's motion has ended so that no further take follows:
+    // true once the last take has come, or, for a motion that runs without
+    // a take, once that motion has reached its end.
+    int CheckEndSceneMotion(int nGroup);
     int CheckStillEnd(int nGroup);
     int CheckInfTake(int nGroup);
     int FinishRepeatAnim(int nId);
