@@ -7,9 +7,11 @@ if(TARGET VyrSystemW64Ui)
     ${CMAKE_CURRENT_LIST_DIR}/RenderDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RemoteDebugDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NextOutDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VyrPreviewDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlayoutWindowsQt.cpp)
   target_sources(system_ui_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/ImageStaticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsUiTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsQtTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsQtTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/VyrPreviewDlgTest.cpp)
 endif()
