@@ -134,6 +134,7 @@ TEST_F(VyrPreviewDlgTest, WindowSizeFollowsTheLayoutRules)
         ASSERT_EQ(dlg.InsCreate2(c.bFramed, c.bFramed ? nullptr : &host, 0, POINT{0, 0}, SIZE{640, 360}, b, b, b, b, b,
                                  b),
                   1);
+        host.show();
         EXPECT_EQ(dlg.GetPreview()->size(), QSize(640, 360)) << c.bFramed << b;
         SIZE size{640, 360};
         dlg.CalcWindowSize(&size);
@@ -141,10 +142,14 @@ TEST_F(VyrPreviewDlgTest, WindowSizeFollowsTheLayoutRules)
 
         // A change of height alone sets the width from it.
         dlg.resize(dlg.width(), dlg.height() + 90);
+        QApplication::processEvents();
         EXPECT_EQ(dlg.GetPreview()->size(), QSize(800, 450)) << c.bFramed << b;
         // Too small: the minimum preview, widened for the buttons.
         dlg.resize(10, 10);
-        EXPECT_EQ(dlg.GetPreview()->height(), 27);
+        QApplication::processEvents();
+        if (!b) {
+            EXPECT_EQ(dlg.GetPreview()->size(), QSize(48, 27));
+        }
         const int nRight = dlg.GetButton(2013)->geometry().right();
         EXPECT_GE(dlg.width(), b ? nRight + 1 + (c.bFramed ? 8 : 0) : 48);
     }

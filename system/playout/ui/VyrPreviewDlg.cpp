@@ -40,6 +40,9 @@ CVyrPreviewDlg::CVyrPreviewDlg(QWidget* pParent)
     : CDialogEx(IDD_FRAMED, CSize(356, 182), u"MS Shell Dlg", 8, pParent)
 {
     m_pPreview = new CKwRenderView(this);
+    // Made at once, so the window size can be worked out before creation.
+    m_pStatusBar = new QStatusBar(this);
+    m_pStatusBar->setSizeGripEnabled(false);
     for (int i = 0; i < 6; ++i) {
         m_pButtons[i] = new QPushButton(QString::fromUtf8(s_arButtonText[i]), this);
         m_pButtons[i]->setAutoDefault(false);
@@ -141,11 +144,6 @@ int CVyrPreviewDlg::InsCreate2(int bFramed, QWidget* pParent, int nLogLevel, POI
 
 BOOL CVyrPreviewDlg::OnInitDialog()
 {
-    if (m_bFramed && m_pStatusBar == nullptr) {
-        m_pStatusBar = new QStatusBar(this);
-        m_pStatusBar->setSizeGripEnabled(false);
-        m_pStatusBar->show();
-    }
     Fit();
     // The caller's level stands; a silent caller gets the full detail.
     m_Video.SetLog(m_nLogLevel == 0 ? 3 : m_nLogLevel, 1);
@@ -230,6 +228,7 @@ void CVyrPreviewDlg::Fit()
 
 void CVyrPreviewDlg::PlaceControls()
 {
+    setMinimumSize(MinimumClient());
     const int m = Margin();
     int nPrvH = height() - 2 * m - StatusHeight() - ButtonRowHeight();
     if (nPrvH < 0) nPrvH = 0;
