@@ -48,7 +48,7 @@ protected:
     static std::string Local(const std::u16string& path) { return kw::MapPath(CString(path.c_str())); }
 
     // A cut still caption of format 2 whose picture fills the frame.
-    static VYR_EVENT_INFO_W Caption(const std::u16string& folder, int nTakeRule)
+    static VYR_EVENT_INFO_W Caption(const std::u16string& folder, int nTakeRule, int nOutType = 0)
     {
         std::filesystem::create_directories(Local(folder));
         CKWFrameBuffer fb(1920, 1080, 1);
@@ -62,6 +62,8 @@ protected:
         e.SizeCode = 2;
         e.InEffect.Type = 1;
         e.DirectPlay = nTakeRule;
+        e.OutEffect.Type = nOutType;
+        e.OutEffect.Speed = 8;
         return e;
     }
 
@@ -222,4 +224,22 @@ TEST_F(VyrPreviewDlgTest, TakeRuleChoosesThePlayMode)
             EXPECT_TRUE(Step(dlg, [&] { return dlg.GetStatus() == 4; })) << c.nStage << ' ' << c.nRule;
         }
     }
+}
+
+// With an out effect the caption stays on air after its play, Take enabled
+// and Top not; the second Take plays the Out stage to its end.
+TEST_F(VyrPreviewDlgTest, SecondTakePlaysTheOutEffect)
+{
+    const std::u16string folder = u"C:\\cap\\";
+    const VYR_EVENT_INFO_W e = Caption(folder, 0, 2);
+    CVyrPreviewDlg dlg;
+    ASSERT_EQ(dlg.InsCreate2(1, nullptr, 0, POINT{0, 0}, SIZE{320, 180}, 1, 1, 1, 1, 1, 1), 1);
+    ASSERT_EQ(dlg.ChangeOA(&e, (folder + u"X001.dat").c_str()), 1);
+    ASSERT_TRUE(Step(dlg, [&] { return dlg.GetType() == 2 && Enabled(dlg) == "take clear "; })) << Enabled(dlg);
+    EXPECT_EQ(dlg.GetStatus(), 3);
+    EXPECT_EQ(dlg.GetVideo().OutCheckStatus(), CKwVideo::statusOutSet);
+    QTest::mouseClick(dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_TAKE), Qt::LeftButton);
+    ASSERT_TRUE(Step(dlg, [&] { return dlg.GetStatus() == 4; })) << Enabled(dlg);
+    EXPECT_EQ(dlg.GetVideo().OutCheckStatus(), CKwVideo::statusOutEnd);
+    EXPECT_EQ(Enabled(dlg), "top clear ");
 }
