@@ -25,6 +25,7 @@
 #include "system/base/VyrFiles.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/output/ui/KwRenderView.h"
+#include "system/tests/WaveTestSupport.h"
 
 namespace {
 
@@ -242,4 +243,44 @@ TEST_F(VyrPreviewDlgTest, SecondTakePlaysTheOutEffect)
     ASSERT_TRUE(Step(dlg, [&] { return dlg.GetStatus() == 4; })) << Enabled(dlg);
     EXPECT_EQ(dlg.GetVideo().OutCheckStatus(), CKwVideo::statusOutEnd);
     EXPECT_EQ(Enabled(dlg), "top clear ");
+}
+
+// The caption's sound starts once after its delay, and the delay does not
+// hold the window's thread: the dialog goes on stepping and painting.
+TEST_F(VyrPreviewDlgTest, CaptionSoundPlaysOnceAfterItsDelayWithoutHoldingTheDialog)
+{
+    wavetest::CNullSoundOutput nullSound;
+    auto pRecord = std::make_shared<CKwAudioRecord>();
+    KwSetNullAudioRecord(pRecord);
+    const auto count = [&](CKwAudioRecord::Event::Kind kind) {
+        int n = 0;
+        for (const auto& ev : pRecord->Events()) n += ev.kind == kind;
+        return n;
+    };
+    wavetest::CWave wave;
+    wave.data.assign(4800 * 4, 0);
+    const std::string strWav = m_strRoot + "/a.wav";
+    std::ofstream(strWav, std::ios::binary) << wavetest::WaveBytes(wave);
+    const std::string list = m_strRoot + "/sounds.csv";
+    std::ofstream(list) << "3," << strWav << "\n";
+
+    const std::u16string folder = u"C:\\cap\\";
+    VYR_EVENT_INFO_W e = Caption(folder, 0);
+    e.GlobalAudioNo = 3;
+    e.GlobalAudioDelay = 300;
+    {
+        CVyrPreviewDlg dlg;
+        ASSERT_EQ(dlg.InsCreate2(1, nullptr, 0, POINT{0, 0}, SIZE{320, 180}, 1, 1, 1, 1, 1, 1), 1);
+        ASSERT_EQ(dlg.InsAudio(CString(list.c_str()).GetString()), 1);
+        ASSERT_EQ(dlg.ChangeOA(&e, (folder + u"X001.dat").c_str()), 1);
+        EXPECT_EQ(CString(dlg.GetPendingSound()), CString(strWav.c_str()));
+        ASSERT_TRUE(Step(dlg, [&] { return dlg.GetStatus() == 4; }));
+        EXPECT_EQ(count(CKwAudioRecord::Event::kOpen), 0) << "the delay has not passed";
+        const int nPaints = dlg.GetPreview()->GetPaintCount();
+        dlg.GetPreview()->update();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.GetPreview()->GetPaintCount() > nPaints; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return count(CKwAudioRecord::Event::kClose) >= 1; }, 5000));
+        EXPECT_EQ(count(CKwAudioRecord::Event::kOpen), 1);
+    }
+    KwSetNullAudioRecord(nullptr);
 }

@@ -15,3 +15,7 @@ if(TARGET VyrSystemW64Ui)
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsQtTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/VyrPreviewDlgTest.cpp)
 endif()
+# The preview dialog's sound test listens on the null sink.
+if(TARGET system_ui_tests)
+  target_link_libraries(system_ui_tests PRIVATE KwPlatformAudio)
+endif()
