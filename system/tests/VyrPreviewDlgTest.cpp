@@ -25,6 +25,8 @@
 #include "system/base/VyrFiles.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/output/ui/KwRenderView.h"
+#include "system/playout/ui/PlayoutWindowsQt.h"
+#include "system/playout/ui/RemoteDebugDlg.h"
 #include "system/tests/WaveTestSupport.h"
 
 namespace {
@@ -283,4 +285,26 @@ TEST_F(VyrPreviewDlgTest, CaptionSoundPlaysOnceAfterItsDelayWithoutHoldingTheDia
         EXPECT_EQ(count(CKwAudioRecord::Event::kOpen), 1);
     }
     KwSetNullAudioRecord(nullptr);
+}
+
+// Debug opens the engine's debug window and closes it the next time;
+// Top to Pause stay disabled without a caption.
+TEST_F(VyrPreviewDlgTest, DebugOpensAndClosesTheEngineDebugWindow)
+{
+    IKwPlayoutWindows* pBefore = KwGetPlayoutWindows();
+    KwRegisterPlayoutWindows();
+    const auto debugWindows = [] {
+        int n = 0;
+        for (QWidget* p : QApplication::topLevelWidgets()) n += dynamic_cast<CRemoteDebugDlg*>(p) != nullptr;
+        return n;
+    };
+    CVyrPreviewDlg dlg;
+    ASSERT_EQ(dlg.InsCreate(1, nullptr, 0, POINT{-1, -1}, SIZE{0, 0}, 1, 1, 1, 1, 1, 1), 1);
+    QTest::mouseClick(dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_DEBUG), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return debugWindows() == 1; }, 2000));
+    QTest::mouseClick(dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_DEBUG), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return debugWindows() == 0; }, 2000));
+    dlg.OnTimer(CVyrPreviewDlg::TIMER_STATUS);
+    EXPECT_EQ(Enabled(dlg), "");
+    KwSetPlayoutWindows(pBefore);
 }

@@ -465,10 +465,8 @@ void CVyrPreviewDlg::OnBnClickedPrvBtnDebug()
 // ---------------------------------------------------------------------------
 // Captions
 
-int CVyrPreviewDlg::ChangeOAInside(const VYR_EVENT_INFO_W& event, int nSoundNo, int nSoundDelay,
-                                   const std::function<int64_t()>& fnLoad)
+int CVyrPreviewDlg::ChangeOAInside(int nSoundNo, int nSoundDelay, const std::function<int64_t()>& fnLoad)
 {
-    (void)event;
     m_pStatusTimer->stop();
     m_Video.NextClear();
     m_Video.OATake(CKwVideo::takeCancel);
@@ -489,7 +487,7 @@ int CVyrPreviewDlg::ChangeOAInside(const VYR_EVENT_INFO_W& event, int nSoundNo, 
 int CVyrPreviewDlg::ChangeOA(const VYR_EVENT_INFO_W* pEvent, const char16_t* pszPath)
 {
     if (pEvent == nullptr) return 0;
-    const int nResult = ChangeOAInside(*pEvent, pEvent->GlobalAudioNo, pEvent->GlobalAudioDelay,
+    const int nResult = ChangeOAInside(pEvent->GlobalAudioNo, pEvent->GlobalAudioDelay,
                                        [&] { return m_Video.NextLoad(pEvent, pszPath); });
     if (nResult) m_pStatusTimer->start(s_nStepMs);
     return nResult;
@@ -498,7 +496,7 @@ int CVyrPreviewDlg::ChangeOA(const VYR_EVENT_INFO_W* pEvent, const char16_t* psz
 int CVyrPreviewDlg::ChangeOA(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath)
 {
     if (pEvent == nullptr) return 0;
-    const int nResult = ChangeOAInside(VYR_EVENT_INFO_W{}, pEvent->GlobalAudioNo, pEvent->GlobalAudioDelay,
+    const int nResult = ChangeOAInside(pEvent->GlobalAudioNo, pEvent->GlobalAudioDelay,
                                        [&] { return m_Video.NextLoad(pEvent, pszPath); });
     if (nResult) m_pStatusTimer->start(s_nStepMs);
     return nResult;
@@ -508,7 +506,7 @@ int CVyrPreviewDlg::ChangeOA(const VYR_EVENT_INFO* pEvent, const char* pszPath)
 {
     if (pEvent == nullptr) return 0;
     m_Video.NextCancel();
-    const int nResult = ChangeOAInside(VYR_EVENT_INFO_W{}, pEvent->GlobalAudioNo, pEvent->GlobalAudioDelay,
+    const int nResult = ChangeOAInside(pEvent->GlobalAudioNo, pEvent->GlobalAudioDelay,
                                        [&] { return m_Video.NextLoad(pEvent, pszPath); });
     if (!nResult) return 0;
     m_nStatus = 0, m_nType = 0;

@@ -99,8 +99,8 @@ private:
     void StopAudio();
     void ClearAudio();
     void Destroy();
-    int ChangeOAInside(const VYR_EVENT_INFO_W& event, int nSoundNo, int nSoundDelay,
-                       const std::function<int64_t()>& fnLoad);
+    // Clears the stages, loads by fnLoad and stands the caption's sound by.
+    int ChangeOAInside(int nSoundNo, int nSoundDelay, const std::function<int64_t()>& fnLoad);
 
     // Layout, in pixels of the client.
     int Margin() const { return m_bFramed ? 8 : 0; }
