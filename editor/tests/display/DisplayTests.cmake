@@ -132,4 +132,6 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   kw_display_host(PlayoutWindowsShow PlayoutWindowsDisplayTest.cpp KW_PLAYOUT_WINDOWS_SHOW_PATH)
   # A playout engine connected to the window and the file devices with its own windows.
   kw_display_host(PlayoutEngineShow PlayoutEngineDisplayTest.cpp KW_PLAYOUT_ENGINE_SHOW_PATH)
+  # The caption preview dialog: a caption taken and cleared by its buttons.
+  kw_display_host(PreviewDlgShow PreviewDlgDisplayTest.cpp KW_PREVIEW_DLG_SHOW_PATH)
 endif()

@@ -7,9 +7,15 @@ if(TARGET VyrSystemW64Ui)
     ${CMAKE_CURRENT_LIST_DIR}/RenderDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RemoteDebugDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NextOutDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VyrPreviewDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlayoutWindowsQt.cpp)
   target_sources(system_ui_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/ImageStaticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsUiTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsQtTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsQtTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/VyrPreviewDlgTest.cpp)
+endif()
+# The preview dialog's sound test listens on the null sink.
+if(TARGET system_ui_tests)
+  target_link_libraries(system_ui_tests PRIVATE KwPlatformAudio)
 endif()
