@@ -4,6 +4,8 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoConvert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoEffect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoLoad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoComp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Lumora3DErrorText.cpp
 )
 target_sources(system_tests PRIVATE

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/Event.h"
@@ -110,6 +111,19 @@ public:
     int64_t EndMakeScene() { return ovrin::plumo::SUCCESS; }
     int64_t LoadRcdCapto();
     int64_t LoadLayerCapto();
+    // The roll pictures are read by the scene builder, not here.
+    int64_t LoadScrollCapto();
+    int64_t LoadZoomCapto();
+    int64_t LoadAnimeCapto();
+    int64_t LoadMovieCapto();
+    int64_t Load3DCapto();
+    int64_t LoadCompCapto();
+    // A caption from a finished picture, or from a finished scene when a
+    // scene root is given.
+    int64_t LoadDirect(const VYR_EVENT_INFO* pEvent, CKWFrameBuffer* pPicture, void* pSceneRoot);
+    // A still caption from a picture sent by the editor: the next monitor
+    // is left as it is.
+    int64_t LoadFrameBuffer(CKWFrameBuffer* pPicture);
     int64_t LoadCaptoImage(CKWFrameBuffer* pOut);
     int64_t LoadAnimeImage(CKWFrameBuffer* pOut);
     int64_t LoadResizeImageFile(const char16_t* pszPath, CKWFrameBuffer* pOut);
@@ -125,6 +139,90 @@ public:
     int64_t LoadMovieInfo(const char16_t* pszPath, VYR_MOVIE_INFO_W* pRecord);
     int64_t LoadCompInfo(const char16_t* pszPath, VYR_COMP_INFO* pRecord);
     int64_t LoadSlideInfo(const char16_t* pszPath, VYR_SLIDE_INFO* pRecords, int& nCount);
+
+    // ---- Scene building ------------------------------------------------------
+    // Every 2D caption is a scene of three layers (0 behind, 1 the caption,
+    // 2 in front). keep true lets the library copy a picture; false lends
+    // it the caller's pixels, which must outlive the scene.
+
+    // One animation picture series loaded once for every object of a scene
+    // build that shows it.
+    struct REUSE_ANIME_BUFF {
+        char szPattern[261];
+        int32_t nFirst;
+        int32_t nCount;
+        int32_t nWidth;
+        int32_t nHeight;
+        unsigned char** ppBuffers;
+    };
+
+    int64_t MakeStillImageScene(CKWFrameBuffer* pPicture, bool bKeep);
+    int64_t MakeImageScene(const VYR_EVENT_INFO* pEvent, bool bIsLoad, CKWFrameBuffer* pPicture,
+                           const VYR_SLIDE_INFO* pSlides, int nCount);
+    int64_t MakeSlideIamgeScene(const VYR_EVENT_INFO* pEvent, CKWFrameBuffer* pPicture, const VYR_SLIDE_INFO* pSlides,
+                                int nCount);
+    int64_t MakeEffectImageScene(const VYR_EVENT_INFO* pEvent, CKWFrameBuffer* pPicture);
+    // The exit of a caption frozen into a picture.
+    int64_t MakeOutEffectImageScene(const VYR_EVENT_EFFECT* pEffect, CKWFrameBuffer* pPicture,
+                                    const VYR_SLIDE_INFO* pSlides, int nCount, bool bKeep);
+    int64_t MakeScrollScene(const VYR_SCROLL_INFO* pRecord, const char16_t* pszName, CKWFrameBuffer* pPicture);
+    int64_t MakeZommScene(const VYR_ZOOM_INFO* pRecord, CKWFrameBuffer* pPicture);
+    int64_t MakeAnimeScene(const VYR_EVENT_INFO* pEvent, CKWFrameBuffer* pPicture, const VYR_SLIDE_INFO* pSlides,
+                           int nCount, const VYR_ANIME_INFO* pRecords, int nRecords);
+    int64_t MakeMovieScene(const VYR_MOVIE_INFO_W* pRecord);
+    int64_t Make3DScene(const char16_t* pszPath);
+    int64_t MakeCompScene(const VYR_COMP_INFO* pRecord, CKWFrameBuffer* pPicture);
+    // One part of a composite caption, loaded by a part loader of its own
+    // and stored in the scene slot.
+    int64_t MakeCompSubScene(const char16_t* pszPath, CKWFrameBuffer* pPicture, int nSlot);
+
+    int64_t MakeStillFullImageObject(unsigned int nLayer, CKWFrameBuffer* pPicture, bool bKeep);
+    int64_t MakeSlideObject(unsigned int nLayer, CKWFrameBuffer* pPicture, const VYR_SLIDE_INFO* pSlide, int nTakeNo,
+                            bool bIsIn);
+    // The rest picture, when given, has every slide's area cleared.
+    int64_t MakeAllSlideObjects(unsigned int nLayer, CKWFrameBuffer* pPicture, CKWFrameBuffer* pRest,
+                                const VYR_SLIDE_INFO* pSlides, int nCount, bool bIsIn);
+    // The pieces come from AllocTextureBuff and pass to the library.
+    int64_t MakeScrollObject(unsigned int nLayer, const VYR_SCROLL_INFO* pRecord, unsigned char** ppPieces,
+                             int nPieceCount, int x, int y, int w, int h, int nTotalW, int nTotalH);
+    int64_t MakeOneScrollObject(unsigned int nLayer, const VYR_SCROLL_INFO* pRecord, const char16_t* pszName,
+                                CKWFrameBuffer* pPicture);
+    int64_t MakeDivScrollObject(unsigned int nLayer, const VYR_SCROLL_INFO* pRecord, const char16_t* pszName,
+                                CKWFrameBuffer* pPicture);
+    int64_t MakeZoomObject(unsigned int nLayer, const VYR_ZOOM_INFO* pRecord, CKWFrameBuffer* pPicture, bool bKeep);
+    int64_t MakeAnimeObject(unsigned int nLayer, const VYR_ANIME_INFO* pRecord, std::vector<REUSE_ANIME_BUFF>& reuse,
+                            std::vector<UINT>& repeat);
+    int64_t MakeAllAnimeObjects(unsigned int nBackLayer, unsigned int nFrontLayer, const VYR_ANIME_INFO* pRecords,
+                                int nRecords, std::vector<UINT>& repeat);
+    // The series already loaded in this build, by first number, count and
+    // pattern without regard to case; null when none.
+    REUSE_ANIME_BUFF* CheckReuseAnimeBuff(const VYR_ANIME_INFO* pRecord, std::vector<REUSE_ANIME_BUFF>& reuse);
+    int64_t CreateReuseAnimeBuff(const VYR_ANIME_INFO* pRecord, std::vector<REUSE_ANIME_BUFF>& reuse,
+                                 REUSE_ANIME_BUFF** ppOut);
+    int64_t MakeMovieObject(unsigned int nLayer, const VYR_MOVIE_INFO_W* pRecord, std::vector<UINT>& repeat);
+    int64_t Make2DDveFullImageObject(unsigned int nLayer, const VYR_EVENT_EFFECT* pEffect, bool bIsIn,
+                                     CKWFrameBuffer* pPicture, bool bKeep);
+    int64_t MakeEffectFullImageObject(unsigned int nLayer, const VYR_EVENT_EFFECT* pEffect,
+                                      CKWFrameBuffer* pInPicture, CKWFrameBuffer* pOutPicture, bool bKeepIn,
+                                      bool bKeepOut);
+
+    // nCount buffers of nSize bytes from the library's allocator; null for
+    // a count or size of 0 or when any allocation fails.
+    static unsigned char** AllocTextureBuff(int nCount, size_t nSize);
+    static void FreeTextureBuff(unsigned char** ppBuffers, int nCount);
+    // folder + name + "-SD"/"-HD"/"-4K"/"-8K"/"-" + "VR"/"HR" [+ "%02d"] + ".TGA".
+    static CString MakeScrollImagePath(const char16_t* pszFolder, const char16_t* pszName, int nFormat,
+                                       bool bVertical);
+    static CString MakeDivScrollImagePath(const char16_t* pszFolder, const char16_t* pszName, int nFormat,
+                                          bool bVertical, int nIndex);
+    // Every absolute file a loaded 3D scene uses exists (and is no movie
+    // while movies are off).
+    bool CheckEmbPath();
+    // A pre-rendered movie of a 3D scene played from a local copy.
+    bool ReplacePreRenderFile();
+    // The static form with the object's own caption folder and name and no
+    // environment.
+    CString ParseCompPath(int nStore, int nCode) const;
 
     bool LockDB(CFile* pFile, const char16_t* pszFolder, const char16_t* pszName);
     void UnlockDB(CFile* pFile);
@@ -343,6 +441,8 @@ public:
     bool m_bStop = false;
     int32_t m_nOutEffectState = 0;
     bool m_bSwappedPriority = false;
+    // 2D-effect objects that repeat without end (animations and movies).
+    std::vector<UINT> m_repeatObjects;
     int32_t m_nPausePoint = 0;
     int32_t m_nPausePoints = 0;
     int32_t m_nScrollSpeed = 0;

@@ -315,8 +315,14 @@ int64_t COutputCapto::Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath
             nResult = LoadImageCapto();
             if (m_event.InEffect.Type == kCutIn) m_bStillCut = true;
             break;
+        case CaptoType::Scroll: nResult = LoadScrollCapto(); break;
+        case CaptoType::Zoom: nResult = LoadZoomCapto(); break;
+        case CaptoType::Anime: nResult = LoadAnimeCapto(); break;
+        case CaptoType::Movie: nResult = LoadMovieCapto(); break;
+        case CaptoType::Scene3D: nResult = Load3DCapto(); break;
         case CaptoType::Layer: nResult = LoadLayerCapto(); break;
         case CaptoType::Rcd: nResult = LoadRcdCapto(); break;
+        case CaptoType::Comp: nResult = LoadCompCapto(); break;
         default: nResult = UNIMPLEMENTED; break;
         }
         UnlockDB(&lock);
@@ -590,6 +596,7 @@ void COutputCapto::DataClear()
     m_bTemp = m_bMotion = m_bChangeTransition = m_bLoaded = m_bNextDrawn = m_bStop = false;
     m_nOutEffectState = 0;
     m_bSwappedPriority = false;
+    m_repeatObjects.clear();
     m_nPausePoint = m_nPausePoints = 0;
     m_nScrollSpeed = m_nBaseScrollSpeed = 0;
     m_nRenderStatus = RenderStatus::Idle;
