@@ -139,15 +139,97 @@ bool COutputCapto::ReplacePreRenderFile()
 
 int64_t COutputCapto::LoadCompCapto()
 {
-    return UNIMPLEMENTED;
+    CString strPath;
+    strPath.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), u".COMP");
+    VYR_COMP_INFO record{};
+    const int64_t nResult = LoadCompInfo(strPath.GetString(), &record);
+    return nResult != SUCCESS ? nResult : MakeCompScene(&record, &m_fbCapto);
 }
 
-int64_t COutputCapto::MakeCompSubScene(const char16_t*, CKWFrameBuffer*, int)
+int64_t COutputCapto::MakeCompSubScene(const char16_t* pszPath, CKWFrameBuffer* pPicture, int nSlot)
 {
-    return UNIMPLEMENTED;
+    if (pszPath == nullptr || !CVyrFiles::FileStat(pszPath)) return ERROR_OUTCTRL_FILE_NOT_FOUND;
+    VYR_EVENT_INFO event{};
+    if (!CVyrFiles::LoadEventInfo(pszPath, &event)) return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    const auto nType = static_cast<CaptoType>(GetCaptoType(&event));
+    if (nType == CaptoType::Layer || nType == CaptoType::Comp) return ERROR_OUTCTRL_INVALID_VALUE;
+    // A load given up already starts no part.
+    if (m_bCancel) return ERROR_OUTCTRL_CANCEL;
+
+    auto pPart = std::make_unique<COutputCapto>();
+    pPart->SetLog(GetLogLevel(), GetLogFlash());
+    pPart->m_pMain = m_pMain;
+    pPart->m_pSceneCtrl = m_pSceneCtrl;
+    pPart->m_pCommon = m_pCommon;
+    pPart->m_pRenderCtrl = m_pRenderCtrl;
+    pPart->m_nOutputFormat = m_nOutputFormat;
+    pPart->m_nOutputWidth = m_nOutputWidth;
+    pPart->m_nOutputHeight = m_nOutputHeight;
+    pPart->m_nSDUpConvert = m_nSDUpConvert;
+    pPart->m_nUpConvert = m_nUpConvert;
+    pPart->m_nSDDownConvert = m_nSDDownConvert;
+    pPart->m_nDownConvert = m_nDownConvert;
+    pPart->m_nTimingMode = m_nTimingMode;
+    pPart->m_bBlankOnError = 0;
+    pPart->SetTemp(true);
+
+    std::atomic<StandbyStatus> status{StandbyStatus::Processing};
+    int64_t nResult = pPart->LoadAsync(&event, pszPath, &status);
+    if (nResult == SUCCESS) {
+        while (status.load() == StandbyStatus::Processing) {
+            // Said again at every poll: the part's load clears its flag when
+            // it starts, and a cancel that came before would be lost.
+            if (m_bCancel) pPart->m_bCancel = true;
+            Sleep(kPartPoll);
+        }
+        nResult = pPart->GetAsyncReturnValue();
+    }
+    if (nResult == SUCCESS && pPicture != nullptr) *pPicture = pPart->m_fbCapto;
+    pPart.reset();
+    if (nResult == SUCCESS && m_pCommon != nullptr) m_pCommon->SwapCurrentScene(nSlot);
+    return nResult;
 }
 
-int64_t COutputCapto::MakeCompScene(const VYR_COMP_INFO*, CKWFrameBuffer*)
+int64_t COutputCapto::MakeCompScene(const VYR_COMP_INFO* pRecord, CKWFrameBuffer* pPicture)
 {
-    return UNIMPLEMENTED;
+    if (pRecord == nullptr || pPicture == nullptr) return ERROR_OUTCTRL_INVALID_VALUE;
+    CKWFrameBuffer fbUpper, fbLower;
+    const CString strUpper = ParseCompPath(pRecord->Store2, pRecord->Addr2);
+    const CString strLower = ParseCompPath(pRecord->Store1, pRecord->Addr1);
+    const int64_t nUpper = MakeCompSubScene(strUpper.GetString(), &fbUpper, kUpperSlot);
+    const int64_t nLower = MakeCompSubScene(strLower.GetString(), &fbLower, kLowerSlot);
+    if (nUpper != SUCCESS && nLower != SUCCESS) return nUpper;
+
+    if (nUpper != SUCCESS || nLower != SUCCESS) {
+        const bool bUpperRequired = pRecord->MustLoad == 1;
+        const int64_t nRequired = bUpperRequired ? nUpper : nLower;
+        const int64_t nFailed = nUpper != SUCCESS ? nUpper : nLower;
+        // A cancelled part is no missing optional one: the load gives up.
+        const int64_t nCode = nRequired != SUCCESS ? nRequired : nFailed == ERROR_OUTCTRL_CANCEL ? nFailed : SUCCESS;
+        if (m_pCommon == nullptr) return nCode;
+        if (nCode != SUCCESS) {
+            m_pCommon->Remove3DScene();
+            m_pCommon->SwapCurrentScene(kUpperSlot);
+            m_pCommon->Remove3DScene();
+            m_pCommon->SwapCurrentScene(kLowerSlot);
+            return nCode;
+        }
+        // The part that loaded becomes the caption's scene.
+        m_pCommon->SwapCurrentScene(bUpperRequired ? kUpperSlot : kLowerSlot);
+        return SUCCESS;
+    }
+
+    if (m_pCommon != nullptr) {
+        // The upper part's movie players are numbered on from the lower
+        // part's, so that the joined scene has no number twice.
+        m_pCommon->SwapCurrentScene(kLowerSlot);
+        const int nMovies = m_pCommon->GetMaxID_MoviePlayer();
+        m_pCommon->SwapCurrentScene(kLowerSlot);
+        m_pCommon->SwapCurrentScene(kUpperSlot);
+        m_pCommon->ReassignID_MoviePlayer(nMovies);
+        m_pCommon->AttachScene_CurrentFromTemp(kLowerSlot, -1, 1, 0, 0);
+    }
+    *pPicture = fbLower;
+    pPicture->FbCopy(&fbUpper, 0, 0, LONG(fbUpper.GetWidth()), LONG(fbUpper.GetHeight()), 0, 0, 1);
+    return SUCCESS;
 }

@@ -338,4 +338,185 @@ TEST_F(OutputCaptoComp, SceneCaptionLoadsWithItsPictureAndTimers)
     }
 }
 
+// ---- Composite captions ---------------------------------------------------
+
+TEST_F(OutputCaptoComp, PartsAreCheckedBeforeAPartLoaderStarts)
+{
+    WriteFile(Local(u"D:\\Store\\A\\002\\A002.DAT"), "short");
+    WritePart(3, ".COMP", "comp", kRed, kRed);
+    WritePart(4, ".lay", "layer", kRed, kRed);
+    WritePart(5, ".LAY", "layer", kRed, kRed);
+    const struct { const char16_t* path; int64_t result; } cases[] = {
+        {u"D:\\Store\\A\\001\\A001.DAT", ERROR_OUTCTRL_FILE_NOT_FOUND},
+        {u"", ERROR_OUTCTRL_FILE_NOT_FOUND},  // an address that names no part
+        {u"D:\\Store\\A\\002\\A002.DAT", ERROR_OUTCTRL_FILE_LOAD_ERROR},
+        {u"D:\\Store\\A\\003\\A003.DAT", ERROR_OUTCTRL_INVALID_VALUE},
+        {u"D:\\Store\\A\\004\\A004.DAT", ERROR_OUTCTRL_INVALID_VALUE},
+        {u"D:\\Store\\A\\005\\A005.DAT", ERROR_OUTCTRL_INVALID_VALUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kw::Utf16ToUtf8(c.path));
+        m_scenes.received.clear();
+        CCaptoUnderTest capto;
+        Attach(capto);
+        CKWFrameBuffer fb;
+        EXPECT_EQ(capto.MakeCompSubScene(c.path, &fb, 2), c.result);
+        EXPECT_TRUE(m_scenes.received.empty());
+        EXPECT_EQ(fb.GetBufferByte(), nullptr);
+    }
+}
+
+TEST_F(OutputCaptoComp, CompositeJoinsItsPartsOrStandsOnTheRequiredOne)
+{
+    WritePart(1, ".lm3d", "upper", kRed, 0);    // transparent on the right
+    WritePart(2, ".lm3d", "lower", kGreen, kGreen);
+    WritePart(3, ".lm3d", "broken", 0, 0, false);
+    WritePart(4, ".COMP", "comp", kRed, kRed);
+    WritePart(5, ".lay", "layer", kRed, kRed);
+    const int kNone = 9;
+    const struct {
+        const char* what; int must, upper, lower; int64_t result; const char* current; DWORD left, right;
+    } cases[] = {
+        {"both parts", 1, 1, 2, SUCCESS, "upper", kRed, kGreen},
+        {"optional lower part missing", 1, 1, kNone, SUCCESS, "upper", 0, 0},
+        {"optional upper part missing", 0, kNone, 2, SUCCESS, "lower", 0, 0},
+        {"optional part unreadable", 1, 1, 3, SUCCESS, "upper", 0, 0},
+        {"required lower part missing", 0, 1, kNone, ERROR_OUTCTRL_FILE_NOT_FOUND, nullptr, 0, 0},
+        {"required part unreadable", 0, 1, 3, ERROR_OUTCTRL_FILE_NOT_FOUND, nullptr, 0, 0},
+        {"required part a composite", 1, 4, 2, ERROR_OUTCTRL_INVALID_VALUE, nullptr, 0, 0},
+        {"required part a layer caption", 1, 5, 2, ERROR_OUTCTRL_INVALID_VALUE, nullptr, 0, 0},
+        {"both missing: the upper part's code", 1, 4, kNone, ERROR_OUTCTRL_INVALID_VALUE, nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteCompRecord(c.must, c.lower, c.upper);
+        m_scenes.slots.clear();
+        m_scenes.joined.clear();
+        m_scenes.nScene = 0;
+        m_render.ClearJournal();
+        CCaptoUnderTest capto;
+        Attach(capto);
+        EXPECT_EQ(LoadComp(capto), c.result);
+        EXPECT_EQ(capto.IsLoaded(), c.result == SUCCESS);
+        const bool bJoined = c.upper == 1 && c.lower == 2;
+        ASSERT_EQ(m_scenes.joined.size(), bJoined ? 1u : 0u);
+        if (bJoined) {
+            EXPECT_EQ(m_scenes.Name(m_scenes.joined[0]), "lower");
+        }
+        // Unless joined from, neither part is left stored for a later
+        // caption to find.
+        EXPECT_EQ(m_scenes.Slot(2), "");
+        EXPECT_EQ(m_scenes.Slot(3), bJoined ? "lower" : "");
+        if (c.result != SUCCESS) continue;
+        EXPECT_EQ(m_scenes.Current(), c.current);
+        const CKWFrameBuffer& fb = capto.m_fbCapto;
+        ASSERT_EQ(fb.GetWidth(), 1920u);
+        EXPECT_EQ(fb.GetBufferDWord()[540 * 1920 + 10], c.left);
+        EXPECT_EQ(fb.GetBufferDWord()[540 * 1920 + 1900], c.right);
+        // The parts leave the scene control to the caption: no part
+        // prepares its scene for playing, and a part's failure leaves the
+        // caption's stored scenes alone.
+        EXPECT_EQ(m_render.Journal("scene0.SwapCurrentScene(0)").size(), 1u);
+        EXPECT_TRUE(m_render.Journal("scene0.Remove3DSceneOnly(").empty());
+        EXPECT_TRUE(m_render.Journal("scene0.SwapCurrentScene(2)").empty());
+    }
+}
+
+TEST_F(OutputCaptoComp, BothPartsJoinedWithTheirMoviePlayersRenumbered)
+{
+    WritePart(1, ".lm3d", "upper", kRed, kRed);
+    WritePart(2, ".lm3d", "lower", kGreen, kGreen);
+    WriteCompRecord(1, 2, 1);
+    m_scenes.answers["GetMaxID_MoviePlayer"] = 7;
+    CCaptoUnderTest capto;
+    Attach(capto);
+    ASSERT_EQ(LoadComp(capto), SUCCESS);
+    EXPECT_EQ(m_scenes.SceneCalls(), (std::vector<std::string>{
+                                         "Load3DSceneFromMemFile",
+                                         "SwapCurrentScene(2)",
+                                         "Load3DSceneFromMemFile",
+                                         "SwapCurrentScene(3)",
+                                         "SwapCurrentScene(3)",
+                                         "GetMaxID_MoviePlayer()",
+                                         "SwapCurrentScene(3)",
+                                         "SwapCurrentScene(2)",
+                                         "ReassignID_MoviePlayer(7)",
+                                         "AttachScene_CurrentFromTemp(3,-1,1,0,0)",
+                                     }));
+}
+
+// Waits between picture retries block until the test opens the gate; the
+// part loader's status polls pass at once.
+class CRetryGateClock final : public IKwClock {
+public:
+    static constexpr DWORD kRetryWait = 77;
+    CRetryGateClock() { KwSetClock(this); }
+    ~CRetryGateClock() override { KwSetClock(nullptr); }
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = SYSTEMTIME{2024, 1, 3, 31, 12, 0, 0, 0}; }
+    DWORD GetTickCount() override { return 0; }
+    int64_t QueryPerformanceCounter() override { return 0; }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    void Sleep(DWORD dwMilliseconds) override
+    {
+        if (dwMilliseconds != kRetryWait) {
+            ++m_nPolls;
+            std::this_thread::yield();
+            return;
+        }
+        std::unique_lock lock(m_mutex);
+        ++m_nRetries;
+        m_cv.notify_all();
+        m_cv.wait(lock, [this] { return m_bOpen; });
+    }
+    bool WaitForRetry()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_nRetries > 0; });
+    }
+    void Open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bOpen = true;
+        m_cv.notify_all();
+    }
+    std::atomic<int> m_nPolls{0};
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bOpen = false;
+    int m_nRetries = 0;
+};
+
+TEST_F(OutputCaptoComp, CancelReachesThePartLoader)
+{
+    // The upper part's picture exists but does not read: its loader retries
+    // far longer than the test lasts unless the cancel reaches it.
+    WritePart(1, ".lm3d", "upper", kRed, kRed, false);
+    WriteFile(Local(u"D:\\Store\\A\\001\\A001-HD.tga"), std::string(40, 'x'));
+    WritePart(2, ".lm3d", "lower", kGreen, kGreen);
+    WriteCompRecord(1, 2, 1);
+    CVyrFiles::SetRetry(100000, CRetryGateClock::kRetryWait);
+    CRetryGateClock clock;
+    CCaptoUnderTest capto;
+    Attach(capto);
+    capto.m_bBlankOnError = 1;
+    const VYR_EVENT_INFO event = Event("C001.COMP", 2);
+    std::atomic<StandbyStatus> status{StandbyStatus::Processing};
+    ASSERT_EQ(capto.LoadAsync(&event, m_strComp.c_str(), &status), SUCCESS);
+    ASSERT_TRUE(clock.WaitForRetry());
+
+    std::thread canceller([&] { capto.Cancel(); });
+    while (!capto.CancelRequested()) std::this_thread::yield();
+    clock.Open();
+    canceller.join();
+    EXPECT_EQ(capto.GetAsyncReturnValue(), ERROR_OUTCTRL_CANCEL);
+    EXPECT_EQ(status.load(), StandbyStatus::Error);
+    // Given up: no lower part loaded after it, no blank scene.
+    EXPECT_TRUE(m_scenes.loadedImages.empty());
+    EXPECT_EQ(m_scenes.received.end(),
+              std::find(m_scenes.received.begin(), m_scenes.received.end(), std::string("MakeNewScene()")));
+    EXPECT_FALSE(capto.IsLoaded());
+}
+
 } // namespace
