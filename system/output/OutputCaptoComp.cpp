@@ -7,10 +7,10 @@
 
 #include "system/output/OutputCapto.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
-#include <string_view>
 
 #include "platform/Clock.h"
 #include "platform/PlainFile.h"
@@ -35,21 +35,14 @@ CString UsedPath(const char16_t (&buffer)[kUsedPathChars])
     return CString(std::u16string(buffer, n).c_str());
 }
 
-// The files the current scene of the scene object uses; empty when it
-// names none or the list cannot be held.
+// The files the current scene of the scene object uses, nCount of them;
+// null when it names none or the list cannot be held.
 std::unique_ptr<char16_t[][kUsedPathChars]> UsedPaths(CPlumo3D_Common& common, LONG& nCount)
 {
-    nCount = common.GetUseFilePathNum();
-    if (nCount <= 0) {
-        nCount = 0;
-        return nullptr;
-    }
+    nCount = std::max<LONG>(common.GetUseFilePathNum(), 0);
+    if (nCount == 0) return nullptr;
     std::unique_ptr<char16_t[][kUsedPathChars]> names(new (std::nothrow) char16_t[size_t(nCount)][kUsedPathChars]());
-    if (!names) {
-        nCount = 0;
-        return nullptr;
-    }
-    common.GetUseFilePath(names.get());
+    if (names) common.GetUseFilePath(names.get());
     return names;
 }
 
@@ -97,6 +90,8 @@ bool COutputCapto::CheckEmbPath()
     m_pCommon->SearchUseFilePath();
     LONG nCount = 0;
     const auto names = UsedPaths(*m_pCommon, nCount);
+    // A list that cannot be read proves nothing present.
+    if (nCount > 0 && !names) return false;
     for (LONG i = 0; i < nCount; ++i) {
         const CString strPath = UsedPath(names[i]);
         // Relative names are the scene's own, found beside it by the library.
@@ -119,7 +114,7 @@ bool COutputCapto::ReplacePreRenderFile()
     if (m_strTempFolder.IsEmpty() || m_pCommon == nullptr) return true;
     LONG nCount = 0;
     const auto names = UsedPaths(*m_pCommon, nCount);
-    if (nCount != 1) return true;
+    if (nCount != 1 || !names) return true;
     const unsigned int nPreRen = m_pCommon->GetObjectByName(u"PreRen", 0);
     const unsigned int nLoop = m_pCommon->GetObjectByName(u"PreRen_Loop", 0);
     if (nPreRen == 0 && nLoop == 0) return true;
