@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,7 +20,6 @@
 #include "system/output/PlumoTimerCtrl.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/StoreTreeSupport.h"
-#include "system/tests/VyrTestClock.h"
 
 using namespace ovrin::plumo;
 
@@ -138,6 +136,26 @@ private:
 
 constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
 
+// Time moves only by sleeping, and a sleep passes at once: the loading
+// thread polls its part loader while the part's thread reads the time.
+class CPollClock final : public IKwClock {
+public:
+    CPollClock() { KwSetClock(this); }
+    ~CPollClock() override { KwSetClock(nullptr); }
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = SYSTEMTIME{2024, 1, 3, 31, 12, 0, 0, 0}; }
+    DWORD GetTickCount() override { return m_dwNow.load(); }
+    int64_t QueryPerformanceCounter() override { return m_dwNow.load(); }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    void Sleep(DWORD dwMilliseconds) override
+    {
+        m_dwNow += dwMilliseconds;
+        std::this_thread::yield();
+    }
+
+private:
+    std::atomic<DWORD> m_dwNow{0};
+};
+
 class OutputCaptoComp : public CStoreTreeTest {
 protected:
     void SetUp() override
@@ -181,6 +199,7 @@ protected:
         return capto.Load(&event, m_strComp.c_str());
     }
 
+    CPollClock m_clock;
     CSlotScenes m_scenes;
     CPlumo3D_Common m_common{&m_scenes};
     render2test::CFakeRender2 m_render;
