@@ -78,7 +78,8 @@ int64_t COutputCapto::Load3DCapto()
 int64_t COutputCapto::Make3DScene(const char16_t* pszPath)
 {
     if (!m_b3DSupport) return AddReturnLog(ERROR_OUTCTRL_NOT_SUPPORTED, u"Make3DScene()");
-    if (m_pCommon == nullptr || m_pCommon->Load3DScene(pszPath) == 0) return ERROR_OUTCTRL_FILE_LOAD_ERROR;
+    if (m_pCommon == nullptr) return ERROR_OUTCTRL_INTERNAL_ERROR;
+    if (m_pCommon->Load3DScene(pszPath) == 0) return ERROR_OUTCTRL_FILE_LOAD_ERROR;
     if (!CheckEmbPath()) return ERROR_OUTCTRL_FILE_NOT_FOUND;
     if (!ReplacePreRenderFile()) return ERROR_OUTCTRL_INTERNAL_ERROR;
     return SUCCESS;

@@ -32,7 +32,7 @@ public:
 
 // A scene object that keeps track of which scene is current and which lies
 // in each stored slot: a scene loaded from a file is named by the file's
-// bytes. A loaded scene uses the files and holds the objects the test puts
+// bytes, one built object by object "made". A loaded scene uses the files and holds the objects the test puts
 // in usedFiles and sceneObjects.
 class CSlotScenes : public CLumora3DRecorder {
 public:
@@ -62,6 +62,12 @@ public:
         nScene = nNextId++;
         nameOf[nScene] = std::string(loadedImages.back().begin(), loadedImages.back().end());
         for (const auto& name : sceneObjects) objects[nNextId++] = {nScene, "Object_Plain_2DEffect", name};
+        return nResult;
+    }
+    int MakeNewScene() override
+    {
+        const int nResult = CLumora3DRecorder::MakeNewScene();
+        nameOf[nScene] = "made";
         return nResult;
     }
     int SwapCurrentScene(int n) override
@@ -329,10 +335,11 @@ TEST_F(OutputCaptoComp, SceneCaptionLoadsWithItsPictureAndTimers)
     WriteFile(Local(strBase + u".lm3d"), "scene");
     ovrin::plumo::CTimerCtrl timers;
     ASSERT_TRUE(timers.SaveTMR(CString((strBase + u".good.TMR").c_str())));
-    const struct { const char* what; const char* timers; int64_t result; } cases[] = {
-        {"no timer file", nullptr, SUCCESS},
-        {"timers", "good", SUCCESS},
-        {"a short timer file", "short", ERROR_OUTCTRL_FILE_LOAD_ERROR},
+    const struct { const char* what; bool b3D; const char* timers; int64_t result; } cases[] = {
+        {"no timer file", true, nullptr, SUCCESS},
+        {"timers", true, "good", SUCCESS},
+        {"a short timer file", true, "short", ERROR_OUTCTRL_FILE_LOAD_ERROR},
+        {"3D off: the still picture", false, nullptr, SUCCESS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,16 +351,23 @@ TEST_F(OutputCaptoComp, SceneCaptionLoadsWithItsPictureAndTimers)
         m_scenes.loadedImages.clear();
         CCaptoUnderTest capto;
         Attach(capto);
+        capto.m_b3DSupport = c.b3D;
         VYR_EVENT_INFO event = Event("A001.lm3d", 2);
-        event.InEffect.Type = 6;  // a slide is no entrance of a 3D caption
+        // No entrance of a 3D caption; a still would need its slide files.
+        event.InEffect.Type = 6;
         EXPECT_EQ(capto.Load(&event, (strBase + u".lm3d").c_str()), c.result);
-        EXPECT_EQ(m_scenes.loadedImages.size(), 1u);
+        EXPECT_EQ(m_scenes.loadedImages.size(), c.b3D ? 1u : 0u);
         EXPECT_EQ(capto.IsLoaded(), c.result == SUCCESS);
         EXPECT_EQ(m_render.Journal("scene0.MakeMesh3DScene(").size(), c.result == SUCCESS ? 1u : 0u);
         if (c.result != SUCCESS) continue;
-        EXPECT_EQ(capto.m_nCaptoType, CaptoType::Scene3D);
-        EXPECT_EQ(capto.m_event.InEffect.Type, 1);
+        EXPECT_EQ(capto.m_nCaptoType, c.b3D ? CaptoType::Scene3D : CaptoType::Image);
+        EXPECT_EQ(capto.m_event.InEffect.Type, 1);  // as corrected for a 3D caption
         EXPECT_EQ(capto.m_fbCapto.GetBufferDWord()[540 * 1920 + 960], kRed);
+        if (c.b3D) continue;
+        EXPECT_EQ(std::string(capto.m_event.FileName), "a000.tga");
+        ASSERT_EQ(m_scenes.objects.size(), 1u);  // one still object on layer 1
+        EXPECT_EQ(m_scenes.objects.begin()->second.strName, "");
+        EXPECT_EQ(m_scenes.objects.begin()->second.nParent, m_scenes.layers.at(1));
     }
 }
 
@@ -392,19 +406,21 @@ TEST_F(OutputCaptoComp, CompositeJoinsItsPartsOrStandsOnTheRequiredOne)
     WritePart(3, ".lm3d", "broken", 0, 0, false);
     WritePart(4, ".COMP", "comp", kRed, kRed);
     WritePart(5, ".lay", "layer", kRed, kRed);
+    WritePart(6, ".tga", "", kRed, 0);
     const int kNone = 9;
     const struct {
-        const char* what; int must, upper, lower; int64_t result; const char* current; DWORD left, right;
+        const char* what; int must, upper, lower; int64_t result; bool join; const char* current; DWORD left, right;
     } cases[] = {
-        {"both parts", 1, 1, 2, SUCCESS, "upper", kRed, kGreen},
-        {"optional lower part missing", 1, 1, kNone, SUCCESS, "upper", 0, 0},
-        {"optional upper part missing", 0, kNone, 2, SUCCESS, "lower", 0, 0},
-        {"optional part unreadable", 1, 1, 3, SUCCESS, "upper", 0, 0},
-        {"required lower part missing", 0, 1, kNone, ERROR_OUTCTRL_FILE_NOT_FOUND, nullptr, 0, 0},
-        {"required part unreadable", 0, 1, 3, ERROR_OUTCTRL_FILE_NOT_FOUND, nullptr, 0, 0},
-        {"required part a composite", 1, 4, 2, ERROR_OUTCTRL_INVALID_VALUE, nullptr, 0, 0},
-        {"required part a layer caption", 1, 5, 2, ERROR_OUTCTRL_INVALID_VALUE, nullptr, 0, 0},
-        {"both missing: the upper part's code", 1, 4, kNone, ERROR_OUTCTRL_INVALID_VALUE, nullptr, 0, 0},
+        {"both parts", 1, 1, 2, SUCCESS, true, "upper", kRed, kGreen},
+        {"a still part over a 3D one", 0, 6, 2, SUCCESS, true, "made", kRed, kGreen},
+        {"optional lower part missing", 1, 1, kNone, SUCCESS, false, "upper", 0, 0},
+        {"optional upper part missing", 0, kNone, 2, SUCCESS, false, "lower", 0, 0},
+        {"optional part unreadable", 1, 1, 3, SUCCESS, false, "upper", 0, 0},
+        {"required lower part missing", 0, 1, kNone, ERROR_OUTCTRL_FILE_NOT_FOUND, false, nullptr, 0, 0},
+        {"required part unreadable", 0, 1, 3, ERROR_OUTCTRL_FILE_NOT_FOUND, false, nullptr, 0, 0},
+        {"required part a composite", 1, 4, 2, ERROR_OUTCTRL_INVALID_VALUE, false, nullptr, 0, 0},
+        {"required part a layer caption", 1, 5, 2, ERROR_OUTCTRL_INVALID_VALUE, false, nullptr, 0, 0},
+        {"both missing: the upper part's code", 1, 4, kNone, ERROR_OUTCTRL_INVALID_VALUE, false, nullptr, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,15 +433,14 @@ TEST_F(OutputCaptoComp, CompositeJoinsItsPartsOrStandsOnTheRequiredOne)
         Attach(capto);
         EXPECT_EQ(LoadComp(capto), c.result);
         EXPECT_EQ(capto.IsLoaded(), c.result == SUCCESS);
-        const bool bJoined = c.upper == 1 && c.lower == 2;
-        ASSERT_EQ(m_scenes.joined.size(), bJoined ? 1u : 0u);
-        if (bJoined) {
+        ASSERT_EQ(m_scenes.joined.size(), c.join ? 1u : 0u);
+        if (c.join) {
             EXPECT_EQ(m_scenes.Name(m_scenes.joined[0]), "lower");
         }
         // Unless joined from, neither part is left stored for a later
         // caption to find.
         EXPECT_EQ(m_scenes.Slot(2), "");
-        EXPECT_EQ(m_scenes.Slot(3), bJoined ? "lower" : "");
+        EXPECT_EQ(m_scenes.Slot(3), c.join ? "lower" : "");
         if (c.result != SUCCESS) continue;
         EXPECT_EQ(m_scenes.Current(), c.current);
         const CKWFrameBuffer& fb = capto.m_fbCapto;
