@@ -368,6 +368,7 @@ TEST_F(OutputCaptoComp, SceneCaptionLoadsWithItsPictureAndTimers)
         ASSERT_EQ(m_scenes.objects.size(), 1u);  // one still object on layer 1
         EXPECT_EQ(m_scenes.objects.begin()->second.strName, "");
         EXPECT_EQ(m_scenes.objects.begin()->second.nParent, m_scenes.layers.at(1));
+        m_scenes.Remove3DScene();  // the still lends the caption's picture, which goes with the object
     }
 }
 
