@@ -525,33 +525,44 @@ private:
 
 TEST_F(OutputCaptoComp, CancelReachesThePartLoader)
 {
-    // The upper part's picture exists but does not read: its loader retries
+    // A part whose picture exists but does not read: its loader retries
     // far longer than the test lasts unless the cancel reaches it.
-    WritePart(1, ".lm3d", "upper", kRed, kRed, false);
-    WriteFile(Local(u"D:\\Store\\A\\001\\A001-HD.tga"), std::string(40, 'x'));
+    WritePart(1, ".lm3d", "upper", kRed, kRed);
     WritePart(2, ".lm3d", "lower", kGreen, kGreen);
-    WriteCompRecord(1, 2, 1);
+    WritePart(3, ".lm3d", "stuck", 0, 0, false);
+    WriteFile(Local(u"D:\\Store\\A\\003\\A003-HD.tga"), std::string(40, 'x'));
     CVyrFiles::SetRetry(100000, CRetryGateClock::kRetryWait);
-    CRetryGateClock clock;
-    CCaptoUnderTest capto;
-    Attach(capto);
-    capto.m_bBlankOnError = 1;
-    const VYR_EVENT_INFO event = Event("C001.COMP", 2);
-    std::atomic<StandbyStatus> status{StandbyStatus::Processing};
-    ASSERT_EQ(capto.LoadAsync(&event, m_strComp.c_str(), &status), SUCCESS);
-    ASSERT_TRUE(clock.WaitForRetry());
+    const struct { const char* what; int upper, lower; size_t loaded; } cases[] = {
+        {"in the required part, before the other", 3, 2, 0},
+        {"in the optional part, after the required one", 1, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteCompRecord(1, c.lower, c.upper);
+        m_scenes.loadedImages.clear();
+        m_scenes.received.clear();
+        CRetryGateClock clock;
+        CCaptoUnderTest capto;
+        Attach(capto);
+        capto.m_bBlankOnError = 1;
+        const VYR_EVENT_INFO event = Event("C001.COMP", 2);
+        std::atomic<StandbyStatus> status{StandbyStatus::Processing};
+        ASSERT_EQ(capto.LoadAsync(&event, m_strComp.c_str(), &status), SUCCESS);
+        ASSERT_TRUE(clock.WaitForRetry());
 
-    std::thread canceller([&] { capto.Cancel(); });
-    while (!capto.CancelRequested()) std::this_thread::yield();
-    clock.Open();
-    canceller.join();
-    EXPECT_EQ(capto.GetAsyncReturnValue(), ERROR_OUTCTRL_CANCEL);
-    EXPECT_EQ(status.load(), StandbyStatus::Error);
-    // Given up: no lower part loaded after it, no blank scene.
-    EXPECT_TRUE(m_scenes.loadedImages.empty());
-    EXPECT_EQ(m_scenes.received.end(),
-              std::find(m_scenes.received.begin(), m_scenes.received.end(), std::string("MakeNewScene()")));
-    EXPECT_FALSE(capto.IsLoaded());
+        std::thread canceller([&] { capto.Cancel(); });
+        while (!capto.CancelRequested()) std::this_thread::yield();
+        clock.Open();
+        canceller.join();
+        // Given up, even where the part that stopped was optional: no part
+        // after it, no blank scene.
+        EXPECT_EQ(capto.GetAsyncReturnValue(), ERROR_OUTCTRL_CANCEL);
+        EXPECT_EQ(status.load(), StandbyStatus::Error);
+        EXPECT_EQ(m_scenes.loadedImages.size(), c.loaded);
+        EXPECT_EQ(m_scenes.received.end(),
+                  std::find(m_scenes.received.begin(), m_scenes.received.end(), std::string("MakeNewScene()")));
+        EXPECT_FALSE(capto.IsLoaded());
+    }
 }
 
 } // namespace
