@@ -641,12 +641,12 @@ int64_t COutputCapto::MakeAnimeObject(unsigned int nLayer, const VYR_ANIME_INFO*
         }
         return ERROR_OUTCTRL_INTERNAL_ERROR;
     }
-    const VYR3D_TEXTURE_HEADER hdr = SequenceHeader(pEntry->nCount, pEntry->nWidth, pEntry->nHeight,
-                                                    pRecord->LoopCnt,
-                                                    static_cast<int>(std::min<int64_t>(int64_t{pRecord->AnimeWait} + 1, INT32_MAX)));
-    if (m_pCommon->SetTexture(nId, &hdr, pEntry->ppBuffers, bShared ? MemReleaseMode_Borrow : MemReleaseMode_Free) ==
-            0 &&
-        !bShared) {
+    const int nStep = static_cast<int>(std::min<int64_t>(int64_t{pRecord->AnimeWait} + 1, INT32_MAX));
+    const VYR3D_TEXTURE_HEADER hdr =
+        SequenceHeader(pEntry->nCount, pEntry->nWidth, pEntry->nHeight, pRecord->LoopCnt, nStep);
+    const MemReleaseMode nMode = bShared ? MemReleaseMode_Borrow : MemReleaseMode_Free;
+    // A library that refused new pictures did not take them.
+    if (m_pCommon->SetTexture(nId, &hdr, pEntry->ppBuffers, nMode) == 0 && !bShared) {
         FreeTextureBuff(pEntry->ppBuffers, pEntry->nCount);
         reuse.pop_back();
     }
