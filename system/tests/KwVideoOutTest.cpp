@@ -536,9 +536,11 @@ TEST_F(KwVideoStoredRoad, FadeInSlideOutCountedWrittenAndKeyed)
     EXPECT_EQ(opaque.back(), 0);
     EXPECT_EQ(opaque[opaque.size() - 2], 0) << "the tail";
 
-    // The key pass: the same frames, each the grey picture of its key.
+    // The key pass, a third writing pass after the new settings: the same
+    // frames, each the grey picture of its key.
     video.SetOutputFile(kw::Utf8ToUtf16(temp / "k%04d.tga0").c_str(), 1, 0, 2, 3, 2, 0, 1920, 1080);
-    EXPECT_EQ(CountAndWrite(video), n);
+    PlayPass(video, TRUE);
+    EXPECT_EQ(video.OutCheckStatus(), V::statusOutEnd);
     ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
     ASSERT_EQ(CountFiles(temp / "k%04d.tga"), n);
     for (int i = 0; i < n; ++i) {
