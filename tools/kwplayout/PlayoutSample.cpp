@@ -1,5 +1,6 @@
 #include "tools/kwplayout/PlayoutSample.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -46,7 +47,8 @@ void DrawRoll(CKWFrameBuffer& fb)
     }
 }
 
-// Polled as the program polls, every 10 ms.
+// The engine answers its statuses only when asked: polled as the
+// numbered-image output program polls them, every 10 ms.
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 // One pass: set-up, play with its takes answered, out play.
