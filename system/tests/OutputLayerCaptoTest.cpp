@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "system/output/OutputLayerCapto.h"
