@@ -349,7 +349,9 @@ PlayStatus COutputLayerCapto::Step()
     if (m_nStepIndex < 0) return PlayStatus::Clear;
     // Each pass below either answers or moves a plane one status on
     // towards its end status (or the caption one step on), so the loop
-    // ends; a pass that changes nothing answers Effect rather than spin.
+    // ends. A plane-advancing pass that changes nothing twice in a row
+    // answers Effect rather than spin.
+    int nIdlePasses = 0;
     for (;;) {
         if (m_nStepIndex >= m_LayerInfo.LayerStepSize) return PlayStatus::Wait;
         m_bStarted = true;
@@ -397,9 +399,10 @@ PlayStatus COutputLayerCapto::Step()
         const PlaneStatus nA = m_nPlaneStatus[0], nB = m_nPlaneStatus[1];
         const int32_t nLayerA = m_nPlaneLayer[0], nLayerB = m_nPlaneLayer[1];
         PlayStep(true, true);
-        if (nIndex == m_nStepIndex && nA == m_nPlaneStatus[0] && nB == m_nPlaneStatus[1] &&
-            nLayerA == m_nPlaneLayer[0] && nLayerB == m_nPlaneLayer[1] && m_nStepStatus == StepStatus::ss_None)
-            return PlayStatus::Effect;
+        const bool bIdle = nIndex == m_nStepIndex && nA == m_nPlaneStatus[0] && nB == m_nPlaneStatus[1] &&
+                           nLayerA == m_nPlaneLayer[0] && nLayerB == m_nPlaneLayer[1];
+        nIdlePasses = bIdle ? nIdlePasses + 1 : 0;
+        if (nIdlePasses >= 2) return PlayStatus::Effect;
     }
 }
 
