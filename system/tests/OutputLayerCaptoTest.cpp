@@ -18,6 +18,7 @@
 #include "system/output/SceneAudioCtrl.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
+#include "system/tests/Plumo3DTestSupport.h"
 #include "system/tests/StoreTreeSupport.h"
 #include "system/tests/VyrTestClock.h"
 
@@ -455,6 +456,111 @@ TEST_F(OutputLayerCaptoTest, AnEndBehindThePlaneKeepsStepAtEffectUntilClear)
     EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_clear);
     EXPECT_EQ(m_pLayer->m_nSceneID[0], -1);
     EXPECT_EQ(m_pLayer->Step(), PlayStatus::Clear);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutputLayerCaptoTest, LoadsEveryLayerIntoItsSlotWithItsEntryLines)
+{
+    outputtest::CLogLines log;
+    m_pLayer->SetLog(3, false);
+    WriteLayerFile({{1, 0, 1, 2, 1, 1, 1, 1}}, 2);
+    WriteLayer(1);
+    WriteLayer(2);
+    ClearCalls();
+    ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+    EXPECT_EQ(m_pLayer->m_fbLayer[1].GetBufferDWord()[0], 0xFF000002u);
+    std::vector<std::string> stored;
+    for (const auto& s : CommonCalls("SwapCurrentScene")) stored.push_back(s);
+    EXPECT_EQ(stored, (std::vector<std::string>{"SwapCurrentScene(4)", "SwapCurrentScene(5)"}));
+    // The displayed scene is left empty and paused.
+    std::vector<std::string> scene;
+    for (const auto& s : SceneCalls())
+        if (s != "scene15.GetCommonClass()") scene.push_back(s);
+    EXPECT_EQ(scene, (std::vector<std::string>{"scene15.SwapCurrentScene(0)", "scene15.RemoveMesh3DScene()",
+                                                       "scene15.AdjustLongrollSpeed(1)", "scene15.Pause3DMotion(-1)"}));
+    std::vector<std::string> lines;
+    for (const auto& l : log.Lines())
+        if (l.source == "COutputLayerCapto") lines.push_back(l.message);
+    const std::string strImage = plumo3dtest::Hex(&m_pLayer->m_fbLayer[0]);
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{"Load", "LoadLayerInfo()", "LoadLayer(0)", "LoadLayerEventInfo(0)",
+                                        "LoadImageLayer(0)", "LoadLayerImage(0," + strImage + ")",
+                                        "LoadSlideInfo(0)"}));
+}
+
+TEST_F(OutputLayerCaptoTest, TheOwnerLoadsALayerCaptionThroughIt)
+{
+    WriteLayerFile({{1, 0, 1, 0, 1, 0, 1, 0}}, 1);
+    WriteLayer(1);
+    WritePicture(Path(u"CptEvLay-HD.tga"), kWidth, kHeight, 0xFF101010u, 0xFF101010u);
+    VYR_EVENT_INFO event = Event("CptEvLay.lay", 2);
+    event.InEffect.Type = 12;
+    EXPECT_EQ(m_pOwner->Load(&event, Path(u"CptEvLay.lay").c_str()), SUCCESS);
+    EXPECT_TRUE(m_pOwner->IsLoaded());
+    // The owner's clear empties it again.
+    m_pOwner->Clear();
+    EXPECT_EQ(m_pOwner->m_layer.Step(), PlayStatus::Clear);
+}
+
+TEST_F(OutputLayerCaptoTest, TakesMoveMotionsAndEndAnEndlessAction)
+{
+    // One layer to the end of its action, with takes of its own.
+    WriteLayerFile({{0, 0, 1, 0, 1, 0, 4, 0}, {1, 0, 1, 0, 5, 0, 4, 0}}, 1);
+    WriteLayer(1);
+    ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+    m_pOwner->m_nTake = 2;
+    m_pLayer->Play(true, nullptr);
+    EXPECT_EQ(SceneCalls("Disp"), std::vector<std::string>{"scene15.Disp(1)"});
+    EXPECT_EQ(m_render.Journal("renderctrl0.AttachScene"), 
+              std::vector<std::string>{"renderctrl0.AttachScene(" +
+                                       plumo3dtest::P(static_cast<CVyr3DR2_SceneCtrl*>(&m_sceneCtrl)) + ",0)"});
+
+    // Takes left in the motion: the plane waits for them.
+    m_sceneCtrl.answers["CheckLastTake"] = 0;
+    EXPECT_EQ(m_pLayer->Step(), PlayStatus::Take);
+    ClearCalls();
+    EXPECT_EQ(m_pLayer->Take(0), PlayStatus::Take);
+    EXPECT_EQ(SceneCalls("Take3DMotion"), std::vector<std::string>{"scene15.Take3DMotion(-1)"});
+    EXPECT_EQ(m_pOwner->m_nTake, 1);
+
+    // An endlessly repeating action holds the plane until a take.
+    m_sceneCtrl.answers["CheckLastTake"] = 1;
+    m_sceneCtrl.answers["CheckInfTake"] = 1;
+    EXPECT_EQ(m_pLayer->Step(), PlayStatus::Action);  // the in effect ends, the action repeats
+    EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_dur);
+    EXPECT_EQ(m_pLayer->Step(), PlayStatus::Action);
+    ClearCalls();
+    EXPECT_EQ(m_pLayer->Take(0), PlayStatus::Take);
+    EXPECT_TRUE(SceneCalls("Take3DMotion").empty());
+    EXPECT_EQ(m_pLayer->m_nStepIndex, 1);
+    EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_end);
+    EXPECT_EQ(m_pOwner->m_nTake, 1);
+}
+
+TEST_F(OutputLayerCaptoTest, PlayHandsThePreviousPictureToTheFirstPlaneShown)
+{
+    const struct { int16_t a, b; int plane; } cases[] = {{1, 2, 1}, {1, 0, 0}, {0, 9999, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.a << " " << c.b);
+        WriteLayerFile({{1, 0, c.a, c.b, 1, 1, 1, 1}, {1, 0, 2, 1, 1, 1, 1, 1}}, 2);
+        WriteLayer(1);
+        WriteLayer(2);
+        WritePicture(Path(u"Lay01-Anime.tga"), kWidth, kHeight, 0xFF202020u, 0xFF202020u);
+        m_pLayer->Clear();
+        ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+        CKWFrameBuffer previous(kWidth, kHeight, 1);
+        previous.GetBufferDWord()[0] = 0xFF0000FFu;
+        m_pOwner->m_bNextDrawnCarry = true;
+        m_pLayer->Play(false, &previous);
+        for (int p = 0; p < 2; ++p)
+            EXPECT_EQ(m_pLayer->m_fbPlane[p].GetBufferDWord()[0], p == c.plane ? 0xFF0000FFu : 0u) << p;
+        // The next take brings step 1, whose plane B shows layer 1.
+        EXPECT_EQ(m_pOwner->m_pNextImage, &m_pLayer->m_fbLayer[0]);
+    }
 }
 
 } // namespace
