@@ -269,9 +269,12 @@ TEST_F(OutputLayerCaptoTest, EndCodesStopAPlaneAtTheirStatus)
         {3, PlaneStatus::ps_act_dur},
         {4, PlaneStatus::ps_act_end},
         {5, PlaneStatus::ps_stay},
+        {6, PlaneStatus::ps_out_end},
+        {7, PlaneStatus::ps_out_dur},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
+        ClearCalls();
         // One step: plane A to the end code, plane B to the in effect's end.
         WriteLayerFile({{0, 0, 1, 2, 1, 1, c.end, 1}}, 2);
         WriteLayer(1);
@@ -286,6 +289,12 @@ TEST_F(OutputLayerCaptoTest, EndCodesStopAPlaneAtTheirStatus)
         EXPECT_EQ(m_pLayer->m_nPlaneStatus[1], PlaneStatus::ps_in_end);
         EXPECT_EQ(m_pLayer->Step(), PlayStatus::Wait);
         EXPECT_EQ(m_pLayer->m_nStepIndex, 1);
+        // Past its action the plane's moving scene is frozen into its
+        // picture, once.
+        const std::string strCapture = "scene15.DoCapture(" + plumo3dtest::P(m_pLayer->m_fbPlane[0].GetBufferByte()) +
+                                       "," + std::to_string(kWidth) + "," + std::to_string(kHeight) + ",1,1)";
+        EXPECT_EQ(SceneCalls("DoCapture"),
+                  c.end >= 4 ? std::vector<std::string>{strCapture} : std::vector<std::string>{});
     }
 }
 
