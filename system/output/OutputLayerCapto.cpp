@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 
 #include "platform/Clock.h"
+#include "platform/LocalCalendar.h"
 #include "system/base/VyrEventKind.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/OutputCapto.h"
@@ -520,29 +520,7 @@ int COutputLayerCapto::GetStepTime(const VYR_LAYER_STEP_INFO& step) const
 
 SYSTEMTIME COutputLayerCapto::AppendTime(const SYSTEMTIME& time, int nMilliseconds)
 {
-    const int64_t nTotal = int64_t(nMilliseconds) + time.wMilliseconds;
-    // Floored, so that a negative total still leaves milliseconds 0 to 999.
-    int64_t nSeconds = nTotal / 1000;
-    if (nTotal % 1000 < 0) --nSeconds;
-    std::tm tm{};
-    tm.tm_year = time.wYear - 1900;
-    tm.tm_mon = time.wMonth - 1;
-    tm.tm_mday = time.wDay;
-    tm.tm_hour = time.wHour;
-    tm.tm_min = time.wMinute;
-    tm.tm_sec = int(time.wSecond + nSeconds);
-    tm.tm_isdst = -1;
-    std::mktime(&tm);
-    SYSTEMTIME out{};
-    out.wYear = WORD(tm.tm_year + 1900);
-    out.wMonth = WORD(tm.tm_mon + 1);
-    out.wDayOfWeek = WORD(tm.tm_wday);
-    out.wDay = WORD(tm.tm_mday);
-    out.wHour = WORD(tm.tm_hour);
-    out.wMinute = WORD(tm.tm_min);
-    out.wSecond = WORD(tm.tm_sec);
-    out.wMilliseconds = WORD(nTotal - nSeconds * 1000);
-    return out;
+    return KwAddLocalMilliseconds(time, nMilliseconds);
 }
 
 bool COutputLayerCapto::CheckTime() const
