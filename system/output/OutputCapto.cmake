@@ -12,4 +12,5 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoConvertTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoEffectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoLoadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoSceneTest.cpp
 )

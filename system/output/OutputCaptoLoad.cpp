@@ -257,7 +257,8 @@ int64_t COutputCapto::LoadImageCapto()
 {
     int64_t nResult = LoadCaptoImage(&m_fbCapto);
     if (nResult == SUCCESS) nResult = LoadSlideInfo();
-    return nResult;
+    if (nResult != SUCCESS) return nResult;
+    return MakeImageScene(&m_event, true, &m_fbCapto, m_inSlides, m_nInSlides);
 }
 
 int64_t COutputCapto::StartMakeScene()

@@ -285,6 +285,9 @@ TEST_F(OutputCaptoLoad, StillPictureReadAtItsFormatAndPlacedOnTheOutput)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         CCaptoUnderTest capto;
+        CLumora3DRecorder scene;  // gone before the picture it borrows
+        CPlumo3D_Common common(&scene);
+        capto.m_pCommon = &common;
         VYR_EVENT_INFO event = Event(c.file, c.format);
         event.InEffect.Type = c.inKind;
         const std::string strFile(c.file);
