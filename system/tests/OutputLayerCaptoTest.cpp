@@ -93,6 +93,21 @@ protected:
         m_audio.SetLog(4, false);
     }
 
+    // The scenes go before the pictures they borrow, as the owner's clear
+    // removes its scenes before its data.
+    void TearDown() override
+    {
+        m_sceneCtrl.scene.Remove3DScene();
+        m_pLayer.reset();
+        m_pOwner.reset();
+        CStoreTreeTest::TearDown();
+    }
+    void ClearLayer()
+    {
+        m_sceneCtrl.scene.Remove3DScene();
+        m_pLayer->Clear();
+    }
+
     std::u16string Path(const std::u16string& name) const { return m_strFolder + name; }
 
     void WriteLayerFile(const std::vector<Step>& steps, int16_t nLayers, int16_t nWaitType = 0)
@@ -240,7 +255,7 @@ TEST_F(OutputLayerCaptoTest, LoadFailures)
             }
         }
         WriteLayer(1, c.file, 0, c.in);
-        m_pLayer->Clear();
+        ClearLayer();
         EXPECT_EQ(m_pLayer->Load(), c.result);
     }
 }
@@ -253,7 +268,7 @@ TEST_F(OutputLayerCaptoTest, BlankStepsEndAtTheNextStep)
         // The second step waits for a take, so Step stops there.
         WriteLayerFile({{0, 0, blank.a, blank.b, 1, 1, 4, 4}, {1, 0, 1, 0, 1, 0, 1, 0}}, 1);
         WriteLayer(1);
-        m_pLayer->Clear();
+        ClearLayer();
         ASSERT_EQ(m_pLayer->Load(), SUCCESS);
         EXPECT_EQ(m_pLayer->Step(), PlayStatus::Take);
         EXPECT_EQ(m_pLayer->m_nStepIndex, 1);
@@ -279,7 +294,7 @@ TEST_F(OutputLayerCaptoTest, EndCodesStopAPlaneAtTheirStatus)
         WriteLayerFile({{0, 0, 1, 2, 1, 1, c.end, 1}}, 2);
         WriteLayer(1);
         WriteLayer(2);
-        m_pLayer->Clear();
+        ClearLayer();
         ASSERT_EQ(m_pLayer->Load(), SUCCESS);
         m_pLayer->Play(true, nullptr);
         // The caption has played its one step as soon as both planes are
@@ -313,7 +328,7 @@ TEST_F(OutputLayerCaptoTest, WaitsAreCountedFromTheirBase)
         WriteLayerFile({{1, 0, 1, 0, 1, 0, 1, 0}, {2, 15, 1, 0, 5, 0, 1, 0}, {c.type, c.wait, 1, 0, 5, 0, 1, 0}}, 1,
                        c.unit);
         WriteLayer(1);
-        m_pLayer->Clear();
+        ClearLayer();
         ASSERT_EQ(m_pLayer->Load(), SUCCESS);
         m_clock.Set(2024, 1, 31, 12, 0, 0, 0);
         m_pLayer->Play(true, nullptr);
@@ -414,7 +429,7 @@ TEST_F(OutputLayerCaptoTest, LayerCompositionHandsThePictureToTheStayingPlane)
         WriteLayerFile({{1, 0, 1, 0, 1, 0, 1, 0}, c.next}, 2);
         WriteLayer(1);
         WriteLayer(2, "x.tga", 1);
-        m_pLayer->Clear();
+        ClearLayer();
         ASSERT_EQ(m_pLayer->Load(), SUCCESS);
         // Plane A's picture: one opaque pixel over plane B's picture.
         m_pLayer->m_fbPlane[0].GetBufferDWord()[0] = 0xFF0000FFu;
@@ -429,6 +444,11 @@ TEST_F(OutputLayerCaptoTest, LayerCompositionHandsThePictureToTheStayingPlane)
         EXPECT_EQ(pKept[1], 0xFF00FF00u);
         EXPECT_EQ(pGone[0], 0u);
         EXPECT_EQ(pGone[1], 0u);
+        // The still of the composed picture shows the staying plane's own
+        // pixels.
+        const auto& textures = m_sceneCtrl.scene.textures;
+        ASSERT_FALSE(textures.empty());
+        EXPECT_EQ(textures.back().pData, m_pLayer->m_fbPlane[c.keep].GetBufferByte());
         EXPECT_EQ(m_pLayer->m_nSceneID[1 - c.keep], -1);
         EXPECT_EQ(CommonCalls("AttachScene_CurrentFromTemp"),
                   std::vector<std::string>{"AttachScene_CurrentFromTemp(3,-1," + std::to_string(c.keep) + ",0,1)"});
@@ -436,7 +456,7 @@ TEST_F(OutputLayerCaptoTest, LayerCompositionHandsThePictureToTheStayingPlane)
     }
     // Without the composition flag nothing changes.
     WriteLayer(2);
-    m_pLayer->Clear();
+    ClearLayer();
     WriteLayerFile({{1, 0, 1, 0, 1, 0, 1, 0}, {1, 0, 2, 0, 1, 0, 1, 0}}, 2);
     ASSERT_EQ(m_pLayer->Load(), SUCCESS);
     m_pLayer->m_fbPlane[0].GetBufferDWord()[0] = 0xFF0000FFu;
@@ -460,6 +480,7 @@ TEST_F(OutputLayerCaptoTest, AnEndBehindThePlaneKeepsStepAtEffectUntilClear)
         EXPECT_EQ(m_pLayer->m_nStepIndex, 1);
         EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_end);
     }
+    m_sceneCtrl.scene.Remove3DScene();
     EXPECT_EQ(m_pLayer->Clear(), UNIMPLEMENTED);
     EXPECT_EQ(m_pLayer->m_nStepIndex, -1);
     EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_clear);
@@ -559,7 +580,7 @@ TEST_F(OutputLayerCaptoTest, PlayHandsThePreviousPictureToTheFirstPlaneShown)
         WriteLayer(1);
         WriteLayer(2);
         WritePicture(Path(u"Lay01-Anime.tga"), kWidth, kHeight, 0xFF202020u, 0xFF202020u);
-        m_pLayer->Clear();
+        ClearLayer();
         ASSERT_EQ(m_pLayer->Load(), SUCCESS);
         CKWFrameBuffer previous(kWidth, kHeight, 1);
         previous.GetBufferDWord()[0] = 0xFF0000FFu;
