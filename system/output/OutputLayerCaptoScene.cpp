@@ -1,6 +1,7 @@
 // The layer caption's scenes: the layers built once at load through the
 // owner's builders, and the scenes a plane gets as its life cycle moves on.
 
+#include <algorithm>
 #include <memory>
 
 #include "system/output/OutputCapto.h"
@@ -108,16 +109,21 @@ int64_t COutputLayerCapto::MakeInScene(int nPlane, int nIndex, bool& bNoScene)
     case kCut:
         if (pSource != nullptr) nResult = m_pOwner->MakeStillFullImageObject(nLayer, pSource, false);
         break;
-    case kSlide:
+    case kSlide: {
         if (in.Dir != 2) break;
         if (pSource != nullptr && pSource->GetBufferByte() != nullptr)
             plane.FbCopy(pSource, 0, 0, LONG(pSource->GetWidth()), LONG(pSource->GetHeight()), 0, 0, 0);
-        for (int i = 0; i < m_nInSlideCount[nIndex] && i < kMaxSlides; ++i) {
+        // The picture without the slides' areas, shown until they slide in.
+        // The scene borrows the plane's pixels, so every area is cleared
+        // before the one still is handed over.
+        const int nSlides = std::min(m_nInSlideCount[nIndex], kMaxSlides);
+        for (int i = 0; i < nSlides; ++i) {
             const VYR_SLIDE_INFO& slide = m_InSlide[nIndex][i];
             COutputCapto::ClearFbArea(&plane, slide.DstX, slide.DstY, slide.SrcWidth, slide.SrcHeight);
-            nResult = m_pOwner->MakeStillFullImageObject(nLayer, &plane, false);
         }
+        if (nSlides > 0) nResult = m_pOwner->MakeStillFullImageObject(nLayer, &plane, false);
         break;
+    }
     case k2DDve: nResult = m_pOwner->Make2DDveFullImageObject(nLayer, &in, true, pSource, false); break;
     default: nResult = m_pOwner->MakeEffectFullImageObject(nLayer, &in, pSource, &plane, false, false); break;
     }

@@ -594,3 +594,75 @@ TEST_F(OutputLayerCaptoTest, PlayHandsThePreviousPictureToTheFirstPlaneShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputLayerCaptoTest, AMovingLayerPastItsInEffectStartsWithoutOne)
+{
+    outputtest::CLogLines log;
+    m_pLayer->SetLog(3, false);
+    WriteFile(Local(Path(u"m.avi")), "movie");
+    WriteFile(Local(Path(u"Lay00.LIK")), kw::Utf16ToUtf8(Path(u"m.avi")) + "\r\n1\r\n1\r\n");
+    const struct { const char* what; int16_t endA, layerB; PlaneStatus first; } cases[] = {
+        {"to its stay, plane B blank", 5, 0, PlaneStatus::ps_in_end},
+        {"to its in effect's end", 1, 0, PlaneStatus::ps_clear},
+        {"beside a still layer", 5, 2, PlaneStatus::ps_clear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLayerFile({{1, 0, 1, c.layerB, 1, 1, c.endA, 1}}, 2);
+        WriteLayer(1, "m.LIK");
+        WriteLayer(2);
+        ClearLayer();
+        ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+        EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], c.first);
+        EXPECT_EQ(m_pLayer->m_nPlaneLayer[0], c.first == PlaneStatus::ps_in_end ? 1 : 0);
+        ClearCalls();
+        log.Clear();
+        m_pLayer->Play(true, nullptr);
+        std::vector<std::string> makers;
+        for (const auto& l : log.Lines())
+            if (l.source == "COutputLayerCapto" && l.message.rfind("Make", 0) == 0) makers.push_back(l.message);
+        if (c.first == PlaneStatus::ps_in_end) {
+            // The stored scene of the layer becomes the plane's at once.
+            EXPECT_EQ(makers, std::vector<std::string>{"MakeActScene(0, 0, false)"});
+            EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_dur);
+            EXPECT_EQ(CommonCalls("SwapCurrentScene").front(), "SwapCurrentScene(4)");
+        } else {
+            EXPECT_EQ(makers.front(), "MakeInScene(0, 0, false)");
+            EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_in_dur);
+        }
+    }
+}
+
+TEST_F(OutputLayerCaptoTest, ASlideInEffectClearsEachSlidesAreaInThePlane)
+{
+    // Two slides over the left and right quarters of the top rows.
+    std::string bytes(4, '\0');
+    const int32_t nCount = 2;
+    std::memcpy(bytes.data(), &nCount, 4);
+    for (const int x : {0, 6}) {
+        VYR_SLIDE_INFO slide{};
+        slide.SlideMode = 1, slide.SpeedDelay = 10, slide.DstX = x, slide.DstY = 0, slide.SrcWidth = 2,
+        slide.SrcHeight = 2, slide.SrcX = x;
+        bytes.append(reinterpret_cast<const char*>(&slide), sizeof(slide));
+    }
+    WriteFile(Local(Path(u"Lay00In.SLD")), bytes);
+    WriteLayerFile({{1, 0, 1, 0, 1, 0, 1, 0}}, 1);
+    WriteLayer(1, "x.tga", 0, 6);
+    VYR_EVENT_INFO event{};
+    ASSERT_EQ(CVyrFiles::LoadEventInfo(Path(u"Lay00.DAT").c_str(), &event), 1);
+    event.InEffect.Dir = 2;
+    ASSERT_EQ(CVyrFiles::SaveEventInfo(Path(u"Lay00.DAT").c_str(), &event), 1);
+    ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+    m_pLayer->Play(true, nullptr);
+    const DWORD* p = m_pLayer->m_fbPlane[0].GetBufferDWord();
+    EXPECT_EQ(std::vector<DWORD>({p[0], p[1], p[2], p[5], p[6], p[7], p[kWidth], p[kWidth + 7], p[2 * kWidth]}),
+              std::vector<DWORD>({0, 0, 0xFF000001u, 0xFF000001u, 0, 0, 0, 0, 0xFF000001u}));
+    // One still of the finished picture, handed over once it is finished.
+    int nStills = 0;
+    for (const auto& t : m_sceneCtrl.scene.textures) nStills += t.pData == m_pLayer->m_fbPlane[0].GetBufferByte();
+    EXPECT_EQ(nStills, 1);
+}
+
+} // namespace
