@@ -349,8 +349,8 @@ PlayStatus COutputLayerCapto::Step()
     if (m_nStepIndex < 0) return PlayStatus::Clear;
     // Each pass below either answers or moves a plane one status on
     // towards its end status (or the caption one step on), so the loop
-    // ends. A plane-advancing pass that changes nothing twice in a row
-    // answers Effect rather than spin.
+    // ends. Should a pass of both planes change nothing twice with no
+    // progress between, Effect is answered rather than spin.
     int nIdlePasses = 0;
     for (;;) {
         if (m_nStepIndex >= m_LayerInfo.LayerStepSize) return PlayStatus::Wait;
@@ -372,6 +372,7 @@ PlayStatus COutputLayerCapto::Step()
         if (!bPlay && IsEndStepPlane(m_nPlaneStatus[0], pStep->Plane1LayerNo, pStep->Plane1EndState) &&
             IsEndStepPlane(m_nPlaneStatus[1], pStep->Plane2LayerNo, pStep->Plane2EndState)) {
             if (++m_nStepIndex >= m_LayerInfo.LayerStepSize) return PlayStatus::Wait;
+            nIdlePasses = 0;
             LayerComp();
             PlayStepTake();
             switch (m_nStepStatus) {
@@ -387,6 +388,7 @@ PlayStatus COutputLayerCapto::Step()
             const bool bStepB = IsStep(m_nPlaneStatus[1], b, bOld);
             if (bStepA || bStepB) {
                 if (PlayStep(bStepA, bStepB) != SUCCESS) return PlayStatus::Effect;
+                nIdlePasses = 0;
                 continue;
             }
             const auto either = [&](PlayStatus n) { return a == n || b == n; };
