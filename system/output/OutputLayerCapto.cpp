@@ -497,11 +497,13 @@ int64_t COutputLayerCapto::PlayStepStatePlane(bool bPlaneA, PlaneStatus nStatus,
     case PlaneStatus::ps_act_end: return MakeStayScene(nPlane, nIndex, bNoScene);
     case PlaneStatus::ps_out_dur: return MakeOutScene(nPlane, nIndex, bNoScene);
     case PlaneStatus::ps_out_end:
-        // After an out effect the plane is left empty.
+        // After an out effect the plane is left empty. The out effect's
+        // scene borrowed the plane's picture: it goes first.
         if (m_EventInfo[nIndex].OutEffect.Type != 0) {
-            m_fbPlane[nPlane].Clear();
             m_pOwner->StartMakeScene();
-            return m_pOwner->EndMakeScene();
+            const int64_t nResult = m_pOwner->EndMakeScene();
+            m_fbPlane[nPlane].Clear();
+            return nResult;
         }
         bNoScene = true;
         return SUCCESS;

@@ -666,3 +666,31 @@ TEST_F(OutputLayerCaptoTest, ASlideInEffectClearsEachSlidesAreaInThePlane)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputLayerCaptoTest, APlaneIsEmptyAfterItsOutEffect)
+{
+    for (const int nOut : {1, 0}) {
+        SCOPED_TRACE(nOut);
+        WriteLayerFile({{0, 0, 1, 0, 1, 0, 6, 0}}, 1);
+        WriteLayer(1);
+        VYR_EVENT_INFO event{};
+        ASSERT_EQ(CVyrFiles::LoadEventInfo(Path(u"Lay00.DAT").c_str(), &event), 1);
+        event.OutEffect.Type = nOut;
+        ASSERT_EQ(CVyrFiles::SaveEventInfo(Path(u"Lay00.DAT").c_str(), &event), 1);
+        ClearLayer();
+        ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+        CKWFrameBuffer previous(kWidth, kHeight, 1);
+        previous.GetBufferDWord()[0] = 0xFF0000FFu;
+        m_pLayer->Play(true, &previous);
+        const int nScenes = m_sceneCtrl.scene.nMakeNewScene;
+        EXPECT_EQ(m_pLayer->Step(), PlayStatus::Wait);
+        EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_out_end);
+        // Without an out effect the plane keeps its last picture.
+        EXPECT_EQ(m_pLayer->m_fbPlane[0].GetBufferDWord()[0], nOut ? 0u : 0xFF0000FFu);
+        EXPECT_GT(m_sceneCtrl.scene.nMakeNewScene, nScenes);
+    }
+}
+
+} // namespace
