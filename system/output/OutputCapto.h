@@ -169,7 +169,8 @@ public:
     // The rest picture, when given, has every slide's area cleared.
     int64_t MakeAllSlideObjects(unsigned int nLayer, CKWFrameBuffer* pPicture, CKWFrameBuffer* pRest,
                                 const VYR_SLIDE_INFO* pSlides, int nCount, bool bIsIn);
-    // The pieces come from AllocTextureBuff and pass to the library.
+    // The pieces come from AllocTextureBuff and pass to the library; they
+    // are freed here when no object takes them.
     int64_t MakeScrollObject(unsigned int nLayer, const VYR_SCROLL_INFO* pRecord, unsigned char** ppPieces,
                              int nPieceCount, int x, int y, int w, int h, int nTotalW, int nTotalH);
     int64_t MakeOneScrollObject(unsigned int nLayer, const VYR_SCROLL_INFO* pRecord, const char16_t* pszName,

@@ -9,12 +9,14 @@
 #include "system/output/OutputCapto.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "platform/CodePage.h"
 #include "platform/NumberPattern.h"
 #include "system/base/VyrFiles.h"
+#include "system/output/OutputTextureMemory.h"
 #include "system/output/Plumo3DCommon.h"
 
 using namespace ovrin::plumo;
@@ -44,23 +46,19 @@ constexpr int kFrontLayer = 2;
 constexpr size_t kTexLw = offsetof(VYR3D_TEXTURE_HEADER, reserved1) + 8;
 constexpr size_t kTexLh = offsetof(VYR3D_TEXTURE_HEADER, reserved1) + 12;
 
+// A single picture, neither faded nor blended.
 VYR3D_TEXTURE_HEADER PictureHeader(int nCount, int nWidth, int nHeight)
 {
-    VYR3D_TEXTURE_HEADER h{};
-    h.nBits = 32;
-    h.nCount = nCount;
-    h.nWidth = nWidth;
-    h.nHeight = nHeight;
-    h.fTexRect[2] = h.fTexRect[3] = 1.0f;
+    VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(nCount, nWidth, nHeight);
+    h.fOpacity = 0.0f;
+    h.nBlend = 0;
     return h;
 }
 
 // A sequence of pictures the library steps through.
 VYR3D_TEXTURE_HEADER SequenceHeader(int nCount, int nWidth, int nHeight, int nLoop, int nStep)
 {
-    VYR3D_TEXTURE_HEADER h = PictureHeader(nCount, nWidth, nHeight);
-    h.fOpacity = 1.0f;
-    h.nBlend = 1;
+    VYR3D_TEXTURE_HEADER h = KwOutputTextureHeader(nCount, nWidth, nHeight);
     h.nLoopCount = nLoop;
     h.nStep = nStep;
     h.nDataKind = 3;
@@ -117,6 +115,13 @@ int64_t AddInSlides(COutputCapto& capto, unsigned int nLayer, const VYR_EVENT_IN
     return bRest ? capto.MakeStillFullImageObject(nLayer, &rest, true) : SUCCESS;
 }
 
+CString CaptionFile(const CString& strFolder, const CString& strName, const char16_t* pszExtension)
+{
+    CString strPath;
+    strPath.Format(u"%s%s%s", strFolder.GetString(), strName.GetString(), pszExtension);
+    return strPath;
+}
+
 } // namespace
 
 // ---- Loaders per type -----------------------------------------------------
@@ -124,8 +129,7 @@ int64_t AddInSlides(COutputCapto& capto, unsigned int nLayer, const VYR_EVENT_IN
 int64_t COutputCapto::LoadScrollCapto()
 {
     VYR_SCROLL_INFO record{};
-    CString strPath;
-    strPath.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), u".SCD");
+    const CString strPath = CaptionFile(m_strFolder, m_strName, u".SCD");
     const int64_t nResult = LoadScrollInfo(strPath.GetString(), &record);
     if (nResult != SUCCESS) return nResult;
     return MakeScrollScene(&record, m_strName.GetString(), &m_fbCapto);
@@ -136,8 +140,7 @@ int64_t COutputCapto::LoadZoomCapto()
     int64_t nResult = LoadCaptoImage(&m_fbCapto);
     if (nResult != SUCCESS) return nResult;
     VYR_ZOOM_INFO record{};
-    CString strPath;
-    strPath.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), u".ZOOM");
+    const CString strPath = CaptionFile(m_strFolder, m_strName, u".ZOOM");
     nResult = LoadZoomInfo(strPath.GetString(), &record);
     if (nResult != SUCCESS) return nResult;
     return MakeZommScene(&record, &m_fbCapto);
@@ -151,8 +154,7 @@ int64_t COutputCapto::LoadAnimeCapto()
     m_pNextImageBase = &m_fbAnime;
     auto records = std::make_unique<VYR_ANIME_INFO[]>(128);
     int nRecords = 0;
-    CString strPath;
-    strPath.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), u".AND");
+    const CString strPath = CaptionFile(m_strFolder, m_strName, u".AND");
     nResult = LoadAnimeInfo(strPath.GetString(), records.get(), nRecords);
     if (nResult == SUCCESS) nResult = LoadSlideInfo();
     if (nResult != SUCCESS) return nResult;
@@ -164,8 +166,7 @@ int64_t COutputCapto::LoadMovieCapto()
     int64_t nResult = LoadCaptoImage(&m_fbCapto);
     if (nResult != SUCCESS) return nResult;
     VYR_MOVIE_INFO_W record{};
-    CString strPath;
-    strPath.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), u".LIK");
+    const CString strPath = CaptionFile(m_strFolder, m_strName, u".LIK");
     nResult = LoadMovieInfo(strPath.GetString(), &record);
     if (nResult != SUCCESS) return nResult;
     return MakeMovieScene(&record);
@@ -396,6 +397,9 @@ int64_t COutputCapto::MakeSlideObject(unsigned int nLayer, CKWFrameBuffer* pPict
         nFrames = 1;
     }
     const int w = pSlide->SrcWidth, h = pSlide->SrcHeight;
+    // The size comes from the slide file: no slide is larger than the
+    // picture it is cut from.
+    if (DWORD(w) > pPicture->GetWidth() || DWORD(h) > pPicture->GetHeight()) return ERROR_OUTCTRL_INVALID_VALUE;
     std::vector<DWORD> cut;
     try {
         cut.assign(size_t(w) * size_t(h), 0);
@@ -637,11 +641,12 @@ int64_t COutputCapto::MakeAnimeObject(unsigned int nLayer, const VYR_ANIME_INFO*
         }
         return ERROR_OUTCTRL_INTERNAL_ERROR;
     }
-    const VYR3D_TEXTURE_HEADER hdr = SequenceHeader(pEntry->nCount, pEntry->nWidth, pEntry->nHeight,
-                                                    pRecord->LoopCnt, pRecord->AnimeWait + 1);
-    if (m_pCommon->SetTexture(nId, &hdr, pEntry->ppBuffers, bShared ? MemReleaseMode_Borrow : MemReleaseMode_Free) ==
-            0 &&
-        !bShared) {
+    const int nStep = static_cast<int>(std::min<int64_t>(int64_t{pRecord->AnimeWait} + 1, INT32_MAX));
+    const VYR3D_TEXTURE_HEADER hdr =
+        SequenceHeader(pEntry->nCount, pEntry->nWidth, pEntry->nHeight, pRecord->LoopCnt, nStep);
+    const MemReleaseMode nMode = bShared ? MemReleaseMode_Borrow : MemReleaseMode_Free;
+    // A library that refused new pictures did not take them.
+    if (m_pCommon->SetTexture(nId, &hdr, pEntry->ppBuffers, nMode) == 0 && !bShared) {
         FreeTextureBuff(pEntry->ppBuffers, pEntry->nCount);
         reuse.pop_back();
     }

@@ -166,20 +166,22 @@ TEST_F(OutputCaptoScene, StillCaptionLoadsAsOneLentPictureOnTheCaptionLayer)
     WritePicture(Path(u"A001-HD.tga"), 1920, 1080, 0xFF0000FF, 0xFF0000FF);
     WritePicture(Path(u"A002.tga"), 720, 486, 0xFF00FF00, 0xFF00FF00);
     WritePicture(Path(u"A005-HD.tga"), 1920, 1080, 0xFF0000FF, 0xFF0000FF);
-    const struct { const char* file; int format; bool b3D; DWORD left; } cases[] = {
-        {"A001.tga", 2, true, 0xFF0000FF},
-        {"A002.tga", 0, true, 0},   // side panels either side
-        {"A002.RCD", 0, true, 0},   // recorder material: no kind of its own
-        {"A005.lm3d", 2, false, 0xFF0000FF},
+    const struct { const char* file; int format; bool b3D; int inKind; DWORD left; } cases[] = {
+        {"A001.tga", 2, true, 1, 0xFF0000FF},
+        {"A002.tga", 0, true, 1, 0},   // side panels either side
+        {"A002.RCD", 0, true, 1, 0},   // recorder material: no kind of its own
+        // Slides are no entrance of a 3D caption: a cut, even shown still.
+        {"A005.lm3d", 2, false, 6, 0xFF0000FF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         CMeshRig rig;
         rig.capto.m_b3DSupport = c.b3D;
         VYR_EVENT_INFO event = Event(c.file, c.format);
-        event.InEffect.Type = 1;
+        event.InEffect.Type = c.inKind;
         ASSERT_EQ(rig.capto.Load(&event, Path(U16(c.file)).c_str()), SUCCESS);
         EXPECT_EQ(rig.capto.m_nCaptoType, CaptoType::Image);
+        EXPECT_EQ(rig.capto.m_event.InEffect.Type, 1);
         ASSERT_EQ(Names(rig.scene), std::vector<std::string>{""});
         const int nId = rig.scene.IdNamed("");
         EXPECT_EQ(rig.scene.objects[nId].nParent, rig.scene.layers.at(1));
@@ -261,6 +263,7 @@ TEST_F(OutputCaptoScene, SlideTimingByTypeAndDuration)
         {"out fade of one frame: left out", false, Slide(12, 1, 2, 100, 50, 3, 2, 2, 1), SUCCESS, -1, 0, "", 0},
         {"out cut waits its duration", false, Slide(13, 8, 1, 100, 50, 3, 2, 2, 1), SUCCESS, 2, 0, "240", 9},
         {"no width", true, Slide(2, 10, 0, 100, 50, 0, 2, 2, 1), ERROR_OUTCTRL_INVALID_VALUE, -1, 0, "", 0},
+        {"wider than its picture", true, Slide(2, 10, 0, 100, 50, 9, 2, 0, 0), ERROR_OUTCTRL_INVALID_VALUE, -1, 0, "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,6 +345,27 @@ TEST_F(OutputCaptoScene, SlideCaptionShowsTheRestPictureOnlyInModeTwo)
 }
 
 // ---- Effects -------------------------------------------------------------
+
+TEST_F(OutputCaptoScene, ImageSceneByEntranceKind)
+{
+    CKWFrameBuffer picture(720, 486, 1);
+    const std::vector<VYR_SLIDE_INFO> slides = {Slide(2, 5, 0, 0, 0, 100, 100, 0, 0)};
+    const struct { int kind; bool load; std::vector<std::string> names; } cases[] = {
+        {1, true, {""}},
+        {5, true, {""}},        // the render control plays it as a scene change
+        {5, false, {"IN"}},     // a frozen picture wipes in by itself
+        {7, false, {"2DDVE"}},
+        {6, true, {"SLIDE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kind << " load " << c.load);
+        CSceneRig rig;
+        VYR_EVENT_INFO event = Event("A001.tga", 0);
+        event.InEffect.Type = c.kind, event.InEffect.Pattern = 1, event.InEffect.Speed = 10;
+        ASSERT_EQ(rig.capto.MakeImageScene(&event, c.load, &picture, slides.data(), 1), SUCCESS);
+        EXPECT_EQ(Names(rig.scene), c.names);
+    }
+}
 
 TEST_F(OutputCaptoScene, EffectPicturesInOrderWithThePlugInForPageCurls)
 {
