@@ -1,7 +1,8 @@
 // A layer caption's folder as its per-layer scene object reads and plays
 // it: the layer file "CptEvLay.lay", two layers' event records and their
-// pictures. The first byte sets the wait unit of the caption's clock and
-// picks the order of steps and takes; then up to five pieces, each a
+// pictures. The first byte sets how far the clock moves at each read, the
+// owner's next-image option and whether the motions start, and picks the
+// order of steps and takes; then up to five pieces, each a
 // 16-bit little-endian length and its bytes: the layer file, the event
 // records of Lay00 and Lay01 and their pictures. A loaded caption is played
 // and driven by steps and takes while its clock moves on, so every layer
