@@ -40,6 +40,7 @@ public:
     using COutputLayerCapto::m_nPlaneLayer;
     using COutputLayerCapto::m_nPlaneStatus;
     using COutputLayerCapto::m_nSceneID;
+    using COutputLayerCapto::m_nScrollFlag;
     using COutputLayerCapto::m_nStepIndex;
     using COutputLayerCapto::m_nStepStatus;
     using COutputLayerCapto::m_TargetTime;
@@ -690,6 +691,33 @@ TEST_F(OutputLayerCaptoTest, APlaneIsEmptyAfterItsOutEffect)
         // Without an out effect the plane keeps its last picture.
         EXPECT_EQ(m_pLayer->m_fbPlane[0].GetBufferDWord()[0], nOut ? 0u : 0xFF0000FFu);
         EXPECT_GT(m_sceneCtrl.scene.nMakeNewScene, nScenes);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutputLayerCaptoTest, ARollFromABlankPieceEntersWithoutItsStill)
+{
+    WritePicture(Path(u"Lay00-HDVR.TGA"), kWidth, 3 * kHeight, 0xFF303030u, 0xFF303030u);
+    for (const int nBlank : {0, 1}) {
+        SCOPED_TRACE(nBlank);
+        VYR_SCROLL_INFO roll{};
+        roll.RollStep = 10, roll.RollDir = 1, roll.RollStartMode = nBlank;
+        roll.RollWidth = kWidth, roll.RollHeight = 3 * kHeight;
+        WriteFile(Local(Path(u"Lay00.SCD")), std::string(reinterpret_cast<const char*>(&roll), sizeof(roll)));
+        WriteLayerFile({{1, 0, 1, 0, 1, 0, 1, 0}}, 1);
+        WriteLayer(1, "r.SCD");
+        ClearLayer();
+        ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+        EXPECT_EQ(m_pLayer->m_nScrollFlag[0], nBlank);
+        m_pLayer->Play(true, nullptr);
+        // The in effect is a cut: the roll's first still, unless the roll
+        // starts blank.
+        int nStills = 0;
+        for (const auto& t : m_sceneCtrl.scene.textures) nStills += t.pData == m_pLayer->m_fbLayer[0].GetBufferByte();
+        EXPECT_EQ(nStills, nBlank ? 0 : 1);
     }
 }
 
