@@ -9,6 +9,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Lumora3DErrorText.cpp
 )
 target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoCompTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoConvertTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoEffectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoLoadTest.cpp

@@ -294,7 +294,10 @@ int64_t COutputCapto::LoadRcdCapto()
 
 int64_t COutputCapto::Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath)
 {
+    // A part loader of a composite caption stays one through its load.
+    const bool bTemp = m_bTemp;
     DataClear();
+    m_bTemp = bTemp;
     if (pEvent != nullptr) m_event = *pEvent;
     m_strPath = pszPath ? pszPath : u"";
     SplitPath(m_strPath.GetString(), m_strFolder, m_strName);
@@ -332,8 +335,15 @@ int64_t COutputCapto::Load(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath
 
     if (nResult != SUCCESS) {
         const bool bCancelled = m_bCancel;
-        SceneClear();
+        // A part loader shares the scene object with its caption, whose
+        // other part may be stored already: it drops only its own scene.
+        if (!bTemp) {
+            SceneClear();
+        } else if (m_pCommon != nullptr) {
+            m_pCommon->Remove3DScene();
+        }
         DataClear();
+        m_bTemp = bTemp;
         if (!bCancelled && m_bBlankOnError == 1) nResult = LoadBlankCapto();
     }
     if (m_nCaptoType != CaptoType::Image || m_event.InEffect.Type != kCutIn) {

@@ -30,6 +30,7 @@
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/TestOutput.h"
 #include "system/tests/VyrTestClock.h"
+#include "tools/vboard/VbPool.h"
 
 namespace {
 
@@ -651,4 +652,33 @@ TEST_F(KwVideoBoard, ConnectOpensAndDisconnectClosesTheBoardOutput)
     EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
     EXPECT_EQ(video.GetOutputInterface(), nullptr);
     EXPECT_EQ(video.GetVideoBord(), nullptr);
+}
+
+// A capture of the board's colour-bar input through the engine: the
+// freeze holds the bars; after the end and Disconnect every capture buffer
+// comes back once the board's clock has passed the time of the fields the
+// freeze read (the input completes a capture at its field time, and this
+// fixture's clock moves only when stepped).
+TEST_F(KwVideoBoard, CaptureFreezesTheInputAndGivesItsBuffersBack)
+{
+    CTestVideo video;
+    ASSERT_EQ(video.Connect(CKwVideo::deviceBoard, 0x02, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(video.CaptureStart(CKwVideo::lineOA, CKwVideo::line1), SUCCESS_KWVIDEO);
+    ASSERT_EQ(video.CaptureFreeze(0), SUCCESS_KWVIDEO);
+    CKWFrameBuffer frozen;
+    ASSERT_EQ(video.CaptureImage(&frozen), SUCCESS_KWVIDEO);
+    ASSERT_EQ(frozen.GetWidth(), 1920u);
+    ASSERT_EQ(frozen.GetHeight(), 1080u);
+    // Eight 75 % bars: grey, yellow, cyan, green, magenta, red, blue, black.
+    const DWORD bars[] = {0xBFBFBF, 0xBFBF00, 0x00BFBF, 0x00BF00, 0xBF00BF, 0xBF0000, 0x0000BF, 0x000000};
+    for (int i = 0; i < 8; ++i) {
+        const DWORD d = frozen.GetBufferDWord()[540 * 1920 + 120 + 240 * i];
+        for (int c = 0; c < 24; c += 8)
+            EXPECT_NEAR(int(d >> c & 0xFF), int(bars[i] >> c & 0xFF), 2) << "bar " << i << std::hex << " " << d;
+    }
+    EXPECT_EQ(video.CaptureUnFreeze(), SUCCESS_KWVIDEO);
+    EXPECT_EQ(video.CaptureEnd(), SUCCESS_KWVIDEO);
+    EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+    Clock()->StepUnits(8);
+    EXPECT_TRUE(VbPoolsWithBuffersOut().empty()) << ::testing::PrintToString(VbPoolsWithBuffersOut());
 }

@@ -10,15 +10,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/WinPath.h"
+#include "platform/tests/FilesTestSupport.h"
+#include "platform/tests/RunProgramSupport.h"
 #include "raster/ImgFile.h"
+#include "raster/KWTargaImage.h"
+#include "system/base/VyrFiles.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/tests/AviTestSupport.h"
 #include "system/tests/KwVideoScriptOutput.h"
+#include "system/tests/MxfTestSupport.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -334,6 +341,17 @@ void PlayPass(COnAirVideo& video, int bWrite)
         else video.WaitIdle();
 }
 
+// The opaque pixels of numbered file n's middle row.
+int Opaque(const std::string& strPattern, int n)
+{
+    char sz[512];
+    std::snprintf(sz, sizeof(sz), strPattern.c_str(), n);
+    CKWFrameBuffer fb;
+    if (CImgFile::LoadImg(CString(sz).GetString(), &fb, nullptr) < 0 || fb.GetWidth() != 1920) return -1;
+    const DWORD* p = fb.GetBufferDWord() + 540 * 1920;
+    return int(std::count_if(p, p + 1920, [](DWORD d) { return d >> 24 == 0xFF; }));
+}
+
 } // namespace
 
 // The file road on the software renderer: a counting pass writes nothing
@@ -393,4 +411,191 @@ TEST(KwVideoFileRoad, CountThenWriteThenOverrun)
         EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
     }
     KwSetSoftOutputRenderer(nullptr);
+}
+
+namespace {
+
+// A stored still of format 2 with a fade in and a slide out, its picture
+// filling the frame, loaded the way the numbered-image output program
+// loads a caption.
+class KwVideoStoredRoad : public CTempRootTest {
+protected:
+    static constexpr DWORD kCaption = 0xFFC02040;
+    static constexpr int kFade = 6, kSlide = 6;
+
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        CVyrFiles::SetRetry(0, 0);
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        CKwSoftRender::Register();
+        std::filesystem::create_directories(kw::MapPath(CString(u"C:\\road\\")));
+        CKWFrameBuffer fb(1920, 1080, 1);
+        fb.ClearCol(kCaption);
+        ASSERT_EQ(CKWTargaImage().SaveImage(u"C:\\road\\X001-HD.TGA", &fb, 0), 0);
+        std::memset(&m_event, 0, sizeof(m_event));
+        const std::u16string name = u"A001.TGA";
+        std::copy(name.begin(), name.end(), m_event.FileName);
+        m_event.Use = 1;
+        m_event.SizeCode = 2;
+        m_event.InEffect.Type = 8;   // 2D effect
+        m_event.InEffect.Pattern = 70;   // fade
+        m_event.InEffect.Speed = kFade;
+        m_event.OutEffect.Type = 2;   // slide
+        m_event.OutEffect.Pattern = 1;
+        m_event.OutEffect.Speed = kSlide;
+    }
+    void TearDown() override
+    {
+        KwSetSoftOutputRenderer(nullptr);
+        CVyrFiles::SetRetry(3, 200);
+        CTempRootTest::TearDown();
+    }
+
+    // Connect, file settings, load and OASet as the program does them.
+    void Prepare(COnAirVideo& video, const std::string& strPath, int64_t nOption)
+    {
+        ASSERT_EQ(video.Connect(V::deviceFile, 2, 0, reinterpret_cast<HWND>(intptr_t(1)), nullptr, nullptr, nullptr,
+                                nullptr, nullptr),
+                  SUCCESS_KWVIDEO);
+        video.SetOutputFile(kw::Utf8ToUtf16(strPath).c_str(), nOption, 0, 2, 3, 2, 0, 1920, 1080);
+        ASSERT_EQ(video.SetOutputFileTimeCode(0, 0, 0, 0), SUCCESS_KWVIDEO);
+        video.SetNextLoadLoopCnt(1);
+        video.NextCancel();
+        video.NextClear();
+        ASSERT_EQ(video.NextLoad(&m_event, u"C:\\road\\X001.dat"), SUCCESS_KWVIDEO);
+        ASSERT_EQ(video.FinishLoad(), V::statusLoaded);
+        ASSERT_EQ(video.NextCheckStatus(), V::statusLoaded);
+        ASSERT_EQ(video.OASet(), SUCCESS_KWVIDEO);
+    }
+    // A counting pass, then the writing pass; the counted length.
+    int64_t CountAndWrite(COnAirVideo& video)
+    {
+        PlayPass(video, FALSE);
+        const int64_t n = video.GetOutputFileCounter();
+        PlayPass(video, TRUE);
+        EXPECT_EQ(video.OutCheckStatus(), V::statusOutEnd);
+        EXPECT_EQ(video.GetOutputFileCounter(), n);
+        return n;
+    }
+    std::string Run(const std::string& strProgram, const std::vector<std::string>& args)
+    {
+        const kwtest::CRunResult r = kwtest::RunProgram(strProgram, args, m_strRoot + "/run.txt");
+        EXPECT_TRUE(r.bEnded);
+        EXPECT_EQ(r.dwExit, 0u) << r.out;
+        return r.out;
+    }
+
+    VYR_EVENT_INFO_W m_event;
+};
+
+} // namespace
+
+// The whole sequence into numbered stills: the counting pass measures and
+// writes nothing, the writing pass writes exactly that many frames (the
+// caption fading in, held, sliding out), a key pass as many grey pictures
+// of the key, and a target too small ends with the file limit's code.
+TEST_F(KwVideoStoredRoad, FadeInSlideOutCountedWrittenAndKeyed)
+{
+    avitest::CTempFolder temp;
+    COnAirVideo video;
+    Prepare(video, temp / "f%04d.tga0", 0);
+    PlayPass(video, FALSE);
+    const int64_t n = video.GetOutputFileCounter();
+    EXPECT_GE(n, 2 + 3 + 2);
+    EXPECT_EQ(CountFiles(temp / "f%04d.tga"), 0) << "the counting pass writes nothing";
+    PlayPass(video, TRUE);
+    EXPECT_EQ(video.OutCheckStatus(), V::statusOutEnd);
+    ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
+    ASSERT_EQ(CountFiles(temp / "f%04d.tga"), n);
+
+    // Lead-in frames empty, the key rising through the fade to full, the
+    // caption held, then moved off whole (fully keyed as it goes) and the
+    // tail empty.
+    std::vector<DWORD> alpha;
+    std::vector<int> opaque;
+    for (int i = 0; i < n; ++i) {
+        alpha.push_back(Centre(temp / "f%04d.tga", i) >> 24);
+        opaque.push_back(Opaque(temp / "f%04d.tga", i));
+    }
+    EXPECT_EQ(alpha[0], 0u);
+    const size_t nFull = size_t(std::find(opaque.begin(), opaque.end(), 1920) - opaque.begin());
+    ASSERT_LT(nFull, opaque.size());
+    const auto fade = std::vector<DWORD>(alpha.begin(), alpha.begin() + ptrdiff_t(nFull));
+    EXPECT_GE(std::count_if(fade.begin(), fade.end(), [](DWORD a) { return a > 0 && a < 0xFF; }), 2) << "a fade";
+    EXPECT_TRUE(std::is_sorted(fade.begin(), fade.end()));
+    EXPECT_EQ(Centre(temp / "f%04d.tga", int(nFull)) & 0xFFFFFF, kCaption & 0xFFFFFF);
+    size_t nOut = nFull;
+    while (nOut < opaque.size() && opaque[nOut] == 1920) ++nOut;
+    EXPECT_GE(nOut - nFull, 3u) << "held";
+    std::vector<int> slide;
+    for (size_t i = nOut; i < opaque.size() && opaque[i] > 0; ++i) slide.push_back(opaque[i]);
+    EXPECT_GE(slide.size(), 2u) << "moved off in steps";
+    EXPECT_TRUE(std::is_sorted(slide.rbegin(), slide.rend()));
+    for (size_t i = nOut; i < alpha.size(); ++i) EXPECT_TRUE(alpha[i] == 0 || alpha[i] == 0xFF) << "not faded: " << i;
+    EXPECT_EQ(opaque.back(), 0);
+    EXPECT_EQ(opaque[opaque.size() - 2], 0) << "the tail";
+
+    // The key pass, a third writing pass after the new settings: the same
+    // frames, each the grey picture of its key.
+    video.SetOutputFile(kw::Utf8ToUtf16(temp / "k%04d.tga0").c_str(), 1, 0, 2, 3, 2, 0, 1920, 1080);
+    PlayPass(video, TRUE);
+    EXPECT_EQ(video.OutCheckStatus(), V::statusOutEnd);
+    ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
+    ASSERT_EQ(CountFiles(temp / "k%04d.tga"), n);
+    for (int i = 0; i < n; ++i) {
+        const DWORD k = Centre(temp / "k%04d.tga", i);
+        EXPECT_EQ(k & 0xFFFFFF, alpha[size_t(i)] * 0x010101u) << "frame " << i;
+    }
+
+    // A target one frame short: the writing pass stops at it.
+    video.SetOutputFile(kw::Utf8ToUtf16(temp / "g%04d.tga0").c_str(), 0, 0, 2, 3, 2, 0, 1920, 1080);
+    PlayPass(video, FALSE);
+    video.SetOutputFileCounter(n - 1);
+    PlayPass(video, TRUE);
+    EXPECT_EQ(video.OutCheckStatus(), V::statusOutError);
+    EXPECT_EQ(video.GetOutputLastError(), ERROR_KWVIDEO_FILE_TOTAL_OVER);
+    ASSERT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
+    EXPECT_EQ(CountFiles(temp / "g%04d.tga"), n - 1);
+    EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+}
+
+// The same caption into a run-length QuickTime movie, which FFmpeg reads
+// back with as many frames as the counting pass counted, and into a JPEG
+// 2000 MXF, whose first-field codestreams FFmpeg decodes, one a frame.
+TEST_F(KwVideoStoredRoad, MovieFilesHoldTheCountedFrames)
+{
+    avitest::CTempFolder temp;
+    const auto run = [&](const std::string& strPath, int64_t nOption) {
+        COnAirVideo video;
+        Prepare(video, strPath, nOption);
+        const int64_t n = CountAndWrite(video);
+        EXPECT_EQ(video.EndOutputFile(), SUCCESS_KWVIDEO);
+        EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+        return n;
+    };
+
+    const int64_t nMov = run(temp / "road.mov", 0);
+    const std::string probe = Run("/usr/bin/ffprobe", {"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                                       "v:0", "-show_streams", "-of", "flat", temp / "road.mov"});
+    for (const std::string& s : {std::string("codec_name=\"qtrle\""), "nb_read_frames=\"" + std::to_string(nMov) + "\"",
+                                std::string("width=1920"), std::string("height=1080")})
+        EXPECT_NE(probe.find(s), std::string::npos) << s << "\n" << probe;
+
+    const int64_t nMxf = run(temp / "road.toshibamxf", 0x200);   // 30i, top field first
+    EXPECT_EQ(nMxf, nMov);
+    const mxftest::Bytes file = avitest::ReadAll(temp / "road.mxf");
+    mxftest::Bytes first;
+    int nFirst = 0;
+    for (const mxftest::CBerKlv& k : mxftest::WalkFile(file))
+        if (mxftest::IsPicture(k) && k.key[15] == 1) {
+            const mxftest::Bytes cs = mxftest::Slice(file, k.value, size_t(k.len));
+            first.insert(first.end(), cs.begin(), cs.end());
+            ++nFirst;
+        }
+    EXPECT_EQ(nFirst, nMxf);
+    avitest::WriteAll(temp / "first.j2c", std::string(first.begin(), first.end()));
+    Run("/usr/bin/ffmpeg", {"ffmpeg", "-v", "error", "-y", "-f", "j2k_pipe", "-i", temp / "first.j2c", "-f",
+                            "rawvideo", "-pix_fmt", "gray", temp / "first.raw"});
+    EXPECT_EQ(std::filesystem::file_size(temp / "first.raw"), uintmax_t(1920 * 540) * uintmax_t(nMxf));
 }

@@ -251,6 +251,13 @@ public:
         m_nNextStatus = statusLoaded;
         return d;
     }
+    // Waits for a NextLoad's end and takes it over.
+    NextStatus FinishLoad()
+    {
+        std::lock_guard lock(m_csStatus);
+        if (m_pNextThread) NextStopThread();
+        return m_nNextStatus;
+    }
     // The on-air slot's pictures, once OASet took the caption.
     CKWFrameBuffer* OAImage() { return &m_fbImageOA[m_nOASlot]; }
     CKWFrameBuffer* SubImage() { return &m_fbImageSub[m_nOASlot]; }

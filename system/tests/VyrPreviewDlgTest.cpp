@@ -70,6 +70,25 @@ protected:
         return e;
     }
 
+    // A slow horizontal roll that waits for its take (take rule 0 at OA
+    // stage 1) and rolls far longer than the test lasts.
+    static VYR_EVENT_INFO_W Roll(const std::u16string& folder)
+    {
+        std::filesystem::create_directories(Local(folder));
+        CKWFrameBuffer fb(3840, 1080, 1);
+        fb.ClearCol(kCaption);
+        EXPECT_EQ(CKWTargaImage().SaveImage((folder + u"X001-HDHR.TGA").c_str(), &fb, 1), 0);
+        VYR_SCROLL_INFO_W scroll;
+        std::memset(&scroll, 0, sizeof(scroll));
+        scroll.RollStep = 10;
+        EXPECT_EQ(CVyrFiles::SaveScrollInfo((folder + u"A001.SCD").c_str(), &scroll), 1);
+        VYR_EVENT_INFO_W e = Caption(folder, 0);
+        const std::u16string name = u"A001.SCD";
+        std::fill(std::begin(e.FileName), std::end(e.FileName), u'\0');
+        std::copy(name.begin(), name.end(), e.FileName);
+        return e;
+    }
+
     // Runs the status step until fnDone, the engine's thread working
     // between steps.
     static bool Step(CVyrPreviewDlg& dlg, const std::function<bool()>& fnDone)
@@ -227,6 +246,50 @@ TEST_F(VyrPreviewDlgTest, TakeRuleChoosesThePlayMode)
             EXPECT_TRUE(Step(dlg, [&] { return dlg.GetStatus() == 4; })) << c.nStage << ' ' << c.nRule;
         }
     }
+}
+
+// A roll at its take point (7): Take goes on with the roll; Pause holds it
+// (9) and resumes it; Stop ends the roll, which then ends like a still.
+TEST_F(VyrPreviewDlgTest, TakePauseAndStopDriveARoll)
+{
+    const VYR_EVENT_INFO_W e = Roll(u"C:\\roll\\");
+    CVyrPreviewDlg dlg;
+    ASSERT_EQ(dlg.InsCreate2(1, nullptr, 0, POINT{0, 0}, SIZE{320, 180}, 1, 1, 1, 1, 1, 1), 1);
+    ASSERT_EQ(dlg.ChangeOA(&e, u"C:\\roll\\X001.dat"), 1);
+    CKwVideo& video = dlg.GetVideo();
+    const auto oa = [&](CKwVideo::OAStatus n) {
+        return Step(dlg, [&] { return video.OACheckStatus() == n; });
+    };
+    struct Click {
+        const char* what;
+        UINT nButton;
+        CKwVideo::OAStatus nBefore, nAfter;
+        const char* enabledBefore;
+    } clicks[] = {
+        {"Take at the take point", CVyrPreviewDlg::IDC_PRV_BTN_TAKE, CKwVideo::statusOATake, CKwVideo::statusOAAction,
+         "take clear pause "},
+        {"Pause while it rolls", CVyrPreviewDlg::IDC_PRV_BTN_PAUSE, CKwVideo::statusOAAction, CKwVideo::statusOAPause,
+         "stop clear pause "},
+        {"Pause again resumes", CVyrPreviewDlg::IDC_PRV_BTN_PAUSE, CKwVideo::statusOAPause, CKwVideo::statusOAAction,
+         "clear pause "},
+        {"Stop ends the roll", CVyrPreviewDlg::IDC_PRV_BTN_STOP, CKwVideo::statusOAAction, CKwVideo::statusOAWait,
+         "stop clear pause "},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(oa(c.nBefore)) << video.OACheckStatus();
+        dlg.OnTimer(CVyrPreviewDlg::TIMER_STATUS);
+        EXPECT_EQ(Enabled(dlg), c.enabledBefore);
+        if (c.nBefore == CKwVideo::statusOAPause) {
+            EXPECT_TRUE(dlg.GetEnableButtonPauseStop());
+            EXPECT_FALSE(dlg.GetEnableButtonPauseStart());
+        }
+        QTest::mouseClick(dlg.GetButton(c.nButton), Qt::LeftButton);
+        if (c.nButton == CVyrPreviewDlg::IDC_PRV_BTN_TAKE) EXPECT_EQ(dlg.GetStatus(), 3) << "the pending take was made";
+        EXPECT_TRUE(oa(c.nAfter)) << video.OACheckStatus();
+    }
+    ASSERT_TRUE(Step(dlg, [&] { return dlg.GetStatus() == 4; })) << dlg.GetStatus();
+    EXPECT_EQ(Enabled(dlg), "top clear ");
 }
 
 // With an out effect the caption stays on air after its play, Take enabled
