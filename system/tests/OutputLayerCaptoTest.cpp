@@ -722,3 +722,28 @@ TEST_F(OutputLayerCaptoTest, ARollFromABlankPieceEntersWithoutItsStill)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputLayerCaptoTest, A3DLayerToItsStayBesideABlankPlaneSkipsItsInEffect)
+{
+    outputtest::CLogLines log;
+    m_pLayer->SetLog(3, false);
+    WriteFile(Local(Path(u"Lay00.lm3d")), "scene");
+    WriteLayerFile({{1, 0, 1, 9999, 1, 1, 5, 1}}, 1);
+    WriteLayer(1, "s.lm3d");
+    ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+    EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_in_end);
+    ClearCalls();
+    log.Clear();
+    m_pLayer->Play(true, nullptr);
+    std::vector<std::string> makers;
+    for (const auto& l : log.Lines())
+        if (l.source == "COutputLayerCapto" && l.message.rfind("Make", 0) == 0) makers.push_back(l.message);
+    // The stored scene of the layer is the plane's at once, without an in effect.
+    EXPECT_EQ(makers, std::vector<std::string>{"MakeActScene(0, 0, false)"});
+    EXPECT_EQ(CommonCalls("SwapCurrentScene").front(), "SwapCurrentScene(4)");
+    EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_dur);
+}
+
+} // namespace
