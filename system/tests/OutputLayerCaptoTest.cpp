@@ -46,6 +46,28 @@ public:
     using COutputLayerCapto::m_TargetTime;
 };
 
+// The recorder frees only the table of a picture sequence it took over;
+// the roll's pieces in it are the scene's too.
+class CSceneRecorder : public CLumora3DRecorder {
+public:
+    ~CSceneRecorder() override { FreePieces(); }
+    int Remove3DScene() override
+    {
+        FreePieces();
+        return CLumora3DRecorder::Remove3DScene();
+    }
+
+private:
+    void FreePieces()
+    {
+        for (auto& t : textures)
+            if (t.nMode == MemReleaseMode_Free && t.header.nDataKind == 3 && t.pData != nullptr) {
+                for (int i = 0; i < t.header.nCount; ++i) Lumora3DCommonFree(static_cast<void* const*>(t.pData)[i]);
+                t.header.nCount = 0;
+            }
+    }
+};
+
 // A scene control whose scene exchange stops a sound, as the library's
 // does when a plane's scene with sound leaves the displayed scene.
 class CSceneWithSound : public render2test::CFakeSceneCtrl {
@@ -54,6 +76,8 @@ public:
         : CFakeSceneCtrl(render, 15), m_audio(audio)
     {
     }
+    CLumora3DCommon* GetCommonClass() override { return &recorder; }
+    CSceneRecorder recorder;
     int32_t DetachAttachScene(int32_t nScene, int bFlag, int32_t nGroup, int32_t nPosition, int bFlag2) override
     {
         m_audio.Stop(0);
@@ -98,16 +122,17 @@ protected:
     // removes its scenes before its data.
     void TearDown() override
     {
-        m_sceneCtrl.scene.Remove3DScene();
+        RemoveScene();
         m_pLayer.reset();
         m_pOwner.reset();
         CStoreTreeTest::TearDown();
     }
     void ClearLayer()
     {
-        m_sceneCtrl.scene.Remove3DScene();
+        RemoveScene();
         m_pLayer->Clear();
     }
+    void RemoveScene() { m_sceneCtrl.recorder.Remove3DScene(); }
 
     std::u16string Path(const std::u16string& name) const { return m_strFolder + name; }
 
@@ -149,14 +174,14 @@ protected:
     std::vector<std::string> CommonCalls(const std::string& strPrefix) const
     {
         std::vector<std::string> out;
-        for (const auto& s : m_sceneCtrl.scene.received)
+        for (const auto& s : m_sceneCtrl.recorder.received)
             if (s.compare(0, strPrefix.size(), strPrefix) == 0) out.push_back(s);
         return out;
     }
     void ClearCalls()
     {
         m_render.ClearJournal();
-        m_sceneCtrl.scene.received.clear();
+        m_sceneCtrl.recorder.received.clear();
     }
 
     std::u16string m_strFolder;
@@ -372,7 +397,7 @@ TEST_F(OutputLayerCaptoTest, ATakeDoesNotEndAWait)
 TEST_F(OutputLayerCaptoTest, OnePlaneChangesInsideTheRunningScene)
 {
     outputtest::CLogLines log;
-    m_sceneCtrl.scene.answers["GetMaxID_MoviePlayer"] = 7;
+    m_sceneCtrl.recorder.answers["GetMaxID_MoviePlayer"] = 7;
     // Step 0 starts both planes; step 1 starts a new layer on plane A while
     // plane B stays.
     WriteLayerFile({{0, 0, 1, 2, 1, 1, 1, 1}, {0, 0, 3, 2, 1, 5, 1, 1}, {1, 0, 3, 2, 5, 5, 1, 1}}, 3);
@@ -392,7 +417,7 @@ TEST_F(OutputLayerCaptoTest, OnePlaneChangesInsideTheRunningScene)
         "AttachScene_CurrentFromTemp(3,-1,1,0,1)",
     };
     std::vector<std::string> got;
-    for (const auto& s : m_sceneCtrl.scene.received)
+    for (const auto& s : m_sceneCtrl.recorder.received)
         if (s.rfind("SwapCurrentScene", 0) == 0 || s.rfind("GetMaxID", 0) == 0 || s.rfind("MakeNewScene", 0) == 0 ||
             s.rfind("AttachScene", 0) == 0 || s.rfind("Reassign", 0) == 0)
             got.push_back(s);
@@ -447,7 +472,7 @@ TEST_F(OutputLayerCaptoTest, LayerCompositionHandsThePictureToTheStayingPlane)
         EXPECT_EQ(pGone[1], 0u);
         // The still of the composed picture shows the staying plane's own
         // pixels.
-        const auto& textures = m_sceneCtrl.scene.textures;
+        const auto& textures = m_sceneCtrl.recorder.textures;
         ASSERT_FALSE(textures.empty());
         EXPECT_EQ(textures.back().pData, m_pLayer->m_fbPlane[c.keep].GetBufferByte());
         EXPECT_EQ(m_pLayer->m_nSceneID[1 - c.keep], -1);
@@ -481,7 +506,7 @@ TEST_F(OutputLayerCaptoTest, AnEndBehindThePlaneKeepsStepAtEffectUntilClear)
         EXPECT_EQ(m_pLayer->m_nStepIndex, 1);
         EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_end);
     }
-    m_sceneCtrl.scene.Remove3DScene();
+    RemoveScene();
     EXPECT_EQ(m_pLayer->Clear(), UNIMPLEMENTED);
     EXPECT_EQ(m_pLayer->m_nStepIndex, -1);
     EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_clear);
@@ -662,7 +687,7 @@ TEST_F(OutputLayerCaptoTest, ASlideInEffectClearsEachSlidesAreaInThePlane)
               std::vector<DWORD>({0, 0, 0xFF000001u, 0xFF000001u, 0, 0, 0, 0, 0xFF000001u}));
     // One still of the finished picture, handed over once it is finished.
     int nStills = 0;
-    for (const auto& t : m_sceneCtrl.scene.textures) nStills += t.pData == m_pLayer->m_fbPlane[0].GetBufferByte();
+    for (const auto& t : m_sceneCtrl.recorder.textures) nStills += t.pData == m_pLayer->m_fbPlane[0].GetBufferByte();
     EXPECT_EQ(nStills, 1);
 }
 
@@ -685,12 +710,12 @@ TEST_F(OutputLayerCaptoTest, APlaneIsEmptyAfterItsOutEffect)
         CKWFrameBuffer previous(kWidth, kHeight, 1);
         previous.GetBufferDWord()[0] = 0xFF0000FFu;
         m_pLayer->Play(true, &previous);
-        const int nScenes = m_sceneCtrl.scene.nMakeNewScene;
+        const int nScenes = m_sceneCtrl.recorder.nMakeNewScene;
         EXPECT_EQ(m_pLayer->Step(), PlayStatus::Wait);
         EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_out_end);
         // Without an out effect the plane keeps its last picture.
         EXPECT_EQ(m_pLayer->m_fbPlane[0].GetBufferDWord()[0], nOut ? 0u : 0xFF0000FFu);
-        EXPECT_GT(m_sceneCtrl.scene.nMakeNewScene, nScenes);
+        EXPECT_GT(m_sceneCtrl.recorder.nMakeNewScene, nScenes);
     }
 }
 
@@ -716,7 +741,7 @@ TEST_F(OutputLayerCaptoTest, ARollFromABlankPieceEntersWithoutItsStill)
         // The in effect is a cut: the roll's first still, unless the roll
         // starts blank.
         int nStills = 0;
-        for (const auto& t : m_sceneCtrl.scene.textures) nStills += t.pData == m_pLayer->m_fbLayer[0].GetBufferByte();
+        for (const auto& t : m_sceneCtrl.recorder.textures) nStills += t.pData == m_pLayer->m_fbLayer[0].GetBufferByte();
         EXPECT_EQ(nStills, nBlank ? 0 : 1);
     }
 }
