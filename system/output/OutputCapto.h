@@ -49,20 +49,7 @@ enum class CaptoType : int32_t {
 
 } // namespace ovrin::plumo
 
-class COutputCapto;
-
-// The per-layer scenes of a layer caption. Until its loading is built a
-// layer caption loads as UNIMPLEMENTED.
-class COutputLayerCapto {
-public:
-    explicit COutputLayerCapto(COutputCapto* pOwner) : m_pOwner(pOwner) {}
-    int64_t Load() { return ovrin::plumo::UNIMPLEMENTED; }
-    void Clear() {}
-    void SetLog(int32_t, bool) {}
-
-private:
-    [[maybe_unused]] COutputCapto* m_pOwner;
-};
+#include "system/output/OutputLayerCapto.h"
 
 class COutputCapto : public ovrin::plumo::CLogWrite {
 public:
