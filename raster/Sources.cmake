@@ -5,6 +5,7 @@ target_sources(KWDrawW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KWBitKernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWDrawWApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWFrameBuffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KWFrameMemory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWGrayBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWMonoBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KWPixelKernels.cpp
@@ -27,6 +28,7 @@ target_sources(raster_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBitKernelsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWBitmapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWFrameBufferTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/KWFrameMemoryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWPixelKernelsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KWResizeTest.cpp
 )
