@@ -1,5 +1,7 @@
-// bench_one_frame_child <draw file> <renders>: a program that starts, sets
-// up its fonts and then loads and renders the caption <renders> times,
+// bench_one_frame_child <draw file> <renders> [cold]: a program that starts,
+// sets up its fonts, primes its frame memory as the facade's global
+// start-up does (not with "cold") and then loads and renders the caption
+// <renders> times,
 // each into a new document at 1920 x 1080 and the one output frame it
 // keeps, as an output program does. Each render writes a line: its
 // milliseconds, the minor page faults it took and the processor time of
@@ -17,6 +19,7 @@
 #include "bench/OneFrameCaption.h"
 #include "platform/FontSetup.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWFrameMemory.h"
 
 namespace {
 
@@ -42,6 +45,8 @@ int main(int argc, char** argv)
     const std::string strPath = argv[1];
     const int nRenders = std::atoi(argv[2]);
     if (!KwFontSetup(KW_SOURCE_DATA_DIR)) return 3;
+    const bool bCold = argc > 3 && std::string(argv[3]) == "cold";
+    if (!bCold && !KwPrimeFrameMemory(1920, 1080)) return 5;
     const CString strFolder(strPath.substr(0, strPath.rfind('/')).c_str());
     CQvoFile::SetConvFontSizeSelToHeight(1);
     CKWFrameBuffer frame;

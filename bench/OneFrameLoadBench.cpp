@@ -4,7 +4,9 @@
 // sample. The figures are the child's own timings, against the goal of
 // one frame period (16.7 ms):
 //  - BM_OneFrameFreshProgram: the first load and render after the program
-//    has set up its fonts (cold glyphs, cold allocator);
+//    has set up its fonts (cold glyphs) and primed its frame memory, as a
+//    program running the facade's global start-up does; with cold:1 the
+//    memory is not primed, and the first frame maps it page by page;
 //  - BM_OneFrameInProgram: a program that loads and renders the caption 60
 //    times in a row, as an output program does; the mean and the worst of
 //    the renders after the first.
@@ -54,7 +56,7 @@ const std::string& CaptionPath()
 }
 
 // The renders of one run of the child program; empty when it failed.
-std::vector<CRender> RunChild(int nRenders)
+std::vector<CRender> RunChild(int nRenders, bool bCold = false)
 {
     int hRead = -1, hWrite = -1;
     if (!KwCreatePipe(&hRead, &hWrite)) return {};
@@ -63,7 +65,9 @@ std::vector<CRender> RunChild(int nRenders)
     CKwProcess child;
     const CString strProgram = KwGetModuleFolder() + u"/bench_one_frame_child";
     const BOOL bStarted = child.CreateProcess(
-        strProgram, {strProgram, CString(CaptionPath().c_str()), CString(std::to_string(nRenders).c_str())}, &startup);
+        strProgram,
+        {strProgram, CString(CaptionPath().c_str()), CString(std::to_string(nRenders).c_str()), bCold ? u"cold" : u"primed"},
+        &startup);
     KwClosePipe(hWrite);
     std::string strOut;
     char buffer[4096];
@@ -89,7 +93,7 @@ void BM_OneFrameFreshProgram(benchmark::State& state)
 {
     double dFaults = 0, dCpu = 0;
     for (auto _ : state) {
-        const std::vector<CRender> renders = RunChild(1);
+        const std::vector<CRender> renders = RunChild(1, state.range(0) != 0);
         if (renders.size() != 1) {
             state.SkipWithError("the child program did not render the caption");
             break;
@@ -132,6 +136,6 @@ void BM_OneFrameInProgram(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OneFrameFreshProgram)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFrameFreshProgram)->ArgName("cold")->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneFrameInProgram)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "raster/KWBitKernels.h"
 #include "raster/KWMonoBitmap.h"
 #include "raster/KWWorkerPool.h"
 
@@ -24,46 +25,18 @@ constexpr double s_dMiterLimit = 10.0;
 // Cairo packs A1 pixels into native 32-bit words, first pixel in the
 // lowest bit on this little-endian target; the bitmap wants the leftmost
 // pixel in each byte's highest bit: the bits of every byte are reversed.
-uint64_t ReverseBytesBits(uint64_t v)
-{
-    v = ((v >> 1) & 0x5555555555555555u) | ((v & 0x5555555555555555u) << 1);
-    v = ((v >> 2) & 0x3333333333333333u) | ((v & 0x3333333333333333u) << 2);
-    return ((v >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((v & 0x0F0F0F0F0F0F0F0Fu) << 4);
-}
-
-void CopyReversed(BYTE* dst, const unsigned char* src, size_t n)
-{
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, src + i, 8);
-        // Figures are mostly wide runs, whose words read the same reversed.
-        if (v != 0 && v != ~uint64_t{0}) v = ReverseBytesBits(v);
-        std::memcpy(dst + i, &v, 8);
-    }
-    for (; i < n; ++i) dst[i] = static_cast<BYTE>(ReverseBytesBits(src[i]));
-}
+void CopyReversed(BYTE* dst, const unsigned char* src, size_t n) { KwReverseBitsRow(dst, src, n); }
 
 // Sets (or, with bClear, clears) in dst the pixels set in src, reversed
-// as CopyReversed reverses them; the last byte is masked first. Words with
-// nothing set change nothing and are passed over.
+// as CopyReversed reverses them; the last byte is masked first.
 void StoreReversed(BYTE* dst, const unsigned char* src, size_t n, BYTE nTailMask, bool bClear)
 {
-    size_t i = 0;
-    for (; i + 8 < n; i += 8) {
-        uint64_t v, d;
-        std::memcpy(&v, src + i, 8);
-        if (v == 0) continue;
-        if (v != ~uint64_t{0}) v = ReverseBytesBits(v);
-        std::memcpy(&d, dst + i, 8);
-        d = bClear ? d & ~v : d | v;
-        std::memcpy(dst + i, &d, 8);
-    }
-    for (; i < n; ++i) {
-        BYTE b = static_cast<BYTE>(ReverseBytesBits(src[i]));
-        if (i == n - 1) b &= nTailMask;
-        dst[i] = bClear ? static_cast<BYTE>(dst[i] & ~b) : static_cast<BYTE>(dst[i] | b);
-    }
+    if (n == 0) return;
+    KwStoreReversedRow(dst, src, n - 1, bClear);
+    BYTE nLast = 0;
+    KwReverseBitsRow(&nLast, src + n - 1, 1);
+    nLast &= nTailMask;
+    dst[n - 1] = bClear ? static_cast<BYTE>(dst[n - 1] & ~nLast) : static_cast<BYTE>(dst[n - 1] | nLast);
 }
 
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)

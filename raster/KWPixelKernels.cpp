@@ -245,7 +245,10 @@ HWY_INLINE void CompositeRows(uint32_t* pDst, const uint32_t* pSrc, size_t n, ui
                 }
                 return;
             }
-            hn::StoreU(Composite(du, k, s, hn::LoadU(du, pDst + i)), du, pDst + i);
+            // Over nothing (a cleared scratch, where objects are drawn one
+            // by one) the rule gives the source back whole.
+            const VU d = hn::LoadU(du, pDst + i);
+            hn::StoreU(hn::AllTrue(du, hn::Eq(d, zero)) ? s : Composite(du, k, s, d), du, pDst + i);
         },
         [&](size_t i, size_t nCount) {
             std::memcpy(aS, pSrc + i, nCount * 4);

@@ -32,6 +32,7 @@
 #include "platform/Allocator.h"
 #include "platform/Process.h"
 #include "platform/ShellFiles.h"
+#include "raster/KWFrameMemory.h"
 #include "raster/PictureSupport.h"
 #include "system/base/Render3DService.h"
 #include "system/base/VyrFiles.h"
@@ -182,6 +183,9 @@ void CCptDrawCommand::InitializeGlobal(INITIALIZE_INFO* pInfo)
                         strTempName.IsEmpty() ? u"CptDraw" : strTempName.GetString());
 
     CVyrFiles::SetRetry(3, 300);
+    // The first caption a program draws then finds its frames' memory
+    // mapped (raster/KWFrameMemory.h); HD is the canvas most programs draw.
+    KwPrimeFrameMemory(1920, 1080);
 
     CCashCollection* pCash = CDrawInfo::GetCashCollection();
     if (!strCashFolder.IsEmpty())

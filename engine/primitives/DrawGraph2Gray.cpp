@@ -12,6 +12,7 @@
 
 #include "engine/primitives/KWDecorateInternal.h"
 #include "raster/GraphScan.h"
+#include "raster/KWBitKernels.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWMonoBitmap.h"
 #include "raster/KWPixelKernels.h"
@@ -41,16 +42,6 @@ inline uint64_t Load64(const BYTE* p)
     uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
-}
-
-// Set bits of a 16-bit value, without the library call a popcount
-// becomes on processors the build does not assume.
-inline int Bits16(unsigned v)
-{
-    v = v - ((v >> 1) & 0x5555u);
-    v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
-    v = (v + (v >> 4)) & 0x0F0Fu;
-    return int((v + (v >> 8)) & 0x1Fu);
 }
 
 inline size_t GrayLine(int nWidth) { return (size_t(nWidth) + 1) / 2 * 2; }
@@ -154,42 +145,8 @@ void CDrawGraph2::MonoToGrayX16(const BYTE* pIn, BYTE* pOut, int nWidth, int nHe
     // Output rows are independent, so a large figure's are split over the
     // worker; its threshold counts frame pixels, and 64 samples count as one.
     KwForRows(nHeight, size_t(nWidth) * size_t(nHeight) * 4, [&](int nBegin, int nEnd) {
-        for (int r = nBegin; r < nEnd; ++r) {
-            const BYTE* p = pIn + size_t(r) * 16 * nInLine;
-            BYTE* q = pOut + size_t(r) * nOutLine;
-            size_t c = 0;
-            for (; c + 4 <= size_t(nWidth); c += 4) {
-                // Figures are mostly wholly inside or wholly outside: four
-                // pixels of nothing but set or clear samples need no counting.
-                uint64_t aRows[16];
-                uint64_t nAll = ~uint64_t{0}, nAny = 0;
-                for (int k = 0; k < 16; ++k) {
-                    aRows[k] = Load64(p + k * nInLine + 2 * c);
-                    nAll &= aRows[k];
-                    nAny |= aRows[k];
-                }
-                if (nAny == 0 || nAll == ~uint64_t{0}) {
-                    std::memset(q + c, nAny == 0 ? 0 : Clamp255(256), 4);
-                    continue;
-                }
-                // Each 16-bit lane is one output pixel's row of samples; 16 rows
-                // of at most 16 bits sum to 256 at most, which a lane holds.
-                uint64_t n = 0;
-                for (int k = 0; k < 16; ++k) {
-                    const uint64_t b = LaneBits8(aRows[k]);
-                    n += (b & 0x00FF00FF00FF00FFull) + ((b >> 8) & 0x00FF00FF00FF00FFull);
-                }
-                for (int i = 0; i < 4; ++i) q[c + i] = Clamp255(int((n >> (16 * i)) & 0xFFFF));
-            }
-            for (; c < size_t(nWidth); ++c) {
-                int n = 0;
-                for (int k = 0; k < 16; ++k) {
-                    const BYTE* b = p + k * nInLine + 2 * c;
-                    n += Bits16(unsigned(b[0]) << 8 | b[1]);
-                }
-                q[c] = Clamp255(n);
-            }
-        }
+        for (int r = nBegin; r < nEnd; ++r)
+            KwCount16x16Row(pIn + size_t(r) * 16 * nInLine, nInLine, pOut + size_t(r) * nOutLine, size_t(nWidth));
     });
 }
 

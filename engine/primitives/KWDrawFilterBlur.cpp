@@ -37,15 +37,21 @@ namespace kw_blur {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// fnLanes(d, x) over x from nFrom to n: whole vectors, then single lanes.
+// fnLanes(d, x) over x from nFrom to n: whole vectors, then vectors of
+// four lanes, then single lanes. Every lane does the same arithmetic
+// whatever the vector's width; the windows of typed characters are narrow,
+// so their rows end in many lanes beside whole vectors.
 template <typename T, class F>
 HWY_INLINE void ForLanes(size_t nFrom, size_t n, F&& fnLanes)
 {
     const hn::ScalableTag<T> d;
+    const hn::CappedTag<T, 4> d4;
     const hn::CappedTag<T, 1> d1;
-    const size_t N = hn::Lanes(d);
+    const size_t N = hn::Lanes(d), N4 = hn::Lanes(d4);
     size_t x = nFrom;
     for (; x + N <= n; x += N) fnLanes(d, x);
+    if (N4 > 1 && N4 < N)
+        for (; x + N4 <= n; x += N4) fnLanes(d4, x);
     for (; x < n; ++x) fnLanes(d1, x);
 }
 

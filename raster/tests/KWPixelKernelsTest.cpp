@@ -216,6 +216,13 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
         dst.push_back(0xFF000000u | rng());
         mask.push_back(static_cast<uint8_t>(rng()));
     }
+    // Any source over an empty destination, and over empty ones with a
+    // single pixel of something among them.
+    for (int i = 0; i < 256; ++i) {
+        src.push_back(uint32_t(i) << 24 | (i % 7 == 0 ? 0 : (rng() & 0xFFFFFF)));
+        dst.push_back(i >= 192 && i % 16 == 5 ? rng() : 0);
+        mask.push_back(static_cast<uint8_t>(rng()));
+    }
     src.push_back(0x00123456);   // a remainder beyond the last whole vector
     dst.push_back(0x00000000);
     mask.push_back(0);
