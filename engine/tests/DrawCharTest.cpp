@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/tests/ArchiveBytes.h"
@@ -158,7 +159,9 @@ TEST(DrawChar, ArchiveRoundTripRestoresEveryArchivedField)
     EXPECT_EQ(back.GetNextBaseNsX(), 7.5);
     EXPECT_EQ(back.GetSpecialCode(), ch.GetSpecialCode());
     const TEXTMETRICW tmBack = back.GetTextMetric(), tmSource = ch.GetTextMetric();
-    EXPECT_EQ(std::memcmp(&tmBack, &tmSource, sizeof(TEXTMETRICW)), 0);
+    // Up to the last field only: the record's tail padding is whatever the
+    // copies left there.
+    EXPECT_EQ(std::memcmp(&tmBack, &tmSource, offsetof(TEXTMETRICW, tmCharSet) + sizeof(BYTE)), 0);
     const CRect a = back.GetSelArea(), b = ch.GetSelArea();
     EXPECT_EQ(std::memcmp(&a, &b, sizeof(RECT)), 0);
 
