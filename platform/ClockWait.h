@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/Wait.h"
 #include "platform/WinTypes.h"
@@ -43,11 +44,22 @@ bool KwWaitFor(CV& cv, std::unique_lock<M>& lock, DWORD dwMilliseconds, Pred pre
     if (pred()) return true;
     if (dwMilliseconds == 0) return false;
     M* pMutex = lock.mutex();
+    const std::thread::id self = std::this_thread::get_id();
     auto pWait = kw::CClockWait::Begin(
         dwMilliseconds,
-        [pMutex, &pred]() -> int {
+        [pMutex, &pred, self]() -> int {
             std::unique_lock probe(*pMutex, std::try_to_lock);
-            if (!probe.owns_lock()) return kw::CClockWait::kUnknown;
+            if (!probe.owns_lock()) {
+                // A lock that names its holder (platform/ClockMutex.h):
+                // held by another thread, which either runs (and the clock
+                // sees it) or waits on the clock with it; only the waiter
+                // itself, between two looks, may be about to end the wait.
+                if constexpr (requires { pMutex->Owner(); }) {
+                    const std::thread::id owner = pMutex->Owner();
+                    if (owner != std::thread::id() && owner != self) return kw::CClockWait::kNotReady;
+                }
+                return kw::CClockWait::kUnknown;
+            }
             return pred() ? kw::CClockWait::kReady : kw::CClockWait::kNotReady;
         },
         [&cv] { cv.notify_all(); }, "KwWaitFor");
