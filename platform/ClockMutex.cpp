@@ -16,8 +16,16 @@ void CKwClockMutex::lock()
     if (try_lock()) return;
     // Begun without the waiters' lock held: the clock looks at its waits
     // under its own lock.
+    // Once the waiter holds it, it runs until the wait's record is gone.
+    const std::thread::id self = std::this_thread::get_id();
     auto pWait = kw::CClockWait::Begin(
-        INFINITE, [this] { return m_owner.load() == std::thread::id() ? kw::CClockWait::kReady : kw::CClockWait::kNotReady; },
+        INFINITE,
+        [this, self] {
+            const std::thread::id owner = m_owner.load();
+            return owner == std::thread::id() ? kw::CClockWait::kReady
+                   : owner == self            ? kw::CClockWait::kUnknown
+                                              : kw::CClockWait::kNotReady;
+        },
         {}, "a lock");
     std::unique_lock lock(m_mutexWait);
     ++m_nWaiters;

@@ -28,6 +28,10 @@ public:
     virtual ~CClockWait() = default;
     // The clock reached the deadline.
     virtual bool TimedOut() const = 0;
+    // Whether the thread waits on the clock now (and is not the one that
+    // drives it). Only from an fnReady, which the clock asks under its
+    // own lock.
+    static bool ThreadWaits(std::thread::id thread);
 };
 
 // How long a virtual waiter blocks in real time before it looks again; a
@@ -51,12 +55,11 @@ bool KwWaitFor(CV& cv, std::unique_lock<M>& lock, DWORD dwMilliseconds, Pred pre
             std::unique_lock probe(*pMutex, std::try_to_lock);
             if (!probe.owns_lock()) {
                 // A lock that names its holder (platform/ClockMutex.h):
-                // held by another thread, which either runs (and the clock
-                // sees it) or waits on the clock with it; only the waiter
-                // itself, between two looks, may be about to end the wait.
+                // a holder that waits on the clock lets go of it only
+                // after a step.
                 if constexpr (requires { pMutex->Owner(); }) {
                     const std::thread::id owner = pMutex->Owner();
-                    if (owner != std::thread::id() && owner != self) return kw::CClockWait::kNotReady;
+                    if (owner != self && kw::CClockWait::ThreadWaits(owner)) return kw::CClockWait::kNotReady;
                 }
                 return kw::CClockWait::kUnknown;
             }

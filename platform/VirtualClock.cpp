@@ -429,6 +429,15 @@ std::unique_ptr<kw::CClockWait> kw::CClockWait::Begin(DWORD dwMilliseconds, std:
     return std::make_unique<CVirtualWait>(pImpl, p);
 }
 
+bool kw::CClockWait::ThreadWaits(std::thread::id thread)
+{
+    // Under the clock's lock already (see the declaration).
+    CKwVirtualClock::CImpl* pImpl = g_pLive;
+    if (!pImpl || thread == std::thread::id() || thread == pImpl->driver) return false;
+    const auto it = pImpl->threads.find(thread);
+    return it != pImpl->threads.end() && it->second.pWait && !it->second.pWait->bWoken;
+}
+
 std::function<void()> KwClockThreadBody(std::function<void()> fnBody)
 {
     if (!Installed()) return fnBody;
