@@ -4,13 +4,12 @@
 // that every field is mixed; after each field it reads the OA ring of
 // line 0 two fields back, by which time that field has been delivered.
 //
-// Disabled until the board and output locks wait on the platform clock: a
-// virtual clock steps only while every thread it knows waits on it, and
-// this run stalls where one blocks natively instead: the virtual board's
-// surface pool waiting for a free surface, a wait for the 3D render lock
-// while its holder sleeps in a scene rebuild, a wait for an output timer's
-// lock while its worker waits for the render lock, and the joins of the
-// board's session threads at close.
+// Disabled for now. The run's waits are on the platform clock (the locks
+// of the board, the outputs, the timers and the renderer, the surface
+// pool, the joins at close), so the virtual clock runs it to its end, but
+// at 480i the board answers an invalid parameter to every frame the
+// renderer hands it (SinkRefusals counts them), and
+// the ten minutes take about 80 s of wall time on two cores.
 
 #include <gtest/gtest.h>
 
