@@ -4,12 +4,10 @@
 // that every field is mixed; after each field it reads the OA ring of
 // line 0 two fields back, by which time that field has been delivered.
 //
-// Disabled for now. The run's waits are on the platform clock (the locks
-// of the board, the outputs, the timers and the renderer, the surface
-// pool, the joins at close), so the virtual clock runs it to its end, but
-// at 480i the board answers an invalid parameter to every frame the
-// renderer hands it (SinkRefusals counts them), and
-// the ten minutes take about 80 s of wall time on two cores.
+// Disabled for now: it runs green, its waits all on the platform clock,
+// but the four layers drawn at the 1080 the output gives the board's 3D
+// queue below 4K cost about 0.28 s of wall time a virtual second on two
+// cores (75 virtual seconds in 22 s), so the ten minutes take about three.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +21,7 @@
 #include "board/tests/PrivateRoot.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/VirtualClock.h"
+#include "raster/KWWorkerPool.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/tests/PlayoutSoakRig.h"
 
@@ -141,6 +140,9 @@ TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
         FAIL() << "open " << nOpen;
     }
     pFill = rig.FillRing();
+    // The 2D library's frame worker lives from its first large job to the
+    // unload: started now, so that the baseline holds it.
+    KwForRows(2, kKwSplitPixels, [](int, int) {});
     const int nThreadsBefore = playoutsoak::ThreadCount();
 
     // Per layer: the scene objects its channel holds after each cycle;
