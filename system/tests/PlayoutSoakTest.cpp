@@ -6,8 +6,8 @@
 //
 // Disabled for now: it runs green, its waits all on the platform clock,
 // but the four layers drawn at the 1080 the output gives the board's 3D
-// queue below 4K cost about 0.28 s of wall time a virtual second on two
-// cores (75 virtual seconds in 22 s), so the ten minutes take about three.
+// queue below 4K cost about 0.3 s of wall time a virtual second on two
+// cores: the ten minutes took 3 min 45 s.
 
 #include <gtest/gtest.h>
 
