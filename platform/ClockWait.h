@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/Wait.h"
 #include "platform/WinTypes.h"
@@ -27,6 +28,10 @@ public:
     virtual ~CClockWait() = default;
     // The clock reached the deadline.
     virtual bool TimedOut() const = 0;
+    // Whether the thread waits on the clock now (and is not the one that
+    // drives it). Only from an fnReady, which the clock asks under its
+    // own lock.
+    static bool ThreadWaits(std::thread::id thread);
 };
 
 // How long a virtual waiter blocks in real time before it looks again; a
@@ -43,11 +48,21 @@ bool KwWaitFor(CV& cv, std::unique_lock<M>& lock, DWORD dwMilliseconds, Pred pre
     if (pred()) return true;
     if (dwMilliseconds == 0) return false;
     M* pMutex = lock.mutex();
+    const std::thread::id self = std::this_thread::get_id();
     auto pWait = kw::CClockWait::Begin(
         dwMilliseconds,
-        [pMutex, &pred]() -> int {
+        [pMutex, &pred, self]() -> int {
             std::unique_lock probe(*pMutex, std::try_to_lock);
-            if (!probe.owns_lock()) return kw::CClockWait::kUnknown;
+            if (!probe.owns_lock()) {
+                // A lock that names its holder (platform/ClockMutex.h):
+                // a holder that waits on the clock lets go of it only
+                // after a step.
+                if constexpr (requires { pMutex->Owner(); }) {
+                    const std::thread::id owner = pMutex->Owner();
+                    if (owner != self && kw::CClockWait::ThreadWaits(owner)) return kw::CClockWait::kNotReady;
+                }
+                return kw::CClockWait::kUnknown;
+            }
             return pred() ? kw::CClockWait::kReady : kw::CClockWait::kNotReady;
         },
         [&cv] { cv.notify_all(); }, "KwWaitFor");

@@ -1,8 +1,9 @@
 #pragma once
 // A critical section: re-entrant for its owning thread, taken with Lock and
-// Unlock or held by std::lock_guard.
+// Unlock or held by std::lock_guard. A contended Lock waits on the platform
+// clock, so that a virtual clock may step while the holder waits on it.
 
-#include <mutex>
+#include "platform/ClockMutex.h"
 
 class CCriticalSection {
 public:
@@ -19,5 +20,5 @@ public:
     bool try_lock() { return TryLock(); }
 
 private:
-    std::recursive_mutex m_mutex;
+    CKwClockMutex m_mutex;
 };

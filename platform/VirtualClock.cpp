@@ -29,6 +29,9 @@ struct CWaiter {
     const char* pszWhat;
     std::thread::id tid;
     bool bWoken = false;                   // guarded by the clock's mutex
+    // The wait this one began inside (a lock taken again on the way out of
+    // a condition wait), the thread's wait again once this one ends.
+    CWaiter* pOuter = nullptr;
 };
 
 struct CThreadState {
@@ -133,6 +136,7 @@ CWaiter* CKwVirtualClock::CImpl::Add(uint64_t nDeadline, std::function<int()> fn
                            std::this_thread::get_id()};
     t_slot.bKnown = true;
     CThreadState& state = Know();
+    p->pOuter = state.pWait;
     state.pWait = p;
     state.strName = ThreadName();
     waiters.push_back(p);
@@ -146,7 +150,7 @@ void CKwVirtualClock::CImpl::Remove(CWaiter* pWait)
         std::lock_guard lock(mutex);
         waiters.remove(pWait);
         auto it = threads.find(pWait->tid);
-        if (it != threads.end() && it->second.pWait == pWait) it->second.pWait = nullptr;
+        if (it != threads.end() && it->second.pWait == pWait) it->second.pWait = pWait->pOuter;
         Changed();
     }
     delete pWait;
@@ -423,6 +427,15 @@ std::unique_ptr<kw::CClockWait> kw::CClockWait::Begin(DWORD dwMilliseconds, std:
     const uint64_t nDeadline = dwMilliseconds == INFINITE ? kNoDeadline : pImpl->nNow.load() + dwMilliseconds;
     CWaiter* p = pImpl->Add(nDeadline, std::move(fnReady), std::move(fnWake), pszWhat);
     return std::make_unique<CVirtualWait>(pImpl, p);
+}
+
+bool kw::CClockWait::ThreadWaits(std::thread::id thread)
+{
+    // Under the clock's lock already (see the declaration).
+    CKwVirtualClock::CImpl* pImpl = g_pLive;
+    if (!pImpl || thread == std::thread::id() || thread == pImpl->driver) return false;
+    const auto it = pImpl->threads.find(thread);
+    return it != pImpl->threads.end() && it->second.pWait && !it->second.pWait->bWoken;
 }
 
 std::function<void()> KwClockThreadBody(std::function<void()> fnBody)

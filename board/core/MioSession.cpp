@@ -419,6 +419,8 @@ bool CMioSession::StartThreads()
     // after the start always finds them and ends them.
     m_bClockRun = true;
     m_bCopyRun = true;
+    m_hClockEnd.ResetEvent();
+    m_hCopyEnd.ResetEvent();
     char szName[16];
     std::snprintf(szName, sizeof szName, "MioClock%d:%d", m_nBoardIndex, m_nChannel);
     m_clockThread = KwStartThread(szName, m_bThreadPriorities ? THREAD_PRIORITY_TIME_CRITICAL : THREAD_PRIORITY_NORMAL,
@@ -432,13 +434,17 @@ bool CMioSession::StartThreads()
 bool CMioSession::StopThreads()
 {
     // The copy thread first: it waits without a time-out for the events
-    // that only the clock thread sets.
+    // that only the clock thread sets. Each end is awaited on its event,
+    // a wait on the platform clock, before the join: the thread may still
+    // wait on that clock (the copy thread for the next frame).
     if (m_copyThread.joinable()) {
         m_bCopyRun = false;
+        m_hCopyEnd.Wait(INFINITE);
         m_copyThread.join();
     }
     if (m_clockThread.joinable()) {
         m_bClockRun = false;
+        m_hClockEnd.Wait(INFINITE);
         m_clockThread.join();
     }
     m_bCopyRun = false;
@@ -521,8 +527,9 @@ void CMioSession::ClockEventThread()
         }
     }
     m_bClockRun = false;
-    m_hClockEnd.SetEvent();
     WriteMioLog(u"(Ext VsyncThread)");
+    // Last: the stop joins once it sees the event.
+    m_hClockEnd.SetEvent();
 }
 
 void CMioSession::CopyThread()
@@ -542,8 +549,8 @@ void CMioSession::CopyThread()
         }
     }
     m_bCopyRun = false;
-    m_hCopyEnd.SetEvent();
     OutputDebugStringA("(Ext CopyThread)\n");
+    m_hCopyEnd.SetEvent();
 }
 
 bool CMioSession::CopyStep()

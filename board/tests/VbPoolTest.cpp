@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "board/tests/VirtualBoardFixture.h"
+#include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "tools/vboard/VbSurface.h"
 
 namespace {
@@ -250,5 +252,48 @@ TEST_F(VbPool, DescriptionsAreCheckedAndReadBack)
         EXPECT_EQ(lock.ulRowPitchInBytes, c.nPitch);
         EXPECT_EQ(lock.ulRowCount, 540u);
         pSurface->Unlock();
+    }
+}
+
+// On a virtual clock the taker's wait is one on the clock: the time-out
+// comes at its virtual deadline, and a surface dropped by a thread that
+// slept first reaches the taker at the moment of the drop.
+TEST_F(VbPool, ATakersWaitRunsOnTheVirtualClock)
+{
+    const struct { const char* what; int nDropAt; HRESULT hr; uint64_t nEndAt; } cases[] = {
+        {"nobody drops", -1, MV_E_TIME_OUT, 1000},
+        {"dropped after 300 ms", 300, MV_NOERROR, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pPool = MakePool(1);
+        TMvSmartPtr<IMvSurface> pHeld;
+        ASSERT_EQ(pPool->GetSurface(0, &pHeld), MV_NOERROR);
+        CKwVirtualClock clock;
+        clock.SetWatchdog(2000);
+        KwSetClock(&clock);
+        std::atomic<int> nDone {0};
+        HRESULT hr = E_FAIL;
+        uint64_t nEndAt = 0;
+        std::thread taker(KwClockThreadBody([&] {
+            TMvSmartPtr<IMvSurface> p;
+            hr = pPool->GetSurface(1000, &p);
+            nEndAt = GetTickCount64();
+            ++nDone;
+        }));
+        std::thread dropper(KwClockThreadBody([&] {
+            if (c.nDropAt >= 0) {
+                Sleep(DWORD(c.nDropAt));
+                pHeld.Release();
+            }
+            ++nDone;
+        }));
+        EXPECT_TRUE(clock.RunUntil([&] { return nDone == 2; }, 5000)) << clock.GetStallReport();
+        taker.join();
+        dropper.join();
+        KwSetClock(nullptr);
+        pHeld.Release();
+        EXPECT_EQ(hr, c.hr);
+        EXPECT_EQ(nEndAt, c.nEndAt);
     }
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ClockMutex.h"
 #include "platform/ClockWait.h"
 #include "platform/Event.h"
 #include "platform/ThreadName.h"
@@ -142,4 +143,113 @@ TEST(VirtualClock, WatchdogNamesTheWaiters)
     ASSERT_TRUE(clock.RunFor(1000)) << clock.GetStallReport();
     blocked.join();
     sleeper.join();
+}
+
+// A lock held over a sleep on the virtual clock: the waiter for it waits
+// on the clock, so the sleep ends, and it gets the lock only when the
+// holder's last unlock of its two gives it back.
+TEST(VirtualClock, ALockWaitWaitsOnTheClockUntilTheLastUnlock)
+{
+    CInstalledClock clock;
+    clock.SetWatchdog(1000);
+    CKwClockMutex mutex;
+    std::atomic<bool> bInside {false}, bHolding {false};
+    std::atomic<int> nDone {0}, nOverlaps {0};
+    uint64_t nTakenAt = 0;
+    std::thread holder = Start([&] {
+        std::lock_guard outer(mutex);
+        std::lock_guard inner(mutex);
+        bInside = true;
+        bHolding = true;
+        Sleep(10);
+        mutex.unlock();
+        Sleep(6);
+        bInside = false;
+        mutex.lock();   // for the guard's unlock
+        ++nDone;
+    });
+    ASSERT_TRUE(clock.RunUntil([&] { return bHolding.load(); })) << clock.GetStallReport();
+    std::thread waiter = Start([&] {
+        EXPECT_FALSE(mutex.try_lock());
+        std::lock_guard lock(mutex);
+        if (bInside) ++nOverlaps;
+        nTakenAt = GetTickCount64();
+        ++nDone;
+    });
+    ASSERT_TRUE(clock.RunUntil([&] { return nDone == 2; })) << clock.GetStallReport();
+    holder.join();
+    waiter.join();
+    EXPECT_EQ(nOverlaps, 0);
+    EXPECT_EQ(nTakenAt, 16u);
+}
+
+// A condition wait whose lock another thread holds over a sleep: the
+// wait's own time-out still comes on time, and its lock taken again on the
+// way out is a wait on the clock inside the first one.
+TEST(VirtualClock, AConditionWaitOverAClockLockTimesOutWhileAnotherHoldsTheLock)
+{
+    CInstalledClock clock;
+    clock.SetWatchdog(1000);
+    CKwClockMutex mutex;
+    std::condition_variable_any cv;
+    std::atomic<int> nDone {0};
+    bool bResult = true;
+    uint64_t nEndedAt = 0, nHolderAt = 0;
+    std::thread waiter = Start([&] {
+        std::unique_lock lock(mutex);
+        bResult = KwWaitFor(cv, lock, 50, [] { return false; });
+        nEndedAt = GetTickCount64();
+        ++nDone;
+    });
+    std::thread holder = Start([&] {
+        Sleep(10);
+        std::lock_guard lock(mutex);
+        // Nudged while it holds the lock: the waiter wakes and waits for it.
+        cv.notify_all();
+        Sleep(30);
+        nHolderAt = GetTickCount64();
+        ++nDone;
+    });
+    ASSERT_TRUE(clock.RunUntil([&] { return nDone == 2; })) << clock.GetStallReport();
+    waiter.join();
+    holder.join();
+    EXPECT_FALSE(bResult);
+    EXPECT_EQ(nHolderAt, 40u);
+    EXPECT_EQ(nEndedAt, 50u);
+}
+
+// Without a virtual clock the lock excludes and hands over between busy
+// threads, re-entrantly for its holder.
+TEST(ClockMutex, ExcludesAndHandsOverUnderContention)
+{
+    CKwClockMutex mutex;
+    std::atomic<bool> bInside {false};
+    std::atomic<int> nOverlaps {0};
+    long nCount = 0;
+    constexpr int kThreads = 4, kRounds = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                std::lock_guard lock(mutex);
+                if (bInside.exchange(true)) ++nOverlaps;
+                std::lock_guard again(mutex);
+                ++nCount;
+                if (i % 64 == 0) std::this_thread::yield();
+                bInside = false;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(nOverlaps, 0);
+    EXPECT_EQ(nCount, long(kThreads) * kRounds);
+    EXPECT_FALSE(mutex.HeldByMe());
+    mutex.lock();
+    EXPECT_TRUE(mutex.HeldByMe());
+    std::thread([&] {
+        EXPECT_FALSE(mutex.try_lock());
+        mutex.unlock();   // not the holder's: changes nothing
+    }).join();
+    EXPECT_TRUE(mutex.HeldByMe());
+    mutex.unlock();
+    EXPECT_FALSE(mutex.HeldByMe());
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ClockMutex.h"
 #include "platform/WinTypes.h"
 #include "system/output/SimpleWavePlay.h"
 
@@ -16,7 +17,9 @@ class CVyrSystemObjects {
 public:
     std::recursive_mutex m_csMovieHost;      // the movie-host bridge, with m_arMovieHost
     std::vector<void*> m_arMovieHost;
-    std::recursive_mutex m_csOutput[3];      // the output interfaces (one for saving output frames)
+    // The output interfaces (one for saving output frames); held over
+    // sleeps and waits, so their waits are on the platform clock.
+    CKwClockMutex m_csOutput[3];
     std::recursive_mutex m_MultiCriticalSection; // the playout engine's multi-line output
     std::recursive_mutex m_csGlobalFileLoad; // file loading of the image controls
     CSimpleWavePlay m_WavePlay;

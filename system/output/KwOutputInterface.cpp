@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char16_t* kSource = u"CKwOIf";
 
-std::recursive_mutex& RenderLock() { return VyrSystemObjects().m_csOutput[0]; }
-std::recursive_mutex& GlErrorLock() { return VyrSystemObjects().m_csOutput[1]; }
+CKwClockMutex& RenderLock() { return VyrSystemObjects().m_csOutput[0]; }
+CKwClockMutex& GlErrorLock() { return VyrSystemObjects().m_csOutput[1]; }
 
 std::vector<uint32_t>* s_pGlErrorList = nullptr; // guarded by the GL-error lock
 

@@ -80,7 +80,7 @@ bool Bind(void* hModule, const char* pszName, F& pfn)
 
 } // namespace
 
-std::recursive_mutex& SlotLock() { return VyrSystemObjects().m_csOutput[2]; }
+CKwClockMutex& SlotLock() { return VyrSystemObjects().m_csOutput[2]; }
 
 CKwOutputSaveImage::CKwOutputSaveImage()
     : m_fnEncode([](const uint8_t* pBGRA, uint32_t nWidth, uint32_t nHeight, uint8_t* pBuffer1, int32_t* pnLength1,

@@ -1043,12 +1043,15 @@ void CKwOutputTimer::ThreadCount()
         }
         KwWaitFor(m_cvRun, lock, 10, [this] { return m_bEnd != 0; });
     }
+    m_bEnded = true;
+    m_cvRun.notify_all();
 }
 
 int CKwOutputTimer::StartThread()
 {
     m_bPause = 1;
     m_bRunFlag = false;
+    m_bEnded = false;
     try {
         m_pThread = new std::thread(KwClockThreadBody([this] { ThreadCount(); }));
     } catch (const std::exception&) {
@@ -1078,11 +1081,14 @@ void CKwOutputTimer::EndThread()
 {
     std::thread* pThread;
     {
-        std::lock_guard lock(m_lock);
+        // The end is awaited on the platform clock before the join: the
+        // worker may be waiting on it for the render lock.
+        std::unique_lock lock(m_lock);
         pThread = m_pThread;
         if (!pThread) return;
         m_bEnd = 1;
         m_cvRun.notify_all();
+        KwWaitFor(m_cvRun, lock, INFINITE, [this] { return m_bEnded; });
     }
     pThread->join();
     std::lock_guard lock(m_lock);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ClockMutex.h"
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
 
@@ -163,9 +164,13 @@ private:
         bool try_lock();
         void unlock();
         bool HeldByMe() const;
+        // For the platform clock's waits (platform/ClockWait.h).
+        std::thread::id Owner() const { return m_mutex.Owner(); }
 
     private:
-        std::recursive_mutex m_mutex;
+        // Held by the worker while it waits for the render lock: a wait
+        // for it is one on the platform clock.
+        CKwClockMutex m_mutex;
         std::atomic<std::thread::id> m_owner {};
         int m_nDepth = 0;
     };
@@ -193,6 +198,7 @@ private:
     int& m_nLogFlush;
     std::thread* m_pThread = nullptr;
     std::atomic<int> m_bEnd {0};
+    bool m_bEnded = false;            // the worker left its loop; guarded by m_lock
     std::atomic<int> m_bPause {0};
     bool m_bRunFlag = false;             // the run event; guarded by m_lock
     std::condition_variable_any m_cvRun; // the run flag or the end request changed

@@ -13,6 +13,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/VirtualClock.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
@@ -317,3 +318,31 @@ TEST_F(CSceneFiles, PreloadChecksTheScenesMovies)
 }
 
 } // namespace
+
+// A rebuild sleeps with the render lock held; another thread's wait for
+// the lock is a wait on the clock, which ends when the rebuild lets go.
+TEST(KwOutputScene, ALockWaitBehindARebuildRunsOnTheVirtualClock)
+{
+    CFixture f;
+    CKwVirtualClock clock;
+    clock.SetWatchdog(2000);
+    KwSetClock(&clock);
+    std::atomic<int> nDone {0};
+    uint64_t nLockedAt = 0;
+    std::thread rebuild(KwClockThreadBody([&] {
+        f.out.RebuildCurrentScene();
+        ++nDone;
+    }));
+    ASSERT_TRUE(clock.RunFor(0)) << clock.GetStallReport();   // in its sleep under the lock
+    std::thread other(KwClockThreadBody([&] {
+        f.out.Lock3DRender();
+        nLockedAt = GetTickCount64();
+        f.out.Unlock3DRender();
+        ++nDone;
+    }));
+    ASSERT_TRUE(clock.RunUntil([&] { return nDone == 2; }, 1000)) << clock.GetStallReport();
+    rebuild.join();
+    other.join();
+    KwSetClock(nullptr);
+    EXPECT_EQ(nLockedAt, 16u);
+}

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ClockMutex.h"
 #include "platform/VirtualClock.h"
 #include "system/tests/NetTestSupport.h"
 
@@ -516,4 +517,45 @@ TEST_F(COutputTimerTest, ClearAllEndsTheWorkerOnce)
     EXPECT_EQ(t.CheckTimerIndex(1), 0);
     EXPECT_EQ(t.CheckCounterIndex(1), 0);
     EXPECT_EQ(t.IsTimerDisp(), 0);
+}
+
+
+// The worker keeps the timers' lock while it draws, and its draw may wait
+// for a render lock that another thread holds over a sleep: a caller that
+// wants the timers meanwhile waits on the clock until the worker is done.
+TEST_F(COutputTimerTest, ACallerBehindAWorkerWaitingForTheRenderLockWaitsOnTheClock)
+{
+    CKwOutputTimer& t = *m_pTimer;
+    ASSERT_EQ(t.AddCounter(1, 0, 0, 0), 1);
+    ASSERT_EQ(t.AddTimer(1, 1), 1);
+    auto digits = Digits(0xFF000000);
+    t.SetTimerFormat_Sec(1, nullptr, {0, 0}, 0, nullptr, {0, 0}, 0, digits.data(), {0, 0}, 0);
+    t.StandbyTimer(1);
+    CKwClockMutex render;
+    std::atomic<uint64_t> nDrawnAt {0};
+    m_fnOnDraw = [&] {
+        std::lock_guard lock(render);
+        nDrawnAt = GetTickCount64();
+    };
+    uint64_t nHeldFrom = 0, nCallerAt = 0;
+    Run([&] {
+        std::atomic<bool> bHeld {false};
+        std::thread holder(KwClockThreadBody([&] {
+            std::lock_guard lock(render);
+            nHeldFrom = GetTickCount64();
+            bHeld = true;
+            Sleep(100);
+        }));
+        while (!bHeld) Sleep(1);
+        t.DispTimer(1, 1);
+        Sleep(30);   // the worker's pass is in its draw, waiting
+        EXPECT_EQ(nDrawnAt.load(), 0u);
+        t.IsTimerDisp();
+        nCallerAt = GetTickCount64();
+        holder.join();
+    });
+    EXPECT_EQ(nDrawnAt.load(), nHeldFrom + 100);
+    EXPECT_EQ(nCallerAt, nHeldFrom + 100);
+    m_fnOnDraw = nullptr;
+    Run([&] { t.DispTimer(1, 0); });
 }

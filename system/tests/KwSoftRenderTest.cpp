@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/MessageTarget.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/VirtualClock.h"
@@ -700,6 +702,60 @@ TEST(KwSoftRender, BoardFramesWeaveTwoPicturesAsFields)
     EXPECT_EQ(px[size_t(0) * W + 100], 0xFF00FF00u);
     EXPECT_EQ(px[size_t(0) * W + 1500], 0u) << "the earlier picture, half wiped in, on the even rows";
     EXPECT_EQ(px[size_t(1) * W + 1500], 0xFF00FF00u) << "the later one on the odd rows";
+}
+
+// A board that waits 50 ms for room in its queue while it takes its first
+// frame.
+struct CSlowBoardSink {
+    static inline std::atomic<int> nTaken {0};
+    static inline std::atomic<uint64_t> nFirstEnd {0};
+    static void Take(CKwVac*, int, void* const*)
+    {
+        if (++nTaken != 1) return;
+        Sleep(50);
+        nFirstEnd = GetTickCount64();
+    }
+};
+
+// The board takes a frame with the render lock held: another thread's call
+// into the renderer then waits on the platform clock until the board is
+// done, and so does the renderer's end, before it joins its thread.
+TEST(KwSoftRender, CallsWhileTheBoardTakesAFrameWaitOnTheClock)
+{
+    CKwVirtualClock clock;
+    clock.SetWatchdog(2000);
+    KwSetClock(&clock);
+    auto pRender = std::make_unique<CKwSoftRender>();
+    CKwSoftRender& r = *pRender;
+    CScene sc(r);
+    CKWFrameBuffer pic = Solid(W, H, 0xFF00FF00);
+    sc.Add(0, pic, 0, 0);
+    sc.Show();
+    r.ConnectChannel(0, 0, 0);
+    r.SetChannelOutput(0, 1);
+    KwSetTR57ImageSink(&CSlowBoardSink::Take);
+    CSlowBoardSink::nTaken = 0;
+    r.InstanceMIO2Render(1);
+    r.SetCKwMio(reinterpret_cast<CKwVac*>(intptr_t(16)));
+    r.PlayMIO2(0);
+    std::atomic<bool> bDone {false};
+    uint64_t nAnsweredAt = 0, nTakenEnd = 0;
+    std::thread caller(KwClockThreadBody([&] {
+        r.Init();
+        while (CSlowBoardSink::nTaken == 0) Sleep(1);
+        r.CheckMode_RequestDraw(0);
+        nAnsweredAt = GetTickCount64();
+        nTakenEnd = CSlowBoardSink::nFirstEnd;
+        pRender.reset();
+        bDone = true;
+    }));
+    const bool bRan = clock.RunUntil([&] { return bDone.load(); }, 10000);
+    ASSERT_TRUE(bRan) << clock.GetStallReport();
+    caller.join();
+    KwSetTR57ImageSink(nullptr);
+    KwSetClock(nullptr);
+    EXPECT_GT(nTakenEnd, 0u);
+    EXPECT_EQ(nAnsweredAt, nTakenEnd) << "the call waited for the board to be done";
 }
 
 TEST(KwSoftRender, TheFactoryServesTheSeam)

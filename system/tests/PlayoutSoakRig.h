@@ -152,12 +152,14 @@ public:
         for (int k = 1; k < 4; ++k)
             if (const int64_t r = m_out[k]->OpenMultiChannelSub(dwFormat, 0x41001 | uint32_t(k) << 8, m_out[0].get()))
                 return r;
-        m_nWidth = m_out[0]->GetOutputWidth();
-        m_nHeight = m_out[0]->GetOutputHeight();
+        // The size the output gives the board's 3D queue: 2160p at 4K,
+        // 1080 below it (the board converts to the line's format).
+        m_nWidth = m_dwFormat == 7 ? 3840 : 1920;
+        m_nHeight = m_dwFormat == 7 ? 2160 : 1080;
         SinkWidth() = m_nWidth;
         SinkHeight() = m_nHeight;
-        // Every channel draws at the board's size and goes to the board:
-        // neither is part of the outputs' set-up with this renderer.
+        // Every channel draws at that size and goes to the board: neither
+        // is part of the outputs' set-up with this renderer.
         CLumora3DRender* pRender = m_out[0]->Get3DRender();
         for (int c = 0; c < 4; ++c) {
             m_out[c]->Lock3DRender();

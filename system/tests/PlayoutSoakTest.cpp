@@ -4,13 +4,10 @@
 // that every field is mixed; after each field it reads the OA ring of
 // line 0 two fields back, by which time that field has been delivered.
 //
-// Disabled until the board and output locks wait on the platform clock: a
-// virtual clock steps only while every thread it knows waits on it, and
-// this run stalls where one blocks natively instead: the virtual board's
-// surface pool waiting for a free surface, a wait for the 3D render lock
-// while its holder sleeps in a scene rebuild, a wait for an output timer's
-// lock while its worker waits for the render lock, and the joins of the
-// board's session threads at close.
+// Disabled for now: it runs green, its waits all on the platform clock,
+// but the four layers drawn at the 1080 the output gives the board's 3D
+// queue below 4K cost about 0.3 s of wall time a virtual second on two
+// cores: the ten minutes took 3 min 45 s.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +21,7 @@
 #include "board/tests/PrivateRoot.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/VirtualClock.h"
+#include "raster/KWWorkerPool.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/tests/PlayoutSoakRig.h"
 
@@ -142,6 +140,9 @@ TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
         FAIL() << "open " << nOpen;
     }
     pFill = rig.FillRing();
+    // The 2D library's frame worker lives from its first large job to the
+    // unload: started now, so that the baseline holds it.
+    KwForRows(2, kKwSplitPixels, [](int, int) {});
     const int nThreadsBefore = playoutsoak::ThreadCount();
 
     // Per layer: the scene objects its channel holds after each cycle;

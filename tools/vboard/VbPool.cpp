@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/Clock.h"
+#include "platform/ClockWait.h"
 #include "tools/vboard/VbFaults.h"
 
 namespace {
@@ -142,7 +144,9 @@ HRESULT CVbPoolBase::Take(uint32_t dwTimeout, CVbBuffer* pPreferred, CVbBuffer**
     CVbBuffer* pBuffer = nullptr;
     {
         std::unique_lock lock(m_mutex);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwTimeout);
+        // On the platform clock: a virtual clock steps while the taker
+        // waits, and the time-out is measured in its time.
+        const uint64_t nDeadline = GetTickCount64() + dwTimeout;
         for (;;) {
             auto it = std::find(m_free.begin(), m_free.end(), pPreferred);
             if (pPreferred && it != m_free.end()) {
@@ -161,8 +165,9 @@ HRESULT CVbPoolBase::Take(uint32_t dwTimeout, CVbBuffer* pPreferred, CVbBuffer**
                 m_all.push_back(pBuffer);
                 break;
             }
-            if (m_cvFree.wait_until(lock, deadline) == std::cv_status::timeout && m_free.empty())
-                return MV_E_TIME_OUT;
+            const uint64_t nNow = GetTickCount64();
+            const DWORD dwLeft = dwTimeout == INFINITE ? INFINITE : nNow < nDeadline ? DWORD(nDeadline - nNow) : 0;
+            if (!KwWaitFor(m_cvFree, lock, dwLeft, [this] { return !m_free.empty(); })) return MV_E_TIME_OUT;
         }
     }
     AddRef();   // the pool lives while a buffer of it is out

@@ -42,10 +42,13 @@ CKwSoftRender::CKwSoftRender(const RenderCreateInfo*)
 CKwSoftRender::~CKwSoftRender()
 {
     {
-        std::lock_guard lock(m_cs);
+        // The end is awaited on the platform clock before the join: the
+        // thread may still wait on it, for the board's queue.
+        std::unique_lock lock(m_cs);
         m_bStop = true;
+        m_cv.notify_all();
+        if (m_thread.joinable()) KwWaitFor(m_cv, lock, INFINITE, [this] { return m_bEnded; });
     }
-    m_cv.notify_all();
     if (m_thread.joinable()) m_thread.join();
 }
 
@@ -77,6 +80,8 @@ void CKwSoftRender::ThreadMain()
         TickLocked();
         if (pfnHook) pfnHook(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count());
     }
+    m_bEnded = true;
+    m_cv.notify_all();
 }
 
 void CKwSoftRender::RenderTick()

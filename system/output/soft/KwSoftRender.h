@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ClockMutex.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftScene.h"
@@ -156,8 +157,10 @@ private:
     void ThreadMain();
     int Status(int nChannel);
 
-    std::mutex m_cs;                      // the render lock
-    std::condition_variable m_cv;         // frames and steps done, stop
+    // The render lock, held while the board takes a frame: its waits are
+    // on the platform clock.
+    CKwClockMutex m_cs;
+    std::condition_variable_any m_cv;     // frames and steps done, stop, the thread's end
     CChannel m_channels[kChannels];
     int m_nCurrent = 0;
     float m_fLongroll = 1.0f;
@@ -177,5 +180,6 @@ private:
     std::mutex m_csWindows;
     CWindow m_windows[kWindows];          // guarded by m_csWindows
     bool m_bStop = false;
+    bool m_bEnded = false;                // the render thread left its loop
     std::thread m_thread;                 // last: joined first
 };
