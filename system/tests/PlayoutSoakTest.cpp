@@ -4,10 +4,11 @@
 // that every field is mixed; after each field it reads the OA ring of
 // line 0 two fields back, by which time that field has been delivered.
 //
-// Disabled for now: it runs green, its waits all on the platform clock,
-// but the four layers drawn at the 1080 the output gives the board's 3D
-// queue below 4K cost about 0.3 s of wall time a virtual second on two
-// cores: the ten minutes took 3 min 45 s.
+// The four layers drawn at the 1080 the output gives the board's 3D queue
+// below 4K cost about 0.3 s of wall time a virtual second on two cores, so
+// the test run soaks for 40 virtual seconds; the ten minutes (about four
+// minutes of wall time) run under the soak label (scripts/test -L soak),
+// which also holds the resident size to its bound after the first minute.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,8 @@ protected:
         return bOk;
     }
 
+    void Soak(uint64_t nLength);
+
     CPrivateRoot m_root;
     CDebugLines m_debug;
     CKwVirtualClock m_clock;
@@ -82,11 +85,11 @@ protected:
 
 } // namespace
 
-TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
+// Soaks for nLength virtual milliseconds.
+void PlayoutSoak::Soak(uint64_t nLength)
 {
     playoutsoak::CRig rig(6);
     const uint64_t nMinute = 60000;
-    const uint64_t nLength = 10 * nMinute;
 
     // The card clock follows virtual time field by field, from the open to
     // the close; while bMeasure holds, every frame of the OA ring is read.
@@ -188,4 +191,15 @@ TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
     if (nRssMinute != 0) {
         EXPECT_LE(double(nRssEnd) - double(nRssMinute), 8.0 * 1048576);
     }
+}
+
+TEST_F(PlayoutSoak, FourLayersAt480iFortyVirtualSecondsWithoutARepeat)
+{
+    Soak(40000);
+}
+
+// Run by the soak label only.
+TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
+{
+    Soak(10 * 60000);
 }
