@@ -97,6 +97,24 @@ public:
     }
 
     V& Engine(int k) { return m_engines[size_t(k)]; }
+    // Engine k's output: the board-3D interface the engine made.
+    CKwOutputInterfaceVac3D& Out(int k)
+    {
+        return static_cast<CKwOutputInterfaceVac3D&>(*m_engines[size_t(k)].GetOutputInterface());
+    }
+    // The OA fill ring of line 0 (the 4K fill at 2160p); null without one.
+    IMvSdiVideoOutputConnector* FillRing() const
+    {
+        CKwMio* pMio = playoutsoak::LastMio();
+        CMioBase* pBoard = pMio ? pMio->m_pBoards[0] : nullptr;
+        CMioSession* pSession = pBoard ? pBoard->GetSession(0) : nullptr;
+        if (!pSession || pBoard->m_outputPorts.empty()) return nullptr;
+        const OUTPUT_PORT_ST& out = pBoard->m_outputPorts[0];
+        IMvSdiVideoOutputConnector* pFill = nullptr;
+        const uint32_t nBit = uint32_t(m_dwFormat == 7 ? out.uhdFill : out.fill);
+        if (pSession->m_pInputOutput->GetSdiOutputConnectorByBit(nBit, &pFill) != MV_NOERROR) return nullptr;
+        return pFill;
+    }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
 
