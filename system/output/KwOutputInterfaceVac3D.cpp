@@ -414,6 +414,7 @@ void CKwOutputInterfaceVac3D::ClearLine1()
 
 void CKwOutputInterfaceVac3D::ComposeNext(int nLayer, CKWFrameBuffer* pImage, CKWFrameBuffer* pImage2)
 {
+    std::lock_guard lock(m_csCompose);
     if (nLayer < 0 || nLayer >= kLayers || IsEmpty(&m_fbCompose)) return;
     CKWFrameBuffer& fill = m_fbFill[nLayer];
     CKWFrameBuffer& second = m_fbSecond[nLayer];

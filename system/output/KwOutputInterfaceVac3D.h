@@ -16,6 +16,7 @@
 // packer's one buffer needs no lock.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "raster/KWFrameBuffer.h"
@@ -68,7 +69,10 @@ public:
     void ClearLine1();
     // Called on the main interface: the layer's next pictures (a null or
     // empty picture empties the layer) and all layers composed onto line 1.
+    // Each layer's engine calls it from its own output thread: one at a
+    // time, under the compose lock.
     void ComposeNext(int nLayer, CKWFrameBuffer* pImage, CKWFrameBuffer* pImage2);
+    std::mutex& GetComposeLock() { return m_csCompose; }
 
     CKwOutputInterfaceVac3D* GetMainInterface() const { return m_pMainInterface; }
     CKWFrameBuffer* GetComposeImage() { return &m_fbCompose; }
@@ -96,6 +100,7 @@ private:
     CVyrAudioCtrlVac* AudioInUse() const { return m_pAudioCtrlInUse; }
 
     CKwOutputInterfaceVac3D* m_pMainInterface = nullptr;
+    std::mutex m_csCompose;   // guards the compose, fill and second pictures and their flags
     CKWFrameBuffer m_fbCompose;
     CKWFrameBuffer m_fbFill[kLayers];
     CKWFrameBuffer m_fbSecond[kLayers];

@@ -74,3 +74,7 @@ target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoAd
 # Capture of a board input.
 target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwVideoCapture.cpp)
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCaptureTest.cpp)
+# The playout soak through the engines (four engines on the board-3D device).
+target_sources(system_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/PlayoutEnginesTest.cpp
+)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/tests/BoardLogFixture.h"
@@ -224,6 +225,46 @@ TEST_F(Vac3DOutput, SecondPicturesOfTwoLayersAreHalvedSideBySideHighestOnTheRigh
     EXPECT_EQ(PixelAt(compose, w / 4, h / 2), 0xFF00FF00u);
     // The next pictures hold the first pictures only.
     EXPECT_EQ(PixelAt(m_sub.Next(), 3, 3), 0xFF00FF00u);
+}
+
+// Every layer's engine composes from its own output thread into the main
+// interface's pictures: the whole composition, up to line 1 written to the
+// board, is under the main interface's compose lock, which another thread
+// cannot take meanwhile.
+TEST_F(Vac3DOutput, LayersComposeUnderTheMainInterfacesLock)
+{
+    m_out.SetMultiChannel(1);
+    m_sub.SetMultiChannel(1);
+    ASSERT_EQ(Open(0x41, 0x21001), 0);
+    ASSERT_EQ(m_sub.OpenMultiChannelSub(0x41, 0x21101, &m_out), 0);
+    const int w = m_out.GetOutputWidth(), h = m_out.GetOutputHeight();
+    CKWFrameBuffer clear = Picture(w, h, 0x00000000u), blue = Picture(w, h, 0xFF0000FFu);
+
+    struct CProbe {
+        std::mutex* pLock;
+        int nWrites = 0, nFree = 0;
+    } probe {&m_out.GetComposeLock()};
+    // The board write of line 1 is logged on the composing thread.
+    CVyrLog::SetHookFuncInfo(
+        [](void* p, SYSTEMTIME, int, int, const char16_t*, const char16_t* pszMessage, int) -> int64_t {
+            auto& probe = *static_cast<CProbe*>(p);
+            if (kw::Utf16ToUtf8(pszMessage).find("CopyGfbOut(1,") == std::string::npos) return 1;
+            ++probe.nWrites;
+            std::thread([&probe] {
+                if (probe.pLock->try_lock()) {
+                    ++probe.nFree;
+                    probe.pLock->unlock();
+                }
+            }).join();
+            return 1;
+        },
+        &probe);
+    m_sub.PutNextImage(&clear, &blue);
+    m_out.PutNextImage(&clear, &blue);
+    m_sub.InstantPut(1, &blue);
+    CVyrLog::SetHookFuncInfo(nullptr, nullptr);
+    EXPECT_EQ(probe.nWrites, 3);
+    EXPECT_EQ(probe.nFree, 0);
 }
 
 TEST_F(Vac3DOutput, NotMultiChannelPutsTheSecondPictureOverTheFirst)
