@@ -65,9 +65,10 @@ public:
         CKwSoftRender::Register();
         KwSetTR57ImageSink(&playoutsoak::BoardSink);
         // The renderer hands frames over while the main engine connects:
-        // the sink knows the board's size before.
-        playoutsoak::SinkWidth() = m_dwFormat == 7 ? 3840 : 720;
-        playoutsoak::SinkHeight() = m_dwFormat == 7 ? 2160 : 486;
+        // the sink knows before the size the output gives the board's 3D
+        // queue (2160p at 4K, 1080 below it; the board converts).
+        playoutsoak::SinkWidth() = m_dwFormat == 7 ? 3840 : 1920;
+        playoutsoak::SinkHeight() = m_dwFormat == 7 ? 2160 : 1080;
         const DWORD dwOption = m_dwFormat | 0x40;
         const KwVacNewMioFn pfnBefore = g_pfnKwVacNewMio;
         g_pfnKwVacNewMio = &playoutsoak::NewWatchedMio;
@@ -80,10 +81,12 @@ public:
                                           nullptr, nullptr, nullptr, &m_engines[0])) != SUCCESS_KWVIDEO)
                 return n;
         CKwOutputInterface* pMain = m_engines[0].GetOutputInterface();
-        m_nWidth = pMain->GetOutputWidth();
-        m_nHeight = pMain->GetOutputHeight();
-        if (m_nWidth != playoutsoak::SinkWidth() || m_nHeight != playoutsoak::SinkHeight()) return -1;
-        // Every channel draws at the board's size and goes to the board:
+        m_nWidth = playoutsoak::SinkWidth();
+        m_nHeight = playoutsoak::SinkHeight();
+        m_nCaptionWidth = pMain->GetOutputWidth();
+        m_nCaptionHeight = pMain->GetOutputHeight();
+        if (m_dwFormat == 7 && (pMain->GetOutputWidth() != m_nWidth || pMain->GetOutputHeight() != m_nHeight)) return -1;
+        // Every channel draws at the 3D queue's size and goes to the board:
         // neither is part of the outputs' set-up with this renderer.
         CLumora3DRender* pRender = pMain->Get3DRender();
         for (auto& e : m_engines) {
@@ -115,7 +118,8 @@ public:
         if (pSession->m_pInputOutput->GetSdiOutputConnectorByBit(nBit, &pFill) != MV_NOERROR) return nullptr;
         return pFill;
     }
-    int Width() const { return m_nWidth; }
+    // The line's size, which the captions are made at.
+    int Width() const { return m_nCaptionWidth; }
     int Height() const { return m_nHeight; }
 
     // fnCycleDone(engine) runs after each cycle on the engine's thread.
@@ -182,7 +186,7 @@ private:
 
     bool WriteCaptions()
     {
-        const int w = m_nWidth, h = m_nHeight;
+        const int w = m_nCaptionWidth, h = m_nCaptionHeight;
         for (int k = 0; k < 4; ++k) {
             std::memset(&m_events[size_t(k)], 0, sizeof(VYR_EVENT_INFO_W));
             m_events[size_t(k)].Use = 1;
@@ -340,7 +344,8 @@ private:
 
     const uint32_t m_dwFormat;
     std::filesystem::path m_folder;
-    int m_nWidth = 0, m_nHeight = 0;
+    int m_nWidth = 0, m_nHeight = 0;   // the 3D queue's
+    int m_nCaptionWidth = 0, m_nCaptionHeight = 0;
     std::array<V, 4> m_engines;
     std::array<VYR_EVENT_INFO_W, 4> m_events {};
     std::function<void(int)> m_fnCycleDone;

@@ -81,5 +81,6 @@ TEST_F(PlayoutEngines, FourEnginesAt480iEndEveryCycleWaitingAndOut)
         EXPECT_GE(rig.m_figures.nCycles[k].load(), kCycles) << "engine " << k;
         EXPECT_EQ(rig.m_figures.nEnded[k].load(), rig.m_figures.nCycles[k].load()) << "engine " << k;
     }
+    EXPECT_EQ(playoutsoak::SinkRefusals().load(), 0u);
     for (const std::string& s : m_debug.Lines()) EXPECT_EQ(s.find("SetImageBuffer Full"), std::string::npos) << s;
 }
