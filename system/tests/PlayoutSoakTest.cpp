@@ -6,9 +6,11 @@
 //
 // The four layers drawn at the 1080 the output gives the board's 3D queue
 // below 4K cost about 0.3 s of wall time a virtual second on two cores, so
-// the test run soaks for 40 virtual seconds; the ten minutes (about four
-// minutes of wall time) run under the soak label (scripts/test -L soak),
-// which also holds the resident size to its bound after the first minute.
+// the test run soaks for 40 virtual seconds, the layers driven by the rig
+// itself and then through four playout engines; the ten minutes of each
+// (about four minutes of wall time) run under the soak label
+// (scripts/test -L soak), which also holds the resident size to its bound
+// after the first minute.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "platform/VirtualClock.h"
 #include "raster/KWWorkerPool.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/tests/PlayoutEnginesRig.h"
 #include "system/tests/PlayoutSoakRig.h"
 
 namespace {
@@ -76,6 +79,8 @@ protected:
         return bOk;
     }
 
+    // Soaks the rig's four layers for nLength virtual milliseconds.
+    template <class Rig>
     void Soak(uint64_t nLength);
 
     CPrivateRoot m_root;
@@ -85,10 +90,10 @@ protected:
 
 } // namespace
 
-// Soaks for nLength virtual milliseconds.
+template <class Rig>
 void PlayoutSoak::Soak(uint64_t nLength)
 {
-    playoutsoak::CRig rig(6);
+    Rig rig(6);
     const uint64_t nMinute = 60000;
 
     // The card clock follows virtual time field by field, from the open to
@@ -176,7 +181,15 @@ void PlayoutSoak::Soak(uint64_t nLength)
     EXPECT_EQ(nMissing, 0u);
     // Every layer cycled, and every cycle's effects ended.
     for (int k = 0; k < 4; ++k) EXPECT_GT(rig.m_figures.nCycles[k], 1u) << "layer " << k;
-    EXPECT_EQ(rig.m_figures.nUnended, 0u);
+    if constexpr (requires { rig.m_figures.nUnended; }) {
+        EXPECT_EQ(rig.m_figures.nUnended, 0u);
+    } else {
+        // Through the engines: every cycle's on-air stage ended in 16 and
+        // its Out stage in 4.
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(rig.m_figures.nEnded[k], rig.m_figures.nCycles[k]) << "engine " << k;
+        std::lock_guard lock(rig.m_figures.csFirst);
+        EXPECT_EQ(rig.m_figures.strFirstFault, "");
+    }
     EXPECT_EQ(playoutsoak::SinkRefusals().load(), 0u);
     for (const std::string& s : m_debug.Lines()) EXPECT_EQ(s.find("SetImageBuffer Full"), std::string::npos) << s;
     {
@@ -195,11 +208,24 @@ void PlayoutSoak::Soak(uint64_t nLength)
 
 TEST_F(PlayoutSoak, FourLayersAt480iFortyVirtualSecondsWithoutARepeat)
 {
-    Soak(40000);
+    Soak<playoutsoak::CRig>(40000);
+}
+
+// The same line through four playout engines, each cycling its stored
+// caption through Next, on air and Out.
+TEST_F(PlayoutSoak, FourEnginesAt480iFortyVirtualSecondsWithoutARepeat)
+{
+    Soak<playoutengines::CRig>(40000);
 }
 
 // Run by the soak label only.
 TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
 {
-    Soak(10 * 60000);
+    Soak<playoutsoak::CRig>(10 * 60000);
+}
+
+// Run by the soak label only.
+TEST_F(PlayoutSoak, DISABLED_FourEnginesAt480iTenVirtualMinutesWithoutARepeat)
+{
+    Soak<playoutengines::CRig>(10 * 60000);
 }
