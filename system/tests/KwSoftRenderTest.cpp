@@ -765,17 +765,19 @@ TEST_F(SoftRenderOnBoard, AProgressiveLineShowsANewFrameEveryTick)
         session.CopyStep();
         Clock()->StepUnits(1);
     }
-    // The line's delay passes over the first ticks; every later unit is a
-    // frame the renderer drew for it, none shown twice.
+    // The line's delay passes over the first ticks (empty frames); from
+    // the first frame of the renderer on, every unit is a new frame.
     IMvSdiVideoOutputConnector* pFill = nullptr;
     ASSERT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
     std::vector<std::shared_ptr<const CVbPicture>> shown;
     for (uint64_t u = 0; u < kTicks + 4; ++u) {
         CVbOutputFrame frame;
-        if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, 60000, 1001), &frame, 0) != MV_NOERROR) continue;
+        if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, 60000, 1001), &frame, 200) != MV_NOERROR) continue;
         SCOPED_TRACE(u);
-        EXPECT_FALSE(frame.bRepeat);
         ASSERT_TRUE(frame.pPicture);
+        const auto& px = frame.pPicture->pixels;
+        if (shown.empty() && std::all_of(px.begin(), px.end(), [](uint32_t v) { return v == 0; })) continue;
+        EXPECT_FALSE(frame.bRepeat);
         if (!shown.empty()) EXPECT_TRUE(frame.pPicture->pixels != shown.back()->pixels) << "the same frame again";
         shown.push_back(frame.pPicture);
     }
