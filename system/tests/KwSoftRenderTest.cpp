@@ -9,15 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "board/core/MioBase.h"
-#include "board/tests/OnAir.h"
-#include "board/tests/SessionFixture.h"
 #include "platform/MessageTarget.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWFrameBuffer.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "system/tests/AviTestSupport.h"
+#include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VirtualClock.h"
+// The board-line test's fixture.
+#include "board/core/MioBase.h"
+#include "board/tests/SessionFixture.h"
 
 namespace {
 

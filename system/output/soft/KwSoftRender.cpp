@@ -80,18 +80,12 @@ void CKwSoftRender::ThreadMain()
     }
 }
 
-void CKwSoftRender::RenderTick()
-{
-    std::unique_lock lock(m_cs);
-    TickLocked();
-    HandOverUnlocked(lock);
-}
-
 // The board may hold a hand-over back until its queue has room; the render
 // lock stays free meanwhile, so that the callers drawing into the channels
 // are not held up by the board. Only the render thread draws into the bus
 // frames, so they stay as they are until the next tick.
-void CKwSoftRender::HandOverUnlocked(std::unique_lock<std::mutex>& lock)
+template <class TLock>
+void CKwSoftRender::HandOverUnlocked(TLock& lock)
 {
     if (m_handOvers.empty()) return;
     std::vector<CHandOver> handOvers;
@@ -105,6 +99,13 @@ void CKwSoftRender::HandOverUnlocked(std::unique_lock<std::mutex>& lock)
     lock.lock();
     handOvers.clear();
     if (m_handOvers.empty()) m_handOvers.swap(handOvers);   // its storage kept for the next tick
+}
+
+void CKwSoftRender::RenderTick()
+{
+    std::unique_lock lock(m_cs);
+    TickLocked();
+    HandOverUnlocked(lock);
 }
 
 using CRows = std::vector<std::pair<int, int>>;

@@ -154,7 +154,9 @@ private:
     void TickLocked();
     // Queues a finished bus frame for the hand-over after the tick.
     void HandBusFrame(int nBus);
-    void HandOverUnlocked(std::unique_lock<std::mutex>& lock);
+    // With the render lock held in lock, which it lets go meanwhile.
+    template <class TLock>
+    void HandOverUnlocked(TLock& lock);
     void RenderChannelFrame(CChannel& ch);
     void ThreadMain();
     int Status(int nChannel);
