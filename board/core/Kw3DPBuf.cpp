@@ -284,7 +284,13 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
         DropSurface(pManager, pSurface);
         return MV_E_INVALID_PARAMETER;
     }
-    std::memcpy(lock.pBuffer, pImage, nSize);
+    // A progressive line takes one of these every tick: a 4K frame is too
+    // much copying for one core within the period.
+    auto* pDst = static_cast<uint8_t*>(lock.pBuffer);
+    const size_t p = lock.ulRowPitchInBytes;
+    m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
+        std::memcpy(pDst + nBegin * p, pImage + nBegin * p, (nEnd - nBegin) * p);
+    });
     pSurface->Unlock();
     pSurface->SignalWriteCompletion();
     Queue(pSurface);

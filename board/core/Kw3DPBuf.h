@@ -144,4 +144,8 @@ public:
     // 4:2:2:4 otherwise); nBytes below pitch x rows is refused.
     HRESULT SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, size_t nBytes = kUnknownBytes);
     int32_t GetImageBuffer(IMvSurface** ppSurface);
+
+private:
+    // The frame's rows on two threads; used under the write lock.
+    CKwRowSplitter m_splitter {"MioPBuf2"};
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,11 @@
 #include "raster/KWFrameBuffer.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "system/tests/AviTestSupport.h"
+#include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VirtualClock.h"
+// The board-line test's fixture.
+#include "board/core/MioBase.h"
+#include "board/tests/SessionFixture.h"
 
 namespace {
 
@@ -770,3 +776,69 @@ TEST(KwSoftRender, TheFactoryServesTheSeam)
 }
 
 } // namespace
+
+// The renderer's bus on a progressive board line of the virtual board,
+// ticked by hand: every tick of the line takes the frame the renderer
+// handed over on that tick.
+class SoftRenderOnBoard : public CBoardSetupTest {
+protected:
+    static inline CMioBase* s_pBoard = nullptr;
+    static void ToBoard(CKwVac*, int nOutput, void* const* pp)
+    {
+        s_pBoard->SetImageBuffer(nOutput, static_cast<const unsigned char*>(pp[0]), size_t(1280) * 720 * 4);
+    }
+    void TearDown() override
+    {
+        KwSetTR57ImageSink(nullptr);
+        s_pBoard = nullptr;
+        CBoardSetupTest::TearDown();
+    }
+};
+
+TEST_F(SoftRenderOnBoard, AProgressiveLineShowsANewFrameEveryTick)
+{
+    CMioBase& board = Board(Resolution720p());
+    board.Set3DPBufFrameMode(true);
+    SetUpBoard(false, 3);
+    CMioSession& session = *board.GetSession(0);
+    const int32_t codes[4] = {21, 0, 0, 0};
+    ASSERT_TRUE(board.SetComposeLayer(0, codes));
+    ASSERT_TRUE(board.Play(0, 0));
+    s_pBoard = &board;
+    KwSetTR57ImageSink(&ToBoard);
+
+    CKwSoftRender r;
+    r.SetViewport(0, 0, 1280, 720);
+    CScene sc(r);
+    CKWFrameBuffer pic = Solid(W, H, 0xFF00FF00);
+    sc.Add(0, pic, 0, 0, 3, 4, 60.0f);   // a wipe that moves on every step
+    sc.Show();
+    r.ConnectChannel(0, 0, 0);
+    r.SetChannelOutput(0, 1);
+    CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
+    ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 1), 1);
+    constexpr int kTicks = 12;
+    for (int n = 0; n < kTicks; ++n) {
+        r.RenderTick();
+        session.CopyStep();
+        Clock()->StepUnits(1);
+    }
+    // The line's delay passes over the first ticks (empty frames); from
+    // the first frame of the renderer on, every unit is a new frame.
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    ASSERT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
+    std::vector<std::shared_ptr<const CVbPicture>> shown;
+    for (uint64_t u = 0; u < kTicks + 4; ++u) {
+        CVbOutputFrame frame;
+        if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, 60000, 1001), &frame, 200) != MV_NOERROR) continue;
+        SCOPED_TRACE(u);
+        ASSERT_TRUE(frame.pPicture);
+        const auto& px = frame.pPicture->pixels;
+        if (shown.empty() && std::all_of(px.begin(), px.end(), [](uint32_t v) { return v == 0; })) continue;
+        EXPECT_FALSE(frame.bRepeat);
+        if (!shown.empty()) EXPECT_TRUE(frame.pPicture->pixels != shown.back()->pixels) << "the same frame again";
+        shown.push_back(frame.pPicture);
+    }
+    EXPECT_GE(shown.size(), size_t(kTicks - 4));
+    Clock()->StepUnits(4);
+}

@@ -78,16 +78,39 @@ void CKwSoftRender::ThreadMain()
         void (*pfnHook)(double) = s_pfnTickTimeHook.load();
         const auto tStart = std::chrono::steady_clock::now();
         TickLocked();
+        HandOverUnlocked(lock);
         if (pfnHook) pfnHook(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count());
     }
     m_bEnded = true;
     m_cv.notify_all();
 }
 
+// The board may hold a hand-over back until its queue has room; the render
+// lock stays free meanwhile, so that the callers drawing into the channels
+// are not held up by the board. Only the render thread draws into the bus
+// frames, so they stay as they are until the next tick.
+template <class TLock>
+void CKwSoftRender::HandOverUnlocked(TLock& lock)
+{
+    if (m_handOvers.empty()) return;
+    std::vector<CHandOver> handOvers;
+    handOvers.swap(m_handOvers);
+    lock.unlock();
+    for (const CHandOver& h : handOvers) {
+        void* aBuffers[2] = {m_busFrame[h.nBus].GetBufferDWord(), nullptr};
+        if (h.pFront) KwHandBoardImage(h.pFront, h.nBus, aBuffers);
+        if (h.pLink) h.pLink->Output(0, aBuffers);
+    }
+    lock.lock();
+    handOvers.clear();
+    if (m_handOvers.empty()) m_handOvers.swap(handOvers);   // its storage kept for the next tick
+}
+
 void CKwSoftRender::RenderTick()
 {
-    std::lock_guard lock(m_cs);
+    std::unique_lock lock(m_cs);
     TickLocked();
+    HandOverUnlocked(lock);
 }
 
 using CRows = std::vector<std::pair<int, int>>;
@@ -199,6 +222,19 @@ void CKwSoftRender::TickLocked()
             bBusChanged = true;
         }
         if (bus.IsBuffer()) continue;
+        if (m_bBusProgressive[b]) {
+            // A progressive line shows a whole new frame every tick.
+            if (bBusChanged) {
+                auto* pBus = reinterpret_cast<uint32_t*>(bus.GetBufferDWord());
+                CRows& covered = m_busCovered[b];
+                CRows clear = std::exchange(covered, CRows(static_cast<size_t>(h)));
+                for (size_t i = 0; i < on.size(); ++i)
+                    Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered);
+                m_busChannels[b] = on;
+            }
+            HandBusFrame(b);
+            continue;
+        }
         // Two successive pictures are the two fields of one board frame:
         // the earlier on the even rows, the later on the odd ones. A field
         // is drawn again only when its channels changed since it was drawn.
@@ -216,11 +252,14 @@ void CKwSoftRender::TickLocked()
         }
         m_nField[b] = nField ^ 1;
         if (nField == 0) continue;
-        void* aBuffers[2] = {bus.GetBufferDWord(), nullptr};
-        if (m_pFront) KwHandBoardImage(m_pFront, b, aBuffers);
-        if (b == 0 && m_pLink) m_pLink->Output(0, aBuffers);
+        HandBusFrame(b);
     }
     m_cv.notify_all();
+}
+
+void CKwSoftRender::HandBusFrame(int nBus)
+{
+    m_handOvers.push_back({nBus, m_pFront, nBus == 0 ? m_pLink : nullptr});
 }
 
 void CKwSoftRender::RenderChannelFrame(CChannel& ch)
@@ -446,12 +485,17 @@ int CKwSoftRender::InstanceSHDRender(CTR57Simple* pLink, int bHlg, float fLevel,
     if (!pLink) return 0;
     m_pLink = pLink, m_bHlg = bHlg, m_fLevel = fLevel, m_nFormat = nFormat;
     m_bBusOn[0] = true;
+    // The 4K line is progressive.
+    m_bBusProgressive[0] = true;
     return 1;
 }
 
 int CKwSoftRender::InstanceHDRender(CTR57Simple* pLink, int bHlg, float fLevel, int nFormat)
 {
-    return InstanceSHDRender(pLink, bHlg, fLevel, nFormat);
+    const int n = InstanceSHDRender(pLink, bHlg, fLevel, nFormat);
+    std::lock_guard lock(m_cs);
+    m_bBusProgressive[0] = false;
+    return n;
 }
 
 // ------------------------------------------------------------ scenes

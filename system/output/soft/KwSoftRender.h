@@ -153,6 +153,11 @@ private:
               const std::vector<std::pair<int, int>>* pClear, std::vector<std::pair<int, int>>& covered,
               int nParity = -1);
     void TickLocked();
+    // Queues a finished bus frame for the hand-over after the tick.
+    void HandBusFrame(int nBus);
+    // With the render lock held in lock, which it lets go meanwhile.
+    template <class TLock>
+    void HandOverUnlocked(TLock& lock);
     void RenderChannelFrame(CChannel& ch);
     void ThreadMain();
     int Status(int nChannel);
@@ -177,6 +182,13 @@ private:
     std::vector<int> m_busChannels[kBuses];
     int m_nField[kBuses] = {};            // the field the next picture draws
     bool m_bFieldDirty[kBuses][2] = {};
+    bool m_bBusProgressive[kBuses] = {};  // one whole frame a tick, not one field
+    struct CHandOver {
+        int nBus;
+        CKwVac* pFront;
+        CTR57Simple* pLink;
+    };
+    std::vector<CHandOver> m_handOvers;   // the tick's finished bus frames
     std::mutex m_csWindows;
     CWindow m_windows[kWindows];          // guarded by m_csWindows
     bool m_bStop = false;
