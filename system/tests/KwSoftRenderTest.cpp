@@ -723,10 +723,11 @@ struct CSlowBoardSink {
     }
 };
 
-// The board takes a frame with the render lock held: another thread's call
-// into the renderer then waits on the platform clock until the board is
-// done, and so does the renderer's end, before it joins its thread.
-TEST(KwSoftRender, CallsWhileTheBoardTakesAFrameWaitOnTheClock)
+// The board takes a frame after the render lock is let go: another
+// thread's call into the renderer answers while the board is still busy,
+// and the renderer's end waits on the platform clock until the board is
+// done, before it joins its thread.
+TEST(KwSoftRender, CallsWhileTheBoardTakesAFrameAnswerAndTheEndWaitsOnTheClock)
 {
     CKwVirtualClock clock;
     clock.SetWatchdog(2000);
@@ -741,18 +742,21 @@ TEST(KwSoftRender, CallsWhileTheBoardTakesAFrameWaitOnTheClock)
     r.SetChannelOutput(0, 1);
     KwSetTR57ImageSink(&CSlowBoardSink::Take);
     CSlowBoardSink::nTaken = 0;
+    CSlowBoardSink::nFirstEnd = 0;
     r.InstanceMIO2Render(1);
     r.SetCKwMio(reinterpret_cast<CKwVac*>(intptr_t(16)));
     r.PlayMIO2(0);
     std::atomic<bool> bDone {false};
-    uint64_t nAnsweredAt = 0, nTakenEnd = 0;
+    uint64_t nAnsweredAt = 0, nEndAtAnswer = 0, nTakenEnd = 0, nGoneAt = 0;
     std::thread caller(KwClockThreadBody([&] {
         r.Init();
         while (CSlowBoardSink::nTaken == 0) Sleep(1);
         r.CheckMode_RequestDraw(0);
         nAnsweredAt = GetTickCount64();
-        nTakenEnd = CSlowBoardSink::nFirstEnd;
+        nEndAtAnswer = CSlowBoardSink::nFirstEnd;
         pRender.reset();
+        nGoneAt = GetTickCount64();
+        nTakenEnd = CSlowBoardSink::nFirstEnd;
         bDone = true;
     }));
     const bool bRan = clock.RunUntil([&] { return bDone.load(); }, 10000);
@@ -760,8 +764,9 @@ TEST(KwSoftRender, CallsWhileTheBoardTakesAFrameWaitOnTheClock)
     caller.join();
     KwSetTR57ImageSink(nullptr);
     KwSetClock(nullptr);
-    EXPECT_GT(nTakenEnd, 0u);
-    EXPECT_EQ(nAnsweredAt, nTakenEnd) << "the call waited for the board to be done";
+    EXPECT_EQ(nEndAtAnswer, 0u) << "the call waited for the board";
+    EXPECT_GT(nTakenEnd, nAnsweredAt) << "the board was done before the call answered";
+    EXPECT_GE(nGoneAt, nTakenEnd) << "the renderer ended while the board took its frame";
 }
 
 TEST(KwSoftRender, TheFactoryServesTheSeam)
