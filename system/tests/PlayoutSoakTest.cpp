@@ -149,8 +149,10 @@ void PlayoutSoak::Soak(uint64_t nLength)
     }
     pFill = rig.FillRing();
     // The 2D library's frame worker lives from its first large job to the
-    // unload: started now, so that the baseline holds it.
+    // unload, the board queue's row copier from its first frame to the
+    // close: both started now, so that the baseline holds them.
     KwForRows(2, kKwSplitPixels, [](int, int) {});
+    Run([] { Sleep(200); }, 10000);
     const int nThreadsBefore = playoutsoak::ThreadCount();
 
     // Per layer: the scene objects its channel holds after each cycle;
