@@ -11,8 +11,10 @@
 
 namespace {
 
-constexpr int kStartSearches = 10;
-constexpr DWORD kStartSearchPauseMs = 1000;
+// Ten seconds in all, as the wait for a started program to become idle; a
+// short pause finds the window soon after it opens.
+constexpr DWORD kStartSearchPauseMs = 50;
+constexpr int kStartSearches = 10000 / kStartSearchPauseMs;
 
 BOOL StopAtMonitor(HWND hWnd, LPARAM lParam)
 {

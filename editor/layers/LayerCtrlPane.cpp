@@ -12,6 +12,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawGroup.h"
+#include "platform/qt/DetachMembers.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/Resources.h"
@@ -114,9 +115,7 @@ CLayerCtrlPane::~CLayerCtrlPane()
     if (GetContent() != nullptr) GetContent()->removeEventFilter(this);
     // The controls are members: they leave the content widget before it
     // would delete them.
-    for (QWidget* p : GetContent() != nullptr ? GetContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
-                                              : QList<QWidget*>())
-        p->setParent(nullptr);
+    KwDetachMembers(GetContent());
 }
 
 CCptDrawDoc* CLayerCtrlPane::GetActiveDocument()

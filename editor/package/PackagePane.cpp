@@ -24,6 +24,7 @@
 #include "engine/primitives/KWFillter.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
+#include "platform/qt/DetachMembers.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
 #include "platform/CrtNumbers.h"
@@ -215,7 +216,7 @@ CPackagePane::~CPackagePane()
         GetContent()->removeEventFilter(&m_dropTarget);
         // The controls are members: they leave the content widget before it
         // would delete them.
-        for (QWidget* p : GetContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) p->setParent(nullptr);
+        KwDetachMembers(GetContent());
     }
 }
 

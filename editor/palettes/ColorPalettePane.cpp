@@ -6,6 +6,7 @@
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/LayoutUnits.h"
+#include "platform/qt/DetachMembers.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ CColorPalettePane::~CColorPalettePane()
     m_wndPage.m_pPane = nullptr;
     // The controls are members: they leave the content widget before it
     // would delete them.
-    for (QWidget* p : GetContent() != nullptr ? GetContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
-                                              : QList<QWidget*>())
-        p->setParent(nullptr);
+    KwDetachMembers(GetContent());
 }
 
 BOOL CColorPalettePane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL bHasGripper, UINT nIDTemplate,

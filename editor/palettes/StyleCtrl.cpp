@@ -13,6 +13,7 @@
 #include "editor/properties/PropertyBasePage.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
+#include "platform/qt/DetachMembers.h"
 #include "platform/qt/Gdi.h"
 
 namespace {
@@ -44,7 +45,7 @@ CStyleCtrl::~CStyleCtrl()
 {
     // The editors are members: they leave the window before it would
     // delete them as its children.
-    for (QWidget* p : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) p->setParent(nullptr);
+    KwDetachMembers(this);
 }
 
 CCptDrawDoc* CStyleCtrl::GetActiveDocument() { return GetActivePropertyDoc(); }

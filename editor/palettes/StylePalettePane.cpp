@@ -25,6 +25,7 @@
 #include "platform/File.h"
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"
+#include "platform/qt/DetachMembers.h"
 #include "platform/qt/DocView.h"
 #include "system/base/VyrLog.h"
 
@@ -94,9 +95,7 @@ CStylePalettePane::~CStylePalettePane()
     m_pTempObject = nullptr;
     // The controls are members: they leave the content widget before it
     // would delete them.
-    for (QWidget* p : GetContent() != nullptr ? GetContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
-                                              : QList<QWidget*>())
-        p->setParent(nullptr);
+    KwDetachMembers(GetContent());
 }
 
 BOOL CStylePalettePane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL bHasGripper, UINT nIDTemplate,

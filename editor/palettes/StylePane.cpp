@@ -12,6 +12,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawText.h"
+#include "platform/qt/DetachMembers.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Menu.h"
 
@@ -94,9 +95,7 @@ CStylePane::~CStylePane()
     m_wndStyle.SetStyleStateHook(nullptr);
     // The controls are members: they leave the content widget before it
     // would delete them.
-    for (QWidget* p : GetContent() != nullptr ? GetContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
-                                              : QList<QWidget*>())
-        p->setParent(nullptr);
+    KwDetachMembers(GetContent());
 }
 
 CCptDrawButton* CStylePane::Button(int i)

@@ -25,6 +25,7 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PropertyPane.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPaneTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/DetachMembersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyCommonPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyTextPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyFittingRubyTest.cpp

@@ -11,6 +11,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawText.h"
 #include "platform/Registry.h"
+#include "platform/qt/DetachMembers.h"
 #include "platform/qt/DocView.h"
 
 namespace {
@@ -114,8 +115,9 @@ CPropertyPane::~CPropertyPane()
     if (GetContent() != nullptr) GetContent()->removeEventFilter(this);
     // The pages and the tab strip are members: they leave the content
     // widget before it would delete them.
-    m_wndTab.setParent(nullptr);
-    for (CPropertyBasePage* pPage : m_pages) pPage->setParent(nullptr);
+    QList<QWidget*> members{&m_wndTab};
+    for (CPropertyBasePage* pPage : m_pages) members.push_back(pPage);
+    KwDetachMembers(GetContent(), members);
 }
 
 CPropertyBasePage* CPropertyPane::GetPage(int nPageID) const

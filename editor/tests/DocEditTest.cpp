@@ -18,6 +18,7 @@
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
+#include "editor/tests/StoreTestSupport.h"
 #include "editor/tools/WylLogoMaskDialog.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -427,6 +428,8 @@ TEST_F(DocEdit, FailedSaveShowsTheEngineMessages)
         // A folder that does not exist: the engine names every file it
         // could not write, after a blank line.
         CMsgBoxAnswerer answerer(IDOK);
+        // The engine's pauses between its tries pass at once.
+        const kwtest::CStoreClock clock;
         const std::string strMissing = m_strRoot + "/no/such/folder/a.qvo";
         EXPECT_EQ(m_doc->SaveQvoWithMessage(CString(strMissing.c_str()).GetString()), 0);
         ASSERT_EQ(answerer.m_texts.size(), 1u);

@@ -4,6 +4,9 @@
 // strings, and a caption window opened in it on demand. With the whole
 // application object (TApp a CWinAppEx) the frame is its main window.
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,6 +52,14 @@ protected:
         m_frame = std::make_unique<TFrame>();
         if constexpr (std::is_base_of_v<CWinAppEx, TApp>) static_cast<TApp&>(*m_pApp).m_pMainWnd = m_frame.get();
         EXPECT_TRUE(m_frame->LoadFrame(128));
+        // What the program's first turn of its event loop does: deliver
+        // what the new frame queued (Qt's polish, palette, layout and update
+        // requests, the deletes the tool bars asked for, queued calls) and
+        // drop the queue's spent entries. Tests run no loop: Qt only drops
+        // spent entries in a full pass, so they pile up, and every widget
+        // destroyed later searches them all for its own events.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
         return *m_frame;
     }
     // A caption window in the frame with an empty caption, shown by a view

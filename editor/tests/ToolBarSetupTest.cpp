@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,56 @@ TEST_F(ToolBarSetup, ModeButtonsShowTheModeOnEveryBar)
     CLayerCtrl::SetLayerSelectMode(nSaved);
     CCptDrawCommand::SetClickMode(nClick);
     EXPECT_NE(KwCommandImage(33032), KwCommandImage(33033));
+}
+
+TEST_F(ToolBarSetup, InsertedButtonsAndNewImagesShowInPlace)
+{
+    StartWith(u"");
+    CMainFrame& frame = NewFrame();
+    CMFCToolBar* pBar = frame.CreateUserToolBar(u"ユーザー");
+    ASSERT_NE(pBar, nullptr);
+    pBar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, u"ユーザー設定");
+    pBar->InsertButton(new CMFCToolBarButton(33031, -1));
+    pBar->InsertButton(new CMFCToolBarMenuButton(33168, -1, u"モード"));
+    pBar->InsertButton(new CMFCToolBarButton(32782, -1), 1);
+    pBar->InsertSeparator(0);
+    pBar->InsertButton(new CMFCToolBarEditBoxButton(33825, -1, 0, 80), 2);
+    // separator, 33031, edit box, 32782, menu button, then the customise button
+    auto expectShownInOrder = [&] {
+        const QList<QAction*> shown = pBar->actions();
+        ASSERT_EQ(shown.size(), pBar->GetCount() + 1);
+        for (int i = 0; i < pBar->GetCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown[i], pBar->GetButtonAction(i));
+            EXPECT_EQ(shown[i]->isSeparator(), pBar->GetButton(i)->IsSeparator());
+            if (pBar->GetButtonWidget(i) != nullptr) EXPECT_EQ(pBar->widgetForAction(shown[i]), pBar->GetButtonWidget(i));
+        }
+        EXPECT_EQ(shown.back()->data().toUInt(), ID_VIEW_CUSTOMIZE);
+    };
+    expectShownInOrder();
+    EXPECT_EQ(pBar->GetButtonAction(1)->data().toUInt(), 33031u);
+    EXPECT_EQ(pBar->GetButtonAction(3)->data().toUInt(), 32782u);
+    ASSERT_NE(pBar->GetButtonWidget(2), nullptr);
+    ASSERT_NE(pBar->GetButtonWidget(4), nullptr);
+
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    QAction* pPlain = pBar->GetButtonAction(1);
+    QPointer<QWidget> pMenuBefore(pBar->GetButtonWidget(4));
+    QPointer<QWidget> pEditBefore(pBar->GetButtonWidget(2));
+    ASSERT_NE(KwCommandImage(33033), KwCommandImage(33032));
+    pBar->GetButton(1)->m_iImage = KwCommandImage(33033);
+    pBar->GetButton(4)->m_iImage = KwCommandImage(33170);
+    pBar->RedrawButtons();
+    // The plain button keeps its action and shows the new picture; the menu
+    // button got a widget showing it; the edit box was left alone.
+    EXPECT_EQ(pBar->GetButtonAction(1), pPlain);
+    EXPECT_EQ(picture(pPlain->icon()), picture(KwCommandImageIcon(KwCommandImage(33033))));
+    EXPECT_TRUE(pMenuBefore.isNull());
+    auto* pMenu = qobject_cast<QToolButton*>(pBar->GetButtonWidget(4));
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(picture(pMenu->icon()), picture(KwCommandImageIcon(KwCommandImage(33170))));
+    EXPECT_EQ(pEditBefore.data(), pBar->GetButtonWidget(2));
+    expectShownInOrder();
 }
 
 TEST_F(ToolBarSetup, TheTextBoxesShowTheSelectedTextOrTheDefaultText)

@@ -16,6 +16,7 @@
 
 #include "platform/MessageTarget.h"
 #include "platform/qt/DocView.h"
+#include "platform/qt/MenuText.h"
 #include "platform/qt/Resources.h"
 
 namespace {
@@ -41,35 +42,14 @@ std::vector<UINT>& ImageCommands()
     return s_commands;
 }
 
-// The text of the first item of the command in a menu tree, without its
-// keys and mnemonic marks; empty when none holds it.
-CString MenuText(const std::vector<CKwMenuItem>& items, UINT nID)
-{
-    for (const CKwMenuItem& item : items) {
-        if (!item.subItems.empty()) {
-            if (CString str = MenuText(item.subItems, nID); !str.IsEmpty()) return str;
-            continue;
-        }
-        if (item.nID != nID || item.strText.IsEmpty()) continue;
-        CString str = item.strText;
-        if (const int nTab = str.Find(u'\t'); nTab >= 0) str = str.Left(nTab);
-        str.Replace(u"&", u"");
-        return str;
-    }
-    return CString();
-}
-
 }  // namespace
 
 QString KwCommandToolTip(UINT nID)
 {
     const CString str = KwLoadString(nID);
     if (str.IsEmpty()) {
-        for (UINT nMenu : {128u, 129u}) {
-            std::vector<CKwMenuItem> items;
-            if (!KwFindMenu(nMenu, items)) continue;
-            if (const CString strMenu = MenuText(items, nID); !strMenu.IsEmpty()) return ToQ(strMenu);
-        }
+        for (UINT nMenu : {128u, 129u})
+            if (const CString strMenu = KwMenuCommandText(nMenu, nID); !strMenu.IsEmpty()) return ToQ(strMenu);
         return QString::number(nID);
     }
     const int n = str.Find(u'\n');
@@ -431,8 +411,14 @@ int CMFCToolBar::InsertButton(CMFCToolBarButton* pButton, int nIndex)
 {
     if (pButton == nullptr) return -1;
     if (nIndex < 0 || nIndex > GetCount()) nIndex = GetCount();
+    const auto n = static_cast<size_t>(nIndex);
     m_buttons.insert(m_buttons.begin() + nIndex, std::unique_ptr<CMFCToolBarButton>(pButton));
-    Rebuild();
+    // Only the new button is shown; building the whole bar again per button
+    // made filling a bar quadratic.
+    m_widgets.insert(m_widgets.begin() + nIndex, nullptr);
+    m_actions.insert(m_actions.begin() + nIndex, nullptr);
+    m_shownImages.insert(m_shownImages.begin() + nIndex, -1);
+    ShowButton(n, n + 1 < m_actions.size() ? m_actions[n + 1] : m_pCustomizeAction);
     return nIndex;
 }
 
@@ -505,39 +491,67 @@ void CMFCToolBar::Rebuild()
     for (QWidget* p : m_widgets) delete p;
     m_widgets.assign(m_buttons.size(), nullptr);
     m_actions.assign(m_buttons.size(), nullptr);
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        CMFCToolBarButton& button = *m_buttons[i];
-        if (button.IsSeparator()) {
-            m_actions[i] = addSeparator();
-            continue;
-        }
-        if (QWidget* pWidget = button.CreateWidget(this)) {
-            m_widgets[i] = pWidget;
-            m_actions[i] = addWidget(pWidget);
-            continue;
-        }
-        QAction* pAction = addAction(button.GetIcon(),
-                                     button.m_strText.IsEmpty() ? KwCommandToolTip(button.m_nID) : ToQ(button.m_strText));
-        CString strTip;
-        const bool bOwnTip = m_pFrame != nullptr && m_pFrame->GetToolbarButtonToolTipText(&button, strTip);
-        pAction->setToolTip(bOwnTip ? ToQ(strTip) : KwCommandToolTip(button.m_nID));
-        pAction->setData(button.m_nID);
-        const UINT nID = button.m_nID;
-        // The bar may show its buttons anew while the command runs.
-        QPointer<QAction> pGuard(pAction);
-        QObject::connect(pAction, &QAction::triggered, this, [this, nID, pGuard] {
-            RunCommand(nID);
-            if (pGuard != nullptr) KwForgetHover(widgetForAction(pGuard));
-        });
-        m_actions[i] = pAction;
-    }
+    m_shownImages.assign(m_buttons.size(), -1);
+    m_pCustomizeAction = nullptr;
+    for (size_t i = 0; i < m_buttons.size(); ++i) ShowButton(i, nullptr);
     if (m_nCustomizeCmd != 0) {
         QAction* pAction = addAction(ToQ(m_strCustomizeText));
         pAction->setObjectName(QStringLiteral("CustomizeButton"));
         pAction->setData(m_nCustomizeCmd);
         const UINT nID = m_nCustomizeCmd;
         QObject::connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
+        m_pCustomizeAction = pAction;
     }
+}
+
+void CMFCToolBar::RedrawButtons()
+{
+    if (m_shownImages.size() != m_buttons.size()) return Rebuild();
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        CMFCToolBarButton& button = *m_buttons[i];
+        if (button.IsSeparator() || m_actions[i] == nullptr || m_shownImages[i] == button.m_iImage) continue;
+        if (m_widgets[i] == nullptr) {
+            m_actions[i]->setIcon(button.GetIcon());
+            m_shownImages[i] = button.m_iImage;
+            continue;
+        }
+        QWidget* pOld = m_widgets[i];
+        QAction* pOldAction = m_actions[i];
+        m_widgets[i] = nullptr;
+        ShowButton(i, pOldAction);
+        removeAction(pOldAction);
+        delete pOld;
+    }
+}
+
+void CMFCToolBar::ShowButton(size_t i, QAction* pBefore)
+{
+    CMFCToolBarButton& button = *m_buttons[i];
+    m_shownImages[i] = button.m_iImage;
+    if (button.IsSeparator()) {
+        m_actions[i] = insertSeparator(pBefore);
+        return;
+    }
+    if (QWidget* pWidget = button.CreateWidget(this)) {
+        m_widgets[i] = pWidget;
+        m_actions[i] = insertWidget(pBefore, pWidget);
+        return;
+    }
+    auto* pAction = new QAction(button.GetIcon(),
+                                button.m_strText.IsEmpty() ? KwCommandToolTip(button.m_nID) : ToQ(button.m_strText), this);
+    CString strTip;
+    const bool bOwnTip = m_pFrame != nullptr && m_pFrame->GetToolbarButtonToolTipText(&button, strTip);
+    pAction->setToolTip(bOwnTip ? ToQ(strTip) : KwCommandToolTip(button.m_nID));
+    pAction->setData(button.m_nID);
+    const UINT nID = button.m_nID;
+    // The bar may show its buttons anew while the command runs.
+    QPointer<QAction> pGuard(pAction);
+    QObject::connect(pAction, &QAction::triggered, this, [this, nID, pGuard] {
+        RunCommand(nID);
+        if (pGuard != nullptr) KwForgetHover(widgetForAction(pGuard));
+    });
+    insertAction(pBefore, pAction);
+    m_actions[i] = pAction;
 }
 
 std::vector<BYTE> CMFCToolBar::SaveContents() const

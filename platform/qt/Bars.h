@@ -218,8 +218,10 @@ public:
     // and pop-ups build no run-time sub-menus.
     static BOOL IsCustomizeMode();
     static void SetCustomizeMode(BOOL bOn);
-    // The bar shown again after its buttons changed in place.
-    void RedrawButtons() { Rebuild(); }
+    // The bar shown again after its buttons' images changed in place: plain
+    // buttons take their new picture, a button with a widget of its own
+    // whose image changed gets a new widget, the rest stay as they are.
+    void RedrawButtons();
 
     // A bar whose buttons the framework hides are shown in a drop-down.
     virtual BOOL IsDropDownBar() const { return FALSE; }
@@ -231,6 +233,9 @@ public:
 protected:
     void Rebuild();
     void RunCommand(UINT nID);
+    // The button's widget or action made and put before the action given
+    // (null: at the end).
+    void ShowButton(size_t nIndex, QAction* pBefore);
 
     std::vector<std::unique_ptr<CMFCToolBarButton>> m_buttons;
 
@@ -244,6 +249,9 @@ private:
     CString m_strCustomizeText;
     std::vector<QWidget*> m_widgets;
     std::vector<QAction*> m_actions;
+    // The image each button was shown with.
+    std::vector<int> m_shownImages;
+    QAction* m_pCustomizeAction = nullptr;
 };
 
 // A bar behind a drop-down button: never docked, shown as a menu.

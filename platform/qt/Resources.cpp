@@ -1,5 +1,7 @@
 #include "platform/qt/Resources.h"
 
+#include "platform/qt/MenuText.h"
+
 #include <QFile>
 #include <QString>
 
@@ -78,6 +80,33 @@ bool KwFindMenu(UINT nID, std::vector<CKwMenuItem>& items)
         return false;
     items = it->second;
     return true;
+}
+
+namespace {
+
+CString MenuText(const std::vector<CKwMenuItem>& items, UINT nID)
+{
+    for (const CKwMenuItem& item : items) {
+        if (!item.subItems.empty()) {
+            if (CString str = MenuText(item.subItems, nID); !str.IsEmpty()) return str;
+            continue;
+        }
+        if (item.nID != nID || item.strText.IsEmpty()) continue;
+        CString str = item.strText;
+        if (const int nTab = str.Find(u'\t'); nTab >= 0) str = str.Left(nTab);
+        str.Replace(u"&", u"");
+        return str;
+    }
+    return CString();
+}
+
+}  // namespace
+
+CString KwMenuCommandText(UINT nMenu, UINT nID)
+{
+    std::lock_guard lock(s_menuMutex);
+    const auto it = Menus().find(nMenu);
+    return it == Menus().end() ? CString() : MenuText(it->second, nID);
 }
 
 void KwAddMenu(UINT nID, std::vector<CKwMenuItem> items)

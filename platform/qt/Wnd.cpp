@@ -1,6 +1,7 @@
 #include "platform/qt/Wnd.h"
 #include "platform/qt/MouseFlags.h"
 
+#include "platform/qt/DetachMembers.h"
 #include "platform/qt/Gdi.h"
 
 #include <QEnterEvent>
@@ -620,3 +621,16 @@ void CTabCtrl::OnPaint()
 }
 
 void CTabCtrl::resizeEvent(QResizeEvent*) { Layout(); }
+
+void KwDetachMembers(QWidget* pParent, const QList<QWidget*>& members)
+{
+    const QList<QWidget*> widgets = members.isEmpty() && pParent != nullptr
+                                        ? pParent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                                        : members;
+    QWidget* pHolder = pParent != nullptr ? pParent->parentWidget() : nullptr;
+    const Qt::WindowFlags flags = pParent != nullptr ? pParent->windowFlags() : Qt::WindowFlags();
+    if (pHolder != nullptr) pParent->setParent(nullptr);
+    for (QWidget* p : widgets)
+        if (p != nullptr) p->setParent(nullptr);
+    if (pHolder != nullptr) pParent->setParent(pHolder, flags);
+}
