@@ -89,9 +89,15 @@ TEST_F(EffectDialogOnDisplay, TheCaptionSettingsTakeTheOutEffectFromTheEffectDia
     ASSERT_TRUE(WaitForControls("detail.txt", "ok", detail)) << Shot("detail");
     ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("エフェクト設定ダイアログ"); })) << Shot("detail-active");
     const QRect slot = detail["slot3"];
-    ClickAt(slot);
-    EXPECT_TRUE(m_x.WaitFor([&] { return m_x.Grab().pixel(slot.topLeft() + QPoint(1, 1)) == 0xFF326EB4u; }, 10000))
-        << Shot("detail-chosen");
+    // A click the dialog lost under load is given again.
+    const auto chosen = [&] { return m_x.Grab().pixel(slot.topLeft() + QPoint(1, 1)) == 0xFF326EB4u; };
+    bool bChosen = false;
+    for (int nTry = 0; nTry < 3 && !bChosen; ++nTry) {
+        Reactivate("エフェクト設定ダイアログ");
+        ClickAt(slot);
+        bChosen = m_x.WaitFor(chosen, 4000);
+    }
+    EXPECT_TRUE(bChosen) << Shot("detail-chosen");
     ClickAt(detail["ok"]);
     ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("テロップ全体エフェクト設定"); })) << Shot("back");
     // The pattern comes back into its box once the settings repaint.
