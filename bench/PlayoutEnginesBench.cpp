@@ -85,29 +85,8 @@ int main(int argc, char** argv)
         CKwSoftRender::SetTickTimeHook(&OnTick);
 
         std::atomic<bool> bStop {false};
-        uint64_t nFrames = 0, nRepeats = 0, nMissed = 0;
-        std::thread watcher([&] {
-            CVirtualClock* pClock = VbMachine().Clock(0);
-            uint64_t nNow = 0;
-            pClock->GetTime(&nNow);
-            uint32_t nNum = 60000, nDen = 1001;
-            pClock->GetUnitRate(&nNum, &nDen);
-            uint64_t nUnit = CVirtualClock::UnitAt(nNow, nNum, nDen) + 8;
-            bool bStarted = false;
-            while (!bStop) {
-                CVbOutputFrame frame;
-                const HRESULT hr = VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, nNum, nDen), &frame, 100);
-                if (hr == MV_E_TIME_OUT) continue;
-                if (hr == MV_NOERROR) {
-                    bStarted = true;
-                    ++nFrames;
-                    if (frame.bRepeat) ++nRepeats;
-                } else if (bStarted) {
-                    ++nMissed;
-                }
-                ++nUnit;
-            }
-        });
+        playoutsoak::COaCount oa;
+        std::thread watcher([&] { playoutsoak::CountOaFrames(pFill, bStop, oa); });
 
         const Clock::time_point start = Clock::now();
         rig.StartLayers();
@@ -133,7 +112,7 @@ int main(int argc, char** argv)
         std::printf("== playout soak through the engines, 2160p 59.94, four engines, %d s (%.1f s of wall time; "
                     "the connects took %.1f s)\n",
                     nSeconds, dWall, dOpen);
-        std::printf("OA ring: %llu frames, %llu repeats (dropped), %llu missed\n", u(nFrames), u(nRepeats), u(nMissed));
+        std::printf("OA ring: %llu frames, %llu repeats (dropped), %llu missed\n", u(oa.nFrames), u(oa.nRepeats), u(oa.nMissed));
         std::printf("render: %zu frames p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", render.size(),
                     KwPercentile(render, 0.5), KwPercentile(render, 0.99), KwPercentile(render, 1.0),
                     KwPercentile(render, 0.99) / dPeriod);

@@ -121,6 +121,36 @@ inline CKWFrameBuffer Solid(int w, int h, DWORD dwColour)
     return fb;
 }
 
+// The OA ring's frames from a few units ahead of now until bStop, read
+// as they come out in real time (the benchmarks' watcher): new, repeated,
+// and missed once the first had come.
+struct COaCount {
+    uint64_t nFrames = 0, nRepeats = 0, nMissed = 0;
+};
+inline void CountOaFrames(IMvSdiVideoOutputConnector* pFill, const std::atomic<bool>& bStop, COaCount& count)
+{
+    CVirtualClock* pClock = VbMachine().Clock(0);
+    uint64_t nNow = 0;
+    pClock->GetTime(&nNow);
+    uint32_t nNum = 60000, nDen = 1001;
+    pClock->GetUnitRate(&nNum, &nDen);
+    uint64_t nUnit = CVirtualClock::UnitAt(nNow, nNum, nDen) + 8;
+    bool bStarted = false;
+    while (!bStop) {
+        CVbOutputFrame frame;
+        const HRESULT hr = VbGetOutputFrame(pFill, CVirtualClock::UnitStart(nUnit, nNum, nDen), &frame, 100);
+        if (hr == MV_E_TIME_OUT) continue;
+        if (hr == MV_NOERROR) {
+            bStarted = true;
+            ++count.nFrames;
+            if (frame.bRepeat) ++count.nRepeats;
+        } else if (bStarted) {
+            ++count.nMissed;
+        }
+        ++nUnit;
+    }
+}
+
 struct CFigures {
     uint64_t nFrames = 0, nRepeats = 0, nMissed = 0;
     uint64_t nCycles[4] = {};
