@@ -126,35 +126,14 @@ public:
     void StartLayers(std::function<void(int)> fnCycleDone = {})
     {
         m_fnCycleDone = std::move(fnCycleDone);
-        m_bStop = false;
-        m_nRunning = 4;
-        for (int k = 0; k < 4; ++k)
-            m_layers[size_t(k)] = std::thread(KwClockThreadBody([this, k] {
-                while (!m_bStop) {
-                    const bool bEnded = RunCycle(k);
-                    ++m_figures.nCycles[k];
-                    if (bEnded) ++m_figures.nEnded[k];
-                    if (m_fnCycleDone) m_fnCycleDone(k);
-                }
-                {
-                    std::lock_guard lock(m_csRunning);
-                    --m_nRunning;
-                }
-                m_cvRunning.notify_all();
-            }));
+        m_layers.Start([this](int k) {
+            const bool bEnded = RunCycle(k);
+            ++m_figures.nCycles[k];
+            if (bEnded) ++m_figures.nEnded[k];
+            if (m_fnCycleDone) m_fnCycleDone(k);
+        });
     }
-    // The wait for the last cycles is on the platform clock, so that a
-    // virtual clock runs them to their end.
-    void StopLayers()
-    {
-        m_bStop = true;
-        {
-            std::unique_lock lock(m_csRunning);
-            KwWaitFor(m_cvRunning, lock, INFINITE, [this] { return m_nRunning == 0; });
-        }
-        for (auto& t : m_layers)
-            if (t.joinable()) t.join();
-    }
+    void StopLayers() { m_layers.Stop(); }
 
     // Sub lines first: they share the main engine's interface.
     void Close()
@@ -349,11 +328,7 @@ private:
     std::array<V, 4> m_engines;
     std::array<VYR_EVENT_INFO_W, 4> m_events {};
     std::function<void(int)> m_fnCycleDone;
-    std::atomic<bool> m_bStop {false};
-    std::mutex m_csRunning;
-    std::condition_variable m_cvRunning;
-    int m_nRunning = 0;   // guarded by m_csRunning
-    std::thread m_layers[4];   // last: what they use exists before they run
+    playoutsoak::CLayerThreads m_layers;   // last: what they use exists before they run
 };
 
 } // namespace playoutengines

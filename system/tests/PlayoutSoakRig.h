@@ -121,6 +121,48 @@ inline CKWFrameBuffer Solid(int w, int h, DWORD dwColour)
     return fb;
 }
 
+// Four threads, one per layer, each running fnCycle(layer) over and over
+// until Stop; the wait for their last cycles is on the platform clock, so
+// that a virtual clock runs them to their end.
+class CLayerThreads {
+public:
+    ~CLayerThreads() { Stop(); }
+    void Start(std::function<void(int)> fnCycle)
+    {
+        m_fnCycle = std::move(fnCycle);
+        m_bStop = false;
+        m_nRunning = 4;
+        for (int k = 0; k < 4; ++k)
+            m_threads[size_t(k)] = std::thread(KwClockThreadBody([this, k] {
+                while (!m_bStop) m_fnCycle(k);
+                {
+                    std::lock_guard lock(m_csRunning);
+                    --m_nRunning;
+                }
+                m_cvRunning.notify_all();
+            }));
+    }
+    void Stop()
+    {
+        m_bStop = true;
+        {
+            std::unique_lock lock(m_csRunning);
+            KwWaitFor(m_cvRunning, lock, INFINITE, [this] { return m_nRunning == 0; });
+        }
+        for (auto& t : m_threads)
+            if (t.joinable()) t.join();
+    }
+    bool Stopping() const { return m_bStop; }
+
+private:
+    std::function<void(int)> m_fnCycle;
+    std::atomic<bool> m_bStop {false};
+    std::mutex m_csRunning;
+    std::condition_variable m_cvRunning;
+    int m_nRunning = 0;   // guarded by m_csRunning
+    std::array<std::thread, 4> m_threads;
+};
+
 // The OA ring's frames from a few units ahead of now until bStop, read
 // as they come out in real time (the benchmarks' watcher): new, repeated,
 // and missed once the first had come.
@@ -227,35 +269,14 @@ public:
     void StartLayers(std::function<void(int)> fnCycleDone = {})
     {
         m_fnCycleDone = std::move(fnCycleDone);
-        m_bStop = false;
-        m_nRunning = 4;
-        for (int k = 0; k < 4; ++k)
-            m_layers[size_t(k)] = std::thread(KwClockThreadBody([this, k] {
-                while (!m_bStop) {
-                    RunCycle(k);
-                    ++m_figures.nCycles[k];
-                    if (m_fnCycleDone) m_fnCycleDone(k);
-                }
-                {
-                    std::lock_guard lock(m_csRunning);
-                    --m_nRunning;
-                }
-                m_cvRunning.notify_all();
-            }));
+        m_layers.Start([this](int k) {
+            RunCycle(k);
+            ++m_figures.nCycles[k];
+            if (m_fnCycleDone) m_fnCycleDone(k);
+        });
     }
-    // The wait for the layers' last cycles is on the platform clock, so
-    // that a virtual clock runs them to their end.
-    void StopLayers()
-    {
-        m_bStop = true;
-        {
-            std::unique_lock lock(m_csRunning);
-            KwWaitFor(m_cvRunning, lock, INFINITE, [this] { return m_nRunning == 0; });
-        }
-        for (auto& t : m_layers)
-            if (t.joinable()) t.join();
-    }
-    bool Stopping() const { return m_bStop; }
+    void StopLayers() { m_layers.Stop(); }
+    bool Stopping() const { return m_layers.Stopping(); }
 
     void Close()
     {
@@ -292,7 +313,7 @@ private:
     }
     void Hold(CKwOutputInterfaceVac3D& o, int nFrames)
     {
-        for (int i = 0; i < nFrames && !m_bStop; ++i) o.WaitNextFrame(1);
+        for (int i = 0; i < nFrames && !m_layers.Stopping(); ++i) o.WaitNextFrame(1);
     }
 
     void RunCycle(int k)
@@ -408,11 +429,7 @@ private:
     VYR_SCROLL_INFO_W m_scroll {};
     VYR_ANIME_INFO_W m_anime {};
     std::function<void(int)> m_fnCycleDone;
-    std::atomic<bool> m_bStop {false};
-    std::mutex m_csRunning;
-    std::condition_variable m_cvRunning;
-    int m_nRunning = 0;   // guarded by m_csRunning
-    std::thread m_layers[4];   // last: what they use exists before they run
+    CLayerThreads m_layers;   // last: what they use exists before they run
 };
 
 } // namespace playoutsoak
