@@ -21,13 +21,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "bench/PlayoutSoakSetup.h"
 #include "bench/SoakSupport.h"
 #include "system/tests/PlayoutEnginesRig.h"
 
@@ -50,22 +50,10 @@ void OnTick(double dMs)
 
 int main(int argc, char** argv)
 {
-    int nSeconds = 600;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--", 0) == 0) continue;
-        if (std::atoi(a.c_str()) > 0) nSeconds = std::atoi(a.c_str());
-    }
+    const int nSeconds = KwSoakSeconds(argc, argv, 600);
     if (!KwPinToTwoCores()) std::fprintf(stderr, "bench_playout_soak_engines: cannot pin\n");
-    char szTemplate[] = "/tmp/playout-engines-XXXXXX";
-    if (!mkdtemp(szTemplate)) return 1;
-    const std::filesystem::path root = szTemplate;
-    setenv("KW_ROOT", (root / "root").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    std::ofstream(root / "vboard.ini") << "[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n";
-    setenv("KW_VBOARD", (root / "vboard.ini").c_str(), 1);
-    VbLoadMachine((root / "vboard.ini").string());
-    VbMachine().Clock(0)->StartRealTime();
+    const std::filesystem::path root = KwStartPlayoutSoakMachine("/tmp/playout-engines-XXXXXX");
+    if (root.empty()) return 1;
 
     {
         playoutengines::CRig rig(7);
