@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 namespace kw {
 
@@ -42,13 +46,15 @@ void AppendEscaped(std::string& strOut, std::string_view str, bool bDash)
     }
 }
 
+std::string UserPrefix() { return "kwcaption-" + std::to_string(getuid()) + "-"; }
+
 // The user's names, within the namespace the environment names (tests and
 // their child programs take one of their own, so that they never meet an
 // operator's programs or another test run); very long names are hashed.
 std::string ShmName(std::string_view strKind, std::u16string_view name)
 {
     std::string strUtf8 = Utf16ToUtf8(name);
-    std::string strOut = "/kwcaption-" + std::to_string(getuid()) + "-";
+    std::string strOut = UserPrefix();
     if (const char* pszSpace = std::getenv(kObjectNamespaceVariable); pszSpace && *pszSpace) {
         strOut += "ns";
         AppendEscaped(strOut, pszSpace, true);
@@ -56,42 +62,106 @@ std::string ShmName(std::string_view strKind, std::u16string_view name)
     }
     strOut += std::string(strKind) + "-";
     AppendEscaped(strOut, strUtf8, false);
-    if (strOut.size() > 240) {
+    // The same names as shm_open's "/"-led ones of before, hashed at one length.
+    if (strOut.size() > 239) {
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : strUtf8) { h ^= c; h *= 1099511628211ull; }
         char sz[24];
         std::snprintf(sz, sizeof sz, "#%016llx", static_cast<unsigned long long>(h));
-        strOut = strOut.substr(0, 200) + sz;
+        strOut = strOut.substr(0, 199) + sz;
     }
     return strOut;
 }
 
-// Create, open and last-close of every segment run under one lock, so that
-// "nobody holds it" (no shared flock on the segment) cannot change while a
-// process decides to re-make or remove a name.
-class CSegmentsLock {
-public:
-    CSegmentsLock()
-    {
-        std::string strFolder = IpcFolder();
-        if (strFolder.empty())
-            return;
-        m_fd = open((strFolder + "/segments.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
-            close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~CSegmentsLock() { if (m_fd >= 0) close(m_fd); }
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
 bool Zeroed(int fd, uint64_t cb)
 {
     return ftruncate(fd, 0) == 0 && ftruncate(fd, static_cast<off_t>(cb)) == 0;
+}
+
+// Named segments are files of the folder where shm_open keeps them, used
+// through the folder so that a new one is made whole before its name shows.
+constexpr const char* kShmFolder = "/dev/shm";
+
+// How a name lives and dies, across processes and without a common lock:
+// every handle keeps a shared flock on its segment, so the kernel keeps
+// the count of holders that Windows keeps and drops a dead process's part
+// of it. A segment gets its name only once it is whole and its maker holds
+// it, so a named segment that nobody holds has lost its last holder for
+// good, and whoever takes the exclusive lock on it may remove the name.
+// While one process has that exclusive lock, no other can remove or
+// replace the name, so "the name is still this segment: unlink it" cannot
+// hit a newer segment. An opener that met a remover finds, once its
+// shared lock is granted, a segment without a name, and starts again.
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Call with the exclusive lock on fd held.
+void UnlinkIfStill(int nDirFd, const char* pszName, int fd)
+{
+    struct stat stFd {}, stName {};
+    if (fstat(fd, &stFd) == 0 && fstatat(nDirFd, pszName, &stName, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(stFd, stName))
+        unlinkat(nDirFd, pszName, 0);
+}
+
+int LockRetrying(int fd, int nOperation)
+{
+    int r;
+    while ((r = flock(fd, nOperation)) != 0 && errno == EINTR) {
+    }
+    return r;
+}
+
+// Holders killed or gone without closing leave their names behind, and
+// per-run names are never opened again to notice; Windows frees them with
+// the dead process's handles. Each process clears them once, before its
+// first named object.
+void RemoveAbandonedSegments()
+{
+    DIR* pDir = opendir(kShmFolder);
+    if (!pDir)
+        return;
+    const int nDirFd = dirfd(pDir);
+    const std::string strPrefix = UserPrefix();
+    while (const dirent* pEntry = readdir(pDir)) {
+        if (std::strncmp(pEntry->d_name, strPrefix.c_str(), strPrefix.size()) != 0)
+            continue;
+        const int fd = openat(nDirFd, pEntry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            UnlinkIfStill(nDirFd, pEntry->d_name, fd);
+        close(fd);
+    }
+    closedir(pDir);
+}
+
+enum class EPublish { made, beaten, failed };
+
+// Makes the segment nameless, initialises and holds it, then names it.
+EPublish Publish(const std::string& strName, uint64_t cb, const std::function<bool(int fd)>& fnInit, int& fdOut)
+{
+    const int fd = open(kShmFolder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return EPublish::failed;
+    if (fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(cb)) == 0 && (!fnInit || fnInit(fd))
+        && LockRetrying(fd, LOCK_SH) == 0) {
+        const std::string strSelf = "/proc/self/fd/" + std::to_string(fd);
+        const std::string strPath = std::string(kShmFolder) + "/" + strName;
+        if (linkat(AT_FDCWD, strSelf.c_str(), AT_FDCWD, strPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            fdOut = fd;
+            return EPublish::made;
+        }
+        if (errno == EEXIST) {
+            close(fd);
+            return EPublish::beaten;
+        }
+    }
+    close(fd);
+    return EPublish::failed;
 }
 
 } // namespace
@@ -107,6 +177,7 @@ std::string IpcFolder()
         return {};
     return IsPrivateFolder(strBase) ? strBase : std::string();
 }
+
 
 bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uint64_t cbCreate, bool bCreate,
                          const std::function<bool(int fd)>& fnInit)
@@ -125,64 +196,55 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
         return true;
     }
 
-    CSegmentsLock lock;
-    if (!lock.Held())
-        return false;
-    std::string strShm = ShmName(strKind, name);
-    int fd = shm_open(strShm.c_str(), O_RDWR | O_CLOEXEC, 0600);
-    bool bFresh = false;
-    if (fd >= 0) {
-        struct stat st {};
-        // A name another user made in our namespace is never trusted.
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
-            close(fd);
-            return false;
-        }
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // Left behind by holders that died: the object is gone.
-            if (!bCreate || cbCreate == 0) {
-                shm_unlink(strShm.c_str());
-                close(fd);
+    static std::once_flag s_cleared;
+    std::call_once(s_cleared, RemoveAbandonedSegments);
+    const std::string strName = ShmName(strKind, name);
+    const std::string strPath = std::string(kShmFolder) + "/" + strName;
+    // Each turn ends or follows another process's change of the name (made
+    // or removed meanwhile); the bound only keeps a livelock finite.
+    for (int nTurn = 0; nTurn < 100; ++nTurn) {
+        int fd = open(strPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            if (errno != ENOENT || !bCreate || cbCreate == 0)
                 return false;
-            }
-            if (!Zeroed(fd, cbCreate)) {
-                close(fd);
+            const EPublish result = Publish(strName, cbCreate, fnInit, fd);
+            if (result == EPublish::failed)
                 return false;
-            }
-            bFresh = true;
+            if (result == EPublish::beaten)
+                continue;
             m_cbSize = cbCreate;
+            m_bExisted = false;
         } else {
+            struct stat st {};
+            // A name another user made in our namespace is never trusted.
+            if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+                close(fd);
+                return false;
+            }
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                // Nobody holds it: left behind by holders that died.
+                UnlinkIfStill(AT_FDCWD, strPath.c_str(), fd);
+                close(fd);
+                continue;
+            }
+            if (LockRetrying(fd, LOCK_SH) != 0 || fstat(fd, &st) != 0) {
+                close(fd);
+                return false;
+            }
+            if (st.st_nlink == 0) {
+                // Its last holder removed it while this one waited.
+                close(fd);
+                continue;
+            }
             m_cbSize = static_cast<uint64_t>(st.st_size);
+            m_bExisted = true;
         }
-    } else {
-        if (errno != ENOENT || !bCreate || cbCreate == 0)
-            return false;
-        fd = shm_open(strShm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        if (fchmod(fd, 0600) != 0 || ftruncate(fd, static_cast<off_t>(cbCreate)) != 0) {
-            shm_unlink(strShm.c_str());
-            close(fd);
-            return false;
-        }
-        bFresh = true;
-        m_cbSize = cbCreate;
+        m_fd = fd;
+        m_strShmName = strPath;
+        m_nOwnerPid = getpid();
+        return true;
     }
-    if (bFresh && fnInit && !fnInit(fd)) {
-        shm_unlink(strShm.c_str());
-        close(fd);
-        return false;
-    }
-    // Every holder keeps a shared lock: the count of holders Windows keeps.
-    if (flock(fd, LOCK_SH) != 0) {
-        close(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_bExisted = !bFresh;
-    m_strShmName = std::move(strShm);
-    m_nOwnerPid = getpid();
-    return true;
+    return false;
 }
 
 void CNamedSegment::Close()
@@ -190,11 +252,9 @@ void CNamedSegment::Close()
     // A child made by fork shares the parent's open description and so its
     // lock: upgrading it there would see "no other holder" and remove the
     // name under the parent. Only the process that opened it may decide.
-    if (m_fd >= 0 && !m_strShmName.empty() && m_nOwnerPid == getpid()) {
-        CSegmentsLock lock;
-        if (lock.Held() && flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-            shm_unlink(m_strShmName.c_str());
-    }
+    // A failed upgrade drops the shared lock, which closing drops anyway.
+    if (m_fd >= 0 && !m_strShmName.empty() && m_nOwnerPid == getpid() && flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        UnlinkIfStill(AT_FDCWD, m_strShmName.c_str(), m_fd);
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;

@@ -1,12 +1,37 @@
 #include "platform/NamedSync.h"
 
+#include "platform/SharedMemory.h"
 #include "platform/tests/IpcTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
 #include <latch>
 #include <semaphore>
 #include <thread>
+
+namespace {
+
+// How many files of the shared-memory folder carry the object's name.
+int NamedFiles(const std::string& strKindAndName)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+        const std::string strFile = entry.path().filename().string();
+        if (strFile.size() >= strKindAndName.size()
+            && strFile.compare(strFile.size() - strKindAndName.size(), std::string::npos, strKindAndName) == 0)
+            ++n;
+    }
+    return n;
+}
+
+std::string Unique(const char* pszName) { return std::string(pszName) + " " + std::to_string(::getpid()); }
+
+} // namespace
 
 TEST(NamedSync, MutexIsOwnedByItsThreadAndWaitsTimeOut)
 {
@@ -134,4 +159,117 @@ TEST(NamedSync, ANamespaceKeepsItsNamesApartFromTheUsersOthers)
     use(pszOld ? strOld.c_str() : nullptr);
     EXPECT_TRUE(inRun.ReleaseMutex());
     EXPECT_TRUE(outside.ReleaseMutex());
+}
+
+TEST(NamedSync, TheLastCloseRemovesTheNameAndItComesBackAsCreated)
+{
+    kwtest::UseTestRuntimeFolder();
+    const std::string strName = Unique("Kw Last Close");
+    const CString name(strName.c_str());
+    {
+        // Closed while owned: a later maker gets a free mutex, not the old one.
+        CKwNamedMutex first, second;
+        ASSERT_TRUE(first.CreateMutex(TRUE, name));
+        ASSERT_TRUE(second.OpenMutex(name));
+        first.Close();
+        EXPECT_EQ(NamedFiles("-mutex-" + strName), 1) << "one holder is left";
+        second.Close();
+        EXPECT_EQ(NamedFiles("-mutex-" + strName), 0);
+        EXPECT_FALSE(CKwNamedMutex().OpenMutex(name));
+        CKwNamedMutex again;
+        ASSERT_TRUE(again.CreateMutex(FALSE, name));
+        EXPECT_FALSE(again.AlreadyExisted());
+        std::thread([&] {
+            CKwNamedMutex other;
+            ASSERT_TRUE(other.OpenMutex(name));
+            EXPECT_EQ(other.WaitForSingleObject(0), WAIT_OBJECT_0);
+            EXPECT_TRUE(other.ReleaseMutex());
+        }).join();
+    }
+    EXPECT_EQ(NamedFiles("-mutex-" + strName), 0);
+    {
+        // Made set, reset, closed: made again, it is set as its maker asks.
+        CKwNamedEvent ev;
+        ASSERT_TRUE(ev.CreateEvent(TRUE, TRUE, name));
+        ASSERT_TRUE(ev.ResetEvent());
+        ev.Close();
+        EXPECT_EQ(NamedFiles("-event-" + strName), 0);
+        ASSERT_TRUE(ev.CreateEvent(TRUE, TRUE, name));
+        EXPECT_FALSE(ev.AlreadyExisted());
+        EXPECT_EQ(ev.WaitForSingleObject(0), WAIT_OBJECT_0);
+    }
+    EXPECT_EQ(NamedFiles("-event-" + strName), 0);
+}
+
+TEST(NamedSync, AKilledHoldersNameIsClearedByTheNextProgram)
+{
+    const std::string strKilled = Unique("Kw Killed Holder");
+    {
+        kwtest::CPeerProcess peer({"mutex", strKilled});
+        ASSERT_EQ(peer.ReadLine(), "ready new");
+        ASSERT_TRUE(peer.Process().TerminateProcess(1));
+        ASSERT_EQ(peer.Process().WaitForSingleObject(5000), WAIT_OBJECT_0);
+    }
+    ASSERT_EQ(NamedFiles("-mutex-" + strKilled), 1);
+    // Nobody opens that name again; a program starting with another clears it.
+    kwtest::CPeerProcess next({"mutex", Unique("Kw Next Program")});
+    ASSERT_EQ(next.ReadLine(), "ready new");
+    EXPECT_EQ(NamedFiles("-mutex-" + strKilled), 0);
+}
+
+TEST(NamedSync, ProcessesOpeningAndClosingOneNameAlwaysMeetTheSameObject)
+{
+    kwtest::UseTestRuntimeFolder();
+    // Three processes make, take, give back and close one mutex name over and
+    // over. Were a closer's removal to race with the other's open, one of
+    // them would hold a nameless mutex of its own and both would be inside.
+    struct CBoard {
+        std::atomic<int> nReady;
+        std::atomic<int> nInside;
+        std::atomic<int> nOverlaps;
+        std::atomic<int> nFailures;
+        std::atomic<int> nTurns;
+    };
+    CKwSharedMemory board;
+    ASSERT_TRUE(board.CreateFileMapping(nullptr, sizeof(CBoard)));
+    auto* pBoard = new (board.MapViewOfFile(FILE_MAP_ALL_ACCESS)) CBoard {};
+    const std::string strName = Unique("Kw Forked Mutex");
+    constexpr int kProcesses = 3;
+    constexpr int kTurns = 5000;
+    pid_t pids[kProcesses] {};
+    for (pid_t& pid : pids) {
+        pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const CString name(strName.c_str());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            ++pBoard->nReady;
+            while (pBoard->nReady < kProcesses && std::chrono::steady_clock::now() < deadline) {
+            }
+            for (int i = 0; i < kTurns && std::chrono::steady_clock::now() < deadline; ++i) {
+                CKwNamedMutex mutex;
+                if (!mutex.CreateMutex(FALSE, name) || mutex.WaitForSingleObject(5000) != WAIT_OBJECT_0) {
+                    ++pBoard->nFailures;
+                    continue;
+                }
+                if (pBoard->nInside.fetch_add(1) != 0)
+                    ++pBoard->nOverlaps;
+                for (int nSpin = 0; nSpin < 2000; ++nSpin)
+                    std::atomic_signal_fence(std::memory_order_seq_cst);
+                --pBoard->nInside;
+                mutex.ReleaseMutex();
+                ++pBoard->nTurns;
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t pid : pids) {
+        int nStatus = 0;
+        ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    }
+    EXPECT_EQ(pBoard->nTurns, kProcesses * kTurns);
+    EXPECT_EQ(pBoard->nFailures, 0);
+    EXPECT_EQ(pBoard->nOverlaps, 0);
+    EXPECT_EQ(NamedFiles("-mutex-" + strName), 0);
 }
