@@ -62,7 +62,8 @@ std::string ShmName(std::string_view strKind, std::u16string_view name)
     }
     strOut += std::string(strKind) + "-";
     AppendEscaped(strOut, strUtf8, false);
-    // The same names as shm_open's "/"-led ones of before, hashed at one length.
+    // Cut where shm_open's "/"-led form of the name passes 240, so that every
+    // program of the user cuts a long name alike.
     if (strOut.size() > 239) {
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : strUtf8) { h ^= c; h *= 1099511628211ull; }
