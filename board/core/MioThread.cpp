@@ -324,7 +324,7 @@ void CMioThread::UploadPlane(int nPlane, uint64_t nTime, CPlaneSurfaces& taken)
         };
         const auto copyRows = [&](uint32_t nFirst, uint32_t nEnd) {
             m_uploadSplitter.Run(nFirst, nEnd, kMinSplitRows, copyPart);
-            m_nUploadedRows += nEnd - nFirst;
+            m_nUploadedRows.fetch_add(nEnd - nFirst, std::memory_order_relaxed);
         };
         const uint64_t nCount = pPlane->GetWriteCount();
         const uint64_t nHeld = !m_bFullUpload && pRecord->nPlane == nPlane ? pRecord->nWriteCount : 0;

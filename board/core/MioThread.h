@@ -199,7 +199,7 @@ public:
     // Tests and benchmarks: every plane upload copies the whole plane.
     void SetFullUploadForTest(bool bFull) { m_bFullUpload = bFull; }
     // Rows copied by plane uploads since construction.
-    uint64_t GetUploadedRowCount() const { return m_nUploadedRows; }
+    uint64_t GetUploadedRowCount() const { return m_nUploadedRows.load(std::memory_order_relaxed); }
 
 private:
     // What a pool surface holds of a plane: which plane, at which of its
@@ -290,7 +290,8 @@ private:
     std::vector<CUploadRecord> m_uploads;
     CKwRowSplitter m_uploadSplitter {"MioUpload"};
     bool m_bFullUpload = false;
-    uint64_t m_nUploadedRows = 0;
+    // Counted by the copy thread, read by any.
+    std::atomic<uint64_t> m_nUploadedRows {0};
 
     // Switches.
     std::atomic<int> m_nLiveInputChannel {0};
