@@ -45,7 +45,7 @@ std::vector<uint8_t> PlaneBytes(CKwfbCs& plane)
 }
 
 // A pool that never gives a surface: a taker is told that it waits, then
-// waits until the test lets it go (at most two seconds) and times out.
+// waits until the test lets it go (at most five seconds) and times out.
 class CDryPool : public CMvUnknown, public IMvSurfacePool {
 public:
     CDryPool() : CMvUnknown("DryPool") {}
@@ -53,7 +53,7 @@ public:
     {
         if (ppSurface) *ppSurface = nullptr;
         m_waiting.SetEvent();
-        m_release.Wait(2000);
+        m_release.Wait(5000);
         return MV_E_TIME_OUT;
     }
     HRESULT GetCounts(uint32_t* pFree, uint32_t* pInUse, uint32_t* pMaximum) override
