@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kSurfaceTimeout = 1000;
 constexpr uint32_t kAudioTimeout = 50000;
 constexpr uint32_t kDebugNameBytes = 512;
 
@@ -240,12 +239,13 @@ CEngineManager::~CEngineManager()
     m_pSystemConfiguration.Release();
 }
 
-HRESULT CEngineManager::GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred)
+HRESULT CEngineManager::GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred,
+                                           uint32_t dwTimeout)
 {
     IMvSurfacePool* pPool = m_pSurfacePools[ePool];
     if (!pPool) return E_FAIL;
     const CPoolRow& row = s_pools[ePool];
-    const HRESULT hr = pPool->GetSurface(kSurfaceTimeout, ppSurface, pPreferred);
+    const HRESULT hr = pPool->GetSurface(dwTimeout, ppSurface, pPreferred);
     if (FAILED(hr)) {
         WriteMioLog(row.pszGetError, m_nBoardIndex, m_nChannel, hr, ErrorName(hr).c_str());
         if (ePool == kArgbP) {
@@ -261,6 +261,13 @@ HRESULT CEngineManager::GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSu
     pSurface->IncrementWriteCount();
     pSurface->SetDebugName(row.pszTag);
     return S_OK;
+}
+
+TMvSmartPtr<IMvSurfacePool> CEngineManager::ExchangeSurfacePoolForTest(ESurfacePool ePool, IMvSurfacePool* pPool)
+{
+    TMvSmartPtr<IMvSurfacePool> pFormer = std::move(m_pSurfacePools[ePool]);
+    m_pSurfacePools[ePool] = pPool;
+    return pFormer;
 }
 
 HRESULT CEngineManager::GetAudioSamplesFromPool(IMvAudioSamples** ppSamples)

@@ -28,12 +28,16 @@ public:
                    int32_t nStreamingCount, int32_t nPipelineDepth, const SMvResolutionInfo& resolution,
                    int32_t nBoardIndex, int32_t nChannel);
 
+    // How long a getter waits for a dry pool, in milliseconds.
+    static constexpr uint32_t kSurfaceTimeout = 1000;
+
     // pPreferred, when it is free, is the surface given (a plane's upload
     // asks for a surface that already holds most of the plane).
     HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface) { return GetSurfaceFromPool(kCgArgbP, ppSurface); }
-    HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface, IMvSurface* pPreferred)
+    HRESULT GetSurfaceFromPoolCgArgbP(IMvSurface** ppSurface, IMvSurface* pPreferred,
+                                      uint32_t dwTimeout = kSurfaceTimeout)
     {
-        return GetSurfaceFromPool(kCgArgbP, ppSurface, pPreferred);
+        return GetSurfaceFromPool(kCgArgbP, ppSurface, pPreferred, dwTimeout);
     }
     HRESULT GetSurfaceFromPoolArgbP(IMvSurface** ppSurface) { return GetSurfaceFromPool(kArgbP, ppSurface); }
     HRESULT GetSurfaceFromPoolArgbI(IMvSurface** ppSurface) { return GetSurfaceFromPool(kArgbI, ppSurface); }
@@ -84,6 +88,9 @@ public:
     {
         return ePool >= 0 && ePool < kSurfacePoolCount ? m_pSurfacePools[ePool].p() : nullptr;
     }
+    // Tests: pPool serves in place of a pool; the former one comes back, to
+    // be put back before the manager goes (it unregisters from its pools).
+    TMvSmartPtr<IMvSurfacePool> ExchangeSurfacePoolForTest(ESurfacePool ePool, IMvSurfacePool* pPool);
     const SMvFlexEngineConfiguration& GetEngineConfiguration() const { return m_engineConfiguration; }
     int32_t GetStreamingCount() const { return m_nStreamingCount; }
     int32_t GetPipelineDepth() const { return m_nPipelineDepth; }
@@ -94,7 +101,8 @@ protected:
     ~CEngineManager() override;
 
 private:
-    HRESULT GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred = nullptr);
+    HRESULT GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred = nullptr,
+                               uint32_t dwTimeout = kSurfaceTimeout);
     // Steps 2 to 9 of a copy into the output format, shared by the copy and
     // the volume; a failure has given back both buffers.
     HRESULT PrepareCopy(uint64_t nTimeStamp, uint32_t ePolarity, IMvAudioSamples* pSource,

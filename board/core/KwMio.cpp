@@ -196,7 +196,7 @@ const char16_t* CKwMio::GetDriverName() { return u"X.mio"; }
 
 const char16_t* CKwMio::GetLastError()
 {
-    const int32_t n = m_nLastBoard;
+    const int32_t n = m_nLastBoard.load(std::memory_order_relaxed);
     if (n < 0 || n > 1 || !m_pBoards[n]) return nullptr;
     return m_pBoards[n]->GetLastErrorText().GetString();
 }
@@ -213,7 +213,7 @@ int32_t CKwMio::_CheckBoardNo(int32_t& nChannel)
     const int32_t nBoard = CheckedBoard(nChannel / 2);
     if (nBoard < 0) return -1;
     nChannel %= 2;
-    m_nLastBoard = nBoard;
+    m_nLastBoard.store(nBoard, std::memory_order_relaxed);
     return nBoard;
 }
 
@@ -223,7 +223,7 @@ int32_t CKwMio::_CheckBoardNo(int32_t& nChannel, int32_t& nChannel2)
     if (nBoard < 0 || nChannel2 / 2 != nBoard) return -1;
     nChannel %= 2;
     nChannel2 %= 2;
-    m_nLastBoard = nBoard;
+    m_nLastBoard.store(nBoard, std::memory_order_relaxed);
     return nBoard;
 }
 
@@ -234,7 +234,7 @@ int32_t CKwMio::_CheckBoardNo(int32_t& nChannel, int32_t& nChannel2, int32_t& nC
     nChannel %= 2;
     nChannel2 %= 2;
     nChannel3 %= 2;
-    m_nLastBoard = nBoard;
+    m_nLastBoard.store(nBoard, std::memory_order_relaxed);
     return nBoard;
 }
 

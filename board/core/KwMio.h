@@ -12,6 +12,7 @@
 // every channel check without a lock, so GetLastError names the board of
 // the check that came last.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -99,7 +100,9 @@ public:
                              const CString* pDefaults, int32_t b4K);
 
     CMioBase* m_pBoards[2] = {nullptr, nullptr};
-    int32_t m_nLastBoard = 0;
+    // Every export's channel check writes it, from whichever caller's
+    // thread: relaxed, it orders nothing.
+    std::atomic<int32_t> m_nLastBoard {0};
     int32_t m_nCardCount = -1;
     int32_t m_nInputConnectors[2] = {0, 0};
     int32_t m_nOutputConnectors[2] = {0, 0};

@@ -145,6 +145,10 @@ uint64_t CMioThread::_GetCaptureNextClockTime(int32_t nKind)
 
 bool CMioThread::OutputFrame(uint32_t /*nFrame*/)
 {
+    // A dry pool waits up to a second per plane; the control calls that
+    // take the frame and layer locks must not wait behind that.
+    CPlaneSurfaces taken;
+    TakePlaneSurfaces(taken);
     {
         std::lock_guard frameLock(m_csFrame);
         m_counters[3].store(0, std::memory_order_relaxed);
@@ -154,7 +158,7 @@ bool CMioThread::OutputFrame(uint32_t /*nFrame*/)
         m_composeLayer.CopyTo(m_workLayer);
         if (IsProgressive(m_resolution)) {
             const uint64_t t = GetNextClock(keMvPolarityProgressiveFrame);
-            PrepareLayers(t, 0);
+            PrepareLayers(t, 0, taken);
             if (pSound) pSound->ReadAll(t, 0);
             m_csLayer.Unlock();
             _OutputField(t, keMvPolarityProgressiveFrame);
@@ -162,7 +166,7 @@ bool CMioThread::OutputFrame(uint32_t /*nFrame*/)
         } else {
             const uint64_t t1 = GetNextClock(keMvPolarityFirstField);
             const uint64_t t2 = GetNextClock(keMvPolaritySecondField);
-            PrepareLayers(t1, t2);
+            PrepareLayers(t1, t2, taken);
             if (pSound) pSound->ReadAll(t1, t2);
             m_csLayer.Unlock();
             {
@@ -178,6 +182,9 @@ bool CMioThread::OutputFrame(uint32_t /*nFrame*/)
         m_bChanged.store(false, std::memory_order_relaxed);
         m_counters[2].fetch_add(1, std::memory_order_relaxed);
     }
+    // Planes that left the order meanwhile give their surfaces back.
+    if (m_pEngineManager)
+        for (auto& p : taken.surfaces) m_pEngineManager->SignalAllCompletions(p);
     if (m_pEngineManager)
         for (int i = 0; i < 5; ++i) {
             uint32_t nFree = 0, nInUse = 0, nMaximum = 0;
@@ -199,7 +206,7 @@ bool CMioThread::IsFrameOutput() const
     }
 }
 
-void CMioThread::PrepareLayers(uint64_t nTime1, uint64_t nTime2)
+void CMioThread::PrepareLayers(uint64_t nTime1, uint64_t nTime2, CPlaneSurfaces& taken)
 {
     m_bMovieAudioReady = false;
     m_nMovieAudio = -1;
@@ -207,7 +214,7 @@ void CMioThread::PrepareLayers(uint64_t nTime1, uint64_t nTime2)
     int32_t codes[4];
     m_workLayer.Get(codes);
     for (const int32_t nCode : codes) {
-        if (nCode >= 1 && nCode <= 4) UploadPlane(nCode - 1, nTime1);
+        if (nCode >= 1 && nCode <= 4) UploadPlane(nCode - 1, nTime1, taken);
         else if (nCode == 11 || nCode == 12) PrepareMovie(nCode - 11, nTime1, nTime2);
         else if (nCode == 31) PrepareEfMovie();
     }
@@ -243,19 +250,52 @@ IMvSurface* CMioThread::PreferredSurface(int nPlane)
     return pBest;
 }
 
-void CMioThread::UploadPlane(int nPlane, uint64_t nTime)
+void CMioThread::ClearPlaneSources(CStream& stream)
 {
-    CStream& stream = m_planeStreams[nPlane];
     for (auto& f : stream.m_fields) {
         f.pSource.Release();
         f.bSourceNew = 0;
     }
     stream.m_bSourceFrameReady = false;
+}
+
+// The plane streams' surfaces are the copy thread's alone (its uploads and
+// field outputs), so their last upload is let go here, without the layer
+// lock, and the pool may give that very surface again.
+void CMioThread::TakePlaneSurfaces(CPlaneSurfaces& taken)
+{
+    if (!m_pEngineManager) return;
+    int32_t codes[4];
+    m_composeLayer.Get(codes);
+    for (const int32_t nCode : codes) {
+        if (nCode < 1 || nCode > 4 || taken.bAsked[nCode - 1]) continue;
+        const int nPlane = nCode - 1;
+        CStream& stream = m_planeStreams[nPlane];
+        if (!stream.m_bBound || !stream.m_pPlane) continue;
+        ClearPlaneSources(stream);
+        taken.bAsked[nPlane] = true;
+        if (FAILED(m_pEngineManager->GetSurfaceFromPoolCgArgbP(&taken.surfaces[nPlane], PreferredSurface(nPlane))))
+            taken.surfaces[nPlane].Release();
+    }
+}
+
+void CMioThread::UploadPlane(int nPlane, uint64_t nTime, CPlaneSurfaces& taken)
+{
+    // A code given twice uploads its plane once.
+    if (taken.bUploaded[nPlane]) return;
+    taken.bUploaded[nPlane] = true;
+    CStream& stream = m_planeStreams[nPlane];
+    ClearPlaneSources(stream);
     CKwfbCs* pPlane = stream.m_pPlane;
     if (!stream.m_bBound || !pPlane || !m_pEngineManager) return;
 
-    TMvSmartPtr<IMvSurface> pSurface;
-    if (FAILED(m_pEngineManager->GetSurfaceFromPoolCgArgbP(&pSurface, PreferredSurface(nPlane))) || !pSurface) {
+    // A plane that came into the order after the surfaces were taken asks
+    // the pool without waiting, as the layer lock is held.
+    TMvSmartPtr<IMvSurface> pSurface = std::move(taken.surfaces[nPlane]);
+    if (!taken.bAsked[nPlane]
+        && FAILED(m_pEngineManager->GetSurfaceFromPoolCgArgbP(&pSurface, PreferredSurface(nPlane), 0)))
+        pSurface.Release();
+    if (!pSurface) {
         WriteMioLog(u"[%d:%d]GetSurfaceFromPoolCgArgbP Full Surface TimeOut", m_nBoardIndex, m_nChannel);
         return;
     }
@@ -284,7 +324,7 @@ void CMioThread::UploadPlane(int nPlane, uint64_t nTime)
         };
         const auto copyRows = [&](uint32_t nFirst, uint32_t nEnd) {
             m_uploadSplitter.Run(nFirst, nEnd, kMinSplitRows, copyPart);
-            m_nUploadedRows += nEnd - nFirst;
+            m_nUploadedRows.fetch_add(nEnd - nFirst, std::memory_order_relaxed);
         };
         const uint64_t nCount = pPlane->GetWriteCount();
         const uint64_t nHeld = !m_bFullUpload && pRecord->nPlane == nPlane ? pRecord->nWriteCount : 0;

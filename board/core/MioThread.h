@@ -13,10 +13,12 @@
 // the layer-preparation lock (the order's refresh, the layer preparation
 // and the sound step), the field-output lock (the two field outputs of an
 // interlaced frame), then a plane's own lock during its upload and an
-// OpenGL buffer's lock while it is filled. The values that callers write
-// and the copy thread reads without a lock (play state, position, scrub,
-// levels, switches) are atomic and relaxed: a change takes effect at the
-// next tick and orders nothing else.
+// OpenGL buffer's lock while it is filled. The plane uploads' pool
+// surfaces are taken before the frame lock, so that a dry pool's wait (up
+// to a second per plane) holds no lock a control call needs. The values
+// that callers write and the copy thread reads without a lock (play state,
+// position, scrub, levels, switches) are atomic and relaxed: a change
+// takes effect at the next tick and orders nothing else.
 
 #include <array>
 #include <atomic>
@@ -197,7 +199,7 @@ public:
     // Tests and benchmarks: every plane upload copies the whole plane.
     void SetFullUploadForTest(bool bFull) { m_bFullUpload = bFull; }
     // Rows copied by plane uploads since construction.
-    uint64_t GetUploadedRowCount() const { return m_nUploadedRows; }
+    uint64_t GetUploadedRowCount() const { return m_nUploadedRows.load(std::memory_order_relaxed); }
 
 private:
     // What a pool surface holds of a plane: which plane, at which of its
@@ -208,8 +210,18 @@ private:
         uint64_t nWriteCount;
     };
 
-    void PrepareLayers(uint64_t nTime1, uint64_t nTime2);
-    void UploadPlane(int nPlane, uint64_t nTime);
+    // The pool surfaces of one frame's plane uploads, taken before the
+    // frame's locks: a plane that was asked for and has none timed out.
+    struct CPlaneSurfaces {
+        TMvSmartPtr<IMvSurface> surfaces[4];
+        bool bAsked[4] = {};
+        bool bUploaded[4] = {};
+    };
+
+    void TakePlaneSurfaces(CPlaneSurfaces& taken);
+    void PrepareLayers(uint64_t nTime1, uint64_t nTime2, CPlaneSurfaces& taken);
+    static void ClearPlaneSources(CStream& stream);
+    void UploadPlane(int nPlane, uint64_t nTime, CPlaneSurfaces& taken);
     CStream* FadeStream(int32_t nPlane);
     void PrepareMovie(int nMovie, uint64_t nTime1, uint64_t nTime2);
     void PrepareEfMovie();
@@ -278,7 +290,8 @@ private:
     std::vector<CUploadRecord> m_uploads;
     CKwRowSplitter m_uploadSplitter {"MioUpload"};
     bool m_bFullUpload = false;
-    uint64_t m_nUploadedRows = 0;
+    // Counted by the copy thread, read by any.
+    std::atomic<uint64_t> m_nUploadedRows {0};
 
     // Switches.
     std::atomic<int> m_nLiveInputChannel {0};

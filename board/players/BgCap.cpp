@@ -174,6 +174,10 @@ HRESULT CBgCap::Initial(CMioSession* pSession, bool bThreads)
         for (int32_t i = 0; i < nThreads; ++i) {
             char szName[16];
             std::snprintf(szName, sizeof szName, "BgCap%d", static_cast<int>(i));
+            // Capturing starts here, not when the thread first runs: a
+            // thread that runs late would overwrite an end request of the
+            // destructor and capture on, and the join would never return.
+            m_nCaptureState[i] = 1;
             m_threads[i] = KwStartThread(szName, THREAD_PRIORITY_HIGHEST, [this, i] { CaptureThread(i); });
         }
     }
@@ -286,7 +290,6 @@ uint8_t* CBgCap::GetBuffer(int32_t nInput)
 
 void CBgCap::CaptureThread(int32_t nInput)
 {
-    m_nCaptureState[nInput] = 1;
     const auto idle = std::chrono::milliseconds(m_resolution.ulWidth == 3840 ? 16 : 33);
     for (;;) {
         int32_t nState = m_nCaptureState[nInput].load();

@@ -203,7 +203,9 @@ TEST_F(BgCap, CaptureClockRisesWithTheFieldParity)
 }
 
 // The capture threads run: each captures by itself, and the destructor
-// ends and joins them while they wait for frames.
+// ends and joins them while they wait for frames. Capturing is on when
+// Initial returns, before either thread need have run, so that a thread
+// that runs late cannot undo an end the destructor asked for.
 TEST_F(BgCap, CaptureThreadsRunAndAreJoined)
 {
     CMioSession* s = Session(0, Resolution720p());
@@ -211,6 +213,8 @@ TEST_F(BgCap, CaptureThreadsRunAndAreJoined)
     auto pCap = std::make_unique<CBgCap>();
     pCap->SetBufferMax(4);
     ASSERT_EQ(pCap->Initial(s, true), MV_NOERROR);
+    EXPECT_NE(pCap->GetCaptureState(0), 0);
+    EXPECT_NE(pCap->GetCaptureState(1), 0);
     ASSERT_TRUE(pCap->IsThreadRunning(0));
     ASSERT_TRUE(pCap->IsThreadRunning(1));
     pCap->SetDelay(0, 0);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "board/core/EngineManager.h"
 #include "board/core/FrameTiming.h"
 #include "platform/CodePage.h"
+#include "platform/Event.h"
 #include "board/core/MioTpCapture.h"
 #include "board/core/MioTpCompositor.h"
 #include "board/core/MvErrorText.h"
@@ -41,6 +43,31 @@ std::vector<uint8_t> PlaneBytes(CKwfbCs& plane)
 {
     return std::vector<uint8_t>(plane.GetBufferByte(), plane.GetBufferByte() + plane.GetSize());
 }
+
+// A pool that never gives a surface: a taker is told that it waits, then
+// waits until the test lets it go (at most five seconds) and times out.
+class CDryPool : public CMvUnknown, public IMvSurfacePool {
+public:
+    CDryPool() : CMvUnknown("DryPool") {}
+    HRESULT GetSurface(uint32_t, IMvSurface** ppSurface, IMvSurface*) override
+    {
+        if (ppSurface) *ppSurface = nullptr;
+        m_waiting.SetEvent();
+        m_release.Wait(5000);
+        return MV_E_TIME_OUT;
+    }
+    HRESULT GetCounts(uint32_t* pFree, uint32_t* pInUse, uint32_t* pMaximum) override
+    {
+        for (uint32_t* p : {pFree, pInUse, pMaximum})
+            if (p) *p = 0;
+        return MV_NOERROR;
+    }
+    HRESULT RegisterCallback(IMvSurfacePoolCallback*) override { return MV_NOERROR; }
+    HRESULT UnregisterCallback(IMvSurfacePoolCallback*) override { return MV_NOERROR; }
+
+    CKwEvent m_waiting {TRUE};
+    CKwEvent m_release {TRUE};
+};
 
 } // namespace
 
@@ -424,6 +451,46 @@ TEST_F(MioThread, SettersWaitForTheFrameInProgress)
     EXPECT_FALSE(bLayerLockHeld);
     t.SetLayerHookForTest({});
     Clock()->StepUnits(8);
+}
+
+// While the copy thread waits for a plane's pool surface it holds none of
+// the frame state's locks: the control calls answer during the wait, and
+// the frame goes out without the plane once the pool gives up.
+TEST_F(MioThread, ControlCallsAnswerWhileAPlaneWaitsForItsPool)
+{
+    const SMvResolutionInfo r = Resolution720p();
+    CMioSession* pSession = Session(0, r);
+    CMioThread& t = Thread(pSession);
+    CEngineManager& pools = *pSession->m_pEngineManager;
+    TMvSmartPtr<CDryPool> pDry(new CDryPool);
+    TMvSmartPtr<IMvSurfacePool> pFormer = pools.ExchangeSurfacePoolForTest(CEngineManager::kCgArgbP, pDry);
+    m_debug.Clear();
+    CKwEvent frameDone(TRUE);
+    std::thread copy([&] {
+        t.OutputFrame(0);
+        frameDone.SetEvent();
+    });
+    ASSERT_EQ(pDry->m_waiting.Wait(5000), WAIT_OBJECT_0);
+    const struct { const char* what; std::function<void()> fnCall; } calls[] = {
+        {"internal super mode (frame lock)", [&] { t.SetInternalSuperMode(true, 0); }},
+        {"background black (frame lock)", [&] { t.SetBackgroundBlack(true); }},
+        {"stop: the sound's reset (layer lock)", [&] { t.Stop(); }},
+        {"a movie let go (layer lock)", [&] { t.ClearMovieOutput(0); }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        c.fnCall();
+        EXPECT_EQ(frameDone.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
+    pDry->m_release.SetEvent();
+    copy.join();
+    pools.ExchangeSurfacePoolForTest(CEngineManager::kCgArgbP, pFormer);
+    EXPECT_TRUE(t.GetInternalSuperMode());
+    EXPECT_TRUE(m_debug.Has("[0:0]GetSurfaceFromPoolCgArgbP Full Surface TimeOut"));
+    ASSERT_EQ(m_lists.size(), 1u);
+    ASSERT_EQ(m_lists[0].nCount, 1);
+    EXPECT_EQ(m_lists[0].surfaces[0], nullptr);
+    Clock()->StepUnits(4);
 }
 
 // Failures on the frame path are logged and the frame goes on: a plane
