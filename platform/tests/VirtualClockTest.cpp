@@ -253,3 +253,42 @@ TEST(ClockMutex, ExcludesAndHandsOverUnderContention)
     mutex.unlock();
     EXPECT_FALSE(mutex.HeldByMe());
 }
+
+// A waiter that a nudge leaves waiting (its condition still false) goes
+// back into its wait with its lock taken; the clock asks it again as it
+// does, so the next step follows at once rather than after a pause.
+TEST(VirtualClock, AWaiterANudgeLeavesWaitingLetsTheNextStepComeWithoutAPause)
+{
+    CInstalledClock clock;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool bEnd = false;
+    int nNudges = 0;   // guarded by mutex
+    std::atomic<bool> bDone {false};
+    std::thread waiter = Start([&] {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(KwWaitFor(cv, lock, INFINITE, [&] { return bEnd; }));
+    });
+    std::thread nudger = Start([&] {
+        for (int i = 0; i < 300; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                ++nNudges;
+            }
+            cv.notify_all();
+            Sleep(1);
+        }
+        {
+            std::lock_guard lock(mutex);
+            bEnd = true;
+        }
+        cv.notify_all();
+        bDone = true;
+    });
+    ASSERT_TRUE(clock.RunUntil([&] { return bDone.load(); })) << clock.GetStallReport();
+    nudger.join();
+    waiter.join();
+    EXPECT_EQ(clock.Now(), 300u);
+    EXPECT_EQ(nNudges, 300);
+    EXPECT_EQ(clock.GetPauses(), 0u);
+}
