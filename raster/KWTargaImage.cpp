@@ -42,8 +42,15 @@ int DecodeRaw(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG n
     const uint64_t nNeed = static_cast<uint64_t>(nWidth) * nHeight * nBytes;
     if (!pData || !pDst || dwLength < nNeed) return -1;
     const BYTE* pIn = pData;
+    const size_t cbRow = static_cast<size_t>(nWidth) * 4;
     for (LONG r = 0; r < nHeight; ++r) {
         BYTE* pOut = RowOf(pDst, nWidth, nHeight, r, nTopFirst);
+        // A 32-bit row is the frame buffer's row byte for byte.
+        if (nBytes == 4) {
+            std::memcpy(pOut, pIn, cbRow);
+            pIn += cbRow;
+            continue;
+        }
         for (LONG x = 0; x < nWidth; ++x, pIn += nBytes, pOut += 4) PutPixel(pOut, pIn, nBytes);
     }
     return 0;
