@@ -32,6 +32,9 @@ constexpr auto kReturnGrace = std::chrono::microseconds(200);
 // a lock held by a thread the clock does not know) and the watchdog.
 constexpr auto kBusyWait = std::chrono::milliseconds(20);
 constexpr auto kUnsureWait = std::chrono::milliseconds(2);
+// A waiter woken by a step that has not ended its wait after this long is
+// nudged again: a nudge that came between its look and its wait was lost.
+constexpr auto kNudgeAgain = std::chrono::microseconds(250);
 
 enum class EQuiet { kQuiet, kBusy, kReady, kUnknown };
 
@@ -83,6 +86,8 @@ struct CKwVirtualClock::CImpl {
     // The waiter whose answer kept the last look from stepping, told when
     // it goes back into its wait; null when none did.
     CWaiter* pUnsure = nullptr;
+    // The woken waiter that kept the last look from stepping; null when none.
+    CWaiter* pWoken = nullptr;
     uint64_t nPauses = 0;
 
     void Changed() { cvDriver.notify_all(); }
@@ -178,6 +183,7 @@ void CKwVirtualClock::CImpl::Remove(CWaiter* pWait)
         std::lock_guard lock(mutex);
         waiters.remove(pWait);
         if (pUnsure == pWait) pUnsure = nullptr;
+        if (pWoken == pWait) pWoken = nullptr;
         auto it = threads.find(pWait->tid);
         if (it != threads.end() && it->second.pWait == pWait) it->second.pWait = pWait->pOuter;
         Changed();
@@ -188,10 +194,15 @@ void CKwVirtualClock::CImpl::Remove(CWaiter* pWait)
 EQuiet CKwVirtualClock::CImpl::Look()
 {
     pUnsure = nullptr;
+    pWoken = nullptr;
     if (nPending > 0) return EQuiet::kBusy;
     for (auto& [tid, state] : threads) {
         if (tid == driver) continue;
-        if (!state.pWait || state.pWait->bWoken) return EQuiet::kBusy;
+        if (!state.pWait) return EQuiet::kBusy;
+        if (state.pWait->bWoken) {
+            pWoken = state.pWait;
+            return EQuiet::kBusy;
+        }
     }
     for (CWaiter* p : waiters) {
         if (p->tid == driver || !p->fnReady) continue;
@@ -250,8 +261,13 @@ bool CKwVirtualClock::CImpl::Settle(std::unique_lock<std::mutex>& lock)
             }
         }
         graceEnd = std::chrono::steady_clock::time_point::max();
-        const auto wait = eLook == EQuiet::kBusy ? kBusyWait : kUnsureWait;
-        if (cvDriver.wait_for(lock, wait) == std::cv_status::timeout && eLook != EQuiet::kBusy) ++nPauses;
+        if (eLook == EQuiet::kBusy && pWoken) {
+            const bool bLate = cvDriver.wait_for(lock, kNudgeAgain) == std::cv_status::timeout;
+            if (bLate && pWoken && pWoken->fnWake) pWoken->fnWake();
+        } else {
+            const auto wait = eLook == EQuiet::kBusy ? kBusyWait : kUnsureWait;
+            if (cvDriver.wait_for(lock, wait) == std::cv_status::timeout && eLook != EQuiet::kBusy) ++nPauses;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (nSeq != nLastSeq || threads.size() != nLastThreads) {
             nLastSeq = nSeq;

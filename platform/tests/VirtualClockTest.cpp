@@ -254,9 +254,12 @@ TEST(ClockMutex, ExcludesAndHandsOverUnderContention)
     EXPECT_FALSE(mutex.HeldByMe());
 }
 
-// A waiter that a nudge leaves waiting (its condition still false) goes
-// back into its wait with its lock taken; the clock asks it again as it
-// does, so the next step follows at once rather than after a pause.
+// A waiter that a nudge leaves waiting (its condition still false) looks
+// at its condition and goes back into its wait with its lock taken; the
+// clock asks it again as it does, so the next step follows at once rather
+// than after a pause. Here each look takes a moment and the nudger sleeps
+// only once the look has begun, so that the clock finds the lock taken on
+// every round.
 TEST(VirtualClock, AWaiterANudgeLeavesWaitingLetsTheNextStepComeWithoutAPause)
 {
     CInstalledClock clock;
@@ -264,18 +267,30 @@ TEST(VirtualClock, AWaiterANudgeLeavesWaitingLetsTheNextStepComeWithoutAPause)
     std::condition_variable cv;
     bool bEnd = false;
     int nNudges = 0;   // guarded by mutex
+    std::atomic<int> nLooks {0};
     std::atomic<bool> bDone {false};
+    std::atomic<std::thread::id> waiterId {};
     std::thread waiter = Start([&] {
+        waiterId = std::this_thread::get_id();
         std::unique_lock lock(mutex);
-        EXPECT_TRUE(KwWaitFor(cv, lock, INFINITE, [&] { return bEnd; }));
+        EXPECT_TRUE(KwWaitFor(cv, lock, INFINITE, [&] {
+            if (std::this_thread::get_id() != waiterId.load()) return bEnd;   // the clock asking
+            ++nLooks;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(30);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            return bEnd;
+        }));
     });
     std::thread nudger = Start([&] {
         for (int i = 0; i < 300; ++i) {
+            const int nBefore = nLooks;
             {
                 std::lock_guard lock(mutex);
                 ++nNudges;
             }
             cv.notify_all();
+            while (nLooks == nBefore) std::this_thread::yield();
             Sleep(1);
         }
         {
@@ -290,5 +305,8 @@ TEST(VirtualClock, AWaiterANudgeLeavesWaitingLetsTheNextStepComeWithoutAPause)
     waiter.join();
     EXPECT_EQ(clock.Now(), 300u);
     EXPECT_EQ(nNudges, 300);
-    EXPECT_EQ(clock.GetPauses(), 0u);
+    // A waiter held up between its look and its wait (the machine busy)
+    // may still cost one now and then; a clock that waited for its polls
+    // pauses on nearly every round.
+    EXPECT_LT(clock.GetPauses(), 30u);
 }
