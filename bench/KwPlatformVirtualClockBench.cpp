@@ -8,13 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
-#include "platform/ClockWait.h"
 #include "platform/VirtualClock.h"
+#include "platform/tests/NudgedWaiter.h"
 
 namespace {
 
@@ -46,41 +43,7 @@ void BM_VirtualClockNudgedWaiterSteps(benchmark::State& state)
     for (auto _ : state) {
         CKwVirtualClock clock;
         KwSetClock(&clock);
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool bEnd = false;
-        std::atomic<int> nLooks {0};
-        std::atomic<bool> bDone {false};
-        std::atomic<std::thread::id> waiterId {};
-        std::thread waiter(KwClockThreadBody([&] {
-            waiterId = std::this_thread::get_id();
-            std::unique_lock lock(mutex);
-            KwWaitFor(cv, lock, INFINITE, [&] {
-                if (std::this_thread::get_id() != waiterId.load()) return bEnd;
-                ++nLooks;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(30);
-                while (std::chrono::steady_clock::now() < until) {
-                }
-                return bEnd;
-            });
-        }));
-        std::thread nudger(KwClockThreadBody([&] {
-            for (int i = 0; i < kSteps; ++i) {
-                const int nBefore = nLooks;
-                cv.notify_all();
-                while (nLooks == nBefore) std::this_thread::yield();
-                Sleep(1);
-            }
-            {
-                std::lock_guard lock(mutex);
-                bEnd = true;
-            }
-            cv.notify_all();
-            bDone = true;
-        }));
-        if (!clock.RunUntil([&] { return bDone.load(); })) state.SkipWithError("the clock stalled");
-        nudger.join();
-        waiter.join();
+        if (!RunNudgedWaiter(clock, kSteps).bRan) state.SkipWithError("the clock stalled");
         dPauses += double(clock.GetPauses());
         KwSetClock(nullptr);
     }

@@ -14,6 +14,7 @@
 #include "platform/ClockWait.h"
 #include "platform/Event.h"
 #include "platform/ThreadName.h"
+#include "platform/tests/NudgedWaiter.h"
 
 namespace {
 
@@ -257,54 +258,14 @@ TEST(ClockMutex, ExcludesAndHandsOverUnderContention)
 // A waiter that a nudge leaves waiting (its condition still false) looks
 // at its condition and goes back into its wait with its lock taken; the
 // clock asks it again as it does, so the next step follows at once rather
-// than after a pause. Here each look takes a moment and the nudger sleeps
-// only once the look has begun, so that the clock finds the lock taken on
-// every round.
+// than after a pause.
 TEST(VirtualClock, AWaiterANudgeLeavesWaitingLetsTheNextStepComeWithoutAPause)
 {
     CInstalledClock clock;
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool bEnd = false;
-    int nNudges = 0;   // guarded by mutex
-    std::atomic<int> nLooks {0};
-    std::atomic<bool> bDone {false};
-    std::atomic<std::thread::id> waiterId {};
-    std::thread waiter = Start([&] {
-        waiterId = std::this_thread::get_id();
-        std::unique_lock lock(mutex);
-        EXPECT_TRUE(KwWaitFor(cv, lock, INFINITE, [&] {
-            if (std::this_thread::get_id() != waiterId.load()) return bEnd;   // the clock asking
-            ++nLooks;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(30);
-            while (std::chrono::steady_clock::now() < until) {
-            }
-            return bEnd;
-        }));
-    });
-    std::thread nudger = Start([&] {
-        for (int i = 0; i < 300; ++i) {
-            const int nBefore = nLooks;
-            {
-                std::lock_guard lock(mutex);
-                ++nNudges;
-            }
-            cv.notify_all();
-            while (nLooks == nBefore) std::this_thread::yield();
-            Sleep(1);
-        }
-        {
-            std::lock_guard lock(mutex);
-            bEnd = true;
-        }
-        cv.notify_all();
-        bDone = true;
-    });
-    ASSERT_TRUE(clock.RunUntil([&] { return bDone.load(); })) << clock.GetStallReport();
-    nudger.join();
-    waiter.join();
+    const CNudgedWaiterRun run = RunNudgedWaiter(clock, 300);
+    ASSERT_TRUE(run.bRan) << clock.GetStallReport();
     EXPECT_EQ(clock.Now(), 300u);
-    EXPECT_EQ(nNudges, 300);
+    EXPECT_EQ(run.nNudges, 300);
     // A waiter held up between its look and its wait (the machine busy)
     // may still cost one now and then; a clock that waited for its polls
     // pauses on nearly every round.
