@@ -21,6 +21,23 @@ namespace {
 
 constexpr uint64_t kNoDeadline = std::numeric_limits<uint64_t>::max();
 
+// How long the clock keeps asking a waiter on its way back into its wait:
+// the wait lets go of the waiter's lock in a moment, and says nothing.
+constexpr auto kReturnGrace = std::chrono::microseconds(200);
+// The driver's longest wait for a wake-up, by what kept the last look from
+// stepping. A thread that runs wakes the driver when it waits or ends; a
+// waiter whose condition holds, or whose lock it holds itself, when its
+// wait ends or when it goes back into it. The time-outs only cover a lock
+// let go without a word (a waiter held up between its look and its wait,
+// a lock held by a thread the clock does not know) and the watchdog.
+constexpr auto kBusyWait = std::chrono::milliseconds(20);
+constexpr auto kUnsureWait = std::chrono::milliseconds(2);
+// A waiter woken by a step that has not ended its wait after this long is
+// nudged again: a nudge that came between its look and its wait was lost.
+constexpr auto kNudgeAgain = std::chrono::microseconds(250);
+
+enum class EQuiet { kQuiet, kBusy, kReady, kUnknown };
+
 struct CWaiter {
     uint64_t nDeadline;
     uint64_t nSeq;
@@ -29,6 +46,9 @@ struct CWaiter {
     const char* pszWhat;
     std::thread::id tid;
     bool bWoken = false;                   // guarded by the clock's mutex
+    // The waiter looked, found its wait not over and goes back into it
+    // (guarded by the clock's mutex): a lock it holds is let go at once.
+    bool bReturning = false;
     // The wait this one began inside (a lock taken again on the way out of
     // a condition wait), the thread's wait again once this one ends.
     CWaiter* pOuter = nullptr;
@@ -63,6 +83,12 @@ struct CKwVirtualClock::CImpl {
     int nNextListener = 1;
     DWORD dwWatchdog = 10000;
     std::string strStall;
+    // The waiter whose answer kept the last look from stepping, told when
+    // it goes back into its wait; null when none did.
+    CWaiter* pUnsure = nullptr;
+    // The woken waiter that kept the last look from stepping; null when none.
+    CWaiter* pWoken = nullptr;
+    uint64_t nPauses = 0;
 
     void Changed() { cvDriver.notify_all(); }
 
@@ -76,7 +102,9 @@ struct CKwVirtualClock::CImpl {
 
     CWaiter* Add(uint64_t nDeadline, std::function<int()> fnReady, std::function<void()> fnWake, const char* pszWhat);
     void Remove(CWaiter* pWait);
-    bool Quiescent();
+    bool Quiescent() { return Look() == EQuiet::kQuiet; }
+    // Whether a step may be taken, or what keeps it from being taken.
+    EQuiet Look();
     CWaiter* Next();
     std::string Report();
     // Waits, on the driving thread, until a step may be taken. False when
@@ -119,7 +147,12 @@ public:
     bool TimedOut() const override
     {
         std::lock_guard lock(m_pImpl->mutex);
-        return m_pWait->bWoken;
+        if (m_pWait->bWoken) return true;
+        // Back into the wait: a driver that could not ask this waiter looks
+        // again now rather than after a pause.
+        m_pWait->bReturning = true;
+        if (m_pImpl->pUnsure == m_pWait) m_pImpl->Changed();
+        return false;
     }
 
 private:
@@ -149,6 +182,8 @@ void CKwVirtualClock::CImpl::Remove(CWaiter* pWait)
     {
         std::lock_guard lock(mutex);
         waiters.remove(pWait);
+        if (pUnsure == pWait) pUnsure = nullptr;
+        if (pWoken == pWait) pWoken = nullptr;
         auto it = threads.find(pWait->tid);
         if (it != threads.end() && it->second.pWait == pWait) it->second.pWait = pWait->pOuter;
         Changed();
@@ -156,18 +191,28 @@ void CKwVirtualClock::CImpl::Remove(CWaiter* pWait)
     delete pWait;
 }
 
-bool CKwVirtualClock::CImpl::Quiescent()
+EQuiet CKwVirtualClock::CImpl::Look()
 {
-    if (nPending > 0) return false;
+    pUnsure = nullptr;
+    pWoken = nullptr;
+    if (nPending > 0) return EQuiet::kBusy;
     for (auto& [tid, state] : threads) {
         if (tid == driver) continue;
-        if (!state.pWait || state.pWait->bWoken) return false;
+        if (!state.pWait) return EQuiet::kBusy;
+        if (state.pWait->bWoken) {
+            pWoken = state.pWait;
+            return EQuiet::kBusy;
+        }
     }
     for (CWaiter* p : waiters) {
-        if (p->tid == driver) continue;
-        if (p->fnReady && p->fnReady() != kw::CClockWait::kNotReady) return false;
+        if (p->tid == driver || !p->fnReady) continue;
+        const int nReady = p->fnReady();
+        if (nReady != kw::CClockWait::kNotReady) {
+            pUnsure = p;
+            return nReady == kw::CClockWait::kReady ? EQuiet::kReady : EQuiet::kUnknown;
+        }
     }
-    return true;
+    return EQuiet::kQuiet;
 }
 
 CWaiter* CKwVirtualClock::CImpl::Next()
@@ -201,8 +246,28 @@ bool CKwVirtualClock::CImpl::Settle(std::unique_lock<std::mutex>& lock)
     auto last = std::chrono::steady_clock::now();
     uint64_t nLastSeq = nSeq;
     size_t nLastThreads = threads.size();
-    while (!Quiescent()) {
-        cvDriver.wait_for(lock, std::chrono::milliseconds(1));
+    auto graceEnd = std::chrono::steady_clock::time_point::max();
+    for (EQuiet eLook = Look(); eLook != EQuiet::kQuiet; eLook = Look()) {
+        if (eLook == EQuiet::kUnknown && pUnsure->bReturning) {
+            // Its lock let go in a moment, or its look at this clock
+            // comes: it is asked again, the clock's lock let go meanwhile.
+            const auto now = std::chrono::steady_clock::now();
+            if (graceEnd == std::chrono::steady_clock::time_point::max()) graceEnd = now + kReturnGrace;
+            if (now < graceEnd) {
+                lock.unlock();
+                std::this_thread::yield();
+                lock.lock();
+                continue;
+            }
+        }
+        graceEnd = std::chrono::steady_clock::time_point::max();
+        if (eLook == EQuiet::kBusy && pWoken) {
+            const bool bLate = cvDriver.wait_for(lock, kNudgeAgain) == std::cv_status::timeout;
+            if (bLate && pWoken && pWoken->fnWake) pWoken->fnWake();
+        } else {
+            const auto wait = eLook == EQuiet::kBusy ? kBusyWait : kUnsureWait;
+            if (cvDriver.wait_for(lock, wait) == std::cv_status::timeout && eLook != EQuiet::kBusy) ++nPauses;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (nSeq != nLastSeq || threads.size() != nLastThreads) {
             nLastSeq = nSeq;
@@ -351,6 +416,12 @@ void CKwVirtualClock::SetWatchdog(DWORD dwRealMilliseconds)
 {
     std::lock_guard lock(m_pImpl->mutex);
     m_pImpl->dwWatchdog = dwRealMilliseconds;
+}
+
+uint64_t CKwVirtualClock::GetPauses() const
+{
+    std::lock_guard lock(m_pImpl->mutex);
+    return m_pImpl->nPauses;
 }
 
 std::string CKwVirtualClock::GetStallReport() const

@@ -5,7 +5,7 @@
 // block until virtual time reaches their deadline.
 //
 // RunFor and RunUntil advance from deadline to deadline. A step is taken
-// only when every thread known to the clock is blocked in one of its waits
+// as soon as every thread known to the clock is blocked in one of its waits
 // and none of those waits could end now; one waiter is woken per step (the
 // earliest deadline, ties in the order the waits began), so wake-ups come
 // in a fixed order and ten minutes of playout run in seconds. A thread is
@@ -60,6 +60,9 @@ public:
     void SetWatchdog(DWORD dwRealMilliseconds);
     // Why the last run gave up: one line per known thread.
     std::string GetStallReport() const;
+    // Times a run paused before it looked again at a waiter that could not
+    // tell whether its wait was over; every other change wakes it at once.
+    uint64_t GetPauses() const;
 
     void GetLocalTime(SYSTEMTIME* pTime) override;
     DWORD GetTickCount() override;

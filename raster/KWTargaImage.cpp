@@ -1,5 +1,6 @@
 #include "raster/KWTargaImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -42,8 +43,15 @@ int DecodeRaw(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG n
     const uint64_t nNeed = static_cast<uint64_t>(nWidth) * nHeight * nBytes;
     if (!pData || !pDst || dwLength < nNeed) return -1;
     const BYTE* pIn = pData;
+    const size_t cbRow = static_cast<size_t>(nWidth) * 4;
     for (LONG r = 0; r < nHeight; ++r) {
         BYTE* pOut = RowOf(pDst, nWidth, nHeight, r, nTopFirst);
+        // A 32-bit row is the frame buffer's row byte for byte.
+        if (nBytes == 4) {
+            std::memcpy(pOut, pIn, cbRow);
+            pIn += cbRow;
+            continue;
+        }
         for (LONG x = 0; x < nWidth; ++x, pIn += nBytes, pOut += 4) PutPixel(pOut, pIn, nBytes);
     }
     return 0;
@@ -57,25 +65,45 @@ int DecodeRle(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG n
     const uint64_t nTotal = static_cast<uint64_t>(nWidth) * nHeight;
     uint64_t nPlaced = 0;
     size_t nPos = 0;
-    auto place = [&](const BYTE* pIn) {
-        const LONG r = static_cast<LONG>(nPlaced / nWidth), x = static_cast<LONG>(nPlaced % nWidth);
-        PutPixel(RowOf(pDst, nWidth, nHeight, r, nTopFirst) + static_cast<size_t>(x) * 4, pIn, nBytes);
-        ++nPlaced;
+    LONG r = 0, x = 0;
+    BYTE* pRow = nTotal ? RowOf(pDst, nWidth, nHeight, 0, nTopFirst) : nullptr;
+    // n pixels from pIn (a run repeats its one pixel: nStep 0), row by row.
+    auto place = [&](const BYTE* pIn, uint64_t n, size_t nStep) {
+        while (n > 0) {
+            const LONG nHere = static_cast<LONG>(std::min<uint64_t>(n, static_cast<uint64_t>(nWidth - x)));
+            BYTE* pOut = pRow + static_cast<size_t>(x) * 4;
+            if (nStep == 0) {
+                BYTE px[4];
+                PutPixel(px, pIn, nBytes);
+                for (LONG i = 0; i < nHere; ++i) std::memcpy(pOut + static_cast<size_t>(i) * 4, px, 4);
+            } else if (nBytes == 4) {
+                std::memcpy(pOut, pIn, static_cast<size_t>(nHere) * 4);
+                pIn += static_cast<size_t>(nHere) * 4;
+            } else {
+                for (LONG i = 0; i < nHere; ++i, pIn += nStep) PutPixel(pOut + static_cast<size_t>(i) * 4, pIn, nBytes);
+            }
+            n -= static_cast<uint64_t>(nHere);
+            nPlaced += static_cast<uint64_t>(nHere);
+            x += nHere;
+            if (x == nWidth && nPlaced < nTotal) {
+                x = 0;
+                pRow = RowOf(pDst, nWidth, nHeight, ++r, nTopFirst);
+            }
+        }
     };
     while (nPlaced < nTotal) {
         if (nPos >= dwLength) return -1;
         const BYTE bHeader = pData[nPos++];
-        const int nCount = (bHeader & 0x7F) + 1;
+        const uint64_t nCount = std::min<uint64_t>((bHeader & 0x7F) + 1, nTotal - nPlaced);
         if (bHeader & 0x80) {
             if (nPos + nBytes > dwLength) return -1;
-            for (int i = 0; i < nCount && nPlaced < nTotal; ++i) place(pData + nPos);
+            place(pData + nPos, nCount, 0);
             nPos += nBytes;
         } else {
-            for (int i = 0; i < nCount && nPlaced < nTotal; ++i) {
-                if (nPos + nBytes > dwLength) return -1;
-                place(pData + nPos);
-                nPos += nBytes;
-            }
+            // The picture is refused when its pixels run out inside a packet.
+            if (nPos + nCount * nBytes > dwLength) return -1;
+            place(pData + nPos, nCount, static_cast<size_t>(nBytes));
+            nPos += static_cast<size_t>(nCount) * nBytes;
         }
     }
     return 0;

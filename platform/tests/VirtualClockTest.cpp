@@ -14,6 +14,7 @@
 #include "platform/ClockWait.h"
 #include "platform/Event.h"
 #include "platform/ThreadName.h"
+#include "platform/tests/NudgedWaiter.h"
 
 namespace {
 
@@ -252,4 +253,21 @@ TEST(ClockMutex, ExcludesAndHandsOverUnderContention)
     EXPECT_TRUE(mutex.HeldByMe());
     mutex.unlock();
     EXPECT_FALSE(mutex.HeldByMe());
+}
+
+// A waiter that a nudge leaves waiting (its condition still false) looks
+// at its condition and goes back into its wait with its lock taken; the
+// clock asks it again as it does, so the next step follows at once rather
+// than after a pause.
+TEST(VirtualClock, AWaiterANudgeLeavesWaitingLetsTheNextStepComeWithoutAPause)
+{
+    CInstalledClock clock;
+    const CNudgedWaiterRun run = RunNudgedWaiter(clock, 300);
+    ASSERT_TRUE(run.bRan) << clock.GetStallReport();
+    EXPECT_EQ(clock.Now(), 300u);
+    EXPECT_EQ(run.nNudges, 300);
+    // A waiter held up between its look and its wait (the machine busy)
+    // may still cost one now and then; a clock that waited for its polls
+    // pauses on nearly every round.
+    EXPECT_LT(clock.GetPauses(), 30u);
 }

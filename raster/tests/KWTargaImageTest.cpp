@@ -92,6 +92,8 @@ TEST_F(KWTargaImage, RowOrderAndKeyFollowTheHeader)
         {"odd depth read as 24-bit", 2, 15, 0x20, {1, 2, 3, 4, 5, 6}, 0xFF030201, 0xFF060504, 0},
         {"run continues into next row", 10, 32, 0x20, {0x81, 9, 9, 9, 9}, 0x09090909, 0x09090909, 1},
         {"excess run ignored", 10, 24, 0x20, {0xFF, 1, 2, 3, 0x55}, 0xFF030201, 0xFF030201, 0},
+        {"raw packet continues into next row", 10, 24, 0x20, {0x01, 1, 2, 3, 4, 5, 6}, 0xFF030201, 0xFF060504, 0},
+        {"packets bottom first", 10, 32, 0x08, {0x00, 1, 2, 3, 4, 0x80, 5, 6, 7, 8}, 0x08070605, 0x04030201, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,7 +3,7 @@
 target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceVac3D.cpp)
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceVac3DTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PlayoutSoakTest.cpp)
-# The playout soaks' ten virtual minutes take about four minutes of wall
+# The playout soaks' ten virtual minutes take about three minutes of wall
 # time each: run only under the soak label (scripts/test -L soak).
 add_test(NAME soak.playout COMMAND system_tests --gtest_also_run_disabled_tests
   --gtest_filter=PlayoutSoak.DISABLED_Four*TenVirtualMinutesWithoutARepeat

@@ -403,7 +403,9 @@ private:
         m_third.FbCopy(&band, 0, 0, w * 3 / 4, h / 6, w / 8, h * 3 / 4, 0);
         m_mat = Solid(300, 120, 0x80202020u);
         for (int d = 0; d < 10; ++d) m_digits[size_t(d)] = Solid(40, 90, 0xFF000000u | DWORD(0x101010 * (d + 1)));
-        // The sequence: 30 frames of up to 1920 x 1080, written once.
+        // The sequence: 30 frames of up to 1920 x 1080, written once and
+        // run-length coded, as the system's writer stores them when asked:
+        // each set-up then reads tens of kilobytes a frame, not 8 MB.
         const int sw = std::min(1920, w), sh = std::min(1080, h);
         for (int n = 0; n < 30; ++n) {
             CKWFrameBuffer frame(sw, sh, 1);
@@ -411,7 +413,7 @@ private:
             frame.FbCopy(&mark, 0, 0, sw / 4, sh / 4, (sw * 3 / 4) * n / 30, sh / 3, 0);
             char sz[32];
             std::snprintf(sz, sizeof sz, "seq%03d.tga", n);
-            CKWTargaImage().SaveImage(kw::Utf8ToUtf16((m_folder / sz).string()).c_str(), &frame, 0);
+            CKWTargaImage().SaveImage(kw::Utf8ToUtf16((m_folder / sz).string()).c_str(), &frame, 1);
         }
         std::memset(&m_anime, 0, sizeof m_anime);
         const std::u16string strFrames = kw::Utf8ToUtf16((m_folder / "seq%03d.tga").string());
