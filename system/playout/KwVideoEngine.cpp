@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/Allocator.h"
 #include "platform/CodePage.h"
 #include "platform/MessageTarget.h"
 #include "system/base/CGLock.h"
@@ -560,6 +561,11 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
         }
         hWnd2 = OwnDialogHandle();
     }
+    // A connected engine loads, draws and frees tens of megabytes of caption
+    // frames every cycle. Kept by the process (platform/Allocator.h), they
+    // serve the next caption without fresh pages, and the resident size
+    // holds at the engines' working set instead of swinging with each load.
+    KwKeepFreedMemory();
     if (const int64_t nCode = CreateOutputThread(); nCode != SUCCESS_KWVIDEO) {
         undo();
         return refuse(1, 2, nCode, pszEntry);

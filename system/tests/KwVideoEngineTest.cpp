@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <condition_variable>
@@ -20,6 +22,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
 #include "platform/MessageTarget.h"
+#include "platform/Sanitizers.h"
 #include "platform/VirtualClock.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/base/CGLock.h"
@@ -605,6 +608,38 @@ TEST_F(KwVideoEngine, ConstructionLeavesEveryTableReady)
     EXPECT_TRUE(video.GetNextLayerImageScroll()[99 * 100 + 99].IsBuffer());
     EXPECT_TRUE(video.GetNextImageScroll()[99].IsBuffer());
     EXPECT_EQ(video.GetNextDataInfo()->layers, nullptr);
+}
+
+// A cycle's captions freed serve the next cycle's without fresh pages:
+// four blocks of a 1080 roll's size, more than the allocator's defaults
+// keep once freed (they map such blocks afresh or trim them away).
+TEST_F(KwVideoEngine, AConnectedEngineKeepsTheFramesItFrees)
+{
+    if (kw::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps no freed memory";
+    CTestVideo video;
+    ASSERT_EQ(video.Connect(CKwVideo::deviceBoard3D, 2, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr), 0);
+    constexpr size_t kBlock = size_t(24) << 20, kPage = 4096;
+    const auto cycle = [] {
+        std::array<volatile unsigned char*, 4> blocks {};
+        for (auto& p : blocks) {
+            p = static_cast<volatile unsigned char*>(std::malloc(kBlock));
+            if (!p) return false;
+            for (size_t i = 0; i < kBlock; i += kPage) p[i] = 1;
+        }
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(const_cast<unsigned char*>(*it));
+        return true;
+    };
+    const auto faults = [] {
+        rusage ru {};
+        getrusage(RUSAGE_SELF, &ru);
+        return ru.ru_minflt;
+    };
+    ASSERT_TRUE(cycle());
+    const long nBefore = faults();
+    ASSERT_TRUE(cycle());
+    // About 24 000 pages when the first cycle's went back to the system.
+    EXPECT_LT(faults() - nBefore, 1000);
+    video.Disconnect();
 }
 
 namespace {
