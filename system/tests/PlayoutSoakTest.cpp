@@ -133,9 +133,13 @@ protected:
 template <class Rig>
 void PlayoutSoak::Soak(uint64_t nLength)
 {
-    // The process keeps what it frees, as a connected engine sets it; the
-    // rig's own layers make the engine's calls without one.
-    if constexpr (std::is_same_v<Rig, playoutsoak::CRig>) KwKeepFreedMemory();
+    // The process keeps what it frees and shares it between its threads, as
+    // a connected engine sets it; the rig's own layers make the engine's
+    // calls without one.
+    if constexpr (std::is_same_v<Rig, playoutsoak::CRig>) {
+        KwKeepFreedMemory();
+        KwShareFreedMemory();
+    }
     Rig rig(6);
     const uint64_t nMinute = 60000;
 
@@ -248,6 +252,8 @@ void PlayoutSoak::Soak(uint64_t nLength)
     // No growth after the first minute beyond 8 MiB.
     if (nRssMinute != 0) {
         EXPECT_LE(double(nRssEnd) - double(nRssMinute), 8.0 * 1048576);
+        // In the XML report (--gtest_output=xml), for the bound's margin.
+        RecordProperty("ResidentGrowthKiB", std::to_string((int64_t(nRssEnd) - int64_t(nRssMinute)) / 1024));
     }
 }
 
