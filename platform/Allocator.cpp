@@ -8,8 +8,6 @@ namespace {
 
 constexpr int kMmapThreshold = 32 * 1024 * 1024;
 constexpr int kTrimThreshold = 1024 * 1024 * 1024;
-// Two: a thread starting while one of them is busy is given the other.
-constexpr int kArenas = 2;
 
 } // namespace
 
@@ -22,13 +20,5 @@ bool KwKeepFreedMemory()
         // of them, which would otherwise undo these on the first large free.
         s_bSet = mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1;
     });
-    return s_bSet;
-}
-
-bool KwShareFreedMemory()
-{
-    static bool s_bSet = false;
-    static std::once_flag s_once;
-    std::call_once(s_once, [] { s_bSet = mallopt(M_ARENA_MAX, kArenas) == 1; });
     return s_bSet;
 }

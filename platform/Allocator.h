@@ -15,15 +15,3 @@
 // Set once, before the blocks in question are allocated; calling it again
 // changes nothing. False when the allocator refused a setting.
 bool KwKeepFreedMemory();
-
-// Frames freed on one thread serve the others. Left to its defaults the
-// allocator gives each new thread an arena of its own (up to eight a
-// core), and a block a thread frees stays in that thread's arena: a
-// program whose frames are made and freed on many threads (loaders,
-// output threads, the renderer, the board's copies) holds every arena's
-// largest working set at once, and each of them grows on its own as the
-// threads' cycles drift against each other. From the call on, threads that
-// have no arena yet share at most two. It takes effect only while the
-// process has made no more than eight arenas; calling it again changes
-// nothing. False when the allocator refused the setting.
-bool KwShareFreedMemory();

@@ -562,12 +562,10 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
         hWnd2 = OwnDialogHandle();
     }
     // A connected engine loads, draws and frees tens of megabytes of caption
-    // frames every cycle, on its own threads and the renderer's. Kept by the
-    // process and shared between its threads (platform/Allocator.h), they
+    // frames every cycle. Kept by the process (platform/Allocator.h), they
     // serve the next caption without fresh pages, and the resident size
     // holds at the engines' working set instead of swinging with each load.
     KwKeepFreedMemory();
-    KwShareFreedMemory();
     if (const int64_t nCode = CreateOutputThread(); nCode != SUCCESS_KWVIDEO) {
         undo();
         return refuse(1, 2, nCode, pszEntry);

@@ -610,9 +610,9 @@ TEST_F(KwVideoEngine, ConstructionLeavesEveryTableReady)
     EXPECT_EQ(video.GetNextDataInfo()->layers, nullptr);
 }
 
-// A cycle's captions freed serve the next cycle's without fresh pages:
-// four blocks of a 1080 roll's size, more than the allocator's defaults
-// keep once freed (they map such blocks afresh or trim them away).
+// A cycle's caption frames, freed, serve the next cycle's without fresh
+// pages: four 24 MB blocks, more than the allocator's defaults keep once
+// freed (they map such blocks afresh or trim them away).
 TEST_F(KwVideoEngine, AConnectedEngineKeepsTheFramesItFrees)
 {
     if (kw::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps no freed memory";
