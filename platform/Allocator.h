@@ -13,5 +13,27 @@
 // Blocks up to 32 MB (the most the allocator allows) come from the heap,
 // and the heap keeps up to 1 GB of freed memory instead of trimming it.
 // Set once, before the blocks in question are allocated; calling it again
-// changes nothing. False when the allocator refused a setting.
+// changes nothing. False when the allocator refused a setting, or when the
+// process gives its frames back (KwGiveBackFreedFrames): the first of the
+// two a process sets holds.
 bool KwKeepFreedMemory();
+
+// The process's allocator, set for a program that plays out for days:
+// every frame it frees goes back to the system.
+//
+// A playout engine's frames are made and freed on many threads (loaders,
+// output threads, the renderer, the board's copies), each of which has an
+// arena of its own in the allocator. Kept in those arenas, freed frames
+// serve only the thread that freed them, and each arena grows on its own
+// to the largest set of frames its thread ever held at once, plus the
+// holes between them: the resident size creeps up for as long as the
+// threads' cycles drift against each other. Mapped by themselves, frames
+// cost fresh pages each time (as frames above 32 MB, a 4K frame, always
+// do), and the resident size follows what the process holds.
+//
+// Blocks of 1 MB and more (every frame from 512 x 512 up) are mapped by
+// themselves and unmapped when freed. Set once, before the blocks in
+// question are allocated; calling it again changes nothing. False when the
+// allocator refused the setting, or when the process keeps freed memory
+// (KwKeepFreedMemory): the first of the two a process sets holds.
+bool KwGiveBackFreedFrames();

@@ -561,11 +561,12 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
         }
         hWnd2 = OwnDialogHandle();
     }
-    // A connected engine loads, draws and frees tens of megabytes of caption
-    // frames every cycle. Kept by the process (platform/Allocator.h), they
-    // serve the next caption without fresh pages, and the resident size
-    // holds at the engines' working set instead of swinging with each load.
-    KwKeepFreedMemory();
+    // A connected engine makes and frees tens of megabytes of caption
+    // frames every cycle, on its own threads and the renderer's: given back
+    // as they are freed (platform/Allocator.h), they leave no arena of any
+    // thread grown to its largest cycle, and the resident size follows what
+    // the engines hold. A program that keeps freed memory keeps it still.
+    KwGiveBackFreedFrames();
     if (const int64_t nCode = CreateOutputThread(); nCode != SUCCESS_KWVIDEO) {
         undo();
         return refuse(1, 2, nCode, pszEntry);

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <filesystem>
 #include <condition_variable>
@@ -610,35 +609,28 @@ TEST_F(KwVideoEngine, ConstructionLeavesEveryTableReady)
     EXPECT_EQ(video.GetNextDataInfo()->layers, nullptr);
 }
 
-// A cycle's caption frames, freed, serve the next cycle's without fresh
-// pages: four 24 MB blocks, more than the allocator's defaults keep once
-// freed (they map such blocks afresh or trim them away).
-TEST_F(KwVideoEngine, AConnectedEngineKeepsTheFramesItFrees)
+// A connected engine's frames go back to the system as they are freed,
+// even after a large free, past which the allocator's defaults take such
+// blocks from its arenas and keep them there.
+TEST_F(KwVideoEngine, AConnectedEngineGivesFreedFramesBack)
 {
-    if (kw::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator keeps no freed memory";
+    if (kw::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator maps blocks its own way";
     CTestVideo video;
     ASSERT_EQ(video.Connect(CKwVideo::deviceBoard3D, 2, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr), 0);
-    constexpr size_t kBlock = size_t(24) << 20, kPage = 4096;
-    const auto cycle = [] {
-        std::array<volatile unsigned char*, 4> blocks {};
-        for (auto& p : blocks) {
-            p = static_cast<volatile unsigned char*>(std::malloc(kBlock));
-            if (!p) return false;
-            for (size_t i = 0; i < kBlock; i += kPage) p[i] = 1;
-        }
-        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(const_cast<unsigned char*>(*it));
-        return true;
+    const auto touch = [](size_t nBytes) {
+        auto* p = static_cast<volatile unsigned char*>(std::malloc(nBytes));
+        if (p)
+            for (size_t i = 0; i < nBytes; i += 4096) p[i] = 1;
+        return p;
     };
-    const auto faults = [] {
-        rusage ru {};
-        getrusage(RUSAGE_SELF, &ru);
-        return ru.ru_minflt;
-    };
-    ASSERT_TRUE(cycle());
-    const long nBefore = faults();
-    ASSERT_TRUE(cycle());
-    // About 24 000 pages when the first cycle's went back to the system.
-    EXPECT_LT(faults() - nBefore, 1000);
+    std::free(const_cast<unsigned char*>(touch(size_t(24) << 20)));
+    constexpr size_t kFrame = size_t(1920) * 1080 * 4;
+    const size_t nMapped = mallinfo2().hblkhd;
+    volatile unsigned char* p = touch(kFrame);
+    ASSERT_NE(p, nullptr);
+    EXPECT_GE(mallinfo2().hblkhd - nMapped, kFrame);
+    std::free(const_cast<unsigned char*>(p));
+    EXPECT_EQ(mallinfo2().hblkhd, nMapped);
     video.Disconnect();
 }
 

@@ -133,9 +133,10 @@ protected:
 template <class Rig>
 void PlayoutSoak::Soak(uint64_t nLength)
 {
-    // The process keeps what it frees, as a connected engine sets it; the
-    // rig's own layers make the engine's calls without one.
-    if constexpr (std::is_same_v<Rig, playoutsoak::CRig>) KwKeepFreedMemory();
+    // The process gives its frames back as it frees them, as a connected
+    // engine sets it; the rig's own layers make the engine's calls without
+    // one.
+    if constexpr (std::is_same_v<Rig, playoutsoak::CRig>) KwGiveBackFreedFrames();
     Rig rig(6);
     const uint64_t nMinute = 60000;
 
