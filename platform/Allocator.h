@@ -1,6 +1,7 @@
 #pragma once
-// The process's allocator, set for a program that draws frames: blocks it
-// frees stay with the process for the next frame.
+// The process's allocator, set once for what the program does with its
+// frames: a program that draws them keeps what it frees for the next
+// frame; a program that plays them out for days gives each one back.
 //
 // The engine allocates and frees frame-sized buffers and large rasters for
 // every caption it loads and draws (8 MB a 1080p frame). Left to its
@@ -18,12 +19,10 @@
 // two a process sets holds.
 bool KwKeepFreedMemory();
 
-// The process's allocator, set for a program that plays out for days:
-// every frame it frees goes back to the system.
-//
 // A playout engine's frames are made and freed on many threads (loaders,
-// output threads, the renderer, the board's copies), each of which has an
-// arena of its own in the allocator. Kept in those arenas, freed frames
+// output threads, the renderer, the board's copies), to each of which the
+// allocator gives an arena of its own (up to eight a core). Kept in those
+// arenas, freed frames
 // serve only the thread that freed them, and each arena grows on its own
 // to the largest set of frames its thread ever held at once, plus the
 // holes between them: the resident size creeps up for as long as the

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
