@@ -8,17 +8,37 @@ namespace {
 
 constexpr int kMmapThreshold = 32 * 1024 * 1024;
 constexpr int kTrimThreshold = 1024 * 1024 * 1024;
+constexpr int kFrameThreshold = 1024 * 1024;
+
+enum class EPolicy { none, keep, giveBack };
+
+// Constant-initialized: the engine library sets its policy while it loads.
+std::mutex s_mutex;
+EPolicy s_policy = EPolicy::none;   // guarded by s_mutex
+bool s_bSet = false;                // guarded by s_mutex; the allocator took the policy
 
 } // namespace
 
 bool KwKeepFreedMemory()
 {
-    static bool s_bSet = false;
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
+    std::lock_guard lock(s_mutex);
+    if (s_policy == EPolicy::none) {
+        s_policy = EPolicy::keep;
         // Setting either threshold also ends the allocator's own adjustment
         // of them, which would otherwise undo these on the first large free.
         s_bSet = mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1;
-    });
-    return s_bSet;
+    }
+    return s_policy == EPolicy::keep && s_bSet;
+}
+
+bool KwGiveBackFreedFrames()
+{
+    std::lock_guard lock(s_mutex);
+    if (s_policy == EPolicy::none) {
+        s_policy = EPolicy::giveBack;
+        // Fixed, so that the allocator does not raise it after the first
+        // large free and take frames from its arenas again.
+        s_bSet = mallopt(M_MMAP_THRESHOLD, kFrameThreshold) == 1;
+    }
+    return s_policy == EPolicy::giveBack && s_bSet;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The process's allocator, set for a program that draws frames: blocks it
-// frees stay with the process for the next frame.
+// The process's allocator, set once for what the program does with its
+// frames: a program that draws them keeps what it frees for the next
+// frame; a program that plays them out for days gives each one back.
 //
 // The engine allocates and frees frame-sized buffers and large rasters for
 // every caption it loads and draws (8 MB a 1080p frame). Left to its
@@ -13,5 +14,25 @@
 // Blocks up to 32 MB (the most the allocator allows) come from the heap,
 // and the heap keeps up to 1 GB of freed memory instead of trimming it.
 // Set once, before the blocks in question are allocated; calling it again
-// changes nothing. False when the allocator refused a setting.
+// changes nothing. False when the allocator refused a setting, or when the
+// process gives its frames back (KwGiveBackFreedFrames): the first of the
+// two a process sets holds.
 bool KwKeepFreedMemory();
+
+// A playout engine's frames are made and freed on many threads (loaders,
+// output threads, the renderer, the board's copies), to each of which the
+// allocator gives an arena of its own (up to eight a core). Kept in those
+// arenas, freed frames
+// serve only the thread that freed them, and each arena grows on its own
+// to the largest set of frames its thread ever held at once, plus the
+// holes between them: the resident size creeps up for as long as the
+// threads' cycles drift against each other. Mapped by themselves, frames
+// cost fresh pages each time (as frames above 32 MB, a 4K frame, always
+// do), and the resident size follows what the process holds.
+//
+// Blocks of 1 MB and more (every frame from 512 x 512 up) are mapped by
+// themselves and unmapped when freed. Set once, before the blocks in
+// question are allocated; calling it again changes nothing. False when the
+// allocator refused the setting, or when the process keeps freed memory
+// (KwKeepFreedMemory): the first of the two a process sets holds.
+bool KwGiveBackFreedFrames();

@@ -26,4 +26,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/CrtNumbersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/UuidTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ThreadSyncTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AllocatorTest.cpp
 )

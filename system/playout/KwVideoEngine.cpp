@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/Allocator.h"
 #include "platform/CodePage.h"
 #include "platform/MessageTarget.h"
 #include "system/base/CGLock.h"
@@ -560,6 +561,12 @@ int64_t CKwVideo::Connect(OutputDevice nDevice, DWORD dwOption, DWORD dwMultiOpt
         }
         hWnd2 = OwnDialogHandle();
     }
+    // A connected engine makes and frees tens of megabytes of caption
+    // frames every cycle, on its own threads and the renderer's: given back
+    // as they are freed (platform/Allocator.h), they leave no arena of any
+    // thread grown to its largest cycle, and the resident size follows what
+    // the engines hold. A program that keeps freed memory keeps it still.
+    KwGiveBackFreedFrames();
     if (const int64_t nCode = CreateOutputThread(); nCode != SUCCESS_KWVIDEO) {
         undo();
         return refuse(1, 2, nCode, pszEntry);

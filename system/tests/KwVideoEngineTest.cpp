@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
 #include "platform/MessageTarget.h"
+#include "platform/Sanitizers.h"
 #include "platform/VirtualClock.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/base/CGLock.h"
@@ -605,6 +607,31 @@ TEST_F(KwVideoEngine, ConstructionLeavesEveryTableReady)
     EXPECT_TRUE(video.GetNextLayerImageScroll()[99 * 100 + 99].IsBuffer());
     EXPECT_TRUE(video.GetNextImageScroll()[99].IsBuffer());
     EXPECT_EQ(video.GetNextDataInfo()->layers, nullptr);
+}
+
+// A connected engine's frames go back to the system as they are freed,
+// even after a large free, past which the allocator's defaults take such
+// blocks from its arenas and keep them there.
+TEST_F(KwVideoEngine, AConnectedEngineGivesFreedFramesBack)
+{
+    if (kw::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator maps blocks its own way";
+    CTestVideo video;
+    ASSERT_EQ(video.Connect(CKwVideo::deviceBoard3D, 2, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr), 0);
+    const auto touch = [](size_t nBytes) {
+        auto* p = static_cast<volatile unsigned char*>(std::malloc(nBytes));
+        if (p)
+            for (size_t i = 0; i < nBytes; i += 4096) p[i] = 1;
+        return p;
+    };
+    std::free(const_cast<unsigned char*>(touch(size_t(24) << 20)));
+    constexpr size_t kFrame = size_t(1920) * 1080 * 4;
+    const size_t nMapped = mallinfo2().hblkhd;
+    volatile unsigned char* p = touch(kFrame);
+    ASSERT_NE(p, nullptr);
+    EXPECT_GE(mallinfo2().hblkhd - nMapped, kFrame);
+    std::free(const_cast<unsigned char*>(p));
+    EXPECT_EQ(mallinfo2().hblkhd, nMapped);
+    video.Disconnect();
 }
 
 namespace {

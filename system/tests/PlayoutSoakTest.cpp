@@ -16,13 +16,17 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "board/core/ThreadLog.h"
 #include "board/tests/PrivateRoot.h"
 #include "board/tests/VirtualBoardFixture.h"
+#include "platform/Allocator.h"
+#include "platform/DebugOutput.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWWorkerPool.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -46,6 +50,42 @@ int SceneObjects(CKwOutputInterfaceVac3D& o)
     return n;
 }
 
+// The debug output's "SetImageBuffer Full" lines, the only ones the soak
+// checks: counted, and the first kept. The board's trace writes a line
+// for most fields (about 1 800 a virtual minute); kept whole for ten
+// minutes they would be the test's own growth, counted as the program's.
+class CFullLines {
+public:
+    CFullLines() = default;
+    CFullLines(const CFullLines&) = delete;
+    CFullLines& operator=(const CFullLines&) = delete;
+    ~CFullLines() { Stop(); }
+    void Start()
+    {
+        KwSetDebugOutputSink([this](const std::string& strLine) {
+            if (strLine.find("SetImageBuffer Full") == std::string::npos) return;
+            std::lock_guard lock(m_mutex);
+            if (m_nCount++ == 0) m_strFirst = strLine;
+        });
+    }
+    void Stop() { KwSetDebugOutputSink({}); }
+    uint64_t Count()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_nCount;
+    }
+    std::string First()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_strFirst;
+    }
+
+private:
+    std::mutex m_mutex;
+    uint64_t m_nCount = 0;     // guarded by m_mutex
+    std::string m_strFirst;    // guarded by m_mutex
+};
+
 class PlayoutSoak : public CVirtualBoardTest {
 protected:
     void SetUp() override
@@ -54,13 +94,13 @@ protected:
         m_root.Open();
         UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
         g_nMioLogMode = 1;
-        m_debug.Start();
+        m_full.Start();
         KwSetClock(&m_clock);
     }
     void TearDown() override
     {
         KwSetClock(nullptr);
-        m_debug.Stop();
+        m_full.Stop();
         g_nMioLogMode = 0;
         m_root.Close();
         CVirtualBoardTest::TearDown();
@@ -84,7 +124,7 @@ protected:
     void Soak(uint64_t nLength);
 
     CPrivateRoot m_root;
-    CDebugLines m_debug;
+    CFullLines m_full;
     CKwVirtualClock m_clock;
 };
 
@@ -93,6 +133,10 @@ protected:
 template <class Rig>
 void PlayoutSoak::Soak(uint64_t nLength)
 {
+    // The process gives its frames back as it frees them, as a connected
+    // engine sets it; the rig's own layers make the engine's calls without
+    // one.
+    if constexpr (std::is_same_v<Rig, playoutsoak::CRig>) KwGiveBackFreedFrames();
     Rig rig(6);
     const uint64_t nMinute = 60000;
 
@@ -193,7 +237,7 @@ void PlayoutSoak::Soak(uint64_t nLength)
         EXPECT_EQ(rig.m_figures.strFirstFault, "");
     }
     EXPECT_EQ(playoutsoak::SinkRefusals().load(), 0u);
-    for (const std::string& s : m_debug.Lines()) EXPECT_EQ(s.find("SetImageBuffer Full"), std::string::npos) << s;
+    EXPECT_EQ(m_full.Count(), 0u) << m_full.First();
     {
         std::lock_guard lock(csCounts);
         for (const auto& [k, counts] : objects)
@@ -205,6 +249,8 @@ void PlayoutSoak::Soak(uint64_t nLength)
     // No growth after the first minute beyond 8 MiB.
     if (nRssMinute != 0) {
         EXPECT_LE(double(nRssEnd) - double(nRssMinute), 8.0 * 1048576);
+        // In the XML report (--gtest_output=xml), for the bound's margin.
+        RecordProperty("ResidentGrowthKiB", std::to_string((int64_t(nRssEnd) - int64_t(nRssMinute)) / 1024));
     }
 }
 
