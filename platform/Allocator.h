@@ -22,11 +22,10 @@ bool KwKeepFreedMemory();
 // A playout engine's frames are made and freed on many threads (loaders,
 // output threads, the renderer, the board's copies), to each of which the
 // allocator gives an arena of its own (up to eight a core). Kept in those
-// arenas, freed frames
-// serve only the thread that freed them, and each arena grows on its own
-// to the largest set of frames its thread ever held at once, plus the
-// holes between them: the resident size creeps up for as long as the
-// threads' cycles drift against each other. Mapped by themselves, frames
+// arenas, freed frames serve only the thread that freed them, and each
+// arena grows on its own to the largest set of frames its thread ever held
+// at once, plus the holes between them: the resident size creeps up for as
+// long as the threads' cycles drift against each other. Mapped by themselves, frames
 // cost fresh pages each time (as frames above 32 MB, a 4K frame, always
 // do), and the resident size follows what the process holds.
 //
