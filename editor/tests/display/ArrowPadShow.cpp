@@ -20,6 +20,7 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tests/display/HostFrame.h"
+#include "editor/tests/display/HostProgram.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     QTimer watch;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!HostWindowPlaced(pView)) return;
         std::error_code ec;
         if (std::filesystem::remove(strFolder + "/open", ec)) pView->ShowArrowAdjustWindow(0);
         CArrowDialog& pad = pFrame->m_dlgArrow;
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
             std::filesystem::remove(strFolder + "/move", ec);
             pad.move(x, y);
         }
-        std::string str = "pad " + std::string(pad.isVisible() ? "1 " : "0 ") + PadRect("", pad.frameGeometry()).substr(1);
+        std::string str = "pad " + std::string(HostWindowPlaced(&pad) ? "1 " : "0 ") + PadRect("", pad.frameGeometry()).substr(1);
         if (pad.m_bCreated) str += PadRect("up", OnScreen(pad.m_btArrow[1]));
         str += PadRect("canvas", OnScreen(*pView));
         const CCptDrawObject* pNow = pDoc->GetCommand()->GetLayerCtrl()->GetOneActiveObject();

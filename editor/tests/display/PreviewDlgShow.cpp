@@ -63,7 +63,7 @@ int main(int argc, char** argv)
             WriteHostFile(strFolder, "result", [&](std::ostream& out) { out << nStatus << '\n'; });
             return;
         }
-        if (!dlg.isVisible()) return;
+        if (!HostWindowPlaced(&dlg)) return;
         WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
             WriteHostRect(out, "preview", dlg.GetPreview());
             WriteHostRect(out, "take", dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_TAKE));
