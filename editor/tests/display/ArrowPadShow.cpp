@@ -59,7 +59,6 @@ int main(int argc, char** argv)
     QTimer watch;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!HostWindowPlaced(pView)) return;
         std::error_code ec;
         if (std::filesystem::remove(strFolder + "/open", ec)) pView->ShowArrowAdjustWindow(0);
         CArrowDialog& pad = pFrame->m_dlgArrow;
@@ -68,7 +67,10 @@ int main(int argc, char** argv)
             std::filesystem::remove(strFolder + "/move", ec);
             pad.move(x, y);
         }
-        std::string str = "pad " + std::string(HostWindowPlaced(&pad) ? "1 " : "0 ") + PadRect("", pad.frameGeometry()).substr(1);
+        // Nothing is reported while a shown window is not yet where the
+        // program believes it is (just shown, or moved).
+        if (!HostWindowPlaced(pView) || (pad.isVisible() && !HostWindowPlaced(&pad))) return;
+        std::string str = "pad " + std::string(pad.isVisible() ? "1 " : "0 ") + PadRect("", pad.frameGeometry()).substr(1);
         if (pad.m_bCreated) str += PadRect("up", OnScreen(pad.m_btArrow[1]));
         str += PadRect("canvas", OnScreen(*pView));
         const CCptDrawObject* pNow = pDoc->GetCommand()->GetLayerCtrl()->GetOneActiveObject();
