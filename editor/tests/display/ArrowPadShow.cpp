@@ -20,6 +20,7 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tests/display/HostFrame.h"
+#include "editor/tests/display/HostProgram.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
             std::filesystem::remove(strFolder + "/move", ec);
             pad.move(x, y);
         }
+        // Nothing is reported while a shown window is not yet where the
+        // program believes it is (just shown, or moved).
+        if (!HostWindowPlaced(pView) || (pad.isVisible() && !HostWindowPlaced(&pad))) return;
         std::string str = "pad " + std::string(pad.isVisible() ? "1 " : "0 ") + PadRect("", pad.frameGeometry()).substr(1);
         if (pad.m_bCreated) str += PadRect("up", OnScreen(pad.m_btArrow[1]));
         str += PadRect("canvas", OnScreen(*pView));

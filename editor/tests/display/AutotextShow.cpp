@@ -22,6 +22,7 @@
 #include "editor/autotext/AutotextSettingTargetVisibleDialog.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "editor/tests/display/HostProgram.h"
 #include "platform/FontSetup.h"
 
 namespace {
@@ -62,7 +63,7 @@ void WatchBox(QTimer& timer, const char* pszFile, std::function<void(Dlg&, std::
         Dlg* pDlg = FindModalBox<Dlg>();
         // Once the dialog has the focus it starts with: a click before that
         // would lose its focus to the initial one.
-        if (pDlg == nullptr || !pDlg->isVisible() || !pDlg->isActiveWindow() || QApplication::focusWidget() == nullptr)
+        if (pDlg == nullptr || !pDlg->isActiveWindow() || QApplication::focusWidget() == nullptr || !HostWindowPlaced(pDlg))
             return;
         const QPoint at = pDlg->mapToGlobal(QPoint(0, 0));
         auto it = s_written.find(pszFile);

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     QTimer watch;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!HostWindowPlaced(&pane) || !HostWindowPlaced(&style)) return;
         CColorPalettePage& p = pane.m_wndPage;
         const int cw = static_cast<int>(p.m_nCellWidth), ch = static_cast<int>(p.m_nCellHeight);
         std::string str;

@@ -1013,20 +1013,31 @@ TEST_F(CptBoardOnDisplay, TheSlidePageMovesTheSlideInPiece)
     QPoint sourceX;
     const auto findSourceX = [&] {
         const QImage screen = m_x.Grab();
-        std::vector<QPoint> rows;  // the first selected pixel of each edit row, top down
+        // Each edit's selected text, top down: its leftmost selected pixel
+        // and the lines it spans without a break.
+        struct CRun {
+            int x, top, bottom;
+        };
+        std::vector<CRun> runs;
         for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
             for (int x = canvas.left() + canvas.width() / 3; x < screen.width(); ++x)
                 if (screen.pixel(x, y) == rgbSelected) {
-                    if (rows.empty() || y > rows.back().y() + 8) rows.emplace_back(x, y);
+                    if (runs.empty() || y > runs.back().bottom + 1) runs.push_back({x, y, y});
+                    runs.back().bottom = y;
+                    runs.back().x = std::min(runs.back().x, x);
                     break;
                 }
-        // Delay and speed share their x; the source X starts further left.
-        for (size_t i = 2; i < rows.size(); ++i)
-            if (rows[i].x() < rows[0].x() - 100 && rows[0].x() == rows[1].x()) {
-                sourceX = rows[i] + QPoint(8, 4);
-                return true;
-            }
-        return false;
+        // Delay and speed share their x; the source rectangle's four (X, Y,
+        // width, height) share one further left. All four must show: while
+        // the page still paints, the first found there may be a later one.
+        const auto near = [](const CRun& a, const CRun& b) { return std::abs(a.x - b.x) <= 4; };
+        if (runs.size() < 6 || !near(runs[0], runs[1])) return false;
+        const auto first =
+            std::find_if(runs.begin() + 2, runs.end(), [&](const CRun& r) { return r.x < runs[0].x - 100; });
+        if (runs.end() - first < 4 || !std::all_of(first, first + 4, [&](const CRun& r) { return near(r, *first); }))
+            return false;
+        sourceX = QPoint(first->x + 8, first->top + 4);
+        return true;
     };
     ASSERT_TRUE(m_x.WaitFor(findSourceX)) << Shot("page");
     m_x.Click(sourceX.x(), sourceX.y());

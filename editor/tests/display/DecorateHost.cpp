@@ -24,6 +24,7 @@
 #include "editor/styles/DecorateCtrl.h"
 #include "editor/styles/GradationDialog.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "editor/tests/display/HostProgram.h"
 #include "engine/objects/DrawInfo.h"
 #include "platform/FontSetup.h"
 
@@ -76,6 +77,7 @@ private:
     }
     void WriteState()
     {
+        if (!HostWindowPlaced(this)) return;
         const _KWK_DECORATE d = m_info.GetDecorate(0);
         char sz[256];
         std::snprintf(sz, sizeof sz, "slot %d %d %d %d %d %d %d\napplies %d\nboard %d\n", d.nKind, d.nType, d.nSizeX,
@@ -99,7 +101,7 @@ private:
                       fill.nGradXper, fill.nGradYper);
         str += sz;
         str += "gradation ";
-        if (CGradationDialog* pDlg = FindModalBox<CGradationDialog>(); pDlg != nullptr && pDlg->isVisible()) {
+        if (CGradationDialog* pDlg = FindModalBox<CGradationDialog>(); pDlg != nullptr && HostWindowPlaced(pDlg)) {
             const _KWK_BRUSH& w = pDlg->m_brWork;
             std::snprintf(sz, sizeof sz, "1\ngwork %d %d %d %d %d\n", w.nKind, w.nColorCnt, w.nGradMode, w.nGradXper,
                           w.nGradYper);

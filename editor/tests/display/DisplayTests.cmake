@@ -16,7 +16,7 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The decoration editor in a window of its own, for the test that drives it.
   add_executable(editor_decorate_host ${CMAKE_CURRENT_LIST_DIR}/DecorateHost.cpp)
   target_include_directories(editor_decorate_host PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(editor_decorate_host PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
+  target_link_libraries(editor_decorate_host PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets X11::xcb)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DecorateDisplayTest.cpp)
   add_dependencies(editor_display_tests editor_decorate_host)
   kw_file_definitions(KW_DECORATE_HOST_PATH="$<TARGET_FILE:editor_decorate_host>"
@@ -28,7 +28,8 @@ endif()
 # drives it; the test finds the program by the definition given.
 function(kw_display_host target test definition)
   add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${target}.cpp)
-  target_link_libraries(${target} PRIVATE CptBoardEditor)
+  # X11::xcb: the program asks the server where its window shows.
+  target_link_libraries(${target} PRIVATE CptBoardEditor X11::xcb)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
   add_dependencies(editor_display_tests ${target})
   kw_file_definitions(${definition}="$<TARGET_FILE:${target}>" ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
@@ -108,7 +109,7 @@ endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   # A window output's picture in a view.
   add_executable(RenderViewShow ${CMAKE_CURRENT_LIST_DIR}/RenderViewShow.cpp)
-  target_link_libraries(RenderViewShow PRIVATE VyrSystemW64Ui KwPlatformQt Qt6::Widgets)
+  target_link_libraries(RenderViewShow PRIVATE VyrSystemW64Ui KwPlatformQt Qt6::Widgets X11::xcb)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RenderViewDisplayTest.cpp)
   add_dependencies(editor_display_tests RenderViewShow)
   kw_file_definitions(KW_RENDER_VIEW_SHOW_PATH="$<TARGET_FILE:RenderViewShow>"

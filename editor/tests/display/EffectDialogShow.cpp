@@ -28,6 +28,7 @@
 #include "editor/styles/EffectDialog.h"
 #include "editor/styles/GlobalEffectSettingDialog.h"
 #include "editor/tests/ModalBoxFinder.h"
+#include "editor/tests/display/HostProgram.h"
 #include "platform/FontSetup.h"
 
 namespace {
@@ -74,12 +75,12 @@ int ShowGlobal(const std::string& strFolder)
     QTimer watch;
     bool bWritten = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (CEffectDialog* pDetail = FindModalBox<CEffectDialog>(); pDetail != nullptr && pDetail->isVisible()) {
+        if (CEffectDialog* pDetail = FindModalBox<CEffectDialog>(); pDetail != nullptr && HostWindowPlaced(pDetail)) {
             watch.stop();
             WriteControls(strFolder, "detail.txt", {{"slot3", &pDetail->Cell(3513)}, {"ok", pDetail->GetDlgItem(IDOK)}});
             return;
         }
-        if (bWritten || !dlg.isVisible() || !dlg.IsModalRunning()) return;
+        if (bWritten || !dlg.IsModalRunning() || !HostWindowPlaced(&dlg)) return;
         bWritten = true;
         WriteControls(strFolder, "dialog.txt",
                       {{"outPicture", &dlg.Label(8111)}, {"outPattern", dlg.Box(8110).GetField()},
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
     dlg.m_nAudioDelay = 6;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!dlg.isVisible() || !dlg.IsModalRunning()) return;
+        if (!dlg.IsModalRunning() || !HostWindowPlaced(&dlg)) return;
         watch.stop();
         WriteControls(strFolder, "dialog.txt",
                       {{"kind", &dlg.KindList()}, {"slot2", &dlg.Cell(3512)}, {"speed", dlg.Box(3509).GetField()},

@@ -41,7 +41,7 @@ int RunWatched(Dlg& dlg, const std::string& strFolder, const std::function<void(
     QTimer watch;
     std::string strWritten;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!dlg.isVisible() || !dlg.isActiveWindow()) return;
+        if (!dlg.isActiveWindow() || !HostWindowPlaced(&dlg)) return;
         std::ostringstream out;
         fnRects(out);
         if (out.str() == strWritten) return;

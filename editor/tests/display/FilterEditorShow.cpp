@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     bool bDialogWritten = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         static bool s_bEditorWritten = false;
-        if (!s_bEditorWritten && host.isVisible() && host.m_filter.m_stInfo[0].isVisible()) {
+        if (!s_bEditorWritten && host.m_filter.m_stInfo[0].isVisible() && HostWindowPlaced(&host)) {
             {
                 std::ofstream out(g_strFolder + "/editor.tmp");
                 WriteHostRect(out, "icon0", &host.m_filter.m_stInfo[0]);
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
             bDialogWritten = false;
             return;
         }
-        if (bDialogWritten) return;
+        if (bDialogWritten || !HostWindowPlaced(pDlg)) return;
         {
             // Written whole, then renamed: the reader never sees a part.
             std::ofstream out(g_strFolder + "/dialog.tmp");

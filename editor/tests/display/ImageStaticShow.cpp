@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     int nSteady = 0;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QFileDialog& qdlg = dlg.GetFileDialog();
-        if (!qdlg.isVisible()) return;
+        if (!HostWindowPlaced(&qdlg)) return;
         if (!bReported) {
             const QRect rcRed = RowOf(qdlg, QStringLiteral("red.bmp"));
             const QRect rcBlue = RowOf(qdlg, QStringLiteral("blue.bmp"));

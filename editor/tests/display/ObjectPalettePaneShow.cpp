@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         CCptDrawView* pView = pFrame->GetActiveCptDrawView();
-        if (pView == nullptr || !pane.m_wndPage.isVisible()) return;
+        if (pView == nullptr || !pane.m_wndPage.isVisible() || !HostWindowPlaced(&pane) || !HostWindowPlaced(pView)) return;
         const CImageStatic& image = pane.m_wndPage.m_stImage[0];
         const CRect& rc = pView->m_rcCanvas;
         std::string str = Rect("image0", image.mapToGlobal(QPoint(0, 0)), image.width(), image.height()) +

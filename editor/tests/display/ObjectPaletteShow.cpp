@@ -43,7 +43,7 @@ int main(int argc, char** argv)
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!page.isVisible()) return;
+        if (!HostWindowPlaced(&page)) return;
         WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
             WriteHostRect(out, "image0", &page.m_stImage[0]);
             WriteHostRect(out, "lock0", &page.m_stLock[0]);

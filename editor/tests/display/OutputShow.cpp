@@ -54,7 +54,7 @@ int RunPreview(const std::string& strFolder)
     QTimer watch;
     std::string strWritten;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!dlg.isVisible() || !dlg.isActiveWindow()) return;
+        if (!dlg.isActiveWindow() || !HostWindowPlaced(&dlg)) return;
         std::ostringstream out;
         WriteHostRect(out, "take", dlg.Item(IDC_PREVIEW_TAKE));
         WriteHostRect(out, "stop", dlg.Item(IDC_PREVIEW_STOP));

@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         pane.OnUpdateCmdUI(pFrame);
+        if (!HostWindowPlaced(&pane)) return;
         std::ostringstream out;
         for (int i = 0; i < 3; ++i)
             WriteHostRect(out, ("row" + std::to_string(i)).c_str(), pane.GetDlgItem(3000 + i));

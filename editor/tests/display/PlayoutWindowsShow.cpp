@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     bool bReported = false;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!debug.isVisible() || !next.isVisible()) return;
+        if (!HostWindowPlaced(&debug) || !HostWindowPlaced(&next)) return;
         if (!bReported) {
             WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
                 WriteHostRect(out, "cancel", debug.GetDlgItem(CRemoteDebugDlg::IDC_CANCEL_TAKE));

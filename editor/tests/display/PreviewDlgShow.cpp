@@ -39,7 +39,10 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(kw::MapPath(CString(folder.c_str())));
     CKWFrameBuffer picture(1920, 1080, 1);
     picture.ClearCol(0xFFC02040);
-    if (CKWTargaImage().SaveImage((folder + u"X001-HD.TGA").c_str(), &picture, 0) != 0) return 3;
+    // Run-length coded: the reader yields the processor after every 4 KB
+    // piece, and a plain 8 MB picture's two thousand yields take the load
+    // far beyond the test's wait on a busy machine.
+    if (CKWTargaImage().SaveImage((folder + u"X001-HD.TGA").c_str(), &picture, 1) != 0) return 3;
     VYR_EVENT_INFO_W e;
     std::memset(&e, 0, sizeof(e));
     const std::u16string name = u"A001.TGA";
@@ -63,7 +66,7 @@ int main(int argc, char** argv)
             WriteHostFile(strFolder, "result", [&](std::ostream& out) { out << nStatus << '\n'; });
             return;
         }
-        if (!dlg.isVisible()) return;
+        if (!HostWindowPlaced(&dlg)) return;
         WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
             WriteHostRect(out, "preview", dlg.GetPreview());
             WriteHostRect(out, "take", dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_TAKE));

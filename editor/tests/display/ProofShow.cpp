@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     size_t nLastCount = size_t(-1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         CProofDialog* p = sub.GetWindow();
-        if (p == nullptr || !p->isVisible()) return;
+        if (p == nullptr || !HostWindowPlaced(p)) return;
         if (!bReported && p->IsModalRunning()) {
             rcModal = p->window()->frameGeometry();
             WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
         CProofDialog* p = sub.GetWindow();
-        if (p == nullptr || !p->isVisible()) return;
+        if (p == nullptr || !HostWindowPlaced(p)) return;
         const QRect rc = p->window()->frameGeometry();
         const bool bPlaced = std::abs(rc.left() - rcModal.left()) <= 12 && std::abs(rc.top() - rcModal.top()) <= 40;
         WriteHostFile(strFolder, "result", [&](std::ostream& out) {

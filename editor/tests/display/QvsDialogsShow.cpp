@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     CQvsListDialog::SetDoModalHook([&](CQvsListDialog& list) {
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!list.isVisible() || list.GetCurrentPage() < 0) return;
+            if (list.GetCurrentPage() < 0 || !HostWindowPlaced(&list)) return;
             WriteHostFile(strFolder, "list", [&](std::ostream& out) {
                 WriteHostRect(out, "window", &list);
                 WriteHostRect(out, "cell", &list.Label(7));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/tests/display/HostProgram.h"
 #include "platform/qt/QtMessagePump.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputInterfaceWnd.h"
@@ -39,12 +40,16 @@ int main(int argc, char** argv)
         for (int x = 240; x < 960; ++x) caption.GetBufferDWord()[size_t(y) * 1920 + size_t(x)] = 0xFF2060E0;
     out.InstantPut(0, &caption);
 
-    QTimer::singleShot(500, [&] {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!HostWindowPlaced(&view)) return;
+        watch.stop();
         const QPoint at = view.mapToGlobal(QPoint(0, 0));
         std::ofstream(strFolder + "/view.tmp") << "view " << at.x() << ' ' << at.y() << ' ' << view.width() << ' '
                                                << view.height() << '\n';
         std::rename((strFolder + "/view.tmp").c_str(), (strFolder + "/view.txt").c_str());
     });
+    watch.start(50);
     const int nResult = application.exec();
     view.SetFrameSource(nullptr);
     out.Close();

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     bool bReported = false;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!p->isVisible() || !p->IsCreated()) return;
+        if (!p->IsCreated() || !HostWindowPlaced(p)) return;
         if (!bReported) {
             QMenuBar* pBar = p->GetMenuBar();
             if (pBar == nullptr || pBar->actions().isEmpty()) return;

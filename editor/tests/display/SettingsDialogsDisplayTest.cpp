@@ -72,11 +72,6 @@ TEST_F(SettingsDialogsOnDisplay, SafetyWidthTypedMovesBothMarginsAndOkKeepsThem)
 
 TEST_F(SettingsDialogsOnDisplay, RollTimeTypedGivesItsStepAndUpStepsOn)
 {
-    // About one run in three the window manager takes the activation from
-    // the dialog once the step box's focus leaves, and no click gives it
-    // back; until that is understood the road runs offscreen only
-    // (ScrollDialogTest) so that the suite stays deterministic.
-    GTEST_SKIP() << "the roll dialog loses its activation on a real display; see the offscreen tests";
     CHostRects dialog;
     Start(u"scroll", "長尺ロール設定", dialog);
     Shot("roll opened");

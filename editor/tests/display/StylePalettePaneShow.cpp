@@ -51,7 +51,7 @@ int main(int argc, char** argv)
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!pane.isVisible() || !pane.m_wndPage.isVisible()) return;
+        if (!pane.m_wndPage.isVisible() || !HostWindowPlaced(&pane)) return;
         pane.OnUpdateCmdUI(nullptr);
         WriteHostFile(strFolder, "pane", [&](std::ostream& out) {
             WriteHostRect(out, "title0", &pane.m_wndPage.m_stTitle[0]);

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!page.isVisible()) return;
+        if (!HostWindowPlaced(&page)) return;
         WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
             WriteHostRect(out, "image1", &page.m_stImage[1]);
             WriteHostRect(out, "lock1", &page.m_stLock[1]);

@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     QTimer watch;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!HostWindowPlaced(&pane)) return;
         CStyleCtrl& ctrl = pane.m_wndStyle;
         std::string str = Rect("add", pane.m_btAdd) + Rect("delete", pane.m_btDelete) +
                           Rect("shadow", ctrl.m_wndDecorate[1].m_stTitle);

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     QTimer watch;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!HostWindowPlaced(&pane)) return;
         std::ostringstream out;
         WriteHostRect(out, "up", &pane.m_btUp);
         WriteHostRect(out, "cell0", &pane.m_cells[0].stThumb);

@@ -29,6 +29,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawSliderCtl.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/tests/display/HostProgram.h"
 #include "editor/tools/TextProcDialog.h"
 #include "editor/tools/TextureDialog.h"
 #include "engine/layers/LayerCtrl.h"
@@ -55,7 +56,7 @@ void WatchDialog(QTimer& watch, CKwTemplateDialog& dlg, const std::string& strFo
 {
     auto pWritten = std::make_shared<std::string>();
     QObject::connect(&watch, &QTimer::timeout, [&dlg, strFolder, ids, fnState, pWritten] {
-        if (!dlg.isVisible() || !dlg.isActiveWindow()) return;
+        if (!dlg.isActiveWindow() || !HostWindowPlaced(&dlg)) return;
         std::ostringstream out;
         for (int nID : ids) {
             QWidget* pItem = dlg.GetDlgItem(nID);
