@@ -1,7 +1,7 @@
 # Code that only tests run (test programs, their fakes, the display tests'
 # host programs) runs once and spends its time in the libraries it calls,
-# which keep -O2. Most of its compile time is the optimiser's: unoptimised,
-# the test programs compile about a third faster than at -O1.
+# which keep -O2. Much of its compile time is the optimiser's: unoptimised,
+# the test programs compile about a fifth faster than at -O1.
 function(kw_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
 endfunction()
