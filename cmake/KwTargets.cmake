@@ -2,8 +2,14 @@
 # host programs) runs once and spends its time in the libraries it calls,
 # which keep -O2. Much of its compile time is the optimiser's: unoptimised,
 # the test programs compile about a fifth faster than at -O1.
+# Under the sanitizers every access in the tests' own loops is checked, and
+# unoptimised they ran half as long again: those builds keep -O1.
 function(kw_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  if(KW_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  endif()
 endfunction()
 
 # One test program per top folder, labelled with the folder's name so that
