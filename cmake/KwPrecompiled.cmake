@@ -1,10 +1,11 @@
 # Precompiled headers: each target's sources share a few heavy headers
 # (GoogleTest, the engine's layer and text headers) whose parsing cost more
 # than the code of most files. Only headers that change rarely belong here,
-# since a change to one rebuilds the whole target. The editor's targets
-# have none: a header with Qt Widgets and the document made a precompiled
-# header of some 360 MB, and loading it cost each file more than parsing
-# what the file itself includes (the editor library took twice as long).
+# since a change to one rebuilds the whole target. The editor's library and
+# its unit tests take no Qt header: one with Qt Widgets and the document
+# made a precompiled header of some 360 MB, and loading it cost each file
+# more than parsing what the file itself includes (the editor library took
+# twice as long).
 # A file that stops compiling without one of these headers is missing an
 # include of its own: the fuzz build (scripts/fuzz) compiles without them.
 
@@ -30,11 +31,31 @@ if(NOT KW_FUZZ)
     "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
     "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
   kw_precompile(editor_tests ${_kw_test_headers})
+  kw_precompile(board_tests ${_kw_test_headers})
+  # The display tests all read the screen back through Qt's image.
+  kw_precompile(editor_display_tests ${_kw_test_headers} <QImage> <QRect>)
   kw_precompile(CptBoardEng64 ${_kw_std_headers}
     "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
     "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
   kw_precompile(VyrSystemW64 ${_kw_std_headers})
   kw_precompile(KWDrawW64 ${_kw_std_headers})
+  # The display tests' host programs are one file each, most of whose time
+  # is the parse of Qt's application and widget headers; the first host's
+  # precompiled copy of them (some 150 MB) serves the others that link the
+  # same libraries. One that links more (a fake bringing definitions of its
+  # own) would not match the copy, which clang refuses.
+  get_property(_kw_hosts GLOBAL PROPERTY KW_DISPLAY_HOSTS)
+  if(_kw_hosts)
+    list(POP_FRONT _kw_hosts _kw_first_host)
+    kw_precompile(${_kw_first_host} <QApplication> <QScreen> <QTimer> <QWidget> ${_kw_std_headers})
+    get_target_property(_kw_first_libs ${_kw_first_host} LINK_LIBRARIES)
+    foreach(_kw_host IN LISTS _kw_hosts)
+      get_target_property(_kw_libs ${_kw_host} LINK_LIBRARIES)
+      if(_kw_libs STREQUAL _kw_first_libs)
+        target_precompile_headers(${_kw_host} REUSE_FROM ${_kw_first_host})
+      endif()
+    endforeach()
+  endif()
 endif()
 
 # Unity batches for the editor: its files spend most of their compile time

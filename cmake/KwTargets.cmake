@@ -1,13 +1,24 @@
+# Code that only tests run (test programs, their fakes, the display tests'
+# host programs) runs once and spends its time in the libraries it calls,
+# which keep -O2. Much of its compile time is the optimiser's: unoptimised,
+# the test programs compile about a fifth faster than at -O1.
+# Under the sanitizers every access in the tests' own loops is checked, and
+# unoptimised they ran half as long again: those builds keep -O1.
+function(kw_test_code target)
+  if(KW_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  endif()
+endfunction()
+
 # One test program per top folder, labelled with the folder's name so that
 # `ctest -L raster` runs one library's tests.
 function(kw_test_program name label)
   add_executable(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # A test's own code runs once and spends its time in the libraries it
-  # calls, which keep -O2; -O1 compiles the test programs about a quarter
-  # faster.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  kw_test_code(${name})
   # The display tests each start an X server and drive it by the clock of
   # the screen; run beside one another on a loaded machine they lose
   # clicks and double clicks, so they take turns.

@@ -17,5 +17,5 @@ target_sources(engine_tests PRIVATE
 add_library(engine_test_fakes STATIC ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeLumora3DCommon.cpp)
 target_link_libraries(engine_test_fakes PUBLIC Lumora3DCommon GTest::gmock)
 target_include_directories(engine_test_fakes PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_options(engine_test_fakes PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+kw_test_code(engine_test_fakes)
 target_link_libraries(engine_tests PRIVATE engine_test_fakes)

@@ -35,10 +35,18 @@ private:
     std::filesystem::path m_path;
 };
 
+// One read of the whole file: the movies run to a hundred megabytes, over
+// which a character iterator spends seconds in the unoptimised tests.
 inline std::vector<uint8_t> ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff n = in ? std::streamoff(in.tellg()) : -1;
+    if (n <= 0) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), n);
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes)
