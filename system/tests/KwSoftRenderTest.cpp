@@ -481,6 +481,47 @@ TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
     DestroyWindow(hWnd);
 }
 
+TEST(KwSoftRender, TexturesChangeWhileTheSceneIsCaptured)
+{
+    // The pages are made outside the scene's lock and only swapped in under
+    // it: every capture of the scene meanwhile shows one picture whole, and
+    // without the lock around the swap a capture reads freed pages (the
+    // sanitizer build reports it) or mixes the two.
+    CKwSoftRender r;
+    CKWFrameBuffer pics[2] = {Solid(96, 54, 0xFF00FF00), Pattern(96, 54)};
+    CScene sc(r);
+    const int nId = sc.Add(0, pics[0], 0, 0);
+    sc.Box(nId, 0, 0, 1920, 1080);
+    constexpr int cw = 192, ch = 108;
+    const auto capture = [&] {
+        CKWFrameBuffer fb(cw, ch, 1);
+        EXPECT_EQ(sc.s().DoCapture(fb.GetBufferDWord(), nullptr, cw, ch, 0, 0, 0, 0, 0), 1);
+        return fb;
+    };
+    VYR3D_TEXTURE_HEADER h{};
+    h.nBits = 32, h.nCount = 1, h.nWidth = 96, h.nHeight = 54;
+    const CKWFrameBuffer want[2] = {capture(), (sc.s().SetTexture(nId, &h, pics[1].GetBufferByte(), MemReleaseMode_Copy),
+                                                capture())};
+    ASSERT_NE(Diff(want[0], want[1]), "");
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nMixed{0}, nCaptures{0};
+    std::thread capturer([&] {
+        while (!bStop) {
+            const CKWFrameBuffer fb = capture();
+            if (!Diff(fb, want[0]).empty() && !Diff(fb, want[1]).empty()) ++nMixed;
+            ++nCaptures;
+        }
+    });
+    // Until the capturer has drawn a few hundred frames among the changes.
+    for (int i = 0; i < 200000 && nCaptures < 300; ++i)
+        if (sc.s().SetTexture(nId, &h, pics[i % 2].GetBufferByte(), MemReleaseMode_Copy) != 1) ++nMixed;
+    bStop = true;
+    capturer.join();
+    EXPECT_EQ(nMixed.load(), 0);
+    EXPECT_GE(nCaptures.load(), 300);
+}
+
 TEST(KwSoftRender, MovieTexturesPlayFrameByFrame)
 {
     // Three flat frames written by FFmpeg, each shown for two steps.

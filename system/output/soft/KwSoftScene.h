@@ -211,6 +211,8 @@ public:
 private:
     CKwSoftSceneData* Current() const { return m_pScenes[0].get(); }
     int ObjectOf(int nId, struct CKwSoftObject** ppObject);
+    // SetTexture for pages of pixels (data kinds 0, 3 and 5).
+    int SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void* pData, MemReleaseMode nMode);
     void Record(const char16_t* pszFunc, const char16_t* pszMsg);
 
     mutable std::recursive_mutex m_cs;
