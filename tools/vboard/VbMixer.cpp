@@ -143,10 +143,10 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
                 bClear = false;
                 continue;
             }
-            if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
-            bClear = false;
             const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, in.bShaped || bTable);
             if (!pSrc) continue;
+            if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
+            bClear = false;
             if (in.bShaped) Unpremultiply(scratch.data(), n);
             if (bTable) ApplyKeyTable(rule, scratch.data(), n);
             if (rule.bIdentity || bTable)
