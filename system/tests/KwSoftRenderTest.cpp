@@ -461,6 +461,10 @@ TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
     std::thread drawer([&] {
         while (!bStop) r.RenderTick();
     });
+    // Captures draw the scene under its own lock only, beside the ticks.
+    std::thread capturer([&] {
+        while (!bStop) Capture(r, 320, 180);
+    });
     CKWFrameBuffer pic = Solid(160, 90, 0xFF00FF00);
     for (int i = 0; i < 200; ++i) {
         CScene sc(r);
@@ -474,6 +478,7 @@ TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
     }
     bStop = true;
     drawer.join();
+    capturer.join();
     r.RenderTick();
     CKWFrameBuffer fb;
     ASSERT_EQ(r.GetWindowFrame(0, &fb), 1);
