@@ -423,7 +423,8 @@ void CKwOutputInterfaceVac3D::ComposeNext(int nLayer, CKWFrameBuffer* pImage, CK
         second.Clear();
         m_bFillEmpty[nLayer] = m_bSecondEmpty[nLayer] = 1;
     } else {
-        fill.Clear();
+        // A picture at least the layer's size overwrites all of it.
+        if (W(pImage) < W(&fill) || H(pImage) < H(&fill)) fill.Clear();
         fill.FbCopy(pImage, 0, 0, W(pImage), H(pImage), 0, 0, 0);
         m_bFillEmpty[nLayer] = 0;
         second.Clear();
@@ -435,8 +436,17 @@ void CKwOutputInterfaceVac3D::ComposeNext(int nLayer, CKWFrameBuffer* pImage, CK
         }
     }
 
-    m_fbCompose.Clear();
-    for (int k = kLayers - 1; k >= 0; --k)
+    // Laid over the cleared picture, the highest fill comes out as itself:
+    // one as large as the picture is copied instead of cleared under.
+    int nTop = kLayers - 1;
+    while (nTop >= 0 && (IsEmpty(&m_fbFill[nTop]) || m_bFillEmpty[nTop])) --nTop;
+    if (nTop >= 0 && W(&m_fbFill[nTop]) >= W(&m_fbCompose) && H(&m_fbFill[nTop]) >= H(&m_fbCompose)) {
+        m_fbCompose.FbCopy(&m_fbFill[nTop], 0, 0, W(&m_fbFill[nTop]), H(&m_fbFill[nTop]), 0, 0, 0);
+    } else {
+        m_fbCompose.Clear();
+        if (nTop >= 0) m_fbCompose.FbCopy(&m_fbFill[nTop], 0, 0, W(&m_fbFill[nTop]), H(&m_fbFill[nTop]), 0, 0, 1);
+    }
+    for (int k = nTop - 1; k >= 0; --k)
         if (!IsEmpty(&m_fbFill[k]) && !m_bFillEmpty[k])
             m_fbCompose.FbCopy(&m_fbFill[k], 0, 0, W(&m_fbFill[k]), H(&m_fbFill[k]), 0, 0, 1);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,54 @@ TEST_F(Vac3DOutput, SecondPicturesOfTwoLayersAreHalvedSideBySideHighestOnTheRigh
     EXPECT_EQ(PixelAt(compose, w / 4, h / 2), 0xFF00FF00u);
     // The next pictures hold the first pictures only.
     EXPECT_EQ(PixelAt(m_sub.Next(), 3, 3), 0xFF00FF00u);
+}
+
+// The highest fill is copied into the composition, and a fill picture as
+// large as the layer is copied without a clear first: the composition is
+// the one of clearing and laying each fill over it, layer by layer.
+TEST_F(Vac3DOutput, ComposedLayersAreTheFillsLaidOverAClearPicture)
+{
+    m_out.SetMultiChannel(1);
+    m_sub.SetMultiChannel(1);
+    ASSERT_EQ(Open(0x41, 0x21001), 0);
+    ASSERT_EQ(m_sub.OpenMultiChannelSub(0x41, 0x21101, &m_out), 0);
+    const int w = m_out.GetOutputWidth(), h = m_out.GetOutputHeight();
+    std::mt19937 rng(5);
+    const auto random = [&](int pw, int ph) {
+        CKWFrameBuffer fb(pw, ph, 1);
+        static constexpr DWORD aAlpha[] = {0, 0, 1, 128, 200, 255, 255};
+        for (size_t i = 0; i < size_t(pw) * size_t(ph); ++i)
+            fb.GetBufferDWord()[i] = aAlpha[rng() % std::size(aAlpha)] << 24 | (rng() & 0xFFFFFF);
+        return fb;
+    };
+    CKWFrameBuffer big0 = random(w, h), big1 = random(w, h), small = random(37, 21);
+    const struct {
+        const char* what;
+        CKWFrameBuffer *p0, *p1;   // layer 0's picture, layer 1's (null: none)
+    } cases[] = {
+        {"both layers whole", &big0, &big1},
+        {"a small picture on the highest layer", &big0, &small},
+        {"the highest layer empty", &big1, nullptr},
+        {"the highest layer whole over a small one", &small, &big0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sub.PutNextImage(&big1, nullptr);   // the layer held something before
+        m_out.PutNextImage(c.p0, nullptr);
+        m_sub.PutNextImage(c.p1, nullptr);
+        CKWFrameBuffer want(w, h, 1);
+        want.Clear();
+        for (CKWFrameBuffer* p : {c.p1, c.p0}) {
+            if (!p) continue;
+            CKWFrameBuffer fill(w, h, 1);
+            fill.Clear();
+            fill.FbCopy(p, 0, 0, LONG(p->GetWidth()), LONG(p->GetHeight()), 0, 0, 0);
+            want.FbCopy(&fill, 0, 0, w, h, 0, 0, 1);
+        }
+        const CKWFrameBuffer& got = *m_out.GetComposeImage();
+        ASSERT_EQ(int(got.GetWidth()), w);
+        EXPECT_EQ(std::memcmp(got.GetBufferDWord(), want.GetBufferDWord(), size_t(w) * size_t(h) * 4), 0);
+    }
 }
 
 // Every layer's engine composes from its own output thread into the main
