@@ -126,6 +126,35 @@ TEST(KwSoftRender, PicturesReturnWithTheirKeyInLayerOrder)
     EXPECT_EQ(At(Capture(r), 700, 200) >> 24, 0x80u);
 }
 
+// Only the part of each row between its first and last keyed pixels is
+// drawn, found a block of pixels at a time: keyed pixels on either side of
+// the blocks' edges, rows keyed at one end only and empty rows all come
+// back where they were.
+TEST(KwSoftRender, RowsAreDrawnFromTheirFirstToTheirLastKeyedPixel)
+{
+    constexpr int pw = 45;
+    const struct { const char* what; std::vector<int> keyed; } rows[] = {
+        {"empty", {}},          {"first pixel", {0}},     {"last pixel", {44}},
+        {"before a block edge", {15}}, {"after a block edge", {16, 17}}, {"both ends", {0, 44}},
+        {"second block's end", {31, 32}}, {"inside the last block", {29, 40}},
+    };
+    CKWFrameBuffer pic(pw, int(std::size(rows)), 1);
+    pic.Clear();
+    for (size_t y = 0; y < std::size(rows); ++y)
+        for (int x : rows[y].keyed) pic.GetBufferDWord()[y * pw + size_t(x)] = 0xC0000000u | uint32_t(x * 5 + y);
+    CKwSoftRender r;
+    CScene sc(r);
+    sc.Add(0, pic, 100, 50);
+    sc.Show();
+    CKWFrameBuffer ref(W, H, 1);
+    ref.FbCopy(&pic, 0, 0, pw, int(std::size(rows)), 100, 50, 1);
+    const CKWFrameBuffer got = Capture(r);
+    for (size_t y = 0; y < std::size(rows); ++y) {
+        SCOPED_TRACE(rows[y].what);
+        for (int x = 0; x < pw; ++x) EXPECT_EQ(At(got, 100 + x, 50 + int(y)), At(ref, 100 + x, 50 + int(y))) << x;
+    }
+}
+
 TEST(KwSoftRender, ReduceModeHalfAt4KDrawsA4KPictureOneToOne)
 {
     CKwSoftRender r;

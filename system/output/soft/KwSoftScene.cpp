@@ -94,13 +94,25 @@ struct CPage {
     std::vector<std::pair<int, int>> spans;   // [first, end) of each row
 };
 
+// Whether any of 16 pixels has a key: one OR over the block, which the
+// compiler makes a few vector instructions (pictures are mostly clear, and
+// their empty rows are read whole).
+bool AnyKeyed16(const uint32_t* p)
+{
+    uint32_t m = 0;
+    for (int k = 0; k < 16; ++k) m |= p[k];
+    return (m >> 24) != 0;
+}
+
 void FindSpans(CPage& page, int w, int h)
 {
     page.spans.assign(size_t(h), {0, 0});
     for (int y = 0; y < h; ++y) {
         const uint32_t* r = page.p + size_t(y) * size_t(w);
         int a = 0, b = w;
+        while (a + 16 <= w && !AnyKeyed16(r + a)) a += 16;
         while (a < w && (r[a] >> 24) == 0) ++a;
+        while (b - 16 >= a && !AnyKeyed16(r + b - 16)) b -= 16;
         while (b > a && (r[b - 1] >> 24) == 0) --b;
         page.spans[size_t(y)] = {a, b};
     }
