@@ -165,6 +165,27 @@ std::vector<TMvSmartPtr<IMvSurface>> RandomSurfaces(CBoard& board, uint32_t nWid
     return out;
 }
 
+// The job mixed on one or two threads as often as the benchmark asks,
+// then its best time beside the best memcpy of the output frame's bytes.
+void RunMix(benchmark::State& state, const CVbMixJob& job, bool bSplit)
+{
+    std::vector<uint32_t> out(size_t(job.nWidth) * job.nHeight);
+    CKwRowSplitter splitter("bench-mix");
+    const auto mix = [&] {
+        splitter.Run(static_cast<int>(job.nHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : state) mix();
+
+    const size_t nBytes = out.size() * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dMix = BestMs(mix);
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["mix_ms"] = dMix;
+    state.counters["x_memcpy"] = dMix / dMemcpy;
+}
+
 void BM_VbMixer(benchmark::State& state)
 {
     CBoard board;
@@ -191,21 +212,7 @@ void BM_VbMixer(benchmark::State& state)
             in.aView[k] = dynamic_cast<CVbSurface*>(surfaces[static_cast<size_t>(i * in.nViews + k)].p())->View();
         job.inputs.push_back(in);
     }
-    std::vector<uint32_t> out(size_t(nWidth) * nHeight);
-    CKwRowSplitter splitter("bench-mix");
-    const auto mix = [&] {
-        splitter.Run(static_cast<int>(nHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
-        benchmark::DoNotOptimize(out.data());
-    };
-    for (auto _ : state) mix();
-
-    const size_t nBytes = out.size() * 4;
-    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
-    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
-    const double dMix = BestMs(mix);
-    state.counters["memcpy_ms"] = dMemcpy;
-    state.counters["mix_ms"] = dMix;
-    state.counters["x_memcpy"] = dMix / dMemcpy;
+    RunMix(state, job, bSplit);
 }
 BENCHMARK(BM_VbMixer)->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})->ArgNames({"threads", "fields", "opaque"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -237,20 +244,7 @@ void BM_VbMixerCaption(benchmark::State& state)
     in.nViews = 1;
     in.aView[0] = dynamic_cast<CVbSurface*>(pSurface.p())->View();
     job.inputs.push_back(in);
-    std::vector<uint32_t> out(size_t(kWidth) * kHeight);
-    CKwRowSplitter splitter("bench-mix");
-    const auto mix = [&] {
-        splitter.Run(static_cast<int>(kHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
-        benchmark::DoNotOptimize(out.data());
-    };
-    for (auto _ : state) mix();
-    const size_t nBytes = out.size() * 4;
-    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
-    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
-    const double dMix = BestMs(mix);
-    state.counters["memcpy_ms"] = dMemcpy;
-    state.counters["mix_ms"] = dMix;
-    state.counters["x_memcpy"] = dMix / dMemcpy;
+    RunMix(state, job, bSplit);
 }
 BENCHMARK(BM_VbMixerCaption)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 

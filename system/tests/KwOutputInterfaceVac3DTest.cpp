@@ -78,6 +78,14 @@ protected:
             if (s.find(strPart) != std::string::npos) out.push_back(s);
         return out;
     }
+    // One line of two layers: the main interface layer 0, the sub line 1.
+    void OpenTwoLayers()
+    {
+        m_out.SetMultiChannel(1);
+        m_sub.SetMultiChannel(1);
+        ASSERT_EQ(Open(0x41, 0x21001), 0);
+        ASSERT_EQ(m_sub.OpenMultiChannelSub(0x41, 0x21101, &m_out), 0);
+    }
     std::vector<int32_t> Compose(int nLine)
     {
         std::vector<int32_t> codes(4, -1);
@@ -233,10 +241,7 @@ TEST_F(Vac3DOutput, SecondPicturesOfTwoLayersAreHalvedSideBySideHighestOnTheRigh
 // the one of clearing and laying each fill over it, layer by layer.
 TEST_F(Vac3DOutput, ComposedLayersAreTheFillsLaidOverAClearPicture)
 {
-    m_out.SetMultiChannel(1);
-    m_sub.SetMultiChannel(1);
-    ASSERT_EQ(Open(0x41, 0x21001), 0);
-    ASSERT_EQ(m_sub.OpenMultiChannelSub(0x41, 0x21101, &m_out), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoLayers());
     const int w = m_out.GetOutputWidth(), h = m_out.GetOutputHeight();
     std::mt19937 rng(5);
     const auto random = [&](int pw, int ph) {
@@ -282,10 +287,7 @@ TEST_F(Vac3DOutput, ComposedLayersAreTheFillsLaidOverAClearPicture)
 // cannot take meanwhile.
 TEST_F(Vac3DOutput, LayersComposeUnderTheMainInterfacesLock)
 {
-    m_out.SetMultiChannel(1);
-    m_sub.SetMultiChannel(1);
-    ASSERT_EQ(Open(0x41, 0x21001), 0);
-    ASSERT_EQ(m_sub.OpenMultiChannelSub(0x41, 0x21101, &m_out), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoLayers());
     const int w = m_out.GetOutputWidth(), h = m_out.GetOutputHeight();
     CKWFrameBuffer clear = Picture(w, h, 0x00000000u), blue = Picture(w, h, 0xFF0000FFu);
 
