@@ -418,16 +418,21 @@ void CKwOutputInterfaceVac3D::ComposeNext(int nLayer, CKWFrameBuffer* pImage, CK
     if (nLayer < 0 || nLayer >= kLayers || IsEmpty(&m_fbCompose)) return;
     CKWFrameBuffer& fill = m_fbFill[nLayer];
     CKWFrameBuffer& second = m_fbSecond[nLayer];
+    // A picture marked empty is clear already (it is made clear and marked
+    // so at the opening, and cleared wherever it is marked after), and one
+    // at least the layer's size overwrites all of it: neither needs a clear.
+    const auto prepare = [](CKWFrameBuffer& fb, int32_t bEmpty, const CKWFrameBuffer* pNew) {
+        if (!bEmpty && (IsEmpty(pNew) || W(pNew) < W(&fb) || H(pNew) < H(&fb))) fb.Clear();
+    };
     if (IsEmpty(pImage)) {
-        fill.Clear();
-        second.Clear();
+        prepare(fill, m_bFillEmpty[nLayer], nullptr);
+        prepare(second, m_bSecondEmpty[nLayer], nullptr);
         m_bFillEmpty[nLayer] = m_bSecondEmpty[nLayer] = 1;
     } else {
-        // A picture at least the layer's size overwrites all of it.
-        if (W(pImage) < W(&fill) || H(pImage) < H(&fill)) fill.Clear();
+        prepare(fill, m_bFillEmpty[nLayer], pImage);
         fill.FbCopy(pImage, 0, 0, W(pImage), H(pImage), 0, 0, 0);
         m_bFillEmpty[nLayer] = 0;
-        second.Clear();
+        prepare(second, m_bSecondEmpty[nLayer], pImage2);
         if (IsEmpty(pImage2)) {
             m_bSecondEmpty[nLayer] = 1;
         } else {

@@ -236,9 +236,12 @@ TEST_F(Vac3DOutput, SecondPicturesOfTwoLayersAreHalvedSideBySideHighestOnTheRigh
     EXPECT_EQ(PixelAt(m_sub.Next(), 3, 3), 0xFF00FF00u);
 }
 
-// The highest fill is copied into the composition, and a fill picture as
-// large as the layer is copied without a clear first: the composition is
-// the one of clearing and laying each fill over it, layer by layer.
+// The highest fill is copied into the composition, a picture as large as
+// its layer is copied without a clear first, and a layer's picture marked
+// empty is not cleared again: whatever each layer held before, the
+// composition is the one of clearing and laying each layer's fill, then
+// its second picture, over it. The cases run in order, each changing what
+// the one before left.
 TEST_F(Vac3DOutput, ComposedLayersAreTheFillsLaidOverAClearPicture)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTwoLayers());
@@ -254,27 +257,31 @@ TEST_F(Vac3DOutput, ComposedLayersAreTheFillsLaidOverAClearPicture)
     CKWFrameBuffer big0 = random(w, h), big1 = random(w, h), small = random(37, 21);
     const struct {
         const char* what;
-        CKWFrameBuffer *p0, *p1;   // layer 0's picture, layer 1's (null: none)
+        CKWFrameBuffer *p0, *p1, *pSecond1;   // layer 0's picture, layer 1's and its second (null: none)
     } cases[] = {
-        {"both layers whole", &big0, &big1},
-        {"a small picture on the highest layer", &big0, &small},
-        {"the highest layer empty", &big1, nullptr},
-        {"the highest layer whole over a small one", &small, &big0},
+        {"both layers whole", &big0, &big1, nullptr},
+        {"a small picture and second on the highest layer", &big0, &small, &small},
+        {"the highest layer emptied", &big1, nullptr, nullptr},
+        {"the highest layer whole over a small one, a small second", &small, &big0, &small},
+        {"the second picture gone", &big1, &big0, nullptr},
+        {"a whole second picture", &big1, &small, &big0},
+    };
+    const auto laid = [&](CKWFrameBuffer& want, CKWFrameBuffer* p) {
+        if (!p) return;
+        CKWFrameBuffer layer(w, h, 1);
+        layer.Clear();
+        layer.FbCopy(p, 0, 0, LONG(p->GetWidth()), LONG(p->GetHeight()), 0, 0, 0);
+        want.FbCopy(&layer, 0, 0, w, h, 0, 0, 1);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        m_sub.PutNextImage(&big1, nullptr);   // the layer held something before
         m_out.PutNextImage(c.p0, nullptr);
-        m_sub.PutNextImage(c.p1, nullptr);
+        m_sub.PutNextImage(c.p1, c.pSecond1);
         CKWFrameBuffer want(w, h, 1);
         want.Clear();
-        for (CKWFrameBuffer* p : {c.p1, c.p0}) {
-            if (!p) continue;
-            CKWFrameBuffer fill(w, h, 1);
-            fill.Clear();
-            fill.FbCopy(p, 0, 0, LONG(p->GetWidth()), LONG(p->GetHeight()), 0, 0, 0);
-            want.FbCopy(&fill, 0, 0, w, h, 0, 0, 1);
-        }
+        laid(want, c.p1);
+        laid(want, c.p0);
+        if (c.p1) laid(want, c.pSecond1);
         const CKWFrameBuffer& got = *m_out.GetComposeImage();
         ASSERT_EQ(int(got.GetWidth()), w);
         EXPECT_EQ(std::memcmp(got.GetBufferDWord(), want.GetBufferDWord(), size_t(w) * size_t(h) * 4), 0);
