@@ -527,22 +527,27 @@ int CKwSoftRender::Load3DScene(CMemFile* pFile)
     return Cur().pScene->Load3DSceneFromMemFile(pFile);
 }
 
+// The scene taken away is freed after the render lock is let go (the
+// locals go in reverse order), so that the render thread does not wait
+// for its pictures' memory to be given back.
 int CKwSoftRender::Switch3DScene(int bRemoveOld)
 {
+    std::shared_ptr<CKwSoftSceneData> pOld;
     std::lock_guard lock(m_cs);
     CKwSoftScene& s = *Cur().pScene;
     s.SwapCurrentScene(0);
-    if (bRemoveOld) s.Remove3DScene();
+    if (bRemoveOld) pOld = s.TakeCurrentScene();
     return 1;
 }
 
 int CKwSoftRender::Remove3DScene(int nFlag)
 {
+    std::shared_ptr<CKwSoftSceneData> pOld;
     std::lock_guard lock(m_cs);
     CKwSoftScene& s = *Cur().pScene;
     Cur().bSceneRendering = false;
     s.SwapCurrentScene(0);
-    s.Remove3DScene();
+    pOld = s.TakeCurrentScene();
     if (nFlag) s.SwapCurrentScene(0);
     return 1;
 }

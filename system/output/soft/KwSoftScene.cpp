@@ -363,8 +363,10 @@ void CKwSoftScene::SetSceneVersion(unsigned int nVersion)
 
 int CKwSoftScene::MakeNewScene()
 {
+    auto pNew = std::make_unique<CKwSoftSceneData>();
+    std::unique_ptr<CKwSoftSceneData> pOld;   // freed once the lock is let go
     std::lock_guard lock(m_cs);
-    m_pScenes[0] = std::make_unique<CKwSoftSceneData>();
+    pOld = std::exchange(m_pScenes[0], std::move(pNew));
     m_pScenes[0]->nRootId = m_nNextId++;
     return m_pScenes[0]->nRootId;
 }
@@ -377,9 +379,14 @@ int CKwSoftScene::GetScene()
 
 int CKwSoftScene::Remove3DScene()
 {
-    std::lock_guard lock(m_cs);
-    m_pScenes[0].reset();
+    TakeCurrentScene();
     return 1;
+}
+
+std::shared_ptr<CKwSoftSceneData> CKwSoftScene::TakeCurrentScene()
+{
+    std::lock_guard lock(m_cs);
+    return std::shared_ptr<CKwSoftSceneData>(std::move(m_pScenes[0]));
 }
 
 int CKwSoftScene::SwapCurrentScene(int nIndex)

@@ -202,6 +202,10 @@ public:
     // The take-0 sound of the displayed scene while it shows.
     void* GetAudioCtrl();
     bool HasDisplayed();
+    // Removes the current scene as Remove3DScene does and hands it over, so
+    // that a caller holding locks of its own frees it (its pictures can be
+    // hundreds of megabytes) after letting them go.
+    std::shared_ptr<CKwSoftSceneData> TakeCurrentScene();
 
     // Data kinds and sizes SetTexture accepts: at most this many pixels in
     // one page and this many pages.
