@@ -9,7 +9,10 @@
 // field pair (fields 1), on one or two threads, with the best memcpy of the
 // output frame's bytes beside it; the layers' keys are random (opaque 0:
 // every pixel is blended) or all opaque (opaque 1: the layers at 1.0 are
-// copied, those at 0.5 still blended). BM_VbDve scales an HD picture to
+// copied, those at 0.5 still blended). BM_VbMixerCaption mixes what the
+// 4K playout line gives the mixer each unit: one 10-bit 4:2:2:4 frame, most
+// of it words of 0 (a caption's clear pixels), over transparent, with the
+// best memcpy of the output beside it. BM_VbDve scales an HD picture to
 // half size into an HD transform picture, as a live DVE does every unit.
 
 #include <benchmark/benchmark.h>
@@ -162,6 +165,27 @@ std::vector<TMvSmartPtr<IMvSurface>> RandomSurfaces(CBoard& board, uint32_t nWid
     return out;
 }
 
+// The job mixed on one or two threads as often as the benchmark asks,
+// then its best time beside the best memcpy of the output frame's bytes.
+void RunMix(benchmark::State& state, const CVbMixJob& job, bool bSplit)
+{
+    std::vector<uint32_t> out(size_t(job.nWidth) * job.nHeight);
+    CKwRowSplitter splitter("bench-mix");
+    const auto mix = [&] {
+        splitter.Run(static_cast<int>(job.nHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : state) mix();
+
+    const size_t nBytes = out.size() * 4;
+    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
+    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
+    const double dMix = BestMs(mix);
+    state.counters["memcpy_ms"] = dMemcpy;
+    state.counters["mix_ms"] = dMix;
+    state.counters["x_memcpy"] = dMix / dMemcpy;
+}
+
 void BM_VbMixer(benchmark::State& state)
 {
     CBoard board;
@@ -188,23 +212,41 @@ void BM_VbMixer(benchmark::State& state)
             in.aView[k] = dynamic_cast<CVbSurface*>(surfaces[static_cast<size_t>(i * in.nViews + k)].p())->View();
         job.inputs.push_back(in);
     }
-    std::vector<uint32_t> out(size_t(nWidth) * nHeight);
-    CKwRowSplitter splitter("bench-mix");
-    const auto mix = [&] {
-        splitter.Run(static_cast<int>(nHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
-        benchmark::DoNotOptimize(out.data());
-    };
-    for (auto _ : state) mix();
-
-    const size_t nBytes = out.size() * 4;
-    std::vector<uint8_t> src(nBytes, 1), dst(nBytes);
-    const double dMemcpy = BestMs([&] { std::memcpy(dst.data(), src.data(), nBytes); benchmark::DoNotOptimize(dst.data()); });
-    const double dMix = BestMs(mix);
-    state.counters["memcpy_ms"] = dMemcpy;
-    state.counters["mix_ms"] = dMix;
-    state.counters["x_memcpy"] = dMix / dMemcpy;
+    RunMix(state, job, bSplit);
 }
 BENCHMARK(BM_VbMixer)->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})->ArgNames({"threads", "fields", "opaque"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VbMixerCaption(benchmark::State& state)
+{
+    CBoard board;
+    const bool bSplit = state.range(0) > 1;
+    TMvSmartPtr<IMvSurfacePool> pPool;
+    board.pSystem->CreateSurfacePool("caption", 1, 1, Uhd(keMvSurfaceFormatYUAYVA4224, 10), 3, true, &pPool);
+    TMvSmartPtr<IMvSurface> pSurface;
+    if (!pPool || FAILED(pPool->GetSurface(0, &pSurface))) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    // Three bands of rows in eight hold pixels, the rest is clear.
+    SMvLockSurfaceDescription lock {};
+    pSurface->Lock(&lock);
+    auto* pWords = static_cast<uint32_t*>(lock.pBuffer);
+    uint32_t nSeed = 1;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            pWords[size_t(y) * kWidth + x] = (y / 90) % 8 < 3 ? (nSeed = nSeed * 1664525u + 1013904223u) & 0x3FFFFFFF : 0;
+    pSurface->Unlock();
+    CVbMixJob job;
+    job.nWidth = kWidth;
+    job.nHeight = kHeight;
+    job.eBase = EVbMixBase::Transparent;
+    CVbMixInput in;
+    in.nViews = 1;
+    in.aView[0] = dynamic_cast<CVbSurface*>(pSurface.p())->View();
+    job.inputs.push_back(in);
+    RunMix(state, job, bSplit);
+}
+BENCHMARK(BM_VbMixerCaption)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VbDve(benchmark::State& state)
 {

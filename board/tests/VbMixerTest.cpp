@@ -10,6 +10,7 @@
 
 #include "raster/KWPixelKernels.h"
 #include "raster/tests/KernelTargets.h"
+#include "tools/vboard/VbConvert.h"
 
 namespace {
 
@@ -32,9 +33,30 @@ struct CLayer {
     uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * nWidth + x]; }
     CVbSurface::CView View(uint32_t ePolarity)
     {
+        if (bYuv)
+            return {reinterpret_cast<uint8_t*>(pixels.data()), nWidth, nHeight, nWidth * 4, 10,
+                    keMvSurfaceFormatYUAYVA4224, ePolarity, keMvColorimetryITUR_BT_709, true};
         return {reinterpret_cast<uint8_t*>(pixels.data()), nWidth, nHeight, nWidth * 4, 8,
                 keMvSurfaceFormatARGBGraphic, ePolarity, keMvColorimetryITUR_BT_709, true};
     }
+    // 10-bit 4:2:2:4 words instead, with runs of 0 as a cleared frame has.
+    void MakeYuv(std::mt19937& rng)
+    {
+        bYuv = true;
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i / 20) % 2 ? 0 : rng() & 0x3FFFFFFF;
+    }
+    // The row as ARGB pixels.
+    std::vector<uint32_t> Row(uint32_t y) const
+    {
+        std::vector<uint32_t> row(pixels.begin() + ptrdiff_t(y) * nWidth, pixels.begin() + ptrdiff_t(y + 1) * nWidth);
+        if (bYuv) {
+            std::vector<uint32_t> argb(nWidth);
+            VbYuv10ToArgbRowScalar(row.data(), argb.data(), nWidth, VbMatrixFor(keMvColorimetryITUR_BT_709));
+            return argb;
+        }
+        return row;
+    }
+    bool bYuv = false;
 };
 
 // The mixer's rules one pixel at a time.
@@ -62,7 +84,7 @@ bool InputPixel(const CVbMixInput& in, const std::vector<CLayer*>& views, const 
         if (in.nViews == 2 || in.aView[0].ePolarity == keMvPolarityFirstField) nLine = y >> 1;
     }
     if (x >= pLayer->nWidth || nLine >= pLayer->nHeight) return false;
-    p = pLayer->At(x, nLine);
+    p = pLayer->Row(nLine)[x];
     return true;
 }
 
@@ -94,6 +116,9 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
     std::mt19937 rng(29);
     CLayer a(W, H, rng), b(W, H, rng), c(20, H, rng), d(W, 4, rng), top(W, H / 2, rng), bottom(W, H / 2, rng);
     CLayer background(30, 5, rng), shaped(W, H, rng), field(W + 3, H / 2, rng), pictureLayer(33, H, rng);
+    CLayer yuv(W, H, rng), yuvNarrow(26, H, rng);
+    yuv.MakeYuv(rng);
+    yuvNarrow.MakeYuv(rng);
     auto asPicture = [](const CLayer& layer) {
         CVbPicture picture;
         picture.nWidth = layer.nWidth;
@@ -130,6 +155,18 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
           {{&shaped}, keMvPolarityProgressiveFrame, 1.0, true, true, false},
           {{&shaped}, keMvPolarityProgressiveFrame, 0.3, true, true, false},
           {{&d}, keMvPolarityProgressiveFrame, 1.0, false, true, false}}},
+        // The first input over a transparent row is made in the row itself.
+        {"shaped, table-keyed and 4:2:2:4 inputs first over transparent", EVbMixBase::Transparent,
+         {{{&shaped}, keMvPolarityProgressiveFrame, 1.0, true, true, false},
+          {{&yuv}, keMvPolarityProgressiveFrame, 1.0, true, false, false}}},
+        {"shorter and narrower inputs first over transparent", EVbMixBase::Transparent,
+         {{{&d}, keMvPolarityProgressiveFrame, 0.5, true, false, false},
+          {{&d}, keMvPolarityProgressiveFrame, 0.7, true, false, false},
+          {{&yuvNarrow}, keMvPolarityProgressiveFrame, 1.0, true, true, false},
+          {{&c}, keMvPolarityProgressiveFrame, 0.7, true, false, false},
+          {{&a}, keMvPolarityProgressiveFrame, 0.5, true, false, false}}},
+        {"a 4:2:2:4 input alone over transparent", EVbMixBase::Transparent,
+         {{{&yuvNarrow}, keMvPolarityProgressiveFrame, 1.0, true, false, false}}},
         {"fields and pictures over a smaller picture", EVbMixBase::Picture,
          {{{&top, &bottom}, keMvPolarityFirstField, 0.5, true, false, false},
           {{&field}, keMvPolarityFirstField, 1.0, true, false, false},

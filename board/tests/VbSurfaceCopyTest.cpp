@@ -96,7 +96,8 @@ TEST_F(VbSurfaceCopy, VectorRowsMatchTheScalarRule)
         SCOPED_TRACE(nWidth);
         std::vector<uint32_t> argb(nWidth), yuv(nWidth);
         for (auto& v : argb) v = rng();
-        for (auto& v : yuv) v = rng() & 0x3FFFFFFF;
+        // Runs of words of 0, as a cleared frame gives, between random ones.
+        for (uint32_t x = 0; x < nWidth; ++x) yuv[x] = (x / 24) % 3 == 1 ? 0 : rng() & 0x3FFFFFFF;
         for (uint32_t eColorimetry : {1u, 2u}) {
             const CVbMatrix& m = VbMatrixFor(eColorimetry);
             std::vector<uint32_t> want1(nWidth), want2(nWidth);

@@ -418,15 +418,21 @@ void CKwOutputInterfaceVac3D::ComposeNext(int nLayer, CKWFrameBuffer* pImage, CK
     if (nLayer < 0 || nLayer >= kLayers || IsEmpty(&m_fbCompose)) return;
     CKWFrameBuffer& fill = m_fbFill[nLayer];
     CKWFrameBuffer& second = m_fbSecond[nLayer];
+    // A picture marked empty is clear already (it is made clear and marked
+    // so at the opening, and cleared wherever it is marked after), and one
+    // at least the layer's size overwrites all of it: neither needs a clear.
+    const auto prepare = [](CKWFrameBuffer& fb, int32_t bEmpty, const CKWFrameBuffer* pNew) {
+        if (!bEmpty && (IsEmpty(pNew) || W(pNew) < W(&fb) || H(pNew) < H(&fb))) fb.Clear();
+    };
     if (IsEmpty(pImage)) {
-        fill.Clear();
-        second.Clear();
+        prepare(fill, m_bFillEmpty[nLayer], nullptr);
+        prepare(second, m_bSecondEmpty[nLayer], nullptr);
         m_bFillEmpty[nLayer] = m_bSecondEmpty[nLayer] = 1;
     } else {
-        fill.Clear();
+        prepare(fill, m_bFillEmpty[nLayer], pImage);
         fill.FbCopy(pImage, 0, 0, W(pImage), H(pImage), 0, 0, 0);
         m_bFillEmpty[nLayer] = 0;
-        second.Clear();
+        prepare(second, m_bSecondEmpty[nLayer], pImage2);
         if (IsEmpty(pImage2)) {
             m_bSecondEmpty[nLayer] = 1;
         } else {
@@ -435,8 +441,17 @@ void CKwOutputInterfaceVac3D::ComposeNext(int nLayer, CKWFrameBuffer* pImage, CK
         }
     }
 
-    m_fbCompose.Clear();
-    for (int k = kLayers - 1; k >= 0; --k)
+    // Laid over the cleared picture, the highest fill comes out as itself:
+    // one as large as the picture is copied instead of cleared under.
+    int nTop = kLayers - 1;
+    while (nTop >= 0 && (IsEmpty(&m_fbFill[nTop]) || m_bFillEmpty[nTop])) --nTop;
+    if (nTop >= 0 && W(&m_fbFill[nTop]) >= W(&m_fbCompose) && H(&m_fbFill[nTop]) >= H(&m_fbCompose)) {
+        m_fbCompose.FbCopy(&m_fbFill[nTop], 0, 0, W(&m_fbFill[nTop]), H(&m_fbFill[nTop]), 0, 0, 0);
+    } else {
+        m_fbCompose.Clear();
+        if (nTop >= 0) m_fbCompose.FbCopy(&m_fbFill[nTop], 0, 0, W(&m_fbFill[nTop]), H(&m_fbFill[nTop]), 0, 0, 1);
+    }
+    for (int k = nTop - 1; k >= 0; --k)
         if (!IsEmpty(&m_fbFill[k]) && !m_bFillEmpty[k])
             m_fbCompose.FbCopy(&m_fbFill[k], 0, 0, W(&m_fbFill[k]), H(&m_fbFill[k]), 0, 0, 1);
 

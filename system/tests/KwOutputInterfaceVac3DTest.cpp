@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,14 @@ protected:
         for (const std::string& s : m_log.Of(pszSource))
             if (s.find(strPart) != std::string::npos) out.push_back(s);
         return out;
+    }
+    // One line of two layers: the main interface layer 0, the sub line 1.
+    void OpenTwoLayers()
+    {
+        m_out.SetMultiChannel(1);
+        m_sub.SetMultiChannel(1);
+        ASSERT_EQ(Open(0x41, 0x21001), 0);
+        ASSERT_EQ(m_sub.OpenMultiChannelSub(0x41, 0x21101, &m_out), 0);
     }
     std::vector<int32_t> Compose(int nLine)
     {
@@ -227,16 +236,65 @@ TEST_F(Vac3DOutput, SecondPicturesOfTwoLayersAreHalvedSideBySideHighestOnTheRigh
     EXPECT_EQ(PixelAt(m_sub.Next(), 3, 3), 0xFF00FF00u);
 }
 
+// The highest fill is copied into the composition, a picture as large as
+// its layer is copied without a clear first, and a layer's picture marked
+// empty is not cleared again: whatever each layer held before, the
+// composition is the one of clearing and laying each layer's fill, then
+// its second picture, over it. The cases run in order, each changing what
+// the one before left.
+TEST_F(Vac3DOutput, ComposedLayersAreTheFillsLaidOverAClearPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoLayers());
+    const int w = m_out.GetOutputWidth(), h = m_out.GetOutputHeight();
+    std::mt19937 rng(5);
+    const auto random = [&](int pw, int ph) {
+        CKWFrameBuffer fb(pw, ph, 1);
+        static constexpr DWORD aAlpha[] = {0, 0, 1, 128, 200, 255, 255};
+        for (size_t i = 0; i < size_t(pw) * size_t(ph); ++i)
+            fb.GetBufferDWord()[i] = aAlpha[rng() % std::size(aAlpha)] << 24 | (rng() & 0xFFFFFF);
+        return fb;
+    };
+    CKWFrameBuffer big0 = random(w, h), big1 = random(w, h), small = random(37, 21);
+    const struct {
+        const char* what;
+        CKWFrameBuffer *p0, *p1, *pSecond1;   // layer 0's picture, layer 1's and its second (null: none)
+    } cases[] = {
+        {"both layers whole", &big0, &big1, nullptr},
+        {"a small picture and second on the highest layer", &big0, &small, &small},
+        {"the highest layer emptied", &big1, nullptr, nullptr},
+        {"the highest layer whole over a small one, a small second", &small, &big0, &small},
+        {"the second picture gone", &big1, &big0, nullptr},
+        {"a whole second picture", &big1, &small, &big0},
+    };
+    const auto laid = [&](CKWFrameBuffer& want, CKWFrameBuffer* p) {
+        if (!p) return;
+        CKWFrameBuffer layer(w, h, 1);
+        layer.Clear();
+        layer.FbCopy(p, 0, 0, LONG(p->GetWidth()), LONG(p->GetHeight()), 0, 0, 0);
+        want.FbCopy(&layer, 0, 0, w, h, 0, 0, 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_out.PutNextImage(c.p0, nullptr);
+        m_sub.PutNextImage(c.p1, c.pSecond1);
+        CKWFrameBuffer want(w, h, 1);
+        want.Clear();
+        laid(want, c.p1);
+        laid(want, c.p0);
+        if (c.p1) laid(want, c.pSecond1);
+        const CKWFrameBuffer& got = *m_out.GetComposeImage();
+        ASSERT_EQ(int(got.GetWidth()), w);
+        EXPECT_EQ(std::memcmp(got.GetBufferDWord(), want.GetBufferDWord(), size_t(w) * size_t(h) * 4), 0);
+    }
+}
+
 // Every layer's engine composes from its own output thread into the main
 // interface's pictures: the whole composition, up to line 1 written to the
 // board, is under the main interface's compose lock, which another thread
 // cannot take meanwhile.
 TEST_F(Vac3DOutput, LayersComposeUnderTheMainInterfacesLock)
 {
-    m_out.SetMultiChannel(1);
-    m_sub.SetMultiChannel(1);
-    ASSERT_EQ(Open(0x41, 0x21001), 0);
-    ASSERT_EQ(m_sub.OpenMultiChannelSub(0x41, 0x21101, &m_out), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoLayers());
     const int w = m_out.GetOutputWidth(), h = m_out.GetOutputHeight();
     CKWFrameBuffer clear = Picture(w, h, 0x00000000u), blue = Picture(w, h, 0xFF0000FFu);
 

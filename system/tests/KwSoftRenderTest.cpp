@@ -126,6 +126,35 @@ TEST(KwSoftRender, PicturesReturnWithTheirKeyInLayerOrder)
     EXPECT_EQ(At(Capture(r), 700, 200) >> 24, 0x80u);
 }
 
+// Only the part of each row between its first and last keyed pixels is
+// drawn, found a block of pixels at a time: keyed pixels on either side of
+// the blocks' edges, rows keyed at one end only and empty rows all come
+// back where they were.
+TEST(KwSoftRender, RowsAreDrawnFromTheirFirstToTheirLastKeyedPixel)
+{
+    constexpr int pw = 45;
+    const struct { const char* what; std::vector<int> keyed; } rows[] = {
+        {"empty", {}},          {"first pixel", {0}},     {"last pixel", {44}},
+        {"before a block edge", {15}}, {"after a block edge", {16, 17}}, {"both ends", {0, 44}},
+        {"second block's end", {31, 32}}, {"inside the last block", {29, 40}},
+    };
+    CKWFrameBuffer pic(pw, int(std::size(rows)), 1);
+    pic.Clear();
+    for (size_t y = 0; y < std::size(rows); ++y)
+        for (int x : rows[y].keyed) pic.GetBufferDWord()[y * pw + size_t(x)] = 0xC0000000u | uint32_t(x * 5 + y);
+    CKwSoftRender r;
+    CScene sc(r);
+    sc.Add(0, pic, 100, 50);
+    sc.Show();
+    CKWFrameBuffer ref(W, H, 1);
+    ref.FbCopy(&pic, 0, 0, pw, int(std::size(rows)), 100, 50, 1);
+    const CKWFrameBuffer got = Capture(r);
+    for (size_t y = 0; y < std::size(rows); ++y) {
+        SCOPED_TRACE(rows[y].what);
+        for (int x = 0; x < pw; ++x) EXPECT_EQ(At(got, 100 + x, 50 + int(y)), At(ref, 100 + x, 50 + int(y))) << x;
+    }
+}
+
 TEST(KwSoftRender, ReduceModeHalfAt4KDrawsA4KPictureOneToOne)
 {
     CKwSoftRender r;
@@ -461,6 +490,10 @@ TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
     std::thread drawer([&] {
         while (!bStop) r.RenderTick();
     });
+    // Captures draw the scene under its own lock only, beside the ticks.
+    std::thread capturer([&] {
+        while (!bStop) Capture(r, 320, 180);
+    });
     CKWFrameBuffer pic = Solid(160, 90, 0xFF00FF00);
     for (int i = 0; i < 200; ++i) {
         CScene sc(r);
@@ -474,11 +507,53 @@ TEST(KwSoftRender, ScenesChangeWhileTheRenderThreadDraws)
     }
     bStop = true;
     drawer.join();
+    capturer.join();
     r.RenderTick();
     CKWFrameBuffer fb;
     ASSERT_EQ(r.GetWindowFrame(0, &fb), 1);
     EXPECT_EQ(At(fb, 319, 179), 0xFF00FF00u);
     DestroyWindow(hWnd);
+}
+
+TEST(KwSoftRender, TexturesChangeWhileTheSceneIsCaptured)
+{
+    // The pages are made outside the scene's lock and only swapped in under
+    // it: every capture of the scene meanwhile shows one picture whole, and
+    // without the lock around the swap a capture reads freed pages (the
+    // sanitizer build reports it) or mixes the two.
+    CKwSoftRender r;
+    CKWFrameBuffer pics[2] = {Solid(96, 54, 0xFF00FF00), Pattern(96, 54)};
+    CScene sc(r);
+    const int nId = sc.Add(0, pics[0], 0, 0);
+    sc.Box(nId, 0, 0, 1920, 1080);
+    constexpr int cw = 192, ch = 108;
+    const auto capture = [&] {
+        CKWFrameBuffer fb(cw, ch, 1);
+        EXPECT_EQ(sc.s().DoCapture(fb.GetBufferDWord(), nullptr, cw, ch, 0, 0, 0, 0, 0), 1);
+        return fb;
+    };
+    VYR3D_TEXTURE_HEADER h{};
+    h.nBits = 32, h.nCount = 1, h.nWidth = 96, h.nHeight = 54;
+    const CKWFrameBuffer want[2] = {capture(), (sc.s().SetTexture(nId, &h, pics[1].GetBufferByte(), MemReleaseMode_Copy),
+                                                capture())};
+    ASSERT_NE(Diff(want[0], want[1]), "");
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nMixed{0}, nCaptures{0};
+    std::thread capturer([&] {
+        while (!bStop) {
+            const CKWFrameBuffer fb = capture();
+            if (!Diff(fb, want[0]).empty() && !Diff(fb, want[1]).empty()) ++nMixed;
+            ++nCaptures;
+        }
+    });
+    // Until the capturer has drawn a few hundred frames among the changes.
+    for (int i = 0; i < 200000 && nCaptures < 300; ++i)
+        if (sc.s().SetTexture(nId, &h, pics[i % 2].GetBufferByte(), MemReleaseMode_Copy) != 1) ++nMixed;
+    bStop = true;
+    capturer.join();
+    EXPECT_EQ(nMixed.load(), 0);
+    EXPECT_GE(nCaptures.load(), 300);
 }
 
 TEST(KwSoftRender, MovieTexturesPlayFrameByFrame)

@@ -68,8 +68,7 @@ void Yuv10ToArgb(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst,
     if (N >= 2) {
         const VI k3FF = hn::Set(di, 0x3FF);
         const VI kZero = hn::Zero(di), k255 = hn::Set(di, 255);
-        for (; x + N <= nWidth; x += static_cast<uint32_t>(N)) {
-            const VI w = hn::LoadU(di, reinterpret_cast<const int32_t*>(pSrc + x));
+        const auto convert = [&](VI w) {
             const VI y = hn::Sub(hn::And(w, k3FF), hn::Set(di, 64));
             const VI c = hn::Sub(hn::And(hn::ShiftRight<10>(w), k3FF), hn::Set(di, 512));
             const VI cSwap = hn::Reverse2(di, c);
@@ -82,10 +81,16 @@ void Yuv10ToArgb(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst,
             const VI b = hn::ShiftRight<16>(hn::Add(ly, hn::Mul(u, hn::Set(di, m.bu))));
             const VI k = hn::And(hn::ShiftRight<20>(w), k3FF);
             const VI a = hn::ShiftRight<12>(hn::Add(hn::Mul(k, hn::Set(di, 1021)), hn::Set(di, 2041)));
-            const VI out = hn::Or(hn::Or(hn::Min(hn::Max(b, kZero), k255),
-                                         hn::ShiftLeft<8>(hn::Min(hn::Max(g, kZero), k255))),
-                                  hn::Or(hn::ShiftLeft<16>(hn::Min(hn::Max(r, kZero), k255)), hn::ShiftLeft<24>(a)));
-            hn::StoreU(out, di, reinterpret_cast<int32_t*>(pDst + x));
+            return hn::Or(hn::Or(hn::Min(hn::Max(b, kZero), k255), hn::ShiftLeft<8>(hn::Min(hn::Max(g, kZero), k255))),
+                          hn::Or(hn::ShiftLeft<16>(hn::Min(hn::Max(r, kZero), k255)), hn::ShiftLeft<24>(a)));
+        };
+        // Most of a caption frame is words of 0 (a cleared picture taken
+        // as 4:2:2:4), and a vector of them always gives the same pixels.
+        const VI zeroOut = convert(kZero);
+        for (; x + N <= nWidth; x += static_cast<uint32_t>(N)) {
+            const VI w = hn::LoadU(di, reinterpret_cast<const int32_t*>(pSrc + x));
+            hn::StoreU(hn::AllTrue(di, hn::Eq(w, kZero)) ? zeroOut : convert(w), di,
+                       reinterpret_cast<int32_t*>(pDst + x));
         }
     }
     if (x < nWidth) VbYuv10ToArgbRowScalar(pSrc + x, pDst + x, nWidth - x, m);

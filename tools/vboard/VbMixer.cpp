@@ -106,11 +106,14 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
         uint32_t nBase = job.nWidth;
         const uint32_t* pBase = job.eBase == EVbMixBase::Picture
             ? InputRow(job.background, y, scratch.data(), nBase, false) : nullptr;
+        // A transparent row is cleared only when something is laid over
+        // what is clear already: the first input lands straight in it.
+        bool bClear = false;
         if (pBase) {
             std::memcpy(pRow, pBase, static_cast<size_t>(nBase) * 4);
             KwFill(pRow + nBase, job.nWidth - nBase, 0xFF000000u);
         } else if (job.eBase == EVbMixBase::Transparent) {
-            std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
+            bClear = true;
         } else {
             KwFill(pRow, job.nWidth, 0xFF000000u);
         }
@@ -124,11 +127,26 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
                 const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, false);
                 if (!pSrc) continue;
                 for (uint32_t x = 0; x < n; ++x) pRow[x] = pSrc[x] | 0xFF000000u;
+                if (bClear) std::memset(pRow + n, 0, static_cast<size_t>(job.nWidth - n) * 4);
+                bClear = false;
                 continue;
             }
             const bool bTable = !rule.bIdentity && !rule.bFixed;
+            if (bClear && (rule.bIdentity || bTable)) {
+                // Over nothing the compositing rule gives the source back
+                // whole, so its row is made in the output row itself.
+                const uint32_t* pSrc = InputRow(in, y, pRow, n, true);
+                if (!pSrc) continue;
+                if (in.bShaped) Unpremultiply(pRow, n);
+                if (bTable) ApplyKeyTable(rule, pRow, n);
+                std::memset(pRow + n, 0, static_cast<size_t>(job.nWidth - n) * 4);
+                bClear = false;
+                continue;
+            }
             const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, in.bShaped || bTable);
             if (!pSrc) continue;
+            if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
+            bClear = false;
             if (in.bShaped) Unpremultiply(scratch.data(), n);
             if (bTable) ApplyKeyTable(rule, scratch.data(), n);
             if (rule.bIdentity || bTable)
@@ -136,6 +154,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
             else
                 KwCompositeLevelRow(pRow, pSrc, n, rule.nMultiplier);
         }
+        if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
         KwStreamRow(pOut + static_cast<size_t>(y) * job.nWidth, pRow, job.nWidth);
     }
     KwStreamFence();

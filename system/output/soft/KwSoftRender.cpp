@@ -364,11 +364,26 @@ void CKwSoftRender::StepMotionFrame(int nSteps)
 int CKwSoftRender::DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup, int bSceneOnly, int nColourMode)
 {
     if (!pBuffer || nWidth < 1 || nHeight < 1 || int64_t(nWidth) * nHeight > CKwSoftScene::kMaxPagePixels) return 0;
-    std::lock_guard lock(m_cs);
+    // The caller's buffer is cleared, and its colours scaled, outside the
+    // render lock, and a plain scene is drawn under its own lock only: a 4K
+    // capture takes several periods' worth of the lock otherwise, and the
+    // render thread would wait through it.
     auto* p = static_cast<uint32_t*>(pBuffer);
     std::memset(p, 0, size_t(nWidth) * size_t(nHeight) * 4);
     CRows covered{size_t(nHeight), std::pair<int, int>{}};
-    Draw(Cur(), p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, covered);
+    {
+        std::unique_lock lock(m_cs);
+        CChannel& ch = Cur();
+        const bool bUnder = !bSceneOnly && (ch.bBgSwitch || ch.dwUnderlay != 0);
+        if (bUnder) {
+            Draw(ch, p, nWidth, nHeight, nGroup, bSceneOnly != 0, nullptr, covered);
+        } else if (ch.bSceneRendering) {
+            // The scene object lives as long as the renderer.
+            CKwSoftScene* pScene = ch.pScene.get();
+            lock.unlock();
+            pScene->DrawScene(p, nWidth, nHeight, nGroup, false, &covered, nullptr);
+        }
+    }
     // Colours are straight already; mode 2 scales them into video range.
     if (nColourMode == 2)
         for (size_t i = 0, n = size_t(nWidth) * size_t(nHeight); i < n; ++i) {
@@ -512,22 +527,27 @@ int CKwSoftRender::Load3DScene(CMemFile* pFile)
     return Cur().pScene->Load3DSceneFromMemFile(pFile);
 }
 
+// The scene taken away is freed after the render lock is let go (the
+// locals go in reverse order), so that the render thread does not wait
+// for its pictures' memory to be given back.
 int CKwSoftRender::Switch3DScene(int bRemoveOld)
 {
+    std::shared_ptr<CKwSoftSceneData> pOld;
     std::lock_guard lock(m_cs);
     CKwSoftScene& s = *Cur().pScene;
     s.SwapCurrentScene(0);
-    if (bRemoveOld) s.Remove3DScene();
+    if (bRemoveOld) pOld = s.TakeCurrentScene();
     return 1;
 }
 
 int CKwSoftRender::Remove3DScene(int nFlag)
 {
+    std::shared_ptr<CKwSoftSceneData> pOld;
     std::lock_guard lock(m_cs);
     CKwSoftScene& s = *Cur().pScene;
     Cur().bSceneRendering = false;
     s.SwapCurrentScene(0);
-    s.Remove3DScene();
+    pOld = s.TakeCurrentScene();
     if (nFlag) s.SwapCurrentScene(0);
     return 1;
 }

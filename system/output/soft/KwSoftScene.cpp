@@ -94,13 +94,25 @@ struct CPage {
     std::vector<std::pair<int, int>> spans;   // [first, end) of each row
 };
 
+// Whether any of 16 pixels has a key: one OR over the block, which the
+// compiler makes a few vector instructions (pictures are mostly clear, and
+// their empty rows are read whole).
+bool AnyKeyed16(const uint32_t* p)
+{
+    uint32_t m = 0;
+    for (int k = 0; k < 16; ++k) m |= p[k];
+    return (m >> 24) != 0;
+}
+
 void FindSpans(CPage& page, int w, int h)
 {
     page.spans.assign(size_t(h), {0, 0});
     for (int y = 0; y < h; ++y) {
         const uint32_t* r = page.p + size_t(y) * size_t(w);
         int a = 0, b = w;
+        while (a + 16 <= w && !AnyKeyed16(r + a)) a += 16;
         while (a < w && (r[a] >> 24) == 0) ++a;
+        while (b - 16 >= a && !AnyKeyed16(r + b - 16)) b -= 16;
         while (b > a && (r[b - 1] >> 24) == 0) --b;
         page.spans[size_t(y)] = {a, b};
     }
@@ -351,8 +363,10 @@ void CKwSoftScene::SetSceneVersion(unsigned int nVersion)
 
 int CKwSoftScene::MakeNewScene()
 {
+    auto pNew = std::make_unique<CKwSoftSceneData>();
+    std::unique_ptr<CKwSoftSceneData> pOld;   // freed once the lock is let go
     std::lock_guard lock(m_cs);
-    m_pScenes[0] = std::make_unique<CKwSoftSceneData>();
+    pOld = std::exchange(m_pScenes[0], std::move(pNew));
     m_pScenes[0]->nRootId = m_nNextId++;
     return m_pScenes[0]->nRootId;
 }
@@ -365,9 +379,14 @@ int CKwSoftScene::GetScene()
 
 int CKwSoftScene::Remove3DScene()
 {
-    std::lock_guard lock(m_cs);
-    m_pScenes[0].reset();
+    TakeCurrentScene();
     return 1;
+}
+
+std::shared_ptr<CKwSoftSceneData> CKwSoftScene::TakeCurrentScene()
+{
+    std::lock_guard lock(m_cs);
+    return std::shared_ptr<CKwSoftSceneData>(std::move(m_pScenes[0]));
 }
 
 int CKwSoftScene::SwapCurrentScene(int nIndex)
@@ -568,67 +587,114 @@ int CKwSoftScene::SetTexture_Front(int nId, VYR3D_TEXTURE_HEADER* pHeader, void*
     return SetTexture(nId, pHeader, pData, nMode);
 }
 
-int CKwSoftScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode)
+// The pages are copied and their spans found before the scene's lock is
+// taken: a 4K roll or a sequence of pictures takes tens of milliseconds,
+// which the render thread would otherwise wait through for every channel.
+// Under the lock the object only swaps them in; what it held before, and
+// the caller's blocks it no longer needs, go after the lock is let go.
+int CKwSoftScene::SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void* pData, MemReleaseMode nMode)
 {
-    std::lock_guard lock(m_cs);
-    CKwSoftObject* p;
-    if (!ObjectOf(nId, &p) || !pHeader) return 0;
-    const VYR3D_TEXTURE_HEADER& h = *pHeader;
+    {
+        std::lock_guard lock(m_cs);
+        CKwSoftObject* p;
+        if (!ObjectOf(nId, &p)) return 0;
+    }
     const int nKind = h.nDataKind;
+    if (h.nWidth < 1 || h.nHeight < 1 || int64_t(h.nWidth) * h.nHeight > kMaxPagePixels || h.nCount < 1 ||
+        h.nCount > kMaxPages || (h.nBits != 32 && h.nBits != 24))
+        return 0;
     std::vector<uint32_t> pixels;
     std::vector<void*> owned;
     std::vector<CPage> pages;
+    const size_t nPix = size_t(h.nWidth) * size_t(h.nHeight);
+    const size_t nBytes = nPix * size_t(h.nBits / 8);
+    const bool bTake = nMode == MemReleaseMode_Free && h.nBits == 32;
+    const auto page = [&](const uint8_t* pSrc) -> const uint32_t* {
+        if (bTake) return reinterpret_cast<const uint32_t*>(pSrc);
+        const size_t at = pixels.size();
+        pixels.resize(at + nPix);
+        if (h.nBits == 32) {
+            std::memcpy(pixels.data() + at, pSrc, nBytes);
+        } else {
+            for (size_t i = 0; i < nPix; ++i)
+                pixels[at + i] = 0xFF000000u | uint32_t(pSrc[3 * i]) | uint32_t(pSrc[3 * i + 1]) << 8 |
+                                 uint32_t(pSrc[3 * i + 2]) << 16;
+        }
+        return nullptr;
+    };
+    std::vector<size_t> at;
+    try {
+        if (!bTake) pixels.reserve(nPix * size_t(h.nCount));
+        for (int i = 0; i < h.nCount; ++i) {
+            const uint8_t* pSrc = nKind == 0 ? static_cast<const uint8_t*>(pData) + nBytes * size_t(i)
+                                             : static_cast<const uint8_t* const*>(pData)[i];
+            if (!pSrc) return 0;
+            at.push_back(pixels.size());
+            CPage pg;
+            pg.p = page(pSrc);
+            pages.push_back(std::move(pg));
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (!pages[i].p) pages[i].p = pixels.data() + at[i];
+    for (auto& pg : pages) FindSpans(pg, h.nWidth, h.nHeight);
+    std::vector<void*> toFree;
+    if (nMode == MemReleaseMode_Free) {
+        if (nKind != 0) {
+            if (bTake)
+                for (int i = 0; i < h.nCount; ++i) owned.push_back(static_cast<void**>(pData)[i]);
+            else
+                for (int i = 0; i < h.nCount; ++i) toFree.push_back(static_cast<void**>(pData)[i]);
+        }
+        if (bTake || nKind != 0) owned.push_back(pData);
+        else toFree.push_back(pData);
+    }
+    std::vector<void*> oldOwned;
+    std::vector<uint32_t> oldPixels;
+    std::vector<CPage> oldPages;
+    std::vector<std::unique_ptr<CKwSoftObject::CScaled>> oldScaled;
+    std::unique_ptr<CMovieDecoder> pOldMovie;
+    {
+        std::lock_guard lock(m_cs);
+        CKwSoftObject* p;
+        // Gone meanwhile: the caller's blocks stay the caller's, as for an
+        // object that was never there.
+        if (!ObjectOf(nId, &p)) return 0;
+        oldOwned = std::exchange(p->owned, std::move(owned));
+        oldPixels = std::exchange(p->pixels, std::move(pixels));
+        oldPages = std::exchange(p->pages, std::move(pages));
+        pOldMovie = std::move(p->pMovie);
+        p->nMovieFrames = 0;
+        p->header = h;
+        p->nWidth = h.nWidth;
+        p->nHeight = h.nHeight;
+        p->nFrameCounter = 0;
+        p->nLoopInUse = h.nLoopCount;
+        oldScaled = std::move(p->scaled);
+        p->scaled.clear();
+    }
+    for (void* q : oldOwned) Lumora3DCommonFree(q);
+    for (void* q : toFree) Lumora3DCommonFree(q);
+    return 1;
+}
+
+int CKwSoftScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode)
+{
+    if (!pHeader) return 0;
+    const VYR3D_TEXTURE_HEADER& h = *pHeader;
+    const int nKind = h.nDataKind;
     // Kind 5 is a page table as 3 is: a long roll made of given pieces.
     const bool bPictures = nKind == 0 || nKind == 3 || nKind == 5;
-    if (bPictures && pData) {
-        if (h.nWidth < 1 || h.nHeight < 1 || int64_t(h.nWidth) * h.nHeight > kMaxPagePixels || h.nCount < 1 ||
-            h.nCount > kMaxPages || (h.nBits != 32 && h.nBits != 24))
-            return 0;
-        const size_t nPix = size_t(h.nWidth) * size_t(h.nHeight);
-        const size_t nBytes = nPix * size_t(h.nBits / 8);
-        const bool bTake = nMode == MemReleaseMode_Free && h.nBits == 32;
-        const auto page = [&](const uint8_t* pSrc) -> const uint32_t* {
-            if (bTake) return reinterpret_cast<const uint32_t*>(pSrc);
-            const size_t at = pixels.size();
-            pixels.resize(at + nPix);
-            if (h.nBits == 32) {
-                std::memcpy(pixels.data() + at, pSrc, nBytes);
-            } else {
-                for (size_t i = 0; i < nPix; ++i)
-                    pixels[at + i] = 0xFF000000u | uint32_t(pSrc[3 * i]) | uint32_t(pSrc[3 * i + 1]) << 8 |
-                                     uint32_t(pSrc[3 * i + 2]) << 16;
-            }
-            return nullptr;
-        };
-        std::vector<size_t> at;
-        try {
-            if (!bTake) pixels.reserve(nPix * size_t(h.nCount));
-            for (int i = 0; i < h.nCount; ++i) {
-                const uint8_t* pSrc = nKind == 0 ? static_cast<const uint8_t*>(pData) + nBytes * size_t(i)
-                                                 : static_cast<const uint8_t* const*>(pData)[i];
-                if (!pSrc) return 0;
-                at.push_back(pixels.size());
-                CPage pg;
-                pg.p = page(pSrc);
-                pages.push_back(std::move(pg));
-            }
-        } catch (const std::bad_alloc&) {
-            return 0;
-        }
-        for (size_t i = 0; i < pages.size(); ++i)
-            if (!pages[i].p) pages[i].p = pixels.data() + at[i];
-        for (auto& pg : pages) FindSpans(pg, h.nWidth, h.nHeight);
-        if (nMode == MemReleaseMode_Free) {
-            if (nKind != 0) {
-                if (bTake)
-                    for (int i = 0; i < h.nCount; ++i) owned.push_back(static_cast<void**>(pData)[i]);
-                else
-                    for (int i = 0; i < h.nCount; ++i) Lumora3DCommonFree(static_cast<void**>(pData)[i]);
-            }
-            if (bTake || nKind != 0) owned.push_back(pData);
-            else Lumora3DCommonFree(pData);
-        }
-    } else if (nKind == 1 && pData) {
+    if (bPictures && pData) return SetPictureTexture(nId, h, pData, nMode);
+    std::lock_guard lock(m_cs);
+    CKwSoftObject* p;
+    if (!ObjectOf(nId, &p)) return 0;
+    std::vector<uint32_t> pixels;
+    std::vector<void*> owned;
+    std::vector<CPage> pages;
+    if (nKind == 1 && pData) {
         // A movie file, decoded frame by frame as it plays.
         const auto* psz = static_cast<const char16_t*>(pData);
         size_t n = 0;

@@ -202,6 +202,10 @@ public:
     // The take-0 sound of the displayed scene while it shows.
     void* GetAudioCtrl();
     bool HasDisplayed();
+    // Removes the current scene as Remove3DScene does and hands it over, so
+    // that a caller holding locks of its own frees it (its pictures can be
+    // hundreds of megabytes) after letting them go.
+    std::shared_ptr<CKwSoftSceneData> TakeCurrentScene();
 
     // Data kinds and sizes SetTexture accepts: at most this many pixels in
     // one page and this many pages.
@@ -211,6 +215,8 @@ public:
 private:
     CKwSoftSceneData* Current() const { return m_pScenes[0].get(); }
     int ObjectOf(int nId, struct CKwSoftObject** ppObject);
+    // SetTexture for pages of pixels (data kinds 0, 3 and 5).
+    int SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void* pData, MemReleaseMode nMode);
     void Record(const char16_t* pszFunc, const char16_t* pszMsg);
 
     mutable std::recursive_mutex m_cs;
