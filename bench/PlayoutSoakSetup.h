@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/Allocator.h"
 #include "tools/vboard/VirtualClock.h"
 #include "tools/vboard/VirtualMachine.h"
 
@@ -27,9 +28,11 @@ inline int KwSoakSeconds(int argc, char** argv, int nDefault)
 
 // A new folder from the mkdtemp pattern holding the run's store root,
 // settings and machine file, the machine loaded and its card clock
-// started; empty when no folder could be made.
+// started; empty when no folder could be made. The process gives its
+// frames back as a connected playout engine's does.
 inline std::filesystem::path KwStartPlayoutSoakMachine(std::string strPattern)
 {
+    KwGiveBackFreedFrames();
     if (!mkdtemp(strPattern.data())) return {};
     const std::filesystem::path root = strPattern;
     setenv("KW_ROOT", (root / "root").c_str(), 1);
