@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -78,13 +79,17 @@ protected:
 };
 
 // The board library's debug lines from Start to Stop, each without its
-// line end; the board's own threads write them too.
+// line end; the board's own threads write them too. Given a text, only the
+// lines holding it are kept: a long run then keeps what it checks, not
+// every line of the board's trace.
 class CDebugLines {
 public:
     CDebugLines() = default;
+    explicit CDebugLines(std::string strKeep) : m_strKeep(std::move(strKeep)) {}
     void Start()
     {
         KwSetDebugOutputSink([this](const std::string& strLine) {
+            if (!m_strKeep.empty() && strLine.find(m_strKeep) == std::string::npos) return;
             std::string s = strLine;
             while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
             std::lock_guard lock(m_mutex);
@@ -114,8 +119,9 @@ public:
     }
 
 private:
+    const std::string m_strKeep;
     std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    std::vector<std::string> m_lines;   // guarded by m_mutex
 };
 
 // A clock whose sleeps return at once and are recorded; the board code

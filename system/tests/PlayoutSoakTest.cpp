@@ -26,7 +26,6 @@
 #include "board/tests/PrivateRoot.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/Allocator.h"
-#include "platform/DebugOutput.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWWorkerPool.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -50,42 +49,6 @@ int SceneObjects(CKwOutputInterfaceVac3D& o)
     return n;
 }
 
-// The debug output's "SetImageBuffer Full" lines, the only ones the soak
-// checks: counted, and the first kept. The board's trace writes a line
-// for most fields (about 1 800 a virtual minute); kept whole for ten
-// minutes they would be the test's own growth, counted as the program's.
-class CFullLines {
-public:
-    CFullLines() = default;
-    CFullLines(const CFullLines&) = delete;
-    CFullLines& operator=(const CFullLines&) = delete;
-    ~CFullLines() { Stop(); }
-    void Start()
-    {
-        KwSetDebugOutputSink([this](const std::string& strLine) {
-            if (strLine.find("SetImageBuffer Full") == std::string::npos) return;
-            std::lock_guard lock(m_mutex);
-            if (m_nCount++ == 0) m_strFirst = strLine;
-        });
-    }
-    void Stop() { KwSetDebugOutputSink({}); }
-    uint64_t Count()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_nCount;
-    }
-    std::string First()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_strFirst;
-    }
-
-private:
-    std::mutex m_mutex;
-    uint64_t m_nCount = 0;     // guarded by m_mutex
-    std::string m_strFirst;    // guarded by m_mutex
-};
-
 class PlayoutSoak : public CVirtualBoardTest {
 protected:
     void SetUp() override
@@ -94,13 +57,13 @@ protected:
         m_root.Open();
         UseMachineFile("[Machine]\nCardCount=1\n[Card0]\nGenlock=unlocked\n");
         g_nMioLogMode = 1;
-        m_full.Start();
+        m_debug.Start();
         KwSetClock(&m_clock);
     }
     void TearDown() override
     {
         KwSetClock(nullptr);
-        m_full.Stop();
+        m_debug.Stop();
         g_nMioLogMode = 0;
         m_root.Close();
         CVirtualBoardTest::TearDown();
@@ -124,7 +87,10 @@ protected:
     void Soak(uint64_t nLength);
 
     CPrivateRoot m_root;
-    CFullLines m_full;
+    // Only the lines the soak checks: the board's trace writes one for most
+    // fields (about 1 800 a virtual minute), which kept for ten minutes
+    // would be the test's own growth, counted as the program's.
+    CDebugLines m_debug{"SetImageBuffer Full"};
     CKwVirtualClock m_clock;
 };
 
@@ -237,7 +203,7 @@ void PlayoutSoak::Soak(uint64_t nLength)
         EXPECT_EQ(rig.m_figures.strFirstFault, "");
     }
     EXPECT_EQ(playoutsoak::SinkRefusals().load(), 0u);
-    EXPECT_EQ(m_full.Count(), 0u) << m_full.First();
+    for (const std::string& s : m_debug.Lines()) EXPECT_EQ(s.find("SetImageBuffer Full"), std::string::npos) << s;
     {
         std::lock_guard lock(csCounts);
         for (const auto& [k, counts] : objects)
