@@ -120,7 +120,9 @@ public:
     int64_t LoadSlideInfo();
     int64_t LoadScrollInfo(const char16_t* pszPath, VYR_SCROLL_INFO* pRecord);
     int64_t LoadZoomInfo(const char16_t* pszPath, VYR_ZOOM_INFO* pRecord);
-    // At most 128 records.
+    // The record tables of animations and slides: the loaders fill at most
+    // this many records, and a caller's table holds as many.
+    static constexpr int kRecordsMax = 128;
     int64_t LoadAnimeInfo(const char16_t* pszPath, VYR_ANIME_INFO* pRecords, int& nCount);
     // The movie the record names must exist.
     int64_t LoadMovieInfo(const char16_t* pszPath, VYR_MOVIE_INFO_W* pRecord);
@@ -395,9 +397,9 @@ public:
     CString m_strName;
     VYR_EVENT_INFO m_event{};
     CaptoType m_nCaptoType = CaptoType::Image;
-    VYR_SLIDE_INFO m_inSlides[128]{};
+    VYR_SLIDE_INFO m_inSlides[kRecordsMax]{};
     int32_t m_nInSlides = 0;
-    VYR_SLIDE_INFO m_outSlides[128]{};
+    VYR_SLIDE_INFO m_outSlides[kRecordsMax]{};
     int32_t m_nOutSlides = 0;
     ovrin::plumo::CTimerCtrl m_timer;
     COutputLayerCapto m_layer{this};

@@ -33,7 +33,6 @@ std::atomic<int> s_nCaptoInstances{0};
 constexpr UINT kLockFlags = CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive | CFile::modeWrite;
 constexpr DWORD kLockWait = 500;
 constexpr uint64_t kLockPatience = 60 * 1000;
-constexpr int kSlideRecords = 128;
 constexpr int kCutIn = 1;
 constexpr int kSlideKind = 6;
 
@@ -175,14 +174,14 @@ int64_t COutputCapto::LoadAnimeImage(CKWFrameBuffer* pOut)
 
 int64_t COutputCapto::LoadSlideInfo(const char16_t* pszPath, VYR_SLIDE_INFO* pRecords, int& nCount)
 {
-    nCount = kSlideRecords;
+    nCount = kRecordsMax;
     if (!CVyrFiles::LoadSlideInfo(pszPath, pRecords, nCount)) {
         nCount = 0;
         return ERROR_OUTCTRL_FILE_LOAD_ERROR;
     }
     if (nCount <= 0) return ERROR_OUTCTRL_INTERNAL_ERROR;
     // The reader keeps to the table; a count past it is not trusted.
-    if (nCount > kSlideRecords) nCount = kSlideRecords;
+    if (nCount > kRecordsMax) nCount = kRecordsMax;
     for (int i = 0; i < nCount; ++i) {
         ResizeSlideInfo(&pRecords[i], CaptionFormat(), m_nOutputFormat);
         OptimizeSlideInfo(&pRecords[i]);
@@ -224,13 +223,13 @@ int64_t COutputCapto::LoadZoomInfo(const char16_t* pszPath, VYR_ZOOM_INFO* pReco
 
 int64_t COutputCapto::LoadAnimeInfo(const char16_t* pszPath, VYR_ANIME_INFO* pRecords, int& nCount)
 {
-    nCount = kSlideRecords;
+    nCount = kRecordsMax;
     if (!CVyrFiles::LoadAnimeInfo(pszPath, pRecords, nCount)) {
         std::memset(pRecords, 0, 8);
         nCount = 0;
         return ERROR_OUTCTRL_FILE_LOAD_ERROR;
     }
-    nCount = std::clamp(nCount, 0, kSlideRecords);
+    nCount = std::clamp(nCount, 0, kRecordsMax);
     for (int i = 0; i < nCount; ++i) OptimizeAnimeInfo(&pRecords[i], CaptionFormat(), m_nOutputFormat);
     return m_bCancel ? ERROR_OUTCTRL_CANCEL : SUCCESS;
 }

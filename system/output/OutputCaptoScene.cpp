@@ -152,7 +152,7 @@ int64_t COutputCapto::LoadAnimeCapto()
     if (nResult == SUCCESS) nResult = LoadAnimeImage(&m_fbAnime);
     if (nResult != SUCCESS) return nResult;
     m_pNextImageBase = &m_fbAnime;
-    auto records = std::make_unique<VYR_ANIME_INFO[]>(128);
+    auto records = std::make_unique<VYR_ANIME_INFO[]>(kRecordsMax);
     int nRecords = 0;
     const CString strPath = CaptionFile(m_strFolder, m_strName, u".AND");
     nResult = LoadAnimeInfo(strPath.GetString(), records.get(), nRecords);

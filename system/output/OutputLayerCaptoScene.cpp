@@ -11,6 +11,10 @@
 
 using namespace ovrin::plumo;
 
+// A layer's slide and animation tables go to the caption's loaders, which
+// fill as many records as their own tables hold.
+static_assert(COutputLayerCapto::kMaxSlides == COutputCapto::kRecordsMax);
+
 namespace {
 
 constexpr int kCut = 1;
