@@ -97,9 +97,18 @@ void CKwSoftRender::HandOverUnlocked(TLock& lock)
     handOvers.swap(m_handOvers);
     lock.unlock();
     for (const CHandOver& h : handOvers) {
-        void* aBuffers[2] = {m_busFrame[h.nBus].GetBufferDWord(), nullptr};
+        CKWFrameBuffer& bus = m_busFrame[h.nBus];
+        void* aBuffers[2] = {bus.GetBufferDWord(), nullptr};
         if (h.pFront) KwHandBoardImage(h.pFront, h.nBus, aBuffers);
-        if (h.pLink) h.pLink->Output(0, aBuffers);
+        if (!h.pLink) continue;
+        // The SHD output hands the frame in its board format; only this
+        // thread converts, so the converter needs no lock of its own.
+        m_shd.Configure(h.nFormat, h.bHlg, h.fGain);
+        const uint32_t* pOut = m_shd.Convert(bus.GetBufferDWord(), int(bus.GetWidth()), int(bus.GetHeight()),
+                                             &m_busCovered[h.nBus], h.nDrawn != m_nShdConverted);
+        m_nShdConverted = h.nDrawn;
+        void* aShd[2] = {const_cast<uint32_t*>(pOut), nullptr};
+        if (pOut) h.pLink->Output(0, aShd);
     }
     lock.lock();
     handOvers.clear();
@@ -231,6 +240,7 @@ void CKwSoftRender::TickLocked()
                 for (size_t i = 0; i < on.size(); ++i)
                     Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered);
                 m_busChannels[b] = on;
+                ++m_nBusDrawn[b];
             }
             HandBusFrame(b);
             continue;
@@ -249,6 +259,7 @@ void CKwSoftRender::TickLocked()
                 Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered, nField);
             m_busChannels[b] = on;
             m_bFieldDirty[b][nField] = false;
+            ++m_nBusDrawn[b];
         }
         m_nField[b] = nField ^ 1;
         if (nField == 0) continue;
@@ -259,7 +270,7 @@ void CKwSoftRender::TickLocked()
 
 void CKwSoftRender::HandBusFrame(int nBus)
 {
-    m_handOvers.push_back({nBus, m_pFront, nBus == 0 ? m_pLink : nullptr});
+    m_handOvers.push_back({nBus, m_pFront, nBus == 0 ? m_pLink : nullptr, m_nBusDrawn[nBus], m_nFormat, m_bHlg != 0, m_fGain});
 }
 
 void CKwSoftRender::RenderChannelFrame(CChannel& ch)
@@ -499,6 +510,7 @@ int CKwSoftRender::InstanceSHDRender(CTR57Simple* pLink, int bHlg, float fLevel,
     std::lock_guard lock(m_cs);
     if (!pLink) return 0;
     m_pLink = pLink, m_bHlg = bHlg, m_fLevel = fLevel, m_nFormat = nFormat;
+    m_fGain = KwShdHlgInverse(fLevel);
     m_bBusOn[0] = true;
     // The 4K line is progressive.
     m_bBusProgressive[0] = true;

@@ -24,6 +24,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftScene.h"
+#include "system/output/soft/KwSoftShdConvert.h"
 
 class CKwSoftRender : public CLumora3DRender {
 public:
@@ -177,6 +178,10 @@ private:
     CTR57Simple* m_pLink = nullptr;       // the SHD/HD output's link, bus 0
     int m_bHlg = 0, m_nFormat = 0;
     float m_fLevel = 0;
+    float m_fGain = 0;                    // the HLG scaling gain of the level
+    uint64_t m_nBusDrawn[kBuses] = {};    // pictures drawn into each bus frame
+    CKwShdConverter m_shd;                // the SHD output's frames; render thread only
+    uint64_t m_nShdConverted = ~uint64_t(0);   // the bus 0 picture m_shd holds
     CKWFrameBuffer m_busFrame[kBuses];
     std::vector<std::pair<int, int>> m_busCovered[kBuses];   // where each bus frame's rows hold pixels
     std::vector<int> m_busChannels[kBuses];
@@ -187,6 +192,10 @@ private:
         int nBus;
         CKwVac* pFront;
         CTR57Simple* pLink;
+        uint64_t nDrawn;                  // the bus's picture count
+        int nFormat;                      // the SHD output's settings
+        bool bHlg;
+        float fGain;
     };
     std::vector<CHandOver> m_handOvers;   // the tick's finished bus frames
     std::mutex m_csWindows;

@@ -7,3 +7,10 @@ target_sources(VyrSystemW64 PRIVATE
 # library's allocator.
 target_link_libraries(VyrSystemW64 PRIVATE Lumora3DCommon)
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoftRenderTest.cpp)
+# The SHD output's conversion into the board's formats. Its vector form is
+# compared bit for bit with the reference: no fused multiply-adds.
+target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwSoftShdConvert.cpp)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KwSoftShdConvert.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+find_package(hwy REQUIRED)
+target_link_libraries(VyrSystemW64 PRIVATE hwy::hwy)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoftShdConvertTest.cpp)

@@ -1,0 +1,80 @@
+#pragma once
+// The SHD output's conversion of the software renderer's frames into the
+// pixel format of the board line it feeds, as the render library's
+// conversion program does it on a graphics card.
+//
+// The renderer's frames hold straight colour, which is what the program
+// makes of its premultiplied pictures before it converts them: that step
+// is already done here, except that a pixel of key 0 has no colour (a
+// premultiplied picture holds none there).
+//
+// Format 1 (the 4:2:2:4 board mode) is one 32-bit word a pixel: Y in bits
+// 0-9, Cb (even pixels) or Cr (odd pixels, the chroma of the even pixel to
+// their left) in bits 10-19, the key in bits 20-29. Y = 0.2627 r + 0.6780 g
+// + 0.0593 b (BT.2020 weights), Cb = (b - Y) / 1.8814, Cr = (r - Y) / 1.4746,
+// in 10-bit limited range (876 Y + 64, 896 C + 512, truncated) and the key
+// full range (1023 x key, truncated). With HLG each of r, g, b is first
+// scaled by the gain and passed through the HLG transfer. Other formats
+// are handed over as drawn.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// The HLG transfer (ITU-R BT.2100 with the output's constants) and its
+// inverse, which turns a signal level into the linear scaling gain.
+float KwShdHlg(float x);
+float KwShdHlgInverse(float fLevel);
+
+// What one channel byte and one key byte become, for the settings given;
+// the vector rows look these up, the reference computes them per pixel.
+struct CKwShdTables {
+    float colour[256];
+    uint32_t key[256];   // already in bits 20-29
+    bool bHlg = false;
+    float fGain = 0;
+    void Build(bool bHlg, float fGain);
+};
+
+class CKwShdConverter {
+public:
+    using CRows = std::vector<std::pair<int, int>>;
+
+    // nFormat as the output was made with; bHlg and fGain its HLG flag and
+    // scaling gain.
+    void Configure(int nFormat, bool bHlg, float fGain);
+    int Format() const { return m_nFormat; }
+    // Whether frames of this format are converted (else handed as drawn).
+    static bool Converts(int nFormat) { return nFormat == 1; }
+
+    // The frame to hand over for nWidth x nHeight pixels: pSrc itself when
+    // the format is not converted, else the converter's buffer (kept for
+    // the next frames and overwritten by the next conversion), or null
+    // when it cannot be had. pCovered gives each row's span [first, last)
+    // outside which the frame holds no pixels (null: whole rows). With
+    // bChanged false and the same settings and size, the last conversion
+    // is handed again.
+    const uint32_t* Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered, bool bChanged = true);
+
+    // The word of a pixel of key 0.
+    static constexpr uint32_t kClearWord = 512u << 10 | 64u;
+    // The reference conversion of n pixels of a row, pixel by pixel.
+    static void ReferenceRow(const uint32_t* pSrc, uint32_t* pDst, size_t n, bool bHlg, float fGain);
+
+private:
+    int m_nFormat = 0;
+    bool m_bHlg = false;
+    float m_fGain = 0;
+    bool m_bValid = false;           // m_words holds the last conversion
+    int m_nWidth = 0, m_nHeight = 0;
+    CKwShdTables m_tables;
+    std::vector<uint32_t> m_words;
+    CRows m_written;                 // per row where m_words differs from the clear word
+    CRows m_spans;                   // per row what this conversion writes
+};
+
+// The conversion of n pixels of a row on the best vector unit of the
+// processor, equal bit for bit to the reference with the tables' settings.
+void KwShdYuv10Row(const uint32_t* pSrc, uint32_t* pDst, size_t n, const CKwShdTables& t);
+const char* KwShdConvertTarget();

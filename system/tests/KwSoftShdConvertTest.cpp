@@ -1,0 +1,291 @@
+#include "system/output/soft/KwSoftShdConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/core/MioBase.h"
+#include "board/tests/SessionFixture.h"
+#include "raster/KWFrameBuffer.h"
+#include "raster/tests/KernelTargets.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/base/Render3DService.h"
+#include "system/output/soft/KwSoftRender.h"
+#include "tools/vboard/VbConnectors.h"
+#include "tools/vboard/VbConvert.h"
+#include "tools/vboard/VirtualClock.h"
+
+namespace {
+
+uint32_t Y(uint32_t w) { return w & 0x3FF; }
+uint32_t C(uint32_t w) { return (w >> 10) & 0x3FF; }
+uint32_t K(uint32_t w) { return (w >> 20) & 0x3FF; }
+
+std::vector<uint32_t> Reference(const std::vector<uint32_t>& px, bool bHlg, float fGain)
+{
+    std::vector<uint32_t> out(px.size());
+    CKwShdConverter::ReferenceRow(px.data(), out.data(), px.size(), bHlg, fGain);
+    return out;
+}
+
+TEST(KwSoftShdConvert, HlgCurveAndItsInverseMeetAtTheEdges)
+{
+    EXPECT_FLOAT_EQ(KwShdHlg(1.0f / 12.0f), 0.5f);
+    EXPECT_NEAR(KwShdHlg(1.0f), 1.0f, 1e-5f);
+    EXPECT_EQ(KwShdHlg(0.0f), 0.0f);
+    // The output's level 0.75 is the default gain, which maps full scale back to 0.75.
+    const float fGain = KwShdHlgInverse(0.75f);
+    EXPECT_NEAR(fGain, 0.265f, 5e-4f);
+    EXPECT_NEAR(KwShdHlg(fGain), 0.75f, 1e-4f);
+    // Below the knee the inverse is x^2 / 3, meeting the curve's square-root part.
+    EXPECT_FLOAT_EQ(KwShdHlgInverse(0.5f), 0.25f / 3.0f);
+    EXPECT_NEAR(KwShdHlg(KwShdHlgInverse(0.3f)), 0.3f, 1e-6f);
+}
+
+// Pixel pairs and the words they give: the even pixel carries its own Cb,
+// the odd one the Cr of the even pixel and its own Y and key.
+TEST(KwSoftShdConvert, PairsGiveTheirYChromaAndKey)
+{
+    const float fGain = KwShdHlgInverse(0.75f);
+    struct CCase {
+        const char* pszName;
+        uint32_t p0, p1;
+        bool bHlg;
+        uint32_t y0, cb, k0, y1, cr, k1;
+    };
+    const CCase cases[] = {
+        {"white opaque", 0xFFFFFFFF, 0xFFFFFFFF, false, 940, 512, 1023, 940, 512, 1023},
+        {"clear black", 0x00000000, 0x00000000, false, 64, 512, 0, 64, 512, 0},
+        {"colour under key 0 is none", 0x00FFFFFF, 0x0000FF00, false, 64, 512, 0, 64, 512, 0},
+        {"blue then red: the red pixel takes blue's Cr", 0xFF0000FF, 0xFFFF0000, false, 115, 960, 1023, 294, 475, 1023},
+        {"red then blue", 0xFFFF0000, 0xFF0000FF, false, 294, 386, 1023, 115, 960, 1023},
+        {"half key", 0x80FFFFFF, 0x80000000, false, 940, 512, 513, 64, 512, 513},
+        // Level 0.75 maps full scale to just under 0.75 (e taken as 2.71828).
+        {"white with HLG at level 0.75", 0xFFFFFFFF, 0xFFFFFFFF, true, 720, 512, 1023, 720, 512, 1023},
+        {"HLG leaves black and key alone", 0x80000000, 0x00000000, true, 64, 512, 513, 64, 512, 0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::vector<uint32_t> w = Reference({c.p0, c.p1}, c.bHlg, fGain);
+        EXPECT_EQ(Y(w[0]), c.y0);
+        EXPECT_EQ(C(w[0]), c.cb);
+        EXPECT_EQ(K(w[0]), c.k0);
+        EXPECT_EQ(Y(w[1]), c.y1);
+        EXPECT_EQ(C(w[1]), c.cr);
+        EXPECT_EQ(K(w[1]), c.k1);
+        EXPECT_EQ(w[0] >> 30, 0u);
+        EXPECT_EQ(w[1] >> 30, 0u);
+    }
+    EXPECT_EQ(Reference({0}, false, 0)[0], CKwShdConverter::kClearWord);
+    // A lone last pixel is an even one: its own Cb.
+    EXPECT_EQ(C(Reference({0xFFFFFFFF, 0xFFFFFFFF, 0xFF0000FF}, false, 0)[2]), 960u);
+}
+
+// The vector rows against the reference on each target the processor has,
+// with and without HLG: every byte of each channel beside random colours
+// and keys (a quarter of them clear), in runs whose ends fall anywhere.
+TEST(KwSoftShdConvert, VectorRowsAreTheReferenceOnEveryTarget)
+{
+    std::vector<uint32_t> px;
+    for (uint32_t v = 0; v < 256; ++v)
+        for (uint32_t a : {1u, 0x80u, 0xFFu}) px.insert(px.end(), {a << 24 | v << 16, a << 24 | v << 8, a << 24 | v});
+    std::mt19937 rng(7);
+    while (px.size() < (1u << 18)) {
+        uint32_t p = rng();
+        if ((p & 3) == 0) p &= 0x00FFFFFF;
+        px.push_back(p);
+    }
+    std::vector<uint32_t> got(px.size());
+    ForEachKernelTarget([&] {
+        EXPECT_EQ(std::string(KwShdConvertTarget()), KwPixelKernelsTarget());
+        for (const bool bHlg : {false, true}) {
+            SCOPED_TRACE(bHlg ? "HLG" : "no HLG");
+            CKwShdTables t;
+            t.Build(bHlg, KwShdHlgInverse(0.75f));
+            const std::vector<uint32_t> want = Reference(px, bHlg, t.fGain);
+            size_t nFaults = 0;
+            // Runs start on even pixels (pairs stay whole) and end anywhere.
+            for (size_t x = 0, n = 1; x < px.size(); x += n + (n & 1), n = n % 61 + 1) {
+                const size_t m = std::min(n, px.size() - x);
+                KwShdYuv10Row(px.data() + x, got.data() + x, m, t);
+                for (size_t i = x; i < x + m; ++i)
+                    if (got[i] != want[i] && nFaults++ < 5)
+                        ADD_FAILURE() << std::hex << i << ": " << px[i] << " gave " << got[i] << " want " << want[i];
+            }
+            EXPECT_EQ(nFaults, 0u);
+        }
+    });
+}
+
+// Frames converted over their covered spans, one after another into the
+// kept buffer, are whole reference conversions of each frame: what the
+// last frame wrote and this one does not cover is clear again, and a span
+// that ends on an even pixel still gives the odd pixel after it its chroma.
+TEST(KwSoftShdConvert, FramesOverTheirCoveredSpansAreWholeConversions)
+{
+    constexpr int w = 64, h = 6;
+    struct CFrame {
+        std::vector<uint32_t> px = std::vector<uint32_t>(size_t(w * h), 0);
+        CKwShdConverter::CRows covered = CKwShdConverter::CRows(size_t(h));
+        void Put(int x, int y, uint32_t p)
+        {
+            px[size_t(y * w + x)] = p;
+            auto& [a, b] = covered[size_t(y)];
+            if (a == b) a = x, b = x + 1;
+            a = std::min(a, x), b = std::max(b, x + 1);
+        }
+    };
+    CFrame f1, f2, f3;
+    for (int x = 3; x < 40; ++x) f1.Put(x, 1, 0xFF10C080 + uint32_t(x));
+    f1.Put(8, 2, 0xFF0000FF);   // even and alone: the odd pixel 9 takes its Cr
+    f1.Put(63, 5, 0x80FF0000);
+    f2.Put(20, 1, 0xFFFF0000);  // row 1 narrower: the rest clear again
+    f2.Put(9, 4, 0xFFFFFFFF);
+    // f3: nothing at all.
+    CKwShdConverter conv;
+    conv.Configure(1, true, KwShdHlgInverse(0.75f));
+    for (CFrame* f : {&f1, &f2, &f3, &f1}) {
+        const uint32_t* p = conv.Convert(f->px.data(), w, h, &f->covered);
+        ASSERT_NE(p, nullptr);
+        const std::vector<uint32_t> want = Reference(f->px, true, KwShdHlgInverse(0.75f));
+        EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), want);
+    }
+    EXPECT_NE(C(conv.Convert(f1.px.data(), w, h, &f1.covered)[2 * w + 9]), 512u);
+    // An unchanged frame is handed again without being read; a new setting
+    // converts again.
+    std::vector<uint32_t> other(size_t(w * h), 0xFFFFFFFF);
+    const uint32_t* p = conv.Convert(other.data(), w, h, nullptr, false);
+    EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), Reference(f1.px, true, KwShdHlgInverse(0.75f)));
+    conv.Configure(1, false, 0);
+    p = conv.Convert(other.data(), w, h, nullptr, false);
+    EXPECT_EQ(Y(p[0]), 940u);
+    // Format 0 is handed as drawn; an empty frame is none.
+    conv.Configure(0, false, 0);
+    EXPECT_EQ(conv.Convert(f1.px.data(), w, h, nullptr), f1.px.data());
+    conv.Configure(1, false, 0);
+    EXPECT_EQ(conv.Convert(f1.px.data(), 0, h, nullptr), nullptr);
+    // A covered list shorter than the frame counts as whole rows.
+    CKwShdConverter::CRows shortRows(2);
+    p = conv.Convert(other.data(), w, h, &shortRows);
+    EXPECT_EQ(Y(p[w * h - 1]), 940u);
+}
+
+// A caption on the 4K line of the board's 4:2:2:4 mode, through the
+// renderer's SHD output into the board's frame queue and out of its OA
+// fill: the ring holds the caption's colours, as the board reads our words.
+class ShdOnBoard : public CBoardSetupTest {
+protected:
+    static constexpr int kW = 3840, kH = 2160;
+    static inline CMioBase* s_pBoard = nullptr;
+    static inline std::vector<uint32_t> s_handed;
+    static void ToBoard(CKwVac*, int nOutput, void* const* pp)
+    {
+        const auto* p = static_cast<const uint32_t*>(pp[0]);
+        s_handed.assign(p, p + size_t(kW) * kH);
+        s_pBoard->SetImageBuffer(nOutput, static_cast<const unsigned char*>(pp[0]), size_t(kW) * kH * 4);
+    }
+    void TearDown() override
+    {
+        KwSetTR57ImageSink(nullptr);
+        s_pBoard = nullptr;
+        s_handed.clear();
+        CBoardSetupTest::TearDown();
+    }
+    // Plays a caption on the line for a few ticks with the SHD output in
+    // nFormat; the frame drawn, and the first picture of the fill ring that
+    // is not black.
+    std::shared_ptr<const CVbPicture> Play(int nFormat, int bHlg, std::vector<uint32_t>& drawnPixels)
+    {
+        CMioBase& board = Board(Resolution2160p());
+        board.m_b4K = 1;
+        board.Set3DPBufFrameMode(true);
+        EXPECT_TRUE(board.SetPBuf2SurfaceKind(nFormat == 1 ? 1 : 0));
+        SetUpBoard(false, 4);
+        CMioSession& session = *board.GetSession(0);
+        const int32_t codes[4] = {21, 0, 0, 0};
+        EXPECT_TRUE(board.SetComposeLayer(0, codes));
+        EXPECT_TRUE(board.Play(0, 0));
+        s_pBoard = &board;
+        KwSetTR57ImageSink(&ToBoard);
+
+        CKwSoftRender r;
+        r.SetViewport(0, 0, kW, kH);
+        // A lower third: a band of colours with a soft-keyed top edge.
+        CKWFrameBuffer pic(480, 60, 0);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 480; ++x)
+                pic.GetBufferDWord()[y * 480 + x] = uint32_t(y < 4 ? 0x40 : 0xFF) << 24 | uint32_t(x / 2) << 16 |
+                                                    uint32_t(255 - x / 2) << 8 | uint32_t(y * 4);
+        CLumora3DCommon& s = *r.Get3DCommon();
+        s.MakeNewScene();
+        const int nId = s.AddObject(s.GetLayer(0), u"Object_Plain_2DEffect", u"p");
+        VYR3D_TEXTURE_HEADER th {};
+        th.nBits = 32, th.nCount = 1, th.nWidth = 480, th.nHeight = 60;
+        EXPECT_EQ(s.SetTexture(nId, &th, pic.GetBufferByte(), MemReleaseMode_Copy), 1);
+        s.Set2DEffectBoundingBox(nId, -240.0f, -400.0f, 240.0f, -340.0f);
+        s.Set2DEffectInfo(nId, VYR3D_2DEffect_Type(0), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
+        r.Switch3DScene(1);
+        r.ConnectChannel(0, 0, 0);
+        r.SetChannelOutput(0, 1);
+        CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
+        EXPECT_EQ(r.InstanceSHDRender(&link, bHlg, 0.75f, nFormat), 1);
+        CKWFrameBuffer drawn(kW, kH, 1);
+        EXPECT_EQ(r.DoCapture(drawn.GetBufferDWord(), kW, kH, -1, 1, 0), 1);
+        drawnPixels.assign(drawn.GetBufferDWord(), drawn.GetBufferDWord() + size_t(kW) * kH);
+        constexpr int kTicks = 6;
+        for (int n = 0; n < kTicks; ++n) {
+            r.RenderTick();
+            session.CopyStep();
+            Clock()->StepUnits(1);
+        }
+        IMvSdiVideoOutputConnector* pFill = nullptr;
+        EXPECT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
+        std::shared_ptr<const CVbPicture> pShown;
+        for (uint64_t u = 0; u < kTicks + 4 && !pShown; ++u) {
+            CVbOutputFrame frame;
+            if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, 60000, 1001), &frame, 200) != MV_NOERROR) continue;
+            const auto& v = frame.pPicture->pixels;
+            if (std::any_of(v.begin(), v.end(), [](uint32_t p) { return p != 0; })) pShown = frame.pPicture;
+        }
+        Clock()->StepUnits(4);
+        return pShown;
+    }
+};
+
+TEST_F(ShdOnBoard, ACaptionReachesTheFillInItsColours)
+{
+    std::vector<uint32_t> px;
+    const std::shared_ptr<const CVbPicture> pShown = Play(1, 1, px);
+    // The SHD output hands the reference conversion of the frame drawn.
+    const std::vector<uint32_t> want = Reference(px, true, KwShdHlgInverse(0.75f));
+    EXPECT_TRUE(s_handed == want);
+    ASSERT_TRUE(pShown);
+    ASSERT_EQ(pShown->nWidth, uint32_t(kW));
+    // The board reads the words back into colour with its own matrix; its
+    // fill shows every caption row as that reading of our words.
+    std::vector<uint32_t> back(kW);
+    int nRows = 0;
+    for (uint32_t y = 0; y < uint32_t(kH); ++y) {
+        const uint32_t* pRow = px.data() + size_t(y) * kW;
+        if (std::all_of(pRow, pRow + kW, [](uint32_t p) { return p == 0; })) continue;
+        ++nRows;
+        VbYuv10ToArgbRowScalar(want.data() + size_t(y) * kW, back.data(), kW, VbMatrixFor(0));
+        ASSERT_TRUE(std::equal(back.begin(), back.end(), pShown->Row(y))) << "row " << y;
+    }
+    EXPECT_GT(nRows, 100);
+}
+
+// Lines in the board's BGRA mode take the frames as drawn.
+TEST_F(ShdOnBoard, FormatZeroHandsTheFrameAsDrawn)
+{
+    std::vector<uint32_t> px;
+    EXPECT_TRUE(Play(0, 0, px));
+    EXPECT_TRUE(s_handed == px);
+}
+
+} // namespace
