@@ -123,12 +123,14 @@ TEST(KwSoftShdConvert, VectorRowsAreTheReferenceOnEveryTarget)
 }
 
 // Frames converted over their covered spans, one after another into the
-// kept buffer, are whole reference conversions of each frame: what the
-// last frame wrote and this one does not cover is clear again, and a span
-// that ends on an even pixel still gives the odd pixel after it its chroma.
+// kept buffer, are whole reference conversions of each frame on every
+// target: what the last frame wrote and this one does not cover is clear
+// again, a span that ends on an even pixel still gives the odd pixel after
+// it its chroma, and runs that repeat along a row or down from the row
+// above take the words they repeat.
 TEST(KwSoftShdConvert, FramesOverTheirCoveredSpansAreWholeConversions)
 {
-    constexpr int w = 64, h = 6;
+    constexpr int w = 96, h = 8;
     struct CFrame {
         std::vector<uint32_t> px = std::vector<uint32_t>(size_t(w * h), 0);
         CKwShdConverter::CRows covered = CKwShdConverter::CRows(size_t(h));
@@ -144,23 +146,34 @@ TEST(KwSoftShdConvert, FramesOverTheirCoveredSpansAreWholeConversions)
     for (int x = 3; x < 40; ++x) f1.Put(x, 1, 0xFF10C080 + uint32_t(x));
     f1.Put(8, 2, 0xFF0000FF);   // even and alone: the odd pixel 9 takes its Cr
     f1.Put(63, 5, 0x80FF0000);
+    // A flat band, repeated down two rows but for one pixel a row.
+    for (int y = 6; y < 8; ++y)
+        for (int x = 0; x < w; ++x) f1.Put(x, y, 0xE0203080);
+    f1.Put(40, 7, 0xFFFFFFFF);
+    for (int x = 0; x < w; ++x) f1.Put(x, 3, 0xFF000000 | uint32_t(x % 7) << 4);
+    for (int x = 0; x < w; ++x) f1.Put(x, 4, 0xFF000000 | uint32_t(x % 7) << 4);
+    f1.Put(70, 4, 0xFF00FF00);
     f2.Put(20, 1, 0xFFFF0000);  // row 1 narrower: the rest clear again
     f2.Put(9, 4, 0xFFFFFFFF);
     // f3: nothing at all.
+    const float fGain = KwShdHlgInverse(0.75f);
+    ForEachKernelTarget([&] {
+        CKwShdConverter conv;
+        conv.Configure(1, true, fGain);
+        for (CFrame* f : {&f1, &f2, &f3, &f1}) {
+            const uint32_t* p = conv.Convert(f->px.data(), w, h, &f->covered);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), Reference(f->px, true, fGain));
+        }
+    });
     CKwShdConverter conv;
-    conv.Configure(1, true, KwShdHlgInverse(0.75f));
-    for (CFrame* f : {&f1, &f2, &f3, &f1}) {
-        const uint32_t* p = conv.Convert(f->px.data(), w, h, &f->covered);
-        ASSERT_NE(p, nullptr);
-        const std::vector<uint32_t> want = Reference(f->px, true, KwShdHlgInverse(0.75f));
-        EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), want);
-    }
+    conv.Configure(1, true, fGain);
     EXPECT_NE(C(conv.Convert(f1.px.data(), w, h, &f1.covered)[2 * w + 9]), 512u);
     // An unchanged frame is handed again without being read; a new setting
     // converts again.
     std::vector<uint32_t> other(size_t(w * h), 0xFFFFFFFF);
     const uint32_t* p = conv.Convert(other.data(), w, h, nullptr, false);
-    EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), Reference(f1.px, true, KwShdHlgInverse(0.75f)));
+    EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), Reference(f1.px, true, fGain));
     conv.Configure(1, false, 0);
     p = conv.Convert(other.data(), w, h, nullptr, false);
     EXPECT_EQ(Y(p[0]), 940u);

@@ -56,11 +56,14 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
-void Yuv10Row(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst, size_t n, const CKwShdTables& t)
+void Yuv10Row(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst, size_t n, const CKwShdTables& t,
+              const uint32_t* HWY_RESTRICT pSrcAbove, const uint32_t* HWY_RESTRICT pDstAbove)
 {
     size_t x = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // Lanes come in pairs, an even pixel and the odd one beside it.
+    // Lanes come in pairs, an even pixel and the odd one beside it, so the
+    // words of a vector depend on its own pixels only: a vector equal to
+    // the one before it, or to the one above it, takes those words.
     const hn::ScalableTag<uint32_t> du;
     const hn::RebindToSigned<decltype(du)> di;
     const hn::RebindToFloat<decltype(du)> df;
@@ -78,13 +81,26 @@ void Yuv10Row(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst, si
     const auto ten = [&](auto v) {
         return hn::BitCast(du, hn::ConvertTo(di, hn::Min(hn::Max(v, kZeroF), kMax)));
     };
+    // Before the first vector: a clear one, whose words are known.
+    auto last = kZeroU, lastWords = kClear;
     for (; x + N <= n; x += N) {
         auto p = hn::LoadU(du, pSrc + x);
+        if (hn::AllTrue(du, hn::Eq(p, last))) {
+            hn::StoreU(lastWords, du, pDst + x);
+            continue;
+        }
         const auto keyed = hn::Ne(hn::And(p, kKeyMask), kZeroU);
         if (hn::AllFalse(du, keyed)) {
+            last = p, lastWords = kClear;
             hn::StoreU(kClear, du, pDst + x);
             continue;
         }
+        if (pSrcAbove && hn::AllTrue(du, hn::Eq(p, hn::LoadU(du, pSrcAbove + x)))) {
+            last = p, lastWords = hn::LoadU(du, pDstAbove + x);
+            hn::StoreU(lastWords, du, pDst + x);
+            continue;
+        }
+        last = p;
         p = hn::IfThenElseZero(keyed, p);
         const auto ib = hn::BitCast(di, hn::And(p, kFF));
         const auto ig = hn::BitCast(di, hn::And(hn::ShiftRight<8>(p), kFF));
@@ -100,8 +116,11 @@ void Yuv10Row(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst, si
         const auto c10 = ten(hn::Add(hn::Mul(k896, c), k512));
         const auto y10 = ten(hn::Add(hn::Mul(k876, y), k64));
         const auto key = hn::BitCast(du, hn::GatherIndex(di, reinterpret_cast<const int32_t*>(t.key), ia));
-        hn::StoreU(hn::Or(key, hn::Or(hn::ShiftLeft<10>(c10), y10)), du, pDst + x);
+        lastWords = hn::Or(key, hn::Or(hn::ShiftLeft<10>(c10), y10));
+        hn::StoreU(lastWords, du, pDst + x);
     }
+#else
+    (void)pSrcAbove, (void)pDstAbove;
 #endif
     if (x < n) CKwShdConverter::ReferenceRow(pSrc + x, pDst + x, n - x, t.bHlg, t.fGain);
 }
@@ -119,9 +138,10 @@ HWY_EXPORT(Yuv10Row);
 HWY_EXPORT(TargetName);
 } // namespace kw_shd
 
-void KwShdYuv10Row(const uint32_t* pSrc, uint32_t* pDst, size_t n, const CKwShdTables& t)
+void KwShdYuv10Row(const uint32_t* pSrc, uint32_t* pDst, size_t n, const CKwShdTables& t, const uint32_t* pSrcAbove,
+                   const uint32_t* pDstAbove)
 {
-    HWY_DYNAMIC_DISPATCH(kw_shd::Yuv10Row)(pSrc, pDst, n, t);
+    HWY_DYNAMIC_DISPATCH(kw_shd::Yuv10Row)(pSrc, pDst, n, t, pDstAbove ? pSrcAbove : nullptr, pDstAbove);
 }
 
 const char* KwShdConvertTarget() { return HWY_DYNAMIC_DISPATCH(kw_shd::TargetName)(); }
@@ -220,16 +240,35 @@ const uint32_t* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int n
         spans[size_t(y)] = {a, b};
         nWork += size_t(b - a);
     }
-    KwForRows(nHeight, nWork, [&](int nBegin, int nEnd) {
+    // Two parts of about equal work when the rows are split: a caption
+    // rarely covers the frame evenly.
+    int nSplit = nHeight;
+    for (size_t nDone = 0, y = 0; y < size_t(nHeight); ++y) {
+        nDone += size_t(spans[y].second - spans[y].first);
+        if (nDone * 2 >= nWork) {
+            nSplit = int(y) + 1;
+            break;
+        }
+    }
+    const auto rows = [&](int nBegin, int nEnd) {
         for (int y = nBegin; y < nEnd; ++y) {
-            uint32_t* pRow = m_words.data() + size_t(y) * size_t(nWidth);
+            const size_t nRow = size_t(y) * size_t(nWidth);
+            uint32_t* pRow = m_words.data() + nRow;
             const auto [a, b] = spans[size_t(y)];
             const auto [wa, wb] = m_written[size_t(y)];
             if (wa < std::min(a, wb)) std::fill(pRow + wa, pRow + std::min(a, wb), kClearWord);
             if (std::max(b, wa) < wb) std::fill(pRow + std::max(b, wa), pRow + wb, kClearWord);
-            if (a < b) KwShdYuv10Row(pSrc + size_t(y) * size_t(nWidth) + size_t(a), pRow + a, size_t(b - a), m_tables);
+            // The row above is done when this part converted it too.
+            const bool bAbove = y > nBegin;
+            if (a < b)
+                KwShdYuv10Row(pSrc + nRow + size_t(a), pRow + a, size_t(b - a), m_tables,
+                              bAbove ? pSrc + nRow - size_t(nWidth) + size_t(a) : nullptr,
+                              bAbove ? pRow - nWidth + a : nullptr);
             m_written[size_t(y)] = {a, b};
         }
+    };
+    KwForRows(2, nWork, [&](int nBegin, int nEnd) {
+        rows(nBegin == 0 ? 0 : nSplit, nEnd == 1 ? nSplit : nHeight);
     });
     m_bValid = true;
     return m_words.data();

@@ -76,5 +76,8 @@ private:
 
 // The conversion of n pixels of a row on the best vector unit of the
 // processor, equal bit for bit to the reference with the tables' settings.
-void KwShdYuv10Row(const uint32_t* pSrc, uint32_t* pDst, size_t n, const CKwShdTables& t);
+// pSrcAbove and pDstAbove, when given, are the same span of the row above
+// and its conversion, whose words are taken where the pixels repeat.
+void KwShdYuv10Row(const uint32_t* pSrc, uint32_t* pDst, size_t n, const CKwShdTables& t,
+                   const uint32_t* pSrcAbove = nullptr, const uint32_t* pDstAbove = nullptr);
 const char* KwShdConvertTarget();
