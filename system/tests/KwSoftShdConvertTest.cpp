@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/core/MioBase.h"
+#include "platform/Ffmpeg.h"
 #include "board/tests/SessionFixture.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/tests/KernelTargets.h"
@@ -25,6 +27,8 @@ namespace {
 uint32_t Y(uint32_t w) { return w & 0x3FF; }
 uint32_t C(uint32_t w) { return (w >> 10) & 0x3FF; }
 uint32_t K(uint32_t w) { return (w >> 20) & 0x3FF; }
+
+const uint32_t* Words(void* const* pp) { return pp ? static_cast<const uint32_t*>(pp[0]) : nullptr; }
 
 std::vector<uint32_t> Reference(const std::vector<uint32_t>& px, bool bHlg, float fGain)
 {
@@ -161,31 +165,161 @@ TEST(KwSoftShdConvert, FramesOverTheirCoveredSpansAreWholeConversions)
         CKwShdConverter conv;
         conv.Configure(1, true, fGain);
         for (CFrame* f : {&f1, &f2, &f3, &f1}) {
-            const uint32_t* p = conv.Convert(f->px.data(), w, h, &f->covered);
+            const uint32_t* p = Words(conv.Convert(f->px.data(), w, h, &f->covered));
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), Reference(f->px, true, fGain));
         }
     });
     CKwShdConverter conv;
     conv.Configure(1, true, fGain);
-    EXPECT_NE(C(conv.Convert(f1.px.data(), w, h, &f1.covered)[2 * w + 9]), 512u);
+    EXPECT_NE(C(Words(conv.Convert(f1.px.data(), w, h, &f1.covered))[2 * w + 9]), 512u);
     // An unchanged frame is handed again without being read; a new setting
     // converts again.
     std::vector<uint32_t> other(size_t(w * h), 0xFFFFFFFF);
-    const uint32_t* p = conv.Convert(other.data(), w, h, nullptr, false);
+    const uint32_t* p = Words(conv.Convert(other.data(), w, h, nullptr, false));
     EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), Reference(f1.px, true, fGain));
     conv.Configure(1, false, 0);
-    p = conv.Convert(other.data(), w, h, nullptr, false);
+    p = Words(conv.Convert(other.data(), w, h, nullptr, false));
     EXPECT_EQ(Y(p[0]), 940u);
     // Format 0 is handed as drawn; an empty frame is none.
     conv.Configure(0, false, 0);
-    EXPECT_EQ(conv.Convert(f1.px.data(), w, h, nullptr), f1.px.data());
+    EXPECT_EQ(Words(conv.Convert(f1.px.data(), w, h, nullptr)), f1.px.data());
     conv.Configure(1, false, 0);
     EXPECT_EQ(conv.Convert(f1.px.data(), 0, h, nullptr), nullptr);
+    EXPECT_EQ(Words(conv.Convert(nullptr, w, h, nullptr)), nullptr);
     // A covered list shorter than the frame counts as whole rows.
     CKwShdConverter::CRows shortRows(2);
-    p = conv.Convert(other.data(), w, h, &shortRows);
+    p = Words(conv.Convert(other.data(), w, h, &shortRows));
     EXPECT_EQ(Y(p[w * h - 1]), 940u);
+}
+
+// v210: six pixels in four words (chroma of pixels 0, 2 and 4), the fill
+// plane then the key plane (the key's luma, chroma 512), 48 pixels in 32
+// words; PA16: the Y plane, the Cb/Cr plane and the key plane of 16-bit
+// samples in pixel order.
+TEST(KwSoftShdConvert, V210AndPa16PlanesHoldThePixelsInTheirLayouts)
+{
+    EXPECT_EQ(CKwShdConverter::V210RowWords(3840), 2560u);
+    EXPECT_EQ(CKwShdConverter::V210RowWords(1900), 1280u);
+    EXPECT_EQ(CKwShdConverter::WordsFor(2, 3840, 2160), 2560u * 2160 * 2);
+    EXPECT_EQ(CKwShdConverter::WordsFor(3, 3840, 2160), 3840u * 2160 * 3 / 2);
+    EXPECT_EQ(CKwShdConverter::WordsFor(3, 1919, 4), 0u);
+    EXPECT_EQ(CKwShdConverter::WordsFor(2, 65536, 65536), 0u) << "over the board's 32-bit byte count";
+
+    // Blue, red, white, clear, white at half key, red: fill and key words.
+    const uint32_t row[6] = {0xFF0000FF, 0xFFFF0000, 0xFFFFFFFF, 0, 0x80FFFFFF, 0xFFFF0000};
+    const auto v = [](uint32_t hi, uint32_t mid, uint32_t lo) { return hi << 20 | mid << 10 | lo; };
+    std::vector<uint32_t> fill(32), key(32);
+    CKwShdConverter::ReferenceV210Row(row, 6, fill.data(), key.data(), false, 0);
+    EXPECT_EQ(fill[0], v(475, 115, 960));   // Cr, Y, Cb of blue
+    EXPECT_EQ(fill[1], v(940, 512, 294));   // Y white, Cb white, Y red
+    EXPECT_EQ(fill[2], v(512, 64, 512));    // Cb of pixel 4, Y clear, Cr white
+    EXPECT_EQ(fill[3], v(294, 512, 940));   // Y red, Cr of pixel 4, its Y
+    EXPECT_EQ(key[0], v(512, 940, 512));
+    EXPECT_EQ(key[1], v(940, 512, 940));
+    EXPECT_EQ(key[2], v(512, 64, 512));
+    EXPECT_EQ(key[3], v(940, 512, 503));     // 876 x 128/255 + 64
+    EXPECT_EQ(fill[4], v(512, 64, 512)) << "the block's padding is clear";
+    std::vector<uint32_t> y(3), c(3), a(3);
+    CKwShdConverter::ReferencePa16Row(row, 6, y.data(), c.data(), a.data(), false, 0);
+    EXPECT_EQ(y[1], 4096u << 16 | 60160u) << "white then clear";
+    EXPECT_EQ(c[1], 32768u << 16 | 32768u);
+    EXPECT_EQ(a[1], 0u << 16 | 65535u);
+    EXPECT_EQ(a[2], 65535u << 16 | 32896u);  // 65535 x 128/255
+    EXPECT_EQ(c[0] & 0xFFFF, 57344u * 1 / 2 + 32768u) << "Cb of blue";
+
+    // Whole frames on every target against the reference rows: a width
+    // that leaves a part group and a part block, rows clear again.
+    constexpr int w = 100, h = 4;
+    std::vector<uint32_t> px(size_t(w * h));
+    std::mt19937 rng(3);
+    for (uint32_t& p : px) p = rng() | ((rng() & 1) ? 0xFF000000u : 0u);
+    CKwShdConverter::CRows covered(size_t(h), {0, w}), none(size_t(h), {0, 0});
+    std::vector<uint32_t> clear(px.size(), 0);
+    const float fGain = KwShdHlgInverse(0.75f);
+    ForEachKernelTarget([&] {
+        CKwShdConverter conv;
+        for (const int nFormat : {2, 3}) {
+            SCOPED_TRACE(nFormat);
+            conv.Configure(nFormat, true, fGain);
+            for (const std::vector<uint32_t>* pFrame : {&px, &clear}) {
+                void* const* pp = conv.Convert(pFrame->data(), w, h, pFrame == &px ? &covered : &none);
+                ASSERT_NE(pp, nullptr);
+                const auto* p0 = static_cast<const uint32_t*>(pp[0]);
+                const auto* p1 = static_cast<const uint32_t*>(pp[1]);
+                if (nFormat == 2) {
+                    const size_t n = CKwShdConverter::V210RowWords(w);
+                    ASSERT_EQ(p1, p0 + n * h);
+                    std::vector<uint32_t> f(n), k(n);
+                    for (int r = 0; r < h; ++r) {
+                        CKwShdConverter::ReferenceV210Row(pFrame->data() + r * w, w, f.data(), k.data(), true, fGain);
+                        EXPECT_TRUE(std::equal(f.begin(), f.end(), p0 + size_t(r) * n)) << r;
+                        EXPECT_TRUE(std::equal(k.begin(), k.end(), p1 + size_t(r) * n)) << r;
+                    }
+                } else {
+                    ASSERT_EQ(p1, p0 + w * h);
+                    std::vector<uint32_t> yy(w / 2), cc(w / 2), aa(w / 2);
+                    for (int r = 0; r < h; ++r) {
+                        CKwShdConverter::ReferencePa16Row(pFrame->data() + r * w, w, yy.data(), cc.data(), aa.data(),
+                                                          true, fGain);
+                        EXPECT_TRUE(std::equal(yy.begin(), yy.end(), p0 + r * w / 2)) << r;
+                        EXPECT_TRUE(std::equal(cc.begin(), cc.end(), p0 + w * h / 2 + r * w / 2)) << r;
+                        EXPECT_TRUE(std::equal(aa.begin(), aa.end(), p1 + r * w / 2)) << r;
+                    }
+                }
+            }
+        }
+    });
+}
+
+// FFmpeg's v210 decoder reads our fill plane back as the Y of every pixel
+// and the chroma of every even pixel that the 4:2:2 word form gives.
+TEST(KwSoftShdConvert, FfmpegDecodesTheV210Fill)
+{
+    const CFfmpeg* f = KwLoadFfmpeg();
+    ASSERT_NE(f, nullptr);
+    // The decoder cuts a frame into slices of at least four lines.
+    constexpr int w = 96, h = 4;
+    std::vector<uint32_t> px(size_t(w * h));
+    std::mt19937 rng(5);
+    for (uint32_t& p : px) p = rng() | 0xFF000000u;
+    CKwShdConverter conv;
+    conv.Configure(2, true, KwShdHlgInverse(0.75f));
+    void* const* pp = conv.Convert(px.data(), w, h, nullptr);
+    ASSERT_NE(pp, nullptr);
+    const std::vector<uint32_t> want = Reference(px, true, KwShdHlgInverse(0.75f));
+
+    const AVCodec* pCodec = f->avcodec_find_decoder(AV_CODEC_ID_V210);
+    ASSERT_NE(pCodec, nullptr);
+    AVCodecContext* pCtx = f->avcodec_alloc_context3(pCodec);
+    pCtx->width = w;
+    pCtx->height = h;
+    ASSERT_EQ(f->avcodec_open2(pCtx, pCodec, nullptr), 0);
+    AVPacket* pPkt = f->av_packet_alloc();
+    const int nFill = int(CKwShdConverter::V210RowWords(w) * h * 4);
+    ASSERT_EQ(f->av_new_packet(pPkt, nFill), 0);
+    std::memcpy(pPkt->data, pp[0], size_t(nFill));
+    AVFrame* pFrame = f->av_frame_alloc();
+    ASSERT_EQ(f->avcodec_send_packet(pCtx, pPkt), 0);
+    ASSERT_EQ(f->avcodec_receive_frame(pCtx, pFrame), 0);
+    ASSERT_EQ(pFrame->format, AV_PIX_FMT_YUV422P10);
+    int nWrong = 0;
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t* pW = want.data() + r * w;
+            const auto* pY = reinterpret_cast<const uint16_t*>(pFrame->data[0] + r * pFrame->linesize[0]);
+            nWrong += pY[x] != Y(pW[x]);
+            if (x % 2 == 0) {
+                const auto* pU = reinterpret_cast<const uint16_t*>(pFrame->data[1] + r * pFrame->linesize[1]);
+                const auto* pV = reinterpret_cast<const uint16_t*>(pFrame->data[2] + r * pFrame->linesize[2]);
+                nWrong += pU[x / 2] != C(pW[x]);
+                nWrong += pV[x / 2] != C(pW[x + 1]);
+            }
+        }
+    EXPECT_EQ(nWrong, 0);
+    f->av_frame_free(&pFrame);
+    f->av_packet_free(&pPkt);
+    f->avcodec_free_context(&pCtx);
 }
 
 // A caption on the 4K line of the board's 4:2:2:4 mode, through the

@@ -104,11 +104,10 @@ void CKwSoftRender::HandOverUnlocked(TLock& lock)
         // The SHD output hands the frame in its board format; only this
         // thread converts, so the converter needs no lock of its own.
         m_shd.Configure(h.nFormat, h.bHlg, h.fGain);
-        const uint32_t* pOut = m_shd.Convert(bus.GetBufferDWord(), int(bus.GetWidth()), int(bus.GetHeight()),
-                                             &m_busCovered[h.nBus], h.nDrawn != m_nShdConverted);
+        void* const* ppOut = m_shd.Convert(bus.GetBufferDWord(), int(bus.GetWidth()), int(bus.GetHeight()),
+                                           &m_busCovered[h.nBus], h.nDrawn != m_nShdConverted);
         m_nShdConverted = h.nDrawn;
-        void* aShd[2] = {const_cast<uint32_t*>(pOut), nullptr};
-        if (pOut) h.pLink->Output(0, aShd);
+        if (ppOut) h.pLink->Output(CKwShdConverter::HandOverType(h.nFormat), ppOut);
     }
     lock.lock();
     handOvers.clear();

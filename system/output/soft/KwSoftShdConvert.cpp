@@ -11,7 +11,9 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <new>
 
 #include "system/output/soft/KwSoftShdConvert.h"
 
@@ -19,7 +21,6 @@
 #define KW_SOFT_SHD_CONVERT_ONCE
 
 namespace kw_shd {
-
 constexpr float kHlgA = 0.17883277f, kHlgB = 0.28466892f, kHlgC = 0.55991073f;
 // The luma weights, and the weights of the colour differences' divisors.
 constexpr float kYr = 0.2627f, kYg = 0.6780f, kYb = 0.0593f;
@@ -39,6 +40,9 @@ inline float Luma(float r, float g, float b) { return kYr * r + (kYg * g + kYb *
 
 // 10 bits of a value, limited in single precision before the truncation.
 inline uint32_t Ten(float x) { return uint32_t(int32_t(std::min(std::max(x, 0.0f), 1023.0f))); }
+
+// The luma of white at key a, as the key half of v210 and PA16 takes it.
+inline float KeyLuma(float a) { return (kYr + (kYg + kYb)) * a; }
 
 inline uint32_t Word(uint32_t nKeyBits, float c, float y)
 {
@@ -189,45 +193,222 @@ void CKwShdConverter::ReferenceRow(const uint32_t* pSrc, uint32_t* pDst, size_t 
     }
 }
 
+namespace {
+
+// v210: six pixels in four words. Pixels past the width (the last group
+// of a width that is not a multiple of six, and the block's padding) are
+// clear.
+uint32_t V210(uint32_t hi, uint32_t mid, uint32_t lo) { return hi << 20 | mid << 10 | lo; }
+
+// Y, Cb and Cr of a pixel, 10 bits each, and its key as a luma level.
+struct CTen {
+    uint32_t y, cb, cr, key;
+};
+
+template <class FColour>
+CTen TenOf(uint32_t p, const FColour& colour)
+{
+    using namespace kw_shd;
+    if ((p >> 24) == 0) p = 0;
+    const float r = colour((p >> 16) & 0xFF), g = colour((p >> 8) & 0xFF), b = colour(p & 0xFF);
+    const float y = Luma(r, g, b);
+    const float a = float(int32_t(p >> 24)) / 255.0f;
+    return {Ten(876.0f * y + 64.0f), Ten(896.0f * ((b - y) / kCbDiv) + 512.0f), Ten(896.0f * ((r - y) / kCrDiv) + 512.0f),
+            Ten(876.0f * KeyLuma(a) + 64.0f)};
+}
+
+void PackV210Groups(const CTen* t, size_t nGroups, uint32_t* pFill, uint32_t* pKey)
+{
+    for (size_t g = 0; g < nGroups; ++g, t += 6, pFill += 4, pKey += 4) {
+        pFill[0] = V210(t[0].cr, t[0].y, t[0].cb);
+        pFill[1] = V210(t[2].y, t[2].cb, t[1].y);
+        pFill[2] = V210(t[4].cb, t[3].y, t[2].cr);
+        pFill[3] = V210(t[5].y, t[4].cr, t[4].y);
+        pKey[0] = V210(512, t[0].key, 512);
+        pKey[1] = V210(t[2].key, 512, t[1].key);
+        pKey[2] = V210(512, t[3].key, 512);
+        pKey[3] = V210(t[5].key, 512, t[4].key);
+    }
+}
+
+// 16 bits of a value, limited in single precision before the truncation.
+uint32_t Sixteen(float x) { return uint32_t(int32_t(std::min(std::max(x, 0.0f), 65535.0f))); }
+
+// PA16 of one row: Y and key samples of each pixel, Cb and Cr of each even
+// pixel, each plane in pixel order.
+template <class FColour>
+void Pa16Row(const uint32_t* pSrc, size_t n, uint32_t* pY, uint32_t* pC, uint32_t* pA, const FColour& colour)
+{
+    using namespace kw_shd;
+    for (size_t x = 0; x < n; x += 2) {
+        float y[2] = {0, 0}, cb = 0, cr = 0;
+        uint32_t k[2];
+        for (size_t i = 0; i < 2; ++i) {
+            uint32_t p = pSrc[x + i];
+            const float a = float(int32_t(p >> 24)) / 255.0f;
+            if ((p >> 24) == 0) p = 0;
+            const float r = colour((p >> 16) & 0xFF), g = colour((p >> 8) & 0xFF), b = colour(p & 0xFF);
+            y[i] = Luma(r, g, b);
+            if (i == 0) cb = (b - y[0]) / kCbDiv, cr = (r - y[0]) / kCrDiv;
+            k[i] = Sixteen(65535.0f * KeyLuma(a));
+        }
+        pY[x / 2] = Sixteen(56064.0f * y[1] + 4096.0f) << 16 | Sixteen(56064.0f * y[0] + 4096.0f);
+        pC[x / 2] = Sixteen(57344.0f * cr + 32768.0f) << 16 | Sixteen(57344.0f * cb + 32768.0f);
+        pA[x / 2] = k[1] << 16 | k[0];
+    }
+}
+
+} // namespace
+
+size_t CKwShdConverter::V210RowWords(int nWidth) { return size_t(nWidth + 47) / 48 * 32; }
+
+void CKwShdConverter::ReferenceV210Row(const uint32_t* pSrc, int nWidth, uint32_t* pFill, uint32_t* pKey, bool bHlg,
+                                       float fGain)
+{
+    const size_t nGroups = V210RowWords(nWidth) / 4;
+    std::vector<CTen> ten(nGroups * 6);
+    const auto colour = [&](uint32_t c) { return kw_shd::Channel(c, bHlg, fGain); };
+    for (size_t x = 0; x < ten.size(); ++x) ten[x] = TenOf(x < size_t(nWidth) ? pSrc[x] : 0, colour);
+    PackV210Groups(ten.data(), nGroups, pFill, pKey);
+}
+
+void CKwShdConverter::ReferencePa16Row(const uint32_t* pSrc, int nWidth, uint32_t* pY, uint32_t* pC, uint32_t* pA,
+                                       bool bHlg, float fGain)
+{
+    Pa16Row(pSrc, size_t(nWidth), pY, pC, pA, [&](uint32_t c) { return kw_shd::Channel(c, bHlg, fGain); });
+}
+
 void CKwShdConverter::Configure(int nFormat, bool bHlg, float fGain)
 {
     if (nFormat == m_nFormat && bHlg == m_bHlg && fGain == m_fGain) return;
     m_nFormat = nFormat, m_bHlg = bHlg, m_fGain = fGain;
     m_tables.Build(bHlg, fGain);
+    for (uint32_t a = 0; a < 256; ++a)
+        m_keyLuma[a] = kw_shd::Ten(876.0f * kw_shd::KeyLuma(float(int32_t(a)) / 255.0f) + 64.0f);
     m_bValid = false;
 }
 
-const uint32_t* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered,
-                                         bool bChanged)
+size_t CKwShdConverter::WordsFor(int nFormat, int nWidth, int nHeight)
 {
-    if (!Converts(m_nFormat)) return pSrc;
-    if (!pSrc || nWidth <= 0 || nHeight <= 0) return nullptr;
-    if (pCovered && pCovered->size() < size_t(nHeight)) pCovered = nullptr;
+    if (nWidth <= 0 || nHeight <= 0) return 0;
     const size_t nPixels = size_t(nWidth) * size_t(nHeight);
-    if (nWidth != m_nWidth || nHeight != m_nHeight || m_words.size() != nPixels) {
+    size_t n = 0;
+    switch (nFormat) {
+    case 1: n = nPixels; break;
+    case 2: n = V210RowWords(nWidth) * size_t(nHeight) * 2; break;
+    case 3: n = nWidth % 2 == 0 ? nPixels / 2 * 3 : 0; break;
+    default: return 0;
+    }
+    // The board counts a frame's bytes in 32 bits.
+    return n * 4 <= size_t(INT32_MAX) ? n : 0;
+}
+
+void CKwShdConverter::ClearRow(int y)
+{
+    const size_t w = size_t(m_nWidth), h = size_t(m_nHeight);
+    switch (m_nFormat) {
+    case 1: std::fill_n(m_words.data() + size_t(y) * w, w, kClearWord); break;
+    case 2: {
+        const size_t nRow = V210RowWords(m_nWidth);
+        uint32_t* pFill = m_words.data() + size_t(y) * nRow;
+        uint32_t* pKey = pFill + nRow * h;
+        for (size_t i = 0; i < nRow; i += 2) {
+            pFill[i] = V210(512, 64, 512), pFill[i + 1] = V210(64, 512, 64);
+            pKey[i] = V210(512, 64, 512), pKey[i + 1] = V210(64, 512, 64);
+        }
+        break;
+    }
+    case 3: {
+        uint32_t* pY = m_words.data() + size_t(y) * w / 2;
+        std::fill_n(pY, w / 2, 4096u << 16 | 4096u);
+        std::fill_n(pY + w * h / 2, w / 2, 32768u << 16 | 32768u);
+        std::fill_n(pY + w * h, w / 2, 0u);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CKwShdConverter::ConvertRow(const uint32_t* pSrc, int y, int a, int b, bool bAbove)
+{
+    const size_t w = size_t(m_nWidth), h = size_t(m_nHeight);
+    const uint32_t* pRowSrc = pSrc + size_t(y) * w;
+    switch (m_nFormat) {
+    case 1: {
+        uint32_t* pRow = m_words.data() + size_t(y) * w;
+        KwShdYuv10Row(pRowSrc + a, pRow + a, size_t(b - a), m_tables, bAbove ? pRowSrc - w + a : nullptr,
+                      bAbove ? pRow - w + a : nullptr);
+        break;
+    }
+    case 2: {
+        // The row's words of the 4:2:2 word form hold every value v210
+        // takes but the key's luma; the padding pixels are clear.
+        const size_t nRow = V210RowWords(m_nWidth), nPixels = nRow / 4 * 6;
+        thread_local std::vector<uint32_t> src, words;
+        thread_local std::vector<CTen> ten;
+        src.assign(nPixels, 0);
+        std::copy(pRowSrc, pRowSrc + w, src.begin());
+        words.resize(nPixels);
+        ten.resize(nPixels);
+        KwShdYuv10Row(src.data(), words.data(), nPixels, m_tables);
+        for (size_t x = 0; x < nPixels; x += 2) {
+            const uint32_t w0 = words[x], w1 = words[x + 1];
+            ten[x] = {w0 & 0x3FF, (w0 >> 10) & 0x3FF, (w1 >> 10) & 0x3FF, m_keyLuma[src[x] >> 24]};
+            ten[x + 1] = {w1 & 0x3FF, 0, 0, m_keyLuma[src[x + 1] >> 24]};
+        }
+        uint32_t* pFill = m_words.data() + size_t(y) * nRow;
+        PackV210Groups(ten.data(), nRow / 4, pFill, pFill + nRow * h);
+        break;
+    }
+    case 3: {
+        uint32_t* pY = m_words.data() + size_t(y) * w / 2;
+        Pa16Row(pRowSrc, w, pY, pY + w * h / 2, pY + w * h, [this](uint32_t c) { return m_tables.colour[c]; });
+        break;
+    }
+    default: break;
+    }
+}
+
+void* const* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered,
+                                      bool bChanged)
+{
+    if (!Converts(m_nFormat)) {
+        m_hand[0] = const_cast<uint32_t*>(pSrc), m_hand[1] = nullptr;
+        return m_hand;
+    }
+    const size_t nWords = WordsFor(m_nFormat, nWidth, nHeight);
+    if (!pSrc || nWords == 0) return nullptr;
+    if (pCovered && pCovered->size() < size_t(nHeight)) pCovered = nullptr;
+    if (nWidth != m_nWidth || nHeight != m_nHeight || m_nWordsFormat != m_nFormat || m_words.size() != nWords) {
         m_bValid = false;
         m_words.clear();
         m_written.clear();
+        m_spans.clear();
+        m_nWidth = m_nHeight = 0;
         try {
-            m_words.assign(nPixels, kClearWord);
+            m_words.resize(nWords);
             m_written.assign(size_t(nHeight), {0, 0});
             m_spans.assign(size_t(nHeight), {0, 0});
         } catch (const std::bad_alloc&) {
             m_words.clear();
             m_written.clear();
             m_spans.clear();
-            m_nWidth = m_nHeight = 0;
             return nullptr;
         }
-        m_nWidth = nWidth, m_nHeight = nHeight;
+        m_nWidth = nWidth, m_nHeight = nHeight, m_nWordsFormat = m_nFormat;
+        for (int y = 0; y < nHeight; ++y) ClearRow(y);
     }
-    if (m_bValid && !bChanged) return m_words.data();
-    // Each row is converted over its covered span, widened to whole pixel
-    // pairs (the odd pixel after it carries the chroma of the last one);
-    // what an earlier frame wrote outside it becomes the clear word again,
-    // which no setting changes.
+    m_hand[0] = m_words.data();
+    m_hand[1] = m_nFormat == 2 ? m_words.data() + nWords / 2
+              : m_nFormat == 3 ? m_words.data() + size_t(nWidth) * size_t(nHeight)
+                               : nullptr;
+    if (m_bValid && !bChanged) return m_hand;
+    // In the 4:2:2 word form each row is converted over its covered span,
+    // widened to whole pixel pairs (the odd pixel after it carries the
+    // chroma of the last one), and what an earlier frame wrote outside it
+    // becomes the clear word again, which no setting changes. The other
+    // forms convert a covered row whole.
     size_t nWork = 0;
-    CRows& spans = m_spans;
     for (int y = 0; y < nHeight; ++y) {
         int a = 0, b = nWidth;
         if (pCovered) {
@@ -235,16 +416,17 @@ const uint32_t* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int n
             b = std::clamp((*pCovered)[size_t(y)].second, 0, nWidth);
         }
         if (a >= b) a = b = 0;
+        else if (m_nFormat != 1) a = 0, b = nWidth;
         a &= ~1;
         b = std::min(nWidth, (b + 1) & ~1);
-        spans[size_t(y)] = {a, b};
+        m_spans[size_t(y)] = {a, b};
         nWork += size_t(b - a);
     }
     // Two parts of about equal work when the rows are split: a caption
     // rarely covers the frame evenly.
     int nSplit = nHeight;
     for (size_t nDone = 0, y = 0; y < size_t(nHeight); ++y) {
-        nDone += size_t(spans[y].second - spans[y].first);
+        nDone += size_t(m_spans[y].second - m_spans[y].first);
         if (nDone * 2 >= nWork) {
             nSplit = int(y) + 1;
             break;
@@ -252,26 +434,23 @@ const uint32_t* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int n
     }
     const auto rows = [&](int nBegin, int nEnd) {
         for (int y = nBegin; y < nEnd; ++y) {
-            const size_t nRow = size_t(y) * size_t(nWidth);
-            uint32_t* pRow = m_words.data() + nRow;
-            const auto [a, b] = spans[size_t(y)];
+            const auto [a, b] = m_spans[size_t(y)];
             const auto [wa, wb] = m_written[size_t(y)];
-            if (wa < std::min(a, wb)) std::fill(pRow + wa, pRow + std::min(a, wb), kClearWord);
-            if (std::max(b, wa) < wb) std::fill(pRow + std::max(b, wa), pRow + wb, kClearWord);
+            if (m_nFormat == 1) {
+                uint32_t* pRow = m_words.data() + size_t(y) * size_t(nWidth);
+                if (wa < std::min(a, wb)) std::fill(pRow + wa, pRow + std::min(a, wb), kClearWord);
+                if (std::max(b, wa) < wb) std::fill(pRow + std::max(b, wa), pRow + wb, kClearWord);
+            } else if (a == b && wa < wb) {
+                ClearRow(y);
+            }
             // The row above is done when this part converted it too.
-            const bool bAbove = y > nBegin;
-            if (a < b)
-                KwShdYuv10Row(pSrc + nRow + size_t(a), pRow + a, size_t(b - a), m_tables,
-                              bAbove ? pSrc + nRow - size_t(nWidth) + size_t(a) : nullptr,
-                              bAbove ? pRow - nWidth + a : nullptr);
+            if (a < b) ConvertRow(pSrc, y, a, b, y > nBegin);
             m_written[size_t(y)] = {a, b};
         }
     };
-    KwForRows(2, nWork, [&](int nBegin, int nEnd) {
-        rows(nBegin == 0 ? 0 : nSplit, nEnd == 1 ? nSplit : nHeight);
-    });
+    KwForRows(2, nWork, [&](int nBegin, int nEnd) { rows(nBegin == 0 ? 0 : nSplit, nEnd == 1 ? nSplit : nHeight); });
     m_bValid = true;
-    return m_words.data();
+    return m_hand;
 }
 
 #endif  // HWY_ONCE

@@ -46,32 +46,54 @@ public:
     void Configure(int nFormat, bool bHlg, float fGain);
     int Format() const { return m_nFormat; }
     // Whether frames of this format are converted (else handed as drawn).
-    static bool Converts(int nFormat) { return nFormat == 1; }
+    static bool Converts(int nFormat) { return nFormat >= 1 && nFormat <= 3; }
+    // The frame type the board link takes a format's frames as: a plane
+    // pair goes to the board's second output.
+    static int HandOverType(int nFormat) { return nFormat == 2 || nFormat == 3 ? 3 : 0; }
 
-    // The frame to hand over for nWidth x nHeight pixels: pSrc itself when
-    // the format is not converted, else the converter's buffer (kept for
-    // the next frames and overwritten by the next conversion), or null
-    // when it cannot be had. pCovered gives each row's span [first, last)
-    // outside which the frame holds no pixels (null: whole rows). With
-    // bChanged false and the same settings and size, the last conversion
-    // is handed again.
-    const uint32_t* Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered, bool bChanged = true);
+    // The buffers to hand over for a frame of nWidth x nHeight pixels:
+    // {pSrc, null} when the format is not converted, else the converter's
+    // words (kept for the next frames and overwritten by the next
+    // conversion): {frame, null} for format 1, {fill, key} for v210,
+    // {frame, key plane} for PA16 (the frame's Y plane, then its Cb/Cr
+    // plane, then the key plane). Null when the frame cannot be had (no
+    // memory, no pixels, an odd width for PA16, a frame over 2 GiB).
+    // pCovered gives each row's span [first, last) outside which the frame
+    // holds no pixels (null: whole rows). With bChanged false and the same
+    // settings and size, the last conversion is handed again.
+    void* const* Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered, bool bChanged = true);
 
-    // The word of a pixel of key 0.
+    // The word of a pixel of key 0 in format 1.
     static constexpr uint32_t kClearWord = 512u << 10 | 64u;
-    // The reference conversion of n pixels of a row, pixel by pixel.
+    // Words of one v210 row (blocks of 48 pixels in 32 words).
+    static size_t V210RowWords(int nWidth);
+    // Words a frame of the format takes; 0 when it cannot be made.
+    static size_t WordsFor(int nFormat, int nWidth, int nHeight);
+
+    // The reference conversions of a row, pixel by pixel: n pixels of
+    // format 1; a v210 fill and key row; a PA16 row's Y, Cb/Cr and key
+    // words (nWidth even).
     static void ReferenceRow(const uint32_t* pSrc, uint32_t* pDst, size_t n, bool bHlg, float fGain);
+    static void ReferenceV210Row(const uint32_t* pSrc, int nWidth, uint32_t* pFill, uint32_t* pKey, bool bHlg,
+                                 float fGain);
+    static void ReferencePa16Row(const uint32_t* pSrc, int nWidth, uint32_t* pY, uint32_t* pC, uint32_t* pA, bool bHlg,
+                                 float fGain);
 
 private:
+    void ClearRow(int y);
+    void ConvertRow(const uint32_t* pSrc, int y, int a, int b, bool bAbove);
+
     int m_nFormat = 0;
     bool m_bHlg = false;
     float m_fGain = 0;
     bool m_bValid = false;           // m_words holds the last conversion
-    int m_nWidth = 0, m_nHeight = 0;
+    int m_nWidth = 0, m_nHeight = 0, m_nWordsFormat = 0;
     CKwShdTables m_tables;
+    uint32_t m_keyLuma[256] = {};    // v210's key samples by key
     std::vector<uint32_t> m_words;
-    CRows m_written;                 // per row where m_words differs from the clear word
+    CRows m_written;                 // per row where m_words differs from the clear words
     CRows m_spans;                   // per row what this conversion writes
+    void* m_hand[2] = {nullptr, nullptr};
 };
 
 // The conversion of n pixels of a row on the best vector unit of the
