@@ -4,20 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/core/MioBase.h"
-#include "platform/Ffmpeg.h"
 #include "board/tests/SessionFixture.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/tests/KernelTargets.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
+#include "system/tests/FfmpegV210Decode.h"
 #include "tools/vboard/VbConnectors.h"
 #include "tools/vboard/VbConvert.h"
 #include "tools/vboard/VirtualClock.h"
@@ -276,9 +275,6 @@ TEST(KwSoftShdConvert, V210AndPa16PlanesHoldThePixelsInTheirLayouts)
 // and the chroma of every even pixel that the 4:2:2 word form gives.
 TEST(KwSoftShdConvert, FfmpegDecodesTheV210Fill)
 {
-    const CFfmpeg* f = KwLoadFfmpeg();
-    ASSERT_NE(f, nullptr);
-    // The decoder cuts a frame into slices of at least four lines.
     constexpr int w = 96, h = 4;
     std::vector<uint32_t> px(size_t(w * h));
     std::mt19937 rng(5);
@@ -288,38 +284,16 @@ TEST(KwSoftShdConvert, FfmpegDecodesTheV210Fill)
     void* const* pp = conv.Convert(px.data(), w, h, nullptr);
     ASSERT_NE(pp, nullptr);
     const std::vector<uint32_t> want = Reference(px, true, KwShdHlgInverse(0.75f));
-
-    const AVCodec* pCodec = f->avcodec_find_decoder(AV_CODEC_ID_V210);
-    ASSERT_NE(pCodec, nullptr);
-    AVCodecContext* pCtx = f->avcodec_alloc_context3(pCodec);
-    pCtx->width = w;
-    pCtx->height = h;
-    ASSERT_EQ(f->avcodec_open2(pCtx, pCodec, nullptr), 0);
-    AVPacket* pPkt = f->av_packet_alloc();
-    const int nFill = int(CKwShdConverter::V210RowWords(w) * h * 4);
-    ASSERT_EQ(f->av_new_packet(pPkt, nFill), 0);
-    std::memcpy(pPkt->data, pp[0], size_t(nFill));
-    AVFrame* pFrame = f->av_frame_alloc();
-    ASSERT_EQ(f->avcodec_send_packet(pCtx, pPkt), 0);
-    ASSERT_EQ(f->avcodec_receive_frame(pCtx, pFrame), 0);
-    ASSERT_EQ(pFrame->format, AV_PIX_FMT_YUV422P10);
+    CV210Decoded d;
+    ASSERT_TRUE(KwDecodeV210(pp[0], CKwShdConverter::V210RowWords(w) * h * 4, w, h, d));
     int nWrong = 0;
     for (int r = 0; r < h; ++r)
         for (int x = 0; x < w; ++x) {
             const uint32_t* pW = want.data() + r * w;
-            const auto* pY = reinterpret_cast<const uint16_t*>(pFrame->data[0] + r * pFrame->linesize[0]);
-            nWrong += pY[x] != Y(pW[x]);
-            if (x % 2 == 0) {
-                const auto* pU = reinterpret_cast<const uint16_t*>(pFrame->data[1] + r * pFrame->linesize[1]);
-                const auto* pV = reinterpret_cast<const uint16_t*>(pFrame->data[2] + r * pFrame->linesize[2]);
-                nWrong += pU[x / 2] != C(pW[x]);
-                nWrong += pV[x / 2] != C(pW[x + 1]);
-            }
+            nWrong += d.Y(x, r) != Y(pW[x]);
+            if (x % 2 == 0) nWrong += d.Cb(x, r) != C(pW[x]) || d.Cr(x, r) != C(pW[x + 1]);
         }
     EXPECT_EQ(nWrong, 0);
-    f->av_frame_free(&pFrame);
-    f->av_packet_free(&pPkt);
-    f->avcodec_free_context(&pCtx);
 }
 
 // A caption on the 4K line of the board's 4:2:2:4 mode, through the

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ffmpeg.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/tests/KernelTargets.h"
+#include "system/tests/FfmpegV210Decode.h"
 
 namespace {
 
@@ -195,29 +195,14 @@ TEST(YuvPacker, VectorConversionIsTheReferenceOnEveryTarget)
 // FFmpeg's v210 decoder reads our fill plane back as our Y, Cb and Cr.
 TEST(YuvPacker, FfmpegDecodesTheFillPlane)
 {
-    const CFfmpeg* f = KwLoadFfmpeg();
-    ASSERT_NE(f, nullptr);
     // The decoder cuts a frame into slices of at least four lines.
     constexpr int W = 96, H = 4;
     const CKWFrameBuffer fb = Picture(W, H, [](size_t i) { return uint32_t(0xFF000000u | (i * 0x9E3779B1u >> 8)); });
     CYuvPacker packer;
     unsigned char** pp = packer.PackV210(&fb);
     ASSERT_NE(pp, nullptr);
-
-    const AVCodec* pCodec = f->avcodec_find_decoder(AV_CODEC_ID_V210);
-    ASSERT_NE(pCodec, nullptr);
-    AVCodecContext* pCtx = f->avcodec_alloc_context3(pCodec);
-    pCtx->width = W;
-    pCtx->height = H;
-    ASSERT_EQ(f->avcodec_open2(pCtx, pCodec, nullptr), 0);
-    AVPacket* pPkt = f->av_packet_alloc();
-    const int nFill = int(packer.GetBufferSize() / 2);
-    ASSERT_EQ(f->av_new_packet(pPkt, nFill), 0);
-    std::memcpy(pPkt->data, pp[0], size_t(nFill));
-    AVFrame* pFrame = f->av_frame_alloc();
-    ASSERT_EQ(f->avcodec_send_packet(pCtx, pPkt), 0);
-    ASSERT_EQ(f->avcodec_receive_frame(pCtx, pFrame), 0);
-    ASSERT_EQ(pFrame->format, AV_PIX_FMT_YUV422P10);
+    CV210Decoded d;
+    ASSERT_TRUE(KwDecodeV210(pp[0], size_t(packer.GetBufferSize() / 2), W, H, d));
 
     int nWrong = 0;
     for (int row = 0; row < H; ++row)
@@ -225,19 +210,10 @@ TEST(YuvPacker, FfmpegDecodesTheFillPlane)
             int y, cb, cr, a;
             const uint32_t px = fb.GetBufferDWord()[row * W + x];
             CYuvPacker::PixelToYCrCbA(px, y, cr, cb, a);
-            const auto* pY = reinterpret_cast<const uint16_t*>(pFrame->data[0] + row * pFrame->linesize[0]);
-            nWrong += pY[x] != y;
-            if (x % 2 == 0) {
-                const auto* pU = reinterpret_cast<const uint16_t*>(pFrame->data[1] + row * pFrame->linesize[1]);
-                const auto* pV = reinterpret_cast<const uint16_t*>(pFrame->data[2] + row * pFrame->linesize[2]);
-                nWrong += pU[x / 2] != cb;
-                nWrong += pV[x / 2] != cr;
-            }
+            nWrong += d.Y(x, row) != y;
+            if (x % 2 == 0) nWrong += (d.Cb(x, row) != cb) + (d.Cr(x, row) != cr);
         }
     EXPECT_EQ(nWrong, 0);
-    f->av_frame_free(&pFrame);
-    f->av_packet_free(&pPkt);
-    f->avcodec_free_context(&pCtx);
 }
 
 } // namespace
