@@ -296,6 +296,65 @@ TEST(KwSoftShdConvert, FfmpegDecodesTheV210Fill)
     EXPECT_EQ(nWrong, 0);
 }
 
+// The renderer hands a DeckLink or NDI line's plane pair to the board's
+// second output; an X.mio line's words and a BGRA line's frame to its
+// first.
+struct CPairSink {
+    static inline int nOutput = -1;
+    static inline std::vector<uint32_t> first, second;
+    static inline ptrdiff_t nApart = 0;
+    static void Take(CKwVac*, int n, void* const* pp)
+    {
+        constexpr size_t kPlane = 64 * 4;   // v210 words of the 96 x 4 frame below
+        nOutput = n;
+        const auto* p0 = static_cast<const uint32_t*>(pp[0]);
+        const auto* p1 = static_cast<const uint32_t*>(pp[1]);
+        first.assign(p0, p0 + kPlane);
+        second.assign(p1 ? p1 : p0, (p1 ? p1 : p0) + kPlane);
+        nApart = p1 ? p1 - p0 : -1;
+    }
+};
+
+TEST(KwSoftShdConvert, TheRendererHandsEachFormatToItsOutput)
+{
+    constexpr int w = 96, h = 4;
+    std::vector<uint32_t> px(size_t(w * h));
+    std::vector<uint8_t> rgba;   // the texture's byte order
+    for (size_t i = 0; i < px.size(); ++i) {
+        px[i] = 0xFF000000u | uint32_t(i * 0x010203u);
+        rgba.insert(rgba.end(), {uint8_t(px[i] >> 16), uint8_t(px[i] >> 8), uint8_t(px[i]), 0xFF});
+    }
+    KwSetTR57ImageSink(&CPairSink::Take);
+    for (const int nFormat : {0, 1, 2}) {
+        SCOPED_TRACE(nFormat);
+        CKwSoftRender r;
+        r.SetViewport(0, 0, w, h);
+        ASSERT_EQ(r.SetBGTexture(rgba.data(), w, h, 32), 1);
+        r.SetBGSwitch(1);
+        r.ConnectChannel(0, 0, 0);
+        r.SetChannelOutput(0, 1);
+        CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
+        ASSERT_EQ(r.InstanceSHDRender(&link, nFormat != 0, 0.75f, nFormat), 1);
+        CPairSink::nOutput = -1;
+        r.RenderTick();
+        const float fGain = KwShdHlgInverse(0.75f);
+        if (nFormat == 2) {
+            EXPECT_EQ(CPairSink::nOutput, 2);
+            EXPECT_EQ(CPairSink::nApart, 64 * h);
+            std::vector<uint32_t> f(64), k(64);
+            CKwShdConverter::ReferenceV210Row(px.data(), w, f.data(), k.data(), true, fGain);
+            EXPECT_TRUE(std::equal(f.begin(), f.end(), CPairSink::first.begin()));
+            EXPECT_TRUE(std::equal(k.begin(), k.end(), CPairSink::second.begin()));
+        } else {
+            EXPECT_EQ(CPairSink::nOutput, 0);
+            EXPECT_EQ(CPairSink::nApart, -1);
+            const std::vector<uint32_t> want = nFormat == 0 ? px : Reference(px, true, fGain);
+            EXPECT_TRUE(std::equal(CPairSink::first.begin(), CPairSink::first.end(), want.begin()));
+        }
+    }
+    KwSetTR57ImageSink(nullptr);
+}
+
 // A caption on the 4K line of the board's 4:2:2:4 mode, through the
 // renderer's SHD output into the board's frame queue and out of its OA
 // fill: the ring holds the caption's colours, as the board reads our words.
