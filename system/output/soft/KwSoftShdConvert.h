@@ -14,8 +14,13 @@
 // + 0.0593 b (BT.2020 weights), Cb = (b - Y) / 1.8814, Cr = (r - Y) / 1.4746,
 // in 10-bit limited range (876 Y + 64, 896 C + 512, truncated) and the key
 // full range (1023 x key, truncated). With HLG each of r, g, b is first
-// scaled by the gain and passed through the HLG transfer. Other formats
-// are handed over as drawn.
+// scaled by the gain and passed through the HLG transfer.
+//
+// Format 2 is v210, a fill plane and then a key plane (the key as luma,
+// chroma 512), chroma of pixels 0, 2 and 4 of each six; format 3 is PA16,
+// 16-bit samples (the 10-bit scales times 64, the key x 65535) in a Y
+// plane, a Cb/Cr plane (the even pixels' chroma) and a key plane, each in
+// pixel order, rows top down. Format 0 is handed over as drawn.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +49,6 @@ public:
     // nFormat as the output was made with; bHlg and fGain its HLG flag and
     // scaling gain.
     void Configure(int nFormat, bool bHlg, float fGain);
-    int Format() const { return m_nFormat; }
     // Whether frames of this format are converted (else handed as drawn).
     static bool Converts(int nFormat) { return nFormat >= 1 && nFormat <= 3; }
     // The frame type the board link takes a format's frames as: a plane
