@@ -82,6 +82,7 @@ void Yuv10Row(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst, si
     const auto kDiv = hn::OddEven(hn::Set(df, kCrDiv), hn::Set(df, kCbDiv));
     const auto k896 = hn::Set(df, 896.0f), k512 = hn::Set(df, 512.0f);
     const auto k876 = hn::Set(df, 876.0f), k64 = hn::Set(df, 64.0f);
+    const auto k255 = hn::Set(df, 255.0f), k1023 = hn::Set(df, 1023.0f);
     const auto ten = [&](auto v) {
         return hn::BitCast(du, hn::ConvertTo(di, hn::Min(hn::Max(v, kZeroF), kMax)));
     };
@@ -119,7 +120,10 @@ void Yuv10Row(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst, si
         const auto c = hn::Div(diff, kDiv);
         const auto c10 = ten(hn::Add(hn::Mul(k896, c), k512));
         const auto y10 = ten(hn::Add(hn::Mul(k876, y), k64));
-        const auto key = hn::BitCast(du, hn::GatherIndex(di, reinterpret_cast<const int32_t*>(t.key), ia));
+        // The key as the reference takes it; a division costs less than a
+        // fourth look-up.
+        const auto key = hn::ShiftLeft<20>(
+            hn::BitCast(du, hn::ConvertTo(di, hn::Mul(hn::Div(hn::ConvertTo(df, ia), k255), k1023))));
         lastWords = hn::Or(key, hn::Or(hn::ShiftLeft<10>(c10), y10));
         hn::StoreU(lastWords, du, pDst + x);
     }
@@ -166,10 +170,7 @@ float KwShdHlgInverse(float fLevel)
 void CKwShdTables::Build(bool bHlgOn, float fGainOf)
 {
     bHlg = bHlgOn, fGain = fGainOf;
-    for (uint32_t i = 0; i < 256; ++i) {
-        colour[i] = kw_shd::Channel(i, bHlg, fGain);
-        key[i] = kw_shd::KeyBits(i);
-    }
+    for (uint32_t i = 0; i < 256; ++i) colour[i] = kw_shd::Channel(i, bHlg, fGain);
 }
 
 void CKwShdConverter::ReferenceRow(const uint32_t* pSrc, uint32_t* pDst, size_t n, bool bHlg, float fGain)

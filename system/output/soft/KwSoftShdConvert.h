@@ -32,11 +32,10 @@
 float KwShdHlg(float x);
 float KwShdHlgInverse(float fLevel);
 
-// What one channel byte and one key byte become, for the settings given;
-// the vector rows look these up, the reference computes them per pixel.
+// What one channel byte becomes, for the settings given; the vector rows
+// look these up, the reference computes them per pixel.
 struct CKwShdTables {
     float colour[256];
-    uint32_t key[256];   // already in bits 20-29
     bool bHlg = false;
     float fGain = 0;
     void Build(bool bHlg, float fGain);
