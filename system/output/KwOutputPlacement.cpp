@@ -75,6 +75,26 @@ uint32_t* NewPage(size_t nPixels)
     return p;
 }
 
+// A page of nDstW x nDstH pixels holding the overlap of the source at its
+// top left and 0 elsewhere, as a cleared page with the overlap copied in
+// does, each byte written once: a sequence's frames are large and many.
+// Null when memory cannot be had.
+uint32_t* NewPageFrom(const CKWFrameBuffer& src, int nDstW, int nDstH)
+{
+    const size_t nPixels = size_t(nDstW) * size_t(nDstH);
+    auto* p = static_cast<uint32_t*>(KwOutputTextureAlloc(nPixels * 4));
+    if (!p) return nullptr;
+    const int64_t sw = src.IsBuffer() ? 0 : src.GetWidth(), sh = src.IsBuffer() ? 0 : src.GetHeight();
+    const int w = int(std::min<int64_t>(nDstW, sw)), h = int(std::min<int64_t>(nDstH, sh));
+    for (int y = 0; y < h; ++y) {
+        uint32_t* pRow = p + size_t(y) * size_t(nDstW);
+        std::memcpy(pRow, src.GetBufferDWord() + size_t(y) * size_t(sw), size_t(w) * 4);
+        std::memset(pRow + w, 0, size_t(nDstW - w) * 4);
+    }
+    std::memset(p + size_t(h) * size_t(nDstW), 0, size_t(nDstH - h) * size_t(nDstW) * 4);
+    return p;
+}
+
 // A page table of nPages entries, all null.
 void** NewTable(size_t nPages)
 {
@@ -359,7 +379,9 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
             w = int(fb.GetWidth());
             h = int(fb.GetHeight());
         }
-        uint32_t* pPage = NewPage(size_t(w) * size_t(h));
+        // A later frame of another size gives its overlap with the first
+        // frame's size; the rest of its page stays clear.
+        uint32_t* pPage = NewPageFrom(fb, w, h);
         if (pPage) {
             try {
                 pages.push_back(pPage);
@@ -373,9 +395,6 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
             giveBack();
             return 0;
         }
-        // A later frame of another size gives its overlap with the first
-        // frame's size; the rest of its page stays clear.
-        CopyOverlap(fb, 0, 0, pPage, w, h);
     }
     void** ppPages = NewTable(size_t(nFrames));
     if (!ppPages) {

@@ -159,6 +159,19 @@ struct CCountingAllocator {
     ~CCountingAllocator() { KwSetOutputTextureAllocator(nullptr, nullptr); }
 };
 
+// Blocks that come back full of an old picture, so that a page must clear
+// what it does not copy.
+struct CDirtyAllocator {
+    static void* Alloc(size_t n)
+    {
+        void* p = Lumora3DCommonMalloc(n);
+        if (p) std::memset(p, 0xA5, n);
+        return p;
+    }
+    CDirtyAllocator() { KwSetOutputTextureAllocator(&Alloc, &Lumora3DCommonFree); }
+    ~CDirtyAllocator() { KwSetOutputTextureAllocator(nullptr, nullptr); }
+};
+
 CKWFrameBuffer Pattern(int w, int h, uint32_t nSeed = 0)
 {
     CKWFrameBuffer fb(w, h, 0);
@@ -380,6 +393,7 @@ TEST_F(CAnimeFrames, MissingFrameFreesEverythingAndSmallerFramesArePadded)
         ASSERT_EQ(l.size(), 1u);
         EXPECT_EQ(l[0], "1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!");
     }
+    CDirtyAllocator dirty;
     CPlacing f;
     VYR_ANIME_INFO_W item = Item(1, 2);
     const int nId = f.out.Add3DAnimeOne(&item, 1);
