@@ -92,21 +92,23 @@ struct CKwVirtualClock::CImpl {
     CWaiter* pWoken = nullptr;
     uint64_t nPauses = 0;
     // The driver waits for every known thread to be blocked: a change that
-    // leaves one running cannot let it step, and would only wake it to look.
+    // leaves one running outside the clock's waits cannot let it step, and
+    // would only wake it to look. (A woken waiter that has not left its
+    // wait yet is the driver's to nudge again, so it is woken for that.)
     bool bDriverAwaitsQuiet = false;
 
     void Changed()
     {
-        if (bDriverAwaitsQuiet && Running()) return;
+        if (bDriverAwaitsQuiet && RunsFree()) return;
         cvDriver.notify_all();
     }
-    // A known thread other than the driver runs, a woken waiter has not
-    // left its wait yet, or an announced thread has not started.
-    bool Running() const
+    // A known thread other than the driver runs outside every wait, or an
+    // announced thread has not started.
+    bool RunsFree() const
     {
         if (nPending > 0) return true;
         for (const auto& [tid, state] : threads)
-            if (tid != driver && (!state.pWait || state.pWait->bWoken)) return true;
+            if (tid != driver && !state.pWait) return true;
         return false;
     }
 
