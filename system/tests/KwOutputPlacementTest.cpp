@@ -405,6 +405,50 @@ TEST_F(CAnimeFrames, MissingFrameFreesEverythingAndSmallerFramesArePadded)
             EXPECT_EQ(page[size_t(y) * 8 + x], x < 4 && y < 3 ? small.GetBufferDWord()[y * 4 + x] : 0u) << x << "," << y;
 }
 
+// Frame-sized frames load on two threads, eight at a time after the first:
+// the pages come out in frame order, and a failure anywhere in a batch
+// gives the one line and the clean-up that loading frame by frame gives.
+TEST_F(CAnimeFrames, FrameSizedFramesLoadTogetherAndReportTheFirstFailureInOrder)
+{
+    constexpr int kW = 1920, kH = 1080;
+    for (int n = 0; n < 9; ++n) Frame(n, kW, kH);
+    {
+        CCountingAllocator alloc;
+        CPlacing f;
+        VYR_ANIME_INFO_W item = Item(0, 9);
+        const int nId = f.out.Add3DAnimeOne(&item, 1);
+        ASSERT_NE(nId, 0);
+        const auto& pages = f.scene.placed[nId].pages;
+        ASSERT_EQ(pages.size(), 9u);
+        for (int n : {0, 1, 5, 8}) {
+            const CKWFrameBuffer want = Pattern(kW, kH, uint32_t(n));
+            EXPECT_EQ(std::memcmp(pages[size_t(n)].data(), want.GetBufferByte(), size_t(kW) * kH * 4), 0) << n;
+        }
+    }
+    {
+        // A page refused in the batch.
+        CCountingAllocator alloc(4);
+        CPlacing f;
+        CLogLines lines;
+        VYR_ANIME_INFO_W item = Item(0, 9);
+        EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
+        EXPECT_EQ(CCountingAllocator::nLive, 0);
+        EXPECT_EQ(lines.Of("CKwOIf"), (std::vector<std::string>{"1|  Add3DAnimeOne Alloc Error !!"}));
+    }
+    // One missing in each half of the batch: the later half may finish first.
+    std::filesystem::remove(m_dir / "f003.tga");
+    std::filesystem::remove(m_dir / "f006.tga");
+    CCountingAllocator alloc;
+    CPlacing f;
+    CLogLines lines;
+    VYR_ANIME_INFO_W item = Item(0, 9);
+    EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
+    EXPECT_EQ(CCountingAllocator::nLive, 0);
+    EXPECT_TRUE(f.scene.order.empty());
+    EXPECT_EQ(lines.Of("CKwOIf"),
+              (std::vector<std::string>{"1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!"}));
+}
+
 TEST(KwOutputPlacement, ZoomRectanglesAreCompletedAndTheLastMatrixFillsTheSecond)
 {
     CKWFrameBuffer pic = Pattern(W, H);
