@@ -344,6 +344,19 @@ protected:
         item.LoopCnt = 4, item.AnimeWait = 2, item.StartWait = 5;
         return item;
     }
+    // The sequence refused with the one line given, nothing placed and
+    // every block given back; nFailAfter as the counting allocator takes it.
+    void ExpectRefused(int nFirst, int nCount, int nFailAfter, const std::string& strLine)
+    {
+        CCountingAllocator alloc(nFailAfter);
+        CPlacing f;
+        CLogLines lines;
+        VYR_ANIME_INFO_W item = Item(nFirst, nCount);
+        EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
+        EXPECT_EQ(CCountingAllocator::nLive, 0);
+        EXPECT_TRUE(f.scene.order.empty());
+        EXPECT_EQ(lines.Of("CKwOIf"), (std::vector<std::string>{strLine}));
+    }
     std::filesystem::path m_dir;
 };
 
@@ -381,18 +394,7 @@ TEST_F(CAnimeFrames, MissingFrameFreesEverythingAndSmallerFramesArePadded)
 {
     Frame(1, 8, 6);
     Frame(2, 4, 3);
-    {
-        CCountingAllocator alloc;
-        CPlacing f;
-        CLogLines lines;
-        VYR_ANIME_INFO_W item = Item(1, 3);
-        EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
-        EXPECT_EQ(CCountingAllocator::nLive, 0);
-        EXPECT_TRUE(f.scene.order.empty());
-        const auto l = lines.Of("CKwOIf");
-        ASSERT_EQ(l.size(), 1u);
-        EXPECT_EQ(l[0], "1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!");
-    }
+    ExpectRefused(1, 3, -1, "1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!");
     CDirtyAllocator dirty;
     CPlacing f;
     VYR_ANIME_INFO_W item = Item(1, 2);
@@ -425,28 +427,12 @@ TEST_F(CAnimeFrames, FrameSizedFramesLoadTogetherAndReportTheFirstFailureInOrder
             EXPECT_EQ(std::memcmp(pages[size_t(n)].data(), want.GetBufferByte(), size_t(kW) * kH * 4), 0) << n;
         }
     }
-    {
-        // A page refused in the batch.
-        CCountingAllocator alloc(4);
-        CPlacing f;
-        CLogLines lines;
-        VYR_ANIME_INFO_W item = Item(0, 9);
-        EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
-        EXPECT_EQ(CCountingAllocator::nLive, 0);
-        EXPECT_EQ(lines.Of("CKwOIf"), (std::vector<std::string>{"1|  Add3DAnimeOne Alloc Error !!"}));
-    }
+    // A page refused in the batch.
+    ExpectRefused(0, 9, 4, "1|  Add3DAnimeOne Alloc Error !!");
     // One missing in each half of the batch: the later half may finish first.
     std::filesystem::remove(m_dir / "f003.tga");
     std::filesystem::remove(m_dir / "f006.tga");
-    CCountingAllocator alloc;
-    CPlacing f;
-    CLogLines lines;
-    VYR_ANIME_INFO_W item = Item(0, 9);
-    EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
-    EXPECT_EQ(CCountingAllocator::nLive, 0);
-    EXPECT_TRUE(f.scene.order.empty());
-    EXPECT_EQ(lines.Of("CKwOIf"),
-              (std::vector<std::string>{"1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!"}));
+    ExpectRefused(0, 9, -1, "1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!");
 }
 
 TEST(KwOutputPlacement, ZoomRectanglesAreCompletedAndTheLastMatrixFillsTheSecond)
