@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/VirtualClock.h"
 #include "platform/tests/NudgedWaiter.h"
@@ -37,6 +38,34 @@ void BM_VirtualClockSleeperSteps(benchmark::State& state)
     state.counters["pauses"] = benchmark::Counter(dPauses, benchmark::Counter::kAvgIterations);
 }
 
+// Eight sleepers of periods 1 to 8 ms: each step wakes the one due (a
+// playout's ticker, renderer and board threads each keep time this way).
+void BM_VirtualClockEightSleepersSteps(benchmark::State& state)
+{
+    constexpr int kThreads = 8;
+    double dSteps = 0;
+    for (auto _ : state) {
+        CKwVirtualClock clock;
+        KwSetClock(&clock);
+        std::atomic<int> nDone {0};
+        std::vector<std::thread> threads;
+        for (int k = 1; k <= kThreads; ++k)
+            threads.emplace_back(KwClockThreadBody([&, k] {
+                for (int i = 0; i < kSteps / k; ++i) Sleep(DWORD(k));
+                ++nDone;
+            }));
+        int nSteps = 0;
+        const int nListener = clock.AddAdvanceListener([&](uint64_t, uint64_t) { ++nSteps; });
+        if (!clock.RunUntil([&] { return nDone.load() == kThreads; })) state.SkipWithError("the clock stalled");
+        for (auto& t : threads) t.join();
+        clock.RemoveAdvanceListener(nListener);
+        dSteps += nSteps;
+        KwSetClock(nullptr);
+    }
+    state.counters["steps"] = benchmark::Counter(dSteps, benchmark::Counter::kAvgIterations);
+    state.counters["per_step"] = benchmark::Counter(dSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_VirtualClockNudgedWaiterSteps(benchmark::State& state)
 {
     double dPauses = 0;
@@ -54,6 +83,7 @@ void BM_VirtualClockNudgedWaiterSteps(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_VirtualClockSleeperSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VirtualClockEightSleepersSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VirtualClockNudgedWaiterSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

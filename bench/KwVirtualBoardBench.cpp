@@ -248,6 +248,47 @@ void BM_VbMixerCaption(benchmark::State& state)
 }
 BENCHMARK(BM_VbMixerCaption)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Four caption layers of 1920 x 1080 ARGB, as the 3D queue hands them to
+// the mixer below 4K: each holds pixels in a few bands of rows (a roll, a
+// lower third, a sequence's mark, a timer), every other row all 0.
+void BM_VbMixerCaptionLayers(benchmark::State& state)
+{
+    CBoard board;
+    const bool bSplit = state.range(0) > 1;
+    constexpr uint32_t nWidth = 1920, nHeight = 1080;
+    TMvSmartPtr<IMvSurfacePool> pPool;
+    board.pSystem->CreateSurfacePool("captions", 1, 4,
+                                     VbSurfaceDescription(nWidth, nHeight, keMvSurfaceFormatARGBGraphic, 8,
+                                                          keMvPolarityProgressiveFrame),
+                                     3, true, &pPool);
+    std::vector<TMvSmartPtr<IMvSurface>> surfaces(4);
+    CVbMixJob job;
+    job.nWidth = nWidth;
+    job.nHeight = nHeight;
+    job.eBase = EVbMixBase::Transparent;
+    uint32_t nSeed = 1;
+    for (uint32_t k = 0; k < 4; ++k) {
+        if (!pPool || FAILED(pPool->GetSurface(0, &surfaces[k]))) {
+            state.SkipWithError("no surfaces");
+            return;
+        }
+        SMvLockSurfaceDescription lock {};
+        surfaces[k]->Lock(&lock);
+        auto* pPixels = static_cast<uint32_t*>(lock.pBuffer);
+        for (uint32_t y = 0; y < nHeight; ++y)
+            for (uint32_t x = 0; x < nWidth; ++x)
+                pPixels[size_t(y) * nWidth + x] =
+                    (y / 40 + k) % 6 == 0 && x >= nWidth / 8 ? (nSeed = nSeed * 1664525u + 1013904223u) : 0;
+        surfaces[k]->Unlock();
+        CVbMixInput in;
+        in.nViews = 1;
+        in.aView[0] = dynamic_cast<CVbSurface*>(surfaces[k].p())->View();
+        job.inputs.push_back(in);
+    }
+    RunMix(state, job, bSplit);
+}
+BENCHMARK(BM_VbMixerCaptionLayers)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_VbDve(benchmark::State& state)
 {
     CVbPicture source, destination;

@@ -36,7 +36,7 @@ public:
 
 // How long a virtual waiter blocks in real time before it looks again; a
 // nudge lost between its look and its wait costs no more.
-constexpr auto kClockWaitSlice = std::chrono::milliseconds(2);
+constexpr auto kClockWaitSlice = std::chrono::milliseconds(50);
 
 } // namespace kw
 

@@ -52,6 +52,9 @@ struct CWaiter {
     // The wait this one began inside (a lock taken again on the way out of
     // a condition wait), the thread's wait again once this one ends.
     CWaiter* pOuter = nullptr;
+    // A sleeper's own wake-up, so that a step wakes the one sleeper due and
+    // not every other with it.
+    std::condition_variable* pcvSleep = nullptr;
 };
 
 struct CThreadState {
@@ -71,7 +74,6 @@ std::string ThreadName()
 struct CKwVirtualClock::CImpl {
     mutable std::mutex mutex;
     std::condition_variable cvDriver;      // a wait began or ended, a thread came or went
-    std::condition_variable cvSleep;       // a sleeper was woken
     std::atomic<uint64_t> nNow {0};
     SYSTEMTIME localAtZero {};
     std::map<std::thread::id, CThreadState> threads;
@@ -89,8 +91,26 @@ struct CKwVirtualClock::CImpl {
     // The woken waiter that kept the last look from stepping; null when none.
     CWaiter* pWoken = nullptr;
     uint64_t nPauses = 0;
+    // The driver waits for every known thread to be blocked: a change that
+    // leaves one running outside the clock's waits cannot let it step, and
+    // would only wake it to look. (A woken waiter that has not left its
+    // wait yet is the driver's to nudge again, so it is woken for that.)
+    bool bDriverAwaitsQuiet = false;
 
-    void Changed() { cvDriver.notify_all(); }
+    void Changed()
+    {
+        if (bDriverAwaitsQuiet && RunsFree()) return;
+        cvDriver.notify_all();
+    }
+    // A known thread other than the driver runs outside every wait, or an
+    // announced thread has not started.
+    bool RunsFree() const
+    {
+        if (nPending > 0) return true;
+        for (const auto& [tid, state] : threads)
+            if (tid != driver && !state.pWait) return true;
+        return false;
+    }
 
     // The calling thread as known and running; under mutex.
     CThreadState& Know()
@@ -261,6 +281,10 @@ bool CKwVirtualClock::CImpl::Settle(std::unique_lock<std::mutex>& lock)
             }
         }
         graceEnd = std::chrono::steady_clock::time_point::max();
+        // A waiter whose wait could end is told so rather than left to its
+        // next look of its own.
+        if (eLook == EQuiet::kReady && pUnsure->fnWake) pUnsure->fnWake();
+        bDriverAwaitsQuiet = eLook == EQuiet::kBusy;
         if (eLook == EQuiet::kBusy && pWoken) {
             const bool bLate = cvDriver.wait_for(lock, kNudgeAgain) == std::cv_status::timeout;
             if (bLate && pWoken && pWoken->fnWake) pWoken->fnWake();
@@ -268,6 +292,7 @@ bool CKwVirtualClock::CImpl::Settle(std::unique_lock<std::mutex>& lock)
             const auto wait = eLook == EQuiet::kBusy ? kBusyWait : kUnsureWait;
             if (cvDriver.wait_for(lock, wait) == std::cv_status::timeout && eLook != EQuiet::kBusy) ++nPauses;
         }
+        bDriverAwaitsQuiet = false;
         const auto now = std::chrono::steady_clock::now();
         if (nSeq != nLastSeq || threads.size() != nLastThreads) {
             nLastSeq = nSeq;
@@ -297,7 +322,7 @@ void CKwVirtualClock::CImpl::Wake(CWaiter* pWait)
 {
     pWait->bWoken = true;
     if (pWait->fnWake) pWait->fnWake();
-    cvSleep.notify_all();
+    if (pWait->pcvSleep) pWait->pcvSleep->notify_one();
 }
 
 void CKwVirtualClock::CImpl::Step(std::unique_lock<std::mutex>& lock, CWaiter* pWait)
@@ -478,7 +503,9 @@ void CKwVirtualClock::Sleep(DWORD dwMilliseconds)
     std::unique_lock lock(c.mutex);
     const uint64_t nDeadline = dwMilliseconds == INFINITE ? kNoDeadline : c.nNow.load() + dwMilliseconds;
     CWaiter* p = c.Add(nDeadline, {}, {}, "Sleep");
-    c.cvSleep.wait(lock, [p] { return p->bWoken; });
+    std::condition_variable cvWoken;
+    p->pcvSleep = &cvWoken;
+    cvWoken.wait(lock, [p] { return p->bWoken; });
     lock.unlock();
     c.Remove(p);
 }

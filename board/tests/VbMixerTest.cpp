@@ -119,6 +119,13 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
     CLayer yuv(W, H, rng), yuvNarrow(26, H, rng);
     yuv.MakeYuv(rng);
     yuvNarrow.MakeYuv(rng);
+    // Caption layers: rows of nothing among drawn ones, and rows empty but
+    // for one pixel in a block or in the tail of the row.
+    CLayer sparse(W, H, rng), sparseNarrow(20, H, rng);
+    for (CLayer* p : {&sparse, &sparseNarrow})
+        for (uint32_t y : {0u, 2u, 4u, 5u}) std::fill_n(p->pixels.begin() + ptrdiff_t(y) * p->nWidth, p->nWidth, 0u);
+    sparse.pixels[4 * W + W - 1] = 0x00000001u;
+    sparse.pixels[5 * W + 20] = 0x80FF0000u;
     auto asPicture = [](const CLayer& layer) {
         CVbPicture picture;
         picture.nWidth = layer.nWidth;
@@ -167,6 +174,18 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
           {{&a}, keMvPolarityProgressiveFrame, 0.5, true, false, false}}},
         {"a 4:2:2:4 input alone over transparent", EVbMixBase::Transparent,
          {{{&yuvNarrow}, keMvPolarityProgressiveFrame, 1.0, true, false, false}}},
+        {"rows of nothing first and later over transparent", EVbMixBase::Transparent,
+         {{{&sparse}, keMvPolarityProgressiveFrame, 1.0, true, false, false},
+          {{&sparseNarrow}, keMvPolarityProgressiveFrame, 0.0021, true, false, false},
+          {{&sparse}, keMvPolarityProgressiveFrame, 0.5, true, true, false},
+          {{&sparseNarrow}, keMvPolarityProgressiveFrame, 1.0, false, false, false},
+          {{&sparse}, keMvPolarityProgressiveFrame, 0.7, true, false, false}}},
+        {"rows of nothing at a level first over transparent", EVbMixBase::Transparent,
+         {{{&sparseNarrow}, keMvPolarityProgressiveFrame, 0.5, true, false, false},
+          {{&sparse}, keMvPolarityProgressiveFrame, 1.0, true, true, false}}},
+        {"rows of nothing over black", EVbMixBase::Black,
+         {{{&sparse}, keMvPolarityProgressiveFrame, 1.0, true, false, false},
+          {{&sparseNarrow}, keMvPolarityProgressiveFrame, 0.5, true, true, false}}},
         {"fields and pictures over a smaller picture", EVbMixBase::Picture,
          {{{&top, &bottom}, keMvPolarityFirstField, 0.5, true, false, false},
           {{&field}, keMvPolarityFirstField, 1.0, true, false, false},

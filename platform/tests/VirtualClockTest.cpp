@@ -271,3 +271,40 @@ TEST(VirtualClock, AWaiterANudgeLeavesWaitingLetsTheNextStepComeWithoutAPause)
     // pauses on nearly every round.
     EXPECT_LT(clock.GetPauses(), 30u);
 }
+
+// A waiter whose condition another thread made true without a word is told
+// so by the clock, instead of being left to its own next look.
+TEST(VirtualClock, AWaiterWhoseConditionCameTrueUnannouncedIsToldAtOnce)
+{
+    CInstalledClock clock;
+    std::mutex mutex;
+    std::condition_variable cv;
+    int nGiven = 0;   // guarded by mutex
+    std::atomic<int> nTaken {0}, nDone {0};
+    constexpr int kRounds = 20;
+    std::thread taker = Start([&] {
+        std::unique_lock lock(mutex);
+        for (int i = 0; i < kRounds; ++i) {
+            KwWaitFor(cv, lock, INFINITE, [&] { return nGiven > nTaken; });
+            ++nTaken;
+        }
+        ++nDone;
+    });
+    std::thread giver = Start([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                ++nGiven;
+            }
+            Sleep(1);
+        }
+        ++nDone;
+    });
+    ASSERT_TRUE(clock.RunUntil([&] { return nDone == 2; })) << clock.GetStallReport();
+    giver.join();
+    taker.join();
+    EXPECT_EQ(nTaken, kRounds);
+    EXPECT_EQ(clock.Now(), uint64_t(kRounds));
+    // A clock that waited for the waiter's own look pauses many times a round.
+    EXPECT_LT(clock.GetPauses(), uint64_t(kRounds));
+}

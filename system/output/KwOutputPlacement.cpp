@@ -24,6 +24,7 @@
 
 #include "platform/NumberPattern.h"
 #include "raster/ImgFile.h"
+#include "raster/KWWorkerPool.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwEffectStep.h"
 #include "system/output/OutputTextureMemory.h"
@@ -72,6 +73,26 @@ uint32_t* NewPage(size_t nPixels)
 {
     auto* p = static_cast<uint32_t*>(KwOutputTextureAlloc(nPixels * 4));
     if (p) std::memset(p, 0, nPixels * 4);
+    return p;
+}
+
+// A page of nDstW x nDstH pixels holding the overlap of the source at its
+// top left and 0 elsewhere, as a cleared page with the overlap copied in
+// does, each byte written once: a sequence's frames are large and many.
+// Null when memory cannot be had.
+uint32_t* NewPageFrom(const CKWFrameBuffer& src, int nDstW, int nDstH)
+{
+    const size_t nPixels = size_t(nDstW) * size_t(nDstH);
+    auto* p = static_cast<uint32_t*>(KwOutputTextureAlloc(nPixels * 4));
+    if (!p) return nullptr;
+    const int64_t sw = src.IsBuffer() ? 0 : src.GetWidth(), sh = src.IsBuffer() ? 0 : src.GetHeight();
+    const int w = int(std::min<int64_t>(nDstW, sw)), h = int(std::min<int64_t>(nDstH, sh));
+    for (int y = 0; y < h; ++y) {
+        uint32_t* pRow = p + size_t(y) * size_t(nDstW);
+        std::memcpy(pRow, src.GetBufferDWord() + size_t(y) * size_t(sw), size_t(w) * 4);
+        std::memset(pRow + w, 0, size_t(nDstW - w) * 4);
+    }
+    std::memset(p + size_t(h) * size_t(nDstW), 0, size_t(nDstH - h) * size_t(nDstW) * 4);
     return p;
 }
 
@@ -346,36 +367,62 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     const auto giveBack = [&] {
         for (void* q : pages) KwOutputTextureFree(q);
     };
+    // One frame into its page, on whichever thread loads it; w and h are
+    // the first frame's once it has loaded.
+    enum EFailure { kLoaded, kNotLoaded, kNoMemory };
+    struct CLoad {
+        uint32_t* pPage = nullptr;
+        EFailure eFailure = kLoaded;
+    };
     int w = 0, h = 0;
-    for (int p = 0; p < nFrames; ++p) {
-        const CString strName = KwFormatNumberPattern(strPattern, Wrap(int64_t(pItem->StartNo) + p));
+    const auto frameName = [&](int p) { return KwFormatNumberPattern(strPattern, Wrap(int64_t(pItem->StartNo) + p)); };
+    const auto load = [&](int p, CLoad& out) {
         CKWFrameBuffer fb;
-        if (CImgFile::LoadImg(strName.GetString(), &fb, nullptr) != 0 || fb.IsBuffer()) {
-            AddLogErrorFormat(u"  LoadImage(%s) Error !!", strName.GetString());
-            giveBack();
-            return 0;
+        if (CImgFile::LoadImg(frameName(p).GetString(), &fb, nullptr) != 0 || fb.IsBuffer()) {
+            out.eFailure = kNotLoaded;
+            return;
         }
         if (p == 0) {
             w = int(fb.GetWidth());
             h = int(fb.GetHeight());
         }
-        uint32_t* pPage = NewPage(size_t(w) * size_t(h));
-        if (pPage) {
-            try {
-                pages.push_back(pPage);
-            } catch (const std::bad_alloc&) {
-                KwOutputTextureFree(pPage);
-                pPage = nullptr;
-            }
-        }
-        if (!pPage) {
+        // A later frame of another size gives its overlap with the first
+        // frame's size; the rest of its page stays clear.
+        out.pPage = NewPageFrom(fb, w, h);
+        if (!out.pPage) out.eFailure = kNoMemory;
+    };
+    // After the first, frames load a few at a time on two threads (the
+    // library's row worker takes half): a sequence's set-up is the decoding
+    // and page writing of every frame, hundreds of megabytes at 1080. The
+    // first failure in frame order is the one reported, as frame by frame,
+    // and a batch is small, so that a count no files back stops early.
+    constexpr int kBatch = 8;
+    std::vector<CLoad> batch;
+    for (int p = 0; p < nFrames;) {
+        const int n = p == 0 ? 1 : std::min(kBatch, nFrames - p);
+        try {
+            batch.assign(size_t(n), CLoad {});
+            pages.reserve(pages.size() + size_t(n));
+        } catch (const std::bad_alloc&) {
             AddLogError(u"  Add3DAnimeOne Alloc Error !!");
             giveBack();
             return 0;
         }
-        // A later frame of another size gives its overlap with the first
-        // frame's size; the rest of its page stays clear.
-        CopyOverlap(fb, 0, 0, pPage, w, h);
+        KwForRows(n, size_t(w) * size_t(h) * size_t(n), [&](int nBegin, int nEnd) {
+            for (int i = nBegin; i < nEnd; ++i) load(p + i, batch[size_t(i)]);
+        });
+        const auto failed = std::find_if(batch.begin(), batch.end(), [](const CLoad& l) { return l.eFailure != kLoaded; });
+        if (failed != batch.end()) {
+            if (failed->eFailure == kNotLoaded)
+                AddLogErrorFormat(u"  LoadImage(%s) Error !!", frameName(p + int(failed - batch.begin())).GetString());
+            else
+                AddLogError(u"  Add3DAnimeOne Alloc Error !!");
+            for (const CLoad& l : batch) KwOutputTextureFree(l.pPage);
+            giveBack();
+            return 0;
+        }
+        for (const CLoad& l : batch) pages.push_back(l.pPage);
+        p += n;
     }
     void** ppPages = NewTable(size_t(nFrames));
     if (!ppPages) {

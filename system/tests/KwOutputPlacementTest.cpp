@@ -159,6 +159,19 @@ struct CCountingAllocator {
     ~CCountingAllocator() { KwSetOutputTextureAllocator(nullptr, nullptr); }
 };
 
+// Blocks that come back full of an old picture, so that a page must clear
+// what it does not copy.
+struct CDirtyAllocator {
+    static void* Alloc(size_t n)
+    {
+        void* p = Lumora3DCommonMalloc(n);
+        if (p) std::memset(p, 0xA5, n);
+        return p;
+    }
+    CDirtyAllocator() { KwSetOutputTextureAllocator(&Alloc, &Lumora3DCommonFree); }
+    ~CDirtyAllocator() { KwSetOutputTextureAllocator(nullptr, nullptr); }
+};
+
 CKWFrameBuffer Pattern(int w, int h, uint32_t nSeed = 0)
 {
     CKWFrameBuffer fb(w, h, 0);
@@ -331,6 +344,19 @@ protected:
         item.LoopCnt = 4, item.AnimeWait = 2, item.StartWait = 5;
         return item;
     }
+    // The sequence refused with the one line given, nothing placed and
+    // every block given back; nFailAfter as the counting allocator takes it.
+    void ExpectRefused(int nFirst, int nCount, int nFailAfter, const std::string& strLine)
+    {
+        CCountingAllocator alloc(nFailAfter);
+        CPlacing f;
+        CLogLines lines;
+        VYR_ANIME_INFO_W item = Item(nFirst, nCount);
+        EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
+        EXPECT_EQ(CCountingAllocator::nLive, 0);
+        EXPECT_TRUE(f.scene.order.empty());
+        EXPECT_EQ(lines.Of("CKwOIf"), (std::vector<std::string>{strLine}));
+    }
     std::filesystem::path m_dir;
 };
 
@@ -368,18 +394,8 @@ TEST_F(CAnimeFrames, MissingFrameFreesEverythingAndSmallerFramesArePadded)
 {
     Frame(1, 8, 6);
     Frame(2, 4, 3);
-    {
-        CCountingAllocator alloc;
-        CPlacing f;
-        CLogLines lines;
-        VYR_ANIME_INFO_W item = Item(1, 3);
-        EXPECT_EQ(f.out.Add3DAnimeOne(&item, 1), 0);
-        EXPECT_EQ(CCountingAllocator::nLive, 0);
-        EXPECT_TRUE(f.scene.order.empty());
-        const auto l = lines.Of("CKwOIf");
-        ASSERT_EQ(l.size(), 1u);
-        EXPECT_EQ(l[0], "1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!");
-    }
+    ExpectRefused(1, 3, -1, "1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!");
+    CDirtyAllocator dirty;
     CPlacing f;
     VYR_ANIME_INFO_W item = Item(1, 2);
     const int nId = f.out.Add3DAnimeOne(&item, 1);
@@ -389,6 +405,34 @@ TEST_F(CAnimeFrames, MissingFrameFreesEverythingAndSmallerFramesArePadded)
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(page[size_t(y) * 8 + x], x < 4 && y < 3 ? small.GetBufferDWord()[y * 4 + x] : 0u) << x << "," << y;
+}
+
+// Frame-sized frames load on two threads, eight at a time after the first:
+// the pages come out in frame order, and a failure anywhere in a batch
+// gives the one line and the clean-up that loading frame by frame gives.
+TEST_F(CAnimeFrames, FrameSizedFramesLoadTogetherAndReportTheFirstFailureInOrder)
+{
+    constexpr int kW = 1920, kH = 1080;
+    for (int n = 0; n < 9; ++n) Frame(n, kW, kH);
+    {
+        CCountingAllocator alloc;
+        CPlacing f;
+        VYR_ANIME_INFO_W item = Item(0, 9);
+        const int nId = f.out.Add3DAnimeOne(&item, 1);
+        ASSERT_NE(nId, 0);
+        const auto& pages = f.scene.placed[nId].pages;
+        ASSERT_EQ(pages.size(), 9u);
+        for (int n : {0, 1, 5, 8}) {
+            const CKWFrameBuffer want = Pattern(kW, kH, uint32_t(n));
+            EXPECT_EQ(std::memcmp(pages[size_t(n)].data(), want.GetBufferByte(), size_t(kW) * kH * 4), 0) << n;
+        }
+    }
+    // A page refused in the batch.
+    ExpectRefused(0, 9, 4, "1|  Add3DAnimeOne Alloc Error !!");
+    // One missing in each half of the batch: the later half may finish first.
+    std::filesystem::remove(m_dir / "f003.tga");
+    std::filesystem::remove(m_dir / "f006.tga");
+    ExpectRefused(0, 9, -1, "1|  LoadImage(" + (m_dir / "f003.tga").string() + ") Error !!");
 }
 
 TEST(KwOutputPlacement, ZoomRectanglesAreCompletedAndTheLastMatrixFillsTheSecond)

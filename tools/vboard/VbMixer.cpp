@@ -88,6 +88,42 @@ const uint32_t* InputRow(const CVbMixInput& in, uint32_t y, uint32_t* pScratch, 
     return pScratch;
 }
 
+// The input's own BGRA row under output row y, n pixels at most, when it
+// needs no conversion to be read; null otherwise.
+const uint32_t* StoredRow(const CVbMixInput& in, uint32_t y, uint32_t& n)
+{
+    if (in.pPicture) {
+        if (y >= in.pPicture->nHeight) return nullptr;
+        n = std::min(n, in.pPicture->nWidth);
+        return in.pPicture->Row(y);
+    }
+    if (in.nViews <= 0) return nullptr;
+    const CVbSurface::CView& v = in.nViews == 2 ? in.aView[y & 1] : in.aView[0];
+    const uint32_t nLine = in.nViews == 2 || IsFieldPolarity(v.ePolarity) ? y >> 1 : y;
+    if (!v.pMemory || nLine >= v.nHeight || VbLayoutFormat(v.eFormat) != keMvSurfaceFormatARGBGraphic) return nullptr;
+    n = std::min(n, v.nWidth);
+    return reinterpret_cast<const uint32_t*>(v.pMemory + static_cast<size_t>(nLine) * v.nPitch);
+}
+
+// Whether every pixel of the row is 0, looked at a cache line at a time
+// with the lines 8 kB on asked for early: the layers' rows come from frames
+// far larger than the caches, and a caption's first pixel ends the look.
+bool AllZero(const uint32_t* p, uint32_t n)
+{
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __builtin_prefetch(p + i + 2048);
+        uint64_t aWords[8];
+        std::memcpy(aWords, p + i, sizeof aWords);
+        uint64_t nAny = 0;
+        for (uint64_t w : aWords) nAny |= w;
+        if (nAny != 0) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
 } // namespace
 
 void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
@@ -121,6 +157,15 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
             const CVbMixInput& in = job.inputs[i];
             const CKeyRule& rule = rules[i];
             uint32_t n = job.nWidth;
+            if (in.bAlpha) {
+                // A row of nothing at all stays nothing through the key rule
+                // and the un-premultiply, and laid over any row leaves it as
+                // it is (over a clear one, clear): most rows of a caption
+                // layer are such, and cost one read instead of a mix.
+                uint32_t nStored = job.nWidth;
+                const uint32_t* pStored = StoredRow(in, y, nStored);
+                if (pStored && AllZero(pStored, nStored)) continue;
+            }
             if (!in.bAlpha) {
                 // Keyed fully, the input's pixels replace the row's (an
                 // opaque source is what the compositing rule gives back).
