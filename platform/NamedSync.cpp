@@ -4,8 +4,12 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <linux/futex.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <new>
 
@@ -65,6 +69,21 @@ int LockRobust(pthread_mutex_t* pMutex, DWORD dwMilliseconds)
     if (r == EOWNERDEAD)
         pthread_mutex_consistent(pMutex);
     return r;
+}
+
+// Whether a thread of this process holds the robust mutex: the C library
+// keeps every robust mutex a thread holds on that thread's list, in the
+// mutex's own memory, and writes to it at the thread's next robust lock or
+// unlock and the kernel reads it at the thread's end — a held mutex's page
+// must stay mapped as long as its holder may live.
+bool HeldInThisProcess(const pthread_mutex_t* pMutex)
+{
+    const pid_t tid = static_cast<pid_t>(pMutex->__data.__lock & FUTEX_TID_MASK);
+    if (tid == 0)
+        return false;
+    char szTask[64];
+    std::snprintf(szTask, sizeof szTask, "/proc/self/task/%d", static_cast<int>(tid));
+    return ::access(szTask, F_OK) == 0;
 }
 
 template <class T>
@@ -129,7 +148,10 @@ BOOL CKwNamedMutex::ReleaseMutex()
 
 void CKwNamedMutex::Close()
 {
-    if (m_pShared)
+    // A handle closed while a thread of ours holds the mutex leaves its page
+    // mapped (Windows keeps the mutex owned until its thread ends, too); the
+    // name goes as for any other close.
+    if (m_pShared && !HeldInThisProcess(&m_pShared->mutex))
         munmap(m_pShared, sizeof(CShared));
     m_pShared = nullptr;
     m_segment.Close();

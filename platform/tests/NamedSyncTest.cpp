@@ -201,6 +201,36 @@ TEST(NamedSync, TheLastCloseRemovesTheNameAndItComesBackAsCreated)
     EXPECT_EQ(NamedFiles("-event-" + strName), 0);
 }
 
+// The C library lists each robust mutex a thread holds inside the mutex's
+// own memory; a holder that closed its last handle must still be able to
+// take and let go of other mutexes (in a child: the fault is a crash).
+TEST(NamedSync, AThreadThatClosedAMutexItHoldsGoesOnLockingOthers)
+{
+    kwtest::UseTestRuntimeFolder();
+    const CString held(Unique("Kw Held At Close").c_str());
+    const CString other(Unique("Kw Locked After").c_str());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The second is made first, so that it cannot take the first's
+        // place in memory once that is let go.
+        CKwNamedMutex next;
+        bool bOk = next.CreateMutex(FALSE, other);
+        {
+            CKwNamedMutex first;
+            bOk = bOk && first.CreateMutex(TRUE, held) && !first.AlreadyExisted();
+        }
+        bOk = bOk && next.WaitForSingleObject(0) == WAIT_OBJECT_0 && next.ReleaseMutex();
+        ::_exit(bOk ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus)) << "signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);
+    EXPECT_EQ(WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1, 0);
+    // The name went with the last handle all the same.
+    EXPECT_FALSE(CKwNamedMutex().OpenMutex(held));
+}
+
 TEST(NamedSync, AKilledHoldersNameIsClearedByTheNextProgram)
 {
     const std::string strKilled = Unique("Kw Killed Holder");
