@@ -229,6 +229,12 @@ void CKwSoftRender::TickLocked()
         if (int(bus.GetWidth()) != w || int(bus.GetHeight()) != h) {
             bus.DeleteFrameBuffer();
             bus.CreateFrameBuffer(w, h, 1);
+            // Written once now, so that every page is the process's before
+            // the first frame: rows no picture has covered yet are read by
+            // each hand-over as the shared zero page, and the first
+            // full-height picture would otherwise fault a 4K frame's worth
+            // of fresh pages in within one tick.
+            bus.Clear();
             m_busCovered[b].assign(size_t(h), {});
             m_nField[b] = 0;
             bBusChanged = true;
