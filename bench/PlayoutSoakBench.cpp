@@ -111,6 +111,11 @@ int main(int argc, char** argv)
         std::printf("OA ring: %llu frames, %llu repeats (dropped), %llu missed\n",
                     static_cast<unsigned long long>(oa.nFrames), static_cast<unsigned long long>(oa.nRepeats),
                     static_cast<unsigned long long>(oa.nMissed));
+        if (!oa.repeatsAt.empty()) {
+            std::printf("repeats read at (CLOCK_MONOTONIC s):");
+            for (const double d : oa.repeatsAt) std::printf(" %.3f", d);
+            std::printf("\n");
+        }
         std::printf("render: %zu frames p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", render.size(),
                     KwPercentile(render, 0.5), KwPercentile(render, 0.99), KwPercentile(render, 1.0),
                     KwPercentile(render, 0.99) / dPeriod);

@@ -45,6 +45,22 @@ bool KwSetThisThreadPriority(int nPriority)
     return SetNice(nNice);
 }
 
+CKwScheduling KwThisThreadScheduling()
+{
+    int nPolicy = SCHED_OTHER;
+    sched_param param {};
+    if (pthread_getschedparam(pthread_self(), &nPolicy, &param) != 0) return {};
+    return {nPolicy, param.sched_priority};
+}
+
+bool KwApplyScheduling(std::thread& t, const CKwScheduling& scheduling)
+{
+    if (!t.joinable()) return false;
+    sched_param param {};
+    param.sched_priority = scheduling.nPriority;
+    return pthread_setschedparam(t.native_handle(), scheduling.nPolicy, &param) == 0;
+}
+
 std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun)
 {
     std::string strName = pszName ? pszName : "";

@@ -19,6 +19,19 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 // exactly, false when it stayed at a nearer priority it allows.
 bool KwSetThisThreadPriority(int nPriority);
 
+// A thread's scheduling class and real-time priority: what a helper that
+// does part of a caller's work takes over for it, so that the caller's
+// half is not kept waiting on a helper that lower threads hold off.
+struct CKwScheduling {
+    int nPolicy = 0;     // SCHED_OTHER
+    int nPriority = 0;   // 0 outside the real-time classes
+    bool operator==(const CKwScheduling&) const = default;
+};
+CKwScheduling KwThisThreadScheduling();
+// Gives thread t that scheduling (its niceness stays); false when the
+// system refused it or t is not running.
+bool KwApplyScheduling(std::thread& t, const CKwScheduling& scheduling);
+
 // Starts fnRun on a new thread named pszName (first 15 characters) at
 // nPriority.
 std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun);

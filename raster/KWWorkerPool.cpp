@@ -7,6 +7,8 @@
 
 #include <pthread.h>
 
+#include "platform/ThreadPriority.h"
+
 namespace {
 
 std::atomic<bool> s_bSplit{true};
@@ -40,10 +42,17 @@ public:
             if (!m_thread.joinable()) {
                 try {
                     m_thread = std::thread([this] { Loop(); });
+                    // A new thread starts with its creator's scheduling.
+                    m_scheduling = KwThisThreadScheduling();
                 } catch (const std::system_error&) {
                     return false;
                 }
             }
+            // The worker does its half at the caller's scheduling, set
+            // before it wakes: a real-time caller (the renderer's tick)
+            // would otherwise wait for its half behind every normal thread.
+            const CKwScheduling scheduling = KwThisThreadScheduling();
+            if (scheduling != m_scheduling && KwApplyScheduling(m_thread, scheduling)) m_scheduling = scheduling;
             m_pJob = &fnThere;
             m_bDone = false;
         }
@@ -86,6 +95,7 @@ private:
     const std::function<void()>* m_pJob = nullptr;  // guarded by m_mutex
     bool m_bDone = true;             // guarded by m_mutex
     bool m_bStop = false;            // guarded by m_mutex
+    CKwScheduling m_scheduling;      // the worker's; guarded by m_busy
     std::thread m_thread;            // last: what it uses exists before it runs
 };
 

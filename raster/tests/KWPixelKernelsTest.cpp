@@ -1,6 +1,10 @@
 #include "raster/KWPixelKernels.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <thread>
 #include <cstring>
 #include <random>
 #include <string>
@@ -8,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ThreadPriority.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
 #include "raster/KWWorkerPool.h"
@@ -400,4 +405,31 @@ TEST(KWPixelKernels, SplitFramesMatchOneThread)
         EXPECT_EQ(Pixels(dst), want);
     }
     KwSetFrameThreads(true);
+}
+
+// The split worker does its half at its caller's scheduling, so that a
+// real-time caller's frame never waits on a worker that normal threads hold
+// off, and a normal caller after it does not leave it real-time.
+TEST(KWPixelKernels, SplitWorkerTakesItsCallersScheduling)
+{
+    const auto policyOfOtherHalf = [](int nPriority, bool* pExact) {
+        int nPolicy = -1;
+        std::thread t = KwStartThread("kw-split-caller", nPriority, [&] {
+            *pExact = nPriority == THREAD_PRIORITY_NORMAL || KwThisThreadScheduling().nPolicy == SCHED_FIFO;
+            const pthread_t self = pthread_self();
+            KwForRows(2160, size_t(3840) * 2160, [&](int, int) {
+                if (pthread_equal(pthread_self(), self)) return;
+                sched_param param {};
+                pthread_getschedparam(pthread_self(), &nPolicy, &param);
+            });
+        });
+        t.join();
+        return nPolicy;
+    };
+    bool bFifo = false, bNormal = false;
+    EXPECT_EQ(policyOfOtherHalf(THREAD_PRIORITY_NORMAL, &bNormal), SCHED_OTHER);
+    const int nHigh = policyOfOtherHalf(THREAD_PRIORITY_HIGHEST, &bFifo);
+    if (!bFifo) GTEST_SKIP() << "no right to real-time scheduling here";
+    EXPECT_EQ(nHigh, SCHED_FIFO);
+    EXPECT_EQ(policyOfOtherHalf(THREAD_PRIORITY_NORMAL, &bNormal), SCHED_OTHER);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageTarget.h"
+#include "platform/ThreadPriority.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWFrameBuffer.h"
@@ -640,6 +641,39 @@ TEST_F(CVirtualRender, FramesFallDueOnTheNtscGrid)
     EXPECT_LE(m_clock.Now(), CKwSoftRender::FrameDue(2));
     m_r->Pause();
     EXPECT_EQ(Run([&] { return m_r->WaitRendering(2, 200); }), 258);
+}
+
+namespace {
+// The render thread's first tick held off for half a second of the clock;
+// when the ticks ran, and at what scheduling.
+std::atomic<int> s_nTicks {0};
+std::atomic<uint64_t> s_nTickAt[3] {};
+std::atomic<int> s_nTickPolicy {-1};
+void HoldFirstTick(double)
+{
+    s_nTickPolicy = KwThisThreadScheduling().nPolicy;
+    const int n = s_nTicks++;
+    if (n < 3) s_nTickAt[n] = KwClock().GetTickCount64();
+    if (n == 0) Sleep(500);
+}
+} // namespace
+
+// The render thread runs at the highest priority, and when it was held off
+// for many periods it gives the missed ticks up and waits for the next
+// period, instead of running them back to back at real-time priority.
+TEST_F(CVirtualRender, RenderThreadRunsHighAndGivesUpTicksItWasHeldOffFor)
+{
+    int nHighest = -1;
+    KwStartThread("kw-probe", THREAD_PRIORITY_HIGHEST, [&] { nHighest = KwThisThreadScheduling().nPolicy; }).join();
+    s_nTicks = 0;
+    CKwSoftRender::SetTickTimeHook(&HoldFirstTick);
+    m_r->Init();
+    EXPECT_EQ(Run([&] { return m_r->WaitRendering(4, 2000); }), 0);
+    CKwSoftRender::SetTickTimeHook(nullptr);
+    EXPECT_EQ(s_nTickPolicy.load(), nHighest);
+    const uint64_t nHeld = s_nTickAt[0] + 500, nPeriod = CKwSoftRender::FrameDue(1);
+    EXPECT_EQ(s_nTickAt[1].load(), nHeld + nPeriod);
+    EXPECT_EQ(s_nTickAt[2].load(), nHeld + CKwSoftRender::FrameDue(2));
 }
 
 TEST_F(CVirtualRender, RequestStepModeStepsOnlyWhatIsAsked)

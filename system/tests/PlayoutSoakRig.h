@@ -16,6 +16,7 @@
 // effect does not end within its bound is counted, not waited for.
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,10 @@ private:
 // and missed once the first had come.
 struct COaCount {
     uint64_t nFrames = 0, nRepeats = 0, nMissed = 0;
+    // When each repeat was read, in seconds of CLOCK_MONOTONIC (the clock
+    // a scheduler trace can be recorded on), so that a trace shows what
+    // held the render and copy threads off their cores just before.
+    std::vector<double> repeatsAt;
 };
 inline void CountOaFrames(IMvSdiVideoOutputConnector* pFill, const std::atomic<bool>& bStop, COaCount& count)
 {
@@ -185,7 +190,12 @@ inline void CountOaFrames(IMvSdiVideoOutputConnector* pFill, const std::atomic<b
         if (hr == MV_NOERROR) {
             bStarted = true;
             ++count.nFrames;
-            if (frame.bRepeat) ++count.nRepeats;
+            if (frame.bRepeat) {
+                ++count.nRepeats;
+                timespec now {};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                count.repeatsAt.push_back(double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
+            }
         } else if (bStarted) {
             ++count.nMissed;
         }

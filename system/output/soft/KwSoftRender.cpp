@@ -11,7 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/ClockWait.h"
 #include "platform/MessageTarget.h"
-#include "platform/ThreadName.h"
+#include "platform/ThreadPriority.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWPixelKernels.h"
 #include "raster/KWWorkerPool.h"
@@ -55,24 +55,36 @@ CKwSoftRender::~CKwSoftRender()
 int CKwSoftRender::Init()
 {
     std::lock_guard lock(m_cs);
-    if (!m_thread.joinable()) m_thread = std::thread(KwClockThreadBody([this] { ThreadMain(); }));
+    // The render thread runs at the highest priority: the layers' set-ups
+    // on the callers' threads must not hold a frame back.
+    if (!m_thread.joinable())
+        m_thread = KwStartThread("KwSoftRender", THREAD_PRIORITY_HIGHEST, KwClockThreadBody([this] { ThreadMain(); }));
     return 1;
 }
 
 namespace {
 std::atomic<void (*)(double)> s_pfnTickTimeHook {nullptr};
+// Ticks the render thread may fall behind before it gives them up.
+constexpr uint64_t kMaxLateTicks = 8;
 } // namespace
 
 void CKwSoftRender::SetTickTimeHook(void (*pfnHook)(double)) { s_pfnTickTimeHook = pfnHook; }
 
 void CKwSoftRender::ThreadMain()
 {
-    KwNameThisThread("KwSoftRender");
     std::unique_lock lock(m_cs);
-    const uint64_t nStart = KwClock().GetTickCount64();
+    uint64_t nStart = KwClock().GetTickCount64();
     for (uint64_t n = 0; !m_bStop; ++n) {
-        const uint64_t nDue = nStart + FrameDue(n);
+        uint64_t nDue = nStart + FrameDue(n);
         const uint64_t nNow = KwClock().GetTickCount64();
+        // Held off for many periods, the thread gives the missed ticks up
+        // and waits for the next period instead of running tick after tick:
+        // at real-time priority it must not keep its core from every other
+        // thread while it catches up.
+        if (nNow > nDue + FrameDue(kMaxLateTicks)) {
+            nStart = nNow, n = 1;
+            nDue = nStart + FrameDue(n);
+        }
         if (nDue > nNow) KwWaitFor(m_cv, lock, DWORD(nDue - nNow), [this] { return m_bStop; });
         if (m_bStop) break;
         void (*pfnHook)(double) = s_pfnTickTimeHook.load();
@@ -225,6 +237,12 @@ void CKwSoftRender::TickLocked()
         if (int(bus.GetWidth()) != w || int(bus.GetHeight()) != h) {
             bus.DeleteFrameBuffer();
             bus.CreateFrameBuffer(w, h, 1);
+            // Written once now, so that every page is the process's before
+            // the first frame: rows no picture has covered yet are read by
+            // each hand-over as the shared zero page, and the first
+            // full-height picture would otherwise fault a 4K frame's worth
+            // of fresh pages in within one tick.
+            bus.Clear();
             m_busCovered[b].assign(size_t(h), {});
             m_nField[b] = 0;
             bBusChanged = true;

@@ -939,12 +939,20 @@ int CKwSoftScene::GetLayerGroupNo(int nLayer)
 
 int CKwSoftScene::DeleteLayersInGroup(int nGroup)
 {
+    // The layers taken out are freed once the lock is let go (the locals
+    // go in reverse order): their pictures' memory goes back to the system
+    // meanwhile, which the render thread would otherwise wait through.
+    std::vector<CKwSoftLayer> removed;
     std::lock_guard lock(m_cs);
     if (!Current()) return 0;
     int n = 0;
     for (auto it = Current()->layers.begin(); it != Current()->layers.end();) {
-        if (nGroup == -1 || it->second.nGroup == nGroup) it = Current()->layers.erase(it), ++n;
-        else ++it;
+        if (nGroup == -1 || it->second.nGroup == nGroup) {
+            removed.push_back(std::move(it->second));
+            it = Current()->layers.erase(it), ++n;
+        } else {
+            ++it;
+        }
     }
     Current()->bDirty = true;
     return n;
