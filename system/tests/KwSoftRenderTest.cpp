@@ -950,7 +950,9 @@ TEST_F(SoftRenderOnBoard, AProgressiveLineShowsANewFrameEveryTick)
         const auto& px = frame.pPicture->pixels;
         if (shown.empty() && std::all_of(px.begin(), px.end(), [](uint32_t v) { return v == 0; })) continue;
         EXPECT_FALSE(frame.bRepeat);
-        if (!shown.empty()) EXPECT_TRUE(frame.pPicture->pixels != shown.back()->pixels) << "the same frame again";
+        if (!shown.empty()) {
+            EXPECT_TRUE(frame.pPicture->pixels != shown.back()->pixels) << "the same frame again";
+        }
         shown.push_back(frame.pPicture);
     }
     EXPECT_GE(shown.size(), size_t(kTicks - 4));
