@@ -9,7 +9,8 @@
 // Prints the repeated frames of the OA ring (dropped frames), the render
 // time per frame p50/p99/max, the cycles per engine and how many ended
 // with the on-air play waiting (16) and the Out play ended (4), frames the
-// board refused, and the resident size after 1 minute and at the end.
+// board refused, and the resident size after 1 minute and at the end, also
+// as the lowest reading of the ten seconds before each.
 //
 // Targets: no repeat, render p99 at most half the 16.68 ms period,
 // resident growth after the first minute at most 8 MiB.
@@ -79,10 +80,10 @@ int main(int argc, char** argv)
         const Clock::time_point start = Clock::now();
         rig.StartLayers();
         const int nFirst = std::min(60, nSeconds);
-        std::this_thread::sleep_for(std::chrono::seconds(nFirst));
-        const uint64_t nRss1 = playoutsoak::ResidentBytes();
-        if (nSeconds > nFirst) std::this_thread::sleep_for(std::chrono::seconds(nSeconds - nFirst));
-        const uint64_t nRssEnd = playoutsoak::ResidentBytes();
+        CKwResidentWatch rss;
+        rss.Run(nSeconds, &playoutsoak::ResidentBytes);
+        const uint64_t nRss1 = rss.At(nFirst), nRssEnd = rss.Last();
+        const uint64_t nLow1 = rss.LowBefore(nFirst), nLowEnd = rss.LowBefore(rss.Seconds());
         rig.StopLayers();
         bStop = true;
         watcher.join();
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
                     u(playoutsoak::SinkRefusals().load() - nRefusedAtOpen));
         std::printf("RSS: %.1f MiB after %d s, %.1f MiB at the end (growth %.1f MiB)\n", double(nRss1) / 1048576.0,
                     nFirst, double(nRssEnd) / 1048576.0, (double(nRssEnd) - double(nRss1)) / 1048576.0);
+        std::printf("RSS, lowest of the 10 s before: %.1f MiB at %d s, %.1f MiB at the end (growth %.1f MiB)\n",
+                    double(nLow1) / 1048576.0, nFirst, double(nLowEnd) / 1048576.0,
+                    (double(nLowEnd) - double(nLow1)) / 1048576.0);
         rig.Close();
     }
     VbMachine().Clock(0)->Stop();
