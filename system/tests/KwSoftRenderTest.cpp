@@ -930,7 +930,8 @@ TEST_F(SoftRenderOnBoard, AProgressiveLineShowsANewFrameEveryTick)
     r.ConnectChannel(0, 0, 0);
     r.SetChannelOutput(0, 1);
     CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
-    ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 1), 1);
+    // An ARGB line takes the frames as drawn.
+    ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 0), 1);
     constexpr int kTicks = 12;
     for (int n = 0; n < kTicks; ++n) {
         r.RenderTick();
