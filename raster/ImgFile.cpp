@@ -142,6 +142,19 @@ int64_t CImgFile::LoadImg(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG* pl
     return -1;
 }
 
+int64_t CImgFile::LoadImgInPlace(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG* plKeyFlag)
+{
+    if (!pFb) return -1;
+    if (FormatOf(pszPath) != EFormat::Tga) return LoadImg(pszPath, pFb, plKeyFlag);
+    CKWTargaImage tga;
+    if (tga.LoadImgInPlace(pszPath, pFb) != 0) {
+        pFb->DeleteFrameBuffer();
+        return -1;
+    }
+    if (plKeyFlag) *plKeyFlag = tga.GetKeyFlag();
+    return 0;
+}
+
 int64_t CImgFile::LoadImg()
 {
     if (m_strFileName.IsEmpty()) return -1;

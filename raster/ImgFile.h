@@ -52,6 +52,10 @@ public:
     // Empties the destination and loads the file into it; the key flag is
     // stored (when the pointer is given) only on success.
     static int64_t LoadImg(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG* plKeyFlag);
+    // As LoadImg, but a Targa file of the destination's size is decoded
+    // into the destination's own pixels (see CKWTargaImage::LoadImgInPlace);
+    // other files load as LoadImg loads them. A failure leaves it empty.
+    static int64_t LoadImgInPlace(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG* plKeyFlag);
     int64_t LoadImg();
     int64_t LoadImg(const char16_t* pszPath);
 

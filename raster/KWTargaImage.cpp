@@ -121,6 +121,14 @@ int CKWTargaImage::LoadImg(const char16_t* pszPath, CKWFrameBuffer* pFb)
     return nResult;
 }
 
+int CKWTargaImage::LoadImgInPlace(const char16_t* pszPath, CKWFrameBuffer* pFb)
+{
+    m_bInPlace = true;
+    const int nResult = LoadImg(pszPath, pFb);
+    m_bInPlace = false;
+    return nResult;
+}
+
 int CKWTargaImage::LoadImg(CFile* pFile, CKWFrameBuffer* pFb)
 {
     if (!pFile) return -1;
@@ -129,7 +137,7 @@ int CKWTargaImage::LoadImg(CFile* pFile, CKWFrameBuffer* pFb)
 
 int CKWTargaImage::LoadImg_Proc(CFile* pFile, CKWFrameBuffer* pFb)
 {
-    if (!pFb || !pFb->IsBuffer()) return -1;
+    if (!pFb || (!pFb->IsBuffer() && !m_bInPlace)) return -1;
     tagTGA_HEADER header{};
     std::vector<BYTE> data;
     try {
@@ -165,7 +173,9 @@ int CKWTargaImage::ImgConv_TgaToFb(const BYTE* pData, DWORD dwLength, tagTGA_HEA
             return bRle ? kw::LeastCodedBytes(cx * cy, 128, 1 + nBytes) : cx * cy * nBytes;
         }))
         return -1;
-    if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
+    if (m_bInPlace && !pFb->IsBuffer() && (LONG(pFb->GetWidth()) != w || LONG(pFb->GetHeight()) != h))
+        pFb->DeleteFrameBuffer();
+    if ((!m_bInPlace || pFb->IsBuffer()) && pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
     const int nTopFirst = (pHeader->ImageDescriptor & kDescriptorTopFirst) ? 1 : 0;
     BYTE* pDst = pFb->GetBufferByte();
     int nResult;

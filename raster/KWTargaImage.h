@@ -43,6 +43,11 @@ public:
     // The frame buffer must be empty; it is created at the file's size.
     int LoadImg(const char16_t* pszPath, CKWFrameBuffer* pFb);
     int LoadImg(CFile* pFile, CKWFrameBuffer* pFb);
+    // As LoadImg, but a frame buffer already of the file's size is decoded
+    // into as it is (decoding writes every pixel) and one of another size
+    // is made anew: a loader of many frames of one size keeps one buffer
+    // instead of mapping fresh pages for each frame.
+    int LoadImgInPlace(const char16_t* pszPath, CKWFrameBuffer* pFb);
     // Compress non-zero writes run-length packets (image type 10). A frame
     // buffer that cannot be written leaves an existing file untouched.
     int SaveImage(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG lCompress);
@@ -73,4 +78,5 @@ private:
     int Encode(CKWFrameBuffer* pFb, LONG lCompress, std::vector<BYTE>& file);
 
     LONG m_lKeyFlag = 0;
+    bool m_bInPlace = false;   // during LoadImgInPlace
 };

@@ -191,6 +191,11 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
           {{&field}, keMvPolarityFirstField, 1.0, true, false, false},
           {{}, 0, 0.75, true, false, true}}},
     };
+    // One output picture through all the cases, as the mixer's pictures
+    // come back to it, with its rows' clear flags: a row that held a
+    // picture must be cleared when it mixes to nothing.
+    std::vector<uint32_t> reused(size_t(W) * H, 0);
+    std::vector<uint8_t> clearRows(H, 1);
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.what);
         CVbMixJob job;
@@ -228,6 +233,14 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
             VbMixRows(job, out.data(), 2, H);
             ASSERT_EQ(out, want);
         });
+        VbMixRows(job, reused.data(), 0, 3, clearRows.data());
+        VbMixRows(job, reused.data(), 3, H, clearRows.data());
+        EXPECT_EQ(reused, want);
+        for (uint32_t y = 0; y < H; ++y) {
+            const bool bClear = std::all_of(want.begin() + ptrdiff_t(y) * W, want.begin() + ptrdiff_t(y + 1) * W,
+                                            [](uint32_t p) { return p == 0; });
+            EXPECT_EQ(clearRows[y] != 0, bClear) << "row " << y;
+        }
     }
 }
 

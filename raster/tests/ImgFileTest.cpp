@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/File.h"
 #include "raster/ImageFileIo.h"
 #include "raster/ImgFileKit.h"
@@ -84,6 +86,47 @@ TEST_F(ImgFile, LoadDispatchesByExtensionWithKeyFlags)
     }
     CKWFrameBuffer fb;
     EXPECT_EQ(CImgFile::LoadImg(Path("k.tga"), &fb, nullptr), 0);
+}
+
+// A loader of many frames keeps one buffer: a Targa file of its size is
+// decoded into the same pixels, every one of them written (the buffer is
+// left dirty first), raw or run-length, 24 or 32 bits; another size makes
+// it anew, a failure leaves it empty, and other formats load as LoadImg.
+TEST_F(ImgFile, InPlaceLoadWritesEveryPixelOfABufferOfTheFilesSize)
+{
+    CFakeKit kit;
+    CImgFileKit::SetKit(&kit);
+    CKWFrameBuffer picture(37, 5, 1);
+    for (DWORD i = 0; i < 37 * 5; ++i) picture.GetBufferDWord()[i] = i % 7 == 0 ? 0 : 0x80000000u | (i * 0x010203u);
+    CKWTargaImage tga;
+    ASSERT_EQ(tga.SaveImage(Path("raw.tga"), &picture, 0), 0);
+    ASSERT_EQ(tga.SaveImage(Path("rle.tga"), &picture, 1), 0);
+    CKWFrameBuffer other(4, 3, 1);
+    ASSERT_EQ(tga.SaveImage(Path("small.tga"), &other, 1), 0);
+    WriteBytes("bad.tga", {0, 0, 2, 0, 0});
+
+    for (const char* name : {"raw.tga", "rle.tga"}) {
+        SCOPED_TRACE(name);
+        CKWFrameBuffer fresh;
+        ASSERT_EQ(CImgFile::LoadImg(Path(name), &fresh, nullptr), 0);
+        CKWFrameBuffer fb(37, 5, 1);
+        fb.ClearCol(0x5A5A5A5Au);
+        const DWORD* pBefore = fb.GetBufferDWord();
+        LONG lKey = 7;
+        ASSERT_EQ(CImgFile::LoadImgInPlace(Path(name), &fb, &lKey), 0);
+        EXPECT_EQ(fb.GetBufferDWord(), pBefore);
+        EXPECT_EQ(lKey, 1);
+        EXPECT_EQ(std::memcmp(fb.GetBufferDWord(), fresh.GetBufferDWord(), fresh.GetSize()), 0);
+    }
+    CKWFrameBuffer fb(37, 5, 1);
+    ASSERT_EQ(CImgFile::LoadImgInPlace(Path("small.tga"), &fb, nullptr), 0);
+    EXPECT_EQ(fb.GetWidth(), 4u);
+    EXPECT_EQ(fb.GetHeight(), 3u);
+    EXPECT_EQ(CImgFile::LoadImgInPlace(Path("bad.tga"), &fb, nullptr), -1);
+    EXPECT_TRUE(fb.IsBuffer());
+    CKWFrameBuffer kitFb(2, 2, 1);
+    EXPECT_EQ(CImgFile::LoadImgInPlace(Path("x.png"), &kitFb, nullptr), 0);
+    EXPECT_FALSE(kit.m_strLoaded.IsEmpty());
 }
 
 TEST_F(ImgFile, KitFormatsFailWithoutAKit)

@@ -19,9 +19,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
+#include "platform/HugePages.h"
 #include "platform/NumberPattern.h"
 #include "raster/ImgFile.h"
 #include "raster/KWWorkerPool.h"
@@ -178,7 +181,10 @@ void KwSetOutputTextureAllocator(PFN_KwTextureAlloc pfnAlloc, PFN_KwTextureFree 
 void* KwOutputTextureAlloc(size_t nBytes)
 {
     const PFN_KwTextureAlloc pfn = s_pfnAlloc;
-    return pfn ? pfn(nBytes) : Lumora3DCommonMalloc(nBytes);
+    void* p = pfn ? pfn(nBytes) : Lumora3DCommonMalloc(nBytes);
+    // Every page is written as soon as it is made, as a frame is.
+    KwAdviseHugePages(p, nBytes);
+    return p;
 }
 
 void KwOutputTextureFree(void* p)
@@ -376,9 +382,25 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     };
     int w = 0, h = 0;
     const auto frameName = [&](int p) { return KwFormatNumberPattern(strPattern, Wrap(int64_t(pItem->StartNo) + p)); };
-    const auto load = [&](int p, CLoad& out) {
-        CKWFrameBuffer fb;
-        if (CImgFile::LoadImg(frameName(p).GetString(), &fb, nullptr) != 0 || fb.IsBuffer()) {
+    // Each loading thread decodes into a buffer of its own that it keeps
+    // from frame to frame: a fresh one a frame would cost a frame's worth of
+    // fresh pages for every frame (the engine's frames go back to the system
+    // when freed), twice what the pages themselves cost.
+    std::mutex csScratch;
+    std::vector<std::unique_ptr<CKWFrameBuffer>> scratch;   // guarded by csScratch
+    const auto takeScratch = [&] {
+        std::lock_guard lock(csScratch);
+        if (scratch.empty()) return std::make_unique<CKWFrameBuffer>();
+        std::unique_ptr<CKWFrameBuffer> p = std::move(scratch.back());
+        scratch.pop_back();
+        return p;
+    };
+    const auto giveScratch = [&](std::unique_ptr<CKWFrameBuffer> p) {
+        std::lock_guard lock(csScratch);
+        scratch.push_back(std::move(p));
+    };
+    const auto load = [&](int p, CKWFrameBuffer& fb, CLoad& out) {
+        if (CImgFile::LoadImgInPlace(frameName(p).GetString(), &fb, nullptr) != 0 || fb.IsBuffer()) {
             out.eFailure = kNotLoaded;
             return;
         }
@@ -409,7 +431,9 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
             return 0;
         }
         KwForRows(n, size_t(w) * size_t(h) * size_t(n), [&](int nBegin, int nEnd) {
-            for (int i = nBegin; i < nEnd; ++i) load(p + i, batch[size_t(i)]);
+            std::unique_ptr<CKWFrameBuffer> pFb = takeScratch();
+            for (int i = nBegin; i < nEnd; ++i) load(p + i, *pFb, batch[size_t(i)]);
+            giveScratch(std::move(pFb));
         });
         const auto failed = std::find_if(batch.begin(), batch.end(), [](const CLoad& l) { return l.eFailure != kLoaded; });
         if (failed != batch.end()) {

@@ -126,7 +126,7 @@ bool AllZero(const uint32_t* p, uint32_t n)
 
 } // namespace
 
-void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
+void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8_t* pClearRows)
 {
     std::vector<CKeyRule> rules;
     rules.reserve(job.inputs.size());
@@ -198,6 +198,10 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd)
                 KwCompositeRow(pRow, pSrc, n);
             else
                 KwCompositeLevelRow(pRow, pSrc, n, rule.nMultiplier);
+        }
+        if (pClearRows) {
+            if (bClear && pClearRows[y]) continue;
+            pClearRows[y] = bClear ? 1 : 0;
         }
         if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
         KwStreamRow(pOut + static_cast<size_t>(y) * job.nWidth, pRow, job.nWidth);

@@ -41,7 +41,11 @@ struct CVbMixJob {
 };
 
 // Rows [nBegin, nEnd) of the mix into pOut (nWidth x nHeight, packed).
-void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd);
+// pClearRows, when given, holds a flag per row of pOut that is set while
+// the row holds only zeros, and is kept true: a row that mixes to nothing
+// is not written again over one that holds nothing already (a mixer's
+// pictures come back to it frame after frame, most of their rows clear).
+void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8_t* pClearRows = nullptr);
 
 // The rectangle rSource of the source picture scaled bilinearly (sample
 // centres mapped onto each other, edges held) into rDestination of the

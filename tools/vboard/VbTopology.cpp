@@ -53,21 +53,29 @@ void CopyName(char* pDst, size_t cbDst, const char* pszSrc)
 // every frame.
 class CPictureStock {
 public:
-    std::shared_ptr<CVbPicture> Get(uint32_t nWidth, uint32_t nHeight)
+    // A picture no one else holds, with its rows' clear flags (see
+    // VbMixRows): only the stock's owner writes its pictures, so the flags
+    // stay true from one use to the next for an owner that writes through
+    // VbMixRows alone (the mixer); others leave them unused.
+    struct CStocked {
+        std::shared_ptr<CVbPicture> pPicture;
+        std::vector<uint8_t> clearRows;
+    };
+    CStocked& Get(uint32_t nWidth, uint32_t nHeight)
     {
-        for (auto& p : m_stock)
-            if (p.use_count() == 1 && p->nWidth == nWidth && p->nHeight == nHeight) return p;
+        for (auto& s : m_stock)
+            if (s.pPicture.use_count() == 1 && s.pPicture->nWidth == nWidth && s.pPicture->nHeight == nHeight) return s;
         auto p = std::make_shared<CVbPicture>();
         p->nWidth = nWidth;
         p->nHeight = nHeight;
         p->pixels.assign(static_cast<size_t>(nWidth) * nHeight, 0);
         if (m_stock.size() >= 24) m_stock.erase(m_stock.begin());
-        m_stock.push_back(p);
-        return p;
+        m_stock.push_back({std::move(p), std::vector<uint8_t>(nHeight, 1)});
+        return m_stock.back();
     }
 
 private:
-    std::vector<std::shared_ptr<CVbPicture>> m_stock;
+    std::vector<CStocked> m_stock;
 };
 
 // What feeds a node without contents: an input stream's signal or a
@@ -667,7 +675,7 @@ public:
                     m_base[i] = (m_base[i] & 0xFFFFFFu) | KwLuminance(key[i]) << 24;
             }
         }
-        std::shared_ptr<CVbPicture> p = m_stock.Get(m_nWidth, m_nHeight);
+        std::shared_ptr<CVbPicture> p = m_stock.Get(m_nWidth, m_nHeight).pPicture;
         std::memcpy(p->pixels.data(), m_base.data(), m_base.size() * 4);
         if (m_strFill == "bars" && m_nWidth >= kCodeBits * kCodeBlock)
             for (uint32_t x = 0; x < kCodeBits * kCodeBlock; ++x) {
@@ -744,7 +752,7 @@ public:
             s = *InForce(m_settings, nUnit);
             PruneBefore(m_settings, nUnit);
         }
-        std::shared_ptr<CVbPicture> p = m_stock.Get(m_nWidth, m_nHeight);
+        std::shared_ptr<CVbPicture> p = m_stock.Get(m_nWidth, m_nHeight).pPicture;
         VbTransformPicture(*pSource, s.sSource, *p, s.sDestination, m_splitter, s_nStreamThreads.load() > 1);
         m_pLast = p;
         m_nLastTime = nTime;
@@ -1140,9 +1148,11 @@ void CVbMixerStream::ComposeAt(uint64_t nTime, uint64_t nUnit, uint32_t nNum, ui
     }
     CVbNode::CTake output = m_pOutput->TakeForMix(nUnit, nTime);
 
-    std::shared_ptr<CVbPicture> pPicture = m_stock.Get(m_nWidth, m_nHeight);
-    m_splitter.Run(static_cast<int>(m_nHeight), s_nStreamThreads.load() > 1,
-                   [&](int nBegin, int nEnd) { VbMixRows(job, pPicture->pixels.data(), nBegin, nEnd); });
+    CPictureStock::CStocked& stocked = m_stock.Get(m_nWidth, m_nHeight);
+    std::shared_ptr<CVbPicture> pPicture = stocked.pPicture;
+    m_splitter.Run(static_cast<int>(m_nHeight), s_nStreamThreads.load() > 1, [&](int nBegin, int nEnd) {
+        VbMixRows(job, pPicture->pixels.data(), nBegin, nEnd, stocked.clearRows.data());
+    });
 
     auto pAudio = std::make_shared<std::vector<int32_t>>();
     auto takeAudio = [&](CVbNode::CTake& take) {

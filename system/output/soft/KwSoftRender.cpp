@@ -46,7 +46,7 @@ CKwSoftRender::~CKwSoftRender()
         // thread may still wait on it, for the board's queue.
         std::unique_lock lock(m_cs);
         m_bStop = true;
-        m_cv.notify_all();
+        m_cvTick.notify_all();
         if (m_thread.joinable()) KwWaitFor(m_cv, lock, INFINITE, [this] { return m_bEnded; });
     }
     if (m_thread.joinable()) m_thread.join();
@@ -85,7 +85,7 @@ void CKwSoftRender::ThreadMain()
             nStart = nNow, n = 1;
             nDue = nStart + FrameDue(n);
         }
-        if (nDue > nNow) KwWaitFor(m_cv, lock, DWORD(nDue - nNow), [this] { return m_bStop; });
+        if (nDue > nNow) KwWaitFor(m_cvTick, lock, DWORD(nDue - nNow), [this] { return m_bStop; });
         if (m_bStop) break;
         void (*pfnHook)(double) = s_pfnTickTimeHook.load();
         const auto tStart = std::chrono::steady_clock::now();

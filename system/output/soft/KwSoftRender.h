@@ -166,7 +166,11 @@ private:
     // The render lock, held while the board takes a frame: its waits are
     // on the platform clock.
     CKwClockMutex m_cs;
-    std::condition_variable_any m_cv;     // frames and steps done, stop, the thread's end
+    std::condition_variable_any m_cv;     // frames and steps done, the thread's end
+    // The render thread's own wait for its next tick, told only of the
+    // stop: on the one the callers wait on, every frame done and every
+    // step would wake it before its time.
+    std::condition_variable_any m_cvTick;
     CChannel m_channels[kChannels];
     int m_nCurrent = 0;
     float m_fLongroll = 1.0f;
