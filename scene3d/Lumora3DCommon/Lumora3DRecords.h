@@ -165,5 +165,7 @@ struct VYR3D_MOTION_KEY {
 static_assert(sizeof(VYR3D_MOTION_KEY) == 24);
 
 // Memory the library may free itself (texture data of MemReleaseMode 2).
+// Freed blocks of 1 MB and more are kept for about a second, up to 256 MB
+// in all, for the next blocks of about their size.
 void* Lumora3DCommonMalloc(size_t nBytes);
 void Lumora3DCommonFree(void* p);

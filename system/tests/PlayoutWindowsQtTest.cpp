@@ -46,6 +46,8 @@ public:
     {
         if (s_pView && s_pView->GetFrameSource() == this) s_bSourceAtRelease = true;
     }
+    // Paired with the delete below, so that both sides use one allocator.
+    static void* operator new(size_t n) { return ::operator new(n); }
     static void operator delete(void* p)
     {
         ::operator delete(p);

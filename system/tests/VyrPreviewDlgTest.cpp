@@ -285,7 +285,9 @@ TEST_F(VyrPreviewDlgTest, TakePauseAndStopDriveARoll)
             EXPECT_FALSE(dlg.GetEnableButtonPauseStart());
         }
         QTest::mouseClick(dlg.GetButton(c.nButton), Qt::LeftButton);
-        if (c.nButton == CVyrPreviewDlg::IDC_PRV_BTN_TAKE) EXPECT_EQ(dlg.GetStatus(), 3) << "the pending take was made";
+        if (c.nButton == CVyrPreviewDlg::IDC_PRV_BTN_TAKE) {
+            EXPECT_EQ(dlg.GetStatus(), 3) << "the pending take was made";
+        }
         EXPECT_TRUE(oa(c.nAfter)) << video.OACheckStatus();
     }
     ASSERT_TRUE(Step(dlg, [&] { return dlg.GetStatus() == 4; })) << dlg.GetStatus();

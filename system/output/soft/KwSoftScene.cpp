@@ -612,6 +612,13 @@ int CKwSoftScene::SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void
     const auto page = [&](const uint8_t* pSrc) -> const uint32_t* {
         if (bTake) return reinterpret_cast<const uint32_t*>(pSrc);
         const size_t at = pixels.size();
+        if (h.nBits == 32 && reinterpret_cast<uintptr_t>(pSrc) % alignof(uint32_t) == 0) {
+            // Copied in as it is appended: a page is a frame's size, and
+            // clearing it first would write it twice.
+            const auto* pWords = reinterpret_cast<const uint32_t*>(pSrc);
+            pixels.insert(pixels.end(), pWords, pWords + nPix);
+            return nullptr;
+        }
         pixels.resize(at + nPix);
         if (h.nBits == 32) {
             std::memcpy(pixels.data() + at, pSrc, nBytes);
