@@ -1,6 +1,8 @@
 #include "raster/KWWorkerPool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -28,9 +30,13 @@ public:
         if (m_thread.joinable()) m_thread.join();
     }
 
-    // Runs fnThere on the worker and fnHere on the caller, and returns once
-    // both are done; false (nothing run) when another caller has the worker.
-    bool Run(const std::function<void()>& fnThere, const std::function<void()>& fnHere)
+    // Runs fn on the caller and, once it wakes, on the worker too, and
+    // returns once both are done; a worker that has not woken by the time
+    // the caller's fn returns is not waited for, and its fn never runs. fn
+    // shares its work out as it goes (each part taken by the first thread to
+    // come to it), so the caller's run leaves nothing undone. False (nothing
+    // run) when another caller has the worker.
+    bool Run(const std::function<void()>& fn)
     {
         std::unique_lock busy(m_busy, std::try_to_lock);
         if (!busy) return false;
@@ -53,14 +59,20 @@ public:
             // would otherwise wait for its half behind every normal thread.
             const CKwScheduling scheduling = KwThisThreadScheduling();
             if (scheduling != m_scheduling && KwApplyScheduling(m_thread, scheduling)) m_scheduling = scheduling;
-            m_pJob = &fnThere;
+            m_pJob = &fn;
             m_bDone = false;
         }
         m_cvWake.notify_all();
         t_bInJob = true;
-        fnHere();
+        fn();
         t_bInJob = false;
         std::unique_lock lock(m_mutex);
+        // Still offered: the worker has not begun, and is not waited for.
+        if (m_pJob) {
+            m_pJob = nullptr;
+            m_bDone = true;
+            return true;
+        }
         m_cvDone.wait(lock, [this] { return m_bDone; });
         return true;
     }
@@ -110,8 +122,16 @@ bool KwGetFrameThreads() { return s_bSplit.load(); }
 void KwForRows(int nRows, size_t nPixels, const std::function<void(int, int)>& fnRows)
 {
     if (nRows <= 0) return;
-    const int nMid = nRows / 2;
-    if (nPixels < kKwSplitPixels || nMid == 0 || !s_bSplit.load() || t_bInJob ||
-        !s_worker.Run([&] { fnRows(nMid, nRows); }, [&] { fnRows(0, nMid); }))
+    // In pieces, each taken by the first thread to come to it: a worker that
+    // wakes late (a busy machine) takes a small share, not a half the caller
+    // would wait for.
+    constexpr int kPieces = 16;
+    const int nPieces = std::min(kPieces, nRows);
+    std::atomic<int> nNext {0};
+    const std::function<void()> take = [&] {
+        for (int k; (k = nNext.fetch_add(1, std::memory_order_relaxed)) < nPieces;)
+            fnRows(int(int64_t(nRows) * k / nPieces), int(int64_t(nRows) * (k + 1) / nPieces));
+    };
+    if (nPixels < kKwSplitPixels || nPieces < 2 || !s_bSplit.load() || t_bInJob || !s_worker.Run(take))
         fnRows(0, nRows);
 }

@@ -2,8 +2,11 @@
 // Whole-frame work split over a second thread. The library owns one worker,
 // started at the first large job and joined when the library unloads; a job
 // below the threshold, or one arriving while the worker is busy with
-// another caller's, runs on the calling thread alone. Each part writes its
-// own rows, so the result is the same however the rows are split.
+// another caller's, runs on the calling thread alone. The rows go in pieces
+// to whichever thread comes to them first, and a worker that has not woken
+// when the caller has taken the last piece is not waited for. Each part
+// writes its own rows, so the result is the same however the rows are
+// split.
 
 #include <cstddef>
 #include <functional>

@@ -48,8 +48,11 @@ TEST(KwfbCs, LockedWritesRecordTheirRows)
     }
 }
 
-// The helper's half is done when Run returns, every row exactly once.
-TEST(RowSplitter, RunReturnsWithBothHalvesDone)
+// Every piece is done when Run returns, each row exactly once: with a
+// helper that finishes last (the caller waits for it to begin, and its piece
+// for the caller's), and over many small runs whose helper mostly wakes
+// after the caller has taken every piece and is not waited for.
+TEST(RowSplitter, RunReturnsWithEveryPieceDone)
 {
     CKwRowSplitter splitter("TestSplit");
     constexpr uint32_t kRows = 1 << 20;
@@ -57,15 +60,19 @@ TEST(RowSplitter, RunReturnsWithBothHalvesDone)
     const std::thread::id caller = std::this_thread::get_id();
     for (int round = 0; round < 3; ++round) {
         for (auto& r : rows) r = 0;
-        CKwEvent callerDone(TRUE, FALSE);
-        bool bSplit = false;
+        CKwEvent callerDone(TRUE, FALSE), helperBegun(TRUE, FALSE);
+        std::atomic<bool> bSplit {false};
         const std::function<void(uint32_t, uint32_t)> fn = [&](uint32_t nBegin, uint32_t nEnd) {
-            if (std::this_thread::get_id() != caller) {
+            const bool bHelper = std::this_thread::get_id() != caller;
+            if (bHelper) {
                 bSplit = true;
+                helperBegun.SetEvent();
                 callerDone.Wait(5000);   // the helper finishes last
+            } else {
+                helperBegun.Wait(5000);
             }
             for (uint32_t y = nBegin; y < nEnd; ++y) rows[y].fetch_add(1);
-            if (std::this_thread::get_id() == caller) callerDone.SetEvent();
+            if (!bHelper) callerDone.SetEvent();
         };
         splitter.Run(0, kRows, 64, fn);
         size_t nWrong = 0;
@@ -73,6 +80,15 @@ TEST(RowSplitter, RunReturnsWithBothHalvesDone)
         EXPECT_EQ(nWrong, 0u);
         EXPECT_TRUE(bSplit);
     }
+    std::vector<std::atomic<int>> small(256);
+    for (int round = 0; round < 2000; ++round) {
+        splitter.Run(0, 256, 64, [&](uint32_t nBegin, uint32_t nEnd) {
+            for (uint32_t y = nBegin; y < nEnd; ++y) small[y].fetch_add(1);
+        });
+    }
+    size_t nWrong = 0;
+    for (auto& r : small) nWrong += r.load() != 2000;
+    EXPECT_EQ(nWrong, 0u);
     // Below the split size everything runs on the caller's thread.
     bool bOther = false;
     splitter.Run(0, 63, 64, [&](uint32_t, uint32_t) { bOther = std::this_thread::get_id() != caller; });

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <cstring>
 #include <random>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Event.h"
 #include "platform/ThreadPriority.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWGrayBitmap.h"
@@ -413,18 +415,26 @@ TEST(KWPixelKernels, SplitFramesMatchOneThread)
 TEST(KWPixelKernels, SplitWorkerTakesItsCallersScheduling)
 {
     const auto policyOfOtherHalf = [](int nPriority, bool* pExact) {
-        int nPolicy = -1;
+        std::atomic<int> nPolicy {-1};
         std::thread t = KwStartThread("kw-split-caller", nPriority, [&] {
             *pExact = nPriority == THREAD_PRIORITY_NORMAL || KwThisThreadScheduling().nPolicy == SCHED_FIFO;
             const pthread_t self = pthread_self();
+            CKwEvent seen(TRUE, FALSE);
             KwForRows(2160, size_t(3840) * 2160, [&](int, int) {
-                if (pthread_equal(pthread_self(), self)) return;
+                // The caller's pieces wait for the worker to take one.
+                if (pthread_equal(pthread_self(), self)) {
+                    seen.Wait(5000);
+                    return;
+                }
                 sched_param param {};
-                pthread_getschedparam(pthread_self(), &nPolicy, &param);
+                int n = -1;
+                pthread_getschedparam(pthread_self(), &n, &param);
+                nPolicy = n;
+                seen.SetEvent();
             });
         });
         t.join();
-        return nPolicy;
+        return nPolicy.load();
     };
     bool bFifo = false, bNormal = false;
     EXPECT_EQ(policyOfOtherHalf(THREAD_PRIORITY_NORMAL, &bNormal), SCHED_OTHER);
