@@ -7,6 +7,7 @@
 #include "platform/File.h"
 #include "raster/ImageFileIo.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWPixelKernels.h"
 
 // The reader trusts nothing in the file: the header is checked field by
 // field, and every pixel, packet header and run value is checked against
@@ -73,9 +74,13 @@ int DecodeRle(const BYTE* pData, DWORD dwLength, BYTE* pDst, LONG nWidth, LONG n
             const LONG nHere = static_cast<LONG>(std::min<uint64_t>(n, static_cast<uint64_t>(nWidth - x)));
             BYTE* pOut = pRow + static_cast<size_t>(x) * 4;
             if (nStep == 0) {
+                // Runs are most of a caption's file (its clear rows), so
+                // they are laid as words, not byte by byte.
                 BYTE px[4];
                 PutPixel(px, pIn, nBytes);
-                for (LONG i = 0; i < nHere; ++i) std::memcpy(pOut + static_cast<size_t>(i) * 4, px, 4);
+                uint32_t nPixel;
+                std::memcpy(&nPixel, px, 4);
+                KwFill(reinterpret_cast<uint32_t*>(pOut), static_cast<size_t>(nHere), nPixel);
             } else if (nBytes == 4) {
                 std::memcpy(pOut, pIn, static_cast<size_t>(nHere) * 4);
                 pIn += static_cast<size_t>(nHere) * 4;

@@ -5,12 +5,12 @@
 // line 0 two fields back, by which time that field has been delivered.
 //
 // The four layers drawn at the 1080 the output gives the board's 3D queue
-// below 4K cost about a fifth to a quarter of a second of wall time a
-// virtual second on two cores, so the test run soaks for 40 virtual
-// seconds, the layers driven by the rig itself and then through four
-// playout engines; the ten minutes of each (about two to two and a half
-// minutes of wall time) run under the soak label (scripts/test -L soak), which also holds
-// the resident size to its bound after the first minute.
+// below 4K cost about a tenth of a second of wall time a virtual second
+// on two cores, so the test run soaks for 40 virtual seconds, the layers
+// driven by the rig itself and then through four playout engines; the ten
+// minutes of each (one minute or more of wall time) run under the soak
+// label (scripts/test -L soak), which also holds the resident size to its
+// bound after the first minute.
 
 #include <gtest/gtest.h>
 

@@ -646,7 +646,10 @@ int CKwSoftScene::SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void
     }
     for (size_t i = 0; i < pages.size(); ++i)
         if (!pages[i].p) pages[i].p = pixels.data() + at[i];
-    for (auto& pg : pages) FindSpans(pg, h.nWidth, h.nHeight);
+    // A sequence's pages are read whole, hundreds of megabytes at 1080.
+    KwForRows(int(pages.size()), nPix * pages.size(), [&](int nBegin, int nEnd) {
+        for (int i = nBegin; i < nEnd; ++i) FindSpans(pages[size_t(i)], h.nWidth, h.nHeight);
+    });
     std::vector<void*> toFree;
     if (nMode == MemReleaseMode_Free) {
         if (nKind != 0) {
