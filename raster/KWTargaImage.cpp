@@ -178,9 +178,11 @@ int CKWTargaImage::ImgConv_TgaToFb(const BYTE* pData, DWORD dwLength, tagTGA_HEA
             return bRle ? kw::LeastCodedBytes(cx * cy, 128, 1 + nBytes) : cx * cy * nBytes;
         }))
         return -1;
-    if (m_bInPlace && !pFb->IsBuffer() && (LONG(pFb->GetWidth()) != w || LONG(pFb->GetHeight()) != h))
-        pFb->DeleteFrameBuffer();
-    if ((!m_bInPlace || pFb->IsBuffer()) && pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
+    const bool bKeep = m_bInPlace && !pFb->IsBuffer() && LONG(pFb->GetWidth()) == w && LONG(pFb->GetHeight()) == h;
+    if (!bKeep) {
+        if (m_bInPlace) pFb->DeleteFrameBuffer();
+        if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
+    }
     const int nTopFirst = (pHeader->ImageDescriptor & kDescriptorTopFirst) ? 1 : 0;
     BYTE* pDst = pFb->GetBufferByte();
     int nResult;

@@ -46,7 +46,8 @@ public:
     // As LoadImg, but a frame buffer already of the file's size is decoded
     // into as it is (decoding writes every pixel) and one of another size
     // is made anew: a loader of many frames of one size keeps one buffer
-    // instead of mapping fresh pages for each frame.
+    // instead of mapping fresh pages for each frame. A file refused before
+    // its pixels leaves the buffer as it was.
     int LoadImgInPlace(const char16_t* pszPath, CKWFrameBuffer* pFb);
     // Compress non-zero writes run-length packets (image type 10). A frame
     // buffer that cannot be written leaves an existing file untouched.

@@ -127,11 +127,14 @@ void KwForRows(int nRows, size_t nPixels, const std::function<void(int, int)>& f
     // would wait for.
     constexpr int kPieces = 16;
     const int nPieces = std::min(kPieces, nRows);
+    if (nPixels < kKwSplitPixels || nPieces < 2 || !s_bSplit.load() || t_bInJob) {
+        fnRows(0, nRows);
+        return;
+    }
     std::atomic<int> nNext {0};
     const std::function<void()> take = [&] {
         for (int k; (k = nNext.fetch_add(1, std::memory_order_relaxed)) < nPieces;)
             fnRows(int(int64_t(nRows) * k / nPieces), int(int64_t(nRows) * (k + 1) / nPieces));
     };
-    if (nPixels < kKwSplitPixels || nPieces < 2 || !s_bSplit.load() || t_bInJob || !s_worker.Run(take))
-        fnRows(0, nRows);
+    if (!s_worker.Run(take)) fnRows(0, nRows);
 }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/HugePages.h"
+
 // Texture data of MemReleaseMode 2 is freed by the library, so both sides
 // must use this one heap.
 //
@@ -163,10 +165,13 @@ void* Lumora3DCommonMalloc(size_t nBytes)
 {
     if (nBytes < kKeptMinimum) {
         Kept().Trim();
-    } else if (void* p = Kept().Take(nBytes)) {
-        return p;
+        return std::malloc(nBytes ? nBytes : 1);
     }
-    return std::malloc(nBytes ? nBytes : 1);
+    if (void* p = Kept().Take(nBytes)) return p;
+    // A fresh page is written as soon as it is made, as a frame is.
+    void* p = std::malloc(nBytes);
+    KwAdviseHugePages(p, nBytes);
+    return p;
 }
 
 void Lumora3DCommonFree(void* p)

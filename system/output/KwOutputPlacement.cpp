@@ -24,7 +24,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/HugePages.h"
 #include "platform/NumberPattern.h"
 #include "raster/ImgFile.h"
 #include "raster/KWWorkerPool.h"
@@ -181,10 +180,7 @@ void KwSetOutputTextureAllocator(PFN_KwTextureAlloc pfnAlloc, PFN_KwTextureFree 
 void* KwOutputTextureAlloc(size_t nBytes)
 {
     const PFN_KwTextureAlloc pfn = s_pfnAlloc;
-    void* p = pfn ? pfn(nBytes) : Lumora3DCommonMalloc(nBytes);
-    // Every page is written as soon as it is made, as a frame is.
-    KwAdviseHugePages(p, nBytes);
-    return p;
+    return pfn ? pfn(nBytes) : Lumora3DCommonMalloc(nBytes);
 }
 
 void KwOutputTextureFree(void* p)
