@@ -13,6 +13,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Allocator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameBlocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NumberPattern.cpp
 )
 
@@ -27,4 +28,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/UuidTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ThreadSyncTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AllocatorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FrameBlocksTest.cpp
 )

@@ -10,7 +10,7 @@
 #include "raster/KWPixelKernels.h"
 #include "raster/KWResize.h"
 #include "raster/KWWorkerPool.h"
-#include "platform/HugePages.h"
+#include "platform/FrameBlocks.h"
 
 namespace {
 
@@ -118,15 +118,13 @@ int CKWFrameBuffer::Allocate(LONG nWidth, LONG nHeight, bool bClear)
         ResetFields();
         return 2;
     }
-    // A cleared block comes from calloc, which knows when fresh pages are
-    // already zero: a frame is then written once, by its drawing, and pages
-    // no drawing reaches are never touched.
-    BYTE* pRaw = static_cast<BYTE*>(bClear ? std::calloc(nSize + kAlign, 1) : std::malloc(nSize + kAlign));
+    // Frames come and go in bursts (platform/FrameBlocks.h); a fresh
+    // cleared one is written once, by its drawing.
+    BYTE* pRaw = static_cast<BYTE*>(KwFrameBlockAlloc(nSize + kAlign, bClear));
     if (!pRaw) {
         ResetFields();
         return 2;
     }
-    KwAdviseHugePages(pRaw, nSize + kAlign);
     m_pRawBuffer = pRaw;
     const uintptr_t nAddr = reinterpret_cast<uintptr_t>(pRaw);
     m_pBuffer = pRaw + ((kAlign - (nAddr & (kAlign - 1))) & (kAlign - 1));
@@ -159,7 +157,7 @@ int CKWFrameBuffer::DeleteFrameBuffer()
 int CKWFrameBuffer::UnlockDeleteFrameBuffer()
 {
     const int nResult = m_pRawBuffer ? 0 : 3;
-    std::free(m_pRawBuffer);
+    KwFrameBlockFree(m_pRawBuffer);
     ResetFields();
     return nResult;
 }

@@ -172,6 +172,12 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
           {{&yuvNarrow}, keMvPolarityProgressiveFrame, 1.0, true, true, false},
           {{&c}, keMvPolarityProgressiveFrame, 0.7, true, false, false},
           {{&a}, keMvPolarityProgressiveFrame, 0.5, true, false, false}}},
+        // A row that is one input's own goes out from the input's memory.
+        {"an input alone over transparent", EVbMixBase::Transparent,
+         {{{&sparse}, keMvPolarityProgressiveFrame, 1.0, true, false, false}}},
+        {"a narrower keyless input over an input's own row", EVbMixBase::Transparent,
+         {{{&a}, keMvPolarityProgressiveFrame, 1.0, true, false, false},
+          {{&c}, keMvPolarityProgressiveFrame, 0.5, false, false, false}}},
         {"a 4:2:2:4 input alone over transparent", EVbMixBase::Transparent,
          {{{&yuvNarrow}, keMvPolarityProgressiveFrame, 1.0, true, false, false}}},
         {"rows of nothing first and later over transparent", EVbMixBase::Transparent,

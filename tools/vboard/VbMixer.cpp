@@ -153,6 +153,16 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
         } else {
             KwFill(pRow, job.nWidth, 0xFF000000u);
         }
+        // A row that is one input's own, unchanged, goes out from the
+        // input's memory: copying it into the row first is a frame's worth
+        // of copying a frame on a caption layer. Copied in only when
+        // something is laid over it.
+        const uint32_t* pOwn = nullptr;
+        const auto own = [&] {
+            if (!pOwn) return;
+            std::memcpy(pRow, pOwn, static_cast<size_t>(job.nWidth) * 4);
+            pOwn = nullptr;
+        };
         for (size_t i = 0; i < job.inputs.size(); ++i) {
             const CVbMixInput& in = job.inputs[i];
             const CKeyRule& rule = rules[i];
@@ -171,12 +181,22 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 // opaque source is what the compositing rule gives back).
                 const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, false);
                 if (!pSrc) continue;
+                own();
                 for (uint32_t x = 0; x < n; ++x) pRow[x] = pSrc[x] | 0xFF000000u;
                 if (bClear) std::memset(pRow + n, 0, static_cast<size_t>(job.nWidth - n) * 4);
                 bClear = false;
                 continue;
             }
             const bool bTable = !rule.bIdentity && !rule.bFixed;
+            if (bClear && rule.bIdentity && !in.bShaped) {
+                uint32_t nStored = job.nWidth;
+                const uint32_t* pStored = StoredRow(in, y, nStored);
+                if (pStored && nStored == job.nWidth) {
+                    pOwn = pStored;
+                    bClear = false;
+                    continue;
+                }
+            }
             if (bClear && (rule.bIdentity || bTable)) {
                 // Over nothing the compositing rule gives the source back
                 // whole, so its row is made in the output row itself.
@@ -190,6 +210,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             }
             const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, in.bShaped || bTable);
             if (!pSrc) continue;
+            own();
             if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
             bClear = false;
             if (in.bShaped) Unpremultiply(scratch.data(), n);
@@ -204,7 +225,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             pClearRows[y] = bClear ? 1 : 0;
         }
         if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
-        KwStreamRow(pOut + static_cast<size_t>(y) * job.nWidth, pRow, job.nWidth);
+        KwStreamRow(pOut + static_cast<size_t>(y) * job.nWidth, pOwn ? pOwn : pRow, job.nWidth);
     }
     KwStreamFence();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/CString.h"
+#include "platform/FrameBlocks.h"
 #include "platform/WinPath.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/MovieDecoder.h"
@@ -65,6 +66,9 @@ private:
 namespace {
 
 constexpr int kSceneW = 1920, kSceneH = 1080;
+
+// A texture's pages are frames that come and go with each caption.
+using CPixels = std::vector<uint32_t, KwFrameAllocator<uint32_t>>;
 
 bool IsOutKind(int k)
 {
@@ -129,7 +133,7 @@ struct CKwSoftObject {
     float box[4] = {-960, -540, 960, 540};   // left, bottom, right, top
     VYR3D_TEXTURE_HEADER header{};
     int nWidth = 0, nHeight = 0;
-    std::vector<uint32_t> pixels;            // copied pages, one after another
+    CPixels pixels;                          // copied pages, one after another
     std::vector<void*> owned;                // blocks of Lumora3DCommonMalloc
     std::vector<CPage> pages;
     int nTake = 0;
@@ -603,7 +607,7 @@ int CKwSoftScene::SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void
     if (h.nWidth < 1 || h.nHeight < 1 || int64_t(h.nWidth) * h.nHeight > kMaxPagePixels || h.nCount < 1 ||
         h.nCount > kMaxPages || (h.nBits != 32 && h.nBits != 24))
         return 0;
-    std::vector<uint32_t> pixels;
+    CPixels pixels;
     std::vector<void*> owned;
     std::vector<CPage> pages;
     const size_t nPix = size_t(h.nWidth) * size_t(h.nHeight);
@@ -662,7 +666,7 @@ int CKwSoftScene::SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void
         else toFree.push_back(pData);
     }
     std::vector<void*> oldOwned;
-    std::vector<uint32_t> oldPixels;
+    CPixels oldPixels;
     std::vector<CPage> oldPages;
     std::vector<std::unique_ptr<CKwSoftObject::CScaled>> oldScaled;
     std::unique_ptr<CMovieDecoder> pOldMovie;
@@ -701,7 +705,7 @@ int CKwSoftScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData
     std::lock_guard lock(m_cs);
     CKwSoftObject* p;
     if (!ObjectOf(nId, &p)) return 0;
-    std::vector<uint32_t> pixels;
+    CPixels pixels;
     std::vector<void*> owned;
     std::vector<CPage> pages;
     if (nKind == 1 && pData) {
