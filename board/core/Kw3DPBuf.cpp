@@ -11,6 +11,7 @@
 #include "board/core/MioThread.h"
 #include "board/core/ThreadLog.h"
 #include "platform/Clock.h"
+#include "raster/KWPixelKernels.h"
 
 namespace {
 
@@ -21,6 +22,20 @@ constexpr DWORD kFrameWait = 4;
 // Below this a field is not worth a hand-over to the helper thread.
 constexpr uint32_t kMinSplitRows = 64;
 constexpr HRESULT kFullTimeOut = static_cast<HRESULT>(0x80000102u);
+
+// Rows of a picture into a surface, around the caches: the board reads
+// the surface a field or more later, by which time it would have left them
+// anyway, and a copy through them first reads every line it overwrites.
+void CopyRows(uint8_t* pDst, const uint8_t* pSrc, size_t nBytes)
+{
+    if (nBytes % 4 != 0 || reinterpret_cast<uintptr_t>(pDst) % 4 != 0 || reinterpret_cast<uintptr_t>(pSrc) % 4 != 0) {
+        std::memcpy(pDst, pSrc, nBytes);
+        return;
+    }
+    KwStreamRow(reinterpret_cast<uint32_t*>(pDst), reinterpret_cast<const uint32_t*>(pSrc), nBytes / 4);
+    // Seen by the board's threads once the surface is queued.
+    KwStreamFence();
+}
 
 // A locked surface given back: its write done, the writer's reference
 // dropped with the slot it was meant for.
@@ -216,7 +231,7 @@ HRESULT CKw3DPBuf::SetImageBuffer(const uint8_t* pImage, size_t nBytes)
     auto* pDst = static_cast<uint8_t*>(lock.pBuffer);
     const size_t nPhase = ePolarity == keMvPolarityFirstField ? 1 : 0;
     m_splitter.Run(0, static_cast<uint32_t>(h), kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
-        for (size_t k = nBegin; k < nEnd; ++k) std::memcpy(pDst + (h - 1 - k) * p, pImage + (2 * k + nPhase) * p, p);
+        for (size_t k = nBegin; k < nEnd; ++k) CopyRows(pDst + (h - 1 - k) * p, pImage + (2 * k + nPhase) * p, p);
     });
     pSurface->Unlock();
     pSurface->SignalWriteCompletion();
@@ -289,7 +304,7 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
     auto* pDst = static_cast<uint8_t*>(lock.pBuffer);
     const size_t p = lock.ulRowPitchInBytes;
     m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
-        std::memcpy(pDst + nBegin * p, pImage + nBegin * p, (nEnd - nBegin) * p);
+        CopyRows(pDst + nBegin * p, pImage + nBegin * p, (nEnd - nBegin) * p);
     });
     pSurface->Unlock();
     pSurface->SignalWriteCompletion();

@@ -4,13 +4,11 @@
 // that every field is mixed; after each field it reads the OA ring of
 // line 0 two fields back, by which time that field has been delivered.
 //
-// The four layers drawn at the 1080 the output gives the board's 3D queue
-// below 4K cost about a tenth of a second of wall time a virtual second
-// on two cores, so the test run soaks for 40 virtual seconds, the layers
-// driven by the rig itself and then through four playout engines; the ten
-// minutes of each (one minute or more of wall time) run under the soak
-// label (scripts/test -L soak), which also holds the resident size to its
-// bound after the first minute.
+// The test run soaks the layers driven by the rig itself for the ten
+// virtual minutes, which also hold the resident size to its bound after
+// the first minute; through four playout engines it soaks 40 virtual
+// seconds, and the ten minutes of those (about twice as long) run under
+// the soak label (scripts/test -L soak).
 
 #include <gtest/gtest.h>
 
@@ -26,6 +24,7 @@
 #include "board/tests/PrivateRoot.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/Allocator.h"
+#include "platform/FrameBlocks.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWWorkerPool.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -105,6 +104,13 @@ void PlayoutSoak::Soak(uint64_t nLength)
     if constexpr (std::is_same_v<Rig, playoutsoak::CRig>) KwGiveBackFreedFrames();
     Rig rig(6);
     const uint64_t nMinute = 60000;
+    // Frames freed in the last second are kept for the next ones, up to
+    // 256 MB that come and go with the captions' cycles: given back before
+    // each reading, which is to show what the process holds on to.
+    const auto Resident = [] {
+        KwFrameBlocksSetForTest(nullptr, 0);
+        return playoutsoak::ResidentBytes();
+    };
 
     // The card clock follows virtual time field by field, from the open to
     // the close; while bMeasure holds, every frame of the OA ring is read.
@@ -140,7 +146,7 @@ void PlayoutSoak::Soak(uint64_t nLength)
                         ++nMissing;
                     }
                 }
-                if (nRssMinute == 0 && m_clock.Now() >= nMeasureFrom + nMinute) nRssMinute = playoutsoak::ResidentBytes();
+                if (nRssMinute == 0 && m_clock.Now() >= nMeasureFrom + nMinute) nRssMinute = Resident();
             }
             ++nUnit;
         }
@@ -180,7 +186,7 @@ void PlayoutSoak::Soak(uint64_t nLength)
         bMeasure = false;
         rig.StopLayers();
     }, DWORD(nLength + 120000));
-    const uint64_t nRssEnd = playoutsoak::ResidentBytes();
+    const uint64_t nRssEnd = Resident();
     const int nThreadsAfter = playoutsoak::ThreadCount();
     Run([&] { rig.Close(); }, 60000);
     endTicker();
@@ -220,11 +226,6 @@ void PlayoutSoak::Soak(uint64_t nLength)
     }
 }
 
-TEST_F(PlayoutSoak, FourLayersAt480iFortyVirtualSecondsWithoutARepeat)
-{
-    Soak<playoutsoak::CRig>(40000);
-}
-
 // The same line through four playout engines, each cycling its stored
 // caption through Next, on air and Out.
 TEST_F(PlayoutSoak, FourEnginesAt480iFortyVirtualSecondsWithoutARepeat)
@@ -232,7 +233,8 @@ TEST_F(PlayoutSoak, FourEnginesAt480iFortyVirtualSecondsWithoutARepeat)
     Soak<playoutengines::CRig>(40000);
 }
 
-// Run by the soak label only.
+// Run by its own test entry (system/output/OutputVac3D.cmake), which the
+// test run starts first: it takes a minute or more.
 TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
 {
     Soak<playoutsoak::CRig>(10 * 60000);
