@@ -205,7 +205,7 @@ TEST_F(EfMoviePlayer, ASlideBringsTheIncomingPictureInFromItsSide)
     const uint32_t edges[4] = {0, 96, 288, 480};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        if (edges[i] > 0) EXPECT_EQ(rows[i][edges[i] - 1] & 0x3FF, 700u);
+        if (edges[i] > 0) { EXPECT_EQ(rows[i][edges[i] - 1] & 0x3FF, 700u); }
         EXPECT_EQ(rows[i][edges[i]] & 0x3FF, 64u);
         EXPECT_EQ(rows[i][1919] & 0x3FF, 64u);
     }

@@ -175,8 +175,9 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
                                                      "LiveDveEnable", "LiveDveDesable", "LiveDveStop"};
         for (const auto& row : s_exportRows) {
             const bool bEFail = std::find(boardEFail.begin(), boardEFail.end(), row.pszName) != boardEFail.end();
-            if (!bBoards || (std::string(row.pszRouting) != "B0" && !bEFail))
+            if (!bBoards || (std::string(row.pszRouting) != "B0" && !bEFail)) {
                 EXPECT_TRUE(row.fnFails(Mio())) << row.pszName;
+            }
         }
         if (bBoards) {
             EXPECT_EQ(Mio().LiveDveEnable(1, 0, 0, 0, 960, 540), E_FAIL);
@@ -191,7 +192,7 @@ TEST_F(KwMio, EveryExportFailsWithoutItsBoard)
         EXPECT_EQ(Text(Mio().GetLastError()), bBoards ? "Screen Initial Error" : "(null)");
         EXPECT_EQ(Mio().SetOutputNextSameOa(true), bBoards ? 1 : KW_MIO_EFAIL);
         EXPECT_FALSE(Mio().NextOaCopy(1, 3));
-        if (!bBoards) EXPECT_FALSE(Mio().Setup(1, 0, u"KW"));
+        if (!bBoards) { EXPECT_FALSE(Mio().Setup(1, 0, u"KW")); }
     }
 }
 

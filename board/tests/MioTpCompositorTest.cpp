@@ -684,7 +684,7 @@ TEST_F(MioTpCompositor, AFailedStepSkipsTheLaterOnes)
         EXPECT_TRUE(HasLine(tc.pszLine)) << ::testing::PrintToString(Lines());
         EXPECT_EQ(m_pTopology->m_pMixer->m_inputCounts.size(), tc.nInputLists);
         EXPECT_EQ(m_pTopology->m_pMixer->m_inputSettings.size(), tc.nInputSettings);
-        if (std::string(tc.pszPoint) == "mixer.inputs") EXPECT_TRUE(HasLine("nMixCount=2,f4629"));
+        if (std::string(tc.pszPoint) == "mixer.inputs") { EXPECT_TRUE(HasLine("nMixCount=2,f4629")); }
         // A content that was not taken still owes its read.
         uint32_t nRead = 0;
         s->GetReadCount(&nRead);

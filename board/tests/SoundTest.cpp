@@ -184,7 +184,7 @@ TEST_F(SoundPlayer, PlayCountsRepeatTheSoundAndAStopEndsIt)
         m_pSound->Sound_AudioPlayFrameCount(1, 7, 50);
         std::vector<int32_t> got, want;
         for (int i = 0; i < c.nSteps; ++i) {
-            if (i == c.nStopAt) ASSERT_TRUE(m_pSound->Sound_AudioStop(1, 7));
+            if (i == c.nStopAt) { ASSERT_TRUE(m_pSound->Sound_AudioStop(1, 7)); }
             m_pSound->Step(50 + uint32_t(i));
             const CSound::CSoundSlot& slot = m_pSound->Slot(1, 7);
             got.push_back(slot.nState == 1 ? int32_t(slot.nPosition) : -slot.nState);

@@ -276,7 +276,7 @@ TEST_F(ColorPaletteApplyTest, DropTargetsFollowTheEditorsUnderThePoint)
     for (const auto& p : pages) {
         Ctl().m_nCurrentPage = p.nPage;
         EXPECT_EQ(GetStyleDoubleClickTarget(Pane(), nTarget), p.bTarget) << p.nPage;
-        if (p.bTarget) EXPECT_EQ(nTarget, p.nTarget) << p.nPage;
+        if (p.bTarget) { EXPECT_EQ(nTarget, p.nTarget) << p.nPage; }
     }
     Ctl().ClearStyle();
     EXPECT_FALSE(GetStyleDoubleClickTarget(Pane(), nTarget));

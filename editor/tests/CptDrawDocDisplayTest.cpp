@@ -70,8 +70,9 @@ protected:
     // off, so a test switches on only what it looks at.
     void Open(CCptDrawDoc& doc, int nVideoType)
     {
-        if (doc.GetCommand()->GetVideoType() != nVideoType)
+        if (doc.GetCommand()->GetVideoType() != nVideoType) {
             ASSERT_NE(doc.GetCommand()->ChangeCaptoFormat(nVideoType, 0), 0);
+        }
         ASSERT_EQ(doc.GetCommand()->GetVideoType(), nVideoType);
         doc.m_nBackground = 0;
         doc.m_bShowCenterMark = doc.m_bShowSafetyFrame = doc.m_bShowSafetyVLine = doc.m_bShowSafetyHLine = 0;

@@ -146,8 +146,8 @@ TEST(CptDrawView, CtrlWheelZoomsAboutTheViewCentreWithinItsLimits)
         EXPECT_NEAR(f.doc.m_dZoom, c.zoom, 1e-9);
         EXPECT_EQ(f.view.m_dLayoutZoom, f.doc.m_dZoom);
         const tagDBLPOINT after = f.view.GetViewCentre();
-        if (f.view.m_pHScroll->IsWindowEnabled()) EXPECT_NEAR(after.x, before.x, 2 / f.doc.m_dZoom);
-        if (f.view.m_pVScroll->IsWindowEnabled()) EXPECT_NEAR(after.y, before.y, 2 / f.doc.m_dZoom);
+        if (f.view.m_pHScroll->IsWindowEnabled()) { EXPECT_NEAR(after.x, before.x, 2 / f.doc.m_dZoom); }
+        if (f.view.m_pVScroll->IsWindowEnabled()) { EXPECT_NEAR(after.y, before.y, 2 / f.doc.m_dZoom); }
     }
 }
 

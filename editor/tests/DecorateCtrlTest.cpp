@@ -478,7 +478,9 @@ TEST_F(DecorateCtrl, BoardPanelCommitsItsFiveValues)
         EXPECT_EQ(UndoCount(), c.undo);
         EXPECT_EQ(Board().m_rows[c.field].edValue.GetWindowText().str(), c.shown);
         ASSERT_EQ(app.m_boxes.size(), c.asked);
-        if (c.asked) EXPECT_EQ(app.m_boxes[0].str(), u"ボードのオフセットが制限をオーバーしています。\nよろしいですか？");
+        if (c.asked) {
+            EXPECT_EQ(app.m_boxes[0].str(), u"ボードのオフセットが制限をオーバーしています。\nよろしいですか？");
+        }
         EXPECT_TRUE(Board().isVisible());
     }
     // The five board values of slot 0 only.

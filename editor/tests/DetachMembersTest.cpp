@@ -44,7 +44,7 @@ TEST(DetachMembers, MembersLeaveAndTheParentStaysUnderItsHolder)
         EXPECT_EQ(owner->first.parentWidget(), nullptr);
         EXPECT_EQ(owner->second.parentWidget(), nullptr);
         // A child the list leaves out stays with its parent.
-        if (bListed) EXPECT_EQ(pOwned->parentWidget(), pContent);
+        if (bListed) { EXPECT_EQ(pOwned->parentWidget(), pContent); }
         // The window may die first: the controls are the owner's to delete.
         const QPointer<QWidget> pFirst(&owner->first), pSecond(&owner->second);
         window.reset();

@@ -289,7 +289,7 @@ TEST_F(DocFile, EachFileCommandLogsItsNameFirst)
         ASSERT_FALSE(lines.empty()) << c.nID;
         EXPECT_EQ(lines.front(), std::make_pair(1, std::u16string(c.pszLine)));
         for (const auto& l : m_log)
-            if (l.message == c.pszLine) EXPECT_EQ(l.level, 0);
+            if (l.message == c.pszLine) { EXPECT_EQ(l.level, 0); }
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(ExportMovie, OkChecksEachFieldInOrderAndFocusesTheFirstFailure)
             c.fnBreak(d);
             EXPECT_EQ(PressOk(d), std::vector<std::u16string>{c.pszMessage});
             // The hidden, disabled time code cannot take the focus.
-            if (c.nFocus < kHour) EXPECT_TRUE(HasFocus(d, c.nFocus));
+            if (c.nFocus < kHour) { EXPECT_TRUE(HasFocus(d, c.nFocus)); }
             EXPECT_TRUE(d.IsModalRunning());
         });
         EXPECT_EQ(nResult, IDCANCEL);

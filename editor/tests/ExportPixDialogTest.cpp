@@ -210,7 +210,9 @@ TEST_F(ExportPix, DragsMoveEdgesFlipPastTheOppositeAndStayInsideThePicture)
             EXPECT_EQ(Area(d), c.area);
             EXPECT_EQ(d.m_bDragging, 0);
             // The boxes follow every change the mouse made.
-            if (c.area.Width() != 20 || c.area.left != 10) EXPECT_EQ(PixText(d.m_edW), QString::number(c.area.Width()));
+            if (c.area.Width() != 20 || c.area.left != 10) {
+                EXPECT_EQ(PixText(d.m_edW), QString::number(c.area.Width()));
+            }
         });
     }
 }
@@ -377,7 +379,7 @@ TEST_F(ExportPix, EachSaveButtonWritesItsFormatKeyedOrFlattened)
         }
         const DWORD dwBlue = fb.GetBufferDWord()[35];
         EXPECT_EQ(dwBlue >> 24, 0xFFu);
-        if (!c.bGrey) EXPECT_GT(dwBlue & 0xFF, 0xF0u);
+        if (!c.bGrey) { EXPECT_GT(dwBlue & 0xFF, 0xF0u); }
     }
 }
 

@@ -109,7 +109,7 @@ protected:
         ASSERT_NE(pRect, nullptr);
         ASSERT_EQ(page.SetCell(nPos, pRect, &Ctrl()), 1);
         m_nStoredWidth = pRect->GetWidth();
-        if (nProtect) ASSERT_EQ(page.SetCellProtect(nPos, 1), 1);
+        if (nProtect) { ASSERT_EQ(page.SetCellProtect(nPos, 1), 1); }
     }
     // A page shown by a page window of 400 x 300 on the test's caption.
     void ShowPage(int nPage)
@@ -373,7 +373,7 @@ TEST_F(ObjectPaletteTest, AddPageOffersFreeFoldersAndMakesTheNewOne)
         const BOOL bAdded = Pane().AddPage(strPath);
         fs::permissions(m_strPal, fs::perms::owner_write, fs::perm_options::add);
         EXPECT_EQ(input.m_offered.front(), CString(u"001 - 新規"));
-        if (::geteuid() != 0) EXPECT_FALSE(bAdded);
+        if (::geteuid() != 0) { EXPECT_FALSE(bAdded); }
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(PackageRegisterDialogs, OkChecksAreaAddressAndOptionInTurn)
         EXPECT_EQ(nResult, c.nResult);
         EXPECT_EQ(m_qvs->m_nAddress, c.nAddressAfter);
         EXPECT_EQ(answerer.m_texts, c.boxes);
-        if (c.nResult == IDOK) EXPECT_EQ(m_qvs->m_nOption, c.nOption);
+        if (c.nResult == IDOK) { EXPECT_EQ(m_qvs->m_nOption, c.nOption); }
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(PackageRegisterDialogs, TheSkipQuestionAnswersByItsButtons)
             else d.OnCommand(c.nButton);
         });
         EXPECT_EQ(nResult, c.nResult);
-        if (c.nResult == IDOK) EXPECT_EQ(m_skip->m_nAnswer, c.nAnswer);
+        if (c.nResult == IDOK) { EXPECT_EQ(m_skip->m_nAnswer, c.nAnswer); }
         m_skip->Preview().WaitLoad();
     }
 }

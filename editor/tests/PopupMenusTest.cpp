@@ -119,7 +119,7 @@ TEST_F(PopupMenus, TheCanvasMenuStartsWithTheCommandsOfTheSelection)
     ASSERT_EQ(engine.AddNewText({100, 500}, {600, 600}, 1), 1);
     auto* pText = static_cast<CCptDrawText*>(ctrl.GetOneActiveObject());
     ASSERT_NE(pText, nullptr);
-    if (pText->GetEdit() == 0) ASSERT_EQ(engine.SwitchActiveTextEdit(), 1);
+    if (pText->GetEdit() == 0) { ASSERT_EQ(engine.SwitchActiveTextEdit(), 1); }
     ASSERT_EQ(pText->GetEdit(), 1);
     EXPECT_EQ(Flat(Shown(edit)), Join({part(4), rest}));   // 文字
 

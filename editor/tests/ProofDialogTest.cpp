@@ -116,7 +116,7 @@ TEST_F(ProofDialogTest, FindingsAreHighlightedByCategory)
         cursor.setPosition(c.pos);   // the format of the character before
         const QTextCharFormat format = cursor.charFormat();
         EXPECT_EQ(format.foreground().color(), c.text);
-        if (c.bold) EXPECT_EQ(format.background().color(), c.back);
+        if (c.bold) { EXPECT_EQ(format.background().color(), c.back); }
         EXPECT_EQ(format.fontWeight() == QFont::Bold, c.bold);
     }
     EXPECT_EQ(dlg.m_stCount.GetWindowText(), CString(u" 3 "));

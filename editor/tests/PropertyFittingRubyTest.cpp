@@ -176,7 +176,7 @@ TEST_F(PropertyRubyPage, TheRatioIsTypedInPercent)
         Leave();
         EXPECT_EQ(Journal(), c.journal);
         EXPECT_EQ(Edit(Page(), 6608)->GetWindowText().str(), c.pszShownAfter);
-        if (!c.journal.empty()) EXPECT_EQ(Page().GetShownRow(), 1);
+        if (!c.journal.empty()) { EXPECT_EQ(Page().GetShownRow(), 1); }
         (void)pText;
     }
 }

@@ -85,11 +85,11 @@ TEST_F(PropertyTextPage, TypedValuesSendTheirPropertyInTheirForm)
         if (c.prepare) c.prepare(*pText);
         ShowSelection();
         ASSERT_EQ(CurrentTab(), u"文字列");
-        if (c.pszShown != nullptr) EXPECT_EQ(Edit(c.nEdit)->GetWindowText().str(), c.pszShown);
+        if (c.pszShown != nullptr) { EXPECT_EQ(Edit(c.nEdit)->GetWindowText().str(), c.pszShown); }
         c.act(*this);
         EXPECT_EQ(Journal(), c.journal);
         EXPECT_EQ(UndoCount(), c.journal.size());
-        if (!c.journal.empty()) EXPECT_EQ(Label(), u"文字列プロパティ変更");
+        if (!c.journal.empty()) { EXPECT_EQ(Label(), u"文字列プロパティ変更"); }
     }
 }
 

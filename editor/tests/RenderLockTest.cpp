@@ -119,7 +119,7 @@ TEST_F(RenderLock, LockFileGivesTheFirstLinesHostOrNoLine)
         std::ofstream(strLock, std::ios::binary) << c.bytes;
         CString strHost(u"stale");
         EXPECT_EQ(ReadRenderLockFile(Wide(strLock), strHost), c.nResult);
-        if (c.pszHost != nullptr) EXPECT_EQ(strHost.str(), c.pszHost);
+        if (c.pszHost != nullptr) { EXPECT_EQ(strHost.str(), c.pszHost); }
     }
     WriteLock(strLock, u"PC01," + std::u16string(1000, u'H') + u"\r\n");
     CString strHost;

@@ -274,8 +274,8 @@ TEST_F(TemplatePane, GridKeepsOneCellAndAtMostFifty)
         SCOPED_TRACE(c.what);
         Pane().GetContent()->resize(c.w, c.h);
         Pane().LayoutControls();
-        if (c.nColumns > 0) EXPECT_EQ(Pane().m_nColumns, c.nColumns);
-        if (c.nRows > 0) EXPECT_EQ(Pane().m_nRows, c.nRows);
+        if (c.nColumns > 0) { EXPECT_EQ(Pane().m_nColumns, c.nColumns); }
+        if (c.nRows > 0) { EXPECT_EQ(Pane().m_nRows, c.nRows); }
         EXPECT_EQ(Pane().m_nVisibleCells, c.nVisible);
         EXPECT_EQ(VisibleCells(), c.nVisible);
     }

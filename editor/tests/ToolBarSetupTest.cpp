@@ -171,7 +171,9 @@ TEST_F(ToolBarSetup, InsertedButtonsAndNewImagesShowInPlace)
             SCOPED_TRACE(i);
             EXPECT_EQ(shown[i], pBar->GetButtonAction(i));
             EXPECT_EQ(shown[i]->isSeparator(), pBar->GetButton(i)->IsSeparator());
-            if (pBar->GetButtonWidget(i) != nullptr) EXPECT_EQ(pBar->widgetForAction(shown[i]), pBar->GetButtonWidget(i));
+            if (pBar->GetButtonWidget(i) != nullptr) {
+                EXPECT_EQ(pBar->widgetForAction(shown[i]), pBar->GetButtonWidget(i));
+            }
         }
         EXPECT_EQ(shown.back()->data().toUInt(), ID_VIEW_CUSTOMIZE);
     };
@@ -208,7 +210,7 @@ TEST_F(ToolBarSetup, TheTextBoxesShowTheSelectedTextOrTheDefaultText)
     ASSERT_TRUE(Has(frame.m_wndEditBar, 35385));
     CCptDrawDoc& doc = OpenCaption();
     CCptDrawCommand& engine = *doc.GetCommand();
-    if (engine.GetBaseHeight() != 1080) ASSERT_NE(engine.ChangeCaptoFormat(2, 0), 0);
+    if (engine.GetBaseHeight() != 1080) { ASSERT_NE(engine.ChangeCaptoFormat(2, 0), 0); }
     ASSERT_EQ(engine.GetBaseHeight(), 1080u);
     auto box = [&frame](UINT nID) {
         return static_cast<CToolBarComboBoxButton*>(frame.m_wndEditBar.GetButton(frame.m_wndEditBar.CommandToIndex(nID)));

@@ -122,7 +122,7 @@ TEST_F(LogoMaskDialog, LogoPointsGoToTheCanvasAndBack)
             EXPECT_NEAR(back.y, pt.y, z.nZoom == 100 ? 0.5 : z.dTolerance);
         }
         const tagDBLPOINT whole = d.ScreenToLogo(d.LogoToScreen({10, 20}));
-        if (z.nZoom == 100) EXPECT_TRUE(whole.x == 10 && whole.y == 20);
+        if (z.nZoom == 100) { EXPECT_TRUE(whole.x == 10 && whole.y == 20); }
     }
 }
 

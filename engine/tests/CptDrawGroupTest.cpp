@@ -148,7 +148,7 @@ TEST(CptDrawGroup, HiddenLastMemberFollowsApplyHide)
         CKWFrameBuffer composite;
         g.Create_FrameBuffer(&composite);
         EXPECT_EQ(Pixel(composite, 5, 5) >> 24, 0xFFu);
-        if (c.nRight > 45) EXPECT_EQ(Pixel(composite, 45, 5) >> 24, c.dwKeyAtHidden);
+        if (c.nRight > 45) { EXPECT_EQ(Pixel(composite, 45, 5) >> 24, c.dwKeyAtHidden); }
     }
 }
 

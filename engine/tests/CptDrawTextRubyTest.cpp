@@ -18,7 +18,7 @@ void ExpectPaired(CCptDrawText& t)
     ASSERT_EQ(size_t(t.GetRubyCount()), t.GetDrawText()->GetDrawRubyArray().size());
     for (int i = 0; i < t.GetRubyCount(); ++i) {
         EXPECT_EQ(t.SearchRubyInfo(t.GetDrawRuby(i)), t.GetDrawRubyInfo(i));
-        if (i > 0) EXPECT_LE(t.GetDrawRuby(i - 1)->GetStart(), t.GetDrawRuby(i)->GetStart());
+        if (i > 0) { EXPECT_LE(t.GetDrawRuby(i - 1)->GetStart(), t.GetDrawRuby(i)->GetStart()); }
     }
 }
 

@@ -24,7 +24,7 @@ void Type(CCptDrawText& t, const std::u16string& s) { TypeText(t, s); }
 void ExpectInStep(CCptDrawText& t)
 {
     EXPECT_EQ(t.GetLength(), t.GetDrawText()->GetLength());
-    if (t.GetDraftMode() >= 2) EXPECT_EQ(t.GetDrawTextDraft()->GetLength(), t.GetLength());
+    if (t.GetDraftMode() >= 2) { EXPECT_EQ(t.GetDrawTextDraft()->GetLength(), t.GetLength()); }
     EXPECT_EQ(t.GetCaretChar(), t.GetDrawText()->GetCaretChar());
     EXPECT_EQ(t.GetStartChar(), t.GetDrawText()->GetSelStart());
     EXPECT_EQ(t.GetEndChar(), t.GetDrawText()->GetSelEnd());

@@ -396,7 +396,7 @@ TEST(DrawCharGlyph, ACellNoCanvasHoldsIsDrawnAsNothing)
         ch.CreateChar(0);
         CKWGrayBitmap* pGray = ch.GetBodyGray();
         EXPECT_EQ(pGray->m_pData != nullptr && InkSum(pGray) > 0, c.bInk);
-        if (!c.bInk) EXPECT_EQ(ch.GetNextBaseX(), 100);
+        if (!c.bInk) { EXPECT_EQ(ch.GetNextBaseX(), 100); }
     }
 }
 

@@ -491,7 +491,7 @@ TEST(QvoFileKinds, GroupLinesFromOtherWriters)
         EXPECT_EQ(qvo.LoadGroup(lf.m_strLine, &lf.m_file, &p), c.nResult);
         EXPECT_EQ(pGroup->GetObjectCnt(), c.nMembers);
         EXPECT_EQ(pGroup->GetActiveObjectCnt(), 0);
-        if (c.pszLeft) EXPECT_EQ(lf.m_strLine, c.pszLeft);
+        if (c.pszLeft) { EXPECT_EQ(lf.m_strLine, c.pszLeft); }
     }
 }
 

@@ -484,7 +484,7 @@ TEST(QvoFileObject, ValuesTheEngineMustNotTakeRefuseTheirObject)
             EXPECT_EQ(qvo.GetErrMsg(), bRefusal ? u"対応していないファイルフォーマットです。" : u"");
         }
         EXPECT_EQ(log.lines.size(), bRefusal ? 1u : 0u);
-        if (p && p->GetType() == 10) EXPECT_EQ(static_cast<CCptDrawGroup*>(p.get())->GetObjectCnt(), 0);
+        if (p && p->GetType() == 10) { EXPECT_EQ(static_cast<CCptDrawGroup*>(p.get())->GetObjectCnt(), 0); }
         ASSERT_EQ(lf.m_strLine.Left(10), u"ITEM_BASE,");
         auto next = LoadOne(qvo, lf, &nResult);
         ASSERT_NE(next, nullptr);

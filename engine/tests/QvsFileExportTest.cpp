@@ -133,7 +133,7 @@ TEST_F(QvsFileExport, HorizontalRollIsExportedWholeFromTheFirstLayer)
         ASSERT_EQ(fb.GetHeight(), 1080u);
         // The controller composes nothing without an active layer; the roll's
         // continuation does not depend on one.
-        if (nActive >= 0) EXPECT_EQ(Pixel(fb, 15, 15), kRed);
+        if (nActive >= 0) { EXPECT_EQ(Pixel(fb, 15, 15), kRed); }
         EXPECT_EQ(Pixel(fb, 2050, 15), kGreen);
         EXPECT_EQ(Pixel(fb, 2505, 505), 0u);
     }

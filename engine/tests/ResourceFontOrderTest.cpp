@@ -103,7 +103,7 @@ TEST(ResourceFontOrder, ChildDrawsTheAlias)
     ASSERT_NE(b, std::string::npos);
     const bool bFirst = task.substr(0, a) == "first";
     const CString strModule(task.substr(a + 1, b - a - 1).c_str());
-    if (bFirst) ASSERT_EQ(CResourceFont::GetInstance().RegisterFonts(strModule), 2);
+    if (bFirst) { ASSERT_EQ(CResourceFont::GetInstance().RegisterFonts(strModule), 2); }
     ASSERT_TRUE(KwFontSetup());
     std::string pixels = DrawText();
     if (!bFirst) {

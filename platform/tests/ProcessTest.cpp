@@ -88,7 +88,7 @@ TEST(Process, LimitsBindTheChildOnly)
         DWORD dw = 0;
         EXPECT_TRUE(p.GetExitCodeProcess(&dw));
         EXPECT_EQ(dw, c.exit);
-        if (c.cbFile) EXPECT_LE(std::filesystem::file_size(strOut), c.cbFile);
+        if (c.cbFile) { EXPECT_LE(std::filesystem::file_size(strOut), c.cbFile); }
     }
     KW_STARTUPINFO limited;
     limited.cbMaxMemory = 256 * kMiB;
