@@ -31,13 +31,6 @@
 
 namespace {
 
-std::vector<UINT> Commands(const CMFCToolBar& bar)
-{
-    std::vector<UINT> v;
-    for (int i = 0; i < bar.GetCount(); ++i) v.push_back(bar.GetButton(i)->IsSeparator() ? 0 : bar.GetButton(i)->m_nID);
-    return v;
-}
-
 bool Has(const CMFCToolBar& bar, UINT nID) { return bar.CommandToIndex(nID) >= 0; }
 
 }  // namespace

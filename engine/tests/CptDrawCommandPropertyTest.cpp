@@ -73,7 +73,7 @@ struct Value {
     int nKind;
     int n = 0;
     double d = 0;
-    std::u16string s;
+    std::u16string s {};
     uint64_t q = 0;
     void* Ptr()
     {
