@@ -67,8 +67,8 @@ void BM_EncoderSetup(benchmark::State& state)
         void* pBlock = std::malloc(dwMax);
         GVC_VideoEncoder_Init(GVC_CODEC_HQX, &info, &pEncoder);
         GVC_VideoEncoder_Close(pEncoder);
-        std::free(pBlock);
         benchmark::DoNotOptimize(pBlock);
+        std::free(pBlock);
     }
     GVC_Cleanup();
 }

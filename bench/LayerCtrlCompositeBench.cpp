@@ -48,7 +48,7 @@ const std::string& PngPath()
 
 // Objects spread over the canvas; sizes follow the canvas so that a UHD
 // document draws four times the pixels of an HD one.
-void Fill(CLayer* pLayer, int nLayer, double w, double h)
+void Fill(CLayer* pLayer, int nLayer, double w, double /*h*/)
 {
     const double s = w / 1920;
     for (int i = 0; i < 50; ++i) {

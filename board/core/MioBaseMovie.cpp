@@ -108,13 +108,13 @@ KW_EFMOVIE_FORWARD(bool, false, EfMovieSetLoop, EfMovieSetLoop,
                    (nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused, nLoopCount, nLoopIn, nLoopOut))
 KW_EFMOVIE_FORWARD(bool, false, EfMovieSet_Audio, EfMovieSet,
                    (int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
-                    int32_t nStopMode, int32_t nUnused, const char16_t* pszSound, uint32_t nSoundDelay,
-                    int32_t nSoundFlag),
+                    int32_t nStopMode, int32_t nUnused, const char16_t* /*pszSound*/, uint32_t /*nSoundDelay*/,
+                    int32_t /*nSoundFlag*/),
                    (nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused))
 KW_EFMOVIE_FORWARD(bool, false, EfMovieSetLoop_Audio, EfMovieSetLoop,
                    (int32_t nChannel, int32_t nMovie, const char16_t* pszFile, uint32_t nDelay, int32_t nFollow,
                     int32_t nStopMode, int32_t nUnused, int32_t nLoopCount, int32_t nLoopIn, int32_t nLoopOut,
-                    const char16_t* pszSound, uint32_t nSoundDelay, int32_t nSoundFlag),
+                    const char16_t* /*pszSound*/, uint32_t /*nSoundDelay*/, int32_t /*nSoundFlag*/),
                    (nMovie, pszFile, nDelay, nFollow, nStopMode, nUnused, nLoopCount, nLoopIn, nLoopOut))
 KW_EFMOVIE_FORWARD(bool, false, EfMovieClear, EfMovieClear, (int32_t nChannel, int32_t nMovie), (nMovie))
 KW_EFMOVIE_FORWARD(bool, false, EfMovieSetEnable, EfMovieSetEnable, (int32_t nChannel, int32_t nMovie, bool bEnable),

@@ -296,7 +296,8 @@ void CWylLogoMaskDialog::OnPaint()
     CKwTemplateDialog::OnPaint();
     QImage canvas(m_rcCanvas.Width(), m_rcCanvas.Height(), QImage::Format_ARGB32);
     canvas.fill(Qt::black);
-    if (m_fbCanvas.GetWidth() == canvas.width() && m_fbCanvas.GetHeight() == canvas.height() && !canvas.isNull()) {
+    if (m_fbCanvas.GetWidth() == static_cast<DWORD>(canvas.width()) &&
+        m_fbCanvas.GetHeight() == static_cast<DWORD>(canvas.height()) && !canvas.isNull()) {
         for (int y = 0; y < canvas.height(); ++y)
             std::copy_n(m_fbCanvas.GetBufferDWord() + static_cast<size_t>(y) * canvas.width(), canvas.width(),
                         reinterpret_cast<DWORD*>(canvas.scanLine(y)));
