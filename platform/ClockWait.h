@@ -52,6 +52,7 @@ bool KwWaitFor(CV& cv, std::unique_lock<M>& lock, DWORD dwMilliseconds, Pred pre
     auto pWait = kw::CClockWait::Begin(
         dwMilliseconds,
         [pMutex, &pred, self]() -> int {
+            (void)self; // read only for a lock that names its holder
             std::unique_lock probe(*pMutex, std::try_to_lock);
             if (!probe.owns_lock()) {
                 // A lock that names its holder (platform/ClockMutex.h):
