@@ -80,7 +80,7 @@ TEST(ClipboardTest, TextWithoutTerminatorAndTheInstalledClipboard)
 TEST(ClipboardTest, TheTransactionBelongsToTheThreadThatOpened)
 {
     CKwMemoryClipboard clip;
-    auto onOtherThread = [&clip](auto call) {
+    auto onOtherThread = [](auto call) {
         bool bResult = true;
         std::thread([&] { bResult = call(); }).join();
         return bResult;
