@@ -89,6 +89,10 @@ TEST_F(SceneDialogsOnDisplay, TheSceneFollowsTheSliderAndTheTypedValuesReturnOnO
         return false;
     };
     ASSERT_TRUE(m_x.WaitFor(checked, 10000)) << Shot("numeric");
+    // The wait above may have seen the cross on its way, at a motion of the
+    // drag before the last; the dialog has painted what came after the
+    // release by the time it shows the radio checked.
+    nCross = RedColumn(m_x.Grab(), preview);
     ASSERT_TRUE(ClickFocused(dialog["distance"])) << Shot("distance");
     m_x.Type("250");
     ASSERT_TRUE(ClickFocused(dialog["diffuse"])) << Shot("diffuse");
