@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/CrtNumbers.h"
 #include "platform/ThreadPriority.h"
+#include "platform/VirtualClock.h"
 #include "platform/WinPath.h"
 #include "system/base/KwTextFile.h"
 #include "system/base/VyrFiles.h"
@@ -184,8 +185,10 @@ int64_t CKwVideo::NextLoadInside(const VYR_EVENT_INFO_W* pInfo, const char16_t* 
     m_dwNextExitCode = kStillActive;
     NEXT_LOAD_INFO* pRecord = &m_NextLoadInfo;
     try {
+        // Counted as running from now on by a test's virtual clock, which
+        // would otherwise move on while the load works.
         m_pNextThread = std::make_unique<std::thread>(KwStartThread(
-            "KwNextLoad", THREAD_PRIORITY_LOWEST, [this, pRecord] {
+            "KwNextLoad", THREAD_PRIORITY_LOWEST, KwClockThreadBody([this, pRecord] {
                 uint32_t dwExit = 1;
                 // An exception would end the process from this thread; the
                 // load fails instead.
@@ -195,7 +198,7 @@ int64_t CKwVideo::NextLoadInside(const VYR_EVENT_INFO_W* pInfo, const char16_t* 
                     dwExit = 1;
                 }
                 m_dwNextExitCode = dwExit;
-            }));
+            })));
     } catch (const std::exception&) {
         m_pNextThread.reset();
         return ReturnAddLogFormat(1, 2, ERROR_KWVIDEO_CREATE_THREAD_FAILED, pszText, pShown, pszShown);

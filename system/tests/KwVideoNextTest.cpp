@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/VirtualClock.h"
 #include "platform/WinPath.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "raster/KWFrameBuffer.h"
@@ -240,6 +241,31 @@ TEST_F(KwVideoNext, RefusalsComeBeforeAnythingChanges)
     EXPECT_EQ(video.StartManualNextLoad(), ERROR_KWVIDEO_NOT_NEXT_EMPTY);
     EXPECT_EQ(video.NextCancel(), SUCCESS_KWVIDEO);
     EXPECT_EQ(video.NextCheckStatus(), CKwVideoBase::statusCancel);
+}
+
+// A test's virtual clock counts a load as running from its start: time
+// does not move on while it works (a playout soak's engines would do less
+// in a virtual second the fewer the cores).
+TEST_F(KwVideoNext, ALoadAtWorkHoldsAVirtualClock)
+{
+    const std::u16string folder = u"C:\\cap\\";
+    MakeFolder(folder);
+    Picture(folder + u"X001-HD.TGA", 8, 8, kRed);
+    const VYR_EVENT_INFO_W e = Event(u"A001.TGA", 2);
+    // The clock outlives the engine, whose threads may wait on it.
+    CKwVirtualClock clock;
+    CTestVideo video;
+    Connect(video, 2);
+    KwSetClock(&clock);
+    clock.SetWatchdog(300);
+    CHold::Arm(u"ThreadNext LoadDatEnd Cancel");
+    ASSERT_EQ(video.NextLoad(&e, u"C:\\cap\\X001.dat"), SUCCESS_KWVIDEO);
+    ASSERT_TRUE(CHold::WaitReached());
+    // Held at its cancel point, outside every wait of the clock.
+    EXPECT_FALSE(clock.RunFor(1000)) << "the clock stepped past a load at work";
+    EXPECT_EQ(clock.Now(), 0u);
+    KwSetClock(nullptr);
+    EXPECT_EQ(video.NextCancel(), SUCCESS_KWVIDEO);
 }
 
 TEST_F(KwVideoNext, FileNamesOfTheCaptionKinds)
