@@ -145,6 +145,14 @@ protected:
     static void MakeFolder(const std::u16string& folder) { std::filesystem::create_directories(Local(folder)); }
 
     // The caption's files, written by the system's own writers.
+    // C:\\cap\\X001.dat's caption: one red picture, at output format 2.
+    static VYR_EVENT_INFO_W RedCaption()
+    {
+        const std::u16string folder = u"C:\\cap\\";
+        MakeFolder(folder);
+        Picture(folder + u"X001-HD.TGA", 8, 8, kRed);
+        return Event(u"A001.TGA", 2);
+    }
     static VYR_EVENT_INFO_W Event(const std::u16string& fileName, int nFormat)
     {
         VYR_EVENT_INFO_W e;
@@ -213,10 +221,7 @@ protected:
 
 TEST_F(KwVideoNext, RefusalsComeBeforeAnythingChanges)
 {
-    const std::u16string folder = u"C:\\cap\\";
-    MakeFolder(folder);
-    Picture(folder + u"X001-HD.TGA", 8, 8, kRed);
-    const VYR_EVENT_INFO_W e = Event(u"A001.TGA", 2);
+    const VYR_EVENT_INFO_W e = RedCaption();
 
     CTestVideo video;
     EXPECT_EQ(video.NextLoad(&e, u"C:\\cap\\X001.dat"), ERROR_KWVIDEO_NOT_CONNECTION);
@@ -248,10 +253,7 @@ TEST_F(KwVideoNext, RefusalsComeBeforeAnythingChanges)
 // in a virtual second the fewer the cores).
 TEST_F(KwVideoNext, ALoadAtWorkHoldsAVirtualClock)
 {
-    const std::u16string folder = u"C:\\cap\\";
-    MakeFolder(folder);
-    Picture(folder + u"X001-HD.TGA", 8, 8, kRed);
-    const VYR_EVENT_INFO_W e = Event(u"A001.TGA", 2);
+    const VYR_EVENT_INFO_W e = RedCaption();
     // The clock outlives the engine, whose threads may wait on it.
     CKwVirtualClock clock;
     CTestVideo video;
