@@ -14,22 +14,15 @@ CKwRowSplitter::~CKwRowSplitter()
     if (m_thread.joinable()) m_thread.join();
 }
 
-namespace {
-// Pieces a split range is cut into: enough that a late helper's share is
-// small when the caller has to wait for it, few enough that taking one
-// costs nothing beside its rows.
-constexpr uint32_t kPieces = 16;
-} // namespace
-
-void CKwRowSplitter::TakePieces(CJob& job)
+void KwTakeRowPieces(std::atomic<uint32_t>& next, uint32_t nBegin, uint32_t nEnd, uint32_t nPieces,
+                     const std::function<void(uint32_t, uint32_t)>& fnRows)
 {
-    const uint64_t nRows = job.nEnd - job.nBegin;
-    for (uint32_t k; (k = job.nNext.fetch_add(1, std::memory_order_relaxed)) < job.nPieces;) {
-        const auto nFrom = uint32_t(job.nBegin + nRows * k / job.nPieces);
-        const auto nTo = uint32_t(job.nBegin + nRows * (k + 1) / job.nPieces);
-        (*job.pRows)(nFrom, nTo);
-    }
+    const uint64_t nRows = nEnd - nBegin;
+    for (uint32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < nPieces;)
+        fnRows(uint32_t(nBegin + nRows * k / nPieces), uint32_t(nBegin + nRows * (k + 1) / nPieces));
 }
+
+void CKwRowSplitter::TakePieces(CJob& job) { KwTakeRowPieces(job.nNext, job.nBegin, job.nEnd, job.nPieces, *job.pRows); }
 
 void CKwRowSplitter::Run(uint32_t nBegin, uint32_t nEnd, uint32_t nMinSplit,
                          const std::function<void(uint32_t, uint32_t)>& fnRows)
@@ -41,7 +34,7 @@ void CKwRowSplitter::Run(uint32_t nBegin, uint32_t nEnd, uint32_t nMinSplit,
     }
     if (!m_thread.joinable()) m_thread = KwStartThread(m_strName.c_str(), THREAD_PRIORITY_HIGHEST, [this] { Work(); });
     const uint32_t nLeast = std::max<uint32_t>(1, nMinSplit / 2);
-    CJob job {&fnRows, nBegin, nEnd, std::clamp<uint32_t>((nEnd - nBegin) / nLeast, 2, kPieces)};
+    CJob job {&fnRows, nBegin, nEnd, std::clamp<uint32_t>((nEnd - nBegin) / nLeast, 2, kKwRowPieces)};
     {
         std::lock_guard lock(m_mutex);
         m_pJob = &job;

@@ -17,6 +17,17 @@
 #include <string>
 #include <thread>
 
+// Pieces a split range is cut into: enough that a late helper's share is
+// small when the caller has to wait for it, few enough that taking one
+// costs nothing beside its rows.
+constexpr uint32_t kKwRowPieces = 16;
+
+// [nBegin, nEnd) cut into nPieces; fnRows over each piece not yet taken
+// through next, so that threads sharing next do each piece once, whichever
+// comes to it first.
+void KwTakeRowPieces(std::atomic<uint32_t>& next, uint32_t nBegin, uint32_t nEnd, uint32_t nPieces,
+                     const std::function<void(uint32_t, uint32_t)>& fnRows);
+
 class CKwRowSplitter {
 public:
     explicit CKwRowSplitter(std::string strName) : m_strName(std::move(strName)) {}

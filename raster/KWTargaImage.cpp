@@ -181,7 +181,9 @@ int CKWTargaImage::ImgConv_TgaToFb(const BYTE* pData, DWORD dwLength, tagTGA_HEA
     const bool bKeep = m_bInPlace && !pFb->IsBuffer() && LONG(pFb->GetWidth()) == w && LONG(pFb->GetHeight()) == h;
     if (!bKeep) {
         if (m_bInPlace) pFb->DeleteFrameBuffer();
-        if (pFb->CreateFrameBuffer(w, h, 1) != 0) return -1;
+        // Not cleared first: decoding writes every pixel, and a failure
+        // gives the buffer up.
+        if (pFb->CreateFrameBuffer(w, h, 0) != 0) return -1;
     }
     const int nTopFirst = (pHeader->ImageDescriptor & kDescriptorTopFirst) ? 1 : 0;
     BYTE* pDst = pFb->GetBufferByte();

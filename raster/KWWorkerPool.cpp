@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 
+#include "platform/RowSplitter.h"
 #include "platform/ThreadPriority.h"
 
 namespace {
@@ -125,16 +126,15 @@ void KwForRows(int nRows, size_t nPixels, const std::function<void(int, int)>& f
     // In pieces, each taken by the first thread to come to it: a worker that
     // wakes late (a busy machine) takes a small share, not a half the caller
     // would wait for.
-    constexpr int kPieces = 16;
-    const int nPieces = std::min(kPieces, nRows);
+    const uint32_t nPieces = std::min(kKwRowPieces, uint32_t(nRows));
     if (nPixels < kKwSplitPixels || nPieces < 2 || !s_bSplit.load() || t_bInJob) {
         fnRows(0, nRows);
         return;
     }
-    std::atomic<int> nNext {0};
-    const std::function<void()> take = [&] {
-        for (int k; (k = nNext.fetch_add(1, std::memory_order_relaxed)) < nPieces;)
-            fnRows(int(int64_t(nRows) * k / nPieces), int(int64_t(nRows) * (k + 1) / nPieces));
+    std::atomic<uint32_t> nNext {0};
+    const std::function<void(uint32_t, uint32_t)> rows = [&](uint32_t nBegin, uint32_t nEnd) {
+        fnRows(int(nBegin), int(nEnd));
     };
+    const std::function<void()> take = [&] { KwTakeRowPieces(nNext, 0, uint32_t(nRows), nPieces, rows); };
     if (!s_worker.Run(take)) fnRows(0, nRows);
 }

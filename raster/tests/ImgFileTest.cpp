@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/File.h"
+#include "platform/FrameBlocks.h"
 #include "raster/ImageFileIo.h"
 #include "raster/ImgFileKit.h"
 #include "raster/KWBwDraw.h"
@@ -127,6 +128,45 @@ TEST_F(ImgFile, InPlaceLoadWritesEveryPixelOfABufferOfTheFilesSize)
     CKWFrameBuffer kitFb(2, 2, 1);
     EXPECT_EQ(CImgFile::LoadImgInPlace(Path("x.png"), &kitFb, nullptr), 0);
     EXPECT_FALSE(kit.m_strLoaded.IsEmpty());
+}
+
+// A Targa frame is not cleared before it is decoded: every pixel is
+// written, raw or run-length, even into a frame that takes over a freed
+// frame's dirty block; a failure leaves the buffer empty.
+TEST_F(ImgFile, TargaFramesAreWrittenWholeIntoUnclearedBlocks)
+{
+    constexpr LONG W = 600, H = 500;   // past the size of the blocks kept when freed
+    KwFrameBlocksSetForTest(nullptr, 0);
+    CKWFrameBuffer picture(W, H, 1);
+    for (DWORD i = 0; i < DWORD(W * H); ++i)
+        picture.GetBufferDWord()[i] = i % 7 == 0 || (i / W) % 50 < 20 ? 0 : 0x80000000u | (i * 0x010203u);
+    CKWTargaImage tga;
+    ASSERT_EQ(tga.SaveImage(Path("raw.tga"), &picture, 0), 0);
+    ASSERT_EQ(tga.SaveImage(Path("rle.tga"), &picture, 1), 0);
+    WriteBytes("bad.tga", {0, 0, 2, 0, 0});
+    for (const char* name : {"raw.tga", "rle.tga"}) {
+        SCOPED_TRACE(name);
+        const DWORD* pDirty = nullptr;
+        {
+            CKWFrameBuffer dirty(W, H, 0);
+            dirty.ClearCol(0x5A5A5A5Au);
+            pDirty = dirty.GetBufferDWord();
+        }
+        CKWFrameBuffer fb;
+        LONG lKey = 7;
+        ASSERT_EQ(CImgFile::LoadImg(Path(name), &fb, &lKey), 0);
+        EXPECT_EQ(fb.GetBufferDWord(), pDirty) << "the freed block serves the next frame";
+        EXPECT_EQ(lKey, 1);
+        EXPECT_EQ(std::memcmp(fb.GetBufferDWord(), picture.GetBufferDWord(), picture.GetSize()), 0);
+    }
+    {
+        CKWFrameBuffer dirty(W, H, 0);
+        dirty.ClearCol(0x5A5A5A5Au);
+    }
+    CKWFrameBuffer fb;
+    EXPECT_EQ(CImgFile::LoadImg(Path("bad.tga"), &fb, nullptr), -1);
+    EXPECT_TRUE(fb.IsBuffer());
+    KwFrameBlocksSetForTest(nullptr, 0);
 }
 
 TEST_F(ImgFile, KitFormatsFailWithoutAKit)

@@ -379,9 +379,9 @@ int CKwOutputInterface::Add3DAnimeOne(VYR_ANIME_INFO_W* pItem, int bUnit)
     int w = 0, h = 0;
     const auto frameName = [&](int p) { return KwFormatNumberPattern(strPattern, Wrap(int64_t(pItem->StartNo) + p)); };
     // Each loading thread decodes into a buffer of its own that it keeps
-    // from frame to frame: a fresh one a frame would cost a frame's worth of
-    // fresh pages for every frame (the engine's frames go back to the system
-    // when freed), twice what the pages themselves cost.
+    // from frame to frame: a fresh one a frame would take fresh pages
+    // whenever no freed frame is kept for it (platform/FrameBlocks.h keeps
+    // 256 MB at most, about a 1080 sequence's own pages).
     std::mutex csScratch;
     std::vector<std::unique_ptr<CKWFrameBuffer>> scratch;   // guarded by csScratch
     const auto takeScratch = [&] {
