@@ -44,9 +44,9 @@
 #include "platform/Event.h"
 #include "platform/Registry.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/CaptionTextBench.h"
+#include "engine/tests/CaptionTextBench.h"
 #include "engine/objects/CptDrawText.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tools/gvcodec/gvcodec.h"
+#include "outside/gvcodec/gvcodec.h"
 
 namespace {
 

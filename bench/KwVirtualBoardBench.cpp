@@ -24,11 +24,11 @@
 #include "bench/BenchTiming.h"
 #include "platform/Event.h"
 #include "raster/KWWorkerPool.h"
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbMixer.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbMixer.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 namespace {
 

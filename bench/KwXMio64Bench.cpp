@@ -68,13 +68,13 @@
 #include "board/players/Sound.h"
 #include "board/tests/MovieClips.h"
 #include "board/tests/SessionRig.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbFileReader.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbFileReader.h"
 #include "raster/MovieDecoder.h"
 #include "platform/CodePage.h"
 #include "platform/RowSplitter.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 namespace {
 

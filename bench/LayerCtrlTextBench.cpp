@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/CaptionTextBench.h"
+#include "engine/tests/CaptionTextBench.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "bench/CaptionTextBench.h"
+#include "engine/tests/CaptionTextBench.h"
 #include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"

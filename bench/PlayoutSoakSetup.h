@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/Allocator.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 // The first argument that is a positive number, else nDefault; arguments
 // beginning with "--" are another benchmark's and are passed over.

@@ -47,7 +47,7 @@
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrRecordFiles.h"
 #include "system/videowriters/GVHQCore.h"
-#include "tools/gvcodec/gvcodec.h"
+#include "outside/gvcodec/gvcodec.h"
 
 namespace {
 

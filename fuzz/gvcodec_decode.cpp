@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/gvcodec/gvcodec.h"
+#include "outside/gvcodec/gvcodec.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/OvrinQtHost/QtHostRequests.h"
+#include "outside/OvrinQtHost/QtHostRequests.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {

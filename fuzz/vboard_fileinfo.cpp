@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
-#include "tools/vboard/VbFileReader.h"
+#include "outside/vboard/VbFileReader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VirtualMachine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {

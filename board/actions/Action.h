@@ -17,7 +17,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 class CKwfbCs;
 class CMioThread;

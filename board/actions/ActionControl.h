@@ -26,7 +26,7 @@
 
 #include "board/actions/Action.h"
 #include "platform/CriticalSection.h"
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 class CAnime;
 class CMioThread;

@@ -25,7 +25,7 @@
 
 #include "platform/CriticalSection.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 class CKwfbCs;
 class CMioThread;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "board/core/MioTpInputOutput.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CBoardConfigManager : public CMvUnknown {
 public:

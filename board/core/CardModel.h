@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 int GetCardModel(const SMvCardInfo& info);

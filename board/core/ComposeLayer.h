@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/CriticalSection.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CKwfbCs;
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/MvUnknown.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/MvUnknown.h"
 
 class CEngineManager : public CMvUnknown, public IMvSurfacePoolCallback, public IMvAudioSamplesPoolCallback {
 public:

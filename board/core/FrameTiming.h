@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 // The time of nCount units, rounded up to a whole tick; 0 for a mode
 // without timing.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CGenlockStatusCallback : public CMvUnknown, public IMvGenlockNotificationCallback {
 public:

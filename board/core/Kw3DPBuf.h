@@ -20,7 +20,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/Event.h"
 #include "platform/RowSplitter.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CMioThread;
 class CMioSession;

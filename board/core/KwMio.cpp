@@ -11,7 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/CrtNumbers.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 namespace {
 

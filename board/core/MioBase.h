@@ -23,8 +23,8 @@
 #include "board/players/AudioOutputSettings.h"
 #include "platform/CString.h"
 #include "platform/Event.h"
-#include "tools/vboard/MvDeviceControl.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvDeviceControl.h"
+#include "outside/vboard/MvInterfaces.h"
 
 // One input connector of the board's assignment.
 struct INPUT_PORT_ST {

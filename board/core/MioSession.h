@@ -23,8 +23,8 @@
 #include "board/core/MioBase.h"
 #include "platform/CriticalSection.h"
 #include "platform/Event.h"
-#include "tools/vboard/MvDeviceControl.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvDeviceControl.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CBoardConfigManager;
 class CEfMovie;

@@ -31,7 +31,7 @@
 #include "board/core/ComposeLayer.h"
 #include "platform/RowSplitter.h"
 #include "platform/CriticalSection.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CAudioDirect;
 class CEngineManager;

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "tools/vboard/MvTopology.h"
+#include "outside/vboard/MvTopology.h"
 
 // The live-DVE rectangles of a picture placed at (x, y) with size w x h
 // on a W x H frame: the part of the input that stays visible, cut in

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#include "tools/vboard/MvTopology.h"
+#include "outside/vboard/MvTopology.h"
 
 class CMioTpCapture;
 

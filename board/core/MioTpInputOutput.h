@@ -22,9 +22,9 @@
 #include "board/core/ErrorNotificationCallback.h"
 #include "board/core/GenlockStatusCallback.h"
 #include "board/core/MvErrorCallbackHandler.h"
-#include "tools/vboard/MvDeviceControl.h"
-#include "tools/vboard/MvReader.h"
-#include "tools/vboard/MvTopology.h"
+#include "outside/vboard/MvDeviceControl.h"
+#include "outside/vboard/MvReader.h"
+#include "outside/vboard/MvTopology.h"
 
 class CMioTpCapture;
 class CMioTpCompositor;

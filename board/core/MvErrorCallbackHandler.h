@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "tools/vboard/MvTopology.h"
+#include "outside/vboard/MvTopology.h"
 
 class CMvErrorCallbackHandler : public CMvUnknown, public IMvSystemTopologyErrorCallback {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 inline std::u16string MvErrorText(HRESULT hr)
 {

@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "platform/Event.h"
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CEngineManager;
 class CMioThread;

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CEngineManager;
 class CMioSession;

@@ -17,7 +17,7 @@
 #include "board/players/Movie.h"
 #include "platform/CString.h"
 #include "platform/CriticalSection.h"
-#include "tools/vboard/MvFileReader.h"
+#include "outside/vboard/MvFileReader.h"
 
 class CMioThread;
 class IMvSurface;

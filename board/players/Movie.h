@@ -20,7 +20,7 @@
 #include "board/players/AudioOutputSettings.h"
 #include "platform/CString.h"
 #include "platform/CriticalSection.h"
-#include "tools/vboard/MvFileReader.h"
+#include "outside/vboard/MvFileReader.h"
 
 class CAudio;
 class CKWFrameBuffer;

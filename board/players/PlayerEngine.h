@@ -8,7 +8,7 @@
 #include "board/core/MioThread.h"
 #include "platform/DebugOutput.h"
 #include "platform/WinTypes.h"
-#include "tools/vboard/MvFileReader.h"
+#include "outside/vboard/MvFileReader.h"
 
 // Frames a movie reader decodes ahead.
 constexpr uint32_t kPlayerPipelineSize = 30;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/CString.h"
-#include "tools/vboard/MvFileReader.h"
+#include "outside/vboard/MvFileReader.h"
 
 class CEngineManager;
 class CMioThread;

@@ -15,8 +15,8 @@
 #include "board/core/MioThread.h"
 #include "board/tests/OnAir.h"
 #include "board/tests/SessionFixture.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

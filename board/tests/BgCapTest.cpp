@@ -11,8 +11,8 @@
 #include "board/core/MioSession.h"
 #include "board/core/MioTpInputOutput.h"
 #include "board/tests/SessionFixture.h"
-#include "tools/vboard/VbTopology.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbTopology.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "board/core/ThreadLog.h"
 #include "board/tests/BoardLogFixture.h"
 #include "platform/Clock.h"
-#include "tools/vboard/VbTopology.h"
+#include "outside/vboard/VbTopology.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 #include "board/tests/VirtualBoardFixture.h"
-#include "tools/vboard/VbTopology.h"
+#include "outside/vboard/VbTopology.h"
 
 // The names of the system's topologies, in creation order.
 inline std::vector<std::string> TopologyNames()

@@ -13,7 +13,7 @@
 #include "board/tests/MovieClips.h"
 #include "board/tests/MovieTestFiles.h"
 #include "board/tests/SessionFixture.h"
-#include "tools/vboard/VbSurface.h"
+#include "outside/vboard/VbSurface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "board/tests/BoardLogFixture.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbGenlock.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbGenlock.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/VbGenlock.h"
+#include "outside/vboard/VbGenlock.h"
 
 namespace {
 

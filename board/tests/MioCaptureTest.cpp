@@ -12,8 +12,8 @@
 #include "board/tests/SessionFixture.h"
 #include "platform/CString.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "board/core/MioThread.h"
 #include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

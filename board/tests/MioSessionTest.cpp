@@ -9,7 +9,7 @@
 #include "board/core/MioTpCapture.h"
 #include "board/core/MioTpCompositor.h"
 #include "board/tests/SessionFixture.h"
-#include "tools/vboard/VbFaults.h"
+#include "outside/vboard/VbFaults.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "board/core/MioTpCompositor.h"
 #include "board/core/MvErrorText.h"
 #include "board/tests/SessionFixture.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

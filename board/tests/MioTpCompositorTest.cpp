@@ -19,9 +19,9 @@
 #include "platform/Event.h"
 #include "platform/Registry.h"
 #include "platform/tests/FilesTestSupport.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/VbTopology.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/VbTopology.h"
 
 namespace {
 

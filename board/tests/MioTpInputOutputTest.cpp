@@ -13,10 +13,10 @@
 #include "board/core/ThreadLog.h"
 #include "board/tests/BoardLogFixture.h"
 #include "platform/Clock.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbGenlock.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/VbTopology.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbGenlock.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/VbTopology.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbTopology.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbTopology.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "board/core/MioSession.h"
 #include "board/core/MioTpInputOutput.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 inline void TickFrames(CMioSession& session, int nFrames)
 {

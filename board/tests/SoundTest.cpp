@@ -24,9 +24,9 @@
 #include "board/tests/OnAir.h"
 #include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

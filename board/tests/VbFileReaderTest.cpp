@@ -1,6 +1,6 @@
 // The virtual card's file information, play lists and readers against
 // files FFmpeg wrote.
-#include "tools/vboard/VbFileReader.h"
+#include "outside/vboard/VbFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "board/tests/MovieClips.h"
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/CodePage.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/MvTopology.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/MvTopology.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/vboard/VbMixer.h"
+#include "outside/vboard/VbMixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "raster/KWPixelKernels.h"
 #include "raster/tests/KernelTargets.h"
-#include "tools/vboard/VbConvert.h"
+#include "outside/vboard/VbConvert.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "board/tests/VirtualBoardFixture.h"
 #include "platform/Clock.h"
 #include "platform/VirtualClock.h"
-#include "tools/vboard/VbSurface.h"
+#include "outside/vboard/VbSurface.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board/tests/VirtualBoardFixture.h"
-#include "tools/vboard/VbConvert.h"
-#include "tools/vboard/VbSurface.h"
+#include "outside/vboard/VbConvert.h"
+#include "outside/vboard/VbSurface.h"
 
 namespace {
 

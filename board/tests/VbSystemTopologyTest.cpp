@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "board/tests/VirtualBoardFixture.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbGenlock.h"
-#include "tools/vboard/VbTopology.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbGenlock.h"
+#include "outside/vboard/VbTopology.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbPool.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbPool.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 class CVirtualBoardTest : public ::testing::Test {
 protected:

@@ -10,6 +10,3 @@ target_sources(CptBoardEditor PRIVATE
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MainFrameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/VisualManagerTest.cpp)
-# kwframe: the main frame rendered offscreen, for scripts/run.
-add_executable(kwframe ${CMAKE_CURRENT_LIST_DIR}/FrameSheet.cpp)
-target_link_libraries(kwframe PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)

@@ -4,9 +4,6 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StylePane.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/StylePaneTest.cpp)
-# kwstyles: the style pane rendered offscreen, for scripts/run.
-add_executable(kwstyles ${CMAKE_CURRENT_LIST_DIR}/StyleSheet.cpp)
-target_link_libraries(kwstyles PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
 # The colour palette: its records and stores.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteData.cpp)
@@ -23,9 +20,6 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorPalettePane.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ColorPalettePageTest.cpp)
-# kwcolours: the colour palette pane rendered offscreen, for scripts/run.
-add_executable(kwcolours ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteSheet.cpp)
-target_link_libraries(kwcolours PRIVATE CptBoardEditor KwPlatformQt Qt6::Widgets)
 # The style palette: its page records and files.
 target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StylePaletteData.cpp

@@ -1,4 +1,4 @@
-# The HQ codec module (tools/gvcodec) is tested beside its first user, the
+# The HQ codec module (outside/gvcodec) is tested beside its first user, the
 # engine's movie reader and writer. The tests link it directly, load it by
 # path as the engine does, and write AVI files with libavformat (opened
 # on first use, as everywhere) that FFmpeg's own programs read back.

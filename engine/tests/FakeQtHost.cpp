@@ -32,7 +32,7 @@
 #include "platform/Process.h"
 #include "platform/SharedMemory.h"
 #include "system/videowriters/QtHostProtocol.h"
-#include "tools/OvrinQtHost/QtHostRequests.h"
+#include "outside/OvrinQtHost/QtHostRequests.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // decoder, refusals of records and codes, malformed frames, its exported
 // names, and Ut Video files that FFmpeg's own tools read.
 
-#include "tools/gvcodec/gvcodec.h"
+#include "outside/gvcodec/gvcodec.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/CaptionTextBench.h"
+#include "engine/tests/CaptionTextBench.h"
 #include "engine/tests/CptDrawTextFixture.h"
 #include "engine/tests/LayerDocFixture.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/Ffmpeg.h"
-#include "tools/KwXOpen64/KwXOpen64Api.h"
+#include "outside/KwXOpen64/KwXOpen64Api.h"
 
 #define KWXOPEN_API extern "C" __attribute__((visibility("default")))
 

@@ -21,8 +21,8 @@
 #include "platform/WinPath.h"
 #include "raster/MovieDecoder.h"
 #include "system/videowriters/QtHostProtocol.h"
-#include "tools/OvrinQtHost/QtHostRequests.h"
-#include "tools/OvrinQtHost/QtHostWriter.h"
+#include "outside/OvrinQtHost/QtHostRequests.h"
+#include "outside/OvrinQtHost/QtHostWriter.h"
 
 namespace {
 

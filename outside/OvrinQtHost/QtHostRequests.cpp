@@ -1,4 +1,4 @@
-#include "tools/OvrinQtHost/QtHostRequests.h"
+#include "outside/OvrinQtHost/QtHostRequests.h"
 
 size_t QtHostRequestBytes(const uint8_t* p)
 {

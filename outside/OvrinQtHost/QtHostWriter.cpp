@@ -1,4 +1,4 @@
-#include "tools/OvrinQtHost/QtHostWriter.h"
+#include "outside/OvrinQtHost/QtHostWriter.h"
 
 #include <cstring>
 

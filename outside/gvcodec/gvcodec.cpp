@@ -1,4 +1,4 @@
-#include "tools/gvcodec/gvcodec.h"
+#include "outside/gvcodec/gvcodec.h"
 
 // Every entry point checks each record it is handed (its size field, its
 // pointers, lengths against capacities, picture sizes against

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/vboard/MvUnknown.h"
+#include "outside/vboard/MvUnknown.h"
 
 // The genlock state as the device control hands it out.
 struct SMvIoGenlockState {

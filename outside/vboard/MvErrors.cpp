@@ -1,4 +1,4 @@
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 #include <cstdio>
 #include <mutex>

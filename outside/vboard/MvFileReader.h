@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/MvReader.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/MvReader.h"
 
 struct SMvGuid {
     uint8_t b[16];

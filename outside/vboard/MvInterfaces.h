@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvDefs.h"
-#include "tools/vboard/MvUnknown.h"
+#include "outside/vboard/MvDefs.h"
+#include "outside/vboard/MvUnknown.h"
 
 class CKwEvent;
 class IMvSurface;

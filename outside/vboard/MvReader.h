@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class IMvFlexReader : public virtual IMvUnknown {
 public:

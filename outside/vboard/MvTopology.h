@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class IMvNode : public virtual IMvUnknown {
 public:

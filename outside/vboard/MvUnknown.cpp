@@ -1,4 +1,4 @@
-#include "tools/vboard/MvUnknown.h"
+#include "outside/vboard/MvUnknown.h"
 
 namespace {
 std::atomic<int64_t> s_nLive {0};

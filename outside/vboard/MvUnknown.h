@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/WinTypes.h"
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 class IMvUnknown {
 public:

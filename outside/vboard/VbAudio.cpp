@@ -1,9 +1,9 @@
-#include "tools/vboard/VbAudio.h"
+#include "outside/vboard/VbAudio.h"
 
 #include <algorithm>
 #include <new>
 
-#include "tools/vboard/VbFaults.h"
+#include "outside/vboard/VbFaults.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbPool.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbPool.h"
 
 class CVbAudioSamples : public CVbBuffer, public IMvAudioSamples {
 public:

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbFaults.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbFaults.h"
 
 // A BGRA picture (the key as alpha), rows packed.
 struct CVbPicture {

@@ -1,9 +1,9 @@
-#include "tools/vboard/VbConvert.h"
+#include "outside/vboard/VbConvert.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/vboard/MvDefs.h"
+#include "outside/vboard/MvDefs.h"
 
 namespace {
 

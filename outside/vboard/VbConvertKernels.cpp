@@ -4,11 +4,11 @@
 // pixels; a pair's partner is the neighbouring lane (Reverse2), and even
 // and odd lanes are told apart by OddEven, so a vector holds whole pairs.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "tools/vboard/VbConvertKernels.cpp"
+#define HWY_TARGET_INCLUDE "outside/vboard/VbConvertKernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "tools/vboard/VbConvert.h"
+#include "outside/vboard/VbConvert.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vb_kernels {

@@ -1,4 +1,4 @@
-#include "tools/vboard/VbEngine.h"
+#include "outside/vboard/VbEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "raster/KWWorkerPool.h"
-#include "tools/vboard/VbAudio.h"
-#include "tools/vboard/VbConvert.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbFileReader.h"
-#include "tools/vboard/VbSurface.h"
+#include "outside/vboard/VbAudio.h"
+#include "outside/vboard/VbConvert.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbFileReader.h"
+#include "outside/vboard/VbSurface.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <mutex>
 
-#include "tools/vboard/MvFileReader.h"
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbSurface.h"
+#include "outside/vboard/MvFileReader.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbSurface.h"
 
 // The copy of the engine between two surfaces' memory: formats converted,
 // fields split or woven, the rectangles clipped; nothing completed.

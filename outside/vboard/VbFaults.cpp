@@ -1,4 +1,4 @@
-#include "tools/vboard/VbFaults.h"
+#include "outside/vboard/VbFaults.h"
 
 #include <atomic>
 #include <map>

@@ -1,4 +1,4 @@
-#include "tools/vboard/VbFileReader.h"
+#include "outside/vboard/VbFileReader.h"
 
 #include <pthread.h>
 
@@ -16,10 +16,10 @@
 #include "platform/RowSplitter.h"
 #include "platform/WinPath.h"
 #include "raster/MovieDecoder.h"
-#include "tools/vboard/VbAudio.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/VbTopology.h"
+#include "outside/vboard/VbAudio.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/VbTopology.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvFileReader.h"
+#include "outside/vboard/MvFileReader.h"
 
 class CKwRowSplitter;
 

@@ -1,7 +1,7 @@
-#include "tools/vboard/VbGenlock.h"
+#include "outside/vboard/VbGenlock.h"
 
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VirtualMachine.h"
 
 CVbGenlock::CVbGenlock(bool bLocked, const SMvResolutionInfo& resolution)
     : CMvUnknown("CVbGenlock"), m_resolution(resolution)

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbPool.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbPool.h"
 
 class CVbGenlock : public CMvUnknown, public IMvGenlockConfiguration, public IMvGenlockNotification {
 public:

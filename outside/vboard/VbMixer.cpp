@@ -1,4 +1,4 @@
-#include "tools/vboard/VbMixer.h"
+#include "outside/vboard/VbMixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/ThreadPriority.h"
 #include "raster/KWPixelKernels.h"
-#include "tools/vboard/VbEngine.h"
+#include "outside/vboard/VbEngine.h"
 
 namespace {
 

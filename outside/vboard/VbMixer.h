@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/RowSplitter.h"
-#include "tools/vboard/MvDefs.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbSurface.h"
+#include "outside/vboard/MvDefs.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbSurface.h"
 
 // One input of a mix: one or two surfaces (a frame, or the two fields of
 // a pair), or a picture.

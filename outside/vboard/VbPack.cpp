@@ -1,4 +1,4 @@
-#include "tools/vboard/VbFileReader.h"
+#include "outside/vboard/VbFileReader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tools/vboard/VbPool.h"
+#include "outside/vboard/VbPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ClockWait.h"
-#include "tools/vboard/VbFaults.h"
+#include "outside/vboard/VbFaults.h"
 
 namespace {
 

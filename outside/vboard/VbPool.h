@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vboard/MvUnknown.h"
+#include "outside/vboard/MvUnknown.h"
 
 class CVbPoolBase;
 

@@ -1,11 +1,11 @@
-#include "tools/vboard/VbSurface.h"
+#include "outside/vboard/VbSurface.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "tools/vboard/VbFaults.h"
+#include "outside/vboard/VbFaults.h"
 
 namespace {
 

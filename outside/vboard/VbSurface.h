@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbPool.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbPool.h"
 
 // The memory format a format code is laid out in (62 -> 5, 63 -> 6), or 0.
 uint32_t VbLayoutFormat(uint32_t eFormat);

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/vboard/MvInterfaces.h"
-#include "tools/vboard/VbAudio.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbEngine.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbGenlock.h"
-#include "tools/vboard/VbTopology.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/MvInterfaces.h"
+#include "outside/vboard/VbAudio.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbEngine.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbGenlock.h"
+#include "outside/vboard/VbTopology.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 namespace {
 

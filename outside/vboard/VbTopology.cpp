@@ -1,4 +1,4 @@
-#include "tools/vboard/VbTopology.h"
+#include "outside/vboard/VbTopology.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,15 +15,15 @@
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWPixelKernels.h"
-#include "tools/vboard/VbAudio.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbEngine.h"
-#include "tools/vboard/VbFaults.h"
-#include "tools/vboard/VbMixer.h"
-#include "tools/vboard/VbPool.h"
-#include "tools/vboard/VbSurface.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VbAudio.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbEngine.h"
+#include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbMixer.h"
+#include "outside/vboard/VbPool.h"
+#include "outside/vboard/VbSurface.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 namespace {
 

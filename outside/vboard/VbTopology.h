@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/vboard/MvTopology.h"
+#include "outside/vboard/MvTopology.h"
 
 // A topology on card nCard of the process's machine, on that card's clock,
 // outside the system's list (tests of single streams).

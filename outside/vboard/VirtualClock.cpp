@@ -1,4 +1,4 @@
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualClock.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CVirtualClock : public CMvUnknown, public IMvSystemClock {
 public:

@@ -1,4 +1,4 @@
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VirtualMachine.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -8,8 +8,8 @@
 #include "platform/DebugOutput.h"
 #include "platform/ProfileIni.h"
 #include "platform/WinPath.h"
-#include "tools/vboard/VbGenlock.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbGenlock.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vboard/MvInterfaces.h"
+#include "outside/vboard/MvInterfaces.h"
 
 class CVirtualClock;
 class CVbGenlock;

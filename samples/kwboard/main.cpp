@@ -15,9 +15,9 @@
 #include "board/core/MioTpInputOutput.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 namespace {
 

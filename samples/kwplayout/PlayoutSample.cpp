@@ -1,4 +1,4 @@
-#include "tools/kwplayout/PlayoutSample.h"
+#include "samples/kwplayout/PlayoutSample.h"
 
 #include <algorithm>
 #include <chrono>

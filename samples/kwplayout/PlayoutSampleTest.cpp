@@ -2,7 +2,7 @@
 // maker writes, and played through the engine they give a numbered run of
 // pictures in which the ticker comes in from the right and leaves.
 
-#include "tools/kwplayout/PlayoutSample.h"
+#include "samples/kwplayout/PlayoutSample.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/kwplayout/PlayoutSample.h"
+#include "samples/kwplayout/PlayoutSample.h"
 
 int main(int argc, char** argv)
 {

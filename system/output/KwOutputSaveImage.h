@@ -17,7 +17,7 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
-#include "tools/KwXOpen64/KwXOpen64Api.h"
+#include "outside/KwXOpen64/KwXOpen64Api.h"
 
 class CMakeAviCtrl;
 class CMxfWriter;

@@ -18,7 +18,7 @@
 #include "board/front/KwVac.h"
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
-#include "tools/vboard/VbFaults.h"
+#include "outside/vboard/VbFaults.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/tests/OutputInterfaceTestSupport.h"

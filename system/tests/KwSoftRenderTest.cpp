@@ -18,8 +18,8 @@
 #include "raster/KWFrameBuffer.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "system/tests/AviTestSupport.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
 // The board-line test's fixture.
 #include "board/core/MioBase.h"
 #include "board/tests/SessionFixture.h"

@@ -17,9 +17,9 @@
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/tests/FfmpegV210Decode.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VbConvert.h"
-#include "tools/vboard/VirtualClock.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbConvert.h"
+#include "outside/vboard/VirtualClock.h"
 
 namespace {
 

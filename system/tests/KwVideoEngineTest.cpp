@@ -32,7 +32,7 @@
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/TestOutput.h"
 #include "system/tests/VyrTestClock.h"
-#include "tools/vboard/VbPool.h"
+#include "outside/vboard/VbPool.h"
 
 namespace {
 

@@ -50,9 +50,9 @@
 #include "system/output/KwOutputInterfaceVac3D.h"
 #include "system/output/KwOutputTimer.h"
 #include "system/output/soft/KwSoftRender.h"
-#include "tools/vboard/VbConnectors.h"
-#include "tools/vboard/VirtualClock.h"
-#include "tools/vboard/VirtualMachine.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
 
 namespace playoutsoak {
 

@@ -2,7 +2,7 @@
 // The twelve entry points of the HQ codec library, bound by name from the
 // library file beside the program (or handed in whole, for tests).
 
-#include "tools/gvcodec/gvcodec.h"
+#include "outside/gvcodec/gvcodec.h"
 
 struct CGVHQCodec {
     decltype(&::GVC_Startup) GVC_Startup = nullptr;
