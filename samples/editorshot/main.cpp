@@ -17,6 +17,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "platform/FontSetup.h"
+#include "samples/OffscreenNotices.h"
 
 int main(int argc, char** argv)
 {
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string strData = argv[1];
+    kwsamples::QuietOffscreenNotices();
     QApplication application(argc, argv);
     if (!KwFontSetup(strData.c_str())) std::fprintf(stderr, "editorshot: no font set under %s/fonts\n", argv[1]);
     // A caption window draws in 2D and needs no render channel, so the

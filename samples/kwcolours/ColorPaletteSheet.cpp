@@ -17,6 +17,7 @@
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/FontSetup.h"
+#include "samples/OffscreenNotices.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     setenv("KW_ROOT", strRoot.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
     setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
+    kwsamples::QuietOffscreenNotices();
     QApplication app(argc, argv);
     KwFontSetup();
     RegisterAppMenus();

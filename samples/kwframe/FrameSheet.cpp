@@ -17,6 +17,7 @@
 #include "editor/app/AppStrings.h"
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/MainFrame.h"
+#include "samples/OffscreenNotices.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kwframe <out.png>\n");
         return 2;
     }
+    kwsamples::QuietOffscreenNotices();
     QApplication app(argc, argv);
     RegisterAppMenus();
     RegisterAppStrings();

@@ -17,6 +17,7 @@
 #include "editor/controls/CptDrawTabCtrl.h"
 #include "editor/controls/LayoutUnits.h"
 #include "platform/qt/Resources.h"
+#include "samples/OffscreenNotices.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    kwsamples::QuietOffscreenNotices();
     QApplication app(argc, argv);
     SetLayoutUnits(96, 96);
     AddSamplePictures();

@@ -21,6 +21,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/DrawInfo.h"
 #include "platform/FontSetup.h"
+#include "samples/OffscreenNotices.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     setenv("KW_ROOT", strRoot.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
     setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
+    kwsamples::QuietOffscreenNotices();
     QApplication app(argc, argv);
     KwFontSetup();
     RegisterAppMenus();
