@@ -7,6 +7,4 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputSaveImageTest.cpp
 )
 # The tests load our writer library from the program folder.
-if(TARGET KwXOpen64 OR EXISTS ${PROJECT_SOURCE_DIR}/outside/KwXOpen64/CMakeLists.txt)
-  add_dependencies(system_tests KwXOpen64)
-endif()
+add_dependencies(system_tests KwXOpen64)

@@ -14,6 +14,4 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/SysGVHQCtrlModuleTest.cpp
 )
 # The module tests load the codec stand-in from the program folder.
-if(TARGET gvcodec2 OR EXISTS ${PROJECT_SOURCE_DIR}/outside/gvcodec/CMakeLists.txt)
-  add_dependencies(system_tests gvcodec2)
-endif()
+add_dependencies(system_tests gvcodec2)
