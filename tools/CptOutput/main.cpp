@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+
+#include "editor/controls/LayoutUnits.h"
 
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
@@ -50,6 +53,9 @@ int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
+    // The dialogs' controls scale their pictures with the screen.
+    if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        SetLayoutUnits(pScreen->logicalDotsPerInchX(), pScreen->logicalDotsPerInchY());
     CQtMessageBoxHost host;
     KwSetMessageBoxHost(&host);
     CNoDialogs dialogs;
