@@ -105,3 +105,29 @@ void KwSetProcessArguments(int argc, char** argv)
 CString KwGetCommandLine() { return KwQuoteCommandLine(ProcessArguments()); }
 
 const std::vector<CString>& KwGetProcessArguments() { return ProcessArguments(); }
+
+CString KwJoinCommaCommandLine(const std::vector<CString>& args)
+{
+    std::u16string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::u16string& arg = args[i].str();
+        if (i == 0) {
+            if (arg.find_first_of(u",\"") == std::u16string::npos) {
+                out += arg;
+                continue;
+            }
+            out += u'"';
+            for (char16_t c : arg) {
+                if (c == u'"') out += u'"';
+                out += c;
+            }
+            out += u'"';
+            continue;
+        }
+        if (i > 1) out += u' ';
+        out += arg;
+    }
+    return CString(out.c_str());
+}
+
+CString KwGetCommaCommandLine() { return KwJoinCommaCommandLine(ProcessArguments()); }

@@ -25,4 +25,12 @@ std::vector<CString> KwSplitCommandLine(const CString& strCommandLine);
 // argument vector the program stored at start.
 void KwSetProcessArguments(int argc, char** argv);
 CString KwGetCommandLine();
+
+// The command line as the tools that take one comma-separated line read
+// it: the program path as one CSV field (in double quotes, inner quotes
+// doubled, when it holds a comma or a double quote), the first argument
+// directly after it, and each later argument after one blank. The caller
+// starts its line with a comma, so the fields follow the path.
+CString KwJoinCommaCommandLine(const std::vector<CString>& args);
+CString KwGetCommaCommandLine();
 const std::vector<CString>& KwGetProcessArguments();

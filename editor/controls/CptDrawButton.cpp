@@ -314,7 +314,7 @@ void CCptDrawButton::PaintPicturePushButton(CDC& dc, const CRect& rc)
     dc.FillSolidRect(rc, s_crButtonFace);
     if (!((GetStyle() & BS_FLAT) && nIndex == 0))
         DrawRaisedFace(dc, rc, c.crHighlight, c.crTop, c.crBottom);
-    if (nState & BST_FOCUS)
+    if ((nState & BST_FOCUS) && m_nToolProfile == 0)
         dc.DrawFocusRect(CRect(rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 3));
     DrawPictureCentred(dc, nIndex == 3 ? m_image2 : m_image1, rc);
 }

@@ -21,6 +21,10 @@ public:
     void SetImages(UINT nFirstID, UINT nSecondID);
     void SetImagesWithText(UINT nFirstID, UINT nSecondID);
 
+    // 0 the editor's look; 1 the tool programs' (QvoFontChanger,
+    // CptOutput, CptMonitor), whose picture push button shows no focus
+    // rectangle. Set by the tools' dialogs on the buttons they bind.
+    int m_nToolProfile = 0;
     int m_nPictureOnly = 0;
     int m_nPictureWithCaption = 0;
     CImage m_image1;

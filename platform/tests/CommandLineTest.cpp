@@ -34,3 +34,19 @@ TEST(CommandLine, QuotedArgumentsSplitBackTheSame)
     EXPECT_EQ(KwQuoteCommandLine({u"p", u"a b", u"c"}), CString(u"p \"a b\" c"));
     EXPECT_EQ(KwQuoteCommandLine({u"p", u"x\"y"}), CString(u"p \"x\\\"y\""));
 }
+
+TEST(CommandLine, CommaLineKeepsThePathOneField)
+{
+    const struct { const char* what; std::vector<CString> args; const char16_t* line; } cases[] = {
+        {"plain path", {u"/opt/kw/CptOutput", u",3,0,a"}, u"/opt/kw/CptOutput,3,0,a"},
+        {"comma in the path", {u"/opt/a,b/CptOutput", u",3"}, u"\"/opt/a,b/CptOutput\",3"},
+        {"quote in the path", {u"/opt/a\"b/CptOutput", u",3"}, u"\"/opt/a\"\"b/CptOutput\",3"},
+        {"later arguments after a blank", {u"p", u",1", u"x", u"y"}, u"p,1 x y"},
+        {"no arguments", {u"p"}, u"p"},
+        {"nothing", {}, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(KwJoinCommaCommandLine(c.args), CString(c.line));
+    }
+}

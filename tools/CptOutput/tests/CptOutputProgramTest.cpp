@@ -1,0 +1,147 @@
+// The output program as a second process, started the way the editor
+// starts it: its exit status, its standard output and the lines of its log
+// file, with its settings in a program folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/tests/FakeToolSupport.h"
+#include "engine/scenestore/Csv.h"
+#include "platform/CodePage.h"
+#include "platform/Process.h"
+
+namespace {
+
+class CptOutputProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        std::filesystem::create_directories(m_dir.PathOf("logs"));
+        std::ofstream(m_dir.PathOf("CptSystem.Env"), std::ios::binary)
+            << "SETQVSLOGFOLDER=" << m_dir.PathOf("logs") << "\r\nSETQVSLOGTYPE=1\r\n";
+    }
+    void TearDown() override
+    {
+        for (const char* pszName : {"KW_SCRIPT_RESULT", "KW_SCRIPT_TOTAL", "KW_SCRIPT_INPUT"}) unsetenv(pszName);
+    }
+    // Runs the program with one argument, as the editor does; the exit
+    // status, with standard output in *pOut.
+    DWORD Run(const std::string& strProgram, const CString& strLine, std::string* pOut = nullptr)
+    {
+        int hRead = -1, hWrite = -1;
+        EXPECT_TRUE(KwCreatePipe(&hRead, &hWrite));
+        KW_STARTUPINFO startup;
+        startup.hStdOutput = hWrite;
+        CKwProcess process;
+        const CString strPath(strProgram);
+        EXPECT_TRUE(process.CreateProcess(strPath, {strPath, strLine}, &startup));
+        KwClosePipe(hWrite);
+        std::string out;
+        char buffer[256];
+        DWORD cb = 0;
+        while (KwReadPipe(hRead, buffer, sizeof buffer, &cb) && cb > 0) out.append(buffer, cb);
+        KwClosePipe(hRead);
+        EXPECT_EQ(process.WaitForSingleObject(30000), WAIT_OBJECT_0);
+        DWORD dwExit = 0;
+        process.GetExitCodeProcess(&dwExit);
+        if (pOut) *pOut = out;
+        return dwExit;
+    }
+    // The log lines' messages (from column 58) of every log file.
+    std::vector<std::u16string> LogMessages() const
+    {
+        std::vector<std::u16string> messages;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.PathOf("logs"))) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::u16string text = kw::Utf16LeBytesToUnits(bytes.size() >= 2 ? bytes.substr(2) : bytes);
+            size_t nStart = 0;
+            for (size_t nEnd; (nEnd = text.find(u"\r\n", nStart)) != std::u16string::npos; nStart = nEnd + 2)
+                if (nEnd - nStart > 58) messages.push_back(text.substr(nStart + 58, nEnd - nStart - 58));
+        }
+        return messages;
+    }
+    bool Logged(const std::u16string& message) const
+    {
+        for (const auto& m : LogMessages())
+            if (m == message) return true;
+        return false;
+    }
+
+    CFakeProgramDir m_dir;
+};
+
+// A field of the editor's line: quoted only when a comma or a quote in it
+// would move the fields after it.
+CString EditorField(const CString& str)
+{
+    return str.Find(u',') < 0 && str.Find(u'"') < 0 ? str : CCsv::CnvString(str);
+}
+
+} // namespace
+
+TEST_F(CptOutputProgram, TheEditorsLineIsReadFieldByField)
+{
+    // The program in a folder with a comma, and an output folder with one:
+    // the path stays field 0 and the output path one field.
+    const std::string strBin = m_dir.PathOf("a,b");
+    std::filesystem::create_directories(strBin);
+    std::filesystem::create_symlink(KW_CPTOUTPUT_PATH, strBin + "/CptOutput");
+    const CString strSrc(m_dir.PathOf("temp\\temp.dat"));
+    const CString strDst(m_dir.PathOf("out,1\\t.MOV"));
+    CString strLine;
+    strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, EditorField(strSrc).GetString(),
+                   EditorField(strDst).GetString(), 0, 0xFF000000u, 1, 1, 640, 360, 0, 1, 2, 3, u"01:02:03.04");
+    // This build's program has no output worker yet: a sound line gets as
+    // far as the output, which cannot start.
+    EXPECT_EQ(Run(strBin + "/CptOutput", strLine), 1u);
+    const std::vector<std::u16string> messages = LogMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), u"CptOutput起動");
+    EXPECT_EQ(messages.back(), u"CptOutput終了");
+    EXPECT_TRUE(Logged(u"CommandLine=" + CCsv::CnvString(CString(strBin + "/CptOutput")).str() + strLine.str()));
+    for (const char16_t* m : {u"window=3", u"mode=0", u"optTopBlank=1", u"optBottomBlank=2", u"optWait=3",
+                                    u"timeCode=01:02:03.04", u"widthScale=640", u"sizeMode=1"})
+        EXPECT_TRUE(Logged(m)) << CString(m).ToUtf8();
+    EXPECT_TRUE(Logged(u"src=" + strSrc.str()));
+    EXPECT_TRUE(Logged(u"dst=" + strDst.str()));
+    // The comma is a character a file name cannot hold: the folder gets
+    // its full-width form.
+    EXPECT_TRUE(Logged(kw::Utf8ToUtf16("outputFolder=" + m_dir.PathOf("out，1"))));
+    EXPECT_TRUE(Logged(u"outputFName=t"));
+    EXPECT_TRUE(Logged(u"1:内部エラースレッド生成に失敗しました。"));
+}
+
+TEST_F(CptOutputProgram, RefusedArgumentsExitWithSeven)
+{
+    EXPECT_EQ(Run(KW_CPTOUTPUT_PATH, u",3,0,,D:\\out\\cap00010.tga,0,0xFF000000,1,1,1920,1080,0,0,0,0,"), 7u);
+    EXPECT_TRUE(Logged(u"7:無効な引数"));
+}
+
+TEST_F(CptOutputProgram, ExitStatusAndTotalByOutcome)
+{
+    const struct { const char* what; const char16_t* head; const char* result; const char* total; DWORD exit; const char* out; } cases[] = {
+        {"output done", u",3,0", "0", "0", 99, ""},
+        {"output error", u",3,0", "5", "0", 5, ""},
+        {"count", u",3,2", "0", "420", 255, "total=420\n"},
+        {"small count", u",3,2", "0", "12", 12, "total=12\n"},
+        {"operator cancels", u",0,0", "0", "0", 6, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("KW_SCRIPT_RESULT", c.result, 1);
+        setenv("KW_SCRIPT_TOTAL", c.total, 1);
+        std::string out;
+        EXPECT_EQ(Run(KW_CPTOUTPUT_SCRIPTED_PATH,
+                      CString(c.head) + u",C:\\a\\b.dat,D:\\out\\cap00010.tga,0,0xFF000000,1,1,1920,1080,0,0,0,0,", &out),
+                  c.exit);
+        EXPECT_EQ(out, c.out);
+    }
+    EXPECT_TRUE(Logged(u"total=420"));
+}
