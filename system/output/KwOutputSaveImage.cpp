@@ -392,6 +392,9 @@ void CKwOutputSaveImage::RunOpen()
         // encoders end first, and its writer goes with it.
         for (CEncoderSlot& slot : m_slots) JoinSlot(slot);
         m_pMxf = std::make_unique<CMxfWriter>();
+        // The material clips name the file package by its own PackageUID,
+        // so that standard readers find the pictures as well.
+        m_pMxf->SetStandardPackageRef(true);
         BOOL bOpened;
         const auto Audio = [this](int i) { return m_strAudio[i].IsEmpty() ? nullptr : m_strAudio[i].GetString(); };
         if (m_nTotalFrames == 1) {
