@@ -10,7 +10,9 @@
 // BM_BoardConnect: an engine connected to the board 2D device at 1080i on
 // a one-card virtual machine whose clock runs in real time, the software
 // renderer drawing; the figure is Connect alone (Disconnect is not timed).
-// Target: under 1 s.
+// Target: under 1 s. About 4 s of it are the board's fixed settle waits
+// (2 s after reaching a card, 1.3 s in the set-up), which a virtual card
+// does not need either.
 
 #include <cstdlib>
 #include <filesystem>
