@@ -16,15 +16,6 @@ namespace {
 class PreviewDlgOnDisplay : public CHostOnDisplayTest {
 protected:
     std::string State() const { return FirstLine("state.txt"); }
-    bool Window(const char* pszTitle, CXWindow& found)
-    {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == pszTitle) {
-                found = w;
-                return true;
-            }
-        return false;
-    }
     // A click the window lost is given again until the state reads want.
     bool ClickUntil(const QRect& rcButton, const std::string& strWant)
     {
