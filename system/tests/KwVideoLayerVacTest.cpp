@@ -921,8 +921,8 @@ protected:
 // A three-step layered caption on the board: layer 1 slides in on plane 1;
 // on the take layer 2 fades in on plane 2 while plane 1 only stays; on the
 // next take both fade out. Each step takes about as long as its effects
-// (a second), not the board wait's ten seconds for an effect that did not
-// start in it.
+// (a second each), not the board wait's ten seconds for an effect that did
+// not start in it.
 TEST_F(VacLayerOnTheClock, StepsWaitOnlyForTheEffectsTheyStart)
 {
     VYR_LAYER_INFO list {};
@@ -971,9 +971,13 @@ TEST_F(VacLayerOnTheClock, StepsWaitOnlyForTheEffectsTheyStart)
     ASSERT_TRUE(bRan);
     EXPECT_EQ(nPlayed, 0);
     ASSERT_EQ(takes.size(), 4u);
+    // The out step plays the two fades one after the other: plane 2 comes
+    // to it from its in end and passes its action and stay first, as the
+    // plane transition table orders.
+    const uint64_t nBounds[3] = {2000, 2000, 3500};
     for (size_t i = 1; i < takes.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i - 1));
-        EXPECT_LT(takes[i] - takes[i - 1], 2500u);
+        EXPECT_LT(takes[i] - takes[i - 1], nBounds[i - 1]);
     }
     for (const std::string& s : Journal()) EXPECT_EQ(s.find("gave up"), std::string::npos) << s;
 }
