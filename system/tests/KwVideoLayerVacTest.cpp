@@ -971,13 +971,17 @@ TEST_F(VacLayerOnTheClock, StepsWaitOnlyForTheEffectsTheyStart)
     ASSERT_TRUE(bRan);
     EXPECT_EQ(nPlayed, 0);
     ASSERT_EQ(takes.size(), 4u);
-    // The out step plays the two fades one after the other: plane 2 comes
-    // to it from its in end and passes its action and stay first, as the
-    // plane transition table orders.
-    const uint64_t nBounds[3] = {2000, 2000, 3500};
+    // The window device's frames of the same steps (WndLayerSoft): the out
+    // step plays the two fades one after the other, as the plane transition
+    // table orders (plane 2 comes to it from its in end and passes its
+    // action and stay first). The board may add its hand-shake waits, at
+    // most 20 frames a step.
+    const uint64_t nWindowFrames[3] = {30, 30, 60};
     for (size_t i = 1; i < takes.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i - 1));
-        EXPECT_LT(takes[i] - takes[i - 1], nBounds[i - 1]);
+        const uint64_t nFrames = (takes[i] - takes[i - 1]) * 30 / 1001;
+        EXPECT_GE(nFrames + 1, nWindowFrames[i - 1]);
+        EXPECT_LE(nFrames, nWindowFrames[i - 1] + 20);
     }
     for (const std::string& s : Journal()) EXPECT_EQ(s.find("gave up"), std::string::npos) << s;
 }
