@@ -6,6 +6,13 @@
 // hand-shake alone; KW_ROOT points at a private folder for the device
 // lock. Targets: round trip median <= 50 us, construction and destruction
 // <= 10 ms.
+//
+// BM_BoardConnect: an engine connected to the board 2D device at 1080i on
+// a one-card virtual machine whose clock runs in real time, the software
+// renderer drawing; the figure is Connect alone (Disconnect is not timed).
+// Target: under 1 s. About 4 s of it are the board's fixed settle waits
+// (2 s after reaching a card, 1.3 s in the set-up), which a virtual card
+// does not need either.
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PlayoutSoakSetup.h"
+#include "system/base/Render3DService.h"
+#include "system/output/soft/KwSoftRender.h"
 #include "system/playout/KwVideo.h"
 #include "system/tests/TestOutput.h"
 
@@ -53,6 +63,30 @@ void BM_ConstructAndDestroy(benchmark::State& state)
         benchmark::DoNotOptimize(p.get());
     }
 }
+void BM_BoardConnect(benchmark::State& state)
+{
+    const std::filesystem::path root = KwStartPlayoutSoakMachine("/tmp/kwvideo-connect-XXXXXX");
+    if (root.empty()) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    for (auto _ : state) {
+        CKwVideo video;
+        const int64_t n = video.Connect(CKwVideo::deviceBoard, 2, 0, reinterpret_cast<HWND>(intptr_t(1)), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        if (n != SUCCESS_KWVIDEO) state.SkipWithError("connect failed");
+        else video.Disconnect();
+        state.ResumeTiming();
+        if (n != SUCCESS_KWVIDEO) break;
+    }
+    KwSetSoftOutputRenderer(nullptr);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_BoardConnect)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 BENCHMARK(BM_ConstructAndDestroy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

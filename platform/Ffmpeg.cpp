@@ -2,9 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
+
+#include "platform/FfmpegLog.h"
 
 extern "C" {
 #include <libavutil/macros.h>
@@ -29,8 +34,44 @@ constexpr const char* s_sonames[kFfmpegLibraries] = {
 
 CFfmpeg s_table;
 bool s_bLoaded = false;
+std::atomic<KW_FFMPEG_LOG_SINK> s_pfnLogSink {nullptr};
+
+// FFmpeg's callback: its default one writes to standard error.
+void LogCallback(void* pClass, int nLevel, const char* pszFormat, va_list args)
+{
+    static const int s_nThreshold = KwFfmpegLogThreshold(std::getenv("KW_FFMPEG_LOG"));
+    // A message may come in pieces; FFmpeg prefixes only a line's first.
+    thread_local int t_bPrefix = 1;
+    // A reader that quieted FFmpeg (av_log_set_level) stays quiet.
+    if (nLevel > s_nThreshold || nLevel > s_table.av_log_get_level()) return;
+    const KW_FFMPEG_LOG_SINK pfnSink = s_pfnLogSink.load();
+    char szLine[1024];
+    s_table.av_log_format_line2(pClass, nLevel, pszFormat, args, szLine, sizeof szLine, &t_bPrefix);
+    if (!pfnSink) return;
+    size_t n = std::strlen(szLine);
+    while (n > 0 && (szLine[n - 1] == '\n' || szLine[n - 1] == '\r')) szLine[--n] = 0;
+    if (n == 0) return;
+    pfnSink(nLevel <= AV_LOG_ERROR ? 2 : nLevel <= AV_LOG_WARNING ? 1 : 0, szLine);
+}
 
 } // namespace
+
+void KwSetFfmpegLogSink(KW_FFMPEG_LOG_SINK pfnSink) { s_pfnLogSink = pfnSink; }
+
+int KwFfmpegLogThreshold(const char* pszSetting)
+{
+    constexpr struct { const char* pszName; int nLevel; } kLevels[] = {
+        {"quiet", AV_LOG_QUIET}, {"panic", AV_LOG_PANIC},     {"fatal", AV_LOG_FATAL}, {"error", AV_LOG_ERROR},
+        {"warning", AV_LOG_WARNING}, {"info", AV_LOG_INFO}, {"verbose", AV_LOG_VERBOSE}, {"debug", AV_LOG_DEBUG},
+        {"trace", AV_LOG_TRACE},
+    };
+    if (!pszSetting || !*pszSetting) return AV_LOG_WARNING;
+    for (const auto& l : kLevels)
+        if (std::strcmp(pszSetting, l.pszName) == 0) return l.nLevel;
+    char* pEnd = nullptr;
+    const long n = std::strtol(pszSetting, &pEnd, 10);
+    return *pEnd == 0 && n >= AV_LOG_QUIET && n <= AV_LOG_TRACE ? int(n) : AV_LOG_WARNING;
+}
 
 // The libraries stay loaded for the life of the process (nothing is ever
 // unloaded: decoders hand out pointers into them), also when a later one
@@ -65,7 +106,10 @@ bool KwBindFfmpeg(const char* const (&sonames)[kFfmpegLibraries], CFfmpeg& resul
 const CFfmpeg* KwLoadFfmpeg()
 {
     static std::once_flag s_once;
-    std::call_once(s_once, [] { s_bLoaded = KwBindFfmpeg(s_sonames, s_table); });
+    std::call_once(s_once, [] {
+        s_bLoaded = KwBindFfmpeg(s_sonames, s_table);
+        if (s_bLoaded) s_table.av_log_set_callback(&LogCallback);
+    });
     return s_bLoaded ? &s_table : nullptr;
 }
 

@@ -29,6 +29,10 @@ extern "C" {
 // av_strerror) must not be used: their call would bypass the table.
 #define KW_FFMPEG_FUNCTIONS(X)                 \
     X(avutil, av_log_set_level)                \
+    X(avutil, av_log_set_callback)             \
+    X(avutil, av_log_get_level)                \
+    X(avutil, av_log_format_line2)             \
+    X(avutil, av_log)                          \
     X(avutil, av_malloc)                       \
     X(avutil, av_mallocz)                      \
     X(avutil, av_free)                         \
@@ -99,7 +103,8 @@ struct CFfmpeg {
 };
 
 // Opens the libraries once for the process (thread-safe; later calls only
-// return the result). Null when a library or a function is missing, which
+// return the result) and sends FFmpeg's messages to the log sink of
+// platform/FfmpegLog.h. Null when a library or a function is missing, which
 // is logged once on standard error.
 const CFfmpeg* KwLoadFfmpeg();
 

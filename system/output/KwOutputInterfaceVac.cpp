@@ -88,6 +88,10 @@ int64_t CKwOutputInterfaceVac::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
             AddLogTraceFormat(u" CLumora3DRender::ChangeCurrentTargetChannel(%d)", i);
             m_p3DRender->ChangeCurrentTargetChannel(i);
             StartSceneRendering();
+            // The warm-up waits for frames, which a paused renderer never
+            // draws: each wait would run into its time-out. It plays for
+            // the rounds and is paused again after them.
+            CKwOutputInterface::Play();
             for (int n = 0; n < nRounds; ++n) {
                 Clear3dBuffer(i / nLayers);
                 WaitRendering(1);

@@ -473,7 +473,19 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
 
 int64_t CKwOutputInterfaceWnd::OpenOutputFile()
 {
-    if (!m_bFileOutputMode || !m_bOutputFileActive) return 0;
+    if (!m_bFileOutputMode) return 0;
+    // Checked at the counting pass too: a target that cannot be written is
+    // reported, with its path and the rule, before the caption is played
+    // through for nothing.
+    CString strRule;
+    if (const int nCheck = CKwOutputSaveImage::CheckTarget(m_strOutputFile.c_str(), m_nFileOption, m_nFileWidth,
+                                                           m_nFileHeight, strRule);
+        nCheck != 0) {
+        AddLogErrorFormat(u"CKwOutputSaveImage::CheckTarget(%s) Error %s: %s", m_strOutputFile.c_str(),
+                          CKwOutputSaveImage::GetErrorText(nCheck), strRule.GetString());
+        return kFileSaveFail;
+    }
+    if (!m_bOutputFileActive) return 0;
     if (!m_SaveImage.Init()) {
         AddLogError(u"CKwOutputSaveImage::Init() Error");
         return kFileSaveFail;

@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/NumberPattern.h"
 #include "platform/Process.h"
+#include "platform/SafeWrite.h"
 #include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
@@ -118,6 +119,64 @@ const char16_t* CKwOutputSaveImage::GetErrorText(int nError)
     }
 }
 
+namespace {
+
+// The condition of a kind that the settings do not meet, as a text for the
+// log; null when they meet them. Without bFrames the total is not known
+// yet and not asked.
+const char16_t* UnmetCondition(int nKind, bool bFrames, int64_t nTotalFrames, int64_t nOption, int nWidth, int nHeight)
+{
+    const int nChannels = int(nOption & 0x0F);
+    const int nRate = int(nOption & 0xF00);
+    const bool b1080 = nWidth == 1920 && nHeight == 1080;
+    switch (nKind) {
+    case KIND_MOV: case KIND_QTH264: case KIND_AVI: case KIND_GVHQ:
+        return bFrames && nTotalFrames == 0 ? u"a movie needs its frame count" : nullptr;
+    case KIND_MATROX: return b1080 ? nullptr : u"the kind writes 1920 x 1080 only";
+    case KIND_TOSHIBAMXF:
+        if (bFrames && nTotalFrames == 0) return u"a movie needs its frame count";
+        return b1080 && nChannels == 0 && nRate == 0x200
+                   ? nullptr
+                   : u"the kind writes 1920 x 1080, the RGB channels (no key, no fill and key) at 30i top field first only";
+    case KIND_XDCAM:
+        return b1080 && (nChannels == 0 || nChannels == 1) && nRate == 0x200
+                   ? nullptr
+                   : u"the kind writes 1920 x 1080, the RGB or the K channels at 30i top field first only";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+int CKwOutputSaveImage::CheckTarget(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight,
+                                    CString& strRule)
+{
+    strRule.Empty();
+    CString strDrive, strDir, strName, strExt;
+    kw::SplitPath(CString(pszPath ? pszPath : u""), &strDrive, &strDir, &strName, &strExt);
+    const int nKind = KindOfExtension(strExt);
+    if (nKind == 0) {
+        strRule.Format(u"no file kind has the extension \"%s\"", strExt.GetString());
+        return KWSAVE_ERROR_PARAM;
+    }
+    if (const char16_t* pszRule = UnmetCondition(nKind, false, 0, nOption, nWidth, nHeight)) {
+        strRule.Format(u"%s (%d x %d, channels %d, rate bits 0x%03X)", pszRule, nWidth, nHeight, int(nOption & 0x0F),
+                       unsigned(nOption & 0xF00));
+        return KWSAVE_ERROR_PARAM;
+    }
+    // A new file in the folder, as the writers make theirs: a missing
+    // folder or one without the right to write is found before a frame is
+    // counted, not at the first frame written.
+    kw::CTempBeside probe;
+    const int nCause = kw::CreateTempBeside(strDrive + strDir + strName + strExt, probe);
+    kw::DiscardTempFile(probe);
+    if (nCause == CFileException::none) return KWSAVE_SUCCESS;
+    char16_t szCause[256];
+    CFileException(nCause).GetErrorMessage(szCause, 256);
+    strRule.Format(u"the folder \"%s%s\" takes no new file: %s", strDrive.GetString(), strDir.GetString(), szCause);
+    return KWSAVE_ERROR_WRITE;
+}
+
 int CKwOutputSaveImage::KindOfExtension(const CString& strExt)
 {
     for (const CKindEntry& k : kKinds)
@@ -201,18 +260,7 @@ int CKwOutputSaveImage::Open(const char16_t* pszPath, int64_t nTotalFrames, int6
     kw::SplitPath(CString(pszPath ? pszPath : u""), &strDrive, &strDir, &strName, &strExt);
     const int nKind = KindOfExtension(strExt);
     if (nKind == 0) return KWSAVE_ERROR_PARAM;
-    const int nChannels = int(nOption & 0x0F);
-    const int nRate = int(nOption & 0xF00);
-    const bool b1080 = nWidth == 1920 && nHeight == 1080;
-    bool bOk = true;
-    switch (nKind) {
-    case KIND_MOV: case KIND_QTH264: case KIND_AVI: case KIND_GVHQ: bOk = nTotalFrames != 0; break;
-    case KIND_MATROX: bOk = b1080; break;
-    case KIND_TOSHIBAMXF: bOk = nTotalFrames != 0 && b1080 && nChannels == 0 && nRate == 0x200; break;
-    case KIND_XDCAM: bOk = b1080 && (nChannels == 0 || nChannels == 1) && nRate == 0x200; break;
-    default: break;
-    }
-    if (!bOk) return KWSAVE_ERROR_PARAM;
+    if (UnmetCondition(nKind, true, nTotalFrames, nOption, nWidth, nHeight)) return KWSAVE_ERROR_PARAM;
     for (const CKindEntry& k : kKinds)
         if (k.nKind == nKind) strExt = k.pszWritten;
 
@@ -392,6 +440,9 @@ void CKwOutputSaveImage::RunOpen()
         // encoders end first, and its writer goes with it.
         for (CEncoderSlot& slot : m_slots) JoinSlot(slot);
         m_pMxf = std::make_unique<CMxfWriter>();
+        // The material clips name the file package by its own PackageUID,
+        // so that standard readers find the pictures as well.
+        m_pMxf->SetStandardPackageRef(true);
         BOOL bOpened;
         const auto Audio = [this](int i) { return m_strAudio[i].IsEmpty() ? nullptr : m_strAudio[i].GetString(); };
         if (m_nTotalFrames == 1) {

@@ -55,6 +55,12 @@ public:
     int Close();
 
     static const char16_t* GetErrorText(int nError);
+    // Whether a file of these settings can be written, before a caption is
+    // counted: the kind of the extension, its conditions (the total frames
+    // aside, which the counting pass has still to find) and a folder that
+    // takes a new file. 0 or the error code Open or Write would give;
+    // strRule then says which rule the settings break and why.
+    static int CheckTarget(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight, CString& strRule);
     // The kind of an extension (".png", any case), 0 when it has none.
     static int KindOfExtension(const CString& strExt);
 

@@ -105,7 +105,9 @@ CKwVideo::CKwVideo()
 
 CKwVideo::~CKwVideo()
 {
-    Disconnect();
+    // The caller's own Disconnect usually came first: a second would log
+    // a refusal on every normal shutdown.
+    if (m_nOutputDevice != deviceNon) Disconnect();
     if (m_pNextThread) NextStopThread();   // a load that outlived its connection
     {
         std::lock_guard lock(m_OutputInfo.csPut);
@@ -615,7 +617,14 @@ int64_t CKwVideo::Disconnect()
     TellRenderer(m_pOwnDialog, nullptr);
     std::unique_lock multiLock(m_MultiCriticalSection);
     AddGlobalLogL2(0, u" --InsideCommand Start-- ");
-    CaptureEnd();
+    // Only a running capture is ended: CaptureEnd refuses, with an error
+    // line, when there is none.
+    bool bCapturing;
+    {
+        std::lock_guard lock(m_csStatus);
+        bCapturing = m_nCaptureStatus != statusCapNon;
+    }
+    if (bCapturing) CaptureEnd();
     NextClear();
     OAClear();
     OutClear();

@@ -134,9 +134,11 @@ public:
         CPT_CG_LAYER__LAYER_INFO* e = m_layer.ElementOf(nLayer);
         if (!e) return 0;
         int nResult = 0;
+        m_layer.m_bNothingStarted = false;
         if (what == do_start_in) nEffect = m_layer.PlayIn(p, nLayer, *e, bWait);
         else if (what == do_start_action) nEffect = m_layer.PlayAction(p, nLayer, *e, bWait, pnStatus, pnTake, nResult);
         else nEffect = m_layer.PlayOut(p, nLayer, *e, bWait);
+        m_bStarted[p] = !m_layer.m_bNothingStarted && nEffect > pe_cut;
         return nResult;
     }
     int PlayNextItems(int nMask) override
@@ -152,10 +154,18 @@ public:
                                      bOut ? e->pSlideOut : e->pSlideIn, m_layer.m_nPlaneTakeCount[p], 1, pnStatus,
                                      pnTake, bPlayed);
     }
-    int WaitStarted(int nMask) override { return m_layer.WaitStarted(nMask, pnStatus, pnTake); }
+    // An action with nothing to play keeps the plane's effect of an
+    // earlier step, which ended long ago and would never report play
+    // again: only what this step's starts set going is waited for.
+    int WaitStarted(int nMask) override
+    {
+        const int nStarted = nMask & ((m_bStarted[0] ? 1 : 0) | (m_bStarted[1] ? 2 : 0));
+        return nStarted ? m_layer.WaitStarted(nStarted, pnStatus, pnTake) : (m_layer.StartLine(), 0);
+    }
 
 private:
     CKwVideoLayerVac& m_layer;
+    bool m_bStarted[2] = {false, false};
 };
 
 CKwVideoLayerVac::CKwVideoLayerVac() : m_pActions(std::make_unique<CActions>(*this)) {}
@@ -806,10 +816,12 @@ int CKwVideoLayerVac::PlayAction(int p, uint32_t nLayer, CPT_CG_LAYER__LAYER_INF
 
     const bool bItems = ev->InEffect.Type == 6 && InItems(e) > 0;
     if (!Animes(e)) {
+        m_bNothingStarted = true;
         if (!bItems) return m_nPlaneEffect[p];
         bool bPlayed = false;
         nResult = PlayNextItems(p, nLayer, e.pImage, InItems(e), e.pSlideIn, 0, bWait, pnStatus, pnTake, bPlayed);
         if (!bPlayed) return m_nPlaneEffect[p];
+        m_bNothingStarted = false;
         return CKwOutputInterface::HasItemKind10To14(e.pSlideIn, InItems(e)) ? pe_3d : pe_slide;
     }
     b->AnimeChangeTarget(L, int(nLayer), L, std::max(nSource, 1) - 1, nullptr);

@@ -151,4 +151,6 @@ private:
     std::unique_ptr<CKwfbCs> m_pEmptyPicture;
     std::vector<float> m_dveTable[2];
     std::unique_ptr<CActions> m_pActions;
+    // Set by PlayAction when the layer had no action to start.
+    bool m_bNothingStarted = false;
 };

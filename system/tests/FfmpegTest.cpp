@@ -3,6 +3,10 @@
 // FFmpeg's users: none of them may bring FFmpeg in before a movie does.
 #include "platform/Ffmpeg.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <latch>
 #include <string>
@@ -10,6 +14,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/FfmpegLog.h"
+#include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
 
@@ -94,4 +101,43 @@ TEST(Ffmpeg, BindingFailsWholeWhenALibraryOrFunctionIsMissing)
         KW_FFMPEG_FUNCTIONS(KW_FFMPEG_EXPECT_STATE)
 #undef KW_FFMPEG_EXPECT_STATE
     }
+}
+
+// FFmpeg's messages (an encoder's banner, a decoder's warning) go into the
+// process log at the operator's threshold and never to standard error.
+TEST(Ffmpeg, MessagesGoToTheLogNotTheConsole)
+{
+    const CFfmpeg* p = KwLoadFfmpeg();
+    ASSERT_NE(p, nullptr);
+    const int nLevelBefore = p->av_log_get_level();
+    p->av_log_set_level(AV_LOG_INFO);
+    outputtest::CLogLines log;
+    char szErr[] = "/tmp/kwffmpeg-stderr-XXXXXX";
+    const int fdErr = ::mkstemp(szErr);
+    ASSERT_GE(fdErr, 0);
+    std::fflush(stderr);
+    const int fdSaved = ::dup(2);
+    ::dup2(fdErr, 2);
+    p->av_log(nullptr, AV_LOG_ERROR, "cannot %s\n", "open");
+    p->av_log(nullptr, AV_LOG_WARNING, "a line in ");
+    p->av_log(nullptr, AV_LOG_WARNING, "two parts\x1b\n");
+    p->av_log(nullptr, AV_LOG_INFO, "x264 banner\n");   // below the default threshold
+    std::fflush(stderr);
+    ::dup2(fdSaved, 2);
+    ::close(fdSaved);
+    p->av_log_set_level(nLevelBefore);
+    EXPECT_EQ(::lseek(fdErr, 0, SEEK_END), 0) << "FFmpeg wrote to standard error";
+    ::close(fdErr);
+    ::unlink(szErr);
+    EXPECT_EQ(log.Of("FFmpeg"), (std::vector<std::string>{"2|cannot open", "1|a line in ", "1|two parts?"}));
+}
+
+TEST(Ffmpeg, LogThresholdSetting)
+{
+    const struct { const char* pszSetting; int nLevel; } cases[] = {
+        {nullptr, AV_LOG_WARNING}, {"", AV_LOG_WARNING}, {"quiet", AV_LOG_QUIET}, {"error", AV_LOG_ERROR},
+        {"info", AV_LOG_INFO},     {"trace", AV_LOG_TRACE}, {"32", 32},         {"loud", AV_LOG_WARNING},
+        {"99", AV_LOG_WARNING},    {"16x", AV_LOG_WARNING},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KwFfmpegLogThreshold(c.pszSetting), c.nLevel) << (c.pszSetting ? c.pszSetting : "(null)");
 }

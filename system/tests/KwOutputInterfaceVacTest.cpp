@@ -155,6 +155,14 @@ TEST_F(VacOutput, OpenRendersEveryChannelPrimesAndClearsThePlanes)
     // Progressive HD: frame mode 2, two render rounds per channel.
     const std::vector<std::string> calls = CVacRender::s_pLast->Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "WaitRendering(1,1000)@0"), 2);
+    // A paused renderer draws no frame: the rounds wait while it plays, so
+    // that each ends at a frame and not at its time-out.
+    bool bPlaying = false;
+    for (const std::string& call : calls) {
+        if (call.rfind("Play()", 0) == 0) bPlaying = true;
+        if (call.rfind("Pause()", 0) == 0) bPlaying = false;
+        if (call == "WaitRendering(1,1000)@0") EXPECT_TRUE(bPlaying) << "a warm-up wait while paused";
+    }
 
     // After the board set-up: the priming's clear, then planes 0 to 3
     // each shown alone, then the on-air plane set second.

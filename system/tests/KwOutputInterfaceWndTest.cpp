@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -356,10 +357,55 @@ TEST_F(FileOutput, CountingPassAdvancesAndCounts)
     EXPECT_EQ(m_out.WaitNextFrame(0), 0);   // counted, not advanced
     EXPECT_EQ(Render()->events, (std::vector<std::string> {"advance", "advance", "advance"}));
     EXPECT_EQ(m_nCounter, 3);
+    avitest::CTempFolder temp;
+    m_out.SetOutputFilePath(kw::Utf8ToUtf16(temp / "count%04d.tga").c_str());
     EXPECT_EQ(m_out.OpenOutputFile(), 0);    // nothing opened while counting
     m_out.SetOutputFileTotalFrames(3);
     EXPECT_EQ(m_out.WaitNextFrame(1), 0x100003);
     EXPECT_EQ(m_nCounter, 3);
+}
+
+// A target that cannot be written is refused when the counting pass
+// starts, with a line that names the path and the rule it breaks; one that
+// can is left as it was.
+TEST_F(FileOutput, CountingPassChecksTheTarget)
+{
+    avitest::CTempFolder temp;
+    const struct {
+        const char* what;
+        std::string path;
+        int64_t nOption;
+        const char* pszRule;   // null: accepted
+    } cases[] = {
+        {"stills into a writable folder", temp / "cap%04d.png", 0, nullptr},
+        {"MXF at 30i top field first", temp / "clip.toshibamxf", 0x200, nullptr},
+        {"a missing folder", temp / "missing/cap%04d.png", 0, "The system cannot find the path specified."},
+        {"an unknown kind", temp / "clip.webm", 0, "no file kind has the extension \".webm\""},
+        {"MXF at 30p", temp / "clip.toshibamxf", 0, "at 30i top field first only (1920 x 1080, channels 0, rate bits 0x000)"},
+        {"MXF at 60p", temp / "clip.toshibamxf", 0x100, "rate bits 0x100)"},
+        {"MXF fill and key", temp / "clip.toshibamxf", 0x202, "channels 2, rate bits 0x200)"},
+    };
+    Open(0, 0);
+    m_out.SetOutputFileWidth(1920);
+    m_out.SetOutputFileHeight(1080);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_out.SetOutputFilePath(kw::Utf8ToUtf16(c.path).c_str());
+        m_out.SetOutputFileOption(c.nOption);
+        m_log.Clear();
+        EXPECT_EQ(m_out.OpenOutputFile(), c.pszRule ? 0x100002 : 0);
+        const std::vector<std::string> lines = m_log.Of("CKwOIf");
+        if (!c.pszRule) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& line = lines[0];
+        EXPECT_EQ(line.rfind("1|CKwOutputSaveImage::CheckTarget(" + c.path + ") Error ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.pszRule), std::string::npos) << line;
+    }
+    const std::filesystem::path folder = std::filesystem::path(temp / "x").parent_path();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0) << "the probe was left";
 }
 
 TEST_F(FileOutput, WritingPassStepsAndCaptures)

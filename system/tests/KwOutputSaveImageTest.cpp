@@ -150,6 +150,16 @@ std::string Probe(const std::string& path, const avitest::CTempFolder& temp)
     return r.out;
 }
 
+// The picture streams of a file, without decoding them.
+std::string ProbePictures(const std::string& path, const avitest::CTempFolder& temp)
+{
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffprobe", {"ffprobe", "-v", "error", "-select_streams", "v", "-show_streams", "-of", "flat", path},
+        temp / "probe.txt");
+    EXPECT_EQ(r.dwExit, 0u) << r.out;
+    return r.out;
+}
+
 } // namespace
 
 TEST(KwOutputSaveImage, ErrorTextsAndKinds)
@@ -619,6 +629,11 @@ TEST(KwOutputSaveImage, JpegMxfFramesInOrder)
             std::vector<int> expected;
             for (int f = 0; f < kFrames; ++f) expected.push_back(f);
             EXPECT_EQ(FrameMarks(temp / "order.mxf"), expected);
+            // A standard reader finds the pictures through the material
+            // package: one JPEG 2000 stream at the line's rate.
+            const std::string probe = ProbePictures(temp / "order.mxf", temp);
+            EXPECT_NE(probe.find("codec_name=\"jpeg2000\""), std::string::npos) << probe;
+            EXPECT_NE(probe.find("r_frame_rate=\"30000/1001\""), std::string::npos) << probe;
         }
         for (double q : encoder.Qualities()) EXPECT_EQ(q, 60);
     }

@@ -58,18 +58,20 @@ TEST_F(KwVideoCommand, OutputFileSettingsAndPasses)
     EXPECT_TRUE(HasLine("1|SetOutputFileTimeCode(100,0,0,0) ERROR_KWVIDEO_INVALID_VALUE"));
 
     // The counting pass measures; the writing pass takes it as its target.
-    EXPECT_EQ(m_video.StartOutputFile(FALSE), SUCCESS_KWVIDEO);
+    // No writer takes the extension: both passes are refused at their
+    // start, the counting pass before it counts anything.
+    EXPECT_EQ(m_video.StartOutputFile(FALSE), ERROR_KWVIDEO_FILE_SAVE_FAIL);
+    EXPECT_TRUE(HasLine("1|StartOutputFile(FALSE) ERROR_KWVIDEO_FILE_SAVE_FAIL"));
     EXPECT_EQ(m_video.FileTarget(), 0);
     m_video.SetOutputFileCounter(270);
     m_video.AppendOutputFileStillWait(30);
     EXPECT_EQ(m_video.GetOutputFileCounter(), 300);
     EXPECT_EQ(m_video.FileHold(), 2 + 30);
-    // No writer takes the extension: the open error comes back.
     EXPECT_EQ(m_video.StartOutputFile(TRUE), ERROR_KWVIDEO_FILE_SAVE_FAIL);
     EXPECT_EQ(m_video.FileTarget(), 300);
     EXPECT_EQ(m_video.GetOutputFileCounter(), 0);
     EXPECT_TRUE(HasLine("1|StartOutputFile(TRUE) ERROR_KWVIDEO_FILE_SAVE_FAIL"));
-    EXPECT_EQ(m_video.StartOutputFile(FALSE), SUCCESS_KWVIDEO);
+    EXPECT_EQ(m_video.StartOutputFile(FALSE), ERROR_KWVIDEO_FILE_SAVE_FAIL);
     EXPECT_EQ(m_video.FileTarget(), 0);
     EXPECT_EQ(m_video.EndOutputFile(), SUCCESS_KWVIDEO);
 }

@@ -595,6 +595,25 @@ TEST_F(KwVideoEngine, FileDeviceTakesTheSettingsAtEachRequest)
     EXPECT_FALSE(refused.HasThread());
 }
 
+// A normal shutdown, by Disconnect and the destructor or by the destructor
+// alone, writes no error line.
+TEST_F(KwVideoEngine, NormalShutdownLogsNoError)
+{
+    for (const bool bDisconnect : {true, false}) {
+        SCOPED_TRACE(bDisconnect ? "Disconnect, then the destructor" : "the destructor alone");
+        m_log.Clear();
+        {
+            CTestVideo video;
+            video.SetLog(3, 0);
+            ASSERT_EQ(video.Connect(CKwVideo::deviceBoard3D, 2, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr), 0);
+            if (bDisconnect) EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+        }
+        const std::vector<std::string> lines = Lines();
+        EXPECT_TRUE(HasLine("0|Disconnect()"));
+        for (const std::string& line : lines) EXPECT_EQ(line.rfind("0|", 0), 0u) << line;
+    }
+}
+
 TEST_F(KwVideoEngine, ConstructionLeavesEveryTableReady)
 {
     CTestVideo video;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
 #include "platform/CodePage.h"
+#include "platform/VirtualClock.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/output/KwOutputInterfaceVac.h"
@@ -852,4 +855,133 @@ TEST_F(VacLayer, EndPlaneOfTheRenderedPlane)
         EXPECT_EQ(stop, (std::vector<std::string> {"Pause()@0", "Remove3DScene(1)@0"}));
         m_out.Close();
     }
+}
+
+namespace {
+
+constexpr uint32_t kFieldsNum = 60000, kFieldsDen = 1001;   // 1080i
+
+// The board layer on the virtual clock, the card clock following virtual
+// time field by field so that the board's effects run and end.
+class VacLayerOnTheClock : public VacLayer {
+protected:
+    void SetUp() override
+    {
+        VacLayer::SetUp();
+        KwSetClock(&m_virtual);
+        m_ticker = std::thread(KwClockThreadBody([this] {
+            CVirtualClock* pCard = VbMachine().Clock(0);
+            uint64_t nCardTime = 0;
+            pCard->GetTime(&nCardTime);
+            for (uint64_t nUnit = CVirtualClock::UnitAt(nCardTime, kFieldsNum, kFieldsDen) + 1; !m_bTickerStop;
+                 ++nUnit) {
+                const uint64_t nTicks = CVirtualClock::UnitStart(nUnit, kFieldsNum, kFieldsDen);
+                const uint64_t nMs = (nTicks + 9999) / 10000, nNow = m_virtual.Now();
+                if (nMs > nNow) Sleep(DWORD(nMs - nNow));
+                pCard->SetTime(std::max(nTicks, m_virtual.Now() * 10000));
+            }
+            m_bTickerDone = true;
+        }));
+    }
+    void TearDown() override
+    {
+        m_bTickerStop = true;
+        m_virtual.RunUntil([&] { return m_bTickerDone.load(); }, 1000);
+        m_ticker.join();
+        KwSetClock(&m_noted);
+        VacLayer::TearDown();
+    }
+    // fn on a known thread while the clock runs it to its end; fnStep is
+    // asked whenever every thread waits.
+    bool Run(const std::function<void()>& fn, const std::function<void()>& fnStep, DWORD dwLimit)
+    {
+        std::atomic<bool> bDone {false};
+        std::thread t(KwClockThreadBody([&] {
+            fn();
+            bDone = true;
+        }));
+        const bool bOk = m_virtual.RunUntil(
+            [&] {
+                fnStep();
+                return bDone.load();
+            },
+            dwLimit);
+        EXPECT_TRUE(bOk) << m_virtual.GetStallReport();
+        t.join();
+        return bOk;
+    }
+
+    CKwVirtualClock m_virtual;
+    std::atomic<bool> m_bTickerStop {false}, m_bTickerDone {false};
+    std::thread m_ticker;
+};
+
+} // namespace
+
+// A three-step layered caption on the board: layer 1 slides in on plane 1;
+// on the take layer 2 fades in on plane 2 while plane 1 only stays; on the
+// next take both fade out. Each step takes about as long as its effects
+// (a second each), not the board wait's ten seconds for an effect that did
+// not start in it.
+TEST_F(VacLayerOnTheClock, StepsWaitOnlyForTheEffectsTheyStart)
+{
+    VYR_LAYER_INFO list {};
+    std::vector<uint64_t> takes;
+    int nPlayed = -1;
+    const bool bRan = Run(
+        [&] {
+            CKwVideoLayerVac& layer = Open();
+            SetLayers(layer, 2);
+            m_events[0].InEffect.Type = 2;
+            m_events[0].InEffect.Dir = 1;
+            m_events[0].InEffect.Speed = 30;
+            m_events[1].InEffect.Type = 4;
+            m_events[1].InEffect.Speed = 30;
+            for (VYR_EVENT_INFO_W& ev : m_events) {
+                ev.OutEffect.Type = 4;
+                ev.OutEffect.Speed = 30;
+            }
+            list.LayerStepSize = 3;
+            list.Step[0].Plane1LayerNo = 1;
+            list.Step[0].Plane1EndState = Layer::ps_in_end;
+            list.Step[1].TakeType = Layer::wait_take;
+            list.Step[1].Plane1LayerNo = 1;
+            list.Step[1].Plane1EndState = Layer::ps_act_end;
+            list.Step[1].Plane2LayerNo = 2;
+            list.Step[1].Plane2EndState = Layer::ps_in_end;
+            list.Step[2].TakeType = Layer::wait_take;
+            list.Step[2].Plane1LayerNo = 1;
+            list.Step[2].Plane1EndState = Layer::ps_out_end;
+            list.Step[2].Plane2LayerNo = 2;
+            list.Step[2].Plane2EndState = Layer::ps_out_end;
+            layer.SetLayerList(&list);
+            layer.PrepareLayers();
+            takes.push_back(m_virtual.Now());
+            nPlayed = layer.Play(&m_nStatus, &m_nTake, 0, 0, 0);
+            takes.push_back(m_virtual.Now());
+            m_out.Close();
+        },
+        [&] {
+            if (m_nStatus == CKwVideoBase::statusOATake && m_nTake == CKwVideoBase::takeNone) {
+                takes.push_back(m_virtual.Now());
+                m_nTake = CKwVideoBase::takeOK;
+            }
+        },
+        120000);
+    ASSERT_TRUE(bRan);
+    EXPECT_EQ(nPlayed, 0);
+    ASSERT_EQ(takes.size(), 4u);
+    // The window device's frames of the same steps (WndLayerSoft): the out
+    // step plays the two fades one after the other, as the plane transition
+    // table orders (plane 2 comes to it from its in end and passes its
+    // action and stay first). The board may add its hand-shake waits, at
+    // most 20 frames a step.
+    const uint64_t nWindowFrames[3] = {30, 30, 60};
+    for (size_t i = 1; i < takes.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i - 1));
+        const uint64_t nFrames = (takes[i] - takes[i - 1]) * 30 / 1001;
+        EXPECT_GE(nFrames + 1, nWindowFrames[i - 1]);
+        EXPECT_LE(nFrames, nWindowFrames[i - 1] + 20);
+    }
+    for (const std::string& s : Journal()) EXPECT_EQ(s.find("gave up"), std::string::npos) << s;
 }

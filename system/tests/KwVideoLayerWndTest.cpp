@@ -22,6 +22,7 @@
 #include "platform/tests/RunProgramSupport.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputInterfaceWnd.h"
+#include "system/output/soft/KwSoftRender.h"
 #include "system/playout/KwVideoBase.h"
 #include "system/tests/AviTestSupport.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
@@ -707,3 +708,59 @@ TEST_F(WndLayer, EndPlayComposesThePlanes)
 }
 
 } // namespace
+
+// The three-step layered caption of the board's test (VacLayerOnTheClock)
+// through the file output's counting pass with the software renderer: the
+// frames each step takes, which the board's steps match.
+TEST(WndLayerSoft, LayeredStepsTakeTheirEffectsFrames)
+{
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    int nLevel = 0, nFlush = 0;
+    int64_t nCounter = 0;
+    int32_t nStatus = CKwVideoBase::statusOAPlay, nTake = CKwVideoBase::takeNone;
+    std::vector<int64_t> takes;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        out.SetFileOutputMode(1);
+        ASSERT_EQ(out.Open(0x05, 0, nullptr, nullptr, nullptr, nullptr), 0);
+        out.SetOutputFileCounterPtr(&nCounter);
+        auto* pLayer = dynamic_cast<CKwVideoLayerWnd*>(out.GetVideoLayer());
+        ASSERT_NE(pLayer, nullptr);
+        VYR_EVENT_INFO_W events[2]{};
+        CKWFrameBuffer pictures[2] = {Picture(kGreen, 0, 0, kW, kH / 2), Picture(kRed, 0, kH / 2, kW, kH)};
+        events[0].InEffect.Type = 2, events[0].InEffect.Dir = 1, events[0].InEffect.Speed = 30;
+        events[1].InEffect.Type = 4, events[1].InEffect.Speed = 30;
+        for (int i = 0; i < 2; ++i) {
+            events[i].OutEffect.Type = 4, events[i].OutEffect.Speed = 30;
+            Layer::CPT_CG_LAYER__LAYER_INFO e{};
+            e.pLayerData = reinterpret_cast<DATA_LAYER_INFO*>(&events[i]);
+            e.pImage = &pictures[i];
+            pLayer->SetLayerInfo(i, e);
+        }
+        VYR_LAYER_INFO list{};
+        list.LayerStepSize = 3;
+        list.Step[0] = Step(0, 0, 1, 0, Layer::ps_in_end);
+        list.Step[1] = Step(Layer::wait_take, 0, 1, 0, Layer::ps_act_end, 2, 0, Layer::ps_in_end);
+        list.Step[2] = Step(Layer::wait_take, 0, 1, 0, Layer::ps_out_end, 2, 0, Layer::ps_out_end);
+        pLayer->SetLayerList(&list);
+        pLayer->PrepareLayers();
+        CKwVideoLayer::SetThreadMessagePump([&](const std::function<void(const MSG&)>&) {
+            if (nStatus == CKwVideoBase::statusOATake && nTake == CKwVideoBase::takeNone) {
+                takes.push_back(nCounter);
+                nTake = CKwVideoBase::takeOK;
+            }
+        });
+        EXPECT_EQ(pLayer->Play(&nStatus, &nTake, 0, 0, 0), 0);
+        takes.push_back(nCounter);
+        CKwVideoLayer::SetThreadMessagePump(nullptr);
+        out.Close();
+    }
+    KwSetSoftOutputRenderer(nullptr);
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    ASSERT_EQ(takes.size(), 3u);
+    // 30 frames of slide; 30 of fade while plane 1 stays; the two fades out
+    // one after the other.
+    EXPECT_EQ((std::vector<int64_t>{takes[0], takes[1] - takes[0], takes[2] - takes[1]}),
+              (std::vector<int64_t>{30, 30, 60}));
+}

@@ -50,7 +50,7 @@ std::vector<std::pair<uint8_t, uint32_t>> SetOrder(int nKind)
     const bool bMovie = nKind <= 1;
     const uint32_t nPreface[] = {198, 182, 0, 150, 166};
     std::vector<std::pair<uint8_t, uint32_t>> v = {
-        {0x2F, nPreface[nKind]}, {0x30, 120}, {0x18, 92}, {0x23, 72}, {0x36, nKind == 0 ? 286u : 158u}};
+        {0x2F, nPreface[nKind]}, {0x30, 120}, {0x18, 92}, {0x23, 72}, {0x36, nKind == 0 ? 270u : nKind == 1 ? 142u : 158u}};
     auto timecode = [&] { v.insert(v.end(), {{0x3B, 80}, {0x0F, 80}, {0x14, 75}}); };
     auto clip = [&] { v.insert(v.end(), {{0x3B, 80}, {0x0F, 80}, {0x11, 108}}); };
     auto tracks = [&] {
@@ -62,7 +62,7 @@ std::vector<std::pair<uint8_t, uint32_t>> SetOrder(int nKind)
     };
     tracks();
     v.push_back({0, 0});
-    v.insert(v.end(), {{0x37, bMovie ? 304u : 160u}, {0x44, bMovie ? 240u : 96u}, {0x28, 368}, {0x28, 368}});
+    v.insert(v.end(), {{0x37, nKind == 0 ? 272u : nKind == 1 ? 144u : 160u}, {0x44, nKind == 0 ? 240u : nKind == 1 ? 112u : 96u}, {0x28, 368}, {0x28, 368}});
     if (nKind == 0)
         for (int i = 0; i < 8; ++i) v.push_back({0x47, 213});
     v.push_back({0x5C, 92});
@@ -222,14 +222,15 @@ TEST(MxfLayout, HeaderPartitionAndMetadataFollowTheLayout)
         // its sequence and component.
         auto checkTracks = [&](size_t nPackage, size_t nFirstTrack, const std::vector<int>& listed) -> std::vector<Bytes> {
             const std::vector<Bytes> entries = Entries(Item(items[nPackage], 0x4403));
+            EXPECT_EQ(entries.size(), listed.size());
             size_t t = nFirstTrack;
-            for (int nEntry : listed) {
-                SCOPED_TRACE(nEntry);
+            for (size_t nEntry = 0; nEntry < listed.size() && nEntry < entries.size(); ++nEntry) {
+                SCOPED_TRACE(listed[nEntry]);
                 if (order[t].first != 0x3B) {
                     ADD_FAILURE() << "no track set at " << t;
                     break;
                 }
-                EXPECT_EQ(id(t), entries[size_t(nEntry)]);
+                EXPECT_EQ(id(t), entries[nEntry]);
                 EXPECT_EQ(Item(items[t], 0x4803), id(t + 1));
                 EXPECT_EQ(Entries(Item(items[t + 1], 0x1001)), std::vector<Bytes>{id(t + 2)});
                 EXPECT_EQ(Item(items[t + 1], 0x0202), kMinusOne);
@@ -244,16 +245,12 @@ TEST(MxfLayout, HeaderPartitionAndMetadataFollowTheLayout)
         if (model.nKind == 0)
             for (int i = 0; i < 8; ++i) listed.push_back(3 + i);
         const std::vector<Bytes> materialTracks = checkTracks(nMaterial, nMaterial + 1, listed);
-        EXPECT_EQ(materialTracks.size(), model.nKind == 0 ? 11u : 3u);
         const size_t nFileFirst = setsOf(0x5C)[0] + 1;
         const std::vector<Bytes> fileTracks = checkTracks(nSource, nFileFirst, listed);
-        EXPECT_EQ(fileTracks.size(), bMovie ? 12u : 3u);
-        if (bMovie) {
-            // The data track (and the twelfth) are listed without a set.
-            EXPECT_EQ(byId.count(materialTracks[2]), 0u);
-            EXPECT_EQ(byId.count(fileTracks[2]), 0u);
-            EXPECT_EQ(byId.count(fileTracks[11]), 0u);
-        }
+        // A package lists only tracks that have a set: a reference to a set
+        // not written is corrupt for every reader.
+        for (const std::vector<Bytes>* pTracks : {&materialTracks, &fileTracks})
+            for (const Bytes& track : *pTracks) EXPECT_EQ(byId.count(track), 1u);
         // Track values: material picture clip names the file package with
         // prefix A, the file picture track its element.
         const size_t nMaterialPicture = nMaterial + 4;
@@ -284,13 +281,15 @@ TEST(MxfLayout, HeaderPartitionAndMetadataFollowTheLayout)
         EXPECT_EQ(Item(items[cdci[0]], 0x3002), kMinusOne);
         EXPECT_EQ(Item(items[cdci[0]], 0x320D), Hex("00000002 00000004 00000015 00000248"));
         if (bMovie) {
-            ASSERT_EQ(subs.size(), 11u);
-            EXPECT_EQ(Be(sub, 0, 4), 11u);
-            EXPECT_EQ(subs[0], id(cdci[0]));
-            EXPECT_EQ(subs[1], id(cdci[1]));
-            EXPECT_EQ(subs[10], id(nAnc));
+            // The AES3 descriptors exist only with sound, and only written
+            // descriptors are listed.
             const std::vector<size_t> aes3 = setsOf(0x47);
             EXPECT_EQ(aes3.size(), model.nKind == 0 ? 8u : 0u);
+            ASSERT_EQ(subs.size(), 3u + aes3.size());
+            EXPECT_EQ(Be(sub, 0, 4), 3u + aes3.size());
+            EXPECT_EQ(subs[0], id(cdci[0]));
+            EXPECT_EQ(subs[1], id(cdci[1]));
+            EXPECT_EQ(subs.back(), id(nAnc));
             for (size_t i = 0; i < aes3.size(); ++i) EXPECT_EQ(subs[2 + i], id(aes3[i]));
         } else {
             ASSERT_EQ(subs.size(), 2u);
@@ -354,8 +353,8 @@ TEST(MxfLayout, OtherNameLengthsMoveOnlyTheFirstFill)
 {
     const std::u16string strLong(40, u'n');
     const struct { const char16_t* company; const char16_t* product; uint32_t nIdentification, nMaterial; } cases[] = {
-        {u"ab", u"abcdefghij", 120 - 28 + 4 + 20, 286 - 14 + 4},
-        {strLong.c_str(), u"", 120 - 28 + 64, 286 - 14 + 64}, // cut to 32 characters
+        {u"ab", u"abcdefghij", 120 - 28 + 4 + 20, 270 - 14 + 4},
+        {strLong.c_str(), u"", 120 - 28 + 64, 270 - 14 + 64}, // cut to 32 characters
     };
     for (const auto& c : cases) {
         avitest::CTempFolder temp;

@@ -243,6 +243,38 @@ TEST(MxfWriterReadBack, StandardPackageReferenceLetsFfmpegDecodeTheFill)
     }
 }
 
+// Each kind the file output writes, as it writes it (the standard package
+// reference), opens in ffmpeg: one JPEG 2000 picture stream at the line's
+// rate whose pictures are those of the file. A movie with sound and a
+// still without key show field 1 of each frame (the other elements have
+// no track of their own); a silent movie's only stream takes every field
+// element of the frame.
+TEST(MxfWriterReadBack, FileOutputKindsOpenInFfmpeg)
+{
+    const struct { int nKind, nFrames, nPictures; } cases[] = {{0, 4, 4}, {1, 3, 12}, {3, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nKind);
+        avitest::CTempFolder temp;
+        std::vector<std::string> waves;
+        if (c.nKind == 0) waves.push_back(WriteWave(temp, "a.wav", 1602 * uint32_t(c.nFrames)));
+        const std::string path = Save(temp, c.nKind, c.nFrames, waves, true);
+        const std::string probe = RunOk(
+            "/usr/bin/ffprobe",
+            {"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries", "stream=codec_name,r_frame_rate", "-of",
+             "flat", path},
+            temp / "probe.txt");
+        EXPECT_NE(probe.find("streams.stream.0.codec_name=\"jpeg2000\""), std::string::npos) << probe;
+        EXPECT_NE(probe.find("streams.stream.0.r_frame_rate=\"30000/1001\""), std::string::npos) << probe;
+        EXPECT_EQ(probe.find("streams.stream.1."), std::string::npos) << probe;
+        const std::string raw = temp / "v.yuv";
+        RunOk("/usr/bin/ffmpeg",
+              {"ffmpeg", "-v", "quiet", "-y", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo",
+               "-pix_fmt", "yuv422p", raw},
+              temp / "ffmpeg.txt");
+        EXPECT_EQ(avitest::ReadAll(raw).size(), size_t(kWidth) * kHeight * size_t(c.nPictures));
+    }
+}
+
 // Every AES3 descriptor states the first input's sample size, so inputs of
 // another size are written at that size: a receiver that trusts the
 // descriptors finds elements of the length they announce and the samples

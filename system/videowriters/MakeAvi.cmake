@@ -1,6 +1,7 @@
 # Plain AVI movies: "mp42" video through libavformat and libavcodec.
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MakeAviCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FfmpegLogSink.cpp
 )
 target_link_libraries(VyrSystemW64 PRIVATE KwFfmpeg)
 target_sources(system_tests PRIVATE

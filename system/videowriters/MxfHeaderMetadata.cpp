@@ -1,10 +1,12 @@
 // The header metadata: the primer pack and the local sets in their fixed
 // order, with fills that put the source package at byte 3,584 (stills) or
-// 7,680 (movies) and end the whole on a 512-byte boundary. The receiving
-// system reads the sets as written, including entries that name no set
-// (the movies' data track and twelfth file track, the AES3 descriptors of
-// a movie without sound) and the stills' ANC descriptor with a zero
-// InstanceUID, so those stay.
+// 7,680 (movies) and end the whole on a 512-byte boundary. A strong
+// reference names a set that is written: the packages list only the tracks
+// that get a set, and the multiple descriptor only the sub-descriptors
+// written (the movies' data track, the twelfth file track and the AES3
+// descriptors of a movie without sound have none). The fills keep every
+// set where the receiving system finds it. The stills' ANC descriptor,
+// written but not listed, stays.
 
 #include "system/videowriters/MxfPartWriters.h"
 
@@ -123,6 +125,23 @@ private:
         m_out.Item(tag, static_cast<uint16_t>(2 * str.GetLength()));
         for (int i = 0; i < str.GetLength(); ++i) m_out.U16(str[i]);
     }
+    // Whether track i of a package's identifier list (timecode, picture,
+    // data, sound 0 to 7, a twelfth) gets a Track set.
+    bool HasTrackSet(uint32_t i) const
+    {
+        if (i == kTrackTimecode || i == kTrackPicture) return true;
+        if (i == kTrackData) return !Movie();
+        return m_nKind == 0 && i < kTrackSound + 8;
+    }
+    // The package's Tracks item: the identifiers of the tracks with a set.
+    void TrackBatch(char (*ids)[17], uint32_t nIds)
+    {
+        char listed[12][17];
+        uint32_t nListed = 0;
+        for (uint32_t i = 0; i < nIds; ++i)
+            if (HasTrackSet(i)) std::memcpy(listed[nListed++], ids[i], 17);
+        IdBatch(0x4403, nListed, listed, nListed);
+    }
     void IdBatch(uint16_t tag, uint32_t nCountField, char (*ids)[17], uint32_t nIds)
     {
         m_out.Item(tag, static_cast<uint16_t>(8 + 16 * nIds));
@@ -232,7 +251,7 @@ void CMxfHeaderMetadataWriter::CBuilder::MaterialPackage()
     Text(0x4402, m_w.m_strCompany);
     Stamp(0x4405);
     Stamp(0x4404);
-    IdBatch(0x4403, nTracks, m_ids.szMaterialTracks, nTracks);
+    TrackBatch(m_ids.szMaterialTracks, nTracks);
     EndSet();
 }
 
@@ -311,19 +330,7 @@ void CMxfHeaderMetadataWriter::CBuilder::SourcePackage()
     m_out.Bytes(m_ids.filePackageUmid, 32);
     Stamp(0x4405);
     Stamp(0x4404);
-    if (m_w.m_bStandardPackageRef && Movie()) {
-        // Standard readers give up on a track listed without a set: only
-        // the tracks that get one (timecode, picture, the sound of kind 0).
-        char listed[12][17];
-        uint32_t nListed = 0;
-        for (uint32_t i = 0; i < nTracks; ++i) {
-            if (i == kTrackData || i == 11 || (m_nKind == 1 && i >= kTrackSound)) continue;
-            std::memcpy(listed[nListed++], m_ids.szFileTracks[i], 17);
-        }
-        IdBatch(0x4403, nListed, listed, nListed);
-    } else {
-        IdBatch(0x4403, nTracks, m_ids.szFileTracks, nTracks);
-    }
+    TrackBatch(m_ids.szFileTracks, nTracks);
     Id(0x4701, m_ids.szMultipleDescriptor);
     EndSet();
 }
@@ -341,10 +348,12 @@ void CMxfHeaderMetadataWriter::CBuilder::MultipleDescriptor()
     Rate(0x3001);
     Ul(0x3004, kMultipleMappings);
     if (Movie()) {
-        m_out.Item(0x3F01, 8 + 16 * 11);
-        m_out.Batch(11, 16);
+        const uint32_t nSubs = m_nKind == 0 ? 11 : 3;
+        m_out.Item(0x3F01, static_cast<uint16_t>(8 + 16 * nSubs));
+        m_out.Batch(nSubs, 16);
         for (const auto& sz : m_ids.szCdci) m_out.Bytes(sz, 16);
-        for (const auto& sz : m_ids.szAes3) m_out.Bytes(sz, 16);
+        if (m_nKind == 0)
+            for (const auto& sz : m_ids.szAes3) m_out.Bytes(sz, 16);
         m_out.Bytes(m_ids.szAnc, 16);
     } else {
         // Kind 3 holds only fill pictures but counts one entry of two.
@@ -512,8 +521,12 @@ bool CMxfHeaderMetadataWriter::CBuilder::Build()
             ClipChain(m_ids.szFileTracks[kTrackSound + i], 4 + i, 0, kSoundDef, umid, 4 + i);
         }
     }
+    // The header metadata keeps its size of every kind, which the sets
+    // that are not listed no longer fill.
     const size_t p = m_out.Pos();
-    m_out.Fill(static_cast<uint32_t>((mxf::kBlock - ((p + 20) % mxf::kBlock)) % mxf::kBlock));
+    const size_t nSize = m_nKind == 0 ? 14336 : m_nKind == 1 ? 10240 : 6144;
+    if (p + 20 <= nSize) m_out.Fill(static_cast<uint32_t>(nSize - p - 20));
+    else m_out.Fill(static_cast<uint32_t>((mxf::kBlock - ((p + 20) % mxf::kBlock)) % mxf::kBlock));
     return !m_bFailed && !m_out.Overflowed();
 }
 

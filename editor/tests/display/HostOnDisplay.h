@@ -116,6 +116,16 @@ protected:
         }
         return false;
     }
+    // The managed window of the title, when there is one.
+    bool Window(const char* pszTitle, CXWindow& found)
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == pszTitle) {
+                found = w;
+                return true;
+            }
+        return false;
+    }
     // Whether no window of the title is managed any more.
     bool IsGone(const char* pszTitle)
     {

@@ -16,15 +16,6 @@ namespace {
 
 class PlayoutEngineOnDisplay : public CHostOnDisplayTest {
 protected:
-    bool Window(const char* pszTitle, CXWindow& found)
-    {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.title == pszTitle) {
-                found = w;
-                return true;
-            }
-        return false;
-    }
     // The renderer's newest frame and the file engine's host window.
     struct CState {
         QSize frame;

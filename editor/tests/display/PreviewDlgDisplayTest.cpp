@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -44,6 +45,30 @@ TEST_F(PreviewDlgOnDisplay, TakePlaysTheCaptionIntoThePreviewAndClearLeavesTop)
 
     ASSERT_TRUE(ClickUntil(rects["clear"], "status 5 top 1 take 0 clear 0")) << State() << Shot("clear");
     Shot("cleared");
+
+    // Debug opens the engine's debug window beside the dialog, with its
+    // labels on the dialog's face, not on white boxes.
+    CXWindow dialog, debug;
+    for (int nTry = 0; nTry < 3 && !Window("出力デバッグ", debug); ++nTry) {
+        Reactivate("Lumora プレビュー");
+        m_x.Click(rects["debug"].center().x(), rects["debug"].center().y());
+        m_x.WaitFor([&] { return Window("出力デバッグ", debug); }, 5000);
+    }
+    ASSERT_TRUE(Window("出力デバッグ", debug)) << Shot("debug");
+    ASSERT_TRUE(Window("Lumora プレビュー", dialog));
+    m_x.WaitFor([&] { return Window("出力デバッグ", debug) && debug.frame.left() > dialog.frame.left(); }, 3000);
+    Shot("debug window");
+    EXPECT_LE(std::abs(debug.frame.left() - (dialog.frame.right() + 1)), 2) << Shot("debug placed");
+    EXPECT_LE(std::abs(debug.frame.top() - dialog.frame.top()), 2);
+    const QImage screen = m_x.Grab();
+    // The labels' column of the status group (the log level list above it
+    // is white by right).
+    const QRect labels(debug.client.left() + debug.client.width() / 7, debug.client.top() + debug.client.height() * 2 / 5,
+                       debug.client.width() / 6, debug.client.height() / 4);
+    int nWhite = 0;
+    for (int y = labels.top(); y <= labels.bottom(); ++y)
+        for (int x = labels.left(); x <= labels.right(); ++x) nWhite += (screen.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_EQ(nWhite, 0) << Shot("labels");
 
     { std::ofstream(File("close.txt")) << "1\n"; }
     ASSERT_TRUE(m_x.WaitFor([&] { return !Result().empty(); }, 10000)) << Shot("close");

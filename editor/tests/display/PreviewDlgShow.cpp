@@ -71,6 +71,7 @@ int main(int argc, char** argv)
             WriteHostRect(out, "preview", dlg.GetPreview());
             WriteHostRect(out, "take", dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_TAKE));
             WriteHostRect(out, "clear", dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_CLEAR));
+            WriteHostRect(out, "debug", dlg.GetButton(CVyrPreviewDlg::IDC_PRV_BTN_DEBUG));
         });
         const std::string strState = "status " + std::to_string(dlg.GetStatus()) + " top " +
                                      std::to_string(dlg.GetEnableButtonTop()) + " take " +

@@ -1,10 +1,12 @@
 #include "system/playout/ui/PlayoutWindowsQt.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/qt/Dialog.h"
@@ -66,6 +68,25 @@ struct KwPlayoutWindow {
 
 namespace {
 
+// The debug window opens beside the window it was asked from (the caption
+// preview's Debug button), right of it, or left where the screen ends.
+void PlaceBesideActive(QWidget* pWindow)
+{
+    const QWidget* pActive = QApplication::activeWindow();
+    if (pActive == nullptr || pActive == pWindow) return;
+    const QRect near = pActive->frameGeometry();
+    const QScreen* pScreen = pActive->screen();
+    const QRect screen = pScreen ? pScreen->availableGeometry() : QRect();
+    const QSize frame = pWindow->frameGeometry().size();
+    QPoint at(near.right() + 1, near.top());
+    if (!screen.isEmpty() && at.x() + frame.width() > screen.right() + 1) at.setX(near.left() - frame.width());
+    if (!screen.isEmpty()) {
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+    }
+    pWindow->move(at);
+}
+
 class CKwPlayoutWindowsQt : public IKwPlayoutWindows {
 public:
     HKWPLAYOUTWND Create(int nTemplate, CKwVideo* pVideo, HWND) override
@@ -111,6 +132,7 @@ public:
         if (hWindow == nullptr) return;
         OnGuiThread([hWindow] {
             if (CDialogEx* pDialog = hWindow->pDialog.data()) {
+                if (hWindow->nTemplate == kPlayoutDebug && !pDialog->isVisible()) PlaceBesideActive(pDialog);
                 pDialog->show();
                 pDialog->raise();
             }

@@ -57,6 +57,22 @@ protected:
     }
 };
 
+// A label on the dialog's face: a plain static would draw its text on a
+// white box of its own.
+class CFaceLabel : public CStatic {
+public:
+    explicit CFaceLabel(QWidget* pParent) : CStatic(pParent, SS_LEFT) {}
+
+protected:
+    void OnPaint() override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf16(GetWindowText().GetString()));
+    }
+};
+
 // A group frame with its title at the top left, drawn by the style; it
 // lies under the controls it groups and takes no clicks.
 class CGroupFrame : public CButton {
@@ -131,7 +147,7 @@ CRemoteDebugDlg::CRemoteDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(97, 12
         {u"Out", IDC_OUT_STATUS, &m_pOut, 82},
     };
     for (const auto& r : rows) {
-        auto* pLabel = new CStatic(this, SS_LEFT);
+        auto* pLabel = new CFaceLabel(this);
         pLabel->SetWindowText(CString(r.pszLabel));
         PlaceItem(pLabel, RECT{14, r.y + 2, 32, r.y + 10});
         auto* pValue = new CSunkenValue(this);
@@ -168,6 +184,9 @@ CWnd* CRemoteDebugDlg::GetDlgItem(int nID) const
 BOOL CRemoteDebugDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
+    // The template has no sizing frame: a fixed size also keeps the window
+    // manager from giving the window a resize handle along its bottom.
+    setFixedSize(size());
     m_pTimer->start(s_nTickMs);
     return TRUE;
 }
