@@ -465,7 +465,9 @@ public:
     bool m_bTemp = false;
     bool m_bMotion = false;
     bool m_bChangeTransition = false;
-    bool m_bLoaded = false;
+    // Written at the end of a load on the loading thread, read by the
+    // output thread.
+    std::atomic<bool> m_bLoaded{false};
     std::atomic<bool> m_bNextDrawn{false};
     bool m_bStop = false;
     std::atomic<int32_t> m_nOutEffectState{0};

@@ -17,6 +17,7 @@
 #include "system/output/VacLineCtrl.h"
 #include "system/pictures/NextImageParam.h"
 #include "system/tests/BoardLayerFixture.h"
+#include "system/tests/CaptionSceneSupport.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/StoreTreeSupport.h"
@@ -29,26 +30,7 @@ namespace {
 
 constexpr int kWidth = 8, kHeight = 4;
 
-// A scene control whose scene object can be made to refuse new objects,
-// so that a scene cannot be built.
-class CRefusingScene : public render2test::CFakeSceneCtrl {
-public:
-    using CFakeSceneCtrl::CFakeSceneCtrl;
-    struct CRecorder : CLumora3DRecorder {
-        bool bRefuse = false;
-        int AddObject(int nParent, const char16_t* pszType, const char16_t* pszName) override
-        {
-            return bRefuse ? 0 : CLumora3DRecorder::AddObject(nParent, pszType, pszName);
-        }
-    } recorder;
-    CLumora3DCommon* GetCommonClass() override { return &recorder; }
-    // The library's removal takes the scene object's scene with it.
-    int Remove3DScene(int bAgain) override
-    {
-        recorder.Remove3DScene();
-        return CFakeSceneCtrl::Remove3DScene(bAgain);
-    }
-};
+using CRefusingScene = render2test::CRemovingSceneCtrl;
 
 // One output: a renderer, its render control and the caption objects that
 // take turns on it, each with a scene control of its own.
