@@ -8,4 +8,5 @@ target_sources(VyrSystemW64 PRIVATE
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/DirectOutputCtrlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/VacOutputManagerTest.cpp
 )

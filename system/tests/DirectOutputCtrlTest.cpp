@@ -563,6 +563,37 @@ TEST_F(DirectOutputCtrlTest, NextPicturesOnePerTakeThenTheStandby)
     EXPECT_TRUE(pB->IsNextDrawn());
 }
 
+TEST_F(DirectOutputCtrlTest, DirectPlayGoesOnAirAtOnce)
+{
+    Connect();
+    auto& ctrl = m_pRig->ctrl;
+    StandBy("B");
+    COutputCapto* pB = ctrl.GetCaptoScene(ctrl.GetCaptoSceneStandby());
+    Pass();
+    ASSERT_TRUE(pB->IsNextDrawn());   // shown on the next layer
+    const VYR_EVENT_INFO a = EventOf("A");
+    const std::u16string path = PathOf("A");
+    EXPECT_EQ(Call([&] { return ctrl.DirectPlay(0, &a, path.c_str()); }), SUCCESS);
+    COutputCapto* pA = m_pRig->OnAir();
+    ASSERT_NE(pA, nullptr);
+    EXPECT_NE(pA, pB);
+    EXPECT_TRUE(Attached(pA));
+    // Without takes its own next picture is not shown; the standby's is
+    // shown again.
+    EXPECT_TRUE(pA->IsNextDrawn());
+    Pass();
+    EXPECT_EQ(m_pRig->line.GetNextLayerBuffer(0)->GetBufferDWord()[0], Colour("B"));
+    EXPECT_EQ(ctrl.GetStandbyStatus(), StandbyStatus::Complete);
+    // A load that fails leaves the slot free and nothing new on air.
+    const VYR_EVENT_INFO missing = EventOf("Z");
+    const std::u16string pathZ = PathOf("Z");
+    pA->m_bBlankOnError = 0;
+    for (int i = 0; i < 3; ++i) ctrl.GetCaptoScene(i)->m_bBlankOnError = 0;
+    EXPECT_NE(Call([&] { return ctrl.DirectPlay(0, &missing, pathZ.c_str()); }), SUCCESS);
+    EXPECT_EQ(m_pRig->OnAir(), pA);
+    EXPECT_GE(ctrl.GetCaptoSceneFree(), 0);
+}
+
 TEST_F(DirectOutputCtrlTest, AHandOverWaitsForTheFieldTheThreadHasNotRead)
 {
     CGatedCtrl ctrl;
