@@ -184,6 +184,10 @@ int64_t CDirectOutputCtrl::StandbyClearProc()
     if (COutputCapto* p = GetCaptoScene(nSlot)) {
         if (nStatus == StandbyStatus::Processing) {
             p->Cancel();
+            // A load that ended before the cancel reached it leaves its
+            // scene lending the caption's pictures, which the slot's next
+            // load rewrites: the caption goes empty with the slot.
+            p->Clear();
             SetSlot(nSlot, kSlotFree);
         } else if (nStatus == StandbyStatus::Complete || nStatus == StandbyStatus::Error) {
             p->Clear();

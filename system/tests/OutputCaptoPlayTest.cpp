@@ -369,6 +369,8 @@ TEST_F(OutputCaptoPlay, SceneAudioFollowsTheCaptionsSoundMode)
         EXPECT_EQ(calls.front().substr(0, 5), "Stop(");
         EXPECT_EQ(calls.back(), t.want);
         EXPECT_EQ(c.capto->GetRenderStatus(), RenderStatus::Idle);   // not started
+        // Cleared before it loads again, as its owner does.
+        c.capto->Clear();
         c.capto->m_pSceneAudio = nullptr;
     }
 }
