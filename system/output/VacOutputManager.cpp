@@ -544,15 +544,19 @@ void CVacOutputManager::Finalize3DEng()
         m_pHwCtrl[L] = nullptr;
         m_pPvCtrl[L] = nullptr;
     }
+    const auto engineOf = [&](int o) { return m_p3DMain[std::min(o / nLayers, kLines - 1)]; };
     for (int o = 0; o < kOutputs; ++o) {
-        CPlumo3D_Main* pMain = m_p3DMain[std::min(o / nLayers, kLines - 1)];
-        if (pMain == nullptr) continue;
-        if (m_pCaptureCtrl[o] != nullptr) pMain->ReleaseOutputCtrl(m_pCaptureCtrl[o]);
-        if (m_pRenderCtrl[o] != nullptr) pMain->ReleaseRenderCtrl(m_pRenderCtrl[o]);
+        if (CPlumo3D_Main* pMain = engineOf(o)) {
+            if (m_pCaptureCtrl[o] != nullptr) pMain->ReleaseOutputCtrl(m_pCaptureCtrl[o]);
+            if (m_pRenderCtrl[o] != nullptr) pMain->ReleaseRenderCtrl(m_pRenderCtrl[o]);
+        }
         m_pCaptureCtrl[o] = nullptr;
         m_pRenderCtrl[o] = nullptr;
+    }
+    for (int o = 0; o < kOutputs; ++o) {
+        CPlumo3D_Main* pMain = engineOf(o);
         for (CPlumo3D_SceneCtrl*& pScene : m_pSceneCtrl[o]) {
-            if (pScene != nullptr) pMain->ReleaseSceneCtrl(pScene);
+            if (pScene != nullptr && pMain != nullptr) pMain->ReleaseSceneCtrl(pScene);
             pScene = nullptr;
         }
     }
