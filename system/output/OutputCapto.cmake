@@ -6,6 +6,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoLoad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoComp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputCaptoPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Lumora3DErrorText.cpp
 )
 target_sources(system_tests PRIVATE
@@ -13,5 +14,6 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoConvertTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoEffectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoLoadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoPlayTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputCaptoSceneTest.cpp
 )

@@ -25,14 +25,17 @@
 class CCptSystemEnv;
 class CErrorMessenger;
 class CKWFrameBuffer;
+class CNextImageParam;
 
 namespace ovrin::plumo {
 
+class CPlumo3D_CaptureCtrl;
 class CPlumo3D_Common;
 class CPlumo3D_Main;
 class CPlumo3D_RenderCtrl;
 class CPlumo3D_SceneCtrl;
 class CSceneAudioCtrl;
+class CVacLineCtrl;
 
 // The caption type, by the extension of the event's file name.
 enum class CaptoType : int32_t {
@@ -243,6 +246,34 @@ public:
     // A 3D caption shown as the still picture "a000.tga".
     static void Convert3Dto2DCapto(VYR_EVENT_INFO* pEvent);
 
+    // ---- Playing (on the owner's output thread) ----------------------------
+    // The render lock is held only around the attach, detach, priority and
+    // scene-change calls; captures and render waits are made outside it.
+
+    // Puts the caption on air in place of the previous one (or none); with
+    // start false the motion waits.
+    void Play(bool bStart, COutputCapto* pPrevious);
+    // -1 takes the caption to its end at once.
+    PlayStatus Take(int nTake);
+    // The caption's state, advancing its exit; the result is also kept as
+    // the play status.
+    PlayStatus Step();
+    void Pause();
+    void Resume();
+    void ChangeScrollSpeed(int nDelta);
+    bool IsChange();
+    // Always true.
+    bool StopChange(COutputCapto* pPrevious);
+    void Detach();
+
+    // The next-monitor picture: the caption with its title and take line.
+    void MakeNextImage();
+    // The take line redrawn after a take that used one up.
+    void MakeNextImageTake();
+    CKWFrameBuffer* GetNextImage(bool bMarkDrawn);
+    // Also called from the owner's thread.
+    bool IsLastNextDrawn() const;
+
     PlayStatus GetPlayStatus() const { return m_nPlayStatus; }
     RenderStatus GetRenderStatus() const { return m_nRenderStatus; }
     bool IsStop() const { return m_bStop; }
@@ -410,26 +441,36 @@ public:
     CKWFrameBuffer m_fbNextOverlay;
     CKWFrameBuffer m_fbNextImage;
     int32_t m_nOutputLayer = -1;
+    ovrin::plumo::CVacLineCtrl* m_pLineCtrl = nullptr;
     ovrin::plumo::CPlumo3D_Main* m_pMain = nullptr;
     ovrin::plumo::CPlumo3D_SceneCtrl* m_pSceneCtrl = nullptr;
     ovrin::plumo::CPlumo3D_Common* m_pCommon = nullptr;
     ovrin::plumo::CPlumo3D_RenderCtrl* m_pRenderCtrl = nullptr;
+    ovrin::plumo::CPlumo3D_CaptureCtrl* m_pCaptureCtrl = nullptr;
     ovrin::plumo::CSceneAudioCtrl* m_pSceneAudio = nullptr;
+    // Null for the part loaders of a composite caption, which make no
+    // next-monitor picture.
+    CNextImageParam* m_pNextImageParam = nullptr;
     CString m_strTempFolder;
     bool m_bNextDrawnCarry = false;
     bool m_bFlagA = false;
     bool m_b3DSupport = true;
     bool m_bMovieSupport = true;
-    int32_t m_nTake = 0;
-    int32_t m_nTakeTotal = 0;
+    // The takes and the next-drawn flag are read by the owner's thread too,
+    // while the output thread plays the caption; so are the play status and
+    // the exit's state that IsLastNextDrawn reads.
+    std::atomic<int32_t> m_nTake{0};
+    std::atomic<int32_t> m_nTakeTotal{0};
     bool m_bStillCut = true;
     bool m_bTemp = false;
     bool m_bMotion = false;
     bool m_bChangeTransition = false;
-    bool m_bLoaded = false;
-    bool m_bNextDrawn = false;
+    // Written at the end of a load on the loading thread, read by the
+    // output thread.
+    std::atomic<bool> m_bLoaded{false};
+    std::atomic<bool> m_bNextDrawn{false};
     bool m_bStop = false;
-    int32_t m_nOutEffectState = 0;
+    std::atomic<int32_t> m_nOutEffectState{0};
     bool m_bSwappedPriority = false;
     // 2D-effect objects that repeat without end (animations and movies).
     std::vector<UINT> m_repeatObjects;
@@ -438,7 +479,7 @@ public:
     int32_t m_nScrollSpeed = 0;
     int32_t m_nBaseScrollSpeed = 0;
     RenderStatus m_nRenderStatus = RenderStatus::Idle;
-    PlayStatus m_nPlayStatus = PlayStatus::Clear;
+    std::atomic<PlayStatus> m_nPlayStatus{PlayStatus::Clear};
 
 protected:
     // Read by the lock's retry loop and every loader; set from the owner's
@@ -450,7 +491,11 @@ private:
     void JoinWorker();
     // The scene control's preparation of a loaded scene for playing.
     void PrepareScene(bool bRemoveMesh);
-    void MakeNextImage() {}
+    // The scene on air becomes a still of what it shows now.
+    void FreezeCurrentPicture();
+    // The overlay blended over a copy of the next-image base.
+    void ComposeNextImage();
+    bool HasOutEffect() const { return m_event.OutEffect.Type != 0; }
 
     // Guards the status pointer and the asynchronous result.
     std::mutex m_loadLock;

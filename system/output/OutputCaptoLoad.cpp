@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ThreadName.h"
+#include "platform/VirtualClock.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
 #include "system/base/VyrEventKind.h"
@@ -402,7 +403,9 @@ int64_t COutputCapto::LoadAsync(const VYR_EVENT_INFO* pEvent, const char16_t* ps
     m_asyncEvent = m_event;
     m_strAsyncPath = m_strPath;
     try {
-        m_worker = std::thread([this] { ThreadLoad(this); });
+        // Counts as running from now on under a test's virtual clock,
+        // which must not step past a load that has not begun.
+        m_worker = std::thread(KwClockThreadBody([this] { ThreadLoad(this); }));
     } catch (const std::system_error&) {
         {
             std::lock_guard lock(m_loadLock);

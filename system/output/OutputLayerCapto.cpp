@@ -587,7 +587,10 @@ COutputLayerCapto::PlayStatus COutputLayerCapto::Take(int nTake)
     // A take never shortens a wait.
     default: return Step();
     }
-    if (m_pOwner->m_nTake > 0) --m_pOwner->m_nTake;
+    if (m_pOwner->m_nTake > 0) {
+        --m_pOwner->m_nTake;
+        m_pOwner->MakeNextImageTake();
+    }
     return Step();
 }
 
@@ -604,14 +607,21 @@ void COutputLayerCapto::Play(bool bStartMotion, CKWFrameBuffer* pPrevious)
     }
     PlayStep(true, true);
     CPlumo3D_SceneCtrl* pScene = m_pOwner->m_pSceneCtrl;
-    if (pScene != nullptr) pScene->Disp(1);
-    if (m_pOwner->m_pRenderCtrl != nullptr) m_pOwner->m_pRenderCtrl->AttachScene(pScene, 0);
+    {
+        // The render thread draws the attached scenes.
+        CPlumo3DRenderLock lock(m_pOwner->m_pMain);
+        if (pScene != nullptr) pScene->Disp(1);
+        if (m_pOwner->m_pRenderCtrl != nullptr) m_pOwner->m_pRenderCtrl->AttachScene(pScene, 0);
+    }
     if (bStartMotion) {
         if (pScene != nullptr) pScene->Play3DMotion(-1);
         m_bStarted = true;
         PlayStepTake();
     }
-    if (m_pOwner->m_bNextDrawnCarry) UpdateNextImage(1);
+    if (m_pOwner->m_bNextDrawnCarry) {
+        UpdateNextImage(1);
+        m_pOwner->MakeNextImageTake();
+    }
 }
 
 void COutputLayerCapto::UpdateNextImage(int nStep)

@@ -103,4 +103,24 @@ private:
     CLumora3DRender2* m_pRender;
 };
 
+// The render lock of a renderer for one scope, given back on every way
+// out of it; nothing without a renderer. Its holder keeps to the rule
+// above: nothing in the scope waits for the render or make thread.
+class CPlumo3DRenderLock {
+public:
+    explicit CPlumo3DRenderLock(CPlumo3D_Main* pMain) : m_pMain(pMain)
+    {
+        if (m_pMain != nullptr) m_pMain->SyncRenderLock();
+    }
+    ~CPlumo3DRenderLock()
+    {
+        if (m_pMain != nullptr) m_pMain->SyncRenderUnlock();
+    }
+    CPlumo3DRenderLock(const CPlumo3DRenderLock&) = delete;
+    CPlumo3DRenderLock& operator=(const CPlumo3DRenderLock&) = delete;
+
+private:
+    CPlumo3D_Main* m_pMain;
+};
+
 } // namespace ovrin::plumo

@@ -619,7 +619,11 @@ int CFakeRenderCtrl::SetString(int n, const char16_t* p, float x, float y, float
 }
 
 int CFakeRenderCtrl::DsipSwitch(int b) { return Got("DsipSwitch", b), bDisplay = b, 1; }
-void CFakeRenderCtrl::WaitRendering(int n, uint32_t ms) { Got("WaitRendering", n, ms); }
+void CFakeRenderCtrl::WaitRendering(int n, uint32_t ms)
+{
+    Got("WaitRendering", n, ms);
+    m_owner.CheckRenderWait("WaitRendering");
+}
 void CFakeRenderCtrl::SetSceneChangeFrame(CVyr3DR2_SceneCtrl* p, int n) { Got("SetSceneChangeFrame", p, n); }
 
 void CFakeRenderCtrl::SetSceneChangeEffect_Type(CVyr3DR2_SceneCtrl* p, int32_t n)
