@@ -1,10 +1,53 @@
 #include "platform/TempFolder.h"
 
+#include "platform/ShellFiles.h"
+#include "platform/WinPath.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr size_t kHeldSuffix = 6;   // the XXXXXX of mkdtemp
+
+// Removes the folders of the prefix whose holder has gone. The lock is
+// taken before the folder goes, so that a holder that locked it first
+// keeps it.
+void RemoveAbandonedFolders(const std::string& strParent, const std::string& strStem)
+{
+    DIR* pDir = ::opendir(strParent.c_str());
+    if (!pDir) return;
+    std::vector<std::string> abandoned;
+    while (dirent* p = ::readdir(pDir)) {
+        const size_t nLen = std::strlen(p->d_name);
+        if (nLen != strStem.size() + kHeldSuffix || std::strncmp(p->d_name, strStem.c_str(), strStem.size()) != 0)
+            continue;
+        abandoned.emplace_back(p->d_name);
+    }
+    ::closedir(pDir);
+    for (const std::string& strName : abandoned) {
+        const std::string strPath = strParent + "/" + strName;
+        const int fd = ::open(strPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(strPath, ec);
+        }
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 namespace kw {
 
@@ -60,6 +103,52 @@ std::string CreateTempFileIn(const std::string& strFolder, const char* pszPrefix
     if (fd < 0) return {};
     close(fd);
     return strPath;
+}
+
+bool CHeldFolder::Create(const CString& strPrefix)
+{
+    Remove();
+    std::string strLocal = LocalPath(strPrefix);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    const size_t nSlash = strLocal.rfind('/');
+    if (strLocal.empty() || nSlash == std::string::npos) return false;
+    const std::string strParent = nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash);
+    const std::string strStem = strLocal.substr(nSlash + 1) + ".";
+    const int nMade = ShellCreateFolder(CString(strParent));
+    if (nMade != 0 && nMade != 183) return false;
+    RemoveAbandonedFolders(strParent, strStem);
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        std::string strTemplate = strLocal + "." + std::string(kHeldSuffix, 'X');
+        if (!::mkdtemp(strTemplate.data())) return false;
+        const int fd = ::open(strTemplate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat stOpen {}, stName {};
+        // A remover of abandoned folders may have taken it between mkdtemp
+        // and the lock: then it is no longer the folder under this name.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &stOpen) == 0 &&
+            ::stat(strTemplate.c_str(), &stName) == 0 && stOpen.st_ino == stName.st_ino &&
+            stOpen.st_dev == stName.st_dev) {
+            m_fd = fd;
+            m_strLocal = strTemplate;
+            CString strPath = strPrefix;
+            strPath.TrimRight(u"\\/");
+            m_strPath = strPath + CString(strTemplate.substr(strTemplate.size() - kHeldSuffix - 1));
+            return true;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    return false;
+}
+
+void CHeldFolder::Remove()
+{
+    if (!m_strLocal.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strLocal, ec);
+    }
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_strLocal.clear();
+    m_strPath.Empty();
 }
 
 } // namespace kw

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/CString.h"
+
 namespace kw {
 
 // Local path of the user's runtime folder, or of the cache folder (made
@@ -22,5 +24,32 @@ std::string UserCacheFolder(const std::string& strSub);
 // Creates an empty file named pszPrefix, six unique characters and
 // pszSuffix in strFolder and returns its path; empty when it cannot.
 std::string CreateTempFileIn(const std::string& strFolder, const char* pszPrefix, const char* pszSuffix);
+
+// A folder of one operation: strPrefix + "." + six unique characters,
+// made by Create and removed with the object. Several processes may use
+// one prefix at once; each gets its own folder. The holder keeps a lock on
+// its folder, so that a folder of the same prefix that nobody holds (its
+// process was killed) is told from one in use and removed by the next
+// Create.
+class CHeldFolder {
+public:
+    CHeldFolder() = default;
+    ~CHeldFolder() { Remove(); }
+    CHeldFolder(const CHeldFolder&) = delete;
+    CHeldFolder& operator=(const CHeldFolder&) = delete;
+
+    // strPrefix in stored or local form; its parent folders are made. False
+    // when the folder cannot be made.
+    bool Create(const CString& strPrefix);
+    // The folder in the form of the prefix, without a trailing separator;
+    // empty when none is held.
+    const CString& GetPath() const { return m_strPath; }
+    void Remove();
+
+private:
+    int m_fd = -1;
+    std::string m_strLocal;
+    CString m_strPath;
+};
 
 } // namespace kw
