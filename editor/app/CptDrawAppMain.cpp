@@ -428,8 +428,19 @@ BOOL CCptDrawAppMain::CheckSingleInstance()
 {
     for (int nTry = 0; nTry < 2; ++nTry) {
         m_instanceMutex.Close();
-        if (!m_instanceMutex.CreateMutex(TRUE, m_strInstanceName.GetString()))
+        if (!m_instanceMutex.CreateMutex(TRUE, m_strInstanceName.GetString())) {
+            // Not another editor of this user: the name is another user's,
+            // and waiting for it to go would not help.
+            if (m_instanceMutex.HeldByOtherUser()) {
+                CString strMsg;
+                strMsg.Format(u"作画の起動に使う名前(%s)が他のユーザーに使われています。(%s)\n",
+                              m_strInstanceName.GetString(), CString(kw::NamedObjectFolderPath()).GetString());
+                Log(2, 0, u"CCptDrawAppMain", strMsg);
+                AfxMessageBox(strMsg);
+                return FALSE;
+            }
             break;
+        }
         if (!m_instanceMutex.AlreadyExisted())
             return TRUE;
         if (nTry == 1)
