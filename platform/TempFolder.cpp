@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,15 @@ std::string CreateTempFileIn(const std::string& strFolder, const char* pszPrefix
     return strPath;
 }
 
+void CHeldFolder::RemoveAbandoned(const CString& strPrefix)
+{
+    std::string strLocal = LocalPath(strPrefix);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    const size_t nSlash = strLocal.rfind('/');
+    if (strLocal.empty() || nSlash == std::string::npos) return;
+    RemoveAbandonedFolders(nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash), strLocal.substr(nSlash + 1) + ".");
+}
+
 bool CHeldFolder::Create(const CString& strPrefix)
 {
     Remove();
@@ -149,6 +159,105 @@ void CHeldFolder::Remove()
     m_fd = -1;
     m_strLocal.clear();
     m_strPath.Empty();
+}
+
+namespace {
+
+constexpr char kSetMark[] = ".kwsave-";
+
+std::vector<std::string> NamesWithPrefix(const std::string& strFolder, const std::string& strPrefix)
+{
+    std::vector<std::string> names;
+    DIR* pDir = ::opendir(strFolder.c_str());
+    if (!pDir) return names;
+    while (dirent* p = ::readdir(pDir))
+        if (std::strncmp(p->d_name, strPrefix.c_str(), strPrefix.size()) == 0) names.emplace_back(p->d_name);
+    ::closedir(pDir);
+    return names;
+}
+
+// The marker, named by the prefix itself, goes last, so that a remover
+// killed on the way leaves a set the next one still finds.
+// The temporaries of a writer that replaces its file whole (".<file>"
+// + a mark, platform/SafeWrite.h) belong to the set too.
+void RemoveWithPrefix(const std::string& strFolder, const std::string& strPrefix)
+{
+    for (const std::string& strName : NamesWithPrefix(strFolder, "." + strPrefix))
+        ::unlink((strFolder + "/" + strName).c_str());
+    for (const std::string& strName : NamesWithPrefix(strFolder, strPrefix))
+        if (strName.size() > strPrefix.size()) ::unlink((strFolder + "/" + strName).c_str());
+    ::unlink((strFolder + "/" + strPrefix).c_str());
+}
+
+} // namespace
+
+bool CHeldFileSet::Begin(const CString& strBase)
+{
+    Remove();
+    const std::string strLocal = LocalPath(strBase);
+    const size_t nSlash = strLocal.rfind('/');
+    if (strLocal.empty() || nSlash == std::string::npos || nSlash + 1 == strLocal.size()) return false;
+    m_strFolder = nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash);
+    m_strName = strLocal.substr(nSlash + 1);
+    const std::string strStem = "." + m_strName + kSetMark;
+    // Sets whose marker nobody holds lost their writer.
+    for (const std::string& strEntry : NamesWithPrefix(m_strFolder, strStem)) {
+        if (strEntry.size() != strStem.size() + kHeldSuffix) continue;
+        const int fd = ::open((m_strFolder + "/" + strEntry).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveWithPrefix(m_strFolder, strEntry);
+        ::close(fd);
+    }
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        std::string strTemplate = m_strFolder + "/" + strStem + std::string(kHeldSuffix, 'X');
+        const int fd = ::mkostemp(strTemplate.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat stOpen {}, stName {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &stOpen) == 0 &&
+            ::stat(strTemplate.c_str(), &stName) == 0 && stOpen.st_ino == stName.st_ino &&
+            stOpen.st_dev == stName.st_dev) {
+            m_fd = fd;
+            m_strPrefixName = strTemplate.substr(m_strFolder.size() + 1);
+            const int nSep = std::max(strBase.ReverseFind(u'\\'), strBase.ReverseFind(u'/'));
+            m_strPrefix = strBase.Left(nSep + 1) + CString(m_strPrefixName);
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
+}
+
+std::vector<CString> CHeldFileSet::Commit(const CString& strLastEnding)
+{
+    std::vector<CString> failed;
+    if (m_fd < 0) return {strLastEnding};
+    const std::string strLast = m_strPrefixName + strLastEnding.ToUtf8();
+    std::vector<std::string> names = NamesWithPrefix(m_strFolder, m_strPrefixName);
+    std::stable_partition(names.begin(), names.end(), [&](const std::string& s) { return s != strLast; });
+    for (const std::string& strEntry : names) {
+        if (strEntry.size() == m_strPrefixName.size()) continue;   // the marker
+        const std::string strFrom = m_strFolder + "/" + strEntry;
+        const std::string strTo = m_strFolder + "/" + m_strName + strEntry.substr(m_strPrefixName.size());
+        const int fd = ::open(strFrom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        if (::rename(strFrom.c_str(), strTo.c_str()) != 0) failed.emplace_back(strEntry.substr(m_strPrefixName.size()));
+    }
+    Remove();
+    return failed;
+}
+
+void CHeldFileSet::Remove()
+{
+    if (m_fd >= 0) {
+        RemoveWithPrefix(m_strFolder, m_strPrefixName);
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_strPrefixName.clear();
+    m_strPrefix.Empty();
 }
 
 } // namespace kw

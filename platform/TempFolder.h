@@ -3,6 +3,7 @@
 // files in it with unique names.
 
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -45,11 +46,43 @@ public:
     // empty when none is held.
     const CString& GetPath() const { return m_strPath; }
     void Remove();
+    // Removes the folders of the prefix that nobody holds, as Create does.
+    static void RemoveAbandoned(const CString& strPrefix);
 
 private:
     int m_fd = -1;
     std::string m_strLocal;
     CString m_strPath;
+};
+
+// A set of files written under temporary names beside their targets and
+// put in place once every one of them is whole. Begin(base) gives the
+// prefix "<folder>/.<name>.kwsave-XXXXXX"; the writers write prefix +
+// ending; Commit renames each such file to base + ending, the one with the
+// ending given last. A set not committed is removed with the object. The
+// holder keeps a lock on the marker file named by the prefix itself, so a
+// set whose writer was killed is told from one being written and removed by
+// the next Begin of the same base.
+class CHeldFileSet {
+public:
+    CHeldFileSet() = default;
+    ~CHeldFileSet() { Remove(); }
+    CHeldFileSet(const CHeldFileSet&) = delete;
+    CHeldFileSet& operator=(const CHeldFileSet&) = delete;
+
+    // strBase in stored or local form, without an ending.
+    bool Begin(const CString& strBase);
+    // In the form of the base.
+    const CString& GetPrefix() const { return m_strPrefix; }
+    // Puts every file in place; answers the endings of those that could not
+    // be (each is tried, and what is left is removed).
+    std::vector<CString> Commit(const CString& strLastEnding);
+    void Remove();
+
+private:
+    int m_fd = -1;
+    std::string m_strFolder, m_strName, m_strPrefixName;  // local folder, target name, prefix's file name
+    CString m_strPrefix;
 };
 
 } // namespace kw

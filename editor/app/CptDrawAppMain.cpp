@@ -31,6 +31,7 @@
 #include "platform/ParentProcess.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/SafeWrite.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "platform/qt/Clipboard.h"
@@ -357,6 +358,9 @@ BOOL CCptDrawAppMain::InitInstance()
 
     SetProp(pFrame->GetFrameHwnd(), m_strInstanceName.GetString(), 1);
 
+    // The temporaries a killed run left beside its backup go now, not at
+    // the backup's next write.
+    if (const CString strBackup = GetBackupFilePath(); !strBackup.IsEmpty()) kw::RemoveAbandonedTempFiles(strBackup);
     if (m_nEndFlagAtStart != 0) {
         const CString strBackup = GetBackupFilePath();
         if (!strBackup.IsEmpty() && kw::FileExists(strBackup) &&

@@ -382,6 +382,10 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
     return 1;
 }
 
+// The pictures, the image pack and the draw file are written under
+// temporary names beside their targets and put in place only once every
+// one was written, the draw file last: a save killed or failed on the way
+// (a full disk) leaves the old caption with its own pictures.
 int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
 {
     EmptyErrors(*this);
@@ -390,6 +394,12 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
     const CString B = MakePath(strDrive, strDir, strName, u"");
     CLayerCtrl* pCtrl = m_pLayerCtrl;
     if (!pCtrl) return 0;
+    kw::CHeldFileSet set;
+    if (!set.Begin(B)) {
+        AddErrorLog(B + u".qvo", u"ＱＶＯファイル(%s)の保存に失敗しました。");
+        return 0;
+    }
+    const CString W = set.GetPrefix();
     if (bPictures) {
         const int nCode = GetVideoType(pCtrl);
         CKWFrameBuffer composite, full;
@@ -399,13 +409,25 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
         kw_qvs::ApplySaveFilters(*this, &composite, nCode);
         kw_qvs::ApplySaveFilters(*this, &full, nCode);
         CString strPicture;
-        SaveTga(B, &full, nCode, strPicture, 0);
-        SaveIco(B, &composite, nCode);
+        SaveTga(W, &full, nCode, strPicture, 0);
+        SaveIco(W, &composite, nCode);
     }
-    SaveQvd(B + u".qvd", pCtrl);
-    SaveQvo(B + u".qvo", pCtrl);
+    SaveQvd(W + u".qvd", pCtrl);
+    SaveQvo(W + u".qvo", pCtrl);
     pCtrl->ReleaseCompositeFB();
     pCtrl->ReleaseLayersFB();
+    // The operator is told the files' own names.
+    const int nSep = std::max(W.ReverseFind(u'\\'), W.ReverseFind(u'/'));
+    const CString strTempName = W.Mid(nSep + 1);
+    for (CString& str : m_arrErrorMsg) str.Replace(strTempName, strName);
+    for (CString& str : m_arrErrorPath) str.Replace(W, B);
+    if (!m_arrErrorPath.empty()) return 0;
+    for (const CString& strEnding : set.Commit(u".qvo")) {
+        const CString strEnd = strEnding;
+        if (strEnd.CompareNoCase(u".qvo") == 0) AddErrorLog(B + strEnd, u"ＱＶＯファイル(%s)の保存に失敗しました。");
+        else if (strEnd.CompareNoCase(u".qvd") == 0) AddErrorLog(B + strEnd, u"画像埋め込みファイル(%s)の保存に失敗しました。");
+        else AddErrorLog(B + strEnd, u"画像ファイル(%s)の保存に失敗しました。");
+    }
     return m_arrErrorPath.empty() ? 1 : 0;
 }
 

@@ -56,14 +56,14 @@ using FILE_SET = std::map<std::string, std::string>;
 
 // The address's files with their bytes; the save lock's file may stay
 // behind a killed save and is no part of the set.
-FILE_SET SetOf(const std::string& strFolder)
+FILE_SET SetOf(const std::string& strFolder, bool bHidden = true)
 {
     FILE_SET set;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(strFolder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         const std::string strRel = fs::relative(it->path(), strFolder).string();
-        if (strRel == "A001.iolock") continue;
+        if (strRel == "A001.iolock" || (!bHidden && strRel[0] == '.')) continue;
         std::ifstream in(it->path(), std::ios::binary);
         set[strRel] = std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -204,6 +204,64 @@ TEST_F(QvsFileSaveWhole, KilledSaveLeavesTheOldSetOrTheNew)
     }
 }
 
+bool IsRename(long nr)
+{
+#ifdef SYS_rename
+    if (nr == SYS_rename) return true;
+#endif
+    return nr == SYS_renameat || nr == SYS_renameat2;
+}
+
+// The plain save of a document as a draw file with its pictures (the
+// editor's save), killed at each step: the old caption or the new one with
+// its own pictures. Only while the finished files are renamed into place,
+// one rename each, can a kill fall between two of them.
+TEST_F(QvsFileSaveWhole, KilledDrawFileSaveKeepsPicturesWithTheirCaption)
+{
+    CMemoryFolder memory;
+    const std::string strRoot = memory.m_strRoot.empty() ? m_folder.m_strRoot : memory.m_strRoot;
+    const std::string strDoc = strRoot + "/doc";
+    auto saveAs = [&](CLayerCtrl& doc) {
+        CQvsFile qvs;
+        qvs.m_pLayerCtrl = &doc;
+        return qvs.SaveQvo(CString(strDoc + "/A001.qvo"), 1);
+    };
+    fs::create_directories(strDoc);
+    ASSERT_EQ(saveAs(m_a), 1);
+    const FILE_SET setA = SetOf(strDoc);
+    auto reset = [&] {
+        fs::remove_all(strDoc);
+        fs::create_directories(strDoc);
+        for (const auto& [name, bytes] : setA) std::ofstream(strDoc + "/" + name, std::ios::binary) << bytes;
+    };
+    auto saveB = [&] { ::_exit(saveAs(m_b) == 1 ? 0 : 1); };
+    const KILL_AT_STEP whole = RunKilledAtStep(saveB, -1);
+    if (!whole.bTraced) GTEST_SKIP() << "the test cannot trace a child here";
+    ASSERT_TRUE(whole.bFinished);
+    const FILE_SET setB = SetOf(strDoc);
+    ASSERT_NE(setA, setB);
+    int nLast = whole.nSteps - 1;
+    while (nLast >= 0 && !IsRename(whole.calls[size_t(nLast)])) --nLast;
+    int nFirst = nLast;
+    while (nFirst > 0 && IsRename(whole.calls[size_t(nFirst - 1)])) --nFirst;
+    ASSERT_GT(nLast, nFirst) << "the files are put in place by renames";
+    for (int k = 0; k < whole.nSteps; ++k) {
+        if (k > nFirst && k <= nLast) continue;
+        SCOPED_TRACE("killed at step " + std::to_string(k) + " of " + std::to_string(whole.nSteps));
+        reset();
+        ASSERT_TRUE(RunKilledAtStep(saveB, k).bKilled);
+        // The temporaries a killed save leaves beside the caption are no
+        // part of it; the next save removes them (below).
+        const FILE_SET now = SetOf(strDoc, false);
+        EXPECT_TRUE(now == setA || now == setB) << Names(now);
+        if (now != setA && now != setB) break;
+    }
+    reset();
+    ASSERT_TRUE(RunKilledAtStep(saveB, nFirst - 1).bKilled);
+    EXPECT_EQ(saveAs(m_b), 1);
+    EXPECT_TRUE(SetOf(strDoc) == setB) << Names(SetOf(strDoc));
+}
+
 // Runs fn in a child process and hands back the text it answered.
 std::string InChild(const std::function<std::string()>& fn)
 {
@@ -292,6 +350,28 @@ TEST_F(QvsFileSaveWhole, FullStoreKeepsTheOldCaption)
             if (Save(m_b, strStore, bTemp ? strTemp : "") != 1) return strWhat + "B not saved: " + m_strLastError;
             if (SetOf(strStore + "/A/001") == setA) return strWhat + "B's save left A";
         }
+        // The editor's save of a draw file with its pictures: nothing of B,
+        // not even its temporaries, stays on the full disk.
+        fs::remove_all(strStore + "/A");
+        fs::create_directories(strStore + "/doc");
+        auto saveAs = [&](CLayerCtrl& doc) {
+            CQvsFile qvs;
+            qvs.m_pLayerCtrl = &doc;
+            return qvs.SaveQvo(CString(strStore + "/doc/A001.qvo"), 1);
+        };
+        if (saveAs(m_a) != 1) return "the editor's A not saved";
+        const FILE_SET setA = SetOf(strStore + "/doc");
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        if (bMounted) {
+            Fill(strStore);
+        } else {
+            const rlimit small{64 * 1024, old.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        if (saveAs(m_b) != 0) return "the editor's B saved on a full disk";
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        if (SetOf(strStore + "/doc") != setA) return "the editor's A changed: " + Names(SetOf(strStore + "/doc"));
         return "";
     });
     EXPECT_EQ(strAnswer, "");

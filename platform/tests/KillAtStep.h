@@ -27,6 +27,7 @@ struct KILL_AT_STEP {
     bool bKilled = false;     // the child was killed at the step
     bool bFinished = false;   // the work ran to its end
     int nSteps = 0;           // steps the child entered before it ended
+    std::vector<long> calls;  // the system call of each step
 };
 
 inline const std::vector<long>& KillAtStepCalls()
@@ -114,6 +115,7 @@ inline KILL_AT_STEP RunKilledAtStep(const std::function<void()>& work, int nKill
                     continue;
                 }
                 ++result.nSteps;
+                result.calls.push_back(static_cast<long>(info.entry.nr));
             }
         } else if (nSig != SIGSTOP && !(nSig == SIGTRAP && (status >> 16) != 0)) {
             nDeliver = nSig;   // the child's own signals go on to it
