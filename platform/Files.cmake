@@ -19,6 +19,7 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/SafeWriteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ShellFilesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderSwitchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HeldTempTest.cpp
 )
 # Files in memory.
 target_sources(KwPlatform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MemFile.cpp)

@@ -214,7 +214,7 @@ bool CFolderSwitch::KeepOthers(const std::function<bool(const std::u16string&, b
         if (::lstat(strTo.c_str(), &stTo) == 0) {
             // The new set has its own: a folder of both gets the old entries
             // the new one lacks, as a copy into an existing folder merges.
-            if (bFolder && S_ISDIR(stTo.st_mode))
+            if (bFolder && S_ISDIR(stTo.st_mode) && keep(CString(strName).str(), true))
                 for (const std::string& strSub : Names(strFrom)) {
                     struct stat stSub {};
                     const std::string strSubTo = strTo + "/" + strSub;

@@ -38,8 +38,9 @@ public:
     // Carries over into the staging folder every entry of the folder that
     // the staging folder does not hold yet and that keep(name, is folder)
     // accepts, as hard links (copies where the file system has none);
-    // a folder held by both is merged the same way, one level down, with
-    // every entry kept. False when an entry could not be carried.
+    // a folder held by both that keep accepts is merged the same way, one
+    // level down, with every entry kept. False when an entry could not be
+    // carried.
     bool KeepOthers(const std::function<bool(const std::u16string&, bool)>& keep);
 
     // Puts the staging folder in the folder's place and removes the old

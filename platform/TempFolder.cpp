@@ -1,5 +1,6 @@
 #include "platform/TempFolder.h"
 
+#include "platform/File.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 
@@ -196,9 +197,9 @@ bool CHeldFileSet::Begin(const CString& strBase)
     Remove();
     const std::string strLocal = LocalPath(strBase);
     const size_t nSlash = strLocal.rfind('/');
-    if (strLocal.empty() || nSlash == std::string::npos || nSlash + 1 == strLocal.size()) return false;
-    m_strFolder = nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash);
-    m_strName = strLocal.substr(nSlash + 1);
+    if (strLocal.empty() || (nSlash != std::string::npos && nSlash + 1 == strLocal.size())) return false;
+    m_strFolder = nSlash == std::string::npos ? std::string(".") : nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash);
+    m_strName = nSlash == std::string::npos ? strLocal : strLocal.substr(nSlash + 1);
     const std::string strStem = "." + m_strName + kSetMark;
     // Sets whose marker nobody holds lost their writer.
     for (const std::string& strEntry : NamesWithPrefix(m_strFolder, strStem)) {
@@ -225,6 +226,21 @@ bool CHeldFileSet::Begin(const CString& strBase)
         ::close(fd);
     }
     return false;
+}
+
+std::vector<CString> CHeldFileSet::HeldTargets() const
+{
+    std::vector<CString> held;
+    if (m_fd < 0) return held;
+    for (const std::string& strEntry : NamesWithPrefix(m_strFolder, m_strPrefixName)) {
+        if (strEntry.size() == m_strPrefixName.size()) continue;
+        const std::string strEnding = strEntry.substr(m_strPrefixName.size());
+        const int fd = ::open((m_strFolder + "/" + m_strName + strEnding).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (IsShareLockedByOther(fd)) held.emplace_back(strEnding);
+        ::close(fd);
+    }
+    return held;
 }
 
 std::vector<CString> CHeldFileSet::Commit(const CString& strLastEnding)

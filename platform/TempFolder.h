@@ -74,6 +74,9 @@ public:
     bool Begin(const CString& strBase);
     // In the form of the base.
     const CString& GetPrefix() const { return m_strPrefix; }
+    // The endings of the files whose targets another opener holds with the
+    // system's share modes: Windows refuses to replace an open file.
+    std::vector<CString> HeldTargets() const;
     // Puts every file in place; answers the endings of those that could not
     // be (each is tried, and what is left is removed).
     std::vector<CString> Commit(const CString& strLastEnding);

@@ -193,6 +193,19 @@ bool KeptBySave(const std::u16string& strEntry, bool bFolder, const CString& str
     return !kw_qvs::IsSceneFileName(f, strName);
 }
 
+// A file of the editor's save that could not be put in place, with its
+// writer's message.
+void RecordEndingFailure(CQvsFile& qvs, const CString& B, const CString& strEnding)
+{
+    if (strEnding.CompareNoCase(u".qvo") == 0) qvs.AddErrorLog(B + strEnding, u"ＱＶＯファイル(%s)の保存に失敗しました。");
+    else if (strEnding.CompareNoCase(u".qvd") == 0)
+        qvs.AddErrorLog(B + strEnding, u"画像埋め込みファイル(%s)の保存に失敗しました。");
+    else qvs.AddErrorLog(B + strEnding, u"画像ファイル(%s)の保存に失敗しました。");
+}
+
+constexpr int kHeldTries = 3;
+constexpr DWORD kHeldWait = 300;
+
 constexpr int kSwitchTries = 4;
 constexpr DWORD kSwitchWait = 500;
 
@@ -422,12 +435,16 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
     for (CString& str : m_arrErrorMsg) str.Replace(strTempName, strName);
     for (CString& str : m_arrErrorPath) str.Replace(W, B);
     if (!m_arrErrorPath.empty()) return 0;
-    for (const CString& strEnding : set.Commit(u".qvo")) {
-        const CString strEnd = strEnding;
-        if (strEnd.CompareNoCase(u".qvo") == 0) AddErrorLog(B + strEnd, u"ＱＶＯファイル(%s)の保存に失敗しました。");
-        else if (strEnd.CompareNoCase(u".qvd") == 0) AddErrorLog(B + strEnd, u"画像埋め込みファイル(%s)の保存に失敗しました。");
-        else AddErrorLog(B + strEnd, u"画像ファイル(%s)の保存に失敗しました。");
+    // A file held open by another program is waited for as a write of it
+    // would be; still held, nothing of the set is put in place.
+    std::vector<CString> held = set.HeldTargets();
+    for (int n = 1; n < kHeldTries && !held.empty(); ++n) {
+        Sleep(kHeldWait);
+        held = set.HeldTargets();
     }
+    for (const CString& strEnding : held) RecordEndingFailure(*this, B, strEnding);
+    if (!held.empty()) return 0;
+    for (const CString& strEnding : set.Commit(u".qvo")) RecordEndingFailure(*this, B, strEnding);
     return m_arrErrorPath.empty() ? 1 : 0;
 }
 

@@ -69,12 +69,14 @@ TEST_F(FolderSwitch, SwitchesTheNewSetInWithTheKeptEntries)
         const std::string strStaging = sw.GetStaging().ToUtf8();
         Write(strStaging + "a.dat", "new record");
         Write(strStaging + "sub/new.txt", "new sub");
+        Write(strStaging + "TimerParts/new.tga", "new part");
         EXPECT_TRUE(sw.KeepOthers([](const std::u16string& s, bool bFolder) {
             return bFolder ? s != u"TimerParts" : s != u"a.tga";
         }));
         ASSERT_EQ(sw.Commit(), CFileException::none);
 
         EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {
+                                          {"TimerParts/", ""}, {"TimerParts/new.tga", "new part"},
                                           {"a.dat", "new record"}, {"keep.txt", "kept"}, {"sub/", ""},
                                           {"sub/new.txt", "new sub"}, {"sub/old.txt", "old sub"}}));
         EXPECT_EQ(AreaNames(), std::set<std::string> {"001"});
