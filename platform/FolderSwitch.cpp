@@ -160,14 +160,6 @@ namespace kw {
 
 void UseFolderExchange(bool bUse) { s_bUseExchange = bUse; }
 
-bool IsFolderSwitchName(const std::u16string& strName)
-{
-    const std::string s = CString(strName).ToUtf8();
-    std::string strFolder;
-    return SplitSwitchName(s, kNewMark, strFolder) || SplitSwitchName(s, kReadyMark, strFolder) ||
-           SplitSwitchName(s, kOldMark, strFolder);
-}
-
 CFolderSwitch::~CFolderSwitch() { Discard(); }
 
 void CFolderSwitch::Discard()

@@ -66,10 +66,6 @@ void RecoverFolderSwitch(const CString& strFolder);
 // The same for every folder directly inside strParent.
 void RecoverFolderSwitches(const CString& strParent);
 
-// True for the names of staging and finished sets, which listings of a
-// folder's parent pass over.
-bool IsFolderSwitchName(const std::u16string& strName);
-
 // Tests take the two-rename path of file systems without the exchange.
 void UseFolderExchange(bool bUse);
 

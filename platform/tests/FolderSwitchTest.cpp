@@ -135,8 +135,6 @@ TEST_F(FolderSwitch, RecoveryPutsAFinishedSetInPlace)
         EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {{"a.dat", "new"}}));
         EXPECT_EQ(Contents(Root() + "/A/002"), (std::map<std::string, std::string> {{"a.dat", "there"}}));
     }
-    EXPECT_TRUE(kw::IsFolderSwitchName(u".001.kwnew-abcdef"));
-    EXPECT_FALSE(kw::IsFolderSwitchName(u"001"));
 }
 
 } // namespace
