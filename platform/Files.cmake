@@ -8,6 +8,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileMapping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TempFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderSwitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainFile.cpp
 )
 target_sources(platform_tests PRIVATE
@@ -17,6 +18,8 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/RegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SafeWriteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ShellFilesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FolderSwitchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HeldTempTest.cpp
 )
 # Files in memory.
 target_sources(KwPlatform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MemFile.cpp)

@@ -46,15 +46,18 @@ void AppendEscaped(std::string& strOut, std::string_view str, bool bDash)
     }
 }
 
-std::string UserPrefix() { return "kwcaption-" + std::to_string(getuid()) + "-"; }
+// Where named objects lived before they had a folder of their own; what
+// killed holders left there is still cleared.
+std::string LegacyPrefix() { return "kwcaption-" + std::to_string(getuid()) + "-"; }
 
-// The user's names, within the namespace the environment names (tests and
-// their child programs take one of their own, so that they never meet an
-// operator's programs or another test run); very long names are hashed.
+// The name within the user's folder, within the namespace the environment
+// names (tests and their child programs take one of their own, so that they
+// never meet an operator's programs or another test run); very long names
+// are hashed.
 std::string ShmName(std::string_view strKind, std::u16string_view name)
 {
     std::string strUtf8 = Utf16ToUtf8(name);
-    std::string strOut = UserPrefix();
+    std::string strOut;
     if (const char* pszSpace = std::getenv(kObjectNamespaceVariable); pszSpace && *pszSpace) {
         strOut += "ns";
         AppendEscaped(strOut, pszSpace, true);
@@ -79,8 +82,11 @@ bool Zeroed(int fd, uint64_t cb)
     return ftruncate(fd, 0) == 0 && ftruncate(fd, static_cast<off_t>(cb)) == 0;
 }
 
-// Named segments are files of the folder where shm_open keeps them, used
-// through the folder so that a new one is made whole before its name shows.
+// Named segments are files in a folder of the user's own inside the folder
+// where shm_open keeps its segments: any local user may make a file in the
+// shared folder, and one made under a name of ours would keep our program
+// from starting; nobody else can make one in ours. They are used through
+// the folder so that a new one is made whole before its name shows.
 constexpr const char* kShmFolder = "/dev/shm";
 
 // How a name lives and dies, across processes and without a common lock:
@@ -119,15 +125,14 @@ int LockRetrying(int fd, int nOperation)
 // per-run names are never opened again to notice; Windows frees them with
 // the dead process's handles. Each process clears them once, before its
 // first named object.
-void RemoveAbandonedSegments()
+void RemoveAbandonedIn(const std::string& strFolder, const std::string& strPrefix)
 {
-    DIR* pDir = opendir(kShmFolder);
+    DIR* pDir = opendir(strFolder.c_str());
     if (!pDir)
         return;
     const int nDirFd = dirfd(pDir);
-    const std::string strPrefix = UserPrefix();
     while (const dirent* pEntry = readdir(pDir)) {
-        if (std::strncmp(pEntry->d_name, strPrefix.c_str(), strPrefix.size()) != 0)
+        if (pEntry->d_name[0] == '.' || std::strncmp(pEntry->d_name, strPrefix.c_str(), strPrefix.size()) != 0)
             continue;
         const int fd = openat(nDirFd, pEntry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
@@ -140,18 +145,25 @@ void RemoveAbandonedSegments()
     closedir(pDir);
 }
 
+void RemoveAbandonedSegments(const std::string& strFolder)
+{
+    RemoveAbandonedIn(strFolder, "");
+    RemoveAbandonedIn(kShmFolder, LegacyPrefix());
+}
+
 enum class EPublish { made, beaten, failed };
 
 // Makes the segment nameless, initialises and holds it, then names it.
-EPublish Publish(const std::string& strName, uint64_t cb, const std::function<bool(int fd)>& fnInit, int& fdOut)
+EPublish Publish(const std::string& strFolder, const std::string& strName, uint64_t cb,
+                 const std::function<bool(int fd)>& fnInit, int& fdOut)
 {
-    const int fd = open(kShmFolder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = open(strFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
         return EPublish::failed;
     if (fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(cb)) == 0 && (!fnInit || fnInit(fd))
         && LockRetrying(fd, LOCK_SH) == 0) {
         const std::string strSelf = "/proc/self/fd/" + std::to_string(fd);
-        const std::string strPath = std::string(kShmFolder) + "/" + strName;
+        const std::string strPath = strFolder + "/" + strName;
         if (linkat(AT_FDCWD, strSelf.c_str(), AT_FDCWD, strPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             fdOut = fd;
             return EPublish::made;
@@ -166,6 +178,23 @@ EPublish Publish(const std::string& strName, uint64_t cb, const std::function<bo
 }
 
 } // namespace
+
+std::string NamedObjectFolderPath() { return std::string(kShmFolder) + "/kwcaption-" + std::to_string(getuid()); }
+
+std::string NamedObjectFolder(bool* pbOthers)
+{
+    if (pbOthers)
+        *pbOthers = false;
+    const std::string strFolder = NamedObjectFolderPath();
+    if (mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    if (IsPrivateFolder(strFolder))
+        return strFolder;
+    struct stat st {};
+    if (pbOthers && lstat(strFolder.c_str(), &st) == 0 && st.st_uid != getuid())
+        *pbOthers = true;
+    return {};
+}
 
 std::string IpcFolder()
 {
@@ -184,6 +213,7 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
                          const std::function<bool(int fd)>& fnInit)
 {
     Close();
+    m_bOthers = false;
     // Unnamed objects belong to this process alone.
     if (name.empty()) {
         if (!bCreate || cbCreate == 0)
@@ -197,10 +227,13 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
         return true;
     }
 
+    const std::string strFolder = NamedObjectFolder(&m_bOthers);
+    if (strFolder.empty())
+        return false;
     static std::once_flag s_cleared;
-    std::call_once(s_cleared, RemoveAbandonedSegments);
+    std::call_once(s_cleared, RemoveAbandonedSegments, strFolder);
     const std::string strName = ShmName(strKind, name);
-    const std::string strPath = std::string(kShmFolder) + "/" + strName;
+    const std::string strPath = strFolder + "/" + strName;
     // Each turn ends or follows another process's change of the name (made
     // or removed meanwhile); the bound only keeps a livelock finite.
     for (int nTurn = 0; nTurn < 100; ++nTurn) {
@@ -208,7 +241,7 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
         if (fd < 0) {
             if (errno != ENOENT || !bCreate || cbCreate == 0)
                 return false;
-            const EPublish result = Publish(strName, cbCreate, fnInit, fd);
+            const EPublish result = Publish(strFolder, strName, cbCreate, fnInit, fd);
             if (result == EPublish::failed)
                 return false;
             if (result == EPublish::beaten)
@@ -219,6 +252,7 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
             struct stat st {};
             // A name another user made in our namespace is never trusted.
             if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+                m_bOthers = st.st_uid != getuid();
                 close(fd);
                 return false;
             }

@@ -21,6 +21,14 @@ inline constexpr const char* kObjectNamespaceVariable = "KW_OBJECT_NAMESPACE";
 // only this user can enter. Empty when no such folder can be had.
 std::string IpcFolder();
 
+// /dev/shm/kwcaption-<uid>, the folder of this user's named segments, made
+// with mode 0700 and refused when it is not a folder of this user that only
+// this user can enter. Empty when no such folder can be had; *pbOthers then
+// tells whether another user holds the name.
+std::string NamedObjectFolder(bool* pbOthers = nullptr);
+// The same path, unchecked, for messages.
+std::string NamedObjectFolderPath();
+
 class CNamedSegment {
 public:
     CNamedSegment() = default;
@@ -38,12 +46,15 @@ public:
     void Close();
 
     bool AlreadyExisted() const { return m_bExisted; }
+    // The last Open failed because another user holds the folder or name.
+    bool RefusedByOtherUser() const { return m_bOthers; }
     uint64_t Size() const { return m_cbSize; }
     int Fd() const { return m_fd; }
 
 private:
     int m_fd = -1;
     bool m_bExisted = false;
+    bool m_bOthers = false;
     uint64_t m_cbSize = 0;
     std::string m_strShmName;
     int m_nOwnerPid = 0; // the process that opened it; a forked child only closes

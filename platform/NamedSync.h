@@ -33,6 +33,9 @@ public:
 
     BOOL IsOpen() const { return m_pShared != nullptr; }
     BOOL AlreadyExisted() const { return m_segment.AlreadyExisted(); }
+    // After a failed create or open: the name is held by another user (as
+    // Windows refuses another user's object with access denied).
+    BOOL HeldByOtherUser() const { return m_segment.RefusedByOtherUser(); }
 
 private:
     BOOL Attach(const char16_t* pszName, BOOL bCreate);

@@ -221,6 +221,16 @@ int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_
     return CommitTempFile(temp);
 }
 
+void RemoveAbandonedTempFiles(const CString& strPath)
+{
+    const std::string strLocal = LocalPath(strPath);
+    if (strLocal.empty()) return;
+    const size_t nSlash = strLocal.rfind('/');
+    const std::string strDir = nSlash == std::string::npos ? std::string() : strLocal.substr(0, nSlash + 1);
+    const std::string strName = nSlash == std::string::npos ? strLocal : strLocal.substr(nSlash + 1);
+    RemoveAbandonedTemps(strDir, "." + strName + kTempMark);
+}
+
 int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData)
 {
     return SafeWriteLocalFile(LocalPath(strPath), pData, cbData);

@@ -58,6 +58,9 @@ void DiscardTempFile(CTempBeside& temp);
 // is removed by the next write of the same target. The target keeps its
 // permissions.
 int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData);
+// Removes the temporaries of strPath that killed writers left (no live
+// writer holds them), as the next write of the file would.
+void RemoveAbandonedTempFiles(const CString& strPath);
 int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_t cbData);
 
 } // namespace kw

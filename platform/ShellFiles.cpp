@@ -1,17 +1,22 @@
 #include "platform/ShellFiles.h"
 
+#include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
+
+constexpr size_t kCopyChunk = 256 * 1024;
 
 char16_t Fold(char16_t c)
 {
@@ -82,12 +87,31 @@ bool ShellCopyFile(const CString& strFrom, const CString& strTo)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(strSrc, ec)) return false;
     if (std::filesystem::equivalent(strSrc, strDst, ec)) return true;
-    if (std::filesystem::copy_file(strSrc, strDst, std::filesystem::copy_options::overwrite_existing, ec)) return true;
-    // A copy cut short leaves no partial file; anything else there stays.
-    std::error_code ecType;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(strDst, ecType)))
-        std::filesystem::remove(strDst, ecType);
-    return false;
+    // The copy is made beside the target and renamed over it: a copy cut
+    // short (a full disk) leaves the old target whole, and a target that
+    // shares its file with another folder through a hard link is replaced,
+    // never written through.
+    const int fdIn = ::open(strSrc.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fdIn < 0) return false;
+    CTempBeside temp;
+    bool bOk = CreateTempBesideLocal(strDst, temp) == CFileException::none;
+    std::vector<char> buffer(bOk ? kCopyChunk : 0);
+    try {
+        while (bOk) {
+            const ssize_t n = ::read(fdIn, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                bOk = n == 0;
+                break;
+            }
+            temp.m_file.Write(buffer.data(), static_cast<UINT>(n));
+        }
+    } catch (CFileException* e) {
+        e->Delete();
+        bOk = false;
+    }
+    ::close(fdIn);
+    return bOk && CommitTempFile(temp) == CFileException::none;
 }
 
 bool ShellMoveFile(const CString& strFrom, const CString& strTo)

@@ -21,8 +21,10 @@ CString RoamingAppDataFolder();
 // that names no place, 5 when it may not be made, otherwise 1.
 int ShellCreateFolder(const CString& strFolder);
 
-// Copies a file, replacing the target; false when the source cannot be
-// read or the target not written (no partial target stays).
+// Copies a file, replacing the target whole (written beside it and
+// renamed over it); false when the source cannot be read, the target not
+// written or another opener holds the target (the old target then stays
+// as it was, and no partial file is left).
 bool ShellCopyFile(const CString& strFrom, const CString& strTo);
 
 // MoveFile: renames a file without ever replacing an existing target; a

@@ -1,10 +1,55 @@
 #include "platform/TempFolder.h"
 
+#include "platform/File.h"
+#include "platform/ShellFiles.h"
+#include "platform/WinPath.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr size_t kHeldSuffix = 6;   // the XXXXXX of mkdtemp
+
+// Removes the folders of the prefix whose holder has gone. The lock is
+// taken before the folder goes, so that a holder that locked it first
+// keeps it.
+void RemoveAbandonedFolders(const std::string& strParent, const std::string& strStem)
+{
+    DIR* pDir = ::opendir(strParent.c_str());
+    if (!pDir) return;
+    std::vector<std::string> abandoned;
+    while (dirent* p = ::readdir(pDir)) {
+        const size_t nLen = std::strlen(p->d_name);
+        if (nLen != strStem.size() + kHeldSuffix || std::strncmp(p->d_name, strStem.c_str(), strStem.size()) != 0)
+            continue;
+        abandoned.emplace_back(p->d_name);
+    }
+    ::closedir(pDir);
+    for (const std::string& strName : abandoned) {
+        const std::string strPath = strParent + "/" + strName;
+        const int fd = ::open(strPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(strPath, ec);
+        }
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 namespace kw {
 
@@ -60,6 +105,175 @@ std::string CreateTempFileIn(const std::string& strFolder, const char* pszPrefix
     if (fd < 0) return {};
     close(fd);
     return strPath;
+}
+
+void CHeldFolder::RemoveAbandoned(const CString& strPrefix)
+{
+    std::string strLocal = LocalPath(strPrefix);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    const size_t nSlash = strLocal.rfind('/');
+    if (strLocal.empty() || nSlash == std::string::npos) return;
+    RemoveAbandonedFolders(nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash), strLocal.substr(nSlash + 1) + ".");
+}
+
+bool CHeldFolder::Create(const CString& strPrefix)
+{
+    Remove();
+    std::string strLocal = LocalPath(strPrefix);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    const size_t nSlash = strLocal.rfind('/');
+    if (strLocal.empty() || nSlash == std::string::npos) return false;
+    const std::string strParent = nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash);
+    const std::string strStem = strLocal.substr(nSlash + 1) + ".";
+    const int nMade = ShellCreateFolder(CString(strParent));
+    if (nMade != 0 && nMade != 183) return false;
+    RemoveAbandonedFolders(strParent, strStem);
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        std::string strTemplate = strLocal + "." + std::string(kHeldSuffix, 'X');
+        if (!::mkdtemp(strTemplate.data())) return false;
+        const int fd = ::open(strTemplate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat stOpen {}, stName {};
+        // A remover of abandoned folders may have taken it between mkdtemp
+        // and the lock: then it is no longer the folder under this name.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &stOpen) == 0 &&
+            ::stat(strTemplate.c_str(), &stName) == 0 && stOpen.st_ino == stName.st_ino &&
+            stOpen.st_dev == stName.st_dev) {
+            m_fd = fd;
+            m_strLocal = strTemplate;
+            CString strPath = strPrefix;
+            strPath.TrimRight(u"\\/");
+            m_strPath = strPath + CString(strTemplate.substr(strTemplate.size() - kHeldSuffix - 1));
+            return true;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    return false;
+}
+
+void CHeldFolder::Remove()
+{
+    if (!m_strLocal.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strLocal, ec);
+    }
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_strLocal.clear();
+    m_strPath.Empty();
+}
+
+namespace {
+
+constexpr char kSetMark[] = ".kwsave-";
+
+std::vector<std::string> NamesWithPrefix(const std::string& strFolder, const std::string& strPrefix)
+{
+    std::vector<std::string> names;
+    DIR* pDir = ::opendir(strFolder.c_str());
+    if (!pDir) return names;
+    while (dirent* p = ::readdir(pDir))
+        if (std::strncmp(p->d_name, strPrefix.c_str(), strPrefix.size()) == 0) names.emplace_back(p->d_name);
+    ::closedir(pDir);
+    return names;
+}
+
+// The marker, named by the prefix itself, goes last, so that a remover
+// killed on the way leaves a set the next one still finds.
+// The temporaries of a writer that replaces its file whole (".<file>"
+// + a mark, platform/SafeWrite.h) belong to the set too.
+void RemoveWithPrefix(const std::string& strFolder, const std::string& strPrefix)
+{
+    for (const std::string& strName : NamesWithPrefix(strFolder, "." + strPrefix))
+        ::unlink((strFolder + "/" + strName).c_str());
+    for (const std::string& strName : NamesWithPrefix(strFolder, strPrefix))
+        if (strName.size() > strPrefix.size()) ::unlink((strFolder + "/" + strName).c_str());
+    ::unlink((strFolder + "/" + strPrefix).c_str());
+}
+
+} // namespace
+
+bool CHeldFileSet::Begin(const CString& strBase)
+{
+    Remove();
+    const std::string strLocal = LocalPath(strBase);
+    const size_t nSlash = strLocal.rfind('/');
+    if (strLocal.empty() || (nSlash != std::string::npos && nSlash + 1 == strLocal.size())) return false;
+    m_strFolder = nSlash == std::string::npos ? std::string(".") : nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash);
+    m_strName = nSlash == std::string::npos ? strLocal : strLocal.substr(nSlash + 1);
+    const std::string strStem = "." + m_strName + kSetMark;
+    // Sets whose marker nobody holds lost their writer.
+    for (const std::string& strEntry : NamesWithPrefix(m_strFolder, strStem)) {
+        if (strEntry.size() != strStem.size() + kHeldSuffix) continue;
+        const int fd = ::open((m_strFolder + "/" + strEntry).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveWithPrefix(m_strFolder, strEntry);
+        ::close(fd);
+    }
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        std::string strTemplate = m_strFolder + "/" + strStem + std::string(kHeldSuffix, 'X');
+        const int fd = ::mkostemp(strTemplate.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat stOpen {}, stName {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &stOpen) == 0 &&
+            ::stat(strTemplate.c_str(), &stName) == 0 && stOpen.st_ino == stName.st_ino &&
+            stOpen.st_dev == stName.st_dev) {
+            m_fd = fd;
+            m_strPrefixName = strTemplate.substr(m_strFolder.size() + 1);
+            const int nSep = std::max(strBase.ReverseFind(u'\\'), strBase.ReverseFind(u'/'));
+            m_strPrefix = strBase.Left(nSep + 1) + CString(m_strPrefixName);
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
+}
+
+std::vector<CString> CHeldFileSet::HeldTargets() const
+{
+    std::vector<CString> held;
+    if (m_fd < 0) return held;
+    for (const std::string& strEntry : NamesWithPrefix(m_strFolder, m_strPrefixName)) {
+        if (strEntry.size() == m_strPrefixName.size()) continue;
+        const std::string strEnding = strEntry.substr(m_strPrefixName.size());
+        const int fd = ::open((m_strFolder + "/" + m_strName + strEnding).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (IsShareLockedByOther(fd)) held.emplace_back(strEnding);
+        ::close(fd);
+    }
+    return held;
+}
+
+std::vector<CString> CHeldFileSet::Commit(const CString& strLastEnding)
+{
+    std::vector<CString> failed;
+    if (m_fd < 0) return {strLastEnding};
+    const std::string strLast = m_strPrefixName + strLastEnding.ToUtf8();
+    std::vector<std::string> names = NamesWithPrefix(m_strFolder, m_strPrefixName);
+    std::stable_partition(names.begin(), names.end(), [&](const std::string& s) { return s != strLast; });
+    for (const std::string& strEntry : names) {
+        if (strEntry.size() == m_strPrefixName.size()) continue;   // the marker
+        const std::string strFrom = m_strFolder + "/" + strEntry;
+        const std::string strTo = m_strFolder + "/" + m_strName + strEntry.substr(m_strPrefixName.size());
+        const int fd = ::open(strFrom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        if (::rename(strFrom.c_str(), strTo.c_str()) != 0) failed.emplace_back(strEntry.substr(m_strPrefixName.size()));
+    }
+    Remove();
+    return failed;
+}
+
+void CHeldFileSet::Remove()
+{
+    if (m_fd >= 0) {
+        RemoveWithPrefix(m_strFolder, m_strPrefixName);
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_strPrefixName.clear();
+    m_strPrefix.Empty();
 }
 
 } // namespace kw

@@ -3,6 +3,9 @@
 // files in it with unique names.
 
 #include <string>
+#include <vector>
+
+#include "platform/CString.h"
 
 namespace kw {
 
@@ -22,5 +25,67 @@ std::string UserCacheFolder(const std::string& strSub);
 // Creates an empty file named pszPrefix, six unique characters and
 // pszSuffix in strFolder and returns its path; empty when it cannot.
 std::string CreateTempFileIn(const std::string& strFolder, const char* pszPrefix, const char* pszSuffix);
+
+// A folder of one operation: strPrefix + "." + six unique characters,
+// made by Create and removed with the object. Several processes may use
+// one prefix at once; each gets its own folder. The holder keeps a lock on
+// its folder, so that a folder of the same prefix that nobody holds (its
+// process was killed) is told from one in use and removed by the next
+// Create.
+class CHeldFolder {
+public:
+    CHeldFolder() = default;
+    ~CHeldFolder() { Remove(); }
+    CHeldFolder(const CHeldFolder&) = delete;
+    CHeldFolder& operator=(const CHeldFolder&) = delete;
+
+    // strPrefix in stored or local form; its parent folders are made. False
+    // when the folder cannot be made.
+    bool Create(const CString& strPrefix);
+    // The folder in the form of the prefix, without a trailing separator;
+    // empty when none is held.
+    const CString& GetPath() const { return m_strPath; }
+    void Remove();
+    // Removes the folders of the prefix that nobody holds, as Create does.
+    static void RemoveAbandoned(const CString& strPrefix);
+
+private:
+    int m_fd = -1;
+    std::string m_strLocal;
+    CString m_strPath;
+};
+
+// A set of files written under temporary names beside their targets and
+// put in place once every one of them is whole. Begin(base) gives the
+// prefix "<folder>/.<name>.kwsave-XXXXXX"; the writers write prefix +
+// ending; Commit renames each such file to base + ending, the one with the
+// ending given last. A set not committed is removed with the object. The
+// holder keeps a lock on the marker file named by the prefix itself, so a
+// set whose writer was killed is told from one being written and removed by
+// the next Begin of the same base.
+class CHeldFileSet {
+public:
+    CHeldFileSet() = default;
+    ~CHeldFileSet() { Remove(); }
+    CHeldFileSet(const CHeldFileSet&) = delete;
+    CHeldFileSet& operator=(const CHeldFileSet&) = delete;
+
+    // strBase in stored or local form, without an ending.
+    bool Begin(const CString& strBase);
+    // In the form of the base.
+    const CString& GetPrefix() const { return m_strPrefix; }
+    // The endings of the files whose targets another opener holds with the
+    // system's share modes: Windows refuses to replace an open file.
+    std::vector<CString> HeldTargets() const;
+    // Puts every file in place; answers the endings of those that could not
+    // be (each is tried, and what is left is removed).
+    std::vector<CString> Commit(const CString& strLastEnding);
+    void Remove();
+
+private:
+    int m_fd = -1;
+    std::string m_strFolder, m_strName, m_strPrefixName;  // local folder, target name, prefix's file name
+    CString m_strPrefix;
+};
 
 } // namespace kw

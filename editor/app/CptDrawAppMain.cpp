@@ -31,6 +31,7 @@
 #include "platform/ParentProcess.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/SafeWrite.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "platform/qt/Clipboard.h"
@@ -357,6 +358,9 @@ BOOL CCptDrawAppMain::InitInstance()
 
     SetProp(pFrame->GetFrameHwnd(), m_strInstanceName.GetString(), 1);
 
+    // The temporaries a killed run left beside its backup go now, not at
+    // the backup's next write.
+    if (const CString strBackup = GetBackupFilePath(); !strBackup.IsEmpty()) kw::RemoveAbandonedTempFiles(strBackup);
     if (m_nEndFlagAtStart != 0) {
         const CString strBackup = GetBackupFilePath();
         if (!strBackup.IsEmpty() && kw::FileExists(strBackup) &&
@@ -428,8 +432,19 @@ BOOL CCptDrawAppMain::CheckSingleInstance()
 {
     for (int nTry = 0; nTry < 2; ++nTry) {
         m_instanceMutex.Close();
-        if (!m_instanceMutex.CreateMutex(TRUE, m_strInstanceName.GetString()))
+        if (!m_instanceMutex.CreateMutex(TRUE, m_strInstanceName.GetString())) {
+            // Not another editor of this user: the name is another user's,
+            // and waiting for it to go would not help.
+            if (m_instanceMutex.HeldByOtherUser()) {
+                CString strMsg;
+                strMsg.Format(u"作画の起動に使う名前(%s)が他のユーザーに使われています。(%s)\n",
+                              m_strInstanceName.GetString(), CString(kw::NamedObjectFolderPath()).GetString());
+                Log(2, 0, u"CCptDrawAppMain", strMsg);
+                AfxMessageBox(strMsg);
+                return FALSE;
+            }
             break;
+        }
         if (!m_instanceMutex.AlreadyExisted())
             return TRUE;
         if (nTry == 1)

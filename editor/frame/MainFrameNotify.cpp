@@ -44,7 +44,12 @@ LRESULT CMainFrame::OnTimer(WPARAM wParam, LPARAM)
     // Written whole beside the old one and renamed over it, so a crash in
     // the middle of a write still leaves the last backup readable. A file
     // that cannot be written waits for the next tick.
-    if (!strPath.IsEmpty()) kw::SafeWriteFile(strPath, buffer.data(), buffer.size());
+    if (strPath.IsEmpty()) return 0;
+    if (const int nCause = kw::SafeWriteFile(strPath, buffer.data(), buffer.size()); nCause != CFileException::none) {
+        CString strMsg;
+        strMsg.Format(u"定期バックアップ(%s)の書き込みに失敗しました。(%d)", strPath.GetString(), nCause);
+        CVyrLog::AddGlobalLog(2, 6, u"", strMsg, 1);
+    }
     return 0;
 }
 

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/ComputerName.h"
+#include "platform/FolderSwitch.h"
 #include "platform/ShellFiles.h"
+#include "system/base/QvsFileLock.h"
 
 namespace {
 
@@ -39,6 +43,29 @@ constexpr struct { int nCode; const char16_t* pszText; } s_errorTexts[] = {
     {256, u"空き番検索エラー：ファイルがオープンされていません"},
     {257, u"空き番検索エラー：%s"},
     {259, u"空き番検索エラー：空き番がありません"},
+};
+
+constexpr UINT kSaveLockFlags = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive;
+
+// Gives a save lock back as a save does: the name goes while the lock is
+// held, so that nobody locks a file that no longer has it.
+class CReleaseSaveLock {
+public:
+    explicit CReleaseSaveLock(CFile& file) : m_file(file) {}
+    ~CReleaseSaveLock()
+    {
+        if (m_file.m_hFile != CFile::hFileNull && !m_file.GetLocalPath().empty() && m_file.IsNamedByPath())
+        {
+            std::error_code ec;
+            std::filesystem::remove(m_file.GetLocalPath(), ec);
+        }
+        m_file.Abort();
+    }
+    CReleaseSaveLock(const CReleaseSaveLock&) = delete;
+    CReleaseSaveLock& operator=(const CReleaseSaveLock&) = delete;
+
+private:
+    CFile& m_file;
 };
 
 // The system message of a file error, at most 255 characters.
@@ -356,6 +383,9 @@ CString CKWFileDBAccess::FindFreeAddress(const char16_t* pszFolder, int nPage, B
     ClearError();
 
     const std::string strComputer = kw::Utf16ToCp932(KwGetComputerName().Left(15).str());
+    // An address whose save was cut off between the two renames of its
+    // switch is missing until its finished set is put back; it is not free.
+    kw::RecoverFolderSwitches(strFolder + strLetter);
     // Numbers stay within the area: a page size that does not divide 1000
     // would otherwise run into four-digit names.
     for (int i = 0; i < nAddressesPerPage && nFirst + i <= 999; ++i) {
@@ -370,6 +400,11 @@ CString CKWFileDBAccess::FindFreeAddress(const char16_t* pszFolder, int nPage, B
         if (CFile::GetStatus(strEventFile, status) && status.m_size == kEventFileSize) continue;
         if (!bReserve) return strName;
         kw::ShellCreateFolder(strAddressFolder);
+        // The address's save lock keeps reservation and save apart: a save
+        // switching its set in holds it, and the address is then not free.
+        CFile saveLock;
+        if (!CQvsFileLock::OpenNamed(saveLock, strAddressFolder + strName + u".iolock", kSaveLockFlags)) continue;
+        CReleaseSaveLock release(saveLock);
         for (int nAttempt = 0; nAttempt < 30; ++nAttempt) {
             CFile file;
             CFileException error;

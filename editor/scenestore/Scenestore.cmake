@@ -15,6 +15,7 @@ if(TARGET editor_tests)
   target_sources(editor_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../tests/QvsScLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/KWFileDBAccessTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/StoreWorkstationsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/VyrWorkspecTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/UVADBAccessTest.cpp)
   target_link_libraries(editor_tests PRIVATE CptBoardStoreFiles)

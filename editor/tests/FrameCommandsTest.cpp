@@ -600,6 +600,16 @@ TEST_F(FrameCommands, BackupWritesTheLatestSnapshotWholeAndOnlyWithACaption)
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(std::filesystem::path(strBackup).parent_path()))
         nFiles += e.path().filename().string().find("backup.qvo") != std::string::npos ? 1 : 0;
     EXPECT_EQ(nFiles, 1u);
+
+    // A backup that cannot be written (a folder in its place) is told in
+    // the log, as an error.
+    std::filesystem::remove(strBackup);
+    std::filesystem::create_directories(strBackup + "/in-the-way");
+    SendMessage(hFrame, WM_TIMER, BACKUP_TIMER_ID, 0);
+    size_t nFailures = 0;
+    for (const auto& l : m_log)
+        nFailures += l.level == 2 && l.message.rfind(u"定期バックアップ(", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(nFailures, 1u);
 }
 
 TEST_F(FrameCommands, ASecondStartsCommandLineOpensNowOrAfterTheModalDialog)

@@ -15,6 +15,7 @@
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
 #include "engine/scenestore/QvsFile.h"
+#include "platform/TempFolder.h"
 #include "platform/WinPath.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
@@ -452,4 +453,7 @@ int CCptDrawCommand::GetQvoFileList(const char16_t* pszPath, CStringArray& arrFi
 void CCptDrawCommand::SetSaveTempFolderName(const char16_t* pszName)
 {
     m_strSaveTempFolder.Format(u"%s\\%s", s_TempFolder.GetString(), pszName ? pszName : u"");
+    // The folders of saves that a killed program left are cleared here, at
+    // the program's start, rather than at its next save.
+    kw::CHeldFolder::RemoveAbandoned(m_strSaveTempFolder);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/scenestore/QtHostReplies.h"
 #include "platform/ThreadName.h"
+#include "system/base/VyrLog.h"
 #include "system/output/MovieHostProcess.h"
 #include "system/videowriters/QtHostProtocol.h"
 
@@ -114,19 +115,56 @@ void FailQtHostClients()
     }
 }
 
+namespace {
+
+// A host that ended while its starts are still counted is reaped and a new
+// one put in its place; called with s_startStop held.
+void RestartEndedHostLocked(CBridge& b, std::unique_lock<std::mutex>& lock)
+{
+    if (b.nStart == 0 || !b.process.pHost || !(b.bGone || MovieHostEnded(b.process))) return;
+    const DWORD dwOld = b.process.pHost->GetProcessId();
+    b.bGone = true;
+    CMovieHostProcess process = std::move(b.process);
+    b.process = CMovieHostProcess();
+    std::thread reader = std::move(b.reader);
+    lock.unlock();
+    StopMovieHostProcess(std::move(process), std::move(reader));
+    lock.lock();
+    CString strMsg;
+    if (!LaunchMovieHost(&b.process)) {
+        strMsg.Format(u"movie host %u ended; no new host could be started", unsigned(dwOld));
+        CVyrLog::AddGlobalLog(2, 0, u"CQtHostClient", strMsg, 1);
+        return;
+    }
+    b.bGone = false;
+    b.reader = std::thread(QtHostReaderThread, b.process.hReply, b.process.pHost->GetProcessId());
+    strMsg.Format(u"movie host %u ended; host %u started in its place", unsigned(dwOld),
+                  unsigned(b.process.pHost->GetProcessId()));
+    CVyrLog::AddGlobalLog(1, 0, u"CQtHostClient", strMsg, 1);
+}
+
+void RestartEndedHost()
+{
+    std::lock_guard startStop(s_startStop);
+    CBridge& b = Bridge();
+    std::unique_lock lock(b.lock);
+    RestartEndedHostLocked(b, lock);
+}
+
+} // namespace
+
 BOOL StartQtHost()
 {
     std::lock_guard startStop(s_startStop);
     CBridge& b = Bridge();
-    std::lock_guard lock(b.lock);
-    if (b.nStart != 0) {
-        ++b.nStart;
-        return TRUE;
+    std::unique_lock lock(b.lock);
+    if (b.nStart != 0) RestartEndedHostLocked(b, lock);
+    if (!b.process.pHost) {
+        if (!LaunchMovieHost(&b.process)) return FALSE;
+        b.bGone = false;
+        b.reader = std::thread(QtHostReaderThread, b.process.hReply, b.process.pHost->GetProcessId());
     }
-    if (!LaunchMovieHost(&b.process)) return FALSE;
-    b.bGone = false;
-    b.reader = std::thread(QtHostReaderThread, b.process.hReply, b.process.pHost->GetProcessId());
-    b.nStart = 1;
+    ++b.nStart;
     return TRUE;
 }
 
@@ -224,6 +262,7 @@ int CQtHostClient::Request(const uint8_t* pMessage, DWORD cb)
 
 int CQtHostClient::Open(const CString& strPath)
 {
+    RestartEndedHost();
     if (GetQtHostProcessId() == 0) return 0;
     std::lock_guard lock(m_lock);
     uint8_t message[qthost::kOpenReadBytes];

@@ -1,4 +1,5 @@
 #include "engine/scenestore/QvsFile.h"
+#include "engine/scenestore/QvsFileKinds.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -110,6 +111,14 @@ bool IsSceneFile(const CString& f, const CString& n)
 }
 
 } // namespace
+
+bool kw_qvs::IsSceneFileName(const CString& strFile, const CString& strScene)
+{
+    CString f = strFile, n = strScene;
+    f.MakeLower();
+    n.MakeLower();
+    return IsSceneFile(f, n);
+}
 
 CQvsFile::CQvsFile() = default;
 

@@ -13,6 +13,10 @@ struct VYR_EVENT_INFO_W;
 
 namespace kw_qvs {
 
+// A file of the scene's own set that each save removes before it writes
+// (DeleteQvsFiles), compared without regard to case.
+bool IsSceneFileName(const CString& strFile, const CString& strScene);
+
 // The anime frames and slide pieces of a layer that the playout side can
 // show; the reasons for the others are not used by a save.
 struct SAFE_ARRAYS {

@@ -60,6 +60,12 @@ int CQvsFile::SaveQvo(const CString& strPath, CLayerCtrl* pLayerCtrl)
     if (!strError.IsEmpty()) {
         strError.Replace(u"\r", u"");
         WriteLog(2, strError);
+        // The cause (a full disk, a folder that is gone) goes to the
+        // operator too, on a line of its own after the file's.
+        strError.Replace(u"\n", u" ");
+        strError.Trim();
+        m_arrErrorPath.push_back(strPath);
+        m_arrErrorMsg.push_back(strError);
     }
     return 0;
 }

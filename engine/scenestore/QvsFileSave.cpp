@@ -1,9 +1,13 @@
 // Filing the open document into the scene store as the file set of one
 // address. A save is taken in one of two ways: under the address's save
-// lock, writing into the store directly, or into a private temporary
-// folder first, so that the store is touched only once everything was
-// written and then under the lock for the copy alone. Every early return
-// after the lock or the temporary folder was taken gives both back.
+// lock, writing the new set straight into a staging folder beside the
+// address, or into a private temporary folder first, so that the store is
+// touched only once everything was written and then under the lock for the
+// copy into the staging folder alone. Either way the address's folder is
+// switched to the new set in one step once every file is whole (see
+// platform/FolderSwitch.h): a save that fails, meets a full store or is
+// killed leaves the old set as it was. Every early return after the lock,
+// the temporary folder or the staging folder was taken gives them back.
 
 #include "engine/scenestore/QvsFile.h"
 #include "engine/scenestore/QvsFileKinds.h"
@@ -20,7 +24,9 @@
 #include "engine/scenestore/Autotext.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/FolderSwitch.h"
 #include "platform/ShellFiles.h"
+#include "platform/TempFolder.h"
 #include "platform/WinPath.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
@@ -97,7 +103,9 @@ bool Has3DSound(CLayer* pLayer)
     return false;
 }
 
-// What a save holds that must be given back on every way out.
+// What a save holds that must be given back on every way out: the staging
+// folder goes while the lock is still held, so that no later save of the
+// address finds it half removed.
 class CSaveHold {
 public:
     explicit CSaveHold(CQvsFile& qvs) : m_qvs(qvs) {}
@@ -112,17 +120,19 @@ public:
     }
     void Unlock()
     {
+        m_switch.Discard();
         if (m_bLocked) m_qvs.Unlock(m_file);
         m_bLocked = false;
     }
-    void HoldTempFolder() { m_bTemp = true; }
-    void DropTempFolder()
-    {
-        if (m_bTemp) m_qvs.DeleteTempFolder();
-        m_bTemp = false;
-    }
+    // Each save its own folder, so that two programs of one user saving at
+    // once never mix their sets.
+    bool MakeTempFolder() { return m_temp.Create(m_qvs.m_strTempFolder); }
+    CString TempFolder() const { return m_temp.GetPath() + u"\\"; }
+    void DropTempFolder() { m_temp.Remove(); }
+    kw::CFolderSwitch& Switch() { return m_switch; }
     void Release()
     {
+        m_switch.Discard();
         DropTempFolder();
         Unlock();
     }
@@ -131,7 +141,8 @@ private:
     CQvsFile& m_qvs;
     CFile m_file;
     bool m_bLocked = false;
-    bool m_bTemp = false;
+    kw::CHeldFolder m_temp;
+    kw::CFolderSwitch m_switch;
 };
 
 void EmptyErrors(CQvsFile& qvs)
@@ -141,10 +152,19 @@ void EmptyErrors(CQvsFile& qvs)
 }
 
 // Puts the pre-rendered movie M + ".wrk2" in M's place, keeping the old
-// one as M + ".wrk" until the new one is there.
-bool ReplaceMovie(CQvsFile& qvs, const CString& strMovie)
+// one as M + ".wrk" until the new one is there. A movie that lies in the
+// address's folder T goes into the staging folder instead, so that it is
+// switched in with the rest of the set.
+bool ReplaceMovie(CQvsFile& qvs, const CString& strMovie, const CString& T, const CString& strStaging)
 {
     const CString strOld = strMovie + u".wrk", strNew = strMovie + u".wrk2";
+    const int nSep = std::max(strMovie.ReverseFind(u'\\'), strMovie.ReverseFind(u'/'));
+    if (nSep >= 0 && strMovie.Left(nSep + 1).CompareNoCase(T) == 0) {
+        if (qvs._rename_retry(strNew, strStaging + strMovie.Mid(nSep + 1))) return true;
+        EmptyErrors(qvs);
+        qvs.AddErrorLog(strMovie, u"プリレンダ動画の保存に失敗しました。(%s)");
+        return false;
+    }
     qvs._remove_retry(strOld);
     qvs._rename_retry(strMovie, strOld);
     if (!qvs._rename_retry(strNew, strMovie)) {
@@ -160,6 +180,55 @@ bool ReplaceMovie(CQvsFile& qvs, const CString& strMovie)
     return true;
 }
 
+// The entries of the address's folder that the new set carries over: what
+// a save does not remove before it writes, except the TimerParts folder
+// and the work files of a pre-rendered movie.
+bool KeptBySave(const std::u16string& strEntry, bool bFolder, const CString& strName, const CString& strMovieName)
+{
+    const CString f(strEntry);
+    if (bFolder) return f.CompareNoCase(u"TimerParts") != 0;
+    if (!strMovieName.IsEmpty() &&
+        (f.CompareNoCase(strMovieName + u".wrk") == 0 || f.CompareNoCase(strMovieName + u".wrk2") == 0))
+        return false;
+    return !kw_qvs::IsSceneFileName(f, strName);
+}
+
+// A file of the editor's save that could not be put in place, with its
+// writer's message.
+void RecordEndingFailure(CQvsFile& qvs, const CString& B, const CString& strEnding)
+{
+    if (strEnding.CompareNoCase(u".qvo") == 0) qvs.AddErrorLog(B + strEnding, u"ＱＶＯファイル(%s)の保存に失敗しました。");
+    else if (strEnding.CompareNoCase(u".qvd") == 0)
+        qvs.AddErrorLog(B + strEnding, u"画像埋め込みファイル(%s)の保存に失敗しました。");
+    else qvs.AddErrorLog(B + strEnding, u"画像ファイル(%s)の保存に失敗しました。");
+}
+
+constexpr int kHeldTries = 3;
+constexpr DWORD kHeldWait = 300;
+
+constexpr int kSwitchTries = 4;
+constexpr DWORD kSwitchWait = 500;
+
+// Carries the old set's other files into the staging folder and switches
+// it in; tried again while another opener holds a file that is replaced.
+bool SwitchIn(CQvsFile& qvs, kw::CFolderSwitch& sw, const CString& T, const CString& strName, const CString& M)
+{
+    const int nSep = std::max(M.ReverseFind(u'\\'), M.ReverseFind(u'/'));
+    const CString strMovieName = M.Mid(nSep + 1);
+    auto keep = [&](const std::u16string& strEntry, bool bFolder) {
+        return KeptBySave(strEntry, bFolder, strName, strMovieName);
+    };
+    for (int n = 1; n <= kSwitchTries; ++n) {
+        if (!sw.KeepOthers(keep)) return false;
+        const int nCause = sw.Commit();
+        if (nCause == CFileException::none) return true;
+        if (nCause != CFileException::sharingViolation) return false;
+        qvs.WriteLogFormat(1, u"テンポラリからのコピー(%s → %s) リトライ%d", sw.GetStaging().GetString(), T.GetString(), n);
+        Sleep(kSwitchWait);
+    }
+    return false;
+}
+
 } // namespace
 
 int CQvsFile::SaveDat(const CString& strRoot, int nArea, int nNumber, VYR_EVENT_INFO_W* pEvent,
@@ -169,6 +238,7 @@ int CQvsFile::SaveDat(const CString& strRoot, int nArea, int nNumber, VYR_EVENT_
     CString strFolder, strName;
     strFolder.Format(u"%s%c\\%03d\\", strRoot.GetString(), cArea, nNumber);
     strName.Format(u"%c%03d", cArea, nNumber);
+    kw::RecoverFolderSwitch(strFolder);
     kw::ShellCreateFolder(strFolder);
     if (IsFolder(strFolder)) return SaveDat(strFolder, strName, nArea, nNumber, pEvent, pOldEvent);
     EmptyErrors(*this);
@@ -182,6 +252,7 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
     CString T = strFolder;
     if (T.Right(1) != u"\\") T += u"\\";
     EmptyErrors(*this);
+    kw::RecoverFolderSwitch(strFolder);
     if (!IsFolder(strFolder)) {
         AddErrorLog(T, u"フォルダ(%s)がありません。");
         return 0;
@@ -199,20 +270,25 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
 
     const bool bTemp = !m_strTempFolder.IsEmpty();
     CSaveHold hold(*this);
+    kw::CFolderSwitch& sw = hold.Switch();
     if (bTemp) {
-        if (!CreateTempFolder()) {
+        if (!hold.MakeTempFolder()) {
             EmptyErrors(*this);
             AddErrorLog(T, u"テンポラリフォルダ作成に失敗しました。(%s)");
             return 0;
         }
-        hold.HoldTempFolder();
     } else {
         if (!hold.Lock(strFolder, strName)) {
             EmptyErrors(*this);
             AddErrorLog(T, u"保存のロックに失敗しました。(%s)");
             return 0;
         }
-        if (!M.IsEmpty() && !ReplaceMovie(*this, M)) return 0;
+        if (!sw.Begin(strFolder)) {
+            EmptyErrors(*this);
+            AddErrorLog(T, u"テンポラリフォルダ作成に失敗しました。(%s)");
+            return 0;
+        }
+        if (!M.IsEmpty() && !ReplaceMovie(*this, M, T, sw.GetStaging())) return 0;
     }
 
     VYR_EVENT_INFO_W record;
@@ -230,9 +306,11 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
     const int16_t nOldEditFlag = r.EditFlag;
     const int8_t nOldAudioMode = r.AudioMode;
     r.ParaParaFlag = 0;
-    if (!bTemp) DeleteQvsFiles(T, strName);
     pCtrl->AllEcoCreate();
-    const CString W = bTemp ? m_strTempFolder + u"\\" : T;
+    // Nothing is removed from the address before the switch: the files of
+    // the old set that the new one does not write stay out of the staging
+    // folder, as DeleteQvsFiles would have removed them.
+    const CString W = bTemp ? hold.TempFolder() : sw.GetStaging();
 
     int bWritten = 0;
     switch (pCtrl->GetLayerMode()) {
@@ -289,26 +367,38 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
     pCtrl->ReleaseCompositeFB();
     pCtrl->ReleaseLayersFB();
 
+    // A set with a failed file never reaches the store.
+    if (!m_arrErrorPath.empty()) return 0;
     if (bTemp) {
-        if (!m_arrErrorPath.empty()) return 0;
         if (!hold.Lock(strFolder, strName)) {
             EmptyErrors(*this);
             AddErrorLog(T, u"保存のロックに失敗しました。(%s)");
             return 0;
         }
-        if (!M.IsEmpty() && !ReplaceMovie(*this, M)) return 0;
-        DeleteQvsFiles(T, strName);
-        if (!CopyFolderFromTemp(W, T)) {
+        if (!sw.Begin(strFolder) || (!M.IsEmpty() && !ReplaceMovie(*this, M, T, sw.GetStaging()))) {
+            if (m_arrErrorPath.empty()) AddErrorLog(T, u"テンポラリフォルダ作成に失敗しました。(%s)");
+            return 0;
+        }
+        if (!CopyFolderFromTemp(W, sw.GetStaging())) {
             EmptyErrors(*this);
             AddErrorLog(T, u"テンポラリからのコピーに失敗しました。(%s)");
             return 0;
         }
         hold.DropTempFolder();
     }
+    if (!SwitchIn(*this, sw, T, strName, M)) {
+        EmptyErrors(*this);
+        AddErrorLog(T, u"テンポラリからのコピーに失敗しました。(%s)");
+        return 0;
+    }
     hold.Unlock();
-    return m_arrErrorPath.empty() ? 1 : 0;
+    return 1;
 }
 
+// The pictures, the image pack and the draw file are written under
+// temporary names beside their targets and put in place only once every
+// one was written, the draw file last: a save killed or failed on the way
+// (a full disk) leaves the old caption with its own pictures.
 int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
 {
     EmptyErrors(*this);
@@ -317,6 +407,12 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
     const CString B = MakePath(strDrive, strDir, strName, u"");
     CLayerCtrl* pCtrl = m_pLayerCtrl;
     if (!pCtrl) return 0;
+    kw::CHeldFileSet set;
+    if (!set.Begin(B)) {
+        AddErrorLog(B + u".qvo", u"ＱＶＯファイル(%s)の保存に失敗しました。");
+        return 0;
+    }
+    const CString W = set.GetPrefix();
     if (bPictures) {
         const int nCode = GetVideoType(pCtrl);
         CKWFrameBuffer composite, full;
@@ -326,13 +422,29 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
         kw_qvs::ApplySaveFilters(*this, &composite, nCode);
         kw_qvs::ApplySaveFilters(*this, &full, nCode);
         CString strPicture;
-        SaveTga(B, &full, nCode, strPicture, 0);
-        SaveIco(B, &composite, nCode);
+        SaveTga(W, &full, nCode, strPicture, 0);
+        SaveIco(W, &composite, nCode);
     }
-    SaveQvd(B + u".qvd", pCtrl);
-    SaveQvo(B + u".qvo", pCtrl);
+    SaveQvd(W + u".qvd", pCtrl);
+    SaveQvo(W + u".qvo", pCtrl);
     pCtrl->ReleaseCompositeFB();
     pCtrl->ReleaseLayersFB();
+    // The operator is told the files' own names.
+    const int nSep = std::max(W.ReverseFind(u'\\'), W.ReverseFind(u'/'));
+    const CString strTempName = W.Mid(nSep + 1);
+    for (CString& str : m_arrErrorMsg) str.Replace(strTempName, strName);
+    for (CString& str : m_arrErrorPath) str.Replace(W, B);
+    if (!m_arrErrorPath.empty()) return 0;
+    // A file held open by another program is waited for as a write of it
+    // would be; still held, nothing of the set is put in place.
+    std::vector<CString> held = set.HeldTargets();
+    for (int n = 1; n < kHeldTries && !held.empty(); ++n) {
+        Sleep(kHeldWait);
+        held = set.HeldTargets();
+    }
+    for (const CString& strEnding : held) RecordEndingFailure(*this, B, strEnding);
+    if (!held.empty()) return 0;
+    for (const CString& strEnding : set.Commit(u".qvo")) RecordEndingFailure(*this, B, strEnding);
     return m_arrErrorPath.empty() ? 1 : 0;
 }
 

@@ -4,6 +4,9 @@
 
 #include "engine/scenestore/QtHostBridge.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -332,7 +335,32 @@ TEST(QtHostBridge, AHostThatEndsFailsEveryWaitingRequest)
     auto second = std::async(std::launch::async, [&] { return b.Open(u"quit"); });
     EXPECT_EQ(first.get(), 0);
     EXPECT_EQ(second.get(), 0);
-    EXPECT_EQ(later.Open(u"clip"), 0);
+    // The next open puts a new host in the ended one's place.
+    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const DWORD dwEnded = GetQtHostProcessId();
+    EXPECT_EQ(later.Open(u"clip"), 1);
+    EXPECT_NE(GetQtHostProcessId(), dwEnded);
+}
+
+// A host killed between two opens of one client, and the opens of a client
+// made after it: each finds a new host; the ended one is reaped.
+TEST(QtHostBridge, AHostKilledBetweenTwoOpensIsReplaced)
+{
+    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    ASSERT_TRUE(host.m_bStarted);
+    CQtHostClient client;
+    ASSERT_EQ(client.Open(u"clip"), 1);
+    for (int nKill = 0; nKill < 2; ++nKill) {
+        const pid_t pid = pid_t(GetQtHostProcessId());
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        siginfo_t info{};
+        ASSERT_EQ(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT), 0);
+        CQtHostClient later;
+        EXPECT_EQ((nKill == 0 ? client : later).Open(u"clip"), 1);
+        EXPECT_NE(GetQtHostProcessId(), DWORD(pid));
+        EXPECT_NE(::kill(pid, 0), 0) << "the killed host was not reaped";
+    }
 }
 
 TEST(QtHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
@@ -342,7 +370,10 @@ TEST(QtHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
     SetQtHostReplyTimeout(200);
     CQtHostClient a, b;
     EXPECT_EQ(a.Open(u"mute"), 0);
-    EXPECT_EQ(b.Open(u"clip"), 0);
+    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const DWORD dwEnded = GetQtHostProcessId();
+    EXPECT_EQ(b.Open(u"clip"), 1);
+    EXPECT_NE(GetQtHostProcessId(), dwEnded);
 }
 
 // Two threads on one client: the client's lock keeps the second request

@@ -165,8 +165,11 @@ TEST_F(QvsFilePack, ADrawFileFailureIsRecordedWithItsReason)
     EXPECT_TRUE(qvs.m_arrErrorMsg.empty());
     const CString strBad = m_folder.Store("missing/deeper") + u"B.qvo";
     EXPECT_EQ(qvs.SaveQvo(strBad, &doc), 0);
-    ASSERT_EQ(qvs.m_arrErrorMsg.size(), 1u);
+    // The file's line, then its cause on a line of its own for the operator.
+    ASSERT_EQ(qvs.m_arrErrorMsg.size(), 2u);
     EXPECT_EQ(qvs.m_arrErrorMsg[0], CString(u"ＱＶＯファイル(B.qvo)の保存に失敗しました。"));
+    EXPECT_FALSE(qvs.m_arrErrorMsg[1].IsEmpty());
+    EXPECT_EQ(qvs.m_arrErrorPath[1], strBad);
     bool bJournal = false;
     for (const auto& line : m_log.m_lines)
         bJournal |= line.nLevel == 0 && line.strSource == u"FILE" &&

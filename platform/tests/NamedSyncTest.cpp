@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <latch>
 #include <semaphore>
@@ -20,7 +26,7 @@ int NamedFiles(const std::string& strKindAndName)
 {
     int n = 0;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kw::NamedObjectFolderPath(), ec)) {
         const std::string strFile = entry.path().filename().string();
         if (strFile.size() >= strKindAndName.size()
             && strFile.compare(strFile.size() - strKindAndName.size(), std::string::npos, strKindAndName) == 0)
@@ -172,9 +178,9 @@ TEST(NamedSync, TheLastCloseRemovesTheNameAndItComesBackAsCreated)
         ASSERT_TRUE(first.CreateMutex(TRUE, name));
         ASSERT_TRUE(second.OpenMutex(name));
         first.Close();
-        EXPECT_EQ(NamedFiles("-mutex-" + strName), 1) << "one holder is left";
+        EXPECT_EQ(NamedFiles("mutex-" + strName), 1) << "one holder is left";
         second.Close();
-        EXPECT_EQ(NamedFiles("-mutex-" + strName), 0);
+        EXPECT_EQ(NamedFiles("mutex-" + strName), 0);
         EXPECT_FALSE(CKwNamedMutex().OpenMutex(name));
         CKwNamedMutex again;
         ASSERT_TRUE(again.CreateMutex(FALSE, name));
@@ -186,19 +192,19 @@ TEST(NamedSync, TheLastCloseRemovesTheNameAndItComesBackAsCreated)
             EXPECT_TRUE(other.ReleaseMutex());
         }).join();
     }
-    EXPECT_EQ(NamedFiles("-mutex-" + strName), 0);
+    EXPECT_EQ(NamedFiles("mutex-" + strName), 0);
     {
         // Made set, reset, closed: made again, it is set as its maker asks.
         CKwNamedEvent ev;
         ASSERT_TRUE(ev.CreateEvent(TRUE, TRUE, name));
         ASSERT_TRUE(ev.ResetEvent());
         ev.Close();
-        EXPECT_EQ(NamedFiles("-event-" + strName), 0);
+        EXPECT_EQ(NamedFiles("event-" + strName), 0);
         ASSERT_TRUE(ev.CreateEvent(TRUE, TRUE, name));
         EXPECT_FALSE(ev.AlreadyExisted());
         EXPECT_EQ(ev.WaitForSingleObject(0), WAIT_OBJECT_0);
     }
-    EXPECT_EQ(NamedFiles("-event-" + strName), 0);
+    EXPECT_EQ(NamedFiles("event-" + strName), 0);
 }
 
 // The C library lists each robust mutex a thread holds inside the mutex's
@@ -240,11 +246,11 @@ TEST(NamedSync, AKilledHoldersNameIsClearedByTheNextProgram)
         ASSERT_TRUE(peer.Process().TerminateProcess(1));
         ASSERT_EQ(peer.Process().WaitForSingleObject(5000), WAIT_OBJECT_0);
     }
-    ASSERT_EQ(NamedFiles("-mutex-" + strKilled), 1);
+    ASSERT_EQ(NamedFiles("mutex-" + strKilled), 1);
     // Nobody opens that name again; a program starting with another clears it.
     kwtest::CPeerProcess next({"mutex", Unique("Kw Next Program")});
     ASSERT_EQ(next.ReadLine(), "ready new");
-    EXPECT_EQ(NamedFiles("-mutex-" + strKilled), 0);
+    EXPECT_EQ(NamedFiles("mutex-" + strKilled), 0);
 }
 
 TEST(NamedSync, ProcessesOpeningAndClosingOneNameAlwaysMeetTheSameObject)
@@ -301,5 +307,68 @@ TEST(NamedSync, ProcessesOpeningAndClosingOneNameAlwaysMeetTheSameObject)
     EXPECT_EQ(pBoard->nTurns, kProcesses * kTurns);
     EXPECT_EQ(pBoard->nFailures, 0);
     EXPECT_EQ(pBoard->nOverlaps, 0);
-    EXPECT_EQ(NamedFiles("-mutex-" + strName), 0);
+    EXPECT_EQ(NamedFiles("mutex-" + strName), 0);
+}
+
+// Another local user can make files in the shared-memory folder but not in
+// this user's own folder of names: a file made there under a name of ours
+// stops nothing. Where the folder itself or a name in it belongs to another
+// user (only an administrator can bring that about), the create fails and
+// says so. Changing owners needs root; the child gets a shared-memory
+// folder of its own, so that no other program sees the squatted folder.
+TEST(NamedSync, AnotherUsersFileUnderOurNameIsToldApart)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's files needs root";
+    kwtest::UseTestRuntimeFolder();
+    const std::string strName = Unique("Kw Squatted");
+    const CString name(strName.c_str());
+    const uid_t other = ::getuid() + 4711;
+
+    const std::string strLegacy = "/dev/shm/kwcaption-" + std::to_string(::getuid()) + "-mutex-" + strName;
+    ASSERT_TRUE(std::ofstream(strLegacy).good());
+    ASSERT_EQ(::chown(strLegacy.c_str(), other, other), 0);
+    {
+        CKwNamedMutex mutex;
+        EXPECT_TRUE(mutex.CreateMutex(TRUE, name));
+        EXPECT_FALSE(mutex.AlreadyExisted());
+    }
+    std::filesystem::remove(strLegacy);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=1m") != 0)
+            ::_exit(2);
+        int nFailed = 0;
+        // A name in our folder held by another user: its file's name is
+        // learnt from the mutex made under it.
+        const std::string strFolder = kw::NamedObjectFolder();
+        std::string strFile;
+        {
+            CKwNamedMutex probe;
+            if (!probe.CreateMutex(FALSE, name)) nFailed |= 4;
+            for (const auto& e : std::filesystem::directory_iterator(strFolder)) strFile = e.path().string();
+        }
+        if (strFile.empty() || !std::ofstream(strFile).good() || ::chown(strFile.c_str(), other, other) != 0)
+            ::_exit(3);
+        {
+            CKwNamedMutex mutex;
+            if (mutex.CreateMutex(TRUE, name)) nFailed |= 32;
+            if (!mutex.HeldByOtherUser()) nFailed |= 64;
+        }
+        // The whole folder made by another user before us.
+        std::filesystem::remove_all(strFolder);
+        ::mkdir(strFolder.c_str(), 0777);
+        if (::chown(strFolder.c_str(), other, other) != 0) ::_exit(3);
+        CKwNamedMutex mutex;
+        if (mutex.CreateMutex(TRUE, name)) nFailed |= 8;
+        if (!mutex.HeldByOtherUser()) nFailed |= 16;
+        ::_exit(nFailed);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    if (WEXITSTATUS(nStatus) == 2) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }

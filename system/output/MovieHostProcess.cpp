@@ -65,6 +65,12 @@ void ReadMovieHostReplies(int hReply, const std::function<void(const qthost::CRe
     }
 }
 
+bool MovieHostEnded(CMovieHostProcess& process)
+{
+    DWORD dwCode = STILL_ACTIVE;
+    return process.pHost && process.pHost->GetExitCodeProcess(&dwCode) && dwCode != STILL_ACTIVE;
+}
+
 void StopMovieHostProcess(CMovieHostProcess process, std::thread reader)
 {
     KwClosePipe(process.hRequest);

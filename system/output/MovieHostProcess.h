@@ -26,6 +26,11 @@ struct CMovieHostProcess {
 // it cannot be.
 bool LaunchMovieHost(CMovieHostProcess* pProcess);
 
+// True when the host was started and has ended since: it crashed, was
+// killed or was ended after a time-out. Its bridge then starts a new one
+// at the next start or open.
+bool MovieHostEnded(CMovieHostProcess& process);
+
 // Reads replies until the pipe breaks, handing each whole one on.
 void ReadMovieHostReplies(int hReply, const std::function<void(const qthost::CReply&)>& fnHandle);
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/ThreadName.h"
+#include "system/base/VyrLog.h"
 #include "system/base/VyrSystemW64.h"
 #include "system/output/MovieHostProcess.h"
 #include "system/output/MovieHostUse.h"
@@ -37,6 +38,10 @@ std::recursive_mutex& BridgeLock() { return VyrSystemObjects().m_csMovieHost; }
 std::vector<void*>& Clients() { return VyrSystemObjects().m_arMovieHost; }
 
 std::atomic<DWORD> s_dwReplyTimeoutMs{30000};
+
+// Serialises putting a new host in place of one that ended, which lets go
+// of the bridge lock while the old one is reaped.
+std::mutex s_restart;
 
 bool IdInUse(int32_t nId, const CQtHostClient* pExcept)
 {
@@ -133,11 +138,46 @@ void CMovieHostReplies::Reader(int hReply, DWORD dwHostPid)
     FailAll();
 }
 
+namespace {
+
+// A host that ended while its users stay is reaped and a new one started,
+// so that the next open reads or writes again. Without a recorded host
+// nothing is started here: that is StartMovieHost's business.
+void RestartEndedHost()
+{
+    std::lock_guard restart(s_restart);
+    std::unique_lock lock(BridgeLock());
+    CMovieHost& h = Host();
+    if (!h.process.pHost || !(h.bGone || MovieHostEnded(h.process))) return;
+    const DWORD dwOld = h.process.pHost->GetProcessId();
+    h.bGone = true;
+    CMovieHostProcess process = std::move(h.process);
+    h.process = CMovieHostProcess();
+    std::thread reader = std::move(h.reader);
+    lock.unlock();
+    StopMovieHostProcess(std::move(process), std::move(reader));
+    lock.lock();
+    CString strMsg;
+    if (!LaunchMovieHost(&h.process)) {
+        strMsg.Format(u"movie host %u ended; no new host could be started", unsigned(dwOld));
+        CVyrLog::AddGlobalLog(2, 0, u"CQtHostClient", strMsg, 1);
+        return;
+    }
+    h.bGone = false;
+    h.reader = std::thread(CMovieHostReplies::Reader, h.process.hReply, h.process.pHost->GetProcessId());
+    strMsg.Format(u"movie host %u ended; host %u started in its place", unsigned(dwOld),
+                  unsigned(h.process.pHost->GetProcessId()));
+    CVyrLog::AddGlobalLog(1, 0, u"CQtHostClient", strMsg, 1);
+}
+
+} // namespace
+
 BOOL StartMovieHost()
 {
+    RestartEndedHost();
     std::lock_guard lock(BridgeLock());
     CMovieHost& h = Host();
-    if (h.process.pHost) return TRUE;
+    if (h.process.pHost) return h.bGone ? FALSE : TRUE;
     if (!LaunchMovieHost(&h.process)) return FALSE;
     h.bGone = false;
     h.reader = std::thread(CMovieHostReplies::Reader, h.process.hReply, h.process.pHost->GetProcessId());
@@ -263,6 +303,7 @@ int CQtHostClient::Request(const uint8_t* pMessage, DWORD cb)
 
 int CQtHostClient::OpenRead(const CString& strPath)
 {
+    RestartEndedHost();
     if (GetMovieHostProcessId() == 0 || strPath.IsEmpty()) return 0;
     std::lock_guard lock(m_lock);
     uint8_t message[qthost::kOpenReadBytes];
@@ -289,6 +330,7 @@ const BYTE* CQtHostClient::GetFrame(int nFrame)
 int CQtHostClient::OpenWrite(const CString& strPath, int nWidth, int nHeight, int nFrames, int b60p, DWORD dwCodec,
                              int nValue6)
 {
+    RestartEndedHost();
     if (GetMovieHostProcessId() == 0 || strPath.IsEmpty()) return 0;
     if (nWidth <= 0 || nHeight <= 0 || nWidth >= 0x7FFF || nHeight >= 0x7FFF) return 0;
     std::lock_guard lock(m_lock);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -154,7 +157,32 @@ TEST(MovieHostBridge, AHostThatEndsFailsEveryWaitingRequest)
     auto second = std::async(std::launch::async, [&] { return b.OpenRead(u"quit"); });
     EXPECT_EQ(first.get(), 0);
     EXPECT_EQ(second.get(), 0);
-    EXPECT_EQ(later.OpenRead(u"clip"), 0);
+    // The next open puts a new host in the ended one's place.
+    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const DWORD dwEnded = GetMovieHostProcessId();
+    EXPECT_EQ(later.OpenRead(u"clip"), 1);
+    EXPECT_NE(GetMovieHostProcessId(), dwEnded);
+}
+
+// A host killed between two opens of one client, and the opens of a client
+// made after it: each finds a new host; the ended one is reaped.
+TEST(MovieHostBridge, AHostKilledBetweenTwoOpensIsReplaced)
+{
+    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    ASSERT_TRUE(host.m_bStarted);
+    CQtHostClient client;
+    ASSERT_EQ(client.OpenRead(u"clip"), 1);
+    for (int nKill = 0; nKill < 2; ++nKill) {
+        const pid_t pid = pid_t(GetMovieHostProcessId());
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        siginfo_t info{};
+        ASSERT_EQ(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT), 0);
+        CQtHostClient later;
+        EXPECT_EQ((nKill == 0 ? client : later).OpenRead(u"clip"), 1);
+        EXPECT_NE(GetMovieHostProcessId(), DWORD(pid));
+        EXPECT_NE(::kill(pid, 0), 0) << "the killed host was not reaped";
+    }
 }
 
 TEST(MovieHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
@@ -164,7 +192,10 @@ TEST(MovieHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
     SetMovieHostReplyTimeout(200);
     CQtHostClient a, b;
     EXPECT_EQ(a.OpenRead(u"mute"), 0);
-    EXPECT_EQ(b.OpenRead(u"clip"), 0);
+    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const DWORD dwEnded = GetMovieHostProcessId();
+    EXPECT_EQ(b.OpenRead(u"clip"), 1);
+    EXPECT_NE(GetMovieHostProcessId(), dwEnded);
 }
 
 // Two threads on one client: the client's lock keeps the second request
