@@ -37,7 +37,7 @@ TEST_F(CChartTest, TemplateTagsGiveTheExtents)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteDrawFile(Path("template.qvo"), c.objects());
+        ASSERT_TRUE(WriteDrawFile(Path("template.qvo"), c.objects()));
         EXPECT_EQ(m_doc.LoadTemplate(Path("template.qvo"), c.kind), c.result);
         EXPECT_EQ(m_doc.m_nTemplateItems, c.items);
         EXPECT_EQ(m_doc.m_nTemplateSeries, c.series);
@@ -58,9 +58,8 @@ TEST_F(CChartTest, TemplateTextsAreRead)
     EXPECT_EQ(m_doc.m_strTemplateName, u"template.qvo");
     EXPECT_EQ(m_doc.m_strPreviewImage, Path("template-HD.tga"));
 
-    WriteDrawFile(Path("template.qvo"),
-                  {Text(u"陽線2", 0, 0), Text(u"系列名1", 0, 0, u"mine"), Text(u"要素名100", 0, 0, u"last"),
-                   Text(u"要素名0", 0, 0, u"none")});
+    ASSERT_TRUE(WriteDrawFile(Path("template.qvo"), {Text(u"陽線2", 0, 0), Text(u"系列名1", 0, 0, u"mine"),
+                                                     Text(u"要素名100", 0, 0, u"last"), Text(u"要素名0", 0, 0, u"none")}));
     ASSERT_EQ(m_doc.LoadTemplate(Path("template.qvo"), 10), 1);
     EXPECT_EQ(m_doc.m_seriesNames[0], u"始値");
     EXPECT_EQ(m_doc.m_seriesNames[1], u"高値");
@@ -72,7 +71,7 @@ TEST_F(CChartTest, TemplateTextsAreRead)
 
 TEST_F(CChartTest, TemplateIsCopiedOverTheOutputUnlessItIsTheOutput)
 {
-    WriteDrawFile(Path("template.qvo"), ChartObjects(1, 2, 1));
+    ASSERT_TRUE(WriteDrawFile(Path("template.qvo"), ChartObjects(1, 2, 1)));
     std::ofstream(Path("template.qvd").ToUtf8()) << "images";
     ASSERT_EQ(m_doc.LoadTemplate(Path("template.qvo"), 1), 1);
     EXPECT_TRUE(std::filesystem::exists(Path("out.qvo").ToUtf8()));
