@@ -530,27 +530,42 @@ void CCptGraphCreateDoc::BuildHorzAxis(double xmin, double xmax)
 
 // ---- The kinds' own steps -----------------------------------------------------
 
+namespace {
+
+// A bar on one axis: where it starts (the stack so far, or the origin)
+// and its length, both truncated. nDir is the screen direction of growing
+// values: -1 up from the bottom for vertical bars, +1 right for
+// horizontal ones; a negative value's bar lies on the other side.
+void BarSpan(double v, double P, double Q, const ChartAxis& axis, int64_t nOrigin, int64_t nExtent, int nDir,
+             int64_t& nStart, int64_t& nLength)
+{
+    const double amin = axis.dMin, amax = axis.dMax;
+    nStart = nOrigin;
+    nLength = 0;
+    if (!(amax > amin)) return;
+    double M = std::fabs(v);
+    const double range = amax - amin;
+    const double dStack = v >= 0 ? P : Q;
+    if (dStack > amin) nStart = Trunc(nOrigin + nDir * nExtent * (dStack - amin) / range);
+    if (v >= 0) {
+        if (amin > 0) M = M > amin ? M - amin : 0;
+        nLength = Trunc(nExtent * M / range);
+    } else {
+        if (amin > 0) M = 0;
+        else if (v < amin) M = std::fabs(amin);
+        nLength = Trunc(nExtent * M / range);
+        nStart -= nDir * nLength;
+    }
+}
+
+} // namespace
+
 void CCptGraphCreateDoc::PlaceBar(const CString& strFigure, const CString& strLabel, double v, bool bValid, double& P,
                                   double& Q)
 {
     const CArea A(m_rcArea);
-    const double vmin = m_axisValue.dMin, vmax = m_axisValue.dMax;
     int64_t base = A.B, G = 0;
-    if (vmax > vmin) {
-        double M = std::fabs(v);
-        const double range = vmax - vmin;
-        if (v >= 0) {
-            if (P > vmin) base = Trunc(A.B - A.H * (P - vmin) / range);
-            if (vmin > 0) M = M > vmin ? M - vmin : 0;
-            G = Trunc(A.H * M / range);
-        } else {
-            if (Q > vmin) base = Trunc(A.B - A.H * (Q - vmin) / range);
-            if (vmin > 0) M = 0;
-            else if (v < vmin) M = std::fabs(vmin);
-            G = Trunc(A.H * M / range);
-            base += G;
-        }
-    }
+    BarSpan(v, P, Q, m_axisValue, A.B, A.H, -1, base, G);
     if (Select(strFigure) && IsBox(m_qvo.GetObjectType())) {
         m_qvo.SetBoxPointTop(base - G);
         m_qvo.SetBoxPointBottom(base);
@@ -568,23 +583,8 @@ void CCptGraphCreateDoc::PlaceHorzBar(const CString& strFigure, const CString& s
                                       double& P, double& Q)
 {
     const CArea A(m_rcArea);
-    const double hmin = m_axisHorz.dMin, hmax = m_axisHorz.dMax;
     int64_t start = A.L, Z = 0;
-    if (hmax > hmin) {
-        double M = std::fabs(v);
-        const double range = hmax - hmin;
-        if (v >= 0) {
-            if (P > hmin) start = Trunc(A.L + A.W * (P - hmin) / range);
-            if (hmin > 0) M = M > hmin ? M - hmin : 0;
-            Z = Trunc(A.W * M / range);
-        } else {
-            if (Q > hmin) start = Trunc(A.L + A.W * (Q - hmin) / range);
-            if (hmin > 0) M = 0;
-            else if (v < hmin) M = std::fabs(hmin);
-            Z = Trunc(A.W * M / range);
-            start -= Z;
-        }
-    }
+    BarSpan(v, P, Q, m_axisHorz, A.L, A.W, 1, start, Z);
     if (Select(strFigure) && IsBox(m_qvo.GetObjectType())) {
         m_qvo.SetBoxPointLeft(start);
         m_qvo.SetBoxPointRight(start + Z);

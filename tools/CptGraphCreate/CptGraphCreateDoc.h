@@ -73,6 +73,13 @@ public:
     void ClearData();
     int LoadTemplate(const CString& strTemplatePath, int nKind);
     int BuildChart();
+    // Has the converter make the built chart's pictures and waits for it;
+    // true when it started and ended with exit code 0.
+    int StartConverter();
+    // Starts the program of that name in the program folder with the one
+    // argument and waits for it, without a time-out; true when it started
+    // and ended with exit code 0.
+    static int RunAndWait(const CString& strProgram, const CString& strArgument);
     int SaveDataFile();
     int LoadDataFile();
     int ImportCsv(const CString& strPath);
