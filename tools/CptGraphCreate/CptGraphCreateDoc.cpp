@@ -448,7 +448,9 @@ int CCptGraphCreateDoc::SaveDataFile()
         Sleep(CVyrFiles::GetRetryWait());
     }
     if (nCause != CFileException::none) {
-        strMsg.Format(u"-> ファイルオープンエラー[%s] cause %d", Printable(strPath).GetString(), nCause);
+        char16_t szError[512] = {};
+        CFileException(nCause, -1, strPath).GetErrorMessage(szError, 512);
+        strMsg.Format(u"-> ファイルオープンエラー[%s]", Printable(szError).GetString());
         Log(9, strMsg);
         return 0;
     }

@@ -237,4 +237,11 @@ TEST_F(CChartTest, UnreadableFilesLeaveTheDocumentAsItWas)
     EXPECT_EQ(m_doc.m_values[0][0], 5);
     EXPECT_EQ(m_doc.m_nItems, 1);
     EXPECT_TRUE(Logged(u"-> ファイルオープンエラー["));
+
+    m_log.clear();
+    CCptGraphPaths paths = m_doc.GetPaths();
+    paths.m_strDataPath = Path("missing/out-Data.txt");
+    m_doc.SetPaths(paths);
+    EXPECT_EQ(m_doc.SaveDataFile(), 0);
+    EXPECT_TRUE(Logged(u"-> ファイルオープンエラー["));
 }
