@@ -68,6 +68,11 @@ TEST_F(CGraphSettingsTest, FilesOfTheProgramFolderGiveTheSettings)
     EXPECT_EQ(settings.m_strTemplateFolder, u"D:\\Templates\\");
     EXPECT_EQ(settings.m_strLogPath, u"C:\\Log\\CptGraphCreate-" + KwGetComputerName() + u".LOG");
     EXPECT_EQ(line.m_strOutputPath, u"D:\\mine.qvo");
+    // Without such a line the output path stays empty.
+    Write("CptDraw.Env", u"SetCptDrawGrafMode=1\r\n");
+    line.m_strOutputPath.Empty();
+    ASSERT_EQ(cptgraph::LoadSettings(Folder(), line, settings), 1);
+    EXPECT_EQ(line.m_strOutputPath, u"");
     EXPECT_TRUE(m_boxes.texts.empty());
 }
 
