@@ -35,7 +35,10 @@
 #include "engine/scenestore/CashCollection.h"
 #include "datareaders/tests/XlsxTestWorkbook.h"
 #include "fuzz/FuzzSupport.h"
+#include "tools/CptGraphCreate/CptGraphCreateDoc.h"
+#include "tools/CptGraphCreate/tests/ChartTemplateObjects.h"
 #include "platform/Archive.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
 #include "system/net/KwkSockBlock.h"
@@ -662,6 +665,29 @@ void CaptoLoadSeeds()
     }
 }
 
+// Chart templates of three kinds as the engine writes them (the selector
+// byte is the chart kind), and the graph maker's cell texts: a data file
+// as the document saves it, a CSV file in code page 932 and pasted text.
+void CptGraphSeeds()
+{
+    for (int nKind : {1, 9, 10}) {
+        const std::string path = Temp("chart.qvo");
+        if (!charttest::WriteDrawFile(CString(path), charttest::ChartObjects(nKind, 2, 2))) continue;
+        Put("cptgraph_template", "kind" + std::to_string(nKind) + ".qvo", ReadAll(path), nKind);
+    }
+    CCptGraphCreateDoc doc;
+    CCptGraphPaths paths;
+    paths.m_strDataPath = CString(Temp("chart-Data.txt"));
+    doc.SetPaths(paths);
+    doc.m_nTemplateSeries = 2;
+    doc.m_strTitle = u"売上";
+    doc.SetDecimals(1);
+    doc.StoreCells({CString(u"\tA\tB"), CString(u"一月\t1.5\t-2"), CString(u"二月\t\t3")}, 0, 0);
+    if (doc.SaveDataFile()) Put("cptgraph_data", "data.txt", ReadAll(Temp("chart-Data.txt")));
+    PutText("cptgraph_data", "cp932.csv", kw::Utf16ToCp932(u"\t東京,\"大,阪\"\r\n一月\t\"1,500\"\t12abc\r\n"));
+    PutText("cptgraph_data", "pasted.txt", std::string("\x02\x01") + "7\t8\n9\t.5\t-\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -684,5 +710,6 @@ int main(int argc, char** argv)
     SlideSeeds();
     NextLoadSeeds();
     CaptoLoadSeeds();
+    CptGraphSeeds();
     return 0;
 }
