@@ -589,6 +589,71 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
     }
 }
 
+// The rectangle of the picture that holds anything, grown by the radii and
+// cut to the picture (false when all is zero). Outside it every value is 0
+// and stays 0, as nothing within its reach is anything else; inside it the
+// blur, which counts what lies beyond its edges as 0, gives what the blur
+// of the whole picture gives. Captions are mostly empty around the
+// characters, and a soft shadow's radius is large, so the work shrinks to
+// the part that can change.
+template <typename T>
+bool Touched(const T* p, size_t nStride, int W, int H, int a, int b, int& l, int& t, int& r, int& bt)
+{
+    int x0 = W, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < H; ++y) {
+        const T* row = p + nStride * size_t(y);
+        int i = 0;
+        while (i < W && row[i] == 0) ++i;
+        if (i == W) continue;
+        int j = W - 1;
+        while (row[j] == 0) --j;
+        x0 = std::min(x0, i);
+        x1 = std::max(x1, j);
+        if (y0 < 0) y0 = y;
+        y1 = y;
+    }
+    if (y0 < 0) return false;
+    l = std::max(0, x0 - a);
+    r = std::min(W, x1 + 1 + a);
+    t = std::max(0, y0 - b);
+    bt = std::min(H, y1 + 1 + b);
+    return true;
+}
+
+void BlurGrayAny(BYTE* p, size_t nStride, int W, int H, int a, int b)
+{
+    int l = 0, t = 0, r = 0, bt = 0;
+    if (!Touched(p, nStride, W, H, a, b, l, t, r, bt)) return;
+    p += nStride * size_t(t) + size_t(l);
+    W = r - l;
+    H = bt - t;
+    if (Running(a, b)) kw_blur_running::BlurGray(p, nStride, W, H, a, b);
+    else if (FloatExact(a, b)) BlurGray<float>(p, nStride, W, H, a, b);
+    else BlurGray<double>(p, nStride, W, H, a, b);
+}
+
+void BlurColorWhole(DWORD* p, int W, int H, int a, int b)
+{
+    if (Running(a, b)) kw_blur_running::BlurColor(p, W, H, a, b);
+    else if (FloatExact(a, b)) BlurColor<float>(p, W, H, a, b);
+    else BlurColor<double>(p, W, H, a, b);
+}
+
+void BlurColorAny(DWORD* p, int W, int H, int a, int b)
+{
+    int l = 0, t = 0, r = 0, bt = 0;
+    if (!Touched(p, size_t(W), W, H, a, b, l, t, r, bt)) return;
+    if (l == 0 && t == 0 && r == W && bt == H) {
+        BlurColorWhole(p, W, H, a, b);
+        return;
+    }
+    const size_t w = size_t(r - l), h = size_t(bt - t);
+    std::vector<DWORD> part(w * h);
+    for (size_t y = 0; y < h; ++y) std::memcpy(&part[y * w], p + (size_t(t) + y) * size_t(W) + size_t(l), w * 4);
+    BlurColorWhole(part.data(), int(w), int(h), a, b);
+    for (size_t y = 0; y < h; ++y) std::memcpy(p + (size_t(t) + y) * size_t(W) + size_t(l), &part[y * w], w * 4);
+}
+
 } // namespace
 
 void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, int a, int b)
@@ -596,9 +661,7 @@ void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, 
     a = SpreadAmount(a);
     b = SpreadAmount(b);
     if (!pData || nLineByte < 1 || nHeight < 1 || a + b == 0) return;
-    if (Running(a, b)) kw_blur_running::BlurGray(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
-    else if (FloatExact(a, b)) BlurGray<float>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
-    else BlurGray<double>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
+    BlurGrayAny(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
 }
 
 void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, int a, int b)
@@ -606,9 +669,7 @@ void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, in
     a = SpreadAmount(a);
     b = SpreadAmount(b);
     if (!pData || nWidth < 1 || nHeight < 1 || a + b == 0) return;
-    if (Running(a, b)) kw_blur_running::BlurColor(pData, nWidth, nHeight, a, b);
-    else if (FloatExact(a, b)) BlurColor<float>(pData, nWidth, nHeight, a, b);
-    else BlurColor<double>(pData, nWidth, nHeight, a, b);
+    BlurColorAny(pData, nWidth, nHeight, a, b);
 }
 
 void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
@@ -618,9 +679,7 @@ void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
     if (!HasData(pGB) || a + b == 0) return;
     // The bitmap's own pad byte lies outside the picture, so the width is
     // the bound, not the line length.
-    if (Running(a, b)) kw_blur_running::BlurGray(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
-    else if (FloatExact(a, b)) BlurGray<float>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
-    else BlurGray<double>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
+    BlurGrayAny(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
 }
 
 void CKWDrawFilter::DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b)
