@@ -344,8 +344,9 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
     }
 
     if (!m_nDecorateOn) {
+        // The copy writes every pixel, so the buffer starts uncleared.
         pFb->DeleteFrameBuffer();
-        pFb->CreateFrameBuffer(A.width, A.height, 1);
+        pFb->CreateFrameBuffer(A.width, A.height, 0);
         pFb->FbCopy(&faces, 0, 0, A.width, A.height, 0, 0, 0);
         m_DispEria = A;
         m_pWholeGray = &m_BlockGray;
