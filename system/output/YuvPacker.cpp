@@ -213,16 +213,22 @@ void PackV210Row(const uint32_t* HWY_RESTRICT pSrc, size_t nWidth, uint32_t* HWY
         hn::LoadInterleaved3(d64, reinterpret_cast<const uint64_t*>(pSrc + 6 * g), q0, q1, q2);
         const VI p[3] = {hn::BitCast(di, q0), hn::BitCast(di, q1), hn::BitCast(di, q2)};
         VI y[3], cb[3], cr[3], a[3];
+        CRgb c[3];
         HWY_UNROLL(3)
         for (int k = 0; k < 3; ++k) {
-            y[k] = Ten(Luma(Colour(p[k])));
+            c[k] = Colour(p[k]);
+            y[k] = Ten(Luma(c[k]));
             a[k] = Alpha(p[k]);
         }
         // The chroma of the even pixels alone, those of the first two
         // vectors side by side, then spread back to their lanes.
+        const auto evens = [&](const CRgb& hi, const CRgb& lo) {
+            const DF df;
+            return CRgb{hn::ConcatEven(df, hi.r, lo.r), hn::ConcatEven(df, hi.g, lo.g), hn::ConcatEven(df, hi.b, lo.b)};
+        };
         VI cb01, cr01, cb2, cr2;
-        Chroma(Colour(hn::ConcatEven(di, p[1], p[0])), cb01, cr01);
-        Chroma(Colour(hn::ConcatEven(di, p[2], p[2])), cb2, cr2);
+        Chroma(evens(c[1], c[0]), cb01, cr01);
+        Chroma(evens(c[2], c[2]), cb2, cr2);
         cb[0] = hn::TableLookupLanes(Ten(cb01), kFirstHalf);
         cr[0] = hn::TableLookupLanes(Ten(cr01), kFirstHalf);
         cb[1] = hn::TableLookupLanes(Ten(cb01), kSecondHalf);
