@@ -2,7 +2,9 @@
 // references for the same frame size, measured right after it: memcpy_ms
 // (a plain copy of the frame's bytes, the memory bound) and pixman_over_ms
 // (pixman's OVER composite), and the ratios of the best pass to both
-// (x_memcpy, x_pixman_over; see CRun). The last argument is the number of
+// (x_memcpy, x_pixman_over; see CRun). Masked compositing also stands
+// beside pixman's OVER through an a8 mask, the same work
+// (pixman_over_mask_ms, x_pixman_over_mask). The last argument is the number of
 // threads the library may use for one frame (1 or 2).
 
 #include <algorithm>
@@ -37,7 +39,11 @@ void FillPattern(CKWFrameBuffer& fb)
 struct CReference {
     double dMemcpyMs;
     double dPixmanMs;
+    double dPixmanMaskMs;
 };
+
+// pixman's rows of an a8 mask are whole 32-bit words.
+size_t MaskStride(int w) { return (static_cast<size_t>(w) + 3) & ~size_t(3); }
 
 // Measured anew beside every figure, so that each repetition compares with
 // references taken under the same load of the machine; the frames are made
@@ -46,15 +52,17 @@ CReference ReferenceFor(int w, int h)
 {
     struct CFrames {
         std::vector<uint32_t> src, dst;
+        std::vector<uint8_t> mask;
     };
     static std::map<std::pair<int, int>, CFrames> cache;
     const auto key = std::make_pair(w, h);
     auto it = cache.find(key);
     if (it == cache.end()) {
         const size_t n = static_cast<size_t>(w) * h;
-        CFrames frames{std::vector<uint32_t>(n), std::vector<uint32_t>(n)};
+        CFrames frames{std::vector<uint32_t>(n), std::vector<uint32_t>(n), std::vector<uint8_t>(MaskStride(w) * h)};
         uint32_t seed = 3;
         for (auto& p : frames.src) p = (seed = seed * 214013 + 2531011);
+        for (size_t i = 0; i < frames.mask.size(); ++i) frames.mask[i] = static_cast<uint8_t>(i * 7);
         it = cache.emplace(key, std::move(frames)).first;
     }
     std::vector<uint32_t>& src = it->second.src;
@@ -71,6 +79,13 @@ CReference ReferenceFor(int w, int h)
         pixman_image_composite32(PIXMAN_OP_OVER, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, w, h);
         benchmark::DoNotOptimize(dst.data());
     });
+    pixman_image_t* pm = pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(it->second.mask.data()),
+                                                  static_cast<int>(MaskStride(w)));
+    ref.dPixmanMaskMs = BestMs([&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, ps, pm, pd, 0, 0, 0, 0, 0, 0, w, h);
+        benchmark::DoNotOptimize(dst.data());
+    });
+    pixman_image_unref(pm);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
     return ref;
@@ -95,7 +110,8 @@ public:
         m_dBestMs = std::min(m_dBestMs, std::chrono::duration<double, std::milli>(t - m_tLast).count());
         m_tLast = t;
     }
-    void Finish(int w, int h)
+    // bMask: also beside pixman's masked OVER.
+    void Finish(int w, int h, bool bMask = false)
     {
         KwSetFrameThreads(true);
         const CReference ref = ReferenceFor(w, h);
@@ -104,6 +120,10 @@ public:
         m_state.counters["pixman_over_ms"] = ref.dPixmanMs;
         m_state.counters["x_memcpy"] = m_dBestMs / ref.dMemcpyMs;
         m_state.counters["x_pixman_over"] = m_dBestMs / ref.dPixmanMs;
+        if (bMask) {
+            m_state.counters["pixman_over_mask_ms"] = ref.dPixmanMaskMs;
+            m_state.counters["x_pixman_over_mask"] = m_dBestMs / ref.dPixmanMaskMs;
+        }
         m_state.SetBytesProcessed(static_cast<int64_t>(m_state.iterations()) * w * h * 4);
     }
 private:
@@ -181,7 +201,7 @@ void BM_FbCopyMask(benchmark::State& state)
         benchmark::DoNotOptimize(dst.GetBufferByte());
         run.Lap();
     }
-    run.Finish(w, h);
+    run.Finish(w, h, true);
 }
 
 void BM_ClearCol(benchmark::State& state)

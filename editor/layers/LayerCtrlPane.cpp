@@ -343,9 +343,11 @@ void CLayerCtrlPane::OnDocumentUpdate(LPARAM lHint)
     case 32786: UpdateButtons(); break;
     default: break;
     }
+    // Scheduled, not painted here: every key typed into a caption sends an
+    // update, and the updates of one turn of the event loop paint once.
     m_wndList.Invalidate();
-    repaint();
-    m_wndList.GetViewport()->repaint();
+    update();
+    m_wndList.GetViewport()->update();
 }
 
 void CLayerCtrlPane::UpdateButtons()

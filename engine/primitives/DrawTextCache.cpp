@@ -106,8 +106,13 @@ bool CTextDrawCache::CCharInput::HasGradient() const
 
 CBox CTextDrawCache::CCharInput::Extent() const
 {
+    return nSpecial != 0 ? CBox() : Union(disp, PictureExtent());
+}
+
+CBox CTextDrawCache::CCharInput::PictureExtent() const
+{
     if (nSpecial != 0) return CBox();
-    CBox e = Union(Union(disp, body), area);
+    CBox e = Union(body, area);
     for (const CDecorateInput& d : aDecorate) e = Union(e, d.box);
     for (const CBox& r : aRunRect) e = Union(e, r);
     return e;
@@ -175,9 +180,11 @@ void CTextDrawCache::Reach(const std::vector<CKWDrawFilter>& aFilter, LONG& nX, 
             }
 }
 
-bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut) const
+bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut,
+                                std::vector<CBox>& aPicture) const
 {
     aOut.clear();
+    aPicture.clear();
     if (!m_bKept || now.aSetting != m_Inputs.aSetting || now.aFilter.size() != m_Inputs.aFilter.size()) return false;
     for (size_t i = 0; i < now.aFilter.size(); ++i)
         if (!now.aFilter[i].IsSame(m_Inputs.aFilter[i])) return false;
@@ -212,11 +219,17 @@ bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::ve
         };
         if (runStarts(o, nPrefix, o.size() - nSuffix) != runStarts(n, nPrefix, n.size() - nSuffix)) return false;
     }
-    CBox changed;
-    for (size_t k = nPrefix; k < o.size() - nSuffix; ++k) changed = Union(changed, o[k].Extent());
-    for (size_t k = nPrefix; k < n.size() - nSuffix; ++k) changed = Union(changed, n[k].Extent());
+    CBox changed, picture;
+    for (const auto& [pList, nEnd] : {std::pair{&o, o.size() - nSuffix}, std::pair{&n, n.size() - nSuffix}})
+        for (size_t k = nPrefix; k < nEnd; ++k) {
+            changed = Union(changed, (*pList)[k].Extent());
+            picture = Union(picture, (*pList)[k].PictureExtent());
+        }
     changed = Intersect(changed, newArea);
-    if (!Empty(changed)) aOut.push_back(changed);
+    if (!Empty(changed)) {
+        aOut.push_back(changed);
+        aPicture.push_back(Intersect(picture, changed));
+    }
 
     // Where the area grew, the kept composite was cut at its old edge; the
     // filters spread what lies inside it that far out (the changed
@@ -224,6 +237,7 @@ bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::ve
     const CBox kept = Intersect(m_Area, newArea);
     if (Empty(kept)) {
         aOut.assign(1, newArea);
+        aPicture.assign(1, newArea);
         return true;
     }
     LONG rx = 0, ry = 0;
@@ -235,6 +249,9 @@ bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::ve
     const CBox bands[] = {CBox(l, t, r - l, kt - t), CBox(l, kb, r - l, b - kb), CBox(l, kt, kl - l, kb - kt),
                           CBox(kr, kt, r - kr, kb - kt)};
     for (const CBox& band : bands)
-        if (!Empty(band)) aOut.push_back(band);
+        if (!Empty(band)) {
+            aOut.push_back(band);
+            aPicture.push_back(band);
+        }
     return true;
 }

@@ -70,9 +70,13 @@ public:
         CKWDrawFilter filter;
         bool operator==(const CCharInput& o) const;
         // Every pixel the character writes into the composite or the
-        // block coverages, before any filter spreads it, and every pixel of
-        // its gradients' runs.
+        // block coverages (whose filtered coverage spans the display box,
+        // grown by the filter's reach), and every pixel of its gradients'
+        // runs.
         CBox Extent() const;
+        // Every pixel it writes into the composite before the filters
+        // spread it: the same without the display box.
+        CBox PictureExtent() const;
         bool HasGradient() const;
         // Fills and decoration sorts: what the characters of a run share.
         bool SameRunLook(const CCharInput& o) const;
@@ -96,7 +100,11 @@ public:
     // area grew, nothing. False
     // when the kept drawing cannot serve (nothing kept, other settings or
     // filters, a run regrouped).
-    bool DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut) const;
+    // aPicture, one for each of aOut: the part of it where the composite
+    // itself changed before the filters spread it (the coverages may
+    // change in all of it).
+    bool DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut,
+                    std::vector<CBox>& aPicture) const;
     // How far the filters spread a pixel, to the side and up or down.
     static void Reach(const std::vector<CKWDrawFilter>& aFilter, LONG& nX, LONG& nY);
 

@@ -344,8 +344,9 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
     }
 
     if (!m_nDecorateOn) {
+        // The copy writes every pixel, so the buffer starts uncleared.
         pFb->DeleteFrameBuffer();
-        pFb->CreateFrameBuffer(A.width, A.height, 1);
+        pFb->CreateFrameBuffer(A.width, A.height, 0);
         pFb->FbCopy(&faces, 0, 0, A.width, A.height, 0, 0, 0);
         m_DispEria = A;
         m_pWholeGray = &m_BlockGray;
@@ -488,8 +489,8 @@ bool CDrawText2::KeptInputs(CTextDrawCache::CInputs& inputs)
 bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
 {
     CTextDrawCache& kept = *m_pDrawCache;
-    std::vector<CBox> aDirty;
-    if (!kept.DirtyRects(inputs, A, aDirty)) return false;
+    std::vector<CBox> aDirty, aPicture;
+    if (!kept.DirtyRects(inputs, A, aDirty, aPicture)) return false;
     LONG rx = 0, ry = 0;
     CTextDrawCache::Reach(inputs.aFilter, rx, ry);
     const auto grown = [&](const CBox& b, LONG nTimes) {
@@ -499,9 +500,15 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
         return CBox(l, t, r - l, bt - t);
     };
     // Where the windows together cost as much as the whole, the whole it is.
+    // The composite is taken again where the picture changed, spread once
+    // by the filters (out), from what lies a second reach around it
+    // (window); the coverages, which the display boxes already spread,
+    // over the whole dirty rectangle.
+    const auto empty = [](const CBox& b) { return b.width <= 0 || b.height <= 0; };
     int64_t nWork = 0;
-    for (const CBox& d : aDirty) {
-        const CBox w = grown(d, 2);
+    for (const CBox& p : aPicture) {
+        if (empty(p)) continue;
+        const CBox w = grown(p, 2);
         nWork += int64_t(w.width) * w.height;
     }
     if (nWork >= int64_t(A.width) * A.height) return false;
@@ -523,13 +530,16 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
         }
     }
 
-    for (const CBox& d : aDirty) {
-        const CBox out = grown(d, 1), window = grown(d, 2);
-        CKWFrameBuffer part;
-        if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
-        CompositeText_0(&part, A, window);
-        kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
-                            out.y - A.y, 0);
+    for (size_t i = 0; i < aDirty.size(); ++i) {
+        const CBox& d = aDirty[i];
+        if (!empty(aPicture[i])) {
+            const CBox out = grown(aPicture[i], 1), window = grown(aPicture[i], 2);
+            CKWFrameBuffer part;
+            if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
+            CompositeText_0(&part, A, window);
+            kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
+                                out.y - A.y, 0);
+        }
         if (m_nWholeGrayMode == 0) continue;
         CKWGrayBitmap body, block;
         body.Create(d.width, d.height);

@@ -37,6 +37,9 @@ namespace kw_blur {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The kernels that take it are flattened: left to itself the compiler calls
+// the per-vector body out of line, once a vector.
+//
 // fnLanes(d, x) over x from nFrom to n: whole vectors, then vectors of
 // four lanes, then single lanes. Every lane does the same arithmetic
 // whatever the vector's width; the windows of typed characters are narrow,
@@ -86,17 +89,17 @@ HWY_INLINE void WeightedSumT(T* HWY_RESTRICT pAcc, const T* const* ppIn, const T
     });
 }
 
-void WeightedSumF(float* HWY_RESTRICT pAcc, const float* const* ppIn, const float* pW, size_t nTaps, size_t n)
+HWY_FLATTEN void WeightedSumF(float* HWY_RESTRICT pAcc, const float* const* ppIn, const float* pW, size_t nTaps, size_t n)
 {
     WeightedSumT(pAcc, ppIn, pW, nTaps, n);
 }
-void WeightedSumD(double* HWY_RESTRICT pAcc, const double* const* ppIn, const double* pW, size_t nTaps, size_t n)
+HWY_FLATTEN void WeightedSumD(double* HWY_RESTRICT pAcc, const double* const* ppIn, const double* pW, size_t nTaps, size_t n)
 {
     WeightedSumT(pAcc, ppIn, pW, nTaps, n);
 }
 
 // Bytes to floats.
-void BytesToF(float* HWY_RESTRICT pOut, const uint8_t* HWY_RESTRICT pIn, size_t n)
+HWY_FLATTEN void BytesToF(float* HWY_RESTRICT pOut, const uint8_t* HWY_RESTRICT pIn, size_t n)
 {
     ForLanes<float>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
@@ -106,7 +109,7 @@ void BytesToF(float* HWY_RESTRICT pOut, const uint8_t* HWY_RESTRICT pIn, size_t 
 }
 
 // The planes of a row of pixels, as CPlanes::Split.
-void SplitF(const uint32_t* HWY_RESTRICT pPx, float* const* ppPlanes, size_t n)
+HWY_FLATTEN void SplitF(const uint32_t* HWY_RESTRICT pPx, float* const* ppPlanes, size_t n)
 {
     ForLanes<float>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<uint32_t, decltype(dd)> du;
@@ -167,11 +170,11 @@ HWY_INLINE void StoreColorT(DWORD* pOut, const T* const* ppPlanes, T total, size
     ForLanes<T>(0, n, [&](auto d, size_t x) { StoreColorLanes(d, pOut, ppPlanes, total, x); });
 }
 
-void StoreColorF(DWORD* pOut, const float* const* ppPlanes, float total, size_t n)
+HWY_FLATTEN void StoreColorF(DWORD* pOut, const float* const* ppPlanes, float total, size_t n)
 {
     StoreColorT(pOut, ppPlanes, total, n);
 }
-void StoreColorD(DWORD* pOut, const double* const* ppPlanes, double total, size_t n)
+HWY_FLATTEN void StoreColorD(DWORD* pOut, const double* const* ppPlanes, double total, size_t n)
 {
     StoreColorT(pOut, ppPlanes, total, n);
 }
@@ -191,11 +194,11 @@ HWY_INLINE void StoreGrayT(uint8_t* HWY_RESTRICT pOut, const T* HWY_RESTRICT pAc
     });
 }
 
-void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
+HWY_FLATTEN void StoreGrayF(uint8_t* HWY_RESTRICT pOut, const float* HWY_RESTRICT pAcc, float total, size_t n)
 {
     StoreGrayT(pOut, pAcc, total, n);
 }
-void StoreGrayD(uint8_t* HWY_RESTRICT pOut, const double* HWY_RESTRICT pAcc, double total, size_t n)
+HWY_FLATTEN void StoreGrayD(uint8_t* HWY_RESTRICT pOut, const double* HWY_RESTRICT pAcc, double total, size_t n)
 {
     StoreGrayT(pOut, pAcc, total, n);
 }
@@ -205,9 +208,9 @@ void StoreGrayD(uint8_t* HWY_RESTRICT pOut, const double* HWY_RESTRICT pAcc, dou
 // four rows. The accumulators hold P planes of n columns each, a, then b,
 // then y; the rows are coverage bytes (one plane) or pixels (five: alpha,
 // red, green and blue where visible, visibility), as the blur sums them.
-template <class D, class V>
-HWY_INLINE void StepPlane(D d, double* HWY_RESTRICT pA, double* HWY_RESTRICT pB, double* HWY_RESTRICT pY, size_t x,
-                          V vNew, V v2, V v1, V vOld, V c)
+template <class D, class V, typename T = hn::TFromD<D>>
+HWY_INLINE void StepPlane(D d, T* HWY_RESTRICT pA, T* HWY_RESTRICT pB, T* HWY_RESTRICT pY, size_t x, V vNew, V v2,
+                          V v1, V vOld, V c)
 {
     const auto a = hn::LoadU(d, pA + x);
     const auto b = hn::LoadU(d, pB + x);
@@ -216,21 +219,31 @@ HWY_INLINE void StepPlane(D d, double* HWY_RESTRICT pA, double* HWY_RESTRICT pB,
     hn::StoreU(hn::Add(a, hn::Add(hn::Sub(vNew, vOld), hn::Mul(c, hn::Sub(v1, v2)))), d, pA + x);
 }
 
-void RunStepGray(double* HWY_RESTRICT pAcc, size_t n, const uint8_t* pNew, const uint8_t* p2, const uint8_t* p1,
-                 const uint8_t* pOld, double c)
+// 32-bit integers to the sums' type.
+template <class D, class VI>
+HWY_INLINE hn::Vec<D> ToSum(D d, VI v)
 {
-    ForLanes<double>(0, n, [&](auto dd, size_t x) {
+    if constexpr (sizeof(hn::TFromD<D>) == 4) return hn::ConvertTo(d, v);
+    else return hn::PromoteTo(d, v);
+}
+
+template <typename T>
+HWY_INLINE void RunStepGrayT(T* HWY_RESTRICT pAcc, size_t n, const uint8_t* pNew, const uint8_t* p2, const uint8_t* p1,
+                             const uint8_t* pOld, T c)
+{
+    ForLanes<T>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
-        auto widen = [&](const uint8_t* p) { return hn::PromoteTo(dd, hn::PromoteTo(di, hn::LoadU(d8, p + x))); };
+        auto widen = [&](const uint8_t* p) { return ToSum(dd, hn::PromoteTo(di, hn::LoadU(d8, p + x))); };
         StepPlane(dd, pAcc, pAcc + n, pAcc + 2 * n, x, widen(pNew), widen(p2), widen(p1), widen(pOld), hn::Set(dd, c));
     });
 }
 
-void RunStepColor(double* HWY_RESTRICT pAcc, size_t n, const uint32_t* pNew, const uint32_t* p2, const uint32_t* p1,
-                  const uint32_t* pOld, double c)
+template <typename T>
+HWY_INLINE void RunStepColorT(T* HWY_RESTRICT pAcc, size_t n, const uint32_t* pNew, const uint32_t* p2,
+                              const uint32_t* p1, const uint32_t* pOld, T c)
 {
-    ForLanes<double>(0, n, [&](auto dd, size_t x) {
+    ForLanes<T>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint32_t, decltype(dd)> du;
         const auto kFF = hn::Set(du, 0xFF);
@@ -241,7 +254,7 @@ void RunStepColor(double* HWY_RESTRICT pAcc, size_t n, const uint32_t* pNew, con
         auto plane = [&](int k, int i) {
             const auto al = hn::ShiftRight<24>(q[i]);
             const auto vis = hn::Ne(al, hn::Zero(du));
-            auto widen = [&](auto v) { return hn::PromoteTo(dd, hn::BitCast(di, v)); };
+            auto widen = [&](auto v) { return ToSum(dd, hn::BitCast(di, v)); };
             switch (k) {
             case 0: return widen(al);
             case 1: return widen(hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q[i]), kFF)));
@@ -256,6 +269,27 @@ void RunStepColor(double* HWY_RESTRICT pAcc, size_t n, const uint32_t* pNew, con
                       plane(k, 3), vc);
         }
     });
+}
+
+HWY_FLATTEN void RunStepGray(double* HWY_RESTRICT pAcc, size_t n, const uint8_t* pNew, const uint8_t* p2, const uint8_t* p1,
+                 const uint8_t* pOld, double c)
+{
+    RunStepGrayT(pAcc, n, pNew, p2, p1, pOld, c);
+}
+HWY_FLATTEN void RunStepGrayF(float* HWY_RESTRICT pAcc, size_t n, const uint8_t* pNew, const uint8_t* p2, const uint8_t* p1,
+                  const uint8_t* pOld, float c)
+{
+    RunStepGrayT(pAcc, n, pNew, p2, p1, pOld, c);
+}
+HWY_FLATTEN void RunStepColor(double* HWY_RESTRICT pAcc, size_t n, const uint32_t* pNew, const uint32_t* p2, const uint32_t* p1,
+                  const uint32_t* pOld, double c)
+{
+    RunStepColorT(pAcc, n, pNew, p2, p1, pOld, c);
+}
+HWY_FLATTEN void RunStepColorF(float* HWY_RESTRICT pAcc, size_t n, const uint32_t* pNew, const uint32_t* p2, const uint32_t* p1,
+                   const uint32_t* pOld, float c)
+{
+    RunStepColorT(pAcc, n, pNew, p2, p1, pOld, c);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -275,6 +309,8 @@ HWY_EXPORT(StoreColorD);
 HWY_EXPORT(StoreGrayD);
 HWY_EXPORT(RunStepGray);
 HWY_EXPORT(RunStepColor);
+HWY_EXPORT(RunStepGrayF);
+HWY_EXPORT(RunStepColorF);
 }  // namespace kw_blur
 
 namespace kw_blur_running {
@@ -290,15 +326,36 @@ void StepColor(double* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const
     HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColor)(pAcc, n, pNew, p2, p1, pOld, c);
 }
 
+void StepGray(float* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, float c)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::RunStepGrayF)(pAcc, n, pNew, p2, p1, pOld, c);
+}
+
+void StepColor(float* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld, float c)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColorF)(pAcc, n, pNew, p2, p1, pOld, c);
+}
+
 void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n)
 {
     HWY_DYNAMIC_DISPATCH(kw_blur::StoreGrayD)(pOut, pSums, total, n);
+}
+
+void StoreGray(BYTE* pOut, const float* pSums, float total, size_t n)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::StoreGrayF)(pOut, pSums, total, n);
 }
 
 void StoreColor(DWORD* pOut, const double* pSums, double total, size_t n)
 {
     const double* const apPlanes[5] = {pSums, pSums + n, pSums + 2 * n, pSums + 3 * n, pSums + 4 * n};
     HWY_DYNAMIC_DISPATCH(kw_blur::StoreColorD)(pOut, apPlanes, total, n);
+}
+
+void StoreColor(DWORD* pOut, const float* pSums, float total, size_t n)
+{
+    const float* const apPlanes[5] = {pSums, pSums + n, pSums + 2 * n, pSums + 3 * n, pSums + 4 * n};
+    HWY_DYNAMIC_DISPATCH(kw_blur::StoreColorF)(pOut, apPlanes, total, n);
 }
 
 } // namespace kw_blur_running
@@ -532,6 +589,71 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
     }
 }
 
+// The rectangle of the picture that holds anything, grown by the radii and
+// cut to the picture (false when all is zero). Outside it every value is 0
+// and stays 0, as nothing within its reach is anything else; inside it the
+// blur, which counts what lies beyond its edges as 0, gives what the blur
+// of the whole picture gives. Captions are mostly empty around the
+// characters, and a soft shadow's radius is large, so the work shrinks to
+// the part that can change.
+template <typename T>
+bool Touched(const T* p, size_t nStride, int W, int H, int a, int b, int& l, int& t, int& r, int& bt)
+{
+    int x0 = W, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < H; ++y) {
+        const T* row = p + nStride * size_t(y);
+        int i = 0;
+        while (i < W && row[i] == 0) ++i;
+        if (i == W) continue;
+        int j = W - 1;
+        while (row[j] == 0) --j;
+        x0 = std::min(x0, i);
+        x1 = std::max(x1, j);
+        if (y0 < 0) y0 = y;
+        y1 = y;
+    }
+    if (y0 < 0) return false;
+    l = std::max(0, x0 - a);
+    r = std::min(W, x1 + 1 + a);
+    t = std::max(0, y0 - b);
+    bt = std::min(H, y1 + 1 + b);
+    return true;
+}
+
+void BlurGrayAny(BYTE* p, size_t nStride, int W, int H, int a, int b)
+{
+    int l = 0, t = 0, r = 0, bt = 0;
+    if (!Touched(p, nStride, W, H, a, b, l, t, r, bt)) return;
+    p += nStride * size_t(t) + size_t(l);
+    W = r - l;
+    H = bt - t;
+    if (Running(a, b)) kw_blur_running::BlurGray(p, nStride, W, H, a, b);
+    else if (FloatExact(a, b)) BlurGray<float>(p, nStride, W, H, a, b);
+    else BlurGray<double>(p, nStride, W, H, a, b);
+}
+
+void BlurColorWhole(DWORD* p, int W, int H, int a, int b)
+{
+    if (Running(a, b)) kw_blur_running::BlurColor(p, W, H, a, b);
+    else if (FloatExact(a, b)) BlurColor<float>(p, W, H, a, b);
+    else BlurColor<double>(p, W, H, a, b);
+}
+
+void BlurColorAny(DWORD* p, int W, int H, int a, int b)
+{
+    int l = 0, t = 0, r = 0, bt = 0;
+    if (!Touched(p, size_t(W), W, H, a, b, l, t, r, bt)) return;
+    if (l == 0 && t == 0 && r == W && bt == H) {
+        BlurColorWhole(p, W, H, a, b);
+        return;
+    }
+    const size_t w = size_t(r - l), h = size_t(bt - t);
+    std::vector<DWORD> part(w * h);
+    for (size_t y = 0; y < h; ++y) std::memcpy(&part[y * w], p + (size_t(t) + y) * size_t(W) + size_t(l), w * 4);
+    BlurColorWhole(part.data(), int(w), int(h), a, b);
+    for (size_t y = 0; y < h; ++y) std::memcpy(p + (size_t(t) + y) * size_t(W) + size_t(l), &part[y * w], w * 4);
+}
+
 } // namespace
 
 void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, int a, int b)
@@ -539,9 +661,7 @@ void CKWDrawFilter::DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, 
     a = SpreadAmount(a);
     b = SpreadAmount(b);
     if (!pData || nLineByte < 1 || nHeight < 1 || a + b == 0) return;
-    if (Running(a, b)) kw_blur_running::BlurGray(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
-    else if (FloatExact(a, b)) BlurGray<float>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
-    else BlurGray<double>(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
+    BlurGrayAny(pData, size_t(nLineByte), nLineByte, nHeight, a, b);
 }
 
 void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, int a, int b)
@@ -549,9 +669,7 @@ void CKWDrawFilter::DoBlurFilter_32bit(DWORD* pData, int nWidth, int nHeight, in
     a = SpreadAmount(a);
     b = SpreadAmount(b);
     if (!pData || nWidth < 1 || nHeight < 1 || a + b == 0) return;
-    if (Running(a, b)) kw_blur_running::BlurColor(pData, nWidth, nHeight, a, b);
-    else if (FloatExact(a, b)) BlurColor<float>(pData, nWidth, nHeight, a, b);
-    else BlurColor<double>(pData, nWidth, nHeight, a, b);
+    BlurColorAny(pData, nWidth, nHeight, a, b);
 }
 
 void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
@@ -561,9 +679,7 @@ void CKWDrawFilter::DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b)
     if (!HasData(pGB) || a + b == 0) return;
     // The bitmap's own pad byte lies outside the picture, so the width is
     // the bound, not the line length.
-    if (Running(a, b)) kw_blur_running::BlurGray(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
-    else if (FloatExact(a, b)) BlurGray<float>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
-    else BlurGray<double>(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
+    BlurGrayAny(pGB->m_pData, pGB->m_dwLineByte, pGB->m_nWidth, pGB->m_nHeight, a, b);
 }
 
 void CKWDrawFilter::DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b)

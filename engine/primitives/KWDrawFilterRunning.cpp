@@ -17,9 +17,11 @@
 // The vertical pass keeps the three sums of every column and reads four
 // rows per step, the oldest from a ring of the rows it has already
 // overwritten; the horizontal pass is the vertical one over the picture
-// turned on its side. The sums are held in doubles, exact below 2^53,
-// which the filter's largest amount keeps them under; the steps and the
-// rounded averages run on the vector kernels of KWDrawFilterBlur.cpp.
+// turned on its side. The sums are held in floats where the radius keeps
+// them below 2^24 (twice the lanes of a double), else in doubles, exact
+// below 2^53, which the filter's largest amount keeps them under; the
+// steps and the rounded averages run on the vector kernels of
+// KWDrawFilterBlur.cpp.
 
 #include "engine/primitives/KWDrawFilterRunning.h"
 
@@ -39,34 +41,44 @@ double TotalWeight(int r)
     return double(n);
 }
 
-void Step(double* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, double c)
+template <typename S>
+void Step(S* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, S c)
 {
     kw_blur_running::StepGray(pAcc, n, pNew, p2, p1, pOld, c);
 }
-void Step(double* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld, double c)
+template <typename S>
+void Step(S* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld, S c)
 {
     kw_blur_running::StepColor(pAcc, n, pNew, p2, p1, pOld, c);
 }
-void Store(BYTE* pOut, const double* pSums, double total, size_t n)
+template <typename S>
+void Store(BYTE* pOut, const S* pSums, S total, size_t n)
 {
     kw_blur_running::StoreGray(pOut, pSums, total, n);
 }
-void Store(DWORD* pOut, const double* pSums, double total, size_t n)
+template <typename S>
+void Store(DWORD* pOut, const S* pSums, S total, size_t n)
 {
     kw_blur_running::StoreColor(pOut, pSums, total, n);
 }
 
+// Whether float holds the sums of radius r exactly: y stays within 255
+// times the total weight, its first and second differences (b and a)
+// within twice that, and each step adds less than 2^11 to a; the rounded
+// averages need the total times 256 exact as well, which this implies.
+bool FloatExact(int r) { return 4.0 * 255.0 * TotalWeight(r) < double(1 << 24); }
+
 // Columns of H values of T, nStride apart, blurred down each column with
-// radius r in place.
-template <typename T>
-void Vertical(T* p, size_t nStride, int W, int H, int r)
+// radius r in place; the sums held in S.
+template <typename S, typename T>
+void VerticalIn(T* p, size_t nStride, int W, int H, int r)
 {
     constexpr size_t P = sizeof(T) == 1 ? 1 : 5;
-    const double c = 2.0 * r + 3.0, total = TotalWeight(r);
+    const S c = S(2 * r + 3), total = S(TotalWeight(r));
     const size_t n = size_t(W);
     // a, b and y of every plane, n columns each.
-    std::vector<double> acc(3 * P * n, 0.0);
-    const double* const pY = acc.data() + 2 * P * n;
+    std::vector<S> acc(3 * P * n, S(0));
+    const S* const pY = acc.data() + 2 * P * n;
     const int nRing = std::min(r + 2, H);
     std::vector<T> ring(size_t(nRing) * n);
     const std::vector<T> zero(n, T(0));
@@ -88,6 +100,13 @@ void Vertical(T* p, size_t nStride, int W, int H, int r)
         nWritten = nOut + 1;
         Store(pRow, pY, total, n);
     }
+}
+
+template <typename T>
+void Vertical(T* p, size_t nStride, int W, int H, int r)
+{
+    if (FloatExact(r)) VerticalIn<float>(p, nStride, W, H, r);
+    else VerticalIn<double>(p, nStride, W, H, r);
 }
 
 // The picture turned on its side: column x of the source becomes row x.

@@ -20,12 +20,18 @@ void BlurColor(DWORD* p, int W, int H, int a, int b);
 // step of the running sums over n columns: pAcc holds the planes' a, then
 // b, then y, n values each (one plane for coverage, five for pixels);
 // rows as the blur reads them.
+// The sums in double, or in float where they stay within its exact
+// integers.
 void StepGray(double* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, double c);
 void StepColor(double* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld,
                double c);
+void StepGray(float* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYTE* p1, const BYTE* pOld, float c);
+void StepColor(float* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld, float c);
 // A row from its summed planes (pixels: the five planes n apart) and the
 // kernel's total weight, rounded as the blur rounds.
 void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n);
 void StoreColor(DWORD* pOut, const double* pSums, double total, size_t n);
+void StoreGray(BYTE* pOut, const float* pSums, float total, size_t n);
+void StoreColor(DWORD* pOut, const float* pSums, float total, size_t n);
 
 } // namespace kw_blur_running

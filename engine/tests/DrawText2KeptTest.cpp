@@ -158,8 +158,12 @@ TEST_F(DrawText2Kept, EditsDrawTheSameAsTheWholeBlock)
         int nBlur, nWholeGrayMode;
         bool bGradient;
     };
+    // A soft shadow's wide blur among them, with and without a gradient's
+    // runs: the picture is composed again around the changed characters
+    // alone, the coverages over their spread display boxes.
     for (const Look& look : {Look{0, 1, false}, Look{2, 1, false}, Look{9, 1, false}, Look{0, 0, false},
-                             Look{2, 0, false}, Look{0, 1, true}, Look{2, 1, true}}) {
+                             Look{2, 0, false}, Look{0, 1, true}, Look{2, 1, true}, Look{24, 1, false},
+                             Look{24, 1, true}}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << ", blur " << look.nBlur << ", whole coverage mode "
                                             << look.nWholeGrayMode << (look.bGradient ? ", gradient" : ""));

@@ -476,6 +476,38 @@ TEST(KWDrawFilter, BlurAgreesWithThePaddedForm)
     });
 }
 
+// Every radius a soft shadow takes, 0 to 32 in each direction and the two
+// directions apart, for the picture and for the coverage: the weighted
+// sums below radius 8, the running sums in float above it, on every target.
+TEST(KWDrawFilter, EveryRadiusUpTo32AgreesWithThePaddedForm)
+{
+    constexpr int w = 70, h = 41;
+    uint32_t seed = 9;
+    std::vector<DWORD> px(size_t(w) * h);
+    std::vector<BYTE> cov(px.size());
+    for (size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 214013 + 2531011;
+        // Empty rows and columns around a caption of mixed alpha, as the
+        // text blocks blur them.
+        const bool bInside = i / w > 5 && i / w < 35 && i % w > 8 && i % w < 60;
+        px[i] = !bInside ? 0 : (seed % 4 == 0 ? (seed & 0x00FFFFFF) : (seed | (seed % 3 == 0 ? 0xFF000000u : 0)));
+        cov[i] = bInside ? BYTE(seed >> 24) : 0;
+    }
+    ForEachKernelTarget([&] {
+        for (int r = 0; r <= 32; ++r)
+            for (const auto& [a, b] : {std::pair{r, r}, std::pair{r, 32 - r}}) {
+                SCOPED_TRACE(testing::Message() << a << "," << b);
+                CKWFrameBuffer fb;
+                MakeFB(fb, w, h, px);
+                CKWDrawFilter::DoBlurFilterFB(&fb, a, b);
+                ASSERT_EQ(Pixels(fb), DirectBlur32(px, w, h, a, b));
+                CKWGrayBitmap g = Gray(w, h, cov);
+                CKWDrawFilter::DoBlurFilterGB(&g, a, b);
+                ASSERT_EQ(Bytes(g), DirectBlur8(cov, w, h, a, b));
+            }
+    });
+}
+
 TEST(KWDrawFilter, NearestCellsAgreeWithTheWindowScan)
 {
     // Random ranks with many ties, and a coverage with holes: the three

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -165,14 +167,31 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrc, int xSr
 {
     if (pSrc == nullptr)
         return FALSE;
-    for (int j = 0; j < nHeight; ++j) {
-        for (int i = 0; i < nWidth; ++i) {
-            const DWORD* s = pSrc->GetPixelAddress(xSrc + i, ySrc + j);
-            DWORD* d = GetPixelAddress(x + i, y + j);
-            if (s != nullptr && d != nullptr)
-                *d = *s;
-        }
+    QImage* pIn = pSrc->m_pImage;
+    if (pIn == nullptr || m_pImage == nullptr)
+        return TRUE;
+    // The pixels copied are those inside both pictures; in 64 bits, so
+    // that no position wraps.
+    const int64_t i0 = std::max<int64_t>({0, -int64_t(xSrc), -int64_t(x)});
+    const int64_t i1 = std::min<int64_t>({nWidth, int64_t(pIn->width()) - xSrc, int64_t(m_pImage->width()) - x});
+    const int64_t j0 = std::max<int64_t>({0, -int64_t(ySrc), -int64_t(y)});
+    const int64_t j1 = std::min<int64_t>({nHeight, int64_t(pIn->height()) - ySrc, int64_t(m_pImage->height()) - y});
+    if (i0 >= i1 || j0 >= j1)
+        return TRUE;
+    // Within one picture the copy has always gone pixel by pixel, rows
+    // top to bottom and each left to right, reading what it had already
+    // written where the rectangles overlap; that picture is kept.
+    const int64_t dx = int64_t(xSrc) - x, dy = int64_t(ySrc) - y;
+    if (pIn == m_pImage && dx < nWidth && -dx < nWidth && dy < nHeight && -dy < nHeight) {
+        for (int64_t j = j0; j < j1; ++j)
+            for (int64_t i = i0; i < i1; ++i)
+                *GetPixelAddress(int(x + i), int(y + j)) = *pSrc->GetPixelAddress(int(xSrc + i), int(ySrc + j));
+        return TRUE;
     }
+    const size_t nBytes = size_t(i1 - i0) * 4;
+    for (int64_t j = j0; j < j1; ++j)
+        std::memcpy(reinterpret_cast<DWORD*>(m_pImage->scanLine(int(y + j))) + (x + i0),
+                    reinterpret_cast<const DWORD*>(pIn->constScanLine(int(ySrc + j))) + (xSrc + i0), nBytes);
     return TRUE;
 }
 

@@ -257,6 +257,46 @@ TEST(KWPixelKernels, CompositingKernelsMatchTheRulesForEveryAlphaPair)
     });
 }
 
+// Masked compositing of rows of every width from 1 to 257, so that each
+// remainder after the whole vectors and the runs of a full or an empty
+// mask that start or stop inside a vector are met on every target: mask
+// patterns against source alphas, over destinations with and without
+// alpha.
+TEST(KWPixelKernels, MaskedRowsOfEveryWidthMatchTheRule)
+{
+    const struct { const char* what; uint8_t (*fn)(size_t i, uint32_t r); } masks[] = {
+        {"empty", [](size_t, uint32_t) { return uint8_t(0); }},
+        {"full", [](size_t, uint32_t) { return uint8_t(255); }},
+        {"ramp", [](size_t i, uint32_t) { return uint8_t(i * 7); }},
+        {"full and empty runs", [](size_t i, uint32_t) { return uint8_t((i / 5) % 2 ? 255 : 0); }},
+        {"random", [](size_t, uint32_t r) { return uint8_t(r); }},
+    };
+    const struct { const char* what; uint32_t (*fn)(size_t i, uint32_t r); } alphas[] = {
+        {"empty source", [](size_t, uint32_t) { return 0u; }},
+        {"opaque source", [](size_t, uint32_t r) { return 0xFF000000u | r; }},
+        {"every alpha", [](size_t i, uint32_t r) { return uint32_t(i * 37 % 256) << 24 | (r & 0xFFFFFF); }},
+    };
+    std::mt19937 rng(23);
+    ForEachKernelTarget([&] {
+        for (const auto& m : masks)
+            for (const auto& a : alphas)
+                for (size_t n = 1; n <= 257; ++n) {
+                    std::vector<uint32_t> src(n), dst(n);
+                    std::vector<uint8_t> mask(n);
+                    for (size_t i = 0; i < n; ++i) {
+                        src[i] = a.fn(i, rng());
+                        dst[i] = i % 3 == 0 ? rng() & 0x00FFFFFF : rng();
+                        mask[i] = m.fn(i, rng());
+                    }
+                    std::vector<uint32_t> out = dst;
+                    KwCompositeMaskRow(out.data(), src.data(), mask.data(), n);
+                    for (size_t i = 0; i < n; ++i)
+                        ASSERT_EQ(out[i], RefCompositeMask(src[i], dst[i], mask[i]))
+                            << m.what << ", " << a.what << ", width " << n << " at " << i;
+                }
+    });
+}
+
 uint32_t RefLerp(uint32_t p, uint32_t q, uint32_t f)
 {
     uint32_t out = 0;

@@ -1,11 +1,11 @@
-// The pixel conversion is written twice: once as the reference, one pixel
-// at a time, and once against Highway's portable vectors, built for every
-// target of the list and chosen at the first call. The vector form takes
-// the same single-precision steps in the same order (this file is built
-// without fused multiply-adds), clamps in single precision where the
+// The conversion and both packs are written twice: once as the reference,
+// one pixel at a time, and once against Highway's portable vectors, built
+// for every target of the list and chosen at the first call. The vector
+// form gives the reference's bits by other steps where the reference's are
+// slow (see Unit and ChromaToTen), clamps in single precision where the
 // reference clamps in double (the limits are exact in both, so the result
-// is the same float) and widens the chroma to double before its product,
-// as the reference does, so both give the same bits.
+// is the same float), and otherwise takes the same single-precision steps
+// in the same order (this file is built without fused multiply-adds).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "system/output/YuvPacker.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -21,66 +21,269 @@ namespace kw_yuv {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+using DI = hn::ScalableTag<int32_t>;
+using DF = hn::Rebind<float, DI>;
+using VI = hn::Vec<DI>;
+using VF = hn::Vec<DF>;
+
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
-// Chroma products in double: C x 896.0, truncated toward zero.
-void ChromaToTen(const float* HWY_RESTRICT pC, size_t n, int32_t* HWY_RESTRICT pOut)
+// c / 255 for a byte c, correctly rounded as the reference's division,
+// without a divide: c / 255 = c (2^-8 + 2^-16 + 2^-24) + c 2^-32 256/255.
+// The first product has at most 24 bits and is exact; the second is below
+// one unit in the last place of the sum, and whether it is rounded before
+// the addition (a target without fused multiply-adds) or not moves the sum
+// by some 2^-24 of that unit. The bits of c / 255 repeat c's eight, so (but
+// for 0 and 255, which come out exact) it is never that close to a rounding
+// midpoint, and the sum rounds to the quotient. The test of every colour
+// runs it on each target.
+HWY_INLINE VF Unit(VI c)
 {
-    const hn::ScalableTag<double> dd;
-    const hn::Rebind<float, decltype(dd)> df;
-    const hn::Rebind<int32_t, decltype(dd)> di;
-    const size_t N = hn::Lanes(dd);
-    const auto k896 = hn::Set(dd, 896.0);
-    const auto k512 = hn::Set(di, 512);
-    size_t x = 0;
-    for (; x + N <= n; x += N) {
-        const auto c = hn::PromoteTo(dd, hn::LoadU(df, pC + x));
-        hn::StoreU(hn::Add(hn::DemoteTo(di, hn::Mul(c, k896)), k512), di, pOut + x);
-    }
-    for (; x < n; ++x) pOut[x] = int32_t(double(pC[x]) * 896.0) + 512;
+    const DF df;
+    const VF x = hn::ConvertTo(df, c);
+    return hn::MulAdd(x, hn::Set(df, float(256.0 / 255.0 / 4294967296.0)),
+                      hn::Mul(x, hn::Set(df, 1.0f / 256 + 1.0f / 65536 + 1.0f / 16777216)));
 }
+
+// A whole number t with |t| < 2^22 as the low bits of an integer: the bits
+// of 2^23 + t + nBias, 0x4B000000 above the value, which the packs mask
+// off or shift out. Cheaper than a conversion, which guards against
+// overflow.
+HWY_INLINE VI Biased(VF t, int nBias)
+{
+    const DF df;
+    return hn::BitCast(DI(), hn::Add(t, hn::Set(df, float(8388608 + nBias))));
+}
+
+// trunc(double(c) x 896.0), the reference's chroma step, in single
+// precision, biased for 512: c x 896 = (8c - c) x 128 needs 27 bits, so
+// p = 8c - c is taken with its exact error -e (Fast2Sum, 8c being exact and
+// the larger). Only a rounded product q that is a whole number can stand on
+// the other side of one from the exact product, q - 128 e; it does when e
+// has q's sign, and the whole number below q's magnitude is the answer.
+HWY_INLINE VI ChromaToTen(VF c)
+{
+    const DF df;
+    const VF s = hn::Mul(c, hn::Set(df, 8.0f));
+    const VF p = hn::Sub(s, c);
+    const VF e = hn::Add(c, hn::Sub(p, s));
+    const VF q = hn::Mul(p, hn::Set(df, 128.0f));
+    const VF t = hn::Trunc(q);
+    const auto over = hn::And(hn::Eq(t, q), hn::Gt(hn::Mul(q, e), hn::Zero(df)));
+    const VF step = hn::CopySignToAbs(hn::Set(df, 1.0f), q);
+    return Biased(hn::Sub(t, hn::IfThenElseZero(over, step)), 512);
+}
+
+// A pixel's colour as fractions.
+struct CRgb {
+    VF r, g, b;
+};
+
+// Byte k of each pixel of p alone in its lane.
+HWY_INLINE VI Byte(VI p, int k)
+{
+    const DI di;
+    const VI offset = hn::Mul(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 0x04040404));
+    return hn::TableLookupBytesOr0(p, hn::Add(hn::Set(di, int32_t(0x80808000u | uint32_t(k))), offset));
+}
+
+HWY_INLINE CRgb Colour(VI p)
+{
+    const DI di;
+    return {Unit(Byte(p, 2)), Unit(Byte(p, 1)), Unit(hn::And(p, hn::Set(di, 0xFF)))};
+}
+
+// The biased 10-bit Y (see Biased).
+HWY_INLINE VI Luma(const CRgb& c)
+{
+    const DF df;
+    VF y = hn::Add(hn::Add(hn::Mul(hn::Set(df, 0.2627f), c.r), hn::Mul(hn::Set(df, 0.678f), c.g)),
+                   hn::Mul(hn::Set(df, 0.0593f), c.b));
+    y = hn::Min(hn::Max(y, hn::Zero(df)), hn::Set(df, 1.0f));
+    return Biased(hn::Trunc(hn::Mul(y, hn::Set(df, 876.0f))), 64);
+}
+
+// The biased 10-bit Cb and Cr.
+HWY_INLINE void Chroma(const CRgb& c, VI& cb, VI& cr)
+{
+    const DF df;
+    const VF kHalf = hn::Set(df, 0.5f), kMinusHalf = hn::Set(df, -0.5f);
+    VF fb = hn::Add(hn::Sub(hn::Mul(hn::Set(df, -0.1396f), c.r), hn::Mul(hn::Set(df, 0.3604f), c.g)),
+                    hn::Mul(kHalf, c.b));
+    VF fr = hn::Sub(hn::Sub(hn::Mul(kHalf, c.r), hn::Mul(hn::Set(df, 0.4599f), c.g)),
+                    hn::Mul(hn::Set(df, 0.0401f), c.b));
+    cb = ChromaToTen(hn::Min(hn::Max(fb, kMinusHalf), kHalf));
+    cr = ChromaToTen(hn::Min(hn::Max(fr, kMinusHalf), kHalf));
+}
+
+HWY_INLINE VI Alpha(VI p)
+{
+    const hn::RebindToUnsigned<DI> du;
+    const VI a = hn::BitCast(DI(), hn::ShiftRight<24>(hn::BitCast(du, p)));
+    return hn::Or(hn::ShiftLeft<2>(a), hn::ShiftRight<6>(a));
+}
+
+// The value of a biased sample.
+HWY_INLINE VI Ten(VI v) { return hn::And(v, hn::Set(DI(), 0x3FF)); }
 
 void ConvertPixels(const uint32_t* HWY_RESTRICT pSrc, size_t n, int32_t* HWY_RESTRICT pY, int32_t* HWY_RESTRICT pCb,
                    int32_t* HWY_RESTRICT pCr, int32_t* HWY_RESTRICT pA)
 {
-    const hn::ScalableTag<int32_t> di;
-    const hn::Rebind<float, decltype(di)> df;
+    const DI di;
     const size_t N = hn::Lanes(di);
-    const auto kFF = hn::Set(di, 0xFF);
-    const auto k255 = hn::Set(df, 255.0f);
-    const auto kZero = hn::Zero(df), kOne = hn::Set(df, 1.0f);
-    const auto kHalf = hn::Set(df, 0.5f), kMinusHalf = hn::Set(df, -0.5f);
-    // A chunk's chroma waits here in single precision for its double step.
-    constexpr size_t kChunk = 128;
-    float aCb[kChunk], aCr[kChunk];
     size_t x = 0;
-    while (x + N <= n) {
-        const size_t nChunk = std::min(kChunk, (n - x) / N * N);
-        for (size_t i = 0; i < nChunk; i += N) {
-            const auto p = hn::LoadU(di, reinterpret_cast<const int32_t*>(pSrc + x + i));
-            const auto b = hn::Div(hn::ConvertTo(df, hn::And(p, kFF)), k255);
-            const auto g = hn::Div(hn::ConvertTo(df, hn::And(hn::ShiftRight<8>(p), kFF)), k255);
-            const auto r = hn::Div(hn::ConvertTo(df, hn::And(hn::ShiftRight<16>(p), kFF)), k255);
-            const auto a = hn::And(hn::ShiftRight<24>(p), kFF);
-            auto y = hn::Add(hn::Add(hn::Mul(hn::Set(df, 0.2627f), r), hn::Mul(hn::Set(df, 0.678f), g)),
-                             hn::Mul(hn::Set(df, 0.0593f), b));
-            auto cb = hn::Add(hn::Sub(hn::Mul(hn::Set(df, -0.1396f), r), hn::Mul(hn::Set(df, 0.3604f), g)),
-                              hn::Mul(kHalf, b));
-            auto cr = hn::Sub(hn::Sub(hn::Mul(kHalf, r), hn::Mul(hn::Set(df, 0.4599f), g)),
-                              hn::Mul(hn::Set(df, 0.0401f), b));
-            y = hn::Min(hn::Max(y, kZero), kOne);
-            cb = hn::Min(hn::Max(cb, kMinusHalf), kHalf);
-            cr = hn::Min(hn::Max(cr, kMinusHalf), kHalf);
-            hn::StoreU(hn::Add(hn::ConvertTo(di, hn::Mul(y, hn::Set(df, 876.0f))), hn::Set(di, 64)), di, pY + x + i);
-            hn::StoreU(hn::Or(hn::ShiftLeft<2>(a), hn::ShiftRight<6>(a)), di, pA + x + i);
-            hn::StoreU(cb, df, aCb + i);
-            hn::StoreU(cr, df, aCr + i);
-        }
-        ChromaToTen(aCb, nChunk, pCb + x);
-        ChromaToTen(aCr, nChunk, pCr + x);
-        x += nChunk;
+    for (; x + N <= n; x += N) {
+        const VI p = hn::LoadU(di, reinterpret_cast<const int32_t*>(pSrc + x));
+        const CRgb c = Colour(p);
+        VI cb, cr;
+        Chroma(c, cb, cr);
+        hn::StoreU(Ten(Luma(c)), di, pY + x);
+        hn::StoreU(Ten(cb), di, pCb + x);
+        hn::StoreU(Ten(cr), di, pCr + x);
+        hn::StoreU(Alpha(p), di, pA + x);
     }
     for (; x < n; ++x) CYuvPacker::PixelToYCrCbA(pSrc[x], pY[x], pCr[x], pCb[x], pA[x]);
+}
+
+// N pixel pairs from p: both pixels' Y and A, the even pixel's chroma (the
+// only chroma either layout takes); Y, Cb and Cr biased.
+struct CPairs {
+    VI y0, y1, cb, cr, a0, a1;
+};
+
+HWY_INLINE CPairs Pairs(const uint32_t* HWY_RESTRICT p)
+{
+    const DI di;
+    VI p0, p1;
+    hn::LoadInterleaved2(di, reinterpret_cast<const int32_t*>(p), p0, p1);
+    const CRgb c0 = Colour(p0);
+    CPairs v;
+    v.y0 = Luma(c0);
+    v.y1 = Luma(Colour(p1));
+    Chroma(c0, v.cb, v.cr);
+    v.a0 = Alpha(p0);
+    v.a1 = Alpha(p1);
+    return v;
+}
+
+// Six pixels of v210 by the reference: the fill's samples run Cb Y Cr Y,
+// the key's 512 A 512 A, three samples to a word, low bits first.
+void PackV210Group(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pFill, uint32_t* HWY_RESTRICT pKey)
+{
+    int y[6], cb[6], cr[6], a[6];
+    for (int i = 0; i < 6; ++i) CYuvPacker::PixelToYCrCbA(pSrc[i], y[i], cr[i], cb[i], a[i]);
+    const auto word = [](int lo, int mid, int hi) { return uint32_t(lo) | uint32_t(mid) << 10 | uint32_t(hi) << 20; };
+    pFill[0] = word(cb[0], y[0], cr[0]);
+    pFill[1] = word(y[1], cb[2], y[2]);
+    pFill[2] = word(cr[2], y[3], cb[4]);
+    pFill[3] = word(y[4], cr[4], y[5]);
+    pKey[0] = word(512, a[0], 512);
+    pKey[1] = word(a[1], 512, a[2]);
+    pKey[2] = word(512, a[3], 512);
+    pKey[3] = word(a[4], 512, a[5]);
+}
+
+// One line of v210 (a width of whole groups). The pixels are read as pairs
+// in threes, so that lane pair g of the three vectors holds the six pixels
+// of group g, even pixels in even lanes; each group's four words are then
+// put together in its own lanes, and only values of the even pixels cross
+// to the odd lane beside them or back.
+void PackV210Row(const uint32_t* HWY_RESTRICT pSrc, size_t nWidth, uint32_t* HWY_RESTRICT pFill,
+                 uint32_t* HWY_RESTRICT pKey)
+{
+    const size_t nGroups = nWidth / 6;
+    size_t g = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const DI di;
+    const hn::Repartition<uint64_t, DI> d64;
+    const size_t G = hn::Lanes(d64);
+    const VI k512Hi = hn::Set(di, 512 << 10), k512Ends = hn::Set(di, 512 | 512 << 20);
+    const auto up = [&](VI v) { return hn::BitCast(di, hn::ShiftLeft<32>(hn::BitCast(d64, v))); };
+    const auto down = [&](VI v) { return hn::BitCast(di, hn::ShiftRight<32>(hn::BitCast(d64, v))); };
+    // Lane i takes lane i / 2 of the first or of the second half.
+    const VI half = hn::ShiftRight<1>(hn::Iota(di, 0));
+    HWY_ALIGN int32_t aFirst[HWY_MAX_BYTES / 4];
+    hn::Store(half, di, aFirst);
+    const auto kFirstHalf = hn::SetTableIndices(di, aFirst);
+    HWY_ALIGN int32_t aSecond[HWY_MAX_BYTES / 4];
+    hn::Store(hn::Add(half, hn::Set(di, int32_t(G))), di, aSecond);
+    const auto kSecondHalf = hn::SetTableIndices(di, aSecond);
+    for (; g + G <= nGroups; g += G) {
+        hn::Vec<decltype(d64)> q0, q1, q2;
+        hn::LoadInterleaved3(d64, reinterpret_cast<const uint64_t*>(pSrc + 6 * g), q0, q1, q2);
+        const VI p[3] = {hn::BitCast(di, q0), hn::BitCast(di, q1), hn::BitCast(di, q2)};
+        VI y[3], cb[3], cr[3], a[3];
+        CRgb c[3];
+        HWY_UNROLL(3)
+        for (int k = 0; k < 3; ++k) {
+            c[k] = Colour(p[k]);
+            y[k] = Ten(Luma(c[k]));
+            a[k] = Alpha(p[k]);
+        }
+        // The chroma of the even pixels alone, those of the first two
+        // vectors side by side, then spread back to their lanes.
+        const auto evens = [&](const CRgb& hi, const CRgb& lo) {
+            const DF df;
+            return CRgb{hn::ConcatEven(df, hi.r, lo.r), hn::ConcatEven(df, hi.g, lo.g), hn::ConcatEven(df, hi.b, lo.b)};
+        };
+        VI cb01, cr01, cb2, cr2;
+        Chroma(evens(c[1], c[0]), cb01, cr01);
+        Chroma(evens(c[2], c[2]), cb2, cr2);
+        cb[0] = hn::TableLookupLanes(Ten(cb01), kFirstHalf);
+        cr[0] = hn::TableLookupLanes(Ten(cr01), kFirstHalf);
+        cb[1] = hn::TableLookupLanes(Ten(cb01), kSecondHalf);
+        cr[1] = hn::TableLookupLanes(Ten(cr01), kSecondHalf);
+        cb[2] = hn::TableLookupLanes(Ten(cb2), kFirstHalf);
+        cr[2] = hn::TableLookupLanes(Ten(cr2), kFirstHalf);
+        // Words 0 and 1 of each group, then 2 and 3; odd lanes chosen from
+        // the first argument of OddEven.
+        const VI w01 = hn::OddEven(hn::Or(y[0], up(hn::Or(hn::ShiftLeft<10>(cb[1]), hn::ShiftLeft<20>(y[1])))),
+                                   hn::Or3(cb[0], hn::ShiftLeft<10>(y[0]), hn::ShiftLeft<20>(cr[0])));
+        const VI w23 = hn::OddEven(hn::Or(up(hn::Or(y[2], hn::ShiftLeft<10>(cr[2]))), hn::ShiftLeft<20>(y[2])),
+                                   hn::Or3(cr[1], down(hn::ShiftLeft<10>(y[1])), hn::ShiftLeft<20>(cb[2])));
+        const VI k01 = hn::OddEven(hn::Or3(a[0], k512Hi, up(hn::ShiftLeft<20>(a[1]))),
+                                   hn::Or(k512Ends, hn::ShiftLeft<10>(a[0])));
+        const VI k23 = hn::OddEven(hn::Or3(up(a[2]), k512Hi, hn::ShiftLeft<20>(a[2])),
+                                   hn::Or(k512Ends, down(hn::ShiftLeft<10>(a[1]))));
+        hn::StoreInterleaved2(hn::BitCast(d64, w01), hn::BitCast(d64, w23), d64,
+                              reinterpret_cast<uint64_t*>(pFill + 4 * g));
+        hn::StoreInterleaved2(hn::BitCast(d64, k01), hn::BitCast(d64, k23), d64,
+                              reinterpret_cast<uint64_t*>(pKey + 4 * g));
+    }
+#endif
+    for (; g < nGroups; ++g) PackV210Group(pSrc + 6 * g, pFill + 4 * g, pKey + 4 * g);
+}
+
+// n pixels (an even count) of PA16: each sample a 16-bit word holding the
+// 10-bit value in its top bits; Y and A a word a pixel, Cb and Cr one pair
+// for each pixel pair. A pair's two words are one 32-bit lane, the even
+// pixel's in its low half.
+void PackPA16Row(const uint32_t* HWY_RESTRICT pSrc, size_t n, uint16_t* HWY_RESTRICT pY, uint16_t* HWY_RESTRICT pC,
+                 uint16_t* HWY_RESTRICT pA)
+{
+    const DI di;
+    const size_t N = hn::Lanes(di), nPairs = n / 2;
+    size_t i = 0;
+    const auto scalarPair = [&] {
+        int y0, y1, cb, cr, a0, a1, unused0, unused1;
+        CYuvPacker::PixelToYCrCbA(pSrc[2 * i], y0, cr, cb, a0);
+        CYuvPacker::PixelToYCrCbA(pSrc[2 * i + 1], y1, unused0, unused1, a1);
+        pY[2 * i] = uint16_t(y0 << 6);
+        pY[2 * i + 1] = uint16_t(y1 << 6);
+        pC[2 * i] = uint16_t(cb << 6);
+        pC[2 * i + 1] = uint16_t(cr << 6);
+        pA[2 * i] = uint16_t(a0 << 6);
+        pA[2 * i + 1] = uint16_t(a1 << 6);
+    };
+    // The high sample's bias shifts out.
+    const auto pair = [](VI lo, VI hi) { return hn::Or(hn::ShiftLeft<6>(Ten(lo)), hn::ShiftLeft<22>(hi)); };
+    for (; i + N <= nPairs; i += N) {
+        const CPairs v = Pairs(pSrc + 2 * i);
+        hn::StoreU(pair(v.y0, v.y1), di, reinterpret_cast<int32_t*>(pY + 2 * i));
+        hn::StoreU(pair(v.cb, v.cr), di, reinterpret_cast<int32_t*>(pC + 2 * i));
+        hn::StoreU(pair(v.a0, v.a1), di, reinterpret_cast<int32_t*>(pA + 2 * i));
+    }
+    for (; i < nPairs; ++i) scalarPair();
 }
 
 } // namespace HWY_NAMESPACE
@@ -97,6 +300,8 @@ HWY_AFTER_NAMESPACE();
 
 namespace kw_yuv {
 HWY_EXPORT(ConvertPixels);
+HWY_EXPORT(PackV210Row);
+HWY_EXPORT(PackPA16Row);
 HWY_EXPORT(TargetName);
 } // namespace kw_yuv
 
@@ -110,31 +315,15 @@ const char* KwYuvPackerTarget() { return HWY_DYNAMIC_DISPATCH(kw_yuv::TargetName
 namespace {
 
 // A v210 block: 48 pixels in 128 bytes (eight groups of six pixels in four
-// words). Rows are converted eight blocks at a time, so the values never
-// leave the stack.
+// words).
 constexpr size_t kBlockPixels = 48;
 constexpr size_t kBlockBytes = 128;
-constexpr size_t kRunPixels = kBlockPixels * 8;
 
-// The frames are little-endian, as this machine is.
+// The frames are little-endian, as this machine is, so the words and
+// halves are stored as they are.
 static_assert(std::endian::native == std::endian::little);
-void StoreLE32(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
-void StoreLE16(unsigned char* p, uint32_t v)
-{
-    const uint16_t h = uint16_t(v);
-    std::memcpy(p, &h, 2);
-}
-
-uint32_t Word(int32_t hi, int32_t mid, int32_t lo)
-{
-    return (uint32_t(hi) << 20) | (uint32_t(mid) << 10) | uint32_t(lo);
-}
 
 bool HasPixels(const CKWFrameBuffer* p) { return p && !p->IsBuffer() && p->GetWidth() > 0 && p->GetHeight() > 0; }
-
-struct CConverted {
-    int32_t y[kRunPixels], cb[kRunPixels], cr[kRunPixels], a[kRunPixels];
-};
 
 } // namespace
 
@@ -195,27 +384,10 @@ unsigned char** CYuvPacker::PackV210(const CKWFrameBuffer* pImage)
     const uint32_t* pSrc = pImage->GetBufferDWord();
     // Rows pack on their own, so they may be split over the frame threads.
     KwForRows(int(nHeight), nWidth * nHeight, [&](int nBegin, int nEnd) {
-        CConverted c;
-        for (size_t yRow = size_t(nBegin); yRow < size_t(nEnd); ++yRow) {
-            unsigned char* pFill = m_pPlanes[0] + yRow * nLineBytes;
-            unsigned char* pKey = m_pPlanes[1] + yRow * nLineBytes;
-            for (size_t x = 0; x < nWidth; x += kRunPixels) {
-                const size_t n = std::min(kRunPixels, nWidth - x);
-                KwYuvConvertPixels(pSrc + yRow * nWidth + x, n, c.y, c.cb, c.cr, c.a);
-                for (size_t i = 0; i < n; i += 6, pFill += 16, pKey += 16) {
-                    const int32_t* Y = c.y + i;
-                    const int32_t* A = c.a + i;
-                    StoreLE32(pFill, Word(c.cr[i], Y[0], c.cb[i]));
-                    StoreLE32(pFill + 4, Word(Y[2], c.cb[i + 2], Y[1]));
-                    StoreLE32(pFill + 8, Word(c.cb[i + 4], Y[3], c.cr[i + 2]));
-                    StoreLE32(pFill + 12, Word(Y[5], c.cr[i + 4], Y[4]));
-                    StoreLE32(pKey, Word(512, A[0], 512));
-                    StoreLE32(pKey + 4, Word(A[2], 512, A[1]));
-                    StoreLE32(pKey + 8, Word(512, A[3], 512));
-                    StoreLE32(pKey + 12, Word(A[5], 512, A[4]));
-                }
-            }
-        }
+        for (size_t yRow = size_t(nBegin); yRow < size_t(nEnd); ++yRow)
+            HWY_DYNAMIC_DISPATCH(kw_yuv::PackV210Row)(pSrc + yRow * nWidth, nWidth,
+                                                      reinterpret_cast<uint32_t*>(m_pPlanes[0] + yRow * nLineBytes),
+                                                      reinterpret_cast<uint32_t*>(m_pPlanes[1] + yRow * nLineBytes));
     });
     return m_pPlanes;
 }
@@ -226,30 +398,20 @@ unsigned char** CYuvPacker::PackPA16(const CKWFrameBuffer* pImage)
     const size_t nWidth = pImage->GetWidth(), nHeight = pImage->GetHeight();
     const size_t nPlaneBytes = nWidth * nHeight * 2;
     Reserve(uint64_t(nPlaneBytes) * 3);
-    unsigned char* pYPlane = m_pBuffer;
-    unsigned char* pCPlane = pYPlane + nPlaneBytes;
-    unsigned char* pAPlane = pCPlane + nPlaneBytes;
-    m_pPlanes[0] = pYPlane;
-    m_pPlanes[1] = pAPlane;
+    uint16_t* pYPlane = reinterpret_cast<uint16_t*>(m_pBuffer);
+    uint16_t* pCPlane = pYPlane + nWidth * nHeight;
+    uint16_t* pAPlane = pCPlane + nWidth * nHeight;
+    m_pPlanes[0] = m_pBuffer;
+    m_pPlanes[1] = m_pBuffer + nPlaneBytes * 2;
 
     const uint32_t* pSrc = pImage->GetBufferDWord();
-    const size_t nPixels = nWidth * nHeight;
-    CConverted c;
-    // Lines follow each other without padding, so the frame is one run of
-    // pixel pairs.
-    for (size_t x = 0; x < nPixels; x += kRunPixels) {
-        const size_t n = std::min(kRunPixels, nPixels - x);
-        KwYuvConvertPixels(pSrc + x, n, c.y, c.cb, c.cr, c.a);
-        for (size_t i = 0; i < n; i += 2) {
-            const size_t o = (x + i) * 2;
-            StoreLE16(pYPlane + o, uint32_t(c.y[i]) << 6);
-            StoreLE16(pYPlane + o + 2, uint32_t(c.y[i + 1]) << 6);
-            StoreLE16(pCPlane + o, uint32_t(c.cb[i]) << 6);
-            StoreLE16(pCPlane + o + 2, uint32_t(c.cr[i]) << 6);
-            StoreLE16(pAPlane + o, uint32_t(c.a[i]) << 6);
-            StoreLE16(pAPlane + o + 2, uint32_t(c.a[i + 1]) << 6);
-        }
-    }
+    // Lines follow each other without padding and the width is even, so
+    // any run of whole rows is a run of pixel pairs.
+    KwForRows(int(nHeight), nWidth * nHeight, [&](int nBegin, int nEnd) {
+        const size_t nFirst = size_t(nBegin) * nWidth, n = size_t(nEnd - nBegin) * nWidth;
+        HWY_DYNAMIC_DISPATCH(kw_yuv::PackPA16Row)(pSrc + nFirst, n, pYPlane + nFirst, pCPlane + nFirst,
+                                                  pAPlane + nFirst);
+    });
     return m_pPlanes;
 }
 

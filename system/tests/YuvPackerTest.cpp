@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,77 @@ TEST(YuvPacker, VectorConversionIsTheReferenceOnEveryTarget)
         }
         EXPECT_EQ(nFaults, 0u);
     });
+}
+
+// Both packs of whole frames, byte for byte what packing each pixel by the
+// reference gives, on every target: widths that end inside a vector and
+// beyond the packer's runs, every alpha and the colours at the limits, and
+// a frame large enough to be split over the frame threads.
+TEST(YuvPacker, PacksAreTheReferenceByteForByte)
+{
+    const auto reference = [](const CKWFrameBuffer& fb, std::vector<unsigned char>& v210,
+                              std::vector<unsigned char>& pa16) {
+        const size_t w = fb.GetWidth(), h = size_t(fb.GetHeight()), n = w * h;
+        std::vector<int> Y(n), Cb(n), Cr(n), A(n);
+        for (size_t i = 0; i < n; ++i) CYuvPacker::PixelToYCrCbA(fb.GetBufferDWord()[i], Y[i], Cr[i], Cb[i], A[i]);
+        const auto put32 = [](std::vector<unsigned char>& v, uint32_t x) {
+            for (int k = 0; k < 4; ++k) v.push_back(uint8_t(x >> (8 * k)));
+        };
+        const auto word = [](int lo, int mid, int hi) { return uint32_t(lo) | uint32_t(mid) << 10 | uint32_t(hi) << 20; };
+        v210.clear();
+        std::vector<unsigned char> key;
+        if (w % 48 == 0)
+            for (size_t i = 0; i < n; i += 6) {
+                put32(v210, word(Cb[i], Y[i], Cr[i]));
+                put32(v210, word(Y[i + 1], Cb[i + 2], Y[i + 2]));
+                put32(v210, word(Cr[i + 2], Y[i + 3], Cb[i + 4]));
+                put32(v210, word(Y[i + 4], Cr[i + 4], Y[i + 5]));
+                put32(key, word(512, A[i], 512));
+                put32(key, word(A[i + 1], 512, A[i + 2]));
+                put32(key, word(512, A[i + 3], 512));
+                put32(key, word(A[i + 4], 512, A[i + 5]));
+            }
+        v210.insert(v210.end(), key.begin(), key.end());
+        pa16.assign(n * 6, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const uint16_t c = uint16_t((i % 2 == 0 ? Cb[i] : Cr[i - 1]) << 6);
+            const uint16_t aHalf[3] = {uint16_t(Y[i] << 6), c, uint16_t(A[i] << 6)};
+            for (size_t k = 0; k < 3; ++k) std::memcpy(&pa16[(k * n + i) * 2], &aHalf[k], 2);
+        }
+    };
+    const uint32_t aEdge[] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0x00FFFFFF, 0x80FF0000, 0x0100FF00, 0xFE0000FF};
+    const struct {
+        const char* what;
+        int w, h;
+        bool bEveryTarget;
+    } cases[] = {
+        {"one v210 block", 48, 1, true},
+        {"three blocks, groups beyond whole vectors", 144, 3, true},
+        {"past the packer's runs", 432, 2, true},
+        {"one pixel pair", 2, 1, true},
+        {"pairs ending inside a vector", 34, 3, true},
+        {"split over the frame threads", 1920, 1080, false},
+    };
+    std::mt19937 rng(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CKWFrameBuffer fb = Picture(c.w, c.h, [&](size_t i) {
+            return i < 256 ? uint32_t(i) << 24 | (rng() & 0xFFFFFF) : (i % 11 == 0 ? aEdge[i % 7] : uint32_t(rng()));
+        });
+        std::vector<unsigned char> want210, wantPA16;
+        reference(fb, want210, wantPA16);
+        const auto check = [&] {
+            CYuvPacker packer;
+            unsigned char** pp = packer.PackV210(&fb);
+            ASSERT_EQ(pp != nullptr, !want210.empty());
+            if (pp) EXPECT_TRUE(std::vector<unsigned char>(pp[0], pp[0] + want210.size()) == want210);
+            pp = packer.PackPA16(&fb);
+            ASSERT_NE(pp, nullptr);
+            EXPECT_TRUE(std::vector<unsigned char>(pp[0], pp[0] + wantPA16.size()) == wantPA16);
+        };
+        if (c.bEveryTarget) ForEachKernelTarget(check);
+        else check();
+    }
 }
 
 // FFmpeg's v210 decoder reads our fill plane back as our Y, Cb and Cr.

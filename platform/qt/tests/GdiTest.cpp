@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <vector>
+
 namespace {
 
 void EnsureGuiApplication()
@@ -59,6 +61,56 @@ TEST(Gdi, ClippedFillsBlitsAndTheFocusFrame)
     EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 0));
     dc.DrawFocusRect(CRect(0, 0, 10, 10));
     EXPECT_EQ(dc.GetPixel(0, 0), RGB(1, 2, 3));
+}
+
+// Blits copy rows, and give exactly what copying pixel by pixel where both
+// pictures have one gives: clipped at every edge of either, empty, and
+// within one picture, where overlapping rectangles read what the copy has
+// already written.
+TEST(Gdi, BlitsMatchThePixelByPixelCopy)
+{
+    const auto fill = [](CDC& dc, DWORD seed) {
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x) *dc.GetPixelAddress(x, y) = seed = seed * 214013 + 2531011;
+    };
+    const auto pixels = [](const CDC& dc) {
+        std::vector<DWORD> v;
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x) v.push_back(*dc.GetPixelAddress(x, y));
+        return v;
+    };
+    const struct { const char* what; bool bSelf; int x, y, w, h, xs, ys; } cases[] = {
+        {"inside both", false, 3, 2, 9, 5, 1, 4},
+        {"past the target's right and bottom", false, 14, 10, 9, 9, 0, 0},
+        {"from before the source's left and top", false, 2, 2, 8, 8, -3, -5},
+        {"to before the target's left and top", false, -4, -2, 10, 10, 3, 3},
+        {"past the source's edges", false, 0, 0, 20, 20, 10, 8},
+        {"nothing wide", false, 1, 1, 0, 5, 0, 0},
+        {"a negative height", false, 1, 1, 5, -3, 0, 0},
+        {"wholly outside", false, 40, 1, 5, 5, 0, 0},
+        {"one picture, apart", true, 10, 0, 5, 5, 0, 8},
+        {"one picture, right and down over itself", true, 3, 2, 8, 6, 1, 1},
+        {"one picture, left and up over itself", true, 0, 0, 8, 6, 2, 3},
+        {"one picture, onto itself", true, 2, 2, 6, 6, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDC src(13, 11), dst(17, 13), want(17, 13);
+        fill(src, 1);
+        fill(dst, 2);
+        fill(want, 2);
+        const CDC* pSrc = c.bSelf ? &want : &src;
+        for (int j = 0; j < c.h; ++j)
+            for (int i = 0; i < c.w; ++i) {
+                const DWORD* s = pSrc->GetPixelAddress(c.xs + i, c.ys + j);
+                DWORD* d = want.GetPixelAddress(c.x + i, c.y + j);
+                if (s != nullptr && d != nullptr) *d = *s;
+            }
+        EXPECT_TRUE(dst.BitBlt(c.x, c.y, c.w, c.h, c.bSelf ? &dst : &src, c.xs, c.ys));
+        EXPECT_EQ(pixels(dst), pixels(want));
+    }
+    CDC dc(2, 2);
+    EXPECT_FALSE(dc.BitBlt(0, 0, 2, 2, nullptr, 0, 0));
 }
 
 TEST(Gdi, DrawTextMeasuresAndDrawsInsideItsRectangle)
