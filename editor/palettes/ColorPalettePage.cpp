@@ -1,6 +1,7 @@
 #include "editor/palettes/ColorPalettePage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -541,14 +542,17 @@ void CColorPalettePage::OnLButtonDblClk(UINT nFlags, CPoint point)
     EndDrag();
 }
 
-void CColorPalettePage::mouseReleaseEvent(QMouseEvent* pEvent)
+void CColorPalettePage::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    if (pEvent->button() == Qt::RightButton) {
-        const QPoint q = pEvent->globalPosition().toPoint();
-        OnRButtonUp(POINT{q.x(), q.y()});
-        return;
-    }
-    CDialogEx::mouseReleaseEvent(pEvent);
+    pEvent->accept();
+    QPoint q = pEvent->globalPos();
+    // From the keyboard: at the pointer when it is over the page, else at
+    // the page's corner.
+    if (pEvent->reason() == QContextMenuEvent::Keyboard && !rect().contains(mapFromGlobal(QCursor::pos())))
+        q = mapToGlobal(QPoint(0, 0));
+    else if (pEvent->reason() == QContextMenuEvent::Keyboard)
+        q = QCursor::pos();
+    OnRButtonUp(POINT{q.x(), q.y()});
 }
 
 void CColorPalettePage::OnRButtonUp(POINT ptScreen)

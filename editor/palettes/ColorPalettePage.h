@@ -75,7 +75,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    // The right button (on its press or release, as the platform sends it)
+    // and the Menu key: the page's own menu, never the frame's pane list.
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     void OnScroll(UINT nCode);
