@@ -195,8 +195,41 @@ void CKwTemplateDialog::keyPressEvent(QKeyEvent* pEvent)
         OnCommand(IDCANCEL);
         return;
     default:
+        if (CButton* pButton = MnemonicButton(pEvent)) {
+            pButton->setFocus(Qt::ShortcutFocusReason);
+            pButton->Click();
+            return;
+        }
         pEvent->ignore();
     }
+}
+
+// The button whose caption marks the key as its mnemonic ("はい(&Y)"), with
+// or without Alt, as the dialog manager finds it; null for none.
+CButton* CKwTemplateDialog::MnemonicButton(const QKeyEvent* pEvent) const
+{
+    if ((pEvent->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier)) != 0)
+        return nullptr;
+    const QString strKey = pEvent->text().toUpper();
+    if (strKey.size() != 1 || !strKey[0].isLetterOrNumber())
+        return nullptr;
+    for (CButton* pButton : findChildren<CButton*>()) {
+        if (!pButton->isVisible() || !pButton->isEnabled())
+            continue;
+        const CString strText = pButton->GetWindowText();
+        for (int i = 0; i + 1 < strText.GetLength(); ++i) {
+            if (strText[i] != u'&')
+                continue;
+            if (strText[i + 1] == u'&') {
+                ++i;
+                continue;
+            }
+            if (QString(QChar(strText[i + 1])).toUpper() == strKey)
+                return pButton;
+            break;
+        }
+    }
+    return nullptr;
 }
 
 void CKwTemplateDialog::OnPaint()

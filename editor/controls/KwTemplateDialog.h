@@ -66,6 +66,7 @@ protected:
     // The dialog's own background: the shared dark colour.
     void OnPaint() override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    CButton* MnemonicButton(const QKeyEvent* pEvent) const;
     // Set before DoModal: the modal window can be resized by its frame.
     bool m_bResizableHost = false;
 

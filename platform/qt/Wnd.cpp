@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -302,6 +303,11 @@ void CButton::OnLButtonUp(UINT, CPoint point)
     GetClientRect(&rc);
     if (!CRect(rc).PtInRect(point))
         return;
+    Click();
+}
+
+void CButton::Click()
+{
     switch (GetStyle() & 0xF) {
     case BS_AUTOCHECKBOX:
         SetCheck(m_nCheck == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
@@ -316,6 +322,30 @@ void CButton::OnLButtonUp(UINT, CPoint point)
         break;
     }
     Notify(BN_CLICKED);
+}
+
+// Space pushes the focused button and its release clicks it, as the
+// mouse's left button does.
+void CButton::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->key() != Qt::Key_Space || pEvent->modifiers() != Qt::NoModifier) {
+        CWnd::keyPressEvent(pEvent);
+        return;
+    }
+    if (!pEvent->isAutoRepeat())
+        SetState(TRUE);
+}
+
+void CButton::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->key() != Qt::Key_Space || pEvent->isAutoRepeat()) {
+        CWnd::keyReleaseEvent(pEvent);
+        return;
+    }
+    const bool bPushed = m_bPushed;
+    SetState(FALSE);
+    if (bPushed)
+        Click();
 }
 
 void CButton::OnPaint()

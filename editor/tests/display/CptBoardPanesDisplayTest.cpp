@@ -32,7 +32,7 @@ constexpr const char* s_pszFrameTitle = "CAPTO BOARD 5";
 constexpr QRgb s_rgbRedSwatch = 0xFFDC1E1E;
 
 constexpr const char* s_pszKeyFile =
-    "ID_CURSOR_RECT,F5,,,,四角形\r\n"
+    "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n";
 
 class CptBoardPanesOnDisplay : public CTempRootTest {
@@ -259,4 +259,38 @@ TEST_F(CptBoardPanesOnDisplay, AnIdleFrameWithEveryPaneOpenUsesNearlyNoProcessor
     const long long nUsed = CpuTicks() - nBefore;
     Shot("idle");
     EXPECT_LT(nUsed * 100, 5 * nTicksPerSecond * 5) << nUsed << " ticks in five idle seconds";
+}
+
+// The question on closing a modified caption saved under a long path shows
+// its whole text in a box that fits it; Escape (キャンセル) keeps the
+// caption as it was.
+TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndEscapeKeepsTheCaption)
+{
+    START_OR_SKIP(1920, 1080);
+    const std::string strFolder = Docs() + "/station-captions/2026-12-28/evening-news/headlines";
+    std::filesystem::create_directories(strFolder);
+    const std::string strPath = strFolder + "/caption1.qvo";
+    m_x.Key("F2");
+    m_x.Key("F7");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("save-as");
+    m_x.Type(strPath);
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Title() == std::string("caption1 - ") + s_pszFrameTitle; }))
+        << Title() << "; " << Shot("saved");
+    const auto nSavedSize = std::filesystem::file_size(strPath);
+    m_x.Key("F2");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Title().find("caption1*") == 0; })) << Title() << "; " << Shot("modified");
+    m_x.Key("F4", {"Control_L"});
+    std::optional<CXWindow> question;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (question = Dialog()).has_value() && question->client.width() > 0; }))
+        << Shot("question");
+    // The box fits on the screen and is wide enough for the path on one
+    // line: the path alone is wider than the box's template.
+    EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(question->frame)) << Shot("fits");
+    EXPECT_GT(question->client.width(), static_cast<int>(strPath.size()) * 5) << Shot("width");
+    Shot("question");
+    m_x.Key("Escape");
+    EXPECT_TRUE(WaitForDialog(false)) << Shot("answered");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Title().find("caption1*") == 0; })) << Title() << "; " << Shot("kept");
+    EXPECT_EQ(std::filesystem::file_size(strPath), nSavedSize);
 }

@@ -143,7 +143,7 @@ TEST(Gdi, AmpersandsAreMnemonicsUnlessNoPrefix)
     for (const UINT nFormat : {UINT(DT_SINGLELINE), UINT(0)}) {
         SCOPED_TRACE(nFormat);
         EXPECT_EQ(width(u"はい(&Y)", nFormat), width(u"はい(Y)", nFormat));
-        EXPECT_EQ(width(u"A&&B", nFormat), width(u"A&B", nFormat));
+        EXPECT_EQ(width(u"A&&B", nFormat), width(u"A&B", nFormat | DT_NOPREFIX));
         EXPECT_GT(width(u"はい(&Y)", nFormat | DT_NOPREFIX), width(u"はい(Y)", nFormat));
     }
 }
