@@ -58,6 +58,19 @@ int TextFlags(UINT nFormat)
     return f;
 }
 
+// The text a line shows for a text with mnemonics: "&&" as "&", "&x" as x.
+QString WithoutMnemonics(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
+}
+
 // The font text is drawn with: the selected one without smoothing, as the
 // platform's 1-bit text. Text is measured with it too, so that a box made
 // to the measure holds what is drawn in it.
@@ -277,7 +290,9 @@ int CDC::DrawText(const CString& str, RECT* prc, UINT nFormat)
     if (nFormat & DT_CALCRECT) {
         const int nMeasure = nFlags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
         QRect r = (nFormat & DT_SINGLELINE)
-                      ? QRect(0, 0, fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), nMeasure, text).width(), fm.height())
+                      ? QRect(0, 0,
+                              fm.horizontalAdvance((nFlags & Qt::TextShowMnemonic) ? WithoutMnemonics(text) : text),
+                              fm.height())
                       : fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 20), nMeasure, text);
         prc->right = prc->left + r.width();
         prc->bottom = prc->top + r.height();
