@@ -213,8 +213,11 @@ CButton* CKwTemplateDialog::MnemonicButton(const QKeyEvent* pEvent) const
     const QString strKey = pEvent->text().toUpper();
     if (strKey.size() != 1 || !strKey[0].isLetterOrNumber())
         return nullptr;
-    for (CButton* pButton : findChildren<CButton*>()) {
-        if (!pButton->isVisible() || !pButton->isEnabled())
+    // The platform's button classes carry no meta-object of their own, so
+    // they are told apart by their C++ type.
+    for (QWidget* pChild : findChildren<QWidget*>()) {
+        auto* pButton = dynamic_cast<CButton*>(pChild);
+        if (pButton == nullptr || !pButton->isVisible() || !pButton->isEnabled())
             continue;
         const CString strText = pButton->GetWindowText();
         for (int i = 0; i + 1 < strText.GetLength(); ++i) {

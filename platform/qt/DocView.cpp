@@ -312,6 +312,13 @@ BOOL CDocument::SaveModified()
     if (!IsModified())
         return TRUE;
     CString strName = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    // The question names the caption, not its state: a title that shows
+    // the modified mark ("新規.qvo* ") is named without it.
+    if (m_strPathName.IsEmpty()) {
+        strName.TrimRight();
+        if (!strName.IsEmpty() && strName[strName.GetLength() - 1] == u'*')
+            strName = strName.Left(strName.GetLength() - 1);
+    }
     CString strPrompt;
     strPrompt.Format(u"%s への変更を保存しますか?", strName.GetString());
     switch (AfxMessageBox(strPrompt.GetString(), MB_YESNOCANCEL)) {

@@ -32,6 +32,7 @@ constexpr const char* s_pszFrameTitle = "CAPTO BOARD 5";
 constexpr QRgb s_rgbRedSwatch = 0xFFDC1E1E;
 
 constexpr const char* s_pszKeyFile =
+    "ID_FILE_WS_NEW,F4,,,,ワークスペースを追加表示\r\n"
     "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n";
 
@@ -262,35 +263,55 @@ TEST_F(CptBoardPanesOnDisplay, AnIdleFrameWithEveryPaneOpenUsesNearlyNoProcessor
 }
 
 // The question on closing a modified caption saved under a long path shows
-// its whole text in a box that fits it; Escape (キャンセル) keeps the
-// caption as it was.
-TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndEscapeKeepsTheCaption)
+// its whole text in a box that fits it, and answers as its buttons say:
+// Y and Return (the default はい) save, N does not, Escape keeps the caption.
+TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys)
 {
     START_OR_SKIP(1920, 1080);
     const std::string strFolder = Docs() + "/station-captions/2026-12-28/evening-news/headlines";
     std::filesystem::create_directories(strFolder);
-    const std::string strPath = strFolder + "/caption1.qvo";
-    m_x.Key("F2");
-    m_x.Key("F7");
-    ASSERT_TRUE(WaitForDialog(true)) << Shot("save-as");
-    m_x.Type(strPath);
-    m_x.Key("Return");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Title() == std::string("caption1 - ") + s_pszFrameTitle; }))
-        << Title() << "; " << Shot("saved");
-    const auto nSavedSize = std::filesystem::file_size(strPath);
-    m_x.Key("F2");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Title().find("caption1*") == 0; })) << Title() << "; " << Shot("modified");
-    m_x.Key("F4", {"Control_L"});
-    std::optional<CXWindow> question;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (question = Dialog()).has_value() && question->client.width() > 0; }))
-        << Shot("question");
-    // The box fits on the screen and is wide enough for the path on one
-    // line: the path alone is wider than the box's template.
-    EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(question->frame)) << Shot("fits");
-    EXPECT_GT(question->client.width(), static_cast<int>(strPath.size()) * 5) << Shot("width");
-    Shot("question");
-    m_x.Key("Escape");
-    EXPECT_TRUE(WaitForDialog(false)) << Shot("answered");
-    EXPECT_TRUE(m_x.WaitFor([&] { return Title().find("caption1*") == 0; })) << Title() << "; " << Shot("kept");
-    EXPECT_EQ(std::filesystem::file_size(strPath), nSavedSize);
+    // The caption Escape keeps stays open behind the others, so that the
+    // new-caption key (a caption's own accelerator) always has a caption.
+    const struct { const char* what; const char* pszKey; bool bSaved, bClosed; } answers[] = {
+        {"escape", "Escape", false, false},
+        {"y", "y", true, true},
+        {"n", "n", false, true},
+        {"return", "Return", true, true},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        const std::string strName = std::string("caption-") + a.what;
+        const std::string strPath = strFolder + "/" + strName + ".qvo";
+        m_x.Key("F4");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Title().find("新規.qvo") == 0; })) << Title() << "; " << Shot(strName + "-new");
+        m_x.Key("F2");
+        m_x.Key("F7");
+        ASSERT_TRUE(WaitForDialog(true)) << Shot(strName + "-save-as");
+        m_x.Type(strPath);
+        m_x.Key("Return");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Title() == strName + " - " + s_pszFrameTitle; }))
+            << Title() << "; " << Shot(strName + "-saved");
+        const auto nSavedSize = std::filesystem::file_size(strPath);
+        m_x.Key("F2");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Title().find(strName + "*") == 0; }))
+            << Title() << "; " << Shot(strName + "-modified");
+        m_x.Key("F4", {"Control_L"});
+        std::optional<CXWindow> question;
+        ASSERT_TRUE(m_x.WaitFor([&] { return (question = Dialog()).has_value() && question->client.width() > 0; }))
+            << Shot(strName + "-question");
+        // The box fits on the screen and is wide enough for the path on one
+        // line: the path alone is wider than the box's template.
+        EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(question->frame)) << Shot(strName + "-fits");
+        EXPECT_GT(question->client.width(), static_cast<int>(strPath.size()) * 5) << Shot(strName + "-width");
+        Shot(strName + "-question");
+        m_x.Key(a.pszKey);
+        EXPECT_TRUE(WaitForDialog(false)) << Shot(strName + "-answered");
+        if (a.bClosed)   // the kept caption is the active one again
+            EXPECT_TRUE(m_x.WaitFor([&] { return !Title().empty() && Title().find(strName) == std::string::npos; }))
+                << Title() << "; " << Shot(strName + "-closed");
+        else
+            EXPECT_TRUE(m_x.WaitFor([&] { return Title().find(strName + "*") == 0; }))
+                << Title() << "; " << Shot(strName + "-kept");
+        EXPECT_EQ(std::filesystem::file_size(strPath) != nSavedSize, a.bSaved);
+    }
 }
