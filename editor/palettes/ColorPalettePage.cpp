@@ -520,24 +520,31 @@ void CColorPalettePage::OnLButtonUp(UINT nFlags, CPoint point)
             SaveColorPaletteTable(*m_pPages);
         }
     } else if (StyleDropTarget(pt, nTarget)) {
-        CMainFrame* pFrame = StyleFrame();
-        const _CPP_DATA entry = pPage->groups[size_t(m_nDragGroup)].entries[size_t(m_nDragIndex)];
-        if (pFrame != nullptr) ApplyColorPaletteEntry(pFrame->m_wndStylePane, entry, nTarget);
+        ApplyEntry(nTarget);
     }
     EndDrag();
+}
+
+int CColorPalettePage::ApplyEntry(int nTarget)
+{
+    CMainFrame* pFrame = StyleFrame();
+    const _CPP_PAGE* pPage = CurrentPage();
+    if (pFrame == nullptr || pPage == nullptr || m_nDragGroup < 0 ||
+        m_nDragGroup >= static_cast<int>(pPage->groups.size()) || m_nDragIndex < 0 ||
+        m_nDragIndex >= static_cast<int>(pPage->groups[size_t(m_nDragGroup)].entries.size()))
+        return 0;
+    // A copy: applying may redraw the page, whose swatches live in the entry.
+    const _CPP_DATA entry = pPage->groups[size_t(m_nDragGroup)].entries[size_t(m_nDragIndex)];
+    return ApplyColorPaletteEntry(pFrame->m_wndStylePane, entry, nTarget);
 }
 
 void CColorPalettePage::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     (void)nFlags;
     if (!BeginDrag(point)) return;
-    const int g = m_nDragGroup, i = m_nDragIndex;
     CMainFrame* pFrame = StyleFrame();
     int nTarget = 0;
-    if (pFrame != nullptr && GetStyleDoubleClickTarget(pFrame->m_wndStylePane, nTarget)) {
-        const _CPP_DATA entry = CurrentPage()->groups[size_t(g)].entries[size_t(i)];
-        ApplyColorPaletteEntry(pFrame->m_wndStylePane, entry, nTarget);
-    }
+    if (pFrame != nullptr && GetStyleDoubleClickTarget(pFrame->m_wndStylePane, nTarget)) ApplyEntry(nTarget);
     if (QWidget::mouseGrabber() == this) releaseMouse();
     EndDrag();
 }
