@@ -59,6 +59,12 @@ COLORREF OnDarkCtlColor(CDC* pDC, UINT nCtlColor, COLORREF crFramework)
     return GetSharedDarkBrush();
 }
 
+COLORREF OnDialogStaticCtlColor(CDC* pDC, UINT nCtlColor, COLORREF crFramework)
+{
+    if (nCtlColor != CTLCOLOR_STATIC) return OnDarkCtlColor(pDC, nCtlColor, crFramework);
+    return OnDarkCtlColor(pDC, CTLCOLOR_DLG, crFramework);
+}
+
 CKwTemplateDialog::CKwTemplateDialog(UINT nIDTemplate, CSize sizeDlu, const char16_t* pszFace, int nPointSize,
                                      QWidget* pParent)
     : CDialogEx(nIDTemplate, sizeDlu, pszFace, nPointSize, nullptr), m_pOwner(pParent)
@@ -90,8 +96,14 @@ std::vector<CWnd*> CKwTemplateDialog::CreateItems(const std::vector<KwDlgItem>& 
             pWnd = std::make_unique<CCptDrawEdit>(this, item.dwStyle);
         else if (cls == u"COMBOBOX")
             pWnd = std::make_unique<CCptDrawComboBox>(this, item.dwStyle);
-        else
-            pWnd = std::make_unique<CCptDrawStatic>(this, item.dwStyle);
+        else {
+            auto pStatic = std::make_unique<CCptDrawStatic>(this, item.dwStyle);
+            if (m_pfnCtlColor != nullptr) {
+                CDC dc(1, 1);
+                pStatic->m_crBack = m_pfnCtlColor(&dc, CTLCOLOR_STATIC, pStatic->m_crBack);
+            }
+            pWnd = std::move(pStatic);
+        }
         pWnd->SetDlgCtrlID(static_cast<int>(item.nID));
         if (item.pszText != nullptr)
             pWnd->SetWindowText(CString(item.pszText));
@@ -238,7 +250,7 @@ CButton* CKwTemplateDialog::MnemonicButton(const QKeyEvent* pEvent) const
 void CKwTemplateDialog::OnPaint()
 {
     CPaintDC dc(this);
-    const COLORREF cr = OnDarkCtlColor(&dc);
+    const COLORREF cr = (m_pfnCtlColor != nullptr ? m_pfnCtlColor : OnDarkCtlColor)(&dc, CTLCOLOR_DLG, KW_DEFAULT_BRUSH);
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(rc, cr);
