@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/qt/Resources.h"
+#include "editor/frame/TextCommandIds.h"
 
 namespace {
 
@@ -363,8 +364,8 @@ CKwMenuItem TextMenu()
 {
     return Pop(u"文字列(&T)", Join({{Pop(u"書体", {{u"<プレースホルダー>", 34305, {}}}),
                                      {u"書体...", 35329, {}},
-                                     {u"斜体", 35330, {}},
-                                     {u"太字", 35331, {}},
+                                     {u"斜体", ID_TEXT_ITALIC, {}},
+                                     {u"太字", ID_TEXT_BOLD, {}},
                                      Pop(u"文字サイズ", TextSize())},
                                     TextLayout()}));
 }
@@ -471,10 +472,10 @@ Items CanvasMenu()
         Pop(u"新規", {{u"新規文字列", 33633, {}}, {u"新規静止画...", 33634, {}}}),
         Pop(u"３Ｄ", ThreeD()),
         Pop(u"文字列", Join({{Pop(u"書体", {{u"ダミー開始", 34305, {}}}), {u"書体...", 35329, {}},
-                              {u"斜体", 35330, {}}, {u"太字", 35331, {}}, Pop(u"文字サイズ", TextSize())},
+                              {u"斜体", ID_TEXT_ITALIC, {}}, {u"太字", ID_TEXT_BOLD, {}}, Pop(u"文字サイズ", TextSize())},
                              TextLayout(),
                              {{u"文字列編集", 35649, {}}, {u"文字列追加", 35650, {}}}})),
-        Pop(u"文字", {{u"斜体", 35330, {}}, {u"太字", 35331, {}}, Pop(u"文字サイズ", TextSize()),
+        Pop(u"文字", {{u"斜体", ID_TEXT_ITALIC, {}}, {u"太字", ID_TEXT_BOLD, {}}, Pop(u"文字サイズ", TextSize()),
                       Ruby(), {u"縦中横", 35523, {}},
                       PartialDisplay(),
                       {u"文字列編集", 35649, {}}}),

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -145,13 +146,6 @@ BOOL CCptDrawMsgBox::OnInitDialog()
             pButton->setFont(font());
     }
 
-    CDC dc(1, 1);
-    dc.SelectFont(font());
-    RECT rcText{0, 0, 0, 0};
-    dc.DrawText(m_strText, &rcText, DT_CALCRECT);
-    const int tw = rcText.right - rcText.left;
-    const int th = rcText.bottom - rcText.top;
-
     const int mx = g_nMarginX;
     const int my = g_nMarginY;
     const int cw = g_nCellWidth;
@@ -160,6 +154,26 @@ BOOL CCptDrawMsgBox::OnInitDialog()
     const int iw = GetSystemMetrics(SM_CXICON);
     const int ih = GetSystemMetrics(SM_CYICON);
     m_sizeIcon = CSize(iw, ih);
+
+    // Measured as the text static draws it; a text wider than the screen
+    // leaves for the box is wrapped at that width, as the static wraps it.
+    CDC dc(1, 1);
+    dc.SelectFont(font());
+    RECT rcText{0, 0, 0, 0};
+    dc.DrawText(m_strText, &rcText, DT_CALCRECT);
+    const QScreen* pScreen = screen() != nullptr ? screen() : QApplication::primaryScreen();
+    if (pScreen != nullptr) {
+        // The window frame's share of the screen, generously.
+        const int nFrame = 2 * GetSystemMetrics(SM_CXICON);
+        const int nMaxText =
+            std::max(3 * cw, pScreen->availableGeometry().width() - nFrame - 4 * mx - (m_pIcon ? iw + mx : 0));
+        if (rcText.right - rcText.left > nMaxText) {
+            rcText = RECT{0, 0, nMaxText, 0};
+            dc.DrawText(m_strText, &rcText, DT_CALCRECT | DT_WORDBREAK);
+        }
+    }
+    const int tw = rcText.right - rcText.left;
+    const int th = rcText.bottom - rcText.top;
 
     int nButtonsWidth = 0;
     if (m_nButtons == 1)

@@ -59,6 +59,12 @@ COLORREF OnDarkCtlColor(CDC* pDC, UINT nCtlColor, COLORREF crFramework)
     return GetSharedDarkBrush();
 }
 
+COLORREF OnDialogStaticCtlColor(CDC* pDC, UINT nCtlColor, COLORREF crFramework)
+{
+    if (nCtlColor != CTLCOLOR_STATIC) return OnDarkCtlColor(pDC, nCtlColor, crFramework);
+    return OnDarkCtlColor(pDC, CTLCOLOR_DLG, crFramework);
+}
+
 CKwTemplateDialog::CKwTemplateDialog(UINT nIDTemplate, CSize sizeDlu, const char16_t* pszFace, int nPointSize,
                                      QWidget* pParent)
     : CDialogEx(nIDTemplate, sizeDlu, pszFace, nPointSize, nullptr), m_pOwner(pParent)
@@ -90,8 +96,14 @@ std::vector<CWnd*> CKwTemplateDialog::CreateItems(const std::vector<KwDlgItem>& 
             pWnd = std::make_unique<CCptDrawEdit>(this, item.dwStyle);
         else if (cls == u"COMBOBOX")
             pWnd = std::make_unique<CCptDrawComboBox>(this, item.dwStyle);
-        else
-            pWnd = std::make_unique<CCptDrawStatic>(this, item.dwStyle);
+        else {
+            auto pStatic = std::make_unique<CCptDrawStatic>(this, item.dwStyle);
+            if (m_pfnCtlColor != nullptr) {
+                CDC dc(1, 1);
+                pStatic->m_crBack = m_pfnCtlColor(&dc, CTLCOLOR_STATIC, pStatic->m_crBack);
+            }
+            pWnd = std::move(pStatic);
+        }
         pWnd->SetDlgCtrlID(static_cast<int>(item.nID));
         if (item.pszText != nullptr)
             pWnd->SetWindowText(CString(item.pszText));
@@ -195,14 +207,50 @@ void CKwTemplateDialog::keyPressEvent(QKeyEvent* pEvent)
         OnCommand(IDCANCEL);
         return;
     default:
+        if (CButton* pButton = MnemonicButton(pEvent)) {
+            pButton->setFocus(Qt::ShortcutFocusReason);
+            pButton->Click();
+            return;
+        }
         pEvent->ignore();
     }
+}
+
+// The button whose caption marks the key as its mnemonic ("はい(&Y)"), with
+// or without Alt, as the dialog manager finds it; null for none.
+CButton* CKwTemplateDialog::MnemonicButton(const QKeyEvent* pEvent) const
+{
+    if ((pEvent->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier)) != 0)
+        return nullptr;
+    const QString strKey = pEvent->text().toUpper();
+    if (strKey.size() != 1 || !strKey[0].isLetterOrNumber())
+        return nullptr;
+    // The platform's button classes carry no meta-object of their own, so
+    // they are told apart by their C++ type.
+    for (QWidget* pChild : findChildren<QWidget*>()) {
+        auto* pButton = dynamic_cast<CButton*>(pChild);
+        if (pButton == nullptr || !pButton->isVisible() || !pButton->isEnabled())
+            continue;
+        const CString strText = pButton->GetWindowText();
+        for (int i = 0; i + 1 < strText.GetLength(); ++i) {
+            if (strText[i] != u'&')
+                continue;
+            if (strText[i + 1] == u'&') {
+                ++i;
+                continue;
+            }
+            if (QString(QChar(strText[i + 1])).toUpper() == strKey)
+                return pButton;
+            break;
+        }
+    }
+    return nullptr;
 }
 
 void CKwTemplateDialog::OnPaint()
 {
     CPaintDC dc(this);
-    const COLORREF cr = OnDarkCtlColor(&dc);
+    const COLORREF cr = (m_pfnCtlColor != nullptr ? m_pfnCtlColor : OnDarkCtlColor)(&dc, CTLCOLOR_DLG, KW_DEFAULT_BRUSH);
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(rc, cr);

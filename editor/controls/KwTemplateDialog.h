@@ -49,6 +49,10 @@ public:
     void SetDefID(UINT nID) { m_nDefID = nID; }
     // The child that takes the focus once the dialog shows.
     void SetInitialFocus(QWidget* pWidget) { m_pInitialFocus = pWidget; }
+    // The dialog's WM_CTLCOLOR handler (OnDarkCtlColor unless set): its
+    // background, and the statics CreateItems makes afterwards.
+    using CtlColorHandler = COLORREF (*)(CDC*, UINT, COLORREF);
+    void SetCtlColorHandler(CtlColorHandler pfn) { m_pfnCtlColor = pfn; }
     UINT GetDefID() const { return m_nDefID; }
 
     // Dialog units to pixels with the dialog's font: horizontal × average
@@ -66,6 +70,7 @@ protected:
     // The dialog's own background: the shared dark colour.
     void OnPaint() override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    CButton* MnemonicButton(const QKeyEvent* pEvent) const;
     // Set before DoModal: the modal window can be resized by its frame.
     bool m_bResizableHost = false;
 
@@ -75,6 +80,7 @@ private:
     QWidget* m_pOwner = nullptr;
     UINT m_nDefID = 0;
     QWidget* m_pInitialFocus = nullptr;
+    CtlColorHandler m_pfnCtlColor = nullptr;   // null: OnDarkCtlColor
     std::vector<std::unique_ptr<CWnd>> m_items;
 };
 
@@ -87,3 +93,7 @@ constexpr UINT CTLCOLOR_DLG = 4;
 // type (statics included) keeps the brush the framework gave it, so the
 // controls' own skinned colours stay. A brush is its solid colour here.
 COLORREF OnDarkCtlColor(CDC* pDC, UINT nCtlColor = CTLCOLOR_DLG, COLORREF crFramework = KW_DEFAULT_BRUSH);
+// The same for the dialog's background and for its static controls
+// (CTLCOLOR_STATIC), which take the grey too; every other control type
+// keeps the framework's brush.
+COLORREF OnDialogStaticCtlColor(CDC* pDC, UINT nCtlColor = CTLCOLOR_DLG, COLORREF crFramework = KW_DEFAULT_BRUSH);

@@ -17,6 +17,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/KWRound.h"
+#include "editor/frame/TextCommandIds.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ int SelectionKind(CCptDrawDoc& doc) { return doc.GetLayerCtrl()->GetActiveObject
 
 std::vector<CDocEditCommand> TextAttributeEditRows()
 {
-    std::vector<CDocEditCommand> rows = {FlagRow(35330, true), FlagRow(35331, false), SizeBoxRow(), RatioBoxRow()};
+    std::vector<CDocEditCommand> rows = {FlagRow(ID_TEXT_ITALIC, true), FlagRow(ID_TEXT_BOLD, false), SizeBoxRow(),
+                                         RatioBoxRow()};
     // The size steps; 35354 is no command.
     const int steps[] = {20, 15, 10, 5, 2, 1, -1, -2, -5, -10, -15, -20};
     for (int i = 0; i < 12; ++i) rows.push_back(SizeRow(i < 8 ? 35346 + i : 35347 + i, steps[i], 1));

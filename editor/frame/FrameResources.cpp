@@ -7,6 +7,7 @@
 #include "platform/qt/Bars.h"
 #include "platform/qt/Resources.h"
 #include "platform/qt/Wnd.h"
+#include "editor/frame/TextCommandIds.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void RegisterFrameResources()
     KwAddToolBar(128, {57600, 57601, 32777, 57603, 57604, 0, 32782, 32783, 0, 33841, 33889, 33872, 33905, 33829,
                        33826, 33828, 33827, 0, 35907});
     KwAddToolBar(133, {33281, 33282, 33285, 33286, 33287, 33295, 33301, 33302, 33303, 33304, 33305});
-    KwAddToolBar(132, {35328, 35344, 35408, 35424, 35331, 35330, 0,     35520, 0,     35537, 35538,
+    KwAddToolBar(132, {35328, 35344, 35408, 35424, ID_TEXT_BOLD, ID_TEXT_ITALIC, 0,     35520, 0,     35537, 35538,
                        35539, 0,     35601, 0,     57635, 57634, 57637, 0,     57643, 57644, 0,
                        33025, 33028, 33031, 33034, 33037, 0,     33536, 33568, 33600});
     KwAddToolBar(164, {38401, 38402, 38403, 38404});

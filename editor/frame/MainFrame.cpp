@@ -1,6 +1,7 @@
 #include "editor/frame/MainFrame.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -325,6 +326,11 @@ void CMainFrame::EnablePaneMenu(QWidget* pOn)
 {
     pOn->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(pOn, &QWidget::customContextMenuRequested, pOn, [this, pOn](const QPoint& pt) {
+        // A pane's list belongs to its title: a request from inside the
+        // pane is a child's that has no menu of its own.
+        if (const auto* pDock = qobject_cast<QDockWidget*>(pOn);
+            pDock != nullptr && pDock->widget() != nullptr && pDock->widget()->geometry().contains(pt))
+            return;
         QMenu* pMenu = GetMainWindow()->createPopupMenu();
         if (pMenu == nullptr) pMenu = new QMenu(this);
         pMenu->addSeparator();

@@ -118,7 +118,14 @@ void CMainFrame::OnPreviewConnect()
     if (IsPreviewConnected()) return;
     CWaitCursor wait;
     m_MonitorLink.hOwner = GetFrameHwnd();
-    if (!StartMonitorProgram()) return;
+    if (!StartMonitorProgram()) {
+        // A preview command that shows nothing must say why.
+        CString strMsg;
+        strMsg.Format(u"プレビューモニター %s を起動できませんでした。", MonitorProgramPath().GetString());
+        CVyrLog::AddGlobalLog(2, 0, u"CMainFrame", strMsg, 1);
+        AfxMessageBox(strMsg.GetString(), MB_OK | MB_ICONERROR);
+        return;
+    }
     UpdatePreviewMonitor();
     SendPreviewToMonitor(FALSE);
 }

@@ -37,12 +37,18 @@ HWND FindMonitorWindow()
     return hFound;
 }
 
-BOOL StartMonitorProgram()
+CString MonitorProgramPath()
 {
     const CString strFolder = kw::ProgramFolder();
-    if (strFolder.IsEmpty()) return FALSE;
+    return strFolder.IsEmpty() ? CString() : strFolder + MONITOR_PROGRAM_NAME;
+}
+
+BOOL StartMonitorProgram()
+{
+    const CString strProgram = MonitorProgramPath();
+    if (strProgram.IsEmpty()) return FALSE;
     CKwProcess process;
-    if (!process.CreateProcess(strFolder + MONITOR_PROGRAM_NAME, {CString(MONITOR_PROGRAM_NAME)})) return FALSE;
+    if (!process.CreateProcess(strProgram, {CString(MONITOR_PROGRAM_NAME)})) return FALSE;
     // The window search stands in for waiting until the program is idle.
     for (int i = 0; i < kStartSearches; ++i) {
         if (FindMonitorWindow() != nullptr) return TRUE;

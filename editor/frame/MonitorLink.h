@@ -66,6 +66,8 @@ HWND FindMonitorWindow();
 // Starts the monitor program from the program folder and looks for its
 // window ten times a second apart, the editor painting meanwhile.
 BOOL StartMonitorProgram();
+// The monitor program StartMonitorProgram starts.
+CString MonitorProgramPath();
 // Kind 3, finding or starting the monitor first.
 BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString& strPath);
 // One record to the monitor window with hOwner as the sender; FALSE when

@@ -140,7 +140,6 @@ bool CMoveListDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 BOOL CMoveListDialog::OnCommand(UINT nID)
 {
-    const int nRow = SelectedRow();
     switch (nID) {
     case IDC_TARGET_SELECTED:
     case IDC_TARGET_ALL:
@@ -152,38 +151,53 @@ BOOL CMoveListDialog::OnCommand(UINT nID)
         Button(IDC_ABSOLUTE).SetCheck(nID == IDC_ABSOLUTE ? BST_CHECKED : BST_UNCHECKED);
         Button(IDC_RELATIVE).SetCheck(nID == IDC_RELATIVE ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
-    case IDC_UPDATE:
-        if (nRow >= 0) StoreControlsToRow(nRow);
-        return TRUE;
-    case IDC_NEW: {
-        AppendRow(std::vector<CString>(6));
-        const int nNew = m_list.GetItemCount() - 1;
-        StoreControlsToRow(nNew);
-        SelectRow(nNew);
-        return TRUE;
-    }
-    case IDC_DELETE:
-        if (nRow < 0) return TRUE;
-        if (KwFrameworkMessageBox(u"選択された行を削除しますか？", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK ||
-            KwFrameworkMessageBox(u"本当によろしいですか？？", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
-            return TRUE;
-        DeleteRow(nRow);
-        SaveList();
-        return TRUE;
-    case IDC_UP:
-        if (nRow > 0) {
-            SwapRows(nRow, nRow - 1);
-            SaveList();
-        }
-        return TRUE;
-    case IDC_DOWN:
-        if (nRow >= 0 && nRow + 1 < m_list.GetItemCount()) {
-            SwapRows(nRow, nRow + 1);
-            SaveList();
-        }
-        return TRUE;
+    case IDC_UPDATE: OnClickedUpdate(); return TRUE;
+    case IDC_NEW: OnClickedNew(); return TRUE;
+    case IDC_DELETE: OnClickedDelete(); return TRUE;
+    case IDC_UP: OnClickedUp(); return TRUE;
+    case IDC_DOWN: OnClickedDown(); return TRUE;
     default: return CKwTemplateDialog::OnCommand(nID);
     }
+}
+
+void CMoveListDialog::OnClickedUpdate()
+{
+    if (const int nRow = SelectedRow(); nRow >= 0) StoreControlsToRow(nRow);
+}
+
+void CMoveListDialog::OnClickedNew()
+{
+    AppendRow(std::vector<CString>(6));
+    const int nNew = m_list.GetItemCount() - 1;
+    StoreControlsToRow(nNew);
+    SelectRow(nNew);
+}
+
+void CMoveListDialog::OnClickedDelete()
+{
+    const int nRow = SelectedRow();
+    if (nRow < 0) return;
+    if (KwFrameworkMessageBox(u"選択された行を削除しますか？", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK ||
+        KwFrameworkMessageBox(u"本当によろしいですか？？", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
+        return;
+    DeleteRow(nRow);
+    SaveList();
+}
+
+void CMoveListDialog::OnClickedUp()
+{
+    const int nRow = SelectedRow();
+    if (nRow <= 0) return;
+    SwapRows(nRow, nRow - 1);
+    SaveList();
+}
+
+void CMoveListDialog::OnClickedDown()
+{
+    const int nRow = SelectedRow();
+    if (nRow < 0 || nRow + 1 >= m_list.GetItemCount()) return;
+    SwapRows(nRow, nRow + 1);
+    SaveList();
 }
 
 int CMoveListDialog::SelectedRow() const { return m_list.GetNextItem(-1, LVNI_SELECTED); }

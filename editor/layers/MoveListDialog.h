@@ -45,6 +45,15 @@ public:
     CCptDrawSpinButtonCtrl m_spinY;
 
     BOOL OnCommand(UINT nID) override;
+    // 更新: the controls into the selected row.
+    void OnClickedUpdate();
+    // 新規: a row of the controls, appended and selected.
+    void OnClickedNew();
+    // 削除: the selected row, after two questions; the list saved.
+    void OnClickedDelete();
+    // ▲ and ▼: the selected row one place up or down; the list saved.
+    void OnClickedUp();
+    void OnClickedDown();
     // The list's LVN_ITEMCHANGED for a change to selected: the row's
     // columns into the controls.
     void OnItemChangedList();

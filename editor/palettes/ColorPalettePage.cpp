@@ -1,6 +1,7 @@
 #include "editor/palettes/ColorPalettePage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -519,36 +520,46 @@ void CColorPalettePage::OnLButtonUp(UINT nFlags, CPoint point)
             SaveColorPaletteTable(*m_pPages);
         }
     } else if (StyleDropTarget(pt, nTarget)) {
-        CMainFrame* pFrame = StyleFrame();
-        const _CPP_DATA entry = pPage->groups[size_t(m_nDragGroup)].entries[size_t(m_nDragIndex)];
-        if (pFrame != nullptr) ApplyColorPaletteEntry(pFrame->m_wndStylePane, entry, nTarget);
+        ApplyEntry(nTarget);
     }
     EndDrag();
+}
+
+int CColorPalettePage::ApplyEntry(int nTarget)
+{
+    CMainFrame* pFrame = StyleFrame();
+    const _CPP_PAGE* pPage = CurrentPage();
+    if (pFrame == nullptr || pPage == nullptr || m_nDragGroup < 0 ||
+        m_nDragGroup >= static_cast<int>(pPage->groups.size()) || m_nDragIndex < 0 ||
+        m_nDragIndex >= static_cast<int>(pPage->groups[size_t(m_nDragGroup)].entries.size()))
+        return 0;
+    // A copy: applying may redraw the page, whose swatches live in the entry.
+    const _CPP_DATA entry = pPage->groups[size_t(m_nDragGroup)].entries[size_t(m_nDragIndex)];
+    return ApplyColorPaletteEntry(pFrame->m_wndStylePane, entry, nTarget);
 }
 
 void CColorPalettePage::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     (void)nFlags;
     if (!BeginDrag(point)) return;
-    const int g = m_nDragGroup, i = m_nDragIndex;
     CMainFrame* pFrame = StyleFrame();
     int nTarget = 0;
-    if (pFrame != nullptr && GetStyleDoubleClickTarget(pFrame->m_wndStylePane, nTarget)) {
-        const _CPP_DATA entry = CurrentPage()->groups[size_t(g)].entries[size_t(i)];
-        ApplyColorPaletteEntry(pFrame->m_wndStylePane, entry, nTarget);
-    }
+    if (pFrame != nullptr && GetStyleDoubleClickTarget(pFrame->m_wndStylePane, nTarget)) ApplyEntry(nTarget);
     if (QWidget::mouseGrabber() == this) releaseMouse();
     EndDrag();
 }
 
-void CColorPalettePage::mouseReleaseEvent(QMouseEvent* pEvent)
+void CColorPalettePage::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    if (pEvent->button() == Qt::RightButton) {
-        const QPoint q = pEvent->globalPosition().toPoint();
-        OnRButtonUp(POINT{q.x(), q.y()});
-        return;
-    }
-    CDialogEx::mouseReleaseEvent(pEvent);
+    pEvent->accept();
+    QPoint q = pEvent->globalPos();
+    // From the keyboard: at the pointer when it is over the page, else at
+    // the page's corner.
+    if (pEvent->reason() == QContextMenuEvent::Keyboard && !rect().contains(mapFromGlobal(QCursor::pos())))
+        q = mapToGlobal(QPoint(0, 0));
+    else if (pEvent->reason() == QContextMenuEvent::Keyboard)
+        q = QCursor::pos();
+    OnRButtonUp(POINT{q.x(), q.y()});
 }
 
 void CColorPalettePage::OnRButtonUp(POINT ptScreen)

@@ -31,6 +31,10 @@ public:
     void BuildImage();
     // Screen point to the entry under it; FALSE for no entry.
     BOOL HitTest(POINT ptScreen, int& nGroup, int& nIndex) const;
+    // The drag entry applied to a target of the style pane (0 face, 99
+    // layered face, 1 to 12 a decoration, -1 a new one); what the style
+    // control's apply returns, 0 without a drag entry.
+    int ApplyEntry(int nTarget);
     static CString GetEntryLabel(const _CPP_DATA& entry);
     void ShowEntryLabel(POINT ptScreen);
     // 1 when the entry was changed (its swatch is then dropped).
@@ -75,7 +79,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    // The right button (on its press or release, as the platform sends it)
+    // and the Menu key: the page's own menu, never the frame's pane list.
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     void OnScroll(UINT nCode);

@@ -12,6 +12,7 @@ add_executable(kwpictures ${CMAKE_CURRENT_LIST_DIR}/DrawPictures.cpp ${CMAKE_CUR
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StylePalettePictures.cpp)
 target_link_libraries(kwpictures PRIVATE PkgConfig::KW_PICTURES_CAIRO)
+target_include_directories(kwpictures PRIVATE ${PROJECT_SOURCE_DIR})
 set(KW_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures)
 add_custom_command(
   OUTPUT ${KW_PICTURES_DIR}/pictures_rcc.cpp

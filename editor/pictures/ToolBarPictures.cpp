@@ -4,6 +4,7 @@
 // one recipe per kind.
 
 #include "PictureKit.h"
+#include "editor/frame/TextCommandIds.h"
 
 #include <cmath>
 #include <iterator>
@@ -797,8 +798,8 @@ const CPicture s_toolBarPictures[] = {
     {41088, W, W, ToolVideo, &s_normal, false},
     {41089, W, W, ToolLogo, &s_normal, false},
     // The edit bar.
-    {35331, W, W, Italic, &s_normal, false},
-    {35330, W, W, Bold, &s_normal, false},
+    {ID_TEXT_BOLD, W, W, Bold, &s_normal, false},
+    {ID_TEXT_ITALIC, W, W, Italic, &s_normal, false},
     {35520, W, W, TextDirection, &s_normal, false},
     {35537, W, W, AlignLeft, &s_normal, false},
     {35538, W, W, AlignCentre, &s_normal, false},

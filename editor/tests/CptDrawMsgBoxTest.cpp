@@ -7,7 +7,9 @@
 #include "platform/qt/Gdi.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,54 @@ TEST_F(MsgBoxTest, ThirdDefaultIsFocusedAndEscapeCancels)
     CCptDrawMsgBox box2;
     Prepare(box2, u"?", MB_YESNOCANCEL | MB_DEFBUTTON2);
     EXPECT_EQ(RunBox(box2, [](CCptDrawMsgBox& b) { Key(b, Qt::Key_Return); }).nResult, IDNO);
+}
+
+// A button's "&x" is its mnemonic: the letter, with Alt or without, clicks
+// it; Space clicks the focused button. A letter no button marks, and a
+// mnemonic of a set that has no such button, do nothing.
+TEST_F(MsgBoxTest, MnemonicsAndSpaceAnswerAsTheirButtons)
+{
+    const struct { const char* what; UINT nStyle; int nKey; const char* pszText; Qt::KeyboardModifiers mods; int nResult; } cases[] = {
+        {"y", MB_YESNO, Qt::Key_Y, "y", Qt::NoModifier, IDYES},
+        {"shifted N", MB_YESNOCANCEL, Qt::Key_N, "N", Qt::ShiftModifier, IDNO},
+        {"alt r", MB_RETRYCANCEL, Qt::Key_R, "r", Qt::AltModifier, IDRETRY},
+        {"space on the default no", MB_YESNO | MB_DEFBUTTON2, Qt::Key_Space, " ", Qt::NoModifier, IDNO},
+        {"unmarked letter", MB_YESNO, Qt::Key_Q, "q", Qt::NoModifier, -1},
+        {"ok box has no y", MB_OK, Qt::Key_Y, "y", Qt::NoModifier, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCptDrawMsgBox box;
+        Prepare(box, u"上書きしますか？", c.nStyle);
+        const RunResult r = RunBox(box, [&](CCptDrawMsgBox& b) {
+            QWidget* pTo = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &b;
+            QKeyEvent press(QEvent::KeyPress, c.nKey, c.mods, QString::fromLatin1(c.pszText));
+            QApplication::sendEvent(pTo, &press);
+            QKeyEvent release(QEvent::KeyRelease, c.nKey, c.mods, QString::fromLatin1(c.pszText));
+            QApplication::sendEvent(pTo, &release);
+        });
+        if (c.nResult < 0) {
+            EXPECT_TRUE(r.bClosedByTest);
+        } else {
+            EXPECT_FALSE(r.bClosedByTest);
+            EXPECT_EQ(r.nResult, c.nResult);
+        }
+    }
+}
+
+// A message wider than the screen leaves is wrapped at that width: the box
+// stays on the screen and grows downwards instead.
+TEST_F(MsgBoxTest, AMessageWiderThanTheScreenWrapsAndTheBoxFitsIt)
+{
+    CString strLong;
+    for (int i = 0; i < 60; ++i) strLong += u"/captions/evening";
+    CCptDrawMsgBox box;
+    Prepare(box, strLong.GetString(), MB_OK);
+    RunBox(box, [](CCptDrawMsgBox& b) { Key(b, Qt::Key_Return); });
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_LE(box.m_stText.geometry().right(), box.width());
+    EXPECT_GT(box.m_stText.height(), 2 * QFontMetrics(box.font()).height());
 }
 
 TEST_F(MsgBoxTest, ThreeLinesMakeTheBoxTallerByTheirExcessOverTheIcon)

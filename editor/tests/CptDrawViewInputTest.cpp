@@ -680,6 +680,27 @@ TEST(CptDrawViewInput, DoubleClickOnATextSwitchesItsEditing)
     }
 }
 
+// Choosing the select tool while a text is edited leaves the edit and keeps
+// the text selected; with the text not in edit it only changes the tool.
+TEST(CptDrawViewInput, TheSelectToolLeavesATextsEditing)
+{
+    for (const int nEdit : {1, 0}) {
+        SCOPED_TRACE(nEdit);
+        CInputFixture f;
+        CCptDrawText* pText = f.AddText(300, 300, u"ABCD");
+        pText->SetEdit(nEdit);
+        f.view.SetTool(33283);
+        f.log.lines.clear();
+        f.ready.clear();
+        f.view.OnCmdMsg(33281, CN_COMMAND, nullptr);
+        EXPECT_EQ(f.view.GetTool(), 33281);
+        EXPECT_EQ(pText->GetEdit(), 0);
+        EXPECT_EQ(f.Lc().GetOneActiveObject(), pText);
+        EXPECT_EQ(f.Count(u"SwitchActiveTextEdit("), nEdit);
+        EXPECT_EQ(f.Hinted(HINT_PROPERTIES_CHANGED), nEdit == 1);
+    }
+}
+
 TEST(CptDrawViewInput, OneClickToolsPlaceAtThePointOrNothingWhenCancelled)
 {
     {

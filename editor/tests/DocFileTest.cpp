@@ -638,3 +638,27 @@ TEST_F(DocFile, TheOpenPromptStartsAtTheCaptionsPathAndLogsItsAnswer)
 }
 
 } // namespace
+
+// The close question names a saved caption by its path and an untitled one
+// by its name without the modified mark; いいえ closes it unsaved.
+TEST_F(DocFile, TheCloseQuestionNamesTheCaptionWithoutItsModifiedMark)
+{
+    Start();
+    const std::string strFile = Path("named.qvo");
+    SaveRectCaption(strFile, 10, 10);
+    const struct { const char* what; bool bSaved; std::u16string strName; } cases[] = {
+        {"untitled", false, u"新規.qvo"},
+        {"saved", true, CString(strFile.c_str()).str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCptDrawDoc* pDoc = c.bSaved ? Open(strFile) : New();
+        ASSERT_NE(pDoc, nullptr);
+        pDoc->SetModifiedFlag(TRUE);
+        m_pApp->m_boxes.clear();
+        m_pApp->m_nAnswer = IDNO;
+        EXPECT_TRUE(pDoc->SaveModified());
+        ASSERT_EQ(m_pApp->m_boxes.size(), 1u);
+        EXPECT_EQ(m_pApp->m_boxes[0].str(), c.strName + u" への変更を保存しますか?");
+    }
+}

@@ -1,6 +1,8 @@
 // The editor's own pictures, as the kit loads them by number.
 
 #include "editor/controls/PngResource.h"
+#include "editor/document/DocEditCommand.h"
+#include "editor/document/DocTextLayerTables.h"
 #include "editor/layers/EffectPatternTable.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/Gdi.h"
@@ -10,6 +12,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -154,4 +157,36 @@ TEST(EditorPictures, EveryEffectPatternAndActionHasItsPicture)
         EXPECT_EQ(image.GetWidth(), 26);
         EXPECT_EQ(image.GetHeight(), 20);
     }
+}
+
+// Each text attribute command's bar picture is the one its handler earns:
+// the handler that makes the text bold shows the bold B (a straight stem
+// down its left), the italic one the slanted I (no column inked down most
+// of its height).
+TEST(EditorPictures, TextAttributePicturesMatchTheirHandlers)
+{
+    EnsureKitApplication();
+    int nChecked = 0;
+    for (const CDocEditCommand& row : TextAttributeEditRows()) {
+        if (row.pszLabel == nullptr) continue;
+        const CString strLabel(row.pszLabel);
+        const bool bBold = strLabel == CString(u"太字に変更");
+        if (!bBold && strLabel != CString(u"斜体に変更")) continue;
+        SCOPED_TRACE(row.nID);
+        std::vector<BYTE> bytes;
+        ASSERT_TRUE(KwFindResource(row.nID, u"TOOLBAR", bytes));
+        const QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG")
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull());
+        int nLongestColumn = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            int nInked = 0;
+            for (int y = 0; y < image.height(); ++y) nInked += qAlpha(image.pixel(x, y)) >= 128;
+            nLongestColumn = std::max(nLongestColumn, nInked);
+        }
+        if (bBold) EXPECT_GE(nLongestColumn, image.height() * 6 / 10);
+        else EXPECT_LT(nLongestColumn, image.height() * 6 / 10);
+        ++nChecked;
+    }
+    EXPECT_EQ(nChecked, 2);
 }

@@ -217,6 +217,27 @@ TEST_F(PreviewOutput, WithoutMonitorAFrameStartsNothingWhileConnectAndSettingSta
     (void)doc;
 }
 
+// Where the monitor program is missing, the preview commands tell the
+// operator which program did not start rather than show nothing.
+TEST_F(PreviewOutput, AMissingMonitorProgramIsNamedToTheOperator)
+{
+    std::filesystem::remove(m_strProgram + "/CptMonitor");
+    OpenCaption();
+    CRecordedBoxes boxes;
+    KwSetMessageBoxHost(&boxes);
+    for (const UINT nID : {ID_PREVIEW_CONNECT, UINT(35907)}) {
+        SCOPED_TRACE(nID);
+        boxes.m_texts.clear();
+        Command(nID);
+        EXPECT_EQ(boxes.m_texts.size(), 1u);
+        if (!boxes.m_texts.empty())
+            EXPECT_NE(boxes.m_texts[0].find(CString((m_strProgram + "/CptMonitor").c_str()).str()),
+                      std::u16string::npos);
+        EXPECT_EQ(Monitor(), nullptr);
+    }
+    KwSetMessageBoxHost(nullptr);
+}
+
 TEST_F(PreviewOutput, RecordsCarryTheirFieldsAtTheirOffsets)
 {
     ASSERT_TRUE(StartMonitorProgram());

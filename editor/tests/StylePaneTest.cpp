@@ -507,3 +507,20 @@ TEST_F(StylePaneTest, DialogColourHandlerGivesOnlyTheBackgroundTheSharedBrush)
     EXPECT_EQ(OnDarkCtlColor(&dcStatic, CTLCOLOR_STATIC, RGB(10, 20, 30)), RGB(10, 20, 30));
     EXPECT_EQ(dcStatic.GetBkColor(), RGB(10, 20, 30));
 }
+
+// The handler of the texture and plug-in lock dialogs gives their statics
+// the dialog's grey too; other controls keep the framework's brush.
+TEST_F(StylePaneTest, StaticDialogColourHandlerGivesStaticsTheSharedBrush)
+{
+    EnsureKitApplication();
+    const struct { UINT nCtlColor; bool bShared; } cases[] = {
+        {CTLCOLOR_DLG, true}, {CTLCOLOR_STATIC, true}, {CTLCOLOR_EDIT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nCtlColor);
+        CDC dc(1, 1);
+        dc.SetBkColor(RGB(10, 20, 30));
+        const COLORREF cr = OnDialogStaticCtlColor(&dc, c.nCtlColor, RGB(10, 20, 30));
+        EXPECT_EQ(cr, c.bShared ? GetSharedDarkBrush() : RGB(10, 20, 30));
+        EXPECT_EQ(dc.GetBkColor(), c.bShared ? RGB(85, 85, 85) : RGB(10, 20, 30));
+    }
+}

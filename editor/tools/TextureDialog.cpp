@@ -55,6 +55,7 @@ constexpr int s_nPlacements2D = 3;
 CTextureDialog::CTextureDialog(const _KWK_BRUSH* pBrush, QWidget* pParent)
     : CKwTemplateDialog(249, CSize(252, 120), u"Meiryo UI", 9, pParent)
 {
+    SetCtlColorHandler(OnDialogStaticCtlColor);
     if (pBrush != nullptr)
         std::memcpy(&m_brWork, pBrush, sizeof m_brWork);
     else

@@ -24,6 +24,7 @@ constexpr DWORD kLockShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 CVyrRenderLockDialog::CVyrRenderLockDialog(QWidget* pParent)
     : CKwTemplateDialog(306, CSize(250, 92), u"Meiryo UI", 9, pParent)
 {
+    SetCtlColorHandler(OnDialogStaticCtlColor);
     setWindowTitle(QString::fromUtf16(u"プラグインロック確認"));
 }
 

@@ -308,15 +308,8 @@ void CWylLogoMaskDialog::OnPaint()
         p.setBackground(Qt::white);
         p.setBrush(Qt::NoBrush);
         const QPoint origin(m_rcCanvas.left, m_rcCanvas.top);
-        if (m_pLogo != nullptr) {
-            p.setPen(QPen(QColor(255, 0, 0), 0));
-            for (const LOGO_MASK_AREA& a : m_pLogo->GetLogoMask()) p.drawPolygon(LmOutline(a, *this, true, origin));
-        }
-        LOGO_MASK_AREA shape;
-        if (EditShape(shape)) {
-            p.setPen(QPen(QColor(64, 64, 64), 0, Qt::DotLine));
-            p.drawPolygon(LmOutline(shape, *this, false, origin));
-        } else if ((m_nMode == ModeArrow || m_nMode == ModeTrash) && m_pLogo != nullptr) {
+        DrawAreas(p, origin);
+        if (!DrawEditShape(p, origin) && (m_nMode == ModeArrow || m_nMode == ModeTrash) && m_pLogo != nullptr) {
             for (const LOGO_MASK_AREA& a : m_pLogo->GetLogoMask()) {
                 const int n = std::clamp(a.nCount, 0, kMaxPoints);
                 for (int i = 0; i < n; ++i) {
@@ -329,6 +322,22 @@ void CWylLogoMaskDialog::OnPaint()
         }
     }
     QPainter(this).drawImage(m_rcCanvas.left, m_rcCanvas.top, canvas);
+}
+
+void CWylLogoMaskDialog::DrawAreas(QPainter& p, const QPoint& origin) const
+{
+    if (m_pLogo == nullptr) return;
+    p.setPen(QPen(QColor(255, 0, 0), 0));
+    for (const LOGO_MASK_AREA& a : m_pLogo->GetLogoMask()) p.drawPolygon(LmOutline(a, *this, true, origin));
+}
+
+bool CWylLogoMaskDialog::DrawEditShape(QPainter& p, const QPoint& origin) const
+{
+    LOGO_MASK_AREA shape;
+    if (!EditShape(shape)) return false;
+    p.setPen(QPen(QColor(64, 64, 64), 0, Qt::DotLine));
+    p.drawPolygon(LmOutline(shape, *this, false, origin));
+    return true;
 }
 
 // ---- Mouse ---------------------------------------------------------------------

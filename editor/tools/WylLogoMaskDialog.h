@@ -21,6 +21,8 @@
 
 class CCptDrawScrollBar;
 class CLayerCtrl;
+class QPainter;
+class QPoint;
 
 class CWylLogoMaskDialog : public CKwTemplateDialog, public CDialogTestHook<CWylLogoMaskDialog> {
 public:
@@ -83,6 +85,10 @@ private:
     void StopDrag();
     // The edited shape as it shows while dragging, in the dialog's pixels.
     bool EditShape(LOGO_MASK_AREA& shape) const;
+    // Onto the canvas picture whose corner lies at origin: every area of
+    // the logo in red; the shape being edited dotted, false when none is.
+    void DrawAreas(QPainter& p, const QPoint& origin) const;
+    bool DrawEditShape(QPainter& p, const QPoint& origin) const;
     void UpdateCursor(CPoint pt);
     void SetMode(int nMode);
     void SetBackground(DWORD dwColor);

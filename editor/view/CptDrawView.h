@@ -393,6 +393,7 @@ public:
 
 private:
     void ChooseTool(UINT nID);
+    void ChooseSelectTool();
     void UpdateToolUI(UINT nID, CCmdUI* pCmdUI);
     void AddPicturesAtCentre();
     void AddMovieAtTopLeft();

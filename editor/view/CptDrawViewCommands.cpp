@@ -25,6 +25,7 @@
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawText.h"
 #include "engine/primitives/KWRound.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/CommonCtrls.h"
@@ -172,8 +173,9 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
                 pControl->SetNotifyHandler([&view, nID](CWnd*, UINT nCode) { view.OnStatusNotify(nID, nCode); });
     });
     CCmdTarget& map = view.m_cmdTarget;
+    map.OnCommand(kToolSelect, [&view] { view.ChooseSelectTool(); });
+    map.OnCommand(kToolHand, [&view] { view.SetTool(kToolHand); });
     for (UINT nID : {UINT(kToolSelect), UINT(kToolHand)}) {
-        map.OnCommand(nID, [&view, nID] { view.SetTool(static_cast<int>(nID)); });
         map.OnUpdateCommandUI(nID, [&view, nID](CCmdUI* p) { p->SetCheck(view.m_nTool == int(nID) ? 1 : 0); });
     }
     for (const auto& t : s_deselectingTools) {
@@ -319,6 +321,19 @@ CCptDrawView::CViewCommandInstaller::CViewCommandInstaller(CCptDrawView& view)
 }
 
 // ---- tools ----
+
+// The select tool leaves a text's editing, as Escape does: the edit state
+// would otherwise keep taking the size and font changes meant for the
+// selected objects. The selection itself stays.
+void CCptDrawView::ChooseSelectTool()
+{
+    SetTool(kToolSelect);
+    CCptDrawCommand* pCmd = GetCommand();
+    if (pCmd == nullptr) return;
+    CCptDrawObject* pOne = pCmd->GetLayerCtrl()->GetOneActiveObject();
+    if (pOne == nullptr || pOne->GetType() != 1 || static_cast<CCptDrawText*>(pOne)->GetEdit() == 0) return;
+    if (pCmd->SwitchActiveTextEdit()) EditDone(FALSE, IDS_UNDO_SELECT_TEXT, HINT_PROPERTIES_CHANGED);
+}
 
 void CCptDrawView::ChooseTool(UINT nID)
 {

@@ -123,6 +123,11 @@ BOOL KwPreTranslateKey(QWidget* pStart, QKeyEvent* pKey)
     msg.lParam = static_cast<LPARAM>(std::clamp(pKey->count(), 1, 0xFFFF))
                  | ((pKey->modifiers() & Qt::AltModifier) ? (LPARAM(1) << 29) : 0)
                  | (pKey->isAutoRepeat() ? (LPARAM(1) << 30) : 0);
+    // A modal window's keys go to it and its own children only, as its
+    // modal loop gives them: never to the windows that own it (a pane page
+    // that keeps Enter from itself would keep it from its own prompts too),
+    // nor to the frame's accelerators.
+    const QWidget* pModal = QApplication::activeModalWidget();
     for (QWidget* p = pStart; p != nullptr; p = p->parentWidget()) {
         if (auto* pDialog = dynamic_cast<CDialogEx*>(p)) {
             const BOOL bTaken = pDialog->PreTranslateMessage(&msg);
@@ -131,6 +136,7 @@ BOOL KwPreTranslateKey(QWidget* pStart, QKeyEvent* pKey)
         }
         if (auto* pView = dynamic_cast<CView*>(p); pView && pView->PreTranslateMessage(&msg)) return TRUE;
         if (auto* pChild = dynamic_cast<CMDIChildWndEx*>(p); pChild && pChild->PreTranslateMessage(&msg)) return TRUE;
+        if (p == pModal) return FALSE;
         if (p == pFrame) break;
     }
     if (pFrame->PreTranslateMessage(&msg))
@@ -306,6 +312,13 @@ BOOL CDocument::SaveModified()
     if (!IsModified())
         return TRUE;
     CString strName = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    // The question names the caption, not its state: a title that shows
+    // the modified mark ("新規.qvo* ") is named without it.
+    if (m_strPathName.IsEmpty()) {
+        strName.TrimRight();
+        if (!strName.IsEmpty() && strName[strName.GetLength() - 1] == u'*')
+            strName = strName.Left(strName.GetLength() - 1);
+    }
     CString strPrompt;
     strPrompt.Format(u"%s への変更を保存しますか?", strName.GetString());
     switch (AfxMessageBox(strPrompt.GetString(), MB_YESNOCANCEL)) {

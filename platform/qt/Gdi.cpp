@@ -53,6 +53,33 @@ int TextFlags(UINT nFormat)
         if (nFormat & DT_WORDBREAK)
             f |= Qt::TextWordWrap;
     }
+    // "&x" shows as x underlined and "&&" as one ampersand, as the platform
+    // draws every text that does not ask otherwise.
+    if ((nFormat & DT_NOPREFIX) == 0)
+        f |= Qt::TextShowMnemonic;
+    return f;
+}
+
+// The text a line shows for a text with mnemonics: "&&" as "&", "&x" as x.
+QString WithoutMnemonics(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The font text is drawn with: the selected one without smoothing, as the
+// platform's 1-bit text. Text is measured with it too, so that a box made
+// to the measure holds what is drawn in it.
+QFont PaintFont(const QFont& font)
+{
+    QFont f = font;
+    f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
@@ -272,27 +299,30 @@ int CDC::DrawText(const CString& str, RECT* prc, UINT nFormat)
 {
     if (prc == nullptr)
         return 0;
-    const QFontMetrics fm(m_pImpl->font);
+    const QFont font = PaintFont(m_pImpl->font);
+    const bool bImage = m_pImage != nullptr && !m_pImage->isNull();
+    const QFontMetrics fm = bImage ? QFontMetrics(font, m_pImage) : QFontMetrics(font);
     QString text = ToQString(str);
     const int nFlags = TextFlags(nFormat);
     const QRect box(prc->left, prc->top, std::max<LONG>(0, prc->right - prc->left),
                     std::max<LONG>(0, prc->bottom - prc->top));
     if (nFormat & DT_CALCRECT) {
-        QRect r = (nFormat & DT_SINGLELINE) ? QRect(0, 0, fm.horizontalAdvance(text), fm.height())
-                                            : fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 20),
-                                                              nFlags & ~Qt::AlignVertical_Mask, text);
+        const int nMeasure = nFlags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
+        QRect r = (nFormat & DT_SINGLELINE)
+                      ? QRect(0, 0,
+                              fm.horizontalAdvance((nFlags & Qt::TextShowMnemonic) ? WithoutMnemonics(text) : text),
+                              fm.height())
+                      : fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 20), nMeasure, text);
         prc->right = prc->left + r.width();
         prc->bottom = prc->top + r.height();
         return r.height();
     }
     if (nFormat & DT_END_ELLIPSIS)
-        text = fm.elidedText(text, Qt::ElideRight, box.width());
-    if (m_pImage == nullptr || m_pImage->isNull())
+        text = fm.elidedText(text, Qt::ElideRight, box.width(), nFlags & Qt::TextShowMnemonic);
+    if (!bImage)
         return fm.height();
     QPainter p(m_pImage);
     p.setRenderHint(QPainter::TextAntialiasing, false);
-    QFont font = m_pImpl->font;
-    font.setStyleStrategy(QFont::NoAntialias);
     p.setFont(font);
     p.setClipRect(box);
     QRect bound = p.boundingRect(box, nFlags, text);

@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -167,7 +168,20 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 }
 
 void CWnd::SetRedraw(BOOL bRedraw) { setUpdatesEnabled(bRedraw != FALSE); }
-void CWnd::Invalidate(BOOL) { update(); }
+namespace {
+// The window whose paint handler runs on the GUI thread, if any.
+QWidget* s_pPainting = nullptr;
+} // namespace
+
+// A paint never schedules another paint of the window it paints: the area
+// it is painting now shows what it draws, and asking again would paint for
+// ever.
+void CWnd::Invalidate(BOOL)
+{
+    if (s_pPainting == this)
+        return;
+    update();
+}
 void CWnd::UpdateWindow() { repaint(); }
 
 void CWnd::GetClientRect(RECT* prc) const
@@ -197,7 +211,12 @@ void CWnd::OnLButtonUp(UINT, CPoint) {}
 void CWnd::OnLButtonDblClk(UINT nFlags, CPoint point) { OnLButtonDown(nFlags, point); }
 void CWnd::OnEnable(BOOL) {}
 
-void CWnd::paintEvent(QPaintEvent*) { OnPaint(); }
+void CWnd::paintEvent(QPaintEvent*)
+{
+    QWidget* const pOuter = std::exchange(s_pPainting, this);
+    OnPaint();
+    s_pPainting = pOuter;
+}
 void CWnd::mouseMoveEvent(QMouseEvent* p) { OnMouseMove(KwMouseFlags(p), PointOf(p)); }
 
 void CWnd::enterEvent(QEnterEvent* p)
@@ -284,6 +303,11 @@ void CButton::OnLButtonUp(UINT, CPoint point)
     GetClientRect(&rc);
     if (!CRect(rc).PtInRect(point))
         return;
+    Click();
+}
+
+void CButton::Click()
+{
     switch (GetStyle() & 0xF) {
     case BS_AUTOCHECKBOX:
         SetCheck(m_nCheck == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
@@ -298,6 +322,30 @@ void CButton::OnLButtonUp(UINT, CPoint point)
         break;
     }
     Notify(BN_CLICKED);
+}
+
+// Space pushes the focused button and its release clicks it, as the
+// mouse's left button does.
+void CButton::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->key() != Qt::Key_Space || pEvent->modifiers() != Qt::NoModifier) {
+        CWnd::keyPressEvent(pEvent);
+        return;
+    }
+    if (!pEvent->isAutoRepeat())
+        SetState(TRUE);
+}
+
+void CButton::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->key() != Qt::Key_Space || pEvent->isAutoRepeat()) {
+        CWnd::keyReleaseEvent(pEvent);
+        return;
+    }
+    const bool bPushed = m_bPushed;
+    SetState(FALSE);
+    if (bPushed)
+        Click();
 }
 
 void CButton::OnPaint()
@@ -365,6 +413,7 @@ BOOL CScrollBar::SetScrollInfo(const SCROLLINFO* pInfo, BOOL bRedraw)
 {
     if (pInfo == nullptr)
         return FALSE;
+    const SCROLLINFO old = m_info;
     if (pInfo->fMask & SIF_RANGE) {
         m_info.nMin = pInfo->nMin;
         m_info.nMax = std::max(pInfo->nMin, pInfo->nMax);
@@ -374,7 +423,12 @@ BOOL CScrollBar::SetScrollInfo(const SCROLLINFO* pInfo, BOOL bRedraw)
     if (pInfo->fMask & SIF_POS)
         m_info.nPos = pInfo->nPos;
     m_info.nPos = std::clamp(m_info.nPos, m_info.nMin, m_info.nMax);
-    if (bRedraw)
+    // Owners set their ranges while they paint; a bar that shows the same
+    // must not be repainted, as Qt repaints what lies beneath it with it and
+    // the owner's paint would set the range again, and again.
+    const bool bChanged = old.nMin != m_info.nMin || old.nMax != m_info.nMax || old.nPage != m_info.nPage ||
+                          old.nPos != m_info.nPos;
+    if (bRedraw && bChanged)
         Invalidate(FALSE);
     return TRUE;
 }

@@ -206,8 +206,13 @@ public:
     // BM_GETSTATE: the check state with BST_PUSHED and BST_FOCUS.
     UINT GetState() const;
     void SetState(BOOL bPushed);
+    // BM_CLICK: as a click of the mouse, the check state follows the style,
+    // then the parent hears BN_CLICKED.
+    void Click();
 
 protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;

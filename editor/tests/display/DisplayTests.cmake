@@ -13,6 +13,19 @@ if(X11_FOUND AND X11_Xtst_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
+  # The site's colour palette table, written by the editor's own writer.
+  add_executable(ColorPaletteTableWriter ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteTableWriter.cpp)
+  target_link_libraries(ColorPaletteTableWriter PRIVATE CptBoardEditor)
+  kw_test_code(ColorPaletteTableWriter)
+  add_dependencies(editor_display_tests ColorPaletteTableWriter)
+  # The panes inside the real frame with a site's settings.
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CptBoardPanesDisplayTest.cpp)
+  kw_file_definitions(KW_CPTBOARD_PATH="$<TARGET_FILE:CptBoard>"
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardPanesDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardPanesDisplayTest.cpp)
+  kw_file_definitions(KW_PALETTE_TABLE_WRITER_PATH="$<TARGET_FILE:ColorPaletteTableWriter>"
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardPanesDisplayTest.cpp)
   # The decoration editor in a window of its own, for the test that drives it.
   add_executable(editor_decorate_host ${CMAKE_CURRENT_LIST_DIR}/DecorateHost.cpp)
   target_include_directories(editor_decorate_host PRIVATE ${PROJECT_SOURCE_DIR})

@@ -187,6 +187,23 @@ bool CXSession::PopupShown()
     return bShown;
 }
 
+QRect CXSession::Popup()
+{
+    ::Window root = 0, parent = 0;
+    ::Window* pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren)) return QRect();
+    QRect largest;
+    for (unsigned int i = 0; i < nChildren; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(m_pDisplay, pChildren[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+            a.width * a.height > largest.width() * largest.height())
+            largest = QRect(a.x, a.y, a.width, a.height);
+    }
+    if (pChildren) XFree(pChildren);
+    return largest;
+}
+
 bool CXSession::WaitFor(const std::function<bool()>& fn, int nMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
@@ -210,6 +227,14 @@ void CXSession::Click(int x, int y)
     MoveTo(x, y);
     XTestFakeButtonEvent(m_pDisplay, 1, True, CurrentTime);
     XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
+    Sync();
+}
+
+void CXSession::RightClick(int x, int y)
+{
+    MoveTo(x, y);
+    XTestFakeButtonEvent(m_pDisplay, 3, True, CurrentTime);
+    XTestFakeButtonEvent(m_pDisplay, 3, False, CurrentTime);
     Sync();
 }
 

@@ -50,12 +50,16 @@ public:
     // Whether a window the window manager does not manage (a menu, a
     // drop-down list, a tool tip) shows on the screen.
     bool PopupShown();
+    // The largest such window on the screen; empty when none shows.
+    QRect Popup();
     // Polls fn until it holds, for at most nMs; whether it held.
     static bool WaitFor(const std::function<bool()>& fn, int nMs = 30000);
 
     // Input, as a mouse and a keyboard give it.
     void MoveTo(int x, int y);
     void Click(int x, int y);
+    // The right button pressed and let go at a point.
+    void RightClick(int x, int y);
     void Drag(int x1, int y1, int x2, int y2);
     // The left button pressed at a point and let go where the pointer is:
     // a drag whose steps the test waits on.

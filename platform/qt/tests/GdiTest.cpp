@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -139,4 +140,62 @@ TEST(Gdi, DrawTextMeasuresAndDrawsInsideItsRectangle)
                 (CRect(box).PtInRect(CPoint(x, y)) ? nInside : nOutside)++;
     EXPECT_GT(nInside, 0);
     EXPECT_EQ(nOutside, 0);
+}
+
+// What a box measured for a text shows: every line the measure counted and
+// no more, in the face, size and smoothing the text is drawn with.
+TEST(Gdi, TextDrawnIntoItsMeasureShowsWhole)
+{
+    EnsureGuiApplication();
+    const struct { const char* what; const char16_t* text; int nPoints; } cases[] = {
+        {"save question", u"/home/operator/captions/2026/12/28/news/caption1.qvo への変更を保存しますか?", 9},
+        {"script error", u"Pythonがインストールされていません", 9},
+        {"latin at a large size", u"The quick brown fox jumps over the lazy dog", 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFont font(QStringLiteral("Sans"));
+        font.setPointSize(c.nPoints);
+        auto ink = [&](int nWidth) {
+            CDC dc(nWidth, 200);
+            dc.SelectFont(font);
+            dc.SetTextColor(RGB(255, 255, 255));
+            dc.SetBkMode(TRANSPARENT);
+            RECT box{0, 0, nWidth, 200};
+            dc.DrawText(c.text, &box, DT_LEFT | DT_WORDBREAK);
+            int n = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < nWidth; ++x) n += dc.GetPixel(x, y) == RGB(255, 255, 255);
+            return n;
+        };
+        CDC measure(1, 1);
+        measure.SelectFont(font);
+        RECT rc{0, 0, 0, 0};
+        const int h = measure.DrawText(c.text, &rc, DT_CALCRECT);
+        ASSERT_GT(rc.right, 0);
+        // Drawn into the measured width it wraps nowhere: the same ink as
+        // drawn with room to spare, and on one line of the measured height.
+        EXPECT_EQ(ink(rc.right), ink(4 * rc.right));
+        RECT wrapped{0, 0, rc.right, 0};
+        EXPECT_EQ(measure.DrawText(c.text, &wrapped, DT_CALCRECT | DT_WORDBREAK), h);
+    }
+}
+
+// "&x" is the platform's mnemonic: measured and drawn without the
+// ampersand, "&&" as one; DT_NOPREFIX keeps the text as it is.
+TEST(Gdi, AmpersandsAreMnemonicsUnlessNoPrefix)
+{
+    EnsureGuiApplication();
+    auto width = [](const char16_t* psz, UINT nFormat) {
+        CDC dc(1, 1);
+        RECT rc{0, 0, 0, 0};
+        dc.DrawText(psz, &rc, nFormat | DT_CALCRECT);
+        return rc.right;
+    };
+    for (const UINT nFormat : {UINT(DT_SINGLELINE), UINT(0)}) {
+        SCOPED_TRACE(nFormat);
+        EXPECT_EQ(width(u"はい(&Y)", nFormat), width(u"はい(Y)", nFormat));
+        EXPECT_EQ(width(u"A&&B", nFormat), width(u"A&B", nFormat | DT_NOPREFIX));
+        EXPECT_GT(width(u"はい(&Y)", nFormat | DT_NOPREFIX), width(u"はい(Y)", nFormat));
+    }
 }

@@ -1,0 +1,317 @@
+// The editor's panes inside the real main frame, with a site's settings: a
+// CptDraw2.ini beside the program naming a colour palette table (written by
+// the editor's own writer) and a package root, and the script and cut-split
+// switches on, as every station has them. Driven by mouse and keys on a
+// display of the test's own; each step's screen can be kept.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <QImage>
+
+#include "editor/tests/display/DisplayShot.h"
+#include "editor/tests/display/XSession.h"
+#include "platform/NamedSync.h"
+#include "platform/tests/FilesTestSupport.h"
+
+namespace {
+
+constexpr const char* s_pszFrameTitle = "CAPTO BOARD 5";
+// The site table's first swatch, as the page paints it.
+constexpr QRgb s_rgbRedSwatch = 0xFFDC1E1E;
+
+constexpr const char* s_pszKeyFile =
+    "ID_FILE_WS_NEW,F4,,,,ワークスペースを追加表示\r\n"
+    "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
+    "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n";
+
+class CptBoardPanesOnDisplay : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        for (const char* pszFolder : {"program", "run", "docs", "packages"})
+            std::filesystem::create_directories(m_strRoot + "/" + pszFolder);
+        std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
+        std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary) << s_pszKeyFile;
+        const std::string strTable = m_strRoot + "/program/site.ccp";
+        CKwProcess writer;
+        ASSERT_TRUE(writer.CreateProcess(CString(KW_PALETTE_TABLE_WRITER_PATH),
+                                         {u"ColorPaletteTableWriter", CString(strTable.c_str())}, nullptr));
+        ASSERT_EQ(writer.WaitForSingleObject(30000), WAIT_OBJECT_0);
+        ASSERT_TRUE(std::filesystem::exists(strTable));
+        std::ofstream(m_strRoot + "/program/CptDraw2.ini", std::ios::binary)
+            << "[Initial]\r\n"
+            << "ColorPaletteInitFile=" << strTable << "\r\n"
+            << "ColorPaletteFolder=" << m_strRoot << "/program\r\n"
+            << "PackageRootFolder=" << m_strRoot << "/packages\r\n"
+            << "EnableScript=1\r\nEnableCutInfo=1\r\n";
+        // An operator's editor holds the instance name outside the test's
+        // namespace; the editors here never meet it.
+        ASSERT_TRUE(m_operatorEditor.CreateMutex(TRUE, u"CptBoard"));
+        SaveEnv("KW_PROGRAM_DIR", m_strRoot + "/program");
+        SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
+        SaveEnv(kw::kObjectNamespaceVariable, "panes-" + std::to_string(::getpid()));
+        SaveEnv("QT_QPA_PLATFORM", "xcb");
+        const char* pszDisplay = std::getenv("DISPLAY");
+        SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
+    }
+    void TearDown() override
+    {
+        if (m_editor.WaitForSingleObject(0) == WAIT_TIMEOUT) {
+            m_editor.TerminateProcess(9);
+            m_editor.WaitForSingleObject(10000);
+        }
+        CTempRootTest::TearDown();
+    }
+
+    // The display at a size, then the editor on it; false with the reason
+    // in strWhy. No display at all skips the test.
+    bool Start(int nWidth, int nHeight, std::string& strWhy)
+    {
+        if (!m_x.Start(nWidth, nHeight)) {
+            strWhy = m_x.Why();
+            return false;
+        }
+        KW_STARTUPINFO startup;
+        startup.strCurrentDirectory = CString(Docs().c_str());
+        if (m_editor.CreateProcess(CString(KW_CPTBOARD_PATH), {u"CptBoard"}, &startup) == FALSE) {
+            strWhy = "the editor did not start";
+            return false;
+        }
+        if (!m_x.WaitFor([&] { return Main().has_value(); })) {
+            strWhy = "no main window";
+            return false;
+        }
+        return true;
+    }
+
+    std::string Docs() const { return m_strRoot + "/docs"; }
+    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
+
+    std::optional<CXWindow> Main()
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.pid == static_cast<int>(m_editor.GetProcessId()) && w.transientFor == 0 &&
+                w.title.find(s_pszFrameTitle) != std::string::npos)
+                return w;
+        return std::nullopt;
+    }
+    std::string Title()
+    {
+        const auto main = Main();
+        return main ? main->title : std::string();
+    }
+    std::optional<CXWindow> Dialog()
+    {
+        const auto main = Main();
+        for (const CXWindow& w : m_x.Clients())
+            if (main && w.pid == main->pid && w.id != main->id) return w;
+        return std::nullopt;
+    }
+    bool WaitForDialog(bool bShown)
+    {
+        return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+    }
+
+    // The middle of the first swatch of the site's palette page.
+    std::optional<QPoint> RedSwatch()
+    {
+        const QImage screen = m_x.Grab();
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (screen.pixel(x, y) == s_rgbRedSwatch) return QPoint(x + 8, y + 8);
+        return std::nullopt;
+    }
+    // Whether the operator's profile holds an ASCII text as the profile
+    // keeps a text value: its UTF-16LE code units in hexadecimal.
+    bool ProfileHolds(const std::string& str)
+    {
+        std::string strHex;
+        char sz[8];
+        for (unsigned char ch : str) {
+            std::snprintf(sz, sizeof sz, "%02X00", ch);
+            strHex += sz;
+        }
+        return ProfileText().find(strHex) != std::string::npos;
+    }
+    std::string ProfileText()
+    {
+        std::string strAll;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(m_strRoot + "/config")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            strAll += ss.str();
+        }
+        return strAll;
+    }
+
+    // The editor's processor time in clock ticks so far.
+    long long CpuTicks()
+    {
+        std::ifstream in("/proc/" + std::to_string(m_editor.GetProcessId()) + "/stat");
+        std::string strStat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t nEnd = strStat.rfind(')');
+        if (nEnd == std::string::npos) return -1;
+        std::istringstream fields(strStat.substr(nEnd + 2));
+        std::string strField;
+        long long nUser = 0, nSystem = 0;
+        // After the name: state is field 3; utime and stime are 14 and 15.
+        for (int i = 3; i <= 15 && fields >> strField; ++i) {
+            if (i == 14) nUser = std::stoll(strField);
+            if (i == 15) nSystem = std::stoll(strField);
+        }
+        return nUser + nSystem;
+    }
+
+    CXSession m_x;
+    CKwNamedMutex m_operatorEditor;
+    CKwProcess m_editor;
+};
+
+#define START_OR_SKIP(w, h)                                                                                  \
+    do {                                                                                                     \
+        std::string strWhy;                                                                                  \
+        if (!Start(w, h, strWhy)) {                                                                          \
+            if (m_x.XvfbMissing()) GTEST_SKIP() << strWhy;                                                   \
+            FAIL() << strWhy << "; " << Shot("start");                                                       \
+        }                                                                                                    \
+    } while (0)
+
+} // namespace
+
+// The palette page's own menu answers the right button and the Menu key,
+// and its 新規ページの追加 adds a page the palette keeps.
+TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<QPoint> swatch;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (swatch = RedSwatch()).has_value(); })) << Shot("palette");
+    // The Ups from the bottom of the menu to 新規ページの追加 pass the
+    // page commands the pages leave enabled: one page first, then two with
+    // the new last one current (現在ページを前へ enabled).
+    const struct { const char* what; bool bMenuKey; const char* pszName; int nUps; } ways[] = {
+        {"menu-key", true, "second", 6},
+        {"right-button", false, "third", 7},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (way.bMenuKey) {
+            // The page takes the focus with a click beside its swatches.
+            m_x.Click(swatch->x() + 120, swatch->y());
+            m_x.WaitFor([&] { return false; }, 300);
+            m_x.Key("Menu");
+        } else {
+            m_x.RightClick(swatch->x(), swatch->y());
+        }
+        // Menu 160 is a tall one (the frame's pane list is not).
+        ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Popup().height() > 400; })) << Shot(std::string(way.what) + "-menu");
+        Shot(std::string(way.what) + "-menu");
+        // 新規ページの追加: up from the bottom (the first Up takes the last
+        // item), past the table commands and the page commands one page
+        // leaves enabled.
+        for (int i = 0; i < way.nUps; ++i) m_x.Key("Up");
+        m_x.Key("Return");
+        ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(way.what) + "-prompt");
+        m_x.Type(way.pszName);
+        m_x.Key("Return");
+        ASSERT_TRUE(WaitForDialog(false)) << Shot(std::string(way.what) + "-added");
+        EXPECT_TRUE(m_x.WaitFor([&] { return ProfileHolds(way.pszName); }))
+            << Shot(std::string(way.what) + "-kept");
+    }
+    Shot("pages");
+}
+
+// An idle editor with every pane open and the palette showing a page
+// paints nothing: nearly none of a core over five seconds.
+TEST_F(CptBoardPanesOnDisplay, AnIdleFrameWithEveryPaneOpenUsesNearlyNoProcessor)
+{
+    START_OR_SKIP(1920, 1080);
+    ASSERT_TRUE(m_x.WaitFor([&] { return RedSwatch().has_value(); })) << Shot("palette");
+    // The start's own work (fonts, pictures, the first paints) settles first.
+    long long nLast = CpuTicks();
+    ASSERT_GE(nLast, 0);
+    ASSERT_TRUE(m_x.WaitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const long long nNow = CpuTicks();
+            const bool bQuiet = nNow - nLast <= 5;
+            nLast = nNow;
+            return bQuiet;
+        },
+        20000))
+        << "the editor never went idle; " << Shot("busy");
+    const long long nTicksPerSecond = ::sysconf(_SC_CLK_TCK);
+    const long long nBefore = CpuTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long long nUsed = CpuTicks() - nBefore;
+    Shot("idle");
+    EXPECT_LT(nUsed * 100, 5 * nTicksPerSecond * 5) << nUsed << " ticks in five idle seconds";
+}
+
+// The question on closing a modified caption saved under a long path shows
+// its whole text in a box that fits it, and answers as its buttons say:
+// Y and Return (the default はい) save, N does not, Escape keeps the caption.
+TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys)
+{
+    START_OR_SKIP(1920, 1080);
+    const std::string strFolder = Docs() + "/station-captions/2026-12-28/evening-news/headlines";
+    std::filesystem::create_directories(strFolder);
+    // The caption Escape keeps stays open behind the others, so that the
+    // new-caption key (a caption's own accelerator) always has a caption.
+    const struct { const char* what; const char* pszKey; bool bSaved, bClosed; } answers[] = {
+        {"escape", "Escape", false, false},
+        {"y", "y", true, true},
+        {"n", "n", false, true},
+        {"return", "Return", true, true},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        const std::string strName = std::string("caption-") + a.what;
+        const std::string strPath = strFolder + "/" + strName + ".qvo";
+        m_x.Key("F4");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Title().find("新規.qvo") == 0; })) << Title() << "; " << Shot(strName + "-new");
+        m_x.Key("F2");
+        m_x.Key("F7");
+        ASSERT_TRUE(WaitForDialog(true)) << Shot(strName + "-save-as");
+        m_x.Type(strPath);
+        m_x.Key("Return");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Title() == strName + " - " + s_pszFrameTitle; }))
+            << Title() << "; " << Shot(strName + "-saved");
+        const auto nSavedSize = std::filesystem::file_size(strPath);
+        m_x.Key("F2");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Title().find(strName + "*") == 0; }))
+            << Title() << "; " << Shot(strName + "-modified");
+        m_x.Key("F4", {"Control_L"});
+        std::optional<CXWindow> question;
+        ASSERT_TRUE(m_x.WaitFor([&] { return (question = Dialog()).has_value() && question->client.width() > 0; }))
+            << Shot(strName + "-question");
+        // The box fits on the screen and is wide enough for the path on one
+        // line: the path alone is wider than the box's template.
+        EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(question->frame)) << Shot(strName + "-fits");
+        EXPECT_GT(question->client.width(), static_cast<int>(strPath.size()) * 5) << Shot(strName + "-width");
+        Shot(strName + "-question");
+        m_x.Key(a.pszKey);
+        EXPECT_TRUE(WaitForDialog(false)) << Shot(strName + "-answered");
+        if (a.bClosed)   // the kept caption is the active one again
+            EXPECT_TRUE(m_x.WaitFor([&] { return !Title().empty() && Title().find(strName) == std::string::npos; }))
+                << Title() << "; " << Shot(strName + "-closed");
+        else
+            EXPECT_TRUE(m_x.WaitFor([&] { return Title().find(strName + "*") == 0; }))
+                << Title() << "; " << Shot(strName + "-kept");
+        EXPECT_EQ(std::filesystem::file_size(strPath) != nSavedSize, a.bSaved);
+    }
+}
