@@ -278,7 +278,7 @@ int CPackageFolder::ReadQvoVideoType(const CString& strPath)
     CString strLine;
     int nGot = 0;
     try {
-        nGot = CQvoFile::ReadLine(strLine, &file, 0);
+        nGot = CQvoFile::ReadHeadLine(strLine, &file, 0, CQvoFile::kHeadLineBytes);
     } catch (CFileException* e) {
         e->Delete();
     }
