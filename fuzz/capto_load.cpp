@@ -46,7 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     Write("CptEvOut.SLD", slideOut);
 
     CVyrFiles::SetRetry(1, 0);
-    static COutputCapto* s_pCapto = new COutputCapto;
+    // An SD line: the readers and the conversions between formats run as
+    // on any line, over the smallest frames the system has.
+    static COutputCapto* s_pCapto = [] {
+        auto* p = new COutputCapto;
+        p->m_nOutputFormat = 0;
+        p->m_nOutputWidth = int32_t(COutputCapto::GetFrameWidth(0));
+        p->m_nOutputHeight = int32_t(COutputCapto::GetFrameHeight(0));
+        return p;
+    }();
     VYR_EVENT_INFO event{};
     const std::string strName = std::string("A001") + s_ext[nKind];
     std::copy(strName.begin(), strName.end(), event.FileName);

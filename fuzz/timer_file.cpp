@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     (void)s_bDigits;
     const CString path = kwfuzz::WriteInputWide("A.TMR", pData, cb);
     ovrin::plumo::CTimerCtrl timers;
+    timers.SetFrameLimit(720, 486);   // an SD line, as a caption output sets it
     timers.LoadTMR(path);
     for (int i = 0; i < ovrin::plumo::CTimerCtrl::kTimers; ++i) {
         ovrin::plumo::CTimerObject* pTimer = timers.GetData(i);

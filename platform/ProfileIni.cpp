@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // The file is read whole on every call, as Windows does without its cache,
@@ -212,15 +213,21 @@ bool Save(const CIniText& ini, const char16_t* pszFileName)
     return kw::SafeWriteFile(CString(pszFileName), bytes.data(), bytes.size()) == CFileException::none;
 }
 
-// The value, or the default without its trailing blanks, as the profile
-// functions answer a missing key.
+// The default without its trailing blanks, as the profile functions answer
+// a missing key.
+std::u16string DefaultValue(const char16_t* pszDefault)
+{
+    std::u16string d = pszDefault ? pszDefault : u"";
+    d.erase(d.find_last_not_of(u' ') + 1);
+    return d;
+}
+
+// The value, or the default.
 std::u16string ValueOrDefault(const CIniText& ini, const char16_t* pszApp, const char16_t* pszKey,
                               const char16_t* pszDefault)
 {
     if (auto v = FindValue(ini, pszApp, pszKey)) return *v;
-    std::u16string d = pszDefault ? pszDefault : u"";
-    d.erase(d.find_last_not_of(u' ') + 1);
-    return d;
+    return DefaultValue(pszDefault);
 }
 
 // The leading integer of a value, as GetPrivateProfileInt reads it.
@@ -318,10 +325,53 @@ BOOL WritePrivateProfileString(const char16_t* pszAppName, const char16_t* pszKe
     return Save(ini, pszFileName);
 }
 
+namespace {
+
+// Where each name of a file read once is found: the first section of each
+// name and, in that section, the first value of each key, both under
+// their lower-case form, so that a look-up costs one hash whatever the
+// file's size and the file is walked once. Lines before the first section
+// and the keys of a later section of a name already seen are never found,
+// as the search of the profile functions never reaches them.
+struct CIniIndex {
+    std::unordered_map<std::u16string, std::unordered_map<std::u16string, std::u16string>> sections;
+    std::vector<std::u16string> names;   // every section line's name, in file order
+};
+
+std::u16string Folded(const std::u16string& s) { return CString(s).MakeLower().str(); }
+
+CIniIndex Index(const CIniText& ini)
+{
+    CIniIndex index;
+    std::unordered_map<std::u16string, std::u16string>* pValues = nullptr;
+    for (const auto& line : ini.lines) {
+        if (auto sec = SectionOf(line)) {
+            auto [it, bNew] = index.sections.try_emplace(Folded(*sec));
+            pValues = bNew ? &it->second : nullptr;
+            index.names.push_back(std::move(*sec));
+            continue;
+        }
+        if (!pValues) continue;
+        if (auto kl = KeyOf(line)) pValues->try_emplace(Folded(kl->key), std::move(kl->value));
+    }
+    return index;
+}
+
+const std::u16string* Lookup(const CIniIndex& index, const char16_t* pszApp, const char16_t* pszKey)
+{
+    if (!pszApp || !pszKey) return nullptr;
+    const auto sec = index.sections.find(Folded(pszApp));
+    if (sec == index.sections.end()) return nullptr;
+    const auto value = sec->second.find(Folded(pszKey));
+    return value == sec->second.end() ? nullptr : &value->second;
+}
+
+} // namespace
+
 namespace kw {
 
 struct CProfileText::CImpl {
-    CIniText ini;
+    CIniIndex index;
 };
 
 CProfileText::CProfileText() : m_pImpl(std::make_shared<CImpl>()) {}
@@ -334,7 +384,7 @@ CProfileText::CProfileText(const CString& strFileName) : CProfileText()
 CProfileText CProfileText::FromBytes(std::string_view bytes)
 {
     CProfileText text;
-    text.m_pImpl = std::make_shared<CImpl>(CImpl{Parse(std::string(bytes))});
+    text.m_pImpl = std::make_shared<CImpl>(CImpl{Index(Parse(std::string(bytes)))});
     text.m_nBytes = bytes.size();
     return text;
 }
@@ -342,25 +392,19 @@ CProfileText CProfileText::FromBytes(std::string_view bytes)
 CString CProfileText::GetString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
                                 size_t nMaxChars) const
 {
-    std::u16string value = ValueOrDefault(m_pImpl->ini, pszAppName, pszKeyName, pszDefault);
-    if (value.size() > nMaxChars) value.resize(nMaxChars);
+    const std::u16string* pValue = Lookup(m_pImpl->index, pszAppName, pszKeyName);
+    std::u16string value = pValue ? pValue->substr(0, nMaxChars) : DefaultValue(pszDefault).substr(0, nMaxChars);
     return CString(value);
 }
 
 UINT CProfileText::GetInt(const char16_t* pszAppName, const char16_t* pszKeyName, INT nDefault) const
 {
-    auto v = FindValue(m_pImpl->ini, pszAppName, pszKeyName);
-    if (!v || v->empty()) return static_cast<UINT>(nDefault);
-    return ProfileInt(*v);
+    const std::u16string* pValue = Lookup(m_pImpl->index, pszAppName, pszKeyName);
+    if (!pValue || pValue->empty()) return static_cast<UINT>(nDefault);
+    return ProfileInt(*pValue);
 }
 
-std::vector<std::u16string> CProfileText::GetSectionNames() const
-{
-    std::vector<std::u16string> names;
-    for (const auto& l : m_pImpl->ini.lines)
-        if (auto sec = SectionOf(l)) names.push_back(*sec);
-    return names;
-}
+std::vector<std::u16string> CProfileText::GetSectionNames() const { return m_pImpl->index.names; }
 
 CString GetIniString(const char16_t* pszAppName, const char16_t* pszKeyName, const char16_t* pszDefault,
                      const char16_t* pszFileName)

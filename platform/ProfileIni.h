@@ -33,8 +33,10 @@ BOOL WritePrivateProfileString(const char16_t* pszAppName, const char16_t* pszKe
 
 namespace kw {
 // A profile file read once, for a reader of many values: the answers of
-// the functions above without reading the file again per value. Holds
-// what the file held when it was read; a missing file reads as empty.
+// the functions above without reading the file again per value, each found
+// through an index of the sections and keys rather than by a walk of the
+// lines. Holds what the file held when it was read; a missing file reads
+// as empty.
 class CProfileText {
 public:
     CProfileText();

@@ -1,8 +1,35 @@
 #include "editor/autotext/ExdataPreview.h"
 
 #include "datareaders/DataSheetReader.h"
+#include "datareaders/ReaderLimits.h"
 #include "engine/scenestore/Autotext.h"
 #include "platform/CodePage.h"
+#include "system/base/VyrLog.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The preview holds a text for every cell beside the reader's table, and a
+// table the reader just accepts would have its preview cost nearly as much
+// again. So the preview's texts (at most two bytes a byte of cell text)
+// are counted with the table under the reader's own bound on a table.
+bool PreviewFits(const OVRIN::plumo_extension::CellTable& table)
+{
+    using OVRIN::plumo_extension::Cell;
+    uint64_t nCells = 0, nTextBytes = 0;
+    for (const std::vector<Cell>& row : table) {
+        nCells += row.size();
+        for (const Cell& cell : row) nTextBytes += cell.text.size();
+    }
+    const uint64_t nTable = table.size() * sizeof(std::vector<Cell>) + nCells * sizeof(Cell) + nTextBytes;
+    const uint64_t nPreview =
+        table.size() * sizeof(std::vector<CString>) + nCells * sizeof(CString) + 2 * nTextBytes;
+    return nTable + nPreview <= OVRIN::plumo_extension::dataSheetReaderLimits().maxTableBytes;
+}
+
+} // namespace
 
 BOOL LoadExdataPreview(const CString& strPath, ExdataPreviewRows& rows)
 {
@@ -17,6 +44,11 @@ BOOL LoadExdataPreview(const CString& strPath, ExdataPreviewRows& rows)
         bAnalyzed = pReader->analyze(table, [] { return false; });
     } catch (...) {
         // A reader must not take the dialog down; the file counts as unread.
+        bAnalyzed = false;
+    }
+    if (bAnalyzed && !PreviewFits(table)) {
+        CVyrLog::AddGlobalLog(1, 0, u"CAutotextSettingExdataDialog",
+                              u"LoadExdataPreview: the table and its preview together pass the table limit; no preview", 1);
         bAnalyzed = false;
     }
     if (bAnalyzed) {

@@ -11,9 +11,11 @@
 #include "platform/ComputerName.h"
 #include "platform/CrtNumbers.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 #include "system/base/KwTextFile.h"
 #include "system/base/VyrFiles.h"
+#include "system/base/VyrLog.h"
 
 namespace {
 
@@ -51,13 +53,16 @@ std::vector<BYTE> HolderBytes(const CString& strHolder)
     return bytes;
 }
 
+// What CString::Trim takes from a line's end: blanks, TAB to CR and the
+// ideographic space.
+bool IsTrimmedSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\x3000'; }
+
 // A title the list line would cut (a comma), unquote (a double quote) or
 // trim (white space at its end) is written quoted as CCsv reads it back.
 CString ListTitleField(const CString& strTitle)
 {
     const std::u16string& s = strTitle.str();
-    const bool bQuote = s.find_first_of(u",\"") != std::u16string::npos ||
-                        (!s.empty() && (s.back() == u' ' || s.back() == u'\t' || s.back() == u'\r'));
+    const bool bQuote = s.find_first_of(u",\"") != std::u16string::npos || (!s.empty() && IsTrimmedSpace(s.back()));
     if (!bQuote) return strTitle;
     std::u16string q = u"\"";
     for (char16_t ch : s) {
@@ -175,8 +180,11 @@ void CPackageFolder::ClearRows()
 
 // "package.dat" is outside input: each line is trimmed and taken as at
 // most two fields, the number converted as the run-time converts it. Every
-// line is kept, even past the rows a package may hold, so that writing the
-// list back loses none; a row costs a bounded multiple of its line.
+// line is kept, even past the thousand entries a package may hold, so that
+// writing the list back loses none; a row costs a bounded multiple of its
+// line. A list of more rows than kMaxListRows is no package's: its rows
+// past the limit are not read, and the package shows read-only so that the
+// list is never written back without them.
 void CPackageFolder::ReadPackageList()
 {
     ShowFolderCaption(GetPathFileName(m_strCurrentFolder));
@@ -198,6 +206,15 @@ void CPackageFolder::ReadPackageList()
                 }
                 strLine.Trim();
                 if (strLine.IsEmpty()) continue;
+                if (m_arrKind.size() == kMaxListRows) {
+                    CString strLog;
+                    strLog.Format(u"ReadPackageList(%s): more than %d rows; the rest is not read, the package is read-only",
+                                  strDat.GetString(), static_cast<int>(kMaxListRows));
+                    CVyrLog::AddGlobalLog(1, 0, u"CPackageFolder", strLog.GetString(), 1);
+                    m_bListUnread = TRUE;
+                    m_bReadOnly = 1;
+                    break;
+                }
                 const int nNumber = _wtoi(CQvoFile::CSV_Read(strLine, 0).GetString());
                 const CString strTitle = CQvoFile::CSV_Read(strLine, 1);
                 const UINT nNumberU = static_cast<UINT>(nNumber);
@@ -247,11 +264,17 @@ void CPackageFolder::ReadFolderList()
     OnViewModeChanged();
 }
 
+// The list is written beside "package.dat" and renamed over it, so a write
+// that fails on the way (a full disk) leaves the old list whole and answers
+// 0; the text goes through the text-file class as before, in its encoding.
 int CPackageFolder::WritePackageList()
 {
     if (m_bReadOnly || m_bListUnread) return 0;
+    kw::CTempBeside temp;
+    if (kw::CreateTempBeside(JoinPath(m_strCurrentFolder, s_szPackageDat), temp) != CFileException::none) return 0;
+    temp.m_file.Abort();
     CKwTextFile file;
-    if (!CVyrFiles::FileOpenW(&file, JoinPath(m_strCurrentFolder, s_szPackageDat).GetString())) return 0;
+    if (!CVyrFiles::FileOpenW(&file, CString(temp.GetTempPath()).GetString())) return 0;
     CString strLine;
     strLine.Format(u"%d\n", GetRowCount());
     int bOk = CVyrFiles::FileWriteString(&file, strLine.GetString());
@@ -259,8 +282,14 @@ int CPackageFolder::WritePackageList()
         strLine.Format(u"%03d,%s\n", static_cast<int>(m_arrNumber[i]), ListTitleField(m_arrTitle[i]).GetString());
         bOk = CVyrFiles::FileWriteString(&file, strLine.GetString());
     }
+    try {
+        file.Close();
+    } catch (CFileException* e) {
+        e->Delete();
+        bOk = 0;
+    }
     CVyrFiles::FileClose(&file);
-    return 1;
+    return bOk && kw::CommitTempFile(temp) == CFileException::none ? 1 : 0;
 }
 
 int CPackageFolder::AllocateEntryNumber() const
@@ -278,7 +307,7 @@ int CPackageFolder::ReadQvoVideoType(const CString& strPath)
     CString strLine;
     int nGot = 0;
     try {
-        nGot = CQvoFile::ReadLine(strLine, &file, 0);
+        nGot = CQvoFile::ReadHeadLine(strLine, &file, 0, CQvoFile::kHeadLineBytes);
     } catch (CFileException* e) {
         e->Delete();
     }

@@ -26,6 +26,9 @@ public:
     // The number a separator carries, and the rows a package holds at most.
     static constexpr UINT SEPARATOR_NUMBER = 9999;
     static constexpr int MAX_PACKAGE_ROWS = 999;
+    // The most rows a list is read with: a hundred times what a package
+    // ever holds, separators included.
+    static constexpr size_t kMaxListRows = 100000;
 
     // 1 when the folder was taken, 0 when it is no directory or the
     // operator refused a package held elsewhere; then nothing changes.
@@ -34,8 +37,9 @@ public:
     void ReleasePackageLock();
     void ReadPackageList();
     void ReadFolderList();
-    // 1 when written, 0 when the file cannot be opened (or the package is
-    // shown read-only, whose list is never written).
+    // 1 when written, 0 when the list cannot be written whole (the old one
+    // then stays) or the package is shown read-only, whose list is never
+    // written.
     int WritePackageList();
     // The smallest entry number 0 to 999 that no row carries; -1 when all
     // are taken.

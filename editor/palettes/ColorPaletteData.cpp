@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "editor/app/CptDrawApp.h"
@@ -10,6 +11,7 @@
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"
 #include "system/base/KwTextFile.h"
+#include "system/base/VyrLog.h"
 
 namespace {
 
@@ -247,11 +249,14 @@ _CPP_DATA ParseColorPaletteLine(const char16_t* pszLine)
 
 // ---- load and save ----
 
-void LoadColorPaletteTable(CColorPalettePages& pages, const IColorPaletteStore& store)
+namespace {
+
+// Answers whether some page named more lines than the budget left it.
+bool ReadColorPalettePages(CColorPalettePages& pages, const IColorPaletteStore& store, uint32_t nPages,
+                           uint32_t nLimit)
 {
-    pages.clear();
-    const uint32_t nLimit = store.GetCountLimit();
-    const uint32_t nPages = StoredCount(store.GetInt(ManageSection(), u"page", 0), nLimit);
+    uint32_t nLeft = nLimit;
+    bool bCut = false;
     for (uint32_t p = 0; p < nPages; ++p) {
         const CString strSection = PageSection(p);
         _CPP_PAGE page;
@@ -260,7 +265,10 @@ void LoadColorPaletteTable(CColorPalettePages& pages, const IColorPaletteStore& 
         page.cx = static_cast<int>(store.GetInt(strSection, u"cx", kDefaultSwatch));
         page.cy = static_cast<int>(store.GetInt(strSection, u"cy", kDefaultSwatch));
         page.groups.emplace_back();
-        const uint32_t nLines = StoredCount(store.GetInt(strSection, u"data", 0), nLimit);
+        const uint32_t nStored = StoredCount(store.GetInt(strSection, u"data", 0), nLimit);
+        const uint32_t nLines = std::min(nStored, nLeft);
+        bCut |= nLines < nStored;
+        nLeft -= nLines;
         for (uint32_t n = 0; n < nLines; ++n) {
             const CString strLine = store.GetString(strSection, DataKey(static_cast<int>(n)));
             _CPP_DATA e = ParseColorPaletteLine(strLine.GetString());
@@ -271,6 +279,32 @@ void LoadColorPaletteTable(CColorPalettePages& pages, const IColorPaletteStore& 
             page.groups.back().entries.push_back(std::move(e));
         }
         pages.push_back(std::move(page));
+    }
+    return bCut;
+}
+
+} // namespace
+
+// The counts come from outside. An honest entry costs the store at least
+// its own line, so the store's limit bounds the pages and the lines of the
+// whole table together, not of each page alone: the pages take the lines
+// in order while the limit lasts, and the lines past it are never read. A
+// table the memory cannot hold reads as empty.
+void LoadColorPaletteTable(CColorPalettePages& pages, const IColorPaletteStore& store)
+{
+    pages.clear();
+    const uint32_t nLimit = store.GetCountLimit();
+    const uint32_t nPages = StoredCount(store.GetInt(ManageSection(), u"page", 0), nLimit);
+    try {
+        if (ReadColorPalettePages(pages, store, nPages, nLimit)) {
+            CString strLog;
+            strLog.Format(u"LoadColorPaletteTable: the pages name more than %u lines; the lines past them are not read",
+                          nLimit);
+            CVyrLog::AddGlobalLog(1, 0, u"ColorPalette", strLog.GetString(), 1);
+        }
+    } catch (const std::bad_alloc&) {
+        CColorPalettePages().swap(pages);
+        CVyrLog::AddGlobalLog(2, 0, u"ColorPalette", u"LoadColorPaletteTable: out of memory; nothing read", 1);
     }
 }
 
@@ -397,8 +431,10 @@ void CColorPaletteFileStore::WriteString(const CString& strSection, const char16
 
 uint32_t CColorPaletteFileStore::GetCountLimit() const
 {
-    // Every page or line a file names honestly costs it bytes.
-    return static_cast<uint32_t>(std::min<size_t>(m_pText->GetByteCount(), 100000));
+    // Every page or line a file names honestly costs it a line: a data
+    // line at least its key "data%03d" and "=".
+    constexpr size_t kLeastLineBytes = 8;
+    return static_cast<uint32_t>(std::min<size_t>(m_pText->GetByteCount() / kLeastLineBytes, 100000));
 }
 
 // ---- page operations ----

@@ -1,8 +1,8 @@
 #include "editor/palettes/TemplateProbe.h"
 
-// Reads one line of whatever the file holds; the line reader stops at the
-// data's end, so a file without line ends costs its own size and no more.
-// Nothing here is trusted beyond the text of that line.
+// Reads the first line of whatever the file holds, and of it no more than
+// the header's leading fields need, so a file without line ends costs the
+// look a few kilobytes. Nothing here is trusted beyond the text of that line.
 
 #include <climits>
 
@@ -46,6 +46,6 @@ BOOL TemplateFormatCode(const CString& strLine, int* pnCode)
 BOOL ReadTemplateFormatCode(CFile* pFile, int* pnCode)
 {
     CString strLine;
-    if (pFile == nullptr || !CQvoFile::ReadLine(strLine, pFile, 0)) return FALSE;
+    if (pFile == nullptr || !CQvoFile::ReadHeadLine(strLine, pFile, 0, CQvoFile::kHeadLineBytes)) return FALSE;
     return TemplateFormatCode(strLine, pnCode);
 }

@@ -3,7 +3,8 @@
 // The result file comes from an outside program. It is parsed with no DTD
 // loaded, every external entity resolved to an empty text (so no file or
 // address is read on the document's behalf) and entity expansion capped;
-// a file larger than any caption's result is refused before parsing. After
+// a file larger than any caption's result, or shaped as none is (nested
+// too deep, too many attributes or nodes), is refused before parsing. After
 // the parse only the elements and attributes named below are looked at,
 // each found by walking the tree by hand; anything else in the file is
 // ignored. A parse error, a missing required element or attribute gives a
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "editor/app/PaintingWait.h"
 #include "platform/CodePage.h"
@@ -35,6 +38,7 @@
 #include "platform/WinPath.h"
 #include "platform/qt/DocView.h"
 #include "platform/qt/Wnd.h"
+#include "system/base/VyrLog.h"
 
 using namespace xercesc;
 
@@ -79,6 +83,94 @@ class CThrowingErrors : public HandlerBase {
 public:
     void warning(const SAXParseException&) override {}
 };
+
+// A result nests a few levels, gives an element a handful of attributes and
+// holds a node or two per character of a caption's text. A file under the
+// size cap can still nest millions of elements or give one element a
+// million attributes, and the parser's tree of it costs gigabytes (its
+// scanner holds every attribute of an element at once, its attribute map
+// takes quadratic time), so the document's shape is measured first by a
+// scan of its marks that builds nothing: start and end tags, the equals
+// signs outside quotes in a start tag, text runs; comments, CDATA,
+// processing instructions and declarations are stepped over. The scan only
+// bounds; what the document means is the parser's to say.
+constexpr int kMaxDepth = 64;
+constexpr uint64_t kMaxAttributes = 64;
+constexpr uint64_t kMaxNodes = 200000;
+
+template <class TChar>
+const char16_t* RefusedShapeOf(std::basic_string_view<TChar> text)
+{
+    using View = std::basic_string_view<TChar>;
+    const size_t n = text.size();
+    int nDepth = 0;
+    uint64_t nNodes = 0;
+    auto starts = [&](size_t i, const char* psz) {
+        for (size_t k = 0; psz[k] != 0; ++k)
+            if (i + k >= n || text[i + k] != TChar(psz[k])) return false;
+        return true;
+    };
+    auto after = [&](size_t i, const char* pszEnd) {
+        std::basic_string<TChar> strEnd(pszEnd, pszEnd + std::char_traits<char>::length(pszEnd));
+        const size_t e = text.find(strEnd, i);
+        return e == View::npos ? n : e + strEnd.size();
+    };
+    for (size_t i = 0; i < n;) {
+        const size_t nLt = text.find(TChar('<'), i);
+        if (nLt == View::npos) break;
+        if (nLt > i) ++nNodes;
+        i = nLt;
+        if (starts(i, "<!--")) {
+            i = after(i, "-->");
+        } else if (starts(i, "<![CDATA[")) {
+            ++nNodes;
+            i = after(i, "]]>");
+        } else if (starts(i, "<?")) {
+            i = after(i, "?>");
+        } else if (starts(i, "<!")) {
+            i = after(i, ">");
+        } else if (starts(i, "</")) {
+            --nDepth;
+            i = after(i, ">");
+        } else {
+            uint64_t nAttributes = 0;
+            TChar chQuote = 0;
+            for (++i; i < n; ++i) {
+                const TChar ch = text[i];
+                if (chQuote != 0) {
+                    if (ch == chQuote) chQuote = 0;
+                } else if (ch == TChar('"') || ch == TChar('\'')) {
+                    chQuote = ch;
+                } else if (ch == TChar('=')) {
+                    ++nAttributes;
+                } else if (ch == TChar('>')) {
+                    break;
+                }
+            }
+            const bool bEmpty = i < n && text[i - 1] == TChar('/');
+            ++i;
+            if (nAttributes > kMaxAttributes) return u"an element has more attributes than the reader takes";
+            nNodes += 1 + nAttributes;
+            if (!bEmpty && ++nDepth > kMaxDepth) return u"elements nest deeper than the reader takes";
+        }
+        if (nNodes > kMaxNodes) return u"the document has more nodes than the reader takes";
+    }
+    return nullptr;
+}
+
+// The reason the file's shape is refused, or null. A file in UTF-16 (with a
+// byte-order mark, or starting "<" and a zero) is measured in its units.
+const char16_t* RefusedShape(const std::string& bytes)
+{
+    const auto b = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    const bool bLe = (b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0);
+    const bool bBe = (b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<');
+    if (!bLe && !bBe) return RefusedShapeOf(std::string_view(bytes));
+    std::u16string units = kw::Utf16LeBytesToUnits(bytes);
+    if (bBe)
+        for (char16_t& ch : units) ch = static_cast<char16_t>((ch >> 8) | (ch << 8));
+    return RefusedShapeOf(std::u16string_view(units));
+}
 
 // Xerces's own initialisation is counted; one pair per read.
 struct CXercesScope {
@@ -164,18 +256,19 @@ bool ReadOneProof(const DOMElement* pProof, uint32_t id, CJustRight::_PROOF& pro
     return true;
 }
 
-const DOMElement* ProofById(const DOMElement* pList, uint32_t id)
+// The first Proof child of the list for each id text, so that taking the
+// proofs by id walks the list once, not once per id.
+std::unordered_map<std::u16string, const DOMElement*> ProofsById(const DOMElement* pList)
 {
-    if (pList == nullptr) return nullptr;
-    CString strId;
-    strId.Format(u"%u", id);
+    std::unordered_map<std::u16string, const DOMElement*> proofs;
+    if (pList == nullptr) return proofs;
     for (const DOMNode* p = pList->getFirstChild(); p != nullptr; p = p->getNextSibling()) {
         if (p->getNodeType() != DOMNode::ELEMENT_NODE || !XMLString::equals(p->getNodeName(), u"Proof")) continue;
         const auto* pElement = static_cast<const DOMElement*>(p);
         CString strValue;
-        if (Attribute(pElement, u"id", strValue) && strValue == strId) return pElement;
+        if (Attribute(pElement, u"id", strValue)) proofs.try_emplace(strValue.str(), pElement);
     }
-    return nullptr;
+    return proofs;
 }
 
 // The record filled from the parsed tree; 0 at the first failure.
@@ -186,10 +279,13 @@ int ReadTree(CJustRight& result, const DOMDocument* pDoc)
     const DOMElement* pBody = FirstChild(pRoot, u"BodyText");
     if (pBody == nullptr) return 0;
     result.m_strBodyText = TextOf(pBody);
-    const DOMElement* pList = FirstChild(pRoot, u"ProofList");
+    const auto proofs = ProofsById(FirstChild(pRoot, u"ProofList"));
     for (uint32_t id = 1; id != 0; ++id) {
-        const DOMElement* pProof = ProofById(pList, id);
-        if (pProof == nullptr) return 1;
+        CString strId;
+        strId.Format(u"%u", id);
+        const auto it = proofs.find(strId.str());
+        if (it == proofs.end()) return 1;
+        const DOMElement* pProof = it->second;
         CJustRight::_PROOF proof;
         if (!ReadOneProof(pProof, id, proof)) return 0;
         if (proof.level == 4) continue;
@@ -324,6 +420,12 @@ int ReadProofResult(CJustRight& result, const CString& strXmlPath)
             pError->Delete();
             return 0;
         }
+    }
+    if (const char16_t* pszRefused = RefusedShape(bytes)) {
+        CString strLog;
+        strLog.Format(u"ReadProofResult(%s): %s; not read", strXmlPath.GetString(), pszRefused);
+        CVyrLog::AddGlobalLog(1, 0, u"JSProof", strLog.GetString(), 1);
+        return 0;
     }
     CXercesScope xerces;
     if (!xerces.m_bOk) return 0;

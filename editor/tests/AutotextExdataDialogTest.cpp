@@ -8,15 +8,19 @@
 #include <QEvent>
 #include <QFileDialog>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "datareaders/ReaderLimits.h"
 #include "datareaders/tests/XlsxTestWorkbook.h"
+#include "editor/autotext/ExdataPreview.h"
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/tests/AutotextTestSupport.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
+#include "engine/tests/LogLines.h"
 #include "platform/CodePage.h"
 #include "platform/tests/FilesTestSupport.h"
 
@@ -214,4 +218,36 @@ TEST_F(AutotextExdataDialog, ClickingThePreviewWritesTheCell)
         EXPECT_EQ(dlg.m_edRow.GetWindowText(), CString(u"0"));
         EXPECT_EQ(dlg.m_edColumn.GetWindowText(), CString(u"1"));
     });
+}
+
+// A CSV whose first line of commas pads every later line into a wide
+// table: the reader takes it within its bound, but the preview's texts
+// beside that table would pass the bound again, so there is no preview; a
+// narrower table of the same kind still previews.
+TEST_F(AutotextExdataDialog, PreviewTextsCountWithTheTableUnderTheReadersBound)
+{
+    using namespace OVRIN::plumo_extension;
+    const DataSheetReaderLimits saved = dataSheetReaderLimits();
+    DataSheetReaderLimits limits = saved;
+    limits.maxTableBytes = 8u << 20;
+    setDataSheetReaderLimits(limits);
+    const struct { const char* what; int nRows; size_t nPreviewRows; } cases[] = {
+        {"table within, table and preview past", 320, 0},
+        {"both within", 100, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string strCsv = std::string(400, ',') + "\r\n";
+        for (int i = 1; i < c.nRows; ++i) strCsv += "x\r\n";
+        ExdataPreviewRows rows;
+        CLogLines log;
+        EXPECT_EQ(LoadExdataPreview(Write("wide.csv", strCsv), rows), c.nPreviewRows != 0 ? TRUE : FALSE);
+        EXPECT_EQ(rows.size(), c.nPreviewRows);
+        // Refused by the preview's count, not by the reader.
+        const bool bSaid = std::any_of(log.lines.begin(), log.lines.end(),
+                                       [](const std::u16string& l) { return l.find(u"no preview") != l.npos; });
+        EXPECT_EQ(bSaid, c.nPreviewRows == 0);
+        if (!rows.empty()) EXPECT_EQ(rows.back().size(), 401u);
+    }
+    setDataSheetReaderLimits(saved);
 }

@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"
+#include "platform/tests/BoundedChild.h"
 #include "platform/tests/FilesTestSupport.h"
 
 namespace {
@@ -274,4 +276,30 @@ TEST_F(ColorPaletteStoreTest, AbsentValuesGiveTheDefaults)
     size_t nEntries = 0;
     for (const _CPP_GROUP_DATA& group : pages[1].groups) nEntries += group.entries.size();
     EXPECT_LE(nEntries, ReadBytes(strFile).size());
+}
+
+// A hundred pages that each claim a hundred thousand lines in a file of a
+// hundred kilobytes: the claims together are held to what the bytes could
+// hold, within a memory cap that the claims would pass many times over, and
+// the pages and the lines the file does hold read as written.
+TEST_F(ColorPaletteStoreTest, LinesOfAllPagesTogetherAreBoundedByTheFile)
+{
+    std::string bytes = "[cp_manage]\r\npage=100\r\n";
+    for (int p = 0; p < 100; ++p) {
+        char szPage[96];
+        std::snprintf(szPage, sizeof szPage, "[cp_page%02d]\r\nname=P%d\r\ndata=100000\r\ndata000=0,Red,255,0,0,\r\n", p, p);
+        bytes += szPage;
+    }
+    bytes += "; " + std::string(100000, 'x') + "\r\n";
+    const std::string strReport = kwtest::RunInBoundedChild(100u << 20, [&] {
+        CColorPalettePages pages;
+        LoadColorPaletteTable(pages, CColorPaletteFileStore(kw::CProfileText::FromBytes(bytes)));
+        size_t nEntries = 0;
+        for (const _CPP_PAGE& page : pages)
+            for (const _CPP_GROUP_DATA& group : page.groups) nEntries += group.entries.size();
+        if (pages.size() != 100 || CString(pages[99].szName) != CString(u"P99")) return std::string("pages lost");
+        if (nEntries > bytes.size() / 8) return "entries " + std::to_string(nEntries);
+        return FormatColorPaletteLine(pages[0].groups[0].entries.at(0)).ToUtf8();
+    });
+    EXPECT_EQ(strReport, "0,Red,255,0,0,");
 }

@@ -3,9 +3,13 @@
 #include "StoreTestSupport.h"
 #include "platform/ComputerName.h"
 #include "platform/MessageBox.h"
+#include "platform/tests/BoundedChild.h"
 #include "platform/tests/IpcTestSupport.h"
 #include "system/base/VyrFiles.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -68,6 +72,7 @@ TEST_F(PackageFolder, ListRoundTripsByteForByte)
     EXPECT_EQ(pane.GetRowCount(), 0);
     const struct { UINT nNumber; const char16_t* pszTitle; } rows[] = {
         {0, u"一行目"}, {12, u""}, {9999, u"Blank"}, {3, u"a,b"}, {4, u"\"quoted"}, {5, u"in\"side"}, {6, u"end "},
+        {7, u"全角\u3000"}, {8, u"vt\v"}, {10, u"ff\f"},   // what a trim takes besides blanks
     };
     for (const auto& r : rows) {
         pane.m_arrKind.push_back(r.nNumber == 9999 ? CPackageFolder::kindSeparator : CPackageFolder::kindEntry);
@@ -77,12 +82,12 @@ TEST_F(PackageFolder, ListRoundTripsByteForByte)
     }
     ASSERT_EQ(pane.WritePackageList(), 1);
     EXPECT_EQ(ReadAll(Local("p/package.dat")),
-              s_bom + Utf16(u"7\r\n000,一行目\r\n012,\r\n9999,Blank\r\n003,\"a,b\"\r\n004,\"\"\"quoted\"\r\n"
-                            u"005,\"in\"\"side\"\r\n006,\"end \"\r\n"));
+              s_bom + Utf16(u"10\r\n000,一行目\r\n012,\r\n9999,Blank\r\n003,\"a,b\"\r\n004,\"\"\"quoted\"\r\n"
+                            u"005,\"in\"\"side\"\r\n006,\"end \"\r\n007,\"全角\u3000\"\r\n008,\"vt\v\"\r\n010,\"ff\f\"\r\n"));
 
     CAnsweredFolder again;
     ASSERT_EQ(again.LoadFolder(u"D:\\store\\p"), 1);
-    ASSERT_EQ(again.GetRowCount(), 7);
+    ASSERT_EQ(again.GetRowCount(), 10);
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(again.m_arrTitle[i], CString(rows[i].pszTitle));
@@ -121,6 +126,49 @@ TEST_F(PackageFolder, OverlongListIsKeptWhole)
     EXPECT_EQ(pane.GetRowCount(), 1001);
     ASSERT_EQ(pane.WritePackageList(), 1);
     EXPECT_EQ(ReadAll(Local("p/package.dat")), strList);
+}
+
+// A write that fails on the way (here the file-size limit, as a full disk
+// would) answers 0 and leaves the old list as it was, never a cut one.
+TEST_F(PackageFolder, FailedWriteKeepsTheOldList)
+{
+    const std::string strOld = s_bom + Utf16(u"1\r\n001,old\r\n");
+    const CString strFolder = MakePackage("p", strOld);
+    const std::string strReport = kwtest::RunInBoundedChild(1ull << 30, [&] {
+        CAnsweredFolder pane;
+        if (pane.LoadFolder(strFolder) != 1) return std::string("not loaded");
+        for (int i = 0; i < 2000; ++i) {
+            pane.m_arrKind.push_back(CPackageFolder::kindEntry);
+            pane.m_arrPath.push_back(CString());
+            pane.m_arrTitle.push_back(u"a title long enough to fill the file");
+            pane.m_arrNumber.push_back(UINT(i % 1000));
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) return std::string("no limit");
+        return std::to_string(pane.WritePackageList());
+    });
+    EXPECT_EQ(strReport, "0");
+    EXPECT_EQ(ReadAll(Local("p/package.dat")), strOld);
+    for (const auto& entry : std::filesystem::directory_iterator(Local("p")))
+        EXPECT_EQ(entry.path().filename().string().find(".kwtmp-"), std::string::npos) << entry.path();
+}
+
+// Megabytes of one-digit lines: the rows stop at the limit within a memory
+// cap that the whole list would pass, and the package shows read-only, so
+// the cut list is never written back over the file.
+TEST_F(PackageFolder, RowsStopAtTheLimitAndTheListStaysUnwritten)
+{
+    std::u16string s = u"0\r\n";
+    for (size_t i = 0; i < 4 * CPackageFolder::kMaxListRows; ++i) s += u"1\r\n";
+    const std::string strList = s_bom + Utf16(s);
+    const CString strFolder = MakePackage("a-package-folder-whose-name-is-as-long-as-a-real-one-may-be", strList);
+    const std::string strReport = kwtest::RunInBoundedChild(100u << 20, [&] {
+        CAnsweredFolder pane;
+        if (pane.LoadFolder(strFolder) != 1) return std::string("not loaded");
+        return std::to_string(pane.GetRowCount()) + " " + std::to_string(pane.WritePackageList());
+    });
+    EXPECT_EQ(strReport, std::to_string(CPackageFolder::kMaxListRows) + " 0");
 }
 
 TEST_F(PackageFolder, AllocationTakesTheSmallestFreeNumber)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,9 +11,11 @@
 
 #include "editor/tests/FakeToolSupport.h"
 #include "editor/tests/ProofTestSupport.h"
+#include "engine/tests/LogLines.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/tests/BoundedChild.h"
 #include "platform/tests/FilesTestSupport.h"
 
 namespace {
@@ -188,6 +191,47 @@ TEST_F(ProofBridgeTest, ExternalEntitiesReadNothing)
     WriteXmlFile(m_strWork + "/r.xml", strDtd);
     EXPECT_EQ(ReadProofResult(result, Work("r.xml")), 1);
     EXPECT_EQ(result.m_strBodyText, CString(u"ab"));
+}
+
+// Results under the size cap whose shape no program writes: millions of
+// open elements, one element with a million attributes, millions of empty
+// elements. Each is refused before a tree is built, within a memory cap
+// the tree would pass many times over; a real result with a long list of
+// findings still reads.
+TEST_F(ProofBridgeTest, ShapesBeyondAnyResultAreRefusedBeforeTheTree)
+{
+    const std::string strHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JSProofResult><BodyText>ab</BodyText><ProofList>";
+    std::string strAttributes = strHead + "<x";
+    for (int i = 0; i < 1300000; ++i) strAttributes += " a" + std::to_string(i) + "=''";
+    strAttributes += "/></ProofList></JSProofResult>";
+    std::string strEmpty = strHead;
+    for (int i = 0; i < 3000000; ++i) strEmpty += "<a/>";
+    strEmpty += "</ProofList></JSProofResult>";
+    std::string strOpen = strHead;
+    for (int i = 0; i < 5000000; ++i) strOpen += "<a>";
+    const struct { const char* what; const std::string& xml; } cases[] = {
+        {"open elements", strOpen}, {"attributes of one element", strAttributes}, {"empty elements", strEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.xml.size(), 16u << 20);
+        std::ofstream(m_strWork + "/r.xml", std::ios::binary | std::ios::trunc) << c.xml;
+        const std::string strReport = kwtest::RunInBoundedChild(100u << 20, [&] {
+            CLogLines log;
+            CJustRight result;
+            const int nRead = ReadProofResult(result, Work("r.xml"));
+            const bool bSaid = std::any_of(log.lines.begin(), log.lines.end(),
+                                           [](const std::u16string& l) { return l.find(u"reader takes") != l.npos; });
+            return std::to_string(nRead) + (bSaid ? " refused" : "");
+        });
+        EXPECT_EQ(strReport, "0 refused");
+    }
+    std::u16string strProofs;
+    for (int id = 3000; id >= 1; --id) strProofs += ProofElement(id, 1, 1);
+    WriteXmlFile(m_strWork + "/r.xml", ProofXml(u"abcdef", strProofs));
+    CJustRight result;
+    EXPECT_EQ(ReadProofResult(result, Work("r.xml")), 1);
+    EXPECT_EQ(result.m_nCount, 3000);
 }
 
 TEST_F(ProofBridgeTest, ClearKeepsTheExclusionList)

@@ -1,5 +1,6 @@
 #include "engine/drawfile/QvoFile.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -77,37 +78,41 @@ int32_t CQvoFile::ReadLineA(CStringA& str, CFile* pFile)
     return 0;
 }
 
+// The file is read in blocks, and what a block holds past the line's end is
+// given back by a seek, so the file stands right after the line for readers
+// that go on with it themselves. A block starts small, as most lines are,
+// and doubles while the line goes on, so a long line costs a few reads of
+// its own size.
 int32_t CQvoFile::ReadRawLineA(CStringA& str, CFile* pFile)
 {
     std::string& line = str.str();
     line.clear();
     if (!pFile) return 0;
-    char chunk[128];
-    size_t nChunk = 0;
-    bool bEnd = false;
-    for (;;) {
-        unsigned char ch = 0;
-        if (pFile->Read(&ch, 1) != 1) {
-            bEnd = true;
-            break;
+    constexpr UINT kFirstBlock = 256, kLastBlock = 64 * 1024;
+    std::string block;
+    for (UINT nBlock = kFirstBlock;; nBlock = std::min(nBlock * 2, kLastBlock)) {
+        block.resize(nBlock);
+        const UINT nRead = pFile->Read(block.data(), nBlock);
+        if (nRead == 0) return line.empty() ? 0 : 1;
+        const size_t nEnd = std::string_view(block.data(), nRead).find_first_of("\r\n");
+        if (nEnd == std::string_view::npos) {
+            line.append(block.data(), nRead);
+            continue;
         }
-        if (ch == '\n') break;
-        if (ch == '\r') {
-            // A CR ends the line alone or with the LF after it. At the end
-            // of the data there is nothing to put back, so the next call
-            // finds the end at once.
-            unsigned char chNext = 0;
-            if (pFile->Read(&chNext, 1) == 1 && chNext != '\n') pFile->Seek(-1, CFile::current);
-            break;
+        line.append(block.data(), nEnd);
+        size_t nUsed = nEnd + 1;
+        // A CR ends the line alone or with the LF after it.
+        if (block[nEnd] == '\r') {
+            if (nUsed < nRead) {
+                if (block[nUsed] == '\n') ++nUsed;
+            } else {
+                unsigned char chNext = 0;
+                if (pFile->Read(&chNext, 1) == 1 && chNext != '\n') pFile->Seek(-1, CFile::current);
+            }
         }
-        chunk[nChunk++] = static_cast<char>(ch);
-        if (nChunk == sizeof chunk) {
-            line.append(chunk, nChunk);
-            nChunk = 0;
-        }
+        if (nUsed < nRead) pFile->Seek(-static_cast<LONGLONG>(nRead - nUsed), CFile::current);
+        return 1;
     }
-    line.append(chunk, nChunk);
-    return bEnd && line.empty() ? 0 : 1;
 }
 
 int32_t CQvoFile::ReadLine(CString& str, CFile* pFile, int32_t nUtf8)
@@ -116,6 +121,28 @@ int32_t CQvoFile::ReadLine(CString& str, CFile* pFile, int32_t nUtf8)
     CStringA strBytes;
     if (!ReadLineA(strBytes, pFile)) return 0;
     str = CString(nUtf8 ? kw::Utf8ToUtf16(strBytes.str()) : kw::Cp932ToUtf16(strBytes.str()));
+    return 1;
+}
+
+int32_t CQvoFile::ReadHeadLine(CString& str, CFile* pFile, int32_t nUtf8, size_t nMaxBytes)
+{
+    str.Empty();
+    if (!pFile) return 0;
+    std::string bytes(nMaxBytes, '\0');
+    size_t nHave = 0;
+    while (nHave < nMaxBytes) {
+        const UINT n = pFile->Read(bytes.data() + nHave, static_cast<UINT>(std::min<size_t>(nMaxBytes - nHave, 0x10000)));
+        if (n == 0) break;
+        nHave += n;
+    }
+    bytes.resize(nHave);
+    // Blank lines and leading white space go, as ReadLine skips them.
+    size_t nFrom = 0;
+    while (nFrom < bytes.size() && IsCSpace(static_cast<unsigned char>(bytes[nFrom]))) ++nFrom;
+    if (nFrom == bytes.size()) return 0;
+    const size_t nEnd = std::min(bytes.find_first_of("\r\n", nFrom), bytes.size());
+    const std::string_view line(bytes.data() + nFrom, nEnd - nFrom);
+    str = CString(nUtf8 ? kw::Utf8ToUtf16(line) : kw::Cp932ToUtf16(line));
     return 1;
 }
 

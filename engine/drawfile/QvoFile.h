@@ -92,6 +92,13 @@ public:
     static int32_t ReadRawLineA(CStringA& str, CFile* pFile);
     static int32_t ReadLine(CString& str, CFile* pFile, int32_t nUtf8);
     int32_t ReadLine(CString& str, CFile* pFile) { return ReadLine(str, pFile, m_nUTF8Flag); }
+    // ReadLine of the file's first line for a look at the header's leading
+    // fields: at most nMaxBytes of the file are read, so a file whose first
+    // line never ends costs the look no more; the file's position after it
+    // is undefined.
+    static int32_t ReadHeadLine(CString& str, CFile* pFile, int32_t nUtf8, size_t nMaxBytes);
+    // Enough for the header's tag and its leading numbers.
+    static constexpr size_t kHeadLineBytes = 4096;
     static void UTF8toString(const char* pszUtf8, CString& str);
     // The text narrowed through code page 932 and read back as UTF-8.
     static void StringUTF8toString(const CString& str, CString& strOut);

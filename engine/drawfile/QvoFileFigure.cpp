@@ -5,15 +5,15 @@
 // A point list gives its own count, but only the pairs the line holds are
 // points: a count above them reads the pairs present (never the end mark
 // "0,0" after the last one) and the list keeps the number read, so a
-// damaged count cannot add points at the canvas origin. A list longer than
-// the engine's limit is refused before a point is kept.
+// damaged count cannot add points at the canvas origin; a list may so keep
+// no point at all. A list longer than the engine's limit is refused before
+// a point is kept.
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/drawfile/QvoFileLines.h"
 
 #include <vector>
 
-#include "engine/command/EngineLog.h"
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawPoly.h"
@@ -202,13 +202,8 @@ int32_t CQvoFile::LoadPoly(CString& strLine, CFile* pFile, CCptDrawPoly* p)
         }
         points.push_back({ChangePointX(CnvDbl(x, 0)), ChangePointY(CnvDbl(y, 0))});
     }
-    // A point list without a point is no figure: every measure of its body
-    // needs one, so the record is dropped as damaged.
-    if (points.empty()) {
-        m_bRefuseObject = true;
-        AddEngineLog(1, 0, u"CQvoFile", u"a point-list figure without points passed over");
-        return ReadLine(strLine, pFile);
-    }
+    // A count of 0 or less reads no points; the object stays, with its tag
+    // name and the rest of its record, so saving it again loses nothing.
     for (const CDblPoint& pt : points) p->Add(pt);
     if (p->GetSize() >= nSelect) p->SetSelect(nSelect);
     p->SetOption1(nOption1);

@@ -236,7 +236,9 @@ tagDBLPOINT CCptDrawPoly::GetGridMoveAdd(double dx, double dy, double dGridX, do
 
 tagDBLRECT CCptDrawPoly::GetBodyRect()
 {
-    if (m_aPoints.empty()) throw std::invalid_argument("CCptDrawPoly: no points");
+    // A list without points (a draw file's count of 0 or less) measures as
+    // an empty group does: nothing, at the origin.
+    if (m_aPoints.empty()) return {0, 0, 0, 0};
     tagDBLRECT r = {m_aPoints[0].x, m_aPoints[0].y, m_aPoints[0].x, m_aPoints[0].y};
     for (const CDblPoint& p : m_aPoints) {
         r.left = std::fmin(r.left, p.x);

@@ -46,7 +46,9 @@ TEST(CptDrawPoly, ListIndexErrorsRaise)
     EXPECT_EQ(o.GetSize(), 6);
     EXPECT_EQ(o.GetAt(5).x, 9);
     CCptDrawPolygon empty;
-    EXPECT_THROW(empty.GetBodyRect(), std::invalid_argument);
+    // A list without points (a draw file may hold one) measures as nothing.
+    const tagDBLRECT r = empty.GetBodyRect();
+    EXPECT_TRUE(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0);
     EXPECT_EQ(empty.GetPointCnt(), 0);
     EXPECT_EQ(CCptDrawPoly::IsPoly(&o), 1);
     EXPECT_EQ(CCptDrawPoly::IsPoly(nullptr), 0);

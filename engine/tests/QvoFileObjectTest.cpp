@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/layers/Layer.h"
@@ -14,6 +16,7 @@
 #include "engine/objects/CptDrawLine.h"
 #include "engine/objects/CptDrawLogo.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/objects/CptDrawPoly.h"
 #include "engine/primitives/EngineLimits.h"
 #include "engine/tests/LogLines.h"
 #include "engine/tests/QvoFileTestSupport.h"
@@ -372,6 +375,57 @@ TEST(QvoFileObject, DamagedRecordKeepsTheObjectAfterIt)
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                             [](const std::u16string& l) { return l.find(u"without its ITEM_EX") != l.npos; }),
               2);
+}
+
+TEST(QvoFileObject, PointListWithoutPointsKeepsItsObject)
+{
+    // A polyline whose count is negative and a group's Bezier curve whose
+    // count is 0 read no points, but both objects stay with their tag
+    // names, measure as nothing, and come back from a second save.
+    CQvoFile qvo;
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 1);
+    auto* pLine = new CCptDrawPolyline();
+    pLine->SetTagName(u"negative count");
+    pLine->Add({1, 2});
+    pLine->Add({3, 4});
+    auto* pCurve = new CCptDrawBezierCurve();
+    pCurve->SetTagName(u"no count");
+    for (double d : {5.0, 6.0, 7.0, 8.0}) pCurve->Add({d, d});
+    auto* pGroup = new CCptDrawGroup();
+    pGroup->SetTagName(u"group");
+    pGroup->AddGroup(pCurve);
+    doc.GetLayer(0)->AddObject2(pLine);
+    doc.GetLayer(0)->AddObject2(pGroup);
+    CMemFile saved;
+    ASSERT_EQ(qvo.Save(&saved, &doc), 1);
+    std::string bytes = Bytes(saved);
+    for (auto [pszTag, pszFrom, pszTo] : {std::tuple{"\"negative count\"", "ITEM_EX,2,", "ITEM_EX,-3,"},
+                                           std::tuple{"\"no count\"", "ITEM_EX,4,", "ITEM_EX,0,"}}) {
+        const size_t nEx = bytes.find(pszFrom, bytes.find(pszTag));
+        ASSERT_NE(nEx, std::string::npos) << pszTag;
+        bytes.replace(nEx, std::strlen(pszFrom), pszTo);
+    }
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        SCOPED_TRACE(nPass);
+        CLayerCtrl back;
+        ASSERT_EQ(qvotest::LoadDocument(qvo, back, bytes), 1);
+        const auto& objects = back.GetLayer(0)->GetObjectsArray();
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(objects[0]->GetTagName(), u"negative count");
+        ASSERT_EQ(objects[0]->GetType(), 3);
+        EXPECT_EQ(static_cast<CCptDrawPoly*>(objects[0])->GetSize(), 0);
+        EXPECT_EQ(objects[1]->GetTagName(), u"group");
+        const auto& members = static_cast<CCptDrawGroup*>(objects[1])->GetGroupArray();
+        ASSERT_EQ(members.size(), 1u);
+        EXPECT_EQ(members[0]->GetTagName(), u"no count");
+        EXPECT_EQ(members[0]->GetType(), 8);
+        const tagDBLRECT r = objects[1]->GetBodyRect();
+        EXPECT_EQ(r.right - r.left, 0);
+        CMemFile again;
+        ASSERT_EQ(qvo.Save(&again, &back), 1);
+        bytes = Bytes(again);
+    }
 }
 
 TEST(QvoFileObject, SupportSwitchesDropKinds)

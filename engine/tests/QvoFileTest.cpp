@@ -73,6 +73,73 @@ TEST(QvoFileLines, FileOnDiskPutsBackTheByteAfterACarriageReturn)
     EXPECT_EQ(ReadAllA(&file), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
 }
 
+// A memory file that counts what is asked of it.
+class CCountingFile : public CMemFile {
+public:
+    using CMemFile::CMemFile;
+    UINT Read(void* pBuf, UINT nCount) override
+    {
+        ++m_nReads;
+        const UINT n = CMemFile::Read(pBuf, nCount);
+        m_nBytes += n;
+        return n;
+    }
+    size_t m_nReads = 0, m_nBytes = 0;
+};
+
+// Lines are read in blocks, not byte by byte, and each read leaves the
+// file right after its line's end, wherever that end falls in a block (a
+// CR LF split over two blocks, a bare CR as a block's last byte).
+TEST(QvoFileLines, LinesComeInBlocksAndLeaveTheFileAfterTheirEnd)
+{
+    const std::string x255(255, 'x'), x256(256, 'x');
+    const struct { const char* what; std::string text; std::vector<size_t> ends; } cases[] = {
+        {"CR LF inside a block", std::string(254, 'x') + "\r\ny", {256, 257}},
+        {"CR LF after a full block", x256 + "\r\ny", {258, 259}},
+        {"CR LF over two blocks", x255 + "\r\ny", {257, 258}},
+        {"bare CR last in a block", x255 + "\rz", {256, 257}},
+        {"LF first in a second block", x256 + "\nz\n", {257, 259}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMemFile file(reinterpret_cast<const BYTE*>(c.text.data()), static_cast<UINT>(c.text.size()));
+        CStringA str;
+        for (size_t nEnd : c.ends) {
+            ASSERT_EQ(CQvoFile::ReadRawLineA(str, &file), 1);
+            EXPECT_EQ(file.GetPosition(), nEnd);
+        }
+        EXPECT_EQ(CQvoFile::ReadRawLineA(str, &file), 0);
+    }
+    // A line of 4 MB, then a short one.
+    const std::string strLong = std::string(4 << 20, 'L') + "\r\nEND\r\n";
+    CCountingFile file(reinterpret_cast<const BYTE*>(strLong.data()), static_cast<UINT>(strLong.size()));
+    CString strLine;
+    ASSERT_EQ(CQvoFile::ReadLine(strLine, &file, 0), 1);
+    EXPECT_EQ(strLine.GetLength(), 4 << 20);
+    EXPECT_LT(file.m_nReads, 100u);
+    ASSERT_EQ(CQvoFile::ReadLine(strLine, &file, 0), 1);
+    EXPECT_EQ(strLine, u"END");
+}
+
+// The header look reads no more than it is allowed of a first line that
+// never ends, and sees what ReadLine sees of a short one.
+TEST(QvoFileLines, HeadLineReadsAtMostItsBytes)
+{
+    const std::string strEndless = "\r\n  QVO4,1,0,5," + std::string(1 << 20, '9');
+    CCountingFile endless(reinterpret_cast<const BYTE*>(strEndless.data()), static_cast<UINT>(strEndless.size()));
+    CString strHead;
+    ASSERT_EQ(CQvoFile::ReadHeadLine(strHead, &endless, 0, CQvoFile::kHeadLineBytes), 1);
+    EXPECT_LE(endless.m_nBytes, CQvoFile::kHeadLineBytes);
+    EXPECT_EQ(CQvoFile::CSV_Read(strHead, 3), u"5");
+    for (const std::string text : {"\n\t QVO4,\xe6\xbc\xa2\r\nNEXT", "QVO3", " \r\n\v", ""}) {
+        CMemFile a(reinterpret_cast<const BYTE*>(text.data()), static_cast<UINT>(text.size()));
+        CMemFile b(reinterpret_cast<const BYTE*>(text.data()), static_cast<UINT>(text.size()));
+        CString strA, strB;
+        EXPECT_EQ(CQvoFile::ReadHeadLine(strA, &a, 1, CQvoFile::kHeadLineBytes), CQvoFile::ReadLine(strB, &b, 1));
+        EXPECT_EQ(strA, strB);
+    }
+}
+
 TEST(QvoFileLines, JapaneseThroughBothEncodings)
 {
     const CString strText(u"ITEM_TEXT,\"漢字ｶﾅ\",\"😀\"");

@@ -1,5 +1,6 @@
 #include "outside/vboard/VirtualMachine.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
@@ -58,10 +59,10 @@ bool ParseCompanions(const std::string& strList, uint32_t nCount, std::vector<in
     return true;
 }
 
-std::string Value(const CString& strFile, const char* pszSection, const char* pszKey, const char* pszDefault)
+std::string Value(const kw::CProfileText& file, const char* pszSection, const char* pszKey, const char* pszDefault)
 {
-    return kw::GetIniString(CString(pszSection).GetString(), CString(pszKey).GetString(),
-                            CString(pszDefault).GetString(), strFile.GetString())
+    return file.GetString(CString(pszSection).GetString(), CString(pszKey).GetString(),
+                          CString(pszDefault).GetString(), SIZE_MAX)
         .ToUtf8();
 }
 
@@ -96,15 +97,15 @@ void FillDefaults(CVbCardSpec& card, bool bDefaultCompanions)
     }
 }
 
-bool ReadCard(const CString& strFile, uint32_t nIndex, CVbCardSpec& card, std::string& strError)
+bool ReadCard(const kw::CProfileText& file, uint32_t nIndex, CVbCardSpec& card, std::string& strError)
 {
     const std::string strSection = "Card" + std::to_string(nIndex);
     const char* s = strSection.c_str();
     const CVbCardSpec def;
-    card.strSerial = Value(strFile, s, "Serial", def.strSerial.c_str()).substr(0, 31);
-    card.strName = Value(strFile, s, "Name", def.strName.c_str()).substr(0, 71);
+    card.strSerial = Value(file, s, "Serial", def.strSerial.c_str()).substr(0, 31);
+    card.strName = Value(file, s, "Name", def.strName.c_str()).substr(0, 71);
     auto count = [&](const char* pszKey, uint32_t nDefault, uint32_t nMax, uint32_t& nValue) {
-        if (ParseCount(Value(strFile, s, pszKey, std::to_string(nDefault).c_str()), nMax, nValue)) return true;
+        if (ParseCount(Value(file, s, pszKey, std::to_string(nDefault).c_str()), nMax, nValue)) return true;
         strError = strSection + "." + pszKey;
         return false;
     };
@@ -115,18 +116,18 @@ bool ReadCard(const CString& strFile, uint32_t nIndex, CVbCardSpec& card, std::s
         || !count("EmbeddedPairs", def.nEmbeddedPairs, kMaxPairs, card.nEmbeddedPairs))
         return false;
     if (card.nSdiInputs + card.nSdiOutputs > kMaxConnectors) { strError = strSection + ": more than 32 connectors"; return false; }
-    if (!ParseNumbers(Value(strFile, s, "InputPositions", ""), card.inputPositions)
+    if (!ParseNumbers(Value(file, s, "InputPositions", ""), card.inputPositions)
         || (!card.inputPositions.empty() && card.inputPositions.size() != card.nSdiInputs)) {
         strError = strSection + ".InputPositions";
         return false;
     }
-    if (!ParseNumbers(Value(strFile, s, "OutputPositions", ""), card.outputPositions)
+    if (!ParseNumbers(Value(file, s, "OutputPositions", ""), card.outputPositions)
         || (!card.outputPositions.empty() && card.outputPositions.size() != card.nSdiOutputs)) {
         strError = strSection + ".OutputPositions";
         return false;
     }
-    const std::string strInCompanions = Value(strFile, s, "InputCompanions", "\x01");
-    const std::string strOutCompanions = Value(strFile, s, "OutputCompanions", "\x01");
+    const std::string strInCompanions = Value(file, s, "InputCompanions", "\x01");
+    const std::string strOutCompanions = Value(file, s, "OutputCompanions", "\x01");
     const bool bDefaultCompanions = strInCompanions == "\x01" && strOutCompanions == "\x01";
     if (!bDefaultCompanions) {
         if (!ParseCompanions(strInCompanions == "\x01" ? "" : strInCompanions, card.nSdiInputs, card.inputCompanions)) {
@@ -139,7 +140,7 @@ bool ReadCard(const CString& strFile, uint32_t nIndex, CVbCardSpec& card, std::s
             return false;
         }
     }
-    const std::string strSources = Value(strFile, s, "InputSources", "");
+    const std::string strSources = Value(file, s, "InputSources", "");
     card.inputSources.clear();
     for (size_t nPos = 0; !strSources.empty() && nPos <= strSources.size();) {
         const size_t nEnd = std::min(strSources.find(',', nPos), strSources.size());
@@ -152,11 +153,11 @@ bool ReadCard(const CString& strFile, uint32_t nIndex, CVbCardSpec& card, std::s
         card.inputSources.push_back(strSource);
         nPos = nEnd + 1;
     }
-    const std::string strGenlock = Value(strFile, s, "Genlock", "locked");
+    const std::string strGenlock = Value(file, s, "Genlock", "locked");
     if (strGenlock != "locked" && strGenlock != "unlocked") { strError = strSection + ".Genlock"; return false; }
     card.bGenlockLocked = strGenlock == "locked";
     std::vector<uint32_t> mode;
-    const std::string strMode = Value(strFile, s, "GenlockResolution", "");
+    const std::string strMode = Value(file, s, "GenlockResolution", "");
     if (!strMode.empty()) {
         if (!ParseNumbers(strMode, mode) || mode.size() != 6 || mode[0] == 0 || mode[1] == 0 || mode[0] > 8192
             || mode[1] > 8192) {
@@ -188,14 +189,15 @@ std::unique_ptr<CVirtualMachine> CVirtualMachine::FromFile(const std::string& st
     if (strPath.empty() || stat(strPath.c_str(), &st) != 0)
         return std::make_unique<CVirtualMachine>(std::vector<CVbCardSpec> {VbDefaultCard()});
 
-    const CString strFile(strPath.c_str());
+    // Read once: every value of every card comes from the one reading.
+    const kw::CProfileText file(CString(strPath.c_str()));
     std::vector<CVbCardSpec> cards;
     std::string strError;
     uint32_t nCards = 0;
-    if (!ParseCount(Value(strFile, "Machine", "CardCount", "1"), kMaxCards, nCards)) strError = "Machine.CardCount";
+    if (!ParseCount(Value(file, "Machine", "CardCount", "1"), kMaxCards, nCards)) strError = "Machine.CardCount";
     for (uint32_t i = 0; strError.empty() && i < nCards; ++i) {
         CVbCardSpec card;
-        if (ReadCard(strFile, i, card, strError)) cards.push_back(std::move(card));
+        if (ReadCard(file, i, card, strError)) cards.push_back(std::move(card));
     }
     if (!strError.empty()) {
         OutputDebugStringA(("vboard: machine file " + strPath + ": bad value " + strError + ", no card\n").c_str());

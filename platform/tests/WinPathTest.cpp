@@ -131,14 +131,16 @@ TEST_F(ProfileIni, ReadsWithWindowsRules)
 // whatever its encoding.
 TEST_F(ProfileIni, AFileReadOnceAnswersAsTheFunctions)
 {
-    const std::u16string strText = u"[Main]\r\nKey = \"quoted\" \r\nNum=-12abc\r\nHex=0x1F\r\nEmpty=\r\n"
-                                   u"Text=値\r\n[main]\r\nOther=1\r\n[Data2]\r\n";
+    // Keys before any section, a second key of one name and a second
+    // section of one name are never found.
+    const std::u16string strText = u"Lead=0\r\n[Main]\r\nKey = \"quoted\" \r\nNum=-12abc\r\nHex=0x1F\r\nEmpty=\r\n"
+                                   u"Text=値\r\nkey=second\r\nBare\r\n[main]\r\nOther=1\r\nNum=3\r\n[Data2]\r\n";
     for (const std::string& bytes : {"\xFF\xFE" + kw::Utf16UnitsToLeBytes(strText), "\xEF\xBB\xBF" + kw::Utf16ToUtf8(strText),
                                      kw::Utf16ToCp932(strText)}) {
         WriteBytes(bytes);
         const kw::CProfileText file(File());
         EXPECT_EQ(file.GetByteCount(), bytes.size());
-        for (const char16_t* pszKey : {u"KEY", u"Text", u"Missing", u"Empty"}) {
+        for (const char16_t* pszKey : {u"KEY", u"Text", u"Missing", u"Empty", u"Other", u"Lead", u"bare"}) {
             SCOPED_TRACE(CString(pszKey).ToUtf8());
             EXPECT_EQ(file.GetString(u"main", pszKey, u"default  ", 100), kw::GetIniString(u"main", pszKey, u"default  ", File()));
             EXPECT_EQ(file.GetInt(u"Main", pszKey, 5), GetPrivateProfileInt(u"Main", pszKey, 5, File()));

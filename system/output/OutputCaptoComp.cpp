@@ -68,7 +68,9 @@ int64_t COutputCapto::Load3DCapto()
     CString strTimers;
     strTimers.Format(u"%s%s%s", m_strFolder.GetString(), m_strName.GetString(), u".TMR");
     if (CVyrFiles::FileStat(strTimers.GetString())) {
-        // Both run; the later failure decides.
+        // Both run; the later failure decides. A timer draws within the
+        // output's frame, whatever size its pictures claim.
+        m_timer.SetFrameLimit(uint32_t(std::max(m_nOutputWidth, 1)), uint32_t(std::max(m_nOutputHeight, 1)));
         if (!m_timer.LoadTMR(strTimers)) nResult = ERROR_OUTCTRL_FILE_LOAD_ERROR;
         if (!m_timer.Standby(m_pCommon)) nResult = ERROR_OUTCTRL_INTERNAL_ERROR;
     }

@@ -25,15 +25,33 @@ constexpr const char16_t* kPartNames[14] = {u"0", u"1", u"2", u"3", u"4", u"5", 
 // The record's display flag of each unit, in the order above.
 constexpr int kUnitFlag[4] = {3, 7, 11, 15};
 
-// The spacing of a record comes from the timer file: a picture size that
-// no texture can take is refused before four frames of it are allocated.
-constexpr unsigned long kMaxTimerSide = 8192;
-
-bool SizeOk(const CMakePlumoTimerFB& maker)
+// The spacing of a record and the part pictures come from the caption's
+// files: a picture larger than the output the timer is shown on is refused
+// before four frames of it are allocated.
+bool SizeOk(const CMakePlumoTimerFB& maker, uint32_t nMaxW, uint32_t nMaxH)
 {
     unsigned long w = 0, h = 0;
     maker.CalcFrameBufferSize(w, h);
-    return w <= kMaxTimerSide && h <= kMaxTimerSide;
+    return w <= nMaxW && h <= nMaxH;
+}
+
+// The size a part file's Targa header claims, read before the picture is:
+// false when there is no header to read, so the load itself fails.
+bool ClaimedSize(const CString& strPath, uint32_t& nWidth, uint32_t& nHeight)
+{
+    CFile file;
+    if (!file.Open(strPath.GetString(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
+    BYTE header[18] = {};
+    UINT nRead = 0;
+    try {
+        nRead = file.Read(header, sizeof header);
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+    if (nRead != sizeof header) return false;
+    nWidth = uint32_t(header[12] | (header[13] << 8));
+    nHeight = uint32_t(header[14] | (header[15] << 8));
+    return true;
 }
 
 CString PartPath(const CString& strFolder, int64_t nSlot, int nPart)
@@ -79,14 +97,34 @@ bool CTimerObject::SaveParts(const CString& strFolder, int64_t nSlot)
 
 bool CTimerObject::LoadParts(const CString& strFolder, int64_t nSlot)
 {
-    for (int k = 0; k < 10; ++k)
-        if (CImgFile::LoadImg(PartPath(strFolder, nSlot, k).GetString(), &m_aNumber[k], nullptr) != 0) return false;
     CKWFrameBuffer* const apUnit[4] = {&m_DayUnit, &m_HourUnit, &m_MinuteUnit, &m_SecondUnit};
-    for (int u = 0; u < 4; ++u) {
-        if (m_Data.aDisp[kUnitFlag[u]] != 1) continue;
-        if (CImgFile::LoadImg(PartPath(strFolder, nSlot, 10 + u).GetString(), apUnit[u], nullptr) != 0) return false;
-    }
-    return true;
+    auto load = [&](int nPart, CKWFrameBuffer* pFb) {
+        const CString strPath = PartPath(strFolder, nSlot, nPart);
+        uint32_t w = 0, h = 0;
+        if (ClaimedSize(strPath, w, h) && (w > m_nFrameLimitW || h > m_nFrameLimitH)) {
+            AddLogErrorFormat(0, u"LoadParts(%s) = %u x %u larger than the output %u x %u", strPath, unsigned(w),
+                              unsigned(h), unsigned(m_nFrameLimitW), unsigned(m_nFrameLimitH));
+            return false;
+        }
+        return CImgFile::LoadImg(strPath.GetString(), pFb, nullptr) == 0;
+    };
+    bool bOk = true;
+    for (int k = 0; k < 10 && bOk; ++k) bOk = load(k, &m_aNumber[k]);
+    for (int u = 0; u < 4 && bOk; ++u)
+        if (m_Data.aDisp[kUnitFlag[u]] == 1) bOk = load(10 + u, apUnit[u]);
+    if (!bOk) return false;
+    // The parts fit one by one; laid out as the record says, they must fit
+    // together too, or no frame of them could be made.
+    CMakePlumoTimerFB maker;
+    CopyParamMakePlumoTimerFB(&maker);
+    if (SizeOk(maker, m_nFrameLimitW, m_nFrameLimitH)) return true;
+    unsigned long w = 0, h = 0;
+    maker.CalcFrameBufferSize(w, h);
+    AddLogErrorFormat(0, u"LoadParts(%d) = %u x %u larger than the output %u x %u", int(nSlot), unsigned(w),
+                      unsigned(h), unsigned(m_nFrameLimitW), unsigned(m_nFrameLimitH));
+    for (CKWFrameBuffer& fb : m_aNumber) fb.DeleteFrameBuffer();
+    for (CKWFrameBuffer* p : apUnit) p->DeleteFrameBuffer();
+    return false;
 }
 
 bool CTimerObject::Standby(CPlumo3D_Common* pCommon)
@@ -104,7 +142,7 @@ bool CTimerObject::SwitchTexture(CPlumo3D_Common* pCommon, unsigned nId)
     CopyParamMakePlumoTimerFB(&maker);
     unsigned long w = 0, h = 0;
     maker.CalcFrameBufferSize(w, h);
-    if (!SizeOk(maker)) {
+    if (!SizeOk(maker, m_nFrameLimitW, m_nFrameLimitH)) {
         AddLogErrorFormat(0, u"SwitchTexture(%u) = %u x %u too large", nId, unsigned(w), unsigned(h));
         return false;
     }
@@ -136,7 +174,7 @@ void CTimerObject::Step(CPlumo3D_SceneCtrl* pSceneCtrl, uint64_t qwValue)
 {
     CMakePlumoTimerFB maker;
     CopyParamMakePlumoTimerFB(&maker);
-    if (!SizeOk(maker)) return;
+    if (!SizeOk(maker, m_nFrameLimitW, m_nFrameLimitH)) return;
     const TIMER_INFO_INT info = maker.TimeToInfo(qwValue);
     const int nNext = (m_nCurrentFrame + 1) % 4;
     if (qwValue >= m_Data.qwPeriodStart && m_Data.qwPeriodEnd != 0) {
@@ -175,6 +213,11 @@ void CTimerObject::CopyParamMakePlumoTimerFB(CMakePlumoTimerFB* pMaker)
 CTimerCtrl::CTimerCtrl() : CLogWrite(u"CTimerCtrl", kLogCaptionObject) {}
 
 CTimerCtrl::~CTimerCtrl() { Stop(); }
+
+void CTimerCtrl::SetFrameLimit(uint32_t nWidth, uint32_t nHeight)
+{
+    for (CTimerObject& t : m_aTimer) t.SetFrameLimit(nWidth, nHeight);
+}
 
 void CTimerCtrl::DataClear()
 {

@@ -42,6 +42,9 @@ public:
     void SetCounter(CCounterCtrl* pCounter) { m_pCounter = pCounter; }
     // Timer object n (0..9); null outside.
     CTimerObject* GetData(int64_t n) { return n >= 0 && n < kTimers ? &m_aTimer[n] : nullptr; }
+    // Every timer's SetFrameLimit: the size of the output the caption is
+    // shown on, before LoadTMR.
+    void SetFrameLimit(uint32_t nWidth, uint32_t nHeight);
     void DataClear();
     bool SaveTMR(const CString& strPath);
     bool LoadTMR(const CString& strPath);

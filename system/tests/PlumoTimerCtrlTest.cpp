@@ -197,6 +197,46 @@ TEST_F(TimerCtrl, TheTimerFileAndItsPartsAreWrittenAndReadBackByteForByte)
     EXPECT_EQ(std::memcmp(h.GetBufferDWord(), hour.GetBufferDWord(), 3 * 2 * 4), 0);
 }
 
+// A timer loaded for an SD line draws no picture larger than that line,
+// whatever its parts and record make of it: parts that together are wider,
+// or one part that claims to be taller, refuse the timer before a frame is
+// made; a timer within the line loads and draws.
+TEST_F(TimerCtrl, ATimerDrawsWithinItsOutput)
+{
+    const struct { const char* what; long w, h; int nDigits; bool bLoads; } cases[] = {
+        {"digits together wider", 50, 10, 15, false},
+        {"a digit taller", 10, 500, 1, false},
+        {"within the line", 50, 10, 2, true},
+    };
+    constexpr int kDigitPositions[15] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTimerCtrl saved;
+        CTimerObject& t = *saved.GetData(0);
+        MakeTimer(t, 1, 0);
+        for (int& n : t.GetData()->aDisp) n = 0;
+        for (int i = 0; i < c.nDigits; ++i) t.GetData()->aDisp[kDigitPositions[i]] = 1;
+        for (int n = 0; n < 10; ++n) {
+            CKWFrameBuffer fb = Part(Ink(n), c.w, c.h);
+            t.SetPartsNumber(n, fb);
+        }
+        ASSERT_TRUE(saved.SaveTMR(Path("A.TMR")));
+        CTimerCtrl loaded;
+        loaded.SetFrameLimit(720, 486);
+        EXPECT_EQ(loaded.LoadTMR(Path("A.TMR")), c.bLoads);
+        CTimerObject& back = *loaded.GetData(0);
+        back.Step(&m_sceneCtrl, 12000);
+        for (int k = 0; k < 4; ++k) {
+            CKWFrameBuffer& fb = back.GetFrame(k);
+            if (!fb.IsBuffer()) {
+                EXPECT_LE(fb.GetWidth(), 720u);
+                EXPECT_LE(fb.GetHeight(), 486u);
+            }
+        }
+        EXPECT_EQ(!back.GetFrame(back.GetCurrentFrame()).IsBuffer(), c.bLoads);
+    }
+}
+
 TEST_F(TimerCtrl, LoadTakesTheFirst1840BytesAndRefusesAShorterFile)
 {
     CTimerCtrl saved;

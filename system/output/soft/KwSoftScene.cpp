@@ -1,7 +1,9 @@
 #include "system/output/soft/KwSoftScene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/CString.h"
@@ -80,6 +82,12 @@ bool IsOutKind(int k)
         return false;
     }
 }
+
+// An effect waits its first delay before it moves: it starts that many
+// steps before 0. The delay comes from the caption's records, so it may be
+// INT_MIN, whose negation an int cannot hold; the float's own negation is
+// the same value for every other delay.
+float StartPos(int nFirstDelay) { return -float(nFirstDelay); }
 
 bool IsDrawnKind(int k) { return (k >= 0 && k <= 10) || k == 30 || k == 256 || k == 512; }
 bool IsStillKind(int k) { return k == 0 || k == 30; }
@@ -160,14 +168,14 @@ struct CKwSoftObject {
         active = rec[0];
         nSelector = 0;
         nFrameCounter = 0;
-        if (active.nGoTake == nTake) fPos = float(-active.nFirstDelay);
+        if (active.nGoTake == nTake) fPos = StartPos(active.nFirstDelay);
     }
     void SelectSecond()
     {
         if (rec[1].nType == 0) return;
         active = rec[1];
         nSelector = 1;
-        if (active.nGoTake == nTake) fPos = float(-active.nFirstDelay);
+        if (active.nGoTake == nTake) fPos = StartPos(active.nFirstDelay);
     }
     // A movie (data kind 1) decodes the frame shown into its one page.
     std::unique_ptr<CMovieDecoder> pMovie;
@@ -203,7 +211,7 @@ struct CKwSoftObject {
         return nLoopInUse > 0 && int64_t(std::max(0, n)) / Hold() >= int64_t(Pages()) * nLoopInUse;
     }
     int RollFinished(int n) const { return n >= Pages() * std::max(1, nLoopInUse); }
-    int FrameNumber() const { return std::max(0, nFrameCounter - active.nFirstDelay); }
+    int FrameNumber() const { return int(std::clamp<int64_t>(int64_t(nFrameCounter) - active.nFirstDelay, 0, INT_MAX)); }
     bool EffectDone(bool bStrict) const
     {
         if (nTake < active.nGoTake) return true;
@@ -212,7 +220,8 @@ struct CKwSoftObject {
         case 1: case 2: return fPos > 0;
         case 9: case 10: return int(fPos) >= int(active.dve.size() / 16);
         case 0: case 30: return true;
-        case 512: return !bStrict || Finished(std::max(1, nFrameCounter - active.nFirstDelay + 1));
+        case 512:
+            return !bStrict || Finished(int(std::clamp<int64_t>(int64_t(nFrameCounter) - active.nFirstDelay + 1, 1, INT_MAX)));
         case 256: {
             const int fc = int(std::max(0.0f, p));
             return RollFinished(fc + 1) || (RollFinished(fc + 2) && p - float(fc) >= 1.0f);
@@ -223,7 +232,7 @@ struct CKwSoftObject {
     void Step(float fLongroll)
     {
         if (nTake < active.nGoTake) {
-            fPos = float(-active.nFirstDelay);
+            fPos = StartPos(active.nFirstDelay);
         } else if (fPos < 0) {
             fPos += 1;
         } else if (bPlay) {
