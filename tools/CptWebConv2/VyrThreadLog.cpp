@@ -3,6 +3,7 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -306,31 +307,36 @@ void CVyrThreadLog::Run(std::shared_ptr<CState> pState)
             bStop = s.bStop;
             if (s.queue.empty()) s.bWake = false;
         }
-        CFile file;
-        bool bOpen = false;
-        bool bTried = false;
-        for (;;) {
-            std::u16string line;
-            {
-                LockQueue(s.queueLock);
-                std::lock_guard lock(s.queueLock, std::adopt_lock);
-                if (s.queue.empty()) {
-                    // Reset with the queue seen empty, so a flush line that
-                    // came in while the batch was written still wakes us.
-                    s.bWake = false;
-                    bStop = s.bStop;
-                    break;
+        // A batch that runs out of memory is dropped; the writer goes on.
+        try {
+            CFile file;
+            bool bOpen = false;
+            bool bTried = false;
+            for (;;) {
+                std::u16string line;
+                {
+                    LockQueue(s.queueLock);
+                    std::lock_guard lock(s.queueLock, std::adopt_lock);
+                    if (s.queue.empty()) {
+                        // Reset with the queue seen empty, so a flush line that
+                        // came in while the batch was written still wakes us.
+                        s.bWake = false;
+                        bStop = s.bStop;
+                        break;
+                    }
+                    line = std::move(s.queue.front());
+                    s.queue.pop_front();
                 }
-                line = std::move(s.queue.front());
-                s.queue.pop_front();
+                if (!bTried) {
+                    bTried = true;
+                    bOpen = OpenFile(s, nMode, strPath, file);
+                }
+                if (bOpen) WriteLine(s, nMode, file, line);
             }
-            if (!bTried) {
-                bTried = true;
-                bOpen = OpenFile(s, nMode, strPath, file);
-            }
-            if (bOpen) WriteLine(s, nMode, file, line);
+            if (bOpen) CloseFile(s, nMode, file);
+        } catch (const std::exception&) {
+            s.pending.clear();
         }
-        if (bOpen) CloseFile(s, nMode, file);
         if (bStop) break;
     }
     std::lock_guard lock(s.queueLock);
