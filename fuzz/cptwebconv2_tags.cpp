@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     std::vector<uint8_t> piece;
     kwfuzz::NextPiece(pData, cb, piece);
     std::u16string text(std::min<size_t>(piece.size() / 2, 261), u'\0');
-    std::memcpy(text.data(), piece.data(), text.size() * 2);
+    if (!text.empty()) std::memcpy(text.data(), piece.data(), text.size() * 2);
     text.resize(std::char_traits<char16_t>::length(text.c_str()));
     const CString strAddress(text);
     const uint8_t code = piece.empty() ? 0 : piece.back();
