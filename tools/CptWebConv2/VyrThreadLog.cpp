@@ -1,5 +1,6 @@
 #include "tools/CptWebConv2/VyrThreadLog.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -40,15 +41,18 @@ CString FormatLiteral(const CString& s)
 // The queue lock is held for a push or a pop only, so a thread that finds
 // it taken spins a little before it sleeps, as a critical section with a
 // spin count does: sleeping and waking on every line cost more than the
-// line's formatting when ten threads log at once.
+// line's formatting when ten threads log at once. Each try waits longer
+// than the last, so spinners leave the lock's cache line to its holder.
 void LockQueue(std::mutex& m)
 {
-    constexpr int kSpins = 200;
-    for (int i = 0; i < kSpins; ++i) {
+    constexpr int kTries = 12;
+    for (int i = 0; i < kTries; ++i) {
         if (m.try_lock()) return;
+        for (int n = 1 << std::min(i, 6); n > 0; --n) {
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+            __builtin_ia32_pause();
 #endif
+        }
     }
     m.lock();
 }
