@@ -1,0 +1,6 @@
+# bench_CptWebConv2: the command server's log hook, ten logging threads at
+# once against the cost of formatting the same line alone.
+if(TARGET CptWebConv2Core)
+  add_executable(bench_CptWebConv2 ${CMAKE_CURRENT_LIST_DIR}/CptWebConv2Bench.cpp)
+  target_link_libraries(bench_CptWebConv2 PRIVATE CptWebConv2Core benchmark::benchmark)
+endif()
