@@ -6,6 +6,10 @@
 # made a precompiled header of some 360 MB, and loading it cost each file
 # more than parsing what the file itself includes (the editor library took
 # twice as long).
+# Our own headers are named from the source root, as every file includes
+# them, never by absolute path: the compiler cache hashes paths relative to
+# the root, and a header named absolutely would let a precompiled header
+# made in another checkout, with that checkout's headers, pass for ours.
 # A file that stops compiling without one of these headers is missing an
 # include of its own: the fuzz build (scripts/fuzz) compiles without them.
 
@@ -28,15 +32,15 @@ if(NOT KW_FUZZ)
   kw_precompile(system_tests ${_kw_test_headers})
   kw_precompile(datareaders_tests ${_kw_test_headers})
   kw_precompile(engine_tests ${_kw_test_headers}
-    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
-    "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
+    <engine/layers/LayerCtrl.h>
+    <engine/objects/CptDrawText.h>)
   kw_precompile(editor_tests ${_kw_test_headers})
   kw_precompile(board_tests ${_kw_test_headers})
   # The display tests all read the screen back through Qt's image.
   kw_precompile(editor_display_tests ${_kw_test_headers} <QImage> <QRect>)
   kw_precompile(CptBoardEng64 ${_kw_std_headers}
-    "${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.h"
-    "${PROJECT_SOURCE_DIR}/engine/objects/CptDrawText.h")
+    <engine/layers/LayerCtrl.h>
+    <engine/objects/CptDrawText.h>)
   kw_precompile(VyrSystemW64 ${_kw_std_headers})
   kw_precompile(KWDrawW64 ${_kw_std_headers})
   # The display tests' host programs are one file each, most of whose time
