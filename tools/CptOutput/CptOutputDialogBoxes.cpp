@@ -29,7 +29,13 @@ void CCptOutputQtDialogs::RunPreview(const CString& strSrc, DWORD dwColor)
 int CCptOutputQtDialogs::RunInput(CCptOutputInputValues& values)
 {
     CInputDlg dlg;
+    // A run in percent brings no pixel size: the dialog's own stands.
+    const int nWidthPixel = dlg.m_values.nWidthPixel, nHeightPixel = dlg.m_values.nHeightPixel;
     dlg.m_values = values;
+    if (values.nSizeRadio == 0) {
+        dlg.m_values.nWidthPixel = nWidthPixel;
+        dlg.m_values.nHeightPixel = nHeightPixel;
+    }
     if (dlg.DoModal() != IDOK) return IDCANCEL;
     values = dlg.m_values;
     return IDOK;

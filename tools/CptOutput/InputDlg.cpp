@@ -16,7 +16,7 @@
 namespace {
 
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kRadio = kShown | BS_RADIOBUTTON;
+constexpr DWORD kRadio = kShown | BS_RADIOBUTTON | BS_LEFT;
 constexpr DWORD kGroup = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT;
 constexpr DWORD kEdit = kShown | ES_AUTOHSCROLL;
@@ -102,17 +102,17 @@ BOOL CInputDlg::OnInitDialog()
         {IDC_IN_EXT, u"COMBOBOX", nullptr, kCombo, 76, 106, 50, 100},
         {1038, u"STATIC", u" 出力ファイル名サンプル", kLabel, 12, 124, 90, 10},
         {IDC_IN_SAMPLE, u"EDIT", nullptr, kEdit | ES_READONLY, 12, 134, 292, 12},
-        {1040, u"BUTTON", u"出力ファイル設定", kGroup, 6, 152, 150, 80},
-        {1019, u"BUTTON", u"RGB(Key)ファイル出力", kRadio, 12, 164, 130, 12},
-        {1020, u"BUTTON", u"RGBとKey別ファイル出力", kRadio, 12, 177, 130, 12},
-        {1021, u"BUTTON", u"Keyのみファイル出力", kRadio, 12, 190, 130, 12},
-        {1022, u"BUTTON", u"黒味合成ファイル出力", kRadio, 12, 203, 130, 12},
-        {1023, u"BUTTON", u"指定色合成ファイル出力", kRadio, 12, 216, 110, 12},
-        {1056, u"BUTTON", u"出力フォーマット", kGroup, 160, 152, 150, 80},
-        {1012, u"BUTTON", u"フィールド単位出力", kRadio, 166, 164, 140, 12},
-        {1013, u"BUTTON", u"フレーム単位出力 － プログレッシブ", kRadio, 166, 177, 140, 12},
-        {1014, u"BUTTON", u"フレーム単位出力 － インタレース(トップファースト)", kRadio, 166, 190, 140, 12},
-        {1015, u"BUTTON", u"フレーム単位出力 － インタレース(ボトムファースト)", kRadio, 166, 203, 140, 12},
+        {1040, u"BUTTON", u"出力ファイル設定", kGroup, 6, 152, 126, 80},
+        {1019, u"BUTTON", u"RGB(Key)ファイル出力", kRadio, 12, 164, 116, 12},
+        {1020, u"BUTTON", u"RGBとKey別ファイル出力", kRadio, 12, 177, 116, 12},
+        {1021, u"BUTTON", u"Keyのみファイル出力", kRadio, 12, 190, 116, 12},
+        {1022, u"BUTTON", u"黒味合成ファイル出力", kRadio, 12, 203, 116, 12},
+        {1023, u"BUTTON", u"指定色合成ファイル出力", kRadio, 12, 216, 94, 12},
+        {1056, u"BUTTON", u"出力フォーマット", kGroup, 136, 152, 174, 80},
+        {1012, u"BUTTON", u"フィールド単位出力", kRadio, 142, 164, 166, 12},
+        {1013, u"BUTTON", u"フレーム単位出力 － プログレッシブ", kRadio, 142, 177, 166, 12},
+        {1014, u"BUTTON", u"フレーム単位出力 － インタレース(トップファースト)", kRadio, 142, 190, 166, 12},
+        {1015, u"BUTTON", u"フレーム単位出力 － インタレース(ボトムファースト)", kRadio, 142, 203, 166, 12},
         {1041, u"BUTTON", u"オプション", kGroup, 6, 236, 150, 60},
         {1042, u"STATIC", u"指定総枚数", kLabel, 12, 248, 60, 10},
         {IDC_IN_TOTAL, u"EDIT", nullptr, kEdit, 76, 246, 50, 12},
@@ -136,10 +136,10 @@ BOOL CInputDlg::OnInitDialog()
         {1053, u"STATIC", u"縦幅", kLabel, 236, 278, 20, 10},
         {IDC_IN_HEIGHT_PX, u"EDIT", nullptr, kEdit, 258, 276, 32, 12},
         {1055, u"STATIC", u"px", kLabel, 292, 278, 10, 10},
-        {IDC_IN_LINK, u"BUTTON", u"16:9比率", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 236, 298, 60, 12},
-        {IDC_IN_ASPECT, u"BUTTON", u"出力画像のアスペクト比固定", kShown | BS_AUTOCHECKBOX, 160, 298, 120, 12},
-        {1057, u"STATIC", u"テイク待ち", kLabel, 166, 220, 44, 10},
-        {IDC_IN_WAIT, u"EDIT", nullptr, kEdit, 212, 218, 50, 12},
+        {IDC_IN_LINK, u"BUTTON", u"16:9比率", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT, 236, 298, 60, 12},
+        {IDC_IN_ASPECT, u"BUTTON", u"出力画像のアスペクト比固定", kShown | BS_AUTOCHECKBOX | BS_LEFT, 160, 298, 140, 12},
+        {1057, u"STATIC", u"テイク待ち", kLabel, 142, 218, 44, 10},
+        {IDC_IN_WAIT, u"EDIT", nullptr, kEdit, 188, 216, 50, 12},
         {IDOK, u"BUTTON", u"OK", kShown | BS_DEFPUSHBUTTON, 10, 300, 52, 14},
         {IDCANCEL, u"BUTTON", u"キャンセル", kShown | BS_PUSHBUTTON, 66, 300, 52, 14},
     });
@@ -147,7 +147,7 @@ BOOL CInputDlg::OnInitDialog()
         if (auto* pButton = dynamic_cast<CCptDrawButton*>(Item(nID))) pButton->m_nToolProfile = 1;
     auto* pSwatch = new CColorSwatch(this, &m_values.fileColor, [this] { OnSwatchDblClk(); });
     pSwatch->SetDlgCtrlID(IDC_IN_SWATCH);
-    PlaceItem(pSwatch, RECT{126, 217, 150, 227});
+    PlaceItem(pSwatch, RECT{108, 217, 128, 227});
     pSwatch->show();
 
     auto* pDigit = static_cast<CComboBox*>(Item(IDC_IN_DIGIT));

@@ -8,7 +8,10 @@
 #include "editor/controls/LayoutUnits.h"
 
 #include "platform/CommandLine.h"
+#include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/QtMessagePump.h"
+#include "system/base/ui/SystemUi.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "tools/CptOutput/CptOutputApp.h"
 #include "tools/CptOutput/CptOutputDialogBoxes.h"
@@ -17,6 +20,12 @@ int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
+    KwFontSetup();
+    // Posted window messages (the engines' pictures and notices) reach
+    // their windows through the Qt loop; the playout windows come with the
+    // system's Qt part.
+    CKwQtMessagePump pump;
+    KwStartSystemUi();
     // The dialogs' controls scale their pictures with the screen.
     if (const QScreen* pScreen = QGuiApplication::primaryScreen())
         SetLayoutUnits(pScreen->logicalDotsPerInchX(), pScreen->logicalDotsPerInchY());
