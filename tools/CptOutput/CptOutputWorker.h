@@ -91,9 +91,7 @@ public:
     int GetTotal() const { return m_nTotal; }
     int GetCurrent() const { return m_nCurrent; }
     int GetState() const { return m_nState; }
-    bool IsRunning() const { return m_thread.joinable() && !m_bEnded; }
     CKwVideo& GetVideo() { return *m_pVideo; }
-    const CCptOutputPaths& GetPaths() const { return m_paths; }
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     int GetFormatCode() const { return m_nFormatCode; }
@@ -112,7 +110,7 @@ private:
     CCptOutputSettings m_s;
     VYR_EVENT_INFO_W m_event{};
     std::unique_ptr<CKwVideo> m_pVideo;
-    CCptOutputPaths m_paths;
+    CCptOutputPaths m_paths;   // the worker's own
     int m_nWidth = 0, m_nHeight = 0, m_nFormatCode = 2;
     bool m_bPixel = false;
     int m_nResult = 0;

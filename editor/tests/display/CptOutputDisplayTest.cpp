@@ -166,6 +166,12 @@ TEST_F(CptOutputOnDisplay, TheOperatorFillsTheInputAndTheOutputRunsToItsEnd)
     }, 30000);
     Shot("progress");
     EXPECT_TRUE(bLit) << "the bar's segments lit while writing";
+    // The close box asks first; Enter takes the default, Cancel, and the
+    // run goes on.
+    m_x.CloseWindow(progress->id);
+    EXPECT_TRUE(m_x.WaitFor([&] { return Window("CptOutput").has_value(); }, 10000)) << Shot("no question");
+    Shot("question");
+    m_x.Key("Return");
     EXPECT_EQ(WaitExit(), 99u);
     const std::string strOut = kw::MapPath(CString(u"D:\\out"));
     EXPECT_TRUE(std::filesystem::exists(strOut + "/cap00000.tga"));
