@@ -335,6 +335,11 @@ int CCptOutputWorker::PlayStages(int nOffset, bool bKeyPass)
     }
     if (nOA != V::statusOAEffSet) return giveUp(true, false, 3);
     if (video.OAPlay(1) != SUCCESS_KWVIDEO) return giveUp(true, false, 4);
+    // The engine returns from the play only once the caption has played
+    // through, still frames and all: a cancel confirmed meanwhile is seen
+    // here, or the loop below could end at once and report a success.
+    current();
+    if (m_bCancel) return 6;
     for (;;) {
         nOA = video.OACheckStatus();
         if (nOA == V::statusOATake) video.OATake(V::takeOK);
