@@ -59,7 +59,7 @@ void SendKey(QWidget* pWidget, int nKey)
     QApplication::sendEvent(pWidget, &release);
 }
 
-class CDialogTest : public CTempRootTest {
+class CptOutputDialog : public CTempRootTest {
 protected:
     void SetUp() override
     {
@@ -195,7 +195,7 @@ TEST(CptOutputInput, ChecksOfOk)
     }
 }
 
-TEST_F(CDialogTest, InputDialogSampleEnablingAndLink)
+TEST_F(CptOutputDialog, InputDialogSampleEnablingAndLink)
 {
     CInputDlg dlg;
     dlg.m_values.src = u"C:\\a\\b.dat";
@@ -239,7 +239,7 @@ TEST_F(CDialogTest, InputDialogSampleEnablingAndLink)
     EXPECT_FALSE(dlg.Item(IDC_IN_TOTAL)->IsWindowEnabled());
 }
 
-TEST_F(CDialogTest, InputDialogOkKeepsItOpenOnAFailure)
+TEST_F(CptOutputDialog, InputDialogOkKeepsItOpenOnAFailure)
 {
     CInputDlg dlg;
     dlg.m_values.src = u"C:\\a\\b.dat";
@@ -267,11 +267,11 @@ TEST_F(CDialogTest, InputDialogOkKeepsItOpenOnAFailure)
 
 namespace {
 
-class COutputDialog : public CDialogTest {
+class CptOutputRunDialog : public CptOutputDialog {
 protected:
     void SetUp() override
     {
-        CDialogTest::SetUp();
+        CptOutputDialog::SetUp();
         CVyrFiles::SetRetry(0, 0);
         KwSetLumora3DRenderLibrary(nullptr, nullptr);
         CKwSoftRender::Register();
@@ -291,7 +291,7 @@ protected:
     {
         KwSetSoftOutputRenderer(nullptr);
         CVyrFiles::SetRetry(3, 200);
-        CDialogTest::TearDown();
+        CptOutputDialog::TearDown();
     }
     static CCptOutputSettings Settings()
     {
@@ -316,7 +316,7 @@ protected:
 
 // The keys do nothing; the cancel button asks with Cancel as the default,
 // a declined question lets the run go on, a confirmed one ends it with 6.
-TEST_F(COutputDialog, CancelAsksAndKeysDoNothing)
+TEST_F(CptOutputRunDialog, CancelAsksAndKeysDoNothing)
 {
     for (int nAnswer : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(nAnswer);
@@ -352,7 +352,7 @@ TEST_F(COutputDialog, CancelAsksAndKeysDoNothing)
     }
 }
 
-TEST_F(COutputDialog, AnUnreadableRecordClosesWithTwo)
+TEST_F(CptOutputRunDialog, AnUnreadableRecordClosesWithTwo)
 {
     CCptOutputSettings s = Settings();
     s.src = u"C:\\cap\\none.dat";
@@ -364,7 +364,7 @@ TEST_F(COutputDialog, AnUnreadableRecordClosesWithTwo)
 
 // ---- preview dialog ----
 
-TEST_F(COutputDialog, PreviewKeysButtonsAndAnUnreadableRecord)
+TEST_F(CptOutputRunDialog, PreviewKeysButtonsAndAnUnreadableRecord)
 {
     CPreviewDlgV2 missing(u"C:\\cap\\none.dat", 0);
     EXPECT_EQ(missing.DoModal(), IDOK) << "closed at once";
