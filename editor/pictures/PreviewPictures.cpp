@@ -1,6 +1,8 @@
 // The preview dialogs' play buttons, 56 by 28, each in four states:
 // normal, pressed, focused and disabled. TOP a bar with a back arrow,
-// TAKE a play arrow, STOP a square, CLEAR a cross.
+// TAKE a play arrow, STOP a square, CLEAR a cross; the output program's
+// preview adds PAUSE two bars, START a bar and a play arrow, CHANGE a
+// picture and RESET a black square.
 
 #include "PictureKit.h"
 
@@ -61,6 +63,44 @@ void DrawClearSymbol(cairo_t* cr, EState state)
     Line(cr, 34, 8, 22, 20, ink, 2.5);
 }
 
+void DrawPauseSymbol(cairo_t* cr, EState state)
+{
+    DrawFace(cr, state);
+    const CRgb ink = SymbolInk(state);
+    cairo_rectangle(cr, 22, 8, 4, 12);
+    cairo_rectangle(cr, 30, 8, 4, 12);
+    Fill(cr, ink);
+}
+
+void DrawStartSymbol(cairo_t* cr, EState state)
+{
+    DrawFace(cr, state);
+    const CRgb ink = SymbolInk(state);
+    cairo_rectangle(cr, 20, 8, 3, 12);
+    Fill(cr, ink);
+    Polygon(cr, {26, 7, 37, 14, 26, 21});
+    Fill(cr, state == EState::Disabled ? s_disabled.fore : Rgb(120, 210, 120));
+}
+
+void DrawChangeSymbol(cairo_t* cr, EState state)
+{
+    DrawFace(cr, state);
+    const CRgb ink = SymbolInk(state);
+    cairo_rectangle(cr, 19.5, 7.5, 17, 13);
+    Stroke(cr, ink, 1.5);
+    Polygon(cr, {21, 19, 26, 13, 29, 16, 31, 14, 35, 19});
+    Fill(cr, ink);
+}
+
+void DrawResetSymbol(cairo_t* cr, EState state)
+{
+    DrawFace(cr, state);
+    cairo_rectangle(cr, 21.5, 7.5, 13, 13);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill_preserve(cr);
+    Stroke(cr, SymbolInk(state), 1);
+}
+
 // CPicture draws with inks; the state rides on the ink set chosen.
 const CInks s_pressedInks = s_normal;
 const CInks s_focusedInks = s_normal;
@@ -77,6 +117,10 @@ void DrawTop(cairo_t* cr, const CInks& k) { DrawTopSymbol(cr, StateOf(k)); }
 void DrawTake(cairo_t* cr, const CInks& k) { DrawTakeSymbol(cr, StateOf(k)); }
 void DrawStop(cairo_t* cr, const CInks& k) { DrawStopSymbol(cr, StateOf(k)); }
 void DrawClear(cairo_t* cr, const CInks& k) { DrawClearSymbol(cr, StateOf(k)); }
+void DrawPause(cairo_t* cr, const CInks& k) { DrawPauseSymbol(cr, StateOf(k)); }
+void DrawStart(cairo_t* cr, const CInks& k) { DrawStartSymbol(cr, StateOf(k)); }
+void DrawChange(cairo_t* cr, const CInks& k) { DrawChangeSymbol(cr, StateOf(k)); }
+void DrawReset(cairo_t* cr, const CInks& k) { DrawResetSymbol(cr, StateOf(k)); }
 
 const CPicture s_previewPictures[] = {
     {20497, W, H, DrawClear, &s_normal, false},    {20498, W, H, DrawClear, &s_pressedInks, false},
@@ -87,6 +131,15 @@ const CPicture s_previewPictures[] = {
     {20507, W, H, DrawTake, &s_pressedInks, false}, {20508, W, H, DrawTake, &s_focusedInks, false},
     {20509, W, H, DrawTop, &s_disabled, false},    {20510, W, H, DrawTop, &s_normal, false},
     {20511, W, H, DrawTop, &s_pressedInks, false}, {20512, W, H, DrawTop, &s_focusedInks, false},
+    // The output program's preview: up, down, focus, disabled each.
+    {24001, W, H, DrawPause, &s_normal, false},    {24002, W, H, DrawPause, &s_pressedInks, false},
+    {24003, W, H, DrawPause, &s_focusedInks, false}, {24004, W, H, DrawPause, &s_disabled, false},
+    {24005, W, H, DrawStart, &s_normal, false},    {24006, W, H, DrawStart, &s_pressedInks, false},
+    {24007, W, H, DrawStart, &s_focusedInks, false}, {24008, W, H, DrawStart, &s_disabled, false},
+    {24009, W, H, DrawChange, &s_normal, false},   {24010, W, H, DrawChange, &s_pressedInks, false},
+    {24011, W, H, DrawChange, &s_focusedInks, false}, {24012, W, H, DrawChange, &s_disabled, false},
+    {24013, W, H, DrawReset, &s_normal, false},    {24014, W, H, DrawReset, &s_pressedInks, false},
+    {24015, W, H, DrawReset, &s_focusedInks, false}, {24016, W, H, DrawReset, &s_disabled, false},
 };
 
 } // namespace

@@ -246,6 +246,34 @@ TEST_F(DocExport, AFolderWithACommaAndAQuoteStaysOneField)
     for (const auto& strWant : want) EXPECT_EQ(csv.GetWord().str(), strWant);
 }
 
+#ifdef KW_CPTOUTPUT_PATH
+// With the real output program in the program folder: the export's line
+// is read, the stills are written, the program answers 99 and the first
+// still is shown.
+TEST_F(DocExport, TheRealOutputProgramWritesTheStillsThatAreShown)
+{
+    CCptDrawDoc* pDoc = Start();
+    pDoc->GetLayerCtrl()->SetTitle(u"road");
+    std::filesystem::create_symlink(KW_CPTOUTPUT_PATH, m_strProgram + "/CptOutput");
+    const std::string strOut = m_strRoot + "/out";
+    CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
+        dlg.m_strFolder = CString(strOut.c_str());
+        dlg.m_nFileFormat = 0;
+        dlg.m_nOutputForm = 0;
+        dlg.m_nSizeMode = 1;
+        dlg.m_nWidth = 320;
+        dlg.m_nHeight = 180;
+        dlg.m_nBottomBlank = 2;
+        return IDOK;
+    });
+    Run(pDoc, kExportMovie);
+    EXPECT_TRUE(m_pApp->m_boxes.empty());
+    EXPECT_EQ(m_shown, std::vector<CString>{CString(kw::Utf8ToUtf16(strOut + "\\road-00000.TGA").c_str())});
+    EXPECT_TRUE(std::filesystem::exists(strOut + "/road-00000.tga"));
+    EXPECT_TRUE(std::filesystem::exists(strOut + "/road-00002.tga"));
+}
+#endif
+
 // ---- still export ----
 
 TEST_F(DocExport, APlacedCutOutIsEmbeddedUnderTheTimeItWasMade)

@@ -3,62 +3,37 @@
 // the operator's input dialog asks.
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 #include "editor/controls/LayoutUnits.h"
 
 #include "platform/CommandLine.h"
+#include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
-#include "system/base/VyrLog.h"
+#include "platform/qt/QtMessagePump.h"
+#include "system/base/ui/SystemUi.h"
+#include "system/output/soft/KwSoftRender.h"
 #include "tools/CptOutput/CptOutputApp.h"
-#include "tools/CptOutput/CptOutputDialogs.h"
-
-namespace {
-
-class CQtMessageBoxHost : public IKwMessageBoxHost {
-public:
-    int Show(const CString& strText, const CString& strCaption, UINT) override
-    {
-        const CString strTitle = strCaption.IsEmpty() ? CString(u"CptOutput") : strCaption;
-        QMessageBox::information(nullptr, QString::fromStdU16String(strTitle.str()),
-                                 QString::fromStdU16String(strText.str()));
-        return IDOK;
-    }
-};
-
-// This build has no output worker and no dialogs yet: an output cannot be
-// started, and the operator's input dialog answers as cancelled.
-class CNoDialogs : public ICptOutputDialogs {
-public:
-    OUTPUT_RESULT RunOutput(const CCptOutputSettings&) override
-    {
-        CVyrLog::AddGlobalLog(2, 0, u"app", u"output dialog not available in this build", 1);
-        return {1, 0};
-    }
-    void RunPreview(const CString&, DWORD) override
-    {
-        CVyrLog::AddGlobalLog(2, 0, u"app", u"preview dialog not available in this build", 1);
-    }
-    int RunInput(CCptOutputInputValues&) override
-    {
-        CVyrLog::AddGlobalLog(2, 0, u"app", u"input dialog not available in this build", 1);
-        return IDCANCEL;
-    }
-};
-
-} // namespace
+#include "tools/CptOutput/CptOutputDialogBoxes.h"
 
 int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
+    KwFontSetup();
+    // Posted window messages (the engines' pictures and notices) reach
+    // their windows through the Qt loop; the playout windows come with the
+    // system's Qt part.
+    CKwQtMessagePump pump;
+    KwStartSystemUi();
     // The dialogs' controls scale their pictures with the screen.
     if (const QScreen* pScreen = QGuiApplication::primaryScreen())
         SetLayoutUnits(pScreen->logicalDotsPerInchX(), pScreen->logicalDotsPerInchY());
-    CQtMessageBoxHost host;
+    // The output frames are rendered in software on this machine.
+    CKwSoftRender::Register();
+    CCptOutputBoxHost host;
     KwSetMessageBoxHost(&host);
-    CNoDialogs dialogs;
+    CCptOutputQtDialogs dialogs;
     const int nExit = RunCptOutput(dialogs, KwGetCommaCommandLine());
     KwSetMessageBoxHost(nullptr);
     return nExit;

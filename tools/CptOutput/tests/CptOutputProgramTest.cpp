@@ -98,9 +98,9 @@ TEST_F(CptOutputProgram, TheEditorsLineIsReadFieldByField)
     CString strLine;
     strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, EditorField(strSrc).GetString(),
                    EditorField(strDst).GetString(), 0, 0xFF000000u, 1, 1, 640, 360, 0, 1, 2, 3, u"01:02:03.04");
-    // This build's program has no output worker yet: a sound line gets as
-    // far as the output, which cannot start.
-    EXPECT_EQ(Run(strBin + "/CptOutput", strLine), 1u);
+    // The line is sound; the source it names was never written, so the
+    // output answers that the caption could not be loaded.
+    EXPECT_EQ(Run(strBin + "/CptOutput", strLine), 2u);
     const std::vector<std::u16string> messages = LogMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), u"CptOutput起動");
@@ -115,7 +115,7 @@ TEST_F(CptOutputProgram, TheEditorsLineIsReadFieldByField)
     // its full-width form.
     EXPECT_TRUE(Logged(kw::Utf8ToUtf16("outputFolder=" + m_dir.PathOf("out，1"))));
     EXPECT_TRUE(Logged(u"outputFName=t"));
-    EXPECT_TRUE(Logged(u"1:内部エラースレッド生成に失敗しました。"));
+    EXPECT_TRUE(Logged(u"2:素材のロードに失敗しました。"));
 }
 
 TEST_F(CptOutputProgram, RefusedArgumentsExitWithSeven)

@@ -1,0 +1,212 @@
+// The numbered-image output program as an operator meets it: the real
+// CptOutput started without a line fills its input dialog by mouse and
+// keys, and the output it starts runs to its end with the bar painted;
+// started for a preview, its picture buttons act on the preview. The
+// controls are found from the dialogs' layouts in dialog units, scaled by
+// the client size the window shows.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "editor/tests/display/HostOnDisplay.h"
+#include "platform/WinPath.h"
+#include "raster/KWFrameBuffer.h"
+#include "raster/KWTargaImage.h"
+#include "system/base/VyrFiles.h"
+
+namespace {
+
+constexpr const char* s_pszInputTitle = "Lumora 連番出力";
+constexpr const char* s_pszPreviewTitle = "プレビュー";
+constexpr QRgb s_rgbCaption = 0xC02040;
+
+class CptOutputOnDisplay : public CHostOnDisplayTest {
+protected:
+    void SetUp() override
+    {
+        CHostOnDisplayTest::SetUp();
+        if (IsSkipped() || HasFailure()) return;
+        std::filesystem::create_directories(File("program/logs"));
+        std::ofstream(File("program/CptSystem.Env"), std::ios::binary)
+            << "SETQVSLOGFOLDER=" << File("program/logs") << "\r\nSETQVSLOGTYPE=1\r\n";
+        SaveEnv("KW_PROGRAM_DIR", File("program"));
+        // The caption: its left half clear, the right half coloured.
+        std::filesystem::create_directories(kw::MapPath(CString(u"C:\\cap")));
+        CKWFrameBuffer fb(1920, 1080, 1);
+        DWORD* p = fb.GetBufferDWord();
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 960; x < 1920; ++x) p[y * 1920 + x] = 0xFF000000u | s_rgbCaption;
+        ASSERT_EQ(CKWTargaImage().SaveImage(u"C:\\cap\\X001-HD.TGA", &fb, 0), 0);
+        VYR_EVENT_INFO_W event;
+        std::memset(&event, 0, sizeof event);
+        const std::u16string name = u"A001.TGA";
+        std::copy(name.begin(), name.end(), event.FileName);
+        event.Use = 1;
+        event.SizeCode = 2;
+        ASSERT_EQ(CVyrFiles::SaveEventInfo(u"C:\\cap\\X001.dat", &event), 1);
+    }
+    bool Start(const std::vector<CString>& args)
+    {
+        std::vector<CString> argv{u"CptOutput"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return m_show.CreateProcess(CString(KW_CPTOUTPUT_PATH), argv) != FALSE;
+    }
+    std::optional<CXWindow> Window(const char* pszTitle)
+    {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title == pszTitle && w.pid == static_cast<int>(m_show.GetProcessId())) return w;
+        return std::nullopt;
+    }
+    // A point given in the dialog's units, on the screen.
+    static QPoint At(const CXWindow& w, QSize sizeDlu, int x, int y)
+    {
+        return QPoint(w.client.left() + x * w.client.width() / sizeDlu.width(),
+                      w.client.top() + y * w.client.height() / sizeDlu.height());
+    }
+    // A rectangle given in the dialog's units, on the screen.
+    static QRect Rect(const CXWindow& w, QSize sizeDlu, int x, int y, int cx, int cy)
+    {
+        return QRect(At(w, sizeDlu, x, y), At(w, sizeDlu, x + cx, y + cy) - QPoint(1, 1));
+    }
+    // Typed into the edit once it has the focus (it turns light then);
+    // each step waits for the screen, since keys and the pointer reach the
+    // program by separate roads and a click could pass keys still queued.
+    bool TypeInto(const QRect& rcEdit, const std::string& strText, bool bClear = false)
+    {
+        const auto light = [&] {
+            const QRgb c = m_x.Grab().pixel(rcEdit.right() - 3, rcEdit.center().y());
+            return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+        };
+        bool bFocused = false;
+        for (int nTry = 0; nTry < 3 && !bFocused; ++nTry) {
+            m_x.Click(rcEdit.center().x(), rcEdit.center().y());
+            bFocused = m_x.WaitFor(light, 3000);
+        }
+        if (!bFocused) return false;
+        if (bClear) {
+            m_x.Key("End");
+            for (int i = 0; i < 8; ++i) m_x.Key("BackSpace");
+        }
+        const QImage before = m_x.Grab().copy(rcEdit);
+        m_x.Type(strText);
+        return m_x.WaitFor([&] { return m_x.Grab().copy(rcEdit) != before; }, 5000);
+    }
+    // The window once the window manager has placed it for good and the
+    // program has painted it in its background colour.
+    std::optional<CXWindow> Settled(const char* pszTitle, QRgb rgbBack)
+    {
+        std::optional<CXWindow> last;
+        const bool bSettled = m_x.WaitFor([&] {
+            const std::optional<CXWindow> now = Window(pszTitle);
+            const bool bSame = now && last && now->client == last->client;
+            last = now;
+            if (!bSame) {
+                CXSession::WaitFor([] { return false; }, 300);
+                return false;
+            }
+            return Count(m_x.Grab(), rgbBack, now->client) > 1000;
+        });
+        return bSettled ? last : std::nullopt;
+    }
+    static int Count(const QImage& image, QRgb rgb, const QRect& rc)
+    {
+        int n = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == rgb) ++n;
+        return n;
+    }
+    DWORD WaitExit()
+    {
+        EXPECT_EQ(m_show.WaitForSingleObject(60000), WAIT_OBJECT_0);
+        DWORD dwExit = 0;
+        m_show.GetExitCodeProcess(&dwExit);
+        return dwExit;
+    }
+};
+
+} // namespace
+
+TEST_F(CptOutputOnDisplay, TheOperatorFillsTheInputAndTheOutputRunsToItsEnd)
+{
+    ASSERT_TRUE(Start({}));
+    const std::optional<CXWindow> input = Settled(s_pszInputTitle, 0x555555);
+    ASSERT_TRUE(input.has_value()) << Shot("no input dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive(s_pszInputTitle); }, 5000)) << Shot("input inactive");
+    const QSize dlu(316, 318);
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 10, 32, 274, 12), "C:\\cap\\X001.dat")) << Shot("source");
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 76, 58, 206, 12), "D:\\out")) << Shot("folder");
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 76, 74, 120, 12), "cap")) << Shot("name");
+    // Small stills in pixels, many of them, so that the run is seen.
+    const QRect rcPixel = Rect(*input, dlu, 236, 246, 66, 12);
+    ASSERT_TRUE(ClickChanges(QRect(rcPixel.topLeft(), QSize(12, rcPixel.height())), rcPixel)) << Shot("pixel");
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 188, 276, 32, 12), "64", true)) << Shot("width");
+    // Still frames after the caption: the Out stage writes them while the
+    // worker counts, so the bar moves.
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 76, 274, 50, 12), "3000", true)) << Shot("tail");
+    Shot("input filled");
+    const QPoint ok = At(*input, dlu, 36, 307);
+    m_x.Click(ok.x(), ok.y());
+
+    // The progress dialog: smaller than the input dialog, with the bar's
+    // lit segments once it writes.
+    std::optional<CXWindow> progress;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        progress = Window(s_pszInputTitle);
+        return progress && progress->client.height() < input->client.height() / 2;
+    })) << Shot("no progress dialog");
+    QImage lit;
+    const bool bLit = m_x.WaitFor([&] {
+        lit = m_x.Grab();
+        return Count(lit, 0x00FF00, progress->client) > 0;
+    }, 30000);
+    Shot("progress");
+    EXPECT_TRUE(bLit) << "the bar's segments lit while writing";
+    // The close box asks first; Enter takes the default, Cancel, and the
+    // run goes on.
+    m_x.CloseWindow(progress->id);
+    EXPECT_TRUE(m_x.WaitFor([&] { return Window("CptOutput").has_value(); }, 10000)) << Shot("no question");
+    Shot("question");
+    m_x.Key("Return");
+    EXPECT_EQ(WaitExit(), 99u);
+    const std::string strOut = kw::MapPath(CString(u"D:\\out"));
+    EXPECT_TRUE(std::filesystem::exists(strOut + "/cap00000.tga"));
+    EXPECT_TRUE(std::filesystem::exists(strOut + "/cap03000.tga"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strOut), std::filesystem::directory_iterator()),
+              3000 + 1) << "the caption's frame and the tail";
+}
+
+TEST_F(CptOutputOnDisplay, ThePreviewsButtonsActOnThePreview)
+{
+    // A grey background: its colour reads the same with red and blue either
+    // way round.
+    ASSERT_TRUE(Start({u",1,1,C:\\cap\\X001.dat,,0,0x00808080,1,1,0,0,0,0,0,0,"}));
+    const std::optional<CXWindow> preview = Settled(s_pszPreviewTitle, 0x686868);
+    ASSERT_TRUE(preview.has_value()) << Shot("no preview dialog");
+    // The left, clear half of the picture and the button row under it.
+    const QRect rcClear(preview->client.left() + 20, preview->client.top() + 20, 280, 300);
+    const QRect rcCaption(preview->client.left() + 340, preview->client.top() + 20, 280, 300);
+    const int y = preview->client.top() + 360 + 5 + 14;
+    const auto button = [&](int nLeft) { return QRect(preview->client.left() + nLeft, y - 14, 56, 28); };
+    // The caption plays by itself, over the colour background.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const QImage screen = m_x.Grab();
+        return Count(screen, s_rgbCaption, rcCaption) > 1000 && Count(screen, 0x808080, rcClear) > 1000;
+    }, 10000)) << Shot("on air");
+    // Enter and Escape leave it open.
+    m_x.Key("Escape");
+    m_x.Key("Return");
+    EXPECT_FALSE(m_x.WaitFor([&] { return !Window(s_pszPreviewTitle).has_value(); }, 1500)) << Shot("closed by a key");
+    // RESET: the background goes black; CLEAR takes the caption off.
+    ASSERT_TRUE(ClickChanges(button(315), rcClear)) << Shot("RESET");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Count(m_x.Grab(), 0x000000, rcClear) > 1000; }, 10000)) << Shot("after reset");
+    ASSERT_TRUE(ClickChanges(button(127), rcCaption)) << Shot("CLEAR");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Count(m_x.Grab(), s_rgbCaption, rcCaption) == 0; }, 10000)) << Shot("cleared");
+    Shot("preview");
+    m_x.CloseWindow(preview->id);
+    EXPECT_EQ(WaitExit(), 0u);
+}
