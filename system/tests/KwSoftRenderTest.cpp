@@ -454,6 +454,24 @@ TEST(KwSoftRender, CapturesTakeTheUnderlayGroupAndColourModeAsAsked)
     }
 }
 
+// The background picture is one of the system's frames (blue, green, red,
+// alpha bytes) or its packed 24-bit rows, and shows in its own colours.
+TEST(KwSoftRender, TheBackgroundPictureKeepsItsColours)
+{
+    for (const int nBits : {32, 24}) {
+        SCOPED_TRACE(nBits);
+        CKWFrameBuffer picture = Solid(W, H, 0xFF336699);
+        std::vector<uint8_t> packed;
+        for (size_t i = 0; i < size_t(W) * H; ++i) packed.insert(packed.end(), {0x99, 0x66, 0x33});
+        CKwSoftRender r;
+        ASSERT_EQ(r.SetBGTexture(nBits == 32 ? static_cast<void*>(picture.GetBufferDWord()) : packed.data(), W, H, nBits), 1);
+        r.SetBGSwitch(1);
+        CKWFrameBuffer fb(W, H, 1);
+        ASSERT_EQ(r.DoCapture(fb.GetBufferDWord(), W, H, -1, 0, 0), 1);
+        EXPECT_EQ(At(fb, 500, 500), 0xFF336699u);
+    }
+}
+
 TEST(KwSoftRender, TexturePagesHandedOverAreTheScenesToFree)
 {
     CKwSoftRender r;

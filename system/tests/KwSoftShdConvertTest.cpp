@@ -319,17 +319,13 @@ TEST(KwSoftShdConvert, TheRendererHandsEachFormatToItsOutput)
 {
     constexpr int w = 96, h = 4;
     std::vector<uint32_t> px(size_t(w * h));
-    std::vector<uint8_t> rgba;   // the texture's byte order
-    for (size_t i = 0; i < px.size(); ++i) {
-        px[i] = 0xFF000000u | uint32_t(i * 0x010203u);
-        rgba.insert(rgba.end(), {uint8_t(px[i] >> 16), uint8_t(px[i] >> 8), uint8_t(px[i]), 0xFF});
-    }
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 0x010203u);
     KwSetTR57ImageSink(&CPairSink::Take);
     for (const int nFormat : {0, 1, 2}) {
         SCOPED_TRACE(nFormat);
         CKwSoftRender r;
         r.SetViewport(0, 0, w, h);
-        ASSERT_EQ(r.SetBGTexture(rgba.data(), w, h, 32), 1);
+        ASSERT_EQ(r.SetBGTexture(px.data(), w, h, 32), 1);
         r.SetBGSwitch(1);
         r.ConnectChannel(0, 0, 0);
         r.SetChannelOutput(0, 1);

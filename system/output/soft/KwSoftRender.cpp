@@ -771,14 +771,14 @@ int CKwSoftRender::SetBGTexture(void* pPixels, int nWidth, int nHeight, int nBit
     auto* pDst = fb.GetBufferDWord();
     const auto* pSrc = static_cast<const uint8_t*>(pPixels);
     const size_t n = size_t(nWidth) * size_t(nHeight);
+    // The pictures come from the system's frames, whose bytes run blue,
+    // green, red (and alpha), as the pixels the renderer draws into.
     if (nBits == 24) {
-        // Packed RGB rows.
+        // Packed rows, no padding.
         for (size_t i = 0; i < n; ++i)
-            pDst[i] = 0xFF000000u | uint32_t(pSrc[3 * i]) << 16 | uint32_t(pSrc[3 * i + 1]) << 8 | pSrc[3 * i + 2];
+            pDst[i] = 0xFF000000u | uint32_t(pSrc[3 * i + 2]) << 16 | uint32_t(pSrc[3 * i + 1]) << 8 | pSrc[3 * i];
     } else {
-        for (size_t i = 0; i < n; ++i)
-            pDst[i] = uint32_t(pSrc[4 * i + 3]) << 24 | uint32_t(pSrc[4 * i]) << 16 | uint32_t(pSrc[4 * i + 1]) << 8 |
-                      pSrc[4 * i + 2];
+        std::memcpy(pDst, pSrc, n * 4);
     }
     Cur().bFrameValid = false;
     return 1;
