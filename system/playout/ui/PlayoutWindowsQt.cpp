@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPlayoutDebug = 2000, kPlayoutPreview = 2003, kPlayoutRender = 2006;
+constexpr int kPlayoutDebug = 2000, kPlayoutPreview = 2003, kPlayoutRender = 2006, kPlayoutRemoteDebug = 2009;
 
 // The engine as the preview's owner, only while its output is open: before
 // the open and once the close has begun there is no renderer to size or
@@ -89,11 +89,17 @@ void PlaceBesideActive(QWidget* pWindow)
 
 class CKwPlayoutWindowsQt : public IKwPlayoutWindows {
 public:
-    HKWPLAYOUTWND Create(int nTemplate, CKwVideo* pVideo, HWND) override
+    HKWPLAYOUTWND Create(int nTemplate, CKwVideoBase* pOwner, HWND) override
     {
         // The parent is a message target; no widget stands behind it, so
         // the windows are top-level as the templates' popups are.
-        if (nTemplate != kPlayoutDebug && nTemplate != kPlayoutPreview && nTemplate != kPlayoutRender) return nullptr;
+        if (nTemplate != kPlayoutDebug && nTemplate != kPlayoutPreview && nTemplate != kPlayoutRender &&
+            nTemplate != kPlayoutRemoteDebug)
+            return nullptr;
+        // The preview sizes and redraws a local engine's output; no other
+        // engine has one.
+        auto* pVideo = dynamic_cast<CKwVideo*>(pOwner);
+        if (nTemplate == kPlayoutPreview && pVideo == nullptr) return nullptr;
         HKWPLAYOUTWND hMade = nullptr;
         OnGuiThread([&] {
             auto pWindow = std::make_unique<KwPlayoutWindow>();
@@ -108,7 +114,7 @@ public:
                 pDialog = new CRenderDlg;
             } else {
                 auto* pDebug = new CRemoteDebugDlg;
-                pDebug->SetOwner(pVideo);
+                pDebug->SetOwner(pOwner);
                 pDialog = pDebug;
             }
             if (!pDialog->CreateDlg(nullptr)) {
@@ -132,7 +138,8 @@ public:
         if (hWindow == nullptr) return;
         OnGuiThread([hWindow] {
             if (CDialogEx* pDialog = hWindow->pDialog.data()) {
-                if (hWindow->nTemplate == kPlayoutDebug && !pDialog->isVisible()) PlaceBesideActive(pDialog);
+                const bool bDebug = hWindow->nTemplate == kPlayoutDebug || hWindow->nTemplate == kPlayoutRemoteDebug;
+                if (bDebug && !pDialog->isVisible()) PlaceBesideActive(pDialog);
                 pDialog->show();
                 pDialog->raise();
             }
