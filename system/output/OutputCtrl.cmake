@@ -13,3 +13,12 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/VacOutputManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/RemoteOutputCtrlTest.cpp
 )
+# The output control's debug windows and the faces the debug windows share,
+# in the Qt part of the system library.
+if(TARGET VyrSystemW64Ui)
+  target_sources(VyrSystemW64Ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/../base/ui/DebugDlgControls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/OutctrlDebugDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/OutputCtrlWindowsQt.cpp)
+  target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/OutctrlDebugDlgTest.cpp)
+endif()

@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
 
 #include "platform/qt/Dialog.h"
+#include "system/base/ui/GuiThread.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/output/ui/KwRenderView.h"
 #include "system/playout/KwVideo.h"
@@ -42,20 +41,6 @@ private:
     CKwVideo* m_pVideo;
     bool m_bOpen = false;
 };
-
-// Runs fn on the GUI thread and waits for it; false without a widget
-// application.
-template <class Fn>
-bool OnGuiThread(Fn&& fn)
-{
-    QCoreApplication* pApp = QCoreApplication::instance();
-    if (qobject_cast<QApplication*>(pApp) == nullptr) return false;
-    if (QThread::currentThread() == pApp->thread()) {
-        fn();
-        return true;
-    }
-    return QMetaObject::invokeMethod(pApp, std::forward<Fn>(fn), Qt::BlockingQueuedConnection);
-}
 
 } // namespace
 
@@ -101,7 +86,7 @@ public:
         auto* pVideo = dynamic_cast<CKwVideo*>(pOwner);
         if (nTemplate == kPlayoutPreview && pVideo == nullptr) return nullptr;
         HKWPLAYOUTWND hMade = nullptr;
-        OnGuiThread([&] {
+        KwOnGuiThread([&] {
             auto pWindow = std::make_unique<KwPlayoutWindow>();
             pWindow->nTemplate = nTemplate;
             CDialogEx* pDialog = nullptr;
@@ -136,7 +121,7 @@ public:
     void Show(HKWPLAYOUTWND hWindow) override
     {
         if (hWindow == nullptr) return;
-        OnGuiThread([hWindow] {
+        KwOnGuiThread([hWindow] {
             if (CDialogEx* pDialog = hWindow->pDialog.data()) {
                 const bool bDebug = hWindow->nTemplate == kPlayoutDebug || hWindow->nTemplate == kPlayoutRemoteDebug;
                 if (bDebug && !pDialog->isVisible()) PlaceBesideActive(pDialog);
@@ -153,7 +138,7 @@ public:
         if (hWindow == nullptr) return;
         // Once the application object is gone Qt can no longer destroy a
         // widget; the process is ending and takes the window with it.
-        OnGuiThread([hWindow] { delete hWindow->pDialog.data(); });
+        KwOnGuiThread([hWindow] { delete hWindow->pDialog.data(); });
         delete hWindow;
     }
 
@@ -162,7 +147,7 @@ public:
         if (hWindow == nullptr || hWindow->nTemplate != kPlayoutPreview) return;
         // On the GUI thread, where the view takes its frame messages: after
         // this no frame of the old renderer is fetched, whatever is queued.
-        OnGuiThread([hWindow, pRender] {
+        KwOnGuiThread([hWindow, pRender] {
             if (hWindow->pOwner) hWindow->pOwner->SetOpen(pRender != nullptr);
             if (auto* pPreview = dynamic_cast<CVideoPreviewDlg*>(hWindow->pDialog.data()))
                 pPreview->GetView().SetFrameSource(dynamic_cast<CKwSoftRender*>(pRender));
