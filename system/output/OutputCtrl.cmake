@@ -19,6 +19,12 @@ if(TARGET VyrSystemW64Ui)
   target_sources(VyrSystemW64Ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../base/ui/DebugDlgControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/OutctrlDebugDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/OutctrlMngDebugDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/OutputCtrlWindowsQt.cpp)
-  target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/OutctrlDebugDlgTest.cpp)
+  # The timing window reads the board front's frame counters.
+  target_link_libraries(VyrSystemW64Ui PRIVATE KwVac64)
+  target_link_libraries(system_ui_tests PRIVATE Lumora3DCommon)
+  target_sources(system_ui_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeLumora3DRender2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/OutctrlDebugDlgTest.cpp)
 endif()

@@ -6,6 +6,7 @@
 
 #include "system/base/ui/GuiThread.h"
 #include "system/output/ui/OutctrlDebugDlg.h"
+#include "system/output/ui/OutctrlMngDebugDlg.h"
 
 using namespace ovrin::plumo;
 
@@ -15,7 +16,7 @@ struct ovrin::plumo::KwOutputCtrlWindow {
 
 namespace {
 
-constexpr int kOutputDebug = 2010;
+constexpr int kOutputDebug = 2010, kManagerDebug = 2012;
 
 class CKwOutputCtrlWindowsQt : public IKwOutputCtrlWindows {
 public:
@@ -37,8 +38,23 @@ public:
         return hMade;
     }
 
-    // The manager's timing window is not made here yet.
-    HKWOUTCTRLWND Create(int, CVacOutputManager*, std::recursive_mutex&) override { return nullptr; }
+    HKWOUTCTRLWND Create(int nTemplate, CVacOutputManager* pOwner, std::recursive_mutex& lock) override
+    {
+        if (nTemplate != kManagerDebug || pOwner == nullptr) return nullptr;
+        HKWOUTCTRLWND hMade = nullptr;
+        KwOnGuiThread([&] {
+            auto* pDialog = new COutctrlMngDebugDlg;
+            pDialog->SetOwner(pOwner, &lock);
+            if (!pDialog->CreateDlg(nullptr)) {
+                delete pDialog;
+                return;
+            }
+            auto pWindow = std::make_unique<KwOutputCtrlWindow>();
+            pWindow->pDialog = pDialog;
+            hMade = pWindow.release();
+        });
+        return hMade;
+    }
 
     void Show(HKWOUTCTRLWND hWindow) override
     {
