@@ -24,7 +24,7 @@ constexpr int kPlayoutDebug = 2000, kPlayoutPreview = 2003, kPlayoutRender = 200
 // The engine as the preview's owner, only while its output is open: before
 // the open and once the close has begun there is no renderer to size or
 // redraw. GUI thread only.
-class CEngineOwner : public IKwPlayoutWindowOwner {
+class CEngineOwner final : public IKwPlayoutWindowOwner {
 public:
     explicit CEngineOwner(CKwVideo* pVideo) : m_pVideo(pVideo) {}
     void SetOpen(bool bOpen) { m_bOpen = bOpen; }
