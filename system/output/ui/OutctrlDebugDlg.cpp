@@ -25,7 +25,7 @@ bool IsEnterOrEscape(const QKeyEvent* pKey)
 
 } // namespace
 
-COutctrlDebugDlg::COutctrlDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(150, 84), u"MS Shell Dlg", 8, pParent)
+COutctrlDebugDlg::COutctrlDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(226, 84), u"MS Shell Dlg", 8, pParent)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf16(u"出力デバッグ"));
@@ -33,9 +33,11 @@ COutctrlDebugDlg::COutctrlDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(150,
         p->SetDlgCtrlID(nID);
         p->setObjectName(QString::number(nID));
     };
+    // Wider than the template: the texts name their enumeration and would
+    // be cut in its 150 units.
     auto* pGroup = new CGroupFrame(this);
     pGroup->SetWindowText(CString(u"ステータス"));
-    PlaceItem(pGroup, RECT{7, 7, 143, 52});
+    PlaceItem(pGroup, RECT{7, 5, 219, 54});
     const struct {
         const char16_t* pszLabel;
         int nID;
@@ -43,21 +45,21 @@ COutctrlDebugDlg::COutctrlDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(150,
         int x;
     } columns[] = {
         {u"Next", IDC_STANDBY_STATUS, &m_pStandby, 14},
-        {u"OA", IDC_PLAY_STATUS, &m_pPlay, 78},
+        {u"OA", IDC_PLAY_STATUS, &m_pPlay, 116},
     };
     for (const auto& c : columns) {
         auto* pLabel = new CFaceLabel(this, SS_CENTER);
         pLabel->SetWindowText(CString(c.pszLabel));
-        PlaceItem(pLabel, RECT{c.x, 19, c.x + 58, 27});
+        PlaceItem(pLabel, RECT{c.x, 22, c.x + 96, 30});
         auto* pValue = new CSunkenValue(this);
         name(pValue, c.nID);
-        PlaceItem(pValue, RECT{c.x, 30, c.x + 58, 44});
+        PlaceItem(pValue, RECT{c.x, 32, c.x + 96, 46});
         *c.ppValue = pValue;
     }
     m_pClear = new CPushButtonFace(this);
     name(m_pClear, IDC_CLEAR);
     m_pClear->SetWindowText(CString(u"キャンセル"));
-    PlaceItem(m_pClear, RECT{48, 59, 102, 75});
+    PlaceItem(m_pClear, RECT{86, 61, 140, 77});
     m_pClear->SetNotifyHandler([this](CWnd*, UINT nCode) {
         if (nCode == BN_CLICKED) OnClear();
     });
