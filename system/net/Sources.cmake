@@ -8,6 +8,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CptTCPIP.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnlineClient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOnlineCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RemoteTargets.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/BlSockTest.cpp

@@ -8,7 +8,7 @@
 
 namespace ovrin::plumo {
 
-class CDirectOutputCtrl;
+class IOutputCtrl;
 class CVacOutputManager;
 
 struct KwOutputCtrlWindow;
@@ -17,10 +17,11 @@ using HKWOUTCTRLWND = KwOutputCtrlWindow*;
 class IKwOutputCtrlWindows {
 public:
     virtual ~IKwOutputCtrlWindows() = default;
-    // The window of dialog template nTemplate for its owner, without a
-    // parent; null when it cannot be made. The manager's window takes the
-    // manager's lock while it reads the renderers' figures.
-    virtual HKWOUTCTRLWND Create(int nTemplate, CDirectOutputCtrl* pOwner) = 0;
+    // The window of dialog template nTemplate for its owner (a direct or a
+    // remote output control), without a parent; null when it cannot be
+    // made. The manager's window takes the manager's lock while it reads
+    // the renderers' figures.
+    virtual HKWOUTCTRLWND Create(int nTemplate, IOutputCtrl* pOwner) = 0;
     virtual HKWOUTCTRLWND Create(int nTemplate, CVacOutputManager* pOwner, std::recursive_mutex& lock) = 0;
     virtual void Show(HKWOUTCTRLWND hWindow) = 0;
     // Destroys the window and deletes the dialog.

@@ -1,15 +1,16 @@
 #pragma once
 // The playout engine's windows (the debug dialog 2000, the video preview
-// dialog 2003 and the render dialog 2006) live in the part of the library
-// that links the GUI toolkit, which registers how to make them. The engine
-// sees only this interface; without one registered it makes no window.
+// dialog 2003, the render dialog 2006 and the remote engine's debug dialog
+// 2009) live in the part of the library that links the GUI toolkit, which
+// registers how to make them. The engines see only this interface; without
+// one registered they make no window.
 
 #include "platform/WinTypes.h"
 
 struct HWND__;
 using HWND = HWND__*;
 
-class CKwVideo;
+class CKwVideoBase;
 class CLumora3DRender;
 
 struct KwPlayoutWindow;
@@ -19,8 +20,9 @@ class IKwPlayoutWindows {
 public:
     virtual ~IKwPlayoutWindows() = default;
     // The window of dialog template nTemplate for the engine, a child of
-    // hParent (null: none); null when it cannot be made.
-    virtual HKWPLAYOUTWND Create(int nTemplate, CKwVideo* pVideo, HWND hParent) = 0;
+    // hParent (null: none); null when it cannot be made, also for an engine
+    // of another kind than the template's window needs.
+    virtual HKWPLAYOUTWND Create(int nTemplate, CKwVideoBase* pVideo, HWND hParent) = 0;
     virtual void Show(HKWPLAYOUTWND hWindow) = 0;
     // The window's message target.
     virtual HWND GetWindowHandle(HKWPLAYOUTWND hWindow) = 0;

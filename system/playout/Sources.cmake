@@ -78,3 +78,6 @@ target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoCa
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PlayoutEnginesTest.cpp
 )
+# The remote engine, which forwards the stages to a playout server.
+target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwVideoRemote.cpp)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwVideoRemoteTest.cpp)

@@ -152,7 +152,7 @@ public:
 // Records the windows asked for.
 class CFakeWindows : public IKwPlayoutWindows {
 public:
-    HKWPLAYOUTWND Create(int nTemplate, CKwVideo*, HWND) override
+    HKWPLAYOUTWND Create(int nTemplate, CKwVideoBase*, HWND) override
     {
         made.push_back(nTemplate);
         return reinterpret_cast<HKWPLAYOUTWND>(intptr_t(nTemplate));

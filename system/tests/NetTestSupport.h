@@ -1,16 +1,20 @@
 #pragma once
 // Fixtures of the network tests: a log capture, a wait for a posted
-// message with a bounded time, and raw loopback peers.
+// message with a bounded time, raw loopback peers and a remote server of
+// the online-client protocol.
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/MessageTarget.h"
 #include "system/base/VyrLog.h"
 #include "system/net/BlSock.h"
+#include "system/net/SockFrame.h"
 
 namespace nettest {
 
@@ -97,13 +101,21 @@ public:
     std::vector<MSG> m_msgs;
 };
 
-// A listening loopback socket on an ephemeral port.
-inline bool ListenLoopback(CBlSock& sock, WORD& wPort)
+// A listening socket on a loopback address (127.x.y.z) and a port, an
+// ephemeral one for 0; the port it got goes to wPort.
+inline bool ListenOn(CBlSock& sock, uint32_t dwAddress, WORD& wPort)
 {
-    CSockAddr addr(0x7F000001u, 0);
+    CSockAddr addr(dwAddress, wPort);
     if (!sock.Create(KW_SOCK_STREAM) || !sock.Bind(&addr) || !sock.Listen()) return false;
     wPort = sock.GetSockName().GetPort();
     return true;
+}
+
+// A listening loopback socket on an ephemeral port.
+inline bool ListenLoopback(CBlSock& sock, WORD& wPort)
+{
+    wPort = 0;
+    return ListenOn(sock, 0x7F000001u, wPort);
 }
 
 // A free loopback port: bound, read, released.
@@ -135,5 +147,118 @@ inline int RecvExactly(CBlSock& sock, void* p, int n)
     }
     return nHave;
 }
+
+// A remote output server on a loopback port: records every command text
+// and answers with what the responder gives (nothing for an empty text).
+class CFakeServer {
+public:
+    using RESPONDER = std::function<std::string(const std::string&)>;
+
+    explicit CFakeServer(RESPONDER fn) : m_fnRespond(std::move(fn))
+    {
+        ListenLoopback(m_listen, m_wPort);
+        m_thread = std::thread([this] { Run(); });
+    }
+    // On another loopback address (127.0.0.2, ...) with a given port, for
+    // clients that all connect to one port.
+    CFakeServer(RESPONDER fn, uint32_t dwAddress, WORD wPort) : m_fnRespond(std::move(fn)), m_wPort(wPort)
+    {
+        ListenOn(m_listen, dwAddress, m_wPort);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CFakeServer()
+    {
+        m_listen.Shutdown();
+        {
+            std::lock_guard l(m_mutex);
+            m_conn.Shutdown();
+        }
+        m_thread.join();
+    }
+    WORD Port() const { return m_wPort; }
+
+    void Push(const std::string& text)
+    {
+        std::lock_guard l(m_mutex);
+        SendFrame(text);
+    }
+    void Drop()
+    {
+        std::lock_guard l(m_mutex);
+        m_conn.Shutdown();
+    }
+    // Waits for the n-th command (from 1) and returns it.
+    std::string Command(size_t n)
+    {
+        std::unique_lock l(m_mutex);
+        m_cv.wait_for(l, std::chrono::seconds(5), [&] { return m_commands.size() >= n; });
+        return m_commands.size() >= n ? m_commands[n - 1] : std::string("<none>");
+    }
+    bool Connected()
+    {
+        std::unique_lock l(m_mutex);
+        return m_cv.wait_for(l, std::chrono::seconds(5), [&] { return m_conn.m_hSocket != INVALID_SOCKET; });
+    }
+    // The commands received so far.
+    std::vector<std::string> Commands()
+    {
+        std::lock_guard l(m_mutex);
+        return m_commands;
+    }
+    // Waits up to 5 s for the client to close its connection.
+    bool Closed()
+    {
+        std::unique_lock l(m_mutex);
+        return m_cv.wait_for(l, std::chrono::seconds(5), [&] { return m_bClosed; });
+    }
+
+private:
+    void SendFrame(const std::string& text)
+    {
+        const uint32_t n = uint32_t(text.size());
+        std::string frame {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+        m_conn.SendAll((frame + text).data(), int(text.size() + 4), 5);
+    }
+    void Run()
+    {
+        SOCKET h = m_listen.Accept();
+        if (h == INVALID_SOCKET) return;
+        {
+            std::lock_guard l(m_mutex);
+            m_conn.m_hSocket = h;
+        }
+        m_cv.notify_all();
+        CSockFrameAssembler frames;
+        BYTE buf[1024];
+        for (;;) {
+            int n = m_conn.Recv(buf, sizeof(buf));
+            if (n <= 0) break;
+            frames.Feed(buf, n, [&](BYTE* p, int len) {
+                std::string cmd(reinterpret_cast<char*>(p) + 4, size_t(len - 4));
+                delete[] p;
+                std::lock_guard l(m_mutex);
+                m_commands.push_back(cmd);
+                std::string reply = m_fnRespond ? m_fnRespond(cmd) : std::string();
+                if (!reply.empty()) SendFrame(reply);
+                m_cv.notify_all();
+            });
+        }
+        {
+            std::lock_guard l(m_mutex);
+            m_bClosed = true;
+        }
+        m_cv.notify_all();
+    }
+
+    RESPONDER m_fnRespond;
+    CBlSock m_listen;
+    WORD m_wPort = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    CBlSock m_conn;
+    std::vector<std::string> m_commands;
+    bool m_bClosed = false;
+    std::thread m_thread;
+};
 
 } // namespace nettest

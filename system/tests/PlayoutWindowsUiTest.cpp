@@ -14,6 +14,7 @@
 #include "system/output/ui/KwRenderView.h"
 #include "system/playout/ui/NextOutDlg.h"
 #include "system/playout/ui/PlayoutWindowOwner.h"
+#include "system/playout/ui/PlayoutWindowsQt.h"
 #include "system/playout/ui/RemoteDebugDlg.h"
 #include "system/playout/ui/RenderDlg.h"
 #include "system/playout/ui/VideoPreviewDlg.h"
@@ -202,6 +203,30 @@ TEST(RemoteDebugDlg, TheLevelListSetsTheLevelAndCancelCancelsTheTake)
     Settle();
     QTest::mouseClick(dlg.GetDlgItem(CRemoteDebugDlg::IDC_CANCEL_TAKE), Qt::LeftButton);
     EXPECT_EQ(video.m_takes, std::vector<CKwVideoBase::TakeMode>{CKwVideoBase::takeCancel});
+}
+
+// Through the factory: the remote engine's debug window takes any engine,
+// the preview only a local one.
+TEST(RemoteDebugDlg, TheFactoryMakesItForAnEngineOfAnyKind)
+{
+    IKwPlayoutWindows* pBefore = KwGetPlayoutWindows();
+    KwRegisterPlayoutWindows();
+    IKwPlayoutWindows* pWindows = KwGetPlayoutWindows();
+    CFakeKwVideo video;
+    EXPECT_EQ(pWindows->Create(2003, &video, nullptr), nullptr);
+    HKWPLAYOUTWND hWindow = pWindows->Create(2009, &video, nullptr);
+    ASSERT_NE(hWindow, nullptr);
+    EXPECT_NE(pWindows->GetWindowHandle(hWindow), nullptr);
+    CRemoteDebugDlg* pMade = nullptr;
+    for (QWidget* p : QApplication::topLevelWidgets())
+        if (auto* pDlg = dynamic_cast<CRemoteDebugDlg*>(p); pDlg && pDlg->GetOwner() == &video) pMade = pDlg;
+    ASSERT_NE(pMade, nullptr);
+    pWindows->Show(hWindow);
+    Settle();
+    EXPECT_TRUE(pMade->isVisible());
+    pWindows->Destroy(hWindow);
+    for (QWidget* p : QApplication::topLevelWidgets()) EXPECT_NE(p, static_cast<QWidget*>(pMade));
+    KwSetPlayoutWindows(pBefore);
 }
 
 TEST(NextOutDlg, PaintsBlackOrThePictureAndDoubleClicksSendItBackAndForth)

@@ -61,7 +61,7 @@ public:
 // lock was held while its window went.
 class CRecordingWindows : public IKwOutputCtrlWindows {
 public:
-    HKWOUTCTRLWND Create(int nTemplate, CDirectOutputCtrl*) override
+    HKWOUTCTRLWND Create(int nTemplate, IOutputCtrl*) override
     {
         nMadeTemplate = nTemplate;
         return nullptr;

@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
 
 #include "platform/qt/Dialog.h"
+#include "system/base/ui/GuiThread.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/output/ui/KwRenderView.h"
 #include "system/playout/KwVideo.h"
@@ -20,12 +19,12 @@
 
 namespace {
 
-constexpr int kPlayoutDebug = 2000, kPlayoutPreview = 2003, kPlayoutRender = 2006;
+constexpr int kPlayoutDebug = 2000, kPlayoutPreview = 2003, kPlayoutRender = 2006, kPlayoutRemoteDebug = 2009;
 
 // The engine as the preview's owner, only while its output is open: before
 // the open and once the close has begun there is no renderer to size or
 // redraw. GUI thread only.
-class CEngineOwner : public IKwPlayoutWindowOwner {
+class CEngineOwner final : public IKwPlayoutWindowOwner {
 public:
     explicit CEngineOwner(CKwVideo* pVideo) : m_pVideo(pVideo) {}
     void SetOpen(bool bOpen) { m_bOpen = bOpen; }
@@ -42,20 +41,6 @@ private:
     CKwVideo* m_pVideo;
     bool m_bOpen = false;
 };
-
-// Runs fn on the GUI thread and waits for it; false without a widget
-// application.
-template <class Fn>
-bool OnGuiThread(Fn&& fn)
-{
-    QCoreApplication* pApp = QCoreApplication::instance();
-    if (qobject_cast<QApplication*>(pApp) == nullptr) return false;
-    if (QThread::currentThread() == pApp->thread()) {
-        fn();
-        return true;
-    }
-    return QMetaObject::invokeMethod(pApp, std::forward<Fn>(fn), Qt::BlockingQueuedConnection);
-}
 
 } // namespace
 
@@ -89,13 +74,19 @@ void PlaceBesideActive(QWidget* pWindow)
 
 class CKwPlayoutWindowsQt : public IKwPlayoutWindows {
 public:
-    HKWPLAYOUTWND Create(int nTemplate, CKwVideo* pVideo, HWND) override
+    HKWPLAYOUTWND Create(int nTemplate, CKwVideoBase* pOwner, HWND) override
     {
         // The parent is a message target; no widget stands behind it, so
         // the windows are top-level as the templates' popups are.
-        if (nTemplate != kPlayoutDebug && nTemplate != kPlayoutPreview && nTemplate != kPlayoutRender) return nullptr;
+        if (nTemplate != kPlayoutDebug && nTemplate != kPlayoutPreview && nTemplate != kPlayoutRender &&
+            nTemplate != kPlayoutRemoteDebug)
+            return nullptr;
+        // The preview sizes and redraws a local engine's output; no other
+        // engine has one.
+        auto* pVideo = dynamic_cast<CKwVideo*>(pOwner);
+        if (nTemplate == kPlayoutPreview && pVideo == nullptr) return nullptr;
         HKWPLAYOUTWND hMade = nullptr;
-        OnGuiThread([&] {
+        KwOnGuiThread([&] {
             auto pWindow = std::make_unique<KwPlayoutWindow>();
             pWindow->nTemplate = nTemplate;
             CDialogEx* pDialog = nullptr;
@@ -108,7 +99,7 @@ public:
                 pDialog = new CRenderDlg;
             } else {
                 auto* pDebug = new CRemoteDebugDlg;
-                pDebug->SetOwner(pVideo);
+                pDebug->SetOwner(pOwner);
                 pDialog = pDebug;
             }
             if (!pDialog->CreateDlg(nullptr)) {
@@ -130,9 +121,10 @@ public:
     void Show(HKWPLAYOUTWND hWindow) override
     {
         if (hWindow == nullptr) return;
-        OnGuiThread([hWindow] {
+        KwOnGuiThread([hWindow] {
             if (CDialogEx* pDialog = hWindow->pDialog.data()) {
-                if (hWindow->nTemplate == kPlayoutDebug && !pDialog->isVisible()) PlaceBesideActive(pDialog);
+                const bool bDebug = hWindow->nTemplate == kPlayoutDebug || hWindow->nTemplate == kPlayoutRemoteDebug;
+                if (bDebug && !pDialog->isVisible()) PlaceBesideActive(pDialog);
                 pDialog->show();
                 pDialog->raise();
             }
@@ -146,7 +138,7 @@ public:
         if (hWindow == nullptr) return;
         // Once the application object is gone Qt can no longer destroy a
         // widget; the process is ending and takes the window with it.
-        OnGuiThread([hWindow] { delete hWindow->pDialog.data(); });
+        KwOnGuiThread([hWindow] { delete hWindow->pDialog.data(); });
         delete hWindow;
     }
 
@@ -155,7 +147,7 @@ public:
         if (hWindow == nullptr || hWindow->nTemplate != kPlayoutPreview) return;
         // On the GUI thread, where the view takes its frame messages: after
         // this no frame of the old renderer is fetched, whatever is queued.
-        OnGuiThread([hWindow, pRender] {
+        KwOnGuiThread([hWindow, pRender] {
             if (hWindow->pOwner) hWindow->pOwner->SetOpen(pRender != nullptr);
             if (auto* pPreview = dynamic_cast<CVideoPreviewDlg*>(hWindow->pDialog.data()))
                 pPreview->GetView().SetFrameSource(dynamic_cast<CKwSoftRender*>(pRender));

@@ -1,11 +1,9 @@
 #include "system/playout/ui/RemoteDebugDlg.h"
 
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 
 #include "platform/qt/CommonCtrls.h"
+#include "system/base/ui/DebugDlgControls.h"
 #include "system/playout/KwVideoBase.h"
 
 namespace {
@@ -34,85 +32,6 @@ const char16_t* StatusText(const CStatusText (&texts)[N], int nStatus)
         if (t.nStatus == nStatus) return t.pszText;
     return u"";
 }
-
-// A value field: centred text in a sunken box.
-class CSunkenValue : public CStatic {
-public:
-    explicit CSunkenValue(QWidget* pParent) : CStatic(pParent, SS_CENTER) { ModifyStyleEx(0, WS_EX_STATICEDGE); }
-
-protected:
-    void OnPaint() override
-    {
-        QPainter painter(this);
-        const QRect rc = rect();
-        painter.fillRect(rc, palette().color(QPalette::Window));
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawLine(rc.topLeft(), rc.topRight());
-        painter.drawLine(rc.topLeft(), rc.bottomLeft());
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(rc.bottomLeft(), rc.bottomRight());
-        painter.drawLine(rc.topRight(), rc.bottomRight());
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rc, Qt::AlignCenter, QString::fromUtf16(GetWindowText().GetString()));
-    }
-};
-
-// A label on the dialog's face: a plain static would draw its text on a
-// white box of its own.
-class CFaceLabel : public CStatic {
-public:
-    explicit CFaceLabel(QWidget* pParent) : CStatic(pParent, SS_LEFT) {}
-
-protected:
-    void OnPaint() override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf16(GetWindowText().GetString()));
-    }
-};
-
-// A group frame with its title at the top left, drawn by the style; it
-// lies under the controls it groups and takes no clicks.
-class CGroupFrame : public CButton {
-public:
-    explicit CGroupFrame(QWidget* pParent) : CButton(pParent, BS_GROUPBOX)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void OnPaint() override
-    {
-        QPainter painter(this);
-        QStyleOptionGroupBox option;
-        option.initFrom(this);
-        option.text = QString::fromUtf16(GetWindowText().GetString());
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        option.textAlignment = Qt::AlignLeft;
-        option.lineWidth = 1;
-        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-    }
-};
-
-// A push button drawn by the style, sunk while pressed.
-class CPushButtonFace : public CButton {
-public:
-    explicit CPushButtonFace(QWidget* pParent) : CButton(pParent, BS_PUSHBUTTON) {}
-
-protected:
-    void OnPaint() override
-    {
-        QPainter painter(this);
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.text = QString::fromUtf16(GetWindowText().GetString());
-        if (GetState() & BST_PUSHED) option.state |= QStyle::State_Sunken;
-        else option.state |= QStyle::State_Raised;
-        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
-    }
-};
 
 } // namespace
 
