@@ -82,8 +82,7 @@ bool CCptGraphCreateView::OnCommand(UINT) { return false; }
 CMainFrame::CMainFrame(CCptGraphCreateApp& app) : QMainWindow(nullptr), m_app(app)
 {
     // No minimise or maximise box and no sizing border.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kFrameWidth, kFrameHeight);
     CString strTitle;
     strTitle.Format(u"%s %s", app.m_strDescription.GetString(), app.m_strFileVersion.GetString());
