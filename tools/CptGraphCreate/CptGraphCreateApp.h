@@ -43,7 +43,6 @@ class CCptGraphCreateApp {
 public:
     // The program's name: its mutex and its window property.
     static constexpr const char16_t* kInstanceName = u"CptGraphCreate";
-    static constexpr const char16_t* kProfileKey = u"KORRIN";
     // Posted by a second GUI start to the running frame: restore and raise.
     static constexpr UINT kActivateMessage = 0x8000 + 0x41;
     static constexpr CptGraphFont kLargeFont = {20, 400, u"Meiryo UI"};

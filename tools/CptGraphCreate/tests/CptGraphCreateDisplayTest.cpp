@@ -1,6 +1,6 @@
 // The graph maker on a display of the test's own, as the editor starts it
 // (the graph file alone): the fixed frame, a second start raising the
-// minimised first, and closing by the window manager, which asks first
+// minimised first, the version dialog from the menu, and closing by the window manager, which asks first
 // only once a template was loaded.
 #include <gtest/gtest.h>
 
@@ -131,6 +131,14 @@ TEST_F(CptGraphCreateOnDisplay, FixedFrameIsRaisedBySecondStartAndAsksOnlyAfterA
     EXPECT_EQ(ExitOf(m_second), 0u);
     EXPECT_TRUE(m_x.WaitFor([&] { return Frame() && !Frame()->hidden && m_x.ActiveWindow() == frame.id; }))
         << Shot("raised");
+
+    // The version dialog from the Help menu by its keys.
+    m_x.Key("h", {"Alt_L"});
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("help menu");
+    m_x.Key("a");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Question() && Question()->title == "バージョン情報"; })) << Shot("about");
+    m_x.Key("Escape");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Question().has_value(); })) << Shot("about closed");
 
     // A template loaded: closing asks, and No keeps the frame.
     PostMessage(Target(), s_nTemplateLoaded, 0, 0);
