@@ -168,7 +168,10 @@ BOOL CLayerCtrlPane::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOO
         place(m_btnRow[i], s_rowButtons[i].nID, s_rowButtons[i].pszCaption);
         m_btnRow[i].SetNotifyHandler(route);
     }
-    place(m_wndList, IDC_LAYER_LIST, nullptr);
+    // Taken as a dialog takes its controls, so the list gets the skin's
+    // dark ground instead of the plain list's white.
+    m_wndList.SubclassDlgItem(IDC_LAYER_LIST, pContent);
+    m_wndList.show();
     place(m_stcInfo, 1702, u" レイヤー情報");
     m_grpInfo.ModifyStyle(0x0F, BS_GROUPBOX);
     place(m_grpInfo, 1703, u"");

@@ -552,13 +552,7 @@ void CColorPalettePage::OnLButtonDblClk(UINT nFlags, CPoint point)
 void CColorPalettePage::contextMenuEvent(QContextMenuEvent* pEvent)
 {
     pEvent->accept();
-    QPoint q = pEvent->globalPos();
-    // From the keyboard: at the pointer when it is over the page, else at
-    // the page's corner.
-    if (pEvent->reason() == QContextMenuEvent::Keyboard && !rect().contains(mapFromGlobal(QCursor::pos())))
-        q = mapToGlobal(QPoint(0, 0));
-    else if (pEvent->reason() == QContextMenuEvent::Keyboard)
-        q = QCursor::pos();
+    const QPoint q = KwContextMenuPoint(*this, *pEvent);
     OnRButtonUp(POINT{q.x(), q.y()});
 }
 

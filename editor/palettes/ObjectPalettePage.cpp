@@ -1,7 +1,7 @@
 #include "editor/palettes/ObjectPalettePage.h"
 
 #include <QApplication>
-#include <QCursor>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -153,7 +153,7 @@ bool CObjectPalettePage::eventFilter(QObject* pWatched, QEvent* pEvent)
         if (pMouse->button() != Qt::RightButton) return false;
         SelectCell(nPos);
         setFocus();
-        if (IsPosition(m_nSelect)) OpenCellMenu();
+        if (IsPosition(m_nSelect)) OpenCellMenu(pMouse->globalPosition().toPoint());
         return true;
     }
 }
@@ -223,13 +223,20 @@ void CObjectPalettePage::OnLButtonDblClk(UINT nFlags, CPoint point)
     else if (m_stTitle[nPos].geometry().contains(pt)) RenameCell();
 }
 
-void CObjectPalettePage::OpenCellMenu()
+void CObjectPalettePage::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    // The right button's menu opens on its release over a cell.
+    if (pEvent->reason() != QContextMenuEvent::Keyboard) return CDialogEx::contextMenuEvent(pEvent);
+    pEvent->accept();
+    if (IsPosition(m_nSelect)) OpenCellMenu(KwContextMenuPoint(*this, *pEvent));
+}
+
+void CObjectPalettePage::OpenCellMenu(QPoint pt)
 {
     CMenu menu;
     if (!menu.LoadMenu(kObjPaletteMenu)) return;
     CMenu* pPopup = menu.GetSubMenu(0);
     if (pPopup == nullptr) return;
-    const QPoint pt = QCursor::pos();
     // Its commands go through the main window, which routes them to the pane.
     pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x(), pt.y(), AfxGetMainWnd());
 }

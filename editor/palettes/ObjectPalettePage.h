@@ -71,6 +71,8 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // The Menu key: the selected cell's menu, never the frame's pane list.
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -82,7 +84,7 @@ private:
     int PartOf(QObject* pWidget, int* pnBase) const;
     void Press(int nPos);
     void DoubleClick(int nPos, int nBase);
-    void OpenCellMenu();
+    void OpenCellMenu(QPoint ptScreen);
     void OnScroll(UINT nCode);
     void SetCellBackground(int nPos, COLORREF crBack);
     void Drop(CPoint ptScreen);

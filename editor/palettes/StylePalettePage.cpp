@@ -1,6 +1,6 @@
 #include "editor/palettes/StylePalettePage.h"
 
-#include <QCursor>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -122,20 +122,27 @@ bool CStylePalettePage::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(pEvent)->button() != Qt::RightButton) return false;
         SelectCell(nCell);
-        OpenCellMenu(nCell);
+        OpenCellMenu(nCell, static_cast<QMouseEvent*>(pEvent)->globalPosition().toPoint());
         return true;
     default: return CDialogEx::eventFilter(pWatched, pEvent);
     }
 }
 
-void CStylePalettePage::OpenCellMenu(int nCell)
+void CStylePalettePage::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    // The right button's menu opens on its release over a cell.
+    if (pEvent->reason() != QContextMenuEvent::Keyboard) return CDialogEx::contextMenuEvent(pEvent);
+    pEvent->accept();
+    if (IsCell(m_nSelect)) OpenCellMenu(m_nSelect, KwContextMenuPoint(*this, *pEvent));
+}
+
+void CStylePalettePage::OpenCellMenu(int nCell, QPoint pt)
 {
     (void)nCell;
     CMenu menu;
     if (!menu.LoadMenu(kPaletteMenu)) return;
     CMenu* pPopup = menu.GetSubMenu(0);
     if (pPopup == nullptr) return;
-    const QPoint pt = QCursor::pos();
     // Its commands go through the main window, which routes them to the pane.
     pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x(), pt.y(), AfxGetMainWnd());
 }

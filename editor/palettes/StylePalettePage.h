@@ -66,6 +66,8 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // The Menu key: the selected cell's menu, never the frame's pane list.
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
     // The editors' dialog background between the cells.
     void OnPaint() override;
@@ -74,7 +76,7 @@ private:
     // The cell of one of the cell controls; -1 for another widget.
     int CellOf(QObject* pWidget) const;
     void OnScroll(UINT nCode);
-    void OpenCellMenu(int nCell);
+    void OpenCellMenu(int nCell, QPoint ptScreen);
     void SetCellBackground(int nCell, COLORREF crBack);
     CCptDrawDoc* ActiveDocument() const;
     bool IsWritableCell(int nCell) const;

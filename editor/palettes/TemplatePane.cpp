@@ -1,6 +1,7 @@
 #include "editor/palettes/TemplatePane.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -564,6 +565,14 @@ bool CTemplatePane::eventFilter(QObject* pWatched, QEvent* pEvent)
         if (pEvent->type() == QEvent::Resize) LayoutControls();
         else if (pEvent->type() == QEvent::Wheel)
             OnMouseWheel(static_cast<short>(static_cast<QWheelEvent*>(pEvent)->angleDelta().y()));
+        else if (pEvent->type() == QEvent::ContextMenu &&
+                 static_cast<QContextMenuEvent*>(pEvent)->reason() == QContextMenuEvent::Keyboard) {
+            // The Menu key: the selected cell's menu, never the frame's
+            // pane list; the right button's opens on its release over a cell.
+            if (m_nSelected != -1)
+                ShowPopup(1, KwContextMenuPoint(*GetContent(), *static_cast<QContextMenuEvent*>(pEvent)));
+            return true;
+        }
         return CPaneDialog::eventFilter(pWatched, pEvent);
     }
     const int nCell = CellOfWindow(pWatched);

@@ -82,6 +82,13 @@ public:
     CLayer* LayerAt(int i) { return Ctrl().GetLayer(i); }
 };
 
+// The pane's list is taken as a dialog control of the skin: its ground is
+// the dark grey, not the plain list's white.
+TEST_F(CLayerPaneTest, TheListDrawsOnTheSkinsDarkGround)
+{
+    EXPECT_EQ(List().GetBkColor(), RGB(85, 85, 85));
+}
+
 TEST_F(CLayerPaneTest, RowsRunInTheListDirection)
 {
     const struct {

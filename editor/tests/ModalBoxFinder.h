@@ -1,13 +1,21 @@
 #pragma once
 // The box of a type that shows modally now: the modal window itself or a
-// child of it; null when none. WhenShown acts on it once it shows.
+// child of it; null when none. WhenShown acts on it once it shows. The
+// commands of a pop-up menu an action shows, and the Menu key's request.
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "platform/WinTypes.h"
 
 template <class Box>
 Box* FindModalBox()
@@ -40,4 +48,35 @@ void WhenShown(std::function<void(Dlg&)> act)
         act(*pDlg);
     });
     pTimer->start(0);
+}
+
+// The commands of the pop-up menu that open shows, in order, the menu
+// closed again; empty when none showed.
+inline std::vector<UINT> CommandsOfPopupShownBy(const std::function<void()>& open)
+{
+    struct CSeen {
+        bool bLooked = false;
+        std::vector<UINT> commands;
+    };
+    // Shared: a look that has not run by the return must not write into a
+    // caller's gone vector.
+    auto pSeen = std::make_shared<CSeen>();
+    QTimer::singleShot(0, [pSeen] {
+        pSeen->bLooked = true;
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* pAction : pMenu->actions())
+                if (!pAction->isSeparator()) pSeen->commands.push_back(pAction->data().toUInt());
+            pMenu->close();
+        }
+    });
+    open();
+    for (int i = 0; i < 1000 && !pSeen->bLooked; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return pSeen->commands;
+}
+
+// The Menu key's request as the platform sends it to the focus window.
+inline void SendMenuKeyRequest(QWidget& to)
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), to.mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&to, &request);
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 
+#include "editor/app/AppMenus.h"
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/frame/ChildFrame.h"
@@ -217,6 +218,23 @@ TEST_F(ObjectPaletteTest, LockMarksAndWhatAPageThatCannotChangeRefuses)
         EXPECT_EQ(PaletteJournal().size(), c.pageTxt && !c.changes ? 1u : 0u);
         ++n;
     }
+}
+
+// The Menu key, sent to the focus window the cell's press leaves (the
+// page's scroll bar), shows the selected cell's menu as the right button's
+// release over the cell does; with no cell selected, none.
+TEST_F(ObjectPaletteTest, TheMenuKeyShowsTheSelectedCellsMenu)
+{
+    RegisterAppMenus();   // the menu table, as the program has it
+    MakePage(0, u"p", 0);
+    FillCell(0, 3);
+    ShowPage(0);
+    Page().SelectCell(-1);
+    EXPECT_TRUE(CommandsOfPopupShownBy([&] { SendMenuKeyRequest(Page().m_sbScroll); }).empty());
+    const std::vector<UINT> byMouse =
+        CommandsOfPopupShownBy([&] { QTest::mouseRelease(&Page().m_stImage[3], Qt::RightButton); });
+    ASSERT_FALSE(byMouse.empty());
+    EXPECT_EQ(CommandsOfPopupShownBy([&] { SendMenuKeyRequest(Page().m_sbScroll); }), byMouse);
 }
 
 TEST_F(ObjectPaletteTest, DoubleClickOnTheLockTogglesProtection)

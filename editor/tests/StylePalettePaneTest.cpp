@@ -5,6 +5,8 @@
 
 #include "editor/tests/PropertyTestSupport.h"
 
+#include <QTest>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -405,6 +407,22 @@ TEST_F(StylePalettePane, CopyPasteAndDeleteSetAllFourKindFlags)
         EXPECT_EQ(p->m_nText[1] + p->m_nPicture[1] + p->m_nFigure[1] + p->m_nGroup[1] + p->m_nLock[1], 0);
     }
     EXPECT_FALSE(Sp().m_bCellStored[1]);
+}
+
+// The Menu key, sent to the focus window a cell's press leaves (the page's
+// scroll bar), shows the selected cell's menu as the right button's release
+// over the cell does; with no cell selected, none.
+TEST_F(StylePalettePane, TheMenuKeyShowsTheSelectedCellsMenu)
+{
+    FilledPage();
+    CStylePalettePage& page = Sp().m_wndPage;
+    page.SelectCell(-1);
+    EXPECT_TRUE(CommandsOfPopupShownBy([&] { SendMenuKeyRequest(page.m_sbScroll); }).empty());
+    const std::vector<UINT> byMouse =
+        CommandsOfPopupShownBy([&] { QTest::mouseRelease(&page.m_stImage[1], Qt::RightButton); });
+    EXPECT_EQ(page.m_nSelect, 1);
+    ASSERT_FALSE(byMouse.empty());
+    EXPECT_EQ(CommandsOfPopupShownBy([&] { SendMenuKeyRequest(page.m_sbScroll); }), byMouse);
 }
 
 TEST_F(StylePalettePane, DefaultStylesTakeTheCellWhateverItsKindExceptForText)

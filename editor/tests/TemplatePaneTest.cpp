@@ -21,6 +21,7 @@
 #include "editor/palettes/TemplateProbe.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/FrameTestSupport.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "editor/tests/TemplatePaneFixture.h"
 #include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
@@ -347,17 +348,14 @@ TEST_F(TemplatePane, RightReleaseSelectsItsCellThenShowsThePopup)
     fs::create_directories(Path("sub"));
     WriteTemplateBytes(Path("a.qvo"), "");
     Show(m_strDir);
-    std::vector<UINT> commands;
-    QTimer::singleShot(0, [&commands] {
-        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* pAction : pMenu->actions())
-                if (!pAction->isSeparator()) commands.push_back(pAction->data().toUInt());
-            pMenu->close();
-        }
-    });
-    QTest::mouseRelease(&Pane().m_cells[1].stName, Qt::RightButton);
+    // The Menu key asks the focus window, the pane's content: nothing is
+    // selected yet, so no menu; after the right release, the same menu.
+    EXPECT_TRUE(CommandsOfPopupShownBy([&] { SendMenuKeyRequest(*Pane().GetContent()); }).empty());
+    const std::vector<UINT> commands =
+        CommandsOfPopupShownBy([&] { QTest::mouseRelease(&Pane().m_cells[1].stName, Qt::RightButton); });
     EXPECT_EQ(Pane().m_nSelected, 1);
     EXPECT_EQ(commands, (std::vector<UINT>{37665, 37666, 37667, 37668, 37672}));
+    EXPECT_EQ(CommandsOfPopupShownBy([&] { SendMenuKeyRequest(*Pane().GetContent()); }), commands);
 }
 
 TEST_F(TemplatePane, TagItemsOnlyWithTheTemplateSwitch)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenu>
@@ -325,6 +326,13 @@ KW_MENU_HOOKS KwMenuHooksFor(CWnd* pWnd)
         if (pGuard) pGuard->OnCmdMsg(nID, CN_COMMAND, nullptr);
     };
     return hooks;
+}
+
+QPoint KwContextMenuPoint(const QWidget& wnd, const QContextMenuEvent& request)
+{
+    if (request.reason() != QContextMenuEvent::Keyboard) return request.globalPos();
+    const QPoint ptPointer = QCursor::pos();
+    return wnd.rect().contains(wnd.mapFromGlobal(ptPointer)) ? ptPointer : wnd.mapToGlobal(QPoint(0, 0));
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd)

@@ -18,7 +18,9 @@
 class CWnd;
 class CMenu;
 struct CCmdUI;
+class QContextMenuEvent;
 class QMenu;
+class QPoint;
 class QWidget;
 
 constexpr UINT MF_STRING = 0x0;
@@ -111,6 +113,11 @@ void KwFillQtMenu(QWidget* pQtMenu, const std::vector<CKwMenuItem>& items, const
 // The command route a pop-up of pWnd uses: the main frame's for a frame,
 // view, child frame or no window; the window's own command map otherwise.
 KW_MENU_HOOKS KwMenuHooksFor(CWnd* pWnd);
+
+// Where a window's own context menu opens for a request: at the request's
+// point for the mouse; for the Menu key at the pointer when it is over the
+// window, else at the window's top-left corner.
+QPoint KwContextMenuPoint(const QWidget& wnd, const QContextMenuEvent& request);
 
 class CContextMenuManager {
 public:

@@ -2,6 +2,7 @@
 // picture left behind, and the ".mov" reader's picture.
 
 #include "system/videowriters/MovieFirstFrame.h"
+#include "system/videowriters/QtMovieReader.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(MovieFirstFrame, MovReaderKeepsItsPictureWhileTheSizeHolds)
     CTempFolder temp;
     ASSERT_TRUE(temp.Made());
     MakeMovies(temp);
-    CQtMovieFile reader;
+    CQtMovieReader reader;
     ASSERT_EQ(reader.OpenMovie(CString((temp / "rle.mov").c_str())), 1);
     EXPECT_EQ(reader.GetFrameCount(), 10);
     EXPECT_EQ(reader.GetFrameWidth(), kW);

@@ -12,6 +12,7 @@ target_sources(system_tests PRIVATE
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MovieFirstFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtMovieFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QtMovieReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../output/QtHostClient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../output/MovieHostProcess.cpp
 )

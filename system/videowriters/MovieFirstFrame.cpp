@@ -2,6 +2,7 @@
 
 #include "system/base/VyrFiles.h"
 #include "system/videowriters/GVHQCtrl.h"
+#include "system/videowriters/QtMovieReader.h"
 
 int LoadMovieFirstFrame(const CString& strPath, CKWFrameBuffer& fb)
 {
@@ -22,7 +23,7 @@ int LoadMovieFirstFrame(const CString& strPath, CKWFrameBuffer& fb)
         return 0;
     }
     if (strExt == u".mov") {
-        CQtMovieFile reader;
+        CQtMovieReader reader;
         if (!reader.OpenMovie(strPath)) return 3;
         if (reader.GetFrameCount() > 0 && reader.GetFrameWidth() > 0 && reader.GetFrameHeight() > 0) {
             const CKWFrameBuffer* pFrame = reader.ReadFrame(0);

@@ -1,9 +1,8 @@
 #pragma once
-// First frames of movie events, ".mov" files read as movie files.
+// First frames of movie events, ".mov" files read over the movie host.
 
 #include "platform/CString.h"
 #include "raster/KWFrameBuffer.h"
-#include "system/videowriters/QtMovieFile.h"
 
 // 0 loaded into fb; 1 no such file (fb untouched); 2 neither ".avi" nor
 // ".mov" in any case (fb emptied); 3 the movie cannot be opened or has no

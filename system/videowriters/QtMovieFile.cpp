@@ -11,15 +11,15 @@ int CQtMovieFile::WriteMovie(const CKWFrameBuffer* pPicture)
     return WriteFrame(pPicture->GetBufferByte());
 }
 
-CKWFrameBuffer* CQtMovieFile::ReadFrame(int nFrame)
+CKWFrameBuffer* KwReadHostFrame(CQtHostClient& client, int nFrame, CKWFrameBuffer& frame)
 {
-    const BYTE* pPixels = GetFrame(nFrame);
+    const BYTE* pPixels = client.GetFrame(nFrame);
     if (!pPixels) return nullptr;
-    const LONG w = GetWidth(), h = GetHeight();
-    if (m_frame.GetWidth() != DWORD(w) || m_frame.GetHeight() != DWORD(h)) {
-        m_frame.DeleteFrameBuffer();
-        if (m_frame.CreateFrameBuffer(w, h, 0) != 0 || m_frame.IsBuffer()) return nullptr;
+    const LONG w = client.GetWidth(), h = client.GetHeight();
+    if (frame.GetWidth() != DWORD(w) || frame.GetHeight() != DWORD(h)) {
+        frame.DeleteFrameBuffer();
+        if (frame.CreateFrameBuffer(w, h, 0) != 0 || frame.IsBuffer()) return nullptr;
     }
-    std::memcpy(m_frame.GetBufferByte(), pPixels, size_t(w) * size_t(h) * 4);
-    return &m_frame;
+    std::memcpy(frame.GetBufferByte(), pPixels, size_t(w) * size_t(h) * 4);
+    return &frame;
 }

@@ -11,6 +11,10 @@
 constexpr DWORD kQtCodecRle = 0x726C6520;  // "rle "
 constexpr DWORD kQtCodecAvc1 = 0x61766331; // "avc1"
 
+// Frame n of the client's open movie copied into the picture, which is made
+// again only when the movie's size differs from it; the picture, or null.
+CKWFrameBuffer* KwReadHostFrame(CQtHostClient& client, int nFrame, CKWFrameBuffer& frame);
+
 class CQtMovieFile : public CQtHostClient {
 public:
     CQtMovieFile() = default;
@@ -30,7 +34,7 @@ public:
     int GetFrameHeight() const { return GetHeight(); }
     // The file's picture holding frame n, or null; the picture is made
     // again only when the movie's size differs from it.
-    CKWFrameBuffer* ReadFrame(int nFrame);
+    CKWFrameBuffer* ReadFrame(int nFrame) { return KwReadHostFrame(*this, nFrame, m_frame); }
     int CloseMovie() { return Close(); }
 
 private:
