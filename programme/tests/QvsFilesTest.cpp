@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -112,13 +113,17 @@ TEST_F(QvsFiles, CreateFolderTreeMakesOnlyMissingLevelsAfterTheFirst)
     EXPECT_EQ(CreateFolderTree(At(u"a\\file\\sub")), 0);
     EXPECT_NE(QvsGetLastError(), 0);
 
+    const char* pszRoot = std::getenv("KW_ROOT");
+    const bool bHadRoot = pszRoot != nullptr;
+    const std::string strOldRoot = bHadRoot ? pszRoot : "";
     ::setenv("KW_ROOT", m_strRoot.ToUtf8().c_str(), 1);
     EXPECT_EQ(CreateFolderTree(u"\\\\SRV\\SHR\\a\\b"), 0) << "the share itself is not made";
     EXPECT_FALSE(fs::exists(Local(u"unc/SRV/SHR")));
     fs::create_directories(Local(u"unc/SRV/SHR"));
     EXPECT_EQ(CreateFolderTree(u"\\\\SRV\\SHR\\a\\b"), 1);
     EXPECT_TRUE(fs::is_directory(Local(u"unc/SRV/SHR/a/b")));
-    ::unsetenv("KW_ROOT");
+    if (bHadRoot) ::setenv("KW_ROOT", strOldRoot.c_str(), 1);
+    else ::unsetenv("KW_ROOT");
 }
 
 TEST_F(QvsFiles, DeleteFolderTreeRemovesReadOnlyFilesAndLinksNotTheirTargets)
@@ -128,13 +133,15 @@ TEST_F(QvsFiles, DeleteFolderTreeRemovesReadOnlyFilesAndLinksNotTheirTargets)
     fs::permissions(Local(u"X/Y"), fs::perms::owner_read | fs::perms::owner_exec);
     MakeFolder("outside");
     MakeFile("outside/keep");
+    fs::permissions(Local(u"outside/keep"), fs::perms::owner_read);
     fs::create_directory_symlink(Local(u"outside"), Local(u"X/link"));
     fs::create_symlink(Local(u"outside/keep"), Local(u"X/filelink"));
 
     EXPECT_EQ(DeleteFolderTree(At(u"X\\")), 1);
     EXPECT_FALSE(fs::exists(fs::symlink_status(Local(u"X"))));
     EXPECT_TRUE(fs::exists(Local(u"outside/keep")));
-    EXPECT_EQ(fs::status(Local(u"outside/keep")).permissions() & fs::perms::owner_write, fs::perms::owner_write);
+    EXPECT_EQ(fs::status(Local(u"outside/keep")).permissions() & fs::perms::all, fs::perms::owner_read)
+        << "the link's target was made writable";
     EXPECT_EQ(m_clock.m_nSleeps, 0);
 
     EXPECT_EQ(DeleteFolderTree(At(u"none")), 1);
