@@ -1,0 +1,8 @@
+# The data layer includes no Qt header: its engine and programme operations
+# run on worker threads and in fuzz targets.
+target_sources(QvsScSelect PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsTables.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsFiles.cpp)
+target_sources(programme_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsTablesTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp)

@@ -1,0 +1,24 @@
+# The library's windows on the display suite (editor/tests/display/): a
+# small program <Name>Show shows one window of the library and reports its
+# controls' places through HostProgram.h; its test joins
+# editor_display_tests and finds the program by the definition given.
+# Without X11 and XTest (no display suite) a call adds nothing.
+#   kw_programme_display_host(MonthCalendarShow MonthCalendarDisplayTest.cpp KW_MONTH_CALENDAR_SHOW_PATH)
+find_package(X11)
+function(kw_programme_display_host target test definition)
+  if(NOT (X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_display_tests))
+    return()
+  endif()
+  add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${target}.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # CptBoardControls: HostProgram.h's layout units. X11::xcb: the program
+  # asks the server where its window shows.
+  target_link_libraries(${target} PRIVATE QvsScSelect CptBoardControls X11::xcb)
+  kw_test_code(${target})
+  set_property(GLOBAL APPEND PROPERTY KW_DISPLAY_HOSTS ${target})
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  add_dependencies(editor_display_tests ${target})
+  kw_file_definitions(${definition}="$<TARGET_FILE:${target}>" ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+endfunction()
