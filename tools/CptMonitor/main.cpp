@@ -11,7 +11,16 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#ifdef KW_MONITOR_XCB
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#endif
 
 #include "editor/controls/LayoutUnits.h"
 #include "editor/frame/MonitorRecords.h"
@@ -27,6 +36,39 @@
 #endif
 
 namespace {
+
+#ifdef KW_MONITOR_XCB
+// The window manager keeps the picture 16:9 while the operator drags an
+// edge: the aspect of the size beyond the frame and the button row (the
+// base size of the size hints), added to the hints Qt wrote.
+bool SetAspectHint(QWidget& widget, int nBaseWidth, int nBaseHeight)
+{
+    const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (pX11 == nullptr || widget.windowHandle() == nullptr) return false;
+    xcb_connection_t* pConnection = pX11->connection();
+    const auto window = static_cast<xcb_window_t>(widget.winId());
+    const auto asked = xcb_get_property(pConnection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(pConnection, asked, nullptr), &std::free);
+    uint32_t hints[18] = {};
+    if (reply != nullptr && reply->format == 32) {
+        const int n = std::min(18, xcb_get_property_value_length(reply.get()) / 4);
+        std::memcpy(hints, xcb_get_property_value(reply.get()), static_cast<size_t>(n) * 4);
+    }
+    constexpr uint32_t kAspect = 1u << 7, kBaseSize = 1u << 8;
+    hints[0] |= kAspect | kBaseSize;
+    hints[11] = hints[13] = 16;  // min and max aspect, numerators
+    hints[12] = hints[14] = 9;   // and denominators
+    hints[15] = static_cast<uint32_t>(nBaseWidth);
+    hints[16] = static_cast<uint32_t>(nBaseHeight);
+    xcb_change_property(pConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                        18, hints);
+    xcb_flush(pConnection);
+    return true;
+}
+#else
+bool SetAspectHint(QWidget&, int, int) { return false; }
+#endif
 
 QRect ToQ(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
 QString ToQ(const CString& str) { return QString::fromStdU16String(str.str()); }
@@ -96,8 +138,14 @@ public:
         m_core.ReadSettings();
         m_core.SetUpOutput(m_hTarget, m_hStop, m_hPreview, m_hScope);
         m_bPanel = m_core.m_profile.bExpansion;
-        const SIZE minSize = m_layout.MinTrackSize(0, 0, m_bPanel);
-        setMinimumSize(minSize.cx, minSize.cy);
+        ApplySizeLimits();
+    }
+
+    void MoveBeforeShow()
+    {
+        const CMonitorPlacement& placement = m_core.m_profile.placement;
+        if (placement.nShow != 0) move(placement.rcNormal.left, placement.rcNormal.top);
+        else move(0, 0);
     }
 
     // After the window is shown, when the window manager's frame is known:
@@ -121,6 +169,7 @@ public:
         }
         m_core.ApplyStartPictures();
         m_lastSize = size();
+        AspectHint();
     }
 
 protected:
@@ -130,7 +179,9 @@ protected:
         // The window manager reports no edge: the side that changed stands
         // for it (both: a corner).
         const QSize now = size();
-        if (!isMaximized() && !isFullScreen() && now != m_lastSize) {
+        // Where the window manager keeps the aspect itself, a second fit
+        // here would argue with its rounding.
+        if (!m_bWindowManagerFits && !isMaximized() && !isFullScreen() && now != m_lastSize) {
             MonitorEdge edge = MonitorEdge::BottomRight;
             if (now.width() != m_lastSize.width() && now.height() == m_lastSize.height()) edge = MonitorEdge::Right;
             else if (now.width() == m_lastSize.width() && now.height() != m_lastSize.height()) edge = MonitorEdge::Bottom;
@@ -144,6 +195,8 @@ protected:
             }
         }
         m_lastSize = now;
+        // Qt writes the size hints again with each change of the geometry.
+        AspectHint();
         Relayout();
     }
     void paintEvent(QPaintEvent*) override
@@ -170,8 +223,7 @@ protected:
         const QPoint pt = pEvent->position().toPoint();
         if (ToQ(p.rcToggleArea).contains(pt)) {
             m_bPanel = !m_bPanel;
-            const SIZE minSize = m_layout.MinTrackSize(0, 0, m_bPanel);
-            setMinimumSize(minSize.cx, minSize.cy);
+            ApplySizeLimits();
             const int nSide = m_layout.Metrics().nSideW;
             m_lastSize = QSize(width() + (m_bPanel ? nSide : -nSide), height());
             resize(m_lastSize);
@@ -193,6 +245,18 @@ protected:
     }
 
 private:
+    // The minimum size with or without the panel, and the 16:9 hint.
+    void ApplySizeLimits()
+    {
+        const SIZE minSize = m_layout.MinTrackSize(0, 0, m_bPanel);
+        setMinimumSize(minSize.cx, minSize.cy);
+        AspectHint();
+    }
+    void AspectHint()
+    {
+        const CMonitorMetrics& m = m_layout.Metrics();
+        m_bWindowManagerFits = SetAspectHint(*this, 2 * m.nFrameW + (m_bPanel ? m.nSideW : 0), 2 * m.nFrameH + m.nPanelH);
+    }
     void Relayout()
     {
         const CMonitorPlaces p = m_layout.Place(width(), height(), m_bPanel);
@@ -215,6 +279,7 @@ private:
     HWND m_hStop = nullptr;
     bool m_bPanel = false;
     int m_ncx = 0, m_ncy = 0;
+    bool m_bWindowManagerFits = false;
     QSize m_lastSize;
 };
 
@@ -244,6 +309,9 @@ int main(int argc, char** argv)
     {
         CMonitorWindow window(core, layout);
         window.Initialise();
+        // A position given before the window maps is one the window
+        // manager keeps.
+        window.MoveBeforeShow();
         window.show();
         window.PlaceWindow();
         nExit = application.exec();
