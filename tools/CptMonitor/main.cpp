@@ -44,8 +44,9 @@ namespace {
 bool SetAspectHint(QWidget& widget, int nBaseWidth, int nBaseHeight)
 {
     const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (pX11 == nullptr || widget.windowHandle() == nullptr) return false;
+    if (QGuiApplication::platformName() != u"xcb"_qs || pX11 == nullptr || widget.windowHandle() == nullptr) return false;
     xcb_connection_t* pConnection = pX11->connection();
+    if (pConnection == nullptr) return false;
     const auto window = static_cast<xcb_window_t>(widget.winId());
     const auto asked = xcb_get_property(pConnection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(

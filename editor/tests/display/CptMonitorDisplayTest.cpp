@@ -1,6 +1,7 @@
 // The preview monitor on a display of the test's own: openbox places it,
-// an edge dragged by the mouse keeps its picture 16:9, and closing it by
-// the keyboard stores its window in the operator's profile.
+// an edge dragged by the mouse keeps its picture 16:9, a second start ends
+// at once, and closing it by the keyboard stores its window in the
+// operator's profile.
 
 #include <gtest/gtest.h>
 
@@ -105,10 +106,26 @@ TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
     EXPECT_GT(dragged.client.height(), first.client.height()) << Shot("dragged");
     Shot("corner dragged");
 
+    // A second start ends at once and leaves the first.
+    CKwProcess second;
+    ASSERT_TRUE(second.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_EQ(second.WaitForSingleObject(10000), WAIT_OBJECT_0);
+    DWORD dwSecondExit = 99;
+    second.GetExitCodeProcess(&dwSecondExit);
+    EXPECT_EQ(dwSecondExit, 0u);
+    EXPECT_TRUE(Monitor().has_value());
+
     // Alt+F4 on the monitor: it closes and stores where it was.
-    m_x.Click(dragged.client.left() + 10, dragged.client.top() + 10);
-    m_x.Key("F4", {"Alt_L"});
-    ASSERT_EQ(m_monitor.WaitForSingleObject(10000), WAIT_OBJECT_0) << Shot("closing");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(dragged.client.left() + 10, dragged.client.top() + 10);
+        return m_x.ActiveWindow() == Monitor()->id;
+    }, 10000)) << Shot("focus");
+    // A key pressed while the window manager still moves the focus is
+    // lost: pressed again until the monitor has gone.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Key("F4", {"Alt_L"});
+        return m_monitor.WaitForSingleObject(2000) == WAIT_OBJECT_0;
+    }, 12000)) << Shot("closing");
     DWORD dwExit = 99;
     m_monitor.GetExitCodeProcess(&dwExit);
     EXPECT_EQ(dwExit, 0u);

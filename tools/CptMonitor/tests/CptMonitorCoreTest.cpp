@@ -2,14 +2,19 @@
 // with a recording output and a private profile store and program folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
+#include "platform/NamedSegment.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
+#include "system/tests/FakeLumora3DRender2.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 
 namespace {
@@ -20,6 +25,8 @@ protected:
     {
         kwtest::UseTestRuntimeFolder();
         CTempRootTest::SetUp();
+        // Named objects of this test program only: others run beside it.
+        SaveEnv(kw::kObjectNamespaceVariable, "cptmonitor-" + std::to_string(::getpid()));
         m_strFolder = m_strRoot + "/program/";
         std::filesystem::create_directories(m_strFolder);
     }
@@ -137,6 +144,24 @@ TEST_F(CptMonitorCore, RealManagerWithoutRenderLibraryStillCloses)
     EXPECT_FALSE(pOutput->HasOutputCtrl());
     core.ApplyStartPictures();
     core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+}
+
+TEST_F(CptMonitorCore, RealManagerConnectsOverTheRecordingRenderer)
+{
+    KwSetLumora3DRender2Library(&render2test::CFakeRender2::Create, &render2test::CFakeRender2::Release);
+    {
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+        CCptMonitorCore core(*pOutput, Folder());
+        core.ReadSettings();
+        core.SetUpOutput(reinterpret_cast<HWND>(0x10), reinterpret_cast<HWND>(0x20), reinterpret_cast<HWND>(0x30),
+                         reinterpret_cast<HWND>(0x40));
+        EXPECT_TRUE(pOutput->HasOutputCtrl());
+        core.ApplyStartPictures();
+        core.ShowWaveform(true);
+        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+        EXPECT_FALSE(pOutput->HasOutputCtrl());
+    }
+    KwSetLumora3DRender2Library(nullptr, nullptr);
 }
 
 TEST_F(CptMonitorCore, FrameMemoryByItsNames)

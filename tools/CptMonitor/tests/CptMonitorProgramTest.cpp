@@ -2,6 +2,8 @@
 // profile written when it is closed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "editor/frame/MonitorRecords.h"
 #include "platform/Registry.h"
 #include "platform/SharedMemory.h"
+#include "platform/NamedSegment.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/IpcTestSupport.h"
 #include "tools/CptMonitor/CptMonitorApp.h"
@@ -23,6 +26,8 @@ protected:
     {
         kwtest::UseTestRuntimeFolder();
         CTempRootTest::SetUp();
+        // Named objects of this test program only: others run beside it.
+        SaveEnv(kw::kObjectNamespaceVariable, "cptmonitor-" + std::to_string(::getpid()));
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         const std::string strFolder = m_strRoot + "/program";
         std::filesystem::create_directories(strFolder + "/logs");

@@ -1,10 +1,13 @@
 // The item downloader link against a downloader program of the test's own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <string>
 
+#include "platform/NamedSegment.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/IpcTestSupport.h"
 #include "tools/CptMonitor/ItemDownloader.h"
@@ -17,6 +20,8 @@ protected:
     {
         kwtest::UseTestRuntimeFolder();
         CTempRootTest::SetUp();
+        // Named objects of this test program only: others run beside it.
+        SaveEnv(kw::kObjectNamespaceVariable, "cptmonitor-" + std::to_string(::getpid()));
         m_strLog = m_strRoot + "/downloader.log";
         SaveEnv("KW_FAKE_DOWNLOADER_LOG", m_strLog);
     }
