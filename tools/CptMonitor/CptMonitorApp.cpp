@@ -1,0 +1,75 @@
+#include "tools/CptMonitor/CptMonitorApp.h"
+
+#include "editor/frame/MonitorRecords.h"
+#include "platform/ComputerName.h"
+#include "system/base/CptSystemEnv.h"
+#include "system/base/VyrFiles.h"
+#include "system/base/VyrLog.h"
+
+namespace {
+
+constexpr int kLogTypeStart = 7;
+constexpr int kLogTypeEnd = 8;
+
+BOOL StopAtMonitor(HWND hWnd, LPARAM lParam)
+{
+    if (GetProp(hWnd, MONITOR_PROPERTY_NAME) == 0) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+} // namespace
+
+HWND FindMonitorByProperty()
+{
+    HWND hFound = nullptr;
+    EnumWindows(StopAtMonitor, reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+}
+
+bool TakeMonitorInstance(CKwNamedMutex& mutex)
+{
+    if (!mutex.CreateMutex(TRUE, MONITOR_MUTEX_NAME)) return false;
+    if (!mutex.AlreadyExisted()) return true;
+    if (const HWND hRunning = FindMonitorByProperty())
+        PostMessage(hRunning, RegisterWindowMessage(MONITOR_RAISE_MESSAGE_NAME), 0, 0);
+    mutex.Close();
+    return false;
+}
+
+void StartMonitorLog(const CString& strProgramFolder, const CString& strProgramPath, const CString& strVersion)
+{
+    CVyrLog::ChangeGlobalStockMode(1);
+    CVyrLog::StartGlobalLogPerformanceCounter();
+    CString strLine;
+    strLine.Format(u"CptMonitor起動[ %s ] Version %s", strProgramPath.GetString(), strVersion.GetString());
+    CVyrLog::AddGlobalLog(0, kLogTypeStart, u"", strLine, 1);
+    CVyrLog::AddGlobalLogPerformance(1);
+
+    CString strFolder = strProgramFolder;
+    while (!strFolder.IsEmpty() && (strFolder[strFolder.GetLength() - 1] == u'/' || strFolder[strFolder.GetLength() - 1] == u'\\'))
+        strFolder.Delete(strFolder.GetLength() - 1);
+    CCptSystemEnv env;
+    env.Initial(strFolder);
+    CString strLogFolder;
+    env.GetLog(strLogFolder);
+    int nLogType = 0;
+    env.GetLogType(nLogType);
+    while (!strLogFolder.IsEmpty() && strLogFolder[strLogFolder.GetLength() - 1] == u'\\')
+        strLogFolder.Delete(strLogFolder.GetLength() - 1);
+    if (!strLogFolder.IsEmpty()) {
+        const CString strComputer = KwGetComputerName().Left(128);
+        CString strLogPath;
+        strLogPath.Format(u"%s\\%s_%s.log", strLogFolder.GetString(), u"CptMonitor", strComputer.GetString());
+        CVyrLog::SetGlobalLogPath(nLogType, strLogPath);
+    }
+    CVyrLog::ChangeGlobalStockMode(0);
+    CVyrFiles::SetLogLevel(1);
+}
+
+void EndMonitorLog()
+{
+    CVyrLog::AddGlobalLogPerformance(1);
+    CVyrLog::StopGlobalLogPerformanceCounter();
+    CVyrLog::AddGlobalLog(0, kLogTypeEnd, u"", u"CptMonitor終了", 1);
+}

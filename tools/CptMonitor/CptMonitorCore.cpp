@@ -1,0 +1,215 @@
+#include "tools/CptMonitor/CptMonitorCore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/ProfileIni.h"
+#include "platform/Registry.h"
+#include "platform/ShellFiles.h"
+#include "platform/WinPath.h"
+#include "system/base/VyrLog.h"
+
+using ovrin::plumo::BackgroundType;
+
+namespace {
+
+constexpr int kPictureWidth = 1920;
+constexpr int kPictureHeight = 1080;
+constexpr int kScopeDrawStep = 30;
+
+uint32_t* Pixels(CKWFrameBuffer& fb) { return reinterpret_cast<uint32_t*>(fb.GetBufferByte()); }
+
+// The scales drawn over the scope: the waveform's level lines every tenth
+// of the height, the vector scope's cross and ring. Rows are stored bottom
+// first, as the scope draws them.
+void MakeGraticule(CKWFrameBuffer& fb, int nType)
+{
+    if (fb.CreateFrameBuffer(kPictureWidth, kPictureHeight, 1) != 0) return;
+    uint32_t* p = Pixels(fb);
+    constexpr uint32_t kLine = 0xC0A0A0A0;
+    if (nType == 0) {
+        for (int i = 0; i <= 10; ++i) {
+            const int y = std::min(kPictureHeight - 1, i * kPictureHeight / 10);
+            std::fill_n(p + static_cast<size_t>(y) * kPictureWidth, kPictureWidth, kLine);
+        }
+    } else {
+        const int cx = kPictureWidth / 2, cy = kPictureHeight / 2, r = kPictureHeight / 2 - 1;
+        std::fill_n(p + static_cast<size_t>(cy) * kPictureWidth, kPictureWidth, kLine);
+        for (int y = 0; y < kPictureHeight; ++y) p[static_cast<size_t>(y) * kPictureWidth + cx] = kLine;
+        for (int y = 0; y < kPictureHeight; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d >= (r - 1) * (r - 1) && d <= r * r) p[static_cast<size_t>(y) * kPictureWidth + x] = kLine;
+            }
+    }
+}
+
+bool EndsWithSeparator(const CString& str)
+{
+    return !str.IsEmpty() && (str[str.GetLength() - 1] == u'\\' || str[str.GetLength() - 1] == u'/');
+}
+
+} // namespace
+
+void MakeCheckerboard(CKWFrameBuffer& fb, int nWidth, int nHeight)
+{
+    if (fb.CreateFrameBuffer(nWidth, nHeight, 1) != 0 || fb.IsBuffer()) return;
+    uint32_t* p = Pixels(fb);
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x)
+            p[static_cast<size_t>(y) * nWidth + x] = ((x / 20 + y / 20) % 2 == 0) ? MONITOR_CHECKER_LIGHT : MONITOR_CHECKER_DARK;
+}
+
+CString MonitorTitle(const CString& strVersion, const CString& strCaptionTitle)
+{
+    CString strTitle;
+    if (strCaptionTitle.IsEmpty()) strTitle.Format(u"プレビューモニター Ver.%s", strVersion.GetString());
+    else strTitle.Format(u"プレビューモニター Ver.%s [ %s ]", strVersion.GetString(), strCaptionTitle.GetString());
+    return strTitle;
+}
+
+CCptMonitorCore::CCptMonitorCore(IMonitorOutput& output, const CString& strProgramFolder)
+    : m_output(output), m_strProgramFolder(strProgramFolder)
+{
+    MakeGraticule(m_graticule[0], 0);
+    MakeGraticule(m_graticule[1], 1);
+}
+
+CCptMonitorCore::~CCptMonitorCore() = default;
+
+BOOL CCptMonitorCore::CreateFrameMemory()
+{
+    if (!m_memoryMutex.CreateMutex(FALSE, MONITOR_MEMORY_MUTEX_NAME)) return FALSE;
+    const DWORD dwWait = m_memoryMutex.WaitForSingleObject(INFINITE);
+    const BOOL bMade = m_memory.CreateFileMapping(MONITOR_MEMORY_NAME, MONITOR_MEMORY_SIZE);
+    if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED) m_memoryMutex.ReleaseMutex();
+    return bMade;
+}
+
+void CCptMonitorCore::ReadSettings()
+{
+    const CString strSystemIni = m_strProgramFolder + u"CptSystem.ini";
+    m_nStageFlag = static_cast<int>(GetPrivateProfileInt(u"CptQvs", u"OAStageFlag", 0, strSystemIni));
+    m_strAudioPath = kw::GetIniString(u"Audio", u"AudioPath", u"", strSystemIni);
+    m_strConfiguredTempFolder =
+        kw::GetIniString(u"File", u"TempLoacalFolder", u"", m_strProgramFolder + u"CptMonitor.ini");
+    MakeTempFolder();
+
+    const CKwAppProfile profile(MONITOR_PROFILE_KEY);
+    m_profile.bSkip = profile.GetProfileInt(u"Preview", u"skip", 0) != 0;
+    m_profile.placement.nShow = static_cast<int>(profile.GetProfileInt(u"Window", u"show", 0));
+    if (m_profile.placement.nShow != 0) {
+        RECT& rc = m_profile.placement.rcNormal;
+        rc.left = static_cast<int>(profile.GetProfileInt(u"Window", u"left", 0));
+        rc.top = static_cast<int>(profile.GetProfileInt(u"Window", u"top", 0));
+        rc.right = static_cast<int>(profile.GetProfileInt(u"Window", u"right", 0));
+        rc.bottom = static_cast<int>(profile.GetProfileInt(u"Window", u"bottom", 0));
+        m_profile.bExpansion = profile.GetProfileInt(u"Window", u"expansion", 0) != 0;
+        m_profile.nScopeType = static_cast<int>(profile.GetProfileInt(u"Expansion", u"type", 0)) == 1 ? 1 : 0;
+        const int nBright = static_cast<int>(profile.GetProfileInt(u"Expansion", u"bright", 192));
+        m_profile.nBright = std::clamp(nBright, 1, 255);
+    }
+}
+
+void CCptMonitorCore::MakeTempFolder()
+{
+    m_strTempFolder.Empty();
+    if (m_strConfiguredTempFolder.IsEmpty()) return;
+    // The configured folder may be shared or as wide as a home folder: the
+    // monitor works, and later deletes, only inside a subfolder of its own.
+    CString strOwn = m_strConfiguredTempFolder;
+    if (!EndsWithSeparator(strOwn)) strOwn += u"\\";
+    CString strName;
+    strName.Format(u"CptMonitor-%d", static_cast<int>(getpid()));
+    strOwn += strName;
+    const int nResult = kw::ShellCreateFolder(strOwn);
+    if (nResult == 0 || nResult == 183) m_strTempFolder = strOwn;
+}
+
+void CCptMonitorCore::SetUpOutput(HWND hMain, HWND hRender, HWND hPreview, HWND hScope)
+{
+    m_output.SetMainWnd(hMain);
+    m_output.SetQglWnd(hRender);
+    m_output.SetMaxLine(1);
+    m_output.SetMaxLayer(1);
+    m_output.SetHwNext(false);
+    m_output.SetLineHwMode(0, 0);
+    m_output.SetLinePvWnd(0, hPreview);
+    m_output.SetLinePvWaveformWnd(0, hScope);
+    m_output.SetTempLocalFolder(m_strTempFolder);
+    const int64_t nResult = m_output.Connect();
+    m_output.ChangeFixedSpeed(0, m_profile.bSkip);
+    m_output.TakeOutputCtrl();
+    if (nResult != 0) {
+        CString strLine;
+        strLine.Format(u"Connect 0x%X", static_cast<unsigned>(nResult));
+        CVyrLog::AddGlobalLog(1, 0, u"", strLine, 1);
+    }
+}
+
+void CCptMonitorCore::ApplyStartPictures()
+{
+    CKWFrameBuffer checker;
+    MakeCheckerboard(checker, kPictureWidth, kPictureHeight);
+    m_output.ChangeBackground(0, 0, BackgroundType::Image, 0, &checker);
+    m_output.ChangePvForeground(0, false, nullptr);
+    m_output.ChangePvWaveformBright(0, m_profile.nBright);
+    m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, kScopeDrawStep, &m_graticule[m_profile.nScopeType]);
+}
+
+void CCptMonitorCore::ShowWaveform(bool bPanel)
+{
+    if (m_output.HasOutputCtrl()) m_output.ChangePvWaveformFlag(0, bPanel);
+}
+
+void CCptMonitorCore::AttachEditor(HWND hEditor)
+{
+    m_hCurrentEditor = hEditor;
+    if (hEditor != nullptr && std::find(m_attached.begin(), m_attached.end(), hEditor) == m_attached.end())
+        m_attached.push_back(hEditor);
+}
+
+LRESULT CCptMonitorCore::OnCopyData(HWND hSender, const COPYDATASTRUCT& cds)
+{
+    AttachEditor(hSender);
+    CString strLine;
+    strLine.Format(u"CopyData %u, %u", static_cast<unsigned>(cds.dwData), static_cast<unsigned>(cds.cbData));
+    CVyrLog::AddGlobalLog(0, 0, u"CopyData", strLine, 1);
+    return 1;
+}
+
+void CCptMonitorCore::WriteProfile()
+{
+    CKwAppProfile profile(MONITOR_PROFILE_KEY);
+    const RECT& rc = m_profile.placement.rcNormal;
+    profile.WriteProfileInt(u"Window", u"left", rc.left);
+    profile.WriteProfileInt(u"Window", u"top", rc.top);
+    profile.WriteProfileInt(u"Window", u"right", rc.right);
+    profile.WriteProfileInt(u"Window", u"bottom", rc.bottom);
+    profile.WriteProfileInt(u"Window", u"show", m_profile.placement.nShow);
+    profile.WriteProfileInt(u"Window", u"expansion", m_profile.bExpansion ? 1 : 0);
+    profile.WriteProfileInt(u"Preview", u"skip", m_profile.bSkip ? 1 : 0);
+    profile.WriteProfileInt(u"Expansion", u"type", m_profile.nScopeType);
+    profile.WriteProfileInt(u"Expansion", u"bright", m_profile.nBright);
+}
+
+void CCptMonitorCore::Close(const CMonitorPlacement& placement)
+{
+    m_profile.placement = placement;
+    WriteProfile();
+    if (m_hCurrentEditor != nullptr) {
+        const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE_NAME);
+        for (HWND hEditor : m_attached) PostMessage(hEditor, nQuit, 0, 0);
+    }
+    m_output.ReleaseOutputCtrl();
+    m_output.Disconnect();
+    if (!m_strTempFolder.IsEmpty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(kw::LocalPath(m_strTempFolder), ec);
+        m_strTempFolder.Empty();
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// What the preview monitor asks of its output: the manager's set-up, the
+// connection, the changes of preview line 0, and line 0's output control
+// (present only once the connection succeeded). The program speaks to the
+// output manager of the system library through it; the tests speak to a
+// recording one.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/MessageTarget.h"
+#include "system/output/OutputCtrlEnums.h"
+
+class CKWFrameBuffer;
+
+class IMonitorOutput {
+public:
+    virtual ~IMonitorOutput() = default;
+
+    virtual void SetMainWnd(HWND hWnd) = 0;
+    virtual void SetQglWnd(HWND hWnd) = 0;
+    virtual void SetMaxLine(int nLines) = 0;
+    virtual void SetMaxLayer(int nLayers) = 0;
+    virtual void SetHwNext(bool bOn) = 0;
+    virtual void SetLineHwMode(int nLine, int nMode) = 0;
+    virtual void SetLinePvWnd(int nLine, HWND hWnd) = 0;
+    virtual void SetLinePvWaveformWnd(int nLine, HWND hWnd) = 0;
+    virtual void SetTempLocalFolder(const CString& strFolder) = 0;
+
+    virtual int64_t Connect() = 0;
+    virtual void Disconnect() = 0;
+
+    virtual int64_t ChangeFixedSpeed(int nOutput, bool bFixed) = 0;
+    virtual int64_t ChangeBackground(int nLine, int nTarget, ovrin::plumo::BackgroundType nType, DWORD dwColor,
+                                     CKWFrameBuffer* pPicture) = 0;
+    virtual int64_t ChangePvForeground(int nLine, bool bShow, CKWFrameBuffer* pPicture) = 0;
+    virtual int64_t ChangePvWaveformInfo(int nLine, int nPattern, int nDrawStep, CKWFrameBuffer* pBackground) = 0;
+    virtual int64_t ChangePvWaveformBright(int nLine, int nBright) = 0;
+    virtual int64_t ChangePvWaveformFlag(int nLine, bool bOn) = 0;
+
+    // Takes line 0's output control; false when there is none (not
+    // connected). Until it is taken the line operations do nothing.
+    virtual bool TakeOutputCtrl() = 0;
+    virtual void ReleaseOutputCtrl() = 0;
+    virtual bool HasOutputCtrl() const = 0;
+    virtual int64_t Draw(int nTarget, CKWFrameBuffer* pPicture) = 0;
+    virtual int GetNowVolume(int nChannel) = 0;
+};
+
+// Over the system library's output manager.
+std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput();
+
+// Records every call as one line ("Name a, b, ..."); a frame buffer is
+// written as its width x height. Connect answers the scripted result; a
+// result of 0 gives an output control.
+class CRecordingMonitorOutput : public IMonitorOutput {
+public:
+    std::vector<std::string> calls;
+    int64_t nConnectResult = 0;
+
+    void SetMainWnd(HWND hWnd) override;
+    void SetQglWnd(HWND hWnd) override;
+    void SetMaxLine(int nLines) override;
+    void SetMaxLayer(int nLayers) override;
+    void SetHwNext(bool bOn) override;
+    void SetLineHwMode(int nLine, int nMode) override;
+    void SetLinePvWnd(int nLine, HWND hWnd) override;
+    void SetLinePvWaveformWnd(int nLine, HWND hWnd) override;
+    void SetTempLocalFolder(const CString& strFolder) override;
+    int64_t Connect() override;
+    void Disconnect() override;
+    int64_t ChangeFixedSpeed(int nOutput, bool bFixed) override;
+    int64_t ChangeBackground(int nLine, int nTarget, ovrin::plumo::BackgroundType nType, DWORD dwColor,
+                             CKWFrameBuffer* pPicture) override;
+    int64_t ChangePvForeground(int nLine, bool bShow, CKWFrameBuffer* pPicture) override;
+    int64_t ChangePvWaveformInfo(int nLine, int nPattern, int nDrawStep, CKWFrameBuffer* pBackground) override;
+    int64_t ChangePvWaveformBright(int nLine, int nBright) override;
+    int64_t ChangePvWaveformFlag(int nLine, bool bOn) override;
+    bool TakeOutputCtrl() override;
+    void ReleaseOutputCtrl() override;
+    bool HasOutputCtrl() const override { return m_bCtrl; }
+    int64_t Draw(int nTarget, CKWFrameBuffer* pPicture) override;
+    int GetNowVolume(int nChannel) override;
+
+    // The last picture given as the preview background, kept for a look.
+    std::vector<uint32_t> lastBackground;
+    int nLastBackgroundWidth = 0;
+
+private:
+    void Add(const std::string& strLine) { calls.push_back(strLine); }
+    bool m_bConnected = false;
+    bool m_bCtrl = false;
+};
