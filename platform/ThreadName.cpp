@@ -14,6 +14,6 @@ void KwNameThisThread(const char* pszName)
 
 unsigned int GetCurrentThreadId()
 {
-    thread_local const unsigned int s_nId = static_cast<unsigned int>(syscall(SYS_gettid));
-    return s_nId;
+    // Not cached per thread: a forked child's thread has an id of its own.
+    return static_cast<unsigned int>(syscall(SYS_gettid));
 }
