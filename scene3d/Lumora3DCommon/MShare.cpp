@@ -76,7 +76,11 @@ int CMShare::ClaimSlot(LM3D_STATE_BOARD* pBoard, uint32_t nThreadId)
 
 int CMShare::WriteSlot(LM3D_STATE_BOARD* pBoard, int nSlot, const char16_t* pszText, size_t nLength)
 {
-    if (nLength > 511) nLength = 511;
+    if (nLength > 511) {
+        nLength = 511;
+        // Never leave half of a surrogate pair at the cut.
+        if (pszText[510] >= 0xD800 && pszText[510] <= 0xDBFF) nLength = 510;
+    }
     char16_t* pSlot = pBoard->szMessage[nSlot];
     // Another thread may share slot 15 and a reader may look at any time:
     // unit by unit, so the worst either sees is a mix of two texts.
