@@ -1,0 +1,78 @@
+#pragma once
+// What the 3D library tests share: a private folder per test, a clock that
+// answers a queue of local times, and reading a file back as bytes.
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+
+namespace lm3dtest {
+
+// Each read of the local time takes the next queued time; once the queue
+// is empty the last time read stays. Sleeping takes no time.
+class CQueueClock : public IKwClock {
+public:
+    CQueueClock() { KwSetClock(this); }
+    ~CQueueClock() override { KwSetClock(nullptr); }
+    void Push(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s, WORD ms)
+    {
+        std::lock_guard lock(m_cs);
+        m_times.push_back(SYSTEMTIME {y, mo, 0, d, h, mi, s, ms});
+    }
+    void GetLocalTime(SYSTEMTIME* p) override
+    {
+        std::lock_guard lock(m_cs);
+        if (!m_times.empty()) {
+            m_last = m_times.front();
+            m_times.pop_front();
+        }
+        *p = m_last;
+    }
+    DWORD GetTickCount() override { return 0; }
+    int64_t QueryPerformanceCounter() override { return 42; }
+    int64_t QueryPerformanceFrequency() override { return 10000000; }
+    void Sleep(DWORD) override {}
+
+private:
+    std::mutex m_cs;
+    std::deque<SYSTEMTIME> m_times;
+    SYSTEMTIME m_last {2026, 1, 0, 5, 9, 0, 0, 0};
+};
+
+class CTempFolder {
+public:
+    explicit CTempFolder(const std::string& strName)
+        : m_path(std::filesystem::temp_directory_path()
+                 / ("lm3d-" + strName + "-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~CTempFolder() { std::filesystem::remove_all(m_path); }
+    const std::filesystem::path& Path() const { return m_path; }
+    std::u16string Wide() const { return kw::Utf8ToUtf16(m_path.string()); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::u16string RunName(const char16_t* pszBase)
+{
+    return std::u16string(pszBase) + u"-" + kw::Utf8ToUtf16(std::to_string(::getpid()));
+}
+
+} // namespace lm3dtest
