@@ -46,13 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     Write("CptEvOut.SLD", slideOut);
 
     CVyrFiles::SetRetry(1, 0);
-    // An SD line: the readers and the conversions between formats run as
-    // on any line, over the smallest frames the system has.
+    // An HD line with a frame of 64 x 36: the readers and the conversions
+    // between formats run as on any line, each picture scaled into the
+    // line's own frame (the down-conversions into SD, whose rectangles are
+    // fixed at the SD size, are left to the unit tests), so an input costs
+    // its reading rather than the scaling of a whole frame.
     static COutputCapto* s_pCapto = [] {
         auto* p = new COutputCapto;
-        p->m_nOutputFormat = 0;
-        p->m_nOutputWidth = int32_t(COutputCapto::GetFrameWidth(0));
-        p->m_nOutputHeight = int32_t(COutputCapto::GetFrameHeight(0));
+        p->m_nOutputFormat = 2;
+        p->m_nOutputWidth = 64;
+        p->m_nOutputHeight = 36;
         return p;
     }();
     VYR_EVENT_INFO event{};

@@ -306,17 +306,11 @@ int CStylePaletteData::WriteFile()
         }
         PaintingWait(nullptr, CVyrFiles::GetRetryWait());
     }
-    CQvoFile qvo;
-    SetUpQvo(qvo);
-    WritePaletteHeader(&qvo, &temp.m_file, m_strTitle, m_nIcon, m_nPageLock);
-    for (int i = 0; i < kCellCount; ++i) {
-        if (!WritePaletteItem(&qvo, &temp.m_file, m_strCellTitle[i], m_nLock[i], m_nText[i], m_nPicture[i],
-                              m_nFigure[i], m_nGroup[i], m_n3D[i], m_pObject[i])) {
-            strLog.Format(u"スタイルパレットファイルのItemの書込みに失敗しました。( %s, %d)", m_strPath.GetString(), i);
-            Log(2, strLog);
-            kw::DiscardTempFile(temp);
-            return 0;
-        }
+    if (const int i = WritePage(&temp.m_file); i >= 0) {
+        strLog.Format(u"スタイルパレットファイルのItemの書込みに失敗しました。( %s, %d)", m_strPath.GetString(), i);
+        Log(2, strLog);
+        kw::DiscardTempFile(temp);
+        return 0;
     }
     if (const int nCause = kw::CommitTempFile(temp); nCause != CFileException::none) {
         const CFileException error(nCause, -1, m_strPath);
@@ -327,6 +321,19 @@ int CStylePaletteData::WriteFile()
     }
     if (const int64_t nTime = LastWriteTime(m_strPath); nTime >= 0) m_FileTime = nTime;
     return 1;
+}
+
+int CStylePaletteData::WritePage(CFile* pFile)
+{
+    CQvoFile qvo;
+    SetUpQvo(qvo);
+    WritePaletteHeader(&qvo, pFile, m_strTitle, m_nIcon, m_nPageLock);
+    for (int i = 0; i < kCellCount; ++i) {
+        if (!WritePaletteItem(&qvo, pFile, m_strCellTitle[i], m_nLock[i], m_nText[i], m_nPicture[i], m_nFigure[i],
+                              m_nGroup[i], m_n3D[i], m_pObject[i]))
+            return i;
+    }
+    return -1;
 }
 
 int CStylePaletteData::CreateEmptyPageFile(const CString& strPath, const CString& strTitle, int nIcon,
@@ -404,9 +411,9 @@ void CStylePaletteData::LoadPaletteList(const CString& strIniPath, std::vector<C
     arrPaths.clear();
     const kw::CProfileText ini(strIniPath);
     const UINT nCount = ini.GetInt(u"Palette", u"PaletteCount", 0);
-    // Every key takes more than one byte of the file: a count beyond the
-    // file's size names keys that cannot be there.
-    const size_t nLimit = std::min<size_t>(nCount, ini.GetByteCount());
+    // Every key's line holds at least "PaletteNN=": a count beyond a tenth
+    // of the file's size names keys that cannot be there.
+    const size_t nLimit = std::min<size_t>(nCount, ini.GetByteCount() / 10);
     for (size_t i = 1; i <= nLimit; ++i) {
         CString strKey;
         strKey.Format(u"Palette%02d", int(i));

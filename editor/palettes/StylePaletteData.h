@@ -32,6 +32,9 @@ public:
     // was (the page is written beside it and renamed over it) and the
     // record as it is, with its file time unchanged.
     int WriteFile();
+    // Writes the page's header and cells to pFile as WriteFile does; the
+    // cell whose writing failed, or -1 when the whole page was written.
+    int WritePage(CFile* pFile);
     // Empties the cell, then keeps a style object made from pSource; 0 for
     // an index above 99.
     int SetCell(int nIndex, CCptDrawObject* pSource, int n3D);

@@ -6,6 +6,7 @@
 
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/primitives/KWFillMap.h"
 #include "engine/primitives/KWFillter.h"
 #include "engine/primitives/KWRound.h"
@@ -183,6 +184,12 @@ int CCptDrawGroup::Create()
     }
     if (m_nAlignType != 0 && nCount > 1) Create_Align();
     const CRect body = Create_CalcBodyRect();
+    const int64_t nBodyW = body.Width(), nBodyH = body.Height();
+    if (nBodyW > kw::limits::kGroupFrameSideMax || nBodyH > kw::limits::kGroupFrameSideMax ||
+        nBodyW * nBodyH > kw::limits::kGroupFrameAreaMax) {
+        Create_Empty();
+        return 1;
+    }
     m_BodyBox.SetBox(body.left, body.top, body.Width(), body.Height());
     Create_FrameBuffer(&m_Composite);
     Create_GrayBitmap();

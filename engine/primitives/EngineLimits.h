@@ -75,6 +75,19 @@ inline constexpr int64_t kTextAreaMax = int64_t(2) * 7680 * 4320;
 // largest size stretched to three times its width stays within.
 inline constexpr double kGlyphCellMax = 2.0 * 7680;
 
+// The frame of one group: its members' union, drawn into a picture of
+// its own with a coverage raster beside it. Members are placed where the
+// file says, and a member of a damaged place far from the others would
+// make the group's frame reach it: a point at y = 268 million took minutes
+// to compose as a frame one pixel wide. A side stays within the raster
+// bound of a figure (2^20, as the figure scanner's), and the area within
+// twice the largest canvas (7680 x 4320), about 265 MB a frame: an
+// operator's group, a long roll's included, covers far less. A group
+// beyond either has no body and draws nothing; its members are kept as
+// read, so the file is saved as it came.
+inline constexpr int64_t kGroupFrameSideMax = int64_t(1) << 20;
+inline constexpr int64_t kGroupFrameAreaMax = int64_t(2) * 7680 * 4320;
+
 // The spread of a blur, noise or bevel stage in pixels: a larger amount
 // would grow the buffers beyond any canvas and is taken as no stage.
 inline constexpr int32_t kFilterAmountMax = 16384;

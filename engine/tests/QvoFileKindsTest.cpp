@@ -471,6 +471,40 @@ TEST(QvoFileKinds, GroupsNestedBeyondTheLimitAreDropped)
     }
 }
 
+TEST(QvoFileKinds, GroupsReachingFarPlacesHaveNoBody)
+{
+    // Two groups nested around a point list whose point lies at the far
+    // end in y (a file found by fuzzing, whose frame took minutes to
+    // compose): the group draws nothing, and its members are written back
+    // as read. The same point near the canvas gives the group a body.
+    const struct { const char* pszY; LONG nHeightAtLeast; } cases[] = {{"0xFFFFFF1", 0}, {"0x3E8", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszY);
+        const std::string bytes = std::string("ITEM_BASE,10\nITEM_EX\nGROUP_START\nITEM_BASE,10\nITEM_EX\nGROUP_START\r"
+                                              "ITEM_BASE,3\rITEM_EX,9,,,,.,,,") + c.pszY;
+        CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
+        CQvoFile qvo;
+        CString strLine;
+        ASSERT_NE(qvo.ReadLine(strLine, &file), 0);
+        CCptDrawObject* p = nullptr;
+        qvo.LoadItem(strLine, &file, &p);
+        std::unique_ptr<CCptDrawObject> owner(p);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->GetType(), 10);
+        p->Create();
+        if (c.nHeightAtLeast == 0) {
+            EXPECT_EQ(p->GetWidth(), 0);
+            EXPECT_EQ(p->GetHeight(), 0);
+        } else {
+            EXPECT_GE(p->GetHeight(), c.nHeightAtLeast);
+        }
+        CMemFile out;
+        qvo.SaveItem(&out, p, 0, 1, u"", nullptr);
+        EXPECT_NE(Bytes(out).find(c.nHeightAtLeast == 0 ? "268435441" : "1000"), std::string::npos);
+        if (c.nHeightAtLeast != 0) EXPECT_GE(p->GetWidth(), 1);
+    }
+}
+
 TEST(QvoFileKinds, GroupLinesFromOtherWriters)
 {
     // A group line followed directly by a fill has no members; foreign

@@ -188,7 +188,9 @@ int64_t COutputCapto::ResizeImage(CKWFrameBuffer* pSource, CKWFrameBuffer* pOut)
     if (pSource == nullptr || pOut == nullptr)
         return AddReturnLogFormat(ERROR_OUTCTRL_INVALID_VALUE, u"ResizeImageFile(%d,%d)", nFrom, nTo);
     const LONG sw = static_cast<LONG>(GetFrameWidth(nFrom)), sh = static_cast<LONG>(GetFrameHeight(nFrom));
-    const LONG dw = static_cast<LONG>(GetFrameWidth(nTo)), dh = static_cast<LONG>(GetFrameHeight(nTo));
+    // The picture is placed into the output's frame, as the scene's
+    // pictures are (the line sets it to its format's size).
+    const LONG dw = m_nOutputWidth, dh = m_nOutputHeight;
     LONG x, y, w, h;
     GetConvertInfo(GetConvertFormat(nFrom, nTo), sw, sh, dw, dh, x, y, w, h);
     // An out of the output size keeps what lies outside the placed picture.

@@ -180,6 +180,17 @@ TEST(OutputCaptoConvert, ResizeImageCopiesScalesOrPlaces)
     EXPECT_EQ(At(out, 1679, 1079), kRed);
     EXPECT_EQ(At(out, 1680, 1079), 0u);
     EXPECT_EQ(capto->ResizeImage(nullptr, &out), ERROR_OUTCTRL_INVALID_VALUE);
+    // The out takes the line's own frame, which the line may make smaller
+    // than its format's.
+    auto small = MakeCapto(0, 2);
+    small->m_nOutputWidth = 64, small->m_nOutputHeight = 36;
+    ASSERT_EQ(small->ResizeImage(&source, &out), 0);
+    ASSERT_EQ(out.GetWidth(), 64u);
+    ASSERT_EQ(out.GetHeight(), 36u);
+    EXPECT_EQ(At(out, 7, 18), 0u);
+    EXPECT_EQ(At(out, 8, 18), kRed);
+    EXPECT_EQ(At(out, 55, 18), kRed);
+    EXPECT_EQ(At(out, 56, 18), 0u);
 }
 
 TEST(OutputCaptoConvert, ZoomRecordTimingConversionAndClipping)
