@@ -240,7 +240,7 @@ void CCptWebConv2Channels::ThreadChannel(int nIndex)
         m_lastActivity[i] = Now();
         m_busy[i] = true;
         try {
-            Process(nIndex, item);
+            ProcessPacket(item.packet, *item.pConnection);
         } catch (const std::exception& e) {
             CVyrLog::AddGlobalLog(2, 0, u"", CString(e.what()), 1);
         }
@@ -253,9 +253,8 @@ void CCptWebConv2Channels::ThreadChannel(int nIndex)
     m_queues[i].clear();
 }
 
-void CCptWebConv2Channels::Process(int nIndex, CQueued& item)
+void CCptWebConv2Channels::ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection)
 {
-    const std::vector<uint8_t>& packet = item.packet;
     static const char kHex[] = "0123456789ABCDEF";
     std::u16string hex;
     const size_t nHex = std::min(packet.size(), kHexBytes);
@@ -267,27 +266,26 @@ void CCptWebConv2Channels::Process(int nIndex, CQueued& item)
 
     CCheckedPacket checked;
     CheckCommandPacket(packet.data(), packet.size(), checked);
-    (void)nIndex;
     int nResult = checked.nResult;
     if (nResult != 0) {
         Line(checked.strError, 1, 2, u"");
     } else if (checked.nCommand == 0) {
         CString strText;
-        nResult = Connect(checked.nChannel, checked, *item.pConnection, strText);
+        nResult = Connect(checked.nChannel, checked, connection, strText);
         m_journal.Add(strText);
         CVyrLog::AddGlobalLog(nResult != 0 ? 1 : 0, 2, u"", strText, 0);
     } else {
         bool bOwner;
         {
             std::lock_guard lock(m_queueMutex);
-            bOwner = m_owners[size_t(checked.nChannel)] == item.pConnection.get();
+            bOwner = m_owners[size_t(checked.nChannel)] == &connection;
         }
         if (!bOwner) {
             // Only the connection that holds the channel may change its caption.
             nResult = kInvalidChannel;
             CString s;
             s.Format(u"無効なチャンネル ( ch=%d ) 接続していない[ %s ]からのコマンド[cmd=%d]", checked.nChannel,
-                     (const char16_t*)LogSafeText(item.pConnection->GetPeerText()), checked.nCommand);
+                     (const char16_t*)LogSafeText(connection.GetPeerText()), checked.nCommand);
             Line(s, 1, 2, u"");
             checked.bReply = true;
         } else {
@@ -298,7 +296,7 @@ void CCptWebConv2Channels::Process(int nIndex, CQueued& item)
     s.Format(checked.bReply ? u"結果送信 [ch=%d][cmd=%d][%d]" : u"結果 [ch=%d][cmd=%d][%d]", checked.nChannel,
              checked.nCommand, nResult);
     Line(s, 0, 0, u"");
-    if (checked.bReply) Reply(*item.pConnection, nResult);
+    if (checked.bReply) Reply(connection, nResult);
 }
 
 int CCptWebConv2Channels::Connect(int nChannel, const CCheckedPacket& packet, const IServerConnection& connection,

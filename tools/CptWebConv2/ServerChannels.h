@@ -74,6 +74,9 @@ public:
     // Intake of one received message (length field included): invalid
     // packets and channels are answered at once, the rest queued.
     void Receive(const ServerConnectionPtr& pConnection, std::vector<uint8_t> packet);
+    // One queued packet's check, dispatch, result line and reply, on the
+    // calling thread (a channel's, or a fuzz target's).
+    void ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection);
     void Connected(const IServerConnection& connection, int nPort);
     // The connection's channels lose their owner; the idle cache clearing.
     void Disconnected(const IServerConnection& connection, int nPort);
@@ -109,7 +112,6 @@ private:
         ServerConnectionPtr pConnection;
     };
     void ThreadChannel(int nIndex);
-    void Process(int nIndex, CQueued& item);
     // 0 to run, else the result; fills strText for connect.
     int Connect(int nChannel, const CCheckedPacket& packet, const IServerConnection& connection, CString& strText);
     int Dispatch(int nChannel, const CCheckedPacket& packet);
