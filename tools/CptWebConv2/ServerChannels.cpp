@@ -337,11 +337,12 @@ int CCptWebConv2Channels::Connect(int nChannel, const CCheckedPacket& packet, co
 
 int CCptWebConv2Channels::Dispatch(int nChannel, const CCheckedPacket& packet)
 {
-    return RunHandler(nChannel, packet.nCommand, packet);
+    return RunHandler(nChannel, nChannel, packet.nCommand, packet);
 }
 
-int CCptWebConv2Channels::RunHandler(int nEngine, int nCommand, const CCheckedPacket& packet)
+int CCptWebConv2Channels::RunHandler(int nEngine, int nChannel, int nCommand, const CCheckedPacket& packet)
 {
+    if (nEngine < 0 || nEngine >= CPTWEBCONV2_ENGINES) return kUnknownCommand;
     if (nCommand < 2 || nCommand > 51 || !m_handlers[size_t(nCommand)]) {
         CString s;
         s.Format(u"無効なコマンド ( cmd=%d )", nCommand);
@@ -349,13 +350,15 @@ int CCptWebConv2Channels::RunHandler(int nEngine, int nCommand, const CCheckedPa
         return kUnknownCommand;
     }
     CGateEntry gate(m_gateMutex, m_nRunning);
-    CCommandContext context{*this, nEngine, *m_engines[size_t(nEngine)], packet};
+    const bool bChannel = nEngine >= 1 && nEngine <= CPTWEBCONV2_CHANNELS;
+    CCommandContext context{*this, nChannel, *m_engines[size_t(nEngine)], bChannel ? &m_marks[size_t(nEngine)] : nullptr,
+                            packet, bChannel};
     return m_handlers[size_t(nCommand)](context);
 }
 
 bool CCptWebConv2Channels::IsPathAllowed(const CCommandContext& c, const CString& strPath)
 {
-    if (c.nChannel < 1 || c.nChannel > CPTWEBCONV2_CHANNELS) return true;   // this user's own programs
+    if (!c.bFromPacket) return true;   // this user's own programs
     if (IsPacketPathAllowed(strPath, m_settings.roots)) return true;
     CString s;
     s.Format(u"パスが許可されたフォルダの外[%s]", (const char16_t*)LogSafeText(strPath));
@@ -380,7 +383,7 @@ int CCptWebConv2Channels::Release(CCommandContext& c)
     CString s;
     s.Format(u"テロップ開放[ch=%d]", c.nChannel);
     Line(s, 0, 1, u"Command");
-    m_marks[size_t(c.nChannel)] = 0;
+    if (c.pMark) *c.pMark = 0;
     c.engine.OpenNew();
     {
         // This command holds the gate; clearing waits for no other.

@@ -42,18 +42,26 @@ using ServerConnectionPtr = std::shared_ptr<IServerConnection>;
 
 class CCptWebConv2Channels;
 
-// What a handler is given: the channel (1 to 10, or 0 and 11 for the
-// window thread's engines), its engine, the checked packet, and the
-// server for the journal and the settings.
+// What a handler is given: the channel number of its journal texts (1 to
+// 10; 0 and 10 for the window thread's requests), its engine, the
+// channel's preceding-command-failed mark (null for the window thread's
+// engines, which have none), the checked packet, and the server for the
+// journal and the settings. bFromPacket: the packet came over the network,
+// so its paths are confined to the roots.
 struct CCommandContext {
     CCptWebConv2Channels& server;
     int nChannel;
     CCptDrawCommand& engine;
+    std::atomic<int64_t>* pMark;
     const CCheckedPacket& packet;
+    bool bFromPacket;
 };
 using COMMAND_HANDLER = std::function<int(CCommandContext& context)>;
 
-constexpr int CPTWEBCONV2_ENGINES = 12;   // 0 and 11: the window thread's; 1 to 10: the channels'
+// Engines 1 to 10 are the channels'; 0 and 11 the window thread's, 11
+// answering to "10" in the requests so that channel 10's caption is never
+// touched by the window thread.
+constexpr int CPTWEBCONV2_ENGINES = 12;
 constexpr int CPTWEBCONV2_WINDOW_ENGINE10 = 11;
 
 class CCptWebConv2Channels {
@@ -81,9 +89,10 @@ public:
     // The connection's channels lose their owner; the idle cache clearing.
     void Disconnected(const IServerConnection& connection, int nPort);
 
-    // Runs one command's handler on the calling thread against the given
-    // engine (the window thread's requests); the handler's result.
-    int RunHandler(int nEngine, int nCommand, const CCheckedPacket& packet);
+    // Runs one command's handler on the calling thread against engine
+    // nEngine (0 to 11), nChannel in its texts; the handler's result, 1003
+    // for a code without one.
+    int RunHandler(int nEngine, int nChannel, int nCommand, const CCheckedPacket& packet);
     // Clears the shared image cache when every engine is idle and empty.
     void ClearIdleCache();
 
