@@ -225,6 +225,17 @@ void CCptWebConv2Channels::Receive(const ServerConnectionPtr& pConnection, std::
     Reply(*pConnection, nResult);
 }
 
+void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, size_t cbPacket)
+{
+    CString strError;
+    strError.Format(u"無効なパケット ( size=%dbyte )", int(std::min<size_t>(cbPacket, INT32_MAX)));
+    Line(strError, 1, 2, u"");
+    CString s;
+    s.Format(u"結果送信 [ch=%d][%d]", 0, kInvalidPacket);
+    m_journal.Add(s);
+    Reply(connection, kInvalidPacket);
+}
+
 void CCptWebConv2Channels::ThreadChannel(int nIndex)
 {
     const size_t i = size_t(nIndex);

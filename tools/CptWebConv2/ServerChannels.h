@@ -82,6 +82,9 @@ public:
     // Intake of one received message (length field included): invalid
     // packets and channels are answered at once, the rest queued.
     void Receive(const ServerConnectionPtr& pConnection, std::vector<uint8_t> packet);
+    // A packet the intake will not queue (longer than its bound): the
+    // invalid-packet line and reply.
+    void RefusePacket(IServerConnection& connection, size_t cbPacket);
     // One queued packet's check, dispatch, result line and reply, on the
     // calling thread (a channel's, or a fuzz target's).
     void ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection);

@@ -106,5 +106,11 @@ void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE*
     std::unique_ptr<BYTE[]> frame(pFrame);
     const std::shared_ptr<CConnection> pConnection = Find(pSocket);
     if (!pConnection || !pConnection->IsAllowed() || nLength < 0) return;
+    if (size_t(nLength) > m_channels.Settings().cbMaxPacket) {
+        // Longer than any command: answered as invalid, and the peer goes.
+        m_channels.RefusePacket(*pConnection, size_t(nLength));
+        pSocket->Shutdown();
+        return;
+    }
     m_channels.Receive(pConnection, std::vector<uint8_t>(pFrame, pFrame + nLength));
 }

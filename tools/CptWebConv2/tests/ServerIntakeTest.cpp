@@ -79,4 +79,33 @@ TEST(ServerIntake, PacketsOverLoopbackAndOwnersFreedOnClose)
     channels.Stop();
 }
 
+TEST(ServerIntake, AFrameAboveMaxPacketIsRefusedAndClosed)
+{
+    CCptWebConv2Journal journal;
+    CCptWebConv2Settings settings;
+    settings.nPort = nettest::FreePort();
+    settings.cbMaxPacket = 1056;   // a draw-file information request fits exactly
+    CCptWebConv2Channels channels(journal, settings);
+    ASSERT_TRUE(channels.Start().empty());
+    CCptWebConv2Intake intake(channels);
+    ASSERT_TRUE(intake.Listen());
+    CBlSock client;
+    const CSockAddr addr(0x7F000001u, WORD(settings.nPort));
+    ASSERT_TRUE(client.Create(KW_SOCK_STREAM));
+    ASSERT_TRUE(client.Connect(&addr));
+    const std::vector<uint8_t> connect = Packet(6, 0, std::vector<uint8_t>(8));
+    ASSERT_EQ(client.SendAll(connect.data(), int(connect.size()), 5), int(connect.size()));
+    EXPECT_EQ(ReadReply(client), 0);
+    const std::vector<uint8_t> fits = Packet(6, 22, std::vector<uint8_t>(1044));
+    ASSERT_EQ(client.SendAll(fits.data(), int(fits.size()), 5), int(fits.size()));
+    EXPECT_EQ(ReadReply(client), 0);
+    std::vector<uint8_t> longer = Packet(6, 22, std::vector<uint8_t>(1045));
+    ASSERT_EQ(client.SendAll(longer.data(), int(longer.size()), 5), int(longer.size()));
+    EXPECT_EQ(ReadReply(client), 1001);
+    uint8_t b;
+    EXPECT_EQ(client.RecvWait(&b, 1, 10), 0);   // closed by the server
+    intake.Stop();
+    channels.Stop();
+}
+
 } // namespace
