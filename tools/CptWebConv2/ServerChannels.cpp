@@ -319,6 +319,10 @@ int CCptWebConv2Channels::Connect(int nChannel, const CCheckedPacket& packet, co
     {
         std::lock_guard lock(m_queueMutex);
         const IServerConnection*& pOwner = m_owners[size_t(nChannel)];
+        if (!connection.IsOpen()) {
+            strText.Format(u"チャンネル[%d]への接続元は切断済", nChannel);
+            return 1;
+        }
         if (!pOwner) {
             strText.Format(u"チャンネル[%d]に接続", nChannel);
         } else if (pOwner == &connection) {

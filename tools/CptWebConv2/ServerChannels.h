@@ -37,6 +37,9 @@ public:
     // Sends the whole buffer or gives up (time-out, error, a closed peer).
     virtual void Send(const uint8_t* pData, size_t cbData) = 0;
     virtual CString GetPeerText() const = 0;
+    // False once the peer has gone: such a connection never becomes an
+    // owner, so no later connection can inherit a stale entry.
+    virtual bool IsOpen() const { return true; }
 };
 using ServerConnectionPtr = std::shared_ptr<IServerConnection>;
 

@@ -23,9 +23,14 @@ public:
         m_pSocket = nullptr;
     }
     bool IsAllowed() const { return m_bAllowed; }
+    bool IsOpen() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pSocket != nullptr;
+    }
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     CSockSv* m_pSocket;   // guarded by m_mutex; null once the connection ended
     const CString m_strPeer;
     const bool m_bAllowed;

@@ -29,6 +29,11 @@ public:
         m_cv.notify_all();
     }
     CString GetPeerText() const override { return m_strPeer; }
+    bool IsOpen() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_bClosed;
+    }
     // The next reply, or -999 when none came within the bound.
     int WaitReply()
     {
@@ -49,7 +54,7 @@ public:
 
 private:
     CString m_strPeer;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<int> replies;   // guarded by m_mutex
     size_t m_nTaken = 0;
@@ -304,6 +309,9 @@ TEST_F(ServerChannels, ClosedBeforeItsReplyIsStillProcessed)
     ASSERT_EQ(Send(c, Packet(4, 0, Ints({0, 0}))), 0);
     c->Close();
     m_server->Receive(c, Packet(4, 9, Ints({77}, 534)));
+    auto other = std::make_shared<CTestConnection>("127.0.0.1");
+    // A connect from a connection that has gone binds nothing.
+    m_server->Receive(c, Packet(5, 0, Ints({0, 0})));
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     for (;;) {
         {
@@ -313,6 +321,13 @@ TEST_F(ServerChannels, ClosedBeforeItsReplyIsStillProcessed)
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::yield();
     }
+    // Channel 5's connect, behind it on another thread: wait for its line.
+    while (!Journalled("チャンネル[5]への接続元は切断済")) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(m_server->GetOwner(5), nullptr);
+    EXPECT_EQ(Send(other, Packet(5, 0, Ints({0, 0}))), 0);
     m_server->Stop();
     EXPECT_EQ(ReadIntField(m_calls[0].st, 0), 77);
     EXPECT_EQ(c->ReplyCount(), 1u);   // the connect's only
