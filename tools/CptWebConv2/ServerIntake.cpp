@@ -1,0 +1,121 @@
+#include "tools/CptWebConv2/ServerIntake.h"
+
+#include "tools/CptWebConv2/LogText.h"
+
+// The reply frame goes through the socket while it is there; the
+// connection's thread detaches it before the socket is deleted.
+class CCptWebConv2Intake::CConnection : public IServerConnection {
+public:
+    CConnection(CSockSv* pSocket, CString strPeer, bool bAllowed)
+        : m_pSocket(pSocket), m_strPeer(std::move(strPeer)), m_bAllowed(bAllowed)
+    {
+    }
+    void Send(const uint8_t* pData, size_t cbData) override
+    {
+        std::lock_guard lock(m_mutex);
+        // The socket's send waits at most 10 seconds for room each time.
+        if (m_pSocket) m_pSocket->SendAll(pData, int(cbData), 10);
+    }
+    CString GetPeerText() const override { return m_strPeer; }
+    void Detach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_pSocket = nullptr;
+    }
+    bool IsAllowed() const { return m_bAllowed; }
+    bool IsOpen() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pSocket != nullptr;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    CSockSv* m_pSocket;   // guarded by m_mutex; null once the connection ended
+    const CString m_strPeer;
+    const bool m_bAllowed;
+};
+
+CCptWebConv2Intake::CCptWebConv2Intake(CCptWebConv2Channels& channels) : m_channels(channels) {}
+
+CCptWebConv2Intake::~CCptWebConv2Intake() { Stop(); }
+
+bool CCptWebConv2Intake::Listen()
+{
+    const CCptWebConv2Settings& s = m_channels.Settings();
+    if (s.nPort == 0) return true;
+    auto pListener = std::make_unique<CSockSv>(this, 64, 0);
+    const CSockAddr addr(s.strAddress, WORD(s.nPort));
+    if (!pListener->Create(KW_SOCK_STREAM) || !pListener->Bind(&addr) || !pListener->Listen() ||
+        !pListener->StartAccept()) {
+        CString strLine;
+        strLine.Format(u"受信ソケットの生成に失敗[ %s : %d ]", (const char16_t*)s.strAddress, s.nPort);
+        m_channels.Line(strLine, 2, 0, u"");
+        return false;
+    }
+    m_pListener = std::move(pListener);
+    return true;
+}
+
+void CCptWebConv2Intake::Stop()
+{
+    if (!m_pListener) return;
+    m_pListener->CloseAll();
+    m_pListener.reset();   // joins the accept loop and every connection's thread
+}
+
+int CCptWebConv2Intake::GetPort() const { return m_pListener ? m_pListener->GetSockName().GetPort() : 0; }
+
+std::shared_ptr<CCptWebConv2Intake::CConnection> CCptWebConv2Intake::Find(CSockSv* pSocket)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_connections.find(pSocket);
+    return it == m_connections.end() ? nullptr : it->second;
+}
+
+void CCptWebConv2Intake::OnConnect(const char16_t* pszAddress, CSockSv* pSocket, int nPort)
+{
+    const CString strPeer(pszAddress);
+    const bool bAllowed = IsPeerAllowed(strPeer, m_channels.Settings());
+    auto pConnection = std::make_shared<CConnection>(pSocket, strPeer, bAllowed);
+    {
+        std::lock_guard lock(m_mutex);
+        m_connections[pSocket] = pConnection;
+    }
+    m_channels.Connected(*pConnection, nPort);
+    if (!bAllowed) {
+        CString strLine;
+        strLine.Format(u"[ %s : %d ] は許可されていないため切断します。", (const char16_t*)LogSafeText(strPeer), nPort);
+        m_channels.Line(strLine, 1, 2, u"");
+        // The connection's own thread then reads the end and disconnects.
+        pSocket->Shutdown();
+    }
+}
+
+void CCptWebConv2Intake::OnDisconnect(const char16_t*, CSockSv* pSocket, int nPort)
+{
+    std::shared_ptr<CConnection> pConnection;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_connections.find(pSocket);
+        if (it == m_connections.end()) return;
+        pConnection = it->second;
+        m_connections.erase(it);
+    }
+    pConnection->Detach();
+    m_channels.Disconnected(*pConnection, nPort);
+}
+
+void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE* pFrame, int nLength)
+{
+    std::unique_ptr<BYTE[]> frame(pFrame);
+    const std::shared_ptr<CConnection> pConnection = Find(pSocket);
+    if (!pConnection || !pConnection->IsAllowed() || nLength < 0) return;
+    if (size_t(nLength) > m_channels.Settings().cbMaxPacket) {
+        // Longer than any command: answered as invalid, and the peer goes.
+        m_channels.RefusePacket(*pConnection, size_t(nLength));
+        pSocket->Shutdown();
+        return;
+    }
+    m_channels.Receive(pConnection, std::vector<uint8_t>(pFrame, pFrame + nLength));
+}

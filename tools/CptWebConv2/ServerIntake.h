@@ -1,0 +1,43 @@
+#pragma once
+// Caption command packets over the network: the socket server listens
+// where [ZIV] says (nowhere for port 0), closes peers that are neither
+// loopback nor allowed, and hands every received frame to the channels.
+// A connection object outlives its socket: a reply for a connection that
+// has gone is dropped.
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "system/net/SockSv.h"
+#include "tools/CptWebConv2/ServerChannels.h"
+
+class CCptWebConv2Intake : public CSockSvRcvSub {
+public:
+    explicit CCptWebConv2Intake(CCptWebConv2Channels& channels);
+    ~CCptWebConv2Intake() override;
+    CCptWebConv2Intake(const CCptWebConv2Intake&) = delete;
+    CCptWebConv2Intake& operator=(const CCptWebConv2Intake&) = delete;
+
+    // False when the socket could not be opened (a journal line says so);
+    // true, with no socket, for port 0.
+    bool Listen();
+    // Closes every connection, then the listening socket.
+    void Stop();
+    bool IsListening() const { return m_pListener != nullptr; }
+    // The port listened on (0 when none).
+    int GetPort() const;
+
+    void OnConnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
+    void OnDisconnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
+    void OnReceive(const char16_t* pszAddress, CSockSv* pConnection, int nPort, BYTE* pFrame, int nLength) override;
+
+private:
+    class CConnection;
+    std::shared_ptr<CConnection> Find(CSockSv* pSocket);
+
+    CCptWebConv2Channels& m_channels;
+    std::mutex m_mutex;
+    std::map<CSockSv*, std::shared_ptr<CConnection>> m_connections;   // guarded by m_mutex
+    std::unique_ptr<CSockSv> m_pListener;
+};

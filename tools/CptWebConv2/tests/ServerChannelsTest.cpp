@@ -1,0 +1,336 @@
+#include "tools/CptWebConv2/ServerChannels.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <latch>
+#include <mutex>
+
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CTestConnection : public IServerConnection {
+public:
+    explicit CTestConnection(const char* pszPeer) : m_strPeer(pszPeer) {}
+    void Send(const uint8_t* p, size_t cb) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bClosed) return;
+        ASSERT_EQ(cb, 8u);
+        int32_t v[2];
+        std::memcpy(v, p, 8);
+        EXPECT_EQ(v[0], 4);
+        replies.push_back(v[1]);
+        m_cv.notify_all();
+    }
+    CString GetPeerText() const override { return m_strPeer; }
+    bool IsOpen() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_bClosed;
+    }
+    // The next reply, or -999 when none came within the bound.
+    int WaitReply()
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_cv.wait_for(lock, 10s, [&] { return m_nTaken < replies.size(); })) return -999;
+        return replies[m_nTaken++];
+    }
+    size_t ReplyCount()
+    {
+        std::lock_guard lock(m_mutex);
+        return replies.size();
+    }
+    void Close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bClosed = true;
+    }
+
+private:
+    CString m_strPeer;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<int> replies;   // guarded by m_mutex
+    size_t m_nTaken = 0;
+    bool m_bClosed = false;
+};
+
+std::vector<uint8_t> Packet(int nChannel, int nCommand, std::vector<uint8_t> st, int nLengthDelta = 0)
+{
+    std::vector<uint8_t> p(12);
+    const int32_t h[3] = {int32_t(st.size() + 8 + nLengthDelta), nChannel, nCommand};
+    std::memcpy(p.data(), h, 12);
+    p.insert(p.end(), st.begin(), st.end());
+    return p;
+}
+std::vector<uint8_t> Ints(std::initializer_list<int32_t> v, size_t cb = 0)
+{
+    std::vector<uint8_t> st(std::max(cb, v.size() * 4));
+    std::memcpy(st.data(), v.begin(), v.size() * 4);
+    return st;
+}
+void PutInt(std::vector<uint8_t>& st, size_t at, int32_t v) { std::memcpy(st.data() + at, &v, 4); }
+
+class CLines : public IJournalList {
+public:
+    int GetCount() const override { return int(lines.size()); }
+    void DeleteFirst() override { lines.erase(lines.begin()); }
+    void Append(const CString& s) override { lines.push_back(s.ToUtf8().substr(24)); }
+    std::vector<std::string> lines;
+};
+
+class ServerChannels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_journal.SetWindowReady(true);
+        m_server = std::make_unique<CCptWebConv2Channels>(m_journal, CCptWebConv2Settings());
+        for (int code : {9, 19, 24}) {
+            m_server->RegisterHandler(code, [this, code](CCommandContext& c) {
+                std::lock_guard lock(m_mutex);
+                m_calls.push_back({code, c.nChannel, c.packet.structure, c.packet.nCount});
+                return 0;
+            });
+        }
+        ASSERT_TRUE(m_server->Start().empty());
+    }
+    void TearDown() override { m_server->Stop(); }
+
+    // Sends and waits for the reply; a no-reply packet is followed by a
+    // draw-file information request, whose reply shows the first was done.
+    int Send(const std::shared_ptr<CTestConnection>& c, std::vector<uint8_t> p, bool bReply = true)
+    {
+        const int nChannel = p.size() >= 8 ? ReadIntField(p, 4) : 0;
+        m_server->Receive(c, std::move(p));
+        if (bReply) return c->WaitReply();
+        const size_t nBefore = c->ReplyCount();
+        m_server->Receive(c, Packet(nChannel, 22, std::vector<uint8_t>(1044)));
+        EXPECT_EQ(c->WaitReply(), 0);
+        EXPECT_EQ(c->ReplyCount(), nBefore + 1);
+        return -1;
+    }
+    bool Journalled(const std::string& text)
+    {
+        m_journal.Drain(m_lines, 1 << 30);
+        for (const std::string& l : m_lines.lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    struct SCall {
+        int code, channel;
+        std::vector<uint8_t> st;
+        int64_t n;
+    };
+    CCptWebConv2Journal m_journal;
+    std::unique_ptr<CCptWebConv2Channels> m_server;
+    std::mutex m_mutex;
+    std::vector<SCall> m_calls;
+    CLines m_lines;
+};
+
+TEST_F(ServerChannels, PacketChecksAndReplies)
+{
+    auto c = std::make_shared<CTestConnection>("127.0.0.1");
+    ASSERT_EQ(Send(c, Packet(1, 0, Ints({0, 0}))), 0);
+    std::vector<uint8_t> st24(1582);
+    PutInt(st24, 534, 2);
+    std::vector<uint8_t> huge24(1582);
+    PutInt(huge24, 534, 0x7FFFFFFF);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> packet;
+        int reply;   // -1: none
+        const char* line;
+    } cases[] = {
+        {"11 bytes", std::vector<uint8_t>{7, 0, 0, 0, 1, 0, 0, 0, 22, 0, 0}, 1001, "無効なパケット ( size=11byte )"},
+        {"length one more than sent", Packet(1, 22, std::vector<uint8_t>(1044), 1), 1001, "size=1056byte"},
+        {"channel 0", Packet(0, 22, std::vector<uint8_t>(1044)), 1002, "無効なチャンネル ( ch=0 )"},
+        {"channel 11", Packet(11, 22, std::vector<uint8_t>(1044)), 1002, "無効なチャンネル ( ch=11 )"},
+        {"code 1", Packet(1, 1, {}), 1003, "無効なコマンド ( cmd=1 )"},
+        {"code 52", Packet(1, 52, {}), 1003, "無効なコマンド ( cmd=52 )"},
+        {"connect of 12 bytes", Packet(1, 0, std::vector<uint8_t>(12)), 1004, "無効な構造体サイズ ( cmd=0 )"},
+        {"code 12 without a handler", Packet(1, 12, std::vector<uint8_t>(526)), -1, "結果 [ch=1][cmd=12][1003]"},
+        {"24 with n = 2", Packet(1, 24, st24), -1, "結果 [ch=1][cmd=24][0]"},
+        {"24 one byte short", Packet(1, 24, std::vector<uint8_t>(st24.begin(), st24.end() - 1)), -1,
+         "結果 [ch=1][cmd=24][1004]"},
+        {"24 with a crafted n", Packet(1, 24, huge24), -1, "無効な構造体サイズ ( cmd=24 )"},
+        {"9 in its older form", Packet(1, 9, std::vector<uint8_t>(530, 0x11)), 0, "結果送信 [ch=1][cmd=9][0]"},
+        {"19 in its older form", Packet(1, 19, std::vector<uint8_t>(1044, 0x11)), -1, "結果 [ch=1][cmd=19][0]"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(Send(c, k.packet, k.reply != -1), k.reply);
+        EXPECT_TRUE(Journalled(k.line));
+    }
+    std::lock_guard lock(m_mutex);
+    ASSERT_EQ(m_calls.size(), 3u);
+    EXPECT_EQ(m_calls[0].code, 24);
+    EXPECT_EQ(m_calls[0].n, 2);
+    EXPECT_EQ(ReadIntField(m_calls[1].st, 530), -1);
+    EXPECT_EQ(ReadIntField(m_calls[1].st, 526), 0x11111111);
+    EXPECT_EQ(ReadIntField(m_calls[2].st, 1044), 0);
+    EXPECT_EQ(ReadIntField(m_calls[2].st, 1048), -1);
+}
+
+TEST_F(ServerChannels, OwnersOfAChannel)
+{
+    auto a = std::make_shared<CTestConnection>("127.0.0.1");
+    auto b = std::make_shared<CTestConnection>("127.0.0.2");
+    CCptDrawCommand& engine = m_server->Engine(3);
+    auto layers = [&] { return engine.GetLayerCtrl()->GetLayerCount(); };
+
+    EXPECT_EQ(Send(a, Packet(3, 0, Ints({0, 0}))), 0);
+    EXPECT_TRUE(Journalled("チャンネル[3]に接続"));
+    engine.GetLayerCtrl()->AddLayer(u"");
+    const int nWith = layers();
+    EXPECT_EQ(Send(a, Packet(3, 0, Ints({0, 1}))), 0);   // keep
+    EXPECT_TRUE(Journalled("チャンネル[3]に接続済"));
+    EXPECT_EQ(layers(), nWith);
+    EXPECT_EQ(Send(a, Packet(3, 0, Ints({0, 0}))), 0);   // a new caption
+    EXPECT_LT(layers(), nWith);
+
+    EXPECT_EQ(Send(b, Packet(3, 0, Ints({0, 0}))), 1);
+    EXPECT_TRUE(Journalled("チャンネル[3]が使用中"));
+    EXPECT_EQ(m_server->GetOwner(3), a.get());
+    EXPECT_EQ(Send(b, Packet(3, 9, std::vector<uint8_t>(534))), 1002);   // not the owner
+    EXPECT_TRUE(Journalled("[ 127.0.0.2 ]"));
+    EXPECT_EQ(Send(b, Packet(3, 0, Ints({1, 0}))), 0);   // forced
+    EXPECT_TRUE(Journalled("チャンネル[3]に強制接続"));
+    EXPECT_TRUE(Journalled("チャンネル[3]を[ 127.0.0.1 ]から[ 127.0.0.2 ]へ"));
+    EXPECT_EQ(m_server->GetOwner(3), b.get());
+    EXPECT_EQ(Send(a, Packet(3, 9, std::vector<uint8_t>(534))), 1002);
+    EXPECT_EQ(Send(b, Packet(3, 9, std::vector<uint8_t>(534))), 0);
+
+    m_server->Disconnected(*b, 5000);
+    EXPECT_EQ(m_server->GetOwner(3), nullptr);
+    EXPECT_TRUE(Journalled("[ 127.0.0.2 : 5000 ] が切断されました。"));
+}
+
+TEST_F(ServerChannels, InlineCommands)
+{
+    auto c = std::make_shared<CTestConnection>("127.0.0.1");
+    ASSERT_EQ(Send(c, Packet(2, 0, Ints({0, 0}))), 0);
+    CLayerCtrl* pCtrl = m_server->Engine(2).GetLayerCtrl();
+    const struct {
+        const char* what;
+        int code;
+        std::vector<uint8_t> st;
+        int result;
+    } cases[] = {
+        {"new caption, format 6", 30, Ints({6, 0}), 2},
+        {"new caption, layer mode 2", 30, Ints({0, 2}), 2},
+        {"3D sound index 100", 29, Ints({100}, 530), 2},
+        {"3D sound on a 2D caption", 29, Ints({0}, 530), 1},
+        {"new 3D caption", 30, Ints({0, 1}), 0},
+        {"3D sound on it", 29, Ints({5}, 530), 0},
+        {"event information of no file", 27, std::vector<uint8_t>(522), 1},
+        {"scene-store data outside the roots", 31, std::vector<uint8_t>(2096), 1},
+        {"release", 11, {}, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(Send(c, Packet(2, k.code, k.st)), k.result);
+    }
+    // The in effect of a caption in layer mode 1 is the document's.
+    // (The channel's thread is idle between requests.)
+    pCtrl->SetLayerMode(1);
+    Send(c, Packet(2, 33, Ints({3, 4, 5, 6})), false);
+    EXPECT_EQ(pCtrl->GetGlobalInEffectType(), 3);
+    EXPECT_EQ(pCtrl->GetGlobalInEffectSpeed(), 6);
+    EXPECT_NE(pCtrl->GetLayer(0)->GetInEffectType(), 3);
+    pCtrl->SetLayerMode(0);
+    Send(c, Packet(2, 34, Ints({7, 8, 9, 10})), false);
+    EXPECT_EQ(pCtrl->GetLayer(0)->GetOutEffectType(), 7);
+    EXPECT_EQ(pCtrl->GetLayer(0)->GetOutEffectSpeed(), 10);
+}
+
+// Every channel runs its packets in order, one at a time, on its own
+// engine; the idle cache clearing never runs while a command does.
+TEST_F(ServerChannels, ChannelsRunInOrderAndTheGateHoldsTheCache)
+{
+    std::array<std::atomic<int>, 11> inFlight{};
+    std::array<std::vector<int>, 11> order;
+    std::atomic<bool> bOverlap{false};
+    std::latch started(1);
+    std::latch release(1);
+    std::atomic<bool> bBlockOnce{true};
+    m_server->Stop();
+    m_server = std::make_unique<CCptWebConv2Channels>(m_journal, CCptWebConv2Settings());
+    m_server->RegisterHandler(9, [&](CCommandContext& c) {
+        if (inFlight[size_t(c.nChannel)]++ != 0) bOverlap = true;
+        order[size_t(c.nChannel)].push_back(ReadIntField(c.packet.structure, 0));
+        if (c.nChannel == 1 && bBlockOnce.exchange(false)) {
+            started.count_down();
+            release.wait();
+        }
+        --inFlight[size_t(c.nChannel)];
+        return 0;
+    });
+    ASSERT_TRUE(m_server->Start().empty());
+    std::vector<std::shared_ptr<CTestConnection>> conns;
+    for (int ch = 1; ch <= 10; ++ch) {
+        conns.push_back(std::make_shared<CTestConnection>("127.0.0.1"));
+        ASSERT_EQ(Send(conns.back(), Packet(ch, 0, Ints({0, 0}))), 0);
+    }
+    constexpr int kPackets = 50;
+    std::vector<std::thread> senders;
+    for (int ch = 1; ch <= 10; ++ch)
+        senders.emplace_back([&, ch] {
+            for (int i = 0; i < kPackets; ++i) m_server->Receive(conns[size_t(ch - 1)], Packet(ch, 9, Ints({i}, 534)));
+        });
+    started.wait();
+    // Channel 1's first command runs: the caches of idle, empty engines
+    // must stay.
+    m_server->ClearIdleCache();
+    EXPECT_FALSE(Journalled("埋め込み画像キャッシュクリア"));
+    release.count_down();
+    for (std::thread& t : senders) t.join();
+    for (int ch = 1; ch <= 10; ++ch)
+        for (int i = 0; i < kPackets; ++i) ASSERT_EQ(conns[size_t(ch - 1)]->WaitReply(), 0);
+    EXPECT_FALSE(bOverlap);
+    for (int ch = 1; ch <= 10; ++ch) {
+        ASSERT_EQ(order[size_t(ch)].size(), size_t(kPackets));
+        for (int i = 0; i < kPackets; ++i) EXPECT_EQ(order[size_t(ch)][size_t(i)], i);
+    }
+    m_server->ClearIdleCache();
+    EXPECT_TRUE(Journalled("埋め込み画像キャッシュクリア"));
+}
+
+TEST_F(ServerChannels, ClosedBeforeItsReplyIsStillProcessed)
+{
+    auto c = std::make_shared<CTestConnection>("127.0.0.1");
+    ASSERT_EQ(Send(c, Packet(4, 0, Ints({0, 0}))), 0);
+    c->Close();
+    m_server->Receive(c, Packet(4, 9, Ints({77}, 534)));
+    auto other = std::make_shared<CTestConnection>("127.0.0.1");
+    // A connect from a connection that has gone binds nothing.
+    m_server->Receive(c, Packet(5, 0, Ints({0, 0})));
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_calls.empty()) break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::yield();
+    }
+    // Channel 5's connect, behind it on another thread: wait for its line.
+    while (!Journalled("チャンネル[5]への接続元は切断済")) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(m_server->GetOwner(5), nullptr);
+    EXPECT_EQ(Send(other, Packet(5, 0, Ints({0, 0}))), 0);
+    m_server->Stop();
+    EXPECT_EQ(ReadIntField(m_calls[0].st, 0), 77);
+    EXPECT_EQ(c->ReplyCount(), 1u);   // the connect's only
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "tools/CptWebConv2/ServerIntake.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "system/tests/NetTestSupport.h"
+
+namespace {
+
+std::vector<uint8_t> Packet(int nChannel, int nCommand, std::vector<uint8_t> st)
+{
+    std::vector<uint8_t> p(12);
+    const int32_t h[3] = {int32_t(st.size() + 8), nChannel, nCommand};
+    std::memcpy(p.data(), h, 12);
+    p.insert(p.end(), st.begin(), st.end());
+    return p;
+}
+
+// The reply frame's result, or -999 when none came within the bound.
+int ReadReply(CBlSock& sock)
+{
+    uint8_t frame[8];
+    int nGot = 0;
+    while (nGot < 8) {
+        const int n = sock.RecvWait(frame + nGot, 8 - nGot, 10);
+        if (n <= 0) return -999;
+        nGot += n;
+    }
+    int32_t v[2];
+    std::memcpy(v, frame, 8);
+    return v[0] == 4 ? v[1] : -998;
+}
+
+TEST(ServerIntake, PortZeroListensNowhere)
+{
+    CCptWebConv2Journal journal;
+    CCptWebConv2Channels channels(journal, CCptWebConv2Settings());
+    CCptWebConv2Intake intake(channels);
+    EXPECT_TRUE(intake.Listen());
+    EXPECT_FALSE(intake.IsListening());
+}
+
+TEST(ServerIntake, PacketsOverLoopbackAndOwnersFreedOnClose)
+{
+    CCptWebConv2Journal journal;
+    CCptWebConv2Settings settings;
+    settings.nPort = nettest::FreePort();
+    CCptWebConv2Channels channels(journal, settings);
+    ASSERT_TRUE(channels.Start().empty());
+    CCptWebConv2Intake intake(channels);
+    ASSERT_TRUE(intake.Listen());
+    ASSERT_TRUE(intake.IsListening());
+
+    CBlSock client;
+    const CSockAddr addr(0x7F000001u, WORD(settings.nPort));
+    ASSERT_TRUE(client.Create(KW_SOCK_STREAM));
+    ASSERT_TRUE(client.Connect(&addr));
+    const std::vector<uint8_t> connect = Packet(5, 0, std::vector<uint8_t>(8));
+    ASSERT_EQ(client.SendAll(connect.data(), int(connect.size()), 5), int(connect.size()));
+    EXPECT_EQ(ReadReply(client), 0);
+    // An 11-byte packet: answered at once.
+    const uint8_t shortPacket[11] = {7, 0, 0, 0, 5, 0, 0, 0, 22, 0, 0};
+    ASSERT_EQ(client.SendAll(shortPacket, 11, 5), 11);
+    EXPECT_EQ(ReadReply(client), 1001);
+    const std::vector<uint8_t> info = Packet(5, 22, std::vector<uint8_t>(1044));
+    ASSERT_EQ(client.SendAll(info.data(), int(info.size()), 5), int(info.size()));
+    EXPECT_EQ(ReadReply(client), 0);
+    ASSERT_NE(channels.GetOwner(5), nullptr);
+
+    client.Close();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (channels.GetOwner(5) != nullptr && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(channels.GetOwner(5), nullptr);
+    intake.Stop();
+    channels.Stop();
+}
+
+TEST(ServerIntake, AFrameAboveMaxPacketIsRefusedAndClosed)
+{
+    CCptWebConv2Journal journal;
+    CCptWebConv2Settings settings;
+    settings.nPort = nettest::FreePort();
+    settings.cbMaxPacket = 1056;   // a draw-file information request fits exactly
+    CCptWebConv2Channels channels(journal, settings);
+    ASSERT_TRUE(channels.Start().empty());
+    CCptWebConv2Intake intake(channels);
+    ASSERT_TRUE(intake.Listen());
+    CBlSock client;
+    const CSockAddr addr(0x7F000001u, WORD(settings.nPort));
+    ASSERT_TRUE(client.Create(KW_SOCK_STREAM));
+    ASSERT_TRUE(client.Connect(&addr));
+    const std::vector<uint8_t> connect = Packet(6, 0, std::vector<uint8_t>(8));
+    ASSERT_EQ(client.SendAll(connect.data(), int(connect.size()), 5), int(connect.size()));
+    EXPECT_EQ(ReadReply(client), 0);
+    const std::vector<uint8_t> fits = Packet(6, 22, std::vector<uint8_t>(1044));
+    ASSERT_EQ(client.SendAll(fits.data(), int(fits.size()), 5), int(fits.size()));
+    EXPECT_EQ(ReadReply(client), 0);
+    std::vector<uint8_t> longer = Packet(6, 22, std::vector<uint8_t>(1045));
+    ASSERT_EQ(client.SendAll(longer.data(), int(longer.size()), 5), int(longer.size()));
+    EXPECT_EQ(ReadReply(client), 1001);
+    uint8_t b;
+    EXPECT_EQ(client.RecvWait(&b, 1, 10), 0);   // closed by the server
+    intake.Stop();
+    channels.Stop();
+}
+
+} // namespace
