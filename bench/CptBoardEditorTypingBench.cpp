@@ -1,0 +1,207 @@
+// A typed character as the operator sees it: the program's main frame with
+// every pane, a 1920 x 1080 caption open in its window, and a 40-character,
+// 3-line Japanese text with edge, shadow and blur in editing. Each key is
+// posted to the view and timed until the event loop is idle, that is until
+// the view has painted and its window's backing store holds the new
+// picture. The character is taken out again (Backspace) outside the time,
+// so every key meets the same text. Reported: the median and the 95th
+// percentile of 200 keys, and how many keys left the screen unchanged
+// (which would mean the time measured no paint).
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/app/AppMenus.h"
+#include "editor/app/AppStrings.h"
+#include "editor/app/CptDrawAppMain.h"
+#include "editor/document/CptDrawDoc.h"
+#include "editor/frame/ChildFrame.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/view/CptDrawView.h"
+#include "engine/command/CptDrawCommand.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawText.h"
+#include "platform/FontSetup.h"
+
+namespace {
+
+constexpr char16_t kBlock40[] =
+    u"台風第十二号は日本の南を\n北西へ進んでいます。今夜から明日\nにかけて非常に強い風が吹き";
+constexpr int kKeys = 200;
+
+// The character's look for every character typed after it: the engine's
+// typing benchmark's edge, shadow and blur.
+void Decorate(CDrawChar* c)
+{
+    c->SetFontName(u"ＭＳ ゴシック");
+    c->SetSize(60.0);
+    c->SetBodyFillMap(CKWFillMap(0xFFFFFFFF));
+    CKWEdge edge;
+    edge.SetEdge(0, 4, 4, 0);
+    CKWFillMap edgeFill(0xFF1838A0);
+    edge.SetFillMap(&edgeFill);
+    c->DecorateAdd(edge);
+    CKWShadow shadow;
+    shadow.SetShadow(0, 135, 5, 2, 100);
+    CKWFillMap shadowFill(0xA0000000);
+    shadow.SetFillMap(&shadowFill);
+    c->DecorateAdd(shadow);
+    CKWDrawFilter blur;
+    blur.m_nKind[0] = CKWDrawFilter::KindBlur;
+    blur.m_nParam[0][0] = blur.m_nParam[0][1] = 2;
+    c->SetFilter(blur);
+}
+
+// Every event the loop has, and the ones they post (the paint requests and
+// the backing store's flush), until one pass finds nothing to do.
+void RunUntilIdle()
+{
+    QAbstractEventDispatcher* pDispatcher = QCoreApplication::eventDispatcher();
+    int nQuiet = 0;
+    while (nQuiet < 2) {
+        QCoreApplication::sendPostedEvents();
+        nQuiet = pDispatcher->processEvents(QEventLoop::AllEvents) ? 0 : nQuiet + 1;
+    }
+}
+
+void Key(QWidget* pView, int nQtKey, const QString& text)
+{
+    QCoreApplication::postEvent(pView, new QKeyEvent(QEvent::KeyPress, nQtKey, Qt::NoModifier, text));
+    QCoreApplication::postEvent(pView, new QKeyEvent(QEvent::KeyRelease, nQtKey, Qt::NoModifier, text));
+}
+
+// What the screen shows of the view: the offscreen platform grabs a window
+// from its backing store.
+QImage Shown(CMainFrame& frame, QWidget& view)
+{
+    const QPoint at = view.mapTo(&frame, QPoint(0, 0));
+    return frame.windowHandle()->screen()->grabWindow(frame.winId(), at.x(), at.y(), view.width(), view.height()).toImage();
+}
+
+void BM_TypedCharacterOnScreen(benchmark::State& state)
+{
+    char szRoot[] = "/tmp/kw-bench-typing-XXXXXX";
+    if (mkdtemp(szRoot) == nullptr) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    const std::string strRoot = szRoot;
+    setenv("KW_ROOT", strRoot.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
+    setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
+    KwFontSetup();
+    RegisterAppMenus();
+    RegisterAppStrings();
+    std::vector<double> aMs;
+    int nUnchanged = 0;
+    {
+        CCptDrawAppMain app;
+        app.m_CptDrawEnv.Initial();
+        app.m_CptDrawIni.Initial();
+        app.m_strRegName = app.m_CptDrawIni.GetRegName();
+        app.SetRegistryKeyName();
+        CCptDrawCommand::s_DefaultFormat = 2;
+        CMainFrame frame;
+        frame.LoadFrame(128);
+        app.m_pMainWnd = &frame;
+        CCptDrawView* pView = nullptr;
+        app.AddDocTemplate(new CMultiDocTemplate(
+            129, [] { return new CCptDrawDoc; }, [] { return new CChildFrame; },
+            [&pView] { return pView = new CCptDrawView; }));
+        frame.setWindowState(Qt::WindowNoState);
+        frame.resize(1920, 1080);
+        frame.show();
+        auto* pDoc = dynamic_cast<CCptDrawDoc*>(app.m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));
+        if (pDoc == nullptr || pView == nullptr) {
+            state.SkipWithError("no caption window");
+            return;
+        }
+        if (CMDIChildWndEx* pChild = pView->GetParentFrame())
+            if (QMdiSubWindow* pSub = pChild->GetSubWindow()) pSub->showMaximized();
+        RunUntilIdle();
+        CCptDrawCommand& cmd = *pDoc->GetCommand();
+        cmd.AddNewText({200, 300}, {200, 300}, 0);
+        auto* pText = dynamic_cast<CCptDrawText*>(cmd.GetLayerCtrl()->GetOneActiveObject());
+        if (pText == nullptr) {
+            state.SkipWithError("no text");
+            return;
+        }
+        cmd.SetActiveTextText(kBlock40);
+        for (CDrawText2* pBlock : {pText->GetDrawText(), pText->GetDrawTextDraft()})
+            for (int i = 0; i < pBlock->GetLength(); ++i) Decorate(pBlock->GetDrawChar(i));
+        pText->Create();
+        cmd.GetLayerCtrl()->GetActiveLayerPtr()->InvalidateObject();
+        cmd.GetLayerCtrl()->SetInvalidate(1);
+        pText->SetEdit(1);
+        pText->SetSel(20, 20);
+        pDoc->m_dZoom = 0.75;
+        pDoc->UpdateAllViews(nullptr, HINT_DOC_OPENED);
+        QApplication::setActiveWindow(&frame);
+        pView->setFocus();
+        pView->UpdateCaret();
+        RunUntilIdle();
+        const CDrawChar* pFirst = pText->GetDrawText()->GetDrawChar(0);
+        if (pView->m_nTextEditMode != 1 || pFirst == nullptr || pFirst->DecorateGetSize() != 2) {
+            state.SkipWithError(("the text is not decorated and in editing: mode " + std::to_string(pView->m_nTextEditMode) +
+                                 " decorations " + std::to_string(pFirst ? pFirst->DecorateGetSize() : -1))
+                                    .c_str());
+            return;
+        }
+        state.counters["chars"] = pText->GetDrawText()->GetLength();
+
+        for (auto _ : state) {
+            aMs.clear();
+            nUnchanged = 0;
+            for (int i = 0; i < kKeys; ++i) {
+                const QImage before = Shown(frame, *pView);
+                const auto t0 = std::chrono::steady_clock::now();
+                Key(pView, Qt::Key_unknown, QStringLiteral("風"));
+                RunUntilIdle();
+                aMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                if (Shown(frame, *pView) == before) ++nUnchanged;
+                Key(pView, Qt::Key_Backspace, QString(QChar(8)));
+                RunUntilIdle();
+            }
+        }
+        app.m_pDocManager->CloseAllDocuments();
+    }
+    std::filesystem::remove_all(strRoot);
+    std::vector<double> sorted = aMs;
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty()) {
+        state.counters["median_ms"] = sorted[sorted.size() / 2];
+        state.counters["p95_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+        state.counters["max_ms"] = sorted.back();
+    }
+    state.counters["unchanged"] = nUnchanged;
+}
+BENCHMARK(BM_TypedCharacterOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
