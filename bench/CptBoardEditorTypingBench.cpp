@@ -46,27 +46,38 @@ constexpr char16_t kBlock40[] =
     u"台風第十二号は日本の南を\n北西へ進んでいます。今夜から明日\nにかけて非常に強い風が吹き";
 constexpr int kKeys = 200;
 
-// The character's look for every character typed after it: the engine's
-// typing benchmark's edge, shadow and blur.
-void Decorate(CDrawChar* c)
+// The text's style as the style pane sets it: an edge, a shadow and a blur
+// over the whole text, as in the engine's typing benchmark.
+void Decorate(CLayerCtrl& lc)
 {
-    c->SetFontName(u"ＭＳ ゴシック");
-    c->SetSize(60.0);
-    c->SetBodyFillMap(CKWFillMap(0xFFFFFFFF));
-    CKWEdge edge;
-    edge.SetEdge(0, 4, 4, 0);
-    CKWFillMap edgeFill(0xFF1838A0);
-    edge.SetFillMap(&edgeFill);
-    c->DecorateAdd(edge);
-    CKWShadow shadow;
-    shadow.SetShadow(0, 135, 5, 2, 100);
-    CKWFillMap shadowFill(0xA0000000);
-    shadow.SetFillMap(&shadowFill);
-    c->DecorateAdd(shadow);
-    CKWDrawFilter blur;
-    blur.m_nKind[0] = CKWDrawFilter::KindBlur;
-    blur.m_nParam[0][0] = blur.m_nParam[0][1] = 2;
-    c->SetFilter(blur);
+    CDrawInfo src;
+    _KWK_UPDATE_STYLE up = {};
+    const auto solid = [](_KWK_BRUSH& brush, BYTE a, BYTE r, BYTE g, BYTE b) {
+        brush.nKind = 3;
+        brush.solid[0] = a;
+        brush.solid[1] = r;
+        brush.solid[2] = g;
+        brush.solid[3] = b;
+    };
+    _KWK_DECORATE edge = src.GetDecorate(0);
+    edge.nKind = 1;
+    edge.nSizeX = edge.nSizeY = 4;
+    solid(edge.brush, 0xFF, 0x18, 0x38, 0xA0);
+    src.SetDecorate(&edge, 0);
+    _KWK_DECORATE shadow = src.GetDecorate(1);
+    shadow.nKind = 2;
+    shadow.nOffsetX = shadow.nOffsetY = 5;
+    shadow.nSizeX = shadow.nSizeY = 2;
+    solid(shadow.brush, 0xA0, 0, 0, 0);
+    src.SetDecorate(&shadow, 1);
+    _KWK_FILTER filter = src.GetFilterAll();
+    filter.data[0].nKind = 3;
+    filter.data[0].nParam[0] = filter.data[0].nParam[1] = 2;
+    src.SetFilterAll(filter);
+    up.nFilterAll = 1;
+    for (int i : {0, 1})
+        up.decorate[i] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    lc.SetActiveObjectStyle(&src, &up);
 }
 
 // Every event the loop has, and the ones they post (the paint requests and
@@ -144,11 +155,9 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
             return;
         }
         cmd.SetActiveTextText(kBlock40);
-        for (CDrawText2* pBlock : {pText->GetDrawText(), pText->GetDrawTextDraft()})
-            for (int i = 0; i < pBlock->GetLength(); ++i) Decorate(pBlock->GetDrawChar(i));
-        pText->Create();
-        cmd.GetLayerCtrl()->GetActiveLayerPtr()->InvalidateObject();
-        cmd.GetLayerCtrl()->SetInvalidate(1);
+        pText->SetEdit(0);
+        Decorate(*cmd.GetLayerCtrl());
+        cmd.SetActiveTextSize(60, FALSE);
         pText->SetEdit(1);
         pText->SetSel(20, 20);
         pDoc->m_dZoom = 0.75;
@@ -158,9 +167,17 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
         pView->UpdateCaret();
         RunUntilIdle();
         const CDrawChar* pFirst = pText->GetDrawText()->GetDrawChar(0);
-        if (pView->m_nTextEditMode != 1 || pFirst == nullptr || pFirst->DecorateGetSize() != 2) {
+        // A key typed before the time, to see it takes the text's look.
+        Key(pView, Qt::Key_unknown, QStringLiteral("風"));
+        RunUntilIdle();
+        const int nTypedDecorations = pText->GetDrawText()->GetDrawChar(20)->DecorateGetSize();
+        Key(pView, Qt::Key_Backspace, QString(QChar(8)));
+        RunUntilIdle();
+        if (pView->m_nTextEditMode != 1 || pFirst == nullptr || pFirst->DecorateGetSize() != 2 ||
+            nTypedDecorations != 2) {
             state.SkipWithError(("the text is not decorated and in editing: mode " + std::to_string(pView->m_nTextEditMode) +
-                                 " decorations " + std::to_string(pFirst ? pFirst->DecorateGetSize() : -1))
+                                 " decorations " + std::to_string(pFirst ? pFirst->DecorateGetSize() : -1) + " typed " +
+                                 std::to_string(nTypedDecorations))
                                     .c_str());
             return;
         }
