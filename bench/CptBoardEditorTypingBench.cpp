@@ -114,6 +114,11 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
         return;
     }
     const std::string strRoot = szRoot;
+    // The run's settings and profile go with it, whichever way it ends.
+    struct CRemoved {
+        std::string strPath;
+        ~CRemoved() { std::filesystem::remove_all(strPath); }
+    } removed{strRoot};
     setenv("KW_ROOT", strRoot.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
     setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
@@ -199,7 +204,6 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
         }
         app.m_pDocManager->CloseAllDocuments();
     }
-    std::filesystem::remove_all(strRoot);
     std::vector<double> sorted = aMs;
     std::sort(sorted.begin(), sorted.end());
     if (!sorted.empty()) {
