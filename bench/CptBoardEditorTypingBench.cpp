@@ -1,7 +1,8 @@
 // A typed character as the operator sees it: the program's main frame with
 // every pane, a 1920 x 1080 caption open in its window, and a 40-character,
-// 3-line Japanese text with edge, shadow and blur in editing. Each key is
-// posted to the view and timed until the event loop is idle, that is until
+// 3-line Japanese text with edge, shadow and blur in editing. Each key (A
+// with its character, as the keyboard gives it, so that both its key-down
+// and its character reach the document) is posted to the view and timed until the event loop is idle, that is until
 // the view has painted and its window's backing store holds the new
 // picture. The character is taken out again (Backspace) outside the time,
 // so every key meets the same text. Reported: the median and the 95th
@@ -173,7 +174,7 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
         RunUntilIdle();
         const CDrawChar* pFirst = pText->GetDrawText()->GetDrawChar(0);
         // A key typed before the time, to see it takes the text's look.
-        Key(pView, Qt::Key_unknown, QStringLiteral("風"));
+        Key(pView, Qt::Key_A, QStringLiteral("a"));
         RunUntilIdle();
         const int nTypedDecorations = pText->GetDrawText()->GetDrawChar(20)->DecorateGetSize();
         Key(pView, Qt::Key_Backspace, QString(QChar(8)));
@@ -194,7 +195,7 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
             for (int i = 0; i < kKeys; ++i) {
                 const QImage before = Shown(frame, *pView);
                 const auto t0 = std::chrono::steady_clock::now();
-                Key(pView, Qt::Key_unknown, QStringLiteral("風"));
+                Key(pView, Qt::Key_A, QStringLiteral("a"));
                 RunUntilIdle();
                 aMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
                 if (Shown(frame, *pView) == before) ++nUnchanged;
