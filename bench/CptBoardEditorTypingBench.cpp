@@ -2,12 +2,13 @@
 // every pane, a 1920 x 1080 caption open in its window, and a 40-character,
 // 3-line Japanese text with edge, shadow and blur in editing. Each key (A
 // with its character, as the keyboard gives it, so that both its key-down
-// and its character reach the document) is posted to the view and timed until the event loop is idle, that is until
-// the view has painted and its window's backing store holds the new
-// picture. The character is taken out again (Backspace) outside the time,
-// so every key meets the same text. Reported: the median and the 95th
-// percentile of 200 keys, and how many keys left the screen unchanged
-// (which would mean the time measured no paint).
+// and its character reach the document) is posted to the view and timed
+// until the event loop is idle, that is until the view has painted and its
+// window's backing store holds the new picture. The character is taken out
+// again (Backspace) outside the time, so every key meets the same text.
+// Reported: the median and the 95th percentile of 200 keys, and how many
+// keys left the screen unchanged (which would mean the time measured no
+// paint).
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
