@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -51,4 +54,26 @@ std::vector<std::string> CFakeProgramDir::LogLines() const
     std::ifstream in(PathOf("fake_tool.log"));
     for (std::string strLine; std::getline(in, strLine);) lines.push_back(strLine);
     return lines;
+}
+
+std::vector<std::u16string> CFakeProgramDir::SystemLogMessages() const
+{
+    std::vector<std::u16string> messages;
+    for (const auto& entry : std::filesystem::directory_iterator(PathOf("logs"))) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The log files are UTF-16LE behind their byte-order mark.
+        const std::u16string text = kw::Utf16LeBytesToUnits(bytes.size() >= 2 ? bytes.substr(2) : bytes);
+        size_t nStart = 0;
+        for (size_t nEnd; (nEnd = text.find(u"\r\n", nStart)) != std::u16string::npos; nStart = nEnd + 2)
+            if (nEnd - nStart > 58) messages.push_back(text.substr(nStart + 58, nEnd - nStart - 58));
+    }
+    return messages;
+}
+
+bool CFakeProgramDir::SystemLogged(const std::u16string& strMessage) const
+{
+    for (const auto& m : SystemLogMessages())
+        if (m == strMessage) return true;
+    return false;
 }

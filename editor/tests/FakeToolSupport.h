@@ -21,6 +21,10 @@ public:
     std::string PathOf(const std::string& strName) const { return m_strDir + "/" + strName; }
     // The lines the fake tools wrote so far.
     std::vector<std::string> LogLines() const;
+    // The messages (from column 58) of the system log's lines in every
+    // file of the folder's "logs", as the programs under test write them.
+    std::vector<std::u16string> SystemLogMessages() const;
+    bool SystemLogged(const std::u16string& strMessage) const;
 
 private:
     std::string m_strDir;

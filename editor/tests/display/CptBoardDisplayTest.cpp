@@ -305,11 +305,16 @@ protected:
         if (nCount < 10) return std::nullopt;
         return sum / nCount;
     }
+    // The captions in the folder; a save writes its files under hidden
+    // temporary names first (".<name>.kwsave-…"), which are not captions.
     std::set<std::string> CaptionFiles() const
     {
         std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(Docs()))
-            if (e.path().extension() == ".qvo" || e.path().filename() == ".qvo") names.insert(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(Docs())) {
+            const std::string strName = e.path().filename();
+            if (strName == ".qvo" || (e.path().extension() == ".qvo" && strName.rfind(".", 0) != 0))
+                names.insert(strName);
+        }
         return names;
     }
     static bool IsDrawFile(const std::string& strPath)

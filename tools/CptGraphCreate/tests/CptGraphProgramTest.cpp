@@ -128,26 +128,8 @@ protected:
         Cells({u"a\t10", u"b\t20", u"c\t30"});
         ASSERT_EQ(m_doc.SaveDataFile(), 1);
     }
-    // The messages of the log lines (from column 58).
-    std::vector<std::u16string> LogMessages() const
-    {
-        std::vector<std::u16string> messages;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir.PathOf("logs"))) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const std::u16string text = kw::Utf16LeBytesToUnits(bytes.size() >= 2 ? bytes.substr(2) : bytes);
-            size_t nStart = 0;
-            for (size_t nEnd; (nEnd = text.find(u"\r\n", nStart)) != std::u16string::npos; nStart = nEnd + 2)
-                if (nEnd - nStart > 58) messages.push_back(text.substr(nStart + 58, nEnd - nStart - 58));
-        }
-        return messages;
-    }
-    bool LoggedLine(const std::u16string& message) const
-    {
-        for (const auto& m : LogMessages())
-            if (m == message) return true;
-        return false;
-    }
+    bool LoggedLine(const std::u16string& message) const { return m_dir.SystemLogged(message); }
+    std::vector<std::u16string> LogMessages() const { return m_dir.SystemLogMessages(); }
 
     CFakeProgramDir m_dir;
 };

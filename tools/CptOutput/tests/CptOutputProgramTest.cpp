@@ -53,26 +53,8 @@ protected:
         if (pOut) *pOut = out;
         return dwExit;
     }
-    // The log lines' messages (from column 58) of every log file.
-    std::vector<std::u16string> LogMessages() const
-    {
-        std::vector<std::u16string> messages;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir.PathOf("logs"))) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const std::u16string text = kw::Utf16LeBytesToUnits(bytes.size() >= 2 ? bytes.substr(2) : bytes);
-            size_t nStart = 0;
-            for (size_t nEnd; (nEnd = text.find(u"\r\n", nStart)) != std::u16string::npos; nStart = nEnd + 2)
-                if (nEnd - nStart > 58) messages.push_back(text.substr(nStart + 58, nEnd - nStart - 58));
-        }
-        return messages;
-    }
-    bool Logged(const std::u16string& message) const
-    {
-        for (const auto& m : LogMessages())
-            if (m == message) return true;
-        return false;
-    }
+    bool Logged(const std::u16string& message) const { return m_dir.SystemLogged(message); }
+    std::vector<std::u16string> LogMessages() const { return m_dir.SystemLogMessages(); }
 
     CFakeProgramDir m_dir;
 };
