@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -34,7 +35,8 @@ constexpr QRgb s_rgbRedSwatch = 0xFFDC1E1E;
 constexpr const char* s_pszKeyFile =
     "ID_FILE_WS_NEW,F4,,,,ワークスペースを追加表示\r\n"
     "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
-    "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n";
+    "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
+    "ID_EDIT_CURSOR_TEXT,F6,,,,文字列\r\n";
 
 class CptBoardPanesOnDisplay : public CTempRootTest {
 protected:
@@ -64,6 +66,7 @@ protected:
         SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
         SaveEnv(kw::kObjectNamespaceVariable, "panes-" + std::to_string(::getpid()));
         SaveEnv("QT_QPA_PLATFORM", "xcb");
+        SaveEnv("KW_FRAME_PLACES", m_strRoot + "/run");
         const char* pszDisplay = std::getenv("DISPLAY");
         SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
     }
@@ -123,6 +126,55 @@ protected:
     bool WaitForDialog(bool bShown)
     {
         return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+    }
+
+    // What the frame reports of its controls: "kind name x y w h [more]"
+    // lines, by kind and name (a bar's buttons by their command).
+    struct CPlace {
+        QRect rect;
+        std::string strMore;
+    };
+    std::multimap<std::string, CPlace> Places()
+    {
+        std::multimap<std::string, CPlace> places;
+        std::ifstream in(m_strRoot + "/run/frame.txt");
+        std::string strLine;
+        while (std::getline(in, strLine)) {
+            std::istringstream line(strLine);
+            std::string strKind, strName;
+            int x = 0, y = 0, w = 0, h = 0;
+            if (!(line >> strKind >> strName >> x >> y >> w >> h)) continue;
+            std::string strMore;
+            std::getline(line >> std::ws, strMore);
+            places.emplace(strKind + " " + strName, CPlace{QRect(x, y, w, h), strMore});
+        }
+        return places;
+    }
+    std::optional<CPlace> Place(const std::string& strKey)
+    {
+        const auto places = Places();
+        const auto it = places.find(strKey);
+        if (it == places.end()) return std::nullopt;
+        return it->second;
+    }
+    bool ClickPlace(const std::string& strKey)
+    {
+        std::optional<CPlace> place;
+        if (!m_x.WaitFor([&] { return (place = Place(strKey)).has_value(); })) return false;
+        m_x.Click(place->rect.center().x(), place->rect.center().y());
+        return true;
+    }
+    // The light pixels in a rectangle: a text's letters are drawn white.
+    int LightPixels(const QRect& rect)
+    {
+        const QImage image = m_x.Grab().copy(rect);
+        int nLight = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                nLight += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
+            }
+        return nLight;
     }
 
     // The middle of the first swatch of the site's palette page.
@@ -314,4 +366,35 @@ TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys
                 << Title() << "; " << Shot(strName + "-kept");
         EXPECT_EQ(std::filesystem::file_size(strPath) != nSavedSize, a.bSaved);
     }
+}
+
+// A text on the canvas takes 太字 from the edit bar's button: the button
+// shows checked for the selected text and its letters are drawn thicker.
+TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> area;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); }))
+        << Shot("places");
+    const QPoint at = area->rect.center();
+    const QRect letters(at - QPoint(10, 30), QSize(140, 60));
+    // The 文字列 tool (its button lies behind the object bar's drop-down),
+    // a click on the canvas, then the letters.
+    m_x.Key("F6");
+    m_x.Click(at.x(), at.y());
+    const int nEmpty = LightPixels(letters);
+    m_x.Type("KWKW");
+    int nPlain = 0;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (nPlain = LightPixels(letters)) >= nEmpty + 60; })) << Shot("text");
+    // The select tool, then the text selected by a click on its letters.
+    ASSERT_TRUE(ClickPlace("button 33281"));
+    m_x.Click(at.x() + 8, at.y());
+    m_x.WaitFor([&] { return false; }, 500);
+    Shot("selected");
+    ASSERT_EQ(Place("button 35331")->strMore, "0") << Shot("plain");
+    ASSERT_TRUE(ClickPlace("button 35331"));
+    EXPECT_TRUE(m_x.WaitFor([&] { return Place("button 35331")->strMore == "1"; })) << Shot("bold-checked");
+    EXPECT_TRUE(m_x.WaitFor([&] { return LightPixels(letters) > nPlain + nPlain / 10; }))
+        << nPlain << " light pixels plain, " << LightPixels(letters) << " bold; " << Shot("bold");
+    Shot("bold");
 }

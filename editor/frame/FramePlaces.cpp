@@ -1,0 +1,89 @@
+// Where the frame's bars and panes show, for the display tests that drive
+// the editor as an operator would: with KW_FRAME_PLACES naming a folder the
+// frame keeps "frame.txt" there up to date, one "kind name x y w h [more]"
+// line per control in screen pixels, as the suite's host programs report
+// their controls. The file is written whole and renamed into place, and
+// only when a place changed, so an idle frame stays idle.
+
+#include "editor/frame/MainFrame.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMainWindow>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+void WriteRect(std::ostream& out, const char* pszKind, const std::string& strName, const QWidget* pWidget)
+{
+    const QPoint at = pWidget->mapToGlobal(QPoint(0, 0));
+    out << pszKind << ' ' << strName << ' ' << at.x() << ' ' << at.y() << ' ' << pWidget->width() << ' '
+        << pWidget->height();
+}
+
+} // namespace
+
+void CMainFrame::StartPlaceReport()
+{
+    const char* pszFolder = std::getenv("KW_FRAME_PLACES");
+    QMainWindow* pMain = GetMainWindow();
+    if (pszFolder == nullptr || *pszFolder == '\0' || pMain == nullptr) return;
+    const std::string strFolder = pszFolder;
+    auto* pTimer = new QTimer(pMain);
+    auto strLast = std::make_shared<std::string>();
+    QObject::connect(pTimer, &QTimer::timeout, pMain, [this, strFolder, strLast] {
+        std::ostringstream out;
+        const struct { const char* pszName; CMFCToolBar* pBar; } bars[] = {
+            {"main", &m_wndToolBar}, {"object", &m_wndObjectBar}, {"edit", &m_wndEditBar}, {"tag", &m_wndTagBar}};
+        for (const auto& b : bars) {
+            if (!b.pBar->isVisible()) continue;
+            for (int i = 0; i < b.pBar->GetCount(); ++i) {
+                QAction* pAction = b.pBar->GetButtonAction(i);
+                QWidget* pWidget = b.pBar->GetButtonWidget(i);
+                if (pWidget == nullptr && pAction != nullptr) pWidget = b.pBar->widgetForAction(pAction);
+                if (pWidget == nullptr || !pWidget->isVisible()) continue;
+                WriteRect(out, "button", std::to_string(b.pBar->GetButton(i)->m_nID), pWidget);
+                out << ' ' << (pAction != nullptr && pAction->isChecked() ? 1 : 0) << '\n';
+            }
+        }
+        const struct { const char* pszName; QWidget* pPane; } panes[] = {
+            {"layer", &m_wndLayerCtrlPane},     {"style", &m_wndStylePane},
+            {"property", &m_wndPropertyPane},   {"style-palette", &m_wndStylePalettePane},
+            {"object-palette", &m_wndObjectPalettePane}, {"color-palette", &m_wndColorPalettePane},
+            {"package", &m_wndPackagePane},     {"template", &m_wndTemplatePane},
+        };
+        for (const auto& p : panes) {
+            if (!p.pPane->isVisible()) continue;
+            WriteRect(out, "pane", p.pszName, p.pPane);
+            out << '\n';
+            // The pane's buttons with their texts, for the panes whose
+            // commands are a column of buttons.
+            for (const QAbstractButton* pButton : p.pPane->findChildren<QAbstractButton*>()) {
+                if (!pButton->isVisible() || pButton->text().isEmpty()) continue;
+                WriteRect(out, "pane-button", p.pszName, pButton);
+                out << ' ' << (pButton->isEnabled() ? 1 : 0) << ' ' << pButton->text().toStdString() << '\n';
+            }
+        }
+        if (QWidget* pArea = GetMainWindow()->centralWidget(); pArea != nullptr && pArea->isVisible()) {
+            WriteRect(out, "area", "mdi", pArea);
+            out << '\n';
+        }
+        if (out.str() == *strLast) return;
+        *strLast = out.str();
+        const std::string strBase = strFolder + "/frame";
+        {
+            std::ofstream file(strBase + ".tmp", std::ios::binary);
+            file << *strLast;
+        }
+        std::error_code ec;
+        std::filesystem::rename(strBase + ".tmp", strBase + ".txt", ec);
+    });
+    pTimer->start(200);
+}
