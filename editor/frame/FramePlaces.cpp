@@ -7,11 +7,15 @@
 
 #include "editor/frame/MainFrame.h"
 
+#include "platform/qt/CommonCtrls.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QMainWindow>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,11 +69,37 @@ void CMainFrame::StartPlaceReport()
             out << '\n';
             // The pane's buttons with their texts, for the panes whose
             // commands are a column of buttons.
+            // The rows of its lists, shown or not, with their state and texts.
+            // (The list has no meta-object of its own for findChildren.)
+            for (const QWidget* pChild : p.pPane->findChildren<QWidget*>()) {
+                const auto* pList = dynamic_cast<const CListCtrl*>(pChild);
+                if (pList == nullptr || !pList->isVisible()) continue;
+                for (int i = 0; i < pList->GetItemCount(); ++i) {
+                    RECT rc{};
+                    if (!pList->GetItemRect(i, &rc) || rc.top < 0 || rc.bottom > pList->height()) continue;
+                    const QPoint at = pList->mapToGlobal(QPoint(rc.left, rc.top));
+                    out << "row " << p.pszName << ' ' << at.x() << ' ' << at.y() << ' '
+                        << std::min<int>(rc.right - rc.left, pList->width()) << ' ' << rc.bottom - rc.top << ' '
+                        << ((pList->GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0 ? 1 : 0);
+                    for (int nSub = 0; nSub < 4; ++nSub)
+                        out << ' ' << [](const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()).toStdString(); }(pList->GetItemText(i, nSub));
+                    out << '\n';
+                }
+            }
             for (const QAbstractButton* pButton : p.pPane->findChildren<QAbstractButton*>()) {
                 if (!pButton->isVisible() || pButton->text().isEmpty()) continue;
                 WriteRect(out, "pane-button", p.pszName, pButton);
                 out << ' ' << (pButton->isEnabled() ? 1 : 0) << ' ' << pButton->text().toStdString() << '\n';
             }
+        }
+        if (m_wndLayerCtrlPane.m_btnInfo[0].isVisible()) {
+            WriteRect(out, "button", "layer-kind", &m_wndLayerCtrlPane.m_btnInfo[0]);
+            out << '\n';
+        }
+        if (m_wndLayerCtrlPane.m_stcLayerName.isVisible()) {
+            const CString strName = m_wndLayerCtrlPane.m_stcLayerName.GetWindowText();
+            WriteRect(out, "text", "layer-name", &m_wndLayerCtrlPane.m_stcLayerName);
+            out << ' ' << QString::fromUtf16(strName.GetString(), strName.GetLength()).toStdString() << '\n';
         }
         if (QWidget* pArea = GetMainWindow()->centralWidget(); pArea != nullptr && pArea->isVisible()) {
             WriteRect(out, "area", "mdi", pArea);

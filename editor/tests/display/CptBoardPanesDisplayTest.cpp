@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 
@@ -150,6 +151,11 @@ protected:
         }
         return places;
     }
+    std::string PlacesText()
+    {
+        std::ifstream in(m_strRoot + "/run/frame.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     std::optional<CPlace> Place(const std::string& strKey)
     {
         const auto places = Places();
@@ -164,6 +170,23 @@ protected:
         m_x.Click(place->rect.center().x(), place->rect.center().y());
         return true;
     }
+    // The rows a pane's list reports: selected or not, then its texts.
+    std::vector<CPlace> Rows(const std::string& strPane)
+    {
+        std::vector<CPlace> rows;
+        const auto places = Places();
+        const auto range = places.equal_range("row " + strPane);
+        for (auto it = range.first; it != range.second; ++it) rows.push_back(it->second);
+        return rows;
+    }
+    std::optional<CPlace> RowWith(const std::string& strPane, const std::string& strText)
+    {
+        for (const CPlace& row : Rows(strPane))
+            if (row.strMore.find(strText) != std::string::npos) return row;
+        return std::nullopt;
+    }
+    static bool Selected(const CPlace& row) { return row.strMore.rfind("1 ", 0) == 0; }
+
     // The light pixels in a rectangle: a text's letters are drawn white.
     int LightPixels(const QRect& rect)
     {
@@ -397,4 +420,39 @@ TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
     EXPECT_TRUE(m_x.WaitFor([&] { return LightPixels(letters) > nPlain + nPlain / 10; }))
         << nPlain << " light pixels plain, " << LightPixels(letters) << " bold; " << Shot("bold");
     Shot("bold");
+}
+
+// The layer pane inside the frame: a click on a layer's row makes it the
+// active one, and the layer-kind button opens its own menu of kinds,
+// which Escape closes.
+TEST_F(CptBoardPanesOnDisplay, TheLayerPaneSelectsALayerByClickAndOpensItsKindMenu)
+{
+    START_OR_SKIP(1920, 1080);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Rows("layer").size() == 1; })) << PlacesText() << Shot("first-layer");
+    // The new layer goes on top and is the active one, as the pane's name
+    // field shows.
+    m_x.Key("F2");
+    const auto activeName = [&] {
+        const auto name = Place("text layer-name");
+        return name ? name->strMore : std::string();
+    };
+    ASSERT_TRUE(m_x.WaitFor([&] { return Rows("layer").size() == 2 && activeName() == "レイヤー2"; }))
+        << PlacesText() << Shot("second-layer");
+    const std::vector<CPlace> rows = Rows("layer");
+    const struct { size_t nRow; const char* pszName; } clicks[] = {{1, "レイヤー1"}, {0, "レイヤー2"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.pszName);
+        // A point of the row clear of its eye and kind icons.
+        const QRect& row = rows[c.nRow].rect;
+        m_x.Click(row.left() + row.width() * 3 / 4, row.center().y());
+        EXPECT_TRUE(m_x.WaitFor([&] { return activeName() == c.pszName; }))
+            << PlacesText() << Shot(std::string("clicked-") + std::to_string(c.nRow));
+        Shot(std::string("clicked-") + std::to_string(c.nRow));
+    }
+
+    ASSERT_TRUE(ClickPlace("button layer-kind"));
+    EXPECT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("kind-menu");
+    Shot("kind-menu");
+    m_x.Key("Escape");
+    EXPECT_TRUE(m_x.WaitFor([&] { return !m_x.PopupShown(); })) << Shot("kind-menu-closed");
 }
