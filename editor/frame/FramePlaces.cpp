@@ -7,11 +7,13 @@
 
 #include "editor/frame/MainFrame.h"
 
+#include "editor/package/PackagePane.h"
 #include "platform/qt/CommonCtrls.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -31,6 +33,10 @@ void WriteRect(std::ostream& out, const char* pszKind, const std::string& strNam
     out << pszKind << ' ' << strName << ' ' << at.x() << ' ' << at.y() << ' ' << pWidget->width() << ' '
         << pWidget->height();
 }
+
+// A pane behind another of its dock's tabs is visible to Qt but shows
+// nowhere.
+bool Shows(const QWidget* pWidget) { return pWidget->isVisible() && !pWidget->visibleRegion().isEmpty(); }
 
 } // namespace
 
@@ -64,7 +70,7 @@ void CMainFrame::StartPlaceReport()
             {"package", &m_wndPackagePane},     {"template", &m_wndTemplatePane},
         };
         for (const auto& p : panes) {
-            if (!p.pPane->isVisible()) continue;
+            if (!Shows(p.pPane)) continue;
             WriteRect(out, "pane", p.pszName, p.pPane);
             out << '\n';
             // The pane's buttons with their texts, for the panes whose
@@ -73,7 +79,7 @@ void CMainFrame::StartPlaceReport()
             // (The list has no meta-object of its own for findChildren.)
             for (const QWidget* pChild : p.pPane->findChildren<QWidget*>()) {
                 const auto* pList = dynamic_cast<const CListCtrl*>(pChild);
-                if (pList == nullptr || !pList->isVisible()) continue;
+                if (pList == nullptr || !Shows(pList)) continue;
                 for (int i = 0; i < pList->GetItemCount(); ++i) {
                     RECT rc{};
                     if (!pList->GetItemRect(i, &rc) || rc.top < 0 || rc.bottom > pList->height()) continue;
@@ -87,7 +93,7 @@ void CMainFrame::StartPlaceReport()
                 }
             }
             for (const QAbstractButton* pButton : p.pPane->findChildren<QAbstractButton*>()) {
-                if (!pButton->isVisible() || pButton->text().isEmpty()) continue;
+                if (!Shows(pButton) || pButton->text().isEmpty()) continue;
                 WriteRect(out, "pane-button", p.pszName, pButton);
                 out << ' ' << (pButton->isEnabled() ? 1 : 0) << ' ' << pButton->text().toStdString() << '\n';
             }
@@ -95,6 +101,29 @@ void CMainFrame::StartPlaceReport()
         if (m_wndLayerCtrlPane.m_btnInfo[0].isVisible()) {
             WriteRect(out, "button", "layer-kind", &m_wndLayerCtrlPane.m_btnInfo[0]);
             out << '\n';
+        }
+        // The package pane's button column by control id.
+        for (UINT nID = 2302; nID <= 2330; ++nID) {
+            const CWnd* pButton = nID == 2304 ? nullptr : m_wndPackagePane.GetDlgItem(nID);
+            if (pButton == nullptr || !Shows(pButton)) continue;
+            WriteRect(out, "button", "package-" + std::to_string(nID), pButton);
+            out << ' ' << (pButton->isEnabled() ? 1 : 0) << '\n';
+        }
+        for (size_t i = 0; i < m_wndPackagePane.m_slots.size(); ++i) {
+            const auto& pSlot = m_wndPackagePane.m_slots[i];
+            if (pSlot == nullptr || !Shows(&pSlot->thumb)) continue;
+            WriteRect(out, "row", "package", &pSlot->thumb);
+            out << ' ' << i << '\n';
+        }
+        // The tabs of the docks that share a place.
+        for (const QTabBar* pTabs : GetMainWindow()->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+            if (!pTabs->isVisible()) continue;
+            for (int i = 0; i < pTabs->count(); ++i) {
+                const QRect rc = pTabs->tabRect(i);
+                const QPoint at = pTabs->mapToGlobal(rc.topLeft());
+                out << "tab " << pTabs->tabText(i).toStdString() << ' ' << at.x() << ' ' << at.y() << ' '
+                    << rc.width() << ' ' << rc.height() << '\n';
+            }
         }
         if (m_wndLayerCtrlPane.m_stcLayerName.isVisible()) {
             const CString strName = m_wndLayerCtrlPane.m_stcLayerName.GetWindowText();

@@ -39,6 +39,19 @@ constexpr const char* s_pszKeyFile =
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
     "ID_EDIT_CURSOR_TEXT,F6,,,,文字列\r\n";
 
+// A package of three captions under the site's package root: its list
+// (UTF-16, with its byte-order mark) and the captions it names.
+void MakePackage(const std::string& strFolder)
+{
+    std::filesystem::create_directories(strFolder);
+    std::ofstream list(strFolder + "/package.dat", std::ios::binary);
+    list << "\xFF\xFE";
+    for (char16_t ch : std::u16string(u"3\r\n000,赤\r\n001,緑\r\n002,青\r\n"))
+        list << static_cast<char>(ch & 0xFF) << static_cast<char>(ch >> 8);
+    for (int i = 0; i < 3; ++i)
+        std::ofstream(strFolder + "/00" + std::to_string(i) + ".qvo", std::ios::binary) << "QVO4,x,y,2\r\n";
+}
+
 class CptBoardPanesOnDisplay : public CTempRootTest {
 protected:
     void SetUp() override
@@ -48,6 +61,7 @@ protected:
             std::filesystem::create_directories(m_strRoot + "/" + pszFolder);
         std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
         std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary) << s_pszKeyFile;
+        MakePackage(m_strRoot + "/packages/p");
         const std::string strTable = m_strRoot + "/program/site.ccp";
         CKwProcess writer;
         ASSERT_TRUE(writer.CreateProcess(CString(KW_PALETTE_TABLE_WRITER_PATH),
@@ -455,4 +469,58 @@ TEST_F(CptBoardPanesOnDisplay, TheLayerPaneSelectsALayerByClickAndOpensItsKindMe
     Shot("kind-menu");
     m_x.Key("Escape");
     EXPECT_TRUE(m_x.WaitFor([&] { return !m_x.PopupShown(); })) << Shot("kind-menu-closed");
+}
+
+// The package pane inside the frame with the site's package root, brought
+// forward by its tab, showing its package as a row.
+#define SHOW_PACKAGE_PANE(pane)                                                                              \
+    do {                                                                                                     \
+        ASSERT_TRUE(ClickPlace("tab 一括入力")) << PlacesText() << Shot("tab");                              \
+        ASSERT_TRUE(m_x.WaitFor([&] { return (pane = Place("pane package")) && Place("row package"); }))     \
+            << PlacesText() << Shot("package-pane");                                                         \
+        Shot("package-pane");                                                                                \
+    } while (0)
+
+// A click on the root's package, then 開く in the pane's button column,
+// enters it and takes its lock.
+TEST_F(CptBoardPanesOnDisplay, ThePackagePaneOpensAPackageOfTheSiteRoot)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> pane;
+    SHOW_PACKAGE_PANE(pane);
+    const QRect row = Place("row package")->rect;
+    m_x.Click(row.center().x(), row.center().y());
+    std::optional<CPlace> open;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (open = Place("button package-2306")) && open->strMore == "1"; }))
+        << PlacesText() << Shot("selected");
+    m_x.Click(open->rect.center().x(), open->rect.center().y());
+    EXPECT_TRUE(m_x.WaitFor([&] { return std::filesystem::exists(m_strRoot + "/packages/p/package.loc"); }))
+        << PlacesText() << Shot("opened");
+    // Inside, the pane shows the package's entries (as many rows as its
+    // height holds) and the entry view's buttons in place of the folder
+    // view's.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        return Places().count("row package") >= 1 && Place("button package-2312") && !Place("button package-2306");
+    })) << PlacesText() << Shot("entries");
+    Shot("entries");
+}
+
+// The pane's button column lies whole inside the pane at 1920 x 1080.
+// Off until the docks take their first size from their panes' content: the
+// right column is narrower than the pane's rows and column together, and
+// the column runs past the screen's edge.
+TEST_F(CptBoardPanesOnDisplay, DISABLED_ThePackagePaneShowsItsWholeButtonColumn)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> pane;
+    SHOW_PACKAGE_PANE(pane);
+    // The column's buttons by their control ids (2304 is the rows' scroll
+    // bar).
+    int nButtons = 0;
+    for (const auto& [strKey, place] : Places()) {
+        if (strKey.rfind("button package-", 0) != 0) continue;
+        ++nButtons;
+        EXPECT_TRUE(pane->rect.contains(place.rect)) << strKey << "; " << PlacesText();
+    }
+    EXPECT_GE(nButtons, 5) << PlacesText();
 }
