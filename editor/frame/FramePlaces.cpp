@@ -92,6 +92,15 @@ void CMainFrame::StartPlaceReport()
                     out << '\n';
                 }
             }
+            // The controls of the panes built from dialog templates, by id.
+            if (p.pPane == &m_wndStylePane || p.pPane == &m_wndPropertyPane)
+                for (const QWidget* pChild : p.pPane->findChildren<QWidget*>()) {
+                    const auto* pControl = dynamic_cast<const CWnd*>(pChild);
+                    if (pControl == nullptr || pControl->GetDlgCtrlID() <= 0 || !Shows(pControl)) continue;
+                    WriteRect(out, "control", std::string(p.pszName) + "-" + std::to_string(pControl->GetDlgCtrlID()),
+                              pControl);
+                    out << '\n';
+                }
             for (const QAbstractButton* pButton : p.pPane->findChildren<QAbstractButton*>()) {
                 if (!Shows(pButton) || pButton->text().isEmpty()) continue;
                 WriteRect(out, "pane-button", p.pszName, pButton);
