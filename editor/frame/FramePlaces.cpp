@@ -18,7 +18,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
