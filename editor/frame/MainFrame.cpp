@@ -271,6 +271,7 @@ int CMainFrame::OnCreate()
     if (m_nPreviewBack == -1) m_nPreviewBack = 2;
     else if (m_nPreviewBack == 3) m_nPreviewBack = 0;
     m_bNtscFilter = pApp != nullptr ? pApp->m_CptDrawEnv.GetSetCptDrawNtscCgFlag() : FALSE;
+    StartPlaceReport();
     return 0;
 }
 

@@ -46,6 +46,9 @@ public:
     BOOL LoadFrame(UINT nIDResource, DWORD dwStyle = 0) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate() override;
+    // With KW_FRAME_PLACES naming a folder, the bars' buttons and the panes
+    // report where they show into it (the display tests find them there).
+    void StartPlaceReport();
     void OnDestroy();
     void UpdateTitle();
     // Shows the title, after the active caption's name when the frame has

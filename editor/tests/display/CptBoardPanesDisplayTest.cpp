@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 
@@ -34,7 +36,21 @@ constexpr QRgb s_rgbRedSwatch = 0xFFDC1E1E;
 constexpr const char* s_pszKeyFile =
     "ID_FILE_WS_NEW,F4,,,,ワークスペースを追加表示\r\n"
     "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
-    "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n";
+    "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
+    "ID_EDIT_CURSOR_TEXT,F6,,,,文字列\r\n";
+
+// A package of three captions under the site's package root: its list
+// (UTF-16, with its byte-order mark) and the captions it names.
+void MakePackage(const std::string& strFolder)
+{
+    std::filesystem::create_directories(strFolder);
+    std::ofstream list(strFolder + "/package.dat", std::ios::binary);
+    list << "\xFF\xFE";
+    for (char16_t ch : std::u16string(u"3\r\n000,赤\r\n001,緑\r\n002,青\r\n"))
+        list << static_cast<char>(ch & 0xFF) << static_cast<char>(ch >> 8);
+    for (int i = 0; i < 3; ++i)
+        std::ofstream(strFolder + "/00" + std::to_string(i) + ".qvo", std::ios::binary) << "QVO4,x,y,2\r\n";
+}
 
 class CptBoardPanesOnDisplay : public CTempRootTest {
 protected:
@@ -45,6 +61,7 @@ protected:
             std::filesystem::create_directories(m_strRoot + "/" + pszFolder);
         std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
         std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary) << s_pszKeyFile;
+        MakePackage(m_strRoot + "/packages/p");
         const std::string strTable = m_strRoot + "/program/site.ccp";
         CKwProcess writer;
         ASSERT_TRUE(writer.CreateProcess(CString(KW_PALETTE_TABLE_WRITER_PATH),
@@ -64,6 +81,7 @@ protected:
         SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
         SaveEnv(kw::kObjectNamespaceVariable, "panes-" + std::to_string(::getpid()));
         SaveEnv("QT_QPA_PLATFORM", "xcb");
+        SaveEnv("KW_FRAME_PLACES", m_strRoot + "/run");
         const char* pszDisplay = std::getenv("DISPLAY");
         SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
     }
@@ -123,6 +141,77 @@ protected:
     bool WaitForDialog(bool bShown)
     {
         return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+    }
+
+    // What the frame reports of its controls: "kind name x y w h [more]"
+    // lines, by kind and name (a bar's buttons by their command).
+    struct CPlace {
+        QRect rect;
+        std::string strMore;
+    };
+    std::multimap<std::string, CPlace> Places()
+    {
+        std::multimap<std::string, CPlace> places;
+        std::ifstream in(m_strRoot + "/run/frame.txt");
+        std::string strLine;
+        while (std::getline(in, strLine)) {
+            std::istringstream line(strLine);
+            std::string strKind, strName;
+            int x = 0, y = 0, w = 0, h = 0;
+            if (!(line >> strKind >> strName >> x >> y >> w >> h)) continue;
+            std::string strMore;
+            std::getline(line >> std::ws, strMore);
+            places.emplace(strKind + " " + strName, CPlace{QRect(x, y, w, h), strMore});
+        }
+        return places;
+    }
+    std::string PlacesText()
+    {
+        std::ifstream in(m_strRoot + "/run/frame.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::optional<CPlace> Place(const std::string& strKey)
+    {
+        const auto places = Places();
+        const auto it = places.find(strKey);
+        if (it == places.end()) return std::nullopt;
+        return it->second;
+    }
+    bool ClickPlace(const std::string& strKey)
+    {
+        std::optional<CPlace> place;
+        if (!m_x.WaitFor([&] { return (place = Place(strKey)).has_value(); })) return false;
+        m_x.Click(place->rect.center().x(), place->rect.center().y());
+        return true;
+    }
+    // The rows a pane's list reports: selected or not, then its texts.
+    std::vector<CPlace> Rows(const std::string& strPane)
+    {
+        std::vector<CPlace> rows;
+        const auto places = Places();
+        const auto range = places.equal_range("row " + strPane);
+        for (auto it = range.first; it != range.second; ++it) rows.push_back(it->second);
+        return rows;
+    }
+    std::optional<CPlace> RowWith(const std::string& strPane, const std::string& strText)
+    {
+        for (const CPlace& row : Rows(strPane))
+            if (row.strMore.find(strText) != std::string::npos) return row;
+        return std::nullopt;
+    }
+    static bool Selected(const CPlace& row) { return row.strMore.rfind("1 ", 0) == 0; }
+
+    // The light pixels in a rectangle: a text's letters are drawn white.
+    int LightPixels(const QRect& rect)
+    {
+        const QImage image = m_x.Grab().copy(rect);
+        int nLight = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                nLight += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
+            }
+        return nLight;
     }
 
     // The middle of the first swatch of the site's palette page.
@@ -314,4 +403,124 @@ TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys
                 << Title() << "; " << Shot(strName + "-kept");
         EXPECT_EQ(std::filesystem::file_size(strPath) != nSavedSize, a.bSaved);
     }
+}
+
+// A text on the canvas takes 太字 from the edit bar's button: the button
+// shows checked for the selected text and its letters are drawn thicker.
+TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> area;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); }))
+        << Shot("places");
+    const QPoint at = area->rect.center();
+    const QRect letters(at - QPoint(10, 30), QSize(140, 60));
+    // The 文字列 tool (its button lies behind the object bar's drop-down),
+    // a click on the canvas, then the letters.
+    m_x.Key("F6");
+    m_x.Click(at.x(), at.y());
+    const int nEmpty = LightPixels(letters);
+    m_x.Type("KWKW");
+    int nPlain = 0;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (nPlain = LightPixels(letters)) >= nEmpty + 60; })) << Shot("text");
+    // The select tool, then the text selected by a click on its letters.
+    ASSERT_TRUE(ClickPlace("button 33281"));
+    m_x.Click(at.x() + 8, at.y());
+    m_x.WaitFor([&] { return false; }, 500);
+    Shot("selected");
+    ASSERT_EQ(Place("button 35331")->strMore, "0") << Shot("plain");
+    ASSERT_TRUE(ClickPlace("button 35331"));
+    EXPECT_TRUE(m_x.WaitFor([&] { return Place("button 35331")->strMore == "1"; })) << Shot("bold-checked");
+    EXPECT_TRUE(m_x.WaitFor([&] { return LightPixels(letters) > nPlain + nPlain / 10; }))
+        << nPlain << " light pixels plain, " << LightPixels(letters) << " bold; " << Shot("bold");
+    Shot("bold");
+}
+
+// The layer pane inside the frame: a click on a layer's row makes it the
+// active one, and the layer-kind button opens its own menu of kinds,
+// which Escape closes.
+TEST_F(CptBoardPanesOnDisplay, TheLayerPaneSelectsALayerByClickAndOpensItsKindMenu)
+{
+    START_OR_SKIP(1920, 1080);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Rows("layer").size() == 1; })) << PlacesText() << Shot("first-layer");
+    // The new layer goes on top and is the active one, as the pane's name
+    // field shows.
+    m_x.Key("F2");
+    const auto activeName = [&] {
+        const auto name = Place("text layer-name");
+        return name ? name->strMore : std::string();
+    };
+    ASSERT_TRUE(m_x.WaitFor([&] { return Rows("layer").size() == 2 && activeName() == "レイヤー2"; }))
+        << PlacesText() << Shot("second-layer");
+    const std::vector<CPlace> rows = Rows("layer");
+    const struct { size_t nRow; const char* pszName; } clicks[] = {{1, "レイヤー1"}, {0, "レイヤー2"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.pszName);
+        // A point of the row clear of its eye and kind icons.
+        const QRect& row = rows[c.nRow].rect;
+        m_x.Click(row.left() + row.width() * 3 / 4, row.center().y());
+        EXPECT_TRUE(m_x.WaitFor([&] { return activeName() == c.pszName; }))
+            << PlacesText() << Shot(std::string("clicked-") + std::to_string(c.nRow));
+        Shot(std::string("clicked-") + std::to_string(c.nRow));
+    }
+
+    ASSERT_TRUE(ClickPlace("button layer-kind"));
+    EXPECT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("kind-menu");
+    Shot("kind-menu");
+    m_x.Key("Escape");
+    EXPECT_TRUE(m_x.WaitFor([&] { return !m_x.PopupShown(); })) << Shot("kind-menu-closed");
+}
+
+// The package pane inside the frame with the site's package root, brought
+// forward by its tab, showing its package as a row.
+#define SHOW_PACKAGE_PANE(pane)                                                                              \
+    do {                                                                                                     \
+        ASSERT_TRUE(ClickPlace("tab 一括入力")) << PlacesText() << Shot("tab");                              \
+        ASSERT_TRUE(m_x.WaitFor([&] { return (pane = Place("pane package")) && Place("row package"); }))     \
+            << PlacesText() << Shot("package-pane");                                                         \
+        Shot("package-pane");                                                                                \
+    } while (0)
+
+// A click on the root's package, then 開く in the pane's button column,
+// enters it and takes its lock.
+TEST_F(CptBoardPanesOnDisplay, ThePackagePaneOpensAPackageOfTheSiteRoot)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> pane;
+    SHOW_PACKAGE_PANE(pane);
+    const QRect row = Place("row package")->rect;
+    m_x.Click(row.center().x(), row.center().y());
+    std::optional<CPlace> open;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (open = Place("button package-2306")) && open->strMore == "1"; }))
+        << PlacesText() << Shot("selected");
+    m_x.Click(open->rect.center().x(), open->rect.center().y());
+    EXPECT_TRUE(m_x.WaitFor([&] { return std::filesystem::exists(m_strRoot + "/packages/p/package.loc"); }))
+        << PlacesText() << Shot("opened");
+    // Inside, the pane shows the package's entries (as many rows as its
+    // height holds) and the entry view's buttons in place of the folder
+    // view's.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        return Places().count("row package") >= 1 && Place("button package-2312") && !Place("button package-2306");
+    })) << PlacesText() << Shot("entries");
+    Shot("entries");
+}
+
+// The pane's button column lies whole inside the pane at 1920 x 1080.
+// Off until the docks take their first size from their panes' content: the
+// right column is narrower than the pane's rows and column together, and
+// the column runs past the screen's edge.
+TEST_F(CptBoardPanesOnDisplay, DISABLED_ThePackagePaneShowsItsWholeButtonColumn)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> pane;
+    SHOW_PACKAGE_PANE(pane);
+    // The column's buttons by their control ids (2304 is the rows' scroll
+    // bar).
+    int nButtons = 0;
+    for (const auto& [strKey, place] : Places()) {
+        if (strKey.rfind("button package-", 0) != 0) continue;
+        ++nButtons;
+        EXPECT_TRUE(pane->rect.contains(place.rect)) << strKey << "; " << PlacesText();
+    }
+    EXPECT_GE(nButtons, 5) << PlacesText();
 }

@@ -1,0 +1,156 @@
+// Where the frame's bars and panes show, for the display tests that drive
+// the editor as an operator would: with KW_FRAME_PLACES naming a folder the
+// frame keeps "frame.txt" there up to date, one "kind name x y w h [more]"
+// line per control in screen pixels, as the suite's host programs report
+// their controls. The file is written whole and renamed into place, and
+// only when a place changed, so an idle frame stays idle.
+
+#include "editor/frame/MainFrame.h"
+
+#include "editor/package/PackagePane.h"
+#include "platform/qt/CommonCtrls.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMainWindow>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+void WriteRect(std::ostream& out, const char* pszKind, const std::string& strName, const QWidget* pWidget)
+{
+    const QPoint at = pWidget->mapToGlobal(QPoint(0, 0));
+    out << pszKind << ' ' << strName << ' ' << at.x() << ' ' << at.y() << ' ' << pWidget->width() << ' '
+        << pWidget->height();
+}
+
+// A pane behind another of its dock's tabs is visible to Qt but shows
+// nowhere.
+bool Shows(const QWidget* pWidget) { return pWidget->isVisible() && !pWidget->visibleRegion().isEmpty(); }
+
+} // namespace
+
+void CMainFrame::StartPlaceReport()
+{
+    const char* pszFolder = std::getenv("KW_FRAME_PLACES");
+    QMainWindow* pMain = GetMainWindow();
+    if (pszFolder == nullptr || *pszFolder == '\0' || pMain == nullptr) return;
+    const std::string strFolder = pszFolder;
+    auto* pTimer = new QTimer(pMain);
+    auto strLast = std::make_shared<std::string>();
+    QObject::connect(pTimer, &QTimer::timeout, pMain, [this, strFolder, strLast] {
+        std::ostringstream out;
+        const struct { const char* pszName; CMFCToolBar* pBar; } bars[] = {
+            {"main", &m_wndToolBar}, {"object", &m_wndObjectBar}, {"edit", &m_wndEditBar}, {"tag", &m_wndTagBar}};
+        for (const auto& b : bars) {
+            if (!b.pBar->isVisible()) continue;
+            for (int i = 0; i < b.pBar->GetCount(); ++i) {
+                QAction* pAction = b.pBar->GetButtonAction(i);
+                QWidget* pWidget = b.pBar->GetButtonWidget(i);
+                if (pWidget == nullptr && pAction != nullptr) pWidget = b.pBar->widgetForAction(pAction);
+                if (pWidget == nullptr || !pWidget->isVisible()) continue;
+                WriteRect(out, "button", std::to_string(b.pBar->GetButton(i)->m_nID), pWidget);
+                out << ' ' << (pAction != nullptr && pAction->isChecked() ? 1 : 0) << '\n';
+            }
+        }
+        const struct { const char* pszName; QWidget* pPane; } panes[] = {
+            {"layer", &m_wndLayerCtrlPane},     {"style", &m_wndStylePane},
+            {"property", &m_wndPropertyPane},   {"style-palette", &m_wndStylePalettePane},
+            {"object-palette", &m_wndObjectPalettePane}, {"color-palette", &m_wndColorPalettePane},
+            {"package", &m_wndPackagePane},     {"template", &m_wndTemplatePane},
+        };
+        for (const auto& p : panes) {
+            if (!Shows(p.pPane)) continue;
+            WriteRect(out, "pane", p.pszName, p.pPane);
+            out << '\n';
+            // The pane's buttons with their texts, for the panes whose
+            // commands are a column of buttons.
+            // The rows of its lists, shown or not, with their state and texts.
+            // (The list has no meta-object of its own for findChildren.)
+            for (const QWidget* pChild : p.pPane->findChildren<QWidget*>()) {
+                const auto* pList = dynamic_cast<const CListCtrl*>(pChild);
+                if (pList == nullptr || !Shows(pList)) continue;
+                for (int i = 0; i < pList->GetItemCount(); ++i) {
+                    RECT rc{};
+                    if (!pList->GetItemRect(i, &rc) || rc.top < 0 || rc.bottom > pList->height()) continue;
+                    const QPoint at = pList->mapToGlobal(QPoint(rc.left, rc.top));
+                    out << "row " << p.pszName << ' ' << at.x() << ' ' << at.y() << ' '
+                        << std::min<int>(rc.right - rc.left, pList->width()) << ' ' << rc.bottom - rc.top << ' '
+                        << ((pList->GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0 ? 1 : 0);
+                    for (int nSub = 0; nSub < 4; ++nSub)
+                        out << ' ' << [](const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()).toStdString(); }(pList->GetItemText(i, nSub));
+                    out << '\n';
+                }
+            }
+            // The controls of the panes built from dialog templates, by id.
+            if (p.pPane == &m_wndStylePane || p.pPane == &m_wndPropertyPane)
+                for (const QWidget* pChild : p.pPane->findChildren<QWidget*>()) {
+                    const auto* pControl = dynamic_cast<const CWnd*>(pChild);
+                    if (pControl == nullptr || pControl->GetDlgCtrlID() <= 0 || !Shows(pControl)) continue;
+                    WriteRect(out, "control", std::string(p.pszName) + "-" + std::to_string(pControl->GetDlgCtrlID()),
+                              pControl);
+                    out << '\n';
+                }
+            for (const QAbstractButton* pButton : p.pPane->findChildren<QAbstractButton*>()) {
+                if (!Shows(pButton) || pButton->text().isEmpty()) continue;
+                WriteRect(out, "pane-button", p.pszName, pButton);
+                out << ' ' << (pButton->isEnabled() ? 1 : 0) << ' ' << pButton->text().toStdString() << '\n';
+            }
+        }
+        if (m_wndLayerCtrlPane.m_btnInfo[0].isVisible()) {
+            WriteRect(out, "button", "layer-kind", &m_wndLayerCtrlPane.m_btnInfo[0]);
+            out << '\n';
+        }
+        // The package pane's button column by control id.
+        for (UINT nID = 2302; nID <= 2330; ++nID) {
+            const CWnd* pButton = nID == 2304 ? nullptr : m_wndPackagePane.GetDlgItem(nID);
+            if (pButton == nullptr || !Shows(pButton)) continue;
+            WriteRect(out, "button", "package-" + std::to_string(nID), pButton);
+            out << ' ' << (pButton->isEnabled() ? 1 : 0) << '\n';
+        }
+        for (size_t i = 0; i < m_wndPackagePane.m_slots.size(); ++i) {
+            const auto& pSlot = m_wndPackagePane.m_slots[i];
+            if (pSlot == nullptr || !Shows(&pSlot->thumb)) continue;
+            WriteRect(out, "row", "package", &pSlot->thumb);
+            out << ' ' << i << '\n';
+        }
+        // The tabs of the docks that share a place.
+        for (const QTabBar* pTabs : GetMainWindow()->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+            if (!pTabs->isVisible()) continue;
+            for (int i = 0; i < pTabs->count(); ++i) {
+                const QRect rc = pTabs->tabRect(i);
+                const QPoint at = pTabs->mapToGlobal(rc.topLeft());
+                out << "tab " << pTabs->tabText(i).toStdString() << ' ' << at.x() << ' ' << at.y() << ' '
+                    << rc.width() << ' ' << rc.height() << '\n';
+            }
+        }
+        if (m_wndLayerCtrlPane.m_stcLayerName.isVisible()) {
+            const CString strName = m_wndLayerCtrlPane.m_stcLayerName.GetWindowText();
+            WriteRect(out, "text", "layer-name", &m_wndLayerCtrlPane.m_stcLayerName);
+            out << ' ' << QString::fromUtf16(strName.GetString(), strName.GetLength()).toStdString() << '\n';
+        }
+        if (QWidget* pArea = GetMainWindow()->centralWidget(); pArea != nullptr && pArea->isVisible()) {
+            WriteRect(out, "area", "mdi", pArea);
+            out << '\n';
+        }
+        if (out.str() == *strLast) return;
+        *strLast = out.str();
+        const std::string strBase = strFolder + "/frame";
+        {
+            std::ofstream file(strBase + ".tmp", std::ios::binary);
+            file << *strLast;
+        }
+        std::error_code ec;
+        std::filesystem::rename(strBase + ".tmp", strBase + ".txt", ec);
+    });
+    pTimer->start(200);
+}
