@@ -1032,7 +1032,7 @@ int main(int argc, char** argv)
     std::vector<CPicture> png(std::begin(s_pictures), std::end(s_pictures));
     for (auto pfnMore : {LayerPanePictures, ObjectKindPictures, DecoratePictures, StepPictures, EffectPictures,
                           ArrowPadPictures, StylePanePictures,
-                          ExportPictures, StylePalettePictures, PreviewPictures}) {
+                          ExportPictures, StylePalettePictures, PreviewPictures, MonitorPictures}) {
         size_t nMore = 0;
         const CPicture* pMore = pfnMore(&nMore);
         png.insert(png.end(), pMore, pMore + nMore);

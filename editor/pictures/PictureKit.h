@@ -111,6 +111,9 @@ void DrawToolBarZoomOut(cairo_t* cr, const CInks& k);
 const CPicture* ExportPictures(size_t* pnCount);
 // The preview dialogs' play buttons in four states, 56 by 28.
 const CPicture* PreviewPictures(size_t* pnCount);
+// The preview monitor's frame, button row, side-panel arrows and icon, and
+// its two scope scales at 1920 by 1080.
+const CPicture* MonitorPictures(size_t* pnCount);
 // The style palette page's lock marks, 20 by 20, and its tabs' strip of
 // 36 icons.
 const CPicture* StylePalettePictures(size_t* pnCount);

@@ -10,6 +10,7 @@ add_executable(kwpictures ${CMAKE_CURRENT_LIST_DIR}/DrawPictures.cpp ${CMAKE_CUR
   ${CMAKE_CURRENT_LIST_DIR}/StylePanePictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MonitorPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StylePalettePictures.cpp)
 target_link_libraries(kwpictures PRIVATE PkgConfig::KW_PICTURES_CAIRO)
 target_include_directories(kwpictures PRIVATE ${PROJECT_SOURCE_DIR})

@@ -23,31 +23,6 @@ constexpr int kScopeDrawStep = 30;
 
 uint32_t* Pixels(CKWFrameBuffer& fb) { return reinterpret_cast<uint32_t*>(fb.GetBufferByte()); }
 
-// The scales drawn over the scope: the waveform's level lines every tenth
-// of the height, the vector scope's cross and ring. Rows are stored bottom
-// first, as the scope draws them.
-void MakeGraticule(CKWFrameBuffer& fb, int nType)
-{
-    if (fb.CreateFrameBuffer(kPictureWidth, kPictureHeight, 1) != 0) return;
-    uint32_t* p = Pixels(fb);
-    constexpr uint32_t kLine = 0xC0A0A0A0;
-    if (nType == 0) {
-        for (int i = 0; i <= 10; ++i) {
-            const int y = std::min(kPictureHeight - 1, i * kPictureHeight / 10);
-            std::fill_n(p + static_cast<size_t>(y) * kPictureWidth, kPictureWidth, kLine);
-        }
-    } else {
-        const int cx = kPictureWidth / 2, cy = kPictureHeight / 2, r = kPictureHeight / 2 - 1;
-        std::fill_n(p + static_cast<size_t>(cy) * kPictureWidth, kPictureWidth, kLine);
-        for (int y = 0; y < kPictureHeight; ++y) p[static_cast<size_t>(y) * kPictureWidth + cx] = kLine;
-        for (int y = 0; y < kPictureHeight; ++y)
-            for (int x = cx - r; x <= cx + r; ++x) {
-                const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-                if (d >= (r - 1) * (r - 1) && d <= r * r) p[static_cast<size_t>(y) * kPictureWidth + x] = kLine;
-            }
-    }
-}
-
 bool EndsWithSeparator(const CString& str)
 {
     return !str.IsEmpty() && (str[str.GetLength() - 1] == u'\\' || str[str.GetLength() - 1] == u'/');
@@ -75,8 +50,6 @@ CString MonitorTitle(const CString& strVersion, const CString& strCaptionTitle)
 CCptMonitorCore::CCptMonitorCore(IMonitorOutput& output, const CString& strProgramFolder)
     : m_output(output), m_strProgramFolder(strProgramFolder)
 {
-    MakeGraticule(m_graticule[0], 0);
-    MakeGraticule(m_graticule[1], 1);
 }
 
 CCptMonitorCore::~CCptMonitorCore() = default;
@@ -158,7 +131,7 @@ void CCptMonitorCore::ApplyStartPictures()
     m_output.ChangeBackground(0, 0, BackgroundType::Image, 0, &checker);
     m_output.ChangePvForeground(0, false, nullptr);
     m_output.ChangePvWaveformBright(0, m_profile.nBright);
-    m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, kScopeDrawStep, &m_graticule[m_profile.nScopeType]);
+    m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, kScopeDrawStep, m_pictures.Graticule(m_profile.nScopeType));
 }
 
 void CCptMonitorCore::ShowWaveform(bool bPanel)

@@ -12,8 +12,8 @@
 #include "platform/MessageTarget.h"
 #include "platform/NamedSync.h"
 #include "platform/SharedMemory.h"
-#include "raster/KWFrameBuffer.h"
 #include "tools/CptMonitor/MonitorOutput.h"
+#include "tools/CptMonitor/MonitorPictures.h"
 
 // The registered message the monitor posts to its editors when it closes.
 inline constexpr char16_t MONITOR_QUIT_MESSAGE_NAME[] = u"Lumora Message Monitor Quit";
@@ -82,6 +82,9 @@ public:
     const CKwSharedMemory& FrameMemory() const { return m_memory; }
     const CString& ProgramFolder() const { return m_strProgramFolder; }
 
+    // The frame pictures the window paints with and the scope scales.
+    const CMonitorPictures& Pictures() const { return m_pictures; }
+
 private:
     void MakeTempFolder();
     void WriteProfile();
@@ -90,7 +93,7 @@ private:
     CString m_strProgramFolder;
     CKwNamedMutex m_memoryMutex;
     CKwSharedMemory m_memory;
-    CKWFrameBuffer m_graticule[2];
+    CMonitorPictures m_pictures;
 };
 
 // The monitor's title: the version, and the caption's title when one is given.

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -80,6 +82,7 @@ public:
     {
         setObjectName("CptMonitor");
         setWindowTitle(ToQ(MonitorTitle(CString(KW_CPTMONITOR_FILE_VERSION), CString())));
+        setWindowIcon(QIcon(QStringLiteral(":/PNG/128")));
         QFont font(u"Meiryo UI"_qs);
         font.setPointSize(10);
         setFont(font);
@@ -202,21 +205,10 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(85, 85, 85));
-        const CMonitorPlaces p = m_layout.Place(width(), height(), m_bPanel);
-        const CMonitorMetrics& m = m_layout.Metrics();
-        // The frame around the picture and the button-row panel below it.
-        painter.fillRect(QRect(0, 0, p.nFrameWidth, p.nFrameHeight), QColor(50, 50, 50));
-        painter.fillRect(QRect(0, p.nFrameHeight, p.nFrameWidth, m.nPanelH), QColor(35, 35, 35));
-        // The side-panel arrow: left when shown, right when hidden.
-        const QRect rcArrow = ToQ(p.rcArrow);
-        QPolygon arrow;
-        if (m_bPanel) arrow << rcArrow.topRight() << rcArrow.bottomRight() << QPoint(rcArrow.left(), rcArrow.center().y());
-        else arrow << rcArrow.topLeft() << rcArrow.bottomLeft() << QPoint(rcArrow.right(), rcArrow.center().y());
-        painter.setBrush(QColor(160, 160, 160));
-        painter.setPen(Qt::NoPen);
-        painter.drawPolygon(arrow);
+        QImage background(size(), QImage::Format_ARGB32_Premultiplied);
+        CDC dc(&background);
+        m_core.Pictures().PaintBackground(dc, m_layout, width(), height(), m_bPanel);
+        QPainter(this).drawImage(0, 0, background);
     }
     void mousePressEvent(QMouseEvent* pEvent) override
     {
