@@ -104,6 +104,8 @@ public:
 
 class CFakeOwner : public IKwVideoDebugOwner {
 public:
+    bool HoldConnection() override { return bConnectionFree && (++nHolds, true); }
+    void ReleaseConnection() override { --nHolds; }
     int GetLogLevel() override { return nLevel; }
     void SetLogLevel(int n) override { nLevel = n; }
     int NextCheckStatus() override { return nNext; }
@@ -128,6 +130,8 @@ public:
     CLumora3DRender* pRender = nullptr;
     bool bOutput = true, bBoard = false;
     int nAccessDepth = 0, nAccesses = 0;
+    bool bConnectionFree = true;
+    int nHolds = 0;
     uint32_t counters[CVideoDebugDlg::kBoardCounters] = {};
     std::vector<int> takes;
 };
@@ -241,6 +245,33 @@ TEST_F(VideoDebugDlg, StatusLabelsFollowTheEngineAndUnchangedValuesAreNotRewritt
     for (int nID : ids) m_dlg.GetDlgItem(nID)->SetWindowText(CString(u"mark"));
     Tick();
     for (int nID : ids) EXPECT_EQ(Text(m_dlg, nID), QStringLiteral("mark")) << nID;
+}
+
+TEST_F(VideoDebugDlg, WhileTheEngineConnectsOrDisconnectsOnlyTheStageStatusesAreRead)
+{
+    Click(CVideoDebugDlg::IDC_EXPAND);
+    m_owner.bBoard = true;
+    m_owner.counters[0] = 7;
+    m_owner.nOA = 1, m_owner.nSceneEnd = 1;
+    m_render.m_watch.v[0] = 2000;
+    Ren_OpenGL_AddGlError(0x0500);
+    m_owner.bConnectionFree = false;
+    Tick();
+    Click(CVideoDebugDlg::IDC_MEM_CHECK);
+    Click(CVideoDebugDlg::IDC_SW_START);
+    EXPECT_EQ(Text(m_dlg, CVideoDebugDlg::IDC_OA_STATUS), QStringLiteral("Set"));
+    for (int nID : {2003, 2017, 2030}) EXPECT_EQ(Text(m_dlg, nID), QString()) << nID;
+    EXPECT_EQ(Errors().GetCount(), 0);
+    EXPECT_TRUE(m_boxes.texts.empty());
+    EXPECT_TRUE(m_render.m_calls.empty());
+
+    m_owner.bConnectionFree = true;
+    Tick();
+    EXPECT_EQ(Text(m_dlg, CVideoDebugDlg::IDC_SCENE_END), QStringLiteral("End"));
+    EXPECT_EQ(Text(m_dlg, CVideoDebugDlg::IDC_SW_LAST), QStringLiteral("2.000"));
+    EXPECT_EQ(Text(m_dlg, 2030), QStringLiteral("7"));
+    EXPECT_EQ(Errors().GetCount(), 1);
+    EXPECT_EQ(m_owner.nHolds, 0);
 }
 
 TEST_F(VideoDebugDlg, StopWatchShowsMillisecondsLeavesUnsetTimesEmptyAndLogsALongMaximumOnce)

@@ -49,6 +49,15 @@ private:
 class CEngineDebugOwner final : public IKwVideoDebugOwner {
 public:
     explicit CEngineDebugOwner(CKwVideo* pVideo) : m_pVideo(pVideo) {}
+    // The engines connect and disconnect under one lock, which a tick
+    // tries rather than waits for. Held by this thread, a connect or
+    // disconnect is under way here, pumping messages while it waits.
+    bool HoldConnection() override
+    {
+        if (CKwVideo::m_MultiCriticalSection.HeldByMe()) return false;
+        return CKwVideo::m_MultiCriticalSection.TryLock();
+    }
+    void ReleaseConnection() override { CKwVideo::m_MultiCriticalSection.Unlock(); }
     int GetLogLevel() override { return m_pVideo->GetLogLevel(); }
     void SetLogLevel(int nLevel) override { m_pVideo->SetLogLevel(nLevel); }
     int NextCheckStatus() override { return m_pVideo->NextCheckStatus(); }

@@ -98,6 +98,25 @@ int TypedNumber(CEdit* pEdit)
     return QString::fromUtf16(pEdit->GetWindowText().GetString()).toInt();
 }
 
+// The owner's connection held for a scope; false when it is busy.
+class CConnectionHold {
+public:
+    explicit CConnectionHold(IKwVideoDebugOwner* pOwner) : m_pOwner(pOwner), m_bHeld(pOwner && pOwner->HoldConnection())
+    {
+    }
+    ~CConnectionHold()
+    {
+        if (m_bHeld) m_pOwner->ReleaseConnection();
+    }
+    CConnectionHold(const CConnectionHold&) = delete;
+    CConnectionHold& operator=(const CConnectionHold&) = delete;
+    explicit operator bool() const { return m_bHeld; }
+
+private:
+    IKwVideoDebugOwner* m_pOwner;
+    bool m_bHeld;
+};
+
 void Log(const CString& str)
 {
     OutputDebugStringW(str.GetString());
@@ -300,7 +319,8 @@ void CVideoDebugDlg::OnExpand()
     if (m_bExpanded) {
         setFixedSize(m_sizeNarrow);
         m_bExpanded = false;
-        if (m_pOwner != nullptr && m_pOwner->BeginRenderAccess()) {
+        CConnectionHold hold(m_pOwner);
+        if (hold && m_pOwner->BeginRenderAccess()) {
             CKwOutputInterface::SetGlErrorLogArray(nullptr);
             m_bDetached = true;
             m_pOwner->EndRenderAccess();
@@ -335,18 +355,33 @@ void CVideoDebugDlg::OnTimer(UINT nIDEvent)
             {nNext, m_nNextStatus, IDC_NEXT_STATUS, kw_stage_status::NextStatusText(nNext)},
             {nOA, m_nOAStatus, IDC_OA_STATUS, kw_stage_status::OAStatusText(nOA)},
             {nOut, m_nOutStatus, IDC_OUT_STATUS, kw_stage_status::OutStatusText(nOut)},
-            {m_pOwner->Get3DSceneEnd(), m_nSceneEnd, IDC_SCENE_END, nullptr},
-            {m_pOwner->Get3DTakeEnd(), m_nTakeEnd, IDC_TAKE_END, nullptr},
         };
         for (const auto& v : values) {
             if (v.nValue == v.nShown) continue;
-            SetText(GetDlgItem(v.nID), CString(v.pszText ? v.pszText : (v.nValue != 0 ? u"End" : u"   ")));
+            SetText(GetDlgItem(v.nID), CString(v.pszText));
             v.nShown = v.nValue;
         }
-        if (m_bExpanded) {
-            TickStopWatch();
-            TickGlErrors();
-            TickBoard();
+        // The rest reads the output interface, which a connect or
+        // disconnect replaces: while one runs, it waits for the next tick.
+        if (CConnectionHold hold(m_pOwner); hold) {
+            const struct {
+                int nValue;
+                int& nShown;
+                int nID;
+            } ends[] = {
+                {m_pOwner->Get3DSceneEnd(), m_nSceneEnd, IDC_SCENE_END},
+                {m_pOwner->Get3DTakeEnd(), m_nTakeEnd, IDC_TAKE_END},
+            };
+            for (const auto& e : ends) {
+                if (e.nValue == e.nShown) continue;
+                SetText(GetDlgItem(e.nID), CString(e.nValue != 0 ? u"End" : u"   "));
+                e.nShown = e.nValue;
+            }
+            if (m_bExpanded) {
+                TickStopWatch();
+                TickGlErrors();
+                TickBoard();
+            }
         }
     }
     m_pTimer->start(s_nTickMs);
@@ -444,7 +479,8 @@ void CVideoDebugDlg::OnCancelTake()
 
 void CVideoDebugDlg::OnStopWatchStart()
 {
-    CLumora3DRender* pRender = m_pOwner ? m_pOwner->Get3DRender() : nullptr;
+    CConnectionHold hold(m_pOwner);
+    CLumora3DRender* pRender = hold ? m_pOwner->Get3DRender() : nullptr;
     if (pRender == nullptr) return;
     if (CStopWatch* p = pRender->GetStopWatch(0)) p->Enable();
     pRender->ShowFPS(1);
@@ -452,37 +488,44 @@ void CVideoDebugDlg::OnStopWatchStart()
 
 void CVideoDebugDlg::OnStopWatchStop()
 {
-    CLumora3DRender* pRender = m_pOwner ? m_pOwner->Get3DRender() : nullptr;
+    CConnectionHold hold(m_pOwner);
+    CLumora3DRender* pRender = hold ? m_pOwner->Get3DRender() : nullptr;
     if (pRender == nullptr) return;
     if (CStopWatch* p = pRender->GetStopWatch(0)) p->Disable();
 }
 
 void CVideoDebugDlg::OnStopWatchReset()
 {
-    CLumora3DRender* pRender = m_pOwner ? m_pOwner->Get3DRender() : nullptr;
+    CConnectionHold hold(m_pOwner);
+    CLumora3DRender* pRender = hold ? m_pOwner->Get3DRender() : nullptr;
     if (pRender == nullptr) return;
     if (CStopWatch* p = pRender->GetStopWatch(0)) p->Reset();
     pRender->ShowFPS(0);
 }
 
+// The callers hold the connection.
 void CVideoDebugDlg::CallSetStereo()
 {
-    if (CLumora3DRender* pRender = m_pOwner ? m_pOwner->Get3DRender() : nullptr)
+    if (CLumora3DRender* pRender = m_pOwner->Get3DRender())
         pRender->SetStereo(m_pStereoMode->GetCurSel(), float(m_pStereoValue->GetPos()), m_pStereoView->GetCurSel(),
                            0.5f);
 }
 
 void CVideoDebugDlg::CallSetFocalLength(int nLength)
 {
-    if (CLumora3DRender* pRender = m_pOwner ? m_pOwner->Get3DRender() : nullptr)
+    if (CLumora3DRender* pRender = m_pOwner->Get3DRender())
         pRender->SetLayerStereoFocalLength(-1, float(nLength));
 }
 
-void CVideoDebugDlg::OnSelchangeStereo() { CallSetStereo(); }
+void CVideoDebugDlg::OnSelchangeStereo()
+{
+    if (CConnectionHold hold(m_pOwner); hold) CallSetStereo();
+}
 
 void CVideoDebugDlg::OnStereoSlider(CSliderCtrl* pSlider)
 {
-    if (m_pOwner == nullptr || m_pOwner->Get3DRender() == nullptr) return;
+    CConnectionHold hold(m_pOwner);
+    if (!hold || m_pOwner->Get3DRender() == nullptr) return;
     CString str;
     if (pSlider == m_pStereoValue) {
         str.Format(u"%d", m_pStereoValue->GetPos());
@@ -498,14 +541,16 @@ void CVideoDebugDlg::OnStereoSlider(CSliderCtrl* pSlider)
 
 void CVideoDebugDlg::OnChangeStereoValueEdit()
 {
-    if (m_pOwner == nullptr || m_pOwner->Get3DRender() == nullptr) return;
+    CConnectionHold hold(m_pOwner);
+    if (!hold || m_pOwner->Get3DRender() == nullptr) return;
     m_pStereoValue->SetPos(TypedNumber(m_pStereoValueEdit));
     CallSetStereo();
 }
 
 void CVideoDebugDlg::OnChangeFocalEdit()
 {
-    if (m_pOwner == nullptr || m_pOwner->Get3DRender() == nullptr) return;
+    CConnectionHold hold(m_pOwner);
+    if (!hold || m_pOwner->Get3DRender() == nullptr) return;
     const int nLength = TypedNumber(m_pFocalEdit);
     m_pFocal->SetPos(nLength + 5000);
     CallSetFocalLength(nLength);
@@ -520,7 +565,8 @@ void CVideoDebugDlg::OnMemCheck()
         KwMessageBox(CString(u"素材再生中はテストできません。"), CString(), MB_OK);
         return;
     }
-    if (!m_pOwner->BeginRenderAccess()) return;
+    CConnectionHold hold(m_pOwner);
+    if (!hold || !m_pOwner->BeginRenderAccess()) return;
     if (CLumora3DRender* pRender = m_pOwner->Get3DRender()) {
         const auto vram = [](const char16_t* pszFormat) {
             CString str;

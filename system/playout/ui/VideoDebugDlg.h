@@ -29,6 +29,12 @@ class QTimer;
 class IKwVideoDebugOwner {
 public:
     virtual ~IKwVideoDebugOwner() = default;
+    // Keeps the engine's connection (its output interface, renderer and
+    // board front) in place until ReleaseConnection; false, with nothing
+    // held, while the engine connects or disconnects. The calls below the
+    // stage statuses are made only while it is held.
+    virtual bool HoldConnection() = 0;
+    virtual void ReleaseConnection() = 0;
     virtual int GetLogLevel() = 0;
     virtual void SetLogLevel(int nLevel) = 0;
     virtual int NextCheckStatus() = 0;
