@@ -188,24 +188,24 @@ CVideoDebugDlg::CVideoDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(484, 178
     m_pExpand = button(IDC_EXPAND, u">", RECT{95, 7, 105, 171}, &CVideoDebugDlg::OnExpand);
 
     // The renderer's stopwatch and the memory check.
-    group(u"3D StopWatch", RECT{111, 7, 240, 171});
-    button(IDC_SW_START, u"Start", RECT{117, 17, 152, 30}, &CVideoDebugDlg::OnStopWatchStart);
-    button(IDC_SW_STOP, u"Stop", RECT{156, 17, 191, 30}, &CVideoDebugDlg::OnStopWatchStop);
-    button(IDC_SW_RESET, u"Reset", RECT{195, 17, 233, 30}, &CVideoDebugDlg::OnStopWatchReset);
+    group(u"3D StopWatch", RECT{111, 7, 222, 171});
+    button(IDC_SW_START, u"Start", RECT{116, 17, 148, 30}, &CVideoDebugDlg::OnStopWatchStart);
+    button(IDC_SW_STOP, u"Stop", RECT{151, 17, 183, 30}, &CVideoDebugDlg::OnStopWatchStop);
+    button(IDC_SW_RESET, u"Reset", RECT{186, 17, 217, 30}, &CVideoDebugDlg::OnStopWatchReset);
     const char16_t* const watchLabels[] = {u"Last",   u"MIN",    u"MAX",    u"Ave.",   u"Total", u"6msec",
                                            u"12msec", u"17msec", u"23msec", u"28msec", u"34msec", u"other"};
     for (int i = 0; i < int(std::size(s_watchIds)); ++i) {
         const int y = 35 + i * 10;
-        label(watchLabels[i], RECT{117, y + 1, 155, y + 9});
-        value(s_watchIds[i], SS_RIGHT, RECT{157, y, 215, y + 9});
-        if (i < s_nWatchTimes) label(u"ms", RECT{218, y + 1, 233, y + 9});
+        label(watchLabels[i], RECT{116, y + 1, 146, y + 9});
+        value(s_watchIds[i], SS_RIGHT, RECT{148, y, 200, y + 9});
+        if (i < s_nWatchTimes) label(u"ms", RECT{202, y + 1, 216, y + 9});
     }
-    button(IDC_MEM_CHECK, u"Mem Check", RECT{117, 156, 233, 168}, &CVideoDebugDlg::OnMemCheck);
+    button(IDC_MEM_CHECK, u"Mem Check", RECT{116, 156, 217, 168}, &CVideoDebugDlg::OnMemCheck);
 
     // Stereo.
-    group(u"3D Stereo", RECT{246, 7, 360, 84});
-    m_pStereoMode = combo(IDC_STEREO_MODE, {u"0:なし", u"1:アナグリフ", u"2:サイドバイサイド"}, RECT{253, 17, 353, 29});
-    m_pStereoView = combo(IDC_STEREO_VIEW, {u"0:なし", u"1:平行法", u"2:交差法"}, RECT{253, 32, 353, 44});
+    group(u"3D Stereo", RECT{228, 7, 332, 84});
+    m_pStereoMode = combo(IDC_STEREO_MODE, {u"0:なし", u"1:アナグリフ", u"2:サイドバイサイド"}, RECT{234, 17, 326, 29});
+    m_pStereoView = combo(IDC_STEREO_VIEW, {u"0:なし", u"1:平行法", u"2:交差法"}, RECT{234, 32, 326, 44});
     for (CComboBox* p : {m_pStereoMode, m_pStereoView})
         p->SetNotifyHandler([this](CWnd*, UINT nCode) {
             if (nCode == CBN_SELCHANGE) OnSelchangeStereo();
@@ -226,30 +226,30 @@ CVideoDebugDlg::CVideoDebugDlg(QWidget* pParent) : CDialogEx(IDD, CSize(484, 178
             QObject::connect(pLine, &QLineEdit::textEdited, this, [this, pfn] { (this->*pfn)(); });
         return p;
     };
-    m_pStereoValue = slider(IDC_STEREO_VALUE, RECT{253, 49, 318, 61});
-    m_pStereoValueEdit = edit(IDC_STEREO_VALUE_EDIT, RECT{321, 49, 353, 61}, &CVideoDebugDlg::OnChangeStereoValueEdit);
-    m_pFocal = slider(IDC_FOCAL, RECT{253, 65, 318, 77});
-    m_pFocalEdit = edit(IDC_FOCAL_EDIT, RECT{321, 65, 353, 77}, &CVideoDebugDlg::OnChangeFocalEdit);
+    m_pStereoValue = slider(IDC_STEREO_VALUE, RECT{234, 49, 294, 61});
+    m_pStereoValueEdit = edit(IDC_STEREO_VALUE_EDIT, RECT{297, 49, 326, 61}, &CVideoDebugDlg::OnChangeStereoValueEdit);
+    m_pFocal = slider(IDC_FOCAL, RECT{234, 65, 294, 77});
+    m_pFocalEdit = edit(IDC_FOCAL_EDIT, RECT{297, 65, 326, 77}, &CVideoDebugDlg::OnChangeFocalEdit);
 
     // OpenGL errors.
-    group(u"3D Error Log", RECT{246, 88, 360, 171});
+    group(u"3D Error Log", RECT{228, 88, 332, 171});
     m_pErrors = new CListBox(this, LBS_NOTIFY | WS_VSCROLL);
     name(m_pErrors, IDC_GL_ERRORS);
-    PlaceItem(m_pErrors, RECT{253, 98, 353, 150});
-    button(IDC_GL_CLEAR, u"Clear", RECT{323, 153, 353, 165}, &CVideoDebugDlg::OnClearErrors);
+    PlaceItem(m_pErrors, RECT{234, 98, 326, 150});
+    button(IDC_GL_CLEAR, u"Clear", RECT{296, 153, 326, 165}, &CVideoDebugDlg::OnClearErrors);
 
     // Board counters.
-    group(u"ボードステイタス", RECT{366, 7, 477, 171});
+    group(u"ボードステイタス", RECT{338, 7, 477, 171});
     const char16_t* const boardLabels[] = {u" Frame Count",      u" ProcFrame Lock",  u" Proc Frame Unlock",
                                            u" Proc Frame Proc",  u" IO Compsit Proc", u" Upload IO Proc",
                                            u" Frame Time CP Proc", u" VSync Count",   u" Copyth Count"};
     for (int i = 0; i < int(std::size(boardLabels)); ++i) {
         const int y = 18 + i * 14;
-        label(boardLabels[i], RECT{370, y + 1, 430, y + 9});
-        value(IDC_BOARD_FIRST + i, SS_RIGHT, RECT{432, y, 471, y + 10});
+        label(boardLabels[i], RECT{342, y + 1, 422, y + 9});
+        value(IDC_BOARD_FIRST + i, SS_RIGHT, RECT{424, y, 471, y + 10});
     }
-    label(u" 3D PBuffer Count", RECT{370, 145, 430, 153});
-    value(IDC_PBUFFER, SS_RIGHT, RECT{432, 144, 459, 154});
+    label(u" 3D PBuffer Count", RECT{342, 145, 422, 153});
+    value(IDC_PBUFFER, SS_RIGHT, RECT{424, 144, 459, 154});
     auto* pSwatch = new CSwatch(this);
     name(pSwatch, IDC_PBUFFER_SWATCH);
     PlaceItem(pSwatch, RECT{461, 144, 471, 154});
