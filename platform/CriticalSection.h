@@ -14,6 +14,7 @@ public:
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
     bool TryLock() { return m_mutex.try_lock(); }
+    bool HeldByMe() const { return m_mutex.HeldByMe(); }
     // The std::lock_guard / std::unique_lock shape.
     void lock() { Lock(); }
     void unlock() { Unlock(); }

@@ -102,6 +102,16 @@ public:
     // The current channel's stopwatch for 0; null for anything else and
     // in a renderer without channels.
     virtual CStopWatch* GetStopWatch(int /*nChannel*/) { return nullptr; }
+    // The current channel's frame-rate display; 1.
+    virtual int ShowFPS(int /*bOn*/) { return 1; }
+    // Stereo output: mode, viewing method and value, a negative one left
+    // unchanged; the fourth value is kept when it differs. The previous
+    // fourth value. A renderer without stereo keeps nothing and answers
+    // the value given.
+    virtual float SetStereo(int /*nMode*/, float /*fValue*/, int /*nView*/, float fFourth) { return fFourth; }
+    // The stereo focal length of one layer, or of every layer for -1; 0
+    // without a scene or with the layer missing.
+    virtual int SetLayerStereoFocalLength(int /*nLayer*/, float /*fLength*/) { return 0; }
 
     // ---- Stepping and capturing a channel's played scene (the scene
     // store's 3D captions). The defaults are a renderer without channels:

@@ -1,6 +1,7 @@
 #include "system/output/KwOutputInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@ CKwClockMutex& RenderLock() { return VyrSystemObjects().m_csOutput[0]; }
 CKwClockMutex& GlErrorLock() { return VyrSystemObjects().m_csOutput[1]; }
 
 std::vector<uint32_t>* s_pGlErrorList = nullptr; // guarded by the GL-error lock
+std::atomic<int> s_nGlErrorLogHolders {0};
 
 // Output format bits 0-3 to the output size; other values keep the size.
 constexpr struct { uint32_t nCode; int32_t nWidth, nHeight; } s_formatSizes[] = {
@@ -202,16 +204,36 @@ void CKwOutputInterface::SetGlErrorLogArray(std::vector<uint32_t>* pList)
     s_pGlErrorList = pList;
 }
 
+void CKwOutputInterface::LockGlErrorLog()
+{
+    GlErrorLock().lock();
+    ++s_nGlErrorLogHolders;
+}
+
+void CKwOutputInterface::UnlockGlErrorLog()
+{
+    --s_nGlErrorLogHolders;
+    GlErrorLock().unlock();
+}
+
+bool CKwOutputInterface::IsGlErrorLogBusy() { return s_nGlErrorLogHolders.load() != 0; }
+
+void CKwOutputInterface::CollectGlErrors()
+{
+    std::lock_guard lock(GlErrorLock());
+    if (s_pGlErrorList)
+        for (int i = 0, n = Ren_OpenGL_GetGlErrorCount(); i < n; ++i)
+            s_pGlErrorList->push_back(static_cast<uint32_t>(Ren_OpenGL_GetGlErrorList(i)));
+    Ren_OpenGL_InitGlError();
+}
+
 void CKwOutputInterface::BeginGlErrorCheck()
 {
     // The list is read under the lock it is set under, so the debug
     // dialog can stop collecting at any time.
     GlErrorLock().lock();
     ++m_nGlCheckDepth;
-    if (s_pGlErrorList)
-        for (int i = 0, n = Ren_OpenGL_GetGlErrorCount(); i < n; ++i)
-            s_pGlErrorList->push_back(static_cast<uint32_t>(Ren_OpenGL_GetGlErrorList(i)));
-    Ren_OpenGL_InitGlError();
+    CollectGlErrors();
 }
 
 int CKwOutputInterface::CheckGlErrorLog()

@@ -191,6 +191,15 @@ public:
     // 0 after a severe GL error (0x502 to 0x505), else 1; leaves the
     // GL-error lock that BeginGlErrorCheck entered.
     int CheckGlErrorLog();
+    // The debug window's hold on the GL-error log: entering counts one
+    // holder, so a window tick can see the log held and skip rather than
+    // wait on the lock.
+    static void LockGlErrorLog();
+    static void UnlockGlErrorLog();
+    static bool IsGlErrorLogBusy();
+    // Moves the codes the render library keeps into the registered list
+    // (none registered: they are dropped) and clears the library's list.
+    static void CollectGlErrors();
 
     // The error lists of the renderer and of the scene object, written as
     // error lines and cleared.

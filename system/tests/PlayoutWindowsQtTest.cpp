@@ -20,8 +20,8 @@
 #include "system/output/soft/KwSoftRender.h"
 #include "system/output/ui/KwRenderView.h"
 #include "system/playout/KwVideo.h"
-#include "system/playout/ui/RemoteDebugDlg.h"
 #include "system/playout/ui/RenderDlg.h"
+#include "system/playout/ui/VideoDebugDlg.h"
 #include "system/playout/ui/VideoPreviewDlg.h"
 
 namespace {
@@ -135,10 +135,11 @@ TEST_F(PlayoutWindowsQt, WindowDevicePreviewPaintsTheOutputUntilTheDisconnectDes
 
     // The debug window, made and shown from the same thread.
     OffGuiThread([&] { video.OpenDebugWindow(); });
-    const auto debugs = Windows<CRemoteDebugDlg>();
+    const auto debugs = Windows<CVideoDebugDlg>();
     ASSERT_EQ(debugs.size(), 1u);
     EXPECT_TRUE(debugs[0]->isVisible());
-    EXPECT_EQ(debugs[0]->GetOwner(), &video);
+    ASSERT_NE(debugs[0]->GetOwner(), nullptr);
+    EXPECT_EQ(debugs[0]->GetOwner()->GetLogLevel(), video.GetLogLevel());
 
     CWatchedRender::s_pView = &preview.GetView();
     int64_t nDisconnect = -1;
@@ -148,9 +149,9 @@ TEST_F(PlayoutWindowsQt, WindowDevicePreviewPaintsTheOutputUntilTheDisconnectDes
     EXPECT_FALSE(CWatchedRender::s_bSourceAtRelease) << "the preview still took frames from the released renderer";
     CWatchedRender::s_pView = nullptr;
     EXPECT_TRUE(Windows<CVideoPreviewDlg>().empty());
-    EXPECT_EQ(Windows<CRemoteDebugDlg>().size(), 1u);
+    EXPECT_EQ(Windows<CVideoDebugDlg>().size(), 1u);
     OffGuiThread([&] { video.CloseDebugWindow(); });
-    EXPECT_TRUE(Windows<CRemoteDebugDlg>().empty());
+    EXPECT_TRUE(Windows<CVideoDebugDlg>().empty());
 }
 
 TEST_F(PlayoutWindowsQt, FileDeviceRendersIntoAHiddenHost)

@@ -26,7 +26,7 @@
 #include "system/output/soft/KwSoftRender.h"
 #include "system/output/ui/KwRenderView.h"
 #include "system/playout/ui/PlayoutWindowsQt.h"
-#include "system/playout/ui/RemoteDebugDlg.h"
+#include "system/playout/ui/VideoDebugDlg.h"
 #include "system/tests/WaveTestSupport.h"
 
 namespace {
@@ -360,7 +360,7 @@ TEST_F(VyrPreviewDlgTest, DebugOpensAndClosesTheEngineDebugWindow)
     KwRegisterPlayoutWindows();
     const auto debugWindows = [] {
         int n = 0;
-        for (QWidget* p : QApplication::topLevelWidgets()) n += dynamic_cast<CRemoteDebugDlg*>(p) != nullptr;
+        for (QWidget* p : QApplication::topLevelWidgets()) n += dynamic_cast<CVideoDebugDlg*>(p) != nullptr;
         return n;
     };
     CVyrPreviewDlg dlg;

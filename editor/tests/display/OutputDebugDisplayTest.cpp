@@ -1,8 +1,9 @@
-// The output control's status window and the output manager's timing
-// window on a display of the test's own (OutputDebugShow): "キャンセル"
-// clears the output and its standby and the window stays; the timing
-// window dragged larger by its frame's corner stretches its table, and a
-// click on the table restarts the stopwatches.
+// The output control's status window, the output manager's timing window
+// and the playout engine's debug window on a display of the test's own
+// (OutputDebugShow): "キャンセル" clears the output and its standby and the
+// window stays; the timing window dragged larger by its frame's corner
+// stretches its table, and a click on the table restarts the stopwatches;
+// ">" widens the playout window to its board counters and narrows it again.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,32 @@ TEST_F(OutputDebugOnDisplay, ClearKeepsTheWindowAndTheTimingTableFollowsItsWindo
     }
     EXPECT_EQ(Field("resets"), "12") << Shot("reset");
     Shot("reset");
+}
+
+TEST_F(OutputDebugOnDisplay, TheExpandButtonWidensThePlayoutWindowAndNarrowsItAgain)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_OUTPUT_DEBUG_SHOW_PATH), {u"OutputDebugShow", CString(m_strRoot.c_str())}));
+    CHostRects rects;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "expand", rects)) << Shot("shown");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Field("expanded") == "0"; }, 5000)) << Shot("state");
+    const std::string strNarrow = Field("playout");
+    EXPECT_EQ(std::stoi(strNarrow), rects["expand"].right() + 1 - rects["playout"].left());
+    Shot("narrow");
+
+    const QPoint expand = Centre(rects["expand"]);
+    for (int nTry = 0; nTry < 3 && Field("expanded") != "1"; ++nTry) {
+        m_x.Click(expand.x(), expand.y());
+        m_x.WaitFor([&] { return Field("expanded") == "1"; }, 3000);
+    }
+    ASSERT_EQ(Field("expanded"), "1") << Shot("widened");
+    EXPECT_GT(std::stoi(Field("playout")), 3 * std::stoi(strNarrow)) << State();
+    Shot("widened");
+
+    for (int nTry = 0; nTry < 3 && Field("expanded") != "0"; ++nTry) {
+        m_x.Click(expand.x(), expand.y());
+        m_x.WaitFor([&] { return Field("expanded") == "0"; }, 3000);
+    }
+    EXPECT_EQ(Field("playout"), strNarrow) << Shot("narrowed");
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The output control's status window over an output that stands still
-// (standby Complete, play Take) and the output manager's timing window over
-// a manager with one line and a renderer, for the display suite (argument
-// 1: the test's folder). Once both show it writes "dialog.txt" (status,
-// clear, table: the status window, its "キャンセル" button and the timing
-// table) and then "state.txt" ("clears <n> closes <n> shown <0|1> table
-// <w>x<h> client <w>x<h> resets <n>") whenever that changes.
+// (standby Complete, play Take), the output manager's timing window over
+// a manager with one line and a renderer, and the playout engine's debug
+// window over an engine that plays with a board front, for the display
+// suite (argument 1: the test's folder). Once all show it writes
+// "dialog.txt" (status, clear, table, playout, expand: the status window,
+// its "キャンセル" button, the timing table, the playout window and its
+// ">" button) and then "state.txt" ("clears <n> closes <n> shown <0|1>
+// table <w>x<h> client <w>x<h> resets <n> playout <w>x<h> expanded
+// <0|1>") whenever that changes.
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "system/output/VacOutputManager.h"
 #include "system/output/ui/OutctrlDebugDlg.h"
 #include "system/output/ui/OutctrlMngDebugDlg.h"
+#include "system/playout/ui/VideoDebugDlg.h"
 #include "system/tests/FakeLumora3DRender2.h"
 
 using namespace ovrin::plumo;
@@ -68,6 +72,33 @@ public:
     std::recursive_mutex& Lock() { return m_cs; }
 };
 
+// An engine playing a caption on a board whose counters run; it has no
+// renderer and no output interface of its own.
+class CPlayingEngine : public IKwVideoDebugOwner {
+public:
+    bool HoldConnection() override { return true; }
+    void ReleaseConnection() override {}
+    int GetLogLevel() override { return nLevel; }
+    void SetLogLevel(int n) override { nLevel = n; }
+    int NextCheckStatus() override { return 2; }
+    int OACheckStatus() override { return 6; }
+    int OutCheckStatus() override { return 2; }
+    void OATake(int) override {}
+    int Get3DSceneEnd() override { return 1; }
+    int Get3DTakeEnd() override { return 0; }
+    CLumora3DRender* Get3DRender() override { return nullptr; }
+    bool BeginRenderAccess() override { return false; }
+    void EndRenderAccess() override {}
+    bool HasOutputInterface() override { return false; }
+    const uint32_t* GetBoardCounters() override
+    {
+        ++counters[0];
+        return counters;
+    }
+    int nLevel = 1;
+    uint32_t counters[CVideoDebugDlg::kBoardCounters] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,7 +112,7 @@ int main(int argc, char** argv)
     COutctrlDebugDlg status;
     status.SetOwner(&output);
     if (!status.CreateDlg(nullptr)) return 3;
-    status.move(40, 40);
+    status.move(800, 400);
     status.show();
 
     render2test::CFakeRender2 render;
@@ -93,20 +124,30 @@ int main(int argc, char** argv)
     COutctrlMngDebugDlg timing;
     timing.SetOwner(&manager, &manager.Lock());
     if (!timing.CreateDlg(nullptr)) return 3;
-    timing.move(40, 260);
+    timing.move(40, 350);
     timing.show();
+
+    CPlayingEngine engine;
+    engine.counters[29] = 3;
+    CVideoDebugDlg playout;
+    playout.SetOwner(&engine);
+    if (!playout.CreateDlg(nullptr)) return 3;
+    playout.move(40, 40);
+    playout.show();
 
     QTimer watch;
     bool bReported = false;
     std::string strLast;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!HostWindowPlaced(&status) || !HostWindowPlaced(&timing)) return;
+        if (!HostWindowPlaced(&status) || !HostWindowPlaced(&timing) || !HostWindowPlaced(&playout)) return;
         CWnd* pTable = timing.GetDlgItem(COutctrlMngDebugDlg::IDC_TABLE);
         if (!bReported) {
             WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
                 WriteHostRect(out, "status", &status);
                 WriteHostRect(out, "clear", status.GetDlgItem(COutctrlDebugDlg::IDC_CLEAR));
                 WriteHostRect(out, "table", pTable);
+                WriteHostRect(out, "playout", &playout);
+                WriteHostRect(out, "expand", playout.GetDlgItem(CVideoDebugDlg::IDC_EXPAND));
             });
             bReported = true;
         }
@@ -118,7 +159,10 @@ int main(int argc, char** argv)
                                      std::to_string(status.isVisible() ? 1 : 0) + " table " +
                                      std::to_string(pTable->width()) + "x" + std::to_string(pTable->height()) +
                                      " client " + std::to_string(timing.width()) + "x" +
-                                     std::to_string(timing.height()) + " resets " + std::to_string(nResets);
+                                     std::to_string(timing.height()) + " resets " + std::to_string(nResets) +
+                                     " playout " + std::to_string(playout.width()) + "x" +
+                                     std::to_string(playout.height()) + " expanded " +
+                                     std::to_string(playout.IsExpanded() ? 1 : 0);
         if (strState == strLast) return;
         strLast = strState;
         WriteHostFile(strFolder, "state", [&](std::ostream& out) { out << strLast << '\n'; });

@@ -6,6 +6,7 @@ if(TARGET VyrSystemW64Ui)
     ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RemoteDebugDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VideoDebugDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NextOutDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VyrPreviewDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlayoutWindowsQt.cpp)
@@ -13,6 +14,7 @@ if(TARGET VyrSystemW64Ui)
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/ImageStaticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsUiTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/PlayoutWindowsQtTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/VideoDebugDlgTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/VyrPreviewDlgTest.cpp)
 endif()
 # The preview dialog's sound test listens on the null sink.

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "board/front/KwVac.h"
 #include "platform/qt/Dialog.h"
 #include "system/base/ui/GuiThread.h"
+#include "system/output/KwOutputInterface.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/output/ui/KwRenderView.h"
 #include "system/playout/KwVideo.h"
 #include "system/playout/ui/PlayoutWindowOwner.h"
 #include "system/playout/ui/RemoteDebugDlg.h"
 #include "system/playout/ui/RenderDlg.h"
+#include "system/playout/ui/VideoDebugDlg.h"
 #include "system/playout/ui/VideoPreviewDlg.h"
 
 namespace {
@@ -42,12 +45,60 @@ private:
     bool m_bOpen = false;
 };
 
+// The engine as its debug window reads it.
+class CEngineDebugOwner final : public IKwVideoDebugOwner {
+public:
+    explicit CEngineDebugOwner(CKwVideo* pVideo) : m_pVideo(pVideo) {}
+    // The engines connect and disconnect under one lock, which a tick
+    // tries rather than waits for. Held by this thread, a connect or
+    // disconnect is under way here, pumping messages while it waits.
+    bool HoldConnection() override
+    {
+        if (CKwVideo::m_MultiCriticalSection.HeldByMe()) return false;
+        return CKwVideo::m_MultiCriticalSection.TryLock();
+    }
+    void ReleaseConnection() override { CKwVideo::m_MultiCriticalSection.Unlock(); }
+    int GetLogLevel() override { return m_pVideo->GetLogLevel(); }
+    void SetLogLevel(int nLevel) override { m_pVideo->SetLogLevel(nLevel); }
+    int NextCheckStatus() override { return m_pVideo->NextCheckStatus(); }
+    int OACheckStatus() override { return m_pVideo->OACheckStatus(); }
+    int OutCheckStatus() override { return m_pVideo->OutCheckStatus(); }
+    void OATake(int nTake) override { m_pVideo->OATake(static_cast<CKwVideoBase::TakeMode>(nTake)); }
+    int Get3DSceneEnd() override { return m_pVideo->Get3DSceneEnd(); }
+    int Get3DTakeEnd() override { return m_pVideo->Get3DTakeEnd(); }
+    CLumora3DRender* Get3DRender() override { return m_pVideo->Get3DRender(); }
+    bool HasOutputInterface() override { return m_pVideo->GetOutputInterface() != nullptr; }
+    bool BeginRenderAccess() override
+    {
+        // Released on the interface it was taken on, whatever the engine
+        // holds by then.
+        m_pAccess = m_pVideo->GetOutputInterface();
+        if (m_pAccess) m_pAccess->BeginRenderAccess();
+        return m_pAccess != nullptr;
+    }
+    void EndRenderAccess() override
+    {
+        if (m_pAccess) m_pAccess->EndRenderAccess();
+        m_pAccess = nullptr;
+    }
+    const uint32_t* GetBoardCounters() override
+    {
+        CKwVac* pVac = m_pVideo->GetVideoBord();
+        return pVac ? pVac->GetLogCounter(0) : nullptr;
+    }
+
+private:
+    CKwVideo* m_pVideo;
+    CKwOutputInterface* m_pAccess = nullptr;
+};
+
 } // namespace
 
 struct KwPlayoutWindow {
     int nTemplate = 0;
     QPointer<CDialogEx> pDialog;
     std::unique_ptr<CEngineOwner> pOwner;
+    std::unique_ptr<CEngineDebugOwner> pDebugOwner;
     HWND hWnd = nullptr;   // read on any thread, fixed once made
 };
 
@@ -84,7 +135,7 @@ public:
         // The preview sizes and redraws a local engine's output; no other
         // engine has one.
         auto* pVideo = dynamic_cast<CKwVideo*>(pOwner);
-        if (nTemplate == kPlayoutPreview && pVideo == nullptr) return nullptr;
+        if ((nTemplate == kPlayoutPreview || nTemplate == kPlayoutDebug) && pVideo == nullptr) return nullptr;
         HKWPLAYOUTWND hMade = nullptr;
         KwOnGuiThread([&] {
             auto pWindow = std::make_unique<KwPlayoutWindow>();
@@ -97,6 +148,11 @@ public:
                 pDialog = pPreview;
             } else if (nTemplate == kPlayoutRender) {
                 pDialog = new CRenderDlg;
+            } else if (nTemplate == kPlayoutDebug) {
+                auto* pDebug = new CVideoDebugDlg;
+                pWindow->pDebugOwner = std::make_unique<CEngineDebugOwner>(pVideo);
+                pDebug->SetOwner(pWindow->pDebugOwner.get());
+                pDialog = pDebug;
             } else {
                 auto* pDebug = new CRemoteDebugDlg;
                 pDebug->SetOwner(pOwner);

@@ -5,33 +5,11 @@
 #include "platform/qt/CommonCtrls.h"
 #include "system/base/ui/DebugDlgControls.h"
 #include "system/playout/KwVideoBase.h"
+#include "system/playout/ui/StageStatusText.h"
 
 namespace {
 
 constexpr int s_nTickMs = 30;
-
-struct CStatusText {
-    int nStatus;
-    const char16_t* pszText;
-};
-constexpr CStatusText s_nextTexts[] = {
-    {0, u"Empty"}, {1, u"Loading"}, {2, u"Loaded"}, {3, u"Cancel"}, {4, u"Error"},
-};
-constexpr CStatusText s_oaTexts[] = {
-    {0, u"Clear"}, {1, u"Set"},    {2, u"EffectSetting"}, {3, u"EffectSet"}, {6, u"Play"},
-    {7, u"Take"},  {8, u"Action"}, {16, u"Wait"},         {17, u"Error"},    {18, u"Cancel"},
-};
-constexpr CStatusText s_outTexts[] = {
-    {0, u"Clear"}, {1, u"Set"}, {2, u"Play"}, {3, u"Take"}, {4, u"End"}, {5, u"Error"}, {6, u"Cancel"},
-};
-
-template <size_t N>
-const char16_t* StatusText(const CStatusText (&texts)[N], int nStatus)
-{
-    for (const CStatusText& t : texts)
-        if (t.nStatus == nStatus) return t.pszText;
-    return u"";
-}
 
 } // namespace
 
@@ -131,9 +109,9 @@ void CRemoteDebugDlg::OnTimer(UINT nIDEvent)
             CStatic* pValue;
             const char16_t* pszText;
         } values[] = {
-            {nNext, m_nNextStatus, m_pNext, StatusText(s_nextTexts, nNext)},
-            {nOA, m_nOAStatus, m_pOA, StatusText(s_oaTexts, nOA)},
-            {nOut, m_nOutStatus, m_pOut, StatusText(s_outTexts, nOut)},
+            {nNext, m_nNextStatus, m_pNext, kw_stage_status::NextStatusText(nNext)},
+            {nOA, m_nOAStatus, m_pOA, kw_stage_status::OAStatusText(nOA)},
+            {nOut, m_nOutStatus, m_pOut, kw_stage_status::OutStatusText(nOut)},
         };
         for (const auto& v : values) {
             if (v.nStatus == v.nShown) continue;
