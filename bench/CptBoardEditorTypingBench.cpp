@@ -42,6 +42,8 @@
 #include "engine/objects/CptDrawText.h"
 #include "platform/FontSetup.h"
 
+#include "bench/EditorBenchHost.h"
+
 namespace {
 
 constexpr char16_t kBlock40[] =
@@ -110,23 +112,16 @@ QImage Shown(CMainFrame& frame, QWidget& view)
 
 void BM_TypedCharacterOnScreen(benchmark::State& state)
 {
-    char szRoot[] = "/tmp/kw-bench-typing-XXXXXX";
-    if (mkdtemp(szRoot) == nullptr) {
+    const std::string strRoot = CEditorBenchHost::PrepareRunFolder("/tmp/kw-bench-typing-XXXXXX");
+    if (strRoot.empty()) {
         state.SkipWithError("no folder");
         return;
     }
-    const std::string strRoot = szRoot;
     // The run's settings and profile go with it, whichever way it ends.
     struct CRemoved {
         std::string strPath;
         ~CRemoved() { std::filesystem::remove_all(strPath); }
     } removed{strRoot};
-    setenv("KW_ROOT", strRoot.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-    setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
-    KwFontSetup();
-    RegisterAppMenus();
-    RegisterAppStrings();
     std::vector<double> aMs;
     int nUnchanged = 0;
     {

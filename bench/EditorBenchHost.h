@@ -24,6 +24,23 @@
 
 class CEditorBenchHost {
 public:
+    // A folder of the run's own (from a mkdtemp pattern) holding the
+    // settings and the registry profile, the environment pointed at it and
+    // the program's fonts, menus and strings registered; empty when no
+    // folder could be made.
+    static std::string PrepareRunFolder(const char* pszPattern)
+    {
+        std::string strRoot = pszPattern;
+        if (mkdtemp(strRoot.data()) == nullptr) return std::string();
+        setenv("KW_ROOT", strRoot.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
+        setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
+        KwFontSetup();
+        RegisterAppMenus();
+        RegisterAppStrings();
+        return strRoot;
+    }
+
     // Null (and the benchmark skipped with an error) when no folder could
     // be made.
     static std::unique_ptr<CEditorBenchHost> Open(benchmark::State& state)
@@ -33,18 +50,11 @@ public:
         static char* s_argv[] = {s_szName, nullptr};
         static QApplication* s_pApp = QApplication::instance() ? nullptr : new QApplication(s_argc, s_argv);
         (void)s_pApp;
-        char szRoot[] = "/tmp/kw-bench-editor-XXXXXX";
-        if (mkdtemp(szRoot) == nullptr) {
+        std::string strRoot = PrepareRunFolder("/tmp/kw-bench-editor-XXXXXX");
+        if (strRoot.empty()) {
             state.SkipWithError("no folder");
             return nullptr;
         }
-        const std::string strRoot = szRoot;
-        setenv("KW_ROOT", strRoot.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-        setenv("KW_PROGRAM_DIR", strRoot.c_str(), 1);
-        KwFontSetup();
-        RegisterAppMenus();
-        RegisterAppStrings();
         return std::unique_ptr<CEditorBenchHost>(new CEditorBenchHost(strRoot));
     }
 
