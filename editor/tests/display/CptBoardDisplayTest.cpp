@@ -125,11 +125,7 @@ protected:
     }
     std::optional<CXWindow> Main()
     {
-        for (const CXWindow& w : m_x.Clients())
-            if (w.pid == static_cast<int>(m_editor.GetProcessId()) && w.transientFor == 0 &&
-                w.title.find(s_pszFrameTitle) != std::string::npos)
-                return w;
-        return std::nullopt;
+        return FindMainWindow(m_x, static_cast<int>(m_editor.GetProcessId()), s_pszFrameTitle);
     }
     std::string Title()
     {

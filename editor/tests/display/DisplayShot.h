@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "editor/tests/display/XSession.h"
@@ -20,4 +21,13 @@ inline std::string SaveDisplayShot(CXSession& x, const char* pszOutputDir, const
     const std::string strPath = (folder / (strStep + ".png")).string();
     x.Grab().save(QString::fromStdString(strPath));
     return "screen at this step: " + strPath;
+}
+
+// A program's main window: the client of the process that is nobody's
+// transient and whose title holds the frame's title.
+inline std::optional<CXWindow> FindMainWindow(CXSession& x, int nPid, const char* pszFrameTitle)
+{
+    for (const CXWindow& w : x.Clients())
+        if (w.pid == nPid && w.transientFor == 0 && w.title.find(pszFrameTitle) != std::string::npos) return w;
+    return std::nullopt;
 }
