@@ -214,30 +214,72 @@ CTaps AreaTaps(int nSrc, int nDst)
     return taps;
 }
 
-// Per output row: the vertical taps summed over whole source rows, then the
-// horizontal taps from that one float row. Working memory stays one row per
-// thread, whatever the picture size.
-bool Resample(const uint8_t* pSrc, int nSrcW, uint8_t* pDst, int nDstW, int nDstH, const CTaps& tx, const CTaps& ty)
+// Per output row of [y0, y1): the vertical taps summed over the source
+// columns that the outputs [x0, x1) reach, then the horizontal taps from that
+// float row. x0 is even, and x1 even or the width, so the outputs pair up as
+// in the whole picture and every pixel gets the bits the whole gives it.
+// Working memory stays one row per thread, whatever the picture size.
+bool ResampleRegion(const uint8_t* pSrc, int nSrcW, uint8_t* pDst, int nDstW, const CTaps& tx, const CTaps& ty, int x0,
+                    int y0, int x1, int y1)
 {
+    // Taps of weight 0 read column 0 of the float row; its zeros (the row
+    // starts cleared) add nothing, as the column's own values would not.
+    int nCol0 = nSrcW, nCol1 = 0;
+    for (size_t i = static_cast<size_t>(x0) * tx.m_nTaps; i < static_cast<size_t>(x1) * tx.m_nTaps; ++i) {
+        if (tx.m_aWeight[i] == 0.0f) continue;
+        nCol0 = std::min(nCol0, tx.m_aIndex[i]);
+        nCol1 = std::max(nCol1, tx.m_aIndex[i] + 1);
+    }
+    if (nCol0 >= nCol1) return true;
     std::atomic<bool> bFailed{false};
-    KwForRows(nDstH, static_cast<size_t>(nDstW) * static_cast<size_t>(nDstH), [&](int nBegin, int nEnd) {
+    KwForRows(y1 - y0, static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0), [&](int nBegin, int nEnd) {
         try {
-            const size_t nSrcRow = static_cast<size_t>(nSrcW) * 4;
+            const size_t nSrcRow = static_cast<size_t>(nSrcW) * 4, nColByte = static_cast<size_t>(nCol0) * 4;
             std::vector<float> aRow(nSrcRow);
             std::vector<const uint8_t*> aRows(ty.m_nTaps);
-            for (int y = nBegin; y < nEnd; ++y) {
-                for (int k = 0; k < ty.m_nTaps; ++k) aRows[k] = pSrc + nSrcRow * ty.m_aIndex[y * ty.m_nTaps + k];
-                HWY_DYNAMIC_DISPATCH(kw_resize::VerticalRow)(aRow.data(), nSrcRow, aRows.data(),
+            for (int y = y0 + nBegin; y < y0 + nEnd; ++y) {
+                for (int k = 0; k < ty.m_nTaps; ++k)
+                    aRows[k] = pSrc + nSrcRow * ty.m_aIndex[y * ty.m_nTaps + k] + nColByte;
+                HWY_DYNAMIC_DISPATCH(kw_resize::VerticalRow)(aRow.data() + nColByte,
+                                                             static_cast<size_t>(nCol1 - nCol0) * 4, aRows.data(),
                                                              ty.m_aWeight.data() + static_cast<size_t>(y) * ty.m_nTaps,
                                                              ty.m_nTaps);
-                HWY_DYNAMIC_DISPATCH(kw_resize::HorizontalRow)(aRow.data(), tx.m_aIndex.data(), tx.m_aWeight.data(),
-                                                               tx.m_aPairWeight.data(), tx.m_nTaps, nDstW, pDst + static_cast<size_t>(nDstW) * 4 * y);
+                const size_t nTap0 = static_cast<size_t>(x0) * tx.m_nTaps;
+                HWY_DYNAMIC_DISPATCH(kw_resize::HorizontalRow)(
+                    aRow.data(), tx.m_aIndex.data() + nTap0, tx.m_aWeight.data() + nTap0,
+                    tx.m_aPairWeight.data() + nTap0 * 4, tx.m_nTaps, x1 - x0,
+                    pDst + (static_cast<size_t>(nDstW) * y + static_cast<size_t>(x0)) * 4);
             }
         } catch (const std::bad_alloc&) {
             bFailed = true;
         }
     });
     return !bFailed.load();
+}
+
+bool Resample(const uint8_t* pSrc, int nSrcW, uint8_t* pDst, int nDstW, int nDstH, const CTaps& tx, const CTaps& ty)
+{
+    return ResampleRegion(pSrc, nSrcW, pDst, nDstW, tx, ty, 0, 0, nDstW, nDstH);
+}
+
+CTaps TapsFor(EKwResizeKernel eKernel, int nSrc, int nDst)
+{
+    return eKernel == EKwResizeKernel::Cubic ? CubicTaps(nSrc, nDst) : AreaTaps(nSrc, nDst);
+}
+
+// The outputs along one axis whose taps of non-zero weight read a source
+// position of [s0, s1).
+void Reach(const CTaps& taps, int nDst, int s0, int s1, int& d0, int& d1)
+{
+    d0 = nDst, d1 = 0;
+    for (int i = 0; i < nDst; ++i)
+        for (int k = 0; k < taps.m_nTaps; ++k) {
+            const size_t j = static_cast<size_t>(i) * taps.m_nTaps + k;
+            if (taps.m_aWeight[j] == 0.0f || taps.m_aIndex[j] < s0 || taps.m_aIndex[j] >= s1) continue;
+            d0 = std::min(d0, i);
+            d1 = std::max(d1, i + 1);
+            break;
+        }
 }
 
 }  // namespace
@@ -260,6 +302,23 @@ bool KwResizeSuper(const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int
 {
     try {
         return Resample(pSrc, nSrcW, pDst, nDstW, nDstH, AreaTaps(nSrcW, nDstW), AreaTaps(nSrcH, nDstH));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool KwResizePart(EKwResizeKernel eKernel, const uint8_t* pSrc, int nSrcW, int nSrcH, uint8_t* pDst, int nDstW,
+                  int nDstH, int sx0, int sy0, int sx1, int sy1)
+{
+    try {
+        const CTaps tx = TapsFor(eKernel, nSrcW, nDstW), ty = TapsFor(eKernel, nSrcH, nDstH);
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        Reach(tx, nDstW, std::max(sx0, 0), std::min(sx1, nSrcW), x0, x1);
+        Reach(ty, nDstH, std::max(sy0, 0), std::min(sy1, nSrcH), y0, y1);
+        if (x0 >= x1 || y0 >= y1) return true;
+        x0 &= ~1;
+        x1 = std::min(nDstW, (x1 + 1) & ~1);
+        return ResampleRegion(pSrc, nSrcW, pDst, nDstW, tx, ty, x0, y0, x1, y1);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -327,6 +327,22 @@ private:
     // Scratch pictures of the display picture, kept so that a paint reuses
     // their memory.
     CKWFrameBuffer m_fbDisplayWork, m_fbFilterPart;
+    // What the display picture was last made from. A paint from the same
+    // inputs composes and zooms again only the part of the caption that
+    // changed, so a typed letter costs its own pixels, not the canvas's.
+    struct CDisplayInputs {
+        int x0 = 0, y0 = 0, w = 0, h = 0, cw = 0, ch = 0, ox = 0, oy = 0;
+        const CKWFrameBuffer* pComposite = nullptr;
+        DWORD dwCompositeW = 0, dwCompositeH = 0;
+        int nFilter = 0, nBackground = 0, bForeground = 0;
+        bool operator==(const CDisplayInputs&) const = default;
+    };
+    CDisplayInputs m_displayInputs;
+    bool m_bDisplayMade = false;
+    // The display picture's pixels within rc (display work coordinates)
+    // composed from the composite C at (ox, oy): background, caption and
+    // the overlay, as every paint composes them.
+    void ComposeDisplayPart(CKWFrameBuffer& T, CKWFrameBuffer* C, int ox, int oy, const CRect& rc);
     // The format commands join the document's command map as it is built.
     int m_nFormatCommands = AddFormatCommands();
 

@@ -12,6 +12,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/primitives/KWFillter.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWResize.h"
 
 namespace {
 
@@ -86,11 +87,22 @@ CKWFrameBuffer* CCptDrawDoc::GetDisplayImage(int x0, int y0, int w, int h, int c
 {
     int ox = 0, oy = 0;
     CKWFrameBuffer* C = m_CptDrawCommand.GetViewImage(x0, y0, ox, oy, m_bWorkAreaMode != 0 ? 1 : 0);
+    CRect rcChanged;
+    bool bWhole = m_CptDrawCommand.GetLayerCtrl()->TakeCompositeChange(rcChanged);
     if (m_nBackground != 0 && m_bBackgroundDirty) {
         MakeBackgroundImage(&m_fbCanvasBackground, m_nBackground, m_clrBackground, m_strBackgroundPicture);
         m_bBackgroundDirty = 0;
+        bWhole = true;
     }
-    if (m_bShowForeground && m_bOverlayDirty) MakeOverlayImage();
+    if (m_bShowForeground && m_bOverlayDirty) {
+        MakeOverlayImage();
+        bWhole = true;
+    }
+    const CDisplayInputs inputs{x0, y0, w, h, cw, ch, ox, oy, C, C ? C->GetWidth() : 0, C ? C->GetHeight() : 0,
+                                m_nDisplayFilter, m_nBackground, m_bShowForeground};
+    if (!m_bDisplayMade || !(inputs == m_displayInputs)) bWhole = true;
+    m_displayInputs = inputs;
+    m_bDisplayMade = false;
 
     const bool bReduce = cw < w && ch < h;
     CKWFrameBuffer& T = bReduce ? m_fbDisplayWork : m_fbDisplay;
@@ -102,12 +114,34 @@ CKWFrameBuffer* CCptDrawDoc::GetDisplayImage(int x0, int y0, int w, int h, int c
             m_fbDisplay.DeleteFrameBuffer();
             return &m_fbDisplay;
         }
+        bWhole = true;
     }
     const bool bCovered = C && !C->IsBuffer() && ox >= 0 && oy >= 0 && int64_t(ox) + w <= int64_t(C->GetWidth()) &&
                           int64_t(oy) + h <= int64_t(C->GetHeight());
+    const CKWFrameBuffer& bg = m_fbCanvasBackground;
+    // Only where each pixel is made from the same inputs the same way is a
+    // part done alone: the filters work over the whole visible part, and a
+    // background smaller than the view leaves pixels unwritten.
+    const bool bPartsAlone = bCovered && m_nDisplayFilter == 0 &&
+                             (m_nBackground == 0 || (LONG(bg.GetWidth()) >= w && LONG(bg.GetHeight()) >= h)) &&
+                             (!bReduce || (LONG(m_fbDisplay.GetWidth()) == cw && LONG(m_fbDisplay.GetHeight()) == ch &&
+                                           !m_fbDisplay.IsBuffer()));
+    if (!bWhole && bPartsAlone) {
+        CRect rc = rcChanged - CPoint(ox, oy);
+        rc &= CRect(0, 0, w, h);
+        if (!rc.IsRectEmpty()) {
+            ComposeDisplayPart(T, C, ox, oy, rc);
+            if (bReduce &&
+                !KwResizePart(KwResizeKernelFor(double(cw) / w, double(ch) / h), T.GetBufferByte(), w, h,
+                              m_fbDisplay.GetBufferByte(), cw, ch, rc.left, rc.top, rc.right, rc.bottom))
+                T.SizeChange(&m_fbDisplay, cw, ch);
+        }
+        m_bDisplayMade = true;
+        return &m_fbDisplay;
+    }
+
     // A part beyond the composite would otherwise show stale memory.
     if (!bCovered) T.Clear();
-
     if (C && m_nDisplayFilter >= 1 && m_nDisplayFilter <= 3) {
         // Only the visible part is filtered: each filter works per pixel or
         // per pixel pair, so the part equals that of the whole picture.
@@ -124,22 +158,31 @@ CKWFrameBuffer* CCptDrawDoc::GetDisplayImage(int x0, int y0, int w, int h, int c
             }
             T.FbCopy(&part, ox - s.x0, oy - s.y0, w, h, 0, 0, 0);
         }
+        if (m_bShowForeground) T.FbCopy(&m_fbOverlay, ox, oy, w, h, 0, 0, 1);
     } else {
-        if (m_nBackground != 0) {
-            const CKWFrameBuffer& bg = m_fbCanvasBackground;
-            LONG sx = ox, sy = oy;
-            if (DWORD(ox + w) > bg.GetWidth()) sx = LONG(bg.GetWidth()) - w;
-            if (DWORD(oy + h) > bg.GetHeight()) sy = LONG(bg.GetHeight()) - h;
-            T.FbCopy(&m_fbCanvasBackground, std::max<LONG>(sx, 0), std::max<LONG>(sy, 0), w, h, 0, 0, 0);
-            if (C) T.FbCopy(C, ox, oy, w, h, 0, 0, 1);
-        } else if (C) {
-            T.FbCopy(C, ox, oy, w, h, 0, 0, 0);
-        }
+        ComposeDisplayPart(T, C, ox, oy, CRect(0, 0, w, h));
     }
-    if (m_bShowForeground) T.FbCopy(&m_fbOverlay, ox, oy, w, h, 0, 0, 1);
-
     if (bReduce) T.SizeChange(&m_fbDisplay, cw, ch);
+    m_bDisplayMade = bPartsAlone;
     return &m_fbDisplay;
+}
+
+void CCptDrawDoc::ComposeDisplayPart(CKWFrameBuffer& T, CKWFrameBuffer* C, int ox, int oy, const CRect& rc)
+{
+    const LONG w = LONG(T.GetWidth()), h = LONG(T.GetHeight());
+    const LONG pw = rc.Width(), ph = rc.Height();
+    if (m_nBackground != 0) {
+        const CKWFrameBuffer& bg = m_fbCanvasBackground;
+        LONG sx = ox, sy = oy;
+        if (DWORD(ox + w) > bg.GetWidth()) sx = LONG(bg.GetWidth()) - w;
+        if (DWORD(oy + h) > bg.GetHeight()) sy = LONG(bg.GetHeight()) - h;
+        T.FbCopy(&m_fbCanvasBackground, std::max<LONG>(sx, 0) + rc.left, std::max<LONG>(sy, 0) + rc.top, pw, ph,
+                 rc.left, rc.top, 0);
+        if (C) T.FbCopy(C, ox + rc.left, oy + rc.top, pw, ph, rc.left, rc.top, 1);
+    } else if (C) {
+        T.FbCopy(C, ox + rc.left, oy + rc.top, pw, ph, rc.left, rc.top, 0);
+    }
+    if (m_bShowForeground) T.FbCopy(&m_fbOverlay, ox + rc.left, oy + rc.top, pw, ph, rc.left, rc.top, 1);
 }
 
 int CCptDrawDoc::RenderPrintImage(CKWFrameBuffer* pOut, int nPage)

@@ -22,6 +22,8 @@
 #include "editor/tests/KitTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawText.h"
 #include "engine/primitives/KWFillter.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWTargaImage.h"
@@ -415,6 +417,52 @@ TEST_F(CptDrawDocDisplayTest, DisplayPictureOverTheBackgroundScrollsAndScales)
     ASSERT_EQ(p->GetWidth(), 1440u);
     EXPECT_EQ(Px(*p, 2, 2), 0xFF505050u);
     EXPECT_EQ(Px(*p, 360 + 5, 243), Px(ramp, 5, 0));
+}
+
+// Each typed letter composes and zooms again only its own part of the
+// reduced canvas picture: a pixel far from the text keeps what a test wrote
+// there, and the picture is otherwise byte for byte the one made whole, over
+// a background picture and under the guides.
+TEST_F(CptDrawDocDisplayTest, ATypedLetterRedoesOnlyItsPartOfTheZoomedPicture)
+{
+    CCptDrawDoc doc;
+    Open(doc, 0);
+    CKWFrameBuffer ramp;
+    MakeRamp(ramp, 720, 486);
+    doc.m_nBackground = 6;
+    doc.m_strBackgroundPicture = WritePicture("bg.tga", ramp);
+    doc.m_bShowForeground = doc.m_bShowCenterMark = doc.m_bShowSafetyFrame = 1;
+    CCptDrawCommand& cmd = *doc.GetCommand();
+    ASSERT_EQ(cmd.AddNewText({100, 100}, {400, 200}, 0), 1);
+    ASSERT_EQ(cmd.SetActiveTextText(u"台風"), 1);
+    CLayer* pLayer = nullptr;
+    auto* pText = dynamic_cast<CCptDrawText*>(cmd.GetLayerCtrl()->GetActiveObject(0, &pLayer));
+    ASSERT_NE(pText, nullptr);
+    pText->SetEdit(1);
+    pText->SetSel(2, 2);
+    const int w = 720, h = 486, cw = 540, ch = 364;
+    const auto bytes = [](const CKWFrameBuffer* p) {
+        return std::string(reinterpret_cast<const char*>(p->GetBufferDWord()), size_t(p->GetWidth()) * p->GetHeight() * 4);
+    };
+    std::string before = bytes(doc.GetDisplayImage(0, 0, w, h, cw, ch));
+    for (const UINT nChar : {UINT(u'第'), UINT(u'十'), UINT(u'号'), 8u, 8u}) {
+        SCOPED_TRACE(nChar);
+        CKWFrameBuffer* p = doc.GetDisplayImage(0, 0, w, h, cw, ch);
+        DWORD* pFar = p->GetBufferDWord() + size_t(cw - 3) + size_t(ch - 3) * cw;
+        const DWORD dwFar = *pFar;
+        *pFar = 0x12345678;
+        ASSERT_EQ(cmd.GetLayerCtrl()->OnChar(nChar, 1), 1);
+        p = doc.GetDisplayImage(0, 0, w, h, cw, ch);
+        ASSERT_EQ(p, &doc.m_fbDisplay);
+        pFar = p->GetBufferDWord() + size_t(cw - 3) + size_t(ch - 3) * cw;
+        EXPECT_EQ(*pFar, 0x12345678u) << "a pixel far from the text was made again";
+        *pFar = dwFar;
+        const std::string part = bytes(p);
+        EXPECT_TRUE(part != before) << "the letter did not reach the picture";
+        doc.m_bOverlayDirty = 1;
+        EXPECT_TRUE(part == bytes(doc.GetDisplayImage(0, 0, w, h, cw, ch)));
+        before = part;
+    }
 }
 
 TEST_F(CptDrawDocDisplayTest, FilteredPictureHasNoBackgroundAndKeepsTheGuides)

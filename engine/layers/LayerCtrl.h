@@ -692,6 +692,11 @@ public:
     int GetAutoTextUpdateNoRender() const { return m_nAutoTextUpdateNoRender; }
     void SetAutoTextUpdateNoRender(int n) { m_nAutoTextUpdateNoRender = n; }
     CKWFrameBuffer* GetLastComposite() { return &m_LastComposite; }
+    // What of the last composite was composed again since the previous
+    // call: true when all of it may have changed, else false with rc the
+    // changed part in the composite's pixels (empty: nothing). The canvas
+    // brings its zoomed picture up to date from it.
+    bool TakeCompositeChange(CRect& rc);
     CKWFrameBuffer* GetFrontFb() { return &m_FrontFb; }
     CKWFrameBuffer* GetBackFb() { return &m_BackFb; }
     HWND GetWnd() const { return m_hWnd; }
@@ -805,6 +810,9 @@ private:
     CKWFrameBuffer m_LastComposite;
     // Where LastComposite is stale while nothing else is (canvas pixels).
     CRect m_rcCompositeStale;
+    // What of LastComposite was composed since TakeCompositeChange.
+    bool m_bCompositeChangedAll = true;
+    CRect m_rcCompositeChanged;
     CKWFrameBuffer m_FrontFb;
     CKWFrameBuffer m_BackFb;
     std::vector<CLayer*> m_aLayers;

@@ -96,7 +96,17 @@ CKWFrameBuffer* CLayerCtrl::GetComposite2(int x, int y, int nMag)
     }
     if (bFirst) m_LastComposite.Clear();
     m_nInvalidate = 0;
+    m_bCompositeChangedAll = true;
     return &m_LastComposite;
+}
+
+bool CLayerCtrl::TakeCompositeChange(CRect& rc)
+{
+    const bool bAll = m_bCompositeChangedAll;
+    rc = bAll ? CRect() : m_rcCompositeChanged;
+    m_bCompositeChangedAll = false;
+    m_rcCompositeChanged.SetRectEmpty();
+    return bAll;
 }
 
 bool CLayerCtrl::ComposeStaleBox(int x, int y)
@@ -115,6 +125,7 @@ bool CLayerCtrl::ComposeStaleBox(int x, int y)
     const CRect rcView(0, 0, ow, oh);
     rc &= rcView;
     if (rc.IsRectEmpty()) return true;
+    m_rcCompositeChanged |= rc;
     const LONG w = rc.Width(), h = rc.Height();
     CKWFrameBuffer* pBack = GetBack2(x, y, 0);
     CKWFrameBuffer* pLayerFb = pActive->GetLayerFb2(m_p3DCommon, m_p3DVideoDummy, x, y, 0, 0);

@@ -349,7 +349,13 @@ CKWFrameBuffer* CLayerCtrl::GetFront2(int x, int y, int bMargin)
 
 CKWFrameBuffer* CLayerCtrl::GetBack2(int x, int y, int bMargin)
 {
-    if (m_nActiveLayer < 0 || m_nActiveLayer >= GetLayerCount() - 1) return nullptr;
+    if (m_nActiveLayer < 0 || m_nActiveLayer >= GetLayerCount() - 1) {
+        // Nothing lies behind, so nothing behind is stale: left set, the
+        // mark kept every typed letter of the last layer from composing
+        // only its own box. A layer that comes to lie behind sets it again.
+        m_nBackInvalid = 0;
+        return nullptr;
+    }
     if (!m_nBackInvalid && !m_BackFb.IsBuffer()) return &m_BackFb;
     ComposeLayers(&m_BackFb, GetLayerCount() - 1, m_nActiveLayer + 1, x, y, bMargin);
     m_nBackInvalid = 0;

@@ -282,50 +282,55 @@ TEST_F(LayerCtrlText, CombineGivesTheLaterTextsToTheSmallestId)
 TEST_F(LayerCtrlText, TypedCharacterRecomposesItsBoxAlone)
 {
     // Three layers: a caption in front, the text being typed into, a
-    // caption behind, each overlapping the typed text. After every typed
-    // character the view's picture is composed again within the text's box
-    // alone (a pixel outside it is left as it was) and equals, byte for
-    // byte, the picture composed whole.
-    CLayerCtrl view;
-    MakeDocument(view, 3);
-    auto caption = [](const std::u16string& s, double x, double y) {
-        auto* t = new CCptDrawText;
-        TypeText(*t, s);
-        t->SetEdit(0);
-        t->SetBasePos(x, y);
-        t->Create();
-        return t;
-    };
-    view.GetLayer(0)->AddObject(caption(u"前のテロップ", 120, 230));
-    view.GetLayer(2)->AddObject(caption(u"後ろのテロップ", 90, 190));
-    view.GetLayer(2)->AddObject(Block(4, 0, 0, 1920, 1080));
-    CCptDrawText* t = caption(u"字幕テキスト", 100, 200);
-    t->SetEdit(1);
-    t->SetSel(3, 3);
-    view.GetLayer(1)->AddObject(t);
-    view.SetActiveLayer(1);
-    view.GetActiveObjectArray() = {5000};
-    view.GetComposite2(0, 0, 0);
+    // caption behind, each overlapping the typed text; then the text in the
+    // last layer, with nothing behind it. After every typed character the
+    // view's picture is composed again within the text's box alone (a pixel
+    // outside it is left as it was) and equals, byte for byte, the picture
+    // composed whole.
+    for (const int nTextLayer : {1, 2}) {
+        SCOPED_TRACE(nTextLayer == 1 ? "a layer behind" : "nothing behind");
+        CLayerCtrl view;
+        MakeDocument(view, 3);
+        auto caption = [](const std::u16string& s, double x, double y) {
+            auto* t = new CCptDrawText;
+            TypeText(*t, s);
+            t->SetEdit(0);
+            t->SetBasePos(x, y);
+            t->Create();
+            return t;
+        };
+        // The typed text is its layer's first object, 5000.
+        CCptDrawText* t = caption(u"字幕テキスト", 100, 200);
+        t->SetEdit(1);
+        t->SetSel(3, 3);
+        view.GetLayer(nTextLayer)->AddObject(t);
+        view.GetLayer(0)->AddObject(caption(u"前のテロップ", 120, 230));
+        view.GetLayer(2)->AddObject(caption(u"後ろのテロップ", 90, 190));
+        view.GetLayer(2)->AddObject(Block(4, 0, 0, 1920, 1080));
+        view.SetActiveLayer(nTextLayer);
+        view.GetActiveObjectArray() = {5000};
+        view.GetComposite2(0, 0, 0);
 
-    const struct { const char* what; UINT nChar; } keys[] = {
-        {"a wide character", u'風'}, {"a line break", 10}, {"another", u'雨'}, {"two back", 8}, {"and one more", 8},
-    };
-    for (const auto& k : keys) {
-        SCOPED_TRACE(k.what);
-        CKWFrameBuffer* pView = view.GetComposite2(0, 0, 0);
-        DWORD* pCorner = pView->GetBufferDWord() + size_t(1919) + size_t(1079) * 1920;
-        const DWORD dwCorner = *pCorner;
-        *pCorner = 0x12345678;
-        ASSERT_EQ(view.OnChar(k.nChar, 1), 1);
-        EXPECT_EQ(view.GetInvalidate(), 1);
-        pView = view.GetComposite2(0, 0, 0);
-        EXPECT_EQ(*pCorner, 0x12345678u) << "the corner lies outside the box";
-        *pCorner = dwCorner;
-        const std::string boxed(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
-        view.Invalidate();
-        pView = view.GetComposite2(0, 0, 0);
-        const std::string whole(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
-        EXPECT_TRUE(boxed == whole);
+        const struct { const char* what; UINT nChar; } keys[] = {
+            {"a wide character", u'風'}, {"a line break", 10}, {"another", u'雨'}, {"two back", 8}, {"and one more", 8},
+        };
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.what);
+            CKWFrameBuffer* pView = view.GetComposite2(0, 0, 0);
+            DWORD* pCorner = pView->GetBufferDWord() + size_t(1919) + size_t(1079) * 1920;
+            const DWORD dwCorner = *pCorner;
+            *pCorner = 0x12345678;
+            ASSERT_EQ(view.OnChar(k.nChar, 1), 1);
+            EXPECT_EQ(view.GetInvalidate(), 1);
+            pView = view.GetComposite2(0, 0, 0);
+            EXPECT_EQ(*pCorner, 0x12345678u) << "the corner lies outside the box";
+            *pCorner = dwCorner;
+            const std::string boxed(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
+            view.Invalidate();
+            pView = view.GetComposite2(0, 0, 0);
+            const std::string whole(reinterpret_cast<const char*>(pView->GetBufferDWord()), size_t(1920) * 1080 * 4);
+            EXPECT_TRUE(boxed == whole);
+        }
     }
 }
 

@@ -171,3 +171,38 @@ TEST(KWResize, ResamplersMatchThePlainForm)
     ASSERT_TRUE(KwResizeCubic(src.data(), sw, sh, got.data(), dw, dh));
     EXPECT_TRUE(got == RefResize(true, src, sw, sh, dw, dh));
 }
+
+// A picture resampled whole, then a rectangle of its source changed and only
+// the part that rectangle reaches resampled again, equals the changed
+// source resampled whole: no pixel the change reaches is missed, none
+// outside it is touched, and the part keeps the whole's bits, over
+// reductions and enlargements, odd and even edges, on every vector target.
+TEST(KWResize, APartResampledAgainEqualsTheWholeOfTheChangedSource)
+{
+    std::mt19937 rng(29);
+    ForEachKernelTarget([&] {
+        for (int nCase = 0; nCase < 60; ++nCase) {
+            const int sw = 1 + static_cast<int>(rng() % 90), sh = 1 + static_cast<int>(rng() % 40);
+            const int dw = 1 + static_cast<int>(rng() % 70), dh = 1 + static_cast<int>(rng() % 30);
+            std::vector<uint8_t> src(static_cast<size_t>(sw) * sh * 4);
+            for (auto& b : src) b = static_cast<uint8_t>(rng());
+            const int x0 = static_cast<int>(rng() % sw), y0 = static_cast<int>(rng() % sh);
+            const int x1 = x0 + 1 + static_cast<int>(rng() % (sw - x0)), y1 = y0 + 1 + static_cast<int>(rng() % (sh - y0));
+            for (const EKwResizeKernel eKernel : {EKwResizeKernel::Cubic, EKwResizeKernel::SuperSampling}) {
+                const auto whole = eKernel == EKwResizeKernel::Cubic ? KwResizeCubic : KwResizeSuper;
+                SCOPED_TRACE(testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh << " change " << x0
+                                                << "," << y0 << "-" << x1 << "," << y1);
+                std::vector<uint8_t> got(static_cast<size_t>(dw) * dh * 4);
+                ASSERT_TRUE(whole(src.data(), sw, sh, got.data(), dw, dh));
+                std::vector<uint8_t> changed = src;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        for (int c = 0; c < 4; ++c) changed[(static_cast<size_t>(y) * sw + x) * 4 + c] = static_cast<uint8_t>(rng());
+                ASSERT_TRUE(KwResizePart(eKernel, changed.data(), sw, sh, got.data(), dw, dh, x0, y0, x1, y1));
+                std::vector<uint8_t> want(got.size());
+                ASSERT_TRUE(whole(changed.data(), sw, sh, want.data(), dw, dh));
+                ASSERT_EQ(got, want);
+            }
+        }
+    });
+}
