@@ -30,8 +30,7 @@ namespace {
 class CJournalListBox : public CCptDrawListBox {
 public:
     explicit CJournalListBox(QWidget* pParent)
-        : CCptDrawListBox(pParent, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS |
-                                       LBS_OWNERDRAWFIXED)
+        : CCptDrawListBox(pParent, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED)
     {
         SetDlgCtrlID(1000);
     }
