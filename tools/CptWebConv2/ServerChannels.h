@@ -77,6 +77,10 @@ public:
 
     // Before Start.
     void RegisterHandler(int nCommand, COMMAND_HANDLER handler);
+    bool HasHandler(int nCommand) const
+    {
+        return nCommand >= 0 && nCommand <= 51 && bool(m_handlers[size_t(nCommand)]);
+    }
     // Starts the ten channel threads; the channels whose thread failed.
     std::vector<int> Start();
     // Sets the stop flags, wakes and joins every thread; packets still
