@@ -1,6 +1,9 @@
 # bench_CptWebConv2: the command server's log hook, ten logging threads at
-# once against the cost of formatting the same line alone.
+# once against the cost of formatting the same line alone; its channels
+# over loopback, one and ten at once, against the same commands called in
+# process.
 if(TARGET CptWebConv2Core)
-  add_executable(bench_CptWebConv2 ${CMAKE_CURRENT_LIST_DIR}/CptWebConv2Bench.cpp)
+  add_executable(bench_CptWebConv2 ${CMAKE_CURRENT_LIST_DIR}/CptWebConv2Bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CptWebConv2ChannelsBench.cpp)
   target_link_libraries(bench_CptWebConv2 PRIVATE CptWebConv2Core benchmark::benchmark)
 endif()

@@ -8,8 +8,9 @@
 // with the bytes that actually arrived (doubling, so a long frame costs few
 // copies) and reaches the announced size only when they are all there. A
 // header alone can make a connection hold no more than it carried.
-void CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fnDeliver)
+bool CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fnDeliver)
 {
+    if (m_nRefused != 0) return false;
     int i = 0;
     while (i < nLength) {
         if (!m_bOpen) {
@@ -21,6 +22,10 @@ void CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fn
                                                 (static_cast<uint32_t>(m_header[3]) << 24));
             // Too long to report with its header in an int: no frame either.
             if (nLen <= 0 || nLen > INT32_MAX - 4) continue;
+            if (m_nMaxFrame != 0 && int64_t(nLen) + 4 > m_nMaxFrame) {
+                m_nRefused = int64_t(nLen) + 4;
+                return false;
+            }
             m_bOpen = true;
             m_nExpected = nLen;
             m_nReceived = 0;
@@ -49,6 +54,7 @@ void CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fn
             else delete[] pFrame;
         }
     }
+    return true;
 }
 
 bool CSockFrameAssembler::Reserve(int nNeeded)
@@ -75,4 +81,5 @@ void CSockFrameAssembler::Reset()
     m_bOpen = m_bDropping = false;
     m_nHeader = 0;
     m_nExpected = m_nReceived = 0;
+    m_nRefused = 0;
 }

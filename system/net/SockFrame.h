@@ -4,6 +4,10 @@
 // the same L + 4 bytes, header included, allocated with new[]; the
 // receiver frees it with delete[]. A header announcing 0 or fewer bytes
 // carries no frame; the next 4 bytes are read as a new header.
+//
+// A user may bound the frames it takes (SetMaxFrame): a header announcing
+// a longer frame refuses the rest of the stream, since its payload can no
+// longer be told from a next header; the user then ends the connection.
 
 #include <cstdint>
 #include <functional>
@@ -20,10 +24,19 @@ public:
     CSockFrameAssembler& operator=(const CSockFrameAssembler&) = delete;
 
     // One chunk may finish a frame, carry whole further frames and begin
-    // another; every complete frame goes to fnDeliver in order.
-    void Feed(const BYTE* pData, int nLength, const DELIVER& fnDeliver);
-    // Drops a half-assembled frame.
+    // another; every complete frame goes to fnDeliver in order. False once
+    // a frame above the bound was announced: the frames before it were
+    // delivered, nothing after it is.
+    bool Feed(const BYTE* pData, int nLength, const DELIVER& fnDeliver);
+    // Drops a half-assembled frame (and a refusal).
     void Reset();
+
+    // The longest frame taken, header included; 0 (the default) for no
+    // bound but the int's.
+    void SetMaxFrame(int nMaxFrame) { m_nMaxFrame = nMaxFrame > 0 ? nMaxFrame : 0; }
+    bool IsRefused() const { return m_nRefused != 0; }
+    // The announced frame size, header included, of the refused frame.
+    int64_t GetRefusedFrame() const { return m_nRefused; }
 
 private:
     // Grows the open frame to hold nNeeded bytes, header included, never
@@ -38,4 +51,6 @@ private:
     int m_nCapacity = 0;       // bytes m_pFrame holds room for
     bool m_bOpen = false;      // a header was read and its payload is due
     bool m_bDropping = false;  // the open frame could not grow and is skipped
+    int m_nMaxFrame = 0;       // 0: no bound
+    int64_t m_nRefused = 0;    // announced size of a frame above the bound
 };

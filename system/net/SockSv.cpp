@@ -62,6 +62,7 @@ int CSockSv::Attach(CSockSv* pChild, SOCKET hSocket)
     if (m_pParent || !pChild || pChild->m_pReceiver) return 0;
     pChild->m_pReceiver = m_pReceiver;
     pChild->m_nUserValue = m_nUserValue;
+    pChild->m_nMaxFrame = m_nMaxFrame;
     pChild->m_hSocket = hSocket;
     pChild->m_pParent = this;
     CSockAddr peer;
@@ -140,6 +141,7 @@ void CSockSv::ConnectionThread()
     pTable->Add(this); // a full table does not stop the connection
     if (m_pReceiver) m_pReceiver->OnConnect(m_szAddress, this, m_nPort);
     CSockFrameAssembler frame;
+    frame.SetMaxFrame(m_nMaxFrame);
     const CSockFrameAssembler::DELIVER fnDeliver = [this](BYTE* pFrame, int nLength) {
         if (m_pReceiver) m_pReceiver->OnReceive(m_szAddress, this, m_nPort, pFrame, nLength);
         else delete[] pFrame;
@@ -148,7 +150,10 @@ void CSockSv::ConnectionThread()
     for (;;) {
         int n = Recv(buffer, sizeof(buffer));
         if (n <= 0) break;
-        frame.Feed(buffer, n, fnDeliver);
+        if (!frame.Feed(buffer, n, fnDeliver)) {
+            if (m_pReceiver) m_pReceiver->OnFrameTooLong(m_szAddress, this, m_nPort, frame.GetRefusedFrame());
+            break;
+        }
     }
     if (m_pReceiver) m_pReceiver->OnDisconnect(m_szAddress, this, m_nPort);
     // The table lock keeps a CloseAll on another thread from using this

@@ -22,6 +22,12 @@ public:
     virtual void OnConnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) = 0;
     virtual void OnDisconnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) = 0;
     virtual void OnReceive(const char16_t* pszAddress, CSockSv* pConnection, int nPort, BYTE* pFrame, int nLength) = 0;
+    // A header announced a frame (nFrame bytes, header included) above the
+    // listening object's bound; the connection ends after this returns.
+    virtual void OnFrameTooLong(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
+    {
+        (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
+    }
 };
 
 class CSockSvChildtbl {
@@ -53,6 +59,10 @@ public:
     int RemoveChild(CSockSv* pChild);
     // Starts the accept loop on this object's listening socket.
     int StartAccept();
+    // Of a listening object, before StartAccept: the longest frame its
+    // connections take, header included (0: no bound). A longer announced
+    // frame ends the connection.
+    void SetMaxFrame(int nMaxFrame) { m_nMaxFrame = nMaxFrame > 0 ? nMaxFrame : 0; }
 
     CSockSvRcvSub* m_pReceiver = nullptr;
     int m_nPort = 0;
@@ -62,6 +72,7 @@ public:
     int64_t m_nUserValue = 0;
 
 private:
+    int m_nMaxFrame = 0;
     void AcceptLoop();
     void ConnectionThread();
 

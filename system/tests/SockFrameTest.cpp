@@ -96,3 +96,42 @@ TEST(SockFrame, FrameSentInSmallPiecesArrivesWhole)
         EXPECT_LE(watch.Largest(), payload.size() + 4);
     }
 }
+
+// The bound counts the header; frames up to it arrive, a longer announced
+// one stops the stream at its header, before any of its payload is held.
+TEST(SockFrame, AFrameAboveTheBoundRefusesTheStream)
+{
+    const struct {
+        const char* what;
+        int nMax;
+        std::string stream;
+        std::vector<std::string> delivered;
+        int64_t refused;
+    } cases[] = {
+        {"no bound", 0, Frame("abcd") + Frame(std::string(100, 'x')), {Frame("abcd"), Frame(std::string(100, 'x'))}, 0},
+        {"exactly the bound", 8, Frame("abcd") + Frame("efgh"), {Frame("abcd"), Frame("efgh")}, 0},
+        {"one byte above", 8, Frame("abcd") + Frame("efghi") + Frame("j"), {Frame("abcd")}, 9},
+        {"announced only", 16, std::string("\x00\xFF\xFF\x7F", 4) + "abc", {}, int64_t(0x7FFFFF00) + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSockFrameAssembler frames;
+        frames.SetMaxFrame(c.nMax);
+        std::vector<std::string> got;
+        const auto fnDeliver = [&](BYTE* p, int n) {
+            got.emplace_back(reinterpret_cast<char*>(p), size_t(n));
+            delete[] p;
+        };
+        CWatch watch;
+        const bool bTaken = frames.Feed(reinterpret_cast<const BYTE*>(c.stream.data()), int(c.stream.size()), fnDeliver);
+        EXPECT_EQ(bTaken, c.refused == 0);
+        EXPECT_EQ(got, c.delivered);
+        EXPECT_EQ(frames.GetRefusedFrame(), c.refused);
+        if (c.refused != 0) {
+            EXPECT_LE(watch.Largest(), 16u);
+            // Nothing more is taken from a refused stream.
+            EXPECT_FALSE(frames.Feed(reinterpret_cast<const BYTE*>(c.stream.data()), int(c.stream.size()), fnDeliver));
+            EXPECT_EQ(got, c.delivered);
+        }
+    }
+}

@@ -107,6 +107,7 @@ std::vector<int> CCptWebConv2Channels::Start()
         {
             std::lock_guard lock(m_queueMutex);
             m_stop[size_t(i)] = false;
+            m_ended[size_t(i)] = false;
         }
         m_busy[size_t(i)] = false;
         m_marks[size_t(i) + 1] = 0;
@@ -126,13 +127,30 @@ void CCptWebConv2Channels::Stop()
 {
     for (int i = 0; i < CPTWEBCONV2_CHANNELS; ++i) {
         if (!m_threads[size_t(i)].joinable()) continue;
-        {
-            std::lock_guard lock(m_queueMutex);
-            m_stop[size_t(i)] = true;
-        }
-        m_work[size_t(i)].notify_all();
+        RequestStop(i);
         m_threads[size_t(i)].join();
     }
+}
+
+void CCptWebConv2Channels::RequestStop(int nIndex)
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_stop[size_t(nIndex)] = true;
+    }
+    m_work[size_t(nIndex)].notify_all();
+}
+
+bool CCptWebConv2Channels::JoinChannel(int nIndex, std::chrono::milliseconds wait)
+{
+    const size_t i = size_t(nIndex);
+    if (!m_threads[i].joinable()) return true;
+    {
+        std::unique_lock lock(m_queueMutex);
+        if (!m_endedWake.wait_for(lock, wait, [&] { return m_ended[i]; })) return false;
+    }
+    m_threads[i].join();
+    return true;
 }
 
 void CCptWebConv2Channels::Line(const CString& strText, int nLevel, int nType, const char16_t* pszSource)
@@ -262,6 +280,8 @@ void CCptWebConv2Channels::ThreadChannel(int nIndex)
     }
     // Packets left at stop go without reply.
     m_queues[i].clear();
+    m_ended[i] = true;
+    m_endedWake.notify_all();
 }
 
 void CCptWebConv2Channels::ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection)

@@ -12,6 +12,7 @@
 // none runs.
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -76,11 +77,21 @@ public:
 
     // Before Start.
     void RegisterHandler(int nCommand, COMMAND_HANDLER handler);
+    bool HasHandler(int nCommand) const
+    {
+        return nCommand >= 0 && nCommand <= 51 && bool(m_handlers[size_t(nCommand)]);
+    }
     // Starts the ten channel threads; the channels whose thread failed.
     std::vector<int> Start();
     // Sets the stop flags, wakes and joins every thread; packets still
     // queued are released without reply.
     void Stop();
+    // Stop one channel at a time, for an owner that must go on serving
+    // what the threads ask of it while they end: the stop flag and the
+    // wake, then waits of a bounded length. True once the thread has been
+    // joined (or never ran).
+    void RequestStop(int nIndex);
+    bool JoinChannel(int nIndex, std::chrono::milliseconds wait);
 
     // Intake of one received message (length field included): invalid
     // packets and channels are answered at once, the rest queued.
@@ -155,6 +166,8 @@ private:
     std::array<const IServerConnection*, CPTWEBCONV2_CHANNELS + 1> m_owners{};  // guarded by m_queueMutex
     std::array<bool, CPTWEBCONV2_CHANNELS> m_stop{};                             // guarded by m_queueMutex
     std::array<std::condition_variable, CPTWEBCONV2_CHANNELS> m_work;
+    std::array<bool, CPTWEBCONV2_CHANNELS> m_ended{};                            // guarded by m_queueMutex
+    std::condition_variable m_endedWake;
 
     // The idle gate: commands running on any engine.
     std::mutex m_gateMutex;

@@ -1,5 +1,7 @@
 #include "tools/CptWebConv2/ServerIntake.h"
 
+#include <algorithm>
+
 #include "tools/CptWebConv2/LogText.h"
 
 // The reply frame goes through the socket while it is there; the
@@ -45,6 +47,8 @@ bool CCptWebConv2Intake::Listen()
     const CCptWebConv2Settings& s = m_channels.Settings();
     if (s.nPort == 0) return true;
     auto pListener = std::make_unique<CSockSv>(this, 64, 0);
+    // Refused at the header, before a byte of such a frame is held.
+    pListener->SetMaxFrame(int(std::min<size_t>(s.cbMaxPacket, INT32_MAX)));
     const CSockAddr addr(s.strAddress, WORD(s.nPort));
     if (!pListener->Create(KW_SOCK_STREAM) || !pListener->Bind(&addr) || !pListener->Listen() ||
         !pListener->StartAccept()) {
@@ -111,11 +115,13 @@ void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE*
     std::unique_ptr<BYTE[]> frame(pFrame);
     const std::shared_ptr<CConnection> pConnection = Find(pSocket);
     if (!pConnection || !pConnection->IsAllowed() || nLength < 0) return;
-    if (size_t(nLength) > m_channels.Settings().cbMaxPacket) {
-        // Longer than any command: answered as invalid, and the peer goes.
-        m_channels.RefusePacket(*pConnection, size_t(nLength));
-        pSocket->Shutdown();
-        return;
-    }
     m_channels.Receive(pConnection, std::vector<uint8_t>(pFrame, pFrame + nLength));
+}
+
+void CCptWebConv2Intake::OnFrameTooLong(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)
+{
+    // Longer than any command: answered as invalid; the socket server then
+    // ends the connection.
+    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed())
+        m_channels.RefusePacket(*pConnection, size_t(std::min<int64_t>(nFrame, INT32_MAX)));
 }

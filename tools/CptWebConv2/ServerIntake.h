@@ -31,6 +31,7 @@ public:
     void OnConnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
     void OnDisconnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
     void OnReceive(const char16_t* pszAddress, CSockSv* pConnection, int nPort, BYTE* pFrame, int nLength) override;
+    void OnFrameTooLong(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
 
 private:
     class CConnection;

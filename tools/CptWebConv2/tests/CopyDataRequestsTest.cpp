@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/layers/LayerCtrl.h"
+#include "system/base/VyrLog.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
 namespace {
@@ -97,21 +98,33 @@ TEST_F(CopyDataRequests, RealTimeUpdateOutcomes)
     std::memcpy(record.data(), folder.data(), folder.size() * 2);
     const int32_t ints[3] = {2, 7, 1};
     std::memcpy(record.data() + 522, ints, 12);
+    // Only a real update is information; "no update" is a warning too.
     const struct {
         int update;
         const char* line;
-    } cases[] = {{0, "失敗(内部エラー)"}, {1, "成功"}, {2, "失敗"}, {3, "失敗(読み取り専用)"}, {4, "成功(更新なし)"},
-                 {9, "失敗"}};
+        int level;
+    } cases[] = {{0, "失敗(内部エラー)", 1}, {1, "成功", 0}, {2, "失敗", 1}, {3, "失敗(読み取り専用)", 1},
+                 {4, "成功(更新なし)", 1}, {9, "失敗", 1}};
+    static std::vector<int> s_levels;
+    CVyrLog::SetHookFuncInfo(
+        [](void*, SYSTEMTIME, int level, int, const char16_t* pszSource, const char16_t*, int) -> int64_t {
+            if (std::u16string_view(pszSource) == u"CopyData") s_levels.push_back(level);
+            return 1;
+        },
+        nullptr);
     bool bEnd = false;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.update);
         nUpdate = k.update;
+        s_levels.clear();
         EXPECT_EQ(m_requests.OnCopyData(1, 100, record.data(), record.size(), bEnd), k.update);
         const std::vector<std::string> lines = Lines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], "リアルタイム更新[folder=D:\\Store][area=2][addr=7][forced=1");
         EXPECT_EQ(lines[1], k.line);
+        EXPECT_EQ(s_levels, (std::vector<int>{0, k.level}));
     }
+    CVyrLog::SetHookFuncInfo(nullptr, nullptr);
     EXPECT_EQ(strFolder.ToUtf8(), "D:\\Store");
 }
 

@@ -99,8 +99,9 @@ TEST(ServerIntake, AFrameAboveMaxPacketIsRefusedAndClosed)
     const std::vector<uint8_t> fits = Packet(6, 22, std::vector<uint8_t>(1044));
     ASSERT_EQ(client.SendAll(fits.data(), int(fits.size()), 5), int(fits.size()));
     EXPECT_EQ(ReadReply(client), 0);
-    std::vector<uint8_t> longer = Packet(6, 22, std::vector<uint8_t>(1045));
-    ASSERT_EQ(client.SendAll(longer.data(), int(longer.size()), 5), int(longer.size()));
+    // One byte more: refused at its header, before any of it is sent.
+    const std::vector<uint8_t> longer = Packet(6, 22, std::vector<uint8_t>(1045));
+    ASSERT_EQ(client.SendAll(longer.data(), 12, 5), 12);
     EXPECT_EQ(ReadReply(client), 1001);
     uint8_t b;
     EXPECT_EQ(client.RecvWait(&b, 1, 10), 0);   // closed by the server

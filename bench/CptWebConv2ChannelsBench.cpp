@@ -1,0 +1,226 @@
+// The command server's channels over loopback. Each client owns one
+// channel whose engine holds an HD caption of 200 tagged rectangles, and
+// sends batches of 20 visibility commands (12, no reply) closed by a
+// draw-file information request (22), whose reply ends the batch. Items
+// are commands.
+// BM_CptWebConv2Channels/threads:1 and /threads:10: one and ten channels
+// at once; with four or more hardware threads (the counter hw_threads)
+// ten channels should carry at least three times one channel's commands.
+// BM_CptWebConv2InProcess: the same commands' handlers called on the
+// calling thread, without socket, queue or channel thread; one channel
+// should keep at least 0.7 of it.
+//
+// Command 12 is the object-edit commands' handler once they register;
+// until then a stand-in does what the command does (the tag walk and the
+// visibility of every addressed object).
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
+#include "system/net/BlSock.h"
+#include "tools/CptWebConv2/CommandHandlers.h"
+#include "tools/CptWebConv2/ServerChannels.h"
+#include "tools/CptWebConv2/ServerIntake.h"
+#include "tools/CptWebConv2/TagAddress.h"
+
+namespace {
+
+constexpr int kObjects = 200;
+constexpr int kBatch = 20;
+
+int SetVisibleOperation(std::vector<CCptDrawObject*>&, int, CCptDrawObject* pObject, void* pData)
+{
+    pObject->SetVisible(*static_cast<const int*>(pData));
+    return 0;
+}
+
+int StandInVisibility(CCommandContext& c)
+{
+    const CString strTag = ReadTextField(c.packet.structure, 0);
+    int nValue = ReadIntField(c.packet.structure, 522);
+    CString s;
+    s.Format(u"オブジェクト表示切り替え[ch=%d][tag=%s][value=%d]", c.nChannel, strTag.GetString(), nValue);
+    c.server.Line(s, 0, 1, u"Command");
+    std::vector<CString> elements;
+    const bool bByName = IsTagNameAddress(strTag);
+    if (bByName)
+        elements.push_back(strTag.Mid(1));
+    else
+        SplitTagPath(strTag, elements);
+    const int nResult =
+        ApplyToTaggedObjects(bByName ? 1 : 0, c.engine.GetLayerCtrl(), elements, &SetVisibleOperation, &nValue);
+    c.server.Line(nResult == 0 ? u"成功" : u"失敗(該当オブジェクトなし)", nResult == 0 ? 0 : 1, 0, u"Command");
+    return nResult;
+}
+
+std::vector<uint8_t> Packet(int nChannel, int nCommand, const std::vector<uint8_t>& st)
+{
+    std::vector<uint8_t> p(12);
+    const int32_t h[3] = {int32_t(st.size() + 8), nChannel, nCommand};
+    std::memcpy(p.data(), h, 12);
+    p.insert(p.end(), st.begin(), st.end());
+    return p;
+}
+
+// Batch b of channel n: the visibility of 20 objects by name.
+std::vector<uint8_t> VisibilityBatch(int nChannel, int nBatch)
+{
+    std::vector<uint8_t> stream;
+    for (int i = 0; i < kBatch; ++i) {
+        std::vector<uint8_t> st(526);
+        char16_t szTag[16];
+        CString strTag;
+        strTag.Format(u".obj%03d", (nBatch * kBatch + i * 7) % kObjects);
+        std::memcpy(szTag, strTag.GetString(), size_t(strTag.GetLength() + 1) * 2);
+        std::memcpy(st.data(), szTag, size_t(strTag.GetLength()) * 2);
+        const int32_t nValue = (nBatch + i) & 1;
+        std::memcpy(st.data() + 522, &nValue, 4);
+        const std::vector<uint8_t> p = Packet(nChannel, 12, st);
+        stream.insert(stream.end(), p.begin(), p.end());
+    }
+    const std::vector<uint8_t> info = Packet(nChannel, 22, std::vector<uint8_t>(1044));
+    stream.insert(stream.end(), info.begin(), info.end());
+    return stream;
+}
+
+void MakeCaption(CCptDrawCommand& engine)
+{
+    engine.OpenNew();
+    engine.ChangeCaptoFormat(2, 0);
+    CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
+    if (!pLayer) return;
+    for (int i = 0; i < kObjects; ++i) {
+        auto* p = new CCptDrawRect;
+        CString strTag;
+        strTag.Format(u"obj%03d", i);
+        p->SetTagName(strTag);
+        p->SetBoxX(40.0 + (i % 20) * 90);
+        p->SetBoxY(40.0 + (i / 20) * 100);
+        p->SetBoxWidth(80);
+        p->SetBoxHeight(60);
+        pLayer->AddObject(p);
+    }
+}
+
+// One server for the whole run, listening on a free loopback port.
+struct CBenchServer {
+    CBenchServer()
+    {
+        CBlSock probe;
+        const CSockAddr any(0x7F000001u, 0);
+        probe.Create(KW_SOCK_STREAM);
+        probe.Bind(&any);
+        settings.nPort = probe.GetSockName().GetPort();
+        probe.Close();
+        channels = std::make_unique<CCptWebConv2Channels>(journal, settings);
+        RegisterCommandHandlers(*channels);
+        if (!channels->HasHandler(12)) channels->RegisterHandler(12, &StandInVisibility);
+        for (int ch = 1; ch <= CPTWEBCONV2_CHANNELS; ++ch) MakeCaption(channels->Engine(ch));
+        channels->Start();
+        intake = std::make_unique<CCptWebConv2Intake>(*channels);
+        intake->Listen();
+    }
+    ~CBenchServer()
+    {
+        intake->Stop();
+        channels->Stop();
+    }
+    CCptWebConv2Journal journal;   // not shown: no window drains it
+    CCptWebConv2Settings settings;
+    std::unique_ptr<CCptWebConv2Channels> channels;
+    std::unique_ptr<CCptWebConv2Intake> intake;
+};
+
+CBenchServer& Server()
+{
+    static CBenchServer s_server;
+    return s_server;
+}
+
+bool ReadReply(CBlSock& sock, int32_t& nResult)
+{
+    uint8_t frame[8];
+    int nGot = 0;
+    while (nGot < 8) {
+        const int n = sock.RecvWait(frame + nGot, 8 - nGot, 20);
+        if (n <= 0) return false;
+        nGot += n;
+    }
+    std::memcpy(&nResult, frame + 4, 4);
+    return true;
+}
+
+void BM_CptWebConv2Channels(benchmark::State& state)
+{
+    static std::mutex s_setup;
+    CBenchServer* pServer;
+    {
+        std::lock_guard lock(s_setup);
+        pServer = &Server();
+    }
+    const int nChannel = state.thread_index() + 1;
+    CBlSock client;
+    const CSockAddr addr(0x7F000001u, WORD(pServer->settings.nPort));
+    if (!client.Create(KW_SOCK_STREAM) || !client.Connect(&addr)) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    // Forced and keeping the caption: the channel may still name the last
+    // run's connection.
+    const int32_t connect[5] = {16, nChannel, 0, 1, 1};
+    int32_t nResult = -1;
+    if (client.SendAll(reinterpret_cast<const BYTE*>(connect), 20, 5) != 20 || !ReadReply(client, nResult) ||
+        nResult != 0) {
+        state.SkipWithError("no channel");
+        return;
+    }
+    std::vector<std::vector<uint8_t>> batches;
+    for (int b = 0; b < 8; ++b) batches.push_back(VisibilityBatch(nChannel, b));
+    size_t nBatch = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t>& stream = batches[nBatch++ % batches.size()];
+        if (client.SendAll(stream.data(), int(stream.size()), 20) != int(stream.size()) || !ReadReply(client, nResult)) {
+            state.SkipWithError("batch lost");
+            break;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kBatch + 1));
+    state.counters["hw_threads"] = benchmark::Counter(std::thread::hardware_concurrency(), benchmark::Counter::kAvgThreads);
+}
+BENCHMARK(BM_CptWebConv2Channels)->Threads(1)->Threads(10)->UseRealTime();
+
+void BM_CptWebConv2InProcess(benchmark::State& state)
+{
+    CBenchServer& server = Server();
+    std::vector<std::vector<CCheckedPacket>> batches;
+    for (int b = 0; b < 8; ++b) {
+        const std::vector<uint8_t> stream = VisibilityBatch(1, b);
+        std::vector<CCheckedPacket> batch;
+        for (size_t at = 0; at < stream.size();) {
+            int32_t nLength;
+            std::memcpy(&nLength, stream.data() + at, 4);
+            CCheckedPacket checked;
+            CheckCommandPacket(stream.data() + at, size_t(nLength) + 4, checked);
+            batch.push_back(std::move(checked));
+            at += size_t(nLength) + 4;
+        }
+        batches.push_back(std::move(batch));
+    }
+    size_t nBatch = 0;
+    for (auto _ : state) {
+        for (const CCheckedPacket& p : batches[nBatch++ % batches.size()])
+            benchmark::DoNotOptimize(server.channels->RunHandler(1, 1, p.nCommand, p));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kBatch + 1));
+}
+BENCHMARK(BM_CptWebConv2InProcess)->UseRealTime();
+
+} // namespace
