@@ -130,6 +130,10 @@ TEST_F(CaptionFiling, PrecedingFailureEndsAnEmptySaveOnceAndANamedDrawFileLeaves
     EXPECT_EQ(Server().Mark(1).load(), 0);
     EXPECT_TRUE(fs::exists(m_strRoot + "/D/Store/A/002/A002.dat"));
     EXPECT_EQ(ObjectCount(1), 0);
+    // Every engine is empty now, so the image cache goes.
+    const auto lines = Journal();
+    EXPECT_EQ(lines.end()[-2], "埋め込み画像キャッシュクリア");
+    EXPECT_EQ(lines.back(), "成功");
     // A draw file that does not open: 2, nothing written.
     EXPECT_EQ(Run(1, 4, SaveRecord(u"D:\\Store\\none.qvo", u"D:\\Store", 0, 3, 0, u"")), 2);
     EXPECT_EQ(Journal().back(), "失敗");

@@ -363,6 +363,16 @@ TEST_F(ScheduleCommands, InformationUpdateWritesThePageRecordOnlyWithAQueueFolde
     EXPECT_EQ(QueueRecords().size(), 1u);
     EXPECT_EQ(log.Count("描画キューのフォルダが未設定です"), 1);
     EXPECT_EQ(log.Count("FileSave="), 0);
+    // A schedule address save of the broadcast refreshes its page's record
+    // (area A, address 150: page 0 of kind 2); its result is the save's.
+    m_settings.strRenderQueueFolder = u"D:\\Queue";
+    ResetServer();
+    Server().Engine(1).OpenNew();
+    EXPECT_EQ(Run(1, 5, SaveRecord(u"", kBroadcast, 0, 150, 0, u"")), 0);
+    queue = QueueRecords();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(std::count_if(queue.begin(), queue.end(), [](const std::string& r) { return Field(r, 512, 640) == "a000"; }),
+              1);
     // A page counted in "EventEx2.Dat2" is reported as a failure.
     WriteProgramFile("CptDraw2.ini", "[Initial]\r\nUpdateEventEx2Mode=2\r\n");
     ResetServer();
