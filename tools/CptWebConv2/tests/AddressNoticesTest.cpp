@@ -12,8 +12,6 @@
 #include "engine/objects/CptDrawBox.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "system/net/CptTCPIP.h"
-#include "system/tests/NetTestSupport.h"
 #include "tools/CptWebConv2/tests/FilingTestSupport.h"
 
 namespace {
@@ -53,16 +51,7 @@ TEST_F(AddressNotices, WithoutAnAddressNothingIsSentAndSavesStillSucceed)
 
 TEST_F(AddressNotices, OnlyCodesTheSystemDefinesArePassedOn)
 {
-    nettest::CTarget target;
-    CCptTCPIP listener;
-    const auto ports = nettest::FreePorts(2);
-    ASSERT_EQ(listener.TcpipInit(ports[0], 1032, target.m_hWnd), 1);
-    CString strLock;
-    strLock.Format(u"%08X_%04d.LOC", 0x7F000001, int(ports[0]));
-    CFile lockFile;
-    ASSERT_TRUE(lockFile.Open(CString(m_strRoot + "/D/Store/") + strLock, CFile::modeCreate | CFile::modeReadWrite));
-    m_settings.nNoticeAddress = 0x7F000001;
-    m_settings.nNoticePort = ports[1];
+    filingtest::CNoticeListener listener(m_strRoot + "/D/Store/", m_settings);
 
     const struct { const char* what; int nCode; int nResult; } cases[] = {
         {"no code", 0, 1},
@@ -79,18 +68,15 @@ TEST_F(AddressNotices, OnlyCodesTheSystemDefinesArePassedOn)
     // A folder outside the roots names no machines to tell.
     EXPECT_EQ(Run(1, 41, NoticeRecord(u"/etc/", 6020, u"")), 1);
 
-    ASSERT_TRUE(target.Pump(5000, 2));
-    EXPECT_FALSE(target.Pump(100, 3));
     std::multiset<int> kinds;
-    for (const MSG& msg : target.m_msgs) {
-        ASSERT_EQ(listener.TcpipDataRecv(msg.wParam, msg.lParam), 1);
-        const TCPIP_MAIL& m = listener.m_RecvMail;
+    for (const TCPIP_MAIL& m : listener.Receive(2)) {
         kinds.insert(m.nKind);
         EXPECT_EQ(m.nParam[0], 1);
         EXPECT_EQ(m.nParam[5], -6);
         EXPECT_EQ(CString(kw::Cp932FieldToUtf16(m.szText, sizeof m.szText)).ToUtf8(), "テキスト");
     }
     EXPECT_EQ(kinds, (std::multiset<int>{4130, 6020}));
+    EXPECT_FALSE(listener.MoreThan(0));
 }
 
 } // namespace

@@ -66,6 +66,28 @@ std::vector<std::string> CLogAndPauses::Starting(const std::string& strPart)
     return out;
 }
 
+CNoticeListener::CNoticeListener(const std::string& strFolder, CCptWebConv2Settings& settings)
+{
+    const auto ports = nettest::FreePorts(2);
+    EXPECT_EQ(m_listener.TcpipInit(ports[0], 1031, m_target.m_hWnd), 1);
+    CString strLock;
+    strLock.Format(u"%08X_%04d.LOC", 0x7F000001, int(ports[0]));
+    EXPECT_TRUE(m_lockFile.Open(CString(strFolder) + strLock, CFile::modeCreate | CFile::modeReadWrite));
+    settings.nNoticeAddress = 0x7F000001;
+    settings.nNoticePort = ports[1];
+}
+
+std::vector<TCPIP_MAIL> CNoticeListener::Receive(size_t n)
+{
+    m_target.Pump(5000, n);
+    std::vector<TCPIP_MAIL> out;
+    for (const MSG& msg : m_target.m_msgs) {
+        if (m_listener.TcpipDataRecv(msg.wParam, msg.lParam) == 1) out.push_back(m_listener.m_RecvMail);
+    }
+    m_target.m_msgs.clear();
+    return out;
+}
+
 namespace {
 
 void SetEnv(const char* pszName, const std::string& strValue, std::string& strOld, bool& bHad)

@@ -16,6 +16,9 @@
 
 #include "platform/Clock.h"
 #include "platform/CString.h"
+#include "platform/File.h"
+#include "system/net/CptTCPIP.h"
+#include "system/tests/NetTestSupport.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
 namespace filingtest {
@@ -55,6 +58,23 @@ private:
     const std::thread::id m_owner = std::this_thread::get_id();
     std::mutex m_mutex;
     std::vector<CLogLine> m_lines;   // guarded by m_mutex
+};
+
+// A machine of the system on a loopback port, named by a lock file in a
+// folder of the store (local path ending in "/"); the server's own
+// notification address and port go into the settings.
+class CNoticeListener {
+public:
+    CNoticeListener(const std::string& strFolder, CCptWebConv2Settings& settings);
+    // The notices received, waiting for n of them at most 5 s.
+    std::vector<TCPIP_MAIL> Receive(size_t n);
+    // True when more than n arrive within 100 ms.
+    bool MoreThan(size_t n) { return m_target.Pump(100, n + 1); }
+
+private:
+    nettest::CTarget m_target;
+    CCptTCPIP m_listener;
+    CFile m_lockFile;
 };
 
 class CFilingTest : public ::testing::Test {

@@ -21,8 +21,6 @@
 #include "engine/objects/CptDrawBox.h"
 #include "system/base/CptSystemEnv.h"
 #include "system/base/VyrRecords.h"
-#include "system/net/CptTCPIP.h"
-#include "system/tests/NetTestSupport.h"
 #include "tools/CptWebConv2/tests/FilingTestSupport.h"
 
 namespace {
@@ -89,6 +87,15 @@ protected:
         engine.OpenNew();
         engine.GetLayerCtrl()->GetLayer(0)->AddObject(new CCptDrawRect);
         return Run(1, 6, SaveRecord(u"", kBroadcast, kPage, nOption, 0, u"New"));
+    }
+    // The page's two counters in "EventEx2.Dat2"; -1 when it has no block.
+    std::pair<int, int> Counters()
+    {
+        const std::string s = ReadAll(m_strBroadcast + "EventEx2.Dat2");
+        if (s.size() < 32u + 12u * (kPage + 1)) return {-1, -1};
+        uint16_t w[2];
+        std::memcpy(w, s.data() + 32 + 12 * kPage, 4);
+        return {w[0], w[1]};
     }
     std::string m_strBroadcast;
     std::vector<VYR_EVENT_INFO> m_records;
@@ -207,16 +214,7 @@ TEST_F(ScheduleCommands, AddAtTopFilesTheCaptionAndMovesThePageDown)
 TEST_F(ScheduleCommands, NoticesInTheirOrderWithTheirPausesAndThePageCounters)
 {
     WriteProgramFile("CptDraw2.ini", "[Initial]\r\nUpdateEventEx2Mode=1\r\n");
-    nettest::CTarget target;
-    CCptTCPIP listener;
-    const auto ports = nettest::FreePorts(2);
-    ASSERT_EQ(listener.TcpipInit(ports[0], 1031, target.m_hWnd), 1);
-    CString strLock;
-    strLock.Format(u"%08X_%04d.LOC", 0x7F000001, int(ports[0]));
-    CFile lockFile;
-    ASSERT_TRUE(lockFile.Open(CString(m_strBroadcast) + strLock, CFile::modeCreate | CFile::modeReadWrite));
-    m_settings.nNoticeAddress = 0x7F000001;
-    m_settings.nNoticePort = ports[1];
+    filingtest::CNoticeListener listener(m_strBroadcast, m_settings);
     {
         filingtest::CLogAndPauses log(true);
         EXPECT_EQ(Add(1), 0);
@@ -236,23 +234,15 @@ TEST_F(ScheduleCommands, NoticesInTheirOrderWithTheirPausesAndThePageCounters)
     EXPECT_EQ(std::string(ReadRecord(2).Title), "New");
     EXPECT_EQ(ReadRecord(2).Slot, 102);
     EXPECT_EQ(ReadRecord(3).Addr, -1);
-    const std::string counters = ReadAll(m_strBroadcast + "EventEx2.Dat2");
-    ASSERT_GE(counters.size(), 32u + 12u * (kPage + 1));
-    uint16_t w[2];
-    std::memcpy(w, counters.data() + 32 + 12 * kPage, 4);
-    EXPECT_EQ(w[0], 1);
-    EXPECT_EQ(w[1], 0);
+    EXPECT_EQ(Counters(), (std::pair<int, int>(1, 0)));
     EXPECT_TRUE(QueueRecords().empty());
 
     // The notices reach the machine whose lock file is in the folder.
-    ASSERT_TRUE(target.Pump(5000, 8));
     std::multiset<int> kinds;
-    for (const MSG& msg : target.m_msgs) {
-        ASSERT_EQ(listener.TcpipDataRecv(msg.wParam, msg.lParam), 1);
-        kinds.insert(listener.m_RecvMail.nKind);
-        const int nExpected = listener.m_RecvMail.nKind / 1000 == 6 ? 33400 : kPage;
-        EXPECT_EQ(listener.m_RecvMail.nParam[2], nExpected);
-        EXPECT_EQ(std::string(listener.m_RecvMail.szText), "D:\\Store\\Prog\\Day1\\");
+    for (const TCPIP_MAIL& m : listener.Receive(8)) {
+        kinds.insert(m.nKind);
+        EXPECT_EQ(m.nParam[2], m.nKind / 1000 == 6 ? 33400 : kPage);
+        EXPECT_EQ(std::string(m.szText), "D:\\Store\\Prog\\Day1\\");
     }
     EXPECT_EQ(kinds, (std::multiset<int>{7120, 7090, 6020, 6070, 7020, 7080, 7130, 7090}));
 }
@@ -334,12 +324,7 @@ TEST_F(ScheduleCommands, UnscheduledAddTouchesNoEventFileAndCountsOneWithout)
     EXPECT_EQ(Add(0), 0);
     EXPECT_FALSE(fs::exists(m_strBroadcast + "Event.QVS"));
     EXPECT_FALSE(fs::exists(m_strBroadcast + "Event.Pro"));
-    const std::string counters = ReadAll(m_strBroadcast + "EventEx2.Dat2");
-    ASSERT_GE(counters.size(), 32u + 12u * (kPage + 1));
-    uint16_t w[2];
-    std::memcpy(w, counters.data() + 32 + 12 * kPage, 4);
-    EXPECT_EQ(w[0], 0);
-    EXPECT_EQ(w[1], 1);
+    EXPECT_EQ(Counters(), (std::pair<int, int>(0, 1)));
     EXPECT_EQ(ItemRecords().at(0).bScheduled, 0);
 }
 
