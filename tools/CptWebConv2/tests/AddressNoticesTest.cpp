@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
+#include <thread>
 
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -77,6 +79,32 @@ TEST_F(AddressNotices, OnlyCodesTheSystemDefinesArePassedOn)
     }
     EXPECT_EQ(kinds, (std::multiset<int>{4130, 6020}));
     EXPECT_FALSE(listener.MoreThan(0));
+}
+
+// Two channels announcing at once: each pair stays together at the
+// receivers, because the pair and its pauses are sent under one lock.
+TEST_F(AddressNotices, PairsOfDifferentChannelsNeverInterleave)
+{
+    m_settings.nNoticeAddress = 0x7F000001;
+    m_settings.nNoticePort = 9;
+    CCptWebConv2Notices notices(m_settings);
+    filingtest::CLogAndPauses log(false);
+    std::latch start(2);
+    auto send = [&](const char16_t* pszFolder) {
+        start.arrive_and_wait();
+        EXPECT_EQ(notices.SendAddressNotices(pszFolder, 1, 2), 0);
+    };
+    std::thread a(send, u"D:\\A\\"), b(send, u"D:\\B\\");
+    a.join();
+    b.join();
+    const auto sent = log.Starting("更新通知送信[");
+    ASSERT_EQ(sent.size(), 4u);
+    for (size_t i = 0; i < 4; i += 2) {
+        EXPECT_EQ(sent[i].substr(0, 25), sent[i + 1].substr(0, 25));
+        EXPECT_NE(sent[i].find("Mail_Qvs_Update"), std::string::npos);
+        EXPECT_NE(sent[i + 1].find("Mail_Qvs_Resend][0][0][1002]"), std::string::npos);
+    }
+    EXPECT_NE(sent[0].substr(0, 25), sent[2].substr(0, 25));
 }
 
 } // namespace

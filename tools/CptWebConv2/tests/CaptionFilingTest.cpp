@@ -43,22 +43,25 @@ TEST_F(CaptionFiling, EachSaveCommandWritesTheSetWhereItsFolderSays)
     const struct {
         const char* what;
         int nCommand;
+        int nArea;
         const char16_t* pszFolder;
         const char* pszDataFile;
         const char* pszRequest;
     } cases[] = {
-        {"caption save: the folder itself", 2, u"D:\\Plain\\x", "D/Plain/x/A001.dat",
+        {"caption save: the folder itself", 2, 0, u"D:\\Plain\\x", "D/Plain/x/A001.dat",
          "テロップ保存[ch=1][qvo=][folder=D:\\Plain\\x][area=A][addr=1][autoTitle=0][title=T]"},
-        {"global address save without a closing separator", 4, u"D:\\Store", "D/Store/A/001/A001.dat",
+        {"global address save without a closing separator", 4, 0, u"D:\\Store", "D/Store/A/001/A001.dat",
          "グローバルアドレス保存[ch=1][qvo=][folder=D:\\Store][area=A][addr=001][autoTitle=0][title=T]"},
-        {"schedule address save of a broadcast", 5, u"D:\\Prog\\Day1\\", "D/Prog/Day1/A/001/A001.dat",
+        {"a lower-case area reaches the folder of its upper-case twin", 4, 32, u"D:\\store", "D/Store/A/001/a001.dat",
+         "グローバルアドレス保存[ch=1][qvo=][folder=D:\\store][area=a][addr=001][autoTitle=0][title=T]"},
+        {"schedule address save of a broadcast", 5, 0, u"D:\\Prog\\Day1\\", "D/Prog/Day1/A/001/A001.dat",
          "スケジュールアドレス保存[ch=1][qvo=][folder=D:\\Prog\\Day1\\][area=A][addr=001][autoTitle=0][title=T]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Draw(1);
         Journal();
-        EXPECT_EQ(Run(1, c.nCommand, SaveRecord(u"", c.pszFolder, 0, 1, 0, u"T")), 0);
+        EXPECT_EQ(Run(1, c.nCommand, SaveRecord(u"", c.pszFolder, c.nArea, 1, 0, u"T")), 0);
         EXPECT_TRUE(fs::exists(m_strRoot + "/" + c.pszDataFile));
         const auto lines = Journal();
         ASSERT_GE(lines.size(), 2u);
