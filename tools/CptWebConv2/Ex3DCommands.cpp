@@ -112,7 +112,7 @@ int Ex3DSetCommand(CCommandContext& c)
 {
     const auto& st = c.packet.structure;
     EX3D_SET_RECORD r{};
-    std::memcpy(&r, st.data(), std::min(st.size(), sizeof r));
+    if (!st.empty()) std::memcpy(&r, st.data(), std::min(st.size(), sizeof r));
     // The packet check has placed every entry within the structure.
     const size_t nEntries = size_t(std::max<int64_t>(0, c.packet.nCount));
     std::vector<CLayer::EX3D_FRAME> frames;
@@ -121,7 +121,7 @@ int Ex3DSetCommand(CCommandContext& c)
     s.Format(u"拡張３D情報の設定[ch=%d][speed_mode=%d][speed=%d][start_wait=%d][stop_wait=%d][opt=%d][lock=%d]"
              u"[frame=%d][take_inherit=%d][count=%d]",
              c.nChannel, r.speed_mode, r.speed, r.start_wait, r.stop_wait, r.opt, r.lock, r.frame, r.take_inherit,
-             int(nEntries));
+             r.count);
     std::u16string line = s.str();
     for (size_t i = 0; i < nEntries; ++i) {
         const size_t nAt = sizeof(EX3D_SET_RECORD) + i * sizeof(EX3D_SET_FRAME);
