@@ -218,11 +218,13 @@ TEST_F(ScheduleCommands, NoticesInTheirOrderWithTheirPausesAndThePageCounters)
     {
         filingtest::CLogAndPauses log(true);
         EXPECT_EQ(Add(1), 0);
+        // The pauses and the kind names of the sends, in order.
         std::vector<std::string> seq;
         for (const auto& l : log.Lines()) {
             if (l.text.rfind("Sleep(", 0) == 0) seq.push_back(l.text);
-            if (l.text.rfind("更新通知送信[", 0) == 0) seq.push_back(l.text.substr(l.text.find("[Mail_") + 1, 
-                                                                        l.text.find("]", l.text.find("[Mail_")) - l.text.find("[Mail_") - 1));
+            const size_t at = l.text.find("[Mail_");
+            if (l.text.rfind("更新通知送信[", 0) == 0 && at != std::string::npos)
+                seq.push_back(l.text.substr(at + 1, l.text.find(']', at) - at - 1));
         }
         EXPECT_EQ(seq, (std::vector<std::string>{"Mail_Sche_Bin_Update", "Sleep(100)", "Mail_Sche_RUpdate2",
                                                  "Mail_Qvs_Update", "Sleep(100)", "Mail_Qvs_Resend", "Sleep(50)",
