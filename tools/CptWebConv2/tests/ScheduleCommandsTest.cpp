@@ -71,8 +71,8 @@ protected:
     std::vector<PAGE_ITEM_RECORD> ItemRecords()
     {
         const std::string s = ReadAll(m_strBroadcast + "ItemData/ItemData_007.dat");
-        std::vector<PAGE_ITEM_RECORD> out((s.size() - 32) / 32);
-        std::memcpy(out.data(), s.data() + 32, out.size() * 32);
+        std::vector<PAGE_ITEM_RECORD> out(s.size() < 32 ? 0 : (s.size() - 32) / 32);
+        if (!out.empty()) std::memcpy(out.data(), s.data() + 32, out.size() * 32);
         return out;
     }
     std::vector<std::string> QueueRecords()
