@@ -85,6 +85,10 @@ struct SServer {
         std::filesystem::create_directories(strRoot + "/D/Queue");
         channels = std::make_unique<CCptWebConv2Channels>(journal, settings);
         RegisterFilingHandlers(*channels);
+        // The window thread's engines hold an empty caption, as after a
+        // save of a named draw file.
+        channels->Engine(0).OpenNew();
+        channels->Engine(CPTWEBCONV2_WINDOW_ENGINE10).OpenNew();
         requests = std::make_unique<CCptWebConv2Requests>(*channels);
     }
     ~SServer() { KwSetClock(nullptr); }
