@@ -1,5 +1,6 @@
 #include "tools/CptWebConv2/CommandHandlers.h"
 
+#include "tools/CptWebConv2/FilingHandlers.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
 // One line per group of commands, each group's registration in the file
@@ -9,5 +10,5 @@
 // a code registered by none answers 1003.
 void RegisterCommandHandlers(CCptWebConv2Channels& channels)
 {
-    (void)channels;
+    RegisterFilingHandlers(channels);
 }

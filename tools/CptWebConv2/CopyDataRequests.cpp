@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "system/base/VyrLog.h"
+#include "tools/CptWebConv2/FilingHandlers.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
 namespace {
@@ -25,6 +26,14 @@ constexpr SRequest s_requests[] = {
 };
 
 } // namespace
+
+CCptWebConv2Requests::CCptWebConv2Requests(CCptWebConv2Channels& channels)
+    : m_channels(channels),
+      m_fnRealTimeUpdate([&channels](const CString& strFolder, int nArea, int nAddress, int bForced) {
+          return FilingRealTimeUpdate(channels, strFolder, nArea, nAddress, bForced);
+      })
+{
+}
 
 intptr_t CCptWebConv2Requests::OnCopyData(uintptr_t nSender, uintptr_t nCode, const void* pData, size_t cbData,
                                           bool& bEnd)

@@ -18,7 +18,9 @@ public:
     // The scene-store real-time update (folder, area, address, forced).
     using REALTIME_UPDATE = std::function<int(const CString& strFolder, int nArea, int nAddress, int bForced)>;
 
-    explicit CCptWebConv2Requests(CCptWebConv2Channels& channels) : m_channels(channels) {}
+    // The real-time update is the filing's of these channels until another
+    // is set.
+    explicit CCptWebConv2Requests(CCptWebConv2Channels& channels);
     void SetRealTimeUpdate(REALTIME_UPDATE fn) { m_fnRealTimeUpdate = std::move(fn); }
 
     // The request's result; bEnd is set when a Quit removed the last

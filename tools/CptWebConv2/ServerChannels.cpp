@@ -205,6 +205,12 @@ void CCptWebConv2Channels::ClearIdleCache()
     ClearIdleCacheLocked();
 }
 
+void CCptWebConv2Channels::ClearIdleCacheInCommand()
+{
+    std::lock_guard gate(m_gateMutex);
+    if (m_nRunning == 1) ClearIdleCacheLocked();
+}
+
 void CCptWebConv2Channels::ClearIdleCacheLocked()
 {
     for (auto& pEngine : m_engines) {

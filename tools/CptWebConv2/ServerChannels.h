@@ -112,6 +112,8 @@ public:
     int RunHandler(int nEngine, int nChannel, int nCommand, const CCheckedPacket& packet);
     // Clears the shared image cache when every engine is idle and empty.
     void ClearIdleCache();
+    // The same from inside a handler, whose own command is not counted.
+    void ClearIdleCacheInCommand();
 
     CCptDrawCommand& Engine(int nIndex) { return *m_engines[nIndex]; }
     CCptWebConv2Journal& Journal() { return m_journal; }

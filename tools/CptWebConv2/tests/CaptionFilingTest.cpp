@@ -1,0 +1,184 @@
+// Captions filed into the scene store by commands 2, 4 and 5 and by the
+// real-time update, through the engine into a temporary store.
+#include "tools/CptWebConv2/CaptionFiling.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine/command/CptDrawCommand.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawText.h"
+#include "tools/CptWebConv2/CopyDataRequests.h"
+#include "tools/CptWebConv2/FilingHandlers.h"
+#include "tools/CptWebConv2/tests/FilingTestSupport.h"
+
+namespace {
+
+using filingtest::CFilingTest;
+namespace fs = std::filesystem;
+
+class CaptionFiling : public CFilingTest {
+protected:
+    // A caption with one box, so that it has something to save.
+    void Draw(int nChannel)
+    {
+        CCptDrawCommand& engine = Server().Engine(nChannel);
+        engine.OpenNew();
+        engine.GetLayerCtrl()->GetLayer(0)->AddObject(new CCptDrawRect);
+    }
+    int ObjectCount(int nChannel)
+    {
+        CLayerCtrl* pCtrl = Server().Engine(nChannel).GetLayerCtrl();
+        return pCtrl->GetLayerCount() == 1 ? int(pCtrl->GetLayer(0)->GetObjectMax()) : -1;
+    }
+};
+
+TEST_F(CaptionFiling, EachSaveCommandWritesTheSetWhereItsFolderSays)
+{
+    const struct {
+        const char* what;
+        int nCommand;
+        int nArea;
+        const char16_t* pszFolder;
+        const char* pszDataFile;
+        const char* pszRequest;
+    } cases[] = {
+        {"caption save: the folder itself", 2, 0, u"D:\\Plain\\x", "D/Plain/x/A001.dat",
+         "テロップ保存[ch=1][qvo=][folder=D:\\Plain\\x][area=A][addr=1][autoTitle=0][title=T]"},
+        {"global address save without a closing separator", 4, 0, u"D:\\Store", "D/Store/A/001/A001.dat",
+         "グローバルアドレス保存[ch=1][qvo=][folder=D:\\Store][area=A][addr=001][autoTitle=0][title=T]"},
+        {"a lower-case area reaches the folder of its upper-case twin", 4, 32, u"D:\\store", "D/Store/A/001/a001.dat",
+         "グローバルアドレス保存[ch=1][qvo=][folder=D:\\store][area=a][addr=001][autoTitle=0][title=T]"},
+        {"schedule address save of a broadcast", 5, 0, u"D:\\Prog\\Day1\\", "D/Prog/Day1/A/001/A001.dat",
+         "スケジュールアドレス保存[ch=1][qvo=][folder=D:\\Prog\\Day1\\][area=A][addr=001][autoTitle=0][title=T]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Draw(1);
+        Journal();
+        EXPECT_EQ(Run(1, c.nCommand, SaveRecord(u"", c.pszFolder, c.nArea, 1, 0, u"T")), 0);
+        EXPECT_TRUE(fs::exists(m_strRoot + "/" + c.pszDataFile));
+        const auto lines = Journal();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.front(), c.pszRequest);
+        EXPECT_EQ(lines.back(), "成功");
+        // An empty qvo keeps the caption that was saved on the channel.
+        EXPECT_EQ(ObjectCount(1), 1);
+        EXPECT_EQ(Server().Engine(1).GetLayerCtrl()->GetTitle(), u"T");
+    }
+}
+
+TEST_F(CaptionFiling, ReadOnlyDataFileIsRefusedAndEachTitleModeSetsItsTitle)
+{
+    WriteProgramFile("CptDraw.Env", "SetCptDrawInputEventAuto=1\r\n");
+    const std::string strData = m_strRoot + "/D/Store/A/001/A001.dat";
+    WriteAll(strData, std::string(512, 'k'));
+    ::chmod(strData.c_str(), 0444);
+    const struct {
+        const char* what;
+        int nAutoTitle;
+        const char16_t* pszTitle;
+        bool bEnvKey;
+        const char16_t* pszExpected;
+    } cases[] = {
+        {"mode 0: the record's title", 0, u"Kept", true, u"Kept"},
+        {"mode 2: an empty title", 2, u"Kept", true, u""},
+        {"mode 3: the first item", 3, u"", true, u"First"},
+        {"mode 9: the default rule", 9, u"", true, u"First"},
+        {"mode 1: the default rule", 1, u"", true, u"First"},
+        {"mode 9 without the key: empty", 9, u"Kept", false, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bEnvKey) fs::remove(m_strProgram + "CptDraw.Env");
+        ResetServer();
+        CCptDrawCommand& engine = Server().Engine(1);
+        engine.OpenNew();
+        CLayerCtrl* pCtrl = engine.GetLayerCtrl();
+        auto* pText = static_cast<CCptDrawText*>(pCtrl->NewObject(1));
+        pText->AddText(u"First");
+        pCtrl->AddObject(pText);
+        pCtrl->SetTitle(u"before");
+        Journal();
+        EXPECT_EQ(Run(1, 4, SaveRecord(u"", u"D:\\Store\\", 0, 1, c.nAutoTitle, c.pszTitle)), 3);
+        EXPECT_EQ(Journal().back(), "失敗(読み取り専用)");
+        EXPECT_EQ(pCtrl->GetTitle(), c.pszExpected);
+    }
+    EXPECT_EQ(ReadAll(strData), std::string(512, 'k'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_strRoot + "/D/Store/A/001"), fs::directory_iterator()), 1);
+}
+
+TEST_F(CaptionFiling, PrecedingFailureEndsAnEmptySaveOnceAndANamedDrawFileLeavesANewCaption)
+{
+    Draw(1);
+    Server().Mark(1) = 1;
+    Journal();
+    EXPECT_EQ(Run(1, 2, SaveRecord(u"", u"D:\\Store\\x", 0, 1, 0, u"")), 4);
+    EXPECT_EQ(Journal().back(), "失敗(事前コマンドの失敗)");
+    EXPECT_EQ(Server().Mark(1).load(), 0);
+    EXPECT_FALSE(fs::exists(m_strRoot + "/D/Store/x"));
+    EXPECT_EQ(Run(1, 2, SaveRecord(u"", u"D:\\Store\\x", 0, 1, 0, u"")), 0);
+    EXPECT_TRUE(fs::exists(m_strRoot + "/D/Store/x/A001.dat"));
+
+    // A draw file named in the request is saved, then the channel starts
+    // afresh; the mark set again does not stop a save with a draw file.
+    ASSERT_TRUE(fs::exists(m_strRoot + "/D/Store/x/A001.qvo"));
+    Server().Mark(1) = 1;
+    EXPECT_EQ(Run(1, 4, SaveRecord(u"D:\\Store\\x\\A001.qvo", u"D:\\Store", 0, 2, 0, u"")), 0);
+    EXPECT_EQ(Server().Mark(1).load(), 0);
+    EXPECT_TRUE(fs::exists(m_strRoot + "/D/Store/A/002/A002.dat"));
+    EXPECT_EQ(ObjectCount(1), 0);
+    // Every engine is empty now, so the image cache goes.
+    const auto lines = Journal();
+    EXPECT_EQ(lines.end()[-2], "埋め込み画像キャッシュクリア");
+    EXPECT_EQ(lines.back(), "成功");
+    // A draw file that does not open: 2, nothing written.
+    EXPECT_EQ(Run(1, 4, SaveRecord(u"D:\\Store\\none.qvo", u"D:\\Store", 0, 3, 0, u"")), 2);
+    EXPECT_EQ(Journal().back(), "失敗");
+    EXPECT_FALSE(fs::exists(m_strRoot + "/D/Store/A/003"));
+    // A path outside the roots is not opened.
+    EXPECT_EQ(Run(1, 4, SaveRecord(u"", u"/tmp", 0, 3, 0, u"")), 2);
+}
+
+TEST_F(CaptionFiling, RealTimeUpdateSavesOnlyWhenSomethingChangesOrItIsForced)
+{
+    Draw(1);
+    ASSERT_EQ(Run(1, 4, SaveRecord(u"", u"D:\\Store", 0, 7, 0, u"T")), 0);
+    const std::string strFolder = m_strRoot + "/D/Store/A/007";
+    std::map<std::string, fs::file_time_type> before;
+    for (const auto& e : fs::directory_iterator(strFolder)) before[e.path().filename()] = e.last_write_time();
+    ASSERT_FALSE(before.empty());
+
+    m_settings.nNoticeAddress = 0x7F000001;
+    m_settings.nNoticePort = 9;
+    ResetServer();
+    filingtest::CLogAndPauses log(true);
+    CCptWebConv2Requests requests(Server());
+    std::vector<uint8_t> record(534);
+    PutText(record, 0, u"D:\\Store");
+    PutInt(record, 522, 0);
+    PutInt(record, 526, 7);
+    bool bEnd = false;
+    EXPECT_EQ(requests.OnCopyData(1, 100, record.data(), record.size(), bEnd), 4);
+    std::map<std::string, fs::file_time_type> after;
+    for (const auto& e : fs::directory_iterator(strFolder)) after[e.path().filename()] = e.last_write_time();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(log.Count("更新通知送信["), 0);
+
+    PutInt(record, 530, 1);
+    EXPECT_EQ(requests.OnCopyData(1, 100, record.data(), record.size(), bEnd), 1);
+    EXPECT_EQ(Journal().back(), "成功");
+    EXPECT_EQ(log.Starting("更新通知送信["), (std::vector<std::string>{
+        "更新通知送信[D:\\Store][127.0.0.1][9][Mail_Qvs_Update][0][0][7][0][0][0][D:\\Store]",
+        "更新通知送信[D:\\Store][127.0.0.1][9][Mail_Qvs_Resend][0][0][7][0][0][0][D:\\Store]"}));
+    // An address with no caption: its draw file does not open.
+    PutInt(record, 526, 8);
+    EXPECT_EQ(requests.OnCopyData(1, 100, record.data(), record.size(), bEnd), 2);
+}
+
+} // namespace
