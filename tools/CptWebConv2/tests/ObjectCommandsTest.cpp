@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "engine/layers/Layer.h"
@@ -659,6 +661,111 @@ TEST_F(ObjectTextures, DecorationTextureByIndex)
     EXPECT_EQ(Run(44, f), 3);
     EXPECT_EQ(m_pTextOff->GetTextDrawInfo(0)->GetDecorateCnt(), 2);
     EXPECT_EQ(Lines().back(), "失敗");
+}
+
+class CReplies : public IServerConnection {
+public:
+    void Send(const uint8_t* p, size_t cb) override
+    {
+        int32_t v[2] = {};
+        std::memcpy(v, p, std::min(cb, sizeof v));
+        std::lock_guard lock(m_mutex);
+        m_replies.push_back(v[1]);
+        m_cv.notify_all();
+    }
+    CString GetPeerText() const override { return u"127.0.0.1"; }
+    // The next reply, or -999 when none came within the bound.
+    int Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_cv.wait_for(lock, 10s, [&] { return m_nTaken < m_replies.size(); })) return -999;
+        return m_replies[m_nTaken++];
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<int> m_replies;   // guarded by m_mutex
+    size_t m_nTaken = 0;
+};
+
+// Holds its first render outside eco mode until it is let go.
+class CHeldBlock : public CSizedBlock {
+public:
+    int Create() override
+    {
+        if (GetEcoMode() == 0 && !m_bHeld) {
+            m_bHeld = true;
+            inside.set_value();
+            release.wait_for(10s);
+        }
+        return CSizedBlock::Create();
+    }
+    std::promise<void> inside;
+    std::shared_future<void> release;
+    bool m_bHeld = false;
+};
+
+// Reports whether its first render built it.
+class CWatchedRect : public CCptDrawRect {
+public:
+    int Create() override
+    {
+        const int n = CCptDrawRect::Create();
+        if (!m_bReported) m_bReported = true, built.set_value(IsCreated());
+        return n;
+    }
+    std::promise<int> built;
+    bool m_bReported = false;
+};
+
+// The server runs in eco mode; a move renders its object outside it while
+// another channel renders a caption whose object must stay unbuilt.
+TEST_F(ObjectCommands, MoveLeavesEcoModeOnOtherChannels)
+{
+    struct SEcoMode {
+        SEcoMode() { CDrawInfo::SetEcoMode(1); }
+        ~SEcoMode() { CDrawInfo::SetEcoMode(0); }
+    } eco;
+    auto* pHeld = new CHeldBlock;
+    pHeld->SetTagName(u"mover");
+    pHeld->SetEnableCreate(0);
+    std::promise<void> release;
+    pHeld->release = release.get_future().share();
+    m_pLayer->AddObject(pHeld);
+    CCptDrawCommand& engine2 = m_server->Engine(2);
+    engine2.OpenNew();
+    auto* pIdle = new CWatchedRect;
+    pIdle->SetTagName(u"idle");
+    pIdle->SetLeft(10), pIdle->SetTop(10), pIdle->SetRight(50), pIdle->SetBottom(40);
+    pIdle->SetEnableCreate(0);
+    engine2.GetLayerCtrl()->GetLayer(0)->AddObject(pIdle);
+    std::future<int> built = pIdle->built.get_future();
+    std::future<void> inside = pHeld->inside.get_future();
+
+    ASSERT_TRUE(m_server->Start().empty());
+    auto a = std::make_shared<CReplies>();
+    std::vector<uint8_t> connect(8);
+    connect[4] = 1;   // keep the captions
+    for (int ch : {1, 2}) {
+        m_server->Receive(a, Packet(ch, 0, connect));
+        ASSERT_EQ(a->Wait(), 0);
+    }
+    m_server->Receive(a, Packet(1, 13, CFields(534, u"mover").Int(522, 1).Int(526, 30).Int(530, 20).Get()));
+    ASSERT_EQ(inside.wait_for(10s), std::future_status::ready);
+    m_server->Receive(a, Packet(2, 12, CFields(526, u"idle").Int(522, 1).Get()));
+    ASSERT_EQ(built.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(built.get(), 0);
+    release.set_value();
+
+    // A command with a reply after the move shows channel 1 done.
+    m_server->Receive(a, Packet(1, 22, std::vector<uint8_t>(1044)));
+    EXPECT_EQ(a->Wait(), 0);
+    EXPECT_EQ(pHeld->GetFbX(), 30);
+    EXPECT_EQ(pHeld->GetFbY(), 20);
+    EXPECT_EQ(pHeld->m_nEcoAtCreate, 1);   // the frame's own render is back in eco mode
+    EXPECT_EQ(CDrawInfo::GetEcoMode(), 1);
+    m_server->Stop();
 }
 
 } // namespace
