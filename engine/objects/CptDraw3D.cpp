@@ -29,7 +29,7 @@ KwCursor CCptDraw3D::GetPointCursor(int n) { return CCptDrawBox::FrameHandleCurs
 
 int CCptDraw3D::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

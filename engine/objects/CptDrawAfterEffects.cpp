@@ -106,7 +106,7 @@ bool CCptDrawAfterEffects::LoadThumbnail()
 
 int CCptDrawAfterEffects::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

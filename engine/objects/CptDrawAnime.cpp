@@ -165,7 +165,7 @@ CString CCptDrawAnime::GetSampleText() const { return FileNameOf(FormatAnimeFile
 
 int CCptDrawAnime::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

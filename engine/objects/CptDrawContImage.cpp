@@ -49,7 +49,7 @@ CString CCptDrawContImage::GetSampleText() const
 
 int CCptDrawContImage::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

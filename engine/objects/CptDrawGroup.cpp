@@ -161,7 +161,7 @@ CCptDrawObject* CCptDrawGroup::ClipMember(int nCount) const
 
 int CCptDrawGroup::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

@@ -145,7 +145,7 @@ int CCptDrawLogo::CreateEmpty(int x, int y, int w, int h)
 
 int CCptDrawLogo::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         // Left unbuilt so that Draw and the eco re-creation build it.
         m_nCreated = 0;
         return 1;

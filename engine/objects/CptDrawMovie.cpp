@@ -84,7 +84,7 @@ CString CCptDrawMovie2::GetSampleText() const { return FileNameOf(m_strMoviePath
 
 int CCptDrawMovie2::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }
@@ -163,7 +163,7 @@ void CCptDrawMovie::MakePlaceholder()
 
 int CCptDrawMovie::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

@@ -56,7 +56,7 @@ void CCptDrawObject::Draw(CKWFrameBuffer* pTarget, LONG nOffsetX, LONG nOffsetY)
     if (!m_nVisible) return;
     if (m_nCreated != 1) {
         // Eco mode builds objects only when they are drawn.
-        if (m_bEcoMode) {
+        if (GetEcoMode()) {
             m_nEnableCreate = 1;
             Create();
             m_nEnableCreate = 0;

@@ -316,7 +316,7 @@ bool CCptDrawPicture::IsDecorated() const
 
 int CCptDrawPicture::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

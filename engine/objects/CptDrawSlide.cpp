@@ -18,7 +18,7 @@ int CCptDrawSlide::Follow(Op op)
 
 int CCptDrawSlide::Create()
 {
-    if (m_bEcoMode && !m_nEnableCreate) {
+    if (GetEcoMode() && !m_nEnableCreate) {
         m_nCreated = 0;
         return 1;
     }

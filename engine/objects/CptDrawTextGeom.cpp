@@ -238,7 +238,7 @@ void CCptDrawText::CreateBody(CBox& body, CBox& frame)
 
 int CCptDrawText::Create()
 {
-    if (m_bEcoMode && m_nEnableCreate == 0) {
+    if (GetEcoMode() && m_nEnableCreate == 0) {
         m_nCreated = 0;
         return 1;
     }

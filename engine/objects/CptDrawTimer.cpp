@@ -74,7 +74,7 @@ void CCptDrawTimer::SetUpMaker(CMakePlumoTimerFB& m)
 
 int CCptDrawTimer::Create()
 {
-    if (m_bEcoMode && m_nEnableCreate == 0) {
+    if (GetEcoMode() && m_nEnableCreate == 0) {
         m_nCreated = 0;
         m_nCreatedParts = 0;
         return 1;

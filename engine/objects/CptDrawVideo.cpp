@@ -72,7 +72,7 @@ double CCptDrawVideo::GetVideoRectHeight() const
 
 int CCptDrawVideo::Create()
 {
-    if (m_bEcoMode && m_nEnableCreate == 0) {
+    if (GetEcoMode() && m_nEnableCreate == 0) {
         m_nCreated = 0;
         return 1;
     }

@@ -12,6 +12,9 @@ CCashCollection CDrawInfo::m_CashCollection;
 
 namespace {
 
+// -1: this thread follows the process-wide switch.
+thread_local int t_nThreadEcoMode = -1;
+
 constexpr double kPi = 3.14159;
 
 void CheckSlot(int nIndex)
@@ -29,12 +32,21 @@ void SetColorBytes(BYTE* p, DWORD dw)
 
 } // namespace
 
-CDrawInfo::CDrawInfo() : m_nEnableCreate(!m_bEcoMode)
+int CDrawInfo::GetEcoMode() { return t_nThreadEcoMode >= 0 ? t_nThreadEcoMode : m_bEcoMode; }
+
+CDrawInfo::CThreadEcoMode::CThreadEcoMode(int nEcoMode) : m_nPrevious(t_nThreadEcoMode)
+{
+    t_nThreadEcoMode = nEcoMode;
+}
+
+CDrawInfo::CThreadEcoMode::~CThreadEcoMode() { t_nThreadEcoMode = m_nPrevious; }
+
+CDrawInfo::CDrawInfo() : m_nEnableCreate(!GetEcoMode())
 {
     Initialize();
 }
 
-CDrawInfo::CDrawInfo(const CDrawInfo& src) : m_nEnableCreate(!m_bEcoMode)
+CDrawInfo::CDrawInfo(const CDrawInfo& src) : m_nEnableCreate(!GetEcoMode())
 {
     CopyFieldsFrom(src);
     m_nVisible = src.m_nVisible;

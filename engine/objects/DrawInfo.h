@@ -72,8 +72,21 @@ public:
     static void SetDrawFilter(CKWDrawFilter* pFilter, const _KWK_FILTER* pRecord, int nDivisor);
 
     static CCashCollection* GetCashCollection();
-    static int GetEcoMode() { return m_bEcoMode; }
+    // The eco mode the calling thread renders under: its own override while
+    // a CThreadEcoMode is alive on it, else the process-wide switch. Every
+    // render reads it here, so one thread can render a single object outside
+    // eco mode while the others go on under the process-wide value.
+    static int GetEcoMode();
     static void SetEcoMode(int n) { m_bEcoMode = n; }
+    class CThreadEcoMode {
+    public:
+        explicit CThreadEcoMode(int nEcoMode);
+        ~CThreadEcoMode();
+        CThreadEcoMode(const CThreadEcoMode&) = delete;
+        CThreadEcoMode& operator=(const CThreadEcoMode&) = delete;
+    private:
+        int m_nPrevious;
+    };
     static float GetDef3DBlurBlend() { return m_bDef3DBlurBlend; }
     static void SetDef3DBlurBlend(float f) { m_bDef3DBlurBlend = f; }
 

@@ -5,12 +5,42 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 struct EcoModeGuard {
     ~EcoModeGuard() { CDrawInfo::SetEcoMode(0); }
 };
+
+// One thread rendering outside eco mode must not switch it off for the
+// threads rendering beside it.
+TEST(DrawInfo, ThreadEcoModeHoldsOnlyTheCallingThread)
+{
+    EcoModeGuard guard;
+    CDrawInfo::SetEcoMode(1);
+    {
+        CDrawInfo::CThreadEcoMode off(0);
+        EXPECT_EQ(CDrawInfo::GetEcoMode(), 0);
+        EXPECT_EQ(CDrawInfo().GetEnableCreate(), 1);
+        int nOther = -1, nOtherEnable = -1;
+        std::thread other([&] {
+            nOther = CDrawInfo::GetEcoMode();
+            nOtherEnable = CDrawInfo().GetEnableCreate();
+        });
+        other.join();
+        EXPECT_EQ(nOther, 1);
+        EXPECT_EQ(nOtherEnable, 0);
+        {
+            CDrawInfo::CThreadEcoMode on(1);
+            EXPECT_EQ(CDrawInfo::GetEcoMode(), 1);
+        }
+        EXPECT_EQ(CDrawInfo::GetEcoMode(), 0);
+    }
+    EXPECT_EQ(CDrawInfo::GetEcoMode(), 1);
+    CDrawInfo::SetEcoMode(0);
+    EXPECT_EQ(CDrawInfo::GetEcoMode(), 0);
+}
 
 TEST(DrawInfo, EnableCreateFollowsEcoModeAtConstruction)
 {

@@ -1,6 +1,7 @@
 #include "tools/CptWebConv2/CommandHandlers.h"
 
 #include "tools/CptWebConv2/FilingHandlers.h"
+#include "tools/CptWebConv2/ObjectCommands.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
 // One line per group of commands, each group's registration in the file
@@ -11,4 +12,5 @@
 void RegisterCommandHandlers(CCptWebConv2Channels& channels)
 {
     RegisterFilingHandlers(channels);
+    RegisterObjectHandlers(channels);
 }

@@ -1,0 +1,131 @@
+// The object-edit commands of the command server on a caption that holds
+// a rectangle, texts with their whole-object fill and decoration on and
+// off, a group of tagged members and a locked object. The first byte picks
+// the command, the rest is its structure as a client sends it (cut or
+// padded to the command's size), checked and dispatched as a channel does.
+// Every change must stay within the 12 decoration slots and the 16 stops.
+//
+// Kept out of the commands' reach here: sizes and relative moves far past
+// any caption (the engine renders what it is given, and a frame of
+// gigabytes is the engine's own bound to test), and texture paths that are
+// only stored (a render would load them).
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawGroup.h"
+#include "engine/objects/CptDrawText.h"
+#include "tools/CptWebConv2/CommandPacket.h"
+#include "tools/CptWebConv2/ObjectCommands.h"
+#include "tools/CptWebConv2/ServerChannels.h"
+
+namespace {
+
+constexpr struct { int nCode; size_t cb; } s_commands[] = {
+    {12, 526}, {13, 534}, {14, 534}, {15, 526}, {16, 554}, {17, 530},
+    {36, 670}, {37, 1068}, {42, 554}, {43, 674}, {44, 1072},
+};
+
+struct SServer {
+    SServer()
+    {
+        CCptWebConv2Settings settings;
+        settings.roots = {"/nonexistent-cptwebconv2-fuzz-root"};   // no texture is copied
+        server = std::make_unique<CCptWebConv2Channels>(journal, settings);
+        RegisterObjectHandlers(*server);
+    }
+    CCptWebConv2Journal journal;
+    std::unique_ptr<CCptWebConv2Channels> server;
+};
+
+CCptDrawRect* Rect(const char16_t* pszTag, double l, double t)
+{
+    auto* p = new CCptDrawRect;
+    p->SetTagName(pszTag);
+    p->SetLeft(l), p->SetTop(t), p->SetRight(l + 30), p->SetBottom(t + 20);
+    return p;
+}
+
+void ResetCaption(CCptDrawCommand& engine)
+{
+    engine.OpenNew();
+    CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
+    if (!pLayer) return;
+    pLayer->AddObject(Rect(u"r", 10, 10));
+    for (int bOn : {0, 1}) {
+        auto* t = new CCptDrawText;
+        t->SetTagName(u"t");
+        for (char16_t ch : std::u16string(u"ab")) t->OnChar(ch, 1);
+        t->SetFillOn(bOn), t->SetDecorateOn(bOn);
+        pLayer->AddObject(t);
+    }
+    auto* g = new CCptDrawGroup;
+    g->SetTagName(u"g");
+    g->AddGroup(Rect(u"m", 40, 40));
+    g->AddGroup(Rect(u"r", 80, 40));
+    pLayer->AddObject(g);
+    CCptDrawRect* pLocked = Rect(u"l", 5, 80);
+    pLocked->SetLock(1);
+    pLayer->AddObject(pLocked);
+}
+
+int32_t Get(const std::vector<uint8_t>& st, size_t at)
+{
+    int32_t v;
+    std::memcpy(&v, st.data() + at, 4);
+    return v;
+}
+void Put(std::vector<uint8_t>& st, size_t at, int32_t v) { std::memcpy(st.data() + at, &v, 4); }
+
+void CheckRecord(const CDrawInfo& info)
+{
+    if (info.GetDecorateCnt() > CDrawInfo::DecorateMax || info.GetFace().nColorCnt > 16 ||
+        info.GetFace().nColorCnt < 0)
+        __builtin_trap();
+    for (int i = 0; i < CDrawInfo::DecorateMax; ++i)
+        if (info.GetDecorate(i).brush.nColorCnt > 16 || info.GetDecorate(i).brush.nColorCnt < 0) __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
+{
+    static SServer s;
+    if (cb < 1) return 0;
+    const auto& command = s_commands[pData[0] % std::size(s_commands)];
+    std::vector<uint8_t> st(command.cb);
+    std::memcpy(st.data(), pData + 1, std::min(cb - 1, command.cb));
+    if (command.nCode == 13 || command.nCode == 14) {
+        Put(st, 526, std::clamp(Get(st, 526), -100000, 100000));
+        Put(st, 530, std::clamp(Get(st, 530), -100000, 100000));
+        if (command.nCode == 14) {
+            Put(st, 526, std::clamp(Get(st, 526), -2000, 2000));
+            Put(st, 530, std::clamp(Get(st, 530), -2000, 2000));
+        }
+    }
+    if ((command.nCode == 37 || command.nCode == 44) && Get(st, 1044) == 0) std::fill_n(st.begin() + 522, 522, 0);
+
+    CCptDrawCommand& engine = s.server->Engine(1);
+    ResetCaption(engine);
+    std::vector<uint8_t> packet(12);
+    const int32_t h[3] = {int32_t(st.size() + 8), 1, command.nCode};
+    std::memcpy(packet.data(), h, 12);
+    packet.insert(packet.end(), st.begin(), st.end());
+    CCheckedPacket checked;
+    CheckCommandPacket(packet.data(), packet.size(), checked);
+    if (checked.nResult != 0) __builtin_trap();
+    const int nResult = s.server->RunHandler(1, 1, command.nCode, checked);
+    if (nResult < 0 || nResult > 3) __builtin_trap();
+
+    for (CCptDrawObject* p : engine.GetLayerCtrl()->GetLayer(0)->GetObjectsArray()) {
+        CheckRecord(*p);
+        if (auto* t = dynamic_cast<CCptDrawText*>(p))
+            for (int i = 0; i < t->GetLength(); ++i) CheckRecord(*t->GetTextDrawInfo(i));
+    }
+    return 0;
+}
