@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsSelectWindow.h"
+#include "programme/data/QvsSkinNames.h"
 #include "programme/data/QvsTables.h"
 #include "system/base/CptEnvFile.h"
 #include "system/base/KwTextFile.h"
@@ -28,20 +29,6 @@ constexpr UINT kSharedTextRead = 0x1 | 0x100 | 0x10000;
 // Location numbers index the rights list; a view-only list made for
 // numbers beyond this would cost memory for locations no site has.
 constexpr UINT kMaxRightsLocation = 1024;
-
-// Skin pictures 0 to 18 under the program folder; the line pictures follow.
-constexpr const char16_t* s_skinFiles[19] = {
-    u"Skin\\Btn\\2.チェックボックス_01.png", u"Skin\\Btn\\2.チェックボックス_02.png",
-    u"Skin\\Btn\\12.四角チェック2_01.png",   u"Skin\\Btn\\12.四角チェック2_02.png",
-    u"Skin\\Btn\\アイコン20_19.開く_02.png", u"Skin\\Btn\\アイコン20_19.開く_01.png",
-    u"Skin\\Btn\\40.ドロップダウン用_02.png", u"Skin\\Btn\\40.ドロップダウン用_01.png",
-    u"Skin\\Btn\\26.カレンダー_02_BK.png",   u"Skin\\Btn\\26.カレンダー_01_BK.png",
-    u"Skin\\Btn\\332_十字_左_02.png",        u"Skin\\Btn\\332_十字_左_01.png",
-    u"Skin\\Btn\\336_十字_左2_02.png",       u"Skin\\Btn\\336_十字_左2_01.png",
-    u"Skin\\Btn\\333_十字_右_02.png",        u"Skin\\Btn\\333_十字_右_01.png",
-    u"Skin\\Btn\\337_十字_右2_02.png",       u"Skin\\Btn\\337_十字_右2_01.png",
-    u"Skin\\Btn\\終了番組_01.png",
-};
 
 // The line pictures' order: position i of "UsedFlag" and of pictures 19
 // to 34 is entry s_flagLines[i] of s_lineSuffixes.
@@ -433,7 +420,8 @@ int CQvsScSelectInit::ParseLoginLine(const CString& strLine, const CString& strU
 
 void CQvsScSelectInit::BuildSkinPaths()
 {
-    for (int i = 0; i < 19; ++i) m_strSkinPaths[i] = m_strHostFolder + s_skinFiles[i];
+    const CString strSkins = m_strHostFolder + s_skinFolder;
+    for (int i = 0; i < 19; ++i) m_strSkinPaths[i] = strSkins + s_skinFileNames[i];
     // Pictures 19 to 34 in flag order (T1A, T1B, T2A, ...); the line
     // variant lists its lines in table order (T1A, T2A, ...) instead.
     const bool bTableOrder = m_settings.nProgManagementFlag == 5;
@@ -444,9 +432,9 @@ void CQvsScSelectInit::BuildSkinPaths()
         for (int j = 0; j < 2; ++j) {
             CString strPath;
             if (j < static_cast<int>(icons.size()) && !icons[j].IsEmpty())
-                strPath = m_strHostFolder + u"Skin\\Btn\\" + icons[j];
+                strPath = strSkins + icons[j];
             else
-                strPath.Format(u"%sSkin\\Btn\\系統表示_%s_%s.png", m_strHostFolder.GetString(), strName.GetString(),
+                strPath.Format(u"%s%s%s_%s.png", strSkins.GetString(), s_skinLinePrefix, strName.GetString(),
                                j == 0 ? u"01" : u"02");
             m_strSkinPaths[19 + 2 * k + j] = strPath;
         }

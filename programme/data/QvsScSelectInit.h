@@ -24,6 +24,8 @@
 
 class CCptTCPIP;
 class IQvsSelectWindow;
+class QFont;
+struct CKwImageList;
 
 // The settings of "CptSystem.ini" as stored after their normalisation.
 struct QVS_SYSTEM_SETTINGS {
@@ -163,6 +165,11 @@ public:
     // ---- presentation
     COLORREF GetColor(int n) const { return n >= 0 && n < kColorCount ? m_colors[n] : 0; }
     static const QVS_FONT_DESC& GetFontDesc(int n);   // 0 the dialog font, 1 the 20-pixel font
+    // The two fonts and the 18 x 18 pictures of the trees and lists, made
+    // by the controls layer on first use on the window thread; the image
+    // list is null while the engine is not initialised.
+    QFont GetFont(int n) const;
+    const CKwImageList* GetImageList() const;
 
     // ---- stored state
     const QVS_SYSTEM_SETTINGS& GetSettings() const { return m_settings; }
@@ -268,6 +275,7 @@ private:
     // presentation
     COLORREF m_colors[kColorCount] = {};
     CString m_strSkinPaths[kSkinCount];
+    mutable std::shared_ptr<const CKwImageList> m_pImageList;
     // host link
     HWND m_hWnd = nullptr;
     int m_nMode = 0;
