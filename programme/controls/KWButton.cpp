@@ -220,7 +220,9 @@ void CKWButton::PaintBoxed(CDC& dc, int w, int h)
     COLORREF crLine, crTop, crBottom;
     LookColors(crLine, crTop, crBottom);
     const bool bPressed = IsPressedLook();
-    CDC box(h, h);
+    // Style 2's image rectangle replaces its box.
+    const CRect rcBox = m_nStyle == 2 && m_pImageRect ? *m_pImageRect : CRect(0, 0, h, h);
+    CDC box(rcBox.Width(), rcBox.Height());
     switch (m_nStyle) {
     case 1: case 6: {
         QvsGradientV(box, CRect(0, 0, h, h), crTop, crBottom);
@@ -239,10 +241,10 @@ void CKWButton::PaintBoxed(CDC& dc, int w, int h)
         break;
     }
     case 2: {
-        box.FillSolidRect(0, 0, h, h, m_crBack);
+        box.FillSolidRect(0, 0, rcBox.Width(), rcBox.Height(), m_crBack);
         if (const CKWFrameBuffer* pImage = bPressed ? m_pImage1.get() : m_pImage2.get()) {
-            const int x = (h - static_cast<int>(pImage->GetWidth())) / 2;
-            const int y = (h - static_cast<int>(pImage->GetHeight())) / 2;
+            const int x = (rcBox.Width() - static_cast<int>(pImage->GetWidth())) / 2;
+            const int y = (rcBox.Height() - static_cast<int>(pImage->GetHeight())) / 2;
             QvsAlphaBlt(box, x, y, *pImage);
         }
         break;
@@ -264,10 +266,7 @@ void CKWButton::PaintBoxed(CDC& dc, int w, int h)
     }
     default: break;
     }
-    if (m_nStyle == 2 && m_pImageRect)
-        dc.BitBlt(m_pImageRect->left, m_pImageRect->top, m_pImageRect->Width(), m_pImageRect->Height(), &box, 0, 0);
-    else
-        dc.BitBlt(0, 0, h, h, &box, 0, 0);
+    dc.BitBlt(rcBox.left, rcBox.top, rcBox.Width(), rcBox.Height(), &box, 0, 0);
 
     const COLORREF crFrame = m_colors[crOuterFrame];
     if (m_nStyle == 1 || m_nStyle == 6) {

@@ -16,9 +16,10 @@ constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0);
 
 class KWButtonTest : public ::testing::Test {
 protected:
+    // Before the fixture's widgets are made.
+    static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
     void SetUp() override
     {
-        qvstest::EnsureControlsApplication();
         ASSERT_TRUE(m_temp.Create(CString(kw::TempFolder() + "/programme_button")));
         const std::string strFolder = m_temp.GetPath().ToUtf8();
         m_strRed = CString(strFolder + "/red.png");
@@ -210,4 +211,26 @@ TEST_F(KWButtonTest, CheckBoxOverlayDimsTheWholeButton)
     // Half of 0x3C3C3C over the face.
     for (BYTE (*channel)(COLORREF) : {GetRValue, GetGValue, GetBValue})
         EXPECT_NEAR(channel(crDimmed), (channel(crPlain) * 127 + 0x3C * 128) / 255, 1);
+}
+
+TEST_F(KWButtonTest, PictureStylesOnTheirBackground)
+{
+    // Style 4: the picture keyed onto the background in the image box;
+    // style 2: the picture blended centred into its box, which an image
+    // rectangle replaces.
+    CKWButton& picture = Make(4, 40, 30, u"");
+    picture.SetTexts(m_strRed, m_strGreen);
+    QImage image = RenderWidget(picture);
+    EXPECT_EQ(PixelAt(image, 1, 1), 0x535353u);
+    EXPECT_EQ(BoxOf(image, kGreen, QRect(0, 0, 40, 30)), QRect(8, 2, 10, 10));   // left (w - h + 6) / 2
+
+    CKWButton& box = Make(2, 100, 30, u"");
+    box.SetTexts(m_strRed, m_strGreen);
+    box.m_bChecked = true;
+    image = RenderWidget(box);
+    EXPECT_EQ(BoxOf(image, kRed, QRect(0, 0, 100, 30)), QRect(10, 10, 10, 10));
+    EXPECT_EQ(PixelAt(image, 1, 1), 0x535353u);
+    box.m_pImageRect = std::make_unique<CRect>(50, 0, 80, 20);
+    image = RenderWidget(box);
+    EXPECT_EQ(BoxOf(image, kRed, QRect(0, 0, 100, 30)), QRect(60, 5, 10, 10));
 }

@@ -12,11 +12,9 @@ namespace {
 
 class KWGuideCtrl2Test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qvstest::EnsureControlsApplication();
-        m_bar.resize(400, 29);
-    }
+    // Before the fixture's widgets are made.
+    static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
+    void SetUp() override { m_bar.resize(400, 29); }
     LRESULT Select(int nKey) { return SendMessage(m_bar.GetSafeHwnd(), WM_KWGUIDE_SELECT, nKey, 0); }
     // Body pixel right of the label's slope, below the hint's text.
     COLORREF Body() { return PixelAt(RenderWidget(m_bar), 110, 26); }
