@@ -1,4 +1,19 @@
 target_sources(QvsScSelect PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/controls/QvsWaitCursor.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/QvsWaitCursor.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/QvsPaint.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/QvsEngineObjects.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWButton.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWStatic.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWEdit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWGuideCtrl2.cpp)
 target_sources(programme_tests PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWaitCursorTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWaitCursorTest.cpp
+  ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWStaticEditTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWGuideCtrl2Test.cpp)
+# The button's tests drive it with real mouse and key events.
+find_package(Qt6 COMPONENTS Test)
+if(Qt6Test_FOUND)
+  target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWButtonTest.cpp)
+  target_link_libraries(programme_tests PRIVATE Qt6::Test)
+endif()

@@ -2,7 +2,12 @@
 # run on worker threads and in fuzz targets.
 target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsTables.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsFiles.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsFiles.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/ScSkinSettings.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectInit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectOpen.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsTablesTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectInitTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectOpenTest.cpp)
