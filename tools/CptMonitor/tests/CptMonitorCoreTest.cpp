@@ -185,7 +185,7 @@ TEST_F(CptMonitorCore, ClosingWritesTheProfileTellsEditorsAndDeletesOnlyItsFolde
     std::ofstream(strConfigured + "/keep.txt") << "operator's file";
     WriteFile("CptMonitor.ini", "[File]\r\nTempLoacalFolder=" + strConfigured + "\r\n");
 
-    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE_NAME);
+    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE);
     int nQuits[2] = {0, 0};
     HWND hEditors[2];
     for (int i = 0; i < 2; ++i)
@@ -231,7 +231,7 @@ TEST_F(CptMonitorCore, ClosingWritesTheProfileTellsEditorsAndDeletesOnlyItsFolde
 
 TEST_F(CptMonitorCore, ClosingWithoutEditorOrFolderTellsAndDeletesNothing)
 {
-    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE_NAME);
+    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE);
     int nQuits = 0;
     HWND hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [&](HWND, UINT nMsg, WPARAM, LPARAM) -> LRESULT {
         if (nMsg == nQuit) ++nQuits;
