@@ -205,7 +205,7 @@ int64_t CRecordingMonitorOutput::Play(int nMode)
     if (!m_bCtrl) return -1;
     Add("Play " + std::to_string(nMode));
     nStandbyStatus = StandbyStatus::Clear;
-    nPlayStatus = PlayStatus::Effect;
+    nPlayStatus = PlayStatus::Action;
     return 0;
 }
 int64_t CRecordingMonitorOutput::Take(int nTake)

@@ -71,8 +71,8 @@ std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput();
 // a, b, ..."); a frame buffer is written as its width x height. Connect
 // answers the scripted result; a result of 0 gives an output control. The
 // statuses are the tests' to script; the operations move them as a quick
-// output would (a standby completes at once, a play goes to Effect, a clear
-// ends it). With a journal file each line is also appended to it.
+// output would (a standby completes at once, a play runs its action at
+// once, a clear ends it). With a journal file each line is also appended to it.
 class CRecordingMonitorOutput : public IMonitorOutput {
 public:
     std::vector<std::string> calls;
