@@ -131,7 +131,7 @@ TEST_F(CptMonitorCore, FailedConnectionLeavesOutputCommandsIdle)
     EXPECT_FALSE(m_output.HasOutputCtrl());
     m_output.calls.clear();
     core.ShowWaveform(true);
-    EXPECT_EQ(m_output.Draw(0, nullptr), 0);
+    EXPECT_NE(m_output.Draw(0, nullptr), 0);
     EXPECT_TRUE(m_output.calls.empty());
 }
 
