@@ -414,9 +414,12 @@ protected:
         if (ToQ(p.rcToggleArea).contains(pt)) {
             m_bPanel = !m_bPanel;
             ApplySizeLimits();
-            const int nSide = m_layout.Metrics().nSideW;
-            m_lastSize = QSize(width() + (m_bPanel ? nSide : -nSide), height());
-            resize(m_lastSize);
+            // Maximised, the panel takes its room from the picture.
+            if (!isMaximized()) {
+                const int nSide = m_layout.Metrics().nSideW;
+                m_lastSize = QSize(width() + (m_bPanel ? nSide : -nSide), height());
+                resize(m_lastSize);
+            }
             Relayout();
         }
     }
