@@ -1,8 +1,11 @@
 #pragma once
 // The preview monitor's window without its widgets: the frame memory and
 // its mutex, the settings of the program folder and the operator's profile,
-// the output set-up, the attached editors and the closing steps. The Qt
-// window (main.cpp) calls it at the same points as the dialog's handlers.
+// the output set-up, the attached editors and their requests, the current
+// caption's standby and play with the state that enables the buttons, the
+// background, foreground, scope and meters, and the closing steps. The Qt
+// window (main.cpp) calls it at the same points as the dialog's handlers
+// and shows what its members then hold.
 
 #include <functional>
 #include <memory>

@@ -257,8 +257,11 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
     Shot("caption stood by");
 
     // TAKE by the mouse plays it; PAUSE twice pauses and resumes it.
-    m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
-    ASSERT_TRUE(m_x.WaitFor([&] { return Count("Play 0") == 1; })) << JournalText() << Shot("take");
+    // (A click before the refresh enabled TAKE is lost: clicked again.)
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+        return m_x.WaitFor([&] { return Count("Play 0") == 1; }, 2000);
+    }, 10000)) << JournalText() << Shot("take");
     ASSERT_TRUE(m_x.WaitFor([&] {
         m_x.Click(Centre(places.rcPause).x(), Centre(places.rcPause).y());
         return m_x.WaitFor([&] { return Count("Pause") == 1; }, 2000);

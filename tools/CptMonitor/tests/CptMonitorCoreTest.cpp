@@ -16,33 +16,18 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
+#include "tools/CptMonitor/tests/MonitorTestSupport.h"
 
 namespace {
 
-class CptMonitorCore : public CTempRootTest {
+class CptMonitorCore : public monitortest::CMonitorTest {
 protected:
-    void SetUp() override
-    {
-        kwtest::UseTestRuntimeFolder();
-        CTempRootTest::SetUp();
-        // Named objects of this test program only: others run beside it.
-        SaveEnv(kw::kObjectNamespaceVariable, "cptmonitor-" + std::to_string(::getpid()));
-        m_strFolder = m_strRoot + "/program/";
-        std::filesystem::create_directories(m_strFolder);
-    }
-    void WriteFile(const std::string& strName, const std::string& strText)
-    {
-        std::ofstream(m_strFolder + strName, std::ios::binary) << strText;
-    }
     void WriteProfile(std::initializer_list<std::tuple<const char16_t*, const char16_t*, int>> values)
     {
         CKwAppProfile profile(MONITOR_PROFILE_KEY);
         for (const auto& [pszSection, pszEntry, n] : values) profile.WriteProfileInt(pszSection, pszEntry, n);
     }
     CString Folder() const { return CString(m_strFolder.c_str()); }
-
-    std::string m_strFolder;
-    CRecordingMonitorOutput m_output;
 };
 
 TEST_F(CptMonitorCore, ProfileDefaultsAndBrightnessClamps)

@@ -35,6 +35,13 @@ protected:
             << "SETQVSLOGFOLDER=" << strFolder << "/logs\r\nSETQVSLOGTYPE=1\r\n";
         SaveEnv("KW_PROGRAM_DIR", strFolder + "/");
     }
+    // The exit code once the process ended within 10 s; 99 when it did not.
+    static DWORD ExitCode(CKwProcess& process)
+    {
+        DWORD dwExit = 99;
+        if (process.WaitForSingleObject(10000) == WAIT_OBJECT_0) process.GetExitCodeProcess(&dwExit);
+        return dwExit;
+    }
     // The running monitor's window, waiting for it to open.
     static HWND WaitForMonitor()
     {
@@ -61,18 +68,12 @@ TEST_F(CptMonitorProgram, OneInstanceWithItsNamesAndProfileAtClosing)
     {
         kwtest::CPeerProcess second({}, "CptMonitor");
         ASSERT_TRUE(second.Started());
-        ASSERT_EQ(second.Process().WaitForSingleObject(10000), WAIT_OBJECT_0);
-        DWORD dwExit = 99;
-        second.Process().GetExitCodeProcess(&dwExit);
-        EXPECT_EQ(dwExit, 0u);
+        EXPECT_EQ(ExitCode(second.Process()), 0u);
     }
     EXPECT_EQ(FindMonitorByProperty(), hMonitor);
 
     PostMessage(hMonitor, WM_CLOSE, 0, 0);
-    ASSERT_EQ(first.Process().WaitForSingleObject(10000), WAIT_OBJECT_0);
-    DWORD dwExit = 99;
-    first.Process().GetExitCodeProcess(&dwExit);
-    EXPECT_EQ(dwExit, 0u);
+    ASSERT_EQ(ExitCode(first.Process()), 0u);
     const CKwAppProfile profile(MONITOR_PROFILE_KEY);
     EXPECT_NE(profile.GetProfileInt(u"Window", u"show", 0), 0u);
     // Opened at (0, 0) at its minimum size, the panel hidden.
@@ -113,10 +114,7 @@ TEST_F(CptMonitorProgram, TheLastEditorToDetachEndsItWithItsClosingSteps)
     EXPECT_TRUE(send(hEditors[1], COPYDATA_MONITOR_FILE));
     EXPECT_EQ(monitor.Process().WaitForSingleObject(0), static_cast<DWORD>(WAIT_TIMEOUT));
     ASSERT_TRUE(send(hEditors[1], COPYDATA_MONITOR_RESET));
-    ASSERT_EQ(monitor.Process().WaitForSingleObject(10000), WAIT_OBJECT_0);
-    DWORD dwExit = 99;
-    monitor.Process().GetExitCodeProcess(&dwExit);
-    EXPECT_EQ(dwExit, 0u);
+    ASSERT_EQ(ExitCode(monitor.Process()), 0u);
     const CKwAppProfile profile(MONITOR_PROFILE_KEY);
     EXPECT_NE(profile.GetProfileInt(u"Window", u"show", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(strOwn));

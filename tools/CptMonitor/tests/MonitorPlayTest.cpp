@@ -268,33 +268,26 @@ TEST(CalcTakeCount, ByExtensionEffectsAndStageFlag)
 {
     const struct {
         const char* what;
-        const char* pszFile;
-        int nInEffect, nOutEffect, nInSteps, nOutSteps, nTakeMode, nStage;
+        Caption caption;
+        int nStage;
         int nIn, nOut;
     } cases[] = {
-        {".TGA, in-effect 12", "A.TGA", 12, 0, 5, 0, 2, 1, 0, 0},
-        {".lay, in-effect 12", "A.lay", 12, 0, 5, 0, 2, 1, 5, 0},
-        {".LAY as .TGA", "A.LAY", 3, 0, 5, 0, 2, 1, 1, 0},
-        {".tga, in-effect 6", "a.tga", 6, 0, 4, 0, 2, 1, 4, 0},
-        {".TGA, in-effect 9", "A.TGA", 9, 0, 4, 0, 2, 1, 0, 0},
-        {"other kind: in-steps", "A.SCD", 0, 0, 3, 0, 2, 1, 3, 0},
-        {"stage 0, take mode 1, none", "A.TGA", 0, 0, 0, 0, 1, 0, 1, 0},
-        {"stage 0, take mode 2 keeps", "A.SCD", 0, 0, 3, 0, 2, 0, 3, 0},
-        {"stage 0, other take mode", "A.SCD", 0, 0, 3, 0, 0, 0, 2, 0},
-        {"stage 0, other take mode, none", "A.TGA", 0, 0, 0, 0, 0, 0, 0, 0},
-        {"out-effect 6", "A.SCD", 0, 6, 0, 4, 2, 1, 0, 4},
-        {"other out-effect", "A.SCD", 0, 3, 0, 4, 2, 1, 0, 1},
+        {".TGA, in-effect 12", {.pszFile = "A.TGA", .nTakeMode = 2, .nInEffect = 12, .nInSteps = 5}, 1, 0, 0},
+        {".lay, in-effect 12", {.pszFile = "A.lay", .nTakeMode = 2, .nInEffect = 12, .nInSteps = 5}, 1, 5, 0},
+        {".LAY as .TGA", {.pszFile = "A.LAY", .nTakeMode = 2, .nInEffect = 3, .nInSteps = 5}, 1, 1, 0},
+        {".tga, in-effect 6", {.pszFile = "a.tga", .nTakeMode = 2, .nInEffect = 6, .nInSteps = 4}, 1, 4, 0},
+        {".TGA, in-effect 9", {.pszFile = "A.TGA", .nTakeMode = 2, .nInEffect = 9, .nInSteps = 4}, 1, 0, 0},
+        {"other kind: in-steps", {.pszFile = "A.SCD", .nTakeMode = 2, .nInSteps = 3}, 1, 3, 0},
+        {"stage 0, take mode 1, none", {.pszFile = "A.TGA", .nTakeMode = 1}, 0, 1, 0},
+        {"stage 0, take mode 2 keeps", {.pszFile = "A.SCD", .nTakeMode = 2, .nInSteps = 3}, 0, 3, 0},
+        {"stage 0, other take mode", {.pszFile = "A.SCD", .nTakeMode = 0, .nInSteps = 3}, 0, 2, 0},
+        {"stage 0, other take mode, none", {.pszFile = "A.TGA", .nTakeMode = 0}, 0, 0, 0},
+        {"out-effect 6", {.pszFile = "A.SCD", .nTakeMode = 2, .nOutEffect = 6, .nOutSteps = 4}, 1, 0, 4},
+        {"other out-effect", {.pszFile = "A.SCD", .nTakeMode = 2, .nOutEffect = 3, .nOutSteps = 4}, 1, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Caption caption;
-        caption.pszFile = c.pszFile;
-        caption.nInEffect = c.nInEffect;
-        caption.nOutEffect = c.nOutEffect;
-        caption.nInSteps = c.nInSteps;
-        caption.nOutSteps = c.nOutSteps;
-        caption.nTakeMode = c.nTakeMode;
-        const auto [nIn, nOut] = CalcTakeCount(monitortest::Event(caption), c.nStage);
+        const auto [nIn, nOut] = CalcTakeCount(monitortest::Event(c.caption), c.nStage);
         EXPECT_EQ(nIn, c.nIn);
         EXPECT_EQ(nOut, c.nOut);
     }
