@@ -26,7 +26,6 @@
 #include "platform/MessageTarget.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/base/VyrRecords.h"
-#include "tools/CptMonitor/MonitorLayout.h"
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xlib.h>
@@ -101,16 +100,26 @@ protected:
         for (const auto& s : Journal()) out << s << " | ";
         return out.str();
     }
-    // A place of the monitor's layout at 96 dpi, on the screen.
-    QPoint Centre(const RECT& rc) const
+    // The controls the test presses, where the monitor lays them out at 96
+    // dpi without the side panel: the picture 16:9 inside its frame, the
+    // button row below it.
+    struct CPlaces {
+        QRect rcPicture, rcTake, rcPause, rcBgCombo;
+    };
+    static CPlaces Places(const QRect& client)
     {
-        const QRect client = m_window.client;
-        return QPoint(client.left() + (rc.left + rc.right) / 2, client.top() + (rc.top + rc.bottom) / 2);
+        const int a = client.width() - s_nFrameWidth, b = client.height() - s_nFrameHeight;
+        const int pw = std::min(a, b * 16 / 9), ph = std::min(a * 9 / 16, b);
+        const int y0 = 15 + 2 * 26 + ph, xSmall = 28 + 138 + 2 * 5, nStep = 60 + 5;
+        CPlaces p;
+        p.rcPicture = QRect(28, 26, pw, ph);
+        p.rcTake = QRect(28, y0, 138, 61);
+        p.rcPause = QRect(xSmall + 3 * nStep, y0, 60, 41);
+        p.rcBgCombo = QRect(xSmall + 4 * nStep + 38 + 5, y0, 78, 25);
+        return p;
     }
-    CMonitorPlaces Places() const
-    {
-        return CMonitorLayout(CMonitorMetrics()).Place(m_window.client.width(), m_window.client.height(), false);
-    }
+    // A control's middle on the screen.
+    QPoint Centre(const QRect& rc) const { return m_window.client.topLeft() + rc.center(); }
 
     // Another program's window on the display, which takes the keyboard
     // from the monitor when the operator clicks it.
@@ -226,7 +235,7 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
     ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
     ASSERT_TRUE(m_x.WaitFor([&] { return Monitor().has_value() && Monitor()->client.width() == 645; })) << Shot("start");
     m_window = *Monitor();
-    const CMonitorPlaces places = Places();
+    const CPlaces places = Places(m_window.client);
     ASSERT_TRUE(m_x.WaitFor([&] { return Count("GetOutputCtrl 0") == 1; })) << JournalText();
 
     // A caption as the editor's playout sends it: a still picture, taken by hand.
@@ -272,7 +281,7 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
 
     // The background combo: "黒", the list's second row, chosen by the mouse.
     const int nBackgrounds = Count("ChangeBackground 0, 0, 5, 0, 1920x1080");
-    m_x.Click(Centre(places.rcBgCombo).x(), m_window.client.top() + places.rcBgCombo.top + 8);
+    m_x.Click(Centre(places.rcBgCombo).x(), Centre(places.rcBgCombo).y());
     ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("combo");
     Shot("background list");
     const QRect list = m_x.Popup();
