@@ -26,10 +26,14 @@ inline constexpr uint64_t MONITOR_MEMORY_SIZE = 128ull * 1024 * 1024;
 // The monitor asks for the effect preview again with these.
 inline constexpr char16_t MONITOR_SKIP_MESSAGE[] = u"Lumora Message Monitor Skip";
 inline constexpr char16_t MONITOR_BACK_MESSAGE[] = u"Lumora Message Monitor Back";
+// The monitor tells its editors it is closing.
+inline constexpr char16_t MONITOR_QUIT_MESSAGE[] = u"Lumora Message Monitor Quit";
 
 // WM_COPYDATA kinds (the dwData of the message).
 inline constexpr uint32_t COPYDATA_MONITOR_RESET = 1;
+inline constexpr uint32_t COPYDATA_MONITOR_CAPTO = 2;
 inline constexpr uint32_t COPYDATA_MONITOR_FILE = 3;
+inline constexpr uint32_t COPYDATA_MONITOR_FOREGROUND = 4;
 inline constexpr uint32_t COPYDATA_MONITOR_FRAME = 5;
 inline constexpr uint32_t COPYDATA_DRAW_PREVIEW = 6;
 
@@ -45,13 +49,18 @@ struct MONITOR_FILE_RECORD {
     int32_t nValue;
     char16_t szPath[MONITOR_TEXT_UNITS];
 };
+// Kind 4: the foreground picture; an empty path takes it away.
+struct MONITOR_FOREGROUND_RECORD {
+    char16_t szPath[MONITOR_TEXT_UNITS];
+};
 // Kind 5: the frame just copied to the start of the frame memory, rows
 // top to bottom, pixels B, G, R, A.
 struct MONITOR_FRAME_RECORD {
     int32_t nWidth;
     int32_t nHeight;
 };
-// Kind 6: play the caption saved at szPath under szTitle.
+// Kinds 2 and 6: stand by the caption saved at szPath under szTitle (kind 6
+// for the editor's own preview of it).
 struct MONITOR_DRAW_PREVIEW_RECORD {
     uint8_t EventInfo[MONITOR_EVENT_INFO_SIZE];
     char16_t szPath[MONITOR_TEXT_UNITS];
@@ -62,6 +71,7 @@ struct MONITOR_DRAW_PREVIEW_RECORD {
 static_assert(sizeof(MONITOR_FILE_RECORD) == 530);
 static_assert(offsetof(MONITOR_FILE_RECORD, nValue) == 4);
 static_assert(offsetof(MONITOR_FILE_RECORD, szPath) == 8);
+static_assert(sizeof(MONITOR_FOREGROUND_RECORD) == 522);
 static_assert(sizeof(MONITOR_FRAME_RECORD) == 8);
 static_assert(offsetof(MONITOR_FRAME_RECORD, nHeight) == 4);
 static_assert(sizeof(MONITOR_DRAW_PREVIEW_RECORD) == 1556);

@@ -13,12 +13,8 @@
 #include "platform/WinPath.h"
 #include "system/base/VyrLog.h"
 
-using ovrin::plumo::BackgroundType;
-
 namespace {
 
-constexpr int kPictureWidth = 1920;
-constexpr int kPictureHeight = 1080;
 constexpr int kScopeDrawStep = 30;
 
 uint32_t* Pixels(CKWFrameBuffer& fb) { return reinterpret_cast<uint32_t*>(fb.GetBufferByte()); }
@@ -71,6 +67,7 @@ void CCptMonitorCore::ReadSettings()
     m_strConfiguredTempFolder =
         kw::GetIniString(u"File", u"TempLoacalFolder", u"", m_strProgramFolder + u"CptMonitor.ini");
     MakeTempFolder();
+    LoadSoundTable();
 
     const CKwAppProfile profile(MONITOR_PROFILE_KEY);
     m_profile.bSkip = profile.GetProfileInt(u"Preview", u"skip", 0) != 0;
@@ -126,9 +123,8 @@ void CCptMonitorCore::SetUpOutput(HWND hMain, HWND hRender, HWND hPreview, HWND 
 
 void CCptMonitorCore::ApplyStartPictures()
 {
-    CKWFrameBuffer checker;
-    MakeCheckerboard(checker, kPictureWidth, kPictureHeight);
-    m_output.ChangeBackground(0, 0, BackgroundType::Image, 0, &checker);
+    m_nBackgroundType = -1;
+    ApplyBackground(0, 0xFF000000, CString());
     m_output.ChangePvForeground(0, false, nullptr);
     m_output.ChangePvWaveformBright(0, m_profile.nBright);
     m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, kScopeDrawStep, m_pictures.Graticule(m_profile.nScopeType));
@@ -144,15 +140,6 @@ void CCptMonitorCore::AttachEditor(HWND hEditor)
     m_hCurrentEditor = hEditor;
     if (hEditor != nullptr && std::find(m_attached.begin(), m_attached.end(), hEditor) == m_attached.end())
         m_attached.push_back(hEditor);
-}
-
-LRESULT CCptMonitorCore::OnCopyData(HWND hSender, const COPYDATASTRUCT& cds)
-{
-    AttachEditor(hSender);
-    CString strLine;
-    strLine.Format(u"CopyData %u, %u", static_cast<unsigned>(cds.dwData), static_cast<unsigned>(cds.cbData));
-    CVyrLog::AddGlobalLog(0, 0, u"CopyData", strLine, 1);
-    return 1;
 }
 
 void CCptMonitorCore::WriteProfile()
@@ -175,7 +162,7 @@ void CCptMonitorCore::Close(const CMonitorPlacement& placement)
     m_profile.placement = placement;
     WriteProfile();
     if (m_hCurrentEditor != nullptr) {
-        const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE_NAME);
+        const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE);
         for (HWND hEditor : m_attached) PostMessage(hEditor, nQuit, 0, 0);
     }
     m_output.ReleaseOutputCtrl();

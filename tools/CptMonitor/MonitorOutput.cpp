@@ -1,14 +1,20 @@
 #include "tools/CptMonitor/MonitorOutput.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "raster/KWFrameBuffer.h"
+#include "system/base/VyrSystemW64.h"
 #include "system/output/DirectOutputCtrl.h"
+#include "system/output/SimpleWavePlay.h"
 #include "system/output/VacOutputManager.h"
 
 using ovrin::plumo::BackgroundType;
 using ovrin::plumo::CDirectOutputCtrl;
 using ovrin::plumo::CVacOutputManager;
+using ovrin::plumo::PlayStatus;
+using ovrin::plumo::StandbyStatus;
 
 namespace {
 
@@ -51,13 +57,31 @@ public:
     }
     void ReleaseOutputCtrl() override { m_pCtrl = nullptr; }
     bool HasOutputCtrl() const override { return m_pCtrl != nullptr; }
+    StandbyStatus GetStandbyStatus() override { return m_pCtrl != nullptr ? m_pCtrl->GetStandbyStatus() : StandbyStatus::Clear; }
+    PlayStatus GetPlayStatus() override { return m_pCtrl != nullptr ? m_pCtrl->GetPlayStatus() : PlayStatus::Clear; }
+    int64_t Standby(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath) override
+    {
+        return m_pCtrl != nullptr ? m_pCtrl->Standby(pEvent, pszPath) : kNoCtrl;
+    }
+    int64_t StandbyClear(bool bUpdateNext) override { return m_pCtrl != nullptr ? m_pCtrl->StandbyClear(bUpdateNext) : kNoCtrl; }
+    int64_t Play(int nMode) override { return m_pCtrl != nullptr ? m_pCtrl->Play(nMode) : kNoCtrl; }
+    int64_t Take(int nTake) override { return m_pCtrl != nullptr ? m_pCtrl->Take(nTake) : kNoCtrl; }
+    int64_t Clear() override { return m_pCtrl != nullptr ? m_pCtrl->Clear() : kNoCtrl; }
+    int64_t Pause() override { return m_pCtrl != nullptr ? m_pCtrl->Pause() : kNoCtrl; }
+    int64_t Resume() override { return m_pCtrl != nullptr ? m_pCtrl->Resume() : kNoCtrl; }
     int64_t Draw(int nTarget, CKWFrameBuffer* pPicture) override
     {
-        return m_pCtrl != nullptr ? m_pCtrl->Draw(nTarget, pPicture) : 0;
+        return m_pCtrl != nullptr ? m_pCtrl->Draw(nTarget, pPicture) : kNoCtrl;
     }
     int GetNowVolume(int nChannel) override { return m_pCtrl != nullptr ? m_pCtrl->GetNowVolume(nChannel) : 0; }
+    // The library's one player: it stops what plays before it starts.
+    void PlaySoundCue(const CString& strPath) override { VyrSystemObjects().m_WavePlay.Play(strPath.GetString(), 0, 0); }
+    void StopSoundCue() override { VyrSystemObjects().m_WavePlay.Stop(); }
 
 private:
+    // Without a control nothing was done; the monitor reads no code but
+    // Draw's success.
+    static constexpr int64_t kNoCtrl = -1;
     CVacOutputManager m_manager;
     CDirectOutputCtrl* m_pCtrl = nullptr;
 };
@@ -155,10 +179,77 @@ bool CRecordingMonitorOutput::TakeOutputCtrl()
     return m_bCtrl;
 }
 void CRecordingMonitorOutput::ReleaseOutputCtrl() { m_bCtrl = false; }
-int64_t CRecordingMonitorOutput::Draw(int nTarget, CKWFrameBuffer* pPicture)
+void CRecordingMonitorOutput::Add(const std::string& strLine)
 {
-    if (!m_bCtrl) return 0;
-    Add("Draw " + std::to_string(nTarget) + ", " + Picture(pPicture));
+    calls.push_back(strLine);
+    if (strJournal.empty()) return;
+    std::ofstream journal(strJournal, std::ios::app | std::ios::binary);
+    journal << strLine << '\n';
+}
+int64_t CRecordingMonitorOutput::Standby(const VYR_EVENT_INFO*, const char16_t* pszPath)
+{
+    if (!m_bCtrl) return -1;
+    Add("Standby " + Narrow(CString(pszPath != nullptr ? pszPath : u"")));
+    nStandbyStatus = StandbyStatus::Complete;
     return 0;
 }
-int CRecordingMonitorOutput::GetNowVolume(int) { return 0; }
+int64_t CRecordingMonitorOutput::StandbyClear(bool bUpdateNext)
+{
+    if (!m_bCtrl) return -1;
+    Add("StandbyClear " + std::to_string(bUpdateNext));
+    nStandbyStatus = StandbyStatus::Clear;
+    return 0;
+}
+int64_t CRecordingMonitorOutput::Play(int nMode)
+{
+    if (!m_bCtrl) return -1;
+    Add("Play " + std::to_string(nMode));
+    nStandbyStatus = StandbyStatus::Clear;
+    nPlayStatus = PlayStatus::Action;
+    return 0;
+}
+int64_t CRecordingMonitorOutput::Take(int nTake)
+{
+    if (!m_bCtrl) return -1;
+    Add("Take " + std::to_string(nTake));
+    return 0;
+}
+int64_t CRecordingMonitorOutput::Clear()
+{
+    if (!m_bCtrl) return -1;
+    Add("Clear");
+    nPlayStatus = PlayStatus::Clear;
+    return 0;
+}
+int64_t CRecordingMonitorOutput::Pause()
+{
+    if (!m_bCtrl) return -1;
+    Add("Pause");
+    nPlayStatus = PlayStatus::Pause;
+    return 0;
+}
+int64_t CRecordingMonitorOutput::Resume()
+{
+    if (!m_bCtrl) return -1;
+    Add("Resume");
+    nPlayStatus = PlayStatus::Action;
+    return 0;
+}
+int64_t CRecordingMonitorOutput::Draw(int nTarget, CKWFrameBuffer* pPicture)
+{
+    if (!m_bCtrl) return -1;
+    // FNV-1a of the bytes, so a journal reader can compare them too.
+    uint32_t nHash = 2166136261u;
+    lastDraw.clear();
+    if (pPicture != nullptr && pPicture->GetBufferByte() != nullptr) {
+        lastDraw.assign(pPicture->GetBufferByte(), pPicture->GetBufferByte() + pPicture->GetSize());
+        for (uint8_t b : lastDraw) nHash = (nHash ^ b) * 16777619u;
+    }
+    char szHash[16];
+    std::snprintf(szHash, sizeof szHash, "%08x", nHash);
+    Add("Draw " + std::to_string(nTarget) + ", " + Picture(pPicture) + ", " + szHash);
+    return nDrawResult;
+}
+int CRecordingMonitorOutput::GetNowVolume(int) { return m_bCtrl ? nVolume : 0; }
+void CRecordingMonitorOutput::PlaySoundCue(const CString& strPath) { Add("PlaySoundCue " + Narrow(strPath)); }
+void CRecordingMonitorOutput::StopSoundCue() { Add("StopSoundCue"); }

@@ -15,6 +15,7 @@
 #include "system/output/OutputCtrlEnums.h"
 
 class CKWFrameBuffer;
+struct VYR_EVENT_INFO;
 
 class IMonitorOutput {
 public:
@@ -46,20 +47,43 @@ public:
     virtual bool TakeOutputCtrl() = 0;
     virtual void ReleaseOutputCtrl() = 0;
     virtual bool HasOutputCtrl() const = 0;
+    virtual ovrin::plumo::StandbyStatus GetStandbyStatus() = 0;
+    virtual ovrin::plumo::PlayStatus GetPlayStatus() = 0;
+    virtual int64_t Standby(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath) = 0;
+    virtual int64_t StandbyClear(bool bUpdateNext) = 0;
+    virtual int64_t Play(int nMode) = 0;
+    virtual int64_t Take(int nTake) = 0;
+    virtual int64_t Clear() = 0;
+    virtual int64_t Pause() = 0;
+    virtual int64_t Resume() = 0;
     virtual int64_t Draw(int nTarget, CKWFrameBuffer* pPicture) = 0;
     virtual int GetNowVolume(int nChannel) = 0;
+
+    // The sound cue of a caption: a new cue stops the one running.
+    virtual void PlaySoundCue(const CString& strPath) = 0;
+    virtual void StopSoundCue() = 0;
 };
 
 // Over the system library's output manager.
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput();
 
-// Records every call as one line ("Name a, b, ..."); a frame buffer is
-// written as its width x height. Connect answers the scripted result; a
-// result of 0 gives an output control.
+// Records every call but the status and level reads as one line ("Name
+// a, b, ..."); a frame buffer is written as its width x height. Connect
+// answers the scripted result; a result of 0 gives an output control. The
+// statuses are the tests' to script; the operations move them as a quick
+// output would (a standby completes at once, a play runs its action at
+// once, a clear ends it). With a journal file each line is also appended to it.
 class CRecordingMonitorOutput : public IMonitorOutput {
 public:
     std::vector<std::string> calls;
     int64_t nConnectResult = 0;
+    int64_t nDrawResult = 0;
+    int nVolume = 0;
+    ovrin::plumo::StandbyStatus nStandbyStatus = ovrin::plumo::StandbyStatus::Clear;
+    ovrin::plumo::PlayStatus nPlayStatus = ovrin::plumo::PlayStatus::Clear;
+    // The bytes of the last picture drawn.
+    std::vector<uint8_t> lastDraw;
+    std::string strJournal;
 
     void SetMainWnd(HWND hWnd) override;
     void SetQglWnd(HWND hWnd) override;
@@ -82,15 +106,26 @@ public:
     bool TakeOutputCtrl() override;
     void ReleaseOutputCtrl() override;
     bool HasOutputCtrl() const override { return m_bCtrl; }
+    ovrin::plumo::StandbyStatus GetStandbyStatus() override { return nStandbyStatus; }
+    ovrin::plumo::PlayStatus GetPlayStatus() override { return nPlayStatus; }
+    int64_t Standby(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath) override;
+    int64_t StandbyClear(bool bUpdateNext) override;
+    int64_t Play(int nMode) override;
+    int64_t Take(int nTake) override;
+    int64_t Clear() override;
+    int64_t Pause() override;
+    int64_t Resume() override;
     int64_t Draw(int nTarget, CKWFrameBuffer* pPicture) override;
     int GetNowVolume(int nChannel) override;
+    void PlaySoundCue(const CString& strPath) override;
+    void StopSoundCue() override;
 
     // The last picture given as the preview background, kept for a look.
     std::vector<uint32_t> lastBackground;
     int nLastBackgroundWidth = 0;
 
 private:
-    void Add(const std::string& strLine) { calls.push_back(strLine); }
+    void Add(const std::string& strLine);
     bool m_bConnected = false;
     bool m_bCtrl = false;
 };

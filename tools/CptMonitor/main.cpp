@@ -2,20 +2,25 @@
 // window property and sends it pictures and captions; it keeps the picture
 // at 16:9 and plays through the system's output manager.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #ifdef KW_MONITOR_XCB
@@ -24,6 +29,10 @@
 #include <QGuiApplication>
 #endif
 
+#include "editor/controls/CptDrawButton.h"
+#include "editor/controls/CptDrawComboBox.h"
+#include "editor/controls/CptDrawSliderCtl.h"
+#include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/frame/MonitorRecords.h"
 #include "platform/CommandLine.h"
@@ -32,6 +41,7 @@
 #include "tools/CptMonitor/CptMonitorApp.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 #include "tools/CptMonitor/MonitorLayout.h"
+#include "tools/CptMonitor/MonitorOutput.h"
 
 #ifndef KW_CPTMONITOR_FILE_VERSION
 #define KW_CPTMONITOR_FILE_VERSION "1.0.0.0"
@@ -69,12 +79,183 @@ bool SetAspectHint(QWidget& widget, int nBaseWidth, int nBaseHeight)
     xcb_flush(pConnection);
     return true;
 }
+
+// _NET_ACTIVE_WINDOW with the source of a pager: the window manager then
+// restores, raises and focuses the window without weighing the time of the
+// operator's last input on it.
+void ActivateByWindowManager(QWidget& widget)
+{
+    const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != u"xcb"_qs || pX11 == nullptr || widget.windowHandle() == nullptr) return;
+    xcb_connection_t* pConnection = pX11->connection();
+    if (pConnection == nullptr) return;
+    static constexpr char s_szAtom[] = "_NET_ACTIVE_WINDOW";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(pConnection, xcb_intern_atom(pConnection, 0, sizeof s_szAtom - 1, s_szAtom), nullptr),
+        &std::free);
+    const xcb_screen_t* pScreen = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data;
+    if (atom == nullptr || pScreen == nullptr) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(widget.winId());
+    event.type = atom->atom;
+    event.data.data32[0] = 2;  // a pager
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(pConnection, 0, pScreen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(pConnection);
+}
 #else
 bool SetAspectHint(QWidget&, int, int) { return false; }
+void ActivateByWindowManager(QWidget&) {}
 #endif
 
 QRect ToQ(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
 QString ToQ(const CString& str) { return QString::fromStdU16String(str.str()); }
+QColor ToQColor(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+
+const QColor s_rowBack(35, 35, 35);
+
+// A picture as the button pictures are loaded: premultiplied, scaled by the
+// screen, drawn over the button row's colour.
+QImage ButtonPicture(int nWidth, int nHeight, double dScaleX, double dScaleY,
+                     const std::function<void(QPainter&)>& fnDraw)
+{
+    QImage picture(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        fnDraw(painter);
+    }
+    QImage out(std::max(1, static_cast<int>(nWidth * dScaleX)), std::max(1, static_cast<int>(nHeight * dScaleY)),
+               QImage::Format_ARGB32_Premultiplied);
+    out.fill(s_rowBack);
+    QPainter(&out).drawImage(out.rect(), picture);
+    return out;
+}
+
+// The TAKE button: its pictures for normal, pushed, focus and disabled,
+// and the take count written over them.
+class CPngButton : public QAbstractButton {
+public:
+    CPngButton(QWidget* pParent, double dScaleX, double dScaleY) : QAbstractButton(pParent), m_dx(dScaleX), m_dy(dScaleY)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        const auto face = [](QColor crFace, QColor crInk, bool bPushed) {
+            return [=](QPainter& p) {
+                p.setPen(QPen(QColor(20, 20, 20), 1));
+                p.setBrush(crFace);
+                p.drawRoundedRect(QRectF(1.5, 1.5 + (bPushed ? 1 : 0), 135, 57), 6, 6);
+                p.setPen(crInk);
+                QFont font(u"Meiryo UI"_qs);
+                font.setPixelSize(22);
+                font.setBold(true);
+                p.setFont(font);
+                p.drawText(QRect(8, 6, 70, 30), Qt::AlignLeft | Qt::AlignVCenter, u"TAKE"_qs);
+                font.setPixelSize(10);
+                font.setBold(false);
+                p.setFont(font);
+                p.drawText(QRect(8, 38, 70, 16), Qt::AlignLeft | Qt::AlignVCenter, u"テイク回数"_qs);
+            };
+        };
+        m_pictures[0] = ButtonPicture(138, 61, m_dx, m_dy, face(QColor(70, 70, 70), QColor(240, 240, 240), false));
+        m_pictures[1] = ButtonPicture(138, 61, m_dx, m_dy, face(QColor(50, 50, 50), QColor(240, 240, 240), true));
+        m_pictures[2] = m_pictures[0];
+        m_pictures[3] = ButtonPicture(138, 61, m_dx, m_dy, face(QColor(55, 55, 55), QColor(120, 120, 120), false));
+    }
+    int m_nTakeCount = -1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int nPicture = !isEnabled() ? 3 : isDown() ? 1 : hasFocus() ? 2 : 0;
+        p.drawImage(rect(), m_pictures[nPicture]);
+        if (m_nTakeCount == -1) return;
+        const QString str = QString::number(m_nTakeCount);
+        const int x = static_cast<int>(77 * m_dx), y = static_cast<int>(36 * m_dy);
+        p.setFont(font());
+        p.setPen(QColor(20, 20, 20));
+        p.drawText(QRect(x - 1, y - 1, x + 1, y + 1), Qt::AlignLeft | Qt::AlignTop, str);
+        p.setPen(isEnabled() ? QColor(255, 255, 255) : QColor(160, 160, 160));
+        p.drawText(QRect(x, y, x, y), Qt::AlignLeft | Qt::AlignTop, str);
+    }
+
+private:
+    double m_dx, m_dy;
+    QImage m_pictures[4];
+};
+
+// A command button of the row: its 20 x 20 picture, normal or disabled.
+class CPictureButton : public QAbstractButton {
+public:
+    CPictureButton(QWidget* pParent, double dScaleX, double dScaleY, const std::function<void(QPainter&)>& fnSymbol)
+        : QAbstractButton(pParent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        const auto draw = [&fnSymbol](QColor crInk) {
+            return [=](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(crInk);
+                fnSymbol(p);
+            };
+        };
+        m_normal = ButtonPicture(20, 20, dScaleX, dScaleY, draw(QColor(226, 226, 226)));
+        m_disabled = ButtonPicture(20, 20, dScaleX, dScaleY, draw(QColor(96, 96, 96)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), s_rowBack);
+        const QImage& picture = isEnabled() ? m_normal : m_disabled;
+        const QPoint at((width() - picture.width()) / 2, (height() - picture.height()) / 2 + (isDown() ? 1 : 0));
+        p.drawImage(at, picture);
+        if (hasFocus()) {
+            p.setPen(QColor(120, 120, 120));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    QImage m_normal, m_disabled;
+};
+
+// An audio level meter: 40 segments, green, yellow and red, one pixel apart.
+class CVolumeProgressCtrl : public QWidget {
+public:
+    explicit CVolumeProgressCtrl(QWidget* pParent) : QWidget(pParent) {}
+    void SetPos(int nPos)
+    {
+        if (nPos == m_nPos) return;
+        m_nPos = nPos;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage buffer(size(), QImage::Format_RGB32);
+        buffer.fill(QColor(85, 85, 85));
+        {
+            QPainter p(&buffer);
+            const int n = MonitorMeterLitSegments(m_nPos);
+            const int w = width();
+            for (int i = 0; i < 40; ++i) {
+                const int x0 = i + i * (w - 39) / 40, x1 = i + (w - 39) * (i + 1) / 40;
+                p.fillRect(QRect(x0, 0, x1 - x0, height()), ToQColor(MonitorMeterColor(i, i < n)));
+            }
+        }
+        QPainter(this).drawImage(0, 0, buffer);
+    }
+
+private:
+    int m_nPos = 0;
+};
 
 class CMonitorWindow : public QWidget {
 public:
@@ -94,26 +275,20 @@ public:
         QPalette pal = m_pPreview->palette();
         pal.setColor(QPalette::Window, Qt::black);
         m_pPreview->setPalette(pal);
-        m_pTake = new QPushButton(u"TAKE"_qs, this);
-        m_pTake->setObjectName("take");
-        for (const char* pszName : {"BACK", "SKIP", "CLEAR", "PAUSE"}) {
-            auto* pButton = new QPushButton(QString::fromLatin1(pszName), this);
-            pButton->setObjectName(QString::fromLatin1(pszName).toLower());
-            m_small.push_back(pButton);
-        }
-        for (QPushButton* p : m_small) p->setEnabled(false);
-        m_pTake->setEnabled(false);
+        CreateControls();
 
         const UINT nRaise = RegisterWindowMessage(MONITOR_RAISE_MESSAGE_NAME);
         m_hTarget = KwCreateMessageTarget(
             u"CptMonitor", u"プレビューモニター",
             [this, nRaise](HWND, UINT nMsg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-                if (nMsg == WM_COPYDATA && lParam != 0)
-                    return m_core.OnCopyData(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+                if (nMsg == WM_COPYDATA && lParam != 0) {
+                    const LRESULT nResult =
+                        m_core.OnCopyData(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+                    Sync();
+                    return nResult;
+                }
                 if (nMsg == nRaise) {
-                    if (isMinimized()) showNormal();
-                    raise();
-                    activateWindow();
+                    BringToFront();
                     return 1;
                 }
                 if (nMsg == WM_CLOSE) {
@@ -140,8 +315,29 @@ public:
     void Initialise()
     {
         m_core.ReadSettings();
+        m_core.m_hMonitor = m_hTarget;
+        // The last editor gone, the program ends by its closing steps;
+        // never from inside the request being handled.
+        m_core.m_fnEnd = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
         m_core.SetUpOutput(m_hTarget, m_hStop, m_hPreview, m_hScope);
         m_bPanel = m_core.m_profile.bExpansion;
+        m_pSkipCheck->SetCheck(m_core.m_profile.bSkip ? BST_CHECKED : BST_UNCHECKED);
+        m_pWave->SetCheck(m_core.m_profile.nScopeType == 0 ? BST_CHECKED : BST_UNCHECKED);
+        m_pVector->SetCheck(m_core.m_profile.nScopeType == 1 ? BST_CHECKED : BST_UNCHECKED);
+        m_pBright->SetPos(m_core.m_profile.nBright);
+        m_core.RefreshOutputState();
+        Sync();
+        connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+            m_core.RefreshOutputState();
+            Sync();
+        });
+        connect(&m_meterTimer, &QTimer::timeout, this, [this] {
+            if (m_core.RefreshMeters()) {
+                m_pMeters[0]->SetPos(m_core.m_nMeter[0]);
+                m_pMeters[1]->SetPos(m_core.m_nMeter[1]);
+            }
+        });
+        m_meterTimer.start(15);
         ApplySizeLimits();
     }
 
@@ -172,6 +368,7 @@ public:
             resize(size.cx, size.cy);
         }
         m_core.ApplyStartPictures();
+        Sync();
         m_lastSize = size();
         AspectHint();
     }
@@ -217,11 +414,28 @@ protected:
         if (ToQ(p.rcToggleArea).contains(pt)) {
             m_bPanel = !m_bPanel;
             ApplySizeLimits();
-            const int nSide = m_layout.Metrics().nSideW;
-            m_lastSize = QSize(width() + (m_bPanel ? nSide : -nSide), height());
-            resize(m_lastSize);
+            // Maximised, the panel takes its room from the picture.
+            if (!isMaximized()) {
+                const int nSide = m_layout.Metrics().nSideW;
+                m_lastSize = QSize(width() + (m_bPanel ? nSide : -nSide), height());
+                resize(m_lastSize);
+            }
             Relayout();
         }
+    }
+    // The keys reach the monitor before any control sees them.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::KeyPress && (pWatched == this || isAncestorOf(qobject_cast<QWidget*>(pWatched)))) {
+            const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+            if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) m_core.OnKey(CCptMonitorCore::MonitorKey::Enter);
+            else if (nKey == Qt::Key_PageUp) m_core.OnKey(CCptMonitorCore::MonitorKey::PageUp);
+            else if (nKey == Qt::Key_PageDown) m_core.OnKey(CCptMonitorCore::MonitorKey::PageDown);
+            else return QWidget::eventFilter(pWatched, pEvent);
+            Sync();
+            return true;
+        }
+        return QWidget::eventFilter(pWatched, pEvent);
     }
     void closeEvent(QCloseEvent* pEvent) override
     {
@@ -256,16 +470,243 @@ private:
         m_pPreview->setGeometry(ToQ(p.rcPicture));
         m_pTake->setGeometry(ToQ(p.rcTake));
         const RECT* small[] = {&p.rcBack, &p.rcSkip, &p.rcClear, &p.rcPause};
-        for (size_t i = 0; i < m_small.size(); ++i) m_small[i]->setGeometry(ToQ(*small[i]));
+        const RECT* labels[] = {&p.rcBackLabel, &p.rcSkipLabel, &p.rcClearLabel, &p.rcPauseLabel};
+        for (size_t i = 0; i < 4; ++i) {
+            m_pButtons[i + 1]->setGeometry(ToQ(*small[i]));
+            m_pLabels[i + 1]->setGeometry(ToQ(*labels[i]));
+        }
+        m_pBgLabel->setGeometry(ToQ(p.rcBgLabel));
+        m_pBgCombo->setGeometry(ToQ(p.rcBgCombo).adjusted(0, 0, 0, -(p.rcBgCombo.bottom - p.rcBgCombo.top) + m_layout.Metrics().nRowH));
+        m_pBgCombo->SetDroppedHeight(p.rcBgCombo.bottom - p.rcBgCombo.top);
+        m_pFgLabel->setGeometry(ToQ(p.rcFgLabel));
+        m_pFgCombo->setGeometry(ToQ(p.rcFgCombo).adjusted(0, 0, 0, -(p.rcFgCombo.bottom - p.rcFgCombo.top) + m_layout.Metrics().nRowH));
+        m_pFgCombo->SetDroppedHeight(p.rcFgCombo.bottom - p.rcFgCombo.top);
+        m_pSkipCheck->setGeometry(ToQ(p.rcSkipCheck));
+        // The side panel's controls show with the panel.
+        const std::pair<QWidget*, const RECT*> side[] = {
+            {m_pScopeLabel, &p.rcScopeLabel}, {m_pScopeArea, &p.rcScope}, {m_pWave, &p.rcWave}, {m_pVector, &p.rcVector},
+            {m_pBrightLabel, &p.rcBrightLabel}, {m_pBright, &p.rcBright}, {m_pMeterLabel, &p.rcMeterLabel},
+            {m_pMeters[0], &p.rcMeter1}, {m_pMeters[1], &p.rcMeter2}};
+        for (const auto& [pWidget, pRect] : side) {
+            pWidget->setGeometry(ToQ(*pRect));
+            pWidget->setVisible(m_bPanel);
+        }
         m_core.ShowWaveform(m_bPanel);
         update();
+    }
+
+    void CreateControls()
+    {
+        const double dx = m_layout.Metrics().nMinW / static_cast<double>(CMonitorMetrics().nMinW);
+        const double dy = m_layout.Metrics().nMinH / static_cast<double>(CMonitorMetrics().nMinH);
+        m_pTake = new CPngButton(this, dx, dy);
+        m_pTake->setObjectName("take");
+        m_pTake->setText(u"TAKE"_qs);
+        // STOP, BACK, SKIP, CLEAR, PAUSE: their symbols.
+        const std::function<void(QPainter&)> symbols[] = {
+            [](QPainter& p) { p.drawRect(QRectF(5, 5, 10, 10)); },
+            [](QPainter& p) { p.drawPolygon(QPolygonF({QPointF(15, 4), QPointF(5, 10), QPointF(15, 16)})); },
+            [](QPainter& p) { p.drawPolygon(QPolygonF({QPointF(5, 4), QPointF(15, 10), QPointF(5, 16)})); },
+            [](QPainter& p) {
+                p.setPen(QPen(p.brush().color(), 2.5));
+                p.drawLine(QPointF(5, 5), QPointF(15, 15));
+                p.drawLine(QPointF(15, 5), QPointF(5, 15));
+            },
+            [](QPainter& p) {
+                p.drawRect(QRectF(5, 4, 3.5, 12));
+                p.drawRect(QRectF(11.5, 4, 3.5, 12));
+            }};
+        const char16_t* texts[] = {u"STOP", u"BACK", u"SKIP", u"CLEAR", u"PAUSE"};
+        const int ids[] = {IDC_MONITOR_STOP, IDC_MONITOR_BACK, IDC_MONITOR_SKIP, IDC_MONITOR_CLEAR, IDC_MONITOR_PAUSE};
+        for (int i = 0; i < 5; ++i) {
+            m_pButtons[i] = new CPictureButton(this, dx, dy, symbols[i]);
+            m_pButtons[i]->setObjectName(ToQ(CString(texts[i])).toLower());
+            m_pButtons[i]->setText(ToQ(CString(texts[i])));
+            m_pButtons[i]->setEnabled(false);
+            const int nId = ids[i];
+            connect(m_pButtons[i], &QAbstractButton::clicked, this, [this, nId] { Command(nId); });
+            m_pLabels[i] = RowStatic(texts[i], SS_CENTER);
+        }
+        m_pButtons[0]->hide();
+        m_pLabels[0]->hide();
+        m_pTake->setEnabled(false);
+        connect(m_pTake, &QAbstractButton::clicked, this, [this] { Command(IDC_MONITOR_TAKE); });
+
+        m_pBgLabel = RowStatic(u"背景 :", SS_LEFT);
+        m_pFgLabel = RowStatic(u"前景 :", SS_LEFT);
+        m_pBgCombo = new CCptDrawComboBox(this, CBS_DROPDOWNLIST);
+        m_pBgCombo->setObjectName("background");
+        for (const char16_t* psz : {u"格子", u"黒", u"灰色", u"白", u"指定色", u"静止画"}) m_pBgCombo->AddString(psz);
+        m_pBgCombo->SetCurSel(0);
+        m_pBgCombo->SetNotifyHandler([this](CWnd*, UINT nCode) {
+            if (nCode == CBN_SELCHANGE) OnBackgroundCombo();
+        });
+        m_pFgCombo = new CCptDrawComboBox(this, CBS_DROPDOWNLIST);
+        m_pFgCombo->setObjectName("foreground");
+        for (const char16_t* psz : {u"なし", u"静止画"}) m_pFgCombo->AddString(psz);
+        m_pFgCombo->SetCurSel(0);
+        m_pFgCombo->SetNotifyHandler([this](CWnd*, UINT nCode) {
+            if (nCode == CBN_SELCHANGE) OnForegroundCombo();
+        });
+        m_pSkipCheck = new CCptDrawButton(this, BS_AUTOCHECKBOX);
+        m_pSkipCheck->SetWindowText(u"遅延時にスキップ");
+        m_pSkipCheck->m_nToolProfile = 1;
+        m_pSkipCheck->m_crCheckBack = RGB(35, 35, 35);
+        m_pSkipCheck->SetNotifyHandler([this](CWnd*, UINT nCode) {
+            if (nCode == BN_CLICKED) m_core.SetSkip(m_pSkipCheck->GetCheck() == BST_CHECKED);
+        });
+
+        m_pScopeLabel = new CCptDrawStatic(this, SS_LEFT);
+        m_pScopeLabel->SetWindowText(u"スコープ");
+        m_pScopeArea = new QWidget(this);
+        m_pScopeArea->setObjectName("scope");
+        m_pWave = new CCptDrawButton(this, BS_AUTORADIOBUTTON);
+        m_pWave->SetWindowText(u"波形");
+        m_pVector = new CCptDrawButton(this, BS_AUTORADIOBUTTON);
+        m_pVector->SetWindowText(u"ベクトル");
+        for (CCptDrawButton* pRadio : {m_pWave, m_pVector}) {
+            pRadio->m_nToolProfile = 1;
+            pRadio->SetNotifyHandler([this, pRadio](CWnd*, UINT nCode) {
+                if (nCode != BN_CLICKED) return;
+                m_pWave->SetCheck(pRadio == m_pWave ? BST_CHECKED : BST_UNCHECKED);
+                m_pVector->SetCheck(pRadio == m_pVector ? BST_CHECKED : BST_UNCHECKED);
+                m_core.SetScopeType(pRadio == m_pVector ? 1 : 0);
+            });
+        }
+        m_pBrightLabel = new CCptDrawStatic(this, SS_LEFT);
+        m_pBrightLabel->SetWindowText(u"輝度 :");
+        m_pBright = new CCptDrawSliderCtl(this, TBS_NOTICKS);
+        m_pBright->setObjectName("bright");
+        m_pBright->SetRange(1, 255);
+        m_pBright->SetNotifyHandler([this](CWnd*, UINT) { m_core.SetBrightness(m_pBright->GetPos()); });
+        m_pMeterLabel = new CCptDrawStatic(this, SS_LEFT);
+        m_pMeterLabel->SetWindowText(u"音量メーター");
+        for (auto*& pMeter : m_pMeters) pMeter = new CVolumeProgressCtrl(this);
+    }
+    CCptDrawStatic* RowStatic(const char16_t* pszText, DWORD dwStyle)
+    {
+        auto* pStatic = new CCptDrawStatic(this, dwStyle);
+        pStatic->SetWindowText(pszText);
+        pStatic->m_crBack = RGB(35, 35, 35);
+        return pStatic;
+    }
+
+    void Command(int nId)
+    {
+        m_core.OnCommand(nId);
+        Sync();
+    }
+    void OnBackgroundCombo()
+    {
+        m_core.OnBackgroundSelected(
+            m_pBgCombo->GetCurSel(),
+            [this](DWORD& rgb) {
+                const QColor chosen = QColorDialog::getColor(ToQColor(rgb), this);
+                if (!chosen.isValid()) return false;
+                rgb = RGB(chosen.red(), chosen.green(), chosen.blue());
+                return true;
+            },
+            [this](CString& strPath) { return AskPicture(strPath); });
+        Sync();
+    }
+    void OnForegroundCombo()
+    {
+        m_core.OnForegroundSelected(m_pFgCombo->GetCurSel(), [this](CString& strPath) { return AskPicture(strPath); });
+        Sync();
+    }
+    bool AskPicture(CString& strPath)
+    {
+        QFileDialog dialog(this, QString(), ToQ(strPath));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(u"tga"_qs);
+        dialog.setNameFilters(QtFilters());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        strPath = CString(dialog.selectedFiles().front().toStdU16String().c_str());
+        return true;
+    }
+    // "Name|patterns|Name|patterns|" as Qt's "Name (patterns)" filters.
+    static QStringList QtFilters()
+    {
+        const QStringList parts = ToQ(CString(MONITOR_PICTURE_FILTER)).split(u'|');
+        QStringList filters;
+        for (int i = 0; i + 1 < parts.size(); i += 2) {
+            QString strPatterns = parts[i + 1];
+            strPatterns.replace(u';', u' ');
+            QString strName = parts[i];
+            const qsizetype nParen = strName.indexOf(u'(');
+            if (nParen >= 0) strName = strName.left(nParen).trimmed();
+            filters << strName + u" ("_qs + strPatterns + u' ' + strPatterns.toLower() + u')';
+        }
+        return filters;
+    }
+
+    // The core's state onto the controls.
+    void Sync()
+    {
+        const CMonitorButtons& b = m_core.m_buttons;
+        m_pTake->setEnabled(b.bTake);
+        const bool bEnabled[5] = {b.bStop, b.bBack, b.bSkip, b.bClear, b.bPause};
+        for (int i = 0; i < 5; ++i) {
+            m_pButtons[i]->setEnabled(bEnabled[i]);
+            if (m_pLabels[i]->m_crText != m_core.m_crLabels[i]) {
+                m_pLabels[i]->m_crText = m_core.m_crLabels[i];
+                m_pLabels[i]->Invalidate();
+            }
+        }
+        if (m_core.m_nFocusSerial != m_nFocusSerial) {
+            m_nFocusSerial = m_core.m_nFocusSerial;
+            QWidget* pFocus = m_core.m_nFocusId == IDC_MONITOR_TAKE ? static_cast<QWidget*>(m_pTake)
+                              : m_core.m_nFocusId == IDC_MONITOR_STOP ? m_pButtons[0]
+                                                                      : m_pButtons[3];
+            if (pFocus->isVisible() && pFocus->isEnabled()) pFocus->setFocus();
+        }
+        if (m_pTake->m_nTakeCount != m_core.m_nTakeCount) {
+            m_pTake->m_nTakeCount = m_core.m_nTakeCount;
+            m_pTake->update();
+        }
+        const QString strTitle = ToQ(MonitorTitle(CString(KW_CPTMONITOR_FILE_VERSION), m_core.m_strCaptionTitle));
+        if (windowTitle() != strTitle) setWindowTitle(strTitle);
+        if (m_pBgCombo->GetCurSel() != m_core.m_nBackgroundCombo) m_pBgCombo->SetCurSel(m_core.m_nBackgroundCombo);
+        if (m_pFgCombo->GetCurSel() != m_core.m_nForegroundCombo) m_pFgCombo->SetCurSel(m_core.m_nForegroundCombo);
+        if (m_core.m_bRefreshTimer && !m_refreshTimer.isActive()) m_refreshTimer.start(10);
+        else if (!m_core.m_bRefreshTimer && m_refreshTimer.isActive()) m_refreshTimer.stop();
+    }
+
+    // A second start asks for the window: restored when minimised, raised
+    // and given the keyboard. The window manager is asked as a pager asks,
+    // because the request comes without the operator's input on this
+    // window and an ordinary one may be refused as stealing the focus.
+    void BringToFront()
+    {
+        if (isMinimized()) showNormal();
+        show();
+        raise();
+        activateWindow();
+        ActivateByWindowManager(*this);
     }
 
     CCptMonitorCore& m_core;
     const CMonitorLayout& m_layout;
     QWidget* m_pPreview = nullptr;
-    QPushButton* m_pTake = nullptr;
-    std::vector<QPushButton*> m_small;
+    CPngButton* m_pTake = nullptr;
+    CPictureButton* m_pButtons[5] = {};   // STOP, BACK, SKIP, CLEAR, PAUSE
+    CCptDrawStatic* m_pLabels[5] = {};    // 1021..1025
+    CCptDrawStatic* m_pBgLabel = nullptr;
+    CCptDrawStatic* m_pFgLabel = nullptr;
+    CCptDrawComboBox* m_pBgCombo = nullptr;
+    CCptDrawComboBox* m_pFgCombo = nullptr;
+    CCptDrawButton* m_pSkipCheck = nullptr;
+    CCptDrawStatic* m_pScopeLabel = nullptr;
+    QWidget* m_pScopeArea = nullptr;
+    CCptDrawButton* m_pWave = nullptr;
+    CCptDrawButton* m_pVector = nullptr;
+    CCptDrawStatic* m_pBrightLabel = nullptr;
+    CCptDrawSliderCtl* m_pBright = nullptr;
+    CCptDrawStatic* m_pMeterLabel = nullptr;
+    CVolumeProgressCtrl* m_pMeters[2] = {};
+    QTimer m_refreshTimer;   // 200
+    QTimer m_meterTimer;     // 201
+    int m_nFocusSerial = 0;
     HWND m_hTarget = nullptr;
     HWND m_hPreview = nullptr;
     HWND m_hScope = nullptr;
@@ -294,13 +735,23 @@ int main(int argc, char** argv)
         dDpiY = pScreen->logicalDotsPerInchY();
     }
     SetLayoutUnits(dDpiX, dDpiY);
-    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+    // Test hook: with a journal named, the recording output stands in for
+    // the output manager and appends every call to it.
+    std::unique_ptr<IMonitorOutput> pOutput;
+    if (const char* pszJournal = std::getenv("KW_MONITOR_OUTPUT_JOURNAL"); pszJournal != nullptr && *pszJournal != 0) {
+        auto pRecording = std::make_unique<CRecordingMonitorOutput>();
+        pRecording->strJournal = pszJournal;
+        pOutput = std::move(pRecording);
+    } else {
+        pOutput = MakeVacMonitorOutput();
+    }
     CCptMonitorCore core(*pOutput, strFolder);
     core.CreateFrameMemory();
     const CMonitorLayout layout{CMonitorMetrics(dDpiX, dDpiY)};
     int nExit = 0;
     {
         CMonitorWindow window(core, layout);
+        application.installEventFilter(&window);
         window.Initialise();
         // A position given before the window maps is one the window
         // manager keeps.

@@ -1,28 +1,43 @@
 // The preview monitor on a display of the test's own: openbox places it,
 // an edge dragged by the mouse keeps its picture 16:9, a second start ends
 // at once, and closing it by the keyboard stores its window in the
-// operator's profile.
+// operator's profile. With its output journal: a caption sent as the
+// editor sends it, then TAKE, PAUSE and the background chosen by the mouse
+// and the Enter key reach the output; minimised, a second start brings it
+// back with the keyboard.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/NamedSegment.h"
 #include "platform/Registry.h"
+#include "editor/frame/MonitorRecords.h"
+#include "platform/MessageTarget.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "system/base/VyrRecords.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
 // The picture's frame and the button row around it, at 96 dpi.
 constexpr int s_nFrameWidth = 2 * 28;
 constexpr int s_nFrameHeight = 2 * 26 + 97;
+// openbox's iconify button, left of maximise and close in its title bar.
+constexpr int s_nIconifyFromRight = 44;
 
 class CptMonitorOnDisplay : public CTempRootTest {
 protected:
@@ -66,9 +81,82 @@ protected:
         return std::abs(pw - a) <= 2 && std::abs(ph - b) <= 2 && std::abs(pw * 9 - ph * 16) <= 16;
     }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
+    // The journal's lines so far.
+    std::vector<std::string> Journal() const
+    {
+        std::ifstream in(m_strJournal);
+        std::vector<std::string> lines;
+        for (std::string s; std::getline(in, s);) lines.push_back(s);
+        return lines;
+    }
+    int Count(const std::string& strLine) const
+    {
+        const auto lines = Journal();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), strLine));
+    }
+    std::string JournalText() const
+    {
+        std::ostringstream out;
+        for (const auto& s : Journal()) out << s << " | ";
+        return out.str();
+    }
+    // The controls the test presses, where the monitor lays them out at 96
+    // dpi without the side panel: the picture 16:9 inside its frame, the
+    // button row below it.
+    struct CPlaces {
+        QRect rcPicture, rcTake, rcPause, rcBgCombo;
+    };
+    static CPlaces Places(const QRect& client)
+    {
+        const int a = client.width() - s_nFrameWidth, b = client.height() - s_nFrameHeight;
+        const int pw = std::min(a, b * 16 / 9), ph = std::min(a * 9 / 16, b);
+        const int y0 = 15 + 2 * 26 + ph, xSmall = 28 + 138 + 2 * 5, nStep = 60 + 5;
+        CPlaces p;
+        p.rcPicture = QRect(28, 26, pw, ph);
+        p.rcTake = QRect(28, y0, 138, 61);
+        p.rcPause = QRect(xSmall + 3 * nStep, y0, 60, 41);
+        p.rcBgCombo = QRect(xSmall + 4 * nStep + 38 + 5, y0, 78, 25);
+        return p;
+    }
+    // A control's middle on the screen.
+    QPoint Centre(const QRect& rc) const { return m_window.client.topLeft() + rc.center(); }
+
+    // Another program's window on the display, which takes the keyboard
+    // from the monitor when the operator clicks it.
+    class COtherWindow {
+    public:
+        explicit COtherWindow(const std::string& strDisplay)
+        {
+            m_pDisplay = XOpenDisplay(strDisplay.c_str());
+            if (m_pDisplay == nullptr) return;
+            m_window = XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 700, 500, 300, 200, 0, 0,
+                                           0x808080);
+            XStoreName(m_pDisplay, m_window, "other");
+            XWMHints hints{};
+            hints.flags = InputHint;
+            hints.input = True;
+            XSetWMHints(m_pDisplay, m_window, &hints);
+            XMapWindow(m_pDisplay, m_window);
+            XFlush(m_pDisplay);
+        }
+        ~COtherWindow()
+        {
+            if (m_pDisplay == nullptr) return;
+            XDestroyWindow(m_pDisplay, m_window);
+            XCloseDisplay(m_pDisplay);
+        }
+        bool Open() const { return m_pDisplay != nullptr; }
+        unsigned long Id() const { return m_window; }
+
+    private:
+        Display* m_pDisplay = nullptr;
+        Window m_window = 0;
+    };
 
     CXSession m_x;
     CKwProcess m_monitor;
+    std::string m_strJournal;
+    CXWindow m_window;
 };
 
 TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
@@ -134,6 +222,121 @@ TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
     const int nStoredWidth = static_cast<int>(profile.GetProfileInt(u"Window", u"right", 0)) -
                              static_cast<int>(profile.GetProfileInt(u"Window", u"left", 0));
     EXPECT_GE(nStoredWidth, dragged.client.width());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondStartRestoresIt)
+{
+    m_strJournal = m_strRoot + "/journal.txt";
+    SaveEnv("KW_MONITOR_OUTPUT_JOURNAL", m_strJournal);
+    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor().has_value() && Monitor()->client.width() == 645; })) << Shot("start");
+    m_window = *Monitor();
+    const CPlaces places = Places(m_window.client);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Count("GetOutputCtrl 0") == 1; })) << JournalText();
+
+    // A caption as the editor's playout sends it: a still picture, taken by hand.
+    HWND hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                         KWMT_TOPLEVEL);
+    ASSERT_NE(hEditor, nullptr);
+    HWND hMonitor = nullptr;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        EnumWindows([](HWND h, LPARAM l) -> BOOL {
+            if (GetProp(h, MONITOR_PROPERTY_NAME) == 0) return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&hMonitor));
+        return hMonitor != nullptr;
+    }));
+    MONITOR_DRAW_PREVIEW_RECORD record{};
+    VYR_EVENT_INFO event{};
+    std::memcpy(event.FileName, "A001.TGA", 8);
+    std::memcpy(record.EventInfo, &event, sizeof event);
+    KwCopyMonitorText(record.szPath, u"/captions/A001.DAT");
+    KwCopyMonitorText(record.szTitle, u"News");
+    COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
+    DWORD_PTR dwResult = 0;
+    ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(hEditor),
+                                 reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000, &dwResult), 0);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Count("Standby /captions/A001.DAT") == 1; })) << JournalText();
+    EXPECT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
+    Shot("caption stood by");
+
+    // TAKE by the mouse plays it; PAUSE twice pauses and resumes it.
+    // (A click before the refresh enabled TAKE is lost: clicked again.)
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+        return m_x.WaitFor([&] { return Count("Play 0") == 1; }, 2000);
+    }, 10000)) << JournalText() << Shot("take");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcPause).x(), Centre(places.rcPause).y());
+        return m_x.WaitFor([&] { return Count("Pause") == 1; }, 2000);
+    }, 10000)) << JournalText() << Shot("pause");
+    Shot("paused");
+    m_x.Click(Centre(places.rcPause).x(), Centre(places.rcPause).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return Count("Resume") == 1; })) << JournalText() << Shot("resume");
+
+    // The background combo: "黒", the list's second row, chosen by the mouse.
+    const int nBackgrounds = Count("ChangeBackground 0, 0, 5, 0, 1920x1080");
+    m_x.Click(Centre(places.rcBgCombo).x(), Centre(places.rcBgCombo).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("combo");
+    Shot("background list");
+    const QRect list = m_x.Popup();
+    m_x.Click(list.left() + list.width() / 2, list.top() + list.height() * 3 / 12);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Count("ChangeBackground 0, 0, 5, 0, 1920x1080") == nBackgrounds + 1; }))
+        << JournalText() << Shot("background");
+    Shot("background black");
+
+    // Enter on the window: TAKE has the keyboard once playing resumed.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcPicture).x(), Centre(places.rcPicture).y());
+        return m_x.ActiveWindow() == Monitor()->id;
+    }, 10000)) << Shot("focus");
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Count("Take 0") == 1; })) << JournalText() << Shot("enter");
+
+    // Minimised by its title bar's button, then a second start: back, in
+    // front, with the keyboard (Enter takes again).
+    const CXWindow shown = *Monitor();
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(shown.frame.right() - s_nIconifyFromRight, shown.frame.top() + (shown.client.top() - shown.frame.top()) / 2);
+        return m_x.WaitFor([&] { return Monitor()->hidden; }, 2000);
+    }, 10000)) << Shot("minimise");
+    Shot("minimised");
+    // The operator works in another window meanwhile.
+    COtherWindow other(m_x.DisplayName());
+    ASSERT_TRUE(other.Open());
+    std::optional<CXWindow> otherShown;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.id == other.Id() || w.title == "other") otherShown = w;
+        return otherShown.has_value();
+    })) << Shot("other");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(otherShown->client.center().x(), otherShown->client.center().y());
+        return m_x.WaitFor([&] { return m_x.ActiveWindow() == otherShown->id; }, 2000);
+    }, 10000)) << Shot("other active");
+    Shot("other active");
+    CKwProcess second;
+    ASSERT_TRUE(second.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_EQ(second.WaitForSingleObject(10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(m_x.WaitFor([&] { return !Monitor()->hidden && m_x.ActiveWindow() == Monitor()->id; }))
+        << Shot("restored");
+    // Painted again: the TAKE button's face where it was.
+    const QPoint take = Centre(places.rcTake) - m_window.client.topLeft();
+    EXPECT_TRUE(m_x.WaitFor([&] { return qGray(m_x.Grab().pixel(take + Monitor()->client.topLeft())) > 40; }))
+        << Shot("repainted");
+    Shot("restored");
+    m_x.Key("Return");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Count("Take 0") == 2; })) << JournalText() << Shot("restored enter");
+
+    m_x.CloseWindow(Monitor()->id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(10000), WAIT_OBJECT_0);
+    EXPECT_EQ(Journal().back(), "Disconnect");
+    DestroyWindow(hEditor);
 }
 
 } // namespace

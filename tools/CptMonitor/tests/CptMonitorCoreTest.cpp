@@ -16,33 +16,18 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
+#include "tools/CptMonitor/tests/MonitorTestSupport.h"
 
 namespace {
 
-class CptMonitorCore : public CTempRootTest {
+class CptMonitorCore : public monitortest::CMonitorTest {
 protected:
-    void SetUp() override
-    {
-        kwtest::UseTestRuntimeFolder();
-        CTempRootTest::SetUp();
-        // Named objects of this test program only: others run beside it.
-        SaveEnv(kw::kObjectNamespaceVariable, "cptmonitor-" + std::to_string(::getpid()));
-        m_strFolder = m_strRoot + "/program/";
-        std::filesystem::create_directories(m_strFolder);
-    }
-    void WriteFile(const std::string& strName, const std::string& strText)
-    {
-        std::ofstream(m_strFolder + strName, std::ios::binary) << strText;
-    }
     void WriteProfile(std::initializer_list<std::tuple<const char16_t*, const char16_t*, int>> values)
     {
         CKwAppProfile profile(MONITOR_PROFILE_KEY);
         for (const auto& [pszSection, pszEntry, n] : values) profile.WriteProfileInt(pszSection, pszEntry, n);
     }
     CString Folder() const { return CString(m_strFolder.c_str()); }
-
-    std::string m_strFolder;
-    CRecordingMonitorOutput m_output;
 };
 
 TEST_F(CptMonitorCore, ProfileDefaultsAndBrightnessClamps)
@@ -131,7 +116,7 @@ TEST_F(CptMonitorCore, FailedConnectionLeavesOutputCommandsIdle)
     EXPECT_FALSE(m_output.HasOutputCtrl());
     m_output.calls.clear();
     core.ShowWaveform(true);
-    EXPECT_EQ(m_output.Draw(0, nullptr), 0);
+    EXPECT_NE(m_output.Draw(0, nullptr), 0);
     EXPECT_TRUE(m_output.calls.empty());
 }
 
@@ -185,7 +170,7 @@ TEST_F(CptMonitorCore, ClosingWritesTheProfileTellsEditorsAndDeletesOnlyItsFolde
     std::ofstream(strConfigured + "/keep.txt") << "operator's file";
     WriteFile("CptMonitor.ini", "[File]\r\nTempLoacalFolder=" + strConfigured + "\r\n");
 
-    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE_NAME);
+    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE);
     int nQuits[2] = {0, 0};
     HWND hEditors[2];
     for (int i = 0; i < 2; ++i)
@@ -231,7 +216,7 @@ TEST_F(CptMonitorCore, ClosingWritesTheProfileTellsEditorsAndDeletesOnlyItsFolde
 
 TEST_F(CptMonitorCore, ClosingWithoutEditorOrFolderTellsAndDeletesNothing)
 {
-    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE_NAME);
+    const UINT nQuit = RegisterWindowMessage(MONITOR_QUIT_MESSAGE);
     int nQuits = 0;
     HWND hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [&](HWND, UINT nMsg, WPARAM, LPARAM) -> LRESULT {
         if (nMsg == nQuit) ++nQuits;

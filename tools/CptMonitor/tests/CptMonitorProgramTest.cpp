@@ -35,6 +35,13 @@ protected:
             << "SETQVSLOGFOLDER=" << strFolder << "/logs\r\nSETQVSLOGTYPE=1\r\n";
         SaveEnv("KW_PROGRAM_DIR", strFolder + "/");
     }
+    // The exit code once the process ended within 10 s; 99 when it did not.
+    static DWORD ExitCode(CKwProcess& process)
+    {
+        DWORD dwExit = 99;
+        if (process.WaitForSingleObject(10000) == WAIT_OBJECT_0) process.GetExitCodeProcess(&dwExit);
+        return dwExit;
+    }
     // The running monitor's window, waiting for it to open.
     static HWND WaitForMonitor()
     {
@@ -61,24 +68,58 @@ TEST_F(CptMonitorProgram, OneInstanceWithItsNamesAndProfileAtClosing)
     {
         kwtest::CPeerProcess second({}, "CptMonitor");
         ASSERT_TRUE(second.Started());
-        ASSERT_EQ(second.Process().WaitForSingleObject(10000), WAIT_OBJECT_0);
-        DWORD dwExit = 99;
-        second.Process().GetExitCodeProcess(&dwExit);
-        EXPECT_EQ(dwExit, 0u);
+        EXPECT_EQ(ExitCode(second.Process()), 0u);
     }
     EXPECT_EQ(FindMonitorByProperty(), hMonitor);
 
     PostMessage(hMonitor, WM_CLOSE, 0, 0);
-    ASSERT_EQ(first.Process().WaitForSingleObject(10000), WAIT_OBJECT_0);
-    DWORD dwExit = 99;
-    first.Process().GetExitCodeProcess(&dwExit);
-    EXPECT_EQ(dwExit, 0u);
+    ASSERT_EQ(ExitCode(first.Process()), 0u);
     const CKwAppProfile profile(MONITOR_PROFILE_KEY);
     EXPECT_NE(profile.GetProfileInt(u"Window", u"show", 0), 0u);
     // Opened at (0, 0) at its minimum size, the panel hidden.
     EXPECT_EQ(profile.GetProfileInt(u"Window", u"left", -1), 0u);
     EXPECT_EQ(profile.GetProfileInt(u"Window", u"expansion", -1), 0u);
     EXPECT_EQ(profile.GetProfileInt(u"Expansion", u"bright", 0), 1u);
+}
+
+// Detached by the last of its editors, the monitor ends by its closing
+// steps: the profile written and its own temporary folder gone.
+TEST_F(CptMonitorProgram, TheLastEditorToDetachEndsItWithItsClosingSteps)
+{
+    const std::string strTemp = m_strRoot + "/temp";
+    std::filesystem::create_directories(strTemp);
+    std::ofstream(m_strRoot + "/program/CptMonitor.ini", std::ios::binary) << "[File]\r\nTempLoacalFolder=" << strTemp << "\r\n";
+    SaveEnv("KW_MONITOR_OUTPUT_JOURNAL", m_strRoot + "/journal.txt");
+    kwtest::CPeerProcess monitor({}, "CptMonitor");
+    ASSERT_TRUE(monitor.Started());
+    const HWND hMonitor = WaitForMonitor();
+    ASSERT_NE(hMonitor, nullptr);
+    const std::string strOwn = strTemp + "/CptMonitor-" + std::to_string(monitor.Process().GetProcessId());
+    EXPECT_TRUE(std::filesystem::is_directory(strOwn));
+
+    HWND hEditors[2];
+    for (HWND& h : hEditors)
+        h = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, KWMT_TOPLEVEL);
+    auto send = [&](HWND hEditor, uint32_t nKind) {
+        MONITOR_FILE_RECORD record{};
+        COPYDATASTRUCT cds{nKind, nKind == COPYDATA_MONITOR_RESET ? 0u : static_cast<DWORD>(sizeof record), &record};
+        DWORD_PTR dwResult = 0;
+        return SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(hEditor), reinterpret_cast<LPARAM>(&cds),
+                                  SMTO_NORMAL, 5000, &dwResult) != 0;
+    };
+    ASSERT_TRUE(send(hEditors[0], COPYDATA_MONITOR_FILE));
+    ASSERT_TRUE(send(hEditors[1], COPYDATA_MONITOR_FILE));
+    ASSERT_TRUE(send(hEditors[0], COPYDATA_MONITOR_RESET));
+    // Still there for the other editor: it answers the next request.
+    EXPECT_TRUE(send(hEditors[1], COPYDATA_MONITOR_FILE));
+    EXPECT_EQ(monitor.Process().WaitForSingleObject(0), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(send(hEditors[1], COPYDATA_MONITOR_RESET));
+    ASSERT_EQ(ExitCode(monitor.Process()), 0u);
+    const CKwAppProfile profile(MONITOR_PROFILE_KEY);
+    EXPECT_NE(profile.GetProfileInt(u"Window", u"show", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(strOwn));
+    EXPECT_TRUE(std::filesystem::is_directory(strTemp));
+    for (HWND h : hEditors) DestroyWindow(h);
 }
 
 } // namespace

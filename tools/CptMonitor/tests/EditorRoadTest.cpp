@@ -5,8 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "editor/frame/MonitorLink.h"
 #include "editor/frame/MonitorRecords.h"
@@ -63,6 +68,45 @@ TEST_F(EditorRoad, EditorStartsFindsAndFillsTheRealMonitor)
     ASSERT_NE(pView, nullptr);
     EXPECT_EQ(std::memcmp(pView, frame.GetBufferByte(), frame.GetSize()), 0);
     opened.UnmapViewOfFile(pView);
+}
+
+// The editor's frame and caption reach the real program's output: its
+// journal shows what the program asked of it.
+TEST_F(EditorRoad, EditorsFrameAndCaptionReachTheMonitorsOutput)
+{
+    const std::string strJournal = m_strRoot + "/journal.txt";
+    SaveEnv("KW_MONITOR_OUTPUT_JOURNAL", strJournal);
+    ASSERT_TRUE(StartMonitorProgram());
+    const HWND hMonitor = FindMonitorWindow();
+    ASSERT_NE(hMonitor, nullptr);
+    MonitorLink link;
+    link.hOwner = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                        KWMT_TOPLEVEL);
+    ASSERT_TRUE(link.mutex.CreateMutex(FALSE, MONITOR_MEMORY_MUTEX_NAME));
+    CKWFrameBuffer frame(64, 36, 1);
+    uint32_t nHash = 2166136261u;
+    for (DWORD i = 0; i < frame.GetSize(); ++i) {
+        frame.GetBufferByte()[i] = static_cast<BYTE>(i * 11 + 3);
+        nHash = (nHash ^ frame.GetBufferByte()[i]) * 16777619u;
+    }
+    ASSERT_TRUE(link.SendFrame(&frame));
+    MONITOR_DRAW_PREVIEW_RECORD record{};
+    std::memcpy(record.EventInfo + 80, "temp.dat", 8);
+    KwCopyMonitorText(record.szPath, u"/preview/temp.dat");
+    KwCopyMonitorText(record.szTitle, u"作画プレビュー");
+    ASSERT_TRUE(SendMonitorRecord(hMonitor, link.hOwner, COPYDATA_DRAW_PREVIEW, &record, sizeof record));
+
+    char szHash[16];
+    std::snprintf(szHash, sizeof szHash, "%08x", nHash);
+    // Both were handled before their sends returned.
+    std::vector<std::string> lines;
+    std::ifstream in(strJournal);
+    for (std::string s; std::getline(in, s);) lines.push_back(s);
+    const auto has = [&](const std::string& strLine) { return std::find(lines.begin(), lines.end(), strLine) != lines.end(); };
+    EXPECT_TRUE(has(std::string("Draw 0, 64x36, ") + szHash));
+    EXPECT_TRUE(has("Standby /preview/temp.dat"));
+    link.frameMemory.Release();
+    DestroyWindow(link.hOwner);
 }
 
 } // namespace

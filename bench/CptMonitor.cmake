@@ -1,0 +1,6 @@
+# bench_CptMonitor: the monitor's copy of a 3840 x 2160 frame out of the
+# frame memory, against a plain memcpy of the same bytes.
+if(TARGET CptMonitorCore AND TARGET benchmark::benchmark)
+  add_executable(bench_CptMonitor ${CMAKE_CURRENT_LIST_DIR}/CptMonitorBench.cpp)
+  target_link_libraries(bench_CptMonitor PRIVATE CptMonitorCore benchmark::benchmark)
+endif()
