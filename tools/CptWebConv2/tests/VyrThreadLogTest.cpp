@@ -189,7 +189,13 @@ TEST_F(VyrThreadLog, TheWriterRunsBelowNormalPriority)
     const int nOwn = getpriority(PRIO_PROCESS, 0);
     CVyrThreadLog log;
     log.Start();
-    EXPECT_GT(niceOfWriter(), nOwn);
+    // The thread names itself and takes its priority as it starts.
+    int nNice = niceOfWriter();
+    for (int i = 0; i < 5000 && nNice <= nOwn; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        nNice = niceOfWriter();
+    }
+    EXPECT_GT(nNice, nOwn);
     log.Stop();
 }
 
