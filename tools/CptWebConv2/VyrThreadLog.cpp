@@ -11,6 +11,7 @@
 #include "platform/File.h"
 #include "platform/ShellFiles.h"
 #include "platform/ThreadName.h"
+#include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
 #include "system/base/VyrLog.h"
 
@@ -136,7 +137,9 @@ void CVyrThreadLog::Start()
         std::lock_guard lock(m_pState->queueLock);
         m_pState->bWake = false;
     }
-    m_thread = std::thread(&CVyrThreadLog::Run, m_pState);
+    // Below normal, so that writing the log never holds up a channel.
+    m_thread = KwStartThread("cptwebconv2-log", THREAD_PRIORITY_BELOW_NORMAL,
+                             [pState = m_pState] { CVyrThreadLog::Run(pState); });
 }
 
 void CVyrThreadLog::Stop()

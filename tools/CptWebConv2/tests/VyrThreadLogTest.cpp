@@ -1,13 +1,17 @@
 #include "tools/CptWebConv2/VyrThreadLog.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <latch>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -160,6 +164,39 @@ TEST_F(VyrThreadLog, LinesWithoutPathOrAfterStopAreDropped)
     EXPECT_EQ(text.find("before"), std::string::npos);
     EXPECT_EQ(text.find("after stop"), std::string::npos);
     EXPECT_LT(text.find("waits"), text.find("kept"));
+}
+
+// The writer runs below normal priority, so a burst of log lines never
+// holds up the channels that write them.
+TEST_F(VyrThreadLog, TheWriterRunsBelowNormalPriority)
+{
+    const auto niceOfWriter = [] {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string strName;
+            std::getline(comm, strName);
+            if (strName != "cptwebconv2-log") continue;
+            std::ifstream stat(task.path() / "stat");
+            std::string strStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            // Fields after the name: state is field 3, nice field 19.
+            std::istringstream fields(strStat.substr(strStat.rfind(')') + 2));
+            std::string strField;
+            for (int i = 3; i <= 19 && fields >> strField; ++i) {}
+            return std::stoi(strField);
+        }
+        return -100;
+    };
+    const int nOwn = getpriority(PRIO_PROCESS, 0);
+    CVyrThreadLog log;
+    log.Start();
+    // The thread names itself and takes its priority as it starts.
+    int nNice = niceOfWriter();
+    for (int i = 0; i < 5000 && nNice <= nOwn; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        nNice = niceOfWriter();
+    }
+    EXPECT_GT(nNice, nOwn);
+    log.Stop();
 }
 
 TEST_F(VyrThreadLog, RingRecordsWrapAndTheIndexSurvivesRestarts)
