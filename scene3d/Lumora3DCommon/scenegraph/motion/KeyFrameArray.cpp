@@ -8,12 +8,11 @@
 
 namespace {
 
-// Times of keys read from a file may sit at the ends of the int32 range;
-// the spreading step wraps there as the original arithmetic did rather
-// than overflowing.
-int32_t AddFrames(int32_t t, int32_t n)
+// Times of keys read from a file may sit at the ends of the int32 range:
+// they stop there, so the keys stay in order.
+int32_t AddFrames(int32_t t, int64_t n)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(n));
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(t) + n, INT32_MIN, INT32_MAX));
 }
 
 int32_t EvenDown(int32_t t)
@@ -488,8 +487,8 @@ void CKeyFrameArray::MoveStartToWait()
 {
     if (m_keys.empty()) return;
     const int32_t b = m_keys.front().time;
-    for (auto& key : m_keys) key.time = AddFrames(key.time, -b);
-    SetWaitFirst(AddFrames(m_nWaitFirst, b));
+    for (auto& key : m_keys) key.time = AddFrames(key.time, -static_cast<int64_t>(b));
+    SetWaitFirst(static_cast<int32_t>(static_cast<uint32_t>(m_nWaitFirst) + static_cast<uint32_t>(b)));
     DiscardTable();
 }
 

@@ -41,10 +41,10 @@ static_assert(sizeof(LM3D_KEY_SELECTION) == 72);
 class CKeyFrameArray : public CEditorObject, public CExtendTimeInterface {
 public:
     enum { kRecordBytes = 68 };
-    // Tables up to this many frames (4 MiB) are kept; a channel whose last
-    // key lies later answers each frame from its segment directly, with
-    // the same values.
-    enum : int32_t { kMaxTableFrames = 1 << 20 };
+    // Tables up to this many frames (1 MiB, 72 minutes at 60 frames) are
+    // kept; a channel whose last key lies later answers each frame from
+    // its segment directly, with the same values.
+    enum : int32_t { kMaxTableFrames = 1 << 18 };
 
     CKeyFrameArray();
     ~CKeyFrameArray() override;
