@@ -265,7 +265,14 @@ TEST_F(EditorObjectTest, SaveAnswersZeroAtTwoGigabytesAndPassesStreamErrors)
     }
     CPlainNode node;
     CChunkCtrl nowhere;
-    EXPECT_THROW(node.SaveRecord(&nowhere), CFileException*);
+    bool bThrown = false;
+    try {
+        node.SaveRecord(&nowhere);
+    } catch (CFileException* e) {
+        bThrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
 }
 
 TEST_F(EditorObjectTest, ConstructorTakesAndRaisesTheCounter)
