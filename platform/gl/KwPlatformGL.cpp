@@ -23,7 +23,7 @@ struct KwGLSurface {
 struct KwGLContext {
     EGLContext context = EGL_NO_CONTEXT;
     std::thread::id owner;              // the thread it is current on; empty when none
-    int nSwapInterval = 1;
+    int nSwapInterval = 0;              // off screen nothing waits for a blank
     ~KwGLContext();
 };
 

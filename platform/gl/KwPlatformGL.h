@@ -73,8 +73,8 @@ BOOL KwGLDeleteContext(HGLRC hContext);
 BOOL KwGLMakeCurrent(KwGLSurface* pSurface, HGLRC hContext);
 HGLRC KwGLGetCurrentContext();
 KwGLSurface* KwGLGetCurrentSurface();
-// Recorded on the current context; off screen there is no blank to wait
-// for. FALSE without a current context.
+// Recorded on the current context (0 until set); off screen there is no
+// blank to wait for. FALSE without a current context.
 BOOL KwGLSwapInterval(int nInterval);
 int KwGLGetSwapInterval();
 // Any GL or EGL entry point by name; Mesa answers for any name, so whether

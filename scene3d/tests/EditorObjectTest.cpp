@@ -14,6 +14,7 @@
 
 using lm3dtest::CByteStream;
 using lm3dtest::CBytes;
+using lm3dtest::Key;
 using lm3dtest::Record;
 
 namespace {
@@ -88,14 +89,6 @@ std::string Save(CEditorObject& node)
     stream.CreateMemory();
     EXPECT_EQ(node.SaveRecord(&stream), 1);
     return lm3dtest::StreamBytes(stream);
-}
-
-LM3D_KEY_RECORD Key(int32_t t, float v)
-{
-    LM3D_KEY_RECORD key {};
-    key.time = t;
-    key.value = v;
-    return key;
 }
 
 CBytes KeyFrameOwn(const std::vector<LM3D_KEY_RECORD>& keys)

@@ -10,17 +10,10 @@
 
 using lm3dtest::CByteStream;
 using lm3dtest::CBytes;
+using lm3dtest::Key;
 using lm3dtest::Record;
 
 namespace {
-
-LM3D_KEY_RECORD Key(int32_t t, float v = 0.0f)
-{
-    LM3D_KEY_RECORD key {};
-    key.time = t;
-    key.value = v;
-    return key;
-}
 
 void Fill(CKeyFrameArray& a, std::initializer_list<LM3D_KEY_RECORD> keys)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Object records laid out by hand, field by field as the record format
+// Object records and keys laid out by hand, field by field as the record format
 // gives them, for comparing with what the scene graph writes and for
 // feeding its readers.
 
@@ -10,6 +10,7 @@
 
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
 
 namespace lm3dtest {
 
@@ -70,6 +71,15 @@ private:
     CMemFile m_file;
     CChunkCtrl m_stream;
 };
+
+// A key at frame t with value v and flat handles.
+inline LM3D_KEY_RECORD Key(int32_t t, float v = 0.0f)
+{
+    LM3D_KEY_RECORD key {};
+    key.time = t;
+    key.value = v;
+    return key;
+}
 
 // Everything a memory stream holds.
 inline std::string StreamBytes(CChunkCtrl& stream)

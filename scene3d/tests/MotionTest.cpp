@@ -11,15 +11,9 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/tests/Lm3dRecordBytes.h"
 
-namespace {
+using lm3dtest::Key;
 
-LM3D_KEY_RECORD Key(int32_t t, float v = 0.0f)
-{
-    LM3D_KEY_RECORD key {};
-    key.time = t;
-    key.value = v;
-    return key;
-}
+namespace {
 
 CString Str(const char16_t* p) { return CString(p); }
 

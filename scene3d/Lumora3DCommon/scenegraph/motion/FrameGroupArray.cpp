@@ -276,31 +276,7 @@ int CFrameGroupArray::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int
         block.Finish(nRemaining);
         return 0;
     };
-    int32_t nCount = 0;
-    if (block.Failed() || block.Left() < 4 || !block.Read(nCount)) return fail();
-    m_takes.clear();
-    int32_t nSize = kRecordBytes;
-    if (nVersion != 1) {
-        nSize = 0;
-        if (block.Left() >= 4 && !block.Read(nSize)) return fail();
-    }
-    if (nCount != 0) {
-        // Every take must be present, and take at least a byte, before the
-        // list is allocated.
-        if (nCount < 0 || nSize <= 0
-            || static_cast<uint64_t>(nCount) * static_cast<uint64_t>(nSize) > block.Left())
-            return fail();
-        try {
-            m_takes.resize(static_cast<size_t>(nCount));
-        } catch (const std::bad_alloc&) {
-            return fail();
-        }
-        const uint32_t nTake = std::min<uint32_t>(static_cast<uint32_t>(nSize), kRecordBytes);
-        for (auto& take : m_takes) {
-            take = LM3D_TAKE_RECORD {};
-            if (!block.Read(&take, nTake) || !block.Skip(static_cast<uint32_t>(nSize) - nTake)) return fail();
-        }
-    }
+    if (!block.ReadRecordList(nVersion, m_takes)) return fail();
     if (nVersion >= 4) {
         m_nLiveIn = m_nLiveOut = 0;
         if (block.Left() >= 4 && !block.Read(m_nLiveIn)) return fail();

@@ -256,34 +256,32 @@ int32_t CKeyFrameArray::GetLastKeyTime(int bToGlobal)
     return ToGlobalIfAsked(m_keys.back().time, bToGlobal);
 }
 
-float CKeyFrameArray::GetMaxValue(int bWithHandles)
+template <class Better> float CKeyFrameArray::Extreme(float fStart, int bWithHandles, Better better) const
 {
     if (m_keys.empty()) return 0.0f;
-    float m = 0.0f;
+    float m = fStart;
+    const auto take = [&](float v) {
+        if (better(v, m)) m = v;
+    };
     const size_t n = m_keys.size();
     for (size_t i = 0; i < n; ++i) {
         const float y = m_keys[i].value;
-        m = std::max(m, y);
+        take(y);
         if (!bWithHandles) continue;
-        if (i > 0) m = std::max(m, y + m_keys[i].prevSpline[1] * (m_keys[i - 1].value - y));
-        if (i + 1 < n) m = std::max(m, y + m_keys[i].nextSpline[1] * (m_keys[i + 1].value - y));
+        if (i > 0) take(y + m_keys[i].prevSpline[1] * (m_keys[i - 1].value - y));
+        if (i + 1 < n) take(y + m_keys[i].nextSpline[1] * (m_keys[i + 1].value - y));
     }
     return m;
 }
 
+float CKeyFrameArray::GetMaxValue(int bWithHandles)
+{
+    return Extreme(0.0f, bWithHandles, [](float a, float b) { return a > b; });
+}
+
 float CKeyFrameArray::GetMinValue(int bWithHandles)
 {
-    if (m_keys.empty()) return 0.0f;
-    float m = 10000.0f;
-    const size_t n = m_keys.size();
-    for (size_t i = 0; i < n; ++i) {
-        const float y = m_keys[i].value;
-        m = std::min(m, y);
-        if (!bWithHandles) continue;
-        if (i > 0) m = std::min(m, y + m_keys[i].prevSpline[1] * (m_keys[i - 1].value - y));
-        if (i + 1 < n) m = std::min(m, y + m_keys[i].nextSpline[1] * (m_keys[i + 1].value - y));
-    }
-    return m;
+    return Extreme(10000.0f, bWithHandles, [](float a, float b) { return a < b; });
 }
 
 void CKeyFrameArray::SpreadTimes(int32_t nStep)
@@ -524,35 +522,11 @@ int CKeyFrameArray::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int n
         block.Finish(nRemaining);
         return 0;
     };
-    int32_t nCount = 0;
-    if (block.Failed() || block.Left() < 4 || !block.Read(nCount)) return fail();
-    m_keys.clear();
-    int32_t nSize = kRecordBytes;
-    if (nVersion != 1) {
-        nSize = 0;
-        if (block.Left() >= 4 && !block.Read(nSize)) return fail();
-    }
-    if (nCount != 0) {
-        // Every key must be present, and take at least a byte, before the
-        // keys are allocated: a 1 kB block never costs more than 68 kB.
-        if (nCount < 0 || nSize <= 0
-            || static_cast<uint64_t>(nCount) * static_cast<uint64_t>(nSize) > block.Left())
-            return fail();
-        try {
-            m_keys.resize(static_cast<size_t>(nCount));
-        } catch (const std::bad_alloc&) {
-            return fail();
-        }
-        const uint32_t nTake = std::min<uint32_t>(static_cast<uint32_t>(nSize), kRecordBytes);
-        for (auto& key : m_keys) {
-            key = LM3D_KEY_RECORD {};
-            if (!block.Read(&key, nTake) || !block.Skip(static_cast<uint32_t>(nSize) - nTake)) return fail();
-            key.sequence = 0;
-        }
-        // A file's keys are outside input: the order every query relies on
-        // is restored whatever the file holds.
-        SortKeys();
-    }
+    if (!block.ReadRecordList(nVersion, m_keys)) return fail();
+    for (auto& key : m_keys) key.sequence = 0;
+    // A file's keys are outside input: the order every query relies on is
+    // restored whatever the file holds.
+    SortKeys();
     RebuildSelection();
     if (nVersion >= 4) {
         if (block.Left() >= 4 && !block.Read(m_fExtendTime)) return fail();

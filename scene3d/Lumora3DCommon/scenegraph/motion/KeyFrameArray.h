@@ -122,6 +122,9 @@ private:
     int32_t ToLocalIfAsked(int32_t t, int bToLocal) const { return bToLocal ? ToLocalFrame(t) : t; }
     int32_t ToGlobalIfAsked(int32_t t, int bToGlobal) const { return bToGlobal ? ToGlobalFrame(t) : t; }
     static LM3D_KEY_RECORD NoKey();
+    // The start value and every key's value (and handle heights), the one
+    // that is better than all others.
+    template <class Better> float Extreme(float fStart, int bWithHandles, Better better) const;
 
     std::vector<LM3D_KEY_RECORD> m_keys;
     int32_t m_nEditMode = 0;

@@ -295,26 +295,25 @@ void CMotion::MoveStartToWait()
     TakeOwnWait(0);
 }
 
-void CMotion::ToAbsoluteValues()
+void CMotion::MapKeyValues(float (*fnMap)(float))
 {
     for (auto& channel : m_channels) {
         for (int32_t i = 0; i < channel.GetKeyCount(); ++i) {
             LM3D_KEY_RECORD key = channel.GetKey(i, 0);
-            key.value = std::min(key.value + 1.0f, 1.0f);
+            key.value = fnMap(key.value);
             channel.SetKey(i, key, 0, 0);
         }
     }
 }
 
+void CMotion::ToAbsoluteValues()
+{
+    MapKeyValues([](float v) { return std::min(v + 1.0f, 1.0f); });
+}
+
 void CMotion::ToRelativeValues()
 {
-    for (auto& channel : m_channels) {
-        for (int32_t i = 0; i < channel.GetKeyCount(); ++i) {
-            LM3D_KEY_RECORD key = channel.GetKey(i, 0);
-            key.value = key.value - 1.0f;
-            channel.SetKey(i, key, 0, 0);
-        }
-    }
+    MapKeyValues([](float v) { return v - 1.0f; });
 }
 
 int CMotion::WriteOwnData(CChunkCtrl* pStream)
@@ -349,16 +348,14 @@ int CMotion::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nVersion
 int CMotion::ReadChildren(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
                           int nVersion)
 {
-    for (int32_t i = 0; i < nCount; ++i) {
-        pStream->Seek(static_cast<int64_t>(nRecordStart + pOffsets[i]), CChunkCtrl::begin);
-        CString strType;
-        if (!ReadTypeName(pStream, strType)) return 0;
-        for (auto& channel : m_channels) {
-            if (strType == channel.GetTypeName()) {
-                if (!channel.LoadRecord(pStream, nVersion)) return 0;
-                break;
-            }
-        }
-    }
-    return 1;
+    // The node list is the four channels: the base reading fills them.
+    return CEditorObject::ReadChildren(pStream, pOffsets, nCount, nRecordStart, nVersion);
+}
+
+int CMotion::ReadChildrenNamed(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
+                               int nVersion, const char16_t* const (&names)[kChannels])
+{
+    const int nResult = CMotion::ReadChildren(pStream, pOffsets, nCount, nRecordStart, nVersion);
+    NameChannels(names);
+    return nResult;
 }

@@ -80,11 +80,16 @@ protected:
     // The channel names of the table of each kind, given again after a
     // read so names stored in files do not survive a load.
     void NameChannels(const char16_t* const (&names)[kChannels]);
+    // ReadChildren, then the names again.
+    int ReadChildrenNamed(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
+                          int nVersion, const char16_t* const (&names)[kChannels]);
 
 private:
     struct CHistory;
     // The wait rule of SetWaitFirst, applied to the motion's own wait.
     void TakeOwnWait(int32_t nWait);
+    // Every key's value through fnMap, written back with SetKey.
+    void MapKeyValues(float (*fnMap)(float));
 
     std::unique_ptr<CHistory> m_pHistory;
     CKeyFrameArray m_channels[kChannels];

@@ -21,9 +21,7 @@ CPostureMotion::CPostureMotion()
 int CPostureMotion::ReadChildren(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
                                  int nVersion)
 {
-    const int nResult = CMotion::ReadChildren(pStream, pOffsets, nCount, nRecordStart, nVersion);
-    NameChannels(s_postureNames);
-    return nResult;
+    return ReadChildrenNamed(pStream, pOffsets, nCount, nRecordStart, nVersion, s_postureNames);
 }
 
 CRotateMotion::CRotateMotion()
@@ -39,9 +37,7 @@ CRotateMotion::CRotateMotion()
 int CRotateMotion::ReadChildren(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
                                 int nVersion)
 {
-    const int nResult = CMotion::ReadChildren(pStream, pOffsets, nCount, nRecordStart, nVersion);
-    NameChannels(s_rotateNames);
-    return nResult;
+    return ReadChildrenNamed(pStream, pOffsets, nCount, nRecordStart, nVersion, s_rotateNames);
 }
 
 CSizeMotion::CSizeMotion()
@@ -56,9 +52,7 @@ CSizeMotion::CSizeMotion()
 int CSizeMotion::ReadChildren(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
                               int nVersion)
 {
-    const int nResult = CMotion::ReadChildren(pStream, pOffsets, nCount, nRecordStart, nVersion);
-    NameChannels(s_sizeNames);
-    return nResult;
+    return ReadChildrenNamed(pStream, pOffsets, nCount, nRecordStart, nVersion, s_sizeNames);
 }
 
 CColorMotion::CColorMotion()
@@ -78,9 +72,7 @@ CDiffuseMotion::CDiffuseMotion()
 int CDiffuseMotion::ReadChildren(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
                                  int nVersion)
 {
-    const int nResult = CColorMotion::ReadChildren(pStream, pOffsets, nCount, nRecordStart, nVersion);
-    NameChannels(s_diffuseNames);
-    return nResult;
+    return ReadChildrenNamed(pStream, pOffsets, nCount, nRecordStart, nVersion, s_diffuseNames);
 }
 
 CAmbientMotion::CAmbientMotion()

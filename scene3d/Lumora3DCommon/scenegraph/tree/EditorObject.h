@@ -25,9 +25,11 @@
 // The node list borrows its nodes: destroying a node never destroys the
 // nodes of its list. Destroying a node unlinks it from its parent.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "platform/CString.h"
@@ -153,6 +155,11 @@ public:
     bool Read(void* pBuf, uint32_t nCount);
     template <class T> bool Read(T& value) { return Read(&value, sizeof(T)); }
     bool Skip(uint64_t nCount);
+    // A counted list of fixed-size records: count, record size (not in
+    // version 1), records. The count and size must fit in the block before
+    // anything is allocated; a larger stored record is read as far as T
+    // goes and the rest skipped. On failure the list is empty.
+    template <class T> bool ReadRecordList(int nVersion, std::vector<T>& records);
     bool Failed() const { return m_bFailed; }
     void Fail() { m_bFailed = true; }
     void Finish(uint64_t& nRemaining);
@@ -164,3 +171,33 @@ private:
     uint64_t m_nUsed = 0;
     bool m_bFailed = false;
 };
+
+template <class T> bool COwnDataBlock::ReadRecordList(int nVersion, std::vector<T>& records)
+{
+    int32_t nCount = 0;
+    if (m_bFailed || Left() < 4 || !Read(nCount)) return false;
+    records.clear();
+    int32_t nSize = static_cast<int32_t>(sizeof(T));
+    if (nVersion != 1) {
+        nSize = 0;
+        if (Left() >= 4 && !Read(nSize)) return false;
+    }
+    if (nCount == 0) return true;
+    // Each record takes at least a byte: a 1 kB block never costs more
+    // than 1 kB of records of T.
+    if (nCount < 0 || nSize <= 0 || static_cast<uint64_t>(nCount) * static_cast<uint64_t>(nSize) > Left()) return false;
+    try {
+        records.resize(static_cast<size_t>(nCount));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const uint32_t nTake = std::min<uint32_t>(static_cast<uint32_t>(nSize), sizeof(T));
+    for (auto& record : records) {
+        record = T {};
+        if (!Read(&record, nTake) || !Skip(static_cast<uint32_t>(nSize) - nTake)) {
+            records.clear();
+            return false;
+        }
+    }
+    return true;
+}
