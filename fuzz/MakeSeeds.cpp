@@ -51,6 +51,9 @@
 #include "system/base/VyrRecordFiles.h"
 #include "system/videowriters/GVHQCore.h"
 #include "outside/gvcodec/gvcodec.h"
+#include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
 
 namespace {
 
@@ -688,6 +691,54 @@ void CptGraphSeeds()
     PutText("cptgraph_data", "pasted.txt", std::string("\x02\x01") + "7\t8\n9\t.5\t-\n");
 }
 
+std::vector<uint8_t> SavedRecord(CEditorObject& node)
+{
+    CChunkCtrl stream;
+    stream.CreateMemory();
+    node.SaveRecord(&stream);
+    std::vector<uint8_t> bytes(stream.Seek(0, CChunkCtrl::end));
+    stream.Seek(0, CChunkCtrl::begin);
+    stream.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// The selector byte is the kind (0 posture ... 9 effect, 10 take list)
+// plus 11 times the version less 1.
+void MotionRecordSeeds()
+{
+    const auto key = [](int32_t t, float v, float h) {
+        LM3D_KEY_RECORD k {};
+        k.time = t;
+        k.value = v;
+        k.prevSpline[0] = k.nextSpline[0] = h;
+        return k;
+    };
+    CPostureMotion posture;
+    posture.GetChannel(0)->InsertKey(key(0, 0.0f, 0.3f), 0, 0);
+    posture.GetChannel(0)->InsertKey(key(30, 100.0f, 0.3f), 0, 0);
+    posture.GetChannel(2)->InsertKey(key(12, -4.0f, 0.0f), 0, 0);
+    posture.m_fExtendTime = 1.5f;
+    posture.m_nWaitFirst = 3;
+    const std::vector<uint8_t> bytes = SavedRecord(posture);
+    Put("lm3d_motion_records", "posture_v8", bytes, 0 + 11 * 7);
+    Put("lm3d_motion_records", "posture_as_v3", bytes, 0 + 11 * 2);
+    CDiffuseMotion diffuse;
+    diffuse.GetChannel(3)->InsertKey(key(5, 0.5f, 0.0f), 0, 0);
+    Put("lm3d_motion_records", "diffuse_v4", SavedRecord(diffuse), 4 + 11 * 3);
+    CFrameGroupArray takes;
+    LM3D_TAKE_RECORD take {};
+    take.outTime = 60;
+    take.actionType = 1;
+    take.actionCount = 2;
+    takes.AddTake(take, 0);
+    take.inTime = 60;
+    take.outTime = -1;
+    take.actionType = 0;
+    takes.AddTake(take, 0);
+    takes.SetLive(10, 90);
+    Put("lm3d_motion_records", "takes_v8", SavedRecord(takes), 10 + 11 * 7);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -711,5 +762,6 @@ int main(int argc, char** argv)
     NextLoadSeeds();
     CaptoLoadSeeds();
     CptGraphSeeds();
+    MotionRecordSeeds();
     return 0;
 }

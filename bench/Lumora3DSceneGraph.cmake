@@ -1,0 +1,10 @@
+# bench_Lumora3DSceneGraph: one frame's motion evaluation of a scene of
+# 200 objects, as a fraction of the 16.68 ms frame period; the fitted
+# texture upload beside a direct one, and the area resampler.
+if(TARGET Lumora3DCommon)
+  add_executable(bench_Lumora3DSceneGraph ${CMAKE_CURRENT_LIST_DIR}/SceneGraphBench.cpp)
+  target_include_directories(bench_Lumora3DSceneGraph PRIVATE ${PROJECT_SOURCE_DIR})
+  find_package(OpenGL REQUIRED)
+  target_link_libraries(bench_Lumora3DSceneGraph PRIVATE Lumora3DCommon KwPlatform KwGLTestSupport OpenGL::GL
+                        benchmark::benchmark)
+endif()

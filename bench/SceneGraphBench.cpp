@@ -1,0 +1,129 @@
+// Motion evaluation as playback does it each frame: 200 objects, each with
+// a posture, a rotate and a size motion of four channels, every channel
+// asked for its value at the next frame. Channels carry eased and linear
+// segments over 600 frames; the first pass builds the per-frame tables,
+// so the figure is the steady state of a playing scene. The counter
+// frame_period_share is the time of one frame's evaluation over 16.68 ms.
+//
+// Texture upload of a 1920 x 1080 BGRA picture on llvmpipe through the
+// fitting call, beside the plain glTexImage2D of the same picture in the
+// same run (the fitting adds two error reads and the capability check),
+// and the area resampler from 1920 x 1080 to 1024 x 1024 as a share of
+// the frame period.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
+
+namespace {
+
+constexpr double kFramePeriod = 0.01668;
+
+struct CObjectMotions {
+    CPostureMotion posture;
+    CRotateMotion rotate;
+    CSizeMotion size;
+};
+
+void AddKeys(CMotion& motion, int nSeed)
+{
+    for (int ch = 0; ch < CMotion::kChannels; ++ch) {
+        for (int k = 0; k < 5; ++k) {
+            LM3D_KEY_RECORD key {};
+            key.time = k * 150;
+            key.value = static_cast<float>((nSeed * 7 + ch * 3 + k * 11) % 50);
+            if ((k + ch) % 2 == 0) {
+                key.prevSpline[0] = key.nextSpline[0] = 0.3f;
+                key.prevSpline[1] = key.nextSpline[1] = 0.1f;
+            }
+            motion.GetChannel(ch)->InsertKey(key, 0, 0);
+        }
+    }
+}
+
+void BM_Lm3dMotionEval(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<CObjectMotions>> objects;
+    for (int i = 0; i < 200; ++i) {
+        auto p = std::make_unique<CObjectMotions>();
+        AddKeys(p->posture, i);
+        AddKeys(p->rotate, i + 1);
+        AddKeys(p->size, i + 2);
+        objects.push_back(std::move(p));
+    }
+    const auto evaluate = [&](float t) {
+        float sum = 0.0f;
+        for (auto& p : objects)
+            for (CMotion* m : {static_cast<CMotion*>(&p->posture), static_cast<CMotion*>(&p->rotate),
+                               static_cast<CMotion*>(&p->size)})
+                for (int ch = 0; ch < CMotion::kChannels; ++ch) sum += m->GetChannelValue(t, ch, 1);
+        return sum;
+    };
+    evaluate(1.0f);
+    int nFrame = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluate(static_cast<float>(nFrame)));
+        nFrame = (nFrame + 1) % 660;
+    }
+    state.counters["frame_period_share"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFramePeriod, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Lm3dMotionEval);
+
+const std::vector<uint8_t>& Picture()
+{
+    static const std::vector<uint8_t> s_picture = [] {
+        std::vector<uint8_t> v(1920 * 1080 * 4);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint8_t>(i * 131 + (i >> 12));
+        return v;
+    }();
+    return s_picture;
+}
+
+template <bool bFit> void Upload(benchmark::State& state)
+{
+    CKwGLTestContext gl(16, 16);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const std::vector<uint8_t>& picture = Picture();
+    for (auto _ : state) {
+        if (bFit) TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA8, 1920, 1080, 0, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1920, 1080, 0, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
+        glFinish();
+    }
+    glDeleteTextures(1, &texture);
+}
+
+void BM_Lm3dTexImageDirect(benchmark::State& state) { Upload<false>(state); }
+BENCHMARK(BM_Lm3dTexImageDirect)->Unit(benchmark::kMillisecond);
+void BM_Lm3dTexImageFit(benchmark::State& state) { Upload<true>(state); }
+BENCHMARK(BM_Lm3dTexImageFit)->Unit(benchmark::kMillisecond);
+
+void BM_Lm3dResample(benchmark::State& state)
+{
+    const std::vector<uint8_t>& picture = Picture();
+    for (auto _ : state) {
+        std::unique_ptr<uint8_t[]> p(ResamplePixels32(picture.data(), 1920, 1080, 1024, 1024));
+        benchmark::DoNotOptimize(p.get());
+    }
+    state.counters["frame_period_share"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFramePeriod, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Lm3dResample)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
