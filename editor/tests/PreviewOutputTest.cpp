@@ -25,6 +25,7 @@
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 #include "engine/layers/LayerCtrl.h"
+#include "platform/NamedSegment.h"
 #include "platform/SharedMemory.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
@@ -107,6 +108,10 @@ protected:
         std::filesystem::create_symlink(KW_FAKE_MONITOR_PATH, m_strProgram + "/CptMonitor");
         m_strLog = m_strRoot + "/monitor.log";
         SaveEnv("KW_FAKE_MONITOR_LOG", m_strLog);
+        // The monitor's names and frame memory are this process's own:
+        // another test's editor filling a frame of another size into the
+        // same memory would change what this one reads back.
+        SaveEnv(kw::kObjectNamespaceVariable, "preview-" + std::to_string(::getpid()));
         // Editor tests running beside this one find the same monitor by
         // name; it records only what this process sends.
         SaveEnv("KW_FAKE_MONITOR_PEER", std::to_string(::getpid()));

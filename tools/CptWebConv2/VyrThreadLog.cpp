@@ -138,7 +138,7 @@ void CVyrThreadLog::Start()
         m_pState->bWake = false;
     }
     // Below normal, so that writing the log never holds up a channel.
-    m_thread = KwStartThread("cptwebconv2-log", THREAD_PRIORITY_BELOW_NORMAL,
+    m_thread = KwStartThread("VyrThreadLog", THREAD_PRIORITY_BELOW_NORMAL,
                              [pState = m_pState] { CVyrThreadLog::Run(pState); });
 }
 

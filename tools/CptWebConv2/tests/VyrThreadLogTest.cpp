@@ -175,7 +175,7 @@ TEST_F(VyrThreadLog, TheWriterRunsBelowNormalPriority)
             std::ifstream comm(task.path() / "comm");
             std::string strName;
             std::getline(comm, strName);
-            if (strName != "cptwebconv2-log") continue;
+            if (strName != "VyrThreadLog") continue;
             std::ifstream stat(task.path() / "stat");
             std::string strStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
             // Fields after the name: state is field 3, nice field 19.
