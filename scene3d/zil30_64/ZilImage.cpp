@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace zil {
 
@@ -129,6 +130,43 @@ int CopyBlock(const ZilImage* p, int row, int column, int columns, int rows, con
         else std::memcpy(pTo + nBlock, pImageRow, cbRow);
     }
     return 0;
+}
+
+// One output column's or row's source position, its neighbour (-1 past
+// the edge) and the neighbour's weight.
+struct CTap {
+    int n0 = 0;
+    int n1 = -1;
+    float f = 0.0f;
+};
+
+template <int BPP>
+void Stretch(const ZilImage* p, int width, int height, const CTap* xs, const CTap* ys, int nearest, uint8_t* pOut)
+{
+    const size_t cbRow = static_cast<size_t>(p->width) * BPP;
+    for (int y = 0; y < height; ++y) {
+        const CTap& ty = ys[y];
+        const uint8_t* pRow0 = p->bits + ty.n0 * cbRow;
+        if (nearest) {
+            for (int x = 0; x < width; ++x, pOut += BPP) std::memcpy(pOut, pRow0 + xs[x].n0 * BPP, BPP);
+            continue;
+        }
+        const uint8_t* pRow1 = ty.n1 >= 0 ? p->bits + ty.n1 * cbRow : nullptr;
+        const float fy = ty.f;
+        for (int x = 0; x < width; ++x, pOut += BPP) {
+            const CTap& tx = xs[x];
+            const uint8_t* p00 = pRow0 + tx.n0 * BPP;
+            const uint8_t* p10 = tx.n1 >= 0 ? pRow0 + tx.n1 * BPP : p00;
+            const uint8_t* p01 = pRow1 ? pRow1 + tx.n0 * BPP : p00;
+            const uint8_t* p11 = pRow1 && tx.n1 >= 0 ? pRow1 + tx.n1 * BPP : p00;
+            const float fx = tx.f;
+            for (int k = 0; k < BPP; ++k) {
+                const float left = p00[k] + (static_cast<float>(p01[k]) - p00[k]) * fy;
+                const float right = p10[k] + (static_cast<float>(p11[k]) - p10[k]) * fy;
+                pOut[k] = static_cast<uint8_t>(static_cast<int>(left + (right - left) * fx));
+            }
+        }
+    }
 }
 
 bool IsTargaExtension(const char* pszExt)
@@ -366,40 +404,36 @@ int zilStretchReadPixels(const ZilImage* p, int width, int height, void* pBuffer
     // An image without pixels has no neighbour to take, whatever its size
     // claims.
     if (!p || !p->bits || !pBuffer || p->width <= 0 || p->height <= 0) return -1;
-    const int W = p->width, H = p->height;
-    const int bpp = BytesPerPixel(p->format);
-    auto* pOut = static_cast<uint8_t*>(pBuffer);
-    auto at = [&](int x, int y) { return p->bits + (static_cast<size_t>(y) * W + x) * bpp; };
-    for (int y = 0; y < height; ++y) {
-        const float v = height == 1 ? 0.0f : static_cast<float>(y) / static_cast<float>(height - 1);
-        for (int x = 0; x < width; ++x, pOut += bpp) {
-            const float u = width == 1 ? 0.0f : static_cast<float>(x) / static_cast<float>(width - 1);
-            if (nearest) {
-                int sx = static_cast<int>(static_cast<float>(W - 1) * u + 0.5f);
-                int sy = static_cast<int>(static_cast<float>(H - 1) * v + 0.5f);
-                if (sx >= W) sx = W - 1;
-                if (sy >= H) sy = H - 1;
-                std::memcpy(pOut, at(sx, sy), bpp);
-                continue;
+    if (width <= 0 || height <= 0) return 0;
+    return Guarded(-1, [&] {
+        const int W = p->width, H = p->height;
+        const int bpp = BytesPerPixel(p->format);
+        // Each output column and row has one source position and weight,
+        // the same on every row and column: worked out once.
+        auto taps = [&](int nOut, int nIn) {
+            std::vector<CTap> out(static_cast<size_t>(nOut));
+            for (int i = 0; i < nOut; ++i) {
+                const float t = nOut == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(nOut - 1);
+                CTap& tap = out[i];
+                if (nearest) {
+                    tap.n0 = static_cast<int>(static_cast<float>(nIn - 1) * t + 0.5f);
+                    if (tap.n0 >= nIn) tap.n0 = nIn - 1;
+                    continue;
+                }
+                const float s = static_cast<float>(nIn - 1) * t;
+                tap.n0 = static_cast<int>(s);
+                tap.f = s - static_cast<float>(tap.n0);
+                if (tap.n0 >= nIn) tap.n0 = nIn - 1, tap.f = 0.0f;
+                // A neighbour past the edge is the pixel itself.
+                tap.n1 = tap.n0 + 1 < nIn ? tap.n0 + 1 : -1;
             }
-            const float sx = static_cast<float>(W - 1) * u, sy = static_cast<float>(H - 1) * v;
-            int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
-            float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
-            if (x0 >= W) x0 = W - 1, fx = 0.0f;
-            if (y0 >= H) y0 = H - 1, fy = 0.0f;
-            const bool bRight = x0 + 1 < W, bDown = y0 + 1 < H;
-            const uint8_t* p00 = at(x0, y0);
-            const uint8_t* p10 = bRight ? at(x0 + 1, y0) : p00;
-            const uint8_t* p01 = bDown ? at(x0, y0 + 1) : p00;
-            const uint8_t* p11 = bRight && bDown ? at(x0 + 1, y0 + 1) : p00;
-            for (int k = 0; k < bpp; ++k) {
-                const float left = p00[k] + (static_cast<float>(p01[k]) - p00[k]) * fy;
-                const float right = p10[k] + (static_cast<float>(p11[k]) - p10[k]) * fy;
-                pOut[k] = static_cast<uint8_t>(static_cast<int>(left + (right - left) * fx));
-            }
-        }
-    }
-    return 0;
+            return out;
+        };
+        const std::vector<CTap> xs = taps(width, W), ys = taps(height, H);
+        if (bpp == 4) Stretch<4>(p, width, height, xs.data(), ys.data(), nearest, static_cast<uint8_t*>(pBuffer));
+        else Stretch<3>(p, width, height, xs.data(), ys.data(), nearest, static_cast<uint8_t*>(pBuffer));
+        return 0;
+    });
 }
 
 int zilModulationAlpha(ZilImage* p)
