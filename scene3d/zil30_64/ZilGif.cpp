@@ -3,10 +3,9 @@
 // short screen descriptor or table ends that step, an end of file before
 // the wanted frame fails, and a frame whose data ends early keeps the
 // pixels decoded so far. A frame's size is trusted only when the bytes
-// after its descriptor could code that many pixels (at most 4096 pixels
-// from a code, at least one bit a code). The LZW decoder refuses a code
-// above the next free one, a chain longer than the table and a full
-// stack; each ends the frame as data ending early. An index past the
+// after its descriptor could code that many pixels (see MostPixels). The
+// LZW decoder refuses a code above the next free one, a chain longer than
+// the table and a full stack; each ends the frame as data ending early. An index past the
 // 256-entry tables (only from such data) is written as 0, 0, 0, 0.
 #include "scene3d/zil30_64/ZilReaders.h"
 
@@ -21,6 +20,16 @@ namespace {
 constexpr int kTableSize = 4096;
 constexpr int kStackSize = 8192;
 
+// The most pixels cb bytes of LZW codes can give: each code at least one
+// bit, a code's string at most one longer than any before it, and never
+// longer than the table.
+uint64_t MostPixels(uint64_t cb)
+{
+    const uint64_t n = cb * 8;
+    if (n <= kTableSize) return n * (n + 1) / 2;
+    return uint64_t{kTableSize} * (kTableSize + 1) / 2 + (n - kTableSize) * kTableSize;
+}
+
 class CGifContext {
 public:
     CGifContext(const uint8_t* pData, size_t cb) : m_p(pData), m_cb(cb) {}
@@ -33,7 +42,7 @@ private:
     bool Read(uint8_t* pOut, size_t cb)
     {
         const size_t n = std::min(cb, m_cb - m_nPos);
-        std::memcpy(pOut, m_p + m_nPos, n);
+        if (n) std::memcpy(pOut, m_p + m_nPos, n);
         m_nPos += n;
         return n == cb;
     }
@@ -224,7 +233,7 @@ void CGifContext::Extension(ZilImage* pImage)
 
 int CGifContext::DecodeFrame(ZilImage* pImage, int format, int32_t w, int32_t h, bool bInterlace)
 {
-    if (!PixelsFitData(uint64_t(w) * uint64_t(h), m_cb - m_nPos, 8 * kTableSize)) return -1;
+    if (uint64_t(w) * uint64_t(h) > MostPixels(m_cb - m_nPos)) return -1;
     if (SizeImage(pImage, w, h, format) != 0) return -1;
     if (m_nTransparent != -1) {
         pImage->hasTransparent = 1;
