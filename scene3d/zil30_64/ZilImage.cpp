@@ -299,7 +299,14 @@ ZilImage* zilCreateFromBMP(const char* pszPath, int format)
 }
 
 ZilImage* zilCreateFromDDS(const char*, int) { return nullptr; }
-ZilImage* zilCreateFromPSD(const char*, int) { return nullptr; }
+ZilImage* zilCreateFromPSD(const char* pszPath, int format)
+{
+    return Create([&](ZilImage* p) {
+        zil::Bytes data;
+        if (!pszPath || zil::ReadWholeFile(pszPath, data) != 0) return -1;
+        return zil::ReadPsd(p, data, format);
+    });
+}
 
 ZilImage* zilCreateFromGIF(const char* pszPath, int format, int frame)
 {

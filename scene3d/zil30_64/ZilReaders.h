@@ -44,6 +44,8 @@ inline bool PixelsFitData(uint64_t nPixels, uint64_t cbData, uint64_t nPerByte)
 }
 
 int ReadTarga(ZilImage* pImage, const Bytes& data, int format);
+// The merged composite of a PSD or PSB document.
+int ReadPsd(ZilImage* pImage, const Bytes& data, int format);
 
 // Frame nFrame into the image; with a null image, counts the frames.
 int ReadGif(ZilImage* pImage, const uint8_t* pData, size_t cb, int format, int nFrame, int* pnFrames);
