@@ -2,7 +2,9 @@
 // the same 1920 x 1080 PNG and JPEG files (a picture with gradients, flat
 // areas and noise, as a caption background has), and its resampling of a
 // 1920 x 1080 image to a 1024 x 1024 texture, nearest (range 1) and
-// bilinear (range 0), beside a memcpy of the texture's bytes.
+// bilinear (range 0), beside a memcpy of the texture's bytes. And the
+// merged composite of a generated 4000 x 3000 8-bit RGBA run-length PSD
+// beside the dispatcher's reading of the same file.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include "raster/ImgFile.h"
 #include "raster/ImgFileLT.h"
 #include "raster/KWFrameBuffer.h"
+#include "scene3d/tests/PsdGenerator.h"
 #include "scene3d/zil30_64/ZilImage.h"
 
 namespace {
@@ -64,9 +67,33 @@ bool WritePng(const std::string& strPath, const std::vector<uint8_t>& bgra)
     return true;
 }
 
+// Four planes of 4000 x 3000: bands of flat colour crossed by gradients,
+// and an alpha channel of flat and ramped areas.
+bool WritePsd(const std::string& strPath)
+{
+    constexpr uint32_t w = 4000, h = 3000;
+    psdgen::CDocSpec d;
+    d.width = w, d.height = h, d.compression = 1;
+    d.planes.assign(4, psdgen::Bytes(size_t(w) * h));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const bool bFlat = (x / 500 + y / 375) % 2 == 0;
+            d.planes[0][i] = uint8_t(bFlat ? 200 : x * 255 / w);
+            d.planes[1][i] = uint8_t(bFlat ? 60 : y * 255 / h);
+            d.planes[2][i] = uint8_t(bFlat ? 30 : (x ^ y) & 0xFF);
+            d.planes[3][i] = uint8_t(x < w / 2 ? 255 : (y & 0xFF));
+        }
+    const psdgen::Bytes file = psdgen::Build(d);
+    FILE* fp = std::fopen(strPath.c_str(), "wb");
+    if (!fp) return false;
+    const bool bOk = std::fwrite(file.data(), 1, file.size(), fp) == file.size();
+    return std::fclose(fp) == 0 && bOk;
+}
+
 struct CFiles {
     std::filesystem::path folder;
-    std::string strPng, strJpeg;
+    std::string strPng, strJpeg, strPsd;
     bool bOk = false;
     CFiles()
     {
@@ -75,10 +102,11 @@ struct CFiles {
         folder = strFolder;
         strPng = (folder / "picture.png").string();
         strJpeg = (folder / "picture.jpg").string();
+        strPsd = (folder / "document.psd").string();
         const std::vector<uint8_t> px = Picture();
         ZilImage* p = zilCreateImage(kW, kH, ZIL_FORMAT_BGRA);
         std::memcpy(zilGetBitsPtr(p), px.data(), px.size());
-        bOk = WritePng(strPng, px) && zilSaveToJPEG(p, strJpeg.c_str(), 90) == 0;
+        bOk = WritePng(strPng, px) && zilSaveToJPEG(p, strJpeg.c_str(), 90) == 0 && WritePsd(strPsd);
         zilReleaseImage(p);
         CImgFileLT::LoadLibraries();
     }
@@ -95,11 +123,12 @@ const CFiles& Files()
     return s_files;
 }
 
+template <ZilImage* (*Create)(const char*, int)>
 void LoadZil(benchmark::State& state, const std::string& strPath)
 {
     if (!Files().bOk) return state.SkipWithError("the pictures were not written");
     for (auto _ : state) {
-        ZilImage* p = zilCreateFromPNG(strPath.c_str(), ZIL_FORMAT_BGRA);
+        ZilImage* p = Create(strPath.c_str(), ZIL_FORMAT_BGRA);
         if (!p) return state.SkipWithError("the picture was not read");
         benchmark::DoNotOptimize(zilGetBitsPtr(p));
         zilReleaseImage(p);
@@ -117,9 +146,11 @@ void LoadImgFile(benchmark::State& state, const std::string& strPath)
     }
 }
 
-void BM_ZilPng1080(benchmark::State& state) { LoadZil(state, Files().strPng); }
+void BM_ZilPng1080(benchmark::State& state) { LoadZil<zilCreateFromPNG>(state, Files().strPng); }
 void BM_ImgFilePng1080(benchmark::State& state) { LoadImgFile(state, Files().strPng); }
-void BM_ZilJpeg1080(benchmark::State& state) { LoadZil(state, Files().strJpeg); }
+void BM_ZilJpeg1080(benchmark::State& state) { LoadZil<zilCreateFromJPEG>(state, Files().strJpeg); }
+void BM_ZilPsdComposite(benchmark::State& state) { LoadZil<zilCreateFromPSD>(state, Files().strPsd); }
+void BM_ImgFilePsdComposite(benchmark::State& state) { LoadImgFile(state, Files().strPsd); }
 void BM_ImgFileJpeg1080(benchmark::State& state) { LoadImgFile(state, Files().strJpeg); }
 
 void BM_ZilStretchRead(benchmark::State& state)
@@ -153,6 +184,8 @@ BENCHMARK(BM_ZilPng1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImgFilePng1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZilJpeg1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImgFileJpeg1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZilPsdComposite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImgFilePsdComposite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZilStretchRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
