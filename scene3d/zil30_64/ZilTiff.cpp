@@ -1,10 +1,13 @@
 // TIFF files through libtiff over the file's bytes; page 0 only, read with
 // libtiff's RGBA reader oriented top-left, whose premultiplied colour is
 // turned back into straight colour. Before the picture is sized, every
-// strip or tile must lie inside the data and, for codings with a bounded
-// ratio, hold enough bytes for what it decodes to. The writer stores 8-bit
+// strip or tile must lie inside the data and hold what it decodes to
+// (raster/TiffStriles.h), and the picture must be one the file's bytes
+// could code at 32768 pixels a byte. The writer stores 8-bit
 // RGBA with unassociated alpha, uncompressed.
 #include "scene3d/zil30_64/ZilReaders.h"
+
+#include "raster/TiffStriles.h"
 
 #include <tiffio.h>
 
@@ -71,46 +74,6 @@ TIFF* OpenStream(CTiffStream& stream, const char* pszMode)
     return tif;
 }
 
-// Bytes a coding makes of one stored byte at most; 0 where no bound is
-// known. PackBits repeats a byte 128 times from two; LZW's longest string
-// is 4096 bytes from a code of 9 bits or more; deflate gives at most 1032
-// to 1; JPEG at most 512 pixels of up to four samples a byte.
-uint64_t MaxRatio(uint16_t nCompression)
-{
-    switch (nCompression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    case COMPRESSION_LZW: return 4096;
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return 1032;
-    case COMPRESSION_JPEG: return 2048;
-    default: return 0;
-    }
-}
-
-bool StrilesPresent(TIFF* tif, uint64_t cbData, uint32_t h)
-{
-    const bool bTiled = TIFFIsTiled(tif);
-    const uint32_t n = bTiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-    if (n == 0) return false;
-    uint16_t nCompression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &nCompression);
-    const uint64_t nRatio = MaxRatio(nCompression);
-    uint32_t nRows = h;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &nRows);
-    if (nRows == 0 || nRows > h) nRows = h;
-    const uint32_t nPerPlane = (h + nRows - 1) / nRows;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t nOffset = TIFFGetStrileOffset(tif, i), cb = TIFFGetStrileByteCount(tif, i);
-        if (cb == 0 || nOffset > cbData || cb > cbData - nOffset) return false;
-        if (nRatio == 0) continue;
-        const uint64_t cbDecoded = bTiled ? TIFFTileSize64(tif)
-                                          : TIFFVStripSize64(tif, std::min(nRows, h - (i % nPerPlane) * nRows));
-        if (cbDecoded / nRatio > cb) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int DecodeTiff(const Bytes& data, CBgraTarget& target)
@@ -123,7 +86,7 @@ int DecodeTiff(const Bytes& data, CBgraTarget& target)
     uint16_t nExtra = 0;
     uint16_t* pExtra = nullptr;
     if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) && w > 0 && h > 0 &&
-        w <= 0x7FFFFFFF && h <= 0x7FFFFFFF && StrilesPresent(tif, data.size(), h) &&
+        w <= 0x7FFFFFFF && h <= 0x7FFFFFFF && kw::TiffStrilesPresent(tif, data.size(), h) &&
         PixelsFitData(uint64_t(w) * h, data.size(), 1 << 15)) {
         TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &nExtra, &pExtra);
         const bool bAlpha = nExtra > 0 && pExtra &&
