@@ -312,7 +312,8 @@ TEST(ZilPsd, ListsBothWays)
     EXPECT_EQ(forward, std::vector<int>({1, 2, 3}));
     EXPECT_EQ(backward, std::vector<int>({3, 2, 1}));
     const int key = 2;
-    EXPECT_EQ(ListFind(l, &key, [](const void* i, const void* k) { return *static_cast<const int*>(i) - *static_cast<const int*>(k); }), &b);
+    auto compare = [](const void* i, const void* k) { return *static_cast<const int*>(i) - *static_cast<const int*>(k); };
+    EXPECT_EQ(ListFind(l, &key, compare), &b);
     EXPECT_EQ(ListFind(l, &c, nullptr), &c);
     EXPECT_EQ(ListFind(l, &key, nullptr), nullptr);
     EXPECT_EQ(ListPopBack(l), &c);
@@ -324,10 +325,11 @@ TEST(ZilPsd, ListsBothWays)
 
 TEST(ZilPsd, ResourceBlocks)
 {
+    const Bytes next = psdgen::Resource(1001, "", {3, 4});
     const struct { const char* what; Bytes section; int code; uint32_t count; } cases[] = {
-        {"name of one character: no pad", psdgen::Resource(1000, "a", {1, 2}) + psdgen::Resource(1001, "", {3, 4}), kOk, 2},
-        {"name of two characters: its pad is consumed", psdgen::Resource(1000, "ab", {1, 2}) + psdgen::Resource(1001, "", {3, 4}), kOk, 2},
-        {"odd data size: its pad after the data", psdgen::Resource(1000, "", {1, 2, 3}) + psdgen::Resource(1001, "", {3, 4}), kOk, 2},
+        {"name of one character: no pad", psdgen::Resource(1000, "a", {1, 2}) + next, kOk, 2},
+        {"name of two characters: its pad is consumed", psdgen::Resource(1000, "ab", {1, 2}) + next, kOk, 2},
+        {"odd data size: its pad after the data", psdgen::Resource(1000, "", {1, 2, 3}) + next, kOk, 2},
         {"data size 0", CBe().Str("8BIM").U16(1000).U16(0).U32(0).b, kPastData, 0},
         {"wrong signature", CBe().Str("8BIX").U16(1000).U16(0).U32(2).U16(0).b, kBadResource, 0},
         {"slices of version 5", psdgen::Resource(1050, "", CBe().U32(5).b), kBadSlicesVersion, 1},
@@ -399,7 +401,8 @@ TEST(ZilPsd, LayersAndGroups)
     ASSERT_EQ(p.nParse, kOk);
     ASSERT_EQ(LayerCount(p.pDoc), 6u);
     EXPECT_EQ(MergedTransparency(p.pDoc), 1);
-    const struct { bool start, end; } groups[] = {{false, true}, {false, true}, {true, false}, {true, false}, {false, false}, {false, false}};
+    const struct { bool start, end; } groups[] = {{false, true}, {false, true},  {true, false},
+                                                  {true, false}, {false, false}, {false, false}};
     for (uint32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(LayerGroupStart(LayerAt(p.pDoc, i)), groups[i].start) << i;
         EXPECT_EQ(LayerGroupEnd(LayerAt(p.pDoc, i)), groups[i].end) << i;

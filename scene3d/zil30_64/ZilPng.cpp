@@ -5,6 +5,8 @@
 // widened, 16-bit samples are cut to 8.
 #include "scene3d/zil30_64/ZilReaders.h"
 
+#include "raster/PngMemory.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -14,28 +16,12 @@ namespace zil {
 
 namespace {
 
-struct CPngSource {
-    const Bytes* pData;
-    size_t nPos;
-};
-
-void ReadSource(png_structp png, png_bytep pOut, png_size_t cb)
-{
-    auto* s = static_cast<CPngSource*>(png_get_io_ptr(png));
-    if (cb > s->pData->size() - s->nPos) png_error(png, "short");
-    std::memcpy(pOut, s->pData->data() + s->nPos, cb);
-    s->nPos += cb;
-}
-
-[[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void Ignore(png_structp, png_const_charp) {}
-
 // Kept apart from the caller so that nothing the caller changes after
 // setjmp lives in this frame.
-bool ReadHeader(png_structp png, png_infop info, CPngSource* pSource, uint64_t& nStoredBits)
+bool ReadHeader(png_structp png, png_infop info, kw::CPngMemorySource* pSource, uint64_t& nStoredBits)
 {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, pSource, ReadSource);
+    png_set_read_fn(png, pSource, kw::PngReadMemory);
     png_read_info(png, info);
     nStoredBits = uint64_t(png_get_channels(png, info)) * png_get_bit_depth(png, info);
     png_set_expand(png);
@@ -59,10 +45,10 @@ bool ReadRows(png_structp png, png_bytep* pRows)
 
 int DecodePng(const Bytes& data, CBgraTarget& target)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Ignore);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, kw::PngLongjmpOnError, kw::PngIgnoreWarning);
     if (!png) return -1;
     png_infop info = png_create_info_struct(png);
-    CPngSource source {&data, 0};
+    kw::CPngMemorySource source {&data, 0};
     int nResult = -1;
     uint64_t nStoredBits = 0;
     if (info && ReadHeader(png, info, &source, nStoredBits)) {
