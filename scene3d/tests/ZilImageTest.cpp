@@ -3,8 +3,11 @@
 
 #include "scene3d/tests/ZilTestSupport.h"
 
+#include "platform/CodePage.h"
 #include "platform/DibTarget.h"
+#include "platform/File.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace ziltest;
@@ -223,4 +226,34 @@ TEST(ZilImage, TargaSavedAndReadBack)
     EXPECT_EQ(Bytes(opaque.begin() + 18, opaque.begin() + 22), Bytes({3, 2, 1, 255}));
     EXPECT_EQ(zilSaveToTARGA(rgb.get(), dir.File("no/such/folder.tga").c_str()), -1);
     EXPECT_EQ(zilCreateFromDDS(strPath.c_str(), ZIL_FORMAT_BGRA), nullptr);
+}
+
+TEST(ZilImage, PathsAreCodePage932ThroughTheDriveMap)
+{
+    CZilFolder dir("paths");
+    const char* pszOld = std::getenv("KW_ROOT");
+    const std::string strOld = pszOld ? pszOld : "";
+    ::setenv("KW_ROOT", dir.Path().c_str(), 1);
+    std::filesystem::create_directories(dir.Path() / "D" / "素材");
+    CImagePtr p(zilCreateImage(2, 1, ZIL_FORMAT_BGRA));
+    zilSetPixel(p.get(), 1, 0, 9, 8, 7, 6);
+    // "D:\素材\画像.TGA" as the system stores it: code page 932 bytes.
+    const std::string strStored = kw::Utf16ToCp932(u"D:\\素材\\画像.TGA");
+    ASSERT_EQ(zilSaveToTARGA(p.get(), strStored.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "D" / "素材" / "画像.TGA"));
+    EXPECT_EQ(zilCheckHeader(kw::Utf16ToCp932(u"d:\\素材\\画像.tga").c_str()), ZIL_FILE_TARGA);
+    CImagePtr back(zilCreateFromTARGA(kw::Utf16ToCp932(u"D:/素材/画像.tga").c_str(), ZIL_FORMAT_RGBA));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Pixel(back.get(), 1, 0), Bytes({9, 8, 7, 6}));
+    // Opened through CFile: a writer that denies reading keeps the loader
+    // out, as it keeps out the system's other readers.
+    {
+        CFile held;
+        ASSERT_TRUE(held.Open(u"D:\\素材\\画像.TGA", CFile::modeReadWrite | CFile::shareDenyRead));
+        EXPECT_EQ(zilCheckHeader(strStored.c_str()), ZIL_FILE_CANNOT_OPEN);
+        EXPECT_EQ(zilCreateFromTARGA(strStored.c_str(), ZIL_FORMAT_RGBA), nullptr);
+    }
+    EXPECT_EQ(zilCheckHeader(strStored.c_str()), ZIL_FILE_TARGA);
+    if (pszOld) ::setenv("KW_ROOT", strOld.c_str(), 1);
+    else ::unsetenv("KW_ROOT");
 }
