@@ -197,11 +197,14 @@ int ReadLayerRecord(CStream& s, CLayer* l)
 {
     bool ok = true;
     l->top = s.I32(ok), l->left = s.I32(ok), l->bottom = s.I32(ok), l->right = s.I32(ok);
-    l->channelCount = s.U16(ok);
+    // A record that fails stays in the list (where a failure is ignored, at
+    // the section's end): its count never exceeds the channels it holds.
+    const uint16_t nChannels = s.U16(ok);
     if (!ok) return kPastData;
-    if (l->channelCount > 56) return kBadChannelCount;
-    l->channels = static_cast<CChannel*>(AllocZeroed(size_t{l->channelCount} * sizeof(CChannel)));
+    if (nChannels > 56) return kBadChannelCount;
+    l->channels = static_cast<CChannel*>(AllocZeroed(size_t{nChannels} * sizeof(CChannel)));
     if (!l->channels) return kNoChannel;
+    l->channelCount = nChannels;
     for (uint16_t i = 0; i < l->channelCount; ++i) {
         l->channels[i].id = s.I16(ok);
         l->channels[i].length = s.version == 2 ? s.U64(ok) : s.U32(ok);
