@@ -125,8 +125,12 @@ int LayerPixels(const CDocument* pDoc, const CLayer* pLayer, uint32_t** ppEntrie
     const uint64_t plane = PlaneSize(uint32_t(w), uint32_t(h), hd->depth);
     // Each plane is held against its channel's bytes before anything is
     // allocated.
-    for (uint16_t i = 0; i < pLayer->channelCount; ++i)
-        if (plane / kPackBitsRatio > pLayer->channels[i].length) return kPastData;
+    const CStream& file = pDoc->image->stream;
+    for (uint16_t i = 0; i < pLayer->channelCount; ++i) {
+        const CChannel& c = pLayer->channels[i];
+        if (c.dataPos > file.cb || c.length > file.cb - c.dataPos || plane / kPackBitsRatio > c.length)
+            return kPastData;
+    }
     auto* pPlanes = static_cast<uint8_t*>(AllocZeroed(plane * pLayer->channelCount));
     if (!pPlanes) return kPastData;
     const uint8_t* views[56];
