@@ -50,10 +50,12 @@ struct CCountingTable {
     ~CCountingTable() { SetAllocTable(nullptr); }
 };
 
+// The document keeps pointing into the file's bytes, so it holds them.
 struct CParsed {
+    Bytes file;
     CDocument* pDoc = DocumentCreate();
     int nParse = -1, nComposite = -1;
-    explicit CParsed(const Bytes& file, bool bComposite = true)
+    explicit CParsed(Bytes bytes, bool bComposite = true) : file(std::move(bytes))
     {
         const CStream s {file.data(), file.size(), 0, 1};
         nParse = DocumentParse(pDoc, &s);
