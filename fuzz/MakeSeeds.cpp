@@ -34,6 +34,7 @@
 #include "engine/primitives/KWFillMap.h"
 #include "engine/scenestore/CashCollection.h"
 #include "datareaders/tests/XlsxTestWorkbook.h"
+#include "scene3d/tests/PsdGenerator.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/CptGraphCreate/CptGraphCreateDoc.h"
 #include "tools/CptGraphCreate/tests/ChartTemplateObjects.h"
@@ -739,6 +740,71 @@ void MotionRecordSeeds()
     Put("lm3d_motion_records", "takes_v8", SavedRecord(takes), 10 + 11 * 7);
 }
 
+// PSD documents of each colour mode and compression, one with resources,
+// layers and descriptors of every kind the parser keeps, and cuts of it.
+void PsdSeeds()
+{
+    using namespace psdgen;
+    CBe desc;
+    desc.Unicode("d").Key("null").U32(7);
+    desc.Key("Wdth").Str("UntF").Str("#Pxl").F64(12.5);
+    desc.Key("Nm  ").Str("TEXT").Unicode("name");
+    desc.Key("Lst ").Str("VlLs").U32(2).Str("long").U32(3).Str("enum").Key("Ornt").Key("Hrzn");
+    desc.Key("Fls ").Str("UnFl").Str("#Ang").U32(1).F64(1.0);
+    desc.Key("Cls ").Str("Clss").Unicode("c").Key("Clss");
+    desc.Key("Raw ").Str("tdta").U32(2).U16(0x4142);
+    desc.Key("Cmp ").Str("comp").U64(7);
+    CBe slice;
+    slice.U32(6).U32(0).U32(0).U32(2).U32(2).Unicode("g").U32(1);
+    slice.U32(1).U32(0).U32(1).U32(5).Unicode("s").U32(0).U32(0).U32(0).U32(2).U32(2);
+    for (int i = 0; i < 4; ++i) slice.Unicode("");
+    slice.U8(0).Unicode("").U32(0).U32(0).U8(255).U8(1).U8(2).U8(3);
+    CDocSpec d;
+    d.width = 4, d.height = 3;
+    d.planes.assign(4, Bytes(12, 0));
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t i = 0; i < 12; ++i) d.planes[c][i] = uint8_t(c * 60 + i * 7);
+    d.resources = Resource(1032, "g", CBe().U32(1).U64(0).U32(2).U32(64).U8(0).U32(96).U8(1).b) +
+                  Resource(1036, "", CBe().U32(1).U32(1).U32(1).U32(4).U32(4).U32(2).U16(24).U16(1).U16(0xFFD8).b) +
+                  Resource(1073, "", CBe().U32(3).U32(1).U32(0).U32(1).U32(2).U16(0).b) + Resource(1050, "", slice.b) +
+                  Resource(1065, "", CBe().U32(16).Raw(desc.b).b) + Resource(1005, "ab", {1, 2, 3});
+    CLayerSpec a;
+    a.right = 2, a.bottom = 2;
+    a.channels = {{0, ChannelData({1, 2, 3, 4}, 2, true)}, {1, ChannelData({5, 6, 7, 8}, 2, false)},
+                  {2, ChannelData({9, 9, 9, 9}, 2, true)}, {-1, ChannelData({255, 0, 255, 0}, 2, false)}};
+    a.mask = CBe().U32(0).U32(0).U32(2).U32(2).U8(255).U8(0).U16(0).b;
+    a.infos = Info("luni", CBe().Unicode("Layer").b) + Info("lyid", CBe().U32(5).b) +
+              Info("lspf", CBe().U32(0x80000000u).b) + Info("lfx2", CBe().U32(0).U32(16).Raw(desc.b).b) +
+              Info("vmsk", CBe().U32(3).U32(0).U16(6).U16(0).Raw(Bytes(22, 0)).U16(1).Raw(Bytes(24, 1)).b) +
+              Info("shmd", CBe().U32(1).Str("8BIM").Str("cmls").U32(0).U32(4 + uint32_t(desc.b.size())).U32(16).Raw(desc.b).b) +
+              Info("TySh", CBe().U16(1).F64(1).F64(0).F64(0).F64(1).F64(0).F64(0).U16(50).U32(16).Raw(desc.b).b) +
+              Info("fxrp", CBe().F64(1).F64(2).b) + Info("iOpa", {200, 0, 0, 0});
+    CLayerSpec open, close;
+    open.name = "<Layer group>";
+    open.infos = Info("lsct", CBe().U32(1).Str("8BIM").Str("norm").b);
+    close.name = "</Layer group>";
+    d.layerSection = LayerSection({close, a, open}, -3, Info("Patt", Bytes(20, 0)) + Info("Lr16", LayerInfoBody({a}, 1)));
+    const Bytes full = Build(d);
+    Put("zil_psd", "rgb-layers.psd", full);
+    for (size_t n : {size_t(26), size_t(60), full.size() / 2, full.size() - 3})
+        Put("zil_psd", "cut-" + std::to_string(n) + ".psd", Bytes(full.begin(), full.begin() + n));
+    d.compression = 1;
+    Put("zil_psd", "rgb-rle.psd", Build(d));
+    CDocSpec grey;
+    grey.mode = 1, grey.width = 5, grey.height = 2, grey.compression = 1;
+    grey.planes = {Bytes(10, 40), Bytes(10, 200)};
+    Put("zil_psd", "grey.psd", Build(grey));
+    CDocSpec cmyk = grey;
+    cmyk.mode = 4;
+    cmyk.planes = {Bytes(10, 255), Bytes(10, 0), Bytes(10, 128), Bytes(10, 30), Bytes(10, 255)};
+    Put("zil_psd", "cmyk.psd", Build(cmyk));
+    CDocSpec psb;
+    psb.version = 2, psb.depth = 16, psb.width = 3, psb.height = 2, psb.compression = 1;
+    psb.planes = {Bytes(12, 1), Bytes(12, 2), Bytes(12, 3)};
+    psb.layerSection = LayerSection({a}, 1, {}, 2);
+    Put("zil_psd", "deep.psb", Build(psb));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -763,5 +829,6 @@ int main(int argc, char** argv)
     CaptoLoadSeeds();
     CptGraphSeeds();
     MotionRecordSeeds();
+    PsdSeeds();
     return 0;
 }

@@ -65,6 +65,8 @@ extern "C" {
     X(avcodec, avcodec_send_frame)             \
     X(avcodec, avcodec_receive_packet)         \
     X(avcodec, avcodec_flush_buffers)          \
+    X(avformat, avformat_alloc_context)        \
+    X(avformat, av_find_input_format)          \
     X(avformat, avformat_open_input)           \
     X(avformat, avformat_find_stream_info)     \
     X(avformat, avformat_close_input)          \

@@ -5,6 +5,7 @@
 #include "raster/Kit.h"
 
 #include "raster/ImageFileIo.h"
+#include "raster/PngMemory.h"
 
 #include <png.h>
 
@@ -15,19 +16,6 @@ namespace kit {
 
 namespace {
 
-struct CReadState {
-    const Bytes* pData;
-    size_t nPos;
-};
-
-void ReadFromMemory(png_structp png, png_bytep pOut, png_size_t cb)
-{
-    auto* pState = static_cast<CReadState*>(png_get_io_ptr(png));
-    if (cb > pState->pData->size() - pState->nPos) png_error(png, "truncated");
-    std::memcpy(pOut, pState->pData->data() + pState->nPos, cb);
-    pState->nPos += cb;
-}
-
 void WriteToMemory(png_structp png, png_bytep pIn, png_size_t cb)
 {
     auto* pOut = static_cast<Bytes*>(png_get_io_ptr(png));
@@ -36,16 +24,12 @@ void WriteToMemory(png_structp png, png_bytep pIn, png_size_t cb)
 
 void FlushNothing(png_structp) {}
 
-void Quiet(png_structp, png_const_charp) {}
-
-[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
 // Owns the libpng read structures for one decoding.
 class CPngReader {
 public:
     explicit CPngReader(const Bytes& data) : m_state{&data, 0}
     {
-        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, Quiet);
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, kw::PngLongjmpOnError, kw::PngIgnoreWarning);
         if (m_png) m_info = png_create_info_struct(m_png);
     }
     ~CPngReader() { png_destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr); }
@@ -55,7 +39,7 @@ public:
     bool Ok() const { return m_png && m_info; }
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
-    CReadState m_state;
+    kw::CPngMemorySource m_state;
     // Bits of one pixel as the file stores it, before any expansion.
     int m_nStoredBits = 0;
 };
@@ -85,7 +69,7 @@ bool ReadHeaderExpanded(CPngReader& reader)
 {
     png_structp png = reader.m_png;
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, &reader.m_state, ReadFromMemory);
+    png_set_read_fn(png, &reader.m_state, kw::PngReadMemory);
     png_read_info(png, reader.m_info);
     reader.m_nStoredBits = png_get_channels(png, reader.m_info) * png_get_bit_depth(png, reader.m_info);
     png_set_expand(png);
@@ -128,7 +112,7 @@ int PngInfo(const Bytes& data, CKitInfo& info)
     CPngReader reader(data);
     if (!reader.Ok()) return kErrorNoMemory;
     if (setjmp(png_jmpbuf(reader.m_png))) return kErrorFileFormat;
-    png_set_read_fn(reader.m_png, &reader.m_state, ReadFromMemory);
+    png_set_read_fn(reader.m_png, &reader.m_state, kw::PngReadMemory);
     png_read_info(reader.m_png, reader.m_info);
     FillInfo(reader.m_png, reader.m_info, info);
     return kSuccess;
@@ -160,7 +144,8 @@ int PngSave(const CKitImage& image, Bytes& out)
     std::vector<png_bytep> rows(image.nHeight);
     for (int y = 0; y < image.nHeight; ++y)
         rows[y] = const_cast<png_bytep>(image.pPixels + static_cast<size_t>(y) * image.nWidth * 4);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, Quiet);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, kw::PngLongjmpOnError, kw::PngIgnoreWarning);
     if (!png) return kErrorNoMemory;
     png_infop pInfo = png_create_info_struct(png);
     const int nResult = pInfo ? WriteRows(png, pInfo, image, rows.data(), out) : kErrorNoMemory;
