@@ -20,6 +20,7 @@
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
+#include "fuzz/CptWebConv2Records.h"
 #include "tools/CptWebConv2/CommandPacket.h"
 #include "tools/CptWebConv2/ObjectCommands.h"
 #include "tools/CptWebConv2/ServerChannels.h"
@@ -82,15 +83,6 @@ int32_t Get(const std::vector<uint8_t>& st, size_t at)
 }
 void Put(std::vector<uint8_t>& st, size_t at, int32_t v) { std::memcpy(st.data() + at, &v, 4); }
 
-void CheckRecord(const CDrawInfo& info)
-{
-    if (info.GetDecorateCnt() > CDrawInfo::DecorateMax || info.GetFace().nColorCnt > 16 ||
-        info.GetFace().nColorCnt < 0)
-        __builtin_trap();
-    for (int i = 0; i < CDrawInfo::DecorateMax; ++i)
-        if (info.GetDecorate(i).brush.nColorCnt > 16 || info.GetDecorate(i).brush.nColorCnt < 0) __builtin_trap();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
@@ -123,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     if (nResult < 0 || nResult > 3) __builtin_trap();
 
     for (CCptDrawObject* p : engine.GetLayerCtrl()->GetLayer(0)->GetObjectsArray()) {
-        CheckRecord(*p);
+        CheckCptWebConv2Record(*p);
         if (auto* t = dynamic_cast<CCptDrawText*>(p))
-            for (int i = 0; i < t->GetLength(); ++i) CheckRecord(*t->GetTextDrawInfo(i));
+            for (int i = 0; i < t->GetLength(); ++i) CheckCptWebConv2Record(*t->GetTextDrawInfo(i));
     }
     return 0;
 }

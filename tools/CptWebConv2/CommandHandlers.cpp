@@ -1,6 +1,7 @@
 #include "tools/CptWebConv2/CommandHandlers.h"
 
 #include "tools/CptWebConv2/FilingHandlers.h"
+#include "tools/CptWebConv2/ImageCommands.h"
 #include "tools/CptWebConv2/ObjectCommands.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
@@ -13,4 +14,5 @@ void RegisterCommandHandlers(CCptWebConv2Channels& channels)
 {
     RegisterFilingHandlers(channels);
     RegisterObjectHandlers(channels);
+    RegisterTextAndImageHandlers(channels);
 }
