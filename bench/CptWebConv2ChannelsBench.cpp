@@ -8,11 +8,8 @@
 // ten channels should carry at least three times one channel's commands.
 // BM_CptWebConv2InProcess: the same commands' handlers called on the
 // calling thread, without socket, queue or channel thread; one channel
-// should keep at least 0.7 of it.
-//
-// Command 12 is the object-edit commands' handler once they register;
-// until then a stand-in does what the command does (the tag walk and the
-// visibility of every addressed object).
+// should keep at least 0.7 of it. Command 12 is the object-edit
+// commands' own handler, registered as the program registers it.
 
 #include <cstring>
 #include <memory>
@@ -35,31 +32,6 @@ namespace {
 
 constexpr int kObjects = 200;
 constexpr int kBatch = 20;
-
-int SetVisibleOperation(std::vector<CCptDrawObject*>&, int, CCptDrawObject* pObject, void* pData)
-{
-    pObject->SetVisible(*static_cast<const int*>(pData));
-    return 0;
-}
-
-int StandInVisibility(CCommandContext& c)
-{
-    const CString strTag = ReadTextField(c.packet.structure, 0);
-    int nValue = ReadIntField(c.packet.structure, 522);
-    CString s;
-    s.Format(u"オブジェクト表示切り替え[ch=%d][tag=%s][value=%d]", c.nChannel, strTag.GetString(), nValue);
-    c.server.Line(s, 0, 1, u"Command");
-    std::vector<CString> elements;
-    const bool bByName = IsTagNameAddress(strTag);
-    if (bByName)
-        elements.push_back(strTag.Mid(1));
-    else
-        SplitTagPath(strTag, elements);
-    const int nResult =
-        ApplyToTaggedObjects(bByName ? 1 : 0, c.engine.GetLayerCtrl(), elements, &SetVisibleOperation, &nValue);
-    c.server.Line(nResult == 0 ? u"成功" : u"失敗(該当オブジェクトなし)", nResult == 0 ? 0 : 1, 0, u"Command");
-    return nResult;
-}
 
 std::vector<uint8_t> Packet(int nChannel, int nCommand, const std::vector<uint8_t>& st)
 {
@@ -122,7 +94,6 @@ struct CBenchServer {
         probe.Close();
         channels = std::make_unique<CCptWebConv2Channels>(journal, settings);
         RegisterCommandHandlers(*channels);
-        if (!channels->HasHandler(12)) channels->RegisterHandler(12, &StandInVisibility);
         for (int ch = 1; ch <= CPTWEBCONV2_CHANNELS; ++ch) MakeCaption(channels->Engine(ch));
         channels->Start();
         intake = std::make_unique<CCptWebConv2Intake>(*channels);

@@ -123,10 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 
     CCptDrawCommand& engine = s.server->Engine(1);
     ResetCaption(engine);
-    std::vector<uint8_t> packet(12);
-    const int32_t h[3] = {int32_t(st.size() + 8), 1, command.nCode};
-    std::memcpy(packet.data(), h, 12);
-    packet.insert(packet.end(), st.begin(), st.end());
+    const std::vector<uint8_t> packet = CptWebConv2Packet(1, command.nCode, st);
     CCheckedPacket checked;
     CheckCommandPacket(packet.data(), packet.size(), checked);
     if (checked.nResult != 0) {

@@ -20,31 +20,13 @@
 #include "engine/scenestore/CashCollection.h"
 #include "tools/CptWebConv2/ObjectBrushes.h"
 #include "tools/CptWebConv2/ServerChannels.h"
+#include "tools/CptWebConv2/tests/ObjectTestSupport.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A structure of cb bytes with the tag at 0.
-class CFields {
-public:
-    CFields(size_t cb, const char16_t* pszTag) : m_st(cb) { Text(0, pszTag); }
-    CFields& Int(size_t at, int64_t v)
-    {
-        const int32_t n = int32_t(v);
-        std::memcpy(m_st.data() + at, &n, 4);
-        return *this;
-    }
-    CFields& Text(size_t at, const std::u16string& s)
-    {
-        std::memcpy(m_st.data() + at, s.data(), 2 * std::min<size_t>(s.size(), 261));
-        return *this;
-    }
-    const std::vector<uint8_t>& Get() const { return m_st; }
-
-private:
-    std::vector<uint8_t> m_st;
-};
+using cptwebconv2test::CFields;
 
 std::vector<uint8_t> Packet(int nChannel, int nCommand, const std::vector<uint8_t>& st)
 {

@@ -3,6 +3,7 @@
 // asks of the window thread, the bounded waits after a time-over, the
 // single instance and the window messages.
 
+#include "engine/objects/DrawInfo.h"
 #include "tools/CptWebConv2/ServerDialog.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,9 @@ protected:
     {
         m_pCore.reset();
         m_pApp.reset();
+        // The dialog's start-up turns the process-wide eco mode on, as the
+        // server runs; the tests after this one draw without it.
+        CDrawInfo::SetEcoMode(0);
         CTempRootTest::TearDown();
     }
     // The dialog over a settings file, with handler 9 blocking until the
