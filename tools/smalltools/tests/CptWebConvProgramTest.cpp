@@ -303,6 +303,28 @@ TEST_F(CptWebConvProgram, ReadOnlyTargetRefusedSilentlyAndMailOneSendsNothing)
     EXPECT_TRUE(m_notices.empty()) << "MAIL 1";
 }
 
+TEST_F(CptWebConvProgram, NoticesNeedASoundSenderAndPort)
+{
+    MakeDrawFile(Root() + "/D/G/cap.qvo");
+    CNoticeEndpoint endpoint(Root() + "/D/Store");
+    const struct { const char* what; const char16_t* ip; int port; const char* line; } cases[] = {
+        {"a part beyond 255", u"192.168.0.256", 0, "送信元アドレス不正[192.168.0.256]:更新通知なし"},
+        {"no port", u"192.168.0.10", -1, "送信元ポート不正[0]:更新通知なし"},
+        {"a port beyond 65535", u"192.168.0.10", 65536, "送信元ポート不正[65536]:更新通知なし"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString strPort;
+        if (c.port != -1) strPort.Format(u"%d", c.port ? c.port : endpoint.FreePort());
+        CString strLine;
+        strLine.Format(u",D:\\G\\cap,D:\\Store\\,A001,,,,0,%s,%s,x,,0", c.ip, strPort.GetString());
+        EXPECT_EQ(Run(strLine, &endpoint), 0u) << "the caption is filed all the same";
+        EXPECT_EQ(Count(c.line), 1);
+        EXPECT_TRUE(m_notices.empty());
+    }
+    EXPECT_TRUE(fs::exists(Root() + "/D/Store/A/001/A001.dat"));
+}
+
 TEST_F(CptWebConvProgram, EditFlagOfTheLineReachesTheRecord)
 {
     MakeDrawFile(Root() + "/D/G/cap.qvo");
