@@ -249,3 +249,49 @@ TEST_F(CptDrawListsTest, ClicksSelectRowsAndEveryChangeIsReported)
         EXPECT_EQ(changes, s.changes);
     }
 }
+
+// A list with a horizontal bar and an extent wider than its client shows
+// the bar's range and scrolls its items sideways by the wheel with Shift
+// (or a sideways wheel), never past either end; without WS_HSCROLL the
+// extent changes nothing.
+TEST_F(CptDrawListsTest, HorizontalExtentScrollsTheItemsSideways)
+{
+    CCptDrawListBox box;
+    box.Create(LBS_NOTIFY | WS_HSCROLL | WS_VSCROLL, RECT{0, 0, 300, 120}, nullptr, 1000);
+    box.AddString(u"a line much longer than the list is wide, as the journal holds them");
+    box.SetHorizontalExtent(1500);
+    const int cw = box.GetClientInWindow().Width();
+    SCROLLINFO si{};
+    ASSERT_TRUE(box.GetScrollInfo(SB_HORZ, &si));
+    EXPECT_EQ(si.nMax, 1499);
+    EXPECT_EQ(si.nPage, UINT(cw));
+    EXPECT_EQ(si.nPos, 0);
+    RECT rc;
+    box.GetItemRect(0, &rc);
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.right, 1500);
+
+    const auto wheel = [&](QPoint delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), delta, Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &e);
+        box.GetScrollInfo(SB_HORZ, &si);
+        return si.nPos;
+    };
+    const int nStep = wheel(QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_GT(nStep, 0);
+    EXPECT_EQ(wheel(QPoint(-120, 0), Qt::NoModifier), 2 * nStep);
+    box.GetItemRect(0, &rc);
+    EXPECT_EQ(rc.left, -2 * nStep);
+    EXPECT_EQ(wheel(QPoint(0, 120), Qt::ShiftModifier), nStep);
+    for (int i = 0; i < 200; ++i) wheel(QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(si.nPos, 1500 - cw);
+    for (int i = 0; i < 200; ++i) wheel(QPoint(0, 120), Qt::ShiftModifier);
+    EXPECT_EQ(si.nPos, 0);
+
+    CCptDrawListBox plain;
+    plain.Create(LBS_NOTIFY, RECT{0, 0, 300, 120}, nullptr, 1001);
+    plain.AddString(u"x");
+    plain.SetHorizontalExtent(1500);
+    plain.GetItemRect(0, &rc);
+    EXPECT_EQ(rc.right, plain.GetClientInWindow().Width());
+}

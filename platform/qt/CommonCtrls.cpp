@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTextCursor>
 #include <QWheelEvent>
 
@@ -545,8 +546,44 @@ int CListBox::GetItemRect(int nIndex, RECT* prc) const
     if (prc == nullptr || nIndex < 0 || nIndex >= GetCount())
         return LB_ERR;
     const int h = GetItemHeight(nIndex);
-    *prc = RECT{0, (nIndex - m_nTop) * h, GetClientInWindow().Width(), (nIndex - m_nTop + 1) * h};
+    const int w = std::max(GetClientInWindow().Width(), (GetStyle() & WS_HSCROLL) ? m_nHorzExtent : 0);
+    *prc = RECT{-m_nHorzPos, (nIndex - m_nTop) * h, w - m_nHorzPos, (nIndex - m_nTop + 1) * h};
     return 0;
+}
+
+void CListBox::SetHorizontalExtent(int cxExtent)
+{
+    m_nHorzExtent = std::max(0, cxExtent);
+    m_nHorzPos = std::min(m_nHorzPos, MaxHorzPos());
+    GetViewport()->update();
+    update();
+}
+
+int CListBox::MaxHorzPos() const
+{
+    if (!(GetStyle() & WS_HSCROLL))
+        return 0;
+    return std::max(0, m_nHorzExtent - GetClientInWindow().Width());
+}
+
+void CListBox::wheelEvent(QWheelEvent* p)
+{
+    // A sideways turn, or the wheel with Shift held, as the platform turns
+    // it into WM_MOUSEHWHEEL for a list with a horizontal bar.
+    const int nSideways = p->angleDelta().x() != 0 ? p->angleDelta().x()
+                          : (p->modifiers() & Qt::ShiftModifier) ? p->angleDelta().y() : 0;
+    if (nSideways == 0 || MaxHorzPos() == 0) {
+        CKwNcWnd::wheelEvent(p);
+        return;
+    }
+    const int nStep = std::max(1, fontMetrics().averageCharWidth()) * 3;
+    const int nPos = std::clamp(m_nHorzPos + (nSideways > 0 ? -nStep : nStep), 0, MaxHorzPos());
+    if (nPos != m_nHorzPos) {
+        m_nHorzPos = nPos;
+        GetViewport()->update();
+        update();
+    }
+    p->accept();
 }
 
 BOOL CListBox::GetScrollInfo(int nBar, SCROLLINFO* pInfo) const
@@ -558,6 +595,10 @@ BOOL CListBox::GetScrollInfo(int nBar, SCROLLINFO* pInfo) const
         pInfo->nMax = std::max(0, GetCount() - 1);
         pInfo->nPage = static_cast<UINT>(std::max(1, GetClientInWindow().Height() / std::max(1, GetItemHeight(0))));
         pInfo->nPos = m_nTop;
+    } else if (nBar == SB_HORZ) {
+        pInfo->nMax = std::max(0, std::max(m_nHorzExtent, GetClientInWindow().Width()) - 1);
+        pInfo->nPage = static_cast<UINT>(std::max(1, GetClientInWindow().Width()));
+        pInfo->nPos = m_nHorzPos;
     }
     return TRUE;
 }

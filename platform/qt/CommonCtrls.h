@@ -166,6 +166,11 @@ public:
     int SetTopIndex(int nIndex);
     int GetItemRect(int nIndex, RECT* prc) const;
     BOOL GetScrollInfo(int nBar, SCROLLINFO* pInfo) const override;
+    // LB_SETHORIZONTALEXTENT: with WS_HSCROLL the items are that wide and
+    // scroll sideways (the horizontal wheel, or the wheel with Shift held)
+    // when the client is narrower; 0, the default, is the client's width.
+    void SetHorizontalExtent(int cxExtent);
+    int GetHorizontalExtent() const { return m_nHorzExtent; }
 
 protected:
     // Owner drawing: called for each visible item with LBS_OWNERDRAWFIXED.
@@ -177,8 +182,10 @@ protected:
     void OnClientPaint(CDC& dc) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
 
 private:
+    int MaxHorzPos() const;
     struct CItem {
         std::unique_ptr<std::u16string> pText;
         DWORD_PTR dwData;
@@ -187,6 +194,8 @@ private:
     int m_nCurSel = -1;
     int m_nTop = 0;
     int m_nItemHeight = 0;
+    int m_nHorzExtent = 0;
+    int m_nHorzPos = 0;
 };
 
 constexpr DWORD CBS_SIMPLE = 0x1;

@@ -69,6 +69,8 @@ public:
         resize(556, 240);
         m_pList = new CJournalListBox(this);
         m_pList->setGeometry(0, 0, width(), height());
+        // Journal lines run long; the list scrolls sideways over them.
+        m_pList->SetHorizontalExtent(1500);
         m_listTarget = std::make_unique<CListTarget>(*m_pList);
 
         m_hWnd = KwCreateMessageTarget(
