@@ -328,12 +328,13 @@ private:
     // The canvas alone painted again, as a change inside it asks: the
     // surround and the status row show what they showed.
     void InvalidateCanvas();
-    // Draws the canvas picture onto the window itself, at the canvas.
-    void ShowCanvas(const QImage& canvas);
 
     int m_nQtTimer = 0;
     // The canvas of the last paint, kept for the next at the same size.
     std::unique_ptr<CDC> m_pCanvasDC;
+    // The surround as erased, and the layout it was erased for.
+    std::unique_ptr<CDC> m_pSurroundDC;
+    int m_aSurroundKey[13] = {};
     // The bounding rectangle of the paint running now.
     CRect m_rcPaint;
     bool m_bPainting = false;

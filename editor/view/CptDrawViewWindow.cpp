@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <iterator>
 
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawComboBox.h"
@@ -198,19 +199,29 @@ void CCptDrawView::PaintCanvas(CDC& dc)
 void CCptDrawView::OnPaint()
 {
     const int cw = m_rcCanvas.Width(), ch = m_rcCanvas.Height();
-    // A paint inside the canvas leaves the surround as it is; only a paint
-    // reaching beyond it draws the surround through the window's device
-    // context. The canvas itself goes onto the window in one piece either
-    // way, as that context would have laid it there.
-    const bool bCanvasOnly = cw > 0 && ch > 0 && !m_rcPaint.IsRectEmpty() && m_rcPaint.left >= m_rcCanvas.left &&
-                             m_rcPaint.top >= m_rcCanvas.top && m_rcPaint.right <= m_rcCanvas.right &&
-                             m_rcPaint.bottom <= m_rcCanvas.bottom;
-    std::unique_ptr<CPaintDC> pDC;
-    if (!bCanvasOnly) {
-        pDC = std::make_unique<CPaintDC>(this);
-        OnEraseBkgnd(pDC.get());
+    const QRect rcWindow(0, 0, width(), height());
+    const QRect rcPaint = m_rcPaint.IsRectEmpty()
+                              ? rcWindow
+                              : rcWindow.intersected(QRect(m_rcPaint.left, m_rcPaint.top, m_rcPaint.Width(),
+                                                           m_rcPaint.Height()));
+    const QRect rcCanvas(m_rcCanvas.left, m_rcCanvas.top, cw, ch);
+    // The surround is the window's device context after the erase: a
+    // picture of the layout alone, so it is kept until the layout changes,
+    // and only the part being painted is laid onto the window, as that
+    // context would have been.
+    if (!rcCanvas.contains(rcPaint) && !rcPaint.isEmpty()) {
+        const int aKey[] = {width(), height(), m_rcCanvas.left, m_rcCanvas.top, m_rcCanvas.right,
+                            m_rcCanvas.bottom, m_rcClient.left, m_rcClient.top, m_rcClient.right,
+                            m_rcClient.bottom, g_nHScrollHeight, g_nVScrollWidth, g_nRowHeight};
+        if (m_pSurroundDC == nullptr || !std::equal(std::begin(aKey), std::end(aKey), std::begin(m_aSurroundKey))) {
+            m_pSurroundDC = std::make_unique<CDC>(width(), height());
+            OnEraseBkgnd(m_pSurroundDC.get());
+            std::copy(std::begin(aKey), std::end(aKey), std::begin(m_aSurroundKey));
+        }
+        QPainter p(this);
+        p.drawImage(rcPaint.topLeft(), *m_pSurroundDC->GetImage(), rcPaint);
     }
-    if (cw <= 0 || ch <= 0) return;
+    if (cw <= 0 || ch <= 0 || !rcCanvas.intersects(rcPaint)) return;
     if (m_pCanvasDC == nullptr || m_pCanvasDC->GetWidth() != cw || m_pCanvasDC->GetHeight() != ch)
         m_pCanvasDC = std::make_unique<CDC>(cw, ch);
     CDC& mem = *m_pCanvasDC;
@@ -219,20 +230,11 @@ void CCptDrawView::OnPaint()
     if (m_nCaretShown)
         InvertRects(&mem, {CRect(m_nCaretX - m_rcCanvas.left, m_nCaretY - m_rcCanvas.top,
                                  m_nCaretX - m_rcCanvas.left + m_nCaretW, m_nCaretY - m_rcCanvas.top + m_nCaretH)});
-    ShowCanvas(*mem.GetImage());
-}
-
-void CCptDrawView::ShowCanvas(const QImage& canvas)
-{
-    // The window's device context composes its picture over the window;
-    // the canvas is composed the same way, only the part being painted.
-    const QRect rcCanvas(m_rcCanvas.left, m_rcCanvas.top, m_rcCanvas.Width(), m_rcCanvas.Height());
-    const QRect rcShown = m_rcPaint.IsRectEmpty() ? rcCanvas
-                                                  : rcCanvas.intersected(QRect(m_rcPaint.left, m_rcPaint.top,
-                                                                               m_rcPaint.Width(), m_rcPaint.Height()));
-    if (rcShown.isEmpty()) return;
+    // Composed onto the window as the device context would have composed
+    // it, only the part being painted.
+    const QRect rcShown = rcCanvas.intersected(rcPaint);
     QPainter p(this);
-    p.drawImage(rcShown.topLeft(), canvas, rcShown.translated(-rcCanvas.topLeft()));
+    p.drawImage(rcShown.topLeft(), *mem.GetImage(), rcShown.translated(-rcCanvas.topLeft()));
 }
 
 const QImage* CCptDrawView::GetLastCanvas() const { return m_pCanvasDC ? m_pCanvasDC->GetImage() : nullptr; }
