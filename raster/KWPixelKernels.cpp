@@ -521,6 +521,34 @@ void FillRow(uint32_t* pDst, size_t n, uint32_t col)
     for (; i < n; ++i) pDst[i] = col;
 }
 
+// Straight pixels laid over opaque black as the toolkit premultiplies:
+// each colour (c a + ((c a) >> 8) + 128) >> 8, alpha 255. Red and blue are
+// multiplied together in their 16-bit halves, as no product carries out of
+// its half.
+void OverBlackRow(uint32_t* HWY_RESTRICT pDst, const uint32_t* HWY_RESTRICT pSrc, size_t n)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const VU kRb = hn::Set(du, 0x00FF00FF), kFF = hn::Set(du, 0xFF), kHalf = hn::Set(du, 0x00800080);
+    const VU kOpaque = hn::Set(du, 0xFF000000u);
+    auto pixel = [&](VU p) {
+        const VU a = hn::ShiftRight<24>(p);
+        const VU rb = hn::Mul(hn::And(p, kRb), a);
+        const VU g = hn::Mul(hn::And(hn::ShiftRight<8>(p), kFF), a);
+        const VU rbq = hn::And(hn::ShiftRight<8>(hn::Add(hn::Add(rb, hn::And(hn::ShiftRight<8>(rb), kRb)), kHalf)), kRb);
+        const VU gq = hn::And(hn::Add(hn::Add(g, hn::ShiftRight<8>(g)), hn::Set(du, 0x80)), hn::Set(du, 0xFF00));
+        return hn::Or(hn::Or(rbq, gq), kOpaque);
+    };
+    size_t i = 0;
+    for (; i + N <= n; i += N) hn::StoreU(pixel(hn::LoadU(du, pSrc + i)), du, pDst + i);
+    if (i < n) {
+        HWY_ALIGN uint32_t aP[HWY_MAX_BYTES / 4] = {};
+        std::memcpy(aP, pSrc + i, (n - i) * 4);
+        hn::Store(pixel(hn::Load(du, aP)), du, aP);
+        std::memcpy(pDst + i, aP, (n - i) * 4);
+    }
+}
+
 // Streaming stores want whole vectors at aligned addresses; the pixels
 // before the first and after the last go plainly.
 void StreamRow(uint32_t* HWY_RESTRICT pDst, const uint32_t* HWY_RESTRICT pSrc, size_t n)
@@ -572,6 +600,7 @@ HWY_EXPORT(CompositeLevelRow);
 HWY_EXPORT(BilinearRow);
 HWY_EXPORT(StreamRow);
 HWY_EXPORT(FillRow);
+HWY_EXPORT(OverBlackRow);
 HWY_EXPORT(CompositeMaskRow);
 HWY_EXPORT(LuminanceKey);
 HWY_EXPORT(RadialGradRow);
@@ -615,6 +644,11 @@ void KwBilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const
 void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n) { HWY_DYNAMIC_DISPATCH(kw_kernels::StreamRow)(pDst, pSrc, n); }
 
 void KwStreamFence() { hwy::FlushStream(); }
+
+void KwOverBlackRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::OverBlackRow)(pDst, pSrc, n);
+}
 
 void KwCompositeMaskRow(uint32_t* pDst, const uint32_t* pSrc, const uint8_t* pMask, size_t n)
 {

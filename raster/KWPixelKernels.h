@@ -78,6 +78,12 @@ void KwBilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const
 void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
 void KwStreamFence();
 
+// A row of straight pixels laid over opaque black into a row of
+// premultiplied words, bit for bit as the toolkit's painter draws an image
+// over black: alpha 255 and each colour (c a + ((c a) >> 8) + 128) >> 8.
+// The rows do not overlap.
+void KwOverBlackRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
+
 // Grey rows merged into pDst: the larger byte, or the sum capped at 255.
 void KwMaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n);
 void KwAddSatBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n);

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -17,14 +20,20 @@
 #include "editor/controls/CptDrawEdit.h"
 #include "editor/controls/CptDrawScrollBar.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/document/FrameBufferImage.h"
 #include "editor/tests/KitTestSupport.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tests/ViewOnFrame.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
+#include "engine/objects/CptDrawText.h"
 #include "engine/tests/LogLines.h"
+#include "platform/qt/Gdi.h"
 #include "platform/qt/QtMessagePump.h"
+#include "raster/KWFrameBuffer.h"
+#include "raster/KWPixelKernels.h"
+#include "raster/tests/KernelTargets.h"
 
 namespace {
 
@@ -74,6 +83,37 @@ struct CViewFixture : CViewOnFrame {
 };
 
 CString Text(CWnd* p) { return p->GetWindowText(); }
+
+// The canvas as the view painted it when each paint began from a new
+// transparent context: black, the picture drawn over it by the painter,
+// the marks, then the caret inverted.
+QImage CanvasPaintedWhole(CCptDrawView& view)
+{
+    const int cw = view.m_rcCanvas.Width(), ch = view.m_rcCanvas.Height();
+    CDC mem(cw, ch);
+    int x0 = 0, y0 = 0, bChanged = 0;
+    CKWFrameBuffer* pFb = view.FetchCanvasPicture(cw, ch, x0, y0, bChanged);
+    if (pFb != nullptr && !pFb->IsBuffer()) {
+        mem.FillSolidRect(0, 0, cw, ch, RGB(0, 0, 0));
+        QPainter p(mem.GetImage());
+        p.drawImage(QRect(0, 0, cw, ch), FrameBufferImage(*pFb));
+    }
+    view.DrawOverlays(&mem, x0, y0);
+    if (view.m_nCaretShown)
+        view.InvertRects(&mem, {CRect(view.m_nCaretX - view.m_rcCanvas.left, view.m_nCaretY - view.m_rcCanvas.top,
+                                      view.m_nCaretX - view.m_rcCanvas.left + view.m_nCaretW,
+                                      view.m_nCaretY - view.m_rcCanvas.top + view.m_nCaretH)});
+    return mem.GetImage()->convertToFormat(QImage::Format_ARGB32);
+}
+
+// What the screen shows of the view: the offscreen platform grabs a window
+// from its backing store.
+QImage Shown(CCptDrawView& view)
+{
+    return view.windowHandle()->screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage CanvasPart(const QImage& img, const CRect& rc) { return img.copy(rc.left, rc.top, rc.Width(), rc.Height()); }
 
 } // namespace
 
@@ -485,4 +525,79 @@ TEST(CptDrawView, FrameHearsOfTheViewsStartAndEnd)
     }
     QApplication::processEvents();
     EXPECT_EQ(heard, (std::vector<std::pair<UINT, int>>{{WM_VIEW_CLOSED, 0}}));
+}
+
+// Every alpha with every colour value in each channel, and widths that end
+// in part of a vector: the row kernel gives what the painter gives drawing
+// the picture over black.
+TEST(CptDrawView, PictureOverBlackIsThePaintersOnEveryTarget)
+{
+    EnsureKitApplication();
+    QImage picture(256, 256, QImage::Format_ARGB32);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c)
+            picture.setPixel(c, a, qRgba(c, 255 - c, (c * 37 + a) & 0xFF, a));
+    QImage painted(256, 256, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(0xFF000000u);
+    QPainter(&painted).drawImage(0, 0, picture);
+    ForEachKernelTarget([&] {
+        for (int nWidth : {256, 255, 7, 1}) {
+            SCOPED_TRACE(nWidth);
+            std::vector<uint32_t> row(static_cast<size_t>(nWidth) + 1, 0x12345678u);
+            for (int y = 0; y < 256; ++y) {
+                KwOverBlackRow(row.data(), reinterpret_cast<const uint32_t*>(picture.constScanLine(y)),
+                               static_cast<size_t>(nWidth));
+                const auto* pWant = reinterpret_cast<const uint32_t*>(painted.constScanLine(y));
+                for (int x = 0; x < nWidth; ++x) ASSERT_EQ(row[x], pWant[x]) << "alpha " << y << " value " << x;
+                ASSERT_EQ(row[nWidth], 0x12345678u);
+            }
+        }
+    });
+}
+
+// A text in editing with its caret, over the caption's transparent ground
+// and among other objects' frames: what the screen shows of the canvas, after
+// the whole view is painted and after a typed character repaints the canvas
+// alone, is the canvas painted whole; the surround keeps its pixels.
+TEST(CptDrawView, CanvasOnScreenIsTheCanvasPaintedWhole)
+{
+    CViewFixture f(1000, 700, 0.5);
+    ASSERT_EQ(f.doc.m_cmd.AddNewRect({100, 100}, {700, 500}, 0), 1);
+    ASSERT_EQ(f.doc.m_cmd.AddNewText({300, 300}, {300, 300}, 0), 1);
+    ASSERT_EQ(f.doc.m_cmd.SetActiveTextText(u"Ag\n字"), 1);
+    auto* pText = dynamic_cast<CCptDrawText*>(f.Lc().GetOneActiveObject());
+    ASSERT_NE(pText, nullptr);
+    pText->SetEdit(1);
+    QApplication::setActiveWindow(&f.view);
+    f.view.setFocus();
+    f.view.OnUpdate(nullptr, HINT_PROPERTIES_CHANGED, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(f.view.m_nCaretShown, 1);
+    const CRect rc = f.view.m_rcCanvas;
+
+    f.view.repaint();
+    const QImage whole = Shown(f.view);
+    QImage want = CanvasPaintedWhole(f.view);
+    EXPECT_EQ(CanvasPart(whole, rc), want);
+    ASSERT_NE(f.view.GetLastCanvas(), nullptr);
+    EXPECT_EQ(f.view.GetLastCanvas()->convertToFormat(QImage::Format_ARGB32), want);
+
+    ASSERT_NE(f.doc.m_cmd.DoActiveTextChar('b', 1, 0, 0), 0);
+    f.view.OnUpdate(nullptr, HINT_PROPERTIES_CHANGED, nullptr);
+    QApplication::processEvents();
+    const QImage typed = Shown(f.view);
+    want = CanvasPaintedWhole(f.view);
+    EXPECT_NE(CanvasPart(typed, rc), CanvasPart(whole, rc));
+    EXPECT_EQ(CanvasPart(typed, rc), want);
+    // The surround, the view's own pixels outside the canvas (the status
+    // row's fields show the text's new size).
+    const CRect& cl = f.view.m_rcClient;
+    QImage surround = typed.copy(cl.left, cl.top, cl.Width(), cl.Height());
+    QImage surroundBefore = whole.copy(cl.left, cl.top, cl.Width(), cl.Height());
+    for (QImage* p : {&surround, &surroundBefore}) {
+        QPainter painter(p);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(rc.left - cl.left, rc.top - cl.top, rc.Width(), rc.Height()), Qt::transparent);
+    }
+    EXPECT_EQ(surround, surroundBefore);
 }

@@ -23,6 +23,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
 #include "engine/primitives/KWRound.h"
+#include "platform/qt/Gdi.h"
 #include "raster/KWFrameBuffer.h"
 #include "editor/view/ViewInput.h"
 
@@ -423,7 +424,7 @@ void CCptDrawView::OnUpdate(CView*, LPARAM lHint, CCmdTarget*)
     default:
         break;
     }
-    Invalidate(FALSE);
+    InvalidateCanvas();
     if (HWND hFrame = MainFrameHwnd()) SendMessage(hFrame, WM_VIEW_READY, static_cast<WPARAM>(lHint), 0);
 }
 
@@ -449,7 +450,7 @@ void CCptDrawView::ScrollBy(CCptDrawScrollBar* pBar, UINT nSBCode)
     }
     SetScrollBar(pBar, si.nMin, si.nMax, static_cast<int>(si.nPage), nPos);
     pBar->Invalidate(TRUE);
-    Invalidate(TRUE);
+    InvalidateCanvas();
     UpdateCaret();
 }
 
@@ -483,7 +484,7 @@ BOOL CCptDrawView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     SetScrollBar(pBar, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos - RoundHalfAway(nStep * GetZoom()));
     if (pBar->GetScrollPos() != si.nPos) {
         pBar->Invalidate(FALSE);
-        Invalidate(TRUE);
+        InvalidateCanvas();
         UpdateCaret();
     }
     return TRUE;
@@ -499,7 +500,7 @@ void CCptDrawView::OnTimer(UINT nIDEvent)
 {
     if (nIDEvent != kTimerCtrl) return;
     const int nCtrl = s_pfnCtrlHeld() ? 1 : 0;
-    if (m_nLastCtrl >= 0 && nCtrl != m_nLastCtrl) Invalidate(FALSE);
+    if (m_nLastCtrl >= 0 && nCtrl != m_nLastCtrl) InvalidateCanvas();
     m_nLastCtrl = nCtrl;
 }
 

@@ -268,7 +268,7 @@ public:
     // Status controls by id 1011 to 1027, null for none.
     CWnd* GetStatusControl(UINT nID) const;
     // The canvas picture of the last paint.
-    const QImage* GetLastCanvas() const { return m_pLastCanvas.get(); }
+    const QImage* GetLastCanvas() const;
 
 protected:
     int OnCreate() override;
@@ -278,6 +278,7 @@ protected:
     void timerEvent(QTimerEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
@@ -324,8 +325,19 @@ private:
     int IsChecked(UINT nID) const;
     void SetFormatPicture(UINT nPng);
 
+    // The canvas alone painted again, as a change inside it asks: the
+    // surround and the status row show what they showed.
+    void InvalidateCanvas();
+
     int m_nQtTimer = 0;
-    std::unique_ptr<QImage> m_pLastCanvas;
+    // The canvas of the last paint, kept for the next at the same size.
+    std::unique_ptr<CDC> m_pCanvasDC;
+    // The surround as erased, and the layout it was erased for.
+    std::unique_ptr<CDC> m_pSurroundDC;
+    int m_aSurroundKey[13] = {};
+    // The bounding rectangle of the paint running now.
+    CRect m_rcPaint;
+    bool m_bPainting = false;
     std::unique_ptr<CDocAdapter> m_pDocAdapter;
 
     // ---- view commands: tools, objects added at once, clipboard, zoom,

@@ -391,14 +391,14 @@ void CCptDrawView::UpdateCaret()
         m_nCaretShown = 1;
         if (!bWasShown) setAttribute(Qt::WA_InputMethodEnabled, true);
         if (QInputMethod* pIm = QGuiApplication::inputMethod()) pIm->update(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImFont);
-        Invalidate(FALSE);
+        InvalidateCanvas();
         return;
     }
     if (m_nCaretShown) {
         m_nCaretShown = 0;
         setAttribute(Qt::WA_InputMethodEnabled, false);
         if (QInputMethod* pIm = QGuiApplication::inputMethod()) pIm->update(Qt::ImEnabled);
-        Invalidate(FALSE);
+        InvalidateCanvas();
     }
 }
 

@@ -164,7 +164,7 @@ void CCptDrawView::CancelDrag()
     m_dwPressTime = 0;
     m_nPressShift = m_nPressCtrl = m_nPressAlt = 0;
     ReleaseMouse();
-    Invalidate(FALSE);
+    InvalidateCanvas();
     UpdateWindow();
 }
 
@@ -334,7 +334,7 @@ void CCptDrawView::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     DragStep(nFlags, point);
-    Invalidate(FALSE);
+    InvalidateCanvas();
     if (m_nDragTool != kToolHand) UpdateWindow();
 }
 
@@ -363,7 +363,7 @@ tagDBLPOINT CCptDrawView::DragStep(UINT nFlags, CPoint point)
         if (m_pHScroll->GetScrollPos() != nH || m_pVScroll->GetScrollPos() != nV) {
             m_pHScroll->Invalidate(TRUE);
             m_pVScroll->Invalidate(TRUE);
-            Invalidate(FALSE);
+            InvalidateCanvas();
         }
         p = ClientToCanvasPoint(point, TRUE);
     }
@@ -415,7 +415,7 @@ tagDBLPOINT CCptDrawView::DragStep(UINT nFlags, CPoint point)
         if (m_pHScroll->GetScrollPos() != nH || m_pVScroll->GetScrollPos() != nV) {
             m_pHScroll->Invalidate(TRUE);
             m_pVScroll->Invalidate(TRUE);
-            Invalidate(FALSE);
+            InvalidateCanvas();
         }
         break;
     }
@@ -493,7 +493,7 @@ void CCptDrawView::OnLButtonDown(UINT nFlags, CPoint point)
         if (e == kPoints || e == kBezier) {
             DragStep(nFlags, point);
             m_aDragPoints.push_back(m_aDragPoints.back());
-            Invalidate(FALSE);
+            InvalidateCanvas();
             UpdateWindow();
         }
         return;
@@ -542,7 +542,7 @@ void CCptDrawView::OnLButtonDown(UINT nFlags, CPoint point)
         StartDrag(kToolSelect, nHandle, P);
         if (nHandle > 0 && nHandle != kHandleRotate) setCursor(EngineCursor(pLc->GetActiveObjectPointCursor(nHandle)));
         UpdateCaret();
-        Invalidate(FALSE);
+        InvalidateCanvas();
         UpdateWindow();
         return;
     }
@@ -567,7 +567,7 @@ void CCptDrawView::OnLButtonDown(UINT nFlags, CPoint point)
     case kFree:
         StartDrag(nTool, 0, ClientToCanvasPointOnGrid(point));
         UpdateCaret();
-        Invalidate(FALSE);
+        InvalidateCanvas();
         UpdateWindow();
         return;
     case kFileClick:
@@ -698,7 +698,7 @@ void CCptDrawView::OnLButtonUp(UINT nFlags, CPoint point)
         break;
     }
     if (!bEnded) {
-        Invalidate(FALSE);
+        InvalidateCanvas();
         UpdateWindow();
         return;
     }

@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 
 #include <algorithm>
+#include <iterator>
 
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawComboBox.h"
@@ -21,6 +23,7 @@
 #include "engine/primitives/KWRound.h"
 #include "platform/qt/Gdi.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWPixelKernels.h"
 
 namespace {
 
@@ -168,13 +171,26 @@ void CCptDrawView::PaintCanvas(CDC& dc)
     const int cw = dc.GetWidth(), ch = dc.GetHeight();
     int x0 = 0, y0 = 0, bChanged = 0;
     CKWFrameBuffer* pFb = FetchCanvasPicture(cw, ch, x0, y0, bChanged);
+    QImage* pCanvas = dc.GetImage();
+    const bool bPicture = pFb != nullptr && !pFb->IsBuffer();
+    // A device context kept from the last paint still shows it.
+    if (!bPicture && pCanvas != nullptr && !pCanvas->isNull()) pCanvas->fill(0u);
     if (pFb == nullptr && GetViewDoc() == nullptr) return;
-    if (pFb != nullptr && !pFb->IsBuffer()) {
+    if (bPicture) {
         // Drawn as a device-independent bitmap is, over black where the
-        // picture is not opaque.
-        dc.FillSolidRect(0, 0, cw, ch, RGB(0, 0, 0));
-        QPainter p(dc.GetImage());
-        p.drawImage(QRect(0, 0, cw, ch), FrameBufferImage(*pFb));
+        // picture is not opaque; a picture of the canvas's own size row by
+        // row into the canvas, as the painter would draw it.
+        const QImage picture = FrameBufferImage(*pFb);
+        if (picture.width() == cw && picture.height() == ch && picture.format() == QImage::Format_ARGB32 &&
+            pCanvas->format() == QImage::Format_ARGB32_Premultiplied) {
+            for (int y = 0; y < ch; ++y)
+                KwOverBlackRow(reinterpret_cast<uint32_t*>(pCanvas->scanLine(y)),
+                               reinterpret_cast<const uint32_t*>(picture.constScanLine(y)), static_cast<size_t>(cw));
+        } else {
+            dc.FillSolidRect(0, 0, cw, ch, RGB(0, 0, 0));
+            QPainter p(pCanvas);
+            p.drawImage(QRect(0, 0, cw, ch), picture);
+        }
     }
     if (bChanged) s_pfnSendPreviewToMonitor(0);
     DrawOverlays(&dc, x0, y0);
@@ -182,18 +198,61 @@ void CCptDrawView::PaintCanvas(CDC& dc)
 
 void CCptDrawView::OnPaint()
 {
-    CPaintDC dc(this);
-    OnEraseBkgnd(&dc);
     const int cw = m_rcCanvas.Width(), ch = m_rcCanvas.Height();
-    if (cw <= 0 || ch <= 0) return;
-    CDC mem(cw, ch);
+    const QRect rcWindow(0, 0, width(), height());
+    const QRect rcPaint = m_rcPaint.IsRectEmpty()
+                              ? rcWindow
+                              : rcWindow.intersected(QRect(m_rcPaint.left, m_rcPaint.top, m_rcPaint.Width(),
+                                                           m_rcPaint.Height()));
+    const QRect rcCanvas(m_rcCanvas.left, m_rcCanvas.top, cw, ch);
+    // The surround is the window's device context after the erase: a
+    // picture of the layout alone, so it is kept until the layout changes,
+    // and only the part being painted is laid onto the window, as that
+    // context would have been.
+    if (!rcCanvas.contains(rcPaint) && !rcPaint.isEmpty()) {
+        const int aKey[] = {width(), height(), m_rcCanvas.left, m_rcCanvas.top, m_rcCanvas.right,
+                            m_rcCanvas.bottom, m_rcClient.left, m_rcClient.top, m_rcClient.right,
+                            m_rcClient.bottom, g_nHScrollHeight, g_nVScrollWidth, g_nRowHeight};
+        if (m_pSurroundDC == nullptr || !std::equal(std::begin(aKey), std::end(aKey), std::begin(m_aSurroundKey))) {
+            m_pSurroundDC = std::make_unique<CDC>(width(), height());
+            OnEraseBkgnd(m_pSurroundDC.get());
+            std::copy(std::begin(aKey), std::end(aKey), std::begin(m_aSurroundKey));
+        }
+        QPainter p(this);
+        p.drawImage(rcPaint.topLeft(), *m_pSurroundDC->GetImage(), rcPaint);
+    }
+    if (cw <= 0 || ch <= 0 || !rcCanvas.intersects(rcPaint)) return;
+    if (m_pCanvasDC == nullptr || m_pCanvasDC->GetWidth() != cw || m_pCanvasDC->GetHeight() != ch)
+        m_pCanvasDC = std::make_unique<CDC>(cw, ch);
+    CDC& mem = *m_pCanvasDC;
     PaintCanvas(mem);
     // The text caret, inverted over the canvas as the system caret is.
     if (m_nCaretShown)
         InvertRects(&mem, {CRect(m_nCaretX - m_rcCanvas.left, m_nCaretY - m_rcCanvas.top,
                                  m_nCaretX - m_rcCanvas.left + m_nCaretW, m_nCaretY - m_rcCanvas.top + m_nCaretH)});
-    dc.BitBlt(m_rcCanvas.left, m_rcCanvas.top, cw, ch, &mem, 0, 0);
-    m_pLastCanvas = std::make_unique<QImage>(*mem.GetImage());
+    // Composed onto the window as the device context would have composed
+    // it, only the part being painted.
+    const QRect rcShown = rcCanvas.intersected(rcPaint);
+    QPainter p(this);
+    p.drawImage(rcShown.topLeft(), *mem.GetImage(), rcShown.translated(-rcCanvas.topLeft()));
+}
+
+const QImage* CCptDrawView::GetLastCanvas() const { return m_pCanvasDC ? m_pCanvasDC->GetImage() : nullptr; }
+
+void CCptDrawView::InvalidateCanvas()
+{
+    if (m_bPainting) return;
+    update(QRect(m_rcCanvas.left, m_rcCanvas.top, m_rcCanvas.Width(), m_rcCanvas.Height()));
+}
+
+void CCptDrawView::paintEvent(QPaintEvent* pEvent)
+{
+    const QRect r = pEvent->rect();
+    m_rcPaint = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    m_bPainting = true;
+    CView::paintEvent(pEvent);
+    m_bPainting = false;
+    m_rcPaint.SetRectEmpty();
 }
 
 COLORREF CCptDrawView::OnCtlColor(CDC* pDC, UINT nCtlColor)

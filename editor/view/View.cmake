@@ -13,7 +13,8 @@ add_library(editor_view_testdoc INTERFACE)
 target_link_libraries(editor_view_testdoc INTERFACE CptBoardEditor)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawViewTest.cpp)
-target_link_libraries(editor_tests PRIVATE editor_view_testdoc)
+find_package(hwy REQUIRED)
+target_link_libraries(editor_tests PRIVATE editor_view_testdoc hwy::hwy)   # the tests force each vector target
 # Mouse, keys and text input on the canvas.
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawViewInputTest.cpp)

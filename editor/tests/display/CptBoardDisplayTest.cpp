@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
@@ -351,6 +354,54 @@ TEST_F(CptBoardOnDisplay, TheFirstCaptionShowsActiveAndTakesARectangleAndAText)
     const int nBefore = whitePixels();
     m_x.Type("KW");
     EXPECT_TRUE(m_x.WaitFor([&] { return whitePixels() >= nBefore + 40; })) << Shot("text");
+}
+
+// A typed letter as the operator sees it: from the key event the server
+// takes to the text's changed pixels on the screen, for each of a run of
+// letters, each taken out again before the next. The times depend on the
+// machine, so they are logged (median and 95th percentile), not asserted;
+// every letter must reach the screen.
+TEST_F(CptBoardOnDisplay, TypedLettersReachTheScreenAndTheirTimesAreLogged)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    ASSERT_TRUE(WaitForTitle(std::string("新規.qvo - ") + s_pszFrameTitle)) << Title() << "; " << Shot("title");
+    ASSERT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot("active");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F6");
+    const QPoint at = At(canvas, 0.3, 0.5);
+    m_x.Click(at.x(), at.y());
+    const int nBefore = WhitePixelsNear(at);
+    m_x.Type("KW");
+    ASSERT_TRUE(m_x.WaitFor([&] { return WhitePixelsNear(at) >= nBefore + 40; })) << Shot("text");
+    const QRect area(at - QPoint(20, 40), QSize(400, 80));
+    // Waits for the area to change from what it showed; the milliseconds
+    // since t0, or a negative number when it did not change in 5 s.
+    const auto changed = [&](const QImage& before, std::chrono::steady_clock::time_point t0) {
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+            if (m_x.Grab(area) != before)
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return -1.0;
+    };
+    constexpr int kKeys = 40;
+    std::vector<double> aMs;
+    for (int i = 0; i < kKeys; ++i) {
+        QImage before = m_x.Grab(area);
+        const auto t0 = std::chrono::steady_clock::now();
+        m_x.Key("a");
+        const double dMs = changed(before, t0);
+        ASSERT_GE(dMs, 0) << "letter " << i << "; " << Shot("typed");
+        aMs.push_back(dMs);
+        before = m_x.Grab(area);
+        m_x.Key("BackSpace");
+        ASSERT_GE(changed(before, std::chrono::steady_clock::now()), 0) << "letter " << i << "; " << Shot("erased");
+    }
+    std::sort(aMs.begin(), aMs.end());
+    const double dMedian = aMs[aMs.size() / 2], dP95 = aMs[std::min(aMs.size() - 1, aMs.size() * 95 / 100)];
+    RecordProperty("key_to_screen_median_ms", std::to_string(dMedian));
+    RecordProperty("key_to_screen_p95_ms", std::to_string(dP95));
+    std::printf("key to screen over %d letters: median %.1f ms, 95th percentile %.1f ms, longest %.1f ms\n", kKeys,
+                dMedian, dP95, aMs.back());
 }
 
 TEST_F(CptBoardOnDisplay, SaveAsWritesTheProposedNameThenAChosenOne)

@@ -324,15 +324,19 @@ void CXSession::CloseWindow(unsigned long id)
     Sync();
 }
 
-QImage CXSession::Grab()
+QImage CXSession::Grab() { return Grab(QRect(0, 0, m_nWidth, m_nHeight)); }
+
+QImage CXSession::Grab(const QRect& area)
 {
-    XImage* pImage = XGetImage(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, static_cast<unsigned>(m_nWidth),
-                               static_cast<unsigned>(m_nHeight), AllPlanes, ZPixmap);
+    const QRect r = area.intersected(QRect(0, 0, m_nWidth, m_nHeight));
+    if (r.isEmpty()) return QImage();
+    XImage* pImage = XGetImage(m_pDisplay, DefaultRootWindow(m_pDisplay), r.x(), r.y(),
+                               static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()), AllPlanes, ZPixmap);
     if (pImage == nullptr) return QImage();
-    QImage image(m_nWidth, m_nHeight, QImage::Format_RGB32);
-    for (int y = 0; y < m_nHeight; ++y) {
+    QImage image(r.width(), r.height(), QImage::Format_RGB32);
+    for (int y = 0; y < r.height(); ++y) {
         auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < m_nWidth; ++x) {
+        for (int x = 0; x < r.width(); ++x) {
             const unsigned long p = XGetPixel(pImage, x, y);
             pLine[x] = qRgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                             static_cast<int>(p & 0xFF));

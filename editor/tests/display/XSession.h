@@ -78,6 +78,8 @@ public:
 
     // The whole screen as it shows now.
     QImage Grab();
+    // One area of it, clipped to the screen.
+    QImage Grab(const QRect& area);
 
 private:
     void Sync();
