@@ -1,0 +1,181 @@
+// The rendering controller's debug log, controller log, result codes and
+// record-space check, on a private drive map.
+#include "scene3d/QGLSys4_6_64/render/QglLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/DebugOutput.h"
+#include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
+#include "scene3d/tests/Lm3dTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Local 2024-03-05 21:07:09.250 while UTC is still 12:07.
+class CFixedClock : public IKwClock {
+public:
+    CFixedClock() { KwSetClock(this); }
+    ~CFixedClock() override { KwSetClock(nullptr); }
+    void GetLocalTime(SYSTEMTIME* p) override { *p = SYSTEMTIME {2024, 3, 2, 5, 21, 7, 9, 250}; }
+    void GetSystemTime(SYSTEMTIME* p) override { *p = SYSTEMTIME {2024, 3, 2, 5, 12, 7, 9, 250}; }
+    DWORD GetTickCount() override { return 0; }
+    int64_t QueryPerformanceCounter() override { return 0; }
+    int64_t QueryPerformanceFrequency() override { return 1; }
+    void Sleep(DWORD) override {}
+};
+
+// $KW_ROOT on a private folder, the debugger output caught, and the debug
+// log chosen afresh for each test.
+class QglLogTest : public ::testing::Test {
+protected:
+    QglLogTest() : m_dir("qgl-log")
+    {
+        const char* psz = std::getenv("KW_ROOT");
+        m_bHadRoot = psz != nullptr;
+        if (psz) m_strOldRoot = psz;
+        ::setenv("KW_ROOT", m_dir.Path().c_str(), 1);
+        QglResetDebugLogForTest();
+        KwSetDebugOutputSink([this](const std::string& s) { m_debugger += s; });
+    }
+    ~QglLogTest() override
+    {
+        KwSetDebugOutputSink(nullptr);
+        QglSetFreeBytesForTest(nullptr);
+        QglResetDebugLogForTest();
+        if (m_bHadRoot) ::setenv("KW_ROOT", m_strOldRoot.c_str(), 1);
+        else ::unsetenv("KW_ROOT");
+    }
+    fs::path Root() const { return m_dir.Path(); }
+    std::string Read(const fs::path& p) const { return lm3dtest::ReadBytes(p); }
+
+    lm3dtest::CTempFolder m_dir;
+    CFixedClock m_clock;
+    std::string m_debugger;
+    bool m_bHadRoot = false;
+    std::string m_strOldRoot;
+};
+
+} // namespace
+
+TEST_F(QglLogTest, DailyLogOnDriveCTakesEveryTextLiterally)
+{
+    fs::create_directories(Root() / "c" / "QGLLOG");
+    fs::create_directories(Root() / "d" / "zeduv" / "logdat");  // drive C wins
+    OpenDebugLog();
+    EXPECT_EQ(QglDebugLogFile(), "c:\\QGLLOG\\_QGLDebugLog_20240305.txt");
+    auto pCtrl = std::make_unique<CqglRendCtrl>();
+    EXPECT_EQ(SetLogFile(pCtrl.get(), "d:\\ctrl.log"), 0);
+    EXPECT_EQ(QglExtensionDumpFile(), "d:\\ctrl.log");
+    LogMessage(pCtrl.get(), "frame %d");
+    LogMessage(pCtrl.get(), "done\n");
+    DebugLogPrintf("count %d", 3);
+    EXPECT_EQ(Read(Root() / "d" / "ctrl.log"), "frame %ddone\n");
+    EXPECT_EQ(m_debugger, "frame %ddone\n");
+    const fs::path daily = Root() / "c" / "QGLLOG" / "_QGLDebugLog_20240305.txt";
+    EXPECT_EQ(Read(daily), "0)[21:07:09.250] frame %d\n0)[21:07:09.250] done\n\n0)[21:07:09.250] count 3\n");
+    // The daily file outlives its controller; a new controller empties the
+    // dump name.
+    pCtrl.reset();
+    EXPECT_TRUE(fs::exists(daily));
+    CqglRendCtrl next;
+    EXPECT_EQ(QglExtensionDumpFile(), "");
+}
+
+TEST_F(QglLogTest, PerRunLogGoesWithItsControllerAndNoFolderKeepsNone)
+{
+    {
+        CqglRendCtrl ctrl;
+        OpenDebugLog();
+        EXPECT_EQ(QglDebugLogFile(), "");
+        LogMessage(&ctrl, "nowhere\n");
+        EXPECT_TRUE(fs::is_empty(Root()));
+    }
+    fs::create_directories(Root() / "d" / "zeduv" / "logdat");
+    const fs::path run = Root() / "d" / "zeduv" / "logdat" / "_QGLDebugLog_20240305_21_07_09.txt";
+    {
+        CqglRendCtrl ctrl;
+        OpenDebugLog();             // the folder made since the last start-up counts
+        EXPECT_EQ(QglDebugLogFile(), "d:\\zeduv\\logDat\\_QGLDebugLog_20240305_21_07_09.txt");
+        DebugLogPrintf("%s", std::string(400, 'x').c_str());
+        const std::string strLine = Read(run);
+        EXPECT_EQ(strLine.size(), 307u);        // cut, its line end kept
+        EXPECT_EQ(strLine.back(), '\n');
+        EXPECT_EQ(strLine.rfind("0)[21:07:09.250] xxx", 0), 0u);
+    }
+    EXPECT_FALSE(fs::exists(run));
+    EXPECT_EQ(QglDebugLogFile(), "");
+}
+
+TEST_F(QglLogTest, ResultCodesAndTheirTexts)
+{
+    CqglRendCtrl ctrl;
+    SetLogFile(&ctrl, "d:\\codes.log");
+    const struct { int32_t code; const char* text; } cases[] = {
+        {5, ""},
+        {0, ""},
+        {static_cast<int32_t>(0x80000300u), "**Cannot load QGL file\n"},
+        {static_cast<int32_t>(0x80000400u), "**Cannot create off-screen pixel buffer(P-Buffer)\n"},
+        {-5, "** Undefined error code - -5\n"},
+    };
+    fs::create_directories(Root() / "d");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_debugger.clear();
+        const std::string strBefore = Read(Root() / "d" / "codes.log");
+        EXPECT_EQ(SetResultCode(&ctrl, c.code), c.code);
+        EXPECT_EQ(ctrl.m_nLastResult, c.code);
+        EXPECT_EQ(m_debugger, c.text);
+        EXPECT_EQ(Read(Root() / "d" / "codes.log"), strBefore + c.text);
+    }
+    // A name longer than the field is cut to 255 bytes.
+    SetLogFile(&ctrl, std::string(300, 'n').c_str());
+    EXPECT_EQ(std::string(ctrl.m_szLogFile), std::string(255, 'n'));
+}
+
+TEST_F(QglLogTest, RecordableFramesFromTheFreeSpace)
+{
+    std::string strAsked;
+    uint64_t cbFree = 0;
+    bool bAnswer = true;
+    QglSetFreeBytesForTest([&](const std::string& s, uint64_t* p) {
+        strAsked = s;
+        *p = cbFree;
+        return bAnswer;
+    });
+    fs::create_directories(Root() / "e" / "Rec");
+    CqglRendCtrl ctrl;
+    std::strcpy(ctrl.m_szRecordFile, "E:\\rec\\take.qrc");
+    const struct { const char* what; int32_t w, h; uint64_t free; bool answer; uint64_t frames; } cases[] = {
+        {"one frame over the reserve", 1920, 1080, 8294400 + 307200, true, 1},
+        {"a byte short of one", 1920, 1080, 8294400 + 307199, true, 0},
+        {"only the reserve", 1920, 1080, 307200, true, 0},
+        {"empty width", 0, 1080, 1u << 30, true, 0},
+        {"the query fails", 1920, 1080, 1u << 30, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctrl.m_nWidth = c.w;
+        ctrl.m_nHeight = c.h;
+        cbFree = c.free;
+        bAnswer = c.answer;
+        m_debugger.clear();
+        EXPECT_EQ(CountRecordableFrames(&ctrl), c.frames);
+        EXPECT_EQ(strAsked, (Root() / "e" / "Rec").string());
+        EXPECT_EQ(m_debugger, c.answer ? "" : "E:\\rec\\ 有効なドライブではありません。");
+    }
+    // The real file system answers for a folder that exists.
+    QglSetFreeBytesForTest(nullptr);
+    ctrl.m_nWidth = 1;
+    ctrl.m_nHeight = 1;
+    EXPECT_GT(CountRecordableFrames(&ctrl), 0u);
+}
