@@ -204,6 +204,12 @@ uint64_t CountRecordableFrames(CqglRendCtrl* pCtrl)
     return (cbFree - kRecordReserve) / cbFrame;
 }
 
+void QglAppendToFile(const std::string& strStoredFile, const std::string& strText)
+{
+    std::lock_guard lock(s_csLog);
+    Append(strStoredFile, strText);
+}
+
 std::string QglDebugLogFile()
 {
     std::lock_guard lock(s_csLog);

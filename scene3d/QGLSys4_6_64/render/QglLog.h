@@ -45,6 +45,10 @@ uint64_t CountRecordableFrames(CqglRendCtrl* pCtrl);
 std::string QglDebugLogFile();
 std::string QglExtensionDumpFile();
 
+// Appends the text to a stored path as it stands, under the lock every
+// log write takes.
+void QglAppendToFile(const std::string& strStoredFile, const std::string& strText);
+
 // Tests: the debug log chosen again on the next OpenDebugLog, and the free
 // bytes of a local folder answered instead of the file system's (false:
 // the query failed; empty function: the file system again).
