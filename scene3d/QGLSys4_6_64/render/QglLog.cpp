@@ -235,13 +235,13 @@ void QglSetFreeBytesForTest(std::function<bool(const std::string&, uint64_t*)> f
     s_fnFreeBytesForTest = std::move(fn);
 }
 
-CqglRendCtrl::CqglRendCtrl()
+void QglClearExtensionDumpFile()
 {
     std::lock_guard lock(s_csLog);
     s_strExtensionDump.clear();
 }
 
-CqglRendCtrl::~CqglRendCtrl()
+void QglRemoveRunDebugLog()
 {
     std::lock_guard lock(s_csLog);
     if (!s_bPerRun) return;

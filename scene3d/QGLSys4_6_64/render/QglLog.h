@@ -45,6 +45,10 @@ uint64_t CountRecordableFrames(CqglRendCtrl* pCtrl);
 std::string QglDebugLogFile();
 std::string QglExtensionDumpFile();
 
+// A controller's construction empties the dump name; its destruction
+// removes a debug log of this run (the daily file stays).
+void QglClearExtensionDumpFile();
+void QglRemoveRunDebugLog();
 // Appends the text to a stored path as it stands, under the lock every
 // log write takes.
 void QglAppendToFile(const std::string& strStoredFile, const std::string& strText);
