@@ -17,6 +17,10 @@
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 #include "scene3d/tests/QglTestSupport.h"
 
+#include <algorithm>
+
+#include "platform/gl/KwGLTestContext.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,4 +138,36 @@ TEST_F(QglLogTest, RecordableFramesFromTheFreeSpace)
     ctrl.m_nWidth = 1;
     ctrl.m_nHeight = 1;
     EXPECT_GT(CountRecordableFrames(&ctrl), 0u);
+}
+
+TEST(QglOverlay, FrameRateLineLightsOnlyTheTopLeftBand)
+{
+    CKwGLTestContext gl(640, 480);
+    ASSERT_TRUE(gl.IsValid());
+    glViewport(0, 0, 640, 480);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawOverlayText(nullptr, 6, 20, "0060.0 FPS(self counter)", 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    GLint nMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    EXPECT_EQ(nMode, GL_MODELVIEW);
+    const std::vector<uint8_t> pixels = gl.ReadBGRA();
+    // The baseline is 20 pixels down and the capitals 15 high; the line of
+    // 24 characters ends before x 330.
+    int nLit = 0, nOutside = 0, nRight = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * 640 + x) * 4];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+            ++nLit;
+            EXPECT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255);
+            if (x < 5 || x > 330 || y < 2 || y > 26) ++nOutside;
+            nRight = std::max(nRight, x);
+        }
+    EXPECT_GT(nLit, 200);
+    EXPECT_EQ(nOutside, 0);
+    EXPECT_GT(nRight, 180);
+    if (nOutside || std::getenv("QGL_SAVE")) CKwGLTestContext::SavePng("qgl-overlay.png", pixels, 640, 480);
 }

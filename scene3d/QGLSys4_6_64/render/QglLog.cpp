@@ -2,6 +2,8 @@
 
 #include <sys/statvfs.h>
 
+#include <GL/gl.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/Format.h"
 #include "platform/WinPath.h"
+#include "platform/gl/KwGLStroke.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 
 namespace {
@@ -208,6 +211,32 @@ void QglAppendToFile(const std::string& strStoredFile, const std::string& strTex
 {
     std::lock_guard lock(s_csLog);
     Append(strStoredFile, strText);
+}
+
+void DrawOverlayText(CqglRendCtrl*, int x, int y, const char* pszText, float r, float g, float b)
+{
+    if (!pszText) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x / 640.0f * 2.0f - 1.0f, 1.0f - y / 480.0f * 2.0f, 0.0f);
+    glScalef(0.0004f, 0.0004f, 1.0f);
+    glColor3f(r, g, b);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszText); *p; ++p) KwGLStrokeRoman(0, *p);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_1D);
+    glEnable(GL_LIGHTING);
 }
 
 std::string QglDebugLogFile()

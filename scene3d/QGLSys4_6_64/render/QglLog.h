@@ -35,6 +35,11 @@ int32_t SetResultCode(CqglRendCtrl* pCtrl, int32_t nCode);
 // the extension list to; a name is cut to 255 bytes. Answers 0.
 int SetLogFile(CqglRendCtrl* pCtrl, const char* pszFile);
 void Log(CqglRendCtrl* pCtrl, const char* pszText);
+// The text over the picture in GLUT's Roman stroke font at (x, y) pixels
+// of a 640 x 480 frame (origin top left, whatever the real size), in the
+// colour given; depth test, texturing and lighting are off while it draws
+// and on again afterwards.
+void DrawOverlayText(CqglRendCtrl* pCtrl, int x, int y, const char* pszText, float r, float g, float b);
 // Frames of the controller's size that fit in the free space of the
 // record file's folder, 307200 bytes kept back; 0 when the folder cannot
 // be asked or the size is empty.
