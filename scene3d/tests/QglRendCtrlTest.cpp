@@ -77,8 +77,8 @@ TEST_F(QglRendCtrlTest, RenderTargetPaintsAndAFailedBufferKeepsNoSlot)
     EXPECT_EQ(pTarget->pPBuffer->m_nSamples, 4);
     EXPECT_EQ(pTarget->fScaleY, 3.0f);
     EXPECT_NE(pTarget->nTexture, 0u);
-    // The controller's default state on the buffer: its viewport and a
-    // projection of its own aspect.
+    // The controller's default state on the buffer, then the textured
+    // target's viewport.
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 8);

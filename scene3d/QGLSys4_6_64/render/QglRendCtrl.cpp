@@ -217,12 +217,8 @@ QGL_RENDER_TARGET* CqglRendCtrl::CreateRenderTarget(int nWidth, int nHeight, flo
         return nullptr;
     }
     m_targets[nSlot] = p;
-    const int32_t nOldWidth = m_nWidth, nOldHeight = m_nHeight;
-    m_nWidth = p->pPBuffer->m_nWidth;
-    m_nHeight = p->pPBuffer->m_nHeight;
+    // The controller's own size: a textured target sets its viewport below.
     ApplyDefaultGLState();
-    m_nWidth = nOldWidth;
-    m_nHeight = nOldHeight;
     p->fAspect = fAspect;
     p->fTranslateX = fTranslateX;
     p->fTranslateY = fTranslateY;
