@@ -29,68 +29,6 @@ bool Listed(const char* pszList, const char* pszName)
     return false;
 }
 
-// Pixel formats of the pixel-buffer calls: stencil and sample count in
-// the number, so that creating a pbuffer finds them again.
-int FormatOf(int bStencil, int nSamples)
-{
-    return 1 + (bStencil ? 0 : 1) + 2 * (nSamples > 0 ? nSamples : 0);
-}
-
-HPBUFFERARB WglCreatePbuffer(KwGLSurface*, int iPixelFormat, int iWidth, int iHeight, const int*)
-{
-    if (iPixelFormat < 1) return nullptr;
-    const int n = iPixelFormat - 1;
-    return KwGLCreatePbuffer(iWidth, iHeight, (n & 1) ? 0 : 1, n / 2);
-}
-
-KwGLSurface* WglGetPbufferDC(HPBUFFERARB hPbuffer) { return hPbuffer; }
-int WglReleasePbufferDC(HPBUFFERARB, KwGLSurface*) { return 1; }
-BOOL WglDestroyPbuffer(HPBUFFERARB hPbuffer) { return KwGLDestroySurface(hPbuffer); }
-
-BOOL WglQueryPbuffer(HPBUFFERARB hPbuffer, int iAttribute, int* piValue)
-{
-    int w = 0, h = 0;
-    if (!piValue || !KwGLGetSurfaceSize(hPbuffer, &w, &h)) return FALSE;
-    switch (iAttribute) {
-    case WGL_PBUFFER_WIDTH_ARB: *piValue = w; return TRUE;
-    case WGL_PBUFFER_HEIGHT_ARB: *piValue = h; return TRUE;
-    case WGL_PBUFFER_LOST_ARB: *piValue = 0; return TRUE;
-    default: return FALSE;
-    }
-}
-
-BOOL WglChoosePixelFormat(KwGLSurface*, const int* piAttribIList, const float*, UINT nMaxFormats, int* piFormats,
-                          UINT* nNumFormats)
-{
-    int bStencil = 1, nSamples = 0;
-    for (const int* p = piAttribIList; p && p[0] != 0; p += 2) {
-        if (p[0] == WGL_STENCIL_BITS_ARB) bStencil = p[1] > 0;
-        else if (p[0] == WGL_SAMPLES_ARB) nSamples = p[1] > 1 ? p[1] : 0;
-    }
-    if (nNumFormats) *nNumFormats = (nMaxFormats > 0 && piFormats) ? 1 : 0;
-    if (nMaxFormats > 0 && piFormats) piFormats[0] = FormatOf(bStencil, nSamples);
-    return TRUE;
-}
-
-BOOL WglSwapInterval(int nInterval) { return KwGLSwapInterval(nInterval); }
-int WglGetSwapInterval() { return KwGLGetSwapInterval(); }
-
-template <class T> void BindPlatform(T& slot, const char* pszName)
-{
-    static const struct { const char* pszName; void (*pfn)(); } s_platform[] = {
-        {"wglCreatePbufferARB", reinterpret_cast<void (*)()>(&WglCreatePbuffer)},
-        {"wglReleasePbufferDCARB", reinterpret_cast<void (*)()>(&WglReleasePbufferDC)},
-        {"wglDestroyPbufferARB", reinterpret_cast<void (*)()>(&WglDestroyPbuffer)},
-        {"wglChoosePixelFormatARB", reinterpret_cast<void (*)()>(&WglChoosePixelFormat)},
-        {"wglGetPbufferDCARB", reinterpret_cast<void (*)()>(&WglGetPbufferDC)},
-        {"wglQueryPbufferARB", reinterpret_cast<void (*)()>(&WglQueryPbuffer)},
-        {"wglSwapIntervalEXT", reinterpret_cast<void (*)()>(&WglSwapInterval)},
-        {"wglGetSwapIntervalEXT", reinterpret_cast<void (*)()>(&WglGetSwapInterval)},
-    };
-    for (const auto& e : s_platform)
-        if (std::strcmp(e.pszName, pszName) == 0) slot = reinterpret_cast<T>(e.pfn);
-}
-
 template <class T>
 void LoadOne(T& slot, const char* pszName, ELoadRule rule, const char* pszExtension, const char* pszList, int nVersion)
 {
@@ -100,7 +38,7 @@ void LoadOne(T& slot, const char* pszName, ELoadRule rule, const char* pszExtens
     case kExtension: bOffered = pszExtension && Listed(pszList, pszExtension); break;
     case kCore15: bOffered = nVersion >= 15; break;
     case kCore20: bOffered = nVersion >= 20; break;
-    case kPlatform: BindPlatform(slot, pszName); return;
+    case kPlatform: slot = reinterpret_cast<T>(KwWglGetProcAddress(pszName)); return;
     case kNever: return;
     }
     if (bOffered) slot = reinterpret_cast<T>(KwGLGetProcAddress(pszName));

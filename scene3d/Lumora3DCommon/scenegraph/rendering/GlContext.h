@@ -13,29 +13,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "platform/gl/KwPlatformGL.h"
+#include "platform/gl/KwWgl.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 
-// The WGL shapes of the pixel-buffer and swap-interval entry points, on
-// KwPlatformGL surfaces (a pbuffer is its own device context).
-using HPBUFFERARB = KwGLSurface*;
-using PFNWGLCREATEPBUFFERARBPROC = HPBUFFERARB (*)(KwGLSurface* hDC, int iPixelFormat, int iWidth, int iHeight,
-                                                   const int* piAttribList);
-using PFNWGLGETPBUFFERDCARBPROC = KwGLSurface* (*)(HPBUFFERARB hPbuffer);
-using PFNWGLRELEASEPBUFFERDCARBPROC = int (*)(HPBUFFERARB hPbuffer, KwGLSurface* hDC);
-using PFNWGLDESTROYPBUFFERARBPROC = BOOL (*)(HPBUFFERARB hPbuffer);
-using PFNWGLQUERYPBUFFERARBPROC = BOOL (*)(HPBUFFERARB hPbuffer, int iAttribute, int* piValue);
-using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL (*)(KwGLSurface* hDC, const int* piAttribIList, const float* pfAttribFList,
-                                                UINT nMaxFormats, int* piFormats, UINT* nNumFormats);
-using PFNWGLSWAPINTERVALEXTPROC = BOOL (*)(int nInterval);
-using PFNWGLGETSWAPINTERVALEXTPROC = int (*)();
 using PFNLM3DAMDPROC = void (*)();
-
-constexpr int WGL_STENCIL_BITS_ARB = 0x2023;
-constexpr int WGL_SAMPLES_ARB = 0x2042;
-constexpr int WGL_PBUFFER_WIDTH_ARB = 0x2034;
-constexpr int WGL_PBUFFER_HEIGHT_ARB = 0x2035;
-constexpr int WGL_PBUFFER_LOST_ARB = 0x2036;
 
 // The entry points in loading order: name, type, rule, extension.
 #define LM3D_GL_ENTRY_POINTS(X) \

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
@@ -15,6 +16,8 @@ namespace {
 
 std::mutex s_csFolder;
 CString s_strFolderForTest;
+std::mutex s_csTrace;
+std::function<void(const std::u16string&)> s_fnTraceForTest;
 
 char* Copy(const std::string& s)
 {
@@ -37,7 +40,22 @@ char* AllocUtf8FromWide(const char16_t* pszText)
     return Copy(kw::Utf16ToUtf8(pszText));
 }
 
-void DebugTrace(const char16_t*, ...) {}
+void DebugTrace(const char16_t* pszFormat, ...)
+{
+    std::lock_guard lock(s_csTrace);
+    if (!s_fnTraceForTest || !pszFormat) return;
+    va_list args;
+    va_start(args, pszFormat);
+    const std::u16string s = KwFormatV(pszFormat, args);
+    va_end(args);
+    s_fnTraceForTest(s);
+}
+
+void Lm3dSetDebugTraceForTest(std::function<void(const std::u16string&)> fnSink)
+{
+    std::lock_guard lock(s_csTrace);
+    s_fnTraceForTest = std::move(fnSink);
+}
 
 void DebugPrintf(const char16_t* pszFormat, ...)
 {

@@ -4,6 +4,9 @@
 // library's own folder, from which every relative path of the library is
 // built (no code changes the process's current directory).
 
+#include <functional>
+#include <string>
+
 #include "platform/CString.h"
 
 // new[] text, terminator included, that the caller frees with delete[]:
@@ -17,5 +20,8 @@ void DebugPrintf(const char16_t* pszFormat, ...);
 // The folder of the library file (found through dladdr), without a
 // trailing separator.
 CString Lumora3DModuleFolder();
+// Tests: every DebugTrace text, formatted, goes to fnSink (empty: the
+// hook keeps nothing again).
+void Lm3dSetDebugTraceForTest(std::function<void(const std::u16string&)> fnSink);
 // Tests: a folder answered instead of the library's (empty: the library's).
 void Lm3dSetModuleFolderForTest(const char16_t* pszFolder);

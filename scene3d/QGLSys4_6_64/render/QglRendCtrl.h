@@ -1,0 +1,224 @@
+#pragma once
+// The rendering controller: one object that owns a GL context bound to a
+// window, the scenes drawn in it, its off-screen buffers and extra
+// windows, and every per-frame setting. It has no locks and starts no
+// threads: its operations run on the thread where one of its contexts is
+// current, and callers serialise them.
+
+#include <cstdint>
+
+#include "scene3d/QGLSys4_6_64/render/QglCapabilities.h"
+#include "scene3d/QGLSys4_6_64/render/QglPBuffer.h"
+#include "scene3d/QGLSys4_6_64/render/QglVirtualRender.h"
+
+class CqglRendCtrl;
+
+struct QGL_RENDER_WINDOW {
+    HWND hWnd;
+    KwGLSurface* hDC;
+    HGLRC hRC;
+    int32_t nWidth;
+    int32_t nHeight;
+    intptr_t nValueA;
+    intptr_t nValueB;
+};
+
+struct QGL_RENDER_TARGET {
+    CqglPBuffer* pPBuffer;
+    float fAspect;
+    float fTranslateX, fTranslateY;
+    float fScaleX, fScaleY;
+    int32_t bTextured;
+    uint32_t nTexture;
+};
+
+struct QGL_CUSTOM_CAMERA {
+    intptr_t nValueA;
+    intptr_t nValueB;
+    int32_t nValue;
+};
+
+// The environment the controller had at the end of start-up.
+class CqglDefControl : public CqglVirtualDefControl {
+public:
+    void NoOp() override {}
+    void BindShadowTexture() override;
+
+    uint32_t m_nPixelFormat = 0;
+    HWND m_hWnd = nullptr;
+    KwGLSurface* m_hDC = nullptr;
+    HGLRC m_hRC = nullptr;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    int32_t m_caps[64] = {};
+    uint32_t m_textures[8] = {};
+};
+
+// The camera placement the serial plug-in fills for virtual-reality
+// camera control.
+class CVRPositions : public CCabPositions {
+public:
+    void Projection() override;
+    void View() override;
+
+    float m_eye[3] = {};
+    float m_headRotation[3] = {};
+    float m_fFieldOfView = 0;
+    float m_fNear = 0;
+    float m_fFar = 0;
+    float m_fReserved = 0;
+    float m_headPosition[3] = {};
+    float m_shift[2] = {};
+    float m_fAspect = 0;
+    float m_objectRotation[3] = {};
+    float m_objectTranslation[3] = {};
+    float m_fScale = 0;
+};
+
+class CqglRendCtrl : public CqglVirtualRender {
+public:
+    static constexpr int kSlots = 256;
+
+    // Empties the process-wide extension dump file name, so a probe writes
+    // only to a log named since this controller was made.
+    CqglRendCtrl();
+    // Removes the debug log of this run, when it is one (the daily file
+    // stays). Releasing the controller's holdings is qglDeleteRender's.
+    virtual ~CqglRendCtrl();
+    CqglRendCtrl(const CqglRendCtrl&) = delete;
+    CqglRendCtrl& operator=(const CqglRendCtrl&) = delete;
+
+    int ReservedNoOp1() override { return 0; }
+    void ResetGLState() override { ApplyDefaultGLState(); }
+    int SetLogFile(const char* pszFile) override;
+    int32_t GetLastResult() override { return m_nLastResult; }
+    void Log(const char* pszText) override;
+    CqglVirtualDefControl* GetDefControl() override { return &m_defControl; }
+    uint64_t GetRecordableFrames() override;
+    int ReservedCheck1(void* p) override { return p ? 0 : -1; }
+    int ReservedCheck2(void* p) override { return p ? 0 : -1; }
+    int ReservedCheck3(void* p) override { return p ? 0 : -1; }
+    int ReservedCheck4(void* p) override { return p ? 0 : -1; }
+    int ReservedCheck5(void* p) override { return p ? 0 : -1; }
+    int ReservedCheck6(void* p) override { return p ? 0 : -1; }
+    int ReservedNoOp2() override { return 0; }
+    QGL_RENDER_TARGET* CreateRenderTarget(int nWidth, int nHeight, float fAspect, int nSamples, float fScaleX,
+                                          float fScaleY, float fTranslateX, float fTranslateY, int bTextured,
+                                          const void* pBGRA) override;
+    int DeleteRenderTarget(QGL_RENDER_TARGET* pTarget) override;
+    void SetReservedPair(int nA, int nB) override;
+    int SetMessage(const char* pszText) override;
+    const char* GetMessage() override { return m_szMessage; }
+    void SetMessageBuffer(char* pBuffer) override { m_pMessageBuffer = pBuffer; }
+    QGL_RENDER_WINDOW* CreateRenderWindow(HWND hWnd, int nWidth, int nHeight, intptr_t nValueA,
+                                          intptr_t nValueB) override;
+    QGL_RENDER_WINDOW* CreateRenderWindowSimple(HWND hWnd, int nWidth, int nHeight) override
+    {
+        return CreateRenderWindow(hWnd, nWidth, nHeight, 0, 0);
+    }
+    int DeleteRenderWindow(QGL_RENDER_WINDOW* pWindow) override;
+    int AssignChannelWindow(int n, QGL_RENDER_WINDOW* pWindow) override;
+    int AssignFirstChannelWindow(QGL_RENDER_WINDOW* pWindow) override;
+    void SetReservedValue(int nValue) override { m_nReservedValue = nValue; }
+
+    // The release steps of qglDeleteRender, each with its log text.
+    void Release();
+    // The GL state the renderer expects, on the context current now.
+    void ApplyDefaultGLState();
+
+    // context
+    uint32_t m_nVersion = 0;
+    HWND m_hWnd = nullptr;
+    KwGLSurface* m_hDC = nullptr;
+    HGLRC m_hRC = nullptr;
+    uint32_t m_nPixelFormat = 0;
+    GLCapabilities* m_pCaps = nullptr;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    float m_fAspect = 0;
+    int32_t m_bComponentOrder = 0;
+    int32_t m_bExtensions = 1;
+    // files
+    char m_szLogFile[256] = {};         // controller log; empty: none
+    int32_t m_nLastResult = 0;
+    // clearing, counters, switches
+    float m_background[4] = {};
+    int32_t m_bUseBackground = 0;
+    int32_t m_bShowFps = 0;
+    int32_t m_nFrameCounter = 0;
+    float m_fFps = 0;
+    int32_t m_bFrameHold = 0;
+    int32_t m_bOutputsStarted = 0;
+    int32_t m_bKeyOutput = 0;
+    int32_t m_bVRCameraControl = 0;
+    int32_t m_bSecondSet = 0;
+    // placement and fade
+    float m_viewOffset[3] = {};
+    float m_viewScale[3] = {1.0f, 1.0f, 1.0f};
+    float m_fFadeLevel = 1.0f;
+    float m_fFadeStep = 0;
+    float m_fFadeSpeed = 0;
+    // output
+    int32_t m_nOutputChannel = 0;
+    int32_t m_bStream = 0;
+    int32_t m_bBackgroundImage = 0;
+    uint32_t m_nBackgroundTexture = 0;
+    int32_t m_bPresentTextureAuto = 0;
+    int32_t m_bBeginTextureAuto = 0;
+    uint32_t m_nPresentTexture = 0;
+    uint32_t m_nBeginTexture = 0;
+    // recording
+    int32_t m_hRecordFile = -1;
+    int32_t m_bRecordFileSet = 0;
+    int32_t m_bRecording = 0;
+    int32_t m_bPlayback = 0;
+    int32_t m_nPlaybackMode = 1;
+    char m_szRecordFile[256] = {};      // Windows form, as the caller set it
+    int32_t m_nFrameLimit = 60;
+    int32_t m_nRecordedFrames = 0;
+    // textures
+    uint32_t m_videoInputTextures[16] = {};
+    int32_t m_nTextureRendererMode = 0;
+    CqglPBuffer* m_pTextureRenderer = nullptr;
+    uint32_t m_nTextureRendererTexture = 0;
+    // capture, cameras, windows
+    int32_t m_bCapture = 0;
+    QGL_RENDER_TARGET* m_pCaptureTarget = nullptr;
+    QGL_RENDER_TARGET* m_targets[kSlots] = {};
+    QGL_CUSTOM_CAMERA* m_cameras[kSlots] = {};
+    QGL_RENDER_WINDOW* m_windows[kSlots] = {};
+    QGL_RENDER_WINDOW* m_channelWindows[16] = {};
+    // messages
+    char m_szMessage[256] = {};
+    char* m_pMessageBuffer = nullptr;
+    // stereo
+    int32_t m_nStereoMode = 0;
+    float m_fEyeSeparation = 0.65f;
+    float m_fConvergence = 50.0f;
+    // reserved
+    int32_t m_nReservedA = 0;
+    int32_t m_nReservedB = 0;
+    int32_t m_nReservedValue = 0;
+
+    CqglDefControl m_defControl;
+    CVRPositions m_vrPositions;
+
+private:
+    // The controller's own context current again, on its window's surface.
+    void MakeOwnCurrent();
+};
+
+// The most recently created controller of the process (null when none).
+CqglRendCtrl* QglMostRecentRender();
+
+extern "C" {
+// Ordinal 2: a new controller, inert until a start operation; null when
+// memory runs out.
+CqglVirtualRender* qglGetRender();
+// Ordinal 1: releases everything the controller holds and frees it; null
+// is accepted. Either way one line goes to the debugger output.
+void qglDeleteRender(CqglVirtualRender* pRender);
+}
+
+// Tests: the next controller's record allocations fail.
+void QglFailRenderAllocationForTest(int bFail);
