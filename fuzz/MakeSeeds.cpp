@@ -4,6 +4,7 @@
 // not bulk. Targets that take a selector byte get it in front of the file.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,11 @@
 #include "system/base/VyrRecordFiles.h"
 #include "system/videowriters/GVHQCore.h"
 #include "outside/gvcodec/gvcodec.h"
+#ifdef KW_SEEDS_PROGRAMME
+#include "programme/data/QVSProgramDataEnv.h"
+#include "programme/data/QvsScData.h"
+#include "programme/data/QvsScSelectInit.h"
+#endif
 
 namespace {
 
@@ -688,6 +694,49 @@ void CptGraphSeeds()
     PutText("cptgraph_data", "pasted.txt", std::string("\x02\x01") + "7\t8\n9\t.5\t-\n");
 }
 
+#ifdef KW_SEEDS_PROGRAMME
+// A programme master with every line (the settings-dependent ones taken as
+// a loaded file's) and an extension file of three pages.
+void ProgrammeSeeds()
+{
+    // The files' folders are stored paths, "D:" here a private one.
+    ::setenv("KW_ROOT", Temp("programme").c_str(), 1);
+    const std::string strFolder = Temp("programme") + "/D/prog";
+    std::filesystem::create_directories(strFolder);
+    CQvsScSelectInit engine;
+    CQVSProgramDataEnv env;
+    env.SetEngine(&engine);
+    env.SetPaths(u"", u"D:\\prog\\");
+    for (const char16_t* pszLine : {u"ProgSystemFlag=1,0,0,1,0,0,0,0", u"SetPageMaxFlag=1", u"SetPageMax=40",
+                                    u"SetTemplate=\"D:\\PRG\\t.qvo\"", u"SetProgramVisible=1",
+                                    u"SetBackImagePath=\"b.png\"", u"SetForWardImagePath=\"\"", u"NextTitleFlag=1,a"})
+        env.ParseLine(pszLine);
+    env.m_strProgramTitle = u"朝の\"ニュース\"";
+    env.m_nAreaShortcut[5] = 12;
+    env.m_effects[5][0].strFile = u"slide.sld";
+    env.m_effects[0][1].nSpeed = 30;
+    env.m_sounds[0].strTitle = u"音";
+    CQvsScDataEx ex;
+    ex.SetFolder(u"D:\\prog\\");
+    ex.m_nPageMaxFlag = 0;
+    ex.m_nPageMax = 3;
+    ex.m_strTitle[1] = u"B\"C";
+    ex.m_nUxlID[2] = 5;
+    ex.m_arrAddress = {u"A001", u"B002"};
+    ex.m_strParentTitle[0] = u"親";
+    ex.m_strNextTitleFlag = u"x=y";
+    if (!env.Save() || !ex.Save()) return;
+    std::vector<uint8_t> bytes;
+    AppendPiece(bytes, ReadAll(strFolder + "/QVS.MST"));
+    AppendPiece(bytes, ReadAll(strFolder + "/EventEx.Dat"));
+    Put("programme_master", "typical", bytes);
+    bytes.clear();
+    AppendPiece(bytes, {});
+    AppendPiece(bytes, ReadAll(strFolder + "/EventEx.Dat"));
+    Put("programme_master", "no_master", bytes);
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -711,5 +760,8 @@ int main(int argc, char** argv)
     NextLoadSeeds();
     CaptoLoadSeeds();
     CptGraphSeeds();
+#ifdef KW_SEEDS_PROGRAMME
+    ProgrammeSeeds();
+#endif
     return 0;
 }

@@ -5,9 +5,14 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsFiles.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/ScSkinSettings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectInit.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectOpen.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectOpen.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsTextFiles.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QVSProgramDataEnv.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScData.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsTablesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectInitTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectOpenTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectOpenTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QVSProgramDataEnvTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScDataTest.cpp)
