@@ -299,7 +299,9 @@ CString CQvsScDataEx::BuildText() const
         s += u"SetAddress=";
         for (size_t i = 0; i < m_arrAddress.size(); ++i) {
             if (i > 0) s += u",";
-            s += u"\"" + m_arrAddress[i] + u"\"";
+            // Doubled inner quotes: every real address reads the same, and
+            // one holding a quote comes back whole instead of split.
+            s += CKwTextFile::DecString(m_arrAddress[i]);
         }
         s += u"\n";
     }

@@ -248,6 +248,14 @@ TEST_F(QvsScDataEx, LinesAreWrittenAndReadBack)
     // The path went with the load.
     EXPECT_EQ(back.Save(), 0);
 
+    // An address holding a quote comes back whole.
+    back.SetFolder(u"D:\\LOC\\0001\\B1\\");
+    back.m_arrAddress = {u"Q\"1"};
+    ASSERT_EQ(back.Save(), 1);
+    EXPECT_NE(ReadBytes(Ex()).find("SetAddress=\"Q\"\"1\"\r\n"), std::string::npos);
+    ASSERT_EQ(Load(back), 1);
+    EXPECT_EQ(back.m_arrAddress, (CStringArray{u"Q\"1", u""}));
+
     CQvsScDataEx empty;
     empty.SetFolder(u"D:\\LOC\\0001\\B1\\");
     empty.m_nPageMax = 0;
