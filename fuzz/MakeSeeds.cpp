@@ -53,6 +53,7 @@
 #include "system/videowriters/GVHQCore.h"
 #include "outside/gvcodec/gvcodec.h"
 #ifdef KW_SEEDS_PROGRAMME
+#include "programme/data/ItemCoopeRation.h"
 #include "programme/data/QVSProgramDataEnv.h"
 #include "programme/data/QvsScData.h"
 #include "programme/data/QvsScSelectInit.h"
@@ -734,6 +735,27 @@ void ProgrammeSeeds()
     AppendPiece(bytes, {});
     AppendPiece(bytes, ReadAll(strFolder + "/EventEx.Dat"));
     Put("programme_master", "no_master", bytes);
+
+    // The item-link file as the library writes it; the schedule-link and
+    // order-status files come from outside, so their seeds are made here.
+    CItemCoopeRation link;
+    link.SetEngine(&engine);
+    link.m_strItemLinkFolder = u"D:\\prog\\";
+    link.AddEntry(u"番組", u"123", u"7", 3, u"1", u"", u"0", u"1", u"", u"", u"", u"", u"D:\\S\\");
+    link.AddEntry(u"Two", u"1234567", u"1", 0, u"", u"", u"", u"", u"", u"", u"", u"", u"");
+    if (!link.Save()) return;
+    const std::string strSchedule = "3,PROG\\BC1,,x,,,,\r\n1,\"A\\B\",C\\D\r\n";
+    std::string strOrder(2048, ' ');
+    strOrder.replace(0, 9, "LOC\\P\\B1");
+    strOrder.replace(823, 14, "20240101123456");
+    strOrder.replace(837, 1, "1");
+    strOrder.replace(852, 2, "7 ");
+    strOrder.replace(1024, 9, "LOC\\P\\B2");
+    bytes.clear();
+    AppendPiece(bytes, ReadAll(strFolder + "/ITEMLINK.DAT"));
+    AppendPiece(bytes, std::vector<uint8_t>(strSchedule.begin(), strSchedule.end()));
+    AppendPiece(bytes, std::vector<uint8_t>(strOrder.begin(), strOrder.end()));
+    Put("programme_links", "typical", bytes);
 }
 #endif
 
