@@ -70,7 +70,11 @@ std::vector<CString> SplitCsvFields(std::u16string_view line, size_t nMax)
                 bClosed = false;
                 nStart = i + 1;
             } else if (c == u'"') {
-                if (i == nLen - 1) return fields;
+                if (i == nLen - 1) {
+                    // A field whose value closed already is found all the same.
+                    if (bClosed) fields.push_back(strClosed);
+                    return fields;
+                }
                 nStart = i + 1;
                 bQuoted = true;
             }

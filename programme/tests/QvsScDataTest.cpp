@@ -186,7 +186,7 @@ TEST(QvsTextFiles, FieldsSplitAsTheSystemFindsThem)
 {
     const char16_t* const lines[] = {
         u"", u"a", u"a,b,,c", u"\"x,y\",z", u"\"a\"\"b\",\"\"", u"ab\"cd\"ef,g", u"\"open,end", u"a,\"",
-        u"\"\"\"\"", u"\"a\"b\"c\",d", u",", u"a,\"b\"\"",
+        u"\"\"\"\"", u"\"a\"b\"c\",d", u",", u"a,\"b\"\"", u"\"a\"b\"", u"x,\"a\"\"",
     };
     for (const char16_t* pszLine : lines) {
         SCOPED_TRACE(CString(pszLine).ToUtf8());
