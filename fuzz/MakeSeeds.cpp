@@ -4,6 +4,7 @@
 // not bulk. Targets that take a selector byte get it in front of the file.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,12 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
+#ifdef KW_SEEDS_PROGRAMME
+#include "programme/data/ItemCoopeRation.h"
+#include "programme/data/QVSProgramDataEnv.h"
+#include "programme/data/QvsScData.h"
+#include "programme/data/QvsScSelectInit.h"
+#endif
 
 namespace {
 
@@ -805,6 +812,70 @@ void PsdSeeds()
     Put("zil_psd", "deep.psb", Build(psb));
 }
 
+#ifdef KW_SEEDS_PROGRAMME
+// A programme master with every line (the settings-dependent ones taken as
+// a loaded file's) and an extension file of three pages.
+void ProgrammeSeeds()
+{
+    // The files' folders are stored paths, "D:" here a private one.
+    ::setenv("KW_ROOT", Temp("programme").c_str(), 1);
+    const std::string strFolder = Temp("programme") + "/D/prog";
+    std::filesystem::create_directories(strFolder);
+    CQvsScSelectInit engine;
+    CQVSProgramDataEnv env;
+    env.SetEngine(&engine);
+    env.SetPaths(u"", u"D:\\prog\\");
+    for (const char16_t* pszLine : {u"ProgSystemFlag=1,0,0,1,0,0,0,0", u"SetPageMaxFlag=1", u"SetPageMax=40",
+                                    u"SetTemplate=\"D:\\PRG\\t.qvo\"", u"SetProgramVisible=1",
+                                    u"SetBackImagePath=\"b.png\"", u"SetForWardImagePath=\"\"", u"NextTitleFlag=1,a"})
+        env.ParseLine(pszLine);
+    env.m_strProgramTitle = u"朝の\"ニュース\"";
+    env.m_nAreaShortcut[5] = 12;
+    env.m_effects[5][0].strFile = u"slide.sld";
+    env.m_effects[0][1].nSpeed = 30;
+    env.m_sounds[0].strTitle = u"音";
+    CQvsScDataEx ex;
+    ex.SetFolder(u"D:\\prog\\");
+    ex.m_nPageMaxFlag = 0;
+    ex.m_nPageMax = 3;
+    ex.m_strTitle[1] = u"B\"C";
+    ex.m_nUxlID[2] = 5;
+    ex.m_arrAddress = {u"A001", u"B002"};
+    ex.m_strParentTitle[0] = u"親";
+    ex.m_strNextTitleFlag = u"x=y";
+    if (!env.Save() || !ex.Save()) return;
+    std::vector<uint8_t> bytes;
+    AppendPiece(bytes, ReadAll(strFolder + "/QVS.MST"));
+    AppendPiece(bytes, ReadAll(strFolder + "/EventEx.Dat"));
+    Put("programme_master", "typical", bytes);
+    bytes.clear();
+    AppendPiece(bytes, {});
+    AppendPiece(bytes, ReadAll(strFolder + "/EventEx.Dat"));
+    Put("programme_master", "no_master", bytes);
+
+    // The item-link file as the library writes it; the schedule-link and
+    // order-status files come from outside, so their seeds are made here.
+    CItemCoopeRation link;
+    link.SetEngine(&engine);
+    link.m_strItemLinkFolder = u"D:\\prog\\";
+    link.AddEntry(u"番組", u"123", u"7", 3, u"1", u"", u"0", u"1", u"", u"", u"", u"", u"D:\\S\\");
+    link.AddEntry(u"Two", u"1234567", u"1", 0, u"", u"", u"", u"", u"", u"", u"", u"", u"");
+    if (!link.Save()) return;
+    const std::string strSchedule = "3,PROG\\BC1,,x,,,,\r\n1,\"A\\B\",C\\D\r\n";
+    std::string strOrder(2048, ' ');
+    strOrder.replace(0, 9, "LOC\\P\\B1");
+    strOrder.replace(823, 14, "20240101123456");
+    strOrder.replace(837, 1, "1");
+    strOrder.replace(852, 2, "7 ");
+    strOrder.replace(1024, 9, "LOC\\P\\B2");
+    bytes.clear();
+    AppendPiece(bytes, ReadAll(strFolder + "/ITEMLINK.DAT"));
+    AppendPiece(bytes, std::vector<uint8_t>(strSchedule.begin(), strSchedule.end()));
+    AppendPiece(bytes, std::vector<uint8_t>(strOrder.begin(), strOrder.end()));
+    Put("programme_links", "typical", bytes);
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -830,5 +901,8 @@ int main(int argc, char** argv)
     CptGraphSeeds();
     MotionRecordSeeds();
     PsdSeeds();
+#ifdef KW_SEEDS_PROGRAMME
+    ProgrammeSeeds();
+#endif
     return 0;
 }

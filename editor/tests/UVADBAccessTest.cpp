@@ -1,8 +1,13 @@
 #include "editor/scenestore/UVADBAccess.h"
 
 #include "StoreTestSupport.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/tests/FilesTestSupport.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -78,6 +83,129 @@ TEST_F(UVADBAccess, HeldFileGivesUp)
     EXPECT_EQ(m_clock.m_nSlept, 50u * (CUVADBAccess::kOpenAttempts - 1));
     held.Close();
     EXPECT_EQ(ReadAll(Local("req.dat")), "old");
+}
+
+// ---------------------------------------------------------------------------
+// The order system's order-status files through the programme build.
+
+// A record as the order system writes it: each field at its offset,
+// space-padded.
+std::string OrderRecord(const std::vector<std::pair<int, std::string>>& fields)
+{
+    static const int ends[] = {512, 522, 650, 778, 808, 823, 837, 838, 852, 854,
+                               884, 899, 913, 923, 987, 1001, 1006, 1022, 1024};
+    std::string r(1024, ' ');
+    for (const auto& [n, text] : fields) {
+        const int nStart = n == 0 ? 0 : ends[n - 1];
+        r.replace(static_cast<size_t>(nStart), text.size(), text);
+    }
+    return r;
+}
+
+class OrderStatus : public UVADBAccess {
+protected:
+    void SetUp() override
+    {
+        UVADBAccess::SetUp();
+        for (int i = 0; i < 3; ++i)
+            m_records.push_back(OrderRecord({{0, "LOC\\P" + std::to_string(i) + "\\B"}, {1, "r" + std::to_string(i)}}));
+        WriteAll(Local("order.dat"), m_records[0] + m_records[1] + m_records[2]);
+    }
+    static constexpr const char16_t* kPath = u"D:\\store\\order.dat";
+    std::vector<std::string> m_records;
+};
+
+TEST_F(OrderStatus, RecordsAndFieldsAsShown)
+{
+    WriteAll(Local("order.dat"), OrderRecord({{0, "KEY"}, {6, "20240101123456"}, {7, "2"}, {8, "2024010112"},
+                                              {9, "9"}, {12, "abc"}, {13, "hidden"}, {15, kw::Utf16ToCp932(u"二〇二四")},
+                                              {18, "ZZ"}}) +
+                                     OrderRecord({{7, "0"}, {9, "5"}}) + OrderRecord({{7, "x"}, {9, "8"}}) + "tail");
+    CUVADBAccess db(CUVADBAccess::programmeBuild);
+    ASSERT_TRUE(db.OpenRead(kPath));
+    EXPECT_EQ(db.GetRecordCount(), 3u);
+    EXPECT_EQ(db.GetRecord(3), u"");
+    const CString strRecord = db.GetRecord(0);
+    const struct { UINT n; const char16_t* shown; } cases[] = {
+        {0, u"KEY"}, {1, u""}, {6, u"2024/01/01 12:34:56"}, {7, u"差し戻"}, {8, u"2024010112"}, {9, u"未定義"},
+        {12, u"abc"}, {13, u""}, {15, u"二〇二四"}, {18, u"ZZ"}, {19, u""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(db.GetField(strRecord, c.n), c.shown) << c.n;
+    EXPECT_EQ(db.GetField(db.GetRecord(1), 7), u"未発注");
+    EXPECT_EQ(db.GetField(db.GetRecord(1), 9), u"レンダリング中");
+    EXPECT_EQ(db.GetField(db.GetRecord(2), 7), u"未定義");
+    EXPECT_EQ(db.GetField(db.GetRecord(2), 9), u"承認済");
+    // Nothing changes through a read-only opening.
+    EXPECT_FALSE(db.DeleteRecord(0));
+    EXPECT_FALSE(db.SetRecordKey(0, u"x"));
+    EXPECT_FALSE(db.Save());
+    EXPECT_TRUE(db.Close());
+    EXPECT_EQ(db.GetRecord(0), u"");
+
+    CUVADBAccess editor;   // the render-request build knows 17 fields
+    EXPECT_EQ(editor.GetFieldCount(), 17);
+    EXPECT_EQ(db.GetFieldCount(), 19);
+    EXPECT_FALSE(db.AppendRecord(u"D:\\store\\req.dat", std::vector<CString>(16)));
+}
+
+TEST_F(OrderStatus, KeysAndDeletionsAreWrittenBack)
+{
+    CUVADBAccess db(CUVADBAccess::programmeBuild);
+    ASSERT_TRUE(db.OpenUpdate(kPath));
+    // 511 bytes and a double-byte character: the key keeps 511 and a space.
+    const std::string strLong(511, 'k');
+    ASSERT_TRUE(db.SetRecordKey(0, CString(strLong) + u"漢字"));
+    ASSERT_TRUE(db.SetRecordKey(2, u"NEW\\KEY"));
+    EXPECT_FALSE(db.SetRecordKey(3, u"x"));
+    ASSERT_TRUE(db.DeleteRecord(1));
+    EXPECT_FALSE(db.DeleteRecord(2));
+    ASSERT_TRUE(db.Save());
+    ASSERT_TRUE(db.Close());
+    std::string strFile = ReadAll(Local("order.dat"));
+    ASSERT_EQ(strFile.size(), 2048u);
+    EXPECT_EQ(strFile.substr(0, 512), strLong + " ");
+    EXPECT_EQ(strFile.substr(512, 512), m_records[0].substr(512));
+    EXPECT_EQ(strFile.substr(1024, 512), "NEW\\KEY" + std::string(512 - 7, ' '));
+    EXPECT_EQ(strFile.substr(1536), m_records[2].substr(512));
+
+    ASSERT_TRUE(db.OpenUpdate(kPath));
+    ASSERT_TRUE(db.DeleteRecord(1));   // the last: the file only gets shorter
+    ASSERT_TRUE(db.Save());
+    db.Close();
+    EXPECT_EQ(ReadAll(Local("order.dat")), strFile.substr(0, 1024));
+}
+
+// Another workstation holds the file for update: a second update opening
+// is refused after ten attempts 150 ms apart, a read opening is not.
+TEST_F(OrderStatus, HeldForUpdateByAPeer)
+{
+    kwtest::CStoreClock& clock = m_clock;
+    CUVADBAccess missing(CUVADBAccess::programmeBuild);
+    EXPECT_FALSE(missing.OpenUpdate(u"D:\\store\\none.dat"));
+    EXPECT_EQ(clock.m_nSleeps, 0);
+
+    CHeldChild peer([] {
+        auto* pDb = new CUVADBAccess(CUVADBAccess::programmeBuild);
+        return pDb->OpenUpdate(kPath) ? 1 : 0;
+    });
+    ASSERT_EQ(peer.Result(), 1);
+    CUVADBAccess db(CUVADBAccess::programmeBuild);
+    EXPECT_FALSE(db.OpenUpdate(kPath));
+    EXPECT_EQ(clock.m_nSleeps, 9);
+    EXPECT_EQ(clock.m_nSlept, 1350u);
+    EXPECT_TRUE(db.OpenRead(kPath));
+    EXPECT_EQ(db.GetRecordCount(), 3u);
+    peer.Release();
+    EXPECT_TRUE(db.OpenUpdate(kPath));
+}
+
+TEST_F(OrderStatus, OversizedFileIsRefusedBeforeItIsRead)
+{
+    const std::string strPath = Local("order.dat");
+    ASSERT_EQ(::truncate(strPath.c_str(), static_cast<off_t>(CUVADBAccess::kMaxImageBytes + 1024)), 0);
+    CUVADBAccess db(CUVADBAccess::programmeBuild);
+    EXPECT_FALSE(db.OpenRead(kPath));
+    EXPECT_FALSE(db.IsLoaded());
 }
 
 } // namespace

@@ -5,9 +5,24 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsFiles.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/ScSkinSettings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectInit.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectOpen.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectOpen.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsTextFiles.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QVSProgramDataEnv.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScData.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/SortStringArray.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/ItemCoopeRation.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/SchLinkData.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScheduleLinks.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsTablesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectInitTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectOpenTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectOpenTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QVSProgramDataEnvTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScDataTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ItemCoopeRationTest.cpp)
+# The order-status files go through the scene store's record class, built
+# for the programme library.
+if(TARGET CptBoardStoreFiles)
+  target_link_libraries(QvsScSelect PUBLIC CptBoardStoreFiles)
+endif()

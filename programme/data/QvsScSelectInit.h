@@ -140,6 +140,17 @@ public:
     static void MapCharsByTable(const CString& strText, CString& strResult);
     static int IsWinXPOrLater() { return 1; }
 
+    // ---- schedule links: the broadcast folders ("%s%s\%s": schedule
+    // folder, programme, broadcast) that the schedule-link files of every
+    // schedule folder name; the file titled UxlDivColorChange feeds the
+    // second list (QvsScheduleLinks.cpp).
+    void LoadScheduleLinks();
+    // 1 in the first list, 2 only in the second, 0 in neither and always
+    // for window variant 4.
+    int GetScheduleLinkState(const CString& strPath) const;
+    const CStringArray& GetScheduleLinks() const { return m_arrScheduleLinks; }
+    const CStringArray& GetMarkedScheduleLinks() const { return m_arrMarkedScheduleLinks; }
+
     // ---- used lines: names without the dot ("T1A"). GetLineName and
     // GetLineSuffix raise CInvalidArgException* for n outside the list.
     int GetLineCount() const { return static_cast<int>(m_arrUsedLines.size()); }
@@ -272,6 +283,9 @@ private:
     CString m_strQvsBackupFolder;
     // used lines
     CStringArray m_arrUsedLines;
+    // schedule links
+    CStringArray m_arrScheduleLinks;
+    CStringArray m_arrMarkedScheduleLinks;
     // presentation
     COLORREF m_colors[kColorCount] = {};
     CString m_strSkinPaths[kSkinCount];
