@@ -14,7 +14,9 @@
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
+#include "engine/objects/CptDrawAnime.h"
 #include "tools/CptWebConv2/CaptionFiling.h"
+#include "tools/CptWebConv2/HqxMovie.h"
 #include "tools/CptWebConv2/LogText.h"
 #include "tools/CptWebConv2/QvsPaths.h"
 #include "tools/CptWebConv2/ServerChannels.h"
@@ -260,6 +262,52 @@ int StillImageSave(CCommandContext& c)
     return Outcome(c, 3, u"失敗(画像ファイル保存失敗)");
 }
 
+// The numbered form names its frames by a pattern; more frames than this
+// are refused before any is looked at.
+constexpr int64_t kMaxPatternFrames = 1000000;
+
+int HqxMovie(CCommandContext& c)
+{
+    const std::vector<uint8_t>& st = c.packet.structure;
+    const CString strPath = ReadTextField(st, 0);
+    const int nRate = ReadIntField(st, 522), nTotal = ReadIntField(st, 526), nThumb = ReadIntField(st, 530);
+    // The dispatcher matched the list form's count to the entries received.
+    const bool bNumbered = c.packet.bFullForm39;
+    const size_t nListed = bNumbered ? (nTotal >= 1 ? 1 : 0)
+                                     : std::min<size_t>(size_t(std::max<int64_t>(c.packet.nCount, 0)),
+                                                        st.size() > 534 ? (st.size() - 534) / 522 : 0);
+    CString s, t;
+    s.Format(u"GVHQX動画の生成[ch=%d][path=%s][frameRate=%d][total=%d][thumFrame=%d]", c.nChannel, Safe(strPath, t),
+             nRate, nTotal, nThumb);
+    for (size_t i = 0; i < nListed; ++i) {
+        CString strEntry;
+        strEntry.Format(u"[path=%s]", Safe(ReadTextField(st, 534 + 522 * i), t));
+        s += strEntry;
+    }
+    c.server.Line(s, 0, 1, u"Command");
+    auto failed = [&] { return Outcome(c, 1, u"失敗(動画生成失敗)"); };
+    if (!c.server.IsPathAllowed(c, strPath)) return failed();
+    cptwebconv2::CreateFileFolder(strPath);
+    // Each file is checked against the roots as its turn comes: a path
+    // outside them is a file that does not load.
+    auto allowed = [&c](const CString& strFile) { return c.server.IsPathAllowed(c, strFile) ? strFile : CString(); };
+    bool bWritten = false;
+    if (bNumbered) {
+        CString strPattern;
+        LONG nStart = 0;
+        if (nTotal < 1 || nTotal > kMaxPatternFrames ||
+            !CCptDrawAnime::CheckNumberFile(ReadTextField(st, 534), strPattern, nStart))
+            return failed();
+        bWritten = WriteHqxMovieFromImages(strPath, nRate, size_t(nTotal), [&](size_t i) {
+            return allowed(CCptDrawAnime::FormatAnimeFileName(strPattern, LONG(nStart + int64_t(i))));
+        });
+    } else {
+        bWritten = WriteHqxMovieFromImages(strPath, nRate, nListed,
+                                           [&](size_t i) { return allowed(ReadTextField(st, 534 + 522 * i)); });
+    }
+    return bWritten ? Outcome(c, 0, u"成功") : failed();
+}
+
 } // namespace
 
 void RegisterCaptionFileHandlers(CCptWebConv2Channels& channels)
@@ -270,5 +318,6 @@ void RegisterCaptionFileHandlers(CCptWebConv2Channels& channels)
     channels.RegisterHandler(9, [](CCommandContext& c) { return CaptionInfoUpdate(c); });
     channels.RegisterHandler(10, [](CCommandContext& c) { return CaptionRead(c); });
     channels.RegisterHandler(32, [env](CCommandContext& c) { return HistorySave(c, *env); });
+    channels.RegisterHandler(39, [](CCommandContext& c) { return HqxMovie(c); });
     channels.RegisterHandler(51, [](CCommandContext& c) { return CaptionWrite(c); });
 }

@@ -2,7 +2,8 @@
 // The commands that move a channel's caption between its engine and files
 // outside the scene-store addresses: caption read (10) and write (51), the
 // information update of a scene's event record (9), the history copy of a
-// stored caption (32) and the still image of the caption (7).
+// stored caption (32), the still image of the caption (7) and the HQX
+// movie of a list of image files (39).
 //
 // Every path of a packet passes the roots before a file is looked at; the
 // history folder is a root of its own for the copy's targets.

@@ -15,6 +15,8 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawBox.h"
 #include "platform/ComputerName.h"
+#include "platform/tests/RunProgramSupport.h"
+#include "engine/scenestore/GVHQCtrl.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
@@ -353,6 +355,132 @@ TEST_F(CaptionFileCommands, StillImageTrimsThenScalesTheCutOut)
     // A cut-out larger than any picture is refused before it is made.
     PutInt(st, 1064, 1 << 30);
     EXPECT_EQ(Run(1, 7, st), 1);
+}
+
+// Frames of n images 32 x 16 in a folder, each of its own colour.
+class HqxMovieCommand : public CaptionFileCommands {
+protected:
+    // The codec module is looked for in the program folder only.
+    void SetUp() override
+    {
+        CaptionFileCommands::SetUp();
+        const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
+        fs::create_symlink(self / "libgvcodec2.so", m_strProgram + "libgvcodec2.so");
+    }
+    std::string Image(const std::string& strLocal, DWORD dwColour)
+    {
+        CKWFrameBuffer fb(32, 16, 1);
+        fb.ClearCol(dwColour);
+        fs::create_directories(fs::path(m_strRoot + "/" + strLocal).parent_path());
+        EXPECT_EQ(CImgFile().SaveImage(&fb, Stored(strLocal.c_str()).GetString()), 0);
+        return strLocal;
+    }
+    static std::vector<uint8_t> Record(const CString& strOut, int nRate, int nTotal,
+                                       const std::vector<CString>& files)
+    {
+        std::vector<uint8_t> st(534 + 522 * files.size());
+        PutText(st, 0, strOut);
+        PutInt(st, 522, nRate);
+        PutInt(st, 526, nTotal);
+        for (size_t i = 0; i < files.size(); ++i) PutText(st, 534 + 522 * i, files[i]);
+        return st;
+    }
+    int Run39(const std::vector<uint8_t>& st, bool bNumbered)
+    {
+        S();
+        CCheckedPacket packet;
+        packet.nChannel = 1;
+        packet.nCommand = 39;
+        packet.structure = st;
+        packet.bFullForm39 = bNumbered;
+        packet.nCount = bNumbered ? 0 : int64_t((st.size() - 534) / 522);
+        return S().RunHandler(1, 1, 39, packet);
+    }
+    // codec tag, width x height, frame count and rate as ffprobe reads them.
+    std::string Probe(const std::string& strLocal)
+    {
+        const auto r = kwtest::RunProgram("/usr/bin/ffprobe",
+                                          {"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                           "stream=codec_tag_string,width,height,nb_read_frames,r_frame_rate", "-of",
+                                           "csv=p=0", m_strRoot + "/" + strLocal},
+                                          m_strRoot + "/probe.txt");
+        EXPECT_TRUE(r.bEnded);
+        std::string s = r.out;
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        return s;
+    }
+};
+
+TEST_F(HqxMovieCommand, ListedImagesBecomeFramesAtTheGivenRate)
+{
+    std::vector<CString> files;
+    for (int i = 0; i < 3; ++i) files.push_back(Stored(Image("D/img/f" + std::to_string(i) + ".png", 0xFF102030u * DWORD(i + 1)).c_str()));
+    const struct {
+        int nRate;
+        const char* pszProbe;
+    } cases[] = {{2997, "ULRA,32,16,30000/1001,3"}, {2500, "ULRA,32,16,25/1,3"}, {5994, "ULRA,32,16,60000/1001,3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nRate);
+        filingtest::CLogAndPauses log(true);
+        EXPECT_EQ(Run39(Record(Stored("D/out/m.avi"), c.nRate, 3, files), false), 0);
+        EXPECT_EQ(Probe("D/out/m.avi"), c.pszProbe);
+        EXPECT_EQ(log.Count("Sleep("), 0);
+    }
+    // The system's own reader opens it with its three frames; FFmpeg gives
+    // the third frame's pixels back unchanged.
+    CGVHQCtrl reader;
+    ASSERT_EQ(reader.OpenReadVideoFile(0, Stored("D/out/m.avi").GetString()), 1);
+    EXPECT_EQ(reader.GetReadVideoFreams(0), 3u);
+    EXPECT_EQ(reader.GetReadVideoWidth(0), 32u);
+    reader.CloseReadVideoFile(0);
+    const auto decoded = kwtest::RunProgram(
+        "/usr/bin/ffmpeg",
+        {"ffmpeg", "-v", "error", "-i", m_strRoot + "/D/out/m.avi", "-vf", "select=eq(n\\,2)", "-frames:v", "1", "-f",
+         "rawvideo", "-pix_fmt", "bgra", "-"},
+        m_strRoot + "/frame.raw");
+    ASSERT_EQ(decoded.out.size(), 32u * 16u * 4u);
+    DWORD dwFirst = 0;
+    std::memcpy(&dwFirst, decoded.out.data(), 4);
+    EXPECT_EQ(dwFirst, 0xFF102030u * 3);
+    const auto lines = Journal();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "GVHQX動画の生成[ch=1][path=" + m_strRoot + "/D/out/m.avi][frameRate=5994][total=3][thumFrame=0]"
+                        "[path=" + m_strRoot + "/D/img/f0.png][path=" + m_strRoot + "/D/img/f1.png][path=" + m_strRoot +
+                        "/D/img/f2.png]"),
+              lines.end());
+}
+
+TEST_F(HqxMovieCommand, AMissingImageLeavesNoMovie)
+{
+    filingtest::CLogAndPauses log(true);
+    const std::vector<CString> files = {Stored(Image("D/img/a.png", 0xFF0000FF).c_str()),
+                                        Stored(Image("D/img/b.png", 0xFF00FF00).c_str()), Stored("D/img/none.png")};
+    EXPECT_EQ(Run39(Record(Stored("D/out/gone.avi"), 3000, 3, files), false), 1);
+    EXPECT_FALSE(fs::exists(m_strRoot + "/D/out/gone.avi"));
+    EXPECT_EQ(Journal().back(), "失敗(動画生成失敗)");
+    EXPECT_EQ(log.Count("Sleep(100)"), 2);   // three loads of the missing one
+    // A listed file outside the roots is one that does not load.
+    const std::vector<CString> outside = {Stored("D/img/a.png"), CString(u"/etc/passwd")};
+    EXPECT_EQ(Run39(Record(Stored("D/out/gone.avi"), 3000, 2, outside), false), 1);
+    EXPECT_FALSE(fs::exists(m_strRoot + "/D/out/gone.avi"));
+}
+
+TEST_F(HqxMovieCommand, NumberedFormFollowsThePatternOfItsFirstFile)
+{
+    // The folder's "%s" is a name, never a format.
+    for (int i = 7; i < 11; ++i) {
+        char sz[32];
+        std::snprintf(sz, sizeof sz, "D/50%%s/seq%04d.png", i);
+        Image(sz, 0xFF000000u | DWORD(i));
+    }
+    filingtest::CLogAndPauses log(true);
+    EXPECT_EQ(Run39(Record(Stored("D/out/n.avi"), 3000, 4, {Stored("D/50%s/seq0007.png")}), true), 0);
+    EXPECT_EQ(Probe("D/out/n.avi"), "ULRA,32,16,30/1,4");
+    EXPECT_EQ(Run39(Record(Stored("D/out/n5.avi"), 3000, 5, {Stored("D/50%s/seq0007.png")}), true), 1);
+    EXPECT_FALSE(fs::exists(m_strRoot + "/D/out/n5.avi"));
+    // Above a million frames nothing is looked at.
+    EXPECT_EQ(Run39(Record(Stored("D/out/big.avi"), 3000, 1000001, {Stored("D/50%s/seq0007.png")}), true), 1);
+    EXPECT_EQ(log.Count("Sleep("), 3 * 1 - 1);   // only the missing fifth frame's loads
 }
 
 } // namespace
