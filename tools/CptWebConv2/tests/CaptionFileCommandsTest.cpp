@@ -21,6 +21,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
+#include "tools/CptWebConv2/CopyDataRequests.h"
 #include "tools/CptWebConv2/tests/FilingTestSupport.h"
 
 namespace {
@@ -205,6 +206,25 @@ TEST_F(CaptionFileCommands, CaptionWriteSavesTheChannelsCaptionOnlyUnderTheRoots
     EXPECT_FALSE(fs::exists("/tmp/kw-outside-root.qvo"));
     EXPECT_EQ(Run(2, 51, ReadRecord(Stored("D/no/such/folder/w.qvo"), 1)), 1);
     EXPECT_EQ(Journal().back(), "失敗");
+}
+
+TEST_F(CaptionFileCommands, CopyDataReadAndWriteUseTheWindowThreadsEngineTen)
+{
+    filingtest::CLogAndPauses log(true);
+    Draw(CPTWEBCONV2_WINDOW_ENGINE10, 3, u"Window");
+    Draw(10, 1, u"Channel");
+    CCptWebConv2Requests requests(S());
+    bool bEnd = false;
+    fs::create_directories(m_strRoot + "/D/cd");
+    const auto write = ReadRecord(Stored("D/cd/w.qvo"), 0);
+    EXPECT_EQ(requests.OnCopyData(1, 51, write.data(), write.size(), bEnd), 1);
+    Draw(CPTWEBCONV2_WINDOW_ENGINE10, 0, u"");
+    EXPECT_EQ(requests.OnCopyData(1, 10, write.data(), write.size(), bEnd), 1);
+    EXPECT_EQ(Objects(CPTWEBCONV2_WINDOW_ENGINE10), 3);
+    EXPECT_EQ(Objects(10), 1);
+    EXPECT_EQ(Journal().front(), "テロップ書き込み[ch=10][qvo=" + m_strRoot + "/D/cd/w.qvo][flag=0]");
+    const auto missing = ReadRecord(Stored("D/cd/none.qvo"), 1);
+    EXPECT_EQ(requests.OnCopyData(1, 10, missing.data(), missing.size(), bEnd), 2);
 }
 
 TEST_F(CaptionFileCommands, InformationUpdateWritesOnlyTheGivenSixteenBitFields)
