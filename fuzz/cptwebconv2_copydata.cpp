@@ -1,8 +1,9 @@
 // WM_COPYDATA requests of the command server as this user's other
 // programs send them, through the window thread's handler with the filing
-// commands registered: the first byte picks the request code (1 to 6 and
-// 100), the rest is the record, checked against the code's size by the
-// handler. The record's path fields are replaced by one of a few places of
+// commands registered: the first byte picks the request code (1 to 6, 10,
+// 51 and 100), the rest is the record, checked against the code's size by the
+// handler. Codes 10 and 51 read and write a draw file on engine 10 with
+// the caption commands registered too. The record's path fields are replaced by one of a few places of
 // a private scene store, picked by the field's first byte, so that no
 // input writes outside it; areas, addresses, title modes, titles, pages,
 // options and the forced flag are the input's. The store holds a
@@ -20,16 +21,21 @@
 #include "engine/scenestore/CashCollection.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Clock.h"
+#include "tools/CptWebConv2/CaptionFileCommands.h"
 #include "tools/CptWebConv2/CopyDataRequests.h"
 #include "tools/CptWebConv2/FilingHandlers.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
 namespace {
 
-constexpr uintptr_t s_codes[] = {1, 2, 3, 4, 5, 6, 100};
+constexpr uintptr_t s_codes[] = {1, 2, 3, 4, 5, 6, 100, 10, 51};
 constexpr const char16_t* s_folders[] = {u"", u"D:\\Store", u"D:\\Store\\Prog\\Day1\\", u"D:\\Store\\Prog\\Day1",
                                          u"D:\\Store\\Prog\\None\\"};
 constexpr const char16_t* s_drawFiles[] = {u"", u"D:\\Store\\none.qvo", u"D:\\Store\\Prog\\Day1\\a\\000\\a000.qvo"};
+// Of codes 10 and 51: a scene's name beside its data file, a plain name,
+// and a draw file that code 51 writes and code 10 reads back.
+constexpr const char16_t* s_readWriteFiles[] = {u"", u"D:\\Store\\none.qvo", u"D:\\Store\\Prog\\Day1\\A\\001\\A001.qvo",
+                                              u"D:\\Store\\w.qvo", u"D:\\Store\\Prog\\Day1\\EventEx.DAT"};
 
 // Pauses of the retries pass at once: a refused page lock would otherwise
 // cost each input a second.
@@ -78,6 +84,8 @@ struct SServer {
         const int32_t nFree = -1;
         std::memcpy(strEvents.data() + 3 * 512 + 52, &nFree, 4);
         Write(strBroadcast + "Event.QVS", strEvents);
+        Write(strBroadcast + "A/001/A001.qvo", "not a draw file");
+        Write(strBroadcast + "A/001/a001.DAT", std::string(512, '\0'));
 
         CCptWebConv2Settings settings;
         settings.roots = {strRoot};
@@ -85,6 +93,7 @@ struct SServer {
         std::filesystem::create_directories(strRoot + "/D/Queue");
         channels = std::make_unique<CCptWebConv2Channels>(journal, settings);
         RegisterFilingHandlers(*channels);
+        RegisterCaptionFileHandlers(*channels);
         // The window thread's engines hold an empty caption, as after a
         // save of a named draw file.
         channels->Engine(0).OpenNew();
@@ -120,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     if (record.size() == 1578) {
         PutPath(record, 0, s_drawFiles, std::size(s_drawFiles));
         PutPath(record, 522, s_folders, std::size(s_folders));
+    } else if (record.size() == 526 && (nCode == 10 || nCode == 51)) {
+        PutPath(record, 0, s_readWriteFiles, std::size(s_readWriteFiles));
     } else if (record.size() == 526 || record.size() == 534) {
         PutPath(record, 0, s_folders, std::size(s_folders));
     }

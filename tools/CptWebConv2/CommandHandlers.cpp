@@ -1,5 +1,6 @@
 #include "tools/CptWebConv2/CommandHandlers.h"
 
+#include "tools/CptWebConv2/CaptionFileCommands.h"
 #include "tools/CptWebConv2/FilingHandlers.h"
 #include "tools/CptWebConv2/ImageCommands.h"
 #include "tools/CptWebConv2/ObjectCommands.h"
@@ -15,4 +16,5 @@ void RegisterCommandHandlers(CCptWebConv2Channels& channels)
     RegisterFilingHandlers(channels);
     RegisterObjectHandlers(channels);
     RegisterTextAndImageHandlers(channels);
+    RegisterCaptionFileHandlers(channels);
 }
