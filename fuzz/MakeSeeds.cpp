@@ -761,6 +761,16 @@ void ObjectRecordSeeds()
     const std::vector<uint8_t> bytes = SavedRecord(*pChild);
     Put("lm3d_object_records", "object_v8", bytes, 7);
     Put("lm3d_object_records", "object_as_v3", bytes, 2);
+
+    // The same tree's motion text, with the kind names.
+    root.SetTypeName(u"Object_Plain_Group");
+    pChild->SetTypeName(u"Object_Plain_Mesh");
+    const std::filesystem::path text = std::filesystem::temp_directory_path() / "lm3d-seed-motion.txt";
+    root.PutMotionText(kw::Utf8ToUtf16(text.string()).c_str(), 1, 1);
+    std::ifstream in(text, std::ios::binary);
+    const std::vector<uint8_t> motion((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(text);
+    Put("motion_text", "group_with_mesh", motion);
 }
 
 // PSD documents of each colour mode and compression, one with resources,

@@ -13,6 +13,7 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/MShare.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 
@@ -1219,11 +1220,82 @@ int CVyr3DObject::InitMotion(int bRecurse)
     return nResult;
 }
 
-// The pack classes of the motion loader carry these; until they are
-// here nothing is applied.
-int CVyr3DObject::AttachMotion(FilePackBase*, int) { return 0; }
+int CVyr3DObject::ApplyMotionPack(FilePackBase* pPack)
+{
+    if (!pPack) return 0;
+    if (auto* pObject = dynamic_cast<_MotObject_Plain*>(pPack)) {
+        std::memcpy(m_poseMatrix, pObject->m_poseMatrix, sizeof(m_poseMatrix));
+        std::memcpy(m_rotateAxis, pObject->m_rotateAxis, sizeof(m_rotateAxis));
+        std::memcpy(m_rotateCenter, pObject->m_rotateCenter, sizeof(m_rotateCenter));
+        m_bEnableCenterMposZ = pObject->m_bEnableCenterMposZ;
+    }
+    for (int32_t i = 0; i < pPack->GetChildCount(); ++i) {
+        FilePackBase* pNode = pPack->GetItem(i);
+        if (!pNode) continue;
+        const std::u16string& name = pNode->GetName();
+        if (name == u"FrameGroupArray") {
+            while (m_takeList.GetTakeCount() > 0)
+                if (!m_takeList.DeleteTake(0)) return 0;
+            auto* pTakes = dynamic_cast<_MotFrameGroupArray*>(pNode);
+            if (pTakes && pTakes->GetLength() > 0) {
+                const std::vector<LM3D_TAKE_RECORD> takes = pTakes->GetRecords();
+                if (!m_takeList.AppendTakes(takes.data(), static_cast<int32_t>(takes.size()), 0)) return 0;
+                m_takeList.SetLive(pTakes->m_nLiveIn, pTakes->m_nLiveOut);
+            }
+            continue;
+        }
+        CMotion* pMotion = nullptr;
+        if (name == u"PostureMotion") pMotion = &m_postureMotion;
+        else if (name == u"RotateMotion") pMotion = &m_rotateMotion;
+        else if (name == u"SizeMotion") pMotion = &m_sizeMotion;
+        if (!pMotion) {
+            if (!ApplyExtraPackNode(pNode)) return 0;
+            continue;
+        }
+        int32_t nChannel = 0;
+        for (int32_t k = 0; k < pNode->GetChildCount() && nChannel < CMotion::kChannels; ++k) {
+            auto* pKeys = dynamic_cast<_MotKeyFrameArray*>(pNode->GetItem(k));
+            if (!pKeys || pKeys->GetName() != u"KeyFrameArray") continue;
+            CKeyFrameArray* pChannel = pMotion->GetChannel(nChannel++);
+            while (pChannel->GetKeyCount() > 0)
+                if (!pChannel->DeleteKey(0)) return 0;
+            const std::vector<LM3D_KEY_RECORD> keys = pKeys->GetRecords();
+            if (!pChannel->AppendKeys(keys.data(), static_cast<int32_t>(keys.size()), 0)) return 0;
+        }
+    }
+    return 1;
+}
+
+int CVyr3DObject::AttachMotion(FilePackBase* pPack, int bRecurse)
+{
+    int nResult = ApplyMotionPack(pPack);
+    if (!nResult) return 0;
+    FilePackBase* pChildren = nullptr;
+    if (bRecurse)
+        for (int32_t i = 0; i < pPack->GetChildCount() && !pChildren; ++i)
+            if (FilePackBase* p = pPack->GetItem(i); p && p->GetName().starts_with(u"Children")) pChildren = p;
+    if (pChildren) {
+        // The n-th pack of a kind goes to the n-th child of that kind.
+        int32_t searchFrom[7] = {};
+        for (int32_t i = 0; i < pChildren->GetChildCount(); ++i) {
+            FilePackBase* pNode = pChildren->GetItem(i);
+            if (!pNode || !pNode->GetName().starts_with(u"Object")) continue;
+            const int32_t k = Lm3dPackKind(pNode->GetName());
+            for (int32_t j = searchFrom[k]; j < GetChildrenNum(); ++j) {
+                CVyr3DObject* pChild = m_children[static_cast<size_t>(j)];
+                if (Lm3dObjectKind(pChild->GetTypeName()) != k) continue;
+                nResult = pChild->AttachMotion(pNode, bRecurse);
+                searchFrom[k] = j + 1;
+                break;
+            }
+            if (!nResult) break;
+        }
+    }
+    AfterAttachMotion();
+    return nResult;
+}
+
 void CVyr3DObject::AfterAttachMotion() {}
-int CVyr3DObject::ApplyMotionPack(FilePackBase*) { return 0; }
 int CVyr3DObject::ApplyExtraPackNode(FilePackBase*) { return 1; }
 int CVyr3DObject::ExtraMotionHook(void*) { return 1; }
 

@@ -15,8 +15,7 @@
 //
 // The virtual operations keep their slot order: classes derived from this
 // one add theirs behind them. Operations whose behaviour belongs to the
-// edit handles and the capture pass answer their neutral value here; the
-// motion-pack operations wait for the pack classes.
+// edit handles and the capture pass answer their neutral value here.
 
 #include <cstdint>
 #include <vector>
