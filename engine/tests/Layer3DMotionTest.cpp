@@ -216,6 +216,11 @@ TEST(Layer3DMotion, RecordToSceneWithTiming)
     CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);   // no motion: nothing at all
     EXPECT_TRUE(scene.calls.empty());
 
+    SetMotion(&rect, "motion text");    // no motion text: no pack
+    CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);
+    EXPECT_EQ(scene.attached[5], "null");
+    scene.calls.clear();
+
     SetMotion(&rect, s_pszObjectMotion);
     rect.Set3DExtraTime(30);
     rect.Set3DExtraDelay(4);
