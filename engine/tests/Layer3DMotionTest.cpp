@@ -216,9 +216,9 @@ TEST(Layer3DMotion, RecordToSceneWithTiming)
     CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);   // no motion: nothing at all
     EXPECT_TRUE(scene.calls.empty());
 
-    SetMotion(&rect, "motion text");    // no motion text: no pack
+    SetMotion(&rect, "motion text");    // no motion text: nothing attached
     CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);
-    EXPECT_EQ(scene.attached[5], "null");
+    EXPECT_EQ(scene.attached.count(5), 0u);
     scene.calls.clear();
 
     SetMotion(&rect, s_pszObjectMotion);
