@@ -56,6 +56,7 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #ifdef KW_SEEDS_PROGRAMME
 #include "programme/data/ItemCoopeRation.h"
 #include "programme/data/QVSProgramDataEnv.h"
@@ -747,6 +748,38 @@ void MotionRecordSeeds()
     Put("lm3d_motion_records", "takes_v8", SavedRecord(takes), 10 + 11 * 7);
 }
 
+// A plain object holding keys, takes and user data, alone and as the
+// child of another; the selector byte is the version less 1.
+void ObjectRecordSeeds()
+{
+    CVyr3DObject root;
+    CVyr3DObject* pChild = root.CreateChild(u"Object_Plain", 0);
+    LM3D_KEY_RECORD k {};
+    k.time = 12;
+    k.value = 3.0f;
+    pChild->GetPostureMotion().GetChannel(1)->InsertKey(k, 0, 0);
+    LM3D_TAKE_RECORD take {};
+    take.outTime = 30;
+    take.actionType = 1;
+    pChild->GetTakeList().AddTake(take, 0);
+    pChild->SetUserData("seed", 4);
+    pChild->SetEnable(0, 0);
+    Put("lm3d_object_records", "tree_v8", SavedRecord(root), 7);
+    const std::vector<uint8_t> bytes = SavedRecord(*pChild);
+    Put("lm3d_object_records", "object_v8", bytes, 7);
+    Put("lm3d_object_records", "object_as_v3", bytes, 2);
+
+    // The same tree's motion text, with the kind names.
+    root.SetTypeName(u"Object_Plain_Group");
+    pChild->SetTypeName(u"Object_Plain_Mesh");
+    const std::filesystem::path text = std::filesystem::temp_directory_path() / "lm3d-seed-motion.txt";
+    root.PutMotionText(kw::Utf8ToUtf16(text.string()).c_str(), 1, 1);
+    std::ifstream in(text, std::ios::binary);
+    const std::vector<uint8_t> motion((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(text);
+    Put("motion_text", "group_with_mesh", motion);
+}
+
 // PSD documents of each colour mode and compression, one with resources,
 // layers and descriptors of every kind the parser keeps, and cuts of it.
 void PsdSeeds()
@@ -900,6 +933,7 @@ int main(int argc, char** argv)
     CaptoLoadSeeds();
     CptGraphSeeds();
     MotionRecordSeeds();
+    ObjectRecordSeeds();
     PsdSeeds();
 #ifdef KW_SEEDS_PROGRAMME
     ProgrammeSeeds();

@@ -24,6 +24,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 
 struct CLayer3DMotionTestAccess {
     static void GetSetMotion(CLayer& l, CLumora3DCommon& s, int nId, CCptDrawObject* p) { l.GetSetMotion(&s, nId, p); }
@@ -60,6 +61,29 @@ struct CTestLayer : CLayer {
     CTestLayer(double w, double h) : CLayer(w, h, nullptr, u"", w, h) {}
 };
 
+// What an object received: the root pack's name, kind and object count,
+// and the takes of its take list; "null" without a pack.
+std::string Describe(CLumora3DMotionPack* p)
+{
+    auto* pPack = dynamic_cast<FilePackBase*>(p);
+    if (!pPack) return "null";
+    std::string s = kw::Utf16ToUtf8(pPack->GetName()) + " kind " + std::to_string(p->GetObjectKind()) + " objects "
+                    + std::to_string(p->GetObjectCount());
+    for (int32_t i = 0; i < pPack->GetChildCount(); ++i)
+        if (auto* pTakes = dynamic_cast<_MotFrameGroupArray*>(pPack->GetItem(i)))
+            for (const LM3D_TAKE_RECORD& take : pTakes->GetRecords())
+                s += " take " + std::to_string(take.inTime) + "-" + std::to_string(take.outTime);
+    return s;
+}
+
+// A stored object motion as the scene writes one.
+const char* const s_pszObjectMotion =
+    "txt \r\nversion=3\r\nObject_Plain{\r\n"
+    "\tpose_matrix = 1.000000, 0.000000, 0.000000, 0.000000,    0.000000, 1.000000, 0.000000, 0.000000,    "
+    "0.000000, 0.000000, 1.000000, 0.000000,    0.000000, 0.000000, 0.000000, 1.000000 #Init pose\r\n"
+    "\tFrameGroupArray{ #frame group\r\n\t\tframe_group = 0, 30, 0, 0, 0   # InTime, OutTime, Type, Palam, Count\r\n"
+    "\t\tlive_in_out = 0, 0   # LiveIn, LiveOut\r\n\t}\r\n}\r\n";
+
 // The recorder, with motions: PutMotionText writes a given text to the
 // named file, AttachMotion keeps what the object received.
 struct CMotionScene : CLumora3DRecorder {
@@ -81,13 +105,13 @@ struct CMotionScene : CLumora3DRecorder {
     int AttachMotion(int nId, CLumora3DMotionPack* p, int nAll) override
     {
         Log("AttachMotion(%d,%d)", nId, nAll);
-        attached[nId] = p ? std::string(p->text.begin(), p->text.end()) : "";
+        attached[nId] = Describe(p);
         return 1;
     }
     int AttachMotion_MLine(int nId, CLumora3DMotionPack* p, int nAll, int nDelay, int) override
     {
         Log("AttachMotion_MLine(%d,%d,%d)", nId, nAll, nDelay);
-        attachedMLine[nId] = p ? std::string(p->text.begin(), p->text.end()) : "";
+        attachedMLine[nId] = Describe(p);
         return 1;
     }
     int GetMotionLength(int, int) override { return nMotionLength; }
@@ -192,12 +216,17 @@ TEST(Layer3DMotion, RecordToSceneWithTiming)
     CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);   // no motion: nothing at all
     EXPECT_TRUE(scene.calls.empty());
 
-    SetMotion(&rect, "motion text");
+    SetMotion(&rect, "motion text");    // no motion text: nothing attached
+    CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);
+    EXPECT_EQ(scene.attached.count(5), 0u);
+    scene.calls.clear();
+
+    SetMotion(&rect, s_pszObjectMotion);
     rect.Set3DExtraTime(30);
     rect.Set3DExtraDelay(4);
     scene.nMotionLength = 60;
     CLayer3DMotionTestAccess::SetGetMotion(layer, scene, 5, &rect, 1);
-    EXPECT_EQ(scene.attached[5], "motion text");
+    EXPECT_EQ(scene.attached[5], "Object_Plain kind 0 objects 0 take 0-30");
     EXPECT_EQ(scene.With("SetExtendTime"), std::vector<std::string>{"SetExtendTime(5,0.5)"});
     EXPECT_EQ(scene.With("SetWaitFirst"), std::vector<std::string>{"SetWaitFirst(5,4)"});
 
@@ -219,12 +248,14 @@ TEST(Layer3DMotion, ChildMotionAlwaysAttached)
     rect.Set3DChildDelay(3);
     CLayer3DMotionTestAccess::SetGetMotionChild(layer, scene, 9, &rect);
     EXPECT_EQ(scene.With("AttachMotion_MLine"), std::vector<std::string>{"AttachMotion_MLine(9,1,3)"});
-    EXPECT_EQ(scene.attachedMLine[9], "");
-    auto* b = new BYTE[5];
-    std::memcpy(b, "child", 5);
-    rect.Set3DChildMotion(b, 5);
+    EXPECT_EQ(scene.attachedMLine[9], "null");
+    const std::string child = "txt \r\nversion=3\r\nObject_Group{\r\n\tChildren{\r\n\t\tObject_Mesh_Moji{\r\n"
+                              "\t\t}\r\n\t}\r\n}\r\n";
+    auto* b = new BYTE[child.size()];
+    std::memcpy(b, child.data(), child.size());
+    rect.Set3DChildMotion(b, static_cast<LONGLONG>(child.size()));
     CLayer3DMotionTestAccess::SetGetMotionChild(layer, scene, 9, &rect);
-    EXPECT_EQ(scene.attachedMLine[9], "child");
+    EXPECT_EQ(scene.attachedMLine[9], "Object_Group kind 2 objects 0");
 }
 
 TEST(Layer3DMotion, FrontImagePlane)
@@ -467,7 +498,7 @@ TEST(Layer3DMotion, CutSceneGivesEveryVisibilityBack)
     // One plane per take and the closing pass, each with its motion.
     EXPECT_EQ(scene.With("AddObject").size(), 2u);
     ASSERT_EQ(scene.attached.size(), 2u);
-    EXPECT_NE(scene.attached.begin()->second.find("frame_group = 10000, 10060, 0, 0, 0\r\n"), std::string::npos);
+    EXPECT_NE(scene.attached.begin()->second.find(" take 10000-10060"), std::string::npos) << scene.attached.begin()->second;
     EXPECT_EQ(scene.textures.size(), 2u);
 }
 

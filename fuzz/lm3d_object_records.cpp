@@ -1,0 +1,78 @@
+// A 3D object's record as a scene file holds it, with its subtree. The
+// first byte picks the file version (1 to 8); the rest is the record from
+// its type name on, which goes through the object factory as the scene
+// reader's child records do. Whatever loads is walked (searches, the
+// drawable counts, a pose at a few times) and saved; the save must load
+// again and settle on its bytes after one more cycle.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/MemFile.h"
+#include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
+
+namespace {
+
+std::unique_ptr<CVyr3DObject> Load(const uint8_t* p, size_t cb, int nVersion)
+{
+    CMemFile file(p, static_cast<UINT>(cb));
+    CChunkCtrl stream;
+    stream.AttachFile(&file);
+    CString strType;
+    if (!CCollectObject().ReadRecordType(&stream, strType)) return nullptr;
+    std::unique_ptr<CVyr3DObject> pObject(CreateObjectByType(strType.GetString(), 0));
+    if (!pObject || !pObject->LoadRecord(&stream, nVersion)) return nullptr;
+    return pObject;
+}
+
+std::string Save(CVyr3DObject& object)
+{
+    CChunkCtrl stream;
+    stream.CreateMemory();
+    if (!object.SaveRecord(&stream)) __builtin_trap();
+    const uint64_t n = stream.Seek(0, CChunkCtrl::end);
+    std::string bytes(n, '\0');
+    stream.Seek(0, CChunkCtrl::begin);
+    stream.Read(bytes.data(), static_cast<UINT>(n));
+    return bytes;
+}
+
+void Walk(CVyr3DObject& object)
+{
+    int32_t n = 0;
+    object.CountDrawables(n);
+    int32_t nth = 1;
+    object.FindObjectByName(u"オブジェクト", nth);
+    object.FindObjectByID(object.GetID() + 1);
+    for (float t : {-1.0f, 0.0f, 5.0f, 100.0f}) object.SetTime(t, 1);
+    object.IsShown();
+    object.GetFirstKeyTime(1, 1, 0);
+    object.GetLastKeyTime(1, 0, 1);
+    CString text;
+    object.DumpInfo(text, nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
+{
+    if (cb < 1) return 0;
+    const int nVersion = 1 + pData[0] % 8;
+    std::unique_ptr<CVyr3DObject> pObject = Load(pData + 1, cb - 1, nVersion);
+    if (!pObject) return 0;
+    Walk(*pObject);
+    std::string saved = Save(*pObject);
+    std::string previous;
+    for (int nCycle = 0; nCycle < 2; ++nCycle) {
+        std::unique_ptr<CVyr3DObject> pAgain =
+            Load(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), 8);
+        if (!pAgain) __builtin_trap();
+        previous.swap(saved);
+        saved = Save(*pAgain);
+    }
+    if (saved != previous) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
+
+#include <atomic>
+#include <new>
+#include <string_view>
+
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
+
+namespace {
+
+std::atomic<Lm3dObjectMaker> s_pfnImport {nullptr};
+std::atomic<Lm3dObjectMaker> s_pfnSound {nullptr};
+
+CVyr3DObject* MakePlain(int32_t nID) { return new (std::nothrow) CVyr3DObject(nID); }
+CVyr3DObject* MakeImport(int32_t nID)
+{
+    const Lm3dObjectMaker pfn = s_pfnImport.load();
+    return pfn ? pfn(nID) : nullptr;
+}
+CVyr3DObject* MakeSound(int32_t nID)
+{
+    const Lm3dObjectMaker pfn = s_pfnSound.load();
+    return pfn ? pfn(nID) : nullptr;
+}
+
+// The first matching row decides; rows of classes not built here yet make
+// nothing, so their names give null as an unknown name does.
+constexpr struct {
+    const char16_t* pszName;
+    bool bPrefix;
+    Lm3dObjectMaker pfnMake;
+} s_rows[] = {
+    {u"Object_Plain", false, MakePlain},
+    {u"Object_Plain_Group_Layer", false, nullptr},
+    {u"Object_Plain_Group_Layer_QGL", false, nullptr},
+    {u"Object_Plain_Group", false, nullptr},
+    {u"Object_Plain_Group_GColor", false, nullptr},
+    {u"Object_Plain_Group_GColor_MLine", false, nullptr},
+    {u"Object_Plain_Group_MLine", false, nullptr},
+    {u"Object_Plain_Group_GColor_MLinePlus", false, nullptr},
+    {u"Object_Plain_Mesh", false, nullptr},
+    {u"Object_Plain_Mesh_Moji", false, nullptr},
+    {u"Object_Plain_2DEffect", false, nullptr},
+    {u"Object_Plain_Import", false, MakeImport},
+    {u"Object_Plain_Mesh_Figure", true, nullptr},
+    {u"Object_Plain_Sound", false, MakeSound},
+};
+
+} // namespace
+
+CVyr3DObject* CreateObjectByType(const char16_t* pszType, int32_t nID)
+{
+    if (!pszType) return nullptr;
+    const std::u16string_view type(pszType);
+    for (const auto& row : s_rows) {
+        if (row.bPrefix ? type.starts_with(row.pszName) : type == row.pszName)
+            return row.pfnMake ? row.pfnMake(nID) : nullptr;
+    }
+    return nullptr;
+}
+
+int SetExternalObjectMaker(const char16_t* pszType, Lm3dObjectMaker pfnMaker)
+{
+    if (!pszType) return 0;
+    const std::u16string_view type(pszType);
+    if (type == u"Object_Plain_Import") s_pfnImport.store(pfnMaker);
+    else if (type == u"Object_Plain_Sound") s_pfnSound.store(pfnMaker);
+    else return 0;
+    return 1;
+}
