@@ -396,22 +396,37 @@ int64_t CKWListCtrl::VerticalOffset() const
     return std::llround(static_cast<double>(m_nVThumbPos) * m_dVScale) + m_nVRemainder;
 }
 
-int CKWListCtrl::GetTopIndex() const
+int64_t CKWListCtrl::LayoutTop(int& nTop, int64_t& nVisibleAbove, const CString*& pPrevGroup) const
 {
     const int64_t nOffset = VerticalOffset();
     const int rh = std::max(1, m_nRowHeight);
-    const bool bAtEnd = m_bVScrollShown && static_cast<int>(m_nVThumbPos) >= m_nVThumbMax && m_nVThumbMax > 0;
+    const bool bAtEnd = m_bVScrollShown && m_nVThumbMax > 0 && static_cast<int>(m_nVThumbPos) >= m_nVThumbMax;
     int64_t y = m_nHeaderHeight - (bAtEnd ? nOffset : nOffset / rh * rh);
-    const CString* pPrev = nullptr;
+    nTop = -1;
+    nVisibleAbove = 0;
+    pPrevGroup = nullptr;
     for (size_t i = 0; i < m_arrItem.size(); ++i) {
         const KWLISTITEM& item = *m_arrItem[i];
         if (!item.bVisible) continue;
-        if (m_bGroup && (pPrev == nullptr || *pPrev != item.strGroup)) y += rh;
-        pPrev = &item.strGroup;
-        if (y + rh > m_nHeaderHeight) return static_cast<int>(i);
-        y += rh;
+        const int nLines = m_bGroup && (pPrevGroup == nullptr || *pPrevGroup != item.strGroup) ? 2 : 1;
+        if (y + nLines * rh > m_nHeaderHeight) {
+            nTop = static_cast<int>(i);
+            break;
+        }
+        y += nLines * rh;
+        pPrevGroup = &item.strGroup;
+        ++nVisibleAbove;
     }
-    return -1;
+    return y;
+}
+
+int CKWListCtrl::GetTopIndex() const
+{
+    int nTop;
+    int64_t nAbove;
+    const CString* pPrev;
+    LayoutTop(nTop, nAbove, pPrev);
+    return nTop;
 }
 
 int64_t CKWListCtrl::HitTest(CPoint point, bool bScreen) const
@@ -426,24 +441,20 @@ int64_t CKWListCtrl::HitTest(CPoint point, bool bScreen) const
     const int nListHeight = rc.bottom - 3 - (m_bHScrollShown ? m_nBarWidth : 0);
     if (point.x < m_nLeftMargin || point.x >= nListWidth || point.y < m_nHeaderHeight || point.y >= nListHeight)
         return -1;
-    const int nTop = GetTopIndex();
+    int nTop;
+    int64_t nAbove;
+    const CString* pPrev;
+    int64_t y = LayoutTop(nTop, nAbove, pPrev);
     if (nTop < 0) return -1;
     const int rh = std::max(1, m_nRowHeight);
-    const bool bAtEnd = m_bVScrollShown && static_cast<int>(m_nVThumbPos) >= m_nVThumbMax && m_nVThumbMax > 0;
-    int64_t y = m_nHeaderHeight - (bAtEnd ? VerticalOffset() % rh : 0);
-    const CString* pPrev = nullptr;
-    for (int i = nTop - 1; i >= 0; --i)
-        if (m_arrItem[i]->bVisible) { pPrev = &m_arrItem[i]->strGroup; break; }
     for (size_t i = static_cast<size_t>(nTop); i < m_arrItem.size() && y < nListHeight; ++i) {
         const KWLISTITEM& item = *m_arrItem[i];
         if (!item.bVisible) continue;
-        if (m_bGroup && (pPrev == nullptr || *pPrev != item.strGroup)) {
-            if (point.y >= y && point.y < y + rh) return static_cast<int64_t>(i);
-            y += rh;
-        }
+        // A group line belongs to the row below it.
+        const int nLines = m_bGroup && (pPrev == nullptr || *pPrev != item.strGroup) ? 2 : 1;
+        if (point.y >= y && point.y < y + nLines * rh) return static_cast<int64_t>(i);
+        y += nLines * rh;
         pPrev = &item.strGroup;
-        if (point.y >= y && point.y < y + rh) return static_cast<int64_t>(i);
-        y += rh;
     }
     return -1;
 }
@@ -791,9 +802,7 @@ LRESULT CKWListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (message == WM_SIZE) {
-        UpdateScrollBars();
-        UpdateScrollMetrics();
-        Repaint();
+        OnSize();
         return 0;
     }
     return CDialogEx::WindowProc(message, wParam, lParam);

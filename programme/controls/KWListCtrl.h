@@ -25,6 +25,8 @@
 #include "platform/qt/Dialog.h"
 
 class CButton;
+class CDC;
+class QTimer;
 class CEdit;
 class CKWFrameBuffer;
 class CKWListCtrl;
@@ -155,6 +157,30 @@ public:
 
     std::recursive_mutex& ListLock() const { return m_csList; }
 
+    // Painting.
+    void DrawList(CDC& dc);
+    int DrawCellText(CDC& dc, const RECT& rc, const CString& strText, COLORREF crBack, COLORREF crText, int nAlign,
+                     int nSize, const CString& strFace) const;
+    int DrawWrappedText(CDC& dc, const RECT& rc, const CString& strText, COLORREF crBack, int nSize,
+                        const CString& strFace) const;
+    void DrawHeaderTitle(CDC& dc, const RECT& rc, const CString& strText, int nSize) const;
+    // What a group line above the row shows, and what a cell shows in place
+    // of its text (running number, password dots).
+    CString GroupLineText(int64_t nRow) const;
+    CString CellDisplayText(int64_t nRow, int nColumn, int64_t nNumber) const;
+
+    // Scrolling: one step each, false when nothing moved.
+    bool ScrollLeft();
+    bool ScrollRight();
+    bool ScrollUp();
+    bool ScrollDown();
+    // The repeat timers 100 to 170, one tick; Qt timers call it every 30 ms.
+    void OnTimer(UINT nIDEvent);
+    // A press on a scroll bar (true when the point was on one).
+    bool OnScrollBarPress(CPoint point);
+    bool IsTimerRunning(UINT nIDEvent) const;
+    bool HasCapture() const { return m_bCapture; }
+
     // Collections.
     std::vector<std::unique_ptr<KWLISTCOLUMN>> m_arrColumn;
     std::vector<UINT> m_arrColumnOrder;
@@ -280,9 +306,28 @@ public:
     // the cache and of the workers.
     static std::atomic<int> s_nDecodeCount;
 
+    // Set by the row and column drags (mouse handling); painting posts
+    // the commands 1045 and 1046 for the requested starts.
+    bool m_bRowDragging = false;
+    bool m_bColumnDragging = false;
+    bool m_bRowDragStartRequest = false;
+    bool m_bColumnDragStartRequest = false;
+    int m_nColumnDropPos = -1;
+    CPoint m_ptPointer{-1, -1};
+    int64_t m_nHoverRow = -1;
+
 protected:
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
+    void OnSize();
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    // The erase-background frame (nothing while the no-erase switch is on).
+    void OnEraseBkgnd(CDC& dc);
 
 private:
     struct WORKER {
@@ -298,8 +343,29 @@ private:
     bool CellExists(int64_t nRow, int64_t nColumn) const;
     void AddToTotalWidth(int nDelta) { m_nTotalWidth += nDelta; }
     int64_t VerticalOffset() const;
+    // Where painting puts the first line: its y, the top row (-1 when none),
+    // the visible rows above it and the group key of the last of them.
+    int64_t LayoutTop(int& nTop, int64_t& nVisibleAbove, const CString*& pPrevGroup) const;
     void Repaint();
     void JoinFinishedWorkers();
+    void SetTimer(UINT nIDEvent, int nElapse);
+    void KillTimer(UINT nIDEvent);
+    void StopRepeat(UINT nIDEvent);
+    void DrawLine(CDC& dc, int64_t nRow, int nLine, int y, int64_t nNumber, bool bGroupLine);
+    void DrawCells(CDC& dc, int64_t nRow, int y, int64_t nNumber, COLORREF crBack, COLORREF crText, bool bSelected);
+    void DrawCell(CDC& dc, KWLISTITEM& item, int64_t nRow, int nColumn, int x, int y, int64_t nNumber,
+                  COLORREF crText, bool bSelected, int nDisplay);
+    void DrawHeader(CDC& dc, int w);
+    void DrawScrollBars(CDC& dc, int w, int h);
+    int HTrack() const;
+    int VTrack() const;
+    int64_t HorizontalOffset() const;
+    bool VThumbAtEnd() const;
+
+    std::vector<std::pair<UINT, QTimer*>> m_arrTimer;
+    bool m_bCapture = false;
+    int m_nThumbDrag = 0;   // 1 horizontal, 2 vertical
+    int m_nGrabOffset = 0;
 
     mutable std::recursive_mutex m_csList;
     std::recursive_mutex m_csImage;
