@@ -1,10 +1,14 @@
 // The grid list with 5,000 rows of 10 columns: filling it (no filter)
-// against filling the same texts into vectors, and a three-key sort
-// against std::stable_sort over the same key strings.
+// against filling the same texts into vectors, a three-key sort against
+// std::stable_sort over the same key strings, and painting a 1920 x 1080
+// client against filling the visible rows' rectangles and their texts'
+// boxes alone.
 
 #include "programme/controls/KWListCtrl.h"
 
 #include "bench/BenchQtApplication.h"
+#include "platform/FontSetup.h"
+#include "platform/qt/Gdi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +108,54 @@ void BM_KWListSort3StableSort(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KWListSort3StableSort)->Unit(benchmark::kMillisecond);
+
+// The list's own paint entry, reached as painting reaches it.
+class CPaintedList : public CKWListCtrl {
+public:
+    void Paint(CDC& dc)
+    {
+        std::lock_guard lock(ListLock());
+        DrawList(dc);
+    }
+};
+
+void BM_KWListPaint(benchmark::State& state)
+{
+    EnsureBenchApplication();
+    KwFontSetup();
+    CPaintedList list;
+    list.resize(1920, 1080);
+    Fill(list);
+    list.UpdateScrollMetrics();
+    CDC dc(1920, 1080);
+    for (auto _ : state) {
+        list.Paint(dc);
+        benchmark::DoNotOptimize(dc.GetPixelAddress(0, 0));
+    }
+}
+BENCHMARK(BM_KWListPaint)->Unit(benchmark::kMillisecond);
+
+// The same visible lines as rectangles, and each cell's text drawn into
+// its box: what painting cannot do without.
+void BM_KWListPaintRectangles(benchmark::State& state)
+{
+    EnsureBenchApplication();
+    KwFontSetup();
+    const auto& texts = Texts();
+    CDC dc(1920, 1080);
+    const QFont font = dc.GetFont();
+    for (auto _ : state) {
+        for (int r = 0, y = 22; y < 1080 && r < kRows; ++r, y += 47) {
+            dc.FillSolidRect(CRect(3, y, 1920, y + 47), r % 2 ? 0x4D4D4D : 0x535353);
+            for (int c = 0, x = 3; c < kColumns && x < 1920; ++c, x += 82) {
+                RECT rc = {x + 3, y + 3, x + 78, y + 44};
+                dc.DrawText(texts[r][c], &rc, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+            }
+        }
+        benchmark::DoNotOptimize(dc.GetPixelAddress(0, 0));
+    }
+}
+BENCHMARK(BM_KWListPaintRectangles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

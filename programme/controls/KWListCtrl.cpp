@@ -123,13 +123,6 @@ void AppendPadded(std::u16string& s, int64_t n, int nDigits)
     while (i > 0) s.push_back(buf[--i]);
 }
 
-QFont ItemFont(int nSize, const CString& strFace)
-{
-    QFont font = QvsPointFont(nSize);
-    font.setFamily(QString::fromUtf16(strFace.GetString(), strFace.GetLength()));
-    return font;
-}
-
 KWLISTBITMAP NewBitmap(int w, int h, QRgb fill)
 {
     auto p = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -170,10 +163,13 @@ CKWListCtrl::CKWListCtrl(QWidget* pParent) : CDialogEx(IDD, CSize(186, 95), u"ï¼
     m_hSelf = GetSafeHwnd();
 }
 
-CKWListCtrl::~CKWListCtrl()
+CKWListCtrl::~CKWListCtrl() { WaitForImageWorkers(); }
+
+void CKWListCtrl::WaitForImageWorkers()
 {
     for (WORKER& w : m_arrWorker)
         if (w.thread.joinable()) w.thread.join();
+    m_arrWorker.clear();
 }
 
 BOOL CKWListCtrl::OnInitDialog()
@@ -486,7 +482,7 @@ int CKWListCtrl::GetCountPerPage() const
 int CKWListCtrl::GetTextWidth(const CString& strText) const
 {
     CDC dc(1, 1);
-    dc.SelectFont(ItemFont(m_nItemFontSize, m_strItemFontFace));
+    dc.SelectFont(QvsPointFont(m_nItemFontSize, m_strItemFontFace));
     RECT rc = {0, 0, 0, 0};
     dc.DrawText(strText, &rc, kMeasureFormat);
     return rc.right - rc.left;

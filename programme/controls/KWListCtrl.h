@@ -148,6 +148,9 @@ public:
     // otherwise; takes the request. Starting one is StartImageWorker.
     unsigned LoadImageThread(std::unique_ptr<LISTIMAGEREQUEST> pRequest);
     void StartImageWorker(std::unique_ptr<LISTIMAGEREQUEST> pRequest);
+    // Joins every worker started; their pictures are then posted, not yet
+    // delivered. The window's thread only.
+    void WaitForImageWorkers();
 
     // Scroll bar visibility and metrics from the rows, columns and size.
     void UpdateScrollBars();

@@ -25,13 +25,6 @@ constexpr int kRepeatPeriod = 30;
 constexpr UINT kRepeatDelayTicks = 11;
 constexpr UINT WM_COMMAND_ID = 0x0111;
 
-QFont ListFont(int nSize, const CString& strFace)
-{
-    QFont font = QvsPointFont(nSize);
-    font.setFamily(QString::fromUtf16(strFace.GetString(), strFace.GetLength()));
-    return font;
-}
-
 // A triangle 7 wide and 4 high (or 4 wide and 7 high) pointing one way.
 void Arrow(CDC& dc, int cx, int cy, int nDir, COLORREF cr)
 {
@@ -126,7 +119,7 @@ int CKWListCtrl::DrawCellText(CDC& dc, const RECT& rc, const CString& strText, C
                               int nAlign, int nSize, const CString& strFace) const
 {
     const QFont fontOld = dc.GetFont();
-    dc.SelectFont(ListFont(nSize, strFace));
+    dc.SelectFont(QvsPointFont(nSize, strFace));
     const COLORREF crOldText = dc.SetTextColor(crText);
     const COLORREF crOldBack = dc.SetBkColor(crBack);
     // No background (0) is drawn transparently too: the line is already filled.
@@ -148,7 +141,7 @@ int CKWListCtrl::DrawWrappedText(CDC& dc, const RECT& rc, const CString& strText
                                  const CString& strFace) const
 {
     const QFont fontOld = dc.GetFont();
-    dc.SelectFont(ListFont(nSize, strFace));
+    dc.SelectFont(QvsPointFont(nSize, strFace));
     const COLORREF crOldText = dc.SetTextColor(0xFFFFFF);
     const COLORREF crOldBack = dc.SetBkColor(crBack);
     const int nOldMode = dc.SetBkMode(TRANSPARENT);
@@ -361,7 +354,6 @@ void CKWListCtrl::DrawList(CDC& dc)
 void CKWListCtrl::DrawCells(CDC& dc, int64_t nRow, int y, int64_t nNumber, COLORREF crBack, COLORREF crText,
                             bool bSelected)
 {
-    (void)crBack;
     KWLISTITEM& item = *m_arrItem[nRow];
     const int w = width();
     int64_t x = 3 + m_nLeftMargin - HorizontalOffset();

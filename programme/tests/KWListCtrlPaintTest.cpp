@@ -253,8 +253,9 @@ TEST_F(KWListCtrlPaintTest, PendingPictureArrivesAfterPainting)
     m_list.m_arrItem[0]->arrCell[1].pRequest = std::move(p);
     RenderWidget(m_list);
     EXPECT_EQ(m_list.m_arrItem[0]->arrCell[1].pRequest, nullptr);   // handed to a worker
-    for (int i = 0; i < 200 && !m_list.m_arrItem[0]->arrCell[1].pImage; ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    m_list.WaitForImageWorkers();
+    EXPECT_EQ(m_list.m_arrItem[0]->arrCell[1].pImage, nullptr);   // made on the window's thread
+    QCoreApplication::processEvents();
     ASSERT_NE(m_list.m_arrItem[0]->arrCell[1].pImage, nullptr);
     const QImage image = RenderWidget(m_list);
     // Column 1 starts at 3 + 82; its picture at box left + 2, centred in the line.
