@@ -354,6 +354,8 @@ private:
     void SetTimer(UINT nIDEvent, int nElapse);
     void KillTimer(UINT nIDEvent);
     void StopRepeat(UINT nIDEvent);
+    // A scroll message (wParam horizontal thumb, lParam vertical thumb).
+    void PostNotice(UINT nMessage);
     void DrawLine(CDC& dc, int64_t nRow, int nLine, int y, int64_t nNumber, bool bGroupLine);
     void DrawCells(CDC& dc, int64_t nRow, int y, int64_t nNumber, COLORREF crBack, COLORREF crText, bool bSelected);
     void DrawCell(CDC& dc, KWLISTITEM& item, int64_t nRow, int nColumn, int x, int y, int64_t nNumber,

@@ -778,6 +778,13 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
     CDialogEx::OnLButtonUp(nFlags, point);
 }
 
+void CKWListCtrl::PostNotice(UINT nMessage)
+{
+    // Without a notification window the parent hears it.
+    CWnd* pTarget = m_pNotifyWnd ? m_pNotifyWnd : dynamic_cast<CWnd*>(parentWidget());
+    if (pTarget) PostMessage(pTarget->GetSafeHwnd(), nMessage, m_nHThumbPos, m_nVThumbPos);
+}
+
 void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     m_ptPointer = point;
@@ -785,8 +792,7 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
         const int nEnd = std::max(0, HTrack() - m_nHThumbLength);
         m_nHThumbPos = static_cast<UINT>(std::clamp(point.x - (m_nGrabOffset + m_nBarWidth), 0, nEnd));
         m_nHRemainder = 0;
-        if (m_bNotifyHScroll && m_nMsgHScroll != 0)
-            PostMessage(m_pNotifyWnd ? m_pNotifyWnd->GetSafeHwnd() : m_hSelf, m_nMsgHScroll, m_nHThumbPos, m_nVThumbPos);
+        if (m_bNotifyHScroll && m_nMsgHScroll != 0) PostNotice(m_nMsgHScroll);
         Repaint();
         return;
     }
@@ -794,8 +800,7 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
         m_nVThumbPos = static_cast<UINT>(
             std::clamp(point.y - (m_nGrabOffset + m_nHeaderHeight + m_nBarWidth), 0, std::max(0, m_nVThumbMax)));
         m_nVRemainder = 0;
-        if (m_bNotifyVScroll && m_nMsgVScroll != 0)
-            PostMessage(m_pNotifyWnd ? m_pNotifyWnd->GetSafeHwnd() : m_hSelf, m_nMsgVScroll, m_nHThumbPos, m_nVThumbPos);
+        if (m_bNotifyVScroll && m_nMsgVScroll != 0) PostNotice(m_nMsgVScroll);
         Repaint();
         return;
     }
