@@ -60,6 +60,25 @@ int TextFlags(UINT nFormat)
     return f;
 }
 
+// Whole words dropped from the end until the rest and "..." fit; a first
+// word too wide alone is cut by characters.
+QString WordElided(const QFontMetrics& fm, const QString& text, int nWidth)
+{
+    const QString ellipsis = QStringLiteral("...");
+    QString kept = text;
+    for (;;) {
+        while (kept.endsWith(u' '))
+            kept.chop(1);
+        const qsizetype nSpace = kept.lastIndexOf(u' ');
+        if (nSpace <= 0)
+            break;
+        kept = kept.left(nSpace);
+        if (fm.horizontalAdvance(kept + ellipsis) <= nWidth)
+            return kept + ellipsis;
+    }
+    return fm.elidedText(kept, Qt::ElideRight, nWidth);
+}
+
 // The text a line shows for a text with mnemonics: "&&" as "&", "&x" as x.
 QString WithoutMnemonics(const QString& text)
 {
@@ -319,6 +338,8 @@ int CDC::DrawText(const CString& str, RECT* prc, UINT nFormat)
     }
     if (nFormat & DT_END_ELLIPSIS)
         text = fm.elidedText(text, Qt::ElideRight, box.width(), nFlags & Qt::TextShowMnemonic);
+    else if ((nFormat & DT_WORD_ELLIPSIS) && fm.horizontalAdvance(text) > box.width())
+        text = WordElided(fm, text, box.width());
     if (!bImage)
         return fm.height();
     QPainter p(m_pImage);

@@ -193,3 +193,10 @@ QFont QvsPointFont(int nTenths, int nWeight)
     const int nPixels = (nTenths * QvsScreenDpi() + 360) / 720;
     return QvsFontPixels(nPixels, nWeight);
 }
+
+QFont QvsPointFont(int nTenths, const CString& strFace)
+{
+    QFont font = QvsPointFont(nTenths);
+    font.setFamily(QString::fromUtf16(strFace.GetString(), strFace.GetLength()));
+    return font;
+}

@@ -49,3 +49,5 @@ int QvsScreenDpi();
 QFont QvsFontPixels(int nPixels, int nWeight);
 // "Meiryo UI" at a size in tenths of a point, as a point font is made.
 QFont QvsPointFont(int nTenths, int nWeight = 400);
+// The same size in another face.
+QFont QvsPointFont(int nTenths, const CString& strFace);

@@ -19,18 +19,7 @@ namespace {
 
 class ArrowPadOnDisplay : public CHostOnDisplayTest {
 protected:
-    std::map<std::string, std::vector<int>> State() const
-    {
-        std::map<std::string, std::vector<int>> state;
-        std::ifstream in(File("state.txt"));
-        for (std::string strLine; std::getline(in, strLine);) {
-            std::istringstream line(strLine);
-            std::string strName;
-            line >> strName;
-            for (int n; line >> n;) state[strName].push_back(n);
-        }
-        return state;
-    }
+    std::map<std::string, std::vector<int>> State() const { return ReadHostValues(File("state.txt")); }
     bool WaitForValue(const char* pszName, int nValue)
     {
         return m_x.WaitFor([&] {

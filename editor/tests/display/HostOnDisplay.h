@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ inline CHostRects ReadHostRects(const std::string& strPath)
     int x, y, w, h;
     while (in >> strName >> x >> y >> w >> h) rects[strName] = QRect(x, y, w, h);
     return rects;
+}
+
+// "name n n ..." lines: the values a host reports under each name.
+inline std::map<std::string, std::vector<int>> ReadHostValues(const std::string& strPath)
+{
+    std::map<std::string, std::vector<int>> values;
+    std::ifstream in(strPath);
+    for (std::string strLine; std::getline(in, strLine);) {
+        std::istringstream line(strLine);
+        std::string strName;
+        line >> strName;
+        for (int n; line >> n;) values[strName].push_back(n);
+    }
+    return values;
 }
 
 class CHostOnDisplayTest : public CTempRootTest {

@@ -142,6 +142,28 @@ TEST(Gdi, DrawTextMeasuresAndDrawsInsideItsRectangle)
     EXPECT_EQ(nOutside, 0);
 }
 
+// A word ellipsis drops whole words before the "..."; a first word that
+// alone is too wide is cut by characters.
+TEST(Gdi, WordEllipsisDropsWholeWords)
+{
+    EnsureGuiApplication();
+    auto draw = [](const char16_t* psz, int nWidth, UINT nFormat) {
+        CDC dc(300, 30);
+        dc.SetTextColor(RGB(255, 255, 255));
+        dc.SetBkMode(TRANSPARENT);
+        RECT rc{0, 0, nWidth, 30};
+        dc.DrawText(psz, &rc, DT_SINGLELINE | DT_NOPREFIX | nFormat);
+        return dc.GetImage()->copy();
+    };
+    CDC measure(1, 1);
+    RECT rc{0, 0, 0, 0};
+    measure.DrawText(u"alpha beta...", &rc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    const int nFits = rc.right + 2;
+    EXPECT_EQ(draw(u"alpha beta gamma", nFits, DT_WORD_ELLIPSIS), draw(u"alpha beta...", nFits, 0));
+    EXPECT_EQ(draw(u"alpha beta", 300, DT_WORD_ELLIPSIS), draw(u"alpha beta", 300, 0));
+    EXPECT_NE(draw(u"alphabetagamma", 30, DT_WORD_ELLIPSIS), draw(u"alphabetagamma", 30, 0));
+}
+
 // What a box measured for a text shows: every line the measure counted and
 // no more, in the face, size and smoothing the text is drawn with.
 TEST(Gdi, TextDrawnIntoItsMeasureShowsWhole)

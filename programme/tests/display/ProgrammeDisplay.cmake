@@ -18,7 +18,10 @@ function(kw_programme_display_host target test definition)
   set_property(GLOBAL APPEND PROPERTY KW_DISPLAY_HOSTS ${target})
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
   add_dependencies(editor_display_tests ${target})
-  kw_file_definitions(${definition}="$<TARGET_FILE:${target}>" ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  # Source properties belong to a directory: set them where the test
+  # program is made.
+  set_property(SOURCE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test} TARGET_DIRECTORY editor_display_tests APPEND
+    PROPERTY COMPILE_DEFINITIONS ${definition}="$<TARGET_FILE:${target}>"
+    KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display")
 endfunction()
+kw_programme_display_host(ListCtrlShow ListCtrlDisplayTest.cpp KW_LIST_CTRL_SHOW_PATH)
