@@ -91,7 +91,7 @@ TEST_F(KWTabCtrlTest, OnlyAReleaseOverThePressedUnselectedTabSelects)
     Click({250, y}, {250, y});
     EXPECT_EQ(m_owner.m_selected, std::vector<WPARAM>({2}));
     EXPECT_EQ(m_pTabs->m_nSelected, 2);
-    // The selected tab's gradient: orange between the blue-free normal ones.
+    // The selected tab is blue, the others grey.
     const QImage image = RenderWidget(*m_pTabs);
     EXPECT_GT(GetBValue(PixelAt(image, 250, 20)), 0xA0);
     EXPECT_EQ(GetBValue(PixelAt(image, 50, 20)), GetRValue(PixelAt(image, 50, 20)));

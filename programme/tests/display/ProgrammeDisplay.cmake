@@ -22,3 +22,11 @@ function(kw_programme_display_host target test definition)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
 endfunction()
+kw_programme_display_host(ScSelectControlsShow ScSelectControlsDisplayTest.cpp KW_SC_SELECT_CONTROLS_SHOW_PATH)
+# Source properties belong to the directory of the target that compiles the
+# file: the display test is compiled by editor_display_tests.
+if(TARGET ScSelectControlsShow)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/ScSelectControlsDisplayTest.cpp TARGET_DIRECTORY editor_display_tests
+    APPEND PROPERTY COMPILE_DEFINITIONS KW_SC_SELECT_CONTROLS_SHOW_PATH="$<TARGET_FILE:ScSelectControlsShow>"
+    KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display")
+endif()
