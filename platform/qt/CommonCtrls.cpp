@@ -1152,9 +1152,13 @@ BOOL CTreeCtrl::GetScrollInfo(int nBar, SCROLLINFO* pInfo) const
     return TRUE;
 }
 
+LRESULT CTreeCtrl::OnCustomDraw(NMTVCUSTOMDRAW*) { return CDRF_DODEFAULT; }
+
 void CTreeCtrl::OnClientPaint(CDC& dc)
 {
     dc.FillSolidRect(CRect(0, 0, dc.GetWidth(), dc.GetHeight()), m_crBack);
+    NMTVCUSTOMDRAW cd{CDDS_PREPAINT, &dc, RECT{0, 0, dc.GetWidth(), dc.GetHeight()}, nullptr, 0, 0, m_crBack};
+    const bool bItemHook = (OnCustomDraw(&cd) & CDRF_NOTIFYITEMDRAW) != 0;
     const bool bDark = GetRValue(m_crBack) + GetGValue(m_crBack) + GetBValue(m_crBack) < 3 * 128;
     const COLORREF crText =
         m_crText != static_cast<COLORREF>(-1) ? m_crText : bDark ? RGB(255, 255, 255) : RGB(0, 0, 0);
@@ -1179,7 +1183,15 @@ void CTreeCtrl::OnClientPaint(CDC& dc)
             xText += m_pImageList->nWidth + 2;
         }
         RECT rc{xText, y, dc.GetWidth(), y + h};
-        if (p->bSelected) {
+        if (bItemHook) {
+            const UINT nState = (p->bSelected ? CDIS_SELECTED : 0u) | (p == m_hSelected ? CDIS_FOCUS : 0u);
+            NMTVCUSTOMDRAW item{CDDS_ITEMPREPAINT, &dc, RECT{0, y, dc.GetWidth(), y + h}, p, nState, crText, m_crBack};
+            OnCustomDraw(&item);
+            RECT rcCalc = rc;
+            dc.DrawText(p->strText, &rcCalc, DT_CALCRECT | DT_SINGLELINE);
+            dc.FillSolidRect(CRect(xText, y, rcCalc.right + 2, y + h), item.clrTextBk);
+            dc.SetTextColor(item.clrText);
+        } else if (p->bSelected) {
             RECT rcCalc = rc;
             dc.DrawText(p->strText, &rcCalc, DT_CALCRECT | DT_SINGLELINE);
             dc.FillSolidRect(CRect(xText, y, rcCalc.right + 2, y + h), RGB(50, 110, 180));

@@ -277,6 +277,22 @@ constexpr UINT TVHT_ONITEMRIGHT = 0x20;
 // The wide selection-changed notice; 0xFE3D in a 16-bit word.
 constexpr UINT TVN_SELCHANGEDW = static_cast<UINT>(-451);
 
+constexpr UINT CDIS_SELECTED = 0x1;
+constexpr UINT CDIS_FOCUS = 0x10;
+constexpr UINT CDIS_HOT = 0x40;
+
+// The tree's custom-draw record of one stage: the item's CDIS_ state; the
+// hook sets the item's colours. The caret item counts as focused.
+struct NMTVCUSTOMDRAW {
+    DWORD dwDrawStage;
+    CDC* hdc;
+    RECT rc;
+    HTREEITEM hItem;
+    UINT uItemState;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+};
+
 // A tree of texts with an image index and a data word per item; items are
 // rows indented by depth, a click on the row selects, one on the button
 // left of it toggles. TVN_SELCHANGEDW goes to the parent with the action
@@ -323,6 +339,9 @@ public:
     BOOL GetScrollInfo(int nBar, SCROLLINFO* pInfo) const override;
 
 protected:
+    // The reflected NM_CUSTOMDRAW: CDRF_NOTIFYITEMDRAW at the pre-paint
+    // stage asks for each item's stage, whose colours replace the tree's.
+    virtual LRESULT OnCustomDraw(NMTVCUSTOMDRAW* pCD);
     void OnClientPaint(CDC& dc) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;

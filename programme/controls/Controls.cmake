@@ -23,3 +23,11 @@ if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWButtonTest.cpp)
   target_link_libraries(programme_tests PRIVATE Qt6::Test)
 endif()
+target_sources(QvsScSelect PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/CalendarSelect.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWTabCtrl.cpp)
+if(Qt6Test_FOUND)
+  target_sources(programme_tests PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalendarSelectTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWTabCtrlTest.cpp)
+endif()
