@@ -23,6 +23,7 @@
 #include <QImage>
 
 #include "editor/tests/display/DisplayShot.h"
+#include "editor/tests/display/FramePlacesFile.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/NamedSync.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -82,6 +83,7 @@ protected:
         SaveEnv(kw::kObjectNamespaceVariable, "panes-" + std::to_string(::getpid()));
         SaveEnv("QT_QPA_PLATFORM", "xcb");
         SaveEnv("KW_FRAME_PLACES", m_strRoot + "/run");
+        m_places.SetFolder(m_strRoot + "/run");
         const char* pszDisplay = std::getenv("DISPLAY");
         SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
     }
@@ -139,40 +141,11 @@ protected:
         return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
     }
 
-    // What the frame reports of its controls: "kind name x y w h [more]"
-    // lines, by kind and name (a bar's buttons by their command).
-    struct CPlace {
-        QRect rect;
-        std::string strMore;
-    };
-    std::multimap<std::string, CPlace> Places()
-    {
-        std::multimap<std::string, CPlace> places;
-        std::ifstream in(m_strRoot + "/run/frame.txt");
-        std::string strLine;
-        while (std::getline(in, strLine)) {
-            std::istringstream line(strLine);
-            std::string strKind, strName;
-            int x = 0, y = 0, w = 0, h = 0;
-            if (!(line >> strKind >> strName >> x >> y >> w >> h)) continue;
-            std::string strMore;
-            std::getline(line >> std::ws, strMore);
-            places.emplace(strKind + " " + strName, CPlace{QRect(x, y, w, h), strMore});
-        }
-        return places;
-    }
-    std::string PlacesText()
-    {
-        std::ifstream in(m_strRoot + "/run/frame.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::optional<CPlace> Place(const std::string& strKey)
-    {
-        const auto places = Places();
-        const auto it = places.find(strKey);
-        if (it == places.end()) return std::nullopt;
-        return it->second;
-    }
+    // What the frame reports of its controls.
+    using CPlace = CFramePlacesFile::CPlace;
+    std::multimap<std::string, CPlace> Places() { return m_places.Places(); }
+    std::string PlacesText() { return m_places.Text(); }
+    std::optional<CPlace> Place(const std::string& strKey) { return m_places.Place(strKey); }
     bool ClickPlace(const std::string& strKey)
     {
         std::optional<CPlace> place;
@@ -180,22 +153,7 @@ protected:
         m_x.Click(place->rect.center().x(), place->rect.center().y());
         return true;
     }
-    // The rows a pane's list reports: selected or not, then its texts.
-    std::vector<CPlace> Rows(const std::string& strPane)
-    {
-        std::vector<CPlace> rows;
-        const auto places = Places();
-        const auto range = places.equal_range("row " + strPane);
-        for (auto it = range.first; it != range.second; ++it) rows.push_back(it->second);
-        return rows;
-    }
-    std::optional<CPlace> RowWith(const std::string& strPane, const std::string& strText)
-    {
-        for (const CPlace& row : Rows(strPane))
-            if (row.strMore.find(strText) != std::string::npos) return row;
-        return std::nullopt;
-    }
-    static bool Selected(const CPlace& row) { return row.strMore.rfind("1 ", 0) == 0; }
+    std::vector<CPlace> Rows(const std::string& strPane) { return m_places.Rows(strPane); }
 
     // The light pixels in a rectangle: a text's letters are drawn white.
     int LightPixels(const QRect& rect)
@@ -265,6 +223,7 @@ protected:
     CXSession m_x;
     CKwNamedMutex m_operatorEditor;
     CKwProcess m_editor;
+    CFramePlacesFile m_places;
 };
 
 #define START_OR_SKIP(w, h)                                                                                  \
