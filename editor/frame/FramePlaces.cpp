@@ -11,8 +11,10 @@
 #include "platform/qt/CommonCtrls.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -76,7 +78,7 @@ void CMainFrame::StartPlaceReport()
                 out << ' ' << (pAction != nullptr && pAction->isChecked() ? 1 : 0) << '\n';
             }
         }
-        const struct { const char* pszName; QWidget* pPane; } panes[] = {
+        const struct { const char* pszName; CPaneDialog* pPane; } panes[] = {
             {"layer", &m_wndLayerCtrlPane},     {"style", &m_wndStylePane},
             {"property", &m_wndPropertyPane},   {"style-palette", &m_wndStylePalettePane},
             {"object-palette", &m_wndObjectPalettePane}, {"color-palette", &m_wndColorPalettePane},
@@ -86,6 +88,22 @@ void CMainFrame::StartPlaceReport()
             if (!PaneShows(p.pPane)) continue;
             WriteRect(out, "pane", p.pszName, p.pPane);
             out << '\n';
+            // The part of the dock that shows the content, whether it
+            // scrolls across and down; the whole content; the content's own
+            // children.
+            if (const QWidget* pView = p.pPane->GetContentView(); pView != nullptr) {
+                const auto* pScroll = qobject_cast<const QAbstractScrollArea*>(pView->parentWidget());
+                WriteRect(out, "view", p.pszName, pView);
+                out << ' ' << (pScroll != nullptr && pScroll->horizontalScrollBar()->isVisible() ? 1 : 0) << ' '
+                    << (pScroll != nullptr && pScroll->verticalScrollBar()->isVisible() ? 1 : 0) << '\n';
+            }
+            WriteRect(out, "content", p.pszName, p.pPane->GetContent());
+            out << '\n';
+            for (const QWidget* pChild : p.pPane->GetContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!pChild->isVisible() || pChild->isWindow()) continue;
+                WriteRect(out, "child", p.pszName, pChild);
+                out << '\n';
+            }
             // The pane's buttons with their texts, for the panes whose
             // commands are a column of buttons.
             // The rows of its lists, shown or not, with their state and texts.

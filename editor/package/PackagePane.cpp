@@ -611,6 +611,12 @@ void CPackagePane::LayoutRows()
     for (CKWFrameBuffer& fb : m_arrThumbnail) fb.DeleteFrameBuffer();
     RefreshRows(FALSE);
     GetContent()->update();
+    // Below these the button column (as tall as its shown buttons) and the
+    // list's first row would run past the content's edges; a smaller dock
+    // scrolls. Last: a content that grows lays itself out again.
+    const int nOneRow = yList + 2 * e + f + nRowHeight + f + f;
+    SetContentMinimum(QSize(v + 2 * e + 5 * b + 3 * c + m_nThumbWidth,
+                            std::max({PackageRound(200 * sy), y + f, nOneRow})));
 }
 
 void CPackagePane::RefreshRows(BOOL bReset)

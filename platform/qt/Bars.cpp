@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -714,15 +715,29 @@ BOOL CPaneDialog::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL b
     if (bHasGripper) features |= QDockWidget::DockWidgetMovable;
     setFeatures(features);
     if (m_pContent == nullptr) {
-        m_pContent = new QWidget(this);
+        m_pScroll = new QScrollArea(this);
+        m_pScroll->setObjectName(QStringLiteral("PaneView"));
+        m_pScroll->setFrameShape(QFrame::NoFrame);
+        m_pScroll->setWidgetResizable(true);
+        m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_pScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_pContent = new QWidget;
         m_pContent->setObjectName(QStringLiteral("PaneContent"));
         m_pContent->setMinimumSize(120, 80);
         m_pContent->setAutoFillBackground(true);
-        setWidget(m_pContent);
+        m_pScroll->setWidget(m_pContent);
+        setWidget(m_pScroll);
     }
     setVisible((dwStyle & WS_VISIBLE) != 0);
     return TRUE;
 }
+
+void CPaneDialog::SetContentMinimum(const QSize& size)
+{
+    if (m_pContent != nullptr) m_pContent->setMinimumSize(size);
+}
+
+QWidget* CPaneDialog::GetContentView() const { return m_pScroll != nullptr ? m_pScroll->viewport() : nullptr; }
 
 void CPaneDialog::EnableDocking(DWORD dwAlignment) { setAllowedAreas(DockAreas(dwAlignment)); }
 
