@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -699,6 +700,26 @@ void CMDIFrameWndEx::OnAboutToWait()
 
 // ---- Docking panes ----
 
+namespace {
+
+// Sizes a pane's content to its view whenever the view changes.
+class CPaneViewFitter : public QObject {
+public:
+    explicit CPaneViewFitter(CPaneDialog* pPane) : QObject(pPane), m_pPane(pPane) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Resize) m_pPane->FitContent();
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    CPaneDialog* m_pPane;
+};
+
+} // namespace
+
 CPaneDialog::CPaneDialog(QWidget* pParent) : QDockWidget(pParent) {}
 CPaneDialog::~CPaneDialog() = default;
 
@@ -718,7 +739,10 @@ BOOL CPaneDialog::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL b
         m_pScroll = new QScrollArea(this);
         m_pScroll->setObjectName(QStringLiteral("PaneView"));
         m_pScroll->setFrameShape(QFrame::NoFrame);
-        m_pScroll->setWidgetResizable(true);
+        // The content follows the view's size, never below its minimum; it
+        // is sized here rather than by the scroll area, so that a content
+        // resized by hand keeps its size until the view changes.
+        m_pScroll->setWidgetResizable(false);
         m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_pScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_pContent = new QWidget;
@@ -727,6 +751,7 @@ BOOL CPaneDialog::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL b
         m_pContent->setAutoFillBackground(true);
         m_pScroll->setWidget(m_pContent);
         setWidget(m_pScroll);
+        m_pScroll->viewport()->installEventFilter(new CPaneViewFitter(this));
     }
     setVisible((dwStyle & WS_VISIBLE) != 0);
     return TRUE;
@@ -734,7 +759,16 @@ BOOL CPaneDialog::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL b
 
 void CPaneDialog::SetContentMinimum(const QSize& size)
 {
-    if (m_pContent != nullptr) m_pContent->setMinimumSize(size);
+    if (m_pContent == nullptr || m_pContent->minimumSize() == size) return;
+    m_pContent->setMinimumSize(size);
+    FitContent();
+}
+
+void CPaneDialog::FitContent()
+{
+    if (m_pContent == nullptr || m_pScroll == nullptr) return;
+    const QSize size = m_pScroll->viewport()->size().expandedTo(m_pContent->minimumSize());
+    if (m_pContent->size() != size) m_pContent->resize(size);
 }
 
 QWidget* CPaneDialog::GetContentView() const { return m_pScroll != nullptr ? m_pScroll->viewport() : nullptr; }

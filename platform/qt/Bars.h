@@ -317,6 +317,8 @@ public:
     // controls off.
     QWidget* GetContent() const { return m_pContent; }
     void SetContentMinimum(const QSize& size);
+    // The content as large as the view, or its minimum where that is more.
+    void FitContent();
     // The part of the dock that shows the content.
     QWidget* GetContentView() const;
     // The framework's idle update of a shown pane: its command buttons take

@@ -646,3 +646,4 @@ TEST_F(CptBoardPanesOnDisplay, ThePicturePageFlipsThePictureFromItsRightColumn)
     EXPECT_TRUE(m_x.WaitFor([&] { return middles(red, blue) && red.x() > blue.x(); })) << Shot("flipped");
     Shot("flipped");
 }
+
