@@ -10,9 +10,11 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -702,7 +704,7 @@ void CMDIFrameWndEx::OnAboutToWait()
 
 namespace {
 
-// Sizes a pane's content to its view whenever the view changes.
+// Sizes a pane's content to its area whenever the area changes.
 class CPaneViewFitter : public QObject {
 public:
     explicit CPaneViewFitter(CPaneDialog* pPane) : QObject(pPane), m_pPane(pPane) {}
@@ -710,7 +712,7 @@ public:
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
-        if (pEvent->type() == QEvent::Resize) m_pPane->FitContent();
+        if (pEvent->type() == QEvent::Resize || pEvent->type() == QEvent::Show) m_pPane->FitContent();
         return QObject::eventFilter(pWatched, pEvent);
     }
 
@@ -751,7 +753,7 @@ BOOL CPaneDialog::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL b
         m_pContent->setAutoFillBackground(true);
         m_pScroll->setWidget(m_pContent);
         setWidget(m_pScroll);
-        m_pScroll->viewport()->installEventFilter(new CPaneViewFitter(this));
+        m_pScroll->installEventFilter(new CPaneViewFitter(this));
     }
     setVisible((dwStyle & WS_VISIBLE) != 0);
     return TRUE;
@@ -766,8 +768,18 @@ void CPaneDialog::SetContentMinimum(const QSize& size)
 
 void CPaneDialog::FitContent()
 {
-    if (m_pContent == nullptr || m_pScroll == nullptr) return;
-    const QSize size = m_pScroll->viewport()->size().expandedTo(m_pContent->minimumSize());
+    // A pane that shows nowhere has no size to follow yet; it gets one when
+    // it shows.
+    if (m_pContent == nullptr || m_pScroll == nullptr || !m_pScroll->isVisible()) return;
+    // The whole area less the bar of a way that scrolls: a content resized
+    // by hand stays as it is until the area itself changes.
+    const QSize area = m_pScroll->size(), least = m_pContent->minimumSize();
+    const int nBar = m_pScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pScroll);
+    bool bDown = least.height() > area.height(), bAcross = least.width() > area.width();
+    if (bDown && !bAcross) bAcross = least.width() > area.width() - nBar;
+    if (bAcross && !bDown) bDown = least.height() > area.height() - nBar;
+    const QSize size(std::max(least.width(), area.width() - (bDown ? nBar : 0)),
+                     std::max(least.height(), area.height() - (bAcross ? nBar : 0)));
     if (m_pContent->size() != size) m_pContent->resize(size);
 }
 

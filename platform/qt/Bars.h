@@ -317,7 +317,8 @@ public:
     // controls off.
     QWidget* GetContent() const { return m_pContent; }
     void SetContentMinimum(const QSize& size);
-    // The content as large as the view, or its minimum where that is more.
+    // The content as large as the dock's area, or its minimum where that is
+    // more.
     void FitContent();
     // The part of the dock that shows the content.
     QWidget* GetContentView() const;
