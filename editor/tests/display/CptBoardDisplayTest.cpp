@@ -28,8 +28,8 @@
 namespace {
 
 constexpr const char* s_pszFrameTitle = "CAPTO BOARD 5";
-constexpr int s_nScreenWidth = 1600;
-constexpr int s_nScreenHeight = 1000;
+constexpr int s_nScreenWidth = 1920;
+constexpr int s_nScreenHeight = 1080;
 // The squares of the canvas's transparency checker.
 constexpr QRgb s_rgbCheckerLight = 0xFF8C8C8C;
 constexpr QRgb s_rgbCheckerDark = 0xFF5A5A5A;

@@ -316,14 +316,15 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
     // page commands the pages leave enabled: one page first, then two with
     // the new last one current (現在ページを前へ enabled).
     const struct { const char* what; bool bMenuKey; const char* pszName; int nUps; } ways[] = {
-        {"menu-key", true, "second", 6},
-        {"right-button", false, "third", 7},
+        {"right-button", false, "third", 6},
+        {"menu-key", true, "second", 7},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         if (way.bMenuKey) {
-            // The page takes the focus with a click beside its swatches.
-            m_x.Click(swatch->x() + 120, swatch->y());
+            // The page takes the focus with a click below its one row of
+            // swatches, whatever the pane's width.
+            m_x.Click(swatch->x(), swatch->y() + 40);
             m_x.WaitFor([&] { return false; }, 300);
             m_x.Key("Menu");
         } else {
