@@ -311,13 +311,21 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
 {
     START_OR_SKIP(1920, 1080);
     std::optional<QPoint> swatch;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (swatch = RedSwatch()).has_value(); })) << Shot("palette");
+    // The docks take their first sizes a moment after the frame shows: the
+    // swatch is looked for once it holds still.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.WaitFor([] { return false; }, 300);
+        const auto now = RedSwatch();
+        const bool bStill = now.has_value() && now == swatch;
+        swatch = now;
+        return bStill;
+    })) << Shot("palette");
     // The Ups from the bottom of the menu to 新規ページの追加 pass the
     // page commands the pages leave enabled: one page first, then two with
     // the new last one current (現在ページを前へ enabled).
     const struct { const char* what; bool bMenuKey; const char* pszName; int nUps; } ways[] = {
-        {"right-button", false, "third", 6},
-        {"menu-key", true, "second", 7},
+        {"menu-key", true, "second", 6},
+        {"right-button", false, "third", 7},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
