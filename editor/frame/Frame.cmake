@@ -4,6 +4,7 @@ target_sources(CptBoardEditor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChildFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameBars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameDocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FramePlaces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameResources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarCustomize.cpp

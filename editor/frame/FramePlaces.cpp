@@ -11,8 +11,10 @@
 #include "platform/qt/CommonCtrls.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -33,9 +35,23 @@ void WriteRect(std::ostream& out, const char* pszKind, const std::string& strNam
         << pWidget->height();
 }
 
+std::string ToUtf8(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()).toStdString(); }
+
 // A pane behind another of its dock's tabs is visible to Qt but shows
 // nowhere.
-bool Shows(const QWidget* pWidget) { return pWidget->isVisible() && !pWidget->visibleRegion().isEmpty(); }
+bool PaneShows(const QWidget* pPane) { return pPane->isVisible() && !pPane->visibleRegion().isEmpty(); }
+
+// A control inside a pane that shows: some of it lies inside each of its
+// parents. (Its own visible region leaves out what its children cover, and
+// an edit's inner field covers it all.)
+bool Shows(const QWidget* pWidget)
+{
+    if (!pWidget->isVisible()) return false;
+    QRect rc = pWidget->rect();
+    for (const QWidget* p = pWidget; !p->isWindow() && p->parentWidget() != nullptr; p = p->parentWidget())
+        rc = rc.translated(p->pos()).intersected(p->parentWidget()->rect());
+    return !rc.isEmpty();
+}
 
 } // namespace
 
@@ -62,16 +78,32 @@ void CMainFrame::StartPlaceReport()
                 out << ' ' << (pAction != nullptr && pAction->isChecked() ? 1 : 0) << '\n';
             }
         }
-        const struct { const char* pszName; QWidget* pPane; } panes[] = {
+        const struct { const char* pszName; CPaneDialog* pPane; } panes[] = {
             {"layer", &m_wndLayerCtrlPane},     {"style", &m_wndStylePane},
             {"property", &m_wndPropertyPane},   {"style-palette", &m_wndStylePalettePane},
             {"object-palette", &m_wndObjectPalettePane}, {"color-palette", &m_wndColorPalettePane},
             {"package", &m_wndPackagePane},     {"template", &m_wndTemplatePane},
         };
         for (const auto& p : panes) {
-            if (!Shows(p.pPane)) continue;
+            if (!PaneShows(p.pPane)) continue;
             WriteRect(out, "pane", p.pszName, p.pPane);
             out << '\n';
+            // The part of the dock that shows the content, whether it
+            // scrolls across and down; the whole content; the content's own
+            // children.
+            if (const QWidget* pView = p.pPane->GetContentView(); pView != nullptr) {
+                const auto* pScroll = qobject_cast<const QAbstractScrollArea*>(pView->parentWidget());
+                WriteRect(out, "view", p.pszName, pView);
+                out << ' ' << (pScroll != nullptr && pScroll->horizontalScrollBar()->isVisible() ? 1 : 0) << ' '
+                    << (pScroll != nullptr && pScroll->verticalScrollBar()->isVisible() ? 1 : 0) << '\n';
+            }
+            WriteRect(out, "content", p.pszName, p.pPane->GetContent());
+            out << '\n';
+            for (const QWidget* pChild : p.pPane->GetContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!pChild->isVisible() || pChild->isWindow()) continue;
+                WriteRect(out, "child", p.pszName, pChild);
+                out << '\n';
+            }
             // The pane's buttons with their texts, for the panes whose
             // commands are a column of buttons.
             // The rows of its lists, shown or not, with their state and texts.
@@ -87,7 +119,7 @@ void CMainFrame::StartPlaceReport()
                         << std::min<int>(rc.right - rc.left, pList->width()) << ' ' << rc.bottom - rc.top << ' '
                         << ((pList->GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0 ? 1 : 0);
                     for (int nSub = 0; nSub < 4; ++nSub)
-                        out << ' ' << [](const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()).toStdString(); }(pList->GetItemText(i, nSub));
+                        out << ' ' << ToUtf8(pList->GetItemText(i, nSub));
                     out << '\n';
                 }
             }
@@ -100,6 +132,20 @@ void CMainFrame::StartPlaceReport()
                               pControl);
                     out << '\n';
                 }
+            // The tabs of the pane's own tab strips, the current one marked.
+            for (const QWidget* pChild : p.pPane->findChildren<QWidget*>()) {
+                const auto* pTabs = dynamic_cast<const CTabCtrl*>(pChild);
+                if (pTabs == nullptr || !Shows(pTabs)) continue;
+                for (int i = 0; i < pTabs->GetItemCount(); ++i) {
+                    RECT rc{};
+                    const CString strText = pTabs->GetItemText(i);
+                    if (!pTabs->GetItemRect(i, &rc) || strText.IsEmpty()) continue;
+                    const QPoint at = pTabs->mapToGlobal(QPoint(rc.left, rc.top));
+                    out << "tab " << p.pszName << '-' << ToUtf8(strText) << ' ' << at.x() << ' ' << at.y() << ' '
+                        << rc.right - rc.left << ' ' << rc.bottom - rc.top << ' ' << (i == pTabs->GetCurSel() ? 1 : 0)
+                        << '\n';
+                }
+            }
             for (const QAbstractButton* pButton : p.pPane->findChildren<QAbstractButton*>()) {
                 if (!Shows(pButton) || pButton->text().isEmpty()) continue;
                 WriteRect(out, "pane-button", p.pszName, pButton);
@@ -111,13 +157,14 @@ void CMainFrame::StartPlaceReport()
             out << '\n';
         }
         // The package pane's button column by control id.
-        for (UINT nID = 2302; nID <= 2330; ++nID) {
+        const bool bPackageShows = PaneShows(&m_wndPackagePane);
+        for (UINT nID = 2302; nID <= 2330 && bPackageShows; ++nID) {
             const CWnd* pButton = nID == 2304 ? nullptr : m_wndPackagePane.GetDlgItem(nID);
             if (pButton == nullptr || !Shows(pButton)) continue;
             WriteRect(out, "button", "package-" + std::to_string(nID), pButton);
             out << ' ' << (pButton->isEnabled() ? 1 : 0) << '\n';
         }
-        for (size_t i = 0; i < m_wndPackagePane.m_slots.size(); ++i) {
+        for (size_t i = 0; i < m_wndPackagePane.m_slots.size() && bPackageShows; ++i) {
             const auto& pSlot = m_wndPackagePane.m_slots[i];
             if (pSlot == nullptr || !Shows(&pSlot->thumb)) continue;
             WriteRect(out, "row", "package", &pSlot->thumb);
@@ -136,7 +183,7 @@ void CMainFrame::StartPlaceReport()
         if (m_wndLayerCtrlPane.m_stcLayerName.isVisible()) {
             const CString strName = m_wndLayerCtrlPane.m_stcLayerName.GetWindowText();
             WriteRect(out, "text", "layer-name", &m_wndLayerCtrlPane.m_stcLayerName);
-            out << ' ' << QString::fromUtf16(strName.GetString(), strName.GetLength()).toStdString() << '\n';
+            out << ' ' << ToUtf8(strName) << '\n';
         }
         if (QWidget* pArea = GetMainWindow()->centralWidget(); pArea != nullptr && pArea->isVisible()) {
             WriteRect(out, "area", "mdi", pArea);

@@ -242,6 +242,9 @@ int CMainFrame::OnCreate()
         p.pPane->EnableDocking(CBRS_ALIGN_ANY);
         p.pPane->ShowPane(TRUE, TRUE, FALSE);
     }
+    // The right column, docked first, runs down the frame's whole height;
+    // the bottom row stands between the object bar and it.
+    pMain->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     pMain->addDockWidget(Qt::RightDockWidgetArea, &m_wndLayerCtrlPane);
     pMain->splitDockWidget(&m_wndLayerCtrlPane, &m_wndStylePane, Qt::Vertical);
     pMain->addDockWidget(Qt::BottomDockWidgetArea, &m_wndStylePalettePane);
@@ -260,7 +263,7 @@ int CMainFrame::OnCreate()
     for (const auto& p : panes) withMenu.push_back(p.pPane);
     for (QWidget* pOn : withMenu) EnablePaneMenu(pOn);
 
-    LoadFrameState();
+    if (!LoadFrameState()) StartDockSizesFromContent();
 
     ModifyStyle(0, FWS_PREFIXTITLE);
     UpdateTitle();

@@ -94,6 +94,13 @@ public:
     // framework section of the registry profile.
     BOOL SaveFrameState();
     BOOL LoadFrameState();
+    // With no stored layout: the docks take their panes' content sizes,
+    // following the frame's size until the operator changes the layout.
+    void StartDockSizesFromContent();
+    void SizeDocksFromContent();
+    // The size a pane's content asks for: its template's, or more where its
+    // layout needs more.
+    QSize GetPaneContentSize(CPaneDialog& pane);
 
     // ---- Members ----
     int m_nTagEditWidth = 200;

@@ -240,6 +240,9 @@ void CLayerCtrlPane::OnSize() { LayoutControls(); }
 void CLayerCtrlPane::LayoutControls()
 {
     if (!m_bCreated || GetContent() == nullptr) return;
+    // Below these the rows and the list would run past the content's
+    // edges; a smaller dock scrolls.
+    SetContentMinimum(QSize(8 * g_nCellWidth + 7 * g_nGapX + 2 * g_nMarginX, Round(200 * g_dScaleY)));
     const QRect rcClient = GetContent()->rect();
     const int W = std::max(rcClient.width(), 8 * g_nCellWidth + 7 * g_nGapX + 2 * g_nMarginX);
     const int nPitch = g_nCellWidth + g_nGapX;

@@ -611,6 +611,11 @@ void CPackagePane::LayoutRows()
     for (CKWFrameBuffer& fb : m_arrThumbnail) fb.DeleteFrameBuffer();
     RefreshRows(FALSE);
     GetContent()->update();
+    // Below these the rows and the button column would run past the
+    // content's edges across, and the list would show no row; a smaller
+    // dock scrolls. Last: a content that grows lays itself out again.
+    const int nOneRow = yList + 2 * e + f + nRowHeight + f + f;
+    SetContentMinimum(QSize(v + 2 * e + 5 * b + 3 * c + m_nThumbWidth, std::max(PackageRound(200 * sy), nOneRow)));
 }
 
 void CPackagePane::RefreshRows(BOOL bReset)

@@ -139,6 +139,9 @@ void CColorPalettePane::Layout()
     m_btK.setGeometry(W - s - 2 * bw - g, y, bw, bh);
     m_btF.setGeometry(W - s - 3 * bw - 2 * g, y, bw, bh);
     GetContent()->update();
+    // Below these the status would vanish under the buttons and the page
+    // show no swatch row; a smaller dock scrolls.
+    SetContentMinimum(QSize(3 * bw + 2 * g + 4 * s + 2 * bw, 2 * v + 3 * bh));
 }
 
 void CColorPalettePane::OnButton(UINT nID)

@@ -67,7 +67,7 @@ constexpr const char16_t* s_szDefaultQuestion[4] = {
     u"デフォルト文字列情報に変更しますか？", u"デフォルト画像情報に変更しますか？",
     u"デフォルト図形情報に変更しますか？", u"デフォルトグループ情報に変更しますか？"};
 
-void Log(int nLevel, const CString& strMessage) { CVyrLog::AddGlobalLog(nLevel, 0, kSpLogSource, strMessage, 1); }
+void SpLog(int nLevel, const CString& strMessage) { CVyrLog::AddGlobalLog(nLevel, 0, kSpLogSource, strMessage, 1); }
 
 bool SamePath(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
@@ -271,6 +271,7 @@ void CStylePalettePane::Layout()
     row(m_stTempImage, U);
     row(m_btTempApplyAll, u(2.5));
     row(m_btTempApplyPart, u(2.5));
+    const int xRowEnd = x;
     // 3. The tabs fill the left side; the page their display area.
     const int xColumn = std::max(Mx, W - Mx - 7 * U);
     const int yTab = yRow + BH + Gy;
@@ -355,6 +356,10 @@ void CStylePalettePane::Layout()
     m_sbDecorate.SetScrollInfo(&si);
     m_sbDecorate.EnableWindow(nShown < kDecorateRows);
     GetContent()->update();
+    // Below these the right column would cover the button row and show no
+    // decoration row; a smaller dock scrolls. Last: a content that grows
+    // lays itself out again.
+    SetContentMinimum(QSize(xRowEnd + cxColumn + Mx, y + BH + My));
 }
 
 CStylePaletteApplyBoxes CStylePalettePane::ReadBoxes() const
@@ -835,7 +840,7 @@ void CStylePalettePane::OnNewPage(int nList)
     if (!CStylePaletteData::CreateEmptyPageFile(strPath, dlg.m_strTitle, dlg.m_nIcon, dlg.m_nPageLock)) {
         CString strLog;
         strLog.Format(u"スタイルパレットファイルの作成に失敗しました。( %s )", strPath.GetString());
-        Log(2, strLog);
+        SpLog(2, strLog);
         return;
     }
     GroupList(nGroup).push_back(strPath);
@@ -931,7 +936,7 @@ void CStylePalettePane::OnEditPage()
         p->m_nPageLock = nOldLock;
         CString strLog;
         strLog.Format(u"スタイルパレットページ情報の変更に失敗しました。( %s )", strOldPath.GetString());
-        Log(2, strLog);
+        SpLog(2, strLog);
         return;
     }
     if (bRetitle) {
@@ -947,7 +952,7 @@ void CStylePalettePane::OnEditPage()
             } catch (CFileException* e) {
                 CString strLog;
                 strLog.Format(u"スタイルパレットファイルの削除に失敗しました。( %s )", strOldPath.GetString());
-                Log(2, strLog);
+                SpLog(2, strLog);
                 e->Delete();
             }
         }

@@ -183,6 +183,9 @@ void CStylePane::RecalcLayout()
     if (!m_bCreated || GetContent() == nullptr) return;
     const int R = g_nRowHeight, W = g_nCellWidth, Mx = g_nMarginX, My = g_nMarginY, Gx = g_nGapX;
     const int B = g_nBorderX, S = g_nHScrollHeight;
+    // Below these the button rows and the style's editors would run past
+    // the content's edges; a smaller dock scrolls.
+    SetContentMinimum(QSize(S + 4 * Gx + 10 * W + 6 * Mx + 2 * B - 1, Round(200 * g_dScaleY)));
     const QRect rcClient = GetContent()->rect();
     const int E = std::max(rcClient.width(), S + 4 * Gx + 10 * W + 6 * Mx + 2 * B - 1) - Mx;
     auto put = [](QWidget& w, int x, int y, int cx, int cy) { w.setGeometry(x, y, std::max(0, cx), std::max(0, cy)); };

@@ -474,6 +474,10 @@ void CTemplatePane::LayoutControls()
     }
     RefreshCells(FALSE);
     GetContent()->update();
+    // Below these the file buttons and one cell of the grid would run past
+    // the content's edges; a smaller dock scrolls. Last: a content that
+    // grows lays itself out again.
+    SetContentMinimum(QSize(std::max(6 * BW + 5 * GX + 2 * MX, L + CW + 2 * MX + VSW), T + CH + BX + MY + MX));
 }
 
 void CTemplatePane::UpdateSelection()

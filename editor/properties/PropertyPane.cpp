@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/app/CptDrawAppMain.h"
+#include "editor/controls/LayoutUnits.h"
 #include "editor/controls/PaneState.h"
 #include "editor/document/CptDrawDoc.h"
 #include "engine/command/CptDrawCommand.h"
@@ -183,8 +184,28 @@ void CPropertyPane::OnSelchangeTab()
         ShowPage(static_cast<int>(lPage));
 }
 
+QSize CPropertyPane::GetPageNeed(int nPageID) const
+{
+    const CPropertyBasePage* pPage = GetPage(nPageID);
+    if (pPage == nullptr) return QSize();
+    // The pages place their controls at fixed places, whatever their size.
+    const QRect rcControls = pPage->childrenRect();
+    RECT rc{0, 0, rcControls.right() + 1 + g_nMarginX, rcControls.bottom() + 1 + g_nMarginY};
+    m_wndTab.AdjustRect(TRUE, &rc);
+    return QSize(rc.right - rc.left, rc.bottom - rc.top);
+}
+
+QSize CPropertyPane::GetLargestPageNeed() const
+{
+    QSize need;
+    for (int n = 1; n <= 25; ++n) need = need.expandedTo(GetPageNeed(n));
+    return need;
+}
+
 void CPropertyPane::ShowPage(int nPageID)
 {
+    // A pane smaller than the page scrolls it rather than cutting it off.
+    if (GetPage(nPageID) != nullptr) SetContentMinimum(GetPageNeed(nPageID).expandedTo(QSize(120, 80)));
     for (int n = 1; n <= 25; ++n) {
         CPropertyBasePage* pPage = GetPage(n);
         if (n == nPageID) {

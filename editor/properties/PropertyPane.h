@@ -26,8 +26,13 @@ public:
     void OnSize();
     void LayoutPages();
     void OnSelchangeTab();
-    // Shows the page of the id and hides the other 24.
+    // Shows the page of the id and hides the other 24; the content grows
+    // to the page's need.
     void ShowPage(int nPageID);
+    // The content size that shows the whole of a page (its controls with
+    // the page's margins, under the tab row), and the largest of the 25.
+    QSize GetPageNeed(int nPageID) const;
+    QSize GetLargestPageNeed() const;
     // Makes the first tab of the page current (no change notice) and shows
     // the page; FALSE when no tab has that page.
     BOOL SelectPage(int nPageID);

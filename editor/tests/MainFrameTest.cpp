@@ -5,6 +5,7 @@
 #include "editor/frame/MainFrame.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/frame/ChildFrame.h"
+#include "editor/frame/FrameDocks.h"
 #include "editor/frame/ToolBarCustomize.h"
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
@@ -398,4 +400,31 @@ TEST_F(MainFrame, TheCustomiseDialogOffersTheSpecialButtonsAndMenu130)
     std::unique_ptr<CMFCToolBarButton> pPlain(dlg.MakeButton(57600));
     EXPECT_EQ(std::string(pPlain->GetClassName()), "CMFCToolBarButton");
     KwAddMenu(130, {});
+}
+
+// How a line of docks is shared among its panes at a first start.
+TEST(FrameDocks, ShareDockLengthsGivesEachItsLeastThenTheRestAsAsked)
+{
+    const struct {
+        const char* what;
+        std::vector<int> wants, leasts;
+        int nHave;
+        std::vector<int> lengths;
+    } cases[] = {
+        {"all fit", {300, 200, 100}, {100, 100, 50}, 900, {300, 200, 100}},
+        {"exactly", {300, 200, 100}, {100, 100, 50}, 600, {300, 200, 100}},
+        // 150 beyond the leasts' 250, shared 200 : 100 : 50 of the 350 more asked.
+        {"the rest as asked", {300, 200, 100}, {100, 100, 50}, 400, {185, 142, 71}},
+        {"only the leasts", {300, 200, 100}, {100, 100, 50}, 250, {100, 100, 50}},
+        // The panes scroll.
+        {"less than the leasts", {300, 200, 100}, {100, 100, 50}, 125, {50, 50, 25}},
+        {"a want below its least counts as the least", {50, 200}, {100, 100}, 250, {100, 150}},
+        {"nothing to share", {300, 200}, {100, 100}, -10, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int> lengths = KwShareDockLengths(c.wants, c.leasts, c.nHave);
+        EXPECT_EQ(lengths, c.lengths);
+        if (c.nHave > 0) EXPECT_LE(std::accumulate(lengths.begin(), lengths.end(), 0), c.nHave);
+    }
 }

@@ -3,14 +3,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -698,6 +702,26 @@ void CMDIFrameWndEx::OnAboutToWait()
 
 // ---- Docking panes ----
 
+namespace {
+
+// Sizes a pane's content to its area whenever the area changes.
+class CPaneViewFitter : public QObject {
+public:
+    explicit CPaneViewFitter(CPaneDialog* pPane) : QObject(pPane), m_pPane(pPane) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Resize || pEvent->type() == QEvent::Show) m_pPane->FitContent();
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    CPaneDialog* m_pPane;
+};
+
+} // namespace
+
 CPaneDialog::CPaneDialog(QWidget* pParent) : QDockWidget(pParent) {}
 CPaneDialog::~CPaneDialog() = default;
 
@@ -714,15 +738,52 @@ BOOL CPaneDialog::Create(const CString& strTitle, CMDIFrameWndEx* pFrame, BOOL b
     if (bHasGripper) features |= QDockWidget::DockWidgetMovable;
     setFeatures(features);
     if (m_pContent == nullptr) {
-        m_pContent = new QWidget(this);
+        m_pScroll = new QScrollArea(this);
+        m_pScroll->setObjectName(QStringLiteral("PaneView"));
+        m_pScroll->setFrameShape(QFrame::NoFrame);
+        // The content follows the view's size, never below its minimum; it
+        // is sized here rather than by the scroll area, so that a content
+        // resized by hand keeps its size until the view changes.
+        m_pScroll->setWidgetResizable(false);
+        m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_pScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_pContent = new QWidget;
         m_pContent->setObjectName(QStringLiteral("PaneContent"));
         m_pContent->setMinimumSize(120, 80);
         m_pContent->setAutoFillBackground(true);
-        setWidget(m_pContent);
+        m_pScroll->setWidget(m_pContent);
+        setWidget(m_pScroll);
+        m_pScroll->installEventFilter(new CPaneViewFitter(this));
     }
     setVisible((dwStyle & WS_VISIBLE) != 0);
     return TRUE;
 }
+
+void CPaneDialog::SetContentMinimum(const QSize& size)
+{
+    if (m_pContent == nullptr || m_pContent->minimumSize() == size) return;
+    m_pContent->setMinimumSize(size);
+    FitContent();
+}
+
+void CPaneDialog::FitContent()
+{
+    // A pane that shows nowhere has no size to follow yet; it gets one when
+    // it shows.
+    if (m_pContent == nullptr || m_pScroll == nullptr || !m_pScroll->isVisible()) return;
+    // The whole area less the bar of a way that scrolls: a content resized
+    // by hand stays as it is until the area itself changes.
+    const QSize area = m_pScroll->size(), least = m_pContent->minimumSize();
+    const int nBar = m_pScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pScroll);
+    bool bDown = least.height() > area.height(), bAcross = least.width() > area.width();
+    if (bDown && !bAcross) bAcross = least.width() > area.width() - nBar;
+    if (bAcross && !bDown) bDown = least.height() > area.height() - nBar;
+    const QSize size(std::max(least.width(), area.width() - (bDown ? nBar : 0)),
+                     std::max(least.height(), area.height() - (bAcross ? nBar : 0)));
+    if (m_pContent->size() != size) m_pContent->resize(size);
+}
+
+QWidget* CPaneDialog::GetContentView() const { return m_pScroll != nullptr ? m_pScroll->viewport() : nullptr; }
 
 void CPaneDialog::EnableDocking(DWORD dwAlignment) { setAllowedAreas(DockAreas(dwAlignment)); }
 

@@ -25,6 +25,7 @@
 
 class QLineEdit;
 class QMainWindow;
+class QScrollArea;
 class CMDIFrameWndEx;
 
 // ---- Tool-bar resources ----
@@ -310,8 +311,17 @@ public:
     void EnableDocking(DWORD dwAlignment);
     // Shown without taking the focus.
     void ShowPane(BOOL bShow, BOOL bDelay, BOOL bActivate);
-    // The content widget the pane's subsystem fills.
+    // The content widget the pane's subsystem fills. A docked pane smaller
+    // than the content's minimum (what the pane's layout needs, given with
+    // SetContentMinimum) scrolls the content instead of cutting its
+    // controls off.
     QWidget* GetContent() const { return m_pContent; }
+    void SetContentMinimum(const QSize& size);
+    // The content as large as the dock's area, or its minimum where that is
+    // more.
+    void FitContent();
+    // The part of the dock that shows the content.
+    QWidget* GetContentView() const;
     // The framework's idle update of a shown pane: its command buttons take
     // their states from the commands' update handlers through the frame.
     virtual void OnUpdateCmdUI(CMDIFrameWndEx* pFrame) { (void)pFrame; }
@@ -334,4 +344,5 @@ private:
     UINT m_nID = 0;
     UINT m_nIDTemplate = 0;
     QWidget* m_pContent = nullptr;
+    QScrollArea* m_pScroll = nullptr;
 };

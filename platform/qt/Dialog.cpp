@@ -19,13 +19,15 @@ CDialogEx::CDialogEx(UINT nIDTemplate, CSize sizeDlu, const char16_t* pszFace, i
 
 CDialogEx::~CDialogEx() = default;
 
-void CDialogEx::MapDialogRect(RECT* prc) const
+void CDialogEx::MapDialogRect(RECT* prc) const { KwMapDialogUnits(font(), prc); }
+
+void KwMapDialogUnits(const QFont& font, RECT* prc)
 {
     if (prc == nullptr)
         return;
     // The dialog base units of the font: the average width of the Latin
     // letters and the line height, a quarter and an eighth of them a unit.
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(font);
     const int cx = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
     const int cy = fm.height();
     prc->left = prc->left * cx / 4;

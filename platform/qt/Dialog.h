@@ -8,7 +8,12 @@
 
 #include <memory>
 
+class QFont;
 class QMenuBar;
+
+// Dialog units of a template's font to pixels: a quarter of the font's
+// average Latin letter width across, an eighth of its line height down.
+void KwMapDialogUnits(const QFont& font, RECT* prc);
 
 // What a dialog's key hook may answer besides TRUE (the key is eaten) and
 // FALSE (the windows round the dialog, then the frame's accelerators, see

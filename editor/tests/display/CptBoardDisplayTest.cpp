@@ -15,12 +15,14 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QImage>
 
 #include "editor/tests/display/DisplayShot.h"
+#include "editor/tests/display/FramePlacesFile.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/CodePage.h"
 #include "platform/NamedSync.h"
@@ -29,8 +31,8 @@
 namespace {
 
 constexpr const char* s_pszFrameTitle = "CAPTO BOARD 5";
-constexpr int s_nScreenWidth = 1600;
-constexpr int s_nScreenHeight = 1000;
+constexpr int s_nScreenWidth = 1920;
+constexpr int s_nScreenHeight = 1080;
 // The squares of the canvas's transparency checker.
 constexpr QRgb s_rgbCheckerLight = 0xFF8C8C8C;
 constexpr QRgb s_rgbCheckerDark = 0xFF5A5A5A;
@@ -90,6 +92,8 @@ protected:
         SaveEnv("XDG_RUNTIME_DIR", m_strRoot + "/run");
         SaveEnv(kw::kObjectNamespaceVariable, "display-" + std::to_string(::getpid()));
         SaveEnv("QT_QPA_PLATFORM", "xcb");
+        SaveEnv("KW_FRAME_PLACES", m_strRoot + "/run");
+        m_places.SetFolder(m_strRoot + "/run");
         const char* pszDisplay = std::getenv("DISPLAY");
         SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
         if (!m_x.Start(s_nScreenWidth, s_nScreenHeight)) {
@@ -223,33 +227,53 @@ protected:
     }
     bool WhiteAt(const QPoint& pt) { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; }
 
-    // A click into the X edit of the property page below the canvas. The
-    // page's number edits show their values selected; the X edit is the
-    // first of them right of the canvas's middle (the canvas status row's
-    // own edits are at the left). True once the edit has the focus and
-    // turns white, ready for keys.
-    bool ClickPageX(const QRect& canvas)
+    // A control as the frame reports it ("control property-5802"), once its
+    // middle, where a click goes, shows inside its pane ("pane property").
+    std::optional<QRect> Control(const std::string& strKey)
     {
-        constexpr QRgb rgbSelected = 0xFF326EB4;
-        QPoint xEdit;
-        const auto findX = [&] {
-            const QImage screen = m_x.Grab();
-            for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
-                for (int x = canvas.center().x(); x < screen.width(); ++x)
-                    if (screen.pixel(x, y) == rgbSelected) {
-                        xEdit = QPoint(x + 8, y + 4);
-                        return true;
-                    }
-            return false;
-        };
-        if (!m_x.WaitFor(findX)) return false;
-        m_x.Click(xEdit.x(), xEdit.y());
+        const auto control = m_places.Place(strKey);
+        const std::string strPane = strKey.substr(0, strKey.find('-')).replace(0, strKey.find(' '), "pane");
+        const auto pane = m_places.Place(strPane);
+        if (!control || !pane || !pane->rect.adjusted(0, 0, 0, -4).contains(control->rect.center())) return std::nullopt;
+        return control->rect;
+    }
+    bool ClickControl(const std::string& strKey)
+    {
+        std::optional<QRect> rc;
+        if (!m_x.WaitFor([&] { return (rc = Control(strKey)).has_value(); })) return false;
+        m_x.Click(rc->center().x(), rc->center().y());
+        return true;
+    }
+    // A click into a number edit of the property page; true once the edit
+    // has the focus and turns white, ready for keys.
+    bool ClickPageEdit(UINT nID)
+    {
+        const std::string strKey = "control property-" + std::to_string(nID);
+        if (!ClickControl(strKey)) return false;
+        const QRect rc = *Control(strKey);
         return m_x.WaitFor([&] {
             const QImage screen = m_x.Grab();
-            for (int x = xEdit.x(); x < std::min(screen.width(), xEdit.x() + 80); ++x)
-                if (screen.pixel(x, xEdit.y()) == 0xFFFFFFFF) return true;
+            for (int x = rc.left() + 2; x < rc.right() - 2; ++x)
+                if (screen.pixel(x, rc.center().y()) == 0xFFFFFFFF) return true;
             return false;
         });
+    }
+    // Drags a dock's splitter from a point in steps until a control shows
+    // in its pane; the docks follow the splitter a step behind, so
+    // each step waits for it. Nothing is dragged while the control already
+    // shows.
+    bool DragUntilShown(const std::string& strKey, QPoint from, QPoint step)
+    {
+        const auto shown = [&] { return Control(strKey).has_value(); };
+        if (m_x.WaitFor(shown, 2000)) return true;
+        m_x.Press(from.x(), from.y());
+        bool bShown = false;
+        for (int i = 1; i <= 8 && !bShown; ++i) {
+            m_x.MoveTo(from.x() + i * step.x(), from.y() + i * step.y());
+            bShown = m_x.WaitFor(shown, 3000);
+        }
+        m_x.Release();
+        return bShown || m_x.WaitFor(shown, 3000);
     }
 
     // A rectangle with the 四角形 tool, from one point of the canvas to
@@ -327,6 +351,7 @@ protected:
     CKwNamedMutex m_operatorEditor;
     CKwProcess m_editor;
     CKwProcess m_second;
+    CFramePlacesFile m_places;
 };
 
 }  // namespace
@@ -579,38 +604,7 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
     m_x.Key("Escape");
     m_x.Key("a", {"Control_L"});
 
-    // The page's lit bulb (the visibility button) is the only yellow below
-    // the canvas (the layer list above shows bulbs of its own) once the
-    // common page shows (the text page, shown while the text is edited, has
-    // one too); the lock buttons follow it on its row, the full lock's
-    // framed padlock last.
-    const auto bulb = [&](const QImage& screen) -> std::optional<QPoint> {
-        QPoint sum;
-        int n = 0;
-        for (int y = canvas.bottom() + 1; y < screen.height(); ++y)
-            for (int x = 0; x < screen.width(); ++x) {
-                const QRgb p = screen.pixel(x, y);
-                if (qRed(p) >= 230 && qGreen(p) >= 180 && qGreen(p) <= 235 && qBlue(p) <= 120) {
-                    sum += QPoint(x, y);
-                    ++n;
-                }
-            }
-        if (n < 10) return std::nullopt;
-        return sum / n;
-    };
-    std::optional<QPoint> lit;
-    int xLast = -1;
-    const auto padlocks = [&] {
-        const QImage screen = m_x.Grab();
-        xLast = -1;
-        if (!(lit = bulb(screen)).has_value()) return false;
-        for (int y = lit->y() - 8; y <= lit->y() + 8; ++y)
-            for (int x = lit->x() + 12; x < std::min(screen.width(), lit->x() + 400); ++x)
-                if (screen.pixel(x, y) == 0xFFAAAAAA) xLast = std::max(xLast, x);
-        return xLast > 0;
-    };
-    ASSERT_TRUE(m_x.WaitFor(padlocks)) << Shot("padlocks");
-
+    // The page's full-lock button (完全ロック).
     const auto redPixels = [&] {
         const QImage image = m_x.Grab().copy(canvas);
         int nRed = 0;
@@ -618,17 +612,19 @@ TEST_F(CptBoardOnDisplay, TheCommonPropertyPageLocksTheSelection)
             for (int x = 0; x < image.width(); ++x) nRed += image.pixel(x, y) == 0xFFFF0000;
         return nRed;
     };
+    ASSERT_TRUE(m_x.WaitFor([&] { return Control("control property-5204").has_value(); }))
+        << m_places.Text() << Shot("padlocks");
     EXPECT_EQ(redPixels(), 0) << Shot("before-lock");
-    m_x.Click(xLast - 7, lit->y());
+    ASSERT_TRUE(ClickControl("control property-5204"));
     EXPECT_TRUE(m_x.WaitFor([&] { return redPixels() >= 200; })) << Shot("locked");
     EXPECT_TRUE(m_x.WaitFor([&] { return Title().find('*') != std::string::npos; })) << Title();
     // The page stays, showing the same object again.
-    EXPECT_TRUE(bulb(m_x.Grab()).has_value()) << Shot("page-after");
+    EXPECT_TRUE(m_x.WaitFor([&] { return Control("control property-5204").has_value(); })) << Shot("page-after");
 }
 
 // The layer list as the operator reorders with it: two rectangles give two
 // object rows under the active layer's row, the second (just drawn) in the
-// selected colour. The docked pane shows only two rows, so the operator
+// selected colour. Where the docked pane shows too few rows, the operator
 // turns the wheel over the list to see both; dragging the selected row
 // onto the upper half of the other's puts it first, so the selected row is
 // now the upper one, and the caption is modified.
@@ -640,69 +636,36 @@ TEST_F(CptBoardOnDisplay, DraggingAnObjectRowInTheLayerListReordersTheObjects)
     ASSERT_TRUE(DrawRectangle(canvas, 0.1, 0.1, 0.3, 0.3)) << Shot("first");
     ASSERT_TRUE(DrawRectangle(canvas, 0.5, 0.5, 0.7, 0.7)) << Shot("second");
 
-    // A row of the list: a line beside the canvas with a run of at least
-    // 100 pixels in its colour, then the row's lines up and down the run's
-    // right end, where no icon or label lies.
-    struct CBand {
-        int top = -1, bottom = -1, left = -1;
-    };
-    const auto band = [&](const QImage& screen, QRgb rgb) {
-        CBand b;
-        for (int y = 0; y < screen.height() && b.top < 0; ++y) {
-            int nRun = 0;
-            for (int x = 0; x < screen.width(); ++x) {
-                const bool bBeside = x < canvas.left() || x > canvas.right();
-                if (bBeside && screen.pixel(x, y) == rgb) {
-                    ++nRun;
-                    continue;
-                }
-                if (nRun >= 100) {
-                    const int xEnd = x - 3;
-                    b.left = x - nRun;
-                    b.top = b.bottom = y;
-                    while (b.top > 0 && screen.pixel(xEnd, b.top - 1) == rgb) --b.top;
-                    while (b.bottom + 1 < screen.height() && screen.pixel(xEnd, b.bottom + 1) == rgb) ++b.bottom;
-                    break;
-                }
-                nRun = 0;
-            }
-        }
-        return b;
-    };
-    constexpr QRgb rgbActiveLayer = 0xFF3778C8;
+    // The object rows as the frame reports them (a layer's own row names
+    // the layer alone, an object's the layer and the object), the selected
+    // one in the selected colour at its right end, clear of its icons and
+    // label.
     constexpr QRgb rgbSelected = 0xFF326EB4;
-    constexpr QRgb rgbObject = 0xFF4B4B4B;
-    CBand layer, selected, other;
+    std::optional<CFramePlacesFile::CPlace> selected, other, any;
     const auto look = [&] {
+        selected = other = any = std::nullopt;
         const QImage screen = m_x.Grab();
-        layer = band(screen, rgbActiveLayer);
-        selected = band(screen, rgbSelected);
-        other = band(screen, rgbObject);
+        for (const auto& row : m_places.Rows("layer")) {
+            any = row;
+            std::istringstream texts(row.strMore);
+            std::string strFlag, strPath;
+            if (!(texts >> strFlag >> strPath) || strPath.size() <= 4) continue;
+            const bool bSelected = screen.pixel(row.rect.right() - 3, row.rect.center().y()) == rgbSelected;
+            (bSelected ? selected : other) = row;
+        }
+        return selected && other;
     };
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        look();
-        return layer.top >= 0 && other.top >= 0;
-    })) << Shot("rows");
-    // One notch shows both object rows; the rows are read once the list
-    // has settled (the same on two looks).
-    m_x.Wheel(layer.left + 150, other.top + 2, 1);
-    CBand lastSelected, lastOther;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        look();
-        const bool bSettled = selected.top >= 0 && other.top >= 0 && selected.top == lastSelected.top &&
-                              other.top == lastOther.top && layer.top < 0;
-        lastSelected = selected;
-        lastOther = other;
-        return bSettled;
-    })) << Shot("scrolled");
-    ASSERT_GT(selected.top, other.bottom) << Shot("rows-before");
+    ASSERT_TRUE(m_x.WaitFor([&] { return look() || any.has_value(); })) << m_places.Text() << Shot("rows");
+    // Where the list shows too few rows for both, the operator turns the
+    // wheel over it.
+    if (!look()) m_x.Wheel(any->rect.center().x(), any->rect.center().y(), 1);
+    ASSERT_TRUE(m_x.WaitFor(look)) << m_places.Text() << Shot("scrolled");
+    ASSERT_GT(selected->rect.top(), other->rect.bottom()) << m_places.Text() << Shot("rows-before");
 
-    const int x = selected.left + 150;
-    m_x.Drag(x, (selected.top + selected.bottom) / 2, x, other.top + 2);
-    EXPECT_TRUE(m_x.WaitFor([&] {
-        look();
-        return selected.top >= 0 && other.top >= 0 && selected.bottom < other.top;
-    })) << Shot("rows-after");
+    const int x = selected->rect.left() + selected->rect.width() * 3 / 4;
+    m_x.Drag(x, selected->rect.center().y(), x, other->rect.top() + 2);
+    EXPECT_TRUE(m_x.WaitFor([&] { return look() && selected->rect.bottom() < other->rect.top(); }))
+        << m_places.Text() << Shot("rows-after");
     EXPECT_NE(Title().find('*'), std::string::npos) << Title();
 }
 
@@ -741,7 +704,7 @@ TEST_F(CptBoardOnDisplay, TheRectanglePageMovesTheRectangle)
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
     ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
 
-    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    ASSERT_TRUE(ClickPageEdit(5802)) << m_places.Text() << Shot("page");
     m_x.Type("100");
     m_x.Key("Return");
     // The rectangle, 384 wide, now starts at 100 of the caption's 1920.
@@ -773,7 +736,7 @@ TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
     m_x.Click(middle.x(), middle.y());
     m_x.Key("Right");
 
-    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    ASSERT_TRUE(ClickPageEdit(5709)) << m_places.Text() << Shot("page");
     m_x.Type("100");
     m_x.Key("Return");
     // The picture, 300 wide, now starts at 100 of the caption's 1920.
@@ -817,100 +780,28 @@ TEST_F(CptBoardOnDisplay, TheContinuousImagePageMovesAFileDownTheList)
     const auto colourAt = [&] { return m_x.Grab().pixel(inside); };
     ASSERT_TRUE(m_x.WaitFor([&] { return colourAt() == 0xFFFF0000; })) << Shot("red");
 
-    // The list's header: the first row below the canvas with a long white
-    // run, its ends.
-    struct CRun {
-        int y = -1, left = -1, right = -1;
+    // The page's list shows the files as rows; where the docked pane shows
+    // the list's left part only, the operator drags the splitter at its
+    // right until the list's buttons show.
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_places.Rows("property").size() == 3; })) << m_places.Text() << Shot("list");
+    const QRect pane = m_places.Place("pane property")->rect;
+    ASSERT_TRUE(DragUntilShown("control property-8439", QPoint(pane.right() + 3, pane.center().y()), QPoint(50, 0)))
+        << m_places.Text() << Shot("buttons");
+    // Row 0 (red) selected, then "↓".
+    const auto row = [&](size_t n) {
+        const auto rows = m_places.Rows("property");
+        return n < rows.size() ? rows[n] : CFramePlacesFile::CPlace{};
     };
-    const auto header = [&](const QImage& screen) {
-        CRun h;
-        for (int y = canvas.bottom() + 40; y < screen.height() && h.y < 0; ++y) {
-            int nRun = 0;
-            for (int x = 0; x <= screen.width(); ++x) {
-                if (x < screen.width() && screen.pixel(x, y) == 0xFFFFFFFF) {
-                    ++nRun;
-                    continue;
-                }
-                if (nRun >= 150) h = CRun{y, x - nRun, x - 1};
-                nRun = 0;
-            }
-        }
-        return h;
-    };
-    CRun list;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (list = header(m_x.Grab())).y >= 0; })) << Shot("list");
-    // The docked pane shows the list's left part only: the operator drags
-    // the splitter at its right, which runs up past its title bar.
-    const auto splitter = [&](const QImage& screen) {
-        const auto isTitle = [](QRgb p) {
-            return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 0x34 && qRed(p) <= 0x44;
-        };
-        int yTitle = -1;
-        for (int y = list.y - 20; y > canvas.bottom() && yTitle < 0; --y)
-            if (isTitle(screen.pixel(list.left, y))) yTitle = y;
-        if (yTitle < 0) return QPoint(-1, -1);
-        for (int x = list.left; x + 1 < screen.width(); ++x)
-            if (isTitle(screen.pixel(x, yTitle)) && screen.pixel(x + 1, yTitle) == 0xFF555555) return QPoint(x + 3, yTitle);
-        return QPoint(-1, -1);
-    };
-    // The docks follow the splitter a step behind, so each step waits for it.
-    const QPoint from = splitter(m_x.Grab());
-    ASSERT_GE(from.x(), 0) << Shot("splitter");
-    m_x.Press(from.x(), from.y());
-    for (int dx = 50; dx <= 250; dx += 50) {
-        m_x.MoveTo(from.x() + dx, from.y());
-        m_x.WaitFor([&] { return splitter(m_x.Grab()).x() >= from.x() + dx - 5; }, 5000);
-    }
-    m_x.Release();
-
-    // The list buttons stand in a column right of the list, "..." first,
-    // each framed: a dark line over a light one at its top. The column's
-    // x is the first frame right of the list on its header's row.
-    const auto buttonTops = [&](const QImage& screen) {
-        std::vector<QPoint> tops;
-        const CRun h = header(screen);
-        if (h.y < 0) return tops;
-        int x = -1;
-        for (int xAt = h.right; xAt + 1 < screen.width() && x < 0; ++xAt)
-            if (screen.pixel(xAt, h.y + 5) == 0xFF141414 && screen.pixel(xAt + 1, h.y + 5) != 0xFF555555) x = xAt + 3;
-        if (x < 0) return tops;
-        for (int y = h.y - 5; y + 1 < screen.height(); ++y)
-            if (screen.pixel(x, y) == 0xFF141414 && screen.pixel(x, y + 1) == 0xFF969696) tops.emplace_back(x + 6, y);
-        return tops;
-    };
-    std::vector<QPoint> tops;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (tops = buttonTops(m_x.Grab())).size() >= 3; })) << Shot("buttons");
-    list = header(m_x.Grab());
-    // Row 0 (red) selected, then "↓", the third button.
-    int yHeaderEnd = list.y;
-    {
-        const QImage screen = m_x.Grab();
-        while (screen.pixel(list.left + 100, yHeaderEnd + 1) == 0xFFFFFFFF) ++yHeaderEnd;
-    }
-    // A point of a row clear of its text: the end of the name column.
-    const auto rowPoint = [&](int nRow, int nRowHeight) { return QPoint(list.left - 10, yHeaderEnd + 6 + nRow * nRowHeight); };
-    const QRgb rgbPlain = m_x.Grab().pixel(rowPoint(0, 0));
-    m_x.Click(list.left + 100, yHeaderEnd + 6);
-    QRgb rgbSelected = rgbPlain;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (rgbSelected = m_x.Grab().pixel(rowPoint(0, 0))) != rgbPlain; }))
-        << Shot("row-selected");
-    // The selected band's height, with the line between rows.
-    int nRowHeight = 1;
-    {
-        const QImage screen = m_x.Grab();
-        const QPoint at = rowPoint(0, 0);
-        int top = at.y(), bottom = at.y();
-        while (screen.pixel(at.x(), top - 1) == rgbSelected) --top;
-        while (screen.pixel(at.x(), bottom + 1) == rgbSelected) ++bottom;
-        nRowHeight = bottom - top + 2;
-    }
-    m_x.Click(tops[2].x(), tops[2].y() + 8);
+    const QRect first = row(0).rect;
+    m_x.Click(first.left() + first.width() / 4, first.center().y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return CFramePlacesFile::Selected(row(0)); })) << m_places.Text() << Shot("row-selected");
+    ASSERT_TRUE(ClickControl("control property-8439"));
     EXPECT_TRUE(m_x.WaitFor([&] { return colourAt() == 0xFF00FF00; })) << Shot("green");
     // The row moved stays selected.
     EXPECT_TRUE(m_x.WaitFor([&] {
-        const QImage screen = m_x.Grab();
-        return screen.pixel(rowPoint(1, nRowHeight)) == rgbSelected && screen.pixel(rowPoint(0, nRowHeight)) != rgbSelected;
-    })) << Shot("row-moved");
+        return CFramePlacesFile::Selected(row(1)) && row(1).strMore.find("red") != std::string::npos &&
+               !CFramePlacesFile::Selected(row(0));
+    })) << m_places.Text() << Shot("row-moved");
     EXPECT_NE(Title().find('*'), std::string::npos) << Title();
 }
 
@@ -939,7 +830,7 @@ TEST_F(CptBoardOnDisplay, TheTimerPageMovesANewTextTimer)
     QRect placed;
     ASSERT_TRUE(m_x.WaitFor([&] { return (placed = drawn()).width() > 10 && placed.right() > at.x(); })) << Shot("timer");
 
-    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    ASSERT_TRUE(ClickPageEdit(8702)) << m_places.Text() << Shot("page");
     m_x.Type("100");
     m_x.Key("Return");
     // The timer now starts at 100 of the caption's 1920.
@@ -1036,69 +927,19 @@ TEST_F(CptBoardOnDisplay, TheSlidePageMovesTheSlideInPiece)
     m_x.Drag(a.x(), a.y(), b.x(), b.y());
     ASSERT_TRUE(m_x.WaitFor([&] { return redNear(QPoint(a.x(), (a.y() + b.y()) / 2)); })) << Shot("piece");
 
-    // The docked panes below the canvas show the page's first rows only: the
-    // operator drags the splitter above their title bars upwards. The docks
-    // follow it a step behind, so each step waits for it.
-    const auto titleTop = [&](const QImage& screen) {
-        const int x = canvas.center().x();
-        for (int y = canvas.bottom() + 1; y + 1 < screen.height(); ++y)
-            if (screen.pixel(x, y) == 0xFF555555 && screen.pixel(x, y + 1) == 0xFF404040) return y + 1;
-        return -1;
-    };
-    const int yTitle = titleTop(m_x.Grab());
-    ASSERT_GT(yTitle, 0) << Shot("title");
-    const QPoint from(canvas.center().x(), yTitle - 4);
-    m_x.Press(from.x(), from.y());
-    for (int dy = 60; dy <= 300; dy += 60) {
-        m_x.MoveTo(from.x(), from.y() - dy);
-        m_x.WaitFor([&] { return titleTop(m_x.Grab()) <= yTitle - dy + 5; }, 5000);
-    }
-    m_x.Release();
+    // Where the docked panes below the canvas show the page's first rows
+    // only, the operator drags the splitter above them upwards until the
+    // source X edit (the first number edit of the page's left half, below
+    // the separator) shows.
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_places.Place("pane property").has_value(); })) << Shot("pane");
+    const QRect pane = m_places.Place("pane property")->rect;
+    ASSERT_TRUE(DragUntilShown("control property-6329", QPoint(pane.center().x(), pane.top() - 3), QPoint(0, -60)))
+        << m_places.Text() << Shot("page");
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("smaller-canvas");
     const QPoint leftEdge(At(canvas, 960 / 1920.0, 0).x(), At(canvas, 0, 0.3).y());
     ASSERT_TRUE(m_x.WaitFor([&] { return redNear(leftEdge); })) << Shot("piece-again");
 
-    // The page's number edits show their values selected: the delay and the
-    // speed at the right, the source rectangle's four at the left below them
-    // (the canvas's status row has edits of its own at the far left).
-    constexpr QRgb rgbSelected = 0xFF326EB4;
-    QPoint sourceX;
-    const auto findSourceX = [&] {
-        const QImage screen = m_x.Grab();
-        // Each edit's selected text, top down: its leftmost selected pixel
-        // and the lines it spans without a break.
-        struct CRun {
-            int x, top, bottom;
-        };
-        std::vector<CRun> runs;
-        for (int y = canvas.bottom() + 40; y < screen.height(); ++y)
-            for (int x = canvas.left() + canvas.width() / 3; x < screen.width(); ++x)
-                if (screen.pixel(x, y) == rgbSelected) {
-                    if (runs.empty() || y > runs.back().bottom + 1) runs.push_back({x, y, y});
-                    runs.back().bottom = y;
-                    runs.back().x = std::min(runs.back().x, x);
-                    break;
-                }
-        // Delay and speed share their x; the source rectangle's four (X, Y,
-        // width, height) share one further left. All four must show: while
-        // the page still paints, the first found there may be a later one.
-        const auto near = [](const CRun& a, const CRun& b) { return std::abs(a.x - b.x) <= 4; };
-        if (runs.size() < 6 || !near(runs[0], runs[1])) return false;
-        const auto first =
-            std::find_if(runs.begin() + 2, runs.end(), [&](const CRun& r) { return r.x < runs[0].x - 100; });
-        if (runs.end() - first < 4 || !std::all_of(first, first + 4, [&](const CRun& r) { return near(r, *first); }))
-            return false;
-        sourceX = QPoint(first->x + 8, first->top + 4);
-        return true;
-    };
-    ASSERT_TRUE(m_x.WaitFor(findSourceX)) << Shot("page");
-    m_x.Click(sourceX.x(), sourceX.y());
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        const QImage screen = m_x.Grab();
-        for (int x = sourceX.x(); x < std::min(screen.width(), sourceX.x() + 80); ++x)
-            if (screen.pixel(x, sourceX.y()) == 0xFFFFFFFF) return true;
-        return false;
-    })) << Shot("focused");
+    ASSERT_TRUE(ClickPageEdit(6329)) << m_places.Text() << Shot("focused");
     m_x.Type("100");
     m_x.Key("Return");
     // The piece now starts at 100 of the caption's 1920.
@@ -1119,7 +960,7 @@ TEST_F(CptBoardOnDisplay, TheVideoInputPageMovesTheVideoRectangle)
     m_x.Key("F6", {"Shift_L"});
     const QPoint leftEdge(canvas.left(), At(canvas, 0, 0.3).y()), middle = At(canvas, 0.5, 0.3);
     ASSERT_TRUE(m_x.WaitFor([&] { return RedNear(leftEdge) && !RedNear(middle); })) << Shot("video");
-    ASSERT_TRUE(ClickPageX(canvas)) << Shot("page");
+    ASSERT_TRUE(ClickPageEdit(8602)) << m_places.Text() << Shot("page");
     m_x.Type("960");
     m_x.Key("Return");
     // Its left edge now runs down the middle of the caption's 1920.
@@ -1144,64 +985,11 @@ TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
     ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.4, 0.4)) << Shot("rectangle");
     ASSERT_TRUE(SaveAs("three-d")) << Shot("saved");
 
-    // The tab strip: the row below the canvas where the current tab's white
-    // letters stand between the grey letters of the others; "３Ｄ" is the
-    // last grey run on it.
-    constexpr QRgb rgbTabText = 0xFFA0A0A0;
-    QPoint tab3D;
-    const auto findTab = [&] {
-        const QImage screen = m_x.Grab();
-        for (int y = canvas.bottom() + 40; y < screen.height(); ++y) {
-            int xFirstGrey = -1, xFirstWhite = -1, xLastWhite = -1, xLastGrey = -1;
-            for (int x = 0; x < screen.width(); ++x) {
-                const QRgb p = screen.pixel(x, y);
-                if (p == rgbTabText && xFirstGrey < 0) xFirstGrey = x;
-                if (p == 0xFFFFFFFF && xFirstGrey >= 0 && x - xFirstGrey < 200) {
-                    if (xFirstWhite < 0) xFirstWhite = x;
-                    xLastWhite = x;
-                }
-                if (p == rgbTabText && xLastWhite >= 0 && x - xLastWhite < 80) xLastGrey = x;
-            }
-            if (xFirstWhite > 0 && xLastGrey > xLastWhite) {
-                tab3D = QPoint(xLastGrey - 6, y);
-                return true;
-            }
-        }
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(findTab)) << Shot("tabs");
-    m_x.Click(tab3D.x(), tab3D.y());
-    // The clicked tab is the current one: its letters turn white.
-    const auto tabCurrent = [&] {
-        const QImage screen = m_x.Grab();
-        for (int x = tab3D.x() - 12; x <= tab3D.x() + 6; ++x)
-            if (screen.pixel(x, tab3D.y()) == 0xFFFFFFFF) return true;
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(tabCurrent)) << Shot("tab-3d");
-
-    // "Z座標" is the page's first number edit, its value shown selected, on
-    // the row under the tabs.
-    constexpr QRgb rgbSelected = 0xFF326EB4;
-    QPoint zEdit;
-    const auto findZ = [&] {
-        const QImage screen = m_x.Grab();
-        for (int y = tab3D.y() + 8; y < std::min(screen.height(), tab3D.y() + 60); ++y)
-            for (int x = std::max(0, tab3D.x() - 300); x < tab3D.x() + 100; ++x)
-                if (screen.pixel(x, y) == rgbSelected) {
-                    zEdit = QPoint(x + 8, y + 4);
-                    return true;
-                }
-        return false;
-    };
-    ASSERT_TRUE(m_x.WaitFor(findZ)) << Shot("page");
-    m_x.Click(zEdit.x(), zEdit.y());
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        const QImage screen = m_x.Grab();
-        for (int x = zEdit.x(); x < std::min(screen.width(), zEdit.x() + 60); ++x)
-            if (screen.pixel(x, zEdit.y()) == 0xFFFFFFFF) return true;
-        return false;
-    })) << Shot("focused");
+    // The pane's tab "３Ｄ", then "Z座標", the page's first number edit.
+    ASSERT_TRUE(ClickControl("tab property-３Ｄ")) << m_places.Text() << Shot("tabs");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_places.Place("tab property-３Ｄ")->strMore == "1"; }))
+        << m_places.Text() << Shot("tab-3d");
+    ASSERT_TRUE(ClickPageEdit(5602)) << m_places.Text() << Shot("focused");
     m_x.Type("30");
     m_x.Key("Return");
     EXPECT_TRUE(WaitForTitle(std::string("three-d*  - ") + s_pszFrameTitle)) << Title() << "; " << Shot("sent");

@@ -23,6 +23,7 @@
 #include <QImage>
 
 #include "editor/tests/display/DisplayShot.h"
+#include "editor/tests/display/FramePlacesFile.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/NamedSync.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -37,7 +38,9 @@ constexpr const char* s_pszKeyFile =
     "ID_FILE_WS_NEW,F4,,,,ワークスペースを追加表示\r\n"
     "ID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
-    "ID_EDIT_CURSOR_TEXT,F6,,,,文字列\r\n";
+    "ID_EDIT_CURSOR_TEXT,F6,,,,文字列\r\n"
+    "ID_CURSOR_RECT,F5,,,,四角形\r\n"
+    "ID_CURSOR_PICTURE,F9,,,,静止画\r\n";
 
 // A package of three captions under the site's package root: its list
 // (UTF-16, with its byte-order mark) and the captions it names.
@@ -82,6 +85,7 @@ protected:
         SaveEnv(kw::kObjectNamespaceVariable, "panes-" + std::to_string(::getpid()));
         SaveEnv("QT_QPA_PLATFORM", "xcb");
         SaveEnv("KW_FRAME_PLACES", m_strRoot + "/run");
+        m_places.SetFolder(m_strRoot + "/run");
         const char* pszDisplay = std::getenv("DISPLAY");
         SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
     }
@@ -139,40 +143,11 @@ protected:
         return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
     }
 
-    // What the frame reports of its controls: "kind name x y w h [more]"
-    // lines, by kind and name (a bar's buttons by their command).
-    struct CPlace {
-        QRect rect;
-        std::string strMore;
-    };
-    std::multimap<std::string, CPlace> Places()
-    {
-        std::multimap<std::string, CPlace> places;
-        std::ifstream in(m_strRoot + "/run/frame.txt");
-        std::string strLine;
-        while (std::getline(in, strLine)) {
-            std::istringstream line(strLine);
-            std::string strKind, strName;
-            int x = 0, y = 0, w = 0, h = 0;
-            if (!(line >> strKind >> strName >> x >> y >> w >> h)) continue;
-            std::string strMore;
-            std::getline(line >> std::ws, strMore);
-            places.emplace(strKind + " " + strName, CPlace{QRect(x, y, w, h), strMore});
-        }
-        return places;
-    }
-    std::string PlacesText()
-    {
-        std::ifstream in(m_strRoot + "/run/frame.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::optional<CPlace> Place(const std::string& strKey)
-    {
-        const auto places = Places();
-        const auto it = places.find(strKey);
-        if (it == places.end()) return std::nullopt;
-        return it->second;
-    }
+    // What the frame reports of its controls.
+    using CPlace = CFramePlacesFile::CPlace;
+    std::multimap<std::string, CPlace> Places() { return m_places.Places(); }
+    std::string PlacesText() { return m_places.Text(); }
+    std::optional<CPlace> Place(const std::string& strKey) { return m_places.Place(strKey); }
     bool ClickPlace(const std::string& strKey)
     {
         std::optional<CPlace> place;
@@ -180,22 +155,73 @@ protected:
         m_x.Click(place->rect.center().x(), place->rect.center().y());
         return true;
     }
-    // The rows a pane's list reports: selected or not, then its texts.
-    std::vector<CPlace> Rows(const std::string& strPane)
+    std::vector<CPlace> Rows(const std::string& strPane) { return m_places.Rows(strPane); }
+
+    // What a shown pane cuts off, one line a fault: a child of its content
+    // (a property page's control; across only, a style editor's, which
+    // scroll down in their own list) outside the content, or content
+    // outside the part of the dock that shows it with no scroll bar that
+    // way. bWhole: no pane may scroll either.
+    std::vector<std::string> CutControls(bool bWhole)
     {
-        std::vector<CPlace> rows;
+        std::vector<std::string> faults;
         const auto places = Places();
-        const auto range = places.equal_range("row " + strPane);
-        for (auto it = range.first; it != range.second; ++it) rows.push_back(it->second);
-        return rows;
+        for (const auto& [strKey, content] : places) {
+            if (strKey.rfind("content ", 0) != 0) continue;
+            const std::string strPane = strKey.substr(8);
+            const auto view = places.find("view " + strPane);
+            if (view == places.end()) {
+                faults.push_back(strPane + ": no view");
+                continue;
+            }
+            const QRect& rcView = view->second.rect;
+            const bool bAcross = view->second.strMore.rfind("1", 0) == 0;
+            const bool bDown = view->second.strMore.size() >= 3 && view->second.strMore[2] == '1';
+            const QRect& rc = content.rect;
+            if ((rc.left() < rcView.left() || rc.right() > rcView.right()) && !bAcross)
+                faults.push_back(strPane + ": content cut across");
+            if ((rc.top() < rcView.top() || rc.bottom() > rcView.bottom()) && !bDown)
+                faults.push_back(strPane + ": content cut down");
+            if (bWhole && (bAcross || bDown)) faults.push_back(strPane + ": scrolls");
+            const auto inside = [&](const std::string& strWhat, const QRect& rcChild, bool bAcrossOnly) {
+                const bool bIn = bAcrossOnly ? rcChild.left() >= rc.left() && rcChild.right() <= rc.right()
+                                             : rc.contains(rcChild);
+                if (!bIn) faults.push_back(strPane + ": " + strWhat + " cut");
+            };
+            const auto children = places.equal_range("child " + strPane);
+            for (auto it = children.first; it != children.second; ++it) inside("child", it->second.rect, false);
+            for (const auto& [strControl, control] : places)
+                if (strControl.rfind("control " + strPane + "-", 0) == 0 && (strPane == "property" || strPane == "style"))
+                    inside(strControl, control.rect, strPane == "style");
+        }
+        return faults;
     }
-    std::optional<CPlace> RowWith(const std::string& strPane, const std::string& strText)
+    // Checks the panes that show now, and again with the tabbed panes behind
+    // them brought forward.
+    void ExpectNoPaneCut(bool bWhole, const std::string& strSize)
     {
-        for (const CPlace& row : Rows(strPane))
-            if (row.strMore.find(strText) != std::string::npos) return row;
-        return std::nullopt;
+        for (const char* pszTab : {"", "tab 一括入力", "tab オブジェクトパレット"}) {
+            SCOPED_TRACE(pszTab);
+            if (*pszTab != '\0') ASSERT_TRUE(ClickPlace(pszTab)) << PlacesText();
+            // The docks follow the frame's first sizes a moment behind: the
+            // report is read once it holds still.
+            std::string strLast;
+            m_x.WaitFor([&] {
+                m_x.WaitFor([] { return false; }, 500);
+                const std::string strNow = PlacesText();
+                const bool bStill = strNow == strLast;
+                strLast = strNow;
+                return bStill;
+            }, 10000);
+            std::vector<std::string> faults;
+            const bool bNone = m_x.WaitFor([&] { return (faults = CutControls(bWhole)).empty(); }, 5000);
+            std::string strFaults;
+            for (const std::string& str : faults) strFaults += str + "\n";
+            const std::string strStep = strSize + (*pszTab != '\0' ? std::string("-") + (pszTab + 4) : "");
+            EXPECT_TRUE(bNone) << strFaults << PlacesText() << Shot(strStep);
+            Shot(strStep);
+        }
     }
-    static bool Selected(const CPlace& row) { return row.strMore.rfind("1 ", 0) == 0; }
 
     // The light pixels in a rectangle: a text's letters are drawn white.
     int LightPixels(const QRect& rect)
@@ -265,6 +291,7 @@ protected:
     CXSession m_x;
     CKwNamedMutex m_operatorEditor;
     CKwProcess m_editor;
+    CFramePlacesFile m_places;
 };
 
 #define START_OR_SKIP(w, h)                                                                                  \
@@ -284,7 +311,15 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
 {
     START_OR_SKIP(1920, 1080);
     std::optional<QPoint> swatch;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (swatch = RedSwatch()).has_value(); })) << Shot("palette");
+    // The docks take their first sizes a moment after the frame shows: the
+    // swatch is looked for once it holds still.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.WaitFor([] { return false; }, 300);
+        const auto now = RedSwatch();
+        const bool bStill = now.has_value() && now == swatch;
+        swatch = now;
+        return bStill;
+    })) << Shot("palette");
     // The Ups from the bottom of the menu to 新規ページの追加 pass the
     // page commands the pages leave enabled: one page first, then two with
     // the new last one current (現在ページを前へ enabled).
@@ -295,8 +330,9 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         if (way.bMenuKey) {
-            // The page takes the focus with a click beside its swatches.
-            m_x.Click(swatch->x() + 120, swatch->y());
+            // The page takes the focus with a click below its one row of
+            // swatches, whatever the pane's width.
+            m_x.Click(swatch->x(), swatch->y() + 40);
             m_x.WaitFor([&] { return false; }, 300);
             m_x.Key("Menu");
         } else {
@@ -502,10 +538,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePackagePaneOpensAPackageOfTheSiteRoot)
 }
 
 // The pane's button column lies whole inside the pane at 1920 x 1080.
-// Off until the docks take their first size from their panes' content: the
-// right column is narrower than the pane's rows and column together, and
-// the column runs past the screen's edge.
-TEST_F(CptBoardPanesOnDisplay, DISABLED_ThePackagePaneShowsItsWholeButtonColumn)
+TEST_F(CptBoardPanesOnDisplay, ThePackagePaneShowsItsWholeButtonColumn)
 {
     START_OR_SKIP(1920, 1080);
     std::optional<CPlace> pane;
@@ -520,3 +553,106 @@ TEST_F(CptBoardPanesOnDisplay, DISABLED_ThePackagePaneShowsItsWholeButtonColumn)
     }
     EXPECT_GE(nButtons, 5) << PlacesText();
 }
+
+// At a first start every pane shows its controls whole: at 1920 x 1080
+// each dock is as large as its panes ask, at 1280 x 720 a dock too small
+// for its pane scrolls to the rest.
+TEST_F(CptBoardPanesOnDisplay, NoPaneCutsItsControlsAt1920x1080)
+{
+    START_OR_SKIP(1920, 1080);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Place("content property").has_value(); })) << PlacesText() << Shot("places");
+    ExpectNoPaneCut(true, "1920x1080");
+}
+
+TEST_F(CptBoardPanesOnDisplay, NoPaneCutsItsControlsAt1280x720)
+{
+    START_OR_SKIP(1280, 720);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Place("content property").has_value(); })) << PlacesText() << Shot("places");
+    ExpectNoPaneCut(false, "1280x720");
+}
+
+// The style pane inside the frame, whose face colour field lay past the
+// right column's edge: a new rectangle's face colour typed into it and
+// Enter recolour the rectangle on the canvas.
+TEST_F(CptBoardPanesOnDisplay, TheStylePaneFaceColourFieldRecoloursTheRectangle)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> area;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value(); })) << Shot("places");
+    const QPoint at = area->rect.center();
+    m_x.Key("F5");
+    m_x.Drag(at.x() - 80, at.y() - 50, at.x() + 80, at.y() + 50);
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().pixel(at + QPoint(30, 20)) == 0xFFFFFFFF; })) << Shot("rectangle");
+
+    std::optional<CPlace> field;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const auto view = Place("view style");
+        return (field = Place("control style-4408")) && view && view->rect.contains(field->rect);
+    })) << PlacesText() << Shot("field");
+    m_x.Click(field->rect.center().x(), field->rect.center().y());
+    m_x.Key("Home");
+    m_x.Key("End", {"Shift_L"});
+    m_x.Type("00FF00");
+    m_x.Key("Return");
+    // Off the selection's centre mark.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const QRgb p = m_x.Grab().pixel(at + QPoint(30, 20));
+        return qGreen(p) >= 200 && qRed(p) <= 60 && qBlue(p) <= 60;
+    })) << Shot("recoloured");
+    Shot("recoloured");
+}
+
+// The property pane inside the frame: the picture page, wider than the
+// pane's own template, shows whole, and its 左右反転 box at the page's
+// right flips a new picture (red left, blue right) on the canvas.
+TEST_F(CptBoardPanesOnDisplay, ThePicturePageFlipsThePictureFromItsRightColumn)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(0xFFFF0000);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 150; x < 300; ++x) image.setPixel(x, y, 0xFF0000FF);
+    const std::string strPicture = Docs() + "/halves.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(strPicture), "PNG"));
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> area;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value(); })) << Shot("places");
+    m_x.Key("F9");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
+    m_x.Type(strPicture);
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
+    // The middles of the picture's red and blue halves on the screen.
+    const auto middles = [&](QPoint& red, QPoint& blue) {
+        const QImage screen = m_x.Grab();
+        const QRect rc = area->rect.intersected(screen.rect());
+        QPoint sumRed, sumBlue;
+        int nRed = 0, nBlue = 0;
+        for (int y = rc.top(); y <= rc.bottom(); y += 2)
+            for (int x = rc.left(); x <= rc.right(); x += 2) {
+                const QRgb p = screen.pixel(x, y);
+                if (p == 0xFFFF0000) sumRed += QPoint(x, y), ++nRed;
+                if (p == 0xFF0000FF) sumBlue += QPoint(x, y), ++nBlue;
+            }
+        if (nRed < 100 || nBlue < 100) return false;
+        red = sumRed / nRed;
+        blue = sumBlue / nBlue;
+        return true;
+    };
+    QPoint red, blue;
+    ASSERT_TRUE(m_x.WaitFor([&] { return middles(red, blue) && red.x() < blue.x(); })) << Shot("picture");
+    // The page was drawn while the dialog was active; a click on the
+    // picture and an arrow key's step show it again in the active window.
+    m_x.Click(red.x(), red.y());
+    m_x.Key("Right");
+
+    std::optional<CPlace> flip;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const auto view = Place("view property");
+        return (flip = Place("control property-5723")) && view && view->rect.contains(flip->rect);
+    })) << PlacesText() << Shot("page");
+    Shot("page");
+    m_x.Click(flip->rect.left() + 8, flip->rect.center().y());
+    EXPECT_TRUE(m_x.WaitFor([&] { return middles(red, blue) && red.x() > blue.x(); })) << Shot("flipped");
+    Shot("flipped");
+}
+
