@@ -262,13 +262,17 @@ void CqglRendCtrl::Release()
         std::memset(m_videoInputTextures, 0, sizeof m_videoInputTextures);
     }
     LogMessage(this, "VIN plugin Release\n");
+    ReleasePluginsBeforeContext();
     LogMessage(this, "VINTXC Release\n");
     if (m_nTextureRendererTexture) glDeleteTextures(1, &m_nTextureRendererTexture);
     if (m_nBackgroundTexture) glDeleteTextures(1, &m_nBackgroundTexture);
     m_nTextureRendererTexture = m_nBackgroundTexture = 0;
     LogMessage(this, "OUT plugin Release\n");
+    ReleaseOutputPlugins();
     LogMessage(this, "CTRL plugin Release\n");
+    ReleaseControlPlugins();
     LogMessage(this, "PLGCAM plugin Release\n");
+    ReleaseCameraPlugins();
     LogMessage(this, "RDC Release\n");
     m_hDC = nullptr;
     delete m_pTextureRenderer;
@@ -282,6 +286,7 @@ void CqglRendCtrl::Release()
     }
     m_pCaptureTarget = nullptr;
     LogMessage(this, "SHADER Release\n");
+    ReleaseShaderPlugins();
     delete m_pCaps;
     m_pCaps = nullptr;
     if (m_hRC) {

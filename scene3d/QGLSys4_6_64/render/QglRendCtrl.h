@@ -10,6 +10,9 @@
 #include "scene3d/QGLSys4_6_64/render/QglCapabilities.h"
 #include "scene3d/QGLSys4_6_64/render/QglPBuffer.h"
 #include "scene3d/QGLSys4_6_64/render/QglVirtualRender.h"
+#include "scene3d/QGLSys4_6_64/plugins/QglPlugins.h"
+
+#include <vector>
 
 class CqglRendCtrl;
 
@@ -126,6 +129,36 @@ public:
     // The GL state the renderer expects, on the context current now.
     void ApplyDefaultGLState();
 
+    // Plug-ins (loaded from the plug-in folder). Install results: 0
+    // loaded, -1 not; channels outside their tables are refused.
+    void InstallShaderPlugins();
+    int InstallControlPlugins();
+    int InstallSerialPlugin(const char* pszName, intptr_t nValue);
+    int InstallStreamPlugin(int nChannel, const char* pszName, intptr_t nValue);
+    int InstallVideoInputPlugin(int nChannel, const char* pszName, intptr_t nValue);
+    int InstallPeripheralPlugin(int nChannel, const char* pszName, intptr_t nValue);
+    void* FindCameraPlugin(const char* pszName, intptr_t nValue);
+    CqglShaderPlugin* FindShaderPlugin(const void* pId16);
+    int BindVideoInput(int nChannel);
+    int SerialRequest(intptr_t nA, intptr_t nB, intptr_t nC);
+    int SerialTransfer(intptr_t nA, intptr_t nB);
+    // pSource: the caller's 36-byte block.
+    int SendVideoInputBlock(int nChannel, const void* pSource);
+    int SendVideoInputText(int nChannel, const char* pszText, int nA, int nB, int nC, float fD);
+    int SendVideoInputBlockUnit(int nChannel, const void* pSource, int nA, int nE);
+    int SendVideoInputTextUnit(int nChannel, const char* pszText, int nA, int nE);
+    int SendVideoInputValues(int nChannel, int nA, int nB, int nC, float fD);
+    int GetVideoInputArea(int nChannel, int nKind);
+    int QueryVideoInput(int nChannel, intptr_t nA, intptr_t nB);
+    void ActivateVideoInput(int nChannel, intptr_t nValue);
+    void DeactivateVideoInput(int nChannel, intptr_t nValue);
+    int SendChannelCommand(int nChannel, const char* pszText);
+    void NotifyControlPluginsSceneChanged();
+    int GetCameraPluginCount();
+    void* GetCameraPluginHandle(int nIndex);
+    const char* GetCameraPluginName(int nIndex);
+    int CallCameraPlugin(void* hControl, intptr_t nA, intptr_t nB);
+
     // context
     uint32_t m_nVersion = 0;
     HWND m_hWnd = nullptr;
@@ -200,12 +233,28 @@ public:
     int32_t m_nReservedB = 0;
     int32_t m_nReservedValue = 0;
 
+    // plug-ins
+    std::vector<PluginRecord*> m_shaderPlugins;
+    std::vector<PluginRecord*> m_controlPlugins;
+    PluginRecord* m_pSerialPlugin = nullptr;
+    PluginRecord* m_streamPlugins[32] = {};
+    PluginRecord* m_videoInputPlugins[32] = {};
+    PluginRecord* m_peripheralPlugins[16] = {};
+    CameraPluginRecord* m_cameraPlugins[16] = {};
+
     CqglDefControl m_defControl;
     CVRPositions m_vrPositions;
 
 private:
     // The controller's own context current again, on its window's surface.
     void MakeOwnCurrent();
+    void ReleasePluginsBeforeContext();
+    void ReleaseOutputPlugins();
+    void ReleaseControlPlugins();
+    void ReleaseCameraPlugins();
+    void ReleaseShaderPlugins();
+    CqglVideoInputPlugin* VideoInput(int nChannel) const;
+    int SendVideoInputCommand(int nChannel, VideoInputCommand* pCommand);
 };
 
 // The most recently created controller of the process (null when none).
