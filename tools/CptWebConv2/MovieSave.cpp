@@ -48,6 +48,7 @@ CPTWEBCONV2_MOVIE_NAME MakeMovieOutputName(const CString& strPath, int nOpt)
     };
     if (IsExt(strExt, u".avi") || IsExt(strExt, u".mov") || IsExt(strExt, u".matrox") || IsExt(strExt, u".gvhq") ||
         IsExt(strExt, u".qth264")) {
+        // Movie containers: the file device writes the one file named.
     } else if (IsExt(strExt, u".gif")) {
         if (nOpt == 1) numbered(u".gifs");
         else if (nOpt == 2) name.bGif = 1;
