@@ -23,6 +23,10 @@
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "tools/CptWebConv2/CaptionFileCommands.h"
+#include "tools/CptWebConv2/MovieSave.h"
+#include "platform/ShellFiles.h"
+#include "system/base/VyrFiles.h"
+#include "system/base/VyrRecords.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/net/KwkSock2.h"
 #include "tools/CptWebConv2/ServerApp.h"
@@ -279,8 +283,14 @@ TEST_F(ServerDialog, MovieSaveWritesAMovieFFmpegReads)
                                        "stream=width,height,nb_read_frames,r_frame_rate", "-of", "csv=p=0", strOut},
                                       m_strRoot + "/probe.txt");
     EXPECT_TRUE(r.bEnded);
-    // Code 1's rate; a still caption without effects is one frame.
-    EXPECT_EQ(r.out, "1920,1080,60/1,1\n");
+    // The frame of the temporary scene's caption format (process-wide in
+    // the engine, so read back); code 1's rate; a still caption without
+    // effects is one frame.
+    VYR_EVENT_INFO_W info{};
+    ASSERT_TRUE(CVyrFiles::LoadEventInfo((kw::RoamingAppDataFolder() + u"\\OVRIN\\CptWebConv2\\Ch1\\temp.dat").GetString(), &info));
+    int nWidth = 0, nHeight = 0;
+    MovieFrameSize(info.SizeCode, nWidth, nHeight);
+    EXPECT_EQ(r.out, std::to_string(nWidth) + "," + std::to_string(nHeight) + ",60/1,1\n");
     EXPECT_TRUE(Journalled("成功"));
     m_pCore.reset();
     DestroyWindow(hWnd);
