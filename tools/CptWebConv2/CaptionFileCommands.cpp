@@ -9,14 +9,20 @@
 #include "engine/command/CptDrawEnv.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/Clock.h"
+#include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFileLT.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
 #include "engine/objects/CptDrawAnime.h"
+#include "engine/objects/CptDrawContImage.h"
+#include "engine/objects/CptDrawGroup.h"
+#include "engine/layers/Layer.h"
 #include "tools/CptWebConv2/CaptionFiling.h"
 #include "tools/CptWebConv2/HqxMovie.h"
+#include "tools/CptWebConv2/ImageCommands.h"
+#include "tools/CptWebConv2/MovieSave.h"
 #include "tools/CptWebConv2/LogText.h"
 #include "tools/CptWebConv2/QvsPaths.h"
 #include "tools/CptWebConv2/ServerChannels.h"
@@ -308,6 +314,67 @@ int HqxMovie(CCommandContext& c)
     return bWritten ? Outcome(c, 0, u"成功") : failed();
 }
 
+bool HasContImageInLayers(CCptDrawCommand& engine)
+{
+    CLayerCtrl& layers = *engine.GetLayerCtrl();
+    for (int i = 0; i < layers.GetLayerCount(); ++i) {
+        CLayer* pLayer = layers.GetLayer(i);
+        if (!pLayer) continue;
+        for (auto* pList : {&pLayer->GetObjectsArray(), &pLayer->GetAnimeArray(), &pLayer->GetSlideInArray(),
+                            &pLayer->GetSlideOutArray()}) {
+            for (CCptDrawObject* pObject : *pList) {
+                if (dynamic_cast<CCptDrawContImage*>(pObject)) return true;
+                if (auto* pGroup = dynamic_cast<CCptDrawGroup*>(pObject); pGroup && HasContImage(pGroup)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+int MovieSave(CCommandContext& c)
+{
+    const std::vector<uint8_t>& st = c.packet.structure;
+    const CString strQvo = ReadTextField(st, 0), strPath = ReadTextField(st, 522);
+    const int nRate = ReadIntField(st, 1044), nQual = ReadIntField(st, 1048), nOpt = ReadIntField(st, 1052),
+              nTrim = ReadIntField(st, 1056), x = ReadIntField(st, 1060), y = ReadIntField(st, 1064),
+              w = ReadIntField(st, 1068), h = ReadIntField(st, 1072), nSize = ReadIntField(st, 1076),
+              nWidth = ReadIntField(st, 1080), nHeight = ReadIntField(st, 1084);
+    CString s, t1, t2;
+    s.Format(u"動画保存[ch=%d][qvo=%s][path=%s][frate=%d][qual=%d][opt=%d][trim=%d(%d,%d,%d,%d)][size=%d(%d,%d)]",
+             c.nChannel, Safe(strQvo, t1), Safe(strPath, t2), nRate, nQual, nOpt, nTrim, x, y, w, h, nSize, nWidth,
+             nHeight);
+    c.server.Line(s, 0, 1, u"Command");
+    auto failed = [&] { return Outcome(c, 1, u"失敗(内部エラー)"); };
+    // A named caption that does not open is no movie of the one held before.
+    if (!strQvo.IsEmpty() && (!c.server.IsPathAllowed(c, strQvo) || c.engine.OpenQvo(strQvo, 0) == 0)) return failed();
+    if (!c.server.IsPathAllowed(c, strPath)) return failed();
+    ICptWebConv2MovieHost* pHost = c.server.MovieHost();
+    if (!pHost) return failed();
+    c.engine.Normalize();
+    CLayerCtrl& layers = *c.engine.GetLayerCtrl();
+    CLayer* pLayer0 = nullptr;
+    int nPreRender = 0;
+    bool bContImage = false;
+    if (layers.GetLayerMode() == 3) {
+        pLayer0 = layers.GetLayer(0);
+        nPreRender = pLayer0 ? pLayer0->Get3DPreRender() : 0;
+        if (nPreRender != 0) pLayer0->Set3DPreRender(0);
+        bContImage = HasContImageInLayers(c.engine);
+    }
+    cptwebconv2::CreateFileFolder(strPath);
+    CString strTemp;
+    strTemp.Format(u"%s\\OVRIN\\CptWebConv2\\Ch%d", kw::RoamingAppDataFolder().GetString(), c.nChannel);
+    kw::ShellCreateFolder(strTemp);
+    VYR_EVENT_INFO_W info{};
+    CStringArray errors;
+    int nResult = 1;
+    if (c.engine.SaveDat((strTemp + u"\\").GetString(), u"temp", 0, 0, &info, nullptr, errors) != 0)
+        nResult = WriteMovieFile(*pHost, info, strTemp + u"\\temp.dat", strPath, nRate, nQual, nOpt, nTrim, x, y, w, h,
+                                 nSize, nWidth, nHeight, bContImage);
+    if (pLayer0 && nPreRender != 0) pLayer0->Set3DPreRender(nPreRender);
+    return nResult == 0 ? Outcome(c, 0, u"成功") : failed();
+}
+
 } // namespace
 
 void RegisterCaptionFileHandlers(CCptWebConv2Channels& channels)
@@ -315,6 +382,7 @@ void RegisterCaptionFileHandlers(CCptWebConv2Channels& channels)
     auto env = std::make_shared<CCptDrawEnv>();
     env->Initial();
     channels.RegisterHandler(7, [](CCommandContext& c) { return StillImageSave(c); });
+    channels.RegisterHandler(8, [](CCommandContext& c) { return MovieSave(c); });
     channels.RegisterHandler(9, [](CCommandContext& c) { return CaptionInfoUpdate(c); });
     channels.RegisterHandler(10, [](CCommandContext& c) { return CaptionRead(c); });
     channels.RegisterHandler(32, [env](CCommandContext& c) { return HistorySave(c, *env); });

@@ -45,6 +45,7 @@ public:
 using ServerConnectionPtr = std::shared_ptr<IServerConnection>;
 
 class CCptWebConv2Channels;
+class ICptWebConv2MovieHost;
 
 // What a handler is given: the channel number of its journal texts (1 to
 // 10; 0 and 10 for the window thread's requests), its engine, the
@@ -116,6 +117,10 @@ public:
     void ClearIdleCacheInCommand();
 
     CCptDrawCommand& Engine(int nIndex) { return *m_engines[nIndex]; }
+    // The dialog's playout engine for the movie save; set before Start,
+    // null when there is none (the movie save then fails).
+    void SetMovieHost(ICptWebConv2MovieHost* pHost) { m_pMovieHost = pHost; }
+    ICptWebConv2MovieHost* MovieHost() const { return m_pMovieHost; }
     CCptWebConv2Journal& Journal() { return m_journal; }
     const CCptWebConv2Settings& Settings() const { return m_settings; }
     // The preceding-command-failed mark of channels 1 to 10 (0 clear).
@@ -159,6 +164,7 @@ private:
     const CCptWebConv2Settings m_settings;
     std::array<std::unique_ptr<CCptDrawCommand>, CPTWEBCONV2_ENGINES> m_engines;
     std::array<COMMAND_HANDLER, 52> m_handlers;
+    ICptWebConv2MovieHost* m_pMovieHost = nullptr;
     std::array<std::atomic<int64_t>, CPTWEBCONV2_CHANNELS + 1> m_marks{};
     std::array<std::atomic<bool>, CPTWEBCONV2_CHANNELS> m_busy{};
     std::array<std::atomic<int64_t>, CPTWEBCONV2_CHANNELS> m_lastActivity{};

@@ -55,6 +55,9 @@ bool CCptWebConv2DlgCore::InitDialog(IJournalList& list, bool bStartEngine)
     m_settings = LoadCptWebConv2Settings(m_app.GetProgramFolder() + u"CPtWebConv2.ini");
     if (bStartEngine) StartEngine();
     m_pChannels = std::make_unique<CCptWebConv2Channels>(m_journal, m_settings);
+    // Made before the channels run, so that a movie save never races its making.
+    if (bStartEngine && !m_pVideo) m_pVideo = std::make_unique<CKwVideo>();
+    m_pChannels->SetMovieHost(this);
     for (int i = 0; i < CPTWEBCONV2_ENGINES; ++i) {
         // The window thread's second engine answers to "10" and saves
         // where channel 10 does not.
@@ -120,6 +123,74 @@ int64_t CCptWebConv2DlgCore::OnVideoConnect(WPARAM wParam, LPARAM lParam, HWND h
     return m_pVideo->Connect(CKwVideo::deviceFile, DWORD(lParam), 0, hStatus1, hStatus2, hStatus3, nullptr, nullptr,
                              nullptr);
 }
+
+int64_t CCptWebConv2DlgCore::ConnectVideo(int64_t nOption)
+{
+    if (!m_hVideoWindow) return ERROR_KWVIDEO_INTERNAL_ERROR;
+    return int64_t(SendMessage(m_hVideoWindow, CPTWEBCONV2_MSG_VIDEO, 0, LPARAM(nOption)));
+}
+
+void CCptWebConv2DlgCore::DisconnectVideo()
+{
+    if (m_hVideoWindow) SendMessage(m_hVideoWindow, CPTWEBCONV2_MSG_VIDEO, 1, 0);
+}
+
+// Without a playout engine every stage answers as failed.
+#define KW_VIDEO_OR(fail, call) \
+    do {                         \
+        if (!m_pVideo) return fail; \
+        return m_pVideo->call;   \
+    } while (0)
+
+void CCptWebConv2DlgCore::SetLog(int nLevel, int bFlush)
+{
+    if (m_pVideo) m_pVideo->SetLog(nLevel, bFlush);
+}
+void CCptWebConv2DlgCore::SetOutputFile(const char16_t* pszPath, int64_t nOption, int64_t nStartNumber,
+                                        int64_t nLeadIn, int64_t nHold, int64_t nTail, int64_t nTake, DWORD dwWidth,
+                                        DWORD dwHeight)
+{
+    if (m_pVideo) m_pVideo->SetOutputFile(pszPath, nOption, nStartNumber, nLeadIn, nHold, nTail, nTake, dwWidth, dwHeight);
+}
+void CCptWebConv2DlgCore::SetOutputFile2(int64_t nQuality, int64_t nTrim, int64_t x, int64_t y, int64_t w, int64_t h,
+                                         int64_t nWidth, int64_t nHeight)
+{
+    if (m_pVideo) m_pVideo->SetOutputFile2(nQuality, nTrim, x, y, w, h, nWidth, nHeight);
+}
+int64_t CCptWebConv2DlgCore::SetOutputFileTimeCode(int64_t nHours, int64_t nMinutes, int64_t nSeconds, int64_t nFrames)
+{
+    KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, SetOutputFileTimeCode(nHours, nMinutes, nSeconds, nFrames));
+}
+void CCptWebConv2DlgCore::SetNextLoadLoopCnt(int nCount)
+{
+    if (m_pVideo) m_pVideo->SetNextLoadLoopCnt(nCount);
+}
+int64_t CCptWebConv2DlgCore::CommandDebug(int64_t nCode, int* pValue)
+{
+    KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, CommandDebug(nCode, pValue, nullptr, nullptr));
+}
+int64_t CCptWebConv2DlgCore::StartOutputFile(int bWrite) { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, StartOutputFile(bWrite)); }
+int64_t CCptWebConv2DlgCore::EndOutputFile() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, EndOutputFile()); }
+int64_t CCptWebConv2DlgCore::NextCancel() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, NextCancel()); }
+int64_t CCptWebConv2DlgCore::NextClear() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, NextClear()); }
+int64_t CCptWebConv2DlgCore::NextLoad(const VYR_EVENT_INFO_W* pInfo, const char16_t* pszPath)
+{
+    KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, NextLoad(pInfo, pszPath));
+}
+CKwVideoBase::NextStatus CCptWebConv2DlgCore::NextCheckStatus() { KW_VIDEO_OR(CKwVideoBase::statusLoadError, NextCheckStatus()); }
+int64_t CCptWebConv2DlgCore::OASet() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OASet()); }
+int64_t CCptWebConv2DlgCore::OAImageClear() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OAImageClear()); }
+int64_t CCptWebConv2DlgCore::OAEffectSet() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OAEffectSet()); }
+CKwVideoBase::OAStatus CCptWebConv2DlgCore::OACheckStatus() { KW_VIDEO_OR(CKwVideoBase::statusOAError, OACheckStatus()); }
+int64_t CCptWebConv2DlgCore::OAPlay(int nStartMode) { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OAPlay(nStartMode)); }
+int64_t CCptWebConv2DlgCore::OATake(CKwVideoBase::TakeMode nTake) { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OATake(nTake)); }
+int64_t CCptWebConv2DlgCore::OAClear() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OAClear()); }
+int64_t CCptWebConv2DlgCore::OAOutSet() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OAOutSet()); }
+int64_t CCptWebConv2DlgCore::OutPlay() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OutPlay()); }
+CKwVideoBase::OutStatus CCptWebConv2DlgCore::OutCheckStatus() { KW_VIDEO_OR(CKwVideoBase::statusOutError, OutCheckStatus()); }
+int64_t CCptWebConv2DlgCore::OutClear() { KW_VIDEO_OR(ERROR_KWVIDEO_INTERNAL_ERROR, OutClear()); }
+
+#undef KW_VIDEO_OR
 
 bool CCptWebConv2DlgCore::Destroy(const std::function<void()>& fnServe)
 {

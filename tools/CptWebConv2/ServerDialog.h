@@ -13,6 +13,7 @@
 #include "platform/MessageTarget.h"
 #include "system/net/CptTCPIP.h"
 #include "tools/CptWebConv2/CopyDataRequests.h"
+#include "tools/CptWebConv2/MovieHost.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 #include "tools/CptWebConv2/ServerIntake.h"
 #include "tools/CptWebConv2/ServerJournal.h"
@@ -29,7 +30,7 @@ constexpr UINT CPTWEBCONV2_MSG_TCPIP = WM_USER + 3;        // 1027
 constexpr UINT CPTWEBCONV2_MSG_JOURNAL = WM_APP + 1;       // 32769
 constexpr UINT CPTWEBCONV2_MSG_VIDEO = WM_APP + 2;         // 32770
 
-class CCptWebConv2DlgCore {
+class CCptWebConv2DlgCore : public ICptWebConv2MovieHost {
 public:
     // fnRegister registers the command handlers before the channel
     // threads start: the program's own set unless a test gives another.
@@ -70,6 +71,39 @@ public:
     // wait is bounded to a second: false when a thread stayed stuck.
     bool Destroy(const std::function<void()>& fnServe);
 
+    // The window whose thread answers 32770 for the channels' movie saves.
+    void SetVideoWindow(HWND hWnd) { m_hVideoWindow = hWnd; }
+
+    // The movie host: the connect and disconnect are sent to the window;
+    // the rest goes to the playout engine, made at the engine start-up.
+    int64_t ConnectVideo(int64_t nOption) override;
+    void DisconnectVideo() override;
+    void SetLog(int nLevel, int bFlush) override;
+    void SetOutputFile(const char16_t* pszPath, int64_t nOption, int64_t nStartNumber, int64_t nLeadIn, int64_t nHold,
+                       int64_t nTail, int64_t nTake, DWORD dwWidth, DWORD dwHeight) override;
+    void SetOutputFile2(int64_t nQuality, int64_t nTrim, int64_t x, int64_t y, int64_t w, int64_t h, int64_t nWidth,
+                        int64_t nHeight) override;
+    int64_t SetOutputFileTimeCode(int64_t nHours, int64_t nMinutes, int64_t nSeconds, int64_t nFrames) override;
+    void SetNextLoadLoopCnt(int nCount) override;
+    int64_t CommandDebug(int64_t nCode, int* pValue) override;
+    int64_t StartOutputFile(int bWrite) override;
+    int64_t EndOutputFile() override;
+    int64_t NextCancel() override;
+    int64_t NextClear() override;
+    int64_t NextLoad(const VYR_EVENT_INFO_W* pInfo, const char16_t* pszPath) override;
+    CKwVideoBase::NextStatus NextCheckStatus() override;
+    int64_t OASet() override;
+    int64_t OAImageClear() override;
+    int64_t OAEffectSet() override;
+    CKwVideoBase::OAStatus OACheckStatus() override;
+    int64_t OAPlay(int nStartMode) override;
+    int64_t OATake(CKwVideoBase::TakeMode nTake) override;
+    int64_t OAClear() override;
+    int64_t OAOutSet() override;
+    int64_t OutPlay() override;
+    CKwVideoBase::OutStatus OutCheckStatus() override;
+    int64_t OutClear() override;
+
     CCptWebConv2Journal& Journal() { return m_journal; }
     CCptWebConv2Channels& Channels() { return *m_pChannels; }
     CCptWebConv2Intake& Intake() { return *m_pIntake; }
@@ -85,6 +119,7 @@ private:
     CCptWebConv2Journal m_journal;
     CCptTCPIP m_tcpip;
     std::unique_ptr<CKwVideo> m_pVideo;
+    HWND m_hVideoWindow = nullptr;
     bool m_bEngineStarted = false;
     std::atomic<bool> m_bTimeOver{false};
     std::unique_ptr<CCptWebConv2Channels> m_pChannels;

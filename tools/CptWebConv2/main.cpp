@@ -92,6 +92,7 @@ public:
     // OnInitDialog: false when a channel thread failed.
     bool InitDialog()
     {
+        m_core.SetVideoWindow(m_hWnd);
         const bool bAllThreads = m_core.InitDialog(*m_listTarget);
         setWindowTitle(QString::fromStdU16String(m_app.GetTitle().str()));
         if (m_core.Settings().nTimeout > 0) {

@@ -8,12 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <latch>
 #include <thread>
 
+#include "engine/command/CptDrawCommand.h"
+#include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawBox.h"
 #include "platform/NamedSegment.h"
+#include "platform/tests/RunProgramSupport.h"
+#include "system/base/Render3DService.h"
+#include "system/output/soft/KwSoftRender.h"
+#include "tools/CptWebConv2/CaptionFileCommands.h"
+#include "tools/CptWebConv2/MovieSave.h"
+#include "platform/ShellFiles.h"
+#include "system/base/VyrFiles.h"
+#include "system/base/VyrRecords.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/net/KwkSock2.h"
 #include "tools/CptWebConv2/ServerApp.h"
@@ -209,3 +222,77 @@ TEST_F(ServerDialog, JournalLinesAndNoticeMessages)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> MovieRecord(const std::string& strPath, int nRate)
+{
+    std::vector<uint8_t> st(1088);
+    const std::u16string path = CString(strPath).GetString();
+    std::memcpy(st.data() + 522, path.data(), std::min<size_t>(path.size(), 260) * 2);
+    std::memcpy(st.data() + 1044, &nRate, 4);
+    return st;
+}
+
+} // namespace
+
+// The real playout engine on the file device, connected and disconnected
+// by the window thread's 32770: the movie FFmpeg reads back. (".mov" goes
+// through the movie host program, which the test's program folder lacks.)
+TEST_F(ServerDialog, MovieSaveWritesAMovieFFmpegReads)
+{
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    CKwSoftRender::Register();
+    std::ofstream(m_strProgram + "CPtWebConv2.ini") << "[Paths]\nRoot1=" << m_strRoot << "\n";
+    m_pCore = std::make_unique<CCptWebConv2DlgCore>(*m_pApp, &RegisterCaptionFileHandlers);
+    HWND hWnd = KwCreateMessageTarget(u"CptWebConv2Test", u"", [this](HWND, UINT nMsg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return nMsg == CPTWEBCONV2_MSG_VIDEO ? LRESULT(m_pCore->OnVideoConnect(wParam, lParam, nullptr, nullptr, nullptr)) : 0;
+    });
+    ASSERT_NE(hWnd, nullptr);
+    m_pCore->SetVideoWindow(hWnd);
+    ASSERT_TRUE(m_pCore->InitDialog(m_lines, false));
+    CCptDrawCommand& engine = m_pCore->Channels().Engine(1);
+    engine.OpenNew();
+    auto* pBox = new CCptDrawRect;
+    pBox->SetRight(200);
+    pBox->SetBottom(100);
+    engine.GetLayerCtrl()->GetLayer(0)->AddObject(pBox);
+
+    const std::string strOut = m_strRoot + "/out/cap.avi";
+    CCheckedPacket packet;
+    packet.nChannel = 1;
+    packet.nCommand = 8;
+    packet.structure = MovieRecord(strOut, 1);
+    std::atomic<bool> bDone{false};
+    int nResult = -1;
+    std::thread channel([&] {
+        nResult = m_pCore->Channels().RunHandler(1, 1, 8, packet);
+        bDone = true;
+    });
+    // The window thread meanwhile answers the channel's connect and disconnect.
+    while (!bDone) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    channel.join();
+    EXPECT_EQ(nResult, 0);
+    ASSERT_TRUE(std::filesystem::exists(strOut));
+    const auto r = kwtest::RunProgram("/usr/bin/ffprobe",
+                                      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                       "stream=width,height,nb_read_frames,r_frame_rate", "-of", "csv=p=0", strOut},
+                                      m_strRoot + "/probe.txt");
+    EXPECT_TRUE(r.bEnded);
+    // The frame of the temporary scene's caption format (process-wide in
+    // the engine, so read back); code 1's rate; a still caption without
+    // effects is one frame.
+    VYR_EVENT_INFO_W info{};
+    ASSERT_TRUE(CVyrFiles::LoadEventInfo((kw::RoamingAppDataFolder() + u"\\OVRIN\\CptWebConv2\\Ch1\\temp.dat").GetString(), &info));
+    int nWidth = 0, nHeight = 0;
+    MovieFrameSize(info.SizeCode, nWidth, nHeight);
+    EXPECT_EQ(r.out, std::to_string(nWidth) + "," + std::to_string(nHeight) + ",60/1,1\n");
+    EXPECT_TRUE(Journalled("成功"));
+    m_pCore.reset();
+    DestroyWindow(hWnd);
+    KwSetSoftOutputRenderer(nullptr);
+}
