@@ -382,6 +382,8 @@ private:
     // A notification to the notification window, else the parent.
     void SendNotice(UINT nMessage, WPARAM wParam, LPARAM lParam);
     CWnd* NoticeTarget() const;
+    // Where the first displayed column starts, scrolled.
+    int64_t FirstColumnX() const;
     // The column display position and index under x (-1, -1 when none).
     int DisplayPosFromX(int x, int& nColumn) const;
     // A row of the selection range: removed where present, then appended.

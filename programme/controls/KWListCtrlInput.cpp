@@ -29,6 +29,11 @@ bool KeyDown(UINT nVirtKey) { return KwGetKeyState(nVirtKey) < 0; }
 
 } // namespace
 
+int64_t CKWListCtrl::FirstColumnX() const
+{
+    return 3 + m_nLeftMargin - (std::llround(static_cast<double>(m_nHThumbPos) * m_dHScale) + m_nHRemainder);
+}
+
 CWnd* CKWListCtrl::NoticeTarget() const
 {
     return m_pNotifyWnd ? m_pNotifyWnd : dynamic_cast<CWnd*>(parentWidget());
@@ -42,8 +47,7 @@ void CKWListCtrl::SendNotice(UINT nMessage, WPARAM wParam, LPARAM lParam)
 
 int CKWListCtrl::DisplayPosFromX(int x, int& nColumn) const
 {
-    const int64_t nOffset = std::llround(static_cast<double>(m_nHThumbPos) * m_dHScale) + m_nHRemainder;
-    int64_t xl = 3 + m_nLeftMargin - nOffset;
+    int64_t xl = FirstColumnX();
     nColumn = -1;
     for (size_t i = 0; i < m_arrColumnOrder.size(); ++i) {
         const UINT c = m_arrColumnOrder[i];
@@ -122,8 +126,7 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
 
     // Header zones, the first hit ending the walk.
     if ((m_bColumnResize || m_bHeaderSort) && point.y >= 3 && point.y <= m_nHeaderHeight - 3) {
-        const int64_t nOffset = std::llround(static_cast<double>(m_nHThumbPos) * m_dHScale) + m_nHRemainder;
-        int64_t x = 3 + m_nLeftMargin - nOffset;
+        int64_t x = FirstColumnX();
         for (size_t i = 0; i < m_arrColumnOrder.size(); ++i) {
             const UINT c = m_arrColumnOrder[i];
             if (c >= m_arrColumn.size()) continue;
@@ -388,8 +391,7 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
     if (m_bColumnResize) {
         bool bZone = false;
         if (point.y >= 3 && point.y <= m_nHeaderHeight - 3) {
-            const int64_t nOffset = std::llround(static_cast<double>(m_nHThumbPos) * m_dHScale) + m_nHRemainder;
-            int64_t x = 3 + m_nLeftMargin - nOffset;
+            int64_t x = FirstColumnX();
             for (UINT c : m_arrColumnOrder) {
                 if (c >= m_arrColumn.size()) continue;
                 const int cw = m_arrColumn[c]->nWidth;
@@ -401,8 +403,7 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
         else unsetCursor();
     }
     {
-        const int64_t nOffset = std::llround(static_cast<double>(m_nHThumbPos) * m_dHScale) + m_nHRemainder;
-        int64_t x = 3 + m_nLeftMargin - nOffset;
+        int64_t x = FirstColumnX();
         const int64_t nUnder = HitTest(point);
         bool bChanged = false;
         for (UINT c : m_arrColumnOrder) {
