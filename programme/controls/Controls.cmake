@@ -7,7 +7,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWEdit.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWGuideCtrl2.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrl.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlPaint.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlPaint.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlInput.cpp)
 # The grid list draws its cell pictures through the control kit's DIB painter.
 target_link_libraries(QvsScSelect PRIVATE CptBoardControls)
 target_sources(programme_tests PRIVATE
@@ -16,7 +17,8 @@ target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWStaticEditTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWGuideCtrl2Test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWListCtrlTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWListCtrlPaintTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWListCtrlPaintTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWListCtrlInputTest.cpp)
 # The button's tests drive it with real mouse and key events.
 find_package(Qt6 COMPONENTS Test)
 if(Qt6Test_FOUND)

@@ -797,6 +797,14 @@ LRESULT CKWListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Repaint();
         return 1;
     }
+    if (message == WM_COMMAND && (wParam & 0xFFFF) == IDC_ROW_DRAG) {
+        OnBeginRowDrag();
+        return 0;
+    }
+    if (message == WM_COMMAND && (wParam & 0xFFFF) == IDC_COLUMN_DRAG) {
+        OnBeginColumnDrag();
+        return 0;
+    }
     if (message == WM_SIZE) {
         OnSize();
         return 0;

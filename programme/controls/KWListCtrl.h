@@ -184,6 +184,15 @@ public:
     bool IsTimerRunning(UINT nIDEvent) const;
     bool HasCapture() const { return m_bCapture; }
 
+    // Input: a left click or double click, a right click, a key on its way
+    // to the list (TRUE when the list took it).
+    void OnClick(CPoint point, bool bDouble);
+    void OnRightClick(CPoint point);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Commands 1045 and 1046, posted by the paint that saw the request.
+    void OnBeginRowDrag();
+    void OnBeginColumnDrag();
+
     // Collections.
     std::vector<std::unique_ptr<KWLISTCOLUMN>> m_arrColumn;
     std::vector<UINT> m_arrColumnOrder;
@@ -328,6 +337,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     // The erase-background frame (nothing while the no-erase switch is on).
     void OnEraseBkgnd(CDC& dc);
@@ -366,6 +378,32 @@ private:
     int VTrack() const;
     int64_t HorizontalOffset() const;
     bool VThumbAtEnd() const;
+
+    // A notification to the notification window, else the parent.
+    void SendNotice(UINT nMessage, WPARAM wParam, LPARAM lParam);
+    CWnd* NoticeTarget() const;
+    // Where the first displayed column starts, scrolled.
+    int64_t FirstColumnX() const;
+    // The column display position and index under x (-1, -1 when none).
+    int DisplayPosFromX(int x, int& nColumn) const;
+    // A row of the selection range: removed where present, then appended.
+    void AppendSelect(UINT nRow);
+    bool IsSelected(UINT nRow) const;
+    void MoveColumn(int nSource, int nTarget);
+
+    // Press and drag state of the mouse handling.
+    bool m_bPressPending = false;
+    bool m_bColumnPressPending = false;
+    bool m_bResizing = false;
+    bool m_bDeferredSelect = false;
+    bool m_bButtonPressed = false;
+    int64_t m_nPressedRow = -1;
+    int64_t m_nColumnDragSource = -1;
+    int64_t m_nDeferredRow = -1;
+    int64_t m_nPressedCellColumn = -1, m_nPressedCellRow = -1;
+    int m_nResizeColumn = -1;
+    CPoint m_ptResizeAnchor{0, 0};
+    CPoint m_ptPress{0, 0};
 
     std::vector<std::pair<UINT, QTimer*>> m_arrTimer;
     bool m_bCapture = false;

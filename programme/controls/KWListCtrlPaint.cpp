@@ -763,21 +763,6 @@ void CKWListCtrl::OnTimer(UINT nIDEvent)
     }
 }
 
-void CKWListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    m_ptPointer = point;
-    if (OnScrollBarPress(point)) return;
-    CDialogEx::OnLButtonDown(nFlags, point);
-}
-
-void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    for (UINT n = 100; n <= 170; n += 10) KillTimer(n);
-    m_nThumbDrag = 0;
-    m_bCapture = false;
-    CDialogEx::OnLButtonUp(nFlags, point);
-}
-
 void CKWListCtrl::PostNotice(UINT nMessage)
 {
     // Without a notification window the parent hears it.
@@ -785,24 +770,3 @@ void CKWListCtrl::PostNotice(UINT nMessage)
     if (pTarget) PostMessage(pTarget->GetSafeHwnd(), nMessage, m_nHThumbPos, m_nVThumbPos);
 }
 
-void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
-{
-    m_ptPointer = point;
-    if (m_nThumbDrag == 1) {
-        const int nEnd = std::max(0, HTrack() - m_nHThumbLength);
-        m_nHThumbPos = static_cast<UINT>(std::clamp(point.x - (m_nGrabOffset + m_nBarWidth), 0, nEnd));
-        m_nHRemainder = 0;
-        if (m_bNotifyHScroll && m_nMsgHScroll != 0) PostNotice(m_nMsgHScroll);
-        Repaint();
-        return;
-    }
-    if (m_nThumbDrag == 2) {
-        m_nVThumbPos = static_cast<UINT>(
-            std::clamp(point.y - (m_nGrabOffset + m_nHeaderHeight + m_nBarWidth), 0, std::max(0, m_nVThumbMax)));
-        m_nVRemainder = 0;
-        if (m_bNotifyVScroll && m_nMsgVScroll != 0) PostNotice(m_nMsgVScroll);
-        Repaint();
-        return;
-    }
-    CDialogEx::OnMouseMove(nFlags, point);
-}

@@ -1,8 +1,9 @@
 // The grid list as an operator scrolls it on a display: the wheel moves it
 // a row at a time, the down arrow steps and repeats while held, and the
 // thumb dragged to the end of its track shows the last row flush with the
-// list's bottom. The host (ListCtrlShow) reports the list's place and its
-// scroll state.
+// list's bottom; clicks, keys and a header click select and sort as an
+// operator expects. The host (ListCtrlShow) reports the list's place and
+// its scroll and selection state.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,11 @@ protected:
     {
         const auto state = State();
         return state.count("top") ? state.at("top").front() : -2;
+    }
+    std::vector<int> Selection() const
+    {
+        const auto state = State();
+        return state.count("sel") ? state.at("sel") : std::vector<int>{};
     }
 };
 
@@ -62,6 +68,30 @@ TEST_F(ListCtrlOnDisplay, WheelArrowAndThumbScrollTheRows)
     const QImage screen = m_x.Grab();
     const int yBottom = list.bottom() + 1 - 3 - bar;   // the list area's bottom (exclusive)
     EXPECT_EQ(screen.pixel(list.left() + 100, yBottom - 1) & 0xFFFFFF, 0x282828u) << Shot("flush");
+}
+
+TEST_F(ListCtrlOnDisplay, ClicksKeysAndHeaderSelectAndSort)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), {u"ListCtrlShow", CString(m_strRoot.c_str())}));
+    CHostRects rects;
+    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000)) << Shot("start");
+    const QRect list = rects["list"];
+    const int header = 22, rh = 47;
+
+    // Row 0 lies below its group's line; row 1 right under it.
+    m_x.Click(list.left() + 150, list.top() + header + rh + rh / 2);
+    EXPECT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0}; }, 5000)) << Shot("click row 0");
+    m_x.Key("Down", {"Shift_L"});
+    EXPECT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0, 1}; }, 5000)) << Shot("shift down");
+    Shot("two selected");
+    m_x.Key("a", {"Control_L"});
+    EXPECT_TRUE(m_x.WaitFor([&] { return Selection().size() == 40u; }, 5000)) << Shot("ctrl a");
+
+    // The name column's header: ascending turns descending.
+    m_x.Click(list.left() + 3 + 62 + 100, list.top() + header / 2);
+    EXPECT_TRUE(m_x.WaitFor([&] { return State()["sort"] == std::vector<int>{-1}; }, 5000)) << Shot("sort");
+    Shot("sorted");
 }
 
 } // namespace

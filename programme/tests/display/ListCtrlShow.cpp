@@ -2,7 +2,8 @@
 // groups of ten with a number column, a password column and a picture
 // column, one row selected and hover tracking on. The host reports
 // through "list.txt" ("list x y w h", the list on the screen) and
-// "state.txt" ("top <row>", "vthumb <pixels> <maximum>", "hbar <0/1>").
+// "state.txt" ("top <row>", "vthumb <pixels> <maximum>", "hbar <0/1>",
+// "sel <rows>" in selection order, "sort <state of the name column>").
 
 #include <QApplication>
 #include <QTimer>
@@ -55,9 +56,11 @@ int main(int argc, char** argv)
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!HostWindowPlaced(&list)) return;
         WriteHostFile(strFolder, "list", [&](std::ostream& out) { WriteHostRect(out, "list", &list); });
-        const std::string str = "top " + std::to_string(list.GetTopIndex()) + "\nvthumb " +
-                                std::to_string(list.m_nVThumbPos) + ' ' + std::to_string(list.m_nVThumbMax) +
-                                "\nhbar " + std::to_string(list.m_bHScrollShown ? 1 : 0) + '\n';
+        std::string str = "top " + std::to_string(list.GetTopIndex()) + "\nvthumb " +
+                          std::to_string(list.m_nVThumbPos) + ' ' + std::to_string(list.m_nVThumbMax) +
+                          "\nhbar " + std::to_string(list.m_bHScrollShown ? 1 : 0) + "\nsel";
+        for (UINT n : list.m_arrSelect) str += ' ' + std::to_string(n);
+        str += "\nsort " + std::to_string(list.m_arrColumn[1]->nSort) + '\n';
         if (str == strLast) return;
         strLast = str;
         WriteHostFile(strFolder, "state", [&](std::ostream& out) { out << str; });
