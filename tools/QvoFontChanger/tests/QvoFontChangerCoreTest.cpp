@@ -146,4 +146,8 @@ TEST(QvoLogger, MirrorsUpToAThousandLines)
 TEST_F(QvoFontChangerCore, LogStartFailures)
 {
     EXPECT_EQ(InitLog(Folder(), u"QvoFontChanger").strError.ToUtf8(), "CptSystem.Env 読み込み失敗");
+    Write("CptSystem.Env", "SETQVSLOGTYPE=0\r\n");
+    const InitLogResult r = InitLog(Folder(), u"QvoFontChanger");
+    EXPECT_EQ(r.strError.ToUtf8(), "ログフォルダパス取得失敗");
+    EXPECT_TRUE(r.strLogPath.IsEmpty());
 }
