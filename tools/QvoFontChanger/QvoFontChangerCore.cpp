@@ -142,12 +142,7 @@ void ScanQvoFiles(std::vector<CString>& files, const CString& strFolder, QvoFile
     }
 }
 
-CString GetExeFolder()
-{
-    CString str = KwGetModuleFolder();
-    if (!str.IsEmpty()) str += u'/';
-    return str;
-}
+CString GetExeFolder() { return kw::ProgramFolder(); }
 
 CString GetFileVersionText() { return CString(KW_QVOFONTCHANGER_FILE_VERSION); }
 

@@ -107,7 +107,8 @@ public:
 // a symbolic link to a folder is not followed.
 void ScanQvoFiles(std::vector<CString>& files, const CString& strFolder, QvoFileNameChecker& checker);
 
-// The running program's folder with its separator.
+// The running program's folder with its separator ($KW_PROGRAM_DIR when
+// set, as for the system's other programs).
 CString GetExeFolder();
 CString GetFileVersionText();
 
