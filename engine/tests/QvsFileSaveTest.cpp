@@ -27,23 +27,6 @@ namespace {
 
 constexpr LONG kBlockType = 13;
 
-// A fixed local time; sleeping costs nothing.
-class CFixedClock final : public IKwClock {
-public:
-    CFixedClock() { KwSetClock(this); }
-    ~CFixedClock() override { KwSetClock(nullptr); }
-    void GetLocalTime(SYSTEMTIME* p) override
-    {
-        *p = SYSTEMTIME{};
-        p->wYear = 2026, p->wMonth = 3, p->wDay = 9, p->wHour = 7, p->wMinute = 5, p->wSecond = 4;
-    }
-    DWORD GetTickCount() override { return m_dwTicks; }
-    int64_t QueryPerformanceCounter() override { return m_dwTicks; }
-    int64_t QueryPerformanceFrequency() override { return 1000; }
-    void Sleep(DWORD ms) override { m_dwTicks += ms; }
-    DWORD m_dwTicks = 0;
-};
-
 // Records a failure the first time a save picture is filtered, as a
 // writer does when a file cannot be written.
 class CFailingQvsFile : public CQvsFile {
@@ -113,7 +96,7 @@ protected:
         std::filesystem::create_directories(m_folder.Local("store/A/001"));
         ASSERT_EQ(CVyrFiles::SaveEventInfo(CString(m_folder.Local("store/A/001/A001.dat")).GetString(), &r), 1);
     }
-    CFixedClock m_clock;
+    CQvsFixedClock m_clock{5, 4};
     CQvsFolder m_folder;
     CQvsLogLines m_log;
     CLayerCtrl m_doc;

@@ -36,22 +36,6 @@ namespace {
 
 constexpr LONG kBlockType = 13;
 
-class CFixedClock final : public IKwClock {
-public:
-    CFixedClock() { KwSetClock(this); }
-    ~CFixedClock() override { KwSetClock(nullptr); }
-    void GetLocalTime(SYSTEMTIME* p) override
-    {
-        *p = SYSTEMTIME{};
-        p->wYear = 2026, p->wMonth = 3, p->wDay = 9, p->wHour = 7;
-    }
-    DWORD GetTickCount() override { return m_dwTicks; }
-    int64_t QueryPerformanceCounter() override { return m_dwTicks; }
-    int64_t QueryPerformanceFrequency() override { return 1000; }
-    void Sleep(DWORD ms) override { m_dwTicks += ms; }
-    DWORD m_dwTicks = 0;
-};
-
 using FILE_SET = std::map<std::string, std::string>;
 
 // The address's files with their bytes; the save lock's file may stay
@@ -134,7 +118,7 @@ protected:
         return v;
     }
 
-    CFixedClock m_clock;
+    CQvsFixedClock m_clock;
     CQvsFolder m_folder;
     CQvsLogLines m_log;
     CLayerCtrl m_a, m_b;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/Clock.h"
 #include "system/base/VyrLog.h"
 
 struct QVS_LOG_LINE {
@@ -71,4 +72,28 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string m_strRoot;
+};
+
+// A fixed local time (9 March 2026, 7 o'clock and the minute and second
+// given); sleeping costs nothing, only the tick count moves.
+class CQvsFixedClock final : public IKwClock {
+public:
+    explicit CQvsFixedClock(WORD wMinute = 0, WORD wSecond = 0) : m_wMinute(wMinute), m_wSecond(wSecond)
+    {
+        KwSetClock(this);
+    }
+    ~CQvsFixedClock() override { KwSetClock(nullptr); }
+    void GetLocalTime(SYSTEMTIME* p) override
+    {
+        *p = SYSTEMTIME{};
+        p->wYear = 2026, p->wMonth = 3, p->wDay = 9, p->wHour = 7, p->wMinute = m_wMinute, p->wSecond = m_wSecond;
+    }
+    DWORD GetTickCount() override { return m_dwTicks; }
+    int64_t QueryPerformanceCounter() override { return m_dwTicks; }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    void Sleep(DWORD ms) override { m_dwTicks += ms; }
+    DWORD m_dwTicks = 0;
+
+private:
+    WORD m_wMinute, m_wSecond;
 };

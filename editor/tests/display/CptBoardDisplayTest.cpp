@@ -144,13 +144,7 @@ protected:
         return m_x.WaitFor([&] { return Title() == strTitle; });
     }
     // Another window of the first editor's: a question or a file dialog.
-    std::optional<CXWindow> Dialog()
-    {
-        const auto main = Main();
-        for (const CXWindow& w : m_x.Clients())
-            if (main && w.pid == main->pid && w.id != main->id) return w;
-        return std::nullopt;
-    }
+    std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
     bool WaitForDialog(bool bShown)
     {
         return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });

@@ -131,13 +131,7 @@ protected:
         const auto main = Main();
         return main ? main->title : std::string();
     }
-    std::optional<CXWindow> Dialog()
-    {
-        const auto main = Main();
-        for (const CXWindow& w : m_x.Clients())
-            if (main && w.pid == main->pid && w.id != main->id) return w;
-        return std::nullopt;
-    }
+    std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
     bool WaitForDialog(bool bShown)
     {
         return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });

@@ -31,3 +31,12 @@ inline std::optional<CXWindow> FindMainWindow(CXSession& x, int nPid, const char
         if (w.pid == nPid && w.transientFor == 0 && w.title.find(pszFrameTitle) != std::string::npos) return w;
     return std::nullopt;
 }
+
+// Another window of the main window's process: a question or a file dialog.
+inline std::optional<CXWindow> FindOtherWindow(CXSession& x, const std::optional<CXWindow>& main)
+{
+    if (!main) return std::nullopt;
+    for (const CXWindow& w : x.Clients())
+        if (w.pid == main->pid && w.id != main->id) return w;
+    return std::nullopt;
+}
