@@ -450,7 +450,13 @@ TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
     int nPlain = 0;
     ASSERT_TRUE(m_x.WaitFor([&] { return (nPlain = LightPixels(letters)) >= nEmpty + 60; })) << Shot("text");
     // The select tool, then the text selected by a click on its letters.
+    // Choosing the tool keeps the text selected, and a click on a selected
+    // text may begin its editing; a click on the empty canvas first makes
+    // the click on the letters a fresh selection (past the double-click
+    // time, so the two clicks stay two).
     ASSERT_TRUE(ClickPlace("button 33281"));
+    m_x.Click(area->rect.left() + 40, area->rect.top() + 40);
+    m_x.WaitFor([&] { return false; }, 700);
     m_x.Click(at.x() + 8, at.y());
     m_x.WaitFor([&] { return false; }, 500);
     Shot("selected");
