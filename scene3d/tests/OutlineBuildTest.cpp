@@ -211,3 +211,51 @@ TEST(OutlineBuild, DegenerateContoursLeaveEveryList)
     EXPECT_EQ(o.Build(sliver.data(), static_cast<int32_t>(sliver.size())), -1);
     EXPECT_EQ(o.m_pGeometry, nullptr);
 }
+
+TEST(OutlineBuild, CrossingContoursMeetAtCombinedVertices)
+{
+    // A bow tie: its two edges cross in the middle, where the tessellator
+    // makes a vertex of its own for the triangles of both lobes.
+    const std::vector<uint8_t> buf = lm3dtest::StraightOutline({{0, 0}, {100, 100}, {100, 0}, {0, 100}});
+    TdOutline o;
+    ASSERT_EQ(o.Build(buf.data(), static_cast<int32_t>(buf.size())), 1);
+    const Lm3dOutlineGeometry& g = *o.m_pGeometry;
+    ASSERT_EQ(g.combined.size(), 1u);
+    EXPECT_NEAR(g.combined[0].x, 50, 1e-9);
+    EXPECT_NEAR(g.combined[0].y, 50, 1e-9);
+    ASSERT_EQ(g.triangles.size(), 2u);
+    for (const Lm3dTriangle& t : g.triangles) {
+        EXPECT_TRUE(t.v[0] == &g.combined[0] || t.v[1] == &g.combined[0] || t.v[2] == &g.combined[0]);
+    }
+}
+
+TEST(OutlineBuild, OffsetsFoldingInsideATightBendCollapse)
+{
+    // A clockwise square whose top edge bends down into it: an inner curve
+    // of radius about 21. A bevel wider than that folds the offset rays
+    // over one another until the repair collapses them.
+    const std::vector<uint8_t> buf = lm3dtest::WriteOutline(
+        {{0, 0, {{1, {{0, 100}}}, {2, {{50, -20}, {100, 100}}}, {1, {{100, 0}}}}}});
+    const struct { float fWidth; bool bCollapsed; } cases[] = {{5, false}, {40, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fWidth);
+        TdOutline o;
+        o.m_fBevelWidth = c.fWidth;
+        ASSERT_EQ(o.Build(buf.data(), static_cast<int32_t>(buf.size())), 1);
+        EXPECT_EQ(o.m_nOrientation, 0);
+        const Lm3dContour& k = o.m_pGeometry->contours[0];
+        size_t nCollapsed = 0;
+        for (size_t i = 0; i < k.points.size(); ++i) {
+            if (!(k.marks[i] & LM3D_MARK_COLLAPSED)) continue;
+            ++nCollapsed;
+            EXPECT_NE(k.marks[i] & LM3D_MARK_INWARD, 0);
+        }
+        EXPECT_EQ(nCollapsed >= 2, c.bCollapsed) << nCollapsed;
+        // Collapsed points share one offset point with a neighbour.
+        for (size_t i = 0; i + 1 < k.points.size(); ++i) {
+            if ((k.marks[i] & LM3D_MARK_COLLAPSED) && (k.marks[i + 1] & LM3D_MARK_COLLAPSED)) {
+                EXPECT_EQ(k.offsets[i], k.offsets[i + 1]) << i;
+            }
+        }
+    }
+}
