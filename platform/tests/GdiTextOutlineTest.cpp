@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FontSetup.h"
+#include "platform/tests/GdiTextTestSupport.h"
 #include "platform/GdiTextInternal.h"
 
 namespace {
@@ -17,22 +18,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
 };
 
-LOGFONTW Font(const char16_t* pszFace, LONG nHeight)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = nHeight;
-    lf.lfWeight = FW_NORMAL;
-    std::u16string face(pszFace);
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
-    return lf;
-}
-
-struct CFontDC {
-    explicit CFontDC(const LOGFONTW& lf) : hFont(CreateFontIndirectW(&lf)) { dc.SelectObject(hFont); }
-    ~CFontDC() { DeleteObject(dc.SelectObject(nullptr)); }
-    CKwTextDC dc;
-    HFONT hFont;
-};
+using kwgditest::CFontDC;
+using kwgditest::Font;
 
 constexpr MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
