@@ -208,7 +208,8 @@ void Flatten(const uint8_t* p, int32_t nSize, int32_t nLineDivisions, int32_t nC
             c.points.pop_back();
             c.marks.pop_back();
         }
-        flat.Line(ToPoint(pen), c.points.front(), nLineDivisions);
+        const Lm3dPoint first = c.points.front();   // the walk appends to the contour
+        flat.Line(ToPoint(pen), first, nLineDivisions);
         // The trimmed count: trailing copies of the first point go.
         while (c.points.size() > 1 && c.points.back() == c.points.front()) {
             c.points.pop_back();
