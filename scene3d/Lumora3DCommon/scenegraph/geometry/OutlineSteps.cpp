@@ -21,9 +21,10 @@ namespace lm3dgeom {
 
 namespace {
 
-// More flattened points than this (about 200 MB of contours, marks and
-// offsets) is no caption a display list could draw.
-constexpr uint64_t kMaxPoints = uint64_t{1} << 22;
+// More flattened points than this (about 100 MB of contours, marks and
+// offsets, and seconds in the tessellator) is no caption a display list
+// could draw.
+constexpr uint64_t kMaxPoints = uint64_t{1} << 21;
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kPolygonType = 24;   // TT_POLYGON_TYPE
 
