@@ -26,6 +26,7 @@
 
 class CButton;
 class CDC;
+class QKeyEvent;
 class QTimer;
 class CEdit;
 class CKWFrameBuffer;
@@ -192,6 +193,17 @@ public:
     // Commands 1045 and 1046, posted by the paint that saw the request.
     void OnBeginRowDrag();
     void OnBeginColumnDrag();
+    // A key press as the key-down message PreTranslateMessage takes (TRUE
+    // when taken); the list's own keys and its editor's come through here
+    // where no main frame pre-translates them.
+    BOOL PreTranslateKey(QKeyEvent* pEvent);
+
+    // The in-place editor (control 1047) over the edit cell, opened by the
+    // paint that finds an edit start requested. Commit writes its text into
+    // the cell without re-filtering and tells the owner; both close it.
+    void CommitEdit();
+    void CloseEdit();
+    CEdit* GetCellEdit() const { return m_pEdit; }
 
     // Collections.
     std::vector<std::unique_ptr<KWLISTCOLUMN>> m_arrColumn;
@@ -313,6 +325,10 @@ public:
     // second row (-1 each when none).
     RECT m_rcCell = {-1, -1, -1, -1};
     bool m_bEditing = false;
+    // The edit cell: a display position and a row (-1, -1 when none).
+    int m_nEditPos = -1;
+    int m_nEditRow = -1;
+    bool m_bEditStartRequest = false;
 
     // Files decoded from disk by every list of the process, for tests of
     // the cache and of the workers.
@@ -340,6 +356,8 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    // Tab moves the cell cursor, not the focus.
+    bool focusNextPrevChild(bool bNext) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     // The erase-background frame (nothing while the no-erase switch is on).
     void OnEraseBkgnd(CDC& dc);
@@ -390,6 +408,15 @@ private:
     void AppendSelect(UINT nRow);
     bool IsSelected(UINT nRow) const;
     void MoveColumn(int nSource, int nTarget);
+    // The line under the point as painting lays it out: the row it shows
+    // and whether it is that row's group line; false off the lines.
+    bool LineHit(CPoint point, int64_t& nRow, bool& bGroupLine) const;
+    void OnGroupLineClick(int64_t nFirst, CPoint point, bool bDouble);
+    // The editor's keys reach PreTranslateKey first.
+    void InstallEditKeys();
+    // During a paint: the edit cell drawn at (x, y), cw wide.
+    void PlaceEditor(int nColumn, int x, int y, int cw);
+    void StartEditAt(int nPos, int nRow);
 
     // Press and drag state of the mouse handling.
     bool m_bPressPending = false;
@@ -418,6 +445,7 @@ private:
     CButton* m_pRowDrag = nullptr;
     CButton* m_pColumnDrag = nullptr;
     CEdit* m_pEdit = nullptr;
+    bool m_bEditPlaced = false;   // the paint under way drew the edit cell
     HWND m_hSelf = nullptr;   // made on the window's thread, read by the workers
     std::vector<WORKER> m_arrWorker;   // window's thread only; last: they use all of the above
 };

@@ -7,10 +7,15 @@
 
 #include "platform/KeyState.h"
 #include "platform/MessageTarget.h"
+#include "platform/qt/CommonCtrls.h"
+#include "platform/qt/Gdi.h"
 #include "platform/qt/QtMessagePump.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 
+#include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 #include <tuple>
 
@@ -18,7 +23,7 @@ namespace {
 
 constexpr UINT kWmCommand = 0x0111, kWmKeyDown = 0x0100;
 constexpr UINT kSelect = 0x8001, kRowClick = 0x8002, kRClick = 0x8003, kDragStart = 0x8004, kDrop = 0x8005,
-               kDropParam = 0x8006;
+               kDropParam = 0x8006, kEdit = 0x8007;
 
 // The owner: every message it hears as (message, wParam, lParam).
 class CRecorder : public CWnd {
@@ -68,6 +73,27 @@ protected:
         QTest::mouseClick(&m_list, Qt::LeftButton, mods, RowPoint(nRow));
     }
     std::vector<UINT> Selection() const { return m_list.m_arrSelect; }
+    std::vector<UINT> SortedSelection() const
+    {
+        std::vector<UINT> v = m_list.m_arrSelect;
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    // A paint of the list as the window would do it: it opens a requested
+    // editor and keeps an open one over its cell.
+    void Paint()
+    {
+        CDC dc(m_list.width(), m_list.height());
+        m_list.DrawList(dc);
+    }
+    std::vector<int> Cursor() const
+    {
+        const RECT& r = m_list.m_rcCell;
+        return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
+    }
+    QLineEdit* Field() const { return qobject_cast<QLineEdit*>(m_list.GetCellEdit()->GetField()); }
+    // The centre of the cell at display position nPos on line nLine.
+    static QPoint CellPoint(int nPos, int nLine) { return QPoint(3 + 82 * nPos + 40, 22 + 20 * nLine + 10); }
 
     CKwQtMessagePump m_pump;
     CRecorder m_owner;
@@ -239,4 +265,163 @@ TEST_F(KWListCtrlInputTest, RightClickBelowTheLastRowReportsNoRow)
         EXPECT_TRUE(m_owner.Heard(kRClick, c.bColumn ? 0 : static_cast<WPARAM>(-5), 3));
         EXPECT_EQ(Selection(), std::vector<UINT>{3});
     }
+}
+
+TEST_F(KWListCtrlInputTest, CellCursorKeysMoveEmptyAndEditWithTheCellEditor)
+{
+    m_list.m_bCellCursor = true;
+    m_list.m_bNotifyEdit = true;
+    m_list.m_nMsgEdit = kEdit;
+    m_list.show();
+    for (int r = 0; r < 8; ++r)
+        for (int c = 1; c < 3; ++c) m_list.SetItemText(r, c, u"old");
+    QTest::mouseClick(&m_list, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2));
+    EXPECT_EQ(Cursor(), (std::vector<int>{1, 2, 1, 2}));
+
+    // Enter moves down without editing; F2 opens the editor there.
+    QTest::keyClick(&m_list, Qt::Key_Return);
+    EXPECT_EQ(Cursor(), (std::vector<int>{1, 3, 1, 3}));
+    EXPECT_FALSE(m_list.m_bEditStartRequest);
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    ASSERT_TRUE(m_list.m_bEditStartRequest);
+    Paint();
+    ASSERT_TRUE(m_list.m_bEditing);
+    CEdit& edit = *m_list.GetCellEdit();
+    EXPECT_FALSE(edit.isHidden());
+    EXPECT_EQ(edit.geometry(), QRect(3 + 82 + 1, 22 + 20 * 3, 81, 19));
+    EXPECT_EQ(edit.GetWindowText(), CString(u"old"));
+
+    // Typed text replaces the selected text; Tab commits and edits the
+    // next cell to the right.
+    QTest::keyClicks(Field(), "new");
+    QTest::keyClick(Field(), Qt::Key_Tab);
+    EXPECT_EQ(m_list.GetItemText(3, 1), CString(u"new"));
+    EXPECT_TRUE(m_owner.Heard(kEdit, 1, 3));
+    EXPECT_EQ(Cursor(), (std::vector<int>{2, 3, 2, 3}));
+    ASSERT_TRUE(m_list.m_bEditStartRequest);
+    Paint();
+    EXPECT_EQ(edit.geometry().left(), 3 + 82 * 2 + 1);
+
+    // Escape drops the edit.
+    QTest::keyClicks(Field(), "lost");
+    QTest::keyClick(Field(), Qt::Key_Escape);
+    EXPECT_FALSE(m_list.m_bEditing);
+    EXPECT_TRUE(edit.isHidden());
+    EXPECT_EQ(m_list.GetItemText(3, 2), CString(u"old"));
+    EXPECT_EQ(m_list.m_nEditPos, -1);
+
+    // Enter in the editor commits and goes on editing one row down.
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    Paint();
+    QTest::keyClicks(Field(), "down");
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(m_list.GetItemText(3, 2), CString(u"down"));
+    EXPECT_EQ(Cursor(), (std::vector<int>{2, 4, 2, 4}));
+    EXPECT_EQ(m_list.m_nEditRow, 4);
+    EXPECT_TRUE(m_list.m_bEditStartRequest);
+    QTest::keyClick(Field(), Qt::Key_Escape);
+
+    // Delete empties every cell of the rectangle, either corner first.
+    m_list.m_rcCell = {2, 6, 1, 5};
+    QTest::keyClick(&m_list, Qt::Key_Delete);
+    for (int r = 5; r <= 6; ++r)
+        for (int c = 1; c <= 2; ++c) EXPECT_EQ(m_list.GetItemText(r, c), CString()) << r << ',' << c;
+    EXPECT_EQ(m_list.GetItemText(7, 1), CString(u"old"));
+    EXPECT_EQ(m_list.GetItemText(4, 1), CString(u"old"));
+}
+
+TEST_F(KWListCtrlInputTest, DoubleClickEditsATextCellAndTheNextClickClosesIt)
+{
+    m_list.m_arrColumn[1]->nKind = 2;
+    m_list.m_arrColumn[2]->nKind = 2;
+    m_list.m_arrColumn[2]->bPassword = true;
+    m_list.show();
+    const struct {
+        const char* what;
+        bool bCommitOnClick;
+        int nPos;
+        const char16_t* expected;
+        const char16_t* shown;   // what the editor's field shows of "abc"
+    } cases[] = {
+        {"commit on click", true, 1, u"typed", u"abc"},
+        {"dropped on click", false, 1, u"abc", u"abc"},
+        {"password column", true, 2, u"typed", u"●●●"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_list.SetItemText(4, c.nPos, u"abc");
+        // The filter hides every row but the one reading "abc": a commit
+        // must not re-filter it away under the operator.
+        m_list.m_arrColumn[c.nPos]->strFilter = u"strNEq\"abc\"";
+        m_list.ApplyFilter();
+        ASSERT_EQ(m_list.m_nVisibleCount, 1);
+        m_list.m_bClickCommitEdit = c.bCommitOnClick;
+        QTest::mouseDClick(&m_list, Qt::LeftButton, Qt::NoModifier, CellPoint(c.nPos, 0));
+        ASSERT_TRUE(m_list.m_bEditStartRequest);
+        EXPECT_EQ(m_list.m_nEditPos, c.nPos);
+        EXPECT_EQ(m_list.m_nEditRow, 4);
+        Paint();
+        ASSERT_TRUE(m_list.m_bEditing);
+        EXPECT_EQ(Field()->displayText(), QString::fromUtf16(c.shown));
+        EXPECT_EQ(Field()->selectedText(), QString("abc"));
+        QTest::keyClicks(Field(), "typed");
+        QTest::mouseClick(&m_list, Qt::LeftButton, Qt::NoModifier, CellPoint(0, 0));
+        EXPECT_FALSE(m_list.m_bEditing);
+        EXPECT_TRUE(m_list.GetCellEdit()->isHidden());
+        EXPECT_EQ(m_list.GetItemText(4, c.nPos), CString(c.expected));
+        EXPECT_TRUE(m_list.m_arrItem[4]->bVisible);
+        m_list.m_arrColumn[c.nPos]->strFilter = CString();
+        m_list.ApplyFilter();
+    }
+}
+
+TEST_F(KWListCtrlInputTest, GroupLineClickSelectsItsRun)
+{
+    // Groups A (rows 0, 1), B (2 to 4), C (5 to 7): B's line is the fourth.
+    const char16_t* keys[8] = {u"A", u"A", u"B", u"B", u"B", u"C", u"C", u"C"};
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers mods;
+        bool bSingle, bSkipEmpty;
+        int nHidden;
+        bool bEmptyKey;   // row 3's key empty
+        std::vector<UINT> before, expected;
+    } cases[] = {
+        {"plain", Qt::NoModifier, false, false, -1, false, {0}, {2, 3, 4}},
+        {"ctrl adds the group", Qt::ControlModifier, false, false, -1, false, {0}, {0, 2, 3, 4}},
+        {"shift from the lowest selected row", Qt::ShiftModifier, false, false, -1, false, {6, 0}, {0, 1, 2, 3, 4}},
+        {"single selection: untouched", Qt::NoModifier, true, false, -1, false, {0}, {0}},
+        {"hidden row left out", Qt::NoModifier, false, false, 3, false, {0}, {2, 4}},
+        {"empty key ends the run", Qt::NoModifier, false, false, -1, true, {0}, {2}},
+        {"empty key passed over", Qt::NoModifier, false, true, -1, true, {0}, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_owner.m_heard.clear();
+        m_list.m_bGroup = true;
+        m_list.m_bSingleSelect = c.bSingle;
+        m_list.m_bGroupClickSkipEmpty = c.bSkipEmpty;
+        for (int r = 0; r < 8; ++r) {
+            m_list.m_arrItem[r]->strGroup = keys[r];
+            m_list.m_arrItem[r]->bVisible = r != c.nHidden;
+        }
+        if (c.bEmptyKey) m_list.m_arrItem[3]->strGroup = CString();
+        m_list.m_nVisibleCount = c.nHidden >= 0 ? 7 : 8;
+        m_list.m_arrSelect = c.before;
+        QTest::mouseClick(&m_list, Qt::LeftButton, c.mods, QPoint(40, 22 + 20 * 3 + 10));
+        EXPECT_EQ(SortedSelection(), c.expected);
+        EXPECT_TRUE(m_owner.Heard(kSelect, static_cast<WPARAM>(-101), 2));
+        EXPECT_TRUE(m_owner.Heard(kRowClick, static_cast<WPARAM>(-2), 2));
+        // The line under it is row 2's own.
+        m_owner.m_heard.clear();
+        QTest::mouseClick(&m_list, Qt::RightButton, Qt::NoModifier, QPoint(40, 22 + 20 * 3 + 10));
+        EXPECT_TRUE(m_owner.Heard(kRClick, static_cast<WPARAM>(-5), 2));
+        EXPECT_FALSE(m_owner.Heard(kSelect, static_cast<WPARAM>(-101), 2));
+        KwSetKeyState(KW_VK_SHIFT, 0);
+        KwSetKeyState(KW_VK_CONTROL, 0);
+    }
+    m_list.m_bSingleSelect = false;
+    m_list.m_arrSelect.clear();
+    QTest::mouseClick(&m_list, Qt::LeftButton, Qt::NoModifier, QPoint(40, 22 + 20 * 4 + 10));
+    EXPECT_EQ(Selection(), std::vector<UINT>{2});
 }
