@@ -94,4 +94,30 @@ TEST_F(ListCtrlOnDisplay, ClicksKeysAndHeaderSelectAndSort)
     Shot("sorted");
 }
 
+TEST_F(ListCtrlOnDisplay, ADoubleClickedNoteIsEditedInPlace)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), {u"ListCtrlShow", CString(m_strRoot.c_str())}));
+    CHostRects rects;
+    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000)) << Shot("start");
+    const QRect list = rects["list"];
+    const int header = 22, rh = 47;
+    // Row 0's note: past the number, name and key columns (60, 220, 120,
+    // each with its 2-pixel gap), on the line under its group's.
+    const QPoint note = list.topLeft() + QPoint(3 + 62 + 222 + 122 + 100, header + rh + rh / 2);
+    m_x.Click(note.x(), note.y());
+    m_x.Click(note.x(), note.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return State()["editing"] == std::vector<int>{1}; }, 5000)) << Shot("editor");
+    // The editor shows over the cell in the edit's white, above its text.
+    const QPoint face = list.topLeft() + QPoint(note.x() - list.left(), header + rh + 3);
+    EXPECT_TRUE(m_x.WaitFor([&] { return (m_x.Grab().pixel(face) & 0xFFFFFF) == 0xFFFFFFu; }, 5000))
+        << Shot("editor shown");
+    m_x.Type("memo");
+    Shot("typing");
+    m_x.Key("Return");
+    EXPECT_TRUE(m_x.WaitFor([&] { return State()["memo"] == std::vector<int>{1}; }, 5000)) << Shot("committed");
+    EXPECT_EQ(State()["editing"], std::vector<int>{0});
+    Shot("note kept");
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 // column, one row selected and hover tracking on. The host reports
 // through "list.txt" ("list x y w h", the list on the screen) and
 // "state.txt" ("top <row>", "vthumb <pixels> <maximum>", "hbar <0/1>",
-// "sel <rows>" in selection order, "sort <state of the name column>").
+// "sel <rows>" in selection order, "sort <state of the name column>",
+// "editing <0/1>", "memo <1 when row 0's note reads memo>"). The note
+// column is edited in place.
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +37,7 @@ int main(int argc, char** argv)
     list.m_nNumberColumn = 0;
     list.m_arrColumn[2]->bPassword = true;
     list.m_arrColumn[1]->nSort = 1;
+    list.m_arrColumn[3]->nKind = 2;
     list.m_bGroup = true;
     list.m_bHoverTrack = true;
     for (int r = 0; r < 40; ++r) {
@@ -60,7 +63,9 @@ int main(int argc, char** argv)
                           std::to_string(list.m_nVThumbPos) + ' ' + std::to_string(list.m_nVThumbMax) +
                           "\nhbar " + std::to_string(list.m_bHScrollShown ? 1 : 0) + "\nsel";
         for (UINT n : list.m_arrSelect) str += ' ' + std::to_string(n);
-        str += "\nsort " + std::to_string(list.m_arrColumn[1]->nSort) + '\n';
+        str += "\nsort " + std::to_string(list.m_arrColumn[1]->nSort) + "\nediting " +
+               std::to_string(list.m_bEditing ? 1 : 0) + "\nmemo " +
+               std::to_string(list.GetItemText(0, 3) == CString(u"memo") ? 1 : 0) + '\n';
         if (str == strLast) return;
         strLast = str;
         WriteHostFile(strFolder, "state", [&](std::ostream& out) { out << str; });
