@@ -185,6 +185,14 @@ public:
     bool IsTimerRunning(UINT nIDEvent) const;
     bool HasCapture() const { return m_bCapture; }
 
+    // The drag watch (timer 200): restarted whenever the pointer moved
+    // during a row drag, or over the list while something is dragged from
+    // outside (the system asks the window under the pointer about every
+    // such move); a resting pointer scrolls in the bands at the top and the
+    // bottom of the rows, or selects the row under it.
+    void OnNcHitTest(CPoint pointScreen);
+    void RestartDragWatch(CPoint pointScreen);
+
     // Input: a left click or double click, a right click, a key on its way
     // to the list (TRUE when the list took it).
     void OnClick(CPoint point, bool bDouble);
@@ -341,6 +349,7 @@ public:
     bool m_bRowDragStartRequest = false;
     bool m_bColumnDragStartRequest = false;
     int m_nColumnDropPos = -1;
+    bool m_bAutoScrolling = false;   // timer 160 or 170 runs for a drag
     CPoint m_ptPointer{-1, -1};
     int64_t m_nHoverRow = -1;
 
@@ -355,6 +364,8 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     // Tab moves the cell cursor, not the focus.
     bool focusNextPrevChild(bool bNext) override;
@@ -417,6 +428,9 @@ private:
     // During a paint: the edit cell drawn at (x, y), cw wide.
     void PlaceEditor(int nColumn, int x, int y, int cw);
     void StartEditAt(int nPos, int nRow);
+    // One tick of timer 200.
+    void OnDragWatch();
+    bool LeftButtonDown() const;
 
     // Press and drag state of the mouse handling.
     bool m_bPressPending = false;
@@ -431,6 +445,9 @@ private:
     int m_nResizeColumn = -1;
     CPoint m_ptResizeAnchor{0, 0};
     CPoint m_ptPress{0, 0};
+    bool m_bLeftDown = false;         // a left press of the list not yet released
+    CPoint m_ptLastMove{-1, -1};      // screen
+    DWORD m_nLastMoveTime = 0;
 
     std::vector<std::pair<UINT, QTimer*>> m_arrTimer;
     bool m_bCapture = false;

@@ -5,11 +5,14 @@
 
 #include "programme/controls/KWListCtrl.h"
 
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/DocView.h"
 
+#include <QDragMoveEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
@@ -27,6 +30,10 @@ constexpr WPARAM kDragStartCode = static_cast<WPARAM>(-310);
 constexpr UINT kVkTab = 9, kVkEscape = 27, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkA = 65,
                kVkF2 = 113;
 constexpr UINT kWmKeyDown = 0x0100, kWmSysKeyDown = 0x0104;
+constexpr UINT kDragWatchTimer = 200;
+constexpr int kDragWatchPeriod = 150;
+// Half the height of the bands that scroll a resting drag.
+constexpr int kScrollBand = 11;
 
 bool KeyDown(UINT nVirtKey) { return KwGetKeyState(nVirtKey) < 0; }
 
@@ -125,6 +132,7 @@ void CKWListCtrl::mousePressEvent(QMouseEvent* pEvent)
         return;
     }
     if (pEvent->button() == Qt::LeftButton) {
+        m_bLeftDown = true;
         KwSetKeyState(KW_VK_SHIFT, (pEvent->modifiers() & Qt::ShiftModifier) ? 1 : 0);
         KwSetKeyState(KW_VK_CONTROL, (pEvent->modifiers() & Qt::ControlModifier) ? 1 : 0);
     }
@@ -509,8 +517,82 @@ void CKWListCtrl::OnRightClick(CPoint point)
         SendNotice(m_nMsgRClick, m_bRClickColumn ? kRightClickMiss : kRightClickNoColumn, static_cast<LPARAM>(-1));
 }
 
+void CKWListCtrl::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    // Only watched: whether the drop is taken is the owner's.
+    const QPoint g = mapToGlobal(pEvent->position().toPoint());
+    OnNcHitTest(CPoint(g.x(), g.y()));
+    pEvent->ignore();
+}
+
+void CKWListCtrl::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    const QPoint g = mapToGlobal(pEvent->position().toPoint());
+    OnNcHitTest(CPoint(g.x(), g.y()));
+    pEvent->ignore();
+}
+
+void CKWListCtrl::OnNcHitTest(CPoint pointScreen)
+{
+    if (m_bOuterDragScroll && pointScreen != m_ptLastMove) RestartDragWatch(pointScreen);
+}
+
+void CKWListCtrl::RestartDragWatch(CPoint pointScreen)
+{
+    m_bAutoScrolling = false;
+    KillTimer(kDragWatchTimer);
+    KillTimer(160);
+    KillTimer(170);
+    m_ptLastMove = pointScreen;
+    m_nLastMoveTime = GetTickCount();
+    SetTimer(kDragWatchTimer, kDragWatchPeriod);
+}
+
+bool CKWListCtrl::LeftButtonDown() const
+{
+    return m_bLeftDown || (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+void CKWListCtrl::OnDragWatch()
+{
+    if (m_bAutoScrolling) return;
+    RECT rc;
+    GetClientRect(&rc);
+    const QPoint q = mapFromGlobal(QPoint(m_ptLastMove.x, m_ptLastMove.y));
+    const CPoint pt(q.x(), q.y());
+    const int nListWidth = rc.right - 3;
+    const int yTop = m_nHeaderHeight + 3;
+    const int yBottom = rc.bottom - (m_bHScrollShown ? m_nBarWidth : 0);
+    const bool bAcross = pt.x >= 0 && pt.x < nListWidth;
+    const bool bTop = bAcross && pt.y >= yTop - kScrollBand && pt.y <= yTop + kScrollBand;
+    const bool bBottom = bAcross && pt.y >= yBottom - kScrollBand && pt.y <= yBottom + kScrollBand;
+    const DWORD nElapsed = GetTickCount() - m_nLastMoveTime;
+    if (nElapsed > static_cast<DWORD>(std::max(0, m_nAutoScrollDelay)) && (bTop || bBottom)) {
+        SetTimer(bTop ? 160 : 170, m_nAutoScrollPeriod);
+        m_bAutoScrolling = true;
+        return;
+    }
+    if (m_nHoverSelectDelay == -1 || nElapsed <= static_cast<DWORD>(std::max(0, m_nHoverSelectDelay)) || bTop ||
+        bBottom)
+        return;
+    const int64_t nRow = HitTest(pt);
+    if (LeftButtonDown()) {
+        if (nRow < 0 || m_arrItem[static_cast<size_t>(nRow)]->bDisabled) return;
+        m_arrSelect.assign(1, static_cast<UINT>(nRow));
+        if (m_bCellCursor) m_rcCell.top = m_rcCell.bottom = static_cast<int>(nRow);
+        Repaint();
+        SendNotice(m_nMsgHoverSelect, kDragStartCode, static_cast<LPARAM>(nRow));
+    }
+    KillTimer(kDragWatchTimer);
+}
+
 void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // The system asks the window under the pointer on every move.
+    if (m_bOuterDragScroll) {
+        const QPoint g = mapToGlobal(QPoint(point.x, point.y));
+        OnNcHitTest(CPoint(g.x(), g.y()));
+    }
     m_ptPointer = point;
     if (m_bEditing) return;
     if (m_bResizing) {
@@ -559,9 +641,10 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     if (m_bRowDragging) {
+        const QPoint g = mapToGlobal(QPoint(point.x, point.y));
+        if (m_bRowDragScroll && CPoint(g.x(), g.y()) != m_ptLastMove) RestartDragWatch(CPoint(g.x(), g.y()));
         if (m_bDropLine) Repaint();
         if (m_bNotifyDragMove && m_nMsgDragMove != 0) {
-            const QPoint g = mapToGlobal(QPoint(point.x, point.y));
             if (CWnd* pTarget = NoticeTarget())
                 PostMessage(pTarget->GetSafeHwnd(), m_nMsgDragMove, static_cast<WPARAM>(g.x()),
                             static_cast<LPARAM>(g.y()));
@@ -660,8 +743,13 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         }
     if (bChanged) Repaint();
 
+    m_bLeftDown = false;
     if (m_bRowDragging) {
         m_bRowDragging = false;
+        // The watch ends with the drag: a list left resting in a band must
+        // not start scrolling after the drop.
+        KillTimer(kDragWatchTimer);
+        m_bAutoScrolling = false;
         const QPoint g = mapToGlobal(QPoint(point.x, point.y));
         SendNotice(m_nMsgDrop, static_cast<WPARAM>(g.x()), static_cast<LPARAM>(g.y()));
         const uint64_t nPacked = (static_cast<uint64_t>(static_cast<uint32_t>(g.x())) << 32) |

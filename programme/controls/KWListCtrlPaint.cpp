@@ -723,6 +723,10 @@ bool CKWListCtrl::OnScrollBarPress(CPoint pt)
 
 void CKWListCtrl::OnTimer(UINT nIDEvent)
 {
+    if (nIDEvent == 200) {
+        OnDragWatch();
+        return;
+    }
     if (nIDEvent < 100 || nIDEvent > 170) return;
     const CPoint pt = m_ptPointer;
     // The stepping timers first count 11 ticks, so repeating starts about

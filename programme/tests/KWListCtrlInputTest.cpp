@@ -6,6 +6,7 @@
 #include "programme/controls/KWListCtrl.h"
 
 #include "platform/KeyState.h"
+#include "platform/VirtualClock.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr UINT kWmCommand = 0x0111, kWmKeyDown = 0x0100;
 constexpr UINT kSelect = 0x8001, kRowClick = 0x8002, kRClick = 0x8003, kDragStart = 0x8004, kDrop = 0x8005,
-               kDropParam = 0x8006, kEdit = 0x8007;
+               kDropParam = 0x8006, kEdit = 0x8007, kHoverSelect = 0x8008;
 
 // The owner: every message it hears as (message, wParam, lParam).
 class CRecorder : public CWnd {
@@ -424,4 +425,112 @@ TEST_F(KWListCtrlInputTest, GroupLineClickSelectsItsRun)
     m_list.m_arrSelect.clear();
     QTest::mouseClick(&m_list, Qt::LeftButton, Qt::NoModifier, QPoint(40, 22 + 20 * 4 + 10));
     EXPECT_EQ(Selection(), std::vector<UINT>{2});
+}
+
+namespace {
+
+// A row drag under way on a list of 30 rows, with time standing still
+// until the test moves it; the watch's ticks are called directly.
+class KWListCtrlDragWatchTest : public KWListCtrlInputTest {
+protected:
+    void SetUp() override
+    {
+        KWListCtrlInputTest::SetUp();
+        KwSetClock(&m_clock);
+        for (int r = 8; r < 30; ++r) m_list.AddItem(r + 1, u"more");
+        m_list.UpdateScrollBars();
+        m_list.UpdateScrollMetrics();
+        m_list.m_bRowDrag = true;
+        m_list.m_bRowDragScroll = true;
+        m_list.m_nMsgHoverSelect = kHoverSelect;
+    }
+    void TearDown() override
+    {
+        KwSetClock(nullptr);
+        KWListCtrlInputTest::TearDown();
+    }
+    void StartDrag()
+    {
+        QTest::mousePress(&m_list, Qt::LeftButton, Qt::NoModifier, RowPoint(1));
+        QTest::mouseMove(&m_list, RowPoint(1) + QPoint(3, 3));
+        ASSERT_TRUE(m_list.m_bRowDragStartRequest);
+        m_list.m_bRowDragStartRequest = false;
+        SendMessage(m_list.GetSafeHwnd(), kWmCommand, CKWListCtrl::IDC_ROW_DRAG, 0);
+        ASSERT_TRUE(m_list.m_bRowDragging);
+    }
+    // The pointer comes to rest at pt; nMs later the watch ticks.
+    void RestAndTick(QPoint pt, DWORD nMs)
+    {
+        QTest::mouseMove(&m_list, pt);
+        m_clock.RunFor(nMs);
+        m_list.OnTimer(200);
+    }
+
+    CKwVirtualClock m_clock;
+};
+
+} // namespace
+
+TEST_F(KWListCtrlDragWatchTest, ARestingDragScrollsInTheBandsAfterTheDelay)
+{
+    // The list is 300 high with a horizontal bar hidden: the bottom band
+    // lies round y 300, the top band round header + 3 = 25.
+    const struct {
+        const char* what;
+        int y;
+        DWORD nRest;
+        UINT nTimer;   // 0: none
+    } cases[] = {
+        {"top band", 25 + 11, 301, 160},
+        {"top band, not long enough", 25 - 2, 300, 0},
+        {"bottom band", 300 - 11, 301, 170},
+        {"between the bands", 150, 301, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartDrag();
+        RestAndTick(QPoint(60, c.y), c.nRest);
+        EXPECT_TRUE(m_list.IsTimerRunning(200));
+        EXPECT_EQ(m_list.IsTimerRunning(160), c.nTimer == 160);
+        EXPECT_EQ(m_list.IsTimerRunning(170), c.nTimer == 170);
+        EXPECT_EQ(m_list.m_bAutoScrolling, c.nTimer != 0);
+        // A move stops the scrolling and starts the watch again.
+        QTest::mouseMove(&m_list, QPoint(61, c.y));
+        EXPECT_FALSE(m_list.IsTimerRunning(160) || m_list.IsTimerRunning(170));
+        EXPECT_FALSE(m_list.m_bAutoScrolling);
+        QTest::mouseRelease(&m_list, Qt::LeftButton, Qt::NoModifier, QPoint(61, c.y));
+        EXPECT_FALSE(m_list.IsTimerRunning(200));
+    }
+}
+
+TEST_F(KWListCtrlDragWatchTest, HoverSelectNeedsTheButtonHeldFor800ms)
+{
+    m_list.m_arrItem[6]->bDisabled = true;
+    StartDrag();
+    ASSERT_EQ(Selection(), std::vector<UINT>{1});
+    RestAndTick(RowPoint(4), 800);
+    EXPECT_EQ(Selection(), std::vector<UINT>{1});
+    m_clock.RunFor(1);
+    m_list.OnTimer(200);
+    EXPECT_EQ(Selection(), std::vector<UINT>{4});
+    EXPECT_TRUE(m_owner.Heard(kHoverSelect, static_cast<WPARAM>(-310), 4));
+    EXPECT_FALSE(m_list.IsTimerRunning(200));
+
+    // Over a disabled row the watch goes on, selecting nothing.
+    RestAndTick(RowPoint(6), 801);
+    EXPECT_EQ(Selection(), std::vector<UINT>{4});
+    EXPECT_TRUE(m_list.IsTimerRunning(200));
+    QTest::mouseRelease(&m_list, Qt::LeftButton, Qt::NoModifier, RowPoint(6));
+
+    // Something dragged in from outside with the button up: the watch
+    // runs out without a selection.
+    m_list.m_bOuterDragScroll = true;
+    m_owner.m_heard.clear();
+    m_list.OnNcHitTest(CPoint(m_list.mapToGlobal(RowPoint(2)).x(), m_list.mapToGlobal(RowPoint(2)).y()));
+    ASSERT_TRUE(m_list.IsTimerRunning(200));
+    m_clock.RunFor(801);
+    m_list.OnTimer(200);
+    EXPECT_EQ(Selection(), std::vector<UINT>{4});
+    EXPECT_FALSE(m_owner.Heard(kHoverSelect, static_cast<WPARAM>(-310), 2));
+    EXPECT_FALSE(m_list.IsTimerRunning(200));
 }
