@@ -3,6 +3,7 @@
 #include "editor/controls/DCDibPainter.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/ImageList.h"
 #include "programme/controls/QvsPaint.h"
 #include "raster/Dib.h"
 #include "raster/ImgFileLT.h"
@@ -166,7 +167,11 @@ CKWListCtrl::CKWListCtrl(QWidget* pParent) : CDialogEx(IDD, CSize(186, 95), u"ï¼
     m_hSelf = GetSafeHwnd();
 }
 
-CKWListCtrl::~CKWListCtrl() { WaitForImageWorkers(); }
+CKWListCtrl::~CKWListCtrl()
+{
+    EndDragImage();
+    WaitForImageWorkers();
+}
 
 void CKWListCtrl::WaitForImageWorkers()
 {

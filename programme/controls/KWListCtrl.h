@@ -29,6 +29,7 @@ class CDC;
 class QKeyEvent;
 class QTimer;
 class CEdit;
+class CImageList;
 class CKWFrameBuffer;
 class CKWListCtrl;
 struct CKwImageList;
@@ -201,6 +202,11 @@ public:
     // Commands 1045 and 1046, posted by the paint that saw the request.
     void OnBeginRowDrag();
     void OnBeginColumnDrag();
+    // The drag images, shown on the desktop at the pointer.
+    void BeginRowDrag();
+    void BeginColumnDrag();
+    const CImageList* GetRowDragImage() const { return m_pRowDragImage.get(); }
+    const CImageList* GetColumnDragImage() const { return m_pColumnDragImage.get(); }
     // A key press as the key-down message PreTranslateMessage takes (TRUE
     // when taken); the list's own keys and its editor's come through here
     // where no main frame pre-translates them.
@@ -428,6 +434,11 @@ private:
     // During a paint: the edit cell drawn at (x, y), cw wide.
     void PlaceEditor(int nColumn, int x, int y, int cw);
     void StartEditAt(int nPos, int nRow);
+    // The drag image to the pointer, shown or hidden; whether a row drag's
+    // image shows at a point by the clipping setting; the image ended.
+    void MoveDragImage(CPoint point, bool bShown);
+    bool RowDragImageShown(CPoint point) const;
+    void EndDragImage();
     // One tick of timer 200.
     void OnDragWatch();
     bool LeftButtonDown() const;
@@ -462,6 +473,7 @@ private:
     CButton* m_pRowDrag = nullptr;
     CButton* m_pColumnDrag = nullptr;
     CEdit* m_pEdit = nullptr;
+    std::unique_ptr<CImageList> m_pRowDragImage, m_pColumnDragImage;
     bool m_bEditPlaced = false;   // the paint under way drew the edit cell
     HWND m_hSelf = nullptr;   // made on the window's thread, read by the workers
     std::vector<WORKER> m_arrWorker;   // window's thread only; last: they use all of the above

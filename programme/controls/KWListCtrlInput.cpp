@@ -641,6 +641,7 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     if (m_bRowDragging) {
+        MoveDragImage(point, RowDragImageShown(point));
         const QPoint g = mapToGlobal(QPoint(point.x, point.y));
         if (m_bRowDragScroll && CPoint(g.x(), g.y()) != m_ptLastMove) RestartDragWatch(CPoint(g.x(), g.y()));
         if (m_bDropLine) Repaint();
@@ -654,7 +655,9 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
     }
     if (m_bColumnDragging) {
         int nTarget = -1, nColumn = -1;
-        if (point.y > 3 && point.y < m_nHeaderHeight) nTarget = DisplayPosFromX(point.x, nColumn);
+        const bool bInHeader = point.y > 3 && point.y < m_nHeaderHeight;
+        MoveDragImage(point, bInHeader);
+        if (bInHeader) nTarget = DisplayPosFromX(point.x, nColumn);
         if (nTarget != m_nColumnDropPos) {
             m_nColumnDropPos = nTarget;
             Repaint();
@@ -750,6 +753,7 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         // not start scrolling after the drop.
         KillTimer(kDragWatchTimer);
         m_bAutoScrolling = false;
+        EndDragImage();
         const QPoint g = mapToGlobal(QPoint(point.x, point.y));
         SendNotice(m_nMsgDrop, static_cast<WPARAM>(g.x()), static_cast<LPARAM>(g.y()));
         const uint64_t nPacked = (static_cast<uint64_t>(static_cast<uint32_t>(g.x())) << 32) |
@@ -762,9 +766,11 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         Repaint();
     } else if (m_bColumnDragging) {
         m_bColumnDragging = false;
+        EndDragImage();
         MoveColumn(static_cast<int>(m_nColumnDragSource), m_nColumnDropPos);
         Repaint();
     }
+    EndDragImage();
     m_bDeferredSelect = false;
     m_nDeferredRow = -1;
     m_nPressedRow = -1;
@@ -788,23 +794,6 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         m_nPressedCellColumn = m_nPressedCellRow = -1;
     }
     CDialogEx::OnLButtonUp(nFlags, point);
-}
-
-void CKWListCtrl::OnBeginRowDrag()
-{
-    if (m_nPressedRow < 0) return;
-    m_bRowDragging = true;
-    m_bDeferredSelect = false;
-    m_bCapture = true;
-    if (m_bNotifyDragStart) SendNotice(m_nMsgDragStart, kDragStartCode, 0);
-}
-
-void CKWListCtrl::OnBeginColumnDrag()
-{
-    m_nColumnDropPos = -1;
-    if (m_nColumnDragSource < 0) return;
-    m_bColumnDragging = true;
-    m_bCapture = true;
 }
 
 BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)

@@ -10,6 +10,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/ImageList.h"
 #include "platform/qt/QtMessagePump.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 
@@ -533,4 +534,163 @@ TEST_F(KWListCtrlDragWatchTest, HoverSelectNeedsTheButtonHeldFor800ms)
     EXPECT_EQ(Selection(), std::vector<UINT>{4});
     EXPECT_FALSE(m_owner.Heard(kHoverSelect, static_cast<WPARAM>(-310), 2));
     EXPECT_FALSE(m_list.IsTimerRunning(200));
+}
+
+namespace {
+
+// Pixels of an image as COLORREF, see-through ones as -1.
+int64_t Colour(const QImage& image, int x, int y)
+{
+    const QRgb p = image.pixel(x, y);
+    if (qAlpha(p) == 0) return -1;
+    return static_cast<int64_t>(RGB(qRed(p), qGreen(p), qBlue(p)));
+}
+
+// The near-white pixels of the badge's corner of a row drag image.
+std::vector<QPoint> BadgeText(const QImage& image)
+{
+    std::vector<QPoint> v;
+    for (int y = 0; y < 20; ++y)
+        for (int x = image.width() - 20; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0 && qRed(image.pixel(x, y)) > 0xC0) v.emplace_back(x - image.width() + 20, y);
+    return v;
+}
+
+} // namespace
+
+TEST_F(KWListCtrlInputTest, RowDragImageStacksAFacePerSelectedRowUpToThreeWithTheCount)
+{
+    m_list.m_bRowDrag = true;
+    const struct {
+        const char* what;
+        std::vector<UINT> selection;
+        int w, h, nMerges;
+    } cases[] = {
+        {"one row", {1}, 83, 56, 0},
+        {"two rows", {1, 2}, 93, 66, 1},
+        {"three rows", {1, 2, 3}, 103, 76, 2},
+        {"four rows: still three faces", {0, 1, 2, 3}, 103, 76, 2},
+    };
+    std::vector<std::vector<QPoint>> texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_list.m_arrSelect = c.selection;
+        QTest::mousePress(&m_list, Qt::LeftButton, Qt::ControlModifier, RowPoint(5));
+        KwSetKeyState(KW_VK_CONTROL, 0);
+        m_list.m_arrSelect = c.selection;
+        const QPoint at = RowPoint(5) + QPoint(4, 4);
+        QTest::mouseMove(&m_list, at);
+        SendMessage(m_list.GetSafeHwnd(), kWmCommand, CKWListCtrl::IDC_ROW_DRAG, 0);
+        ASSERT_NE(m_list.GetRowDragImage(), nullptr);
+        const QImage& image = m_list.GetRowDragImage()->GetImage(0);
+        EXPECT_EQ(image.size(), QSize(c.w, c.h));
+        // The front face at the bottom left, each further one 10 pixels
+        // right and up; their black frames are see-through.
+        for (int k = 0; k <= c.nMerges; ++k) {
+            const int x0 = 10 * (c.nMerges - k), y0 = 10 * k;
+            EXPECT_EQ(Colour(image, x0 + 40, y0 + 50), 0xB56F35) << k;
+        }
+        EXPECT_EQ(Colour(image, 10 * c.nMerges, 5), -1);
+        EXPECT_EQ(Colour(image, 10 * c.nMerges + 1, 5), 0xB56F35);
+        EXPECT_EQ(Colour(image, 0, 5), -1);
+        EXPECT_EQ(Colour(image, 0, c.h - 1), -1);
+        // The badge in the top face's top-right corner, the face showing
+        // through its frame.
+        EXPECT_EQ(Colour(image, c.w - 20, 10), 0xB56F35);
+        EXPECT_EQ(Colour(image, c.w - 19, 1), 0x424242);
+        EXPECT_EQ(Colour(image, c.w - 19, 18), 0x383838);
+        texts.push_back(BadgeText(image));
+        EXPECT_FALSE(texts.back().empty());
+        // The front face's top-left corner stays at the pointer.
+        ASSERT_TRUE(CImageList::IsDragShown());
+        const QPoint g = m_list.mapToGlobal(at);
+        EXPECT_EQ(CImageList::GetDragTopLeft(), CPoint(g.x() - 5 * c.nMerges, g.y() - 5 * c.nMerges));
+        QTest::mouseRelease(&m_list, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(m_list.GetRowDragImage(), nullptr);
+        EXPECT_EQ(CImageList::GetDragImage(), nullptr);
+    }
+    EXPECT_NE(texts[0], texts[2]);   // "1" and "3"
+    EXPECT_EQ(texts[2] == texts[3], false);   // "3" and "4"
+
+    // A drag face bitmap stands in for the plain face.
+    m_list.m_pDragFace = std::make_unique<QImage>(83, 56, QImage::Format_ARGB32);
+    m_list.m_pDragFace->fill(0xFFFF0000u);
+    m_list.m_arrSelect = {5};
+    QTest::mousePress(&m_list, Qt::LeftButton, Qt::NoModifier, RowPoint(5));
+    QTest::mouseMove(&m_list, RowPoint(5) + QPoint(4, 4));
+    SendMessage(m_list.GetSafeHwnd(), kWmCommand, CKWListCtrl::IDC_ROW_DRAG, 0);
+    ASSERT_NE(m_list.GetRowDragImage(), nullptr);
+    EXPECT_EQ(Colour(m_list.GetRowDragImage()->GetImage(0), 0, 40), 0x0000FF);
+    QTest::mouseRelease(&m_list, Qt::LeftButton, Qt::NoModifier, RowPoint(5));
+}
+
+TEST_F(KWListCtrlInputTest, RowDragImageHidesOutsideTheClippingArea)
+{
+    QWidget frame;
+    frame.resize(600, 500);
+    m_list.setParent(&frame);
+    m_list.move(100, 100);
+    m_list.m_bRowDrag = true;
+    const struct {
+        const char* what;
+        int nClip;
+        QPoint at;   // list coordinates
+        bool bShown;
+    } cases[] = {
+        {"inside the list", 0, {50, 100}, true},
+        {"outside the list", 0, {-20, 100}, false},
+        {"outside the list, inside the frame", 1, {-20, 100}, true},
+        {"outside the frame", 1, {-150, 100}, false},
+        {"never clipped", 2, {-150, 100}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_list.m_nDragImageClip = c.nClip;
+        QTest::mousePress(&m_list, Qt::LeftButton, Qt::NoModifier, RowPoint(2));
+        QTest::mouseMove(&m_list, RowPoint(2) + QPoint(3, 3));
+        SendMessage(m_list.GetSafeHwnd(), kWmCommand, CKWListCtrl::IDC_ROW_DRAG, 0);
+        ASSERT_TRUE(CImageList::IsDragShown());
+        QTest::mouseMove(&m_list, c.at);
+        EXPECT_EQ(CImageList::IsDragShown(), c.bShown);
+        const QPoint g = m_list.mapToGlobal(c.at);
+        EXPECT_EQ(CImageList::GetDragTopLeft(), CPoint(g.x(), g.y()));
+        QTest::mouseRelease(&m_list, Qt::LeftButton, Qt::NoModifier, c.at);
+        EXPECT_EQ(CImageList::GetDragImage(), nullptr);
+    }
+    m_list.setParent(nullptr);
+}
+
+TEST_F(KWListCtrlInputTest, ColumnDragImageIsTheColumnWithItsTitleAndShowsOverTheHeader)
+{
+    m_list.m_bColumnMove = true;
+    m_list.m_bWholeHeaderSort = false;
+    m_list.m_arrColumn[1]->strTitle = u"番組名";
+    const QPoint header(3 + 82 + 40, 11);
+    QTest::mousePress(&m_list, Qt::LeftButton, Qt::NoModifier, header);
+    QTest::mouseMove(&m_list, header + QPoint(3, 0));
+    SendMessage(m_list.GetSafeHwnd(), kWmCommand, CKWListCtrl::IDC_COLUMN_DRAG, 0);
+    ASSERT_NE(m_list.GetColumnDragImage(), nullptr);
+    const QImage& image = m_list.GetColumnDragImage()->GetImage(0);
+    // The column's width and the list's height less the bar's.
+    EXPECT_EQ(image.size(), QSize(80, 300 - 22));
+    EXPECT_EQ(Colour(image, 5, 100), 0xFFC896);
+    int nWhite = 0, nClear = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 80; ++x) {
+            nWhite += Colour(image, x, y) == 0xFFFFFF;
+            nClear += Colour(image, x, y) == -1;
+        }
+    // The white title shows; the black one over it is see-through.
+    EXPECT_GT(nWhite, 10);
+    EXPECT_GT(nClear, 10);
+    const QPoint g = m_list.mapToGlobal(header + QPoint(3, 0));
+    EXPECT_EQ(CImageList::GetDragTopLeft(), CPoint(g.x() - 40, g.y() - 11));
+    EXPECT_TRUE(CImageList::IsDragShown());
+    QTest::mouseMove(&m_list, QPoint(200, 100));
+    EXPECT_FALSE(CImageList::IsDragShown());
+    QTest::mouseMove(&m_list, QPoint(200, 10));
+    EXPECT_TRUE(CImageList::IsDragShown());
+    QTest::mouseRelease(&m_list, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+    EXPECT_EQ(m_list.GetColumnDragImage(), nullptr);
+    EXPECT_EQ(CImageList::GetDragImage(), nullptr);
 }

@@ -120,4 +120,42 @@ TEST_F(ListCtrlOnDisplay, ADoubleClickedNoteIsEditedInPlace)
     Shot("note kept");
 }
 
+TEST_F(ListCtrlOnDisplay, DraggedRowsShowTheirStackAndCountUnderThePointer)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH),
+                                     {u"ListCtrlShow", CString(m_strRoot.c_str()), u"drag"}));
+    CHostRects rects;
+    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000)) << Shot("start");
+    const QRect list = rects["list"];
+    const int header = 22, rh = 47;
+    const int x = list.left() + 150, yRow0 = list.top() + header + rh + rh / 2;
+    m_x.Click(x, yRow0);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0}; }, 5000)) << Shot("row 0");
+    m_x.Key("Down", {"Shift_L"});
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0, 1}; }, 5000)) << Shot("two");
+    m_x.Key("Down", {"Shift_L"});
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0, 1, 2}; }, 5000)) << Shot("three");
+
+    // Three faces: the front one's top-left corner 10 pixels left of the
+    // pointer and 10 below it, the count at the top-right of the stack.
+    const QRgb face = 0x356FB5;   // 0xB56F35 on the screen
+    const QPoint end(x + 40, yRow0 + 4 * rh);
+    m_x.Press(x, yRow0 + rh);
+    for (int k = 1; k <= 4; ++k) m_x.MoveTo(x + 10 * k, yRow0 + rh + (end.y() - yRow0 - rh) * k / 4);
+    ASSERT_TRUE(m_x.WaitFor([&] { return State()["drag"] == std::vector<int>{1, 1}; }, 5000)) << Shot("dragging");
+    ASSERT_TRUE(m_x.WaitFor([&] { return ScreenAt(end + QPoint(30, 40)) == face; }, 5000)) << Shot("dragging");
+    EXPECT_EQ(ScreenAt(end + QPoint(-10 + 3, 10 + 3)), face) << Shot("front face");
+    EXPECT_EQ(ScreenAt(end + QPoint(10 + 30, -10 + 3)), face) << Shot("top face");
+    const QImage badge = m_x.Grab(QRect(end + QPoint(-10 + 83, -10), QSize(20, 20)));
+    int nWhite = 0;
+    for (int yy = 0; yy < badge.height(); ++yy)
+        for (int xx = 0; xx < badge.width(); ++xx) nWhite += qRed(badge.pixel(xx, yy)) > 0xC0;
+    EXPECT_GT(nWhite, 5) << Shot("badge");
+    Shot("three faces");
+    m_x.Release();
+    EXPECT_TRUE(m_x.WaitFor([&] { return ScreenAt(end + QPoint(30, 40)) != face; }, 5000)) << Shot("dropped");
+    EXPECT_EQ(Selection(), (std::vector<int>{0, 1, 2}));
+}
+
 } // namespace
