@@ -694,3 +694,19 @@ TEST_F(KWListCtrlInputTest, ColumnDragImageIsTheColumnWithItsTitleAndShowsOverTh
     EXPECT_EQ(m_list.GetColumnDragImage(), nullptr);
     EXPECT_EQ(CImageList::GetDragImage(), nullptr);
 }
+
+TEST_F(KWListCtrlInputTest, FrozenTopRowsTakeTheFirstLinesOfAScrolledList)
+{
+    for (int r = 8; r < 30; ++r) m_list.AddItem(r + 1, u"more");
+    m_list.m_nFrozenRows = 2;
+    m_list.UpdateScrollBars();
+    m_list.UpdateScrollMetrics();
+    for (int i = 0; i < 5; ++i) m_list.ScrollDown();
+    const int nTop = m_list.GetTopIndex();
+    ASSERT_GT(nTop, 2);
+    const struct { int nLine; int nRow; } cases[] = {{0, 0}, {1, 1}, {2, nTop + 2}};
+    for (const auto& c : cases) {
+        Click(c.nLine);
+        EXPECT_EQ(Selection(), std::vector<UINT>{static_cast<UINT>(c.nRow)}) << c.nLine;
+    }
+}
