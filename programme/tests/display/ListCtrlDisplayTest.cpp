@@ -30,15 +30,26 @@ protected:
         const auto state = State();
         return state.count("sel") ? state.at("sel") : std::vector<int>{};
     }
+    // The host started (with row drags when asked), its list on the screen
+    // with row 2 selected as it starts.
+    bool Launch(QRect& list, bool bDrag = false)
+    {
+        std::vector<CString> args = {u"ListCtrlShow", CString(m_strRoot.c_str())};
+        if (bDrag) args.push_back(u"drag");
+        CHostRects rects;
+        if (!m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), args) || !WaitForRects("list.txt", "list", rects) ||
+            !m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000))
+            return false;
+        list = rects["list"];
+        return true;
+    }
 };
 
 TEST_F(ListCtrlOnDisplay, WheelArrowAndThumbScrollTheRows)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), {u"ListCtrlShow", CString(m_strRoot.c_str())}));
-    CHostRects rects;
-    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Top() == 0; }, 10000)) << Shot("start");
-    const QRect list = rects["list"];
+    QRect list;
+    ASSERT_TRUE(Launch(list)) << Shot("start");
+    ASSERT_EQ(Top(), 0);
     const int bar = 22, header = 22;
     Shot("list");
 
@@ -72,11 +83,8 @@ TEST_F(ListCtrlOnDisplay, WheelArrowAndThumbScrollTheRows)
 
 TEST_F(ListCtrlOnDisplay, ClicksKeysAndHeaderSelectAndSort)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), {u"ListCtrlShow", CString(m_strRoot.c_str())}));
-    CHostRects rects;
-    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000)) << Shot("start");
-    const QRect list = rects["list"];
+    QRect list;
+    ASSERT_TRUE(Launch(list)) << Shot("start");
     const int header = 22, rh = 47;
 
     // Row 0 lies below its group's line; row 1 right under it.
@@ -96,11 +104,8 @@ TEST_F(ListCtrlOnDisplay, ClicksKeysAndHeaderSelectAndSort)
 
 TEST_F(ListCtrlOnDisplay, ADoubleClickedNoteIsEditedInPlace)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), {u"ListCtrlShow", CString(m_strRoot.c_str())}));
-    CHostRects rects;
-    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000)) << Shot("start");
-    const QRect list = rects["list"];
+    QRect list;
+    ASSERT_TRUE(Launch(list)) << Shot("start");
     const int header = 22, rh = 47;
     // Row 0's note: past the number, name and key columns (60, 220, 120,
     // each with its 2-pixel gap), on the line under its group's.
@@ -122,12 +127,8 @@ TEST_F(ListCtrlOnDisplay, ADoubleClickedNoteIsEditedInPlace)
 
 TEST_F(ListCtrlOnDisplay, DraggedRowsShowTheirStackAndCountUnderThePointer)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH),
-                                     {u"ListCtrlShow", CString(m_strRoot.c_str()), u"drag"}));
-    CHostRects rects;
-    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000)) << Shot("start");
-    const QRect list = rects["list"];
+    QRect list;
+    ASSERT_TRUE(Launch(list, true)) << Shot("start");
     const int header = 22, rh = 47;
     const int x = list.left() + 150, yRow0 = list.top() + header + rh + rh / 2;
     m_x.Click(x, yRow0);
