@@ -15,16 +15,9 @@
 #include "programme/data/QvsProgramJobs.h"
 #include "system/base/QvsFileLock.h"
 
-namespace {
+using namespace qvsjob;
 
-constexpr int kNoticeNumber = 3027;
-constexpr int kStaticDate = 99999999;
-constexpr const char16_t* kParamError = u"パラメータエラー";
-constexpr const char16_t* kLocationMissing = u"%sロケーションが設定されていません";
-constexpr const char16_t* kNameMissing = u"%s番組名が設定されていません";
-constexpr const char16_t* kDateDigits = u"%s日付/Staticは、８桁で設定して下さい";
-constexpr const char16_t* kCodeDigits = u"%s番組コードは、４桁で設定して下さい";
-constexpr const char16_t* kModeWrong = u"%sモードの値が、違います";
+namespace {
 
 const QVS_JOB_DEF s_makeProgram = {
     u"CQvsScSelectInit::MakeProgramTh",
@@ -42,22 +35,6 @@ const QVS_JOB_DEF s_reNameProgram = {
     {nullptr, kParamError, u"既に登録済み", u"変更実行エラー", u"変更対象がない", nullptr, nullptr},
     1};
 
-// Numbers are checked as the unsigned values they would be, so a negative
-// one fails like a too large one.
-bool IsDateValid(int nDate)
-{
-    const auto n = static_cast<unsigned>(nDate);
-    return n >= 10000000u && n <= 99999999u;
-}
-bool IsCodeValid(int nCode) { return static_cast<unsigned>(nCode) <= 9999u; }
-
-CString WithoutOneBackslash(const CString& str)
-{
-    if (!str.IsEmpty() && str[str.GetLength() - 1] == u'\\') return str.Left(str.GetLength() - 1);
-    return str;
-}
-
-CString LastSystemError() { return GetSystemErrorText(QvsGetLastError()); }
 
 CString Formatted(const char16_t* pszFormat, const CString& strArg)
 {
@@ -192,7 +169,11 @@ void CQvsScSelectInit::RunJob(const QVS_JOB_DEF& def, const CString& strArgLine,
 {
     CQvsJobRecord& job = GetJobRecord();
     JobLog(0, 0, def.pszStartLine);
-    JobLog(0, 0, strArgLine);
+    for (int nStart = 0; nStart >= 0;) {
+        const int nEnd = strArgLine.Find(u'\n', nStart);
+        JobLog(0, 0, nEnd < 0 ? strArgLine.Mid(nStart) : strArgLine.Mid(nStart, nEnd - nStart));
+        nStart = nEnd < 0 ? -1 : nEnd + 1;
+    }
     int nResult = 3;
     try {
         nResult = (this->*pfnBody)();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/CString.h"
+#include "programme/data/QvsFiles.h"
 
 class CQvsScSelectInit;
 
@@ -83,3 +84,34 @@ struct QVS_JOB_DEF {
     const char16_t* pszTexts[7];      // the error text of each result; null: empty
     int nSubCode;                     // of the update notice; -1 sends none
 };
+
+// What the operations' entries and bodies share.
+namespace qvsjob {
+
+constexpr int kNoticeNumber = 3027;
+constexpr int kStaticDate = 99999999;
+constexpr const char16_t* kParamError = u"パラメータエラー";
+constexpr const char16_t* kLocationMissing = u"%sロケーションが設定されていません";
+constexpr const char16_t* kNameMissing = u"%s番組名が設定されていません";
+constexpr const char16_t* kDateDigits = u"%s日付/Staticは、８桁で設定して下さい";
+constexpr const char16_t* kCodeDigits = u"%s番組コードは、４桁で設定して下さい";
+constexpr const char16_t* kModeWrong = u"%sモードの値が、違います";
+
+// Numbers are checked as the unsigned values they would be, so a negative
+// one fails like a too large one.
+inline bool IsDateValid(int nDate)
+{
+    const auto n = static_cast<unsigned>(nDate);
+    return n >= 10000000u && n <= 99999999u;
+}
+inline bool IsCodeValid(int nCode) { return static_cast<unsigned>(nCode) <= 9999u; }
+
+inline CString WithoutOneBackslash(const CString& str)
+{
+    if (!str.IsEmpty() && str[str.GetLength() - 1] == u'\\') return str.Left(str.GetLength() - 1);
+    return str;
+}
+
+inline CString LastSystemError() { return GetSystemErrorText(QvsGetLastError()); }
+
+} // namespace qvsjob

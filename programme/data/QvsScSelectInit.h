@@ -129,6 +129,17 @@ public:
     void MakeProgram(int nMode, const CString& strLocation, int nDate, int nCode, const CString& strName);
     void ChangeProgramCode(const CString& strLocation, int nDate, int nOldCode, int nNewCode);
     void ReNameProgram(const CString& strLocation, int nDate, int nCode, const CString& strName);
+    // (QvsProgramCopy.cpp, QvsAutoBroadcast.cpp)
+    void DeleteProgram(const CString& strLocation, int nDate, int nCode);
+    void DeleteAllDateStatic(const CString& strLocation, int nDate);
+    void CopyProgram(int nMode, const CString& strFromLocation, int nFromDate, int nFromCode,
+                     const CString& strToLocation, int nToDate, int nToCode, const CString& strName);
+    void MakeAutoProgramBroadCast(int nMode, const CString& strLocation, const CString& strProgram,
+                                  const CString& strDateText, const CString& strLine);
+    // The location lists, on the caller's thread; the arrays are appended
+    // to (the facade empties them).
+    void GetQvsFolderList(std::vector<UINT>& numbers, CStringArray& folders, CStringArray& names);
+    void GetScFolderList(std::vector<UINT>& numbers, CStringArray& folders, CStringArray& names);
     int GetStatus() const;
     int GetRetCode() const;
     CString GetErrMsg() const;
@@ -136,6 +147,10 @@ public:
     static UINT MakeProgramTh(void* pParam);
     static UINT ChangeProgramCodeTh(void* pParam);
     static UINT ReNameProgramTh(void* pParam);
+    static UINT DeleteProgramTh(void* pParam);
+    static UINT DeleteAllDateStaticTh(void* pParam);
+    static UINT CopyProgramTh(void* pParam);
+    static UINT MakeAutoProgramBroadCastTh(void* pParam);
     // Building blocks of the operations, run on the worker
     // (QvsMakeBroadcast.cpp, QvsProgramList.cpp). The record's parameters
     // are their inputs besides the arguments.
@@ -145,6 +160,9 @@ public:
     int AddProgramListRecord(const CString& strLocation, int nCode);
     int ChangeProgramListCode();
     int ChangeProgramListTitle();
+    // Copies the programme folder's tree but the terminals' lock files: 1,
+    // or 0 with the failure in the error text.
+    int CopyProgramFiles(const CString& strFrom, const CString& strTo);
     // The first broadcast folder of the programme folder in use by another
     // running terminal: 1 with its terminals text.
     int FindBroadcastInUse(const CString& strProgramFolder, CString& strTerminals) const;
@@ -271,6 +289,17 @@ private:
     int MakeProgram();
     int ChangeProgramCode();
     int ReNameProgram();
+    int DeleteProgram();
+    int DeleteAllDateStatic();
+    int CopyProgram();
+    int MakeAutoBroadCast(int nMode, const CString& strProgramPath, const CString& strDateText, const CString& strLine);
+    int MakeAutoBroadCastOfRecord();
+    // Steps a broadcast of either kind takes, logged under pszName: the
+    // page lock file, then "EventEx2.dat2" and the item databases.
+    bool MakeLockFile(const char16_t* pszName, const CString& strFolder, int nPageFlag, int nPages);
+    bool MakeRecordFiles(const char16_t* pszName, const CString& strFolder, int nPages);
+    void ListLocations(const char16_t* pszStartLine, bool bSchedule, std::vector<UINT>& numbers,
+                       CStringArray& folders, CStringArray& names);
     // 1 when the entry may go on: the status was 0 and is now 1, the
     // previous worker joined and the result cleared.
     int BeginJob(const char16_t* pszEntry);

@@ -2,14 +2,9 @@
 // host runs them: an entry, the status polled to 0, the result read; the
 // store a private "D:\DATA", other terminals played by ProgrammePeer.
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <set>
-#include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,94 +12,16 @@
 #include "platform/File.h"
 #include "platform/tests/IpcTestSupport.h"
 #include "programme/data/QvsProgramJobs.h"
-#include "programme/tests/QvsEngineFixture.h"
-#include "system/base/VyrRecords.h"
+#include "programme/tests/QvsProgrammeStore.h"
 #include "system/net/CptTCPIP.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-uintmax_t SizeOf(const std::string& strPath)
-{
-    std::error_code ec;
-    const uintmax_t n = fs::file_size(strPath, ec);
-    return ec ? 0 : n;
-}
-
-// A programme list record as a terminal writes it.
-std::string Record(const std::string& strCode, const std::string& strTitleAnsi)
-{
-    std::string r(256, ' ');
-    r.replace(0, strCode.size(), strCode);
-    r.replace(8, strTitleAnsi.size(), strTitleAnsi);
-    r.replace(88, 8, "19000101");
-    r.replace(96, 8, "99999999");
-    r.replace(104, 7, "1111111");
-    r[111] = '0';
-    r[254] = '\r';
-    r[255] = '\n';
-    return r;
-}
-
-class QvsProgramJobs : public qvstest::CEngineFolder {
-protected:
-    void SetUp() override
-    {
-        CEngineFolder::SetUp();
-        WriteD("BASE/QVS.MST", "QvsProgramTitle=\"BASE\"\r\nSetPageMaxFlag=0\r\nSetPageMax=40\r\n");
-        SetSettings("[CommonSet]\r\nProgManagementFlag=2\r\nQvsMstBasePath=D:\\BASE\r\n");
-        fs::create_directories(LocalD("DATA"));
-    }
-    std::unique_ptr<CQvsScSelectInit> Make()
-    {
-        auto p = std::make_unique<CQvsScSelectInit>();
-        p->Initialize(u"TestLog");
-        EXPECT_EQ(p->IsInitFailed(), 0);
-        return p;
-    }
-    // Polls as a host does, within a bound.
-    static bool Wait(const CQvsScSelectInit& engine)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (engine.GetStatus() != 0) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-    // Runs one operation to its end and gives its return code.
-    template <class FEntry>
-    int Run(CQvsScSelectInit& engine, FEntry&& fEntry)
-    {
-        fEntry(engine);
-        EXPECT_TRUE(Wait(engine));
-        return engine.GetRetCode();
-    }
-    int Notices() { return CountPrefix(u"->更新通知送信"); }
-    int CountPrefix(const char16_t* pszPrefix)
-    {
-        int n = 0;
-        for (const auto& l : m_log.Lines()) n += l.message.Find(pszPrefix) == 0 ? 1 : 0;
-        return n;
-    }
-    bool Logged(const CString& strLine, int nLevel)
-    {
-        for (const auto& l : m_log.Lines())
-            if (l.message == strLine && l.level == nLevel) return true;
-        return false;
-    }
-    std::string List() { return ReadAll(LocalD("DATA/PROGRAM.MST")); }
-    void WriteList(const std::string& strBytes) { std::ofstream(LocalD("DATA/PROGRAM.MST"), std::ios::binary) << strBytes; }
-};
+using qvstest::ReadAll;
+using qvstest::Record;
+using qvstest::SizeOf;
+using QvsProgramJobs = qvstest::CProgrammeStore;
 
 TEST_F(QvsProgramJobs, MakeProgramBuildsTheProgrammeAndTellsTheTerminals)
 {
