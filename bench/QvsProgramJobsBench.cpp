@@ -1,4 +1,4 @@
-// A programme with the largest first broadcast (600 pages of 100 items: a
+// bench_QvsProgramJobs. A programme with the largest first broadcast (600 pages of 100 items: a
 // 30.7 MB playlist and 600 item databases) made by MakeProgram on its
 // worker, against writing the same folders and bytes with plain calls.
 // The store is a private "D:" under a temporary $KW_ROOT; the engine's
@@ -148,6 +148,46 @@ void BM_QvsMakeProgramMaxStoredPaths(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QvsMakeProgramMaxStoredPaths)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole programme of that size copied to another code by the operation,
+// against std::filesystem's recursive copy of the same tree.
+void PrepareSource(CStore& store)
+{
+    if (fs::exists(store.strRoot + "/root/D/DATA/20240110/0001/T1/Event.QVS")) return;
+    store.engine.MakeProgram(0, u"D:\\DATA", 20240110, 1, u"Source");
+    while (store.engine.GetStatus() != 0) std::this_thread::yield();
+}
+
+void BM_QvsCopyProgram(benchmark::State& state)
+{
+    CStore& store = Store();
+    PrepareSource(store);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteFolderTree(u"D:\\DATA\\20240111");
+        state.ResumeTiming();
+        store.engine.CopyProgram(0, u"D:\\DATA", 20240110, 1, u"D:\\DATA", 20240111, 1, u"Copy");
+        while (store.engine.GetStatus() != 0) std::this_thread::yield();
+        if (store.engine.GetRetCode() != 0) state.SkipWithError(store.engine.GetLogErrMsg().ToUtf8().c_str());
+    }
+}
+BENCHMARK(BM_QvsCopyProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QvsCopyProgramFilesystem(benchmark::State& state)
+{
+    CStore& store = Store();
+    PrepareSource(store);
+    const std::string strFrom = store.strRoot + "/root/D/DATA/20240110/0001";
+    const std::string strTo = store.strRoot + "/root/D/DATA/20240112/0001";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(store.strRoot + "/root/D/DATA/20240112");
+        fs::create_directories(store.strRoot + "/root/D/DATA/20240112");
+        state.ResumeTiming();
+        fs::copy(strFrom, strTo, fs::copy_options::recursive);
+    }
+}
+BENCHMARK(BM_QvsCopyProgramFilesystem)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

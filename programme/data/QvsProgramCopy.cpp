@@ -46,12 +46,6 @@ CString ProgramFolder(const CString& strLocation, int nDate, int nCode)
     return str;
 }
 
-bool IsFolder(const CString& strPath)
-{
-    std::error_code ec;
-    return std::filesystem::is_directory(kw::LocalPath(strPath), ec);
-}
-
 bool IsLockFile(const CString& strPath)
 {
     const int n = strPath.ReverseFind(u'.');
@@ -285,21 +279,47 @@ int CQvsScSelectInit::CopyProgram()
 
 int CQvsScSelectInit::CopyProgramFiles(const CString& strFrom, const CString& strTo)
 {
+    namespace fs = std::filesystem;
     CStringArray entries;
     ListFolderTree(strFrom, entries, 1);
     const CString strFromRoot = WithoutOneBackslash(strFrom);
     const CString strToRoot = WithoutOneBackslash(strTo);
+    // The listing names every entry as it is on the disk, so below the two
+    // roots the local path is the listed one; only the roots are looked up
+    // without regard to case, not each of the hundreds of new names.
+    const std::string strFromLocal = kw::LocalPath(strFromRoot);
+    std::string strToLocal;
     for (const CString& strEntry : entries) {
-        const bool bFolder = IsFolder(strEntry);
-        if (!bFolder && IsLockFile(strEntry)) continue;
-        CString strTarget = strEntry;
-        strTarget.Replace(strFromRoot.GetString(), strToRoot.GetString());
+        CString strRelative = strEntry.Mid(strFromRoot.GetLength());
+        strRelative.Replace(u"\\", u"/");
+        const std::string strSource = strFromLocal + strRelative.ToUtf8();
+        std::error_code ecType;
+        const fs::file_type type = fs::symlink_status(strSource, ecType).type();
+        const bool bFolder = type == fs::file_type::directory;
+        // Links and special files are no programme data: a link could copy
+        // what lies outside the store, a pipe would never end.
+        if (!bFolder && (type != fs::file_type::regular || IsLockFile(strEntry))) continue;
         bool bDone = false;
         for (int i = 0; i < kCopyAttempts && !bDone; ++i) {
             if (i > 0) Sleep(kCopyWaitMs);
             QvsSetLastError(0);
-            bDone = bFolder ? CreateFolderTree(strTarget) != 0 : kw::ShellCopyFile(strEntry, strTarget);
-            if (!bDone && QvsGetLastError() == 0) QvsSetLastError(errno ? errno : EIO);
+            std::error_code ec;
+            if (strToLocal.empty()) {
+                // The first entry is the source folder itself.
+                bDone = CreateFolderTree(strToRoot) != 0;
+                if (bDone) strToLocal = kw::LocalPath(strToRoot);
+                continue;
+            }
+            const std::string strTarget = strToLocal + strRelative.ToUtf8();
+            if (bFolder) {
+                fs::create_directories(strTarget, ec);
+                bDone = !ec;
+            } else if (fs::exists(fs::symlink_status(strTarget, ec))) {
+                bDone = kw::ShellCopyFile(strEntry, CString(strTarget));
+            } else {
+                bDone = fs::copy_file(strSource, strTarget, fs::copy_options::none, ec);
+            }
+            if (!bDone) QvsSetLastError(ec ? ec.value() : (errno ? errno : EIO));
         }
         if (!bDone) {
             GetJobRecord().SetErrMsg(CString(u"複写先に失敗しました [") + LastSystemError() + u"]");
