@@ -39,13 +39,6 @@ const QVS_JOB_DEF s_copyProgram = {
 constexpr int kCopyAttempts = 5;
 constexpr DWORD kCopyWaitMs = 100;
 
-CString ProgramFolder(const CString& strLocation, int nDate, int nCode)
-{
-    CString str;
-    str.Format(u"%s\\%d\\%04d\\", strLocation.GetString(), nDate, nCode);
-    return str;
-}
-
 bool IsLockFile(const CString& strPath)
 {
     const int n = strPath.ReverseFind(u'.');
@@ -252,17 +245,7 @@ int CQvsScSelectInit::CopyProgram()
         JobFail(CString(kName) + u" " + GetJobRecord().GetErrMsg());
         return 3;
     }
-    CQVSProgramDataEnv master;
-    master.SetEngine(this);
-    master.SetPaths(job.strToLocation, WithoutOneBackslash(strTo));
-    CString strMasterError;
-    if (!PathExists(strTo + u"QVS.MST") || !master.Load()) {
-        strMasterError.Format(u"QVS.MSTの読込に失敗しました:%s\\QVS.MST", strTo.GetString());
-    } else {
-        master.SetPaths(job.strToLocation, strTo);
-        master.m_strProgramTitle = job.strName;
-        if (!master.Save()) strMasterError.Format(u"QVS.MSTの書込みに失敗しました:%s\\QVS.MST", strTo.GetString());
-    }
+    const CString strMasterError = RetitleMaster(this, job.strToLocation, strTo, job.strName);
     if (!strMasterError.IsEmpty()) {
         JobFail(CString(kName) + u" QVS.MSTの作成に失敗しました [" + strMasterError + u"]");
         DeleteFolderTree(strTo);

@@ -92,6 +92,20 @@ int CQvsScSelectInit::FindBroadcastInUse(const CString& strProgramFolder, CStrin
     return 0;
 }
 
+CString qvsjob::RetitleMaster(const CQvsScSelectInit* pEngine, const CString& strLocation, const CString& strFolder,
+                              const CString& strTitle)
+{
+    CQVSProgramDataEnv master;
+    master.SetEngine(pEngine);
+    master.SetPaths(strLocation, WithoutOneBackslash(strFolder));
+    if (!PathExists(strFolder + u"QVS.MST") || !master.Load())
+        return Formatted(u"QVS.MSTの読込に失敗しました:%s\\QVS.MST", strFolder);
+    master.SetPaths(strLocation, strFolder);
+    master.m_strProgramTitle = strTitle;
+    if (!master.Save()) return Formatted(u"QVS.MSTの書込みに失敗しました:%s\\QVS.MST", strFolder);
+    return CString();
+}
+
 // ---------------------------------------------------------------------------
 // The shared machinery
 
@@ -301,8 +315,7 @@ int CQvsScSelectInit::MakeProgram()
     constexpr const char16_t* kName = u"CQvsScSelectInit::MakeProgram";
     const CQvsJobRecord& job = GetJobRecord();
     JobLog(0, 0, CString(kName) + u" 番組作成 - 開始");
-    CString strProgram;
-    strProgram.Format(u"%s\\%d\\%04d\\", job.strLocation.GetString(), job.nDate, job.nCode);
+    const CString strProgram = ProgramFolder(job.strLocation, job.nDate, job.nCode);
 
     if (PathExists(strProgram)) {
         if (job.nMode == 0 && PathExists(strProgram + u"QVS.MST")) {
@@ -417,23 +430,12 @@ int CQvsScSelectInit::ReNameProgram()
     constexpr const char16_t* kName = u"CQvsScSelectInit::ReNameProgram";
     const CQvsJobRecord& job = GetJobRecord();
     JobLog(0, 0, CString(kName) + u" 番組名変更 - 開始");
-    CString strProgram;
-    strProgram.Format(u"%s\\%d\\%04d\\", job.strLocation.GetString(), job.nDate, job.nCode);
+    const CString strProgram = ProgramFolder(job.strLocation, job.nDate, job.nCode);
     if (!PathExists(strProgram)) {
         JobFail(CString(kName) + u" 変更元フォルダがありません");
         return 4;
     }
-    CQVSProgramDataEnv master;
-    master.SetEngine(this);
-    master.SetPaths(job.strLocation, WithoutOneBackslash(strProgram));
-    CString strMasterError;
-    if (!PathExists(strProgram + u"QVS.MST") || !master.Load()) {
-        strMasterError = Formatted(u"QVS.MSTの読込に失敗しました:%s\\QVS.MST", strProgram);
-    } else {
-        master.SetPaths(job.strLocation, strProgram);
-        master.m_strProgramTitle = job.strName;
-        if (!master.Save()) strMasterError = Formatted(u"QVS.MSTの書込みに失敗しました:%s\\QVS.MST", strProgram);
-    }
+    const CString strMasterError = RetitleMaster(this, job.strLocation, strProgram, job.strName);
     if (!strMasterError.IsEmpty()) {
         JobFail(CString(kName) + u" QVS.MSTの更新に失敗しました [" + strMasterError + u"]");
         return 3;

@@ -114,4 +114,18 @@ inline CString WithoutOneBackslash(const CString& str)
 
 inline CString LastSystemError() { return GetSystemErrorText(QvsGetLastError()); }
 
+// L\D\C\ of the folder model.
+inline CString ProgramFolder(const CString& strLocation, int nDate, int nCode)
+{
+    CString str;
+    str.Format(u"%s\\%d\\%04d\\", strLocation.GetString(), nDate, nCode);
+    return str;
+}
+
+// Gives the master "QVS.MST" of the programme folder (ending with "\")
+// the title and writes it back: empty, or the failure as the operations
+// report it (a missing master fails its read).
+CString RetitleMaster(const CQvsScSelectInit* pEngine, const CString& strLocation, const CString& strFolder,
+                      const CString& strTitle);
+
 } // namespace qvsjob
