@@ -287,12 +287,12 @@ int CQvsScSelectInit::CopyProgramFiles(const CString& strFrom, const CString& st
             if (i > 0) Sleep(kCopyWaitMs);
             QvsSetLastError(0);
             std::error_code ec;
-            if (strToLocal.empty()) {
-                // The first entry is the source folder itself.
+            if (strRelative.IsEmpty()) {
                 bDone = CreateFolderTree(strToRoot) != 0;
                 if (bDone) strToLocal = kw::LocalPath(strToRoot);
                 continue;
             }
+            if (strToLocal.empty()) break;   // the tree's root was not listed first
             const std::string strTarget = strToLocal + strRelative.ToUtf8();
             if (bFolder) {
                 fs::create_directories(strTarget, ec);
@@ -319,7 +319,10 @@ void CQvsScSelectInit::ListLocations(const char16_t* pszStartLine, bool bSchedul
                                      CStringArray& folders, CStringArray& names)
 {
     CQvsJobRecord& job = GetJobRecord();
-    job.nStatus.store(1, std::memory_order_release);
+    // A host that asks while an operation runs gets the lists; the running
+    // operation keeps its status.
+    int nIdle = 0;
+    const bool bMarked = job.nStatus.compare_exchange_strong(nIdle, 1, std::memory_order_acq_rel);
     JobLog(0, 0, pszStartLine);
     for (size_t i = 0; i < m_arrFolder.size(); ++i) {
         numbers.push_back(i < m_arrNumber.size() ? m_arrNumber[i] : 0);
@@ -331,7 +334,7 @@ void CQvsScSelectInit::ListLocations(const char16_t* pszStartLine, bool bSchedul
     CString strEnd(pszStartLine);
     strEnd.Replace(u" - 開始", u" - 終了(処理完了)");
     JobLog(0, 0, strEnd);
-    job.nStatus.store(0, std::memory_order_release);
+    if (bMarked) job.nStatus.store(0, std::memory_order_release);
 }
 
 void CQvsScSelectInit::GetQvsFolderList(std::vector<UINT>& numbers, CStringArray& folders, CStringArray& names)

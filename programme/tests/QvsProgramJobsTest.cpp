@@ -259,6 +259,7 @@ TEST_F(QvsProgramJobs, ProgrammeInUseOnAnotherTerminalIsKept)
 {
     auto p = Make();
     ASSERT_EQ(Run(*p, [](auto& e) { e.MakeProgram(0, u"D:\\DATA", 20240101, 12, u"N"); }), 0);
+    ASSERT_EQ(Run(*p, [](auto& e) { e.MakeProgram(0, u"D:\\DATA", 20240101, 14, u"N"); }), 0);
     fs::create_directories(LocalD("DATA/20240101/0012/X"));
     // A lock file whose terminal has ended does not count.
     WriteD("DATA/20240101/0012/T1/0A0A0A0A_0009.LOC", "");
@@ -289,6 +290,8 @@ TEST_F(QvsProgramJobs, ProgrammeInUseOnAnotherTerminalIsKept)
         EXPECT_EQ(Run(*p, [](auto& e) { e.ChangeProgramCode(u"D:\\DATA", 20240101, 12, 13); }), 3);
         EXPECT_EQ(p->GetLogErrMsg(), strExpected);
         EXPECT_EQ(p->GetErrMsg(), u"変更実行エラー");
+        // An existing target is refused before any lock is looked at.
+        EXPECT_EQ(Run(*p, [](auto& e) { e.ChangeProgramCode(u"D:\\DATA", 20240101, 12, 14); }), 2);
         EXPECT_TRUE(fs::exists(LocalD("DATA/20240101/0012/T1/Event.QVS")));
         CString strEntry, strTerminals;
         EXPECT_EQ(QvsGetUsingTerminals(p.get(), CString(c.holders[0][0].c_str()), strEntry, strTerminals), 1);
