@@ -8,26 +8,12 @@
 #include <memory>
 
 #include "editor/controls/KwTemplateDialog.h"
-#include "platform/CriticalSection.h"
-#include "tools/QvoFontChanger/CptWebConv2Ctrl.h"
-#include "tools/QvoFontChanger/QvoFontChangerCore.h"
+#include "tools/QvoFontChanger/FontReplaceWork.h"
 #include "tools/QvoFontChanger/QvoLogger.h"
 
 class CCptDrawListBox;
 
 namespace OVRIN::QvoFontChanger {
-
-struct FontReplaceWork {
-    std::unique_ptr<DefaultFolder> pDefaultFolder;
-    std::shared_ptr<CWC2Folder> providers[2];   // 0 programme mode, 1 folder mode
-    std::shared_ptr<CCptWebConv2Ctrl> pCtrl = std::make_shared<CCptWebConv2Ctrl>();
-    CCriticalSection lock;
-    // A server this program used is asked to quit.
-    ~FontReplaceWork()
-    {
-        if (pCtrl) pCtrl->Terminate();
-    }
-};
 
 class CQvoFontChangerDlg : public CKwTemplateDialog, private IDefaultFolderDialog {
 public:
