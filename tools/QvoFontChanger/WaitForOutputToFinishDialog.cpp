@@ -136,4 +136,32 @@ int RunWithWaitDialog(CWaitForOutputToFinishDialog& dialog, const std::function<
     return nResult;
 }
 
+namespace {
+
+class CDialogProgress : public IRunWaitProgress {
+public:
+    explicit CDialogProgress(CWaitForOutputToFinishDialog& dialog) : m_dialog(dialog) {}
+    void SetProgress(int nDone) override { m_dialog.PostProgress(nDone); }
+    void Close() override { m_dialog.CloseWaitDialog(); }
+
+private:
+    CWaitForOutputToFinishDialog& m_dialog;
+};
+
+} // namespace
+
+void CRunWaitDialogHost::Run(int nTotal, std::atomic<bool>& bCancel,
+                             const std::function<void(IRunWaitProgress&)>& fnRun)
+{
+    CWaitForOutputToFinishDialog dialog(m_lock, bCancel, m_pOwner);
+    dialog.SetTotal(nTotal);
+    CDialogProgress progress(dialog);
+    // Closed again after the run, so a run that ends without closing never
+    // leaves the GUI thread in the modal loop.
+    RunWithWaitDialog(dialog, [&] {
+        fnRun(progress);
+        progress.Close();
+    });
+}
+
 } // namespace OVRIN::QvoFontChanger
