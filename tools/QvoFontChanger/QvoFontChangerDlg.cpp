@@ -469,7 +469,7 @@ void CQvoFontChangerDlg::resizeEvent(QResizeEvent* pEvent)
         l.minTrack = SIZE {pTop->width(), pTop->height()};
         l.firstClient = SIZE {width(), height()};
         // The dialog can only grow from its first size.
-        if (pTop != this) pTop->setMinimumSize(pTop->size());
+        pTop->setMinimumSize(pTop->size());
     }
     if (!m_bInitDone) return;
     auto Rect = [](QWidget* p) { return RECT {p->x(), p->y(), p->x() + p->width(), p->y() + p->height()}; };

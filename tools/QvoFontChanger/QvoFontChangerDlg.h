@@ -47,6 +47,9 @@ public:
     void SetPickFolder(PickFolder fn) { m_fnPickFolder = std::move(fn); }
 
     BOOL OnCommand(UINT nID) override;
+    // CBN_SELCHANGE of the replacement box and TCN_SELCHANGE of the tabs.
+    void OnReplaceFontChange();
+    void OnTabChange();
     // The system menu's commands: 16 to 31 open the About box.
     void OnSysCommand(UINT nID);
 
@@ -80,8 +83,6 @@ private:
     void ShowEntry(int nIndex);
     void SelectReplaceFont(const CString& strFont);
     void ShowFontSample(const CString& strFace, int nID);
-    void OnReplaceFontChange();
-    void OnTabChange();
     void OnReplace();
     void ShowSelectedSamples();
 
