@@ -199,10 +199,12 @@ BOOL CQvoFontChangerDlg::OnInitDialog()
 
 void CQvoFontChangerDlg::PrepareHost(QWidget& host)
 {
-    host.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    host.setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    // A minimise box and no maximise box; the frame still resizes.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     // Started by the editor on one folder: kept above the editor's windows.
-    if (m_pWork->pDefaultFolder->IsByCommandLine()) host.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (m_pWork->pDefaultFolder->IsByCommandLine()) flags |= Qt::WindowStaysOnTopHint;
+    host.setWindowFlags(flags);
 }
 
 void CQvoFontChangerDlg::HideItem(int nId)
@@ -386,7 +388,6 @@ void CQvoFontChangerDlg::ShowFontSample(const CString& strFace, int nID)
     (nID == IDC_FROM_SAMPLE ? m_lfFrom : m_lfTo) = sample.lf;
     QFont qfont(QString::fromStdU16String(CString(sample.lf.lfFaceName).str()));
     qfont.setPixelSize(int(sample.lf.lfHeight));
-    qfont.setStyleStrategy(QFont::NoAntialias);
     pStatic->setFont(qfont);
     pStatic->SetWindowText(sample.strText);
     pStatic->show();

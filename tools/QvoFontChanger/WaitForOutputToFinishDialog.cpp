@@ -1,5 +1,6 @@
 #include "tools/QvoFontChanger/WaitForOutputToFinishDialog.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -129,9 +130,19 @@ void CWaitForOutputToFinishDialog::CloseWaitDialog()
 
 int RunWithWaitDialog(CWaitForOutputToFinishDialog& dialog, const std::function<void()>& fnRun)
 {
-    std::thread worker(fnRun);
+    QEventLoop rest;
+    std::atomic<bool> bDone {false};
+    std::thread worker([&] {
+        fnRun();
+        bDone.store(true);
+        QMetaObject::invokeMethod(&rest, [&rest] { rest.quit(); }, Qt::QueuedConnection);
+    });
     const int nResult = dialog.RunModal();
-    // The dialog is down: waiting for the run no longer holds up its Cancel.
+    // After a Cancel the run finishes its file: the windows are repainted
+    // meanwhile (the wait dialog goes at once) but take no input, as while
+    // the wait dialog was up. A quit posted before this point was sent
+    // after bDone was set, so the loop never waits for one that came.
+    if (!bDone.load()) rest.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     return nResult;
 }
