@@ -136,15 +136,7 @@ TEST_F(QvoFontChangerOnDisplay, StartsOnTheTemplateFolderAndClosesByTheWindowMan
     EXPECT_TRUE(m_x.WaitFor([&] { return Dialog() && Dialog()->above; }, 10000)) << Shot("not above");
     m_x.CloseWindow(Dialog()->id);
     ASSERT_EQ(m_program.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("close");
-    std::string text;
-    for (const auto& entry : std::filesystem::directory_iterator(m_strRoot + "/logs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::u16string wide(bytes.size() / 2, u'\0');
-        std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
-        text += CString(wide).ToUtf8();
-    }
-    EXPECT_NE(text.find("メインダイアログを閉じました。"), std::string::npos) << text;
+    EXPECT_NE(LogText().find("メインダイアログを閉じました。"), std::string::npos) << LogText();
 }
 
 #ifdef KW_FAKE_CWC2_PATH
