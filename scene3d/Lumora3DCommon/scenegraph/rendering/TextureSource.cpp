@@ -21,7 +21,7 @@ int64_t SourceTime(const TextureSourceInfo& info, int nTime, int nStartTime, flo
     const float fScale = (fSpeed > 0.0f && !bAbsolute) ? fSpeed : 1.0f;
     const int64_t nSpan = static_cast<int64_t>(nTime) - (bAbsolute ? 0 : nStartTime);
     const double fScaled = std::trunc(static_cast<double>(static_cast<float>(nSpan) * fScale));
-    const int64_t t = std::isfinite(fScaled) ? static_cast<int64_t>(std::clamp(fScaled, -4.0e18, 4.0e18)) : 0;
+    const int64_t t = fScaled == fScaled ? static_cast<int64_t>(std::clamp(fScaled, -4.0e18, 4.0e18)) : 0;
     return t - info.nStartDelay;
 }
 
@@ -86,8 +86,9 @@ int TextureSourceInfo::SelectFrame(int nTime, int nLoop, int nStartTime, float f
     if (nSpan <= 0) return Clamp32(std::min(f, N - 1));
     const int64_t q = (f - nEnd) / nSpan, r = (f - nEnd) % nSpan;
     if (L == 0 || q + 1 < L - 1) return Clamp32(nStart + r);
-    const int64_t fLast = f - (L - 1) * nSpan;
-    return fLast / N > 0 ? Clamp32(N - 1) : Clamp32(fLast);
+    // Wider still: a loop count from a file times a span may pass 2^63.
+    const __int128 fLast = static_cast<__int128>(f) - static_cast<__int128>(L - 1) * nSpan;
+    return fLast / N > 0 ? Clamp32(N - 1) : Clamp32(static_cast<int64_t>(std::max<__int128>(fLast, INT64_MIN)));
 }
 
 int TextureSourceInfo::IsFinished(int nTime, int nLoop, int nStartTime, float fSpeed, int bAbsolute) const
