@@ -32,8 +32,8 @@ struct LM3D_MOVIE_TEX_MAKER {
 void SetMovieTexMaker(const LM3D_MOVIE_TEX_MAKER* pMaker);
 LM3D_MOVIE_TEX_MAKER GetMovieTexMaker();
 
-// Opens the source for streaming with the owner's lock held: 1 on
-// success, 0 on failure.
+// Opens the source for streaming, taking the owner's lock (pLock) itself
+// while it does: 1 on success, 0 on failure.
 int StartStreamSetTexture_Helper(StreamRequest* pRequest, int bDelayTexture);
 // Fills free slots of the buffer ahead of the request time; the far flag
 // reaches further ahead.
