@@ -179,8 +179,9 @@ TEST(Lm3dStreamBuffer, OnlyATextureLeftAtDestructionIsLogged)
 }
 
 // The producer fills every frame with its key; each frame the GL thread
-// shows must be whole. A frame published before its copy ends, or a slot
-// handed out again while it uploads, shows up as mixed bytes.
+// asks for once a slot holds it must be the one shown, whole. A frame
+// published before its copy ends shows as mixed bytes; a walk of the order
+// array while a push rewrites it, missing the slot, shows the frame before.
 TEST_F(StreamBufferTest, FramesPushedByAProducerThreadArriveWhole)
 {
     constexpr int kW = 64, kH = 32, kFrames = 300;

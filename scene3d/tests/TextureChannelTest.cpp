@@ -352,6 +352,8 @@ TEST_F(GlChannelTest, FramesInMemoryBecomeTexturesAsTheirBytesArrive)
     EXPECT_EQ(channel.m_textures[2], 0u);
     glBindTexture(GL_TEXTURE_2D, channel.m_textures[0]);
     EXPECT_EQ(BoundPixels(4, 4), Frame(4, 4, 10));
+    channel.SetTime(2.0f);
+    EXPECT_EQ(channel.BindCurrentFrame(), 0);          // frame 2 has no texture yet
 
     // Per-frame textures: the draw binds the frame's own.
     ASSERT_EQ(channel.MakeTextures(), 1);

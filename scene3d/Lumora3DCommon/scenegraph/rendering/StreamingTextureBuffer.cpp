@@ -61,7 +61,10 @@ void CStreamingTextureBuffer::Reset()
         }
         slot.nKey.store(-1, std::memory_order_release);
         slot.nSequence.store(0, std::memory_order_relaxed);
-        m_order[i].store(i, std::memory_order_relaxed);
+    }
+    {
+        std::lock_guard order(m_csOrder);
+        for (int i = 0; i < kSlots; ++i) m_order[i].store(i, std::memory_order_relaxed);
     }
     m_nWidth = 0;
     m_nBits = 0;
@@ -136,6 +139,7 @@ int CStreamingTextureBuffer::PushFrame(const void* pPixels, int nKey, int nTime)
 
 int CStreamingTextureBuffer::FindSlot(int nKey) const
 {
+    std::lock_guard order(m_csOrder);
     for (int i = 0; i < kSlots; ++i) {
         const int nSlot = m_order[i].load(std::memory_order_relaxed);
         if (nSlot >= 0 && nSlot < kSlots && m_slots[nSlot].nKey.load(std::memory_order_acquire) == nKey) return nSlot;
@@ -216,6 +220,7 @@ void CStreamingTextureBuffer::PruneFrames()
 
 void CStreamingTextureBuffer::SortSlots()
 {
+    std::lock_guard order(m_csOrder);
     std::pair<int32_t, int32_t> pairs[kSlots];
     for (int i = 0; i < kSlots; ++i) pairs[i] = {m_slots[i].nSequence.load(std::memory_order_relaxed), i};
     for (int i = 0; i < kSlots; ++i)

@@ -7,11 +7,15 @@
 // Producers run on the stream services' threads, the renderer on the GL
 // thread. A slot's lock guards its pixels between the copy in PushFrame
 // and the upload; the buffer lock guards the texture, the size and the
-// bookkeeping after a miss. Keys, sequences, states and the order array
-// are read without a lock by both sides, so they are atomics: a producer
-// publishes a key with release after the pixels and the sequence, and
-// readers take it with acquire. GL calls happen on the GL thread only
-// (UseFrame, CreateTexture, Reset, BindFrame, ShowFrame).
+// bookkeeping after a miss. Keys, sequences and states are read without a
+// lock by both sides, so they are atomics: a producer publishes a key with
+// release after the pixels and the sequence, and readers take it with
+// acquire. The order array is rewritten whole by every push while the GL
+// thread walks it, and a walk over a half-rewritten array can pass a slot
+// that holds the frame (a false miss, which shows the old frame and ages
+// the states), so rewriting and walking take the order lock. GL calls
+// happen on the GL thread only (UseFrame, CreateTexture, Reset, BindFrame,
+// ShowFrame).
 
 #include <GL/gl.h>
 
@@ -65,13 +69,14 @@ public:
     // nothing requested yet), 0 not in the buffer.
     static int ShowFrame(CStreamingTextureBuffer* pBuffer, int nFrame);
 
-    // The slot index holding nKey, in arrival order; -1 for none.
+    // The slot index holding nKey, oldest arrival first; -1 for none.
     int FindSlot(int nKey) const;
     // Uploads a slot's pixels into the bound texture under its lock.
     void UploadSlot(int nSlot);
 
     StreamFrameSlot m_slots[kSlots];
-    std::atomic<int32_t> m_order[kSlots];       // slot indices by ascending sequence
+    std::atomic<int32_t> m_order[kSlots];       // slot indices by ascending sequence; m_csOrder
+    mutable std::mutex m_csOrder;
     // Changed under m_csBuffer; atomics because a push reads them under
     // its slot's lock only.
     std::atomic<int32_t> m_nWidth {0}, m_nHeight {0};

@@ -442,8 +442,13 @@ int CTextureChannel::BindCurrentFrame(GLenum nUnit)
     }
     if (!IsMemoryKind(nKind) || m_textures.empty()) return 0;
     if (nFrame < 0 || nFrame >= m_info.nCount) return 0;
+    // A frame whose bytes had not arrived when the textures were made has
+    // no texture; the part draws without one.
+    const size_t nEntry = m_info.SingleTexture() ? 0 : static_cast<size_t>(nFrame);
+    if (nEntry >= m_textures.size() || !m_textures[nEntry]) return 0;
+    const GLuint nTexture = m_textures[nEntry];
     if (m_info.SingleTexture()) {
-        glBindTexture(GL_TEXTURE_2D, m_textures[0]);
+        glBindTexture(GL_TEXTURE_2D, nTexture);
         ApplyFilters();
         if (nFrame != m_nLastUploaded || m_info.SingleTexture() == 2) {
             if (const uint8_t* pPixels = FramePixels(nFrame)) {
@@ -461,11 +466,10 @@ int CTextureChannel::BindCurrentFrame(GLenum nUnit)
         }
         return 1;
     }
-    if (static_cast<size_t>(nFrame) >= m_textures.size()) return 0;
     GLint nBound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
-    if (static_cast<GLuint>(nBound) != m_textures[static_cast<size_t>(nFrame)]) {
-        glBindTexture(GL_TEXTURE_2D, m_textures[static_cast<size_t>(nFrame)]);
+    if (static_cast<GLuint>(nBound) != nTexture) {
+        glBindTexture(GL_TEXTURE_2D, nTexture);
         ApplyFilters();
     }
     return 1;
