@@ -38,7 +38,7 @@ void Walk(CTextureChannel& channel)
 {
     char16_t szName[kTexNameUnits];
     const int nCount = channel.m_info.nCount;
-    for (int n : {0, 1, 2, nCount - 1, nCount, -1}) channel.GetFileName(n, szName);
+    for (int n : {0, 1, 2, nCount > INT32_MIN ? nCount - 1 : nCount, nCount, -1}) channel.GetFileName(n, szName);
     for (int t : {-5, 0, 1, 7, 100, 100000, 2147483647}) {
         channel.SetTime(static_cast<float>(t));
         channel.CurrentFrame();
