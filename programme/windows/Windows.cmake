@@ -2,6 +2,7 @@
 target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgressDialog.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/DateSelectDlg.cpp)
+target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp)
 if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
