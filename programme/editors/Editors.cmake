@@ -1,0 +1,7 @@
+# The programme and broadcast editors: the tab pages' rules on models
+# without Qt, and their windows.
+target_sources(QvsScSelect PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsPageModel.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4Model.cpp)
+target_sources(programme_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp)
