@@ -2,6 +2,11 @@
 # without Qt, and their windows.
 target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsPageModel.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4Model.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4Model.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsTabPage.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp)
+if(Qt6Test_FOUND)
+  target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4Test.cpp)
+endif()
