@@ -3,10 +3,12 @@
 target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsPageModel.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4Model.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPageModels.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsTabPage.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4.cpp)
 target_sources(programme_tests PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPageModelsTest.cpp)
 if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4Test.cpp)
 endif()
