@@ -154,6 +154,10 @@ void CQvsTabPage::ApplyModel()
         if (pWnd == nullptr) continue;
         if (auto* pButton = dynamic_cast<CKWButton*>(pWnd)) {
             pButton->m_bChecked = state.bChecked;
+            if (const auto it = m_schemes.find(nID); it == m_schemes.end() || it->second != state.nScheme) {
+                pButton->SetColorType(state.nScheme);
+                m_schemes[nID] = state.nScheme;
+            }
             pButton->m_nOverlay = state.bShaded ? 1 : 0;
             if (pButton->m_strText != state.strText) {
                 pButton->m_strText = state.strText;

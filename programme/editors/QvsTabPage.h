@@ -9,6 +9,7 @@
 // model's states onto its controls after a rule and reads the operator's
 // checks and texts back before one. GUI thread only.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -82,5 +83,6 @@ private:
     std::vector<QVS_PAGE_ITEM> m_itemTable;
     std::vector<std::unique_ptr<CWnd>> m_items;
     std::vector<std::unique_ptr<KWStatic>> m_captions;
+    std::map<int, int> m_schemes;   // the colour scheme each button was given
     bool m_bMade = false;
 };
