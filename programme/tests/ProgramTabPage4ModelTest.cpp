@@ -5,26 +5,16 @@
 
 #include "programme/editors/ProgramTabPage4Model.h"
 
-#include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsPageTestSupport.h"
 
 namespace {
 
 using M = CProgramTabPage4Model;
 
-class ProgramTabPage4Model : public qvstest::CEngineFolder {
+class ProgramTabPage4Model : public qvstest::CPageEngineFolder {
 protected:
     // The engine of a site with the settings given; editing allowed unless
     // told otherwise.
-    CQvsScSelectInit& Engine(const std::string& strIni, bool bEdit = true)
-    {
-        WriteIni("CptSystem.ini", strIni);
-        m_pEngine = std::make_unique<CQvsScSelectInit>();
-        m_pEngine->Initialize(u"TestLog");
-        EXPECT_EQ(m_pEngine->IsInitFailed(), 0);
-        m_pEngine->SetMode(bEdit ? 1 : 0);
-        m_pEngine->SetRights({static_cast<UINT>(-1)});
-        return *m_pEngine;
-    }
     // A page made as an owner makes it: values, modes, then the set-up.
     void Open(M& page, int nProgramLevel, int nCreate)
     {
@@ -43,7 +33,6 @@ protected:
         for (size_t i = m_nMark; i < lines.size(); ++i) n += lines[i].message == pszText ? 1 : 0;
         return n;
     }
-    std::unique_ptr<CQvsScSelectInit> m_pEngine;
     size_t m_nMark = 0;
 };
 

@@ -5,7 +5,7 @@
 
 #include "programme/editors/ProgramTabPageModels.h"
 
-#include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsPageTestSupport.h"
 
 namespace {
 
@@ -14,19 +14,8 @@ using P2 = CProgramTabPage2Model;
 using P3 = CProgramTabPage3Model;
 constexpr UINT E = P1::kEmptyHead;
 
-class ProgramTabPageModels : public qvstest::CEngineFolder {
+class ProgramTabPageModels : public qvstest::CPageEngineFolder {
 protected:
-    CQvsScSelectInit& Engine(const std::string& strIni, bool bEdit = true)
-    {
-        WriteIni("CptSystem.ini", strIni);
-        m_pEngine = std::make_unique<CQvsScSelectInit>();
-        m_pEngine->Initialize(u"TestLog");
-        EXPECT_EQ(m_pEngine->IsInitFailed(), 0);
-        m_pEngine->SetMode(bEdit ? 1 : 0);
-        m_pEngine->SetRights({static_cast<UINT>(-1)});
-        return *m_pEngine;
-    }
-    std::unique_ptr<CQvsScSelectInit> m_pEngine;
 };
 
 int Scheme(const P1& page, int nArea) { return page.FindCtrl(P1::IDC_AREA_FIRST + nArea)->nScheme; }

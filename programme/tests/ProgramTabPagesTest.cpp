@@ -11,24 +11,19 @@
 #include "programme/controls/KWEdit.h"
 #include "programme/controls/KWStatic.h"
 #include "programme/tests/QvsControlsTestSupport.h"
-#include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsPageTestSupport.h"
 
 namespace {
 
 using P1 = CProgramTabPage1Model;
 using P3 = CProgramTabPage3Model;
 
-class ProgramTabPagesTest : public qvstest::CEngineFolder {
+class ProgramTabPagesTest : public qvstest::CPageEngineFolder {
 protected:
     static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
-    void Engine(const std::string& strIni)
+    void SetUp() override
     {
-        WriteIni("CptSystem.ini", strIni);
-        m_pEngine = std::make_unique<CQvsScSelectInit>();
-        m_pEngine->Initialize(u"TestLog");
-        ASSERT_EQ(m_pEngine->IsInitFailed(), 0);
-        m_pEngine->SetMode(1);
-        m_pEngine->SetRights({static_cast<UINT>(-1)});
+        CPageEngineFolder::SetUp();
         m_owner.resize(700, 400);
     }
     template <class Page> void Open(Page& page)
@@ -54,7 +49,6 @@ protected:
         return std::equal(std::begin(b.m_colors), std::end(b.m_colors), std::begin(reference.m_colors));
     }
 
-    std::unique_ptr<CQvsScSelectInit> m_pEngine;
     CWnd m_owner;
 };
 
