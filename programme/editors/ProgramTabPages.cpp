@@ -1,8 +1,10 @@
 #include "programme/editors/ProgramTabPages.h"
 
 #include "programme/controls/KWButton.h"
+#include "programme/controls/KWComboCtrl.h"
 #include "programme/controls/KWEdit.h"
 #include "programme/controls/KWStatic.h"
+#include "programme/data/QvsScSelectInit.h"
 
 namespace {
 
@@ -49,6 +51,33 @@ std::vector<QVS_PAGE_ITEM> SoundTemplate()
         items.push_back({P3::IDC_SLOT_LABEL2 + i, I::kLabel, 0, u"", 182, y, 12, 12});
         items.push_back({P3::IDC_DELAY + 4 + i, I::kEdit, 0, u"", 196, y, 50, 12});
         items.push_back({P3::IDC_TITLE + 4 + i, I::kEdit, 0, u"", 254, y, 90, 12});
+    }
+    return items;
+}
+
+// Template 519: the kind over five rows of pattern, option, speed and file.
+using P2 = CProgramTabPage2Model;
+constexpr int kEffectGroup = -1;
+std::vector<QVS_PAGE_ITEM> EffectTemplate()
+{
+    std::vector<QVS_PAGE_ITEM> items = {
+        {kEffectGroup, I::kGroup, 0, u"エフェクト設定", 6, 6, 306, 134, P2::IDC_EFFECT_CAPTION},
+        {P2::IDC_KIND_LABEL, I::kLabel, 0, u"エフェクト選択(&E):", 12, 18, 80, 12},
+        {P2::IDC_KIND_COMBO, I::kLabel, 0, u"", 96, 17, 100, 14},
+        {P2::IDC_PATTERN_LABEL, I::kLabel, 0, u"", 30, 40, 40, 12},
+        {P2::IDC_OPTION_LABEL, I::kLabel, 0, u"", 74, 40, 40, 12},
+        {P2::IDC_SPEED_LABEL, I::kLabel, 0, u"", 118, 34, 40, 10},
+        {P2::IDC_FIELD_LABEL, I::kLabel, 0, u"", 118, 44, 40, 10},
+        {P2::IDC_FILE_LABEL, I::kLabel, 0, u"", 162, 40, 140, 12},
+    };
+    for (int r = 0; r < P2::kRows; ++r) {
+        const int y = 58 + 16 * r;
+        const char16_t* const s_rows[P2::kRows] = {u"1", u"2", u"3", u"4", u"5"};
+        items.push_back({P2::IDC_ROW_LABEL + r, I::kLabel, 0, s_rows[r], 12, y, 14, 12});
+        items.push_back({P2::IDC_PATTERN + r, I::kEdit, 0, u"", 30, y, 40, 12});
+        items.push_back({P2::IDC_OPTION + r, I::kEdit, 0, u"", 74, y, 40, 12});
+        items.push_back({P2::IDC_SPEED + r, I::kEdit, 0, u"", 118, y, 40, 12});
+        items.push_back({P2::IDC_FILE + r, I::kEdit, 0, u"", 162, y, 140, 12});
     }
     return items;
 }
@@ -118,4 +147,74 @@ std::vector<CRect> CProgramTabPage3::FrameRects() const
     RECT rc;
     GetClientRect(&rc);
     return {CRect(rc.left + 10, rc.top + 20, rc.right - 10, rc.bottom - 10)};
+}
+
+// ---- page 2
+
+CProgramTabPage2::CProgramTabPage2() : CQvsTabPage(IDD, CSize(318, 146), EffectTemplate())
+{
+    m_pModel = this;
+    m_bEngineEditFont = false;
+}
+
+CProgramTabPage2::~CProgramTabPage2() = default;
+
+BOOL CProgramTabPage2::OnInitPage()
+{
+    if (!InitPage()) return TRUE;
+    for (int nID = IDC_PATTERN_LABEL; nID <= IDC_SPEED_LABEL; ++nID)
+        if (KWStatic* p = GetLabel(nID)) p->m_nFontSize = 90;
+    if (!m_pCombo) {
+        // The list grows down from the combo's row while it is open, so
+        // the rows under it keep their clicks while it is closed.
+        CWnd* pPlace = GetDlgItem(IDC_KIND_COMBO);
+        pPlace->hide();
+        m_pCombo = std::make_unique<CKWComboCtrl>(this);
+        m_pCombo->m_bListOnly = true;
+        m_pCombo->CreateDlg(this);
+        m_pCombo->SetFontSize(0);
+        m_pCombo->m_nNotifyMessage = WM_KIND_CHANGED;
+        m_pCombo->m_nExpand = 1;
+        m_pCombo->m_nListHeight = 300;
+        m_pCombo->m_rcBase = CRect(pPlace->x(), pPlace->y(), pPlace->x() + pPlace->width(), pPlace->y() + pPlace->height());
+        m_pCombo->setGeometry(pPlace->geometry());
+        m_pCombo->SetButtonTexts(Engine()->GetDropDownSkinPath(0), Engine()->GetDropDownSkinPath(1));
+        for (const char16_t* pszName : s_kindNames) m_pCombo->AddString(pszName);
+        m_pCombo->SetCurSel(0);
+        m_pCombo->show();
+    }
+    m_pCombo->EnableWindow(IsEnabled(IDC_KIND_COMBO) ? TRUE : FALSE);
+    ApplyModel();
+    return TRUE;
+}
+
+LRESULT CProgramTabPage2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_KIND_CHANGED) return CQvsTabPage::WindowProc(message, wParam, lParam);
+    Invalidate(TRUE);
+    ReadBackModel();
+    OnEffectKindChanged(lParam, m_pCombo ? m_pCombo->GetCurSel() : -1);
+    ApplyModel();
+    return 0;
+}
+
+std::vector<CRect> CProgramTabPage2::FrameRects() const
+{
+    RECT rc;
+    GetClientRect(&rc);
+    return {CRect(rc.left + 10, rc.top + 20, rc.right - 10, rc.bottom - 10)};
+}
+
+void CProgramTabPage2::OnPagePress()
+{
+    if (m_pCombo && m_pCombo->IsListOpen()) {
+        m_pCombo->CloseList();
+        Invalidate(TRUE);
+    }
+}
+
+void CProgramTabPage2::OnDestroy()
+{
+    m_pCombo.reset();
+    CQvsTabPage::OnDestroy();
 }

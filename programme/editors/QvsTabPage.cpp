@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -73,7 +74,7 @@ void CQvsTabPage::MakeItems()
         }
         case QVS_PAGE_ITEM::kEdit: {
             auto p = std::make_unique<CKWEdit>(this);
-            if (Engine() != nullptr) p->setFont(Engine()->GetFont(0));
+            if (Engine() != nullptr && m_bEngineEditFont) p->setFont(Engine()->GetFont(0));
             if (QWidget* pField = p->GetField()) pField->installEventFilter(this);
             pWnd = std::move(p);
             break;
@@ -214,7 +215,15 @@ void CQvsTabPage::OnPaint()
 bool CQvsTabPage::eventFilter(QObject* pObject, QEvent* pEvent)
 {
     if (IsEnterOrEscape(pEvent)) return true;
+    if (pEvent->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton)
+        OnPagePress();
     return CDialogEx::eventFilter(pObject, pEvent);
+}
+
+void CQvsTabPage::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    OnPagePress();
+    CDialogEx::OnLButtonDown(nFlags, point);
 }
 
 void CQvsTabPage::keyPressEvent(QKeyEvent* pEvent)

@@ -65,7 +65,10 @@ protected:
     // The areas framed on the face, in client coordinates.
     virtual std::vector<CRect> FrameRects() const { return {}; }
     virtual void OnDestroy();
+    // A left press on the page or one of its items, before the item sees it.
+    virtual void OnPagePress() {}
     void OnPaint() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     CQvsScSelectInit* Engine() const;
@@ -75,6 +78,9 @@ protected:
 
     // The derived page's rules; set by its constructor.
     CQvsPageModel* m_pModel = nullptr;
+    // Edits take the engine's dialog font; a page whose edits keep the
+    // template's font clears it before Create.
+    bool m_bEngineEditFont = true;
 
 private:
     void MakeItems();

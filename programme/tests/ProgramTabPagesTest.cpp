@@ -1,6 +1,7 @@
-// The area-shortcut and sound pages as windows offscreen, driven with real
-// clicks and typing: the letters' colours and list, the hidden UXL count,
-// the edits' length limits and the read-only looks.
+// The area-shortcut, effect and sound pages as windows offscreen, driven
+// with real clicks and typing: the letters' colours and list, the hidden UXL
+// count, the effect kinds chosen in the drop-down, the edits' length limits
+// and the read-only looks.
 
 #include "programme/editors/ProgramTabPages.h"
 
@@ -8,6 +9,8 @@
 #include <QtTest/QTest>
 
 #include "programme/controls/KWButton.h"
+#include "programme/controls/KWComboCtrl.h"
+#include "programme/controls/KWListCtrl.h"
 #include "programme/controls/KWEdit.h"
 #include "programme/controls/KWStatic.h"
 #include "programme/tests/QvsControlsTestSupport.h"
@@ -126,4 +129,77 @@ TEST_F(ProgramTabPagesTest, SoundPageUnitsLimitsAndReadOnly)
     int nEnabled = 0;
     for (int nID = P3::IDC_DEFAULT; nID <= P3::IDC_TITLE + 7; ++nID) nEnabled += page.GetEdit(nID)->isEnabled();
     EXPECT_EQ(nEnabled, 0);
+}
+
+namespace {
+
+using P2 = CProgramTabPage2Model;
+
+// The centre of line k of the kind list (header 1 pixel, rows 20 at size 0).
+QPoint KindRow(int k) { return QPoint(40, 1 + 20 * k + 10); }
+
+} // namespace
+
+TEST_F(ProgramTabPagesTest, EffectKindChosenInTheListKeepsTheRows)
+{
+    Engine("");
+    CProgramTabPage2 page;
+    page.m_nPattern[1][0] = 1;
+    page.m_nSpeed[1][0] = 20;
+    page.m_nPattern[2][0] = 2;
+    Open(page);
+    CKWComboCtrl* pCombo = page.GetKindCombo();
+    ASSERT_NE(pCombo, nullptr);
+    EXPECT_EQ(pCombo->GetItemCount(), 10);
+    EXPECT_EQ(pCombo->GetText(), u"カット");
+    EXPECT_FALSE(page.GetEdit(P2::IDC_FILE)->isEnabled());
+    const auto choose = [&](int nKind) {
+        Click(pCombo->m_pDropButton);
+        ASSERT_TRUE(pCombo->IsListOpen());
+        QTest::mouseClick(pCombo->m_pList, Qt::LeftButton, Qt::NoModifier, KindRow(nKind));
+    };
+    choose(1);
+    EXPECT_EQ(page.m_nShownKind, 1);
+    EXPECT_EQ(page.GetEdit(P2::IDC_PATTERN)->GetWindowText(), u"1");
+    // 999 typed, then another kind: the table keeps its number.
+    Type(page.GetEdit(P2::IDC_PATTERN), "999");
+    Type(page.GetEdit(P2::IDC_SPEED), "45");
+    choose(5);
+    EXPECT_EQ(page.m_nShownKind, 5);
+    EXPECT_EQ(page.m_nPattern[1][0], 1);
+    EXPECT_EQ(page.m_nSpeed[1][0], 45);
+    EXPECT_TRUE(page.GetEdit(P2::IDC_FILE)->isEnabled());
+    EXPECT_FALSE(page.GetEdit(P2::IDC_PATTERN)->isEnabled());
+    // The shown kind chosen again stores nothing.
+    Type(page.GetEdit(P2::IDC_SPEED), "77");
+    choose(5);
+    EXPECT_EQ(page.m_nSpeed[5][0], 0);
+    EXPECT_EQ(page.GetEdit(P2::IDC_SPEED)->GetWindowText(), u"77");
+    // A press elsewhere on the page closes the open list without a choice.
+    Click(pCombo->m_pDropButton);
+    ASSERT_TRUE(pCombo->IsListOpen());
+    Click(page.GetEdit(P2::IDC_SPEED + 4));
+    EXPECT_FALSE(pCombo->IsListOpen());
+    EXPECT_EQ(page.m_nShownKind, 5);
+    page.DestroyWindow();
+    EXPECT_EQ(page.GetKindCombo(), nullptr);
+}
+
+TEST_F(ProgramTabPagesTest, EffectListIsClosedToReadOnlyAndToBrowsing)
+{
+    const struct { const char* what; int readOnly; bool bEdit; bool enabled; } cases[] = {
+        {"editing", 0, true, true}, {"a copy under another name", 1, true, false}, {"browsing", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine("", c.bEdit);
+        CProgramTabPage2 page;
+        page.m_nReadOnly = c.readOnly;
+        Open(page);
+        EXPECT_EQ(page.GetKindCombo()->isEnabled(), c.enabled);
+        EXPECT_EQ(page.GetEdit(P2::IDC_SPEED)->isEnabled(), c.enabled);
+    }
+    CProgramTabPage2 page;   // no engine: the template as it is
+    ASSERT_TRUE(page.Create(&m_owner));
+    EXPECT_EQ(page.GetKindCombo(), nullptr);
 }
