@@ -312,6 +312,11 @@ CEdit::~CEdit()
     delete pField;
 }
 
+void CEdit::SetLimitText(UINT nMax)
+{
+    if (m_pImpl->pLine != nullptr) m_pImpl->pLine->setMaxLength(nMax == 0 || nMax > 32767 ? 32767 : static_cast<int>(nMax));
+}
+
 QWidget* CEdit::GetField() const
 {
     return m_pImpl->pLine ? static_cast<QWidget*>(m_pImpl->pLine) : static_cast<QWidget*>(m_pImpl->pText);

@@ -10,7 +10,8 @@ target_link_libraries(platform_qt_tests PRIVATE Qt6::Gui)
 # The common controls, dialogs and menu bars the control kit derives from.
 target_sources(KwPlatformQt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommonCtrls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgressCtrls.cpp)
 # The document/view framework: command maps and routing, documents,
 # templates, the MDI frame and child frames, views and the application.
 target_sources(KwPlatformQt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DocView.cpp)
