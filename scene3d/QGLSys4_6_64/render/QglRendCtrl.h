@@ -128,6 +128,14 @@ public:
     void Release();
     // The GL state the renderer expects, on the context current now.
     void ApplyDefaultGLState();
+    // One frame of output 0 counted; every sixtieth times the last sixty
+    // on the process-wide counter stamp into the frames per second (one
+    // decimal).
+    void CountFrameRate();
+    // The stream mode word for the current output channel: its stream
+    // plug-in's answer (asked with 1 when the key output is off), always 1
+    // above channel 16, unchanged for a channel without a plug-in.
+    int32_t AskStreamMode();
 
     // Plug-ins (loaded from the plug-in folder). Install results: 0
     // loaded, -1 not; channels outside their tables are refused.
@@ -256,6 +264,12 @@ private:
     CqglVideoInputPlugin* VideoInput(int nChannel) const;
     int SendVideoInputCommand(int nChannel, VideoInputCommand* pCommand);
 };
+
+// The stream mode word of the frame being drawn, shared by the process:
+// 0, the controller presents into its own window; else the channel's
+// stream plug-in takes the frame.
+int32_t QglStreamMode();
+void QglSetStreamMode(int32_t nMode);
 
 // The most recently created controller of the process (null when none).
 CqglRendCtrl* QglMostRecentRender();
