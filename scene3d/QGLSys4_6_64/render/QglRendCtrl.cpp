@@ -12,6 +12,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "scene3d/QGLSys4_6_64/render/QglEffect.h"
 #include "scene3d/QGLSys4_6_64/render/QglLog.h"
 
 namespace {
@@ -342,6 +343,12 @@ void CqglRendCtrl::Release()
     }
     for (QGL_RENDER_WINDOW*& p : m_channelWindows) p = nullptr;
     LogMessage(this, "FX Release\n");
+    for (QGL_FX_EFFECT** pp : {&m_pAnaFX, &m_pMRcvkFX}) {
+        if (!*pp) continue;
+        ReleaseEffect(*pp);
+        delete *pp;
+        *pp = nullptr;
+    }
     LogMessage(this, "Release Finish\n");
 }
 

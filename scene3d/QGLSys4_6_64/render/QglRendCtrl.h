@@ -15,6 +15,7 @@
 #include <vector>
 
 class CqglRendCtrl;
+struct QGL_FX_EFFECT;
 
 struct QGL_RENDER_WINDOW {
     HWND hWnd;
@@ -93,11 +94,22 @@ public:
 
     int ReservedNoOp1() override { return 0; }
     void ResetGLState() override { ApplyDefaultGLState(); }
+    int CreateFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, float fScaleX, float fScaleY,
+                     float fScaleZ, float fDepth, int bItalic, const char* pszText) override;
+    int CreateFittedFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, int bFitHeight, int bItalic,
+                           const char* pszText) override;
+    QGL_IMAGE_ENTRY* CreateImageFromFile(const char* pszPath) override;
+    int CopyImage(QGL_IMAGE_ENTRY* pDst, QGL_IMAGE_ENTRY* pSrc) override;
+    void ReleaseImage(QGL_IMAGE_ENTRY* pEntry) override;
+    int TransferSubTexture(QGL_IMAGE_ENTRY* pEntry, const void* pPixels, int x, int y, int nWidth,
+                           int nHeight) override;
     int SetLogFile(const char* pszFile) override;
     int32_t GetLastResult() override { return m_nLastResult; }
     void Log(const char* pszText) override;
     CqglVirtualDefControl* GetDefControl() override { return &m_defControl; }
     uint64_t GetRecordableFrames() override;
+    QGL_SCREEN_QUAD* CreateScreenQuad(int nWidth, int nHeight, int nOrder) override;
+    QGL_SPRITE* CreateSprite(int nWidth, int nHeight, const void* pPixels, int nOrder) override;
     int ReservedCheck1(void* p) override { return p ? 0 : -1; }
     int ReservedCheck2(void* p) override { return p ? 0 : -1; }
     int ReservedCheck3(void* p) override { return p ? 0 : -1; }
@@ -219,6 +231,9 @@ public:
     int32_t m_nRecordedFrames = 0;
     // textures
     uint32_t m_videoInputTextures[16] = {};
+    // The channel of each video-input name's number; start-up writes the
+    // same values.
+    int32_t m_videoInputChannels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     int32_t m_nTextureRendererMode = 0;
     CqglPBuffer* m_pTextureRenderer = nullptr;
     uint32_t m_nTextureRendererTexture = 0;
@@ -236,6 +251,9 @@ public:
     int32_t m_nStereoMode = 0;
     float m_fEyeSeparation = 0.65f;
     float m_fConvergence = 50.0f;
+    // effects (made by start-up)
+    QGL_FX_EFFECT* m_pAnaFX = nullptr;
+    QGL_FX_EFFECT* m_pMRcvkFX = nullptr;
     // reserved
     int32_t m_nReservedA = 0;
     int32_t m_nReservedB = 0;
