@@ -1,0 +1,156 @@
+// Movie textures: an AVI written by FFmpeg from frames the test paints,
+// read on the texture's reader thread into a power-of-two texture sampled
+// from the frame's first to its last row and column, one request behind
+// the binds, and closed while the reader is busy.
+#include "scene3d/QGLSys4_6_64/render/QglMovieTexture.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/QGLSys4_6_64/render/QglCapabilities.h"
+#include "scene3d/QGLSys4_6_64/render/QglImage.h"
+#include "scene3d/tests/ZilTestSupport.h"
+
+namespace {
+
+constexpr int kW = 720, kH = 480, kFrames = 6;
+
+// Frame n, pixel (x, y): red x mod 256, green y mod 256, blue 40 n;
+// written losslessly.
+std::string WriteMovie(const ziltest::CZilFolder& dir)
+{
+    ziltest::Bytes raw;
+    raw.reserve(size_t(kW) * kH * 3 * kFrames);
+    for (int n = 0; n < kFrames; ++n)
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) raw.insert(raw.end(), {uint8_t(x), uint8_t(y), uint8_t(40 * n)});
+    dir.Write("frames.rgb", raw);
+    const bool bOk = dir.Ffmpeg({"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "720x480", "-framerate", "30",
+                                 "-i", dir.File("frames.rgb"), "-c:v", "rawvideo", "-pix_fmt", "bgr24",
+                                 dir.File("movie.avi")});
+    EXPECT_TRUE(bOk);
+    return dir.File("movie.avi");
+}
+
+// The reader's next buffer, with a bound: it decodes on its own thread.
+bool WaitForDecode(const CqglMovieTexture& m, int nCount)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m.m_nDecodedForTest.load() < nCount) {
+        if (std::chrono::steady_clock::now() > tEnd) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::vector<uint8_t> TextureBgra(GLuint nTexture, int w, int h)
+{
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+class QglMovieTextureTest : public ::testing::Test {
+protected:
+    QglMovieTextureTest() : m_gl(16, 16), m_dir("qgl-movie") {}
+    ~QglMovieTextureTest() override { QglSetNonPowerOfTwoForTest(0); }
+    CKwGLTestContext m_gl;
+    ziltest::CZilFolder m_dir;
+};
+
+} // namespace
+
+TEST_F(QglMovieTextureTest, PowerOfTwoTextureSampledEdgeToEdgeOneRequestBehind)
+{
+    ASSERT_TRUE(m_gl.IsValid());
+    QglSetNonPowerOfTwoForTest(0);
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    CqglMovieTexture movie(nTexture);
+    ASSERT_EQ(OpenMovieTexture(&movie, WriteMovie(m_dir).c_str()), 0);
+    EXPECT_EQ(movie.m_nTextureWidth, 512);
+    EXPECT_EQ(movie.m_nTextureHeight, 256);
+    EXPECT_EQ(movie.m_bExactSize, 0);
+    ASSERT_TRUE(WaitForDecode(movie, 1));           // frame 0, asked for by the open
+    UpdateMovieTexture(&movie, 3);                  // shows 0, asks for 3
+    auto px = TextureBgra(nTexture, 512, 256);
+    auto At = [&](int x, int y) { return &px[(size_t(y) * 512 + size_t(x)) * 4]; };
+    const struct { const char* what; int tx, ty, x, y; } samples[] = {
+        {"first row and column", 0, 0, 0, 0},
+        {"last row and column", 511, 255, 719, 479},
+        {"last column of the first row", 511, 0, 719, 0},
+        // Buffer row 100 is the bitmap's row 155 from the bottom:
+        // 155 * 479 / 255 = 291, so the frame's row 479 - 291 = 188.
+        {"a row between", 10, 100, 10 * 719 / 511, 188},
+    };
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(At(s.tx, s.ty)[2], uint8_t(s.x));
+        EXPECT_EQ(At(s.tx, s.ty)[1], uint8_t(s.y));
+        EXPECT_EQ(At(s.tx, s.ty)[0], 0) << "frame 0";
+    }
+    ASSERT_TRUE(WaitForDecode(movie, 2));
+    UpdateMovieTexture(&movie, 5);
+    EXPECT_EQ(TextureBgra(nTexture, 512, 256)[0], 120) << "frame 3, asked for one bind before";
+    ASSERT_TRUE(WaitForDecode(movie, 3));
+    UpdateMovieTexture(&movie, 5);
+    EXPECT_EQ(TextureBgra(nTexture, 512, 256)[0], 200) << "frame 5";
+    CloseMovieTexture(&movie);
+    CloseMovieTexture(&movie);                      // a second close finds nothing to do
+    glDeleteTextures(1, &nTexture);
+}
+
+TEST_F(QglMovieTextureTest, ImagesOpenMoviesByExtensionAndCloseWhileTheReaderDecodes)
+{
+    ASSERT_TRUE(m_gl.IsValid());
+    QglSetNonPowerOfTwoForTest(1);
+    CqglImage* pImage = new CqglImage();
+    const int nTexture = LoadImageByName(pImage, GL_BGRA, GL_TEXTURE_2D, WriteMovie(m_dir).c_str());
+    ASSERT_GT(nTexture, 0);
+    ASSERT_NE(pImage->m_pMovie, nullptr);
+    EXPECT_EQ(pImage->m_pMovie->m_nTextureWidth, kW) << "non-power-of-two: the frame's size";
+    EXPECT_EQ(pImage->m_pMovie->m_bExactSize, 1);
+    ASSERT_TRUE(WaitForDecode(*pImage->m_pMovie, 1));
+    EXPECT_EQ(pImage->Bind(2.9f, 0, 0), 0);         // asks for frame 2
+    ASSERT_TRUE(WaitForDecode(*pImage->m_pMovie, 2));
+    pImage->Bind(4, 0, 0);
+    auto px = TextureBgra(GLuint(nTexture), kW, kH);
+    EXPECT_EQ(px[0], 80) << "frame 2";
+    EXPECT_EQ(px[(size_t(479) * kW + 719) * 4 + 1], uint8_t(479)) << "exact copy, top row first";
+    // Frame 4 is being decoded now, or soon: the release waits for the
+    // reader before anything it uses goes.
+    pImage->Release();
+
+    const struct { const char* what; const char* path; } refused[] = {
+        {"no such movie", "missing.avi"},
+        {"not a movie", "frames.rgb"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        CqglImage* p = new CqglImage();
+        EXPECT_EQ(LoadImageByName(p, GL_BGRA, GL_TEXTURE_2D, m_dir.File(r.path).c_str()), -1);
+        EXPECT_EQ(p->m_pMovie, nullptr);
+        p->Release();
+    }
+}
+
+TEST_F(QglMovieTextureTest, FramesBelowTwoByTwoAreRefused)
+{
+    ASSERT_TRUE(m_gl.IsValid());
+    ziltest::Bytes raw(1 * 8 * 3 * 2, 7);
+    m_dir.Write("thin.rgb", raw);
+    ASSERT_TRUE(m_dir.Ffmpeg({"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "1x8", "-i", m_dir.File("thin.rgb"),
+                              "-c:v", "rawvideo", "-pix_fmt", "bgr24", m_dir.File("thin.avi")}));
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    CqglMovieTexture movie(nTexture);
+    EXPECT_EQ(OpenMovieTexture(&movie, m_dir.File("thin.avi").c_str()), -1);
+    CloseMovieTexture(&movie);
+    glDeleteTextures(1, &nTexture);
+}
