@@ -1,0 +1,189 @@
+// 3D text: glyph outlines extruded into display lists, looked at from the
+// front, the back and the side on Mesa with the back faces culled and a
+// light from the viewer, so a face shows bright only where it faces out;
+// and the font records as shape plug-ins.
+#include "scene3d/QGLSys4_6_64/render/QglFont3D.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
+#include "scene3d/tests/QglTestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put(Bytes& b, uint32_t v, int n)
+{
+    for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A point in em units as 16.16 pixels at 2048 units per em.
+void PutPoint(Bytes& b, double x, double y)
+{
+    Put(b, uint32_t(int32_t(x * 2048 * 65536)), 4);
+    Put(b, uint32_t(int32_t(y * 2048 * 65536)), 4);
+}
+
+// One polygon record: the start point and one line record to the rest.
+void PutContour(Bytes& b, const std::vector<std::pair<double, double>>& pts)
+{
+    Put(b, uint32_t(16 + 4 + 8 * (pts.size() - 1)), 4);
+    Put(b, 24, 4);
+    PutPoint(b, pts[0].first, pts[0].second);
+    Put(b, 1, 2);
+    Put(b, uint32_t(pts.size() - 1), 2);
+    for (size_t i = 1; i < pts.size(); ++i) PutPoint(b, pts[i].first, pts[i].second);
+}
+
+// The square ring of "口": outer 0..1, inner 0.25..0.75, both written
+// clockwise (a font's hole runs the other way; the builder must not care).
+Bytes Ring()
+{
+    Bytes b;
+    PutContour(b, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    PutContour(b, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}});
+    return b;
+}
+
+float s_fDepth = 0;
+
+// The list drawn white under a light from the viewer, turned about y,
+// into a 64 x 64 view of -1..1; the brightness (green) of pixel (x, y)
+// from the top.
+std::vector<uint8_t> Look(CKwGLTestContext& gl, GLuint nList, float fTurn)
+{
+    glViewport(0, 0, 64, 64);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const float light[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glRotatef(fTurn, 0, 1, 0);
+    glTranslatef(-0.5f, -0.5f, 0.25f);
+    glCallList(nList);
+    std::vector<uint8_t> bgra = gl.ReadBGRA();
+    // The depth at (32, 20) from the top, 0.5 the plane through the centre.
+    glReadPixels(32, 63 - 20, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &s_fDepth);
+    std::vector<uint8_t> g(64 * 64);
+    for (size_t i = 0; i < g.size(); ++i) g[i] = bgra[i * 4 + 1];
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    return g;
+}
+
+} // namespace
+
+TEST(QglFont3D, AnExtrudedRingShowsItsFacesAndSidesLitFromOutside)
+{
+    CKwGLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid());
+    const Bytes ring = Ring();
+    const GLuint nList = glGenLists(1);
+    ASSERT_TRUE(QglBuildOutlineList(ring.data(), ring.size(), nList, 0.005f, 0.5f, 1.0f, 0.0f));
+    // Front (0), back (180): the ring from 16 to 48 lit, its hole (24 to 40)
+    // and the outside dark. Side (90): the depth, 24 to 40, over the height.
+    const struct { const char* what; float fTurn; int x, y; bool bLit; } cases[] = {
+        {"front: ring", 0, 20, 32, true}, {"front: hole", 0, 32, 32, false},
+        {"front: outside", 0, 8, 32, false}, {"front: ring top", 0, 32, 18, true},
+        {"back: ring", 180, 44, 32, true}, {"back: hole", 180, 32, 32, false},
+        {"side: wall", 90, 32, 20, true}, {"side: wall edge", 90, 26, 44, true},
+        {"side: beyond the depth", 90, 44, 32, false}, {"side: above", 90, 32, 8, false},
+    };
+    float fPrevious = -1;
+    std::vector<uint8_t> view;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fTurn != fPrevious) view = Look(gl, nList, c.fTurn);
+        fPrevious = c.fTurn;
+        const uint8_t n = view[size_t(c.y) * 64 + size_t(c.x)];
+        if (c.bLit) {
+            EXPECT_GT(n, 200);
+        } else {
+            EXPECT_EQ(n, 0);
+        }
+    }
+    // Seen from the side, the wall nearer the eye is the one drawn: an
+    // inside-out mesh would light its far wall the same.
+    Look(gl, nList, 90);
+    EXPECT_NEAR(s_fDepth, 0.475f, 0.01f);
+    // The list ends with the move to the next character.
+    float m[16];
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glNewList(nList + 0, GL_COMPILE);
+    glEndList();
+    ASSERT_TRUE(QglBuildOutlineList(ring.data(), ring.size(), nList, 0.005f, 0.5f, 0.75f, 0.0f));
+    glCallList(nList);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[12], 0.75f);
+    glLoadIdentity();
+    glDeleteLists(nList, 1);
+}
+
+TEST(QglFont3D, OutlineBuffersThatDoNotFitTheirRecordsAreRefused)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    const Bytes ring = Ring();
+    Bytes badType = ring;
+    badType[4] = 23;
+    Bytes longRecord = ring;
+    longRecord[0] = 200;
+    Bytes badPrim = ring;
+    badPrim[16] = 9;
+    Bytes manyPoints = ring;
+    manyPoints[18] = 40;
+    const struct { const char* what; Bytes bytes; bool bOk; } cases[] = {
+        {"whole", ring, true},
+        {"empty: a glyph without contours", {}, true},
+        {"cut in a point", Bytes(ring.begin(), ring.begin() + 30), false},
+        {"not a polygon record", badType, false},
+        {"record longer than the buffer", longRecord, false},
+        {"unknown curve type", badPrim, false},
+        {"more points than the record holds", manyPoints, false},
+    };
+    const GLuint nList = glGenLists(1);
+    for (const auto& c : cases)
+        EXPECT_EQ(QglBuildOutlineList(c.bytes.data(), c.bytes.size(), nList, 0.005f, 0.1f, 1, 0), c.bOk) << c.what;
+    glDeleteLists(nList, 1);
+}
+
+TEST(QglFont3D, FaceNamesAreCutWithoutSplittingACharacter)
+{
+    const std::string strLong(40, 'A');
+    // "ＭＳ ゴシック" in code page 932.
+    const std::string strGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+    const std::string strEdge = std::string(30, 'B') + "\x82\x6c";       // the character would end at 32
+    const struct { const char* what; std::string face; size_t nLength; uint8_t nCharSet; } cases[] = {
+        {"plain", "Arial", 5, 0},
+        {"cut at 31", strLong, 31, 0},
+        {"double-byte", strGothic, 7, 128},
+        {"a double-byte character past 31 is left out", strEdge, 30, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t nCharSet = 99;
+        EXPECT_EQ(QglFont3DFace(c.face.c_str(), &nCharSet).size(), c.nLength);
+        EXPECT_EQ(nCharSet, c.nCharSet);
+    }
+}
