@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FontSetup.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 #include "scene3d/tests/QglTestSupport.h"
@@ -91,7 +92,62 @@ std::vector<uint8_t> Look(CKwGLTestContext& gl, GLuint nList, float fTurn)
     return g;
 }
 
+// A shape with a box that keeps the plug-in it is given.
+class CBoxShape : public CqglVirtualShape {
+public:
+    void Release() override {}
+    void Draw(CqglVirtualScene*, CqglVirtualEffect*) override {}
+    void GetBoundingBox(float* pMin, float* pMax) override
+    {
+        std::memcpy(pMin, m_min, sizeof m_min);
+        std::memcpy(pMax, m_max, sizeof m_max);
+    }
+    int SetPlugin(CqglVirtualShape* p, intptr_t, intptr_t) override
+    {
+        if (m_pPlugin) m_pPlugin->Release();
+        m_pPlugin = p;
+        return 0;
+    }
+    void GetWorldMatrix(CqglVirtualScene*, float*) override {}
+    ~CBoxShape()
+    {
+        if (m_pPlugin) m_pPlugin->Release();
+    }
+
+    float m_min[3] = {-3, 1, -0.25f}, m_max[3] = {5, 3, 0.75f};
+    CqglVirtualShape* m_pPlugin = nullptr;
+};
+
+class QglFont3DTest : public qgltest::CQglRootFixture {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
+    QglFont3DTest() : m_gl(64, 64) { p = static_cast<CqglRendCtrl*>(qglGetRender()); }
+    ~QglFont3DTest() override { qglDeleteRender(p); }
+    CKwGLTestContext m_gl;
+    CqglRendCtrl* p = nullptr;
+};
+
 } // namespace
+
+TEST_F(QglFont3DTest, AFittedFontFillsTheBoxHeightCentredInIt)
+{
+    ASSERT_TRUE(m_gl.IsValid());
+    CBoxShape shape;
+    ASSERT_EQ(p->CreateFittedFont3D(&shape, "Arial", 0, 1, 0, "AB"), 0);
+    auto* pFont = dynamic_cast<CqglFont3D*>(shape.m_pPlugin);
+    ASSERT_NE(pFont, nullptr);
+    float fMin[3], fMax[3];
+    pFont->GetBoundingBox(fMin, fMax);
+    EXPECT_NEAR(fMax[1] - fMin[1], 2.0f, 1e-5f) << "the box is 2 high";
+    EXPECT_NEAR((fMin[1] + fMax[1]) / 2, 2.0f, 1e-5f) << "centred on the box";
+    EXPECT_NEAR((fMin[0] + fMax[0]) / 2, 1.0f, 1e-4f);
+    EXPECT_NEAR(fMin[2], -0.25f, 1e-5f) << "the depth of the box, on its centre";
+    EXPECT_NEAR(fMax[2], 0.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(pFont->m_scale[2], 1.0f);
+
+    EXPECT_EQ(p->CreateFont3D(&shape, "Arial", 1, 1, 1, 1, 0.1f, 0, ""), -1) << "no characters";
+    EXPECT_EQ(p->CreateFont3D(nullptr, "Arial", 1, 1, 1, 1, 0.1f, 0, "A"), -1);
+}
 
 TEST(QglFont3D, AnExtrudedRingShowsItsFacesAndSidesLitFromOutside)
 {
