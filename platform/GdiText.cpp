@@ -404,7 +404,9 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
                                   const MAT2* pmat2) const
 {
     const UINT uKind = uFormat & ~GGO_GLYPH_INDEX;
-    if (!m_hFont || !pgm || !pmat2 || (uKind != GGO_METRICS && uKind != GGO_BITMAP)) return GDI_ERROR;
+    if (!m_hFont || !pgm || !pmat2 || (uKind != GGO_METRICS && uKind != GGO_BITMAP && uKind != GGO_NATIVE)) {
+        return GDI_ERROR;
+    }
     const double m[4] = {FixedToDouble(pmat2->eM11), FixedToDouble(pmat2->eM21), FixedToDouble(pmat2->eM12),
                          FixedToDouble(pmat2->eM22)};
     if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-9) return GDI_ERROR;
@@ -417,7 +419,8 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
         const std::vector<CRunGlyph> glyphs = ShapeRun(f, &ch, 1);
         nGlyph = glyphs.empty() ? kwgdi::CharIndex(f.pFace, uChar) : glyphs.front().nGlyph;
     }
-    const CGlyphImage* pImage = kwgdi::GetGlyph(f.pFace, KeyFor(f, nGlyph, bUpright, m));
+    const CGlyphKey key = KeyFor(f, nGlyph, bUpright, m);
+    const CGlyphImage* pImage = kwgdi::GetGlyph(f.pFace, key);
     if (!pImage) return GDI_ERROR;
     // The advance, and for an upright glyph the shift that stands it in the
     // column, go through the same matrix and turn as the outline, so the
@@ -452,6 +455,18 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
     pgm->gmCellIncX = static_cast<SHORT>(Round(incX));
     pgm->gmCellIncY = static_cast<SHORT>(-Round(incY));
     if (uKind == GGO_METRICS) return 1;
+    if (uKind == GGO_NATIVE) {
+        // The outline lands where the bitmap's origin says, the upright
+        // shift of a vertical face included.
+        kwgdi::CGlyphContours contours;
+        if (!kwgdi::GetGlyphContours(f.pFace, key, &contours)) return GDI_ERROR;
+        const std::vector<BYTE> native = kwgdi::NativeOutline(contours, Round(offX), Round(offY));
+        const DWORD nSize = static_cast<DWORD>(native.size());
+        if (cbBuffer == 0 || !pvBuffer) return nSize;
+        if (cbBuffer < nSize) return GDI_ERROR;
+        if (nSize > 0) std::memcpy(pvBuffer, native.data(), nSize);
+        return nSize;
+    }
     if (bBlank) return 0;
     const DWORD nLine = (static_cast<DWORD>(pImage->nWidth) - 1) / 32 * 4 + 4;
     const DWORD nSize = nLine * static_cast<DWORD>(pImage->nRows);

@@ -27,6 +27,9 @@ protected:
     void OnSetFocus() override;
     void OnKillFocus() override;
     void OnEnable(BOOL bEnable) override;
+    // A click takes the focus and places the caret, as the system edit's
+    // default handling does.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void LayoutClient() override;
 
 private:
