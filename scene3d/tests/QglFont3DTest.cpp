@@ -6,7 +6,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/FontSetup.h"
@@ -52,11 +54,12 @@ Bytes Ring()
 }
 
 float s_fDepth = 0;
+int s_nProbeRow = 20;
 
 // The list drawn white under a light from the viewer, turned about y,
 // into a 64 x 64 view of -1..1; the brightness (green) of pixel (x, y)
 // from the top.
-std::vector<uint8_t> Look(CKwGLTestContext& gl, GLuint nList, float fTurn)
+std::vector<uint8_t> LookAt(CKwGLTestContext& gl, const std::function<void()>& draw, float fTurn)
 {
     glViewport(0, 0, 64, 64);
     glClearColor(0, 0, 0, 0);
@@ -80,16 +83,33 @@ std::vector<uint8_t> Look(CKwGLTestContext& gl, GLuint nList, float fTurn)
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glRotatef(fTurn, 0, 1, 0);
-    glTranslatef(-0.5f, -0.5f, 0.25f);
-    glCallList(nList);
+    draw();
     std::vector<uint8_t> bgra = gl.ReadBGRA();
-    // The depth at (32, 20) from the top, 0.5 the plane through the centre.
-    glReadPixels(32, 63 - 20, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &s_fDepth);
+    // The depth at (32, probe row) from the top, 0.5 the plane through the
+    // centre.
+    glReadPixels(32, 63 - s_nProbeRow, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &s_fDepth);
     std::vector<uint8_t> g(64 * 64);
     for (size_t i = 0; i < g.size(); ++i) g[i] = bgra[i * 4 + 1];
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     return g;
+}
+
+std::vector<uint8_t> Look(CKwGLTestContext& gl, GLuint nList, float fTurn)
+{
+    return LookAt(gl, [nList] {
+        glTranslatef(-0.5f, -0.5f, 0.25f);
+        glCallList(nList);
+    }, fTurn);
+}
+
+// The lit runs of a row of a view.
+int LitRuns(const std::vector<uint8_t>& view, int y)
+{
+    int nRuns = 0;
+    for (int x = 0; x < 64; ++x)
+        if (view[size_t(y) * 64 + size_t(x)] > 100 && (x == 0 || view[size_t(y) * 64 + size_t(x) - 1] <= 100)) ++nRuns;
+    return nRuns;
 }
 
 // A shape with a box that keeps the plug-in it is given.
@@ -147,6 +167,52 @@ TEST_F(QglFont3DTest, AFittedFontFillsTheBoxHeightCentredInIt)
 
     EXPECT_EQ(p->CreateFont3D(&shape, "Arial", 1, 1, 1, 1, 0.1f, 0, ""), -1) << "no characters";
     EXPECT_EQ(p->CreateFont3D(nullptr, "Arial", 1, 1, 1, 1, 0.1f, 0, "A"), -1);
+}
+
+// "口" from the font set's Gothic face: its front a closed ring (two lit
+// runs across its middle, the hole dark), its sides the depth of the
+// extrusion, the near wall the one seen.
+TEST_F(QglFont3DTest, AnExtrudedGlyphHasAClosedFrontAndItsSides)
+{
+    ASSERT_TRUE(m_gl.IsValid());
+    CBoxShape shape;
+    const char* const pszGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+    ASSERT_EQ(p->CreateFont3D(&shape, pszGothic, -1, 1, 1, 1, 0.5f, 0, "\x8c\xfb"), 0);
+    auto* pFont = dynamic_cast<CqglFont3D*>(shape.m_pPlugin);
+    ASSERT_NE(pFont, nullptr);
+    ASSERT_NE(pFont->m_nFirstList, 0u) << "the glyph has its outline";
+    EXPECT_EQ(pFont->m_nLists, 1);
+    float fMin[3], fMax[3];
+    pFont->GetBoundingBox(fMin, fMax);
+    EXPECT_NEAR(fMax[0] - fMin[0], 1.0f, 0.05f) << "one em's advance";
+    EXPECT_FLOAT_EQ(fMin[2], -0.25f);
+    EXPECT_FLOAT_EQ(fMax[2], 0.25f);
+    auto Draw = [&] {
+        glTranslatef(-0.5f, 0, 0);
+        pFont->Draw(nullptr, nullptr);
+    };
+    const std::vector<uint8_t> front = LookAt(m_gl, Draw, 0);
+    int nTop = 64, nBottom = -1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (front[size_t(y) * 64 + size_t(x)] > 100) {
+                nTop = std::min(nTop, y);
+                nBottom = std::max(nBottom, y);
+            }
+    ASSERT_LT(nTop, nBottom);
+    EXPECT_EQ(LitRuns(front, (nTop + nBottom) / 2), 2) << "two strokes with the hole between";
+    EXPECT_EQ(LitRuns(LookAt(m_gl, Draw, 180), (nTop + nBottom) / 2), 2) << "the back face too";
+    s_nProbeRow = (nTop + nBottom) / 2;
+    const std::vector<uint8_t> side = LookAt(m_gl, Draw, 90);
+    s_nProbeRow = 20;
+    EXPECT_LT(s_fDepth, 0.5f) << "the near wall";
+    int nLeft = 64, nRight = -1;
+    for (int x = 0; x < 64; ++x)
+        if (side[size_t((nTop + nBottom) / 2) * 64 + size_t(x)] > 100) {
+            nLeft = std::min(nLeft, x);
+            nRight = std::max(nRight, x);
+        }
+    EXPECT_NEAR(nRight - nLeft + 1, 16, 1) << "the depth of 0.5 is 16 pixels";
 }
 
 TEST(QglFont3D, AnExtrudedRingShowsItsFacesAndSidesLitFromOutside)

@@ -18,12 +18,10 @@
 
 namespace {
 
-// The outline format of GetGlyphOutlineW: polygon records, each a header
-// (size, type, start point) and curve records (type, count, points), every
-// coordinate 16.16 fixed point.
-constexpr UINT kGgoNative = 2;
-constexpr uint32_t kPolygonType = 24;
-constexpr uint16_t kPrimLine = 1, kPrimQSpline = 2, kPrimCSpline = 3;
+// The outline buffer of GGO_NATIVE: polygon records, each a header (size,
+// type, start point) and curve records (type, count, points), every
+// coordinate 16.16 fixed point. It is read by offsets, each record checked
+// against the buffer's size.
 constexpr double kUnitsPerEm = 2048.0;
 
 struct CPoint2 {
@@ -66,7 +64,7 @@ bool ReadOutline(const uint8_t* p, size_t cb, double dDeviation, std::vector<Con
     while (o < cb) {
         if (cb - o < 16) return false;
         const uint32_t nSize = Word32(p + o);
-        if (Word32(p + o + 4) != kPolygonType || nSize < 16 || nSize > cb - o) return false;
+        if (Word32(p + o + 4) != TT_POLYGON_TYPE || nSize < 16 || nSize > cb - o) return false;
         Contour c {PointAt(p + o + 8)};
         size_t q = o + 16;
         const size_t nEnd = o + nSize;
@@ -78,9 +76,9 @@ bool ReadOutline(const uint8_t* p, size_t cb, double dDeviation, std::vector<Con
             std::vector<CPoint2> pts;
             for (int i = 0; i < nCount; ++i) pts.push_back(PointAt(p + q + size_t(i) * 8));
             q += size_t(nCount) * 8;
-            if (nType == kPrimLine) {
+            if (nType == TT_PRIM_LINE) {
                 c.insert(c.end(), pts.begin(), pts.end());
-            } else if (nType == kPrimQSpline) {
+            } else if (nType == TT_PRIM_QSPLINE) {
                 // Off-curve points with on-curve midpoints between them; the
                 // last point is on the curve.
                 for (size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -90,7 +88,7 @@ bool ReadOutline(const uint8_t* p, size_t cb, double dDeviation, std::vector<Con
                     Quadratic(c, c.back(), pts[i], end, dDeviation);
                 }
                 if (pts.size() == 1) c.push_back(pts[0]);
-            } else if (nType == kPrimCSpline) {
+            } else if (nType == TT_PRIM_CSPLINE) {
                 if (pts.size() % 3 != 0) return false;
                 for (size_t i = 0; i < pts.size(); i += 3) Cubic(c, c.back(), pts[i], pts[i + 1], pts[i + 2], dDeviation);
             } else {
@@ -241,10 +239,10 @@ bool QglUseFontOutlinesPolygons(const CKwTextDC& dc, char16_t ch, uint32_t nList
 {
     const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     GLYPHMETRICS gm {};
-    const DWORD cb = dc.GetGlyphOutlineW(ch, kGgoNative, &gm, 0, nullptr, &identity);
+    const DWORD cb = dc.GetGlyphOutlineW(ch, GGO_NATIVE, &gm, 0, nullptr, &identity);
     if (cb == GDI_ERROR) return false;
     std::vector<uint8_t> buffer(cb);
-    if (cb && dc.GetGlyphOutlineW(ch, kGgoNative, &gm, cb, buffer.data(), &identity) == GDI_ERROR) return false;
+    if (cb && dc.GetGlyphOutlineW(ch, GGO_NATIVE, &gm, cb, buffer.data(), &identity) == GDI_ERROR) return false;
     *pCellIncX = float(gm.gmCellIncX / kUnitsPerEm);
     *pCellIncY = float(gm.gmCellIncY / kUnitsPerEm);
     return QglBuildOutlineList(buffer.data(), buffer.size(), nList, fDeviation, fDepth, *pCellIncX, *pCellIncY);
