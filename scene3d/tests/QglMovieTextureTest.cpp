@@ -106,6 +106,43 @@ TEST_F(QglMovieTextureTest, PowerOfTwoTextureSampledEdgeToEdgeOneRequestBehind)
     glDeleteTextures(1, &nTexture);
 }
 
+// Requests can queue up behind a slow upload: the reader's next buffer
+// may then be the one GL is reading. It waits for the upload to end
+// rather than write under it.
+TEST_F(QglMovieTextureTest, TheReaderNeverWritesTheBufferUnderUpload)
+{
+    ASSERT_TRUE(m_gl.IsValid());
+    QglSetNonPowerOfTwoForTest(0);
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    CqglMovieTexture movie(nTexture);
+    ASSERT_EQ(OpenMovieTexture(&movie, WriteMovie(m_dir).c_str()), 0);
+    ASSERT_TRUE(WaitForDecode(movie, 1));
+    bool bChecked = false;
+    movie.m_fnDuringUploadForTest = [&] {
+        movie.m_fnDuringUploadForTest = nullptr;
+        const int nUploading = movie.m_nCurrent.load();
+        const uint8_t nBlueBefore = movie.m_buffers[nUploading][0];
+        movie.RequestForTest(2);                        // goes to the other buffer and flips
+        ASSERT_TRUE(WaitForDecode(movie, 2));
+        movie.RequestForTest(4);                        // would land on the one under upload
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!movie.m_bWaitingForUploadForTest && std::chrono::steady_clock::now() < tEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(movie.m_bWaitingForUploadForTest.load());
+        EXPECT_EQ(movie.m_nDecodedForTest.load(), 2);
+        EXPECT_EQ(movie.m_buffers[nUploading][0], nBlueBefore) << "frame 0 stays under the upload";
+        bChecked = true;
+    };
+    UpdateMovieTexture(&movie, 4);
+    EXPECT_TRUE(bChecked);
+    ASSERT_TRUE(WaitForDecode(movie, 3)) << "the reader goes on once the upload ends";
+    UpdateMovieTexture(&movie, 5);
+    EXPECT_EQ(TextureBgra(nTexture, 512, 256)[0], 160) << "frame 4";
+    CloseMovieTexture(&movie);
+    glDeleteTextures(1, &nTexture);
+}
+
 TEST_F(QglMovieTextureTest, ImagesOpenMoviesByExtensionAndCloseWhileTheReaderDecodes)
 {
     ASSERT_TRUE(m_gl.IsValid());

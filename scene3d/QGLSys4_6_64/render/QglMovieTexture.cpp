@@ -88,7 +88,9 @@ void CqglMovieTexture::Run()
             // before the last flip: wait for it rather than write under GL.
             std::unique_lock lock(m_cs);
             const int nTarget = 1 - m_nCurrent.load(std::memory_order_acquire);
+            m_bWaitingForUploadForTest = m_nUploading == nTarget;
             m_cvUploaded.wait(lock, [&] { return m_nUploading != nTarget || m_bExit; });
+            m_bWaitingForUploadForTest = false;
             if (m_bExit) break;
             lock.unlock();
             WriteFrame(m_pFrame.get(), m_buffers[nTarget]);
@@ -149,6 +151,7 @@ void UpdateMovieTexture(CqglMovieTexture* pMovie, int nFrame)
         nBuffer = pMovie->m_nCurrent.load(std::memory_order_acquire);
         pMovie->m_nUploading = nBuffer;
     }
+    if (pMovie->m_fnDuringUploadForTest) pMovie->m_fnDuringUploadForTest();
     glBindTexture(GL_TEXTURE_2D, pMovie->m_nTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pMovie->m_nTextureWidth, pMovie->m_nTextureHeight,
                     pMovie->m_nPixelSize == 4 ? GL_BGRA : GL_BGR, GL_UNSIGNED_BYTE, pMovie->m_buffers[nBuffer]);
@@ -160,6 +163,16 @@ void UpdateMovieTexture(CqglMovieTexture* pMovie, int nFrame)
     }
     pMovie->m_cvUploaded.notify_all();
     pMovie->m_cvRequest.notify_all();
+}
+
+void CqglMovieTexture::RequestForTest(int nFrame)
+{
+    m_nRequestedFrame.store(nFrame, std::memory_order_release);
+    {
+        std::lock_guard lock(m_cs);
+        m_bRequest = true;
+    }
+    m_cvRequest.notify_all();
 }
 
 void CloseMovieTexture(CqglMovieTexture* pMovie)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,8 +33,13 @@ public:
     int32_t m_nPixelSize = 4;
     int32_t m_nStreamStart = 0, m_nStreamLength = 0;
 
-    // Tests: frames the reader has written into a buffer.
+    // Tests: frames the reader has written into a buffer; a call made
+    // while a buffer is under upload; whether the reader waits for the end
+    // of an upload now; a request as a bind makes it, without the upload.
     std::atomic<int> m_nDecodedForTest {0};
+    std::function<void()> m_fnDuringUploadForTest;
+    std::atomic<bool> m_bWaitingForUploadForTest {false};
+    void RequestForTest(int nFrame);
 
 private:
     friend int OpenMovieTexture(CqglMovieTexture*, const char*);
