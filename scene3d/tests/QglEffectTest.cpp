@@ -290,12 +290,7 @@ TEST_F(QglEffectTest, APassDrawsTheTextureTimesTheFade)
         GLboolean bDepth = GL_TRUE;
         glGetBooleanv(GL_DEPTH_TEST, &bDepth);
         EXPECT_EQ(bDepth, GL_FALSE) << "the pass's state";
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0); glVertex2f(-1, -1);
-        glTexCoord2f(1, 0); glVertex2f(1, -1);
-        glTexCoord2f(1, 1); glVertex2f(1, 1);
-        glTexCoord2f(0, 1); glVertex2f(-1, 1);
-        glEnd();
+        qgltest::DrawTexturedQuad();
         ResetEffectPass(&m_fx);
     }
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the state before the pass is back";
