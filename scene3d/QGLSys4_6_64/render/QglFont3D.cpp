@@ -270,10 +270,10 @@ int CqglFont3D::BuildGlyphLists(const char* pszFace, int nAlign, float fDepth, i
     if (chars.empty()) return -1;
     const GLuint nFirst = glGenLists(GLsizei(chars.size()));
     if (nFirst == 0) return -1;
-    // The font is asked at 12 by its caller's rule; outlines come from the
-    // same face at 2048 units per em, scaled to an em of 1.
+    // The face is the one a height of 12 would give; the outlines are read
+    // at 2048 units per em and scaled to an em of 1, so the height asked
+    // for changes nothing but their precision.
     LOGFONTW lf {};
-    lf.lfHeight = 12;
     lf.lfWeight = 400;
     lf.lfItalic = bItalic ? 1 : 0;
     const std::u16string strFace = QglFont3DFace(pszFace, &lf.lfCharSet);

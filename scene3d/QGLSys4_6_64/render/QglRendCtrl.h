@@ -251,7 +251,8 @@ public:
     int32_t m_nStereoMode = 0;
     float m_fEyeSeparation = 0.65f;
     float m_fConvergence = 50.0f;
-    // effects (made by start-up)
+    // effects: made zero-filled with new by start-up; released and deleted
+    // by the release steps
     QGL_FX_EFFECT* m_pAnaFX = nullptr;
     QGL_FX_EFFECT* m_pMRcvkFX = nullptr;
     // reserved
