@@ -215,7 +215,7 @@ TEST_F(QglTexturesTest, DdsFilesBecomeTexturesOfTheirKind)
     }
 }
 
-TEST_F(QglTexturesTest, AnEffectsUnreadableDdsFileIsLoggedAndAnswersMinusOne)
+TEST_F(QglTexturesTest, AnUnreadableOrMissingDdsFileAnswersMinusOne)
 {
     const std::string strPath = m_files.Write("bad.dds", Dds(CDdsSpec {}, 10));
     QGL_FX_EFFECT fx {};
