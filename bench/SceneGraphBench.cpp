@@ -10,6 +10,12 @@
 // same run (the fitting adds two error reads and the capability check),
 // and the area resampler from 1920 x 1080 to 1024 x 1024 as a share of
 // the frame period.
+//
+// A line of twenty Japanese characters at height 240 extruded as 3D text
+// does it: each glyph's outline from the font, built into contours,
+// offsets and face triangles, and compiled into its five display lists
+// (depth 30, bevel 10 of two steps). line_frame_periods is one line's time
+// over 16.68 ms; BM_Lm3dGlyphNative is the outline buffers alone.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +25,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/geometry/Moji.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 
@@ -123,6 +130,57 @@ void BM_Lm3dResample(benchmark::State& state)
         static_cast<double>(state.iterations()) * kFramePeriod, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lm3dResample)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+constexpr char16_t kLine[] = u"字幕放送の三次元文字を押し出して描画する";
+constexpr int kLineLength = 20;
+static_assert(std::size(kLine) == kLineLength + 1);
+
+void BM_Lm3dExtrudeLine(benchmark::State& state)
+{
+    CKwGLTestContext ctx(16, 16);
+    if (!ctx.IsValid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const GLuint nBase = glGenLists(LM3D_PART_COUNT * kLineLength);
+    int64_t nPolygons = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kLineLength; ++i) {
+            TdMoji moji;
+            moji.SetDefault();
+            moji.m_glyph.nCode = kLine[i];
+            for (int p = 0; p < LM3D_PART_COUNT; ++p) moji.m_nListNames[p] = nBase + LM3D_PART_COUNT * i + p;
+            if (moji.Build(nullptr, 0) == 1 && moji.MakeLists()) nPolygons += moji.m_nPolygonTotal;
+        }
+        glFinish();
+    }
+    glDeleteLists(nBase, LM3D_PART_COUNT * kLineLength);
+    state.counters["line_frame_periods"] =
+        benchmark::Counter(kFramePeriod, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["polygons_per_line"] = static_cast<double>(nPolygons) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Lm3dExtrudeLine)->Unit(benchmark::kMillisecond);
+
+void BM_Lm3dGlyphNative(benchmark::State& state)
+{
+    int64_t nBytes = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kLineLength; ++i) {
+            TdMoji moji;
+            moji.SetDefault();
+            moji.m_glyph.nCode = kLine[i];
+            int32_t nSize = 0;
+            delete[] moji.GetOutline(&nSize);
+            nBytes += nSize;
+        }
+    }
+    state.counters["bytes_per_line"] = static_cast<double>(nBytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Lm3dGlyphNative)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

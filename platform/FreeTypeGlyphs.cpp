@@ -171,9 +171,10 @@ const CGlyphImage* GetGlyph(const CFace* pFace, const CGlyphKey& key)
     return e.glyphs.emplace(mapKey, std::move(image)).first->second.get();
 }
 
-bool GetGlyphContours(const CFace* pFace, const CGlyphKey& key, CGlyphContours* pOut)
+bool GetGlyphContours(const CFace* pFace, const CGlyphKey& key, CGlyphContours* pOut, int32_t* pnAdvance)
 {
     pOut->clear();
+    *pnAdvance = 0;
     if (!pFace || key.nSizeX <= 0 || key.nSizeY <= 0) return false;
     CEngine& e = Engine();
     std::lock_guard lock(e.mutex);
@@ -183,6 +184,7 @@ bool GetGlyphContours(const CFace* pFace, const CGlyphKey& key, CGlyphContours* 
     // Unhinted, as the bitmaps are: the outline is extruded at any scale, and
     // grid-fitting at the em size would bend it for nothing.
     if (FT_Load_Glyph(face, key.nGlyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return false;
+    *pnAdvance = static_cast<int32_t>(face->glyph->advance.x);
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return true;
     FT_Outline* pOutline = &face->glyph->outline;
     if (key.nBold > 0) FT_Outline_Embolden(pOutline, key.nBold);

@@ -420,8 +420,18 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
         nGlyph = glyphs.empty() ? kwgdi::CharIndex(f.pFace, uChar) : glyphs.front().nGlyph;
     }
     const CGlyphKey key = KeyFor(f, nGlyph, bUpright, m);
-    const CGlyphImage* pImage = kwgdi::GetGlyph(f.pFace, key);
-    if (!pImage) return GDI_ERROR;
+    // The native form needs no bitmap: a glyph far larger than any bitmap
+    // could hold is still an outline of a few kilobytes.
+    kwgdi::CGlyphContours contours;
+    int32_t nAdvance = 0;
+    const CGlyphImage* pImage = nullptr;
+    if (uKind == GGO_NATIVE) {
+        if (!kwgdi::GetGlyphContours(f.pFace, key, &contours, &nAdvance)) return GDI_ERROR;
+    } else {
+        pImage = kwgdi::GetGlyph(f.pFace, key);
+        if (!pImage) return GDI_ERROR;
+        nAdvance = pImage->nAdvance;
+    }
     // The advance, and for an upright glyph the shift that stands it in the
     // column, go through the same matrix and turn as the outline, so the
     // glyph lands where TextOut draws it. An upright glyph's em box is
@@ -430,7 +440,7 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
     // device terms, y growing downwards.
     const double a = f.dAngle + (bUpright ? kPi / 2 : 0);
     const double c = std::cos(a), s = std::sin(a);
-    const double adv = pImage->nAdvance / 64.0;
+    const double adv = nAdvance / 64.0;
     double advX = adv, advY = 0, shiftX = 0, shiftY = 0;
     if (bUpright) {
         const CUpright up = UprightPlacement(f, adv);
@@ -448,19 +458,38 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
     double incX = 0, incY = 0, offX = 0, offY = 0;
     toDevice(advX, advY, &incX, &incY);
     toDevice(shiftX, shiftY, &offX, &offY);
-    const bool bBlank = pImage->nWidth == 0 || pImage->nRows == 0;
-    pgm->gmBlackBoxX = bBlank ? 1 : static_cast<UINT>(pImage->nWidth);
-    pgm->gmBlackBoxY = bBlank ? 1 : static_cast<UINT>(pImage->nRows);
-    pgm->gmptGlyphOrigin = {pImage->nLeft + Round(offX), pImage->nTop + Round(offY)};
+    // The black box of the native form is the outline's pixel box.
+    int nLeft = 0, nTop = 0, nWidth = 0, nRows = 0;
+    if (pImage) {
+        nLeft = pImage->nLeft, nTop = pImage->nTop, nWidth = pImage->nWidth, nRows = pImage->nRows;
+    } else {
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const auto& contour : contours) {
+            for (const kwgdi::COutlinePoint& q : contour) {
+                box[0] = std::min(box[0], q.x), box[1] = std::min(box[1], q.y);
+                box[2] = std::max(box[2], q.x), box[3] = std::max(box[3], q.y);
+            }
+        }
+        if (box[0] <= box[2]) {
+            auto clampPx = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+            nLeft = clampPx(std::floor(box[0]));
+            nTop = clampPx(std::ceil(box[3]));
+            nWidth = clampPx(std::ceil(box[2])) - nLeft;
+            nRows = nTop - clampPx(std::floor(box[1]));
+        }
+    }
+    const bool bBlank = nWidth == 0 || nRows == 0;
+    pgm->gmBlackBoxX = bBlank ? 1 : static_cast<UINT>(nWidth);
+    pgm->gmBlackBoxY = bBlank ? 1 : static_cast<UINT>(nRows);
+    pgm->gmptGlyphOrigin = {nLeft + Round(offX), nTop + Round(offY)};
     pgm->gmCellIncX = static_cast<SHORT>(Round(incX));
     pgm->gmCellIncY = static_cast<SHORT>(-Round(incY));
     if (uKind == GGO_METRICS) return 1;
     if (uKind == GGO_NATIVE) {
         // The outline lands where the bitmap's origin says, the upright
         // shift of a vertical face included.
-        kwgdi::CGlyphContours contours;
-        if (!kwgdi::GetGlyphContours(f.pFace, key, &contours)) return GDI_ERROR;
-        const std::vector<BYTE> native = kwgdi::NativeOutline(contours, Round(offX), Round(offY));
+        std::vector<BYTE> native;
+        if (!kwgdi::NativeOutline(contours, Round(offX), Round(offY), &native)) return GDI_ERROR;
         const DWORD nSize = static_cast<DWORD>(native.size());
         if (cbBuffer == 0 || !pvBuffer) return nSize;
         if (cbBuffer < nSize) return GDI_ERROR;

@@ -1,8 +1,8 @@
 #pragma once
 // The "GDI text" stand-in: font families, font objects made from a
 // LOGFONTW, text metrics, extents and text drawn into 1-bit bitmaps, and
-// glyph outlines in the 1-bit GetGlyphOutline form, all computed from the
-// font file's own tables the way GDI defines them:
+// glyph outlines in the 1-bit and the native GetGlyphOutline forms, all
+// computed from the font file's own tables the way GDI defines them:
 //
 // - lfHeight > 0 asks for the cell height (ascent + descent from the OS/2
 //   Windows metrics), lfHeight < 0 for the em height, 0 for a 16-pixel cell;

@@ -97,9 +97,10 @@ struct COutlinePoint {
 };
 using CGlyphContours = std::vector<std::vector<COutlinePoint>>;
 // The glyph's unhinted outline at the key's size, emboldened and transformed
-// as GetGlyph renders it; false when the face cannot load the glyph. A glyph
-// that is not an outline (or has none) gives no contours.
-bool GetGlyphContours(const CFace* pFace, const CGlyphKey& key, CGlyphContours* pOut);
+// as GetGlyph renders it, and the untransformed advance in 26.6; false when
+// the face cannot load the glyph. A glyph that is not an outline (or has
+// none) gives no contours.
+bool GetGlyphContours(const CFace* pFace, const CGlyphKey& key, CGlyphContours* pOut, int32_t* pnAdvance);
 uint64_t GlyphLoads();
 uint64_t FaceOpens();
 void ClearGlyphs();
@@ -112,8 +113,10 @@ void ClearGlyphs();
 void SplitCubic(const double p[8], double dTolerance, std::vector<double>* pOut);
 // The GGO_NATIVE buffer of the contours, every point moved by (dx, dy): one
 // polygon record per contour, TrueType-native runs of straight and
-// quadratic records, cubic runs as quadratic pieces. Empty for no contours.
-std::vector<BYTE> NativeOutline(const CGlyphContours& contours, double dx, double dy);
+// quadratic records, cubic runs as quadratic pieces. Empty for no contours;
+// false (and empty) when the buffer would pass 16 MiB, which no glyph of a
+// sound font comes near.
+bool NativeOutline(const CGlyphContours& contours, double dx, double dy, std::vector<BYTE>* pOut);
 
 // Shaping.cpp
 struct CShapedGlyph {

@@ -22,6 +22,9 @@ namespace {
 
 // Pieces beyond this add nothing a 16.16 buffer can hold.
 constexpr int kMaxCubicPieces = 256;
+// A glyph's points come from the font file: a bound on what one outline
+// may cost, far above any real glyph (a dense kanji is a few kilobytes).
+constexpr size_t kMaxNativeBytes = size_t{16} << 20;
 
 int32_t ToFixed(double v)
 {
@@ -124,9 +127,10 @@ void SplitCubic(const double p[8], double dTolerance, std::vector<double>* pOut)
     }
 }
 
-std::vector<BYTE> NativeOutline(const CGlyphContours& contours, double dx, double dy)
+bool NativeOutline(const CGlyphContours& contours, double dx, double dy, std::vector<BYTE>* pOut)
 {
-    std::vector<BYTE> out;
+    std::vector<BYTE>& out = *pOut;
+    out.clear();
     CWriter w(&out, dx, dy);
     for (const std::vector<COutlinePoint>& c : contours) {
         if (c.empty()) continue;
@@ -149,6 +153,11 @@ std::vector<BYTE> NativeOutline(const CGlyphContours& contours, double dx, doubl
         std::vector<double> lines, curve;
         size_t i = 1;
         while (i <= nLast) {
+            // Each pending value becomes four bytes of the buffer.
+            if (out.size() + 4 * lines.size() > kMaxNativeBytes) {
+                out.clear();
+                return false;
+            }
             const COutlinePoint& q = pts[i];
             if (q.kind == EOutlinePoint::Conic) {
                 Flush(w, TT_PRIM_LINE, &lines);
@@ -188,8 +197,12 @@ std::vector<BYTE> NativeOutline(const CGlyphContours& contours, double dx, doubl
         }
         Flush(w, TT_PRIM_LINE, &lines);
         w.End(nAt);
+        if (out.size() > kMaxNativeBytes) {
+            out.clear();
+            return false;
+        }
     }
-    return out;
+    return true;
 }
 
 } // namespace kwgdi

@@ -1,6 +1,7 @@
 # The MFC drawing and window stand-ins the editor's controls derive from.
 target_sources(KwPlatformQt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Gdi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Wnd.cpp)
 target_link_libraries(KwPlatformQt PUBLIC Qt6::Widgets Qt6::Gui)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FontSetup.h"
+#include "platform/tests/GdiTextTestSupport.h"
 #include "platform/GdiTextInternal.h"
 
 namespace {
@@ -17,22 +18,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
 };
 
-LOGFONTW Font(const char16_t* pszFace, LONG nHeight)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = nHeight;
-    lf.lfWeight = FW_NORMAL;
-    std::u16string face(pszFace);
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
-    return lf;
-}
-
-struct CFontDC {
-    explicit CFontDC(const LOGFONTW& lf) : hFont(CreateFontIndirectW(&lf)) { dc.SelectObject(hFont); }
-    ~CFontDC() { DeleteObject(dc.SelectObject(nullptr)); }
-    CKwTextDC dc;
-    HFONT hFont;
-};
+using kwgditest::CFontDC;
+using kwgditest::Font;
 
 constexpr MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
@@ -193,6 +180,15 @@ TEST_F(GdiTextOutline, MatrixIndexAndBlankGlyphs)
     EXPECT_EQ(f.dc.GetGlyphOutlineW(u' ', GGO_NATIVE, &gm, 0, nullptr, &kIdentity), 0u);
     const MAT2 singular{{0, 1}, {0, 1}, {0, 1}, {0, 1}};
     EXPECT_EQ(f.dc.GetGlyphOutlineW(u'あ', GGO_NATIVE, &gm, 0, nullptr, &singular), GDI_ERROR);
+    // The native form renders no bitmap, so a glyph of a size no bitmap
+    // could hold costs no more than any other; its box is the outline's.
+    const uint64_t nLoads = KwGdiTextGetStats().nGlyphLoads;
+    CFontDC huge(Font(u"ＭＳ ゴシック", -60000));
+    const DWORD nHuge = huge.dc.GetGlyphOutlineW(u'あ', GGO_NATIVE, &gm, 0, nullptr, &kIdentity);
+    ASSERT_NE(nHuge, GDI_ERROR);
+    EXPECT_GT(nHuge, 0u);
+    EXPECT_GT(gm.gmBlackBoxX, 30000u);
+    EXPECT_EQ(KwGdiTextGetStats().nGlyphLoads, nLoads);
     CKwTextDC bare;
     EXPECT_EQ(bare.GetGlyphOutlineW(u'あ', GGO_NATIVE, &gm, 0, nullptr, &kIdentity), GDI_ERROR);
 }
@@ -220,7 +216,9 @@ TEST(GdiTextOutlineForm, ContoursBecomeNativeRecords)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<CPolygon> polys = Parse(kwgdi::NativeOutline({c.contour}, 0, 0));
+        std::vector<BYTE> native;
+        ASSERT_TRUE(kwgdi::NativeOutline({c.contour}, 0, 0, &native));
+        const std::vector<CPolygon> polys = Parse(native);
         ASSERT_EQ(polys.size(), 1u);
         EXPECT_EQ(polys[0].x, static_cast<int32_t>(c.start.first * 65536));
         EXPECT_EQ(polys[0].y, static_cast<int32_t>(c.start.second * 65536));
@@ -239,7 +237,14 @@ TEST(GdiTextOutlineForm, ContoursBecomeNativeRecords)
             EXPECT_EQ(polys[0].records[i].points.size(), c.records[i].second);
         }
     }
-    EXPECT_TRUE(kwgdi::NativeOutline({}, 0, 0).empty());
+    std::vector<BYTE> none{1, 2};
+    EXPECT_TRUE(kwgdi::NativeOutline({}, 0, 0, &none));
+    EXPECT_TRUE(none.empty());
+    // A font's glyph of more points than any outline needs is refused.
+    kwgdi::CGlyphContours many(1);
+    many[0].assign(2100000, {0, 0, kwgdi::EOutlinePoint::On});
+    EXPECT_FALSE(kwgdi::NativeOutline(many, 0, 0, &none));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(GdiTextOutlineForm, CubicPiecesStayWithinASixteenthPixel)

@@ -9,6 +9,7 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlPaint.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlInput.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlDrag.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWComboCtrl.cpp)
 # The grid list draws its cell pictures through the control kit's DIB painter.
 target_link_libraries(QvsScSelect PRIVATE CptBoardControls)

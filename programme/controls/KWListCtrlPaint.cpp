@@ -5,6 +5,7 @@
 #include "programme/controls/KWListCtrl.h"
 
 #include "editor/controls/DCDibPainter.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
 #include "programme/controls/QvsPaint.h"
 #include "raster/Dib.h"
@@ -251,6 +252,12 @@ void CKWListCtrl::DrawList(CDC& dc)
     const CString* pPrevGroup = nullptr;
     int64_t y = LayoutTop(m_nTopRow, nVisibleAbove, pPrevGroup);
 
+    // 3. An open editor keeps the focus; one whose cell is not drawn below
+    // is hidden after the lines.
+    m_bEditPlaced = false;
+    if (m_bEditing && m_nEditRow >= m_nTopRow && m_pEdit->isVisible() && !m_pEdit->GetField()->hasFocus())
+        m_pEdit->setFocus();
+
     // 4. The lines.
     if (m_nTopRow >= 0) {
         int64_t i = nVisibleAbove;
@@ -322,6 +329,8 @@ void CKWListCtrl::DrawList(CDC& dc)
             ++nLine;
         }
     }
+
+    if (m_bEditing && !m_bEditPlaced) m_pEdit->hide();
 
     // 5. The header, then 6 and 7 the bars, 8 the frame.
     DrawHeader(dc, w);
@@ -404,6 +413,8 @@ void CKWListCtrl::DrawCell(CDC& dc, KWLISTITEM& item, int64_t nRow, int nColumn,
         crCellBack = cell.crBack;
     }
     if (cell.crText != 0xFFFFFF && bOwnColours) crText = cell.crText;
+    // d. The editor over its cell.
+    if (nDisplay == m_nEditPos && nRow == m_nEditRow) PlaceEditor(nColumn, x, y, cw);
     // e. The separator.
     if (column.bSeparator && column.nKind != 99) QvsLine(dc, x + cw + 2, y, x + cw + 2, bottom - 1, m_crBack);
     // f. The content box.
@@ -712,6 +723,10 @@ bool CKWListCtrl::OnScrollBarPress(CPoint pt)
 
 void CKWListCtrl::OnTimer(UINT nIDEvent)
 {
+    if (nIDEvent == 200) {
+        OnDragWatch();
+        return;
+    }
     if (nIDEvent < 100 || nIDEvent > 170) return;
     const CPoint pt = m_ptPointer;
     // The stepping timers first count 11 ticks, so repeating starts about

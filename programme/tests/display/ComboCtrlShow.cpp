@@ -22,38 +22,19 @@
 #include "programme/controls/KWComboCtrl.h"
 #include "programme/controls/KWEdit.h"
 #include "programme/controls/KWListCtrl.h"
+#include "programme/tests/display/QvsHostWindow.h"
 
 namespace {
 
 constexpr UINT kGenreNotify = 1137, kProgNotify = 1138;
 
-class CHostWindow : public CWnd {
-public:
-    std::vector<LPARAM> m_genre, m_prog;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == kGenreNotify) m_genre.push_back(lParam);
-        else if (message == kProgNotify) m_prog.push_back(lParam);
-        else return CWnd::WindowProc(message, wParam, lParam);
-        return 0;
-    }
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        dc.FillSolidRect(CRect(0, 0, width(), height()), 0x555555);
-    }
-};
-
-void Report(std::ostream& out, const char* pszName, const std::vector<LPARAM>& codes, const CKWComboCtrl& combo)
+void Report(std::ostream& out, const char* pszName, const std::vector<int64_t>& codes, const CKWComboCtrl& combo)
 {
-    out << pszName << "codes";
-    for (LPARAM n : codes) out << ' ' << n;
-    out << '\n' << pszName << "sel " << combo.GetCurSel() << '\n' << pszName << "open " << combo.IsListOpen() << '\n';
+    WriteHostValues(out, (std::string(pszName) + "codes").c_str(), codes);
+    out << pszName << "sel " << combo.GetCurSel() << '\n' << pszName << "open " << combo.IsListOpen() << '\n';
 }
 
-void SetUp(CKWComboCtrl& combo, CHostWindow& wnd, UINT nNotify, const CRect& rcBase, bool bListOnly)
+void SetUp(CKWComboCtrl& combo, CQvsHostWindow& wnd, UINT nNotify, const CRect& rcBase, bool bListOnly)
 {
     combo.m_bListOnly = bListOnly;
     combo.CreateDlg(&wnd);
@@ -76,7 +57,7 @@ int main(int argc, char** argv)
     const std::string strFolder = argv[1];
 
     CKwQtMessagePump pump;
-    CHostWindow wnd;
+    CQvsHostWindow wnd{kGenreNotify, kProgNotify};
     wnd.setWindowTitle("番組の選択");
     wnd.resize(480, 300);
 
@@ -100,8 +81,8 @@ int main(int argc, char** argv)
         WriteHostRect(rects, "progdrop", prog.m_pDropButton);
         if (genre.IsListOpen() && genre.m_pList) WriteHostRect(rects, "genrelist", genre.m_pList);
         std::ostringstream state;
-        Report(state, "genre", wnd.m_genre, genre);
-        Report(state, "prog", wnd.m_prog, prog);
+        Report(state, "genre", wnd.Heard(kGenreNotify, true), genre);
+        Report(state, "prog", wnd.Heard(kProgNotify, true), prog);
         const std::string str = rects.str() + '\n' + state.str();
         if (str == strLast) return;
         strLast = str;
