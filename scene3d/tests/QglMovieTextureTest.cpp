@@ -58,10 +58,21 @@ std::vector<uint8_t> TextureBgra(GLuint nTexture, int w, int h)
 
 class QglMovieTextureTest : public ::testing::Test {
 protected:
-    QglMovieTextureTest() : m_gl(16, 16), m_dir("qgl-movie") {}
-    ~QglMovieTextureTest() override { QglSetNonPowerOfTwoForTest(0); }
+    QglMovieTextureTest() : m_gl(16, 16), m_dir("qgl-movie") { glGenTextures(1, &m_nTexture); }
+    ~QglMovieTextureTest() override
+    {
+        glDeleteTextures(1, &m_nTexture);
+        QglSetNonPowerOfTwoForTest(0);
+    }
+    // The test's movie into power-of-two sizes, its first frame decoded.
+    bool OpenPowerOfTwo(CqglMovieTexture& movie)
+    {
+        QglSetNonPowerOfTwoForTest(0);
+        return OpenMovieTexture(&movie, WriteMovie(m_dir).c_str()) == 0 && WaitForDecode(movie, 1);
+    }
     CKwGLTestContext m_gl;
     ziltest::CZilFolder m_dir;
+    GLuint m_nTexture = 0;
 };
 
 } // namespace
@@ -69,17 +80,13 @@ protected:
 TEST_F(QglMovieTextureTest, PowerOfTwoTextureSampledEdgeToEdgeOneRequestBehind)
 {
     ASSERT_TRUE(m_gl.IsValid());
-    QglSetNonPowerOfTwoForTest(0);
-    GLuint nTexture = 0;
-    glGenTextures(1, &nTexture);
-    CqglMovieTexture movie(nTexture);
-    ASSERT_EQ(OpenMovieTexture(&movie, WriteMovie(m_dir).c_str()), 0);
+    CqglMovieTexture movie(m_nTexture);
+    ASSERT_TRUE(OpenPowerOfTwo(movie));             // frame 0, asked for by the open
     EXPECT_EQ(movie.m_nTextureWidth, 512);
     EXPECT_EQ(movie.m_nTextureHeight, 256);
     EXPECT_EQ(movie.m_bExactSize, 0);
-    ASSERT_TRUE(WaitForDecode(movie, 1));           // frame 0, asked for by the open
     UpdateMovieTexture(&movie, 3);                  // shows 0, asks for 3
-    auto px = TextureBgra(nTexture, 512, 256);
+    auto px = TextureBgra(m_nTexture, 512, 256);
     auto At = [&](int x, int y) { return &px[(size_t(y) * 512 + size_t(x)) * 4]; };
     const struct { const char* what; int tx, ty, x, y; } samples[] = {
         {"first row and column", 0, 0, 0, 0},
@@ -97,13 +104,12 @@ TEST_F(QglMovieTextureTest, PowerOfTwoTextureSampledEdgeToEdgeOneRequestBehind)
     }
     ASSERT_TRUE(WaitForDecode(movie, 2));
     UpdateMovieTexture(&movie, 5);
-    EXPECT_EQ(TextureBgra(nTexture, 512, 256)[0], 120) << "frame 3, asked for one bind before";
+    EXPECT_EQ(TextureBgra(m_nTexture, 512, 256)[0], 120) << "frame 3, asked for one bind before";
     ASSERT_TRUE(WaitForDecode(movie, 3));
     UpdateMovieTexture(&movie, 5);
-    EXPECT_EQ(TextureBgra(nTexture, 512, 256)[0], 200) << "frame 5";
+    EXPECT_EQ(TextureBgra(m_nTexture, 512, 256)[0], 200) << "frame 5";
     CloseMovieTexture(&movie);
     CloseMovieTexture(&movie);                      // a second close finds nothing to do
-    glDeleteTextures(1, &nTexture);
 }
 
 // Requests can queue up behind a slow upload: the reader's next buffer
@@ -112,12 +118,8 @@ TEST_F(QglMovieTextureTest, PowerOfTwoTextureSampledEdgeToEdgeOneRequestBehind)
 TEST_F(QglMovieTextureTest, TheReaderNeverWritesTheBufferUnderUpload)
 {
     ASSERT_TRUE(m_gl.IsValid());
-    QglSetNonPowerOfTwoForTest(0);
-    GLuint nTexture = 0;
-    glGenTextures(1, &nTexture);
-    CqglMovieTexture movie(nTexture);
-    ASSERT_EQ(OpenMovieTexture(&movie, WriteMovie(m_dir).c_str()), 0);
-    ASSERT_TRUE(WaitForDecode(movie, 1));
+    CqglMovieTexture movie(m_nTexture);
+    ASSERT_TRUE(OpenPowerOfTwo(movie));
     bool bChecked = false;
     movie.m_fnDuringUploadForTest = [&] {
         movie.m_fnDuringUploadForTest = nullptr;
@@ -138,9 +140,8 @@ TEST_F(QglMovieTextureTest, TheReaderNeverWritesTheBufferUnderUpload)
     EXPECT_TRUE(bChecked);
     ASSERT_TRUE(WaitForDecode(movie, 3)) << "the reader goes on once the upload ends";
     UpdateMovieTexture(&movie, 5);
-    EXPECT_EQ(TextureBgra(nTexture, 512, 256)[0], 160) << "frame 4";
+    EXPECT_EQ(TextureBgra(m_nTexture, 512, 256)[0], 160) << "frame 4";
     CloseMovieTexture(&movie);
-    glDeleteTextures(1, &nTexture);
 }
 
 TEST_F(QglMovieTextureTest, ImagesOpenMoviesByExtensionAndCloseWhileTheReaderDecodes)
@@ -184,10 +185,6 @@ TEST_F(QglMovieTextureTest, FramesBelowTwoByTwoAreRefused)
     m_dir.Write("thin.rgb", raw);
     ASSERT_TRUE(m_dir.Ffmpeg({"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "1x8", "-i", m_dir.File("thin.rgb"),
                               "-c:v", "rawvideo", "-pix_fmt", "bgr24", m_dir.File("thin.avi")}));
-    GLuint nTexture = 0;
-    glGenTextures(1, &nTexture);
-    CqglMovieTexture movie(nTexture);
+    CqglMovieTexture movie(m_nTexture);
     EXPECT_EQ(OpenMovieTexture(&movie, m_dir.File("thin.avi").c_str()), -1);
-    CloseMovieTexture(&movie);
-    glDeleteTextures(1, &nTexture);
 }
