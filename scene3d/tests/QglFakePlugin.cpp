@@ -74,7 +74,8 @@ public:
     void Terminate() override { Record("Terminate"); }
     int StartOutput(int) override { return 0; }
     void StopOutput() override {}
-    int OnBeginFrame(int) override { return 0; }
+    // Tells "no key" (1) from "key" (0) apart from the window's mode 0.
+    int OnBeginFrame(int bNoKey) override { return 20 + bNoKey; }
     void OnAfterClear(uint32_t) override {}
     int OnPresentFrame(uint32_t) override { return 1; }
     void SetChannel(int n, int) override { Record("SetChannel", n); }

@@ -9,6 +9,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/tests/QglTestSupport.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ TEST(QglPBuffer, TextureBufferPaintsAQuadInTheCallersContext)
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, pb.GetTexture());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(-1, -1);
-    glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glTexCoord2f(0, 1); glVertex2f(-1, 1);
-    glEnd();
+    qgltest::DrawTexturedQuad();
     glDisable(GL_TEXTURE_2D);
     const std::vector<uint8_t> pixels = gl.ReadBGRA();
     EXPECT_TRUE(AllBgra(pixels, 0, 255, 0)) << (CKwGLTestContext::SavePng("qgl-pbuffer-quad.png", pixels, 16, 16), "");

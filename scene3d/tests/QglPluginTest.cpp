@@ -354,6 +354,34 @@ TEST_F(QglPluginTest, CameraPluginsAreFoundByNameFirstAndFillSixteenSlots)
     EXPECT_EQ(p->CallCameraPlugin(nullptr, 1, 2), 0);
 }
 
+TEST_F(QglPluginTest, StreamModeWordComesFromTheChannelsPluginAndIsSharedByControllers)
+{
+    Put("strnone", "s.qglstream");
+    ASSERT_EQ(p->InstallStreamPlugin(3, nullptr, 0), 0);
+    CqglRendCtrl* pOther = static_cast<CqglRendCtrl*>(qglGetRender());
+    const struct { const char* what; int nChannel; int bKey; int32_t nBefore, nMode; } cases[] = {
+        {"plug-in, key output off", 2, 0, 0, 21},
+        {"plug-in, key output on", 2, 1, 0, 20},
+        {"no plug-in: the word stays", 0, 0, 7, 7},
+        {"channel index 16 and up", 16, 0, 0, 1},
+        {"last channel", 31, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QglSetStreamMode(c.nBefore);
+        p->m_nOutputChannel = c.nChannel;
+        p->m_bKeyOutput = c.bKey;
+        EXPECT_EQ(p->AskStreamMode(), c.nMode);
+        EXPECT_EQ(QglStreamMode(), c.nMode);
+    }
+    // The word is the process's: the other controller sees the last answer
+    // and a channel of its own without a plug-in keeps it.
+    pOther->m_nOutputChannel = 2;
+    EXPECT_EQ(pOther->AskStreamMode(), 1);
+    qglDeleteRender(pOther);
+    QglSetStreamMode(0);
+}
+
 TEST_F(QglPluginTest, ReleaseOfAControllerHoldingEveryKindFollowsTheReleaseSteps)
 {
     Put("shd", "s.qglshader");

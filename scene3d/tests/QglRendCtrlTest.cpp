@@ -13,6 +13,14 @@ namespace {
 
 class QglRendCtrlTest : public qgltest::CQglRootFixture {};
 
+// A performance counter of 1000 ticks a second that the test moves.
+class CCounterClock : public qgltest::CFixedClock {
+public:
+    int64_t QueryPerformanceCounter() override { return m_nNow; }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    int64_t m_nNow = 0;
+};
+
 const char* const s_releaseTexts =
     "Release started\nVIN plugin Release\nVINTXC Release\nOUT plugin Release\nCTRL plugin Release\n"
     "PLGCAM plugin Release\nRDC Release\nSHADER Release\nFX Release\nRelease Finish\n";
@@ -63,6 +71,36 @@ TEST_F(QglRendCtrlTest, ConstructionValuesAndReleaseOfANeverStartedController)
     EXPECT_EQ(Read(Root() / "d" / "release.log"), s_releaseTexts);
     EXPECT_EQ(m_debugger, std::string(s_releaseTexts) + s_deleteLine);
     EXPECT_EQ(QglMostRecentRender(), nullptr);
+}
+
+// The stamp of the last update belongs to the process: a second
+// controller's first sixty frames are timed from the first's last update.
+TEST(QglFrameRate, SixtyFramesAreTimedOnTheProcessWideStamp)
+{
+    CCounterClock clock;
+    CqglRendCtrl* pA = static_cast<CqglRendCtrl*>(qglGetRender());
+    CqglRendCtrl* pB = static_cast<CqglRendCtrl*>(qglGetRender());
+    auto Run = [&](CqglRendCtrl* p, int64_t nAt, int nFrames) {
+        clock.m_nNow = nAt;
+        for (int i = 0; i < nFrames; ++i) p->CountFrameRate();
+    };
+    Run(pA, 5000, 60);                  // sets the stamp; its rate is of no use
+    const struct { const char* what; CqglRendCtrl* p; int64_t nAt; int nFrames; float fFps; int nCounter; } cases[] = {
+        {"one second", pA, 6000, 60, 60.0f, 0},
+        {"59 frames: no update yet", pA, 9000, 59, 60.0f, 59},
+        {"1001 ms rounds to one decimal", pA, 7001, 1, 59.9f, 0},
+        {"other controller, from A's stamp", pB, 7501, 60, 120.0f, 0},
+        {"A's next, from B's stamp", pA, 8501, 60, 60.0f, 0},
+        {"992 ms rounds up to 60.5", pA, 9493, 60, 60.5f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(c.p, c.nAt, c.nFrames);
+        EXPECT_FLOAT_EQ(c.p->m_fFps, c.fFps);
+        EXPECT_EQ(c.p->m_nFrameCounter, c.nCounter);
+    }
+    qglDeleteRender(pA);
+    qglDeleteRender(pB);
 }
 
 TEST_F(QglRendCtrlTest, RenderTargetPaintsAndAFailedBufferKeepsNoSlot)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,6 +32,21 @@ public:
     int64_t QueryPerformanceFrequency() override { return 1; }
     void Sleep(DWORD) override {}
 };
+
+// A quad over the whole view (-1..1) with texture coordinates 0..1.
+inline void DrawTexturedQuad()
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+}
 
 // $KW_ROOT on a private folder, the debugger output caught, and the debug
 // log chosen afresh for each test.

@@ -441,6 +441,8 @@ int QglHasRegisterCombiners() { return s_bRegisterCombiners; }
 int QglHasAnisotropicFilter() { return s_bAnisotropic; }
 int QglHasNonPowerOfTwo() { return s_bNonPowerOfTwo; }
 
+void QglSetNonPowerOfTwoForTest(int bOn) { s_bNonPowerOfTwo = bOn; }
+
 void QglSetGlStringsForTest(const char* pszVersion, const char* pszExtensions)
 {
     std::lock_guard lock(s_csTest);

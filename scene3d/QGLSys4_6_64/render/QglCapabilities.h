@@ -254,3 +254,5 @@ int QglHasNonPowerOfTwo();
 // (null: the context's), and one entry point name that is never found.
 void QglSetGlStringsForTest(const char* pszVersion, const char* pszExtensions);
 void QglHideEntryPointForTest(const char* pszName);
+// Tests: the non-power-of-two flag as if the probe had set it or not.
+void QglSetNonPowerOfTwoForTest(int bOn);

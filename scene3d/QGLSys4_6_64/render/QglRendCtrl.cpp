@@ -10,7 +10,9 @@
 #include <limits>
 #include <new>
 
+#include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "scene3d/QGLSys4_6_64/render/QglEffect.h"
 #include "scene3d/QGLSys4_6_64/render/QglLog.h"
 
 namespace {
@@ -19,6 +21,11 @@ namespace {
 // controller's callers serialise their calls.
 std::atomic<CqglRendCtrl*> s_pMostRecent {nullptr};
 std::atomic<int64_t> s_nCounterFrequency {0};
+// The counter reading of the last frame-rate update, and the stream mode
+// word of the frame being drawn. Two controllers drawing at once disturb
+// each other's rate and mode, as callers of the library expect.
+std::atomic<int64_t> s_nFpsStamp {0};
+std::atomic<int32_t> s_nStreamMode {0};
 std::atomic<int> s_bFailAllocationForTest {0};
 
 template <class T, class... A> T* Allocate(A&&... args)
@@ -80,8 +87,7 @@ void CVRPositions::View()
 
 CqglRendCtrl::CqglRendCtrl()
 {
-    using Clock = std::chrono::steady_clock;
-    s_nCounterFrequency = Clock::period::den / Clock::period::num;
+    s_nCounterFrequency = KwClock().QueryPerformanceFrequency();
     QglClearExtensionDumpFile();
 }
 
@@ -104,6 +110,35 @@ int CqglRendCtrl::SetMessage(const char* pszText)
     std::snprintf(m_szMessage, sizeof m_szMessage, "%s", pszText ? pszText : "");
     return 0;
 }
+
+void CqglRendCtrl::CountFrameRate()
+{
+    if (++m_nFrameCounter < 60) return;
+    const int64_t t = KwClock().QueryPerformanceCounter();
+    const int64_t nFrequency = s_nCounterFrequency;
+    const int64_t tPrevious = s_nFpsStamp.exchange(t);
+    // Sixty frames within one counter tick cannot be timed: the rate stays.
+    if (t != tPrevious && nFrequency > 0) {
+        const double dFps = m_nFrameCounter / (static_cast<double>(t - tPrevious) / nFrequency);
+        m_fFps = static_cast<float>(std::trunc(static_cast<float>(dFps) * 10.0 + 0.5) / 10.0);
+    }
+    m_nFrameCounter = 0;
+}
+
+int32_t CqglRendCtrl::AskStreamMode()
+{
+    if (m_nOutputChannel >= 16) {
+        s_nStreamMode = 1;
+    } else if (m_nOutputChannel >= 0) {
+        if (PluginRecord* pRecord = m_streamPlugins[m_nOutputChannel])
+            s_nStreamMode = static_cast<CqglStreamPlugin*>(pRecord->pObject)->OnBeginFrame(m_bKeyOutput ? 0 : 1);
+    }
+    return s_nStreamMode;
+}
+
+int32_t QglStreamMode() { return s_nStreamMode; }
+
+void QglSetStreamMode(int32_t nMode) { s_nStreamMode = nMode; }
 
 void CqglRendCtrl::MakeOwnCurrent() { KwGLMakeCurrent(m_hDC, m_hRC); }
 
@@ -308,6 +343,12 @@ void CqglRendCtrl::Release()
     }
     for (QGL_RENDER_WINDOW*& p : m_channelWindows) p = nullptr;
     LogMessage(this, "FX Release\n");
+    for (QGL_FX_EFFECT** pp : {&m_pAnaFX, &m_pMRcvkFX}) {
+        if (!*pp) continue;
+        ReleaseEffect(*pp);
+        delete *pp;
+        *pp = nullptr;
+    }
     LogMessage(this, "Release Finish\n");
 }
 

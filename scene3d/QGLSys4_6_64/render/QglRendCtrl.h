@@ -15,6 +15,7 @@
 #include <vector>
 
 class CqglRendCtrl;
+struct QGL_FX_EFFECT;
 
 struct QGL_RENDER_WINDOW {
     HWND hWnd;
@@ -93,11 +94,22 @@ public:
 
     int ReservedNoOp1() override { return 0; }
     void ResetGLState() override { ApplyDefaultGLState(); }
+    int CreateFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, float fScaleX, float fScaleY,
+                     float fScaleZ, float fDepth, int bItalic, const char* pszText) override;
+    int CreateFittedFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, int bFitHeight, int bItalic,
+                           const char* pszText) override;
+    QGL_IMAGE_ENTRY* CreateImageFromFile(const char* pszPath) override;
+    int CopyImage(QGL_IMAGE_ENTRY* pDst, QGL_IMAGE_ENTRY* pSrc) override;
+    void ReleaseImage(QGL_IMAGE_ENTRY* pEntry) override;
+    int TransferSubTexture(QGL_IMAGE_ENTRY* pEntry, const void* pPixels, int x, int y, int nWidth,
+                           int nHeight) override;
     int SetLogFile(const char* pszFile) override;
     int32_t GetLastResult() override { return m_nLastResult; }
     void Log(const char* pszText) override;
     CqglVirtualDefControl* GetDefControl() override { return &m_defControl; }
     uint64_t GetRecordableFrames() override;
+    QGL_SCREEN_QUAD* CreateScreenQuad(int nWidth, int nHeight, int nOrder) override;
+    QGL_SPRITE* CreateSprite(int nWidth, int nHeight, const void* pPixels, int nOrder) override;
     int ReservedCheck1(void* p) override { return p ? 0 : -1; }
     int ReservedCheck2(void* p) override { return p ? 0 : -1; }
     int ReservedCheck3(void* p) override { return p ? 0 : -1; }
@@ -128,6 +140,14 @@ public:
     void Release();
     // The GL state the renderer expects, on the context current now.
     void ApplyDefaultGLState();
+    // One frame of output 0 counted; every sixtieth times the last sixty
+    // on the process-wide counter stamp into the frames per second (one
+    // decimal).
+    void CountFrameRate();
+    // The stream mode word for the current output channel: its stream
+    // plug-in's answer (asked with 1 when the key output is off), always 1
+    // above channel 16, unchanged for a channel without a plug-in.
+    int32_t AskStreamMode();
 
     // Plug-ins (loaded from the plug-in folder). Install results: 0
     // loaded, -1 not; channels outside their tables are refused.
@@ -211,6 +231,9 @@ public:
     int32_t m_nRecordedFrames = 0;
     // textures
     uint32_t m_videoInputTextures[16] = {};
+    // The channel of each video-input name's number; start-up writes the
+    // same values.
+    int32_t m_videoInputChannels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     int32_t m_nTextureRendererMode = 0;
     CqglPBuffer* m_pTextureRenderer = nullptr;
     uint32_t m_nTextureRendererTexture = 0;
@@ -228,6 +251,10 @@ public:
     int32_t m_nStereoMode = 0;
     float m_fEyeSeparation = 0.65f;
     float m_fConvergence = 50.0f;
+    // effects: made zero-filled with new by start-up; released and deleted
+    // by the release steps
+    QGL_FX_EFFECT* m_pAnaFX = nullptr;
+    QGL_FX_EFFECT* m_pMRcvkFX = nullptr;
     // reserved
     int32_t m_nReservedA = 0;
     int32_t m_nReservedB = 0;
@@ -256,6 +283,12 @@ private:
     CqglVideoInputPlugin* VideoInput(int nChannel) const;
     int SendVideoInputCommand(int nChannel, VideoInputCommand* pCommand);
 };
+
+// The stream mode word of the frame being drawn, shared by the process:
+// 0, the controller presents into its own window; else the channel's
+// stream plug-in takes the frame.
+int32_t QglStreamMode();
+void QglSetStreamMode(int32_t nMode);
 
 // The most recently created controller of the process (null when none).
 CqglRendCtrl* QglMostRecentRender();

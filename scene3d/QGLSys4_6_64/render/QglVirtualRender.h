@@ -14,6 +14,10 @@
 
 struct QGL_RENDER_WINDOW;
 struct QGL_RENDER_TARGET;
+struct QGL_IMAGE_ENTRY;
+struct QGL_SCREEN_QUAD;
+struct QGL_SPRITE;
+class CqglVirtualShape;
 
 class CqglVirtualDefControl {
 public:
@@ -38,11 +42,25 @@ class CqglVirtualRender {
 public:
     virtual int ReservedNoOp1() = 0;
     virtual void ResetGLState() = 0;
+    // Extruded text as the shape's plug-in; 0 or -1.
+    virtual int CreateFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, float fScaleX, float fScaleY,
+                             float fScaleZ, float fDepth, int bItalic, const char* pszText) = 0;
+    virtual int CreateFittedFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, int bFitHeight,
+                                   int bItalic, const char* pszText) = 0;
+    // An image of no scene, released with ReleaseImage.
+    virtual QGL_IMAGE_ENTRY* CreateImageFromFile(const char* pszPath) = 0;
+    virtual int CopyImage(QGL_IMAGE_ENTRY* pDst, QGL_IMAGE_ENTRY* pSrc) = 0;
+    virtual void ReleaseImage(QGL_IMAGE_ENTRY* pEntry) = 0;
+    virtual int TransferSubTexture(QGL_IMAGE_ENTRY* pEntry, const void* pPixels, int x, int y, int nWidth,
+                                   int nHeight) = 0;
     virtual int SetLogFile(const char* pszFile) = 0;
     virtual int32_t GetLastResult() = 0;
     virtual void Log(const char* pszText) = 0;
     virtual CqglVirtualDefControl* GetDefControl() = 0;
     virtual uint64_t GetRecordableFrames() = 0;
+    // nOrder: 2 BGRA, else RGBA.
+    virtual QGL_SCREEN_QUAD* CreateScreenQuad(int nWidth, int nHeight, int nOrder) = 0;
+    virtual QGL_SPRITE* CreateSprite(int nWidth, int nHeight, const void* pPixels, int nOrder) = 0;
     virtual int ReservedCheck1(void* p) = 0;
     virtual int ReservedCheck2(void* p) = 0;
     virtual int ReservedCheck3(void* p) = 0;
