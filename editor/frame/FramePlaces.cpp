@@ -130,6 +130,8 @@ void CMainFrame::StartPlaceReport()
                     if (pControl == nullptr || pControl->GetDlgCtrlID() <= 0 || !Shows(pControl)) continue;
                     WriteRect(out, "control", std::string(p.pszName) + "-" + std::to_string(pControl->GetDlgCtrlID()),
                               pControl);
+                    // A button's check state, as the bars' buttons give theirs.
+                    if (const auto* pButton = dynamic_cast<const CButton*>(pControl)) out << ' ' << pButton->GetCheck();
                     out << '\n';
                 }
             // The tabs of the pane's own tab strips, the current one marked.

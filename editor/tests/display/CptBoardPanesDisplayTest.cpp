@@ -230,6 +230,25 @@ protected:
         return nLight;
     }
 
+    // The select tool, then the typed text selected by a click on its
+    // letters, tried again until the text page shows the whole text's
+    // fields (a selection, not its editing). A click on the empty canvas
+    // first makes the one on the letters a fresh selection, past the
+    // double-click time so that the two stay two.
+    bool SelectTypedText(const QPoint& ptEmpty, const QPoint& ptLetters)
+    {
+        if (!ClickPlace("button 33281")) return false;
+        const auto selected = [&] { return Place("control property-5312") && !Place("control property-5374"); };
+        for (int nTry = 0; nTry < 4; ++nTry) {
+            m_x.Click(ptEmpty.x(), ptEmpty.y());
+            m_x.WaitFor([] { return false; }, 700);
+            m_x.Click(ptLetters.x(), ptLetters.y());
+            if (m_x.WaitFor(selected, 3000)) return true;
+            m_x.Key("Escape");
+        }
+        return false;
+    }
+
     // The middle of the first swatch of the site's palette page.
     std::optional<QPoint> RedSwatch()
     {
@@ -449,16 +468,12 @@ TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
     m_x.Type("KWKW");
     int nPlain = 0;
     ASSERT_TRUE(m_x.WaitFor([&] { return (nPlain = LightPixels(letters)) >= nEmpty + 60; })) << Shot("text");
-    // The select tool, then the text selected by a click on its letters.
-    // Choosing the tool keeps the text selected, and a click on a selected
-    // text may begin its editing; a click on the empty canvas first makes
-    // the click on the letters a fresh selection (past the double-click
-    // time, so the two clicks stay two).
-    ASSERT_TRUE(ClickPlace("button 33281"));
-    m_x.Click(area->rect.left() + 40, area->rect.top() + 40);
-    m_x.WaitFor([&] { return false; }, 700);
-    m_x.Click(at.x() + 8, at.y());
-    m_x.WaitFor([&] { return false; }, 500);
+    // Choosing the select tool keeps the text selected, and a click on a
+    // selected text may begin its editing. The letters' middle is picked,
+    // above the base line the typing began on: at the view's half size the
+    // letters are a few pixels high, and a click below them misses.
+    ASSERT_TRUE(SelectTypedText(QPoint(area->rect.left() + 40, area->rect.top() + 40), QPoint(at.x() + 20, at.y() - 8)))
+        << PlacesText() << Shot("selected");
     Shot("selected");
     ASSERT_EQ(Place("button 35331")->strMore, "0") << Shot("plain");
     ASSERT_TRUE(ClickPlace("button 35331"));
@@ -466,6 +481,68 @@ TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
     EXPECT_TRUE(m_x.WaitFor([&] { return LightPixels(letters) > nPlain + nPlain / 10; }))
         << nPlain << " light pixels plain, " << LightPixels(letters) << " bold; " << Shot("bold");
     Shot("bold");
+}
+
+// The text page's 太字 check inside the frame on a selected text: on, it
+// draws bold; off again, as thin as before, also when the bold came from
+// the bar's button.
+TEST_F(CptBoardPanesOnDisplay, TheTextPagesBoldCheckTakesTheBoldOffAgain)
+{
+    START_OR_SKIP(1920, 1080);
+    std::optional<CPlace> area;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); }))
+        << Shot("places");
+    const QPoint at = area->rect.center();
+    const QRect letters(at - QPoint(10, 30), QSize(140, 60));
+    m_x.Key("F6");
+    m_x.Click(at.x(), at.y());
+    const int nEmpty = LightPixels(letters);
+    m_x.Type("KWKW");
+    ASSERT_TRUE(m_x.WaitFor([&] { return LightPixels(letters) >= nEmpty + 60; })) << Shot("bold-off-text");
+    const QPoint ptEmpty(area->rect.left() + 40, area->rect.top() + 40), ptLetters(at.x() + 20, at.y() - 8);
+    ASSERT_TRUE(SelectTypedText(ptEmpty, ptLetters)) << PlacesText() << Shot("bold-off-selected");
+    const auto checked = [&] {
+        const auto box = Place("control property-5301");
+        return box ? box->strMore : std::string();
+    };
+    ASSERT_EQ(checked(), "0") << PlacesText();
+    int nPlain = 0;
+    // The selection's marks stay where they are: the count settles.
+    m_x.WaitFor([&] {
+        const int nBefore = nPlain;
+        nPlain = LightPixels(letters);
+        return nBefore == nPlain;
+    }, 3000);
+    const auto isBold = [&] { return LightPixels(letters) > nPlain + nPlain / 10; };
+    const auto isPlain = [&] { return std::abs(LightPixels(letters) - nPlain) <= nPlain / 50; };
+    // bReselect: the text is let go and selected afresh first, so that the
+    // page shows it bold from the object itself.
+    const struct {
+        const char* pszStep;
+        bool bReselect;
+        const char* pszClick;
+        const char* pszChecked;
+        bool bBold;
+    } steps[] = {
+        {"page-on", false, "control property-5301", "1", true},
+        {"page-off", false, "control property-5301", "0", false},
+        {"bar-on", false, "button 35331", "1", true},
+        {"bar-then-page-off", false, "control property-5301", "0", false},
+        {"page-on-again", false, "control property-5301", "1", true},
+        {"reselected-page-off", true, "control property-5301", "0", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pszStep);
+        if (step.bReselect) {
+            ASSERT_TRUE(SelectTypedText(ptEmpty, ptLetters)) << PlacesText() << Shot(step.pszStep);
+            ASSERT_EQ(checked(), "1") << Shot(step.pszStep);
+        }
+        ASSERT_TRUE(ClickPlace(step.pszClick)) << PlacesText();
+        EXPECT_TRUE(m_x.WaitFor([&] { return checked() == step.pszChecked; })) << Shot(step.pszStep);
+        EXPECT_TRUE(m_x.WaitFor([&] { return step.bBold ? isBold() : isPlain(); }))
+            << nPlain << " light pixels plain, " << LightPixels(letters) << " now; " << Shot(step.pszStep);
+        Shot(std::string("bold-") + step.pszStep);
+    }
 }
 
 // The layer pane inside the frame: a click on a layer's row makes it the
