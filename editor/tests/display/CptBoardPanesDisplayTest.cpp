@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,45 @@ void MakePackage(const std::string& strFolder)
         std::ofstream(strFolder + "/00" + std::to_string(i) + ".qvo", std::ios::binary) << "QVO4,x,y,2\r\n";
 }
 
+void PutLe(std::ostream& out, uint32_t n, int nBytes)
+{
+    for (int i = 0; i < nBytes; ++i) out.put(static_cast<char>((n >> (8 * i)) & 0xFF));
+}
+
+// A one-colour picture as a painting program stores it: an uncompressed
+// 24-bit Targa with its rows from the top, and a 24-bit Windows bitmap.
+void WriteTga(const std::string& strPath, int w, int h, QRgb rgb)
+{
+    std::ofstream out(strPath, std::ios::binary);
+    const char header[12] = {0, 0, 2};
+    out.write(header, sizeof header);
+    PutLe(out, uint32_t(w), 2);
+    PutLe(out, uint32_t(h), 2);
+    out.put(24);
+    out.put(0x20);
+    for (int i = 0; i < w * h; ++i) PutLe(out, rgb & 0xFFFFFF, 3);
+}
+
+void WriteBmp(const std::string& strPath, int w, int h, QRgb rgb)
+{
+    std::ofstream out(strPath, std::ios::binary);
+    const uint32_t nRow = (uint32_t(w) * 3 + 3) / 4 * 4;
+    out << "BM";
+    PutLe(out, 54 + nRow * uint32_t(h), 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, uint32_t(w), 4);
+    PutLe(out, uint32_t(h), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    for (int i = 0; i < 6; ++i) PutLe(out, 0, 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) PutLe(out, rgb & 0xFFFFFF, 3);
+        PutLe(out, 0, int(nRow) - 3 * w);
+    }
+}
+
 class CptBoardPanesOnDisplay : public CTempRootTest {
 protected:
     void SetUp() override
@@ -65,6 +105,13 @@ protected:
         std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
         std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary) << s_pszKeyFile;
         MakePackage(m_strRoot + "/packages/p");
+        // The site's picture folder, where the picture dialog opens, with a
+        // picture of each kind the stations keep.
+        std::filesystem::create_directories(m_strRoot + "/pictures");
+        WriteTga(m_strRoot + "/pictures/red.tga", 192, 108, 0xE02020);
+        WriteBmp(m_strRoot + "/pictures/blue.bmp", 90, 160, 0x2040E0);
+        std::ofstream(m_strRoot + "/program/CptDraw.Env", std::ios::binary)
+            << "SetCptDrawFolderPictLoad=" << m_strRoot << "/pictures\r\n";
         const std::string strTable = m_strRoot + "/program/site.ccp";
         CKwProcess writer;
         ASSERT_TRUE(writer.CreateProcess(CString(KW_PALETTE_TABLE_WRITER_PATH),
@@ -543,6 +590,60 @@ TEST_F(CptBoardPanesOnDisplay, TheTextPagesBoldCheckTakesTheBoldOffAgain)
             << nPlain << " light pixels plain, " << LightPixels(letters) << " now; " << Shot(step.pszStep);
         Shot(std::string("bold-") + step.pszStep);
     }
+}
+
+// The picture dialog inside the frame, opened by the picture tool and by
+// the picture page's file button: it opens in the site's picture folder
+// (the page's on its picture, previewed at once), and a click on a
+// picture's row shows it in the dialog's preview.
+TEST_F(CptBoardPanesOnDisplay, ThePictureDialogPreviewsTheChosenPicture)
+{
+    START_OR_SKIP(1920, 1080);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Place("area mdi").has_value(); })) << Shot("places");
+    const auto shown = [&] {
+        return Place("file-row red.tga") && Place("file-row blue.bmp") && Place("file-preview picture");
+    };
+    const auto previews = [&](QRgb rgb) {
+        const auto preview = Place("file-preview picture");
+        return preview && preview->strMore == "1" && (m_x.Grab().pixel(preview->rect.center()) & 0xFFFFFF) == rgb;
+    };
+    const auto pickShows = [&](const char* pszRow, QRgb rgb, const std::string& strStep) {
+        SCOPED_TRACE(pszRow);
+        const auto previewed = [&] { return previews(rgb); };
+        // The dialog sorts its rows once it has read the folder: the row is
+        // looked up again for a click that found nothing.
+        bool bShown = false;
+        for (int nTry = 0; nTry < 3 && !bShown; ++nTry) {
+            if (!ClickPlace(std::string("file-row ") + pszRow)) break;
+            bShown = m_x.WaitFor(previewed, 4000);
+        }
+        EXPECT_TRUE(bShown) << PlacesText() << Shot(strStep);
+        Shot(strStep);
+        return bShown;
+    };
+
+    // The picture tool asks for the pictures to add at once.
+    m_x.Key("F9");
+    ASSERT_TRUE(m_x.WaitFor(shown)) << PlacesText() << Shot("tool-dialog");
+    Shot("tool-dialog");
+    pickShows("blue.bmp", 0x2040E0, "tool-blue");
+    ASSERT_TRUE(pickShows("red.tga", 0xE02020, "tool-red"));
+    // Return opens the picture chosen: it is added and selected, and the
+    // property pane shows its page.
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Place("file-preview picture") && Place("control property-5703"); }))
+        << PlacesText() << Shot("picture-added");
+    Shot("picture-added");
+
+    ASSERT_TRUE(ClickPlace("control property-5703"));
+    ASSERT_TRUE(m_x.WaitFor(shown)) << PlacesText() << Shot("page-dialog");
+    // It opens on the page's picture, previewed before any click.
+    EXPECT_TRUE(m_x.WaitFor([&] { return previews(0xE02020); })) << PlacesText() << Shot("page-dialog");
+    Shot("page-dialog");
+    pickShows("blue.bmp", 0x2040E0, "page-blue");
+    pickShows("red.tga", 0xE02020, "page-red");
+    m_x.Key("Escape");
+    EXPECT_TRUE(m_x.WaitFor([&] { return !Place("file-preview picture"); })) << Shot("page-dialog-closed");
 }
 
 // The layer pane inside the frame: a click on a layer's row makes it the
