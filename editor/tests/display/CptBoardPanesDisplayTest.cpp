@@ -277,6 +277,33 @@ protected:
         return nLight;
     }
 
+    // A text typed at the canvas's middle with the 文字列 tool (its button
+    // lies behind the object bar's drop-down), then selected whole: its
+    // letters' rectangle, the points the selection clicks and the light
+    // pixels the letters had while typed.
+    struct CTypedText {
+        QRect letters;
+        QPoint ptEmpty, ptLetters;
+        int nTyped = 0;
+    };
+    bool TypeAndSelectText(CTypedText& t)
+    {
+        std::optional<CPlace> area;
+        if (!m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); })) return false;
+        const QPoint at = area->rect.center();
+        t.letters = QRect(at - QPoint(10, 30), QSize(140, 60));
+        t.ptEmpty = QPoint(area->rect.left() + 40, area->rect.top() + 40);
+        // The letters' middle, above the base line the typing began on: at
+        // the view's half size the letters are a few pixels high, and a
+        // click below them misses.
+        t.ptLetters = QPoint(at.x() + 20, at.y() - 8);
+        m_x.Key("F6");
+        m_x.Click(at.x(), at.y());
+        const int nEmpty = LightPixels(t.letters);
+        m_x.Type("KWKW");
+        if (!m_x.WaitFor([&] { return (t.nTyped = LightPixels(t.letters)) >= nEmpty + 60; })) return false;
+        return SelectTypedText(t.ptEmpty, t.ptLetters);
+    }
     // The select tool, then the typed text selected by a click on its
     // letters, tried again until the text page shows the whole text's
     // fields (a selection, not its editing). A click on the empty canvas
@@ -502,26 +529,11 @@ TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys
 TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
 {
     START_OR_SKIP(1920, 1080);
-    std::optional<CPlace> area;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); }))
-        << Shot("places");
-    const QPoint at = area->rect.center();
-    const QRect letters(at - QPoint(10, 30), QSize(140, 60));
-    // The 文字列 tool (its button lies behind the object bar's drop-down),
-    // a click on the canvas, then the letters.
-    m_x.Key("F6");
-    m_x.Click(at.x(), at.y());
-    const int nEmpty = LightPixels(letters);
-    m_x.Type("KWKW");
-    int nPlain = 0;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (nPlain = LightPixels(letters)) >= nEmpty + 60; })) << Shot("text");
-    // Choosing the select tool keeps the text selected, and a click on a
-    // selected text may begin its editing. The letters' middle is picked,
-    // above the base line the typing began on: at the view's half size the
-    // letters are a few pixels high, and a click below them misses.
-    ASSERT_TRUE(SelectTypedText(QPoint(area->rect.left() + 40, area->rect.top() + 40), QPoint(at.x() + 20, at.y() - 8)))
-        << PlacesText() << Shot("selected");
+    CTypedText text;
+    ASSERT_TRUE(TypeAndSelectText(text)) << PlacesText() << Shot("selected");
     Shot("selected");
+    const QRect& letters = text.letters;
+    const int nPlain = text.nTyped;
     ASSERT_EQ(Place("button 35331")->strMore, "0") << Shot("plain");
     ASSERT_TRUE(ClickPlace("button 35331"));
     EXPECT_TRUE(m_x.WaitFor([&] { return Place("button 35331")->strMore == "1"; })) << Shot("bold-checked");
@@ -536,18 +548,9 @@ TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
 TEST_F(CptBoardPanesOnDisplay, TheTextPagesBoldCheckTakesTheBoldOffAgain)
 {
     START_OR_SKIP(1920, 1080);
-    std::optional<CPlace> area;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); }))
-        << Shot("places");
-    const QPoint at = area->rect.center();
-    const QRect letters(at - QPoint(10, 30), QSize(140, 60));
-    m_x.Key("F6");
-    m_x.Click(at.x(), at.y());
-    const int nEmpty = LightPixels(letters);
-    m_x.Type("KWKW");
-    ASSERT_TRUE(m_x.WaitFor([&] { return LightPixels(letters) >= nEmpty + 60; })) << Shot("bold-off-text");
-    const QPoint ptEmpty(area->rect.left() + 40, area->rect.top() + 40), ptLetters(at.x() + 20, at.y() - 8);
-    ASSERT_TRUE(SelectTypedText(ptEmpty, ptLetters)) << PlacesText() << Shot("bold-off-selected");
+    CTypedText text;
+    ASSERT_TRUE(TypeAndSelectText(text)) << PlacesText() << Shot("bold-off-selected");
+    const QRect& letters = text.letters;
     const auto checked = [&] {
         const auto box = Place("control property-5301");
         return box ? box->strMore : std::string();
@@ -581,7 +584,7 @@ TEST_F(CptBoardPanesOnDisplay, TheTextPagesBoldCheckTakesTheBoldOffAgain)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.pszStep);
         if (step.bReselect) {
-            ASSERT_TRUE(SelectTypedText(ptEmpty, ptLetters)) << PlacesText() << Shot(step.pszStep);
+            ASSERT_TRUE(SelectTypedText(text.ptEmpty, text.ptLetters)) << PlacesText() << Shot(step.pszStep);
             ASSERT_EQ(checked(), "1") << Shot(step.pszStep);
         }
         ASSERT_TRUE(ClickPlace(step.pszClick)) << PlacesText();
