@@ -234,6 +234,12 @@ BOOL CCptDrawFileDialog::OnInitDialog()
     if (GetPathExtension(m_strInitialPath).CompareNoCase(u".psd") != 0) {
         m_nLayerIndex = 0;
         ShowLayerSelector(false);
+        // The system dialog shows the initial file chosen without telling of
+        // it: its preview and information show from the start, as for a file
+        // the operator picks.
+        const CString strInitial = InitialFilePath();
+        if (!strInitial.IsEmpty())
+            OnFileNameChange(strInitial);
     } else {
         const int nLayerIndex = m_nLayerIndex;
         OnFileNameChange(m_strInitialPath);
@@ -242,6 +248,21 @@ BOOL CCptDrawFileDialog::OnInitDialog()
         OnLayerChange();
     }
     return TRUE;
+}
+
+// The initial file name as a path: a bare name lies in the folder the
+// dialog starts in; a pattern names no file.
+CString CCptDrawFileDialog::InitialFilePath() const
+{
+    if (m_strInitialPath.IsEmpty() || m_strInitialPath.Find(u'*') >= 0 || m_strInitialPath.Find(u'?') >= 0)
+        return CString();
+    if (m_strInitialPath.Find(u'/') >= 0)
+        return m_strInitialPath;
+    const CString strFolder = !m_strInitialDir.IsEmpty() ? m_strInitialDir : FromQ(m_pDialog->directory().absolutePath());
+    if (strFolder.IsEmpty())
+        return CString();
+    return strFolder[strFolder.GetLength() - 1] == u'/' ? strFolder + m_strInitialPath
+                                                         : strFolder + CString(u"/") + m_strInitialPath;
 }
 
 void CCptDrawFileDialog::OnFileNameChange(const CString& strPath)

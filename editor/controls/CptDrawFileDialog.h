@@ -103,6 +103,7 @@ public:
 
 private:
     void ShowLayerSelector(bool bShow);
+    CString InitialFilePath() const;
 
     std::unique_ptr<QFileDialog> m_pDialog;
     CKwTemplateDialog* m_pPanel = nullptr;

@@ -9,8 +9,12 @@
 
 #include "editor/package/PackagePane.h"
 #include "platform/qt/CommonCtrls.h"
+#include "system/playout/ui/ImageStatic.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QMainWindow>
@@ -130,6 +134,8 @@ void CMainFrame::StartPlaceReport()
                     if (pControl == nullptr || pControl->GetDlgCtrlID() <= 0 || !Shows(pControl)) continue;
                     WriteRect(out, "control", std::string(p.pszName) + "-" + std::to_string(pControl->GetDlgCtrlID()),
                               pControl);
+                    // A button's check state, as the bars' buttons give theirs.
+                    if (const auto* pButton = dynamic_cast<const CButton*>(pControl)) out << ' ' << pButton->GetCheck();
                     out << '\n';
                 }
             // The tabs of the pane's own tab strips, the current one marked.
@@ -188,6 +194,31 @@ void CMainFrame::StartPlaceReport()
         if (QWidget* pArea = GetMainWindow()->centralWidget(); pArea != nullptr && pArea->isVisible()) {
             WriteRect(out, "area", "mdi", pArea);
             out << '\n';
+        }
+        // A file dialog the frame opened: the rows of its shown list by name,
+        // and its preview with whether it holds a picture.
+        for (QWidget* pTop : QApplication::topLevelWidgets()) {
+            auto* pDialog = qobject_cast<QFileDialog*>(pTop);
+            if (pDialog == nullptr || !pDialog->isVisible()) continue;
+            for (const QAbstractItemView* pView : pDialog->findChildren<QAbstractItemView*>()) {
+                if (!Shows(pView) || pView->model() == nullptr) continue;
+                const QAbstractItemModel* pModel = pView->model();
+                const QModelIndex root = pView->rootIndex();
+                for (int r = 0; r < pModel->rowCount(root); ++r) {
+                    const QModelIndex index = pModel->index(r, 0, root);
+                    const QRect rc = pView->visualRect(index);
+                    if (rc.isEmpty() || !pView->viewport()->rect().contains(rc.center())) continue;
+                    const QPoint at = pView->viewport()->mapToGlobal(rc.topLeft());
+                    out << "file-row " << index.data().toString().toStdString() << ' ' << at.x() << ' ' << at.y()
+                        << ' ' << rc.width() << ' ' << rc.height() << '\n';
+                }
+            }
+            for (const QWidget* pChild : pDialog->findChildren<QWidget*>()) {
+                const auto* pPreview = dynamic_cast<const CImageStatic*>(pChild);
+                if (pPreview == nullptr || !Shows(pPreview)) continue;
+                WriteRect(out, "file-preview", "picture", pPreview);
+                out << ' ' << (pPreview->HasImage() ? 1 : 0) << '\n';
+            }
         }
         if (out.str() == *strLast) return;
         *strLast = out.str();

@@ -248,3 +248,39 @@ TEST_F(FileDialogTest, FilterListShowsEachNameOnce)
     for (int i = 0; i < pTypes->count(); ++i) shown << pTypes->itemText(i);
     EXPECT_EQ(shown, QStringList({QStringLiteral("QVO Files (*.qvo)"), QStringLiteral("All Files (*.*)")}));
 }
+
+// The file the dialog opens on (the picture a page shows, a name in the
+// remembered folder) is previewed from the start, as a file picked is; a
+// pattern or a missing file shows nothing.
+TEST_F(FileDialogTest, TheInitialFileIsPreviewedFromTheStart)
+{
+    WritePicture("a.tga", 12, 7);
+    WriteText("c.qvo", "QVO4,a,b,2\r\n");
+    CptDrawFileDialogState().strFolders[KWFOLDER_PICTURE] = FromQ(m_dir.path());
+    const struct {
+        const char* what;
+        CString strInitial;
+        const char16_t* pszInfo;
+        bool bPicture;
+    } cases[] = {
+        {"a picture by its path", Path("a.tga"), u"W=12 : H=7", true},
+        {"a picture by its name in the folder", CString(u"a.tga"), u"W=12 : H=7", true},
+        {"a draw file", Path("c.qvo"), u"Qvo File Ver.4 HD1080", false},
+        {"a pattern", CString(u"*.tga"), u"", false},
+        {"a missing file", Path("gone.tga"), u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString strInfo(u"(not shown)");
+        bool bPicture = false;
+        KwSetFileDialogShownHook([&](CCptDrawFileDialog& dlg) {
+            strInfo = dlg.GetInfoText();
+            bPicture = dlg.GetPreview().HasImage();
+            dlg.GetFileDialog().reject();
+        });
+        CString strPath = c.strInitial;
+        EXPECT_FALSE(OpenPictureFileDialog(strPath, nullptr, nullptr));
+        EXPECT_EQ(strInfo, CString(c.pszInfo));
+        EXPECT_EQ(bPicture, c.bPicture);
+    }
+}

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "editor/controls/CptDrawEdit.h"
@@ -184,3 +185,47 @@ TEST_F(PropertyTextPage, TheFontDialogsChoiceIsSentQuoted)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<DWORD> Pixels(CCptDrawText* t)
+{
+    CKWFrameBuffer* pFb = t->GetFrameBuffer();
+    if (pFb->GetBufferDWord() == nullptr) return {};
+    return {pFb->GetBufferDWord(), pFb->GetBufferDWord() + size_t(pFb->GetWidth()) * pFb->GetHeight()};
+}
+
+size_t Ink(const std::vector<DWORD>& pixels)
+{
+    return size_t(std::count_if(pixels.begin(), pixels.end(), [](DWORD c) { return (c >> 24) != 0; }));
+}
+
+} // namespace
+
+// A selected text already bold: the check shows it, a click takes the bold
+// off (the plain picture again) and a second click puts it back.
+TEST_F(PropertyTextPage, TheBoldCheckTurnsABoldTextPlainAndBack)
+{
+    CCptDrawText* pText = AsText(Text());
+    for (const char16_t c : std::u16string(u"KWKW")) pText->OnChar(c, 1);
+    pText->SetEdit(0);
+    pText->Create();
+    const std::vector<DWORD> plain = Pixels(pText);
+    ASSERT_GT(Ink(plain), 0u);
+    pText->SetCaretFontBold(1);
+    pText->Create();
+    const std::vector<DWORD> bold = Pixels(pText);
+    ASSERT_GT(Ink(bold), Ink(plain));
+    ShowSelection();
+    ASSERT_EQ(CurrentTab(), u"文字列");
+    ASSERT_EQ(static_cast<CButton*>(Item(5301))->GetCheck(), 1);
+
+    Click(Page(), 5301);
+    EXPECT_EQ(pText->GetCaretFontBold(), 0) << testing::PrintToString(Journal());
+    EXPECT_EQ(static_cast<CButton*>(Item(5301))->GetCheck(), 0);
+    EXPECT_TRUE(Pixels(pText) == plain) << Ink(Pixels(pText)) << " inked, plain " << Ink(plain);
+    Click(Page(), 5301);
+    EXPECT_EQ(pText->GetCaretFontBold(), 1);
+    EXPECT_TRUE(Pixels(pText) == bold);
+    EXPECT_EQ(Journal().size(), 2u) << testing::PrintToString(Journal());
+}

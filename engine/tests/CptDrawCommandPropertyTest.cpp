@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -364,4 +366,88 @@ TEST_F(CommandProperty, PolyIdTwoAddsAVertex)
     p->SetLock(2);
     EXPECT_EQ(cmd.SetActivePropertyPoly(2, 0, &n), 0);
     EXPECT_EQ(p->GetSize(), 4);
+}
+
+namespace {
+
+// The drawn text: its size, its pixels and how much of it is inked.
+struct CDrawnText {
+    DWORD nWidth = 0, nHeight = 0;
+    std::vector<DWORD> pixels;
+    size_t Ink() const
+    {
+        return size_t(std::count_if(pixels.begin(), pixels.end(), [](DWORD c) { return (c >> 24) != 0; }));
+    }
+    bool operator==(const CDrawnText&) const = default;
+};
+
+CDrawnText Drawn(CCptDrawText* t)
+{
+    CKWFrameBuffer* pFb = t->GetFrameBuffer();
+    CDrawnText d;
+    d.nWidth = pFb->GetWidth();
+    d.nHeight = pFb->GetHeight();
+    if (pFb->GetBufferDWord() != nullptr)
+        d.pixels.assign(pFb->GetBufferDWord(), pFb->GetBufferDWord() + size_t(d.nWidth) * d.nHeight);
+    return d;
+}
+
+} // namespace
+
+// The bold check of the property page on a selected text, both ways and
+// from every start (plain, bold as a whole, typed bold at the caret), with
+// and without sub-pixel drawing: bold draws with more ink, and taking it
+// off gives back the plain picture byte for byte.
+TEST_F(CommandProperty, BoldCheckRedrawsTheTextBoldAndPlainAgain)
+{
+    enum class EStart { Plain, BoldWhole, TypedBold };
+    // A face drawn bold by emboldening its outlines and one with a bold
+    // face of its own.
+    for (const std::u16string& strFont : {std::u16string(u"ＭＳ Ｐゴシック"), std::u16string(u"DejaVu Sans")})
+        for (const int nDrawMode : {1, 0})
+            for (const EStart eStart : {EStart::Plain, EStart::BoldWhole, EStart::TypedBold}) {
+                SCOPED_TRACE(CString(strFont.c_str()).ToUtf8() + " draw mode " + std::to_string(nDrawMode) +
+                             " start " + std::to_string(int(eStart)));
+                std::u16string strName = strFont;
+                // The plain picture: the same letters typed plain.
+                MakeDocument(doc, 1);
+                CCptDrawText* pPlain = AddText(u"KWKW");
+                pPlain->SetTextDrawMode(nDrawMode);
+                cmd.SetActivePropertyText(9, 4, strName.data());
+                const CDrawnText plain = Drawn(pPlain);
+                ASSERT_GT(plain.Ink(), 0u);
+
+                MakeDocument(doc, 1);
+                auto* t = new CCptDrawText;
+                t->SetTextDrawMode(nDrawMode);
+                t->SetCaretFontName(strName.c_str());
+                if (eStart == EStart::TypedBold) t->SetCaretFontBold(1);
+                TypeText(*t, u"KWKW");
+                t->SetEdit(0);
+                t->SetBasePos(100, 200);
+                if (eStart == EStart::BoldWhole) t->SetCaretFontBold(1);
+                t->Create();
+                Add(t);
+                if (eStart == EStart::Plain) {
+                    ASSERT_TRUE(Drawn(t) == plain);
+                }
+                const int steps[] = {eStart == EStart::Plain ? 1 : 0, 1, 0, 1, 0};
+                std::optional<CDrawnText> bold;
+                for (const int nBold : steps) {
+                    SCOPED_TRACE(nBold);
+                    Value v{2, nBold};
+                    cmd.SetActivePropertyText(1, v.nKind, v.Ptr());
+                    EXPECT_EQ(t->GetCaretFontBold(), nBold);
+                    const CDrawnText now = Drawn(t);
+                    if (nBold == 0) {
+                        EXPECT_TRUE(now == plain) << now.Ink() << " inked, plain " << plain.Ink();
+                        continue;
+                    }
+                    EXPECT_GT(now.Ink(), plain.Ink());
+                    if (bold) {
+                        EXPECT_TRUE(now == *bold);
+                    }
+                    bold = now;
+                }
+            }
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,45 @@ void MakePackage(const std::string& strFolder)
         std::ofstream(strFolder + "/00" + std::to_string(i) + ".qvo", std::ios::binary) << "QVO4,x,y,2\r\n";
 }
 
+void PutLe(std::ostream& out, uint32_t n, int nBytes)
+{
+    for (int i = 0; i < nBytes; ++i) out.put(static_cast<char>((n >> (8 * i)) & 0xFF));
+}
+
+// A one-colour picture as a painting program stores it: an uncompressed
+// 24-bit Targa with its rows from the top, and a 24-bit Windows bitmap.
+void WriteTga(const std::string& strPath, int w, int h, QRgb rgb)
+{
+    std::ofstream out(strPath, std::ios::binary);
+    const char header[12] = {0, 0, 2};
+    out.write(header, sizeof header);
+    PutLe(out, uint32_t(w), 2);
+    PutLe(out, uint32_t(h), 2);
+    out.put(24);
+    out.put(0x20);
+    for (int i = 0; i < w * h; ++i) PutLe(out, rgb & 0xFFFFFF, 3);
+}
+
+void WriteBmp(const std::string& strPath, int w, int h, QRgb rgb)
+{
+    std::ofstream out(strPath, std::ios::binary);
+    const uint32_t nRow = (uint32_t(w) * 3 + 3) / 4 * 4;
+    out << "BM";
+    PutLe(out, 54 + nRow * uint32_t(h), 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, uint32_t(w), 4);
+    PutLe(out, uint32_t(h), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    for (int i = 0; i < 6; ++i) PutLe(out, 0, 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) PutLe(out, rgb & 0xFFFFFF, 3);
+        PutLe(out, 0, int(nRow) - 3 * w);
+    }
+}
+
 class CptBoardPanesOnDisplay : public CTempRootTest {
 protected:
     void SetUp() override
@@ -65,6 +105,13 @@ protected:
         std::filesystem::permissions(m_strRoot + "/run", std::filesystem::perms::owner_all);
         std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary) << s_pszKeyFile;
         MakePackage(m_strRoot + "/packages/p");
+        // The site's picture folder, where the picture dialog opens, with a
+        // picture of each kind the stations keep.
+        std::filesystem::create_directories(m_strRoot + "/pictures");
+        WriteTga(m_strRoot + "/pictures/red.tga", 192, 108, 0xE02020);
+        WriteBmp(m_strRoot + "/pictures/blue.bmp", 90, 160, 0x2040E0);
+        std::ofstream(m_strRoot + "/program/CptDraw.Env", std::ios::binary)
+            << "SetCptDrawFolderPictLoad=" << m_strRoot << "/pictures\r\n";
         const std::string strTable = m_strRoot + "/program/site.ccp";
         CKwProcess writer;
         ASSERT_TRUE(writer.CreateProcess(CString(KW_PALETTE_TABLE_WRITER_PATH),
@@ -228,6 +275,52 @@ protected:
                 nLight += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
             }
         return nLight;
+    }
+
+    // A text typed at the canvas's middle with the 文字列 tool (its button
+    // lies behind the object bar's drop-down), then selected whole: its
+    // letters' rectangle, the points the selection clicks and the light
+    // pixels the letters had while typed.
+    struct CTypedText {
+        QRect letters;
+        QPoint ptEmpty, ptLetters;
+        int nTyped = 0;
+    };
+    bool TypeAndSelectText(CTypedText& t)
+    {
+        std::optional<CPlace> area;
+        if (!m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); })) return false;
+        const QPoint at = area->rect.center();
+        t.letters = QRect(at - QPoint(10, 30), QSize(140, 60));
+        t.ptEmpty = QPoint(area->rect.left() + 40, area->rect.top() + 40);
+        // The letters' middle, above the base line the typing began on: at
+        // the view's half size the letters are a few pixels high, and a
+        // click below them misses.
+        t.ptLetters = QPoint(at.x() + 20, at.y() - 8);
+        m_x.Key("F6");
+        m_x.Click(at.x(), at.y());
+        const int nEmpty = LightPixels(t.letters);
+        m_x.Type("KWKW");
+        if (!m_x.WaitFor([&] { return (t.nTyped = LightPixels(t.letters)) >= nEmpty + 60; })) return false;
+        return SelectTypedText(t.ptEmpty, t.ptLetters);
+    }
+    // The select tool, then the typed text selected by a click on its
+    // letters, tried again until the text page shows the whole text's
+    // fields (a selection, not its editing). A click on the empty canvas
+    // first makes the one on the letters a fresh selection, past the
+    // double-click time so that the two stay two.
+    bool SelectTypedText(const QPoint& ptEmpty, const QPoint& ptLetters)
+    {
+        if (!ClickPlace("button 33281")) return false;
+        const auto selected = [&] { return Place("control property-5312") && !Place("control property-5374"); };
+        for (int nTry = 0; nTry < 4; ++nTry) {
+            m_x.Click(ptEmpty.x(), ptEmpty.y());
+            m_x.WaitFor([] { return false; }, 700);
+            m_x.Click(ptLetters.x(), ptLetters.y());
+            if (m_x.WaitFor(selected, 3000)) return true;
+            m_x.Key("Escape");
+        }
+        return false;
     }
 
     // The middle of the first swatch of the site's palette page.
@@ -436,36 +529,124 @@ TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys
 TEST_F(CptBoardPanesOnDisplay, TheBoldButtonMakesTheSelectedTextBold)
 {
     START_OR_SKIP(1920, 1080);
-    std::optional<CPlace> area;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value() && Place("button 35331"); }))
-        << Shot("places");
-    const QPoint at = area->rect.center();
-    const QRect letters(at - QPoint(10, 30), QSize(140, 60));
-    // The 文字列 tool (its button lies behind the object bar's drop-down),
-    // a click on the canvas, then the letters.
-    m_x.Key("F6");
-    m_x.Click(at.x(), at.y());
-    const int nEmpty = LightPixels(letters);
-    m_x.Type("KWKW");
-    int nPlain = 0;
-    ASSERT_TRUE(m_x.WaitFor([&] { return (nPlain = LightPixels(letters)) >= nEmpty + 60; })) << Shot("text");
-    // The select tool, then the text selected by a click on its letters.
-    // Choosing the tool keeps the text selected, and a click on a selected
-    // text may begin its editing; a click on the empty canvas first makes
-    // the click on the letters a fresh selection (past the double-click
-    // time, so the two clicks stay two).
-    ASSERT_TRUE(ClickPlace("button 33281"));
-    m_x.Click(area->rect.left() + 40, area->rect.top() + 40);
-    m_x.WaitFor([&] { return false; }, 700);
-    m_x.Click(at.x() + 8, at.y());
-    m_x.WaitFor([&] { return false; }, 500);
+    CTypedText text;
+    ASSERT_TRUE(TypeAndSelectText(text)) << PlacesText() << Shot("selected");
     Shot("selected");
+    const QRect& letters = text.letters;
+    const int nPlain = text.nTyped;
     ASSERT_EQ(Place("button 35331")->strMore, "0") << Shot("plain");
     ASSERT_TRUE(ClickPlace("button 35331"));
     EXPECT_TRUE(m_x.WaitFor([&] { return Place("button 35331")->strMore == "1"; })) << Shot("bold-checked");
     EXPECT_TRUE(m_x.WaitFor([&] { return LightPixels(letters) > nPlain + nPlain / 10; }))
         << nPlain << " light pixels plain, " << LightPixels(letters) << " bold; " << Shot("bold");
     Shot("bold");
+}
+
+// The text page's 太字 check inside the frame on a selected text: on, it
+// draws bold; off again, as thin as before, also when the bold came from
+// the bar's button.
+TEST_F(CptBoardPanesOnDisplay, TheTextPagesBoldCheckTakesTheBoldOffAgain)
+{
+    START_OR_SKIP(1920, 1080);
+    CTypedText text;
+    ASSERT_TRUE(TypeAndSelectText(text)) << PlacesText() << Shot("bold-off-selected");
+    const QRect& letters = text.letters;
+    const auto checked = [&] {
+        const auto box = Place("control property-5301");
+        return box ? box->strMore : std::string();
+    };
+    ASSERT_EQ(checked(), "0") << PlacesText();
+    int nPlain = 0;
+    // The selection's marks stay where they are: the count settles.
+    m_x.WaitFor([&] {
+        const int nBefore = nPlain;
+        nPlain = LightPixels(letters);
+        return nBefore == nPlain;
+    }, 3000);
+    const auto isBold = [&] { return LightPixels(letters) > nPlain + nPlain / 10; };
+    const auto isPlain = [&] { return std::abs(LightPixels(letters) - nPlain) <= nPlain / 50; };
+    // bReselect: the text is let go and selected afresh first, so that the
+    // page shows it bold from the object itself.
+    const struct {
+        const char* pszStep;
+        bool bReselect;
+        const char* pszClick;
+        const char* pszChecked;
+        bool bBold;
+    } steps[] = {
+        {"page-on", false, "control property-5301", "1", true},
+        {"page-off", false, "control property-5301", "0", false},
+        {"bar-on", false, "button 35331", "1", true},
+        {"bar-then-page-off", false, "control property-5301", "0", false},
+        {"page-on-again", false, "control property-5301", "1", true},
+        {"reselected-page-off", true, "control property-5301", "0", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pszStep);
+        if (step.bReselect) {
+            ASSERT_TRUE(SelectTypedText(text.ptEmpty, text.ptLetters)) << PlacesText() << Shot(step.pszStep);
+            ASSERT_EQ(checked(), "1") << Shot(step.pszStep);
+        }
+        ASSERT_TRUE(ClickPlace(step.pszClick)) << PlacesText();
+        EXPECT_TRUE(m_x.WaitFor([&] { return checked() == step.pszChecked; })) << Shot(step.pszStep);
+        EXPECT_TRUE(m_x.WaitFor([&] { return step.bBold ? isBold() : isPlain(); }))
+            << nPlain << " light pixels plain, " << LightPixels(letters) << " now; " << Shot(step.pszStep);
+        Shot(std::string("bold-") + step.pszStep);
+    }
+}
+
+// The picture dialog inside the frame, opened by the picture tool and by
+// the picture page's file button: it opens in the site's picture folder
+// (the page's on its picture, previewed at once), and a click on a
+// picture's row shows it in the dialog's preview.
+TEST_F(CptBoardPanesOnDisplay, ThePictureDialogPreviewsTheChosenPicture)
+{
+    START_OR_SKIP(1920, 1080);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Place("area mdi").has_value(); })) << Shot("places");
+    const auto shown = [&] {
+        return Place("file-row red.tga") && Place("file-row blue.bmp") && Place("file-preview picture");
+    };
+    const auto previews = [&](QRgb rgb) {
+        const auto preview = Place("file-preview picture");
+        return preview && preview->strMore == "1" && (m_x.Grab().pixel(preview->rect.center()) & 0xFFFFFF) == rgb;
+    };
+    const auto pickShows = [&](const char* pszRow, QRgb rgb, const std::string& strStep) {
+        SCOPED_TRACE(pszRow);
+        const auto previewed = [&] { return previews(rgb); };
+        // The dialog sorts its rows once it has read the folder: the row is
+        // looked up again for a click that found nothing.
+        bool bShown = false;
+        for (int nTry = 0; nTry < 3 && !bShown; ++nTry) {
+            if (!ClickPlace(std::string("file-row ") + pszRow)) break;
+            bShown = m_x.WaitFor(previewed, 4000);
+        }
+        EXPECT_TRUE(bShown) << PlacesText() << Shot(strStep);
+        Shot(strStep);
+        return bShown;
+    };
+
+    // The picture tool asks for the pictures to add at once.
+    m_x.Key("F9");
+    ASSERT_TRUE(m_x.WaitFor(shown)) << PlacesText() << Shot("tool-dialog");
+    Shot("tool-dialog");
+    pickShows("blue.bmp", 0x2040E0, "tool-blue");
+    ASSERT_TRUE(pickShows("red.tga", 0xE02020, "tool-red"));
+    // Return opens the picture chosen: it is added and selected, and the
+    // property pane shows its page.
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Place("file-preview picture") && Place("control property-5703"); }))
+        << PlacesText() << Shot("picture-added");
+    Shot("picture-added");
+
+    ASSERT_TRUE(ClickPlace("control property-5703"));
+    ASSERT_TRUE(m_x.WaitFor(shown)) << PlacesText() << Shot("page-dialog");
+    // It opens on the page's picture, previewed before any click.
+    EXPECT_TRUE(m_x.WaitFor([&] { return previews(0xE02020); })) << PlacesText() << Shot("page-dialog");
+    Shot("page-dialog");
+    pickShows("blue.bmp", 0x2040E0, "page-blue");
+    pickShows("red.tga", 0xE02020, "page-red");
+    m_x.Key("Escape");
+    EXPECT_TRUE(m_x.WaitFor([&] { return !Place("file-preview picture"); })) << Shot("page-dialog-closed");
 }
 
 // The layer pane inside the frame: a click on a layer's row makes it the
