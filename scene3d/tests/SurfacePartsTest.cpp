@@ -5,13 +5,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Lm3dTestSupport.h"
 #include "platform/MemFile.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/Effect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EnvMapTexture.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LineMapTexture.h"
@@ -270,4 +275,67 @@ TEST_F(SurfacePartTest, EdgeRecordsCarryTheColourAndShortOnesKeepIt)
     EdgePrimitive shorter;
     EXPECT_EQ(load(shorter, bytes, plain.size() + 15), plain.size());
     EXPECT_EQ(shorter.m_afEdgeColor[0], 1.0f);
+}
+
+TEST(Lm3dSurfaceParts, HeldTextureNamesAreLoggedOnceAtDestruction)
+{
+    lm3dtest::CTempFolder folder("surfacelog");
+    Lm3dDbgLog().SetLogPath(folder.Wide().c_str(), u"Dbg");
+    const auto logText = [&] {
+        Lm3dDbgLog().Flush();
+        std::string text;
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path())) text += lm3dtest::ReadBytes(e.path());
+        return text;
+    };
+    // Each part made and destroyed holding the names given.
+    const auto part = [](auto* pPart, std::vector<GLuint> names) {
+        pPart->m_textures = std::move(names);
+        delete pPart;
+    };
+    struct {
+        std::function<void(std::vector<GLuint>)> fnRun;
+        std::string strPrefix;
+    } const cases[] = {
+        {[&](std::vector<GLuint> v) { part(new EnvMapTexture, v); },
+         "##ERROR##  EnvMapTexture::~EnvMapTexture() mEnvMapTexIDs"},
+        {[&](std::vector<GLuint> v) { part(new LineMapTexture, v); },
+         "##ERROR##  LineMapTexture::~LineMapTexture() mLineMapTexIDs"},
+        {[&](std::vector<GLuint> v) { part(new EdgePrimitive, v); },
+         "##ERROR##  EdgePrimitive::~EdgePrimitive() mEdgeTexIDs"},
+        {[&](std::vector<GLuint> v) { part(new Effect, v); }, "##ERROR##  Effect::~Effect() mEffectTexIDs"},
+    };
+    for (const auto& c : cases) {
+        const std::string strBefore = logText();
+        c.fnRun({});
+        EXPECT_EQ(logText(), strBefore) << c.strPrefix;
+        c.fnRun({5, 7});
+        const std::string strNew = logText().substr(strBefore.size());
+        EXPECT_NE(strNew.find(c.strPrefix + " not null"), std::string::npos) << c.strPrefix;
+        EXPECT_NE(strNew.find(c.strPrefix + "[0]:5"), std::string::npos) << c.strPrefix;
+        EXPECT_NE(strNew.find(c.strPrefix + "[1]:7"), std::string::npos) << c.strPrefix;
+        EXPECT_EQ(strNew.find("CTextureChannel::~CTextureChannel"), std::string::npos) << c.strPrefix;
+    }
+}
+
+TEST_F(SurfacePartTest, FramebufferPushesStopAtFifteenAndPopsBindTheEntryBelow)
+{
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    ASSERT_NE(gl.glGenFramebuffersEXT, nullptr);
+    GLuint anFramebuffers[16];
+    gl.glGenFramebuffersEXT(16, anFramebuffers);
+    const auto bound = [] {
+        GLint n = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &n);
+        return static_cast<GLuint>(n);
+    };
+    FramebufferStack stack;
+    for (GLuint n : anFramebuffers) stack.Push(n);
+    EXPECT_EQ(stack.nCount, 15);
+    EXPECT_EQ(bound(), anFramebuffers[14]);
+    stack.Pop();
+    EXPECT_EQ(bound(), anFramebuffers[13]);
+    for (int i = 0; i < 20; ++i) stack.Pop();
+    EXPECT_EQ(stack.nCount, 0);
+    EXPECT_EQ(bound(), 0u);
+    gl.glDeleteFramebuffersEXT(16, anFramebuffers);
 }

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "Lm3dTestSupport.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 
@@ -189,4 +193,32 @@ TEST_F(AtlasTest, FailedPageUploadsHalveTheSizeAndLeaveTheRingAsItWas)
             if (p->m_nTexID) glDeleteTextures(1, &p->m_nTexID), p->m_nTexID = 0;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(AtlasTest, FailedUploadsAndPagesLeftWithATextureAreLogged)
+{
+    lm3dtest::CTempFolder folder("atlaslog");
+    Lm3dDbgLog().SetLogPath(folder.Wide().c_str(), u"Dbg");
+    const auto logText = [&] {
+        Lm3dDbgLog().Flush();
+        std::string text;
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path())) text += lm3dtest::ReadBytes(e.path());
+        return text;
+    };
+    const std::vector<uint8_t> small = Numbered(4, 4);
+    Lm3dSetAtlasUploadFailForTest(4096);
+    ASSERT_EQ(m_set.AddImage(4, 4, 32, small.data()), 1);
+    // The separator is an ideographic space, 81 40 in the log's code page.
+    EXPECT_NE(logText().find("##ERROR## CTextureData::MakeTexture() __glTexImage2D() glGetError():" +
+                             std::to_string(GL_INVALID_VALUE) + "\x81\x40tex_max_size:4096"),
+              std::string::npos);
+    GLuint nLeft = 0;
+    {
+        CTextureDataSet set;
+        ASSERT_EQ(set.AddImage(4, 4, 32, small.data()), 1);
+        nLeft = set.m_apPages[0]->m_nTexID;
+    }
+    EXPECT_NE(logText().find("##ERROR##  CTextureData::~CTextureData() mTexID:" + std::to_string(nLeft)),
+              std::string::npos);
+    glDeleteTextures(1, &nLeft);
 }
