@@ -56,6 +56,8 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/Effect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #ifdef KW_SEEDS_PROGRAMME
@@ -827,6 +829,38 @@ void TextureSourceSeeds()
     Put("lm3d_texture_source", "file_list", saved(channel), 0);
 }
 
+// An effect of kind 2 and an edge, each over a 2 x 2 still; the effect
+// also with its record cut before the colour.
+void SurfaceRecordSeeds()
+{
+    const auto saved = [](const auto& part) {
+        CChunkCtrl stream;
+        stream.CreateMemory();
+        part.Save(&stream);
+        const uint64_t n = stream.Seek(0, CChunkCtrl::end);
+        std::vector<uint8_t> bytes(n);
+        stream.Seek(0, CChunkCtrl::begin);
+        stream.Read(bytes.data(), static_cast<UINT>(n));
+        return bytes;
+    };
+    VYR3D_TEXTURE_HEADER h {};
+    h.nBits = 32;
+    h.nCount = 1;
+    h.nWidth = h.nHeight = 2;
+    h.nLoopCount = 1;
+    std::vector<uint8_t> pixels(16, 0x40);
+    Effect effect;
+    effect.SetKind(2);
+    effect.SetEdgeColor(0.5f, 0.5f, 1.0f, 1.0f);
+    effect.SetSource(&h, pixels.data(), 0);
+    Put("lm3d_surface_records", "effect", saved(effect), 0);
+    Put("lm3d_surface_records", "effect_no_colour", saved(effect), 2 * 10);
+    EdgePrimitive edge;
+    edge.SetEdgeColor(1.0f, 0.0f, 0.0f, 1.0f);
+    edge.SetSource(&h, pixels.data(), 0);
+    Put("lm3d_surface_records", "edge", saved(edge), 1);
+}
+
 // PSD documents of each colour mode and compression, one with resources,
 // layers and descriptors of every kind the parser keeps, and cuts of it.
 void PsdSeeds()
@@ -982,6 +1016,7 @@ int main(int argc, char** argv)
     MotionRecordSeeds();
     ObjectRecordSeeds();
     TextureSourceSeeds();
+    SurfaceRecordSeeds();
     PsdSeeds();
 #ifdef KW_SEEDS_PROGRAMME
     ProgrammeSeeds();

@@ -60,6 +60,18 @@ void CGlErrorRing::Record(unsigned nCode)
     std::atomic_ref<int>(*list.pLast).store(static_cast<int>(nOld));
 }
 
+void CGlErrorRing::TakeBack()
+{
+    const LM3D_GLERROR_LIST list = GetList();
+    if (!Usable(list)) return;
+    const uint32_t n = CounterOf(list);
+    if (n == 0) return;
+    const uint32_t nSlot = (n - 1) % static_cast<uint32_t>(list.nCapacity);
+    std::atomic_ref<unsigned>(list.pCodes[nSlot])
+        .store(static_cast<unsigned>(std::atomic_ref<int>(*list.pLast).load()));
+    std::atomic_ref<int>(*list.pCounter).store(static_cast<int>(n - 1));
+}
+
 void CGlErrorRing::Init()
 {
     const LM3D_GLERROR_LIST list = GetList();

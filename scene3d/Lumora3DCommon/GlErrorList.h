@@ -28,6 +28,10 @@ public:
     LM3D_GLERROR_LIST GetList();
 
     void Record(unsigned nCode);
+    // Undoes the latest Record: the counter steps back and its slot gets
+    // the code that Record overwrote. Only for an error the recorder
+    // itself answered, right after it was recorded.
+    void TakeBack();
     void Init();
     int Check(int nCode);
     // The code at (i + counter * (counter / capacity)) mod capacity, in

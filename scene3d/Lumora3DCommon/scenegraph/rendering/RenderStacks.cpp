@@ -1,0 +1,43 @@
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/RenderStacks.h"
+
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+
+namespace {
+
+void UseProgram(GLuint n)
+{
+    if (Lm3dGl().glUseProgram) Lm3dGl().glUseProgram(n);
+}
+
+void BindFramebuffer(GLuint n)
+{
+    if (Lm3dGl().glBindFramebufferEXT) Lm3dGl().glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, n);
+}
+
+} // namespace
+
+void ProgramStack::Push(GLuint nProgram)
+{
+    if (nCount >= kRenderStackDepth) return;
+    anNames[++nCount] = nProgram;
+    UseProgram(nProgram);
+}
+
+void ProgramStack::Pop()
+{
+    if (nCount > 0) --nCount;
+    UseProgram(anNames[nCount]);
+}
+
+void FramebufferStack::Push(GLuint nFramebuffer)
+{
+    if (nCount >= kRenderStackDepth) return;
+    anNames[++nCount] = nFramebuffer;
+    BindFramebuffer(nFramebuffer);
+}
+
+void FramebufferStack::Pop()
+{
+    if (nCount > 0) --nCount;
+    BindFramebuffer(anNames[nCount]);
+}
