@@ -540,13 +540,13 @@ void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount, const CKernel<T>& k)
 }
 
 template <typename T>
-void BlurColor(DWORD* p, int W, int H, int a, int b)
+void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b)
 {
     const CKernel<T> ka(a), kb(b);
     CPlanes<T> row(size_t(W) + 2 * size_t(a), 1), acc(static_cast<size_t>(W), 1);
     std::vector<DWORD> inter(static_cast<size_t>(W));
     auto horizontal = [&](int y) {
-        const DWORD* src = p + size_t(W) * y;
+        const DWORD* src = p + nStride * size_t(y);
         if (a == 0) {
             std::memcpy(inter.data(), src, size_t(W) * 4);
             return;
@@ -558,7 +558,7 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
     if (b == 0) {
         for (int y = 0; y < H; ++y) {
             horizontal(y);
-            std::memcpy(p + size_t(W) * y, inter.data(), size_t(W) * 4);
+            std::memcpy(p + nStride * size_t(y), inter.data(), size_t(W) * 4);
         }
         return;
     }
@@ -585,8 +585,38 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
             }
             WeightedSum(acc.Plane(0, c), apIn.data(), aW.data(), apIn.size(), W);
         }
-        StoreColor(p + size_t(W) * y, acc, W, kb);
+        StoreColor(p + nStride * size_t(y), acc, W, kb);
     }
+}
+
+// The rectangle of the picture that holds anything, grown by the radii and
+// cut to the picture (false when all is zero). Outside it every value is 0
+// and stays 0, as nothing within its reach is anything else; inside it the
+// blur, which counts what lies beyond its edges as 0, gives what the blur
+// of the whole picture gives. Captions are mostly empty around the
+// characters, and a soft shadow's radius is large, so the work shrinks to
+// the part that can change.
+// The first and one past the last element of a row that are not zero;
+// nFirst == n when all are. Eight bytes at a time: most of a caption's
+// rows are empty, or empty far into their edges.
+template <typename T>
+void NonZero(const T* row, int n, int& nFirst, int& nEnd)
+{
+    constexpr int kStep = int(8 / sizeof(T));
+    const auto zero = [&](int i) {
+        uint64_t v;
+        std::memcpy(&v, row + i, 8);
+        return v == 0;
+    };
+    int i = 0;
+    while (i + kStep <= n && zero(i)) i += kStep;
+    while (i < n && row[i] == 0) ++i;
+    nFirst = i;
+    if (i == n) return;
+    int j = n;
+    while (j - kStep > i && zero(j - kStep)) j -= kStep;
+    while (row[j - 1] == 0) --j;
+    nEnd = j;
 }
 
 // The rectangle of the picture that holds anything, grown by the radii and
@@ -601,14 +631,11 @@ bool Touched(const T* p, size_t nStride, int W, int H, int a, int b, int& l, int
 {
     int x0 = W, x1 = -1, y0 = -1, y1 = -1;
     for (int y = 0; y < H; ++y) {
-        const T* row = p + nStride * size_t(y);
-        int i = 0;
-        while (i < W && row[i] == 0) ++i;
+        int i = W, j = 0;
+        NonZero(p + nStride * size_t(y), W, i, j);
         if (i == W) continue;
-        int j = W - 1;
-        while (row[j] == 0) --j;
         x0 = std::min(x0, i);
-        x1 = std::max(x1, j);
+        x1 = std::max(x1, j - 1);
         if (y0 < 0) y0 = y;
         y1 = y;
     }
@@ -632,26 +659,17 @@ void BlurGrayAny(BYTE* p, size_t nStride, int W, int H, int a, int b)
     else BlurGray<double>(p, nStride, W, H, a, b);
 }
 
-void BlurColorWhole(DWORD* p, int W, int H, int a, int b)
-{
-    if (Running(a, b)) kw_blur_running::BlurColor(p, W, H, a, b);
-    else if (FloatExact(a, b)) BlurColor<float>(p, W, H, a, b);
-    else BlurColor<double>(p, W, H, a, b);
-}
-
 void BlurColorAny(DWORD* p, int W, int H, int a, int b)
 {
     int l = 0, t = 0, r = 0, bt = 0;
     if (!Touched(p, size_t(W), W, H, a, b, l, t, r, bt)) return;
-    if (l == 0 && t == 0 && r == W && bt == H) {
-        BlurColorWhole(p, W, H, a, b);
-        return;
-    }
-    const size_t w = size_t(r - l), h = size_t(bt - t);
-    std::vector<DWORD> part(w * h);
-    for (size_t y = 0; y < h; ++y) std::memcpy(&part[y * w], p + (size_t(t) + y) * size_t(W) + size_t(l), w * 4);
-    BlurColorWhole(part.data(), int(w), int(h), a, b);
-    for (size_t y = 0; y < h; ++y) std::memcpy(p + (size_t(t) + y) * size_t(W) + size_t(l), &part[y * w], w * 4);
+    p += size_t(W) * size_t(t) + size_t(l);
+    const size_t nStride = size_t(W);
+    W = r - l;
+    H = bt - t;
+    if (Running(a, b)) kw_blur_running::BlurColor(p, nStride, W, H, a, b);
+    else if (FloatExact(a, b)) BlurColor<float>(p, nStride, W, H, a, b);
+    else BlurColor<double>(p, nStride, W, H, a, b);
 }
 
 } // namespace

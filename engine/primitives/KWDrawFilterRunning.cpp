@@ -68,6 +68,31 @@ void Store(DWORD* pOut, const S* pSums, S total, size_t n)
 // averages need the total times 256 exact as well, which this implies.
 bool FloatExact(int r) { return 4.0 * 255.0 * TotalWeight(r) < double(1 << 24); }
 
+// The work buffers of the passes, kept by each thread from call to call
+// and grown only: a typed character blurs a dozen small pictures a key.
+template <typename T>
+struct CScratch {
+    std::vector<T> side, ring, zero;
+};
+template <typename S>
+std::vector<S>& Sums()
+{
+    thread_local std::vector<S> v;
+    return v;
+}
+template <typename T>
+CScratch<T>& Scratch()
+{
+    thread_local CScratch<T> s;
+    return s;
+}
+template <typename T>
+T* Room(std::vector<T>& v, size_t n)
+{
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
+
 // Columns of H values of T, nStride apart, blurred down each column with
 // radius r in place; the sums held in S.
 template <typename S, typename T>
@@ -77,26 +102,29 @@ void VerticalIn(T* p, size_t nStride, int W, int H, int r)
     const S c = S(2 * r + 3), total = S(TotalWeight(r));
     const size_t n = size_t(W);
     // a, b and y of every plane, n columns each.
-    std::vector<S> acc(3 * P * n, S(0));
-    const S* const pY = acc.data() + 2 * P * n;
+    S* const pAcc = Room(Sums<S>(), 3 * P * n);
+    std::fill(pAcc, pAcc + 3 * P * n, S(0));
+    const S* const pY = pAcc + 2 * P * n;
     const int nRing = std::min(r + 2, H);
-    std::vector<T> ring(size_t(nRing) * n);
-    const std::vector<T> zero(n, T(0));
+    CScratch<T>& scratch = Scratch<T>();
+    T* const pRing = Room(scratch.ring, size_t(nRing) * n);
+    if (scratch.zero.size() < n) scratch.zero.resize(n, T(0));
+    const T* const pZero = scratch.zero.data();
     int nWritten = 0;   // rows [0, nWritten) hold output
     // Row j as it was before the pass: still in place ahead of the output,
     // in the ring behind it, zero outside the picture.
     auto source = [&](int j) -> const T* {
-        if (j < 0 || j >= H) return zero.data();
-        if (j < nWritten) return &ring[size_t(j % nRing) * n];
+        if (j < 0 || j >= H) return pZero;
+        if (j < nWritten) return &pRing[size_t(j % nRing) * n];
         return p + nStride * size_t(j);
     };
     for (int x = -r - 3; x < H - 1; ++x) {
-        Step(acc.data(), n, source(x + r + 3), source(x + 2), source(x + 1), source(x - r), c);
+        Step(pAcc, n, source(x + r + 3), source(x + 2), source(x + 1), source(x - r), c);
         const int nOut = x + 1;
         if (nOut < 0) continue;
         // The row is kept before its output replaces it.
         T* pRow = p + nStride * size_t(nOut);
-        std::memcpy(&ring[size_t(nOut % nRing) * n], pRow, n * sizeof(T));
+        std::memcpy(&pRing[size_t(nOut % nRing) * n], pRow, n * sizeof(T));
         nWritten = nOut + 1;
         Store(pRow, pY, total, n);
     }
@@ -124,10 +152,12 @@ template <typename T>
 void Blur(T* p, size_t nStride, int W, int H, int a, int b)
 {
     if (a > 0) {
-        std::vector<T> side(size_t(W) * H);
-        Transpose(p, nStride, W, H, side.data(), size_t(H));
-        Vertical(side.data(), size_t(H), H, W, a);
-        Transpose(side.data(), size_t(H), H, W, p, nStride);
+        // Taken before the pass, which uses the thread's ring and sums but
+        // not its side buffer.
+        T* const pSide = Room(Scratch<T>().side, size_t(W) * H);
+        Transpose(p, nStride, W, H, pSide, size_t(H));
+        Vertical(pSide, size_t(H), H, W, a);
+        Transpose(pSide, size_t(H), H, W, p, nStride);
     }
     if (b > 0) Vertical(p, nStride, W, H, b);
 }
@@ -138,6 +168,6 @@ namespace kw_blur_running {
 
 void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b) { Blur(p, nStride, W, H, a, b); }
 
-void BlurColor(DWORD* p, int W, int H, int a, int b) { Blur(p, size_t(W), W, H, a, b); }
+void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b) { Blur(p, nStride, W, H, a, b); }
 
 } // namespace kw_blur_running

@@ -13,8 +13,8 @@ namespace kw_blur_running {
 // H rows of W coverage bytes, nStride apart; radii a (horizontal) and b
 // (vertical) from 0 up to the filter's largest amount.
 void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b);
-// H rows of W pixels.
-void BlurColor(DWORD* p, int W, int H, int a, int b);
+// H rows of W pixels, nStride pixels apart.
+void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b);
 
 // The vector kernels (KWDrawFilterBlur.cpp, built for every target). One
 // step of the running sums over n columns: pAcc holds the planes' a, then
