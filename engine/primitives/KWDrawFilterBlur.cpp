@@ -203,28 +203,33 @@ HWY_FLATTEN void StoreGrayD(uint8_t* HWY_RESTRICT pOut, const double* HWY_RESTRI
     StoreGrayT(pOut, pAcc, total, n);
 }
 
-// One step of the running sums (KWDrawFilterRunning.cpp) over a row of
-// columns: for each plane y += b, b += a, a += the third difference of its
-// four rows. The accumulators hold P planes of n columns each, a, then b,
-// then y; the rows are coverage bytes (one plane) or pixels (five: alpha,
-// red, green and blue where visible, visibility), as the blur sums them.
-template <class D, class V, typename T = hn::TFromD<D>>
-HWY_INLINE void StepPlane(D d, T* HWY_RESTRICT pA, T* HWY_RESTRICT pB, T* HWY_RESTRICT pY, size_t x, V vNew, V v2,
-                          V v1, V vOld, V c)
-{
-    const auto a = hn::LoadU(d, pA + x);
-    const auto b = hn::LoadU(d, pB + x);
-    hn::StoreU(hn::Add(hn::LoadU(d, pY + x), b), d, pY + x);
-    hn::StoreU(hn::Add(b, a), d, pB + x);
-    hn::StoreU(hn::Add(a, hn::Add(hn::Sub(vNew, vOld), hn::Mul(c, hn::Sub(v1, v2)))), d, pA + x);
-}
-
 // 32-bit integers to the sums' type.
 template <class D, class VI>
 HWY_INLINE hn::Vec<D> ToSum(D d, VI v)
 {
     if constexpr (sizeof(hn::TFromD<D>) == 4) return hn::ConvertTo(d, v);
     else return hn::PromoteTo(d, v);
+}
+
+// One step of the running sums (KWDrawFilterRunning.cpp) over a row of
+// columns: for each plane y += b, b += a, a += the third difference of its
+// four rows. The accumulators hold P planes of n columns each, a, then b,
+// then y; the rows are coverage bytes (one plane) or pixels (five: alpha,
+// red, green and blue where visible, visibility), as the blur sums them.
+// The third difference is taken in 32-bit integers, where it is exact
+// (255 times the largest c is far inside them), and converted once: the
+// sums' type holds it exactly too, so the sums are the ones the
+// difference taken in that type gives.
+template <class D, class VI, typename T = hn::TFromD<D>>
+HWY_INLINE void StepPlane(D d, T* HWY_RESTRICT pA, T* HWY_RESTRICT pB, T* HWY_RESTRICT pY, size_t x, VI vNew, VI v2,
+                          VI v1, VI vOld, VI c)
+{
+    const auto a = hn::LoadU(d, pA + x);
+    const auto b = hn::LoadU(d, pB + x);
+    hn::StoreU(hn::Add(hn::LoadU(d, pY + x), b), d, pY + x);
+    hn::StoreU(hn::Add(b, a), d, pB + x);
+    const auto delta = hn::Add(hn::Sub(vNew, vOld), hn::Mul(c, hn::Sub(v1, v2)));
+    hn::StoreU(hn::Add(a, ToSum(d, delta)), d, pA + x);
 }
 
 template <typename T>
@@ -234,8 +239,9 @@ HWY_INLINE void RunStepGrayT(T* HWY_RESTRICT pAcc, size_t n, const uint8_t* pNew
     ForLanes<T>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
-        auto widen = [&](const uint8_t* p) { return ToSum(dd, hn::PromoteTo(di, hn::LoadU(d8, p + x))); };
-        StepPlane(dd, pAcc, pAcc + n, pAcc + 2 * n, x, widen(pNew), widen(p2), widen(p1), widen(pOld), hn::Set(dd, c));
+        auto widen = [&](const uint8_t* p) { return hn::PromoteTo(di, hn::LoadU(d8, p + x)); };
+        StepPlane(dd, pAcc, pAcc + n, pAcc + 2 * n, x, widen(pNew), widen(p2), widen(p1), widen(pOld),
+                  hn::Set(di, int32_t(c)));
     });
 }
 
@@ -248,19 +254,18 @@ HWY_INLINE void RunStepColorT(T* HWY_RESTRICT pAcc, size_t n, const uint32_t* pN
         const hn::Rebind<uint32_t, decltype(dd)> du;
         const auto kFF = hn::Set(du, 0xFF);
         const auto one = hn::Set(du, 1);
-        const auto vc = hn::Set(dd, c);
+        const auto vc = hn::Set(di, int32_t(c));
         const decltype(hn::LoadU(du, pNew)) q[4] = {hn::LoadU(du, pNew + x), hn::LoadU(du, p2 + x),
                                                     hn::LoadU(du, p1 + x), hn::LoadU(du, pOld + x)};
         auto plane = [&](int k, int i) {
             const auto al = hn::ShiftRight<24>(q[i]);
             const auto vis = hn::Ne(al, hn::Zero(du));
-            auto widen = [&](auto v) { return ToSum(dd, hn::BitCast(di, v)); };
             switch (k) {
-            case 0: return widen(al);
-            case 1: return widen(hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q[i]), kFF)));
-            case 2: return widen(hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<8>(q[i]), kFF)));
-            case 3: return widen(hn::IfThenElseZero(vis, hn::And(q[i], kFF)));
-            default: return widen(hn::IfThenElseZero(vis, one));
+            case 0: return hn::BitCast(di, al);
+            case 1: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q[i]), kFF)));
+            case 2: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<8>(q[i]), kFF)));
+            case 3: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(q[i], kFF)));
+            default: return hn::BitCast(di, hn::IfThenElseZero(vis, one));
             }
         };
         for (int k = 0; k < 5; ++k) {
@@ -292,6 +297,55 @@ HWY_FLATTEN void RunStepColorF(float* HWY_RESTRICT pAcc, size_t n, const uint32_
     RunStepColorT(pAcc, n, pNew, p2, p1, pOld, c);
 }
 
+// The picture turned on its side, column x of the source becoming row x:
+// the horizontal pass of the running sums is the vertical one over it.
+// Square blocks of one 128-bit vector a row (16 bytes, or 4 pixels) turn
+// by interleaving: each round pairs row i with row i + L/2 and interleaves
+// them, which moves one bit of the column index into the row index and
+// one back; log2 L rounds give the block turned. The edges beyond whole
+// blocks go element by element.
+template <typename T>
+HWY_INLINE void TransposeT(const T* HWY_RESTRICT pSrc, size_t nSrcStride, size_t W, size_t H, T* HWY_RESTRICT pDst,
+                           size_t nDstStride)
+{
+    size_t nW = 0, nH = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::Full128<T> d;
+    constexpr size_t L = 16 / sizeof(T);
+    nW = W / L * L;
+    nH = H / L * L;
+    for (size_t y0 = 0; y0 < nH; y0 += L)
+        for (size_t x0 = 0; x0 < nW; x0 += L) {
+            hn::Vec<decltype(d)> v[L], u[L];
+            for (size_t i = 0; i < L; ++i) v[i] = hn::LoadU(d, pSrc + nSrcStride * (y0 + i) + x0);
+            for (size_t nRound = L; nRound > 1; nRound /= 2) {
+                for (size_t i = 0; i < L / 2; ++i) {
+                    u[2 * i] = hn::InterleaveLower(d, v[i], v[i + L / 2]);
+                    u[2 * i + 1] = hn::InterleaveUpper(d, v[i], v[i + L / 2]);
+                }
+                for (size_t i = 0; i < L; ++i) v[i] = u[i];
+            }
+            for (size_t i = 0; i < L; ++i) hn::StoreU(v[i], d, pDst + nDstStride * (x0 + i) + y0);
+        }
+#endif
+    // The right edge over the whole height, then the bottom edge.
+    for (size_t y = 0; y < H; ++y)
+        for (size_t x = nW; x < W; ++x) pDst[nDstStride * x + y] = pSrc[nSrcStride * y + x];
+    for (size_t y = nH; y < H; ++y)
+        for (size_t x = 0; x < nW; ++x) pDst[nDstStride * x + y] = pSrc[nSrcStride * y + x];
+}
+
+HWY_FLATTEN void TransposeBytes(const uint8_t* pSrc, size_t nSrcStride, size_t W, size_t H, uint8_t* pDst,
+                                size_t nDstStride)
+{
+    TransposeT(pSrc, nSrcStride, W, H, pDst, nDstStride);
+}
+HWY_FLATTEN void TransposeWords(const uint32_t* pSrc, size_t nSrcStride, size_t W, size_t H, uint32_t* pDst,
+                                size_t nDstStride)
+{
+    TransposeT(pSrc, nSrcStride, W, H, pDst, nDstStride);
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace kw_blur
 HWY_AFTER_NAMESPACE();
@@ -311,6 +365,8 @@ HWY_EXPORT(RunStepGray);
 HWY_EXPORT(RunStepColor);
 HWY_EXPORT(RunStepGrayF);
 HWY_EXPORT(RunStepColorF);
+HWY_EXPORT(TransposeBytes);
+HWY_EXPORT(TransposeWords);
 }  // namespace kw_blur
 
 namespace kw_blur_running {
@@ -334,6 +390,16 @@ void StepGray(float* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYT
 void StepColor(float* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld, float c)
 {
     HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColorF)(pAcc, n, pNew, p2, p1, pOld, c);
+}
+
+void Transpose(const BYTE* pSrc, size_t nSrcStride, int W, int H, BYTE* pDst, size_t nDstStride)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::TransposeBytes)(pSrc, nSrcStride, size_t(W), size_t(H), pDst, nDstStride);
+}
+
+void Transpose(const DWORD* pSrc, size_t nSrcStride, int W, int H, DWORD* pDst, size_t nDstStride)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::TransposeWords)(pSrc, nSrcStride, size_t(W), size_t(H), pDst, nDstStride);
 }
 
 void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n)

@@ -137,17 +137,6 @@ void Vertical(T* p, size_t nStride, int W, int H, int r)
     else VerticalIn<double>(p, nStride, W, H, r);
 }
 
-// The picture turned on its side: column x of the source becomes row x.
-template <typename T>
-void Transpose(const T* pSrc, size_t nSrcStride, int W, int H, T* pDst, size_t nDstStride)
-{
-    constexpr int kTile = 32;
-    for (int y0 = 0; y0 < H; y0 += kTile)
-        for (int x0 = 0; x0 < W; x0 += kTile)
-            for (int y = y0; y < std::min(y0 + kTile, H); ++y)
-                for (int x = x0; x < std::min(x0 + kTile, W); ++x) pDst[nDstStride * x + y] = pSrc[nSrcStride * y + x];
-}
-
 template <typename T>
 void Blur(T* p, size_t nStride, int W, int H, int a, int b)
 {
@@ -155,9 +144,9 @@ void Blur(T* p, size_t nStride, int W, int H, int a, int b)
         // Taken before the pass, which uses the thread's ring and sums but
         // not its side buffer.
         T* const pSide = Room(Scratch<T>().side, size_t(W) * H);
-        Transpose(p, nStride, W, H, pSide, size_t(H));
+        kw_blur_running::Transpose(p, nStride, W, H, pSide, size_t(H));
         Vertical(pSide, size_t(H), H, W, a);
-        Transpose(pSide, size_t(H), H, W, p, nStride);
+        kw_blur_running::Transpose(pSide, size_t(H), H, W, p, nStride);
     }
     if (b > 0) Vertical(p, nStride, W, H, b);
 }

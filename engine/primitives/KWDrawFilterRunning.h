@@ -33,5 +33,10 @@ void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n);
 void StoreColor(DWORD* pOut, const double* pSums, double total, size_t n);
 void StoreGray(BYTE* pOut, const float* pSums, float total, size_t n);
 void StoreColor(DWORD* pOut, const float* pSums, float total, size_t n);
+// The picture turned on its side: column x of the H x W source, rows
+// nSrcStride apart, becomes row x of the destination, rows nDstStride
+// apart.
+void Transpose(const BYTE* pSrc, size_t nSrcStride, int W, int H, BYTE* pDst, size_t nDstStride);
+void Transpose(const DWORD* pSrc, size_t nSrcStride, int W, int H, DWORD* pDst, size_t nDstStride);
 
 } // namespace kw_blur_running
