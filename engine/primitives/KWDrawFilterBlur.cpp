@@ -314,8 +314,12 @@ HWY_INLINE void TransposeT(const T* HWY_RESTRICT pSrc, size_t nSrcStride, size_t
     constexpr size_t L = 16 / sizeof(T);
     nW = W / L * L;
     nH = H / L * L;
+    // Bands of 64 source columns, so that the destination rows a band
+    // writes stay in the first-level cache while the band goes down.
+    constexpr size_t kBand = 64;
+    for (size_t xb = 0; xb < nW; xb += kBand)
     for (size_t y0 = 0; y0 < nH; y0 += L)
-        for (size_t x0 = 0; x0 < nW; x0 += L) {
+        for (size_t x0 = xb; x0 < std::min(nW, xb + kBand); x0 += L) {
             hn::Vec<decltype(d)> v[L], u[L];
             for (size_t i = 0; i < L; ++i) v[i] = hn::LoadU(d, pSrc + nSrcStride * (y0 + i) + x0);
             for (size_t nRound = L; nRound > 1; nRound /= 2) {

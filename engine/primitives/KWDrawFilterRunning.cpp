@@ -66,7 +66,7 @@ void Store(DWORD* pOut, const S* pSums, S total, size_t n)
 // times the total weight, its first and second differences (b and a)
 // within twice that, and each step adds less than 2^11 to a; the rounded
 // averages need the total times 256 exact as well, which this implies.
-bool FloatExact(int r) { return 4.0 * 255.0 * TotalWeight(r) < double(1 << 24); }
+bool FloatExact(double total) { return 4.0 * 255.0 * total < double(1 << 24); }
 
 // The work buffers of the passes, kept by each thread from call to call
 // and grown only: a typed character blurs a dozen small pictures a key.
@@ -96,10 +96,10 @@ T* Room(std::vector<T>& v, size_t n)
 // Columns of H values of T, nStride apart, blurred down each column with
 // radius r in place; the sums held in S.
 template <typename S, typename T>
-void VerticalIn(T* p, size_t nStride, int W, int H, int r)
+void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal)
 {
     constexpr size_t P = sizeof(T) == 1 ? 1 : 5;
-    const S c = S(2 * r + 3), total = S(TotalWeight(r));
+    const S c = S(2 * r + 3), total = S(dTotal);
     const size_t n = size_t(W);
     // a, b and y of every plane, n columns each.
     S* const pAcc = Room(Sums<S>(), 3 * P * n);
@@ -130,25 +130,36 @@ void VerticalIn(T* p, size_t nStride, int W, int H, int r)
     }
 }
 
+// dTotal: the kernel's total weight for radius r.
 template <typename T>
-void Vertical(T* p, size_t nStride, int W, int H, int r)
+void Vertical(T* p, size_t nStride, int W, int H, int r, double dTotal)
 {
-    if (FloatExact(r)) VerticalIn<float>(p, nStride, W, H, r);
-    else VerticalIn<double>(p, nStride, W, H, r);
+    if (FloatExact(dTotal)) VerticalIn<float>(p, nStride, W, H, r, dTotal);
+    else VerticalIn<double>(p, nStride, W, H, r, dTotal);
 }
 
+// The horizontal pass goes down bands of kBand rows, each turned on its
+// side into a buffer small enough to stay in the first-level cache: the
+// columns of the running sums are independent, so a band's rows give what
+// the whole picture turned at once gives.
 template <typename T>
 void Blur(T* p, size_t nStride, int W, int H, int a, int b)
 {
     if (a > 0) {
+        constexpr int kBand = 16;
+        const double dTotal = TotalWeight(a);
         // Taken before the pass, which uses the thread's ring and sums but
         // not its side buffer.
-        T* const pSide = Room(Scratch<T>().side, size_t(W) * H);
-        kw_blur_running::Transpose(p, nStride, W, H, pSide, size_t(H));
-        Vertical(pSide, size_t(H), H, W, a);
-        kw_blur_running::Transpose(pSide, size_t(H), H, W, p, nStride);
+        T* const pSide = Room(Scratch<T>().side, size_t(W) * kBand);
+        for (int y0 = 0; y0 < H; y0 += kBand) {
+            const int h = std::min(kBand, H - y0);
+            T* const pBand = p + nStride * size_t(y0);
+            kw_blur_running::Transpose(pBand, nStride, W, h, pSide, size_t(h));
+            Vertical(pSide, size_t(h), h, W, a, dTotal);
+            kw_blur_running::Transpose(pSide, size_t(h), h, W, pBand, nStride);
+        }
     }
-    if (b > 0) Vertical(p, nStride, W, H, b);
+    if (b > 0) Vertical(p, nStride, W, H, b, TotalWeight(b));
 }
 
 } // namespace
