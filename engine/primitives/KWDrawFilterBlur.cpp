@@ -129,16 +129,22 @@ HWY_FLATTEN void SplitF(const uint32_t* HWY_RESTRICT pPx, float* const* ppPlanes
 
 // floor(n / d), at most 255 (0 in the lanes of mNone), for exact integers
 // n >= 0 and d >= 1 with d × 256 within the type's exact integers (the
-// choice of float or double sees to that): a quotient that is not an
-// integer then stays at least 1/d below the next one, more than half a unit
-// in the last place, so the correctly rounded division truncates to the
-// floor.
+// choice of float or double sees to that), through inv, the rounded
+// reciprocal of d: no division a lane. n × inv is within far less than 1
+// of n / d, so its floor is the quotient or one off it, and one step each
+// way puts it right; the products q × d are exact integers, as q is at
+// most 256 (and where q + 1 is 257 the quotient is past 255 either way).
 template <class D>
-HWY_INLINE hn::Vec<hn::Rebind<uint32_t, D>> Average(D d, hn::Vec<D> n, hn::Vec<D> div, hn::Mask<D> mNone)
+HWY_INLINE hn::Vec<hn::Rebind<uint32_t, D>> Average(D d, hn::Vec<D> n, hn::Vec<D> div, hn::Vec<D> inv,
+                                                    hn::Mask<D> mNone)
 {
     using T = hn::TFromD<D>;
     const hn::Rebind<int32_t, D> di;
-    const auto q = hn::IfThenZeroElse(mNone, hn::Min(hn::Div(n, div), hn::Set(d, T(255))));
+    const auto one = hn::Set(d, T(1));
+    auto q = hn::Floor(hn::Mul(n, inv));
+    q = hn::IfThenElse(hn::Gt(hn::Mul(q, div), n), hn::Sub(q, one), q);
+    q = hn::IfThenElse(hn::Le(hn::Mul(hn::Add(q, one), div), n), hn::Add(q, one), q);
+    q = hn::IfThenZeroElse(mNone, hn::Min(q, hn::Set(d, T(255))));
     if constexpr (sizeof(T) == 4) return hn::BitCast(hn::Rebind<uint32_t, D>(), hn::ConvertTo(di, q));
     else return hn::BitCast(hn::Rebind<uint32_t, D>(), hn::DemoteTo(di, q));
 }
@@ -156,10 +162,14 @@ HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T to
     const auto div = hn::Max(vis, hn::Set(d, T(1)));   // no 0 / 0 in the lanes set to 0
     const auto half = hn::Floor(hn::Mul(vis, hn::Set(d, T(0.5))));
     const auto totalHalf = hn::Set(d, std::floor(total * T(0.5)));
-    const auto al = Average(d, hn::Add(hn::LoadU(d, ppPlanes[0] + x), totalHalf), hn::Set(d, total), none);
-    const auto r = Average(d, hn::Add(hn::LoadU(d, ppPlanes[1] + x), half), div, none);
-    const auto g = Average(d, hn::Add(hn::LoadU(d, ppPlanes[2] + x), half), div, none);
-    const auto b = Average(d, hn::Add(hn::LoadU(d, ppPlanes[3] + x), half), div, none);
+    // One reciprocal a pixel for its three colours; the total's is the
+    // same for every pixel.
+    const auto inv = hn::Div(hn::Set(d, T(1)), div);
+    const auto al = Average(d, hn::Add(hn::LoadU(d, ppPlanes[0] + x), totalHalf), hn::Set(d, total),
+                            hn::Set(d, T(1) / total), none);
+    const auto r = Average(d, hn::Add(hn::LoadU(d, ppPlanes[1] + x), half), div, inv, none);
+    const auto g = Average(d, hn::Add(hn::LoadU(d, ppPlanes[2] + x), half), div, inv, none);
+    const auto b = Average(d, hn::Add(hn::LoadU(d, ppPlanes[3] + x), half), div, inv, none);
     const auto px = hn::Or(hn::Or(hn::ShiftLeft<24>(al), hn::ShiftLeft<16>(r)), hn::Or(hn::ShiftLeft<8>(g), b));
     hn::StoreU(px, du, pOut + x);
 }
@@ -189,7 +199,8 @@ HWY_INLINE void StoreGrayT(uint8_t* HWY_RESTRICT pOut, const T* HWY_RESTRICT pAc
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
         const auto half = hn::Set(dd, std::floor(total * T(0.5)));
-        const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total), hn::FirstN(dd, 0));
+        const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total),
+                               hn::Set(dd, T(1) / total), hn::FirstN(dd, 0));
         hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pOut + x);
     });
 }
