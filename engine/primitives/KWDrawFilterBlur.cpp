@@ -7,7 +7,8 @@
 //
 // Sums are taken in float while they stay below 2^24 (every value is then
 // an exact integer, and float vectorises best), else in double; each
-// rounded average is then an exact integer division. From a radius on
+// rounded average is then an exact integer quotient, found through a
+// reciprocal and checked both ways. From a radius on
 // where the taps of the weighted sum cost more than running sums do, the
 // running sums of KWDrawFilterRunning.cpp take over: the same bytes at a
 // cost that no longer grows with the radius.

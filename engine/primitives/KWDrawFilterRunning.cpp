@@ -17,7 +17,7 @@
 // The vertical pass keeps the three sums of every column and reads four
 // rows per step, the oldest from a ring of the rows it has already
 // overwritten; the horizontal pass is the vertical one over the picture
-// turned on its side. The sums are held in floats where the radius keeps
+// turned on its side, a band of rows at a time. The sums are held in floats where the radius keeps
 // them below 2^24 (twice the lanes of a double), else in doubles, exact
 // below 2^53, which the filter's largest amount keeps them under; the
 // steps and the rounded averages run on the vector kernels of
