@@ -92,6 +92,24 @@ T* Room(std::vector<T>& v, size_t n)
     if (v.size() < n) v.resize(n);
     return v.data();
 }
+// What one thread keeps between calls; the rare larger blur (a frame-high
+// radius over a UHD frame) gives its buffers back.
+constexpr size_t kKeptBytes = size_t(8) << 20;
+template <typename V>
+void Trim(V& v)
+{
+    if (v.capacity() * sizeof(typename V::value_type) > kKeptBytes) V().swap(v);
+}
+template <typename T>
+void TrimAll()
+{
+    CScratch<T>& s = Scratch<T>();
+    Trim(s.side);
+    Trim(s.ring);
+    Trim(s.zero);
+    Trim(Sums<float>());
+    Trim(Sums<double>());
+}
 
 // Columns of H values of T, nStride apart, blurred down each column with
 // radius r in place; the sums held in S.
@@ -166,8 +184,16 @@ void Blur(T* p, size_t nStride, int W, int H, int a, int b)
 
 namespace kw_blur_running {
 
-void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b) { Blur(p, nStride, W, H, a, b); }
+void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
+{
+    Blur(p, nStride, W, H, a, b);
+    TrimAll<BYTE>();
+}
 
-void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b) { Blur(p, nStride, W, H, a, b); }
+void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b)
+{
+    Blur(p, nStride, W, H, a, b);
+    TrimAll<DWORD>();
+}
 
 } // namespace kw_blur_running
