@@ -532,7 +532,9 @@ TEST(KWDrawFilter, NarrowPicturesAgreeWithThePaddedFormAtEveryRadius)
                 cov[i] = nLook == 2 && !bDot ? 0 : BYTE(seed >> 24);
             }
             for (int r = 0; r <= 32; ++r)
-                for (const auto& [a, b] : {std::pair{r, r}, std::pair{r, 32 - r}}) {
+                for (const auto& ab : {std::pair{r, r}, std::pair{r, 32 - r}}) {
+                    // Plain copies: the lambda below cannot capture bindings.
+                    const int a = ab.first, b = ab.second;
                     SCOPED_TRACE(testing::Message() << "width " << w << ", look " << nLook << ": " << a << "," << b);
                     const std::vector<DWORD> want32 = DirectBlur32(px, w, h, a, b);
                     const std::vector<BYTE> want8 = DirectBlur8(cov, w, h, a, b);
