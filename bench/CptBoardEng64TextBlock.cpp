@@ -5,7 +5,10 @@
 // the caption); and the editing latency of one typed character (insert,
 // layout and redraw) in that block and in a 500-character block.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -112,8 +115,27 @@ void BM_TextBlockTypedCharacter500(benchmark::State& state)
     TypedCharacter(state, text, 1);
 }
 
+// A 1080p caption's 32-bit pixels copied once: the machine's memory speed
+// in the same run, to set the typing figures against.
+void BM_TextBlockCaptionMemcpy(benchmark::State& state)
+{
+    std::vector<uint32_t> a(size_t(1920) * 1080, 1), b(a.size(), 0);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_TextBlockDrawFrame)->ArgName("uhd")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextBlockTypedCharacter40)->ArgName("blur")->Arg(2)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBlockTypedCharacter40)
+    ->ArgName("blur")
+    ->Arg(2)
+    ->Arg(0)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextBlockTypedCharacter500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBlockCaptionMemcpy)->Unit(benchmark::kMillisecond);

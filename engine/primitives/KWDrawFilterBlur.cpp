@@ -7,7 +7,8 @@
 //
 // Sums are taken in float while they stay below 2^24 (every value is then
 // an exact integer, and float vectorises best), else in double; each
-// rounded average is then an exact integer division. From a radius on
+// rounded average is then an exact integer quotient, found through a
+// reciprocal and checked both ways. From a radius on
 // where the taps of the weighted sum cost more than running sums do, the
 // running sums of KWDrawFilterRunning.cpp take over: the same bytes at a
 // cost that no longer grows with the radius.
@@ -129,16 +130,22 @@ HWY_FLATTEN void SplitF(const uint32_t* HWY_RESTRICT pPx, float* const* ppPlanes
 
 // floor(n / d), at most 255 (0 in the lanes of mNone), for exact integers
 // n >= 0 and d >= 1 with d × 256 within the type's exact integers (the
-// choice of float or double sees to that): a quotient that is not an
-// integer then stays at least 1/d below the next one, more than half a unit
-// in the last place, so the correctly rounded division truncates to the
-// floor.
+// choice of float or double sees to that), through inv, the rounded
+// reciprocal of d: no division a lane. n × inv is within far less than 1
+// of n / d, so its floor is the quotient or one off it, and one step each
+// way puts it right; the products q × d are exact integers, as q is at
+// most 256 (and where q + 1 is 257 the quotient is past 255 either way).
 template <class D>
-HWY_INLINE hn::Vec<hn::Rebind<uint32_t, D>> Average(D d, hn::Vec<D> n, hn::Vec<D> div, hn::Mask<D> mNone)
+HWY_INLINE hn::Vec<hn::Rebind<uint32_t, D>> Average(D d, hn::Vec<D> n, hn::Vec<D> div, hn::Vec<D> inv,
+                                                    hn::Mask<D> mNone)
 {
     using T = hn::TFromD<D>;
     const hn::Rebind<int32_t, D> di;
-    const auto q = hn::IfThenZeroElse(mNone, hn::Min(hn::Div(n, div), hn::Set(d, T(255))));
+    const auto one = hn::Set(d, T(1));
+    auto q = hn::Floor(hn::Mul(n, inv));
+    q = hn::IfThenElse(hn::Gt(hn::Mul(q, div), n), hn::Sub(q, one), q);
+    q = hn::IfThenElse(hn::Le(hn::Mul(hn::Add(q, one), div), n), hn::Add(q, one), q);
+    q = hn::IfThenZeroElse(mNone, hn::Min(q, hn::Set(d, T(255))));
     if constexpr (sizeof(T) == 4) return hn::BitCast(hn::Rebind<uint32_t, D>(), hn::ConvertTo(di, q));
     else return hn::BitCast(hn::Rebind<uint32_t, D>(), hn::DemoteTo(di, q));
 }
@@ -156,10 +163,14 @@ HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T to
     const auto div = hn::Max(vis, hn::Set(d, T(1)));   // no 0 / 0 in the lanes set to 0
     const auto half = hn::Floor(hn::Mul(vis, hn::Set(d, T(0.5))));
     const auto totalHalf = hn::Set(d, std::floor(total * T(0.5)));
-    const auto al = Average(d, hn::Add(hn::LoadU(d, ppPlanes[0] + x), totalHalf), hn::Set(d, total), none);
-    const auto r = Average(d, hn::Add(hn::LoadU(d, ppPlanes[1] + x), half), div, none);
-    const auto g = Average(d, hn::Add(hn::LoadU(d, ppPlanes[2] + x), half), div, none);
-    const auto b = Average(d, hn::Add(hn::LoadU(d, ppPlanes[3] + x), half), div, none);
+    // One reciprocal a pixel for its three colours; the total's is the
+    // same for every pixel.
+    const auto inv = hn::Div(hn::Set(d, T(1)), div);
+    const auto al = Average(d, hn::Add(hn::LoadU(d, ppPlanes[0] + x), totalHalf), hn::Set(d, total),
+                            hn::Set(d, T(1) / total), none);
+    const auto r = Average(d, hn::Add(hn::LoadU(d, ppPlanes[1] + x), half), div, inv, none);
+    const auto g = Average(d, hn::Add(hn::LoadU(d, ppPlanes[2] + x), half), div, inv, none);
+    const auto b = Average(d, hn::Add(hn::LoadU(d, ppPlanes[3] + x), half), div, inv, none);
     const auto px = hn::Or(hn::Or(hn::ShiftLeft<24>(al), hn::ShiftLeft<16>(r)), hn::Or(hn::ShiftLeft<8>(g), b));
     hn::StoreU(px, du, pOut + x);
 }
@@ -189,7 +200,8 @@ HWY_INLINE void StoreGrayT(uint8_t* HWY_RESTRICT pOut, const T* HWY_RESTRICT pAc
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
         const auto half = hn::Set(dd, std::floor(total * T(0.5)));
-        const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total), hn::FirstN(dd, 0));
+        const auto q = Average(dd, hn::Add(hn::LoadU(dd, pAcc + x), half), hn::Set(dd, total),
+                               hn::Set(dd, T(1) / total), hn::FirstN(dd, 0));
         hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pOut + x);
     });
 }
@@ -203,28 +215,33 @@ HWY_FLATTEN void StoreGrayD(uint8_t* HWY_RESTRICT pOut, const double* HWY_RESTRI
     StoreGrayT(pOut, pAcc, total, n);
 }
 
-// One step of the running sums (KWDrawFilterRunning.cpp) over a row of
-// columns: for each plane y += b, b += a, a += the third difference of its
-// four rows. The accumulators hold P planes of n columns each, a, then b,
-// then y; the rows are coverage bytes (one plane) or pixels (five: alpha,
-// red, green and blue where visible, visibility), as the blur sums them.
-template <class D, class V, typename T = hn::TFromD<D>>
-HWY_INLINE void StepPlane(D d, T* HWY_RESTRICT pA, T* HWY_RESTRICT pB, T* HWY_RESTRICT pY, size_t x, V vNew, V v2,
-                          V v1, V vOld, V c)
-{
-    const auto a = hn::LoadU(d, pA + x);
-    const auto b = hn::LoadU(d, pB + x);
-    hn::StoreU(hn::Add(hn::LoadU(d, pY + x), b), d, pY + x);
-    hn::StoreU(hn::Add(b, a), d, pB + x);
-    hn::StoreU(hn::Add(a, hn::Add(hn::Sub(vNew, vOld), hn::Mul(c, hn::Sub(v1, v2)))), d, pA + x);
-}
-
 // 32-bit integers to the sums' type.
 template <class D, class VI>
 HWY_INLINE hn::Vec<D> ToSum(D d, VI v)
 {
     if constexpr (sizeof(hn::TFromD<D>) == 4) return hn::ConvertTo(d, v);
     else return hn::PromoteTo(d, v);
+}
+
+// One step of the running sums (KWDrawFilterRunning.cpp) over a row of
+// columns: for each plane y += b, b += a, a += the third difference of its
+// four rows. The accumulators hold P planes of n columns each, a, then b,
+// then y; the rows are coverage bytes (one plane) or pixels (five: alpha,
+// red, green and blue where visible, visibility), as the blur sums them.
+// The third difference is taken in 32-bit integers, where it is exact
+// (255 times the largest c is far inside them), and converted once: the
+// sums' type holds it exactly too, so the sums are the ones the
+// difference taken in that type gives.
+template <class D, class VI, typename T = hn::TFromD<D>>
+HWY_INLINE void StepPlane(D d, T* HWY_RESTRICT pA, T* HWY_RESTRICT pB, T* HWY_RESTRICT pY, size_t x, VI vNew, VI v2,
+                          VI v1, VI vOld, VI c)
+{
+    const auto a = hn::LoadU(d, pA + x);
+    const auto b = hn::LoadU(d, pB + x);
+    hn::StoreU(hn::Add(hn::LoadU(d, pY + x), b), d, pY + x);
+    hn::StoreU(hn::Add(b, a), d, pB + x);
+    const auto delta = hn::Add(hn::Sub(vNew, vOld), hn::Mul(c, hn::Sub(v1, v2)));
+    hn::StoreU(hn::Add(a, ToSum(d, delta)), d, pA + x);
 }
 
 template <typename T>
@@ -234,8 +251,9 @@ HWY_INLINE void RunStepGrayT(T* HWY_RESTRICT pAcc, size_t n, const uint8_t* pNew
     ForLanes<T>(0, n, [&](auto dd, size_t x) {
         const hn::Rebind<int32_t, decltype(dd)> di;
         const hn::Rebind<uint8_t, decltype(dd)> d8;
-        auto widen = [&](const uint8_t* p) { return ToSum(dd, hn::PromoteTo(di, hn::LoadU(d8, p + x))); };
-        StepPlane(dd, pAcc, pAcc + n, pAcc + 2 * n, x, widen(pNew), widen(p2), widen(p1), widen(pOld), hn::Set(dd, c));
+        auto widen = [&](const uint8_t* p) { return hn::PromoteTo(di, hn::LoadU(d8, p + x)); };
+        StepPlane(dd, pAcc, pAcc + n, pAcc + 2 * n, x, widen(pNew), widen(p2), widen(p1), widen(pOld),
+                  hn::Set(di, int32_t(c)));
     });
 }
 
@@ -248,19 +266,18 @@ HWY_INLINE void RunStepColorT(T* HWY_RESTRICT pAcc, size_t n, const uint32_t* pN
         const hn::Rebind<uint32_t, decltype(dd)> du;
         const auto kFF = hn::Set(du, 0xFF);
         const auto one = hn::Set(du, 1);
-        const auto vc = hn::Set(dd, c);
+        const auto vc = hn::Set(di, int32_t(c));
         const decltype(hn::LoadU(du, pNew)) q[4] = {hn::LoadU(du, pNew + x), hn::LoadU(du, p2 + x),
                                                     hn::LoadU(du, p1 + x), hn::LoadU(du, pOld + x)};
         auto plane = [&](int k, int i) {
             const auto al = hn::ShiftRight<24>(q[i]);
             const auto vis = hn::Ne(al, hn::Zero(du));
-            auto widen = [&](auto v) { return ToSum(dd, hn::BitCast(di, v)); };
             switch (k) {
-            case 0: return widen(al);
-            case 1: return widen(hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q[i]), kFF)));
-            case 2: return widen(hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<8>(q[i]), kFF)));
-            case 3: return widen(hn::IfThenElseZero(vis, hn::And(q[i], kFF)));
-            default: return widen(hn::IfThenElseZero(vis, one));
+            case 0: return hn::BitCast(di, al);
+            case 1: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q[i]), kFF)));
+            case 2: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<8>(q[i]), kFF)));
+            case 3: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(q[i], kFF)));
+            default: return hn::BitCast(di, hn::IfThenElseZero(vis, one));
             }
         };
         for (int k = 0; k < 5; ++k) {
@@ -292,6 +309,59 @@ HWY_FLATTEN void RunStepColorF(float* HWY_RESTRICT pAcc, size_t n, const uint32_
     RunStepColorT(pAcc, n, pNew, p2, p1, pOld, c);
 }
 
+// The picture turned on its side, column x of the source becoming row x:
+// the horizontal pass of the running sums is the vertical one over it.
+// Square blocks of one 128-bit vector a row (16 bytes, or 4 pixels) turn
+// by interleaving: each round pairs row i with row i + L/2 and interleaves
+// them, which moves one bit of the column index into the row index and
+// one back; log2 L rounds give the block turned. The edges beyond whole
+// blocks go element by element.
+template <typename T>
+HWY_INLINE void TransposeT(const T* HWY_RESTRICT pSrc, size_t nSrcStride, size_t W, size_t H, T* HWY_RESTRICT pDst,
+                           size_t nDstStride)
+{
+    size_t nW = 0, nH = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::Full128<T> d;
+    constexpr size_t L = 16 / sizeof(T);
+    nW = W / L * L;
+    nH = H / L * L;
+    // Bands of 64 source columns, so that the destination rows a band
+    // writes stay in the first-level cache while the band goes down.
+    constexpr size_t kBand = 64;
+    for (size_t xb = 0; xb < nW; xb += kBand)
+    for (size_t y0 = 0; y0 < nH; y0 += L)
+        for (size_t x0 = xb; x0 < std::min(nW, xb + kBand); x0 += L) {
+            hn::Vec<decltype(d)> v[L], u[L];
+            for (size_t i = 0; i < L; ++i) v[i] = hn::LoadU(d, pSrc + nSrcStride * (y0 + i) + x0);
+            for (size_t nRound = L; nRound > 1; nRound /= 2) {
+                for (size_t i = 0; i < L / 2; ++i) {
+                    u[2 * i] = hn::InterleaveLower(d, v[i], v[i + L / 2]);
+                    u[2 * i + 1] = hn::InterleaveUpper(d, v[i], v[i + L / 2]);
+                }
+                for (size_t i = 0; i < L; ++i) v[i] = u[i];
+            }
+            for (size_t i = 0; i < L; ++i) hn::StoreU(v[i], d, pDst + nDstStride * (x0 + i) + y0);
+        }
+#endif
+    // The right edge over the whole height, then the bottom edge.
+    for (size_t y = 0; y < H; ++y)
+        for (size_t x = nW; x < W; ++x) pDst[nDstStride * x + y] = pSrc[nSrcStride * y + x];
+    for (size_t y = nH; y < H; ++y)
+        for (size_t x = 0; x < nW; ++x) pDst[nDstStride * x + y] = pSrc[nSrcStride * y + x];
+}
+
+HWY_FLATTEN void TransposeBytes(const uint8_t* pSrc, size_t nSrcStride, size_t W, size_t H, uint8_t* pDst,
+                                size_t nDstStride)
+{
+    TransposeT(pSrc, nSrcStride, W, H, pDst, nDstStride);
+}
+HWY_FLATTEN void TransposeWords(const uint32_t* pSrc, size_t nSrcStride, size_t W, size_t H, uint32_t* pDst,
+                                size_t nDstStride)
+{
+    TransposeT(pSrc, nSrcStride, W, H, pDst, nDstStride);
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace kw_blur
 HWY_AFTER_NAMESPACE();
@@ -311,6 +381,8 @@ HWY_EXPORT(RunStepGray);
 HWY_EXPORT(RunStepColor);
 HWY_EXPORT(RunStepGrayF);
 HWY_EXPORT(RunStepColorF);
+HWY_EXPORT(TransposeBytes);
+HWY_EXPORT(TransposeWords);
 }  // namespace kw_blur
 
 namespace kw_blur_running {
@@ -334,6 +406,16 @@ void StepGray(float* pAcc, size_t n, const BYTE* pNew, const BYTE* p2, const BYT
 void StepColor(float* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const DWORD* p1, const DWORD* pOld, float c)
 {
     HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColorF)(pAcc, n, pNew, p2, p1, pOld, c);
+}
+
+void Transpose(const BYTE* pSrc, size_t nSrcStride, int W, int H, BYTE* pDst, size_t nDstStride)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::TransposeBytes)(pSrc, nSrcStride, size_t(W), size_t(H), pDst, nDstStride);
+}
+
+void Transpose(const DWORD* pSrc, size_t nSrcStride, int W, int H, DWORD* pDst, size_t nDstStride)
+{
+    HWY_DYNAMIC_DISPATCH(kw_blur::TransposeWords)(pSrc, nSrcStride, size_t(W), size_t(H), pDst, nDstStride);
 }
 
 void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n)
@@ -540,13 +622,13 @@ void StoreColor(DWORD* pOut, CPlanes<T>& acc, int nCount, const CKernel<T>& k)
 }
 
 template <typename T>
-void BlurColor(DWORD* p, int W, int H, int a, int b)
+void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b)
 {
     const CKernel<T> ka(a), kb(b);
     CPlanes<T> row(size_t(W) + 2 * size_t(a), 1), acc(static_cast<size_t>(W), 1);
     std::vector<DWORD> inter(static_cast<size_t>(W));
     auto horizontal = [&](int y) {
-        const DWORD* src = p + size_t(W) * y;
+        const DWORD* src = p + nStride * size_t(y);
         if (a == 0) {
             std::memcpy(inter.data(), src, size_t(W) * 4);
             return;
@@ -558,7 +640,7 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
     if (b == 0) {
         for (int y = 0; y < H; ++y) {
             horizontal(y);
-            std::memcpy(p + size_t(W) * y, inter.data(), size_t(W) * 4);
+            std::memcpy(p + nStride * size_t(y), inter.data(), size_t(W) * 4);
         }
         return;
     }
@@ -585,8 +667,38 @@ void BlurColor(DWORD* p, int W, int H, int a, int b)
             }
             WeightedSum(acc.Plane(0, c), apIn.data(), aW.data(), apIn.size(), W);
         }
-        StoreColor(p + size_t(W) * y, acc, W, kb);
+        StoreColor(p + nStride * size_t(y), acc, W, kb);
     }
+}
+
+// The rectangle of the picture that holds anything, grown by the radii and
+// cut to the picture (false when all is zero). Outside it every value is 0
+// and stays 0, as nothing within its reach is anything else; inside it the
+// blur, which counts what lies beyond its edges as 0, gives what the blur
+// of the whole picture gives. Captions are mostly empty around the
+// characters, and a soft shadow's radius is large, so the work shrinks to
+// the part that can change.
+// The first and one past the last element of a row that are not zero;
+// nFirst == n when all are. Eight bytes at a time: most of a caption's
+// rows are empty, or empty far into their edges.
+template <typename T>
+void NonZero(const T* row, int n, int& nFirst, int& nEnd)
+{
+    constexpr int kStep = int(8 / sizeof(T));
+    const auto zero = [&](int i) {
+        uint64_t v;
+        std::memcpy(&v, row + i, 8);
+        return v == 0;
+    };
+    int i = 0;
+    while (i + kStep <= n && zero(i)) i += kStep;
+    while (i < n && row[i] == 0) ++i;
+    nFirst = i;
+    if (i == n) return;
+    int j = n;
+    while (j - kStep > i && zero(j - kStep)) j -= kStep;
+    while (row[j - 1] == 0) --j;
+    nEnd = j;
 }
 
 // The rectangle of the picture that holds anything, grown by the radii and
@@ -601,14 +713,11 @@ bool Touched(const T* p, size_t nStride, int W, int H, int a, int b, int& l, int
 {
     int x0 = W, x1 = -1, y0 = -1, y1 = -1;
     for (int y = 0; y < H; ++y) {
-        const T* row = p + nStride * size_t(y);
-        int i = 0;
-        while (i < W && row[i] == 0) ++i;
+        int i = W, j = 0;
+        NonZero(p + nStride * size_t(y), W, i, j);
         if (i == W) continue;
-        int j = W - 1;
-        while (row[j] == 0) --j;
         x0 = std::min(x0, i);
-        x1 = std::max(x1, j);
+        x1 = std::max(x1, j - 1);
         if (y0 < 0) y0 = y;
         y1 = y;
     }
@@ -632,26 +741,17 @@ void BlurGrayAny(BYTE* p, size_t nStride, int W, int H, int a, int b)
     else BlurGray<double>(p, nStride, W, H, a, b);
 }
 
-void BlurColorWhole(DWORD* p, int W, int H, int a, int b)
-{
-    if (Running(a, b)) kw_blur_running::BlurColor(p, W, H, a, b);
-    else if (FloatExact(a, b)) BlurColor<float>(p, W, H, a, b);
-    else BlurColor<double>(p, W, H, a, b);
-}
-
 void BlurColorAny(DWORD* p, int W, int H, int a, int b)
 {
     int l = 0, t = 0, r = 0, bt = 0;
     if (!Touched(p, size_t(W), W, H, a, b, l, t, r, bt)) return;
-    if (l == 0 && t == 0 && r == W && bt == H) {
-        BlurColorWhole(p, W, H, a, b);
-        return;
-    }
-    const size_t w = size_t(r - l), h = size_t(bt - t);
-    std::vector<DWORD> part(w * h);
-    for (size_t y = 0; y < h; ++y) std::memcpy(&part[y * w], p + (size_t(t) + y) * size_t(W) + size_t(l), w * 4);
-    BlurColorWhole(part.data(), int(w), int(h), a, b);
-    for (size_t y = 0; y < h; ++y) std::memcpy(p + (size_t(t) + y) * size_t(W) + size_t(l), &part[y * w], w * 4);
+    p += size_t(W) * size_t(t) + size_t(l);
+    const size_t nStride = size_t(W);
+    W = r - l;
+    H = bt - t;
+    if (Running(a, b)) kw_blur_running::BlurColor(p, nStride, W, H, a, b);
+    else if (FloatExact(a, b)) BlurColor<float>(p, nStride, W, H, a, b);
+    else BlurColor<double>(p, nStride, W, H, a, b);
 }
 
 } // namespace

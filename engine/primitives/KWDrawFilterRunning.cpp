@@ -17,7 +17,7 @@
 // The vertical pass keeps the three sums of every column and reads four
 // rows per step, the oldest from a ring of the rows it has already
 // overwritten; the horizontal pass is the vertical one over the picture
-// turned on its side. The sums are held in floats where the radius keeps
+// turned on its side, a band of rows at a time. The sums are held in floats where the radius keeps
 // them below 2^24 (twice the lanes of a double), else in doubles, exact
 // below 2^53, which the filter's largest amount keeps them under; the
 // steps and the rounded averages run on the vector kernels of
@@ -66,78 +66,134 @@ void Store(DWORD* pOut, const S* pSums, S total, size_t n)
 // times the total weight, its first and second differences (b and a)
 // within twice that, and each step adds less than 2^11 to a; the rounded
 // averages need the total times 256 exact as well, which this implies.
-bool FloatExact(int r) { return 4.0 * 255.0 * TotalWeight(r) < double(1 << 24); }
+bool FloatExact(double total) { return 4.0 * 255.0 * total < double(1 << 24); }
+
+// The work buffers of the passes, kept by each thread from call to call
+// and grown only: a typed character blurs a dozen small pictures a key.
+template <typename T>
+struct CScratch {
+    std::vector<T> side, ring, zero;
+};
+template <typename S>
+std::vector<S>& Sums()
+{
+    thread_local std::vector<S> v;
+    return v;
+}
+template <typename T>
+CScratch<T>& Scratch()
+{
+    thread_local CScratch<T> s;
+    return s;
+}
+template <typename T>
+T* Room(std::vector<T>& v, size_t n)
+{
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
+// What one thread keeps between calls; the rare larger blur (a frame-high
+// radius over a UHD frame) gives its buffers back.
+constexpr size_t kKeptBytes = size_t(8) << 20;
+template <typename V>
+void Trim(V& v)
+{
+    if (v.capacity() * sizeof(typename V::value_type) > kKeptBytes) V().swap(v);
+}
+template <typename T>
+void TrimAll()
+{
+    CScratch<T>& s = Scratch<T>();
+    Trim(s.side);
+    Trim(s.ring);
+    Trim(s.zero);
+    Trim(Sums<float>());
+    Trim(Sums<double>());
+}
 
 // Columns of H values of T, nStride apart, blurred down each column with
 // radius r in place; the sums held in S.
 template <typename S, typename T>
-void VerticalIn(T* p, size_t nStride, int W, int H, int r)
+void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal)
 {
     constexpr size_t P = sizeof(T) == 1 ? 1 : 5;
-    const S c = S(2 * r + 3), total = S(TotalWeight(r));
+    const S c = S(2 * r + 3), total = S(dTotal);
     const size_t n = size_t(W);
     // a, b and y of every plane, n columns each.
-    std::vector<S> acc(3 * P * n, S(0));
-    const S* const pY = acc.data() + 2 * P * n;
+    S* const pAcc = Room(Sums<S>(), 3 * P * n);
+    std::fill(pAcc, pAcc + 3 * P * n, S(0));
+    const S* const pY = pAcc + 2 * P * n;
     const int nRing = std::min(r + 2, H);
-    std::vector<T> ring(size_t(nRing) * n);
-    const std::vector<T> zero(n, T(0));
+    CScratch<T>& scratch = Scratch<T>();
+    T* const pRing = Room(scratch.ring, size_t(nRing) * n);
+    if (scratch.zero.size() < n) scratch.zero.resize(n, T(0));
+    const T* const pZero = scratch.zero.data();
     int nWritten = 0;   // rows [0, nWritten) hold output
     // Row j as it was before the pass: still in place ahead of the output,
     // in the ring behind it, zero outside the picture.
     auto source = [&](int j) -> const T* {
-        if (j < 0 || j >= H) return zero.data();
-        if (j < nWritten) return &ring[size_t(j % nRing) * n];
+        if (j < 0 || j >= H) return pZero;
+        if (j < nWritten) return &pRing[size_t(j % nRing) * n];
         return p + nStride * size_t(j);
     };
     for (int x = -r - 3; x < H - 1; ++x) {
-        Step(acc.data(), n, source(x + r + 3), source(x + 2), source(x + 1), source(x - r), c);
+        Step(pAcc, n, source(x + r + 3), source(x + 2), source(x + 1), source(x - r), c);
         const int nOut = x + 1;
         if (nOut < 0) continue;
         // The row is kept before its output replaces it.
         T* pRow = p + nStride * size_t(nOut);
-        std::memcpy(&ring[size_t(nOut % nRing) * n], pRow, n * sizeof(T));
+        std::memcpy(&pRing[size_t(nOut % nRing) * n], pRow, n * sizeof(T));
         nWritten = nOut + 1;
         Store(pRow, pY, total, n);
     }
 }
 
+// dTotal: the kernel's total weight for radius r.
 template <typename T>
-void Vertical(T* p, size_t nStride, int W, int H, int r)
+void Vertical(T* p, size_t nStride, int W, int H, int r, double dTotal)
 {
-    if (FloatExact(r)) VerticalIn<float>(p, nStride, W, H, r);
-    else VerticalIn<double>(p, nStride, W, H, r);
+    if (FloatExact(dTotal)) VerticalIn<float>(p, nStride, W, H, r, dTotal);
+    else VerticalIn<double>(p, nStride, W, H, r, dTotal);
 }
 
-// The picture turned on its side: column x of the source becomes row x.
-template <typename T>
-void Transpose(const T* pSrc, size_t nSrcStride, int W, int H, T* pDst, size_t nDstStride)
-{
-    constexpr int kTile = 32;
-    for (int y0 = 0; y0 < H; y0 += kTile)
-        for (int x0 = 0; x0 < W; x0 += kTile)
-            for (int y = y0; y < std::min(y0 + kTile, H); ++y)
-                for (int x = x0; x < std::min(x0 + kTile, W); ++x) pDst[nDstStride * x + y] = pSrc[nSrcStride * y + x];
-}
-
+// The horizontal pass goes down bands of kBand rows, each turned on its
+// side into a buffer small enough to stay in the first-level cache: the
+// columns of the running sums are independent, so a band's rows give what
+// the whole picture turned at once gives.
 template <typename T>
 void Blur(T* p, size_t nStride, int W, int H, int a, int b)
 {
     if (a > 0) {
-        std::vector<T> side(size_t(W) * H);
-        Transpose(p, nStride, W, H, side.data(), size_t(H));
-        Vertical(side.data(), size_t(H), H, W, a);
-        Transpose(side.data(), size_t(H), H, W, p, nStride);
+        constexpr int kBand = 16;
+        const double dTotal = TotalWeight(a);
+        // Taken before the pass, which uses the thread's ring and sums but
+        // not its side buffer.
+        T* const pSide = Room(Scratch<T>().side, size_t(W) * kBand);
+        for (int y0 = 0; y0 < H; y0 += kBand) {
+            const int h = std::min(kBand, H - y0);
+            T* const pBand = p + nStride * size_t(y0);
+            kw_blur_running::Transpose(pBand, nStride, W, h, pSide, size_t(h));
+            Vertical(pSide, size_t(h), h, W, a, dTotal);
+            kw_blur_running::Transpose(pSide, size_t(h), h, W, pBand, nStride);
+        }
     }
-    if (b > 0) Vertical(p, nStride, W, H, b);
+    if (b > 0) Vertical(p, nStride, W, H, b, TotalWeight(b));
 }
 
 } // namespace
 
 namespace kw_blur_running {
 
-void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b) { Blur(p, nStride, W, H, a, b); }
+void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
+{
+    Blur(p, nStride, W, H, a, b);
+    TrimAll<BYTE>();
+}
 
-void BlurColor(DWORD* p, int W, int H, int a, int b) { Blur(p, size_t(W), W, H, a, b); }
+void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b)
+{
+    Blur(p, nStride, W, H, a, b);
+    TrimAll<DWORD>();
+}
 
 } // namespace kw_blur_running

@@ -13,8 +13,8 @@ namespace kw_blur_running {
 // H rows of W coverage bytes, nStride apart; radii a (horizontal) and b
 // (vertical) from 0 up to the filter's largest amount.
 void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b);
-// H rows of W pixels.
-void BlurColor(DWORD* p, int W, int H, int a, int b);
+// H rows of W pixels, nStride pixels apart.
+void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b);
 
 // The vector kernels (KWDrawFilterBlur.cpp, built for every target). One
 // step of the running sums over n columns: pAcc holds the planes' a, then
@@ -33,5 +33,10 @@ void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n);
 void StoreColor(DWORD* pOut, const double* pSums, double total, size_t n);
 void StoreGray(BYTE* pOut, const float* pSums, float total, size_t n);
 void StoreColor(DWORD* pOut, const float* pSums, float total, size_t n);
+// The picture turned on its side: column x of the H x W source, rows
+// nSrcStride apart, becomes row x of the destination, rows nDstStride
+// apart.
+void Transpose(const BYTE* pSrc, size_t nSrcStride, int W, int H, BYTE* pDst, size_t nDstStride);
+void Transpose(const DWORD* pSrc, size_t nSrcStride, int W, int H, DWORD* pDst, size_t nDstStride);
 
 } // namespace kw_blur_running

@@ -508,6 +508,50 @@ TEST(KWDrawFilter, EveryRadiusUpTo32AgreesWithThePaddedForm)
     });
 }
 
+// Every radius 0 to 32 again, over narrow pictures whose widths end on
+// each side of the vector widths and of the turned blocks (1, odd, one
+// under and over 8 and 16, and 33), in three looks of coverage: opaque,
+// mixed alpha with coloured transparent pixels, and a few dots on empty
+// ground, which the blur crops to and blurs at the picture's stride.
+TEST(KWDrawFilter, NarrowPicturesAgreeWithThePaddedFormAtEveryRadius)
+{
+    constexpr int h = 19;
+    for (const int w : {1, 7, 9, 15, 17, 33})
+        for (int nLook = 0; nLook < 3; ++nLook) {
+            uint32_t seed = uint32_t(w * 3 + nLook);
+            std::vector<DWORD> px(size_t(w) * h);
+            std::vector<BYTE> cov(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                seed = seed * 214013 + 2531011;
+                const bool bDot = (seed >> 8) % 11 == 0 || i == size_t(h / 2) * w + size_t(w / 2);
+                switch (nLook) {
+                case 0: px[i] = seed | 0xFF000000u; break;
+                case 1: px[i] = seed % 3 == 0 ? (seed & 0x00FFFFFF) : seed; break;
+                default: px[i] = bDot ? seed : 0; break;
+                }
+                cov[i] = nLook == 2 && !bDot ? 0 : BYTE(seed >> 24);
+            }
+            for (int r = 0; r <= 32; ++r)
+                for (const auto& ab : {std::pair{r, r}, std::pair{r, 32 - r}}) {
+                    // Plain copies: the lambda below cannot capture bindings.
+                    const int a = ab.first, b = ab.second;
+                    SCOPED_TRACE(testing::Message() << "width " << w << ", look " << nLook << ": " << a << "," << b);
+                    const std::vector<DWORD> want32 = DirectBlur32(px, w, h, a, b);
+                    const std::vector<BYTE> want8 = DirectBlur8(cov, w, h, a, b);
+                    ForEachKernelTarget([&] {
+                        CKWFrameBuffer fb;
+                        MakeFB(fb, w, h, px);
+                        CKWDrawFilter::DoBlurFilterFB(&fb, a, b);
+                        ASSERT_EQ(Pixels(fb), want32);
+                        CKWGrayBitmap g = Gray(w, h, cov);
+                        CKWDrawFilter::DoBlurFilterGB(&g, a, b);
+                        ASSERT_EQ(Bytes(g), want8);
+                    });
+                    if (HasFatalFailure()) return;
+                }
+        }
+}
+
 TEST(KWDrawFilter, NearestCellsAgreeWithTheWindowScan)
 {
     // Random ranks with many ties, and a coverage with holes: the three
