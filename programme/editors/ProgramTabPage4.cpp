@@ -10,45 +10,55 @@
 
 #include <QFileDialog>
 
+#include <algorithm>
+
 namespace {
 
 using M = CProgramTabPage4Model;
 using I = QVS_PAGE_ITEM;
 
-// Template 521 in dialog units. The lock's cover lies under the line
-// boxes, so the boxes stay in sight on its darker face.
+// Template 521 in dialog units: the line choice at the top, the settings
+// rows under it, the NEXT area at the bottom. A broadcast page hides the
+// preview rows and lifts the NEXT boxes into them, so the bottom of the
+// page is free where the broadcast dialogs cut the page short. The lock's
+// cover lies under the line boxes, so the boxes stay in sight on its
+// darker face.
+// The NEXT area's top, and the room its caption takes above its boxes and
+// its frame below them.
+constexpr int kNextTop = 162, kNextAbove = 12, kNextBelow = 4;
+
 std::vector<QVS_PAGE_ITEM> Template()
 {
     std::vector<QVS_PAGE_ITEM> items = {
-        {M::IDC_SETTINGS_GROUP, I::kGroup, 0, u"系統設定", 4, 4, 396, 182, M::IDC_SETTINGS_CAPTION},
-        {M::IDC_LINE_GROUP, I::kGroup, 0, u"系統選択", 10, 14, 236, 52, M::IDC_LINE_CAPTION},
-        {M::IDC_NEXT_GROUP, I::kGroup, 0, u"NEXTタイトル表示", 252, 14, 144, 52, M::IDC_NEXT_CAPTION},
-        {M::IDC_LOCK_COVER, I::kLabel, 0, u"", 14, 24, 138, 38},
+        {M::IDC_SETTINGS_GROUP, I::kGroup, 0, u"系統設定", 4, 4, 396, 224, M::IDC_SETTINGS_CAPTION},
+        {M::IDC_LINE_GROUP, I::kGroup, 0, u"系統選択", 10, 18, 236, 46, M::IDC_LINE_CAPTION},
+        {M::IDC_NEXT_GROUP, I::kGroup, 0, u"NEXTタイトル表示", 10, kNextTop, 236, 53, M::IDC_NEXT_CAPTION},
+        {M::IDC_LOCK_COVER, I::kLabel, 0, u"", 14, 29, 138, 31},
     };
     for (int i = 0; i < 4; ++i) {
-        items.push_back({M::IDC_LINE_A + i, I::kButton, 1, u"", 16 + 34 * i, 26, 32, 14});
-        items.push_back({M::IDC_LINE_B + i, I::kButton, 1, u"", 16 + 34 * i, 44, 32, 14});
-        items.push_back({M::IDC_NEXT_A + i, I::kButton, 1, u"", 258 + 34 * i, 26, 32, 14});
-        items.push_back({M::IDC_NEXT_B + i, I::kButton, 1, u"", 258 + 34 * i, 44, 32, 14});
+        items.push_back({M::IDC_LINE_A + i, I::kButton, 1, u"", 16 + 34 * i, 30, 32, 12});
+        items.push_back({M::IDC_LINE_B + i, I::kButton, 1, u"", 16 + 34 * i, 46, 32, 12});
+        items.push_back({M::IDC_NEXT_A + i, I::kButton, 1, u"", 16 + 34 * i, kNextTop + kNextAbove, 32, 12});
+        items.push_back({M::IDC_NEXT_B + i, I::kButton, 1, u"", 16 + 34 * i, kNextTop + kNextAbove + 25, 32, 12});
     }
     const std::vector<QVS_PAGE_ITEM> rest = {
-        {M::IDC_LOCK, I::kButton, 0, u"ロック", 156, 26, 86, 32},
-        {M::IDC_PAGE_LABEL, I::kLabel, 0, u"", 12, 74, 70, 12},
-        {M::IDC_PAGE_50, I::kButton, 5, u"", 86, 74, 36, 12},
-        {M::IDC_PAGE_100, I::kButton, 5, u"", 124, 74, 40, 12},
-        {M::IDC_PAGE_200, I::kButton, 5, u"", 166, 74, 40, 12},
-        {M::IDC_ITEM_MAX_LABEL, I::kLabel, 0, u"", 12, 92, 70, 12},
-        {M::IDC_ITEM_MAX, I::kEdit, 0, u"", 86, 92, 50, 12},
-        {M::IDC_TEMPLATE_LABEL, I::kLabel, 0, u"", 12, 110, 70, 12},
-        {M::IDC_TEMPLATE_LOAD, I::kButton, 1, u"", 12, 110, 70, 12},
-        {M::IDC_TEMPLATE_NAME, I::kEdit, 0, u"", 86, 110, 150, 12},
-        {M::IDC_HIDE_AFTER_END, I::kButton, 1, u"", 12, 128, 150, 12},
-        {M::IDC_BACK_LABEL, I::kLabel, 0, u"", 12, 146, 70, 12},
-        {M::IDC_BACK_IMAGE, I::kEdit, 0, u"", 86, 146, 280, 12},
-        {M::IDC_BACK_OPEN, I::kButton, 0, u"", 370, 146, 16, 12},
-        {M::IDC_FORWARD_LABEL, I::kLabel, 0, u"", 12, 164, 70, 12},
-        {M::IDC_FORWARD_IMAGE, I::kEdit, 0, u"", 86, 164, 280, 12},
-        {M::IDC_FORWARD_OPEN, I::kButton, 0, u"", 370, 164, 16, 12},
+        {M::IDC_LOCK, I::kButton, 0, u"ロック", 156, 30, 86, 28},
+        {M::IDC_PAGE_LABEL, I::kLabel, 0, u"", 12, 68, 70, 12},
+        {M::IDC_PAGE_50, I::kButton, 5, u"", 86, 68, 36, 12},
+        {M::IDC_PAGE_100, I::kButton, 5, u"", 124, 68, 40, 12},
+        {M::IDC_PAGE_200, I::kButton, 5, u"", 166, 68, 40, 12},
+        {M::IDC_ITEM_MAX_LABEL, I::kLabel, 0, u"", 12, 83, 70, 12},
+        {M::IDC_ITEM_MAX, I::kEdit, 0, u"", 86, 83, 50, 12},
+        {M::IDC_TEMPLATE_LABEL, I::kLabel, 0, u"", 12, 98, 70, 12},
+        {M::IDC_TEMPLATE_LOAD, I::kButton, 1, u"", 12, 98, 70, 12},
+        {M::IDC_TEMPLATE_NAME, I::kEdit, 0, u"", 86, 98, 150, 12},
+        {M::IDC_HIDE_AFTER_END, I::kButton, 1, u"", 12, 113, 150, 12},
+        {M::IDC_BACK_LABEL, I::kLabel, 0, u"", 12, 128, 70, 12},
+        {M::IDC_BACK_IMAGE, I::kEdit, 0, u"", 86, 128, 280, 12},
+        {M::IDC_BACK_OPEN, I::kButton, 0, u"", 370, 128, 16, 12},
+        {M::IDC_FORWARD_LABEL, I::kLabel, 0, u"", 12, 143, 70, 12},
+        {M::IDC_FORWARD_IMAGE, I::kEdit, 0, u"", 86, 143, 280, 12},
+        {M::IDC_FORWARD_OPEN, I::kButton, 0, u"", 370, 143, 16, 12},
     };
     items.insert(items.end(), rest.begin(), rest.end());
     return items;
@@ -80,7 +90,7 @@ const char16_t* const CProgramTabPage4::s_pszImageFilter =
 
 void CProgramTabPage4::SetOpenFileHook(OPEN_FILE fn) { s_fnOpenFile = std::move(fn); }
 
-CProgramTabPage4::CProgramTabPage4() : CQvsTabPage(IDD, CSize(404, 190), Template()) { m_pModel = this; }
+CProgramTabPage4::CProgramTabPage4() : CQvsTabPage(IDD, CSize(404, 232), Template()) { m_pModel = this; }
 
 CProgramTabPage4::~CProgramTabPage4() = default;
 
@@ -117,6 +127,7 @@ BOOL CProgramTabPage4::OnInitPage()
             p->move(p->x(), rcLabel.top + (i < 4 ? 0 : 40));
         }
     }
+    PlaceAreas();
     SetScrData();
     ApplyModel();
     return TRUE;
@@ -128,11 +139,34 @@ CRect CProgramTabPage4::ItemRect(int nID) const
     return p != nullptr ? CRect(p->x(), p->y(), p->x() + p->width(), p->y() + p->height()) : CRect();
 }
 
+// The NEXT area follows its boxes, wherever the level put them; the
+// settings frame ends above the part of the page its owner cuts off.
+void CProgramTabPage4::PlaceAreas()
+{
+    RECT rcRoom{0, 0, kNextAbove, kNextBelow};
+    MapDialogRect(&rcRoom);
+    const CRect rcGroup = ItemRect(IDC_NEXT_GROUP);
+    m_rcLines = ItemRect(IDC_LINE_GROUP);
+    m_rcNext = CRect(rcGroup.left, ItemRect(IDC_NEXT_A).top - rcRoom.right, rcGroup.right,
+                     ItemRect(IDC_NEXT_B).bottom + rcRoom.bottom);
+    m_rcSettings = ItemRect(IDC_SETTINGS_GROUP);
+    m_rcSettings.bottom = std::min<LONG>(m_rcSettings.bottom, height() - HiddenBottom() - 4);
+    const auto onTopEdge = [this](int nCaptionID, const CRect& rcArea) {
+        CWnd* p = GetDlgItem(nCaptionID);
+        if (p == nullptr) return;
+        const int nHeight = p->height();
+        p->setGeometry(rcArea.left + 8, rcArea.top + 5 - nHeight / 2, rcArea.Width() - 16, nHeight);
+    };
+    onTopEdge(IDC_SETTINGS_CAPTION, m_rcSettings);
+    onTopEdge(IDC_LINE_CAPTION, m_rcLines);
+    onTopEdge(IDC_NEXT_CAPTION, m_rcNext);
+}
+
 std::vector<CRect> CProgramTabPage4::FrameRects() const
 {
     const auto grow = [](CRect rc) { return CRect(rc.left - 2, rc.top + 4, rc.right + 2, rc.bottom + 2); };
-    std::vector<CRect> frames = {grow(ItemRect(IDC_SETTINGS_GROUP)), grow(ItemRect(IDC_LINE_GROUP))};
-    if (GetProgManagementFlag() == 3 || m_nCreate == 1) frames.push_back(grow(ItemRect(IDC_NEXT_GROUP)));
+    std::vector<CRect> frames = {grow(m_rcSettings), grow(m_rcLines)};
+    if (IsNextFramed()) frames.push_back(grow(m_rcNext));
     return frames;
 }
 

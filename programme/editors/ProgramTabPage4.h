@@ -31,6 +31,13 @@ public:
                                          CString& strChosen)>;
     static void SetOpenFileHook(OPEN_FILE fn);
 
+    // The framed areas in client pixels, once the page is made: the
+    // settings, the line choice and the NEXT area (framed or not, see
+    // IsNextFramed); each area's caption sits on its top edge.
+    CRect SettingsArea() const { return m_rcSettings; }
+    CRect LineArea() const { return m_rcLines; }
+    CRect NextArea() const { return m_rcNext; }
+
 protected:
     BOOL OnInitPage() override;
     void OnCommand(int nID) override;
@@ -38,5 +45,8 @@ protected:
 
 private:
     void ChooseImage(int nEditID);
+    void PlaceAreas();
     CRect ItemRect(int nID) const;
+
+    CRect m_rcSettings, m_rcLines, m_rcNext;
 };

@@ -51,6 +51,14 @@ public:
     // One of 1106..1108 was clicked.
     void OnBnClickedPageCount(int nID);
 
+    // Pixels at the bottom of the page that its owner leaves out of sight:
+    // the date-broadcast (layout 1) and broadcast (layout 2) dialogs show
+    // the page shorter than it is made.
+    int HiddenBottom() const { return m_nLayout == 2 ? 88 : m_nLayout == 1 ? 56 : 0; }
+    // The NEXT area is framed in window variant 3 always, elsewhere only
+    // while a programme or broadcast is created.
+    bool IsNextFramed() const { return GetProgManagementFlag() == 3 || m_nCreate == 1; }
+
     // The NEXT box of the line box (1098..1105), and the reverse.
     static int NextOfLine(int nLineID) { return nLineID - IDC_LINE_A + IDC_NEXT_A; }
 

@@ -1,7 +1,8 @@
 // The line-settings page as a window offscreen, inside an owner, driven
 // with real clicks and keys: the lock, a line and its NEXT box, the page
 // count over a typed maximum, the preview picture's open dialog, keys that
-// must not leave the page, and its painted face.
+// must not leave the page, its painted face, and where its captions,
+// controls and frames lie for each owner and window variant.
 
 #include "programme/editors/ProgramTabPage4.h"
 
@@ -14,6 +15,7 @@
 #include "programme/controls/KWEdit.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsPageTestSupport.h"
 
 namespace {
 
@@ -195,5 +197,108 @@ TEST_F(ProgramTabPage4Test, FaceIsThePanelColourWithFrames)
         EXPECT_EQ(PixelAt(image, pLines->x() + pLines->width() + 8, pLines->y() + pLines->height() + 4), 0x555555u);
         page.DestroyWindow();
         EXPECT_EQ(page.GetDlgItem(M::IDC_NEXT_CAPTION), nullptr);   // the captions go with the window
+    }
+}
+
+namespace {
+
+class ProgramTabPage4Placement : public qvstest::CPageEngineFolder {
+protected:
+    static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
+};
+
+CRect Geometry(const QWidget* p) { return CRect(p->x(), p->y(), p->x() + p->width(), p->y() + p->height()); }
+
+// A caption lies on its frame's top line (4 pixels into the area) and
+// within the frame's width.
+bool OnTopLine(const CRect& rcCaption, const CRect& rcArea)
+{
+    return rcCaption.left >= rcArea.left && rcCaption.right <= rcArea.right && rcCaption.top <= rcArea.top + 4 &&
+           rcCaption.bottom >= rcArea.top + 6;
+}
+
+bool Inside(const CRect& rcInner, const CRect& rcOuter)
+{
+    return rcInner.left >= rcOuter.left && rcInner.right <= rcOuter.right && rcInner.top >= rcOuter.top &&
+           rcInner.bottom <= rcOuter.bottom;
+}
+
+} // namespace
+
+// Every owner of the page in every window variant: what is shown lies
+// inside the settings frame, which ends above the part the owner cuts off;
+// nothing shown covers another control; each caption sits above its boxes;
+// a broadcast page lifts the NEXT boxes into the preview rows; the NEXT
+// area is framed in variant 3 always, elsewhere only when creating.
+TEST_F(ProgramTabPage4Placement, CaptionsControlsAndFramesPerOwnerAndVariant)
+{
+    const struct { const char* what; int level, create, layout; } owners[] = {
+        {"new programme", 1, 1, 0},        {"programme edited", 1, 0, 0},
+        {"new date broadcast", 0, 1, 1},   {"date broadcast edited", 0, 0, 1},
+        {"new broadcast", 0, 1, 2},        {"broadcast edited", 0, 0, 2},
+    };
+    for (int nVariant : {3, 4, 5}) {
+        for (const auto& o : owners) {
+            SCOPED_TRACE(std::string(o.what) + " in variant " + std::to_string(nVariant));
+            Engine("[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) +
+                   "\r\n[QvsPrgMent]\r\nUsedFlag=1,1,1,1,1,1,1,1\r\n");
+            CWnd owner;
+            owner.resize(900, 600);
+            CProgramTabPage4 page;
+            page.m_pEngine = m_pEngine.get();
+            page.m_nProgramLevel = o.level;
+            page.m_nCreate = o.create;
+            page.m_nLayout = o.layout;
+            page.m_nLineA[0] = page.m_nLineB[3] = 1;
+            ASSERT_TRUE(page.Create(&owner));
+            page.show();
+            owner.show();
+
+            const int nSeen = page.height() - (o.layout == 2 ? 88 : o.layout == 1 ? 56 : 0);
+            const CRect rcSettings = page.SettingsArea();
+            EXPECT_LE(rcSettings.bottom + 2, nSeen);
+            std::vector<std::pair<int, CRect>> shown;
+            for (const QObject* pChild : page.children()) {
+                const auto* pWnd = dynamic_cast<const CWnd*>(pChild);
+                if (pWnd == nullptr || !pWnd->isVisibleTo(&page)) continue;
+                const int nID = pWnd->GetDlgCtrlID();
+                const CRect rc = Geometry(pWnd);
+                SCOPED_TRACE(nID);
+                EXPECT_LE(rc.bottom, nSeen);
+                if (nID == M::IDC_SETTINGS_CAPTION) EXPECT_TRUE(OnTopLine(rc, rcSettings));
+                else EXPECT_TRUE(Inside(rc, rcSettings));
+                shown.push_back({nID, rc});
+            }
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (size_t j = i + 1; j < shown.size(); ++j) {
+                    const auto [a, rcA] = shown[i];
+                    const auto [b, rcB] = shown[j];
+                    // The lock's cover lies under the line boxes by design.
+                    const auto isLine = [](int n) { return n >= M::IDC_LINE_A && n <= M::IDC_LINE_B + 3; };
+                    if ((a == M::IDC_LOCK_COVER && isLine(b)) || (b == M::IDC_LOCK_COVER && isLine(a))) continue;
+                        EXPECT_TRUE((rcA & rcB).IsRectEmpty()) << a << " covers " << b;
+                }
+
+            const CRect rcLineCaption = Geometry(page.GetDlgItem(M::IDC_LINE_CAPTION));
+            EXPECT_LE(rcLineCaption.bottom, Geometry(page.GetDlgItem(M::IDC_LINE_A)).top);
+            EXPECT_TRUE(OnTopLine(rcLineCaption, page.LineArea()));
+            const CRect rcNextCaption = Geometry(page.GetDlgItem(M::IDC_NEXT_CAPTION));
+            const CRect rcNextFirst = Geometry(page.GetDlgItem(M::IDC_NEXT_A));
+            EXPECT_LE(rcNextCaption.bottom, rcNextFirst.top);
+            EXPECT_TRUE(OnTopLine(rcNextCaption, page.NextArea()));
+            for (int i = 0; i < 8; ++i) EXPECT_TRUE(Inside(Geometry(page.GetDlgItem(M::IDC_NEXT_A + i)), page.NextArea()));
+            if (o.level == 0) {
+                EXPECT_EQ(rcNextFirst.top, Geometry(page.GetDlgItem(M::IDC_BACK_LABEL)).top);
+                EXPECT_EQ(Geometry(page.GetDlgItem(M::IDC_NEXT_B)).top, rcNextFirst.top + 40);
+            }
+
+            const bool bNextFramed = nVariant == 3 || o.create == 1;
+            const QImage image = RenderWidget(page);
+            const CRect rcNext = page.NextArea();
+            EXPECT_EQ(PixelAt(image, rcNext.left - 1, rcNext.CenterPoint().y), bNextFramed ? 0xFFFFFFu : 0x555555u);
+            EXPECT_EQ(PixelAt(image, rcSettings.left - 1, rcSettings.CenterPoint().y), 0xFFFFFFu);
+            EXPECT_EQ(PixelAt(image, rcSettings.left + 20, rcSettings.bottom + 1), 0xFFFFFFu);
+            EXPECT_EQ(PixelAt(image, rcSettings.left + 20, rcSettings.bottom + 4), 0x555555u);
+        }
     }
 }
