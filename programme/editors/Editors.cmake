@@ -9,7 +9,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ItemLinkUpdate.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsTabPage.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages56.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPageModelsTest.cpp
@@ -18,5 +19,6 @@ target_sources(programme_tests PRIVATE
 if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4Test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPagesTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPagesTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPages56Test.cpp)
 endif()
