@@ -10,7 +10,9 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsTabPage.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages56.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages56.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeWaitDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/CopyConflictBox.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPageModelsTest.cpp
@@ -20,5 +22,6 @@ if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4Test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPagesTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPages56Test.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPages56Test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSmallDialogsTest.cpp)
 endif()
