@@ -3,6 +3,7 @@
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/data/QvsSelectWindow.h"
 #include "programme/data/QvsTables.h"
+#include "programme/editors/ItemLinkUpdate.h"
 
 namespace {
 
@@ -12,15 +13,7 @@ constexpr const char16_t* s_lineTexts[8] = {u" T1A", u" T2A", u" T3A", u" T4A", 
 
 int CProgramTabPage5Model::InterfaceType() const { return m_pEngine != nullptr ? m_pEngine->GetInterfaceType() : 0; }
 
-int CProgramTabPage5Model::IdWidth() const
-{
-    switch (InterfaceType()) {
-    case 0: return 5;
-    case 2: return 6;
-    case 9: return 2;
-    default: return 3;
-    }
-}
+int CProgramTabPage5Model::IdWidth() const { return CItemLinkUpdate::CodeWidth(InterfaceType()); }
 
 void CProgramTabPage5Model::InitControls()
 {
