@@ -157,6 +157,9 @@ public:
     CQvsJobRecord& GetJobRecord();
     bool MakeBroadcast(const CString& strLocation, const CString& strDate, const CString& strCode,
                        const CString& strBroadcast, int nPageFlag, int nPages, const CString& strNextTitle);
+    // The selection window of the variant when it was opened once; null
+    // otherwise. Never makes one.
+    IQvsSelectWindow* GetOpenWindow(int nVariant) const;
     int AddProgramListRecord(const CString& strLocation, int nCode);
     int ChangeProgramListCode();
     int ChangeProgramListTitle();

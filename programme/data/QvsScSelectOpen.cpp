@@ -59,6 +59,11 @@ bool CQvsScSelectInit::IsOffered(size_t nPosition) const
     return nNumber < m_arrRights.size() && m_arrRights[nNumber] != 0;
 }
 
+IQvsSelectWindow* CQvsScSelectInit::GetOpenWindow(int nVariant) const
+{
+    return m_pWindows[WindowOf(nVariant).nSlot].get();
+}
+
 IQvsSelectWindow* CQvsScSelectInit::OpenWindow(int nVariant)
 {
     const WINDOW_DEF def = WindowOf(nVariant);

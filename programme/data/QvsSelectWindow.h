@@ -38,6 +38,10 @@ public:
     virtual CString GetSelectSystem() = 0;
     // Empties the remembered line choice (513); the others do nothing.
     virtual void ClearSelectSystem() = 0;
+    // The item maximum of the line-settings page of the programme dialog
+    // the window holds (its GetItemMax): 600 while that page was never
+    // filled, the page's own default.
+    virtual int GetProgramDialogItemMax() { return 600; }
 };
 
 // Makes the window of a template for an engine, which owns it from then

@@ -196,9 +196,8 @@ void CProgramTabPage4::OnBnClickedBackImage() { ChooseImage(IDC_BACK_IMAGE); }
 void CProgramTabPage4::OnBnClickedForwardImage() { ChooseImage(IDC_FORWARD_IMAGE); }
 
 // No current folder is changed, so there is none to put back afterwards.
-void CProgramTabPage4::ChooseImage(int nEditID)
+bool CProgramTabPage4::AskImagePath(const CString& strPath, CString& strChosen, QWidget* pParent)
 {
-    const CString strPath = GetText(nEditID);
     CString strFolder, strName;
     if (!strPath.IsEmpty()) {
         CString strDrive, strDir, strFname, strExt;
@@ -206,6 +205,11 @@ void CProgramTabPage4::ChooseImage(int nEditID)
         if (!(strDrive + strDir).IsEmpty()) strFolder = CString(kw::LocalPath(strDrive + strDir));
         strName = strFname + strExt;
     }
+    return AskOpenFile(strFolder, strName, CString(s_pszImageFilter), strChosen, pParent);
+}
+
+void CProgramTabPage4::ChooseImage(int nEditID)
+{
     CString strChosen;
-    if (AskOpenFile(strFolder, strName, CString(s_pszImageFilter), strChosen, this)) SetText(nEditID, strChosen);
+    if (AskImagePath(GetText(nEditID), strChosen, this)) SetText(nEditID, strChosen);
 }

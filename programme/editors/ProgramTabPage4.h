@@ -30,6 +30,9 @@ public:
     using OPEN_FILE = std::function<bool(const CString& strFolder, const CString& strName, const CString& strFilter,
                                          CString& strChosen)>;
     static void SetOpenFileHook(OPEN_FILE fn);
+    // The preview picture's open dialog started from the path given; true
+    // with the chosen path. The data-management page asks the same way.
+    static bool AskImagePath(const CString& strPath, CString& strChosen, QWidget* pParent);
 
     // The framed areas in client pixels, once the page is made: the
     // settings, the line choice and the NEXT area (framed or not, see
