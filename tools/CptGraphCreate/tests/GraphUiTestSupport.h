@@ -15,6 +15,7 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/tests/FilesTestSupport.h"
 #include "platform/qt/QtMessagePump.h"
 #include "platform/qt/Wnd.h"
 
@@ -63,12 +64,16 @@ protected:
     }
 };
 
+// A modal dialog that has not been ended yet.
+inline bool IsOpen(const QWidget& dlg) { return dlg.window() != &dlg && dlg.window()->isVisible(); }
+
 inline void Deliver()
 {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-class CUiTest : public ::testing::Test {
+// A private folder (CTempRootTest) for the files a window reads.
+class CUiTest : public CTempRootTest {
 protected:
     // Before the fixtures' own windows are made.
     CUiTest() { EnsureApplication(); }
