@@ -715,7 +715,9 @@ void CCptGraphCreateView::OnContextMenu(CPoint point)
 
 void CCptGraphCreateView::OnKeyDown(UINT nChar)
 {
-    QWidget* pFocus = QApplication::focusWidget();
+    // The frame's focus child: the key came from the grid, which has it
+    // while the frame is active.
+    QWidget* pFocus = m_frame.focusWidget();
     if (m_pGrid == nullptr || (pFocus != m_pGrid && !m_pGrid->isAncestorOf(pFocus))) return;
     if (m_pGrid->m_bEditing || KwGetKeyState(KW_VK_CONTROL) >= 0) return;
     if (nChar == 'C' || nChar == 'X') CopyToClipboard();
