@@ -97,3 +97,5 @@ void CKWEdit::OnEnable(BOOL bEnable)
     CEdit::OnEnable(bEnable);
     ApplyColours();
 }
+
+void CKWEdit::OnLButtonDown(UINT, CPoint point) { DefaultLButtonDown(point); }

@@ -26,6 +26,9 @@ protected:
     void OnClientPaint(CDC& dc) override;
     void OnSetFocus() override;
     void OnKillFocus() override;
+    // The edit has no press handler of its own: the window system's default
+    // press (focus, caret) happens.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnEnable(BOOL bEnable) override;
     void LayoutClient() override;
 

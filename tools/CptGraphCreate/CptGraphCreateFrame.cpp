@@ -46,8 +46,13 @@ public:
                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
                        ? IDYES
                        : IDNO;
-        if (nType & MB_ICONERROR) QMessageBox::critical(QApplication::activeWindow(), strTitle, ToQString(strText));
-        else QMessageBox::information(QApplication::activeWindow(), strTitle, ToQString(strText));
+        // The icon bits are a number, not flags: a warning (0x30) holds the
+        // error's bit.
+        switch (nType & 0xF0) {
+        case MB_ICONERROR: QMessageBox::critical(QApplication::activeWindow(), strTitle, ToQString(strText)); break;
+        case MB_ICONWARNING: QMessageBox::warning(QApplication::activeWindow(), strTitle, ToQString(strText)); break;
+        default: QMessageBox::information(QApplication::activeWindow(), strTitle, ToQString(strText)); break;
+        }
         return IDOK;
     }
 };
