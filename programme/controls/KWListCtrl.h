@@ -313,6 +313,15 @@ public:
     // second row (-1 each when none).
     RECT m_rcCell = {-1, -1, -1, -1};
     bool m_bEditing = false;
+    // The in-place editor: the cell to edit (display position, row; -1, -1
+    // when none) and a start the next paint carries out.
+    CPoint m_ptEditCell{-1, -1};
+    bool m_bEditStartRequest = false;
+    // The editor's text into the edit cell, the edit message, closed.
+    void CommitEdit();
+    // Closed without taking its text.
+    void CloseEdit();
+    CEdit* GetCellEditor() const { return m_pEdit; }
 
     // Files decoded from disk by every list of the process, for tests of
     // the cache and of the workers.
@@ -343,6 +352,8 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     // The erase-background frame (nothing while the no-erase switch is on).
     void OnEraseBkgnd(CDC& dc);
+    // Enter, Tab and Escape in the in-place editor.
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
     struct WORKER {
@@ -378,6 +389,12 @@ private:
     int VTrack() const;
     int64_t HorizontalOffset() const;
     bool VThumbAtEnd() const;
+    // Painting of the edit cell at (x, y): opens a requested editor there and
+    // keeps an open one over its cell.
+    void PlaceEditor(int x, int y, int cw);
+    // Editing the cell beside the edit cell after Enter or Tab committed.
+    void EditNext(int nDeltaColumn, int nDeltaRow);
+    bool m_bEditorPlaced = false;
 
     // A notification to the notification window, else the parent.
     void SendNotice(UINT nMessage, WPARAM wParam, LPARAM lParam);

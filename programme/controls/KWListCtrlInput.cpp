@@ -7,10 +7,12 @@
 
 #include "platform/KeyState.h"
 #include "platform/MessageTarget.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/DocView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,7 @@ constexpr WPARAM kRowClickCode = static_cast<WPARAM>(-2);
 constexpr WPARAM kRightClickNoColumn = static_cast<WPARAM>(-5);
 constexpr WPARAM kRightClickMiss = static_cast<WPARAM>(-1);
 constexpr WPARAM kDragStartCode = static_cast<WPARAM>(-310);
-constexpr UINT kVkTab = 9, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkA = 65;
+constexpr UINT kVkTab = 9, kVkF2 = 113, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkA = 65;
 constexpr UINT kWmKeyDown = 0x0100, kWmSysKeyDown = 0x0104;
 
 bool KeyDown(UINT nVirtKey) { return KwGetKeyState(nVirtKey) < 0; }
@@ -255,6 +257,11 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
             const KWLISTCOLUMN& col = *m_arrColumn[static_cast<size_t>(nColumn)];
             if (bDouble) {
                 SendNotice(col.nDblClkMessage, nColumn, nRow);
+                if (col.nKind == 2) {
+                    int nIndex = -1;
+                    m_ptEditCell = CPoint(DisplayPosFromX(point.x, nIndex), static_cast<int>(nRow));
+                    m_bEditStartRequest = true;
+                }
             } else if (col.nClickMessage != 0) {
                 SendNotice(col.nClickMessage, nColumn, nRow);
             } else if (col.nButtonMessage != 0) {
@@ -262,6 +269,13 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
                 m_nPressedCellColumn = nColumn;
                 m_nPressedCellRow = nRow;
             }
+        }
+        if (!m_bEditStartRequest && !bDouble) {
+            if (m_bEditing) {
+                if (m_bClickCommitEdit) CommitEdit();
+                else CloseEdit();
+            }
+            m_ptEditCell = CPoint(-1, -1);
         }
     } else if (!m_arrSelect.empty()) {
         m_arrSelect.clear();
@@ -539,6 +553,12 @@ BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)
             c = {c.right - 1, c.bottom, c.right - 1, c.bottom};
         } else if (nKey == kVkUp && c.bottom > 0) {
             c = {c.right, c.bottom - 1, c.right, c.bottom - 1};
+        } else if (nKey == kVkF2) {
+            const int r0 = std::min(c.top, c.bottom), c0 = std::min(c.left, c.right);
+            if (r0 >= 0 && r0 < nRows && c0 >= 0 && c0 < nColumns) {
+                m_ptEditCell = CPoint(c0, r0);
+                m_bEditStartRequest = true;
+            }
         } else if (nKey == KW_VK_DELETE) {
             const int r0 = std::min(c.top, c.bottom), r1 = std::max(c.top, c.bottom);
             const int c0 = std::min(c.left, c.right), c1 = std::max(c.left, c.right);
@@ -594,4 +614,91 @@ BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)
         }
     }
     return CDialogEx::PreTranslateMessage(pMsg);
+}
+
+// ---- The in-place editor ----
+
+void CKWListCtrl::PlaceEditor(int x, int y, int cw)
+{
+    if (m_pEdit == nullptr) return;
+    m_bEditorPlaced = true;
+    m_pEdit->setGeometry(x + 1, y, cw + 1, m_nRowHeight - 1);
+    if (!m_bEditStartRequest) {
+        m_pEdit->show();
+        return;
+    }
+    m_bEditStartRequest = false;
+    const size_t nDisplay = static_cast<size_t>(m_ptEditCell.x);
+    const int64_t nColumn = nDisplay < m_arrColumnOrder.size() ? m_arrColumnOrder[nDisplay] : -1;
+    m_pEdit->SetWindowText(GetItemText(m_ptEditCell.y, nColumn));
+    m_pEdit->GetField()->installEventFilter(this);
+    m_pEdit->show();
+    m_pEdit->raise();
+    m_bEditing = true;
+    m_pEdit->SetSel(0, -1);
+    m_pEdit->ScrollCaret();
+    // Opened by a paint: the focus moves once the paint is over.
+    QTimer::singleShot(0, m_pEdit, [pEdit = m_pEdit] { pEdit->GetField()->setFocus(Qt::OtherFocusReason); });
+}
+
+void CKWListCtrl::CommitEdit()
+{
+    if (!m_bEditing) return;
+    const size_t nDisplay = static_cast<size_t>(std::max(0, m_ptEditCell.x));
+    const int64_t nRow = m_ptEditCell.y;
+    if (nDisplay < m_arrColumnOrder.size()) {
+        const UINT nColumn = m_arrColumnOrder[nDisplay];
+        SetItemText(nRow, nColumn, m_pEdit->GetWindowText());
+        CloseEdit();
+        if (m_bNotifyEdit) SendNotice(m_nMsgEdit, nColumn, static_cast<LPARAM>(nRow));
+        return;
+    }
+    CloseEdit();
+}
+
+void CKWListCtrl::CloseEdit()
+{
+    m_ptEditCell = CPoint(-1, -1);
+    m_bEditStartRequest = false;
+    m_bEditing = false;
+    if (m_pEdit != nullptr) m_pEdit->hide();
+    setFocus();
+    Repaint();
+}
+
+void CKWListCtrl::EditNext(int nDeltaColumn, int nDeltaRow)
+{
+    if (!m_bCellCursor) return;
+    RECT& c = m_rcCell;
+    const int nColumn = c.right + nDeltaColumn, nRow = c.bottom + nDeltaRow;
+    if (nColumn < 0 || nRow < 0 || nColumn >= static_cast<int>(m_arrColumn.size()) ||
+        nRow >= static_cast<int>(m_arrItem.size()))
+        return;
+    c = {nColumn, nRow, nColumn, nRow};
+    if (nDeltaRow > 0 && nRow >= m_nTopRow + GetCountPerPage() - 1) ScrollDown();
+    m_ptEditCell = CPoint(nColumn, nRow);
+    m_bEditStartRequest = true;
+    Repaint();
+}
+
+bool CKWListCtrl::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    if (m_pEdit == nullptr || pObject != m_pEdit->GetField() || pEvent->type() != QEvent::KeyPress || !m_bEditing)
+        return CDialogEx::eventFilter(pObject, pEvent);
+    const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+    if (nKey == Qt::Key_Escape) {
+        CloseEdit();
+        return true;
+    }
+    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
+        CommitEdit();
+        EditNext(0, 1);
+        return true;
+    }
+    if (nKey == Qt::Key_Tab) {
+        CommitEdit();
+        EditNext(1, 0);
+        return true;
+    }
+    return false;
 }

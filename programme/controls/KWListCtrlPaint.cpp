@@ -4,6 +4,8 @@
 
 #include "programme/controls/KWListCtrl.h"
 
+#include "platform/qt/CommonCtrls.h"
+
 #include "editor/controls/DCDibPainter.h"
 #include "platform/qt/Gdi.h"
 #include "programme/controls/QvsPaint.h"
@@ -246,6 +248,7 @@ void CKWListCtrl::DrawList(CDC& dc)
         QvsLine(dc, 3 + m_nLeftMargin - 1, 1, 3 + m_nLeftMargin - 1, nListBottom, m_crBack);
     }
 
+    m_bEditorPlaced = false;
     // 2. The vertical layout.
     int64_t nVisibleAbove = 0;
     const CString* pPrevGroup = nullptr;
@@ -340,6 +343,9 @@ void CKWListCtrl::DrawList(CDC& dc)
     QvsLine(dc, 1, 0, 1, h, m_crFrame);
     QvsLine(dc, 2, 0, 2, h, m_crBack);
 
+    // The editor's cell scrolled out of view.
+    if (m_bEditing && !m_bEditorPlaced && m_pEdit != nullptr) m_pEdit->hide();
+
     // 9. Posted drag starts.
     if (m_bRowDragStartRequest) {
         m_bRowDragStartRequest = false;
@@ -386,6 +392,8 @@ void CKWListCtrl::DrawCell(CDC& dc, KWLISTITEM& item, int64_t nRow, int nColumn,
     const int cw = column.nWidth, bottom = y + m_nRowHeight;
     // a. A pending picture goes to a worker.
     if (cell.pRequest) StartImageWorker(std::move(cell.pRequest));
+    if ((m_bEditStartRequest || m_bEditing) && nDisplay == m_ptEditCell.x && nRow == m_ptEditCell.y)
+        PlaceEditor(x, y, cw);
     COLORREF crCellBack = 0;
     // b. The cell cursor.
     if (m_bCellCursor && m_rcCell.left >= 0) {

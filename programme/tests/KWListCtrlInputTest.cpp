@@ -7,6 +7,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/MessageTarget.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/QtMessagePump.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 
@@ -239,4 +240,61 @@ TEST_F(KWListCtrlInputTest, RightClickBelowTheLastRowReportsNoRow)
         EXPECT_TRUE(m_owner.Heard(kRClick, c.bColumn ? 0 : static_cast<WPARAM>(-5), 3));
         EXPECT_EQ(Selection(), std::vector<UINT>{3});
     }
+}
+
+TEST_F(KWListCtrlInputTest, InPlaceEditorOpensByDoubleClickOrF2AndCommitsByEnter)
+{
+    constexpr UINT kEdit = 0x8010;
+    for (auto& p : m_list.m_arrColumn) p->nKind = 2;
+    m_list.m_bCellCursor = true;
+    m_list.m_bNotifyEdit = true;
+    m_list.m_nMsgEdit = kEdit;
+    m_list.SetItemText(2, 1, u"old");
+    m_list.show();
+    QWidget* pField = m_list.GetCellEditor()->GetField();
+    // The widget test sends a double click alone: the click before it comes
+    // from the test, as the window system sends it.
+    const QPoint cell(120, RowPoint(2).y());
+    QTest::mouseClick(&m_list, Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(&m_list, Qt::LeftButton, {}, cell);
+    EXPECT_FALSE(m_list.m_bEditing) << "the paint opens it";
+    m_list.repaint();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_list.m_bEditing);
+    EXPECT_TRUE(m_list.GetCellEditor()->isVisible());
+    EXPECT_EQ(m_list.GetCellEditor()->GetWindowText(), CString(u"old"));
+    EXPECT_EQ(m_list.GetCellEditor()->geometry(), QRect(86, 22 + 40, 81, 19)) << "over the cell";
+    QTest::keyClicks(pField, QStringLiteral("new"));
+    QTest::keyClick(pField, Qt::Key_Return);
+    EXPECT_EQ(m_list.GetItemText(2, 1), CString(u"new")) << "the whole text was selected";
+    EXPECT_TRUE(m_owner.Heard(kEdit, 1, 2));
+    // Enter goes on editing the cell below; Escape drops what was typed.
+    m_list.repaint();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_list.m_bEditing);
+    EXPECT_EQ(m_list.m_ptEditCell, CPoint(1, 3));
+    QTest::keyClicks(pField, QStringLiteral("x"));
+    QTest::keyClick(pField, Qt::Key_Escape);
+    EXPECT_FALSE(m_list.m_bEditing);
+    EXPECT_FALSE(m_list.GetCellEditor()->isVisible());
+    EXPECT_EQ(m_list.GetItemText(3, 1), CString());
+    EXPECT_FALSE(m_owner.Heard(kEdit, 1, 3));
+
+    // F2 edits the first corner of the cursor; Tab commits and moves right.
+    m_list.m_rcCell = {2, 5, 0, 4};
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    m_list.repaint();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_list.m_bEditing);
+    EXPECT_EQ(m_list.m_ptEditCell, CPoint(0, 4));
+    QTest::keyClicks(pField, QStringLiteral("z"));
+    QTest::keyClick(pField, Qt::Key_Tab);
+    EXPECT_EQ(m_list.GetItemText(4, 0), CString(u"z"));
+    EXPECT_TRUE(m_owner.Heard(kEdit, 0, 4));
+    // A single click elsewhere closes the next editor without taking it.
+    m_list.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_list.m_bEditing);
+    QTest::mouseClick(&m_list, Qt::LeftButton, {}, RowPoint(7));
+    EXPECT_FALSE(m_list.m_bEditing);
 }

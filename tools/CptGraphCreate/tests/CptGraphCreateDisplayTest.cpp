@@ -272,6 +272,19 @@ TEST_F(CptGraphCreateOnDisplay, OperatorScrollsPicksFormatsTypesPreviewsAndEndsB
     // 前回データ fills the grid, then the title is typed.
     const QRect rcGrid(view + QPoint(320, 505), QSize(400, 60));
     ASSERT_TRUE(ClickChanging(view + QPoint(W - 164 + 36, 478 + 12), rcGrid)) << Shot("previous data");
+    // A value typed into the third row's first series: double click, the
+    // digits, Enter.
+    const QPoint cell = view + QPoint(320 + 3 + 102 + 50, 505 + 1 + 3 * 20 + 10);
+    ClickAt(cell);
+    ClickAt(cell);
+    const QRect rcCell(cell - QPoint(45, 8), QSize(90, 16));
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QRgb c = m_x.Grab().pixel(rcCell.right(), rcCell.center().y());
+        return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+    }, 5000)) << Shot("cell editor");
+    m_x.Type("7");
+    m_x.Key("Return");
+    Shot("cell typed");
     ASSERT_TRUE(TypeInto(QRect(view + QPoint(100, 508), QSize(216, 18)), "Sales")) << Shot("title");
     ClickAt(view + QPoint(600, 600));
 
@@ -306,6 +319,7 @@ TEST_F(CptGraphCreateOnDisplay, OperatorScrollsPicksFormatsTypesPreviewsAndEndsB
     EXPECT_EQ(data.rfind(u"Sales\r\n", 0), 0u) << kw::Utf16ToUtf8(data);
     EXPECT_NE(data.find(u"\r\n2,0\r\n"), std::u16string::npos) << "two decimals, no separators";
     EXPECT_NE(data.find(u"a\t10.00\t20.00"), std::u16string::npos) << "the previous data in the new format";
+    EXPECT_NE(data.find(u"\r\n\t7.00\t\r\n"), std::u16string::npos) << "the typed cell";
     std::u16string logs;
     for (const auto& entry : std::filesystem::directory_iterator(m_strRoot + "/logs")) logs += Utf16File(entry.path());
     EXPECT_NE(logs.find(u"t04.qvo]"), std::u16string::npos) << "the template after one row";

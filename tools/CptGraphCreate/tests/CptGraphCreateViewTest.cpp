@@ -16,6 +16,7 @@
 
 #include "editor/tests/FakeToolSupport.h"
 #include "platform/Clipboard.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/CodePage.h"
 #include "platform/NamedSegment.h"
 #include "programme/controls/KWButton.h"
@@ -467,4 +468,25 @@ TEST_F(CViewTest, ClosingAfterATemplateLoadAsksFirst)
     m_pFrame->close();
     EXPECT_FALSE(m_pFrame->isVisible());
     EXPECT_EQ(m_pApp->m_nResult, 0);
+}
+
+TEST_F(CViewTest, CellTypedInTheGridIsTakenAndRewrittenInTheFormat)
+{
+    Template(3, 3, 2);
+    Open(3);
+    // Row 2, column 1: below the one-pixel header, right of column 0.
+    const QPoint cell(3 + 102 + 50, 1 + 2 * 20 + 10);
+    QTest::mouseClick(&Grid(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(&Grid(), Qt::LeftButton, {}, cell);
+    Grid().repaint();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Grid().m_bEditing);
+    EXPECT_EQ(Grid().m_ptEditCell, CPoint(1, 2));
+    QWidget* pField = Grid().GetCellEditor()->GetField();
+    QTest::keyClicks(pField, QStringLiteral("12345.5"));
+    QTest::keyClick(pField, Qt::Key_Return);
+    EXPECT_EQ(Text(2, 1), CString(u"12,346"));
+    EXPECT_DOUBLE_EQ(Doc().m_values[0][1], 12345.5);
+    EXPECT_EQ(Doc().m_nItems, 2);
+    EXPECT_EQ(m_pView->m_bDataModified, 1);
 }
