@@ -25,6 +25,7 @@
 #include "programme/controls/KWStatic.h"
 #include "system/base/VyrLog.h"
 #include "system/playout/ui/ImageStatic.h"
+#include "tools/CptGraphCreate/CptGraphCsv.h"
 #include "tools/CptGraphCreate/CptGraphDialogs.h"
 
 namespace {
@@ -757,25 +758,7 @@ void CCptGraphCreateView::PasteFromClipboard(int nRow, int nColumn)
     FillGrid();
 }
 
-CStringArray CCptGraphCreateView::SplitLines(const CString& strText)
-{
-    CStringArray lines;
-    const std::u16string& s = strText.str();
-    size_t nStart = 0;
-    while (nStart < s.size()) {
-        size_t nEnd = s.find(u'\n', nStart);
-        if (nEnd == std::u16string::npos) nEnd = s.size();
-        std::u16string line = s.substr(nStart, nEnd - nStart);
-        // Runs of line feeds are one separator.
-        nStart = s.find_first_not_of(u'\n', nEnd);
-        if (nStart == std::u16string::npos) nStart = s.size();
-        const size_t nLast = line.find_last_not_of(u"\r \t");
-        line.erase(nLast == std::u16string::npos ? 0 : nLast + 1);
-        if (line.empty()) break;
-        lines.push_back(CString(line));
-    }
-    return lines;
-}
+CStringArray CCptGraphCreateView::SplitLines(const CString& strText) { return cptgraph::SplitLines(strText); }
 
 void CCptGraphCreateView::OnOkButton()
 {
