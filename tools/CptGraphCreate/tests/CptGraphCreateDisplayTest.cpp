@@ -121,16 +121,7 @@ protected:
     // then types.
     bool TypeInto(const QRect& rcEdit, const std::string& strText)
     {
-        const auto light = [&] {
-            const QRgb c = m_x.Grab().pixel(rcEdit.right() - 3, rcEdit.center().y());
-            return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
-        };
-        bool bFocused = false;
-        for (int nTry = 0; nTry < 3 && !bFocused; ++nTry) {
-            m_x.Click(rcEdit.center().x(), rcEdit.center().y());
-            bFocused = m_x.WaitFor(light, 3000);
-        }
-        if (!bFocused) return false;
+        if (!ClickIntoLightEdit(m_x, rcEdit)) return false;
         const QImage before = m_x.Grab().copy(rcEdit);
         m_x.Key("a", {"Control_L"});
         m_x.Type(strText);

@@ -51,15 +51,6 @@ protected:
         Files(nRow, names);
     }
     std::string Folder(int nRow) const { return m_strTemplates + CString(ChartKindTable[nRow].pszName).ToUtf8(); }
-    // Runs the dialog; fn acts once it is up (and may end it).
-    int Run(CTemplateDlg& dlg, const std::function<void()>& fn)
-    {
-        QTimer::singleShot(0, [&dlg, fn] {
-            fn();
-            if (graphui::IsOpen(dlg)) dlg.EndDialog(IDCANCEL);
-        });
-        return dlg.DoModal();
-    }
     std::vector<std::string> Labels(CTemplateDlg& dlg) const
     {
         std::vector<std::string> out;
@@ -85,7 +76,7 @@ TEST_F(CTemplateDlgTest, ThirteenTemplatesScrollOneRowToShowTheLastAlone)
 {
     Numbered(0, 13);
     CTemplateDlg dlg{CString(m_strTemplates)};
-    Run(dlg, [&] {
+    graphui::RunModal(dlg, [&] {
         EXPECT_EQ(dlg.size(), QSize(915, 728));
         EXPECT_EQ(dlg.m_pScroll->m_nMaximum, 1) << "five rows, four shown";
         EXPECT_EQ(dlg.m_pScroll->geometry(), QRect(895, 0, 20, 691));
@@ -125,7 +116,7 @@ TEST_F(CTemplateDlgTest, ReopeningStartsAtTheKindAndTemplateChosenLast)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CTemplateDlg dlg{CString(m_strTemplates)};
-        EXPECT_EQ(Run(dlg, [&] {
+        EXPECT_EQ(graphui::RunModal(dlg, [&] {
                       ClickKind(dlg, c.row);
                       EXPECT_EQ(dlg.m_arrNames.size(), c.row == 5 ? 18u : 13u);
                       dlg.m_pScroll->m_nPosition = 1;
@@ -137,7 +128,7 @@ TEST_F(CTemplateDlgTest, ReopeningStartsAtTheKindAndTemplateChosenLast)
         EXPECT_EQ(dlg.GetTemplatePath(), CString(Folder(c.row) + "\\t08.qvo"));
         EXPECT_EQ(dlg.GetKind(), ChartKindTable[c.row].nNumber);
         EXPECT_EQ(dlg.GetKindName(), CString(ChartKindTable[c.row].pszName));
-        Run(dlg, [&] {
+        graphui::RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_pKindList->GetSelectedItem(), c.row);
             EXPECT_EQ(dlg.m_pScroll->m_nPosition, c.firstRow);
             EXPECT_EQ(dlg.m_nSelect, 7);
@@ -155,7 +146,7 @@ TEST_F(CTemplateDlgTest, DoubleClickAcceptsAndAnEmptyKindLeavesOkWithoutEffect)
     CTemplateDlg dlg{CString(m_strTemplates)};
     // The widget test sends the double click alone; its first click comes
     // before it, as the window system sends it.
-    EXPECT_EQ(Run(dlg, [&] {
+    EXPECT_EQ(graphui::RunModal(dlg, [&] {
                   QTest::mouseClick(dlg.m_pTiles[2], Qt::LeftButton, {}, QPoint(20, 20));
                   QTest::mouseDClick(dlg.m_pTiles[2], Qt::LeftButton, {}, QPoint(20, 20));
               }),
@@ -164,7 +155,7 @@ TEST_F(CTemplateDlgTest, DoubleClickAcceptsAndAnEmptyKindLeavesOkWithoutEffect)
 
     // 積み上げ縦棒 has no folder: nothing to select, OK does nothing.
     bool bStillOpen = false;
-    EXPECT_EQ(Run(dlg, [&] {
+    EXPECT_EQ(graphui::RunModal(dlg, [&] {
                   ClickKind(dlg, 1);
                   EXPECT_EQ(dlg.GetKind(), 2);
                   EXPECT_EQ(dlg.m_nSelect, -1);
@@ -182,7 +173,7 @@ TEST_F(CTemplateDlgTest, TemplatesOfAnyExtensionCaseInNameOrder)
     Files(0, {"b.QVO", "A.qvo", "c.Qvo", "Ab.qvo", "notes.txt", "b.jpg"});
     std::filesystem::create_directories(Folder(0) + "/folder.qvo");
     CTemplateDlg dlg{CString(m_strTemplates)};
-    Run(dlg, [&] {
+    graphui::RunModal(dlg, [&] {
         std::vector<std::string> names;
         for (const CString& s : dlg.m_arrNames) names.push_back(s.ToUtf8());
         EXPECT_EQ(names, (std::vector<std::string>{"A", "Ab", "b", "c"}));
@@ -205,17 +196,7 @@ TEST_F(CTemplateDlgTest, FramePaintsTheEtchedBands)
 
 namespace {
 
-class CFormatDlgTest : public graphui::CUiTest {
-protected:
-    int Run(CFormatDlg& dlg, const std::function<void()>& fn)
-    {
-        QTimer::singleShot(0, [&dlg, fn] {
-            fn();
-            if (graphui::IsOpen(dlg)) dlg.EndDialog(IDCANCEL);
-        });
-        return dlg.DoModal();
-    }
-};
+class CFormatDlgTest : public graphui::CUiTest {};
 
 } // namespace
 
@@ -224,7 +205,7 @@ TEST_F(CFormatDlgTest, OkTakesDigitsOnlyAndTheCheckBox)
     CFormatDlg dlg(u"off.png", u"on.png");
     dlg.m_nDecimals = 2;
     dlg.m_bThousands = 0;
-    EXPECT_EQ(Run(dlg, [&] {
+    EXPECT_EQ(graphui::RunModal(dlg, [&] {
                   EXPECT_EQ(dlg.size(), QSize(210, 190));
                   ASSERT_NE(dlg.m_pSpin, nullptr);
                   EXPECT_EQ(dlg.m_pSpin->geometry(), QRect(105, 28, 80, 24));
@@ -237,7 +218,7 @@ TEST_F(CFormatDlgTest, OkTakesDigitsOnlyAndTheCheckBox)
     EXPECT_EQ(dlg.m_nDecimals, 2) << "not digits: kept";
     EXPECT_EQ(dlg.m_pSpin, nullptr) << "the spin goes with the dialog";
 
-    EXPECT_EQ(Run(dlg, [&] {
+    EXPECT_EQ(graphui::RunModal(dlg, [&] {
                   QTest::mouseClick(dlg.m_pSpin->GetUpButton(), Qt::LeftButton, {}, QPoint(5, 5));
                   QTest::mouseClick(dlg.m_pSpin->GetUpButton(), Qt::LeftButton, {}, QPoint(5, 5));
                   QTest::mouseClick(dlg.m_pCheck, Qt::LeftButton, {}, QPoint(10, 10));
@@ -247,7 +228,7 @@ TEST_F(CFormatDlgTest, OkTakesDigitsOnlyAndTheCheckBox)
     EXPECT_EQ(dlg.m_nDecimals, 4);
     EXPECT_EQ(dlg.m_bThousands, 1);
 
-    EXPECT_EQ(Run(dlg, [&] {
+    EXPECT_EQ(graphui::RunModal(dlg, [&] {
                   EXPECT_TRUE(dlg.m_pCheck->m_bChecked);
                   dlg.m_pSpin->GetEdit()->SetWindowText(u"7");
                   QTest::mouseClick(dlg.m_pCancel, Qt::LeftButton, {}, QPoint(10, 10));

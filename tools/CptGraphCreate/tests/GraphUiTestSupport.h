@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <string>
 #include <utility>
@@ -66,6 +67,18 @@ protected:
 
 // A modal dialog that has not been ended yet.
 inline bool IsOpen(const QWidget& dlg) { return dlg.window() != &dlg && dlg.window()->isVisible(); }
+
+// Runs a dialog modally; fn acts once it is up and may end it, else it
+// is cancelled. The dialog's result.
+template <class TDialog, class TFn>
+int RunModal(TDialog& dlg, const TFn& fn)
+{
+    QTimer::singleShot(0, [&dlg, fn] {
+        fn();
+        if (IsOpen(dlg)) dlg.EndDialog(IDCANCEL);
+    });
+    return dlg.DoModal();
+}
 
 inline void Deliver()
 {
