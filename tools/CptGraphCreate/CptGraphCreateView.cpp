@@ -714,13 +714,17 @@ void CCptGraphCreateView::OnContextMenu(CPoint point)
     else if (nCommand == ID_EDIT_PASTE) PasteFromClipboard(static_cast<int>(nRow), nColumn);
 }
 
-void CCptGraphCreateView::OnKeyDown(UINT nChar)
+bool CCptGraphCreateView::GridTakesKeys() const
 {
     // The frame's focus child: the key came from the grid, which has it
     // while the frame is active.
     QWidget* pFocus = m_frame.focusWidget();
-    if (m_pGrid == nullptr || (pFocus != m_pGrid && !m_pGrid->isAncestorOf(pFocus))) return;
-    if (m_pGrid->m_bEditing || KwGetKeyState(KW_VK_CONTROL) >= 0) return;
+    return m_pGrid != nullptr && (pFocus == m_pGrid || m_pGrid->isAncestorOf(pFocus)) && !m_pGrid->m_bEditing;
+}
+
+void CCptGraphCreateView::OnKeyDown(UINT nChar)
+{
+    if (!GridTakesKeys() || KwGetKeyState(KW_VK_CONTROL) >= 0) return;
     if (nChar == 'C' || nChar == 'X') CopyToClipboard();
     else if (nChar == 'V') PasteFromClipboard(m_pGrid->m_rcCell.top, m_pGrid->m_rcCell.left);
 }
@@ -799,6 +803,14 @@ BOOL CCptGraphCreateView::OnCmdMsg(UINT nID, int nCode, void* pExtra)
         return TRUE;
     }
     if (nCode != CN_COMMAND) return FALSE;
+    // The frame's edit keys take Ctrl+C, X and V before the grid could see
+    // them; on the grid they do what its forwarded keys do.
+    if (nID == ID_EDIT_COPY || nID == ID_EDIT_CUT || nID == ID_EDIT_PASTE) {
+        if (!GridTakesKeys()) return FALSE;
+        if (nID == ID_EDIT_PASTE) PasteFromClipboard(m_pGrid->m_rcCell.top, m_pGrid->m_rcCell.left);
+        else CopyToClipboard();
+        return TRUE;
+    }
     switch (nID) {
     case ID_FILE_OPEN: OnSelectTemplate(); return TRUE;
     case ID_IMPORT_PREVIOUS: OnImportPrevious(); return TRUE;

@@ -47,6 +47,7 @@ public:
     static constexpr UINT ID_IMPORT_PREVIOUS = 32775;
     static constexpr UINT ID_IMPORT_CSV = 32774;
     static constexpr UINT ID_EDIT_COPY = 57634;
+    static constexpr UINT ID_EDIT_CUT = 57635;
     static constexpr UINT ID_EDIT_PASTE = 57637;
     static constexpr UINT WM_CELL_EDITED = 1026;
     static constexpr int kRows = 101;
@@ -113,6 +114,8 @@ private:
     class CFormEdit;
     void CreateControls();
     void OnButton(UINT nID);
+    // The grid has the frame's focus and edits no cell.
+    bool GridTakesKeys() const;
     void PostGuide(int nID);
     void EnableByKind(UINT nID, bool bEnabled);
     void SetButtonLook(CKWButton& button, bool bEnabled);

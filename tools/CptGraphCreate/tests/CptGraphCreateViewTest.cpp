@@ -349,6 +349,12 @@ TEST_F(CViewTest, CopyKeysCopyTheSelectionAndPasteGoesThroughTheContextMenu)
     EXPECT_EQ(items[0].nFormat, CF_TEXT);
     EXPECT_EQ(items[0].bytes, std::string("\teast\r\na\t10\r\n") + '\0');
     EXPECT_EQ(Text(1, 1), CString(u"10")) << "Ctrl+X copies only";
+    // The frame's own edit keys reach the grid as its forwarded keys do.
+    Grid().m_rcCell = {1, 1, 1, 1};
+    SendMessage(m_pFrame->GetFrameHwnd(), WM_COMMAND, View::ID_EDIT_COPY, 0);
+    ASSERT_TRUE(KwGetClipboard()->GetItems(items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].bytes, std::string("10\r\n") + '\0');
 
     // Two pasted lines at (0, 1): the series names, then a value row.
     KwGetClipboard()->SetItems({KwClipboardItem{CF_TEXT, kw::Utf16ToCp932(u"東\t西\r\n1\t2\r\n\r\nignored") + '\0'}});
