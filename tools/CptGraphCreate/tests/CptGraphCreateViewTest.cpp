@@ -496,3 +496,60 @@ TEST_F(CViewTest, CellTypedInTheGridIsTakenAndRewrittenInTheFormat)
     EXPECT_EQ(Doc().m_nItems, 2);
     EXPECT_EQ(m_pView->m_bDataModified, 1);
 }
+
+TEST_F(CViewTest, FailedTemplateLoadShowsItsErrorAndGuideOne)
+{
+    // A template without chart items loads as a draw file but is refused;
+    // a file that is no draw file at all leaves no chart file, so the
+    // first selection ends the program.
+    const struct {
+        const char* what;
+        bool drawFile;
+        const char* boxStart;
+        bool frameStays;
+    } cases[] = {
+        {"no items", true, "テンプレート内に有効なデータ設定がありません", true},
+        {"not a draw file", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_strRoot + "/templates");
+        const std::string strFolder = m_strRoot + "/templates/" + CString(ChartKindTable[2].pszName).ToUtf8();
+        std::filesystem::create_directories(strFolder);
+        if (c.drawFile)
+            ASSERT_TRUE(charttest::WriteDrawFile(CString(strFolder + "/empty.qvo"), charttest::ChartObjects(3, 0, 0)));
+        else
+            std::ofstream(strFolder + "/empty.qvo") << "not a draw file";
+        m_boxes.m_shown.clear();
+        m_pApp = std::make_unique<CCptGraphCreateApp>();
+        m_pApp->m_settings.m_strTemplateFolder = CString(m_strRoot + "/templates/");
+        CCptGraphPaths paths;
+        paths.m_strOutputPath = Path("out.qvo");
+        paths.m_strDataPath = Path("out-Data.txt");
+        m_pApp->m_doc.SetPaths(paths);
+        m_pFrame.reset();
+        Open(3);
+        ASSERT_EQ(m_boxes.m_shown.size(), 1u);
+        EXPECT_EQ(m_boxes.m_shown[0].first.rfind(c.boxStart, 0), 0u) << m_boxes.m_shown[0].first;
+        EXPECT_EQ(m_boxes.m_shown[0].second & MB_TYPEMASK, MB_OK);
+        EXPECT_EQ(m_pApp->m_bTemplateLoaded, 0);
+        EXPECT_EQ(Guide(), GuideText(1));
+        EXPECT_EQ(m_pFrame->isVisible(), c.frameStays);
+        m_pFrame.reset();
+        std::filesystem::remove(Path("out.qvo").ToUtf8());
+    }
+}
+
+TEST_F(CViewTest, ChartFileThatCannotBeWrittenStopsThePreviewWithGuideThree)
+{
+    Template(3, 3, 2);
+    Open(3);
+    Cell(1, 1, u"10");
+    Doc().m_strOutputPath = Path("missing-folder/out.qvo");
+    CFakeProgramDir programs({"CptWebConv"});
+    Click(View::IDC_PREVIEW_BUTTON);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"QVOファイルの書込に失敗しました"});
+    EXPECT_EQ(Guide(), GuideText(3));
+    EXPECT_TRUE(programs.LogLines().empty()) << "no conversion after a failed build";
+    EXPECT_FALSE(std::filesystem::exists(Path("out-Data.txt").ToUtf8())) << "nor a saved data file";
+}
