@@ -649,8 +649,8 @@ void CKWListCtrl::CommitEdit()
     if (nDisplay < m_arrColumnOrder.size()) {
         const UINT nColumn = m_arrColumnOrder[nDisplay];
         SetItemText(nRow, nColumn, m_pEdit->GetWindowText());
-        CloseEdit();
         if (m_bNotifyEdit) SendNotice(m_nMsgEdit, nColumn, static_cast<LPARAM>(nRow));
+        CloseEdit();
         return;
     }
     CloseEdit();
