@@ -1,6 +1,8 @@
 # bench_Lumora3DSceneGraph: one frame's motion evaluation of a scene of
 # 200 objects, as a fraction of the 16.68 ms frame period; the fitted
-# texture upload beside a direct one, and the area resampler.
+# texture upload beside a direct one, the area resampler, a streamed 1080
+# frame from a producer thread beside a direct upload; a line of 3D text
+# extruded into display lists, and its glyph outlines alone.
 if(TARGET Lumora3DCommon)
   add_executable(bench_Lumora3DSceneGraph ${CMAKE_CURRENT_LIST_DIR}/SceneGraphBench.cpp)
   target_include_directories(bench_Lumora3DSceneGraph PRIVATE ${PROJECT_SOURCE_DIR})

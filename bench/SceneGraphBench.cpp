@@ -10,16 +10,39 @@
 // same run (the fitting adds two error reads and the capability check),
 // and the area resampler from 1920 x 1080 to 1024 x 1024 as a share of
 // the frame period.
+//
+// A line of twenty Japanese characters at height 240 extruded as 3D text
+// does it: each glyph's outline from the font, built into contours,
+// offsets and face triangles, and compiled into its five display lists
+// (depth 30, bevel 10 of two steps). line_frame_periods is one line's time
+// over 16.68 ms; BM_Lm3dGlyphNative is the outline buffers alone.
+//
+// A 1920 x 1080 BGRA frame of a movie stream: a producer thread pushes
+// frames into the streaming buffer's slots two frames ahead while the GL
+// thread uses each in turn, one upload into the buffer's texture per
+// frame. The counter ratio_to_direct sets one frame beside a plain
+// glTexSubImage2D of the same pixels in the same run (the mean of twenty,
+// best of three runs; the buffer is to stay within 1.2 of it);
+// ratio_to_uncached beside the same upload from sixteen copies in turn,
+// whose pixels are as far from the GL thread's caches as a streamed
+// frame's; wait_ms is the renderer's wait for the producer per frame;
+// frame_period_share is one frame over 16.68 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <GL/gl.h>
 
+#include "BenchTiming.h"
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/geometry/Moji.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/StreamingTextureBuffer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 
 namespace {
@@ -123,6 +146,130 @@ void BM_Lm3dResample(benchmark::State& state)
         static_cast<double>(state.iterations()) * kFramePeriod, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lm3dResample)->Unit(benchmark::kMillisecond);
+
+void BM_Lm3dStreamFrame1080(benchmark::State& state)
+{
+    CKwGLTestContext gl(16, 16);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const std::vector<uint8_t>& picture = Picture();
+    CStreamingTextureBuffer buffer;
+    buffer.SetFrameSize(1920, 1080);
+    buffer.CreateTexture();
+    glFinish();
+
+    // The plain upload of the same pixels into the same texture, timed as
+    // the streamed frames are: the mean of a run.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const double fDirectMs = BestMs(
+        [&] {
+            for (int i = 0; i < 20; ++i) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1920, 1080, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
+                glFinish();
+            }
+        },
+        3) / 20;
+
+    // The producer keeps two frames ahead of the renderer, as the stream
+    // services fetch for a draw with a hold of one.
+    std::atomic<bool> bStop {false};
+    std::atomic<int> nWanted {0};
+    std::thread producer([&] {
+        for (int k = 0; !bStop.load();) {
+            if (k < nWanted.load() + 2 && buffer.PushFrame(picture.data(), k, k)) ++k;
+            else std::this_thread::yield();
+        }
+    });
+    int nKey = 0;
+    double fWaitMs = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        nWanted.store(nKey);
+        const auto w0 = std::chrono::steady_clock::now();
+        while (buffer.FindSlot(nKey) < 0) std::this_thread::yield();
+        fWaitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+        benchmark::DoNotOptimize(buffer.UseFrame(nKey, nKey));
+        glFinish();
+        ++nKey;
+    }
+    const double fFrameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / nKey;
+    state.counters["wait_ms"] = fWaitMs / nKey;
+    bStop.store(true);
+    producer.join();
+    // The same upload from sixteen copies in turn: like a streamed frame,
+    // its pixels are not in this core's caches when it reads them.
+    const std::vector<std::vector<uint8_t>> copies(CStreamingTextureBuffer::kSlots, picture);
+    glBindTexture(GL_TEXTURE_2D, buffer.m_nTexID);
+    const double fUncachedMs = BestMs(
+        [&] {
+            for (int i = 0; i < 2 * CStreamingTextureBuffer::kSlots; ++i) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1920, 1080, GL_BGRA, GL_UNSIGNED_BYTE,
+                                copies[i % CStreamingTextureBuffer::kSlots].data());
+                glFinish();
+            }
+        },
+        3) / (2 * CStreamingTextureBuffer::kSlots);
+    buffer.Reset();
+    state.counters["direct_ms"] = fDirectMs;
+    state.counters["ratio_to_direct"] = fFrameMs / fDirectMs;
+    state.counters["ratio_to_uncached"] = fFrameMs / fUncachedMs;
+    state.counters["frame_period_share"] = fFrameMs / (kFramePeriod * 1000.0);
+}
+BENCHMARK(BM_Lm3dStreamFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+constexpr char16_t kLine[] = u"字幕放送の三次元文字を押し出して描画する";
+constexpr int kLineLength = 20;
+static_assert(std::size(kLine) == kLineLength + 1);
+
+void BM_Lm3dExtrudeLine(benchmark::State& state)
+{
+    CKwGLTestContext ctx(16, 16);
+    if (!ctx.IsValid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const GLuint nBase = glGenLists(LM3D_PART_COUNT * kLineLength);
+    int64_t nPolygons = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kLineLength; ++i) {
+            TdMoji moji;
+            moji.SetDefault();
+            moji.m_glyph.nCode = kLine[i];
+            for (int p = 0; p < LM3D_PART_COUNT; ++p) moji.m_nListNames[p] = nBase + LM3D_PART_COUNT * i + p;
+            if (moji.Build(nullptr, 0) == 1 && moji.MakeLists()) nPolygons += moji.m_nPolygonTotal;
+        }
+        glFinish();
+    }
+    glDeleteLists(nBase, LM3D_PART_COUNT * kLineLength);
+    state.counters["line_frame_periods"] =
+        benchmark::Counter(kFramePeriod, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["polygons_per_line"] = static_cast<double>(nPolygons) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Lm3dExtrudeLine)->Unit(benchmark::kMillisecond);
+
+void BM_Lm3dGlyphNative(benchmark::State& state)
+{
+    int64_t nBytes = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kLineLength; ++i) {
+            TdMoji moji;
+            moji.SetDefault();
+            moji.m_glyph.nCode = kLine[i];
+            int32_t nSize = 0;
+            delete[] moji.GetOutline(&nSize);
+            nBytes += nSize;
+        }
+    }
+    state.counters["bytes_per_line"] = static_cast<double>(nBytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Lm3dGlyphNative)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

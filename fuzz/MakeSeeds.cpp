@@ -56,6 +56,7 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #ifdef KW_SEEDS_PROGRAMME
 #include "programme/data/ItemCoopeRation.h"
@@ -780,6 +781,52 @@ void ObjectRecordSeeds()
     Put("motion_text", "group_with_mesh", motion);
 }
 
+// Texture source records of each kind of data a record carries.
+void TextureSourceSeeds()
+{
+    const auto saved = [](const CTextureChannel& channel) {
+        CChunkCtrl stream;
+        stream.CreateMemory();
+        channel.Save(&stream);
+        const uint64_t n = stream.Seek(0, CChunkCtrl::end);
+        std::vector<uint8_t> bytes(n);
+        stream.Seek(0, CChunkCtrl::begin);
+        stream.Read(bytes.data(), static_cast<UINT>(n));
+        return bytes;
+    };
+    VYR3D_TEXTURE_HEADER h {};
+    h.nBits = 32;
+    h.nCount = 2;
+    h.nWidth = h.nHeight = 2;
+    h.nLoopCount = 2;
+    h.nStep = 3;
+    h.nEndFrame = 2;
+    CTextureChannel channel;
+    std::vector<uint8_t> pixels(32, 0x40);
+    h.nDataKind = 0;
+    channel.SetSource(&h, pixels.data(), 0);
+    Put("lm3d_texture_source", "frames", saved(channel), 0);
+    void* frames[2] = {pixels.data(), pixels.data() + 16};
+    h.nDataKind = 3;
+    channel.SetSource(&h, frames, 0);
+    Put("lm3d_texture_source", "frame_pointers", saved(channel), 0);
+    h.nDataKind = 5;
+    channel.SetSource(&h, frames, 0);
+    Put("lm3d_texture_source", "callers_frames", saved(channel), 0);
+    h.nDataKind = 1;
+    channel.SetSource(&h, const_cast<char16_t*>(u"C:\\clip.avi"), 0);
+    Put("lm3d_texture_source", "movie", saved(channel), 0);
+    h.nDataKind = 2;
+    channel.SetSource(&h, const_cast<char16_t*>(u"C:\\seq\\img%04d.png"), 0);
+    Put("lm3d_texture_source", "pattern_cut", saved(channel), 3);
+    std::vector<char16_t> list(2 * 260, 0);
+    list[0] = u'a';
+    list[260] = u'b';
+    h.nDataKind = 4;
+    channel.SetSource(&h, list.data(), 0);
+    Put("lm3d_texture_source", "file_list", saved(channel), 0);
+}
+
 // PSD documents of each colour mode and compression, one with resources,
 // layers and descriptors of every kind the parser keeps, and cuts of it.
 void PsdSeeds()
@@ -934,6 +981,7 @@ int main(int argc, char** argv)
     CptGraphSeeds();
     MotionRecordSeeds();
     ObjectRecordSeeds();
+    TextureSourceSeeds();
     PsdSeeds();
 #ifdef KW_SEEDS_PROGRAMME
     ProgrammeSeeds();

@@ -171,6 +171,44 @@ const CGlyphImage* GetGlyph(const CFace* pFace, const CGlyphKey& key)
     return e.glyphs.emplace(mapKey, std::move(image)).first->second.get();
 }
 
+bool GetGlyphContours(const CFace* pFace, const CGlyphKey& key, CGlyphContours* pOut, int32_t* pnAdvance)
+{
+    pOut->clear();
+    *pnAdvance = 0;
+    if (!pFace || key.nSizeX <= 0 || key.nSizeY <= 0) return false;
+    CEngine& e = Engine();
+    std::lock_guard lock(e.mutex);
+    FT_Face face = pFace->face;
+    if (FT_Set_Char_Size(face, key.nSizeX, key.nSizeY, 72, 72) != 0) return false;
+    FT_Set_Transform(face, nullptr, nullptr);
+    // Unhinted, as the bitmaps are: the outline is extruded at any scale, and
+    // grid-fitting at the em size would bend it for nothing.
+    if (FT_Load_Glyph(face, key.nGlyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return false;
+    *pnAdvance = static_cast<int32_t>(face->glyph->advance.x);
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+    FT_Outline* pOutline = &face->glyph->outline;
+    if (key.nBold > 0) FT_Outline_Embolden(pOutline, key.nBold);
+    FT_Matrix matrix{key.xx, key.xy, key.yx, key.yy};
+    FT_Outline_Transform(pOutline, &matrix);
+    int nFirst = 0;
+    for (int c = 0; c < pOutline->n_contours; ++c) {
+        const int nLast = pOutline->contours[c];
+        if (nLast < nFirst || nLast >= pOutline->n_points) break;
+        std::vector<COutlinePoint> contour;
+        contour.reserve(static_cast<size_t>(nLast - nFirst + 1));
+        for (int i = nFirst; i <= nLast; ++i) {
+            const int nTag = FT_CURVE_TAG(pOutline->tags[i]);
+            const EOutlinePoint kind = nTag == FT_CURVE_TAG_ON      ? EOutlinePoint::On
+                                       : nTag == FT_CURVE_TAG_CUBIC ? EOutlinePoint::Cubic
+                                                                    : EOutlinePoint::Conic;
+            contour.push_back({pOutline->points[i].x / 64.0, pOutline->points[i].y / 64.0, kind});
+        }
+        if (!contour.empty()) pOut->push_back(std::move(contour));
+        nFirst = nLast + 1;
+    }
+    return true;
+}
+
 uint32_t CharIndex(const CFace* pFace, uint32_t nCodePoint)
 {
     if (!pFace) return 0;

@@ -12,6 +12,7 @@ target_sources(KwPlatformText PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GdiText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeTypeGlyphs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GdiTextOutline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shaping.cpp
 )
 target_link_libraries(KwPlatformText PUBLIC KwPlatform
@@ -23,10 +24,12 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/FontsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TextLibraryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTextOutlineTest.cpp
 )
 target_link_libraries(platform_tests PRIVATE KwPlatformText PkgConfig::KW_FONTCONFIG)
 kw_file_definitions(KW_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
   ${CMAKE_CURRENT_LIST_DIR}/tests/GdiDrawTextTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/FontsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTextTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GdiTextOutlineTest.cpp)
 target_sources(KwPlatformText PRIVATE ${CMAKE_CURRENT_LIST_DIR}/GdiDrawText.cpp)
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/GdiDrawTextTest.cpp)

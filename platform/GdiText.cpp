@@ -404,7 +404,9 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
                                   const MAT2* pmat2) const
 {
     const UINT uKind = uFormat & ~GGO_GLYPH_INDEX;
-    if (!m_hFont || !pgm || !pmat2 || (uKind != GGO_METRICS && uKind != GGO_BITMAP)) return GDI_ERROR;
+    if (!m_hFont || !pgm || !pmat2 || (uKind != GGO_METRICS && uKind != GGO_BITMAP && uKind != GGO_NATIVE)) {
+        return GDI_ERROR;
+    }
     const double m[4] = {FixedToDouble(pmat2->eM11), FixedToDouble(pmat2->eM21), FixedToDouble(pmat2->eM12),
                          FixedToDouble(pmat2->eM22)};
     if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-9) return GDI_ERROR;
@@ -417,8 +419,19 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
         const std::vector<CRunGlyph> glyphs = ShapeRun(f, &ch, 1);
         nGlyph = glyphs.empty() ? kwgdi::CharIndex(f.pFace, uChar) : glyphs.front().nGlyph;
     }
-    const CGlyphImage* pImage = kwgdi::GetGlyph(f.pFace, KeyFor(f, nGlyph, bUpright, m));
-    if (!pImage) return GDI_ERROR;
+    const CGlyphKey key = KeyFor(f, nGlyph, bUpright, m);
+    // The native form needs no bitmap: a glyph far larger than any bitmap
+    // could hold is still an outline of a few kilobytes.
+    kwgdi::CGlyphContours contours;
+    int32_t nAdvance = 0;
+    const CGlyphImage* pImage = nullptr;
+    if (uKind == GGO_NATIVE) {
+        if (!kwgdi::GetGlyphContours(f.pFace, key, &contours, &nAdvance)) return GDI_ERROR;
+    } else {
+        pImage = kwgdi::GetGlyph(f.pFace, key);
+        if (!pImage) return GDI_ERROR;
+        nAdvance = pImage->nAdvance;
+    }
     // The advance, and for an upright glyph the shift that stands it in the
     // column, go through the same matrix and turn as the outline, so the
     // glyph lands where TextOut draws it. An upright glyph's em box is
@@ -427,7 +440,7 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
     // device terms, y growing downwards.
     const double a = f.dAngle + (bUpright ? kPi / 2 : 0);
     const double c = std::cos(a), s = std::sin(a);
-    const double adv = pImage->nAdvance / 64.0;
+    const double adv = nAdvance / 64.0;
     double advX = adv, advY = 0, shiftX = 0, shiftY = 0;
     if (bUpright) {
         const CUpright up = UprightPlacement(f, adv);
@@ -445,13 +458,44 @@ DWORD CKwTextDC::GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, D
     double incX = 0, incY = 0, offX = 0, offY = 0;
     toDevice(advX, advY, &incX, &incY);
     toDevice(shiftX, shiftY, &offX, &offY);
-    const bool bBlank = pImage->nWidth == 0 || pImage->nRows == 0;
-    pgm->gmBlackBoxX = bBlank ? 1 : static_cast<UINT>(pImage->nWidth);
-    pgm->gmBlackBoxY = bBlank ? 1 : static_cast<UINT>(pImage->nRows);
-    pgm->gmptGlyphOrigin = {pImage->nLeft + Round(offX), pImage->nTop + Round(offY)};
+    // The black box of the native form is the outline's pixel box.
+    int nLeft = 0, nTop = 0, nWidth = 0, nRows = 0;
+    if (pImage) {
+        nLeft = pImage->nLeft, nTop = pImage->nTop, nWidth = pImage->nWidth, nRows = pImage->nRows;
+    } else {
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const auto& contour : contours) {
+            for (const kwgdi::COutlinePoint& q : contour) {
+                box[0] = std::min(box[0], q.x), box[1] = std::min(box[1], q.y);
+                box[2] = std::max(box[2], q.x), box[3] = std::max(box[3], q.y);
+            }
+        }
+        if (box[0] <= box[2]) {
+            auto clampPx = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+            nLeft = clampPx(std::floor(box[0]));
+            nTop = clampPx(std::ceil(box[3]));
+            nWidth = clampPx(std::ceil(box[2])) - nLeft;
+            nRows = nTop - clampPx(std::floor(box[1]));
+        }
+    }
+    const bool bBlank = nWidth == 0 || nRows == 0;
+    pgm->gmBlackBoxX = bBlank ? 1 : static_cast<UINT>(nWidth);
+    pgm->gmBlackBoxY = bBlank ? 1 : static_cast<UINT>(nRows);
+    pgm->gmptGlyphOrigin = {nLeft + Round(offX), nTop + Round(offY)};
     pgm->gmCellIncX = static_cast<SHORT>(Round(incX));
     pgm->gmCellIncY = static_cast<SHORT>(-Round(incY));
     if (uKind == GGO_METRICS) return 1;
+    if (uKind == GGO_NATIVE) {
+        // The outline lands where the bitmap's origin says, the upright
+        // shift of a vertical face included.
+        std::vector<BYTE> native;
+        if (!kwgdi::NativeOutline(contours, Round(offX), Round(offY), &native)) return GDI_ERROR;
+        const DWORD nSize = static_cast<DWORD>(native.size());
+        if (cbBuffer == 0 || !pvBuffer) return nSize;
+        if (cbBuffer < nSize) return GDI_ERROR;
+        if (nSize > 0) std::memcpy(pvBuffer, native.data(), nSize);
+        return nSize;
+    }
     if (bBlank) return 0;
     const DWORD nLine = (static_cast<DWORD>(pImage->nWidth) - 1) / 32 * 4 + 4;
     const DWORD nSize = nLine * static_cast<DWORD>(pImage->nRows);

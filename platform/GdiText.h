@@ -1,8 +1,8 @@
 #pragma once
 // The "GDI text" stand-in: font families, font objects made from a
 // LOGFONTW, text metrics, extents and text drawn into 1-bit bitmaps, and
-// glyph outlines in the 1-bit GetGlyphOutline form, all computed from the
-// font file's own tables the way GDI defines them:
+// glyph outlines in the 1-bit and the native GetGlyphOutline forms, all
+// computed from the font file's own tables the way GDI defines them:
 //
 // - lfHeight > 0 asks for the cell height (ascent + descent from the OS/2
 //   Windows metrics), lfHeight < 0 for the em height, 0 for a 16-pixel cell;
@@ -41,8 +41,20 @@ constexpr DWORD NTM_REGULAR = 0x00000040;
 
 constexpr UINT GGO_METRICS = 0;
 constexpr UINT GGO_BITMAP = 1;
+constexpr UINT GGO_NATIVE = 2;
 constexpr UINT GGO_GLYPH_INDEX = 0x0080;
 constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
+
+// The GGO_NATIVE outline buffer: polygon records of a header and curve
+// records, 16.16 fixed point, little-endian.
+constexpr DWORD TT_POLYGON_TYPE = 24;
+constexpr WORD TT_PRIM_LINE = 1;
+constexpr WORD TT_PRIM_QSPLINE = 2;
+constexpr WORD TT_PRIM_CSPLINE = 3;
+struct POINTFX { FIXED x; FIXED y; };
+struct TTPOLYGONHEADER { DWORD cb; DWORD dwType; POINTFX pfxStart; };
+struct TTPOLYCURVE { WORD wType; WORD cpfx; POINTFX apfx[1]; };
+static_assert(sizeof(POINTFX) == 8 && sizeof(TTPOLYGONHEADER) == 16 && sizeof(TTPOLYCURVE) == 12);
 
 // A font object: what CreateFontIndirectW made of a LOGFONTW. Opaque.
 struct KwGdiFont;
@@ -96,12 +108,18 @@ public:
     // top-left corner of the first character's cell (turned with the line).
     BOOL TextOutW(int x, int y, const char16_t* psz, int nCount);
 
-    // GDI's GetGlyphOutlineW for GGO_METRICS and GGO_BITMAP (with
-    // GGO_GLYPH_INDEX when uChar is a glyph index): the size of the buffer
-    // the bitmap needs when cbBuffer is 0, else the bytes written; rows of
-    // ((gmBlackBoxX - 1) / 32 + 1) * 4 bytes. A blank glyph needs 0 bytes
-    // and reports a 1 x 1 black box. GDI_ERROR for other formats, a
-    // singular matrix or a buffer too small.
+    // GDI's GetGlyphOutlineW for GGO_METRICS, GGO_BITMAP and GGO_NATIVE
+    // (with GGO_GLYPH_INDEX when uChar is a glyph index): the size of the
+    // buffer the format needs when cbBuffer is 0, else the bytes written.
+    // GGO_BITMAP gives rows of ((gmBlackBoxX - 1) / 32 + 1) * 4 bytes; a
+    // blank glyph needs 0 bytes and reports a 1 x 1 black box. GGO_NATIVE
+    // gives the unhinted outline in pixels, y up from the baseline, through
+    // the matrix: one polygon record per contour, straight runs as
+    // TT_PRIM_LINE and quadratic runs as TT_PRIM_QSPLINE records in the
+    // TrueType form (on-curve midpoints implied); a cubic (CFF) outline is
+    // cut into quadratic pieces within 1/16 pixel, so no TT_PRIM_CSPLINE is
+    // written. A glyph without contours needs 0 bytes. GDI_ERROR for other
+    // formats, a singular matrix or a buffer too small.
     DWORD GetGlyphOutlineW(UINT uChar, UINT uFormat, GLYPHMETRICS* pgm, DWORD cbBuffer, void* pvBuffer,
                            const MAT2* pmat2) const;
 

@@ -88,9 +88,35 @@ struct CGlyphImage {
 const CGlyphImage* GetGlyph(const CFace* pFace, const CGlyphKey& key);
 // The glyph index of a code point through the face's character map.
 uint32_t CharIndex(const CFace* pFace, uint32_t nCodePoint);
+// One point of a glyph contour in pixels, y up, with its TrueType/CFF kind.
+enum class EOutlinePoint : uint8_t { On, Conic, Cubic };
+struct COutlinePoint {
+    double x;
+    double y;
+    EOutlinePoint kind;
+};
+using CGlyphContours = std::vector<std::vector<COutlinePoint>>;
+// The glyph's unhinted outline at the key's size, emboldened and transformed
+// as GetGlyph renders it, and the untransformed advance in 26.6; false when
+// the face cannot load the glyph. A glyph that is not an outline (or has
+// none) gives no contours.
+bool GetGlyphContours(const CFace* pFace, const CGlyphKey& key, CGlyphContours* pOut, int32_t* pnAdvance);
 uint64_t GlyphLoads();
 uint64_t FaceOpens();
 void ClearGlyphs();
+
+// GdiTextOutline.cpp
+// The quadratic pieces of the cubic p0 p1 p2 p3 (x, y pairs): the cubic cut
+// at equal parameter steps, each piece's control and end point appended to
+// pOut as four values, every piece within dTolerance of its part of the
+// cubic at the same parameter.
+void SplitCubic(const double p[8], double dTolerance, std::vector<double>* pOut);
+// The GGO_NATIVE buffer of the contours, every point moved by (dx, dy): one
+// polygon record per contour, TrueType-native runs of straight and
+// quadratic records, cubic runs as quadratic pieces. Empty for no contours;
+// false (and empty) when the buffer would pass 16 MiB, which no glyph of a
+// sound font comes near.
+bool NativeOutline(const CGlyphContours& contours, double dx, double dy, std::vector<BYTE>* pOut);
 
 // Shaping.cpp
 struct CShapedGlyph {

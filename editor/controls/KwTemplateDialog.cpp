@@ -160,6 +160,7 @@ int CKwTemplateDialog::DoModal()
     host.setWindowTitle(windowTitle());
     if (m_bResizableHost) host.resize(size);
     else host.setFixedSize(size);
+    PrepareHost(host);
     show();
     if (m_pInitialFocus != nullptr) {
         QWidget* pFocus = m_pInitialFocus;

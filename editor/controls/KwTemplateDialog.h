@@ -73,6 +73,9 @@ protected:
     CButton* MnemonicButton(const QKeyEvent* pEvent) const;
     // Set before DoModal: the modal window can be resized by its frame.
     bool m_bResizableHost = false;
+    // The modal window once it is made and sized, before it is shown: its
+    // frame's buttons and stacking are set here.
+    virtual void PrepareHost(QWidget& host) { (void)host; }
 
 private:
     class CHost;

@@ -239,12 +239,13 @@ void DrawFillTexture(cairo_t* cr, const CInks& k)
 // fading to white at the top.
 void DrawSpectrum(cairo_t* cr, const CInks& k)
 {
-    const bool bGrey = k.fore.r == k.accent.r;   // the disabled twin
+    const bool bGrey = &k == &s_disabled;
     cairo_pattern_t* hues = cairo_pattern_create_linear(2, 0, 14, 0);
     const double stops[][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
     for (size_t i = 0; i < std::size(stops); ++i) {
         const double* c = stops[i];
-        const double grey = (c[0] + c[1] + c[2]) / 3 * 0.5;
+        // The twin's hues turn dark, below the button face, under the light fade.
+        const double grey = 0.2 + (c[0] + c[1] + c[2]) / 3 * 0.06;
         cairo_pattern_add_color_stop_rgb(hues, static_cast<double>(i) / 6, bGrey ? grey : c[0], bGrey ? grey : c[1],
                                          bGrey ? grey : c[2]);
     }
@@ -292,6 +293,9 @@ void Padlock(cairo_t* cr, const CInks& k, bool bFramed)
 void DrawPadlock(cairo_t* cr, const CInks& k) { Padlock(cr, k, false); }
 void DrawFramedPadlock(cairo_t* cr, const CInks& k) { Padlock(cr, k, true); }
 const CInks s_grey{Rgb(170, 170, 170), Rgb(140, 140, 140), Rgb(200, 200, 200)};
+// What a hidden or locked group passes on to its members: on the layer
+// list's dark rows, and below the group's own grey padlock.
+const CInks s_inherited{Rgb(112, 112, 112), Rgb(96, 96, 96), Rgb(128, 128, 128)};
 
 // ---- the text and figure property pages ----
 // Character attributes as buttons, measures as labels: a shape in the
@@ -901,10 +905,10 @@ const CPicture s_pictures[] = {
     {21521, 20, 16, DrawFormat8KReduced, &s_normal, false},
     // The common property page's visibility and lock buttons.
     {21253, 16, 16, DrawBulb, &s_bulbLit, false},
-    {21254, 16, 16, DrawBulb, &s_disabled, false},
+    {21254, 16, 16, DrawBulb, &s_inherited, false},
     {21255, 16, 16, DrawPadlock, &s_grey, false},
     {21256, 16, 16, DrawFramedPadlock, &s_grey, false},
-    {21257, 16, 16, DrawPadlock, &s_disabled, false},
+    {21257, 16, 16, DrawPadlock, &s_inherited, false},
     // The text page's character buttons and measure labels.
     {21401, 16, 16, DrawBold, &s_normal, false},
     {21402, 16, 16, DrawBold, &s_disabled, false},

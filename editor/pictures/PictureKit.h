@@ -22,7 +22,11 @@ struct CInks {
 };
 
 inline const CInks s_normal{Rgb(226, 226, 226), Rgb(96, 160, 228), Rgb(250, 250, 250)};
-inline const CInks s_disabled{Rgb(112, 112, 112), Rgb(96, 96, 96), Rgb(128, 128, 128)};
+// The disabled twin lies on the same button faces, whose two bands are 85
+// and 117: its greys stay off both, the shape and its label above them
+// (near the 160 of a disabled caption, well below the normal set), the
+// accent below.
+inline const CInks s_disabled{Rgb(148, 148, 148), Rgb(56, 56, 56), Rgb(160, 160, 160)};
 
 inline void Fill(cairo_t* cr, const CRgb& c)
 {

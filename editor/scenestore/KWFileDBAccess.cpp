@@ -182,7 +182,7 @@ BOOL CKWFileDBAccess::CreateNewFile(const CString& strPath, ULONGLONG nInitialLe
                 file.Write(reinterpret_cast<const BYTE*>(&h) + 12, 20);
                 if (nInitialLength != 0)
                     file.SetLength(m_build == programmeBuild ? nInitialLength : std::min(nInitialLength, LengthCap()));
-                file.Flush();
+                if (m_build == editorBuild) file.Flush();
             }
             file.Close();
         } catch (CFileException* e) {

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -70,6 +71,24 @@ double DrawnBrightness(const QImage& image, bool bOnMask)
             ++n;
         }
     return n ? dSum / (3 * n) : 0;
+}
+
+// The share of the drawn pixels that stand apart from both bands of a
+// button face (85 and 117) by more than a faint step.
+double ShareApartFromTheFace(const QImage& image)
+{
+    int nDrawn = 0, nApart = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) < 128)
+                continue;
+            ++nDrawn;
+            const int nGrey = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+            if (std::abs(nGrey - 85) >= 24 && std::abs(nGrey - 117) >= 24)
+                ++nApart;
+        }
+    return nDrawn ? double(nApart) / nDrawn : 0;
 }
 
 } // namespace
@@ -137,6 +156,9 @@ TEST(EditorPictures, TheSecondOfEachButtonPairIsTheDimmedTwin)
         ASSERT_EQ(second.size(), first.size());
         EXPECT_NE(first, second);
         EXPECT_LT(DrawnBrightness(second, false) + 40, DrawnBrightness(first, false));
+        // It lies on the same button face as the first, whose bands are 85
+        // and 117: a twin drawn in the face's own greys cannot be seen.
+        EXPECT_GE(ShareApartFromTheFace(second), 1.0 / 3);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTextCursor>
@@ -184,7 +185,25 @@ void CKwNcWnd::LayoutClient()
 
 // ------------------------------------------------------------ CEdit
 
+namespace {
+
+// The field's style with the edit's own password character in place of
+// the style's.
+class CPasswordStyle : public QProxyStyle {
+public:
+    char16_t m_ch = 0;
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter && m_ch != 0) return m_ch;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+}  // namespace
+
 struct CEdit::CImpl {
+    CPasswordStyle* pPasswordStyle = nullptr;
     QLineEdit* pLine = nullptr;
     QPlainTextEdit* pText = nullptr;
     bool bSyncing = false;
@@ -293,6 +312,11 @@ CEdit::~CEdit()
     delete pField;
 }
 
+void CEdit::SetLimitText(UINT nMax)
+{
+    if (m_pImpl->pLine != nullptr) m_pImpl->pLine->setMaxLength(nMax == 0 || nMax > 32767 ? 32767 : static_cast<int>(nMax));
+}
+
 QWidget* CEdit::GetField() const
 {
     return m_pImpl->pLine ? static_cast<QWidget*>(m_pImpl->pLine) : static_cast<QWidget*>(m_pImpl->pText);
@@ -356,6 +380,29 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly)
 {
     ModifyStyle(bReadOnly ? 0 : ES_READONLY, bReadOnly ? ES_READONLY : 0);
     return TRUE;
+}
+
+void CEdit::SetPasswordChar(char16_t ch)
+{
+    if (m_pImpl->pLine == nullptr)
+        return;
+    if (ch != 0 && m_pImpl->pPasswordStyle == nullptr) {
+        m_pImpl->pPasswordStyle = new CPasswordStyle;
+        m_pImpl->pPasswordStyle->setParent(m_pImpl->pLine);
+        m_pImpl->pLine->setStyle(m_pImpl->pPasswordStyle);
+        ApplyColours();
+    }
+    if (m_pImpl->pPasswordStyle)
+        m_pImpl->pPasswordStyle->m_ch = ch;
+    m_pImpl->pLine->setEchoMode(ch != 0 ? QLineEdit::Password : QLineEdit::Normal);
+    m_pImpl->pLine->update();
+}
+
+char16_t CEdit::GetPasswordChar() const
+{
+    if (m_pImpl->pLine == nullptr || m_pImpl->pLine->echoMode() != QLineEdit::Password || !m_pImpl->pPasswordStyle)
+        return 0;
+    return m_pImpl->pPasswordStyle->m_ch;
 }
 
 void CEdit::DetachInputMethod() { GetField()->setAttribute(Qt::WA_InputMethodEnabled, false); }

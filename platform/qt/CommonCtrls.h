@@ -108,6 +108,13 @@ public:
     void ScrollCaret();
     // EM_SETREADONLY, which also sets or clears ES_READONLY.
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    // EM_SETPASSWORDCHAR: each character shown as ch, 0 shows the text. A
+    // single-line field only, as the system edit takes it.
+    void SetPasswordChar(char16_t ch);
+    char16_t GetPasswordChar() const;
+    // EM_LIMITTEXT: at most n characters typed into a one-line edit (0:
+    // no limit of the edit's own).
+    void SetLimitText(UINT nMax);
     // ImmAssociateContext with a null context: input goes past the input
     // method, straight into the field.
     void DetachInputMethod();

@@ -589,6 +589,16 @@ CString CTabCtrl::GetItemText(int nItem) const
     return (nItem >= 0 && nItem < GetItemCount()) ? m_items[static_cast<size_t>(nItem)].strText : CString();
 }
 
+BOOL CTabCtrl::SetItemText(int nItem, const CString& strText)
+{
+    if (nItem < 0 || nItem >= GetItemCount())
+        return FALSE;
+    m_items[static_cast<size_t>(nItem)].strText = strText;
+    Layout();
+    update();
+    return TRUE;
+}
+
 int CTabCtrl::GetItemImage(int nItem) const
 {
     return (nItem >= 0 && nItem < GetItemCount()) ? m_items[static_cast<size_t>(nItem)].nImage : -1;

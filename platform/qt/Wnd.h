@@ -323,6 +323,8 @@ public:
     void AdjustRect(BOOL bLarger, RECT* prc) const;
     BOOL GetItemRect(int nItem, RECT* prc) const;
     CString GetItemText(int nItem) const;
+    // TCM_SETITEM with TCIF_TEXT; FALSE for an index outside the tabs.
+    BOOL SetItemText(int nItem, const CString& strText);
     int GetItemImage(int nItem) const;
     int GetCurSel() const { return m_nCurSel; }
     int SetCurSel(int nItem);

@@ -38,6 +38,7 @@ TEST(Fonts, WindowsJapaneseFacesResolveToIpaFiles)
     const std::string mincho = "/usr/share/fonts/opentype/ipafont-mincho/";
     const struct { const char* family; std::string file; } cases[] = {
         {"ＭＳ ゴシック", gothic + "ipag.ttf"},   {"MS Gothic", gothic + "ipag.ttf"},
+        {"MS ゴシック", gothic + "ipag.ttf"},     // the half-width spelling 3D text asks for
         {"ＭＳ Ｐゴシック", gothic + "ipagp.ttf"}, {"MS PGothic", gothic + "ipagp.ttf"},
         {"ＭＳ 明朝", mincho + "ipam.ttf"},       {"MS Mincho", mincho + "ipam.ttf"},
         {"ＭＳ Ｐ明朝", mincho + "ipamp.ttf"},     {"MS PMincho", mincho + "ipamp.ttf"},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FontSetup.h"
+#include "platform/tests/GdiTextTestSupport.h"
 
 namespace {
 
@@ -17,25 +18,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
 };
 
-LOGFONTW Font(const char16_t* pszFace, LONG nHeight, LONG nWidth = 0, LONG nEscapement = 0)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = nHeight;
-    lf.lfWidth = nWidth;
-    lf.lfEscapement = nEscapement;
-    lf.lfWeight = FW_NORMAL;
-    std::u16string face(pszFace);
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
-    return lf;
-}
-
-// A DC with one font selected; the font goes with it.
-struct CFontDC {
-    explicit CFontDC(const LOGFONTW& lf) : hFont(CreateFontIndirectW(&lf)) { dc.SelectObject(hFont); }
-    ~CFontDC() { DeleteObject(dc.SelectObject(nullptr)); }
-    CKwTextDC dc;
-    HFONT hFont;
-};
+using kwgditest::CFontDC;
+using kwgditest::Font;
 
 // A 1-bit target with its ink box.
 struct CTarget {

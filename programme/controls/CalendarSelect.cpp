@@ -47,6 +47,48 @@ CString QvsDateKey(int nYear, int nMonth, int nDay)
     return str;
 }
 
+// ---- month layout
+
+int QvsSplitWeekNames(const CString& strNames, CString names[7])
+{
+    int nStart = 0;
+    for (int i = 0; i < 7; ++i) {
+        const int nComma = strNames.Find(u',', nStart);
+        if (nComma < 0) {
+            names[i] = strNames.Mid(nStart);
+            break;
+        }
+        names[i] = strNames.Mid(nStart, nComma - nStart);
+        nStart = nComma + 1;
+    }
+    return names[0].CompareNoCase(u"月") == 0 ? 1 : 0;
+}
+
+QVS_MONTH_LAYOUT QvsLayMonth(int nYear, int nMonth, int nMondayFirst)
+{
+    using namespace std::chrono;
+    if (nYear < 1900 || nMonth < 1 || nMonth > 12) throw CQvsDateException(E_FAIL);
+    // Beyond the civil calendar's years no 1st can be placed.
+    if (nYear > static_cast<int>(year::max())) throw CQvsDateException(E_INVALIDARG);
+    tm parts{};
+    parts.tm_year = nYear - 1900;
+    parts.tm_mon = nMonth - 1;
+    parts.tm_mday = 1;
+    parts.tm_isdst = -1;
+    parts.tm_wday = -1;   // mktime sets it only on success, -1 being a valid time
+    const time_t tShown = std::mktime(&parts);
+    if (parts.tm_wday < 0) throw CQvsDateException(E_INVALIDARG);
+    // The cells come from the civil calendar, never from adding a day's
+    // seconds to local time, so a change of daylight saving cannot shift
+    // or repeat a day.
+    const year_month_day first{year{nYear}, month{static_cast<unsigned>(nMonth)}, day{1}};
+    const int nWeekDay = static_cast<int>(weekday{sys_days{first}}.c_encoding());
+    const int nDays = static_cast<int>(static_cast<unsigned>(
+        year_month_day_last{year{nYear}, month_day_last{month{static_cast<unsigned>(nMonth)}}}.day()));
+    const int nFirstColumn = nMondayFirst ? (nWeekDay == 0 ? 6 : nWeekDay - 1) : nWeekDay;
+    return QVS_MONTH_LAYOUT{static_cast<int64_t>(tShown), nFirstColumn, nDays};
+}
+
 // ---- CDaySelection
 
 void CDaySelection::ChangeMonth(int nYear, int nMonth)
@@ -87,17 +129,7 @@ void CCalendarSelect::SetClock(int64_t (*pfnNow)()) { s_pfnNow = pfnNow ? pfnNow
 
 void CCalendarSelect::SetWeekNames(const CString& strNames)
 {
-    int nStart = 0;
-    for (int i = 0; i < 7; ++i) {
-        const int nComma = strNames.Find(u',', nStart);
-        if (nComma < 0) {
-            m_weekNames[i] = strNames.Mid(nStart);
-            break;
-        }
-        m_weekNames[i] = strNames.Mid(nStart, nComma - nStart);
-        nStart = nComma + 1;
-    }
-    m_mondayFirst = m_weekNames[0].CompareNoCase(u"月") == 0 ? 1 : 0;
+    m_mondayFirst = QvsSplitWeekNames(strNames, m_weekNames);
 }
 
 void CCalendarSelect::LayoutCells()
@@ -119,34 +151,14 @@ void CCalendarSelect::LayoutCells()
 
 void CCalendarSelect::SetMonth(int nYear, int nMonth)
 {
-    using namespace std::chrono;
-    if (nYear < 1900 || nMonth < 1 || nMonth > 12) throw CQvsDateException(E_FAIL);
-    // Beyond the civil calendar's years no 1st can be placed.
-    if (nYear > static_cast<int>(year::max())) throw CQvsDateException(E_INVALIDARG);
-    tm parts{};
-    parts.tm_year = nYear - 1900;
-    parts.tm_mon = nMonth - 1;
-    parts.tm_mday = 1;
-    parts.tm_isdst = -1;
-    parts.tm_wday = -1;   // mktime sets it only on success, -1 being a valid time
-    const time_t tShown = std::mktime(&parts);
-    if (parts.tm_wday < 0) throw CQvsDateException(E_INVALIDARG);
-    // The cells come from the civil calendar, never from adding a day's
-    // seconds to local time, so a change of daylight saving cannot shift
-    // or repeat a day.
-    const year_month_day first{year{nYear}, month{static_cast<unsigned>(nMonth)}, day{1}};
-    const int nWeekDay = static_cast<int>(weekday{sys_days{first}}.c_encoding());
-    const int nDays = static_cast<int>(static_cast<unsigned>(
-        year_month_day_last{year{nYear}, month_day_last{month{static_cast<unsigned>(nMonth)}}}.day()));
-    const int nFirstColumn = m_mondayFirst ? (nWeekDay == 0 ? 6 : nWeekDay - 1) : nWeekDay;
-
-    m_shownMonth = static_cast<int64_t>(tShown);
+    const QVS_MONTH_LAYOUT layout = QvsLayMonth(nYear, nMonth, m_mondayFirst);
+    m_shownMonth = layout.tFirst;
     m_nShownYear = nYear;
     m_nShownMonth = nMonth;
     for (int i = 0; i < 42; ++i) {
-        const int nDay = i - nFirstColumn + 1;
+        const int nDay = i - layout.nFirstColumn + 1;
         CString& str = m_cellTexts[i % 7][i / 7];
-        if (nDay >= 1 && nDay <= nDays) str.Format(u"%d", nDay);
+        if (nDay >= 1 && nDay <= layout.nDays) str.Format(u"%d", nDay);
         else str.Empty();
     }
     Invalidate(FALSE);

@@ -107,3 +107,18 @@ private:
 
 // The date key "%04d%02d%02d".
 CString QvsDateKey(int nYear, int nMonth, int nDay);
+
+// Up to seven weekday names split at the commas; answers 1 (Monday first)
+// when the first name is "月". Names past the text keep their values.
+int QvsSplitWeekNames(const CString& strNames, CString names[7]);
+
+// A month as the calendars lay it out: local midnight of its 1st, the
+// column of the 1st (Sunday 0, or with Monday first Sunday 6) and its days,
+// taken from the civil calendar. Throws CQvsDateException for a year before
+// 1900, a month outside 1..12 or a 1st the platform's time cannot hold.
+struct QVS_MONTH_LAYOUT {
+    int64_t tFirst;
+    int nFirstColumn;
+    int nDays;
+};
+QVS_MONTH_LAYOUT QvsLayMonth(int nYear, int nMonth, int nMondayFirst);

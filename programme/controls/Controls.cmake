@@ -8,7 +8,9 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWGuideCtrl2.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlPaint.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlInput.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlInput.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWListCtrlDrag.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/controls/KWComboCtrl.cpp)
 # The grid list draws its cell pictures through the control kit's DIB painter.
 target_link_libraries(QvsScSelect PRIVATE CptBoardControls)
 target_sources(programme_tests PRIVATE
@@ -22,7 +24,8 @@ target_sources(programme_tests PRIVATE
 # The button's tests drive it with real mouse and key events.
 find_package(Qt6 COMPONENTS Test)
 if(Qt6Test_FOUND)
-  target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWButtonTest.cpp)
+  target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWButtonTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/KWComboCtrlTest.cpp)
   target_link_libraries(programme_tests PRIVATE Qt6::Test)
 endif()
 target_sources(QvsScSelect PRIVATE

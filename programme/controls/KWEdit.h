@@ -26,10 +26,10 @@ protected:
     void OnClientPaint(CDC& dc) override;
     void OnSetFocus() override;
     void OnKillFocus() override;
-    // The edit has no press handler of its own: the window system's default
-    // press (focus, caret) happens.
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnEnable(BOOL bEnable) override;
+    // A click takes the focus and places the caret, as the system edit's
+    // default handling does.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void LayoutClient() override;
 
 private:

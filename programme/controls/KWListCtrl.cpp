@@ -3,6 +3,7 @@
 #include "editor/controls/DCDibPainter.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/ImageList.h"
 #include "programme/controls/QvsPaint.h"
 #include "raster/Dib.h"
 #include "raster/ImgFileLT.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr UINT WM_SIZE = 0x0005;
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr UINT WM_KWLIST_PICTURE = 0x0400 + 0x7A1;   // private: a worker's fitted picture
-constexpr DWORD ES_AUTOVSCROLL = 0x40;
 constexpr UINT kMeasureFormat = DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
 constexpr int kIconSize = 39;
 
@@ -156,14 +156,22 @@ CKWListCtrl::CKWListCtrl(QWidget* pParent) : CDialogEx(IDD, CSize(186, 95), u"ï¼
         p->EnableWindow(FALSE);
         p->hide();
     }
-    m_pEdit = new CEdit(this, ES_MULTILINE | ES_AUTOVSCROLL);
+    // One line: the cell's text is centred in it as the template's edit
+    // centres its formatting rectangle, and a password column's dots need
+    // a single-line field.
+    m_pEdit = new CEdit(this, ES_AUTOHSCROLL);
     m_pEdit->SetDlgCtrlID(IDC_CELL_EDIT);
     m_pEdit->hide();
+    InstallEditKeys();
     // Workers post their pictures here; the target must be made on this thread.
     m_hSelf = GetSafeHwnd();
 }
 
-CKWListCtrl::~CKWListCtrl() { WaitForImageWorkers(); }
+CKWListCtrl::~CKWListCtrl()
+{
+    EndDragImage();
+    WaitForImageWorkers();
+}
 
 void CKWListCtrl::WaitForImageWorkers()
 {

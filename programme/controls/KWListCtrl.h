@@ -26,8 +26,10 @@
 
 class CButton;
 class CDC;
+class QKeyEvent;
 class QTimer;
 class CEdit;
+class CImageList;
 class CKWFrameBuffer;
 class CKWListCtrl;
 struct CKwImageList;
@@ -184,6 +186,14 @@ public:
     bool IsTimerRunning(UINT nIDEvent) const;
     bool HasCapture() const { return m_bCapture; }
 
+    // The drag watch (timer 200): restarted whenever the pointer moved
+    // during a row drag, or over the list while something is dragged from
+    // outside (the system asks the window under the pointer about every
+    // such move); a resting pointer scrolls in the bands at the top and the
+    // bottom of the rows, or selects the row under it.
+    void OnNcHitTest(CPoint pointScreen);
+    void RestartDragWatch(CPoint pointScreen);
+
     // Input: a left click or double click, a right click, a key on its way
     // to the list (TRUE when the list took it).
     void OnClick(CPoint point, bool bDouble);
@@ -192,6 +202,22 @@ public:
     // Commands 1045 and 1046, posted by the paint that saw the request.
     void OnBeginRowDrag();
     void OnBeginColumnDrag();
+    // The drag images, shown on the desktop at the pointer.
+    void BeginRowDrag();
+    void BeginColumnDrag();
+    const CImageList* GetRowDragImage() const { return m_pRowDragImage.get(); }
+    const CImageList* GetColumnDragImage() const { return m_pColumnDragImage.get(); }
+    // A key press as the key-down message PreTranslateMessage takes (TRUE
+    // when taken); the list's own keys and its editor's come through here
+    // where no main frame pre-translates them.
+    BOOL PreTranslateKey(QKeyEvent* pEvent);
+
+    // The in-place editor (control 1047) over the edit cell, opened by the
+    // paint that finds an edit start requested. Commit writes its text into
+    // the cell without re-filtering and tells the owner; both close it.
+    void CommitEdit();
+    void CloseEdit();
+    CEdit* GetCellEdit() const { return m_pEdit; }
 
     // Collections.
     std::vector<std::unique_ptr<KWLISTCOLUMN>> m_arrColumn;
@@ -313,15 +339,10 @@ public:
     // second row (-1 each when none).
     RECT m_rcCell = {-1, -1, -1, -1};
     bool m_bEditing = false;
-    // The in-place editor: the cell to edit (display position, row; -1, -1
-    // when none) and a start the next paint carries out.
-    CPoint m_ptEditCell{-1, -1};
+    // The edit cell: a display position and a row (-1, -1 when none).
+    int m_nEditPos = -1;
+    int m_nEditRow = -1;
     bool m_bEditStartRequest = false;
-    // The editor's text into the edit cell, the edit message, closed.
-    void CommitEdit();
-    // Closed without taking its text.
-    void CloseEdit();
-    CEdit* GetCellEditor() const { return m_pEdit; }
 
     // Files decoded from disk by every list of the process, for tests of
     // the cache and of the workers.
@@ -334,6 +355,7 @@ public:
     bool m_bRowDragStartRequest = false;
     bool m_bColumnDragStartRequest = false;
     int m_nColumnDropPos = -1;
+    bool m_bAutoScrolling = false;   // timer 160 or 170 runs for a drag
     CPoint m_ptPointer{-1, -1};
     int64_t m_nHoverRow = -1;
 
@@ -348,12 +370,14 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    // Tab moves the cell cursor, not the focus.
+    bool focusNextPrevChild(bool bNext) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     // The erase-background frame (nothing while the no-erase switch is on).
     void OnEraseBkgnd(CDC& dc);
-    // Enter, Tab and Escape in the in-place editor.
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
     struct WORKER {
@@ -389,12 +413,6 @@ private:
     int VTrack() const;
     int64_t HorizontalOffset() const;
     bool VThumbAtEnd() const;
-    // Painting of the edit cell at (x, y): opens a requested editor there and
-    // keeps an open one over its cell.
-    void PlaceEditor(int x, int y, int cw);
-    // Editing the cell beside the edit cell after Enter or Tab committed.
-    void EditNext(int nDeltaColumn, int nDeltaRow);
-    bool m_bEditorPlaced = false;
 
     // A notification to the notification window, else the parent.
     void SendNotice(UINT nMessage, WPARAM wParam, LPARAM lParam);
@@ -407,6 +425,23 @@ private:
     void AppendSelect(UINT nRow);
     bool IsSelected(UINT nRow) const;
     void MoveColumn(int nSource, int nTarget);
+    // The line under the point as painting lays it out: the row it shows
+    // and whether it is that row's group line; false off the lines.
+    bool LineHit(CPoint point, int64_t& nRow, bool& bGroupLine) const;
+    void OnGroupLineClick(int64_t nFirst, CPoint point, bool bDouble);
+    // The editor's keys reach PreTranslateKey first.
+    void InstallEditKeys();
+    // During a paint: the edit cell drawn at (x, y), cw wide.
+    void PlaceEditor(int nColumn, int x, int y, int cw);
+    void StartEditAt(int nPos, int nRow);
+    // The drag image to the pointer, shown or hidden; whether a row drag's
+    // image shows at a point by the clipping setting; the image ended.
+    void MoveDragImage(CPoint point, bool bShown);
+    bool RowDragImageShown(CPoint point) const;
+    void EndDragImage();
+    // One tick of timer 200.
+    void OnDragWatch();
+    bool LeftButtonDown() const;
 
     // Press and drag state of the mouse handling.
     bool m_bPressPending = false;
@@ -421,6 +456,9 @@ private:
     int m_nResizeColumn = -1;
     CPoint m_ptResizeAnchor{0, 0};
     CPoint m_ptPress{0, 0};
+    bool m_bLeftDown = false;         // a left press of the list not yet released
+    CPoint m_ptLastMove{-1, -1};      // screen
+    DWORD m_nLastMoveTime = 0;
 
     std::vector<std::pair<UINT, QTimer*>> m_arrTimer;
     bool m_bCapture = false;
@@ -435,6 +473,8 @@ private:
     CButton* m_pRowDrag = nullptr;
     CButton* m_pColumnDrag = nullptr;
     CEdit* m_pEdit = nullptr;
+    std::unique_ptr<CImageList> m_pRowDragImage, m_pColumnDragImage;
+    bool m_bEditPlaced = false;   // the paint under way drew the edit cell
     HWND m_hSelf = nullptr;   // made on the window's thread, read by the workers
     std::vector<WORKER> m_arrWorker;   // window's thread only; last: they use all of the above
 };

@@ -5,14 +5,17 @@
 
 #include "programme/controls/KWListCtrl.h"
 
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/DocView.h"
 
+#include <QDragMoveEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
+#include <QObject>
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +27,41 @@ constexpr WPARAM kRowClickCode = static_cast<WPARAM>(-2);
 constexpr WPARAM kRightClickNoColumn = static_cast<WPARAM>(-5);
 constexpr WPARAM kRightClickMiss = static_cast<WPARAM>(-1);
 constexpr WPARAM kDragStartCode = static_cast<WPARAM>(-310);
-constexpr UINT kVkTab = 9, kVkF2 = 113, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkA = 65;
+constexpr UINT kVkTab = 9, kVkEscape = 27, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkA = 65,
+               kVkF2 = 113;
 constexpr UINT kWmKeyDown = 0x0100, kWmSysKeyDown = 0x0104;
+constexpr UINT kDragWatchTimer = 200;
+constexpr int kDragWatchPeriod = 150;
+// Half the height of the bands that scroll a resting drag.
+constexpr int kScrollBand = 11;
 
 bool KeyDown(UINT nVirtKey) { return KwGetKeyState(nVirtKey) < 0; }
+
+// Inside a main frame the application's key filter pre-translates every
+// key for the windows round the focus, the list among them.
+bool FramePreTranslates()
+{
+    const CWinAppEx* pApp = AfxGetApp();
+    return pApp != nullptr && pApp->m_pMainWnd != nullptr;
+}
+
+// The editor's key presses offered to the list before the field sees them.
+class CEditKeyFilter : public QObject {
+public:
+    CEditKeyFilter(CKWListCtrl* pList, QObject* pParent) : QObject(pParent), m_pList(pList) {}
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::KeyPress && !FramePreTranslates() &&
+            m_pList->PreTranslateKey(static_cast<QKeyEvent*>(pEvent)))
+            return true;
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    CKWListCtrl* m_pList;
+};
 
 } // namespace
 
@@ -98,6 +132,7 @@ void CKWListCtrl::mousePressEvent(QMouseEvent* pEvent)
         return;
     }
     if (pEvent->button() == Qt::LeftButton) {
+        m_bLeftDown = true;
         KwSetKeyState(KW_VK_SHIFT, (pEvent->modifiers() & Qt::ShiftModifier) ? 1 : 0);
         KwSetKeyState(KW_VK_CONTROL, (pEvent->modifiers() & Qt::ControlModifier) ? 1 : 0);
     }
@@ -107,7 +142,14 @@ void CKWListCtrl::mousePressEvent(QMouseEvent* pEvent)
 void CKWListCtrl::keyPressEvent(QKeyEvent* pEvent)
 {
     // Outside a main frame nobody pre-translates the list's keys; it does
-    // so itself, as the frame's filter would.
+    // so itself, as the frame's filter would. Inside one the filter has
+    // already offered this key.
+    if (!FramePreTranslates() && PreTranslateKey(pEvent)) return;
+    CDialogEx::keyPressEvent(pEvent);
+}
+
+BOOL CKWListCtrl::PreTranslateKey(QKeyEvent* pEvent)
+{
     KwSetKeyState(KW_VK_SHIFT, (pEvent->modifiers() & Qt::ShiftModifier) ? 1 : 0);
     KwSetKeyState(KW_VK_CONTROL, (pEvent->modifiers() & Qt::ControlModifier) ? 1 : 0);
     MSG msg{};
@@ -115,8 +157,75 @@ void CKWListCtrl::keyPressEvent(QKeyEvent* pEvent)
     msg.message = (pEvent->modifiers() & Qt::AltModifier) ? kWmSysKeyDown : kWmKeyDown;
     msg.wParam = KwVirtualKeyFromQt(pEvent->key(), (pEvent->modifiers() & Qt::KeypadModifier) != 0);
     msg.lParam = static_cast<LPARAM>(std::clamp(pEvent->count(), 1, 0xFFFF));
-    if (msg.wParam != 0 && PreTranslateMessage(&msg)) return;
-    CDialogEx::keyPressEvent(pEvent);
+    return msg.wParam != 0 && PreTranslateMessage(&msg);
+}
+
+bool CKWListCtrl::focusNextPrevChild(bool bNext)
+{
+    if (m_bCellCursor) return false;
+    return CDialogEx::focusNextPrevChild(bNext);
+}
+
+void CKWListCtrl::InstallEditKeys() { m_pEdit->GetField()->installEventFilter(new CEditKeyFilter(this, m_pEdit)); }
+
+// In-place editing.
+
+void CKWListCtrl::StartEditAt(int nPos, int nRow)
+{
+    m_nEditPos = nPos;
+    m_nEditRow = nRow;
+    m_bEditStartRequest = true;
+}
+
+void CKWListCtrl::PlaceEditor(int nColumn, int x, int y, int cw)
+{
+    m_bEditPlaced = true;
+    const int rh = std::max(1, m_nRowHeight);
+    if (m_bEditStartRequest) {
+        m_bEditStartRequest = false;
+        m_pEdit->SetPasswordChar(m_arrColumn[static_cast<size_t>(nColumn)]->bPassword ? u'●' : 0);
+        m_pEdit->SetWindowText(GetItemText(m_nEditRow, nColumn));
+        m_pEdit->setGeometry(x + 1, y, cw + 1, std::max(1, rh - 1));
+        m_pEdit->show();
+        m_pEdit->raise();
+        m_pEdit->setFocus();
+        m_pEdit->SetSel(0, -1);
+        m_pEdit->ScrollCaret();
+        m_bEditing = true;
+    } else if (m_bEditing) {
+        m_pEdit->setGeometry(x + 1, y, cw + 1, std::max(1, rh - 1));
+        m_pEdit->show();
+    }
+}
+
+void CKWListCtrl::CommitEdit()
+{
+    const int nPos = m_nEditPos;
+    const int64_t nRow = m_nEditRow;
+    if (m_bEditing && nPos >= 0 && static_cast<size_t>(nPos) < m_arrColumnOrder.size()) {
+        const UINT nColumn = m_arrColumnOrder[static_cast<size_t>(nPos)];
+        if (CellExists(nRow, nColumn)) {
+            // Straight into the cell: a filtered list keeps the row shown
+            // while its text changes under the operator.
+            {
+                std::lock_guard lock(m_csList);
+                KWLISTITEM& item = *m_arrItem[static_cast<size_t>(nRow)];
+                item.Pad(m_arrColumn.size());
+                item.arrText[nColumn] = m_pEdit->GetWindowText();
+            }
+            if (m_bNotifyEdit) SendNotice(m_nMsgEdit, nColumn, static_cast<LPARAM>(nRow));
+        }
+    }
+    CloseEdit();
+}
+
+void CKWListCtrl::CloseEdit()
+{
+    m_nEditPos = m_nEditRow = -1;
+    m_bEditStartRequest = false;
+    m_bEditing = false;
+    m_pEdit->hide();
+    Repaint();
 }
 
 void CKWListCtrl::OnClick(CPoint point, bool bDouble)
@@ -180,19 +289,33 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
     GetClientRect(&rc);
     const int nListBottom = rc.bottom - 3 - (m_bHScrollShown ? m_nBarWidth : 0);
     if (point.y < m_nHeaderHeight || point.y >= nListBottom) return;
-    int64_t nRow = HitTest(point);
-    if (nRow < 0) {
+    int64_t nRow = -1;
+    bool bGroupLine = false;
+    if (!LineHit(point, nRow, bGroupLine)) {
         // The line of an empty list counts as a hit on no row.
         if (m_nVisibleCount != 0 || point.y >= m_nHeaderHeight + m_nRowHeight) return;
+        nRow = -1;
+    }
+    if (bGroupLine) {
+        OnGroupLineClick(nRow, point, bDouble);
+        return;
     }
     int nColumn = -1;
-    DisplayPosFromX(point.x, nColumn);
+    const int nPos = DisplayPosFromX(point.x, nColumn);
 
     if (nRow >= 0 && m_arrItem[static_cast<size_t>(nRow)]->bDisabled) {
         // A disabled row only reports the click on its column, when allowed.
         if (!m_bDisabledClick || nColumn < 0) return;
-        if (bDouble) SendNotice(m_arrColumn[static_cast<size_t>(nColumn)]->nDblClkMessage, nColumn, nRow);
-        else SendNotice(m_arrColumn[static_cast<size_t>(nColumn)]->nClickMessage, nColumn, nRow);
+        const KWLISTCOLUMN& col = *m_arrColumn[static_cast<size_t>(nColumn)];
+        if (bDouble) {
+            SendNotice(col.nDblClkMessage, nColumn, nRow);
+            if (col.nKind == 2) {
+                StartEditAt(nPos, static_cast<int>(nRow));
+                Repaint();
+            }
+        } else {
+            SendNotice(col.nClickMessage, nColumn, nRow);
+        }
         return;
     }
 
@@ -244,7 +367,6 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
             m_arrSelect.assign(1, r);
         }
         if (m_bCellCursor && nColumn >= 0) {
-            int nPos = DisplayPosFromX(point.x, nColumn);
             if (KeyDown(KW_VK_SHIFT)) {
                 m_rcCell.right = nPos;
                 m_rcCell.bottom = static_cast<int>(nRow);
@@ -257,11 +379,7 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
             const KWLISTCOLUMN& col = *m_arrColumn[static_cast<size_t>(nColumn)];
             if (bDouble) {
                 SendNotice(col.nDblClkMessage, nColumn, nRow);
-                if (col.nKind == 2) {
-                    int nIndex = -1;
-                    m_ptEditCell = CPoint(DisplayPosFromX(point.x, nIndex), static_cast<int>(nRow));
-                    m_bEditStartRequest = true;
-                }
+                if (col.nKind == 2) StartEditAt(nPos, static_cast<int>(nRow));
             } else if (col.nClickMessage != 0) {
                 SendNotice(col.nClickMessage, nColumn, nRow);
             } else if (col.nButtonMessage != 0) {
@@ -270,14 +388,14 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
                 m_nPressedCellRow = nRow;
             }
         }
-        if (!m_bEditStartRequest && !bDouble) {
-            if (m_bEditing) {
-                if (m_bClickCommitEdit) CommitEdit();
-                else CloseEdit();
-            }
-            m_ptEditCell = CPoint(-1, -1);
-        }
-    } else if (!m_arrSelect.empty()) {
+    }
+    // The paint opens a requested editor; any other click closes it, with
+    // its text kept when the owner asked for that.
+    if (!m_bEditStartRequest && !bDouble) {
+        if (m_bEditing && m_bClickCommitEdit) CommitEdit();
+        else CloseEdit();
+    }
+    if (nRow < 0 && !m_arrSelect.empty()) {
         m_arrSelect.clear();
         m_rcCell = {-1, -1, -1, -1};
     }
@@ -285,13 +403,94 @@ void CKWListCtrl::OnClick(CPoint point, bool bDouble)
     if (m_bNotifyRowClick) SendNotice(m_nMsgRowClick, kRowClickCode, static_cast<LPARAM>(nRow));
 }
 
+bool CKWListCtrl::LineHit(CPoint point, int64_t& nRow, bool& bGroupLine) const
+{
+    nRow = -1;
+    bGroupLine = false;
+    RECT rc;
+    GetClientRect(&rc);
+    const int nListWidth = rc.right - 3 - (m_bVScrollShown ? m_nBarWidth : 0);
+    const int nListBottom = rc.bottom - (m_bHScrollShown ? m_nBarWidth + 3 : 3);
+    if (point.x < m_nLeftMargin || point.x >= nListWidth || point.y < m_nHeaderHeight || point.y >= nListBottom)
+        return false;
+    int nTop;
+    int64_t nAbove;
+    const CString* pPrev;
+    int64_t y = LayoutTop(nTop, nAbove, pPrev);
+    if (nTop < 0) return false;
+    const int rh = std::max(1, m_nRowHeight);
+    int nLine = 0;
+    for (size_t r = static_cast<size_t>(nTop); r < m_arrItem.size() && y < nListBottom; ++r) {
+        if (!m_arrItem[r]->bVisible) continue;
+        // The frozen top rows take the first lines, as painting shows them.
+        const size_t nShown = m_nFrozenRows > 0 && nLine < m_nFrozenRows ? static_cast<size_t>(nLine) : r;
+        const KWLISTITEM& item = *m_arrItem[nShown];
+        if (m_bGroup && (pPrev == nullptr || *pPrev != item.strGroup)) {
+            if (point.y >= y && point.y < y + rh) {
+                nRow = static_cast<int64_t>(nShown);
+                bGroupLine = true;
+                return true;
+            }
+            y += rh;
+        }
+        if (point.y >= y && point.y < y + rh) {
+            nRow = static_cast<int64_t>(nShown);
+            return true;
+        }
+        y += rh;
+        pPrev = &item.strGroup;
+        ++nLine;
+    }
+    return false;
+}
+
+void CKWListCtrl::OnGroupLineClick(int64_t nFirst, CPoint point, bool bDouble)
+{
+    if ((m_bRowDrag || m_bNotifyPress) && !m_bRowDragging && !bDouble) {
+        m_bPressPending = true;
+        m_nPressedRow = nFirst;
+        m_ptPress = point;
+        m_bCapture = true;
+    }
+    if (!m_bSingleSelect) {
+        const bool bCtrl = KeyDown(KW_VK_CONTROL), bShift = KeyDown(KW_VK_SHIFT);
+        const int64_t nLowest =
+            m_arrSelect.empty() ? -1 : static_cast<int64_t>(*std::min_element(m_arrSelect.begin(), m_arrSelect.end()));
+        if (!bCtrl) m_arrSelect.clear();
+        const CString strKey = m_arrItem[static_cast<size_t>(nFirst)]->strGroup;
+        for (size_t r = static_cast<size_t>(nFirst); r < m_arrItem.size(); ++r) {
+            const KWLISTITEM& item = *m_arrItem[r];
+            if (m_bGroupClickSkipEmpty && item.strGroup.IsEmpty() && !strKey.IsEmpty()) continue;
+            if (item.strGroup != strKey) break;
+            // A filtered-out row stays out: the operator selects what he sees.
+            if (item.bVisible) AppendSelect(static_cast<UINT>(r));
+        }
+        if (bShift && nLowest >= 0) {
+            const int64_t lo = std::min(nLowest, nFirst), hi = std::max(nLowest, nFirst);
+            for (int64_t k = lo; k <= hi && k < static_cast<int64_t>(m_arrItem.size()); ++k)
+                if (m_arrItem[static_cast<size_t>(k)]->bVisible && !m_arrItem[static_cast<size_t>(k)]->bDisabled)
+                    AppendSelect(static_cast<UINT>(k));
+        }
+    }
+    Repaint();
+    if (m_bNotifySelect) SendNotice(m_nMsgSelect, kSelectCode, static_cast<LPARAM>(nFirst));
+    if (m_bNotifyRowClick) SendNotice(m_nMsgRowClick, kRowClickCode, static_cast<LPARAM>(nFirst));
+}
+
 void CKWListCtrl::OnRightClick(CPoint point)
 {
     setFocus();
     UpdateScrollBars();
-    const int64_t nRow = HitTest(point);
+    int64_t nRow = -1;
+    bool bGroupLine = false;
+    LineHit(point, nRow, bGroupLine);
     int nColumn = -1;
     DisplayPosFromX(point.x, nColumn);
+    if (bGroupLine) {
+        if (m_bNotifyRClick)
+            SendNotice(m_nMsgRClick, m_bRClickColumn ? kRightClickMiss : kRightClickNoColumn, static_cast<LPARAM>(nRow));
+        return;
+    }
     bool bSent = false;
     if (nRow >= 0 && !m_arrItem[static_cast<size_t>(nRow)]->bDisabled) {
         const UINT r = static_cast<UINT>(nRow);
@@ -318,8 +517,82 @@ void CKWListCtrl::OnRightClick(CPoint point)
         SendNotice(m_nMsgRClick, m_bRClickColumn ? kRightClickMiss : kRightClickNoColumn, static_cast<LPARAM>(-1));
 }
 
+void CKWListCtrl::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    // Only watched: whether the drop is taken is the owner's.
+    const QPoint g = mapToGlobal(pEvent->position().toPoint());
+    OnNcHitTest(CPoint(g.x(), g.y()));
+    pEvent->ignore();
+}
+
+void CKWListCtrl::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    const QPoint g = mapToGlobal(pEvent->position().toPoint());
+    OnNcHitTest(CPoint(g.x(), g.y()));
+    pEvent->ignore();
+}
+
+void CKWListCtrl::OnNcHitTest(CPoint pointScreen)
+{
+    if (m_bOuterDragScroll && pointScreen != m_ptLastMove) RestartDragWatch(pointScreen);
+}
+
+void CKWListCtrl::RestartDragWatch(CPoint pointScreen)
+{
+    m_bAutoScrolling = false;
+    KillTimer(kDragWatchTimer);
+    KillTimer(160);
+    KillTimer(170);
+    m_ptLastMove = pointScreen;
+    m_nLastMoveTime = GetTickCount();
+    SetTimer(kDragWatchTimer, kDragWatchPeriod);
+}
+
+bool CKWListCtrl::LeftButtonDown() const
+{
+    return m_bLeftDown || (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+void CKWListCtrl::OnDragWatch()
+{
+    if (m_bAutoScrolling) return;
+    RECT rc;
+    GetClientRect(&rc);
+    const QPoint q = mapFromGlobal(QPoint(m_ptLastMove.x, m_ptLastMove.y));
+    const CPoint pt(q.x(), q.y());
+    const int nListWidth = rc.right - 3;
+    const int yTop = m_nHeaderHeight + 3;
+    const int yBottom = rc.bottom - (m_bHScrollShown ? m_nBarWidth : 0);
+    const bool bAcross = pt.x >= 0 && pt.x < nListWidth;
+    const bool bTop = bAcross && pt.y >= yTop - kScrollBand && pt.y <= yTop + kScrollBand;
+    const bool bBottom = bAcross && pt.y >= yBottom - kScrollBand && pt.y <= yBottom + kScrollBand;
+    const DWORD nElapsed = GetTickCount() - m_nLastMoveTime;
+    if (nElapsed > static_cast<DWORD>(std::max(0, m_nAutoScrollDelay)) && (bTop || bBottom)) {
+        SetTimer(bTop ? 160 : 170, m_nAutoScrollPeriod);
+        m_bAutoScrolling = true;
+        return;
+    }
+    if (m_nHoverSelectDelay == -1 || nElapsed <= static_cast<DWORD>(std::max(0, m_nHoverSelectDelay)) || bTop ||
+        bBottom)
+        return;
+    const int64_t nRow = HitTest(pt);
+    if (LeftButtonDown()) {
+        if (nRow < 0 || m_arrItem[static_cast<size_t>(nRow)]->bDisabled) return;
+        m_arrSelect.assign(1, static_cast<UINT>(nRow));
+        if (m_bCellCursor) m_rcCell.top = m_rcCell.bottom = static_cast<int>(nRow);
+        Repaint();
+        SendNotice(m_nMsgHoverSelect, kDragStartCode, static_cast<LPARAM>(nRow));
+    }
+    KillTimer(kDragWatchTimer);
+}
+
 void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // The system asks the window under the pointer on every move.
+    if (m_bOuterDragScroll) {
+        const QPoint g = mapToGlobal(QPoint(point.x, point.y));
+        OnNcHitTest(CPoint(g.x(), g.y()));
+    }
     m_ptPointer = point;
     if (m_bEditing) return;
     if (m_bResizing) {
@@ -368,9 +641,11 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     if (m_bRowDragging) {
+        MoveDragImage(point, RowDragImageShown(point));
+        const QPoint g = mapToGlobal(QPoint(point.x, point.y));
+        if (m_bRowDragScroll && CPoint(g.x(), g.y()) != m_ptLastMove) RestartDragWatch(CPoint(g.x(), g.y()));
         if (m_bDropLine) Repaint();
         if (m_bNotifyDragMove && m_nMsgDragMove != 0) {
-            const QPoint g = mapToGlobal(QPoint(point.x, point.y));
             if (CWnd* pTarget = NoticeTarget())
                 PostMessage(pTarget->GetSafeHwnd(), m_nMsgDragMove, static_cast<WPARAM>(g.x()),
                             static_cast<LPARAM>(g.y()));
@@ -380,7 +655,9 @@ void CKWListCtrl::OnMouseMove(UINT nFlags, CPoint point)
     }
     if (m_bColumnDragging) {
         int nTarget = -1, nColumn = -1;
-        if (point.y > 3 && point.y < m_nHeaderHeight) nTarget = DisplayPosFromX(point.x, nColumn);
+        const bool bInHeader = point.y > 3 && point.y < m_nHeaderHeight;
+        MoveDragImage(point, bInHeader);
+        if (bInHeader) nTarget = DisplayPosFromX(point.x, nColumn);
         if (nTarget != m_nColumnDropPos) {
             m_nColumnDropPos = nTarget;
             Repaint();
@@ -469,8 +746,14 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         }
     if (bChanged) Repaint();
 
+    m_bLeftDown = false;
     if (m_bRowDragging) {
         m_bRowDragging = false;
+        // The watch ends with the drag: a list left resting in a band must
+        // not start scrolling after the drop.
+        KillTimer(kDragWatchTimer);
+        m_bAutoScrolling = false;
+        EndDragImage();
         const QPoint g = mapToGlobal(QPoint(point.x, point.y));
         SendNotice(m_nMsgDrop, static_cast<WPARAM>(g.x()), static_cast<LPARAM>(g.y()));
         const uint64_t nPacked = (static_cast<uint64_t>(static_cast<uint32_t>(g.x())) << 32) |
@@ -483,9 +766,11 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         Repaint();
     } else if (m_bColumnDragging) {
         m_bColumnDragging = false;
+        EndDragImage();
         MoveColumn(static_cast<int>(m_nColumnDragSource), m_nColumnDropPos);
         Repaint();
     }
+    EndDragImage();
     m_bDeferredSelect = false;
     m_nDeferredRow = -1;
     m_nPressedRow = -1;
@@ -509,23 +794,6 @@ void CKWListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         m_nPressedCellColumn = m_nPressedCellRow = -1;
     }
     CDialogEx::OnLButtonUp(nFlags, point);
-}
-
-void CKWListCtrl::OnBeginRowDrag()
-{
-    if (m_nPressedRow < 0) return;
-    m_bRowDragging = true;
-    m_bDeferredSelect = false;
-    m_bCapture = true;
-    if (m_bNotifyDragStart) SendNotice(m_nMsgDragStart, kDragStartCode, 0);
-}
-
-void CKWListCtrl::OnBeginColumnDrag()
-{
-    m_nColumnDropPos = -1;
-    if (m_nColumnDragSource < 0) return;
-    m_bColumnDragging = true;
-    m_bCapture = true;
 }
 
 BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)
@@ -555,10 +823,8 @@ BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)
             c = {c.right, c.bottom - 1, c.right, c.bottom - 1};
         } else if (nKey == kVkF2) {
             const int r0 = std::min(c.top, c.bottom), c0 = std::min(c.left, c.right);
-            if (r0 >= 0 && r0 < nRows && c0 >= 0 && c0 < nColumns) {
-                m_ptEditCell = CPoint(c0, r0);
-                m_bEditStartRequest = true;
-            }
+            if (r0 >= 0 && r0 < nRows && c0 >= 0 && c0 < static_cast<int>(m_arrColumnOrder.size()))
+                StartEditAt(c0, r0);
         } else if (nKey == KW_VK_DELETE) {
             const int r0 = std::min(c.top, c.bottom), r1 = std::max(c.top, c.bottom);
             const int c0 = std::min(c.left, c.right), c1 = std::max(c.left, c.right);
@@ -613,92 +879,32 @@ BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)
             return TRUE;
         }
     }
+
+    if (m_bEditing) {
+        RECT& c = m_rcCell;
+        if (nKey == KW_VK_RETURN) {
+            CommitEdit();
+            if (m_bCellCursor && c.bottom + 1 < nRows) {
+                c = {c.right, c.bottom + 1, c.right, c.bottom + 1};
+                StartEditAt(c.right, c.bottom);
+                if (c.bottom >= m_nTopRow + GetCountPerPage() - 1) ScrollDown();
+            }
+            Repaint();
+            return TRUE;
+        }
+        if (nKey == kVkEscape) {
+            CloseEdit();
+            return TRUE;
+        }
+        if (nKey == kVkTab && m_bCellCursor) {
+            CommitEdit();
+            if (c.left + 1 < nColumns) {
+                c = {c.right + 1, c.bottom, c.right + 1, c.bottom};
+                StartEditAt(c.right, c.bottom);
+            }
+            Repaint();
+            return TRUE;
+        }
+    }
     return CDialogEx::PreTranslateMessage(pMsg);
-}
-
-// ---- The in-place editor ----
-
-void CKWListCtrl::PlaceEditor(int x, int y, int cw)
-{
-    if (m_pEdit == nullptr) return;
-    m_bEditorPlaced = true;
-    m_pEdit->setGeometry(x + 1, y, cw + 1, m_nRowHeight - 1);
-    if (!m_bEditStartRequest) {
-        m_pEdit->show();
-        return;
-    }
-    m_bEditStartRequest = false;
-    const size_t nDisplay = static_cast<size_t>(m_ptEditCell.x);
-    const int64_t nColumn = nDisplay < m_arrColumnOrder.size() ? m_arrColumnOrder[nDisplay] : -1;
-    m_pEdit->SetWindowText(GetItemText(m_ptEditCell.y, nColumn));
-    m_pEdit->GetField()->installEventFilter(this);
-    m_pEdit->show();
-    m_pEdit->raise();
-    m_bEditing = true;
-    m_pEdit->SetSel(0, -1);
-    m_pEdit->ScrollCaret();
-    // Opened by a paint: the focus moves once the paint is over.
-    QTimer::singleShot(0, m_pEdit, [pEdit = m_pEdit] { pEdit->GetField()->setFocus(Qt::OtherFocusReason); });
-}
-
-void CKWListCtrl::CommitEdit()
-{
-    if (!m_bEditing) return;
-    const size_t nDisplay = static_cast<size_t>(std::max(0, m_ptEditCell.x));
-    const int64_t nRow = m_ptEditCell.y;
-    if (nDisplay < m_arrColumnOrder.size()) {
-        const UINT nColumn = m_arrColumnOrder[nDisplay];
-        SetItemText(nRow, nColumn, m_pEdit->GetWindowText());
-        if (m_bNotifyEdit) SendNotice(m_nMsgEdit, nColumn, static_cast<LPARAM>(nRow));
-        CloseEdit();
-        return;
-    }
-    CloseEdit();
-}
-
-void CKWListCtrl::CloseEdit()
-{
-    m_ptEditCell = CPoint(-1, -1);
-    m_bEditStartRequest = false;
-    m_bEditing = false;
-    if (m_pEdit != nullptr) m_pEdit->hide();
-    setFocus();
-    Repaint();
-}
-
-void CKWListCtrl::EditNext(int nDeltaColumn, int nDeltaRow)
-{
-    if (!m_bCellCursor) return;
-    RECT& c = m_rcCell;
-    const int nColumn = c.right + nDeltaColumn, nRow = c.bottom + nDeltaRow;
-    if (nColumn < 0 || nRow < 0 || nColumn >= static_cast<int>(m_arrColumn.size()) ||
-        nRow >= static_cast<int>(m_arrItem.size()))
-        return;
-    c = {nColumn, nRow, nColumn, nRow};
-    if (nDeltaRow > 0 && nRow >= m_nTopRow + GetCountPerPage() - 1) ScrollDown();
-    m_ptEditCell = CPoint(nColumn, nRow);
-    m_bEditStartRequest = true;
-    Repaint();
-}
-
-bool CKWListCtrl::eventFilter(QObject* pObject, QEvent* pEvent)
-{
-    if (m_pEdit == nullptr || pObject != m_pEdit->GetField() || pEvent->type() != QEvent::KeyPress || !m_bEditing)
-        return CDialogEx::eventFilter(pObject, pEvent);
-    const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
-    if (nKey == Qt::Key_Escape) {
-        CloseEdit();
-        return true;
-    }
-    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
-        CommitEdit();
-        EditNext(0, 1);
-        return true;
-    }
-    if (nKey == Qt::Key_Tab) {
-        CommitEdit();
-        EditNext(1, 0);
-        return true;
-    }
-    return false;
 }

@@ -4,9 +4,8 @@
 
 #include "programme/controls/KWListCtrl.h"
 
-#include "platform/qt/CommonCtrls.h"
-
 #include "editor/controls/DCDibPainter.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
 #include "programme/controls/QvsPaint.h"
 #include "raster/Dib.h"
@@ -248,11 +247,16 @@ void CKWListCtrl::DrawList(CDC& dc)
         QvsLine(dc, 3 + m_nLeftMargin - 1, 1, 3 + m_nLeftMargin - 1, nListBottom, m_crBack);
     }
 
-    m_bEditorPlaced = false;
     // 2. The vertical layout.
     int64_t nVisibleAbove = 0;
     const CString* pPrevGroup = nullptr;
     int64_t y = LayoutTop(m_nTopRow, nVisibleAbove, pPrevGroup);
+
+    // 3. An open editor keeps the focus; one whose cell is not drawn below
+    // is hidden after the lines.
+    m_bEditPlaced = false;
+    if (m_bEditing && m_nEditRow >= m_nTopRow && m_pEdit->isVisible() && !m_pEdit->GetField()->hasFocus())
+        m_pEdit->setFocus();
 
     // 4. The lines.
     if (m_nTopRow >= 0) {
@@ -326,6 +330,8 @@ void CKWListCtrl::DrawList(CDC& dc)
         }
     }
 
+    if (m_bEditing && !m_bEditPlaced) m_pEdit->hide();
+
     // 5. The header, then 6 and 7 the bars, 8 the frame.
     DrawHeader(dc, w);
     UpdateScrollBars();
@@ -342,9 +348,6 @@ void CKWListCtrl::DrawList(CDC& dc)
     QvsLine(dc, 0, 0, 0, h, m_crBack);
     QvsLine(dc, 1, 0, 1, h, m_crFrame);
     QvsLine(dc, 2, 0, 2, h, m_crBack);
-
-    // The editor's cell scrolled out of view.
-    if (m_bEditing && !m_bEditorPlaced && m_pEdit != nullptr) m_pEdit->hide();
 
     // 9. Posted drag starts.
     if (m_bRowDragStartRequest) {
@@ -392,8 +395,6 @@ void CKWListCtrl::DrawCell(CDC& dc, KWLISTITEM& item, int64_t nRow, int nColumn,
     const int cw = column.nWidth, bottom = y + m_nRowHeight;
     // a. A pending picture goes to a worker.
     if (cell.pRequest) StartImageWorker(std::move(cell.pRequest));
-    if ((m_bEditStartRequest || m_bEditing) && nDisplay == m_ptEditCell.x && nRow == m_ptEditCell.y)
-        PlaceEditor(x, y, cw);
     COLORREF crCellBack = 0;
     // b. The cell cursor.
     if (m_bCellCursor && m_rcCell.left >= 0) {
@@ -412,6 +413,8 @@ void CKWListCtrl::DrawCell(CDC& dc, KWLISTITEM& item, int64_t nRow, int nColumn,
         crCellBack = cell.crBack;
     }
     if (cell.crText != 0xFFFFFF && bOwnColours) crText = cell.crText;
+    // d. The editor over its cell.
+    if (nDisplay == m_nEditPos && nRow == m_nEditRow) PlaceEditor(nColumn, x, y, cw);
     // e. The separator.
     if (column.bSeparator && column.nKind != 99) QvsLine(dc, x + cw + 2, y, x + cw + 2, bottom - 1, m_crBack);
     // f. The content box.
@@ -720,6 +723,10 @@ bool CKWListCtrl::OnScrollBarPress(CPoint pt)
 
 void CKWListCtrl::OnTimer(UINT nIDEvent)
 {
+    if (nIDEvent == 200) {
+        OnDragWatch();
+        return;
+    }
     if (nIDEvent < 100 || nIDEvent > 170) return;
     const CPoint pt = m_ptPointer;
     // The stepping timers first count 11 ticks, so repeating starts about

@@ -12,7 +12,13 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/data/SortStringArray.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/ItemCoopeRation.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/SchLinkData.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScheduleLinks.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScheduleLinks.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsProgramJobs.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsProgramList.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsMakeBroadcast.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsProgramCopy.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsAutoBroadcast.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectMain.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsTablesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp
@@ -20,7 +26,15 @@ target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectOpenTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QVSProgramDataEnvTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScDataTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ItemCoopeRationTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ItemCoopeRationTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsProgramJobsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsProgramCopyTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsAutoBroadcastTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectMainTest.cpp)
+# Another terminal of the store: holds lock files, adds programme records.
+add_executable(ProgrammePeer ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammePeer.cpp)
+target_link_libraries(ProgrammePeer PRIVATE QvsScSelect)
+add_dependencies(programme_tests ProgrammePeer)
 # The order-status files go through the scene store's record class, built
 # for the programme library.
 if(TARGET CptBoardStoreFiles)

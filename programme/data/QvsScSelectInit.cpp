@@ -144,6 +144,7 @@ CQvsScSelectInit::CQvsScSelectInit() : m_arrRights{static_cast<UINT>(-1)} {}
 
 CQvsScSelectInit::~CQvsScSelectInit()
 {
+    JoinJob();   // the worker uses the notifier and the settings
     for (auto& p : m_pWindows) p.reset();
     m_pNotifier.reset();
 }

@@ -24,6 +24,8 @@
 
 class CCptTCPIP;
 class IQvsSelectWindow;
+struct CQvsJobRecord;
+struct QVS_JOB_DEF;
 class QFont;
 struct CKwImageList;
 
@@ -120,6 +122,50 @@ public:
     // the caller has checked that the operation succeeded and that its
     // date and codes call for a notice. Nothing is sent without notifier.
     void SendUpdateNotice(int nSubCode, const CString& strLocation, int nDate, int nCode, int nNewCode);
+
+    // ---- programme operations (QvsProgramJobs.cpp): each entry checks
+    // its parameters and starts a worker, one operation at a time; the
+    // host polls GetStatus until 0 and then reads the result.
+    void MakeProgram(int nMode, const CString& strLocation, int nDate, int nCode, const CString& strName);
+    void ChangeProgramCode(const CString& strLocation, int nDate, int nOldCode, int nNewCode);
+    void ReNameProgram(const CString& strLocation, int nDate, int nCode, const CString& strName);
+    // (QvsProgramCopy.cpp, QvsAutoBroadcast.cpp)
+    void DeleteProgram(const CString& strLocation, int nDate, int nCode);
+    void DeleteAllDateStatic(const CString& strLocation, int nDate);
+    void CopyProgram(int nMode, const CString& strFromLocation, int nFromDate, int nFromCode,
+                     const CString& strToLocation, int nToDate, int nToCode, const CString& strName);
+    void MakeAutoProgramBroadCast(int nMode, const CString& strLocation, const CString& strProgram,
+                                  const CString& strDateText, const CString& strLine);
+    // The location lists, on the caller's thread; the arrays are appended
+    // to (the facade empties them).
+    void GetQvsFolderList(std::vector<UINT>& numbers, CStringArray& folders, CStringArray& names);
+    void GetScFolderList(std::vector<UINT>& numbers, CStringArray& folders, CStringArray& names);
+    int GetStatus() const;
+    int GetRetCode() const;
+    CString GetErrMsg() const;
+    CString GetLogErrMsg() const;
+    static UINT MakeProgramTh(void* pParam);
+    static UINT ChangeProgramCodeTh(void* pParam);
+    static UINT ReNameProgramTh(void* pParam);
+    static UINT DeleteProgramTh(void* pParam);
+    static UINT DeleteAllDateStaticTh(void* pParam);
+    static UINT CopyProgramTh(void* pParam);
+    static UINT MakeAutoProgramBroadCastTh(void* pParam);
+    // Building blocks of the operations, run on the worker
+    // (QvsMakeBroadcast.cpp, QvsProgramList.cpp). The record's parameters
+    // are their inputs besides the arguments.
+    CQvsJobRecord& GetJobRecord();
+    bool MakeBroadcast(const CString& strLocation, const CString& strDate, const CString& strCode,
+                       const CString& strBroadcast, int nPageFlag, int nPages, const CString& strNextTitle);
+    int AddProgramListRecord(const CString& strLocation, int nCode);
+    int ChangeProgramListCode();
+    int ChangeProgramListTitle();
+    // Copies the programme folder's tree but the terminals' lock files: 1,
+    // or 0 with the failure in the error text.
+    int CopyProgramFiles(const CString& strFrom, const CString& strTo);
+    // The first broadcast folder of the programme folder in use by another
+    // running terminal: 1 with its terminals text.
+    int FindBroadcastInUse(const CString& strProgramFolder, CString& strTerminals) const;
 
     // ---- queries
     int IsEditMode() const;
@@ -239,6 +285,34 @@ private:
     void ReadRights();
     void BuildSkinPaths();
     void LogLine(int nLevel, int nType, const char16_t* pszSource, const CString& strMessage) const;
+    // ---- programme operations
+    int MakeProgram();
+    int ChangeProgramCode();
+    int ReNameProgram();
+    int DeleteProgram();
+    int DeleteAllDateStatic();
+    int CopyProgram();
+    int MakeAutoBroadCast(int nMode, const CString& strProgramPath, const CString& strDateText, const CString& strLine);
+    int MakeAutoBroadCastOfRecord();
+    // Steps a broadcast of either kind takes, logged under pszName: the
+    // page lock file, then "EventEx2.dat2" and the item databases.
+    bool MakeLockFile(const char16_t* pszName, const CString& strFolder, int nPageFlag, int nPages);
+    bool MakeRecordFiles(const char16_t* pszName, const CString& strFolder, int nPages);
+    void ListLocations(const char16_t* pszStartLine, bool bSchedule, std::vector<UINT>& numbers,
+                       CStringArray& folders, CStringArray& names);
+    // 1 when the entry may go on: the status was 0 and is now 1, the
+    // previous worker joined and the result cleared.
+    int BeginJob(const char16_t* pszEntry);
+    // The check's failure as the entry reports it; always returns.
+    void FailJobCheck(const char16_t* pszEntry, const char16_t* pszMessage, const char16_t* pszPrefix);
+    void StartJob(UINT (*pfnThread)(void*), const char16_t* pszFailText);
+    void JoinJob();
+    void JobLog(int nLevel, int nType, const CString& strMessage) const { LogLine(nLevel, nType, u"", strMessage); }
+    // Stores the body's failure as the log error text and logs it, level 2.
+    void JobFail(const CString& strMessage, int nType = 0);
+    // A thread procedure: start and argument lines, the body, the result's
+    // texts, the update notice, the status, the end line.
+    void RunJob(const QVS_JOB_DEF& def, const CString& strArgLine, int (CQvsScSelectInit::*pfnBody)());
     IQvsSelectWindow* OpenWindow(int nVariant);
     bool IsOffered(size_t nPosition) const;
     void CollectLineFolders(const CString& strLocation, const CString& strProgram, const CString& strBroadcast,
@@ -309,4 +383,6 @@ private:
     CString m_strLogFileName;
     // lifecycle
     int m_nInitFailed = 1;
+    // the operation record, made by the first entry
+    std::shared_ptr<CQvsJobRecord> m_pJob;
 };

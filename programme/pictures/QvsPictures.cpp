@@ -3,7 +3,8 @@
 // writes the skin pictures of the engine's table into <skin folder> under
 // their own names, and the strip of tree and list pictures (resource
 // 12031: sixteen 18 x 18 pictures on the mask colour RGB(0, 128, 128))
-// into <resource folder> with the resource list that compiles it in.
+// and the four progress clips (resources "AVI" 12027 to 12030) into
+// <resource folder> with the resource list that compiles them in.
 // Keyed pictures are drawn without smoothing on their key colour, so no
 // edge pixel lies between the key and the drawing: the "_02" picture of a
 // pair is a button's first (pressed or checked) picture, keyed 0xC87800,
@@ -265,6 +266,104 @@ bool WriteStrip(const std::string& strPath)
     return bOk;
 }
 
+// The progress clips (resources "AVI" 12027 to 12030), in the platform's
+// clip form: "KWAN", frame width, height, count and milliseconds per frame
+// as little-endian 16-bit words, then the PNG strip of the frames side by
+// side. 12027 a playlist growing line by line, 12028 a sheet flying from
+// folder to folder, 12029 a sheet flying into the bin, 12030 a sheet
+// searched by a lens.
+constexpr int kClipWidth = 272, kClipHeight = 60, kClipFrames = 12, kClipInterval = 100;
+
+void ClipFolder(cairo_t* cr, double x, double y)
+{
+    Poly(cr, {x, y, x + 14, y, x + 18, y + 5, x + 40, y + 5, x + 40, y + 32, x, y + 32}, Rgb(225, 190, 90));
+    Poly(cr, {x + 4, y + 12, x + 44, y + 12, x + 40, y + 32, x, y + 32}, Rgb(240, 210, 120));
+}
+void ClipSheet(cairo_t* cr, double x, double y)
+{
+    Rect(cr, x, y, 16, 20, Rgb(250, 250, 250));
+    Frame(cr, x, y, 16, 20, Rgb(120, 120, 120));
+    for (int i = 0; i < 3; ++i) Rect(cr, x + 3, y + 5 + 4 * i, 10, 1, Rgb(140, 140, 200));
+}
+void ClipBin(cairo_t* cr, double x, double y)
+{
+    Poly(cr, {x, y, x + 32, y, x + 28, y + 34, x + 4, y + 34}, Rgb(150, 160, 170));
+    Rect(cr, x - 3, y - 4, 38, 4, Rgb(110, 120, 130));
+    for (int i = 0; i < 3; ++i) Rect(cr, x + 8 + 7 * i, y + 6, 2, 24, Rgb(110, 120, 130));
+}
+// The sheet's place on an arc from (x0, y0) to (x1, y1) at t in 0..1.
+void ArcPoint(double t, double x0, double y0, double x1, double y1, double& x, double& y)
+{
+    x = x0 + (x1 - x0) * t;
+    y = y0 + (y1 - y0) * t - 24 * std::sin(M_PI * t);
+}
+void DrawClipFrame(cairo_t* cr, int nClip, int nFrame)
+{
+    const double t = nFrame / double(kClipFrames - 1);
+    double x = 0, y = 0;
+    switch (nClip) {
+    case 12027: {
+        Rect(cr, 100, 6, 72, 50, Rgb(250, 250, 250));
+        Frame(cr, 100, 6, 72, 50, Rgb(120, 120, 120));
+        for (int i = 0; i <= nFrame * 8 / kClipFrames; ++i) Rect(cr, 106, 10 + 5 * i, 60, 3, Rgb(90, 160, 225));
+        break;
+    }
+    case 12028:
+        ClipFolder(cr, 20, 22);
+        ClipFolder(cr, 208, 22);
+        ArcPoint(t, 34, 26, 222, 26, x, y);
+        ClipSheet(cr, x, y);
+        break;
+    case 12029:
+        ClipFolder(cr, 20, 22);
+        ClipBin(cr, 214, 22);
+        ArcPoint(t, 34, 26, 222, 20, x, y);
+        ClipSheet(cr, x, y);
+        break;
+    default: {
+        ClipSheet(cr, 128, 20);
+        const double a = 2 * M_PI * t;
+        cairo_arc(cr, 136 + 18 * std::cos(a), 30 + 10 * std::sin(a), 9, 0, 2 * M_PI);
+        SetColour(cr, Rgb(60, 60, 60));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        break;
+    }
+    }
+}
+
+cairo_status_t AppendBytes(void* pBytes, const unsigned char* pData, unsigned int cb)
+{
+    static_cast<std::string*>(pBytes)->append(reinterpret_cast<const char*>(pData), cb);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+bool WriteClip(int nClip, const std::string& strPath)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kClipWidth * kClipFrames, kClipHeight);
+    cairo_t* cr = cairo_create(s);
+    for (int i = 0; i < kClipFrames; ++i) {
+        cairo_save(cr);
+        cairo_rectangle(cr, i * kClipWidth, 0, kClipWidth, kClipHeight);
+        cairo_clip(cr);
+        cairo_translate(cr, i * kClipWidth, 0);
+        DrawClipFrame(cr, nClip, i);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    std::string strBytes = "KWAN";
+    for (int n : {kClipWidth, kClipHeight, kClipFrames, kClipInterval}) {
+        strBytes += static_cast<char>(n & 0xFF);
+        strBytes += static_cast<char>(n >> 8);
+    }
+    const bool bPng = cairo_surface_write_to_png_stream(s, &AppendBytes, &strBytes) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    std::ofstream out(strPath, std::ios::binary);
+    out << strBytes;
+    return bPng && static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -296,8 +395,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qvspictures: cannot write %s/12031.png\n", strResources.c_str());
         return 1;
     }
+    for (int nClip = 12027; nClip <= 12030; ++nClip) {
+        const std::string strPath = strResources + "/" + std::to_string(nClip) + ".clip";
+        if (!WriteClip(nClip, strPath)) {
+            std::fprintf(stderr, "qvspictures: cannot write %s\n", strPath.c_str());
+            return 1;
+        }
+    }
     std::ofstream list(strResources + "/qvspictures.qrc");
     list << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/BITMAP\">\n"
-            "  <file alias=\"12031\">12031.png</file>\n</qresource>\n</RCC>\n";
+            "  <file alias=\"12031\">12031.png</file>\n</qresource>\n<qresource prefix=\"/AVI\">\n";
+    for (int nClip = 12027; nClip <= 12030; ++nClip)
+        list << "  <file alias=\"" << nClip << "\">" << nClip << ".clip</file>\n";
+    list << "</qresource>\n</RCC>\n";
     return list ? 0 : 1;
 }

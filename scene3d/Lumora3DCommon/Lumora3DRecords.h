@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/WinTypes.h"
 
@@ -136,6 +137,50 @@ static_assert(offsetof(VYR3D_TEXTURE_HEADER, nUnitLoopCount) == 80);
 static_assert(offsetof(VYR3D_TEXTURE_HEADER, nStartCut) == 88);
 static_assert(offsetof(VYR3D_TEXTURE_HEADER, fChangeDelay) == 104);
 static_assert(offsetof(VYR3D_TEXTURE_HEADER, nNearest) == 108);
+
+// Fields of the texture header that live inside reserved1 and reserved2.
+// Those two arrays stay as they are because callers address them by
+// offset; the library names the fields by these offsets instead.
+inline constexpr size_t kTexHeaderSingleTexture = 64;  // 0 texture per frame, 1 refilled on change, 2 on every draw
+inline constexpr size_t kTexHeaderNoData = 68;         // frames are not written to or read from records
+inline constexpr size_t kTexHeaderShowWidth = 72;      // pixels shown by a 2D effect
+inline constexpr size_t kTexHeaderShowHeight = 76;
+inline constexpr size_t kTexHeaderBorderColor = 92;    // R, G, B, A bytes
+inline constexpr size_t kTexHeaderFrozen = 96;         // time stands and the source counts as played out
+inline constexpr size_t kTexHeaderStream = 100;        // frames are streamed, not counted
+static_assert(kTexHeaderSingleTexture == offsetof(VYR3D_TEXTURE_HEADER, reserved1));
+static_assert(kTexHeaderBorderColor == offsetof(VYR3D_TEXTURE_HEADER, reserved2));
+
+inline int32_t GetTexHeaderInt(const VYR3D_TEXTURE_HEADER& h, size_t nOffset)
+{
+    int32_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&h) + nOffset, sizeof v);
+    return v;
+}
+inline void SetTexHeaderInt(VYR3D_TEXTURE_HEADER& h, size_t nOffset, int32_t v)
+{
+    std::memcpy(reinterpret_cast<uint8_t*>(&h) + nOffset, &v, sizeof v);
+}
+inline int32_t GetTexSingleTexture(const VYR3D_TEXTURE_HEADER& h) { return GetTexHeaderInt(h, kTexHeaderSingleTexture); }
+inline void SetTexSingleTexture(VYR3D_TEXTURE_HEADER& h, int32_t v) { SetTexHeaderInt(h, kTexHeaderSingleTexture, v); }
+inline int32_t GetTexNoData(const VYR3D_TEXTURE_HEADER& h) { return GetTexHeaderInt(h, kTexHeaderNoData); }
+inline void SetTexNoData(VYR3D_TEXTURE_HEADER& h, int32_t v) { SetTexHeaderInt(h, kTexHeaderNoData, v); }
+inline int32_t GetTexShowWidth(const VYR3D_TEXTURE_HEADER& h) { return GetTexHeaderInt(h, kTexHeaderShowWidth); }
+inline void SetTexShowWidth(VYR3D_TEXTURE_HEADER& h, int32_t v) { SetTexHeaderInt(h, kTexHeaderShowWidth, v); }
+inline int32_t GetTexShowHeight(const VYR3D_TEXTURE_HEADER& h) { return GetTexHeaderInt(h, kTexHeaderShowHeight); }
+inline void SetTexShowHeight(VYR3D_TEXTURE_HEADER& h, int32_t v) { SetTexHeaderInt(h, kTexHeaderShowHeight, v); }
+inline int32_t GetTexFrozen(const VYR3D_TEXTURE_HEADER& h) { return GetTexHeaderInt(h, kTexHeaderFrozen); }
+inline void SetTexFrozen(VYR3D_TEXTURE_HEADER& h, int32_t v) { SetTexHeaderInt(h, kTexHeaderFrozen, v); }
+inline int32_t GetTexStream(const VYR3D_TEXTURE_HEADER& h) { return GetTexHeaderInt(h, kTexHeaderStream); }
+inline void SetTexStream(VYR3D_TEXTURE_HEADER& h, int32_t v) { SetTexHeaderInt(h, kTexHeaderStream, v); }
+inline void GetTexBorderColor(const VYR3D_TEXTURE_HEADER& h, uint8_t rgba[4])
+{
+    std::memcpy(rgba, reinterpret_cast<const uint8_t*>(&h) + kTexHeaderBorderColor, 4);
+}
+inline void SetTexBorderColor(VYR3D_TEXTURE_HEADER& h, const uint8_t rgba[4])
+{
+    std::memcpy(reinterpret_cast<uint8_t*>(&h) + kTexHeaderBorderColor, rgba, 4);
+}
 
 // The material of a mesh part. Bytes 0..67 are the 17 colour floats.
 struct VYR3D_MATERIAL_INFO {

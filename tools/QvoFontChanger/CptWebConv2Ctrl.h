@@ -29,8 +29,9 @@ public:
     virtual ~CCptWebConv2Ctrl() = default;
 
     // strProgramPath is the server's path as the providers give it (mapped
-    // to the local form when started).
-    bool Init(const CString& strProgramPath, HWND hSender);
+    // to the local form when started). Init and the delivery of a request
+    // are virtual, so a run's tests can script the server in process.
+    virtual bool Init(const CString& strProgramPath, HWND hSender);
     bool Terminate();
     // 0 success, 1 refused or failed, else the server's own reply.
     int SendAddressSave(const CString& strPath, const CString& strFolder, int nArea, int nAddress);
@@ -49,8 +50,12 @@ public:
 
     bool HasProcess() const { return m_pProcess != nullptr; }
 
+protected:
+    // The request to the server (started when it has gone); its reply as
+    // the Send calls answer it.
+    virtual int Send(int nCode, const void* pRecord, size_t cbRecord);
+
 private:
-    int Send(int nCode, const void* pRecord, size_t cbRecord);
     void Line(int nLevel, const CString& strMessage);
 
     HWND m_hSender = nullptr;

@@ -1,6 +1,7 @@
 #include "tools/QvoFontChanger/QvoFontChangerCore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -146,7 +147,15 @@ CString GetExeFolder() { return kw::ProgramFolder(); }
 
 CString GetFileVersionText() { return CString(KW_QVOFONTCHANGER_FILE_VERSION); }
 
-InitLogResult InitLog(const CString& strExeFolder, const CString& strProgramName)
+CString SystemComputerName(int& nError)
+{
+    errno = 0;
+    CString strName = KwGetComputerName();
+    nError = strName.IsEmpty() ? errno : 0;
+    return strName;
+}
+
+InitLogResult InitLog(const CString& strExeFolder, const CString& strProgramName, ComputerNameSource pfnComputerName)
 {
     InitLogResult r;
     CCptSystemEnv env;
@@ -166,9 +175,12 @@ InitLogResult InitLog(const CString& strExeFolder, const CString& strProgramName
     env.GetLogType(nLogType);
     // A Windows name fits 15 characters; a longer host label is cut, not
     // an error.
-    const CString strComputer = KwGetComputerName().Left(15);
+    int nError = 0;
+    const CString strComputer = pfnComputerName(nError).Left(15);
     if (strComputer.IsEmpty()) {
-        r.strError.Format(u"PC名 取得失敗 %s", u"Error code=0x00000000");
+        CString strCode;
+        strCode.Format(u"Error code=0x%08lx", static_cast<unsigned long>(nError));
+        r.strError.Format(u"PC名 取得失敗 %s", strCode.GetString());
         return r;
     }
     CString strPath;

@@ -116,8 +116,12 @@ struct InitLogResult {
     CString strLogPath;
     CString strError;
 };
+// This computer's name, and errno when it cannot be had (empty name).
+using ComputerNameSource = CString (*)(int& nError);
+CString SystemComputerName(int& nError);
 // Reads "CptSystem.Env" of strExeFolder and sets the global log path;
 // strLogPath is empty on failure, strError then says why.
-InitLogResult InitLog(const CString& strExeFolder, const CString& strProgramName);
+InitLogResult InitLog(const CString& strExeFolder, const CString& strProgramName,
+                      ComputerNameSource pfnComputerName = &SystemComputerName);
 
 } // namespace OVRIN::QvoFontChanger

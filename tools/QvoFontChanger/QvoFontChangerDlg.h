@@ -1,38 +1,34 @@
 #pragma once
-// "フォント置換ツール" (dialog 102), the font replacer's main window: here the
-// shell that owns the work object's start-up parts (the default-folder
-// strategy, the two server folder providers, the server controller and the
-// run's lock), the two ways of choosing the targets and the mirrored log.
-// GUI thread only.
+// "フォント置換ツール" (dialog 102), the font replacer's main window: the
+// targets (a programme's line folders or one folder), the fonts the draw
+// files use with a replacement chosen per tab, the run with its wait
+// dialog, and the mirrored log. The run works on a thread of its own while
+// the wait dialog is up; everything else runs on the GUI thread.
 
+#include <functional>
 #include <memory>
 
 #include "editor/controls/KwTemplateDialog.h"
-#include "platform/CriticalSection.h"
-#include "tools/QvoFontChanger/CptWebConv2Ctrl.h"
-#include "tools/QvoFontChanger/QvoFontChangerCore.h"
+#include "tools/QvoFontChanger/FontExtraction.h"
+#include "tools/QvoFontChanger/FontReplaceWork.h"
 #include "tools/QvoFontChanger/QvoLogger.h"
 
 class CCptDrawListBox;
+class CCptDrawTabCtrl;
+class CCptDrawStatic;
+class CComboBox;
 
 namespace OVRIN::QvoFontChanger {
 
-struct FontReplaceWork {
-    std::unique_ptr<DefaultFolder> pDefaultFolder;
-    std::shared_ptr<CWC2Folder> providers[2];   // 0 programme mode, 1 folder mode
-    std::shared_ptr<CCptWebConv2Ctrl> pCtrl = std::make_shared<CCptWebConv2Ctrl>();
-    CCriticalSection lock;
-    // A server this program used is asked to quit.
-    ~FontReplaceWork()
-    {
-        if (pCtrl) pCtrl->Terminate();
-    }
-};
-
 class CQvoFontChangerDlg : public CKwTemplateDialog, private IDefaultFolderDialog {
 public:
-    enum { IDC_PROGRAM_RADIO = 1000, IDC_FOLDER_RADIO = 1001, IDC_PROGRAM_EDIT = 1002, IDC_FOLDER_EDIT = 1003,
-           IDC_PROGRAM_PICK = 1004, IDC_FOLDER_PICK = 1005, IDC_LOG = 1014 };
+    enum {
+        IDC_PROGRAM_RADIO = 1000, IDC_FOLDER_RADIO = 1001, IDC_PROGRAM_EDIT = 1002, IDC_FOLDER_EDIT = 1003,
+        IDC_PROGRAM_PICK = 1004, IDC_FOLDER_PICK = 1005, IDC_TABS = 1006, IDC_EXTRACT = 1007, IDC_REPLACE = 1008,
+        IDC_FROM_FONT = 1009, IDC_TO_FONT = 1010, IDC_FROM_SAMPLE = 1012, IDC_TO_SAMPLE = 1013, IDC_LOG = 1014,
+        IDC_RATIO = 1015,
+    };
+    static constexpr const char16_t* kNoReplacement = u"(置換なし)";
 
     // Takes the strategy; strExeFolder ends with its separator.
     CQvoFontChangerDlg(DefaultFolder* pDefaultFolder, const CString& strExeFolder, QWidget* pParent = nullptr);
@@ -40,18 +36,66 @@ public:
 
     FontReplaceWork& Work() { return *m_pWork; }
 
+    // The programme picker of the programme library (the log name, both
+    // modes 0, this dialog as host): the chosen broadcast path, "" on
+    // cancel. Without one the picker answers as cancelled.
+    using ScSelectOpen = std::function<CString(const CString& strLogName, QWidget* pHost)>;
+    void SetScSelectOpen(ScSelectOpen fn) { m_fnScSelectOpen = std::move(fn); }
+    // The folder picker: the chosen folder, "" on cancel; the system's by
+    // default.
+    using PickFolder = std::function<CString(QWidget* pOwner, const CString& strStart)>;
+    void SetPickFolder(PickFolder fn) { m_fnPickFolder = std::move(fn); }
+
+    BOOL OnCommand(UINT nID) override;
+    // CBN_SELCHANGE of the replacement box and TCN_SELCHANGE of the tabs.
+    void OnReplaceFontChange();
+    void OnTabChange();
+    // The system menu's commands: 16 to 31 open the About box.
+    void OnSysCommand(UINT nID);
+
+    // The parts of a run the tests reach: the targets of the current mode,
+    // whether programme mode is checked.
+    std::vector<CString> GetTargetFolders() const;
+    bool IsProgramMode() const;
+    // The sample LOGFONTs last set, for the tests.
+    const LOGFONTW& SampleFont(int nID) const { return nID == IDC_FROM_SAMPLE ? m_lfFrom : m_lfTo; }
+
 protected:
     BOOL OnInitDialog() override;
+    void PrepareHost(QWidget& host) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     void HideItem(int nId) override;
     void SetItemText(int nId, const CString& strText) override;
     void BringToForeground() override;
 
+    CWnd* Item(int nID) const { return GetDlgItem(nID); }
+    void EnableButton(int nID, bool bEnable);
+    void UpdateExtractButton(const CString& strPath, bool bProgramMode);
+    void OnModeChange(int nID);
+    void OnEditChange(int nID);
+    void OnPickProgramme();
+    void OnPickFolder();
+    void ExtractFonts();
+    void ShowEntry(int nIndex);
+    void SelectReplaceFont(const CString& strFont);
+    void ShowFontSample(const CString& strFace, int nID);
+    void OnReplace();
+    void ShowSelectedSamples();
+
     CString m_strExeFolder;
     std::unique_ptr<FontReplaceWork> m_pWork;
     CCptDrawListBox* m_pLog = nullptr;
+    CCptDrawTabCtrl* m_pTabs = nullptr;
+    CComboBox* m_pCombo = nullptr;
     std::unique_ptr<ILogListBox> m_pLogTarget;
+    ScSelectOpen m_fnScSelectOpen;
+    PickFolder m_fnPickFolder;
+    LOGFONTW m_lfFrom {}, m_lfTo {};
+    bool m_bInitDone = false;
 };
 
 // The application: start-up, the modal main dialog and the end lines; the

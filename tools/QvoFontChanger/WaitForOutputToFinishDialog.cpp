@@ -1,5 +1,6 @@
 #include "tools/QvoFontChanger/WaitForOutputToFinishDialog.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -129,11 +130,49 @@ void CWaitForOutputToFinishDialog::CloseWaitDialog()
 
 int RunWithWaitDialog(CWaitForOutputToFinishDialog& dialog, const std::function<void()>& fnRun)
 {
-    std::thread worker(fnRun);
+    QEventLoop rest;
+    std::atomic<bool> bDone {false};
+    std::thread worker([&] {
+        fnRun();
+        bDone.store(true);
+        QMetaObject::invokeMethod(&rest, [&rest] { rest.quit(); }, Qt::QueuedConnection);
+    });
     const int nResult = dialog.RunModal();
-    // The dialog is down: waiting for the run no longer holds up its Cancel.
+    // After a Cancel the run finishes its file: the windows are repainted
+    // meanwhile (the wait dialog goes at once) but take no input, as while
+    // the wait dialog was up. A quit posted before this point was sent
+    // after bDone was set, so the loop never waits for one that came.
+    if (!bDone.load()) rest.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     return nResult;
+}
+
+namespace {
+
+class CDialogProgress : public IRunWaitProgress {
+public:
+    explicit CDialogProgress(CWaitForOutputToFinishDialog& dialog) : m_dialog(dialog) {}
+    void SetProgress(int nDone) override { m_dialog.PostProgress(nDone); }
+    void Close() override { m_dialog.CloseWaitDialog(); }
+
+private:
+    CWaitForOutputToFinishDialog& m_dialog;
+};
+
+} // namespace
+
+void CRunWaitDialogHost::Run(int nTotal, std::atomic<bool>& bCancel,
+                             const std::function<void(IRunWaitProgress&)>& fnRun)
+{
+    CWaitForOutputToFinishDialog dialog(m_lock, bCancel, m_pOwner);
+    dialog.SetTotal(nTotal);
+    CDialogProgress progress(dialog);
+    // Closed again after the run, so a run that ends without closing never
+    // leaves the GUI thread in the modal loop.
+    RunWithWaitDialog(dialog, [&] {
+        fnRun(progress);
+        progress.Close();
+    });
 }
 
 } // namespace OVRIN::QvoFontChanger

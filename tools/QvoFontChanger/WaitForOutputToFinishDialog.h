@@ -13,6 +13,7 @@
 
 #include "editor/controls/KwTemplateDialog.h"
 #include "platform/CriticalSection.h"
+#include "tools/QvoFontChanger/FontReplaceRun.h"
 
 namespace OVRIN::QvoFontChanger {
 
@@ -61,5 +62,17 @@ private:
 // Runs fnRun on a thread of its own while the dialog runs modally on this
 // (the GUI) thread; the dialog's result once both have ended.
 int RunWithWaitDialog(CWaitForOutputToFinishDialog& dialog, const std::function<void()>& fnRun);
+
+// A run's wait dialogs, one per target folder, modal over pOwner on the
+// GUI thread while the folder's files are handled on a thread of their own.
+class CRunWaitDialogHost : public IRunWaitDialog {
+public:
+    CRunWaitDialogHost(CCriticalSection& lock, QWidget* pOwner) : m_lock(lock), m_pOwner(pOwner) {}
+    void Run(int nTotal, std::atomic<bool>& bCancel, const std::function<void(IRunWaitProgress&)>& fnRun) override;
+
+private:
+    CCriticalSection& m_lock;
+    QWidget* m_pOwner;
+};
 
 } // namespace OVRIN::QvoFontChanger

@@ -158,8 +158,11 @@ std::vector<CXWindow> CXSession::Clients()
             w.frame.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
                            static_cast<int>(e[3]));
         const Atom hidden = XInternAtom(m_pDisplay, "_NET_WM_STATE_HIDDEN", False);
-        for (unsigned long state : Property(m_pDisplay, id, "_NET_WM_STATE", XA_ATOM))
+        const Atom above = XInternAtom(m_pDisplay, "_NET_WM_STATE_ABOVE", False);
+        for (unsigned long state : Property(m_pDisplay, id, "_NET_WM_STATE", XA_ATOM)) {
             if (state == hidden) w.hidden = true;
+            if (state == above) w.above = true;
+        }
         windows.push_back(w);
     }
     return windows;

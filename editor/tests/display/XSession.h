@@ -24,6 +24,7 @@ struct CXWindow {
     QRect client;                   // client area, screen coordinates
     QRect frame;                    // with the window manager's decoration
     bool hidden = false;            // minimised (iconic)
+    bool above = false;             // kept above the others (_NET_WM_STATE_ABOVE)
 };
 
 class CXSession {

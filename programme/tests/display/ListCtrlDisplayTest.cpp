@@ -30,15 +30,26 @@ protected:
         const auto state = State();
         return state.count("sel") ? state.at("sel") : std::vector<int>{};
     }
+    // The host started (with row drags when asked), its list on the screen
+    // with row 2 selected as it starts.
+    bool Launch(QRect& list, bool bDrag = false)
+    {
+        std::vector<CString> args = {u"ListCtrlShow", CString(m_strRoot.c_str())};
+        if (bDrag) args.push_back(u"drag");
+        CHostRects rects;
+        if (!m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), args) || !WaitForRects("list.txt", "list", rects) ||
+            !m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000))
+            return false;
+        list = rects["list"];
+        return true;
+    }
 };
 
 TEST_F(ListCtrlOnDisplay, WheelArrowAndThumbScrollTheRows)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), {u"ListCtrlShow", CString(m_strRoot.c_str())}));
-    CHostRects rects;
-    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Top() == 0; }, 10000)) << Shot("start");
-    const QRect list = rects["list"];
+    QRect list;
+    ASSERT_TRUE(Launch(list)) << Shot("start");
+    ASSERT_EQ(Top(), 0);
     const int bar = 22, header = 22;
     Shot("list");
 
@@ -72,11 +83,8 @@ TEST_F(ListCtrlOnDisplay, WheelArrowAndThumbScrollTheRows)
 
 TEST_F(ListCtrlOnDisplay, ClicksKeysAndHeaderSelectAndSort)
 {
-    ASSERT_TRUE(m_show.CreateProcess(CString(KW_LIST_CTRL_SHOW_PATH), {u"ListCtrlShow", CString(m_strRoot.c_str())}));
-    CHostRects rects;
-    ASSERT_TRUE(WaitForRects("list.txt", "list", rects)) << Shot("start");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{2}; }, 10000)) << Shot("start");
-    const QRect list = rects["list"];
+    QRect list;
+    ASSERT_TRUE(Launch(list)) << Shot("start");
     const int header = 22, rh = 47;
 
     // Row 0 lies below its group's line; row 1 right under it.
@@ -92,6 +100,63 @@ TEST_F(ListCtrlOnDisplay, ClicksKeysAndHeaderSelectAndSort)
     m_x.Click(list.left() + 3 + 62 + 100, list.top() + header / 2);
     EXPECT_TRUE(m_x.WaitFor([&] { return State()["sort"] == std::vector<int>{-1}; }, 5000)) << Shot("sort");
     Shot("sorted");
+}
+
+TEST_F(ListCtrlOnDisplay, ADoubleClickedNoteIsEditedInPlace)
+{
+    QRect list;
+    ASSERT_TRUE(Launch(list)) << Shot("start");
+    const int header = 22, rh = 47;
+    // Row 0's note: past the number, name and key columns (60, 220, 120,
+    // each with its 2-pixel gap), on the line under its group's.
+    const QPoint note = list.topLeft() + QPoint(3 + 62 + 222 + 122 + 100, header + rh + rh / 2);
+    m_x.Click(note.x(), note.y());
+    m_x.Click(note.x(), note.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return State()["editing"] == std::vector<int>{1}; }, 5000)) << Shot("editor");
+    // The editor shows over the cell in the edit's white, above its text.
+    const QPoint face = list.topLeft() + QPoint(note.x() - list.left(), header + rh + 3);
+    EXPECT_TRUE(m_x.WaitFor([&] { return (m_x.Grab().pixel(face) & 0xFFFFFF) == 0xFFFFFFu; }, 5000))
+        << Shot("editor shown");
+    m_x.Type("memo");
+    Shot("typing");
+    m_x.Key("Return");
+    EXPECT_TRUE(m_x.WaitFor([&] { return State()["memo"] == std::vector<int>{1}; }, 5000)) << Shot("committed");
+    EXPECT_EQ(State()["editing"], std::vector<int>{0});
+    Shot("note kept");
+}
+
+TEST_F(ListCtrlOnDisplay, DraggedRowsShowTheirStackAndCountUnderThePointer)
+{
+    QRect list;
+    ASSERT_TRUE(Launch(list, true)) << Shot("start");
+    const int header = 22, rh = 47;
+    const int x = list.left() + 150, yRow0 = list.top() + header + rh + rh / 2;
+    m_x.Click(x, yRow0);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0}; }, 5000)) << Shot("row 0");
+    m_x.Key("Down", {"Shift_L"});
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0, 1}; }, 5000)) << Shot("two");
+    m_x.Key("Down", {"Shift_L"});
+    ASSERT_TRUE(m_x.WaitFor([&] { return Selection() == std::vector<int>{0, 1, 2}; }, 5000)) << Shot("three");
+
+    // Three faces: the front one's top-left corner 10 pixels left of the
+    // pointer and 10 below it, the count at the top-right of the stack.
+    const QRgb face = 0x356FB5;   // 0xB56F35 on the screen
+    const QPoint end(x + 40, yRow0 + 4 * rh);
+    m_x.Press(x, yRow0 + rh);
+    for (int k = 1; k <= 4; ++k) m_x.MoveTo(x + 10 * k, yRow0 + rh + (end.y() - yRow0 - rh) * k / 4);
+    ASSERT_TRUE(m_x.WaitFor([&] { return State()["drag"] == std::vector<int>{1, 1}; }, 5000)) << Shot("dragging");
+    ASSERT_TRUE(m_x.WaitFor([&] { return ScreenAt(end + QPoint(30, 40)) == face; }, 5000)) << Shot("dragging");
+    EXPECT_EQ(ScreenAt(end + QPoint(-10 + 3, 10 + 3)), face) << Shot("front face");
+    EXPECT_EQ(ScreenAt(end + QPoint(10 + 30, -10 + 3)), face) << Shot("top face");
+    const QImage badge = m_x.Grab(QRect(end + QPoint(-10 + 83, -10), QSize(20, 20)));
+    int nWhite = 0;
+    for (int yy = 0; yy < badge.height(); ++yy)
+        for (int xx = 0; xx < badge.width(); ++xx) nWhite += qRed(badge.pixel(xx, yy)) > 0xC0;
+    EXPECT_GT(nWhite, 5) << Shot("badge");
+    Shot("three faces");
+    m_x.Release();
+    EXPECT_TRUE(m_x.WaitFor([&] { return ScreenAt(end + QPoint(30, 40)) != face; }, 5000)) << Shot("dropped");
+    EXPECT_EQ(Selection(), (std::vector<int>{0, 1, 2}));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // column, one row selected and hover tracking on. The host reports
 // through "list.txt" ("list x y w h", the list on the screen) and
 // "state.txt" ("top <row>", "vthumb <pixels> <maximum>", "hbar <0/1>",
-// "sel <rows>" in selection order, "sort <state of the name column>").
+// "sel <rows>" in selection order, "sort <state of the name column>",
+// "editing <0/1>", "memo <1 when row 0's note reads memo>", "drag <row
+// drag on> <its image shown>"). The note
+// column is edited in place. A second argument "drag" lets rows be dragged.
 
 #include <QApplication>
 #include <QTimer>
@@ -14,14 +17,17 @@
 #include <string>
 
 #include "editor/tests/display/HostProgram.h"
+#include "platform/qt/ImageList.h"
+#include "platform/qt/QtMessagePump.h"
 #include "programme/controls/KWListCtrl.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) return 2;
+    if (argc != 2 && argc != 3) return 2;
     QApplication qapp(argc, argv);
     if (!SetUpHostProgram()) return 1;
     const std::string strFolder = argv[1];
+    CKwQtMessagePump pump;   // delivers the posted drag starts
     QWidget window;
     window.setWindowTitle(QString::fromUtf8("番組一覧"));
     window.resize(640, 420);
@@ -35,8 +41,10 @@ int main(int argc, char** argv)
     list.m_nNumberColumn = 0;
     list.m_arrColumn[2]->bPassword = true;
     list.m_arrColumn[1]->nSort = 1;
+    list.m_arrColumn[3]->nKind = 2;
     list.m_bGroup = true;
     list.m_bHoverTrack = true;
+    if (argc == 3 && std::string(argv[2]) == "drag") list.m_bRowDrag = true;
     for (int r = 0; r < 40; ++r) {
         CString strName, strKey, strCaption;
         strName.Format(u"ニュース %02d 朝の特集 第%d回", r, r + 1);
@@ -60,7 +68,11 @@ int main(int argc, char** argv)
                           std::to_string(list.m_nVThumbPos) + ' ' + std::to_string(list.m_nVThumbMax) +
                           "\nhbar " + std::to_string(list.m_bHScrollShown ? 1 : 0) + "\nsel";
         for (UINT n : list.m_arrSelect) str += ' ' + std::to_string(n);
-        str += "\nsort " + std::to_string(list.m_arrColumn[1]->nSort) + '\n';
+        str += "\nsort " + std::to_string(list.m_arrColumn[1]->nSort) + "\nediting " +
+               std::to_string(list.m_bEditing ? 1 : 0) + "\nmemo " +
+               std::to_string(list.GetItemText(0, 3) == CString(u"memo") ? 1 : 0) + "\ndrag " +
+               std::to_string(list.m_bRowDragging ? 1 : 0) + ' ' + std::to_string(CImageList::IsDragShown() ? 1 : 0) +
+               '\n';
         if (str == strLast) return;
         strLast = str;
         WriteHostFile(strFolder, "state", [&](std::ostream& out) { out << str; });

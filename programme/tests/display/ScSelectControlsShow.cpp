@@ -18,36 +18,11 @@
 #include "platform/qt/QtMessagePump.h"
 #include "programme/controls/CalendarSelect.h"
 #include "programme/controls/KWTabCtrl.h"
+#include "programme/tests/display/QvsHostWindow.h"
 
 namespace {
 
 constexpr UINT kTabNotify = 1135;
-
-class CHostWindow : public CWnd {
-public:
-    std::vector<WPARAM> m_calendar, m_tabs;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_QVS_CALENDAR_CLICK) m_calendar.push_back(wParam);
-        else if (message == kTabNotify) m_tabs.push_back(wParam);
-        else return CWnd::WindowProc(message, wParam, lParam);
-        return 0;
-    }
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        dc.FillSolidRect(CRect(0, 0, width(), height()), 0x555555);
-    }
-};
-
-void Join(std::ostream& out, const char* pszName, const std::vector<WPARAM>& v)
-{
-    out << pszName;
-    for (WPARAM n : v) out << ' ' << n;
-    out << '\n';
-}
 
 } // namespace
 
@@ -59,7 +34,7 @@ int main(int argc, char** argv)
     const std::string strFolder = argv[1];
 
     CKwQtMessagePump pump;   // delivers the posted notices
-    CHostWindow wnd;
+    CQvsHostWindow wnd{WM_QVS_CALENDAR_CLICK, kTabNotify};
     wnd.setWindowTitle("番組選択の部品");
     wnd.resize(520, 420);
 
@@ -102,10 +77,10 @@ int main(int argc, char** argv)
         for (int d = 1; d <= 31; ++d)
             if (pCal->m_selection.IsSelected(2026, 8, d)) state << ' ' << d;
         state << "\nclicked " << pCal->m_clickedDay << '\n';
-        Join(state, "notices", wnd.m_calendar);
+        WriteHostValues(state, "notices", wnd.Heard(WM_QVS_CALENDAR_CLICK, false));
         state << "tab " << pTabs->m_nSelected << "\nhover " << pTabs->m_nHover << "\nscroll "
               << pTabs->m_nScrollOffset << '\n';
-        Join(state, "tabnotices", wnd.m_tabs);
+        WriteHostValues(state, "tabnotices", wnd.Heard(kTabNotify, false));
         if (state.str() == strLast) return;
         strLast = state.str();
         WriteHostFile(strFolder, "state", [&](std::ostream& out) { out << strLast; });

@@ -275,6 +275,8 @@ TEST_F(CptGraphCreateOnDisplay, OperatorScrollsPicksFormatsTypesPreviewsAndEndsB
     }, 5000)) << Shot("cell editor");
     m_x.Type("7");
     m_x.Key("Return");
+    // Enter commits and opens the cell below; Escape leaves it empty.
+    m_x.Key("Escape");
     Shot("cell typed");
     ASSERT_TRUE(TypeInto(QRect(view + QPoint(100, 508), QSize(216, 18)), "Sales")) << Shot("title");
     ClickAt(view + QPoint(600, 600));

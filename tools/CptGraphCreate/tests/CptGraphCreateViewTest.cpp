@@ -487,8 +487,9 @@ TEST_F(CViewTest, CellTypedInTheGridIsTakenAndRewrittenInTheFormat)
     Grid().repaint();
     QCoreApplication::processEvents();
     ASSERT_TRUE(Grid().m_bEditing);
-    EXPECT_EQ(Grid().m_ptEditCell, CPoint(1, 2));
-    QWidget* pField = Grid().GetCellEditor()->GetField();
+    EXPECT_EQ(Grid().m_nEditPos, 1);
+    EXPECT_EQ(Grid().m_nEditRow, 2);
+    QWidget* pField = Grid().GetCellEdit()->GetField();
     QTest::keyClicks(pField, QStringLiteral("12345.5"));
     QTest::keyClick(pField, Qt::Key_Return);
     EXPECT_EQ(Text(2, 1), CString(u"12,346"));

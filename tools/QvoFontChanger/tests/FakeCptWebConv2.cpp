@@ -2,10 +2,15 @@
 // mutex and window property, appends "code size" of each WM_COPYDATA to
 // $KW_FAKE_CWC2_RECORD, answers with the number in $KW_FAKE_CWC2_REPLY_FILE
 // (1 when it is missing) and quits on code 1 unless $KW_FAKE_CWC2_IGNORE_QUIT
-// is set.
+// is set. While the file $KW_FAKE_CWC2_HOLD_FILE exists (at most a minute)
+// a request other than Quit waits for its reply, so a run's test can act
+// while a refresh is under way.
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/MessageTarget.h"
 #include "platform/NamedSync.h"
@@ -17,6 +22,7 @@ int main()
     const char* pszRecord = std::getenv("KW_FAKE_CWC2_RECORD");
     const char* pszReply = std::getenv("KW_FAKE_CWC2_REPLY_FILE");
     const bool bIgnoreQuit = std::getenv("KW_FAKE_CWC2_IGNORE_QUIT") != nullptr;
+    const char* pszHold = std::getenv("KW_FAKE_CWC2_HOLD_FILE");
     HWND hWnd = nullptr;
     hWnd = KwCreateMessageTarget(
         u"FakeCptWebConv2", u"",
@@ -30,6 +36,8 @@ int main()
                 PostQuitMessage(0);
                 return 1;
             }
+            for (int i = 0; pszHold && i < 3000 && std::filesystem::exists(pszHold); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             long nReply = 1;
             if (pszReply) std::ifstream(pszReply) >> nReply;
             return LRESULT(nReply);

@@ -150,4 +150,22 @@ TEST_F(QvoFontChangerCore, LogStartFailures)
     const InitLogResult r = InitLog(Folder(), u"QvoFontChanger");
     EXPECT_EQ(r.strError.ToUtf8(), "ログフォルダパス取得失敗");
     EXPECT_TRUE(r.strLogPath.IsEmpty());
+
+    // With a log folder: the computer name, then the global log's own refusal.
+    const struct {
+        const char* what;
+        const char* logType;
+        ComputerNameSource name;
+        const char* error;
+    } cases[] = {
+        {"no computer name", "0", [](int& n) { n = 0x6F; return CString(); }, "PC名 取得失敗 Error code=0x0000006f"},
+        {"a log type the global log refuses", "7", [](int&) { return CString(u"HOST"); }, "CVyrLog 初期化失敗"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("CptSystem.Env", "SETQVSLOGFOLDER=" + m_strRoot + "/logs\r\nSETQVSLOGTYPE=" + c.logType + "\r\n");
+        const InitLogResult log = InitLog(Folder(), u"QvoFontChanger", c.name);
+        EXPECT_EQ(log.strError.ToUtf8(), c.error);
+        EXPECT_TRUE(log.strLogPath.IsEmpty());
+    }
 }

@@ -1,7 +1,10 @@
 // The font replacer on a display of the test's own, as the editor's
 // template pane starts it: the folder it was given stands in the folder
-// edit, programme mode is hidden, and the window manager's close ends it
-// with its end line.
+// edit, programme mode is hidden, the dialog stays above other windows, and
+// the window manager's close ends it with its end line. An operator's
+// clicks extract the fonts, choose a replacement in the table and start a
+// run against the scripted server, whose wait dialog is cancelled by a
+// click while a refresh is under way.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "platform/NamedSegment.h"
 #include "platform/Process.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "system/tests/QvoConvertTestSupport.h"
 
 namespace {
 
@@ -55,11 +59,67 @@ protected:
         CTempRootTest::TearDown();
     }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
-    std::optional<CXWindow> Dialog()
+    std::optional<CXWindow> Dialog(const char* pszTitle = s_pszTitle)
     {
         for (const CXWindow& w : m_x.Clients())
-            if (w.pid == static_cast<int>(m_program.GetProcessId()) && w.title == s_pszTitle) return w;
+            if (w.pid == static_cast<int>(m_program.GetProcessId()) && w.title == pszTitle) return w;
         return std::nullopt;
+    }
+    std::string LogText() const
+    {
+        std::string text;
+        for (const auto& entry : std::filesystem::directory_iterator(m_strRoot + "/logs")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::u16string wide(bytes.size() / 2, u'\0');
+            std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
+            text += CString(wide).ToUtf8();
+        }
+        return text;
+    }
+    std::string Read(const std::string& strLocal) const
+    {
+        std::ifstream in(m_strRoot + "/" + strLocal, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A point of a window given in its dialog units.
+    static QPoint At(const CXWindow& w, QSize sizeDlu, int x, int y)
+    {
+        return QPoint(w.client.left() + x * w.client.width() / sizeDlu.width(),
+                      w.client.top() + y * w.client.height() / sizeDlu.height());
+    }
+    bool ClickChanges(const QPoint& pt, const QRect& rcWatch)
+    {
+        const QImage before = m_x.Grab().copy(rcWatch);
+        m_x.Click(pt.x(), pt.y());
+        return m_x.WaitFor([&] { return m_x.Grab().copy(rcWatch) != before; }, 10000);
+    }
+    // The window once the window manager has placed it and the program has
+    // painted its grey background.
+    std::optional<CXWindow> Settled(const char* pszTitle)
+    {
+        std::optional<CXWindow> last;
+        const bool bSettled = m_x.WaitFor([&] {
+            const std::optional<CXWindow> now = Dialog(pszTitle);
+            const bool bSame = now && last && now->client == last->client;
+            last = now;
+            if (!bSame) {
+                CXSession::WaitFor([] { return false; }, 300);
+                return false;
+            }
+            const QImage shot = m_x.Grab();
+            int n = 0;
+            for (int y = now->client.top(); y <= now->client.bottom(); y += 2)
+                for (int x = now->client.left(); x <= now->client.right(); x += 2)
+                    if ((shot.pixel(x, y) & 0xFFFFFF) == 0x555555) ++n;
+            return n > 200;
+        });
+        return bSettled ? last : std::nullopt;
+    }
+    bool Active(const char* pszTitle)
+    {
+        const std::optional<CXWindow> w = Dialog(pszTitle);
+        return w && m_x.ActiveWindow() == w->id;
     }
 
     CXSession m_x;
@@ -72,15 +132,86 @@ TEST_F(QvoFontChangerOnDisplay, StartsOnTheTemplateFolderAndClosesByTheWindowMan
     ASSERT_TRUE(m_program.CreateProcess(CString(KW_QVOFONTCHANGER_PATH), {u"QvoFontChanger", strFolder}));
     ASSERT_TRUE(m_x.WaitFor([&] { return Dialog().has_value(); })) << Shot("dialog");
     Shot("qvofontchanger-folder");
+    // Started by the editor: kept above the editor's windows.
+    EXPECT_TRUE(m_x.WaitFor([&] { return Dialog() && Dialog()->above; }, 10000)) << Shot("not above");
     m_x.CloseWindow(Dialog()->id);
     ASSERT_EQ(m_program.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("close");
-    std::string text;
-    for (const auto& entry : std::filesystem::directory_iterator(m_strRoot + "/logs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::u16string wide(bytes.size() / 2, u'\0');
-        std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
-        text += CString(wide).ToUtf8();
-    }
-    EXPECT_NE(text.find("メインダイアログを閉じました。"), std::string::npos) << text;
+    EXPECT_NE(LogText().find("メインダイアログを閉じました。"), std::string::npos) << LogText();
 }
+
+#ifdef KW_FAKE_CWC2_PATH
+TEST_F(QvoFontChangerOnDisplay, TheOperatorChoosesAFontAndCancelsTheRunDuringARefresh)
+{
+    namespace fs = std::filesystem;
+    // The scripted server as the folder mode's CptWebConv2; it holds its
+    // replies while the hold file is there.
+    fs::create_directories(m_strRoot + "/cwc");
+    fs::create_symlink(CString(KW_FAKE_CWC2_PATH).ToUtf8(), m_strRoot + "/cwc/CptWebConv2");
+    std::ofstream(m_strRoot + "/program/QvoFontChanger.ini", std::ios::binary)
+        << "[TemplateQvo]\r\nCptWebConv2Path=" << m_strRoot << "/cwc\r\n";
+    SaveEnv("KW_FAKE_CWC2_RECORD", m_strRoot + "/record.txt");
+    SaveEnv("KW_FAKE_CWC2_HOLD_FILE", m_strRoot + "/hold");
+    const std::string strText = QvoItemBase(1, "t") + "\r\n" + QvoRecord("ITEM_EX", 27) + "\r\nTEXT_START,\r\n" +
+                                QvoRecord("TEXT_DATA", 17, {{1, "\"abc\""}, {5, "\"IPAゴシック\""}, {6, "24.0000"}}) +
+                                "\r\nTEXT_END,\r\n";
+    const std::string strFile = "QVO4,1,0,2,0,0,0,0,0,\"t\",\r\nLAYER,0,\r\n" + strText;
+    for (const char* pszName : {"a.qvo", "b.qvo"}) std::ofstream(m_strRoot + "/tmpl/" + pszName, std::ios::binary) << strFile;
+
+    const CString strFolder((m_strRoot + "/tmpl").c_str());
+    ASSERT_TRUE(m_program.CreateProcess(CString(KW_QVOFONTCHANGER_PATH), {u"QvoFontChanger", strFolder}));
+    const std::optional<CXWindow> dialog = Settled(s_pszTitle);
+    ASSERT_TRUE(dialog.has_value()) << Shot("no dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); }, 10000)) << Shot("inactive");
+    const QSize dlu(365, 337);
+    const QRect rcTabs(At(*dialog, dlu, 7, 90), At(*dialog, dlu, 358, 110));
+
+    // Extract: one font, one tab.
+    ASSERT_TRUE(ClickChanges(At(*dialog, dlu, 116, 67), rcTabs)) << Shot("extract");
+    ASSERT_TRUE(m_x.WaitFor([&] { return LogText().find("  IPAゴシック") != std::string::npos; })) << LogText();
+
+    // The replacement box drops its list; its second row is the first
+    // program font. Rows are the dialog font's height and 2 pixels.
+    const QRect rcRun(At(*dialog, dlu, 210, 56), At(*dialog, dlu, 287, 79));
+    const QImage runBefore = m_x.Grab().copy(rcRun);
+    const QPoint ptCombo = At(*dialog, dlu, 187, 161);
+    m_x.Click(ptCombo.x(), ptCombo.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); }, 10000)) << Shot("no list");
+    const QRect rcList = m_x.Popup();
+    const int nRow = dialog->client.height() * 8 / dlu.height() + 2;
+    Shot("qvofontchanger-list");
+    m_x.Click(rcList.left() + 30, rcList.top() + 1 + nRow + nRow / 2);
+    // The run's button comes alive.
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().copy(rcRun) != runBefore; }, 10000)) << Shot("no choice");
+    Shot("qvofontchanger-chosen");
+
+    // Run, confirm, and cancel while the first file's refresh is held.
+    std::ofstream(m_strRoot + "/hold") << "1";
+    const QPoint ptRun = rcRun.center();
+    m_x.Click(ptRun.x(), ptRun.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active("確認"); }, 10000)) << Shot("no question");
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Read("record.txt").find("10 526") != std::string::npos; })) << Shot("no refresh");
+    const std::optional<CXWindow> wait = Settled("テロップフォント置換");
+    ASSERT_TRUE(wait.has_value()) << Shot("no wait dialog");
+    Shot("qvofontchanger-wait");
+    const QPoint ptCancel = At(*wait, QSize(176, 67), 144, 53);
+    m_x.Click(ptCancel.x(), ptCancel.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Dialog("テロップフォント置換"); }, 10000)) << Shot("wait dialog stays");
+    fs::remove(m_strRoot + "/hold");
+
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active("中断"); })) << Shot("no result box");
+    Shot("qvofontchanger-cancelled");
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        return LogText().find("メッセージ表示：\"フォント置換処理は中断されました。\"") != std::string::npos;
+    })) << LogText();
+    // The first file was handled whole, the second not at all.
+    EXPECT_EQ(Read("record.txt"), "10 526\n51 526\n");
+    EXPECT_NE(Read("tmpl/a.qvo").find("\"TT-JTCウインM8N\""), std::string::npos);
+    EXPECT_EQ(Read("tmpl/b.qvo"), strFile);
+
+    m_x.CloseWindow(Dialog()->id);
+    ASSERT_EQ(m_program.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("close");
+    EXPECT_EQ(Read("record.txt"), "10 526\n51 526\n1 0\n");   // asked to quit as the dialog went
+}
+#endif

@@ -1,0 +1,13 @@
+# The selection windows and their small dialogs.
+target_sources(QvsScSelect PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgressDialog.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/DateSelectDlg.cpp)
+target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp)
+if(Qt6Test_FOUND)
+  target_sources(programme_tests PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/DateSelectDlgTest.cpp)
+endif()
+# The date picker's tests end its modal run through the control kit's
+# dialog.
+target_link_libraries(programme_tests PRIVATE CptBoardControls)
