@@ -1,6 +1,8 @@
 // The graph maker's cell readers: the same bytes as a data file, as a CSV
 // file and, decoded as pasted text, stored at a block place taken from the
-// first two bytes; the cells are then copied out and saved again.
+// first two bytes; then once more as the form pastes clipboard text (code
+// page 932, split into lines); the cells are then copied out and saved
+// again.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/GlobalMemory.h"
 #include "tools/CptGraphCreate/CptGraphCreateDoc.h"
+#include "tools/CptGraphCreate/CptGraphCsv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
         nStart = nEnd + 1;
     }
     doc.StoreCells(lines, nRow, nColumn);
+    doc.StoreCells(cptgraph::SplitLines(CString(kw::Cp932ToUtf16(text))), nColumn, nRow);
     GlobalFree(doc.CopyCells(RECT{0, 0, 30, 120}));
     paths.m_strDataPath = CString(kwfuzz::Folder() + "/out-Data.txt");
     doc.SetPaths(paths);

@@ -809,6 +809,14 @@ BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)
     const bool bShift = KeyDown(KW_VK_SHIFT), bCtrl = KeyDown(KW_VK_CONTROL);
     const int nRows = static_cast<int>(m_arrItem.size()), nColumns = static_cast<int>(m_arrColumn.size());
 
+    // Enter, Tab, F2 or a double click asked for an editor that the next
+    // paint opens; an Escape typed before that paint drops it as it would
+    // the open editor, rather than leaving it to open under the operator.
+    if (nKey == kVkEscape && m_bEditStartRequest && !m_bEditing) {
+        CloseEdit();
+        return TRUE;
+    }
+
     if (m_bCellCursor && !m_bEditing) {
         bool bTaken = true;
         RECT& c = m_rcCell;

@@ -252,11 +252,16 @@ void CKWListCtrl::DrawList(CDC& dc)
     const CString* pPrevGroup = nullptr;
     int64_t y = LayoutTop(m_nTopRow, nVisibleAbove, pPrevGroup);
 
-    // 3. An open editor keeps the focus; one whose cell is not drawn below
-    // is hidden after the lines.
+    // 3. An open editor keeps the focus the list holds (its own clicks and
+    // scrolling take it); one whose cell is not drawn below is hidden after
+    // the lines. A control elsewhere in the window that the operator moved
+    // to keeps its focus: every repaint of the editor repaints the list
+    // under it, so taking it back here would hold the operator in the cell.
     m_bEditPlaced = false;
-    if (m_bEditing && m_nEditRow >= m_nTopRow && m_pEdit->isVisible() && !m_pEdit->GetField()->hasFocus())
-        m_pEdit->setFocus();
+    if (m_bEditing && m_nEditRow >= m_nTopRow && m_pEdit->isVisible() && !m_pEdit->GetField()->hasFocus()) {
+        const QWidget* pFocus = window()->focusWidget();
+        if (pFocus == nullptr || pFocus == this || isAncestorOf(pFocus)) m_pEdit->setFocus();
+    }
 
     // 4. The lines.
     if (m_nTopRow >= 0) {

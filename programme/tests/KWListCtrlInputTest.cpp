@@ -14,6 +14,7 @@
 #include "platform/qt/QtMessagePump.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -321,7 +322,13 @@ TEST_F(KWListCtrlInputTest, CellCursorKeysMoveEmptyAndEditWithTheCellEditor)
     EXPECT_EQ(Cursor(), (std::vector<int>{2, 4, 2, 4}));
     EXPECT_EQ(m_list.m_nEditRow, 4);
     EXPECT_TRUE(m_list.m_bEditStartRequest);
+    // Escape before the paint that would open that editor drops it too.
     QTest::keyClick(Field(), Qt::Key_Escape);
+    EXPECT_FALSE(m_list.m_bEditStartRequest);
+    Paint();
+    EXPECT_FALSE(m_list.m_bEditing);
+    EXPECT_TRUE(edit.isHidden());
+    EXPECT_EQ(m_list.GetItemText(4, 2), CString(u"old"));
 
     // Delete empties every cell of the rectangle, either corner first.
     m_list.m_rcCell = {2, 6, 1, 5};
@@ -330,6 +337,50 @@ TEST_F(KWListCtrlInputTest, CellCursorKeysMoveEmptyAndEditWithTheCellEditor)
         for (int c = 1; c <= 2; ++c) EXPECT_EQ(m_list.GetItemText(r, c), CString()) << r << ',' << c;
     EXPECT_EQ(m_list.GetItemText(7, 1), CString(u"old"));
     EXPECT_EQ(m_list.GetItemText(4, 1), CString(u"old"));
+}
+
+TEST_F(KWListCtrlInputTest, AnOpenEditorTakesTheFocusBackFromTheListOnlyNotFromAnotherControl)
+{
+    // The list beside an edit of its window, as a form lays them out.
+    struct CHost {
+        CKWListCtrl& list;
+        QWidget window;
+        QLineEdit other{&window};
+        ~CHost() { list.setParent(nullptr); }
+    } host{m_list};
+    m_list.setParent(&host.window);
+    m_list.setGeometry(0, 0, 400, 300);
+    m_list.show();
+    host.other.setGeometry(0, 310, 200, 20);
+    host.window.resize(400, 340);
+    host.window.show();
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+
+    m_list.m_bCellCursor = true;
+    QTest::mouseClick(&m_list, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2));
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    Paint();
+    ASSERT_TRUE(m_list.m_bEditing);
+    ASSERT_TRUE(m_list.GetCellEdit()->isVisible());
+    ASSERT_TRUE(Field()->hasFocus());
+
+    // The list's own focus (its scroll bars and clicks take it) goes back
+    // to the editor at the next paint.
+    m_list.setFocus();
+    Paint();
+    EXPECT_TRUE(Field()->hasFocus());
+
+    // The other edit clicked: later paints leave it the focus and its keys.
+    QTest::mouseClick(&host.other, Qt::LeftButton);
+    ASSERT_TRUE(host.other.hasFocus());
+    Paint();
+    Paint();
+    EXPECT_TRUE(host.other.hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "Sales");
+    EXPECT_EQ(host.other.text(), QString("Sales"));
+    EXPECT_TRUE(m_list.m_bEditing);
+    EXPECT_FALSE(Field()->text().contains("Sales"));
 }
 
 TEST_F(KWListCtrlInputTest, DoubleClickEditsATextCellAndTheNextClickClosesIt)

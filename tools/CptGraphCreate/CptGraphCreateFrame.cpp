@@ -7,12 +7,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/CommandLine.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageTarget.h"
 #include "platform/Process.h"
+#include "platform/qt/Clipboard.h"
 #include "platform/qt/QtMessagePump.h"
 
 namespace {
@@ -44,38 +46,18 @@ public:
                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
                        ? IDYES
                        : IDNO;
-        if (nType & MB_ICONERROR) QMessageBox::critical(QApplication::activeWindow(), strTitle, ToQString(strText));
-        else QMessageBox::information(QApplication::activeWindow(), strTitle, ToQString(strText));
+        // The icon bits are a number, not flags: a warning (0x30) holds the
+        // error's bit.
+        switch (nType & 0xF0) {
+        case MB_ICONERROR: QMessageBox::critical(QApplication::activeWindow(), strTitle, ToQString(strText)); break;
+        case MB_ICONWARNING: QMessageBox::warning(QApplication::activeWindow(), strTitle, ToQString(strText)); break;
+        default: QMessageBox::information(QApplication::activeWindow(), strTitle, ToQString(strText)); break;
+        }
         return IDOK;
     }
 };
 
 } // namespace
-
-// ---- The view ----
-
-CCptGraphCreateView::CCptGraphCreateView(CCptGraphCreateApp& app, QMainWindow& frame)
-    : QWidget(&frame), m_app(app), m_frame(frame)
-{
-}
-
-void CCptGraphCreateView::OnOK()
-{
-    m_app.m_nResult = 1;
-    m_app.m_bConfirmExit = 0;
-    m_frame.close();
-}
-
-void CCptGraphCreateView::OnCancel()
-{
-    m_app.m_nResult = 0;
-    m_app.m_bConfirmExit = 0;
-    m_frame.close();
-}
-
-void CCptGraphCreateView::OnTemplateLoaded() { m_app.m_bTemplateLoaded = 1; }
-
-bool CCptGraphCreateView::OnCommand(UINT) { return false; }
 
 // ---- The frame ----
 
@@ -112,8 +94,10 @@ void CMainFrame::CreateMenu()
     QMenu* pFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     add(pFile, u"開く(&O)...\tCtrl+O", ID_FILE_OPEN);
     QMenu* pImport = pFile->addMenu(QStringLiteral("データインポート"));
-    add(pImport, u"前回データ", ID_IMPORT_LAST);
-    add(pImport, u"CSV", ID_IMPORT_CSV);
+    m_importActions.emplace_back(ID_IMPORT_LAST, add(pImport, u"前回データ", ID_IMPORT_LAST));
+    m_importActions.emplace_back(ID_IMPORT_CSV, add(pImport, u"CSV", ID_IMPORT_CSV));
+    connect(pFile, &QMenu::aboutToShow, this, [this] { UpdateImportActions(); });
+    connect(pImport, &QMenu::aboutToShow, this, [this] { UpdateImportActions(); });
     pFile->addSeparator();
     add(pFile, u"アプリケーションの終了(&X)", ID_APP_EXIT);
     QMenu* pHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
@@ -143,6 +127,16 @@ void CMainFrame::AddAccelerators()
     }
 }
 
+void CMainFrame::UpdateImportActions()
+{
+    for (auto& [nID, pAction] : m_importActions) {
+        CCmdUI ui;
+        ui.m_nID = nID;
+        if (m_pView != nullptr) m_pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui);
+        pAction->setEnabled(ui.m_bEnabled != FALSE);
+    }
+}
+
 void CMainFrame::OnCommand(UINT nID)
 {
     if (nID == ID_APP_EXIT) {
@@ -151,7 +145,14 @@ void CMainFrame::OnCommand(UINT nID)
         CAboutDlg dlg(m_app, this);
         dlg.exec();
     } else if (m_pView != nullptr) {
-        m_pView->OnCommand(nID);
+        if (nID == ID_IMPORT_LAST || nID == ID_IMPORT_CSV) {
+            // A disabled command does not run, from the menu or its keys.
+            CCmdUI ui;
+            ui.m_nID = nID;
+            m_pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui);
+            if (!ui.m_bEnabled) return;
+        }
+        m_pView->OnCmdMsg(nID, CN_COMMAND, nullptr);
     }
 }
 
@@ -160,13 +161,11 @@ LRESULT CMainFrame::FrameProc(UINT nMessage, WPARAM wParam, LPARAM)
     if (nMessage == CCptGraphCreateApp::kActivateMessage) {
         Activate();
     } else if (nMessage == kWmCommand && (wParam & 0xFFFF) == static_cast<WPARAM>(IDOK)) {
-        m_pView->OnOK();
+        m_pView->OnOkButton();
     } else if (nMessage == kWmCommand && (wParam & 0xFFFF) == static_cast<WPARAM>(IDCANCEL)) {
-        m_pView->OnCancel();
+        m_pView->OnCancelButton();
     } else if (nMessage == kWmCommand) {
         OnCommand(static_cast<UINT>(wParam & 0xFFFF));
-    } else if (nMessage == kTemplateLoadedMessage) {
-        m_pView->OnTemplateLoaded();
     } else if (nMessage == WM_CLOSE) {
         close();
     }
@@ -194,6 +193,10 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
         return;
     }
     pEvent->accept();
+    // A close that comes while a dialog of the run is open (the first
+    // template selection) ends the run too, as closing the owner ends its
+    // dialogs.
+    QCoreApplication::quit();
 }
 
 // ---- The version dialog ----
@@ -244,9 +247,11 @@ int RunCptGraphCreate(int argc, char** argv, IKwMessageBoxHost* pBoxes)
     int nExit = 0;
     if (start == CCptGraphCreateApp::Start::Gui) {
         QApplication::setFont(ToQFont(CCptGraphCreateApp::kSmallFont));
+        CKwQtClipboardInstall clipboard;
         CMainFrame frame(app);
         frame.show();
         app.AttachWindow(frame.GetFrameHwnd());
+        QTimer::singleShot(0, &frame, [&frame] { frame.GetView()->OnInitialUpdate(); });
         QApplication::exec();
         nExit = app.ExitInstance();
     } else {

@@ -1,34 +1,21 @@
 #pragma once
 // The graph maker's window side: the fixed frame with its menu and keys,
-// the version dialog and the view that will hold the chart form. Until the
-// form lands the view is empty; its OK and Cancel are reached through the
-// frame's message target (WM_COMMAND IDOK, IDCANCEL), as are a template
-// load (kTemplateLoadedMessage), so a test drives a whole run.
+// the version dialog and the form view. The view's OK and Cancel buttons
+// are also reached through the frame's message target (WM_COMMAND IDOK,
+// IDCANCEL), so another program can end a run as the operator would.
 
 #include <QDialog>
 #include <QMainWindow>
 
+#include <utility>
+#include <vector>
+
 #include "platform/MessageBox.h"
 #include "tools/CptGraphCreate/CptGraphCreateApp.h"
-
-class CCptGraphCreateView : public QWidget {
-public:
-    CCptGraphCreateView(CCptGraphCreateApp& app, QMainWindow& frame);
-    void OnOK();
-    void OnCancel();
-    void OnTemplateLoaded();
-    // The menu's view commands (template selection, data imports, the
-    // edit keys); none is handled before the form lands.
-    bool OnCommand(UINT nID);
-
-private:
-    CCptGraphCreateApp& m_app;
-    QMainWindow& m_frame;
-};
+#include "tools/CptGraphCreate/CptGraphCreateView.h"
 
 class CMainFrame : public QMainWindow {
 public:
-    static constexpr UINT kTemplateLoadedMessage = 0x8000 + 0x42;
     // Menu 128's commands.
     static constexpr UINT ID_FILE_OPEN = 57601;
     static constexpr UINT ID_IMPORT_LAST = 32775;
@@ -47,6 +34,8 @@ protected:
 private:
     void CreateMenu();
     void AddAccelerators();
+    // The import commands' state from the view, as their menu opens.
+    void UpdateImportActions();
     void OnCommand(UINT nID);
     LRESULT FrameProc(UINT nMessage, WPARAM wParam, LPARAM lParam);
     void Activate();
@@ -54,6 +43,7 @@ private:
     CCptGraphCreateApp& m_app;
     CCptGraphCreateView* m_pView = nullptr;
     HWND m_hWnd = nullptr;
+    std::vector<std::pair<UINT, QAction*>> m_importActions;
 };
 
 class CAboutDlg : public QDialog {

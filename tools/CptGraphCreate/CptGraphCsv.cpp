@@ -43,4 +43,23 @@ int CCsv::GetWord(CString& strField)
     return 1;
 }
 
+CStringArray SplitLines(const CString& strText)
+{
+    CStringArray lines;
+    const std::u16string& s = strText.str();
+    size_t nStart = 0;
+    while (nStart < s.size()) {
+        size_t nEnd = s.find(u'\n', nStart);
+        if (nEnd == std::u16string::npos) nEnd = s.size();
+        std::u16string line = s.substr(nStart, nEnd - nStart);
+        nStart = s.find_first_not_of(u'\n', nEnd);
+        if (nStart == std::u16string::npos) nStart = s.size();
+        const size_t nLast = line.find_last_not_of(u"\r \t");
+        line.erase(nLast == std::u16string::npos ? 0 : nLast + 1);
+        if (line.empty()) break;
+        lines.push_back(CString(line));
+    }
+    return lines;
+}
+
 } // namespace cptgraph

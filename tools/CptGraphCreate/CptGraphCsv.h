@@ -26,4 +26,9 @@ private:
     int m_nRead = 0;
 };
 
+// Pasted clipboard text as lines: split at line feeds, a run of them one
+// separator; each line without its trailing carriage returns, blanks and
+// tabs; the first line that is then empty ends the list.
+CStringArray SplitLines(const CString& strText);
+
 } // namespace cptgraph

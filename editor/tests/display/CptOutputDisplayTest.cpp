@@ -77,16 +77,7 @@ protected:
     // program by separate roads and a click could pass keys still queued.
     bool TypeInto(const QRect& rcEdit, const std::string& strText, bool bClear = false)
     {
-        const auto light = [&] {
-            const QRgb c = m_x.Grab().pixel(rcEdit.right() - 3, rcEdit.center().y());
-            return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
-        };
-        bool bFocused = false;
-        for (int nTry = 0; nTry < 3 && !bFocused; ++nTry) {
-            m_x.Click(rcEdit.center().x(), rcEdit.center().y());
-            bFocused = m_x.WaitFor(light, 3000);
-        }
-        if (!bFocused) return false;
+        if (!ClickIntoLightEdit(m_x, rcEdit)) return false;
         if (bClear) {
             m_x.Key("End");
             for (int i = 0; i < 8; ++i) m_x.Key("BackSpace");

@@ -40,3 +40,18 @@ inline std::optional<CXWindow> FindOtherWindow(CXSession& x, const std::optional
         if (w.pid == main->pid && w.id != main->id) return w;
     return std::nullopt;
 }
+
+// Clicks into an edit of the dark look until it has the focus (its face
+// turns light then), at most three times; whether it did.
+inline bool ClickIntoLightEdit(CXSession& x, const QRect& rcEdit)
+{
+    const auto light = [&] {
+        const QRgb c = x.Grab().pixel(rcEdit.right() - 3, rcEdit.center().y());
+        return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+    };
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        x.Click(rcEdit.center().x(), rcEdit.center().y());
+        if (x.WaitFor(light, 3000)) return true;
+    }
+    return false;
+}

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr UINT kWmCommand = 0x0111;
-constexpr UINT kTemplateLoaded = 0x8000 + 0x42;
 
 // A started program with its standard output on a pipe.
 class CRun {
@@ -208,23 +207,24 @@ TEST_F(CGraphProgramTest, GuiRunsEndInTheResultFlag)
     // The editor's start: the graph file alone, its path with blanks kept
     // whole.
     const CString strGraph = Path("my graphs/graph 1.qvo");
+    // The run starts in its first template selection; the frame's OK and
+    // Cancel end it from there, and so does closing the frame, which asks
+    // nothing before a template is loaded.
     const struct {
         const char* what;
-        bool bTemplate;
         UINT nMessage;
         WPARAM wParam;
         DWORD exit;
     } cases[] = {
-        {"OK", true, kWmCommand, IDOK, 1},
-        {"Cancel", true, kWmCommand, IDCANCEL, 0},
-        {"closed before a template", false, WM_CLOSE, 0, 0},
+        {"OK", kWmCommand, IDOK, 1},
+        {"Cancel", kWmCommand, IDCANCEL, 0},
+        {"closed before a template", WM_CLOSE, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CRun run(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {strGraph});
         const HWND hFrame = run.Frame();
         ASSERT_NE(hFrame, nullptr);
-        if (c.bTemplate) PostMessage(hFrame, kTemplateLoaded, 0, 0);
         PostMessage(hFrame, c.nMessage, c.wParam, 0);
         EXPECT_EQ(run.Line(), "") << "no question";
         EXPECT_EQ(run.Exit(), c.exit);
@@ -234,27 +234,18 @@ TEST_F(CGraphProgramTest, GuiRunsEndInTheResultFlag)
     EXPECT_TRUE(LoggedLine(u"データファイル名：[" + Path("my graphs/graph 1-Data.txt").str() + u"]"));
 }
 
-TEST_F(CGraphProgramTest, ClosingAfterATemplateLoadAsksFirst)
+TEST_F(CGraphProgramTest, GuiRunWithoutAGraphFileTakesTheEditorsAndEndsByOk)
 {
+    // The question on closing after a template load is the form's, shown
+    // in the view's tests and on the display.
     CRun run(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {});
     const HWND hFrame = run.Frame();
     ASSERT_NE(hFrame, nullptr);
-    PostMessage(hFrame, kTemplateLoaded, 0, 0);
-    PostMessage(hFrame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(run.Line(), "box:終了してよろしいですか？");
-    // Answered No: the run goes on until the operator's OK.
     PostMessage(hFrame, kWmCommand, IDOK, 0);
+    EXPECT_EQ(run.Line(), "") << "no question";
     EXPECT_EQ(run.Exit(), 1u);
     EXPECT_TRUE(LoggedLine(u"保存ＱＶＯファイル名：[" + Path("graph.qvo").str() + u"]")) << "from CptDraw.Env";
-
-    SaveEnv("KW_SCRIPT_ANSWER", "yes");
-    CRun second(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {});
-    const HWND hSecond = second.Frame();
-    ASSERT_NE(hSecond, nullptr);
-    PostMessage(hSecond, kTemplateLoaded, 0, 0);
-    PostMessage(hSecond, WM_CLOSE, 0, 0);
-    EXPECT_EQ(second.Line(), "box:終了してよろしいですか？");
-    EXPECT_EQ(second.Exit(), 0u);
+    EXPECT_TRUE(LoggedLine(u"テンプレート選択ダイアログオープン"));
 }
 
 TEST_F(CGraphProgramTest, SecondGuiStartLeavesTheFirstRunning)
