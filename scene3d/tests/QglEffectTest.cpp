@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/QGLSys4_6_64/render/QglVirtualScene.h"
+#include "scene3d/QGLSys4_6_64/scene/QglAnimGroup.h"
 #include "scene3d/tests/QglNullScene.h"
 #include "scene3d/tests/QglTestSupport.h"
 
@@ -243,3 +245,38 @@ TEST_F(QglEffectTest, APassDrawsTheTextureTimesTheFade)
     }
     glDeleteTextures(1, &nTexture);
 }
+
+namespace {
+
+TEST_F(QglEffectTest, SceneEffectItemMakesReplacesAndDropsItsHolder)
+{
+    lm3dtest::CTempFolder dir("qgl-effect-item");
+    const std::string strGood = (dir.Path() / "good.fx").string();
+    {
+        FILE* f = std::fopen(strGood.c_str(), "wb");
+        ASSERT_TRUE(f);
+        const std::string strText = GoodEffect();
+        std::fwrite(strText.data(), 1, strText.size(), f);
+        std::fclose(f);
+    }
+    auto* pItem = new CqglEffect;
+    EXPECT_EQ(pItem->GetPassCount(), 0);
+    pItem->SelectPass(0);                   // nothing to apply
+    ASSERT_EQ(pItem->Create(&m_scene, strGood.c_str()), 0) << m_scene.m_messages;
+    ASSERT_TRUE(pItem->GetHolder());
+    EXPECT_EQ(pItem->GetHolder()->pOwner, pItem);
+    EXPECT_EQ(pItem->GetPassCount(), 1);
+    pItem->SelectPass(0);
+    GLint nProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &nProgram);
+    EXPECT_NE(nProgram, 0);
+    pItem->ResetPass();
+    EXPECT_EQ(pItem->SetMatrix(kIdentity), 0);
+
+    EXPECT_EQ(pItem->Create(&m_scene, (dir.Path() / "missing.fx").string().c_str()), -1);
+    EXPECT_EQ(pItem->GetHolder(), nullptr);
+    EXPECT_EQ(pItem->GetPassCount(), 0);
+    pItem->Release();
+}
+
+} // namespace
