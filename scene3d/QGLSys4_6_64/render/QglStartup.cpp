@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/CodePage.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/QGLSys4_6_64/render/QglCapabilities.h"
 #include "scene3d/QGLSys4_6_64/render/QglEffect.h"
@@ -218,8 +219,8 @@ int CqglRendCtrl::InitializeSystem(HWND hWnd, int nWidth, int nHeight, float fAs
         }
         glBindTexture(GL_TEXTURE_2D, m_nTextureRendererTexture);
         ApplyDefaultGLState();
-        if (nRendererMode == 3) LogMessage(this, "解像度1024x1024でテクスチャレンダラを作成しました。\n");
-        if (nRendererMode == 4) LogMessage(this, "解像度512x512でテクスチャレンダラを作成しました。\n");
+        if (nRendererMode == 3) LogMessage(this, kw::Utf16ToCp932(u"解像度1024x1024でテクスチャレンダラを作成しました。\n").c_str());
+        if (nRendererMode == 4) LogMessage(this, kw::Utf16ToCp932(u"解像度512x512でテクスチャレンダラを作成しました。\n").c_str());
     }
 
     // GL_NV_register_combiners never exists on Mesa: the built-in effects
