@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,76 +15,18 @@
 #include "platform/DebugOutput.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/QGLSys4_6_64/render/QglVirtualScene.h"
+#include "scene3d/QGLSys4_6_64/scene/QglAnimGroup.h"
+#include "scene3d/tests/QglNullScene.h"
 #include "scene3d/tests/QglTestSupport.h"
 
 namespace {
 
 // A scene that hands out fixed matrices and keeps what it is told.
-class CFakeScene : public CqglVirtualScene {
+class CFakeScene : public qgltest::CNullScene {
 public:
-    void SetPlacementMatrix(const float*) override {}
-    void SetParentViewMatrix(const float*) override {}
-    CqglVirtualScene* CreateSubScene(const char*) override { return nullptr; }
-    void DeleteSubScene(CqglVirtualScene*) override {}
-    CqglVirtualImage* CreateImage(const char*, uint32_t, const char*) override { return nullptr; }
-    CqglVirtualImage* CreateBlankImage(const char*, int, int, uint32_t, int) override { return nullptr; }
-    int AddImage(const char*, CqglVirtualImage*) override { return 0; }
-    int AddImageAlias(const char*, const char*) override { return 0; }
-    int AddAttribute(const char*, CqglVirtualAttribute*) override { return 0; }
-    int ShareAttribute(CqglVirtualScene*, CqglVirtualAttribute*) override { return 0; }
-    int AddShape(const char*, CqglVirtualShape*) override { return 0; }
-    int AddOwnedShape(const char*, CqglVirtualShape*) override { return 0; }
-    int AddObject(const char*, CqglVirtualObject*) override { return 0; }
-    int AddCamera(const char*, CqglVirtualCamera*) override { return 0; }
-    int AddLight(const char*, CqglVirtualLight*) override { return 0; }
-    int AddCharacter(const char*, CqglVirtualCharacter*) override { return 0; }
-    int AddAnimationGroup(const char*, CqglVirtualAG*) override { return 0; }
-    int AddEffect(const char*, CqglVirtualEffect*) override { return 0; }
-    void GetNodeMatrix(CqglVirtualObject*, float*) override {}
-    CqglVirtualImage* GetImage(int) override { return nullptr; }
-    CqglVirtualImage* FindImage(const char*) override { return nullptr; }
-    CqglVirtualAttribute* GetAttribute(int) override { return nullptr; }
-    CqglVirtualAttribute* FindAttribute(const char*) override { return nullptr; }
-    CqglVirtualShape* GetShape(int) override { return nullptr; }
-    CqglVirtualShape* FindShape(const char*) override { return nullptr; }
-    CqglVirtualObject* GetObject(int) override { return nullptr; }
-    CqglVirtualObject* FindObject(const char*) override { return nullptr; }
-    CqglVirtualCamera* GetCamera(int) override { return nullptr; }
-    CqglVirtualCamera* FindCamera(const char*) override { return nullptr; }
-    CqglVirtualLight* GetLight(int) override { return nullptr; }
-    CqglVirtualLight* FindLight(const char*) override { return nullptr; }
-    CqglVirtualCharacter* GetCharacter(int) override { return nullptr; }
-    CqglVirtualCharacter* FindCharacter(const char*) override { return nullptr; }
-    CqglVirtualAG* GetAnimationGroup(int) override { return nullptr; }
-    CqglVirtualAG* FindAnimationGroup(const char*) override { return nullptr; }
-    CqglVirtualScene* GetSubScene(int) override { return nullptr; }
-    CqglVirtualScene* FindSubScene(const char*) override { return nullptr; }
-    CqglVirtualObject* GetFirstChild(CqglVirtualObject*) override { return nullptr; }
-    CqglVirtualObject* GetNextSibling(CqglVirtualObject*) override { return nullptr; }
-    CqglVirtualObject* GetParent(CqglVirtualObject*) override { return nullptr; }
     void WriteControllerLog(const char* psz, intptr_t, intptr_t) override { m_log += psz; }
-    void BeginSceneFrame(int) override {}
-    void EndSceneFrame() override {}
-    void AdvanceFrame() override {}
-    void ResetAnimation() override {}
-    int Render(int, int, float) override { return 0; }
-    int PlayAnimationGroup(int) override { return 0; }
-    void ApplySceneAmbient() override {}
-    CqglVirtualScene* GetParentScene() override { return nullptr; }
-    void* GetAnimationState(CqglVirtualObject*) override { return nullptr; }
-    int AttachSubScene(CqglVirtualCharacter*, CqglVirtualCharacter*) override { return 0; }
-    int ClearBackground(intptr_t, intptr_t, intptr_t) override { return 0; }
-    void SetClearColor(float, float, float, float) override {}
-    int PlayAnimationGroupTo(int, float) override { return 0; }
-    int PlayAnimationGroupRange(int, int, int) override { return 0; }
     void GetProjectionMatrix(float* p) override { std::memcpy(p, m_projection, sizeof m_projection); }
     void GetModelViewMatrix(float* p) override { std::memcpy(p, m_view, sizeof m_view); }
-    void GetFog(QGL_DRAW_PARAMS*) override {}
-    void SetFogMode(int) override {}
-    void SetFogColor(float, float, float, float) override {}
-    void SetFogRange(float, float) override {}
-    void SetFogDensity(float) override {}
-    void ApplyProjectorTextureMatrix() override {}
     void SetControllerMessage(const char* psz, intptr_t, intptr_t) override { m_messages += psz; }
 
     std::string m_log, m_messages;
@@ -302,3 +245,38 @@ TEST_F(QglEffectTest, APassDrawsTheTextureTimesTheFade)
     }
     glDeleteTextures(1, &nTexture);
 }
+
+namespace {
+
+TEST_F(QglEffectTest, SceneEffectItemMakesReplacesAndDropsItsHolder)
+{
+    lm3dtest::CTempFolder dir("qgl-effect-item");
+    const std::string strGood = (dir.Path() / "good.fx").string();
+    {
+        FILE* f = std::fopen(strGood.c_str(), "wb");
+        ASSERT_TRUE(f);
+        const std::string strText = GoodEffect();
+        std::fwrite(strText.data(), 1, strText.size(), f);
+        std::fclose(f);
+    }
+    auto* pItem = new CqglEffect;
+    EXPECT_EQ(pItem->GetPassCount(), 0);
+    pItem->SelectPass(0);                   // nothing to apply
+    ASSERT_EQ(pItem->Create(&m_scene, strGood.c_str()), 0) << m_scene.m_messages;
+    ASSERT_TRUE(pItem->GetHolder());
+    EXPECT_EQ(pItem->GetHolder()->pOwner, pItem);
+    EXPECT_EQ(pItem->GetPassCount(), 1);
+    pItem->SelectPass(0);
+    GLint nProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &nProgram);
+    EXPECT_NE(nProgram, 0);
+    pItem->ResetPass();
+    EXPECT_EQ(pItem->SetMatrix(kIdentity), 0);
+
+    EXPECT_EQ(pItem->Create(&m_scene, (dir.Path() / "missing.fx").string().c_str()), -1);
+    EXPECT_EQ(pItem->GetHolder(), nullptr);
+    EXPECT_EQ(pItem->GetPassCount(), 0);
+    pItem->Release();
+}
+
+} // namespace

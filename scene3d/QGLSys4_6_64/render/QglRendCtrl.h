@@ -136,6 +136,18 @@ public:
     int AssignFirstChannelWindow(QGL_RENDER_WINDOW* pWindow) override;
     void SetReservedValue(int nValue) override { m_nReservedValue = nValue; }
 
+    // Start-up on a window; the last result code (0 on success). The
+    // shorter forms fix stencil 0, texture-renderer mode 0 and the
+    // extensions on.
+    int Start(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType);
+    int StartWithStencil(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil);
+    int StartWithRenderer(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil,
+                          int nRendererMode);
+    int StartFull(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil, int nRendererMode,
+                  int bExtensions);
+    int InitializeSystem(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil,
+                         int nRendererMode);
+
     // The release steps of qglDeleteRender, each with its log text.
     void Release();
     // The GL state the renderer expects, on the context current now.
@@ -273,6 +285,8 @@ public:
     CVRPositions m_vrPositions;
 
 private:
+    // What an earlier start-up made, released before the next one.
+    void ReleaseStartup();
     // The controller's own context current again, on its window's surface.
     void MakeOwnCurrent();
     void ReleasePluginsBeforeContext();
