@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/tests/Lm3dRecordBytes.h"
 
@@ -13,6 +17,11 @@ using lm3dtest::Key;
 namespace {
 
 CString Str(const char16_t* p) { return CString(p); }
+
+struct CLoderDeleter {
+    void operator()(CLumora3DMotionLoder* p) const { ReleaseLumora3DMotionLoder(p); }
+};
+using LoderPtr = std::unique_ptr<CLumora3DMotionLoder, CLoderDeleter>;
 
 void SetDiffuse(CMesh& mesh, float r, float g, float b, float a)
 {
@@ -233,6 +242,40 @@ TEST(Mesh, MotionTextSections)
     CString plain;
     mesh.WriteMotionText(plain, CString(u"\t"), u"");
     EXPECT_EQ(plain.Find(u"\tMesh{\n"), 0);
+}
+
+TEST(Mesh, MotionTextLoadsBackThroughTheMotionPack)
+{
+    CMesh source;
+    source.SetAbs(1, 0);
+    source.GetDiffuseMotion()->GetChannel(1)->InsertKey(Key(4, 0.5f), 0, 0);
+    source.GetDiffuseMotion()->GetChannel(1)->InsertKey(Key(20, 0.25f), 0, 0);
+    source.GetShininessMotion()->GetChannel(0)->InsertKey(Key(8, 0.75f), 0, 0);
+    CString text(u"txt \nversion=3\nObject_Mesh{\n");
+    source.WriteMotionText(text, CString(u"\t"), u"Back");
+    text += u"}\n";
+    std::string ascii;
+    for (const char16_t* p = text.GetString(); *p; ++p) ascii += static_cast<char>(*p);
+    LoderPtr pLoder(CreateLumora3DMotionLoder());
+    ASSERT_EQ(pLoder->LoadFile(ascii.data(), ascii.size()), 1);
+    auto* pObject = dynamic_cast<FilePackBase*>(pLoder->GetMotionPack());
+    ASSERT_NE(pObject, nullptr);
+    FilePackBase* pPack = nullptr;
+    for (int32_t i = 0; i < pObject->GetChildCount(); ++i)
+        if (pObject->GetItem(i)->GetName() == u"Mesh_Back") pPack = pObject->GetItem(i);
+    ASSERT_NE(dynamic_cast<_MotMesh*>(pPack), nullptr);
+    CMesh loaded;
+    loaded.GetDiffuseMotion()->GetChannel(1)->InsertKey(Key(2, 0.9f), 0, 0);  // replaced, not kept
+    ASSERT_EQ(loaded.LoadMotionPack(pPack), 1);
+    // Abs keys come back converted: the part leaves the load relative.
+    EXPECT_EQ(loaded.GetAbs(), 0);
+    CKeyFrameArray* p = loaded.GetDiffuseMotion()->GetChannel(1);
+    ASSERT_EQ(p->GetKeyCount(), 2);
+    EXPECT_EQ(p->GetKey(0, 0).time, 4);
+    EXPECT_FLOAT_EQ(p->GetKey(0, 0).value, -0.5f);
+    EXPECT_FLOAT_EQ(p->GetKey(1, 0).value, -0.75f);
+    ASSERT_EQ(loaded.GetShininessMotion()->GetChannel(0)->GetKeyCount(), 1);
+    EXPECT_FLOAT_EQ(loaded.GetShininessMotion()->GetChannel(0)->GetKey(0, 0).value, -0.25f);
 }
 
 TEST(SceneClock, NearestSceneRootAnswers)

@@ -6,6 +6,7 @@
 
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 
 namespace {
 
@@ -253,6 +254,41 @@ void CMesh::ClearMotionKeys()
             }
         }
     }
+}
+
+int CMesh::LoadMotionPack(FilePackBase* pPack)
+{
+    if (!pPack) return 0;
+    if (auto* pMesh = dynamic_cast<_MotMesh*>(pPack)) SetAbs(pMesh->m_bAbs, 0);
+    for (int32_t i = 0; i < pPack->GetChildCount(); ++i) {
+        FilePackBase* pNode = pPack->GetItem(i);
+        if (!pNode) continue;
+        const std::u16string& name = pNode->GetName();
+        CMotion* pMotion = nullptr;
+        int32_t nChannels = CMotion::kChannels;
+        if (name.starts_with(u"DiffuseMotion")) pMotion = &m_diffuse;
+        else if (name.starts_with(u"AmbientMotion")) pMotion = &m_ambient;
+        else if (name.starts_with(u"SpecularMotion")) pMotion = &m_specular;
+        else if (name.starts_with(u"EmissionMotion")) pMotion = &m_emission;
+        else if (name.starts_with(u"ShininessMotion")) {
+            pMotion = &m_shininess;
+            nChannels = 1;
+        }
+        if (!pMotion) continue;
+        int32_t nChannel = 0;
+        for (int32_t k = 0; k < pNode->GetChildCount() && nChannel < nChannels; ++k) {
+            auto* pKeys = dynamic_cast<_MotKeyFrameArray*>(pNode->GetItem(k));
+            if (!pKeys || pKeys->GetName() != u"KeyFrameArray") continue;
+            CKeyFrameArray* pChannel = pMotion->GetChannel(nChannel++);
+            while (pChannel->GetKeyCount() > 0)
+                if (!pChannel->DeleteKey(0)) return 0;
+            const std::vector<LM3D_KEY_RECORD> keys = pKeys->GetRecords();
+            if (!keys.empty() && !pChannel->AppendKeys(keys.data(), static_cast<int32_t>(keys.size()), 0))
+                return 0;
+        }
+    }
+    SetAbs(0, 1);
+    return 1;
 }
 
 int CMesh::ScaleKeyTimes(float f)

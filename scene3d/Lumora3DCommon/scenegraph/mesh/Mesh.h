@@ -17,6 +17,8 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/EditorObject.h"
 
+class FilePackBase;
+
 // The QueryFromAncestor question a part asks above its owner: the answer
 // is the 17-float current colour of the enclosing mesh object's first part.
 inline constexpr int kLm3dQueryPartColour = 0x4D455348;
@@ -67,6 +69,9 @@ public:
     // The part's block of the motion text; an empty name writes "Mesh{".
     virtual int WriteMotionText(CString& strOut, const CString& strIndent, const char16_t* pszName);
     virtual void ClearMotionKeys();
+    // The pack's keys replace the channels' keys; the part leaves the load
+    // in relative mode. 0 at the first key that cannot be deleted or added.
+    virtual int LoadMotionPack(FilePackBase* pPack);
     virtual int ScaleKeyTimes(float f);
     virtual int ShiftKeyTimes(int32_t nDelta, int bConvert);
     // The factors stay the owner's; null removes them.
