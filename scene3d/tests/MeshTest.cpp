@@ -227,6 +227,49 @@ TEST(Mesh, RecordsRoundTripAndOldRecordsAreAbs)
     EXPECT_EQ(Load(cut, lm3dtest::Record(u"mesh", 8, 1, u"cut", {}, shortOwn).Str(), 3), 0);
 }
 
+TEST(Mesh, TexturedRecordsRoundTripAndBoundTheirFrames)
+{
+    uint8_t a[16], b[16];
+    for (int i = 0; i < 16; ++i) a[i] = static_cast<uint8_t>(i), b[i] = static_cast<uint8_t>(200 + i);
+    void* frames[2] = {a, b};
+    VYR3D_TEXTURE_HEADER header {};
+    header.nDataKind = kTexKindFramePointers;
+    header.nCount = 2;
+    header.nWidth = 2;
+    header.nHeight = 2;
+    header.nBits = 32;
+    CMesh source;
+    ASSERT_EQ(source.GetTextureChannel().SetSource(&header, frames, MemReleaseMode_Copy), 1);
+    source.SetAbs(1, 0);
+    const std::string bytes = Saved(source);
+    CMesh loaded;
+    ASSERT_EQ(Load(loaded, bytes, 8), 1);
+    ASSERT_EQ(loaded.GetTextureChannel().m_info.nCount, 2);
+    auto* const* ppFrames = static_cast<uint8_t* const*>(loaded.GetTextureChannel().m_pData);
+    ASSERT_NE(ppFrames, nullptr);
+    EXPECT_EQ(ppFrames[1][15], 215);
+    EXPECT_EQ(Saved(loaded), bytes);
+
+    // A 1 kB record that claims a 1 GB frame fails before anything of
+    // that size is allocated; the fields before it stay read.
+    VYR3D_TEXTURE_HEADER huge {};
+    huge.nDataKind = kTexKindFrames;
+    huge.nCount = 1;
+    huge.nWidth = 16384;
+    huge.nHeight = 16384;
+    huge.nBits = 32;
+    lm3dtest::CBytes block;
+    block.I32(0).I32(68);
+    for (int i = 0; i < CMesh::kMaterialFloats; ++i) block.F32(0.5f);
+    block.I32(188).Raw(&huge, sizeof huge).Zeros(600);
+    lm3dtest::CBytes own;
+    own.I32(4).I32(static_cast<int32_t>(block.Size() + 4)).Append(block);
+    CMesh claimed;
+    EXPECT_EQ(Load(claimed, lm3dtest::Record(u"mesh", 9, 1, u"big", {}, own).Str(), 8), 0);
+    EXPECT_EQ(claimed.GetTextureChannel().m_pData, nullptr);
+    EXPECT_EQ(claimed.GetMaterial()[3], 0.5f);
+}
+
 TEST(Mesh, MotionTextSections)
 {
     CMesh mesh;
