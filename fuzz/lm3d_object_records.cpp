@@ -3,7 +3,8 @@
 // its type name on, which goes through the object factory as the scene
 // reader's child records do. Whatever loads is walked (searches, the
 // drawable counts, a pose at a few times) and saved; the save must load
-// again and settle on its bytes after one more cycle.
+// again and settle on its bytes after one more cycle. A mesh-part type at
+// the root loads a mesh part, whose colour is evaluated before its save.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
@@ -28,7 +30,7 @@ std::unique_ptr<CVyr3DObject> Load(const uint8_t* p, size_t cb, int nVersion)
     return pObject;
 }
 
-std::string Save(CVyr3DObject& object)
+std::string Save(CEditorObject& object)
 {
     CChunkCtrl stream;
     stream.CreateMemory();
@@ -55,12 +57,45 @@ void Walk(CVyr3DObject& object)
     object.DumpInfo(text, nullptr);
 }
 
+std::unique_ptr<CMesh> LoadPart(const uint8_t* p, size_t cb, int nVersion)
+{
+    CMemFile file(p, static_cast<UINT>(cb));
+    CChunkCtrl stream;
+    stream.AttachFile(&file);
+    CString strType;
+    if (!CCollectObject().ReadRecordType(&stream, strType) || strType != u"mesh") return nullptr;
+    auto pPart = std::make_unique<CMesh>();
+    if (!pPart->LoadRecord(&stream, nVersion)) return nullptr;
+    return pPart;
+}
+
+int TestPart(const uint8_t* pData, size_t cb, int nVersion)
+{
+    std::unique_ptr<CMesh> pPart = LoadPart(pData, cb, nVersion);
+    if (!pPart) return 0;
+    const float c[4] = {0.5f, -0.5f, 1.0f, 0.0f};
+    for (float t : {-1.0f, 0.0f, 7.0f}) pPart->EvaluateColor(t, c, t > 0);
+    pPart->GetStartTime();
+    pPart->GetEndTime();
+    std::string saved = Save(*pPart);
+    std::string previous;
+    for (int nCycle = 0; nCycle < 2; ++nCycle) {
+        std::unique_ptr<CMesh> pAgain = LoadPart(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), 8);
+        if (!pAgain) __builtin_trap();
+        previous.swap(saved);
+        saved = Save(*pAgain);
+    }
+    if (saved != previous) __builtin_trap();
+    return 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     if (cb < 1) return 0;
     const int nVersion = 1 + pData[0] % 8;
+    if (LoadPart(pData + 1, cb - 1, nVersion)) return TestPart(pData + 1, cb - 1, nVersion);
     std::unique_ptr<CVyr3DObject> pObject = Load(pData + 1, cb - 1, nVersion);
     if (!pObject) return 0;
     Walk(*pObject);

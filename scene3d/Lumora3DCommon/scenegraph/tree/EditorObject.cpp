@@ -487,6 +487,17 @@ bool COwnDataBlock::Skip(uint64_t nCount)
     return true;
 }
 
+bool COwnDataBlock::Took(uint64_t nCount)
+{
+    if (nCount > m_nLeft) {
+        m_bFailed = true;
+        return false;
+    }
+    m_nLeft -= nCount;
+    m_nUsed += nCount;
+    return true;
+}
+
 void COwnDataBlock::Finish(uint64_t& nRemaining)
 {
     if (m_nLeft > 0) Skip(m_nLeft);

@@ -155,6 +155,8 @@ public:
     bool Read(void* pBuf, uint32_t nCount);
     template <class T> bool Read(T& value) { return Read(&value, sizeof(T)); }
     bool Skip(uint64_t nCount);
+    // Bytes a reader of its own took from the stream within the block.
+    bool Took(uint64_t nCount);
     // A counted list of fixed-size records: count, record size (not in
     // version 1), records. The count and size must fit in the block before
     // anything is allocated; a larger stored record is read as far as T

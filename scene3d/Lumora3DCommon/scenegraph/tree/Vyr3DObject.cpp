@@ -1415,3 +1415,18 @@ void CVyr3DObject::DrawListsOnly()
 {
     for (CVyr3DObject* pChild : m_children) pChild->DrawListsOnly();
 }
+
+Lumora3DSceneClock GetSceneClock(CEditorObject* pObject)
+{
+    Lumora3DSceneClock clock;
+    for (CEditorObject* p = pObject; p; p = p->GetParent()) {
+        if (!p->IsTypeOf(u"Object_Plain_Scene")) continue;
+        auto* pRoot = dynamic_cast<CVyr3DObject*>(p);
+        if (!pRoot) continue;
+        Lumora3DSceneClock answer;
+        if (pRoot->GetClockValues(answer)) return answer;
+        break;
+    }
+    return clock;
+}
+

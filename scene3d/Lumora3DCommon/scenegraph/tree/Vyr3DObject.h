@@ -39,6 +39,16 @@ extern const float kLm3dUnit;
 // What MakeMesh hands down a subtree: the texture budget, a progress
 // callback with its object counter, the shared cut-out program and the
 // render-context value the objects keep.
+class CTextureDataSet;
+
+// The scene's clock for its textures: the root's start delay, its speed
+// and whether it plays on the absolute clock.
+struct Lumora3DSceneClock {
+    int32_t nOffset = 0;
+    float fScale = 1.0f;
+    int32_t bAbsolute = 0;
+};
+
 struct MakeMeshContext {
     int64_t nTextureBudget = 0;             // bytes
     void (*pfnProgress)(void* pUser) = nullptr;
@@ -230,6 +240,12 @@ public:
     // among them), 2D effects and imported models.
     int IsDrawableType();
 
+    // The clock a scene root gives the textures below it; the base gives
+    // none (0). Only a scene root answers.
+    virtual int GetClockValues(Lumora3DSceneClock& clock) { (void)clock; return 0; }
+    // The texture atlas the scene's parts share; null below no scene root.
+    virtual CTextureDataSet* GetTextureAtlas() { return nullptr; }
+
 protected:
     // Removes the children from the node list and adds them back in list
     // order, after the take list and the collection.
@@ -268,3 +284,8 @@ protected:
     std::vector<CVyr3DObject*> m_children;     // owned
     int32_t m_nAR_ID = -1;
 };
+
+// The clock of the nearest enclosing scene root ("Object_Plain_Scene") of
+// pObject or above; offset 0, scale 1 and no absolute clock when none
+// answers.
+Lumora3DSceneClock GetSceneClock(CEditorObject* pObject);
