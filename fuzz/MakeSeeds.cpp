@@ -783,19 +783,23 @@ void ObjectRecordSeeds()
     Put("motion_text", "group_with_mesh", motion);
 }
 
+// What a texture channel or a part built on one writes into a memory
+// stream, as the scene file holds it.
+template <class TPart> std::vector<uint8_t> SavedChannel(const TPart& part)
+{
+    CChunkCtrl stream;
+    stream.CreateMemory();
+    part.Save(&stream);
+    const uint64_t n = stream.Seek(0, CChunkCtrl::end);
+    std::vector<uint8_t> bytes(n);
+    stream.Seek(0, CChunkCtrl::begin);
+    stream.Read(bytes.data(), static_cast<UINT>(n));
+    return bytes;
+}
+
 // Texture source records of each kind of data a record carries.
 void TextureSourceSeeds()
 {
-    const auto saved = [](const CTextureChannel& channel) {
-        CChunkCtrl stream;
-        stream.CreateMemory();
-        channel.Save(&stream);
-        const uint64_t n = stream.Seek(0, CChunkCtrl::end);
-        std::vector<uint8_t> bytes(n);
-        stream.Seek(0, CChunkCtrl::begin);
-        stream.Read(bytes.data(), static_cast<UINT>(n));
-        return bytes;
-    };
     VYR3D_TEXTURE_HEADER h {};
     h.nBits = 32;
     h.nCount = 2;
@@ -807,42 +811,32 @@ void TextureSourceSeeds()
     std::vector<uint8_t> pixels(32, 0x40);
     h.nDataKind = 0;
     channel.SetSource(&h, pixels.data(), 0);
-    Put("lm3d_texture_source", "frames", saved(channel), 0);
+    Put("lm3d_texture_source", "frames", SavedChannel(channel), 0);
     void* frames[2] = {pixels.data(), pixels.data() + 16};
     h.nDataKind = 3;
     channel.SetSource(&h, frames, 0);
-    Put("lm3d_texture_source", "frame_pointers", saved(channel), 0);
+    Put("lm3d_texture_source", "frame_pointers", SavedChannel(channel), 0);
     h.nDataKind = 5;
     channel.SetSource(&h, frames, 0);
-    Put("lm3d_texture_source", "callers_frames", saved(channel), 0);
+    Put("lm3d_texture_source", "callers_frames", SavedChannel(channel), 0);
     h.nDataKind = 1;
     channel.SetSource(&h, const_cast<char16_t*>(u"C:\\clip.avi"), 0);
-    Put("lm3d_texture_source", "movie", saved(channel), 0);
+    Put("lm3d_texture_source", "movie", SavedChannel(channel), 0);
     h.nDataKind = 2;
     channel.SetSource(&h, const_cast<char16_t*>(u"C:\\seq\\img%04d.png"), 0);
-    Put("lm3d_texture_source", "pattern_cut", saved(channel), 3);
+    Put("lm3d_texture_source", "pattern_cut", SavedChannel(channel), 3);
     std::vector<char16_t> list(2 * 260, 0);
     list[0] = u'a';
     list[260] = u'b';
     h.nDataKind = 4;
     channel.SetSource(&h, list.data(), 0);
-    Put("lm3d_texture_source", "file_list", saved(channel), 0);
+    Put("lm3d_texture_source", "file_list", SavedChannel(channel), 0);
 }
 
 // An effect of kind 2 and an edge, each over a 2 x 2 still; the effect
 // also with its record cut before the colour.
 void SurfaceRecordSeeds()
 {
-    const auto saved = [](const auto& part) {
-        CChunkCtrl stream;
-        stream.CreateMemory();
-        part.Save(&stream);
-        const uint64_t n = stream.Seek(0, CChunkCtrl::end);
-        std::vector<uint8_t> bytes(n);
-        stream.Seek(0, CChunkCtrl::begin);
-        stream.Read(bytes.data(), static_cast<UINT>(n));
-        return bytes;
-    };
     VYR3D_TEXTURE_HEADER h {};
     h.nBits = 32;
     h.nCount = 1;
@@ -853,12 +847,12 @@ void SurfaceRecordSeeds()
     effect.SetKind(2);
     effect.SetEdgeColor(0.5f, 0.5f, 1.0f, 1.0f);
     effect.SetSource(&h, pixels.data(), 0);
-    Put("lm3d_surface_records", "effect", saved(effect), 0);
-    Put("lm3d_surface_records", "effect_no_colour", saved(effect), 2 * 10);
+    Put("lm3d_surface_records", "effect", SavedChannel(effect), 0);
+    Put("lm3d_surface_records", "effect_no_colour", SavedChannel(effect), 2 * 10);
     EdgePrimitive edge;
     edge.SetEdgeColor(1.0f, 0.0f, 0.0f, 1.0f);
     edge.SetSource(&h, pixels.data(), 0);
-    Put("lm3d_surface_records", "edge", saved(edge), 1);
+    Put("lm3d_surface_records", "edge", SavedChannel(edge), 1);
 }
 
 // PSD documents of each colour mode and compression, one with resources,

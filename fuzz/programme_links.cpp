@@ -13,10 +13,10 @@
 
 #include "editor/scenestore/UVADBAccess.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ProgrammeStoreTarget.h"
 #include "programme/data/ItemCoopeRation.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/data/SchLinkData.h"
-#include "system/base/VyrLog.h"
 
 namespace {
 
@@ -92,16 +92,7 @@ void OrderStatus()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
-    static const bool s_ready = [] {
-        CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
-            return 1;
-        }, nullptr);
-        ::setenv("KW_ROOT", kwfuzz::Folder().c_str(), 1);
-        std::filesystem::create_directories(kwfuzz::Folder() + "/D/links");
-        return true;
-    }();
-    (void)s_ready;
-    static CQvsScSelectInit s_engine;
+    CQvsScSelectInit& s_engine = kwfuzz::ProgrammeEngine("D/links");
     std::vector<uint8_t> items, schedule, order;
     kwfuzz::NextPiece(pData, cb, items);
     kwfuzz::NextPiece(pData, cb, schedule);

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ProgrammeStoreTarget.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScSelectInit.h"
-#include "system/base/VyrLog.h"
 
 namespace {
 
@@ -27,16 +27,7 @@ uintmax_t SizeOf(const std::string& strPath)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
-    static const bool s_ready = [] {
-        CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
-            return 1;
-        }, nullptr);
-        ::setenv("KW_ROOT", kwfuzz::Folder().c_str(), 1);
-        std::filesystem::create_directories(kwfuzz::Folder() + "/D/list");
-        return true;
-    }();
-    (void)s_ready;
-    static CQvsScSelectInit s_engine;
+    CQvsScSelectInit& s_engine = kwfuzz::ProgrammeEngine("D/list");
     const std::string strFile = kwfuzz::WriteInput("D/list/PROGRAM.MST", pData, cb);
     CQvsJobRecord& job = s_engine.GetJobRecord();
     job.strLocation = u"D:\\list";
