@@ -1,12 +1,19 @@
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 
+#include <GL/glext.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "platform/ShellFiles.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
 namespace {
 
@@ -20,6 +27,16 @@ float MoveToward(float x, float m)
 
 constexpr float kShininessScale = 128.0f;
 constexpr float kChangeLimit = 0.001f;
+// The frame count of a numbered series comes from the scene file; the
+// used-file list names at most this many of its files.
+constexpr int32_t kMaxSeriesFiles = 65536;
+
+bool IsMemoryKind(int nKind)
+{
+    return nKind == kTexKindFrames || nKind == kTexKindFramePointers || nKind == kTexKindCallerFrames;
+}
+
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -328,7 +345,10 @@ int CMesh::WriteOwnData(CChunkCtrl* pStream)
 int CMesh::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nVersion)
 {
     m_nRecordVersion = nVersion;
-    m_texture.SetSource(nullptr, nullptr, 0);
+    // The old source goes before anything is read, so a record that stops
+    // early leaves the part without a texture rather than with the last.
+    const VYR3D_TEXTURE_HEADER empty {};
+    m_texture.SetSource(&empty, nullptr, MemReleaseMode_Copy);
     CEditorObject::ReadOwnData(pStream, nRemaining, nVersion);
     COwnDataBlock block(pStream, nRemaining, nVersion);
     bool bOk = !block.Failed();
@@ -378,4 +398,308 @@ int CMesh::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nVersion)
     m_texture.m_nLastUploaded = -1;
     PushDefaults();
     return bOk ? 1 : 0;
+}
+
+void CMesh::RebuildFileList()
+{
+    CEditorObject::RebuildFileList();
+    const TextureSourceInfo& info = m_texture.m_info;
+    char16_t szName[kTexNameUnits];
+    switch (info.nDataKind) {
+    case kTexKindFile:
+        if (m_texture.GetFileName(0, szName)) AddFile(szName);
+        break;
+    case kTexKindPattern: {
+        const int32_t nCount = std::min(info.nCount, kMaxSeriesFiles);
+        for (int32_t n = 0; n < nCount && m_texture.m_pData; ++n)
+            if (FormatNumberedName(static_cast<const char16_t*>(m_texture.m_pData), n, szName)) AddFile(szName);
+        break;
+    }
+    case kTexKindFileList:
+        // A list is as long as the names the part holds.
+        for (int32_t n = 0; n < info.nCount && m_texture.GetFileName(n, szName); ++n) AddFile(szName);
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t CMesh::SceneTime(const Lumora3DSceneClock& clock) const
+{
+    // The absolute time follows the part's time (SetFrame, SetFrameFor,
+    // AdvanceFrame), so a part under a scene on the absolute clock shows
+    // its frames; without a scene the clock answers no absolute flag.
+    return clock.bAbsolute ? m_texture.m_time.nAbsTime : m_texture.m_time.nTime;
+}
+
+int CMesh::SceneFrame()
+{
+    const Lumora3DSceneClock clock = GetSceneClock(this);
+    return m_texture.m_info.SelectFrame(SceneTime(clock), m_texture.m_time.nLoopOverride, clock.nOffset, clock.fScale,
+                                        clock.bAbsolute);
+}
+
+StreamRequest CMesh::MakeStreamRequest(const Lumora3DSceneClock& clock)
+{
+    StreamRequest request = m_texture.MakeRequest();
+    request.nStartTime = clock.nOffset;
+    request.fSpeed = clock.fScale;
+    request.bAbsolute = clock.bAbsolute;
+    return request;
+}
+
+int CMesh::IsTextureFinished()
+{
+    const Lumora3DSceneClock clock = GetSceneClock(this);
+    const int32_t t = SceneTime(clock);
+    return m_texture.m_info.IsFinished(t < INT32_MAX ? t + 1 : t, m_texture.m_time.nLoopOverride, clock.nOffset,
+                                       clock.fScale, clock.bAbsolute);
+}
+
+int CMesh::IsEndlessTexture()
+{
+    return m_texture.m_info.nCount >= 2 && m_texture.m_info.nLoopCount <= 0 ? 1 : 0;
+}
+
+int CMesh::SetTexture(const VYR3D_TEXTURE_HEADER* pInfo, void* pData, int nMode)
+{
+    if (!m_texture.SetSource(pInfo, pData, nMode)) return 0;
+    m_texture.m_time.nAbsTime = 0;
+    return 1;
+}
+
+void CMesh::SetSingleTexture(int bFlag) { m_texture.SetSingleTextureMode(bFlag); }
+
+int CMesh::UpdateLoopCount()
+{
+    const TextureSourceInfo& info = m_texture.m_info;
+    if (info.nCount == 0) return 1;
+    int64_t n = m_texture.m_time.nTime;
+    if (info.nStep > 0) n /= info.nStep;
+    const int64_t nEnd = info.nEndFrame > 0 ? info.nEndFrame : info.nCount;
+    const int64_t nSpan = nEnd - info.nStartFrame;
+    // Without a loop range nothing repeats (the frame rule holds the last
+    // frame): no loop is left to allow.
+    if (nSpan <= 0) return 0;
+    n /= nSpan;
+    // A negative override stands for the source's own loop count, as it
+    // does when a frame is picked.
+    int32_t& nOverride = m_texture.m_time.nLoopOverride;
+    const int64_t nAllowed = nOverride >= 0 ? nOverride : info.nLoopCount;
+    if (nAllowed != 0 && n >= nAllowed) return 0;
+    nOverride = Clamp32(n + 1);
+    return 1;
+}
+
+int CMesh::CreateGlTextures(uint64_t nBytesPresent, CTextureDataSet* pAtlas)
+{
+    m_bChanged = 1;
+    const TextureSourceInfo& info = m_texture.m_info;
+    if (info.nCount == 0) return 1;
+    ReleaseTexture(pAtlas);
+    // A single still with its coordinates inside the image shares an
+    // atlas page. The atlas reads 3 or 4 bytes a pixel, so other depths
+    // keep to the own textures, which refuse them.
+    const bool bAtlasDepth = info.nBits == 32 || info.nBits == 24;
+    if (pAtlas && info.nCount == 1 && !info.nFilter && !m_bTextureOutside && bAtlasDepth &&
+        IsMemoryKind(info.nDataKind)) {
+        if (const uint8_t* pPixels = m_texture.FramePixels(0)) {
+            const int nId = pAtlas->AddImage(info.nWidth, info.nHeight, info.nBits, pPixels);
+            if (nId && pAtlas->GetImage(nId, &m_atlasCell)) return 1;
+            // A full atlas: the part keeps a texture of its own.
+            m_atlasCell = TextureAtlasEntry {};
+        }
+    }
+    int nResult = 1;
+    if (IsMemoryKind(info.nDataKind)) {
+        if (!m_texture.m_pData) return 0;
+        nResult = m_texture.UploadFrames(nBytesPresent);
+        m_texture.m_nLastUploaded = 0;
+    }
+    if (info.Stream()) LumaMaskTarget::Create(&m_mask, info.nWidth, info.nHeight);
+    return nResult;
+}
+
+int CMesh::MakeGlTexture(uint64_t nBytesPresent, CTextureDataSet* pAtlas)
+{
+    const TextureSourceInfo& info = m_texture.m_info;
+    const int nKind = info.nDataKind;
+    TextureChannelTime& time = m_texture.m_time;
+    if (nKind == kTexKindPattern) {
+        // 100: no file of the series exists; the stream finds none then.
+        time.nFirstNumber = 100;
+        char16_t szName[kTexNameUnits];
+        for (int n = 0; n < 100 && m_texture.m_pData; ++n) {
+            if (FormatNumberedName(static_cast<const char16_t*>(m_texture.m_pData), n, szName) &&
+                kw::FileExists(szName)) {
+                time.nFirstNumber = n;
+                break;
+            }
+        }
+    }
+    const int nResult = IsMemoryKind(nKind) ? CreateGlTextures(nBytesPresent, pAtlas) : 1;
+    m_texture.m_pMovie = m_texture.ChooseMovieControl();
+    time.nTime = 0;
+    time.nAbsTime = 0;
+    time.nLoopOverride = info.nLoopCount;
+    StreamRequest request = MakeStreamRequest(GetSceneClock(this));
+    StartStreamSetTexture_Helper(&request, 0);
+    RunStreamSetTexture_Helper(&request, 1);
+    // The next colour evaluation reports a change, so the owner redraws.
+    std::fill(std::begin(m_color), std::end(m_color), 0.0f);
+    return nResult;
+}
+
+int CMesh::PrepareStream(int bFar)
+{
+    StreamRequest request = MakeStreamRequest(GetSceneClock(this));
+    return RunStreamSetTexture_Helper(&request, bFar);
+}
+
+void CMesh::FreeMaskTarget()
+{
+    // Freed whenever held, even when the source lost its stream flag since.
+    LumaMaskTarget::Free(&m_mask);
+    if (m_mask.nColorTexture) glDeleteTextures(1, &m_mask.nColorTexture);
+    if (m_mask.nProgram && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(m_mask.nProgram);
+    m_mask = LumaMaskTarget {};
+}
+
+int CMesh::ReleaseTexture(CTextureDataSet* pAtlas)
+{
+    TextureChannelTime& time = m_texture.m_time;
+    time.nLoopOverride = m_texture.m_info.nLoopCount;
+    time.nTime = 0;
+    time.nAbsTime = 0;
+    if (m_atlasCell.nId) {
+        if (pAtlas) pAtlas->RemoveImage(m_atlasCell.nId);
+        m_atlasCell = TextureAtlasEntry {};
+    }
+    m_texture.ReleaseTextures();
+    if (m_mask.nProgram || m_mask.nColorTexture || m_mask.nFramebuffer) FreeMaskTarget();
+    return 1;
+}
+
+void CMesh::BindAtlasPage()
+{
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    if (static_cast<GLuint>(nBound) == m_atlasCell.nTexture) return;
+    glBindTexture(GL_TEXTURE_2D, m_atlasCell.nTexture);
+    m_texture.ApplyFilters();
+}
+
+void CMesh::BindTexture()
+{
+    if (m_atlasCell.nId) {
+        BindAtlasPage();
+        return;
+    }
+    const Lumora3DSceneClock clock = GetSceneClock(this);
+    const TextureSourceInfo& info = m_texture.m_info;
+    const int nFrame =
+        info.SelectFrame(SceneTime(clock), m_texture.m_time.nLoopOverride, clock.nOffset, clock.fScale, clock.bAbsolute);
+    const StreamRequest request = MakeStreamRequest(clock);
+    m_texture.BindFrameAt(nFrame, 0, 0, &request);
+}
+
+void CMesh::SetupTexture(int bRepeat)
+{
+    const TextureSourceInfo& info = m_texture.m_info;
+    const TextureChannelTime& time = m_texture.m_time;
+    const Lumora3DSceneClock clock = GetSceneClock(this);
+    bool bBound = true;
+    if (m_atlasCell.nId) {
+        BindAtlasPage();
+    } else {
+        const int nFrame =
+            info.SelectFrame(SceneTime(clock), time.nLoopOverride, clock.nOffset, clock.fScale, clock.bAbsolute);
+        const StreamRequest request = MakeStreamRequest(clock);
+        bBound = m_texture.BindFrameAt(nFrame, 0, 1, &request) != 0;
+    }
+    if (bBound) {
+        // The environment follows the intensity and the diffuse alpha, so
+        // the list is compiled again whenever the colour changed.
+        GLuint& nList = m_singleLists[0];
+        bool bCompile = m_bChanged != 0;
+        if (!nList) {
+            nList = glGenLists(1);
+            bCompile = true;
+        }
+        if (nList && bCompile) {
+            const float i = info.fOpacity;
+            const float fAlpha = m_color[3];
+            glNewList(nList, GL_COMPILE);
+            if (i >= 1.0f && fAlpha >= 1.0f) {
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+            } else {
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+                const GLfloat colour[4] = {i, i, i, fAlpha};
+                glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+            }
+            m_texture.ApplyFilters();
+            glEndList();
+        }
+        if (nList) glCallList(nList);
+        if (bRepeat) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        } else if (info.nFilter) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+            uint8_t rgba[4];
+            GetTexBorderColor(info, rgba);
+            const GLfloat border[4] = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
+            glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    }
+    if (!info.Stream()) return;
+    // The mask transition: the picture bound now, cut by the last frame's
+    // grey at the step of the part's own time.
+    const int nStep = info.SelectFrame(SceneTime(clock), time.nLoopOverride, 0, 1.0f, 1);
+    const std::vector<GLuint>& names = m_texture.m_textures;
+    const int64_t nLast = static_cast<int64_t>(info.nCount) - 1;
+    const GLuint nMask = nLast >= 0 && nLast < static_cast<int64_t>(names.size()) ? names[nLast] : 0;
+    if (!m_mask.nFramebuffer || !nMask) return;
+    GLint nPicture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nPicture);
+    LumaMaskTarget::Render(&m_mask, static_cast<GLuint>(nPicture), nMask, nStep);
+    glBindTexture(GL_TEXTURE_2D, m_mask.nColorTexture);
+    m_texture.ApplyFilters();
+}
+
+void CMesh::SetFrame(int32_t nTime)
+{
+    if (m_texture.m_info.Frozen()) return;
+    m_texture.m_time.nTime = nTime;
+    m_texture.m_time.nAbsTime = nTime;
+}
+
+int CMesh::SetFrameFor(int32_t nId, int32_t nTime)
+{
+    const int32_t nFilter = m_texture.m_info.Frozen();
+    if (nFilter == nId || nFilter == -1) {
+        m_texture.m_time.nTime = nTime;
+        m_texture.m_time.nAbsTime = nTime;
+    }
+    return 1;
+}
+
+void CMesh::AdvanceFrame(int32_t nDelta, int bExact)
+{
+    const TextureSourceInfo& info = m_texture.m_info;
+    if (info.Frozen()) return;
+    TextureChannelTime& time = m_texture.m_time;
+    time.nTime = Clamp32(static_cast<int64_t>(time.nTime) + nDelta - 1);
+    const Lumora3DSceneClock clock = GetSceneClock(this);
+    const int nFrame = info.SelectFrame(time.nTime, time.nLoopOverride, clock.nOffset, clock.fScale, clock.bAbsolute);
+    CStreamingTextureBuffer::ShowFrame(&m_texture.m_stream, nFrame);
+    int32_t t = Clamp32(static_cast<int64_t>(time.nTime) + 1);
+    // Movie frames are fields: a movie steps by whole frames of two.
+    if (info.nDataKind == kTexKindFile && !bExact) t = t / 2 * 2;
+    time.nTime = t;
+    time.nAbsTime = t;
 }

@@ -431,13 +431,22 @@ int CTextureChannel::BindCurrentFrame(GLenum nUnit)
 {
     if (m_info.nCount == 0) return 1;
     if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
-    const int nFrame = CurrentFrame();
+    return BindFrameAt(CurrentFrame(), nUnit, 1, nullptr);
+}
+
+int CTextureChannel::BindFrameAt(int nFrame, GLenum nUnit, int bUpload, const StreamRequest* pFetch)
+{
     const int nKind = m_info.nDataKind;
     if (IsFileKind(nKind)) {
         for (int nTry = 0;; ++nTry) {
             if (CStreamingTextureBuffer::BindFrame(&m_stream, &m_csLock, nFrame, m_time.nTime, nUnit)) return 1;
             if (nTry == 2) return 0;
-            FetchFrames(0);
+            if (pFetch) {
+                StreamRequest request = *pFetch;
+                RunStreamSetTexture_Helper(&request, 0);
+            } else {
+                FetchFrames(0);
+            }
         }
     }
     if (!IsMemoryKind(nKind) || m_textures.empty()) return 0;
@@ -450,7 +459,7 @@ int CTextureChannel::BindCurrentFrame(GLenum nUnit)
     if (m_info.SingleTexture()) {
         glBindTexture(GL_TEXTURE_2D, nTexture);
         ApplyFilters();
-        if (nFrame != m_nLastUploaded || m_info.SingleTexture() == 2) {
+        if (bUpload && (nFrame != m_nLastUploaded || m_info.SingleTexture() == 2)) {
             if (const uint8_t* pPixels = FramePixels(nFrame)) {
                 if (m_info.nBits == 32) {
                     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

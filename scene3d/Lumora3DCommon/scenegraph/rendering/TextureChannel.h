@@ -61,6 +61,12 @@ public:
     // nUnit (0: the active unit). 1 bound or nothing to bind (no frames),
     // 0 when the part should skip its texture set-up.
     int BindCurrentFrame(GLenum nUnit = 0);
+    // Binds frame nFrame as the draw set-up does once the frame is picked
+    // (the owner enables texturing): file kinds through the stream buffer,
+    // fetching again with pFetch (null: the channel's own request) at most
+    // twice; frames in memory from the textures, the single texture
+    // refilled only when bUpload is set. 1 bound, 0 nothing bound.
+    int BindFrameAt(int nFrame, GLenum nUnit, int bUpload, const StreamRequest* pFetch);
 
     // The frame shown at the channel's time.
     int CurrentFrame() const;
@@ -84,11 +90,17 @@ public:
     CGetErrorRecoder* m_pOwner;
     std::mutex m_csLock;
 
+    // The textures of frames in memory (only the frames wholly within
+    // nBytesPresent when it is not 0): 1, or 0 for a depth other than 24
+    // or 32 bits or no entries.
+    int UploadFrames(uint64_t nBytesPresent);
+    // Frame n's pixels when the channel holds them, else null.
+    const uint8_t* FramePixels(int nFrame) const;
+    // The filters of the nearest flag on the bound texture.
+    void ApplyFilters() const;
+
 private:
     void FreeData();
-    int UploadFrames(uint64_t nBytesPresent);
-    const uint8_t* FramePixels(int nFrame) const;
-    void ApplyFilters() const;
     uint64_t m_nDataBytes = 0;
     LM3D_MOVIE_TEX_MAKER m_maker;       // what made m_apMovies
 };
