@@ -341,3 +341,26 @@ TEST(SceneClock, NearestSceneRootAnswers)
     root.RemoveNode(&part);
     part.SetParent(nullptr);
 }
+
+TEST(Mesh, SourceWithoutStoredDataIsKeptFromTheRecord)
+{
+    // A part saved without its frames (the no-data flag) keeps its
+    // source, as every texture channel does, and holds no data.
+    VYR3D_TEXTURE_HEADER header {};
+    header.nDataKind = kTexKindFrames;
+    header.nCount = 3;
+    header.nWidth = 4;
+    header.nHeight = 4;
+    header.nBits = 32;
+    header.nLoopCount = 2;
+    SetTexNoData(header, 1);
+    CMesh source;
+    ASSERT_EQ(source.SetTexture(&header, nullptr, MemReleaseMode_Copy), 1);
+    CMesh loaded;
+    uint8_t frame[64] = {};
+    ASSERT_EQ(loaded.SetTexture(&header, frame, MemReleaseMode_Borrow), 1);
+    ASSERT_EQ(Load(loaded, Saved(source), 8), 1);
+    EXPECT_EQ(loaded.GetTextureSource()->nCount, 3);
+    EXPECT_EQ(loaded.GetTextureSource()->nLoopCount, 2);
+    EXPECT_EQ(loaded.HasTextureData(), 0);
+}

@@ -5,11 +5,14 @@
 #include <GL/glext.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Lm3dTestSupport.h"
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
@@ -485,4 +488,53 @@ TEST_F(MeshGl, StreamedSourcesCutThroughTheMaskTarget)
     EXPECT_EQ(mesh.GetMaskTarget().nFramebuffer, 0u);
     EXPECT_FALSE(glIsTexture(mask.nColorTexture));
     mesh.DeleteLists();
+}
+
+TEST_F(MeshGl, OnlyTheDrawSetUpRefillsTheSingleTexture)
+{
+    CMesh mesh;
+    const VYR3D_TEXTURE_HEADER header = Header(kTexKindFrames, 2, 1, 1);
+    const uint8_t frames[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+    ASSERT_EQ(mesh.SetTexture(&header, const_cast<uint8_t*>(frames), MemReleaseMode_Copy), 1);
+    mesh.SetSingleTexture(1);
+    ASSERT_EQ(mesh.MakeGlTexture(0, nullptr), 1);
+    ASSERT_NE(mesh.GetTextureNames(), nullptr);
+    const auto texel = [] {
+        uint8_t p[4] = {};
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, p);
+        return std::vector<uint8_t>(p, p + 4);
+    };
+    mesh.SetFrame(1);
+    mesh.BindTexture();
+    EXPECT_EQ(static_cast<GLuint>(Bound()), mesh.GetTextureNames()[0]);
+    EXPECT_EQ(texel(), std::vector<uint8_t>({10, 20, 30, 255}));
+    mesh.SetupTexture(0);
+    EXPECT_EQ(texel(), std::vector<uint8_t>({40, 50, 60, 255}));
+    mesh.ReleaseTexture(nullptr);
+    mesh.DeleteLists();
+}
+
+TEST(MeshTexture, HeldTextureNamesAreLoggedAtDestruction)
+{
+    lm3dtest::CTempFolder folder("meshlog");
+    Lm3dDbgLog().SetLogPath(folder.Wide().c_str(), u"Dbg");
+    const auto logText = [&] {
+        Lm3dDbgLog().Flush();
+        std::string text;
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path())) text += lm3dtest::ReadBytes(e.path());
+        return text;
+    };
+    {
+        CMesh released;
+    }
+    EXPECT_EQ(logText().find("CMesh::~CMesh"), std::string::npos);
+    {
+        CMesh held;
+        held.GetTextureChannel().m_textures = {5, 7};
+    }
+    const std::string text = logText();
+    EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs not null"), std::string::npos);
+    EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs[0]:5"), std::string::npos);
+    EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs[1]:7"), std::string::npos);
+    EXPECT_EQ(text.find("CTextureChannel::~CTextureChannel"), std::string::npos);
 }
