@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -537,4 +538,71 @@ TEST(MeshTexture, HeldTextureNamesAreLoggedAtDestruction)
     EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs[0]:5"), std::string::npos);
     EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs[1]:7"), std::string::npos);
     EXPECT_EQ(text.find("CTextureChannel::~CTextureChannel"), std::string::npos);
+}
+
+namespace {
+
+int s_aControls[kMovieTexControls];
+CMovieTexInterface* Control(int i) { return reinterpret_cast<CMovieTexInterface*>(&s_aControls[i]); }
+
+// Movie controls that are only told apart, for the scope.
+class FakeMovieControls {
+public:
+    FakeMovieControls()
+    {
+        const LM3D_MOVIE_TEX_MAKER maker {
+            [](CTextureChannel*, CMovieTexInterface* ap[kMovieTexControls]) {
+                for (int i = 0; i < kMovieTexControls; ++i) ap[i] = Control(i);
+            },
+            [](CMovieTexInterface*) {},
+            [](CMovieTexInterface* ap[kMovieTexControls]) {
+                for (int i = 0; i < kMovieTexControls; ++i) ap[i] = nullptr;
+            },
+        };
+        SetMovieTexMaker(&maker);
+    }
+    ~FakeMovieControls() { SetMovieTexMaker(nullptr); }
+};
+
+} // namespace
+
+TEST_F(MeshGl, FileSourcesStartOverAndFindTheirFirstNumber)
+{
+    FakeMovieControls controls;
+    lm3dtest::CTempFolder folder("meshseries");
+    std::ofstream(folder.Path() / "f005.png") << "x";
+    const std::u16string found = folder.Wide() + u"/f%03d.png";
+    const std::u16string missing = folder.Wide() + u"/g%03d.png";
+    const std::u16string avi = u"C:\\clips\\take.AVI", mov = u"C:\\clips\\take.mov";
+    const struct { int nKind; const std::u16string* pName; int nFirst, nControl; } cases[] = {
+        {kTexKindPattern, &found, 5, kMovieTexQT},
+        {kTexKindPattern, &missing, 100, kMovieTexQT},
+        {kTexKindFile, &avi, 0, kMovieTexGVHQ},
+        {kTexKindFile, &mov, 0, kMovieTexQT},
+    };
+    for (const auto& c : cases) {
+        CMesh mesh;
+        VYR3D_TEXTURE_HEADER header = Header(c.nKind, 4, 0, 0);
+        header.nLoopCount = 3;
+        ASSERT_EQ(mesh.SetTexture(&header, const_cast<char16_t*>(c.pName->c_str()), MemReleaseMode_Copy), 1);
+        mesh.SetFrame(7);
+        mesh.GetTextureChannel().m_time.nLoopOverride = 1;
+        mesh.EvaluateColor(-1.0f, nullptr, 1);
+        ASSERT_EQ(mesh.MakeGlTexture(0, &m_atlas), 1);
+        const TextureChannelTime& time = mesh.GetTextureChannel().m_time;
+        EXPECT_EQ(time.nFirstNumber, c.nFirst);
+        EXPECT_EQ(mesh.GetTextureChannel().m_pMovie, Control(c.nControl));
+        EXPECT_EQ(time.nTime, 0);
+        EXPECT_EQ(time.nAbsTime, 0);
+        EXPECT_EQ(time.nLoopOverride, 3);
+        // The next evaluation reports a change, so the owner redraws.
+        EXPECT_EQ(mesh.GetColor()[0], 0.0f);
+        // No frame comes from the stream here: the set-up gives up before
+        // the environment.
+        glEnable(GL_TEXTURE_2D);
+        mesh.SetupTexture(0);
+        glDisable(GL_TEXTURE_2D);
+        EXPECT_EQ(mesh.GetSingleList(0), 0u);
+        mesh.ReleaseTexture(&m_atlas);
+    }
 }
