@@ -4,7 +4,8 @@
 // reader's child records do. Whatever loads is walked (searches, the
 // drawable counts, a pose at a few times) and saved; the save must load
 // again and settle on its bytes after one more cycle. A mesh-part type at
-// the root loads a mesh part, whose colour is evaluated before its save.
+// the root loads a mesh part, whose colour is evaluated and whose texture
+// time, loops and used files are asked before its save.
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,13 @@ int TestPart(const uint8_t* pData, size_t cb, int nVersion)
     for (float t : {-1.0f, 0.0f, 7.0f}) pPart->EvaluateColor(t, c, t > 0);
     pPart->GetStartTime();
     pPart->GetEndTime();
+    // The texture's clock and the used files read the loaded source.
+    pPart->RebuildFileList();
+    pPart->GetFileCount();
+    pPart->AdvanceFrame(3, 0);
+    pPart->UpdateLoopCount();
+    pPart->IsTextureFinished();
+    pPart->IsEndlessTexture();
     std::string saved = Save(*pPart);
     std::string previous;
     for (int nCycle = 0; nCycle < 2; ++nCycle) {
