@@ -90,9 +90,9 @@ public:
     CGetErrorRecoder* m_pOwner;
     std::mutex m_csLock;
 
-    // The textures of frames in memory (only the frames wholly within
-    // nBytesPresent when it is not 0): 1, or 0 for a depth other than 24
-    // or 32 bits or no entries.
+    // The textures of frames in memory (with nBytesPresent not 0, only the
+    // frames whose bytes before them are present): 1, or 0 for a depth
+    // other than 24 or 32 bits or no entries.
     int UploadFrames(uint64_t nBytesPresent);
     // Frame n's pixels when the channel holds them, else null.
     const uint8_t* FramePixels(int nFrame) const;
