@@ -102,6 +102,7 @@ protected:
     }
     void TearDown() override
     {
+        Lm3dSetAtlasUploadFailForTest(0);
         for (auto& p : m_atlas.m_apPages)
             if (p->m_nTexID) {
                 glDeleteTextures(1, &p->m_nTexID);
@@ -301,12 +302,13 @@ TEST_F(MeshGl, SingleStillsShareTheAtlasUnlessTheyMayNot)
 {
     ASSERT_GE(Lm3dMaxTextureSize(), kAtlasLargestSize);
     const uint8_t border[4] = {255, 0, 0, 128};
-    const struct { const char* pszCase; int nCount, bOutside, bBorder, nBits; bool bAtlas; } cases[] = {
-        {"still", 1, 0, 0, 32, true},
-        {"24-bit still", 1, 0, 0, 24, true},
-        {"outside", 1, 1, 0, 32, false},
-        {"border", 1, 0, 1, 32, false},
-        {"two frames", 2, 0, 0, 32, false},
+    const struct { const char* pszCase; int nCount, bOutside, bBorder, nBits, bAtlasFails; bool bAtlas; } cases[] = {
+        {"still", 1, 0, 0, 32, 0, true},
+        {"24-bit still", 1, 0, 0, 24, 0, true},
+        {"outside", 1, 1, 0, 32, 0, false},
+        {"border", 1, 0, 1, 32, 0, false},
+        {"two frames", 2, 0, 0, 32, 0, false},
+        {"atlas refuses", 1, 0, 0, 32, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszCase);
@@ -319,7 +321,10 @@ TEST_F(MeshGl, SingleStillsShareTheAtlasUnlessTheyMayNot)
         ASSERT_EQ(mesh.SetTexture(&header, pixels.data(), MemReleaseMode_Copy), 1);
         mesh.SetTextureOutside(c.bOutside);
         mesh.ClearChanged();
+        // Every page upload fails: the atlas takes nothing.
+        if (c.bAtlasFails) Lm3dSetAtlasUploadFailForTest(1);
         ASSERT_EQ(mesh.MakeGlTexture(0, &m_atlas), 1);
+        Lm3dSetAtlasUploadFailForTest(0);
         EXPECT_EQ(mesh.IsChanged(), 1);
         const TextureAtlasEntry cell = *mesh.GetAtlasCell();
         TextureAtlasEntry held {};

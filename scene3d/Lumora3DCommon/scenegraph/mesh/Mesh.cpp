@@ -507,6 +507,7 @@ int CMesh::CreateGlTextures(uint64_t nBytesPresent, CTextureDataSet* pAtlas)
             const int nId = pAtlas->AddImage(info.nWidth, info.nHeight, info.nBits, pPixels);
             if (nId && pAtlas->GetImage(nId, &m_atlasCell)) return 1;
             // A full atlas: the part keeps a texture of its own.
+            if (nId) pAtlas->RemoveImage(nId);
             m_atlasCell = TextureAtlasEntry {};
         }
     }
