@@ -240,14 +240,30 @@ bool CQvsCopyDeleteEngine::IsLeftOut(const CString& strPath, int nKind) const
 // Copies
 
 int CQvsCopyDeleteEngine::CopyPath(const CString& strSource, const CString& strDestination,
+                                   const std::string& strLocalSource, const std::string& strLocalDestination,
                                    bool bFolder, int& nError)
 {
     for (int i = 0; i < m_policy.nAttempts; ++i) {
         QvsSetLastError(0);
         errno = 0;
-        const bool bDone = bFolder ? CreateFolderTree(strDestination) != 0 : kw::ShellCopyFile(strSource, strDestination);
+        std::error_code ec;
+        bool bDone = false;
+        if (bFolder) {
+            if (strLocalDestination.empty()) {
+                bDone = CreateFolderTree(strDestination) != 0;
+            } else {
+                fs::create_directories(strLocalDestination, ec);
+                bDone = !ec && fs::is_directory(fs::symlink_status(strLocalDestination, ec));
+                if (!bDone && !ec) ec = std::make_error_code(std::errc::file_exists);
+            }
+        } else if (strLocalDestination.empty() || fs::exists(fs::symlink_status(strLocalDestination, ec))) {
+            // An existing file is replaced whole, never written through.
+            bDone = kw::ShellCopyFile(strSource, strDestination);
+        } else {
+            bDone = fs::copy_file(strLocalSource, strLocalDestination, fs::copy_options::none, ec);
+        }
         if (bDone) return 1;
-        nError = bFolder ? QvsGetLastError() : errno;
+        nError = ec ? ec.value() : bFolder && strLocalDestination.empty() ? QvsGetLastError() : errno;
         if (nError == 0) nError = EIO;
         if (m_policy.nAttempts > 1) Sleep(kRetryWaitMs);
     }
@@ -306,6 +322,14 @@ CQvsCopyDeleteEngine::CopyEnd CQvsCopyDeleteEngine::RunCopy(IQvsProgress& progre
             return s;
         }();
         const int nPaths = bCopy ? static_cast<int>(paths.size()) : 0;
+        // A new destination takes the listed names as they are: below the
+        // two roots the local paths follow from the listing, and only the
+        // roots are looked up without regard to case. Into an existing
+        // destination every name is looked up, so a file of another case
+        // there is the one written.
+        const bool bFresh = nPaths > 0 && !PathExists(strTo);
+        const std::string strFromLocal = nPaths > 0 ? kw::LocalPath(strFrom) : std::string();
+        std::string strToLocal;
         for (int i = 0; i < nPaths; ++i) {
             const CString& strPath = paths[static_cast<size_t>(i)];
             if (CancelCheck(progress)) {
@@ -313,7 +337,17 @@ CQvsCopyDeleteEngine::CopyEnd CQvsCopyDeleteEngine::RunCopy(IQvsProgress& progre
                 return CopyEnd::kCancelled;
             }
             const CString strDest = MapPrefix(strPath, strFrom, strTo);
-            const fs::file_type type = TypeOf(strPath);
+            std::string strLocalSource, strLocalDest;
+            if (bFresh && !strToLocal.empty() && strPath.GetLength() > strFrom.GetLength() &&
+                strPath.Left(strFrom.GetLength()) == strFrom) {
+                CString strRelative = strPath.Mid(strFrom.GetLength());
+                strRelative.Replace(u"\\", u"/");
+                strLocalSource = strFromLocal + strRelative.ToUtf8();
+                strLocalDest = strToLocal + strRelative.ToUtf8();
+            }
+            std::error_code ecType;
+            const fs::file_type type = strLocalSource.empty() ? TypeOf(strPath)
+                                                              : fs::symlink_status(strLocalSource, ecType).type();
             const CString strText1 = Formatted(u"'%s'から'%s'へ", strPath, strDest);
             const CString strText2 = GetFileNamePart(strPath);
             if (IsLeftOut(strPath, e.item.Kind)) continue;
@@ -327,7 +361,8 @@ CQvsCopyDeleteEngine::CopyEnd CQvsCopyDeleteEngine::RunCopy(IQvsProgress& progre
                 progress.SetText2(strText2);
                 const bool bFolder = type == fs::file_type::directory;
                 int nError = 0;
-                if (CopyPath(strPath, strDest, bFolder, nError)) {
+                if (CopyPath(strPath, strDest, strLocalSource, strLocalDest, bFolder, nError)) {
+                    if (bFresh && strToLocal.empty() && strPath == strFrom) strToLocal = kw::LocalPath(strTo);
                     if (bFolder) {
                         Log(0, 0, Formatted(u"%s MakeDirectory [%s]", strName, strDest));
                     } else {

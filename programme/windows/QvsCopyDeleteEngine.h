@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -176,7 +177,9 @@ private:
                     const CString& strLine, bool bAskManagementFile, int& nWorked);
     // Clears an existing destination: 1 cleared, 0 the copy must end.
     int ClearDestination(int nClearMode, const QVS_ENGINE_ITEM& destination, const CString& strLine);
-    int CopyPath(const CString& strSource, const CString& strDestination, bool bFolder, int& nError);
+    // Local paths are given when the destination is new (empty: looked up).
+    int CopyPath(const CString& strSource, const CString& strDestination, const std::string& strLocalSource,
+                 const std::string& strLocalDestination, bool bFolder, int& nError);
     int RunDelete(const std::vector<QVS_ENGINE_ITEM>& work, const CDeleteCounts& counts);
     ItemEnd DeleteWorkItem(IQvsProgress& progress, const QVS_ENGINE_ITEM& item, int j, const CDeleteCounts& counts);
     void ExpandForDelete(const QVS_ENGINE_ITEM& item, std::vector<QVS_ENGINE_ITEM>& work, CDeleteCounts& counts) const;
