@@ -562,12 +562,15 @@ TEST_F(CopyDeleteEngineTest, DataCopyCopiesByWhatEachEntryIsUnderTheDestinationP
     Dir("P1/P1/B.T1A/A");
     File("P1/P1/B.T1A/S.D/P1.dat", "p");
     File("P1/P2/B.T1A/README", "old");
+    File("outside.dat", "secret");
+    fs::create_symlink(LocalD("outside.dat"), LocalD("P1/P1/B.T1A/link.dat"));
     auto pProgress = m_ui.OpenProgress(12028);
     EXPECT_EQ(Make(P::Tx()).DataCopy(*pProgress, u"D:\\P1", u"P1", u"B.T1A", u"P2"), 0);
 
     const struct { const char* name; bool copied; } entries[] = {
         {"X.LOC", false}, {"a.LCK.bak", false}, {"OANEXT.DAT", false},
         {"x.loc", true},  {"README", true},     {"Event.QVS", true}, {"A", true}, {"S.D/P1.dat", true},
+        {"link.dat", false},   // a link could copy what lies outside the store
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.name);

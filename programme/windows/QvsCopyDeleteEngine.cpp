@@ -855,11 +855,17 @@ int CQvsCopyDeleteEngine::DataCopy(IQvsProgress& progress, const CString& strLoc
         if (type != fs::file_type::regular) continue;
         bool bDone = false;
         int nError = 0;
+        const std::string strLocalDest = kw::LocalPath(strDest);
         for (int a = 0; a < 5 && !bDone; ++a) {
             errno = 0;
-            bDone = kw::ShellCopyFile(strPath, strDest);
+            std::error_code ec;
+            // An existing file is replaced whole, never written through.
+            if (fs::exists(fs::symlink_status(strLocalDest, ec)))
+                bDone = kw::ShellCopyFile(strPath, strDest);
+            else
+                bDone = fs::copy_file(kw::LocalPath(strPath), strLocalDest, fs::copy_options::none, ec);
             if (!bDone) {
-                nError = errno != 0 ? errno : EIO;
+                nError = ec ? ec.value() : errno != 0 ? errno : EIO;
                 Sleep(kRetryWaitMs);
             }
         }
