@@ -1,6 +1,7 @@
 #include "programme/windows/QvsCopyDeleteEngine.h"
 
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
@@ -68,16 +69,39 @@ fs::file_type TypeOf(const CString& strPath)
     return fs::symlink_status(kw::LocalPath(strPath), ec).type();
 }
 
-bool MakeWritable(const CString& strPath, fs::file_type type)
+// Linux needs a folder's search bit to reach its entries; a link's own
+// permissions mean nothing, and changing them would change its target.
+bool MakeWritable(const std::string& strLocal, fs::file_type type)
 {
     if (type == fs::file_type::symlink) return true;
     fs::perms add = fs::perms::owner_read | fs::perms::owner_write;
     if (type == fs::file_type::directory) add |= fs::perms::owner_exec;
     std::error_code ec;
-    fs::permissions(kw::LocalPath(strPath), add, fs::perm_options::add, ec);
+    fs::permissions(strLocal, add, fs::perm_options::add, ec);
     if (ec) {
         QvsSetLastError(ec.value());
         return false;
+    }
+    return true;
+}
+
+// A folder as a folder, anything else (a link too) as a file, through
+// CFile so that a file another opener holds stays, as on a share.
+bool RemoveLocal(const std::string& strLocal, fs::file_type type)
+{
+    std::error_code ec;
+    if (type == fs::file_type::directory) {
+        if (fs::remove(strLocal, ec)) return true;
+        if (!ec && !fs::exists(fs::symlink_status(strLocal, ec))) return true;
+        QvsSetLastError(ec ? ec.value() : EIO);
+        return false;
+    }
+    try {
+        CFile::Remove(CString(strLocal));
+    } catch (CFileException* e) {
+        QvsSetLastError(e->m_lOsError > 0 ? e->m_lOsError : EIO);
+        e->Delete();
+        return !fs::exists(fs::symlink_status(strLocal, ec));
     }
     return true;
 }
@@ -436,7 +460,7 @@ int CQvsCopyDeleteEngine::DoCopy(int nMode, const QVS_ENGINE_ITEM& source, const
     e.strSourceFolder = ItemFolder(e.item) + strLine;
     e.strDestinationFolder = e.destination.LocationPath + e.destination.Program + u"\\" + e.destination.BroadCast + strLine;
     e.strText1 = u"'" + e.item.BroadCast + strLine + u"'から'" + e.destination.BroadCast + strLine + u"'へ";
-    e.bAsk = m_policy.bTestSource ? e.item.Kind == source.Kind : true;
+    e.bAsk = true;   // the one element is the source itself
     std::vector<CCopyElement> elements{e};
 
     CopyEnd end;
@@ -652,6 +676,20 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
     CStringArray paths;
     ListFolderTree(strFolder, paths, 0);
     const int nPaths = static_cast<int>(paths.size());
+    // The listing names every entry as it is on the disk, so below the
+    // folder the local path follows from it; only the folder is looked up
+    // without regard to case.
+    CString strRoot(strFolder);
+    strRoot.TrimRight(u'\\');
+    const std::string strRootLocal = nPaths > 0 ? kw::LocalPath(strRoot) : std::string();
+    auto localOf = [&](const CString& strPath) {
+        if (strPath.GetLength() >= strRoot.GetLength() && strPath.Left(strRoot.GetLength()) == strRoot) {
+            CString strRelative = strPath.Mid(strRoot.GetLength());
+            strRelative.Replace(u"\\", u"/");
+            return strRootLocal + strRelative.ToUtf8();
+        }
+        return kw::LocalPath(strPath);
+    };
     if (item.Kind == 2 && m_policy.bDeleteFirstPass)
         for (int i = 0; i < nPaths; ++i)
             if (CancelCheck(progress)) return cancelled(u"...2");
@@ -661,7 +699,9 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
         if (m_policy.bCancelBetweenPaths && CancelCheck(progress)) return cancelled(u"...3");
         progress.SetText1(Formatted(u"'%s'から", GetFolderPart(strPath)));
         progress.SetText2(GetFileNamePart(strPath));
-        const fs::file_type type = TypeOf(strPath);
+        const std::string strLocal = localOf(strPath);
+        std::error_code ecType;
+        const fs::file_type type = fs::symlink_status(strLocal, ecType).type();
         if (type == fs::file_type::not_found || type == fs::file_type::none) continue;
         auto failed = [&](const char16_t* pszCall) {
             const CString strMessage =
@@ -672,7 +712,7 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
         bool bWritable = false;
         QvsSetLastError(0);
         for (int a = 0; a < m_policy.nAttempts && !bWritable; ++a) {
-            bWritable = MakeWritable(strPath, type);
+            bWritable = MakeWritable(strLocal, type);
             if (!bWritable && m_policy.nAttempts > 1) Sleep(kRetryWaitMs);
         }
         if (!bWritable) {
@@ -683,7 +723,7 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
         bool bRemoved = false;
         for (int a = 0; a < m_policy.nAttempts && !bRemoved; ++a) {
             QvsSetLastError(0);
-            bRemoved = RemovePath(strPath) != 0;
+            bRemoved = RemoveLocal(strLocal, type);
             if (!bRemoved && m_policy.nAttempts > 1) Sleep(kRetryWaitMs);
         }
         if (!bRemoved) {
