@@ -223,6 +223,16 @@ TEST_F(CopyDeleteEngineTest, TxCopyOfAMissingLineOrOntoItselfCopiesNothing)
     EXPECT_EQ(Read("SC/P1/B1.T1A/Event.QVS"), "ev");
 }
 
+TEST_F(CopyDeleteEngineTest, NamesFromTheStoreCannotForgeLogLines)
+{
+    File("SC/P1/B1.T1A/a\nb.dat", "x");
+    EXPECT_EQ(Make(P::Tx()).DoCopy(Item(2, u"P1", u"B1"), Item(2, u"P2", u"B2"), u".T1A"), 1);
+    EXPECT_EQ(Read("SC/P2/B2.T1A/a\nb.dat"), "x");
+    EXPECT_EQ(Make(P::Tx()).DoDelete({Item(2, u"P2", u"B2")}), 1);
+    EXPECT_TRUE(Logged(u"CFileSelectTx::DoCopy CopyFile [D:\\SC\\P1\\B1.T1A\\a?b.dat] -> [D:\\SC\\P2\\B2.T1A\\a?b.dat]", 0));
+    EXPECT_TRUE(Logged(u"CFileSelectTx::DoDelete _tremove [D:\\SC\\P2\\B2.T1A\\a?b.dat]", 0));
+}
+
 TEST_F(CopyDeleteEngineTest, TxCopyOverAnExistingLineByTheAnswer)
 {
     const struct { const char* what; int answer; bool cleared; bool copied; } cases[] = {

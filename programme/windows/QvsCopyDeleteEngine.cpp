@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
+#include "platform/PlainFile.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "programme/data/QvsFiles.h"
@@ -54,6 +55,10 @@ CString Formatted(const char16_t* pszFormat, const CString& a, const CString& b)
     s.Format(pszFormat, a.GetString(), b.GetString());
     return s;
 }
+
+// Names come from the store's disk: in a log line a control character in
+// one could forge lines of its own.
+CString Safe(const CString& str) { return kw::LoggableText(str); }
 
 CString WithBackslash(const CString& str)
 {
@@ -311,7 +316,7 @@ CQvsCopyDeleteEngine::CopyEnd CQvsCopyDeleteEngine::RunCopy(IQvsProgress& progre
         bool bCopy = e.bList;
         if (bCopy) {
             if (m_policy.bTestSource && !PathExists(e.strSourceFolder)) {
-                Log(0, 0, Formatted(u"%s コピー元なし [%s]", strName, e.strSourceFolder));
+                Log(0, 0, Formatted(u"%s コピー元なし [%s]", strName, Safe(e.strSourceFolder)));
                 return CopyEnd::kSourceMissing;
             }
             if (e.bListFilesOnly) ListFolderFiles(e.strSourceFolder, paths);
@@ -388,15 +393,15 @@ CQvsCopyDeleteEngine::CopyEnd CQvsCopyDeleteEngine::RunCopy(IQvsProgress& progre
                 if (CopyPath(strPath, strDest, strLocalSource, strLocalDest, bFolder, nError)) {
                     if (bFresh && strToLocal.empty() && strPath == strFrom) strToLocal = kw::LocalPath(strTo);
                     if (bFolder) {
-                        Log(0, 0, Formatted(u"%s MakeDirectory [%s]", strName, strDest));
+                        Log(0, 0, Formatted(u"%s MakeDirectory [%s]", strName, Safe(strDest)));
                     } else {
-                        Log(0, 0, strName + Formatted(u" CopyFile [%s] -> [%s]", strPath, strDest));
+                        Log(0, 0, strName + Formatted(u" CopyFile [%s] -> [%s]", Safe(strPath), Safe(strDest)));
                         ++m_nCopied;
                     }
                 } else {
-                    const CString strMessage =
-                        Formatted(u"'%s'\nコピーに失敗しました。\n\n%s", strPath, GetSystemErrorText(nError));
-                    Log(2, 0, strName + u" " + strMessage);
+                    const char16_t* const pszFailed = u"'%s'\nコピーに失敗しました。\n\n%s";
+                    const CString strMessage = Formatted(pszFailed, strPath, GetSystemErrorText(nError));
+                    Log(2, 0, strName + u" " + Formatted(pszFailed, Safe(strPath), GetSystemErrorText(nError)));
                     m_ui.MessageBox(strMessage, u"コピー", MB_OK | MB_ICONERROR);
                     ++m_nFailed;
                     return CopyEnd::kCancelled;
@@ -658,16 +663,20 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
     if (item.Kind == 2) {
         CString strEntry, strTerminals;
         if (QvsGetUsingTerminals(m_pEngine, strFolder, strEntry, strTerminals)) {
-            CString strMessage;
-            if (m_policy.bLockWordingByCounts && counts.nPrograms == 0 && counts.nBroadcasts == 1)
-                strMessage.Format(u"削除できません。\n\n%s で使用中です。", strTerminals.GetString());
-            else if (m_policy.bLockWordingByCounts && counts.nPrograms >= 2)
-                strMessage.Format(u"'%s' '%s' を削除できませんでした。\n\n%s で使用中です。", item.Program.GetString(),
-                                  item.BroadCast.GetString(), strTerminals.GetString());
-            else
-                strMessage.Format(u"'%s' を削除できませんでした。\n\n%s で使用中です。", item.BroadCast.GetString(),
-                                  strTerminals.GetString());
-            Log(1, 1, strName + u" " + strMessage);
+            auto worded = [&](const CString& strProgram, const CString& strBroadcast) {
+                CString strMessage;
+                if (m_policy.bLockWordingByCounts && counts.nPrograms == 0 && counts.nBroadcasts == 1)
+                    strMessage.Format(u"削除できません。\n\n%s で使用中です。", strTerminals.GetString());
+                else if (m_policy.bLockWordingByCounts && counts.nPrograms >= 2)
+                    strMessage.Format(u"'%s' '%s' を削除できませんでした。\n\n%s で使用中です。", strProgram.GetString(),
+                                      strBroadcast.GetString(), strTerminals.GetString());
+                else
+                    strMessage.Format(u"'%s' を削除できませんでした。\n\n%s で使用中です。", strBroadcast.GetString(),
+                                      strTerminals.GetString());
+                return strMessage;
+            };
+            const CString strMessage = worded(item.Program, item.BroadCast);
+            Log(1, 1, strName + u" " + worded(Safe(item.Program), Safe(item.BroadCast)));
             m_ui.MessageBox(strMessage, u"削除", MB_OK | MB_ICONERROR);
             return ItemEnd::kLocked;
         }
@@ -704,9 +713,10 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
         const fs::file_type type = fs::symlink_status(strLocal, ecType).type();
         if (type == fs::file_type::not_found || type == fs::file_type::none) continue;
         auto failed = [&](const char16_t* pszCall) {
-            const CString strMessage =
-                Formatted(u"'%s'\n削除に失敗しました。\n\n%s", strPath, GetSystemErrorText(QvsGetLastError()));
-            Log(2, 5, strName + u" " + pszCall + u" " + strMessage);
+            const char16_t* const pszFailed = u"'%s'\n削除に失敗しました。\n\n%s";
+            const CString strError = GetSystemErrorText(QvsGetLastError());
+            const CString strMessage = Formatted(pszFailed, strPath, strError);
+            Log(2, 5, strName + u" " + pszCall + u" " + Formatted(pszFailed, Safe(strPath), strError));
             m_ui.MessageBox(strMessage, u"削除", MB_OK | MB_ICONERROR);
         };
         bool bWritable = false;
@@ -730,7 +740,7 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
             failed(bFolder ? u"(_trmdir)" : u"(_tremove)");
             return ItemEnd::kRemoveFailed;
         }
-        Log(0, 0, Formatted(bFolder ? u"%s _trmdir [%s]" : u"%s _tremove [%s]", strName, strPath));
+        Log(0, 0, Formatted(bFolder ? u"%s _trmdir [%s]" : u"%s _tremove [%s]", strName, Safe(strPath)));
         progress.PumpMessages();
         progress.SetPos(100 * j + (100 * i) / nPaths);
     }
@@ -855,7 +865,7 @@ int CQvsCopyDeleteEngine::DataCopy(IQvsProgress& progress, const CString& strLoc
     auto folderFailed = [&](const CString& strWhere) {
         const int nError = QvsGetLastError();
         CString strMessage;
-        strMessage.Format(u"%s ディレクトリ作成エラー:[%s][%d:%s]", strName.GetString(), strWhere.GetString(), nError,
+        strMessage.Format(u"%s ディレクトリ作成エラー:[%s][%d:%s]", strName.GetString(), Safe(strWhere).GetString(), nError,
                           GetSystemErrorText(nError).GetString());
         Log(2, 0, strMessage);
         return -1;
@@ -911,8 +921,8 @@ int CQvsCopyDeleteEngine::DataCopy(IQvsProgress& progress, const CString& strLoc
         }
         if (!bDone) {
             CString strMessage;
-            strMessage.Format(u"%s CopyFileエラー:[%s]->[%s][%d:%s]", strName.GetString(), strPath.GetString(),
-                              strDest.GetString(), nError, GetSystemErrorText(nError).GetString());
+            strMessage.Format(u"%s CopyFileエラー:[%s]->[%s][%d:%s]", strName.GetString(), Safe(strPath).GetString(),
+                              Safe(strDest).GetString(), nError, GetSystemErrorText(nError).GetString());
             Log(2, 5, strMessage);
             return -1;
         }
