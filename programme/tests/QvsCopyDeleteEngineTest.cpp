@@ -494,6 +494,27 @@ TEST_F(CopyDeleteEngineTest, PlaylistDropRemembersAnAnswerForTheWholeRun)
     }
 }
 
+TEST_F(CopyDeleteEngineTest, PlaylistCopyUnderAnotherName)
+{
+    File("QVS1/P1/QVS.MST", "m");
+    File("QVS1/P1/B1/Event.QVS", "1");
+    File("QVS1/P1/B1/0A000001_0001.LOC");
+    File("QVS1/P1/B2/Event.QVS", "2");
+    // A programme: its own files, then each broadcast under its own name.
+    EXPECT_EQ(Make(P::Playlist()).CopyAs(Item(1, u"P1", u"", u"D:\\QVS1\\"), Item(1, u"P3", u"", u"D:\\QVS1\\")), 1);
+    EXPECT_EQ(Read("QVS1/P3/QVS.MST"), "m");
+    EXPECT_EQ(Read("QVS1/P3/B1/Event.QVS"), "1");
+    EXPECT_EQ(Read("QVS1/P3/B2/Event.QVS"), "2");
+    EXPECT_FALSE(Exists("QVS1/P3/B1/0A000001_0001.LOC"));
+    EXPECT_TRUE(m_ui.ShowedText(u"'P1'から'P3'へ"));
+    EXPECT_TRUE(m_ui.ShowedText(u"'B2'から'B2'へ"));
+    // A broadcast: the destination's name.
+    EXPECT_EQ(Make(P::Playlist()).CopyAs(Item(2, u"P1", u"B1", u"D:\\QVS1\\"), Item(2, u"P1", u"B9", u"D:\\QVS1\\")), 1);
+    EXPECT_EQ(Read("QVS1/P1/B9/Event.QVS"), "1");
+    EXPECT_TRUE(m_ui.ShowedText(u"'B1'から'B9'へ"));
+    EXPECT_TRUE(m_ui.m_asked.empty());
+}
+
 TEST_F(CopyDeleteEngineTest, ResultsReportCancelsAndFailures)
 {
     File("QVS1/P1/QVS.MST");
