@@ -344,7 +344,7 @@ TEST_F(KWListCtrlInputTest, AnOpenEditorTakesTheFocusBackFromTheListOnlyNotFromA
     // The list beside an edit of its window, as a form lays them out.
     struct CHost {
         CKWListCtrl& list;
-        QWidget window;
+        QWidget window{nullptr};
         QLineEdit other{&window};
         ~CHost() { list.setParent(nullptr); }
     } host{m_list};

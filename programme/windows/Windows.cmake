@@ -1,12 +1,17 @@
 # The selection windows and their small dialogs.
 target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgressDialog.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/DateSelectDlg.cpp)
-target_sources(programme_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/DateSelectDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsCopyDeleteEngine.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsEngineUi.cpp)
+target_sources(programme_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp)
 if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/DateSelectDlgTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/DateSelectDlgTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.
