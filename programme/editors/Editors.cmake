@@ -7,6 +7,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage5Model.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage6Model.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ItemLinkUpdate.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsBroadcastWriter.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsProgressOfDialog.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/QvsTabPage.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPage4.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages.cpp
@@ -17,7 +19,8 @@ target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPageModelsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage56ModelTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ItemLinkUpdateTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ItemLinkUpdateTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsBroadcastWriterTest.cpp)
 if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4Test.cpp
