@@ -41,7 +41,7 @@ CString WithoutBackslash(CString str)
 } // namespace
 
 CNextTitleDlg::CNextTitleDlg(QWidget* pParent)
-    : CKwTemplateDialog(IDD, CSize(300, 110), u"ＭＳ Ｐゴシック", 9, pParent),
+    : CKwTemplateDialog(IDD, CSize(300, 110), u"ＭＳ Ｐゴシック", 14, pParent),
       m_ok(this), m_cancel(this), m_label(this), m_edit(this, ES_AUTOHSCROLL),
       m_pMaster(std::make_unique<CQVSProgramDataEnv>()), m_pData(std::make_unique<CQvsScDataEx>())
 {
