@@ -6,6 +6,7 @@
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScData.h"
 #include "programme/data/QvsScSelectInit.h"
+#include "programme/editors/QvsBroadcastWriter.h"
 #include "system/base/VyrLog.h"
 
 #include <QFont>
@@ -254,18 +255,8 @@ int CNextTitleDlg::LoadMaster()
 
 void CNextTitleDlg::SetNextTitleChecks(const CString& strText)
 {
-    int nA[4] = {}, nB[4] = {};
-    std::u16string s = strText.str();
-    for (int n = 0; n < 4 && !s.empty(); ++n) {
-        nA[n] = s[0] == u'1';
-        s.erase(0, 1);
-        if (!s.empty()) s.erase(0, 1);
-        if (!s.empty()) {
-            nB[n] = s[0] == u'1';
-            s.erase(0, 1);
-            if (!s.empty()) s.erase(0, 1);
-        }
-    }
+    int nA[4], nB[4];
+    QvsReadNextTitlePairs(strText, nA, nB);
     for (int n = 0; n < 4; ++n) {
         m_checkA[n].m_bChecked = nA[n] != 0;
         m_checkB[n].m_bChecked = nB[n] != 0;

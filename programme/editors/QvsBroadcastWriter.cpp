@@ -66,21 +66,6 @@ void SetPlaylistPath(CQvsScData& playlist, const CString& strFolder)
     playlist.SetEventPath(strParent.Left(nProgram + 1), strParent.Mid(nProgram + 1), str.Mid(nName + 1));
 }
 
-// The eight NEXT flags of page 4's text (T1A, T1B, T2A, ...) as A and B.
-void SplitNextFlags(const CString& strText, int nA[4], int nB[4])
-{
-    int nValues[8] = {};
-    int n = 0;
-    for (int i = 0; i < strText.GetLength() && n < 8; ++i) {
-        if (strText[i] == u',') {
-            ++n;
-            continue;
-        }
-        if (strText[i] >= u'0' && strText[i] <= u'9') nValues[n] = nValues[n] * 10 + (strText[i] - u'0');
-    }
-    for (int k = 0; k < 4; ++k) nA[k] = nValues[2 * k], nB[k] = nValues[2 * k + 1];
-}
-
 // The lock file is there at its whole size: creating it can answer
 // success without having written it.
 bool IsLockFileWhole(const CString& strPath, ULONGLONG nBytes)
@@ -90,6 +75,21 @@ bool IsLockFileWhole(const CString& strPath, ULONGLONG nBytes)
 }
 
 } // namespace
+
+void QvsReadNextTitlePairs(const CString& strText, int nA[4], int nB[4])
+{
+    const std::u16string& s = strText.str();
+    size_t i = 0;
+    for (int n = 0; n < 4; ++n) nA[n] = nB[n] = 0;
+    for (int n = 0; n < 4 && i < s.size(); ++n) {
+        nA[n] = s[i++] == u'1';
+        if (i < s.size()) ++i;
+        if (i < s.size()) {
+            nB[n] = s[i++] == u'1';
+            if (i < s.size()) ++i;
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Owner's frame
@@ -326,7 +326,7 @@ void CQvsBroadcastWriter::LogClosingLines() const
     const CString strPage = IsDate() ? u" 1プレイリスト数(0:50、1:100、2:200)" : u" 1Pプレイリスト数(0:50、1:100、2:200)";
     const int* f = m_line.nLineFlags;
     int nA[4], nB[4];
-    SplitNextFlags(m_line.strNextTitleFlag, nA, nB);
+    QvsReadNextTitlePairs(m_line.strNextTitleFlag, nA, nB);
     const auto four = [](const CString& strFormat, const int* n) {
         CString str;
         str.Format(strFormat.GetString(), n[0], n[1], n[2], n[3]);

@@ -69,6 +69,11 @@ struct QVS_FOLDER_VALUES {
     CString strNextTitleFlag = u"1";
 };
 
+// A NEXT title flag text read pair by pair (T1A, T1B, T2A, ...): each flag
+// 1 when its character is "1", one separator skipped after each; reading
+// stops when the text ends or after four pairs. The rest stays 0.
+void QvsReadNextTitlePairs(const CString& strText, int nA[4], int nB[4]);
+
 class CQvsBroadcastWriter {
 public:
     // pszOwner: "CMakeBroadcast" or "CMakeOaDate"; the date texts for the
