@@ -3,6 +3,8 @@
 // text read and formed, the boxes' availability, and what OK writes.
 
 #include "programme/editors/NextTitleDlg.h"
+#include "programme/editors/QvsBroadcastWriter.h"
+#include "programme/windows/ProgressDialog.h"
 
 #include <filesystem>
 #include <functional>
@@ -275,4 +277,28 @@ TEST_F(NextTitleDlgTest, CancelEscapeAndTheCloseBoxEndWithZero)
     }
     EXPECT_EQ(ReadAll(LocalD("DATA/P1/QVS.MST")), strBefore);
     EXPECT_TRUE(m_pYes->m_texts.empty());
+}
+
+// The writer's progress on the library's progress dialog: the line text
+// it keeps, its second text line and its bar.
+TEST_F(NextTitleDlgTest, WriterDrivesTheProgressDialog)
+{
+    Engine("[CommonSet]\r\nProgManagementFlag=4\r\n");
+    qvstest::CParent owner;
+    owner.show();
+    CProgressDialog dialog(12028);
+    ASSERT_EQ(dialog.Create(&owner), 1);
+    CQvsProgressOfDialog progress(dialog);
+    CQvsBroadcastWriter writer(u"CMakeBroadcast");
+    writer.m_pEngine = m_pEngine.get();
+    writer.m_line.nLineFlags[0] = writer.m_line.nLineFlags[5] = 1;
+    writer.m_line.strNextTitleFlag = u"0,0,0,0,0,0,0,0";
+    ASSERT_EQ(writer.RunCreateBranch(progress, u"D:\\DATA\\P1\\D"), 1);
+    EXPECT_EQ(dialog.GetLineText(), u".T2B");
+    EXPECT_EQ(dialog.GetDlgItem(CProgressDialog::kText2Id)->GetWindowText(),
+              u"系統\u3000[.T2B] プレイリストデータの作成(Event.QVS)中");
+    EXPECT_EQ(dialog.m_progress.GetPos(), 2);
+    EXPECT_EQ(dialog.RangeUpper, 2);
+    EXPECT_TRUE(fs::is_regular_file(LocalD("DATA/P1/D.T2B/Event.QVS")));
+    dialog.DestroyWindow();
 }
