@@ -66,12 +66,13 @@ void SetPlaylistPath(CQvsScData& playlist, const CString& strFolder)
     playlist.SetEventPath(strParent.Left(nProgram + 1), strParent.Mid(nProgram + 1), str.Mid(nName + 1));
 }
 
-// The lock file is there at its whole size: creating it can answer
-// success without having written it.
+// The lock file is there, a file, at its whole size: creating it can
+// answer success without having opened it.
 bool IsLockFileWhole(const CString& strPath, ULONGLONG nBytes)
 {
     CFileStatus status;
-    return !strPath.IsEmpty() && CFile::GetStatus(strPath, status) && static_cast<ULONGLONG>(status.m_size) >= nBytes;
+    return !strPath.IsEmpty() && kw::FileExists(strPath) && CFile::GetStatus(strPath, status) &&
+           static_cast<ULONGLONG>(status.m_size) >= nBytes;
 }
 
 } // namespace

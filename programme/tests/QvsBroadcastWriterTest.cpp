@@ -178,6 +178,39 @@ TEST_F(QvsBroadcastWriterTest, FailedItemDatabasesRemoveTheFolder)
     EXPECT_TRUE(m_boxes.m_texts.empty());   // the pass that called it tells
 }
 
+// A lock file that cannot be made, whether the lock refuses the folder's
+// name or reports success over a folder standing in the file's place, fails
+// the creation and takes the folder away.
+TEST_F(QvsBroadcastWriterTest, LockFileFailureRemovesTheFolder)
+{
+    const struct {
+        const char* what;
+        bool line;
+        const char* folder;   // relative to DATA/P1
+        bool blocked;         // a folder named "Event.Pro" in it
+        const char16_t* error;
+    } cases[] = {
+        {"single, name the lock refuses", false, "A;B", false, u"ロックファイルの作成に失敗しました。"},
+        {"single, folder in the file's place", false, "NEWS", true, u"ロックファイルの作成に失敗しました。"},
+        {"line, name the lock refuses", true, "A|B.T1A", false, u"ロックファイルの作成に失敗しました。[]"},
+        {"line, folder in the file's place", true, "NEWS.T1A", true,
+         u"ロックファイルの作成に失敗しました。[D:\\DATA\\P1\\NEWS.T1A\\Event.Pro]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvsBroadcastWriter& w = Writer(c.line ? 4 : 2);
+        m_boxes.m_texts.clear();
+        const std::string strRel = std::string("DATA/P1/") + c.folder;
+        if (c.blocked) fs::create_directories(LocalD(strRel + "/Event.Pro"));
+        CString strFolder(std::string("D:\\DATA\\P1\\") + c.folder);
+        CString strError;
+        const int nResult = c.line ? w.MakeOtherFile(m_progress, 0, strFolder, strError) : w.MakeSingleFolder(strFolder);
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(c.line ? strError : (m_boxes.m_texts.empty() ? CString() : m_boxes.m_texts[0]), c.error);
+        EXPECT_FALSE(fs::exists(LocalD(strRel)));
+    }
+}
+
 TEST_F(QvsBroadcastWriterTest, ExecMakeFolderAnswersInItsOrder)
 {
     const struct {
