@@ -960,6 +960,14 @@ void ProgrammeSeeds()
     AppendPiece(bytes, {});
     AppendPiece(bytes, ReadAll(strFolder + "/EventEx.Dat"));
     Put("programme_master", "no_master", bytes);
+    // The broadcast writer's: a NEXT title flag text and that extension
+    // file in a line folder; a short text stops its pairs early.
+    for (const auto& seed : {std::pair<const char*, std::string>{"typical", "1,0,1,0,0,0,0,1"}, {"short_text", "1,1"}}) {
+        bytes.clear();
+        AppendPiece(bytes, std::vector<uint8_t>(seed.second.begin(), seed.second.end()));
+        AppendPiece(bytes, ReadAll(strFolder + "/EventEx.Dat"));
+        Put("programme_broadcast", seed.first, bytes);
+    }
 
     // The item-link file as the library writes it; the schedule-link and
     // order-status files come from outside, so their seeds are made here.
