@@ -648,9 +648,11 @@ CqglVirtualObject* CqglScene::GetParent(CqglVirtualObject* pObject)
     return p && p->pParent ? p->pParent->pObject : nullptr;
 }
 
-void CqglScene::WriteControllerLog(const char* pszText, intptr_t nA, intptr_t nB)
+void CqglScene::WriteControllerLog(const char* pszText, intptr_t, intptr_t)
 {
-    if (pszText) DebugLogPrintf(pszText, nA, nB);
+    // Callers hand finished texts (file names included), so the text is
+    // never read as a format.
+    if (pszText) DebugLogPrintf("%s", pszText);
 }
 
 int CqglScene::PlayAnimationGroup(int nGroup)
