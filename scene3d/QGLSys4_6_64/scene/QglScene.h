@@ -264,7 +264,8 @@ private:
     void DrawAttribute(QGL_ATTRIBUTE_ENTRY& entry);
     void SetContentBlending();
 
-    int m_nVisits = 0;              // nodes seen by the running hierarchy pass
+    int m_nVisits = 0;              // nodes seen by the running walks
+    int m_nTargetVisits = 0;
 };
 
 // Tests: the next nCount list or state allocations of any scene fail.

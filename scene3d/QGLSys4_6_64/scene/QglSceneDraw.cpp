@@ -165,13 +165,13 @@ void CqglScene::ResetAnimation()
 
 // The matrices are composed here rather than on the GL stack: a deep
 // hierarchy would overflow the stack, and a malformed one that loops
-// must end. A pass visits at most as many nodes as the list holds.
+// must end. A walk visits at most as many nodes as the list holds.
 void CqglScene::EvaluateHierarchy(const float* pTop)
 {
     if (!m_pRoot || m_nObjects == 0) return;
     m_nVisits = 0;
     EvaluateNodes(pTop, m_pRoot);
-    m_nVisits = 0;
+    m_nTargetVisits = 0;
     EvaluateTargets(nullptr, m_pRoot, pTop);
 }
 
@@ -217,7 +217,7 @@ void CqglScene::EvaluateNodes(const float* pParentWorld, QGL_NODE_ENTRY* pNode)
 
 void CqglScene::EvaluateTargets(QGL_NODE_ENTRY* pParent, QGL_NODE_ENTRY* pNode, const float* pTop)
 {
-    for (; pNode && m_nVisits++ < m_nObjects; pNode = pNode->pNextSibling) {
+    for (; pNode && m_nTargetVisits++ < m_nObjects; pNode = pNode->pNextSibling) {
         CqglVirtualObject* pObject = pNode->pObject;
         float up[3] = {0, 1, 0};
         CqglVirtualObject* pTarget = pObject ? pObject->GetTarget(up) : nullptr;
@@ -257,6 +257,7 @@ void CqglScene::EvaluateTargets(QGL_NODE_ENTRY* pParent, QGL_NODE_ENTRY* pNode, 
         Multiply(pFrame, m, pNode->world);
         if (pNode->pFirstChild) {
             // The children hang from the node as it now faces its target.
+            m_nVisits = 0;
             EvaluateNodes(pNode->world, pNode->pFirstChild);
             EvaluateTargets(pNode, pNode->pFirstChild, pTop);
         }
@@ -412,9 +413,11 @@ void CqglScene::DrawConvergenceMarker()
     const float d = m_pCtrl ? m_pCtrl->m_fConvergence : 0;
     static const float s_emission[4] = {0.3f, 0.3f, 0.3f, 1.0f};
     static const float s_colour[4] = {0.8f, 0.3f, 0.3f, 1.0f};
-    // The marker's material stays with the marker: the other eye's view is
-    // drawn after it.
-    glPushAttrib(GL_LIGHTING_BIT);
+    // The marker is meant to be seen, while the last attribute drawn left
+    // only the key writable; and its material stays with it, as the other
+    // eye's view is drawn after it.
+    glPushAttrib(GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glMaterialfv(GL_FRONT, GL_EMISSION, s_emission);
     glMaterialfv(GL_FRONT, GL_AMBIENT, s_colour);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, s_colour);
