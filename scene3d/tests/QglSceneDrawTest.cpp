@@ -370,13 +370,16 @@ TEST_F(QglSceneDrawTest, TexturedSquareUnderAHueShiftTurnsRedToGreen)
 {
     // Left half of the texture white, right half black.
     const uint8_t texels[4][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}};
-    const struct { float fHue; CPixel left; } cases[] = {
-        {0, {255, 0, 0, 255}},
-        {120, {0, 255, 0, 255}},
-        {-120, {0, 0, 255, 255}},
+    const struct { float fHue, fOffset; CPixel left; bool bRightLit; } cases[] = {
+        {0, 0, {255, 0, 0, 255}, false},
+        {120, 0, {0, 255, 0, 255}, false},
+        {-120, 0, {0, 0, 255, 255}, false},
+        // An animated offset of half the texture, repeated: the halves swap.
+        {0, 0.5f, {0, 0, 0, 255}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fHue);
+        SCOPED_TRACE(c.fOffset);
         NewFrame();
         CqglScene scene(&m_ctrl, GL_RGBA);
         std::memcpy(scene.m_ambient, m_scene.m_ambient, sizeof scene.m_ambient);
@@ -390,6 +393,10 @@ TEST_F(QglSceneDrawTest, TexturedSquareUnderAHueShiftTurnsRedToGreen)
         CqglAttribute* pMat = Material(scene, "m", 1, 0, 0);
         pMat->m_maps[QGL_MAP_TEXTURE] = pImage;
         pMat->SetColorShift(c.fHue, 0, 0, 1);
+        QGL_KEY key {};
+        key.nValues = 3;
+        key.values[0] = c.fOffset;
+        pMat->m_uvOffsetTracks[QGL_MAP_TEXTURE].AppendKey(key);
         pMat->AddMember(Square(scene, "sq", Node(scene, "n", 0, 0, 0), 2));
         LinkAsSiblings(scene);
         scene.Render(kSize, kSize, 1.0f);
@@ -398,7 +405,8 @@ TEST_F(QglSceneDrawTest, TexturedSquareUnderAHueShiftTurnsRedToGreen)
         EXPECT_NEAR(left.g, c.left.g, 2);
         EXPECT_NEAR(left.b, c.left.b, 2);
         EXPECT_EQ(left.a, 255);
-        EXPECT_LE(right.r + right.g + right.b, 6);
+        if (c.bRightLit) EXPECT_EQ(right.r, 255);
+        else EXPECT_LE(right.r + right.g + right.b, 6);
         // The texture is off again after the attribute.
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     }
@@ -645,6 +653,58 @@ TEST_F(QglSceneDrawTest, ACharactersSubSceneDrawsAtTheCharactersNode)
     m_scene.GetModelViewMatrix(view);
     pSub->GetModelViewMatrix(subView);
     EXPECT_EQ(std::memcmp(view, subView, sizeof view), 0);
+}
+
+TEST_F(QglSceneDrawTest, ProjectorTextureMatrixMapsClipSpaceToTextureSpace)
+{
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -4, 1};
+    std::memcpy(m_scene.m_projectorView, view, sizeof view);
+    m_scene.ApplyProjectorTextureMatrix();
+    GLint nMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    EXPECT_EQ(nMode, GL_MODELVIEW);
+    float m[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[0], 0.5f);
+    EXPECT_FLOAT_EQ(m[10], 0.5f);
+    ExpectTranslation(m, 0.5f, 0.5f, 0.5f - 2);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+TEST_F(QglSceneDrawTest, AnAliasOfACompressedTextureIsStoredPlain)
+{
+    GLCapabilities caps {};
+    caps.Reserved9 = 1;             // texture compression on
+    m_ctrl.m_pCaps = &caps;
+    CqglImage* pImage = m_scene.NewImage("img");
+    glGenTextures(1, &pImage->m_nTexture);
+    pImage->m_nPixelFormat = GL_RGBA;
+    glBindTexture(GL_TEXTURE_2D, pImage->m_nTexture);
+    std::vector<uint8_t> texels(16 * 16 * 4, 200);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_ARB, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    GLint bCompressed = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_ARB, &bCompressed);
+    if (!bCompressed) {
+        m_ctrl.m_pCaps = nullptr;
+        GTEST_SKIP() << "the driver stores this texture uncompressed";
+    }
+    EXPECT_EQ(m_scene.AddImageAlias("IMG", "again"), 0);
+    glBindTexture(GL_TEXTURE_2D, pImage->m_nTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_ARB, &bCompressed);
+    EXPECT_EQ(bCompressed, 0);
+    GLint w = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    EXPECT_EQ(w, 16);
+    m_ctrl.m_pCaps = nullptr;
+}
+
+TEST_F(QglSceneDrawTest, ControllerTextsGoAsTheyStand)
+{
+    m_scene.SetControllerMessage("**Cannot load image file %s%n", 0, 0);
+    EXPECT_STREQ(m_ctrl.GetMessage(), "**Cannot load image file %s%n");
+    m_scene.WriteControllerLog("%s%s%n", 0, 0);    // no debug log here; nothing is read as a format
 }
 
 TEST_F(QglSceneDrawTest, ClearBackgroundClearsOnlyWithAColourSet)

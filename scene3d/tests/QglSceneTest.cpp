@@ -112,6 +112,16 @@ TEST_F(QglSceneTest, ImageAndShapeLookupsRefuseExternalEntries)
     // Destruction releases each image once: the alias is not released.
 }
 
+TEST_F(QglSceneTest, AShapeTakenAsAPlugInGetsTheShapesNode)
+{
+    CqglObject node;
+    CqglShape outer;
+    outer.m_pNode = &node;
+    auto* pInner = new CqglShape();
+    EXPECT_EQ(outer.SetPlugin(pInner, 0, 0), 0);
+    EXPECT_EQ(pInner->m_pNode, &node);
+}
+
 TEST_F(QglSceneTest, DeletingAChildKeepsTheOrderOfTheOthers)
 {
     CqglScene scene(&m_ctrl, GL_RGBA);
