@@ -87,7 +87,7 @@ CqglAttribute* Material(CqglScene& scene, const char* pszName, float r, float g,
 }
 
 // Records where and how each of its draws happens.
-class CRecordingShape : public CqglVirtualShape {
+class CRecordingShape final : public CqglVirtualShape {
 public:
     void Release() override { delete this; }
     void Draw(CqglVirtualScene*, CqglVirtualEffect* pEffect) override
@@ -146,7 +146,7 @@ public:
     }
 };
 
-class CRecordingEffect : public CqglVirtualEffect {
+class CRecordingEffect final : public CqglVirtualEffect {
 public:
     void Release() override { delete this; }
     void Prepare(CqglVirtualScene*, const QGL_DRAW_PARAMS* p, intptr_t) override
