@@ -655,6 +655,30 @@ TEST_F(QglSceneDrawTest, ACharactersSubSceneDrawsAtTheCharactersNode)
     EXPECT_EQ(std::memcmp(view, subView, sizeof view), 0);
 }
 
+TEST_F(QglSceneDrawTest, FogFollowsTheSceneOnlyForAViewOfItsOwn)
+{
+    const struct { int nMode, nWidth; bool bOn; GLint nGlMode; } cases[] = {
+        {0, kSize, false, 0},
+        {1, kSize, true, GL_LINEAR},
+        {2, kSize, true, GL_EXP},
+        {3, kSize, true, GL_EXP2},
+        {9, kSize, true, GL_LINEAR},
+        {3, 0, false, 0},               // a sub-scene's view leaves fog as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nMode);
+        glDisable(GL_FOG);
+        glFogi(GL_FOG_MODE, GL_EXP);
+        m_scene.SetFogMode(c.nMode);
+        m_scene.Render(c.nWidth, kSize, 1.0f);
+        EXPECT_EQ(glIsEnabled(GL_FOG) == GL_TRUE, c.bOn);
+        GLint nMode = 0;
+        glGetIntegerv(GL_FOG_MODE, &nMode);
+        if (c.bOn) EXPECT_EQ(nMode, c.nGlMode);
+    }
+    glDisable(GL_FOG);
+}
+
 TEST_F(QglSceneDrawTest, ProjectorTextureMatrixMapsClipSpaceToTextureSpace)
 {
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -4, 1};
