@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -195,11 +194,11 @@ protected:
     }
     void TearDown() override
     {
+        // The last frame of a failed test, to look at.
         if (HasFailure()) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const std::filesystem::path dir = std::filesystem::path("Testing/display") / info->name();
-            std::filesystem::create_directories(dir);
-            CKwGLTestContext::SavePng((dir / "frame.png").string(), m_gl.ReadBGRA(), kSize, kSize);
+            CKwGLTestContext::SavePng(std::string("qgl-scene-") + info->name() + ".png", m_gl.ReadBGRA(), kSize,
+                                      kSize);
         }
     }
 
