@@ -678,6 +678,21 @@ TEST_F(QglSceneDrawTest, FogFollowsTheSceneOnlyForAViewOfItsOwn)
     glDisable(GL_FOG);
 }
 
+TEST_F(QglSceneDrawTest, RenderCapturesTheCameraUnderTheParentView)
+{
+    Camera();
+    const float parentView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    m_scene.SetParentViewMatrix(parentView);
+    EXPECT_EQ(m_scene.Render(kSize, kSize, 2.0f), 0);
+    float view[16], projection[16];
+    m_scene.GetModelViewMatrix(view);
+    m_scene.GetProjectionMatrix(projection);
+    ExpectTranslation(view, 0, 0, -15);
+    const float f = float(1 / std::tan(22.5 * M_PI / 180));
+    EXPECT_NEAR(projection[5], f, 1e-5);
+    EXPECT_NEAR(projection[0], f / 2, 1e-5);   // the aspect given
+}
+
 TEST_F(QglSceneDrawTest, ProjectorTextureMatrixMapsClipSpaceToTextureSpace)
 {
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -4, 1};
