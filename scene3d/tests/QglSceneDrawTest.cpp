@@ -683,6 +683,7 @@ TEST_F(QglSceneDrawTest, RenderCapturesTheCameraUnderTheParentView)
     Camera();
     const float parentView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
     m_scene.SetParentViewMatrix(parentView);
+    LinkAsSiblings(m_scene);
     EXPECT_EQ(m_scene.Render(kSize, kSize, 2.0f), 0);
     float view[16], projection[16];
     m_scene.GetModelViewMatrix(view);
