@@ -93,7 +93,11 @@ public:
     int Initialize(void*, CqglVirtualRender*, intptr_t n) override { Record("Initialize", n); return FAKE_INIT; }
     void Terminate() override { Record("Terminate"); }
     int Command(VideoInputCommand* p) override { QglFakeCommand(p); return 77; }
-    int Query(int n, intptr_t a, intptr_t b) override { return static_cast<int>(n * 100 + a * 10 + b); }
+    int Query(int n, intptr_t a, intptr_t b) override
+    {
+        Record("Query", long(n * 100 + a * 10 + b));
+        return static_cast<int>(n * 100 + a * 10 + b);
+    }
     void OnBeginFrame() override {}
     void OnAfterClear() override {}
     void OnBeforePresent() override {}

@@ -13,6 +13,7 @@
 
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
+#include "scene3d/QGLSys4_6_64/scene/QglScene.h"
 #include "scene3d/tests/QglTestSupport.h"
 
 namespace {
@@ -85,6 +86,19 @@ protected:
     fs::path m_folder;
     CqglRendCtrl* p = nullptr;
 };
+
+TEST_F(QglPluginTest, ASceneHandsItsVideoLayerChannelsToTheVideoInputQuery)
+{
+    Put("vin", "v.qglvideoctrl");
+    ASSERT_EQ(p->InstallVideoInputPlugin(2, nullptr, 0), 0);
+    CqglScene scene(p, GL_RGBA);
+    scene.m_nFrontVideoLayer = 2;
+    scene.m_nBackVideoLayer = 3;
+    s_calls.clear();
+    // No clear colour: nothing is cleared, and the answer is 0.
+    EXPECT_EQ(scene.ClearBackground(8, 9, 4), 0);
+    EXPECT_EQ(s_calls, Calls {"vin.Query(134)"});
+}
 
 TEST(QglPluginFolderTest, OnlyAnAbsoluteFolderIsTakenAndTheDefaultSitsBesideTheLibrary)
 {

@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/GdiText.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
+#include "scene3d/QGLSys4_6_64/scene/QglNodes.h"
 
 namespace {
 
@@ -386,6 +387,7 @@ void CqglFont3D::GetWorldMatrix(CqglVirtualScene* pScene, float* pMatrix)
 void QglGiveShapeNode(CqglVirtualShape* pPlugin, CqglVirtualObject* pNode)
 {
     if (auto* p = dynamic_cast<CqglFont3D*>(pPlugin)) p->m_pNode = pNode;
+    else if (auto* pShape = dynamic_cast<CqglShape*>(pPlugin)) pShape->m_pNode = dynamic_cast<CqglObject*>(pNode);
 }
 
 int CqglRendCtrl::CreateFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, float fScaleX,

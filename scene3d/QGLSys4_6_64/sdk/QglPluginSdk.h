@@ -59,11 +59,21 @@ static_assert(offsetof(VideoInputCommand, nSource4) == 292);
 static_assert(offsetof(VideoInputCommand, nSource16) == 296);
 static_assert(offsetof(VideoInputCommand, nE) == 300);
 
+class CqglVirtualScene;
+
 // Scene extension: the scene-script reader calls the first operation with
 // its extension record; the controller finds it by its 16-byte identifier.
+// A scene it extends then calls the next five with itself at each step of
+// its frame cycle and once as it is destroyed; an extension that has no
+// use for a step leaves its operation as it is here.
 class CqglShaderPlugin {
 public:
     virtual intptr_t Extend(void* pExtensionRecord) = 0;
+    virtual void OnSceneBeginFrame(CqglVirtualScene*) {}
+    virtual void OnSceneEndFrame(CqglVirtualScene*) {}
+    virtual void OnSceneAdvanceFrame(CqglVirtualScene*) {}
+    virtual void OnSceneResetAnimation(CqglVirtualScene*) {}
+    virtual void OnSceneDestroy(CqglVirtualScene*) {}
 
     const char* m_pszName;
     const char* m_pszDescription;
