@@ -111,9 +111,23 @@ void CurrentSettings(CPathMapSettings& out)
     out = s_cache;
 }
 
-bool SameNoCase(const std::string& a, const std::string& b)
+bool IsAscii(std::string_view s)
 {
-    return CString(a).CompareNoCase(CString(b)) == 0;
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
+
+// Matches as CString::CompareNoCase does. A folder is listed for every new
+// file made in it, so a name made only of ASCII, as nearly all are, is
+// compared byte by byte: that fold is then the same, and the listing no
+// longer converts every entry to UTF-16.
+bool SameNoCase(std::string_view a, std::string_view b, bool bAsciiB)
+{
+    if (bAsciiB && IsAscii(a))
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return CString(std::string(a)).CompareNoCase(CString(std::string(b))) == 0;
 }
 
 } // namespace
@@ -228,12 +242,13 @@ std::string ResolveCase(const std::string& strLocal)
             DIR* pDir = ::opendir(strCur.empty() ? "." : strCur.c_str());
             std::string strBest;
             if (pDir) {
+                const bool bAsciiPart = IsAscii(part);
                 while (dirent* pEnt = ::readdir(pDir)) {
-                    std::string name = pEnt->d_name;
+                    std::string_view name = pEnt->d_name;
                     if (name == "." || name == "..") continue;
                     // Several spellings of one name: take the smallest so
                     // that every caller resolves to the same file.
-                    if (SameNoCase(name, part) && (strBest.empty() || name < strBest)) strBest = name;
+                    if (SameNoCase(name, part, bAsciiPart) && (strBest.empty() || name < strBest)) strBest = name;
                 }
                 ::closedir(pDir);
             }
