@@ -347,7 +347,7 @@ TEST_F(KWListCtrlInputTest, AnOpenEditorTakesTheFocusBackFromTheListOnlyNotFromA
         QWidget window{nullptr};
         QLineEdit other{&window};
         ~CHost() { list.setParent(nullptr); }
-    } host{m_list, QWidget()};
+    } host{m_list};
     m_list.setParent(&host.window);
     m_list.setGeometry(0, 0, 400, 300);
     m_list.show();
