@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -335,6 +336,31 @@ TEST_F(RenderGLTest, FittedPixelsAreResampledByTheirFormat)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glDeleteTextures(1, &n);
     }
+}
+
+TEST_F(RenderGLTest, WithAnUnpackBufferThePixelsAreAnOffset)
+{
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    ASSERT_TRUE(gl.glGenBuffers && gl.glBindBuffer && gl.glBufferData);
+    // The buffer holds 16 bytes of padding, then a 2 x 2 picture.
+    std::vector<uint8_t> data(16, 0xEE);
+    const uint8_t picture[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    data.insert(data.end(), picture, picture + 16);
+    GLuint nBuffer = 0, nTexture = 0;
+    gl.glGenBuffers(1, &nBuffer);
+    gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, nBuffer);
+    gl.glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STATIC_DRAW);
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    ASSERT_EQ(TexImage2DFitRGBA(2, 2, GL_BGRA, nullptr), static_cast<GLenum>(GL_NO_ERROR));
+    TexSubImage2DFitOrigin(2, 2, GL_BGRA, reinterpret_cast<const void*>(uintptr_t {16}));
+    gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    uint8_t back[16] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 16), std::vector<uint8_t>(picture, picture + 16));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDeleteTextures(1, &nTexture);
+    gl.glDeleteBuffers(1, &nBuffer);
 }
 
 TEST_F(RenderGLTest, UploadErrorsGoIntoTheSharedRing)
