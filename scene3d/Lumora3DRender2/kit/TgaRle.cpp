@@ -1,8 +1,10 @@
 #include "scene3d/Lumora3DRender2/kit/TgaRle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/File.h"
@@ -14,8 +16,7 @@ constexpr int kPacketMax = 128;
 
 bool SamePixel(const uint8_t* p, size_t i, size_t j) { return std::memcmp(p + i * 4, p + j * 4, 4) == 0; }
 
-} // namespace
-
+// The file's bytes, header first; empty for what WriteTgaRle refuses.
 std::vector<uint8_t> EncodeTgaRle(const void* pPixels, int nWidth, int nHeight)
 {
     std::vector<uint8_t> out;
@@ -47,6 +48,8 @@ std::vector<uint8_t> EncodeTgaRle(const void* pPixels, int nWidth, int nHeight)
     }
     return out;
 }
+
+} // namespace
 
 int WriteTgaRle(const char16_t* pszPath, const void* pPixels, int nWidth, int nHeight)
 {

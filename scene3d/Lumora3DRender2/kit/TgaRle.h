@@ -7,10 +7,4 @@
 // size below 1 or above what the 16-bit header holds, a file that cannot
 // be created or written), and then the target is unchanged.
 
-#include <cstdint>
-#include <vector>
-
 int WriteTgaRle(const char16_t* pszPath, const void* pPixels, int nWidth, int nHeight);
-
-// The file's bytes, header first; empty for what WriteTgaRle refuses.
-std::vector<uint8_t> EncodeTgaRle(const void* pPixels, int nWidth, int nHeight);
