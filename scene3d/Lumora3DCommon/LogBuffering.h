@@ -10,15 +10,14 @@
 // be the derived one) and stops it first thing in its destructor.
 
 #include <atomic>
-#include <thread>
 
 #include "platform/CriticalSection.h"
-#include "platform/Event.h"
 #include "platform/WinTypes.h"
+#include "scene3d/Lumora3DCommon/WorkerCore.h"
 
 class CLog_Buffering {
 public:
-    CLog_Buffering() = default;
+    CLog_Buffering();
     CLog_Buffering(const CLog_Buffering&) = delete;
     CLog_Buffering& operator=(const CLog_Buffering&) = delete;
     virtual ~CLog_Buffering();
@@ -41,17 +40,11 @@ public:
     virtual int func(int nStop);
 
 protected:
-    void Run();
-
-    std::atomic<int> m_nBusy {0};
     CCriticalSection m_csWork;          // held while the job runs
-    std::thread m_thread;               // guarded by m_csControl
     int m_nPriority = 0;                // guarded by m_csControl
-    std::atomic<int> m_nStop {0};
-    CKwEvent m_evRequest {TRUE, FALSE};
-    CKwEvent m_evDone {TRUE, FALSE};
     CCriticalSection m_csControl;
     std::atomic<int> m_nWaitTime {-1};
+    CLm3dWorkerCore m_core;             // started and stopped under m_csControl
 };
 
 class CLog;
