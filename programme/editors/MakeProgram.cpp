@@ -3,6 +3,8 @@
 
 #include "programme/editors/MakeProgram.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 #include "platform/qt/Gdi.h"
@@ -254,12 +256,10 @@ void CMakeProgram::LayoutControls()
             if (nWeek >= 1 && nWeek <= 5) m_ctrls.Check(IDC_WEEK_FIRST + nWeek - 1, true);
         }
         OnBnClickedPeriod();
-        m_pTab->setGeometry(rcFrame.left(), rcFrame.top() - 2, rcFrame.width(), 32);
     } else {
         // 7.
         rcFrame = QRect(rcFrame.left(), rcFrame.top() - 195, rcFrame.width(), rcFrame.height() + 63);
         GetControl(IDC_TAB_FRAME)->setGeometry(rcFrame);
-        m_pTab->setGeometry(rcFrame.left(), rcFrame.top() - 2, rcFrame.width(), 32);
         for (int nID : s_dateOnly) m_ctrls.Show(nID, false);
         for (int i = 0; i < 7; ++i) m_ctrls.Show(IDC_WEEKDAY_FIRST + i, false);
         for (int i = 0; i < 5; ++i) m_ctrls.Show(IDC_WEEK_FIRST + i, false);
@@ -270,6 +270,35 @@ void CMakeProgram::LayoutControls()
         m_pExternalLabel->move(m_pExternalLabel->x(), m_pExternalLabel->y() - 205);
         nHeight -= 125;
     }
+    // The frame grows to the largest page it holds; what lies right of it
+    // or below it moves along.
+    const int nBelow = nVariant == 3 ? 38 : 30;
+    int nWidth = kWidth, nMaxW = 0, nMaxH = 0;
+    for (int n = 1; n <= kPages; ++n)
+        if (IsPageShown(n)) {
+            nMaxW = std::max(nMaxW, Page(n)->width());
+            nMaxH = std::max(nMaxH, Page(n)->height());
+        }
+    const int dx = std::max(0, nMaxW + 8 - rcFrame.width());
+    const int dy = std::max(0, nMaxH + nBelow + 8 - rcFrame.height());
+    if (dx > 0 || dy > 0) {
+        const int nFrameBottom = rcFrame.bottom();
+        for (const auto& [nID, p] : m_controls) {
+            if (nID == IDC_TAB_FRAME) continue;
+            QRect g = p->geometry();
+            if (g.top() >= nFrameBottom) g.translate(0, dy);
+            if (nID == IDOK || nID == IDCANCEL) g.translate(dx, 0);
+            else if (g.right() >= kWidth - 25) g.setRight(g.right() + dx);
+            p->setGeometry(g);
+        }
+        if (m_pExternalLabel->y() >= nFrameBottom) m_pExternalLabel->move(m_pExternalLabel->x(), m_pExternalLabel->y() + dy);
+        rcFrame.setWidth(rcFrame.width() + dx);
+        rcFrame.setHeight(rcFrame.height() + dy);
+        GetControl(IDC_TAB_FRAME)->setGeometry(rcFrame);
+        nWidth += dx;
+        nHeight += dy;
+    }
+    m_pTab->setGeometry(rcFrame.left(), rcFrame.top() - 2, rcFrame.width(), 32);
     // 8.
     m_ctrls.Enable(IDC_ID, m_nIdEditable != 0);
     m_ctrls.Check(IDC_CALENDAR, m_nCurrenderFlag != 0);
@@ -287,7 +316,6 @@ void CMakeProgram::LayoutControls()
         nHeight = 100;
     }
     // 10. The pages in the frame, below the strip.
-    const int nBelow = nVariant == 3 ? 38 : 30;
     const QRect rcPage = rcFrame.adjusted(4, 4, -4, -4);
     for (int n = 1; n <= kPages; ++n) {
         if (!IsPageShown(n)) continue;
@@ -300,8 +328,8 @@ void CMakeProgram::LayoutControls()
     }
     // 12. Only viewing.
     if (s != nullptr && s->nQvsScSelect == 1) m_ctrls.Enable(IDOK, false);
-    resize(kWidth, nHeight);
-    setMinimumSize(kWidth, nHeight);
+    resize(nWidth, nHeight);
+    setMinimumSize(nWidth, nHeight);
 }
 
 void CMakeProgram::ApplyControls()
