@@ -673,3 +673,113 @@ TEST_F(MakeProgramTest, ProgramVisibleFlagRoundTrips)
     EXPECT_TRUE(Logged(u"CMakeProgram::SetProgramVisibleFLag 番組管理データの読み込みに失敗しました:[D:\\DATA\\Q\\QVS.MST]"));
     EXPECT_FALSE(Exists("DATA/Q"));
 }
+
+// The item-link questions come before the folder moves: a No leaves the
+// programme and its link where they were; a Yes drops the link, and a kept
+// link follows the new folder.
+TEST_F(MakeProgramTest, ItemLinkIsDecidedBeforeTheRename)
+{
+    const struct { const char* what; const char16_t* code; std::deque<int> answers; int nResult; const char* row; } cases[] = {
+        {"release refused", u"", {IDNO}, 0, "00012,0001,Old,"},
+        {"release agreed", u"", {IDYES}, IDOK, nullptr},
+        {"link kept", u"00012", {}, IDOK, "00012,0001,\"New\","},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalD("DATA"));
+        Programme("DATA/Old", "Old");
+        WriteD("DATA/ITEMLINK.DAT", "00012,0001,Old,17,1,0,0,0,0,0,0,0,D:\\DATA\\\r\n");
+        Make(2, "0,0,0,0,1,0");
+        CMakeProgram& dlg = Dialog();
+        dlg.SetNewParams(u"D:\\DATA", u"Old", 0);
+        ASSERT_EQ(dlg.ReadData(), 1);
+        Open(dlg);
+        Type(dlg, M::IDC_NAME, u"New");
+        dlg.m_page5.GetEdit(CProgramTabPage5Model::IDC_ID)->SetWindowText(CString(c.code));
+        m_answers.texts.clear();
+        m_answers.script = c.answers;
+        dlg.OnOK();
+        EXPECT_EQ(dlg.GetResult(), c.nResult);
+        if (!c.answers.empty()) {
+            EXPECT_EQ(m_answers.texts.front(), u"番組コード：00012-0001 の連携は解除されます。よろしいですか？");
+            EXPECT_EQ(m_answers.captions.front(), u"番組管理");
+        }
+        EXPECT_EQ(Exists("DATA/New/QVS.MST"), c.nResult == IDOK);
+        EXPECT_EQ(Exists("DATA/Old"), c.nResult != IDOK);
+        const std::string strTable = ReadAll(LocalD("DATA/ITEMLINK.DAT"));
+        if (c.row != nullptr) EXPECT_NE(strTable.find(c.row), std::string::npos) << strTable;
+        else EXPECT_EQ(strTable.find("00012"), std::string::npos) << strTable;
+        if (c.nResult == 0) EXPECT_EQ(dlg.m_nFocusID, CProgramTabPage5Model::IDC_ID);
+    }
+}
+
+TEST_F(MakeProgramTest, DataManagementChecksComeBeforeTheFolder)
+{
+    const struct { const char* what; const char* flags; const char* max; int nKindID; const char16_t* message; } cases[] = {
+        {"below 40", "0,0,0,0,0,1", "30", CProgramTabPage6Model::IDC_PAGE_50, u"項目ＭＡＸ値は、40 以上を指定して下さい"},
+        {"above 600", "0,0,0,0,0,1", "700", CProgramTabPage6Model::IDC_PAGE_100, u"項目ＭＡＸ値は、600 以下を指定して下さい"},
+        {"above 300 with 200 a page", "0,0,0,0,0,1", "400", CProgramTabPage6Model::IDC_PAGE_200, u"項目ＭＡＸ値は、300 以下を指定して下さい"},
+        {"below the linked count", "1,0,0,0,0,1", "60", CProgramTabPage6Model::IDC_PAGE_50, u"ＵＸＬ項目数が、項目ＭＡＸ値より大きい値は、設定できません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(2, c.flags, "DivMax=200\r\n[QvsPrgMent]\r\nUxlConnectShowFlag=1\r\n");
+        CMakeProgram& dlg = Dialog();
+        dlg.SetNewParams(u"D:\\DATA", u"", 0);
+        dlg.m_page1.m_nUxlCount = 100;
+        Open(dlg);
+        Type(dlg, M::IDC_NAME, u"P");
+        for (int nID = CProgramTabPage6Model::IDC_PAGE_50; nID <= CProgramTabPage6Model::IDC_PAGE_200; ++nID)
+            dlg.m_page6.GetButton(nID)->m_bChecked = nID == c.nKindID;
+        dlg.m_page6.GetEdit(CProgramTabPage6Model::IDC_ITEM_MAX)->SetWindowText(CString(c.max));
+        dlg.OnOK();
+        EXPECT_EQ(m_answers.Last(), c.message);
+        EXPECT_EQ(dlg.GetResult(), 0);
+        EXPECT_FALSE(Exists("DATA/P"));
+    }
+}
+
+// Saving an edited date-style programme writes page 6's NEXT choices into
+// both playlists' extension files, not into the master.
+TEST_F(MakeProgramTest, EditedDateStyleProgrammeRewritesThePlaylistsNextChoice)
+{
+    Programme("DATA/20240229/News", "News", "NextTitleFlag=0\r\n");
+    for (const char* pszList : {"T1", "T2"})
+        WriteD(std::string("DATA/20240229/News/") + pszList + "/EventEx.Dat", "SetPageMaxFlag=0\r\nSetPageMax=40\r\nNextTitleFlag=0\r\n");
+    Make(3, "0,0,0,0,0,1");
+    CMakeProgram& dlg = Dialog();
+    dlg.SetDateParams(u"D:\\DATA", u"20240229", u"News", u"News", u"", 0, 0);
+    ASSERT_EQ(dlg.ReadData(), 1);
+    Open(dlg);
+    dlg.m_page6.GetButton(CProgramTabPage6Model::IDC_NEXT_OFF)->m_bChecked = false;
+    dlg.m_page6.GetButton(CProgramTabPage6Model::IDC_NEXT_ON)->m_bChecked = true;
+    dlg.OnOK();
+    ASSERT_EQ(dlg.GetResult(), IDOK) << m_answers.Last().ToUtf8();
+    EXPECT_NE(ReadAll(LocalD("DATA/20240229/News/T1/EventEx.Dat")).find("NextTitleFlag=1"), std::string::npos);
+    EXPECT_NE(ReadAll(LocalD("DATA/20240229/News/T2/EventEx.Dat")).find("NextTitleFlag=0"), std::string::npos);
+    EXPECT_NE(ReadAll(LocalD("DATA/20240229/News/QVS.MST")).find("NextTitleFlag=0"), std::string::npos);
+    EXPECT_TRUE(Logged(u"CMakeProgram::WriteData NEXTタイトル表示フラグ:T1[1], T2[0]"));
+}
+
+// A new programme's item-link count starts as the line-settings page's
+// item maximum the first time its page shows, and only then.
+TEST_F(MakeProgramTest, ItemLinkCountIsSeededOnce)
+{
+    Make(4, "0,0,0,1,1,0");
+    CMakeProgram& dlg = Dialog();
+    dlg.SetNewParams(u"D:\\DATA", u"", 0);
+    Open(dlg);
+    CKWEdit* pMax = dlg.m_page4.GetEdit(CProgramTabPage4Model::IDC_ITEM_MAX);
+    CKWEdit* pCount = dlg.m_page5.GetEdit(CProgramTabPage5Model::IDC_COUNT);
+    pMax->SetWindowText(CString(u"120"));
+    dlg.GetTabCtrl()->m_nSelected = 1;
+    dlg.ShowCurrentPage();
+    EXPECT_TRUE(dlg.m_page5.isVisible());
+    EXPECT_EQ(pCount->GetWindowText(), u"120");
+    dlg.GetTabCtrl()->m_nSelected = 0;
+    dlg.ShowCurrentPage();
+    pMax->SetWindowText(CString(u"200"));
+    dlg.GetTabCtrl()->m_nSelected = 1;
+    dlg.ShowCurrentPage();
+    EXPECT_EQ(pCount->GetWindowText(), u"120");
+}
