@@ -74,13 +74,14 @@ protected:
     }
     // The engine of the variant with the pages of the flags (pages 1..6 in
     // order) and further lines of "CptSystem.ini".
-    CQvsScSelectInit& Make(int nVariant, const char* pszFlags, const std::string& strMore = "")
+    CQvsScSelectInit& Make(int nVariant, const char* pszFlags, const std::string& strCommon = "",
+                           const std::string& strPrgMent = "")
     {
         static const char* const s_keys[6] = {"AreaShortCutShowFlag", "EffectShowFlag", "SoundShowFlag",
                                               "SystemShowFlag", "ItemLinkShowFlag", "DataCtrlShowFlag"};
         const CString strUva = WriteD("order/uva.ini", "[SYSTEM]\r\nSCTempSaveDir=D:\\TEMP\r\n");
-        std::string strIni = "[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) + "\r\n" + strMore +
-                             "\r\n[QvsPrgMent]\r\nUsedFlag=1,1,1,1,1,1,1,1\r\n";
+        std::string strIni = "[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) + "\r\n" + strCommon +
+                             "\r\n[QvsPrgMent]\r\nUsedFlag=1,1,1,1,1,1,1,1\r\n" + strPrgMent;
         for (int i = 0; i < 6; ++i) strIni += std::string(s_keys[i]) + "=" + pszFlags[2 * i] + "\r\n";
         strIni += "[UVA]\r\nUVAIniPath=" + strUva.ToUtf8() + "\r\n";
         return Engine(strIni);
@@ -497,7 +498,7 @@ TEST_F(MakeProgramTest, PeriodAsksToSkipAnExistingDate)
 TEST_F(MakeProgramTest, WebFolderFailureRemovesTheNewProgramme)
 {
     WriteD("WEB", "a file where the web root should be");
-    Make(2, "0,0,0,0,0,0", "[QvsPrgMent]\r\nMakeWebFolder=1\r\nWebFixPatternPath=D:\\WEB\\\r\n");
+    Make(2, "0,0,0,0,0,0", "", "MakeWebFolder=1\r\nWebFixPatternPath=D:\\WEB\\\r\n");
     CMakeProgram& dlg = Dialog();
     dlg.SetNewParams(u"D:\\DATA", u"", 0);
     dlg.SetLocation(u"Main");
@@ -543,7 +544,7 @@ TEST_F(MakeProgramTest, RenameMovesTheFoldersThatFollowTheName)
         fs::create_directories(LocalD(std::string("TEMP/DATA/") + c.from));
         fs::create_directories(LocalD(std::string("WEB/Main/") + c.from));
         if (c.bWebTaken) fs::create_directories(LocalD(std::string("WEB/Main/") + c.to + "/x"));
-        Make(2, "0,0,0,0,0,0", "[QvsPrgMent]\r\nMakeWebFolder=1\r\nWebFixPatternPath=D:\\WEB\\\r\n");
+        Make(2, "0,0,0,0,0,0", "", "MakeWebFolder=1\r\nWebFixPatternPath=D:\\WEB\\\r\n");
         CMakeProgram& dlg = Dialog();
         dlg.SetNewParams(u"D:\\DATA", CString(c.from), 0);
         dlg.SetLocation(u"Main");
@@ -723,7 +724,7 @@ TEST_F(MakeProgramTest, DataManagementChecksComeBeforeTheFolder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Make(2, c.flags, "DivMax=200\r\n[QvsPrgMent]\r\nUxlConnectShowFlag=1\r\n");
+        Make(2, c.flags, "DivMax=200\r\n", "UxlConnectShowFlag=1\r\n");
         CMakeProgram& dlg = Dialog();
         dlg.SetNewParams(u"D:\\DATA", u"", 0);
         dlg.m_page1.m_nUxlCount = 100;
