@@ -262,13 +262,15 @@ void CMakeProgram::FillPage6NextTitles(bool bReading)
         return;
     }
     const CString strBase = Base(m_strDateFolder);
+    // The playlists lie in the programme's own folder, the ID's when it has
+    // one: a folder named after a title that is not the folder name holds
+    // no playlist, and the title may hold any character.
     const bool bWbx = bReading && s.nWbxMode != 0;
-    const CString strFirst = bWbx ? m_strProgramId : m_strProgramName;
     const CString strPlaylists[2] = {s.strPlayListT1, s.strPlayListT2};
     for (int i = 0; i < 2; ++i) {
         if (i == 1 && bWbx) break;
         CQvsScDataEx ex;
-        ex.SetFolder(strBase + (i == 0 ? strFirst : m_strProgramName) + u"\\" + strPlaylists[i] + u"\\");
+        ex.SetFolder(strBase + m_strProgramFolder + u"\\" + strPlaylists[i] + u"\\");
         const CString strFlag = ex.Load() ? ex.GetNextTitleFlag() : CString();
         if (i == 0) m_page6.SetNextTitleFlag(strFlag);
         else m_page6.SetNextTitleFlagT2(strFlag);

@@ -339,10 +339,10 @@ int CMakeProgram::WriteData(const CString& strDateFolder)
     if (nVariant == 3 && !m_nNew && IsPageShown(6)) {
         const int nMax = m_page6.m_nItemMax;
         const int nKind = m_page6.m_nPageMaxFlag;
-        const CString strFirst = s.nWbxMode != 0 ? m_strProgramId : m_strProgramName;
+        // In the programme's own folder, where MakePlaylistFolder made them.
         const struct { CString strFolder; CString strFlag; bool bDo; } lists[] = {
-            {strBase + strFirst + u"\\" + s.strPlayListT1 + u"\\", strNext1, true},
-            {strBase + m_strProgramName + u"\\" + s.strPlayListT2 + u"\\", strNext2, s.nWbxMode == 0},
+            {strProgramPath + s.strPlayListT1 + u"\\", strNext1, true},
+            {strProgramPath + s.strPlayListT2 + u"\\", strNext2, s.nWbxMode == 0},
         };
         for (const auto& l : lists) {
             if (!l.bDo) continue;

@@ -244,24 +244,24 @@ TEST_F(MakeProgramTest, ReadDataFillsThePagesOrRefusesWithoutMaster)
 }
 
 // Editing a date-style programme takes each playlist's NEXT choice from its
-// own extension file; with WbxMode the first is sought under the ID.
+// own extension file in the programme's folder (the ID's, not the title's);
+// with WbxMode only the first is read.
 TEST_F(MakeProgramTest, DateStyleEditingReadsBothPlaylists)
 {
     Programme("DATA/20240229/@12", "News");
     WriteD("DATA/20240229/@12/T1/EventEx.Dat", "NextTitleFlag=1\r\n");
+    WriteD("DATA/20240229/@12/T2/EventEx.Dat", "NextTitleFlag=1\r\n");
     WriteD("DATA/20240229/News/T1/EventEx.Dat", "NextTitleFlag=0\r\n");
-    WriteD("DATA/20240229/News/T2/EventEx.Dat", "NextTitleFlag=1\r\n");
-    // With WbxMode the second playlist is not read.
-    const struct { int nWbx; int nFirst, nSecond; } cases[] = {{0, 0, 1}, {1, 1, -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.nWbx);
-        Make(3, "0,0,0,0,0,1", "WbxMode=" + std::to_string(c.nWbx) + "\r\n");
+    WriteD("DATA/20240229/News/T2/EventEx.Dat", "NextTitleFlag=0\r\n");
+    for (const int nWbx : {0, 1}) {
+        SCOPED_TRACE(nWbx);
+        Make(3, "0,0,0,0,0,1", "WbxMode=" + std::to_string(nWbx) + "\r\n");
         CMakeProgram& dlg = Dialog();
         dlg.SetDateParams(u"D:\\DATA", u"20240229", u"@12", u"News", u"", 0, 0);
         ASSERT_EQ(dlg.ReadData(), 1);
-        EXPECT_EQ(dlg.m_page6.m_nNextTitleFlag, c.nFirst);
-        if (c.nSecond >= 0) {
-            EXPECT_EQ(dlg.m_page6.m_nNextTitleFlagT2, c.nSecond);
+        EXPECT_EQ(dlg.m_page6.m_nNextTitleFlag, 1);
+        if (nWbx == 0) {
+            EXPECT_EQ(dlg.m_page6.m_nNextTitleFlagT2, 1);
         }
     }
 }
@@ -783,4 +783,32 @@ TEST_F(MakeProgramTest, ItemLinkCountIsSeededOnce)
     dlg.GetTabCtrl()->m_nSelected = 1;
     dlg.ShowCurrentPage();
     EXPECT_EQ(pCount->GetWindowText(), u"120");
+}
+
+// The external-system box shows only for the undated folder with
+// TouchSystemFlag on, and takes the configured name; QvsScSelect 1 leaves
+// the dialog for viewing only.
+TEST_F(MakeProgramTest, ExternalBoxAndViewOnlyFollowTheSettings)
+{
+    const struct { int nTouch; const char16_t* date; int nViewOnly; bool bExternal; } cases[] = {
+        {1, u"99999999", 0, true},
+        {1, u"20240229", 0, false},
+        {0, u"99999999", 1, false},
+    };
+    int nHeights[3] = {};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
+        Make(3, "0,0,0,0,0,0",
+             "TouchSystemFlag=" + std::to_string(c.nTouch) + "\r\nTouchSystemFlagName=外部連動\r\nQvsScSelect=" +
+                 std::to_string(c.nViewOnly) + "\r\n");
+        CMakeProgram& dlg = Dialog();
+        dlg.SetDateParams(u"D:\\DATA", c.date, u"", u"", u"", 1, 1);
+        Open(dlg);
+        EXPECT_EQ(dlg.GetControl(M::IDC_EXTERNAL)->isVisible(), c.bExternal);
+        EXPECT_EQ(static_cast<CKWButton*>(dlg.GetControl(M::IDC_EXTERNAL))->m_strText, u"外部連動");
+        EXPECT_EQ(dlg.GetControl(IDOK)->isEnabled(), c.nViewOnly == 0);
+        nHeights[i] = dlg.height();
+    }
+    EXPECT_EQ(nHeights[0] - nHeights[1], 70);
 }
