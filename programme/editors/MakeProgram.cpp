@@ -123,7 +123,8 @@ void CMakeProgram::MakeControls()
         case kPush: {
             auto pButton = std::make_unique<CKWButton>(this);
             pButton->m_nStyle = d.nKind == kCheck ? 1 : 0;
-            pButton->m_nFontSize = d.nKind == kCheck ? 90 : 105;
+            const bool bLarge = d.nKind == kPush || d.nID == IDC_CALENDAR || d.nID == IDC_PERIOD;
+            pButton->m_nFontSize = bLarge ? 105 : 90;
             pButton->m_strText = d.pszText != nullptr ? d.pszText : u"";
             if (d.nKind == kCheck && m_pEngine) {
                 pButton->m_strImage1 = m_pEngine->GetSkinPath(1);
@@ -244,7 +245,6 @@ void CMakeProgram::LayoutControls()
         m_ctrls.Show(IDC_CALENDAR, !bDated);
         m_ctrls.Show(IDC_ID_LABEL, bDated);
         m_ctrls.Show(IDC_ID, bDated);
-        static_cast<CKWButton*>(GetControl(IDC_PERIOD))->m_nFontSize = 105;
         // A date folder that names no real date counts as undated here.
         const bool bDate = bDated && ParseDateFolder(m_strDateFolder, nYear, nMonth, nDay);
         m_ctrls.Enable(IDC_PERIOD, m_nNew && bDate);

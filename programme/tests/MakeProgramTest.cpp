@@ -812,3 +812,27 @@ TEST_F(MakeProgramTest, ExternalBoxAndViewOnlyFollowTheSettings)
     }
     EXPECT_EQ(nHeights[0] - nHeights[1], 70);
 }
+
+// The selection windows keep one dialog for every call: a second use starts
+// from its own parameters.
+TEST_F(MakeProgramTest, OneDialogServesEveryCall)
+{
+    Programme("DATA/P", "P");
+    Make(2, "1,0,0,1,0,1");
+    CMakeProgram& dlg = Dialog();
+    dlg.SetNewParams(u"D:\\DATA", u"P", 0);
+    ASSERT_EQ(dlg.ReadData(), 1);
+    Open(dlg);
+    dlg.OnCommand(IDCANCEL);
+    EXPECT_EQ(dlg.GetResult(), IDCANCEL);
+    dlg.SetNewParams(u"D:\\DATA", u"", 0);
+    Open(dlg);
+    EXPECT_EQ(dlg.GetCaption(), u"番組作成");
+    EXPECT_EQ(dlg.GetTabCtrl()->GetTabCount(), 3);
+    EXPECT_EQ(dlg.GetControl(M::IDC_NAME)->GetWindowText(), u"");
+    Type(dlg, M::IDC_NAME, u"Q");
+    dlg.OnOK();
+    EXPECT_EQ(dlg.GetResult(), IDOK);
+    EXPECT_TRUE(Exists("DATA/Q/QVS.MST"));
+    EXPECT_TRUE(Exists("DATA/P/QVS.MST"));
+}
