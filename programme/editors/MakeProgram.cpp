@@ -159,7 +159,7 @@ void CMakeProgram::MakeControls()
         m_controls[d.nID] = std::move(p);
     }
     // Group boxes give way to painted labels.
-    for (int nID : {IDC_WEEKDAY_GROUP, IDC_WEEK_GROUP, IDC_TAB_FRAME}) GetControl(nID)->hide();
+    for (int nID : {IDC_WEEKDAY_GROUP, IDC_WEEK_GROUP, IDC_TAB_FRAME, IDC_EXTERNAL_GROUP}) GetControl(nID)->hide();
     GetControl(IDC_EXTERNAL_GROUP)->SetWindowText(CString());
     auto label = [&](const char16_t* pszText, const RECT& rc) {
         auto p = std::make_unique<KWStatic>(this);
@@ -288,7 +288,8 @@ void CMakeProgram::LayoutControls()
             QRect g = p->geometry();
             if (g.top() >= nFrameBottom) g.translate(0, dy);
             if (nID == IDOK || nID == IDCANCEL) g.translate(dx, 0);
-            else if (g.right() >= kWidth - 25) g.setRight(g.right() + dx);
+            else if (nID == IDC_NAME || nID == IDC_WEEKDAY_GROUP || nID == IDC_WEEK_GROUP || nID == IDC_EXTERNAL_GROUP)
+                g.setRight(g.right() + dx);
             p->setGeometry(g);
         }
         if (m_pExternalLabel->y() >= nFrameBottom) m_pExternalLabel->move(m_pExternalLabel->x(), m_pExternalLabel->y() + dy);
@@ -337,10 +338,12 @@ void CMakeProgram::ApplyControls()
     for (const auto& [nID, p] : m_controls) {
         const QVS_PAGE_CTRL* c = m_ctrls.FindCtrl(nID);
         if (c == nullptr) {
-            if (nID != IDC_WEEKDAY_GROUP && nID != IDC_WEEK_GROUP && nID != IDC_TAB_FRAME) p->show();
+            if (nID != IDC_WEEKDAY_GROUP && nID != IDC_WEEK_GROUP && nID != IDC_TAB_FRAME && nID != IDC_EXTERNAL_GROUP)
+                p->show();
             continue;
         }
-        const bool bGroupHidden = nID == IDC_WEEKDAY_GROUP || nID == IDC_WEEK_GROUP || nID == IDC_TAB_FRAME;
+        const bool bGroupHidden =
+            nID == IDC_WEEKDAY_GROUP || nID == IDC_WEEK_GROUP || nID == IDC_TAB_FRAME || nID == IDC_EXTERNAL_GROUP;
         p->setVisible(c->bShown && !bGroupHidden);
         p->setEnabled(c->bEnabled);
         if (auto* pButton = dynamic_cast<CKWButton*>(p.get())) {
@@ -589,6 +592,14 @@ void CMakeProgram::OnPaint()
         const QRect r = pFrame->geometry();
         RECT rcFrame{r.left(), r.top() + 20, r.right() + 1 - 4, r.bottom() + 1 - 1};
         dc.FillSolidRect(rcFrame, m_pEngine->GetColor(0));
+    }
+    // The external-system group's frame, while the box shows.
+    if (m_ctrls.IsShown(IDC_EXTERNAL_GROUP)) {
+        const QRect r = GetControl(IDC_EXTERNAL_GROUP)->geometry();
+        RECT rcGroup{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        dc.FillSolidRect(rcGroup, m_pEngine->GetColor(1));
+        RECT rcInner{rcGroup.left + 2, rcGroup.top + 2, rcGroup.right - 2, rcGroup.bottom - 2};
+        dc.FillSolidRect(rcInner, crFace);
     }
     if (m_pEngine->GetProgManagementFlag() != 3) return;
     for (int nID : {IDC_WEEKDAY_GROUP, IDC_WEEK_GROUP}) {
