@@ -64,6 +64,14 @@ bool IsLockFileWhole(const CString& strPath, ULONGLONG nBytes)
     return !strPath.IsEmpty() && CFile::GetStatus(strPath, status) && static_cast<ULONGLONG>(status.m_size) >= nBytes;
 }
 
+// A web folder is named by the title, which need not be a folder name in
+// the date-style window: one holding a separator or naming "." or ".."
+// would put the folder outside the web root, so it gets none.
+bool IsPlainName(const CString& strName)
+{
+    return !strName.IsEmpty() && strName.FindOneOf(u"\\/:") < 0 && strName != u"." && strName != u"..";
+}
+
 // The last path component of a folder path.
 CString LastComponent(const CString& strPath)
 {
@@ -186,7 +194,8 @@ int CMakeProgram::WriteData(const CString& strDateFolder)
         // 3.2
         if (s.nMakeWebFolder == 1 && m_strOldProgramName.IsEmpty()) {
             const CString strWeb = strWebRoot + m_strProgramName;
-            if (!PathExists(strWeb) && !CreateFolderTree(strWeb)) {
+            if (!IsPlainName(m_strProgramName)) QvsSetLastError(EINVAL);
+            if (!IsPlainName(m_strProgramName) || (!PathExists(strWeb) && !CreateFolderTree(strWeb))) {
                 const CString strError = LastError();
                 ShowMessageBox(Formatted(u"Web用定型フォルダの作成に失敗しました。\n\n%s\n%s", strError, strWeb),
                                CString(kManagement), MB_OK | MB_ICONERROR);
@@ -257,7 +266,10 @@ int CMakeProgram::WriteData(const CString& strDateFolder)
         if (s.nMakeWebFolder == 1 && !m_strDiskName.IsEmpty() &&
             m_strProgramName.CompareNoCase(m_strDiskName) != 0) {
             const CString strOldWeb = strWebRoot + m_strDiskName;
-            if (PathExists(strOldWeb) && !RenameWithRetry(strOldWeb, strWebRoot + m_strProgramName)) {
+            // An old title that names no single folder has no web folder to move.
+            const bool bOld = IsPlainName(m_strDiskName) && PathExists(strOldWeb);
+            if (bOld && !IsPlainName(m_strProgramName)) QvsSetLastError(EINVAL);
+            if (bOld && (!IsPlainName(m_strProgramName) || !RenameWithRetry(strOldWeb, strWebRoot + m_strProgramName))) {
                 ShowMessageBox(Formatted(u"Web用定型フォルダのRenameに失敗しました。\n\n%s", LastError()),
                                CString(kManagement), MB_OK | MB_ICONERROR);
                 if (!bCaseOnly) RenameWithRetry(strNewPath, strOldPath);

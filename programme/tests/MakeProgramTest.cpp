@@ -836,3 +836,30 @@ TEST_F(MakeProgramTest, OneDialogServesEveryCall)
     EXPECT_TRUE(Exists("DATA/Q/QVS.MST"));
     EXPECT_TRUE(Exists("DATA/P/QVS.MST"));
 }
+
+// A date-style programme named by its ID may carry any title; a title that
+// would lead its web folder out of the web root gets none, and the new
+// programme is taken back as for any failed web folder.
+TEST_F(MakeProgramTest, TitleThatLeavesTheWebRootGetsNoWebFolder)
+{
+    fs::create_directories(LocalD("WEB/Main"));
+    Make(3, "0,0,0,0,0,0", "", "MakeWebFolder=1\r\nWebFixPatternPath=D:\\WEB\\\r\n");
+    CMakeProgram& dlg = Dialog();
+    dlg.SetDateParams(u"D:\\DATA", u"20240229", u"0012", u"", u"", 1, 0);
+    dlg.SetLocation(u"Main");
+    Open(dlg);
+    Type(dlg, M::IDC_NAME, u"..\\..\\Escaped");
+    dlg.OnOK();
+    EXPECT_EQ(m_answers.Last().Find(u"Web用定型フォルダの作成に失敗しました。"), 0);
+    EXPECT_EQ(dlg.GetResult(), 0);
+    EXPECT_FALSE(Exists("Escaped"));
+    EXPECT_FALSE(Exists("DATA/20240229/0012"));
+    Type(dlg, M::IDC_NAME, u"News 1/2");
+    dlg.OnOK();
+    EXPECT_EQ(dlg.GetResult(), 0);
+    Type(dlg, M::IDC_NAME, u"News");
+    dlg.OnOK();
+    EXPECT_EQ(dlg.GetResult(), IDOK);
+    EXPECT_TRUE(Exists("WEB/Main/News"));
+    EXPECT_TRUE(Exists("DATA/20240229/0012/T1/Event.QVS"));
+}
