@@ -708,9 +708,14 @@ TEST_F(MakeProgramTest, ItemLinkIsDecidedBeforeTheRename)
         EXPECT_EQ(Exists("DATA/New/QVS.MST"), c.nResult == IDOK);
         EXPECT_EQ(Exists("DATA/Old"), c.nResult != IDOK);
         const std::string strTable = ReadAll(LocalD("DATA/ITEMLINK.DAT"));
-        if (c.row != nullptr) EXPECT_NE(strTable.find(c.row), std::string::npos) << strTable;
-        else EXPECT_EQ(strTable.find("00012"), std::string::npos) << strTable;
-        if (c.nResult == 0) EXPECT_EQ(dlg.m_nFocusID, CProgramTabPage5Model::IDC_ID);
+        if (c.row != nullptr) {
+            EXPECT_NE(strTable.find(c.row), std::string::npos) << strTable;
+        } else {
+            EXPECT_EQ(strTable.find("00012"), std::string::npos) << strTable;
+        }
+        if (c.nResult == 0) {
+            EXPECT_EQ(dlg.m_nFocusID, CProgramTabPage5Model::IDC_ID);
+        }
     }
 }
 
