@@ -327,8 +327,9 @@ int CMakeProgram::ReadData()
             m_page4.m_nLineA[i] = m_master.m_nLineFlagA[i];
             m_page4.m_nLineB[i] = m_master.m_nLineFlagB[i];
         }
-        m_page4.m_nPageMaxFlag = m_master.m_nPageMaxFlag;
-        m_page4.m_nItemMax = m_master.m_nPageMax;
+        // A master without page lines keeps the engine's defaults of the reset.
+        if (m_master.m_nPageMaxFlag >= 0 && m_master.m_nPageMaxFlag <= 2) m_page4.m_nPageMaxFlag = m_master.m_nPageMaxFlag;
+        if (m_master.m_nPageMax != -1) m_page4.m_nItemMax = m_master.m_nPageMax;
         m_page4.m_strTemplatePath = m_master.GetTemplate();
         m_page4.m_nHideAfterEnd = m_master.m_nProgramVisible;
         m_page4.m_strBackImagePath = m_master.GetBackImagePath();

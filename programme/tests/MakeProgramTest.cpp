@@ -827,6 +827,9 @@ TEST_F(MakeProgramTest, OneDialogServesEveryCall)
     CMakeProgram& dlg = Dialog();
     dlg.SetNewParams(u"D:\\DATA", u"P", 0);
     ASSERT_EQ(dlg.ReadData(), 1);
+    // A master without page lines shows the engine's page defaults.
+    EXPECT_EQ(dlg.m_page4.m_nItemMax, 40);
+    EXPECT_EQ(dlg.m_page4.m_nPageMaxFlag, 0);
     Open(dlg);
     dlg.OnCommand(IDCANCEL);
     EXPECT_EQ(dlg.GetResult(), IDCANCEL);
