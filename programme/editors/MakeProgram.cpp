@@ -461,6 +461,7 @@ void CMakeProgram::CompleteAreaShortcuts()
 void CMakeProgram::OnOK()
 {
     ReadBackControls();
+    m_bItemLinkSettled = false;
     const int nVariant = m_pEngine ? m_pEngine->GetProgManagementFlag() : 0;
     // 1.
     if (!CheckProgramName()) return;

@@ -138,6 +138,9 @@ public:
     // does not move them again (the old folder stays for the callers).
     CString m_strDiskFolder;
     CString m_strDiskName;
+    // The item-link table has been settled by this OK: the further dates of
+    // a period belong to the same row and ask nothing again.
+    bool m_bItemLinkSettled = false;
     // The control the last failed check put the focus on; 0 for none.
     int m_nFocusID = 0;
 

@@ -153,7 +153,11 @@ int CMakeProgram::WriteData(const CString& strDateFolder)
         m_nFocusID = CProgramTabPage5Model::IDC_ID;
     };
     CItemLinkUpdate::EDecision decision = CItemLinkUpdate::kUnchanged;
-    if (IsPageShown(5) && !bCopyOnly) {
+    if (IsPageShown(5) && !bCopyOnly && !m_bItemLinkSettled) {
+        // A caller that loaded no table (the date-style window's new
+        // programme) gets the location's: deciding on an empty table with
+        // no folder would write a table of one row beside the program.
+        if (m_itemLink.GetFolder().IsEmpty() && !LoadItemLink()) return 0;
         edit.nInterfaceType = m_pEngine->GetInterfaceType();
         edit.strCode = m_page5.GetProgramId();
         edit.strBranch = m_page5.GetProgramIdBranch();
@@ -328,6 +332,7 @@ int CMakeProgram::WriteData(const CString& strDateFolder)
     }
     // 7. The item-link table as decided above.
     if (decision == CItemLinkUpdate::kChanged && !link.Save()) return 0;
+    if (IsPageShown(5)) m_bItemLinkSettled = true;
     // 8. Page 6's values (checked above).
     CString strNext1, strNext2;
     if (IsPageShown(6)) {

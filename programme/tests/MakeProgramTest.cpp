@@ -871,3 +871,30 @@ TEST_F(MakeProgramTest, TitleThatLeavesTheWebRootGetsNoWebFolder)
     EXPECT_TRUE(Exists("WEB/Main/News"));
     EXPECT_TRUE(Exists("DATA/20240229/0012/T1/Event.QVS"));
 }
+
+// Every date of a period is the same programme in the item-link table: the
+// link is decided and written once into the location's table (loaded for
+// a new programme whose window loaded none), and no later date asks about
+// the row the first one made.
+TEST_F(MakeProgramTest, PeriodSettlesTheItemLinkOnce)
+{
+    WriteD("DATA/ITEMLINK.DAT", "00099,0000,Other,5,1,0,0,0,0,0,0,0,D:\\DATA\r\n");
+    Make(3, "0,0,0,0,1,0");
+    CMakeProgram& dlg = Dialog();
+    dlg.SetDateParams(u"D:\\DATA", u"20240207", u"", u"", u"", 1, 1);
+    Open(dlg);
+    Type(dlg, M::IDC_NAME, u"News");
+    dlg.m_page5.GetEdit(CProgramTabPage5Model::IDC_ID)->SetWindowText(CString(u"12"));
+    SetCheck(dlg, M::IDC_PERIOD, true);
+    dlg.OnCommand(M::IDC_PERIOD);
+    dlg.OnCommand(M::IDC_WEEK_SELECT);   // every Wednesday of February 2024
+    dlg.OnOK();
+    EXPECT_EQ(dlg.GetResult(), IDOK);
+    EXPECT_TRUE(m_answers.texts.empty()) << m_answers.Last().ToUtf8();
+    for (const char* pszDate : {"20240207", "20240214", "20240221", "20240228"})
+        EXPECT_TRUE(Exists(std::string("DATA/") + pszDate + "/News/QVS.MST")) << pszDate;
+    const std::string strTable = ReadAll(LocalD("DATA/ITEMLINK.DAT"));
+    EXPECT_EQ(strTable.find("00012,0000,\"News\""), 0u) << strTable;
+    EXPECT_EQ(strTable.find("00012", 1), std::string::npos) << strTable;
+    EXPECT_NE(strTable.find("00099,0000,\"Other\""), std::string::npos) << strTable;
+}
