@@ -535,7 +535,7 @@ int CMakeProgram::RenameFolder(const CString& strFrom, const CString& strTo)
 int CMakeProgram::SetProgramVisibleFLag(const CString& strLocationPath, const CString& strProgram, int nValue)
 {
     m_master.SetEngine(m_pEngine);
-    const CString strFolder = strLocationPath + strProgram;
+    const CString strFolder = WithBackslash(strLocationPath) + strProgram;
     m_master.SetPaths(strLocationPath, strFolder);
     if (!PathExists(WithBackslash(strFolder) + u"QVS.MST") || !m_master.Load()) {
         Log(2, 5,

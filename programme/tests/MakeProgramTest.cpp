@@ -660,7 +660,7 @@ TEST_F(MakeProgramTest, ProgramVisibleFlagRoundTrips)
     Programme("DATA/P", "P", "SetProgramVisible=1\r\n");
     CMakeProgram& dlg = Dialog();
     for (const int nValue : {0, 1}) {
-        ASSERT_EQ(dlg.SetProgramVisibleFLag(u"D:\\DATA\\", u"P", nValue), 1);
+        ASSERT_EQ(dlg.SetProgramVisibleFLag(nValue ? u"D:\\DATA" : u"D:\\DATA\\", u"P", nValue), 1);
         CQVSProgramDataEnv master;
         master.SetEngine(m_pEngine.get());
         master.SetPaths(u"D:\\DATA\\", u"D:\\DATA\\P");
