@@ -1,6 +1,7 @@
 target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/File.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WinPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderNameCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileIni.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafeWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Archive.cpp

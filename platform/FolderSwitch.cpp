@@ -57,11 +57,6 @@ std::vector<std::string> Names(const std::string& strFolder)
     return names;
 }
 
-bool StartsWith(const std::string& s, const std::string& strPrefix)
-{
-    return s.size() >= strPrefix.size() && s.compare(0, strPrefix.size(), strPrefix) == 0;
-}
-
 // "." + name + mark + six characters: the name of the folder it belongs to.
 bool SplitSwitchName(const std::string& strEntry, const char* pszMark, std::string& strFolderName)
 {

@@ -1,6 +1,7 @@
 #include "platform/WinPath.h"
 
 #include "platform/CodePage.h"
+#include "platform/FolderNameCache.h"
 #include "platform/ProfileIni.h"
 
 #include <dirent.h>
@@ -231,7 +232,19 @@ std::string ResolveCase(const std::string& strLocal)
         }
     }
     bool bTrailingSep = strLocal.size() > 1 && strLocal.back() == '/';
-    for (size_t i = 0; i < parts.size(); ++i) {
+    // Most paths name a new or existing file in a folder that exists as
+    // written: one look at that folder stands for one at each component.
+    size_t iFirst = 0;
+    if (parts.size() >= 2) {
+        std::string strFolder = strCur;
+        for (size_t i = 0; i + 1 < parts.size(); ++i) strFolder += parts[i] + '/';
+        struct stat st {};
+        if (::lstat(strFolder.c_str(), &st) == 0) {
+            strCur = std::move(strFolder);
+            iFirst = parts.size() - 1;
+        }
+    }
+    for (size_t i = iFirst; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         std::string strExact = strCur + part;
         struct stat st {};
@@ -239,10 +252,12 @@ std::string ResolveCase(const std::string& strLocal)
         if (::lstat(strExact.c_str(), &st) == 0 || part == "." || part == "..") {
             strNext = strExact;
         } else {
-            DIR* pDir = ::opendir(strCur.empty() ? "." : strCur.c_str());
             std::string strBest;
+            const bool bAsciiPart = IsAscii(part);
+            DIR* pDir = nullptr;
+            if (!bAsciiPart || !kw::FindInFolderNames(strCur, part, strBest))
+                pDir = ::opendir(strCur.empty() ? "." : strCur.c_str());
             if (pDir) {
-                const bool bAsciiPart = IsAscii(part);
                 while (dirent* pEnt = ::readdir(pDir)) {
                     std::string_view name = pEnt->d_name;
                     if (name == "." || name == "..") continue;

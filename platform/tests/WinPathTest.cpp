@@ -6,6 +6,9 @@
 #include "FilesTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <latch>
 #include <thread>
@@ -57,6 +60,64 @@ TEST_F(WinPath, FindsExistingNamesWithoutRegardToCase)
         SCOPED_TRACE(CString(c.path).ToUtf8());
         EXPECT_EQ(kw::LocalPath(CString(c.path)), c.local);
     }
+}
+
+// A folder where a lookup missed is watched rather than listed again; what
+// another process changes there must show in the very next lookup.
+TEST_F(WinPath, ALookupSeesWhatAnotherProcessChangedJustBefore)
+{
+    const std::string folder = Root() + "/D/Names";
+    std::filesystem::create_directories(folder);
+    const auto run = [](const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; };
+    const auto local = [] { return kw::LocalPath(CString(u"D:\\names\\new.txt")); };
+    EXPECT_EQ(local(), folder + "/new.txt");
+    run("touch '" + folder + "/NEW.TXT'");
+    EXPECT_EQ(local(), folder + "/NEW.TXT");
+    run("touch '" + folder + "/New.txt'");
+    EXPECT_EQ(local(), folder + "/NEW.TXT") << "the smallest spelling";
+    run("rm '" + folder + "/NEW.TXT'");
+    EXPECT_EQ(local(), folder + "/New.txt");
+    run("mv '" + folder + "/New.txt' '" + folder + "/nEW.txt'");
+    EXPECT_EQ(local(), folder + "/nEW.txt");
+    run("rm '" + folder + "/nEW.txt'");
+    EXPECT_EQ(local(), folder + "/new.txt");
+    // Another folder put at the path: its own names count.
+    run("touch '" + folder + "/NEW.TXT' && mv '" + folder + "' '" + folder + ".old' && mkdir '" + folder +
+        "' && touch '" + folder + "/neW.txt'");
+    EXPECT_EQ(local(), folder + "/neW.txt");
+    run("rm -r '" + folder + "' && mv '" + folder + ".old' '" + folder + "'");
+    EXPECT_EQ(local(), folder + "/NEW.TXT");
+}
+
+// Threads making files in one folder through case-insensitive lookups while
+// others look them up in another case: each file made is found at once.
+TEST_F(WinPath, FilesMadeByOtherThreadsAreFoundAtOnce)
+{
+    const std::string folder = Root() + "/D/Many";
+    std::filesystem::create_directories(folder);
+    constexpr int kThreads = 4, kFiles = 300;
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<int> nMissed {0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int i = 0; i < kFiles; ++i) {
+                const std::string name = "Item" + std::to_string(t) + "_" + std::to_string(i) + ".Dat";
+                const std::string path = kw::LocalPath(CString((u"D:\\MANY\\" + CString(name).str()).c_str()));
+                std::ofstream(path) << "x";
+                std::string upper = name;
+                for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                const std::string found = kw::LocalPath(CString((u"D:\\many\\" + CString(upper).str()).c_str()));
+                if (found != folder + "/" + name) ++nMissed;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(nMissed.load(), 0);
+    size_t nFiles = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++nFiles;
+    EXPECT_EQ(nFiles, size_t(kThreads * kFiles));
 }
 
 TEST(WinPathSplit, SplitsAndMakesLikeTheRuntime)
