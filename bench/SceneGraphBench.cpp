@@ -25,8 +25,9 @@
 // best of three runs; the buffer is to stay within 1.2 of it);
 // ratio_to_uncached beside the same upload from sixteen copies in turn,
 // whose pixels are as far from the GL thread's caches as a streamed
-// frame's; wait_ms is the renderer's wait for the producer per frame;
-// frame_period_share is one frame over 16.68 ms.
+// frame's; wait_ms is the renderer's wait for the producer per frame and
+// use_ms its time in UseFrame up to the finished upload, the rest of the
+// frame; frame_period_share is one frame over 16.68 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -183,20 +184,23 @@ void BM_Lm3dStreamFrame1080(benchmark::State& state)
         }
     });
     int nKey = 0;
-    double fWaitMs = 0;
+    double fWaitMs = 0, fUseMs = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         nWanted.store(nKey);
         const auto w0 = std::chrono::steady_clock::now();
         while (buffer.FindSlot(nKey) < 0) std::this_thread::yield();
         fWaitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+        const auto u0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(buffer.UseFrame(nKey, nKey));
         glFinish();
+        fUseMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - u0).count();
         ++nKey;
     }
     const double fFrameMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / nKey;
     state.counters["wait_ms"] = fWaitMs / nKey;
+    state.counters["use_ms"] = fUseMs / nKey;
     bStop.store(true);
     producer.join();
     // The same upload from sixteen copies in turn: like a streamed frame,
