@@ -1,6 +1,7 @@
 #include "editor/palettes/StylePaletteData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -42,11 +43,13 @@ CString ErrorText(const CFileException* e)
 }
 
 // Whether the line's first field (up to a comma, or a NUL as the line's
-// text ends there for CQvoFile::CSV_Read_Top) is the tag.
+// text ends there for CQvoFile::CSV_Read_Top) is the tag, which holds
+// neither.
 bool TagIs(const CString& strLine, std::u16string_view tag)
 {
     const std::u16string_view line = strLine.str();
-    return line.substr(0, line.find_first_of(std::u16string_view(u",\0", 2))) == tag;
+    if (line.substr(0, tag.size()) != tag) return false;
+    return line.size() == tag.size() || line[tag.size()] == u',' || line[tag.size()] == u'\0';
 }
 
 int IntField(const CString& strLine, int nField) { return CQvoFile::CnvInt(CQvoFile::CSV_Read(strLine, nField), 0); }
@@ -54,12 +57,12 @@ int IntField(const CString& strLine, int nField) { return CQvoFile::CnvInt(CQvoF
 // The first nCount fields of a line, each as CQvoFile::CSV_Read gives it
 // (empty past the line's end), from one pass over the line instead of one
 // from its start for every field.
-std::vector<CString> Fields(const CString& strLine, int nCount)
+template <size_t nCount> std::array<CString, nCount> Fields(const CString& strLine)
 {
-    std::vector<CString> fields(static_cast<size_t>(nCount));
+    std::array<CString, nCount> fields;
     CCsv csv(strLine);
-    for (int i = 0; i < nCount; ++i) {
-        fields[static_cast<size_t>(i)] = csv.GetWord();
+    for (CString& strField : fields) {
+        strField = csv.GetWord();
         if (csv.GetLength() == 0) break;
     }
     return fields;
@@ -273,8 +276,8 @@ void CStylePaletteData::ReadCells(CQvoFile& qvo, CFile& file)
     for (int i = 0; i < kCellCount && nMore; ++i) {
         while (nMore && !TagIs(strLine, u"PALETTE_ITEM")) nMore = qvo.ReadLine(strLine, &file);
         if (!nMore) return;
-        const std::vector<CString> fields = Fields(strLine, 11);
-        const auto field = [&](int n) { return CQvoFile::CnvInt(fields[static_cast<size_t>(n)], 0); };
+        const std::array<CString, 11> fields = Fields<11>(strLine);
+        const auto field = [&](size_t n) { return CQvoFile::CnvInt(fields[n], 0); };
         m_nLock[i] = field(1);
         m_nText[i] = field(2);
         m_nPicture[i] = field(3);
