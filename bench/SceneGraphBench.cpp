@@ -25,7 +25,8 @@
 // best of three runs; the buffer is to stay within 1.2 of it);
 // ratio_to_uncached beside the same upload from sixteen copies in turn,
 // whose pixels are as far from the GL thread's caches as a streamed
-// frame's; wait_ms is the renderer's wait for the producer per frame and
+// frame's (uncached_to_direct is that upload beside the direct one, the
+// share of the gap no buffer can close); wait_ms is the renderer's wait for the producer per frame and
 // use_ms its time in UseFrame up to the finished upload, the rest of the
 // frame; frame_period_share is one frame over 16.68 ms.
 
@@ -220,6 +221,7 @@ void BM_Lm3dStreamFrame1080(benchmark::State& state)
     state.counters["direct_ms"] = fDirectMs;
     state.counters["ratio_to_direct"] = fFrameMs / fDirectMs;
     state.counters["ratio_to_uncached"] = fFrameMs / fUncachedMs;
+    state.counters["uncached_to_direct"] = fUncachedMs / fDirectMs;
     state.counters["frame_period_share"] = fFrameMs / (kFramePeriod * 1000.0);
 }
 BENCHMARK(BM_Lm3dStreamFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime();
