@@ -25,8 +25,10 @@
 // best of three runs; the buffer is to stay within 1.2 of it);
 // ratio_to_uncached beside the same upload from sixteen copies in turn,
 // whose pixels are as far from the GL thread's caches as a streamed
-// frame's; wait_ms is the renderer's wait for the producer per frame;
-// frame_period_share is one frame over 16.68 ms.
+// frame's (uncached_to_direct is that upload beside the direct one, the
+// share of the gap no buffer can close); wait_ms is the renderer's wait for the producer per frame and
+// use_ms its time in UseFrame up to the finished upload, the rest of the
+// frame; frame_period_share is one frame over 16.68 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -183,20 +185,23 @@ void BM_Lm3dStreamFrame1080(benchmark::State& state)
         }
     });
     int nKey = 0;
-    double fWaitMs = 0;
+    double fWaitMs = 0, fUseMs = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         nWanted.store(nKey);
         const auto w0 = std::chrono::steady_clock::now();
         while (buffer.FindSlot(nKey) < 0) std::this_thread::yield();
         fWaitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+        const auto u0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(buffer.UseFrame(nKey, nKey));
         glFinish();
+        fUseMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - u0).count();
         ++nKey;
     }
     const double fFrameMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / nKey;
     state.counters["wait_ms"] = fWaitMs / nKey;
+    state.counters["use_ms"] = fUseMs / nKey;
     bStop.store(true);
     producer.join();
     // The same upload from sixteen copies in turn: like a streamed frame,
@@ -216,6 +221,7 @@ void BM_Lm3dStreamFrame1080(benchmark::State& state)
     state.counters["direct_ms"] = fDirectMs;
     state.counters["ratio_to_direct"] = fFrameMs / fDirectMs;
     state.counters["ratio_to_uncached"] = fFrameMs / fUncachedMs;
+    state.counters["uncached_to_direct"] = fUncachedMs / fDirectMs;
     state.counters["frame_period_share"] = fFrameMs / (kFramePeriod * 1000.0);
 }
 BENCHMARK(BM_Lm3dStreamFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,8 +89,12 @@ CScaled ScaleFont(const CFaceTables& t, const LOGFONTW& lf, const kwgdi::CFaceMa
     TEXTMETRICW& tm = s.tm;
     tm.tmAscent = nAscent;
     tm.tmDescent = nDescent;
-    tm.tmHeight = nAscent + nDescent;
-    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - Round(s.dEmY));
+    // Heights from files can be near the ends of LONG: the sums saturate.
+    const auto saturated = [](int64_t v) {
+        return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    };
+    tm.tmHeight = saturated(int64_t {nAscent} + nDescent);
+    tm.tmInternalLeading = std::max<LONG>(0, saturated(int64_t {tm.tmHeight} - Round(s.dEmY)));
     tm.tmExternalLeading =
         std::max<LONG>(0, Round((t.nHheaAscent - t.nHheaDescent + t.nLineGap - cell) * s.dEmY / upem));
     tm.tmAveCharWidth = Round(t.nAvgCharWidth * s.dEmX / upem);

@@ -1,8 +1,11 @@
 #include "editor/palettes/StylePaletteData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "editor/app/PaintingWait.h"
 #include "engine/command/CptDrawCommand.h"
@@ -11,8 +14,10 @@
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawPoly.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/scenestore/Csv.h"
 #include "platform/File.h"
 #include "platform/InvalidArgException.h"
+#include "platform/MemFile.h"
 #include "platform/ProfileIni.h"
 #include "platform/SafeWrite.h"
 #include "raster/KWFont.h"
@@ -37,14 +42,43 @@ CString ErrorText(const CFileException* e)
     return CString(szError);
 }
 
-CString TagOf(const CString& strLine)
+// Whether the line's first field (up to a comma, or a NUL as the line's
+// text ends there for CQvoFile::CSV_Read_Top) is the tag, which holds
+// neither.
+bool TagIs(const CString& strLine, std::u16string_view tag)
 {
-    CString strTag;
-    CQvoFile::CSV_Read_Top(strLine, strTag);
-    return strTag;
+    const std::u16string_view line = strLine.str();
+    if (line.substr(0, tag.size()) != tag) return false;
+    return line.size() == tag.size() || line[tag.size()] == u',' || line[tag.size()] == u'\0';
 }
 
 int IntField(const CString& strLine, int nField) { return CQvoFile::CnvInt(CQvoFile::CSV_Read(strLine, nField), 0); }
+
+// The first nCount fields of a line, each as CQvoFile::CSV_Read gives it
+// (empty past the line's end), from one pass over the line instead of one
+// from its start for every field.
+template <size_t nCount> std::array<CString, nCount> Fields(const CString& strLine)
+{
+    std::array<CString, nCount> fields;
+    CCsv csv(strLine);
+    for (CString& strField : fields) {
+        strField = csv.GetWord();
+        if (csv.GetLength() == 0) break;
+    }
+    return fields;
+}
+
+// Pages up to this size are read in one block and their lines taken from
+// memory; a larger one is read from the file line by line as it goes, so
+// what the page costs stays the longest line's size.
+constexpr ULONGLONG kPageInOneRead = 16u << 20;
+
+// A page's bytes under the page file's name, which the draw-file reader
+// takes the folder of pictures beside the page from.
+class CPageBytes : public CMemFile {
+public:
+    explicit CPageBytes(const CString& strPath) { m_strFileName = strPath; }
+};
 
 CString BaseName(const CString& strPath)
 {
@@ -193,7 +227,28 @@ bool CStylePaletteData::ReadFile(const CString& strPath)
     // A damaged block ends the page where it stands: the cells read before
     // it are kept.
     try {
-        ReadCells(qvo, file);
+        std::vector<BYTE> bytes;
+        UINT nRead = 0;
+        bool bInMemory = false;
+        if (const ULONGLONG nLength = file.GetLength(); nLength <= kPageInOneRead) {
+            // A failing read goes on from the file, to fail where it fails
+            // with the cells before it kept.
+            try {
+                bytes.resize(static_cast<size_t>(nLength));
+                nRead = bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+                bInMemory = true;
+            } catch (CFileException* e) {
+                e->Delete();
+                file.SeekToBegin();
+            }
+        }
+        if (bInMemory) {
+            CPageBytes page(file.GetFilePath());
+            page.Attach(bytes.data(), nRead);
+            ReadCells(qvo, page);
+        } else {
+            ReadCells(qvo, file);
+        }
     } catch (CFileException* e) {
         e->Delete();
     } catch (CInvalidArgException* e) {
@@ -211,7 +266,7 @@ void CStylePaletteData::ReadCells(CQvoFile& qvo, CFile& file)
     for (;;) {
         nMore = qvo.ReadLine(strLine, &file);
         if (!nMore) return;
-        if (TagOf(strLine) == u"PALETTE_HEADER") break;
+        if (TagIs(strLine, u"PALETTE_HEADER")) break;
     }
     m_strTitle = CQvoFile::CSV_Read(strLine, 1);
     m_nIcon = IntField(strLine, 2);
@@ -219,23 +274,25 @@ void CStylePaletteData::ReadCells(CQvoFile& qvo, CFile& file)
 
     nMore = qvo.ReadLine(strLine, &file);
     for (int i = 0; i < kCellCount && nMore; ++i) {
-        while (nMore && TagOf(strLine) != u"PALETTE_ITEM") nMore = qvo.ReadLine(strLine, &file);
+        while (nMore && !TagIs(strLine, u"PALETTE_ITEM")) nMore = qvo.ReadLine(strLine, &file);
         if (!nMore) return;
-        m_nLock[i] = IntField(strLine, 1);
-        m_nText[i] = IntField(strLine, 2);
-        m_nPicture[i] = IntField(strLine, 3);
-        m_nFigure[i] = IntField(strLine, 4);
-        m_nGroup[i] = IntField(strLine, 5);
-        m_n3D[i] = IntField(strLine, 6);
-        m_strCellTitle[i] = CQvoFile::CSV_Read(strLine, 10);
+        const std::array<CString, 11> fields = Fields<11>(strLine);
+        const auto field = [&](size_t n) { return CQvoFile::CnvInt(fields[n], 0); };
+        m_nLock[i] = field(1);
+        m_nText[i] = field(2);
+        m_nPicture[i] = field(3);
+        m_nFigure[i] = field(4);
+        m_nGroup[i] = field(5);
+        m_n3D[i] = field(6);
+        m_strCellTitle[i] = fields[10];
 
-        CString strTag;
+        bool bItemBase = false;
         do {
             nMore = qvo.ReadLine(strLine, &file);
-            strTag = TagOf(strLine);
-        } while (nMore && strTag != u"ITEM_BASE" && strTag != u"PALETTE_ITEM");
+            bItemBase = TagIs(strLine, u"ITEM_BASE");
+        } while (nMore && !bItemBase && !TagIs(strLine, u"PALETTE_ITEM"));
         if (!nMore) return;
-        if (strTag == u"ITEM_BASE") {
+        if (bItemBase) {
             CCptDrawObject* pObject = nullptr;
             nMore = qvo.LoadItem(strLine, &file, &pObject);
             m_pObject[i] = pObject;
@@ -265,9 +322,20 @@ bool CStylePaletteData::WritePaletteItem(CQvoFile* pQvo, CFile* pFile, const CSt
                                          int nText, int nPicture, int nFigure, int nGroup, int n3D,
                                          CCptDrawObject* pObject)
 {
-    CString strLine;
-    strLine.Format(u"%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s", u"PALETTE_ITEM", nLock, nText, nPicture, nFigure, nGroup,
-                   n3D, 0, 0, 0, CQvoFile::SetString(strTitle).GetString());
+    // The line as "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s" gives it, put together
+    // directly: a page writes a hundred of them.
+    std::string strFields = "PALETTE_ITEM";
+    for (const int n : {nLock, nText, nPicture, nFigure, nGroup, n3D, 0, 0, 0}) {
+        strFields += ',';
+        strFields += std::to_string(n);
+    }
+    strFields += ',';
+    const CString strQuoted = CQvoFile::SetString(strTitle);
+    std::u16string line;
+    line.reserve(strFields.size() + static_cast<size_t>(strQuoted.GetLength()));
+    line.append(strFields.begin(), strFields.end());
+    line += strQuoted.str();
+    const CString strLine(std::move(line));
     try {
         pQvo->WriteLine(strLine, pFile);
         if (pObject != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,8 @@ TEST_F(StylePaletteDataTest, WrittenPageHasItsLinesAndReadsBackEqual)
     CCptDrawObject figure;
     ASSERT_EQ(data.SetCell(99, &figure, 1), 1);
     data.m_strCellTitle[99] = u"a,\"b\"";
+    data.m_nLock[50] = INT_MIN;
+    data.m_nGroup[50] = INT_MAX;
     ASSERT_EQ(data.WriteFile(), 1);
     EXPECT_TRUE(Logged(0, u"スタイルパレットファイル書き込み( " + CString(strPath).str() + u" )"));
 
@@ -115,6 +118,7 @@ TEST_F(StylePaletteDataTest, WrittenPageHasItsLinesAndReadsBackEqual)
     EXPECT_NE(bytes.find(Cp932(u"PALETTE_ITEM,1,1,0,0,0,0,0,0,0,\"赤い縁\"\r\n\t\tITEM_BASE,")), std::string::npos);
     EXPECT_NE(bytes.find("PALETTE_ITEM,0,0,0,1,0,1,0,0,0,\"a,\"\"b\"\"\"\r\n\t\tITEM_BASE,"), std::string::npos);
     EXPECT_NE(bytes.find("PALETTE_ITEM,0,0,0,0,0,0,0,0,0,\"\"\r\nPALETTE_ITEM,"), std::string::npos);
+    EXPECT_NE(bytes.find("\nPALETTE_ITEM,-2147483648,0,0,0,2147483647,0,0,0,0,\"\"\r\n"), std::string::npos);
 
     CStylePaletteData back;
     ASSERT_TRUE(back.ReadFile(CString(strPath)));
@@ -173,6 +177,18 @@ TEST_F(StylePaletteDataTest, ReaderTakesWhatTheLinesHold)
          0, 0, 1, 0},
         {"no header: loaded, no cells, the base name as title", "PALETTE_ITEM,1,1,1,1,1,1,0,0,0,\"x\"\n", u"page", 0,
          u"", 0, 0, 0, 0},
+        {"an item line that ends early: the fields it lacks are 0 and no title",
+         "PALETTE_HEADER,\"s\",0,0,0,0,\r\nPALETTE_ITEM,1,1\r\nPALETTE_ITEM,0,0,0,1,0,0,\r\n", u"s", 0, u"", 1, 1, 0,
+         0},
+        {"a quoted title with commas and doubled quotes",
+         "PALETTE_HEADER,\"q\",0,0,0,0,\r\nPALETTE_ITEM,0,1,0,0,0,1,0,0,0,\"a,\"\"b\"\",c\",9\r\n", u"q", 0,
+         u"a,\"b\",c", 0, 1, 0, 1},
+        {"a NUL ends the text a tag is taken from",
+         std::string("PALETTE_HEADER") + '\0' + "x,\"n\",0,0,0,0,\r\nPALETTE_ITEM" + '\0' + ",1,1,0,0,0,0,0,0,0,\"z\"\r\n",
+         u"n", 0, u"z", 1, 1, 0, 0},
+        {"a page too large to take in one read is read from the file alike",
+         std::string(17 << 20, 'x') + "\r\nPALETTE_HEADER,\"big\",0,0,0,0,\r\nPALETTE_ITEM,1,0,0,1,0,1,0,0,0,\"far\"\r\n",
+         u"big", 0, u"far", 1, 0, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

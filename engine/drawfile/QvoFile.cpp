@@ -89,17 +89,23 @@ int32_t CQvoFile::ReadRawLineA(CStringA& str, CFile* pFile)
     line.clear();
     if (!pFile) return 0;
     constexpr UINT kFirstBlock = 256, kLastBlock = 64 * 1024;
-    std::string block;
+    // The first block, enough for most lines, needs no allocation.
+    char first[kFirstBlock];
+    std::string more;
     for (UINT nBlock = kFirstBlock;; nBlock = std::min(nBlock * 2, kLastBlock)) {
-        block.resize(nBlock);
-        const UINT nRead = pFile->Read(block.data(), nBlock);
+        char* block = first;
+        if (nBlock > kFirstBlock) {
+            more.resize(nBlock);
+            block = more.data();
+        }
+        const UINT nRead = pFile->Read(block, nBlock);
         if (nRead == 0) return line.empty() ? 0 : 1;
-        const size_t nEnd = std::string_view(block.data(), nRead).find_first_of("\r\n");
+        const size_t nEnd = std::string_view(block, nRead).find_first_of("\r\n");
         if (nEnd == std::string_view::npos) {
-            line.append(block.data(), nRead);
+            line.append(block, nRead);
             continue;
         }
-        line.append(block.data(), nEnd);
+        line.append(block, nEnd);
         size_t nUsed = nEnd + 1;
         // A CR ends the line alone or with the LF after it.
         if (block[nEnd] == '\r') {

@@ -58,29 +58,32 @@ CString CCsv::GetWord()
     size_t i = static_cast<size_t>(m_nRead);
     std::u16string strField;
     enum { kOutside, kQuoted, kClosed } state = kOutside;
+    // Characters between the quotes and commas go into the field a run at
+    // a time.
+    const auto appendRun = [&](bool bQuoted) {
+        size_t j = i;
+        while (j < nSize && s[j] != u'"' && (bQuoted || s[j] != u',')) ++j;
+        strField.append(s, i, j - i);
+        i = j;
+    };
     while (i < nSize) {
-        const char16_t ch = s[i++];
         if (state == kOutside) {
-            if (ch == u'"') {
-                strField.clear();
-                state = kQuoted;
-            } else if (ch == u',') {
-                break;
-            } else {
-                strField += ch;
-            }
+            appendRun(false);
+            if (i == nSize) break;
+            if (s[i++] == u',') break;
+            strField.clear();
+            state = kQuoted;
         } else if (state == kQuoted) {
-            if (ch == u'"') {
-                if (i < nSize && s[i] == u'"') {
-                    strField += u'"';
-                    ++i;
-                } else {
-                    state = kClosed;
-                }
+            appendRun(true);
+            if (i == nSize) break;
+            ++i;
+            if (i < nSize && s[i] == u'"') {
+                strField += u'"';
+                ++i;
             } else {
-                strField += ch;
+                state = kClosed;
             }
-        } else if (ch == u',') {
+        } else if (s[i++] == u',') {
             break;
         }
     }

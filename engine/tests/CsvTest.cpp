@@ -30,6 +30,9 @@ TEST(Csv, GetWordQuotingTable)
         {"empty fields", u",,x", V{u"", u"", u"x"}},
         {"quote after closing quote skipped", u"\"a\"\"\"x\"y,z", V{u"a\"", u"z"}},
         {"empty line", u"", V{u"", u""}},
+        {"doubled quote closing the line", u"\"a\"\"", V{u"a\"", u""}},
+        {"commas and doubled quotes within one quoted field", u"\"a,b\"\"c,\",d", V{u"a,b\"c,", u"d"}},
+        {"a quote opening at the line's end", u"ab\"", V{u"", u""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <latch>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +137,19 @@ TEST_F(GdiText, MetricsFollowTheLogfontAsGdiDefinesThem)
         EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
         EXPECT_EQ(tm.tmBreakChar, 0x20);
     }
+}
+
+// A height read from a file can be near LONG's end; the cell's height,
+// ascent plus descent, stops at the largest LONG.
+TEST_F(GdiText, AHeightNearTheEndOfLongSaturatesTheCell)
+{
+    CFontDC f(Font(u"ＭＳ ゴシック", -2000000000, 0));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(f.dc.GetTextMetricsW(&tm));
+    EXPECT_GT(tm.tmAscent, 0);
+    EXPECT_GT(tm.tmDescent, 0);
+    EXPECT_EQ(tm.tmHeight, std::numeric_limits<LONG>::max());
+    EXPECT_GE(tm.tmInternalLeading, 0);
 }
 
 TEST_F(GdiText, ExtentsAddCharacterExtraAndBreakExtra)

@@ -182,40 +182,89 @@ TEST(Lm3dStreamBuffer, OnlyATextureLeftAtDestructionIsLogged)
 // asks for once a slot holds it must be the one shown, whole. A frame
 // published before its copy ends shows as mixed bytes; a walk of the order
 // array while a push rewrites it, missing the slot, shows the frame before.
+// The second size is copied past the caches, whose stores must be complete
+// before the key is published.
 TEST_F(StreamBufferTest, FramesPushedByAProducerThreadArriveWhole)
 {
-    constexpr int kW = 64, kH = 32, kFrames = 300;
-    m_buffer.Reset();
-    m_buffer.SetFrameSize(kW, kH);
-    m_buffer.CreateTexture();
-    std::atomic<bool> bStop {false};
-    std::latch start(2);
-    std::thread producer([&] {
+    constexpr int kFrames = 300;
+    const struct {
+        int w, h;
+    } sizes[] = {{64, 32}, {520, 512}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        const int kW = size.w, kH = size.h;
+        m_buffer.Reset();
+        m_buffer.SetFrameSize(kW, kH);
+        m_buffer.CreateTexture();
+        std::atomic<bool> bStop {false};
+        std::latch start(2);
+        std::thread producer([&] {
+            start.arrive_and_wait();
+            for (int k = 0; k < kFrames && !bStop;) {
+                const std::vector<uint8_t> f = Frame(kW, kH, static_cast<uint8_t>(k));
+                if (m_buffer.PushFrame(f.data(), k, k + 1)) ++k;
+                else std::this_thread::yield();
+            }
+        });
         start.arrive_and_wait();
-        for (int k = 0; k < kFrames && !bStop;) {
-            const std::vector<uint8_t> f = Frame(kW, kH, static_cast<uint8_t>(k));
-            if (m_buffer.PushFrame(f.data(), k, k + 1)) ++k;
-            else std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int nShown = 0, nTorn = 0;
+        for (int k = 0; k < kFrames && std::chrono::steady_clock::now() < deadline;) {
+            // A miss would drop frames the producer is not asked for again
+            // here (the stream services fetch them anew); wait for a hit.
+            if (m_buffer.FindSlot(k) < 0) {
+                std::this_thread::yield();
+                continue;
+            }
+            const GLuint nTexture = m_buffer.UseFrame(k, k + 1);
+            const std::vector<uint8_t> got = TexturePixels(nTexture, kW, kH);
+            if (got != Frame(kW, kH, static_cast<uint8_t>(k))) ++nTorn;
+            ++nShown;
+            ++k;
         }
-    });
-    start.arrive_and_wait();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int nShown = 0, nTorn = 0;
-    for (int k = 0; k < kFrames && std::chrono::steady_clock::now() < deadline;) {
-        // A miss would drop frames the producer is not asked for again
-        // here (the stream services fetch them anew); wait for a hit.
-        if (m_buffer.FindSlot(k) < 0) {
-            std::this_thread::yield();
-            continue;
-        }
-        const GLuint nTexture = m_buffer.UseFrame(k, k + 1);
-        const std::vector<uint8_t> got = TexturePixels(nTexture, kW, kH);
-        if (got != Frame(kW, kH, static_cast<uint8_t>(k))) ++nTorn;
-        ++nShown;
-        ++k;
+        bStop = true;
+        producer.join();
+        EXPECT_EQ(nShown, kFrames);
+        EXPECT_EQ(nTorn, 0);
     }
-    bStop = true;
-    producer.join();
-    EXPECT_EQ(nShown, kFrames);
-    EXPECT_EQ(nTorn, 0);
+}
+
+// Every byte of a frame reaches the texture, whatever the frame's size and
+// the alignment of the caller's pixels: small frames, and large ones whose
+// copy runs in blocks with a head and a tail of their own.
+TEST_F(StreamBufferTest, APushedFrameReachesTheTextureByteForByte)
+{
+    const struct {
+        int w, h;
+        size_t nOffset;
+    } cases[] = {{3, 5, 0}, {3, 5, 1}, {517, 509, 0}, {517, 509, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " +" + std::to_string(c.nOffset));
+        const size_t nBytes = static_cast<size_t>(c.w) * c.h * 4;
+        std::vector<uint8_t> source(nBytes + c.nOffset);
+        for (size_t i = 0; i < nBytes; ++i) source[c.nOffset + i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+        CStreamingTextureBuffer buffer;
+        buffer.SetFrameSize(c.w, c.h);
+        buffer.CreateTexture();
+        ASSERT_EQ(buffer.PushFrame(source.data() + c.nOffset, 1, 1), 1);
+        const std::vector<uint8_t> got = TexturePixels(buffer.UseFrame(1, 1), c.w, c.h);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), source.begin() + c.nOffset));
+        buffer.Reset();
+    }
+}
+
+// A buffer reset while it showed a frame starts over: the first frame of
+// the next stream is uploaded although it lands in the slot that was
+// current, and older frames are pruned as usual.
+TEST_F(StreamBufferTest, AfterAResetTheFirstFrameIsUploaded)
+{
+    Push({1, 2});
+    m_buffer.UseFrame(1, 1);
+    m_buffer.UseFrame(2, 2);
+    m_buffer.Reset();
+    m_buffer.SetFrameSize(4, 4);
+    m_buffer.CreateTexture();
+    Push({7, 8, 9});
+    EXPECT_EQ(TexturePixels(m_buffer.UseFrame(8, 8), 4, 4), Frame(4, 4, 8));
+    EXPECT_EQ(Keys(m_buffer), (std::vector<int> {8, 9}));
 }

@@ -48,6 +48,7 @@ public:
     // A texture still held is a usage error: it is logged and deleted.
     ~CStreamingTextureBuffer();
 
+    // Deletes the texture and empties every slot, its state back to idle.
     void Reset();
     // Bits become 32; every slot gets pixels of the new size (none when the
     // area is not positive).
