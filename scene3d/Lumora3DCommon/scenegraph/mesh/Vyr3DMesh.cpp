@@ -328,6 +328,15 @@ StreamRequest CVyr3DMesh::MakeStreamRequest()
     return request;
 }
 
+CTextureDataSet* CVyr3DMesh::RootAtlas()
+{
+    for (CEditorObject* p = GetParent(); p; p = p->GetParent()) {
+        if (!p->IsTypeOf(u"Object_Plain_Scene")) continue;
+        if (auto* pRoot = dynamic_cast<CVyr3DObject*>(p)) return pRoot->GetTextureAtlas();
+    }
+    return nullptr;
+}
+
 int CVyr3DMesh::HasAlphaFlag(const TextureSourceInfo* pInfo) { return pInfo && pInfo->nBlend ? 1 : 0; }
 
 int CVyr3DMesh::HasCutOutParts()
@@ -393,7 +402,7 @@ int CVyr3DMesh::GetStencil() { return m_nStencil; }
 int CVyr3DMesh::MakeOwnTextures(int64_t nBudget)
 {
     const TextureSourceInfo& info = m_texture.m_info;
-    CTextureDataSet* pAtlas = GetTextureAtlas();
+    CTextureDataSet* pAtlas = RootAtlas();
     bool bPartMapping = false;
     for (CMesh* pPart : m_parts)
         if (pPart->GetTextureOutside()) bPartMapping = true;
@@ -421,7 +430,7 @@ int CVyr3DMesh::MakeOwnTextures(int64_t nBudget)
 void CVyr3DMesh::ReleaseOwnTextures()
 {
     glBindTexture(GL_TEXTURE_2D, 0);
-    CTextureDataSet* pAtlas = GetTextureAtlas();
+    CTextureDataSet* pAtlas = RootAtlas();
     if (m_atlasCell.nId) {
         if (pAtlas) pAtlas->RemoveImage(m_atlasCell.nId);
         m_atlasCell = TextureAtlasEntry {};
@@ -488,7 +497,7 @@ int CVyr3DMesh::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
             }
             BuildOutlineGeometry(hDC, edges, 1, 0, 0);
         }
-        CTextureDataSet* pAtlas = GetTextureAtlas();
+        CTextureDataSet* pAtlas = RootAtlas();
         for (CMesh* pPart : m_parts)
             if (!pPart->MakeGlTexture(nBudget > 0 ? static_cast<uint64_t>(nBudget) : 0, pAtlas)) nResult = 0;
         ResetFrameCounters();

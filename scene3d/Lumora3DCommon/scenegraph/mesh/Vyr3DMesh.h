@@ -154,6 +154,8 @@ protected:
     // The time the scene clock picks frames at.
     int32_t SceneTime() const;
     StreamRequest MakeStreamRequest();
+    // The atlas of the enclosing scene root; null without one.
+    CTextureDataSet* RootAtlas();
     // Whether a part's alpha or a source's alpha flag makes it translucent.
     static int HasAlphaFlag(const TextureSourceInfo* pInfo);
     // The frame counters and parts at time t, then the colours and pose.
