@@ -15,7 +15,9 @@
 #include "Lm3dTestSupport.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
@@ -38,9 +40,10 @@ TextureSourceInfo Source(int nKind, int nCount, int w, int h, int nBits = 32)
 
 // Gives a plain mesh build data the way a figure keeps it, so that its
 // make goes past the first step.
-void GiveBuildData(CVyr3DMesh& mesh, const std::u16string& buildName = u"Build_Test")
+void GiveBuildData(CVyr3DMesh& mesh, const std::u16string& buildName = u"Build_Test", float fEdgeWidth = 0.0f)
 {
     VYR3D_OBJECT_BUILDINFO header {};
+    header.fEdgeWidth = fEdgeWidth;
     static const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     header.nDataSize = sizeof data;
     for (size_t i = 0; i < buildName.size(); ++i) header.szBuildName[i] = buildName[i];
@@ -293,6 +296,7 @@ class CSquareMesh : public CVyr3DMesh {
 public:
     int BuildOutlineGeometry(HDC, const GLuint* pListIDs, int bEdge, int, int) override
     {
+        ++m_nCalls;
         if (bEdge) return 1;
         glNewList(pListIDs[0], GL_COMPILE);
         glBegin(GL_QUADS);
@@ -306,9 +310,59 @@ public:
         return 1;
     }
     int m_nBuilds = 0;
+    int m_nCalls = 0;
 };
 
 } // namespace
+
+TEST_F(Vyr3DMeshGl, EdgeWidthGivesEdgeLists)
+{
+    const struct { int nParts; float fEdge; int nEdgeLists; int nBuilds; } cases[] = {
+        {5, 0.0f, 0, 1}, {5, 2.0f, 1, 2}, {1, 2.0f, 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nParts * 10 + static_cast<int>(c.fEdge));
+        CSquareMesh mesh;
+        AddParts(mesh, c.nParts);
+        GiveBuildData(mesh, u"Build_Test", c.fEdge);
+        ASSERT_EQ(mesh.MakeMesh(nullptr, 0, nullptr), 1);
+        EXPECT_EQ(mesh.m_nCalls, c.nBuilds);
+        for (int i = 0; i < c.nParts; ++i) {
+            EXPECT_EQ(mesh.GetMeshPart(i)->GetEdgeListCount(), c.nEdgeLists);
+            EXPECT_EQ(mesh.GetMeshPart(i)->GetEdgeListBase() != 0, c.nEdgeLists != 0);
+        }
+        mesh.DestroyMesh();
+        EXPECT_EQ(mesh.GetMeshPart(0)->GetEdgeListBase(), 0u);
+    }
+}
+
+TEST_F(Vyr3DMeshGl, CutOutPartsGetTheContextsProgramOrTheirOwn)
+{
+    const struct { int nRenderKind; GLuint nOverride; bool bOwn; GLuint nExpected; } cases[] = {
+        {0, 0, false, 0}, {1, 0, true, 0}, {1, 77, false, 77},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nRenderKind * 100 + static_cast<int>(c.nOverride));
+        CVyr3DMesh mesh;
+        AddParts(mesh, 1);
+        GiveBuildData(mesh);
+        mesh.GetMeshPart(0)->SetRenderKind(c.nRenderKind);
+        MakeMeshContext context;
+        context.nCutOutProgram = c.nOverride;
+        ASSERT_EQ(mesh.MakeMesh(nullptr, 0, &context), 1);
+        const GLuint nProgram = mesh.GetCutOutProgram();
+        if (c.bOwn) {
+            // Compiled here when the GL has programs.
+            if (Lm3dGl().glCreateProgram) {
+                EXPECT_NE(nProgram, 0u);
+            }
+        } else {
+            EXPECT_EQ(nProgram, c.nExpected);
+        }
+        EXPECT_EQ(mesh.DestroyMesh(), 1);
+        EXPECT_EQ(mesh.GetCutOutProgram(), 0u);
+    }
+}
 
 TEST_F(Vyr3DMeshGl, BuiltListsDrawAndTheWarmUpLeavesTheView)
 {
@@ -695,4 +749,47 @@ TEST(Vyr3DMesh, HeldTextureNamesAreLoggedAtDestruction)
     EXPECT_NE(text.find("##ERROR##  CVyr3DMesh::~CVyr3DMesh() mTexIDs[0]:5"), std::string::npos);
     EXPECT_NE(text.find("##ERROR##  CVyr3DMesh::~CVyr3DMesh() mTexIDs[1]:7"), std::string::npos);
     EXPECT_EQ(text.find("CTextureChannel::~CTextureChannel"), std::string::npos);
+}
+
+namespace {
+
+struct CLoderDeleter {
+    void operator()(CLumora3DMotionLoder* p) const { ReleaseLumora3DMotionLoder(p); }
+};
+using LoderPtr = std::unique_ptr<CLumora3DMotionLoder, CLoderDeleter>;
+
+} // namespace
+
+TEST(Vyr3DMesh, MotionPacksFillThePartsInOrderAndByName)
+{
+    // One "Mesh" item, then the back part's own item.
+    CMesh any, back;
+    any.GetDiffuseMotion()->GetChannel(1)->InsertKey(lm3dtest::Key(4, 0.5f), 0, 0);
+    back.GetDiffuseMotion()->GetChannel(1)->InsertKey(lm3dtest::Key(8, 0.25f), 0, 0);
+    CString text(u"txt \nversion=3\nObject_Mesh{\n");
+    any.WriteMotionText(text, CString(u"\t"), u"");
+    back.WriteMotionText(text, CString(u"\t"), u"Back");
+    text += u"}\n";
+    std::string ascii;
+    for (const char16_t* p = text.GetString(); *p; ++p) ascii += static_cast<char>(*p);
+    LoderPtr pLoder(CreateLumora3DMotionLoder());
+    ASSERT_EQ(pLoder->LoadFile(ascii.data(), ascii.size()), 1);
+    auto* pPack = dynamic_cast<FilePackBase*>(pLoder->GetMotionPack());
+    ASSERT_NE(pPack, nullptr);
+    CVyr3DMesh mesh;
+    AddParts(mesh, 5);
+    ASSERT_EQ(mesh.AttachMotion(pPack, 0), 1);
+    const int32_t expected[5] = {4, 8, 4, 4, 4};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        CKeyFrameArray* p = mesh.GetMeshPart(i)->GetDiffuseMotion()->GetChannel(1);
+        ASSERT_EQ(p->GetKeyCount(), 1);
+        EXPECT_EQ(p->GetKey(0, 0).time, expected[i]);
+    }
+    // The parts' keys count among the object's.
+    EXPECT_EQ(mesh.GetLastKeyTime(0, 0, 0), 8);
+    EXPECT_EQ(mesh.HasKeys(0), 1);
+    EXPECT_EQ(mesh.InitMotion(0), 1);
+    EXPECT_EQ(mesh.HasKeys(0), 0);
+    EXPECT_EQ(mesh.GetFirstKeyTime(0, 0, 1), -1);
 }

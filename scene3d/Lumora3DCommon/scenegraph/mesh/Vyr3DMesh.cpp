@@ -581,15 +581,17 @@ int CVyr3DMesh::DestroyMesh()
 int CVyr3DMesh::StreamTextures(int nArg)
 {
     int nResult = 1;
+    // The argument asks for the far fetch, here as for every part.
+    const int bFar = nArg ? 1 : 0;
     StreamRequest request = MakeStreamRequest();
-    if (!RunStreamSetTexture_Helper(&request, 0)) nResult = 0;
+    if (!RunStreamSetTexture_Helper(&request, bFar)) nResult = 0;
     for (CMesh* pPart : m_parts)
-        if (!pPart->PrepareStream(0)) nResult = 0;
+        if (!pPart->PrepareStream(bFar)) nResult = 0;
     if (!CVyr3DDrawObject::StreamTextures(nArg)) nResult = 0;
-    if (m_pEnvMap && !m_pEnvMap->FetchFrames(0)) nResult = 0;
-    if (m_pEdge && !m_pEdge->FetchFrames(0)) nResult = 0;
-    if (m_pLineMap && !m_pLineMap->FetchFrames(0)) nResult = 0;
-    if (!m_effect.FetchFrames(0)) nResult = 0;
+    if (m_pEnvMap && !m_pEnvMap->FetchFrames(bFar)) nResult = 0;
+    if (m_pEdge && !m_pEdge->FetchFrames(bFar)) nResult = 0;
+    if (m_pLineMap && !m_pLineMap->FetchFrames(bFar)) nResult = 0;
+    if (!m_effect.FetchFrames(bFar)) nResult = 0;
     return nResult;
 }
 
@@ -747,28 +749,33 @@ int CVyr3DMesh::AttachMotion(FilePackBase* pPack, int bRecurse)
 {
     int nResult = CVyr3DDrawObject::AttachMotion(pPack, bRecurse);
     if (!nResult || !pPack) return nResult;
+    // "Mesh" items fill the parts in order, the last one the parts left
+    // over; the items of one named part and the diffuse motion of all
+    // parts are applied over them.
     size_t nNext = 0;
     FilePackBase* pLastMesh = nullptr;
     for (int32_t i = 0; i < pPack->GetChildCount() && nResult; ++i) {
         FilePackBase* pItem = pPack->GetItem(i);
+        if (!pItem || pItem->GetName() != u"Mesh") continue;
+        if (nNext < m_parts.size()) nResult = m_parts[nNext++]->LoadMotionPack(pItem);
+        pLastMesh = pItem;
+    }
+    for (; pLastMesh && nNext < m_parts.size() && nResult; ++nNext) nResult = m_parts[nNext]->LoadMotionPack(pLastMesh);
+    for (int32_t i = 0; i < pPack->GetChildCount() && nResult; ++i) {
+        FilePackBase* pItem = pPack->GetItem(i);
         if (!pItem) continue;
         const std::u16string& name = pItem->GetName();
-        if (name == u"Mesh") {
-            if (nNext < m_parts.size()) nResult = m_parts[nNext++]->LoadMotionPack(pItem);
-            pLastMesh = pItem;
-        } else if (name == u"DiffuseMotion") {
+        if (name == u"DiffuseMotion") {
             for (CMesh* pPart : m_parts) {
                 if (!LoadDiffuseItem(pPart, pItem)) nResult = 0;
                 pPart->SetAbs(0, 0);
             }
-        } else {
-            for (int k = 0; k < 5; ++k)
-                if (name == kPartPacks[k] && static_cast<size_t>(k) < m_parts.size())
-                    nResult = m_parts[static_cast<size_t>(k)]->LoadMotionPack(pItem);
+            continue;
         }
+        for (int k = 0; k < 5; ++k)
+            if (name == kPartPacks[k] && static_cast<size_t>(k) < m_parts.size())
+                nResult = m_parts[static_cast<size_t>(k)]->LoadMotionPack(pItem);
     }
-    // Parts beyond the last "Mesh" item take that item too.
-    for (; pLastMesh && nNext < m_parts.size() && nResult; ++nNext) nResult = m_parts[nNext]->LoadMotionPack(pLastMesh);
     if (auto* pLine = dynamic_cast<CVyr3DObject*>(FindAncestorByType(u"Object_Plain_Group_GColor_MLine", 0)))
         pLine->SpreadLineMotion(0, 0);
     return nResult;
