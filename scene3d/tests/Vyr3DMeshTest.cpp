@@ -793,3 +793,36 @@ TEST(Vyr3DMesh, MotionPacksFillThePartsInOrderAndByName)
     EXPECT_EQ(mesh.HasKeys(0), 0);
     EXPECT_EQ(mesh.GetFirstKeyTime(0, 0, 1), -1);
 }
+
+TEST(Vyr3DMesh, FirstFormatRecordsReadWithoutSizes)
+{
+    // The first format: no size fields, no effect, no stencil mode; its
+    // header had no keep-size flag and no first three mapping modes.
+    VYR3D_OBJECT_BUILDINFO header {};
+    header.nDataSize = 4;
+    header.fBevelWidth = 2.0f;
+    header.nKeepSize = 1;
+    for (int i = 0; i < 5; ++i) header.nTexMapMode[i] = 7;
+    TextureSourceInfo source = Source(kTexKindFile, 1, 12, 0);
+    const char16_t name[6] = u"a.avi";
+    lm3dtest::CBytes own;
+    own.Zeros(240).I32(0);                                  // the 3D object's pose and user data
+    own.Raw(&header, sizeof header).Raw("data", 4);
+    own.Raw(static_cast<VYR3D_TEXTURE_HEADER*>(&source), 188).Raw(name, 12);
+    CVyr3DMesh mesh;
+    lm3dtest::CByteStream stream(own.Str());
+    uint64_t nRemaining = own.Size();
+    ASSERT_EQ(mesh.ReadOwnData(stream.Get(), nRemaining, 1), 1);
+    EXPECT_EQ(nRemaining, 0u);
+    const VYR3D_OBJECT_BUILDINFO* pRead = mesh.GetBuildHeader();
+    EXPECT_EQ(pRead->nKeepSize, 0);
+    const int32_t modes[5] = {0, 0, 0, 7, 7};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pRead->nTexMapMode[i], modes[i]) << i;
+    EXPECT_FLOAT_EQ(pRead->fBevelDepth, 2.0f);
+    ASSERT_NE(mesh.GetBuildData(), nullptr);
+    EXPECT_EQ(std::memcmp(mesh.GetBuildData(), "data", 4), 0);
+    ASSERT_NE(mesh.GetTextureChannel().m_pData, nullptr);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(mesh.GetTextureChannel().m_pData)), u"a.avi");
+    EXPECT_EQ(mesh.GetTextureChannel().m_nDataMode, MemReleaseMode_Copy);
+    EXPECT_EQ(mesh.GetStencil(), 0);
+}
