@@ -773,10 +773,10 @@ void ObjectRecordSeeds()
     Put("lm3d_object_records", "object_v8", bytes, 7);
     Put("lm3d_object_records", "object_as_v3", bytes, 2);
 
-    // A plain mesh with five parts, build data, a still of its own, an
+    // A plain mesh with one part, build data, a still of its own, an
     // effect and a stencil mode.
     CVyr3DMesh mesh;
-    for (int i = 0; i < 5; ++i) mesh.AddMeshPart();
+    mesh.AddMeshPart();
     VYR3D_OBJECT_BUILDINFO build {};
     const uint8_t buildData[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     build.nDataSize = sizeof buildData;
