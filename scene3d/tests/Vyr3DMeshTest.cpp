@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -18,7 +19,10 @@
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/EnvMapTexture.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LineMapTexture.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
@@ -825,4 +829,130 @@ TEST(Vyr3DMesh, FirstFormatRecordsReadWithoutSizes)
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(mesh.GetTextureChannel().m_pData)), u"a.avi");
     EXPECT_EQ(mesh.GetTextureChannel().m_nDataMode, MemReleaseMode_Copy);
     EXPECT_EQ(mesh.GetStencil(), 0);
+}
+
+namespace {
+
+// A text line with surface parts, as the meshes inside it see one.
+class CSurfaceLine : public CVyr3DObject, public ILm3dSurfaceParts {
+public:
+    CSurfaceLine() { SetTypeName(u"Object_Plain_Group_GColor_MLinePlus"); }
+    EnvMapTexture* GetEnvMapPart() override { return &m_env; }
+    EdgePrimitive* GetEdgePart() override { return &m_edge; }
+    LineMapTexture* GetLineMapPart() override { return &m_lineMap; }
+    Effect* GetLineEffect() override { return &m_effect; }
+    EnvMapTexture m_env;
+    EdgePrimitive m_edge;
+    LineMapTexture m_lineMap;
+    Effect m_effect;
+};
+
+} // namespace
+
+TEST_F(Vyr3DMeshGl, MeshesInsideASurfaceLineUseItsPartsAndEffect)
+{
+    const struct { int nLineKind; int nMapFrames; int bMapAlpha; bool bLineEffect; int nTranslucent, nOpaque; } cases[] = {
+        {0, 0, 0, false, 0, 1},
+        {2, 0, 0, true, 0, 1},
+        {0, 1, 1, false, 1, 0},
+        {0, 1, 0, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nLineKind * 100 + c.nMapFrames * 10 + c.bMapAlpha);
+        CSurfaceLine line;
+        line.m_effect.SetKind(c.nLineKind);
+        TextureSourceInfo map = Source(kTexKindFile, c.nMapFrames, 0, 0);
+        map.nBlend = c.bMapAlpha;
+        ASSERT_EQ(line.m_lineMap.SetSource(&map, nullptr, MemReleaseMode_Copy), 1);
+        auto* pMesh = new CVyr3DMesh;
+        ASSERT_EQ(line.AttachChild(pMesh, 0), 1);
+        AddParts(*pMesh, 1);
+        GiveBuildData(*pMesh);
+        ASSERT_EQ(pMesh->MakeMesh(nullptr, 0, nullptr), 1);
+        EXPECT_EQ(pMesh->GetLineMapPart(), &line.m_lineMap);
+        EXPECT_EQ(pMesh->GetEffectInUse(), c.bLineEffect ? &line.m_effect : &pMesh->GetOwnEffect());
+        EXPECT_EQ(pMesh->IsTranslucent(), c.nTranslucent);
+        EXPECT_EQ(pMesh->HasOpaque(), c.nOpaque);
+        EXPECT_EQ(pMesh->StreamTextures(0), 1);
+        EXPECT_EQ(pMesh->DestroyMesh(), 1);
+        EXPECT_EQ(pMesh->GetLineMapPart(), nullptr);
+        EXPECT_EQ(pMesh->UseEffect(nullptr), 1);
+        EXPECT_EQ(pMesh->GetEffectInUse(), &pMesh->GetOwnEffect());
+    }
+}
+
+TEST(Vyr3DMesh, SourceTimeFollowsPlayTakesAndLoops)
+{
+    // Playing moves the source on by the frames asked; a movie keeps to
+    // whole frames of two.
+    const struct { int nKind; bool bPlay; int nTime; } advances[] = {
+        {kTexKindFrames, true, 3}, {kTexKindFile, true, 2}, {kTexKindFrames, false, 0},
+    };
+    for (const auto& c : advances) {
+        SCOPED_TRACE(c.nKind * 10 + c.bPlay);
+        CVyr3DMesh mesh;
+        AddParts(mesh, 1);
+        TextureSourceInfo info = Source(c.nKind, 8, 2, 2);
+        info.nLoopCount = 0;
+        ASSERT_EQ(mesh.SetTexture(&info, nullptr, MemReleaseMode_Copy), 1);
+        ASSERT_EQ(mesh.SetPartTexture(0, &info, nullptr, MemReleaseMode_Copy), 1);
+        if (c.bPlay) mesh.Play(0);
+        mesh.AdvanceFrames(0, 3, 0, 0);
+        EXPECT_EQ(mesh.GetTextureChannel().m_time.nTime, c.nTime);
+        EXPECT_EQ(mesh.GetMeshPart(0)->GetTextureChannel().m_time.nTime, c.nTime);
+    }
+    // A take frame reaches a source whose take filter is the take or -1.
+    const struct { int nFilter, nTake, nTime; } takes[] = {{0, 0, 7}, {2, 2, 7}, {2, 3, 0}, {-1, 5, 7}};
+    for (const auto& c : takes) {
+        SCOPED_TRACE(c.nFilter * 10 + c.nTake);
+        CVyr3DMesh mesh;
+        TextureSourceInfo info = Source(kTexKindFrames, 8, 2, 2);
+        SetTexFrozen(info, c.nFilter);
+        ASSERT_EQ(mesh.SetTexture(&info, nullptr, MemReleaseMode_Copy), 1);
+        EXPECT_EQ(mesh.SetTakeFrame(c.nTake, 7), 1);
+        EXPECT_EQ(mesh.GetTextureChannel().m_time.nTime, c.nTime);
+    }
+    const struct { int nFrames, nLoops; int bEndlessPart; int nLooping; } loops[] = {
+        {2, 0, 0, 1}, {2, -1, 0, 1}, {2, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1, 1},
+    };
+    for (const auto& c : loops) {
+        SCOPED_TRACE(c.nFrames * 100 + c.nLoops * 10 + c.bEndlessPart);
+        CVyr3DMesh mesh;
+        AddParts(mesh, 1);
+        TextureSourceInfo info = Source(kTexKindFrames, c.nFrames, 2, 2);
+        info.nLoopCount = c.nLoops;
+        ASSERT_EQ(mesh.SetTexture(&info, nullptr, MemReleaseMode_Copy), 1);
+        if (c.bEndlessPart) {
+            TextureSourceInfo part = Source(kTexKindFrames, 2, 2, 2);
+            part.nLoopCount = 0;
+            ASSERT_EQ(mesh.SetPartTexture(0, &part, nullptr, MemReleaseMode_Copy), 1);
+        }
+        EXPECT_EQ(mesh.IsLooping(0), c.nLooping);
+    }
+}
+
+TEST(Vyr3DMesh, UsedFilesNameTheSharedSource)
+{
+    const char16_t pattern[] = u"f%02d.png";
+    std::vector<char16_t> list(2 * kTexNameUnits, u'\0');
+    std::char_traits<char16_t>::copy(list.data(), u"one.png", 7);
+    std::char_traits<char16_t>::copy(list.data() + kTexNameUnits, u"two.png", 7);
+    const struct { int nKind, nCount; const char16_t* pData; std::vector<std::u16string> files; } cases[] = {
+        {kTexKindFile, 1, u"clip.avi", {u"clip.avi"}},
+        {kTexKindPattern, 3, pattern, {u"f00.png", u"f01.png", u"f02.png"}},
+        {kTexKindFileList, 2, list.data(), {u"one.png", u"two.png"}},
+        {kTexKindFrames, 1, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nKind);
+        CVyr3DMesh mesh;
+        TextureSourceInfo info = Source(c.nKind, c.nCount, 0, 0);
+        ASSERT_EQ(mesh.SetTexture(&info, const_cast<char16_t*>(c.pData), MemReleaseMode_Copy), 1);
+        mesh.RebuildFileList();
+        const int32_t n = mesh.GetFileCount();
+        ASSERT_EQ(n, static_cast<int32_t>(c.files.size()));
+        std::vector<std::array<char16_t, CEditorObject::kFileUnits>> buffers(static_cast<size_t>(n) + 1);
+        ASSERT_EQ(mesh.GetFileList(reinterpret_cast<char16_t(*)[CEditorObject::kFileUnits]>(buffers.data())), n);
+        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(std::u16string(buffers[static_cast<size_t>(i)].data()), c.files[static_cast<size_t>(i)]);
+    }
 }
