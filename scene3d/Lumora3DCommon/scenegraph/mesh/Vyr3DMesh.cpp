@@ -669,7 +669,9 @@ void CVyr3DMesh::SetTimeNoStore(float t, int bRecurse)
 
 void CVyr3DMesh::ApplyTime(float t)
 {
-    const int32_t nFrame = static_cast<int32_t>(std::clamp(t, -2147483648.0f, 2147483520.0f));
+    // Times come from motions and callers: a time past the int range or
+    // not a number gives a frame that still is one.
+    const int32_t nFrame = t == t ? static_cast<int32_t>(std::clamp(t, -2147483648.0f, 2147483520.0f)) : 0;
     if (!m_texture.m_info.Frozen()) {
         m_texture.m_time.nTime = nFrame;
         m_texture.m_time.nAbsTime = nFrame;

@@ -143,7 +143,6 @@ public:
     Effect& GetOwnEffect() { return m_effect; }
     GLuint GetCutOutProgram() const { return m_nCutOutProgram; }
     LineMapTexture* GetLineMapPart() { return m_pLineMap; }
-    const float* GetDrawFitScale() { return GetDrawScale(); }
 
 protected:
     // The GL textures of kinds 0, 3 and 5 (or the atlas cell of a single
