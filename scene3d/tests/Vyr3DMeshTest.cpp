@@ -956,3 +956,26 @@ TEST(Vyr3DMesh, UsedFilesNameTheSharedSource)
         for (int32_t i = 0; i < n; ++i) EXPECT_EQ(std::u16string(buffers[static_cast<size_t>(i)].data()), c.files[static_cast<size_t>(i)]);
     }
 }
+
+TEST(Vyr3DMesh, PartsAndChildObjectsLoadApart)
+{
+    CVyr3DMesh mesh;
+    AddParts(mesh, 1);
+    ASSERT_NE(mesh.CreateChild(u"Object_Plain", 0), nullptr);
+    AddParts(mesh, 1);
+    mesh.GetMeshPart(1)->SetPolygonCount(6);
+    EXPECT_EQ(mesh.CountPrimitives(1), 6);
+    const std::string first = Saved(mesh);
+    CVyr3DMesh loaded;
+    AddParts(loaded, 3);  // replaced by what the record holds
+    ASSERT_EQ(Load(loaded, first, 8), 1);
+    EXPECT_EQ(loaded.GetMeshCount(), 2);
+    EXPECT_EQ(loaded.GetChildrenNum(), 1);
+    // Only the first of the loaded parts shows its colour to parts below.
+    EXPECT_EQ(loaded.GetMeshPart(0)->GetDiffuseMotion()->QueryFlag1(), 1);
+    EXPECT_EQ(loaded.GetMeshPart(1)->GetDiffuseMotion()->QueryFlag1(), 0);
+    const std::string second = Saved(loaded);
+    CVyr3DMesh again;
+    ASSERT_EQ(Load(again, second, 8), 1);
+    EXPECT_TRUE(Saved(again) == second);
+}
