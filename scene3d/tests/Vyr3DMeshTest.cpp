@@ -979,3 +979,26 @@ TEST(Vyr3DMesh, PartsAndChildObjectsLoadApart)
     ASSERT_EQ(Load(again, second, 8), 1);
     EXPECT_TRUE(Saved(again) == second);
 }
+
+TEST(Vyr3DMesh, CopiesAndMotionTextsCarryThePartColours)
+{
+    CVyr3DMesh source;
+    AddParts(source, 2);
+    source.GetMeshPart(1)->GetAmbientMotion()->GetChannel(2)->InsertKey(lm3dtest::Key(6, 0.5f), 0, 0);
+    source.GetMeshPart(1)->SetAbs(1, 0);
+    source.GetMeshPart(0)->GetDiffuseMotion()->GetChannel(0)->InsertKey(lm3dtest::Key(3, 0.25f), 0, 0);
+    CVyr3DMesh copy;
+    AddParts(copy, 3);
+    ASSERT_EQ(copy.CopyFrom(&source, 0, 0), 1);
+    EXPECT_EQ(copy.GetMeshPart(1)->GetAmbientMotion()->GetChannel(2)->GetKeyCount(), 1);
+    EXPECT_EQ(copy.GetMeshPart(1)->GetAbs(), 1);
+    EXPECT_EQ(copy.GetMeshPart(2)->GetAbs(), 0);
+    // The motion text ends with the first part's diffuse colour.
+    lm3dtest::CTempFolder folder("vyrmeshtext");
+    const std::u16string path = folder.Wide() + u"/mesh.txt";
+    ASSERT_EQ(source.PutMotionText(path.c_str(), 0, 1), 1);
+    const std::string text = lm3dtest::ReadBytes(folder.Path() / "mesh.txt");
+    const size_t nDiffuse = text.find("DiffuseMotion{");
+    ASSERT_NE(nDiffuse, std::string::npos);
+    EXPECT_NE(text.find("key_frame = 3, 0.250000", nDiffuse), std::string::npos);
+}
