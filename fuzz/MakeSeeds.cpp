@@ -54,6 +54,7 @@
 #include "system/videowriters/GVHQCore.h"
 #include "outside/gvcodec/gvcodec.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
@@ -771,6 +772,30 @@ void ObjectRecordSeeds()
     const std::vector<uint8_t> bytes = SavedRecord(*pChild);
     Put("lm3d_object_records", "object_v8", bytes, 7);
     Put("lm3d_object_records", "object_as_v3", bytes, 2);
+
+    // A plain mesh with one part, build data, a still of its own, an
+    // effect and a stencil mode.
+    CVyr3DMesh mesh;
+    mesh.AddMeshPart();
+    VYR3D_OBJECT_BUILDINFO build {};
+    const uint8_t buildData[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    build.nDataSize = sizeof buildData;
+    build.fBevelWidth = 2.0f;
+    mesh.SetTypeName(u"Object_Plain_Mesh_Figure");
+    mesh.SetBuild3DInfo(&build, buildData, 0);
+    mesh.SetTypeName(u"Object_Plain_Mesh");
+    TextureSourceInfo still {};
+    still.nBits = 32;
+    still.nCount = 1;
+    still.nWidth = still.nHeight = 2;
+    still.nLoopCount = 1;
+    uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    mesh.SetTexture(&still, pixels, MemReleaseMode_Copy);
+    mesh.SetEffectKindOne(2);
+    mesh.SetStencil(-1);
+    const std::vector<uint8_t> meshBytes = SavedRecord(mesh);
+    Put("lm3d_object_records", "mesh_v8", meshBytes, 7);
+    Put("lm3d_object_records", "mesh_as_v4", meshBytes, 3);
 
     // The same tree's motion text, with the kind names.
     root.SetTypeName(u"Object_Plain_Group");

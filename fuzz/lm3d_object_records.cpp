@@ -5,7 +5,9 @@
 // drawable counts, a pose at a few times) and saved; the save must load
 // again and settle on its bytes after one more cycle. A mesh-part type at
 // the root loads a mesh part, whose colour is evaluated and whose texture
-// time, loops and used files are asked before its save.
+// time, loops and used files are asked before its save. A mesh object is
+// also asked what its parts and shared source decide: translucency, used
+// files, loops, bounds and the fit.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
@@ -56,6 +59,22 @@ void Walk(CVyr3DObject& object)
     object.GetLastKeyTime(1, 0, 1);
     CString text;
     object.DumpInfo(text, nullptr);
+    if (auto* pMesh = dynamic_cast<CVyr3DMesh*>(&object)) {
+        pMesh->IsTranslucent();
+        pMesh->HasOpaque();
+        pMesh->HasCutOutParts();
+        pMesh->RebuildFileList();
+        pMesh->GetFileCount();
+        pMesh->AdvanceFrames(1, 3, 1, 0);
+        pMesh->FinishCurrentLoop(0);
+        pMesh->IsMediaFinished(1);
+        pMesh->IsLooping(1);
+        pMesh->ApplyFitScale();
+        float mn[3] = {1e30f, 1e30f, 1e30f}, mx[3] = {-1e30f, -1e30f, -1e30f};
+        pMesh->GetBounds(mn, mx, 1, 1, 1);
+        pMesh->CountPrimitives(1);
+        pMesh->QueryFromAncestor(kLm3dQueryPartColour);
+    }
 }
 
 std::unique_ptr<CMesh> LoadPart(const uint8_t* p, size_t cb, int nVersion)

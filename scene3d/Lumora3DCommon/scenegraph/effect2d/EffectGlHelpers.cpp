@@ -275,6 +275,8 @@ GLuint CreateLumaMaskProgram()
 
 GLuint CreateLightFilterProgram() { return BuildProgram(s_szLightVertex, s_szLightFragment); }
 
+GLuint Lm3dBuildProgram(const char* pszVertex, const char* pszFragment) { return BuildProgram(pszVertex, pszFragment); }
+
 void LumaMaskTarget::Create(LumaMaskTarget* pTarget, int nWidth, int nHeight)
 {
     if (!pTarget) return;

@@ -58,6 +58,10 @@ void DrawTexturePair(GLuint nTextureA, GLuint nTextureB);
 // pictures), left in use with its samplers on units 0 and 1; 0 without
 // programs or when it does not build.
 GLuint CreateLightFilterProgram();
+// A linked program of the two shader texts with texture0 on unit 0 and
+// texture1 on unit 1, left in use; 0 when a shader does not compile or
+// link or the GL has no programs.
+GLuint Lm3dBuildProgram(const char* pszVertex, const char* pszFragment);
 
 // a = a * b with 4 x 4 matrices in row order; b may be a.
 void MatrixMultiply4(float a[16], const float b[16]);

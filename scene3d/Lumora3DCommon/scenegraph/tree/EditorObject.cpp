@@ -459,6 +459,7 @@ COwnDataBlock::COwnDataBlock(CChunkCtrl* pStream, uint64_t nRemaining, int nVers
     : m_pStream(pStream), m_nRemaining(nRemaining), m_nLeft(nRemaining)
 {
     if (nVersion < 4 || nRemaining < 4) return;
+    m_bSized = true;
     int32_t nLength = 0;
     m_nLeft = 4;
     if (!Read(nLength)) return;
@@ -500,6 +501,8 @@ bool COwnDataBlock::Took(uint64_t nCount)
 
 void COwnDataBlock::Finish(uint64_t& nRemaining)
 {
-    if (m_nLeft > 0) Skip(m_nLeft);
+    // Only a block with a length ends where its length says: without one
+    // the next class level's data follows what was read.
+    if (m_bSized && m_nLeft > 0) Skip(m_nLeft);
     nRemaining = m_nRemaining - std::min(m_nUsed, m_nRemaining);
 }

@@ -145,9 +145,10 @@ protected:
 
 // One own-data block being read: from version 4 on it starts with its
 // length, else it is the rest of the own data. Reads never pass the
-// block's end (nor the own data's); a short read makes the block failed,
-// and Finish skips the unread tail and takes the block from the own data
-// left.
+// block's end (nor the own data's); a short read makes the block failed.
+// Finish takes what was read from the own data left and, for a block with
+// a length, skips its unread tail; the blocks of older versions have no
+// tail, the next class level's data follows at once.
 class COwnDataBlock {
 public:
     COwnDataBlock(CChunkCtrl* pStream, uint64_t nRemaining, int nVersion);
@@ -172,6 +173,7 @@ private:
     uint64_t m_nLeft = 0;
     uint64_t m_nUsed = 0;
     bool m_bFailed = false;
+    bool m_bSized = false;
 };
 
 template <class T> bool COwnDataBlock::ReadRecordList(int nVersion, std::vector<T>& records)

@@ -10,10 +10,19 @@
 
 struct DrawContext;
 struct EdgePassContext;
+struct MakeMeshContext;
 
 class CVyr3DDrawObject : public CVyr3DObject {
 public:
     explicit CVyr3DDrawObject(int32_t nID = 0) : CVyr3DObject(nID) {}
+
+    // Run after a subclass made its own GL resources: traces the object,
+    // counts it in the context and calls the progress callback at every
+    // 64th object, then the base's make. GL errors are recorded, never
+    // fatal.
+    int MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext) override;
+    // Gives other threads time before the base releases.
+    int DestroyMesh() override;
 
     virtual int GetMeshCount();
     virtual int DrawWithStencil(int nPass, DrawContext* pContext);
@@ -23,7 +32,8 @@ public:
     virtual int DrawStencilMaskPass();
     virtual int SetTexture(const TextureSourceInfo* pInfo, void* pData, int nOwnership) = 0;
     virtual void GetTextureInfo(TextureSourceInfo* pOut) = 0;
-    // The view-facing analysis of the box; nothing reads what it finds.
+    // The slot of a view-facing analysis of the box whose results nothing
+    // reads; it does nothing.
     virtual void AnalyseViewFacing();
     virtual int HasCutOutParts() = 0;
     virtual int HasStencilMaskParts() = 0;

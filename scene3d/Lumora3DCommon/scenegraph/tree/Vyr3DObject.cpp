@@ -15,6 +15,7 @@
 #include "scene3d/Lumora3DCommon/MShare.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 
 const float kLm3dUnit = static_cast<float>(std::tan(static_cast<double>(0.39269909262657166f)) * 200.0 / 1080.0);
@@ -25,6 +26,9 @@ constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
 constexpr float kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 constexpr int32_t kPoseBytes = 240;
 constexpr int32_t kNoKey = std::numeric_limits<int32_t>::max();
+// A marker's matrix is in the tracker's units; objects on it are shown at
+// this scale.
+constexpr float kArMarkerScale = 0.4f;
 
 // The pose structure of the own data, 240 bytes.
 struct LM3D_POSE_RECORD {
@@ -1387,9 +1391,33 @@ int CVyr3DObject::WriteMotionText(CFile* pFile, const CString& strIndent)
 
 int CVyr3DObject::WriteExtraMotionSection(CFile*, const CString&) { return 1; }
 
-// ---- drawing passes answered by other classes ----
+// ---- model-view capture ----
 
-void CVyr3DObject::CaptureModelView(ArTrackingTable*) {}
+void CVyr3DObject::CaptureModelView(ArTrackingTable* pTable)
+{
+    glPushMatrix();
+    const ArTrackingEntry* pEntry = nullptr;
+    if (pTable && m_nAR_ID >= 0 && pTable->nCount > 0 && pTable->pEntries) {
+        for (int32_t i = 0; i < pTable->nCount && !pEntry; ++i)
+            if (pTable->pEntries[i].nMarkerID == m_nAR_ID) pEntry = &pTable->pEntries[i];
+    }
+    if (pEntry) {
+        // A tracked object sits on its marker, at the marker's scale.
+        glLoadIdentity();
+        glMultMatrixf(pEntry->afMatrix);
+        glScalef(kArMarkerScale, kArMarkerScale, kArMarkerScale);
+        ApplyTransform(0, 0, 0);
+        ApplyTransform(1, 1, 1);
+    } else {
+        ApplyTransform(1, 1, 1);
+    }
+    if (pTable && pTable->bResetLost && !pEntry && m_nAR_ID >= 0) SetTime(0.0f, 1);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m_worldMatrix);
+    for (CVyr3DObject* pChild : m_children) pChild->CaptureModelView(pTable);
+    glPopMatrix();
+}
+
+// ---- drawing passes answered by other classes ----
 
 void CVyr3DObject::DrawShadow(int nFlags)
 {

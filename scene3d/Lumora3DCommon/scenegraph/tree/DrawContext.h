@@ -1,0 +1,43 @@
+#pragma once
+// The records a layer hands every drawable it draws: DrawContext for the
+// main passes of a frame, EdgePassContext for the edge and cut-out passes,
+// and the AR tracking table of the model-view capture pass. The caller
+// owns them for the duration of the drawing operation; the stacks they
+// point to are shared by every object drawn in it.
+
+#include <cstdint>
+
+class CVyr3DObject;
+struct FramebufferStack;
+struct ProgramStack;
+
+struct DrawContext {
+    int32_t anColorMask[4] = {1, 1, 1, 1};  // what the layer restores after a depth pre-pass
+    int32_t nRenderMode = 0;                // the layer's render mode, 0 to 3
+    // Called before an object draws each of its parts, when set.
+    void (*pfnBeginObject)(CVyr3DObject* pObject, void* pUser) = nullptr;
+    void* pBeginObjectUser = nullptr;
+    // Both low bits set: meshes and 2D effects draw nothing of their own.
+    uint32_t nPassFlags = 0;
+    FramebufferStack* pFramebuffers = nullptr;
+    ProgramStack* pPrograms = nullptr;
+};
+
+struct EdgePassContext {
+    float fEdgeSize = 0.0f;                 // 0 in the cut-out pass
+    FramebufferStack* pFramebuffers = nullptr;
+    ProgramStack* pPrograms = nullptr;
+};
+
+// One tracked marker: its ID and its 4x4 matrix in GL order.
+struct ArTrackingEntry {
+    int32_t nMarkerID = 0;
+    float afMatrix[16] = {};
+};
+
+struct ArTrackingTable {
+    int32_t nCount = 0;                     // entries at pEntries
+    // Objects whose marker is not in the table start over at time 0.
+    int32_t bResetLost = 0;
+    const ArTrackingEntry* pEntries = nullptr;
+};
