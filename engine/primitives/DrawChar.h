@@ -15,6 +15,7 @@
 // shared between threads and runs under s_csFont.
 
 #include <mutex>
+#include <vector>
 
 #include "engine/primitives/DrawGraph2.h"
 #include "platform/CString.h"
@@ -274,6 +275,9 @@ protected:
     static int ReduceRaster(int f, CKWMonoBitmap* pRaster, CKWGrayBitmap* pGray);
     // Sets a control character's box from SelArea with an empty coverage.
     int ControlCharBox(CKWGrayBitmap* pGray, CBox& box);
+    // The filter's blur and noise stages over the whole coverage, as
+    // CreateChar spreads it.
+    void SpreadWhole(CKWGrayBitmap* pGray);
 
     HWND m_hWnd;
     int m_nTextDrawMode;
@@ -332,4 +336,13 @@ protected:
     tagDBLRECT m_InkBox;
     MAT2 m_matKept;
     IKWCharDevice* m_pDevice = nullptr;
+    // The last whole coverage the filter's blurs spread, the blur stages
+    // that spread it and what they made: a character that only moves (the
+    // ones after a typed character) spreads the very same bytes again.
+    // Copies of a character start without it.
+    struct CSpreadKept {
+        std::vector<int32_t> aStage;
+        CKWGrayBitmap in, out;
+    };
+    CSpreadKept m_SpreadKept;
 };

@@ -4,7 +4,9 @@
 
 #include "engine/primitives/DrawChar.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/primitives/CharDevice.h"
 #include "raster/KWMonoBitmap.h"
@@ -21,9 +23,52 @@ void ApplyGrowStages(const CKWDrawFilter& filter, CKWGrayBitmap* pGray)
     }
 }
 
+bool SameSize(const CKWGrayBitmap& a, const CKWGrayBitmap& b)
+{
+    return a.m_pData && b.m_pData && a.m_nWidth == b.m_nWidth && a.m_nHeight == b.m_nHeight &&
+           a.m_dwLineByte == b.m_dwLineByte && a.m_dwSize == b.m_dwSize;
+}
+
+bool SameBytes(const CKWGrayBitmap& a, const CKWGrayBitmap& b)
+{
+    return SameSize(a, b) && std::memcmp(a.m_pData, b.m_pData, a.m_dwSize) == 0;
+}
+
 RECT RectOf(const CBox& box) { return RECT{box.x, box.y, box.x + box.width, box.y + box.height}; }
 
 } // namespace
+
+// Blurs give the same bytes for the same bytes and radii; a noise stage
+// draws on its own random state, so a filter with one is run every time.
+void CDrawChar::SpreadWhole(CKWGrayBitmap* pGray)
+{
+    std::vector<int32_t> aStage;
+    for (int i = 0; i < CKWDrawFilter::StageCount; ++i) {
+        const int32_t* p = m_Filter.m_nParam[i];
+        if (m_Filter.m_nKind[i] == CKWDrawFilter::KindNoise) {
+            aStage.clear();
+            break;
+        }
+        if (m_Filter.m_nKind[i] == CKWDrawFilter::KindBlur) aStage.insert(aStage.end(), {p[0], p[1]});
+    }
+    CSpreadKept& kept = m_SpreadKept;
+    if (aStage.empty()) {
+        kept = CSpreadKept();
+        ApplyGrowStages(m_Filter, pGray);
+        return;
+    }
+    if (aStage == kept.aStage && SameBytes(kept.in, *pGray)) {
+        CopyGrayBitmap(pGray, &kept.out);
+        return;
+    }
+    kept = CSpreadKept();
+    CopyGrayBitmap(&kept.in, pGray);
+    ApplyGrowStages(m_Filter, pGray);
+    CopyGrayBitmap(&kept.out, pGray);
+    // Kept only whole: a copy that could not be made keeps nothing.
+    if (SameSize(kept.in, *pGray) && SameSize(kept.out, *pGray)) kept.aStage = std::move(aStage);
+    else kept = CSpreadKept();
+}
 
 int CDrawChar::ReduceRaster(int f, CKWMonoBitmap* pRaster, CKWGrayBitmap* pGray)
 {
@@ -86,7 +131,7 @@ int CDrawChar::CreateChar(int nType)
                 m_Filter.ResizeBuffer(m_pWholeGray);
                 CopyGrayBitmap(&m_UnfilteredCopy, &m_WholeCopy);
                 m_pWholeGrayBase = &m_UnfilteredCopy;
-                ApplyGrowStages(m_Filter, m_pWholeGray);
+                SpreadWhole(m_pWholeGray);
             }
         }
         m_DispEria = disp;
