@@ -154,11 +154,10 @@ HWY_INLINE hn::Vec<hn::Rebind<uint32_t, D>> Average(D d, hn::Vec<D> n, hn::Vec<D
 // visible pixels (red, green, blue) and the visible weight. Alpha averages
 // over every weight, so transparent pixels count as 0; colours over the
 // visible weights only, so soft edges keep their hue. Both round half up.
-template <class D, typename T>
-HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T total, size_t x)
+template <class D, class V = hn::Vec<D>, typename T = hn::TFromD<D>>
+HWY_INLINE void StoreColorVec(D d, DWORD* pOut, V vAl, V vR, V vG, V vB, V vis, T total)
 {
     const hn::Rebind<uint32_t, D> du;
-    const auto vis = hn::LoadU(d, ppPlanes[4] + x);
     const auto none = hn::Eq(vis, hn::Zero(d));
     const auto div = hn::Max(vis, hn::Set(d, T(1)));   // no 0 / 0 in the lanes set to 0
     const auto half = hn::Floor(hn::Mul(vis, hn::Set(d, T(0.5))));
@@ -166,13 +165,19 @@ HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T to
     // One reciprocal a pixel for its three colours; the total's is the
     // same for every pixel.
     const auto inv = hn::Div(hn::Set(d, T(1)), div);
-    const auto al = Average(d, hn::Add(hn::LoadU(d, ppPlanes[0] + x), totalHalf), hn::Set(d, total),
-                            hn::Set(d, T(1) / total), none);
-    const auto r = Average(d, hn::Add(hn::LoadU(d, ppPlanes[1] + x), half), div, inv, none);
-    const auto g = Average(d, hn::Add(hn::LoadU(d, ppPlanes[2] + x), half), div, inv, none);
-    const auto b = Average(d, hn::Add(hn::LoadU(d, ppPlanes[3] + x), half), div, inv, none);
+    const auto al = Average(d, hn::Add(vAl, totalHalf), hn::Set(d, total), hn::Set(d, T(1) / total), none);
+    const auto r = Average(d, hn::Add(vR, half), div, inv, none);
+    const auto g = Average(d, hn::Add(vG, half), div, inv, none);
+    const auto b = Average(d, hn::Add(vB, half), div, inv, none);
     const auto px = hn::Or(hn::Or(hn::ShiftLeft<24>(al), hn::ShiftLeft<16>(r)), hn::Or(hn::ShiftLeft<8>(g), b));
-    hn::StoreU(px, du, pOut + x);
+    hn::StoreU(px, du, pOut);
+}
+
+template <class D, typename T>
+HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T total, size_t x)
+{
+    StoreColorVec(d, pOut + x, hn::LoadU(d, ppPlanes[0] + x), hn::LoadU(d, ppPlanes[1] + x),
+                  hn::LoadU(d, ppPlanes[2] + x), hn::LoadU(d, ppPlanes[3] + x), hn::LoadU(d, ppPlanes[4] + x), total);
 }
 
 template <typename T>
@@ -309,6 +314,78 @@ HWY_FLATTEN void RunStepColorF(float* HWY_RESTRICT pAcc, size_t n, const uint32_
     RunStepColorT(pAcc, n, pNew, p2, p1, pOld, c);
 }
 
+// The running sums of a strip of columns one vector wide, down all H rows
+// of it in place, nStride pixels apart: the steps and averages of
+// RunStepColorT and StoreColorLanes in the same order, with the fifteen
+// sums of the strip held in registers from the first row to the last
+// instead of going through memory at every row. The rows the output has
+// already replaced are read back from pRing (min(r + 2, H) rows of one
+// vector). Returns the columns done: whole vectors only, the rest left to
+// the caller.
+template <class D>
+HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, int H, int r, hn::TFromD<D> total,
+                                 uint32_t* HWY_RESTRICT pRing)
+{
+    using T = hn::TFromD<D>;
+    const hn::Rebind<int32_t, D> di;
+    const hn::Rebind<uint32_t, D> du;
+    using VU = hn::Vec<decltype(du)>;
+    using VI = hn::Vec<decltype(di)>;
+    const size_t N = hn::Lanes(d);
+    const auto kFF = hn::Set(du, 0xFF);
+    const auto one = hn::Set(du, 1);
+    const auto vc = hn::Set(di, int32_t(2 * r + 3));
+    const int nRing = std::min(r + 2, H);
+    int nWritten = 0;
+    const auto row = [&](int j) -> VU {
+        if (j < 0 || j >= H) return hn::Zero(du);
+        if (j < nWritten) return hn::LoadU(du, pRing + size_t(j % nRing) * N);
+        return hn::LoadU(du, p + nStride * size_t(j));
+    };
+    const auto plane = [&](int k, VU q) -> VI {
+        const auto al = hn::ShiftRight<24>(q);
+        const auto vis = hn::Ne(al, hn::Zero(du));
+        switch (k) {
+        case 0: return hn::BitCast(di, al);
+        case 1: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q), kFF)));
+        case 2: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<8>(q), kFF)));
+        case 3: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(q, kFF)));
+        default: return hn::BitCast(di, hn::IfThenElseZero(vis, one));
+        }
+    };
+    hn::Vec<D> a[5], b[5], y[5];
+#pragma GCC unroll 5
+    for (int k = 0; k < 5; ++k) a[k] = b[k] = y[k] = hn::Zero(d);
+    for (int x = -r - 3; x < H - 1; ++x) {
+        const VU qNew = row(x + r + 3), q2 = row(x + 2), q1 = row(x + 1), qOld = row(x - r);
+#pragma GCC unroll 5
+        for (int k = 0; k < 5; ++k) {
+            y[k] = hn::Add(y[k], b[k]);
+            b[k] = hn::Add(b[k], a[k]);
+            const auto delta = hn::Add(hn::Sub(plane(k, qNew), plane(k, qOld)), hn::Mul(vc, hn::Sub(plane(k, q1), plane(k, q2))));
+            a[k] = hn::Add(a[k], hn::ConvertTo(d, delta));
+        }
+        const int nOut = x + 1;
+        if (nOut < 0) continue;
+        uint32_t* pRow = p + nStride * size_t(nOut);
+        hn::StoreU(hn::LoadU(du, pRow), du, pRing + size_t(nOut % nRing) * N);
+        nWritten = nOut + 1;
+        StoreColorVec(d, pRow, y[0], y[1], y[2], y[3], y[4], T(total));
+    }
+}
+
+HWY_FLATTEN size_t RunColumnsColorF(uint32_t* p, size_t nStride, size_t nCols, int H, int r, float total,
+                                    uint32_t* pRing)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t x = 0;
+    for (; x + N <= nCols; x += N) RunColumnsColorT(d, p + x, nStride, H, r, total, pRing);
+    return x;
+}
+
+size_t ColumnsLanes() { return hn::Lanes(hn::ScalableTag<float>()); }
+
 // The picture turned on its side, column x of the source becoming row x:
 // the horizontal pass of the running sums is the vertical one over it.
 // Square blocks of one 128-bit vector a row (16 bytes, or 4 pixels) turn
@@ -381,6 +458,8 @@ HWY_EXPORT(RunStepGray);
 HWY_EXPORT(RunStepColor);
 HWY_EXPORT(RunStepGrayF);
 HWY_EXPORT(RunStepColorF);
+HWY_EXPORT(RunColumnsColorF);
+HWY_EXPORT(ColumnsLanes);
 HWY_EXPORT(TransposeBytes);
 HWY_EXPORT(TransposeWords);
 }  // namespace kw_blur
@@ -407,6 +486,13 @@ void StepColor(float* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const 
 {
     HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColorF)(pAcc, n, pNew, p2, p1, pOld, c);
 }
+
+size_t ColumnsColor(DWORD* p, size_t nStride, size_t nCols, int H, int r, float total, DWORD* pRing)
+{
+    return HWY_DYNAMIC_DISPATCH(kw_blur::RunColumnsColorF)(p, nStride, nCols, H, r, total, pRing);
+}
+
+size_t ColumnsColorLanes() { return HWY_DYNAMIC_DISPATCH(kw_blur::ColumnsLanes)(); }
 
 void Transpose(const BYTE* pSrc, size_t nSrcStride, int W, int H, BYTE* pDst, size_t nDstStride)
 {

@@ -118,6 +118,16 @@ void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal)
 {
     constexpr size_t P = sizeof(T) == 1 ? 1 : 5;
     const S c = S(2 * r + 3), total = S(dTotal);
+    if constexpr (sizeof(T) == 4 && sizeof(S) == 4) {
+        // Strips of whole vectors keep their sums in registers; the
+        // columns left over take the row-by-row steps below.
+        const size_t nRing = size_t(std::min(r + 2, H)) * kw_blur_running::ColumnsColorLanes();
+        const size_t nDone =
+            kw_blur_running::ColumnsColor(p, nStride, size_t(W), H, r, float(dTotal), Room(Scratch<T>().ring, nRing));
+        p += nDone;
+        W -= int(nDone);
+        if (W == 0) return;
+    }
     const size_t n = size_t(W);
     // a, b and y of every plane, n columns each.
     S* const pAcc = Room(Sums<S>(), 3 * P * n);

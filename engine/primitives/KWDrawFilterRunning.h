@@ -33,6 +33,13 @@ void StoreGray(BYTE* pOut, const double* pSums, double total, size_t n);
 void StoreColor(DWORD* pOut, const double* pSums, double total, size_t n);
 void StoreGray(BYTE* pOut, const float* pSums, float total, size_t n);
 void StoreColor(DWORD* pOut, const float* pSums, float total, size_t n);
+// The float running sums of whole vectors of columns (of nCols), each
+// strip of one vector down all H rows in place, rows nStride pixels apart,
+// radius r and total weight total; pRing holds min(r + 2, H) rows of
+// ColumnsColorLanes() pixels. Returns the columns done, the first ones;
+// the rest are the caller's.
+size_t ColumnsColor(DWORD* p, size_t nStride, size_t nCols, int H, int r, float total, DWORD* pRing);
+size_t ColumnsColorLanes();
 // The picture turned on its side: column x of the H x W source, rows
 // nSrcStride apart, becomes row x of the destination, rows nDstStride
 // apart.
