@@ -15,7 +15,6 @@
 // shared between threads and runs under s_csFont.
 
 #include <mutex>
-#include <vector>
 
 #include "engine/primitives/DrawGraph2.h"
 #include "platform/CString.h"
@@ -336,13 +335,4 @@ protected:
     tagDBLRECT m_InkBox;
     MAT2 m_matKept;
     IKWCharDevice* m_pDevice = nullptr;
-    // The last whole coverage the filter's blurs spread, the blur stages
-    // that spread it and what they made: a character that only moves (the
-    // ones after a typed character) spreads the very same bytes again.
-    // Copies of a character start without it.
-    struct CSpreadKept {
-        std::vector<int32_t> aStage;
-        CKWGrayBitmap in, out;
-    };
-    CSpreadKept m_SpreadKept;
 };

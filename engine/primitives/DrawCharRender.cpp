@@ -4,11 +4,11 @@
 
 #include "engine/primitives/DrawChar.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/primitives/CharDevice.h"
+#include "engine/primitives/SpreadCoverageCache.h"
 #include "raster/KWMonoBitmap.h"
 
 namespace {
@@ -23,23 +23,13 @@ void ApplyGrowStages(const CKWDrawFilter& filter, CKWGrayBitmap* pGray)
     }
 }
 
-bool SameSize(const CKWGrayBitmap& a, const CKWGrayBitmap& b)
-{
-    return a.m_pData && b.m_pData && a.m_nWidth == b.m_nWidth && a.m_nHeight == b.m_nHeight &&
-           a.m_dwLineByte == b.m_dwLineByte && a.m_dwSize == b.m_dwSize;
-}
-
-bool SameBytes(const CKWGrayBitmap& a, const CKWGrayBitmap& b)
-{
-    return SameSize(a, b) && std::memcmp(a.m_pData, b.m_pData, a.m_dwSize) == 0;
-}
-
 RECT RectOf(const CBox& box) { return RECT{box.x, box.y, box.x + box.width, box.y + box.height}; }
 
 } // namespace
 
-// Blurs give the same bytes for the same bytes and radii; a noise stage
-// draws on its own random state, so a filter with one is run every time.
+// Blurs give the same bytes for the same bytes and radii, so a coverage
+// spread before is taken from the process's kept ones; a noise stage draws
+// on its own random state, so a filter with one is run every time.
 void CDrawChar::SpreadWhole(CKWGrayBitmap* pGray)
 {
     std::vector<int32_t> aStage;
@@ -51,23 +41,20 @@ void CDrawChar::SpreadWhole(CKWGrayBitmap* pGray)
         }
         if (m_Filter.m_nKind[i] == CKWDrawFilter::KindBlur) aStage.insert(aStage.end(), {p[0], p[1]});
     }
-    CSpreadKept& kept = m_SpreadKept;
     if (aStage.empty()) {
-        kept = CSpreadKept();
         ApplyGrowStages(m_Filter, pGray);
         return;
     }
-    if (aStage == kept.aStage && SameBytes(kept.in, *pGray)) {
-        CopyGrayBitmap(pGray, &kept.out);
+    CKWSpreadCoverageCache& cache = CKWSpreadCoverageCache::Shared();
+    CKWGrayBitmap spread;
+    if (cache.Lookup(aStage, *pGray, spread)) {
+        pGray->Delete();
+        pGray->Swap(spread);
         return;
     }
-    kept = CSpreadKept();
-    CopyGrayBitmap(&kept.in, pGray);
+    const CKWGrayBitmap in(*pGray);
     ApplyGrowStages(m_Filter, pGray);
-    CopyGrayBitmap(&kept.out, pGray);
-    // Kept only whole: a copy that could not be made keeps nothing.
-    if (SameSize(kept.in, *pGray) && SameSize(kept.out, *pGray)) kept.aStage = std::move(aStage);
-    else kept = CSpreadKept();
+    cache.Insert(aStage, in, *pGray);
 }
 
 int CDrawChar::ReduceRaster(int f, CKWMonoBitmap* pRaster, CKWGrayBitmap* pGray)

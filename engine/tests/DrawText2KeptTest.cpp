@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/primitives/SpreadCoverageCache.h"
 #include "platform/FontSetup.h"
 
 namespace {
@@ -91,6 +92,9 @@ bool SameBox(const CBox& a, const CBox& b)
 
 void ExpectSameAsWhole(CDrawText2& t, const CKWFrameBuffer& kept)
 {
+    // The block drawn whole spreads every coverage itself, taking none of
+    // the kept ones.
+    CKWSpreadCoverageCache::Shared().Clear();
     CDrawText2 whole(t);
     CKWFrameBuffer fb;
     whole.DrawFrame(&fb);
