@@ -320,11 +320,12 @@ HWY_FLATTEN void RunStepColorF(float* HWY_RESTRICT pAcc, size_t n, const uint32_
 // sums of the strip held in registers from the first row to the last
 // instead of going through memory at every row. The rows the output has
 // already replaced are read back from pRing (min(r + 2, H) rows of one
-// vector). Returns the columns done: whole vectors only, the rest left to
-// the caller.
+// vector). Only rows [nFrom, nTo) are written; the sums still start at the
+// top. Returns the columns done: whole vectors only, the rest left to the
+// caller.
 template <class D>
 HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, int H, int r, hn::TFromD<D> total,
-                                 uint32_t* HWY_RESTRICT pRing)
+                                 uint32_t* HWY_RESTRICT pRing, int nFrom, int nTo)
 {
     using T = hn::TFromD<D>;
     const hn::Rebind<int32_t, D> di;
@@ -336,10 +337,10 @@ HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, 
     const auto one = hn::Set(du, 1);
     const auto vc = hn::Set(di, int32_t(2 * r + 3));
     const int nRing = std::min(r + 2, H);
-    int nWritten = 0;
+    int nWritten = nFrom;   // rows [nFrom, nWritten) hold output
     const auto row = [&](int j) -> VU {
         if (j < 0 || j >= H) return hn::Zero(du);
-        if (j < nWritten) return hn::LoadU(du, pRing + size_t(j % nRing) * N);
+        if (j >= nFrom && j < nWritten) return hn::LoadU(du, pRing + size_t(j % nRing) * N);
         return hn::LoadU(du, p + nStride * size_t(j));
     };
     const auto plane = [&](int k, VU q) -> VI {
@@ -356,7 +357,7 @@ HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, 
     hn::Vec<D> a[5], b[5], y[5];
 #pragma GCC unroll 5
     for (int k = 0; k < 5; ++k) a[k] = b[k] = y[k] = hn::Zero(d);
-    for (int x = -r - 3; x < H - 1; ++x) {
+    for (int x = -r - 3; x < nTo - 1; ++x) {
         const VU qNew = row(x + r + 3), q2 = row(x + 2), q1 = row(x + 1), qOld = row(x - r);
 #pragma GCC unroll 5
         for (int k = 0; k < 5; ++k) {
@@ -366,7 +367,7 @@ HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, 
             a[k] = hn::Add(a[k], hn::ConvertTo(d, delta));
         }
         const int nOut = x + 1;
-        if (nOut < 0) continue;
+        if (nOut < nFrom) continue;
         uint32_t* pRow = p + nStride * size_t(nOut);
         hn::StoreU(hn::LoadU(du, pRow), du, pRing + size_t(nOut % nRing) * N);
         nWritten = nOut + 1;
@@ -375,12 +376,12 @@ HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, 
 }
 
 HWY_FLATTEN size_t RunColumnsColorF(uint32_t* p, size_t nStride, size_t nCols, int H, int r, float total,
-                                    uint32_t* pRing)
+                                    uint32_t* pRing, int nFrom, int nTo)
 {
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     size_t x = 0;
-    for (; x + N <= nCols; x += N) RunColumnsColorT(d, p + x, nStride, H, r, total, pRing);
+    for (; x + N <= nCols; x += N) RunColumnsColorT(d, p + x, nStride, H, r, total, pRing, nFrom, nTo);
     return x;
 }
 
@@ -487,9 +488,10 @@ void StepColor(float* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const 
     HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColorF)(pAcc, n, pNew, p2, p1, pOld, c);
 }
 
-size_t ColumnsColor(DWORD* p, size_t nStride, size_t nCols, int H, int r, float total, DWORD* pRing)
+size_t ColumnsColor(DWORD* p, size_t nStride, size_t nCols, int H, int r, float total, DWORD* pRing, int nFrom,
+                    int nTo)
 {
-    return HWY_DYNAMIC_DISPATCH(kw_blur::RunColumnsColorF)(p, nStride, nCols, H, r, total, pRing);
+    return HWY_DYNAMIC_DISPATCH(kw_blur::RunColumnsColorF)(p, nStride, nCols, H, r, total, pRing, nFrom, nTo);
 }
 
 size_t ColumnsColorLanes() { return HWY_DYNAMIC_DISPATCH(kw_blur::ColumnsLanes)(); }
@@ -827,7 +829,9 @@ void BlurGrayAny(BYTE* p, size_t nStride, int W, int H, int a, int b)
     else BlurGray<double>(p, nStride, W, H, a, b);
 }
 
-void BlurColorAny(DWORD* p, int W, int H, int a, int b)
+// pKeep: where alone the result must be right (the running sums leave the
+// rest out), or every pixel.
+void BlurColorAny(DWORD* p, int W, int H, int a, int b, const RECT* pKeep = nullptr)
 {
     int l = 0, t = 0, r = 0, bt = 0;
     if (!Touched(p, size_t(W), W, H, a, b, l, t, r, bt)) return;
@@ -835,7 +839,10 @@ void BlurColorAny(DWORD* p, int W, int H, int a, int b)
     const size_t nStride = size_t(W);
     W = r - l;
     H = bt - t;
-    if (Running(a, b)) kw_blur_running::BlurColor(p, nStride, W, H, a, b);
+    if (Running(a, b) && pKeep)
+        kw_blur_running::BlurColorIn(p, nStride, W, H, a, b, int(pKeep->left) - l, int(pKeep->top) - t,
+                                     int(pKeep->right) - l, int(pKeep->bottom) - t);
+    else if (Running(a, b)) kw_blur_running::BlurColor(p, nStride, W, H, a, b);
     else if (FloatExact(a, b)) BlurColor<float>(p, nStride, W, H, a, b);
     else BlurColor<double>(p, nStride, W, H, a, b);
 }
@@ -874,6 +881,14 @@ void CKWDrawFilter::DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b)
     b = SpreadAmount(b);
     if (!HasData(pFB)) return;
     DoBlurFilter_32bit(pFB->GetBufferDWord(), int(pFB->GetWidth()), int(pFB->GetHeight()), a, b);
+}
+
+void CKWDrawFilter::DoBlurFilterFBIn(CKWFrameBuffer* pFB, int a, int b, const RECT& rcKeep)
+{
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
+    if (!HasData(pFB) || a + b == 0) return;
+    BlurColorAny(pFB->GetBufferDWord(), int(pFB->GetWidth()), int(pFB->GetHeight()), a, b, &rcKeep);
 }
 
 #endif  // HWY_ONCE

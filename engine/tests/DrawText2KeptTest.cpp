@@ -213,8 +213,9 @@ TEST_F(DrawText2Kept, TextureFillsComposeWhole)
 // spread before. Each script runs its edits on one block, every drawing
 // checked against the block drawn whole: coverages that stay the same
 // under another blur, a blur taken back to its first radius, sub-pixel
-// places whose coverage changes as the characters move, and characters
-// moved back and forth by keys typed and taken out again.
+// places whose coverage changes as the characters move, characters moved
+// back and forth by keys typed and taken out again, and windows filtered
+// by two blurs, each blur right only where the next one reads.
 TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
 {
     using Edit = std::function<void(CDrawText2&)>;
@@ -232,6 +233,18 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
         });
     };
     const Edit subPixel = [](CDrawText2& t) { t.SetTextDrawMode(1); };
+    // The first line under a blur of its own: the typed line's window is
+    // filtered twice, the second blur reading what the first spread.
+    const Edit firstLineBlurred = [](CDrawText2& t) {
+        for (size_t i = 0; i < 6; ++i) t.GetDrawCharArray()[i]->SetFilter(Blur(24));
+    };
+    const Edit twoStages = [](CDrawText2& t) {
+        CKWDrawFilter f = Blur(9);
+        f.m_nKind[1] = CKWDrawFilter::KindBlur;
+        f.m_nParam[1][0] = 16;
+        f.m_nParam[1][1] = 3;
+        for (CDrawChar* p : t.GetDrawCharArray()) p->SetFilter(f);
+    };
     const struct {
         const char* what;
         int nBlur;
@@ -242,6 +255,8 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
         {"blur taken off and put back", 24, {typeIn, blurAll(0), takeOut, blurAll(24), typeIn}},
         {"sub-pixel places", 2, {subPixel, typeIn, takeOut, typeIn}},
         {"sub-pixel places under a wide blur", 24, {subPixel, typeIn, typeIn, takeOut}},
+        {"two blurs in one block", 9, {firstLineBlurred, typeIn, takeOut, typeIn}},
+        {"two blur stages in one filter", 9, {twoStages, typeIn, takeOut, typeIn}},
     };
     for (const auto& s : scripts) {
         SCOPED_TRACE(s.what);
