@@ -162,13 +162,29 @@ HWY_INLINE void StoreColorVec(D d, DWORD* pOut, V vAl, V vR, V vG, V vB, V vis, 
     const auto div = hn::Max(vis, hn::Set(d, T(1)));   // no 0 / 0 in the lanes set to 0
     const auto half = hn::Floor(hn::Mul(vis, hn::Set(d, T(0.5))));
     const auto totalHalf = hn::Set(d, std::floor(total * T(0.5)));
-    // One reciprocal a pixel for its three colours; the total's is the
-    // same for every pixel.
-    const auto inv = hn::Div(hn::Set(d, T(1)), div);
     const auto al = Average(d, hn::Add(vAl, totalHalf), hn::Set(d, total), hn::Set(d, T(1) / total), none);
-    const auto r = Average(d, hn::Add(vR, half), div, inv, none);
-    const auto g = Average(d, hn::Add(vG, half), div, inv, none);
-    const auto b = Average(d, hn::Add(vB, half), div, inv, none);
+    hn::Vec<decltype(du)> r, g, b;
+    if constexpr (sizeof(T) == 4) {
+        // In float every divisor is below 2^17 (the total times 256 is an
+        // exact integer), so the correctly rounded quotient of two exact
+        // integers never reaches the next integer: its floor is the
+        // integer quotient itself.
+        const hn::Rebind<int32_t, D> di;
+        const auto quotient = [&](V n) {
+            const auto q = hn::IfThenZeroElse(none, hn::Min(hn::Floor(hn::Div(n, div)), hn::Set(d, T(255))));
+            return hn::BitCast(du, hn::ConvertTo(di, q));
+        };
+        r = quotient(hn::Add(vR, half));
+        g = quotient(hn::Add(vG, half));
+        b = quotient(hn::Add(vB, half));
+    } else {
+        // One reciprocal a pixel for its three colours; the total's is the
+        // same for every pixel.
+        const auto inv = hn::Div(hn::Set(d, T(1)), div);
+        r = Average(d, hn::Add(vR, half), div, inv, none);
+        g = Average(d, hn::Add(vG, half), div, inv, none);
+        b = Average(d, hn::Add(vB, half), div, inv, none);
+    }
     const auto px = hn::Or(hn::Or(hn::ShiftLeft<24>(al), hn::ShiftLeft<16>(r)), hn::Or(hn::ShiftLeft<8>(g), b));
     hn::StoreU(px, du, pOut);
 }
