@@ -379,7 +379,8 @@ HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, 
         for (int k = 0; k < 5; ++k) {
             y[k] = hn::Add(y[k], b[k]);
             b[k] = hn::Add(b[k], a[k]);
-            const auto delta = hn::Add(hn::Sub(plane(k, qNew), plane(k, qOld)), hn::Mul(vc, hn::Sub(plane(k, q1), plane(k, q2))));
+            const auto delta =
+                hn::Add(hn::Sub(plane(k, qNew), plane(k, qOld)), hn::Mul(vc, hn::Sub(plane(k, q1), plane(k, q2))));
             a[k] = hn::Add(a[k], hn::ConvertTo(d, delta));
         }
         const int nOut = x + 1;
