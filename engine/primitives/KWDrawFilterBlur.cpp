@@ -402,6 +402,52 @@ HWY_FLATTEN size_t RunColumnsColorF(uint32_t* p, size_t nStride, size_t nCols, i
     return x;
 }
 
+// The same for coverage bytes: one plane, three sums a strip, the average
+// StoreGrayT takes.
+template <class D>
+HWY_INLINE void RunColumnsGrayT(D d, uint8_t* HWY_RESTRICT p, size_t nStride, int H, int r, hn::TFromD<D> total,
+                                uint8_t* HWY_RESTRICT pRing, int nFrom, int nTo)
+{
+    using T = hn::TFromD<D>;
+    const hn::Rebind<int32_t, D> di;
+    const hn::Rebind<uint8_t, D> d8;
+    using VI = hn::Vec<decltype(di)>;
+    const size_t N = hn::Lanes(d);
+    const auto vc = hn::Set(di, int32_t(2 * r + 3));
+    const auto half = hn::Set(d, std::floor(total * T(0.5)));
+    const int nRing = std::min(r + 2, H);
+    int nWritten = nFrom;   // rows [nFrom, nWritten) hold output
+    const auto row = [&](int j) -> VI {
+        if (j < 0 || j >= H) return hn::Zero(di);
+        if (j >= nFrom && j < nWritten) return hn::PromoteTo(di, hn::LoadU(d8, pRing + size_t(j % nRing) * N));
+        return hn::PromoteTo(di, hn::LoadU(d8, p + nStride * size_t(j)));
+    };
+    auto a = hn::Zero(d), b = hn::Zero(d), y = hn::Zero(d);
+    for (int x = -r - 3; x < nTo - 1; ++x) {
+        const VI vNew = row(x + r + 3), v2 = row(x + 2), v1 = row(x + 1), vOld = row(x - r);
+        y = hn::Add(y, b);
+        b = hn::Add(b, a);
+        a = hn::Add(a, hn::ConvertTo(d, hn::Add(hn::Sub(vNew, vOld), hn::Mul(vc, hn::Sub(v1, v2)))));
+        const int nOut = x + 1;
+        if (nOut < nFrom) continue;
+        uint8_t* pRow = p + nStride * size_t(nOut);
+        hn::StoreU(hn::LoadU(d8, pRow), d8, pRing + size_t(nOut % nRing) * N);
+        nWritten = nOut + 1;
+        const auto q = Average(d, hn::Add(y, half), hn::Set(d, total), hn::Set(d, T(1) / total), hn::FirstN(d, 0));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pRow);
+    }
+}
+
+HWY_FLATTEN size_t RunColumnsGrayF(uint8_t* p, size_t nStride, size_t nCols, int H, int r, float total,
+                                   uint8_t* pRing, int nFrom, int nTo)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t x = 0;
+    for (; x + N <= nCols; x += N) RunColumnsGrayT(d, p + x, nStride, H, r, total, pRing, nFrom, nTo);
+    return x;
+}
+
 size_t ColumnsLanes() { return hn::Lanes(hn::ScalableTag<float>()); }
 
 // The picture turned on its side, column x of the source becoming row x:
@@ -477,6 +523,7 @@ HWY_EXPORT(RunStepColor);
 HWY_EXPORT(RunStepGrayF);
 HWY_EXPORT(RunStepColorF);
 HWY_EXPORT(RunColumnsColorF);
+HWY_EXPORT(RunColumnsGrayF);
 HWY_EXPORT(ColumnsLanes);
 HWY_EXPORT(TransposeBytes);
 HWY_EXPORT(TransposeWords);
@@ -509,6 +556,11 @@ size_t ColumnsColor(DWORD* p, size_t nStride, size_t nCols, int H, int r, float 
                     int nTo)
 {
     return HWY_DYNAMIC_DISPATCH(kw_blur::RunColumnsColorF)(p, nStride, nCols, H, r, total, pRing, nFrom, nTo);
+}
+
+size_t ColumnsGray(BYTE* p, size_t nStride, size_t nCols, int H, int r, float total, BYTE* pRing, int nFrom, int nTo)
+{
+    return HWY_DYNAMIC_DISPATCH(kw_blur::RunColumnsGrayF)(p, nStride, nCols, H, r, total, pRing, nFrom, nTo);
 }
 
 size_t ColumnsColorLanes() { return HWY_DYNAMIC_DISPATCH(kw_blur::ColumnsLanes)(); }

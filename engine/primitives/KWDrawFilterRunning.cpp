@@ -119,12 +119,16 @@ void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal, int nF
 {
     constexpr size_t P = sizeof(T) == 1 ? 1 : 5;
     const S c = S(2 * r + 3), total = S(dTotal);
-    if constexpr (sizeof(T) == 4 && sizeof(S) == 4) {
+    if constexpr (sizeof(S) == 4) {
         // Strips of whole vectors keep their sums in registers; the
         // columns left over take the row-by-row steps below.
         const size_t nRing = size_t(std::min(r + 2, H)) * kw_blur_running::ColumnsColorLanes();
-        const size_t nDone = kw_blur_running::ColumnsColor(p, nStride, size_t(W), H, r, float(dTotal),
-                                                           Room(Scratch<T>().ring, nRing), nFrom, nTo);
+        T* const pStripRing = Room(Scratch<T>().ring, nRing);
+        size_t nDone = 0;
+        if constexpr (sizeof(T) == 4)
+            nDone = kw_blur_running::ColumnsColor(p, nStride, size_t(W), H, r, float(dTotal), pStripRing, nFrom, nTo);
+        else
+            nDone = kw_blur_running::ColumnsGray(p, nStride, size_t(W), H, r, float(dTotal), pStripRing, nFrom, nTo);
         p += nDone;
         W -= int(nDone);
         if (W == 0) return;

@@ -45,6 +45,9 @@ void StoreColor(DWORD* pOut, const float* pSums, float total, size_t n);
 size_t ColumnsColor(DWORD* p, size_t nStride, size_t nCols, int H, int r, float total, DWORD* pRing, int nFrom,
                     int nTo);
 size_t ColumnsColorLanes();
+// The same for coverage bytes, pRing of min(r + 2, H) rows of
+// ColumnsColorLanes() bytes.
+size_t ColumnsGray(BYTE* p, size_t nStride, size_t nCols, int H, int r, float total, BYTE* pRing, int nFrom, int nTo);
 // The picture turned on its side: column x of the H x W source, rows
 // nSrcStride apart, becomes row x of the destination, rows nDstStride
 // apart.
