@@ -3,7 +3,8 @@
 // another) on every character at sampling
 // factor 16, drawn into a 1080p and a 2160p caption (the font scaled with
 // the caption); and the editing latency of one typed character (insert,
-// layout and redraw) in that block and in a 500-character block.
+// layout and redraw) in that block and in a 500-character block, and of
+// keys typed one after another.
 
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/primitives/DrawText2.h"
+#include "engine/primitives/SpreadCoverageCache.h"
 #include "platform/FontSetup.h"
 
 namespace {
@@ -115,6 +117,39 @@ void BM_TextBlockTypedCharacter500(benchmark::State& state)
     TypedCharacter(state, text, 1);
 }
 
+// Keys typed one after another in the middle of the 40-character block, as
+// an operator writes a word: each moves the characters after the caret on
+// by a full-width advance, a sub-pixel place none of them stood at during
+// the run of sixteen keys, so none finds its blurred coverage kept. After
+// each run the keys are taken out and the kept coverages dropped, outside
+// the timing.
+void BM_TextBlockTypedRun40(benchmark::State& state)
+{
+    const std::u16string text = kBlock40;
+    const std::u16string keys = u"西日本の太平洋側では大雨となる所";
+    CDrawText2 t;
+    SetUpBlock(t, 1, text, int(state.range(0)));
+    CKWFrameBuffer caption(1920, 1080, 1);
+    CKWFrameBuffer out;
+    Composite(t, out, caption);
+    const long nAt = long(text.size() / 2);
+    t.SetCaretChar(nAt);
+    size_t k = 0;
+    for (auto _ : state) {
+        const char16_t key[2] = {keys[k], 0};
+        t.AddText(key);
+        Composite(t, out, caption);
+        if (++k < keys.size()) continue;
+        state.PauseTiming();
+        for (size_t i = 0; i < keys.size(); ++i) t.AddCtrlChar(8, 1);
+        Composite(t, out, caption);
+        CKWSpreadCoverageCache::Shared().Clear();
+        t.SetCaretChar(nAt);
+        k = 0;
+        state.ResumeTiming();
+    }
+}
+
 // A 1080p caption's 32-bit pixels copied once: the machine's memory speed
 // in the same run, to set the typing figures against.
 void BM_TextBlockCaptionMemcpy(benchmark::State& state)
@@ -137,5 +172,6 @@ BENCHMARK(BM_TextBlockTypedCharacter40)
     ->Arg(16)
     ->Arg(32)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBlockTypedRun40)->ArgName("blur")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextBlockTypedCharacter500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextBlockCaptionMemcpy)->Unit(benchmark::kMillisecond);

@@ -274,6 +274,9 @@ protected:
     static int ReduceRaster(int f, CKWMonoBitmap* pRaster, CKWGrayBitmap* pGray);
     // Sets a control character's box from SelArea with an empty coverage.
     int ControlCharBox(CKWGrayBitmap* pGray, CBox& box);
+    // The filter's blur and noise stages over the whole coverage, as
+    // CreateChar spreads it.
+    void SpreadWhole(CKWGrayBitmap* pGray);
 
     HWND m_hWnd;
     int m_nTextDrawMode;

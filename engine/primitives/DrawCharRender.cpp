@@ -5,8 +5,10 @@
 #include "engine/primitives/DrawChar.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/primitives/CharDevice.h"
+#include "engine/primitives/SpreadCoverageCache.h"
 #include "raster/KWMonoBitmap.h"
 
 namespace {
@@ -24,6 +26,36 @@ void ApplyGrowStages(const CKWDrawFilter& filter, CKWGrayBitmap* pGray)
 RECT RectOf(const CBox& box) { return RECT{box.x, box.y, box.x + box.width, box.y + box.height}; }
 
 } // namespace
+
+// Blurs give the same bytes for the same bytes and radii, so a coverage
+// spread before is taken from the process's kept ones; a noise stage draws
+// on its own random state, so a filter with one is run every time.
+void CDrawChar::SpreadWhole(CKWGrayBitmap* pGray)
+{
+    std::vector<int32_t> aStage;
+    for (int i = 0; i < CKWDrawFilter::StageCount; ++i) {
+        const int32_t* p = m_Filter.m_nParam[i];
+        if (m_Filter.m_nKind[i] == CKWDrawFilter::KindNoise) {
+            aStage.clear();
+            break;
+        }
+        if (m_Filter.m_nKind[i] == CKWDrawFilter::KindBlur) aStage.insert(aStage.end(), {p[0], p[1]});
+    }
+    if (aStage.empty()) {
+        ApplyGrowStages(m_Filter, pGray);
+        return;
+    }
+    CKWSpreadCoverageCache& cache = CKWSpreadCoverageCache::Shared();
+    CKWGrayBitmap spread;
+    if (cache.Lookup(aStage, *pGray, spread)) {
+        pGray->Delete();
+        pGray->Swap(spread);
+        return;
+    }
+    const CKWGrayBitmap in(*pGray);
+    ApplyGrowStages(m_Filter, pGray);
+    cache.Insert(aStage, in, *pGray);
+}
 
 int CDrawChar::ReduceRaster(int f, CKWMonoBitmap* pRaster, CKWGrayBitmap* pGray)
 {
@@ -86,7 +118,7 @@ int CDrawChar::CreateChar(int nType)
                 m_Filter.ResizeBuffer(m_pWholeGray);
                 CopyGrayBitmap(&m_UnfilteredCopy, &m_WholeCopy);
                 m_pWholeGrayBase = &m_UnfilteredCopy;
-                ApplyGrowStages(m_Filter, m_pWholeGray);
+                SpreadWhole(m_pWholeGray);
             }
         }
         m_DispEria = disp;

@@ -254,13 +254,16 @@ protected:
     // size.
     void CompositeText_0(CKWFrameBuffer* pFb, CBox area);
     // The composite inside a window of the area, into a buffer of the
-    // window's size: the same pixels the whole composite has there.
-    void CompositeText_0(CKWFrameBuffer* pFb, CBox area, CBox window);
+    // window's size: the same pixels the whole composite has there, or,
+    // given pKeep (caption coordinates), inside that rectangle alone, the
+    // filters leaving out the work for the rest.
+    void CompositeText_0(CKWFrameBuffer* pFb, CBox area, CBox window, const CBox* pKeep = nullptr);
     void CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, const CBox& window, int nSort, int nLevels,
                                     const int* pRun, CKWGrayBitmap& scratch);
     void CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, const CBox& window, int nBodySort, int nLevels,
                                      const int* pRun, CKWGrayBitmap& scratch);
-    void CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, const CBox& window, CKWGrayBitmap& scratch);
+    void CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, const CBox& window, CKWGrayBitmap& scratch,
+                                       const CBox* pKeep);
     void CompositeText_1(CKWFrameBuffer* pFb, CBox area);
 
 private:

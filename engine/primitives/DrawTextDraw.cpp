@@ -536,7 +536,7 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
             const CBox out = grown(aPicture[i], 1), window = grown(aPicture[i], 2);
             CKWFrameBuffer part;
             if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
-            CompositeText_0(&part, A, window);
+            CompositeText_0(&part, A, window, &out);
             kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
                                 out.y - A.y, 0);
         }
@@ -569,7 +569,7 @@ void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area) { CompositeText
 // Placements stay relative to the area; pFb and the scratch cover the
 // window alone, and every step gives inside it what it gives over the
 // whole area.
-void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area, CBox window)
+void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area, CBox window, const CBox* pKeep)
 {
     int nLevels = 0;
     for (CDrawChar* p : m_aChar) nLevels = std::max(nLevels, p->DecorateGetSize());
@@ -591,7 +591,7 @@ void CDrawText2::CompositeText_0(CKWFrameBuffer* pFb, CBox area, CBox window)
     CompositeText_0_Inside_Dec(pFb, area, window, 0, nLevels, aRun.data(), scratch);
     CompositeText_0_Inside_Face(pFb, area, window, 0, nLevels, aRun.data(), scratch);
     CompositeText_0_Inside_Dec(pFb, area, window, 2, nLevels, aRun.data(), scratch);
-    CompositeText_0_Inside_Filter(pFb, area, window, scratch);
+    CompositeText_0_Inside_Filter(pFb, area, window, scratch, pKeep);
 }
 
 void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, const CBox& window, int nSort,
@@ -652,7 +652,7 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, con
 }
 
 void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, const CBox& window,
-                                               CKWGrayBitmap& scratch)
+                                               CKWGrayBitmap& scratch, const CBox* pKeep)
 {
     if (m_nFillOn == 1) return;
     std::vector<CKWDrawFilter> aFilter;
@@ -668,6 +668,24 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, c
     if (aFilter.empty() || !scratch.m_pData || pFb->IsBuffer()) return;
 
     const LONG w = LONG(pFb->GetWidth()), h = LONG(pFb->GetHeight());
+    // With a rectangle to keep, each blur need be right only where the
+    // stages and filters after it read (the rectangle grown by what they
+    // still spread), and the filtered pixels go back only there; a stage
+    // of another kind keeps the whole.
+    LONG nLeftX = 0, nLeftY = 0;
+    for (const CKWDrawFilter& F : aFilter)
+        for (int i = 0; i < CKWDrawFilter::StageCount && pKeep; ++i) {
+            if (F.m_nKind[i] == CKWDrawFilter::KindBlur) {
+                nLeftX += CKWDrawFilter::SpreadAmount(F.m_nParam[i][0]);
+                nLeftY += CKWDrawFilter::SpreadAmount(F.m_nParam[i][1]);
+            } else if (F.m_nKind[i] != CKWDrawFilter::KindNone) {
+                pKeep = nullptr;
+            }
+        }
+    const auto keepGrown = [&] {
+        return RECT{pKeep->x - window.x - nLeftX, pKeep->y - window.y - nLeftY,
+                    pKeep->x + pKeep->width - window.x + nLeftX, pKeep->y + pKeep->height - window.y + nLeftY};
+    };
     for (const CKWDrawFilter& F : aFilter) {
         std::memset(scratch.m_pData, 0, scratch.m_dwSize);
         const auto merge = [&](CDrawChar& c) {
@@ -682,19 +700,25 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, c
             for (CDrawChar* p : r->GetDrawCharArray())
                 if (p->GetVisibleFlag()) merge(*p);
 
+        // Uncleared: the split below writes every pixel of it.
         CKWFrameBuffer moved;
-        if (moved.CreateFrameBuffer(w, h, 1) != 0) continue;
+        if (moved.CreateFrameBuffer(w, h, 0) != 0) continue;
         const LONG gw = std::min<LONG>(w, scratch.m_nWidth), gh = std::min<LONG>(h, scratch.m_nHeight);
         DWORD* pOut = pFb->GetBufferDWord();
         DWORD* pMoved = moved.GetBufferDWord();
-        for (LONG y = 0; y < gh; ++y) {
-            const BYTE* g = scratch.m_pData + size_t(scratch.m_dwLineByte) * y;
-            for (LONG x = 0; x < gw; ++x) {
-                if (!g[x]) continue;
-                const size_t i = size_t(y) * w + x;
-                pMoved[i] = pOut[i];
-                pOut[i] = 0;
+        for (LONG y = 0; y < h; ++y) {
+            DWORD* o = pOut + size_t(y) * w;
+            DWORD* m = pMoved + size_t(y) * w;
+            LONG x = 0;
+            if (y < gh) {
+                const BYTE* g = scratch.m_pData + size_t(scratch.m_dwLineByte) * y;
+                for (; x < gw; ++x) {
+                    const DWORD v = o[x];
+                    m[x] = g[x] ? v : 0;
+                    o[x] = g[x] ? 0 : v;
+                }
             }
+            std::fill(m + x, m + w, DWORD(0));
         }
         // Only a bevel reads the coverage back, so the coverage's own blur
         // and noise are skipped after the last bevel.
@@ -710,7 +734,13 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, c
                                              F.m_dwColor[i][1]);
                 break;
             case CKWDrawFilter::KindBlur:
-                CKWDrawFilter::DoBlurFilterFB(&moved, p[0], p[1]);
+                if (pKeep) {
+                    nLeftX -= CKWDrawFilter::SpreadAmount(p[0]);
+                    nLeftY -= CKWDrawFilter::SpreadAmount(p[1]);
+                    CKWDrawFilter::DoBlurFilterFBIn(&moved, p[0], p[1], keepGrown());
+                } else {
+                    CKWDrawFilter::DoBlurFilterFB(&moved, p[0], p[1]);
+                }
                 if (bCoverageRead) CKWDrawFilter::DoBlurFilterGB(&scratch, p[0], p[1]);
                 break;
             case CKWDrawFilter::KindNoise:
@@ -721,7 +751,14 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, c
                 break;
             }
         }
-        pFb->FbCopy(&moved, 0, 0, w, h, 0, 0, 1);
+        if (!pKeep) {
+            pFb->FbCopy(&moved, 0, 0, w, h, 0, 0, 1);
+            continue;
+        }
+        const RECT k = keepGrown();
+        const LONG x0 = std::max<LONG>(0, k.left), y0 = std::max<LONG>(0, k.top);
+        const LONG x1 = std::min<LONG>(w, k.right), y1 = std::min<LONG>(h, k.bottom);
+        if (x0 < x1 && y0 < y1) pFb->FbCopy(&moved, x0, y0, x1 - x0, y1 - y0, x0, y0, 1);
     }
 }
 

@@ -73,6 +73,9 @@ public:
                               int nSoft, DWORD dwLight, DWORD dwShadow);
     static void DoBlurFilterGB(CKWGrayBitmap* pGB, int a, int b);
     static void DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b);
+    // The same for a caller that reads only the pixels inside rcKeep: they
+    // are the blur's, the rest may be anything.
+    static void DoBlurFilterFBIn(CKWFrameBuffer* pFB, int a, int b, const RECT& rcKeep);
     // In place over rows of nLineByte bytes (or nWidth pixels) that already
     // carry the margins; only the region inside them is guaranteed.
     static void DoBlurFilter__8bit(BYTE* pData, int nLineByte, int nHeight, int a, int b);

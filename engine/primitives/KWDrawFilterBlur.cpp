@@ -154,25 +154,46 @@ HWY_INLINE hn::Vec<hn::Rebind<uint32_t, D>> Average(D d, hn::Vec<D> n, hn::Vec<D
 // visible pixels (red, green, blue) and the visible weight. Alpha averages
 // over every weight, so transparent pixels count as 0; colours over the
 // visible weights only, so soft edges keep their hue. Both round half up.
-template <class D, typename T>
-HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T total, size_t x)
+template <class D, class V = hn::Vec<D>, typename T = hn::TFromD<D>>
+HWY_INLINE void StoreColorVec(D d, DWORD* pOut, V vAl, V vR, V vG, V vB, V vis, T total)
 {
     const hn::Rebind<uint32_t, D> du;
-    const auto vis = hn::LoadU(d, ppPlanes[4] + x);
     const auto none = hn::Eq(vis, hn::Zero(d));
     const auto div = hn::Max(vis, hn::Set(d, T(1)));   // no 0 / 0 in the lanes set to 0
     const auto half = hn::Floor(hn::Mul(vis, hn::Set(d, T(0.5))));
     const auto totalHalf = hn::Set(d, std::floor(total * T(0.5)));
-    // One reciprocal a pixel for its three colours; the total's is the
-    // same for every pixel.
-    const auto inv = hn::Div(hn::Set(d, T(1)), div);
-    const auto al = Average(d, hn::Add(hn::LoadU(d, ppPlanes[0] + x), totalHalf), hn::Set(d, total),
-                            hn::Set(d, T(1) / total), none);
-    const auto r = Average(d, hn::Add(hn::LoadU(d, ppPlanes[1] + x), half), div, inv, none);
-    const auto g = Average(d, hn::Add(hn::LoadU(d, ppPlanes[2] + x), half), div, inv, none);
-    const auto b = Average(d, hn::Add(hn::LoadU(d, ppPlanes[3] + x), half), div, inv, none);
+    const auto al = Average(d, hn::Add(vAl, totalHalf), hn::Set(d, total), hn::Set(d, T(1) / total), none);
+    hn::Vec<decltype(du)> r, g, b;
+    if constexpr (sizeof(T) == 4) {
+        // In float every divisor is below 2^17 (the total times 256 is an
+        // exact integer), so the correctly rounded quotient of two exact
+        // integers never reaches the next integer: its floor is the
+        // integer quotient itself.
+        const hn::Rebind<int32_t, D> di;
+        const auto quotient = [&](V n) {
+            const auto q = hn::IfThenZeroElse(none, hn::Min(hn::Floor(hn::Div(n, div)), hn::Set(d, T(255))));
+            return hn::BitCast(du, hn::ConvertTo(di, q));
+        };
+        r = quotient(hn::Add(vR, half));
+        g = quotient(hn::Add(vG, half));
+        b = quotient(hn::Add(vB, half));
+    } else {
+        // One reciprocal a pixel for its three colours; the total's is the
+        // same for every pixel.
+        const auto inv = hn::Div(hn::Set(d, T(1)), div);
+        r = Average(d, hn::Add(vR, half), div, inv, none);
+        g = Average(d, hn::Add(vG, half), div, inv, none);
+        b = Average(d, hn::Add(vB, half), div, inv, none);
+    }
     const auto px = hn::Or(hn::Or(hn::ShiftLeft<24>(al), hn::ShiftLeft<16>(r)), hn::Or(hn::ShiftLeft<8>(g), b));
-    hn::StoreU(px, du, pOut + x);
+    hn::StoreU(px, du, pOut);
+}
+
+template <class D, typename T>
+HWY_INLINE void StoreColorLanes(D d, DWORD* pOut, const T* const* ppPlanes, T total, size_t x)
+{
+    StoreColorVec(d, pOut + x, hn::LoadU(d, ppPlanes[0] + x), hn::LoadU(d, ppPlanes[1] + x),
+                  hn::LoadU(d, ppPlanes[2] + x), hn::LoadU(d, ppPlanes[3] + x), hn::LoadU(d, ppPlanes[4] + x), total);
 }
 
 template <typename T>
@@ -309,6 +330,126 @@ HWY_FLATTEN void RunStepColorF(float* HWY_RESTRICT pAcc, size_t n, const uint32_
     RunStepColorT(pAcc, n, pNew, p2, p1, pOld, c);
 }
 
+// The running sums of a strip of columns one vector wide, down all H rows
+// of it in place, nStride pixels apart: the steps and averages of
+// RunStepColorT and StoreColorLanes in the same order, with the fifteen
+// sums of the strip held in registers from the first row to the last
+// instead of going through memory at every row. The rows the output has
+// already replaced are read back from pRing (min(r + 2, H) rows of one
+// vector). Only rows [nFrom, nTo) are written; the sums still start at the
+// top. Returns the columns done: whole vectors only, the rest left to the
+// caller.
+template <class D>
+HWY_INLINE void RunColumnsColorT(D d, uint32_t* HWY_RESTRICT p, size_t nStride, int H, int r, hn::TFromD<D> total,
+                                 uint32_t* HWY_RESTRICT pRing, int nFrom, int nTo)
+{
+    using T = hn::TFromD<D>;
+    const hn::Rebind<int32_t, D> di;
+    const hn::Rebind<uint32_t, D> du;
+    using VU = hn::Vec<decltype(du)>;
+    using VI = hn::Vec<decltype(di)>;
+    const size_t N = hn::Lanes(d);
+    const auto kFF = hn::Set(du, 0xFF);
+    const auto one = hn::Set(du, 1);
+    const auto vc = hn::Set(di, int32_t(2 * r + 3));
+    const int nRing = std::min(r + 2, H);
+    int nWritten = nFrom;   // rows [nFrom, nWritten) hold output
+    const auto row = [&](int j) -> VU {
+        if (j < 0 || j >= H) return hn::Zero(du);
+        if (j >= nFrom && j < nWritten) return hn::LoadU(du, pRing + size_t(j % nRing) * N);
+        return hn::LoadU(du, p + nStride * size_t(j));
+    };
+    const auto plane = [&](int k, VU q) -> VI {
+        const auto al = hn::ShiftRight<24>(q);
+        const auto vis = hn::Ne(al, hn::Zero(du));
+        switch (k) {
+        case 0: return hn::BitCast(di, al);
+        case 1: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<16>(q), kFF)));
+        case 2: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(hn::ShiftRight<8>(q), kFF)));
+        case 3: return hn::BitCast(di, hn::IfThenElseZero(vis, hn::And(q, kFF)));
+        default: return hn::BitCast(di, hn::IfThenElseZero(vis, one));
+        }
+    };
+    hn::Vec<D> a[5], b[5], y[5];
+#pragma GCC unroll 5
+    for (int k = 0; k < 5; ++k) a[k] = b[k] = y[k] = hn::Zero(d);
+    for (int x = -r - 3; x < nTo - 1; ++x) {
+        const VU qNew = row(x + r + 3), q2 = row(x + 2), q1 = row(x + 1), qOld = row(x - r);
+#pragma GCC unroll 5
+        for (int k = 0; k < 5; ++k) {
+            y[k] = hn::Add(y[k], b[k]);
+            b[k] = hn::Add(b[k], a[k]);
+            const auto delta =
+                hn::Add(hn::Sub(plane(k, qNew), plane(k, qOld)), hn::Mul(vc, hn::Sub(plane(k, q1), plane(k, q2))));
+            a[k] = hn::Add(a[k], hn::ConvertTo(d, delta));
+        }
+        const int nOut = x + 1;
+        if (nOut < nFrom) continue;
+        uint32_t* pRow = p + nStride * size_t(nOut);
+        hn::StoreU(hn::LoadU(du, pRow), du, pRing + size_t(nOut % nRing) * N);
+        nWritten = nOut + 1;
+        StoreColorVec(d, pRow, y[0], y[1], y[2], y[3], y[4], T(total));
+    }
+}
+
+HWY_FLATTEN size_t RunColumnsColorF(uint32_t* p, size_t nStride, size_t nCols, int H, int r, float total,
+                                    uint32_t* pRing, int nFrom, int nTo)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t x = 0;
+    for (; x + N <= nCols; x += N) RunColumnsColorT(d, p + x, nStride, H, r, total, pRing, nFrom, nTo);
+    return x;
+}
+
+// The same for coverage bytes: one plane, three sums a strip, the average
+// StoreGrayT takes.
+template <class D>
+HWY_INLINE void RunColumnsGrayT(D d, uint8_t* HWY_RESTRICT p, size_t nStride, int H, int r, hn::TFromD<D> total,
+                                uint8_t* HWY_RESTRICT pRing, int nFrom, int nTo)
+{
+    using T = hn::TFromD<D>;
+    const hn::Rebind<int32_t, D> di;
+    const hn::Rebind<uint8_t, D> d8;
+    using VI = hn::Vec<decltype(di)>;
+    const size_t N = hn::Lanes(d);
+    const auto vc = hn::Set(di, int32_t(2 * r + 3));
+    const auto half = hn::Set(d, std::floor(total * T(0.5)));
+    const int nRing = std::min(r + 2, H);
+    int nWritten = nFrom;   // rows [nFrom, nWritten) hold output
+    const auto row = [&](int j) -> VI {
+        if (j < 0 || j >= H) return hn::Zero(di);
+        if (j >= nFrom && j < nWritten) return hn::PromoteTo(di, hn::LoadU(d8, pRing + size_t(j % nRing) * N));
+        return hn::PromoteTo(di, hn::LoadU(d8, p + nStride * size_t(j)));
+    };
+    auto a = hn::Zero(d), b = hn::Zero(d), y = hn::Zero(d);
+    for (int x = -r - 3; x < nTo - 1; ++x) {
+        const VI vNew = row(x + r + 3), v2 = row(x + 2), v1 = row(x + 1), vOld = row(x - r);
+        y = hn::Add(y, b);
+        b = hn::Add(b, a);
+        a = hn::Add(a, hn::ConvertTo(d, hn::Add(hn::Sub(vNew, vOld), hn::Mul(vc, hn::Sub(v1, v2)))));
+        const int nOut = x + 1;
+        if (nOut < nFrom) continue;
+        uint8_t* pRow = p + nStride * size_t(nOut);
+        hn::StoreU(hn::LoadU(d8, pRow), d8, pRing + size_t(nOut % nRing) * N);
+        nWritten = nOut + 1;
+        const auto q = Average(d, hn::Add(y, half), hn::Set(d, total), hn::Set(d, T(1) / total), hn::FirstN(d, 0));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, q)), d8, pRow);
+    }
+}
+
+HWY_FLATTEN size_t RunColumnsGrayF(uint8_t* p, size_t nStride, size_t nCols, int H, int r, float total,
+                                   uint8_t* pRing, int nFrom, int nTo)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t x = 0;
+    for (; x + N <= nCols; x += N) RunColumnsGrayT(d, p + x, nStride, H, r, total, pRing, nFrom, nTo);
+    return x;
+}
+
+size_t ColumnsLanes() { return hn::Lanes(hn::ScalableTag<float>()); }
+
 // The picture turned on its side, column x of the source becoming row x:
 // the horizontal pass of the running sums is the vertical one over it.
 // Square blocks of one 128-bit vector a row (16 bytes, or 4 pixels) turn
@@ -381,6 +522,9 @@ HWY_EXPORT(RunStepGray);
 HWY_EXPORT(RunStepColor);
 HWY_EXPORT(RunStepGrayF);
 HWY_EXPORT(RunStepColorF);
+HWY_EXPORT(RunColumnsColorF);
+HWY_EXPORT(RunColumnsGrayF);
+HWY_EXPORT(ColumnsLanes);
 HWY_EXPORT(TransposeBytes);
 HWY_EXPORT(TransposeWords);
 }  // namespace kw_blur
@@ -407,6 +551,19 @@ void StepColor(float* pAcc, size_t n, const DWORD* pNew, const DWORD* p2, const 
 {
     HWY_DYNAMIC_DISPATCH(kw_blur::RunStepColorF)(pAcc, n, pNew, p2, p1, pOld, c);
 }
+
+size_t ColumnsColor(DWORD* p, size_t nStride, size_t nCols, int H, int r, float total, DWORD* pRing, int nFrom,
+                    int nTo)
+{
+    return HWY_DYNAMIC_DISPATCH(kw_blur::RunColumnsColorF)(p, nStride, nCols, H, r, total, pRing, nFrom, nTo);
+}
+
+size_t ColumnsGray(BYTE* p, size_t nStride, size_t nCols, int H, int r, float total, BYTE* pRing, int nFrom, int nTo)
+{
+    return HWY_DYNAMIC_DISPATCH(kw_blur::RunColumnsGrayF)(p, nStride, nCols, H, r, total, pRing, nFrom, nTo);
+}
+
+size_t ColumnsColorLanes() { return HWY_DYNAMIC_DISPATCH(kw_blur::ColumnsLanes)(); }
 
 void Transpose(const BYTE* pSrc, size_t nSrcStride, int W, int H, BYTE* pDst, size_t nDstStride)
 {
@@ -741,7 +898,9 @@ void BlurGrayAny(BYTE* p, size_t nStride, int W, int H, int a, int b)
     else BlurGray<double>(p, nStride, W, H, a, b);
 }
 
-void BlurColorAny(DWORD* p, int W, int H, int a, int b)
+// pKeep: where alone the result must be right (the running sums leave the
+// rest out), or every pixel.
+void BlurColorAny(DWORD* p, int W, int H, int a, int b, const RECT* pKeep = nullptr)
 {
     int l = 0, t = 0, r = 0, bt = 0;
     if (!Touched(p, size_t(W), W, H, a, b, l, t, r, bt)) return;
@@ -749,7 +908,10 @@ void BlurColorAny(DWORD* p, int W, int H, int a, int b)
     const size_t nStride = size_t(W);
     W = r - l;
     H = bt - t;
-    if (Running(a, b)) kw_blur_running::BlurColor(p, nStride, W, H, a, b);
+    if (Running(a, b) && pKeep)
+        kw_blur_running::BlurColorIn(p, nStride, W, H, a, b, int(pKeep->left) - l, int(pKeep->top) - t,
+                                     int(pKeep->right) - l, int(pKeep->bottom) - t);
+    else if (Running(a, b)) kw_blur_running::BlurColor(p, nStride, W, H, a, b);
     else if (FloatExact(a, b)) BlurColor<float>(p, nStride, W, H, a, b);
     else BlurColor<double>(p, nStride, W, H, a, b);
 }
@@ -788,6 +950,14 @@ void CKWDrawFilter::DoBlurFilterFB(CKWFrameBuffer* pFB, int a, int b)
     b = SpreadAmount(b);
     if (!HasData(pFB)) return;
     DoBlurFilter_32bit(pFB->GetBufferDWord(), int(pFB->GetWidth()), int(pFB->GetHeight()), a, b);
+}
+
+void CKWDrawFilter::DoBlurFilterFBIn(CKWFrameBuffer* pFB, int a, int b, const RECT& rcKeep)
+{
+    a = SpreadAmount(a);
+    b = SpreadAmount(b);
+    if (!HasData(pFB) || a + b == 0) return;
+    BlurColorAny(pFB->GetBufferDWord(), int(pFB->GetWidth()), int(pFB->GetHeight()), a, b, &rcKeep);
 }
 
 #endif  // HWY_ONCE

@@ -112,12 +112,27 @@ void TrimAll()
 }
 
 // Columns of H values of T, nStride apart, blurred down each column with
-// radius r in place; the sums held in S.
+// radius r in place, rows [nFrom, nTo) written (the sums still start at
+// the top, and stop after the last); the sums held in S.
 template <typename S, typename T>
-void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal)
+void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal, int nFrom, int nTo)
 {
     constexpr size_t P = sizeof(T) == 1 ? 1 : 5;
     const S c = S(2 * r + 3), total = S(dTotal);
+    if constexpr (sizeof(S) == 4) {
+        // Strips of whole vectors keep their sums in registers; the
+        // columns left over take the row-by-row steps below.
+        const size_t nRing = size_t(std::min(r + 2, H)) * kw_blur_running::ColumnsColorLanes();
+        T* const pStripRing = Room(Scratch<T>().ring, nRing);
+        size_t nDone = 0;
+        if constexpr (sizeof(T) == 4)
+            nDone = kw_blur_running::ColumnsColor(p, nStride, size_t(W), H, r, float(dTotal), pStripRing, nFrom, nTo);
+        else
+            nDone = kw_blur_running::ColumnsGray(p, nStride, size_t(W), H, r, float(dTotal), pStripRing, nFrom, nTo);
+        p += nDone;
+        W -= int(nDone);
+        if (W == 0) return;
+    }
     const size_t n = size_t(W);
     // a, b and y of every plane, n columns each.
     S* const pAcc = Room(Sums<S>(), 3 * P * n);
@@ -128,18 +143,18 @@ void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal)
     T* const pRing = Room(scratch.ring, size_t(nRing) * n);
     if (scratch.zero.size() < n) scratch.zero.resize(n, T(0));
     const T* const pZero = scratch.zero.data();
-    int nWritten = 0;   // rows [0, nWritten) hold output
-    // Row j as it was before the pass: still in place ahead of the output,
+    int nWritten = nFrom;   // rows [nFrom, nWritten) hold output
+    // Row j as it was before the pass: still in place outside the output,
     // in the ring behind it, zero outside the picture.
     auto source = [&](int j) -> const T* {
         if (j < 0 || j >= H) return pZero;
-        if (j < nWritten) return &pRing[size_t(j % nRing) * n];
+        if (j >= nFrom && j < nWritten) return &pRing[size_t(j % nRing) * n];
         return p + nStride * size_t(j);
     };
-    for (int x = -r - 3; x < H - 1; ++x) {
+    for (int x = -r - 3; x < nTo - 1; ++x) {
         Step(pAcc, n, source(x + r + 3), source(x + 2), source(x + 1), source(x - r), c);
         const int nOut = x + 1;
-        if (nOut < 0) continue;
+        if (nOut < nFrom) continue;
         // The row is kept before its output replaces it.
         T* pRow = p + nStride * size_t(nOut);
         std::memcpy(&pRing[size_t(nOut % nRing) * n], pRow, n * sizeof(T));
@@ -150,34 +165,47 @@ void VerticalIn(T* p, size_t nStride, int W, int H, int r, double dTotal)
 
 // dTotal: the kernel's total weight for radius r.
 template <typename T>
-void Vertical(T* p, size_t nStride, int W, int H, int r, double dTotal)
+void Vertical(T* p, size_t nStride, int W, int H, int r, double dTotal, int nFrom, int nTo)
 {
-    if (FloatExact(dTotal)) VerticalIn<float>(p, nStride, W, H, r, dTotal);
-    else VerticalIn<double>(p, nStride, W, H, r, dTotal);
+    if (FloatExact(dTotal)) VerticalIn<float>(p, nStride, W, H, r, dTotal, nFrom, nTo);
+    else VerticalIn<double>(p, nStride, W, H, r, dTotal, nFrom, nTo);
 }
 
 // The horizontal pass goes down bands of kBand rows, each turned on its
 // side into a buffer small enough to stay in the first-level cache: the
 // columns of the running sums are independent, so a band's rows give what
 // the whole picture turned at once gives.
+//
+// Right inside [l, r) x [t, bt) alone: a pixel of the vertical pass reads
+// the horizontal results b rows up and down in its own column, and those
+// read a columns to each side in their own row; the vertical pass writes
+// only the rectangle's rows of its columns, the horizontal one only their
+// columns of the rows within b of it.
 template <typename T>
-void Blur(T* p, size_t nStride, int W, int H, int a, int b)
+void Blur(T* p, size_t nStride, int W, int H, int a, int b, int l, int t, int r, int bt)
 {
     if (a > 0) {
         constexpr int kBand = 16;
         const double dTotal = TotalWeight(a);
+        const int nTop = b > 0 ? std::max(0, t - b) : t, nBottom = b > 0 ? std::min(H, bt + b) : bt;
         // Taken before the pass, which uses the thread's ring and sums but
         // not its side buffer.
         T* const pSide = Room(Scratch<T>().side, size_t(W) * kBand);
-        for (int y0 = 0; y0 < H; y0 += kBand) {
-            const int h = std::min(kBand, H - y0);
+        for (int y0 = nTop; y0 < nBottom; y0 += kBand) {
+            const int h = std::min(kBand, nBottom - y0);
             T* const pBand = p + nStride * size_t(y0);
             kw_blur_running::Transpose(pBand, nStride, W, h, pSide, size_t(h));
-            Vertical(pSide, size_t(h), h, W, a, dTotal);
-            kw_blur_running::Transpose(pSide, size_t(h), h, W, pBand, nStride);
+            Vertical(pSide, size_t(h), h, W, a, dTotal, l, r);
+            kw_blur_running::Transpose(pSide + size_t(l) * size_t(h), size_t(h), h, r - l, pBand + l, nStride);
         }
     }
-    if (b > 0) Vertical(p, nStride, W, H, b, TotalWeight(b));
+    if (b > 0) Vertical(p + l, nStride, r - l, H, b, TotalWeight(b), t, bt);
+}
+
+template <typename T>
+void Blur(T* p, size_t nStride, int W, int H, int a, int b)
+{
+    Blur(p, nStride, W, H, a, b, 0, 0, W, H);
 }
 
 } // namespace
@@ -193,6 +221,17 @@ void BlurGray(BYTE* p, size_t nStride, int W, int H, int a, int b)
 void BlurColor(DWORD* p, size_t nStride, int W, int H, int a, int b)
 {
     Blur(p, nStride, W, H, a, b);
+    TrimAll<DWORD>();
+}
+
+void BlurColorIn(DWORD* p, size_t nStride, int W, int H, int a, int b, int l, int t, int r, int bt)
+{
+    l = std::clamp(l, 0, W);
+    r = std::clamp(r, l, W);
+    t = std::clamp(t, 0, H);
+    bt = std::clamp(bt, t, H);
+    if (l == r || t == bt) return;
+    Blur(p, nStride, W, H, a, b, l, t, r, bt);
     TrimAll<DWORD>();
 }
 

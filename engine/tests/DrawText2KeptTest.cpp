@@ -10,7 +10,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/primitives/SpreadCoverageCache.h"
 #include "platform/FontSetup.h"
 
 namespace {
@@ -90,6 +92,9 @@ bool SameBox(const CBox& a, const CBox& b)
 
 void ExpectSameAsWhole(CDrawText2& t, const CKWFrameBuffer& kept)
 {
+    // The block drawn whole spreads every coverage itself, taking none of
+    // the kept ones.
+    CKWSpreadCoverageCache::Shared().Clear();
     CDrawText2 whole(t);
     CKWFrameBuffer fb;
     whole.DrawFrame(&fb);
@@ -202,4 +207,69 @@ TEST_F(DrawText2Kept, TextureFillsComposeWhole)
     t.DrawFrame(&fb);
     t.DrawFrame(&fb);
     EXPECT_EQ(t.GetComposedPixels(), 0);
+}
+
+// The characters after a typed one only move, and spread the coverage they
+// spread before. Each script runs its edits on one block, every drawing
+// checked against the block drawn whole: coverages that stay the same
+// under another blur, a blur taken back to its first radius, sub-pixel
+// places whose coverage changes as the characters move, characters moved
+// back and forth by keys typed and taken out again, and windows filtered
+// by two blurs, each blur right only where the next one reads.
+TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
+{
+    using Edit = std::function<void(CDrawText2&)>;
+    const Edit typeIn = [](CDrawText2& t) {
+        t.SetCaretChar(11);
+        t.AddText(u"風");
+    };
+    const Edit takeOut = [](CDrawText2& t) {
+        t.SetCaretChar(12);
+        t.AddCtrlChar(8, 1);
+    };
+    const auto blurAll = [](int nRadius) {
+        return Edit([=](CDrawText2& t) {
+            for (CDrawChar* p : t.GetDrawCharArray()) p->SetFilter(Blur(nRadius));
+        });
+    };
+    const Edit subPixel = [](CDrawText2& t) { t.SetTextDrawMode(1); };
+    // The first line under a blur of its own: the typed line's window is
+    // filtered twice, the second blur reading what the first spread.
+    const Edit firstLineBlurred = [](CDrawText2& t) {
+        for (size_t i = 0; i < 6; ++i) t.GetDrawCharArray()[i]->SetFilter(Blur(24));
+    };
+    const Edit twoStages = [](CDrawText2& t) {
+        CKWDrawFilter f = Blur(9);
+        f.m_nKind[1] = CKWDrawFilter::KindBlur;
+        f.m_nParam[1][0] = 16;
+        f.m_nParam[1][1] = 3;
+        for (CDrawChar* p : t.GetDrawCharArray()) p->SetFilter(f);
+    };
+    const struct {
+        const char* what;
+        int nBlur;
+        std::vector<Edit> edits;
+    } scripts[] = {
+        {"typed, taken out, typed again", 24, {typeIn, takeOut, typeIn, typeIn, takeOut}},
+        {"another blur on the same coverage", 9, {typeIn, blurAll(4), takeOut, blurAll(9), typeIn}},
+        {"blur taken off and put back", 24, {typeIn, blurAll(0), takeOut, blurAll(24), typeIn}},
+        {"sub-pixel places", 2, {subPixel, typeIn, takeOut, typeIn}},
+        {"sub-pixel places under a wide blur", 24, {subPixel, typeIn, typeIn, takeOut}},
+        {"two blurs in one block", 9, {firstLineBlurred, typeIn, takeOut, typeIn}},
+        {"two blur stages in one filter", 9, {twoStages, typeIn, takeOut, typeIn}},
+    };
+    for (const auto& s : scripts) {
+        SCOPED_TRACE(s.what);
+        CDrawText2 t;
+        MakeBlock(t, s.nBlur, 1);
+        CKWFrameBuffer fb;
+        t.DrawFrame(&fb);
+        t.DrawFrame(&fb);
+        for (size_t i = 0; i < s.edits.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "edit " << i);
+            s.edits[i](t);
+            t.DrawFrame(&fb);
+            ExpectSameAsWhole(t, fb);
+        }
+    }
 }

@@ -552,6 +552,43 @@ TEST(KWDrawFilter, NarrowPicturesAgreeWithThePaddedFormAtEveryRadius)
         }
 }
 
+// A blur asked to be right only inside a rectangle: there every pixel is
+// the padded form's, on every target, for rectangles inside the picture,
+// along its edges, past them, in its empty margin and of one pixel, at
+// radii of both forms and with either direction alone.
+TEST(KWDrawFilter, BlurKeptInsideARectangleAgreesWithThePaddedFormThere)
+{
+    constexpr int w = 83, h = 57;
+    uint32_t seed = 17;
+    std::vector<DWORD> px(size_t(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 214013 + 2531011;
+        const bool bInside = i / w > 6 && i / w < 50 && i % w > 4 && i % w < 75;
+        px[i] = !bInside ? 0 : (seed % 4 == 0 ? (seed & 0x00FFFFFF) : seed);
+    }
+    const RECT keeps[] = {{20, 15, 60, 40}, {0, 0, w, h}, {0, 10, 30, h}, {50, 0, w, 20}, {-5, -5, 200, 9},
+                          {0, 0, 3, 3},     {40, 28, 41, 29}, {78, 52, 83, 57}, {10, 10, 10, 30}};
+    const struct { int a, b; } radii[] = {{32, 32}, {8, 8}, {9, 0}, {0, 20}, {12, 3}, {2, 2}};
+    for (const auto& r : radii) {
+        const std::vector<DWORD> want = DirectBlur32(px, w, h, r.a, r.b);
+        for (const RECT& k : keeps) {
+            SCOPED_TRACE(testing::Message() << r.a << "," << r.b << " inside " << k.left << "," << k.top << " - "
+                                            << k.right << "," << k.bottom);
+            ForEachKernelTarget([&] {
+                CKWFrameBuffer fb;
+                MakeFB(fb, w, h, px);
+                CKWDrawFilter::DoBlurFilterFBIn(&fb, r.a, r.b, k);
+                const std::vector<DWORD> got = Pixels(fb);
+                int nWrong = 0;
+                for (int y = std::max<LONG>(0, k.top); y < std::min<LONG>(h, k.bottom); ++y)
+                    for (int x = std::max<LONG>(0, k.left); x < std::min<LONG>(w, k.right); ++x)
+                        nWrong += got[size_t(y) * w + x] != want[size_t(y) * w + x];
+                EXPECT_EQ(nWrong, 0);
+            });
+        }
+    }
+}
+
 TEST(KWDrawFilter, NearestCellsAgreeWithTheWindowScan)
 {
     // Random ranks with many ties, and a coverage with holes: the three
