@@ -18,11 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ComputerName.h"
+#include "QvsBenchStore.h"
+
 #include "platform/File.h"
-#include "platform/TempFolder.h"
 #include "programme/data/QvsFiles.h"
-#include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/QvsBroadcastWriter.h"
 #include "system/base/VyrFiles.h"
 
@@ -45,32 +44,12 @@ private:
     CString m_strLine;
 };
 
-struct CStore {
-    CStore()
+struct CStore : CQvsBenchStore {
+    CStore() : CQvsBenchStore("bench_broadcast_writer", "D:\\DATA\\,Main,D:\\SC\\,0,t0,10", "ProgManagementFlag=4")
     {
-        strRoot = kw::TempFolder() + "/bench_broadcast_writer";
-        fs::remove_all(strRoot);
-        const std::string strProgram = strRoot + "/prog/";
-        fs::create_directories(strProgram);
         fs::create_directories(strRoot + "/root/D/DATA/P1");
-        ::setenv("KW_PROGRAM_DIR", strProgram.c_str(), 1);
-        ::setenv("KW_ROOT", (strRoot + "/root").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-        Write(strProgram + "CptSystem.Env", "SETQVSFOLDER=D:\\DATA\\,Main,D:\\SC\\,0,t0,10\r\nSETQVSLOGFOLDER=D:\\LOG\r\n"
-                                            "SETHARDINFORMATION=7F.00.00.01,," + KwGetComputerName().ToUtf8() + "\r\n");
-        Write(strProgram + "CptSystem.ini", "\xEF\xBB\xBF[CommonSet]\r\nProgManagementFlag=4\r\n[QvsPrgMent]\r\nLogOut=0\r\n");
-        Write(strProgram + "CptItemLink.ini", "");
-        Write(strProgram + "SKIN.INI", "");
-        Write(strProgram + "CptDraw.Env", "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n");
         engine.Initialize(u"Bench");
     }
-    ~CStore() { fs::remove_all(strRoot); }
-    static void Write(const std::string& strPath, const std::string& strBytes)
-    {
-        std::ofstream(strPath, std::ios::binary) << strBytes;
-    }
-    std::string strRoot;
-    CQvsScSelectInit engine;
 };
 
 CStore& Store()

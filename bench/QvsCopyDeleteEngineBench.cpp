@@ -14,9 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ComputerName.h"
-#include "platform/TempFolder.h"
-#include "programme/data/QvsScSelectInit.h"
+#include "QvsBenchStore.h"
+
 #include "programme/windows/QvsCopyDeleteEngine.h"
 
 namespace {
@@ -32,22 +31,9 @@ public:
     std::function<void()> KeepFocus() override { return {}; }
 };
 
-struct CStore {
-    CStore()
+struct CStore : CQvsBenchStore {
+    CStore() : CQvsBenchStore("bench_copy_delete_engine", "D:\\SC\\,Main,D:\\SCH\\,0,t0,10", "ProgManagementFlag=4")
     {
-        strRoot = kw::TempFolder() + "/bench_copy_delete_engine";
-        fs::remove_all(strRoot);
-        const std::string strProgram = strRoot + "/prog/";
-        fs::create_directories(strProgram);
-        ::setenv("KW_PROGRAM_DIR", strProgram.c_str(), 1);
-        ::setenv("KW_ROOT", (strRoot + "/root").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-        Write(strProgram + "CptSystem.Env", "SETQVSFOLDER=D:\\SC\\,Main,D:\\SCH\\,0,t0,10\r\nSETQVSLOGFOLDER=D:\\LOG\r\n"
-                                            "SETHARDINFORMATION=7F.00.00.01,," + KwGetComputerName().ToUtf8() + "\r\n");
-        Write(strProgram + "CptSystem.ini", "\xEF\xBB\xBF[CommonSet]\r\nProgManagementFlag=4\r\n[QvsPrgMent]\r\nLogOut=0\r\n");
-        Write(strProgram + "CptItemLink.ini", "");
-        Write(strProgram + "SKIN.INI", "");
-        Write(strProgram + "CptDraw.Env", "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n");
         engine.Initialize(u"Bench");
 
         // The line folder as a programme's first broadcast has it.
@@ -67,13 +53,7 @@ struct CStore {
         fs::create_directories(strRoot + "/root/D/SC/P2");
         fs::create_directories(strRoot + "/root/D/SC/P3");
     }
-    ~CStore() { fs::remove_all(strRoot); }
-    static void Write(const std::string& strPath, const std::string& strBytes)
-    {
-        std::ofstream(strPath, std::ios::binary) << strBytes;
-    }
-    std::string strRoot, strSource;
-    CQvsScSelectInit engine;
+    std::string strSource;
 };
 
 CStore& Store()

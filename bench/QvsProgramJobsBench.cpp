@@ -13,11 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ComputerName.h"
+#include "QvsBenchStore.h"
+
 #include "platform/File.h"
-#include "platform/TempFolder.h"
 #include "programme/data/QvsFiles.h"
-#include "programme/data/QvsScSelectInit.h"
 
 namespace {
 
@@ -25,34 +24,14 @@ namespace fs = std::filesystem;
 
 constexpr int kPages = 600, kItems = 100;
 
-struct CStore {
-    CStore()
+struct CStore : CQvsBenchStore {
+    CStore() : CQvsBenchStore("bench_programme_jobs", "D:\\DATA\\,Main,D:\\SC\\,0,t0,10", "QvsMstBasePath=D:\\BASE")
     {
-        strRoot = kw::TempFolder() + "/bench_programme_jobs";
-        fs::remove_all(strRoot);
-        const std::string strProgram = strRoot + "/prog/";
-        fs::create_directories(strProgram);
         fs::create_directories(strRoot + "/root/D/BASE");
         fs::create_directories(strRoot + "/root/D/DATA");
-        ::setenv("KW_PROGRAM_DIR", strProgram.c_str(), 1);
-        ::setenv("KW_ROOT", (strRoot + "/root").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-        Write(strProgram + "CptSystem.Env", "SETQVSFOLDER=D:\\DATA\\,Main,D:\\SC\\,0,t0,10\r\nSETQVSLOGFOLDER=D:\\LOG\r\n"
-                                            "SETHARDINFORMATION=7F.00.00.01,," + KwGetComputerName().ToUtf8() + "\r\n");
-        Write(strProgram + "CptSystem.ini", "\xEF\xBB\xBF[CommonSet]\r\nQvsMstBasePath=D:\\BASE\r\n[QvsPrgMent]\r\nLogOut=0\r\n");
-        Write(strProgram + "CptItemLink.ini", "");
-        Write(strProgram + "SKIN.INI", "");
-        Write(strProgram + "CptDraw.Env", "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n");
         Write(strRoot + "/root/D/BASE/QVS.MST", "QvsProgramTitle=\"BASE\"\r\nSetPageMaxFlag=1\r\nSetPageMax=600\r\n");
         engine.Initialize(u"Bench");
     }
-    ~CStore() { fs::remove_all(strRoot); }
-    static void Write(const std::string& strPath, const std::string& strBytes)
-    {
-        std::ofstream(strPath, std::ios::binary) << strBytes;
-    }
-    std::string strRoot;
-    CQvsScSelectInit engine;
 };
 
 CStore& Store()

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Lm3dHeldTextureLog.h"
 #include "Lm3dTestSupport.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Log.h"
@@ -522,27 +523,7 @@ TEST_F(MeshGl, OnlyTheDrawSetUpRefillsTheSingleTexture)
 
 TEST(MeshTexture, HeldTextureNamesAreLoggedAtDestruction)
 {
-    lm3dtest::CTempFolder folder("meshlog");
-    Lm3dDbgLog().SetLogPath(folder.Wide().c_str(), u"Dbg");
-    const auto logText = [&] {
-        Lm3dDbgLog().Flush();
-        std::string text;
-        for (const auto& e : std::filesystem::directory_iterator(folder.Path())) text += lm3dtest::ReadBytes(e.path());
-        return text;
-    };
-    {
-        CMesh released;
-    }
-    EXPECT_EQ(logText().find("CMesh::~CMesh"), std::string::npos);
-    {
-        CMesh held;
-        held.GetTextureChannel().m_textures = {5, 7};
-    }
-    const std::string text = logText();
-    EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs not null"), std::string::npos);
-    EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs[0]:5"), std::string::npos);
-    EXPECT_NE(text.find("##ERROR##  CMesh::~CMesh() mTexIDs[1]:7"), std::string::npos);
-    EXPECT_EQ(text.find("CTextureChannel::~CTextureChannel"), std::string::npos);
+    lm3dtest::ExpectHeldTextureNamesLogged<CMesh>("CMesh");
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Lm3dRecordBytes.h"
+#include "Lm3dHeldTextureLog.h"
 #include "Lm3dTestSupport.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Log.h"
@@ -732,27 +733,7 @@ TEST(Vyr3DMesh, SizesBeyondTheBlockFailTheLoadBeforeAllocating)
 
 TEST(Vyr3DMesh, HeldTextureNamesAreLoggedAtDestruction)
 {
-    lm3dtest::CTempFolder folder("vyrmeshlog");
-    Lm3dDbgLog().SetLogPath(folder.Wide().c_str(), u"Dbg");
-    const auto logText = [&] {
-        Lm3dDbgLog().Flush();
-        std::string text;
-        for (const auto& e : std::filesystem::directory_iterator(folder.Path())) text += lm3dtest::ReadBytes(e.path());
-        return text;
-    };
-    {
-        CVyr3DMesh released;
-    }
-    EXPECT_EQ(logText().find("CVyr3DMesh::~CVyr3DMesh"), std::string::npos);
-    {
-        CVyr3DMesh held;
-        held.GetTextureChannel().m_textures = {5, 7};
-    }
-    const std::string text = logText();
-    EXPECT_NE(text.find("##ERROR##  CVyr3DMesh::~CVyr3DMesh() mTexIDs not null"), std::string::npos);
-    EXPECT_NE(text.find("##ERROR##  CVyr3DMesh::~CVyr3DMesh() mTexIDs[0]:5"), std::string::npos);
-    EXPECT_NE(text.find("##ERROR##  CVyr3DMesh::~CVyr3DMesh() mTexIDs[1]:7"), std::string::npos);
-    EXPECT_EQ(text.find("CTextureChannel::~CTextureChannel"), std::string::npos);
+    lm3dtest::ExpectHeldTextureNamesLogged<CVyr3DMesh>("CVyr3DMesh");
 }
 
 namespace {
