@@ -501,7 +501,9 @@ TEST(QvoFileKinds, GroupsReachingFarPlacesHaveNoBody)
         CMemFile out;
         qvo.SaveItem(&out, p, 0, 1, u"", nullptr);
         EXPECT_NE(Bytes(out).find(c.nHeightAtLeast == 0 ? "268435441" : "1000"), std::string::npos);
-        if (c.nHeightAtLeast != 0) EXPECT_GE(p->GetWidth(), 1);
+        if (c.nHeightAtLeast != 0) {
+            EXPECT_GE(p->GetWidth(), 1);
+        }
     }
 }
 
