@@ -311,13 +311,17 @@ int CqglScriptReader::NextToken(char* pszText)
         char name[kTokenSize];
         std::memcpy(name, pszText, kTokenSize);
         if (ExpandMacro(pszText) != 0) return nKind;
+        // A runaway expansion ends with the rest of its line, which it
+        // would otherwise go on filling.
         if (++nExpansions > kMaxExpansions) {
+            lineBuffer[0] = '\0';
             std::memcpy(pszText, name, kTokenSize);
             ReportError(name, QGL_SCRIPT_REDEFINED);
             return QGL_TOK_WORD;
         }
         size_t cbText = std::strlen(pszText), cbRest = std::strlen(lineBuffer);
         if (cbText + 1 + cbRest >= sizeof lineBuffer) {
+            lineBuffer[0] = '\0';
             std::memcpy(pszText, name, kTokenSize);
             ReportError(name, QGL_SCRIPT_TOO_LONG);
             return QGL_TOK_WORD;
