@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/QGLSys4_6_64/plugins/QglPlugins.h"
 #include "scene3d/QGLSys4_6_64/render/QglImage.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 #include "scene3d/QGLSys4_6_64/scene/QglAttribute.h"
@@ -266,6 +267,41 @@ TEST_F(QglScriptKeywordsTest, ImagesLoadRelativeToTheScriptFolder)
     ASSERT_NE(pBlank, nullptr);
     EXPECT_NE(pBlank->m_nTexture, 0u);
     EXPECT_EQ(m_scene->FindImageEntry("tall")->nOffsetWidth, 8);
+}
+
+TEST_F(QglScriptKeywordsTest, DotPathsNameThePluginFolderAndMipmapsFollowAutoMipmap)
+{
+    ziltest::CImagePtr p(zilCreateImage(4, 4, ZIL_FORMAT_BGRA));
+    fs::create_directories(Root() / "plugins" / "tex");
+    ASSERT_GE(zilSaveToTARGA(p.get(), (Root() / "plugins" / "tex" / "a.tga").string().c_str()), 0);
+    ASSERT_EQ(qglSetPluginFolder((Root() / "plugins").string().c_str()), 0);
+    // A backslash is a delimiter, so Windows paths stand in quotes.
+    const int nRun =
+        Run("$Image a\nAutoMipmap\nSourceFile \".\\tex\\a.tga\"\n$Image b\nSourceFile \".\\tex\\a.tga\"\nAutoMipmap\n");
+    qglSetPluginFolder(nullptr);
+    ASSERT_EQ(nRun, 0) << m_debugger;
+    GLint nLevels = 0;
+    for (const char* pszName : {"a", "b"}) {
+        auto* pImage = static_cast<CqglImage*>(m_scene->FindImage(pszName));
+        ASSERT_NE(pImage, nullptr);
+        ASSERT_NE(pImage->m_nTexture, 0u) << pszName;
+        glBindTexture(GL_TEXTURE_2D, pImage->m_nTexture);
+        GLint nWidth = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &nWidth);
+        nLevels += nWidth > 0;
+        EXPECT_EQ(nWidth > 0, pszName[0] == 'a') << "\"AutoMipmap\" acts on the next \"SourceFile\" only";
+    }
+    EXPECT_EQ(nLevels, 1);
+}
+
+TEST_F(QglScriptKeywordsTest, ImageTheSceneCannotMakeFailsWithItsOwnCode)
+{
+    m_scene = std::make_unique<CqglScene>(&m_ctrl, GL_BGRA);
+    QglFailSceneAllocationsForTest(1);
+    const int nResult = Run("$Image i\n");
+    QglFailSceneAllocationsForTest(0);
+    EXPECT_EQ(nResult, static_cast<int>(0x80000018u));
+    EXPECT_EQ(m_debugger, "(1) val:イメージの作成に失敗しました。\n");
 }
 
 }  // namespace
