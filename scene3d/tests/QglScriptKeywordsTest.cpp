@@ -48,10 +48,11 @@ protected:
 
     // Reads the script into a fresh scene the way loading does: each
     // keyword carried out until one fails. The first failure's code, or 0.
-    int Run(const std::string& strText)
+    int Run(const std::string& strText, const char* pszSubScene = nullptr)
     {
         m_reader.reset();
         m_scene = std::make_unique<CqglScene>(&m_ctrl, GL_BGRA);
+        if (pszSubScene) m_pSubScene = m_scene->CreateSubScene(pszSubScene);
         if (m_pFile) std::fclose(m_pFile);
         const std::string strPath = (Root() / "scene.qgl").string();
         std::ofstream(strPath, std::ios::binary) << strText;
@@ -75,6 +76,7 @@ protected:
     std::unique_ptr<CqglScene> m_scene;
     std::unique_ptr<CqglScriptReader> m_reader;
     FILE* m_pFile = nullptr;
+    CqglVirtualScene* m_pSubScene = nullptr;
 };
 
 TEST_F(QglScriptKeywordsTest, FailingStatementsReportTheirLabelAndCode)
@@ -231,6 +233,19 @@ TEST_F(QglScriptKeywordsTest, CharactersAndSceneSettings)
     ASSERT_NE(m_scene->FindNodeEntry("ch"), nullptr);
     EXPECT_EQ(m_scene->FindNodeEntry("ch")->bBillboard, 1);
     EXPECT_EQ(m_reader->currentCharacter, nullptr) << "\"$Object\" ends the character";
+}
+
+TEST_F(QglScriptKeywordsTest, CurrentObjectsOutliveLaterBlocksOfOtherKinds)
+{
+    ASSERT_EQ(Run("$Character ch\n$Light l\nDefaultCharacter {Inner}\nCaption late\n", "inner"), kFailed);
+    auto* pCharacter = static_cast<CqglCharacter*>(m_scene->FindCharacter("ch"));
+    ASSERT_NE(pCharacter, nullptr);
+    ASSERT_NE(m_pSubScene, nullptr);
+    EXPECT_EQ(pCharacter->m_pSubScene, m_pSubScene) << "the character of the earlier block";
+    // A caption wants the object block itself.
+    EXPECT_EQ(m_debugger, "(4) caption :" + kNoTarget);
+    EXPECT_EQ(Run("$Character ch\nDefaultCharacter {other}\n", "inner"), kFailed);
+    EXPECT_EQ(m_debugger, "(2) other:" + kUnknown);
 }
 
 TEST_F(QglScriptKeywordsTest, ImagesLoadRelativeToTheScriptFolder)
