@@ -28,6 +28,13 @@ const std::string kBadArgs = "引数リストが不正に与えられていま�
 const std::string kTooLong = "シンボルが長すぎます。\n";
 const std::string kRedefined = "シンボルを再定義しました。\n";
 
+std::string Repeat(const std::string& s, int n)
+{
+    std::string strOut;
+    for (int i = 0; i < n; ++i) strOut += s;
+    return strOut;
+}
+
 class QglScriptReaderTest : public qgltest::CQglRootFixture {
 protected:
     ~QglScriptReaderTest() override
@@ -204,6 +211,18 @@ TEST_F(QglScriptReaderTest, ErrorLinesReachTheControllerLogInCodePage932)
         fs::remove(strLog);
         r.ReportError("x", m.nCode);
         EXPECT_EQ(Read(strLog), "(3) x:" + kw::Utf16ToCp932(kw::Utf8ToUtf16(m.pszText))) << std::hex << m.nCode;
+    }
+}
+
+TEST_F(QglScriptReaderTest, PreprocessorWordsReadingTheirOwnTokensNestOnlySoDeep)
+{
+    for (const char* pszWord : {"#if {", "#defs "}) {
+        CqglScriptReader& r = Open(Repeat(pszWord, 40));
+        char token[CqglScriptReader::kTokenSize];
+        for (int i = 0; i < 100 && r.NextToken(token) != -9; ++i) {}
+        const std::string strWord = std::string(pszWord).substr(0, std::string(pszWord).find_first_of(" "));
+        EXPECT_EQ(m_debugger.rfind("(1) " + strWord + ":" + kSyntax, 0), 0u) << m_debugger;
+        EXPECT_EQ(r.preprocessorNesting, 0);
     }
 }
 

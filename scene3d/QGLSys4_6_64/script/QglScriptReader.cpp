@@ -228,6 +228,12 @@ int CqglScriptReader::NextToken(char* pszText)
         if (ReadRawToken(pszText) == -9) return -9;
         int nKind = ClassifyToken(pszText);
         if (nKind == QGL_TOK_NONE) continue;
+        // "#if" inside the list of an "#if" (or "#defs" naming "#defs")
+        // would nest without end on a crafted script.
+        if ((nKind == QGL_TOK_IF || nKind == QGL_TOK_DEFS) && preprocessorNesting >= kMaxNesting) {
+            ReportError(pszText, QGL_SCRIPT_SYNTAX);
+            return QGL_TOK_WORD;
+        }
         if (nKind == QGL_TOK_IF) {
             // The condition is read even inside a false section or a
             // comment, so its list must not be dropped as they are.
@@ -235,7 +241,9 @@ int CqglScriptReader::NextToken(char* pszText)
             skipping = 0;
             commentDepth = 0;
             char value[65];
+            ++preprocessorNesting;
             int n = ReadArgs(value, 1, 64);
+            --preprocessorNesting;
             skipping = nSkipping;
             commentDepth = nComments;
             if (n != 1) {
@@ -279,7 +287,9 @@ int CqglScriptReader::NextToken(char* pszText)
         if (commentDepth > 0) continue;
         if (nKind == QGL_TOK_DEFS) {
             char name[kTokenSize];
+            ++preprocessorNesting;
             int nName = NextToken(name);
+            --preprocessorNesting;
             if (nName == -9) return -9;
             if (nName != QGL_TOK_WORD) {
                 ReportError(name, QGL_SCRIPT_SYNTAX);
@@ -291,7 +301,10 @@ int CqglScriptReader::NextToken(char* pszText)
                 std::memcpy(pszText, name, sizeof name);
                 return QGL_TOK_WORD;
             }
-            if (NextToken(pszText) == -9) return -9;
+            ++preprocessorNesting;
+            int nText = NextToken(pszText);
+            --preprocessorNesting;
+            if (nText == -9) return -9;
             int r = DefineSymbol(name, 3, pszText);
             if (r == -3) {
                 ReportError(std::strlen(name) >= sizeof symbols->szName ? name : pszText, QGL_SCRIPT_TOO_LONG);

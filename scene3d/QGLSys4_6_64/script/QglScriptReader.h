@@ -139,6 +139,7 @@ public:
     static constexpr int kLineSize = 512;
     static constexpr int kTokenSize = 512;
     static constexpr int kMaxExpansions = 64;
+    static constexpr int kMaxNesting = 16;
 
     CqglScriptReader(CqglScene* pScene, CqglRendCtrl* pCtrl);
     ~CqglScriptReader();
@@ -217,6 +218,8 @@ public:
     float inputPlaneYRange;
     // Name of the latest "$effect" block; its "SourceFile" makes the effect.
     char effectName[64];
+    // "#if" and "#defs" read their own tokens; how many are open now.
+    int32_t preprocessorNesting;
 
 private:
     int ReadLine();
