@@ -103,6 +103,7 @@ TEST_F(QglScriptKeywordsTest, FailingStatementsReportTheirLabelAndCode)
         {"$DispAttr a TextureMap {nothing, 1}", kFailed, "(1) nothing:" + kUnknown},
         {"$CurrentCamera {nothing}", kFailed, "(1) nothing:" + kUnknown},
         {"BillBoard {nothing}", kFailed, "(1) nothing:" + kUnknown},
+        {"ENDframe {1,2}", kFailed, "(1) ,:" + kBadArgs + "(1) ENDframe:" + kBadArgs},
         {"$Light l Type {AREA}", kFailed, "(1) AREA:" + std::string("ﾄｰｸﾝがｼﾝﾀｯｸｽｴﾗｰを返しました。\n")},
         // Warnings: the statement is passed over and reading goes on.
         {"$Object o OffsetMatrix {1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1} Orientation {1}", 0,

@@ -692,7 +692,7 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
     case QGL_KW_ENDFRAME: {
         // In an animation-group block these keywords are the group's own.
         if (blockKind == QGL_BLOCK_ANIMATION_GROUP) return static_cast<int>(QGL_SCRIPT_UNDEFINED);
-        if (ReadValues(v, 1, nKeyword == QGL_KW_STARTFRAME ? "startframe {}" : "EndFrame")) return kFailed;
+        if (ReadValues(v, 1, nKeyword == QGL_KW_STARTFRAME ? "startframe {}" : keywordText)) return kFailed;
         const double f = std::trunc(static_cast<double>(v[0])) * static_cast<double>(scene->m_fFrameScale);
         const int32_t n = std::isfinite(f) && std::fabs(f) < 2147483647.0 ? static_cast<int32_t>(f) : 0;
         (nKeyword == QGL_KW_STARTFRAME ? scene->m_nStartFrame : scene->m_nEndFrame) = n;

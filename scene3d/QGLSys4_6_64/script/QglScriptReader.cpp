@@ -320,10 +320,16 @@ int CqglScriptReader::NextToken(char* pszText)
             }
             continue;
         }
-        if (nKind == QGL_KW_ENDSUBSCENE) return nKind;
+        if (nKind == QGL_KW_ENDSUBSCENE) {
+            std::snprintf(keywordText, sizeof keywordText, "%.31s", pszText);
+            return nKind;
+        }
         char name[kTokenSize];
         std::memcpy(name, pszText, kTokenSize);
-        if (ExpandMacro(pszText) != 0) return nKind;
+        if (ExpandMacro(pszText) != 0) {
+            if (nKind >= QGL_TOK_KEYWORD) std::snprintf(keywordText, sizeof keywordText, "%.31s", pszText);
+            return nKind;
+        }
         // A runaway expansion ends with the rest of its line, which it
         // would otherwise go on filling.
         if (++nExpansions > kMaxExpansions) {

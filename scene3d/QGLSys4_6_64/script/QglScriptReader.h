@@ -220,6 +220,8 @@ public:
     char effectName[64];
     // "#if" and "#defs" read their own tokens; how many are open now.
     int32_t preprocessorNesting;
+    // The latest keyword as the script wrote it (some labels repeat it).
+    char keywordText[32];
 
 private:
     int ReadLine();
