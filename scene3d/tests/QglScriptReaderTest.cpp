@@ -122,6 +122,8 @@ TEST_F(QglScriptReaderTest, ConditionalSectionsAndMacros)
     } cases[] = {
         {"#if {0} a #else b #endif c", "b|c"},
         {"#if {2.7} a #else b #endif", "a"},
+        {"#if {-0.9} a #else b #endif", "b"},
+        {"#if {5555555555} a #endif", "a"},
         {"/* #if {0} */ #endif */ b", "b"},
         // One skipping flag for every level: the inner "#endif" ends the
         // outer false section too.

@@ -458,7 +458,7 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
             return kFailed;
         }
         if (ReadValues(v, 2, "Placeholder {}")) return kFailed;
-        if (CreateBlankTexture(currentImage, scene->m_nPixelFormat, static_cast<int>(v[0]), static_cast<int>(v[1]),
+        if (CreateBlankTexture(currentImage, scene->m_nPixelFormat, QglCutToInt(v[0]), QglCutToInt(v[1]),
                                GL_TEXTURE_2D, 0) < 0) {
             ReportError("Placeholder {}", QGL_SCRIPT_IMAGE_FAILED);
             return kFailed;
@@ -502,10 +502,10 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
             return kFailed;
         }
         if (QGL_IMAGE_ENTRY* pEntry = scene->FindImageEntry(currentAlias)) {
-            pEntry->nOffsetX = static_cast<int32_t>(QglAtof(values[0]));
-            pEntry->nOffsetY = static_cast<int32_t>(QglAtof(values[1]));
-            pEntry->nOffsetWidth = n == 4 ? static_cast<int32_t>(QglAtof(values[2])) : 0;
-            pEntry->nOffsetHeight = n == 4 ? static_cast<int32_t>(QglAtof(values[3])) : 0;
+            pEntry->nOffsetX = QglCutToInt(QglAtof(values[0]));
+            pEntry->nOffsetY = QglCutToInt(QglAtof(values[1]));
+            pEntry->nOffsetWidth = n == 4 ? QglCutToInt(QglAtof(values[2])) : 0;
+            pEntry->nOffsetHeight = n == 4 ? QglCutToInt(QglAtof(values[3])) : 0;
         }
         return 0;
     }
@@ -693,8 +693,7 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
         // In an animation-group block these keywords are the group's own.
         if (blockKind == QGL_BLOCK_ANIMATION_GROUP) return static_cast<int>(QGL_SCRIPT_UNDEFINED);
         if (ReadValues(v, 1, nKeyword == QGL_KW_STARTFRAME ? "startframe {}" : keywordText)) return kFailed;
-        const double f = std::trunc(static_cast<double>(v[0])) * static_cast<double>(scene->m_fFrameScale);
-        const int32_t n = std::isfinite(f) && std::fabs(f) < 2147483647.0 ? static_cast<int32_t>(f) : 0;
+        const int32_t n = QglCutToInt(std::trunc(static_cast<double>(v[0])) * static_cast<double>(scene->m_fFrameScale));
         (nKeyword == QGL_KW_STARTFRAME ? scene->m_nStartFrame : scene->m_nEndFrame) = n;
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <locale.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -110,6 +111,12 @@ double QglAtof(const char* psz)
 {
     static locale_t s_c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
     return strtod_l(psz, nullptr, s_c);
+}
+
+int32_t QglCutToInt(double f)
+{
+    if (!(f > -2147483649.0 && f < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(f);
 }
 
 CqglScriptReader::CqglScriptReader(CqglScene* pScene, CqglRendCtrl* pCtrl)
@@ -250,7 +257,7 @@ int CqglScriptReader::NextToken(char* pszText)
                 ReportError("#if {}", QGL_SCRIPT_BAD_ARGS);
                 return QGL_TOK_WORD;
             }
-            if (static_cast<int>(QglAtof(value)) == 0) skipping = 1;
+            if (QglCutToInt(QglAtof(value)) == 0) skipping = 1;
             ++conditionalDepth;
             continue;
         }

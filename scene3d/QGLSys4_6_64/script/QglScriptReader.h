@@ -133,6 +133,9 @@ struct QGL_READER_SUBSCENE {
 bool QglEqualNoCase(const char* pszA, const char* pszB);
 // The C library's atof in the "C" locale, whatever the process's locale.
 double QglAtof(const char* psz);
+// A number cut toward zero to an integer; one outside the int32 range, or
+// no number at all, gives INT32_MIN, as the x86 conversion does.
+int32_t QglCutToInt(double f);
 
 class CqglScriptReader {
 public:
