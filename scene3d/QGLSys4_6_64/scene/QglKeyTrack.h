@@ -50,6 +50,8 @@ public:
     int AppendKey(const QGL_KEY& key);
     int GetKeyCount() const { return m_nKeys; }
     const QGL_KEY* GetKeys() const { return m_pKeys; }
+    // The keys to change in place (a reader replacing a key's values).
+    QGL_KEY* MutableKeys() { return m_pKeys; }
 
 private:
     void Spline(int nFrame, float* pValues);
