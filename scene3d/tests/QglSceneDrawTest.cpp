@@ -673,7 +673,9 @@ TEST_F(QglSceneDrawTest, FogFollowsTheSceneOnlyForAViewOfItsOwn)
         EXPECT_EQ(glIsEnabled(GL_FOG) == GL_TRUE, c.bOn);
         GLint nMode = 0;
         glGetIntegerv(GL_FOG_MODE, &nMode);
-        if (c.bOn) EXPECT_EQ(nMode, c.nGlMode);
+        if (c.bOn) {
+            EXPECT_EQ(nMode, c.nGlMode);
+        }
     }
     glDisable(GL_FOG);
 }
