@@ -222,6 +222,33 @@ bool CUVADBAccess::DeleteRecord(UINT n)
     return true;
 }
 
+bool CUVADBAccess::DeleteRecords(const std::vector<UINT>& numbers)
+{
+    if (!m_bLoaded || !m_bOpenUpdate) return false;
+    const UINT nCount = GetRecordCount();
+    std::vector<char> drop(nCount, 0);
+    for (UINT n : numbers) {
+        if (n >= nCount) return false;
+        drop[n] = 1;
+    }
+    // Each kept record moves down once, so removing many records of a
+    // large file costs one pass rather than one shift per record.
+    size_t nTo = 0;
+    for (UINT n = 0; n < nCount; ++n) {
+        if (drop[n]) continue;
+        const size_t nFrom = static_cast<size_t>(n) * kRecordSize;
+        if (nTo != nFrom) std::memmove(m_image.data() + nTo, m_image.data() + nFrom, kRecordSize);
+        nTo += kRecordSize;
+    }
+    // A partial record after the last whole one stays after them.
+    const size_t nTail = m_nLength - static_cast<size_t>(nCount) * kRecordSize;
+    if (nTail > 0) std::memmove(m_image.data() + nTo, m_image.data() + static_cast<size_t>(nCount) * kRecordSize, nTail);
+    m_nLength = nTo + nTail;
+    m_image.resize(m_nLength + 1);
+    m_image[m_nLength] = '\0';
+    return true;
+}
+
 bool CUVADBAccess::Save()
 {
     // Written in place through the file kept open since OpenUpdate: that

@@ -61,6 +61,9 @@ public:
     // These need OpenUpdate.
     bool SetRecordKey(UINT n, const CString& strKey);
     bool DeleteRecord(UINT n);
+    // Removes every listed record in one pass over the image, the others
+    // kept in order; false (nothing removed) when a number is out of range.
+    bool DeleteRecords(const std::vector<UINT>& numbers);
     bool Save();
     // Always true.
     bool Close();
