@@ -184,6 +184,17 @@ CString CUVADBAccess::GetField(const CString& strRecord, UINT n) const
     return FormatField(strField, n);
 }
 
+CString CUVADBAccess::GetRecordField(UINT nRecord, UINT n) const
+{
+    if (!m_bLoaded || nRecord >= GetRecordCount() || n >= static_cast<UINT>(m_nFieldCount)) return CString();
+    const char* pRecord = m_image.data() + static_cast<size_t>(nRecord) * kRecordSize;
+    const int nStart = n == 0 ? 0 : m_nFieldEnd[n - 1];
+    const int nEnd = m_nFieldEnd[n];
+    CString strField(kw::Cp932ToUtf16(std::string_view(pRecord + nStart, static_cast<size_t>(nEnd - nStart))));
+    strField.TrimRight(u' ');
+    return FormatField(strField, n);
+}
+
 CString CUVADBAccess::FormatField(const CString& strField, UINT n) const
 {
     if (m_build != programmeBuild) return strField;

@@ -424,11 +424,9 @@ bool CQvsOrderDbPasses::GetOrderByUserData(const CString& strLocation, const CSt
         Log(2, 5, ErrorText((strName + u" 発注ＤＢ OPENエラー [%s][%d:%s]").GetString(), Safe(strPath), nError));
         return false;
     }
-    for (UINT n = 0;; ++n) {
-        const CString strRecord = db->GetRecord(n);
-        if (strRecord.IsEmpty()) break;
-        if (KeyMatches(db->GetField(strRecord, 0), strLocation, strProgram, strBroadcast))
-            AppendId(db->GetField(strRecord, 10), ids);
+    for (UINT n = 0; n < db->GetRecordCount(); ++n) {
+        if (KeyMatches(db->GetRecordField(n, 0), strLocation, strProgram, strBroadcast))
+            AppendId(db->GetRecordField(n, 10), ids);
     }
     db.reset();
     for (int i = 0;; ++i) {
@@ -504,11 +502,9 @@ bool CQvsOrderDbPasses::GetOrderByUserDataPtn02(const CString& strLocation, cons
         Log(2, 5, ErrorText((strName + u" 発注ＤＢ OPENエラー [%s][%d:%s]").GetString(), Safe(strPath), nError));
         return false;
     }
-    for (UINT n = 0;; ++n) {
-        const CString strRecord = db->GetRecord(n);
-        if (strRecord.IsEmpty()) break;
-        if (KeyMatches(db->GetField(strRecord, 0), strLocation, strProgram, strBroadcast))
-            AppendId(db->GetField(strRecord, 10), ids);
+    for (UINT n = 0; n < db->GetRecordCount(); ++n) {
+        if (KeyMatches(db->GetRecordField(n, 0), strLocation, strProgram, strBroadcast))
+            AppendId(db->GetRecordField(n, 10), ids);
     }
     db->Close();
     db.reset();
@@ -556,10 +552,8 @@ bool CQvsOrderDbPasses::UserDataDeletePtn02(const CString& strId, const CString&
         return false;
     }
     std::vector<UINT> matches;
-    for (UINT n = 0;; ++n) {
-        const CString strRecord = db->GetRecord(n);
-        if (strRecord.IsEmpty()) break;
-        if (KeyMatches(db->GetField(strRecord, 0), strLocation, strProgram, strBroadcast)) matches.push_back(n);
+    for (UINT n = 0; n < db->GetRecordCount(); ++n) {
+        if (KeyMatches(db->GetRecordField(n, 0), strLocation, strProgram, strBroadcast)) matches.push_back(n);
     }
     if (!matches.empty()) {
         // One pass over the image removes them all; the lines name them
@@ -617,13 +611,11 @@ namespace {
 template <class FAppend>
 bool RenameProgramKeys(CUVADBAccess& db, const CString& strOld, const CString& strNew, FAppend append)
 {
-    for (UINT n = 0;; ++n) {
-        const CString strRecord = db.GetRecord(n);
-        if (strRecord.IsEmpty()) return true;
+    for (UINT n = 0; n < db.GetRecordCount(); ++n) {
         CString a, b, c;
-        SplitKey(db.GetField(strRecord, 0), a, b, c);
+        SplitKey(db.GetRecordField(n, 0), a, b, c);
         if (b != strOld) continue;
-        append(db.GetField(strRecord, 10));
+        append(db.GetRecordField(n, 10));
         const CString strKey = a + u"\\" + strNew + u"\\" + c + u"\\";
         bool bSet = false;
         for (int i = 0; i < kAttempts && !bSet; ++i) {
@@ -632,6 +624,7 @@ bool RenameProgramKeys(CUVADBAccess& db, const CString& strOld, const CString& s
         }
         if (!bSet) return false;
     }
+    return true;
 }
 
 } // namespace
@@ -780,15 +773,13 @@ bool CQvsOrderDbPasses::GetOrderByUserDataPtn02ReName(const CString& strLocation
         return false;
     }
     const CString strWantPath = WithBackslash(strLocationPath);
-    for (UINT n = 0;; ++n) {
-        const CString strRecord = db->GetRecord(n);
-        if (strRecord.IsEmpty()) break;
+    for (UINT n = 0; n < db->GetRecordCount(); ++n) {
         CString a, b, c, strNewC;
-        SplitKey(db->GetField(strRecord, 0), a, b, c);
+        SplitKey(db->GetRecordField(n, 0), a, b, c);
         if (!RenameBroadcastPart(c, strOldBroadcast, strNewBroadcast, strNewC)) continue;
-        if (m_window == kTx && WithBackslash(db->GetField(strRecord, 2)).CompareNoCase(strWantPath.GetString()) != 0)
+        if (m_window == kTx && WithBackslash(db->GetRecordField(n, 2)).CompareNoCase(strWantPath.GetString()) != 0)
             continue;
-        AppendId(db->GetField(strRecord, 10), ids);
+        AppendId(db->GetRecordField(n, 10), ids);
         if (!SetKeyWithRetry(*db, n, a + u"\\" + b + u"\\" + strNewC + u"\\")) {
             Log(2, 5, WithPath(strName, u" 発注ＤＢ ** SetOrderDataDB ** エラー ", strPath));
             return false;
@@ -846,11 +837,9 @@ bool CQvsOrderDbPasses::UserDataReNameRtn02(const CString& strId, const CString&
         Log(2, 5, WithPath(strName, u" ユーザＤＢ OPENエラー ", strPath));
         return false;
     }
-    for (UINT n = 0;; ++n) {
-        const CString strRecord = db->GetRecord(n);
-        if (strRecord.IsEmpty()) break;
+    for (UINT n = 0; n < db->GetRecordCount(); ++n) {
         CString a, b, c, strNewC;
-        SplitKey(db->GetField(strRecord, 0), a, b, c);
+        SplitKey(db->GetRecordField(n, 0), a, b, c);
         // The file holds every location's orders of this broadcast: only
         // the given location's keys follow its rename.
         if (a != strLocation || !RenameBroadcastPart(c, strOldBroadcast, strNewBroadcast, strNewC)) continue;
