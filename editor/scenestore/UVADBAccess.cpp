@@ -184,6 +184,17 @@ CString CUVADBAccess::GetField(const CString& strRecord, UINT n) const
     return FormatField(strField, n);
 }
 
+CString CUVADBAccess::GetRecordField(UINT nRecord, UINT n) const
+{
+    if (!m_bLoaded || nRecord >= GetRecordCount() || n >= static_cast<UINT>(m_nFieldCount)) return CString();
+    const char* pRecord = m_image.data() + static_cast<size_t>(nRecord) * kRecordSize;
+    const int nStart = n == 0 ? 0 : m_nFieldEnd[n - 1];
+    const int nEnd = m_nFieldEnd[n];
+    CString strField(kw::Cp932ToUtf16(std::string_view(pRecord + nStart, static_cast<size_t>(nEnd - nStart))));
+    strField.TrimRight(u' ');
+    return FormatField(strField, n);
+}
+
 CString CUVADBAccess::FormatField(const CString& strField, UINT n) const
 {
     if (m_build != programmeBuild) return strField;
@@ -219,6 +230,33 @@ bool CUVADBAccess::DeleteRecord(UINT n)
     const auto first = m_image.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(n) * kRecordSize);
     m_image.erase(first, first + kRecordSize);
     m_nLength -= kRecordSize;
+    return true;
+}
+
+bool CUVADBAccess::DeleteRecords(const std::vector<UINT>& numbers)
+{
+    if (!m_bLoaded || !m_bOpenUpdate) return false;
+    const UINT nCount = GetRecordCount();
+    std::vector<char> drop(nCount, 0);
+    for (UINT n : numbers) {
+        if (n >= nCount) return false;
+        drop[n] = 1;
+    }
+    // Each kept record moves down once, so removing many records of a
+    // large file costs one pass rather than one shift per record.
+    size_t nTo = 0;
+    for (UINT n = 0; n < nCount; ++n) {
+        if (drop[n]) continue;
+        const size_t nFrom = static_cast<size_t>(n) * kRecordSize;
+        if (nTo != nFrom) std::memmove(m_image.data() + nTo, m_image.data() + nFrom, kRecordSize);
+        nTo += kRecordSize;
+    }
+    // A partial record after the last whole one stays after them.
+    const size_t nTail = m_nLength - static_cast<size_t>(nCount) * kRecordSize;
+    if (nTail > 0) std::memmove(m_image.data() + nTo, m_image.data() + static_cast<size_t>(nCount) * kRecordSize, nTail);
+    m_nLength = nTo + nTail;
+    m_image.resize(m_nLength + 1);
+    m_image[m_nLength] = '\0';
     return true;
 }
 

@@ -58,9 +58,15 @@ public:
     // Field n of a record text, as shown; empty for n beyond the table.
     CString GetField(const CString& strRecord, UINT n) const;
     CString FormatField(const CString& strField, UINT n) const;
+    // Field n of record n as GetField gives it, cut from the image without
+    // converting the whole record; empty when either is out of range.
+    CString GetRecordField(UINT nRecord, UINT n) const;
     // These need OpenUpdate.
     bool SetRecordKey(UINT n, const CString& strKey);
     bool DeleteRecord(UINT n);
+    // Removes every listed record in one pass over the image, the others
+    // kept in order; false (nothing removed) when a number is out of range.
+    bool DeleteRecords(const std::vector<UINT>& numbers);
     bool Save();
     // Always true.
     bool Close();

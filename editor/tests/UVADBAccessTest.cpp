@@ -175,6 +175,28 @@ TEST_F(OrderStatus, KeysAndDeletionsAreWrittenBack)
     EXPECT_EQ(ReadAll(Local("order.dat")), strFile.substr(0, 1024));
 }
 
+TEST_F(OrderStatus, ManyRecordsRemovedInOnePassKeepTheOthersInOrder)
+{
+    WriteAll(Local("order.dat"), m_records[0] + m_records[1] + m_records[2] + "tail");
+    CUVADBAccess db(CUVADBAccess::programmeBuild);
+    ASSERT_TRUE(db.OpenRead(kPath));
+    EXPECT_FALSE(db.DeleteRecords({0}));   // read-only
+    ASSERT_TRUE(db.OpenUpdate(kPath));
+    // A number past the last record refuses the whole list.
+    EXPECT_FALSE(db.DeleteRecords({0, 3}));
+    EXPECT_EQ(db.GetRecordCount(), 3u);
+    // Fields straight from the image read as through the record text.
+    for (UINT n = 0; n < 3; ++n)
+        for (UINT f : {0u, 1u, 18u, 19u}) EXPECT_EQ(db.GetRecordField(n, f), db.GetField(db.GetRecord(n), f)) << n << f;
+    EXPECT_EQ(db.GetRecordField(3, 0), u"");
+    ASSERT_TRUE(db.DeleteRecords({0, 2}));
+    EXPECT_EQ(db.GetRecordCount(), 1u);
+    EXPECT_EQ(db.GetRecordField(0, 1), u"r1");
+    ASSERT_TRUE(db.Save());
+    db.Close();
+    EXPECT_EQ(ReadAll(Local("order.dat")), m_records[1] + "tail");
+}
+
 // Another workstation holds the file for update: a second update opening
 // is refused after ten attempts 150 ms apart, a read opening is not.
 TEST_F(OrderStatus, HeldForUpdateByAPeer)

@@ -18,7 +18,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsMakeBroadcast.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsProgramCopy.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsAutoBroadcast.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectMain.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectMain.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsOrderDbPasses.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsTablesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp
@@ -30,7 +31,8 @@ target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsProgramJobsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsProgramCopyTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsAutoBroadcastTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectMainTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectMainTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsOrderDbPassesTest.cpp)
 # Another terminal of the store: holds lock files, adds programme records.
 add_executable(ProgrammePeer ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammePeer.cpp)
 target_link_libraries(ProgrammePeer PRIVATE QvsScSelect)

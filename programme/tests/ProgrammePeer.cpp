@@ -4,13 +4,16 @@
 // closes. "add <location> <first code> <count>" answers "ready", waits for
 // "go", then adds that many records to the location's "PROGRAM.MST", each
 // tried again while another terminal holds the list, and answers
-// "added <refusals>" (or "failed <code>").
+// "added <refusals>" (or "failed <code>"). "update <file>" opens an order
+// system database file for update, as the order system does while it
+// writes one, answers "held" and keeps it until its input closes.
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "editor/scenestore/UVADBAccess.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "system/base/QvsFileLock.h"
@@ -60,13 +63,29 @@ int Add(const char* pszLocation, int nFirst, int nCount)
     return 0;
 }
 
+int Update(const char* pszFile)
+{
+    CUVADBAccess db(CUVADBAccess::programmeBuild);
+    if (!db.OpenUpdate(CString(pszFile).GetString())) {
+        std::cout << "refused" << std::endl;
+        return 1;
+    }
+    std::cout << "held" << std::endl;
+    std::string strLine;
+    while (std::getline(std::cin, strLine)) {
+    }
+    db.Close();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string strMode = argc > 1 ? argv[1] : "";
     if (strMode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
+    if (strMode == "update" && argc == 3) return Update(argv[2]);
     if (strMode == "add" && argc == 5) return Add(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    std::cerr << "usage: ProgrammePeer hold <folder> <address hex> <port> | add <location> <first> <count>\n";
+    std::cerr << "usage: ProgrammePeer hold <folder> <address hex> <port> | add <location> <first> <count> | update <file>\n";
     return 2;
 }

@@ -3,10 +3,12 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgressDialog.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/DateSelectDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsCopyDeleteEngine.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsEngineUi.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsEngineUi.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsHistoryCleanup.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsHistoryCleanupTest.cpp)
 if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
