@@ -15,7 +15,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/ProgramTabPages56.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeWaitDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/CopyConflictBox.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/editors/NextTitleDlg.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/NextTitleDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeBroadcast.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPageModelsTest.cpp
@@ -28,5 +29,6 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPagesTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPages56Test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSmallDialogsTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/NextTitleDlgTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/NextTitleDlgTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/MakeBroadcastTest.cpp)
 endif()
