@@ -206,15 +206,19 @@ BOOL CMakeBroadcast::OnInitDialog()
     m_cancel.m_strText = u"Cancel";
 
     SetWindowText(m_strCaption);
+    setWindowTitle(QString::fromUtf16(m_strCaption.GetString()));
     m_edit.SetWindowText(m_strName);
     m_bPage4Made = m_bPage6Made = false;
     if (!m_pEngine) return TRUE;
 
     Log(2, 5, u"CMakeBroadcast::OnInitDialog");
     m_edit.setFont(m_pEngine->GetFont(0));
-    const auto place = [this](CWnd& page, int nCut, int nOwnCut) {
+    // The page sits under the name row, shown without the part its owner
+    // leaves out of sight; the dialog ends with it (the window's frame is
+    // not part of its height here).
+    const auto place = [this](CWnd& page, int nCut) {
         const int h = page.height();
-        resize(width(), h - nOwnCut);
+        resize(width(), 60 + h - nCut);
         page.setGeometry(0, 60, page.width(), h - nCut);
         page.show();
     };
@@ -227,7 +231,7 @@ BOOL CMakeBroadcast::OnInitDialog()
         page.m_nLayout = 2;
         if (page.Create(this)) {
             m_bPage4Made = true;
-            place(page, 88, 5);
+            place(page, m_pPage4->HiddenBottom());
         }
     } else if (IsPage6Enabled()) {
         CProgramTabPage6& page = *m_pPage6;
@@ -238,7 +242,7 @@ BOOL CMakeBroadcast::OnInitDialog()
         page.m_nNextLock = m_nCopyMode;
         if (page.Create(this)) {
             m_bPage6Made = true;
-            place(page, 208, 120);
+            place(page, 0);
         }
     }
 

@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include "platform/Clock.h"
 #include "platform/qt/Gdi.h"
@@ -161,6 +163,9 @@ BOOL CMakeOaDate::OnInitDialog()
         p.pWnd->SetDlgCtrlID(p.nID);
         p.pWnd->show();
     }
+    // The group only carries its enabled state: its face would cover the
+    // weekday boxes drawn inside it.
+    m_group.hide();
     for (int n = 0; n < 7; ++n) {
         const int x = 10 + 33 * n;
         PlaceItem(&m_weekdays[n], RECT{x, 83, x + 31, 96});
@@ -173,9 +178,14 @@ BOOL CMakeOaDate::OnInitDialog()
             if (nCode == BN_CLICKED) OnCommand(nID);
         });
     }
-    for (CKWEdit* p : {&m_start, &m_end}) p->installEventFilter(this);
+    // The edit's own line takes the focus and the clicks.
+    for (CKWEdit* p : {&m_start, &m_end}) {
+        p->installEventFilter(this);
+        for (QWidget* pChild : p->findChildren<QWidget*>()) pChild->installEventFilter(this);
+    }
 
     SetWindowText(m_strCaption);
+    setWindowTitle(QString::fromUtf16(m_strCaption.GetString()));
     m_name.SetWindowText(CString());
     m_bPage4Made = false;
     const int H = height();
@@ -242,7 +252,7 @@ BOOL CMakeOaDate::OnInitDialog()
         m_name.SetWindowText(m_strName);
         m_start.EnableWindow(FALSE);
         m_end.EnableWindow(FALSE);
-        for (CWnd* p : std::initializer_list<CWnd*>{&m_start, &m_end, &m_calStart, &m_calEnd, &m_weekdayMode, &m_group,
+        for (CWnd* p : std::initializer_list<CWnd*>{&m_start, &m_end, &m_calStart, &m_calEnd, &m_weekdayMode,
                                                     &m_from, &m_to, &m_until, &m_days, &m_allLabel, &m_allOn,
                                                     &m_allOff})
             p->hide();
@@ -313,13 +323,34 @@ void CMakeOaDate::OnBnClickedCalendar(int nID)
     (nID == IDC_START_CALENDAR ? m_start : m_end).SetWindowText(strDate);
 }
 
-void CMakeOaDate::OnEnSetfocusDate(CKWEdit& edit) { edit.SetSel(0, -1); }
+void CMakeOaDate::OnEnSetfocusDate(CKWEdit& edit)
+{
+    edit.SetSel(0, -1);
+    // A click that gave the focus places its caret afterwards: the whole
+    // text is selected again once the click is through.
+    QPointer<CKWEdit> pEdit(&edit);
+    QTimer::singleShot(0, &edit, [pEdit] {
+        if (pEdit && pEdit->hasFocus()) pEdit->SetSel(0, -1);
+    });
+}
 
 bool CMakeOaDate::eventFilter(QObject* pObject, QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::FocusIn) {
-        if (pObject == &m_start) OnEnSetfocusDate(m_start);
-        else if (pObject == &m_end) OnEnSetfocusDate(m_end);
+    CKWEdit* pEdit = nullptr;
+    for (QObject* p = pObject; p != nullptr && p != this; p = p->parent())
+        if (p == &m_start || p == &m_end) pEdit = static_cast<CKWEdit*>(p);
+    if (pEdit != nullptr) {
+        if (pEvent->type() == QEvent::FocusIn) {
+            OnEnSetfocusDate(*pEdit);
+            m_pClickFocused = pEdit;
+        } else if (pEvent->type() == QEvent::MouseButtonRelease && m_pClickFocused == pEdit) {
+            // The click that gave the focus ends here: its caret gives way
+            // to the whole text.
+            m_pClickFocused = nullptr;
+            QTimer::singleShot(0, pEdit, [pEdit] { pEdit->SetSel(0, -1); });
+        } else if (pEvent->type() == QEvent::FocusOut) {
+            m_pClickFocused = nullptr;
+        }
     }
     return CKwTemplateDialog::eventFilter(pObject, pEvent);
 }

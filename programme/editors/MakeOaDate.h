@@ -99,6 +99,7 @@ private:
     CStringArray m_arrDates;
     std::unique_ptr<CProgramTabPage4> m_pPage4;
     bool m_bPage4Made = false;
+    CKWEdit* m_pClickFocused = nullptr;   // a date edit a click is focusing
 
     CKWEdit m_name, m_start, m_end;
     CKWButton m_ok, m_cancel;
