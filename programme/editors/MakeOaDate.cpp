@@ -338,7 +338,8 @@ bool CMakeOaDate::eventFilter(QObject* pObject, QEvent* pEvent)
 {
     CKWEdit* pEdit = nullptr;
     for (QObject* p = pObject; p != nullptr && p != this; p = p->parent())
-        if (p == &m_start || p == &m_end) pEdit = static_cast<CKWEdit*>(p);
+        if (p == &m_start) pEdit = &m_start;
+        else if (p == &m_end) pEdit = &m_end;
     if (pEdit != nullptr) {
         if (pEvent->type() == QEvent::FocusIn) {
             OnEnSetfocusDate(*pEdit);
