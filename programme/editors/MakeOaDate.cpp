@@ -266,6 +266,7 @@ BOOL CMakeOaDate::OnInitDialog()
         }
         m_start.SetWindowText(strDate);
         m_end.SetWindowText(strDate);
+        m_start.m_bLightLook = m_end.m_bLightLook = true;
     }
     return TRUE;
 }
