@@ -72,9 +72,10 @@ protected:
     }
     // The engine of the variant with the page of its kind shown, a master
     // for "D:\DATA\P1" and a dialog on it (not yet given its parameters).
-    CMakeBroadcast& Setup(int nVariant, const char* pszUsed = "1,1,1,1,1,1,1,1", const std::string& strMore = "")
+    CMakeBroadcast& Setup(int nVariant, const char* pszUsed = "1,1,1,1,1,1,1,1", const std::string& strMore = "",
+                          bool bPage = true)
     {
-        const char* pszPage = nVariant == 4 || nVariant == 5 ? "SystemShowFlag=1" : "DataCtrlShowFlag=1";
+        const char* pszPage = !bPage ? "" : nVariant == 4 || nVariant == 5 ? "SystemShowFlag=1" : "DataCtrlShowFlag=1";
         Engine("[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) +
                "\r\nDivMax=100\r\nScPageMaxFlag=1\r\n[QvsPrgMent]\r\nUsedFlag=" + pszUsed + "\r\n" + pszPage + "\r\n" +
                strMore);
@@ -339,6 +340,20 @@ TEST_F(MakeBroadcastTest, LineChecksRefuseDatesExistingNamesAndSizes)
         ASSERT_EQ(Texts().size(), 1u);
         EXPECT_EQ(Texts()[0], c.message);
         EXPECT_TRUE(Logged(CString(u"CMakeBroadcast::WriteData_TX [") + c.message + u"]"));
+        EXPECT_FALSE(fs::exists(LocalD("DATA/P1/NEW.T1A")));
+    }
+    // The programme windows' checks need the line page.
+    {
+        CMakeBroadcast& dlg = Setup(4, "1,1,1,1,1,1,1,1", "", false);
+        dlg.m_nCreate = 1;
+        dlg.m_nEightDigitCheck = 1;
+        dlg.SetParams(u"D:\\DATA\\", u"P1", u"", 0);
+        ClearBoxes();
+        EXPECT_EQ(RunOk(u"NEW"), 5);
+        const CString strText = u"CMakeBroadcast::IsTagPage4DataOK << 系統設定タブが表示されていない >>";
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0], strText);
+        EXPECT_TRUE(Logged(strText));
         EXPECT_FALSE(fs::exists(LocalD("DATA/P1/NEW.T1A")));
     }
     // Eight characters that are not all digits are a name.
