@@ -18,7 +18,9 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/NextTitleDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeProgram.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeProgramData.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeProgramWrite.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeProgramWrite.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeBroadcast.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/editors/MakeOaDate.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPage4ModelTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPageModelsTest.cpp
@@ -32,5 +34,7 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgramTabPages56Test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSmallDialogsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/NextTitleDlgTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/MakeProgramTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/MakeProgramTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/MakeBroadcastTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/MakeOaDateTest.cpp)
 endif()
