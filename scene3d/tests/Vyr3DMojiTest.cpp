@@ -236,6 +236,66 @@ TEST_F(Vyr3DMoji, GlyphDCStoresTheFontsOutlineWhichSavesWithTheRecord)
 
 namespace {
 
+// A character whose build data is laid down as a stored file holds it.
+class CStoredMoji : public CVyr3DMoji {
+public:
+    void Store(const VYR3D_PLAINSTRING_PARAM& block, const std::vector<uint8_t>& outline)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&block);
+        m_buildData.assign(p, p + sizeof block);
+        m_buildData.insert(m_buildData.end(), outline.begin(), outline.end());
+        m_buildHeader = Header(static_cast<int32_t>(m_buildData.size()), 1);
+    }
+};
+
+// One polygon of two straight records walking a 61 x 61 square: 1,000 bytes.
+std::vector<uint8_t> SquareOutline()
+{
+    std::vector<uint8_t> bytes;
+    const auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put32(1000);
+    put32(24);
+    put32(0);
+    put32(0);
+    const auto fixed = [](int v) { return static_cast<uint32_t>(v * 65536); };
+    for (int half = 0; half < 2; ++half) {
+        put32(1 | (61u << 16));
+        for (int i = 1; i <= 61; ++i) {
+            const int k = half * 61 + i;   // 1 .. 122 along the edges, 30.5 a side
+            const int x = k <= 30 ? k : k <= 61 ? 30 : k <= 91 ? 91 - k : 0;
+            const int y = k <= 30 ? 0 : k <= 61 ? k - 30 : k <= 91 ? 31 : 122 - k;
+            put32(fixed(x));
+            put32(fixed(y));
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Vyr3DMoji, StoredOutlineOf1000BytesSavesAndLoadsWhole)
+{
+    const std::vector<uint8_t> outline = SquareOutline();
+    ASSERT_EQ(outline.size(), 1000u);
+    CStoredMoji moji;
+    moji.Store(Block(u'口'), outline);
+    const std::string first = Saved(moji);
+    auto pLoaded = Reloaded(first);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetBuildHeader()->nDataSize, 1240);
+    EXPECT_EQ(pLoaded->GetBuildHeader()->nGlyphOutline, 1);
+    EXPECT_EQ(StoredOutline(*pLoaded), outline);
+    const std::string second = Saved(*pLoaded);
+    ASSERT_EQ(second.size(), first.size());
+    auto pAgain = Reloaded(second);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_TRUE(Saved(*pAgain) == second);
+}
+
+namespace {
+
 class Vyr3DMojiGl : public Vyr3DMoji {
 protected:
     void SetUp() override

@@ -154,6 +154,32 @@ void Lm3dReduceFigureData(const char16_t* pszType, uint8_t* pData, size_t nSize,
     for (size_t i = 0; i < nFloats && nFirst + 4 * i + 4 <= nSize; ++i) DivideFloat(pData + nFirst + 4 * i, fDivisor);
 }
 
+int Lm3dSetFigureParam(const char16_t* pszType, TdOutline* pShape, const uint8_t* pData, size_t nSize)
+{
+    const FigureKind* pKind = FindKind(pszType);
+    if (!pKind || !pShape) return 0;
+    if (!pData) nSize = 0;
+    // The shape reads its whole parameter block: a shorter build data is
+    // read as zero-filled, and points are taken only as far as they lie
+    // inside the data.
+    size_t nParam = pKind->nParamBytes;
+    if (pKind->scale == Scale::Points || pKind->scale == Scale::PointsAfterField) {
+        size_t nFirst = 0, nPoints = 0;
+        if (!PointSpan(*pKind, pData, nSize, &nFirst, &nPoints)) return -1;
+        nParam = std::max(nParam, nFirst + 8 * nPoints);
+    }
+    std::vector<uint8_t> param;
+    try {
+        param.assign(std::max(nParam, nSize), 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (nSize) std::memcpy(param.data(), pData, nSize);
+    if (!MakesOutline(*pKind, param, pShape->m_nCurveDivisions)) return -1;
+    pShape->SetParam(param.data());
+    return 1;
+}
+
 CVyr3DFigure::CVyr3DFigure(int32_t nID, const char16_t* pszType) : CVyr3DMesh(nID)
 {
     SetTypeName(pszType ? pszType : u"Object_Plain_Mesh_Figure");
@@ -170,34 +196,14 @@ CVyr3DFigure::CVyr3DFigure(int32_t nID, const char16_t* pszType) : CVyr3DMesh(nI
 
 int CVyr3DFigure::BuildOutlineGeometry(HDC, const GLuint* pListIDs, int bEdge, int nKind, int nTangentLocation)
 {
-    const FigureKind* pKind = FindKind(GetTypeName());
     std::unique_ptr<TdOutline> shape(Lm3dCreateFigureShape(GetTypeName()));
-    if (!pKind || !shape) return 0;
+    if (!shape) return 0;
     SetUpOutline(*shape, pListIDs, bEdge, nKind, nTangentLocation);
 
-    // The shape reads its whole parameter block: a shorter build data is
-    // read as zero-filled, and points are copied only as far as they lie
-    // inside the data.
     const uint8_t* pData = GetBuildData();
-    const size_t nSize = pData ? m_buildData.size() : 0;
-    size_t nParam = pKind->nParamBytes;
-    bool bOutline = true;
-    if (pKind->scale == Scale::Points || pKind->scale == Scale::PointsAfterField) {
-        size_t nFirst = 0, nPoints = 0;
-        if (PointSpan(*pKind, pData, nSize, &nFirst, &nPoints)) nParam = std::max(nParam, nFirst + 8 * nPoints);
-        else bOutline = false;
-    }
-    std::vector<uint8_t> param;
-    if (bOutline) {
-        try {
-            param.assign(std::max(nParam, nSize), 0);
-        } catch (const std::bad_alloc&) {
-            return 0;
-        }
-        if (nSize) std::memcpy(param.data(), pData, nSize);
-        bOutline = MakesOutline(*pKind, param, shape->m_nCurveDivisions);
-    }
-    const int nBuild = bOutline ? (shape->SetParam(param.data()), shape->Build(nullptr, 0)) : -1;
+    const int nParam = Lm3dSetFigureParam(GetTypeName(), shape.get(), pData, pData ? m_buildData.size() : 0);
+    if (nParam == 0) return 0;
+    const int nBuild = nParam == 1 ? shape->Build(nullptr, 0) : -1;
     if (nBuild == -1) {
         ReleaseAllLists();
         return 1;

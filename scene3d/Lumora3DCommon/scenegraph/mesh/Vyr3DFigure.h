@@ -28,6 +28,10 @@ public:
 const char16_t* Lm3dFigureLabel(const char16_t* pszType);
 // A new outline shape for a figure type name; null for a name that is none.
 TdOutline* Lm3dCreateFigureShape(const char16_t* pszType);
+// Hands a figure's build data to its shape (set up with its curve
+// divisions first): 1 done, -1 the data can make no outline, 0 no such
+// figure or no memory.
+int Lm3dSetFigureParam(const char16_t* pszType, TdOutline* pShape, const uint8_t* pData, size_t nSize);
 // Divides the figure's size values in its build data by 2 (reduce mode 1)
 // or 4 (mode 2). Only values that lie inside the nSize bytes are touched;
 // a point count that claims more points than the bytes hold (or a negative
