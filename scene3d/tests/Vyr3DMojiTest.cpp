@@ -387,3 +387,39 @@ TEST_F(Vyr3DMojiGl, StoredOutlineBuildsAsTheFontDoes)
     EXPECT_EQ(stored->DestroyMesh(), 1);
     EXPECT_EQ(fromFont->DestroyMesh(), 1);
 }
+
+TEST_F(Vyr3DMojiGl, StoredOutlineIsWhatBuildsAndABadOneBuildsNothing)
+{
+    std::vector<uint8_t> badType = SquareOutline();
+    badType[4] = 25;   // a polygon type other than TT_POLYGON_TYPE
+    const struct {
+        const char* what;
+        std::vector<uint8_t> outline;
+        int nResult;
+        bool bBuilt;
+    } cases[] = {
+        {"square", SquareOutline(), 1, true},
+        {"bad polygon type", badType, 0, false},
+        {"flag without outline", {}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A large glyph, so the square is told from it by its size.
+        CStoredMoji moji;
+        for (int i = 0; i < 5; ++i) ASSERT_NE(moji.AddMeshPart(), nullptr);
+        moji.Store(Block(u'口', 200), c.outline);
+        EXPECT_EQ(moji.MakeMesh(nullptr, 0, nullptr), c.nResult);
+        int32_t nTotal = 0;
+        for (int i = 0; i < 5; ++i) {
+            nTotal += moji.GetMeshPart(i)->GetPolygonCount();
+            if (!c.bBuilt) EXPECT_EQ(moji.GetMeshPart(i)->GetListBase(), 0u) << i;
+        }
+        EXPECT_EQ(nTotal > 0, c.bBuilt);
+        if (c.bBuilt) {
+            const float w = moji.GetBoxMax()[0] - moji.GetBoxMin()[0];
+            EXPECT_GT(w, 25.0f);
+            EXPECT_LT(w, 40.0f);
+        }
+        EXPECT_EQ(moji.DestroyMesh(), 1);
+    }
+}
