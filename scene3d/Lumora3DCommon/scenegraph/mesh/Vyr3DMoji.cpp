@@ -74,13 +74,15 @@ int CVyr3DMoji::BuildOutlineGeometry(HDC, const GLuint* pListIDs, int bEdge, int
     TdMoji shape;
     SetUpOutline(shape, pListIDs, bEdge, nKind, nTangentLocation);
     shape.SetParam(&block);
-    // A stored outline is the bytes behind the block; without one the
-    // shape asks the font itself.
-    const size_t nStored = m_buildData.size() > kBlockBytes ? m_buildData.size() - kBlockBytes : 0;
-    const int nBuild = m_buildHeader.nGlyphOutline != 0
-        ? shape.Build(m_buildData.data() + kBlockBytes * (nStored > 0),
-                      static_cast<int32_t>(std::min<size_t>(nStored, INT32_MAX)))
-        : shape.Build(nullptr, 0);
+    // A stored outline is the bytes behind the block (none stored gives no
+    // outline); without the flag the shape asks the font itself.
+    int nBuild = -1;
+    if (m_buildHeader.nGlyphOutline == 0) {
+        nBuild = shape.Build(nullptr, 0);
+    } else if (m_buildData.size() > kBlockBytes) {
+        const size_t nStored = std::min<size_t>(m_buildData.size() - kBlockBytes, INT32_MAX);
+        nBuild = shape.Build(m_buildData.data() + kBlockBytes, static_cast<int32_t>(nStored));
+    }
     if (nBuild == -1) {
         ReleaseAllLists();
         return 1;
