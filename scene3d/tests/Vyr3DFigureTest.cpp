@@ -127,6 +127,7 @@ TEST(Vyr3DFigure, ReduceModeDividesTheSizeValuesOnly)
         {"count beyond the data", u"Object_Plain_Mesh_Figure_Poly", Points(1000000, {4, 8, 12, 16}), 2,
          Points(1000000, {4, 8, 12, 16})},
         {"negative count", u"Object_Plain_Mesh_Figure_Poly", Points(-1, {4, 8}), 2, Points(-1, {4, 8})},
+        {"count in a short block", u"Object_Plain_Mesh_Figure_Poly", {1, 0}, 2, {1, 0}},
         {"shapeless figure", u"Object_Plain_Mesh_Figure", Floats({200, 100}), 2, Floats({200, 100})},
     };
     for (const auto& c : cases) {
@@ -209,6 +210,7 @@ TEST_F(Vyr3DFigureGl, FiguresWithoutOutlineReleaseTheirListsAndKeepTheirFit)
         {"fan of one arc point", u"Object_Plain_Mesh_Figure_Fan", Floats({40, 40, 0, 10}), 1},
         {"polygon claiming a million points", u"Object_Plain_Mesh_Figure_Poly", Points(1000000, {0, 0, 9, 0}), 0},
         {"polygon of no points", u"Object_Plain_Mesh_Figure_Poly", Points(0, {}), 0},
+        {"count in a block shorter than its field", u"Object_Plain_Mesh_Figure_Bezier", {5}, 0},
         {"empty data", u"Object_Plain_Mesh_Figure_Rect", {}, 0},
     };
     for (const auto& c : cases) {

@@ -57,13 +57,14 @@ const FigureKind* FindKind(const char16_t* pszType)
 bool PointSpan(const FigureKind& kind, const uint8_t* pData, size_t nSize, size_t* pnFirst, size_t* pnPoints)
 {
     const size_t nFirst = kind.scale == Scale::PointsAfterField ? 8 : 4;
+    // The count as the shape reads it: a block shorter than the count
+    // field is zero-filled.
     int32_t n = 0;
-    if (nSize >= 4) std::memcpy(&n, pData, sizeof n);
+    if (pData) std::memcpy(&n, pData, std::min(nSize, sizeof n));
     if (n < 0) return false;
-    if (nSize < nFirst || (nSize - nFirst) / 8 < static_cast<size_t>(n)) return n == 0;
     *pnFirst = nFirst;
     *pnPoints = static_cast<size_t>(n);
-    return true;
+    return n == 0 || (nSize >= nFirst && (nSize - nFirst) / 8 >= static_cast<size_t>(n));
 }
 
 void DivideFloat(uint8_t* p, float fDivisor)
