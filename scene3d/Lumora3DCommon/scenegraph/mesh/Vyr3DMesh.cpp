@@ -15,7 +15,10 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/scenegraph/geometry/Outline.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DFigure.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMoji.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EnvMapTexture.h"
@@ -171,7 +174,9 @@ int CVyr3DMesh::SetBuild3DInfo(const VYR3D_OBJECT_BUILDINFO* pHeader, const void
     m_buildHeader.fOffsetX /= fDivisor;
     m_buildHeader.fOffsetY /= fDivisor;
     m_buildHeader.fOffsetZ /= fDivisor;
-    if (IsTypeOf(u"Object_Plain_Mesh_Figure")) {
+    if (IsTypeOf(u"Object_Plain_Mesh_Moji")) {
+        if (!Lm3dTakeCharacterBlock(&m_buildHeader, pData, nReduceMode, &m_buildData)) return 0;
+    } else if (IsTypeOf(u"Object_Plain_Mesh_Figure")) {
         if (pData && m_buildHeader.nDataSize > 0) {
             try {
                 const auto* p = static_cast<const uint8_t*>(pData);
@@ -181,6 +186,8 @@ int CVyr3DMesh::SetBuild3DInfo(const VYR3D_OBJECT_BUILDINFO* pHeader, const void
             }
         }
         m_buildHeader.nGlyphOutline = 0;
+        if (nReduceMode == 1 || nReduceMode == 2)
+            Lm3dReduceFigureData(GetTypeName(), m_buildData.data(), m_buildData.size(), nReduceMode);
     }
     return 1;
 }
@@ -248,6 +255,57 @@ const uint8_t* CVyr3DMesh::GetBuildData() { return m_buildData.empty() ? nullptr
 void CVyr3DMesh::SetReservedValue(int nValue) { m_nReserved = nValue; }
 
 int CVyr3DMesh::BuildOutlineGeometry(HDC, const GLuint*, int, int, int) { return 0; }
+
+void CVyr3DMesh::SetUpOutline(TdOutline& shape, const GLuint* pListIDs, int bEdge, int nKind, int nTangentLocation)
+{
+    for (int i = 0; i < LM3D_PART_COUNT; ++i) shape.m_nListNames[i] = pListIDs ? pListIDs[i] : 0;
+    shape.m_pBoundsMin = m_boxMin;
+    shape.m_pBoundsMax = m_boxMax;
+    shape.SetDefault();
+    const VYR3D_OBJECT_BUILDINFO& h = m_buildHeader;
+    const float e = bEdge == 1 ? h.fEdgeWidth : 0.0f;
+    shape.m_fDepth = h.fDepth + 2.0f * e;
+    shape.m_fBevelWidth = h.fBevelWidth + e;
+    shape.m_fBevelDepth = std::max(h.fBevelDepth + e, 0.0f);
+    for (int i = 0; i < LM3D_PART_COUNT; ++i) shape.m_nMappingMode[i] = h.nTexMapMode[i];
+    if (h.nBevelSteps != 0) shape.m_nBevelSteps = h.nBevelSteps;
+    if (h.nCurveDivisions != 0) shape.m_nCurveDivisions = h.nCurveDivisions;
+    const float* pRect = m_texture.m_info.fTexRect;
+    shape.m_fTexOffsetU = pRect[0];
+    shape.m_fTexOffsetV = pRect[1];
+    if (pRect[2] != 0.0f && pRect[3] != 0.0f) {
+        shape.m_fTexScaleU = pRect[2];
+        shape.m_fTexScaleV = pRect[3];
+    }
+    shape.m_nOwnerValues[0] = nKind;
+    shape.m_nOwnerValues[1] = nTangentLocation;
+}
+
+void CVyr3DMesh::TakeOutlineCounts(const TdOutline& shape)
+{
+    if (m_parts.size() == 1) {
+        int32_t bOutside = 0;
+        for (int i = 0; i < LM3D_PART_COUNT; ++i) bOutside |= shape.m_bTextureOutside[i];
+        m_parts[0]->SetPolygonCount(shape.m_nPolygonTotal);
+        m_parts[0]->SetTextureOutside(bOutside);
+    } else if (m_parts.size() == LM3D_PART_COUNT) {
+        for (size_t i = 0; i < m_parts.size(); ++i) {
+            m_parts[i]->SetPolygonCount(shape.m_nPolygons[i]);
+            m_parts[i]->SetTextureOutside(shape.m_bTextureOutside[i]);
+        }
+    }
+}
+
+void CVyr3DMesh::ReleaseAllLists()
+{
+    for (CMesh* pPart : m_parts) pPart->DeleteLists();
+}
+
+void CVyr3DMesh::ReleaseEmptyParts()
+{
+    for (CMesh* pPart : m_parts)
+        if (pPart->GetPolygonCount() == 0) pPart->DeleteLists();
+}
 
 void CVyr3DMesh::ApplyFitScale()
 {
@@ -483,7 +541,11 @@ int CVyr3DMesh::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
         } else {
             return 0;
         }
-        BuildOutlineGeometry(hDC, lists, 0, m_pEffect->GetKind(), m_pEffect->GetTangentLocation());
+        // Figures and characters fail the make when their outline build
+        // fails; a plain mesh builds nothing and draws the parts it loaded.
+        const bool bBuilds = IsTypeOf(u"Object_Plain_Mesh_Figure") || IsTypeOf(u"Object_Plain_Mesh_Moji");
+        if (!BuildOutlineGeometry(hDC, lists, 0, m_pEffect->GetKind(), m_pEffect->GetTangentLocation()) && bBuilds)
+            nResult = 0;
         if (m_buildHeader.fEdgeWidth > 0.0f) {
             GLuint edges[5] = {};
             if (nParts == 1) {
@@ -495,7 +557,7 @@ int CVyr3DMesh::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
                     edges[i] = m_parts[i]->GetEdgeListBase();
                 }
             }
-            BuildOutlineGeometry(hDC, edges, 1, 0, 0);
+            if (!BuildOutlineGeometry(hDC, edges, 1, 0, 0) && bBuilds) nResult = 0;
         }
         CTextureDataSet* pAtlas = RootAtlas();
         for (CMesh* pPart : m_parts)

@@ -29,6 +29,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 
 class CMesh;
+class TdOutline;
 class EnvMapTexture;
 class EdgePrimitive;
 class LineMapTexture;
@@ -145,6 +146,17 @@ public:
     LineMapTexture* GetLineMapPart() { return m_pLineMap; }
 
 protected:
+    // The outline builds of figures and characters share these steps: the
+    // shape's defaults, lists, box and extrusion settings from the header
+    // (the edge build widens by the edge width), the texture source's
+    // factors and the effect's two values.
+    void SetUpOutline(TdOutline& shape, const GLuint* pListIDs, int bEdge, int nKind, int nTangentLocation);
+    // The polygon counts and texture-outside flags of a compiled shape: all
+    // of them into one part, or list by list into five.
+    void TakeOutlineCounts(const TdOutline& shape);
+    void ReleaseAllLists();
+    void ReleaseEmptyParts();
+
     // The GL textures of kinds 0, 3 and 5 (or the atlas cell of a single
     // still): 1, or 0 for a depth other than 24 or 32 bits.
     int MakeOwnTextures(int64_t nBudget);

@@ -4,7 +4,10 @@
 #include <new>
 #include <string_view>
 
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DFigure.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMoji.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
 namespace {
@@ -14,6 +17,22 @@ std::atomic<Lm3dObjectMaker> s_pfnSound {nullptr};
 
 CVyr3DObject* MakePlain(int32_t nID) { return new (std::nothrow) CVyr3DObject(nID); }
 CVyr3DObject* MakeMesh(int32_t nID) { return new (std::nothrow) CVyr3DMesh(nID); }
+// A character gets its five parts here, unnamed, the first one's colour
+// motion shown in the object tree.
+CVyr3DObject* MakeMoji(int32_t nID)
+{
+    auto* pMoji = new (std::nothrow) CVyr3DMoji(nID);
+    if (!pMoji) return nullptr;
+    for (int i = 0; i < 5; ++i) {
+        if (!pMoji->AddMeshPart()) {
+            delete pMoji;
+            return nullptr;
+        }
+    }
+    pMoji->GetMeshPart(0)->GetDiffuseMotion()->SetQueryFlag1(1);
+    pMoji->GetMeshPart(0)->GetDiffuseMotion()->SetQueryFlag2(1);
+    return pMoji;
+}
 CVyr3DObject* MakeImport(int32_t nID)
 {
     const Lm3dObjectMaker pfn = s_pfnImport.load();
@@ -25,12 +44,18 @@ CVyr3DObject* MakeSound(int32_t nID)
     return pfn ? pfn(nID) : nullptr;
 }
 
+CVyr3DObject* MakeFigure(int32_t nID, const char16_t* pszType)
+{
+    return new (std::nothrow) CVyr3DFigure(nID, pszType);
+}
+
 // The first matching row decides; rows of classes not built here yet make
 // nothing, so their names give null as an unknown name does.
 constexpr struct {
     const char16_t* pszName;
     bool bPrefix;
     Lm3dObjectMaker pfnMake;
+    bool bFullName = false;   // the maker is given the type name
 } s_rows[] = {
     {u"Object_Plain", false, MakePlain},
     {u"Object_Plain_Group_Layer", false, nullptr},
@@ -41,10 +66,10 @@ constexpr struct {
     {u"Object_Plain_Group_MLine", false, nullptr},
     {u"Object_Plain_Group_GColor_MLinePlus", false, nullptr},
     {u"Object_Plain_Mesh", false, MakeMesh},
-    {u"Object_Plain_Mesh_Moji", false, nullptr},
+    {u"Object_Plain_Mesh_Moji", false, MakeMoji},
     {u"Object_Plain_2DEffect", false, nullptr},
     {u"Object_Plain_Import", false, MakeImport},
-    {u"Object_Plain_Mesh_Figure", true, nullptr},
+    {u"Object_Plain_Mesh_Figure", true, nullptr, true},
     {u"Object_Plain_Sound", false, MakeSound},
 };
 
@@ -55,8 +80,9 @@ CVyr3DObject* CreateObjectByType(const char16_t* pszType, int32_t nID)
     if (!pszType) return nullptr;
     const std::u16string_view type(pszType);
     for (const auto& row : s_rows) {
-        if (row.bPrefix ? type.starts_with(row.pszName) : type == row.pszName)
-            return row.pfnMake ? row.pfnMake(nID) : nullptr;
+        if (!(row.bPrefix ? type.starts_with(row.pszName) : type == row.pszName)) continue;
+        if (row.bFullName) return MakeFigure(nID, pszType);
+        return row.pfnMake ? row.pfnMake(nID) : nullptr;
     }
     return nullptr;
 }
