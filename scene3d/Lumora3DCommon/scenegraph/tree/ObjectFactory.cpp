@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
@@ -14,6 +15,7 @@ std::atomic<Lm3dObjectMaker> s_pfnSound {nullptr};
 
 CVyr3DObject* MakePlain(int32_t nID) { return new (std::nothrow) CVyr3DObject(nID); }
 CVyr3DObject* MakeMesh(int32_t nID) { return new (std::nothrow) CVyr3DMesh(nID); }
+CVyr3DObject* Make2DEffect(int32_t nID) { return new (std::nothrow) CVyr2DEffect(nID); }
 CVyr3DObject* MakeImport(int32_t nID)
 {
     const Lm3dObjectMaker pfn = s_pfnImport.load();
@@ -42,7 +44,7 @@ constexpr struct {
     {u"Object_Plain_Group_GColor_MLinePlus", false, nullptr},
     {u"Object_Plain_Mesh", false, MakeMesh},
     {u"Object_Plain_Mesh_Moji", false, nullptr},
-    {u"Object_Plain_2DEffect", false, nullptr},
+    {u"Object_Plain_2DEffect", false, Make2DEffect},
     {u"Object_Plain_Import", false, MakeImport},
     {u"Object_Plain_Mesh_Figure", true, nullptr},
     {u"Object_Plain_Sound", false, MakeSound},
