@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -13,7 +14,9 @@
 
 #include "Lm3dTestSupport.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 
 namespace {
 
@@ -200,4 +203,76 @@ TEST(EffectPluginHost, MeshLifeCycleAndsTheAnswersAndAsksEveryPlugin)
     }
     EXPECT_EQ(calls, (std::vector<std::string> {"refuses.MakeMesh", "six.MakeMesh", "refuses.ReleaseMesh",
                                                 "six.ReleaseMesh"}));
+}
+
+namespace {
+
+// A parent that answers the plug-in owner, as a scene root does.
+class COwnerRoot : public CVyr3DObject {
+public:
+    void* GetPluginOwner() override { return this; }
+};
+
+} // namespace
+
+TEST(EffectPluginHost, TwoDEffectResolvesDrawsAndCountsThroughThePlugin)
+{
+    REQUIRE_FRESH_PROCESS();
+    CPluginFolder folder(Files {{"six", "a.so"}, {"three", "b.so"}});
+    LoadEffectPlugins();
+    ASSERT_EQ(GetEffectPluginCount(), 2);
+    COwnerRoot root;
+    auto* pEffect = dynamic_cast<CVyr2DEffect*>(root.CreateChild(u"Object_Plain_2DEffect", 0));
+    ASSERT_NE(pEffect, nullptr);
+    CVyr2DEffect& e = *pEffect;
+    e.SetEffectType(11, 0);
+    EXPECT_EQ(e.GetEffectNum(), 9);
+    char16_t szName[128];
+    e.GetEffectName(szName, 128, 7);
+    EXPECT_EQ(std::u16string(szName), u"three.e1");
+    // Unknown names leave the effect unresolved: never OUT, nothing drawn,
+    // no polygons.
+    EXPECT_EQ(e.SetPlugin(u"three.e9", u"R_OUT", 0), 0);
+    EXPECT_EQ(e.IsOut(0), 0);
+    EXPECT_EQ(e.CountPrimitives(0), 0);
+    e.Draw(1, nullptr);
+    EXPECT_TRUE(s_disps.empty());
+    EXPECT_EQ(e.SetPlugin(u"three.e1", nullptr, 0), 1);
+    EXPECT_EQ(e.IsOut(0), 1) << "\"R_OUT\" counts once resolved";
+    EXPECT_EQ(e.GetPluginRef().nPlugin, 1);
+    EXPECT_EQ(e.CountPrimitives(0), 111);
+    EXPECT_EQ(e.SetPlugin(nullptr, u"IN", 0), 1);
+    EXPECT_EQ(e.IsOut(0), 0);
+    EXPECT_EQ(e.IsIn(0), 1);
+
+    e.SetBoundingBox(-100, -50, 100, 50);
+    e.SetTwoSided(0);
+    DrawContext context;
+    FramebufferStack* pFramebuffers = reinterpret_cast<FramebufferStack*>(&context.anColorMask[0]);
+    ProgramStack* pPrograms = reinterpret_cast<ProgramStack*>(&context.anColorMask[1]);
+    context.pFramebuffers = pFramebuffers;
+    context.pPrograms = pPrograms;
+    e.DrawPlugin(0.25f, 1, &context);
+    e.DrawPlugin(0.5f, 0, nullptr);
+    std::lock_guard lock(s_csCalls);
+    ASSERT_EQ(s_disps.size(), 2u);
+    EXPECT_EQ(s_calls.back(), std::make_pair(std::string("three.Disp"), static_cast<const void*>(&root)));
+    EFFECT_DISP_PARAM p;
+    std::memcpy(&p, s_disps[0].data(), sizeof p);
+    EXPECT_EQ(p.effect, 1);
+    EXPECT_EQ(p.type, 0);
+    EXPECT_EQ(p.progress, 0.25f);
+    EXPECT_EQ(p.enable, 1);
+    EXPECT_EQ(p.x1, -100.0f);
+    EXPECT_EQ(p.y1, -50.0f);
+    EXPECT_EQ(p.x2, 100.0f);
+    EXPECT_EQ(p.y2, 50.0f);
+    EXPECT_EQ(p.context1, pFramebuffers);
+    EXPECT_EQ(p.context2, pPrograms);
+    EXPECT_EQ(p.singleSided, 0);
+    for (uint8_t b : p.reserved) EXPECT_EQ(b, 0);
+    std::memcpy(&p, s_disps[1].data(), sizeof p);
+    EXPECT_EQ(p.progress, 0.5f);
+    EXPECT_EQ(p.context1, nullptr);
+    EXPECT_EQ(p.context2, nullptr);
 }
