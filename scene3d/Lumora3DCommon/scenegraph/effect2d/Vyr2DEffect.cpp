@@ -22,7 +22,7 @@ constexpr float kWhole = 1920.0f;
 constexpr const char16_t* kLineType = u"Object_Plain_Group_GColor_MLine";
 // No transition of a file takes longer than this many frames to add up;
 // a speed motion that never gets there ends the count.
-constexpr int32_t kMaxCountedFrames = 1 << 22;
+constexpr int32_t kMaxCountedFrames = 1 << 20;
 
 bool IsPlainKind(int nKind) { return nKind == 0 || nKind == 30; }
 bool HoldsTake(int nKind) { return !IsPlainKind(nKind) && nKind != 256 && nKind != 512; }
