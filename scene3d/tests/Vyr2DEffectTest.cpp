@@ -13,6 +13,8 @@
 
 #include "Lm3dRecordBytes.h"
 #include "Lm3dTestSupport.h"
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 
@@ -597,4 +599,47 @@ TEST(Vyr2DEffect, BurstMasksAreOpaqueWhereTheByteIsBright)
     EXPECT_EQ(mask[3], 0);
     std::fill(one.bits.begin(), one.bits.end(), 0xF0);
     EXPECT_EQ(Lm3dBurstMaskPixels(one)[7], 255) << "the odd pixel of a bright byte";
+}
+
+TEST(Vyr2DEffect, MakeMeshUploadsTheBurstMasksAndKeepsItsOwnProgram)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    CVyr2DEffect e;
+    e.SetEffectType(19, 1);
+    ASSERT_EQ(e.MakeMesh(nullptr, 0, nullptr), 1);
+    ASSERT_NE(e.GetBurstTexture(0), 0u);
+    ASSERT_NE(e.GetBurstTexture(1), 0u);
+    const Lm3dBurstBitmap rings = Lm3dLoadBurstBitmap(2001);
+    std::vector<uint8_t> texels(512 * 512 * 4);
+    glBindTexture(GL_TEXTURE_2D, e.GetBurstTexture(1));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    size_t nWrong = 0;
+    for (int row = 0; row < 512; ++row)
+        for (int x = 0; x < 512; ++x) {
+            const uint8_t byte = rings.bits[static_cast<size_t>(row) * rings.nStride + x / 2];
+            if (texels[(static_cast<size_t>(row) * 512 + x) * 4 + 3] != (byte > 128 ? 255 : 0)) ++nWrong;
+        }
+    EXPECT_EQ(nWrong, 0u);
+    // Without a shared program the object makes its own; when the GL has
+    // programs it is the one in use.
+    EXPECT_EQ(e.GetProgram(), e.GetOwnProgram());
+    const GLuint anBurst[2] = {e.GetBurstTexture(0), e.GetBurstTexture(1)};
+    EXPECT_EQ(e.DestroyMesh(), 1);
+    EXPECT_EQ(e.GetBurstTexture(0), 0u);
+    EXPECT_EQ(e.GetOwnProgram(), 0u);
+    for (GLuint n : anBurst) EXPECT_EQ(glIsTexture(n), GL_FALSE);
+    // A shared program is used and not made again; no burst kind, no
+    // masks.
+    CVyr2DEffect plain;
+    MakeMeshContext context;
+    context.nCutOutProgram = 77;
+    ASSERT_EQ(plain.MakeMesh(nullptr, 0, &context), 1);
+    EXPECT_EQ(plain.GetProgram(), 77u);
+    EXPECT_EQ(plain.GetOwnProgram(), 0u);
+    EXPECT_EQ(plain.GetBurstTexture(0), 0u);
+    EXPECT_EQ(plain.DestroyMesh(), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

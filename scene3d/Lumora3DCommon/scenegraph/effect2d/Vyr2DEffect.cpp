@@ -1,5 +1,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 
+#include <GL/glext.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,9 +13,12 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/MShare.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 
 namespace {
@@ -275,8 +280,7 @@ void CVyr2DEffect::SelectEffect(int nWhich, int bNotifyLine)
     else if (nWhich == 1) m_active = m_second;
     m_nCurrentTake = m_active.nGoTake;
     if (!bNotifyLine) return;
-    if (auto* pLine = dynamic_cast<CVyr3DObject*>(FindAncestorByType(kLineType, 0)))
-        pLine->SpreadEffectDelays(-1, nWhich);
+    if (auto* pLine = dynamic_cast<ILm3dEffectLine*>(FindAncestorByType(kLineType, 0))) pLine->SelectLineEffect(nWhich);
 }
 
 void CVyr2DEffect::SetSpeed(float fSpeed, int nWhich)
@@ -1044,7 +1048,8 @@ int CVyr2DEffect::EvaluatePose()
 int CVyr2DEffect::SetWaitFirst(int32_t nWait)
 {
     int nResult = m_effectMotion.SetWaitFirst(nWait) && CVyr3DDrawObject::SetWaitFirst(nWait) ? 1 : 0;
-    const int32_t t0 = m_colourMotion.GetStartTime(1);
+    // The colour motion's end in global time.
+    const int32_t t0 = static_cast<CExtendTimeInterface&>(m_colourMotion).GetEndTime(1);
     if (t0 >= 0 && t0 + nWait >= m_nLastWaitFrame) m_nLastWaitFrame = nWait;
     else nResult = 0;
     return nResult;
@@ -1210,9 +1215,18 @@ int CVyr2DEffect::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
     const TextureSourceInfo& info = m_texture.m_info;
     m_nTwoTextureMode = 0;
     if (nRenderContext && info.nDataKind > 255) m_nTwoTextureMode = info.nCount < 2 ? 2 : 1;
+    if (nMode != 0 || m_first.nEffectType == 18 || m_first.nEffectType == 19 || m_second.nEffectType == 18 ||
+        m_second.nEffectType == 19)
+        MakeBurstTextures();
+    if (pContext && pContext->nCutOutProgram) {
+        m_nProgram = pContext->nCutOutProgram;
+    } else {
+        if (!m_nOwnProgram) m_nOwnProgram = CreateLightFilterProgram();
+        m_nProgram = m_nOwnProgram;
+    }
+    RecordGlError();
     if (info.nDataKind == kTexKindPattern && m_texture.m_pData)
         m_nPatternCount = Lm3dCountNumberedFiles(static_cast<const char16_t*>(m_texture.m_pData));
-    m_nProgram = pContext && pContext->nCutOutProgram ? pContext->nCutOutProgram : m_nOwnProgram;
     int nResult = 1;
     if (info.nDataKind == kTexKindFrames || info.nDataKind == kTexKindFramePointers ||
         info.nDataKind == kTexKindCallerFrames) {
@@ -1227,6 +1241,23 @@ int CVyr2DEffect::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
     return nResult;
 }
 
+void CVyr2DEffect::MakeBurstTextures()
+{
+    glEnable(GL_TEXTURE_2D);
+    const int anResources[2] = {2000, 2001};
+    for (int i = 0; i < 2; ++i) {
+        if (!m_anBurst[i]) glGenTextures(1, &m_anBurst[i]);
+        glBindTexture(GL_TEXTURE_2D, m_anBurst[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const Lm3dBurstBitmap bitmap = Lm3dLoadBurstBitmap(anResources[i]);
+        const std::vector<uint8_t> pixels = Lm3dBurstMaskPixels(bitmap);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.nWidth, bitmap.nHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                      pixels.data());
+    }
+}
+
 void CVyr2DEffect::FreeCache() { m_texture.ReleaseTextures(); }
 
 int CVyr2DEffect::DestroyMesh()
@@ -1238,6 +1269,13 @@ int CVyr2DEffect::DestroyMesh()
         m_nLoopInUse = m_texture.m_info.nLoopCount;
         m_nFrameCounter = m_nAltFrameCounter = 0;
         FreeCache();
+        if (m_anBurst[0] || m_anBurst[1]) {
+            for (GLuint& n : m_anBurst)
+                if (n) glDeleteTextures(1, &n);
+            m_anBurst[0] = m_anBurst[1] = 0;
+        }
+        if (m_nOwnProgram && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(m_nOwnProgram);
+        m_nOwnProgram = m_nProgram = 0;
     }
     const int nResult = CVyr3DDrawObject::DestroyMesh();
     m_texture.m_info.nCount = m_nFramesAsSet;

@@ -86,6 +86,17 @@ std::vector<uint8_t> Lm3dBurstMaskPixels(const Lm3dBurstBitmap& bitmap);
 // most 100.
 int Lm3dCountNumberedFiles(const char16_t* pszPattern);
 
+// What a text line ("Object_Plain_Group_GColor_MLine") offers the 2D
+// effects inside it: the record a character selected, for its other
+// characters.
+class ILm3dEffectLine {
+public:
+    virtual void SelectLineEffect(int nWhich) = 0;
+
+protected:
+    ~ILm3dEffectLine() = default;
+};
+
 class CVyr2DEffect : public CVyr3DDrawObject {
 public:
     enum { kSourceBytes = 188, kDefaultCacheSlots = 10 };
@@ -232,6 +243,9 @@ public:
     int32_t GetTwoTextureMode() const { return m_nTwoTextureMode; }
     int32_t GetPatternCount() const { return m_nPatternCount; }
     const PluginEffectRef& GetPluginRef() const { return m_plugin; }
+    GLuint GetBurstTexture(int i) const { return m_anBurst[i & 1]; }
+    GLuint GetProgram() const { return m_nProgram; }
+    GLuint GetOwnProgram() const { return m_nOwnProgram; }
     const float* GetColourOffset() const { return m_colourOffset; }
     CEffectMotion& GetEffectMotion() { return m_effectMotion; }
     CDiffuseMotion& GetColourMotion() { return m_colourMotion; }
@@ -254,6 +268,9 @@ protected:
     float WipeBorderFraction();
     int SourceFinished(int32_t nFrame, int bSceneClock);
     void FreeCache();
+    // The masks of the burst kinds from resources 2000 and 2001, with the
+    // GL context current.
+    void MakeBurstTextures();
 
     Lm3d2DEffectRecord m_first;
     Lm3d2DEffectRecord m_second;
