@@ -643,3 +643,37 @@ TEST(Vyr2DEffect, MakeMeshUploadsTheBurstMasksAndKeepsItsOwnProgram)
     EXPECT_EQ(plain.DestroyMesh(), 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+TEST(Vyr2DEffect, SetTextureSizesTheDataByKind)
+{
+    const struct {
+        const char* what;
+        int nKind, nCount, nWidth;
+        int32_t nWidthAfter;
+    } cases[] = {
+        {"a name list", kTexKindFileList, 3, 0, 3 * 520},
+        {"a channel's name list", 0x100 + 2, 3, 7, 3 * 520},
+        {"one file name", kTexKindFile, 1, 0, 2 * 5 + 4},
+    };
+    std::vector<char16_t> names(3 * 260, u'\0');
+    const char16_t* pszFile = u"a.png";
+    std::copy(pszFile, pszFile + 5, names.begin());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextureSourceInfo info {};
+        info.nDataKind = c.nKind;
+        info.nCount = c.nCount;
+        info.nWidth = c.nWidth;
+        info.nLoopCount = 2;
+        CVyr2DEffect e;
+        ASSERT_EQ(e.SetTexture(&info, names.data(), MemReleaseMode_Copy), 1);
+        EXPECT_EQ(e.GetTextureWidth(), c.nWidthAfter);
+        EXPECT_NE(e.GetTextureChannel().m_pData, static_cast<void*>(names.data())) << "copied";
+        // The copy goes out with the record and comes back.
+        CVyr2DEffect loaded;
+        ASSERT_EQ(Load(loaded, Saved(e), 8), 1);
+        EXPECT_EQ(loaded.GetTextureWidth(), c.nWidthAfter);
+        ASSERT_NE(loaded.GetTextureChannel().m_pData, nullptr);
+        EXPECT_EQ(std::u16string(static_cast<const char16_t*>(loaded.GetTextureChannel().m_pData)), u"a.png");
+    }
+}

@@ -3,6 +3,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -1187,7 +1188,14 @@ void CVyr2DEffect::RebuildFileList()
 int CVyr2DEffect::SetTexture(const TextureSourceInfo* pInfo, void* pData, int nOwnership)
 {
     if (!pInfo) return 0;
-    if (!m_texture.SetSource(pInfo, pData, nOwnership)) return 0;
+    TextureSourceInfo info = *pInfo;
+    if (info.nDataKind & kTexKindNameBit) {
+        // A name list of 260 units per frame, whatever the width said.
+        const int64_t nBytes = static_cast<int64_t>(std::max(0, info.nCount)) * 520;
+        if (nBytes > INT32_MAX) return 0;
+        info.nWidth = static_cast<int32_t>(nBytes);
+    }
+    if (!m_texture.SetSource(&info, pData, nOwnership)) return 0;
     m_nFramesAsSet = m_texture.m_info.nCount;
     m_nFrameCounter = m_nAltFrameCounter = 0;
     m_nLoopInUse = m_texture.m_info.nLoopCount;
