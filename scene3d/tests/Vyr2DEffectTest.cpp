@@ -16,6 +16,8 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 
 namespace {
@@ -676,4 +678,65 @@ TEST(Vyr2DEffect, SetTextureSizesTheDataByKind)
         ASSERT_NE(loaded.GetTextureChannel().m_pData, nullptr);
         EXPECT_EQ(std::u16string(static_cast<const char16_t*>(loaded.GetTextureChannel().m_pData)), u"a.png");
     }
+}
+
+TEST(Vyr2DEffect, QueriesAnswerFromTheRecordsAndTheBox)
+{
+    CVyr2DEffect e;
+    e.SetGoTakeNo(3, 0);
+    e.SetGoTakeNo(5, 1);
+    EXPECT_EQ(e.GetMaxTakeCount(1), 5);
+    e.SetBoundingBox(-10, -20, 30, 40);
+    float mn[3] = {1e30f, 1e30f, 1e30f}, mx[3] = {-1e30f, -1e30f, -1e30f};
+    e.GetBounds(mn, mx, 1, 0, 1);
+    EXPECT_LE(mn[0], -10.0f);
+    EXPECT_LE(mn[1], -20.0f);
+    EXPECT_GE(mx[0], 30.0f);
+    EXPECT_GE(mx[1], 40.0f);
+    const struct { int nLevel, nSlots; } levels[] = {{1, 3}, {3, 3}, {12, 12}};
+    for (const auto& l : levels) {
+        e.SetDetailLevel(l.nLevel);
+        EXPECT_EQ(e.GetCacheSlots(), l.nSlots);
+    }
+    e.SetEffectType(7, 0);
+    e.SetEffectType(8, 1);
+    e.SetFilterType(3, 1);
+    CString text;
+    e.DumpOwnInfo(text, CString(u"  "));
+    const std::u16string dump = text.GetString();
+    for (const char16_t* pszLine : {u"  mFilter.filterType        :3\n", u"  mFirst.effectType         :7\n",
+                                    u"  mSecond.effectType        :8\n", u"  mTextureHeader.dataType   :0\n"})
+        EXPECT_NE(dump.find(pszLine), std::u16string::npos) << kw::Utf16ToUtf8(pszLine);
+    EXPECT_EQ(e.CountPrimitives(0), 1);
+    e.SetEffectType(256, 0);
+    EXPECT_EQ(e.CountPrimitives(0), 2);
+}
+
+TEST(Vyr2DEffect, EffectMotionGoesOutInItsTextAndComesBackThroughThePack)
+{
+    CVyr2DEffect source;
+    source.GetEffectMotion().GetChannel(0)->InsertKey(lm3dtest::Key(5, 16.0f), 0, 0);
+    source.GetEffectMotion().GetChannel(0)->InsertKey(lm3dtest::Key(9, 4.0f), 0, 0);
+    lm3dtest::CTempFolder folder("effect2dtext");
+    const std::u16string path = folder.Wide() + u"/effect.txt";
+    ASSERT_EQ(source.PutMotionText(path.c_str(), 0, 1), 1);
+    const std::string text = lm3dtest::ReadBytes(folder.Path() / "effect.txt");
+    const size_t nSection = text.find("Motion_2DEffect{\r\n");
+    ASSERT_NE(nSection, std::string::npos) << text;
+    EXPECT_NE(text.find("key_frame = 5, 16.000000", nSection), std::string::npos) << text;
+
+    struct CDeleter {
+        void operator()(CLumora3DMotionLoder* p) const { ReleaseLumora3DMotionLoder(p); }
+    };
+    std::unique_ptr<CLumora3DMotionLoder, CDeleter> pLoder(CreateLumora3DMotionLoder());
+    ASSERT_EQ(pLoder->LoadFile(text.data(), text.size()), 1);
+    auto* pPack = dynamic_cast<FilePackBase*>(pLoder->GetMotionPack());
+    ASSERT_NE(pPack, nullptr);
+    CVyr2DEffect loaded;
+    ASSERT_EQ(loaded.AttachMotion(pPack, 0), 1);
+    CKeyFrameArray* pChannel = loaded.GetEffectMotion().GetChannel(0);
+    ASSERT_EQ(pChannel->GetKeyCount(), 2);
+    EXPECT_EQ(pChannel->GetKey(1, 0).time, 9);
+    EXPECT_EQ(loaded.InitMotion(0), 1);
+    EXPECT_EQ(pChannel->GetKeyCount(), 0);
 }
