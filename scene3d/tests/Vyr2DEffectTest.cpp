@@ -740,3 +740,26 @@ TEST(Vyr2DEffect, EffectMotionGoesOutInItsTextAndComesBackThroughThePack)
     EXPECT_EQ(loaded.InitMotion(0), 1);
     EXPECT_EQ(pChannel->GetKeyCount(), 0);
 }
+
+TEST(Vyr2DEffect, ExtremeStoredValuesSaturateInsteadOfWrapping)
+{
+    CVyr2DEffect e;
+    e.SetEffectType(3, 0);
+    e.SetFirstDelay(INT32_MIN, 0);
+    EXPECT_EQ(e.GetPosition(), 2147483648.0f);
+    e.SetGoTakeNo(5, 0);
+    e.CopyEffectsFrom(nullptr, INT32_MAX);
+    EXPECT_EQ(e.GetGoTakeNo(0), INT32_MAX);
+    e.SetEffectType(INT32_MAX, 1);
+    e.SetInOut(1, 1);
+    EXPECT_EQ(e.GetEffectType(1), INT32_MAX);
+    e.SetFilterType(1, 0);
+    e.SetFilterParameter(INT32_MAX, INT32_MIN, INT32_MAX, 1);
+    e.SetGoTakeNo(0, 0);
+    e.Play(0);
+    e.AdvanceFrames(0, 2, 0, 0);
+    EXPECT_EQ(e.FilterFrame(), INT32_MAX) << "a start of INT32_MIN";
+    EXPECT_EQ(e.IsEffectDone(1), 1);
+    e.SetTime(1.0e30f, 0);
+    EXPECT_GE(e.GetFrameCounter(), 0);
+}

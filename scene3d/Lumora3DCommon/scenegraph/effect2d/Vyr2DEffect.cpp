@@ -31,6 +31,19 @@ constexpr const char16_t* kLineType = u"Object_Plain_Group_GColor_MLine";
 constexpr int32_t kMaxCountedFrames = 1 << 20;
 
 bool IsPlainKind(int nKind) { return nKind == 0 || nKind == 30; }
+
+// Delays, takes, counters and positions come from files: their sums are
+// taken in 64 bits and saturated, and float positions are converted only
+// within the int range (NaN as 0).
+int32_t Sat32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int64_t FloatToInt64(float f)
+{
+    if (!(f == f)) return 0;
+    const double d = std::clamp<double>(f, -9.0e18, 9.0e18);
+    return static_cast<int64_t>(d);
+}
+int32_t FloatToInt32(float f) { return Sat32(FloatToInt64(f)); }
+float NegDelay(int32_t nDelay) { return -static_cast<float>(nDelay); }
 bool HoldsTake(int nKind) { return !IsPlainKind(nKind) && nKind != 256 && nKind != 512; }
 
 // Where "sub" first occurs in the name of 128 units, or -1.
@@ -456,7 +469,7 @@ void CVyr2DEffect::SetInOut(int bOut, int nWhich)
         if (r.nEffectType == 11) return;
         const int bIsOut = IsOutRecord(r, m_plugin);
         if (bIsOut == (bOut ? 1 : 0)) return;
-        r.nEffectType += bIsOut ? -1 : 1;
+        r.nEffectType = Sat32(static_cast<int64_t>(r.nEffectType) + (bIsOut ? -1 : 1));
     });
     AfterRecordSet(bOut, nWhich);
 }
@@ -530,7 +543,7 @@ void CVyr2DEffect::GetFilterLighting(float* pCentre, float* pRim, float* pColour
     if (pHeightEnd) *pHeightEnd = m_filter.fHeightEnd;
 }
 
-void CVyr2DEffect::ResetPosition() { m_fPosition = m_fAltPosition = static_cast<float>(-m_active.nFirstDelay); }
+void CVyr2DEffect::ResetPosition() { m_fPosition = m_fAltPosition = NegDelay(m_active.nFirstDelay); }
 
 int32_t CVyr2DEffect::GetTextureWidth() { return m_texture.m_info.nWidth; }
 int32_t CVyr2DEffect::GetTextureHeight() { return m_texture.m_info.nHeight; }
@@ -549,7 +562,7 @@ void CVyr2DEffect::CopyEffectsFrom(CVyr2DEffect* pOther, int32_t nTakeOffset)
     Lm3d2DEffectRecord* apRecords[2] = {&m_first, &m_second};
     for (int i = 0; i < 2; ++i) {
         if (IsPlainKind(apRecords[i]->nEffectType)) m_filter.anExtraDelay[i] = nTakeOffset;
-        else apRecords[i]->nGoTake += nTakeOffset;
+        else apRecords[i]->nGoTake = Sat32(static_cast<int64_t>(apRecords[i]->nGoTake) + nTakeOffset);
     }
     AdvanceEffect(0, m_fCurrentTime, 1.0f);
 }
@@ -570,7 +583,7 @@ float CVyr2DEffect::StepAt(float t)
 void CVyr2DEffect::MakeFirstActive()
 {
     m_active = m_first;
-    m_active.nFirstDelay = GetChainOffset() + m_first.nFirstDelay;
+    m_active.nFirstDelay = Sat32(int64_t {GetChainOffset()} + m_first.nFirstDelay);
     m_nFrameCounter = 0;
     m_nSelector = 0;
     AfterActivated();
@@ -587,7 +600,7 @@ void CVyr2DEffect::MakeSecondActive()
 void CVyr2DEffect::AfterActivated()
 {
     if (m_active.nGoTake != m_nCurrentTake) return;
-    m_fPosition = m_fAltPosition = static_cast<float>(-m_active.nFirstDelay);
+    m_fPosition = m_fAltPosition = NegDelay(m_active.nFirstDelay);
     m_plugin = PluginEffectRef {};
     if (m_active.szPlugin[0] && m_active.szPluginType[0])
         m_plugin = ResolvePluginEffect(m_active.szPlugin, m_active.szPluginType);
@@ -624,13 +637,13 @@ void CVyr2DEffect::AdvanceEffect(int bStep, float t, float fFactor)
     const TextureSourceInfo& info = m_texture.m_info;
     const bool bAlternate = clock.bAbsolute || !FindAncestorByType(u"Object_Plain_Scene", 0);
     int32_t n = bAlternate ? m_nAltFrameCounter : m_nFrameCounter;
-    if (!(info.nDataKind & 0x100)) n = std::max(0, n - m_active.nFirstDelay);
+    if (!(info.nDataKind & 0x100)) n = std::max(0, Sat32(int64_t {n} - m_active.nFirstDelay));
     float& fPosition = PositionRef();
     if (bStep) {
         CStreamingTextureBuffer::ShowFrame(
             &m_texture.m_stream, info.SelectFrame(n, m_nLoopInUse, clock.nOffset, clock.fScale, clock.bAbsolute));
         if (m_nCurrentTake < m_active.nGoTake) {
-            fPosition = static_cast<float>(-m_active.nFirstDelay);
+            fPosition = NegDelay(m_active.nFirstDelay);
         } else if (fPosition < 0.0f) {
             fPosition += 1.0f;
         } else {
@@ -642,24 +655,24 @@ void CVyr2DEffect::AdvanceEffect(int bStep, float t, float fFactor)
     } else {
         SelectActive(4);
         float& fPos = PositionRef();
-        fPos = static_cast<float>(-m_active.nFirstDelay);
+        fPos = NegDelay(m_active.nFirstDelay);
         for (int32_t i = 0; static_cast<float>(i) < m_fCurrentTime && i < kMaxCountedFrames; ++i) {
             if (fPos < 0.0f) fPos += 1.0f;
             else fPos += StepAt(static_cast<float>(i));
             SelectActive(3);
         }
     }
-    const int32_t nTime = static_cast<int32_t>(t);
+    const int32_t nTime = FloatToInt32(t);
     const int nNowKind = m_active.nEffectType;
     if (nNowKind == 256) {
-        m_nFrameCounter = static_cast<int32_t>(std::max(0.0f, PositionRef() / kWhole));
+        m_nFrameCounter = FloatToInt32(std::max(0.0f, PositionRef() / kWhole));
         return;
     }
     const bool bDve = nNowKind == 9 || nNowKind == 10;
     if (!bDve && ((m_nContinuity != 0 && nNowKind != 512) || info.Frozen())) return;
     if (bDve && info.Frozen()) return;
-    if (bStep && t < 0.0f && m_nCurrentTake >= m_first.nGoTake) ++m_nFrameCounter;
-    else if (t >= 0.0f) m_nFrameCounter = bDve ? nTime - m_active.nFirstDelay : nTime;
+    if (bStep && t < 0.0f && m_nCurrentTake >= m_first.nGoTake) m_nFrameCounter = Sat32(int64_t {m_nFrameCounter} + 1);
+    else if (t >= 0.0f) m_nFrameCounter = bDve ? Sat32(int64_t {nTime} - m_active.nFirstDelay) : nTime;
     if (info.nDataKind == kTexKindFile && GetFrameMode() == 0 && clock.fScale == 1.0f)
         m_nFrameCounter = m_nFrameCounter / 2 * 2;
 }
@@ -674,13 +687,13 @@ void CVyr2DEffect::AdvanceEffectAlternate(float t)
     const int nKind = m_active.nEffectType;
     const TextureSourceInfo& info = m_texture.m_info;
     if (nKind == 256) {
-        m_nAltFrameCounter = static_cast<int32_t>(std::max(0.0f, PositionRef() / kWhole));
+        m_nAltFrameCounter = FloatToInt32(std::max(0.0f, PositionRef() / kWhole));
         return;
     }
     const bool bExcepted = nKind == 9 || nKind == 10 || nKind == 512;
     if ((m_nContinuity != 0 && !bExcepted) || info.Frozen()) return;
     if (t >= 0.0f) {
-        int32_t n = static_cast<int32_t>(t);
+        int32_t n = FloatToInt32(t);
         if (info.nDataKind == kTexKindFile && GetFrameMode() == 0) n = n / 2 * 2;
         m_nAltFrameCounter = n;
     }
@@ -717,7 +730,8 @@ int32_t CVyr2DEffect::FilterFrame()
     const float e = std::max(0.0f, PositionRef() - s);
     const float fPerFrame = std::max(1.0f, m_fLastStep / GetChainScale());
     const int nSel = m_nSelector == 1 ? 1 : 0;
-    const int64_t h = static_cast<int64_t>(e / fPerFrame) - m_filter.anExtraDelay[nSel] - m_filter.nStart;
+    const int64_t h = std::min<int64_t>(FloatToInt64(e / fPerFrame), INT32_MAX) - m_filter.anExtraDelay[nSel] -
+                      m_filter.nStart;
     return static_cast<int32_t>(std::clamp<int64_t>(h, 0, INT32_MAX));
 }
 
@@ -728,16 +742,16 @@ int CVyr2DEffect::IsEffectDone(int bStrict)
     int bDone = 0;
     switch (m_active.nEffectType) {
     case 1: case 2: bDone = fPos > 0.0f; break;
-    case 9: case 10: bDone = static_cast<int64_t>(fPos) >= m_active.nDveCount; break;
+    case 9: case 10: bDone = FloatToInt64(fPos) >= m_active.nDveCount; break;
     case 0: case 30: bDone = 1; break;
     case 512:
-        bDone = bStrict ? SourceFinished(std::max(1, m_nFrameCounter - m_active.nFirstDelay + 1), 1) : 1;
+        bDone = bStrict ? SourceFinished(std::max(1, Sat32(int64_t {m_nFrameCounter} - m_active.nFirstDelay + 1)), 1) : 1;
         break;
     case 256: {
         const float p = fPos / kWhole;
-        m_nFrameCounter = static_cast<int32_t>(std::max(0.0f, p));
-        bDone = SourceFinished(m_nFrameCounter + 1, 1) ||
-                (SourceFinished(m_nFrameCounter + 2, 1) && p - std::floor(p) >= WipeBorderFraction());
+        m_nFrameCounter = FloatToInt32(std::max(0.0f, p));
+        bDone = SourceFinished(Sat32(int64_t {m_nFrameCounter} + 1), 1) ||
+                (SourceFinished(Sat32(int64_t {m_nFrameCounter} + 2), 1) && p - std::floor(p) >= WipeBorderFraction());
         break;
     }
     default: bDone = fPos / kWhole >= 1.0f; break;
@@ -745,7 +759,7 @@ int CVyr2DEffect::IsEffectDone(int bStrict)
     if (IsOutRecord(m_active, m_plugin) || m_filter.nFilterType == 0) return bDone;
     if (bStrict && m_filter.nRepeat == 0) return 0;
     const int32_t h = FilterFrame();
-    const int32_t nPeriod = std::max(1, m_filter.nLength + m_filter.nInterval);
+    const int32_t nPeriod = std::max(1, Sat32(int64_t {m_filter.nLength} + m_filter.nInterval));
     return bStrict ? (h / nPeriod >= m_filter.nRepeat) : (h / nPeriod != 0);
 }
 
@@ -760,12 +774,12 @@ int CVyr2DEffect::CheckEnd(int bRecurse)
     int bOwn = 0;
     switch (nKind) {
     case 1: case 2: bOwn = fPos / kWhole > 0.0f; break;
-    case 9: case 10: bOwn = static_cast<int64_t>(fPos) >= m_active.nDveCount; break;
+    case 9: case 10: bOwn = FloatToInt64(fPos) >= m_active.nDveCount; break;
     case 256: {
         const float p = fPos / kWhole;
-        const int32_t nFrame = static_cast<int32_t>(std::max(0.0f, p));
-        bOwn = SourceFinished(nFrame + 1, 1) ||
-               (SourceFinished(nFrame + 2, 1) && p - std::floor(p) >= WipeBorderFraction());
+        const int64_t nFrame = FloatToInt32(std::max(0.0f, p));
+        bOwn = SourceFinished(Sat32(nFrame + 1), 1) ||
+               (SourceFinished(Sat32(nFrame + 2), 1) && p - std::floor(p) >= WipeBorderFraction());
         break;
     }
     case 0: case 30: case 512: bOwn = 1; break;
@@ -773,8 +787,8 @@ int CVyr2DEffect::CheckEnd(int bRecurse)
     }
     int bEnd = bBase && bOwn;
     if (bEnd && m_nContinuity == 1 && nKind != 256 && nKind != 512) {
-        const int32_t n = std::max(0, m_nFrameCounter - m_active.nFirstDelay);
-        bEnd = SourceFinished(n + (IsOutRecord(m_active, m_plugin) ? 2 : 1), 1);
+        const int32_t n = std::max(0, Sat32(int64_t {m_nFrameCounter} - m_active.nFirstDelay));
+        bEnd = SourceFinished(Sat32(int64_t {n} + (IsOutRecord(m_active, m_plugin) ? 2 : 1)), 1);
     }
     if (bEnd && m_nSelector == 0) bEnd = m_first.nGoTake != m_second.nGoTake;
     return bEnd;
@@ -789,9 +803,9 @@ int CVyr2DEffect::CheckTakeEnd(int bRecurse, int bWaitMode)
 
 int CVyr2DEffect::IsMediaFinished(int bRecurse)
 {
-    int32_t n = m_nFrameCounter - m_active.nFirstDelay;
+    int32_t n = Sat32(int64_t {m_nFrameCounter} - m_active.nFirstDelay);
     if (n < 0) n = 1;
-    return SourceFinished(n + 1, 1) && CVyr3DDrawObject::IsMediaFinished(bRecurse);
+    return SourceFinished(Sat32(int64_t {n} + 1), 1) && CVyr3DDrawObject::IsMediaFinished(bRecurse);
 }
 
 int CVyr2DEffect::IsLastTake(int bRecurse)
@@ -813,10 +827,11 @@ void CVyr2DEffect::NextTake(int bRecurse)
     CVyr3DDrawObject::NextTake(bRecurse);
     SelectActive(2);
     if (m_nContinuity != 1) return;
-    const int32_t n = std::max(0, m_nFrameCounter - m_active.nFirstDelay) + (IsOutRecord(m_active, m_plugin) ? 2 : 1);
+    const int32_t n = Sat32(int64_t {std::max(0, Sat32(int64_t {m_nFrameCounter} - m_active.nFirstDelay))} +
+                            (IsOutRecord(m_active, m_plugin) ? 2 : 1));
     if (SourceFinished(n, 0)) return;
-    if (m_active.nGoTake < m_nCurrentTake) ++m_nFrameCounter;
-    m_fPosition = m_fAltPosition = static_cast<float>(-m_active.nFirstDelay);
+    if (m_active.nGoTake < m_nCurrentTake) m_nFrameCounter = Sat32(int64_t {m_nFrameCounter} + 1);
+    m_fPosition = m_fAltPosition = NegDelay(m_active.nFirstDelay);
 }
 
 void CVyr2DEffect::SelectTake(int32_t nTake, int bRecurse)
@@ -824,10 +839,11 @@ void CVyr2DEffect::SelectTake(int32_t nTake, int bRecurse)
     CVyr3DDrawObject::SelectTake(nTake, bRecurse);
     SelectActive(2);
     if (m_nContinuity != 1) return;
-    const int32_t n = std::max(0, m_nFrameCounter - m_active.nFirstDelay) + (IsOutRecord(m_active, m_plugin) ? 2 : 1);
+    const int32_t n = Sat32(int64_t {std::max(0, Sat32(int64_t {m_nFrameCounter} - m_active.nFirstDelay))} +
+                            (IsOutRecord(m_active, m_plugin) ? 2 : 1));
     if (SourceFinished(n, 1)) return;
-    if (m_active.nGoTake < m_nCurrentTake) ++m_nFrameCounter;
-    m_fPosition = m_fAltPosition = static_cast<float>(-m_active.nFirstDelay);
+    if (m_active.nGoTake < m_nCurrentTake) m_nFrameCounter = Sat32(int64_t {m_nFrameCounter} + 1);
+    m_fPosition = m_fAltPosition = NegDelay(m_active.nFirstDelay);
 }
 
 void CVyr2DEffect::ResetTake(int bRecurse)
@@ -887,21 +903,21 @@ int32_t CVyr2DEffect::GetLastKeyTime(int bRecurse, int nIgnored, int bToGlobal)
         const int32_t s = r.fSpeed > 0.0f || m_effectMotion.GetChannel(0)->GetKeyCount() ? FramesToReach(kWhole, r.fSpeed) : 0;
         const int nPlay = TextureSourceInfo::GetPlayLength(&info, info.nLoopCount, 0, 1.0f, 0);
         const float v = nPlay >= 2 ? static_cast<float>(nPlay - 2) : -1.0f;
-        nLength = static_cast<int64_t>((v + WipeBorderFraction()) * static_cast<float>(s));
+        nLength = FloatToInt64((v + WipeBorderFraction()) * static_cast<float>(s));
     } else if (m_nContinuity == 0 || m_nContinuity == 1) {
         if (nKind == 1 || nKind == 2) nLength = 1;
         else if (IsPlainKind(nKind)) nLength = 0;
         else if (nKind == 9 || nKind == 10) nLength = r.nDveCount;
         else
-            nLength = static_cast<int64_t>(static_cast<float>(FramesToReach(kWhole - static_cast<float>(clock.nOffset),
-                                                                            r.fSpeed)) /
-                                           (clock.fScale != 0.0f ? clock.fScale : 1.0f));
+            nLength = FloatToInt64(static_cast<float>(FramesToReach(kWhole - static_cast<float>(clock.nOffset), r.fSpeed)) /
+                                   (clock.fScale != 0.0f ? clock.fScale : 1.0f));
         if (m_nContinuity == 1) {
             const int nPlay = TextureSourceInfo::GetPlayLength(&info, m_nLoopInUse, clock.nOffset, clock.fScale,
                                                                clock.bAbsolute);
             nLength = nPlay < 2 ? 0 : nLength * (nPlay - 1);
         }
     }
+    nLength = std::clamp<int64_t>(nLength, INT32_MIN, INT32_MAX);
     if (!IsPlainKind(nKind)) nLength += r.nFirstDelay;
     if (IsIn(2) && m_filter.nFilterType != 0)
         nLength += static_cast<int64_t>(m_filter.anExtraDelay[m_nSelector == 1 ? 1 : 0]) + m_filter.nStart +
@@ -981,7 +997,7 @@ void CVyr2DEffect::SetValueAll(int32_t a, int32_t b)
     if (nKind & 0x100) {
         if (a > 0) nKind |= 0x80;
         else if (a == 0) nKind &= ~0x80;
-        nKind += b;
+        nKind = Sat32(int64_t {nKind} + b);
     }
     for (CVyr3DObject* pChild : m_children) pChild->SetValueAll(a, b);
 }
@@ -1025,7 +1041,7 @@ int CVyr2DEffect::FinishCurrentLoop(int nArg)
 {
     const TextureSourceInfo& info = m_texture.m_info;
     if (info.nCount > 0) {
-        const int32_t nPass = std::max(0, m_nFrameCounter) / info.nCount + 1;
+        const int32_t nPass = Sat32(int64_t {std::max(0, m_nFrameCounter) / info.nCount} + 1);
         m_nLoopInUse = m_nLoopInUse > 0 ? std::min(m_nLoopInUse, nPass) : nPass;
     }
     return CVyr3DDrawObject::FinishCurrentLoop(nArg);
