@@ -54,6 +54,7 @@
 #include "system/videowriters/GVHQCore.h"
 #include "outside/gvcodec/gvcodec.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
@@ -796,6 +797,23 @@ void ObjectRecordSeeds()
     const std::vector<uint8_t> meshBytes = SavedRecord(mesh);
     Put("lm3d_object_records", "mesh_v8", meshBytes, 7);
     Put("lm3d_object_records", "mesh_as_v4", meshBytes, 3);
+
+    // A 2D effect with two DVE matrices in, a plug-in wipe out at take 1,
+    // a light filter and a still of its own.
+    CVyr2DEffect effect;
+    effect.SetEffectType(9, 0);
+    float dve[32] = {};
+    for (int i = 0; i < 32; i += 5) dve[i] = 1.0f;
+    effect.SetDveMatrices(dve, 2, 0);
+    effect.SetEffectType(11, 1);
+    effect.SetGoTakeNo(1, 1);
+    effect.SetPlugin(u"wipe", u"R_OUT", 1);
+    effect.SetFilterType(1, 2);
+    effect.SetFilterParameter(10, 2, 3, 1);
+    effect.SetTexture(&still, pixels, MemReleaseMode_Copy);
+    const std::vector<uint8_t> effectBytes = SavedRecord(effect);
+    Put("lm3d_object_records", "effect2d_v8", effectBytes, 7);
+    Put("lm3d_object_records", "effect2d_as_v6", effectBytes, 5);
 
     // The same tree's motion text, with the kind names.
     root.SetTypeName(u"Object_Plain_Group");

@@ -7,7 +7,8 @@
 // the root loads a mesh part, whose colour is evaluated and whose texture
 // time, loops and used files are asked before its save. A mesh object is
 // also asked what its parts and shared source decide: translucency, used
-// files, loops, bounds and the fit.
+// files, loops, bounds and the fit; a 2D effect its timing, takes, ends,
+// used files and length.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
@@ -74,6 +76,22 @@ void Walk(CVyr3DObject& object)
         pMesh->GetBounds(mn, mx, 1, 1, 1);
         pMesh->CountPrimitives(1);
         pMesh->QueryFromAncestor(kLm3dQueryPartColour);
+    }
+    if (auto* pEffect = dynamic_cast<CVyr2DEffect*>(&object)) {
+        pEffect->Play(0);
+        pEffect->AdvanceFrames(0, 3, 1, 0);
+        pEffect->IsEffectDone(1);
+        pEffect->CheckEnd(0);
+        pEffect->NextTake(0);
+        pEffect->CheckTakeEnd(0, 1);
+        pEffect->IsMediaFinished(0);
+        pEffect->RebuildFileList();
+        pEffect->GetFileCount();
+        pEffect->FinishCurrentLoop(0);
+        pEffect->CountPrimitives(0);
+        pEffect->IsOut(1);
+        pEffect->IsIn(2);
+        pEffect->ResetTake(0);
     }
 }
 

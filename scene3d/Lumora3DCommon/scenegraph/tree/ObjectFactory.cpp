@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DFigure.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
@@ -33,6 +34,7 @@ CVyr3DObject* MakeMoji(int32_t nID)
     pMoji->GetMeshPart(0)->GetDiffuseMotion()->SetQueryFlag2(1);
     return pMoji;
 }
+CVyr3DObject* Make2DEffect(int32_t nID) { return new (std::nothrow) CVyr2DEffect(nID); }
 CVyr3DObject* MakeImport(int32_t nID)
 {
     const Lm3dObjectMaker pfn = s_pfnImport.load();
@@ -67,7 +69,7 @@ constexpr struct {
     {u"Object_Plain_Group_GColor_MLinePlus", false, nullptr},
     {u"Object_Plain_Mesh", false, MakeMesh},
     {u"Object_Plain_Mesh_Moji", false, MakeMoji},
-    {u"Object_Plain_2DEffect", false, nullptr},
+    {u"Object_Plain_2DEffect", false, Make2DEffect},
     {u"Object_Plain_Import", false, MakeImport},
     {u"Object_Plain_Mesh_Figure", true, nullptr, true},
     {u"Object_Plain_Sound", false, MakeSound},
