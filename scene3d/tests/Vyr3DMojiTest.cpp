@@ -412,7 +412,9 @@ TEST_F(Vyr3DMojiGl, StoredOutlineIsWhatBuildsAndABadOneBuildsNothing)
         int32_t nTotal = 0;
         for (int i = 0; i < 5; ++i) {
             nTotal += moji.GetMeshPart(i)->GetPolygonCount();
-            if (!c.bBuilt) EXPECT_EQ(moji.GetMeshPart(i)->GetListBase(), 0u) << i;
+            if (!c.bBuilt) {
+                EXPECT_EQ(moji.GetMeshPart(i)->GetListBase(), 0u) << i;
+            }
         }
         EXPECT_EQ(nTotal > 0, c.bBuilt);
         if (c.bBuilt) {
