@@ -19,6 +19,7 @@ class CqglAG;
 class CqglShape;
 class CqglCharacter;
 class CqglEffect;
+class CqglKeyTrack;
 struct QGL_NODE_ENTRY;
 struct QGL_KEY;
 
@@ -171,6 +172,10 @@ public:
     // 0 on success, otherwise an error code.
     int ExecuteKeyword(int nKeyword);
 
+    // Reads the whole script at the path into the scene: 0 when the scene
+    // is complete, -1 when the load failed (the caller destroys the scene).
+    int LoadScript(CqglRendCtrl* pCtrl, CqglScene* pScene, const char* pszPath);
+
     // Fields, in their order.
     CqglScene* scene;
     CqglRendCtrl* controller;
@@ -225,6 +230,13 @@ public:
     int32_t preprocessorNesting;
     // The latest keyword as the script wrote it (some labels repeat it).
     char keywordText[32];
+    // Where lastKey lives: a track reallocates its keys as they are added,
+    // so the key is found again by its frame rather than kept by address.
+    CqglKeyTrack* lastKeyTrack;
+    int32_t lastKeyFrame;
+    // Where the scene's node list was when hierarchyNode and the stack were
+    // set: a node made later may move the list, and they follow it.
+    uintptr_t hierarchyBase;
 
 private:
     int ReadLine();
@@ -234,4 +246,13 @@ private:
     int ReadName(char* pszName, const char* pszLabel);
     CqglObject* PropertyNode();
     int ResolvePath(const char* pszToken, char* pszPath, size_t cbPath);
+    // Keys, key parameters, the hierarchy and animation groups.
+    int ExecuteAnimationKeyword(int nKeyword);
+    int KeyFrame();
+    QGL_KEY* LastKey();
+    int ReadHierarchyName(QGL_NODE_ENTRY** ppEntry);
+    void FollowNodeList();
+    // After the script: jump groups linked, characters' states made, the
+    // input plane handed over.
+    void FinishScene();
 };
