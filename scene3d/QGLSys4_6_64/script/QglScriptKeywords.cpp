@@ -440,6 +440,7 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
             ReportError(name, QGL_SCRIPT_NO_FILE);
             return kFailed;
         }
+        if (blockKind == QGL_BLOCK_SHAPE_LIBRARY && currentShapeLibrary) return ReadShapeLibraryFile(name);
         if (blockKind == QGL_BLOCK_EFFECT) {
             // A relative effect path named the process's current folder,
             // which was the plug-in folder.
@@ -755,5 +756,6 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
     case QGL_KW_INPUTPLANEYRANGE: return ReadValues(&inputPlaneYRange, 1, "InputPlaneYRange {}") ? kFailed : 0;
     default: break;
     }
+    if (nKeyword >= QGL_KW_VERTICES && nKeyword <= QGL_KW_BOUNDBOX) return ExecuteGeometryKeyword(nKeyword);
     return ExecuteAnimationKeyword(nKeyword);
 }

@@ -123,6 +123,7 @@ struct QGL_SHAPE_LIBRARY;
 struct QGL_LIBRARY_SHAPE;
 struct QGL_VERTEX_LIST;
 struct QGL_AG_CHANNEL;
+struct QGL_VERTEX;
 
 struct QGL_READER_SUBSCENE {
     char szName[64];
@@ -252,6 +253,19 @@ private:
     QGL_KEY* LastKey();
     int ReadHierarchyName(QGL_NODE_ENTRY** ppEntry);
     void FollowNodeList();
+    // Vertices, surfaces, shape libraries and named shapes.
+    int ExecuteGeometryKeyword(int nKeyword);
+    int ReadShapeLibraryFile(const char* pszToken);
+    int ReadUV(int nKeyword);
+    int ReadSurface();
+    int ImportSurfaces();
+    // The shape a surface is compiled into: a new numbered one added to
+    // currentAttribute in an object block, currentShape in a shape block.
+    CqglShape* SurfaceShape();
+    void BeginSurfaceList(CqglShape* pShape);
+    void EmitPolygon(const QGL_VERTEX* a, const QGL_VERTEX* b, const QGL_VERTEX* c, const QGL_VERTEX* d);
+    int AddVertex(const float* pPosition, const float* pNormal);
+    QGL_SHAPE_LIBRARY* FindShapeLibrary(const char* pszName);
     // After the script: jump groups linked, characters' states made, the
     // input plane handed over.
     void FinishScene();
