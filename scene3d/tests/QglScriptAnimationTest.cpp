@@ -267,3 +267,71 @@ TEST_F(QglScriptAnimationTest, InputPlaneReachesTheScene)
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kSubLoading = "SubScene loading -----\n";
+const std::string kSubCompleted = "--- SubScene Load completed ---\n";
+
+TEST_F(QglScriptAnimationTest, SubScenesReadTheirSectionIntoAChildScene)
+{
+    ASSERT_EQ(Load("$Object a\nSubScene {child}\n$Object a\nTarget {a}\nFrameScale {3}\nEndSubScene {ignored}\n"
+                   "$Object b\n"),
+              0)
+        << m_log;
+    EXPECT_EQ(m_log, kSubLoading + kSubCompleted + kCompleted);
+    auto* pChild = dynamic_cast<CqglScene*>(m_scene->FindSubScene("child"));
+    ASSERT_NE(pChild, nullptr);
+    // The section's names are its own; "a" there is the child's node.
+    auto* pInner = static_cast<CqglObject*>(pChild->FindObject("a"));
+    ASSERT_NE(pInner, nullptr);
+    EXPECT_NE(pInner, Node("a"));
+    EXPECT_FLOAT_EQ(pChild->m_fFrameScale, 3.0f);
+    EXPECT_FLOAT_EQ(m_scene->m_fFrameScale, 1.0f);
+    // Reading went on in the main script after the section.
+    EXPECT_NE(Node("b"), nullptr);
+    // The parent counts the section's lines (and the end of the file).
+    EXPECT_EQ(m_reader->lineNumber, 8);
+
+    const struct {
+        const char* pszScript;
+        std::string strLog;
+    } failures[] = {
+        {"SubScene {child}\n$Object x\n", "(3) (EOF):"},
+        {"SubScene {child}\nSubScene {grandchild}\n", "(2) SubScene:"},
+        {"SubScene {child}\nPositoin {1,2,3}\n", "(2) Positoin:"},
+    };
+    for (const auto& c : failures) {
+        EXPECT_EQ(Load(c.pszScript), -1) << c.pszScript;
+        EXPECT_EQ(m_log.substr(0, kSubLoading.size() + c.strLog.size()), kSubLoading + c.strLog) << m_log;
+        // The section's failure, then the parent's report of its keyword.
+        EXPECT_NE(m_log.find("Script error! Please see error log file(1) SubScene {}:"), std::string::npos) << m_log;
+        EXPECT_NE(m_log.rfind(kScriptError), std::string::npos);
+    }
+}
+
+TEST_F(QglScriptAnimationTest, ExtensionsNeedTheirEndAndTheirPlugin)
+{
+    const char* const kGuid = "{01234567-89ab-cdef-0123-456789abcdef}";
+    const struct {
+        std::string strScript;
+        std::string strLog;
+        const char* pszMessage;
+    } cases[] = {
+        {std::string("Extension ") + kGuid + "\nbody words } {\n", "(3) Extension {}:Extension", "**Not found { extension"},
+        {std::string("Extension ") + kGuid + "\n$Object never\nendextension\n", "(3) Extension {}:", "**Not found endextension extension"},
+        {"Extension {not-a-guid}\n", "(1) Extension {}:" + kBadArgs, nullptr},
+        {"Extension {}\n", "(1) Extension {}:" + kBadArgs, nullptr},
+        {"EndExtension\n", "(1) EndExtension:" + kUndefined, nullptr},
+    };
+    for (const auto& c : cases) {
+        m_ctrl.SetMessage("");
+        EXPECT_EQ(Load(c.strScript), -1) << c.strScript;
+        EXPECT_EQ(m_log.substr(0, c.strLog.size()), c.strLog) << c.strScript << m_log;
+        if (c.pszMessage) EXPECT_STREQ(m_ctrl.GetMessage(), c.pszMessage) << c.strScript;
+        // The section was never read as statements.
+        EXPECT_EQ(Node("never"), nullptr);
+    }
+}
+
+}  // namespace

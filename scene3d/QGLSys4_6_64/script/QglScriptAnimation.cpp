@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "scene3d/QGLSys4_6_64/render/QglLog.h"
+#include "scene3d/QGLSys4_6_64/sdk/QglPluginSdk.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 #include "scene3d/QGLSys4_6_64/scene/QglAnimGroup.h"
 #include "scene3d/QGLSys4_6_64/scene/QglAttribute.h"
@@ -398,7 +400,14 @@ int CqglScriptReader::ExecuteAnimationKeyword(int nKeyword)
     }
     default: break;
     }
-    // Geometry, sub-scenes and extensions are not read here.
+    switch (nKeyword) {
+    case QGL_KW_SUBSCENE: return SubScene();
+    // Outside a section it has nothing to end.
+    case QGL_KW_ENDSUBSCENE: return 0;
+    case QGL_KW_EXTENSION: return Extension();
+    default: break;
+    }
+    // A lone "EndExtension" is no statement.
     return static_cast<int>(QGL_SCRIPT_UNDEFINED);
 }
 
@@ -480,5 +489,138 @@ int CqglScriptReader::LoadScript(CqglRendCtrl* pCtrl, CqglScene* pScene, const c
     FinishScene();
     std::fclose(pFile);
     file = nullptr;
+    return 0;
+}
+
+int CqglScriptReader::SubScene()
+{
+    char name[kWidth + 1];
+    if (ReadArgs(name, 1, kWidth) != 1) {
+        ReportError("SubScene {}", QGL_SCRIPT_BAD_ARGS);
+        return kFailed;
+    }
+    auto* pList = static_cast<QGL_READER_SUBSCENE*>(
+        std::realloc(subScenes, sizeof(QGL_READER_SUBSCENE) * (size_t(subSceneCount) + 1)));
+    CqglScene* pChild = nullptr;
+    if (pList) {
+        subScenes = pList;
+        pChild = dynamic_cast<CqglScene*>(scene->CreateSubScene(name));
+    }
+    CqglScriptReader* pSub = pChild ? new (std::nothrow) CqglScriptReader(pChild, controller) : nullptr;
+    if (!pSub) {
+        ReportError("SubScene {}", QGL_SCRIPT_MEMORY);
+        return static_cast<int>(QGL_SCRIPT_MEMORY);
+    }
+    QGL_READER_SUBSCENE& entry = subScenes[subSceneCount++];
+    CopyCut(entry.szName, name);
+    entry.pScene = pChild;
+    const int r = pSub->LoadSubScene(pChild, this);
+    delete pSub;
+    if (r < 0) {
+        ReportError("SubScene {}", QGL_SCRIPT_SUBSCENE_FAILED);
+        return static_cast<int>(QGL_SCRIPT_SUBSCENE_FAILED);
+    }
+    lineNumber = r;
+    return 0;
+}
+
+int CqglScriptReader::LoadSubScene(CqglScene* pChild, CqglScriptReader* pParent)
+{
+    scene = pChild;
+    file = pParent->file;
+    controller = pParent->controller;
+    lineNumber = pParent->lineNumber;
+    CopyCut(scriptPath, pParent->scriptPath);
+    CopyCut(scriptFolder, pParent->scriptFolder);
+    scene->m_nStartFrame = 0;
+    scene->m_nEndFrame = 0;
+    scene->m_fFrameScale = 1.0f;
+    scene->m_szCaption[0] = '\0';
+    LogMessage(controller, "SubScene loading -----\n");
+    lineBuffer[0] = '\0';
+
+    char token[kTokenSize];
+    for (;;) {
+        const int nKind = NextToken(token);
+        int e = 0;
+        if (nKind == QGL_TOK_EOF) {
+            ReportError("(EOF)", QGL_SCRIPT_NO_END_SUBSCENE);
+            e = -1;
+        } else if (nKind == QGL_KW_SUBSCENE) {
+            ReportError(token, QGL_SCRIPT_NESTED_SUBSCENE);
+            e = -1;
+        } else if (nKind == QGL_KW_ENDSUBSCENE) {
+            break;
+        } else if (nKind != QGL_TOK_WORD && nKind < QGL_TOK_KEYWORD) {
+            ReportError(token, QGL_SCRIPT_SYNTAX);
+            char line[64];
+            std::snprintf(line, sizeof line, "** script reading ended at line %d\n", lineNumber);
+            LogMessage(controller, line);
+            break;
+        } else {
+            e = nKind == QGL_TOK_WORD ? static_cast<int>(QGL_SCRIPT_UNDEFINED) : ExecuteKeyword(nKind);
+            if (e) ReportError(token, static_cast<uint32_t>(e));
+        }
+        if (e) {
+            // A message box from the loading (rendering) thread would stop
+            // the output; the log carries the line instead.
+            LogMessage(controller, "Script error! Please see error log file");
+            file = nullptr;
+            return -1;
+        }
+    }
+    LogMessage(controller, "--- SubScene Load completed ---\n");
+    FinishScene();
+    file = nullptr;
+    return lineNumber;
+}
+
+int CqglScriptReader::Extension()
+{
+    char value[kWidth + 1];
+    uint8_t guid[16];
+    const int n = ReadArgs(value, 1, kWidth);
+    if (n < 0 || (n == 1 && ParseGuid(value, guid) != 0)) {
+        ReportError("Extension {}", QGL_SCRIPT_BAD_ARGS);
+        return kFailed;
+    }
+    if (n == 0) {
+        // No GUID to look for.
+        ReportError("Extension {}", QGL_SCRIPT_BAD_ARGS);
+        return kFailed;
+    }
+    QGL_EXTENSION_INFO info = {};
+    info.pControl = controller ? static_cast<void*>(&controller->m_defControl) : nullptr;
+    info.pScene = scene;
+    info.fFrameScale = frameScale;
+    CopyCut(info.szScriptPath, scriptPath);
+    info.nBodyOffset = static_cast<int32_t>(std::ftell(file));
+
+    char token[kTokenSize];
+    char last[kTokenSize] = "";
+    for (;;) {
+        if (ReadRawToken(token) == QGL_TOK_EOF) {
+            std::string strMessage = std::string("**Not found ") + last + " extension";
+            if (controller) controller->SetMessage(strMessage.c_str());
+            ReportError("Extension {}", QGL_SCRIPT_NO_END_EXTENSION);
+            return kFailed;
+        }
+        if (token[0]) std::snprintf(last, sizeof last, "%s", token);
+        if (QglEqualNoCase(token, "EndExtension")) break;
+    }
+    const long nAfter = std::ftell(file);
+    CqglShaderPlugin* pPlugin = controller ? controller->FindShaderPlugin(guid) : nullptr;
+    if (!pPlugin) {
+        std::string strMessage = std::string("**Not found ") + last + " extension";
+        if (controller) controller->SetMessage(strMessage.c_str());
+        ReportError("Extension {}", QGL_SCRIPT_NO_EXTENSION);
+        return kFailed;
+    }
+    if (pPlugin->Extend(&info) != 0) {
+        ReportError("Extension {}", QGL_SCRIPT_EXTENSION_FAILED);
+        return static_cast<int>(QGL_SCRIPT_ABORTED);
+    }
+    scene->RegisterListener(pPlugin);
+    std::fseek(file, nAfter, SEEK_SET);
     return 0;
 }

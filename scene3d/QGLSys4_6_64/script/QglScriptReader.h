@@ -86,6 +86,13 @@ enum : uint32_t {
     QGL_SCRIPT_VERTEX_COUNT = 0x8000000Bu,
     QGL_SCRIPT_NO_FILE = 0x8000000Cu,
     QGL_SCRIPT_IGNORED = 0x8000000Fu,
+    QGL_SCRIPT_NO_END_EXTENSION = 0x80000010u,
+    QGL_SCRIPT_NO_EXTENSION = 0x80000011u,
+    QGL_SCRIPT_EXTENSION_FAILED = 0x80000012u,
+    QGL_SCRIPT_ABORTED = 0x80000013u,
+    QGL_SCRIPT_NO_END_SUBSCENE = 0x80000015u,
+    QGL_SCRIPT_NESTED_SUBSCENE = 0x80000016u,
+    QGL_SCRIPT_SUBSCENE_FAILED = 0x80000017u,
     QGL_SCRIPT_IMAGE_FAILED = 0x80000018u
 };
 
@@ -176,6 +183,9 @@ public:
     // Reads the whole script at the path into the scene: 0 when the scene
     // is complete, -1 when the load failed (the caller destroys the scene).
     int LoadScript(CqglRendCtrl* pCtrl, CqglScene* pScene, const char* pszPath);
+    // Reads a "SubScene" section from the parent's open script into the
+    // child scene: the parent's new line number, or -1.
+    int LoadSubScene(CqglScene* pChild, CqglScriptReader* pParent);
 
     // Fields, in their order.
     CqglScene* scene;
@@ -269,4 +279,6 @@ private:
     // After the script: jump groups linked, characters' states made, the
     // input plane handed over.
     void FinishScene();
+    int SubScene();
+    int Extension();
 };
