@@ -218,6 +218,51 @@ TEST_F(QglScriptGeometryTest, UVsFillTheirUnits)
     EXPECT_FLOAT_EQ(l->vertices[1].u[2], 0.0f);
 }
 
+TEST_F(QglScriptGeometryTest, TexturedQuadDrawsTheImageUpright)
+{
+    ASSERT_EQ(Load("$DispAttr m\n$Object o\nAttribute {m}\nVertices {4}\n{-1,-1,0, 0,0,1}\n{1,-1,0, 0,0,1}\n"
+                   "{1,1,0, 0,0,1}\n{-1,1,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\n"
+                   "SurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"),
+              0)
+        << m_log;
+    // A 2 x 2 picture whose first row (its bottom) is red and blue, its
+    // top green and white.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 255, 255};
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, 8, 8);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glCallList(Shape("InternalShape0")->m_nList);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    uint8_t pixels[8 * 8 * 4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glDeleteTextures(1, &nTexture);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = pixels + (y * 8 + x) * 4;
+        return std::vector<int> {p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(1, 1), (std::vector<int> {255, 0, 0}));
+    EXPECT_EQ(at(6, 1), (std::vector<int> {0, 0, 255}));
+    EXPECT_EQ(at(1, 6), (std::vector<int> {0, 255, 0}));
+    EXPECT_EQ(at(6, 6), (std::vector<int> {255, 255, 255}));
+}
+
 TEST_F(QglScriptGeometryTest, InternalShapesCountEveryShapeOfTheScene)
 {
     ASSERT_EQ(Load("$DispAttr m\n$Object a\nAttribute {m}\n" + std::string(kSquare) + "Surface {1}\n{0,1,2}\n"
