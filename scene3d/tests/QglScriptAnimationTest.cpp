@@ -235,6 +235,9 @@ TEST_F(QglScriptAnimationTest, LoadLoopEndsOnStrayTokensAndUnknownWords)
         std::string strLog;
     } cases[] = {
         {"$Object a\n}\n$Object b\n", 0, "(2) }:" + kSyntax + "** script reading ended at line 2\n" + kCompleted},
+        // Nothing keyed: "KeyFrame" reads nothing and its list is the stray token.
+        {"$Object a\nTarget {a}\nKeyFrame {1, 2, 3, 4}\n$Object b\n", 0,
+         "(3) {:" + kSyntax + "** script reading ended at line 3\n" + kCompleted},
         {"$Object a\nPositoin {1,2,3}\n", -1, "(2) Positoin:" + kUndefined + kScriptError},
         {"$Object a\n$Camera c\nProjectionAngle {30}\n", -1, "(3) ProjectionAngle:" + kUndefined + kScriptError},
         {"$Object a\n#if {0}\n$Object b\n", 0, "** script ended inside #if or comment\n" + kCompleted},
