@@ -35,7 +35,12 @@ const uint8_t s_id[16] = {FAKE_ID, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14
 class CFake : public CqglShaderPlugin {
 public:
     CFake() { m_pszName = FAKE_NAME; m_pszDescription = FAKE_TAG " description"; m_pId = s_id; }
-    intptr_t Extend(void*) override { Record("Extend"); return 0; }
+    intptr_t Extend(void* p) override
+    {
+        Record("Extend", p ? static_cast<QGL_EXTENSION_INFO*>(p)->nBodyOffset : -1);
+        return 0;
+    }
+    void OnSceneAdvanceFrame(CqglVirtualScene*) override { Record("AdvanceFrame"); }
 };
 #elif FAKE_KIND == 2
 class CFake : public CqglControlPlugin {

@@ -14,6 +14,7 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 #include "scene3d/QGLSys4_6_64/scene/QglScene.h"
+#include "scene3d/QGLSys4_6_64/script/QglScriptReader.h"
 #include "scene3d/tests/QglTestSupport.h"
 
 namespace {
@@ -154,6 +155,33 @@ TEST_F(QglPluginTest, AControlPluginFailingInitializeIsLoggedAndUnloadedAndTheNe
     EXPECT_STREQ(pShader->m_pszName, "shader");
     id[15] = 0;
     EXPECT_EQ(p->FindShaderPlugin(id), nullptr);
+}
+
+TEST_F(QglPluginTest, AnExtensionSectionReachesItsShaderPlugin)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    Put("shd", "s.qglshader");
+    p->InstallShaderPlugins();
+    const std::string strHead = "$Object a\nExtension {030201a5-0504-0706-0809-0a0b0c0d0e0f}\n";
+    const std::string strScript = strHead + "whatever } the { plug-in reads\nEndExtension $Object b\n$Object c\n";
+    const std::string strPath = (Root() / "ext.qgl").string();
+    std::ofstream(strPath, std::ios::binary) << strScript;
+    CqglScene scene(p, GL_BGRA);
+    {
+        CqglScriptReader reader(&scene, p);
+        s_calls.clear();
+        ASSERT_EQ(reader.LoadScript(p, &scene, strPath.c_str()), 0) << m_debugger;
+    }
+    // The body starts on the line after the GUID list; reading goes on
+    // after "EndExtension" on its line.
+    EXPECT_EQ(s_calls, Calls {"shd.Extend(" + std::to_string(strHead.size()) + ")"});
+    EXPECT_NE(scene.FindObject("b"), nullptr);
+    EXPECT_NE(scene.FindObject("c"), nullptr);
+    ASSERT_EQ(scene.m_nListeners, 1);
+    s_calls.clear();
+    scene.AdvanceFrame();
+    EXPECT_EQ(s_calls, Calls {"shd.AdvanceFrame"});
 }
 
 TEST_F(QglPluginTest, StreamComponentOrderAgainstTheStartUpPixelType)

@@ -132,6 +132,11 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
     char name[kTokenSize];
     float v[16];
 
+    // In an animation-group block these keywords are the group's own.
+    if (blockKind == QGL_BLOCK_ANIMATION_GROUP &&
+        (nKeyword == QGL_KW_STARTFRAME || nKeyword == QGL_KW_ENDFRAME || nKeyword == QGL_KW_CAPTION))
+        return ExecuteAnimationKeyword(nKeyword);
+
     // Block keywords.
     switch (nKeyword) {
     case QGL_KW_CAMERA: {
@@ -435,6 +440,7 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
             ReportError(name, QGL_SCRIPT_NO_FILE);
             return kFailed;
         }
+        if (blockKind == QGL_BLOCK_SHAPE_LIBRARY && currentShapeLibrary) return ReadShapeLibraryFile(name);
         if (blockKind == QGL_BLOCK_EFFECT) {
             // A relative effect path named the process's current folder,
             // which was the plug-in folder.
@@ -690,8 +696,6 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
         return 0;
     case QGL_KW_STARTFRAME:
     case QGL_KW_ENDFRAME: {
-        // In an animation-group block these keywords are the group's own.
-        if (blockKind == QGL_BLOCK_ANIMATION_GROUP) return static_cast<int>(QGL_SCRIPT_UNDEFINED);
         if (ReadValues(v, 1, nKeyword == QGL_KW_STARTFRAME ? "startframe {}" : keywordText)) return kFailed;
         const int32_t n = QglCutToInt(std::trunc(static_cast<double>(v[0])) * static_cast<double>(scene->m_fFrameScale));
         (nKeyword == QGL_KW_STARTFRAME ? scene->m_nStartFrame : scene->m_nEndFrame) = n;
@@ -752,7 +756,6 @@ int CqglScriptReader::ExecuteKeyword(int nKeyword)
     case QGL_KW_INPUTPLANEYRANGE: return ReadValues(&inputPlaneYRange, 1, "InputPlaneYRange {}") ? kFailed : 0;
     default: break;
     }
-    // Keywords of geometry, hierarchy, keys, groups and sub-scenes are not
-    // read here.
-    return static_cast<int>(QGL_SCRIPT_UNDEFINED);
+    if (nKeyword >= QGL_KW_VERTICES && nKeyword <= QGL_KW_BOUNDBOX) return ExecuteGeometryKeyword(nKeyword);
+    return ExecuteAnimationKeyword(nKeyword);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scene3d/QGLSys4_6_64/render/QglLog.h"
+#include "scene3d/QGLSys4_6_64/script/QglShapeLibrary.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ CqglScriptReader::~CqglScriptReader()
 {
     std::free(symbols);
     std::free(subScenes);
+    for (int32_t i = 0; i < shapeLibraryCount; ++i) FreeShapeLibrary(&shapeLibraries[i]);
+    std::free(shapeLibraries);
+    if (vertexList) std::free(vertexList->vertices);
+    std::free(vertexList);
 }
 
 void CqglScriptReader::Attach(FILE* pFile, const char* pszPath)

@@ -19,6 +19,7 @@ class CqglAG;
 class CqglShape;
 class CqglCharacter;
 class CqglEffect;
+class CqglKeyTrack;
 struct QGL_NODE_ENTRY;
 struct QGL_KEY;
 
@@ -85,6 +86,13 @@ enum : uint32_t {
     QGL_SCRIPT_VERTEX_COUNT = 0x8000000Bu,
     QGL_SCRIPT_NO_FILE = 0x8000000Cu,
     QGL_SCRIPT_IGNORED = 0x8000000Fu,
+    QGL_SCRIPT_NO_END_EXTENSION = 0x80000010u,
+    QGL_SCRIPT_NO_EXTENSION = 0x80000011u,
+    QGL_SCRIPT_EXTENSION_FAILED = 0x80000012u,
+    QGL_SCRIPT_ABORTED = 0x80000013u,
+    QGL_SCRIPT_NO_END_SUBSCENE = 0x80000015u,
+    QGL_SCRIPT_NESTED_SUBSCENE = 0x80000016u,
+    QGL_SCRIPT_SUBSCENE_FAILED = 0x80000017u,
     QGL_SCRIPT_IMAGE_FAILED = 0x80000018u
 };
 
@@ -122,6 +130,7 @@ struct QGL_SHAPE_LIBRARY;
 struct QGL_LIBRARY_SHAPE;
 struct QGL_VERTEX_LIST;
 struct QGL_AG_CHANNEL;
+struct QGL_VERTEX;
 
 struct QGL_READER_SUBSCENE {
     char szName[64];
@@ -170,6 +179,13 @@ public:
 
     // 0 on success, otherwise an error code.
     int ExecuteKeyword(int nKeyword);
+
+    // Reads the whole script at the path into the scene: 0 when the scene
+    // is complete, -1 when the load failed (the caller destroys the scene).
+    int LoadScript(CqglRendCtrl* pCtrl, CqglScene* pScene, const char* pszPath);
+    // Reads a "SubScene" section from the parent's open script into the
+    // child scene: the parent's new line number, or -1.
+    int LoadSubScene(CqglScene* pChild, CqglScriptReader* pParent);
 
     // Fields, in their order.
     CqglScene* scene;
@@ -225,6 +241,13 @@ public:
     int32_t preprocessorNesting;
     // The latest keyword as the script wrote it (some labels repeat it).
     char keywordText[32];
+    // Where lastKey lives: a track reallocates its keys as they are added,
+    // so the key is found again by its frame rather than kept by address.
+    CqglKeyTrack* lastKeyTrack;
+    int32_t lastKeyFrame;
+    // Where the scene's node list was when hierarchyNode and the stack were
+    // set: a node made later may move the list, and they follow it.
+    uintptr_t hierarchyBase;
 
 private:
     int ReadLine();
@@ -234,4 +257,28 @@ private:
     int ReadName(char* pszName, const char* pszLabel);
     CqglObject* PropertyNode();
     int ResolvePath(const char* pszToken, char* pszPath, size_t cbPath);
+    // Keys, key parameters, the hierarchy and animation groups.
+    int ExecuteAnimationKeyword(int nKeyword);
+    int KeyFrame();
+    QGL_KEY* LastKey();
+    int ReadHierarchyName(QGL_NODE_ENTRY** ppEntry);
+    void FollowNodeList();
+    // Vertices, surfaces, shape libraries and named shapes.
+    int ExecuteGeometryKeyword(int nKeyword);
+    int ReadShapeLibraryFile(const char* pszToken);
+    int ReadUV(int nKeyword);
+    int ReadSurface();
+    int ImportSurfaces();
+    // The shape a surface is compiled into: a new numbered one added to
+    // currentAttribute in an object block, currentShape in a shape block.
+    CqglShape* SurfaceShape();
+    void BeginSurfaceList(CqglShape* pShape);
+    void EmitPolygon(const QGL_VERTEX* a, const QGL_VERTEX* b, const QGL_VERTEX* c, const QGL_VERTEX* d);
+    int AddVertex(const float* pPosition, const float* pNormal);
+    QGL_SHAPE_LIBRARY* FindShapeLibrary(const char* pszName);
+    // After the script: jump groups linked, characters' states made, the
+    // input plane handed over.
+    void FinishScene();
+    int SubScene();
+    int Extension();
 };

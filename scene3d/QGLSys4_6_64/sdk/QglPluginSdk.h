@@ -66,6 +66,21 @@ class CqglVirtualScene;
 // A scene it extends then calls the next five with itself at each step of
 // its frame cycle and once as it is destroyed; an extension that has no
 // use for a step leaves its operation as it is here.
+// What a scene extension's Extend receives for an "Extension" section of a
+// scene script: it reads its section itself from the path and offset.
+struct QGL_EXTENSION_INFO {
+    void* pControl;                 // the controller's CqglDefControl
+    CqglVirtualScene* pScene;       // the scene being loaded
+    float fFrameScale;
+    char szScriptPath[256];
+    int32_t nBodyOffset;            // byte offset of the line after the section's GUID list
+};
+static_assert(sizeof(QGL_EXTENSION_INFO) == 280);
+static_assert(offsetof(QGL_EXTENSION_INFO, pScene) == 8);
+static_assert(offsetof(QGL_EXTENSION_INFO, fFrameScale) == 16);
+static_assert(offsetof(QGL_EXTENSION_INFO, szScriptPath) == 20);
+static_assert(offsetof(QGL_EXTENSION_INFO, nBodyOffset) == 276);
+
 class CqglShaderPlugin {
 public:
     virtual intptr_t Extend(void* pExtensionRecord) = 0;
