@@ -138,6 +138,18 @@ bool RemoveOnce(const CString& strPath)
     return false;
 }
 
+// Removes in up to 5 attempts, 100 ms apart when bWait; the last
+// failure's error stays in nFail.
+bool RemoveWithRetry(const CString& strPath, bool bWait, int& nFail)
+{
+    for (int i = 0;; ++i) {
+        if (RemoveOnce(strPath)) return true;
+        nFail = errno;
+        if (i + 1 == kAttempts) return false;
+        if (bWait) Sleep(kWait);
+    }
+}
+
 ULONGLONG SizeOf(const CString& strPath, bool& bFile)
 {
     std::error_code ec;
@@ -429,14 +441,10 @@ bool CQvsOrderDbPasses::GetOrderByUserData(const CString& strLocation, const CSt
             AppendId(db->GetRecordField(n, 10), ids);
     }
     db.reset();
-    for (int i = 0;; ++i) {
-        if (RemoveOnce(strPath)) break;
-        const int nFail = errno;
-        if (i + 1 == kAttempts) {
-            Log(2, 5, ErrorText((strName + u" 発注ＤＢ ファイル削除エラー [%s][%d:%s]").GetString(), Safe(strPath), nFail));
-            return false;
-        }
-        Sleep(kWait);
+    int nFail = 0;
+    if (!RemoveWithRetry(strPath, true, nFail)) {
+        Log(2, 5, ErrorText((strName + u" 発注ＤＢ ファイル削除エラー [%s][%d:%s]").GetString(), Safe(strPath), nFail));
+        return false;
     }
     Log(0, 5, WithPath(strName, u" 発注ＤＢ ファイル削除完了 ", strPath));
     RemoveIfEmpty(strRoot, OrderFolder(strRoot, strLocation, strBroadcast));
@@ -458,14 +466,10 @@ bool CQvsOrderDbPasses::UserDataDelete(const CString& strId, const CString& strB
         Log(0, 0, WithPath(strName, u" ユーザＤＢが存在しませんでした ", strPath) + u" ");
         return false;
     }
-    for (int i = 0;; ++i) {
-        if (RemoveOnce(strPath)) break;
-        const int nFail = errno;
-        if (i + 1 == kAttempts) {
-            Log(2, 5, ErrorText((strName + u" ユーザＤＢ DeleteFile [%s][%d:%s]").GetString(), Safe(strPath), nFail));
-            return false;
-        }
-        Sleep(kWait);
+    int nFail = 0;
+    if (!RemoveWithRetry(strPath, true, nFail)) {
+        Log(2, 5, ErrorText((strName + u" ユーザＤＢ DeleteFile [%s][%d:%s]").GetString(), Safe(strPath), nFail));
+        return false;
     }
     Log(0, 5, WithPath(strName, u" ユーザＤＢ 削除完了 ", strPath) + u" ");
     RemoveIfEmpty(strRoot, UserFolder(strRoot, strId, strBroadcast));
@@ -509,14 +513,10 @@ bool CQvsOrderDbPasses::GetOrderByUserDataPtn02(const CString& strLocation, cons
     db->Close();
     db.reset();
     if (m_window == kAbc || PathExists(strPath)) {
-        for (int i = 0;; ++i) {
-            if (RemoveOnce(strPath)) break;
-            const int nFail = errno;
-            if (i + 1 == kAttempts) {
-                Log(2, 5,
-                    ErrorText((strName + u" 発注ＤＢ ファイル削除エラー [%s][%d:%s]").GetString(), Safe(strPath), nFail));
-                return false;
-            }
+        int nFail = 0;
+        if (!RemoveWithRetry(strPath, false, nFail)) {
+            Log(2, 5, ErrorText((strName + u" 発注ＤＢ ファイル削除エラー [%s][%d:%s]").GetString(), Safe(strPath), nFail));
+            return false;
         }
     }
     Log(0, 5, WithPath(strName, m_window == kAbc ? u" 発注ＤＢ ファイル削除完了 " : u" 発注ＤＢをファイル削除しました ",
@@ -585,14 +585,10 @@ bool CQvsOrderDbPasses::UserDataDeletePtn02(const CString& strId, const CString&
     db.reset();
     bool bFile = false;
     if (PathExists(strPath) && SizeOf(strPath, bFile) == 0 && bFile) {
-        for (int i = 0;; ++i) {
-            if (RemoveOnce(strPath)) break;
-            const int nFail = errno;
-            if (i + 1 == kAttempts) {
-                Log(2, 5,
-                    ErrorText((strName + u" ユーザＤＢ ファイル削除エラー [%s][%d:%s]").GetString(), Safe(strPath), nFail));
-                return false;
-            }
+        int nFail = 0;
+        if (!RemoveWithRetry(strPath, false, nFail)) {
+            Log(2, 5, ErrorText((strName + u" ユーザＤＢ ファイル削除エラー [%s][%d:%s]").GetString(), Safe(strPath), nFail));
+            return false;
         }
         Log(0, 5, WithPath(strName, u" ユーザＤＢが０件データなのでファイル削除しました ", strPath));
     }
