@@ -4,7 +4,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/DateSelectDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsCopyDeleteEngine.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsEngineUi.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsHistoryCleanup.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsHistoryCleanup.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsSelectWindowFactory.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
