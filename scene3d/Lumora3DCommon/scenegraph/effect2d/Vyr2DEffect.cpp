@@ -245,12 +245,16 @@ CVyr2DEffect::~CVyr2DEffect()
 {
     Lm3dDbgLog().Printf(u"CVyr2DEffect::~CVyr2DEffect()");
     m_motionCollection.RemoveNode(&m_colourMotion);
-    if (!m_texture.m_textures.empty()) {
+    if (!m_texIDs.empty() || !m_texture.m_textures.empty()) {
         Lm3dDbgLog().Printf(u"##ERROR##  CVyr2DEffect::~CVyr2DEffect() mTexIDs not null");
+        for (size_t i = 0; i < m_texIDs.size(); ++i)
+            Lm3dDbgLog().Printf(u"##ERROR##  CVyr2DEffect::~CVyr2DEffect() mTexIDs[%d]:%d", static_cast<int>(i),
+                                static_cast<int>(m_texIDs[i].nTexture));
         for (size_t i = 0; i < m_texture.m_textures.size(); ++i)
             Lm3dDbgLog().Printf(u"##ERROR##  CVyr2DEffect::~CVyr2DEffect() mTexIDs[%d]:%d", static_cast<int>(i),
                                 static_cast<int>(m_texture.m_textures[i]));
         // No GL context can be assumed here: the names are left alone.
+        m_texIDs.clear();
         m_texture.m_textures.clear();
     }
     RemoveNode(&m_effectMotion);
@@ -1058,6 +1062,17 @@ int CVyr2DEffect::EvaluatePose()
     const int nResult = CVyr3DDrawObject::EvaluatePose();
     float c[4];
     for (int i = 0; i < 4; ++i) c[i] = m_colourMotion.GetChannelValueOr(m_fCurrentTime, i, 1.0f, 0);
+    // What the parent passes down: multipliers when it says so, else
+    // offsets (0 none).
+    int32_t bMultiply = 0;
+    float parent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GetInheritedColourFlags(&bMultiply);
+    GetInheritedColour(parent);
+    if (bMultiply) {
+        for (int i = 0; i < 4; ++i) c[i] *= parent[i];
+    } else {
+        ApplyColourOffset(c, parent);
+    }
     for (int i = 0; i < 4; ++i) m_colourOffset[i] = c[i] - 1.0f;
     return nResult;
 }
@@ -1223,11 +1238,7 @@ void CVyr2DEffect::GetTextureInfo(TextureSourceInfo* pOut)
     if (pOut) *pOut = m_texture.m_info;
 }
 
-int CVyr2DEffect::StreamTextures(int nArg)
-{
-    (void)nArg;
-    return m_texture.FetchFrames(0);
-}
+int CVyr2DEffect::StreamTextures(int nArg) { return LoadFrame(nArg); }
 
 // ---- mesh life cycle ----
 
@@ -1252,11 +1263,19 @@ int CVyr2DEffect::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
     if (info.nDataKind == kTexKindPattern && m_texture.m_pData)
         m_nPatternCount = Lm3dCountNumberedFiles(static_cast<const char16_t*>(m_texture.m_pData));
     int nResult = 1;
-    if (info.nDataKind == kTexKindFrames || info.nDataKind == kTexKindFramePointers ||
-        info.nDataKind == kTexKindCallerFrames) {
-        nResult = m_texture.MakeTextures();
+    const int nKind = info.nDataKind;
+    if (nKind == kTexKindFrames || nKind == kTexKindFramePointers || nKind == kTexKindCallerFrames) {
+        nResult = makeGlTexture(pContext ? static_cast<uint64_t>(std::max<int64_t>(0, pContext->nTextureBudget)) : 0);
         m_nPictureWidth = info.nWidth;
         m_nPictureHeight = info.nHeight;
+    } else {
+        // The movie control, the stream start and one far step.
+        m_texture.MakeTextures();
+        if (nKind == kTexKindFile || nKind == kTexKindPattern || nKind == kTexKindFileList ||
+            m_nTwoTextureMode == 2) {
+            m_nPictureWidth = m_texture.m_stream.m_nWidth;
+            m_nPictureHeight = m_texture.m_stream.m_nHeight;
+        }
     }
     m_bMeshOnce = 1;
     SelectActive(0);
@@ -1292,7 +1311,7 @@ int CVyr2DEffect::DestroyMesh()
         Lm3dDbgLog().Printf(u"CVyr2DEffect::DestroyMesh() NAME : [%s]----------------------", GetName());
         m_nLoopInUse = m_texture.m_info.nLoopCount;
         m_nFrameCounter = m_nAltFrameCounter = 0;
-        FreeCache();
+        FreeGlTextures();
         if (m_anBurst[0] || m_anBurst[1]) {
             for (GLuint& n : m_anBurst)
                 if (n) glDeleteTextures(1, &n);
@@ -1333,19 +1352,6 @@ EFFECT_DISP_PARAM CVyr2DEffect::MakeDispParam(float fProgress, int nPass, const 
     param.context2 = pContext ? pContext->pPrograms : nullptr;
     param.singleSided = m_bTwoSided;
     return param;
-}
-
-void CVyr2DEffect::DrawPlugin(float fProgress, int nPass, const DrawContext* pContext)
-{
-    if (!m_plugin.IsResolved()) return;
-    const EFFECT_DISP_PARAM param = MakeDispParam(fProgress, nPass, pContext);
-    PluginEffectDisp(m_plugin, GetPluginOwner(), &param);
-}
-
-int CVyr2DEffect::Draw(int nPass, DrawContext* pContext)
-{
-    if (m_active.nEffectType == 11) DrawPlugin(PositionRef() / kWhole, nPass, pContext);
-    return 1;
 }
 
 // ---- own data ----

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/EffectDispParam.h"
@@ -85,6 +86,14 @@ std::vector<uint8_t> Lm3dBurstMaskPixels(const Lm3dBurstBitmap& bitmap);
 // Names made from the pattern with 0, 1, ... while the files exist, at
 // most 100.
 int Lm3dCountNumberedFiles(const char16_t* pszPattern);
+
+// One slot of the texture cache of frames held in memory.
+struct Lm3dTexSlot {
+    int32_t nFrame;
+    int32_t nAge;                   // the cache clock when last used
+    GLuint nTexture;
+};
+static_assert(sizeof(Lm3dTexSlot) == 12);
 
 // What a text line ("Object_Plain_Group_GColor_MLine") offers the 2D
 // effects inside it: the record a character selected, for its other
@@ -227,6 +236,36 @@ public:
     EFFECT_DISP_PARAM MakeDispParam(float fProgress, int nPass, const DrawContext* pContext);
     void DrawPlugin(float fProgress, int nPass, const DrawContext* pContext);
 
+    // Drawing. The texture cache holds the frames of in-memory sources;
+    // enableTexture binds the current frame's picture (k: 0 the current
+    // frame, 1 the next, -1 the previous) and answers 1 when one was bound.
+    int makeGlTexture(uint64_t nBudget);
+    int FreeGlTextures();
+    int enableTexture(int k);
+    void SetTextureEnv();
+    void DrawPlain();
+    void DrawSequence();
+    void DrawTransition(int nPass, DrawContext* pContext, float p);
+    // One stream step of a file or movie source, under the frame-load lock
+    // when bLock is set.
+    int LoadFrame(int bLock);
+
+    const std::vector<Lm3dTexSlot>& GetTexCache() const { return m_texIDs; }
+    const GLuint* GetExternalTextures() const { return m_anExternal; }
+    const GLuint* GetPairTextures() const { return m_anPair; }
+    float GetPairFraction() const { return m_fPairBlend; }
+    int32_t GetPictureWidth() const { return m_nPictureWidth; }
+    int32_t GetPictureHeight() const { return m_nPictureHeight; }
+    const LumaMaskTarget& GetMaskTarget() const { return m_mask; }
+    // Tests: frames uploaded into the cache so far, a GL error made at the
+    // upload of one frame (-1 none), the texture units the context is
+    // taken to have (0: what it reports), the positions and counters.
+    int32_t GetUploadCountForTest() const { return m_nUploads; }
+    void SetUploadErrorAtForTest(int32_t nFrame) { m_nUploadErrorAt = nFrame; }
+    void SetTextureUnitsForTest(int n) { m_nUnitsForTest = n; }
+    void SetPositionForTest(float f) { m_fPosition = m_fAltPosition = f; }
+    void SetFrameCountersForTest(int32_t n) { m_nFrameCounter = m_nAltFrameCounter = n; }
+
     const Lm3d2DEffectRecord& First() const { return m_first; }
     const Lm3d2DEffectRecord& Second() const { return m_second; }
     const Lm3d2DEffectRecord& Active() const { return m_active; }
@@ -268,6 +307,15 @@ protected:
     float WipeBorderFraction();
     int SourceFinished(int32_t nFrame, int bSceneClock);
     void FreeCache();
+    int HasMultitexture();
+    void BindPicture(GLuint nTexture);
+    int BindCachedFrame(int f, int32_t n);
+    void UploadFrame(GLuint nTexture, int f);
+    int BindStreamFrame(int f, int32_t nTime, GLenum nUnit);
+    int BindChannelPair(int32_t n, int k, int f);
+    void ApplyLumaMask(int32_t n, int k);
+    void DrawBurst(int nKind, float c);
+    void DrawDve(int nKind, float fPosition);
     // The masks of the burst kinds from resources 2000 and 2001, with the
     // GL context current.
     void MakeBurstTextures();
@@ -310,4 +358,11 @@ protected:
     int32_t m_nPatternCount = 0;
     int32_t m_bMeshOnce = 0;
     int32_t m_nLastWaitFrame = 0;
+    std::vector<Lm3dTexSlot> m_texIDs;  // empty: no cache
+    GLuint m_anExternal[10] = {};
+    GLuint m_nBoundTexture = 0;
+    std::mutex m_csFrameLoad;
+    int32_t m_nUploads = 0;
+    int32_t m_nUploadErrorAt = -1;
+    int m_nUnitsForTest = 0;
 };

@@ -11,6 +11,16 @@ class CVyr3DObject;
 struct FramebufferStack;
 struct ProgramStack;
 
+// A texture pair of a live channel: the pictures cross-fade by the
+// fraction.
+struct DrawChannelEntry {
+    uint32_t nFirst = 0;                    // GL texture names
+    uint32_t nSecond = 0;
+    float fFraction = 0.0f;
+    int32_t nChannel = -1;                  // -1: the entry is empty
+};
+static_assert(sizeof(DrawChannelEntry) == 16);
+
 struct DrawContext {
     int32_t anColorMask[4] = {1, 1, 1, 1};  // what the layer restores after a depth pre-pass
     int32_t nRenderMode = 0;                // the layer's render mode, 0 to 3
@@ -21,6 +31,11 @@ struct DrawContext {
     uint32_t nPassFlags = 0;
     FramebufferStack* pFramebuffers = nullptr;
     ProgramStack* pPrograms = nullptr;
+    // Pictures from outside the scene: sources of kinds 6 to 15 show
+    // external texture kind - 6, sources of kind 0x100 + channel the first
+    // entry of that channel.
+    uint32_t anExternalTextures[10] = {};
+    DrawChannelEntry aChannels[32];
 };
 
 struct EdgePassContext {
