@@ -2,9 +2,11 @@
 # 200 objects, as a fraction of the 16.68 ms frame period; the fitted
 # texture upload beside a direct one, the area resampler, a streamed 1080
 # frame from a producer thread beside a direct upload; a line of 3D text
-# extruded into display lists, and its glyph outlines alone.
+# extruded into display lists, and its glyph outlines alone; the 2D
+# effect's plain and wiped frames and its texture cache.
 if(TARGET Lumora3DCommon)
-  add_executable(bench_Lumora3DSceneGraph ${CMAKE_CURRENT_LIST_DIR}/SceneGraphBench.cpp)
+  add_executable(bench_Lumora3DSceneGraph ${CMAKE_CURRENT_LIST_DIR}/SceneGraphBench.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/SceneGraphEffectBench.cpp)
   target_include_directories(bench_Lumora3DSceneGraph PRIVATE ${PROJECT_SOURCE_DIR})
   find_package(OpenGL REQUIRED)
   target_link_libraries(bench_Lumora3DSceneGraph PRIVATE Lumora3DCommon KwPlatform KwGLTestSupport OpenGL::GL
