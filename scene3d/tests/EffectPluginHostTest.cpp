@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Lm3dTestSupport.h"
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
@@ -23,6 +25,14 @@ namespace {
 std::mutex s_csCalls;
 std::vector<std::pair<std::string, const void*>> s_calls;
 std::vector<std::vector<uint8_t>> s_disps;
+// What was bound and where the modelview stood at each Disp, with a
+// context current.
+struct DispGlState {
+    GLint nTexture;
+    float afModelView[16];
+};
+std::vector<DispGlState> s_dispGl;
+bool s_bRecordGl = false;
 
 } // namespace
 
@@ -39,6 +49,12 @@ extern "C" __attribute__((visibility("default"))) void EffectFakeDisp(const char
     const auto* p = reinterpret_cast<const uint8_t*>(pParam);
     std::lock_guard lock(s_csCalls);
     s_disps.emplace_back(p, p + sizeof(EFFECT_DISP_PARAM));
+    if (s_bRecordGl) {
+        DispGlState state {};
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &state.nTexture);
+        glGetFloatv(GL_MODELVIEW_MATRIX, state.afModelView);
+        s_dispGl.push_back(state);
+    }
 }
 
 namespace {
@@ -275,4 +291,54 @@ TEST(EffectPluginHost, TwoDEffectResolvesDrawsAndCountsThroughThePlugin)
     EXPECT_EQ(p.progress, 0.5f);
     EXPECT_EQ(p.context1, nullptr);
     EXPECT_EQ(p.context2, nullptr);
+}
+
+TEST(EffectPluginHost, PluginDrawsWithThePictureBoundAndTheObjectPlaced)
+{
+    REQUIRE_FRESH_PROCESS();
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    CPluginFolder folder(Files {{"three", "a.so"}});
+    LoadEffectPlugins();
+    ASSERT_EQ(GetEffectPluginCount(), 1);
+    COwnerRoot root;
+    auto* pEffect = dynamic_cast<CVyr2DEffect*>(root.CreateChild(u"Object_Plain_2DEffect", 0));
+    ASSERT_NE(pEffect, nullptr);
+    CVyr2DEffect& e = *pEffect;
+    std::vector<uint8_t> pixels(16, 255);
+    TextureSourceInfo info {};
+    info.nBits = 32;
+    info.nCount = 1;
+    info.nWidth = info.nHeight = 2;
+    info.fTexRect[2] = info.fTexRect[3] = 1.0f;
+    ASSERT_EQ(e.SetTexture(&info, pixels.data(), 0), 1);
+    e.SetEffectType(11, 0);
+    ASSERT_EQ(e.SetPlugin(u"three.e1", u"IN", 0), 1);
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    world[12] = 5.0f;
+    world[13] = -2.0f;
+    std::memcpy(e.GetWorldMatrixPtr(), world, sizeof world);
+    ASSERT_EQ(e.MakeMesh(nullptr, 0, nullptr), 1);
+    ASSERT_FALSE(e.GetTexCache().empty());
+    // Whatever the modelview held, the plug-in sees the object's world.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(100.0f, 0.0f, 0.0f);
+    s_bRecordGl = true;
+    e.SetPositionForTest(480.0f);
+    EXPECT_EQ(e.Draw(0, nullptr), 1);
+    s_bRecordGl = false;
+    std::lock_guard lock(s_csCalls);
+    ASSERT_EQ(s_dispGl.size(), 1u);
+    EXPECT_EQ(static_cast<GLuint>(s_dispGl[0].nTexture), e.GetTexCache()[0].nTexture);
+    EXPECT_EQ(std::vector<float>(s_dispGl[0].afModelView, s_dispGl[0].afModelView + 16),
+              std::vector<float>(world, world + 16));
+    EFFECT_DISP_PARAM p;
+    std::memcpy(&p, s_disps.back().data(), sizeof p);
+    EXPECT_FLOAT_EQ(p.progress, 0.25f);
+    EXPECT_EQ(p.enable, 0);
+    glDisable(GL_TEXTURE_2D);
+    e.DestroyMesh();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
