@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -493,4 +494,142 @@ TEST_F(EffectDrawTest, FramesPastTheCountAsSetAreNotRead)
     glDisable(GL_TEXTURE_2D);
     e.DestroyMesh();
     EXPECT_EQ(e.GetTextureChannel().m_info.nCount, 3);
+}
+
+namespace {
+
+// Frames of one colour each (BGR), w x h.
+std::vector<uint8_t> ColourFrames(const std::vector<std::array<uint8_t, 3>>& colours, int w, int h)
+{
+    std::vector<uint8_t> v;
+    for (const auto& c : colours) {
+        const std::vector<uint8_t> f = Solid(w, h, c[0], c[1], c[2]);
+        v.insert(v.end(), f.begin(), f.end());
+    }
+    return v;
+}
+
+constexpr std::array<uint8_t, 3> kRed {0, 0, 255}, kGreen {0, 255, 0}, kBlue {255, 0, 0}, kGrey {90, 90, 90};
+
+bool Is(const Pixel& p, const std::array<uint8_t, 3>& c)
+{
+    return std::abs(p.b - c[0]) < 8 && std::abs(p.g - c[1]) < 8 && std::abs(p.r - c[2]) < 8;
+}
+
+} // namespace
+
+TEST_F(EffectDrawTest, SequencesDrawTheFrameBeforeUnderTheEffect)
+{
+    const std::vector<uint8_t> frames = ColourFrames({kRed, kGreen, kBlue, kGrey}, 4, 4);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Continuity mode 1, wipe to the right: frame 1 wipes in over frame 0.
+    {
+        CVyr2DEffect e;
+        std::memcpy(e.GetWorldMatrixPtr(), identity, sizeof identity);
+        const TextureSourceInfo info = Source(4, 4, 4);
+        ASSERT_EQ(e.SetTexture(&info, const_cast<uint8_t*>(frames.data()), 0), 1);
+        e.SetEffectType(3, 0);
+        e.SetDirection(4, 0);
+        e.SetContinuityMode(1);
+        ASSERT_EQ(e.MakeMesh(nullptr, 0, nullptr), 1);
+        e.SetFrameCountersForTest(1);
+        ASSERT_EQ(DrawAt(e, 0.25f), 1);
+        EXPECT_TRUE(Is(At(5, 18), kGreen));
+        EXPECT_TRUE(Is(At(40, 18), kRed));
+        // Other continuity values draw nothing.
+        e.SetContinuityMode(2);
+        ASSERT_EQ(DrawAt(e, 0.25f), 1);
+        const Pixel none = At(5, 18);
+        EXPECT_EQ(none.r + none.g + none.b, 0);
+        e.DestroyMesh();
+    }
+    // The sequence roll upward at 1.25: frame 2 rolls in at the bottom
+    // quarter, frame 1 rolls out above it.
+    {
+        CVyr2DEffect e;
+        std::memcpy(e.GetWorldMatrixPtr(), identity, sizeof identity);
+        const TextureSourceInfo info = Source(4, 4, 4);
+        ASSERT_EQ(e.SetTexture(&info, const_cast<uint8_t*>(frames.data()), 0), 1);
+        e.SetEffectType(256, 0);
+        e.SetDirection(1, 0);
+        ASSERT_EQ(e.MakeMesh(nullptr, 0, nullptr), 1);
+        ASSERT_EQ(DrawAt(e, 1.25f), 1);
+        EXPECT_EQ(e.GetFrameCounter(), 1);
+        EXPECT_TRUE(Is(At(30, 33), kBlue));
+        EXPECT_TRUE(Is(At(30, 5), kGreen));
+        e.DestroyMesh();
+    }
+}
+
+TEST_F(EffectDrawTest, ChannelSourcesTakeTheirPairFromTheContext)
+{
+    GLuint anTex[2] = {};
+    glGenTextures(2, anTex);
+    const uint8_t colours[2][4] = {{0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, anTex[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, colours[i]);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    struct Case { int nChannel; int nAnswer; bool bDrawn; } cases[] = {{3, 1, true}, {4, 1, false}};
+    for (const Case& c : cases) {
+        CVyr2DEffect e;
+        std::memcpy(e.GetWorldMatrixPtr(), identity, sizeof identity);
+        TextureSourceInfo info = Source(1, 1, 0, kTexKindNameBit + 3);
+        ASSERT_EQ(e.SetTexture(&info, nullptr, 1), 1);
+        e.SetEffectType(0, 0);
+        ASSERT_EQ(e.MakeMesh(nullptr, 0, nullptr), 1);
+        ASSERT_EQ(e.GetTwoTextureMode(), 0);
+        DrawContext context;
+        context.aChannels[5] = {anTex[0], anTex[1], 0.5f, c.nChannel};
+        EXPECT_EQ(DrawAt(e, 1.0f, 1, &context), c.nAnswer);
+        EXPECT_EQ(At(32, 18).r > 128 || At(32, 18).g > 128, c.bDrawn) << c.nChannel;
+        if (c.bDrawn) {
+            EXPECT_EQ(e.GetPairTextures()[0], anTex[0]);
+            EXPECT_EQ(e.GetPairTextures()[1], anTex[1]);
+            EXPECT_EQ(e.GetPairFraction(), 0.5f);
+            // The second picture on unit 0 is the one shown without a
+            // cross-fade.
+            EXPECT_TRUE(Is(At(32, 18), kRed));
+        }
+        e.DestroyMesh();
+    }
+    glDeleteTextures(2, anTex);
+}
+
+namespace {
+
+// A parent that passes a colour down: offsets, or multipliers.
+class CColourParent : public CVyr3DObject {
+public:
+    float colour[4] = {};
+    int32_t bMultiply = 0;
+    void GetInheritedColour(void* p) override { std::memcpy(p, colour, sizeof colour); }
+    void GetInheritedColourFlags(void* p) override { *static_cast<int32_t*>(p) = bMultiply; }
+};
+
+} // namespace
+
+TEST(Vyr2DEffectColour, ParentColourCombinesWithTheOwn)
+{
+    struct Case { float parent; int32_t bMultiply; float own, offset; } cases[] = {
+        {0.0f, 0, 1.0f, 0.0f}, {-0.5f, 0, 1.0f, -0.5f}, {0.5f, 1, 1.0f, -0.5f}, {0.5f, 1, 0.5f, -0.75f},
+        {-0.5f, 0, 0.5f, -0.75f}, {0.5f, 0, 0.5f, -0.25f}};
+    for (const Case& c : cases) {
+        CColourParent parent;
+        std::fill(parent.colour, parent.colour + 4, c.parent);
+        parent.bMultiply = c.bMultiply;
+        auto* pEffect = dynamic_cast<CVyr2DEffect*>(parent.CreateChild(u"Object_Plain_2DEffect", 0));
+        ASSERT_NE(pEffect, nullptr);
+        CDiffuseMotion& colour = pEffect->GetColourMotion();
+        for (int i = 0; i < 4 && c.own != 1.0f; ++i) {
+            LM3D_KEY_RECORD key {};
+            key.value = c.own;
+            colour.GetChannel(i)->InsertKey(key, 0, 0);
+        }
+        pEffect->EvaluatePose();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(pEffect->GetColourOffset()[i], c.offset) << c.parent << " " << c.bMultiply << " " << c.own;
+    }
 }

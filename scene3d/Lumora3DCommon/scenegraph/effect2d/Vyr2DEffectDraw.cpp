@@ -910,7 +910,8 @@ int CVyr2DEffect::enableTexture(int k)
     const Lumora3DSceneClock clock = GetSceneClock(this);
     const bool bAlternate = clock.bAbsolute || !FindAncestorByType(u"Object_Plain_Scene", 0);
     const int nActive = m_active.nEffectType;
-    int32_t n = bAlternate ? m_nAltFrameCounter : m_nFrameCounter;
+    // The sequence roll counts its own frames.
+    int32_t n = bAlternate && nActive != 256 ? m_nAltFrameCounter : m_nFrameCounter;
     if (nActive != 256 && !(info.nDataKind & kTexKindNameBit))
         n = std::max(0, Sat32(int64_t {n} - m_active.nFirstDelay));
     int f = info.SelectFrame(Sat32(int64_t {n} + k), m_nLoopInUse, clock.nOffset, clock.fScale, clock.bAbsolute);
