@@ -633,3 +633,43 @@ TEST(Vyr2DEffectColour, ParentColourCombinesWithTheOwn)
             EXPECT_FLOAT_EQ(pEffect->GetColourOffset()[i], c.offset) << c.parent << " " << c.bMultiply << " " << c.own;
     }
 }
+
+TEST_F(EffectDrawTest, ShadowAndSelectionDrawWithTheTextureAsBound)
+{
+    GLuint nGreen = 0;
+    glGenTextures(1, &nGreen);
+    glBindTexture(GL_TEXTURE_2D, nGreen);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, green);
+    struct Case { int nFlags; bool bDrawn; } cases[] = {{1, false}, {2, true}, {3, true}, {0, false}};
+    for (const Case& c : cases) {
+        CVyr2DEffect e(41);
+        Prepare(e, 0, 0, m_gradient, 256, 256);
+        View(e.GetBox());
+        glBindTexture(GL_TEXTURE_2D, nGreen);
+        e.DrawShadow(c.nFlags);
+        const Pixel p = At(32, 18);
+        EXPECT_EQ(Is(p, kGreen), c.bDrawn) << c.nFlags;
+        if (!c.bDrawn) EXPECT_EQ(p.r + p.g + p.b, 0) << c.nFlags;
+        // The picture's own texture is back for the next plain draw.
+        ASSERT_EQ(DrawAt(e, 1.0f), 1);
+        EXPECT_FALSE(Is(At(32, 18), kGreen));
+        e.DestroyMesh();
+    }
+    // Selection: one hit named by the object's ID.
+    CVyr2DEffect e(41);
+    Prepare(e, 0, 0, m_gradient, 256, 256);
+    View(e.GetBox());
+    GLuint buffer[64] = {};
+    glSelectBuffer(64, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    e.DrawForSelection();
+    const GLint nHits = glRenderMode(GL_RENDER);
+    ASSERT_EQ(nHits, 1);
+    EXPECT_EQ(buffer[0], 1u);
+    EXPECT_EQ(buffer[3], 41u);
+    e.DestroyMesh();
+    glDeleteTextures(1, &nGreen);
+}

@@ -167,6 +167,13 @@ public:
     // The transition of the active kind is drawn by the drawing code of
     // the effect kinds; a plug-in effect is drawn here.
     int Draw(int nPass, DrawContext* pContext) override;
+    // The shadow pass (flag 1: the opaque pass, 2: the translucent one) and
+    // the selection pass draw the object with the texture left as bound.
+    void DrawShadow(int nFlags) override;
+    void DrawForSelection() override;
+    void DrawMoveHandle(int nState, float fSize) override;
+    void DrawRotateHandle(int nState, float fSize) override;
+    void DrawScaleHandle(int nState, float fSize) override;
     int SetTexture(const TextureSourceInfo* pInfo, void* pData, int nOwnership) override;
     void GetTextureInfo(TextureSourceInfo* pOut) override;
     int HasCutOutParts() override { return 0; }
@@ -316,6 +323,7 @@ protected:
     void ApplyLumaMask(int32_t n, int k);
     void DrawBurst(int nKind, float c);
     void DrawDve(int nKind, float fPosition);
+    void DrawHandle(int nWhich, int nState, float fSize);
     // The masks of the burst kinds from resources 2000 and 2001, with the
     // GL context current.
     void MakeBurstTextures();

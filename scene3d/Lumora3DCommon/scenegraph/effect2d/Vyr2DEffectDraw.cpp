@@ -1408,3 +1408,41 @@ int CVyr2DEffect::Draw(int nPass, DrawContext* pContext)
     m_nBoundTexture = 0;
     return 1;
 }
+
+void CVyr2DEffect::DrawShadow(int nFlags)
+{
+    for (CVyr3DObject* pChild : m_children) pChild->DrawShadow(nFlags);
+    m_bTextureLock = 1;
+    if (nFlags & 1) DrawWithStencil(0, nullptr);
+    if (nFlags & 2) DrawWithStencil(1, nullptr);
+    m_bTextureLock = 0;
+}
+
+void CVyr2DEffect::DrawForSelection()
+{
+    for (CVyr3DObject* pChild : m_children) pChild->DrawForSelection();
+    glLoadName(static_cast<GLuint>(GetID()));
+    m_bTextureLock = 1;
+    DrawWithStencil(1, nullptr);
+    m_bTextureLock = 0;
+}
+
+void CVyr2DEffect::DrawHandle(int nWhich, int nState, float fSize)
+{
+    if (nWhich == 2) glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (CVyr3DObject* pParent = GetParentObject()) glMultMatrixf(pParent->GetWorldMatrixPtr());
+    ApplyTransform(1, 0, 0);
+    glTranslatef((m_box[0] + m_box[2]) * 0.5f * kLm3dUnit, (m_box[1] + m_box[3]) * 0.5f * kLm3dUnit, 0.0f);
+    const float s = kLm3dUnit * fSize;
+    glScalef(s, s, s);
+    if (nWhich == 0) DrawMoveHandleShape(nState);
+    else if (nWhich == 1) DrawRotateHandleShape(nState);
+    else DrawScaleHandleShape(nState);
+    glPopMatrix();
+}
+
+void CVyr2DEffect::DrawMoveHandle(int nState, float fSize) { DrawHandle(0, nState, fSize); }
+void CVyr2DEffect::DrawRotateHandle(int nState, float fSize) { DrawHandle(1, nState, fSize); }
+void CVyr2DEffect::DrawScaleHandle(int nState, float fSize) { DrawHandle(2, nState, fSize); }
