@@ -673,3 +673,29 @@ TEST_F(EffectDrawTest, ShadowAndSelectionDrawWithTheTextureAsBound)
     e.DestroyMesh();
     glDeleteTextures(1, &nGreen);
 }
+
+TEST(Vyr2DEffectColour, WaitFirstNeedsTheColourMotionToReachTheLastWait)
+{
+    // The colour motion's end (its last key, 0 without keys) plus the new
+    // wait must reach the last wait accepted. The other motions start at
+    // frame 20, so that they take every wait below that.
+    struct Step { int32_t nWait; int nAnswer; };
+    struct Case { int32_t nColourEnd; std::vector<Step> steps; } cases[] = {
+        {-1, {{5, 1}, {3, 0}, {8, 1}, {8, 1}}},
+        {10, {{5, 1}, {3, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        CVyr2DEffect e;
+        LM3D_KEY_RECORD key {};
+        key.time = 20;
+        for (CMotion* pMotion : std::initializer_list<CMotion*> {&e.GetEffectMotion(), &e.GetPostureMotion(),
+                                                                 &e.GetRotateMotion(), &e.GetSizeMotion()})
+            for (int i = 0; i < CMotion::kChannels; ++i) pMotion->GetChannel(i)->InsertKey(key, 0, 0);
+        if (c.nColourEnd >= 0) {
+            key.time = c.nColourEnd;
+            key.value = 1.0f;
+            e.GetColourMotion().GetChannel(0)->InsertKey(key, 0, 0);
+        }
+        for (const Step& s : c.steps) EXPECT_EQ(e.SetWaitFirst(s.nWait), s.nAnswer) << c.nColourEnd << " " << s.nWait;
+    }
+}
