@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -296,6 +297,10 @@ TEST(EffectPluginHost, TwoDEffectResolvesDrawsAndCountsThroughThePlugin)
 TEST(EffectPluginHost, PluginDrawsWithThePictureBoundAndTheObjectPlaced)
 {
     REQUIRE_FRESH_PROCESS();
+    // The software renderer's worker threads outlive the context; one
+    // thread keeps the leak checker's scan of this process's threads and
+    // plug-in modules steady at exit.
+    setenv("LP_NUM_THREADS", "0", 0);
     CKwGLTestContext gl(8, 8);
     ASSERT_TRUE(gl.IsValid());
     LoadGlExtensions();

@@ -686,6 +686,8 @@ int CVyr2DEffect::makeGlTexture(uint64_t nBudget)
     m_anPair[0] = m_anPair[1] = 0;
     FreeGlTextures();
     if (!m_texture.m_pData) return 0;
+    // A single texture refilled needs no more than three slots; the
+    // object's own count stays for when it is switched off.
     int32_t nSlots = info.SingleTexture() != 0 ? 3 : std::max(3, m_nCacheSlots);
     try {
         m_texIDs.assign(static_cast<size_t>(nSlots), Lm3dTexSlot {0, 0, 0});
@@ -693,7 +695,6 @@ int CVyr2DEffect::makeGlTexture(uint64_t nBudget)
         m_texIDs.clear();
         return 0;
     }
-    m_nCacheSlots = nSlots;
     int nResult = 1;
     const int32_t nFrames = std::min(info.nCount, m_nFramesAsSet);
     const int32_t nUpload = std::min(nSlots, nFrames);
@@ -739,7 +740,7 @@ int CVyr2DEffect::makeGlTexture(uint64_t nBudget)
         for (size_t i = static_cast<size_t>(nSlots); i < m_texIDs.size(); ++i)
             if (m_texIDs[i].nTexture) glDeleteTextures(1, &m_texIDs[i].nTexture);
         m_texIDs.resize(static_cast<size_t>(nSlots));
-        m_nCacheSlots = std::max<int32_t>(nSlots, 0);
+        m_nCacheSlots = std::max<int32_t>(nSlots, 3);
     }
     m_nBoundTexture = 0;
     if (info.Stream()) LumaMaskTarget::Create(&m_mask, info.nWidth, info.nHeight);
@@ -1254,17 +1255,12 @@ void CVyr2DEffect::DrawTransition(int nPass, DrawContext* pContext, float p)
 void CVyr2DEffect::DrawPlugin(float fProgress, int nPass, const DrawContext* pContext)
 {
     if (!m_plugin.IsResolved()) return;
-    // The plug-in draws with the picture bound and the object placed.
+    // The plug-in draws with the picture bound, under the modelview the
+    // draw pass set up (the object's world matrix).
     enableTexture(0);
     SetTextureEnv();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMultMatrixf(GetWorldMatrixPtr());
     const EFFECT_DISP_PARAM param = MakeDispParam(fProgress, nPass, pContext);
     PluginEffectDisp(m_plugin, GetPluginOwner(), &param);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 int CVyr2DEffect::Draw(int nPass, DrawContext* pContext)
