@@ -699,3 +699,19 @@ TEST(Vyr2DEffectColour, WaitFirstNeedsTheColourMotionToReachTheLastWait)
         for (const Step& s : c.steps) EXPECT_EQ(e.SetWaitFirst(s.nWait), s.nAnswer) << c.nColourEnd << " " << s.nWait;
     }
 }
+
+TEST_F(EffectDrawTest, OneTextureUnitDrawsWithoutTheSecondUnit)
+{
+    // A context that reports a single unit: the picture alone, no mask.
+    for (int nKind : {3, 0, 18}) {
+        CVyr2DEffect e;
+        e.SetTextureUnitsForTest(1);
+        Prepare(e, nKind, 4, m_gradient, 256, 256);
+        ASSERT_EQ(DrawAt(e, nKind == 18 ? 0.5f : 0.25f), 1);
+        const Pixel p = At(5, 18);
+        ASSERT_TRUE(p.Drawn()) << nKind;
+        if (nKind != 18) EXPECT_NEAR(p.U(), InPlaceU(5), kTol) << nKind;
+        if (nKind == 3) EXPECT_FALSE(At(40, 18).Drawn());
+        e.DestroyMesh();
+    }
+}
