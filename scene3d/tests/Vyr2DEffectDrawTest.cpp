@@ -715,3 +715,40 @@ TEST_F(EffectDrawTest, OneTextureUnitDrawsWithoutTheSecondUnit)
         e.DestroyMesh();
     }
 }
+
+namespace {
+
+CMovieTexInterface* FakeControl(int i) { return reinterpret_cast<CMovieTexInterface*>(static_cast<uintptr_t>(0x1000 + 16 * i)); }
+
+} // namespace
+
+TEST(Vyr2DEffectMovie, TwoFramesOfAnAviFileGoThroughTheAviReader)
+{
+    const LM3D_MOVIE_TEX_MAKER maker {
+        [](CTextureChannel*, CMovieTexInterface* ap[kMovieTexControls]) {
+            for (int i = 0; i < kMovieTexControls; ++i) ap[i] = FakeControl(i);
+        },
+        [](CMovieTexInterface*) {},
+        [](CMovieTexInterface* ap[kMovieTexControls]) {
+            for (int i = 0; i < kMovieTexControls; ++i) ap[i] = nullptr;
+        },
+    };
+    SetMovieTexMaker(&maker);
+    struct Case { std::u16string name; int nControl; } cases[] = {
+        {u"C:\\clips\\a.AVI", kMovieTexGVHQ}, {u"C:\\clips\\a.mov", kMovieTexQT}, {u"avi", kMovieTexQT}};
+    for (const Case& c : cases) {
+        CVyr2DEffect e;
+        std::vector<char16_t> entry(kTexNameUnits, 0);
+        std::copy(c.name.begin(), c.name.end(), entry.begin());
+        TextureSourceInfo info = Source(1, 1, 1, kTexKindNameBit + 1);
+        ASSERT_EQ(e.SetTexture(&info, entry.data(), 0), 1);
+        e.SetEffectType(0, 0);
+        MakeMeshContext context;
+        context.nRenderContext = 1;
+        e.MakeMesh(nullptr, 0, &context);
+        EXPECT_EQ(e.GetTwoTextureMode(), 2);
+        EXPECT_EQ(e.GetTextureChannel().m_pMovie, FakeControl(c.nControl)) << std::string(c.name.begin(), c.name.end());
+        e.DestroyMesh();
+    }
+    SetMovieTexMaker(nullptr);
+}

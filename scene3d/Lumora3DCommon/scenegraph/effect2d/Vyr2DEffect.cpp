@@ -1271,6 +1271,18 @@ int CVyr2DEffect::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
     } else {
         // The movie control, the stream start and one far step.
         m_texture.MakeTextures();
+        if (m_nTwoTextureMode == 2) {
+            // Two frames of one movie: the AVI reader for an AVI file. The
+            // name is the first entry, within the bytes held.
+            const auto* psz = static_cast<const char16_t*>(m_texture.m_pData);
+            const uint64_t nUnits = std::min<uint64_t>(m_texture.DataBytes() / 2, kTexNameUnits);
+            size_t n = 0;
+            while (psz && n < nUnits && psz[n]) ++n;
+            const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+            const bool bAvi = n >= 4 && psz[n - 4] == u'.' && lower(psz[n - 3]) == u'a' && lower(psz[n - 2]) == u'v' &&
+                              lower(psz[n - 1]) == u'i';
+            m_texture.m_pMovie = m_texture.m_apMovies[bAvi ? kMovieTexGVHQ : kMovieTexQT];
+        }
         if (nKind == kTexKindFile || nKind == kTexKindPattern || nKind == kTexKindFileList ||
             m_nTwoTextureMode == 2) {
             m_nPictureWidth = m_texture.m_stream.m_nWidth;
