@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,11 +73,19 @@ class EffectDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_gl.IsValid());
+        // The software renderer's worker threads outlive the context; one
+        // thread keeps the leak checker's scan at exit steady.
+        setenv("LP_NUM_THREADS", "0", 0);
+        m_pGl = std::make_unique<CKwGLTestContext>(kW, kH);
+        ASSERT_TRUE(m_pGl->IsValid());
         LoadGlExtensions();
         ASSERT_NE(Lm3dGl().glActiveTextureARB, nullptr);
     }
-    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+    void TearDown() override
+    {
+        if (m_pGl) EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        m_pGl.reset();
+    }
 
     // The view of the box, one framebuffer pixel per 30 box units.
     void View(const float* box)
@@ -126,7 +136,7 @@ protected:
     static float InPlaceU(int x, int w = kW) { return (static_cast<float>(x) + 0.5f) / static_cast<float>(w); }
     static float InPlaceV(int y, int h = kH) { return (static_cast<float>(y) + 0.5f) / static_cast<float>(h); }
 
-    CKwGLTestContext m_gl {kW, kH};
+    std::unique_ptr<CKwGLTestContext> m_pGl;
     int m_nViewH = kH;
     const std::vector<uint8_t> m_gradient = Gradient(256, 256);
 };
