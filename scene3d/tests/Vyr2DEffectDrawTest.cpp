@@ -762,3 +762,54 @@ TEST(Vyr2DEffectMovie, TwoFramesOfAnAviFileGoThroughTheAviReader)
     }
     SetMovieTexMaker(nullptr);
 }
+
+namespace {
+
+// A parent holding the error recorder, as a scene root does.
+class CRecorderParent : public CVyr3DObject {
+public:
+    CErrorRecoder recorder;
+    CErrorRecoder* GetErrorRecoder() override { return &recorder; }
+};
+
+} // namespace
+
+TEST_F(EffectDrawTest, CrossFadedFilesLoadTheirPicturesAndReportMissingOnes)
+{
+    lm3dtest::CTempFolder folder("effectpairs");
+    const std::string red = (folder.Path() / "red.png").string(), green = (folder.Path() / "green.png").string();
+    ASSERT_TRUE(CKwGLTestContext::SavePng(red, Solid(4, 2, 0, 0, 255), 4, 2));
+    ASSERT_TRUE(CKwGLTestContext::SavePng(green, Solid(6, 3, 0, 255, 0), 6, 3));
+    const std::string missing = (folder.Path() / "none.png").string();
+    std::vector<char16_t> names(3 * kTexNameUnits, 0);
+    const std::string paths[3] = {red, green, missing};
+    for (int i = 0; i < 3; ++i) std::copy(paths[i].begin(), paths[i].end(), names.begin() + i * kTexNameUnits);
+    CRecorderParent parent;
+    auto* pEffect = dynamic_cast<CVyr2DEffect*>(parent.CreateChild(u"Object_Plain_2DEffect", 0));
+    ASSERT_NE(pEffect, nullptr);
+    CVyr2DEffect& e = *pEffect;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(e.GetWorldMatrixPtr(), identity, sizeof identity);
+    TextureSourceInfo info = Source(1, 1, 3, kTexKindNameBit + 2);
+    info.nStep = 1;
+    ASSERT_EQ(e.SetTexture(&info, names.data(), 0), 1);
+    e.SetEffectType(0, 0);
+    MakeMeshContext context;
+    context.nRenderContext = 1;
+    ASSERT_EQ(e.MakeMesh(nullptr, 0, &context), 1);
+    ASSERT_EQ(e.GetTwoTextureMode(), 1);
+    struct Step { int nFrame; std::array<uint8_t, 3> colour; int nWidth; int nErrors; } steps[] = {
+        {0, kRed, 4, 0}, {1, kGreen, 6, 0}, {2, kGreen, 6, 1}};
+    for (const Step& s : steps) {
+        e.SetFrameCountersForTest(s.nFrame);
+        ASSERT_EQ(DrawAt(e, 1.0f), 1);
+        if (s.nErrors == 0) EXPECT_TRUE(Is(At(32, 18), s.colour)) << s.nFrame;
+        EXPECT_EQ(e.GetPictureWidth(), s.nWidth) << s.nFrame;
+        ASSERT_EQ(parent.recorder.GetCount(), s.nErrors) << s.nFrame;
+    }
+    char16_t szPath[1024] = {};
+    parent.recorder.GetPath(0, szPath, 1024);
+    EXPECT_EQ(std::u16string(szPath), std::u16string(missing.begin(), missing.end()));
+    EXPECT_EQ(parent.recorder.GetType(0), CErrorRecoder::kTypeRead);
+    e.DestroyMesh();
+}

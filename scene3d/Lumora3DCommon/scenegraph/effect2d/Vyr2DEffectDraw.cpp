@@ -816,7 +816,7 @@ int CVyr2DEffect::BindChannelPair(int32_t n, int k, int f)
         glGenTextures(2, m_anOwnPair);
         // Entries of 260 units; an index past the entries held loads nothing.
         const uint64_t nEntries = m_texture.DataBytes() / (kTexNameUnits * 2);
-        const auto load = [&](int nIndex, GLuint nTexture, bool bSize) {
+        const auto load = [&](int nIndex, std::initializer_list<GLuint> textures, bool bSize) {
             if (!m_texture.m_pData || nIndex < 0 || static_cast<uint64_t>(nIndex) >= nEntries) return;
             char16_t szName[kTexNameUnits];
             std::memcpy(szName, static_cast<const char16_t*>(m_texture.m_pData) + static_cast<size_t>(nIndex) * kTexNameUnits,
@@ -828,19 +828,25 @@ int CVyr2DEffect::BindChannelPair(int32_t n, int k, int f)
                     pRecorder->SetReadError(u"CVyr2DEffect::enableTexture", szName, 0, this);
                 return;
             }
-            glBindTexture(GL_TEXTURE_2D, nTexture);
-            sampling();
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA, zilGetWidth(pImage), zilGetHeight(pImage), 0, GL_BGRA,
-                          GL_UNSIGNED_BYTE, zilGetBitsPtr(pImage));
+            for (GLuint nTexture : textures) {
+                glBindTexture(GL_TEXTURE_2D, nTexture);
+                sampling();
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA, zilGetWidth(pImage), zilGetHeight(pImage), 0, GL_BGRA,
+                              GL_UNSIGNED_BYTE, zilGetBitsPtr(pImage));
+            }
             if (bSize) {
                 m_nPictureWidth = zilGetWidth(pImage);
                 m_nPictureHeight = zilGetHeight(pImage);
             }
             zilReleaseImage(pImage);
         };
-        load(u, m_anOwnPair[0], true);
-        load(t, m_anOwnPair[1], false);
+        if (t == u) {
+            load(u, {m_anOwnPair[0], m_anOwnPair[1]}, true);
+        } else {
+            load(u, {m_anOwnPair[0]}, true);
+            load(t, {m_anOwnPair[1]}, false);
+        }
         std::lock_guard<std::mutex> lock(m_csFrameLoad);
         ActiveUnit(bMulti, 0);
         glEnable(GL_TEXTURE_2D);
