@@ -128,6 +128,7 @@ TEST(Vyr3DGroup, MeshBelowMixesTheGroupColourIntoItsParts)
 {
     // The same mesh part under a plain object and under a colour group of
     // (0.5, 0, -0.5, 0): the inherited (0, 0, -0.5, 0) halves blue only.
+    // The colour group hands its update down to the mesh.
     auto colourUnder = [](CVyr3DObject& parent) {
         auto* pMesh = new CVyr3DMesh;
         EXPECT_EQ(parent.AttachChild(pMesh, 0), 1);
@@ -135,7 +136,8 @@ TEST(Vyr3DGroup, MeshBelowMixesTheGroupColourIntoItsParts)
         VYR3D_MATERIAL_INFO material {};
         for (float& f : material.fDiffuse) f = 0.6f;
         EXPECT_EQ(pMesh->SetMaterialInfo(0, &material, 0), 1);
-        pMesh->UpdateObject();
+        if (dynamic_cast<CVyr3DGroupWithColor*>(&parent)) parent.UpdateObject();
+        else pMesh->UpdateObject();
         std::array<float, 4> colour;
         std::memcpy(colour.data(), pPart->GetColor(), sizeof colour);
         return colour;

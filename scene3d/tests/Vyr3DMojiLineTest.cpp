@@ -179,6 +179,34 @@ TEST(Vyr3DMojiLine, AttachedMotionSpreadsWithTheCharacterDelay)
     }
 }
 
+TEST(Vyr3DMojiLine, SubChildrenFollowTheFirstCharactersSubtreeLevelByLevel)
+{
+    // first -> A -> A1 and second -> B -> B1: B takes A's motion and B1
+    // takes A1's, each with the second position's delay.
+    CVyr3DMojiLine line;
+    CVyr3DObject* pFirst = line.CreateChild(u"Object_Plain_Group", 0);
+    CVyr3DObject* pSecond = line.CreateChild(u"Object_Plain_Group", 0);
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    CVyr3DObject* pA = pFirst->CreateChild(u"Object_Plain_Group", 0);
+    CVyr3DObject* pA1 = pA->CreateChild(u"Object_Plain_Group", 0);
+    CVyr3DObject* pB = pSecond->CreateChild(u"Object_Plain_Group", 0);
+    CVyr3DObject* pB1 = pB->CreateChild(u"Object_Plain_Group", 0);
+    ASSERT_TRUE(pA1 && pB1);
+    for (CVyr3DObject* p : {pFirst, pSecond, pA, pA1, pB, pB1}) p->InitMotion(0);
+    pA->GetPostureMotion().GetChannel(0)->InsertKey(lm3dtest::Key(10, 1.0f), 0, 0);
+    pA1->GetPostureMotion().GetChannel(0)->InsertKey(lm3dtest::Key(30, 2.0f), 0, 0);
+    ASSERT_EQ(line.SetMotionDelay(0, 1, 4, 0), 1);
+    CKeyFrameArray* pKeysB = pB->GetPostureMotion().GetChannel(0);
+    CKeyFrameArray* pKeysB1 = pB1->GetPostureMotion().GetChannel(0);
+    ASSERT_EQ(pKeysB->GetKeyCount(), 1);
+    ASSERT_EQ(pKeysB1->GetKeyCount(), 1);
+    EXPECT_EQ(pKeysB->GetKey(0, 0).time, 14);
+    EXPECT_EQ(pKeysB->GetKey(0, 0).value, 1.0f);
+    EXPECT_EQ(pKeysB1->GetKey(0, 0).time, 34);
+    EXPECT_EQ(pKeysB1->GetKey(0, 0).value, 2.0f);
+}
+
 TEST(Vyr3DMojiLine, LinesWithoutCharactersDoNothing)
 {
     CVyr3DMojiLine line;
@@ -409,6 +437,14 @@ TEST(Vyr3DMojiLinePlus, TimeAndSingleTextureModeReachTheParts)
     line.SetTimeNoStore(4.0f, 1);
     EXPECT_EQ(line.GetEdgePart()->m_time.nTime, 4);
     EXPECT_EQ(line.GetTime(), 12.0f) << "the line's own time stays";
+    // Frames advance the parts only while the line plays.
+    line.AdvanceFrames(0, 3, 0, 0);
+    EXPECT_EQ(line.GetEnvMapPart()->m_time.nTime, 4);
+    line.Play(0);
+    line.AdvanceFrames(0, 3, 0, 0);
+    for (CTextureChannel* p : std::initializer_list<CTextureChannel*>{line.GetEnvMapPart(), line.GetEdgePart(),
+                                                                        line.GetLineMapPart(), line.GetLineEffect()})
+        EXPECT_EQ(p->m_time.nTime, 7);
     line.SetSingleTextureMode(1);
     EXPECT_EQ(line.GetLineEffect()->m_info.SingleTexture(), 1);
     EXPECT_EQ(pMesh->GetTextureChannel().m_info.SingleTexture(), 1);
