@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -247,6 +248,10 @@ TEST(Vyr3DMojiLine, EffectLinesShiftTheFirstRecordsTakes)
     for (int k = 1; k < 4; ++k) EXPECT_EQ(line.GetChildObject(k)->GetCurrentTake(), 42 + 4 * k) << k;
     EXPECT_EQ(line.SelectEffectAll(0), 4);
     for (int k = 1; k < 4; ++k) EXPECT_EQ(line.GetChildObject(k)->GetCurrentTake(), 7 + 4 * k) << k;
+    // A stored delay of any size gives takes at the end of the range, not
+    // wrapped ones.
+    ASSERT_EQ(line.SetMotionDelay(0, 0, INT32_MAX, 0), 1);
+    EXPECT_EQ(dynamic_cast<CVyr2DEffect*>(line.GetChildObject(3))->GetGoTakeNo(0), INT32_MAX);
 }
 
 TEST(Vyr3DMojiLine, TexturesGoWholeToTheFirstCharacterOnly)

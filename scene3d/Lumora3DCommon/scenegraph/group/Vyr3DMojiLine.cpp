@@ -1,6 +1,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLine.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
@@ -19,6 +20,13 @@ constexpr const char16_t* kEffectType = u"Object_Plain_2DEffect";
 
 bool IsMesh(CVyr3DObject* p) { return p && p->IsTypeOf(u"Object_Plain_Mesh"); }
 CVyr2DEffect* AsEffect(CVyr3DObject* p) { return p && p->IsTypeOf(kEffectType) ? dynamic_cast<CVyr2DEffect*>(p) : nullptr; }
+
+// The wait of position i; delays come from files, so the product is
+// taken wide and held to the int range.
+int32_t DelayAt(int32_t i, int32_t nDelay)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(i) * nDelay, INT32_MIN, INT32_MAX));
+}
 
 void FreshStamp(CVyr3DObject* p)
 {
@@ -71,7 +79,7 @@ int CVyr3DMojiLine::SpreadLineMotion(int a, int b)
         CVyr3DObject* pTarget = m_children[static_cast<size_t>(nTarget)];
         pTarget->CopyFrom(pFirst, 0, 1);
         TakeTiming(pTarget, pFirst);
-        pTarget->AdjustWaitFirst(static_cast<int32_t>(static_cast<int64_t>(i) * m_nDelay), a, bAll, 0);
+        pTarget->AdjustWaitFirst(DelayAt(i, m_nDelay), a, bAll, 0);
         SpreadToSubChildren(a, b, i, pTarget, pFirst->GetChildObject(0));
         if (b) {
             FreshStamp(pFirst);
@@ -84,7 +92,7 @@ int CVyr3DMojiLine::SpreadLineMotion(int a, int b)
 void CVyr3DMojiLine::SpreadToSubChildren(int a, int b, int32_t nPosition, CVyr3DObject* pTarget, CVyr3DObject* pSource)
 {
     if (!pTarget || !pSource || pTarget->GetChildrenNum() < 1) return;
-    const int32_t nShift = static_cast<int32_t>(static_cast<int64_t>(nPosition) * m_nDelay);
+    const int32_t nShift = DelayAt(nPosition, m_nDelay);
     for (int32_t k = 0; k < pTarget->GetChildrenNum(); ++k) {
         CVyr3DObject* pChild = pTarget->GetChildObject(k);
         if (!pChild) continue;
@@ -110,7 +118,7 @@ int CVyr3DMojiLine::SpreadEffectDelays(int, int)
         const int32_t nTarget = MapPosition(i, nCount, m_bRandom);
         if (nTarget < 0 || nTarget >= nCount) continue;
         if (CVyr2DEffect* pEffect = AsEffect(m_children[static_cast<size_t>(nTarget)]))
-            pEffect->CopyEffectsFrom(pFirst, static_cast<int32_t>(static_cast<int64_t>(i) * m_nDelay));
+            pEffect->CopyEffectsFrom(pFirst, DelayAt(i, m_nDelay));
     }
     return 1;
 }
