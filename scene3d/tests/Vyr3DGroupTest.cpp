@@ -218,6 +218,13 @@ TEST(Vyr3DGroup, KeyTimesCountTheColourMotion)
     EXPECT_EQ(group.GetFirstKeyTime(1, 0, 1), 3);
     EXPECT_EQ(group.GetFirstKeyTime(0, 0, 1), 34);
 
+    // Moving the start into the waits takes the colour along: its keys
+    // start at 0 and it still starts where it did.
+    const int32_t nStart = group.GetColourMotion().GetFirstKeyTime(1);
+    group.MoveStartToWait();
+    EXPECT_EQ(group.GetColourMotion().GetChannel(2)->GetKey(0, 0).time, 0);
+    EXPECT_EQ(group.GetColourMotion().GetFirstKeyTime(1), nStart);
+
     EXPECT_EQ(group.InitMotion(0), 1);
     EXPECT_EQ(group.GetColourMotion().HasKeys(), 0);
 }
