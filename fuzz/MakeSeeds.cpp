@@ -55,12 +55,14 @@
 #include "outside/gvcodec/gvcodec.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
+#include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/Effect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #ifdef KW_SEEDS_PROGRAMME
 #include "programme/data/ItemCoopeRation.h"
@@ -814,6 +816,39 @@ void ObjectRecordSeeds()
     const std::vector<uint8_t> effectBytes = SavedRecord(effect);
     Put("lm3d_object_records", "effect2d_v8", effectBytes, 7);
     Put("lm3d_object_records", "effect2d_as_v6", effectBytes, 5);
+
+    // A colour group with a colour key, and a text line with surface parts
+    // of two plain meshes (delay, random order, an edge colour, an effect
+    // kind and an environment-map file), each read as new and old records.
+    CVyr3DGroupWithColor colourGroup;
+    for (int i = 0; i < 4; ++i) {
+        LM3D_KEY_RECORD c {};
+        c.time = 4;
+        c.value = i == 0 ? 0.5f : -0.25f;
+        colourGroup.GetColourMotion().GetChannel(i)->InsertKey(c, 0, 0);
+    }
+    const std::vector<uint8_t> groupBytes = SavedRecord(colourGroup);
+    Put("lm3d_object_records", "colour_group_v8", groupBytes, 7);
+    Put("lm3d_object_records", "colour_group_as_v5", groupBytes, 4);
+    CVyr3DMojiLinePlus line;
+    for (int i = 0; i < 2; ++i) {
+        CVyr3DObject* pMoji = CreateObjectByType(u"Object_Plain_Mesh", 0);
+        if (pMoji) line.AttachChild(pMoji, 0);
+    }
+    line.GetChildObject(0)->GetPostureMotion().GetChannel(0)->InsertKey(k, 0, 0);
+    line.SetMotionDelay(0, 0, 3, 2);
+    line.SetRandomMotion(1);
+    line.GetEdgePart()->SetEdgeColor(1.0f, 0.0f, 0.0f, 1.0f);
+    line.GetLineEffect()->SetKind(2);
+    TextureSourceInfo envFile {};
+    envFile.nDataKind = 1;
+    envFile.nCount = 1;
+    const char16_t envName[] = u"D:\\Caption\\env.png";
+    line.GetEnvMapPart()->SetSource(&envFile, const_cast<char16_t*>(envName), MemReleaseMode_Copy);
+    const std::vector<uint8_t> lineBytes = SavedRecord(line);
+    Put("lm3d_object_records", "moji_line_plus_v8", lineBytes, 7);
+    Put("lm3d_object_records", "moji_line_plus_as_v5", lineBytes, 4);
+    Put("lm3d_object_records", "moji_line_plus_as_v3", lineBytes, 2);
 
     // The same tree's motion text, with the kind names.
     root.SetTypeName(u"Object_Plain_Group");

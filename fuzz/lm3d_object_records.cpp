@@ -8,7 +8,10 @@
 // time, loops and used files are asked before its save. A mesh object is
 // also asked what its parts and shared source decide: translucency, used
 // files, loops, bounds and the fit; a 2D effect its timing, takes, ends,
-// used files and length.
+// used files and length. A colour group is asked its colour; a text line
+// spreads its first character's motion and effects over the others, in
+// both orders; a line with surface parts names its files and runs its
+// parts' clocks.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
+#include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
@@ -76,6 +80,26 @@ void Walk(CVyr3DObject& object)
         pMesh->GetBounds(mn, mx, 1, 1, 1);
         pMesh->CountPrimitives(1);
         pMesh->QueryFromAncestor(kLm3dQueryPartColour);
+    }
+    if (auto* pGroup = dynamic_cast<CVyr3DGroupWithColor*>(&object)) {
+        pGroup->UpdateObject();
+        float colour[4];
+        pGroup->GetInheritedColour(colour);
+        pGroup->HasKeys(1);
+    }
+    if (auto* pLine = dynamic_cast<CVyr3DMojiLine*>(&object)) {
+        pLine->SpreadLineMotion(1, 1);
+        pLine->SpreadEffectDelays(0, 0);
+        pLine->SelectEffectAll(1);
+        pLine->SetRandomMotion(!pLine->GetRandomMotion());
+        pLine->SetMotionDelay(1, 0, pLine->GetMotionDelay(), pLine->GetFirstWait());
+    }
+    if (auto* pPlus = dynamic_cast<CVyr3DMojiLinePlus*>(&object)) {
+        pPlus->RebuildFileList();
+        pPlus->GetFileCount();
+        pPlus->Play(0);
+        pPlus->AdvanceFrames(1, 3, 1, 0);
+        pPlus->SetTimeNoStore(4.0f, 1);
     }
     if (auto* pEffect = dynamic_cast<CVyr2DEffect*>(&object)) {
         pEffect->Play(0);

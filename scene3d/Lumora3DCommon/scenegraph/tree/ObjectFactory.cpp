@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
+#include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DGroupWithColor.h"
+#include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLine.h"
+#include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DFigure.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
@@ -17,6 +20,11 @@ std::atomic<Lm3dObjectMaker> s_pfnImport {nullptr};
 std::atomic<Lm3dObjectMaker> s_pfnSound {nullptr};
 
 CVyr3DObject* MakePlain(int32_t nID) { return new (std::nothrow) CVyr3DObject(nID); }
+// A plain group name gives a colour group too.
+CVyr3DObject* MakeColourGroup(int32_t nID) { return new (std::nothrow) CVyr3DGroupWithColor(nID); }
+// Both line names give a line typed "Object_Plain_Group_GColor_MLine".
+CVyr3DObject* MakeMojiLine(int32_t nID) { return new (std::nothrow) CVyr3DMojiLine(nID); }
+CVyr3DObject* MakeMojiLinePlus(int32_t nID) { return new (std::nothrow) CVyr3DMojiLinePlus(nID); }
 CVyr3DObject* MakeMesh(int32_t nID) { return new (std::nothrow) CVyr3DMesh(nID); }
 // A character gets its five parts here, unnamed, the first one's colour
 // motion shown in the object tree.
@@ -62,11 +70,11 @@ constexpr struct {
     {u"Object_Plain", false, MakePlain},
     {u"Object_Plain_Group_Layer", false, nullptr},
     {u"Object_Plain_Group_Layer_QGL", false, nullptr},
-    {u"Object_Plain_Group", false, nullptr},
-    {u"Object_Plain_Group_GColor", false, nullptr},
-    {u"Object_Plain_Group_GColor_MLine", false, nullptr},
-    {u"Object_Plain_Group_MLine", false, nullptr},
-    {u"Object_Plain_Group_GColor_MLinePlus", false, nullptr},
+    {u"Object_Plain_Group", false, MakeColourGroup},
+    {u"Object_Plain_Group_GColor", false, MakeColourGroup},
+    {u"Object_Plain_Group_GColor_MLine", false, MakeMojiLine},
+    {u"Object_Plain_Group_MLine", false, MakeMojiLine},
+    {u"Object_Plain_Group_GColor_MLinePlus", false, MakeMojiLinePlus},
     {u"Object_Plain_Mesh", false, MakeMesh},
     {u"Object_Plain_Mesh_Moji", false, MakeMoji},
     {u"Object_Plain_2DEffect", false, Make2DEffect},
