@@ -89,6 +89,11 @@ CDisplay& Display()
         if (!eglChooseConfig(d.display, attribs, &d.config, 1, &n) || n < 1) return;
         d.bReady = true;
     });
+    // The bound API belongs to the calling thread: any other thread that
+    // has not bound it makes OpenGL ES 1.1 contexts and makes current, or
+    // releases, only those.
+    thread_local bool t_bBound = false;
+    if (!t_bBound && s_display.bReady) t_bBound = eglBindAPI(EGL_OPENGL_API);
     return s_display;
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -271,6 +272,32 @@ TEST(KwPlatformGL, SurfacelessContextDrawsIntoAFramebufferObject)
     EXPECT_TRUE(KwGLMakeCurrent(nullptr, nullptr));
     EXPECT_EQ(KwGLGetCurrentContext(), nullptr);
     EXPECT_TRUE(KwGLDeleteContext(hContext));
+}
+
+// A context made and used on a thread other than the one that first opened
+// the display is a desktop GL context of the share group like any other
+// (the bound API is each thread's own).
+TEST(KwPlatformGL, AContextMadeOnAnotherThreadIsDesktopGLInTheShareGroup)
+{
+    CKwGLTestContext first(4, 4);
+    ASSERT_TRUE(first.IsValid());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glFinish();
+    std::string version;
+    bool bShared = false;
+    std::thread([&] {
+        CKwGLTestContext second(4, 4);
+        if (!second.IsValid()) return;
+        if (const GLubyte* p = glGetString(GL_VERSION)) version = reinterpret_cast<const char*>(p);
+        bShared = glIsTexture(texture);
+    }).join();
+    EXPECT_NE(version, "");
+    EXPECT_EQ(version.find("OpenGL ES"), std::string::npos) << version;
+    EXPECT_TRUE(bShared);
+    glDeleteTextures(1, &texture);
 }
 
 TEST(KwPlatformGL, ContextsAreCurrentOnOneThreadAtATime)
