@@ -2,10 +2,10 @@
 // one pixel at a time, and once against Highway's portable vectors, built
 // for every target of the list and chosen at the first call. The vector
 // form gives the reference's bits by other steps where the reference's are
-// slow (see Unit and ChromaToTen), clamps in single precision where the
-// reference clamps in double (the limits are exact in both, so the result
-// is the same float), and otherwise takes the same single-precision steps
-// in the same order (this file is built without fused multiply-adds).
+// slow (see CRgb and ChromaToTen), leaves out the reference's limits where
+// they never act (see Luma and Chroma), and otherwise takes the same
+// single-precision steps in the same order (this file is built without
+// fused multiply-adds).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "system/output/YuvPacker.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -28,23 +28,6 @@ using VF = hn::Vec<DF>;
 
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
-// c / 255 for a byte c, correctly rounded as the reference's division,
-// without a divide: c / 255 = c (2^-8 + 2^-16 + 2^-24) + c 2^-32 256/255.
-// The first product has at most 24 bits and is exact; the second is below
-// one unit in the last place of the sum, and whether it is rounded before
-// the addition (a target without fused multiply-adds) or not moves the sum
-// by some 2^-24 of that unit. The bits of c / 255 repeat c's eight, so (but
-// for 0 and 255, which come out exact) it is never that close to a rounding
-// midpoint, and the sum rounds to the quotient. The test of every colour
-// runs it on each target.
-HWY_INLINE VF Unit(VI c)
-{
-    const DF df;
-    const VF x = hn::ConvertTo(df, c);
-    return hn::MulAdd(x, hn::Set(df, float(256.0 / 255.0 / 4294967296.0)),
-                      hn::Mul(x, hn::Set(df, 1.0f / 256 + 1.0f / 65536 + 1.0f / 16777216)));
-}
-
 // A whole number t with |t| < 2^22 as the low bits of an integer: the bits
 // of 2^23 + t + nBias, 0x4B000000 above the value, which the packs mask
 // off or shift out. Cheaper than a conversion, which guards against
@@ -55,65 +38,79 @@ HWY_INLINE VI Biased(VF t, int nBias)
     return hn::BitCast(DI(), hn::Add(t, hn::Set(df, float(8388608 + nBias))));
 }
 
-// trunc(double(c) x 896.0), the reference's chroma step, in single
-// precision, biased for 512: c x 896 = (8c - c) x 128 needs 27 bits, so
-// p = 8c - c is taken with its exact error -e (Fast2Sum, 8c being exact and
-// the larger). Only a rounded product q that is a whole number can stand on
-// the other side of one from the exact product, q - 128 e; it does when e
-// has q's sign, and the whole number below q's magnitude is the answer.
+// trunc(double(c) x 896.0) + 512, the reference's chroma step: the double
+// product is exact, and so is its conversion, which truncates.
 HWY_INLINE VI ChromaToTen(VF c)
 {
-    const DF df;
-    const VF s = hn::Mul(c, hn::Set(df, 8.0f));
-    const VF p = hn::Sub(s, c);
-    const VF e = hn::Add(c, hn::Sub(p, s));
-    const VF q = hn::Mul(p, hn::Set(df, 128.0f));
-    const VF t = hn::Trunc(q);
-    const auto over = hn::And(hn::Eq(t, q), hn::Gt(hn::Mul(q, e), hn::Zero(df)));
-    const VF step = hn::CopySignToAbs(hn::Set(df, 1.0f), q);
-    return Biased(hn::Sub(t, hn::IfThenElseZero(over, step)), 512);
+    const DI di;
+#if HWY_TARGET == HWY_SCALAR
+    const hn::Rebind<double, DI> dd;
+    const VI t = hn::DemoteTo(di, hn::Mul(hn::PromoteTo(dd, c), hn::Set(dd, 896.0)));
+#else
+    const hn::Half<DF> dh;
+    const hn::Repartition<double, DF> dd;
+    const hn::Rebind<int32_t, decltype(dd)> dih;
+    const auto ten = [&](hn::Vec<decltype(dh)> h) {
+        return hn::DemoteTo(dih, hn::Mul(hn::PromoteTo(dd, h), hn::Set(dd, 896.0)));
+    };
+    const VI t = hn::Combine(di, ten(hn::UpperHalf(dh, c)), ten(hn::LowerHalf(dh, c)));
+#endif
+    return hn::Add(t, hn::Set(di, 512));
 }
 
-// A pixel's colour as fractions.
+// A pixel's colour, each channel c as F = c / 255 x 2^24. F is made as
+// X + X 2^-24 from X = c x 0x010101 (the byte three times, exact), rounded
+// once: c / 255 = X 2^-24 (1 + 2^-24 + 2^-48 + ...), and the bits of that
+// quotient repeat c's eight, so the part left out is never what decides a
+// rounding (the test of every colour runs it on each target). F is the
+// reference's r, g or b scaled by a power of two, so multiplying it by a
+// weight scaled by 2^-24 gives the reference's product bit for bit.
 struct CRgb {
     VF r, g, b;
 };
 
-// Byte k of each pixel of p alone in its lane.
-HWY_INLINE VI Byte(VI p, int k)
+constexpr float kUnitScale = 1.0f / 16777216;
+
+HWY_INLINE VF Channel(VI p, int k)
 {
     const DI di;
+    const DF df;
+    // Byte k of each pixel in the low three bytes of its lane.
+    const uint32_t nPick = 0x80000000u | uint32_t(k) << 16 | uint32_t(k) << 8 | uint32_t(k);
     const VI offset = hn::Mul(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 0x04040404));
-    return hn::TableLookupBytesOr0(p, hn::Add(hn::Set(di, int32_t(0x80808000u | uint32_t(k))), offset));
+    const VI x3 = hn::TableLookupBytesOr0(p, hn::Add(hn::Set(di, int32_t(nPick)), offset));
+    const VF x = hn::ConvertTo(df, x3);
+    return hn::MulAdd(x, hn::Set(df, kUnitScale), x);
 }
 
-HWY_INLINE CRgb Colour(VI p)
-{
-    const DI di;
-    return {Unit(Byte(p, 2)), Unit(Byte(p, 1)), Unit(hn::And(p, hn::Set(di, 0xFF)))};
-}
+HWY_INLINE CRgb Colour(VI p) { return {Channel(p, 2), Channel(p, 1), Channel(p, 0)}; }
 
-// The biased 10-bit Y (see Biased).
+// A weight w for a channel F (see CRgb).
+HWY_INLINE VF Weight(float w) { return hn::Set(DF(), w * kUnitScale); }
+
+// The biased 10-bit Y (see Biased). Every weight is positive and the
+// rounded products and sums only grow with each channel, so Y lies between
+// black's 0 and white's sum, just below 1: the reference's limits to 0..1
+// never act.
 HWY_INLINE VI Luma(const CRgb& c)
 {
     const DF df;
-    VF y = hn::Add(hn::Add(hn::Mul(hn::Set(df, 0.2627f), c.r), hn::Mul(hn::Set(df, 0.678f), c.g)),
-                   hn::Mul(hn::Set(df, 0.0593f), c.b));
-    y = hn::Min(hn::Max(y, hn::Zero(df)), hn::Set(df, 1.0f));
+    const VF y = hn::Add(hn::Add(hn::Mul(Weight(0.2627f), c.r), hn::Mul(Weight(0.678f), c.g)),
+                         hn::Mul(Weight(0.0593f), c.b));
     return Biased(hn::Trunc(hn::Mul(y, hn::Set(df, 876.0f))), 64);
 }
 
-// The biased 10-bit Cb and Cr.
+// The 10-bit Cb and Cr. Each rounded sum moves one way with each channel,
+// so its extremes are at the corners of the colour cube, where it is
+// exactly -0.5 or 0.5 at worst: the reference's limits never act.
 HWY_INLINE void Chroma(const CRgb& c, VI& cb, VI& cr)
 {
-    const DF df;
-    const VF kHalf = hn::Set(df, 0.5f), kMinusHalf = hn::Set(df, -0.5f);
-    VF fb = hn::Add(hn::Sub(hn::Mul(hn::Set(df, -0.1396f), c.r), hn::Mul(hn::Set(df, 0.3604f), c.g)),
-                    hn::Mul(kHalf, c.b));
-    VF fr = hn::Sub(hn::Sub(hn::Mul(kHalf, c.r), hn::Mul(hn::Set(df, 0.4599f), c.g)),
-                    hn::Mul(hn::Set(df, 0.0401f), c.b));
-    cb = ChromaToTen(hn::Min(hn::Max(fb, kMinusHalf), kHalf));
-    cr = ChromaToTen(hn::Min(hn::Max(fr, kMinusHalf), kHalf));
+    const VF fb = hn::Add(hn::Sub(hn::Mul(Weight(-0.1396f), c.r), hn::Mul(Weight(0.3604f), c.g)),
+                          hn::Mul(Weight(0.5f), c.b));
+    const VF fr = hn::Sub(hn::Sub(hn::Mul(Weight(0.5f), c.r), hn::Mul(Weight(0.4599f), c.g)),
+                          hn::Mul(Weight(0.0401f), c.b));
+    cb = ChromaToTen(fb);
+    cr = ChromaToTen(fr);
 }
 
 HWY_INLINE VI Alpha(VI p)
