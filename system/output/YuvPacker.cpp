@@ -242,10 +242,10 @@ void PackV210Row(const uint32_t* HWY_RESTRICT pSrc, size_t nWidth, uint32_t* HWY
     // vectors whole.
     for (; g + 2 * G <= nGroups; g += 2 * G) {
         CSet s0, s1;
-        load(pSrc + 6 * g, s0);
-        load(pSrc + 6 * (g + G), s1);
         VI cb0, cr0, cb1, cr1, cb2, cr2;
+        load(pSrc + 6 * g, s0);
         chroma(evens(s0.c[1], s0.c[0]), cb0, cr0);
+        load(pSrc + 6 * (g + G), s1);
         chroma(evens(s1.c[1], s1.c[0]), cb1, cr1);
         chroma(evens(s1.c[2], s0.c[2]), cb2, cr2);
         const VI aCb0[3] = {hn::TableLookupLanes(cb0, kFirstHalf), hn::TableLookupLanes(cb0, kSecondHalf),
