@@ -107,9 +107,10 @@ HWY_INLINE VI Luma(const CRgb& c)
     return Biased(hn::Trunc(hn::Mul(y, hn::Set(df, 876.0f))), 64);
 }
 
-// The 10-bit Cb and Cr less their 512. Each rounded sum moves one way with each channel,
-// so its extremes are at the corners of the colour cube, where it is
-// exactly -0.5 or 0.5 at worst: the reference's limits never act.
+// The 10-bit Cb and Cr less their 512. Each rounded sum moves one way with
+// each channel, so its extremes are at the corners of the colour cube,
+// where it is exactly -0.5 or 0.5 at worst: the reference's limits never
+// act.
 HWY_INLINE void Chroma(const CRgb& c, VI& cb, VI& cr)
 {
     const VF fb = hn::Add(hn::Sub(hn::Mul(Weight(-0.1396f), c.r), hn::Mul(Weight(0.3604f), c.g)),
