@@ -516,6 +516,73 @@ TEST_F(QglRenderTest, ReadCaptureGivesStraightColour)
     m_pRender->EndCapture();
 }
 
+TEST_F(QglRenderTest, TransformsAndViewPlacement)
+{
+    ASSERT_NE(LoadScene(), nullptr) << m_debugger;
+    m_pRender->SetCurrentScene(m_pScene);
+    // A sprite turns about its pivot after its scale: the origin lands at
+    // (14, 18), x at (0, 1) and y at (-2, 0).
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    QGL_SPRITE* pSprite = m_pRender->CreateSprite(1, 1, texel, 1);
+    ASSERT_NE(pSprite, nullptr);
+    m_pRender->SetSpriteScale(pSprite, 2, 1);
+    m_pRender->SetSpriteTransform(pSprite, 2, 0, 0, 0, 90);
+    m_pRender->DrawSprite(pSprite, 10, 20);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const struct { int i; float v; } sprite[] = {{0, 0}, {1, 1}, {4, -2}, {5, 0}, {12, 14}, {13, 18}};
+    for (const auto& c : sprite) EXPECT_NEAR(m[c.i], c.v, 1e-5) << c.i;
+    m_pRender->DeleteSprite(pSprite);
+    // An object's offset: translate, then rotate z, y, x, then scale.
+    CqglVirtualObject* pBox = m_pRender->FindObject(m_pScene, "box");
+    m_pRender->SetObjectTransform(pBox, 1, 2, 3, 0, 0, 90, 2, 1, 1);
+    pBox->GetOffsetMatrix(m);
+    const struct { int i; float v; } offset[] = {{0, 0}, {1, 2}, {4, -1}, {5, 0}, {12, 1}, {13, 2}, {14, 3}};
+    for (const auto& c : offset) EXPECT_NEAR(m[c.i], c.v, 1e-5) << c.i;
+    m_pRender->SetObjectTransform(nullptr, 1, 2, 3, 0, 0, 90, 2, 1, 1);
+    // The view scale and offset go onto the projection before the camera.
+    m_pRender->SetViewScale(2, 1);
+    m_pRender->SetViewOffset(0.25f, 0);
+    m_pRender->MoveViewOffset(0.25f, 0);
+    EXPECT_EQ(m_p->m_viewOffset[0], 0.5f);
+    Frame(1);
+    m_pScene->GetProjectionMatrix(m);
+    EXPECT_NEAR(m[0] / m[5], 2.0f / (640.0f / 480.0f), 1e-5);
+    EXPECT_NEAR(m[8], -1.0f, 1e-5);
+    // VR camera control keeps its switch and answers for camera 0.
+    EXPECT_EQ(m_pRender->SetVRCameraControl(1), 0);
+    EXPECT_EQ(m_p->m_bVRCameraControl, 1);
+}
+
+TEST_F(QglRenderTest, OutputsStartAndStopOnce)
+{
+    struct CCounting : CStreamFake {
+        int StartOutput(int) override { return ++m_nStarts; }
+        void StopOutput() override { ++m_nStops; }
+        void Notify() override { ++m_nNotifies; }
+        void SwitchOn(int) override { ++m_nSwitches; }
+        int m_nStarts = 0, m_nStops = 0, m_nNotifies = 0, m_nSwitches = 0;
+    } fake;
+    InstallStream(&fake, 2);
+    EXPECT_EQ(m_pRender->StopOutputs(), 0);
+    EXPECT_EQ(fake.m_nStops, 0);
+    EXPECT_EQ(m_pRender->StartOutputs(), 0);
+    EXPECT_EQ(m_pRender->StartOutputs(), 0);
+    EXPECT_EQ(fake.m_nStarts, 1);
+    EXPECT_EQ(m_pRender->StopOutputs(), 0);
+    EXPECT_EQ(m_pRender->StopOutputs(), 0);
+    EXPECT_EQ(fake.m_nStops, 1);
+    m_pRender->NotifyOutputs();
+    EXPECT_EQ(fake.m_nNotifies, 1);
+    // The switch goes to the current output channel's plug-in only.
+    m_pRender->SwitchOutputOn(0, 0);
+    EXPECT_EQ(m_p->m_bStream, 1);
+    EXPECT_EQ(fake.m_nSwitches, 0);
+    m_pRender->SelectOutputChannel(2);
+    m_pRender->SwitchOutputOn(0, 0);
+    EXPECT_EQ(fake.m_nSwitches, 1);
+}
+
 TEST_F(QglRenderTest, RecordFileAndItsRefusals)
 {
     fs::create_directories(Root() / "e" / "rec");
