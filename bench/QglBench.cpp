@@ -319,7 +319,8 @@ struct CPlayoutFrame {
         pScene = pRender->CreateSceneFromFile(strScript.c_str());
         if (!pScene) return;
         CqglVirtualShape* pLabel = pRender->GetShape(pScene, 2);
-        if (!pLabel || pRender->CreateFont3D(pLabel, "Arial", 0, 0.4f, 0.4f, 0.4f, 0.2f, 0, "ABCDEFGHIJ0123456789") != 0) {
+        if (!pLabel ||
+            pRender->CreateFont3D(pLabel, "Arial", 0, 0.4f, 0.4f, 0.4f, 0.2f, 0, "ABCDEFGHIJ0123456789") != 0) {
             pRender->DeleteScene(pScene);
             pScene = nullptr;
             return;

@@ -90,16 +90,17 @@ public:
 
 // A quad of 20 x 20 at z = -5 before the camera at the origin, textured
 // with an 8 x 8 image; the group moves it 6 along x over 60 frames.
-const char* const kScript = "$Image img\nPlaceHolder {8, 8}\n"
-                            "$DispAttr m\nPolygonMode {polygon}\nTextureMap {img, 1}\n"
-                            "$Camera cam\n"
-                            "$Object box\nAttribute {m}\nPosition {0, 0, -5}\nKeyFrame {0, 0, 0, -5}\nInterpolationType {Linear}\n"
-                            "KeyFrame {60, 6, 0, -5}\n"
-                            "Vertices {4}\n{-10,-10,0, 0,0,1}\n{10,-10,0, 0,0,1}\n{10,10,0, 0,0,1}\n"
-                            "{-10,10,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\n"
-                            "SurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"
-                            "$Hierarchy\nRoot box\n"
-                            "$AnimationGroups\nGroupName {move}\nCaption Move\nChannel {box}\nStartFrame {0}\nEndFrame {60}\n";
+const char* const kScript =
+    "$Image img\nPlaceHolder {8, 8}\n"
+    "$DispAttr m\nPolygonMode {polygon}\nTextureMap {img, 1}\n"
+    "$Camera cam\n"
+    "$Object box\nAttribute {m}\nPosition {0, 0, -5}\nKeyFrame {0, 0, 0, -5}\nInterpolationType {Linear}\n"
+    "KeyFrame {60, 6, 0, -5}\n"
+    "Vertices {4}\n{-10,-10,0, 0,0,1}\n{10,-10,0, 0,0,1}\n{10,10,0, 0,0,1}\n"
+    "{-10,10,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\n"
+    "SurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"
+    "$Hierarchy\nRoot box\n"
+    "$AnimationGroups\nGroupName {move}\nCaption Move\nChannel {box}\nStartFrame {0}\nEndFrame {60}\n";
 
 class QglRenderTest : public qgltest::CQglRootFixture {
 protected:

@@ -1,7 +1,8 @@
 // The thin operations of the controller's interface: scenes and what they
 // hold, animation groups, view placement, stereo, messages and the output
 // switches. Each checks its arguments and hands on to a scene, an item or
-// a plug-in.
+// a plug-in; the start operations are with start-up, the frame cycle in
+// QglFrame.cpp.
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 
 #include <GL/gl.h>
@@ -36,10 +37,6 @@ CqglScene* SceneOf(CqglVirtualCharacter* pCharacter)
 }
 
 } // namespace
-
-// ---- start ---------------------------------------------------------------
-
-// (Start ... StartFull are with start-up.)
 
 // ---- scenes --------------------------------------------------------------
 
@@ -765,7 +762,10 @@ int CqglRendCtrl::AnimationGroupValueByName(CqglScene* pScene, const char* pszNa
     return pszName ? GroupCall(pScene, pszName, 0, 0) : -1;
 }
 
-int CqglRendCtrl::AnimationGroupValue(CqglScene* pScene, int nIndex, float) { return GroupCall(pScene, nullptr, nIndex, 0); }
+int CqglRendCtrl::AnimationGroupValue(CqglScene* pScene, int nIndex, float)
+{
+    return GroupCall(pScene, nullptr, nIndex, 0);
+}
 
 int CqglRendCtrl::CheckAnimationGroupByName(CqglScene* pScene, const char* pszName)
 {

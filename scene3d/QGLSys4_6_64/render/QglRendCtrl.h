@@ -139,12 +139,15 @@ public:
     QGL_NAMED_ENTRY* GetShapeEntry(CqglScene* pScene, int nIndex) override;
     CqglVirtualShape* GetShape(CqglScene* pScene, int nIndex) override;
     CqglVirtualShape* FindShape(CqglScene* pScene, const char* pszName) override;
-    int CreateFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, float fScaleX, float fScaleY, float fScaleZ, float fDepth, int bItalic, const char* pszText) override;
-    int CreateFittedFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, int bFitHeight, int bItalic, const char* pszText) override;
+    int CreateFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, float fScaleX, float fScaleY,
+                     float fScaleZ, float fDepth, int bItalic, const char* pszText) override;
+    int CreateFittedFont3D(CqglVirtualShape* pShape, const char* pszFace, int nAlign, int bFitHeight, int bItalic,
+                           const char* pszText) override;
     QGL_IMAGE_ENTRY* CreateImageFromFile(const char* pszPath) override;
     int CopyImage(QGL_IMAGE_ENTRY* pDst, QGL_IMAGE_ENTRY* pSrc) override;
     void ReleaseImage(QGL_IMAGE_ENTRY* pEntry) override;
-    int TransferSubTexture(QGL_IMAGE_ENTRY* pEntry, const void* pPixels, int x, int y, int nWidth, int nHeight) override;
+    int TransferSubTexture(QGL_IMAGE_ENTRY* pEntry, const void* pPixels, int x, int y, int nWidth,
+                           int nHeight) override;
     int PlayCharacterAnimationGroup(CqglVirtualCharacter* pCharacter, int nIndex) override;
     int PlayAnimationGroupByNameInCurrent(const char* pszName) override;
     int PlayAnimationGroupInCurrent(int nIndex, intptr_t nA, intptr_t nB) override;
@@ -166,9 +169,12 @@ public:
     void MoveViewOffset(float dx, float dy) override;
     void SetViewScale(float x, float y) override;
     void SetBackgroundImage(int nWidth, int nHeight, const void* pBGRA) override;
-    int SetInputPlaneInCurrent(float x, float y, float z, float a, float b, float c, float d, float e, float f, float fRangeX, float fRangeY) override;
-    int BlendCharacterFromScreenByName(CqglVirtualCharacter* pCharacter, const char* pszGroup, int nDirection, float x, float y, float fWidth, float fHeight) override;
-    int BlendCharacterFromScreen(CqglVirtualCharacter* pCharacter, int nGroup, int nDirection, float x, float y, float fWidth, float fHeight) override;
+    int SetInputPlaneInCurrent(float x, float y, float z, float a, float b, float c, float d, float e, float f,
+                               float fRangeX, float fRangeY) override;
+    int BlendCharacterFromScreenByName(CqglVirtualCharacter* pCharacter, const char* pszGroup, int nDirection, float x,
+                                       float y, float fWidth, float fHeight) override;
+    int BlendCharacterFromScreen(CqglVirtualCharacter* pCharacter, int nGroup, int nDirection, float x, float y,
+                                 float fWidth, float fHeight) override;
     int ReadPixels(int nOrder, void* pBuffer) override;
     void SetUseBackgroundColor(int bUse) override { m_bUseBackground = bUse; }
     QGL_SCREEN_QUAD* CreateScreenQuad(int nWidth, int nHeight, int nOrder) override;
@@ -181,9 +187,13 @@ public:
     QGL_SPRITE* CreateSprite(int nWidth, int nHeight, const void* pPixels, int nOrder) override;
     void DeleteSprite(QGL_SPRITE* pSprite) override;
     void DrawSprite(QGL_SPRITE* pSprite, float x, float y) override;
-    int UpdateTextureRect2(void* pQuadOrSprite, int x, int y, int nWidth, int nHeight, const void* pPixels) override { return UpdateTextureRect(pQuadOrSprite, x, y, nWidth, nHeight, pPixels); }
+    int UpdateTextureRect2(void* pQuadOrSprite, int x, int y, int nWidth, int nHeight, const void* pPixels) override
+    {
+        return UpdateTextureRect(pQuadOrSprite, x, y, nWidth, nHeight, pPixels);
+    }
     void SetSpriteScale(QGL_SPRITE* pSprite, float fScaleX, float fScaleY) override;
-    void SetSpriteTransform(QGL_SPRITE* pSprite, float fPivotX, float fPivotY, float fRotationX, float fRotationY, float fRotationZ) override;
+    void SetSpriteTransform(QGL_SPRITE* pSprite, float fPivotX, float fPivotY, float fRotationX, float fRotationY,
+                            float fRotationZ) override;
     int PlayAnimationGroupPartByNameInCurrent(const char* pszName, float fPercent) override;
     int PlayAnimationGroupToInCurrent(int nIndex, float fPercent, intptr_t nValue) override;
     int PlayAnimationGroupRangeByNameInCurrent(const char* pszName, int nFrom, int nTo) override;
@@ -211,12 +221,14 @@ public:
     float GetAspect() override { return m_fAspect; }
     int SetVRCameraControl(int bOn) override;
     int StartWithStencil(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil) override;
-    int StartWithRenderer(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil, int nRendererMode) override;
+    int StartWithRenderer(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil,
+                          int nRendererMode) override;
     void BeginTextureRenderer() override;
     void EndTextureRenderer() override;
     CqglVirtualObject* GetCharacterNode(CqglVirtualCharacter* pCharacter) override;
     void SetObjectOffsetMatrix(CqglVirtualObject* pObject, const float* pMatrix) override;
-    void SetObjectTransform(CqglVirtualObject* pObject, float x, float y, float z, float fRotationX, float fRotationY, float fRotationZ, float fScaleX, float fScaleY, float fScaleZ) override;
+    void SetObjectTransform(CqglVirtualObject* pObject, float x, float y, float z, float fRotationX, float fRotationY,
+                            float fRotationZ, float fScaleX, float fScaleY, float fScaleZ) override;
     int GetAttributeCount(CqglScene* pScene) override;
     CqglVirtualAttribute* GetAttribute(CqglScene* pScene, int nIndex) override;
     CqglVirtualAttribute* FindAttribute(CqglScene* pScene, const char* pszName) override;
@@ -224,9 +236,13 @@ public:
     void SetAttributeColorShift(CqglVirtualAttribute* pAttribute, float a, float b, float c, float d) override;
     void SetAttributeSecondColor(CqglVirtualAttribute* pAttribute, float a, float b, float c, float d) override;
     void SetKeyOutput(int bKey) override { m_bKeyOutput = bKey; }
-    int InstallStreamPluginOnFirstChannelWith(const char* pszName, intptr_t nValue) override { return InstallStreamPlugin(1, pszName, nValue); }
+    int InstallStreamPluginOnFirstChannelWith(const char* pszName, intptr_t nValue) override
+    {
+        return InstallStreamPlugin(1, pszName, nValue);
+    }
     int ReservedNoOp2() override { return 0; }
-    int StartFull(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil, int nRendererMode, int bExtensions) override;
+    int StartFull(HWND hWnd, int nWidth, int nHeight, float fAspect, int nPixelType, int bStencil, int nRendererMode,
+                  int bExtensions) override;
     int SetOutputTextures(uint32_t nPresent, uint32_t nBegin) override;
     void SetAutomaticOutputTextures(int bPresent, int bBegin) override;
     void SwitchOutputOn(intptr_t nA, intptr_t nB) override;
@@ -253,7 +269,8 @@ public:
     int QueryVideoInput(int nChannel, intptr_t nA, intptr_t nB) override;
     void ActivateVideoInput(int nChannel, intptr_t nValue) override;
     void DeactivateVideoInput(int nChannel, intptr_t nValue) override;
-    int PlayAnimationGroupTrimmedByName(CqglScene* pScene, const char* pszName, float fFromPercent, float fToPercent) override;
+    int PlayAnimationGroupTrimmedByName(CqglScene* pScene, const char* pszName, float fFromPercent,
+                                        float fToPercent) override;
     int PlayAnimationGroupTrimmed(CqglScene* pScene, int nIndex, float fFromPercent, float fToPercent) override;
     int AnimationGroupValueByName(CqglScene* pScene, const char* pszName, float fValue) override;
     int AnimationGroupValue(CqglScene* pScene, int nIndex, float fValue) override;
@@ -268,7 +285,9 @@ public:
     void RenderCurrentSceneAtFrame(int nFrame) override { RenderScene(nFrame, nullptr); }
     CqglScene* GetCharacterSubScene(CqglVirtualCharacter* pCharacter) override;
     int SendChannelCommand(int nChannel, const char* pszText) override;
-    QGL_RENDER_TARGET* CreateRenderTarget(int nWidth, int nHeight, float fAspect, int nSamples, float fScaleX, float fScaleY, float fTranslateX, float fTranslateY, int bTextured, const void* pBGRA) override;
+    QGL_RENDER_TARGET* CreateRenderTarget(int nWidth, int nHeight, float fAspect, int nSamples, float fScaleX,
+                                          float fScaleY, float fTranslateX, float fTranslateY, int bTextured,
+                                          const void* pBGRA) override;
     int BeginCapture(QGL_RENDER_TARGET* pTarget) override;
     int ReadCapture(void* pBuffer) override;
     int EndCapture() override;
@@ -300,8 +319,12 @@ public:
     void* GetCameraPluginHandle(int nIndex) override;
     const char* GetCameraPluginName(int nIndex) override;
     int CallCameraPlugin(void* hControl, intptr_t nA, intptr_t nB) override;
-    QGL_RENDER_WINDOW* CreateRenderWindow(HWND hWnd, int nWidth, int nHeight, intptr_t nValueA, intptr_t nValueB) override;
-    QGL_RENDER_WINDOW* CreateRenderWindowSimple(HWND hWnd, int nWidth, int nHeight) override { return CreateRenderWindow(hWnd, nWidth, nHeight, 0, 0); }
+    QGL_RENDER_WINDOW* CreateRenderWindow(HWND hWnd, int nWidth, int nHeight, intptr_t nValueA,
+                                          intptr_t nValueB) override;
+    QGL_RENDER_WINDOW* CreateRenderWindowSimple(HWND hWnd, int nWidth, int nHeight) override
+    {
+        return CreateRenderWindow(hWnd, nWidth, nHeight, 0, 0);
+    }
     int DeleteRenderWindow(QGL_RENDER_WINDOW* pWindow) override;
     int AssignChannelWindow(int n, QGL_RENDER_WINDOW* pWindow) override;
     int AssignFirstChannelWindow(QGL_RENDER_WINDOW* pWindow) override;
