@@ -315,6 +315,35 @@ TEST_F(QglRenderTest, ScriptSceneAndItsEntries)
     EXPECT_EQ(m_pRender->PlayAnimationGroupTrimmed(pScene, 0, 10, -50), 0);
     EXPECT_EQ(pState->nStart, 6);
     EXPECT_EQ(pState->nEnd, 30);
+    // Trimmed now: the node is placed at once, without a frame.
+    EXPECT_EQ(m_pRender->PlayAnimationGroupTrimmedNow(pScene, 0, 50, 0), 0);
+    float m[16] = {};
+    EXPECT_EQ(m_pRender->GetNodeMatrix(pScene, pBox, m), 0);
+    EXPECT_NEAR(m[12], 3.0f, 1e-5);
+}
+
+TEST_F(QglRenderTest, PixelsDrawnAndReadBack)
+{
+    // A controller never started reads nothing.
+    CqglVirtualRender* pIdle = qglGetRender();
+    std::vector<uint8_t> pixels(size_t(640) * 480 * 4, 0);
+    EXPECT_EQ(pIdle->ReadPixels(1, pixels.data()), -2);
+    qglDeleteRender(pIdle);
+    EXPECT_EQ(m_pRender->ReadPixels(3, pixels.data()), -1);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const uint8_t bgra[16] = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    m_pRender->DrawPixels(0, 0, 2, 2, bgra);
+    ASSERT_EQ(m_pRender->ReadPixels(2, pixels.data()), 0);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8), std::vector<uint8_t>(bgra, bgra + 8));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 640 * 4, pixels.begin() + 640 * 4 + 8),
+              std::vector<uint8_t>(bgra + 8, bgra + 16));
+    ASSERT_EQ(m_pRender->ReadPixels(1, pixels.data()), 0);
+    EXPECT_EQ(pixels[0], 30);
+    EXPECT_EQ(pixels[2], 10);
 }
 
 TEST_F(QglRenderTest, SixtyFramesPresentTheAnimatedScene)
