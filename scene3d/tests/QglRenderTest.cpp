@@ -346,6 +346,47 @@ TEST_F(QglRenderTest, PixelsDrawnAndReadBack)
     EXPECT_EQ(pixels[2], 10);
 }
 
+TEST_F(QglRenderTest, CharacterSubSceneAnimatesItsEntryStates)
+{
+    const fs::path path = Root() / "chars.qgl";
+    std::ofstream(path, std::ios::binary)
+        << "SubScene {inner}\n$Object x\n$AnimationGroups\nGroupName {g}\nCaption Inner\nChannel {x}\n"
+           "StartFrame {5}\nEndFrame {9}\nEndSubScene {inner}\n$Character ch\nDefaultCharacter {inner}\n"
+           "$Character bare\n";
+    m_pScene = m_pRender->CreateSceneFromFile(path.c_str());
+    ASSERT_NE(m_pScene, nullptr) << m_debugger;
+    CqglVirtualCharacter* pCh = m_pRender->FindCharacter(m_pScene, "ch");
+    CqglVirtualCharacter* pBare = m_pRender->FindCharacter(m_pScene, "bare");
+    ASSERT_NE(pCh, nullptr);
+    ASSERT_NE(pBare, nullptr);
+    EXPECT_EQ(m_pRender->GetCharacterAnimationGroupCount(pCh), 1);
+    EXPECT_STREQ(m_pRender->GetCharacterAnimationGroupCaption(pCh, 0), "Inner");
+    EXPECT_EQ(m_pRender->GetCharacterAnimationGroupCount(pBare), 0);
+    EXPECT_EQ(m_pRender->GetCharacterSubScene(pBare), nullptr);
+    EXPECT_EQ(m_pRender->PlayCharacterAnimationGroup(pBare, 0), -1);
+    QGL_CHARACTER_ENTRY* pEntry = m_pScene->CharacterEntryOf(pCh);
+    ASSERT_NE(pEntry, nullptr);
+    CqglScene* pSub = m_pRender->GetCharacterSubScene(pCh);
+    ASSERT_NE(pSub, nullptr);
+    EXPECT_EQ(pSub->m_pCharacterEntry, pEntry);
+    EXPECT_EQ(m_pRender->GetSceneCharacterIndex(pSub), static_cast<CqglCharacter*>(pCh)->m_nIndex);
+    // The character's own states move, in the set the flag selects.
+    ASSERT_GT(pEntry->statesA.nCount, 0);
+    ASSERT_GT(pEntry->statesB.nCount, 0);
+    EXPECT_EQ(m_pRender->PlayCharacterAnimationGroup(pCh, 0), 0);
+    EXPECT_EQ(pEntry->statesA.pStates[0].nStart, 5);
+    EXPECT_EQ(pEntry->statesB.pStates[0].nStart, 0);
+    m_pRender->SetSecondStateSet(1);
+    EXPECT_EQ(m_pRender->PlayAnimationGroupByName(pSub, "g"), 0);
+    EXPECT_EQ(pSub->m_pActiveStates, &pEntry->statesB);
+    EXPECT_EQ(pEntry->statesB.pStates[0].nEnd, 9);
+    m_pRender->SetSecondStateSet(0);
+    // Another character shows the same sub-scene with states of its own.
+    EXPECT_EQ(m_pRender->AttachCharacterSubScene(pBare, pCh), 0);
+    EXPECT_EQ(pBare->GetSubScene(), pSub);
+    EXPECT_EQ(m_pRender->AttachCharacterSubScene(pCh, m_pRender->FindCharacter(m_pScene, "nobody")), -1);
+}
+
 TEST_F(QglRenderTest, SixtyFramesPresentTheAnimatedScene)
 {
     ASSERT_NE(LoadScene(), nullptr) << m_debugger;
