@@ -1,0 +1,1 @@
+#include "programme/windows/FileSelectTx.h"
