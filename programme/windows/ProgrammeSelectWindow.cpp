@@ -18,6 +18,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -70,6 +72,13 @@ bool IsFolder(const CString& strPath)
 }
 
 bool HasUsableSecondPath(const CString& strPath) { return strPath.Find(u'\\', 2) >= 2; }
+
+// The painted caption shows its stored text; the window text follows it.
+void SetCaption(KWStatic& caption, const CString& strText)
+{
+    caption.SetWindowText(strText);
+    caption.SetText(strText);
+}
 
 CString MonthCaption(int nYear, int nMonth)
 {
@@ -588,7 +597,7 @@ void CProgrammeSelectWindow::CalendarDateSet()
     tm parts{};
     if (!LocalParts(m_tCurrent, parts)) return;
     const int nYear = parts.tm_year + 1900, nMonth = parts.tm_mon + 1, nDay = parts.tm_mday;
-    m_staticMonth1.SetWindowText(MonthCaption(nYear, nMonth));
+    SetCaption(m_staticMonth1, MonthCaption(nYear, nMonth));
     CString str;
     str.Format(u"%d", nYear);
     m_editYear.SetWindowText(str);
@@ -603,7 +612,7 @@ void CProgrammeSelectWindow::CalendarDateSet()
     m_calendar1.SetMonth(nYear, nMonth);
     m_calendar2.m_markedDates.clear();
     const int nNextYear = nMonth == 12 ? nYear + 1 : nYear, nNextMonth = nMonth == 12 ? 1 : nMonth + 1;
-    if (m_nStaticMode != 1) m_staticMonth2.SetWindowText(MonthCaption(nNextYear, nNextMonth));
+    if (m_nStaticMode != 1) SetCaption(m_staticMonth2, MonthCaption(nNextYear, nNextMonth));
     m_calendar2.SetMonth(nNextYear, nNextMonth);
 }
 
@@ -930,6 +939,16 @@ void CProgrammeSelectWindow::JudgeButtonEnable(int nMode)
 
 // ---- keys
 
+void CProgrammeSelectWindow::OnDateEditSetFocus(CKWEdit& edit)
+{
+    edit.SetSel(0, -1);
+    edit.ScrollCaret();
+    QPointer<CKWEdit> pEdit(&edit);
+    QTimer::singleShot(0, &edit, [pEdit] {
+        if (pEdit && pEdit->GetField()->hasFocus()) pEdit->SetSel(0, -1);
+    });
+}
+
 CKWEdit* CProgrammeSelectWindow::DateEditOf(const QWidget* pWidget)
 {
     for (CKWEdit* pEdit : {&m_editYear, &m_editMonth, &m_editDay})
@@ -976,7 +995,7 @@ void CProgrammeSelectWindow::TakeEditDate(const QVS_EDIT_DATE& date, QWidget* pF
     const int nYear = parts.tm_year + 1900, nMonth = parts.tm_mon + 1, nDay = parts.tm_mday;
     m_calendar1.ClearSelection();
     m_calendar1.SetMonth(nYear, nMonth);
-    m_staticMonth1.SetWindowText(MonthCaption(nYear, nMonth));
+    SetCaption(m_staticMonth1, MonthCaption(nYear, nMonth));
     CString str;
     str.Format(u"%d", nYear);
     m_editYear.SetWindowText(str);
@@ -997,7 +1016,7 @@ void CProgrammeSelectWindow::TakeEditDate(const QVS_EDIT_DATE& date, QWidget* pF
     if (m_nStaticMode != 1) {
         const int nNextYear = nMonth == 12 ? nYear + 1 : nYear, nNextMonth = nMonth == 12 ? 1 : nMonth + 1;
         m_calendar2.SetMonth(nNextYear, nNextMonth);
-        m_staticMonth2.SetWindowText(MonthCaption(nNextYear, nNextMonth));
+        SetCaption(m_staticMonth2, MonthCaption(nNextYear, nNextMonth));
     }
     if (m_pStaticList != nullptr)
         for (size_t r = 0; r < m_pStaticList->m_arrItem.size(); ++r) m_pStaticList->SetSelect(static_cast<int64_t>(r), false);
@@ -1064,9 +1083,20 @@ bool CProgrammeSelectWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::FocusIn:
         // EN_SETFOCUS of a date edit: typing replaces the whole value.
         if (CKWEdit* pEdit = DateEditOf(qobject_cast<QWidget*>(pWatched))) {
-            pEdit->SetSel(0, -1);
-            pEdit->ScrollCaret();
+            OnDateEditSetFocus(*pEdit);
+            m_pClickFocused = pEdit;
         }
+        return false;
+    case QEvent::MouseButtonRelease:
+        // The click that gave the focus placed its caret: the whole text
+        // is selected again once the click is through.
+        if (CKWEdit* pEdit = DateEditOf(qobject_cast<QWidget*>(pWatched)); pEdit != nullptr && pEdit == m_pClickFocused) {
+            m_pClickFocused = nullptr;
+            OnDateEditSetFocus(*pEdit);
+        }
+        return false;
+    case QEvent::FocusOut:
+        if (DateEditOf(qobject_cast<QWidget*>(pWatched)) != nullptr) m_pClickFocused = nullptr;
         return false;
     default: return false;
     }

@@ -203,6 +203,8 @@ protected:
     void TakeEditDate(const QVS_EDIT_DATE& date, QWidget* pFocus);
     // The composition events of the search edit (Tx).
     void OnSearchInputMethod(QEvent* pEvent);
+    // EN_SETFOCUS of a date edit.
+    void OnDateEditSetFocus(CKWEdit& edit);
     // One of the three date edits, or null.
     CKWEdit* DateEditOf(const QWidget* pWidget);
 
@@ -226,4 +228,5 @@ private:
     CRect m_rcDialog;
     QWidget* m_pModalHost = nullptr;
     bool m_bFilterInstalled = false;
+    CKWEdit* m_pClickFocused = nullptr;   // the date edit a press just focused
 };
