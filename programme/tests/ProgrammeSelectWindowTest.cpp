@@ -210,6 +210,87 @@ TEST_F(ProgrammeSelectWindowTest, CloseBoxKeepsTheFirstRowAndStateSurvivesReopen
     });
 }
 
+namespace {
+
+// A Tx window whose programme list holds P00..P39, as the list code fills
+// it, and that counts the list's click notices.
+class CListedTx : public CFileSelectTx {
+public:
+    using CFileSelectTx::CFileSelectTx;
+    int SetProgramInfo(const CString&) override
+    {
+        m_pProgramList->DeleteAllItems();
+        for (int i = 0; i < 40; ++i) {
+            CString str;
+            str.Format(u"P%02d", i);
+            m_pProgramList->AddItem(-1, u"");
+            m_pProgramList->SetItemText(i, 1, str);
+        }
+        return 1;
+    }
+    void OnProgramListClick(WPARAM, LPARAM) override
+    {
+        ++m_nClicks;
+        m_select.Program = m_pProgramList->GetItemText(m_pProgramList->GetSelectedItem(), 1);
+    }
+    void OnBnClickedChkStatic() override
+    {
+        ++m_nStaticToggles;
+        CFileSelectTx::OnBnClickedChkStatic();
+    }
+    int m_nClicks = 0, m_nStaticToggles = 0;
+};
+
+// Puts the library's own maker of a template back when the test ends.
+class CMakerSwap {
+public:
+    CMakerSwap(int nTemplate, QVSSELECTWINDOWMAKER fnMaker)
+        : m_nTemplate(nTemplate), m_fnOld(QvsGetSelectWindowMaker(nTemplate))
+    {
+        QvsRegisterSelectWindowMaker(nTemplate, std::move(fnMaker));
+    }
+    ~CMakerSwap() { QvsRegisterSelectWindowMaker(m_nTemplate, m_fnOld); }
+
+private:
+    int m_nTemplate;
+    QVSSELECTWINDOWMAKER m_fnOld;
+};
+
+} // namespace
+
+TEST_F(ProgrammeSelectWindowTest, ReopeningRestoresTheProgrammeAndTheFirstRow)
+{
+    CMakerSwap swap(IDD_QVS_FILESELECT_TX, [](CQvsScSelectInit* p) -> IQvsSelectWindow* { return new CListedTx(p); });
+    auto pEngine = Make(4);
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        auto& listed = dynamic_cast<CListedTx&>(w);
+        EXPECT_EQ(listed.m_nClicks, 0);   // no programme chosen yet
+        // The Up and Down keys in the list run the click handler.
+        w.m_pProgramList->SetSelect(11, true);
+        Activate(w);
+        w.m_pProgramList->setFocus();
+        QTest::keyClick(w.m_pProgramList, Qt::Key_Down);
+        EXPECT_EQ(listed.m_nClicks, 1);
+        EXPECT_EQ(w.m_select.Program, u"P12");
+        w.m_select.BroadCast = u"20260309";
+        w.SetProgramListTopRow(9);
+        // A calendar's request for a guide line reaches the guide bar.
+        SendMessage(w.GetSafeHwnd(), CProgrammeSelectWindow::WM_GUIDE_REQUEST, 3, 0);
+        Settle();
+        EXPECT_EQ(w.m_pGuide->m_strGuide, u"開くボタンで、スケジュールを確認できます");
+    });
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        auto& listed = dynamic_cast<CListedTx&>(w);
+        EXPECT_EQ(w.GetProgramListTopRow(), 9);
+        EXPECT_EQ(w.m_pProgramList->GetSelectedItem(), 12);
+        EXPECT_EQ(listed.m_nClicks, 2);
+        EXPECT_EQ(listed.m_nStaticToggles, 1);
+        EXPECT_TRUE(w.m_select.BroadCast.IsEmpty());
+        // With a programme row selected, its buttons are on.
+        EXPECT_TRUE(w.m_btnProgEdit.isEnabled());
+    });
+}
+
 TEST_F(ProgrammeSelectWindowTest, SelectPathFromLineBoxesOrTheDisk)
 {
     std::filesystem::create_directories(LocalD("SC1/P1/20260309.T1A"));

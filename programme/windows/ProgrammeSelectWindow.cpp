@@ -704,6 +704,9 @@ void CProgrammeSelectWindow::SetProgramListTopRow(int nRow)
 {
     if (m_pProgramList == nullptr) return;
     CKWListCtrl& list = *m_pProgramList;
+    // The list may not have been shown at its size yet: its bars are
+    // worked out for that size first.
+    list.UpdateScrollBars();
     list.UpdateScrollMetrics();
     list.m_nVThumbPos = 0;
     list.m_nVRemainder = 0;
