@@ -5,7 +5,10 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsCopyDeleteEngine.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsEngineUi.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsHistoryCleanup.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsSelectWindowFactory.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsSelectWindowFactory.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsDriveTypes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
