@@ -365,6 +365,7 @@ BOOL CFileSelect::OnInitDialog()
     PlaceItem(&m_list, RECT{152, 22, 152 + 264, 22 + 374});
     m_list.show();
     m_pLastActive = nullptr;
+    m_bEnded = false;
     m_nDragging = 0;
     m_operations.clear();
     // 5. the tree from the disk
@@ -541,6 +542,7 @@ void CFileSelect::OnTreeSelChanged()
 
 void CFileSelect::OnTreeSetFocus()
 {
+    if (m_bEnded) return;
     m_pLastActive = &m_tree;
     RefreshList();
 }
@@ -697,10 +699,17 @@ void CFileSelect::OnOK()
     if (m_current.Program.IsEmpty()) strMessage = u"番組を選択してください";
     if (m_current.BroadCast.IsEmpty()) strMessage = u"放送を選択してください";
     if (strMessage.IsEmpty()) {
+        m_bEnded = true;
         EndDialog(IDOK);
         return;
     }
     ShowMessageBox(strMessage, CString(u"プレイリスト選択"), MB_OK | MB_ICONWARNING);
+}
+
+void CFileSelect::OnCancel()
+{
+    m_bEnded = true;
+    CKwTemplateDialog::OnCancel();
 }
 
 void CFileSelect::OnRefreshKey()

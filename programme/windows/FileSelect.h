@@ -175,6 +175,7 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(UINT nID) override;
     void OnOK() override;
+    void OnCancel() override;
     void OnPaint() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
@@ -224,4 +225,7 @@ private:
     int m_nListKind = 1;
     int m_nCursor = IDC_ARROW_CURSOR;
     bool m_bInitialised = false;
+    // Set once the run ends: the focus that moves while the window closes
+    // must not re-read the selection OK has just accepted.
+    bool m_bEnded = false;
 };

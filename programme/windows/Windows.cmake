@@ -17,7 +17,8 @@ if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/DateSelectDlgTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.
