@@ -637,4 +637,83 @@ TEST_F(FileSelectTest, HoldingADragAboveTheTreeScrollsItALineUp)
     EXPECT_EQ(w.IsDragging(), 0);
 }
 
+// ---- through the real editors
+
+// Runs fnSteps once the next modal dialog shows, then ends it with Cancel
+// when the steps left it open.
+void OnNextDialog(CKwTemplateDialog& dlg, std::function<void(CKwTemplateDialog&)> fnSteps)
+{
+    QTimer::singleShot(0, [&dlg, fnSteps] {
+        fnSteps(dlg);
+        QApplication::processEvents();
+        if (dlg.isVisible()) dlg.EndDialog(IDCANCEL);   // done() hides the window at once
+    });
+}
+
+void ClickOk(CMakeProgram& dlg)
+{
+    CWnd* pOk = dlg.GetControl(IDOK);
+    ASSERT_NE(pOk, nullptr);
+    QTest::mouseClick(pOk, Qt::LeftButton, {}, pOk->rect().center());
+}
+
+TEST_F(FileSelectTest, CreatingAProgrammeThroughTheEditorListsIt)
+{
+    CFileSelect& w = Open();
+    w.GetTree().SelectItem(Node({"Main"}));
+    w.show();
+    CMakeProgram& editor = w.GetProgramEditor();
+    w.m_fnTrackPopup = [&](QMenu&, const CPoint&) -> UINT {
+        OnNextDialog(editor, [&](CKwTemplateDialog&) {
+            editor.GetControl(CMakeProgram::IDC_NAME)->SetWindowText(CString(u"NEWP"));
+            ClickOk(editor);
+        });
+        return CFileSelect::ID_PROGRAM_CREATE;
+    };
+    w.OnListRClick(-1, CPoint(0, 0));
+    EXPECT_TRUE(fs::exists(LocalD("data/NEWP/QVS.MST")));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"NEWP", "PRG01", "PRG02"}));
+    EXPECT_EQ(Children(Node({"Main"})), (std::vector<std::string>{"NEWP", "PRG01", "PRG02"}));
+}
+
+TEST_F(FileSelectTest, ModifyingABroadcastKeepingItsNameNoticesItsPath)
+{
+    WriteD("data/PRG01/QVS.MST", "QvsProgramTitle=\"PRG01\"\r\nProgSystemFlag=1,0,0,1,0,0,0,0\r\nSetPageMaxFlag=0\r\n"
+                                 "SetPageMax=100\r\nNextTitleFlag=1,1,1,1,1,1,1,1\r\n");
+    WriteD("data/PRG01/0102/EventEx.Dat", "SetPageMaxFlag=1\r\nSetPageMax=200\r\nNextTitleFlag=1\r\n");
+    CFileSelect& w = Open();
+    w.GetTree().SelectItem(Node({"Main", "PRG01"}));
+    w.show();
+    Select({1}, 1);
+    const std::vector<std::string> before = Children(Node({"Main", "PRG01"}));
+    CMakeBroadcast& editor = w.GetBroadcastEditor();
+    OnNextDialog(editor, [&](CKwTemplateDialog&) {
+        EXPECT_EQ(editor.GetNameEdit().GetWindowText(), Str("0102"));
+        QTest::mouseClick(&editor.GetOkButton(), Qt::LeftButton, {}, editor.GetOkButton().rect().center());
+    });
+    static_cast<CKwTemplateDialog&>(w).OnCommand(CFileSelect::IDC_MODIFY);
+    EXPECT_EQ(m_pEngine->GetEventExDatUpdatePath(), CStringArray{Str("D:\\data\\PRG01\\0102\\")});
+    EXPECT_TRUE(m_answers.m_texts.empty());
+    EXPECT_EQ(Children(Node({"Main", "PRG01"})), before);
+    EXPECT_EQ(w.GetList().GetSelectedCount(), 1u);
+}
+
+TEST_F(FileSelectTest, CopyUnderTheSameNameCopiesNothing)
+{
+    CFileSelect& w = Open();
+    w.GetTree().SelectItem(Node({"Main", "PRG01"}));
+    w.show();
+    Select({1}, 1);
+    CMakeBroadcast& editor = w.GetBroadcastEditor();
+    bool bShown = false;
+    OnNextDialog(editor, [&](CKwTemplateDialog&) {
+        bShown = true;
+        QTest::mouseClick(&editor.GetOkButton(), Qt::LeftButton, {}, editor.GetOkButton().rect().center());
+    });
+    static_cast<CKwTemplateDialog&>(w).OnCommand(CFileSelect::IDC_COPY);
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(Children(Node({"Main", "PRG01"})), (std::vector<std::string>{"0101", "0102", "0103"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0101", "0102", "0103"}));
+}
+
 } // namespace
