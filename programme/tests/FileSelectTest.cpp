@@ -239,9 +239,11 @@ TEST_F(FileSelectTest, ListShowsTheSelectedFolder)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"PRG01", "PRG02"}));   // top.txt is not listed
     EXPECT_EQ(Rows(1), (std::vector<std::string>{"番組フォルダ", "番組フォルダ"}));
     EXPECT_EQ(w.GetPathLabel().GetWindowText(), Str("D:\\data\\"));
+    EXPECT_EQ(w.GetPathLabel().m_strText, Str("D:\\data\\"));
     tree.SelectItem(Node({"Main", "PRG01"}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"0101", "0102", "0103"}));   // QVS.MST is not listed
     EXPECT_EQ(Rows(1)[0], "放送フォルダ");
+    EXPECT_EQ(w.GetPathLabel().m_strText, Str("D:\\data\\PRG01\\"));
     EXPECT_TRUE(w.GetList().IsWindowEnabled());
     tree.SelectItem(Node({"Main", "PRG01", "0101"}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"eventex-b.dat", "memo.txt", "PC01.LOC", "sub"}));

@@ -332,6 +332,7 @@ BOOL CFileSelect::OnInitDialog()
     const COLORREF crBack = m_pEngine != nullptr ? m_pEngine->GetColor(2) : 0x535353;
     m_path.SetDlgCtrlID(IDC_PATH);
     m_path.SetWindowText(CString(u" "));
+    m_path.m_strText = u" ";
     m_path.m_nFontSize = 90;
     m_path.m_crTop = m_path.m_crBottom = m_path.m_crFrame = crBack;
     m_path.ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_CLIENTEDGE, 0);
@@ -580,7 +581,7 @@ void CFileSelect::RefreshList()
     m_list.DeleteAllItems();
     const CString strPath = GetItemPath(hNode);
     m_path.SetWindowText(strPath);
-    m_path.Invalidate(FALSE);
+    m_path.SetText(strPath);
     m_nListKind = nLevel + 1;
     std::vector<int> rowsToSelect;
     for (const CEntry& entry : ListEntries(strPath)) {
