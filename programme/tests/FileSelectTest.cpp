@@ -262,6 +262,40 @@ TEST_F(FileSelectTest, ListShowsTheSelectedFolder)
     EXPECT_FALSE(Enabled(IDOK));
 }
 
+TEST_F(FileSelectTest, ScheduleLinkedBroadcastsAreMarked)
+{
+    // The engine's schedule folder D:\SC1\ names PRG01\0101 in a link file.
+    WriteD("SC1/a.dat", "1,PRG01\\0101\r\n");
+    fs::create_directories(LocalD("SC1/PRG01/0101"));
+    fs::create_directories(LocalD("SC1/PRG01/0102"));
+    CQvsScSelectInit& engine = Engine("[CommonSet]\r\nProgManagementFlag=2\r\n[QvsPrgMent]\r\nLogOut=0\r\n"
+                                      "AreaShortCutShowFlag=1\r\nUxlConnectShowFlag=1\r\n");
+    CFileSelect w(&engine);
+    w.SetDriveTypes(&m_drives);
+    w.AddLocation(Str("D:\\QVS1\\"), Str("D:\\SC1\\"), Str("Main"), 0);
+    ASSERT_TRUE(w.CreateDlg(nullptr));
+    CTreeCtrl& tree = w.GetTree();
+    HTREEITEM hRoot = tree.GetRootItem();
+    w.OnItemExpanding(hRoot);
+    tree.Expand(hRoot, TVE_EXPAND);
+    HTREEITEM hProgram = tree.GetChildItem(hRoot);
+    tree.SelectItem(hProgram);
+    ASSERT_EQ(w.GetList().GetItemCount(), 2);
+    const struct { int nRow; const char* pszType; int nImage; } rows[] = {{0, "放送フォルダ(UXL)", 12}, {1, "放送フォルダ", 7}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(w.GetList().GetItemText(r.nRow, 1).ToUtf8(), r.pszType);
+        int nImage = -1;
+        w.GetList().GetItemImage(r.nRow, nImage);
+        EXPECT_EQ(nImage, r.nImage) << r.nRow;
+    }
+    int nImage = -1, nSelected = -1;
+    tree.GetItemImage(tree.GetChildItem(hProgram), nImage, nSelected);
+    EXPECT_EQ(nImage, 12);
+    EXPECT_EQ(nSelected, 13);
+    tree.GetItemImage(tree.GetNextSiblingItem(tree.GetChildItem(hProgram)), nImage, nSelected);
+    EXPECT_EQ(nImage, 7);
+}
+
 TEST_F(FileSelectTest, ButtonsFollowTheListSelection)
 {
     for (const bool bEdit : {true, false}) {

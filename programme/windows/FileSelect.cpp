@@ -1,5 +1,6 @@
 #include "programme/windows/FileSelect.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -19,9 +20,13 @@
 namespace {
 
 // Every variant the three other windows do not take opens this one; the
-// engine asks for the basic template then.
+// engine asks for the basic template then. A process without a widget
+// application (a tool, a fuzz run) gets no window, which the engine
+// refuses as it refuses an unregistered one.
 const bool g_bRegistered = (QvsRegisterSelectWindowMaker(IDD_QVS_FILESELECT,
                                                          [](CQvsScSelectInit* pEngine) -> IQvsSelectWindow* {
+                                                             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+                                                                 return nullptr;
                                                              return new CFileSelect(pEngine);
                                                          }),
                             true);
@@ -424,7 +429,7 @@ HTREEITEM CFileSelect::FindChild(HTREEITEM hNode, const CString& strText, bool b
 
 void CFileSelect::RebuildTree()
 {
-    if (m_pEngine != nullptr && m_pEngine->GetSchOpenFlag() != 0) m_pEngine->LoadScheduleLinks();
+    if (m_pEngine != nullptr && m_pEngine->GetSettings().nUxlConnectShowFlag != 0) m_pEngine->LoadScheduleLinks();
     m_tree.DeleteAllItems();
     m_hSelected = nullptr;
     for (size_t i = 0; i < m_arrSecondPaths.size(); ++i) {

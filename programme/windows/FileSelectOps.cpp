@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScSelectInit.h"
@@ -339,10 +340,15 @@ void CFileSelect::OnListRename()
 void CFileSelect::SetCursorId(int nId)
 {
     m_nCursor = nId;
-    const Qt::CursorShape shape = nId == IDC_NODROP ? Qt::ForbiddenCursor
-                                  : nId == IDC_DRAGGING ? Qt::DragCopyCursor
-                                                         : Qt::ArrowCursor;
-    setCursor(QCursor(shape));
+    // The library's own pictures; the no-drop circle is held by its middle,
+    // the arrows by their tips.
+    const QPixmap picture(QString(":/CURSOR/%1").arg(nId));
+    if (picture.isNull()) {
+        setCursor(QCursor(nId == IDC_NODROP ? Qt::ForbiddenCursor : Qt::ArrowCursor));
+        return;
+    }
+    if (nId == IDC_NODROP) setCursor(QCursor(picture, picture.width() / 2, picture.height() / 2));
+    else setCursor(QCursor(picture, 1, 1));
 }
 
 void CFileSelect::OnTreeBeginDrag(HTREEITEM hNode)
