@@ -9,7 +9,10 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectWindow.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectTx.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectAbc.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/SystemSelect.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/SystemSelect.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsDriveTypes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
@@ -19,7 +22,8 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/DateSelectDlgTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.
