@@ -20,13 +20,9 @@
 namespace {
 
 // Every variant the three other windows do not take opens this one; the
-// engine asks for the basic template then. A process without a widget
-// application (a tool, a fuzz run) gets no window, which the engine
-// refuses as it refuses an unregistered one.
+// engine asks for the basic template then.
 const bool g_bRegistered = (QvsRegisterSelectWindowMaker(IDD_QVS_FILESELECT,
                                                          [](CQvsScSelectInit* pEngine) -> IQvsSelectWindow* {
-                                                             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-                                                                 return nullptr;
                                                              return new CFileSelect(pEngine);
                                                          }),
                             true);
