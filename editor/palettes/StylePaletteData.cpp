@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -42,13 +43,19 @@ CString ErrorText(const CFileException* e)
     return CString(szError);
 }
 
+// Equal texts, compared as bytes in one call rather than unit by unit.
+bool SameUnits(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
 // Whether the line's first field (up to a comma, or a NUL as the line's
 // text ends there for CQvoFile::CSV_Read_Top) is the tag, which holds
 // neither.
 bool TagIs(const CString& strLine, std::u16string_view tag)
 {
     const std::u16string_view line = strLine.str();
-    if (line.substr(0, tag.size()) != tag) return false;
+    if (line.size() < tag.size() || !SameUnits(line.substr(0, tag.size()), tag)) return false;
     return line.size() == tag.size() || line[tag.size()] == u',' || line[tag.size()] == u'\0';
 }
 
@@ -281,7 +288,7 @@ void CStylePaletteData::ReadCells(CQvoFile& qvo, CFile& file)
     for (int i = 0; i < kCellCount && nMore; ++i) {
         while (nMore && !TagIs(strLine, u"PALETTE_ITEM")) nMore = qvo.ReadLine(strLine, &file);
         if (!nMore) return;
-        if (i > 0 && strLine == strLastItem) {
+        if (i > 0 && SameUnits(strLine.str(), strLastItem.str())) {
             m_nLock[i] = m_nLock[i - 1];
             m_nText[i] = m_nText[i - 1];
             m_nPicture[i] = m_nPicture[i - 1];
@@ -433,7 +440,7 @@ int CStylePaletteData::WritePage(CFile* pFile)
         const bool bSame = i > 0 && m_nLock[i] == m_nLock[i - 1] && m_nText[i] == m_nText[i - 1] &&
                            m_nPicture[i] == m_nPicture[i - 1] && m_nFigure[i] == m_nFigure[i - 1] &&
                            m_nGroup[i] == m_nGroup[i - 1] && m_n3D[i] == m_n3D[i - 1] &&
-                           m_strCellTitle[i] == m_strCellTitle[i - 1];
+                           SameUnits(m_strCellTitle[i].str(), m_strCellTitle[i - 1].str());
         if (!bSame)
             strLine = ItemLine(m_strCellTitle[i], m_nLock[i], m_nText[i], m_nPicture[i], m_nFigure[i], m_nGroup[i],
                                m_n3D[i]);
