@@ -2,7 +2,8 @@
 # 200 objects, as a fraction of the 16.68 ms frame period; the fitted
 # texture upload beside a direct one, the area resampler, a streamed 1080
 # frame from a producer thread beside a direct upload; a line of 3D text
-# extruded into display lists, and its glyph outlines alone.
+# extruded into display lists, and its glyph outlines alone; the layer's
+# back-to-front sort of 500 translucent drawables.
 if(TARGET Lumora3DCommon)
   add_executable(bench_Lumora3DSceneGraph ${CMAKE_CURRENT_LIST_DIR}/SceneGraphBench.cpp)
   target_include_directories(bench_Lumora3DSceneGraph PRIVATE ${PROJECT_SOURCE_DIR})

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The layer's comparison seen as any other comparison: the sort cannot
+// tell it is the depth comparison and asks it pair by pair.
+int ViaCompareDepthOther(CVyr3DObject** x, CVyr3DObject** y) { return CompareDepthOther(x, y); }
+
 // A drawable with a box in pixels and a world matrix as the capture pass
 // leaves it: a rotation about y by fDegrees, then the origin at (x, y, z)
 // in GL units.
@@ -207,7 +211,12 @@ TEST(Lm3dLayerSort, SortOrdersFarthestFirstAndKeepsEveryDrawable)
             list.push_back(owned.back().get());
         }
         std::vector<CVyr3DObject*> before = list;
+        std::vector<CVyr3DObject*> pairwise = list;
         Lm3dSortByDepth(list.data(), static_cast<int32_t>(list.size()), CompareDepthOther);
+        // Working the depths out once per drawable answers as comparing
+        // pair by pair does.
+        Lm3dSortByDepth(pairwise.data(), static_cast<int32_t>(pairwise.size()), ViaCompareDepthOther);
+        EXPECT_EQ(pairwise, list);
         std::vector<CVyr3DObject*> after = list;
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());

@@ -131,61 +131,99 @@ void DrawCylinder(float fRadius, float fLength, int nSegments, bool bCaps)
     glEnd();
 }
 
-int CompareDepth(int bOther, CVyr3DObject** x, CVyr3DObject** y)
-{
-    CVyr3DObject* pX = *x;
-    CVyr3DObject* pY = *y;
-    const float k = kLm3dUnit;
-    float mx[16], my[16];
-    pX->GetWorldMatrix(mx);
-    pY->GetWorldMatrix(my);
+namespace {
 
-    // The reference point of x: the centre of its nearer face.
-    float lo[3], hi[3];
-    Bounds(pX, lo, hi, k);
-    float cx = (lo[0] + hi[0]) / 2.0f, cy = (lo[1] + hi[1]) / 2.0f;
-    float front[3], back[3];
-    Place(front, cx, cy, lo[2], mx, k);
-    Place(back, cx, cy, hi[2], mx, k);
-    const float* P = back[2] > front[2] ? back : front;
-
-    // The plane of y's nearer face.
-    Bounds(pY, lo, hi, k);
-    cx = (lo[0] + hi[0]) / 2.0f;
-    cy = (lo[1] + hi[1]) / 2.0f;
-    float yFront[3], yBack[3];
-    {
-        float v[3] = {cx, cy, lo[2]};
-        TransformPointPerspective(v, my);
-        yFront[2] = v[2];
-        float w[3] = {cx, cy, hi[2]};
-        TransformPointPerspective(w, my);
-        yBack[2] = w[2];
-    }
-    const float z = yBack[2] > yFront[2] ? hi[2] : lo[2];
+// What the comparison takes of one drawable, whichever side it is on: its
+// reference point P, the three corners of its nearer face's plane and its
+// origin depth. Each depends on the drawable alone, so a sort works them
+// out once per drawable instead of once per comparison.
+struct DepthKey {
+    float P[3];
     float a[3], b[3], c[3];
-    Place(a, lo[0], lo[1], z, my, k);
-    Place(b, hi[0], lo[1], z, my, k);
-    Place(c, hi[0], hi[1], z, my, k);
+    float fOriginZ;
+};
 
+void MakeDepthKey(CVyr3DObject* p, DepthKey& key)
+{
+    const float k = kLm3dUnit;
+    float m[16];
+    p->GetWorldMatrix(m);
+    float lo[3], hi[3];
+    Bounds(p, lo, hi, k);
+    const float cx = (lo[0] + hi[0]) / 2.0f, cy = (lo[1] + hi[1]) / 2.0f;
+    // As the reference point of x: the centre of the nearer face.
+    float front[3], back[3];
+    Place(front, cx, cy, lo[2], m, k);
+    Place(back, cx, cy, hi[2], m, k);
+    const bool bBackNearer = back[2] > front[2];
+    std::copy(bBackNearer ? back : front, (bBackNearer ? back : front) + 3, key.P);
+    // As the plane of y: the nearer face's depth in the box, the nearness
+    // judged on the centres before the division by k, which keeps signs.
+    float vf[3] = {cx, cy, lo[2]}, vb[3] = {cx, cy, hi[2]};
+    TransformPointPerspective(vf, m);
+    TransformPointPerspective(vb, m);
+    const float z = vb[2] > vf[2] ? hi[2] : lo[2];
+    Place(key.a, lo[0], lo[1], z, m, k);
+    Place(key.b, hi[0], lo[1], z, m, k);
+    Place(key.c, hi[0], hi[1], z, m, k);
+    key.fOriginZ = p->GetWorldZ();
+}
+
+int CompareKeys(int bOther, const DepthKey& x, const DepthKey& y)
+{
     const float eye[3] = {0.0f, 0.0f, 0.0f};
     float Q[3];
     float E, F;
-    if (IntersectLinePlane(Q, a, b, c, eye, P)) {
+    if (IntersectLinePlane(Q, y.a, y.b, y.c, eye, x.P)) {
         float m[3];
-        Normal(m, a, b, c);
+        Normal(m, y.a, y.b, y.c);
         const float axis[3] = {0.0f, 0.0f, 1.0f};
         const float f = AngleDegrees(m, axis) < kFacingDegrees ? 1000.0f : 200.0f;
-        E = f * Length(P);
+        E = f * Length(x.P);
         F = f * Length(Q);
     } else {
-        E = -1000.0f * pX->GetWorldZ();
-        F = -1000.0f * (bOther == 1 ? pY->GetWorldZ() : pX->GetWorldZ());
+        E = -1000.0f * x.fOriginZ;
+        F = -1000.0f * (bOther == 1 ? y.fOriginZ : x.fOriginZ);
     }
     const int64_t e = Truncate(E), fv = Truncate(F);
     if (e == fv) return 1;
     const int64_t d = fv - e;
     return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : static_cast<int>(d);
+}
+
+// Bottom-up merge sort over pList with a scratch array of the same size:
+// the run widths and indices depend on n alone, so the loops end and stay
+// in bounds whatever after() answers. The right run's element goes first
+// only when after(left, right) holds, which is all a comparison's sign is
+// asked for.
+template <typename T, typename After>
+void MergeSort(T* pList, size_t count, T* pScratch, After after)
+{
+    T* pFrom = pList;
+    T* pTo = pScratch;
+    for (size_t width = 1; width < count; width *= 2) {
+        for (size_t lo = 0; lo < count; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, count);
+            const size_t hi = std::min(lo + 2 * width, count);
+            size_t i = lo, j = mid, out = lo;
+            while (i < mid && j < hi) pTo[out++] = after(pFrom[i], pFrom[j]) ? pFrom[j++] : pFrom[i++];
+            while (i < mid) pTo[out++] = pFrom[i++];
+            while (j < hi) pTo[out++] = pFrom[j++];
+        }
+        std::swap(pFrom, pTo);
+    }
+    if (pFrom != pList)
+        for (size_t i = 0; i < count; ++i) pList[i] = pFrom[i];
+}
+
+} // namespace
+
+int CompareDepth(int bOther, CVyr3DObject** x, CVyr3DObject** y)
+{
+    DepthKey kx, ky;
+    MakeDepthKey(*x, kx);
+    MakeDepthKey(*y, ky);
+    return CompareKeys(bOther, kx, ky);
 }
 
 int CompareDepthOwn(CVyr3DObject** x, CVyr3DObject** y) { return CompareDepth(0, x, y); }
@@ -195,30 +233,33 @@ void Lm3dSortByDepth(CVyr3DObject** pList, int32_t n, int (*pfnCompare)(CVyr3DOb
 {
     if (!pList || n < 2 || !pfnCompare) return;
     const size_t count = static_cast<size_t>(n);
-    std::vector<CVyr3DObject*> scratch;
+    const bool bKeyed = pfnCompare == CompareDepthOwn || pfnCompare == CompareDepthOther;
     try {
-        scratch.resize(count);
+        if (bKeyed) {
+            // The layer's own comparisons, answered from keys made once.
+            struct Item {
+                CVyr3DObject* p;
+                DepthKey key;
+            };
+            std::vector<Item> items(count);
+            std::vector<const Item*> order(count), scratch(count);
+            for (size_t i = 0; i < count; ++i) {
+                items[i].p = pList[i];
+                MakeDepthKey(pList[i], items[i].key);
+                order[i] = &items[i];
+            }
+            const int bOther = pfnCompare == CompareDepthOther ? 1 : 0;
+            MergeSort(order.data(), count, scratch.data(),
+                      [bOther](const Item* l, const Item* r) { return CompareKeys(bOther, l->key, r->key) > 0; });
+            for (size_t i = 0; i < count; ++i) pList[i] = order[i]->p;
+            return;
+        }
+        std::vector<CVyr3DObject*> scratch(count);
+        MergeSort(pList, count, scratch.data(),
+                  [pfnCompare](CVyr3DObject* l, CVyr3DObject* r) { return pfnCompare(&l, &r) > 0; });
     } catch (const std::bad_alloc&) {
         // Without room to merge, insertion in place: slower, same promise.
         for (size_t i = 1; i < count; ++i)
             for (size_t j = i; j > 0 && pfnCompare(&pList[j - 1], &pList[j]) > 0; --j) std::swap(pList[j - 1], pList[j]);
-        return;
     }
-    CVyr3DObject** pFrom = pList;
-    CVyr3DObject** pTo = scratch.data();
-    // Bottom-up: the run widths and indices depend on n alone, so the
-    // loops end and stay in bounds whatever the comparison answers.
-    for (size_t width = 1; width < count; width *= 2) {
-        for (size_t lo = 0; lo < count; lo += 2 * width) {
-            const size_t mid = std::min(lo + width, count);
-            const size_t hi = std::min(lo + 2 * width, count);
-            size_t i = lo, j = mid, out = lo;
-            while (i < mid && j < hi) pTo[out++] = pfnCompare(&pFrom[i], &pFrom[j]) > 0 ? pFrom[j++] : pFrom[i++];
-            while (i < mid) pTo[out++] = pFrom[i++];
-            while (j < hi) pTo[out++] = pFrom[j++];
-        }
-        std::swap(pFrom, pTo);
-    }
-    if (pFrom != pList)
-        for (size_t i = 0; i < count; ++i) pList[i] = pFrom[i];
 }
