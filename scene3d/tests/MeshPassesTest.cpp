@@ -514,3 +514,126 @@ TEST_F(MeshPassesGl, SelectionAndListDrawsTakeEveryPart)
     EXPECT_EQ(log.Count("glMultMatrixf"), 1);
     EXPECT_EQ(log.Count("glLoadIdentity"), 0);
 }
+
+namespace {
+
+// A mesh on a streamed file list whose stream run is counted; the run
+// can make the frame arrive, as the stream services would.
+class CStreamedMesh : public CPassMesh {
+public:
+    int StreamTextures(int) override
+    {
+        if (++m_nRuns == m_nArrivesAt) Push();
+        return 1;
+    }
+    void Push()
+    {
+        const uint8_t pixels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+        GetTextureChannel().m_stream.PushFrame(pixels, 0, 0);
+    }
+    int m_nRuns = 0;
+    int m_nArrivesAt = 0;
+};
+
+// Records the model-view matrix each handle shape is drawn with.
+class CHandleMesh : public CPassMesh {
+public:
+    void DrawMoveHandleShape(int nState) override { Take("move", nState); }
+    void DrawRotateHandleShape(int nState) override { Take("rotate", nState); }
+    void DrawScaleHandleShape(int nState) override { Take("scale", nState); }
+    void SetPosition(float x, float y, float z)
+    {
+        m_position[0] = x;
+        m_position[1] = y;
+        m_position[2] = z;
+    }
+    void Take(const char* pszShape, int nState)
+    {
+        m_strShape = pszShape;
+        m_nState = nState;
+        glGetFloatv(GL_MODELVIEW_MATRIX, m_matrix);
+        m_bTextured = glIsEnabled(GL_TEXTURE_2D);
+    }
+    std::string m_strShape;
+    int m_nState = -1;
+    float m_matrix[16] = {};
+    GLboolean m_bTextured = GL_TRUE;
+};
+
+} // namespace
+
+TEST_F(MeshPassesGl, StreamedFramesAreAskedForThreeTimes)
+{
+    const struct {
+        const char* what;
+        bool bHeld;
+        int nArrivesAt;
+        int nRuns;
+    } cases[] = {
+        {"held already", true, 0, 0},
+        {"arrives after one run", false, 1, 1},
+        {"never arrives: three tries", false, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStreamedMesh mesh;
+        TextureSourceInfo info = Frames(3, 0, 0);
+        info.nDataKind = kTexKindFileList;
+        std::vector<char16_t> names(3 * kTexNameUnits, u'\0');
+        for (int i = 0; i < 3; ++i) names[static_cast<size_t>(i * kTexNameUnits)] = static_cast<char16_t>(u'a' + i);
+        ASSERT_EQ(mesh.SetTexture(&info, names.data(), 0), 1);
+        CStreamingTextureBuffer& stream = mesh.GetTextureChannel().m_stream;
+        stream.SetFrameSize(2, 2);
+        stream.CreateTexture();
+        if (c.bHeld) mesh.Push();
+        mesh.m_nArrivesAt = c.nArrivesAt;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        mesh.BindFrameTexture();
+        EXPECT_EQ(mesh.m_nRuns, c.nRuns);
+        GLint nBound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+        EXPECT_EQ(static_cast<GLuint>(nBound), stream.m_nTexID);
+        stream.Reset();
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+TEST_F(MeshPassesGl, HandlesStandOnTheParentWithTheObjectsTranslation)
+{
+    CVyr3DObject parent;
+    float* pParent = parent.GetWorldMatrixPtr();
+    for (int i = 0; i < 16; ++i) pParent[i] = i % 5 == 0 ? 2.0f : 0.0f;   // scale 2
+    pParent[15] = 1.0f;
+    pParent[12] = 1.0f;
+    pParent[13] = 2.0f;
+    pParent[14] = 3.0f;
+    auto* pMesh = new CHandleMesh;
+    ASSERT_EQ(parent.AttachChild(pMesh, 0), 1);
+    pMesh->SetPosition(0.5f, 0.0f, -1.0f);
+    float* s = pMesh->GetDrawScale();
+    s[0] = 1.0f;
+    s[1] = 2.0f;
+    s[2] = 4.0f;
+    using Draw = void (CVyr3DMesh::*)(int, float);
+    const struct {
+        const char* shape;
+        Draw pfn;
+    } cases[] = {{"move", &CVyr3DMesh::DrawMoveHandle}, {"rotate", &CVyr3DMesh::DrawRotateHandle},
+                 {"scale", &CVyr3DMesh::DrawScaleHandle}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        (pMesh->*c.pfn)(7, 3.0f);
+        EXPECT_EQ(pMesh->m_strShape, c.shape);
+        EXPECT_EQ(pMesh->m_nState, 7);
+        EXPECT_FALSE(pMesh->m_bTextured);
+        // Parent scale 2 times size 3 times the fit scale; the object's
+        // translation through the parent.
+        const float expected[16] = {6, 0, 0, 0, 0, 12, 0, 0, 0, 0, 24, 0, 2, 2, 1, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(pMesh->m_matrix[i], expected[i]) << i;
+        float after[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        EXPECT_FLOAT_EQ(after[0], 1.0f);   // the matrix comes back
+    }
+}
