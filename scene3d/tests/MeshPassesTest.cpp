@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "Lm3dGlCallLog.h"
+#include "platform/FontSetup.h"
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/geometry/Moji.h"
+#include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/RenderStacks.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureAtlas.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 
 namespace {
 
@@ -636,4 +640,121 @@ TEST_F(MeshPassesGl, HandlesStandOnTheParentWithTheObjectsTranslation)
         glGetFloatv(GL_MODELVIEW_MATRIX, after);
         EXPECT_FLOAT_EQ(after[0], 1.0f);   // the matrix comes back
     }
+}
+
+namespace {
+
+class DecoratedLineGl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_gl.IsValid());
+        LoadGlExtensions();
+    }
+    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+    static constexpr int kW = 128, kH = 64;
+    CKwGLTestContext m_gl {kW, kH};
+};
+
+// The pixel box of one colour in the columns [x0, x1).
+struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, n = 0;
+    void Add(int x, int y)
+    {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+        ++n;
+    }
+};
+
+} // namespace
+
+TEST_F(DecoratedLineGl, RedEdgeSurroundsBothCharacters)
+{
+    CVyr3DMojiLinePlus line;
+    line.GetEdgePart()->SetEdgeColor(1.0f, 0.0f, 0.0f, 1.0f);
+    std::vector<CVyr3DMesh*> characters;
+    for (const auto& [nCode, fX] : {std::make_pair(0x41u, -30.0f), std::make_pair(0x6F22u, 30.0f)}) {
+        auto* pMoji = dynamic_cast<CVyr3DMesh*>(CreateObjectByType(u"Object_Plain_Mesh_Moji", 0));
+        ASSERT_NE(pMoji, nullptr);
+        ASSERT_EQ(line.AttachChild(pMoji, 0), 1);
+        TdMoji defaults;
+        defaults.SetDefault();
+        VYR3D_PLAINSTRING_PARAM block {};
+        std::memcpy(&block, &defaults.m_glyph, sizeof block);
+        block.nCode = nCode;
+        block.lf.lfHeight = 40;
+        VYR3D_OBJECT_BUILDINFO header {};
+        header.nDataSize = sizeof block;
+        header.fDepth = 10.0f;
+        header.fBevelWidth = 1.0f;
+        header.fBevelDepth = 1.0f;
+        header.fEdgeWidth = 3.0f;
+        header.fOffsetX = fX;
+        ASSERT_EQ(pMoji->SetBuild3DInfo(&header, &block, 0), 1);
+        characters.push_back(pMoji);
+    }
+    MakeMeshContext make;
+    ASSERT_EQ(line.MakeMesh(nullptr, 0, &make), 1);
+    for (CVyr3DMesh* pMoji : characters)
+        for (int i = 0; i < pMoji->GetMeshCount(); ++i) pMoji->GetMeshPart(i)->SetUnlit(1);
+    line.SetTime(0.0f, 1);
+
+    // One pixel of the view is one pixel of the scene.
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-kW / 2.0 * kLm3dUnit, kW / 2.0 * kLm3dUnit, -kH / 2.0 * kLm3dUnit, kH / 2.0 * kLm3dUnit, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    line.CaptureModelView(nullptr);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The layer's order: edges with the front faces culled, then the
+    // opaque pass over them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    ProgramStack programs;
+    EdgePassContext edge;
+    edge.fEdgeSize = 3.0f;
+    edge.pPrograms = &programs;
+    for (CVyr3DMesh* pMoji : characters) EXPECT_EQ(pMoji->DrawEdge(&edge), 1);
+    glDisable(GL_CULL_FACE);
+    DrawContext context;
+    for (CVyr3DMesh* pMoji : characters) EXPECT_EQ(pMoji->Draw(0, &context), 1);
+
+    const std::vector<uint8_t> picture = m_gl.ReadBGRA();
+    Box red[2], white[2];
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* p = &picture[static_cast<size_t>((y * kW + x) * 4)];
+            const int half = x < kW / 2 ? 0 : 1;
+            if (p[2] > 200 && p[1] < 60 && p[0] < 60) red[half].Add(x, y);
+            if (p[2] > 200 && p[1] > 200 && p[0] > 200) white[half].Add(x, y);
+        }
+    }
+    for (int h = 0; h < 2; ++h) {
+        SCOPED_TRACE(h);
+        EXPECT_GT(white[h].n, 20);
+        EXPECT_GT(red[h].n, 20);
+        // The edge reaches past the character on every side.
+        EXPECT_LT(red[h].x0, white[h].x0);
+        EXPECT_GT(red[h].x1, white[h].x1);
+        EXPECT_LT(red[h].y0, white[h].y0);
+        EXPECT_GT(red[h].y1, white[h].y1);
+    }
+    // Nothing at the corners of the view.
+    for (size_t at : {size_t {0}, static_cast<size_t>((kW - 1) * 4), static_cast<size_t>((kH - 1) * kW * 4)})
+        EXPECT_EQ(picture[at + 2], 0);
+    if (::testing::Test::HasFailure()) CKwGLTestContext::SavePng("decorated-line.png", picture, kW, kH);
+    EXPECT_EQ(line.DestroyMesh(), 1);
 }
