@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
     void SetCutOut(GLuint n) { m_nCutOutProgram = n; }
     void SetAtlasCell(const TextureAtlasEntry& e) { m_atlasCell = e; }
     int MakeTextures() { return MakeOwnTextures(0); }
+    const LumaMaskTarget& Mask() const { return m_mask; }
 };
 
 // One part whose single list is a square over the view at depth z.
@@ -346,6 +348,108 @@ TEST_F(MeshPassesGl, CutOutPassPushesBelowFifteenAndPopsToTheEntryUnder)
     }
     Lm3dGl().glUseProgram(0);
     for (GLuint n : {a, b, cut}) Lm3dGl().glDeleteProgram(n);
+}
+
+TEST_F(MeshPassesGl, PassesTakeTheirOwnRenderKinds)
+{
+    CPassMesh mesh;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(AddSquare(mesh, 0.0f, kRed));
+    mesh.GetMeshPart(1)->SetRenderKind(1);
+    mesh.GetMeshPart(2)->SetRenderKind(2);
+    GLuint l[4];
+    for (int i = 0; i < 4; ++i) l[i] = mesh.GetMeshPart(i)->GetListBase();
+    ProgramStack stack;
+    EdgePassContext edge;
+    edge.pPrograms = &stack;
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+        std::vector<GLuint> lists;
+    } cases[] = {
+        {"main pass: kind 0", [&] { mesh.Draw(0, &m_context); }, {l[3], l[0]}},
+        {"cut-out pass: kind 1", [&] { mesh.DrawCutOutPass(&edge); }, {l[1]}},
+        {"stencil-mask pass: kind 2", [&] { mesh.DrawStencilMaskPass(); }, {l[2]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lm3dtest::CGlCallLog log;
+        c.draw();
+        EXPECT_EQ(log.Lists(), c.lists);
+    }
+    // The stencil mask blends by the part's word.
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+}
+
+TEST_F(MeshPassesGl, TextureEnvironmentWrapsByRepeatFitAndEdge)
+{
+    const struct {
+        const char* what;
+        int bRepeat;
+        int nFitMode;
+        GLint wrap;
+    } cases[] = {
+        {"repeat", 1, 0, GL_REPEAT},
+        {"fit mode clamps to the border", 0, 1, GL_CLAMP_TO_BORDER},
+        {"otherwise the edge", 0, 0, GL_CLAMP_TO_EDGE},
+    };
+    std::vector<uint8_t> texels(16, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPassMesh mesh;
+        CMesh* pPart = AddSquare(mesh, 0.0f, kRed);
+        ASSERT_TRUE(pPart);
+        TextureSourceInfo info = Frames(1, 2, 2);
+        info.nFilter = c.nFitMode;
+        const uint8_t border[4] = {255, 0, 51, 255};
+        SetTexBorderColor(info, border);
+        ASSERT_EQ(mesh.SetTexture(&info, texels.data(), 0), 1);
+        ASSERT_EQ(mesh.MakeTextures(), 1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        mesh.ApplyTextureEnvironment(pPart, c.bRepeat);
+        GLint nBound = 0, s = 0, t = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+        EXPECT_EQ(static_cast<GLuint>(nBound), mesh.GetTextureChannel().m_textures[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
+        EXPECT_EQ(s, c.wrap);
+        EXPECT_EQ(t, c.wrap);
+        if (c.nFitMode) {
+            GLfloat colour[4];
+            glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, colour);
+            EXPECT_EQ(std::vector<float>(colour, colour + 4), (std::vector<float> {1.0f, 0.0f, 0.2f, 1.0f}));
+        }
+        // A part with texture data of its own binds it itself.
+        CMesh* pOwn = AddSquare(mesh, 0.0f, kRed);
+        ASSERT_EQ(pOwn->SetTexture(&info, texels.data(), 0), 1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        lm3dtest::CGlCallLog log;
+        mesh.ApplyTextureEnvironment(pOwn, c.bRepeat);
+        EXPECT_TRUE(log.Calls().empty());
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+        EXPECT_EQ(nBound, 0);
+        mesh.DestroyMesh();
+    }
+}
+
+TEST_F(MeshPassesGl, LuminanceMaskBindsTheMaskTarget)
+{
+    CPassMesh mesh;
+    CMesh* pPart = AddSquare(mesh, 0.0f, kRed);
+    ASSERT_TRUE(pPart);
+    TextureSourceInfo info = Frames(2, 2, 2);
+    SetTexStream(info, 1);
+    std::vector<uint8_t> texels(32, 255);
+    ASSERT_EQ(mesh.SetTexture(&info, texels.data(), 0), 1);
+    ASSERT_EQ(mesh.MakeTextures(), 1);
+    if (!mesh.Mask().nFramebuffer) GTEST_SKIP() << "no framebuffer objects";
+    mesh.ApplyTextureEnvironment(pPart, 0);
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    EXPECT_EQ(static_cast<GLuint>(nBound), mesh.Mask().nColorTexture);
+    mesh.DestroyMesh();
+    if (Lm3dGl().glBindFramebufferEXT) Lm3dGl().glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
 TEST_F(MeshPassesGl, TextureEnvironmentListFollowsTheFirstPartsChanges)
