@@ -158,7 +158,7 @@ void CyqSvrCore::InitializeSubsystem()
         const std::filesystem::path folder = std::filesystem::absolute(strLocal).parent_path();
         qglSetPluginFolder(folder.c_str());
     }
-    CqglVirtualRender* pRender = qglGetRender();
+    CqglVirtualRender* pRender = m_pfnCreateRender ? m_pfnCreateRender() : qglGetRender();
     m_render.Attach(pRender);
     if (pRender) {
         m_render.SetCommandTextBuffer(m_pOwner->GetLastCommandText());

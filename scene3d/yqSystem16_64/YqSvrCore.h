@@ -115,6 +115,10 @@ public:
     int32_t m_nSkip = 0;
     std::atomic<int64_t> m_nRenderedFrames {0};
 
+    // Makes the rendering controller (qglGetRender); the core gives it back
+    // with qglDeleteRender. Tests put a recording controller here.
+    CqglVirtualRender* (*m_pfnCreateRender)() = nullptr;
+
     // ---- the rendering thread's steps (public for the tests, which run
     // them on their own thread with the controller current there)
     void InitializeSubsystem();
