@@ -32,6 +32,7 @@
 #include "scene3d/yqSystem16_64/YqPendingLog.h"
 #include "scene3d/yqSystem16_64/YqSvrCore.h"
 #include "scene3d/yqSystem16_64/YqSvrOwner.h"
+#include "scene3d/zil30_64/ZilImage.h"
 
 namespace {
 
@@ -623,6 +624,94 @@ TEST_F(YqCoreTest, GdiTextCopiedIntoTheSceneImage)
     copy.Put<int32_t>(8, 2);
     Run(copy);
     EXPECT_TRUE(m_owner.Logged("*Invlid acess GDI page 2 at YQ_GDICOPY2SUBTEX"));
+}
+
+// One record per row and the line it logs (with the state it leaves
+// where that matters), on a local scene A at index 0.
+TEST_F(YqCoreTest, CommandsLogTheirOutcome)
+{
+    CqglScene* pScene = LoadLocal("A");
+    // A Targa picture written by the image loader itself.
+    ZilImage* pPicture = zilCreateImage(8, 8, ZIL_FORMAT_BGRA);
+    ASSERT_NE(pPicture, nullptr);
+    std::memset(zilGetBitsPtr(pPicture), 0x7F, 8 * 8 * 4);
+    const std::string strPicture = (Root() / "pic.tga").string();
+    ASSERT_EQ(zilSaveToTARGA(pPicture, strPicture.c_str()), 0);
+    zilReleaseImage(pPicture);
+    auto sceneIndexed = [](uint16_t nCode, int nLength, int nIndex, int nFlag) {
+        CyqRecord r(nCode, nLength);
+        r.Put<int32_t>(8, nIndex).Put<uint8_t>(12, static_cast<uint8_t>(nFlag));
+        return r;
+    };
+    struct Row {
+        const char* what;
+        CyqRecord record;
+        std::string line;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"current scene none", sceneIndexed(YQ_SETCUR_SCENE, 16, -1, 0), "Set current scene NULL."});
+    rows.push_back({"current local scene", sceneIndexed(YQ_SETCUR_SCENE, 16, 0, 1), "Set current scene local index 0"});
+    rows.push_back({"trigger of the current scene", CyqRecord(YQ_TRIGGER, 12).Put<int32_t>(8, 0),
+                    "Issued standard trigger 0"});
+    rows.push_back({"trigger it lacks", CyqRecord(YQ_TRIGGER, 12).Put<int32_t>(8, 5), "* Not issued standard trigger 5"});
+    rows.push_back({"scale on a local scene", sceneIndexed(YQ_TRIGGERSCALE_I, 24, 0, 1).Put<float>(20, 2.0f),
+                    "Issued triggerscale 0:(2.000000%) to localscane:0"});
+    rows.push_back({"reset on the scene table", sceneIndexed(YQ_TRIGGERRESET, 16, 3, 0), "Reset Trigger to scane:3"});
+    rows.push_back({"control bits", CyqRecord(YQ_SYSCONTROL, 12).Put<int32_t>(8, 0x11), "VR DISABLE"});
+    rows.push_back({"aux of a missing tag", sceneIndexed(YQ_AUXASSIGN, 276, 0, 1).PutText(13, 259, "nosuch"),
+                    "*Image TAG[nosuch] is not found scene 0 at AuxAssign"});
+    rows.push_back({"aux of no scene", sceneIndexed(YQ_AUXASSIGN, 276, 300, 1), "*Invalid scene index 300 at AuxAssign"});
+    rows.push_back({"offset of a missing character", sceneIndexed(YQ_CHAROFFSET, 116, 0, 1).PutText(13, 67, "nochar"),
+                    "*\"nochar\" is not found in local scene 0 at YQ_CHAROFFSET"});
+    rows.push_back({"colour offset", sceneIndexed(YQ_ATTRCOLOFFSET, 112, 0, 1).PutText(13, 67, "m").Put<float>(80, 0.5f),
+                    "Color\"m\" offset B:[0.500000,0.000000,0.000000,0.000000],E:[0.000000,0.000000,0.000000,0.000000]"});
+    rows.push_back({"3D text of a missing shape", sceneIndexed(YQ_DRAWTEXT3D, 400, 0, 1).PutText(13, 64, "nos"),
+                    "*Shape[nos] is not found scene 0 at YQ_DRAWTEXT3D"});
+    rows.push_back({"video without a plug-in", CyqRecord(YQ_VIDEOPLAY, 156).Put<int32_t>(8, 4).PutText(12, 132, "m.avi"),
+                    "*PlayClip failed. Not assigned plugIn at 4 ch."});
+    rows.push_back({"optional command off the channels", CyqRecord(YQ_SYSVIOCOMMAND, 280).Put<int32_t>(8, 40),
+                    "*Invalid vioCH 40"});
+    rows.push_back({"second page", CyqRecord(YQ_GDISELECTPAGE, 12).Put<int32_t>(8, 1), "GDI active page is changed to 1"});
+    rows.push_back({"no such page", CyqRecord(YQ_GDISELECTPAGE, 12).Put<int32_t>(8, 5), "*Invlid acess GDI page 5"});
+    rows.push_back({"input off the channels", CyqRecord(YQ_ACTIVEINPUT, 24).Put<int32_t>(12, 1), "*Cannot ActiveInput Ch.0."});
+    rows.push_back({"test image off", CyqRecord(YQ_SYSTI, 24), "Test Image NULL"});
+    rows.push_back({"image path of no file", CyqRecord(YQ_CHECKIMAGEPATH, 136).PutText(8, 128, "/nonexistent/x.png"),
+                    "*Cannot open file /nonexistent/x.png at YQ_CHECKIMAGEPATH"});
+    rows.push_back({"image path of a picture", CyqRecord(YQ_CHECKIMAGEPATH, 136).PutText(8, 128, strPicture.c_str()),
+                    "OK - Image load checking: " + strPicture});
+    rows.push_back({"picture into a missing tag",
+                    sceneIndexed(YQ_SUBIMAGE, 348, 0, 1).PutText(13, 67, "nosuch").PutText(88, 260, strPicture.c_str()),
+                    "*No existing TAG\"nosuch\" at YQ_SUBIMAGE"});
+    rows.push_back({"calibration without a plug-in",
+                    CyqRecord(YQ_LOAD_CALIBRATION, 140).Put<int32_t>(8, 2).PutText(12, 128, "c.txt"),
+                    "*Cannot load calibration file c.txt"});
+    rows.push_back({"virtual camera", CyqRecord(YQ_FIX2VR, 12).Put<int32_t>(8, 30), "Moveing to VR from FIX in 30 frames"});
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Run(row.record);
+        EXPECT_TRUE(m_owner.Logged(row.line));
+    }
+    EXPECT_EQ(m_core.m_nActivePage, 1);
+    EXPECT_EQ(m_core.m_pCurrentScene, pScene);
+    // The picture reaches the image of the tag it names.
+    const size_t nBefore = m_owner.m_lines.size();
+    Run(sceneIndexed(YQ_SUBIMAGE, 348, 0, 1).PutText(13, 67, "img").PutText(88, 260, strPicture.c_str()));
+    EXPECT_EQ(m_owner.m_lines.size(), nBefore);
+}
+
+TEST_F(YqCoreTest, ResetEmptiesScenesAndBindingsButKeepsTheSavedOnes)
+{
+    LoadLocal("A");
+    Bind(2, 0, 1);
+    Run(CyqRecord(YQ_PUSHBIND, 12));
+    Run(CyqRecord(YQ_RESET_SCENE, 8));
+    EXPECT_EQ(m_core.m_localScenes[0], nullptr);
+    EXPECT_EQ(m_core.m_channels[1].nCount, 0);
+    EXPECT_EQ(m_core.m_pCurrentScene, nullptr);
+    EXPECT_EQ(m_core.m_saved[1].nCount, 1);
+    // Loading fills the lowest free entry again.
+    LoadLocal("B");
+    EXPECT_NE(m_core.m_localScenes[0], nullptr);
 }
 
 // A record shorter than its fields reads them as zero.
