@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     CyqSvrCore core(&owner, &queue);
     for (CGdiFdPage*& p : core.m_pPages) {
         p = GdiFdCreatePage();
-        p->Create(nullptr, CyqSvrCore::kPageSide, CyqSvrCore::kPageSide);
+        p->Create(nullptr, 256, 256); // small pages keep the runs quick
     }
     core.m_pTransfer = new uint8_t[size_t(CyqSvrCore::kPageSide) * CyqSvrCore::kPageSide * 4];
     size_t n = 0;

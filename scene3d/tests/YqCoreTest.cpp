@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Event.h"
@@ -693,6 +695,10 @@ TEST_F(YqCoreTest, CommandsLogTheirOutcome)
     }
     EXPECT_EQ(m_core.m_nActivePage, 1);
     EXPECT_EQ(m_core.m_pCurrentScene, pScene);
+    // Switching an input off is answered even when the channel is wrong.
+    CKwEvent reply(FALSE, FALSE);
+    Run(CyqRecord(YQ_ACTIVEINPUT, 24).Put<int32_t>(8, 40).PutPointer(16, &reply));
+    EXPECT_EQ(reply.Wait(0), WAIT_OBJECT_0);
     // The picture reaches the image of the tag it names.
     const size_t nBefore = m_owner.m_lines.size();
     Run(sceneIndexed(YQ_SUBIMAGE, 348, 0, 1).PutText(13, 67, "img").PutText(88, 260, strPicture.c_str()));
@@ -767,6 +773,36 @@ TEST(YqPendingLog, FullListRestartsWithTheNewLine)
     std::vector<std::string> lines;
     yqTakePendingLines([&](const char* p) { lines.push_back(p); });
     EXPECT_EQ(lines, (std::vector<std::string> {"line 4096 (21:07:09.250: rendering thread log)"}));
+}
+
+// Four threads log while the test empties the list: every line arrives
+// whole, once. A list without its lock loses or tears lines here.
+TEST(YqPendingLog, LinesFromSeveralThreadsArriveWhole)
+{
+    qgltest::CFixedClock clock;
+    yqTakePendingLines([](const char*) {});
+    constexpr int kThreads = 4, kEach = 800;
+    std::latch go(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            go.arrive_and_wait();
+            for (int i = 0; i < kEach; ++i) yqRenderingThreadLog("thread %d line %d", t, i);
+        });
+    std::vector<std::string> lines;
+    go.arrive_and_wait();
+    auto take = [&] { yqTakePendingLines([&](const char* p) { lines.push_back(p); }); };
+    for (int k = 0; k < 200; ++k) take();
+    for (std::thread& th : threads) th.join();
+    take();
+    ASSERT_EQ(lines.size(), size_t(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& s : lines) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(s.c_str(), "thread %d line %d (21:07:09.250: rendering thread log)", &t, &i), 2) << s;
+        ASSERT_TRUE(t >= 0 && t < kThreads);
+        EXPECT_EQ(i, next[t]++);
+    }
 }
 
 class CCounterClock : public qgltest::CFixedClock {
