@@ -765,6 +765,28 @@ TEST_F(YqThreadTest, ThreadStartsItsSubsystemAndStops)
     EXPECT_EQ(m_core.m_render.Render(), nullptr);
 }
 
+// Records pushed from the caller's thread while the loop runs: a load
+// answered through its reply event, then frames rendered once playing.
+TEST_F(YqThreadTest, CallerRecordsRunOnTheRenderingThread)
+{
+    ASSERT_EQ(m_core.StartThread(), 1) << m_debugger;
+    CKwEvent reply(FALSE, FALSE);
+    CyqRecord load(YQ_LOAD_LOCALSCENE, 144);
+    load.PutPointer(8, &reply).PutText(16, 128, "a.scn");
+    Push(load);
+    ASSERT_EQ(reply.Wait(10000), WAIT_OBJECT_0);
+    EXPECT_EQ(m_core.m_nResult, 0);
+    CyqRecord bind(YQ_BINDSCENE2OUTCH, 32);
+    bind.Put<uint8_t>(8, 1).Put<int32_t>(12, 0).Put<uint8_t>(16, 1);
+    Push(bind);
+    Push(CyqRecord(YQ_PLAY_STREAMING, 8));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(m_core.m_pFrameDone->Wait(10000), WAIT_OBJECT_0);
+    EXPECT_EQ(m_core.StopThread(), 1);
+    EXPECT_GE(m_core.m_nFrame, 1);
+    EXPECT_GE(m_core.m_nRenderedFrames, 1);
+    EXPECT_TRUE(m_owner.Logged("Localscene Loaded a.scn"));
+}
+
 TEST(YqPendingLog, FullListRestartsWithTheNewLine)
 {
     qgltest::CFixedClock clock;
