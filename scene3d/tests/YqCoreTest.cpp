@@ -490,6 +490,114 @@ TEST_F(YqCoreTest, ClipsGoToTheChannelsVideoInput)
     EXPECT_TRUE(m_owner.Logged("*PlayClip failed. Not assigned plugIn at 5 ch."));
 }
 
+TEST_F(YqCoreTest, VideoInputAnswersBecomeTheirLines)
+{
+    CVideoInputFake vin;
+    InstallVideoInput(&vin, 2);
+    const struct { int nAnswer; const char* play; const char* clip; } cases[] = {
+        {-1, "*PlayClip failed. Cannot open file m.avi", "*SetClip failed. Cannot open file m.avi"},
+        {-2, "*PlayClip failed. Unsupport format m.avi", "*SetClip failed. Unsupport format m.avi"},
+        {-3, "*PlayClip failed. Unsupport definition m.avi", "*SetClip failed. Unsupport definition m.avi"},
+        {-9, "*PlayClip failed. Not assigned plugIn at 2 ch.", "*SetClip failed. Not assigned plugIn at 2 ch."},
+        {4, "VideoPlay m.avi at ch.2", "SetClip m.avi at ch.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nAnswer);
+        vin.m_nAnswer = c.nAnswer;
+        Run(CyqRecord(YQ_VIDEOPLAY, 156).Put<int32_t>(8, 2).PutText(12, 132, "m.avi").Put<int32_t>(144, 7));
+        EXPECT_TRUE(m_owner.Logged(c.play));
+        Run(CyqRecord(YQ_SETCLIP, 148).Put<int32_t>(8, 2).PutText(12, 128, "m.avi").Put<int32_t>(144, 16));
+        EXPECT_TRUE(m_owner.Logged(c.clip));
+    }
+    // A mapping name (argument 16) is handed on as it is.
+    EXPECT_STREQ(vin.m_commands.back().szText, "m.avi");
+    EXPECT_EQ(vin.m_commands.back().nA, CyqRenderPort::kVioSetClip);
+    EXPECT_EQ(vin.m_commands.back().nB, 16);
+    // An animation clip: its descriptor reaches the plug-in; a refusal
+    // sets the result flag.
+    std::vector<uint8_t> frames(4 * 4 * 4 * 3);
+    CyqRecord anim(YQ_SETANIMIMAGE, 40);
+    anim.Put<int32_t>(8, 2).Put<int32_t>(12, 4).Put<int32_t>(16, 4).Put<int32_t>(20, 3).PutPointer(24, frames.data());
+    anim.Put<int32_t>(32, 9);
+    vin.m_nAnswer = 0;
+    Run(anim);
+    EXPECT_EQ(m_core.m_nResult, 0);
+    EXPECT_EQ(vin.m_commands.back().nSource0, 4);
+    EXPECT_EQ(vin.m_commands.back().nSource16, 3);
+    EXPECT_EQ(vin.m_commands.back().nA, 9);
+    EXPECT_EQ(vin.m_commands.back().nC, 1);
+    EXPECT_EQ(vin.m_commands.back().fD, 1.0f);
+    EXPECT_EQ(vin.m_commands.back().nValue, static_cast<int64_t>(reinterpret_cast<intptr_t>(frames.data())));
+    vin.m_nAnswer = -1;
+    Run(anim);
+    EXPECT_EQ(m_core.m_nResult, 1);
+    EXPECT_TRUE(m_owner.Logged("*Failed - SetClip (SMI) at ch.2"));
+}
+
+// Captures of memory renderers: a sequence into its slots with frames
+// skipped by the interval, up to the capacity, and the done event at the
+// last frame; a single buffer handed over with the capture frame counter.
+struct CCaptureLog {
+    std::vector<std::pair<int, ptrdiff_t>> frames; // index, offset in the buffer
+    const uint8_t* pBase = nullptr;
+};
+CCaptureLog* s_pCaptureLog = nullptr;
+void OnCapture(const YQ_MR_FRAME* p)
+{
+    s_pCaptureLog->frames.emplace_back(p->nIndex, static_cast<const uint8_t*>(p->pFrame) - s_pCaptureLog->pBase);
+}
+
+TEST_F(YqCoreTest, MemoryRendererCapturesByItsSettings)
+{
+    LoadLocal("A");
+    Bind(1, 0, 1);
+    m_core.m_bPaused = 0;
+    const int kFrame = 8 * 8 * 4;
+    const struct {
+        const char* what;
+        int nMode, nCapacity, nFirst, nLast, nInterval;
+        std::vector<std::pair<int, ptrdiff_t>> expected;
+    } cases[] = {
+        {"every other frame of 1..5", 0, 8, 1, 5, 1, {{0, 0}, {1, kFrame}, {2, 2 * kFrame}}},
+        {"capacity of two", 0, 2, 0, 9, 0, {{0, 0}, {1, kFrame}}},
+        {"single buffer", 1, 1, 2, 4, 0, {{2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> buffer(size_t(kFrame) * c.nCapacity);
+        CCaptureLog log;
+        log.pBase = buffer.data();
+        s_pCaptureLog = &log;
+        CKwEvent done(TRUE, FALSE);
+        YQ_MR_PARAMS& mr = m_core.m_mrParams;
+        mr = YQ_MR_PARAMS {};
+        mr.nWidth = mr.nHeight = 8;
+        mr.pCaptureBuffer = buffer.data();
+        mr.nCapacity = c.nCapacity;
+        mr.fA = mr.fD = mr.fE = 1.0f;
+        mr.nFlags = c.nMode;
+        mr.pDoneEvent = &done;
+        mr.pfnFrame = OnCapture;
+        Run(CyqRecord(YQ_SYSCREATEMR, 16));
+        ASSERT_EQ(m_core.m_nResult, 0);
+        CyqRecord start(YQ_SYSSTARTMR, 40);
+        start.PutPointer(8, m_core.m_hLastMemoryRenderer).Put<int32_t>(16, c.nFirst).Put<int32_t>(20, c.nLast);
+        start.Put<int32_t>(24, c.nInterval);
+        Run(start);
+        ASSERT_EQ(m_core.m_nResult, 0);
+        for (int i = 0; i < c.nLast; ++i) m_core.LoopOnce();
+        EXPECT_EQ(done.Wait(0), WAIT_TIMEOUT);
+        for (int i = 0; i < 3; ++i) m_core.LoopOnce();
+        EXPECT_EQ(done.Wait(0), WAIT_OBJECT_0);
+        EXPECT_EQ(log.frames, c.expected);
+        Run(CyqRecord(YQ_SYSSTOPMR, 8));
+        CyqRecord del(YQ_SYSDELETEMR, 24);
+        del.PutPointer(16, m_core.m_hLastMemoryRenderer);
+        Run(del);
+        s_pCaptureLog = nullptr;
+    }
+}
+
 TEST_F(YqCoreTest, UndefinedCodesAreSkippedAndSomeCommandsEndTheBatch)
 {
     Push(CyqRecord(0x0099, 8));
