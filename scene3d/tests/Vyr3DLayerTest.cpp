@@ -79,6 +79,21 @@ public:
         Rect(0.0f, 1.0f);
         return 1;
     }
+    // The cut-out hides the left half of the view and keeps the right.
+    int DrawCutOutPass(EdgePassContext*) override
+    {
+        if (!m_bCutOut) return 0;
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
+        Rect(-1.0f, 0.0f);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        Rect(0.0f, 1.0f);
+        return 1;
+    }
+    void DrawForSelection() override
+    {
+        if (m_pPicked) m_pPicked->push_back(this);
+    }
     void GetBounds(float* pMin3, float* pMax3, int, int, int) override
     {
         for (int i = 0; i < 3; ++i) {
@@ -88,7 +103,7 @@ public:
     }
     int SetTexture(const TextureSourceInfo*, void*, int) override { return 0; }
     void GetTextureInfo(TextureSourceInfo*) override {}
-    int HasCutOutParts() override { return 0; }
+    int HasCutOutParts() override { return m_bCutOut; }
     int HasStencilMaskParts() override { return m_bMask; }
     int IsTranslucent() override { return !m_bMask && m_rgba[3] < 1.0f; }
     int HasOpaque() override { return !m_bMask && m_rgba[3] >= 1.0f; }
@@ -96,7 +111,9 @@ public:
     int GetStencil() override { return m_nStencil; }
 
     int m_bMask = 0;
+    int m_bCutOut = 0;
     int m_nDrawn = 0;
+    std::vector<CQuad*>* m_pPicked = nullptr;
 
 private:
     void Rect(float x0, float x1)
@@ -523,4 +540,95 @@ TEST(Vyr3DLayer, QglLayerHandsItsDrawingToTheDrawer)
     EXPECT_EQ(s_calls, std::vector<CVyr3DScene*> {&scene});
     EXPECT_EQ(pQuad->m_nDrawn, 0);
     EXPECT_EQ(glIsEnabled(GL_LIGHT7), GL_TRUE);
+}
+
+TEST(Vyr3DLayer, PassFlagsChooseAndRestartTheAfterimage)
+{
+    const struct { const char* what; uint32_t nFlags; bool bAfterimage; int nTrail; } cases[] = {
+        {"no flags", 0x0, true, 230},
+        {"bit 0 alone draws directly", 0x1, false, 0},
+        {"bits 0 and 2", 0x5, true, 230},
+        {"bits 0, 2 and 3 start the history again", 0xD, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBlurStage stage(10);
+        ASSERT_TRUE(stage.gl.gl.IsValid());
+        stage.Frame();
+        stage.pQuad->SetColour(kGreen);
+        stage.context.nPassFlags = c.nFlags;
+        stage.Frame();
+        if (c.bAfterimage) EXPECT_NEAR(stage.Trail(), c.nTrail, 2);
+        // Drawn directly or from a fresh history, the picture is plain.
+        const bool bPlain = !c.bAfterimage || c.nTrail == 0;
+        EXPECT_EQ(stage.gl.Pixel(8, 8)[1] == 255, bPlain);
+        if (c.nFlags & 1) {
+            EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+            EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_FALSE);
+            EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+        }
+    }
+}
+
+TEST(Vyr3DLayer, CutOutPassKeepsOnlyWhatItsAlphaLetsThrough)
+{
+    CLayerGl gl;
+    ASSERT_TRUE(gl.gl.IsValid());
+    CVyr3DLayer layer;
+    layer.AttachChild(new CQuad(kRed, 0.0f, -5.0f), 0);
+    auto* pCut = new CQuad(kRed, 0.0f, -5.0f);
+    pCut->m_bCutOut = 1;
+    pCut->m_bMask = 1;  // no pass of its own besides the cut-out
+    layer.AttachChild(pCut, 0);
+    DrawContext context;
+    layer.DrawLayer(0, &context, nullptr);
+    EXPECT_EQ(gl.Pixel(3, 8), (std::vector<int> {0, 0, 0, 0}));
+    EXPECT_EQ(gl.Pixel(12, 8)[2], 255);
+    // The standard blend is back.
+    GLint nSource = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &nSource);
+    EXPECT_EQ(nSource, GL_SRC_ALPHA);
+}
+
+TEST(Vyr3DLayer, FocalGuideMarksThePlaneAndItsAxes)
+{
+    CLayerGl gl;
+    ASSERT_TRUE(gl.gl.IsValid());
+    CVyr3DLayer layer;
+    layer.AttachChild(new CQuad(kRed, 0.0f, -5.0f, -1.0f, -0.9f), 0);
+    layer.SetFocalGuide(1);
+    layer.CaptureModelView(nullptr);
+    DrawContext context;
+    layer.DrawLayer(0, &context, nullptr);
+    // Upper right of the vertical axis the guide is cyan, upper left pink.
+    EXPECT_EQ(gl.Pixel(11, 0), (std::vector<int> {255, 255, 128, 255}));
+    EXPECT_EQ(gl.Pixel(4, 0), (std::vector<int> {128, 128, 255, 255}));
+    // The axes are lit bluish cylinders through the centre.
+    const std::vector<int> centre = gl.Pixel(8, 8);
+    EXPECT_GT(centre[0], centre[2]);
+    EXPECT_GT(centre[0], 0);
+}
+
+TEST(Vyr3DLayer, PickNamesDrawCutOutsThenOpaqueThenTranslucentFarthestFirst)
+{
+    CLayerGl gl;
+    ASSERT_TRUE(gl.gl.IsValid());
+    std::vector<CQuad*> picked;
+    const float clear[4] = {0.0f, 0.0f, 1.0f, 0.5f};
+    CVyr3DLayer layer;
+    auto* pNear = new CQuad(clear, 0.0f, -2.0f);
+    auto* pOpaque = new CQuad(kRed, 0.0f, -5.0f);
+    auto* pFar = new CQuad(clear, 0.0f, -9.0f);
+    auto* pCut = new CQuad(kRed, 0.0f, -5.0f);
+    pCut->m_bCutOut = 1;
+    pCut->m_bMask = 1;
+    for (CQuad* p : {pNear, pOpaque, pFar, pCut}) {
+        p->m_pPicked = &picked;
+        layer.AttachChild(p, 0);
+    }
+    layer.DrawLayerPickNames();
+    EXPECT_EQ(picked, (std::vector<CQuad*> {pCut, pOpaque, pFar, pNear}));
+    GLboolean bDepthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthWrites);
+    EXPECT_EQ(bDepthWrites, GL_TRUE);
 }

@@ -531,7 +531,9 @@ void CVyr3DScene::AdvanceFrames(int bRecurse, int32_t nCount, int bClamp, int nP
     }
     const int nPasses = m_bAtCue && nParameter >= 2 ? 2 : 1;
     m_bAtCue = 0;
-    const int nChildParameter = std::max(1, static_cast<int>(GetSpeed(1)));
+    // A speed from a file can be any positive float: held to the int range.
+    const int nChildParameter =
+        static_cast<int>(std::clamp<double>(GetSpeed(1), 1.0, std::numeric_limits<int32_t>::max()));
     for (int nPass = 0; nPass < nPasses; ++nPass) {
         if (m_nPlayState == 1) {
             for (int32_t i = 0; i < nCount - 1; ++i)
