@@ -310,7 +310,6 @@ TEST(Vyr3DLayer, DestructorNamesTheFrameTexturesStillHeld)
     EXPECT_NE(text.find("##ERROR##  CVyr3DLayer::~CVyr3DLayer() mBlurCtrl.texA[0]:5"), std::string::npos);
     EXPECT_NE(text.find("##ERROR##  CVyr3DLayer::~CVyr3DLayer() mBlurCtrl.texA[1]:7"), std::string::npos);
     EXPECT_EQ(text.find("texA[0]:0"), std::string::npos);
-    Lm3dDbgLog().SetLogPath(u"/nonexistent-lm3d-log-folder", u"Dbg");
 }
 
 TEST(Vyr3DLayer, MakeMeshBuildsBlurBuffersAtTheOutputSize)

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Lm3dRecordBytes.h"
+#include "Lm3dTestSupport.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
@@ -376,7 +379,13 @@ TEST_F(Vyr3DScene, MakeMeshAppliesSpeedAndDelayAndDestroyMeshTakesThemOff)
     MakeMeshContext context;
     context.pfnProgress = [](void* p) { ++*static_cast<int*>(p); };
     context.pProgressUser = &nProgress;
+    lm3dtest::CTempFolder folder("scenelog");
+    Lm3dDbgLog().SetLogPath(folder.Wide().c_str(), u"Dbg");
     ASSERT_EQ(scene.MakeMesh(nullptr, 0, &context), 1);
+    Lm3dDbgLog().Flush();
+    std::string text;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) text += lm3dtest::ReadBytes(e.path());
+    EXPECT_NE(text.find("CVyr3DScene::MakeMesh() glGenTextures():"), std::string::npos);
     EXPECT_EQ(nProgress, 1);
     EXPECT_EQ(scene.IsTimingApplied(), 1);
     EXPECT_FLOAT_EQ(scene.GetExtendTime(), 0.5f);
@@ -682,4 +691,44 @@ TEST_F(Vyr3DScene, DrawableQueriesLeaveTheLayersOut)
     EXPECT_NE(pChild->GetLayerSetting(), nullptr);
     EXPECT_EQ(pChild->GetProjectionMatrixPtr(), nullptr);
     EXPECT_EQ(scene.GetLayer(0, 0, 0)->GetProjectionMatrixPtr()[0], 1.0f);
+}
+
+TEST_F(Vyr3DScene, AudioAndSoundSeams)
+{
+    static int s_nReleased = 0;
+    static int s_audio = 0;
+    s_nReleased = 0;
+    SetSceneAudioMaker([]() -> void* { return &s_audio; }, [](void* p) {
+        if (p == &s_audio) ++s_nReleased;
+    });
+    {
+        CVyr3DScene scene(0, 0, nullptr);
+        EXPECT_EQ(scene.GetOwnAudioCtrl(), &s_audio);
+        EXPECT_EQ(scene.GetAudioCtrl(), &s_audio);
+        int other = 0;
+        scene.SetAudioCtrl(&other);
+        EXPECT_EQ(scene.GetAudioCtrl(), &other);
+        // Every object reaches the scene's audio control through its parents.
+        CVyr3DObject* pChild = scene.GetLayer(0, 1, 1)->CreateChild(u"Object_Plain_Group", 0);
+        EXPECT_EQ(pChild->GetAudioCtrl(), &other);
+        EXPECT_EQ(pChild->GetOwnAudioCtrl(), &s_audio);
+    }
+    SetSceneAudioMaker(nullptr, nullptr);
+    EXPECT_EQ(s_nReleased, 1);
+
+    static std::vector<std::pair<CVyr3DObject*, CVyr3DObject*>> s_copies;
+    s_copies.clear();
+    CVyr3DScene a(0, 0, nullptr), b(0, 0, nullptr);
+    EXPECT_EQ(a.TakeSoundFrom(&b), 0);
+    SetSoundPathCopier([](CVyr3DObject* pTo, CVyr3DObject* pFrom, int) {
+        s_copies.emplace_back(pTo, pFrom);
+        return 1;
+    });
+    EXPECT_EQ(a.TakeSoundFrom(&b), 1);
+    EXPECT_EQ(a.TakeSoundFrom(nullptr), 0);
+    b.DeleteChildAt(b.IndexOfChild(b.GetSoundObject()));
+    EXPECT_EQ(a.TakeSoundFrom(&b), 0);
+    SetSoundPathCopier(nullptr);
+    ASSERT_EQ(s_copies.size(), 1u);
+    EXPECT_EQ(s_copies[0].first, a.GetSoundObject());
 }
