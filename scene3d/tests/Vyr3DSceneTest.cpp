@@ -691,6 +691,12 @@ TEST_F(Vyr3DScene, DrawableQueriesLeaveTheLayersOut)
     EXPECT_NE(pChild->GetLayerSetting(), nullptr);
     EXPECT_EQ(pChild->GetProjectionMatrixPtr(), nullptr);
     EXPECT_EQ(scene.GetLayer(0, 0, 0)->GetProjectionMatrixPtr()[0], 1.0f);
+    EXPECT_EQ(scene.GetTextureAtlas(), nullptr);
+    auto* pAtlas = reinterpret_cast<CTextureDataSet*>(&nB);
+    scene.SetTextureAtlas(pAtlas);
+    EXPECT_EQ(scene.GetTextureAtlas(), pAtlas);
+    scene.SetFieldParity(1);
+    EXPECT_EQ(scene.GetFieldParity(), 1);
 }
 
 TEST_F(Vyr3DScene, AudioAndSoundSeams)
