@@ -3,7 +3,8 @@
 # texture upload beside a direct one, the area resampler, a streamed 1080
 # frame from a producer thread beside a direct upload; a line of 3D text
 # extruded into display lists, and its glyph outlines alone; the 2D
-# effect's plain and wiped frames and its texture cache.
+# effect's plain and wiped frames and its texture cache; the layer's
+# back-to-front sort of 500 translucent drawables.
 if(TARGET Lumora3DCommon)
   add_executable(bench_Lumora3DSceneGraph ${CMAKE_CURRENT_LIST_DIR}/SceneGraphBench.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/SceneGraphEffectBench.cpp)

@@ -10,6 +10,14 @@
 // Beside it, the same display lists and textures called directly with the
 // same colour and key passes: the scene should cost no more than 1.5 times
 // that.
+//
+// The playout path: a controller started on a 1920 x 1080 window renders a
+// scene of two textured quads and a 20-character 3D text through
+// BeginFrame, RenderCurrentSceneAtFrame and EndFrame and reads the frame
+// back with ReadPixels. Beside it, the same scene's display lists and
+// textures drawn directly with the same read-back: the controller's frame
+// should cost no more than 1.5 times that. Both report their time as a
+// fraction of the 16.68 ms frame period.
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +32,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/FontSetup.h"
+#include "platform/MessageTarget.h"
 #include "platform/gl/KwGLTestContext.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "platform/tests/RunProgramSupport.h"
+#include "scene3d/QGLSys4_6_64/plugins/QglPlugins.h"
 #include "scene3d/QGLSys4_6_64/render/QglCapabilities.h"
+#include "scene3d/QGLSys4_6_64/render/QglFont3D.h"
 #include "scene3d/QGLSys4_6_64/render/QglImage.h"
 #include "scene3d/QGLSys4_6_64/render/QglMovieTexture.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
@@ -263,6 +276,153 @@ void BM_QglListsOnly1080(benchmark::State& state)
     glDeleteTextures(kAttributes, textures);
 }
 BENCHMARK(BM_QglListsOnly1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the playout frame ---------------------------------------------------------
+
+constexpr double kFramePeriodMs = 16.68;
+
+const char* const kFrameScript =
+    "$Image left\nPlaceHolder {256, 256}\n$Image right\nPlaceHolder {256, 256}\n"
+    "$DispAttr a\nPolygonMode {polygon}\nTextureMap {left, 1}\n"
+    "$DispAttr b\nPolygonMode {polygon}\nTextureMap {right, 1}\n"
+    "$DispAttr t\nPolygonMode {polygon}\n"
+    "$Camera cam\n"
+    "$Object quad1\nAttribute {a}\nPosition {-2, 0, -8}\nKeyFrame {0, -2, 0, -8}\nKeyFrame {100, -1, 0, -8}\n"
+    "InterpolationType {Linear}\nVertices {4}\n{-1.5,-1.5,0, 0,0,1}\n{1.5,-1.5,0, 0,0,1}\n{1.5,1.5,0, 0,0,1}\n"
+    "{-1.5,1.5,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\nSurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"
+    "$Object quad2\nAttribute {b}\nPosition {2, 0, -8}\nVertices {4}\n{-1.5,-1.5,0, 0,0,1}\n{1.5,-1.5,0, 0,0,1}\n"
+    "{1.5,1.5,0, 0,0,1}\n{-1.5,1.5,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\n"
+    "SurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"
+    "$Object label\nAttribute {t}\nPosition {0, -2.5, -8}\nVertices {3}\n{0,0,0, 0,0,1}\n{1,0,0, 0,0,1}\n"
+    "{0,1,0, 0,0,1}\nSurfaceType TRIANGLES\nSurface {1}\n{0,1,2}\n"
+    "$Hierarchy\nRoot quad1\n\\\n|-> quad2\n|-> label\n"
+    "$AnimationGroups\nGroupName {move}\nChannel {quad1}\nStartFrame {0}\nEndFrame {100}\nAction {Loop}\n";
+
+// A controller on a 1920 x 1080 window with the scene current and its
+// group playing; null members when something is missing.
+struct CPlayoutFrame {
+    CPlayoutFrame()
+    {
+        KwFontSetup(KW_SOURCE_DATA_DIR);
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qgl-bench";
+        std::filesystem::create_directories(dir / "plugins");
+        qglSetPluginFolder((dir / "plugins").c_str());
+        hWnd = KwCreateMessageTarget(u"QglBenchFrame", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        KwGLSetPresenter(hWnd, kW, kH, nullptr);
+        pRender = qglGetRender();
+        if (!pRender || pRender->Start(hWnd, kW, kH, float(kW) / kH, 1) != 0) return;
+        const std::string strScript = (dir / "frame.qgl").string();
+        FILE* pFile = std::fopen(strScript.c_str(), "wb");
+        if (!pFile) return;
+        std::fputs(kFrameScript, pFile);
+        std::fclose(pFile);
+        pScene = pRender->CreateSceneFromFile(strScript.c_str());
+        if (!pScene) return;
+        CqglVirtualShape* pLabel = pRender->GetShape(pScene, 2);
+        if (!pLabel ||
+            pRender->CreateFont3D(pLabel, "Arial", 0, 0.4f, 0.4f, 0.4f, 0.2f, 0, "ABCDEFGHIJ0123456789") != 0) {
+            pRender->DeleteScene(pScene);
+            pScene = nullptr;
+            return;
+        }
+        pRender->SetCurrentScene(pScene);
+        pRender->PlayAnimationGroupByNameInCurrent("move");
+        auto* pState = static_cast<QGL_ANIM_STATE*>(
+            pScene->GetAnimationState(pRender->FindObject(pScene, "quad1")));
+        if (pState) pState->fSpeed = 1;
+        pixels.resize(size_t(kW) * kH * 4);
+    }
+    ~CPlayoutFrame()
+    {
+        if (pRender) {
+            if (pScene) pRender->DeleteScene(pScene);
+            qglDeleteRender(pRender);
+        }
+        KwGLSetPresenter(hWnd, kW, kH, nullptr);
+        DestroyWindow(hWnd);
+        qglSetPluginFolder(nullptr);
+    }
+    // The time of one frame as a fraction of the frame period.
+    static void Report(benchmark::State& state)
+    {
+        state.counters["of_frame_period"] =
+            benchmark::Counter(kFramePeriodMs / 1000.0,
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+    HWND hWnd = nullptr;
+    CqglVirtualRender* pRender = nullptr;
+    CqglScene* pScene = nullptr;
+    std::vector<uint8_t> pixels;
+};
+
+void BM_QglFrame1080(benchmark::State& state)
+{
+    CPlayoutFrame f;
+    if (!f.pScene) {
+        state.SkipWithError("no controller or no scene");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        f.pRender->SelectOutputChannel(1);
+        f.pRender->BeginFrame();
+        f.pRender->RenderCurrentSceneAtFrame(++n);
+        f.pRender->EndFrame();
+        f.pRender->ReadPixels(2, f.pixels.data());
+    }
+    f.Report(state);
+}
+BENCHMARK(BM_QglFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QglFrameListsOnly1080(benchmark::State& state)
+{
+    CPlayoutFrame f;
+    if (!f.pScene) {
+        state.SkipWithError("no controller or no scene");
+        return;
+    }
+    auto* pCtrl = static_cast<CqglRendCtrl*>(f.pRender);
+    GLuint quads[2] = {static_cast<CqglShape*>(f.pRender->GetShape(f.pScene, 0))->m_nList,
+                       static_cast<CqglShape*>(f.pRender->GetShape(f.pScene, 1))->m_nList};
+    const GLuint textures[2] = {f.pRender->GetImageTexture(f.pRender->GetImageEntry(f.pScene, 0)),
+                                f.pRender->GetImageTexture(f.pRender->GetImageEntry(f.pScene, 1))};
+    auto* pFont = static_cast<CqglFont3D*>(static_cast<CqglShape*>(f.pRender->GetShape(f.pScene, 2))->m_pPlugin);
+    const float white[4] = {1, 1, 1, 1};
+    int n = 0;
+    for (auto _ : state) {
+        pCtrl->MakeCurrent();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45, float(kW) / kH, 1, 3.4e38);
+        glMatrixMode(GL_MODELVIEW);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        const float xs[2] = {-2 + float(++n % 100) / 100, 2};
+        for (int i = 0; i < 2; ++i) {
+            glLoadIdentity();
+            glTranslatef(xs[i], 0, -8);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, textures[i]);
+            glCallList(quads[i]);
+        }
+        glDisable(GL_TEXTURE_2D);
+        glLoadIdentity();
+        glTranslatef(0, -2.5f, -8);
+        glScalef(pFont->m_scale[0], pFont->m_scale[1], pFont->m_scale[2]);
+        glTranslatef(pFont->m_offset[0], pFont->m_offset[1], pFont->m_offset[2]);
+        for (int k = 0; k < pFont->m_nLists; ++k) glCallList(pFont->m_nFirstList + GLuint(k));
+        glFinish();
+        f.pRender->ReadPixels(2, f.pixels.data());
+    }
+    f.Report(state);
+}
+BENCHMARK(BM_QglFrameListsOnly1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -34,7 +34,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -43,6 +45,8 @@
 #include "BenchTiming.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/geometry/Moji.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LayerSort.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/StreamingTextureBuffer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
@@ -276,6 +280,39 @@ void BM_Lm3dGlyphNative(benchmark::State& state)
     state.counters["bytes_per_line"] = static_cast<double>(nBytes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Lm3dGlyphNative)->Unit(benchmark::kMillisecond);
+
+void BM_Lm3dLayerSort(benchmark::State& state)
+{
+    constexpr int kDrawables = 500;
+    std::mt19937 random(500);
+    std::uniform_real_distribution<float> side(-40.0f, 40.0f), depth(-300.0f, -5.0f), turn(-1.2f, 1.2f);
+    std::vector<std::unique_ptr<CVyr3DMesh>> owned;
+    std::vector<CVyr3DObject*> shuffled;
+    for (int i = 0; i < kDrawables; ++i) {
+        auto p = std::make_unique<CVyr3DMesh>();
+        p->GetBoxMin()[0] = -60.0f;
+        p->GetBoxMax()[0] = 60.0f;
+        p->GetBoxMin()[1] = -20.0f;
+        p->GetBoxMax()[1] = 20.0f;
+        p->GetBoxMin()[2] = -4.0f;
+        p->GetBoxMax()[2] = 4.0f;
+        const float a = i % 4 == 0 ? turn(random) : 0.0f;
+        const float m[16] = {std::cos(a), 0, -std::sin(a), 0, 0, 1, 0, 0, std::sin(a), 0, std::cos(a), 0,
+                             side(random), side(random), depth(random), 1};
+        std::copy(m, m + 16, p->GetWorldMatrixPtr());
+        shuffled.push_back(p.get());
+        owned.push_back(std::move(p));
+    }
+    std::vector<CVyr3DObject*> list(shuffled.size());
+    for (auto _ : state) {
+        std::copy(shuffled.begin(), shuffled.end(), list.begin());
+        Lm3dSortByDepth(list.data(), kDrawables, CompareDepthOther);
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["frame_period_share"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFramePeriod, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Lm3dLayerSort)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

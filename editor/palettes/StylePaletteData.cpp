@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -42,13 +43,19 @@ CString ErrorText(const CFileException* e)
     return CString(szError);
 }
 
+// Equal texts, compared as bytes in one call rather than unit by unit.
+bool SameUnits(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
 // Whether the line's first field (up to a comma, or a NUL as the line's
 // text ends there for CQvoFile::CSV_Read_Top) is the tag, which holds
 // neither.
 bool TagIs(const CString& strLine, std::u16string_view tag)
 {
     const std::u16string_view line = strLine.str();
-    if (line.substr(0, tag.size()) != tag) return false;
+    if (line.size() < tag.size() || !SameUnits(line.substr(0, tag.size()), tag)) return false;
     return line.size() == tag.size() || line[tag.size()] == u',' || line[tag.size()] == u'\0';
 }
 
@@ -272,19 +279,35 @@ void CStylePaletteData::ReadCells(CQvoFile& qvo, CFile& file)
     m_nIcon = IntField(strLine, 2);
     m_nPageLock = IntField(strLine, 3);
 
+    // The pane writes every cell, most of them empty and alike: an item line
+    // the same as the one before gives the same flags and title, which the
+    // cell before holds already (its object is read after them and leaves
+    // them as they are).
+    CString strLastItem;
     nMore = qvo.ReadLine(strLine, &file);
     for (int i = 0; i < kCellCount && nMore; ++i) {
         while (nMore && !TagIs(strLine, u"PALETTE_ITEM")) nMore = qvo.ReadLine(strLine, &file);
         if (!nMore) return;
-        const std::array<CString, 11> fields = Fields<11>(strLine);
-        const auto field = [&](size_t n) { return CQvoFile::CnvInt(fields[n], 0); };
-        m_nLock[i] = field(1);
-        m_nText[i] = field(2);
-        m_nPicture[i] = field(3);
-        m_nFigure[i] = field(4);
-        m_nGroup[i] = field(5);
-        m_n3D[i] = field(6);
-        m_strCellTitle[i] = fields[10];
+        if (i > 0 && SameUnits(strLine.str(), strLastItem.str())) {
+            m_nLock[i] = m_nLock[i - 1];
+            m_nText[i] = m_nText[i - 1];
+            m_nPicture[i] = m_nPicture[i - 1];
+            m_nFigure[i] = m_nFigure[i - 1];
+            m_nGroup[i] = m_nGroup[i - 1];
+            m_n3D[i] = m_n3D[i - 1];
+            m_strCellTitle[i] = m_strCellTitle[i - 1];
+        } else {
+            const std::array<CString, 11> fields = Fields<11>(strLine);
+            const auto field = [&](size_t n) { return CQvoFile::CnvInt(fields[n], 0); };
+            m_nLock[i] = field(1);
+            m_nText[i] = field(2);
+            m_nPicture[i] = field(3);
+            m_nFigure[i] = field(4);
+            m_nGroup[i] = field(5);
+            m_n3D[i] = field(6);
+            m_strCellTitle[i] = fields[10];
+            strLastItem = strLine;
+        }
 
         bool bItemBase = false;
         do {
@@ -318,12 +341,12 @@ void CStylePaletteData::WritePaletteHeader(CQvoFile* pQvo, CFile* pFile, const C
     }
 }
 
-bool CStylePaletteData::WritePaletteItem(CQvoFile* pQvo, CFile* pFile, const CString& strTitle, int nLock,
-                                         int nText, int nPicture, int nFigure, int nGroup, int n3D,
-                                         CCptDrawObject* pObject)
+namespace {
+
+// An item line as "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s" gives it, put together
+// directly: a page writes a hundred of them.
+CString ItemLine(const CString& strTitle, int nLock, int nText, int nPicture, int nFigure, int nGroup, int n3D)
 {
-    // The line as "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s" gives it, put together
-    // directly: a page writes a hundred of them.
     std::string strFields = "PALETTE_ITEM";
     for (const int n : {nLock, nText, nPicture, nFigure, nGroup, n3D, 0, 0, 0}) {
         strFields += ',';
@@ -335,7 +358,12 @@ bool CStylePaletteData::WritePaletteItem(CQvoFile* pQvo, CFile* pFile, const CSt
     line.reserve(strFields.size() + static_cast<size_t>(strQuoted.GetLength()));
     line.append(strFields.begin(), strFields.end());
     line += strQuoted.str();
-    const CString strLine(std::move(line));
+    return CString(std::move(line));
+}
+
+// The item line, then the cell's object under it.
+bool WriteItem(CQvoFile* pQvo, CFile* pFile, const CString& strLine, int n3D, CCptDrawObject* pObject)
+{
     try {
         pQvo->WriteLine(strLine, pFile);
         if (pObject != nullptr) {
@@ -351,6 +379,15 @@ bool CStylePaletteData::WritePaletteItem(CQvoFile* pQvo, CFile* pFile, const CSt
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool CStylePaletteData::WritePaletteItem(CQvoFile* pQvo, CFile* pFile, const CString& strTitle, int nLock,
+                                         int nText, int nPicture, int nFigure, int nGroup, int n3D,
+                                         CCptDrawObject* pObject)
+{
+    return WriteItem(pQvo, pFile, ItemLine(strTitle, nLock, nText, nPicture, nFigure, nGroup, n3D), n3D, pObject);
 }
 
 int CStylePaletteData::WriteFile()
@@ -396,10 +433,18 @@ int CStylePaletteData::WritePage(CFile* pFile)
     CQvoFile qvo;
     SetUpQvo(qvo);
     WritePaletteHeader(&qvo, pFile, m_strTitle, m_nIcon, m_nPageLock);
+    // Most cells are empty and alike: a cell whose flags and title are the
+    // cell before's has its line.
+    CString strLine;
     for (int i = 0; i < kCellCount; ++i) {
-        if (!WritePaletteItem(&qvo, pFile, m_strCellTitle[i], m_nLock[i], m_nText[i], m_nPicture[i], m_nFigure[i],
-                              m_nGroup[i], m_n3D[i], m_pObject[i]))
-            return i;
+        const bool bSame = i > 0 && m_nLock[i] == m_nLock[i - 1] && m_nText[i] == m_nText[i - 1] &&
+                           m_nPicture[i] == m_nPicture[i - 1] && m_nFigure[i] == m_nFigure[i - 1] &&
+                           m_nGroup[i] == m_nGroup[i - 1] && m_n3D[i] == m_n3D[i - 1] &&
+                           SameUnits(m_strCellTitle[i].str(), m_strCellTitle[i - 1].str());
+        if (!bSame)
+            strLine = ItemLine(m_strCellTitle[i], m_nLock[i], m_nText[i], m_nPicture[i], m_nFigure[i], m_nGroup[i],
+                               m_n3D[i]);
+        if (!WriteItem(&qvo, pFile, strLine, m_n3D[i], m_pObject[i])) return i;
     }
     return -1;
 }

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "editor/app/DefaultDrawInfo.h"
 #include "engine/drawfile/QvoFile.h"
@@ -205,6 +208,69 @@ TEST_F(StylePaletteDataTest, ReaderTakesWhatTheLinesHold)
         EXPECT_EQ(data.m_n3D[c.cell], c.d3);
         EXPECT_EQ(data.m_pObject[c.cell], nullptr);
     }
+}
+
+// Cells alike and unlike their neighbours, one with an object between two
+// alike: each writes its own line and reads back as itself.
+TEST_F(StylePaletteDataTest, CellsLikeTheOneBeforeWriteAndReadTheirOwnLines)
+{
+    const struct {
+        int lock, figure, d3;
+        const char16_t* title;
+        bool object;
+        const char* line;
+    } cells[] = {
+        {0, 0, 0, u"", false, "PALETTE_ITEM,0,0,0,0,0,0,0,0,0,\"\""},
+        {1, 1, 0, u"a", false, "PALETTE_ITEM,1,0,0,1,0,0,0,0,0,\"a\""},
+        {1, 1, 0, u"a", true, "PALETTE_ITEM,1,0,0,1,0,0,0,0,0,\"a\""},
+        {1, 1, 0, u"a", false, "PALETTE_ITEM,1,0,0,1,0,0,0,0,0,\"a\""},
+        {1, 1, 0, u"b", false, "PALETTE_ITEM,1,0,0,1,0,0,0,0,0,\"b\""},
+        {1, 1, 1, u"b", false, "PALETTE_ITEM,1,0,0,1,0,1,0,0,0,\"b\""},
+        {0, 0, 0, u"", false, "PALETTE_ITEM,0,0,0,0,0,0,0,0,0,\"\""},
+        {0, 0, 0, u"b", false, "PALETTE_ITEM,0,0,0,0,0,0,0,0,0,\"b\""},
+    };
+    const int nCells = int(std::size(cells));
+    CStylePaletteData data;
+    CCptDrawObject figure;
+    for (int i = 0; i < nCells; ++i) {
+        ASSERT_EQ(data.SetCell(i, cells[i].object ? &figure : nullptr, cells[i].d3), 1);
+        data.m_nLock[i] = cells[i].lock;
+        data.m_nFigure[i] = cells[i].figure;
+        data.m_strCellTitle[i] = cells[i].title;
+    }
+    CMemFile mem;
+    ASSERT_EQ(data.WritePage(&mem), -1);
+    const size_t n = size_t(mem.GetLength());
+    BYTE* p = mem.Detach();
+    const std::string bytes(reinterpret_cast<const char*>(p), n);
+    std::free(p);
+
+    std::vector<std::string> items;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        if (bytes.compare(at, 13, "PALETTE_ITEM,") == 0) items.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(items.size(), size_t(CStylePaletteData::kCellCount));
+    for (int i = 0; i < CStylePaletteData::kCellCount; ++i)
+        EXPECT_EQ(items[i], i < nCells ? cells[i].line : "PALETTE_ITEM,0,0,0,0,0,0,0,0,0,\"\"") << i;
+
+    const std::string strPath = PathOf("alike.cdp");
+    WriteBytes(strPath, bytes);
+    CStylePaletteData back;
+    ASSERT_TRUE(back.ReadFile(CString(strPath)));
+    for (int i = 0; i < nCells; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.m_nLock[i], cells[i].lock);
+        EXPECT_EQ(back.m_nFigure[i], cells[i].figure);
+        EXPECT_EQ(back.m_n3D[i], cells[i].d3);
+        EXPECT_EQ(back.m_nText[i], 0);
+        EXPECT_EQ(back.m_strCellTitle[i], CString(cells[i].title));
+        EXPECT_EQ(back.m_pObject[i] != nullptr, cells[i].object);
+    }
+    EXPECT_EQ(back.m_strCellTitle[nCells], CString(u""));
+    EXPECT_EQ(back.m_nLock[nCells], 0);
 }
 
 TEST_F(StylePaletteDataTest, MissingFileLeavesAnUnloadedPageThatIsNeverWritten)

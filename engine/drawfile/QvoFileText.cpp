@@ -19,6 +19,7 @@
 
 #include "engine/objects/CptDrawText.h"
 #include "engine/objects/DrawInfo.h"
+#include "engine/primitives/CharDevice.h"
 #include "engine/primitives/DrawChar.h"
 #include "engine/primitives/DrawRuby.h"
 #include "engine/primitives/DrawText2.h"
@@ -26,7 +27,6 @@
 #include "engine/scenestore/Csv.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
-#include "raster/KWFont.h"
 
 using kw::qvo::Fixed4;
 using kw::qvo::Indented;
@@ -527,8 +527,8 @@ int32_t CQvoFile::LoadTextData(CString& strLine, CFile* pFile, CCptDrawText* t)
                     // Text in a Western font was stored byte for byte in the
                     // ANSI file; a font that cannot be found keeps the text.
                     LOGFONTW lf{};
-                    CKWFont font;
-                    if (font.GetFontLogfont(m_hWnd, c->GetFontName(), &lf) == 0 && lf.lfCharSet != s_shiftJisCharset)
+                    if (CKWGdiCharDevice::FindFace(m_hWnd, c->GetFontName(), &lf) == 0 &&
+                        lf.lfCharSet != s_shiftJisCharset)
                         strText = LowBytesAsLatin1(strText);
                 }
                 if (pPending) {

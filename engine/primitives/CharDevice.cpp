@@ -52,6 +52,11 @@ std::string FontKey(const LOGFONTW& lf) { return std::string(reinterpret_cast<co
 
 int CKWGdiCharDevice::LookupFace(HWND hWnd, const char16_t* pszFace, LOGFONTW* plf)
 {
+    return FindFace(hWnd, pszFace, plf);
+}
+
+int CKWGdiCharDevice::FindFace(HWND hWnd, const char16_t* pszFace, LOGFONTW* plf)
+{
     std::pair<HWND, std::u16string> key(hWnd, pszFace ? pszFace : u"");
     {
         std::lock_guard lock(s_faceMutex);

@@ -40,6 +40,9 @@ public:
     CKWGdiCharDevice& operator=(const CKWGdiCharDevice&) = delete;
 
     int LookupFace(HWND hWnd, const char16_t* pszFace, LOGFONTW* plf) override;
+    // The same answer without a device, for readers that only ask whether a
+    // face is there and of which character set.
+    static int FindFace(HWND hWnd, const char16_t* pszFace, LOGFONTW* plf);
     int CreateFont(const LOGFONTW& lf) override;
     void DeleteFont(int nFont) override;
     int SelectFont(int nFont) override;

@@ -1,5 +1,9 @@
 #include "engine/scenestore/Csv.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+
 #include "platform/CodePage.h"
 #include "platform/CrtNumbers.h"
 #include "platform/Format.h"
@@ -133,19 +137,40 @@ CString& CCsv::SetWordCsv(const CString& str)
     return AppendField(str);
 }
 
+// The number fields as "%d", "%f" and "X%08x" give them in the "C" locale,
+// without the format engine: a draw file writes a few dozen per object.
+namespace {
+
+CString Widened(const char* pBegin, const char* pEnd) { return CString(std::u16string(pBegin, pEnd)); }
+
+} // namespace
+
 CString& CCsv::SetWordNum(int32_t n)
 {
-    return AppendField(CString(KwFormat(u"%d", n)));
+    char sz[16];
+    const auto r = std::to_chars(sz, sz + sizeof(sz), n);
+    return AppendField(Widened(sz, r.ptr));
 }
 
 CString& CCsv::SetWordNum(double d)
 {
-    return AppendField(CString(KwFormat(u"%f", d)));
+    // The largest double has 309 digits before the point.
+    char sz[400];
+    const auto r = std::to_chars(sz, sz + sizeof(sz), d, std::chars_format::fixed, 6);
+    if (r.ec != std::errc()) return AppendField(CString(KwFormat(u"%f", d)));
+    return AppendField(Widened(sz, r.ptr));
 }
 
 CString& CCsv::SetWordCol(uint32_t nColor)
 {
-    return AppendField(CString(KwFormat(u"X%08x", nColor)));
+    char sz[9] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    char hex[8];
+    const auto r = std::to_chars(hex, hex + sizeof(hex), nColor, 16);
+    const size_t n = size_t(r.ptr - hex);
+    std::copy(hex, r.ptr, sz + 8 - n);
+    std::u16string s(1, u'X');
+    s.append(sz, sz + 8);
+    return AppendField(CString(std::move(s)));
 }
 
 CString CCsv::CnvString(const char16_t* psz)

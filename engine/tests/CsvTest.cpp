@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/Format.h"
 
 namespace {
 
@@ -75,6 +79,34 @@ TEST(Csv, BuildingLines)
     EXPECT_EQ(static_cast<uint32_t>(back.GetWordD()), 0x80000001u);
     EXPECT_EQ(back.GetWordF(), 1.5);
     EXPECT_EQ(CCsv::CnvHex(back.GetWord()), 0xFF8000u);
+}
+
+// The number fields are put together without the format engine; each must
+// read as the engine's "%d", "%f" and "X%08x" give it.
+TEST(Csv, NumberFieldsAreThoseOfTheFormatEngine)
+{
+    const int32_t ints[] = {0, 1, -1, 9, 10, -10, 123456789, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    for (const int32_t n : ints) {
+        CCsv csv;
+        EXPECT_EQ(static_cast<const CString&>(csv.SetWordNum(n)), CString(KwFormat(u"%d", n))) << n;
+    }
+    const double doubles[] = {0.0, -0.0, 1.5, -1.5, 0.1, 1.0 / 3, 2.0 / 3, 1.0 / 128, 3.0 / 128, 5.0 / 128,
+                              0.0000005, 0.0000015, 0.0000025, 999999.9999995, 1e-300, 5e-324, -5e-324,
+                              4503599627370497.5, 1e22, 1.7976931348623157e308, -1.7976931348623157e308,
+                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    for (const double d : doubles) {
+        CCsv csv;
+        EXPECT_EQ(static_cast<const CString&>(csv.SetWordNum(d)), CString(KwFormat(u"%f", d))) << d;
+        CCsv csvFloat;
+        const float f = static_cast<float>(d);
+        EXPECT_EQ(static_cast<const CString&>(csvFloat.SetWordNum(f)), CString(KwFormat(u"%f", double(f)))) << f;
+    }
+    const uint32_t colours[] = {0u, 1u, 0xFu, 0x10u, 0xABCDEFu, 0x0FFFFFFFu, 0x10000000u, 0xFFFFFFFFu};
+    for (const uint32_t c : colours) {
+        CCsv csv;
+        EXPECT_EQ(static_cast<const CString&>(csv.SetWordCol(c)), CString(KwFormat(u"X%08x", c))) << c;
+    }
 }
 
 TEST(Csv, CnvHexForms)

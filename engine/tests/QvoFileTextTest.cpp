@@ -395,6 +395,10 @@ TEST_F(QvoFileText, AnsiRunsInWesternFontsReadAsLatin1)
         {"DejaVu Sans", u"A\u00C4"},
         {"IPAGothic", u"A\uFF84"},
         {"No Such Font", u"A\uFF84"},
+        // Asked again after the others: each name keeps its own answer.
+        {"DejaVu Sans", u"A\u00C4"},
+        {"IPAGothic", u"A\uFF84"},
+        {"No Such Font", u"A\uFF84"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font);

@@ -990,6 +990,7 @@ BOOL CTreeCtrl::DeleteAllItems()
 {
     m_roots.clear();
     m_hSelected = nullptr;
+    m_hDropTarget = nullptr;
     m_nTop = 0;
     GetViewport()->update();
     return TRUE;
@@ -1114,6 +1115,68 @@ BOOL CTreeCtrl::Expand(HTREEITEM h, UINT nCode)
 
 BOOL CTreeCtrl::SelectItem(HTREEITEM h) { return SelectItemBy(h, TVC_UNKNOWN); }
 
+namespace {
+
+bool Holds(HTREEITEM hTop, HTREEITEM h)
+{
+    for (; h != nullptr; h = h->pParent)
+        if (h == hTop)
+            return true;
+    return false;
+}
+
+} // namespace
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM h)
+{
+    if (h == nullptr)
+        return FALSE;
+    if (h == TVI_ROOT)
+        return DeleteAllItems();
+    size_t nIndex = 0;
+    TreeList* pList = const_cast<TreeList*>(SiblingsOf(h, m_roots, nIndex));
+    if (pList == nullptr)
+        return FALSE;
+    if (Holds(h, m_hSelected))
+        m_hSelected = nullptr;
+    if (Holds(h, m_hDropTarget))
+        m_hDropTarget = nullptr;
+    pList->erase(pList->begin() + static_cast<std::ptrdiff_t>(nIndex));
+    m_nTop = std::clamp(m_nTop, 0, std::max(0, static_cast<int>(VisibleItems().size()) - 1));
+    GetViewport()->update();
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SortChildren(HTREEITEM h)
+{
+    TreeList& list = h == nullptr || h == TVI_ROOT ? m_roots : h->children;
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return a->strText.CompareNoCase(b->strText) < 0;
+    });
+    GetViewport()->update();
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM h)
+{
+    const auto items = VisibleItems();
+    const auto it = std::find(items.begin(), items.end(), h);
+    if (it == items.end())
+        return FALSE;
+    m_nTop = static_cast<int>(it - items.begin());
+    GetViewport()->update();
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SelectDropTarget(HTREEITEM h)
+{
+    if (h != m_hDropTarget) {
+        m_hDropTarget = h;
+        GetViewport()->update();
+    }
+    return TRUE;
+}
+
 BOOL CTreeCtrl::SelectItemBy(HTREEITEM h, UINT nAction)
 {
     if (h == m_hSelected)
@@ -1231,14 +1294,15 @@ void CTreeCtrl::OnClientPaint(CDC& dc)
         }
         RECT rc{xText, y, dc.GetWidth(), y + h};
         if (bItemHook) {
-            const UINT nState = (p->bSelected ? CDIS_SELECTED : 0u) | (p == m_hSelected ? CDIS_FOCUS : 0u);
+            const UINT nState =
+                (p->bSelected || p == m_hDropTarget ? CDIS_SELECTED : 0u) | (p == m_hSelected ? CDIS_FOCUS : 0u);
             NMTVCUSTOMDRAW item{CDDS_ITEMPREPAINT, &dc, RECT{0, y, dc.GetWidth(), y + h}, p, nState, crText, m_crBack};
             OnCustomDraw(&item);
             RECT rcCalc = rc;
             dc.DrawText(p->strText, &rcCalc, DT_CALCRECT | DT_SINGLELINE);
             dc.FillSolidRect(CRect(xText, y, rcCalc.right + 2, y + h), item.clrTextBk);
             dc.SetTextColor(item.clrText);
-        } else if (p->bSelected) {
+        } else if (p->bSelected || p == m_hDropTarget) {
             RECT rcCalc = rc;
             dc.DrawText(p->strText, &rcCalc, DT_CALCRECT | DT_SINGLELINE);
             dc.FillSolidRect(CRect(xText, y, rcCalc.right + 2, y + h), RGB(50, 110, 180));

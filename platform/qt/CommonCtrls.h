@@ -329,6 +329,15 @@ public:
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
     BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
     BOOL Expand(HTREEITEM hItem, UINT nCode);
+    // Removes the item and its children (a removed caret leaves no caret).
+    BOOL DeleteItem(HTREEITEM hItem);
+    // Orders the item's children by text, case ignored (TVI_ROOT: the roots).
+    BOOL SortChildren(HTREEITEM hItem);
+    // TVM_SELECTITEM with TVGN_FIRSTVISIBLE: scrolls the item to the top.
+    BOOL SelectSetFirstVisible(HTREEITEM hItem);
+    // TVGN_DROPHILITE: one item painted as a drop target; null for none.
+    BOOL SelectDropTarget(HTREEITEM hItem);
+    HTREEITEM GetDropHilightItem() const { return m_hDropTarget; }
     // Makes the item the caret item (TVGN_CARET) and tells the parent.
     BOOL SelectItem(HTREEITEM hItem);
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
@@ -359,6 +368,7 @@ private:
     std::vector<HTREEITEM> VisibleItems() const;
     std::vector<std::unique_ptr<_TREEITEM>> m_roots;
     HTREEITEM m_hSelected = nullptr;
+    HTREEITEM m_hDropTarget = nullptr;
     UINT m_nLastAction = TVC_UNKNOWN;
     int m_nTop = 0;
     COLORREF m_crBack = RGB(255, 255, 255);

@@ -3,7 +3,8 @@
 // writes the skin pictures of the engine's table into <skin folder> under
 // their own names, and the strip of tree and list pictures (resource
 // 12031: sixteen 18 x 18 pictures on the mask colour RGB(0, 128, 128))
-// and the four progress clips (resources "AVI" 12027 to 12030) into
+// the three drag cursors (resources "CURSOR" 12022 to 12024: 32 x 32 with
+// transparency) and the four progress clips (resources "AVI" 12027 to 12030) into
 // <resource folder> with the resource list that compiles them in.
 // Keyed pictures are drawn without smoothing on their key colour, so no
 // edge pixel lies between the key and the drawing: the "_02" picture of a
@@ -17,7 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -253,6 +256,50 @@ void DrawStrip(cairo_t* cr)
     Stroke(cr, {14 * s + 13, 7, 14 * s + 5, 15}, Rgb(220, 40, 40), 2);
 }
 
+// The drag cursors of the playlist window: 12022 a circle with a slash (no
+// drop, hot spot in the middle), 12023 the plain arrow, 12024 the arrow
+// carrying a folder (hot spots at the tip).
+void Arrow(cairo_t* cr)
+{
+    const std::initializer_list<double> tip = {1, 1, 1, 20, 6, 15, 10, 23, 13, 22, 9, 14, 15, 14};
+    Poly(cr, tip, Rgb(255, 255, 255));
+    const double inner[] = {2.5, 3.5, 2.5, 17, 6.3, 13.2, 10.5, 21, 11.5, 20.5, 7.4, 12.8, 12.2, 12.8};
+    cairo_move_to(cr, inner[0], inner[1]);
+    for (size_t i = 2; i < std::size(inner); i += 2) cairo_line_to(cr, inner[i], inner[i + 1]);
+    cairo_close_path(cr);
+    SetColour(cr, Rgb(0, 0, 0));
+    cairo_fill(cr);
+}
+
+bool WriteCursor(int nId, const std::string& strPath)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (nId == 12022) {
+        for (const auto& pass : {std::make_pair(Rgb(255, 255, 255), 6.0), std::make_pair(Rgb(200, 30, 30), 3.0)}) {
+            SetColour(cr, pass.first);
+            cairo_set_line_width(cr, pass.second);
+            cairo_arc(cr, 16, 16, 11, 0, 2 * M_PI);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 8.2, 8.2);
+            cairo_line_to(cr, 23.8, 23.8);
+            cairo_stroke(cr);
+        }
+    } else {
+        Arrow(cr);
+        if (nId == 12024) {
+            Rect(cr, 14, 18, 16, 12, Rgb(40, 40, 40));
+            Rect(cr, 15, 19, 6, 2, Rgb(225, 190, 90));
+            Rect(cr, 15, 21, 14, 8, Rgb(225, 190, 90));
+        }
+    }
+    cairo_destroy(cr);
+    const bool bOk = Write(s, strPath);
+    cairo_surface_destroy(s);
+    return bOk;
+}
+
 bool WriteStrip(const std::string& strPath)
 {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16 * 18, 18);
@@ -395,6 +442,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qvspictures: cannot write %s/12031.png\n", strResources.c_str());
         return 1;
     }
+    for (int nCursor = 12022; nCursor <= 12024; ++nCursor) {
+        const std::string strPath = strResources + "/" + std::to_string(nCursor) + ".png";
+        if (!WriteCursor(nCursor, strPath)) {
+            std::fprintf(stderr, "qvspictures: cannot write %s\n", strPath.c_str());
+            return 1;
+        }
+    }
     for (int nClip = 12027; nClip <= 12030; ++nClip) {
         const std::string strPath = strResources + "/" + std::to_string(nClip) + ".clip";
         if (!WriteClip(nClip, strPath)) {
@@ -407,6 +461,9 @@ int main(int argc, char** argv)
             "  <file alias=\"12031\">12031.png</file>\n</qresource>\n<qresource prefix=\"/AVI\">\n";
     for (int nClip = 12027; nClip <= 12030; ++nClip)
         list << "  <file alias=\"" << nClip << "\">" << nClip << ".clip</file>\n";
+    list << "</qresource>\n<qresource prefix=\"/CURSOR\">\n";
+    for (int nCursor = 12022; nCursor <= 12024; ++nCursor)
+        list << "  <file alias=\"" << nCursor << "\">" << nCursor << ".png</file>\n";
     list << "</qresource>\n</RCC>\n";
     return list ? 0 : 1;
 }

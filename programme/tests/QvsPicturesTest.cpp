@@ -58,3 +58,22 @@ TEST_F(QvsPictures, StripHasSixteenPicturesWithTheMaskClear)
     EXPECT_EQ(engine.GetFont(0).pixelSize(), 12);   // 9 points at 96 dpi
     EXPECT_EQ(engine.GetFont(1).pixelSize(), 20);
 }
+
+TEST_F(QvsPictures, DragCursorsAreCompiledIn)
+{
+    qvstest::EnsureControlsApplication();
+    // (id, a point that must be clear, a point that must be drawn)
+    const struct { int nId; QPoint clear, drawn; } cursors[] = {
+        {12022, QPoint(0, 0), QPoint(16, 5)},    // the circle's ring
+        {12023, QPoint(31, 31), QPoint(3, 8)},   // the arrow's body
+        {12024, QPoint(31, 0), QPoint(20, 25)},  // the folder it carries
+    };
+    for (const auto& c : cursors) {
+        QImage image(QString(":/CURSOR/%1").arg(c.nId));
+        ASSERT_FALSE(image.isNull()) << c.nId;
+        EXPECT_EQ(image.size(), QSize(32, 32));
+        EXPECT_EQ(qAlpha(image.pixel(c.clear)), 0) << c.nId;
+        EXPECT_EQ(qAlpha(image.pixel(c.drawn)), 255) << c.nId;
+    }
+    EXPECT_NE(QImage(":/CURSOR/12023").pixel(20, 25), QImage(":/CURSOR/12024").pixel(20, 25));
+}

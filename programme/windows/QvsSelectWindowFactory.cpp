@@ -1,5 +1,7 @@
 #include "programme/windows/QvsSelectWindowFactory.h"
 
+#include <QApplication>
+
 #include <map>
 #include <mutex>
 
@@ -20,6 +22,9 @@ MAKERS& Makers()
 
 IQvsSelectWindow* MakeSelectWindow(int nTemplate, CQvsScSelectInit* pEngine)
 {
+    // Tools and fuzz runs open the engine without a widget application; a
+    // dialog made there would abort the process, so they get the refusal.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
     const QVSSELECTWINDOWMAKER fnMaker = QvsGetSelectWindowMaker(nTemplate);
     return fnMaker ? fnMaker(pEngine) : nullptr;
 }

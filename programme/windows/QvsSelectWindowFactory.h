@@ -3,7 +3,8 @@
 // window registers a maker for its dialog template; the factory is installed
 // with the engine when this library loads, so an engine never opens a
 // window before the makers are known. A template nobody registered gives no
-// window, which the engine reports as its refusal.
+// window, which the engine reports as its refusal; so does a process
+// without a widget application.
 
 #include <functional>
 

@@ -5,7 +5,14 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsCopyDeleteEngine.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsEngineUi.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsHistoryCleanup.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsSelectWindowFactory.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsSelectWindowFactory.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectWindow.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectTx.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectAbc.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/SystemSelect.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsDriveTypes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
@@ -14,7 +21,9 @@ if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/DateSelectDlgTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.

@@ -2,10 +2,10 @@
 // one pixel at a time, and once against Highway's portable vectors, built
 // for every target of the list and chosen at the first call. The vector
 // form gives the reference's bits by other steps where the reference's are
-// slow (see Unit and ChromaToTen), clamps in single precision where the
-// reference clamps in double (the limits are exact in both, so the result
-// is the same float), and otherwise takes the same single-precision steps
-// in the same order (this file is built without fused multiply-adds).
+// slow (see CRgb and ChromaToTen), leaves out the reference's limits where
+// they never act (see Luma and Chroma), and otherwise takes the same
+// single-precision steps in the same order (this file is built without
+// fused multiply-adds).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "system/output/YuvPacker.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -28,23 +28,6 @@ using VF = hn::Vec<DF>;
 
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
-// c / 255 for a byte c, correctly rounded as the reference's division,
-// without a divide: c / 255 = c (2^-8 + 2^-16 + 2^-24) + c 2^-32 256/255.
-// The first product has at most 24 bits and is exact; the second is below
-// one unit in the last place of the sum, and whether it is rounded before
-// the addition (a target without fused multiply-adds) or not moves the sum
-// by some 2^-24 of that unit. The bits of c / 255 repeat c's eight, so (but
-// for 0 and 255, which come out exact) it is never that close to a rounding
-// midpoint, and the sum rounds to the quotient. The test of every colour
-// runs it on each target.
-HWY_INLINE VF Unit(VI c)
-{
-    const DF df;
-    const VF x = hn::ConvertTo(df, c);
-    return hn::MulAdd(x, hn::Set(df, float(256.0 / 255.0 / 4294967296.0)),
-                      hn::Mul(x, hn::Set(df, 1.0f / 256 + 1.0f / 65536 + 1.0f / 16777216)));
-}
-
 // A whole number t with |t| < 2^22 as the low bits of an integer: the bits
 // of 2^23 + t + nBias, 0x4B000000 above the value, which the packs mask
 // off or shift out. Cheaper than a conversion, which guards against
@@ -55,65 +38,87 @@ HWY_INLINE VI Biased(VF t, int nBias)
     return hn::BitCast(DI(), hn::Add(t, hn::Set(df, float(8388608 + nBias))));
 }
 
-// trunc(double(c) x 896.0), the reference's chroma step, in single
-// precision, biased for 512: c x 896 = (8c - c) x 128 needs 27 bits, so
-// p = 8c - c is taken with its exact error -e (Fast2Sum, 8c being exact and
-// the larger). Only a rounded product q that is a whole number can stand on
-// the other side of one from the exact product, q - 128 e; it does when e
-// has q's sign, and the whole number below q's magnitude is the answer.
+// trunc(double(c) x 896.0), the reference's chroma step before its 512:
+// the double product is exact, and so is its conversion, which truncates.
 HWY_INLINE VI ChromaToTen(VF c)
 {
-    const DF df;
-    const VF s = hn::Mul(c, hn::Set(df, 8.0f));
-    const VF p = hn::Sub(s, c);
-    const VF e = hn::Add(c, hn::Sub(p, s));
-    const VF q = hn::Mul(p, hn::Set(df, 128.0f));
-    const VF t = hn::Trunc(q);
-    const auto over = hn::And(hn::Eq(t, q), hn::Gt(hn::Mul(q, e), hn::Zero(df)));
-    const VF step = hn::CopySignToAbs(hn::Set(df, 1.0f), q);
-    return Biased(hn::Sub(t, hn::IfThenElseZero(over, step)), 512);
+    const DI di;
+#if HWY_TARGET == HWY_SCALAR
+    const hn::Rebind<double, DI> dd;
+    return hn::DemoteTo(di, hn::Mul(hn::PromoteTo(dd, c), hn::Set(dd, 896.0)));
+#elif HWY_TARGET == HWY_AVX2
+    // Without the guard against overflow that the portable conversion
+    // takes: |c x 896| <= 448.
+    (void)di;
+    const __m256d k = _mm256_set1_pd(896.0);
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(c.raw)), k));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(c.raw, 1)), k));
+    return VI{_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1)};
+#else
+    const hn::Half<DF> dh;
+    const hn::Repartition<double, DF> dd;
+    const hn::Rebind<int32_t, decltype(dd)> dih;
+    const auto ten = [&](hn::Vec<decltype(dh)> h) {
+        return hn::DemoteTo(dih, hn::Mul(hn::PromoteTo(dd, h), hn::Set(dd, 896.0)));
+    };
+    return hn::Combine(di, ten(hn::UpperHalf(dh, c)), ten(hn::LowerHalf(dh, c)));
+#endif
 }
 
-// A pixel's colour as fractions.
+// A pixel's colour, each channel c as F = c / 255 x 2^24. F is made as
+// X + X 2^-24 from X = c x 0x010101 (the byte three times, exact), rounded
+// once: c / 255 = X 2^-24 (1 + 2^-24 + 2^-48 + ...), and the bits of that
+// quotient repeat c's eight, so the part left out is never what decides a
+// rounding (the test of every colour runs it on each target). F is the
+// reference's r, g or b scaled by a power of two, so multiplying it by a
+// weight scaled by 2^-24 gives the reference's product bit for bit.
 struct CRgb {
     VF r, g, b;
 };
 
-// Byte k of each pixel of p alone in its lane.
-HWY_INLINE VI Byte(VI p, int k)
+constexpr float kUnitScale = 1.0f / 16777216;
+
+HWY_INLINE VF Channel(VI p, int k)
 {
     const DI di;
+    const DF df;
+    // Byte k of each pixel in the low three bytes of its lane.
+    const uint32_t nPick = 0x80000000u | uint32_t(k) << 16 | uint32_t(k) << 8 | uint32_t(k);
     const VI offset = hn::Mul(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 0x04040404));
-    return hn::TableLookupBytesOr0(p, hn::Add(hn::Set(di, int32_t(0x80808000u | uint32_t(k))), offset));
+    const VI x3 = hn::TableLookupBytesOr0(p, hn::Add(hn::Set(di, int32_t(nPick)), offset));
+    const VF x = hn::ConvertTo(df, x3);
+    return hn::MulAdd(x, hn::Set(df, kUnitScale), x);
 }
 
-HWY_INLINE CRgb Colour(VI p)
-{
-    const DI di;
-    return {Unit(Byte(p, 2)), Unit(Byte(p, 1)), Unit(hn::And(p, hn::Set(di, 0xFF)))};
-}
+HWY_INLINE CRgb Colour(VI p) { return {Channel(p, 2), Channel(p, 1), Channel(p, 0)}; }
 
-// The biased 10-bit Y (see Biased).
+// A weight w for a channel F (see CRgb).
+HWY_INLINE VF Weight(float w) { return hn::Set(DF(), w * kUnitScale); }
+
+// The biased 10-bit Y (see Biased). Every weight is positive and the
+// rounded products and sums only grow with each channel, so Y lies between
+// black's 0 and white's sum, just below 1: the reference's limits to 0..1
+// never act.
 HWY_INLINE VI Luma(const CRgb& c)
 {
     const DF df;
-    VF y = hn::Add(hn::Add(hn::Mul(hn::Set(df, 0.2627f), c.r), hn::Mul(hn::Set(df, 0.678f), c.g)),
-                   hn::Mul(hn::Set(df, 0.0593f), c.b));
-    y = hn::Min(hn::Max(y, hn::Zero(df)), hn::Set(df, 1.0f));
+    const VF y = hn::Add(hn::Add(hn::Mul(Weight(0.2627f), c.r), hn::Mul(Weight(0.678f), c.g)),
+                         hn::Mul(Weight(0.0593f), c.b));
     return Biased(hn::Trunc(hn::Mul(y, hn::Set(df, 876.0f))), 64);
 }
 
-// The biased 10-bit Cb and Cr.
+// The 10-bit Cb and Cr less their 512. Each rounded sum moves one way with
+// each channel, so its extremes are at the corners of the colour cube,
+// where it is exactly -0.5 or 0.5 at worst: the reference's limits never
+// act.
 HWY_INLINE void Chroma(const CRgb& c, VI& cb, VI& cr)
 {
-    const DF df;
-    const VF kHalf = hn::Set(df, 0.5f), kMinusHalf = hn::Set(df, -0.5f);
-    VF fb = hn::Add(hn::Sub(hn::Mul(hn::Set(df, -0.1396f), c.r), hn::Mul(hn::Set(df, 0.3604f), c.g)),
-                    hn::Mul(kHalf, c.b));
-    VF fr = hn::Sub(hn::Sub(hn::Mul(kHalf, c.r), hn::Mul(hn::Set(df, 0.4599f), c.g)),
-                    hn::Mul(hn::Set(df, 0.0401f), c.b));
-    cb = ChromaToTen(hn::Min(hn::Max(fb, kMinusHalf), kHalf));
-    cr = ChromaToTen(hn::Min(hn::Max(fr, kMinusHalf), kHalf));
+    const VF fb = hn::Add(hn::Sub(hn::Mul(Weight(-0.1396f), c.r), hn::Mul(Weight(0.3604f), c.g)),
+                          hn::Mul(Weight(0.5f), c.b));
+    const VF fr = hn::Sub(hn::Sub(hn::Mul(Weight(0.5f), c.r), hn::Mul(Weight(0.4599f), c.g)),
+                          hn::Mul(Weight(0.0401f), c.b));
+    cb = ChromaToTen(fb);
+    cr = ChromaToTen(fr);
 }
 
 HWY_INLINE VI Alpha(VI p)
@@ -131,6 +136,7 @@ void ConvertPixels(const uint32_t* HWY_RESTRICT pSrc, size_t n, int32_t* HWY_RES
 {
     const DI di;
     const size_t N = hn::Lanes(di);
+    const VI k512 = hn::Set(di, 512);
     size_t x = 0;
     for (; x + N <= n; x += N) {
         const VI p = hn::LoadU(di, reinterpret_cast<const int32_t*>(pSrc + x));
@@ -138,32 +144,11 @@ void ConvertPixels(const uint32_t* HWY_RESTRICT pSrc, size_t n, int32_t* HWY_RES
         VI cb, cr;
         Chroma(c, cb, cr);
         hn::StoreU(Ten(Luma(c)), di, pY + x);
-        hn::StoreU(Ten(cb), di, pCb + x);
-        hn::StoreU(Ten(cr), di, pCr + x);
+        hn::StoreU(hn::Add(cb, k512), di, pCb + x);
+        hn::StoreU(hn::Add(cr, k512), di, pCr + x);
         hn::StoreU(Alpha(p), di, pA + x);
     }
     for (; x < n; ++x) CYuvPacker::PixelToYCrCbA(pSrc[x], pY[x], pCr[x], pCb[x], pA[x]);
-}
-
-// N pixel pairs from p: both pixels' Y and A, the even pixel's chroma (the
-// only chroma either layout takes); Y, Cb and Cr biased.
-struct CPairs {
-    VI y0, y1, cb, cr, a0, a1;
-};
-
-HWY_INLINE CPairs Pairs(const uint32_t* HWY_RESTRICT p)
-{
-    const DI di;
-    VI p0, p1;
-    hn::LoadInterleaved2(di, reinterpret_cast<const int32_t*>(p), p0, p1);
-    const CRgb c0 = Colour(p0);
-    CPairs v;
-    v.y0 = Luma(c0);
-    v.y1 = Luma(Colour(p1));
-    Chroma(c0, v.cb, v.cr);
-    v.a0 = Alpha(p0);
-    v.a1 = Alpha(p1);
-    return v;
 }
 
 // Six pixels of v210 by the reference: the fill's samples run Cb Y Cr Y,
@@ -208,35 +193,39 @@ void PackV210Row(const uint32_t* HWY_RESTRICT pSrc, size_t nWidth, uint32_t* HWY
     HWY_ALIGN int32_t aSecond[HWY_MAX_BYTES / 4];
     hn::Store(hn::Add(half, hn::Set(di, int32_t(G))), di, aSecond);
     const auto kSecondHalf = hn::SetTableIndices(di, aSecond);
-    for (; g + G <= nGroups; g += G) {
-        hn::Vec<decltype(d64)> q0, q1, q2;
-        hn::LoadInterleaved3(d64, reinterpret_cast<const uint64_t*>(pSrc + 6 * g), q0, q1, q2);
-        const VI p[3] = {hn::BitCast(di, q0), hn::BitCast(di, q1), hn::BitCast(di, q2)};
-        VI y[3], cb[3], cr[3], a[3];
+    const VI k512 = hn::Set(di, 512);
+    const auto chroma = [&](const CRgb& c, VI& cb, VI& cr) {
+        Chroma(c, cb, cr);
+        cb = hn::Add(cb, k512);
+        cr = hn::Add(cr, k512);
+    };
+    // G groups: their colours, Y and A.
+    struct CSet {
         CRgb c[3];
+        VI y[3], a[3];
+    };
+    const auto load = [&](const uint32_t* HWY_RESTRICT p6, CSet& s) {
+        hn::Vec<decltype(d64)> q0, q1, q2;
+        hn::LoadInterleaved3(d64, reinterpret_cast<const uint64_t*>(p6), q0, q1, q2);
+        const VI p[3] = {hn::BitCast(di, q0), hn::BitCast(di, q1), hn::BitCast(di, q2)};
         HWY_UNROLL(3)
         for (int k = 0; k < 3; ++k) {
-            c[k] = Colour(p[k]);
-            y[k] = Ten(Luma(c[k]));
-            a[k] = Alpha(p[k]);
+            s.c[k] = Colour(p[k]);
+            s.y[k] = Ten(Luma(s.c[k]));
+            s.a[k] = Alpha(p[k]);
         }
-        // The chroma of the even pixels alone, those of the first two
-        // vectors side by side, then spread back to their lanes.
-        const auto evens = [&](const CRgb& hi, const CRgb& lo) {
-            const DF df;
-            return CRgb{hn::ConcatEven(df, hi.r, lo.r), hn::ConcatEven(df, hi.g, lo.g), hn::ConcatEven(df, hi.b, lo.b)};
-        };
-        VI cb01, cr01, cb2, cr2;
-        Chroma(evens(c[1], c[0]), cb01, cr01);
-        Chroma(evens(c[2], c[2]), cb2, cr2);
-        cb[0] = hn::TableLookupLanes(Ten(cb01), kFirstHalf);
-        cr[0] = hn::TableLookupLanes(Ten(cr01), kFirstHalf);
-        cb[1] = hn::TableLookupLanes(Ten(cb01), kSecondHalf);
-        cr[1] = hn::TableLookupLanes(Ten(cr01), kSecondHalf);
-        cb[2] = hn::TableLookupLanes(Ten(cb2), kFirstHalf);
-        cr[2] = hn::TableLookupLanes(Ten(cr2), kFirstHalf);
-        // Words 0 and 1 of each group, then 2 and 3; odd lanes chosen from
-        // the first argument of OddEven.
+    };
+    // The chroma of the even pixels of two vectors side by side.
+    const auto evens = [&](const CRgb& hi, const CRgb& lo) {
+        const DF df;
+        return CRgb{hn::ConcatEven(df, hi.r, lo.r), hn::ConcatEven(df, hi.g, lo.g), hn::ConcatEven(df, hi.b, lo.b)};
+    };
+    // The four words of each group of a set, both planes; cb and cr
+    // spread back to the even pixels' lanes.
+    const auto store = [&](const CSet& s, const VI* cb, const VI* cr, size_t gAt) {
+        const VI* y = s.y;
+        const VI* a = s.a;
+        // Odd lanes chosen from the first argument of OddEven.
         const VI w01 = hn::OddEven(hn::Or(y[0], up(hn::Or(hn::ShiftLeft<10>(cb[1]), hn::ShiftLeft<20>(y[1])))),
                                    hn::Or3(cb[0], hn::ShiftLeft<10>(y[0]), hn::ShiftLeft<20>(cr[0])));
         const VI w23 = hn::OddEven(hn::Or(up(hn::Or(y[2], hn::ShiftLeft<10>(cr[2]))), hn::ShiftLeft<20>(y[2])),
@@ -246,9 +235,42 @@ void PackV210Row(const uint32_t* HWY_RESTRICT pSrc, size_t nWidth, uint32_t* HWY
         const VI k23 = hn::OddEven(hn::Or3(up(a[2]), k512Hi, hn::ShiftLeft<20>(a[2])),
                                    hn::Or(k512Ends, down(hn::ShiftLeft<10>(a[1]))));
         hn::StoreInterleaved2(hn::BitCast(d64, w01), hn::BitCast(d64, w23), d64,
-                              reinterpret_cast<uint64_t*>(pFill + 4 * g));
+                              reinterpret_cast<uint64_t*>(pFill + 4 * gAt));
         hn::StoreInterleaved2(hn::BitCast(d64, k01), hn::BitCast(d64, k23), d64,
-                              reinterpret_cast<uint64_t*>(pKey + 4 * g));
+                              reinterpret_cast<uint64_t*>(pKey + 4 * gAt));
+    };
+    // Two sets at a time, so that their even pixels fill three chroma
+    // vectors whole.
+    for (; g + 2 * G <= nGroups; g += 2 * G) {
+        CSet s0, s1;
+        VI cb0, cr0, cb1, cr1, cb2, cr2;
+        load(pSrc + 6 * g, s0);
+        chroma(evens(s0.c[1], s0.c[0]), cb0, cr0);
+        load(pSrc + 6 * (g + G), s1);
+        chroma(evens(s1.c[1], s1.c[0]), cb1, cr1);
+        chroma(evens(s1.c[2], s0.c[2]), cb2, cr2);
+        const VI aCb0[3] = {hn::TableLookupLanes(cb0, kFirstHalf), hn::TableLookupLanes(cb0, kSecondHalf),
+                            hn::TableLookupLanes(cb2, kFirstHalf)};
+        const VI aCr0[3] = {hn::TableLookupLanes(cr0, kFirstHalf), hn::TableLookupLanes(cr0, kSecondHalf),
+                            hn::TableLookupLanes(cr2, kFirstHalf)};
+        store(s0, aCb0, aCr0, g);
+        const VI aCb1[3] = {hn::TableLookupLanes(cb1, kFirstHalf), hn::TableLookupLanes(cb1, kSecondHalf),
+                            hn::TableLookupLanes(cb2, kSecondHalf)};
+        const VI aCr1[3] = {hn::TableLookupLanes(cr1, kFirstHalf), hn::TableLookupLanes(cr1, kSecondHalf),
+                            hn::TableLookupLanes(cr2, kSecondHalf)};
+        store(s1, aCb1, aCr1, g + G);
+    }
+    for (; g + G <= nGroups; g += G) {
+        CSet s;
+        load(pSrc + 6 * g, s);
+        VI cb01, cr01, cb2, cr2;
+        chroma(evens(s.c[1], s.c[0]), cb01, cr01);
+        chroma(evens(s.c[2], s.c[2]), cb2, cr2);
+        const VI aCb[3] = {hn::TableLookupLanes(cb01, kFirstHalf), hn::TableLookupLanes(cb01, kSecondHalf),
+                           hn::TableLookupLanes(cb2, kFirstHalf)};
+        const VI aCr[3] = {hn::TableLookupLanes(cr01, kFirstHalf), hn::TableLookupLanes(cr01, kSecondHalf),
+                           hn::TableLookupLanes(cr2, kFirstHalf)};
+        store(s, aCb, aCr, g);
     }
 #endif
     for (; g < nGroups; ++g) PackV210Group(pSrc + 6 * g, pFill + 4 * g, pKey + 4 * g);
@@ -261,8 +283,7 @@ void PackV210Row(const uint32_t* HWY_RESTRICT pSrc, size_t nWidth, uint32_t* HWY
 void PackPA16Row(const uint32_t* HWY_RESTRICT pSrc, size_t n, uint16_t* HWY_RESTRICT pY, uint16_t* HWY_RESTRICT pC,
                  uint16_t* HWY_RESTRICT pA)
 {
-    const DI di;
-    const size_t N = hn::Lanes(di), nPairs = n / 2;
+    const size_t nPairs = n / 2;
     size_t i = 0;
     const auto scalarPair = [&] {
         int y0, y1, cb, cr, a0, a1, unused0, unused1;
@@ -275,14 +296,39 @@ void PackPA16Row(const uint32_t* HWY_RESTRICT pSrc, size_t n, uint16_t* HWY_REST
         pA[2 * i] = uint16_t(a0 << 6);
         pA[2 * i + 1] = uint16_t(a1 << 6);
     };
-    // The high sample's bias shifts out.
-    const auto pair = [](VI lo, VI hi) { return hn::Or(hn::ShiftLeft<6>(Ten(lo)), hn::ShiftLeft<22>(hi)); };
+#if HWY_TARGET != HWY_SCALAR
+    const DI di;
+    const size_t N = hn::Lanes(di);
+    const hn::Repartition<uint16_t, DI> d16;
+    const hn::RebindToUnsigned<DI> du;
+    // The even pixel's word from lo's low half, the odd one's from hi's
+    // high half.
+    const auto halves = [&](VI hi, VI lo) {
+        return hn::BitCast(di, hn::OddEven(hn::BitCast(d16, hi), hn::BitCast(d16, lo)));
+    };
+    const auto right16 = [&](VI v) { return hn::BitCast(di, hn::ShiftRight<16>(hn::BitCast(du, v))); };
+    const auto right8 = [&](VI v) { return hn::BitCast(di, hn::ShiftRight<8>(hn::BitCast(du, v))); };
+    // Both chroma samples' 512, each shifted to the top of its half.
+    const VI kChromaBias = hn::Set(di, int32_t(512u << 6 | 512u << 22));
+    const VI kAlphaHigh = hn::Set(di, int32_t(0xFF00FF00u)), kAlphaLow = hn::Set(di, 0x00C000C0);
     for (; i + N <= nPairs; i += N) {
-        const CPairs v = Pairs(pSrc + 2 * i);
-        hn::StoreU(pair(v.y0, v.y1), di, reinterpret_cast<int32_t*>(pY + 2 * i));
-        hn::StoreU(pair(v.cb, v.cr), di, reinterpret_cast<int32_t*>(pC + 2 * i));
-        hn::StoreU(pair(v.a0, v.a1), di, reinterpret_cast<int32_t*>(pA + 2 * i));
+        VI p0, p1;
+        hn::LoadInterleaved2(di, reinterpret_cast<const int32_t*>(pSrc + 2 * i), p0, p1);
+        const CRgb c0 = Colour(p0);
+        VI cb, cr;
+        Chroma(c0, cb, cr);
+        // Y: the bias of each shifts out of its half.
+        const VI y = halves(hn::ShiftLeft<22>(Luma(Colour(p1))), hn::ShiftLeft<6>(Luma(c0)));
+        // Cb and Cr are signed here; their sum with the bias carries right.
+        const VI c = hn::Add(hn::Add(hn::ShiftLeft<6>(cb), hn::ShiftLeft<22>(cr)), kChromaBias);
+        // A shifted left by 6 is the alpha byte over its own top two bits.
+        const VI h = halves(p1, right16(p0));
+        const VI a = hn::Or(hn::And(h, kAlphaHigh), hn::And(right8(h), kAlphaLow));
+        hn::StoreU(y, di, reinterpret_cast<int32_t*>(pY + 2 * i));
+        hn::StoreU(c, di, reinterpret_cast<int32_t*>(pC + 2 * i));
+        hn::StoreU(a, di, reinterpret_cast<int32_t*>(pA + 2 * i));
     }
+#endif
     for (; i < nPairs; ++i) scalarPair();
 }
 

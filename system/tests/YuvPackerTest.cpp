@@ -195,8 +195,9 @@ TEST(YuvPacker, VectorConversionIsTheReferenceOnEveryTarget)
 
 // Both packs of whole frames, byte for byte what packing each pixel by the
 // reference gives, on every target: widths that end inside a vector and
-// beyond the packer's runs, every alpha and the colours at the limits, and
-// a frame large enough to be split over the frame threads.
+// beyond the packer's runs, widths of no whole v210 group and odd ones,
+// every alpha and the colours at the limits, and frames large enough to be
+// split over the frame threads.
 TEST(YuvPacker, PacksAreTheReferenceByteForByte)
 {
     const auto reference = [](const CKWFrameBuffer& fb, std::vector<unsigned char>& v210,
@@ -222,6 +223,8 @@ TEST(YuvPacker, PacksAreTheReferenceByteForByte)
                 put32(key, word(A[i + 4], 512, A[i + 5]));
             }
         v210.insert(v210.end(), key.begin(), key.end());
+        pa16.clear();
+        if (w % 2 != 0) return;
         pa16.assign(n * 6, 0);
         for (size_t i = 0; i < n; ++i) {
             const uint16_t c = uint16_t((i % 2 == 0 ? Cb[i] : Cr[i - 1]) << 6);
@@ -240,7 +243,12 @@ TEST(YuvPacker, PacksAreTheReferenceByteForByte)
         {"past the packer's runs", 432, 2, true},
         {"one pixel pair", 2, 1, true},
         {"pairs ending inside a vector", 34, 3, true},
+        {"even, no whole v210 group", 10, 2, true},
+        {"1900 wide: PA16 only", 1900, 2, true},
+        {"odd width: neither", 35, 2, true},
+        {"UHD lines", 3840, 4, true},
         {"split over the frame threads", 1920, 1080, false},
+        {"UHD frame split over the frame threads", 3840, 2160, false},
     };
     std::mt19937 rng(5);
     for (const auto& c : cases) {
@@ -254,10 +262,14 @@ TEST(YuvPacker, PacksAreTheReferenceByteForByte)
             CYuvPacker packer;
             unsigned char** pp = packer.PackV210(&fb);
             ASSERT_EQ(pp != nullptr, !want210.empty());
-            if (pp) EXPECT_TRUE(std::vector<unsigned char>(pp[0], pp[0] + want210.size()) == want210);
+            if (pp) {
+                EXPECT_TRUE(std::vector<unsigned char>(pp[0], pp[0] + want210.size()) == want210);
+            }
             pp = packer.PackPA16(&fb);
-            ASSERT_NE(pp, nullptr);
-            EXPECT_TRUE(std::vector<unsigned char>(pp[0], pp[0] + wantPA16.size()) == wantPA16);
+            ASSERT_EQ(pp != nullptr, !wantPA16.empty());
+            if (pp) {
+                EXPECT_TRUE(std::vector<unsigned char>(pp[0], pp[0] + wantPA16.size()) == wantPA16);
+            }
         };
         if (c.bEveryTarget) ForEachKernelTarget(check);
         else check();

@@ -97,8 +97,6 @@ int CqglRendCtrl::SetLogFile(const char* pszFile) { return ::SetLogFile(this, ps
 
 void CqglRendCtrl::Log(const char* pszText) { ::Log(this, pszText); }
 
-uint64_t CqglRendCtrl::GetRecordableFrames() { return CountRecordableFrames(this); }
-
 void CqglRendCtrl::SetReservedPair(int nA, int nB)
 {
     m_nReservedA = nA;
@@ -349,6 +347,7 @@ void CqglRendCtrl::Release()
         delete *pp;
         *pp = nullptr;
     }
+    CloseRecordFile();
     LogMessage(this, "Release Finish\n");
 }
 

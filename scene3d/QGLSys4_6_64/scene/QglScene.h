@@ -201,6 +201,8 @@ public:
     void DrawMaskPass();
     void DrawConvergenceMarker();
     int Pick(int nWidth, int nHeight, float fAspect, int x, int y, int nSize, uint32_t* pBuffer);
+    // The world matrices of every node from the active states, now.
+    void EvaluateNow() { EvaluateHierarchy(m_placement); }
 
     // Fields, in their order.
     int32_t m_nImages = 0, m_nAttributes = 0, m_nObjects = 0, m_nShapes = 0, m_nCameras = 0, m_nLights = 0,
@@ -245,6 +247,10 @@ public:
     float m_firstLightEye[4] = {};
     float m_projectorProjection[16];
     float m_projectorView[16];
+    // A sub-scene shown by a character: the character's index and its
+    // entry in the character's scene, whose state arrays it animates.
+    int32_t m_nCharacterIndex = 0;
+    QGL_CHARACTER_ENTRY* m_pCharacterEntry = nullptr;
 
 private:
     QGL_NODE_ENTRY* AppendNode(const char* pszName, int bExternal, CqglVirtualObject* pObject);

@@ -186,3 +186,20 @@ public:
     const char* m_pszName;
     const char* m_pszDescription;
 };
+
+// The record state a stream plug-in works with while the controller's
+// recording or playback switch is on: the record file (a file descriptor
+// the controller opened, -1 when none; written while recording, read
+// while playing back), the playback mode, the frame limit of the
+// recording and the count of frames recorded so far, which the plug-in
+// keeps. The controller never reads or writes frame data itself.
+extern "C" {
+const char* qglRecordFilePath(CqglVirtualRender* pRender);
+int qglRecordFileDescriptor(CqglVirtualRender* pRender);
+int qglIsRecording(CqglVirtualRender* pRender);
+int qglIsPlayingBack(CqglVirtualRender* pRender);
+int qglPlaybackMode(CqglVirtualRender* pRender);
+int qglRecordFrameLimit(CqglVirtualRender* pRender);
+int qglRecordedFrames(CqglVirtualRender* pRender);
+void qglSetRecordedFrames(CqglVirtualRender* pRender, int nFrames);
+}

@@ -151,6 +151,9 @@ public:
 
     int32_t GetRecordVersion() const { return m_nRecordVersion; }
     GLuint GetSingleList(int i) const { return m_singleLists[i]; }
+    // The drawing passes keep lists of their own among the single lists;
+    // DeleteLists deletes them with the rest.
+    void SetSingleList(int i, GLuint nList) { m_singleLists[i] = nList; }
     CTextureChannel& GetTextureChannel() { return m_texture; }
     // The frame shown now by the scene clock.
     int SceneFrame();

@@ -336,11 +336,6 @@ void CVyr3DMesh::UpdatePartColours()
     for (CMesh* pPart : m_parts) pPart->EvaluateColor(m_fCurrentTime, colour, nFlags);
 }
 
-void CVyr3DMesh::BindFrameTexture() {}
-void CVyr3DMesh::ApplyTextureEnvironment(CMesh*, int) {}
-
-int CVyr3DMesh::Draw(int, DrawContext*) { return 0; }
-
 // ---- the shared texture source ----
 
 int CVyr3DMesh::SetTexture(const TextureSourceInfo* pInfo, void* pData, int nOwnership)

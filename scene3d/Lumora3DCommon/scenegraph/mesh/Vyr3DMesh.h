@@ -79,6 +79,12 @@ public:
     int StreamTextures(int nArg) override;
     int FinishCurrentLoop(int nArg) override;
     int EvaluatePose() override;
+    void DrawShadow(int nFlags) override;
+    void DrawForSelection() override;
+    void DrawMoveHandle(int nState, float fSize) override;
+    void DrawRotateHandle(int nState, float fSize) override;
+    void DrawScaleHandle(int nState, float fSize) override;
+    void DrawListsOnly() override;
     int CopyFrom(CVyr3DObject* pSource, int bRecurse, int bTakes) override;
     void AdvanceFrames(int bRecurse, int32_t nCount, int bClamp, int nParameter) override;
     void SetTime(float t, int bRecurse) override;
@@ -97,8 +103,13 @@ public:
 
     // The drawable interface.
     int GetMeshCount() override;
-    // The passes are drawn by the mesh drawing code; nothing is drawn here.
+    // Pass 0 draws the opaque parts, pass 1 the translucent ones (after a
+    // depth pre-pass in render modes 0 and 3); 0 when not shown.
     int Draw(int nPass, DrawContext* pContext) override;
+    int DrawEdge(EdgePassContext* pContext) override;
+    // Only the record's program stack is used.
+    int DrawCutOutPass(EdgePassContext* pContext) override;
+    int DrawStencilMaskPass() override;
     int SetTexture(const TextureSourceInfo* pInfo, void* pData, int nOwnership) override;
     void GetTextureInfo(TextureSourceInfo* pOut) override;
     int HasCutOutParts() override;
@@ -133,6 +144,10 @@ public:
     // Texture binding while the passes draw.
     virtual void BindFrameTexture();
     virtual void ApplyTextureEnvironment(CMesh* pPart, int bRepeat);
+
+    // The shadow pass with its answer: whether the mesh counts as
+    // translucent (0 when not shown). The tree's slot answers nothing.
+    int DrawShadowPass(int nFlags);
 
     // The geometry box builders write and the passes read.
     float* GetBoxMin() { return m_boxMin; }
@@ -172,6 +187,28 @@ protected:
     // The frame counters and parts at time t, then the colours and pose.
     void ApplyTime(float t);
     bool ReadSource(CChunkCtrl* pStream, COwnDataBlock& block);
+
+    // The passes' shared steps.
+    // Object matrix, fit scale and centring by the box.
+    void ApplyObjectPlacement();
+    // Texturing on or off by the part's and the mesh's textures; on or off.
+    bool EnableTexturing(CMesh* pPart);
+    // The alpha flag that applies to a part: the line map's when it has a
+    // texture, else the mesh source's or the part source's.
+    int PartAlphaFlag(CMesh* pPart);
+    // Lighting on and only the material groups that differ from GL's sent.
+    static void SetLitMaterial(CMesh* pPart);
+    // Lighting off with the diffuse colour.
+    static void SetUnlitColour(CMesh* pPart);
+    // The texture matrix of a part: from its compiled list (compiled on
+    // first use) or, with bCompiled 0, set directly.
+    void ApplyPartTextureMatrix(CMesh* pPart, int bCompiled);
+    void WriteTextureMatrix(CMesh* pPart);
+    // Whether a part's textures repeat: no fit mode and a side or bevel.
+    int PartRepeats(CMesh* pPart, int nIndex);
+    // The frame texture on unit 0; bUpload refills the single texture.
+    void BindMeshFrame(int bUpload);
+    static void CallSurfaceLists(CMesh* pPart);
     bool ReadFirstSource(CChunkCtrl* pStream, COwnDataBlock& block);
 
     std::vector<uint8_t> m_buildData;          // absent when empty

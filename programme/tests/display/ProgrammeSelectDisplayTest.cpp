@@ -1,0 +1,85 @@
+// The programme selection windows on a display, opened by the engine and
+// driven with the mouse and the keyboard as an operator does: the line
+// boxes keep one pick, the date typed into the date edits and Enter move
+// the current date and the date buttons, and the second server empties
+// the genres and the programme buttons. The host (ProgrammeSelectShow)
+// reports the places and the states.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "editor/tests/display/HostOnDisplay.h"
+
+namespace {
+
+using CValues = std::map<std::string, std::vector<int>>;
+
+class ProgrammeSelectOnDisplay : public CHostOnDisplayTest {
+protected:
+    void ClickAt(const QRect& rc) { m_x.Click(rc.center().x(), rc.center().y()); }
+    CValues State() const { return ReadHostValues(File("state.txt")); }
+    // Waits until the reported value is the one given.
+    bool WaitForState(const char* pszName, const std::vector<int>& expected)
+    {
+        return m_x.WaitFor([&] { return State()[pszName] == expected; }, 10000);
+    }
+    void Start(const char16_t* pszVariant)
+    {
+        ASSERT_TRUE(m_show.CreateProcess(CString(KW_PROGRAMME_SELECT_SHOW_PATH),
+                                         {u"ProgrammeSelectShow", CString(m_strRoot.c_str()), pszVariant}));
+        ASSERT_TRUE(WaitForRects("dialog.txt", "day", m_rects)) << Shot("window");
+        ASSERT_TRUE(m_x.WaitFor([&] { return !State()["enabled"].empty(); }, 10000));
+    }
+    // Replaces the edit's text: the focus selects all of it.
+    void TypeInto(const char* pszEdit, const std::string& strText)
+    {
+        // The selection shows once the click is through.
+        ASSERT_TRUE(ClickChanges(m_rects[pszEdit], m_rects[pszEdit])) << Shot(std::string(pszEdit) + " focused");
+        m_x.Type(strText);
+    }
+    CHostRects m_rects;
+};
+
+} // namespace
+
+TEST_F(ProgrammeSelectOnDisplay, TxLinesAndDateEditsDriveTheButtons)
+{
+    Start(u"4");
+    Shot("opened");
+    // One programme row selected, no day: its buttons and the date add.
+    ASSERT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 1, 0, 0, 0})) << Shot("first state");
+    ClickAt(m_rects["line2"]);
+    EXPECT_TRUE(WaitForState("lines", {0, 0, 1, 0, 0, 0, 0, 0})) << Shot("line 2");
+    ClickAt(m_rects["line5"]);
+    EXPECT_TRUE(WaitForState("lines", {0, 0, 0, 0, 0, 1, 0, 0})) << Shot("line 5");
+    ClickAt(m_rects["line5"]);
+    EXPECT_TRUE(WaitForState("lines", {0, 0, 0, 0, 0, 1, 0, 0})) << Shot("line 5 again");
+    TypeInto("year", "2024");
+    TypeInto("month", "2");
+    TypeInto("day", "30");
+    Shot("typed");
+    m_x.Key("Return");
+    // 1 March holds a broadcast: edit, NEXT and delete instead of add.
+    EXPECT_TRUE(WaitForState("date", {2024, 3, 1})) << Shot("after enter");
+    EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 1, 1, 1})) << Shot("date buttons");
+    m_x.Key("Escape");
+    Shot("after escape");
+    EXPECT_TRUE(Result().empty());   // Escape does not close the window
+}
+
+TEST_F(ProgrammeSelectOnDisplay, AbcSecondServerEmptiesTheGenres)
+{
+    Start(u"5");
+    Shot("opened");
+    ASSERT_TRUE(WaitForState("servers", {1, 0})) << Shot("first server");
+    EXPECT_TRUE(WaitForState("genres", {1}));
+    ClickAt(m_rects["server2"]);
+    EXPECT_TRUE(WaitForState("servers", {0, 1})) << Shot("second server");
+    EXPECT_TRUE(WaitForState("genres", {1}));
+    // The programme list of the new location starts empty: only "番組追加".
+    EXPECT_TRUE(WaitForState("enabled", {1, 0, 0, 0, 0, 0, 0, 0, 0})) << Shot("buttons");
+    ClickAt(m_rects["line1"]);
+    EXPECT_TRUE(WaitForState("lines", {0, 1, 0, 0, 0, 0, 0, 0})) << Shot("line 1");
+}

@@ -1,0 +1,118 @@
+// A programme selection window opened by the engine on a private store,
+// for the display suite. Argument 2 is the window variant: 4
+// (CFileSelectTx, eight lines) or 5 (CFileSelectAbc, four lines and the
+// two servers; the location "Backup" is the second server's).
+// The host reports through files in the folder (argument 1):
+//   dialog.txt   line0.., server1, server2, year, month, day: "name x y w h"
+//   state.txt    rewritten while the window is up: "lines" the eight
+//                checked states, "servers" the two, "enabled" the states
+//                of 1019 1020 1211 1036 1021 1022 1023 1212 1024, "date"
+//                the current date, "genres" the genre combo's entries
+// Once the window shows, the host puts one selected programme row in the
+// list and marks 1 March 2024 as holding a broadcast, as the list code
+// would, and re-evaluates the buttons. The store lies under
+// <folder>/root, "D:" being <folder>/root/D.
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "editor/tests/display/HostProgram.h"
+#include "platform/ComputerName.h"
+#include "platform/qt/QtMessagePump.h"
+#include "programme/controls/KWComboCtrl.h"
+#include "programme/controls/KWListCtrl.h"
+#include "programme/data/QvsScSelectInit.h"
+#include "programme/windows/ProgrammeSelectWindow.h"
+
+namespace {
+
+void Write(const std::string& strPath, const std::string& strBytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
+    std::ofstream(strPath, std::ios::binary) << strBytes;
+}
+
+void WriteState(const std::string& strFolder, CProgrammeSelectWindow& w)
+{
+    WriteHostFile(strFolder, "state", [&](std::ostream& out) {
+        out << "lines";
+        for (int i = 0; i < 8; ++i) out << ' ' << w.IsLineBoxChecked(i);
+        out << "\nservers " << (w.m_btnServer1.m_bChecked ? 1 : 0) << ' ' << (w.m_btnServer2.m_bChecked ? 1 : 0);
+        out << "\nenabled";
+        for (int nID : {1019, 1020, 1211, 1036, 1021, 1022, 1023, 1212, 1024})
+            out << ' ' << (w.GetDlgItem(nID)->isEnabled() ? 1 : 0);
+        const time_t t = static_cast<time_t>(w.m_tCurrent);
+        tm parts{};
+        localtime_r(&t, &parts);
+        out << "\ndate " << parts.tm_year + 1900 << ' ' << parts.tm_mon + 1 << ' ' << parts.tm_mday;
+        out << "\ngenres " << (w.m_pGenreCombo ? w.m_pGenreCombo->GetItemCount() : -1) << '\n';
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) return 2;
+    const std::string strFolder = argv[1];
+    const std::string strVariant = argv[2];
+    const std::string strProgram = strFolder + "/prog/";
+    ::setenv("KW_PROGRAM_DIR", strProgram.c_str(), 1);
+    ::setenv("KW_ROOT", (strFolder + "/root").c_str(), 1);
+    Write(strProgram + "CptSystem.Env", "SETQVSFOLDER=D:\\DATA\\,Main,D:\\SC\\,0,t0,0\r\n"
+                                        "SETQVSFOLDER=D:\\BACK\\,Backup,D:\\SCB\\,1,t1,1\r\n"
+                                        "SETQVSLOGFOLDER=D:\\LOG\r\n"
+                                        "SETHARDINFORMATION=7F.00.00.01,," + KwGetComputerName().ToUtf8() + "\r\n");
+    Write(strProgram + "CptSystem.ini", "\xEF\xBB\xBF[CommonSet]\r\nProgManagementFlag=" + strVariant +
+                                            "\r\nOpenSelectSystem=1\r\n[QvsPrgMent]\r\nUsedFlag=1,1,1,1,1,1,1,1\r\n"
+                                            "LogOut=0\r\n");
+    Write(strProgram + "CptItemLink.ini", "");
+    Write(strProgram + "SKIN.INI", "");
+    Write(strProgram + "CptDraw.Env", "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n");
+    Write(strFolder + "/root/D/SC/P1/QVS.MST", "QvsProgramTitle=\"P1\"\r\n");
+
+    QApplication qapp(argc, argv);
+    if (!SetUpHostProgram()) return 1;
+    CKwQtMessagePump pump;
+    CQvsScSelectInit engine;
+    engine.Initialize(u"ProgrammeSelectShow");
+    if (engine.IsInitFailed()) return 1;
+    engine.SetMode(1);
+    engine.SetRights({static_cast<UINT>(-1)});
+
+    bool bReported = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* pWindow = dynamic_cast<CProgrammeSelectWindow*>(engine.GetOpenWindow(engine.GetProgManagementFlag()));
+        if (pWindow == nullptr || !pWindow->IsModalRunning()) return;
+        CProgrammeSelectWindow& w = *pWindow;
+        if (!bReported) {
+            if (!HostWindowPlaced(&w)) return;
+            w.m_pProgramList->AddItem(-1, u"");
+            w.m_pProgramList->SetItemText(0, 1, u"P1");
+            w.m_pProgramList->SetSelect(0, true);
+            w.m_calendar1.m_markedDates.push_back(u"20240301");
+            w.JudgeButtonEnable(0);
+            WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
+                for (int i = 0; i < 8; ++i) WriteHostRect(out, ("line" + std::to_string(i)).c_str(), &w.m_lineBoxes[i]);
+                WriteHostRect(out, "server1", &w.m_btnServer1);
+                WriteHostRect(out, "server2", &w.m_btnServer2);
+                WriteHostRect(out, "year", &w.m_editYear);
+                WriteHostRect(out, "month", &w.m_editMonth);
+                WriteHostRect(out, "day", &w.m_editDay);
+            });
+            bReported = true;
+        }
+        WriteState(strFolder, w);
+    });
+    watch.start(50);
+    const CString strPath = engine.ScSelectOpen();
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) { out << (strPath.IsEmpty() ? 0 : 1) << '\n'; });
+    return 0;
+}

@@ -1,0 +1,232 @@
+#pragma once
+// The frame shared by the two programme selection windows (CFileSelectTx,
+// CFileSelectAbc): the controls of their templates, the ones made at every
+// opening (programme and static lists, genre combo, guide bar), the order
+// of initialisation, the layout, the line and server boxes, the button
+// states, the keys seen before the dialog's own processing, closing and
+// the result path. The two classes differ only by their traits and by the
+// few members each adds. GUI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editor/controls/KwTemplateDialog.h"
+#include "platform/CString.h"
+#include "programme/controls/CalendarSelect.h"
+#include "programme/controls/KWButton.h"
+#include "programme/controls/KWEdit.h"
+#include "programme/controls/KWStatic.h"
+#include "programme/data/QvsSelectWindow.h"
+
+class CKWComboCtrl;
+class CKWGuideCtrl2;
+class CKWListCtrl;
+class CItemCoopeRation;
+class CMakeBroadcast;
+class CMakeOaDate;
+class CMakeProgram;
+class CQvsScSelectInit;
+class QObject;
+class QEvent;
+
+// Which of the twins a window is.
+struct QVS_SELECT_TRAITS {
+    const char16_t* pszClass;    // the class name its log lines begin with
+    int nVariant;                // the window variant (4 or 5)
+    int nLineBoxes;              // 8: T1A..T4A, T1B..T4B; 4: T1A..T4A
+    bool bNameSearch;            // edit 1217, caption 1216, clear 1094
+    bool bServers;               // server boxes 1106, 1107; hidden 1214
+};
+
+// The window's view of the date typed into the three date edits: valid
+// when the year is four characters, each text starts with a digit, the
+// month is 1..12, the day 1..31 and the year 1970..3000 (the range of the
+// current date's time value). Spaces at both ends are ignored.
+struct QVS_EDIT_DATE {
+    int nYear, nMonth, nDay;
+};
+bool QvsParseEditDate(const CString& strYear, const CString& strMonth, const CString& strDay, QVS_EDIT_DATE& date);
+
+class CProgrammeSelectWindow : public CKwTemplateDialog, public IQvsSelectWindow {
+public:
+    // One selected item (the current selection, the work list's entries).
+    struct ITEM_INFO {
+        int32_t Kind = 0;           // 0 location, 1 programme, 2 broadcast
+        uint32_t LocationNo = 0;
+        CString LocationPath;       // ends in a backslash
+        CString LocationName;
+        CString Program;
+        CString BroadCast;
+        CString Extra;              // the programme's template broadcast
+    };
+
+    // Template ids shared by 512 and 513.
+    enum : int {
+        IDC_GENRE_CAPTION = 1007, IDC_PLAYLIST_CAPTION = 1008, IDC_CALENDAR_CAPTION = 1009,
+        IDC_MONTH2_CAPTION = 1010, IDC_DATE_BACK = 1011, IDC_MONTH1_CAPTION = 1012,
+        IDC_YEAR_LABEL = 1013, IDC_MONTH_LABEL = 1014, IDC_DAY_LABEL = 1015, IDC_LINE_CAPTION = 1016,
+        IDC_GENRE_COMBO = 1017, IDC_SHOW_ENDED = 1018, IDC_STATIC_TOGGLE = 1004, IDC_TODAY = 1006,
+        IDC_PROG_ADD = 1019, IDC_PROG_EDIT = 1020, IDC_PROG_DELETE = 1021, IDC_DATE_ADD = 1022,
+        IDC_DATE_EDIT = 1023, IDC_DATE_DELETE = 1024, IDC_STATIC_ADD = 1025, IDC_STATIC_EDIT = 1026,
+        IDC_STATIC_DELETE = 1027, IDC_PROG_LIST = 1028, IDC_STATIC_LIST = 1029, IDC_PREV_MONTH = 1030,
+        IDC_NEXT_MONTH = 1031, IDC_SEARCH_BACK = 1032, IDC_SEARCH_FORWARD = 1033, IDC_CALENDAR1 = 1034,
+        IDC_CALENDAR2 = 1035, IDC_PROG_COPY = 1036, IDC_OPEN = 1037, IDC_YEAR = 1038, IDC_MONTH = 1039,
+        IDC_DAY = 1040, IDC_SEARCH_CLEAR = 1094, IDC_SERVER1 = 1106, IDC_SERVER2 = 1107,
+        IDC_LINE_FIRST = 1116, IDC_PROG_NEXT = 1211, IDC_DATE_NEXT = 1212, IDC_STATIC_NEXT = 1213,
+        IDC_OPEN2 = 1214, IDC_SEARCH_CAPTION = 1216, IDC_SEARCH_EDIT = 1217,
+    };
+    // Messages of the created controls and the calendars.
+    enum : UINT {
+        WM_PROG_CLICK = 1124, WM_PROG_RCLICK = 1125, WM_STATIC_CLICK = 1126, WM_STATIC_RCLICK = 1127,
+        WM_STATIC_DBLCLK = 1129, WM_GENRE_SELECT = 1137, WM_PROG_KEYMOVE = 1152, WM_GUIDE_REQUEST = 1424,
+    };
+    static constexpr int kMinTrackX = 1024, kMinTrackY = 768;
+
+    CProgrammeSelectWindow(UINT nIDTemplate, const QVS_SELECT_TRAITS& traits, CQvsScSelectInit* pEngine);
+    ~CProgrammeSelectWindow() override;
+
+    const QVS_SELECT_TRAITS& Traits() const { return m_traits; }
+
+    // ---- IQvsSelectWindow
+    void AddLocation(const CString& strFolder, const CString& strScFolder, const CString& strName,
+                     UINT nNumber) override;
+    void SetDefaultPath(int nValue) override;
+    void SetSelectMode(int) override {}
+    int DoModal() override;
+    CString GetSelectPath() override;
+    CString GetSelectSystem() override;
+    void ClearSelectSystem() override {}
+
+    // ---- button states and keys
+    void JudgeButtonEnable(int nMode);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // ---- line boxes: box i of the line table (0..7; T1A..T4A, T1B..T4B).
+    // Checking a box through the window unchecks every other line box.
+    void CheckLineBox(int i);
+    int IsLineBoxChecked(int i) const { return m_lineBoxes[i].m_bChecked ? 1 : 0; }
+    void OnLineBoxClicked(int i);
+
+    // ---- operations that the list, calendar and broadcast code fills in
+    // DataSet: here the genre combo and the location.
+    virtual void DataSet();
+    virtual int SetProgramInfo(const CString& strProgram);
+    virtual void SetStaticInfo();
+    virtual void CalendarModeSet(int nStaticMode);
+    virtual void OnProgramListClick(WPARAM wParam, LPARAM lParam);
+    virtual void OnProgramListRClick(WPARAM wParam, LPARAM lParam);
+    virtual void OnStaticListClick(WPARAM wParam, LPARAM lParam);
+    virtual void OnStaticListRClick(WPARAM wParam, LPARAM lParam);
+    virtual void OnStaticListDblClk(WPARAM wParam, LPARAM lParam);
+    virtual void OnCbnSelchangeCombType(WPARAM wParam, LPARAM lParam);
+    virtual void OnBnClickedChkStatic();
+
+    void CalendarDateSet();
+    void DefaultProgramSelect();
+    // WM_DESTROY: the created controls go; the initialised flag drops.
+    void OnDestroy();
+    // The close box: the list's first visible row is kept, then cancel.
+    void OnClose();
+
+    // The list's first visible row, and putting it back within its range.
+    int GetProgramListTopRow() const;
+    void SetProgramListTopRow(int nRow);
+    // The six texts of the guide bar, the site's captions put in.
+    CString GuideText(int n) const;
+
+    // ---- members (the windows' later operations read and write them)
+    CQvsScSelectInit* m_pEngine = nullptr;   // not owned
+    CStringArray m_arrFolder, m_arrScFolder, m_arrName;
+    std::vector<UINT> m_arrNumber;
+    ITEM_INFO m_select;
+    int m_nContextRow = -1;
+    std::vector<ITEM_INFO> m_arrWork;
+    int64_t m_tCurrent = 0;                  // the current date
+    int m_nInitialized = 0;
+    int m_nStaticMode = -1;
+    int m_nActiveCalendar = 1;
+    int m_nShowEnded = 0;
+    int m_nSavedTopRow = 0;
+    std::unique_ptr<CMakeProgram> m_pMakeProgram;
+    std::unique_ptr<CMakeBroadcast> m_pMakeBroadcast;
+    std::unique_ptr<CMakeOaDate> m_pMakeOaDate;
+    CCalendarSelect m_calendar1, m_calendar2;
+
+    // Made at every initialisation, deleted with the dialog window.
+    CKWListCtrl* m_pProgramList = nullptr;
+    CKWListCtrl* m_pStaticList = nullptr;
+    CKWComboCtrl* m_pGenreCombo = nullptr;
+    CKWGuideCtrl2* m_pGuide = nullptr;
+    CItemCoopeRation* m_pItemLink = nullptr;
+
+    // The template's controls.
+    KWStatic m_staticGenre, m_staticPlaylist, m_staticCalendar, m_staticMonth2, m_staticDateBack, m_staticMonth1,
+        m_staticYear, m_staticMonth, m_staticDay, m_staticLine, m_staticSearch;
+    CKWEdit m_editSearch, m_editYear, m_editMonth, m_editDay;
+    CKWButton m_btnShowEnded, m_btnStaticToggle, m_btnProgAdd, m_btnProgEdit, m_btnProgNext, m_btnProgCopy,
+        m_btnProgDelete, m_btnDateAdd, m_btnDateEdit, m_btnDateNext, m_btnDateDelete, m_btnStaticAdd,
+        m_btnStaticEdit, m_btnStaticNext, m_btnStaticDelete, m_btnToday, m_btnPrevMonth, m_btnNextMonth,
+        m_btnSearchBack, m_btnSearchForward, m_btnOpen, m_btnSearchClear, m_btnOpen2, m_btnServer1, m_btnServer2;
+    CKWButton m_lineBoxes[8];
+    CStatic m_placeProgramList, m_placeStaticList, m_placeGenreCombo;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(UINT nID) override;
+    void OnCancel() override { OnClose(); }
+    void OnPaint() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void PrepareHost(QWidget& host) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+    void Log(int nType, const CString& strText) const;
+    // "<class>::<method> " in front of a text.
+    CString Named(const char16_t* pszMethod, const CString& strText) const;
+    void OnSize(int cx, int cy);
+    // A button's enabled state and look together, repainted.
+    static void EnableButton(CKWButton& button, bool bEnable);
+    void PostGuide(int nNumber);
+
+    // ControlInit parts the twins differ in.
+    virtual void InitServerBoxes() {}
+    virtual void InitLineBoxes() = 0;
+    // Called for commands 1106, 1107 and 1214.
+    virtual void OnServerCommand(UINT) {}
+    virtual void OnOpen2Command() {}
+    // The ids of the line boxes the window reacts to.
+    int LineBoxCount() const { return m_traits.nLineBoxes; }
+    void FormatLineBox(CKWButton& box, const CString& strText, int nFontSize);
+    // Step 3 of the Enter key in the date edits.
+    void TakeEditDate(const QVS_EDIT_DATE& date, QWidget* pFocus);
+    // The composition events of the search edit (Tx).
+    void OnSearchInputMethod(QEvent* pEvent);
+    // EN_SETFOCUS of a date edit.
+    void OnDateEditSetFocus(CKWEdit& edit);
+    // One of the three date edits, or null.
+    CKWEdit* DateEditOf(const QWidget* pWidget);
+
+public:
+    // The name-search capture (Tx): whether a composition is going on, and
+    // the edit's text with the last result string after it.
+    int m_nComposing = 0;
+    CString m_strCheck_IME;
+    // The minimum tracking size (set during initialisation).
+    int m_nMinTrackWidth = 0, m_nMinTrackHeight = 0;
+
+private:
+    struct TEMPLATE_ITEM;
+    void MakeControls();
+    void ControlInit();
+    void CreateCreatedControls();
+    void FormatControls();
+    void ApplyMinimumSize();
+
+    QVS_SELECT_TRAITS m_traits;
+    CRect m_rcDialog;
+    QWidget* m_pModalHost = nullptr;
+    bool m_bFilterInstalled = false;
+    CKWEdit* m_pClickFocused = nullptr;   // the date edit a press just focused
+};
