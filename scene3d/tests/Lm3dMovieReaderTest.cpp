@@ -10,6 +10,9 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <latch>
+#include <set>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -201,6 +204,33 @@ TEST_F(MovieReaderTest, HqBackEndTakesTheLowestFreeSlotAndReportsTheMovie)
     for (auto& p : backs)
         if (p->IsOpened()) p->Close();
     extra.Close();
+}
+
+// Loader threads opening at once: the slot lock keeps two back-ends from
+// picking the same free slot, where the second open would fail.
+TEST_F(MovieReaderTest, BackEndsOpeningTogetherTakeDistinctSlots)
+{
+    CGVHQCtrlOrg reader(fakecodec::Table());
+    constexpr int kThreads = 8, kEach = 12;
+    std::vector<std::unique_ptr<CGVHQCtrl>> backs;
+    for (int i = 0; i < kThreads * kEach; ++i) backs.push_back(std::make_unique<CGVHQCtrl>(&reader));
+    const CString movie = Movie();
+    std::vector<int> opened(backs.size());
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int k = 0; k < kEach; ++k) opened[t * kEach + k] = backs[t * kEach + k]->Open(movie.GetString());
+        });
+    for (std::thread& t : threads) t.join();
+    std::set<int> slots;
+    for (size_t i = 0; i < backs.size(); ++i) {
+        EXPECT_EQ(opened[i], 1) << i;
+        slots.insert(backs[i]->GetSlot());
+    }
+    EXPECT_EQ(slots.size(), backs.size());
+    for (auto& p : backs) p->Close();
 }
 
 TEST(MovieTexControls, ChannelsPickTheBackEndByName)
