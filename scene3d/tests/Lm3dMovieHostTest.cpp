@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/movie/MovieTexControls.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/tests/ZilTestSupport.h"
 
 using namespace kw::lumora3d;
@@ -59,10 +60,20 @@ TEST_F(Lm3dMovieHost, NoHostStartsWithoutUsersOrProgram)
     const CLibraryUser user;
     ziltest::CZilFolder empty("nohost");
     const CHostFolder folder(empty.Path().string() + "/");
+    const std::u16string strEmpty = CString(empty.Path().string().c_str()).GetString();
+    Lm3dSetModuleFolderForTest(strEmpty.c_str());
     EXPECT_EQ(movie.Open(u"clip"), 0);
     EXPECT_EQ(movie.IsOpened(), 0);
     EXPECT_EQ(GetQtHostProcessId(), 0u);
     EXPECT_EQ(movie.Open(nullptr), 0);
+
+    // Beside the library when not beside the program.
+    std::string strHost = KW_FAKE_QTHOST_DIR;
+    strHost.pop_back();
+    Lm3dSetModuleFolderForTest(CString(strHost.c_str()).GetString());
+    EXPECT_EQ(movie.Open(u"clip"), 1);
+    EXPECT_EQ(movie.Close(), 1);
+    Lm3dSetModuleFolderForTest(u"");
 }
 
 TEST_F(Lm3dMovieHost, TheHostStartsAtTheFirstOpenAndEndsWithTheLastUser)

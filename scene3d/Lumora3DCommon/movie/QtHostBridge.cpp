@@ -9,6 +9,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/ThreadName.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "system/output/MovieHostProcess.h"
 #include "system/videowriters/QtHostProtocol.h"
 
@@ -157,8 +158,11 @@ BOOL StartQtHost()
         OutputDebugStringW(u"Lumora3DCommon: the movie host ended; starting a new one\n");
     }
     if (!b.process.pHost) {
+        // Beside the program, else beside this library; never the current
+        // folder, where a scene could have planted a program of that name.
         // A failure leaves nothing open; the next open tries again.
-        if (!LaunchMovieHost(&b.process)) return FALSE;
+        if (!LaunchMovieHost(&b.process) && !LaunchMovieHostFrom(&b.process, Lumora3DModuleFolder() + u"/"))
+            return FALSE;
         b.bGone = false;
         b.reader = std::thread(QtHostReaderThread, b.process.hReply, b.process.pHost->GetProcessId());
     }
