@@ -117,6 +117,12 @@ TEST_F(Lm3dMovieHost, AFailedOrSilentHostFailsTheRequest)
     EXPECT_EQ(b.Open(u"clip"), 1);
     EXPECT_NE(GetQtHostProcessId(), dwEnded);
 
+    // A close the host refuses still leaves the movie closed.
+    CQTCtrl stuck;
+    ASSERT_EQ(stuck.Open(u"stuck"), 1);
+    EXPECT_EQ(stuck.Close(), 0);
+    EXPECT_EQ(stuck.IsOpened(), 0);
+
     // The host gone before the close: the movie is closed all the same.
     ::kill(pid_t(GetQtHostProcessId()), SIGKILL);
     EXPECT_EQ(b.GetFrame(0), nullptr);
