@@ -81,6 +81,8 @@ CGVHQCore::CGVHQCore() : m_pSlots(std::make_unique<std::array<CSlot, kSlots>>())
 
 bool CGVHQCore::LoadCodecFrom(const CString& strFolder)
 {
+    // A library whose start-up failed is let go before another is tried.
+    ReleaseCodec();
     CGVHQCodec codec;
     if (!strFolder.IsEmpty()) {
         for (const char16_t* pszName : {u"libgvcodec2.so", u"libgvcodec.so"}) {
