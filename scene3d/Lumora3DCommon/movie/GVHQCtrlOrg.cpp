@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/DebugOutput.h"
+#include "platform/ShellFiles.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace kw::lumora3d {
@@ -37,7 +38,12 @@ int CGVHQCtrlOrg::LoadCodecLibrary(const CString& strFolder)
     while (!strDir.IsEmpty() && (strDir.Right(1) == u"/" || strDir.Right(1) == u"\\"))
         strDir = strDir.Left(strDir.GetLength() - 1);
     if (strDir.IsEmpty()) return 0;
-    if (LoadCodecFrom(strDir + u"/")) OutputDebugStringW(u"libgvcodec loaded\n");
+    if (LoadCodecFrom(strDir + u"/")) {
+        // The name the loader took: the first of the two that stands there.
+        const CString strFirst = strDir + u"/libgvcodec2.so";
+        OutputDebugStringW(
+            ((kw::FileExists(strFirst) ? strFirst : strDir + u"/libgvcodec.so") + u"\n").GetString());
+    }
     return IsReady() ? 1 : 0;
 }
 
