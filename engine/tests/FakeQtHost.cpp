@@ -15,6 +15,8 @@
 //   "noise"  16 bytes without the magic word before the answer, in one write
 //   "stranger" a successful 32-byte open answer to an id no client has
 //            before the answer, in one write
+//   "stuck"  a 2 x 2 movie of 3 frames whose close is answered with a
+//            failure status
 //   "huge"   a movie of 8000 x 4400 pixels, more than the largest canvas,
 //            whose section the test made
 //   other    a 2 x 2 movie of 3 frames
@@ -26,6 +28,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/CString.h"
@@ -51,6 +54,7 @@ std::vector<uint8_t> Reply(uint32_t dwId, uint32_t dwType, uint32_t dwStatus, bo
 void Write(const std::vector<uint8_t>& r) { KwWritePipe(1, r.data(), DWORD(r.size())); }
 
 std::map<uint32_t, std::unique_ptr<CKwSharedMemory>> s_sections;
+std::set<uint32_t> s_stuck; // ids of "stuck" movies
 
 std::vector<uint8_t> OpenMovie(uint32_t dwId)
 {
@@ -127,6 +131,7 @@ int main()
                     Write(r);
                     continue;
                 }
+                if (s == u"stuck") s_stuck.insert(req.dwId);
                 if (s == u"huge") {
                     Write(Reply(req.dwId, 1, 0, true, 8000, 4400));
                     continue;
@@ -159,7 +164,7 @@ int main()
                 Write(r);
             } else {
                 s_sections.erase(req.dwId);
-                Write(Reply(req.dwId, req.dwType, 0, false));
+                Write(Reply(req.dwId, req.dwType, s_stuck.erase(req.dwId) ? 1 : 0, false));
             }
         }
     }

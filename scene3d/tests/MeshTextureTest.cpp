@@ -16,6 +16,7 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/tests/Lm3dSilentMovie.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
@@ -528,8 +529,8 @@ TEST(MeshTexture, HeldTextureNamesAreLoggedAtDestruction)
 
 namespace {
 
-int s_aControls[kMovieTexControls];
-CMovieTexInterface* Control(int i) { return reinterpret_cast<CMovieTexInterface*>(&s_aControls[i]); }
+lm3dtest::CSilentMovie s_aControls[kMovieTexControls];
+CMovieTexInterface* Control(int i) { return &s_aControls[i]; }
 
 // Movie controls that are only told apart, for the scope.
 class FakeMovieControls {

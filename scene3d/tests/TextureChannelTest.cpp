@@ -1,3 +1,4 @@
+
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/tests/Lm3dSilentMovie.h"
 
 namespace {
 
@@ -82,8 +84,8 @@ protected:
 struct CMakerLog {
     int nMade = 0, nReleased = 0;
     std::vector<CMovieTexInterface*> closed;
-    int cells[3] = {};
-    CMovieTexInterface* Control(int i) { return reinterpret_cast<CMovieTexInterface*>(&cells[i]); }
+    lm3dtest::CSilentMovie cells[3];
+    CMovieTexInterface* Control(int i) { return &cells[i]; }
 };
 CMakerLog* s_pMakerLog = nullptr;
 

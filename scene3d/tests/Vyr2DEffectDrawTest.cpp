@@ -19,6 +19,7 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/tests/Lm3dSilentMovie.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 
 namespace {
@@ -728,7 +729,8 @@ TEST_F(EffectDrawTest, OneTextureUnitDrawsWithoutTheSecondUnit)
 
 namespace {
 
-CMovieTexInterface* FakeControl(int i) { return reinterpret_cast<CMovieTexInterface*>(static_cast<uintptr_t>(0x1000 + 16 * i)); }
+lm3dtest::CSilentMovie s_aFakeControls[kMovieTexControls];
+CMovieTexInterface* FakeControl(int i) { return &s_aFakeControls[i]; }
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EnvMapTexture.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/tests/Lm3dSilentMovie.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LineMapTexture.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
@@ -97,8 +98,8 @@ public:
     CTextureDataSet* m_pAtlas;
 };
 
-int s_aControls[kMovieTexControls];
-CMovieTexInterface* Control(int i) { return reinterpret_cast<CMovieTexInterface*>(&s_aControls[i]); }
+lm3dtest::CSilentMovie s_aControls[kMovieTexControls];
+CMovieTexInterface* Control(int i) { return &s_aControls[i]; }
 
 // Movie controls that are only told apart, for the scope.
 class FakeMovieControls {

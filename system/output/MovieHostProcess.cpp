@@ -18,9 +18,10 @@ constexpr uint64_t kHostFileBytes = uint64_t(1) << 40;
 
 } // namespace
 
-bool LaunchMovieHost(CMovieHostProcess* pProcess)
+bool LaunchMovieHost(CMovieHostProcess* pProcess) { return LaunchMovieHostFrom(pProcess, kw::ProgramFolder()); }
+
+bool LaunchMovieHostFrom(CMovieHostProcess* pProcess, const CString& strFolder)
 {
-    const CString strFolder = kw::ProgramFolder();
     if (strFolder.IsEmpty()) return false;
     int hRequestRead = -1, hRequestWrite = -1, hReplyRead = -1, hReplyWrite = -1;
     if (!KwCreatePipe(&hRequestRead, &hRequestWrite)) return false;

@@ -25,6 +25,9 @@ struct CMovieHostProcess {
 // Starts the host from the program folder; false (nothing left open) when
 // it cannot be.
 bool LaunchMovieHost(CMovieHostProcess* pProcess);
+// The same from a folder of the system's own (with its trailing
+// separator), for a library that also looks beside itself.
+bool LaunchMovieHostFrom(CMovieHostProcess* pProcess, const CString& strFolder);
 
 // True when the host was started and has ended since: it crashed, was
 // killed or was ended after a time-out. Its bridge then starts a new one

@@ -76,7 +76,13 @@ CGVHQCore::CGVHQCore() : m_pSlots(std::make_unique<std::array<CSlot, kSlots>>())
 {
     // Only the program's own folder: never the current folder or a search
     // path, where another library of the same name could be planted.
-    const CString strFolder = kw::ProgramFolder();
+    LoadCodecFrom(kw::ProgramFolder());
+}
+
+bool CGVHQCore::LoadCodecFrom(const CString& strFolder)
+{
+    // A library whose start-up failed is let go before another is tried.
+    ReleaseCodec();
     CGVHQCodec codec;
     if (!strFolder.IsEmpty()) {
         for (const char16_t* pszName : {u"libgvcodec2.so", u"libgvcodec.so"}) {
@@ -84,26 +90,46 @@ CGVHQCore::CGVHQCore() : m_pSlots(std::make_unique<std::array<CSlot, kSlots>>())
             if (m_hModule) break;
         }
     }
-    if (m_hModule) {
-        const bool bAll = BindOne(m_hModule, "GVC_Startup", codec.GVC_Startup) &&
-                          BindOne(m_hModule, "GVC_Cleanup", codec.GVC_Cleanup) &&
-                          BindOne(m_hModule, "GVC_VideoDecoder_Query", codec.GVC_VideoDecoder_Query) &&
-                          BindOne(m_hModule, "GVC_VideoDecoder_GetStreamInfo", codec.GVC_VideoDecoder_GetStreamInfo) &&
-                          BindOne(m_hModule, "GVC_VideoDecoder_Init", codec.GVC_VideoDecoder_Init) &&
-                          BindOne(m_hModule, "GVC_VideoDecoder_DecodeFrame", codec.GVC_VideoDecoder_DecodeFrame) &&
-                          BindOne(m_hModule, "GVC_VideoDecoder_Close", codec.GVC_VideoDecoder_Close) &&
-                          BindOne(m_hModule, "GVC_VideoEncoder_Query", codec.GVC_VideoEncoder_Query) &&
-                          BindOne(m_hModule, "GVC_VideoEncoder_GetMaxFrameSize", codec.GVC_VideoEncoder_GetMaxFrameSize) &&
-                          BindOne(m_hModule, "GVC_VideoEncoder_Init", codec.GVC_VideoEncoder_Init) &&
-                          BindOne(m_hModule, "GVC_VideoEncoder_EncodeFrame", codec.GVC_VideoEncoder_EncodeFrame) &&
-                          BindOne(m_hModule, "GVC_VideoEncoder_Close", codec.GVC_VideoEncoder_Close);
-        if (!bAll) {
-            ::dlclose(m_hModule);
-            m_hModule = nullptr;
-            codec = CGVHQCodec();
-        }
+    if (!m_hModule) return false;
+    const bool bAll = BindOne(m_hModule, "GVC_Startup", codec.GVC_Startup) &&
+                      BindOne(m_hModule, "GVC_Cleanup", codec.GVC_Cleanup) &&
+                      BindOne(m_hModule, "GVC_VideoDecoder_Query", codec.GVC_VideoDecoder_Query) &&
+                      BindOne(m_hModule, "GVC_VideoDecoder_GetStreamInfo", codec.GVC_VideoDecoder_GetStreamInfo) &&
+                      BindOne(m_hModule, "GVC_VideoDecoder_Init", codec.GVC_VideoDecoder_Init) &&
+                      BindOne(m_hModule, "GVC_VideoDecoder_DecodeFrame", codec.GVC_VideoDecoder_DecodeFrame) &&
+                      BindOne(m_hModule, "GVC_VideoDecoder_Close", codec.GVC_VideoDecoder_Close) &&
+                      BindOne(m_hModule, "GVC_VideoEncoder_Query", codec.GVC_VideoEncoder_Query) &&
+                      BindOne(m_hModule, "GVC_VideoEncoder_GetMaxFrameSize", codec.GVC_VideoEncoder_GetMaxFrameSize) &&
+                      BindOne(m_hModule, "GVC_VideoEncoder_Init", codec.GVC_VideoEncoder_Init) &&
+                      BindOne(m_hModule, "GVC_VideoEncoder_EncodeFrame", codec.GVC_VideoEncoder_EncodeFrame) &&
+                      BindOne(m_hModule, "GVC_VideoEncoder_Close", codec.GVC_VideoEncoder_Close);
+    if (!bAll) {
+        ::dlclose(m_hModule);
+        m_hModule = nullptr;
+        return false;
     }
     Bind(codec);
+    return true;
+}
+
+void CGVHQCore::ReleaseCodec()
+{
+    if (m_bInit) m_codec.GVC_Cleanup();
+    m_bInit = false;
+    m_codec = CGVHQCodec();
+    if (m_hModule) ::dlclose(m_hModule);
+    m_hModule = nullptr;
+}
+
+CKWFrameBuffer* CGVHQCore::GetReadFrameBuffer(int nSlot)
+{
+    if (nSlot < 0 || nSlot >= kSlots) return nullptr;
+    return (*m_pSlots)[size_t(nSlot)].pFrame.get();
+}
+
+void CGVHQCore::SetReadLastFrame(int nSlot, int nFrame)
+{
+    if (nSlot >= 0 && nSlot < kSlots) (*m_pSlots)[size_t(nSlot)].nLastFrame = nFrame;
 }
 
 CGVHQCore::CGVHQCore(const CGVHQCodec& codec) : m_pSlots(std::make_unique<std::array<CSlot, kSlots>>())
@@ -350,8 +376,12 @@ int CGVHQCore::OpenReadVideoFile(int nSlot, const char16_t* pszPath)
         } catch (const std::bad_alloc&) {
         }
     }
-    if (!pFrame || pFrame->IsBuffer()) {
+    if (!pRead || cbBlock > UINT32_MAX) {
         Fail(u"メモリの確保に失敗しました");
+        return 0;
+    }
+    if (!pFrame || pFrame->IsBuffer()) {
+        Fail(m_flavour.pszNoPixelBuffer);
         return 0;
     }
     slot.pRead = std::move(pRead);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/CString.h"
@@ -38,6 +39,8 @@ struct CGVHQFlavour {
     // The movie is written to a temporary beside the target that only a
     // successful close renames over it.
     bool bWriteBesideTarget = false;
+    // What an open says when the frame's pixels cannot be had.
+    const char16_t* pszNoPixelBuffer = u"メモリの確保に失敗しました";
 };
 
 class CGVHQCore {
@@ -53,7 +56,11 @@ public:
     CGVHQCore& operator=(const CGVHQCore&) = delete;
 
     bool GetGVHQInit() const { return m_bInit; }
-    CString GetLastError() const { return m_strLastError; }
+    CString GetLastError() const
+    {
+        std::lock_guard lock(m_csLastError);
+        return m_strLastError;
+    }
     static CString GetFmtCodeStr(DWORD dwCode);
 
     DWORD CheckVideoCodec(const char16_t* pszPath);
@@ -77,6 +84,20 @@ public:
 
 protected:
     void SetFlavour(const CGVHQFlavour& flavour) { m_flavour = flavour; }
+    // For a build that binds its codec after construction (the object
+    // made with an empty table): "libgvcodec2.so", else "libgvcodec.so",
+    // from strFolder only; true when a library with all twelve entries
+    // was bound (its start-up may still have failed).
+    bool LoadCodecFrom(const CString& strFolder);
+    void BindCodec(const CGVHQCodec& codec) { Bind(codec); }
+    // Ends a successful start-up, frees a loaded library and leaves the
+    // object not ready.
+    void ReleaseCodec();
+    void SetLastError(const CString& strText) { Fail(strText); }
+    // The slot's decoded frame and the number it holds, for a build that
+    // fills the frame from elsewhere; null for a slot without one.
+    CKWFrameBuffer* GetReadFrameBuffer(int nSlot);
+    void SetReadLastFrame(int nSlot, int nFrame);
 
     CKWFrameBuffer* ReadVideoFrameHQ(int nSlot, int nFrame, CKWFrameBuffer* pTarget);
     CKWFrameBuffer* ReadVideoFrameHQX(int nSlot, int nFrame, CKWFrameBuffer* pTarget);
@@ -89,7 +110,11 @@ private:
     struct CHeaders;
 
     void Bind(const CGVHQCodec& codec);
-    void Fail(const CString& strText) { m_strLastError = strText; }
+    void Fail(const CString& strText)
+    {
+        std::lock_guard lock(m_csLastError);
+        m_strLastError = strText;
+    }
     CSlot* OpenSlot(int nSlot);
     bool ReadHeaders(CFile& file, CHeaders& headers);
     CKWFrameBuffer* Decode(int nSlot, int nFrame, CKWFrameBuffer* pTarget, bool bHQX);
@@ -100,6 +125,9 @@ private:
     bool m_bInit = false;
     void* m_hModule = nullptr;
     CGVHQCodec m_codec;
+    // Guards only the text: taken inside any lock of a build, never
+    // around one.
+    mutable std::mutex m_csLastError;
     CString m_strLastError;
     std::unique_ptr<std::array<CSlot, kSlots>> m_pSlots;
 
