@@ -196,6 +196,7 @@ public:
     DWORD m_dwFrameWait = 5000;
     // The heartbeat record's name.
     std::u16string m_strHeartbeatName = u"YQS_Perf";
+    const YQ_SYSTEM_PARAMS& Params() const { return m_params; }
     CyqSvrCore* Core() const { return m_pCore.get(); }
     CyqCommandQueue* Queue() const { return m_pQueue.get(); }
     int TimeoutCount() const { return m_nTimeouts; }
