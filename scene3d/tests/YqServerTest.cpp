@@ -95,12 +95,13 @@ void After(int) {}
 // the sleeps it was asked for.
 class CClock : public qgltest::CFixedClock {
 public:
-    DWORD GetTickCount() override { return m_nTick; }
+    DWORD GetTickCount() override { return m_nTick += m_nTickStep; }
     int64_t QueryPerformanceCounter() override { return m_nCounter; }
     int64_t QueryPerformanceFrequency() override { return 1000; }
     void Sleep(DWORD dw) override { m_sleeps.push_back(dw); }
 
     std::atomic<DWORD> m_nTick {0};
+    std::atomic<DWORD> m_nTickStep {0}; // added at every read
     std::atomic<int64_t> m_nCounter {0};
     std::vector<DWORD> m_sleeps;
 };
@@ -504,6 +505,36 @@ TEST_F(YqServerTest, AFullQueueFailsLoadAtOnce)
     EXPECT_EQ(p->GetDITStatus(-1, 1), 0);
     EXPECT_TRUE(Has("**Timeout error at GetDITStatus from hdti=ffffffff."));
     OpenGate();
+}
+
+// Loading waits for its reply while the rendering thread loops; a thread
+// that stopped looping lets the caller go with the failure.
+TEST_F(YqServerTest, ADeadRenderingThreadEndsUnboundedWaits)
+{
+    CyqSvrCtrl* p = Start();
+    p->m_dwFrameWait = 20;
+    CloseGate();
+    m_clock2.m_nTickStep = 300;
+    ClearLines();
+    EXPECT_EQ(p->LoadLocalScene("a.scn"), nullptr);
+    const std::vector<std::string> tail {"Rendering Thread is alive.", "**Rendering Thread is dead.",
+                                         "**No reply from the rendering thread.(LoadLocalScene)",
+                                         "**Cannot load a.scn"};
+    const auto v = Texts();
+    ASSERT_GE(v.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(v.end() - tail.size(), v.end()), tail);
+    auto* pScene = reinterpret_cast<CqglScene*>(0x1000);
+    EXPECT_EQ(p->DeleteScene(pScene), 0); // not a loaded scene: no wait at all
+    EXPECT_EQ(p->CreateMemoryRenderer(&p->Core()->m_mrParams), nullptr);
+    EXPECT_TRUE(Has("**Cannot create memory renderer."));
+    // The abandoned records still run once the thread goes on, and
+    // their replies are still there to be signalled.
+    m_clock2.m_nTickStep = 0;
+    OpenGate();
+    p->m_dwFrameWait = 5000;
+    EXPECT_EQ(p->WaitRendering(), 1);
+    EXPECT_EQ(p->WaitRendering(), 1);
+    EXPECT_NE(p->Core()->m_localScenes[0], nullptr);
 }
 
 TEST_F(YqServerTest, StripAnimationsThroughTheServer)

@@ -15,6 +15,11 @@
 #include "scene3d/yqSystem16_64/YqCommands.h"
 #include "scene3d/yqSystem16_64/YqSvrCore.h"
 
+struct CyqReply {
+    CKwEvent event {FALSE, FALSE};
+    int32_t nResult = 0;
+};
+
 namespace {
 
 void DitLog(void* pContext, const char* pszFormat, ...)
@@ -108,6 +113,10 @@ int CyqSvrCtrl::Release()
         Log("Release Que");
         m_pQueue.reset();
     }
+    {
+        std::lock_guard lock(m_abandonedLock);
+        m_abandoned.clear();
+    }
     m_heartbeat.Close();
     return 1;
 }
@@ -125,20 +134,13 @@ DWORD CyqSvrCtrl::PushAndWait(CyqRecord& record, int nEventOffset, int nResultOf
                               const char* pszWhat, int32_t* pResult)
 {
     // The reply lives on the heap: a record still queued after its caller
-    // gave up would otherwise signal an event and write a result that are
-    // gone. An abandoned reply is left to the record (a few bytes, and
-    // only after a time-out).
-    struct CReply {
-        CKwEvent event {FALSE, FALSE};
-        int32_t nResult = 0;
-    };
-    auto* p = new CReply;
+    // gave up must not signal an event or write a result that are gone.
+    // An abandoned reply is kept until Release has stopped the thread.
+    auto pReply = std::make_unique<CyqReply>();
+    CyqReply* p = pReply.get();
     record.PutPointer(nEventOffset, &p->event);
     if (nResultOffset > 0) record.PutPointer(nResultOffset, &p->nResult);
-    if (!Push(record)) {
-        delete p;
-        return WAIT_FAILED;
-    }
+    if (!Push(record)) return WAIT_FAILED;
     DWORD dw = WAIT_TIMEOUT;
     if (dwWait != INFINITE) {
         dw = p->event.Wait(dwWait);
@@ -156,9 +158,12 @@ DWORD CyqSvrCtrl::PushAndWait(CyqRecord& record, int nEventOffset, int nResultOf
             }
         }
     }
-    if (dw != WAIT_OBJECT_0) return dw;
+    if (dw != WAIT_OBJECT_0) {
+        std::lock_guard lock(m_abandonedLock);
+        m_abandoned.push_back(std::move(pReply));
+        return dw;
+    }
     if (pResult) *pResult = p->nResult;
-    delete p;
     return dw;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "scene3d/yqSystem16_64/YqDit.h"
 #include "scene3d/yqSystem16_64/YqHeartbeat.h"
@@ -18,6 +19,9 @@ class CqglVirtualRender;
 class CyqCommandQueue;
 class CyqSvrCore;
 class CyqRecord;
+
+// What a queued record with a reply writes back.
+struct CyqReply;
 
 class CyqSvrCtrl final : public CyqSystemEx {
 public:
@@ -281,4 +285,7 @@ private:
     bool m_bWindow = false;
     CyqHeartbeat m_heartbeat;
     CyqDitTable m_dit;
+    // Replies whose callers stopped waiting; their records may still run.
+    std::mutex m_abandonedLock;
+    std::vector<std::unique_ptr<CyqReply>> m_abandoned;
 };
