@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Event.h"
@@ -32,6 +34,7 @@
 #include "scene3d/yqSystem16_64/YqPendingLog.h"
 #include "scene3d/yqSystem16_64/YqSvrCore.h"
 #include "scene3d/yqSystem16_64/YqSvrOwner.h"
+#include "scene3d/zil30_64/ZilImage.h"
 
 namespace {
 
@@ -487,6 +490,114 @@ TEST_F(YqCoreTest, ClipsGoToTheChannelsVideoInput)
     EXPECT_TRUE(m_owner.Logged("*PlayClip failed. Not assigned plugIn at 5 ch."));
 }
 
+TEST_F(YqCoreTest, VideoInputAnswersBecomeTheirLines)
+{
+    CVideoInputFake vin;
+    InstallVideoInput(&vin, 2);
+    const struct { int nAnswer; const char* play; const char* clip; } cases[] = {
+        {-1, "*PlayClip failed. Cannot open file m.avi", "*SetClip failed. Cannot open file m.avi"},
+        {-2, "*PlayClip failed. Unsupport format m.avi", "*SetClip failed. Unsupport format m.avi"},
+        {-3, "*PlayClip failed. Unsupport definition m.avi", "*SetClip failed. Unsupport definition m.avi"},
+        {-9, "*PlayClip failed. Not assigned plugIn at 2 ch.", "*SetClip failed. Not assigned plugIn at 2 ch."},
+        {4, "VideoPlay m.avi at ch.2", "SetClip m.avi at ch.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nAnswer);
+        vin.m_nAnswer = c.nAnswer;
+        Run(CyqRecord(YQ_VIDEOPLAY, 156).Put<int32_t>(8, 2).PutText(12, 132, "m.avi").Put<int32_t>(144, 7));
+        EXPECT_TRUE(m_owner.Logged(c.play));
+        Run(CyqRecord(YQ_SETCLIP, 148).Put<int32_t>(8, 2).PutText(12, 128, "m.avi").Put<int32_t>(144, 16));
+        EXPECT_TRUE(m_owner.Logged(c.clip));
+    }
+    // A mapping name (argument 16) is handed on as it is.
+    EXPECT_STREQ(vin.m_commands.back().szText, "m.avi");
+    EXPECT_EQ(vin.m_commands.back().nA, CyqRenderPort::kVioSetClip);
+    EXPECT_EQ(vin.m_commands.back().nB, 16);
+    // An animation clip: its descriptor reaches the plug-in; a refusal
+    // sets the result flag.
+    std::vector<uint8_t> frames(4 * 4 * 4 * 3);
+    CyqRecord anim(YQ_SETANIMIMAGE, 40);
+    anim.Put<int32_t>(8, 2).Put<int32_t>(12, 4).Put<int32_t>(16, 4).Put<int32_t>(20, 3).PutPointer(24, frames.data());
+    anim.Put<int32_t>(32, 9);
+    vin.m_nAnswer = 0;
+    Run(anim);
+    EXPECT_EQ(m_core.m_nResult, 0);
+    EXPECT_EQ(vin.m_commands.back().nSource0, 4);
+    EXPECT_EQ(vin.m_commands.back().nSource16, 3);
+    EXPECT_EQ(vin.m_commands.back().nA, 9);
+    EXPECT_EQ(vin.m_commands.back().nC, 1);
+    EXPECT_EQ(vin.m_commands.back().fD, 1.0f);
+    EXPECT_EQ(vin.m_commands.back().nValue, static_cast<int64_t>(reinterpret_cast<intptr_t>(frames.data())));
+    vin.m_nAnswer = -1;
+    Run(anim);
+    EXPECT_EQ(m_core.m_nResult, 1);
+    EXPECT_TRUE(m_owner.Logged("*Failed - SetClip (SMI) at ch.2"));
+}
+
+// Captures of memory renderers: a sequence into its slots with frames
+// skipped by the interval, up to the capacity, and the done event at the
+// last frame; a single buffer handed over with the capture frame counter.
+struct CCaptureLog {
+    std::vector<std::pair<int, ptrdiff_t>> frames; // index, offset in the buffer
+    const uint8_t* pBase = nullptr;
+};
+CCaptureLog* s_pCaptureLog = nullptr;
+void OnCapture(const YQ_MR_FRAME* p)
+{
+    s_pCaptureLog->frames.emplace_back(p->nIndex, static_cast<const uint8_t*>(p->pFrame) - s_pCaptureLog->pBase);
+}
+
+TEST_F(YqCoreTest, MemoryRendererCapturesByItsSettings)
+{
+    LoadLocal("A");
+    Bind(1, 0, 1);
+    m_core.m_bPaused = 0;
+    const int kFrame = 8 * 8 * 4;
+    const struct {
+        const char* what;
+        int nMode, nCapacity, nFirst, nLast, nInterval;
+        std::vector<std::pair<int, ptrdiff_t>> expected;
+    } cases[] = {
+        {"every other frame of 1..5", 0, 8, 1, 5, 1, {{0, 0}, {1, kFrame}, {2, 2 * kFrame}}},
+        {"capacity of two", 0, 2, 0, 9, 0, {{0, 0}, {1, kFrame}}},
+        {"single buffer", 1, 1, 2, 4, 0, {{2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> buffer(size_t(kFrame) * c.nCapacity);
+        CCaptureLog log;
+        log.pBase = buffer.data();
+        s_pCaptureLog = &log;
+        CKwEvent done(TRUE, FALSE);
+        YQ_MR_PARAMS& mr = m_core.m_mrParams;
+        mr = YQ_MR_PARAMS {};
+        mr.nWidth = mr.nHeight = 8;
+        mr.pCaptureBuffer = buffer.data();
+        mr.nCapacity = c.nCapacity;
+        mr.fA = mr.fD = mr.fE = 1.0f;
+        mr.nFlags = c.nMode;
+        mr.pDoneEvent = &done;
+        mr.pfnFrame = OnCapture;
+        Run(CyqRecord(YQ_SYSCREATEMR, 16));
+        ASSERT_EQ(m_core.m_nResult, 0);
+        CyqRecord start(YQ_SYSSTARTMR, 40);
+        start.PutPointer(8, m_core.m_hLastMemoryRenderer).Put<int32_t>(16, c.nFirst).Put<int32_t>(20, c.nLast);
+        start.Put<int32_t>(24, c.nInterval);
+        Run(start);
+        ASSERT_EQ(m_core.m_nResult, 0);
+        for (int i = 0; i < c.nLast; ++i) m_core.LoopOnce();
+        EXPECT_EQ(done.Wait(0), WAIT_TIMEOUT);
+        for (int i = 0; i < 3; ++i) m_core.LoopOnce();
+        EXPECT_EQ(done.Wait(0), WAIT_OBJECT_0);
+        EXPECT_EQ(log.frames, c.expected);
+        Run(CyqRecord(YQ_SYSSTOPMR, 8));
+        CyqRecord del(YQ_SYSDELETEMR, 24);
+        del.PutPointer(16, m_core.m_hLastMemoryRenderer);
+        Run(del);
+        s_pCaptureLog = nullptr;
+    }
+}
+
 TEST_F(YqCoreTest, UndefinedCodesAreSkippedAndSomeCommandsEndTheBatch)
 {
     Push(CyqRecord(0x0099, 8));
@@ -625,6 +736,98 @@ TEST_F(YqCoreTest, GdiTextCopiedIntoTheSceneImage)
     EXPECT_TRUE(m_owner.Logged("*Invlid acess GDI page 2 at YQ_GDICOPY2SUBTEX"));
 }
 
+// One record per row and the line it logs (with the state it leaves
+// where that matters), on a local scene A at index 0.
+TEST_F(YqCoreTest, CommandsLogTheirOutcome)
+{
+    CqglScene* pScene = LoadLocal("A");
+    // A Targa picture written by the image loader itself.
+    ZilImage* pPicture = zilCreateImage(8, 8, ZIL_FORMAT_BGRA);
+    ASSERT_NE(pPicture, nullptr);
+    std::memset(zilGetBitsPtr(pPicture), 0x7F, 8 * 8 * 4);
+    const std::string strPicture = (Root() / "pic.tga").string();
+    ASSERT_EQ(zilSaveToTARGA(pPicture, strPicture.c_str()), 0);
+    zilReleaseImage(pPicture);
+    auto sceneIndexed = [](uint16_t nCode, int nLength, int nIndex, int nFlag) {
+        CyqRecord r(nCode, nLength);
+        r.Put<int32_t>(8, nIndex).Put<uint8_t>(12, static_cast<uint8_t>(nFlag));
+        return r;
+    };
+    struct Row {
+        const char* what;
+        CyqRecord record;
+        std::string line;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"current scene none", sceneIndexed(YQ_SETCUR_SCENE, 16, -1, 0), "Set current scene NULL."});
+    rows.push_back({"current local scene", sceneIndexed(YQ_SETCUR_SCENE, 16, 0, 1), "Set current scene local index 0"});
+    rows.push_back({"trigger of the current scene", CyqRecord(YQ_TRIGGER, 12).Put<int32_t>(8, 0),
+                    "Issued standard trigger 0"});
+    rows.push_back({"trigger it lacks", CyqRecord(YQ_TRIGGER, 12).Put<int32_t>(8, 5), "* Not issued standard trigger 5"});
+    rows.push_back({"scale on a local scene", sceneIndexed(YQ_TRIGGERSCALE_I, 24, 0, 1).Put<float>(20, 2.0f),
+                    "Issued triggerscale 0:(2.000000%) to localscane:0"});
+    rows.push_back({"reset on the scene table", sceneIndexed(YQ_TRIGGERRESET, 16, 3, 0), "Reset Trigger to scane:3"});
+    rows.push_back({"control bits", CyqRecord(YQ_SYSCONTROL, 12).Put<int32_t>(8, 0x11), "VR DISABLE"});
+    rows.push_back({"aux of a missing tag", sceneIndexed(YQ_AUXASSIGN, 276, 0, 1).PutText(13, 259, "nosuch"),
+                    "*Image TAG[nosuch] is not found scene 0 at AuxAssign"});
+    rows.push_back({"aux of no scene", sceneIndexed(YQ_AUXASSIGN, 276, 300, 1), "*Invalid scene index 300 at AuxAssign"});
+    rows.push_back({"offset of a missing character", sceneIndexed(YQ_CHAROFFSET, 116, 0, 1).PutText(13, 67, "nochar"),
+                    "*\"nochar\" is not found in local scene 0 at YQ_CHAROFFSET"});
+    rows.push_back({"colour offset", sceneIndexed(YQ_ATTRCOLOFFSET, 112, 0, 1).PutText(13, 67, "m").Put<float>(80, 0.5f),
+                    "Color\"m\" offset B:[0.500000,0.000000,0.000000,0.000000],E:[0.000000,0.000000,0.000000,0.000000]"});
+    rows.push_back({"3D text of a missing shape", sceneIndexed(YQ_DRAWTEXT3D, 400, 0, 1).PutText(13, 64, "nos"),
+                    "*Shape[nos] is not found scene 0 at YQ_DRAWTEXT3D"});
+    rows.push_back({"video without a plug-in", CyqRecord(YQ_VIDEOPLAY, 156).Put<int32_t>(8, 4).PutText(12, 132, "m.avi"),
+                    "*PlayClip failed. Not assigned plugIn at 4 ch."});
+    rows.push_back({"optional command off the channels", CyqRecord(YQ_SYSVIOCOMMAND, 280).Put<int32_t>(8, 40),
+                    "*Invalid vioCH 40"});
+    rows.push_back({"second page", CyqRecord(YQ_GDISELECTPAGE, 12).Put<int32_t>(8, 1), "GDI active page is changed to 1"});
+    rows.push_back({"no such page", CyqRecord(YQ_GDISELECTPAGE, 12).Put<int32_t>(8, 5), "*Invlid acess GDI page 5"});
+    rows.push_back({"input off the channels", CyqRecord(YQ_ACTIVEINPUT, 24).Put<int32_t>(12, 1), "*Cannot ActiveInput Ch.0."});
+    rows.push_back({"test image off", CyqRecord(YQ_SYSTI, 24), "Test Image NULL"});
+    rows.push_back({"image path of no file", CyqRecord(YQ_CHECKIMAGEPATH, 136).PutText(8, 128, "/nonexistent/x.png"),
+                    "*Cannot open file /nonexistent/x.png at YQ_CHECKIMAGEPATH"});
+    rows.push_back({"image path of a picture", CyqRecord(YQ_CHECKIMAGEPATH, 136).PutText(8, 128, strPicture.c_str()),
+                    "OK - Image load checking: " + strPicture});
+    rows.push_back({"picture into a missing tag",
+                    sceneIndexed(YQ_SUBIMAGE, 348, 0, 1).PutText(13, 67, "nosuch").PutText(88, 260, strPicture.c_str()),
+                    "*No existing TAG\"nosuch\" at YQ_SUBIMAGE"});
+    rows.push_back({"calibration without a plug-in",
+                    CyqRecord(YQ_LOAD_CALIBRATION, 140).Put<int32_t>(8, 2).PutText(12, 128, "c.txt"),
+                    "*Cannot load calibration file c.txt"});
+    rows.push_back({"virtual camera", CyqRecord(YQ_FIX2VR, 12).Put<int32_t>(8, 30), "Moveing to VR from FIX in 30 frames"});
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Run(row.record);
+        EXPECT_TRUE(m_owner.Logged(row.line));
+    }
+    EXPECT_EQ(m_core.m_nActivePage, 1);
+    EXPECT_EQ(m_core.m_pCurrentScene, pScene);
+    // Switching an input off is answered even when the channel is wrong.
+    CKwEvent reply(FALSE, FALSE);
+    Run(CyqRecord(YQ_ACTIVEINPUT, 24).Put<int32_t>(8, 40).PutPointer(16, &reply));
+    EXPECT_EQ(reply.Wait(0), WAIT_OBJECT_0);
+    // The picture reaches the image of the tag it names.
+    const size_t nBefore = m_owner.m_lines.size();
+    Run(sceneIndexed(YQ_SUBIMAGE, 348, 0, 1).PutText(13, 67, "img").PutText(88, 260, strPicture.c_str()));
+    EXPECT_EQ(m_owner.m_lines.size(), nBefore);
+}
+
+TEST_F(YqCoreTest, ResetEmptiesScenesAndBindingsButKeepsTheSavedOnes)
+{
+    LoadLocal("A");
+    Bind(2, 0, 1);
+    Run(CyqRecord(YQ_PUSHBIND, 12));
+    Run(CyqRecord(YQ_RESET_SCENE, 8));
+    EXPECT_EQ(m_core.m_localScenes[0], nullptr);
+    EXPECT_EQ(m_core.m_channels[1].nCount, 0);
+    EXPECT_EQ(m_core.m_pCurrentScene, nullptr);
+    EXPECT_EQ(m_core.m_saved[1].nCount, 1);
+    // Loading fills the lowest free entry again.
+    LoadLocal("B");
+    EXPECT_NE(m_core.m_localScenes[0], nullptr);
+}
+
 // A record shorter than its fields reads them as zero.
 TEST_F(YqCoreTest, ShortRecordsReadMissingFieldsAsZero)
 {
@@ -670,6 +873,28 @@ TEST_F(YqThreadTest, ThreadStartsItsSubsystemAndStops)
     EXPECT_EQ(m_core.m_render.Render(), nullptr);
 }
 
+// Records pushed from the caller's thread while the loop runs: a load
+// answered through its reply event, then frames rendered once playing.
+TEST_F(YqThreadTest, CallerRecordsRunOnTheRenderingThread)
+{
+    ASSERT_EQ(m_core.StartThread(), 1) << m_debugger;
+    CKwEvent reply(FALSE, FALSE);
+    CyqRecord load(YQ_LOAD_LOCALSCENE, 144);
+    load.PutPointer(8, &reply).PutText(16, 128, "a.scn");
+    Push(load);
+    ASSERT_EQ(reply.Wait(10000), WAIT_OBJECT_0);
+    EXPECT_EQ(m_core.m_nResult, 0);
+    CyqRecord bind(YQ_BINDSCENE2OUTCH, 32);
+    bind.Put<uint8_t>(8, 1).Put<int32_t>(12, 0).Put<uint8_t>(16, 1);
+    Push(bind);
+    Push(CyqRecord(YQ_PLAY_STREAMING, 8));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(m_core.m_pFrameDone->Wait(10000), WAIT_OBJECT_0);
+    EXPECT_EQ(m_core.StopThread(), 1);
+    EXPECT_GE(m_core.m_nFrame, 1);
+    EXPECT_GE(m_core.m_nRenderedFrames, 1);
+    EXPECT_TRUE(m_owner.Logged("Localscene Loaded a.scn"));
+}
+
 TEST(YqPendingLog, FullListRestartsWithTheNewLine)
 {
     qgltest::CFixedClock clock;
@@ -678,6 +903,36 @@ TEST(YqPendingLog, FullListRestartsWithTheNewLine)
     std::vector<std::string> lines;
     yqTakePendingLines([&](const char* p) { lines.push_back(p); });
     EXPECT_EQ(lines, (std::vector<std::string> {"line 4096 (21:07:09.250: rendering thread log)"}));
+}
+
+// Four threads log while the test empties the list: every line arrives
+// whole, once. A list without its lock loses or tears lines here.
+TEST(YqPendingLog, LinesFromSeveralThreadsArriveWhole)
+{
+    qgltest::CFixedClock clock;
+    yqTakePendingLines([](const char*) {});
+    constexpr int kThreads = 4, kEach = 800;
+    std::latch go(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            go.arrive_and_wait();
+            for (int i = 0; i < kEach; ++i) yqRenderingThreadLog("thread %d line %d", t, i);
+        });
+    std::vector<std::string> lines;
+    go.arrive_and_wait();
+    auto take = [&] { yqTakePendingLines([&](const char* p) { lines.push_back(p); }); };
+    for (int k = 0; k < 200; ++k) take();
+    for (std::thread& th : threads) th.join();
+    take();
+    ASSERT_EQ(lines.size(), size_t(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& s : lines) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(s.c_str(), "thread %d line %d (21:07:09.250: rendering thread log)", &t, &i), 2) << s;
+        ASSERT_TRUE(t >= 0 && t < kThreads);
+        EXPECT_EQ(i, next[t]++);
+    }
 }
 
 class CCounterClock : public qgltest::CFixedClock {

@@ -571,6 +571,8 @@ void CyqSvrCore::ClipCommand(uint16_t nCode, const uint8_t* pRecord)
         const int nChannel = r.I32(8);
         SetLastCommand("ACTIVEINPUT %d", nChannel);
         if (nChannel < 1 || nChannel > 32) {
+            // A caller switching off waits for its reply, failure or not.
+            Signal(r.Event(16));
             m_pOwner->Log("*Cannot ActiveInput Ch.%d.", nChannel);
         } else if (r.I32(12)) {
             m_render.EnableInputChannel(nChannel);

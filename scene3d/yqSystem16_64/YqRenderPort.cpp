@@ -444,7 +444,7 @@ void* CyqRenderPort::GetCameraSlotByName(CqglScene*, const char*)
     return nullptr;
 }
 
-int CyqRenderPort::GetCameraSlotMatrix(CqglScene* pScene, void* pEntry, void*)
+int CyqRenderPort::GetCameraSlotMatrix(CqglScene* pScene, void*, void*)
 {
     Missing(5, "GetCameraSlotMatrix");
     if (!pScene) return -2;
