@@ -291,6 +291,8 @@ TEST_F(YqServerTest, InitializeLoadBindTriggerAndRelease)
     EXPECT_TRUE(Has("Rendering controller created."));
     EXPECT_TRUE(Has("Rendering controller started."));
     EXPECT_TRUE(Has("--- End of yq-Server Initializing ---\n"));
+    // The rendering thread's own lines came out with a later log call.
+    EXPECT_TRUE(HasPrefix("start QGL-subsystem initializing. ("));
 
     CqglScene* pScene = p->LoadLocalScene("a.scn");
     ASSERT_NE(pScene, nullptr) << m_debugger;

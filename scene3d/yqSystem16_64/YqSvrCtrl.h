@@ -226,7 +226,7 @@ private:
 
     // Logging (YqSvrLog.cpp).
     void LogV(const char* pszFormat, va_list args);
-    void EmitText(const char* pszText);
+    void EmitText(const char* pszText, bool bReport);
     void WriteLine(const char* pszLine, int nLevel);
     void ReportFrameRate(int nLevel);
 

@@ -84,15 +84,16 @@ void CyqSvrCtrl::LogV(const char* pszFormat, va_list args)
 {
     if (!m_bLogEnabled) return;
     if (m_pCore && !s_bFlushing.exchange(true)) {
-        yqTakePendingLines([this](const char* pszLine) { EmitText(pszLine); });
+        // Waiting lines go out as they are, without a frame-rate report.
+        yqTakePendingLines([this](const char* pszLine) { EmitText(pszLine, false); });
         s_bFlushing = false;
     }
     char szText[kText];
     std::vsnprintf(szText, sizeof szText, pszFormat, args);
-    EmitText(szText);
+    EmitText(szText, true);
 }
 
-void CyqSvrCtrl::EmitText(const char* pszText)
+void CyqSvrCtrl::EmitText(const char* pszText, bool bReport)
 {
     const int nLevel = LevelOf(pszText);
     SYSTEMTIME t {};
@@ -101,7 +102,7 @@ void CyqSvrCtrl::EmitText(const char* pszText)
     MakeLine(szLine, "%d)[%02d:%02d:%02d.%03d] (yq)%s\n", nLevel, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds,
              pszText);
     WriteLine(szLine, nLevel);
-    ReportFrameRate(nLevel);
+    if (bReport) ReportFrameRate(nLevel);
 }
 
 void CyqSvrCtrl::WriteLine(const char* pszLine, int nLevel)
