@@ -464,8 +464,8 @@ TEST_F(YqServerTest, AliveCheckRules)
     p->EnableLog(1);
     EXPECT_EQ(p->CheckAlive(), 0);
     EXPECT_TRUE(Has("**Rendering Thread is not yet ready."));
-    Start();
-    p = m_pServer;
+    ASSERT_EQ(p->Initialize(), 1);
+    p->SetFrameCallback(Gate);
     CloseGate();
     struct Step {
         DWORD nTick;
@@ -581,8 +581,11 @@ TEST_F(YqServerTest, FrameRateReportEvery120Frames)
     ASSERT_NE(pScene, nullptr);
     p->BindScene(1, pScene);
     p->Play();
+    // The waits log nothing, so no report comes before the test's own line.
     auto waitFrames = [&] {
+        p->EnableLog(0);
         for (int i = 0; i < 2000 && p->Core()->m_nRenderedFrames < 120; ++i) p->WaitRendering();
+        p->EnableLog(1);
         ASSERT_GE(p->Core()->m_nRenderedFrames, 120);
     };
     waitFrames();
