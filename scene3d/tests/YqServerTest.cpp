@@ -328,6 +328,83 @@ TEST_F(YqServerTest, InitializeLoadBindTriggerAndRelease)
     EXPECT_EQ(p->Play(), 1); // back to nothing done
 }
 
+// Each queued operation's record as the rendering thread reads it: the
+// executor's own line shows its fields arrived at their offsets.
+TEST_F(YqServerTest, QueuedRecordsReachTheExecutor)
+{
+    CyqSvrCtrl* p = Start();
+    CqglScene* pScene = p->LoadLocalScene("a.scn");
+    ASSERT_NE(pScene, nullptr);
+    char szScene[16];
+    std::snprintf(szScene, sizeof szScene, "%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(pScene)));
+    const std::string strScene = szScene;
+    const uint8_t pixels[64 * 32 * 4] = {};
+    const YQ_IMAGE_DESC image {2, 2, pixels};
+    YQ_TRIGGER3EX_ENTRY entries[2] = {};
+    entries[0].pScene = pScene;
+    entries[0].nIndex = 0;
+    entries[1].pScene = pScene;
+    entries[1].bByName = 1;
+    std::strcpy(entries[1].szName, "nope");
+    struct Case {
+        const char* pszName;
+        std::function<int()> fn;
+        int nResult;
+        std::string strLine; // the executor's line
+    };
+    const Case cases[] = {
+        {"SetTriggerTarget 1", [&] { return p->SetTriggerTarget(1); }, 1, "Set current channel-bag NEXT"},
+        {"SetTriggerTarget 0", [&] { return p->SetTriggerTarget(0); }, 1, "Set current channel-bag MAIN"},
+        {"TriggerScale", [&] { return p->TriggerScale(pScene, 0, 2.5f); }, 1,
+         "Issued triggerscale 0:(2.500000%) to scane:" + strScene},
+        {"TriggerScaleByName", [&] { return p->TriggerScaleByName(pScene, "move", 1.5f); }, 1,
+         "Issued triggerscale move:(1.500000%) to scane:" + strScene},
+        {"Trigger2PerEx", [&] { return p->Trigger2PerEx(pScene, 0, 10.0f, 20.0f, 2.0f); }, 1,
+         "Issued trigger2perex 0:(10.000000%-20.000000%) to scene:" + strScene},
+        {"Trigger2PerExByName", [&] { return p->Trigger2PerExByName(pScene, "move", 5.0f, 6.0f, 1.0f); }, 1,
+         "Issued trigger2perex move:(5.000000%-6.000000%) to scene:" + strScene},
+        {"Trigger2", [&] { return p->Trigger2(pScene, 0, 3, 9); }, 1, "Issued standard trigger2_ex 0:(3-9)"},
+        {"Trigger2ByName", [&] { return p->Trigger2ByName(pScene, "move", 4, 8); }, 1,
+         "Issued standard trigger2_ex move:(4-8)"},
+        {"SetTestImage", [&] { return p->SetTestImage(&image); }, 1, "Test Image (2,2) "},
+        {"SetTestImage null", [&] { return p->SetTestImage(nullptr); }, 1, "Test Image NULL"},
+        {"SetPreviewMode 0", [&] { return p->SetPreviewMode(0); }, 1, "Stop superimpose"},
+        {"SetPreviewMode 1", [&] { return p->SetPreviewMode(1); }, 1, "Enter Rendering"},
+        {"ActivateInput off", [&] { return p->ActivateInput(40, 0); }, 1, "*Cannot ActiveInput Ch.40."},
+        {"VioOptionalCommand", [&] { return p->VioOptionalCommand(3, "cmd", 0); }, 1,
+         "*Failed - optional command at ch.3"},
+        {"ChangeAuxAssignByName", [&] { return p->ChangeAuxAssignByName(pScene, "nope", 2); }, 1,
+         "*Image TAG[nope] is not found scene 0 at AuxAssign"},
+        {"DrawToImageByName", [&] { return p->DrawToImageByName(pScene, "img", pixels, 0, 0, 64, 32); }, 1,
+         "Subtexture transfered at YQ_DRAWTOIMAGE"},
+        {"DrawToImageByName missing", [&] { return p->DrawToImageByName(pScene, "nope", pixels, 0, 0, 4, 4); }, 0,
+         "*Image TAG[nope] is not found scene 0 at YQ_DRAWTOIMAGE"},
+        {"Trigger3Ex", [&] { return p->Trigger3Ex(2, entries); }, 0, "Start Trigger3Ex count=2 info=" + [&] {
+             char sz[16];
+             std::snprintf(sz, sizeof sz, "%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(entries)));
+             return std::string(sz);
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ClearLines();
+        EXPECT_EQ(c.fn(), c.nResult);
+        p->WaitRendering();
+        EXPECT_TRUE(Has(c.strLine)) << testing::PrintToString(Texts());
+    }
+    EXPECT_EQ(entries[0].bIssued, 1);
+    EXPECT_EQ(entries[1].bIssued, 0);
+    // Operations that log the executor's own text: both lines appear.
+    ClearLines();
+    p->SetGrid(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
+    p->WaitRendering();
+    const auto v = Texts();
+    EXPECT_EQ(std::count(v.begin(), v.end(),
+                         "Set grid location o:(1.000000,2.000000,3.000000) ax:4.000000(5.000000,6.000000,7.000000) "
+                         "ay:8.000000(9.000000,10.000000,11.000000)"),
+              2);
+}
+
 TEST_F(YqServerTest, CallbackLevelFiltersOnlyTheCallback)
 {
     CyqSvrCtrl* p = Start();
