@@ -538,6 +538,75 @@ TEST_F(YqServerTest, TimeOutsWarnFirstThenDumpAndCheckTheThread)
     OpenGate();
 }
 
+// Bounded replies that do not come: each operation's failure and line.
+// The records run later into replies that are still there.
+TEST_F(YqServerTest, RepliesThatDoNotComeTimeOut)
+{
+    CyqSvrCtrl* p = Start();
+    CqglScene* pScene = p->LoadLocalScene("a.scn");
+    ASSERT_NE(pScene, nullptr);
+    char szScene[16];
+    std::snprintf(szScene, sizeof szScene, "%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(pScene)));
+    p->m_dwStatusWait = p->m_dwInputWait = p->m_dwDrawWait = 20;
+    YQ_TRIGGER3EX_ENTRY entry {};
+    entry.pScene = pScene;
+    const uint8_t pixels[4 * 4 * 4] = {};
+    CloseGate();
+    struct Case {
+        const char* pszName;
+        std::function<int()> fn;
+        int nResult;
+        std::string strLine;
+    };
+    const Case cases[] = {
+        {"GetTriggerStatus", [&] { return p->GetTriggerStatus(pScene, 0); }, -1,
+         std::string("**Timeout error at GetTriggerStatus 0 scene ") + szScene},
+        {"GetTriggerStatusByName", [&] { return p->GetTriggerStatusByName(pScene, "move"); }, -1,
+         std::string("**Timeout error at GetTriggerStatus move scene ") + szScene},
+        {"GetClipStatus", [&] { return p->GetClipStatus(2, 0); }, 0, "**Timeout error at GetClipStatus from 2 ch."},
+        {"GetDITStatus", [&] { return p->GetDITStatus(0x2000003, 1); }, 0,
+         "**Timeout error at GetDITStatus from hdti=02000003."},
+        {"ActivateInput off", [&] { return p->ActivateInput(1, 0); }, 0, "*Timeout error at ActivateInput(1,FALSE)"},
+        {"Trigger3Ex", [&] { return p->Trigger3Ex(1, &entry); }, 0, "**Timeout error at Trigger3Ex"},
+        {"DrawToImageByName", [&] { return p->DrawToImageByName(pScene, "img", pixels, 0, 0, 4, 4); }, 0,
+         std::string("**Timeout error at draw to image img scene ") + szScene},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ClearLines();
+        EXPECT_EQ(c.fn(), c.nResult);
+        EXPECT_TRUE(Has(c.strLine)) << testing::PrintToString(Texts());
+    }
+    OpenGate();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(p->WaitRendering(), 1);
+    EXPECT_EQ(entry.bIssued, 1);
+}
+
+// A status is logged only when it differs from the last one that
+// operation reported.
+TEST_F(YqServerTest, StatusLinesOnlyOnChange)
+{
+    CyqSvrCtrl* p = Start();
+    CqglScene* pScene = p->LoadLocalScene("a.scn");
+    ASSERT_NE(pScene, nullptr);
+    const int n = p->GetTriggerStatus(pScene, 0);
+    p->GetTriggerStatusByName(pScene, "move");
+    p->GetClipStatus(1, 0);
+    ClearLines();
+    EXPECT_EQ(p->GetTriggerStatus(pScene, 0), n);
+    EXPECT_EQ(p->GetTriggerStatusByName(pScene, "move"), p->GetTriggerStatusByName(pScene, "move"));
+    EXPECT_EQ(p->GetClipStatus(1, 0), p->GetClipStatus(1, 0));
+    for (const std::string& s : Texts()) {
+        EXPECT_EQ(s.rfind("Ret ", 0), std::string::npos) << s;
+    }
+    // Another value of the same operation is logged.
+    const int m = p->GetTriggerStatus(pScene, 99);
+    char sz[96];
+    std::snprintf(sz, sizeof sz, "Ret triggerStatus %d :(trigger index 99 scene %08x)", m,
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(pScene)));
+    EXPECT_EQ(m != n, Has(sz)) << testing::PrintToString(Texts());
+}
+
 TEST_F(YqServerTest, AliveCheckRules)
 {
     CyqSvrCtrl* p = Make();

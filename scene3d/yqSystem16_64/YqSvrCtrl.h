@@ -196,8 +196,12 @@ public:
     // Makes the rendering controller in place of the real one (set before
     // Initialize).
     CqglVirtualRender* (*m_pfnCreateRender)() = nullptr;
-    // How long one frame wait lasts (milliseconds).
+    // How long one frame wait, a status reply, an input or Trigger3Ex
+    // reply and a draw reply are waited for (milliseconds).
     DWORD m_dwFrameWait = 5000;
+    DWORD m_dwStatusWait = 500;
+    DWORD m_dwInputWait = 1000;
+    DWORD m_dwDrawWait = 5000;
     // The heartbeat record's name.
     std::u16string m_strHeartbeatName = u"YQS_Perf";
     const YQ_SYSTEM_PARAMS& Params() const { return m_params; }

@@ -22,10 +22,6 @@ std::atomic<int> s_nLastTriggerStatusByName {0};
 std::atomic<int> s_nLastTriggerStatus {0};
 std::atomic<int> s_nLastClipStatus {0};
 
-constexpr DWORD kStatusWait = 500;
-constexpr DWORD kInputWait = 1000;
-constexpr DWORD kDrawWait = 5000;
-
 const char* Text(const char* psz) { return psz ? psz : ""; }
 
 void DitLog(void* pContext, const char* pszFormat, ...)
@@ -290,7 +286,7 @@ int CyqSvrCtrl::ActivateInput(int nChannel, int bOn)
         Log("ActivateInput ch.%d.", nChannel);
         return 1;
     }
-    if (PushAndWait(r, 16, 0, kInputWait, "ActivateInput") != WAIT_OBJECT_0) {
+    if (PushAndWait(r, 16, 0, m_dwInputWait, "ActivateInput") != WAIT_OBJECT_0) {
         Log("*Timeout error at ActivateInput(%d,FALSE)", nChannel);
         return 0;
     }
@@ -431,7 +427,7 @@ int CyqSvrCtrl::GetTriggerStatusByName(CqglScene* pScene, const char* pszName)
     CyqRecord r(YQ_SYSTRGSTS, 296);
     r.PutPointer(16, pScene).PutText(28, 256, Text(pszName));
     int32_t n = -1;
-    if (PushAndWait(r, 8, 288, kStatusWait, "GetTriggerStatus", &n) != WAIT_OBJECT_0) {
+    if (PushAndWait(r, 8, 288, m_dwStatusWait, "GetTriggerStatus", &n) != WAIT_OBJECT_0) {
         Log("**Timeout error at GetTriggerStatus %s scene %08x", Text(pszName), Hex(pScene));
         return -1;
     }
@@ -446,7 +442,7 @@ int CyqSvrCtrl::GetTriggerStatus(CqglScene* pScene, int nIndex)
     CyqRecord r(YQ_SYSTRGSTS, 296);
     r.PutPointer(16, pScene).Put<int32_t>(24, nIndex);
     int32_t n = -1;
-    if (PushAndWait(r, 8, 288, kStatusWait, "GetTriggerStatus", &n) != WAIT_OBJECT_0) {
+    if (PushAndWait(r, 8, 288, m_dwStatusWait, "GetTriggerStatus", &n) != WAIT_OBJECT_0) {
         Log("**Timeout error at GetTriggerStatus %d scene %08x", nIndex, Hex(pScene));
         return -1;
     }
@@ -506,7 +502,7 @@ int CyqSvrCtrl::Trigger3Ex(int nCount, YQ_TRIGGER3EX_ENTRY* pEntries)
     CyqRecord r(YQ_SYSTRIGGER3EX, 40);
     r.Put<int32_t>(8, nCount).PutPointer(16, pEntries);
     int32_t n = 0;
-    if (PushAndWait(r, 24, 32, kInputWait, "Trigger3Ex", &n) != WAIT_OBJECT_0) {
+    if (PushAndWait(r, 24, 32, m_dwInputWait, "Trigger3Ex", &n) != WAIT_OBJECT_0) {
         Log("**Timeout error at Trigger3Ex");
         return 0;
     }
@@ -570,7 +566,7 @@ int CyqSvrCtrl::DrawToImageTag(CqglScene* pScene, const char* pszTag, const void
     // A scene outside the local table would select the wrong entry: it is
     // not drawn to.
     if (nIndex < 0) return 1;
-    if (PushAndWait(r, 296, 0, kDrawWait, "DrawToImage") != WAIT_OBJECT_0) {
+    if (PushAndWait(r, 296, 0, m_dwDrawWait, "DrawToImage") != WAIT_OBJECT_0) {
         *pTimedOut = true;
         return 1;
     }
@@ -691,7 +687,7 @@ int CyqSvrCtrl::GetClipStatus(int nChannel, int nValue)
     CyqRecord r(YQ_SYSCLIPSTS, 32);
     r.Put<int32_t>(16, nChannel).Put<int32_t>(20, nValue);
     int32_t n = 0;
-    if (PushAndWait(r, 8, 24, kStatusWait, "GetClipStatus", &n) != WAIT_OBJECT_0) {
+    if (PushAndWait(r, 8, 24, m_dwStatusWait, "GetClipStatus", &n) != WAIT_OBJECT_0) {
         Log("**Timeout error at GetClipStatus from %d ch.", nChannel);
         return 0;
     }
@@ -748,7 +744,7 @@ int CyqSvrCtrl::GetDITStatus(int32_t hDit, int nKind)
     CyqRecord r(YQ_SYSDITSTS, 32);
     r.Put<int32_t>(16, hDit).Put<int32_t>(20, nKind);
     int32_t n = -1;
-    if (PushAndWait(r, 8, 24, kStatusWait, "GetDITStatus", &n) != WAIT_OBJECT_0) {
+    if (PushAndWait(r, 8, 24, m_dwStatusWait, "GetDITStatus", &n) != WAIT_OBJECT_0) {
         Log("**Timeout error at GetDITStatus from hdti=%08x.", hDit);
         return 0;
     }
@@ -838,7 +834,7 @@ void* CyqSvrCtrl::GetCharacterInfoAfterCommands(CqglVirtualCharacter* pCharacter
     if (!m_pCore) return nullptr;
     if (CKwEvent* p = m_pCore->m_pCommandDone.get()) {
         p->ResetEvent();
-        p->Wait(kInputWait);
+        p->Wait(m_dwInputWait);
     }
     return m_pCore->m_render.GetCharacterInfo(pCharacter);
 }
