@@ -82,6 +82,7 @@ enum YQ_COMMAND : uint16_t {
     YQ_ADDBINDSCENE2OUTCHEX = 0x117A,
     YQ_SYSTRGSTS = 0x1180,
     YQ_SYSCLIPSTS = 0x1181,
+    YQ_SYSDITSTS = 0x1182, // run by the server object's own command hook
     YQ_SYSSETOBJLOCALOFFSET = 0x1190,
 };
 

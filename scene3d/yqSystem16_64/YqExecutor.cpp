@@ -1187,6 +1187,9 @@ bool CyqSvrCore::ExecuteRecord(const uint8_t* pRecord)
     case YQ_SYSDELETEMR:
     case YQ_SYSSTARTMR:
     case YQ_SYSSTOPMR: MemoryRendererCommand(nCode, pRecord); return false;
-    default: o.Log("*Undefined yq command 0x%08x", nCode); return false;
+    default:
+        if (m_pfnExtraCommand && m_pfnExtraCommand(m_pExtraContext, nCode, pRecord)) return false;
+        o.Log("*Undefined yq command 0x%08x", nCode);
+        return false;
     }
 }

@@ -99,6 +99,10 @@ public:
     void (*m_pfnStepAnimations)(void* pContext, int nFrame) = nullptr;
     void* m_pAnimationContext = nullptr;
     std::unique_ptr<CKwEvent> m_pAnimationEvent;
+    // Codes the server object runs itself (its animation status): the
+    // executor hands it every code it does not know; true when taken.
+    bool (*m_pfnExtraCommand)(void* pContext, uint16_t nCode, const uint8_t* pRecord) = nullptr;
+    void* m_pExtraContext = nullptr;
     int32_t m_nFrame = 0;
     std::atomic<CKwEvent*> m_pFrameStartEvent {nullptr};
     std::atomic<CKwEvent*> m_pFrameEndEvent {nullptr};
