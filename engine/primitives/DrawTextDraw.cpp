@@ -113,6 +113,28 @@ void MergeInWindow(CKWGrayBitmap* pWin, CKWGrayBitmap* pSrc, int x, int y, int n
     }
 }
 
+// A picture of w x h placed at (dx, dy) of one of W x H whose rows are
+// nRow values long, nToStride apart (a coverage's rows run on into its
+// padding): every value of each row written once, the source's where it
+// lies and zero elsewhere.
+template <typename T>
+void MoveInto(T* pTo, size_t nToStride, LONG nRow, LONG W, LONG H, const T* pFrom, size_t nFromStride, LONG w, LONG h,
+              LONG dx, LONG dy)
+{
+    const LONG x0 = LONG(std::clamp<int64_t>(dx, 0, W)), x1 = LONG(std::clamp<int64_t>(int64_t(dx) + w, x0, W));
+    const LONG y0 = LONG(std::clamp<int64_t>(dy, 0, H)), y1 = LONG(std::clamp<int64_t>(int64_t(dy) + h, y0, H));
+    for (LONG y = 0; y < H; ++y) {
+        T* d = pTo + nToStride * size_t(y);
+        if (y < y0 || y >= y1 || x0 == x1) {
+            std::fill(d, d + nRow, T(0));
+            continue;
+        }
+        std::fill(d, d + x0, T(0));
+        std::memcpy(d + x0, pFrom + nFromStride * size_t(y - dy) + (x0 - dx), size_t(x1 - x0) * sizeof(T));
+        std::fill(d + x1, d + nRow, T(0));
+    }
+}
+
 // The rectangle of a run grown by a box, and whether it is still empty.
 struct CRun {
     CUnion rect;
@@ -312,10 +334,16 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
     if (!bKeep) m_pDrawCache.reset();
     else if (!m_pDrawCache) m_pDrawCache = std::make_unique<CTextDrawCache>();
     CKWFrameBuffer ownFaces;
-    m_BodyGray.Create(A.width, A.height);
-    m_BlockGray.Create(A.width, A.height);
+    // A kept composite hands its coverages over whole; only one composed
+    // from nothing needs them cleared first.
     const bool bComposed = bKeep && ComposeKept(A, inputs);
     CKWFrameBuffer& faces = bKeep ? m_pDrawCache->Faces() : ownFaces;
+    if (!bComposed || m_nWholeGrayMode == 0) {
+        m_BodyGray.Delete();
+        m_BlockGray.Delete();
+        m_BodyGray.Create(A.width, A.height);
+        m_BlockGray.Create(A.width, A.height);
+    }
 
     if (!bComposed) {
         faces.DeleteFrameBuffer();
@@ -513,18 +541,27 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
     }
     if (nWork >= int64_t(A.width) * A.height) return false;
 
-    // The kept pictures moved into the new area: what lies in both stays.
+    // The kept pictures moved into the new area: what lies in both stays,
+    // the rest is cleared, each pixel written once.
     const CBox& old = kept.m_Area;
     if (!SameBox(old, A)) {
         CKWFrameBuffer& faces = kept.m_aFaces[1 - kept.m_nFaces];
         faces.DeleteFrameBuffer();
-        faces.CreateFrameBuffer(A.width, A.height, 1);
-        faces.FbCopy(&kept.Faces(), 0, 0, old.width, old.height, old.x - A.x, old.y - A.y, 0);
+        if (faces.CreateFrameBuffer(A.width, A.height, 0) != 0) return false;
+        const CKWFrameBuffer& from = kept.Faces();
+        MoveInto(faces.GetBufferDWord(), size_t(A.width), A.width, A.width, A.height, from.GetBufferDWord(),
+                 size_t(from.GetWidth()), LONG(from.GetWidth()), LONG(from.GetHeight()), old.x - A.x, old.y - A.y);
         kept.m_nFaces = 1 - kept.m_nFaces;
         for (CKWGrayBitmap* p : {&kept.m_Body, &kept.m_Block}) {
             CKWGrayBitmap moved;
-            moved.Create(A.width, A.height);
-            if (HasPixels(p)) CopyGrayAt(&moved, old.x - A.x, old.y - A.y, p, old.width, old.height);
+            if (moved.CreateUncleared(A.width, A.height) != 0) return false;
+            // The line's padding is cleared too: coverages are compared
+            // and copied whole.
+            if (HasPixels(p))
+                MoveInto(moved.m_pData, moved.m_dwLineByte, LONG(moved.m_dwLineByte), A.width, A.height, p->m_pData,
+                         p->m_dwLineByte, std::min(p->m_nWidth, old.width), std::min(p->m_nHeight, old.height),
+                         old.x - A.x, old.y - A.y);
+            else std::memset(moved.m_pData, 0, moved.m_dwSize);
             p->Delete();
             p->Swap(moved);
         }
@@ -553,8 +590,11 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
         CopyGrayAt(&kept.m_Block, d.x - A.x, d.y - A.y, &block, d.width, d.height);
     }
     if (m_nWholeGrayMode != 0) {
-        CopyGrayBitmap(&m_BodyGray, &kept.m_Body);
-        CopyGrayBitmap(&m_BlockGray, &kept.m_Block);
+        for (auto [pTo, pFrom] : {std::pair{&m_BodyGray, &kept.m_Body}, std::pair{&m_BlockGray, &kept.m_Block}}) {
+            pTo->Delete();
+            if (!HasPixels(pFrom) || pTo->CreateUncleared(pFrom->m_nWidth, pFrom->m_nHeight) != 0) continue;
+            std::memcpy(pTo->m_pData, pFrom->m_pData, pFrom->m_dwSize);
+        }
     }
     kept.m_Area = A;
     kept.m_Inputs = std::move(inputs);
