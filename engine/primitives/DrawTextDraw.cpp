@@ -364,7 +364,7 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
             CTextDrawCache& kept = *m_pDrawCache;
             kept.m_bKept = true;
             kept.m_nComposed = int64_t(A.width) * A.height;
-            kept.m_Area = A;
+            kept.m_Area = kept.m_Canvas = A;
             kept.m_Inputs = std::move(inputs);
             CopyGrayBitmap(&kept.m_Body, &m_BodyGray);
             CopyGrayBitmap(&kept.m_Block, &m_BlockGray);
@@ -375,7 +375,8 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
         // The copy writes every pixel, so the buffer starts uncleared.
         pFb->DeleteFrameBuffer();
         pFb->CreateFrameBuffer(A.width, A.height, 0);
-        pFb->FbCopy(&faces, 0, 0, A.width, A.height, 0, 0, 0);
+        const CBox C = bComposed ? m_pDrawCache->m_Canvas : A;
+        pFb->FbCopy(&faces, A.x - C.x, A.y - C.y, A.width, A.height, 0, 0, 0);
         m_DispEria = A;
         m_pWholeGray = &m_BlockGray;
     } else {
@@ -541,29 +542,64 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
     }
     if (nWork >= int64_t(A.width) * A.height) return false;
 
-    // The kept pictures moved into the new area: what lies in both stays,
-    // the rest is cleared, each pixel written once.
-    const CBox& old = kept.m_Area;
-    if (!SameBox(old, A)) {
+    // The kept pictures stay in their canvas while the new area fits in
+    // it, what the old area held outside the new one cleared; otherwise
+    // they move into a canvas around the new area, every pixel written
+    // once.
+    const CBox old = kept.m_Area;
+    CBox& C = kept.m_Canvas;
+    const auto inside = [](const CBox& a, const CBox& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+    };
+    if (!inside(A, C)) {
+        const LONG mx = std::clamp<LONG>(A.width / 4, 64, 512), my = std::clamp<LONG>(A.height / 8, 16, 256);
+        const CBox canvas(A.x - mx, A.y - my, A.width + 2 * mx, A.height + 2 * my);
         CKWFrameBuffer& faces = kept.m_aFaces[1 - kept.m_nFaces];
         faces.DeleteFrameBuffer();
-        if (faces.CreateFrameBuffer(A.width, A.height, 0) != 0) return false;
+        if (faces.CreateFrameBuffer(canvas.width, canvas.height, 0) != 0) return false;
+        // The old area alone: the canvas holds nothing around it.
         const CKWFrameBuffer& from = kept.Faces();
-        MoveInto(faces.GetBufferDWord(), size_t(A.width), A.width, A.width, A.height, from.GetBufferDWord(),
-                 size_t(from.GetWidth()), LONG(from.GetWidth()), LONG(from.GetHeight()), old.x - A.x, old.y - A.y);
+        const DWORD* pFrom = from.GetBufferDWord();
+        const LONG fw = LONG(from.GetWidth()), fh = LONG(from.GetHeight());
+        const bool bFrom = pFrom && inside(old, CBox(C.x, C.y, fw, fh));
+        MoveInto(faces.GetBufferDWord(), size_t(canvas.width), canvas.width, canvas.width, canvas.height,
+                 bFrom ? pFrom + size_t(old.y - C.y) * size_t(fw) + size_t(old.x - C.x) : nullptr, size_t(fw),
+                 bFrom ? old.width : 0, bFrom ? old.height : 0, old.x - canvas.x, old.y - canvas.y);
         kept.m_nFaces = 1 - kept.m_nFaces;
         for (CKWGrayBitmap* p : {&kept.m_Body, &kept.m_Block}) {
             CKWGrayBitmap moved;
-            if (moved.CreateUncleared(A.width, A.height) != 0) return false;
+            if (moved.CreateUncleared(canvas.width, canvas.height) != 0) return false;
             // The line's padding is cleared too: coverages are compared
             // and copied whole.
-            if (HasPixels(p))
-                MoveInto(moved.m_pData, moved.m_dwLineByte, LONG(moved.m_dwLineByte), A.width, A.height, p->m_pData,
-                         p->m_dwLineByte, std::min(p->m_nWidth, old.width), std::min(p->m_nHeight, old.height),
-                         old.x - A.x, old.y - A.y);
-            else std::memset(moved.m_pData, 0, moved.m_dwSize);
+            const bool bGray = HasPixels(p) && inside(old, CBox(C.x, C.y, p->m_nWidth, p->m_nHeight));
+            MoveInto(moved.m_pData, moved.m_dwLineByte, LONG(moved.m_dwLineByte), canvas.width, canvas.height,
+                     bGray ? p->m_pData + size_t(old.y - C.y) * p->m_dwLineByte + size_t(old.x - C.x) : nullptr,
+                     bGray ? p->m_dwLineByte : 0, bGray ? old.width : 0, bGray ? old.height : 0, old.x - canvas.x,
+                     old.y - canvas.y);
             p->Delete();
             p->Swap(moved);
+        }
+        C = canvas;
+    } else if (!SameBox(old, A)) {
+        const CBox inBoth = [&] {
+            const LONG l = std::max(old.x, A.x), t = std::max(old.y, A.y);
+            const LONG r = std::min(old.x + old.width, A.x + A.width), b = std::min(old.y + old.height, A.y + A.height);
+            return l < r && t < b ? CBox(l, t, r - l, b - t) : CBox();
+        }();
+        // The old area less the new one: up to four bands.
+        const LONG ol = old.x, ot = old.y, orr = old.x + old.width, ob = old.y + old.height;
+        const LONG il = inBoth.x, it = inBoth.y, ir = inBoth.x + inBoth.width, ib = inBoth.y + inBoth.height;
+        const bool bNone = empty(inBoth);
+        const CBox bands[] = {bNone ? old : CBox(ol, ot, old.width, it - ot), bNone ? CBox() : CBox(ol, ib, old.width, ob - ib),
+                              bNone ? CBox() : CBox(ol, it, il - ol, ib - it), bNone ? CBox() : CBox(ir, it, orr - ir, ib - it)};
+        for (const CBox& b : bands) {
+            if (empty(b)) continue;
+            DWORD* pFaces = kept.Faces().GetBufferDWord();
+            const size_t nFaces = size_t(kept.Faces().GetWidth());
+            for (LONG y = b.y - C.y; y < b.y - C.y + b.height && pFaces; ++y)
+                std::fill_n(pFaces + nFaces * size_t(y) + size_t(b.x - C.x), size_t(b.width), DWORD(0));
+            GrayClearBox(&kept.m_Body, b.x - C.x, b.y - C.y, b.width, b.height);
+            GrayClearBox(&kept.m_Block, b.x - C.x, b.y - C.y, b.width, b.height);
         }
     }
 
@@ -574,8 +610,8 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
             CKWFrameBuffer part;
             if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
             CompositeText_0(&part, A, window, &out);
-            kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
-                                out.y - A.y, 0);
+            kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - C.x,
+                                out.y - C.y, 0);
         }
         if (m_nWholeGrayMode == 0) continue;
         CKWGrayBitmap body, block;
@@ -586,14 +622,17 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
             MergeInWindow(&body, p->GetBodyGray(), p->GetBodyEria().x - A.x, p->GetBodyEria().y - A.y, 0, A, d);
             MergeInWindow(&block, p->GetWholeGray(), p->GetDispEria().x - A.x, p->GetDispEria().y - A.y, 0, A, d);
         }
-        CopyGrayAt(&kept.m_Body, d.x - A.x, d.y - A.y, &body, d.width, d.height);
-        CopyGrayAt(&kept.m_Block, d.x - A.x, d.y - A.y, &block, d.width, d.height);
+        CopyGrayAt(&kept.m_Body, d.x - C.x, d.y - C.y, &body, d.width, d.height);
+        CopyGrayAt(&kept.m_Block, d.x - C.x, d.y - C.y, &block, d.width, d.height);
     }
+    // The block's coverages are the area's part of the canvas.
     if (m_nWholeGrayMode != 0) {
         for (auto [pTo, pFrom] : {std::pair{&m_BodyGray, &kept.m_Body}, std::pair{&m_BlockGray, &kept.m_Block}}) {
             pTo->Delete();
-            if (!HasPixels(pFrom) || pTo->CreateUncleared(pFrom->m_nWidth, pFrom->m_nHeight) != 0) continue;
-            std::memcpy(pTo->m_pData, pFrom->m_pData, pFrom->m_dwSize);
+            if (!HasPixels(pFrom) || pTo->CreateUncleared(A.width, A.height) != 0) continue;
+            MoveInto(pTo->m_pData, pTo->m_dwLineByte, LONG(pTo->m_dwLineByte), A.width, A.height,
+                     pFrom->m_pData + size_t(A.y - C.y) * pFrom->m_dwLineByte + size_t(A.x - C.x),
+                     pFrom->m_dwLineByte, A.width, A.height, 0, 0);
         }
     }
     kept.m_Area = A;

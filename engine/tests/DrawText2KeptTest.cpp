@@ -233,6 +233,10 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
         });
     };
     const Edit subPixel = [](CDrawText2& t) { t.SetTextDrawMode(1); };
+    const Edit lastLineLonger = [](CDrawText2& t) {
+        t.SetCaretChar(20);
+        t.AddText(u"が吹くでしょう");
+    };
     const auto justify = [](int n) { return Edit([=](CDrawText2& t) { t.SetJustified(n); }); };
     // The first line under a blur of its own: the typed line's window is
     // filtered twice, the second blur reading what the first spread.
@@ -262,6 +266,9 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
         // the kept pictures move the other way inside it.
         {"lines set right", 9, {justify(1), typeIn, typeIn, takeOut}},
         {"lines set right under a wide blur", 24, {justify(1), typeIn, takeOut, typeIn}},
+        // The longest line shortened, then the last line made longer still:
+        // where the first stood, the last line's area shows nothing.
+        {"area shrunk, then grown by another line", 2, {typeIn, typeIn, takeOut, takeOut, lastLineLonger}},
     };
     for (const auto& s : scripts) {
         SCOPED_TRACE(s.what);
