@@ -790,12 +790,8 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, c
             DWORD* m = pMoved + size_t(y) * w;
             LONG x = 0;
             if (y < gh) {
-                const BYTE* g = scratch.m_pData + size_t(scratch.m_dwLineByte) * y;
-                for (; x < gw; ++x) {
-                    const DWORD v = o[x];
-                    m[x] = g[x] ? v : 0;
-                    o[x] = g[x] ? 0 : v;
-                }
+                KwSplitByCoverageRow(o, m, scratch.m_pData + size_t(scratch.m_dwLineByte) * y, size_t(gw));
+                x = gw;
             }
             std::fill(m + x, m + w, DWORD(0));
         }
