@@ -17,6 +17,7 @@
 #include "engine/primitives/DrawText2.h"
 #include "engine/primitives/SpreadCoverageCache.h"
 #include "platform/FontSetup.h"
+#include "raster/KWPixelKernels.h"
 
 namespace {
 
@@ -65,9 +66,7 @@ struct CCaption {
         const LONG w = LONG(fb.GetWidth()), h = LONG(fb.GetHeight());
         const LONG x0 = std::clamp<LONG>(b.x, 0, w), x1 = std::clamp<LONG>(b.x + b.width, x0, w);
         const LONG y0 = std::clamp<LONG>(b.y, 0, h), y1 = std::clamp<LONG>(b.y + b.height, y0, h);
-        for (LONG y = y0; y < y1; ++y)
-            std::fill(fb.GetBufferDWord() + size_t(y) * w + x0, fb.GetBufferDWord() + size_t(y) * w + x1,
-                      DWORD(0xFF203040));
+        for (LONG y = y0; y < y1; ++y) KwFill(fb.GetBufferDWord() + size_t(y) * w + x0, size_t(x1 - x0), 0xFF203040);
     }
     CKWFrameBuffer fb;
     CBox shown;
@@ -77,8 +76,11 @@ void Composite(CDrawText2& t, CKWFrameBuffer& out, CCaption& caption)
 {
     t.DrawFrame(&out);
     const CBox d = t.GetDispEria();
-    caption.Background(caption.shown);
-    caption.Background(d);
+    // Where it stood and where it stands: the two boxes together.
+    const CBox& s = caption.shown.width > 0 ? caption.shown : d;
+    const LONG l = std::min(s.x, d.x), tp = std::min(s.y, d.y);
+    const LONG r = std::max(s.x + s.width, d.x + d.width), b = std::max(s.y + s.height, d.y + d.height);
+    caption.Background(CBox(l, tp, r - l, b - tp));
     caption.fb.FbCopy(&out, 0, 0, LONG(out.GetWidth()), LONG(out.GetHeight()), d.x, d.y, 1);
     caption.shown = d;
 }
