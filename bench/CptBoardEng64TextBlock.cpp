@@ -6,6 +6,7 @@
 // layout and redraw) in that block and in a 500-character block, and of
 // keys typed one after another.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/primitives/DrawText2.h"
 #include "engine/primitives/SpreadCoverageCache.h"
 #include "platform/FontSetup.h"
+#include "raster/KWPixelKernels.h"
 
 namespace {
 
@@ -50,11 +52,37 @@ void SetUpBlock(CDrawText2& t, int nScale, const std::u16string& text, int nBlur
     t.AddText(text.c_str());
 }
 
-void Composite(CDrawText2& t, CKWFrameBuffer& out, CKWFrameBuffer& caption)
+// The caption as a screen shows it: the block laid once over an opaque
+// background. Each drawing puts the background back where the block stood
+// and where it stands now, then lays the whole block over it, as a view
+// repainting that part does. Laid again and again over its own earlier
+// pictures, the block's soft edges would pile up into a half-transparent
+// caption no screen shows, which only the slowest path of the compositing
+// can lay anything over.
+struct CCaption {
+    CCaption(LONG nWidth, LONG nHeight) : fb(nWidth, nHeight, 0) { Background(CBox(0, 0, nWidth, nHeight)); }
+    void Background(const CBox& b)
+    {
+        const LONG w = LONG(fb.GetWidth()), h = LONG(fb.GetHeight());
+        const LONG x0 = std::clamp<LONG>(b.x, 0, w), x1 = std::clamp<LONG>(b.x + b.width, x0, w);
+        const LONG y0 = std::clamp<LONG>(b.y, 0, h), y1 = std::clamp<LONG>(b.y + b.height, y0, h);
+        for (LONG y = y0; y < y1; ++y) KwFill(fb.GetBufferDWord() + size_t(y) * w + x0, size_t(x1 - x0), 0xFF203040);
+    }
+    CKWFrameBuffer fb;
+    CBox shown;
+};
+
+void Composite(CDrawText2& t, CKWFrameBuffer& out, CCaption& caption)
 {
     t.DrawFrame(&out);
     const CBox d = t.GetDispEria();
-    caption.FbCopy(&out, 0, 0, LONG(out.GetWidth()), LONG(out.GetHeight()), d.x, d.y, 1);
+    // Where it stood and where it stands: the two boxes together.
+    const CBox& s = caption.shown.width > 0 ? caption.shown : d;
+    const LONG l = std::min(s.x, d.x), tp = std::min(s.y, d.y);
+    const LONG r = std::max(s.x + s.width, d.x + d.width), b = std::max(s.y + s.height, d.y + d.height);
+    caption.Background(CBox(l, tp, r - l, b - tp));
+    caption.fb.FbCopy(&out, 0, 0, LONG(out.GetWidth()), LONG(out.GetHeight()), d.x, d.y, 1);
+    caption.shown = d;
 }
 
 // Every character drawn anew, as when a caption is opened.
@@ -63,7 +91,7 @@ void BM_TextBlockDrawFrame(benchmark::State& state)
     const int nScale = int(state.range(0));
     CDrawText2 t;
     SetUpBlock(t, nScale, kBlock40);
-    CKWFrameBuffer caption(1920 * nScale, 1080 * nScale, 1);
+    CCaption caption(1920 * nScale, 1080 * nScale);
     CKWFrameBuffer out;
     Composite(t, out, caption);
     for (auto _ : state) {
@@ -85,7 +113,7 @@ void TypedCharacter(benchmark::State& state, const std::u16string& text, int nSc
 {
     CDrawText2 t;
     SetUpBlock(t, nScale, text, nBlur);
-    CKWFrameBuffer caption(1920 * nScale, 1080 * nScale, 1);
+    CCaption caption(1920 * nScale, 1080 * nScale);
     CKWFrameBuffer out;
     Composite(t, out, caption);
     const long nAt = long(text.size() / 2);
@@ -129,7 +157,7 @@ void BM_TextBlockTypedRun40(benchmark::State& state)
     const std::u16string keys = u"西日本の太平洋側では大雨となる所";
     CDrawText2 t;
     SetUpBlock(t, 1, text, int(state.range(0)));
-    CKWFrameBuffer caption(1920, 1080, 1);
+    CCaption caption(1920, 1080);
     CKWFrameBuffer out;
     Composite(t, out, caption);
     const long nAt = long(text.size() / 2);

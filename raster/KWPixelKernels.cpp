@@ -405,6 +405,26 @@ HWY_FLATTEN void CoverageRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool
         });
 }
 
+HWY_FLATTEN void SplitByCoverageRow(uint32_t* pRow, uint32_t* pCovered, const uint8_t* pCov, size_t n)
+{
+    const DU du;
+    const hn::Rebind<uint8_t, DU> d8;
+    const size_t N = hn::Lanes(du);
+    const VU zero = hn::Zero(du);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const VU p = hn::LoadU(du, pRow + i);
+        const auto covered = hn::Ne(hn::PromoteTo(du, hn::LoadU(d8, pCov + i)), zero);
+        hn::StoreU(hn::IfThenElseZero(covered, p), du, pCovered + i);
+        hn::StoreU(hn::IfThenZeroElse(covered, p), du, pRow + i);
+    }
+    for (; i < n; ++i) {
+        const uint32_t p = pRow[i];
+        pCovered[i] = pCov[i] ? p : 0;
+        pRow[i] = pCov[i] ? 0 : p;
+    }
+}
+
 // One row of the circular gradation: v = -sqrt(dx^2 + dy^2) and each byte
 // k = base + trunc(step * v), all in double precision as the rule has it
 // (the squares are whole numbers, exact however they are summed).
@@ -605,6 +625,7 @@ HWY_EXPORT(CompositeMaskRow);
 HWY_EXPORT(LuminanceKey);
 HWY_EXPORT(RadialGradRow);
 HWY_EXPORT(CoverageRow);
+HWY_EXPORT(SplitByCoverageRow);
 HWY_EXPORT(TargetName);
 HWY_EXPORT(Key0ClearRun);
 HWY_EXPORT(SelfKeyColRun);
@@ -673,6 +694,11 @@ void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearU
 void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol)
 {
     HWY_DYNAMIC_DISPATCH(kw_kernels::CoverageRow)(pRow, pCov, n, true, dwCol, true);
+}
+
+void KwSplitByCoverageRow(uint32_t* pRow, uint32_t* pCovered, const uint8_t* pCov, size_t n)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::SplitByCoverageRow)(pRow, pCovered, pCov, n);
 }
 
 namespace {

@@ -57,6 +57,9 @@ void KwScaleAlphaRow(uint32_t* pRow, const uint8_t* pCov, size_t n, bool bClearU
 // Each pixel of coverage c > 0 becomes dwCol's colour with alpha
 // floor(dwCol's alpha * c / 255), each of coverage 0 becomes 0.
 void KwCoverageColourRow(uint32_t* pRow, const uint8_t* pCov, size_t n, uint32_t dwCol);
+// Each pixel of coverage c > 0 moves from pRow into pCovered, which is 0
+// wherever c is 0 (pRow then keeps the pixel).
+void KwSplitByCoverageRow(uint32_t* pRow, uint32_t* pCovered, const uint8_t* pCov, size_t n);
 
 // A row of n pixels of the circular gradation centred nCx pixels from the
 // row's start and nDy rows away: with v = -sqrt(dx^2 + dy^2), byte k of each

@@ -112,9 +112,13 @@ public:
     // The pixels the last composite composed: the area's when whole.
     int64_t m_nComposed = 0;
     CBox m_Area;
+    // What the composite and the block coverages cover: the area and
+    // room around it, so an area that grows a little (a typed character)
+    // or shrinks stays where it is. Outside the area they hold nothing.
+    CBox m_Canvas;
     CInputs m_Inputs;
     // The composite, and a second buffer it moves into when the area
-    // changes.
+    // leaves the canvas.
     CKWFrameBuffer& Faces() { return m_aFaces[m_nFaces]; }
     CKWFrameBuffer m_aFaces[2];
     int m_nFaces = 0;

@@ -113,6 +113,28 @@ void MergeInWindow(CKWGrayBitmap* pWin, CKWGrayBitmap* pSrc, int x, int y, int n
     }
 }
 
+// A picture of w x h placed at (dx, dy) of one of W x H whose rows are
+// nRow values long, nToStride apart (a coverage's rows run on into its
+// padding): every value of each row written once, the source's where it
+// lies and zero elsewhere.
+template <typename T>
+void MoveInto(T* pTo, size_t nToStride, LONG nRow, LONG W, LONG H, const T* pFrom, size_t nFromStride, LONG w, LONG h,
+              LONG dx, LONG dy)
+{
+    const LONG x0 = LONG(std::clamp<int64_t>(dx, 0, W)), x1 = LONG(std::clamp<int64_t>(int64_t(dx) + w, x0, W));
+    const LONG y0 = LONG(std::clamp<int64_t>(dy, 0, H)), y1 = LONG(std::clamp<int64_t>(int64_t(dy) + h, y0, H));
+    for (LONG y = 0; y < H; ++y) {
+        T* d = pTo + nToStride * size_t(y);
+        if (y < y0 || y >= y1 || x0 == x1) {
+            std::fill(d, d + nRow, T(0));
+            continue;
+        }
+        std::fill(d, d + x0, T(0));
+        std::memcpy(d + x0, pFrom + nFromStride * size_t(y - dy) + (x0 - dx), size_t(x1 - x0) * sizeof(T));
+        std::fill(d + x1, d + nRow, T(0));
+    }
+}
+
 // The rectangle of a run grown by a box, and whether it is still empty.
 struct CRun {
     CUnion rect;
@@ -312,10 +334,16 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
     if (!bKeep) m_pDrawCache.reset();
     else if (!m_pDrawCache) m_pDrawCache = std::make_unique<CTextDrawCache>();
     CKWFrameBuffer ownFaces;
-    m_BodyGray.Create(A.width, A.height);
-    m_BlockGray.Create(A.width, A.height);
+    // A kept composite hands its coverages over whole; only one composed
+    // from nothing needs them cleared first.
     const bool bComposed = bKeep && ComposeKept(A, inputs);
     CKWFrameBuffer& faces = bKeep ? m_pDrawCache->Faces() : ownFaces;
+    if (!bComposed || m_nWholeGrayMode == 0) {
+        m_BodyGray.Delete();
+        m_BlockGray.Delete();
+        m_BodyGray.Create(A.width, A.height);
+        m_BlockGray.Create(A.width, A.height);
+    }
 
     if (!bComposed) {
         faces.DeleteFrameBuffer();
@@ -336,7 +364,7 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
             CTextDrawCache& kept = *m_pDrawCache;
             kept.m_bKept = true;
             kept.m_nComposed = int64_t(A.width) * A.height;
-            kept.m_Area = A;
+            kept.m_Area = kept.m_Canvas = A;
             kept.m_Inputs = std::move(inputs);
             CopyGrayBitmap(&kept.m_Body, &m_BodyGray);
             CopyGrayBitmap(&kept.m_Block, &m_BlockGray);
@@ -347,7 +375,8 @@ void CDrawText2::DrawLaidOut(CKWFrameBuffer* pFb)
         // The copy writes every pixel, so the buffer starts uncleared.
         pFb->DeleteFrameBuffer();
         pFb->CreateFrameBuffer(A.width, A.height, 0);
-        pFb->FbCopy(&faces, 0, 0, A.width, A.height, 0, 0, 0);
+        const CBox C = bComposed ? m_pDrawCache->m_Canvas : A;
+        pFb->FbCopy(&faces, A.x - C.x, A.y - C.y, A.width, A.height, 0, 0, 0);
         m_DispEria = A;
         m_pWholeGray = &m_BlockGray;
     } else {
@@ -513,20 +542,64 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
     }
     if (nWork >= int64_t(A.width) * A.height) return false;
 
-    // The kept pictures moved into the new area: what lies in both stays.
-    const CBox& old = kept.m_Area;
-    if (!SameBox(old, A)) {
+    // The kept pictures stay in their canvas while the new area fits in
+    // it, what the old area held outside the new one cleared; otherwise
+    // they move into a canvas around the new area, every pixel written
+    // once.
+    const CBox old = kept.m_Area;
+    CBox& C = kept.m_Canvas;
+    const auto inside = [](const CBox& a, const CBox& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+    };
+    if (!inside(A, C)) {
+        const LONG mx = std::clamp<LONG>(A.width / 4, 64, 512), my = std::clamp<LONG>(A.height / 8, 16, 256);
+        const CBox canvas(A.x - mx, A.y - my, A.width + 2 * mx, A.height + 2 * my);
         CKWFrameBuffer& faces = kept.m_aFaces[1 - kept.m_nFaces];
         faces.DeleteFrameBuffer();
-        faces.CreateFrameBuffer(A.width, A.height, 1);
-        faces.FbCopy(&kept.Faces(), 0, 0, old.width, old.height, old.x - A.x, old.y - A.y, 0);
+        if (faces.CreateFrameBuffer(canvas.width, canvas.height, 0) != 0) return false;
+        // The old area alone: the canvas holds nothing around it.
+        const CKWFrameBuffer& from = kept.Faces();
+        const DWORD* pFrom = from.GetBufferDWord();
+        const LONG fw = LONG(from.GetWidth()), fh = LONG(from.GetHeight());
+        const bool bFrom = pFrom && inside(old, CBox(C.x, C.y, fw, fh));
+        MoveInto(faces.GetBufferDWord(), size_t(canvas.width), canvas.width, canvas.width, canvas.height,
+                 bFrom ? pFrom + size_t(old.y - C.y) * size_t(fw) + size_t(old.x - C.x) : nullptr, size_t(fw),
+                 bFrom ? old.width : 0, bFrom ? old.height : 0, old.x - canvas.x, old.y - canvas.y);
         kept.m_nFaces = 1 - kept.m_nFaces;
         for (CKWGrayBitmap* p : {&kept.m_Body, &kept.m_Block}) {
             CKWGrayBitmap moved;
-            moved.Create(A.width, A.height);
-            if (HasPixels(p)) CopyGrayAt(&moved, old.x - A.x, old.y - A.y, p, old.width, old.height);
+            if (moved.CreateUncleared(canvas.width, canvas.height) != 0) return false;
+            // The line's padding is cleared too: coverages are compared
+            // and copied whole.
+            const bool bGray = HasPixels(p) && inside(old, CBox(C.x, C.y, p->m_nWidth, p->m_nHeight));
+            MoveInto(moved.m_pData, moved.m_dwLineByte, LONG(moved.m_dwLineByte), canvas.width, canvas.height,
+                     bGray ? p->m_pData + size_t(old.y - C.y) * p->m_dwLineByte + size_t(old.x - C.x) : nullptr,
+                     bGray ? p->m_dwLineByte : 0, bGray ? old.width : 0, bGray ? old.height : 0, old.x - canvas.x,
+                     old.y - canvas.y);
             p->Delete();
             p->Swap(moved);
+        }
+        C = canvas;
+    } else if (!SameBox(old, A)) {
+        const CBox inBoth = [&] {
+            const LONG l = std::max(old.x, A.x), t = std::max(old.y, A.y);
+            const LONG r = std::min(old.x + old.width, A.x + A.width), b = std::min(old.y + old.height, A.y + A.height);
+            return l < r && t < b ? CBox(l, t, r - l, b - t) : CBox();
+        }();
+        // The old area less the new one: up to four bands.
+        const LONG ol = old.x, ot = old.y, orr = old.x + old.width, ob = old.y + old.height;
+        const LONG il = inBoth.x, it = inBoth.y, ir = inBoth.x + inBoth.width, ib = inBoth.y + inBoth.height;
+        const bool bNone = empty(inBoth);
+        const CBox bands[] = {bNone ? old : CBox(ol, ot, old.width, it - ot), bNone ? CBox() : CBox(ol, ib, old.width, ob - ib),
+                              bNone ? CBox() : CBox(ol, it, il - ol, ib - it), bNone ? CBox() : CBox(ir, it, orr - ir, ib - it)};
+        for (const CBox& b : bands) {
+            if (empty(b)) continue;
+            DWORD* pFaces = kept.Faces().GetBufferDWord();
+            const size_t nFaces = size_t(kept.Faces().GetWidth());
+            for (LONG y = b.y - C.y; y < b.y - C.y + b.height && pFaces; ++y)
+                std::fill_n(pFaces + nFaces * size_t(y) + size_t(b.x - C.x), size_t(b.width), DWORD(0));
+            GrayClearBox(&kept.m_Body, b.x - C.x, b.y - C.y, b.width, b.height);
+            GrayClearBox(&kept.m_Block, b.x - C.x, b.y - C.y, b.width, b.height);
         }
     }
 
@@ -537,8 +610,8 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
             CKWFrameBuffer part;
             if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
             CompositeText_0(&part, A, window, &out);
-            kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - A.x,
-                                out.y - A.y, 0);
+            kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - C.x,
+                                out.y - C.y, 0);
         }
         if (m_nWholeGrayMode == 0) continue;
         CKWGrayBitmap body, block;
@@ -549,12 +622,18 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
             MergeInWindow(&body, p->GetBodyGray(), p->GetBodyEria().x - A.x, p->GetBodyEria().y - A.y, 0, A, d);
             MergeInWindow(&block, p->GetWholeGray(), p->GetDispEria().x - A.x, p->GetDispEria().y - A.y, 0, A, d);
         }
-        CopyGrayAt(&kept.m_Body, d.x - A.x, d.y - A.y, &body, d.width, d.height);
-        CopyGrayAt(&kept.m_Block, d.x - A.x, d.y - A.y, &block, d.width, d.height);
+        CopyGrayAt(&kept.m_Body, d.x - C.x, d.y - C.y, &body, d.width, d.height);
+        CopyGrayAt(&kept.m_Block, d.x - C.x, d.y - C.y, &block, d.width, d.height);
     }
+    // The block's coverages are the area's part of the canvas.
     if (m_nWholeGrayMode != 0) {
-        CopyGrayBitmap(&m_BodyGray, &kept.m_Body);
-        CopyGrayBitmap(&m_BlockGray, &kept.m_Block);
+        for (auto [pTo, pFrom] : {std::pair{&m_BodyGray, &kept.m_Body}, std::pair{&m_BlockGray, &kept.m_Block}}) {
+            pTo->Delete();
+            if (!HasPixels(pFrom) || pTo->CreateUncleared(A.width, A.height) != 0) continue;
+            MoveInto(pTo->m_pData, pTo->m_dwLineByte, LONG(pTo->m_dwLineByte), A.width, A.height,
+                     pFrom->m_pData + size_t(A.y - C.y) * pFrom->m_dwLineByte + size_t(A.x - C.x),
+                     pFrom->m_dwLineByte, A.width, A.height, 0, 0);
+        }
     }
     kept.m_Area = A;
     kept.m_Inputs = std::move(inputs);
@@ -711,12 +790,8 @@ void CDrawText2::CompositeText_0_Inside_Filter(CKWFrameBuffer* pFb, CBox area, c
             DWORD* m = pMoved + size_t(y) * w;
             LONG x = 0;
             if (y < gh) {
-                const BYTE* g = scratch.m_pData + size_t(scratch.m_dwLineByte) * y;
-                for (; x < gw; ++x) {
-                    const DWORD v = o[x];
-                    m[x] = g[x] ? v : 0;
-                    o[x] = g[x] ? 0 : v;
-                }
+                KwSplitByCoverageRow(o, m, scratch.m_pData + size_t(scratch.m_dwLineByte) * y, size_t(gw));
+                x = gw;
             }
             std::fill(m + x, m + w, DWORD(0));
         }

@@ -233,6 +233,11 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
         });
     };
     const Edit subPixel = [](CDrawText2& t) { t.SetTextDrawMode(1); };
+    const Edit lastLineLonger = [](CDrawText2& t) {
+        t.SetCaretChar(20);
+        t.AddText(u"が吹くでしょう");
+    };
+    const auto justify = [](int n) { return Edit([=](CDrawText2& t) { t.SetJustified(n); }); };
     // The first line under a blur of its own: the typed line's window is
     // filtered twice, the second blur reading what the first spread.
     const Edit firstLineBlurred = [](CDrawText2& t) {
@@ -257,6 +262,13 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
         {"sub-pixel places under a wide blur", 24, {subPixel, typeIn, typeIn, takeOut}},
         {"two blurs in one block", 9, {firstLineBlurred, typeIn, takeOut, typeIn}},
         {"two blur stages in one filter", 9, {twoStages, typeIn, takeOut, typeIn}},
+        // The longest line grows and shrinks the area at its left edge, and
+        // the kept pictures move the other way inside it.
+        {"lines set right", 9, {justify(1), typeIn, typeIn, takeOut}},
+        {"lines set right under a wide blur", 24, {justify(1), typeIn, takeOut, typeIn}},
+        // The longest line shortened, then the last line made longer still:
+        // where the first stood, the last line's area shows nothing.
+        {"area shrunk, then grown by another line", 2, {typeIn, typeIn, takeOut, takeOut, lastLineLonger}},
     };
     for (const auto& s : scripts) {
         SCOPED_TRACE(s.what);

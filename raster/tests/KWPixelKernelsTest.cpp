@@ -297,6 +297,36 @@ TEST(KWPixelKernels, MaskedRowsOfEveryWidthMatchTheRule)
     });
 }
 
+// A row split by a coverage: covered pixels move out whole, the rest stay;
+// rows of every width up to past two vectors, on every vector target.
+TEST(KWPixelKernels, SplitByCoverageMovesCoveredPixelsWhole)
+{
+    const struct { const char* what; uint8_t (*fn)(size_t i, uint32_t r); } covers[] = {
+        {"none", [](size_t, uint32_t) { return uint8_t(0); }},
+        {"all", [](size_t, uint32_t r) { return uint8_t(r | 1); }},
+        {"runs", [](size_t i, uint32_t) { return uint8_t((i / 3) % 2 ? 1 : 0); }},
+        {"random", [](size_t, uint32_t r) { return uint8_t(r % 3 == 0 ? 0 : r); }},
+    };
+    std::mt19937 rng(29);
+    ForEachKernelTarget([&] {
+        for (const auto& c : covers)
+            for (size_t n = 1; n <= 70; ++n) {
+                std::vector<uint32_t> row(n), covered(n, 0xDEADBEEF);
+                std::vector<uint8_t> cov(n);
+                for (size_t i = 0; i < n; ++i) {
+                    row[i] = rng();
+                    cov[i] = c.fn(i, rng());
+                }
+                const std::vector<uint32_t> in = row;
+                KwSplitByCoverageRow(row.data(), covered.data(), cov.data(), n);
+                for (size_t i = 0; i < n; ++i) {
+                    ASSERT_EQ(covered[i], cov[i] ? in[i] : 0u) << c.what << ", width " << n << " at " << i;
+                    ASSERT_EQ(row[i], cov[i] ? 0u : in[i]) << c.what << ", width " << n << " at " << i;
+                }
+            }
+    });
+}
+
 uint32_t RefLerp(uint32_t p, uint32_t q, uint32_t f)
 {
     uint32_t out = 0;
