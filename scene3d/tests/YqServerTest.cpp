@@ -756,3 +756,15 @@ TEST_F(YqServerTest, FrameRateReportEvery120Frames)
 }
 
 } // namespace
+
+// The exports release and then delete: the release lines come once.
+TEST_F(YqServerTest, TheExportsReleaseLinesAreWrittenOnce)
+{
+    Start();
+    ClearLines();
+    ASSERT_EQ(ReleaseYQServer(m_pServer), 1);
+    m_pServer = nullptr;
+    const std::vector<std::string> texts = Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("--- yq-Server Release ---\n")), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Stop Rendering thread")), 1);
+}

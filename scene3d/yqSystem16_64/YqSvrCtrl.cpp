@@ -42,7 +42,13 @@ CyqSvrCtrl::CyqSvrCtrl(const YQ_SYSTEM_PARAMS& params) : m_params(params)
         std::memcpy(m_szStartDirectory, sz, std::min(std::strlen(sz), sizeof m_szStartDirectory - 1));
 }
 
-CyqSvrCtrl::~CyqSvrCtrl() { Release(); }
+// The exports release before deleting; only a server still holding its
+// core or queue releases here, so the release lines are written once.
+CyqSvrCtrl::~CyqSvrCtrl()
+{
+    if (m_pCore || m_pQueue) Release();
+    else m_heartbeat.Close();
+}
 
 void CyqSvrCtrl::COwner::SetCheckPoint(const char* pszText)
 {

@@ -1,6 +1,5 @@
 // The server's operations in their slot order. Without a core each gives
 // its nothing-done answer: 0 or null unless its line says otherwise.
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -1048,12 +1047,10 @@ CqglVirtualCamera* CyqSvrCtrl::GetCameraByIndex(CqglScene* pScene, int nIndex)
 QGL_CUSTOM_CAMERA* CyqSvrCtrl::CreateCustomCamera(const void* pDescription16)
 {
     if (!m_pCore) return nullptr;
-    // The camera plug-in finds its files from the start directory.
-    char szPrevious[4096];
-    const bool bPrevious = ::getcwd(szPrevious, sizeof szPrevious) != nullptr;
-    if (m_szStartDirectory[0] && ::chdir(m_szStartDirectory) != 0) Log("*Cannot enter %s", m_szStartDirectory);
+    // The current directory is the process's and stays as it is: the
+    // rendering thread and the callers' threads resolve paths at the same
+    // time, and making a custom camera reads no file.
     QGL_CUSTOM_CAMERA* p = m_pCore->m_render.NewCustomCamera(pDescription16);
-    if (bPrevious && ::chdir(szPrevious) != 0) Log("*Cannot enter %s", szPrevious);
     if (p) Log("Create Custom Camera %08x", Hex(p));
     else Log("**Cannot create custom camera");
     return p;
