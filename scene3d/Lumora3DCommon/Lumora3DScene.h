@@ -34,7 +34,7 @@ float Lm3dReduce(int nMode, float f);
 
 class CLumora3DScene : public CLumora3DCommon, public CGetErrorRecoder {
 public:
-    enum { kStoredScenes = 128, kSdiSize = 64, kAtlasPages = 32 };
+    enum { kStoredScenes = 128, kSdiSize = 64 };
 
     explicit CLumora3DScene(unsigned int nSceneVersion);
     CLumora3DScene(const CLumora3DScene&) = delete;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/LibraryHooks.h"
@@ -109,6 +110,34 @@ TEST(Lumora3DLibrary, CreatesAndReleasesFrameTheFunctionLogAndHoldTheGlyphContex
     EXPECT_EQ(Matrox_Terminate(), 1);
     GVHQ_Cleanup();
     GVHQ_Cleanup();
+}
+
+TEST(Lumora3DLibrary, CreatesAndReleasesOnManyThreadsKeepTheCountsWhole)
+{
+    CLibraryFolder folder("lib-threads", false);
+    // The first create of the process loads the plug-ins; it runs alone.
+    ReleaseLumora3DCommon(CreateLumora3DCommon(1));
+    const int nPlugins = Lm3dPluginUsersForTest();
+    CLumora3DCommon* pHeld = CreateLumora3DCommon(1);
+    std::atomic<int> nLostContext {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&nLostContext] {
+            for (int i = 0; i < 40; ++i) {
+                CLumora3DCommon* p = CreateLumora3DCommon(1);
+                // A user is held throughout: the context never goes away.
+                if (!Lumora3DGlyphDC()) ++nLostContext;
+                ReleaseLumora3DCommon(p);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(nLostContext.load(), 0);
+    EXPECT_EQ(Lm3dWindowUsersForTest(), 1);
+    EXPECT_EQ(Lm3dPluginUsersForTest(), nPlugins + 1);
+    ReleaseLumora3DCommon(pHeld);
+    EXPECT_EQ(Lm3dWindowUsersForTest(), 0);
+    EXPECT_EQ(Lumora3DGlyphDC(), nullptr);
 }
 
 TEST(Lumora3DLibrary, WithoutTheLogFoldersNothingIsWrittenAndAllWorks)
@@ -751,4 +780,23 @@ TEST(Lumora3DLibrary, BurstTexturesAreWhiteMasksOfTheTwoBitmaps)
         EXPECT_LT(nOpaque, 512 * 512);
     }
     glDeleteTextures(2, anTextures);
+}
+
+TEST(Lumora3DScene, ObjectsAreFoundByIdInTheCurrentSceneAndCheckedByTypePrefix)
+{
+    CLumora3DScene scene(1);
+    EXPECT_EQ(scene.FindObject(16), nullptr);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    CVyr3DLayer* pLayer = scene.GetRoot()->GetLayer(3, 1, 1);
+    CVyr3DObject* pGroup = pLayer->CreateChild(u"Object_Plain_Group", 0);
+    EXPECT_EQ(scene.FindObject(pGroup->GetID()), pGroup);
+    EXPECT_EQ(scene.FindObject(scene.GetScene()), scene.GetRoot());
+    EXPECT_EQ(scene.FindObjectOfType(pLayer->GetID(), u"Object_Plain_Group_Layer"), pLayer);
+    EXPECT_EQ(scene.FindObjectOfType(pLayer->GetID(), u"Object_Plain_Mesh"), nullptr);
+    EXPECT_EQ(scene.FindObject(pGroup->GetID() + 1000), nullptr);
+    // Another scene's objects are not reached, the cache cleared by the swap.
+    scene.SetLastObject(pGroup);
+    scene.SwapCurrentScene(0);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    EXPECT_EQ(scene.FindObject(pGroup->GetID()), nullptr);
 }
