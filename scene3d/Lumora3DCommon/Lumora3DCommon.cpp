@@ -102,7 +102,8 @@ extern "C" int ReleaseLumora3DCommon(CLumora3DCommon* pCommon)
     delete pCommon;
     // The plug-ins stay loaded, and their table with them: the plug-in host
     // loads once per process, so a later create finds them all again.
-    if (s_nPluginUsers.load() > 0) --s_nPluginUsers;
+    for (int n = s_nPluginUsers.load(); n > 0 && !s_nPluginUsers.compare_exchange_weak(n, n - 1);) {
+    }
     if (const Lm3dHostUserHook pfn = s_pfnHostRemove.load()) pfn();
     {
         std::lock_guard lock(s_csGlyphDC);
