@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cmath>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <thread>
