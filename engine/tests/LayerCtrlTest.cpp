@@ -388,11 +388,15 @@ TEST(LayerCtrl, Set3DCommonPreparesTheEffectPlaneScene)
                                                        "AddObject(1,Object_Plain_2DEffect,)", "SwapCurrentScene(9)"}));
 }
 
-TEST(LayerCtrl, WithoutA3DLibraryTheDocumentStays2D)
+TEST(LayerCtrl, TheLibrarysSceneObjectIsPreparedWithItsSceneStored)
 {
     CLayerCtrl ctrl;
     EXPECT_EQ(ctrl.Create(1920, 1080, nullptr, 1), 1);
-    EXPECT_EQ(ctrl.Get3DCommon(), nullptr);
+    CLumora3DCommon* pScene = ctrl.Get3DCommon();
+    ASSERT_NE(pScene, nullptr);
+    // The prepared scene went to stored scene 9; none is current.
+    EXPECT_NE(pScene->GetStoredScene(9), nullptr);
+    EXPECT_EQ(pScene->GetRoot(), nullptr);
 }
 
 TEST(LayerCtrl, EffectClipBoxIsCentredAndScaledToHD)

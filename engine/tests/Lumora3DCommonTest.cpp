@@ -6,9 +6,14 @@
 
 #include "engine/tests/FakeLumora3DCommon.h"
 
-TEST(Lumora3DCommon, NoSceneObjectUntilTheLibraryExists)
+TEST(Lumora3DCommon, FactoryAnswersAnObjectWithoutAScene)
 {
-    EXPECT_EQ(CreateLumora3DCommon(1), nullptr);
+    CLumora3DCommon* pScene = CreateLumora3DCommon(1);
+    ASSERT_NE(pScene, nullptr);
+    EXPECT_EQ(pScene->GetScene(), 0);
+    EXPECT_EQ(pScene->GetRoot(), nullptr);
+    EXPECT_EQ(pScene->AddObject(0, u"Object_Plain_Group_Layer", u""), 0);
+    EXPECT_EQ(ReleaseLumora3DCommon(pScene), 1);
     EXPECT_EQ(ReleaseLumora3DCommon(nullptr), 1);
 }
 

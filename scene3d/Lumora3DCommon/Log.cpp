@@ -83,6 +83,13 @@ CString CLog::GetFolder()
     return m_strFolder;
 }
 
+void CLog::SwitchOff()
+{
+    Flush();
+    std::lock_guard lock(m_csNames);
+    m_strFolder.Empty();
+}
+
 CString CLog::GetPrefix()
 {
     std::lock_guard lock(m_csNames);

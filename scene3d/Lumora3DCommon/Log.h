@@ -27,6 +27,9 @@ public:
     // and files of this prefix 8 days old or more are deleted. A missing
     // folder keeps the folder the log had.
     void SetLogPath(const char16_t* pszFolder, const char16_t* pszPrefix);
+    // Forgets the folder (what is pending is written first): the log
+    // writes nothing until SetLogPath finds a folder again.
+    void SwitchOff();
     void PutLine(const char16_t* pszText);
     // Formats into a buffer of 524,287 units; longer output is cut.
     void Printf(const char16_t* pszFormat, ...);

@@ -189,11 +189,13 @@ FilePackBase* CVyr3D_MotionLoder::CreatePack(const char16_t* pszName)
 
 extern "C" CLumora3DMotionLoder* CreateLumora3DMotionLoder()
 {
+    Lm3dFncLog().PutLine(u"CreateLumora3DMotionLoder()");
     return new (std::nothrow) CVyr3D_MotionLoder;
 }
 
 extern "C" int ReleaseLumora3DMotionLoder(CLumora3DMotionLoder* pLoder)
 {
+    Lm3dFncLog().PutLine(u"ReleaseLumora3DMotionLoder()");
     delete pLoder;
     return 1;
 }

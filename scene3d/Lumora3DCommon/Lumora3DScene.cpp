@@ -1,0 +1,1350 @@
+#include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+
+#include <atomic>
+#include <cmath>
+#include <new>
+
+#include "scene3d/Lumora3DCommon/LibraryHooks.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureAtlas.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+
+namespace {
+
+// Numbers the debug logs of the scene objects of the process.
+std::atomic<int> s_nMadeObjects {0};
+
+const float s_fUnitSize = static_cast<float>(std::tan(0.39269909262657166) * 200.0 / 1080.0);
+const float s_fUnitDistance = 100.0f / s_fUnitSize;
+
+bool InStoredRange(int nIndex) { return static_cast<unsigned>(nIndex) < CLumora3DScene::kStoredScenes; }
+
+} // namespace
+
+float Lm3dUnitSize() { return s_fUnitSize; }
+float Lm3dUnitDistance() { return s_fUnitDistance; }
+
+float Lm3dReduce(int nMode, float f)
+{
+    if (nMode == 1) return f * 0.5f;
+    if (nMode == 2) return f * 0.25f;
+    return f;
+}
+
+CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
+    : m_nSceneVersion(nSceneVersion),
+      m_pAtlas(std::make_unique<CTextureDataSet>()),
+      m_pRecorder(std::make_unique<CErrorRecoder>()),
+      m_sdiPicture(static_cast<size_t>(kSdiSize) * kSdiSize * 4)
+{
+    const CString strFolder = Lumora3DModuleFolder() + u"/LM3DLOG/Common";
+    CString strPrefix;
+    strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));
+    m_pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
+    if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pModelPool = pfnMake(this);
+    // Opaque black.
+    for (size_t i = 3; i < m_sdiPicture.size(); i += 4) m_sdiPicture[i] = 255;
+}
+
+CLumora3DScene::~CLumora3DScene()
+{
+    for (CVyr3DScene*& pStored : m_apStored) {
+        delete pStored;
+        pStored = nullptr;
+    }
+    DeleteRoot();
+    if (m_pModelPool)
+        if (const Lm3dModelPoolReleaser pfnRelease = Lm3dGetModelPoolReleaser()) pfnRelease(m_pModelPool);
+    m_pModelPool = nullptr;
+}
+
+void CLumora3DScene::DeleteRoot()
+{
+    m_pLastObject = nullptr;
+    delete m_pRoot;
+    m_pRoot = nullptr;
+}
+
+CVyr3DScene* CLumora3DScene::MakeRoot()
+{
+    CVyr3DScene* pRoot = nullptr;
+    try {
+        pRoot = new CVyr3DScene(0, static_cast<int32_t>(m_nSceneVersion), this);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    pRoot->SetImportPool(m_pModelPool);
+    pRoot->SetBackgroundImage(m_sdiPicture.data(), m_nSdiWidth, m_nSdiHeight);
+    pRoot->SetPluginOwner(static_cast<CLumora3DCommon*>(this));
+    pRoot->SetTextureAtlas(m_pAtlas.get());
+    return pRoot;
+}
+
+CVyr3DObject* CLumora3DScene::FindObject(int nId)
+{
+    if (!m_pRoot) return nullptr;
+    if (m_pLastObject && m_pLastObject->GetID() == nId) return m_pLastObject;
+    return m_pRoot->FindObjectByID(nId);
+}
+
+CVyr3DObject* CLumora3DScene::FindObjectOfType(int nId, const char16_t* pszPrefix)
+{
+    CVyr3DObject* pObject = FindObject(nId);
+    return pObject && pObject->IsTypeOf(pszPrefix) ? pObject : nullptr;
+}
+
+// ---- the object ----
+
+void CLumora3DScene::SetMoniterMode(MoniterMode nMode) { m_nReduceMode = static_cast<int>(nMode); }
+
+void CLumora3DScene::SetSceneVersion(unsigned int nVersion) { m_nSceneVersion = nVersion; }
+
+float CLumora3DScene::GetDefaultCameraZDistance(int nSign)
+{
+    if (nSign < 0) return s_fUnitDistance * 0.5f;
+    if (nSign > 0) return s_fUnitDistance * 2.0f;
+    return s_fUnitDistance;
+}
+
+int CLumora3DScene::Reserved24() { return 0; }
+int CLumora3DScene::Reserved25() { return 0; }
+int CLumora3DScene::Reserved26() { return 0; }
+int CLumora3DScene::Reserved27() { return 0; }
+int CLumora3DScene::Reserved28() { return 0; }
+int CLumora3DScene::Reserved29() { return 0; }
+int CLumora3DScene::Reserved30() { return 0; }
+int CLumora3DScene::Reserved31() { return 0; }
+int CLumora3DScene::Reserved32() { return 0; }
+int CLumora3DScene::Reserved33() { return 0; }
+int CLumora3DScene::Reserved122() { return 0; }
+int CLumora3DScene::Reserved219() { return 0; }
+
+// Writes nothing: callers have always read their own values back.
+int CLumora3DScene::Get2DEffectBoundingBox(int, float*, float*, float*, float*) { return 0; }
+
+int CLumora3DScene::SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight)
+{
+    // The caller's picture is read whole, so its size must be a real one;
+    // 4096 x 4096 bounds the copy.
+    if (!pPixels || nWidth < 1 || nHeight < 1 || nWidth > 4096 || nHeight > 4096) return 0;
+    std::vector<uint8_t> picture;
+    try {
+        picture.assign(static_cast<const uint8_t*>(pPixels),
+                       static_cast<const uint8_t*>(pPixels) + static_cast<size_t>(nWidth) * nHeight * 4);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    m_sdiPicture.swap(picture);
+    m_nSdiWidth = nWidth;
+    m_nSdiHeight = nHeight;
+    // Every root keeps the picture's address: all of them get the new one.
+    int nResult = 1;
+    for (CVyr3DScene* pStored : m_apStored)
+        if (pStored) pStored->SetBackgroundImage(m_sdiPicture.data(), nWidth, nHeight);
+    if (m_pRoot) nResult = m_pRoot->SetBackgroundImage(m_sdiPicture.data(), nWidth, nHeight);
+    return nResult;
+}
+
+// ---- scenes ----
+
+int CLumora3DScene::MakeNewScene()
+{
+    Enter(2);
+    DeleteRoot();
+    m_pRoot = MakeRoot();
+    return m_pRoot ? 1 : 0;
+}
+
+int CLumora3DScene::GetScene()
+{
+    const int nId = m_pRoot ? m_pRoot->GetID() : 0;
+    Enter(3, nId);
+    return nId;
+}
+
+int CLumora3DScene::Remove3DScene()
+{
+    Enter(92);
+    DeleteRoot();
+    return 1;
+}
+
+int CLumora3DScene::SelectScene(CVyr3DScene* pRoot)
+{
+    if (!pRoot) return 0;
+    if (pRoot == m_pRoot) return 1;
+    const int nIndex = FindStoredScene(pRoot);
+    if (nIndex < 0) return 0;
+    SwapCurrentScene(nIndex);
+    return 1;
+}
+
+int CLumora3DScene::SwapCurrentScene(int nIndex)
+{
+    if (!InStoredRange(nIndex)) return 0;
+    std::swap(m_pRoot, m_apStored[nIndex]);
+    m_pLastObject = nullptr;
+    return 1;
+}
+
+CVyr3DScene* CLumora3DScene::GetStoredScene(int nIndex) { return InStoredRange(nIndex) ? m_apStored[nIndex] : nullptr; }
+
+CVyr3DScene* CLumora3DScene::GetStoredSceneDirect(int nIndex) { return GetStoredScene(nIndex); }
+
+int CLumora3DScene::FindStoredScene(CVyr3DScene* pRoot)
+{
+    if (!pRoot) return -1;
+    for (int i = 0; i < kStoredScenes; ++i)
+        if (m_apStored[i] == pRoot) return i;
+    return -1;
+}
+
+int CLumora3DScene::IsCurrentScene(CVyr3DScene* pRoot) { return pRoot && pRoot == m_pRoot ? 1 : 0; }
+
+CVyr3DScene* CLumora3DScene::DetachScene()
+{
+    CVyr3DScene* pRoot = m_pRoot;
+    m_pRoot = nullptr;
+    m_pLastObject = nullptr;
+    return pRoot;
+}
+
+int CLumora3DScene::AttachCurrentScene(void* pRoot)
+{
+    auto* pNew = static_cast<CVyr3DScene*>(pRoot);
+    // Taking back the current root must not free it first.
+    if (pNew != m_pRoot) DeleteRoot();
+    m_pRoot = pNew;
+    m_pLastObject = nullptr;
+    return 1;
+}
+
+// ---- layer groups ----
+
+std::vector<std::pair<int, CVyr3DLayer*>> CLumora3DScene::LayersOfGroup(CVyr3DScene* pRoot, int nGroup) const
+{
+    std::vector<std::pair<int, CVyr3DLayer*>> layers;
+    if (!pRoot) return layers;
+    for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) {
+        CVyr3DLayer* pLayer = pRoot->GetLayer(i, 0, 0);
+        if (pLayer && (nGroup < 0 || pLayer->GetGroupNo() == nGroup)) layers.emplace_back(i, pLayer);
+    }
+    return layers;
+}
+
+int CLumora3DScene::SetLayerGroupNo(int nLayer, int nGroup)
+{
+    CVyr3DLayer* pLayer = m_pRoot ? m_pRoot->GetLayer(nLayer, 0, 0) : nullptr;
+    if (!pLayer) return 0;
+    pLayer->SetGroupNo(nGroup);
+    return 1;
+}
+
+int CLumora3DScene::GetLayerGroupNo(int nLayer)
+{
+    CVyr3DLayer* pLayer = m_pRoot ? m_pRoot->GetLayer(nLayer, 0, 0) : nullptr;
+    return pLayer ? pLayer->GetGroupNo() : -1;
+}
+
+int CLumora3DScene::GetLayerGroupLength(int nGroup)
+{
+    return static_cast<int>(LayersOfGroup(m_pRoot, nGroup).size());
+}
+
+int CLumora3DScene::GetLayerNoInGroup(int nGroup, int n)
+{
+    const auto layers = LayersOfGroup(m_pRoot, nGroup);
+    return n >= 0 && static_cast<size_t>(n) < layers.size() ? layers[n].first : -1;
+}
+
+int CLumora3DScene::GetLayerIDInGroup(int nGroup, int n)
+{
+    const auto layers = LayersOfGroup(m_pRoot, nGroup);
+    return n >= 0 && static_cast<size_t>(n) < layers.size() ? layers[n].second->GetID() : 0;
+}
+
+int CLumora3DScene::DeleteLayersInGroup(int nGroup)
+{
+    if (!m_pRoot) return 0;
+    m_pLastObject = nullptr;
+    for (const auto& [nNumber, pLayer] : LayersOfGroup(m_pRoot, nGroup))
+        m_pRoot->DeleteChildAt(m_pRoot->IndexOfChild(pLayer));
+    return 1;
+}
+
+int CLumora3DScene::SetLayerFlagInGroup(int nGroup, int nValue)
+{
+    if (!m_pRoot) return 0;
+    for (const auto& [nNumber, pLayer] : LayersOfGroup(m_pRoot, nGroup)) pLayer->SetVisible(nValue, 0);
+    return 1;
+}
+
+int CLumora3DScene::SetLayerPersCenterInGroup(int nGroup, float x, float y)
+{
+    if (!m_pRoot) return 0;
+    x = Lm3dReduce(m_nReduceMode, x);
+    y = Lm3dReduce(m_nReduceMode, y);
+    for (const auto& [nNumber, pLayer] : LayersOfGroup(m_pRoot, nGroup)) pLayer->SetPersCenter(x, y);
+    return 1;
+}
+
+int CLumora3DScene::SetLayerCameraZDistanceInGroup(int nGroup, float z)
+{
+    if (!m_pRoot) return 0;
+    z = Lm3dReduce(m_nReduceMode, z);
+    for (const auto& [nNumber, pLayer] : LayersOfGroup(m_pRoot, nGroup)) pLayer->SetCameraZDistance(z);
+    return 1;
+}
+
+int CLumora3DScene::SetLayerGroupParallelProjection(int nGroup, int nOn)
+{
+    if (!m_pRoot) return 0;
+    for (const auto& [nNumber, pLayer] : LayersOfGroup(m_pRoot, nGroup)) pLayer->SetOrthographic(nOn);
+    return 1;
+}
+
+int CLumora3DScene::Join(CVyr3DScene* pSource, CVyr3DScene* pDestination, int nGroup, int nPosition,
+                         int bTakeLight, int bTakeSound)
+{
+    // The layers change owner and ids: nothing found before stays named.
+    m_pLastObject = nullptr;
+    // The smallest group number the destination does not use.
+    int nNew = 0;
+    const auto inDestination = LayersOfGroup(pDestination, -1);
+    for (;;) {
+        bool bUsed = false;
+        for (const auto& [nNumber, pLayer] : inDestination) bUsed = bUsed || pLayer->GetGroupNo() == nNew;
+        if (!bUsed) break;
+        ++nNew;
+    }
+    const auto selected = LayersOfGroup(pSource, nGroup);
+    std::vector<CVyr3DObject*> objects;
+    for (const auto& [nNumber, pLayer] : selected) objects.push_back(pLayer);
+    pDestination->InsertLayers(objects.data(), static_cast<int32_t>(objects.size()), nPosition != 0);
+    for (const auto& [nNumber, pLayer] : selected) pLayer->SetGroupNo(nNew);
+    if (bTakeLight) pDestination->SetBaseLight(pSource->GetBaseLightPtr(), m_nReduceMode);
+    if (bTakeSound) pDestination->TakeSoundFrom(pSource);
+    return nNew;
+}
+
+int CLumora3DScene::JoinLayersToStored(int nIndex, int nGroup, int nPosition, int bTakeLight, int bTakeSound)
+{
+    if (!InStoredRange(nIndex) || !m_apStored[nIndex] || !m_pRoot) return -1;
+    return Join(m_pRoot, m_apStored[nIndex], nGroup, nPosition, bTakeLight, bTakeSound);
+}
+
+int CLumora3DScene::AttachScene_CurrentFromTemp(int nIndex, int nGroup, int nPosition, int bTakeLight,
+                                                int bTakeSound)
+{
+    if (!InStoredRange(nIndex) || !m_apStored[nIndex] || !m_pRoot) return -1;
+    return Join(m_apStored[nIndex], m_pRoot, nGroup, nPosition, bTakeLight, bTakeSound);
+}
+
+int CLumora3DScene::JoinUnderLayer(int nLayer)
+{
+    Enter(221, nLayer);
+    if (!m_pRoot || !m_pRoot->GetLayer(nLayer, 0, 0)) return 0;
+    for (int nAbove = nLayer + 1; nAbove < CVyr3DScene::kLayerCount; ++nAbove)
+        if (m_pRoot->GetLayer(nAbove, 0, 0)) return m_pRoot->JoinLayerInto(nLayer, nAbove, -1);
+    return 0;
+}
+
+// ---- groups filled by their own work: entry line and the answer
+// without a scene ----
+
+int CLumora3DScene::GetSceneText(char16_t* /*pszDst*/, size_t /*nSize*/)
+{
+    return Answer<int>(4);
+}
+
+int CLumora3DScene::SaveSceneText(const char16_t* /*pszPath*/)
+{
+    return Answer<int>(5);
+}
+
+int CLumora3DScene::SetAudioCtrl(void* /*pAudio*/)
+{
+    Enter(6);
+    return Answer<int>(6);
+}
+
+int CLumora3DScene::SetChannel(int /*nChannel*/)
+{
+    Enter(7);
+    return Answer<int>(7);
+}
+
+int CLumora3DScene::GetChannel()
+{
+    return Answer<int>(8);
+}
+
+int CLumora3DScene::SetSoundPath(int nTake, const char16_t* pszPath)
+{
+    Enter(9, nTake, Text(pszPath));
+    return Answer<int>(9);
+}
+
+int CLumora3DScene::GetSoundPath(int nTake, char16_t* /*pszDst*/, int /*nSize*/)
+{
+    Enter(10, nTake);
+    return Answer<int>(10);
+}
+
+int CLumora3DScene::SetSoundDelay(int nTake, int /*nDelay*/)
+{
+    Enter(11, nTake);
+    return Answer<int>(11);
+}
+
+int CLumora3DScene::GetSoundDelay(int nTake)
+{
+    Enter(12, nTake);
+    return Answer<int>(12);
+}
+
+int CLumora3DScene::IsExistSound(int nTake)
+{
+    Enter(13, nTake);
+    return Answer<int>(13);
+}
+
+int CLumora3DScene::GetLayer(int /*nLayer*/)
+{
+    Enter(14, 0);
+    return Answer<int>(14);
+}
+
+int CLumora3DScene::ChangeLayer(int nNo1, int nNo2)
+{
+    Enter(15, nNo1, nNo2);
+    return Answer<int>(15);
+}
+
+int CLumora3DScene::ChangeLayerInsert(int nTo, int nFrom)
+{
+    Enter(16, nTo, nFrom);
+    return Answer<int>(16);
+}
+
+int CLumora3DScene::SetLayerPersCenter(int /*nLayer*/, float /*x*/, float /*y*/)
+{
+    Enter(17, 0);
+    return Answer<int>(17);
+}
+
+int CLumora3DScene::SetLayerCameraZDistance(int /*nLayer*/, float /*z*/)
+{
+    Enter(18, 0);
+    return Answer<int>(18);
+}
+
+int CLumora3DScene::SetLayerStereoFocalLength(int /*nLayer*/, float /*fLength*/)
+{
+    Enter(20, 0);
+    return Answer<int>(20);
+}
+
+float CLumora3DScene::GetLayerStereoFocalLength(int /*nLayer*/)
+{
+    Enter(21, 0);
+    return Answer<float>(21);
+}
+
+int CLumora3DScene::SetBlur(int /*nLayer*/, int /*nKind*/, float /*fBlend*/, int /*nFrame*/)
+{
+    Enter(22, 0);
+    return Answer<int>(22);
+}
+
+int CLumora3DScene::GetQGLLayer(int /*nLayer*/)
+{
+    Enter(23, 0);
+    return Answer<int>(23);
+}
+
+int CLumora3DScene::AddObject(int nParent, const char16_t* pszType, const char16_t* pszName)
+{
+    Enter(34, nParent, Text(pszType), Text(pszName), 0);
+    return Answer<int>(34);
+}
+
+int CLumora3DScene::GetChildrenNum(int nParent)
+{
+    Enter(35, nParent, 0);
+    return Answer<int>(35);
+}
+
+int CLumora3DScene::GetChild(int nParent, int nIndex)
+{
+    Enter(36, nParent, nIndex, 0);
+    return Answer<int>(36);
+}
+
+int CLumora3DScene::GetObjectByName(const char16_t* pszName, int n)
+{
+    Enter(37, Text(pszName), n, 0);
+    return Answer<int>(37);
+}
+
+int CLumora3DScene::GetObjectType(int nId, char16_t* /*pszType*/)
+{
+    Enter(38, nId, u"");
+    return Answer<int>(38);
+}
+
+int CLumora3DScene::UpdateObject(int nId)
+{
+    Enter(39, nId);
+    return Answer<int>(39);
+}
+
+int CLumora3DScene::GetUpdateStamp(int /*nId*/)
+{
+    return Answer<int>(40);
+}
+
+int CLumora3DScene::IsUpdateStamp(int /*nId*/, int /*nStamp*/)
+{
+    return Answer<int>(41);
+}
+
+int CLumora3DScene::SetObjectRotate(int /*nId*/, float /*x*/, float /*y*/, float /*z*/)
+{
+    return Answer<int>(42);
+}
+
+int CLumora3DScene::SetObjectPosZ(int /*nId*/, float /*z*/)
+{
+    return Answer<int>(43);
+}
+
+int CLumora3DScene::GetSceneUpdateStamp()
+{
+    return Answer<int>(44);
+}
+
+int CLumora3DScene::ReadSceneFileStamp(const char16_t* /*pszPath*/)
+{
+    return Answer<int>(45);
+}
+
+int CLumora3DScene::SetBuild3DInfo(int nId, VYR3D_OBJECT_BUILDINFO* /*pInfo*/, void* /*pData*/)
+{
+    Enter(46, nId, u"");
+    return Answer<int>(46);
+}
+
+int CLumora3DScene::SetUserData(int nId, const void* /*pData*/, int /*nLength*/)
+{
+    Enter(47, nId);
+    return Answer<int>(47);
+}
+
+void* CLumora3DScene::GetUserData(int /*nId*/, int* /*pLength*/)
+{
+    return nullptr;
+}
+
+int CLumora3DScene::Load3DScene(const char16_t* pszPath)
+{
+    Enter(49, Text(pszPath));
+    return Answer<int>(49);
+}
+
+int CLumora3DScene::Load3DSceneAlias(const char16_t* /*pszPath*/)
+{
+    return Answer<int>(50);
+}
+
+int CLumora3DScene::Save3DScene(const char16_t* pszPath)
+{
+    Enter(51, Text(pszPath));
+    return Answer<int>(51);
+}
+
+CMemFile* CLumora3DScene::SaveToMemFile()
+{
+    return nullptr;
+}
+
+int CLumora3DScene::Save3DSceneToMemFile(CMemFile* /*pFile*/)
+{
+    return Answer<int>(53);
+}
+
+int CLumora3DScene::DeleteMemFile(CMemFile* /*pFile*/)
+{
+    return Answer<int>(54);
+}
+
+int CLumora3DScene::Load3DSceneFromMemFile(CMemFile* /*pFile*/)
+{
+    return Answer<int>(55);
+}
+
+int CLumora3DScene::InitMotion(int nId, int nAll)
+{
+    Enter(56, nId, u"", nAll);
+    return Answer<int>(56);
+}
+
+int CLumora3DScene::AttachMotion(int nId, CLumora3DMotionPack* /*pPack*/, int nAll)
+{
+    Enter(57, nId, u"", nAll);
+    return Answer<int>(57);
+}
+
+int CLumora3DScene::PutMotionText(int nId, int nAll, int nKind, const char16_t* pszFile)
+{
+    Enter(58, nId, u"", nAll, nKind, Text(pszFile));
+    return Answer<int>(58);
+}
+
+int CLumora3DScene::Adjust_ExtendTime(int nId, float fExtend, int nAll)
+{
+    Enter(59, nId, u"", double(fExtend), nAll);
+    return Answer<int>(59);
+}
+
+int CLumora3DScene::Adjust_WaitFirst(int nId, int nTime, int nAll)
+{
+    Enter(60, nId, nTime, nAll);
+    return Answer<int>(60);
+}
+
+int CLumora3DScene::SetExtendTime(int nId, float fExtend)
+{
+    Enter(61, nId, int(fExtend));
+    return Answer<int>(61);
+}
+
+int CLumora3DScene::SetWaitFirst(int nId, int nTime)
+{
+    Enter(62, nId, nTime);
+    return Answer<int>(62);
+}
+
+float CLumora3DScene::GetExtendTime(int /*nId*/)
+{
+    return Answer<float>(63);
+}
+
+int CLumora3DScene::GetWaitFirst(int /*nId*/)
+{
+    return Answer<int>(64);
+}
+
+int CLumora3DScene::GetTakeNum(int nId)
+{
+    Enter(65, nId);
+    return Answer<int>(65);
+}
+
+int CLumora3DScene::GetMotionLength(int nId, int nTake)
+{
+    Enter(66, nId, nTake);
+    return Answer<int>(66);
+}
+
+int CLumora3DScene::GetExistKeyFrame(int nId)
+{
+    Enter(67, nId);
+    return Answer<int>(67);
+}
+
+int CLumora3DScene::SetLive(int nId, int /*nIn*/, int /*nOut*/)
+{
+    Enter(68, nId);
+    return Answer<int>(68);
+}
+
+int CLumora3DScene::GetLiveIn(int nId)
+{
+    Enter(69, nId);
+    return Answer<int>(69);
+}
+
+int CLumora3DScene::GetLiveOut(int nId)
+{
+    Enter(70, nId);
+    return Answer<int>(70);
+}
+
+int CLumora3DScene::SetMaterialInfo_All(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    Enter(71, nId);
+    return Answer<int>(71);
+}
+
+int CLumora3DScene::SetMaterialInfo_Front(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    Enter(72, nId);
+    return Answer<int>(72);
+}
+
+int CLumora3DScene::SetMaterialInfo_Back(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    Enter(73, nId);
+    return Answer<int>(73);
+}
+
+int CLumora3DScene::SetMaterialInfo_Side(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    Enter(74, nId);
+    return Answer<int>(74);
+}
+
+int CLumora3DScene::SetMaterialInfo_BebelF(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    Enter(75, nId);
+    return Answer<int>(75);
+}
+
+int CLumora3DScene::SetMaterialInfo_BebelB(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    Enter(76, nId);
+    return Answer<int>(76);
+}
+
+int CLumora3DScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(77, nId);
+    return Answer<int>(77);
+}
+
+int CLumora3DScene::SetTexture_Front(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(78, nId);
+    return Answer<int>(78);
+}
+
+int CLumora3DScene::SetTexture_Back(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(79, nId);
+    return Answer<int>(79);
+}
+
+int CLumora3DScene::SetTexture_Side(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(80, nId);
+    return Answer<int>(80);
+}
+
+int CLumora3DScene::SetTexture_BebelF(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(81, nId);
+    return Answer<int>(81);
+}
+
+int CLumora3DScene::SetTexture_BebelB(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(82, nId);
+    return Answer<int>(82);
+}
+
+int CLumora3DScene::SetEnvMapTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(83, nId);
+    return Answer<int>(83);
+}
+
+int CLumora3DScene::SetEdgeColor(int nId, float /*c1*/, float /*c2*/, float /*c3*/, float /*c4*/)
+{
+    Enter(84, nId);
+    return Answer<int>(84);
+}
+
+int CLumora3DScene::SetEdgeTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(85, nId);
+    return Answer<int>(85);
+}
+
+int CLumora3DScene::SetLineMapTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(86, nId);
+    return Answer<int>(86);
+}
+
+int CLumora3DScene::SetEffectKind(int nId, int /*nKind*/)
+{
+    Enter(87, nId);
+    return Answer<int>(87);
+}
+
+int CLumora3DScene::SetEffectTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(88, nId);
+    return Answer<int>(88);
+}
+
+int CLumora3DScene::SetEffectKindOne(int nId, int /*nKind*/)
+{
+    Enter(89, nId);
+    return Answer<int>(89);
+}
+
+int CLumora3DScene::SetEffectTextureOne(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(90, nId);
+    return Answer<int>(90);
+}
+
+int CLumora3DScene::SetTexMemStreaming(int /*nOn*/)
+{
+    Enter(91);
+    return Answer<int>(91);
+}
+
+const char16_t* CLumora3DScene::ForwardRootQuery(int /*nFrame*/, int /*nMovieId*/)
+{
+    return nullptr;
+}
+
+int CLumora3DScene::DoCapture(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/, int /*nHeight*/, int /*nField*/, int /*nBackground*/, int /*nKey*/, int /*nMode*/, int /*nSamples*/)
+{
+    return Answer<int>(94);
+}
+
+int CLumora3DScene::DoCaptureMag(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/, int /*nHeight*/, float /*fMag*/, int /*nField*/, int /*nBackground*/, int /*nKey*/, int /*nMode*/, int /*nSamples*/)
+{
+    return Answer<int>(95);
+}
+
+int CLumora3DScene::SetBaseLight(VYR3D_LIGHT_INFO* /*pLight*/)
+{
+    Enter(96);
+    return Answer<int>(96);
+}
+
+int CLumora3DScene::GetSceneTakeNum()
+{
+    Enter(105);
+    return Answer<int>(105);
+}
+
+int CLumora3DScene::Set2DEffectInfo(int nId, VYR3D_2DEffect_Type /*nType*/, VYR3D_2DEffect_Direction /*nDir*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(106, nId);
+    return Answer<int>(106);
+}
+
+int CLumora3DScene::Get2DEffect_Type(int nId, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(107, nId);
+    return Answer<int>(107);
+}
+
+int CLumora3DScene::Get2DEffect_Direction(int nId, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(108, nId);
+    return Answer<int>(108);
+}
+
+int CLumora3DScene::Set2DEffectSpeed(int nId, float /*fSpeed*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(109, nId);
+    return Answer<int>(109);
+}
+
+float CLumora3DScene::Get2DEffectSpeed(int nId, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(110, nId);
+    return Answer<float>(110);
+}
+
+int CLumora3DScene::Set2DEffectFirstDelay(int nId, int /*nDelay*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(111, nId);
+    return Answer<int>(111);
+}
+
+int CLumora3DScene::Get2DEffectFirstDelay(int nId, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(112, nId);
+    return Answer<int>(112);
+}
+
+int CLumora3DScene::Set2DEffectBoundingBox(int nId, float /*fLeft*/, float /*fBottom*/, float /*fRight*/, float /*fTop*/)
+{
+    Enter(113, nId);
+    return Answer<int>(113);
+}
+
+int CLumora3DScene::Set2DEffect_TexCood(int nId, float /*x1*/, float /*y1*/, float /*x2*/, float /*y2*/, float /*x4*/, float /*y4*/, float /*x3*/, float /*y3*/)
+{
+    Enter(115, nId);
+    return Answer<int>(115);
+}
+
+int CLumora3DScene::Set2DEffect_3DDVEMatriArray(int nId, float* /*pMatrices*/, int /*nCount*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(116, nId);
+    return Answer<int>(116);
+}
+
+int CLumora3DScene::Get2DEffect_3DDVEMatriArray_Num(int nId, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(117, nId);
+    return Answer<int>(117);
+}
+
+int CLumora3DScene::Get2DEffect_3DDVEMatriArray(int nId, float* /*pMatrices*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(118, nId);
+    return Answer<int>(118);
+}
+
+int CLumora3DScene::Set2DEffect_SoftWipeWidth(int nId, float /*fWidth*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(119, nId);
+    return Answer<int>(119);
+}
+
+float CLumora3DScene::Get2DEffect_SoftWipeWidth(int /*nId*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    return Answer<float>(120);
+}
+
+int CLumora3DScene::SetContinuityMode(int nId, int /*nMode*/)
+{
+    Enter(121, nId);
+    return Answer<int>(121);
+}
+
+int CLumora3DScene::GetEffectNum()
+{
+    return Answer<int>(123);
+}
+
+void CLumora3DScene::GetEffectTitle(char16_t* /*pszOut*/, int /*nEffect*/)
+{
+}
+
+void CLumora3DScene::GetEffectTitleN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/)
+{
+}
+
+void CLumora3DScene::GetEffectName(char16_t* /*pszOut*/, int /*nEffect*/)
+{
+}
+
+void CLumora3DScene::GetEffectNameN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/)
+{
+}
+
+int CLumora3DScene::GetEffectTypeNum(int /*nEffect*/)
+{
+    return Answer<int>(128);
+}
+
+void CLumora3DScene::GetEffectTypeTitle(char16_t* /*pszOut*/, int /*nEffect*/, int /*nType*/)
+{
+}
+
+void CLumora3DScene::GetEffectTypeTitleN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/, int /*nType*/)
+{
+}
+
+void CLumora3DScene::GetEffectTypeName(char16_t* /*pszOut*/, int /*nEffect*/, int /*nType*/)
+{
+}
+
+void CLumora3DScene::GetEffectTypeNameN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/, int /*nType*/)
+{
+}
+
+int CLumora3DScene::Set2DEffect_Plugin(int nId, const char16_t* /*pszPlugin*/, const char16_t* /*pszEffect*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(133, nId);
+    return Answer<int>(133);
+}
+
+int CLumora3DScene::SetGoTakeNoMode(int nId, int /*nMode*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(134, nId);
+    return Answer<int>(134);
+}
+
+int CLumora3DScene::GetGoTakeNoMode(int nId, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(135, nId);
+    return Answer<int>(135);
+}
+
+int CLumora3DScene::Get2DEffect_NowPlugin(int nId, char16_t* /*pszPlugin*/, char16_t* /*pszEffect*/, VYR3D_2DEffect_Take /*nTake*/)
+{
+    Enter(136, nId);
+    return Answer<int>(136);
+}
+
+int CLumora3DScene::SetFilter_Type(int nId, VYR3D_2DEffect_FilterType /*nType*/, int /*nDir*/)
+{
+    Enter(137, nId);
+    return Answer<int>(137);
+}
+
+int CLumora3DScene::GetFilter_Type(int nId)
+{
+    Enter(138, nId);
+    return Answer<int>(138);
+}
+
+int CLumora3DScene::GetFilter_Direction(int nId)
+{
+    Enter(139, nId);
+    return Answer<int>(139);
+}
+
+int CLumora3DScene::SetFilter_Parameter(int nId, int /*nSpeed*/, int /*nFirstDelay*/, int /*nLoopDelay*/, int /*nLoopCount*/)
+{
+    Enter(140, nId);
+    return Answer<int>(140);
+}
+
+int CLumora3DScene::GetFilter_Parameter(int nId, int* /*pSpeed*/, int* /*pFirstDelay*/, int* /*pLoopDelay*/, int* /*pLoopCount*/)
+{
+    Enter(141, nId);
+    return Answer<int>(141);
+}
+
+int CLumora3DScene::SetFilter_LightingParameter(int nId, float /*f1*/, float /*f2*/, VYR3D_COLOR4F /*color*/, float /*f3*/, float /*f4*/, float /*f5*/)
+{
+    Enter(142, nId);
+    return Answer<int>(142);
+}
+
+int CLumora3DScene::GetFilter_LightingParameter(int nId, float* /*p1*/, float* /*p2*/, VYR3D_COLOR4F* /*pColor*/, float* /*p3*/, float* /*p4*/, float* /*p5*/)
+{
+    Enter(143, nId);
+    return Answer<int>(143);
+}
+
+int CLumora3DScene::SetMaterialInfo_MLine_All(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    return Answer<int>(156);
+}
+
+int CLumora3DScene::SetMaterialInfo_MLine_Front(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    return Answer<int>(157);
+}
+
+int CLumora3DScene::SetMaterialInfo_MLine_Back(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    return Answer<int>(158);
+}
+
+int CLumora3DScene::SetMaterialInfo_MLine_Side(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    return Answer<int>(159);
+}
+
+int CLumora3DScene::SetMaterialInfo_MLine_BebelF(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    return Answer<int>(160);
+}
+
+int CLumora3DScene::SetMaterialInfo_MLine_BebelB(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    return Answer<int>(161);
+}
+
+int CLumora3DScene::SetTexture_MLine_All(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    return Answer<int>(162);
+}
+
+int CLumora3DScene::SetTexture_MLine_Front(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    return Answer<int>(163);
+}
+
+int CLumora3DScene::SetTexture_MLine_Back(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    return Answer<int>(164);
+}
+
+int CLumora3DScene::SetTexture_MLine_Side(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    return Answer<int>(165);
+}
+
+int CLumora3DScene::SetTexture_MLine_BebelF(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    return Answer<int>(166);
+}
+
+int CLumora3DScene::SetTexture_MLine_BebelB(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    return Answer<int>(167);
+}
+
+int CLumora3DScene::InitMotion_MLine(int nId)
+{
+    Enter(168, nId);
+    return Answer<int>(168);
+}
+
+int CLumora3DScene::AttachMotion_MLine(int nId, CLumora3DMotionPack* /*pPack*/, int /*nAll*/, int /*nDelay*/, int /*nReserved*/)
+{
+    Enter(169, nId);
+    return Answer<int>(169);
+}
+
+int CLumora3DScene::SetTextureFrameAll(int /*nChannel*/, int /*nFrame*/)
+{
+    return Answer<int>(170);
+}
+
+int CLumora3DScene::SetRandomMotion_MLine(int nId, int /*nRandom*/)
+{
+    Enter(171, nId);
+    return Answer<int>(171);
+}
+
+int CLumora3DScene::GetRandomMotion_MLine(int /*nId*/, int* /*pRandom*/)
+{
+    return Answer<int>(172);
+}
+
+int CLumora3DScene::SetMorionDelay_MLine(int /*nId*/, int /*nDelay1*/, int /*nDelay2*/)
+{
+    return Answer<int>(173);
+}
+
+int CLumora3DScene::GetMorionDelay_MLine(int nId, int* /*pDelay1*/, int* /*pDelay2*/)
+{
+    Enter(174, nId);
+    return Answer<int>(174);
+}
+
+int CLumora3DScene::SetDrawLayerMaskFlag(int /*nLayerId*/, int /*nFlag*/)
+{
+    return Answer<int>(175);
+}
+
+int CLumora3DScene::SetRenderingLayerMode(int nLayerId, VYR3D_RENDERING_LAYER_MODE /*nMode*/)
+{
+    Enter(176, nLayerId);
+    return Answer<int>(176);
+}
+
+int CLumora3DScene::LoadCollada(const char16_t* /*pszPath*/)
+{
+    return Answer<int>(177);
+}
+
+int CLumora3DScene::ReleaseImportModel(const char16_t* /*pszPath*/)
+{
+    return Answer<int>(178);
+}
+
+void CLumora3DScene::SetImportPoolMode(int /*nMode*/)
+{
+}
+
+void CLumora3DScene::DeleteImportCache(const char16_t* /*pszPath*/)
+{
+}
+
+int CLumora3DScene::GetColladaTextureCount(const char16_t* /*pszPath*/)
+{
+    return Answer<int>(181);
+}
+
+int CLumora3DScene::GetColladaTextureUri(const char16_t* /*pszPath*/, int /*nIndex*/, char16_t* /*pszDst*/, int /*nSize*/)
+{
+    return Answer<int>(182);
+}
+
+int CLumora3DScene::ReleaseImportTextures(const char16_t* /*pszPath*/)
+{
+    return Answer<int>(183);
+}
+
+int CLumora3DScene::SetImportTextureByIndex(const char16_t* /*pszPath*/, int /*nIndex*/, const void* /*pPixels*/, int /*nWidth*/, int /*nHeight*/, int /*nBits*/)
+{
+    return Answer<int>(184);
+}
+
+int CLumora3DScene::SetImportTextureByName(const char16_t* /*pszPath*/, const char16_t* /*pszName*/, const void* /*pPixels*/, int /*nWidth*/, int /*nHeight*/, int /*nBits*/)
+{
+    return Answer<int>(185);
+}
+
+int CLumora3DScene::SetFilePath_ImportObject(int nId, const char16_t* /*pszPath*/)
+{
+    Enter(186, nId);
+    return Answer<int>(186);
+}
+
+int CLumora3DScene::SetSizeAdjust_ImportObject(int nId, VYR3D_ImportSizeAdjust /*nAdjust*/)
+{
+    Enter(187, nId);
+    return Answer<int>(187);
+}
+
+int CLumora3DScene::SetManualAdjust_ImportObject(int nId, float /*x*/, float /*y*/, float /*z*/, float /*sx*/, float /*sy*/, float /*sz*/)
+{
+    Enter(188, nId);
+    return Answer<int>(188);
+}
+
+int CLumora3DScene::SetTexture_ImportObject(int nId, int /*nIndex*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(189, nId);
+    return Answer<int>(189);
+}
+
+int CLumora3DScene::SetTransRevision(int nId, int /*nValue*/)
+{
+    Enter(190, nId);
+    return Answer<int>(190);
+}
+
+int CLumora3DScene::SetEnableImportLight(int nId, int /*nValue*/)
+{
+    Enter(191, nId);
+    return Answer<int>(191);
+}
+
+int CLumora3DScene::SetTransSort(int nId, int /*nValue*/)
+{
+    Enter(192, nId);
+    return Answer<int>(192);
+}
+
+int CLumora3DScene::SetMapEnvMode_ImportObject(int /*nId*/, int /*nMode*/)
+{
+    return Answer<int>(193);
+}
+
+int CLumora3DScene::AddMotion(int nId, int /*nKind*/, int /*nTake*/, VYR3D_MOTION_KEY* /*pKey*/)
+{
+    Enter(194, nId);
+    return Answer<int>(194);
+}
+
+void CLumora3DScene::SetRootTimeScale(float /*fScale*/)
+{
+}
+
+float CLumora3DScene::GetRootTimeScale()
+{
+    return Answer<float>(196);
+}
+
+void CLumora3DScene::SetRootFrameOffset(int /*nFields*/)
+{
+}
+
+int CLumora3DScene::GetRootFrameOffset()
+{
+    return Answer<int>(198);
+}
+
+int CLumora3DScene::AddRootTake(int /*nField*/)
+{
+    return Answer<int>(199);
+}
+
+int CLumora3DScene::GetRootTakeCount()
+{
+    return Answer<int>(200);
+}
+
+int CLumora3DScene::GetRootTakeAt(int /*nIndex*/)
+{
+    return Answer<int>(201);
+}
+
+void CLumora3DScene::RemoveRootTakeAt(int /*nIndex*/)
+{
+}
+
+void CLumora3DScene::SetRootTakeIndex(int /*nIndex*/)
+{
+}
+
+int CLumora3DScene::GetRootFlag()
+{
+    return Answer<int>(204);
+}
+
+int CLumora3DScene::GetRootTakeIndex()
+{
+    return Answer<int>(205);
+}
+
+int CLumora3DScene::SearchUseFilePath()
+{
+    return Answer<int>(207);
+}
+
+int CLumora3DScene::GetUseFilePathNum()
+{
+    return Answer<int>(208);
+}
+
+int CLumora3DScene::GetUseFilePath(char16_t (*)[260])
+{
+    return Answer<int>(209);
+}
+
+int CLumora3DScene::ReassignID_MoviePlayer(int /*nValue*/)
+{
+    return Answer<int>(210);
+}
+
+int CLumora3DScene::GetMaxID_MoviePlayer()
+{
+    return Answer<int>(211);
+}
+
+int CLumora3DScene::SetStencil(int nId, int /*nStencil*/)
+{
+    Enter(212, nId);
+    return Answer<int>(212);
+}
+
+int CLumora3DScene::GetStencil(int /*nId*/)
+{
+    return Answer<int>(213);
+}
+
+int CLumora3DScene::SetAR_ID(int nId, int /*nValue*/)
+{
+    Enter(214, nId);
+    return Answer<int>(214);
+}
+
+int CLumora3DScene::MakeMesh_Plugins(void* /*pOwner*/)
+{
+    return Answer<int>(217);
+}
+
+int CLumora3DScene::ReleaseMesh_Plugins(void* /*pOwner*/)
+{
+    return Answer<int>(218);
+}
+
+int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
+{
+    Enter(220, Text(pszPath));
+    return Answer<int>(220);
+}
+
+int CLumora3DScene::SetTexture_MLine(int nId, int /*nPart*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
+{
+    Enter(224, nId);
+    return Answer<int>(224);
+}
+
+int CLumora3DScene::SetMaterialInfo_MLine(int nId, int /*nPart*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
+{
+    Enter(225, nId);
+    return Answer<int>(225);
+}
