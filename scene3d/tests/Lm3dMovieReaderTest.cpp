@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/movie/MovieTexControls.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
 #include "system/tests/FakeGvcodec.h"
@@ -265,3 +267,23 @@ TEST(MovieTexControls, TheStandInAcceptsEverythingAndDeliversNothing)
 }
 
 } // namespace
+
+// The library's entry reaches the movie parts: a scene object made binds the
+// library's HQ codec from the library's folder and gives channels their
+// movie back-ends; the codec clean-up export ends the codec again.
+TEST_F(MovieReaderTest, TheLibraryEntryBindsTheCodecAndTheMovieBackEnds)
+{
+    CGVHQCtrlOrg& reader = kw::lumora3d::GetLumora3DGVHQReader();
+    reader.Cleanup();
+    SetMovieTexMaker(nullptr);
+    Lm3dSetModuleFolderForTest(CString(KW_GVCODEC_DIR).GetString());
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(reader.IsReady());
+    EXPECT_EQ(GetMovieTexMaker().pfnMake, kw::lumora3d::Lm3dMovieTexMaker()->pfnMake);
+    GVHQ_Cleanup();
+    EXPECT_FALSE(reader.IsReady());
+    EXPECT_EQ(ReleaseLumora3DCommon(p), 1);
+    Lm3dSetModuleFolderForTest(u"");
+    SetMovieTexMaker(nullptr);
+}

@@ -2,6 +2,7 @@
 # and the library's own movie host bridge.
 target_sources(Lumora3DCommon PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GVHQCtrlOrg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MovieLibraryHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MovieTexControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtHostBridge.cpp
 )
