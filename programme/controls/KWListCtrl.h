@@ -92,6 +92,10 @@ struct KWLISTITEM {
     bool bOwnBack = false;
     bool bVisible = true;
     bool bDisabled = false;
+    // A frame drawn around the whole row (the owner's mark of a row that
+    // differs in kind, such as data of an old format).
+    bool bFrame = false;
+    COLORREF crFrame = 0;
     COLORREF crBack = 0;
     COLORREF crText = 0xFFFFFF;
     int64_t nInsertIndex = 0;

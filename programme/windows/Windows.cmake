@@ -7,6 +7,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsHistoryCleanup.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsSelectWindowFactory.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectWindow.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectLists.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeNameSearch.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectTx.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectAbc.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/SystemSelect.cpp)
