@@ -212,6 +212,14 @@ CString CProgrammeSelectWindow::ItemLinkCellText(const CString& strId, const CSt
     }
 }
 
+CString CProgrammeSelectWindow::LineSkinPath(int k, bool bOn) const
+{
+    // The engine of window variant 5 keeps its line pictures in the line
+    // table's order (T1A, T2A, ...), every other variant in the flags'.
+    const int nEntry = m_pEngine->GetProgManagementFlag() == 5 ? (k / 2) + (k % 2) * 4 : k;
+    return m_pEngine->GetLineSkinPath(2 * nEntry + (bOn ? 0 : 1));
+}
+
 int CProgrammeSelectWindow::SetProgramInfo(const CString& strProgram)
 {
     CQvsWaitCursor wait;
@@ -262,10 +270,11 @@ int CProgrammeSelectWindow::SetProgramInfo(const CString& strProgram)
         list.SetItemText(nRow, 1, strName);
         for (size_t p = 0; p < lines.size() && static_cast<int>(p) < m_traits.nLineBoxes; ++p) {
             const int k = lines[p];
+            // Abc takes the pictures by the column: T1A, T1B, T2A, T2B.
             const int nPair = m_traits.bServers ? static_cast<int>(p) : k;
             const bool bOn = strFlags[k] != u'0';
-            list.SetItemImage(nRow, 2 + static_cast<int64_t>(p), m_pEngine->GetLineSkinPath(2 * nPair + (bOn ? 0 : 1)),
-                              0, kLineImageWidth, kLineImageHeight);
+            list.SetItemImage(nRow, 2 + static_cast<int64_t>(p), LineSkinPath(nPair, bOn), 0, kLineImageWidth,
+                              kLineImageHeight);
         }
         if (bLinkRead) {
             const int n = m_pItemLink->FindProgram(strName);
@@ -432,8 +441,11 @@ void CProgrammeSelectWindow::OnProgramListClick(WPARAM, LPARAM)
     JudgeButtonEnable(0);
 }
 
-void CProgrammeSelectWindow::OnProgramListRClick(WPARAM, LPARAM lParam)
+void CProgrammeSelectWindow::OnProgramListRClick(WPARAM wParam, LPARAM lParam)
 {
+    // The list selected the row but sends no click notice of its own for
+    // a right click: the click is taken first, as the menu acts on it.
+    OnProgramListClick(wParam, lParam);
     Log(1, Named(u"OnNMRclickProgListView", u"右クリック ---> 「番組」リストを選択しました"));
     m_select.BroadCast.Empty();
     ClearCalendarKeys();
@@ -505,7 +517,7 @@ void CProgrammeSelectWindow::SetStaticInfo()
     statics.Sort();
     if (m_pStaticList != nullptr) {
         CKWListCtrl& list = *m_pStaticList;
-        const COLORREF crOld = m_pEngine->GetColor(7) != 0 ? m_pEngine->GetColor(7) : kOldDataColour;
+        const COLORREF crOld = kOldDataColour;
         for (const CString& strName : statics) {
             const int64_t nRow = list.AddItem(-1, u"");
             list.SetItemText(nRow, 0, strName.CompareNoCase(m_select.Extra) == 0 ? u"*" : u"");
@@ -548,8 +560,9 @@ int CProgrammeSelectWindow::IsBroadcastFolder() const
     return IsFolderPath(m_select.LocationPath + m_select.Program + u"\\" + m_select.BroadCast) ? 1 : 0;
 }
 
-void CProgrammeSelectWindow::OnStaticListRClick(WPARAM, LPARAM lParam)
+void CProgrammeSelectWindow::OnStaticListRClick(WPARAM wParam, LPARAM lParam)
 {
+    OnStaticListClick(wParam, lParam);
     CString str;
     str.Format(u"右クリック ---> 「%s」リストを選択しました",
                m_traits.bServers ? m_pEngine->GetStaticCaption().GetString() : u"使い回し");

@@ -273,6 +273,9 @@ public:
     int LoadItemLink();
     // The cell text of an item-link id by the interface type.
     CString ItemLinkCellText(const CString& strId, const CString& strItemName) const;
+    // The engine's picture of the line with flag place k (T1A 0, T1B 1,
+    // T2A 2, ...), on or off.
+    CString LineSkinPath(int k, bool bOn) const;
     // DataSet step 10: the default line box.
     void PickDefaultLineBox();
     // LocationPath and LocationNo of the location named LocationName; both

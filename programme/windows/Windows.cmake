@@ -21,7 +21,8 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/DateSelectDlgTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.
