@@ -235,9 +235,12 @@ protected:
 
 TEST_F(ProgrammeSelectListsTest, GenreComboListsUsablePathsOnceAndFallsBackToTheFirstLocation)
 {
-    const struct { const char* what; int nVariant; uint32_t nRemembered; UINT numbers[3]; } cases[] = {
-        {"Tx, an unknown number", 4, 5, {4, 7, 9}},
-        {"Abc, a position out of range", 5, 17, {0, 0, 0}},
+    const struct { const char* what; int nVariant; uint32_t nRemembered; UINT numbers[3]; const char16_t* name;
+                   const char16_t* path; std::vector<std::string> listed; } cases[] = {
+        {"Tx, an unknown number", 4, 5, {4, 7, 9}, u"Drive", u"D:\\x\\", {"Drive", "Share"}},
+        {"Abc, a position out of range", 5, 17, {0, 0, 0}, u"Drive", u"D:\\x\\", {"Drive", "Share"}},
+        // The first location is on the other server: the combo's first.
+        {"Abc, only the current server's", 5, 17, {1, 0, 0}, u"Share", u"\\\\srv\\s\\", {"Share"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,9 +266,9 @@ TEST_F(ProgrammeSelectListsTest, GenreComboListsUsablePathsOnceAndFallsBackToThe
             w.window()->activateWindow();
             QTest::keyClick(w.m_pProgramList, Qt::Key_F5);
             QTest::keyClick(w.m_pProgramList, Qt::Key_F5);
-            EXPECT_EQ(w.m_select.LocationName, u"Drive");
-            EXPECT_EQ(w.m_select.LocationPath, u"D:\\x\\");
-            EXPECT_EQ(names(), (std::vector<std::string>{"Drive", "Share"}));
+            EXPECT_EQ(w.m_select.LocationName.ToUtf8(), CString(c.name).ToUtf8());
+            EXPECT_EQ(w.m_select.LocationPath.ToUtf8(), CString(c.path).ToUtf8());
+            EXPECT_EQ(names(), c.listed);
         });
     }
 }
