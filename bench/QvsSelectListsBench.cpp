@@ -1,7 +1,9 @@
 // The programme list of the programme selection window with name search
 // rebuilt over 500 programmes, each with its master, and a 500-line
 // item-link file, item-link ids shown and four lines with their pictures:
-// against reading the same 501 files once with plain calls.
+// against reading the same 501 files once with plain calls, through the
+// library's loaders (the cost of the store's file layer included) and with
+// the standard library.
 
 #include "programme/windows/ProgrammeSelectWindow.h"
 
@@ -9,6 +11,8 @@
 #include "bench/QvsBenchStore.h"
 #include "platform/FontSetup.h"
 #include "programme/controls/KWListCtrl.h"
+#include "programme/data/ItemCoopeRation.h"
+#include "programme/data/QVSProgramDataEnv.h"
 #include "programme/windows/QvsSelectWindowFactory.h"
 
 #include <QImage>
@@ -90,7 +94,30 @@ void BM_QvsSetProgramInfo(benchmark::State& state)
 }
 BENCHMARK(BM_QvsSetProgramInfo)->Unit(benchmark::kMillisecond);
 
-// The same files, each read whole once.
+// The same files read once by the library's own loaders, called plainly.
+void BM_QvsSetProgramInfoLoaderReads(benchmark::State& state)
+{
+    CListStore store;
+    int nRead = 0;
+    for (auto _ : state) {
+        nRead = 0;
+        for (int i = 0; i < kProgrammes; ++i) {
+            CQVSProgramDataEnv master;
+            master.SetEngine(&store.engine);
+            master.SetPaths(u"D:\\SC\\", CString(u"D:\\SC\\") + CString(Name(i).c_str()));
+            nRead += master.Load();
+        }
+        CItemCoopeRation links;
+        links.SetEngine(&store.engine);
+        links.m_strItemLinkFolder = u"D:\\SC\\";
+        nRead += links.Load();
+        benchmark::DoNotOptimize(nRead);
+    }
+    if (nRead != kProgrammes + 1) state.SkipWithError("a file was not read");
+}
+BENCHMARK(BM_QvsSetProgramInfoLoaderReads)->Unit(benchmark::kMillisecond);
+
+// The same files, each read whole once with the standard library.
 void BM_QvsSetProgramInfoPlainReads(benchmark::State& state)
 {
     CListStore store;

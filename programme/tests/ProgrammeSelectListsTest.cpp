@@ -802,3 +802,21 @@ TEST_F(ProgrammeSelectListsTest, SearchFollowsTheEditAndItsCompositions)
         EXPECT_EQ(list.m_arrItem.size(), 2u);
     });
 }
+
+TEST_F(ProgrammeSelectListsTest, OldFormatFolderNeedsABroadcastName)
+{
+    Programme("P1", Running(), {"Opening2", "Opening.T1A"});
+    auto pEngine = Make(4);
+    std::unique_ptr<IQvsSelectWindow> pWindow(QvsGetSelectWindowMaker(IDD_QVS_FILESELECT_TX)(pEngine.get()));
+    auto& w = dynamic_cast<CProgrammeSelectWindow&>(*pWindow);
+    w.m_select.LocationPath = u"D:\\SC1\\";
+    w.m_select.Program = u"P1";
+    // Without a broadcast (several static rows selected) the path would be
+    // the programme folder itself, which the conversion must never rename.
+    const struct { const char16_t* broadcast; int nResult; } cases[] = {
+        {u"", 0}, {u"Opening2", 1}, {u"Opening", 0}, {u"Missing", 0}};
+    for (const auto& c : cases) {
+        w.m_select.BroadCast = c.broadcast;
+        EXPECT_EQ(w.IsBroadcastFolder(), c.nResult) << CString(c.broadcast).ToUtf8();
+    }
+}

@@ -22,10 +22,13 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QImage>
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -252,6 +255,25 @@ int CProgrammeSelectWindow::SetProgramInfo(const CString& strProgram)
     const bool bItemLink = m_pEngine->GetSettings().nItemLinkShowFlag == 1;
     const bool bLinkRead = bItemLink && LoadItemLink() != 0;
     const int nLinkColumn = 2 + m_traits.nLineBoxes;
+    // The location's entry of each programme name, as FindProgram finds it
+    // (the first entry of the name), looked up once for the whole list.
+    std::unordered_map<std::u16string, int> linkEntries;
+    if (bLinkRead)
+        for (int n = m_pItemLink->GetCount() - 1; n >= 0; --n)
+            if (m_pItemLink->BelongsToLocation(n))
+                linkEntries[CString(m_pItemLink->GetProgramName(n)).MakeLower().str()] = n;
+    // Each skin picture is read and fitted once per rebuild; the later
+    // cells share it.
+    std::map<CString, QImage> pictures;
+    const auto setPicture = [&](int64_t nRow, int64_t nColumn, const CString& strPath, int cx, int cy) {
+        const auto it = pictures.find(strPath);
+        if (it != pictures.end()) {
+            if (!it->second.isNull()) list.SetItemBitmap(nRow, nColumn, it->second);
+            return;
+        }
+        list.SetItemImage(nRow, nColumn, strPath, 0, cx, cy);
+        pictures.emplace(strPath, list.GetItemBitmap(nRow, nColumn));
+    };
     const CString strBase = WithBackslash(m_select.LocationPath);
     for (const CString& strName : names) {
         CString strFlags;
@@ -266,18 +288,18 @@ int CProgrammeSelectWindow::SetProgramInfo(const CString& strProgram)
         if (m_nShowEnded == 0 && bEnded) continue;
         const int64_t nRow = list.AddItem(-1, u"");
         if (m_nShowEnded == 1 && bEnded)
-            list.SetItemImage(nRow, 0, m_pEngine->GetEndedProgramSkinPath(), 0, kEndMarkSize, kEndMarkSize);
+            setPicture(nRow, 0, m_pEngine->GetEndedProgramSkinPath(), kEndMarkSize, kEndMarkSize);
         list.SetItemText(nRow, 1, strName);
         for (size_t p = 0; p < lines.size() && static_cast<int>(p) < m_traits.nLineBoxes; ++p) {
             const int k = lines[p];
             // Abc takes the pictures by the column: T1A, T1B, T2A, T2B.
             const int nPair = m_traits.bServers ? static_cast<int>(p) : k;
             const bool bOn = strFlags[k] != u'0';
-            list.SetItemImage(nRow, 2 + static_cast<int64_t>(p), LineSkinPath(nPair, bOn), 0, kLineImageWidth,
-                              kLineImageHeight);
+            setPicture(nRow, 2 + static_cast<int64_t>(p), LineSkinPath(nPair, bOn), kLineImageWidth, kLineImageHeight);
         }
         if (bLinkRead) {
-            const int n = m_pItemLink->FindProgram(strName);
+            const auto it = linkEntries.find(CString(strName).MakeLower().str());
+            const int n = it != linkEntries.end() ? it->second : -1;
             const CString strId = n >= 0 ? m_pItemLink->GetFormattedId(n) : CString();
             const CString strItemName = n >= 0 ? m_pItemLink->GetItemName(n) : CString();
             list.SetItemText(nRow, nLinkColumn, ItemLinkCellText(strId, strItemName));
