@@ -301,6 +301,25 @@ TEST_F(ProgrammeSelectListsTest, GenreComboNoticesOpenCloseAndChoose)
         EXPECT_TRUE(w.m_pProgramList->isEnabled());
         EXPECT_TRUE(w.m_btnShowEnded.isEnabled());
         EXPECT_TRUE(w.m_btnProgEdit.isEnabled());   // re-evaluated: P1 is selected
+        // Opened and closed without a choice, with no programme selected:
+        // the lists come back and the first calendar loses its keys. (The
+        // notice above was sent by hand: the list is still open.)
+        w.m_pGenreCombo->ToggleList();
+        ASSERT_FALSE(w.m_pGenreCombo->IsListOpen());
+        w.m_pGenreCombo->ToggleList();
+        ASSERT_TRUE(w.m_pGenreCombo->IsListOpen());
+        w.m_pProgramList->SetSelect(0, false);
+        w.m_calendar1.m_markedDates.push_back(u"20260310");
+        w.m_calendar2.m_markedDates.push_back(u"20260410");
+        w.m_pGenreCombo->CloseList();
+        EXPECT_FALSE(w.m_pGenreCombo->IsListOpen());
+        EXPECT_TRUE(w.m_pProgramList->isEnabled());
+        EXPECT_TRUE(w.m_pStaticList->isEnabled());
+        EXPECT_TRUE(w.m_btnShowEnded.isEnabled());
+        EXPECT_TRUE(w.m_calendar1.m_markedDates.empty());
+        EXPECT_EQ(w.m_calendar2.m_markedDates.size(), 1u);
+        EXPECT_GE(m_log.Count(u"CFileSelectTx::OnCbnSelchangeCombType ** [ コンボリスト(ジャンル) ] ** 閉じました"), 1);
+        SelectProgramme(w, u"P1");
         // Another genre: its programmes, nothing selected.
         w.m_pGenreCombo->SetCurSel(1);
         SendMessage(w.GetSafeHwnd(), CProgrammeSelectWindow::WM_GENRE_SELECT, 0, 1);
@@ -402,6 +421,13 @@ TEST_F(ProgrammeSelectListsTest, ProgrammeListSortsMarksEndedAndShowsLines)
             EXPECT_EQ(CellPicture(list, 1, 2), "系統表示_T1A_01.png");
             EXPECT_EQ(CellPicture(list, 1, 3), "系統表示_T1B_01.png");
             EXPECT_EQ(CellPicture(list, 1, 4), "");
+            // Abc's toggle selects nothing afterwards.
+            w.m_select.Program = u"c";
+            QTest::mouseClick(&w.m_btnShowEnded, Qt::LeftButton, {}, w.m_btnShowEnded.rect().center());
+            EXPECT_EQ(list.m_arrItem.size(), 6u);
+            EXPECT_EQ(list.GetSelectedItem(), -1);
+            EXPECT_EQ(m_log.Count(u"CFileSelectAbc::OnBnClickedChkEnd 「終了した番組も表示」を ** [ 表示 ] ** にしました"),
+                      1);
         });
     }
 }
