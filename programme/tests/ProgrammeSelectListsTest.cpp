@@ -633,6 +633,9 @@ TEST_F(ProgrammeSelectListsTest, StaticToggleSwapsTheSecondTierAndTakesTheSelect
         EXPECT_TRUE(w.m_btnStaticAdd.isVisible());
         EXPECT_EQ(w.m_staticMonth2.GetWindowText(), u"使い回し");
         SelectProgramme(w, u"P1");
+        // A double click on a static broadcast runs the open command.
+        QTest::mouseDClick(w.m_pStaticList, Qt::LeftButton, {}, RowPoint(*w.m_pStaticList, 0));
+        EXPECT_EQ(m_log.Count(u"CFileSelectTx::OnNMDblClickStaticListView 使い回し ---> ダブルクリックしました"), 1);
         ClickRow(*w.m_pStaticList, 0);
         EXPECT_EQ(w.m_select.BroadCast, u"Opening");
         // Day 5 of the first calendar (March 2026), then the toggle off.

@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QImage>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
