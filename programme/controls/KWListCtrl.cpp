@@ -729,6 +729,29 @@ bool CKWListCtrl::SetItemImage(int64_t nRow, int64_t nColumn, const CString& str
     return true;
 }
 
+bool CKWListCtrl::SetItemBitmap(int64_t nRow, int64_t nColumn, const QImage& image)
+{
+    std::lock_guard lock(m_csList);
+    if (!CellExists(nRow, nColumn)) return false;
+    KWLISTITEM& item = *m_arrItem[nRow];
+    item.arrCell[nColumn].pRequest.reset();
+    if (image.isNull()) {
+        item.arrCell[nColumn].pImage.reset();
+        return true;
+    }
+    SetCellPicture(nRow, nColumn, std::make_unique<QImage>(image), 0);
+    Repaint();
+    return true;
+}
+
+QImage CKWListCtrl::GetItemBitmap(int64_t nRow, int64_t nColumn) const
+{
+    std::lock_guard lock(m_csList);
+    if (!CellExists(nRow, nColumn)) return QImage();
+    const KWLISTCELL& cell = m_arrItem[nRow]->arrCell[nColumn];
+    return cell.pImage ? *cell.pImage : QImage();
+}
+
 bool CKWListCtrl::SetItemIcon(int64_t nRow, const CKwImageList* pImageList, int nImage)
 {
     std::lock_guard lock(m_csList);

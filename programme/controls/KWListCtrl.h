@@ -92,6 +92,10 @@ struct KWLISTITEM {
     bool bOwnBack = false;
     bool bVisible = true;
     bool bDisabled = false;
+    // A frame drawn around the whole row (the owner's mark of a row that
+    // differs in kind, such as data of an old format).
+    bool bFrame = false;
+    COLORREF crFrame = 0;
     COLORREF crBack = 0;
     COLORREF crText = 0xFFFFFF;
     int64_t nInsertIndex = 0;
@@ -121,6 +125,11 @@ public:
     CString GetItemText(int64_t nRow, int64_t nColumn) const;
     bool SetItemImage(int64_t nRow, int64_t nColumn, const CString& strPath, int nReserved, int nWidth,
                       int nHeight);
+    // A cell's picture as already fitted (a copy of another cell's, say);
+    // false when the cell does not exist.
+    bool SetItemBitmap(int64_t nRow, int64_t nColumn, const QImage& image);
+    // A copy of a cell's picture; null when it has none.
+    QImage GetItemBitmap(int64_t nRow, int64_t nColumn) const;
     bool SetItemIcon(int64_t nRow, const CKwImageList* pImageList, int nImage);
     void SetItemFont(int nSize, const CString& strFace);
     bool SetSelect(int64_t nRow, bool bSelect);

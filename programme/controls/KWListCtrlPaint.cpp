@@ -329,6 +329,15 @@ void CKWListCtrl::DrawList(CDC& dc)
                 dc.FillSolidRect(CRect(3 + m_nLeftMargin, yl, w - 3, yl + 2), m_crDropLine);
             }
             DrawCells(dc, nRow, yt, nNumber, crBack, crText, bSelected);
+            if (item.bFrame) {
+                const int x0 = 3 + m_nLeftMargin, x1 = w - 3 - (m_bVScrollShown ? 1 + m_nBarWidth : 0);
+                for (int k = 0; k < 2; ++k) {
+                    QvsLine(dc, x0 + k, yt + k, x1 - k, yt + k, item.crFrame);
+                    QvsLine(dc, x0 + k, yt + rh - 1 - k, x1 - k, yt + rh - 1 - k, item.crFrame);
+                    QvsLine(dc, x0 + k, yt + k, x0 + k, yt + rh - k, item.crFrame);
+                    QvsLine(dc, x1 - 1 - k, yt + k, x1 - 1 - k, yt + rh - k, item.crFrame);
+                }
+            }
             y += rh;
             ++i;
             ++nLine;

@@ -48,6 +48,8 @@ public:
     // NormalizeLocationPath has matched the trailing backslash.
     CString NormalizeLocationPath() const;
     int FindProgram(const CString& strName) const;
+    // Whether entry n (within the count) belongs to the location.
+    bool BelongsToLocation(int n) const { return n >= 0 && n < GetCount() && Belongs(n); }
     int FindEntry(const CString& strCode, const CString& strSubCode) const;
     CString GetFormattedId(int n) const;
     CString GetItemName(int n) const;

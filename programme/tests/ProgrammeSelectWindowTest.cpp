@@ -363,7 +363,9 @@ TEST_F(ProgrammeSelectWindowTest, ClickedLineBoxIsTheOnlyOneChecked)
                 if (w.IsLineBoxChecked(i)) v.push_back(i);
             return v;
         };
-        EXPECT_TRUE(checked().empty());
+        // Schedule registration with nothing checked: the opening picks
+        // the first available box.
+        EXPECT_EQ(checked(), std::vector<int>{0});
         EXPECT_EQ(w.GetSelectSystem(), u".T1A");
         // A pick made by the window (as the default pick is) and a later
         // click leave one box checked.
@@ -618,9 +620,12 @@ TEST_F(ProgrammeSelectWindowTest, CompositionIntoTheSearchEditIsCaptured)
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("ニュース"));
         QApplication::sendEvent(w.m_editSearch.GetField(), &commit);
-        EXPECT_EQ(w.m_strCheck_IME, u"ﾃニュース");
         EXPECT_EQ(w.m_nComposing, 0);
         EXPECT_EQ(m_log.Count(u"strSetText1 [ﾃニュース]"), 1);
+        // The edit then holds the expected text: the search takes it once
+        // and the expectation is spent.
+        EXPECT_EQ(m_log.Count(u"OnEnChangeEdtSearch >>>>> ﾃニュース"), 1);
+        EXPECT_TRUE(w.m_strCheck_IME.IsEmpty());
     });
 }
 

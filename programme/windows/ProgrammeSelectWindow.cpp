@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -210,6 +211,11 @@ void CProgrammeSelectWindow::MakeControls()
     m_btnServer2.setVisible(bServers);
     m_btnOpen2.hide();
     for (int i = m_traits.nLineBoxes; i < 8; ++i) m_lineBoxes[i].hide();
+    // EN_CHANGE of the search edit: every change of its text, typed or set.
+    if (auto* pField = qobject_cast<QLineEdit*>(m_editSearch.GetField()); pField != nullptr && bSearch)
+        QObject::connect(pField, &QLineEdit::textChanged, this, [this] {
+            if (m_pProgramList != nullptr) OnEnChangeEdtSearch();
+        });
     for (CKWButton* pButton : findChildren<CKWButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         const UINT nID = static_cast<UINT>(pButton->GetDlgCtrlID());
         pButton->SetNotifyHandler([this, nID](CWnd*, UINT nCode) {
@@ -308,9 +314,11 @@ void CProgrammeSelectWindow::CheckLineBox(int i)
 
 void CProgrammeSelectWindow::OnLineBoxClicked(int i) { CheckLineBox(i); }
 
-void CProgrammeSelectWindow::Log(int nType, const CString& strText) const
+void CProgrammeSelectWindow::Log(int nType, const CString& strText) const { Log(0, nType, strText); }
+
+void CProgrammeSelectWindow::Log(int nLevel, int nType, const CString& strText) const
 {
-    if (m_pEngine != nullptr && m_pEngine->IsLogEnabled()) CVyrLog::AddGlobalLog(0, nType, u"", strText, 1);
+    if (m_pEngine != nullptr && m_pEngine->IsLogEnabled()) CVyrLog::AddGlobalLog(nLevel, nType, u"", strText, 1);
 }
 
 CString CProgrammeSelectWindow::Named(const char16_t* pszMethod, const CString& strText) const
@@ -777,6 +785,13 @@ BOOL CProgrammeSelectWindow::OnCommand(UINT nID)
         if (m_traits.bServers) OnOpen2Command();
         return TRUE;
     case IDC_STATIC_TOGGLE: OnBnClickedChkStatic(); return TRUE;
+    case IDC_SHOW_ENDED: OnBnClickedChkEnd(); return TRUE;
+    case IDC_SEARCH_CLEAR:
+        if (m_traits.bNameSearch) OnBnClickedBtnClr();
+        return TRUE;
+    case ID_CONVERT_LINE:
+        if (m_traits.nVariant == 4) OnConvertSystemFolder();
+        return TRUE;
     case IDOK: return TRUE;   // the window ends with OK only through its open commands
     default: return CKwTemplateDialog::OnCommand(nID);
     }
@@ -841,13 +856,7 @@ void CProgrammeSelectWindow::DataSet()
             m_pGenreCombo->SetCurSel(-1);
         }
     }
-    m_select.LocationPath.Empty();
-    for (size_t i = 0; i < nCount; ++i)
-        if (m_arrName[i].CompareNoCase(m_select.LocationName) == 0) {
-            m_select.LocationPath = m_arrScFolder[i];
-            m_select.LocationNo = m_traits.bServers ? static_cast<uint32_t>(i) : m_arrNumber[i];
-            break;
-        }
+    LocateLocationName();
     CString str;
     str.Format(u"%sは、[%s][%s]を選択しています", m_pEngine->GetGenreCaption().GetString(),
                m_select.LocationName.GetString(), m_select.LocationPath.GetString());
@@ -858,18 +867,20 @@ void CProgrammeSelectWindow::DataSet()
     }
     m_pEngine->SetCurrentLocation(m_pEngine->GetLocationIndex(m_select.LocationName));
     SetProgramInfo(CString());
+    PickDefaultLineBox();
 }
 
-int CProgrammeSelectWindow::SetProgramInfo(const CString&) { return 1; }
-void CProgrammeSelectWindow::SetStaticInfo() {}
-void CProgrammeSelectWindow::CalendarModeSet(int) {}
-void CProgrammeSelectWindow::OnProgramListClick(WPARAM, LPARAM) {}
-void CProgrammeSelectWindow::OnProgramListRClick(WPARAM, LPARAM) {}
-void CProgrammeSelectWindow::OnStaticListClick(WPARAM, LPARAM) {}
-void CProgrammeSelectWindow::OnStaticListRClick(WPARAM, LPARAM) {}
-void CProgrammeSelectWindow::OnStaticListDblClk(WPARAM, LPARAM) {}
-void CProgrammeSelectWindow::OnCbnSelchangeCombType(WPARAM, LPARAM) {}
-void CProgrammeSelectWindow::OnBnClickedChkStatic() { JudgeButtonEnable(0); }
+void CProgrammeSelectWindow::LocateLocationName()
+{
+    m_select.LocationPath.Empty();
+    const size_t nCount = std::min({m_arrName.size(), m_arrScFolder.size(), m_arrNumber.size()});
+    for (size_t i = 0; i < nCount; ++i)
+        if (m_arrName[i].CompareNoCase(m_select.LocationName) == 0) {
+            m_select.LocationPath = m_arrScFolder[i];
+            m_select.LocationNo = m_traits.bServers ? static_cast<uint32_t>(i) : m_arrNumber[i];
+            break;
+        }
+}
 
 // ---- button states
 

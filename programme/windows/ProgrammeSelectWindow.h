@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/controls/KwTemplateDialog.h"
@@ -29,6 +30,7 @@ class CMakeProgram;
 class CQvsScSelectInit;
 class QObject;
 class QEvent;
+class QContextMenuEvent;
 
 // Which of the twins a window is.
 struct QVS_SELECT_TRAITS {
@@ -47,6 +49,11 @@ struct QVS_EDIT_DATE {
     int nYear, nMonth, nDay;
 };
 bool QvsParseEditDate(const CString& strYear, const CString& strMonth, const CString& strDay, QVS_EDIT_DATE& date);
+
+// The month after the given one (December is followed by January of the
+// next year): 1, or 0 with the outputs untouched for a year below 1900 or
+// a month outside 1..12.
+int NextMonth(int nYear, int nMonth, int& nNextYear, int& nNextMonth);
 
 class CProgrammeSelectWindow : public CKwTemplateDialog, public IQvsSelectWindow {
 public:
@@ -81,6 +88,11 @@ public:
         WM_PROG_CLICK = 1124, WM_PROG_RCLICK = 1125, WM_STATIC_CLICK = 1126, WM_STATIC_RCLICK = 1127,
         WM_STATIC_DBLCLK = 1129, WM_GENRE_SELECT = 1137, WM_PROG_KEYMOVE = 1152, WM_GUIDE_REQUEST = 1424,
     };
+    // Commands of the lists' and calendars' pop-up menus.
+    enum : UINT {
+        ID_SET_TEMPLATE = 32721, ID_RESET_TEMPLATE = 32722, ID_END_PROGRAM = 32723, ID_RELEASE_END = 32724,
+        ID_COPY_DATE = 32725, ID_COPY_STATIC = 32726, ID_CONVERT_LINE = 32727,
+    };
     static constexpr int kMinTrackX = 1024, kMinTrackY = 768;
 
     CProgrammeSelectWindow(UINT nIDTemplate, const QVS_SELECT_TRAITS& traits, CQvsScSelectInit* pEngine);
@@ -111,7 +123,11 @@ public:
     // ---- operations that the list, calendar and broadcast code fills in
     // DataSet: here the genre combo and the location.
     virtual void DataSet();
+    // Rebuilds the programme list from the folders under LocationPath and
+    // selects the programme named (none when empty); 1.
     virtual int SetProgramInfo(const CString& strProgram);
+    // Rebuilds the static list and both calendars' date keys from the
+    // folders of the current programme.
     virtual void SetStaticInfo();
     virtual void CalendarModeSet(int nStaticMode);
     virtual void OnProgramListClick(WPARAM wParam, LPARAM lParam);
@@ -121,6 +137,32 @@ public:
     virtual void OnStaticListDblClk(WPARAM wParam, LPARAM lParam);
     virtual void OnCbnSelchangeCombType(WPARAM wParam, LPARAM lParam);
     virtual void OnBnClickedChkStatic();
+    // Command 1018.
+    void OnBnClickedChkEnd();
+
+    // The eight line flags ("%d" each, T1A, T1B, T2A, ... T4B) and the
+    // running state of a programme folder under LocationPath: 1, or 0 with
+    // empty flags and the state untouched when the master is refused.
+    int GetProgramLineInfo(const CString& strFolder, CString& strFlags, int& nVisible) const;
+    // The item-link id and item name of a programme: 1 (also without an
+    // entry), 0 when "ITEMLINK.DAT" cannot be read (the box was shown).
+    int GetItemCoopeRationID(const CString& strProgram, CString& strId, CString& strItemName);
+    // The programme's "SetTemplate": 1, or 0 with an empty value when its
+    // master cannot be loaded.
+    int GetProgramTemplate(const CString& strProgram, CString& strTemplate) const;
+
+    // ---- name search (Tx)
+    void OnEnChangeEdtSearch();
+    void OnBnClickedBtnClr();
+    // The subfolder names of the location that pass the search text; 1.
+    int SearchProgramFolder(const CString& strLocation, CStringArray& names) const;
+
+    // ---- old-format broadcasts and the calendars' menu (Tx)
+    // 1 when the selected broadcast is one folder without a line suffix.
+    int IsBroadcastFolder() const;
+    void OnContextMenu(CPoint ptScreen);
+    // Command 32727.
+    void OnConvertSystemFolder();
 
     void CalendarDateSet();
     void DefaultProgramSelect();
@@ -178,11 +220,13 @@ protected:
     void OnPaint() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void PrepareHost(QWidget& host) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
     void Log(int nType, const CString& strText) const;
+    void Log(int nLevel, int nType, const CString& strText) const;
     // "<class>::<method> " in front of a text.
     CString Named(const char16_t* pszMethod, const CString& strText) const;
     void OnSize(int cx, int cy);
@@ -215,6 +259,30 @@ public:
     CString m_strCheck_IME;
     // The minimum tracking size (set during initialisation).
     int m_nMinTrackWidth = 0, m_nMinTrackHeight = 0;
+
+    // A pop-up of (command, text) items (command 0: a separator) at the
+    // cursor, owned by the window; the chosen command runs through
+    // OnCommand.
+    void ShowPopup(const std::vector<std::pair<UINT, CString>>& items);
+    // Day selections of both calendars cleared (and repainted); with
+    // bKeys their date keys and old-data keys too.
+    void ClearCalendarDays();
+    void ClearCalendarKeys();
+    // Loads the window's item-link object for LocationPath: 1, or 0 after
+    // the failure's log line and box.
+    int LoadItemLink();
+    // The cell text of an item-link id by the interface type.
+    CString ItemLinkCellText(const CString& strId, const CString& strItemName) const;
+    // The engine's picture of the line with flag place k (T1A 0, T1B 1,
+    // T2A 2, ...), on or off.
+    CString LineSkinPath(int k, bool bOn) const;
+    // DataSet step 10: the default line box.
+    void PickDefaultLineBox();
+    // LocationPath and LocationNo of the location named LocationName; both
+    // kept when no location has that name.
+    void LocateLocationName();
+    // Whether the old-format marks and the line conversion apply.
+    bool IsOldDataOn() const;
 
 private:
     struct TEMPLATE_ITEM;

@@ -2,8 +2,9 @@
 // driven with the mouse and the keyboard as an operator does: the line
 // boxes keep one pick, the date typed into the date edits and Enter move
 // the current date and the date buttons, and the second server empties
-// the genres and the programme buttons. The host (ProgrammeSelectShow)
-// reports the places and the states.
+// the genres and the programme buttons; a genre picked in its list shows
+// that location's programmes and the name search narrows them. The host
+// (ProgrammeSelectShow) reports the places and the states.
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,27 @@ TEST_F(ProgrammeSelectOnDisplay, AbcSecondServerEmptiesTheGenres)
     EXPECT_TRUE(WaitForState("enabled", {1, 0, 0, 0, 0, 0, 0, 0, 0})) << Shot("buttons");
     ClickAt(m_rects["line1"]);
     EXPECT_TRUE(WaitForState("lines", {0, 1, 0, 0, 0, 0, 0, 0})) << Shot("line 1");
+}
+
+TEST_F(ProgrammeSelectOnDisplay, TxGenreListAndNameSearchFillTheProgrammeList)
+{
+    Start(u"4");
+    ASSERT_TRUE(WaitForState("rows", {3})) << Shot("Main's programmes");
+    ClickAt(m_rects["genredrop"]);
+    ASSERT_TRUE(WaitForState("genreopen", {1})) << Shot("genre list open");
+    CHostRects lists;
+    ASSERT_TRUE(WaitForRects("lists.txt", "genrelist", lists)) << Shot("genre list open");
+    Shot("genre list");
+    // The list's rows are 24 pixels under a one-pixel header: Backup is the
+    // second.
+    const QRect list = lists["genrelist"];
+    m_x.Click(list.left() + 80, list.top() + 1 + 24 + 12);
+    EXPECT_TRUE(WaitForState("genreopen", {0})) << Shot("genre chosen");
+    EXPECT_TRUE(WaitForState("rows", {2})) << Shot("Backup's programmes");
+    Shot("backup");
+    ClickAt(m_rects["search"]);
+    ASSERT_TRUE(WaitForState("searchfocus", {1})) << Shot("search focused");
+    m_x.Type("dra");
+    EXPECT_TRUE(WaitForState("rows", {1})) << Shot("searched");
+    Shot("searched");
 }

@@ -7,10 +7,16 @@
 //   state.txt    rewritten while the window is up: "lines" the eight
 //                checked states, "servers" the two, "enabled" the states
 //                of 1019 1020 1211 1036 1021 1022 1023 1212 1024, "date"
-//                the current date, "genres" the genre combo's entries
-// Once the window shows, the host puts one selected programme row in the
-// list and marks 1 March 2024 as holding a broadcast, as the list code
-// would, and re-evaluates the buttons. The store lies under
+//                the current date, "genres" the genre combo's entries,
+//                "rows" the programme list's rows, "genreopen" 0/1,
+//                "searchfocus" 0/1
+//   lists.txt    genrelist (the open genre list) while it is open
+// dialog.txt also gives genredrop (the genre combo's button) and search
+// (the name-search edit, Tx). The store: Main (D:\SC\) holds the running
+// programmes P1, Sports and Weather, Backup (D:\SCB\, the second server's)
+// Drama and News. Once the window shows, the host selects the row P1 and
+// marks 1 March 2024 as holding a broadcast, as a click and the calendar
+// code would, and re-evaluates the buttons. The store lies under
 // <folder>/root, "D:" being <folder>/root/D.
 
 #include <QApplication>
@@ -51,8 +57,15 @@ void WriteState(const std::string& strFolder, CProgrammeSelectWindow& w)
         tm parts{};
         localtime_r(&t, &parts);
         out << "\ndate " << parts.tm_year + 1900 << ' ' << parts.tm_mon + 1 << ' ' << parts.tm_mday;
-        out << "\ngenres " << (w.m_pGenreCombo ? w.m_pGenreCombo->GetItemCount() : -1) << '\n';
+        out << "\ngenres " << (w.m_pGenreCombo ? w.m_pGenreCombo->GetItemCount() : -1);
+        out << "\nrows " << (w.m_pProgramList ? w.m_pProgramList->m_arrItem.size() : 0);
+        out << "\ngenreopen " << (w.m_pGenreCombo && w.m_pGenreCombo->IsListOpen() ? 1 : 0);
+        out << "\nsearchfocus " << (w.m_editSearch.GetField()->hasFocus() ? 1 : 0) << '\n';
     });
+    if (w.m_pGenreCombo != nullptr && w.m_pGenreCombo->IsListOpen() && w.m_pGenreCombo->m_pList != nullptr)
+        WriteHostFile(strFolder, "lists", [&](std::ostream& out) {
+            WriteHostRect(out, "genrelist", w.m_pGenreCombo->m_pList);
+        });
 }
 
 } // namespace
@@ -75,7 +88,8 @@ int main(int argc, char** argv)
     Write(strProgram + "CptItemLink.ini", "");
     Write(strProgram + "SKIN.INI", "");
     Write(strProgram + "CptDraw.Env", "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n");
-    Write(strFolder + "/root/D/SC/P1/QVS.MST", "QvsProgramTitle=\"P1\"\r\n");
+    for (const char* pszProgramme : {"SC/P1", "SC/Sports", "SC/Weather", "SCB/Drama", "SCB/News"})
+        Write(strFolder + "/root/D/" + pszProgramme + "/QVS.MST", "SetProgramVisible=1\r\n");
 
     QApplication qapp(argc, argv);
     if (!SetUpHostProgram()) return 1;
@@ -94,9 +108,9 @@ int main(int argc, char** argv)
         CProgrammeSelectWindow& w = *pWindow;
         if (!bReported) {
             if (!HostWindowPlaced(&w)) return;
-            w.m_pProgramList->AddItem(-1, u"");
-            w.m_pProgramList->SetItemText(0, 1, u"P1");
-            w.m_pProgramList->SetSelect(0, true);
+            for (size_t r = 0; r < w.m_pProgramList->m_arrItem.size(); ++r)
+                if (w.m_pProgramList->GetItemText(static_cast<int64_t>(r), 1) == u"P1")
+                    w.m_pProgramList->SetSelect(static_cast<int64_t>(r), true);
             w.m_calendar1.m_markedDates.push_back(u"20240301");
             w.JudgeButtonEnable(0);
             WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
@@ -105,6 +119,8 @@ int main(int argc, char** argv)
                 WriteHostRect(out, "server2", &w.m_btnServer2);
                 WriteHostRect(out, "year", &w.m_editYear);
                 WriteHostRect(out, "month", &w.m_editMonth);
+                WriteHostRect(out, "genredrop", w.m_pGenreCombo->m_pDropButton);
+                WriteHostRect(out, "search", &w.m_editSearch);
                 WriteHostRect(out, "day", &w.m_editDay);
             });
             bReported = true;
