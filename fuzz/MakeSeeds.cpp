@@ -62,6 +62,8 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/Effect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #ifdef KW_SEEDS_PROGRAMME
@@ -849,6 +851,32 @@ void ObjectRecordSeeds()
     Put("lm3d_object_records", "moji_line_plus_v8", lineBytes, 7);
     Put("lm3d_object_records", "moji_line_plus_as_v5", lineBytes, 4);
     Put("lm3d_object_records", "moji_line_plus_as_v3", lineBytes, 2);
+
+    // A scene root with two layers (one of the rendering controller), a
+    // group in one of them, cues, speed, delay and a light of its own; and
+    // a layer with its camera and afterimage settings.
+    CVyr3DScene scene(0, 1, nullptr);
+    scene.GetLayer(2, 1, 1)->CreateChild(u"Object_Plain_Group", 0);
+    scene.GetQglLayer(5, 0, 0);
+    scene.GetLayer(2, 0, 0)->SetGroupNo(3);
+    for (int32_t f : {12, 4}) scene.AddCue(f);
+    scene.SetSpeed(2.0f);
+    scene.SetStartDelay(6);
+    VYR3D_LIGHT_INFO light = Lm3dDefaultSceneLight();
+    light.LightType = 1;
+    scene.SetBaseLight(&light, 1);
+    const std::vector<uint8_t> sceneBytes = SavedRecord(scene);
+    Put("lm3d_object_records", "scene_v8", sceneBytes, 7);
+    Put("lm3d_object_records", "scene_as_v3", sceneBytes, 2);
+    Put("lm3d_object_records", "scene_as_v1", sceneBytes, 0);
+    CVyr3DLayer layer;
+    layer.SetPersCenter(10.0f, -4.0f);
+    layer.SetOrthographic(1);
+    layer.SetRenderMode(0);
+    layer.SetBlur(1, 0.1f, 5);
+    const std::vector<uint8_t> layerBytes = SavedRecord(layer);
+    Put("lm3d_object_records", "layer_v8", layerBytes, 7);
+    Put("lm3d_object_records", "layer_as_v3", layerBytes, 2);
 
     // The same tree's motion text, with the kind names.
     root.SetTypeName(u"Object_Plain_Group");

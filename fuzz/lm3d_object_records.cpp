@@ -11,7 +11,9 @@
 // used files and length. A colour group is asked its colour; a text line
 // spreads its first character's motion and effects over the others, in
 // both orders; a line with surface parts names its files and runs its
-// parts' clocks.
+// parts' clocks. A scene root (which no factory row makes) is loaded as
+// the scene interface loads it; it and its layers are asked their table,
+// cues and clock, and step past their cues.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,8 @@
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
@@ -35,7 +39,9 @@ std::unique_ptr<CVyr3DObject> Load(const uint8_t* p, size_t cb, int nVersion)
     stream.AttachFile(&file);
     CString strType;
     if (!CCollectObject().ReadRecordType(&stream, strType)) return nullptr;
-    std::unique_ptr<CVyr3DObject> pObject(CreateObjectByType(strType.GetString(), 0));
+    std::unique_ptr<CVyr3DObject> pObject;
+    if (strType == u"Object_Plain_Scene") pObject = std::make_unique<CVyr3DScene>(0, 0, nullptr);
+    else pObject.reset(CreateObjectByType(strType.GetString(), 0));
     if (!pObject || !pObject->LoadRecord(&stream, nVersion)) return nullptr;
     return pObject;
 }
@@ -100,6 +106,33 @@ void Walk(CVyr3DObject& object)
         pPlus->Play(0);
         pPlus->AdvanceFrames(1, 3, 1, 0);
         pPlus->SetTimeNoStore(4.0f, 1);
+    }
+    if (auto* pLayer = dynamic_cast<CVyr3DLayer*>(&object)) {
+        float centre[2];
+        pLayer->GetPersCenter(centre);
+        pLayer->GetGroupNo();
+        pLayer->GetLayerSetting();
+        pLayer->DumpOwnInfo(text, CString(u" "));
+    }
+    if (auto* pScene = dynamic_cast<CVyr3DScene*>(&object)) {
+        for (int32_t i = -1; i <= 256; i += 37) {
+            pScene->GetLayerIndex(pScene->GetLayer(i, 0, 0));
+            pScene->NextLayerIndex(i);
+            pScene->PrevLayerIndex(i);
+        }
+        for (int32_t i = -1; i < pScene->GetCueCount() + 1 && i < 8; ++i) pScene->GetCue(i);
+        pScene->SelectCue(0);
+        pScene->Play(1);
+        for (int i = 0; i < 3; ++i) pScene->AdvanceFrames(1, 2, 0, 2);
+        pScene->GetTime();
+        Lumora3DSceneClock clock;
+        pScene->GetClockValues(clock);
+        pScene->GetLastKeyTimeInGroup(1, 0);
+        pScene->CheckEndInGroup(1, 0);
+        pScene->HasSeparateLayer();
+        pScene->MoveLayer(0, 255);
+        pScene->SwapLayers(1, 2);
+        pScene->Stop(1);
     }
     if (auto* pEffect = dynamic_cast<CVyr2DEffect*>(&object)) {
         pEffect->Play(0);

@@ -22,6 +22,12 @@ struct DrawChannelEntry {
 static_assert(sizeof(DrawChannelEntry) == 16);
 
 struct DrawContext {
+    int32_t nWidth = 0;                     // the target's size in pixels (of one picture)
+    int32_t nHeight = 0;
+    int32_t nSceneMode = 0;                 // set from the scene for each drawing operation
+    // Non-zero: a layer orders its translucent drawables with the other
+    // drawable's own depth as the fallback (CompareDepthOther).
+    int32_t bSortOther = 0;
     int32_t anColorMask[4] = {1, 1, 1, 1};  // what the layer restores after a depth pre-pass
     int32_t nRenderMode = 0;                // the layer's render mode, 0 to 3
     // Called before an object draws each of its parts, when set.

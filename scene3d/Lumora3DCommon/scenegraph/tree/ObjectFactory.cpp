@@ -12,6 +12,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DFigure.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMoji.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
 namespace {
@@ -20,6 +21,8 @@ std::atomic<Lm3dObjectMaker> s_pfnImport {nullptr};
 std::atomic<Lm3dObjectMaker> s_pfnSound {nullptr};
 
 CVyr3DObject* MakePlain(int32_t nID) { return new (std::nothrow) CVyr3DObject(nID); }
+CVyr3DObject* MakeLayer(int32_t nID) { return new (std::nothrow) CVyr3DLayer(nID); }
+CVyr3DObject* MakeQglLayer(int32_t nID) { return new (std::nothrow) CVyr3DQglLayer(nID); }
 // A plain group name gives a colour group too.
 CVyr3DObject* MakeColourGroup(int32_t nID) { return new (std::nothrow) CVyr3DGroupWithColor(nID); }
 // Both line names give a line typed "Object_Plain_Group_GColor_MLine".
@@ -68,8 +71,8 @@ constexpr struct {
     bool bFullName = false;   // the maker is given the type name
 } s_rows[] = {
     {u"Object_Plain", false, MakePlain},
-    {u"Object_Plain_Group_Layer", false, nullptr},
-    {u"Object_Plain_Group_Layer_QGL", false, nullptr},
+    {u"Object_Plain_Group_Layer", false, MakeLayer},
+    {u"Object_Plain_Group_Layer_QGL", false, MakeQglLayer},
     {u"Object_Plain_Group", false, MakeColourGroup},
     {u"Object_Plain_Group_GColor", false, MakeColourGroup},
     {u"Object_Plain_Group_GColor_MLine", false, MakeMojiLine},

@@ -56,6 +56,9 @@ struct MakeMeshContext {
     int32_t nObjectCount = 0;
     uint32_t nCutOutProgram = 0;            // GL program name, 0 none
     int32_t nRenderContext = 0;
+    // The output size in pixels, 0 when the caller does not know it.
+    int32_t nWidth = 0;
+    int32_t nHeight = 0;
 };
 
 class CVyr3DObject : public CEditorObject, public CExtendTimeInterface {
