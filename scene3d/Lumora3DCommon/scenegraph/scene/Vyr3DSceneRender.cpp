@@ -307,7 +307,8 @@ void CVyr3DScene::RenderSeparateContext(int32_t nGroup, DrawContext* pContext, K
 
     BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) {
         bool bSeparate = pLayer->GetSeparateRender() != 0;
-        if (bSeparate && (!bReadBack || !nTexture || !KwGLMakeCurrent(pSurface, hContext))) {
+        if (bSeparate && (!bReadBack || !nTexture || !pSurface || !hContext ||
+                          !KwGLMakeCurrent(pSurface, hContext))) {
             // Reading back whatever the caller's target holds would lay
             // the whole picture over itself: the layer is drawn in place.
             KwGLMakeCurrent(pCallerSurface, hCallerContext);
