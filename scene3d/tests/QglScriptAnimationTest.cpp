@@ -260,6 +260,17 @@ TEST_F(QglScriptAnimationTest, MissingFileWritesOnlyTheHead)
     EXPECT_EQ(m_debugger, "loading QGL script --" + strPath + "\n");
 }
 
+// A folder opens for reading here but holds no script: loading it must fail
+// as a missing file does, not give an empty scene.
+TEST_F(QglScriptAnimationTest, AFolderIsNoScript)
+{
+    m_scene = std::make_unique<CqglScene>(&m_ctrl, GL_BGRA);
+    CqglScriptReader reader(m_scene.get(), &m_ctrl);
+    const std::string strPath = Root().string();
+    EXPECT_EQ(reader.LoadScript(&m_ctrl, m_scene.get(), strPath.c_str()), -1);
+    EXPECT_EQ(m_debugger, "loading QGL script --" + strPath + "\n");
+}
+
 TEST_F(QglScriptAnimationTest, InputPlaneReachesTheScene)
 {
     ASSERT_EQ(Load("InputPlaneCenter {1, 2, 3}\nInputPlaneXRange {4}\n"), 0) << m_log;

@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "scene3d/QGLSys4_6_64/render/QglLog.h"
 #include "scene3d/QGLSys4_6_64/sdk/QglPluginSdk.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
@@ -454,6 +456,10 @@ int CqglScriptReader::LoadScript(CqglRendCtrl* pCtrl, CqglScene* pScene, const c
     std::string strHead = std::string("loading QGL script --") + pszPath + "\n";
     LogMessage(controller, strHead.c_str());
 
+    // Only a regular file is a script: a folder opens for reading here and
+    // would read as an empty scene, and a pipe would hold the load.
+    struct stat st {};
+    if (::stat(pszPath, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     FILE* pFile = std::fopen(pszPath, "r");
     if (!pFile) return -1;
     Attach(pFile, pszPath);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
-#include "scene3d/Lumora3DCommon/scenegraph/scene/LayerSortStandIn.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LayerSort.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/RenderStacks.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
