@@ -314,8 +314,8 @@ void CVyr3DScene::RenderSeparateContext(int32_t nGroup, DrawContext* pContext, K
             KwGLMakeCurrent(pCallerSurface, hCallerContext);
             if (!bLogged)
                 Lm3dDbgLog().Printf(u"RenderSeparateContext: the separate context could not be used; layer %d "
-                                    u"drawn in the current context",
-                                    GetLayerIndex(pLayer));
+                                    u"(target %d x %d) drawn in the current context",
+                                    GetLayerIndex(pLayer), pContext->nWidth, pContext->nHeight);
             bLogged = true;
             bSeparate = false;
         }
