@@ -17,6 +17,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 
 namespace {
@@ -495,4 +496,52 @@ TEST(Vyr3DSceneRender, PickFindsTheFrontmostLayerWithAHitAndTheEarlierOfEqualDep
     float fDepth = -7.0f;
     EXPECT_EQ(empty.PickObject(24, 16, 0, 0, &fDepth), nullptr);
     EXPECT_EQ(fDepth, -7.0f);
+}
+
+namespace {
+
+struct SoundCall {
+    CVyr3DObject* pSound;
+    int bPlay;
+};
+std::vector<SoundCall> g_soundCalls;
+
+CVyr3DObject* MakePlainSound(int32_t nID)
+{
+    auto* p = new CVyr3DObject(nID);
+    p->SetTypeName(u"Object_Plain_Sound");
+    return p;
+}
+
+} // namespace
+
+TEST(Vyr3DSceneRender, SoundPlaysAlongWithEachDrawnFrameByPassFlagBitTwo)
+{
+    CFrameGl frame;
+    ASSERT_TRUE(frame.gl.IsValid());
+    SetExternalObjectMaker(u"Object_Plain_Sound", MakePlainSound);
+    SetSoundUpdater([](CVyr3DObject* pSound, int bPlay) {
+        g_soundCalls.push_back({pSound, bPlay});
+        return 1;
+    });
+    g_soundCalls.clear();
+    {
+        CVyr3DScene scene(0, 0, nullptr);
+        ASSERT_NE(scene.GetSoundObject(), nullptr);
+        DrawContext context = FrameContext();
+        for (uint32_t nFlags : {4u, 3u, 7u}) {
+            context.nPassFlags = nFlags;
+            scene.Render(-1, &context);
+        }
+        scene.SetVisible(0, 0);
+        scene.Render(-1, &context);
+        ASSERT_EQ(g_soundCalls.size(), 3u);
+        const int expected[3] = {1, 0, 1};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(g_soundCalls[i].pSound, scene.GetSoundObject());
+            EXPECT_EQ(g_soundCalls[i].bPlay, expected[i]) << i;
+        }
+    }
+    SetSoundUpdater(nullptr);
+    SetExternalObjectMaker(u"Object_Plain_Sound", nullptr);
 }
