@@ -46,7 +46,9 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/geometry/Moji.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LayerSort.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motions.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/StreamingTextureBuffer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
@@ -317,3 +319,243 @@ BENCHMARK(BM_Lm3dLayerSort)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
+
+// One playout frame of a scene root at 1920 x 1080 on llvmpipe: two
+// layers, a decorated line of twenty extruded characters (depth 30, bevel
+// and edge) in front and a textured 2D effect half wiped in behind it;
+// the layer projections, the model-view capture, Render into the pbuffer
+// and the read-back of the picture (BM_Vyr3DSceneFrame1080). Beside it
+// BM_Vyr3DListsOnly1080: the same display lists and textures called
+// directly with fixed state and the same read-back (the lists a scene
+// frame calls, recorded once through the GL call log, in its order). ratio_to_lists sets
+// the scene frame beside the lists-only frame of the same run (best of
+// five runs of five frames; to stay within 1.5); frame_period_share is
+// one frame over 16.68 ms.
+
+#include <cstring>
+
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
+#include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
+#include "scene3d/tests/Lm3dGlCallLog.h"
+
+namespace {
+
+constexpr int kFrameW = 1920, kFrameH = 1080;
+
+struct CFrameScene {
+    CVyr3DScene scene {0, 0, nullptr};
+    CVyr2DEffect* pEffect = nullptr;
+    std::vector<uint8_t> picture = std::vector<uint8_t>(static_cast<size_t>(kFrameW) * kFrameH * 4);
+    std::vector<uint8_t> screen = std::vector<uint8_t>(static_cast<size_t>(kFrameW) * kFrameH * 4);
+    std::vector<GLuint> lists, textures;
+    std::vector<CVyr3DMesh*> characters;
+    // The world matrix each called list is drawn with: its character's.
+    std::vector<const float*> listWorlds;
+    std::vector<std::vector<float>> placements;
+    std::vector<bool> listIsEdge;
+    CVyr3DMojiLinePlus* pLine = nullptr;
+    ProgramStack programs;
+    float projection[16] = {};
+
+    bool Build()
+    {
+        pLine = new CVyr3DMojiLinePlus;
+        scene.GetLayer(0, 1, 1)->AttachChild(pLine, 0);
+        pLine->GetEdgePart()->SetEdgeColor(1.0f, 0.0f, 0.0f, 1.0f);
+        for (int i = 0; i < kLineLength; ++i) {
+            auto* pMoji = dynamic_cast<CVyr3DMesh*>(CreateObjectByType(u"Object_Plain_Mesh_Moji", 0));
+            if (!pMoji || pLine->AttachChild(pMoji, 0) != 1) return false;
+            TdMoji defaults;
+            defaults.SetDefault();
+            VYR3D_PLAINSTRING_PARAM block {};
+            std::memcpy(&block, &defaults.m_glyph, sizeof block);
+            block.nCode = kLine[i];
+            block.lf.lfHeight = 80;
+            VYR3D_OBJECT_BUILDINFO header {};
+            header.nDataSize = sizeof block;
+            header.fDepth = 30.0f;
+            header.fBevelWidth = 3.0f;
+            header.fBevelDepth = 3.0f;
+            header.fEdgeWidth = 3.0f;
+            header.fOffsetX = (static_cast<float>(i) - 9.5f) * 90.0f;
+            if (pMoji->SetBuild3DInfo(&header, &block, 0) != 1) return false;
+            characters.push_back(pMoji);
+        }
+        pEffect = dynamic_cast<CVyr2DEffect*>(scene.GetLayer(1, 1, 1)->CreateChild(u"Object_Plain_2DEffect", 0));
+        if (!pEffect) return false;
+        for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 131 + (i >> 12));
+        TextureSourceInfo info {};
+        info.nBits = 32;
+        info.nCount = 1;
+        info.nWidth = kFrameW;
+        info.nHeight = kFrameH;
+        info.fTexRect[2] = info.fTexRect[3] = 1.0f;
+        info.nDataKind = kTexKindFrames;
+        pEffect->SetTexture(&info, picture.data(), 1);
+        pEffect->SetEffectType(3, 0);
+        pEffect->SetDirection(4, 0);
+        MakeMeshContext make;
+        make.nTextureBudget = 1 << 30;
+        if (scene.MakeMesh(nullptr, 0, &make) != 1) return false;
+        // The textures the scene made, for the lists-only frame.
+        for (GLuint n = 1; n < 256; ++n)
+            if (glIsTexture(n)) textures.push_back(n);
+        return true;
+    }
+
+    void SceneFrame()
+    {
+        static const float s_rect[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+        DrawContext context;
+        context.nWidth = kFrameW;
+        context.nHeight = kFrameH;
+        pEffect->SetPositionForTest(960.0f);
+        scene.SetLayerProjections(16.0f / 9.0f, s_rect, &context, 1.0f, nullptr);
+        scene.CaptureLayerModelViews(&context, nullptr);
+        glViewport(0, 0, kFrameW, kFrameH);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        scene.Render(-1, &context);
+        glReadPixels(0, 0, kFrameW, kFrameH, GL_BGRA, GL_UNSIGNED_BYTE, screen.data());
+    }
+
+    void ListsFrame()
+    {
+        glViewport(0, 0, kFrameW, kFrameH);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_BLEND);
+        Lm3dApplyStandardBlend();
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        for (GLuint nTexture : textures) {
+            glLoadIdentity();
+            glBindTexture(GL_TEXTURE_2D, nTexture);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex3f(-960 * kLm3dUnit, -540 * kLm3dUnit, -100.0f);
+            glTexCoord2f(1, 0);
+            glVertex3f(960 * kLm3dUnit, -540 * kLm3dUnit, -100.0f);
+            glTexCoord2f(1, 1);
+            glVertex3f(960 * kLm3dUnit, 540 * kLm3dUnit, -100.0f);
+            glTexCoord2f(0, 1);
+            glVertex3f(-960 * kLm3dUnit, 540 * kLm3dUnit, -100.0f);
+            glEnd();
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        // Edges with their program and the front faces culled, as the
+        // layer draws them.
+        const float* pWorld = nullptr;
+        bool bEdge = false;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            if (listIsEdge[i] != bEdge) {
+                bEdge = listIsEdge[i];
+                if (bEdge) {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_FRONT);
+                    pLine->GetEdgePart()->BeginEdge(&programs);
+                } else {
+                    pLine->GetEdgePart()->EndEdge(&programs);
+                    glDisable(GL_CULL_FACE);
+                }
+            }
+            if (listWorlds[i] != pWorld) glLoadMatrixf(pWorld = listWorlds[i]);
+            glCallList(lists[i]);
+        }
+        if (bEdge) {
+            pLine->GetEdgePart()->EndEdge(&programs);
+            glDisable(GL_CULL_FACE);
+        }
+        glReadPixels(0, 0, kFrameW, kFrameH, GL_BGRA, GL_UNSIGNED_BYTE, screen.data());
+    }
+};
+
+template <bool bScene> void SceneFrame1080(benchmark::State& state)
+{
+    CKwGLTestContext gl(kFrameW, kFrameH);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    LoadGlExtensions();
+    CFrameScene frame;
+    if (!frame.Build()) {
+        state.SkipWithError("the scene could not be made");
+        return;
+    }
+    {
+        // The lists-only frame calls the lists a scene frame calls, in
+        // its order.
+        lm3dtest::CGlCallLog log;
+        frame.SceneFrame();
+        frame.lists = log.Lists();
+    }
+    frame.scene.GetLayer(0, 0, 0)->GetProjectionMatrix(frame.projection);
+    // Each character's placement as its mesh applies it: world matrix,
+    // draw scale, box centre.
+    glMatrixMode(GL_MODELVIEW);
+    for (CVyr3DMesh* pMoji : frame.characters) {
+        glLoadMatrixf(pMoji->GetWorldMatrixPtr());
+        const float* pScale = pMoji->GetDrawScale();
+        glScalef(pScale[0], pScale[1], pScale[2]);
+        const float* pMin = pMoji->GetBoxMin();
+        const float* pMax = pMoji->GetBoxMax();
+        glTranslatef(-(pMin[0] + pMax[0]) / 2.0f, -(pMin[1] + pMax[1]) / 2.0f, -(pMin[2] + pMax[2]) / 2.0f);
+        std::vector<float> m(16);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+        frame.placements.push_back(m);
+    }
+    for (GLuint nList : frame.lists) {
+        const float* pWorld = frame.scene.GetLayer(0, 0, 0)->GetChildObject(0)->GetWorldMatrixPtr();
+        bool bEdgeList = false;
+        for (size_t c = 0; c < frame.characters.size(); ++c) {
+            CVyr3DMesh* pMoji = frame.characters[c];
+            for (int i = 0; i < pMoji->GetMeshCount(); ++i) {
+                CMesh* pPart = pMoji->GetMeshPart(i);
+                const bool bMain = nList >= pPart->GetListBase() && nList < pPart->GetListBase() + pPart->GetListCount();
+                const bool bEdge = nList >= pPart->GetEdgeListBase() &&
+                                   nList < pPart->GetEdgeListBase() + pPart->GetEdgeListCount();
+                if (bMain || bEdge) pWorld = frame.placements[c].data();
+                if (bEdge) bEdgeList = true;
+            }
+        }
+        frame.listWorlds.push_back(pWorld);
+        frame.listIsEdge.push_back(bEdgeList);
+    }
+    for (auto _ : state) {
+        if (bScene) frame.SceneFrame();
+        else frame.ListsFrame();
+    }
+    if (bScene) {
+        const double fScene = BestMs([&] { for (int i = 0; i < 5; ++i) frame.SceneFrame(); });
+        const double fLists = BestMs([&] { for (int i = 0; i < 5; ++i) frame.ListsFrame(); });
+        state.counters["ratio_to_lists"] = fScene / fLists;
+    }
+    size_t nDrawn = 0;
+    for (size_t i = 0; i < frame.screen.size(); i += 4)
+        if (frame.screen[i] | frame.screen[i + 1] | frame.screen[i + 2]) ++nDrawn;
+    state.counters["drawn_pixels"] = static_cast<double>(nDrawn);
+    state.counters["lists"] = static_cast<double>(frame.lists.size());
+    state.counters["textures"] = static_cast<double>(frame.textures.size());
+    state.counters["frame_period_share"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFramePeriod, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    frame.scene.DestroyMesh();
+}
+
+void BM_Vyr3DSceneFrame1080(benchmark::State& state) { SceneFrame1080<true>(state); }
+BENCHMARK(BM_Vyr3DSceneFrame1080)->Unit(benchmark::kMillisecond);
+void BM_Vyr3DListsOnly1080(benchmark::State& state) { SceneFrame1080<false>(state); }
+BENCHMARK(BM_Vyr3DListsOnly1080)->Unit(benchmark::kMillisecond);
+
+} // namespace

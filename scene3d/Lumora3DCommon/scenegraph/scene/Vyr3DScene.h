@@ -18,6 +18,12 @@
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DGroup.h"
 
 class CVyr3DLayer;
+struct DrawContext;
+struct FramebufferStack;
+struct ProgramStack;
+struct KwGLSurface;
+struct KwGLContext;
+using HGLRC = KwGLContext*;
 
 // The scene's own WAV player comes from the output side, which makes and
 // releases it; until a maker is set a scene has none.
@@ -79,6 +85,26 @@ public:
     virtual int JoinLayerInto(int32_t nTo, int32_t nFrom, int32_t nChild);
     virtual int SetBaseLight(const VYR3D_LIGHT_INFO* pLight, int nReduceMode);
     virtual VYR3D_LIGHT_INFO* GetBaseLightPtr() { return &m_light; }
+    // One frame: the layers' projections, then their objects' world
+    // matrices, then one of the three drawings (a group below 0 draws
+    // every layer). Run on the thread whose GL context is current.
+    virtual void SetLayerProjections(float fAspect, const float* pRect4, DrawContext* pContext, float fZoom,
+                                     const float* pOffset2);
+    virtual void CaptureLayerModelViews(DrawContext* pContext, const float* pMatrix16);
+    virtual void Render(int32_t nGroup, DrawContext* pContext);
+    // Separate-render layers are drawn in hContext on pSurface (sharing
+    // textures with the current context) and laid over the picture.
+    virtual void RenderSeparateContext(int32_t nGroup, DrawContext* pContext, KwGLSurface* pSurface,
+                                       HGLRC hContext);
+    // The target is two pictures high; the upper one is scratch space.
+    virtual void RenderDoubleHeight(int32_t nGroup, DrawContext* pContext);
+    // The object under window point (x, y), y from the top; its depth (0
+    // to 1) into *pDepth, which a miss leaves alone.
+    virtual CVyr3DObject* PickObject(int32_t x, int32_t y, int32_t nIgnored1, int32_t nIgnored2, float* pDepth);
+    // The parts of pObject's handle of type nType (0 move, 1 rotate, 2
+    // scale) under (x, y) as an axis mask, 0 without a hit.
+    virtual int32_t PickHandle(CVyr3DObject* pObject, int32_t nType, int32_t x, int32_t y, int32_t nIgnored,
+                               float fSize);
     virtual int NextTakeInGroup(int bRecurse, int32_t nGroup);
     virtual int SelectTakeInGroup(int32_t nTake, int bRecurse, int32_t nGroup);
     virtual int PlayInGroup(int bRecurse, int32_t nGroup);
@@ -132,6 +158,11 @@ private:
     void SyncLayerOrder();
     void ClearLayerSlot(CVyr3DObject* pObject);
     template <class F> void ForLayersOfGroup(int32_t nGroup, F&& f);
+    // The frame set-up the three drawings share; false for a scene not
+    // shown, which draws nothing.
+    bool BeginFrame(DrawContext* pContext, float fMaterial, FramebufferStack* pFramebuffers,
+                    ProgramStack* pPrograms);
+    void DrawOneLayer(CVyr3DLayer* pLayer, DrawContext* pContext);
 
     int32_t m_nSceneMode;
     CVyr3DLayer* m_apLayers[kLayerCount] = {};

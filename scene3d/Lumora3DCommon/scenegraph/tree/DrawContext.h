@@ -21,6 +21,19 @@ struct DrawChannelEntry {
 };
 static_assert(sizeof(DrawChannelEntry) == 16);
 
+// One tracked marker: its ID and its 4x4 matrix in GL order.
+struct ArTrackingEntry {
+    int32_t nMarkerID = 0;
+    float afMatrix[16] = {};
+};
+
+struct ArTrackingTable {
+    int32_t nCount = 0;                     // entries at pEntries
+    // Objects whose marker is not in the table start over at time 0.
+    int32_t bResetLost = 0;
+    const ArTrackingEntry* pEntries = nullptr;
+};
+
 struct DrawContext {
     int32_t nWidth = 0;                     // the target's size in pixels (of one picture)
     int32_t nHeight = 0;
@@ -42,6 +55,13 @@ struct DrawContext {
     // entry of that channel.
     uint32_t anExternalTextures[10] = {};
     DrawChannelEntry aChannels[32];
+    // The projection of layers whose objects follow AR markers, used while
+    // the frame carries tracking entries; the model-view capture reads the
+    // table.
+    float afArProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ArTrackingTable tracking;
+    // Non-zero: the layers' perspective centres are not applied.
+    int32_t bKeepCentre = 0;
 };
 
 struct EdgePassContext {
@@ -50,15 +70,3 @@ struct EdgePassContext {
     ProgramStack* pPrograms = nullptr;
 };
 
-// One tracked marker: its ID and its 4x4 matrix in GL order.
-struct ArTrackingEntry {
-    int32_t nMarkerID = 0;
-    float afMatrix[16] = {};
-};
-
-struct ArTrackingTable {
-    int32_t nCount = 0;                     // entries at pEntries
-    // Objects whose marker is not in the table start over at time 0.
-    int32_t bResetLost = 0;
-    const ArTrackingEntry* pEntries = nullptr;
-};

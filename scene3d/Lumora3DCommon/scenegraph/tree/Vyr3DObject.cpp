@@ -1429,12 +1429,6 @@ void CVyr3DObject::DrawForSelection()
     for (CVyr3DObject* pChild : m_children) pChild->DrawForSelection();
 }
 
-void CVyr3DObject::DrawMoveHandle(int, float) {}
-void CVyr3DObject::DrawRotateHandle(int, float) {}
-void CVyr3DObject::DrawScaleHandle(int, float) {}
-void CVyr3DObject::DrawMoveHandleShape(int) {}
-void CVyr3DObject::DrawRotateHandleShape(int) {}
-void CVyr3DObject::DrawScaleHandleShape(int) {}
 
 // Outside a scene there is no frame mode to follow: 0.
 int CVyr3DObject::GetFrameMode() { return m_p3DParent ? m_p3DParent->GetFrameMode() : 0; }
