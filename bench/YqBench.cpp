@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "bench/QglBenchScript.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageTarget.h"
 #include "platform/gl/KwPlatformGL.h"
@@ -36,22 +37,6 @@ namespace {
 constexpr int kW = 1920, kH = 1080, kTriggers = 40;
 constexpr double kFramePeriodMs = 16.68;
 
-const char* const kFrameScript =
-    "$Image left\nPlaceHolder {256, 256}\n$Image right\nPlaceHolder {256, 256}\n"
-    "$DispAttr a\nPolygonMode {polygon}\nTextureMap {left, 1}\n"
-    "$DispAttr b\nPolygonMode {polygon}\nTextureMap {right, 1}\n"
-    "$DispAttr t\nPolygonMode {polygon}\n"
-    "$Camera cam\n"
-    "$Object quad1\nAttribute {a}\nPosition {-2, 0, -8}\nKeyFrame {0, -2, 0, -8}\nKeyFrame {100, -1, 0, -8}\n"
-    "InterpolationType {Linear}\nVertices {4}\n{-1.5,-1.5,0, 0,0,1}\n{1.5,-1.5,0, 0,0,1}\n{1.5,1.5,0, 0,0,1}\n"
-    "{-1.5,1.5,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\nSurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"
-    "$Object quad2\nAttribute {b}\nPosition {2, 0, -8}\nVertices {4}\n{-1.5,-1.5,0, 0,0,1}\n{1.5,-1.5,0, 0,0,1}\n"
-    "{1.5,1.5,0, 0,0,1}\n{-1.5,1.5,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\n"
-    "SurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"
-    "$Object label\nAttribute {t}\nPosition {0, -2.5, -8}\nVertices {3}\n{0,0,0, 0,0,1}\n{1,0,0, 0,0,1}\n"
-    "{0,1,0, 0,0,1}\nSurfaceType TRIANGLES\nSurface {1}\n{0,1,2}\n"
-    "$Hierarchy\nRoot quad1\n\\\n|-> quad2\n|-> label\n"
-    "$AnimationGroups\nGroupName {move}\nChannel {quad1}\nStartFrame {0}\nEndFrame {100}\nAction {Loop}\n";
 
 void Report(benchmark::State& state)
 {
@@ -64,7 +49,7 @@ std::filesystem::path BenchFolder()
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "yq-bench";
     std::filesystem::create_directories(dir / "plugins");
     if (FILE* p = std::fopen((dir / "frame.qgl").c_str(), "wb")) {
-        std::fputs(kFrameScript, p);
+        std::fputs(kQglBenchFrameScript, p);
         std::fclose(p);
     }
     return dir;
