@@ -21,6 +21,7 @@
 #include "scene3d/QGLSys4_6_64/render/QglVirtualScene.h"
 #include "scene3d/tests/QglTestSupport.h"
 #include "scene3d/yqSystem16_64/YqMappedClip.h"
+#include "scene3d/yqSystem16_64/YqSvrCore.h"
 #include "scene3d/yqSystem16_64/YqSvrCtrl.h"
 #include "scene3d/yqSystem16_64/YqSystem.h"
 
@@ -305,12 +306,24 @@ TEST_F(YqWbxTest, NextChannelBeginsAndEndsOnce)
     ClearLines();
     EXPECT_EQ(p->WbxEndNext(), 0);
     EXPECT_TRUE(Has("*Notyet begin rendering for NEXT."));
+    // Channel 2 shows video scene 2 before, the next scene while begun,
+    // and video scene 2 again after.
+    EXPECT_EQ(p->WbxBindVideo(2, 2), 1);
+    p->WaitRendering();
+    const YQ_OUTPUT_CHANNEL& channel2 = p->Core()->m_channels[1];
+    EXPECT_EQ(channel2.nCount, 1);
+    EXPECT_EQ(channel2.bindings[0].pScene, p->Wbx().videos[2]);
     EXPECT_EQ(p->WbxBeginNext(p->Wbx().videos[1]), 1);
     EXPECT_TRUE(Has("Ex.Begin Next"));
+    p->WaitRendering();
+    EXPECT_EQ(channel2.bindings[0].pScene, p->Wbx().videos[1]);
     EXPECT_EQ(p->WbxBeginNext(p->Wbx().videos[1]), 0);
     EXPECT_TRUE(Has("*Notyet finish rendering for NEXT."));
     EXPECT_EQ(p->WbxEndNext(), 1);
     EXPECT_TRUE(Has("Ex.End Next"));
+    p->WaitRendering();
+    EXPECT_EQ(channel2.nCount, 1);
+    EXPECT_EQ(channel2.bindings[0].pScene, p->Wbx().videos[2]);
     EXPECT_TRUE(Has("Set current channel-bag NEXT")) << testing::PrintToString(Texts());
     EXPECT_TRUE(Has("Set current channel-bag MAIN"));
     EXPECT_EQ(p->WbxEndNext(), 0);
@@ -341,6 +354,7 @@ TEST_F(YqWbxTest, MappedClipsOpenByName)
     ClearLines();
     EXPECT_EQ(p->WbxSetMappedClip(0, strClip.c_str(), 0), 1);
     EXPECT_TRUE(Has("file view " + strClip + " mapped as YQEXWBX_VSF_mapping_0"));
+    EXPECT_TRUE(Has("Set MovieClip to Input CH0.(YQEXWBX_VSF_mapping_0)"));
     EXPECT_EQ(ReadClip("YQEXWBX_VSF_mapping_0"), "clip bytes");
     // Shared with nobody while it is set.
     CFile other;
@@ -357,7 +371,11 @@ TEST_F(YqWbxTest, MappedClipsOpenByName)
                           Case {2, strEmpty, ""}, Case {16, strClip, ""}, Case {-1, strClip, ""}}) {
         SCOPED_TRACE(c.nChannel);
         ClearLines();
+        testing::internal::CaptureStdout();
         EXPECT_EQ(p->WbxSetMappedClip(c.nChannel, c.strPath.c_str(), 0), 0);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        // An empty file has no mapping; that line goes to the standard output.
+        EXPECT_EQ(strOut, c.strPath == strEmpty ? "** object YQEXWBX_VSF_mapping_2 cannot map\n" : "");
         if (!c.strLine.empty()) {
             EXPECT_TRUE(Has(c.strLine)) << testing::PrintToString(Texts());
         }
