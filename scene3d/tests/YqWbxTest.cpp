@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/File.h"
@@ -394,6 +396,51 @@ TEST_F(YqWbxTest, MappedClipsOpenByName)
     EXPECT_EQ(ReadClip("YQEXWBX_VSF_mapping_5"), "clip bytes");
     EXPECT_EQ(ReleaseYQServerExWBX(nullptr), 1);
     EXPECT_EQ(ReadClip("YQEXWBX_VSF_mapping_5"), "(none)");
+}
+
+// A plug-in thread opening the clip while the caller sets and deletes it
+// sees the whole file or no clip, never a closed or half-made entry.
+TEST_F(YqWbxTest, ClipsOpenWhileTheyAreReplaced)
+{
+    CyqSvrCtrl* p = Start();
+    std::ofstream(Root() / "clip.bin", std::ios::binary) << "clip bytes";
+    std::ofstream(Root() / "other.bin", std::ios::binary) << "other clip";
+    const std::string strClip = (Root() / "clip.bin").string();
+    const std::string strOther = (Root() / "other.bin").string();
+    std::atomic<bool> bStop {false};
+    std::atomic<int> nSeen {0};
+    std::atomic<int> nWrong {0};
+    std::thread reader([&] {
+        while (!bStop) {
+            const std::string s = ReadClip("YQEXWBX_VSF_mapping_7");
+            if (s == "clip bytes" || s == "other clip") ++nSeen;
+            else if (s != "(none)") ++nWrong;
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        // Set again without a delete: the second closes the first's file.
+        // A file a reader still holds cannot be opened again (it is shared
+        // with nobody), so these may be refused; the table stays whole.
+        p->WbxSetMappedClip(7, strClip.c_str(), 0);
+        p->WbxSetMappedClip(7, strOther.c_str(), 0);
+        p->WbxDeleteMappedClip(7);
+    }
+    bStop = true;
+    reader.join();
+    bStop = false;
+    std::thread last([&] {
+        while (!bStop) {
+            const std::string s = ReadClip("YQEXWBX_VSF_mapping_7");
+            if (s == "clip bytes") ++nSeen;
+            else if (s != "(none)") ++nWrong;
+        }
+    });
+    EXPECT_EQ(p->WbxSetMappedClip(7, strClip.c_str(), 0), 1);
+    while (nSeen == 0) std::this_thread::yield();
+    bStop = true;
+    last.join();
+    EXPECT_EQ(nWrong, 0);
+    p->WbxDeleteMappedClip(7);
 }
 
 } // namespace
