@@ -216,6 +216,18 @@ TEST_F(YqWbxTest, InitializeLoadsTheFolder)
     // The files are taken in byte order of their names.
     const std::string strFirst = (Root() / "f3" / "a.ex_trans").string();
     EXPECT_TRUE(HasPrefix("Local Scene Loading " + strFirst));
+    // A path too long for the rendering thread's record is not sent cut.
+    const fs::path deep = Root() / std::string(120, 'd');
+    WriteFolder(deep, {{"a.ex_trans", nullptr}}, true);
+    ClearLines();
+    const std::string strDeep = deep.string();
+    const char* pszDeep = strDeep.c_str();
+    EXPECT_EQ(m_pServer->WbxInitialize(0, &pszDeep), 1);
+    EXPECT_EQ(m_pServer->WbxGetTransitionCount(), 0);
+    EXPECT_EQ(m_pServer->Wbx().videos[1], nullptr);
+    EXPECT_TRUE(Has("-- Loading Failed  QGL file " + (deep / "a.ex_trans").string() + "-- "));
+    EXPECT_TRUE(Has("** Loading Failed  QGL file " + (deep / "v.ex_video").string()));
+    EXPECT_FALSE(HasPrefix("Local Scene Loading"));
     // The process's directory stays where it was.
     char sz[4096];
     ASSERT_NE(::getcwd(sz, sizeof sz), nullptr);

@@ -48,6 +48,11 @@ std::vector<std::string> FilesWithExtension(const std::string& strFolder, const 
     return paths;
 }
 
+// A scene path travels to the rendering thread in a 128-byte field; a
+// longer one would arrive cut and could name another file, so it is not
+// sent and counts as a failed load.
+constexpr size_t kScenePathField = 128;
+
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr float kFlip[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -102,7 +107,7 @@ int CyqSvrCtrl::WbxInitialize(intptr_t, const char* const* ppszFolder)
     for (const std::string& strPath : transitions) {
         // The table has room for 256; further files are not loaded.
         if (m_wbx.nTransitionCount == CyqWbxState::kTransitions) break;
-        CqglScene* pScene = LoadLocalScene(strPath.c_str());
+        CqglScene* pScene = strPath.size() < kScenePathField ? LoadLocalScene(strPath.c_str()) : nullptr;
         if (pScene)
             m_wbx.transitions[m_wbx.nTransitionCount++] = pScene;
         else if (bFirst)
@@ -118,9 +123,10 @@ int CyqSvrCtrl::WbxInitialize(intptr_t, const char* const* ppszFolder)
         LogError("** Cannnot find *.ex_video file");
     } else {
         for (int n = 1; n <= 6; ++n) {
-            m_wbx.videos[n] = LoadLocalScene(videos.front().c_str());
+            const std::string& strPath = videos.front();
+            m_wbx.videos[n] = strPath.size() < kScenePathField ? LoadLocalScene(strPath.c_str()) : nullptr;
             if (!m_wbx.videos[n]) {
-                LogError("** Loading Failed  QGL file %s", videos.front().c_str());
+                LogError("** Loading Failed  QGL file %s", strPath.c_str());
                 break;
             }
         }
