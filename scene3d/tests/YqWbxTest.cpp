@@ -20,9 +20,12 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/QGLSys4_6_64/plugins/QglPlugins.h"
 #include "scene3d/QGLSys4_6_64/render/QglImage.h"
+#include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
+#include "scene3d/QGLSys4_6_64/sdk/QglPluginSdk.h"
 #include "scene3d/QGLSys4_6_64/render/QglVirtualScene.h"
 #include "scene3d/tests/QglTestSupport.h"
 #include "scene3d/yqSystem16_64/YqMappedClip.h"
+#include "scene3d/yqSystem16_64/YqRenderPort.h"
 #include "scene3d/yqSystem16_64/YqSvrCore.h"
 #include "scene3d/yqSystem16_64/YqSvrCtrl.h"
 #include "scene3d/yqSystem16_64/YqSystem.h"
@@ -453,6 +456,76 @@ TEST_F(YqWbxTest, ClipsOpenWhileTheyAreReplaced)
     last.join();
     EXPECT_EQ(nWrong, 0);
     p->WbxDeleteMappedClip(7);
+}
+
+// A video-input plug-in of the test program: handed a mapping name, it
+// opens the clip by that name and keeps the bytes it read.
+class CClipReaderFake : public CqglVideoInputPlugin {
+public:
+    CClipReaderFake()
+    {
+        m_pszName = "clipfake";
+        m_pszDescription = "";
+    }
+    int Initialize(void*, CqglVirtualRender*, intptr_t) override { return 0; }
+    void Terminate() override {}
+    int Command(VideoInputCommand* p) override
+    {
+        if (p->nA == CyqRenderPort::kVioSetClip && p->nB == 16) m_strRead = ReadClip(p->szText);
+        return 0;
+    }
+    int Query(int, intptr_t, intptr_t) override { return 0; }
+    void OnBeginFrame() override {}
+    void OnAfterClear() override {}
+    void OnBeforePresent() override {}
+    void SetChannel(int) override {}
+    void OnEndFrame() override {}
+    void GetArea(int32_t* p, int) override { std::fill(p, p + 8, 0); }
+    int BindInput(int) override { return 0; }
+    int SendCommand(const char*, int) override { return 0; }
+
+    std::string m_strRead;
+};
+
+// The plug-in table is the rendering thread's: the fake goes in and out
+// from its frame callback.
+CqglRendCtrl* s_pController = nullptr;
+PluginRecord* s_pInstall = nullptr;
+std::atomic<bool> s_bInstall {false};
+std::atomic<bool> s_bInstalled {false};
+
+int InstallFromFrame(int)
+{
+    if (s_bInstall != s_bInstalled) {
+        PluginRecord*& r = s_pController->m_videoInputPlugins[2];
+        r = s_bInstall ? s_pInstall : nullptr;
+        s_bInstalled = s_bInstall.load();
+    }
+    return 1;
+}
+
+TEST_F(YqWbxTest, APluginReadsTheClipItIsHanded)
+{
+    CyqSvrCtrl* p = Start();
+    std::ofstream(Root() / "clip.bin", std::ios::binary) << "clip bytes";
+    const std::string strClip = (Root() / "clip.bin").string();
+    CClipReaderFake fake;
+    PluginRecord record {nullptr, &fake, nullptr, nullptr};
+    s_pController = static_cast<CqglRendCtrl*>(p->Core()->m_render.Render());
+    s_pInstall = &record;
+    p->SetFrameCallback(InstallFromFrame);
+    s_bInstall = true;
+    while (!s_bInstalled) p->WaitRendering();
+    // Clip channel 3 is video input 3.
+    EXPECT_EQ(p->WbxSetMappedClip(3, strClip.c_str(), 0), 1);
+    p->WaitRendering();
+    p->WaitRendering();
+    EXPECT_EQ(fake.m_strRead, "clip bytes");
+    EXPECT_TRUE(Has("SetClip YQEXWBX_VSF_mapping_3 at ch.3")) << testing::PrintToString(Texts());
+    s_bInstall = false;
+    while (s_bInstalled) p->WaitRendering();
+    p->SetFrameCallback(nullptr);
+    p->WbxDeleteMappedClip(3);
 }
 
 } // namespace
