@@ -213,7 +213,10 @@ TEST_F(YqWbxTest, InitializeLoadsTheFolder)
         EXPECT_EQ(std::unique(videos.begin(), videos.end()) - videos.begin(), c.nVideos);
         for (const std::string& s : c.lines) EXPECT_TRUE(HasPrefix(s)) << s << testing::PrintToString(Texts());
         if (c.nCount == 0) {
+            // Setting up with no transition scene leaves nothing to play.
+            EXPECT_EQ(p->WbxSetTransition(0, 0, 30, 1, 2, 3, 4, 0), 1);
             EXPECT_EQ(p->WbxPlayTransition(), 0);
+            EXPECT_EQ(p->WbxGetTransitionStatus(), 0);
         }
     }
     // The files are taken in byte order of their names.
