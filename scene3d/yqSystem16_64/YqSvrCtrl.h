@@ -14,6 +14,7 @@
 #include "scene3d/yqSystem16_64/YqHeartbeat.h"
 #include "scene3d/yqSystem16_64/YqSvrOwner.h"
 #include "scene3d/yqSystem16_64/YqSystem.h"
+#include "scene3d/yqSystem16_64/wbx/YqWbxState.h"
 
 class CqglVirtualRender;
 class CyqCommandQueue;
@@ -210,6 +211,8 @@ public:
     int TimeoutCount() const { return m_nTimeouts; }
     // The alive check on its own: 1 alive (or maybe), 0 dead or no core.
     int CheckAlive();
+    // The customer transition mode's tables.
+    const CyqWbxState& Wbx() const { return m_wbx; }
 
 private:
     // What the core sees of this object.
@@ -289,6 +292,10 @@ private:
     bool m_bWindow = false;
     CyqHeartbeat m_heartbeat;
     CyqDitTable m_dit;
+    CyqWbxState m_wbx;
+    // The scene a video number names (1 to 6: the video scenes).
+    CqglScene* WbxVideo(int nVideo) const;
+    void WbxMapInput(CqglScene* pScene, const char* pszTag, int nInput);
     // Replies whose callers stopped waiting; their records may still run.
     std::mutex m_abandonedLock;
     std::vector<std::unique_ptr<CyqReply>> m_abandoned;
