@@ -318,6 +318,15 @@ TEST_F(YqWbxTest, VideoNumbersAndAssignments)
     EXPECT_EQ(Image(p->Wbx().videos[4], "Target01.tga")->m_nVideoInput, 5);
     EXPECT_EQ(p->WbxBindVideo(1, 2), 1);
     EXPECT_EQ(p->WbxAddBindVideo(1, 5, 0), 1);
+    // Numbers outside the six video scenes name no scene: nothing is done
+    // (they were followed as addresses).
+    for (int nVideo : {0, 7, 99, -1}) {
+        EXPECT_EQ(p->WbxAssignVideo(nVideo, 0, 2), 0) << nVideo;
+        EXPECT_EQ(p->WbxAssignVideoByName(nVideo, "Target01.tga", 2), 0) << nVideo;
+        EXPECT_EQ(p->WbxBindVideo(1, nVideo), 0) << nVideo;
+        EXPECT_EQ(p->WbxAddBindVideo(1, nVideo, 0), 0) << nVideo;
+    }
+    p->WaitRendering();
 }
 
 TEST_F(YqWbxTest, NextChannelBeginsAndEndsOnce)

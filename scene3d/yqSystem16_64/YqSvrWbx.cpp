@@ -60,10 +60,12 @@ constexpr float kFlip[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void yqWbxCloseClipMappings() { yqwbx::CloseAllClips(); }
 
+// Video numbers 1-6 name the loaded video scenes. Other numbers were scene
+// handles; an int cannot hold a scene of this process and the calls would
+// follow whatever address it makes, so they name nothing and do nothing.
 CqglScene* CyqSvrCtrl::WbxVideo(int nVideo) const
 {
-    if (nVideo >= 1 && nVideo <= 6) return m_wbx.videos[nVideo];
-    return reinterpret_cast<CqglScene*>(static_cast<intptr_t>(nVideo));
+    return nVideo >= 1 && nVideo <= 6 ? m_wbx.videos[nVideo] : nullptr;
 }
 
 void CyqSvrCtrl::WbxMapInput(CqglScene* pScene, const char* pszTag, int nInput)
@@ -225,23 +227,28 @@ CqglScene* CyqSvrCtrl::WbxGetTransitionScene(int nIndex)
     return m_wbx.transitions[nIndex];
 }
 
-int CyqSvrCtrl::WbxBindVideo(int nChannel, int nVideo) { return BindScene(nChannel, WbxVideo(nVideo)); }
+int CyqSvrCtrl::WbxBindVideo(int nChannel, int nVideo)
+{
+    return nVideo >= 1 && nVideo <= 6 ? BindScene(nChannel, WbxVideo(nVideo)) : 0;
+}
 
 int CyqSvrCtrl::WbxAddBindVideo(int nChannel, int nVideo, int nClearBefore)
 {
-    return AddBindScene(nChannel, WbxVideo(nVideo), nClearBefore);
+    return nVideo >= 1 && nVideo <= 6 ? AddBindScene(nChannel, WbxVideo(nVideo), nClearBefore) : 0;
 }
 
 int CyqSvrCtrl::WbxAssignVideoByName(int nVideo, const char* pszTag, int nAux)
 {
+    (void)pszTag;
     if (nVideo >= 1 && nVideo <= 6) return ChangeAuxAssignByName(WbxVideo(nVideo), "Target01.tga", nAux);
-    return ChangeAuxAssignByName(WbxVideo(nVideo), pszTag, nAux);
+    return 0;
 }
 
 int CyqSvrCtrl::WbxAssignVideo(int nVideo, int nIndex, int nAux)
 {
+    (void)nIndex;
     if (nVideo >= 1 && nVideo <= 6) return ChangeAuxAssignByName(WbxVideo(nVideo), "Target01.tga", nAux);
-    return ChangeAuxAssign(WbxVideo(nVideo), nIndex, nAux);
+    return 0;
 }
 
 int CyqSvrCtrl::WbxSetMappedClip(int nChannel, const char* pszPath, int nValue)
