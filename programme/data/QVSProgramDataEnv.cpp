@@ -113,6 +113,12 @@ void CQVSProgramDataEnv::ResetValues()
     m_nLoadedTail = 0;
 }
 
+void CQVSProgramDataEnv::SetTemplate(const CString& strTemplate)
+{
+    m_strTemplate = strTemplate;
+    m_nLoadedTail |= kTailTemplate;
+}
+
 void CQVSProgramDataEnv::SetPaths(const CString& strLocation, const CString& strFolder)
 {
     m_strLocation = HasPathForbidden(strLocation) ? CString() : strLocation;

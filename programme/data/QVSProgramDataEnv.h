@@ -65,6 +65,9 @@ public:
     int CopyMaster(const CString& strLocation, const CString& strSource, const CString& strDestination);
 
     CString GetTemplate() const { return m_strTemplate; }
+    // A template set here is written by the next Save whatever this
+    // workstation's settings say about the line.
+    void SetTemplate(const CString& strTemplate);
     CString GetBackImagePath() const { return m_strBackImagePath; }
     CString GetForwardImagePath() const { return m_strForwardImagePath; }
     CString GetNextTitleFlag() const { return m_strNextTitleFlag; }

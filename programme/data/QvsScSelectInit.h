@@ -115,6 +115,7 @@ public:
     void NoticeUpdateEventEx(const CStringArray& arrPaths);
     void NoticeUpdateEventEx(const CString& strLocation, const CString& strProgram, const CString& strBroadcast);
     void NoticeNewProgBroadCast(const CString& strLocation, const CString& strProgram, const CString& strBroadcast);
+    void NoticeNewProgBroadCast(const CStringArray& arrPaths);
     CString GetQvsMstUpdatePath() const { return m_strQvsMstUpdatePath; }
     const CStringArray& GetEventExDatUpdatePath() const { return m_arrEventExDatUpdatePath; }
     const CStringArray& GetNewProgBroadCastPath() const { return m_arrNewProgBroadCastPath; }

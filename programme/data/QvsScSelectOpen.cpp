@@ -157,6 +157,13 @@ void CQvsScSelectInit::NoticeUpdateEventEx(const CStringArray& arrPaths)
     if (m_uEventExUpdateMsg != 0) PostMessage(m_hWnd, m_uEventExUpdateMsg, 0, 0);
 }
 
+void CQvsScSelectInit::NoticeNewProgBroadCast(const CStringArray& arrPaths)
+{
+    LogLine(0, 5, u"", u"CQvsScSelectInit::NoticeNewProgBroadCast");
+    m_arrNewProgBroadCastPath = arrPaths;
+    if (m_uNewProgBroadCastMsg != 0) PostMessage(m_hWnd, m_uNewProgBroadCastMsg, 0, 0);
+}
+
 void CQvsScSelectInit::CollectLineFolders(const CString& strLocation, const CString& strProgram,
                                           const CString& strBroadcast, CStringArray& list) const
 {

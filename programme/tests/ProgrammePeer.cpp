@@ -6,7 +6,9 @@
 // tried again while another terminal holds the list, and answers
 // "added <refusals>" (or "failed <code>"). "update <file>" opens an order
 // system database file for update, as the order system does while it
-// writes one, answers "held" and keeps it until its input closes.
+// writes one, answers "held" and keeps it until its input closes. "deny
+// <file>" opens a file for reading while refusing every writer, answers
+// "held" and keeps it until its input closes.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "editor/scenestore/UVADBAccess.h"
+#include "platform/File.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "system/base/QvsFileLock.h"
@@ -78,6 +81,21 @@ int Update(const char* pszFile)
     return 0;
 }
 
+int Deny(const char* pszFile)
+{
+    CFile file;
+    if (!file.Open(CString(pszFile).GetString(), CFile::modeRead | CFile::shareDenyWrite)) {
+        std::cout << "refused" << std::endl;
+        return 1;
+    }
+    std::cout << "held" << std::endl;
+    std::string strLine;
+    while (std::getline(std::cin, strLine)) {
+    }
+    file.Close();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,7 +103,8 @@ int main(int argc, char** argv)
     const std::string strMode = argc > 1 ? argv[1] : "";
     if (strMode == "hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
     if (strMode == "update" && argc == 3) return Update(argv[2]);
+    if (strMode == "deny" && argc == 3) return Deny(argv[2]);
     if (strMode == "add" && argc == 5) return Add(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    std::cerr << "usage: ProgrammePeer hold <folder> <address hex> <port> | add <location> <first> <count> | update <file>\n";
+    std::cerr << "usage: ProgrammePeer hold <folder> <address hex> <port> | add <location> <first> <count> | update <file> | deny <file>\n";
     return 2;
 }

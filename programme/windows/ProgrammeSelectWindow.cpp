@@ -784,6 +784,9 @@ BOOL CProgrammeSelectWindow::OnCommand(UINT nID)
     case IDC_OPEN2:
         if (m_traits.bServers) OnOpen2Command();
         return TRUE;
+    case IDC_OPEN: OnBnClickedBtnOpen(); return TRUE;
+    case ID_SET_TEMPLATE: OnSetTemplate(); return TRUE;
+    case ID_RESET_TEMPLATE: OnReSetTemplate(); return TRUE;
     case IDC_STATIC_TOGGLE: OnBnClickedChkStatic(); return TRUE;
     case IDC_SHOW_ENDED: OnBnClickedChkEnd(); return TRUE;
     case IDC_SEARCH_CLEAR:

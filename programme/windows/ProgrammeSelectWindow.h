@@ -151,6 +151,32 @@ public:
     // master cannot be loaded.
     int GetProgramTemplate(const CString& strProgram, CString& strTemplate) const;
 
+    // ---- opening the chosen broadcast (command 1037): ends the window
+    // with OK when the selection names a broadcast holding a playlist,
+    // otherwise says why and shows the programme as it now stands.
+    void OnBnClickedBtnOpen();
+
+    // ---- host notices: the line folders of a broadcast that exist are
+    // handed to the engine, which keeps them for the host and posts its id.
+    // Both take the location, the programme code and the broadcast name.
+    void NoticeUpdateEventEx(const CString& strLocation, const CString& strProgram, const CString& strBroadcast);
+    void NoticeNewProgBroadCast(const CString& strLocation, const CString& strProgram, const CString& strBroadcast);
+    // The existing line folders ("...\B.T1A\") of a broadcast, in the
+    // order of the window's lines.
+    void CollectLineFolders(const CString& strLocation, const CString& strProgram, const CString& strBroadcast,
+                            CStringArray& list) const;
+
+    // ---- programme templates (commands 32721, 32722). UpDateTemplateInfo
+    // stores the programme's template (none for an empty name) in its
+    // master; true when the master was written. The Abc window also takes
+    // the programme's NEXT title setting through pstrNextTitle.
+    bool UpDateTemplateInfo(const CString& strProgram, const CString& strBroadcast, CString* pstrNextTitle = nullptr);
+    void OnSetTemplate();
+    void OnReSetTemplate();
+    // The NEXT title setting into one line's "EventEx.dat": 1, or 0 after
+    // the failure's log line and box.
+    int UpdateNextTitle(const CString& strFile, const CString& strNextTitle);
+
     // ---- name search (Tx)
     void OnEnChangeEdtSearch();
     void OnBnClickedBtnClr();

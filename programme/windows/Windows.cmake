@@ -9,6 +9,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectWindow.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectLists.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeNameSearch.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOpen.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeTemplates.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectTx.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectAbc.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/SystemSelect.cpp
@@ -26,7 +28,8 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.
