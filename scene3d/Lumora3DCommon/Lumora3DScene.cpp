@@ -85,6 +85,7 @@ CVyr3DObject* CLumora3DScene::FindObject(int nId)
 {
     if (!m_pRoot) return nullptr;
     if (m_pLastObject && m_pLastObject->GetID() == nId) return m_pLastObject;
+    ++m_nTreeSearches;
     return m_pRoot->FindObjectByID(nId);
 }
 
@@ -410,116 +411,6 @@ int CLumora3DScene::IsExistSound(int nTake)
     return Answer<int>(13);
 }
 
-int CLumora3DScene::GetLayer(int /*nLayer*/)
-{
-    Enter(14, 0);
-    return Answer<int>(14);
-}
-
-int CLumora3DScene::ChangeLayer(int nNo1, int nNo2)
-{
-    Enter(15, nNo1, nNo2);
-    return Answer<int>(15);
-}
-
-int CLumora3DScene::ChangeLayerInsert(int nTo, int nFrom)
-{
-    Enter(16, nTo, nFrom);
-    return Answer<int>(16);
-}
-
-int CLumora3DScene::SetLayerPersCenter(int /*nLayer*/, float /*x*/, float /*y*/)
-{
-    Enter(17, 0);
-    return Answer<int>(17);
-}
-
-int CLumora3DScene::SetLayerCameraZDistance(int /*nLayer*/, float /*z*/)
-{
-    Enter(18, 0);
-    return Answer<int>(18);
-}
-
-int CLumora3DScene::SetLayerStereoFocalLength(int /*nLayer*/, float /*fLength*/)
-{
-    Enter(20, 0);
-    return Answer<int>(20);
-}
-
-float CLumora3DScene::GetLayerStereoFocalLength(int /*nLayer*/)
-{
-    Enter(21, 0);
-    return Answer<float>(21);
-}
-
-int CLumora3DScene::SetBlur(int /*nLayer*/, int /*nKind*/, float /*fBlend*/, int /*nFrame*/)
-{
-    Enter(22, 0);
-    return Answer<int>(22);
-}
-
-int CLumora3DScene::GetQGLLayer(int /*nLayer*/)
-{
-    Enter(23, 0);
-    return Answer<int>(23);
-}
-
-int CLumora3DScene::AddObject(int nParent, const char16_t* pszType, const char16_t* pszName)
-{
-    Enter(34, nParent, Text(pszType), Text(pszName), 0);
-    return Answer<int>(34);
-}
-
-int CLumora3DScene::GetChildrenNum(int nParent)
-{
-    Enter(35, nParent, 0);
-    return Answer<int>(35);
-}
-
-int CLumora3DScene::GetChild(int nParent, int nIndex)
-{
-    Enter(36, nParent, nIndex, 0);
-    return Answer<int>(36);
-}
-
-int CLumora3DScene::GetObjectByName(const char16_t* pszName, int n)
-{
-    Enter(37, Text(pszName), n, 0);
-    return Answer<int>(37);
-}
-
-int CLumora3DScene::GetObjectType(int nId, char16_t* /*pszType*/)
-{
-    Enter(38, nId, u"");
-    return Answer<int>(38);
-}
-
-int CLumora3DScene::UpdateObject(int nId)
-{
-    Enter(39, nId);
-    return Answer<int>(39);
-}
-
-int CLumora3DScene::GetUpdateStamp(int /*nId*/)
-{
-    return Answer<int>(40);
-}
-
-int CLumora3DScene::IsUpdateStamp(int /*nId*/, int /*nStamp*/)
-{
-    return Answer<int>(41);
-}
-
-int CLumora3DScene::SetObjectRotate(int /*nId*/, float /*x*/, float /*y*/, float /*z*/)
-{
-    return Answer<int>(42);
-}
-
-int CLumora3DScene::SetObjectPosZ(int /*nId*/, float /*z*/)
-{
-    return Answer<int>(43);
-}
-
 int CLumora3DScene::GetSceneUpdateStamp()
 {
     return Answer<int>(44);
@@ -534,17 +425,6 @@ int CLumora3DScene::SetBuild3DInfo(int nId, VYR3D_OBJECT_BUILDINFO* /*pInfo*/, v
 {
     Enter(46, nId, u"");
     return Answer<int>(46);
-}
-
-int CLumora3DScene::SetUserData(int nId, const void* /*pData*/, int /*nLength*/)
-{
-    Enter(47, nId);
-    return Answer<int>(47);
-}
-
-void* CLumora3DScene::GetUserData(int /*nId*/, int* /*pLength*/)
-{
-    return nullptr;
 }
 
 int CLumora3DScene::Load3DScene(const char16_t* pszPath)
@@ -811,12 +691,6 @@ int CLumora3DScene::DoCapture(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/
 int CLumora3DScene::DoCaptureMag(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/, int /*nHeight*/, float /*fMag*/, int /*nField*/, int /*nBackground*/, int /*nKey*/, int /*nMode*/, int /*nSamples*/)
 {
     return Answer<int>(95);
-}
-
-int CLumora3DScene::SetBaseLight(VYR3D_LIGHT_INFO* /*pLight*/)
-{
-    Enter(96);
-    return Answer<int>(96);
 }
 
 int CLumora3DScene::GetSceneTakeNum()
@@ -1121,17 +995,6 @@ int CLumora3DScene::GetMorionDelay_MLine(int nId, int* /*pDelay1*/, int* /*pDela
     return Answer<int>(174);
 }
 
-int CLumora3DScene::SetDrawLayerMaskFlag(int /*nLayerId*/, int /*nFlag*/)
-{
-    return Answer<int>(175);
-}
-
-int CLumora3DScene::SetRenderingLayerMode(int nLayerId, VYR3D_RENDERING_LAYER_MODE /*nMode*/)
-{
-    Enter(176, nLayerId);
-    return Answer<int>(176);
-}
-
 int CLumora3DScene::LoadCollada(const char16_t* /*pszPath*/)
 {
     return Answer<int>(177);
@@ -1302,23 +1165,6 @@ int CLumora3DScene::ReassignID_MoviePlayer(int /*nValue*/)
 int CLumora3DScene::GetMaxID_MoviePlayer()
 {
     return Answer<int>(211);
-}
-
-int CLumora3DScene::SetStencil(int nId, int /*nStencil*/)
-{
-    Enter(212, nId);
-    return Answer<int>(212);
-}
-
-int CLumora3DScene::GetStencil(int /*nId*/)
-{
-    return Answer<int>(213);
-}
-
-int CLumora3DScene::SetAR_ID(int nId, int /*nValue*/)
-{
-    Enter(214, nId);
-    return Answer<int>(214);
 }
 
 int CLumora3DScene::MakeMesh_Plugins(void* /*pOwner*/)

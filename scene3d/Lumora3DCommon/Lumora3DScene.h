@@ -286,6 +286,8 @@ public:
     CVyr3DObject* GetLastObject() const { return m_pLastObject; }
     const std::vector<uint8_t>& GetSdiPicture() const { return m_sdiPicture; }
     CTextureDataSet* GetTextureAtlas() const { return m_pAtlas.get(); }
+    // How many lookups went through the tree instead of the cache.
+    int GetTreeSearchCount() const { return m_nTreeSearches; }
 
     // Writes the slot's entry line when the function log has a folder.
     template <class... Args> void Enter(int nOp, Args... args);
@@ -296,6 +298,9 @@ public:
 private:
     // Deletes the current root (the cache with it).
     void DeleteRoot();
+    // The layer on that number of the current root, never made here; null
+    // without a scene or layer.
+    CVyr3DLayer* ExistingLayer(int nLayer);
     // A new root with this object's settings; null when it cannot be made.
     CVyr3DScene* MakeRoot();
     // Layers 0..255 of the current root whose group is nGroup (all for a
@@ -309,6 +314,7 @@ private:
     CVyr3DScene* m_pRoot = nullptr;
     CVyr3DScene* m_apStored[kStoredScenes] = {};
     CVyr3DObject* m_pLastObject = nullptr;
+    int m_nTreeSearches = 0;
     void* m_pModelPool = nullptr;       // the import model pool, when one is made
     int m_nSdiWidth = kSdiSize;
     int m_nSdiHeight = kSdiSize;
