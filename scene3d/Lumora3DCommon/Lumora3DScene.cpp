@@ -421,12 +421,6 @@ int CLumora3DScene::ReadSceneFileStamp(const char16_t* /*pszPath*/)
     return Answer<int>(45);
 }
 
-int CLumora3DScene::SetBuild3DInfo(int nId, VYR3D_OBJECT_BUILDINFO* /*pInfo*/, void* /*pData*/)
-{
-    Enter(46, nId, u"");
-    return Answer<int>(46);
-}
-
 int CLumora3DScene::Load3DScene(const char16_t* pszPath)
 {
     Enter(49, Text(pszPath));
@@ -550,126 +544,6 @@ int CLumora3DScene::GetLiveOut(int nId)
 {
     Enter(70, nId);
     return Answer<int>(70);
-}
-
-int CLumora3DScene::SetMaterialInfo_All(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(71, nId);
-    return Answer<int>(71);
-}
-
-int CLumora3DScene::SetMaterialInfo_Front(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(72, nId);
-    return Answer<int>(72);
-}
-
-int CLumora3DScene::SetMaterialInfo_Back(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(73, nId);
-    return Answer<int>(73);
-}
-
-int CLumora3DScene::SetMaterialInfo_Side(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(74, nId);
-    return Answer<int>(74);
-}
-
-int CLumora3DScene::SetMaterialInfo_BebelF(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(75, nId);
-    return Answer<int>(75);
-}
-
-int CLumora3DScene::SetMaterialInfo_BebelB(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(76, nId);
-    return Answer<int>(76);
-}
-
-int CLumora3DScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(77, nId);
-    return Answer<int>(77);
-}
-
-int CLumora3DScene::SetTexture_Front(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(78, nId);
-    return Answer<int>(78);
-}
-
-int CLumora3DScene::SetTexture_Back(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(79, nId);
-    return Answer<int>(79);
-}
-
-int CLumora3DScene::SetTexture_Side(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(80, nId);
-    return Answer<int>(80);
-}
-
-int CLumora3DScene::SetTexture_BebelF(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(81, nId);
-    return Answer<int>(81);
-}
-
-int CLumora3DScene::SetTexture_BebelB(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(82, nId);
-    return Answer<int>(82);
-}
-
-int CLumora3DScene::SetEnvMapTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(83, nId);
-    return Answer<int>(83);
-}
-
-int CLumora3DScene::SetEdgeColor(int nId, float /*c1*/, float /*c2*/, float /*c3*/, float /*c4*/)
-{
-    Enter(84, nId);
-    return Answer<int>(84);
-}
-
-int CLumora3DScene::SetEdgeTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(85, nId);
-    return Answer<int>(85);
-}
-
-int CLumora3DScene::SetLineMapTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(86, nId);
-    return Answer<int>(86);
-}
-
-int CLumora3DScene::SetEffectKind(int nId, int /*nKind*/)
-{
-    Enter(87, nId);
-    return Answer<int>(87);
-}
-
-int CLumora3DScene::SetEffectTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(88, nId);
-    return Answer<int>(88);
-}
-
-int CLumora3DScene::SetEffectKindOne(int nId, int /*nKind*/)
-{
-    Enter(89, nId);
-    return Answer<int>(89);
-}
-
-int CLumora3DScene::SetEffectTextureOne(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(90, nId);
-    return Answer<int>(90);
 }
 
 int CLumora3DScene::SetTexMemStreaming(int /*nOn*/)
@@ -894,66 +768,6 @@ int CLumora3DScene::GetFilter_LightingParameter(int nId, float* /*p1*/, float* /
 {
     Enter(143, nId);
     return Answer<int>(143);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_All(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(156);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_Front(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(157);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_Back(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(158);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_Side(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(159);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_BebelF(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(160);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_BebelB(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(161);
-}
-
-int CLumora3DScene::SetTexture_MLine_All(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(162);
-}
-
-int CLumora3DScene::SetTexture_MLine_Front(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(163);
-}
-
-int CLumora3DScene::SetTexture_MLine_Back(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(164);
-}
-
-int CLumora3DScene::SetTexture_MLine_Side(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(165);
-}
-
-int CLumora3DScene::SetTexture_MLine_BebelF(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(166);
-}
-
-int CLumora3DScene::SetTexture_MLine_BebelB(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(167);
 }
 
 int CLumora3DScene::InitMotion_MLine(int nId)
@@ -1183,14 +997,3 @@ int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
     return Answer<int>(220);
 }
 
-int CLumora3DScene::SetTexture_MLine(int nId, int /*nPart*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(224, nId);
-    return Answer<int>(224);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine(int nId, int /*nPart*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(225, nId);
-    return Answer<int>(225);
-}

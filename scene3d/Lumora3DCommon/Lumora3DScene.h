@@ -21,6 +21,8 @@
 class CTextureDataSet;
 class CVyr3DObject;
 class CVyr3DLayer;
+class CVyr3DMesh;
+class CVyr3DMojiLinePlus;
 
 // The world size of one pixel of a 1080-line picture seen from distance
 // 100 through a 45 degree field, and the camera distance at which one
@@ -301,6 +303,19 @@ private:
     // The layer on that number of the current root, never made here; null
     // without a scene or layer.
     CVyr3DLayer* ExistingLayer(int nLayer);
+    // The mesh or decorated line of that id, made the last object; null
+    // when missing or of another kind.
+    CVyr3DMesh* FindMesh(int nId);
+    CVyr3DMojiLinePlus* FindDecoratedLine(int nId);
+    // One part of a mesh (a negative part: each in order up to the first
+    // failure), logged as slot nOp.
+    int SetMeshMaterial(int nOp, int nId, int nPart, VYR3D_MATERIAL_INFO* pInfo);
+    int SetMeshPartTexture(int nOp, int nId, int nPart, VYR3D_TEXTURE_HEADER* pHeader, void* pData,
+                           MemReleaseMode nMode);
+    // A part of every character of a text line (negative: every part),
+    // without logging.
+    int LineTexture(int nId, int nPart, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode);
+    int LineMaterial(int nId, int nPart, VYR3D_MATERIAL_INFO* pInfo);
     // A new root with this object's settings; null when it cannot be made.
     CVyr3DScene* MakeRoot();
     // Layers 0..255 of the current root whose group is nGroup (all for a
